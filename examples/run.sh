@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs every example session: each examples/<name>/run.sh gets the build folder and the
+# output folder, writes its results below the output folder and prints where they are.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "${1:-build}" && pwd)"
+mkdir -p "${2:-out}"
+out="$(cd "${2:-out}" && pwd)"
+status=0
+for script in "$here"/*/run.sh; do
+  [ -e "$script" ] || continue
+  name="$(basename "$(dirname "$script")")"
+  echo "== example: $name"
+  if ! bash "$script" "$build" "$out/$name"; then
+    echo "example $name failed" >&2
+    status=1
+  fi
+done
+echo "Outputs are in $out"
+exit $status
