@@ -1,0 +1,340 @@
+#include "CString.h"
+
+#include "MfcPosition.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cwchar>
+#include <cwctype>
+#include <vector>
+
+namespace {
+
+// Wide printf on Linux reads %s as a narrow string; a Unicode build of the modules means
+// a wide one. Rewrites %s/%c to %ls/%lc and %hs/%hc to %s/%c.
+std::wstring toWidePrintfFormat(const wchar_t* format)
+{
+    std::wstring out;
+    for (const wchar_t* p = format; *p; ++p) {
+        out += *p;
+        if (*p != L'%')
+            continue;
+        ++p;
+        if (*p == L'%') {
+            out += *p;
+            continue;
+        }
+        while (*p && std::wcschr(L"-+ #0123456789.*", *p))
+            out += *p++;
+        bool narrow = false;
+        bool hasLength = false;
+        while (*p && std::wcschr(L"hlLqjzt", *p)) {
+            if (*p == L'h' && (p[1] == L's' || p[1] == L'c' || p[1] == L'S' || p[1] == L'C')) {
+                narrow = true;
+                ++p;
+                continue;
+            }
+            hasLength = true;
+            out += *p++;
+        }
+        if (!*p)
+            break;
+        if ((*p == L's' || *p == L'c') && !hasLength && !narrow)
+            out += L'l';
+        out += *p == L'S' ? L's' : (*p == L'C' ? L'c' : *p);
+    }
+    return out;
+}
+
+void appendUtf8(std::string& out, wchar_t ch)
+{
+    auto c = static_cast<std::uint32_t>(ch);
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+CString::CString(const char* utf8)
+{
+    if (!utf8)
+        return;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (*p) {
+        std::uint32_t c = *p++;
+        int extra = 0;
+        if (c >= 0xF0) {
+            c &= 0x07;
+            extra = 3;
+        } else if (c >= 0xE0) {
+            c &= 0x0F;
+            extra = 2;
+        } else if (c >= 0xC0) {
+            c &= 0x1F;
+            extra = 1;
+        } else if (c >= 0x80) {
+            c = 0xFFFD; // stray continuation byte
+        }
+        for (; extra > 0 && (*p & 0xC0) == 0x80; --extra)
+            c = (c << 6) | (*p++ & 0x3F);
+        if (extra > 0)
+            c = 0xFFFD;
+        m_text += static_cast<wchar_t>(c);
+    }
+}
+
+std::string CString::toUtf8() const
+{
+    std::string out;
+    out.reserve(m_text.size());
+    for (wchar_t ch : m_text)
+        appendUtf8(out, ch);
+    return out;
+}
+
+wchar_t CString::GetAt(int index) const
+{
+    if (index < 0 || index >= GetLength())
+        mfc_detail::throwInvalidArg("CString::GetAt");
+    return m_text[static_cast<std::size_t>(index)];
+}
+
+void CString::SetAt(int index, wchar_t ch)
+{
+    if (index < 0 || index >= GetLength())
+        mfc_detail::throwInvalidArg("CString::SetAt");
+    m_text[static_cast<std::size_t>(index)] = ch;
+}
+
+void CString::FormatV(const wchar_t* format, va_list args)
+{
+    const std::wstring fmt = toWidePrintfFormat(format ? format : L"");
+    std::vector<wchar_t> buffer(256);
+    for (;;) {
+        va_list copy;
+        va_copy(copy, args);
+        int n = std::vswprintf(buffer.data(), buffer.size(), fmt.c_str(), copy);
+        va_end(copy);
+        if (n >= 0 && static_cast<std::size_t>(n) < buffer.size()) {
+            m_text.assign(buffer.data(), static_cast<std::size_t>(n));
+            return;
+        }
+        // vswprintf reports overflow only as -1; grow until it fits (bounded for bad formats).
+        if (buffer.size() > (1u << 24)) {
+            m_text.clear();
+            return;
+        }
+        buffer.resize(buffer.size() * 4);
+    }
+}
+
+void CString::Format(const wchar_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    FormatV(format, args);
+    va_end(args);
+}
+
+void CString::AppendFormat(const wchar_t* format, ...)
+{
+    CString piece;
+    va_list args;
+    va_start(args, format);
+    piece.FormatV(format, args);
+    va_end(args);
+    m_text += piece.m_text;
+}
+
+int CString::Compare(const wchar_t* other) const
+{
+    int c = m_text.compare(other ? other : L"");
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int CString::CompareNoCase(const wchar_t* other) const
+{
+    std::wstring a = m_text;
+    std::wstring b = other ? other : L"";
+    for (auto& ch : a)
+        ch = static_cast<wchar_t>(std::towlower(ch));
+    for (auto& ch : b)
+        ch = static_cast<wchar_t>(std::towlower(ch));
+    int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int CString::Find(wchar_t ch, int start) const
+{
+    if (start < 0 || start >= GetLength())
+        return -1;
+    auto pos = m_text.find(ch, static_cast<std::size_t>(start));
+    return pos == std::wstring::npos ? -1 : static_cast<int>(pos);
+}
+
+int CString::Find(const wchar_t* sub, int start) const
+{
+    if (!sub || start < 0 || start > GetLength())
+        return -1;
+    auto pos = m_text.find(sub, static_cast<std::size_t>(start));
+    return pos == std::wstring::npos ? -1 : static_cast<int>(pos);
+}
+
+int CString::ReverseFind(wchar_t ch) const
+{
+    auto pos = m_text.rfind(ch);
+    return pos == std::wstring::npos ? -1 : static_cast<int>(pos);
+}
+
+int CString::Replace(const wchar_t* oldText, const wchar_t* newText)
+{
+    if (!oldText || !*oldText)
+        return 0;
+    const std::wstring from = oldText;
+    const std::wstring to = newText ? newText : L"";
+    int count = 0;
+    std::size_t pos = 0;
+    while ((pos = m_text.find(from, pos)) != std::wstring::npos) {
+        m_text.replace(pos, from.size(), to);
+        pos += to.size();
+        ++count;
+    }
+    return count;
+}
+
+int CString::Replace(wchar_t oldCh, wchar_t newCh)
+{
+    int count = 0;
+    for (auto& ch : m_text) {
+        if (ch == oldCh) {
+            ch = newCh;
+            ++count;
+        }
+    }
+    return count;
+}
+
+int CString::Remove(wchar_t ch)
+{
+    auto oldSize = m_text.size();
+    m_text.erase(std::remove(m_text.begin(), m_text.end(), ch), m_text.end());
+    return static_cast<int>(oldSize - m_text.size());
+}
+
+int CString::Insert(int index, const wchar_t* text)
+{
+    index = std::clamp(index, 0, GetLength());
+    m_text.insert(static_cast<std::size_t>(index), text ? text : L"");
+    return GetLength();
+}
+
+int CString::Delete(int index, int count)
+{
+    if (index < 0 || count <= 0 || index >= GetLength())
+        return GetLength();
+    m_text.erase(static_cast<std::size_t>(index), static_cast<std::size_t>(count));
+    return GetLength();
+}
+
+CString CString::Mid(int first) const
+{
+    return Mid(first, GetLength() - std::max(first, 0));
+}
+
+CString CString::Mid(int first, int count) const
+{
+    first = std::clamp(first, 0, GetLength());
+    count = std::clamp(count, 0, GetLength() - first);
+    return CString(m_text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(count)));
+}
+
+CString CString::Left(int count) const
+{
+    return Mid(0, count);
+}
+
+CString CString::Right(int count) const
+{
+    count = std::clamp(count, 0, GetLength());
+    return Mid(GetLength() - count, count);
+}
+
+CString& CString::TrimLeft()
+{
+    std::size_t i = 0;
+    while (i < m_text.size() && std::iswspace(m_text[i]))
+        ++i;
+    m_text.erase(0, i);
+    return *this;
+}
+
+CString& CString::TrimRight()
+{
+    while (!m_text.empty() && std::iswspace(m_text.back()))
+        m_text.pop_back();
+    return *this;
+}
+
+CString& CString::Trim()
+{
+    return TrimRight().TrimLeft();
+}
+
+CString& CString::Trim(const wchar_t* chars)
+{
+    const std::wstring set = chars ? chars : L"";
+    auto first = m_text.find_first_not_of(set);
+    if (first == std::wstring::npos) {
+        m_text.clear();
+        return *this;
+    }
+    auto last = m_text.find_last_not_of(set);
+    m_text = m_text.substr(first, last - first + 1);
+    return *this;
+}
+
+CString& CString::MakeUpper()
+{
+    for (auto& ch : m_text)
+        ch = static_cast<wchar_t>(std::towupper(ch));
+    return *this;
+}
+
+CString& CString::MakeLower()
+{
+    for (auto& ch : m_text)
+        ch = static_cast<wchar_t>(std::towlower(ch));
+    return *this;
+}
+
+CString CString::Tokenize(const wchar_t* delimiters, int& start) const
+{
+    const std::wstring set = delimiters ? delimiters : L"";
+    if (start < 0 || start >= GetLength()) {
+        start = -1;
+        return CString();
+    }
+    auto first = m_text.find_first_not_of(set, static_cast<std::size_t>(start));
+    if (first == std::wstring::npos) {
+        start = -1;
+        return CString();
+    }
+    auto end = m_text.find_first_of(set, first);
+    if (end == std::wstring::npos)
+        end = m_text.size();
+    start = static_cast<int>(end) + 1;
+    return CString(m_text.substr(first, end - first));
+}
