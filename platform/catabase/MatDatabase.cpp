@@ -1,0 +1,357 @@
+#include "MatDatabase.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace catabase_text {
+
+std::string toUtf8(const std::wstring& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t wc : text) {
+        auto c = static_cast<std::uint32_t>(wc);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = 0xFFFD;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::wstring fromUtf8(const std::string& text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto b = static_cast<unsigned char>(text[i]);
+        std::uint32_t c = 0xFFFD;
+        std::size_t length = 1;
+        if (b < 0x80) {
+            c = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            length = 2;
+        } else if ((b & 0xF0) == 0xE0) {
+            length = 3;
+        } else if ((b & 0xF8) == 0xF0) {
+            length = 4;
+        }
+        if (length > 1) {
+            if (i + length > text.size()) {
+                length = 1;
+            } else {
+                std::uint32_t value = b & (0x7F >> length);
+                bool valid = true;
+                for (std::size_t k = 1; k < length; ++k) {
+                    auto cont = static_cast<unsigned char>(text[i + k]);
+                    if ((cont & 0xC0) != 0x80) {
+                        valid = false;
+                        break;
+                    }
+                    value = (value << 6) | (cont & 0x3F);
+                }
+                if (valid)
+                    c = value;
+                else
+                    length = 1;
+            }
+        }
+        out += static_cast<wchar_t>(c);
+        i += length;
+    }
+    return out;
+}
+
+}  // namespace catabase_text
+
+using catabase_text::fromUtf8;
+using catabase_text::toUtf8;
+
+namespace {
+
+// A prepared statement that finalises itself on every way out.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            m_stmt = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return m_stmt != nullptr; }
+    Statement& bind(int index, long long value)
+    {
+        if (m_stmt)
+            sqlite3_bind_int64(m_stmt, index, value);
+        return *this;
+    }
+    Statement& bind(int index, const std::wstring& value)
+    {
+        if (m_stmt) {
+            std::string utf8 = toUtf8(value);
+            sqlite3_bind_text(m_stmt, index, utf8.c_str(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        }
+        return *this;
+    }
+    Statement& bindNull(int index)
+    {
+        if (m_stmt)
+            sqlite3_bind_null(m_stmt, index);
+        return *this;
+    }
+    bool step() { return m_stmt && sqlite3_step(m_stmt) == SQLITE_ROW; }
+    long long integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+    double real(int column) const { return sqlite3_column_double(m_stmt, column); }
+    int type(int column) const { return sqlite3_column_type(m_stmt, column); }
+    std::wstring text(int column) const
+    {
+        const unsigned char* raw = sqlite3_column_text(m_stmt, column);
+        if (!raw)
+            return {};
+        return fromUtf8(std::string(reinterpret_cast<const char*>(raw),
+                                    static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column))));
+    }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+bool readFile(const std::filesystem::path& path, std::string& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    out = buffer.str();
+    return true;
+}
+
+bool execute(sqlite3* db, const std::string& sql)
+{
+    char* error = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    sqlite3_free(error);
+    return rc == SQLITE_OK;
+}
+
+// Keys used as table names, row keys or references become articles, so that every
+// table and row has an id.
+const char* const kFinishSql =
+    "INSERT OR IGNORE INTO article(key) SELECT name FROM mat_table;"
+    "INSERT OR IGNORE INTO article(key) SELECT key FROM mat_row;"
+    "INSERT OR IGNORE INTO article(key) SELECT ref FROM mat_ref;"
+    "CREATE INDEX IF NOT EXISTS mat_table_parent ON mat_table(parent, name);"
+    "CREATE INDEX IF NOT EXISTS mat_row_key ON mat_row(tbl, key);"
+    "PRAGMA query_only = 1;";
+
+}  // namespace
+
+MatDatabase::~MatDatabase()
+{
+    sqlite3_close(m_db);
+}
+
+std::unique_ptr<MatDatabase> MatDatabase::build(const std::wstring& key, const std::wstring& caption,
+                                                const std::wstring& schemaFile, const std::wstring& folder)
+{
+    namespace fs = std::filesystem;
+    std::unique_ptr<MatDatabase> result(new MatDatabase());
+    result->m_key = key;
+    result->m_caption = caption;
+    result->m_folder = folder;
+    if (sqlite3_open_v2(":memory:", &result->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        return nullptr;
+
+    std::string sql;
+    if (!readFile(fs::path(schemaFile), sql) || !execute(result->m_db, sql))
+        return nullptr;
+
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(fs::path(folder), ec)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".sql")
+            files.push_back(entry.path());
+    }
+    if (ec)
+        return nullptr;
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        if (!readFile(file, sql) || !execute(result->m_db, sql))
+            return nullptr;
+    }
+    if (!execute(result->m_db, kFinishSql))
+        return nullptr;
+    return result;
+}
+
+CMatTable* MatDatabase::handle(long long id)
+{
+    auto& slot = m_tables[id];
+    if (!slot) {
+        slot = std::make_unique<CMatTable>();
+        slot->db = this;
+        slot->id = id;
+    }
+    return slot.get();
+}
+
+CMatTable* MatDatabase::table(long long id)
+{
+    Statement s(m_db, "SELECT id FROM mat_table WHERE id = ?");
+    s.bind(1, id);
+    return s.step() ? handle(s.integer(0)) : nullptr;
+}
+
+CMatTable* MatDatabase::findChild(CMatTable* parent, const std::wstring& name)
+{
+    Statement s(m_db, "SELECT id FROM mat_table WHERE parent IS ? AND name = ? ORDER BY id LIMIT 1");
+    if (parent)
+        s.bind(1, parent->id);
+    else
+        s.bindNull(1);
+    s.bind(2, name);
+    return s.step() ? handle(s.integer(0)) : nullptr;
+}
+
+CMatTable* MatDatabase::firstChild(CMatTable* parent)
+{
+    Statement s(m_db, "SELECT id FROM mat_table WHERE parent IS ? ORDER BY id LIMIT 1");
+    if (parent)
+        s.bind(1, parent->id);
+    else
+        s.bindNull(1);
+    return s.step() ? handle(s.integer(0)) : nullptr;
+}
+
+CMatTable* MatDatabase::nextSibling(CMatTable* current)
+{
+    Statement s(m_db,
+                "SELECT id FROM mat_table WHERE parent IS (SELECT parent FROM mat_table WHERE id = ?1) "
+                "AND id > ?1 ORDER BY id LIMIT 1");
+    s.bind(1, current->id);
+    return s.step() ? handle(s.integer(0)) : nullptr;
+}
+
+CMatTable* MatDatabase::parent(CMatTable* table)
+{
+    Statement s(m_db, "SELECT parent FROM mat_table WHERE id = ? AND parent IS NOT NULL");
+    s.bind(1, table->id);
+    return s.step() ? handle(s.integer(0)) : nullptr;
+}
+
+std::wstring MatDatabase::tableName(CMatTable* table)
+{
+    Statement s(m_db, "SELECT name FROM mat_table WHERE id = ?");
+    s.bind(1, table->id);
+    return s.step() ? s.text(0) : std::wstring();
+}
+
+std::optional<unsigned long> MatDatabase::firstRow(CMatTable* table)
+{
+    Statement s(m_db,
+                "SELECT a.id FROM mat_row r JOIN article a ON a.key = r.key WHERE r.tbl = ? "
+                "ORDER BY r.seq LIMIT 1");
+    s.bind(1, table->id);
+    if (!s.step())
+        return std::nullopt;
+    return static_cast<unsigned long>(s.integer(0));
+}
+
+std::optional<unsigned long> MatDatabase::nextRow(CMatTable* table, unsigned long rowId)
+{
+    Statement s(m_db,
+                "SELECT a.id FROM mat_row r JOIN article a ON a.key = r.key WHERE r.tbl = ?1 AND r.seq > "
+                "(SELECT r2.seq FROM mat_row r2 JOIN article a2 ON a2.key = r2.key "
+                " WHERE r2.tbl = ?1 AND a2.id = ?2) ORDER BY r.seq LIMIT 1");
+    s.bind(1, table->id).bind(2, static_cast<long long>(rowId));
+    if (!s.step())
+        return std::nullopt;
+    return static_cast<unsigned long>(s.integer(0));
+}
+
+std::optional<MatDatabase::Cell> MatDatabase::cell(CMatTable* table, unsigned long rowId, int sub, int column)
+{
+    Statement s(m_db,
+                "SELECT c.value FROM mat_cell c JOIN article a ON a.key = c.key "
+                "WHERE c.tbl = ? AND a.id = ? AND c.sub = ? AND c.col = ? AND c.value IS NOT NULL");
+    s.bind(1, table->id).bind(2, static_cast<long long>(rowId)).bind(3, sub).bind(4, column);
+    if (!s.step())
+        return std::nullopt;
+    Cell result;
+    result.text = s.text(0);
+    switch (s.type(0)) {
+    case SQLITE_INTEGER:
+        result.isInteger = true;
+        result.integer = s.integer(0);
+        result.real = static_cast<double>(result.integer);
+        break;
+    case SQLITE_FLOAT:
+        result.isReal = true;
+        result.real = s.real(0);
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+std::optional<unsigned long> MatDatabase::ref(CMatTable* table, unsigned long rowId, int index, int column)
+{
+    Statement s(m_db,
+                "SELECT t.id FROM mat_ref f JOIN article a ON a.key = f.key JOIN article t ON t.key = f.ref "
+                "WHERE f.tbl = ? AND a.id = ? AND f.idx = ? AND f.col = ?");
+    s.bind(1, table->id).bind(2, static_cast<long long>(rowId)).bind(3, index).bind(4, column);
+    if (!s.step())
+        return std::nullopt;
+    return static_cast<unsigned long>(s.integer(0));
+}
+
+std::wstring MatDatabase::keyOfId(unsigned long id)
+{
+    Statement s(m_db, "SELECT key FROM article WHERE id = ?");
+    s.bind(1, static_cast<long long>(id));
+    return s.step() ? s.text(0) : std::wstring();
+}
+
+unsigned long MatDatabase::idOfKey(const std::wstring& key)
+{
+    Statement s(m_db, "SELECT id FROM article WHERE key = ?");
+    s.bind(1, key);
+    return s.step() ? static_cast<unsigned long>(s.integer(0)) : 0;
+}
+
+std::optional<std::wstring> MatDatabase::articleText(unsigned long id, ArticleText which)
+{
+    static const char* const kSql[] = {
+        "SELECT short_text FROM article WHERE id = ?",
+        "SELECT long_text FROM article WHERE id = ?",
+        "SELECT unit_text FROM article WHERE id = ?",
+    };
+    Statement s(m_db, kSql[static_cast<int>(which)]);
+    s.bind(1, static_cast<long long>(id));
+    if (!s.step())
+        return std::nullopt;
+    return s.text(0);
+}
