@@ -1,6 +1,7 @@
 // Basic Win32 value types as the modules use them, for the stand-ins on Linux.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 using BYTE = std::uint8_t;
@@ -34,6 +35,14 @@ using LPCTSTR = const wchar_t*;
 using LPVOID = void*;
 using LPCVOID = const void*;
 using HANDLE = void*;
+using SIZE_T = std::size_t;
+using LPBYTE = BYTE*;
+using LPDWORD = DWORD*;
+using PDWORD = DWORD*;
+using LPLONG = LONG*;
+using REGSAM = DWORD;
+using ATOM = WORD;
+using HRESULT = LONG;
 
 #ifndef TRUE
 #define TRUE 1
@@ -57,6 +66,14 @@ using HMODULE = HINSTANCE;
 using HDC = HDC__*;
 using HKEY = HKEY__*;
 using HGDIOBJ = HGDIOBJ__*;
+using PHKEY = HKEY*;
+
+// An exported function as the module functions hand it out; callers cast it to its real type
+// (void (*)() so that the cast to any function type compiles without a warning).
+using FARPROC = void (*)();
+
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)))
+#define INFINITE 0xFFFFFFFFu
 
 struct POINT { LONG x = 0; LONG y = 0; };
 struct SIZE { LONG cx = 0; LONG cy = 0; };
