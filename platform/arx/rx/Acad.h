@@ -47,6 +47,7 @@ enum ErrorStatus : int {
     eCannotNestBlockDefs = 1026,
     eHadMultipleReaders = 1027,
     eIsWriteProtected = 1028,
+    eEndOfFile = 1029,
 };
 
 const char* errorStatusName(ErrorStatus es);

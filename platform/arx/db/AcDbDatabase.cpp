@@ -1,0 +1,411 @@
+#include "AcDbDatabase.h"
+
+#include <cwctype>
+#include <fstream>
+#include <sstream>
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDictionary.h"
+#include "AcDbLayerTableRecord.h"
+#include "AcDbLinetypeTableRecord.h"
+#include "AcDbMaterial.h"
+#include "AcDbObjectSlot.h"
+#include "AcDbSymbolTables.h"
+#include "AcRxMembers.h"
+#include "DrawingFile.h"
+#include "HostLog.h"
+
+ACRX_NO_CONS_DEFINE_MEMBERS(AcDbDatabase, AcRxObject)
+
+AcDbHostApplicationServices* acdbHostApplicationServices()
+{
+    static AcDbHostApplicationServices services;
+    return &services;
+}
+
+AcDbDatabase::AcDbDatabase(bool buildDefault, bool)
+{
+    if (buildDefault) buildDefaultDrawing();
+}
+
+AcDbDatabase::~AcDbDatabase()
+{
+    if (acdbHostApplicationServices()->workingDatabase() == this) {
+        acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    }
+    deleteAllObjects();
+}
+
+void AcDbDatabase::deleteAllObjects()
+{
+    for (auto& [handle, slot] : m_slots) {
+        arxUnregisterSlot(slot.get());
+        delete slot->object;
+        slot->object = nullptr;
+    }
+    m_slots.clear();
+}
+
+AcDbObjectSlot* AcDbDatabase::slotFor(const AcDbHandle& handle, bool create)
+{
+    auto it = m_slots.find(handle.value());
+    if (it != m_slots.end()) return it->second.get();
+    if (!create || handle.isNull()) return nullptr;
+    auto slot = std::make_unique<AcDbObjectSlot>();
+    slot->database = this;
+    slot->handle = handle;
+    AcDbObjectSlot* raw = slot.get();
+    arxRegisterSlot(raw);
+    m_slots.emplace(handle.value(), std::move(slot));
+    if (!(handle < m_nextHandle)) m_nextHandle = AcDbHandle(handle.value() + 1);
+    return raw;
+}
+
+void AcDbDatabase::attachObject(AcDbObjectSlot* slot, AcDbObject* object)
+{
+    delete slot->object;
+    slot->object = object;
+    object->m_id = AcDbObjectId(slot);
+}
+
+void AcDbDatabase::adoptContentsOf(AcDbDatabase& other)
+{
+    if (&other == this) return;
+    deleteAllObjects();
+    m_slots = std::move(other.m_slots);
+    other.m_slots.clear();
+    for (auto& [handle, slot] : m_slots) slot->database = this;
+    m_nextHandle = other.m_nextHandle;
+    m_blockTableId = other.m_blockTableId;
+    m_layerTableId = other.m_layerTableId;
+    m_linetypeTableId = other.m_linetypeTableId;
+    m_regAppTableId = other.m_regAppTableId;
+    m_textStyleTableId = other.m_textStyleTableId;
+    m_namedObjectsId = other.m_namedObjectsId;
+    m_currentLayerId = other.m_currentLayerId;
+    m_currentSpaceId = AcDbObjectId::kNull;
+}
+
+Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* object)
+{
+    id = AcDbObjectId::kNull;
+    if (!object) return Acad::eInvalidInput;
+    if (object->isResident()) return Acad::eAlreadyInDb;
+    AcDbObjectSlot* slot = slotFor(m_nextHandle, true);
+    attachObject(slot, object);
+    object->m_isNew = true;
+    object->m_writeOpen = true;
+    object->m_modified = true;
+    id = object->m_id;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound, const AcDbHandle& handle)
+{
+    id = AcDbObjectId::kNull;
+    AcDbObjectSlot* slot = slotFor(handle, createIfNotFound);
+    if (!slot) return Acad::eKeyNotFound;
+    id = AcDbObjectId(slot);
+    return Acad::eOk;
+}
+
+std::vector<AcDbObjectId> AcDbDatabase::allObjectIds() const
+{
+    std::vector<AcDbObjectId> ids;
+    ids.reserve(m_slots.size());
+    for (const auto& [handle, slot] : m_slots) {
+        if (slot->object) ids.emplace_back(slot.get());
+    }
+    return ids;
+}
+
+AcDbObjectId AcDbDatabase::addRoot(AcDbObject* object, AcDbObjectId owner)
+{
+    AcDbObjectId id;
+    addAcDbObject(id, object);
+    object->setOwnerId(owner);
+    object->close();
+    return id;
+}
+
+void AcDbDatabase::setRootIds(AcDbObjectId blockTable, AcDbObjectId layerTable, AcDbObjectId linetypeTable,
+                              AcDbObjectId regAppTable, AcDbObjectId textStyleTable, AcDbObjectId namedObjects)
+{
+    m_blockTableId = blockTable;
+    m_layerTableId = layerTable;
+    m_linetypeTableId = linetypeTable;
+    m_regAppTableId = regAppTable;
+    m_textStyleTableId = textStyleTable;
+    m_namedObjectsId = namedObjects;
+}
+
+void AcDbDatabase::buildDefaultDrawing()
+{
+    m_namedObjectsId = addRoot(new AcDbDictionary(), AcDbObjectId::kNull);
+    m_blockTableId = addRoot(new AcDbBlockTable(), AcDbObjectId::kNull);
+    m_layerTableId = addRoot(new AcDbLayerTable(), AcDbObjectId::kNull);
+    m_linetypeTableId = addRoot(new AcDbLinetypeTable(), AcDbObjectId::kNull);
+    m_regAppTableId = addRoot(new AcDbRegAppTable(), AcDbObjectId::kNull);
+    m_textStyleTableId = addRoot(new AcDbTextStyleTable(), AcDbObjectId::kNull);
+
+    AcDbLinetypeTable* linetypes = nullptr;
+    getLinetypeTable(linetypes, AcDb::kForWrite);
+    for (const wchar_t* name : {L"ByBlock", L"ByLayer", L"Continuous"}) {
+        auto* record = new AcDbLinetypeTableRecord();
+        record->setName(name);
+        if (std::wstring(name) == L"Continuous") record->setComments(L"Solid line");
+        linetypes->add(record);
+        record->close();
+    }
+    linetypes->close();
+
+    AcDbLayerTable* layers = nullptr;
+    getLayerTable(layers, AcDb::kForWrite);
+    auto* layerZero = new AcDbLayerTableRecord();
+    layerZero->setName(L"0");
+    layerZero->setLinetypeObjectId(continuousLinetype());
+    AcDbObjectId layerZeroId;
+    layers->add(layerZeroId, layerZero);
+    layerZero->close();
+    layers->close();
+    m_currentLayerId = layerZeroId;
+
+    AcDbBlockTable* blocks = nullptr;
+    getBlockTable(blocks, AcDb::kForWrite);
+    for (const wchar_t* name : {ACDB_MODEL_SPACE, ACDB_PAPER_SPACE}) {
+        auto* record = new AcDbBlockTableRecord();
+        record->setName(name);
+        blocks->add(record);
+        record->close();
+    }
+    blocks->close();
+
+    registerApplication(L"ACAD");
+
+    AcDbTextStyleTable* styles = nullptr;
+    getTextStyleTable(styles, AcDb::kForWrite);
+    auto* standard = new AcDbTextStyleTableRecord();
+    standard->setName(L"Standard");
+    styles->add(standard);
+    standard->close();
+    styles->close();
+
+    AcDbDictionary* named = nullptr;
+    getNamedObjectsDictionary(named, AcDb::kForWrite);
+    AcDbObjectId id;
+    named->setAt(L"ACAD_GROUP", new AcDbDictionary(), id);
+    id.slot()->object->close();
+    auto* materialDictionary = new AcDbDictionary();
+    named->setAt(L"ACAD_MATERIAL", materialDictionary, id);
+    for (const wchar_t* name : {L"ByBlock", L"ByLayer", L"Global"}) {
+        auto* material = new AcDbMaterial();
+        material->setName(name);
+        AcDbObjectId materialId;
+        materialDictionary->setAt(name, material, materialId);
+        material->close();
+    }
+    materialDictionary->close();
+    named->close();
+}
+
+namespace {
+
+template <typename T>
+Acad::ErrorStatus openRoot(AcDbObjectId id, T*& object, AcDb::OpenMode mode)
+{
+    object = nullptr;
+    if (id.isNull()) return Acad::eNoDatabase;
+    return acdbOpenObject(object, id, mode);
+}
+
+}  // namespace
+
+Acad::ErrorStatus AcDbDatabase::getBlockTable(AcDbBlockTable*& table, AcDb::OpenMode mode) const { return openRoot(m_blockTableId, table, mode); }
+Acad::ErrorStatus AcDbDatabase::getLayerTable(AcDbLayerTable*& table, AcDb::OpenMode mode) const { return openRoot(m_layerTableId, table, mode); }
+Acad::ErrorStatus AcDbDatabase::getLinetypeTable(AcDbLinetypeTable*& table, AcDb::OpenMode mode) const { return openRoot(m_linetypeTableId, table, mode); }
+Acad::ErrorStatus AcDbDatabase::getRegAppTable(AcDbRegAppTable*& table, AcDb::OpenMode mode) const { return openRoot(m_regAppTableId, table, mode); }
+Acad::ErrorStatus AcDbDatabase::getTextStyleTable(AcDbTextStyleTable*& table, AcDb::OpenMode mode) const { return openRoot(m_textStyleTableId, table, mode); }
+Acad::ErrorStatus AcDbDatabase::getNamedObjectsDictionary(AcDbDictionary*& dict, AcDb::OpenMode mode) const { return openRoot(m_namedObjectsId, dict, mode); }
+Acad::ErrorStatus AcDbDatabase::getGroupDictionary(AcDbDictionary*& dict, AcDb::OpenMode mode) const { return openRoot(groupDictionaryId(), dict, mode); }
+Acad::ErrorStatus AcDbDatabase::getMaterialDictionary(AcDbDictionary*& dict, AcDb::OpenMode mode) const { return openRoot(materialDictionaryId(), dict, mode); }
+
+AcDbObjectId AcDbDatabase::dictionaryEntry(AcDbObjectId dictionaryId, const wchar_t* key) const
+{
+    AcDbDictionary* dict = nullptr;
+    if (acdbOpenObject(dict, dictionaryId, AcDb::kForRead) != Acad::eOk) return AcDbObjectId::kNull;
+    AcDbObjectId id;
+    dict->getAt(key, id);
+    dict->close();
+    return id;
+}
+
+AcDbObjectId AcDbDatabase::groupDictionaryId() const { return dictionaryEntry(m_namedObjectsId, L"ACAD_GROUP"); }
+AcDbObjectId AcDbDatabase::materialDictionaryId() const { return dictionaryEntry(m_namedObjectsId, L"ACAD_MATERIAL"); }
+AcDbObjectId AcDbDatabase::globalMaterial() const { return dictionaryEntry(materialDictionaryId(), L"Global"); }
+AcDbObjectId AcDbDatabase::byLayerMaterial() const { return dictionaryEntry(materialDictionaryId(), L"ByLayer"); }
+AcDbObjectId AcDbDatabase::byBlockMaterial() const { return dictionaryEntry(materialDictionaryId(), L"ByBlock"); }
+
+namespace {
+
+AcDbObjectId tableEntry(const AcDbObjectId& tableId, const wchar_t* name)
+{
+    AcDbSymbolTable* table = nullptr;
+    if (acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk) return AcDbObjectId::kNull;
+    AcDbObjectId id;
+    table->getAt(name, id);
+    table->close();
+    return id;
+}
+
+}  // namespace
+
+AcDbObjectId AcDbDatabase::modelSpaceId() const { return tableEntry(m_blockTableId, ACDB_MODEL_SPACE); }
+AcDbObjectId AcDbDatabase::paperSpaceId() const { return tableEntry(m_blockTableId, ACDB_PAPER_SPACE); }
+AcDbObjectId AcDbDatabase::layerZero() const { return tableEntry(m_layerTableId, L"0"); }
+AcDbObjectId AcDbDatabase::continuousLinetype() const { return tableEntry(m_linetypeTableId, L"Continuous"); }
+AcDbObjectId AcDbDatabase::byLayerLinetype() const { return tableEntry(m_linetypeTableId, L"ByLayer"); }
+AcDbObjectId AcDbDatabase::byBlockLinetype() const { return tableEntry(m_linetypeTableId, L"ByBlock"); }
+AcDbObjectId AcDbDatabase::textstyle() const { return tableEntry(m_textStyleTableId, L"Standard"); }
+
+Acad::ErrorStatus AcDbDatabase::setClayer(AcDbObjectId layerId)
+{
+    AcDbLayerTableRecord* layer = nullptr;
+    Acad::ErrorStatus es = acdbOpenObject(layer, layerId, AcDb::kForRead);
+    if (es != Acad::eOk) return es;
+    layer->close();
+    m_currentLayerId = layerId;
+    return Acad::eOk;
+}
+
+bool AcDbDatabase::registerApplication(const wchar_t* appName)
+{
+    if (!appName || !*appName) return false;
+    AcDbRegAppTable* apps = nullptr;
+    if (getRegAppTable(apps, AcDb::kForWrite) != Acad::eOk) return false;
+    bool ok = true;
+    if (!apps->has(appName)) {
+        auto* record = new AcDbRegAppTableRecord();
+        if (record->setName(appName) != Acad::eOk || apps->add(record) != Acad::eOk) {
+            delete record;
+            ok = false;
+        } else {
+            record->close();
+        }
+    }
+    apps->close();
+    return ok;
+}
+
+bool AcDbDatabase::isRegisteredApplication(const wchar_t* appName) const
+{
+    AcDbRegAppTable* apps = nullptr;
+    if (getRegAppTable(apps, AcDb::kForRead) != Acad::eOk) return false;
+    bool found = apps->has(appName);
+    apps->close();
+    return found;
+}
+
+Acad::ErrorStatus AcDbDatabase::loadLineTypeFile(const wchar_t* linetypeName, const wchar_t* fileName)
+{
+    if (!linetypeName || !fileName) return Acad::eInvalidInput;
+    std::wstring wanted = linetypeName;
+    for (auto& c : wanted) c = static_cast<wchar_t>(std::towupper(c));
+    if (wanted == L"CONTINUOUS") return Acad::eOk;
+    std::ifstream in(toUtf8(fileName));
+    if (!in) {
+        HostLog::instance().write(L"\nLinetype file \"" + std::wstring(fileName) + L"\" not found.\n");
+        return Acad::eFileNotFound;
+    }
+    std::string line;
+    int lineNumber = 0;
+    std::wstring description;
+    bool collecting = false;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '*') {
+            if (collecting) break;
+            std::wstring header = fromUtf8(line.substr(1));
+            std::wstring name = header.substr(0, header.find(L','));
+            for (auto& c : name) c = static_cast<wchar_t>(std::towupper(c));
+            if (name == wanted) {
+                collecting = true;
+                description = header.find(L',') == std::wstring::npos ? L"" : header.substr(header.find(L',') + 1);
+            }
+            continue;
+        }
+        if (!collecting) continue;
+        if (line.size() < 2 || (line[0] != 'A' && line[0] != 'a') || line[1] != ',') {
+            HostLog::instance().write(L"\nLinetype file \"" + std::wstring(fileName) + L"\", line " +
+                                      std::to_wstring(lineNumber) + L": pattern line must start with \"A,\".\n");
+            return Acad::eDwgCorrupt;
+        }
+        std::vector<double> dashes;
+        std::stringstream fields(line.substr(2));
+        std::string field;
+        while (std::getline(fields, field, ',')) {
+            try {
+                std::size_t used = 0;
+                double value = std::stod(field, &used);
+                dashes.push_back(value);
+            } catch (...) {
+                HostLog::instance().write(L"\nLinetype file \"" + std::wstring(fileName) + L"\", line " +
+                                          std::to_wstring(lineNumber) + L": \"" + fromUtf8(field) +
+                                          L"\" is not a number.\n");
+                return Acad::eDwgCorrupt;
+            }
+        }
+        AcDbLinetypeTable* linetypes = nullptr;
+        Acad::ErrorStatus es = getLinetypeTable(linetypes, AcDb::kForWrite);
+        if (es != Acad::eOk) return es;
+        if (!linetypes->has(linetypeName)) {
+            auto* record = new AcDbLinetypeTableRecord();
+            record->setName(linetypeName);
+            record->setComments(description.c_str());
+            record->setDashes(dashes);
+            es = linetypes->add(record);
+            if (es == Acad::eOk) record->close();
+            else delete record;
+        }
+        linetypes->close();
+        return es;
+    }
+    return Acad::eKeyNotFound;
+}
+
+void AcDbDatabase::recordUndo(AcDbObject*, const std::vector<std::uint8_t>&)
+{
+    // The undo log of commands is kept by the editor; without one nothing is recorded.
+}
+
+Acad::ErrorStatus AcDbDatabase::readDwgFile(const wchar_t* fileName, int, bool, const wchar_t*)
+{
+    if (!fileName) return Acad::eInvalidInput;
+    return DrawingFile::read(*this, fileName);
+}
+
+Acad::ErrorStatus AcDbDatabase::saveAs(const wchar_t* fileName, bool, int, const void*)
+{
+    if (!fileName || !*fileName) return Acad::eInvalidInput;
+    Acad::ErrorStatus es = DrawingFile::write(*this, fileName);
+    if (es == Acad::eOk) m_fileName = fileName;
+    return es;
+}
+
+Acad::ErrorStatus AcDbDatabase::save()
+{
+    if (m_fileName.empty()) return Acad::eFileNotFound;
+    return saveAs(m_fileName.c_str());
+}
+
+AcDbObjectId arxIdFromHandleText(AcDbDatabase* database, const wchar_t* hexHandle)
+{
+    if (!database || !hexHandle) return AcDbObjectId::kNull;
+    AcDbHandle handle(hexHandle);
+    if (handle.isNull()) return AcDbObjectId::kNull;
+    AcDbObjectId id;
+    if (database->getAcDbObjectId(id, false, handle) != Acad::eOk) return AcDbObjectId::kNull;
+    if (!id.isValid() || id.isErased()) return AcDbObjectId::kNull;
+    return id;
+}

@@ -1,0 +1,150 @@
+// A drawing: its objects by handle, the symbol tables, the named-object dictionary, the
+// current settings, and reading and saving the drawing file.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AcDb.h"
+#include "AcDbObjectId.h"
+#include "AcGePoint3d.h"
+#include "AcRxObject.h"
+#include "Acad.h"
+
+class AcDbObject;
+class AcDbBlockTable;
+class AcDbLayerTable;
+class AcDbLinetypeTable;
+class AcDbRegAppTable;
+class AcDbTextStyleTable;
+class AcDbDictionary;
+struct AcDbObjectSlot;
+
+class AcDbDatabase : public AcRxObject {
+public:
+    ACRX_DECLARE_MEMBERS(AcDbDatabase);
+
+    // buildDefaultDrawing: tables, model and paper space, layer "0", "CONTINUOUS", the
+    // standard dictionaries. Without it the database waits for readDwgFile.
+    explicit AcDbDatabase(bool buildDefaultDrawing = true, bool noDocument = false);
+    ~AcDbDatabase() override;
+    AcDbDatabase(const AcDbDatabase&) = delete;
+    AcDbDatabase& operator=(const AcDbDatabase&) = delete;
+
+    // Makes the object resident: gives it a handle and an id. It stays open for write.
+    Acad::ErrorStatus addAcDbObject(AcDbObjectId& id, AcDbObject* object);
+    Acad::ErrorStatus addAcDbObject(AcDbObject* object) { AcDbObjectId id; return addAcDbObject(id, object); }
+    // Id of a handle; with createIfNotFound an empty slot is made for a handle not read yet.
+    Acad::ErrorStatus getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound, const AcDbHandle& handle);
+    std::size_t numberOfObjects() const { return m_slots.size(); }
+    AcDbHandle handseed() const { return m_nextHandle; }
+
+    Acad::ErrorStatus getBlockTable(AcDbBlockTable*& table, AcDb::OpenMode mode = AcDb::kForRead) const;
+    Acad::ErrorStatus getLayerTable(AcDbLayerTable*& table, AcDb::OpenMode mode = AcDb::kForRead) const;
+    Acad::ErrorStatus getLinetypeTable(AcDbLinetypeTable*& table, AcDb::OpenMode mode = AcDb::kForRead) const;
+    Acad::ErrorStatus getRegAppTable(AcDbRegAppTable*& table, AcDb::OpenMode mode = AcDb::kForRead) const;
+    Acad::ErrorStatus getTextStyleTable(AcDbTextStyleTable*& table, AcDb::OpenMode mode = AcDb::kForRead) const;
+    Acad::ErrorStatus getNamedObjectsDictionary(AcDbDictionary*& dict, AcDb::OpenMode mode = AcDb::kForRead) const;
+    Acad::ErrorStatus getGroupDictionary(AcDbDictionary*& dict, AcDb::OpenMode mode = AcDb::kForRead) const;
+    Acad::ErrorStatus getMaterialDictionary(AcDbDictionary*& dict, AcDb::OpenMode mode = AcDb::kForRead) const;
+
+    AcDbObjectId blockTableId() const { return m_blockTableId; }
+    AcDbObjectId layerTableId() const { return m_layerTableId; }
+    AcDbObjectId linetypeTableId() const { return m_linetypeTableId; }
+    AcDbObjectId regAppTableId() const { return m_regAppTableId; }
+    AcDbObjectId textStyleTableId() const { return m_textStyleTableId; }
+    AcDbObjectId namedObjectsDictionaryId() const { return m_namedObjectsId; }
+    AcDbObjectId groupDictionaryId() const;
+    AcDbObjectId materialDictionaryId() const;
+    AcDbObjectId modelSpaceId() const;
+    AcDbObjectId paperSpaceId() const;
+    AcDbObjectId currentSpaceId() const { return m_currentSpaceId.isNull() ? modelSpaceId() : m_currentSpaceId; }
+    Acad::ErrorStatus setCurrentSpaceId(AcDbObjectId id) { m_currentSpaceId = id; return Acad::eOk; }
+
+    AcDbObjectId globalMaterial() const;
+    AcDbObjectId byLayerMaterial() const;
+    AcDbObjectId byBlockMaterial() const;
+    AcDbObjectId clayer() const { return m_currentLayerId; }
+    Acad::ErrorStatus setClayer(AcDbObjectId layerId);
+    AcDbObjectId layerZero() const;
+    AcDbObjectId continuousLinetype() const;
+    AcDbObjectId byLayerLinetype() const;
+    AcDbObjectId byBlockLinetype() const;
+    AcDbObjectId textstyle() const;
+
+    // Registers an application name for extended data (idempotent).
+    bool registerApplication(const wchar_t* appName);
+    bool isRegisteredApplication(const wchar_t* appName) const;
+
+    // Loads a line type from a linetype file ("*NAME,description" and "A,dash,..." lines).
+    // "CONTINUOUS" is always present. Returns eKeyNotFound when the file has no such type,
+    // eFileNotFound for a missing file, eDwgCorrupt (with a message) for a bad line.
+    Acad::ErrorStatus loadLineTypeFile(const wchar_t* linetypeName, const wchar_t* fileName);
+
+    // Reads a drawing file into this (empty) database. The share mode and password are
+    // accepted for the callers' sake; a locked or foreign file fails with a message.
+    Acad::ErrorStatus readDwgFile(const wchar_t* fileName, int shareMode = 0x40,
+                                  bool allowCPConversion = false, const wchar_t* password = nullptr);
+    // Saves as one transaction into a temporary file renamed over the target.
+    Acad::ErrorStatus saveAs(const wchar_t* fileName, bool bBakAndRename = true, int version = 31,
+                             const void* securityParams = nullptr);
+    Acad::ErrorStatus save();
+    const wchar_t* filename() const { return m_fileName.c_str(); }
+    // The message of the last failed readDwgFile or saveAs.
+    const std::wstring& lastFileError() const { return m_lastFileError; }
+
+    // Called by objects on their first change inside a write open (state before it).
+    void recordUndo(AcDbObject* object, const std::vector<std::uint8_t>& state);
+
+    // Every slot with an object, in handle order (drawing file, audit, iteration).
+    std::vector<AcDbObjectId> allObjectIds() const;
+
+    // Internal (drawing file): replace a slot's object while reading.
+    void attachObject(AcDbObjectSlot* slot, AcDbObject* object);
+    AcDbObjectSlot* slotFor(const AcDbHandle& handle, bool create);
+    void setRootIds(AcDbObjectId blockTable, AcDbObjectId layerTable, AcDbObjectId linetypeTable,
+                    AcDbObjectId regAppTable, AcDbObjectId textStyleTable, AcDbObjectId namedObjects);
+    void setHandseed(AcDbHandle seed) { if (m_nextHandle < seed) m_nextHandle = seed; }
+    void setFileName(const std::wstring& name) { m_fileName = name; }
+    void setLastFileError(const std::wstring& text) { m_lastFileError = text; }
+    void setClayerId(AcDbObjectId id) { m_currentLayerId = id; }
+    // Takes over every object and root of another database (which is left empty); ids of
+    // the other database become ids of this one.
+    void adoptContentsOf(AcDbDatabase& other);
+
+private:
+    void buildDefaultDrawing();
+    AcDbObjectId addRoot(AcDbObject* object, AcDbObjectId owner);
+    AcDbObjectId dictionaryEntry(AcDbObjectId dictionaryId, const wchar_t* key) const;
+    void deleteAllObjects();
+
+    std::map<std::uint64_t, std::unique_ptr<AcDbObjectSlot>> m_slots;
+    AcDbHandle m_nextHandle{1};
+    AcDbObjectId m_blockTableId;
+    AcDbObjectId m_layerTableId;
+    AcDbObjectId m_linetypeTableId;
+    AcDbObjectId m_regAppTableId;
+    AcDbObjectId m_textStyleTableId;
+    AcDbObjectId m_namedObjectsId;
+    AcDbObjectId m_currentLayerId;
+    AcDbObjectId m_currentSpaceId;
+    std::wstring m_fileName;
+    std::wstring m_lastFileError;
+};
+
+// The host's application services: the working database (null is a legal state).
+class AcDbHostApplicationServices {
+public:
+    AcDbDatabase* workingDatabase() const { return m_workingDatabase; }
+    void setWorkingDatabase(AcDbDatabase* database) { m_workingDatabase = database; }
+
+private:
+    AcDbDatabase* m_workingDatabase = nullptr;
+};
+
+AcDbHostApplicationServices* acdbHostApplicationServices();
+
+// Finds the id of a handle in a database; null when unknown or erased.
+AcDbObjectId arxIdFromHandleText(AcDbDatabase* database, const wchar_t* hexHandle);

@@ -1,0 +1,29 @@
+#include "AcDbObjectId.h"
+
+#include "AcDbObjectSlot.h"
+
+const AcDbObjectId AcDbObjectId::kNull;
+
+bool AcDbObjectId::isValid() const { return arxSlotIsLive(m_slot) && m_slot->object; }
+
+bool AcDbObjectId::isErased() const { return arxSlotIsLive(m_slot) && m_slot->erased; }
+
+bool AcDbObjectId::isResident() const { return isValid(); }
+
+AcDbDatabase* AcDbObjectId::database() const
+{
+    return arxSlotIsLive(m_slot) ? m_slot->database : nullptr;
+}
+
+AcDbHandle AcDbObjectId::handle() const
+{
+    return arxSlotIsLive(m_slot) ? m_slot->handle : AcDbHandle();
+}
+
+AcDbObjectId& AcDbObjectId::setFromOldId(Adesk::IntPtr oldId)
+{
+    // The number may come back from a keyword the user typed: only live slots are taken.
+    auto* slot = reinterpret_cast<AcDbObjectSlot*>(oldId);
+    m_slot = arxSlotIsLive(slot) ? slot : nullptr;
+    return *this;
+}

@@ -1,0 +1,5 @@
+#include "BuiltinEntities.h"
+
+void arxRegisterBuiltinEntityClasses()
+{
+}

@@ -1,0 +1,426 @@
+#include "DrawingFile.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "AcDbDatabase.h"
+#include "AcDbDictionary.h"
+#include "AcDbEntity.h"
+#include "AcDbObjectSlot.h"
+#include "AcDbProxyObject.h"
+#include "AcDbSymbolTables.h"
+#include "AcRxClass.h"
+#include "DwgMemoryFiler.h"
+#include "HostLog.h"
+
+namespace {
+
+constexpr int kApplicationId = 0x4E564B44;  // "NVKD"
+
+DrawingFile::SaveProgressHook& saveHook()
+{
+    static DrawingFile::SaveProgressHook hook;
+    return hook;
+}
+
+struct SqliteCloser {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct StatementCloser {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
+using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
+
+Statement prepare(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return nullptr;
+    return Statement(stmt);
+}
+
+std::wstring columnText(sqlite3_stmt* stmt, int column)
+{
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    return text ? fromUtf8(reinterpret_cast<const char*>(text)) : std::wstring();
+}
+
+Acad::ErrorStatus fail(AcDbDatabase& database, const std::wstring& path, Acad::ErrorStatus status,
+                       const std::wstring& reason)
+{
+    std::wstring message = L"Cannot open drawing \"" + path + L"\": " + reason;
+    database.setLastFileError(message);
+    HostLog::instance().write(L"\n" + message + L"\n");
+    return status;
+}
+
+struct ClassRow {
+    ProxyClassInfo info;
+};
+
+struct ObjectRow {
+    std::uint64_t handle = 0;
+    std::int64_t classId = 0;
+    std::uint64_t owner = 0;
+    std::vector<std::uint8_t> data;
+};
+
+// Checks the first bytes so a foreign file is named for what it is.
+Acad::ErrorStatus checkHeader(AcDbDatabase& database, const std::wstring& path)
+{
+    std::FILE* file = std::fopen(toUtf8(path).c_str(), "rb");
+    if (!file) return fail(database, path, Acad::eFileNotFound, L"the file does not exist or cannot be read.");
+    char header[16] = {};
+    std::size_t n = std::fread(header, 1, sizeof(header), file);
+    std::fclose(file);
+    if (n >= 4 && std::memcmp(header, "AC10", 4) == 0) {
+        return fail(database, path, Acad::eBadDwgHeader,
+                    L"it is a DWG file of another program; only drawings saved by this system can be opened.");
+    }
+    if (n < 16 || std::memcmp(header, "SQLite format 3", 16) != 0) {
+        return fail(database, path, Acad::eBadDwgHeader, L"it is not a drawing file of this system.");
+    }
+    return Acad::eOk;
+}
+
+}  // namespace
+
+void DrawingFile::setSaveProgressHook(SaveProgressHook hook) { saveHook() = std::move(hook); }
+
+Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& path)
+{
+    Acad::ErrorStatus es = checkHeader(database, path);
+    if (es != Acad::eOk) return es;
+
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(toUtf8(path).c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(raw);
+        return fail(database, path, Acad::eFileAccessErr, L"the file cannot be opened.");
+    }
+    SqliteHandle db(raw);
+    const std::wstring damaged = L"the file is damaged (";
+
+    int applicationId = 0;
+    {
+        Statement stmt = prepare(db.get(), "PRAGMA application_id");
+        if (!stmt || sqlite3_step(stmt.get()) != SQLITE_ROW) {
+            return fail(database, path, Acad::eDwgCorrupt, damaged + fromUtf8(sqlite3_errmsg(db.get())) + L").");
+        }
+        applicationId = sqlite3_column_int(stmt.get(), 0);
+    }
+    if (applicationId != kApplicationId) {
+        return fail(database, path, Acad::eBadDwgHeader, L"it is an SQLite file, but not a drawing file of this system.");
+    }
+
+    std::map<std::string, std::string> meta;
+    {
+        Statement stmt = prepare(db.get(), "SELECT key, value FROM meta");
+        if (!stmt) return fail(database, path, Acad::eDwgCorrupt, damaged + L"no header table).");
+        int rc;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            const char* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+            const char* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 1));
+            if (key && value) meta[key] = value;
+        }
+        if (rc != SQLITE_DONE) return fail(database, path, Acad::eDwgCorrupt, damaged + fromUtf8(sqlite3_errmsg(db.get())) + L").");
+    }
+    auto metaNumber = [&](const char* key, std::uint64_t& value) {
+        auto it = meta.find(key);
+        if (it == meta.end()) return false;
+        char* end = nullptr;
+        value = std::strtoull(it->second.c_str(), &end, 10);
+        return end && *end == '\0' && !it->second.empty();
+    };
+    std::uint64_t formatVersion = 0;
+    if (!metaNumber("format_version", formatVersion)) {
+        return fail(database, path, Acad::eDwgCorrupt, damaged + L"no format version).");
+    }
+    if (formatVersion > static_cast<std::uint64_t>(kFormatVersion)) {
+        return fail(database, path, Acad::eNewerVersion,
+                    L"it was saved by a newer version of this system (format " + std::to_wstring(formatVersion) + L").");
+    }
+    const char* rootKeys[] = {"block_table", "layer_table", "linetype_table", "regapp_table", "textstyle_table",
+                              "named_objects", "handseed"};
+    std::uint64_t roots[7] = {};
+    for (int i = 0; i < 7; ++i) {
+        if (!metaNumber(rootKeys[i], roots[i]) || roots[i] == 0) {
+            return fail(database, path, Acad::eDwgCorrupt, damaged + L"header entry \"" + fromUtf8(rootKeys[i]) + L"\" missing).");
+        }
+    }
+    std::uint64_t clayer = 0;
+    metaNumber("clayer", clayer);
+
+    std::map<std::int64_t, ClassRow> classes;
+    {
+        Statement stmt = prepare(db.get(), "SELECT id, name, dxf_name, app_name, proxy_flags, is_entity FROM classes");
+        if (!stmt) return fail(database, path, Acad::eDwgCorrupt, damaged + L"no class table).");
+        int rc;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            ClassRow row;
+            row.info.className = columnText(stmt.get(), 1);
+            row.info.dxfName = columnText(stmt.get(), 2);
+            row.info.appName = columnText(stmt.get(), 3);
+            row.info.proxyFlags = sqlite3_column_int(stmt.get(), 4);
+            row.info.isEntity = sqlite3_column_int(stmt.get(), 5) != 0;
+            if (row.info.className.empty()) return fail(database, path, Acad::eDwgCorrupt, damaged + L"class without a name).");
+            classes[sqlite3_column_int64(stmt.get(), 0)] = row;
+        }
+        if (rc != SQLITE_DONE) return fail(database, path, Acad::eDwgCorrupt, damaged + fromUtf8(sqlite3_errmsg(db.get())) + L").");
+    }
+
+    std::vector<ObjectRow> rows;
+    {
+        Statement stmt = prepare(db.get(), "SELECT handle, class_id, owner, data FROM objects ORDER BY handle");
+        if (!stmt) return fail(database, path, Acad::eDwgCorrupt, damaged + L"no object table).");
+        int rc;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            ObjectRow row;
+            row.handle = static_cast<std::uint64_t>(sqlite3_column_int64(stmt.get(), 0));
+            row.classId = sqlite3_column_int64(stmt.get(), 1);
+            row.owner = static_cast<std::uint64_t>(sqlite3_column_int64(stmt.get(), 2));
+            const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt.get(), 3));
+            int size = sqlite3_column_bytes(stmt.get(), 3);
+            if (blob && size > 0) row.data.assign(blob, blob + size);
+            if (row.handle == 0 || !classes.count(row.classId)) {
+                return fail(database, path, Acad::eDwgCorrupt,
+                            damaged + L"object " + AcDbHandle(row.handle).text() + L" has no valid handle or class).");
+            }
+            rows.push_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE) return fail(database, path, Acad::eDwgCorrupt, damaged + fromUtf8(sqlite3_errmsg(db.get())) + L").");
+    }
+    db.reset();
+
+    // Everything is read; only now is the target database changed. Objects are built in a
+    // fresh database first, so a check that fails below still leaves the target untouched.
+    auto fresh = std::make_unique<AcDbDatabase>(false, true);
+    for (ObjectRow& row : rows) {
+        const ClassRow& cls = classes[row.classId];
+        AcRxClass* rxClass = acrxFindClass(cls.info.className.c_str());
+        AcDbObject* object = nullptr;
+        if (rxClass && !cls.info.className.empty()) {
+            AcRxObject* created = rxClass->create();
+            object = AcDbObject::cast(created);
+            if (!object) delete created;
+        }
+        AcDbObjectSlot* slot = fresh->slotFor(AcDbHandle(row.handle), true);
+        bool keepAsProxy = object == nullptr;
+        if (object) {
+            fresh->attachObject(slot, object);
+            DwgMemoryFiler filer(AcDb::kFileFiler, fresh.get());
+            filer.setCreateMissingIds(true);
+            filer.setBytes(row.data.data(), row.data.size());
+            Acad::ErrorStatus readStatus = object->dwgIn(&filer);
+            if (readStatus != Acad::eOk) {
+                HostLog::instance().write(L"\nObject " + AcDbHandle(row.handle).text() + L" of class " +
+                                          cls.info.className + L" could not be read (" +
+                                          fromUtf8(Acad::errorStatusName(readStatus)) +
+                                          L"); it is kept unchanged as a proxy.\n");
+                keepAsProxy = true;
+            }
+        }
+        if (keepAsProxy) {
+            AcDbObject* proxy = nullptr;
+            if (cls.info.isEntity) {
+                auto* entity = new AcDbProxyEntity();
+                entity->setOriginal(cls.info, std::move(row.data));
+                proxy = entity;
+            } else {
+                auto* plain = new AcDbProxyObject();
+                plain->setOriginal(cls.info, std::move(row.data));
+                proxy = plain;
+            }
+            fresh->attachObject(slot, proxy);
+            object = proxy;
+        }
+        AcDbObjectId ownerId;
+        if (row.owner) fresh->getAcDbObjectId(ownerId, true, AcDbHandle(row.owner));
+        object->setOwnerId(ownerId);
+    }
+
+    auto rootId = [&](std::uint64_t handle) {
+        AcDbObjectId id;
+        fresh->getAcDbObjectId(id, false, AcDbHandle(handle));
+        return id;
+    };
+    AcDbObjectId blockTable = rootId(roots[0]), layerTable = rootId(roots[1]), linetypeTable = rootId(roots[2]),
+                 regAppTable = rootId(roots[3]), textStyleTable = rootId(roots[4]), namedObjects = rootId(roots[5]);
+    auto isA = [](const AcDbObjectId& id, AcRxClass* cls) {
+        return id.isValid() && id.slot()->object->isKindOf(cls);
+    };
+    if (!isA(blockTable, AcDbBlockTable::desc()) || !isA(layerTable, AcDbLayerTable::desc()) ||
+        !isA(linetypeTable, AcDbLinetypeTable::desc()) || !isA(regAppTable, AcDbRegAppTable::desc()) ||
+        !isA(textStyleTable, AcDbTextStyleTable::desc()) || !isA(namedObjects, AcDbDictionary::desc())) {
+        return fail(database, path, Acad::eDwgCorrupt, damaged + L"a symbol table or the named-object dictionary is missing).");
+    }
+    fresh->setRootIds(blockTable, layerTable, linetypeTable, regAppTable, textStyleTable, namedObjects);
+    fresh->setHandseed(AcDbHandle(roots[6]));
+    AcDbObjectId layer = clayer ? rootId(clayer) : AcDbObjectId::kNull;
+    fresh->setClayerId(layer.isValid() ? layer : fresh->layerZero());
+    if (fresh->modelSpaceId().isNull()) {
+        return fail(database, path, Acad::eDwgCorrupt, damaged + L"model space is missing).");
+    }
+
+    database.adoptContentsOf(*fresh);
+    database.setFileName(path);
+    database.setLastFileError(L"");
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring& path)
+{
+    auto reportSaveError = [&](const std::wstring& reason) {
+        std::wstring message = L"Cannot save drawing \"" + path + L"\": " + reason;
+        database.setLastFileError(message);
+        HostLog::instance().write(L"\n" + message + L"\n");
+        return Acad::eFileAccessErr;
+    };
+
+    std::string target = toUtf8(path);
+    std::string temporary = target + ".saving-" + std::to_string(::getpid());
+    std::remove(temporary.c_str());
+
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(temporary.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(raw);
+        std::remove(temporary.c_str());
+        return reportSaveError(L"the folder cannot be written.");
+    }
+    SqliteHandle db(raw);
+    auto exec = [&](const char* sql) { return sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+    auto abandon = [&](const std::wstring& reason) {
+        std::wstring detail = reason + L" (" + fromUtf8(sqlite3_errmsg(db.get())) + L")";
+        db.reset();
+        std::remove(temporary.c_str());
+        return reportSaveError(detail);
+    };
+
+    // The temporary file is renamed only once complete and synced, so no journal is needed.
+    if (!exec("PRAGMA journal_mode=OFF") || !exec("PRAGMA synchronous=OFF") ||
+        !exec(("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str()) || !exec("BEGIN") ||
+        !exec("CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)") ||
+        !exec("CREATE TABLE classes(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, dxf_name TEXT, "
+              "app_name TEXT, proxy_flags INTEGER NOT NULL, is_entity INTEGER NOT NULL)") ||
+        !exec("CREATE TABLE objects(handle INTEGER PRIMARY KEY, class_id INTEGER NOT NULL, owner INTEGER NOT NULL, "
+              "data BLOB NOT NULL)")) {
+        return abandon(L"the file cannot be created");
+    }
+
+    Statement insertClass = prepare(db.get(), "INSERT INTO classes VALUES(?,?,?,?,?,?)");
+    Statement insertObject = prepare(db.get(), "INSERT INTO objects VALUES(?,?,?,?)");
+    Statement insertMeta = prepare(db.get(), "INSERT INTO meta VALUES(?,?)");
+    if (!insertClass || !insertObject || !insertMeta) return abandon(L"the file cannot be prepared");
+
+    std::map<std::wstring, std::int64_t> classIds;
+    auto classIdFor = [&](const ProxyClassInfo& info) -> std::int64_t {
+        auto it = classIds.find(info.className);
+        if (it != classIds.end()) return it->second;
+        std::int64_t id = static_cast<std::int64_t>(classIds.size()) + 1;
+        std::string name = toUtf8(info.className), dxf = toUtf8(info.dxfName), app = toUtf8(info.appName);
+        sqlite3_bind_int64(insertClass.get(), 1, id);
+        sqlite3_bind_text(insertClass.get(), 2, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insertClass.get(), 3, dxf.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insertClass.get(), 4, app.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(insertClass.get(), 5, info.proxyFlags);
+        sqlite3_bind_int(insertClass.get(), 6, info.isEntity ? 1 : 0);
+        int rc = sqlite3_step(insertClass.get());
+        sqlite3_reset(insertClass.get());
+        if (rc != SQLITE_DONE) return -1;
+        classIds[info.className] = id;
+        return id;
+    };
+
+    std::size_t written = 0;
+    DwgMemoryFiler filer(AcDb::kFileFiler, &database);
+    for (const AcDbObjectId& id : database.allObjectIds()) {
+        if (id.isErased()) continue;  // erased objects are not saved
+        AcDbObject* object = id.slot()->object;
+        ProxyClassInfo info;
+        const std::vector<std::uint8_t>* bytes = nullptr;
+        if (auto* proxy = AcDbProxyObject::cast(object)) {
+            info = proxy->originalClass();
+            bytes = &proxy->originalData();
+        } else if (auto* proxyEntity = AcDbProxyEntity::cast(object)) {
+            info = proxyEntity->originalClass();
+            bytes = &proxyEntity->originalData();
+        } else {
+            const AcRxClass* cls = object->isA();
+            if (!cls) return abandon(L"an object has no registered class");
+            info.className = cls->name();
+            info.dxfName = cls->dxfName();
+            info.appName = cls->appName();
+            info.proxyFlags = cls->proxyFlags();
+            info.isEntity = object->isKindOf(AcDbEntity::desc());
+            filer.clear();
+            Acad::ErrorStatus es = object->dwgOut(&filer);
+            if (es != Acad::eOk) {
+                return abandon(L"object " + id.handle().text() + L" could not be written (" +
+                               fromUtf8(Acad::errorStatusName(es)) + L")");
+            }
+            bytes = &filer.bytes();
+        }
+        std::int64_t classId = classIdFor(info);
+        if (classId < 0) return abandon(L"the class table cannot be written");
+        sqlite3_bind_int64(insertObject.get(), 1, static_cast<std::int64_t>(id.handle().value()));
+        sqlite3_bind_int64(insertObject.get(), 2, classId);
+        sqlite3_bind_int64(insertObject.get(), 3, static_cast<std::int64_t>(object->ownerId().handle().value()));
+        sqlite3_bind_blob(insertObject.get(), 4, bytes->data(), static_cast<int>(bytes->size()), SQLITE_STATIC);
+        int rc = sqlite3_step(insertObject.get());
+        sqlite3_reset(insertObject.get());
+        if (rc != SQLITE_DONE) return abandon(L"an object cannot be written");
+        ++written;
+        if (saveHook()) saveHook()(written);
+    }
+
+    auto handleText = [](const AcDbObjectId& id) { return std::to_string(id.handle().value()); };
+    const std::pair<const char*, std::string> metaRows[] = {
+        {"format_version", std::to_string(kFormatVersion)},
+        {"block_table", handleText(database.blockTableId())},
+        {"layer_table", handleText(database.layerTableId())},
+        {"linetype_table", handleText(database.linetypeTableId())},
+        {"regapp_table", handleText(database.regAppTableId())},
+        {"textstyle_table", handleText(database.textStyleTableId())},
+        {"named_objects", handleText(database.namedObjectsDictionaryId())},
+        {"clayer", handleText(database.clayer())},
+        {"handseed", std::to_string(database.handseed().value())},
+    };
+    for (const auto& [key, value] : metaRows) {
+        sqlite3_bind_text(insertMeta.get(), 1, key, -1, SQLITE_STATIC);
+        sqlite3_bind_text(insertMeta.get(), 2, value.c_str(), -1, SQLITE_TRANSIENT);
+        int rc = sqlite3_step(insertMeta.get());
+        sqlite3_reset(insertMeta.get());
+        if (rc != SQLITE_DONE) return abandon(L"the header cannot be written");
+    }
+    insertClass.reset();
+    insertObject.reset();
+    insertMeta.reset();
+    if (!exec("COMMIT")) return abandon(L"the file cannot be completed");
+    db.reset();
+
+    int fd = ::open(temporary.c_str(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        if (fd >= 0) ::close(fd);
+        std::remove(temporary.c_str());
+        return reportSaveError(L"the file cannot be synced to disk.");
+    }
+    ::close(fd);
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return reportSaveError(L"the file cannot be replaced (is the folder writable?).");
+    }
+    std::string folder = target.find('/') == std::string::npos ? "." : target.substr(0, target.rfind('/'));
+    if (folder.empty()) folder = "/";
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return Acad::eOk;
+}

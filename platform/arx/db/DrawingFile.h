@@ -1,0 +1,27 @@
+// The drawing file: one SQLite database per drawing with a class table and one row per
+// object (handle, class, owner, filed bytes). Saving writes a temporary file in one
+// transaction and renames it over the old one, so an interrupted save never loses the
+// previous drawing. Reading refuses foreign, damaged and newer files with a message and
+// leaves the target database as it was.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "Acad.h"
+
+class AcDbDatabase;
+
+class DrawingFile {
+public:
+    // The format version written into every file; files of a newer one are refused.
+    static constexpr int kFormatVersion = 1;
+
+    static Acad::ErrorStatus read(AcDbDatabase& database, const std::wstring& path);
+    static Acad::ErrorStatus write(AcDbDatabase& database, const std::wstring& path);
+
+    // Called after each object row written (tests interrupt a save through it).
+    using SaveProgressHook = std::function<void(std::size_t rowsWritten)>;
+    static void setSaveProgressHook(SaveProgressHook hook);
+};

@@ -1,0 +1,327 @@
+#include "DwgMemoryFiler.h"
+
+#include <cstring>
+
+#include "AcDbDatabase.h"
+#include "AcGePoint2d.h"
+#include "AcGePoint3d.h"
+#include "AcGeScale3d.h"
+#include "AcGeVector2d.h"
+#include "AcGeVector3d.h"
+#include "HostLog.h"
+
+enum class DwgMemoryFiler::Tag : std::uint8_t {
+    Int8 = 1, Int16, Int32, Int64, UInt8, UInt16, UInt32, UInt64, Bool, Double, String,
+    Point2d, Point3d, Vector2d, Vector3d, Scale3d, Bytes, Address, Handle,
+    HardOwnership, SoftOwnership, HardPointer, SoftPointer,
+};
+
+Acad::ErrorStatus AcDbDwgFiler::readString(wchar_t** value)
+{
+    if (!value) return Acad::eInvalidInput;
+    std::wstring text;
+    Acad::ErrorStatus es = readString(text);
+    *value = new wchar_t[text.size() + 1];
+    std::memcpy(*value, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    return es;
+}
+
+DwgMemoryFiler::DwgMemoryFiler(AcDb::FilerType type, AcDbDatabase* database)
+    : m_type(type), m_database(database)
+{
+}
+
+void DwgMemoryFiler::setBytes(const void* data, std::size_t size)
+{
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    m_bytes.assign(p, p + size);
+    m_readPos = 0;
+    m_status = Acad::eOk;
+}
+
+void DwgMemoryFiler::putTag(Tag tag) { m_bytes.push_back(static_cast<std::uint8_t>(tag)); }
+
+void DwgMemoryFiler::putRaw(const void* data, std::size_t size)
+{
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    m_bytes.insert(m_bytes.end(), p, p + size);
+}
+
+bool DwgMemoryFiler::takeTag(Tag tag, std::size_t size)
+{
+    if (m_status != Acad::eOk) return false;
+    if (m_readPos >= m_bytes.size() || m_bytes.size() - m_readPos < 1 + size ||
+        m_bytes[m_readPos] != static_cast<std::uint8_t>(tag)) {
+        m_status = Acad::eFilerError;
+        return false;
+    }
+    ++m_readPos;
+    return true;
+}
+
+void DwgMemoryFiler::takeRaw(void* data, std::size_t size)
+{
+    std::memcpy(data, m_bytes.data() + m_readPos, size);
+    m_readPos += size;
+}
+
+void DwgMemoryFiler::putDoubles(Tag tag, const double* values, int count)
+{
+    putTag(tag);
+    putRaw(values, sizeof(double) * count);
+}
+
+bool DwgMemoryFiler::takeDoubles(Tag tag, double* values, int count)
+{
+    if (!takeTag(tag, sizeof(double) * count)) {
+        for (int i = 0; i < count; ++i) values[i] = 0.0;
+        return false;
+    }
+    takeRaw(values, sizeof(double) * count);
+    return true;
+}
+
+#define NVK_SCALAR_FILING(NAME, TYPE, TAG)                                       \
+    Acad::ErrorStatus DwgMemoryFiler::read##NAME(TYPE* value)                    \
+    {                                                                            \
+        TYPE v{};                                                                \
+        if (takeTag(Tag::TAG, sizeof(TYPE))) takeRaw(&v, sizeof(TYPE));          \
+        if (value) *value = v;                                                   \
+        return m_status;                                                         \
+    }                                                                            \
+    Acad::ErrorStatus DwgMemoryFiler::write##NAME(TYPE value)                    \
+    {                                                                            \
+        putTag(Tag::TAG);                                                        \
+        putRaw(&value, sizeof(TYPE));                                            \
+        return m_status;                                                         \
+    }
+
+NVK_SCALAR_FILING(Int8, Adesk::Int8, Int8)
+NVK_SCALAR_FILING(Int16, Adesk::Int16, Int16)
+NVK_SCALAR_FILING(Int32, Adesk::Int32, Int32)
+NVK_SCALAR_FILING(Int64, Adesk::Int64, Int64)
+NVK_SCALAR_FILING(UInt8, Adesk::UInt8, UInt8)
+NVK_SCALAR_FILING(UInt16, Adesk::UInt16, UInt16)
+NVK_SCALAR_FILING(UInt32, Adesk::UInt32, UInt32)
+NVK_SCALAR_FILING(UInt64, Adesk::UInt64, UInt64)
+NVK_SCALAR_FILING(Double, double, Double)
+#undef NVK_SCALAR_FILING
+
+Acad::ErrorStatus DwgMemoryFiler::readBool(bool* value)
+{
+    std::uint8_t v = 0;
+    if (takeTag(Tag::Bool, 1)) takeRaw(&v, 1);
+    if (value) *value = v != 0;
+    return m_status;
+}
+
+Acad::ErrorStatus DwgMemoryFiler::writeBool(bool value)
+{
+    putTag(Tag::Bool);
+    std::uint8_t v = value ? 1 : 0;
+    putRaw(&v, 1);
+    return m_status;
+}
+
+Acad::ErrorStatus DwgMemoryFiler::readString(std::wstring& value)
+{
+    value.clear();
+    std::uint32_t length = 0;
+    if (!takeTag(Tag::String, sizeof(length))) return m_status;
+    takeRaw(&length, sizeof(length));
+    if (m_bytes.size() - m_readPos < length) {
+        m_status = Acad::eFilerError;
+        return m_status;
+    }
+    std::string utf8(reinterpret_cast<const char*>(m_bytes.data() + m_readPos), length);
+    m_readPos += length;
+    value = fromUtf8(utf8);
+    return m_status;
+}
+
+Acad::ErrorStatus DwgMemoryFiler::writeString(const std::wstring& value)
+{
+    std::string utf8 = toUtf8(value);
+    auto length = static_cast<std::uint32_t>(utf8.size());
+    putTag(Tag::String);
+    putRaw(&length, sizeof(length));
+    putRaw(utf8.data(), utf8.size());
+    return m_status;
+}
+
+Acad::ErrorStatus DwgMemoryFiler::readBytes(void* buffer, Adesk::UInt64 size)
+{
+    std::uint64_t length = 0;
+    if (!takeTag(Tag::Bytes, sizeof(length))) return m_status;
+    takeRaw(&length, sizeof(length));
+    if (length != size || m_bytes.size() - m_readPos < length) {
+        m_status = Acad::eFilerError;
+        return m_status;
+    }
+    if (buffer && size) std::memcpy(buffer, m_bytes.data() + m_readPos, size);
+    m_readPos += length;
+    return m_status;
+}
+
+Acad::ErrorStatus DwgMemoryFiler::writeBytes(const void* buffer, Adesk::UInt64 size)
+{
+    std::uint64_t length = buffer ? size : 0;
+    putTag(Tag::Bytes);
+    putRaw(&length, sizeof(length));
+    if (length) putRaw(buffer, length);
+    return m_status;
+}
+
+Acad::ErrorStatus DwgMemoryFiler::readAddress(void** value)
+{
+    std::uint64_t raw = 0;
+    // An address only means something inside this process: a file never carries one.
+    if (m_type == AcDb::kFileFiler) m_status = Acad::eFilerError;
+    if (takeTag(Tag::Address, sizeof(raw))) takeRaw(&raw, sizeof(raw));
+    if (value) *value = m_status == Acad::eOk ? reinterpret_cast<void*>(raw) : nullptr;
+    return m_status;
+}
+
+Acad::ErrorStatus DwgMemoryFiler::writeAddress(const void* value)
+{
+    auto raw = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(value));
+    putTag(Tag::Address);
+    putRaw(&raw, sizeof(raw));
+    return m_status;
+}
+
+Acad::ErrorStatus DwgMemoryFiler::readDbHandle(AcDbHandle* value)
+{
+    std::uint64_t raw = 0;
+    if (takeTag(Tag::Handle, sizeof(raw))) takeRaw(&raw, sizeof(raw));
+    if (value) *value = AcDbHandle(raw);
+    return m_status;
+}
+
+Acad::ErrorStatus DwgMemoryFiler::writeDbHandle(const AcDbHandle& value)
+{
+    std::uint64_t raw = value.value();
+    putTag(Tag::Handle);
+    putRaw(&raw, sizeof(raw));
+    return m_status;
+}
+
+Acad::ErrorStatus DwgMemoryFiler::readId(Tag tag, AcDbObjectId& id)
+{
+    id = AcDbObjectId::kNull;
+    std::uint64_t raw = 0;
+    if (!takeTag(tag, sizeof(raw))) return m_status;
+    takeRaw(&raw, sizeof(raw));
+    if (raw != 0 && m_database) {
+        m_database->getAcDbObjectId(id, m_createMissingIds, AcDbHandle(raw));
+    }
+    if (m_translator && !id.isNull()) id = m_translator(id);
+    return m_status;
+}
+
+Acad::ErrorStatus DwgMemoryFiler::writeId(Tag tag, const AcDbObjectId& id)
+{
+    std::uint64_t raw = id.isNull() ? 0 : id.handle().value();
+    putTag(tag);
+    putRaw(&raw, sizeof(raw));
+    return m_status;
+}
+
+Acad::ErrorStatus DwgMemoryFiler::readHardOwnershipId(AcDbHardOwnershipId* id)
+{
+    AcDbObjectId v;
+    readId(Tag::HardOwnership, v);
+    if (id) *id = AcDbHardOwnershipId(v);
+    return m_status;
+}
+Acad::ErrorStatus DwgMemoryFiler::writeHardOwnershipId(const AcDbHardOwnershipId& id) { return writeId(Tag::HardOwnership, id); }
+Acad::ErrorStatus DwgMemoryFiler::readSoftOwnershipId(AcDbSoftOwnershipId* id)
+{
+    AcDbObjectId v;
+    readId(Tag::SoftOwnership, v);
+    if (id) *id = AcDbSoftOwnershipId(v);
+    return m_status;
+}
+Acad::ErrorStatus DwgMemoryFiler::writeSoftOwnershipId(const AcDbSoftOwnershipId& id) { return writeId(Tag::SoftOwnership, id); }
+Acad::ErrorStatus DwgMemoryFiler::readHardPointerId(AcDbHardPointerId* id)
+{
+    AcDbObjectId v;
+    readId(Tag::HardPointer, v);
+    if (id) *id = AcDbHardPointerId(v);
+    return m_status;
+}
+Acad::ErrorStatus DwgMemoryFiler::writeHardPointerId(const AcDbHardPointerId& id) { return writeId(Tag::HardPointer, id); }
+Acad::ErrorStatus DwgMemoryFiler::readSoftPointerId(AcDbSoftPointerId* id)
+{
+    AcDbObjectId v;
+    readId(Tag::SoftPointer, v);
+    if (id) *id = AcDbSoftPointerId(v);
+    return m_status;
+}
+Acad::ErrorStatus DwgMemoryFiler::writeSoftPointerId(const AcDbSoftPointerId& id) { return writeId(Tag::SoftPointer, id); }
+
+Acad::ErrorStatus DwgMemoryFiler::readPoint2d(AcGePoint2d* value)
+{
+    double v[2];
+    takeDoubles(Tag::Point2d, v, 2);
+    if (value) *value = AcGePoint2d(v[0], v[1]);
+    return m_status;
+}
+Acad::ErrorStatus DwgMemoryFiler::writePoint2d(const AcGePoint2d& value)
+{
+    double v[2] = {value.x, value.y};
+    putDoubles(Tag::Point2d, v, 2);
+    return m_status;
+}
+Acad::ErrorStatus DwgMemoryFiler::readPoint3d(AcGePoint3d* value)
+{
+    double v[3];
+    takeDoubles(Tag::Point3d, v, 3);
+    if (value) *value = AcGePoint3d(v[0], v[1], v[2]);
+    return m_status;
+}
+Acad::ErrorStatus DwgMemoryFiler::writePoint3d(const AcGePoint3d& value)
+{
+    double v[3] = {value.x, value.y, value.z};
+    putDoubles(Tag::Point3d, v, 3);
+    return m_status;
+}
+Acad::ErrorStatus DwgMemoryFiler::readVector2d(AcGeVector2d* value)
+{
+    double v[2];
+    takeDoubles(Tag::Vector2d, v, 2);
+    if (value) *value = AcGeVector2d(v[0], v[1]);
+    return m_status;
+}
+Acad::ErrorStatus DwgMemoryFiler::writeVector2d(const AcGeVector2d& value)
+{
+    double v[2] = {value.x, value.y};
+    putDoubles(Tag::Vector2d, v, 2);
+    return m_status;
+}
+Acad::ErrorStatus DwgMemoryFiler::readVector3d(AcGeVector3d* value)
+{
+    double v[3];
+    takeDoubles(Tag::Vector3d, v, 3);
+    if (value) *value = AcGeVector3d(v[0], v[1], v[2]);
+    return m_status;
+}
+Acad::ErrorStatus DwgMemoryFiler::writeVector3d(const AcGeVector3d& value)
+{
+    double v[3] = {value.x, value.y, value.z};
+    putDoubles(Tag::Vector3d, v, 3);
+    return m_status;
+}
+Acad::ErrorStatus DwgMemoryFiler::readScale3d(AcGeScale3d* value)
+{
+    double v[3];
+    takeDoubles(Tag::Scale3d, v, 3);
+    if (value) *value = AcGeScale3d(v[0], v[1], v[2]);
+    return m_status;
+}
+Acad::ErrorStatus DwgMemoryFiler::writeScale3d(const AcGeScale3d& value)
+{
+    double v[3] = {value.sx, value.sy, value.sz};
+    putDoubles(Tag::Scale3d, v, 3);
+    return m_status;
+}

@@ -1,0 +1,107 @@
+// The one concrete DWG filer: a typed byte stream in memory. Every item carries a tag, so
+// reading a value of the wrong kind, or past the end, is a status instead of garbage.
+// The same class serves files, copies, undo records and paging; only its kind differs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "AcDbDwgFiler.h"
+
+class DwgMemoryFiler : public AcDbDwgFiler {
+public:
+    // Translates ids while reading (deep clone, wblock); null keeps them as they are.
+    using IdTranslator = std::function<AcDbObjectId(const AcDbObjectId&)>;
+
+    DwgMemoryFiler(AcDb::FilerType type, AcDbDatabase* database);
+
+    AcDb::FilerType filerType() const override { return m_type; }
+    Acad::ErrorStatus filerStatus() const override { return m_status; }
+    void setFilerStatus(Acad::ErrorStatus status) override { m_status = status; }
+    void resetFilerStatus() override { m_status = Acad::eOk; }
+    AcDbDatabase* database() const override { return m_database; }
+    void setDatabase(AcDbDatabase* database) { m_database = database; }
+    // Ids read from the stream are looked up in this database; unknown handles get a
+    // placeholder slot there (drawing files reference objects not read yet).
+    void setCreateMissingIds(bool create) { m_createMissingIds = create; }
+    void setIdTranslator(IdTranslator translator) { m_translator = std::move(translator); }
+
+    const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
+    void setBytes(std::vector<std::uint8_t> bytes) { m_bytes = std::move(bytes); m_readPos = 0; m_status = Acad::eOk; }
+    void setBytes(const void* data, std::size_t size);
+    void rewind() { m_readPos = 0; m_status = Acad::eOk; }
+    std::size_t readPosition() const { return m_readPos; }
+    bool atEnd() const { return m_readPos >= m_bytes.size(); }
+    void clear() { m_bytes.clear(); m_readPos = 0; m_status = Acad::eOk; }
+
+    Acad::ErrorStatus readHardOwnershipId(AcDbHardOwnershipId* id) override;
+    Acad::ErrorStatus writeHardOwnershipId(const AcDbHardOwnershipId& id) override;
+    Acad::ErrorStatus readSoftOwnershipId(AcDbSoftOwnershipId* id) override;
+    Acad::ErrorStatus writeSoftOwnershipId(const AcDbSoftOwnershipId& id) override;
+    Acad::ErrorStatus readHardPointerId(AcDbHardPointerId* id) override;
+    Acad::ErrorStatus writeHardPointerId(const AcDbHardPointerId& id) override;
+    Acad::ErrorStatus readSoftPointerId(AcDbSoftPointerId* id) override;
+    Acad::ErrorStatus writeSoftPointerId(const AcDbSoftPointerId& id) override;
+
+    Acad::ErrorStatus readInt8(Adesk::Int8* value) override;
+    Acad::ErrorStatus writeInt8(Adesk::Int8 value) override;
+    Acad::ErrorStatus readInt16(Adesk::Int16* value) override;
+    Acad::ErrorStatus writeInt16(Adesk::Int16 value) override;
+    Acad::ErrorStatus readInt32(Adesk::Int32* value) override;
+    Acad::ErrorStatus writeInt32(Adesk::Int32 value) override;
+    Acad::ErrorStatus readInt64(Adesk::Int64* value) override;
+    Acad::ErrorStatus writeInt64(Adesk::Int64 value) override;
+    Acad::ErrorStatus readUInt8(Adesk::UInt8* value) override;
+    Acad::ErrorStatus writeUInt8(Adesk::UInt8 value) override;
+    Acad::ErrorStatus readUInt16(Adesk::UInt16* value) override;
+    Acad::ErrorStatus writeUInt16(Adesk::UInt16 value) override;
+    Acad::ErrorStatus readUInt32(Adesk::UInt32* value) override;
+    Acad::ErrorStatus writeUInt32(Adesk::UInt32 value) override;
+    Acad::ErrorStatus readUInt64(Adesk::UInt64* value) override;
+    Acad::ErrorStatus writeUInt64(Adesk::UInt64 value) override;
+    Acad::ErrorStatus readBool(bool* value) override;
+    Acad::ErrorStatus writeBool(bool value) override;
+    Acad::ErrorStatus readDouble(double* value) override;
+    Acad::ErrorStatus writeDouble(double value) override;
+    using AcDbDwgFiler::readString;
+    using AcDbDwgFiler::writeString;
+    Acad::ErrorStatus readString(std::wstring& value) override;
+    Acad::ErrorStatus writeString(const std::wstring& value) override;
+    Acad::ErrorStatus readBytes(void* buffer, Adesk::UInt64 size) override;
+    Acad::ErrorStatus writeBytes(const void* buffer, Adesk::UInt64 size) override;
+    Acad::ErrorStatus readAddress(void** value) override;
+    Acad::ErrorStatus writeAddress(const void* value) override;
+    Acad::ErrorStatus readDbHandle(AcDbHandle* value) override;
+    Acad::ErrorStatus writeDbHandle(const AcDbHandle& value) override;
+    Acad::ErrorStatus readPoint2d(AcGePoint2d* value) override;
+    Acad::ErrorStatus writePoint2d(const AcGePoint2d& value) override;
+    Acad::ErrorStatus readPoint3d(AcGePoint3d* value) override;
+    Acad::ErrorStatus writePoint3d(const AcGePoint3d& value) override;
+    Acad::ErrorStatus readVector2d(AcGeVector2d* value) override;
+    Acad::ErrorStatus writeVector2d(const AcGeVector2d& value) override;
+    Acad::ErrorStatus readVector3d(AcGeVector3d* value) override;
+    Acad::ErrorStatus writeVector3d(const AcGeVector3d& value) override;
+    Acad::ErrorStatus readScale3d(AcGeScale3d* value) override;
+    Acad::ErrorStatus writeScale3d(const AcGeScale3d& value) override;
+
+private:
+    enum class Tag : std::uint8_t;
+    void putTag(Tag tag);
+    void putRaw(const void* data, std::size_t size);
+    // Checks the next tag and that size bytes follow it; sets the status when not.
+    bool takeTag(Tag tag, std::size_t size);
+    void takeRaw(void* data, std::size_t size);
+    bool takeDoubles(Tag tag, double* values, int count);
+    void putDoubles(Tag tag, const double* values, int count);
+    Acad::ErrorStatus readId(Tag tag, AcDbObjectId& id);
+    Acad::ErrorStatus writeId(Tag tag, const AcDbObjectId& id);
+
+    AcDb::FilerType m_type;
+    AcDbDatabase* m_database;
+    bool m_createMissingIds = false;
+    IdTranslator m_translator;
+    std::vector<std::uint8_t> m_bytes;
+    std::size_t m_readPos = 0;
+    Acad::ErrorStatus m_status = Acad::eOk;
+};

@@ -1,0 +1,143 @@
+#include "HostLog.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cwchar>
+#include <fstream>
+#include <iostream>
+
+HostLog& HostLog::instance()
+{
+    static HostLog log;
+    return log;
+}
+
+void HostLog::write(const std::string& utf8Text)
+{
+    m_text += utf8Text;
+    if (m_echo) {
+        std::cout << utf8Text;
+        std::cout.flush();
+    }
+    if (!m_filePath.empty()) {
+        std::ofstream out(m_filePath, std::ios::app | std::ios::binary);
+        out << utf8Text;
+    }
+    for (auto& [token, listener] : m_listeners) listener(utf8Text);
+}
+
+void HostLog::write(const std::wstring& text) { write(toUtf8(text)); }
+
+bool HostLog::setLogFile(const std::string& path)
+{
+    m_filePath.clear();
+    if (path.empty()) return true;
+    std::ofstream out(path, std::ios::trunc | std::ios::binary);
+    if (!out) return false;
+    m_filePath = path;
+    return true;
+}
+
+int HostLog::addListener(Listener listener)
+{
+    int token = m_nextToken++;
+    m_listeners.emplace_back(token, std::move(listener));
+    return token;
+}
+
+void HostLog::removeListener(int token)
+{
+    std::erase_if(m_listeners, [token](const auto& entry) { return entry.first == token; });
+}
+
+int acutPrintf(const wchar_t* format, ...)
+{
+    if (!format) return 0;
+    // Modules pass MSVC-style "%s" for wide strings; glibc's wide printf reads "%s" as a
+    // narrow string, so map it to "%ls" before formatting.
+    std::wstring fixed;
+    for (const wchar_t* p = format; *p; ++p) {
+        fixed += *p;
+        if (*p != L'%') continue;
+        const wchar_t* q = p + 1;
+        std::wstring spec;
+        while (*q && std::wcschr(L"-+ #0123456789.*", *q)) spec += *q++;
+        if (*q == L'%') { fixed += spec + L"%"; p = q; continue; }
+        if (*q == L's' || *q == L'c') { fixed += spec + L"l" + *q; p = q; continue; }
+        fixed += spec;
+        p = q - 1;
+    }
+    va_list args;
+    va_start(args, format);
+    std::wstring buffer(256, L'\0');
+    int n = 0;
+    for (;;) {
+        va_list copy;
+        va_copy(copy, args);
+        n = std::vswprintf(buffer.data(), buffer.size(), fixed.c_str(), copy);
+        va_end(copy);
+        if (n >= 0) break;
+        if (buffer.size() > (1u << 20)) { n = 0; break; }
+        buffer.resize(buffer.size() * 4);
+    }
+    va_end(args);
+    buffer.resize(n > 0 ? n : 0);
+    HostLog::instance().write(buffer);
+    return n;
+}
+
+std::string toUtf8(const std::wstring& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t wc : text) {
+        auto c = static_cast<std::uint32_t>(wc);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::wstring fromUtf8(const std::string& text)
+{
+    // Invalid sequences become U+FFFD instead of being dropped, so a damaged name stays visible.
+    std::wstring out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        auto b = static_cast<unsigned char>(text[i]);
+        std::uint32_t c = 0;
+        int extra = 0;
+        if (b < 0x80) { c = b; }
+        else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; extra = 1; }
+        else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; extra = 2; }
+        else if ((b & 0xF8) == 0xF0) { c = b & 0x07; extra = 3; }
+        else { out += L'\uFFFD'; ++i; continue; }
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= n) { ok = false; break; }
+            auto cb = static_cast<unsigned char>(text[i + k]);
+            if ((cb & 0xC0) != 0x80) { ok = false; break; }
+            c = (c << 6) | (cb & 0x3F);
+        }
+        if (!ok) { out += L'\uFFFD'; ++i; continue; }
+        out += static_cast<wchar_t>(c);
+        i += extra + 1;
+    }
+    return out;
+}
