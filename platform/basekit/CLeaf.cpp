@@ -175,11 +175,6 @@ void CLeaf::SetFirstValue(const std::wstring& value, wchar_t separator)
     m_writing = true;
 }
 
-void CLeaf::SetFirstValue(const wchar_t* value, wchar_t separator)
-{
-    SetFirstValue(std::wstring(value ? value : L""), separator);
-}
-
 void CLeaf::SetFirstValue(int value, const wchar_t* format, wchar_t separator)
 {
     SetFirstValue(basekit::formatNumber(format, static_cast<long long>(value)), separator);
@@ -204,8 +199,6 @@ void CLeaf::SetNextValue(const std::wstring& value)
     m_value.push_back(m_writeSeparator);
     m_value += EscapeValue(value, m_writeSeparator);
 }
-
-void CLeaf::SetNextValue(const wchar_t* value) { SetNextValue(std::wstring(value ? value : L"")); }
 
 void CLeaf::SetNextValue(int value, const wchar_t* format)
 {

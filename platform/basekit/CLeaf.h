@@ -60,16 +60,14 @@ public:
     // Writing in order: SetFirstValue replaces all values, SetNextValue appends one,
     // ExitSetValues ends the sequence (the value text is complete after every call).
     void SetFirstValue(const std::wstring& value, wchar_t separator = L':');
-    void SetFirstValue(const wchar_t* value, wchar_t separator = L':');
     void SetFirstValue(int value, const wchar_t* format, wchar_t separator = L':');
     void SetFirstValue(double value, const wchar_t* format, wchar_t separator = L':');
     void SetNextValue(const std::wstring& value);
-    void SetNextValue(const wchar_t* value);
     void SetNextValue(int value, const wchar_t* format = L"%i");
     void SetNextValue(double value, const wchar_t* format = L"%f");
     void ExitSetValues();
 
-    // Splits a raw value text; the inverse of joining values with SetNextValue.
+    // The escaped form of one value as it stands in the raw value text.
     static std::wstring EscapeValue(const std::wstring& value, wchar_t separator);
 
 private:

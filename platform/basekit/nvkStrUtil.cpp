@@ -1,0 +1,96 @@
+#include "nvkStrUtil.h"
+
+#include "TextCodec.h"
+
+#include <fstream>
+#include <iterator>
+
+int nvkStrUtil::FindAndReplace(std::wstring& text, const std::wstring& find, const std::wstring& replace)
+{
+    if (find.empty())
+        return 0;
+    int count = 0;
+    std::size_t pos = 0;
+    while ((pos = text.find(find, pos)) != std::wstring::npos) {
+        text.replace(pos, find.size(), replace);
+        pos += replace.size();
+        ++count;
+    }
+    return count;
+}
+
+std::wstring nvkStrUtil::SubStrRightFromLastOccurence(const std::wstring& text, wchar_t ch)
+{
+    const std::size_t pos = text.rfind(ch);
+    return pos == std::wstring::npos ? text : text.substr(pos + 1);
+}
+
+std::wstring nvkStrUtil::SubStrRightFromFirstOccurence(const std::wstring& text, wchar_t ch)
+{
+    const std::size_t pos = text.find(ch);
+    return pos == std::wstring::npos ? text : text.substr(pos + 1);
+}
+
+std::wstring nvkStrUtil::removeAllNonNumeric(const std::wstring& text)
+{
+    std::wstring out;
+    bool digit = false;
+    for (wchar_t c : text) {
+        if (c >= L'0' && c <= L'9') {
+            out.push_back(c);
+            digit = true;
+        } else if (c == L'.' || c == L'-' || c == L'+') {
+            out.push_back(c);
+        } else if (c == L',') {
+            out.push_back(L'.');
+        }
+    }
+    return digit ? out : std::wstring();
+}
+
+bool nvkStrUtil::readStringlistFromFile(const std::wstring& path, std::vector<std::wstring>& lines, int codePage)
+{
+    lines.clear();
+    std::ifstream in(basekit::hostPath(path), std::ios::binary);
+    if (!in)
+        return false;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::wstring text;
+    if (codePage == 1252) {
+        text = basekit::fromCp1252(bytes);
+    } else {
+        if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            bytes.erase(0, 3);
+        if (codePage == 65001) {
+            text = basekit::fromUtf8Lenient(bytes);
+        } else {
+            auto utf8 = basekit::fromUtf8(bytes);
+            text = utf8 ? *utf8 : basekit::fromCp1252(bytes);
+        }
+    }
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find(L'\n', begin);
+        if (end == std::wstring::npos)
+            end = text.size();
+        std::wstring line = text.substr(begin, end - begin);
+        if (!line.empty() && line.back() == L'\r')
+            line.pop_back();
+        lines.push_back(line);
+        begin = end + 1;
+    }
+    return true;
+}
+
+bool nvkStrUtil::writeStringlistToFile(const std::vector<std::wstring>& lines, const std::wstring& path, int codePage)
+{
+    std::ofstream out(basekit::hostPath(path), std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    for (const std::wstring& line : lines) {
+        const std::string bytes = codePage == 1252 ? basekit::toCp1252(line) : basekit::toUtf8(line);
+        out << bytes << "\r\n";
+    }
+    out.flush();
+    return static_cast<bool>(out);
+}
