@@ -1,0 +1,210 @@
+#include "CAusleger.h"
+
+#include "LoopDebug.h"
+#include "ObjectRegistry.h"
+
+#include <algorithm>
+#include <cmath>
+
+void (*g_loopweaveFaultHook)() = nullptr;
+
+namespace {
+
+// For a spiral the loop is laid from the given end towards the given start, so the
+// points this call appends are reversed at the end. Points the caller's array held
+// before the call are left where they were.
+class ResultOrderGuard {
+public:
+    ResultOrderGuard(CPointPtrArray& result, CAusleger::EAuslegeart kind)
+        : m_result(result), m_kind(kind), m_firstAppended(result.GetSize())
+    {
+    }
+    ~ResultOrderGuard()
+    {
+        if (m_kind != CAusleger::eSpirale)
+            return;
+        std::intptr_t i = m_firstAppended;
+        std::intptr_t j = m_result.GetSize() - 1;
+        for (; i < j; ++i, --j)
+            std::swap(m_result[i], m_result[j]);
+    }
+    ResultOrderGuard(const ResultOrderGuard&) = delete;
+    ResultOrderGuard& operator=(const ResultOrderGuard&) = delete;
+
+    std::intptr_t firstAppended() const { return m_firstAppended; }
+
+private:
+    CPointPtrArray& m_result;
+    CAusleger::EAuslegeart m_kind;
+    std::intptr_t m_firstAppended;
+};
+
+class RegistryScope {
+public:
+    RegistryScope() { acquireRegistry(); }
+    ~RegistryScope() { releaseRegistry(); }
+    RegistryScope(const RegistryScope&) = delete;
+    RegistryScope& operator=(const RegistryScope&) = delete;
+};
+
+bool isFinitePoint(const nvkBasePoint2d& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+void appendFallback(CPointPtrArray& result, const nvkBasePoint2d& start, const nvkBasePoint2d& end)
+{
+    result.Add(new nvkBasePoint2d(start));
+    result.Add(new nvkBasePoint2d(end));
+}
+
+} // namespace
+
+void CArrayUnique::addUnique(const nvkBasePoint2d& p)
+{
+    if (GetSize() > 0 && isEqual(GetAt(GetSize() - 1), p))
+        return;
+    Add(p);
+}
+
+void CAusleger::legeAus(CPointPtrArray& result, CPointPtrArray& outerPolygon, CPointArrayPtrArray* holes,
+                        EAuslegeart kind, EAuslegesystem system, EMaeanderSchlaufeRichtung direction,
+                        nvkBasePoint2d start, nvkBasePoint2d end, double spacing, double angle,
+                        double edgeDistance, CDebugging* debugging)
+{
+    ResultOrderGuard guard(result, kind);
+    if (kind == eSpirale)
+        std::swap(start, end);
+    try {
+        CAusleger layout(outerPolygon, holes, kind, system, direction, start, end, spacing, angle, edgeDistance,
+                         debugging);
+        layout.execute();
+        if (layout.pResult && layout.pResult->GetSize() > 2) {
+            for (std::intptr_t i = 0; i < layout.pResult->GetSize(); ++i)
+                result.Add((*layout.pResult)[i]);
+            layout.pResult->RemoveAll(); // ownership passed to the caller
+        } else {
+            appendFallback(result, start, end);
+        }
+    } catch (...) {
+        // Whatever the layout appended is taken back, and the caller receives the promised
+        // start and end point instead of nothing.
+        while (result.GetSize() > guard.firstAppended()) {
+            delete result[result.GetSize() - 1];
+            result.RemoveAt(result.GetSize() - 1);
+        }
+        try {
+            appendFallback(result, start, end);
+        } catch (...) {
+        }
+    }
+}
+
+CAusleger::CAusleger(CPointPtrArray& outerPolygon, CPointArrayPtrArray* holes, EAuslegeart kindArg,
+                     EAuslegesystem systemArg, EMaeanderSchlaufeRichtung directionArg, nvkBasePoint2d start,
+                     nvkBasePoint2d end, double spacingArg, double angle, double edgeDistanceArg,
+                     CDebugging* debugging)
+{
+    startPoint = nvkBasePoint2d(0.0, 0.0);
+    endPoint = nvkBasePoint2d(0.0, 0.0);
+    init(outerPolygon, holes, kindArg, systemArg, directionArg, start, end, spacingArg, angle, edgeDistanceArg,
+         debugging);
+}
+
+CAusleger::~CAusleger()
+{
+    if (pResult) {
+        for (std::intptr_t i = 0; i < pResult->GetSize(); ++i)
+            delete (*pResult)[i];
+        delete pResult;
+    }
+    delete pAngle;
+}
+
+void CAusleger::init(CPointPtrArray& outerPolygon, CPointArrayPtrArray* holes, EAuslegeart kindArg,
+                     EAuslegesystem systemArg, EMaeanderSchlaufeRichtung directionArg, nvkBasePoint2d start,
+                     nvkBasePoint2d end, double spacingArg, double angle, double edgeDistanceArg,
+                     CDebugging* debugging)
+{
+    (void)holes; // accepted and not used: no layout avoids holes
+    kind = kindArg;
+    system = systemArg;
+    direction = directionArg;
+    startPoint = start;
+    endPoint = end;
+    spacing = spacingArg;
+    pAngle = new Angle(angle);
+    edgeDistance = edgeDistanceArg;
+    minFactor = 0.6;
+    factor = 1.0;
+    if (edgeDistance < 0.0 || std::fabs(edgeDistance) <= 1e-10 || edgeDistance > spacing + 1e-10)
+        edgeDistance = spacing * 0.5;
+    pResult = nullptr;
+    pDebugging = debugging;
+    loopdebug::setInterface(debugging);
+    if (debugging)
+        debugging->clear();
+
+    CPolygon outline;
+    outline.disableAutoUpdate();
+    for (std::intptr_t i = 0; i < outerPolygon.GetSize(); ++i) {
+        const nvkBasePoint2d* p = outerPolygon[i];
+        if (p && isFinitePoint(*p))
+            outline.addPoint(*p);
+    }
+    outline.enableAutoUpdate();
+    copyFrom(outline);
+
+    POSITION pos = nullptr;
+    nvkBasePoint2d snapped;
+    getClosestPointOnPolygon(startPoint, *this, pos, snapped, nullptr);
+    if (snapped.x != DBL_MAX && snapped.y != DBL_MAX)
+        startPoint = snapped;
+    getClosestPointOnPolygon(endPoint, *this, pos, snapped, nullptr);
+    if (snapped.x != DBL_MAX && snapped.y != DBL_MAX)
+        endPoint = snapped;
+}
+
+void CAusleger::execute()
+{
+    RegistryScope registryScope;
+    if (g_loopweaveFaultHook)
+        g_loopweaveFaultHook();
+    // Outside input: a spacing that is not a positive number, or points that are not
+    // numbers, would make every offset and walk meaningless; no layout then.
+    if (!(std::isfinite(spacing) && spacing > 0.0) || !isFinitePoint(startPoint) || !isFinitePoint(endPoint) ||
+        GetCount() < 3)
+        return;
+
+    CPolygon::spacing = edgeDistance;
+    level = -1;
+    joinEdges();
+
+    PointArray startLead, endLead;
+    nvkBasePoint2d a = unsetPoint();
+    nvkBasePoint2d b = unsetPoint();
+    bool forward = false;
+    CPolygon* outerRing = nullptr;
+    if (!getStartEndAndAdjustPoly(this, outerRing, a, b, forward, startLead, endLead))
+        return;
+
+    if (kind == eSpirale && system == eSystem2) {
+        if (!layoutSpiral(this, outerRing, forward))
+            return;
+    } else if (kind == eMaeander && system == eSystem2) {
+        if (!layoutMeander(this, outerRing, a, b))
+            return;
+    }
+    if (!pResult)
+        return;
+
+    CPointPtrArray kept;
+    kept.Copy(*pResult);
+    pResult->RemoveAll();
+    for (std::intptr_t i = 0; i < startLead.GetSize(); ++i)
+        pResult->Add(new nvkBasePoint2d(startLead[i]));
+    for (std::intptr_t i = 0; i < kept.GetSize(); ++i)
+        pResult->Add(kept[i]);
+    for (std::intptr_t i = endLead.GetSize() - 1; i >= 0; --i)
+        pResult->Add(new nvkBasePoint2d(endLead[i]));
+}

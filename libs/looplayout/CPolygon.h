@@ -1,0 +1,135 @@
+// CPolygon: the one shape type of the layout library, a closed ring of 2D points with its
+// bounding box, orientation, inward unit normal per edge, place in the tree of nested
+// rings, entry and exit locations and the wormholes joining it to neighbouring rings.
+// Vertices are addressed by their list POSITION; the ring closes implicitly.
+#pragma once
+
+#include "Angle.h"
+#include "CArray.h"
+#include "CList.h"
+#include "CMap.h"
+#include "GeometryPrimitives.h"
+#include "nvkBasePoint2d.h"
+
+#include <cfloat>
+
+class CWormhole;
+class CWormholeLocation;
+
+using PointList = CList<nvkBasePoint2d, const nvkBasePoint2d&>;
+using PointArray = CArray<nvkBasePoint2d, const nvkBasePoint2d&>;
+
+class CPolygon {
+public:
+    CPolygon();
+    CPolygon(const CPolygon&) = delete;
+    CPolygon& operator=(const CPolygon&) = delete;
+    ~CPolygon();
+
+    // --- vertices, orientation and normals
+    POSITION addPoint(const nvkBasePoint2d& p);
+    void removeAllPoints();
+    void copyFrom(const CPolygon& other);
+    void disableAutoUpdate() { autoUpdate = false; }
+    void enableAutoUpdate();
+    void updateOrientation();
+    bool isClockwise() const { return clockwise; }
+    bool calculateNormals();
+    bool getOrthogonalVectorPointingInside(const nvkBasePoint2d& start, const nvkBasePoint2d& end,
+                                           nvkBasePoint2d& out) const;
+    nvkBasePoint2d getEdgeNormal(POSITION pos, double scale) const;
+
+    std::intptr_t GetCount() const { return points.GetCount(); }
+    POSITION GetHeadPosition() const { return points.GetHeadPosition(); }
+    POSITION GetTailPosition() const { return points.GetTailPosition(); }
+    const nvkBasePoint2d& GetAt(POSITION pos) const { return points.GetAt(pos); }
+    const nvkBasePoint2d& GetNext(POSITION& pos) const { return points.GetNext(pos); }
+    const nvkBasePoint2d& GetPrev(POSITION& pos) const { return points.GetPrev(pos); }
+
+    void stepForward(POSITION& pos) const;
+    void stepBackward(POSITION& pos) const;
+    void getNextEdge(POSITION& pos, nvkBasePoint2d& start, nvkBasePoint2d& end) const;
+    void getEdge(POSITION pos, nvkBasePoint2d& start, nvkBasePoint2d& end) const;
+    void getEdgeStepBack(POSITION& pos, nvkBasePoint2d& start, nvkBasePoint2d& end) const;
+    double getPerimeter() const;
+
+    // --- ring tree and debug drawing
+    void setParent(CPolygon* parent);
+    void detachFromParent();
+    void drawEdges(unsigned int colour, const nvkBasePoint2d& offset) const;
+    void drawWithChildren(unsigned int colour) const;
+    void drawRootWithChildren(unsigned int colour) const;
+    void drawNormals(unsigned int colour);
+
+    // --- inward offset
+    double getInnerAngle(POSITION pos) const;
+    nvkBasePoint2d getVertexOffset(POSITION pos, double distance = DBL_MAX) const;
+    Angle& getVertexAngle(Angle& out, POSITION pos) const;
+    CPolygon* createOffsetPolygon(double distance, bool raw) const;
+    void removeSelfIntersections();
+    void getSelfIntersections(PointArray& out) const;
+    bool hasSelfIntersections() const;
+    void joinEdges();
+    bool isWideEnough(double width = DBL_MAX) const;
+
+    // --- wormholes
+    bool isBetweenWormholes(const nvkBasePoint2d& p) const;
+    void getParallelEdges(POSITION pos, CArray<CPolygon*, CPolygon*>& rings,
+                          CArray<POSITION, POSITION>& positions) const;
+
+    // --- cutting
+    CPolygon* cutAlongPath(const nvkBasePoint2d& start, const PointArray& path) const;
+    CPolygon* cutAlongSegment(const nvkBasePoint2d& start, const nvkBasePoint2d& a, const nvkBasePoint2d& b) const;
+
+    // --- boundary walks and queries
+    bool getSurroundingNodesForNode(const nvkBasePoint2d& p, nvkBasePoint2d& a, nvkBasePoint2d& b) const;
+    bool getNodesBetweenTwoPoints(PointArray& out, const nvkBasePoint2d& a, const nvkBasePoint2d& b,
+                                  bool forward) const;
+    bool getAllNodesBetweenTwoPointsByGreaterDistance(PointArray& out, const nvkBasePoint2d& a,
+                                                      const nvkBasePoint2d& b) const;
+    double getDistanceAlongBoundary(const nvkBasePoint2d& a, const nvkBasePoint2d& b, bool forward) const;
+    double getShortestDistanceAlongBoundary(const nvkBasePoint2d& a, const nvkBasePoint2d& b) const;
+    bool chooseDirectionInside(const CPolygon& other, const nvkBasePoint2d& a, const nvkBasePoint2d& b) const;
+    bool findCrossingsFromPoint(const nvkBasePoint2d& p, const nvkBasePoint2d& a, const nvkBasePoint2d& b,
+                                nvkBasePoint2d& backward, nvkBasePoint2d& forward, bool boundAB) const;
+    bool getExtremePoint(nvkBasePoint2d& out, const nvkBasePoint2d& primary, const nvkBasePoint2d& secondary) const;
+
+    // --- fields, in the order of the working model
+    PointList points{10};
+    double minX = DBL_MAX;
+    double minY = DBL_MAX;
+    double maxX = -DBL_MAX;
+    double maxY = -DBL_MAX;
+    double spacing = -1.0;
+    bool autoUpdate = true;
+    CMap<POSITION, POSITION, nvkBasePoint2d, const nvkBasePoint2d&> edgeNormals{10};
+    bool clockwise = false;
+    CPolygon* pParent = nullptr;
+    CArray<CPolygon*, CPolygon*> children;
+    CWormholeLocation* pStartLocation = nullptr;
+    CWormholeLocation* pEndLocation = nullptr;
+    int level = 0;
+    nvkBasePoint2d entryPoint{DBL_MAX, DBL_MAX};
+    CArray<CWormhole*, CWormhole*> wormholes;
+
+private:
+    void removeAt(POSITION pos);
+};
+
+// Allocates a polygon owned by the object registry.
+CPolygon* createPolygon();
+
+// Removes leaf rings below root that are not wide enough; false when root itself went.
+bool pruneNarrowRings(CPolygon* root, CArray<CPolygon*, CPolygon*>& rings);
+
+bool isPointOnBoundaryBetween(const nvkBasePoint2d& p, const CPolygon& polygon, const nvkBasePoint2d& a,
+                              const nvkBasePoint2d& b, bool forward);
+bool getNearestIntersection(nvkBasePoint2d& out, const nvkBasePoint2d& a, const nvkBasePoint2d& b, int kind,
+                            bool boundA, const CPolygon& polygon, POSITION& pos);
+bool projectOntoPolygon(const nvkBasePoint2d& p, const CPolygon& polygon, nvkBasePoint2d& out);
+double getClosestPointOnPolygon(const nvkBasePoint2d& p, const CPolygon& polygon, POSITION& pos,
+                                nvkBasePoint2d& out, const CPolygon* avoid);
+nvkBasePoint2d& getFirstIntersectionWithPolyFromPoint(nvkBasePoint2d& out, const nvkBasePoint2d& p,
+                                                      const CPolygon& polygon, const nvkBasePoint2d& dir);
+bool getConnectionPointOnPolygon(const nvkBasePoint2d& p, CPolygon& polygon, const CPolygon& other,
+                                 nvkBasePoint2d& out);
