@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "AcGeLinearEnt3d.h"
 #include "AcGeMatrix3d.h"
 
 void AcGePlanarEnt::getCoordSystem(AcGePoint3d& origin, AcGeVector3d& axis1, AcGeVector3d& axis2) const
@@ -16,12 +17,12 @@ double AcGePlanarEnt::signedDistanceTo(const AcGePoint3d& point) const
     return (point - m_origin).dotProduct(m_normal);
 }
 
-double AcGePlanarEnt::distanceTo(const AcGePoint3d& point) const
+double AcGePlanarEnt::distanceTo(const AcGePoint3d& point, const AcGeTol&) const
 {
     return std::fabs(signedDistanceTo(point));
 }
 
-AcGePoint3d AcGePlanarEnt::closestPointTo(const AcGePoint3d& point) const
+AcGePoint3d AcGePlanarEnt::closestPointTo(const AcGePoint3d& point, const AcGeTol&) const
 {
     return point - m_normal * signedDistanceTo(point);
 }
@@ -69,4 +70,29 @@ void AcGePlanarEnt::transformFrame(const AcGeMatrix3d& m)
     const AcGeVector3d x = m * m_xAxis;
     const AcGeVector3d y = m * m_yAxis;
     setFrame(origin, x, x.crossProduct(y));
+}
+
+bool AcGePlanarEnt::intersectWith(const AcGeLinearEnt3d& line, AcGePoint3d& point, const AcGeTol& tol) const
+{
+    const AcGeVector3d v = line.vector();
+    const double vlen = v.length();
+    if (vlen == 0.0)
+        return false;
+    const double denom = v.dotProduct(m_normal);
+    if (std::fabs(denom) <= tol.equalVector() * vlen)
+        return false;
+    const double t = (m_origin - line.pointOnLine()).dotProduct(m_normal) / denom;
+    if (!line.isParamInside(t, tol))
+        return false;
+    point = line.evalPoint(t);
+    return true;
+}
+
+int AcGePlanarEnt::intersectLine(const AcGeLinearEnt3d& line, AcGePoint3dArray& points, const AcGeTol& tol) const
+{
+    AcGePoint3d p;
+    if (!intersectWith(line, p, tol))
+        return 0;
+    points.append(p);
+    return 1;
 }

@@ -4,23 +4,32 @@
 
 #include "AcGeContext.h"
 #include "AcGePoint3d.h"
+#include "AcGeSurface.h"
 #include "AcGeVector3d.h"
 
+class AcGeLinearEnt3d;
 class AcGeMatrix3d;
 
-class AcGePlanarEnt {
+class AcGePlanarEnt : public AcGeSurface {
 public:
+    bool isKindOf(AcGe::EntityId id) const override { return id == AcGe::kPlanarEnt || AcGeSurface::isKindOf(id); }
     AcGePoint3d pointOnPlane() const { return m_origin; }
     AcGeVector3d normal() const { return m_normal; }
     // Origin, X axis and Y axis (unit, perpendicular, X x Y = normal).
     void getCoordSystem(AcGePoint3d& origin, AcGeVector3d& axis1, AcGeVector3d& axis2) const;
 
     // Unsigned distance of the point from the plane.
-    double distanceTo(const AcGePoint3d& point) const;
+    double distanceTo(const AcGePoint3d& point, const AcGeTol& tol = AcGeContext::gTol) const;
     // Positive on the side the normal points to.
     double signedDistanceTo(const AcGePoint3d& point) const;
-    AcGePoint3d closestPointTo(const AcGePoint3d& point) const;
-    bool isOn(const AcGePoint3d& point, const AcGeTol& tol = AcGeContext::gTol) const;
+    AcGePoint3d closestPointTo(const AcGePoint3d& point, const AcGeTol& tol = AcGeContext::gTol) const override;
+    bool isOn(const AcGePoint3d& point, const AcGeTol& tol = AcGeContext::gTol) const override;
+    // Intersection with a line, ray or segment (within its bounds). False when the line is
+    // parallel to the plane (|direction . normal| <= tol.equalVector()), even if it lies in it.
+    bool intersectWith(const AcGeLinearEnt3d& line, AcGePoint3d& point,
+                       const AcGeTol& tol = AcGeContext::gTol) const;
+    int intersectLine(const AcGeLinearEnt3d& line, AcGePoint3dArray& points,
+                      const AcGeTol& tol = AcGeContext::gTol) const override;
     bool isParallelTo(const AcGePlanarEnt& other, const AcGeTol& tol = AcGeContext::gTol) const;
     bool isCoplanarTo(const AcGePlanarEnt& other, const AcGeTol& tol = AcGeContext::gTol) const;
 

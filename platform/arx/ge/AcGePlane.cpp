@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "AcGeLine3d.h"
 #include "AcGeMatrix3d.h"
 
 const AcGePlane AcGePlane::kXYPlane;
@@ -69,4 +70,23 @@ bool AcGePlane::isEqualTo(const AcGePlane& other, const AcGeTol& tol) const
 {
     return m_origin.isEqualTo(other.m_origin, tol) && m_xAxis.isEqualTo(other.m_xAxis, tol)
         && m_yAxis.isEqualTo(other.m_yAxis, tol) && m_normal.isEqualTo(other.m_normal, tol);
+}
+
+bool AcGePlane::intersectWith(const AcGePlane& other, AcGeLine3d& line, const AcGeTol& tol) const
+{
+    const AcGeVector3d dir = m_normal.crossProduct(other.m_normal);
+    const double s = dir.length();
+    if (s <= tol.equalVector())
+        return false;
+    // Point on both planes nearest to this origin: origin + a n1 + b n2 with
+    // n1 . (x - o1) = 0 and n2 . (x - o2) = 0.
+    const AcGeVector3d& n1 = m_normal;
+    const AcGeVector3d& n2 = other.m_normal;
+    const double c = n1.dotProduct(n2);
+    const double h2 = (other.m_origin - m_origin).dotProduct(n2);
+    // a + b c = 0, a c + b = h2  ->  b = h2 / (1 - c^2), a = -c b
+    const double b = h2 / (1.0 - c * c);
+    const double a = -c * b;
+    line.set(m_origin + n1 * a + n2 * b, dir / s);
+    return true;
 }

@@ -3,13 +3,12 @@
 // first x second, Y made perpendicular), from three points (origin p1, X towards p2, normal
 // (p2 - p1) x (p3 - p1)) or from the coefficients of a x + b y + c z + d = 0.
 // Degenerate input (zero normal, parallel axes, collinear points) gives a plane of normal Z
-// through the first point; isDegenerate-free callers should check their input first.
+// through the first point; callers check their input when that matters.
 #pragma once
 
 #include "AcGePlanarEnt.h"
 
 class AcGeLine3d;
-class AcGeLinearEnt3d;
 
 class AcGePlane : public AcGePlanarEnt {
 public:
@@ -30,7 +29,15 @@ public:
     // a, b, c is the unit normal; d = -normal . origin.
     void getCoefficients(double& a, double& b, double& c, double& d) const;
 
-    AcGePlane& transformBy(const AcGeMatrix3d& m);
+    AcGe::EntityId type() const override { return AcGe::kPlane; }
+    bool isKindOf(AcGe::EntityId id) const override { return id == AcGe::kPlane || AcGePlanarEnt::isKindOf(id); }
+    AcGePlane* copy() const override { return new AcGePlane(*this); }
+    AcGePlane& transformBy(const AcGeMatrix3d& m) override;
     AcGePlane& reverseNormal();  // flips the normal and the Y axis; X stays
     bool isEqualTo(const AcGePlane& other, const AcGeTol& tol = AcGeContext::gTol) const;
+
+    using AcGePlanarEnt::intersectWith;
+    // Intersection line of two planes: through the point of it nearest this plane's origin,
+    // direction this normal x other normal (unit). False when the planes are parallel.
+    bool intersectWith(const AcGePlane& other, AcGeLine3d& line, const AcGeTol& tol = AcGeContext::gTol) const;
 };

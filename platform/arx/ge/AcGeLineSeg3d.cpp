@@ -1,0 +1,1 @@
+#include "AcGeLineSeg3d.h"
