@@ -22,6 +22,7 @@ public:
                             bool openErasedRecord = false) const;
     // Anonymous names "*U" / "*u" are numbered by the table ("*U1", "*U2", ...).
     Acad::ErrorStatus add(AcDbObjectId& recordId, AcDbBlockTableRecord* record);
+    Acad::ErrorStatus add(AcDbBlockTableRecord* record) { AcDbObjectId id; return add(id, record); }
 };
 
 class AcDbLayerTable : public AcDbSymbolTable {

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcDbSymbolTables.h"
+#include "AcGePoint2d.h"
+#include "AcGePoint3d.h"
+#include "AcGeScale3d.h"
+#include "AcGeVector3d.h"
+#include "DwgMemoryFiler.h"
+#include "DxfItemFiler.h"
+#include "db_test_support.h"
+#include "resbuf.h"
+
+namespace {
+
+TEST(DwgMemoryFiler, EveryValueKindRoundTripsInEveryFilerKind)
+{
+    AcDbDatabase db;
+    AcDbObjectId modelSpace = db.modelSpaceId();
+    for (AcDb::FilerType type : {AcDb::kFileFiler, AcDb::kCopyFiler, AcDb::kUndoFiler, AcDb::kPageFiler}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        DwgMemoryFiler filer(type, &db);
+        EXPECT_EQ(filer.filerType(), type);
+        filer.writeInt8(-5);
+        filer.writeInt16(-300);
+        filer.writeInt32(-70000);
+        filer.writeInt64(-5000000000LL);
+        filer.writeUInt16(65000);
+        filer.writeBool(true);
+        filer.writeDouble(1.0 / 3.0);
+        filer.writeString(std::wstring(L"Dämmung: \"x\"\n\u20AC"));
+        filer.writePoint2d(AcGePoint2d(1, 2));
+        filer.writePoint3d(AcGePoint3d(1.5, -2.5, 3.25));
+        filer.writeVector3d(AcGeVector3d(0, 0, 1));
+        filer.writeScale3d(AcGeScale3d(1, -1, 0));
+        filer.writeHardPointerId(AcDbHardPointerId(modelSpace));
+        filer.writeSoftPointerId(AcDbSoftPointerId(AcDbObjectId::kNull));
+        const char bytes[] = {1, 2, 3};
+        filer.writeBytes(bytes, 3);
+        ASSERT_EQ(filer.filerStatus(), Acad::eOk);
+
+        filer.rewind();
+        Adesk::Int8 i8; Adesk::Int16 i16; Adesk::Int32 i32; Adesk::Int64 i64; Adesk::UInt16 u16;
+        bool flag; double d; std::wstring text; AcGePoint2d p2; AcGePoint3d p3; AcGeVector3d v; AcGeScale3d s;
+        AcDbHardPointerId hard; AcDbSoftPointerId soft; char back[3];
+        filer.readInt8(&i8); filer.readInt16(&i16); filer.readInt32(&i32); filer.readInt64(&i64);
+        filer.readUInt16(&u16); filer.readBool(&flag); filer.readDouble(&d); filer.readString(text);
+        filer.readPoint2d(&p2); filer.readPoint3d(&p3); filer.readVector3d(&v); filer.readScale3d(&s);
+        filer.readHardPointerId(&hard); filer.readSoftPointerId(&soft); filer.readBytes(back, 3);
+        ASSERT_EQ(filer.filerStatus(), Acad::eOk);
+        EXPECT_EQ(i8, -5); EXPECT_EQ(i16, -300); EXPECT_EQ(i32, -70000); EXPECT_EQ(i64, -5000000000LL);
+        EXPECT_EQ(u16, 65000); EXPECT_TRUE(flag); EXPECT_EQ(d, 1.0 / 3.0);
+        EXPECT_EQ(text, L"Dämmung: \"x\"\n\u20AC");
+        EXPECT_EQ(p2.x, 1); EXPECT_EQ(p3.z, 3.25); EXPECT_EQ(v.z, 1); EXPECT_EQ(s.sy, -1);
+        EXPECT_EQ(AcDbObjectId(hard), modelSpace); EXPECT_TRUE(soft.isNull());
+        EXPECT_EQ(back[2], 3);
+        EXPECT_TRUE(filer.atEnd());
+    }
+}
+
+TEST(DwgMemoryFiler, WrongKindOrTruncationIsAStatusNotGarbage)
+{
+    struct Case {
+        const char* name;
+        std::size_t keepBytes;
+        bool readAsDouble;
+    } cases[] = {
+        {"int32 read as double", 0, true},
+        {"truncated inside the value", 3, false},
+        {"empty stream", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DwgMemoryFiler writer(AcDb::kFileFiler, nullptr);
+        writer.writeInt32(42);
+        std::vector<std::uint8_t> bytes = writer.bytes();
+        if (c.keepBytes) bytes.resize(c.keepBytes - 1);
+        DwgMemoryFiler reader(AcDb::kFileFiler, nullptr);
+        reader.setBytes(bytes);
+        if (c.readAsDouble) {
+            double d = 7;
+            EXPECT_EQ(reader.readDouble(&d), Acad::eFilerError);
+            EXPECT_EQ(d, 0.0);
+        } else {
+            Adesk::Int32 v = 7;
+            EXPECT_EQ(reader.readInt32(&v), Acad::eFilerError);
+            EXPECT_EQ(v, 0);
+        }
+        Adesk::Int32 after = 1;
+        EXPECT_EQ(reader.readInt32(&after), Acad::eFilerError);  // the error sticks
+    }
+}
+
+TEST(DwgMemoryFiler, StringsAreWrittenOnlyForTheFileFiler)
+{
+    registerTestPart();
+    AcDbDatabase db;
+    TestPart part;
+    part.length = 12.5;
+    part.label = L"DN 50";
+    for (AcDb::FilerType type : {AcDb::kFileFiler, AcDb::kCopyFiler, AcDb::kUndoFiler}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        DwgMemoryFiler filer(type, &db);
+        ASSERT_EQ(part.dwgOut(&filer), Acad::eOk);
+        filer.rewind();
+        TestPart copy;
+        ASSERT_EQ(copy.dwgIn(&filer), Acad::eOk);
+        EXPECT_EQ(copy.length, 12.5);
+        EXPECT_EQ(copy.label, type == AcDb::kFileFiler ? L"DN 50" : L"");
+        EXPECT_TRUE(filer.atEnd());
+    }
+    unregisterTestPart();
+}
+
+TEST(DwgMemoryFiler, NewerStoredVersionIsRefusedWith301)
+{
+    registerTestPart();
+    AcDbDatabase db;
+    TestPart part;
+    TestPart::versionToWrite = TestPart::kVersion + 1;
+    DwgMemoryFiler filer(AcDb::kFileFiler, &db);
+    part.dwgOut(&filer);
+    TestPart::versionToWrite = TestPart::kVersion;
+    filer.rewind();
+    TestPart reader;
+    EXPECT_EQ(reader.dwgIn(&filer), Acad::eNewerVersion);
+    EXPECT_EQ(static_cast<int>(Acad::eNewerVersion), 301);
+    unregisterTestPart();
+}
+
+TEST(DxfItemFiler, ItemsReadBackWithPushBackAndSubclassCheck)
+{
+    DxfItemFiler filer(AcDb::kBagFiler, nullptr);
+    EXPECT_EQ(filer.filerType(), 3);
+    filer.writeItem(AcDb::kDxfSubclass, L"nvkDbRohr");
+    filer.writeInt32(AcDb::kDxfInt32, 7);
+    filer.writeDouble(AcDb::kDxfReal, 2.5);
+    filer.writePoint3d(AcDb::kDxfXCoord, AcGePoint3d(1, 2, 3));
+
+    filer.rewind();
+    EXPECT_FALSE(filer.atSubclassData(L"nvkDbBogen"));
+    EXPECT_TRUE(filer.atSubclassData(L"nvkDbRohr"));
+    resbuf item;
+    ASSERT_EQ(filer.readItem(&item), Acad::eOk);
+    EXPECT_EQ(item.restype, 90);
+    EXPECT_EQ(item.resval.rlong, 7);
+    EXPECT_EQ(filer.pushBackItem(), Acad::eOk);
+    ASSERT_EQ(filer.readItem(&item), Acad::eOk);
+    EXPECT_EQ(item.restype, 90);
+    ASSERT_EQ(filer.readItem(&item), Acad::eOk);
+    EXPECT_EQ(item.resval.rreal, 2.5);
+    ASSERT_EQ(filer.readItem(&item), Acad::eOk);
+    EXPECT_EQ(item.resval.rpoint[2], 3);
+    EXPECT_NE(filer.readItem(&item), Acad::eOk);
+    EXPECT_TRUE(filer.atEOF());
+
+    EXPECT_EQ(filer.setError(Acad::eInvalidDxfCode, L"dxfNotSupported"), Acad::eInvalidDxfCode);
+    EXPECT_EQ(filer.filerStatus(), 52);
+    EXPECT_STREQ(filer.errorMessage(), L"dxfNotSupported");
+}
+
+TEST(ExtendedData, ReplacesPerApplicationAndANameAloneRemoves)
+{
+    AcDbDatabase db;
+    db.registerApplication(L"NORVAK_POSNR");
+    registerTestPart();
+    AcDbBlockTableRecord* space = nullptr;
+    ASSERT_EQ(acdbOpenObject(space, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+    auto* part = new TestPart();
+    AcDbObjectId id;
+    space->appendAcDbEntity(id, part);
+    space->close();
+
+    resbuf* chain = acutNewRb(AcDb::kDxfRegAppName);
+    acutRbSetString(chain, L"NORVAK_POSNR");
+    chain->rbnext = acutNewRb(AcDb::kDxfXdInteger32);
+    chain->rbnext->resval.rlong = 0x12345678;
+    EXPECT_EQ(part->setXData(chain), Acad::eOk);
+    acutRelRb(chain);
+
+    resbuf* unregistered = acutNewRb(AcDb::kDxfRegAppName);
+    acutRbSetString(unregistered, L"NOT_REGISTERED");
+    EXPECT_EQ(part->setXData(unregistered), Acad::eInvalidInput);
+    acutRelRb(unregistered);
+
+    resbuf* back = part->xData(L"norvak_posnr");
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->rbnext, nullptr);
+    EXPECT_EQ(back->rbnext->resval.rlong, 0x12345678);  // all 32 bits kept
+    acutRelRb(back);
+
+    resbuf* removal = acutNewRb(AcDb::kDxfRegAppName);
+    acutRbSetString(removal, L"NORVAK_POSNR");
+    EXPECT_EQ(part->setXData(removal), Acad::eOk);
+    acutRelRb(removal);
+    EXPECT_EQ(part->xData(L"NORVAK_POSNR"), nullptr);
+    part->close();
+    unregisterTestPart();
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include "db_test_support.h"
+
+#include <unistd.h>
+
+#include "AcDbDwgFiler.h"
+#include "AcRxMembers.h"
+#include "FilingVersion.h"
+
+Adesk::Int32 TestPart::versionToWrite = TestPart::kVersion;
+
+AcRxClass* TestPart::gpDesc = nullptr;
+AcRxClass* TestPart::desc()
+{
+    if (!gpDesc) gpDesc = acrxFindClass(L"TestPart");
+    return gpDesc;
+}
+AcRxClass* TestPart::isA() const { return TestPart::desc(); }
+static AcRxObject* makeTestPart() { return new TestPart(); }
+void TestPart::rxInit()
+{
+    gpDesc = newAcRxClass(L"TestPart", L"AcDbEntity", 25, 0, 1, &makeTestPart, L"TESTPART", L"Test parts module");
+}
+
+void registerTestPart() { TestPart::rxInit(); }
+
+void unregisterTestPart()
+{
+    deleteAcRxClass(TestPart::desc());
+    TestPart::gpDesc = nullptr;
+}
+
+Acad::ErrorStatus TestPart::dwgOutFields(AcDbDwgFiler* filer) const
+{
+    AcDbEntity::dwgOutFields(filer);
+    filer->writeInt32(versionToWrite);
+    filer->writeDouble(length);
+    if (filer->filerType() == AcDb::kFileFiler) filer->writeString(label);
+    filer->writeSoftPointerId(AcDbSoftPointerId(partner));
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus TestPart::dwgInFields(AcDbDwgFiler* filer)
+{
+    Acad::ErrorStatus es = AcDbEntity::dwgInFields(filer);
+    if (es != Acad::eOk) return es;
+    Adesk::Int32 version = 0;
+    if ((es = readFilingVersion(filer, kVersion, version)) != Acad::eOk) return es;
+    filer->readDouble(&length);
+    if (filer->filerType() == AcDb::kFileFiler) filer->readString(label);
+    AcDbSoftPointerId id;
+    filer->readSoftPointerId(&id);
+    partner = id;
+    return filer->filerStatus();
+}
+
+std::filesystem::path makeTempFolder(const std::string& name)
+{
+    auto folder = std::filesystem::temp_directory_path() /
+                  ("norvak-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}

@@ -1,0 +1,29 @@
+// Small fixtures shared by the drawing-database tests: a custom entity class that can be
+// registered and unregistered like a module's class, and temporary folders.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "AcDbEntity.h"
+
+class TestPart : public AcDbEntity {
+public:
+    ACRX_DECLARE_MEMBERS(TestPart);
+    static constexpr Adesk::Int32 kVersion = 2;
+
+    double length = 0.0;
+    std::wstring label;
+    AcDbObjectId partner;
+    // Tests raise this to write records a newer reader would write.
+    static Adesk::Int32 versionToWrite;
+
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+};
+
+// Registers / unregisters TestPart the way a module's init and unload messages would.
+void registerTestPart();
+void unregisterTestPart();
+
+std::filesystem::path makeTempFolder(const std::string& name);
