@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcDbLayerTableRecord.h"
+#include "AcDbProxyObject.h"
+#include "AcDbSymbolTables.h"
+#include "DrawingFile.h"
+#include "HostLog.h"
+#include "db_test_support.h"
+#include "resbuf.h"
+
+namespace {
+
+std::vector<char> readAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeAll(const std::filesystem::path& path, const std::vector<char>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<AcDbObjectId> modelSpaceEntities(AcDbDatabase& db)
+{
+    AcDbBlockTableRecord* space = nullptr;
+    if (acdbOpenObject(space, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return {};
+    std::vector<AcDbObjectId> ids;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    space->newIterator(it);
+    for (; !it->done(); it->step()) {
+        AcDbObjectId id;
+        it->getEntityId(id);
+        ids.push_back(id);
+    }
+    delete it;
+    space->close();
+    return ids;
+}
+
+class DrawingFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerTestPart();
+        folder = makeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        path = folder / "drawing.dwg";
+    }
+    void TearDown() override
+    {
+        DrawingFile::setSaveProgressHook(nullptr);
+        if (TestPart::desc()) unregisterTestPart();
+        std::filesystem::remove_all(folder);
+    }
+
+    // A drawing with a layer, two linked parts with extended data, saved to path.
+    void saveSample(int parts = 2)
+    {
+        AcDbDatabase db;
+        db.registerApplication(L"NORVAK_PRODUCT");
+        AcDbLayerTable* layers = nullptr;
+        ASSERT_EQ(db.getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
+        auto* layer = new AcDbLayerTableRecord();
+        layer->setName(L"Rohre");
+        AcCmColor red;
+        red.setColorIndex(1);
+        layer->setColor(red);
+        layers->add(layer);
+        layer->close();
+        layers->close();
+
+        AcDbBlockTableRecord* space = nullptr;
+        ASSERT_EQ(acdbOpenObject(space, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+        AcDbObjectId previous;
+        for (int i = 0; i < parts; ++i) {
+            auto* part = new TestPart();
+            part->length = 1000.0 + i;
+            part->label = L"Rohr Nr. " + std::to_wstring(i);
+            part->partner = previous;
+            AcDbObjectId id;
+            ASSERT_EQ(space->appendAcDbEntity(id, part), Acad::eOk);
+            part->setLayer(L"Rohre");
+            resbuf* xdata = acutNewRb(AcDb::kDxfRegAppName);
+            acutRbSetString(xdata, L"NORVAK_PRODUCT");
+            xdata->rbnext = acutNewRb(AcDb::kDxfXdAsciiString);
+            acutRbSetString(xdata->rbnext, L"Artikel 4711");
+            part->setXData(xdata);
+            acutRelRb(xdata);
+            part->close();
+            previous = id;
+        }
+        space->close();
+        ASSERT_EQ(db.saveAs(path.wstring().c_str()), Acad::eOk);
+    }
+
+    // Checks the sample drawing read back whole.
+    void expectSample(AcDbDatabase& db, int parts = 2)
+    {
+        std::vector<AcDbObjectId> ids = modelSpaceEntities(db);
+        ASSERT_EQ(static_cast<int>(ids.size()), parts);
+        for (int i = 0; i < parts; ++i) {
+            TestPart* part = nullptr;
+            ASSERT_EQ(acdbOpenObject(part, ids[i], AcDb::kForRead), Acad::eOk);
+            EXPECT_EQ(part->length, 1000.0 + i);
+            EXPECT_EQ(part->label, L"Rohr Nr. " + std::to_wstring(i));
+            EXPECT_EQ(part->partner, i == 0 ? AcDbObjectId::kNull : ids[i - 1]);
+            wchar_t* layerName = part->layer();
+            EXPECT_STREQ(layerName, L"Rohre");
+            delete[] layerName;
+            resbuf* xdata = part->xData(L"NORVAK_PRODUCT");
+            ASSERT_NE(xdata, nullptr);
+            EXPECT_STREQ(xdata->rbnext->resval.rstring, L"Artikel 4711");
+            acutRelRb(xdata);
+            part->close();
+        }
+    }
+
+    std::filesystem::path folder;
+    std::filesystem::path path;
+};
+
+TEST_F(DrawingFileTest, SaveAndOpenKeepsObjectsLinksLayersAndExtendedData)
+{
+    saveSample();
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
+    expectSample(db);
+    // New objects after reopening get handles that were never used before.
+    AcDbBlockTableRecord* space = nullptr;
+    ASSERT_EQ(acdbOpenObject(space, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+    auto* extra = new TestPart();
+    AcDbObjectId extraId;
+    space->appendAcDbEntity(extraId, extra);
+    extra->close();
+    space->close();
+    for (const AcDbObjectId& id : modelSpaceEntities(db)) {
+        if (id != extraId) EXPECT_LT(id.handle().value(), extraId.handle().value());
+    }
+}
+
+TEST_F(DrawingFileTest, UnloadedClassIsKeptAsProxyAndComesBackWhole)
+{
+    saveSample();
+    unregisterTestPart();
+    {
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
+        std::vector<AcDbObjectId> ids = modelSpaceEntities(db);
+        ASSERT_EQ(ids.size(), 2u);
+        AcDbProxyEntity* proxy = nullptr;
+        ASSERT_EQ(acdbOpenObject(proxy, ids[0], AcDb::kForRead), Acad::eOk);
+        EXPECT_STREQ(proxy->originalClassName(), L"TestPart");
+        EXPECT_STREQ(proxy->applicationDescription(), L"Test parts module");
+        proxy->close();
+        ASSERT_EQ(db.saveAs(path.wstring().c_str()), Acad::eOk);
+    }
+    registerTestPart();
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
+    expectSample(db);
+}
+
+TEST_F(DrawingFileTest, ObjectOfANewerVersionIsKeptUnchangedAsProxy)
+{
+    TestPart::versionToWrite = TestPart::kVersion + 1;
+    saveSample(1);
+    TestPart::versionToWrite = TestPart::kVersion;
+    HostLog::instance().clear();
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
+    EXPECT_NE(HostLog::instance().text().find("eNewerVersion"), std::string::npos);
+    std::vector<AcDbObjectId> ids = modelSpaceEntities(db);
+    ASSERT_EQ(ids.size(), 1u);
+    AcDbProxyEntity* proxy = nullptr;
+    EXPECT_EQ(acdbOpenObject(proxy, ids[0], AcDb::kForRead), Acad::eOk);
+    if (proxy) proxy->close();
+}
+
+TEST_F(DrawingFileTest, BadFilesAreRefusedWithAMessageAndTheDatabaseIsUnchanged)
+{
+    saveSample();
+    const std::vector<char> good = readAll(path);
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        const char* messagePart;
+    } cases[] = {
+        {"missing file", [&] { std::filesystem::remove(path); }, "does not exist"},
+        {"real DWG file", [&] { writeAll(path, {'A', 'C', '1', '0', '3', '2', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}); },
+         "DWG file of another program"},
+        {"text file", [&] { writeAll(path, std::vector<char>(100, 'x')); }, "not a drawing file"},
+        {"empty file", [&] { writeAll(path, {}); }, "not a drawing file"},
+        {"truncated", [&] { writeAll(path, std::vector<char>(good.begin(), good.begin() + good.size() / 2)); }, "damaged"},
+        {"foreign SQLite file", [&] {
+             std::filesystem::remove(path);
+             sqlite3* db = nullptr;
+             sqlite3_open(path.string().c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE t(x)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }, "not a drawing file"},
+        {"newer format", [&] {
+             writeAll(path, good);
+             sqlite3* db = nullptr;
+             sqlite3_open(path.string().c_str(), &db);
+             sqlite3_exec(db, "UPDATE meta SET value='99' WHERE key='format_version'", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }, "newer version"},
+        {"object of an unknown class id", [&] {
+             writeAll(path, good);
+             sqlite3* db = nullptr;
+             sqlite3_open(path.string().c_str(), &db);
+             sqlite3_exec(db, "UPDATE objects SET class_id=999 WHERE handle=(SELECT max(handle) FROM objects)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }, "damaged"},
+        {"model space row deleted", [&] {
+             writeAll(path, good);
+             sqlite3* db = nullptr;
+             sqlite3_open(path.string().c_str(), &db);
+             sqlite3_exec(db, "DELETE FROM objects WHERE handle=(SELECT value FROM meta WHERE key='block_table')", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }, "damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.damage();
+        AcDbDatabase db;  // a default drawing that must stay as it is
+        AcDbObjectId modelSpace = db.modelSpaceId();
+        HostLog::instance().clear();
+        EXPECT_NE(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
+        EXPECT_NE(toUtf8(db.lastFileError()).find(c.messagePart), std::string::npos) << toUtf8(db.lastFileError());
+        EXPECT_NE(HostLog::instance().text().find("Cannot open drawing"), std::string::npos);
+        EXPECT_EQ(db.modelSpaceId(), modelSpace);
+        EXPECT_TRUE(modelSpace.isValid());
+        writeAll(path, good);
+    }
+}
+
+TEST_F(DrawingFileTest, FlippedBytesNeverCrashTheReader)
+{
+    saveSample(5);
+    const std::vector<char> good = readAll(path);
+    for (std::size_t offset = 100; offset < good.size(); offset += good.size() / 40 + 1) {
+        SCOPED_TRACE(offset);
+        std::vector<char> bad = good;
+        bad[offset] = static_cast<char>(bad[offset] ^ 0x5A);
+        writeAll(path, bad);
+        AcDbDatabase db(false, true);
+        Acad::ErrorStatus es = db.readDwgFile(path.wstring().c_str());
+        if (es == Acad::eOk) EXPECT_FALSE(db.modelSpaceId().isNull());
+    }
+}
+
+TEST_F(DrawingFileTest, KilledSaveLeavesThePreviousDrawingIntact)
+{
+    saveSample(2);
+    const std::vector<char> before = readAll(path);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AcDbDatabase db(false, true);
+        if (db.readDwgFile(path.wstring().c_str()) != Acad::eOk) ::_exit(2);
+        AcDbBlockTableRecord* space = nullptr;
+        acdbOpenObject(space, db.modelSpaceId(), AcDb::kForWrite);
+        for (int i = 0; i < 500; ++i) {
+            auto* part = new TestPart();
+            space->appendAcDbEntity(part);
+            part->close();
+        }
+        space->close();
+        DrawingFile::setSaveProgressHook([](std::size_t rows) {
+            if (rows == 300) ::kill(::getpid(), SIGKILL);
+        });
+        db.saveAs(path.wstring().c_str());
+        ::_exit(3);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    EXPECT_EQ(readAll(path), before);
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
+    expectSample(db, 2);
+}
+
+}  // namespace
