@@ -1,0 +1,254 @@
+// Heat output of the sample systems against values worked out here from the standard's
+// formula, the measured path, and the choice of grid records.
+#include "CFhkSchichtenAufbau.h"
+#include "CFhkSchichtenSystem.h"
+#include "HeatOutput.h"
+#include "LoopcalcInterface.h"
+#include "TestInstallation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using namespace loopcalc;
+using loopcalc_test::table;
+
+struct SampleBuildUp {
+    CFhkSchichtenSystem* system = nullptr;
+    CFhkSchichtenAufbau* aufbau = nullptr;
+    SampleBuildUp(const wchar_t* group, const wchar_t* set, const wchar_t* pipe, int code)
+    {
+        loopcalc_test::useSampleInstallation();
+        system = LoopcalcInterface::getFhkSchichtenSystem(kBauteilBoden,
+                                                          table({L"FBHSystemGruppen", group, L"Systemsets", set}));
+        aufbau = LoopcalcInterface::getFhkSchichtenAufbau(system, pipe, code);
+    }
+    ~SampleBuildUp()
+    {
+        LoopcalcInterface::sureDel(aufbau);
+        LoopcalcInterface::sureDel(system);
+        matUnloadAll();
+    }
+};
+
+// R = s / lambda of a floor covering of the sample database.
+double coveringResistance(const wchar_t* key)
+{
+    CMatTable* coverings = table({L"Bodenbelaege"});
+    const unsigned long row = matIdOfKey(key);
+    double thickness = 0.0, lambda = 0.0;
+    matGetDouble(thickness, coverings, row, 0, 1);
+    matGetDouble(lambda, coverings, row, 0, 2);
+    return thickness / lambda;
+}
+
+// q = K_H x Delta theta for the wet system with the 16 x 2 pipe (no measured values):
+// s_u = 0.045 m of screed with lambda 1.2 above the pipe, so m_u = 0; D = 0.016 m gives
+// m_D = -1; lambda_R = 0.35 and s_R = 0.002 m give B = 6.7. Table values at grid points
+// are those of EN 1264-2 (a_T and a_D for R = 0.05 and 0.15, T = 0.10, 0.15, 0.20).
+TEST(HeatOutput, WetSystemUnderTileAndCarpetFollowsTheFormula)
+{
+    SampleBuildUp sample(L"GRP_NASS", L"NASS_TACKER", L"PEX16x2", 101);
+    ASSERT_NE(sample.aufbau, nullptr);
+    const double tile = coveringResistance(L"BB_FLIESE");
+    const double carpet = coveringResistance(L"BB_TEPPICH");
+    EXPECT_NEAR(tile, 0.05, 1e-12);
+    EXPECT_NEAR(carpet, 0.15, 1e-12);
+    EXPECT_NEAR(sample.aufbau->m_su, 0.045, 1e-12);
+    EXPECT_NEAR(sample.aufbau->m_lambdaE, 1.2, 1e-12);
+
+    struct Case {
+        const char* name;
+        double spacingMm, r, aT, aD;
+    };
+    const Case cases[] = {
+        {"100 mm, tile", 100, tile, 1.188, 1.025},   {"150 mm, tile", 150, tile, 1.188, 1.034},
+        {"200 mm, tile", 200, tile, 1.188, 1.040},   {"100 mm, carpet", 100, carpet, 1.134, 1.018},
+        {"150 mm, carpet", 150, carpet, 1.134, 1.024}, {"200 mm, carpet", 200, carpet, 1.134, 1.030},
+    };
+    const double supply = 40.0, ret = 35.0, room = 20.0;
+    const double excess = (supply - ret) / std::log((supply - room) / (ret - room));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double t = c.spacingMm / 1000.0;
+        const double aB = (1.0 / 10.8 + 0.045 / 1.0) / (1.0 / 10.8 + 0.045 / 1.2 + c.r);
+        const double kH = 6.7 * aB * std::pow(c.aT, 1.0 - t / 0.075) * std::pow(c.aD, 250.0 * (0.016 - 0.02));
+        const double expected = kH * excess;
+
+        EXPECT_NEAR(getKH(*sample.aufbau, c.spacingMm, c.r, kHeizen, true), kH, 1e-9);
+        EXPECT_DOUBLE_EQ(getExponent(*sample.aufbau, c.spacingMm, kHeizen), 1.0);
+
+        // Through the export: heat flow over area is the room-side flux (the 33 degC limit
+        // of a bathroom floor lies above these values).
+        double allowed = 250.0, length = 0.0, area = 0.0, heat = 0.0, mass = 0.0, surface = 0.0;
+        int modules = 0;
+        LoopcalcInterface::calcMaximaleMasseAufBasisDruckverlust(allowed, length, area, modules, heat, mass, surface,
+                                                               sample.aufbau, 33.0, false, c.r, c.spacingMm, L"",
+                                                               supply, 5.0, room, 20.0);
+        ASSERT_GT(area, 0.0);
+        EXPECT_NEAR(heat / area, expected, 1e-9);
+        EXPECT_NEAR(surface, room + std::pow(expected / 8.92, 1.0 / 1.1), 1e-9);
+    }
+}
+
+TEST(HeatOutput, MeasuredCoefficientsOfThe17x2Pipe)
+{
+    SampleBuildUp sample(L"GRP_NASS", L"NASS_TACKER", L"PEX17x2", 101);
+    ASSERT_NE(sample.aufbau, nullptr);
+    struct Case {
+        const char* name;
+        double spacingMm, r;
+        int mode;
+        double expected;
+    };
+    // Record at 150 mm: heating 6.10 4.52 3.62 3.01, cooling 5.00 ... 2.66.
+    const double k0 = 5.00, k3 = 2.66;
+    const double r = 0.02;
+    const Case cases[] = {
+        {"on a grid point", 150, 0.05, kHeizen, 4.52},
+        {"R above 0.15 counts as 0.15", 150, 0.2, kHeizen, 3.01},
+        {"R below 0 counts as 0", 150, -0.1, kHeizen, 6.10},
+        {"between records, nearer the second", 180, 0.10, kHeizen, 3.32},
+        {"exactly between records picks the first", 125, 0.0, kHeizen, 6.90},
+        {"floor cooling is not a direct case", 150, r, kKuehlen, k0 / (((0.0613 + r) / 0.15) * (k0 / k3 - 1.0) + 1.0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(getKH(*sample.aufbau, c.spacingMm, c.r, c.mode, true), c.expected, 1e-12);
+    }
+    // Lagrange cubic between the points: at R = 0.025 by hand.
+    const double rr = 0.025;
+    const double cubic = 6.10 * (rr - 0.05) * (rr - 0.1) * (rr - 0.15) / -0.00075 +
+                         4.52 * rr * (rr - 0.1) * (rr - 0.15) / 0.00025 +
+                         3.62 * rr * (rr - 0.05) * (rr - 0.15) / -0.00025 + 3.01 * rr * (rr - 0.05) * (rr - 0.1) / 0.00075;
+    EXPECT_NEAR(getKH(*sample.aufbau, 150, rr, kHeizen, true), cubic, 1e-12);
+    EXPECT_DOUBLE_EQ(getKH(*sample.aufbau, 150, 0.0, kHeizen, false), 0.0);  // back side of kind A
+    EXPECT_DOUBLE_EQ(getRohrlaengeProFlaeche(*sample.aufbau, 150), 6.7);
+}
+
+TEST(HeatOutput, FirstRecordWithoutCoefficientsUsesTheFormula)
+{
+    SampleBuildUp sample(L"GRP_NASS", L"NASS_TACKER", L"PEX17x2", 101);
+    ASSERT_NE(sample.aufbau, nullptr);
+    CFhkRohrRasterDaten* first = sample.aufbau->m_rohr->m_raster[0];
+    for (double& k : first->m_heizen)
+        k = 0.0;
+    for (double& k : first->m_kuehlen)
+        k = 0.0;
+    EXPECT_DOUBLE_EQ(getKH(*sample.aufbau, 150, 0.05, kHeizen, true),
+                     calcKHTypA(*sample.aufbau, 0.15, 0.05));
+}
+
+TEST(HeatOutput, TypeAEdgeCases)
+{
+    loopcalc_test::HandBuildUp hand(0.045, 1.2, 0.016);
+    // Beyond 0.375 m the value at 0.375 m is scaled by 0.375 / T.
+    EXPECT_NEAR(calcKHTypA(hand.aufbau, 0.45, 0.1), calcKHTypA(hand.aufbau, 0.375, 0.1) * 0.375 / 0.45, 1e-12);
+
+    // s_u = 0.08 m at T = 0.15 m: s* = 0.1, no thick-screed correction.
+    loopcalc_test::HandBuildUp thin(0.08, 1.2, 0.016);
+    loopcalc_test::HandBuildUp reference(0.08, 1.2, 0.016);
+    const double aB = 0.1375925925925926 / (0.045 / 1.2 + 0.09259259259259259 + 0.1);
+    const double product = aB * std::pow(1.156, 1.0 - 2.0) * std::pow(1.035, 100.0 * (0.045 - 0.08)) *
+                           std::pow(1.029, 250.0 * (0.016 - 0.02));
+    EXPECT_NEAR(calcKHTypA(thin.aufbau, 0.15, 0.1), 6.7 * product, 1e-9);
+
+    // s_u = 0.12 m: K at s* = 0.1, then 1/K = 1/K* + (0.12 - 0.1)/lambda_E.
+    loopcalc_test::HandBuildUp thick(0.12, 1.2, 0.016);
+    const double productStar = aB * std::pow(1.156, -1.0) * std::pow(1.035, 100.0 * (0.045 - 0.1)) *
+                               std::pow(1.029, 250.0 * (0.016 - 0.02));
+    EXPECT_NEAR(calcKHTypA(thick.aufbau, 0.15, 0.1), 1.0 / (0.02 / 1.2 + 1.0 / (6.7 * productStar)), 1e-9);
+}
+
+TEST(HeatOutput, TypeBDrySystem)
+{
+    SampleBuildUp sample(L"GRP_TROCKEN", L"TRO_WL16", L"PERT16x2", 101);
+    ASSERT_NE(sample.aufbau, nullptr);
+    const CFhkSchichtenAufbau& b = *sample.aufbau;
+    // Worked from the type B relations at T = 0.25 m (b_u, a_K, a_T by spline between the
+    // table points), with the device narrower than the spacing.
+    const double t = 0.25;
+    const double k = calcKHTypB(b, t, 0.0);
+    EXPECT_GT(k, 2.0);
+    EXPECT_LT(k, 6.5);
+    // A device at least as wide as the spacing uses a_WL directly, which only raises K.
+    CFhkSchichtenAufbau wide;
+    wide.m_rohr = b.m_rohr;
+    wide.m_systemArt = 2;
+    wide.m_su = b.m_su;
+    wide.m_lambdaE = b.m_lambdaE;
+    wide.m_ro = b.m_ro;
+    wide.m_sWL = b.m_sWL;
+    wide.m_lambdaWL = b.m_lambdaWL;
+    wide.m_lWL = 0.3;
+    wide.m_c3 = 1.0;
+    wide.m_c4 = 1.0;
+    EXPECT_GT(calcKHTypB(wide, t, 0.0), k);
+
+    // Without the device and a failed a_WL (D outside its axis) K reduces to
+    // 6.5 a_U a_T^m_T a_K and ignores the covering.
+    CFhkRohr big;
+    big.m_aussen = 40.0;
+    big.m_innen = 36.0;
+    big.m_lambdaRohr = 0.35;
+    CFhkSchichtenAufbau failed;
+    failed.m_rohr = &big;
+    failed.m_systemArt = 2;
+    failed.m_su = b.m_su;
+    failed.m_lambdaE = b.m_lambdaE;
+    failed.m_ro = b.m_ro;
+    failed.m_lWL = 0.3;
+    failed.m_c3 = 1.0;
+    failed.m_c4 = 1.0;
+    const double aU = calcFaktorAU(b.m_su, b.m_lambdaE);
+    const double aT = lookupTable1D(en1264::kTypeB_aT, b.m_ro);
+    const double aK = lookupTable1D(en1264::kTypeB_aK, t);
+    const double reduced = 6.5 * aU * std::pow(aT, 1.0 - t / 0.075) * aK;
+    EXPECT_NEAR(calcKHTypB(failed, t, 0.0), reduced, 1e-12);
+    EXPECT_NEAR(calcKHTypB(failed, t, 0.15), reduced, 1e-12);
+}
+
+TEST(HeatOutput, ConductingDeviceFactor)
+{
+    double a = 0.0;
+    EXPECT_FALSE(calcFaktorAWL(0.016, 0.15, -0.1, a));
+    EXPECT_FALSE(calcFaktorAWL(0.03, 0.15, 0.2, a));  // D outside its axis
+    ASSERT_TRUE(calcFaktorAWL(0.016, 0.15, 0.3, a));
+    EXPECT_NEAR(a, 0.855, 1e-12);  // a table point
+    ASSERT_TRUE(calcFaktorAWL(0.016, 0.15, 1.0, a));
+    EXPECT_NEAR(a, 1.0, 1e-12);
+    // K_WL > 1 from a_inf and a_0: 1.04 - ((1.04 - 1)/(1.04 - 0.415))^2 (1.04 - 0.415).
+    ASSERT_TRUE(calcFaktorAWL(0.016, 0.15, 2.0, a));
+    EXPECT_NEAR(a, 1.04 - std::pow(0.04 / 0.625, 2.0) * 0.625, 1e-12);
+}
+
+TEST(HeatOutput, ConcreteSlabResistanceMethod)
+{
+    SampleBuildUp sample(L"GRP_BETON", L"BETON_BKT", L"PEX20x2", 101);
+    ASSERT_NE(sample.aufbau, nullptr);
+    const CFhkSchichtenAufbau& b = *sample.aufbau;
+    const double t = 0.2, da = 0.02, di = 0.016, pi = 3.14159265358979323846;
+    const double rW = std::pow(di / 0.3, 0.87) * std::pow(t, 0.13) / (8.0 * pi);
+    const double rR = t * std::log(da / di) / (2.0 * pi * 0.35);
+    const double rX = t * std::log(t / (pi * da)) / (2.0 * pi * b.m_lambdaE);
+    struct Case {
+        const char* name;
+        bool roomSide;
+        double side;
+    };
+    const Case cases[] = {
+        {"room side", true, b.m_rHeizenOben},
+        {"back side", false, b.m_rHeizenUnten},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(getKH(b, 200, 0.0, kHeizen, c.roomSide), 1.0 / (rR + rW + rX + c.side), 1e-12);
+    }
+    EXPECT_NEAR(b.m_rHeizenOben - b.m_ro, 1.0 / 10.8, 1e-12);
+    EXPECT_NEAR(b.m_rHeizenUnten - b.m_rKuehlenUnten, 1.0 / 6.0 - 1.0 / 10.8, 1e-12);
+}
+
+}  // namespace
