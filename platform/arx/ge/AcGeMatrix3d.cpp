@@ -1,6 +1,7 @@
 #include "AcGeMatrix3d.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "AcGePlane.h"
@@ -101,7 +102,11 @@ bool AcGeMatrix3d::inverse(AcGeMatrix3d& result, double tol) const
         return invertGeneral(*this, result, tol);
     const auto& e = entry;
     const double d = det3(*this);
-    if (std::fabs(d) <= tol || d == 0.0)
+    // Relative test: the volume spanned by the axes against the product of their lengths.
+    double axes = 1.0;
+    for (int c = 0; c < 3; ++c)
+        axes *= AcGeVector3d(e[0][c], e[1][c], e[2][c]).length();
+    if (d == 0.0 || std::fabs(d) <= tol * axes)
         return false;
     AcGeMatrix3d r;
     r.entry[0][0] = (e[1][1] * e[2][2] - e[1][2] * e[2][1]) / d;
@@ -122,7 +127,7 @@ bool AcGeMatrix3d::inverse(AcGeMatrix3d& result, double tol) const
 AcGeMatrix3d AcGeMatrix3d::inverse() const
 {
     AcGeMatrix3d r;
-    if (!inverse(r, 1e-300))
+    if (!inverse(r, 1e-15))
         return AcGeMatrix3d();
     return r;
 }
@@ -213,6 +218,9 @@ double AcGeMatrix3d::scale() const
         const double len = AcGeVector3d(entry[0][c], entry[1][c], entry[2][c]).length();
         if (len > best) best = len;
     }
+    // Rotations built from sines and cosines miss 1 by an ulp or two; callers test "scale != 1".
+    if (std::fabs(best - 1.0) <= 4.0 * std::numeric_limits<double>::epsilon())
+        return 1.0;
     return best;
 }
 

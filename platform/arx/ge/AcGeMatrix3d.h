@@ -4,9 +4,12 @@
 //
 // Rules fixed here:
 // - preMultBy(L) makes this = L * this; postMultBy(R) makes this = this * R.
-// - inverse() of a singular matrix (|det| <= 1e-300 of the linear part or no pivot) gives the
-//   identity; use inverse(result, tol) to learn whether the inverse exists.
-// - scale() is the largest length among the images of the three unit axes.
+// - Singular means |det| <= tol * |X| |Y| |Z| for the images X, Y, Z of the unit axes (a
+//   relative test, so tiny but regular scalings stay invertible); a projective matrix is
+//   singular when Gauss-Jordan finds no pivot above tol. inverse() uses tol 1e-15 and gives
+//   the identity for a singular matrix; inverse(result, tol) tells whether the inverse exists.
+// - scale() is the largest length among the images of the three unit axes; within 4 ulp of 1
+//   it is exactly 1, so a rotation reports no scaling.
 // - alignCoordSys / setCoordSystem use the given axes as they are (not normalised).
 // - worldToPlane / planeToWorld use the plane's own axes (AcGePlane), or for a bare normal the
 //   plane through the origin with X = normal.perpVector(), Y = normal x X.
@@ -43,9 +46,9 @@ public:
 
     AcGeMatrix3d& invert();
     AcGeMatrix3d inverse() const;
-    // False (result left unchanged) when the matrix is singular within tol.
+    // False (result left unchanged) when the matrix is singular within tol (see above).
     bool inverse(AcGeMatrix3d& result, double tol) const;
-    bool isSingular(const AcGeTol& tol = AcGeContext::gTol) const;
+    bool isSingular(const AcGeTol& tol = AcGeContext::gTol) const;  // relative test with tol.equalVector()
     AcGeMatrix3d& transposeIt();
     AcGeMatrix3d transpose() const;
 

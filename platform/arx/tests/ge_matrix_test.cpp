@@ -125,6 +125,13 @@ TEST(GeMatrix, DeterminantScaleAndInverse)
                                      -4.0 / 25, 8.0 / 25, 1.0 / 25, -3.0 / 5,
                                      0, 0, 0, 1}),
               1e-15);
+    // Rotations report exactly no scaling; small regular scalings are not singular.
+    for (double angle : {0.1, 0.7, 1.0, 2.5, kPi / 3, kPi / 2}) {
+        SCOPED_TRACE(angle);
+        EXPECT_EQ(AcGeMatrix3d::rotation(angle, {1, 2, 3}, {4, 5, 6}).scale(), 1.0);
+    }
+    EXPECT_FALSE(AcGeMatrix3d::scaling(1e-4).isSingular());
+    expectMat(AcGeMatrix3d::scaling(1e-4).inverse(), AcGeMatrix3d::scaling(1e4), 1e-10);
     // Singular: identity answer, and the checked form says so.
     const AcGeMatrix3d flat = AcGeMatrix3d::scaling(AcGeScale3d(1, 1, 0));
     EXPECT_TRUE(flat.isSingular());

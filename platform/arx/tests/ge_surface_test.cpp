@@ -281,3 +281,53 @@ TEST(GeRay, NearestHitOverMixedSurfaces)
     const AcGeRay3d away(AcGePoint3d(5, 50, 0), AcGeVector3d(0, 1, 0));
     EXPECT_FALSE(away.nearestIntersection(surfaces, hit));
 }
+
+TEST(GeInterval, BoundsAndTolerance)
+{
+    struct Case {
+        const char* name;
+        AcGeInterval interval;
+        double value;
+        bool contained;
+    } cases[] = {
+        {"inside", AcGeInterval(0.0, 10.0), 5.0, true},
+        {"on the bound", AcGeInterval(0.0, 10.0), 10.0, true},
+        {"within the tolerance", AcGeInterval(0.0, 10.0), 10.0 + 5e-13, true},
+        {"outside the tolerance", AcGeInterval(0.0, 10.0), 10.0 + 5e-12, false},
+        {"own tolerance", AcGeInterval(0.0, 10.0, 0.1), 10.05, true},
+        {"swapped bounds", AcGeInterval(10.0, 0.0), 5.0, true},
+        {"unbounded", AcGeInterval(), -1e300, true},
+        {"bounded below only", AcGeInterval(true, 2.0), 1.0, false},
+        {"bounded below only, above", AcGeInterval(true, 2.0), 1e9, true},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        EXPECT_EQ(tc.interval.contains(tc.value), tc.contained);
+    }
+    const AcGeInterval i(2.0, 5.0);
+    EXPECT_EQ(i.length(), 3.0);
+    EXPECT_EQ(AcGeInterval().length(), -1.0);
+    EXPECT_EQ(i.clamp(7.0), 5.0);
+    AcGeInterval scaled = i;
+    scaled.scaleBy(-2.0);
+    EXPECT_EQ(scaled.lowerBound(), -10.0);
+    EXPECT_EQ(scaled.upperBound(), -4.0);
+}
+
+TEST(GeEntity, KindsThroughBasePointers)
+{
+    const AcGeCone cone;
+    const AcGePlane plane;
+    const AcGeLineSeg3d seg(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
+    const AcGeEntity3d* all[] = {&cone, &plane, &seg};
+    EXPECT_TRUE(all[0]->isKindOf(AcGe::kSurface));
+    EXPECT_FALSE(all[0]->isKindOf(AcGe::kCylinder));
+    EXPECT_TRUE(all[1]->isKindOf(AcGe::kPlanarEnt));
+    EXPECT_EQ(all[1]->type(), AcGe::kPlane);
+    EXPECT_TRUE(all[2]->isKindOf(AcGe::kCurve3d));
+    EXPECT_TRUE(all[2]->isKindOf(AcGe::kEntity3d));
+    std::unique_ptr<AcGeEntity3d> copy(all[2]->copy());
+    copy->transformBy(AcGeMatrix3d::translation({0, 1, 0}));
+    EXPECT_TRUE(copy->isOn({0.5, 1, 0}));
+    EXPECT_FALSE(seg.isOn({0.5, 1, 0}));
+}
