@@ -1,0 +1,838 @@
+#include "NORVAKVARS.h"
+
+#include "CLogger.h"
+#include "CNode.h"
+#include "DrawingSettingsStorage.h"
+#include "PrdFormat.h"
+#include "TextCodec.h"
+#include "sformat.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+enum class VarType { Int, Double, Text };
+
+struct Value {
+    VarType type = VarType::Int;
+    int i = 0;
+    double d = 0.0;
+    std::wstring s;
+};
+
+struct Entry {
+    Value defaultValue;
+    Value value;
+    bool isSet = false;
+    bool declared = false;
+    int saveType = VST_DRAWING;
+    const Value& current() const { return isSet ? value : defaultValue; }
+};
+
+using Scope = std::map<std::wstring, Entry>;
+
+const wchar_t* const kDefaultDictionary = L"NORVAKVARS";
+const wchar_t* const kStoreVersion = L"1";
+
+Value makeValue(int v) { Value x; x.type = VarType::Int; x.i = v; return x; }
+Value makeValue(double v) { Value x; x.type = VarType::Double; x.d = v; return x; }
+Value makeValue(const std::wstring& v) { Value x; x.type = VarType::Text; x.s = v; return x; }
+
+bool isNumber(VarType t) { return t != VarType::Text; }
+
+// Converts v to the type `to`; false for text against number.
+bool convertTo(const Value& v, VarType to, Value& out)
+{
+    if (v.type == to) {
+        out = v;
+        return true;
+    }
+    if (!isNumber(v.type) || !isNumber(to))
+        return false;
+    out.type = to;
+    if (to == VarType::Int) {
+        // Doubles beyond the int range keep the "unset" meaning rather than overflowing.
+        if (v.d >= 2147483647.0 || v.d <= -2147483648.0)
+            out.i = v.d > 0 ? kVarUnsetInt : -2147483647 - 1;
+        else
+            out.i = static_cast<int>(v.d);
+    } else {
+        out.d = v.i == kVarUnsetInt ? kVarUnsetDouble : static_cast<double>(v.i);
+    }
+    return true;
+}
+
+Value unsetOf(VarType type)
+{
+    if (type == VarType::Int)
+        return makeValue(kVarUnsetInt);
+    if (type == VarType::Double)
+        return makeValue(kVarUnsetDouble);
+    return makeValue(std::wstring());
+}
+
+wchar_t typeCode(VarType t) { return t == VarType::Int ? L'i' : (t == VarType::Double ? L'd' : L's'); }
+
+std::wstring valueText(const Value& v)
+{
+    if (v.type == VarType::Int)
+        return std::to_wstring(v.i);
+    if (v.type == VarType::Double)
+        return sformat(L"%.17g", v.d);
+    return v.s;
+}
+
+bool parseValue(VarType type, const std::wstring& text, Value& out)
+{
+    out.type = type;
+    if (type == VarType::Text) {
+        out.s = text;
+        return true;
+    }
+    if (type == VarType::Int) {
+        if (!basekit::isIntegerText(text))
+            return false;
+        out.i = basekit::parseInt(text);
+        return true;
+    }
+    if (!basekit::isNumberText(text))
+        return false;
+    out.d = basekit::parseDouble(text);
+    return true;
+}
+
+// Leaf layout: type code : save type : set flag : default : value.
+CLeaf* entryLeaf(const std::wstring& key, const Entry& e)
+{
+    auto* leaf = new CLeaf(key);
+    leaf->SetFirstValue(std::wstring(1, typeCode(e.defaultValue.type)), L':');
+    leaf->SetNextValue(e.saveType, L"%i");
+    leaf->SetNextValue(e.isSet ? 1 : 0, L"%i");
+    leaf->SetNextValue(valueText(e.defaultValue));
+    leaf->SetNextValue(valueText(e.isSet ? e.value : e.defaultValue));
+    leaf->ExitSetValues();
+    return leaf;
+}
+
+bool readEntry(const CLeaf& leaf, Entry& e, std::wstring& fault)
+{
+    const std::wstring code = leaf.GetStrLeafValue(1, L':');
+    const std::wstring saveType = leaf.GetStrLeafValue(2, L':');
+    const std::wstring setFlag = leaf.GetStrLeafValue(3, L':');
+    if (leaf.NrOfValues(L':') != 5) {
+        fault = L"entry \"" + leaf.GetKey() + L"\" holds " + std::to_wstring(leaf.NrOfValues(L':')) +
+                L" values instead of 5";
+        return false;
+    }
+    VarType type;
+    if (code == L"i")
+        type = VarType::Int;
+    else if (code == L"d")
+        type = VarType::Double;
+    else if (code == L"s")
+        type = VarType::Text;
+    else {
+        fault = L"entry \"" + leaf.GetKey() + L"\" has the unknown type \"" + code + L"\"";
+        return false;
+    }
+    if (!basekit::isIntegerText(saveType) || basekit::parseInt(saveType) < 0 || basekit::parseInt(saveType) > 5 ||
+        (setFlag != L"0" && setFlag != L"1")) {
+        fault = L"entry \"" + leaf.GetKey() + L"\" has a bad save type or set flag";
+        return false;
+    }
+    if (!parseValue(type, leaf.GetStrLeafValue(4, L':'), e.defaultValue) ||
+        !parseValue(type, leaf.GetStrLeafValue(5, L':'), e.value)) {
+        fault = L"entry \"" + leaf.GetKey() + L"\" holds a value that is not of its type";
+        return false;
+    }
+    e.saveType = basekit::parseInt(saveType);
+    e.isSet = setFlag == L"1";
+    e.declared = true;
+    return true;
+}
+
+void writeScope(CNode& node, const Scope& scope, bool onlySet)
+{
+    for (const auto& [key, entry] : scope) {
+        if (!onlySet || entry.isSet)
+            node.AddLeaf(entryLeaf(key, entry));
+    }
+}
+
+bool readScope(const CNode& node, Scope& scope, std::wstring& fault)
+{
+    for (int i = 0; i < node.NrOfLeaves(); ++i) {
+        const CLeaf* leaf = node.GetLeafAt(i);
+        Entry e;
+        if (leaf->GetKey().empty() || !readEntry(*leaf, e, fault))
+            return false;
+        scope[leaf->GetKey()] = e;
+    }
+    return true;
+}
+
+bool checkRoot(const CNode& root, std::wstring& fault)
+{
+    if (root.GetName() != kDefaultDictionary) {
+        fault = L"root node is \"" + root.GetName() + L"\", not \"NORVAKVARS\"";
+        return false;
+    }
+    const CLeaf* version = root.FindLeaf(L"VER");
+    if (!version || !basekit::isIntegerText(version->GetValue())) {
+        fault = L"no version leaf \"VER\"";
+        return false;
+    }
+    if (basekit::parseInt(version->GetValue()) > 1) {
+        fault = L"written by a newer version (" + version->GetValue() + L")";
+        return false;
+    }
+    return true;
+}
+
+struct DrawingScope {
+    Scope values;
+    std::map<std::uint64_t, Scope> objects;
+    bool initRun = false;
+    std::unique_ptr<NORVAKVARS> view;
+};
+
+class Backend {
+public:
+    static Backend& instance()
+    {
+        static Backend backend;
+        return backend;
+    }
+
+    std::recursive_mutex mutex;
+    DrawingSettingsStorage* storage = nullptr;
+    std::vector<NORVAKVARS::InitFunc> cfgInits, dwgInits, memInits;
+    std::wstring lastFileError;
+
+    Scope& config() { return fileScope(m_config, m_configLoaded, m_configCorrupt, NORVAKVARS::configFilePath()); }
+    Scope& dialog() { return fileScope(m_dialog, m_dialogLoaded, m_dialogCorrupt, NORVAKVARS::dialogFilePath()); }
+
+    bool saveConfig() { return writeFile(m_config, m_configCorrupt, NORVAKVARS::configFilePath()); }
+    bool saveDialog() { return writeFile(m_dialog, m_dialogCorrupt, NORVAKVARS::dialogFilePath()); }
+
+    const void* resolveDatabase(const void* bound, std::uint64_t objectId)
+    {
+        if (objectId != 0 && storage) {
+            if (const void* db = storage->databaseOfObject(objectId))
+                return db;
+        }
+        if (bound)
+            return bound;
+        return storage ? storage->currentDatabase() : nullptr;
+    }
+
+    DrawingScope& drawing(const void* database, const std::wstring& dictionary)
+    {
+        const auto key = std::make_pair(database, dictionary);
+        auto it = m_drawings.find(key);
+        if (it != m_drawings.end())
+            return it->second;
+        DrawingScope& scope = m_drawings[key];
+        scope.view = std::make_unique<NORVAKVARS>(database, dictionary.c_str());
+        loadDrawing(database, dictionary, scope);
+        if (dictionary == kDefaultDictionary) {
+            // The drawing unit factor: millimetres unless the drawing says otherwise.
+            if (!scope.values.count(L"ZEICHNUNGSEINHEIT")) {
+                Entry unit;
+                unit.defaultValue = makeValue(1.0);
+                unit.declared = true;
+                unit.saveType = VST_DRAWING;
+                scope.values[L"ZEICHNUNGSEINHEIT"] = unit;
+            }
+            scope.initRun = true;
+            const auto inits = dwgInits;
+            for (const auto& init : inits)
+                init(scope.view.get());
+        }
+        return scope;
+    }
+
+    bool saveDrawing(const void* database, const std::wstring& dictionary)
+    {
+        if (!storage)
+            return true;
+        auto it = m_drawings.find(std::make_pair(database, dictionary));
+        if (it == m_drawings.end())
+            return true;
+        CNode root(kDefaultDictionary);
+        root.AddLeaf(L"VER", kStoreVersion);
+        CNode* values = root.AddChild(L"VALUES");
+        writeScope(*values, it->second.values, false);
+        CNode* objects = root.AddChild(L"OBJECTS");
+        for (const auto& [id, scope] : it->second.objects) {
+            CNode* object = objects->AddChild(sformat(L"%llX", static_cast<unsigned long long>(id)));
+            writeScope(*object, scope, false);
+        }
+        return storage->save(database, dictionary, root.WriteToString());
+    }
+
+    bool saveAllDrawings()
+    {
+        bool ok = true;
+        for (const auto& [key, scope] : m_drawings)
+            ok = saveDrawing(key.first, key.second) && ok;
+        return ok;
+    }
+
+    void runInitsForLoadedDrawings(const NORVAKVARS::InitFunc& init)
+    {
+        std::vector<NORVAKVARS*> views;
+        for (auto& [key, scope] : m_drawings) {
+            if (key.second == kDefaultDictionary)
+                views.push_back(scope.view.get());
+        }
+        for (NORVAKVARS* view : views)
+            init(view);
+    }
+
+    void forget(const void* database)
+    {
+        for (auto it = m_drawings.begin(); it != m_drawings.end();) {
+            if (it->first.first == database)
+                it = m_drawings.erase(it);
+            else
+                ++it;
+        }
+    }
+
+    void reset()
+    {
+        m_config.clear();
+        m_dialog.clear();
+        m_configLoaded = m_dialogLoaded = false;
+        m_configCorrupt = m_dialogCorrupt = false;
+        m_drawings.clear();
+        cfgInits.clear();
+        dwgInits.clear();
+        memInits.clear();
+        lastFileError.clear();
+    }
+
+    void reportFileError(const std::wstring& message)
+    {
+        lastFileError = message;
+        CLogger::GetInstance()->Write("NORVAKVARS", "read", 0, L"%ls", message.c_str());
+    }
+
+private:
+    Scope& fileScope(Scope& scope, bool& loaded, bool& corrupt, const std::wstring& path)
+    {
+        if (loaded)
+            return scope;
+        loaded = true;
+        std::error_code ec;
+        if (!std::filesystem::exists(basekit::hostPath(path), ec))
+            return scope;
+        CNode root;
+        basekit::PrdError error;
+        std::wstring fault;
+        Scope read;
+        if (!basekit::readPrdFile(path, L':', root, error)) {
+            fault = error.text();
+        } else if (!checkRoot(root, fault)) {
+            fault = path + L": " + fault;
+        } else if (const CNode* values = root.GetChild(L"VALUES"); values && !readScope(*values, read, fault)) {
+            fault = path + L": " + fault;
+        }
+        if (!fault.empty()) {
+            corrupt = true;
+            reportFileError(fault + L"; the defaults stay in force");
+            return scope;
+        }
+        // Declarations made before the file was read keep their defaults; stored values win.
+        for (auto& [key, entry] : read) {
+            Entry& target = scope[key];
+            if (target.declared && target.defaultValue.type != entry.value.type) {
+                Value converted;
+                if (!convertTo(entry.value, target.defaultValue.type, converted))
+                    continue;
+                target.value = converted;
+            } else {
+                if (!target.declared)
+                    target = entry;
+                target.value = entry.value;
+            }
+            target.isSet = true;
+        }
+        return scope;
+    }
+
+    bool writeFile(const Scope& scope, bool& corrupt, const std::wstring& path)
+    {
+        const std::string host = basekit::hostPath(path);
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ec);
+        if (corrupt) {
+            // Keep the damaged file for a person to look at instead of overwriting it.
+            std::filesystem::rename(host, host + ".corrupt", ec);
+            corrupt = false;
+        }
+        CNode root(kDefaultDictionary);
+        root.AddLeaf(L"VER", kStoreVersion);
+        writeScope(*root.AddChild(L"VALUES"), scope, true);
+        std::wstring error;
+        if (basekit::writePrdFile(path, root, &error))
+            return true;
+        reportFileError(error);
+        return false;
+    }
+
+    void loadDrawing(const void* database, const std::wstring& dictionary, DrawingScope& scope)
+    {
+        std::wstring text;
+        if (!storage || !storage->load(database, dictionary, text) || text.empty())
+            return;
+        CNode root;
+        basekit::PrdError error;
+        std::wstring fault;
+        if (!basekit::readPrdText(text, L"drawing dictionary " + dictionary, L':', root, error)) {
+            fault = error.text();
+        } else if (!checkRoot(root, fault)) {
+            fault = L"drawing dictionary " + dictionary + L": " + fault;
+        } else {
+            Scope values;
+            std::map<std::uint64_t, Scope> objects;
+            bool ok = true;
+            if (const CNode* node = root.GetChild(L"VALUES"))
+                ok = readScope(*node, values, fault);
+            if (const CNode* node = root.GetChild(L"OBJECTS")) {
+                for (int i = 0; ok && i < node->NrOfChildren(); ++i) {
+                    const CNode* object = node->GetChildAt(i);
+                    const std::string hex = basekit::toUtf8(object->GetName());
+                    char* end = nullptr;
+                    const unsigned long long id = std::strtoull(hex.c_str(), &end, 16);
+                    if (hex.empty() || *end != '\0' || id == 0) {
+                        fault = L"object id \"" + object->GetName() + L"\" is not a hexadecimal id";
+                        ok = false;
+                        break;
+                    }
+                    ok = readScope(*object, objects[id], fault);
+                }
+            }
+            if (ok) {
+                scope.values = std::move(values);
+                scope.objects = std::move(objects);
+                return;
+            }
+            fault = L"drawing dictionary " + dictionary + L": " + fault;
+        }
+        reportFileError(fault + L"; the defaults stay in force");
+    }
+
+    Scope m_config;
+    Scope m_dialog;
+    bool m_configLoaded = false;
+    bool m_dialogLoaded = false;
+    bool m_configCorrupt = false;
+    bool m_dialogCorrupt = false;
+    std::map<std::pair<const void*, std::wstring>, DrawingScope> m_drawings;
+};
+
+bool validSaveType(int saveType) { return saveType >= 0 && saveType <= 5; }
+
+// The entry a read or write with that save type means; null when it does not exist.
+// `where` tells which scope holds it (for writing back).
+enum class ScopeKind { None, Drawing, Config, Dialog, Object };
+
+struct Located {
+    Entry* entry = nullptr;
+    ScopeKind kind = ScopeKind::None;
+    const void* database = nullptr;
+};
+
+Located locate(Backend& b, const void* bound, const std::wstring& dictionary, const std::wstring& key, int saveType,
+               std::uint64_t objectId)
+{
+    Located found;
+    const void* db = b.resolveDatabase(bound, objectId);
+    found.database = db;
+    auto look = [&](Scope& scope, ScopeKind kind) {
+        auto it = scope.find(key);
+        if (it == scope.end())
+            return false;
+        found.entry = &it->second;
+        found.kind = kind;
+        return true;
+    };
+    switch (saveType) {
+    case VST_DRAWING:
+    case VST_DRAWING_5:
+        look(b.drawing(db, dictionary).values, ScopeKind::Drawing);
+        break;
+    case VST_CONFIG:
+        look(b.config(), ScopeKind::Config);
+        break;
+    case VST_DIALOG:
+        look(b.dialog(), ScopeKind::Dialog);
+        break;
+    case VST_OBJECT: {
+        DrawingScope& drawing = b.drawing(db, dictionary);
+        auto object = drawing.objects.find(objectId);
+        if (objectId != 0 && object != drawing.objects.end())
+            look(object->second, ScopeKind::Object);
+        break;
+    }
+    case VST_DECLARED: {
+        DrawingScope& drawing = b.drawing(db, dictionary);
+        if (objectId != 0) {
+            auto object = drawing.objects.find(objectId);
+            if (object != drawing.objects.end() && look(object->second, ScopeKind::Object))
+                break;
+        }
+        if (look(drawing.values, ScopeKind::Drawing) || look(b.config(), ScopeKind::Config))
+            break;
+        look(b.dialog(), ScopeKind::Dialog);
+        break;
+    }
+    default:
+        break;
+    }
+    return found;
+}
+
+Scope* scopeFor(Backend& b, const void* db, const std::wstring& dictionary, int saveType, std::uint64_t objectId,
+                ScopeKind& kind)
+{
+    switch (saveType) {
+    case VST_DRAWING:
+    case VST_DRAWING_5:
+    case VST_DECLARED:
+        kind = ScopeKind::Drawing;
+        return &b.drawing(db, dictionary).values;
+    case VST_CONFIG:
+        kind = ScopeKind::Config;
+        return &b.config();
+    case VST_DIALOG:
+        kind = ScopeKind::Dialog;
+        return &b.dialog();
+    case VST_OBJECT:
+        kind = ScopeKind::Object;
+        return &b.drawing(db, dictionary).objects[objectId];
+    default:
+        return nullptr;
+    }
+}
+
+bool persist(Backend& b, ScopeKind kind, const void* db, const std::wstring& dictionary)
+{
+    switch (kind) {
+    case ScopeKind::Config: return b.saveConfig();
+    case ScopeKind::Dialog: return b.saveDialog();
+    case ScopeKind::Drawing:
+    case ScopeKind::Object: return b.saveDrawing(db, dictionary);
+    default: return true;
+    }
+}
+
+std::wstring homeConfigFolder()
+{
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        return basekit::fromUtf8Lenient(xdg);
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return basekit::fromUtf8Lenient(home) + L"/.config";
+    return L".";
+}
+
+}  // namespace
+
+// The store's operations share one implementation per value type.
+namespace {
+
+int doMake(const void* bound, const std::wstring& dictionary, const std::wstring& key,
+           const Value& value, int saveType, std::uint64_t objectId)
+{
+    if (key.empty())
+        return kVarBadKey;
+    if (!validSaveType(saveType))
+        return kVarBadSaveType;
+    if (saveType == VST_OBJECT && objectId == 0)
+        return kVarNoObject;
+    Backend& b = Backend::instance();
+    std::lock_guard<std::recursive_mutex> lock(b.mutex);
+    const Located found = locate(b, bound, dictionary, key, saveType, objectId);
+    if (found.entry) {
+        Value ignored;
+        return convertTo(value, found.entry->defaultValue.type, ignored) ? kVarExists : kVarTypeMismatch;
+    }
+    ScopeKind kind = ScopeKind::None;
+    Scope* scope = scopeFor(b, found.database, dictionary, saveType, objectId, kind);
+    Entry& e = (*scope)[key];
+    e.defaultValue = value;
+    e.value = value;
+    e.declared = true;
+    e.saveType = saveType == VST_DECLARED ? VST_DRAWING : saveType;
+    // Drawing and object declarations are part of the drawing (a part file carries its
+    // values as declarations); configuration and memory defaults come from the code.
+    if (kind == ScopeKind::Drawing || kind == ScopeKind::Object) {
+        if (!persist(b, kind, found.database, dictionary))
+            return kVarStorageFailed;
+    }
+    return kVarOk;
+}
+
+int doSet(const void* bound, const std::wstring& dictionary, const std::wstring& key, const Value& value, int saveType,
+          std::uint64_t objectId)
+{
+    if (key.empty())
+        return kVarBadKey;
+    if (!validSaveType(saveType))
+        return kVarBadSaveType;
+    if (saveType == VST_OBJECT && objectId == 0)
+        return kVarNoObject;
+    Backend& b = Backend::instance();
+    std::lock_guard<std::recursive_mutex> lock(b.mutex);
+    Located found = locate(b, bound, dictionary, key, saveType, objectId);
+    if (!found.entry) {
+        if (saveType == VST_DECLARED)
+            return kVarUnknownKey;
+        Scope* scope = scopeFor(b, found.database, dictionary, saveType, objectId, found.kind);
+        Entry& e = (*scope)[key];
+        e.defaultValue = unsetOf(value.type);
+        e.saveType = saveType;
+        found.entry = &e;
+    }
+    Value converted;
+    if (!convertTo(value, found.entry->defaultValue.type, converted))
+        return kVarTypeMismatch;
+    found.entry->value = converted;
+    found.entry->isSet = true;
+    return persist(b, found.kind, found.database, dictionary) ? kVarOk : kVarStorageFailed;
+}
+
+bool doGet(const void* bound, const std::wstring& dictionary, const std::wstring& key, VarType type, Value& out,
+           int saveType, std::uint64_t objectId, int& status)
+{
+    out = unsetOf(type);
+    if (key.empty()) {
+        status = kVarBadKey;
+        return false;
+    }
+    if (!validSaveType(saveType)) {
+        status = kVarBadSaveType;
+        return false;
+    }
+    if (saveType == VST_OBJECT && objectId == 0) {
+        status = kVarNoObject;
+        return false;
+    }
+    Backend& b = Backend::instance();
+    std::lock_guard<std::recursive_mutex> lock(b.mutex);
+    const Located found = locate(b, bound, dictionary, key, saveType, objectId);
+    if (!found.entry) {
+        status = kVarUnknownKey;
+        return false;
+    }
+    Value converted;
+    if (!convertTo(found.entry->current(), type, converted)) {
+        status = kVarTypeMismatch;
+        return false;
+    }
+    out = converted;
+    status = kVarOk;
+    return true;
+}
+
+}  // namespace
+
+NORVAKVARS::NORVAKVARS(const void* database, const wchar_t* dictionaryName)
+    : m_database(database), m_dictionary(dictionaryName && *dictionaryName ? dictionaryName : kDefaultDictionary)
+{
+}
+
+int NORVAKVARS::make(const std::wstring& key, int defaultValue, int saveType, std::uint64_t objectId)
+{
+    return m_lastStatus = doMake(m_database, m_dictionary, key, makeValue(defaultValue), saveType, objectId);
+}
+
+int NORVAKVARS::make(const std::wstring& key, double defaultValue, int saveType, std::uint64_t objectId)
+{
+    return m_lastStatus = doMake(m_database, m_dictionary, key, makeValue(defaultValue), saveType, objectId);
+}
+
+int NORVAKVARS::make(const std::wstring& key, const std::wstring& defaultValue, int saveType, std::uint64_t objectId)
+{
+    return m_lastStatus = doMake(m_database, m_dictionary, key, makeValue(defaultValue), saveType, objectId);
+}
+
+int NORVAKVARS::set(const std::wstring& key, int value, int saveType, std::uint64_t objectId)
+{
+    return m_lastStatus = doSet(m_database, m_dictionary, key, makeValue(value), saveType, objectId);
+}
+
+int NORVAKVARS::set(const std::wstring& key, double value, int saveType, std::uint64_t objectId)
+{
+    return m_lastStatus = doSet(m_database, m_dictionary, key, makeValue(value), saveType, objectId);
+}
+
+int NORVAKVARS::set(const std::wstring& key, const std::wstring& value, int saveType, std::uint64_t objectId)
+{
+    return m_lastStatus = doSet(m_database, m_dictionary, key, makeValue(value), saveType, objectId);
+}
+
+int NORVAKVARS::make_set(const std::wstring& key, int value, int saveType, std::uint64_t objectId)
+{
+    const int made = make(key, value, saveType, objectId);
+    return made >= kVarUnknownKey ? made : set(key, value, saveType, objectId);
+}
+
+int NORVAKVARS::make_set(const std::wstring& key, double value, int saveType, std::uint64_t objectId)
+{
+    const int made = make(key, value, saveType, objectId);
+    return made >= kVarUnknownKey ? made : set(key, value, saveType, objectId);
+}
+
+int NORVAKVARS::make_set(const std::wstring& key, const std::wstring& value, int saveType, std::uint64_t objectId)
+{
+    const int made = make(key, value, saveType, objectId);
+    return made >= kVarUnknownKey ? made : set(key, value, saveType, objectId);
+}
+
+bool NORVAKVARS::get(const std::wstring& key, int& value, int saveType, std::uint64_t objectId) const
+{
+    Value out;
+    const bool ok = doGet(m_database, m_dictionary, key, VarType::Int, out, saveType, objectId, m_lastStatus);
+    value = out.i;
+    return ok;
+}
+
+bool NORVAKVARS::get(const std::wstring& key, double& value, int saveType, std::uint64_t objectId) const
+{
+    Value out;
+    const bool ok = doGet(m_database, m_dictionary, key, VarType::Double, out, saveType, objectId, m_lastStatus);
+    value = out.d;
+    return ok;
+}
+
+bool NORVAKVARS::get(const std::wstring& key, std::wstring& value, int saveType, std::uint64_t objectId) const
+{
+    Value out;
+    const bool ok = doGet(m_database, m_dictionary, key, VarType::Text, out, saveType, objectId, m_lastStatus);
+    value = out.s;
+    return ok;
+}
+
+int NORVAKVARS::getInt(const std::wstring& key, int readDefault, int saveType, std::uint64_t objectId) const
+{
+    int value = 0;
+    return get(key, value, saveType, objectId) ? value : readDefault;
+}
+
+double NORVAKVARS::getDouble(const std::wstring& key, double readDefault, int saveType, std::uint64_t objectId) const
+{
+    double value = 0;
+    return get(key, value, saveType, objectId) ? value : readDefault;
+}
+
+std::wstring NORVAKVARS::getString(const std::wstring& key, const std::wstring& readDefault, int saveType,
+                                   std::uint64_t objectId) const
+{
+    std::wstring value;
+    return get(key, value, saveType, objectId) ? value : readDefault;
+}
+
+bool NORVAKVARS::exists(const std::wstring& key, int saveType, std::uint64_t objectId) const
+{
+    if (key.empty() || !validSaveType(saveType))
+        return false;
+    Backend& b = Backend::instance();
+    std::lock_guard<std::recursive_mutex> lock(b.mutex);
+    return locate(b, m_database, m_dictionary, key, saveType, objectId).entry != nullptr;
+}
+
+int NORVAKVARS::save()
+{
+    Backend& b = Backend::instance();
+    std::lock_guard<std::recursive_mutex> lock(b.mutex);
+    b.config();
+    b.dialog();
+    bool ok = b.saveConfig();
+    ok = b.saveDialog() && ok;
+    ok = b.saveAllDrawings() && ok;
+    return m_lastStatus = ok ? kVarOk : kVarStorageFailed;
+}
+
+void NORVAKVARS::AddCfgInitFunc(const InitFunc& init)
+{
+    if (!init)
+        return;
+    Backend& b = Backend::instance();
+    std::lock_guard<std::recursive_mutex> lock(b.mutex);
+    b.cfgInits.push_back(init);
+    init(this);
+}
+
+void NORVAKVARS::AddDwgInitFunc(const InitFunc& init)
+{
+    if (!init)
+        return;
+    Backend& b = Backend::instance();
+    std::lock_guard<std::recursive_mutex> lock(b.mutex);
+    b.dwgInits.push_back(init);
+    b.runInitsForLoadedDrawings(init);
+}
+
+void NORVAKVARS::AddMemInitFunc(const InitFunc& init)
+{
+    if (!init)
+        return;
+    Backend& b = Backend::instance();
+    std::lock_guard<std::recursive_mutex> lock(b.mutex);
+    b.memInits.push_back(init);
+}
+
+void NORVAKVARS::initMem()
+{
+    Backend& b = Backend::instance();
+    std::lock_guard<std::recursive_mutex> lock(b.mutex);
+    const auto inits = b.memInits;
+    for (const auto& init : inits)
+        init(this);
+}
+
+void NORVAKVARS::setDrawingStorage(DrawingSettingsStorage* storage)
+{
+    Backend& b = Backend::instance();
+    std::lock_guard<std::recursive_mutex> lock(b.mutex);
+    b.storage = storage;
+}
+
+void NORVAKVARS::forgetDrawing(const void* database)
+{
+    Backend& b = Backend::instance();
+    std::lock_guard<std::recursive_mutex> lock(b.mutex);
+    b.forget(database);
+}
+
+std::wstring NORVAKVARS::lastFileError()
+{
+    Backend& b = Backend::instance();
+    std::lock_guard<std::recursive_mutex> lock(b.mutex);
+    return b.lastFileError;
+}
+
+void NORVAKVARS::resetSession()
+{
+    Backend& b = Backend::instance();
+    std::lock_guard<std::recursive_mutex> lock(b.mutex);
+    b.reset();
+}
+
+std::wstring NORVAKVARS::configFilePath() { return homeConfigFolder() + L"/norvak/settings.prd"; }
+std::wstring NORVAKVARS::dialogFilePath() { return homeConfigFolder() + L"/norvak/dialogs.prd"; }
+
+NORVAKVARS* GetNorvakVarsPtr()
+{
+    static NORVAKVARS store;
+    return &store;
+}

@@ -1,0 +1,137 @@
+// NORVAKVARS: the settings store. Named values of type int, double or text, each declared
+// with a default and a save type that decides where the value lives.
+//
+// Save types (numbers fixed by the callers):
+//   0  drawing: kept per drawing, saved with it (through DrawingSettingsStorage)
+//   1  configuration: per user, file $XDG_CONFIG_HOME/norvak/settings.prd
+//   2  the key in the scope it was declared with (the ordinary read and write); for a key
+//      that was never declared, the first scope holding a value: the drawing, the
+//      configuration, the dialog memory
+//   3  dialog memory: per user, file $XDG_CONFIG_HOME/norvak/dialogs.prd
+//   4  per object: bound to the 64-bit value of an object id, kept with the object's drawing
+//   5  drawing, like 0 (remembered as the declared save type)
+// Rules:
+// - A declared key answers its default until it is set.
+// - Writing with 0, 1, 3, 4 or 5 creates the key in that scope when it is missing (so keys
+//   that are never declared work with 0 and 2); writing with 2 needs an existing key and
+//   answers kVarUnknownKey otherwise, changing nothing.
+// - Reading a key that does not exist returns false and gives the read default:
+//   kVarUnsetInt (2147483647), kVarUnsetDouble (DBL_MAX), the empty text, or the default
+//   the caller gives (getInt/getDouble/getString).
+// - int and double convert into each other (a double read as int is cut towards zero); a
+//   text is never read as a number nor a number set into a text key (kVarTypeMismatch).
+// - The object id of the calls: with save type 4 the object; otherwise the null id means
+//   the current drawing (or the drawing this store was opened on) and any other id the
+//   drawing of that object.
+// - Configuration and dialog-memory values are written to their files on every set and on
+//   save(); drawing values are handed to the storage on every set and on save(). A file
+//   that cannot be read leaves the defaults in force, the message (file, line, fault) is in
+//   lastFileError() and the log, and the damaged file is moved aside to "<file>.corrupt"
+//   before it is next written.
+// - Without a registered DrawingSettingsStorage drawing values live in memory only.
+#pragma once
+
+#include <cfloat>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class DrawingSettingsStorage;
+
+enum VarSaveType : int {
+    VST_DRAWING = 0,
+    VST_CONFIG = 1,
+    VST_DECLARED = 2,
+    VST_DIALOG = 3,
+    VST_OBJECT = 4,
+    VST_DRAWING_5 = 5,
+};
+
+enum NvkVarStatus : int {
+    kVarOk = 0,            // set/save done; make: the key was declared now
+    kVarExists = 1,        // make: the key was declared before (its value is kept)
+    kVarUnknownKey = 2,    // read or write with save type 2 of a key that does not exist
+    kVarTypeMismatch = 3,  // text against number
+    kVarBadSaveType = 4,   // a save type outside 0..5
+    kVarNoObject = 5,      // save type 4 with the null object id
+    kVarStorageFailed = 6, // the file or the drawing could not take the value
+    kVarBadKey = 7,        // empty key
+};
+
+constexpr int kVarUnsetInt = 2147483647;
+constexpr double kVarUnsetDouble = DBL_MAX;
+
+class NORVAKVARS {
+public:
+    using InitFunc = std::function<void(NORVAKVARS*)>;
+
+    // A store on one drawing (a side database) or, with null, on the current drawing; the
+    // dictionary name selects a separate set of drawing values ("NVK_PRODUCT_DICT").
+    explicit NORVAKVARS(const void* database = nullptr, const wchar_t* dictionaryName = nullptr);
+
+    int make(const std::wstring& key, int defaultValue, int saveType = VST_DECLARED, std::uint64_t objectId = 0);
+    int make(const std::wstring& key, double defaultValue, int saveType = VST_DECLARED, std::uint64_t objectId = 0);
+    int make(const std::wstring& key, const std::wstring& defaultValue, int saveType = VST_DECLARED,
+             std::uint64_t objectId = 0);
+
+    int set(const std::wstring& key, int value, int saveType = VST_DECLARED, std::uint64_t objectId = 0);
+    int set(const std::wstring& key, double value, int saveType = VST_DECLARED, std::uint64_t objectId = 0);
+    int set(const std::wstring& key, const std::wstring& value, int saveType = VST_DECLARED,
+            std::uint64_t objectId = 0);
+
+    // Declares the key with the value as default when it is missing, then sets it.
+    int make_set(const std::wstring& key, int value, int saveType = VST_DECLARED, std::uint64_t objectId = 0);
+    int make_set(const std::wstring& key, double value, int saveType = VST_DECLARED, std::uint64_t objectId = 0);
+    int make_set(const std::wstring& key, const std::wstring& value, int saveType = VST_DECLARED,
+                 std::uint64_t objectId = 0);
+
+    // True when the key exists (declared or set) in the scope asked for; value gets the value
+    // or the read default.
+    bool get(const std::wstring& key, int& value, int saveType = VST_DECLARED, std::uint64_t objectId = 0) const;
+    bool get(const std::wstring& key, double& value, int saveType = VST_DECLARED, std::uint64_t objectId = 0) const;
+    bool get(const std::wstring& key, std::wstring& value, int saveType = VST_DECLARED,
+             std::uint64_t objectId = 0) const;
+
+    int getInt(const std::wstring& key, int readDefault = kVarUnsetInt, int saveType = VST_DECLARED,
+               std::uint64_t objectId = 0) const;
+    double getDouble(const std::wstring& key, double readDefault = kVarUnsetDouble, int saveType = VST_DECLARED,
+                     std::uint64_t objectId = 0) const;
+    std::wstring getString(const std::wstring& key, const std::wstring& readDefault = std::wstring(),
+                           int saveType = VST_DECLARED, std::uint64_t objectId = 0) const;
+
+    bool exists(const std::wstring& key, int saveType = VST_DECLARED, std::uint64_t objectId = 0) const;
+    // The status of the last call of this store (for a get that returned false: why).
+    int lastStatus() const { return m_lastStatus; }
+
+    // Writes the configuration and dialog-memory files and hands every drawing's values to
+    // the storage. kVarOk or kVarStorageFailed.
+    int save();
+
+    // Declaration callbacks of a module. Drawing callbacks run for every drawing on its
+    // first use (and at once for the drawings already in use); configuration and memory
+    // callbacks run at once (initMem runs the memory callbacks again).
+    void AddCfgInitFunc(const InitFunc& init);
+    void AddDwgInitFunc(const InitFunc& init);
+    void AddMemInitFunc(const InitFunc& init);
+    void initMem();
+
+    // Host side: the drawing storage (null: in memory only), a closed drawing's values are
+    // dropped, and the message of the last file that could not be read.
+    static void setDrawingStorage(DrawingSettingsStorage* storage);
+    static void forgetDrawing(const void* database);
+    static std::wstring lastFileError();
+    // Drops every value, declaration and callback, as at process start (tests and the host's
+    // NEW session); the files are read again on next use.
+    static void resetSession();
+
+    static std::wstring configFilePath();
+    static std::wstring dialogFilePath();
+
+private:
+    const void* m_database;
+    std::wstring m_dictionary;
+    mutable int m_lastStatus = kVarOk;
+};
+
+// The process-wide store on the current drawing.
+NORVAKVARS* GetNorvakVarsPtr();

@@ -1,0 +1,368 @@
+#include "NORVAKVARS.h"
+
+#include "CNode.h"
+#include "DrawingSettingsStorage.h"
+#include "TextCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace {
+
+// Drawing storage of the tests: one text per (drawing, dictionary), as the drawing's named
+// object dictionary would hold it.
+class FakeDrawingStorage : public DrawingSettingsStorage {
+public:
+    const void* current = &drawingA;
+    std::map<std::uint64_t, const void*> objectDrawings;
+    std::map<std::pair<const void*, std::wstring>, std::wstring> texts;
+    int saves = 0;
+    bool refuse = false;
+    static inline int drawingA = 1;
+    static inline int drawingB = 2;
+
+    const void* currentDatabase() override { return current; }
+    const void* databaseOfObject(std::uint64_t id) override
+    {
+        auto it = objectDrawings.find(id);
+        return it == objectDrawings.end() ? nullptr : it->second;
+    }
+    bool load(const void* db, const std::wstring& dictionary, std::wstring& text) override
+    {
+        auto it = texts.find({db, dictionary});
+        if (it == texts.end())
+            return false;
+        text = it->second;
+        return true;
+    }
+    bool save(const void* db, const std::wstring& dictionary, const std::wstring& text) override
+    {
+        if (refuse)
+            return false;
+        ++saves;
+        texts[{db, dictionary}] = text;
+        return true;
+    }
+};
+
+class NorvakVarsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "norvakvarsXXXXXX").string();
+        m_home = ::mkdtemp(pattern.data());
+        ::setenv("XDG_CONFIG_HOME", m_home.c_str(), 1);
+        NORVAKVARS::setDrawingStorage(nullptr);
+        NORVAKVARS::resetSession();
+    }
+    void TearDown() override
+    {
+        NORVAKVARS::setDrawingStorage(nullptr);
+        NORVAKVARS::resetSession();
+        std::filesystem::remove_all(m_home);
+    }
+    // A new process: everything in memory is gone, files and drawings stay.
+    void restartSession() { NORVAKVARS::resetSession(); }
+
+    std::filesystem::path configFile() const { return m_home / "norvak" / "settings.prd"; }
+    std::filesystem::path dialogFile() const { return m_home / "norvak" / "dialogs.prd"; }
+
+    std::filesystem::path m_home;
+};
+
+}  // namespace
+
+TEST_F(NorvakVarsTest, SaveTypeBehaviours)
+{
+    struct Case {
+        const char* name;
+        int declareType;   // -1: not declared
+        int declaredDefault;
+        int writeType;     // -1: not written
+        int writeValue;
+        int expectedWriteStatus;
+        int readType;
+        bool expectedFound;
+        int expectedValue;
+    };
+    const Case cases[] = {
+        {"declared default until set", 1, 7, -1, 0, kVarOk, 2, true, 7},
+        {"configuration read with its own type", 1, 7, -1, 0, kVarOk, 1, true, 7},
+        {"written with 0, read with 2", 0, 5, 0, 9, kVarOk, 2, true, 9},
+        {"written with 5, read with 2", 5, 5, 5, 9, kVarOk, 2, true, 9},
+        {"written with 2, read with 0", 0, 5, 2, 9, kVarOk, 0, true, 9},
+        {"declared 5, read with 0", 5, 5, -1, 0, kVarOk, 0, true, 5},
+        {"never declared, written with 0, read with 2", -1, 0, 0, 3, kVarOk, 2, true, 3},
+        {"never declared, read", -1, 0, -1, 0, kVarOk, 2, false, kVarUnsetInt},
+        {"never declared, written with 2, refused", -1, 0, 2, 4, kVarUnknownKey, 2, false, kVarUnsetInt},
+        {"dialog memory written with 2", 3, 0, 2, 4, kVarOk, 3, true, 4},
+        {"configuration key is not a drawing key", 1, 7, -1, 0, kVarOk, 0, false, kVarUnsetInt},
+        {"drawing key is not a configuration key", 0, 7, -1, 0, kVarOk, 1, false, kVarUnsetInt},
+        {"save type out of range", 1, 7, 6, 1, kVarBadSaveType, 9, false, kVarUnsetInt},
+        {"per-object read without object", 1, 7, -1, 0, kVarOk, 4, false, kVarUnsetInt},
+    };
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    ASSERT_NE(vars, nullptr);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring key = L"KEY_" + std::to_wstring(n++);
+        if (c.declareType >= 0) {
+            EXPECT_EQ(vars->make(key, c.declaredDefault, c.declareType), kVarOk);
+        }
+        if (c.writeType >= 0) {
+            EXPECT_EQ(vars->set(key, c.writeValue, c.writeType), c.expectedWriteStatus);
+        }
+        int value = -1;
+        EXPECT_EQ(vars->get(key, value, c.readType), c.expectedFound);
+        EXPECT_EQ(value, c.expectedValue);
+        EXPECT_EQ(vars->getInt(key, kVarUnsetInt, c.readType), c.expectedValue);
+        EXPECT_EQ(vars->exists(key, c.readType), c.expectedFound);
+    }
+}
+
+TEST_F(NorvakVarsTest, FreshDrawingAnswersTheDeclaredDefaultsOfEveryType)
+{
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    vars->AddDwgInitFunc([](NORVAKVARS* v) {
+        v->make(L"3DT_CURRENT_PARTS_SET", std::wstring(L"Piping_STEEL_HEATING"), 5);
+        v->make(L"3DT_CURRENT_SYS_PN", 6.0, 5);
+        v->make(L"3DT_GEFAELLE_RICHTUNG", 1, 0);
+    });
+    vars->AddMemInitFunc([](NORVAKVARS* v) { v->make(L"3DT_CURRENT_L1_DATA", DBL_MAX, 3); });
+    vars->initMem();
+
+    std::wstring partsSet;
+    EXPECT_TRUE(vars->get(L"3DT_CURRENT_PARTS_SET", partsSet, 2));
+    EXPECT_EQ(partsSet, L"Piping_STEEL_HEATING");
+    EXPECT_DOUBLE_EQ(vars->getDouble(L"3DT_CURRENT_SYS_PN"), 6.0);
+    EXPECT_EQ(vars->getInt(L"3DT_GEFAELLE_RICHTUNG"), 1);
+    EXPECT_EQ(vars->getDouble(L"3DT_CURRENT_L1_DATA"), DBL_MAX);
+    EXPECT_DOUBLE_EQ(vars->getDouble(L"ZEICHNUNGSEINHEIT"), 1.0) << "millimetres";
+
+    double missing = 0;
+    EXPECT_FALSE(vars->get(L"NIE_DEKLARIERT", missing, 2));
+    EXPECT_EQ(missing, DBL_MAX);
+    EXPECT_EQ(vars->lastStatus(), kVarUnknownKey);
+    EXPECT_EQ(vars->getDouble(L"NIE_DEKLARIERT", 0.0), 0.0) << "the caller's read default";
+    EXPECT_EQ(vars->getString(L"NIE_DEKLARIERT", L"x"), L"x");
+}
+
+TEST_F(NorvakVarsTest, MakeReportsWhetherTheKeyIsNew)
+{
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    EXPECT_EQ(vars->make(L"SLDB_ACT_CATALOG_PIPE_EZBT_ITEM_INDEX", 3, 1), kVarOk);
+    EXPECT_EQ(vars->set(L"SLDB_ACT_CATALOG_PIPE_EZBT_ITEM_INDEX", 4, 2), kVarOk);
+    EXPECT_EQ(vars->make(L"SLDB_ACT_CATALOG_PIPE_EZBT_ITEM_INDEX", 5, 1), kVarExists);
+    EXPECT_EQ(vars->getInt(L"SLDB_ACT_CATALOG_PIPE_EZBT_ITEM_INDEX"), 4) << "a second make keeps the value";
+    EXPECT_EQ(vars->make(L"SLDB_ACT_CATALOG_PIPE_EZBT_ITEM_INDEX", std::wstring(L"x"), 1), kVarTypeMismatch);
+    EXPECT_EQ(vars->make(L"", 1, 1), kVarBadKey);
+    EXPECT_EQ(vars->make(L"K", 1, 7), kVarBadSaveType);
+}
+
+TEST_F(NorvakVarsTest, TypesConvertBetweenNumbersButNotTexts)
+{
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    vars->make(L"PN", 6.0, 0);
+    vars->make(L"FLAG", 0, 0);
+    vars->make(L"NAME", std::wstring(L"a"), 0);
+    EXPECT_EQ(vars->set(L"PN", 10, 2), kVarOk);
+    EXPECT_DOUBLE_EQ(vars->getDouble(L"PN"), 10.0);
+    EXPECT_EQ(vars->set(L"FLAG", 2.9, 2), kVarOk);
+    EXPECT_EQ(vars->getInt(L"FLAG"), 2) << "cut towards zero";
+    EXPECT_EQ(vars->getInt(L"PN"), 10);
+    EXPECT_EQ(vars->set(L"NAME", 5, 2), kVarTypeMismatch);
+    EXPECT_EQ(vars->getString(L"NAME"), L"a") << "a refused set changes nothing";
+    int number = 0;
+    EXPECT_FALSE(vars->get(L"NAME", number, 2));
+    EXPECT_EQ(vars->lastStatus(), kVarTypeMismatch);
+    EXPECT_EQ(vars->set(L"PN", std::wstring(L"6 bar"), 2), kVarTypeMismatch);
+}
+
+TEST_F(NorvakVarsTest, PerObjectValuesAreBoundToTheirObject)
+{
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    const std::uint64_t disc = 0x2A;
+    const std::uint64_t wall = 0x2B;
+    EXPECT_EQ(vars->make(L"TEC_INSNAME", std::wstring(L"DOSE"), 4, disc), kVarOk);
+    EXPECT_EQ(vars->make_set(L"IW_ID", 17, 4, wall), kVarOk);
+    EXPECT_EQ(vars->make_set(L"IW_ID", 18, 4, wall), kVarOk) << "make_set on an existing key sets it";
+
+    EXPECT_EQ(vars->getString(L"TEC_INSNAME", L"", 4, disc), L"DOSE");
+    EXPECT_EQ(vars->getInt(L"IW_ID", kVarUnsetInt, 4, wall), 18);
+    EXPECT_FALSE(vars->exists(L"TEC_INSNAME", 4, wall));
+    EXPECT_FALSE(vars->exists(L"TEC_INSNAME", 0)) << "not a drawing value";
+    EXPECT_EQ(vars->getString(L"TEC_INSNAME", L"", 2, disc), L"DOSE") << "save type 2 finds the object's own value";
+    EXPECT_EQ(vars->set(L"IW_ID", 1, 4, 0), kVarNoObject);
+    EXPECT_EQ(vars->make(L"IW_ID", 1, 4, 0), kVarNoObject);
+}
+
+TEST_F(NorvakVarsTest, ConfigurationAndDialogMemorySurviveARestart)
+{
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    vars->make(L"EXDIALOG_PIN", 1, 1);
+    vars->make(L"3DT_CUR_ISOMAT", std::wstring(), 1);
+    vars->make(L"BP_MHEIGHT", 0, 3);
+    vars->make(L"3DT_DEFAULT_ANGLE", 1.5707963267948966, 1);
+    vars->make(L"UNTOUCHED", 5, 1);
+    EXPECT_EQ(vars->set(L"EXDIALOG_PIN", 0, 2), kVarOk);
+    EXPECT_EQ(vars->set(L"3DT_CUR_ISOMAT", std::wstring(L"Armaflex: AF\\19mm\nneu"), 2), kVarOk);
+    EXPECT_EQ(vars->set(L"BP_MHEIGHT", 1100, 2), kVarOk);
+    EXPECT_EQ(vars->set(L"3DT_DEFAULT_ANGLE", 0.1 + 0.2, 2), kVarOk);
+    EXPECT_TRUE(std::filesystem::exists(configFile()));
+    EXPECT_TRUE(std::filesystem::exists(dialogFile()));
+
+    restartSession();
+    vars->make(L"EXDIALOG_PIN", 1, 1);
+    vars->make(L"UNTOUCHED", 6, 1);
+    EXPECT_EQ(vars->getInt(L"EXDIALOG_PIN"), 0);
+    EXPECT_EQ(vars->getInt(L"UNTOUCHED"), 6) << "defaults are not stored, so a new default wins";
+    EXPECT_EQ(vars->getString(L"3DT_CUR_ISOMAT"), L"Armaflex: AF\\19mm\nneu") << "read without declaration";
+    EXPECT_EQ(vars->getInt(L"BP_MHEIGHT", kVarUnsetInt, 3), 1100);
+    EXPECT_EQ(vars->getDouble(L"3DT_DEFAULT_ANGLE"), 0.1 + 0.2) << "doubles keep every bit";
+    EXPECT_TRUE(NORVAKVARS::lastFileError().empty());
+
+    CNode file;
+    ASSERT_TRUE(file.ReadFromFile(basekit::fromUtf8Lenient(configFile().string()), L':'));
+    EXPECT_EQ(file.GetName(), L"NORVAKVARS");
+    CNode* values = file.GetChild(L"VALUES");
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values->FindLeaf(L"UNTOUCHED"), nullptr);
+    ASSERT_NE(values->FindLeaf(L"EXDIALOG_PIN"), nullptr);
+    EXPECT_EQ(values->FindLeaf(L"EXDIALOG_PIN")->GetValue(), L"i:1:1:1:0");
+}
+
+TEST_F(NorvakVarsTest, CorruptConfigurationFileGivesAClearErrorAndTheDefaults)
+{
+    struct Case {
+        const char* name;
+        std::string content;
+        const wchar_t* messagePart;
+    };
+    const Case cases[] = {
+        {"truncated", "#PRD 1\n[NORVAKVARS]\nVER=1\n[VALUES]\nEXDIALOG_PIN=i:1:1:1:0\n", L"line 6"},
+        {"bad escape", "[NORVAKVARS]\nVER=1\n[VALUES]\nEXDIALOG_PIN=i:1:1:1:\\q\n[/]\n[/]\n", L"line 4"},
+        {"wrong value count", "[NORVAKVARS]\nVER=1\n[VALUES]\nEXDIALOG_PIN=i:1:1:0\n[/]\n[/]\n", L"4 values instead of 5"},
+        {"unknown type", "[NORVAKVARS]\nVER=1\n[VALUES]\nEXDIALOG_PIN=x:1:1:1:0\n[/]\n[/]\n", L"unknown type"},
+        {"value not of its type", "[NORVAKVARS]\nVER=1\n[VALUES]\nEXDIALOG_PIN=i:1:1:1:zwei\n[/]\n[/]\n", L"not of its type"},
+        {"newer version", "[NORVAKVARS]\nVER=2\n[/]\n", L"newer version"},
+        {"foreign root", "[REGISTRY]\nVER=1\n[/]\n", L"not \"NORVAKVARS\""},
+        {"binary garbage", std::string("\x00\xFF\xFE[", 4), L"invalid UTF-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restartSession();
+        std::filesystem::create_directories(configFile().parent_path());
+        std::filesystem::remove(configFile().string() + ".corrupt");
+        std::ofstream(configFile(), std::ios::binary) << c.content;
+
+        NORVAKVARS* vars = GetNorvakVarsPtr();
+        vars->make(L"EXDIALOG_PIN", 1, 1);
+        EXPECT_EQ(vars->getInt(L"EXDIALOG_PIN"), 1) << "the default stays in force";
+        const std::wstring error = NORVAKVARS::lastFileError();
+        EXPECT_NE(error.find(basekit::fromUtf8Lenient(configFile().string())), std::wstring::npos)
+            << basekit::toUtf8(error);
+        EXPECT_NE(error.find(c.messagePart), std::wstring::npos) << basekit::toUtf8(error);
+
+        // The next write keeps the damaged file aside for a person to look at.
+        EXPECT_EQ(vars->set(L"EXDIALOG_PIN", 0, 1), kVarOk);
+        EXPECT_TRUE(std::filesystem::exists(configFile().string() + ".corrupt"));
+        restartSession();
+        vars->make(L"EXDIALOG_PIN", 1, 1);
+        EXPECT_EQ(vars->getInt(L"EXDIALOG_PIN"), 0);
+    }
+}
+
+TEST_F(NorvakVarsTest, DrawingValuesLiveInTheirDrawing)
+{
+    FakeDrawingStorage storage;
+    NORVAKVARS::setDrawingStorage(&storage);
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    int initRuns = 0;
+    vars->AddDwgInitFunc([&](NORVAKVARS* v) {
+        ++initRuns;
+        v->make(L"3DT_SCHWEISSSPALT", 0.0, 5);
+    });
+
+    EXPECT_EQ(vars->set(L"3DT_SCHWEISSSPALT", 2.5, 2), kVarOk);
+    EXPECT_EQ(vars->set(L"TRASSE_DEF_DISPHZ", std::wstring(L"0:HZ:VL;"), 0), kVarOk);
+    storage.objectDrawings[0x99] = &FakeDrawingStorage::drawingB;
+    EXPECT_EQ(vars->make(L"BEHAELTER_DATEN", std::wstring(L"[T]\n[/T]\n"), 4, 0x99), kVarOk);
+
+    storage.current = &FakeDrawingStorage::drawingB;
+    EXPECT_DOUBLE_EQ(vars->getDouble(L"3DT_SCHWEISSSPALT"), 0.0) << "another drawing has its own value";
+    EXPECT_FALSE(vars->exists(L"TRASSE_DEF_DISPHZ", 2));
+    EXPECT_EQ(initRuns, 2);
+
+    // A store opened on a side database without callbacks sees that drawing only.
+    NORVAKVARS side(&FakeDrawingStorage::drawingA, nullptr);
+    EXPECT_DOUBLE_EQ(side.getDouble(L"3DT_SCHWEISSSPALT"), 2.5);
+
+    // The product dictionary is a separate set of drawing values.
+    NORVAKVARS product(nullptr, L"NVK_PRODUCT_DICT");
+    EXPECT_EQ(product.make(L"KDXFBH", std::wstring(L"2024.1"), 0), kVarOk);
+    EXPECT_FALSE(vars->exists(L"KDXFBH", 0));
+    EXPECT_EQ(product.getString(L"KDXFBH", L"", 0), L"2024.1");
+
+    // Everything is in the drawings' dictionaries: a new session reads it back.
+    EXPECT_EQ(vars->save(), kVarOk);
+    restartSession();
+    storage.current = &FakeDrawingStorage::drawingA;
+    EXPECT_DOUBLE_EQ(vars->getDouble(L"3DT_SCHWEISSSPALT"), 2.5);
+    EXPECT_EQ(vars->getString(L"TRASSE_DEF_DISPHZ"), L"0:HZ:VL;");
+    EXPECT_EQ(vars->getString(L"BEHAELTER_DATEN", L"", 4, 0x99), L"[T]\n[/T]\n");
+    EXPECT_EQ(product.getString(L"KDXFBH", L"", 0), L"");
+    storage.current = &FakeDrawingStorage::drawingB;
+    EXPECT_EQ(product.getString(L"KDXFBH", L"", 0), L"2024.1");
+
+    // A closed drawing's values are dropped from memory, not from the drawing.
+    NORVAKVARS::forgetDrawing(&FakeDrawingStorage::drawingB);
+    EXPECT_EQ(product.getString(L"KDXFBH", L"", 0), L"2024.1");
+
+    storage.refuse = true;
+    EXPECT_EQ(vars->set(L"3DT_SCHWEISSSPALT", 1.0, 2), kVarStorageFailed);
+}
+
+TEST_F(NorvakVarsTest, DamagedDrawingDictionaryGivesTheDefaults)
+{
+    FakeDrawingStorage storage;
+    storage.texts[{&FakeDrawingStorage::drawingA, L"NORVAKVARS"}] =
+        L"[NORVAKVARS]\nVER=1\n[OBJECTS]\n[zz]\nA=i:4:1:1:2\n[/]\n[/]\n[/]\n";
+    NORVAKVARS::setDrawingStorage(&storage);
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    vars->make(L"3DT_SCHWEISSSPALT", 0.0, 5);
+    EXPECT_DOUBLE_EQ(vars->getDouble(L"3DT_SCHWEISSSPALT"), 0.0);
+    EXPECT_NE(NORVAKVARS::lastFileError().find(L"not a hexadecimal id"), std::wstring::npos);
+}
+
+TEST_F(NorvakVarsTest, InitCallbacksRunPerDrawingAndForMemory)
+{
+    FakeDrawingStorage storage;
+    NORVAKVARS::setDrawingStorage(&storage);
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    vars->getInt(L"ANYTHING");  // drawing A is in use before the module registers
+    std::vector<const void*> drawingsInitialised;
+    vars->AddDwgInitFunc([&](NORVAKVARS*) { drawingsInitialised.push_back(storage.current); });
+    EXPECT_EQ(drawingsInitialised.size(), 1u) << "drawings in use are initialised at once";
+    storage.current = &FakeDrawingStorage::drawingB;
+    vars->getInt(L"ANYTHING");
+    EXPECT_EQ(drawingsInitialised.size(), 2u);
+
+    int memoryRuns = 0;
+    vars->AddMemInitFunc([&](NORVAKVARS*) { ++memoryRuns; });
+    EXPECT_EQ(memoryRuns, 0);
+    vars->initMem();
+    EXPECT_EQ(memoryRuns, 1);
+    int configRuns = 0;
+    vars->AddCfgInitFunc([&](NORVAKVARS* v) {
+        ++configRuns;
+        v->make(L"AUTO_KOMPLETT", 2, 1);
+    });
+    EXPECT_EQ(configRuns, 1);
+    EXPECT_EQ(vars->getInt(L"AUTO_KOMPLETT"), 2);
+}
