@@ -4,6 +4,8 @@
 // (p2 - p1) x (p3 - p1)) or from the coefficients of a x + b y + c z + d = 0.
 // Degenerate input (zero normal, parallel axes, collinear points) gives a plane of normal Z
 // through the first point; callers check their input when that matters.
+// transformBy maps the origin and both in-plane axes; the normal is then X' x Y', so a mirror
+// keeps the plane's 2D coordinates and turns the normal against the image of the old one.
 #pragma once
 
 #include "AcGePlanarEnt.h"
