@@ -1,0 +1,246 @@
+#include "CadHost.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <filesystem>
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcDbEntity.h"
+#include "AcDbObjectSlot.h"
+#include "HostInput.h"
+#include "HostLog.h"
+#include "WinMessageBox.h"
+
+namespace {
+
+std::wstring upper(std::wstring text)
+{
+    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
+    return text;
+}
+
+}  // namespace
+
+CadHost::CadHost()
+{
+    registerBuiltinCommands(*this);
+    nvkMessageBoxes::setLogSink([](const nvkMessageBoxes::Record& box) {
+        HostLog::instance().write(L"\n[" + box.caption + L"] " + box.text + L" <" + box.buttons + L"> -> " +
+                                  nvkMessageBoxes::answerName(box.answer) + L"\n");
+    });
+}
+
+CadHost::~CadHost()
+{
+    unloadAll();
+    nvkMessageBoxes::setLogSink(nullptr);
+    HostInput::instance().setSource(nullptr);
+    acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
+void CadHost::addBuiltin(const std::wstring& name, Command command)
+{
+    m_builtins[upper(name)] = std::move(command);
+}
+
+bool CadHost::startDrawing(const std::wstring& path)
+{
+    if (path.empty()) return replaceDrawing(std::make_unique<AcDbDatabase>());
+    auto database = std::make_unique<AcDbDatabase>(false, true);
+    if (database->readDwgFile(path.c_str()) != Acad::eOk) {
+        if (!m_database) replaceDrawing(std::make_unique<AcDbDatabase>());
+        return false;
+    }
+    return replaceDrawing(std::move(database));
+}
+
+bool CadHost::replaceDrawing(std::unique_ptr<AcDbDatabase> database)
+{
+    if (m_database) sendToModules(AcRx::kUnloadDwgMsg);
+    acdbHostApplicationServices()->setWorkingDatabase(database.get());
+    m_database = std::move(database);
+    sendToModules(AcRx::kLoadDwgMsg);
+    return true;
+}
+
+void CadHost::sendToModules(AcRx::AppMsgCode message)
+{
+    for (Module& module : m_modules) module.entry(message, module.handle);
+}
+
+std::string CadHost::resolveModulePath(const std::wstring& name) const
+{
+    std::string text = toUtf8(name);
+    // Names are looked up in the module folder only; an explicit path is taken as given.
+    if (text.find('/') != std::string::npos) return text;
+    std::filesystem::path path = std::filesystem::path(m_moduleFolder) / text;
+    if (path.extension() != ".so") path += ".so";
+    return path.string();
+}
+
+bool CadHost::loadModule(const std::wstring& name)
+{
+    for (const Module& module : m_modules) {
+        if (upper(module.name) == upper(name)) {
+            HostLog::instance().write(L"\nModule \"" + name + L"\" is already loaded.\n");
+            return true;
+        }
+    }
+    std::string path = resolveModulePath(name);
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* reason = ::dlerror();
+        HostLog::instance().write(L"\nCannot load module \"" + name + L"\": " + fromUtf8(reason ? reason : "?") + L"\n");
+        return false;
+    }
+    auto entry = reinterpret_cast<AcRxEntryPointFunc>(::dlsym(handle, "acrxEntryPoint"));
+    if (!entry) {
+        HostLog::instance().write(L"\nCannot load module \"" + name + L"\": it has no acrxEntryPoint.\n");
+        ::dlclose(handle);
+        return false;
+    }
+    if (entry(AcRx::kInitAppMsg, handle) != AcRx::kRetOK) {
+        HostLog::instance().write(L"\nModule \"" + name + L"\" refused to load.\n");
+        entry(AcRx::kUnloadAppMsg, handle);
+        ::dlclose(handle);
+        return false;
+    }
+    m_modules.push_back(Module{name, path, handle, entry});
+    if (m_database) entry(AcRx::kLoadDwgMsg, handle);
+    HostLog::instance().write(L"\nModule \"" + name + L"\" loaded.\n");
+    return true;
+}
+
+bool CadHost::unloadModule(const std::wstring& name)
+{
+    auto it = std::find_if(m_modules.begin(), m_modules.end(),
+                           [&](const Module& m) { return upper(m.name) == upper(name); });
+    if (it == m_modules.end()) {
+        HostLog::instance().write(L"\nModule \"" + name + L"\" is not loaded.\n");
+        return false;
+    }
+    if (m_database) it->entry(AcRx::kUnloadDwgMsg, it->handle);
+    it->entry(AcRx::kUnloadAppMsg, it->handle);
+    ::dlclose(it->handle);
+    HostLog::instance().write(L"\nModule \"" + it->name + L"\" unloaded.\n");
+    m_modules.erase(it);
+    return true;
+}
+
+void CadHost::unloadAll()
+{
+    while (!m_modules.empty()) unloadModule(m_modules.back().name);
+}
+
+std::vector<std::wstring> CadHost::loadedModuleNames() const
+{
+    std::vector<std::wstring> names;
+    for (const Module& module : m_modules) names.push_back(module.name);
+    return names;
+}
+
+void CadHost::reportFailure(const std::wstring& message)
+{
+    ++m_failures;
+    HostLog::instance().write(L"\n" + message + L"\n");
+}
+
+bool CadHost::promptToken(const std::wstring& prompt, std::wstring& answer)
+{
+    InputToken token;
+    if (!HostInput::instance().prompt(prompt, token)) return false;
+    answer = token.text;
+    return true;
+}
+
+std::vector<AcDbObjectId> CadHost::selectEntities()
+{
+    std::vector<AcDbObjectId> selected;
+    AcDbBlockTableRecord* space = nullptr;
+    if (!m_database || acdbOpenObject(space, m_database->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return selected;
+    std::vector<AcDbObjectId> live;
+    for (const AcDbObjectId& id : space->entityIds()) {
+        if (!id.isErased()) live.push_back(id);
+    }
+    space->close();
+    for (;;) {
+        InputToken token;
+        if (!HostInput::instance().prompt(L"Select objects: ", token)) return {};
+        if (token.isEnter()) break;
+        std::wstring text = upper(token.text);
+        std::vector<AcDbObjectId> found;
+        if (text == L"L" || text == L"LAST") {
+            if (!live.empty()) found.push_back(live.back());
+        } else if (text == L"ALL") {
+            found = live;
+        } else {
+            AcDbObjectId id = arxIdFromHandleText(m_database.get(), token.text.c_str());
+            if (!id.isNull() && std::find(live.begin(), live.end(), id) != live.end()) found.push_back(id);
+        }
+        if (found.empty()) {
+            HostLog::instance().write(L"*Invalid selection* (script line " + std::to_wstring(token.line) + L")\n");
+            continue;
+        }
+        for (const AcDbObjectId& id : found) {
+            if (std::find(selected.begin(), selected.end(), id) == selected.end()) selected.push_back(id);
+        }
+        HostLog::instance().write(std::to_wstring(found.size()) + L" found\n");
+    }
+    return selected;
+}
+
+bool CadHost::runDirective(const std::wstring& directive, int line)
+{
+    std::wstring name = directive.substr(0, directive.find(L' '));
+    std::wstring argument = directive.size() > name.size() ? directive.substr(name.size() + 1) : L"";
+    std::wstring key = upper(name);
+    if (key == L"MESSAGEBOX") {
+        return nvkMessageBoxes::pushAnswer(argument);
+    }
+    if (key == L"EXPECT") {
+        // Looks for the text in what was logged since the previous expectation.
+        const std::string& text = HostLog::instance().text();
+        std::string wanted = toUtf8(argument);
+        std::size_t at = text.find(wanted, m_expectFrom);
+        if (at == std::string::npos) {
+            reportFailure(L"Script line " + std::to_wstring(line) + L": expected \"" + argument +
+                          L"\" in the log, not found.");
+        } else {
+            m_expectFrom = at + wanted.size();
+        }
+        return true;
+    }
+    if (key == L"ECHO") {
+        HostLog::instance().write(L"\n" + argument + L"\n");
+        return true;
+    }
+    return false;
+}
+
+void CadHost::runCommand(const InputToken& token)
+{
+    if (token.isEnter()) return;  // Enter at an empty command line repeats nothing here
+    std::wstring name = token.text;
+    while (!name.empty() && (name[0] == L'_' || name[0] == L'.' || name[0] == L'-')) name.erase(0, 1);
+    HostLog::instance().write(L"\nCommand: " + token.text + L"\n");
+    auto it = m_builtins.find(upper(name));
+    if (it == m_builtins.end()) {
+        reportFailure(L"Unknown command \"" + token.text + L"\" (script line " + std::to_wstring(token.line) + L").");
+        return;
+    }
+    it->second(*this);
+}
+
+int CadHost::runScript(ScriptReader& script)
+{
+    m_failures = 0;
+    script.setDirectiveHandler([this](const std::wstring& directive, int line) { return runDirective(directive, line); });
+    HostInput::instance().setSource([&script](InputToken& token) { return script.next(token); });
+    InputToken token;
+    while (!m_quit && HostInput::instance().next(token)) runCommand(token);
+    HostInput::instance().setSource(nullptr);
+    return m_failures + script.badLines();
+}

@@ -1,0 +1,78 @@
+// The host program's session: the open drawing, the loaded modules, the command line that
+// runs the script, and the built-in commands.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AcDbObjectId.h"
+#include "AcRx.h"
+#include "ScriptReader.h"
+
+class AcDbDatabase;
+
+class CadHost {
+public:
+    CadHost();
+    ~CadHost();
+    CadHost(const CadHost&) = delete;
+    CadHost& operator=(const CadHost&) = delete;
+
+    // Where modules are looked up by name (the build's module folder by default).
+    void setModuleFolder(const std::string& folder) { m_moduleFolder = folder; }
+
+    // Starts with a new drawing, or the given one; false when it cannot be opened.
+    bool startDrawing(const std::wstring& path);
+    // Loads a module by name or path and sends it the init and load-drawing messages.
+    bool loadModule(const std::wstring& name);
+    // Sends unload messages and unloads the module; false when it is not loaded.
+    bool unloadModule(const std::wstring& name);
+    // Unloads every module, last loaded first.
+    void unloadAll();
+
+    // Runs every command of the script; answers the number of failures (bad lines,
+    // unknown commands, failed expectations).
+    int runScript(ScriptReader& script);
+
+    AcDbDatabase* database() const { return m_database.get(); }
+    bool quitRequested() const { return m_quit; }
+
+    using Command = std::function<void(CadHost&)>;
+    void addBuiltin(const std::wstring& name, Command command);
+
+    // --- Used by the built-in commands ---
+    // Reads the next token after a prompt; false means cancel.
+    bool promptToken(const std::wstring& prompt, std::wstring& answer);
+    // Entity selection: handles, "L" (last), "ALL", Enter to end.
+    std::vector<AcDbObjectId> selectEntities();
+    bool replaceDrawing(std::unique_ptr<AcDbDatabase> database);
+    void requestQuit() { m_quit = true; }
+    void reportFailure(const std::wstring& message);
+    std::vector<std::wstring> loadedModuleNames() const;
+
+private:
+    struct Module {
+        std::wstring name;
+        std::string path;
+        void* handle = nullptr;
+        AcRxEntryPointFunc entry = nullptr;
+    };
+    bool runDirective(const std::wstring& directive, int line);
+    void runCommand(const InputToken& token);
+    void sendToModules(AcRx::AppMsgCode message);
+    std::string resolveModulePath(const std::wstring& name) const;
+
+    std::unique_ptr<AcDbDatabase> m_database;
+    std::vector<Module> m_modules;
+    std::map<std::wstring, Command> m_builtins;  // by upper-case name
+    std::string m_moduleFolder;
+    std::size_t m_expectFrom = 0;
+    int m_failures = 0;
+    bool m_quit = false;
+};
+
+// Registers NEW, OPEN, SAVEAS, QUIT, ARXLOAD, ARXUNLOAD, ERASE, LIST, PNGOUT, SVGOUT, DXFOUT.
+void registerBuiltinCommands(CadHost& host);

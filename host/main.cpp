@@ -1,0 +1,95 @@
+// cadhost [--load MODULE]... [--script FILE] [--log FILE] [DRAWING]
+// Loads modules by name, runs a script as typed at the command line, and unloads the
+// modules in reverse order at the end. Exit status: 0 when every line ran as expected.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CadHost.h"
+#include "HostLog.h"
+#include "ScriptReader.h"
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "usage: cadhost [--load MODULE]... [--script FILE] [--log FILE] [DRAWING]\n");
+    return 2;
+}
+
+// The build's module folder beside the program (bin/../modules), unless set from outside.
+std::string defaultModuleFolder(const char* argv0)
+{
+    if (const char* folder = std::getenv("NORVAK_MODULE_DIR")) return folder;
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) self = argv0;
+    return (self.parent_path().parent_path() / "modules").string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::wstring> modules;
+    std::string scriptPath, logPath, drawing;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--load") {
+            if (!value(text)) return usage();
+            modules.push_back(fromUtf8(text));
+        } else if (arg == "--script") {
+            if (!value(scriptPath)) return usage();
+        } else if (arg == "--log") {
+            if (!value(logPath)) return usage();
+        } else if (arg == "--help" || arg == "-h") {
+            usage();
+            return 0;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return usage();
+        } else if (drawing.empty()) {
+            drawing = arg;
+        } else {
+            return usage();
+        }
+    }
+
+    HostLog::instance().setEcho(true);
+    if (!logPath.empty() && !HostLog::instance().setLogFile(logPath)) {
+        std::fprintf(stderr, "cadhost: cannot write the log file %s\n", logPath.c_str());
+        return 2;
+    }
+
+    int failures = 0;
+    {
+        CadHost host;
+        host.setModuleFolder(defaultModuleFolder(argv[0]));
+        if (!host.startDrawing(fromUtf8(drawing))) ++failures;
+        for (const std::wstring& module : modules) {
+            if (!host.loadModule(module)) ++failures;
+        }
+        if (!scriptPath.empty()) {
+            ScriptReader script;
+            std::wstring error;
+            if (!script.load(scriptPath, error)) {
+                HostLog::instance().write(L"\n" + error + L"\n");
+                ++failures;
+            } else {
+                failures += host.runScript(script);
+            }
+        }
+        host.unloadAll();
+    }
+    HostLog::instance().write(failures ? L"\ncadhost: " + std::to_wstring(failures) + L" problem(s).\n" : L"\n");
+    return failures ? 1 : 0;
+}

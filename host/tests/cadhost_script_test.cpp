@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct ScriptRun {
+    int exitCode = -1;
+    std::string log;
+};
+
+class CadhostScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() /
+                 ("cadhost-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                  std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    ScriptRun run(const std::string& script, const std::string& extraArgs = "")
+    {
+        std::ofstream(folder / "script.scr") << script;
+        std::string command = "cd '" + folder.string() + "' && '" + std::string(CADHOST_PATH) +
+                              "' " + extraArgs + " --script script.scr --log session.log > stdout.txt 2>&1";
+        int status = std::system(command.c_str());
+        ScriptRun result;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream in(folder / "session.log");
+        std::stringstream text;
+        text << in.rdbuf();
+        result.log = text.str();
+        return result;
+    }
+
+    // Each fragment must appear, in this order.
+    static void expectInOrder(const std::string& log, const std::vector<std::string>& fragments)
+    {
+        std::size_t at = 0;
+        for (const std::string& fragment : fragments) {
+            std::size_t found = log.find(fragment, at);
+            ASSERT_NE(found, std::string::npos) << "missing \"" << fragment << "\" after position " << at << " in:\n" << log;
+            at = found + fragment.size();
+        }
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(CadhostScriptTest, DrawSaveReopenListEraseAndWriteViews)
+{
+    ScriptRun result = run(
+        "LINE 0,0 100,0 100,50\n"
+        "\n"
+        "CIRCLE 50,25 10\n"
+        "SAVEAS out/first.dwg\n"
+        "NEW\n"
+        "OPEN out/first.dwg\n"
+        "LIST ALL\n"
+        "\n"
+        "ERASE L\n"
+        "\n"
+        "SAVEAS out/second.dwg\n"
+        "PNGOUT out/plan.png Plan\n"
+        "SVGOUT out/iso.svg Iso\n"
+        "DXFOUT out/plan.dxf\n"
+        "\n"
+        "@expect Wrote \"out/plan.dxf\"\n");
+    EXPECT_EQ(result.exitCode, 0) << result.log;
+    expectInOrder(result.log, {"Command: LINE", "Command: CIRCLE", "Saved \"out/first.dwg\"", "Opened \"out/first.dwg\"",
+                               "3 found", "LINE", "LINE", "CIRCLE", "1 found", "1 erased", "Saved \"out/second.dwg\"",
+                               "Wrote \"out/plan.png\"", "Wrote \"out/iso.svg\"", "Wrote \"out/plan.dxf\""});
+    for (const char* file : {"out/first.dwg", "out/second.dwg", "out/plan.png", "out/iso.svg", "out/plan.dxf"}) {
+        EXPECT_TRUE(std::filesystem::exists(folder / file)) << file;
+    }
+}
+
+TEST_F(CadhostScriptTest, BadLinesAndUnknownCommandsAreReportedWithLineNumbersAndTheScriptGoesOn)
+{
+    ScriptRun result = run(
+        "FROBNICATE\n"
+        "SAVEAS \"out/unterminated.dwg\n"
+        "@nonsense\n"
+        "OPEN missing.dwg\n"
+        "CIRCLE 0,0 abc 5\n"
+        "SAVEAS out/after.dwg\n");
+    EXPECT_EQ(result.exitCode, 1);
+    expectInOrder(result.log, {"Unknown command \"FROBNICATE\" (script line 1)", "Script line 2: unterminated quote",
+                               "Script line 3: unknown or malformed directive", "Cannot open drawing \"missing.dwg\"",
+                               "Requires a positive number.", "Saved \"out/after.dwg\""});
+    EXPECT_TRUE(std::filesystem::exists(folder / "out/after.dwg"));
+}
+
+TEST_F(CadhostScriptTest, AScriptEndingInsideACommandCancelsIt)
+{
+    ScriptRun result = run("LINE 0,0\n");
+    EXPECT_EQ(result.exitCode, 0) << result.log;
+    expectInOrder(result.log, {"Command: LINE", "Specify next point", "*Cancel*"});
+}
+
+TEST_F(CadhostScriptTest, FailedExpectationFailsTheRun)
+{
+    ScriptRun result = run("NEW\n@expect this text is never printed\n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.log.find("Script line 2: expected"), std::string::npos);
+}
+
+TEST_F(CadhostScriptTest, ModulesGetTheirMessagesAndAreUnloadedInReverse)
+{
+    ScriptRun result = run("ARXLOAD host_test_module\nNEW\nARXUNLOAD host_test_module\nARXLOAD no_such_module\n");
+    EXPECT_EQ(result.exitCode, 1);
+    expectInOrder(result.log, {"test module: init", "test module: load drawing", "Module \"host_test_module\" loaded",
+                               "test module: unload drawing", "test module: load drawing",
+                               "test module: unload drawing", "test module: unload",
+                               "Cannot load module \"no_such_module\""});
+}
+
+}  // namespace
