@@ -181,9 +181,7 @@ DWORD initialisedControlClasses()
     return state().controlClasses;
 }
 
-}  // namespace nvkWindows
-
-BOOL IsWindow(HWND window)
+bool isWindow(HWND window)
 {
     pid_t pid = 0;
     unsigned slot = 0;
@@ -192,23 +190,19 @@ BOOL IsWindow(HWND window)
     if (pid == getpid()) {
         State& s = state();
         std::lock_guard lock(s.mutex);
-        return s.publishedBy == pid && s.used[slot] ? TRUE : FALSE;
+        return s.publishedBy == pid && s.used[slot];
     }
-    return isForeignWindow(pid, slot) ? TRUE : FALSE;
+    return isForeignWindow(pid, slot);
 }
 
-DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId)
+DWORD processOf(HWND window)
 {
-    if (!IsWindow(window)) {
-        if (processId)
-            *processId = 0;
+    if (!isWindow(window))
         return 0;
-    }
-    const auto pid = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(window) >> kSlotBits);
-    if (processId)
-        *processId = pid;
-    return pid;
+    return static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(window) >> kSlotBits);
 }
+
+}  // namespace nvkWindows
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* controls)
 {

@@ -1,7 +1,8 @@
 // Window handles as far as the stand-ins need them across processes: a handle names a window of
-// one process, and any process of the same user can ask whether it still exists (IsWindow).
-// The window models (CWnd and its kin) take their handles from here and give them back when
-// the window is destroyed.
+// one process, and any process of the same user can ask whether it still exists. The window
+// models (CWnd and its kin, whose ::IsWindow answers for the windows of their own process) can
+// take their handles from here, so that a peer such as the address bridge can check a caller's
+// window with nvkWindows::isWindow.
 //
 // A handle is a 32-bit value, (process id << 10) | slot, so it passes through 32-bit fields of
 // peers. Each process publishes its live slots in a shared object "/nvk-<uid>-wnd-<pid>"
@@ -19,11 +20,12 @@ struct INITCOMMONCONTROLSEX {
 };
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* controls);
 
-BOOL IsWindow(HWND window);
-// The process (and thread, here always the process id) that owns the window; 0 for none.
-DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId);
-
 namespace nvkWindows {
+
+// Whether the handle names a window that exists, in this process or another of this user.
+bool isWindow(HWND window);
+// The process that owns the window; 0 when it names none.
+DWORD processOf(HWND window);
 
 // A new handle for a window model (null when the process has 1023 windows); `model` is what
 // modelOf answers for it in this process.

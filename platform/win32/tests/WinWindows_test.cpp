@@ -16,24 +16,22 @@ TEST(WindowHandles, LifeInOneProcess)
     HWND window = nvkWindows::registerWindow(&model);
     ASSERT_NE(window, nullptr);
     EXPECT_LE(reinterpret_cast<ULONG_PTR>(window), 0xFFFFFFFFu);
-    EXPECT_TRUE(IsWindow(window));
+    EXPECT_TRUE(nvkWindows::isWindow(window));
     EXPECT_EQ(nvkWindows::modelOf(window), &model);
-    DWORD process = 0;
-    EXPECT_EQ(GetWindowThreadProcessId(window, &process), static_cast<DWORD>(getpid()));
-    EXPECT_EQ(process, static_cast<DWORD>(getpid()));
+    EXPECT_EQ(nvkWindows::processOf(window), static_cast<DWORD>(getpid()));
 
     HWND other = nvkWindows::registerWindow();
     EXPECT_NE(other, window);
     EXPECT_TRUE(nvkWindows::unregisterWindow(window));
-    EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(nvkWindows::isWindow(window));
     EXPECT_FALSE(nvkWindows::unregisterWindow(window));
     EXPECT_EQ(nvkWindows::modelOf(window), nullptr);
-    EXPECT_TRUE(IsWindow(other));
+    EXPECT_TRUE(nvkWindows::isWindow(other));
     nvkWindows::unregisterWindow(other);
 
-    EXPECT_FALSE(IsWindow(nullptr));
-    EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(static_cast<ULONG_PTR>(1))));
-    EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(~static_cast<ULONG_PTR>(0))));
+    EXPECT_FALSE(nvkWindows::isWindow(nullptr));
+    EXPECT_FALSE(nvkWindows::isWindow(reinterpret_cast<HWND>(static_cast<ULONG_PTR>(1))));
+    EXPECT_FALSE(nvkWindows::isWindow(reinterpret_cast<HWND>(~static_cast<ULONG_PTR>(0))));
 }
 
 TEST(WindowHandles, SeenFromAnotherProcessUntilDestroyedOrDead)
@@ -56,23 +54,23 @@ TEST(WindowHandles, SeenFromAnotherProcessUntilDestroyedOrDead)
     }
     HWND handles[2] = {};
     ASSERT_EQ(read(fromChild[0], handles, sizeof handles), static_cast<ssize_t>(sizeof handles));
-    EXPECT_TRUE(IsWindow(handles[0]));
-    EXPECT_TRUE(IsWindow(handles[1]));
-    EXPECT_EQ(GetWindowThreadProcessId(handles[1], nullptr), static_cast<DWORD>(child));
+    EXPECT_TRUE(nvkWindows::isWindow(handles[0]));
+    EXPECT_TRUE(nvkWindows::isWindow(handles[1]));
+    EXPECT_EQ(nvkWindows::processOf(handles[1]), static_cast<DWORD>(child));
 
     char go = 1;
     ASSERT_EQ(write(toChild[1], &go, 1), 1);
     ASSERT_EQ(read(fromChild[0], &go, 1), 1);
-    EXPECT_FALSE(IsWindow(handles[0]));
-    EXPECT_TRUE(IsWindow(handles[1]));
+    EXPECT_FALSE(nvkWindows::isWindow(handles[0]));
+    EXPECT_TRUE(nvkWindows::isWindow(handles[1]));
 
     ASSERT_EQ(write(toChild[1], &go, 1), 1);
     siginfo_t info{};
     // Ended but not yet reaped: already no window.
     waitid(P_PID, child, &info, WEXITED | WNOWAIT);
-    EXPECT_FALSE(IsWindow(handles[1]));
+    EXPECT_FALSE(nvkWindows::isWindow(handles[1]));
     waitpid(child, nullptr, 0);
-    EXPECT_FALSE(IsWindow(handles[1]));
+    EXPECT_FALSE(nvkWindows::isWindow(handles[1]));
     shm_unlink(("/nvk-" + std::to_string(geteuid()) + "-wnd-" + std::to_string(child)).c_str());
 }
 
