@@ -1,3 +1,4 @@
+#include "CLocalizer.h"
 #include "CLogger.h"
 #include "CNode.h"
 #include "CTranslationManager.h"
@@ -203,4 +204,33 @@ TEST(nvkAttrHelper, MergeReplacesSameNamesAndAppendsNewOnes)
     EXPECT_EQ(existing.GetChildAt(0)->FindLeaf(L"value")->GetValue(), L"new");
     EXPECT_EQ(existing.GetChildAt(2)->GetName(), L"C");
     EXPECT_EQ(nvkAttrHelper::mergeNewNodesWithExistingNodes(&fresh, nullptr), nullptr);
+}
+
+TEST(CLocalizer, LanguageVariantWhenItExists)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "locXXXXXX").string();
+    const std::filesystem::path dir(::mkdtemp(pattern.data()));
+    std::filesystem::create_directories(dir / "KDX" / "FR");
+    std::ofstream(dir / "KDX" / "EquInsuInfo.prd") << "[R]\n[/R]\n";
+    std::ofstream(dir / "KDX" / "EquInsuInfo_EN.prd") << "[R]\n[/R]\n";
+    std::ofstream(dir / "KDX" / "FR" / "EquInsuInfo.prd") << "[R]\n[/R]\n";
+    const std::wstring base = basekit::fromUtf8Lenient(dir.string()) + L"\\KDX\\EquInsuInfo.prd";
+    const std::wstring folder = basekit::fromUtf8Lenient(dir.string()) + L"\\KDX\\";
+    struct Case {
+        const wchar_t* language;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {L"DE", base},
+        {L"EN", folder + L"EquInsuInfo_EN.prd"},
+        {L"FR", folder + L"FR\\EquInsuInfo.prd"},
+        {L"IT", base},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(basekit::toUtf8(c.language));
+        LanguageGuard language(c.language);
+        EXPECT_EQ(CLocalizer::GetLocalizedFileEx(base, 1, 1, 0, 0), c.expected);
+        EXPECT_EQ(CLocalizer::GetLocalizedFile(base, 0), c.expected);
+    }
+    std::filesystem::remove_all(dir);
 }
