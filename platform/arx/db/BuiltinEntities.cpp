@@ -1,5 +1,15 @@
 #include "BuiltinEntities.h"
 
+#include "AcDbArc.h"
+#include "AcDbCircle.h"
+#include "AcDbCurve.h"
+#include "AcDbLine.h"
+
+// Parents before children: a class is registered under an already known parent.
 void arxRegisterBuiltinEntityClasses()
 {
+    AcDbCurve::rxInit();
+    AcDbLine::rxInit();
+    AcDbCircle::rxInit();
+    AcDbArc::rxInit();
 }

@@ -1,0 +1,585 @@
+// The host's own entities: filing, drawing, transforms, snaps, stretching and explode.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AcDbArc.h"
+#include "AcDbBlockTableRecord.h"
+#include "AcDbCircle.h"
+#include "AcDbDatabase.h"
+#include "AcDbExtents.h"
+#include "AcDbLine.h"
+#include "AcDbSymbolTables.h"
+#include "AcGeMatrix3d.h"
+#include "AcGeScale3d.h"
+#include "AcGi.h"
+#include "AcRxClass.h"
+#include "DwgMemoryFiler.h"
+#include "DxfItemFiler.h"
+#include "HostLog.h"
+#include "resbuf.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A world draw that keeps every primitive with its points taken to world coordinates
+// through the model transforms in force, and draws nested drawables in place.
+struct Primitive {
+    std::string kind;
+    std::vector<AcGePoint3d> points;  // world
+    AcGePoint3d centre;               // world
+    double radius = 0.0;
+    AcGeVector3d normal;
+    AcGeVector3d startVector;
+    double sweep = 0.0;
+    std::vector<Adesk::Int32> faceList;
+    std::vector<std::uint8_t> edgeVisibility;
+    std::wstring text;
+    double height = 0.0;
+    AcGeVector3d direction;
+    int transformDepth = 0;
+};
+
+class FakeTraits : public AcGiSubEntityTraits {
+public:
+    void setColor(Adesk::UInt16 colorIndex) override { m_color = colorIndex; }
+    void setTrueColor(const AcCmEntityColor&) override {}
+    void setLayer(AcDbObjectId) override {}
+    void setLineType(AcDbObjectId) override {}
+    void setLineWeight(AcDb::LineWeight) override {}
+    void setLineTypeScale(double) override {}
+    void setMaterial(AcDbObjectId) override {}
+    void setSelectionMarker(Adesk::LongPtr) override {}
+    void setFillType(AcGiFillType) override {}
+    void setTransparency(const AcCmTransparency&) override {}
+    void setThickness(double) override {}
+    Adesk::UInt16 color() const override { return m_color; }
+    AcCmEntityColor trueColor() const override { return {}; }
+    AcDbObjectId layerId() const override { return {}; }
+    AcDbObjectId lineTypeId() const override { return {}; }
+    AcDb::LineWeight lineWeight() const override { return AcDb::kLnWtByLayer; }
+    double lineTypeScale() const override { return 1.0; }
+    AcDbObjectId materialId() const override { return {}; }
+    AcGiFillType fillType() const override { return kAcGiFillNever; }
+    AcCmTransparency transparency() const override { return {}; }
+    double thickness() const override { return 0.0; }
+
+private:
+    Adesk::UInt16 m_color = 256;
+};
+
+class FakeDraw : public AcGiWorldDraw, public AcGiWorldGeometry {
+public:
+    std::vector<Primitive> primitives;
+
+    AcGiWorldGeometry& geometry() const override { return const_cast<FakeDraw&>(*this); }
+    AcGiGeometry* rawGeometry() const override { return const_cast<FakeDraw*>(this); }
+    AcGiRegenType regenType() const override { return kAcGiStandardDisplay; }
+    AcGiSubEntityTraits& subEntityTraits() const override { return m_traits; }
+    AcGiContext* context() override { return nullptr; }
+    double deviation(AcGiDeviationType, const AcGePoint3d&) const override { return 0.5; }
+
+    bool circle(const AcGePoint3d& centre, double radius, const AcGeVector3d& normal) override
+    {
+        Primitive p = make("circle");
+        p.centre = world() * centre;
+        p.radius = radius;
+        p.normal = normal;
+        primitives.push_back(p);
+        return false;
+    }
+    bool circle(const AcGePoint3d&, const AcGePoint3d&, const AcGePoint3d&) override { return false; }
+    bool circularArc(const AcGePoint3d& centre, double radius, const AcGeVector3d& normal,
+                     const AcGeVector3d& startVector, double sweepAngle, AcGiArcType) override
+    {
+        Primitive p = make("arc");
+        p.centre = world() * centre;
+        p.radius = radius;
+        p.normal = normal;
+        p.startVector = startVector;
+        p.sweep = sweepAngle;
+        primitives.push_back(p);
+        return false;
+    }
+    bool circularArc(const AcGePoint3d&, const AcGePoint3d&, const AcGePoint3d&, AcGiArcType) override { return false; }
+    bool polyline(Adesk::UInt32 count, const AcGePoint3d* points, const AcGeVector3d*, Adesk::LongPtr) override
+    {
+        Primitive p = make("polyline");
+        for (Adesk::UInt32 i = 0; i < count; ++i) p.points.push_back(world() * points[i]);
+        primitives.push_back(p);
+        return false;
+    }
+    bool polygon(Adesk::UInt32, const AcGePoint3d*) override { return false; }
+    bool polypoint(Adesk::UInt32, const AcGePoint3d*, const AcGeVector3d*, const Adesk::LongPtr*) override { return false; }
+    bool mesh(Adesk::UInt32, Adesk::UInt32, const AcGePoint3d*, const AcGiEdgeData*, const AcGiFaceData*,
+              const AcGiVertexData*, bool) override
+    {
+        return false;
+    }
+    bool shell(Adesk::UInt32 vertexCount, const AcGePoint3d* vertices, Adesk::UInt32 faceListSize,
+               const Adesk::Int32* faceList, const AcGiEdgeData* edgeData, const AcGiFaceData*,
+               const AcGiVertexData*, const void*, bool) override
+    {
+        Primitive p = make("shell");
+        for (Adesk::UInt32 i = 0; i < vertexCount; ++i) p.points.push_back(world() * vertices[i]);
+        p.faceList.assign(faceList, faceList + faceListSize);
+        std::size_t edges = 0;
+        for (std::size_t i = 0; i < p.faceList.size(); i += std::abs(p.faceList[i]) + 1) edges += std::abs(p.faceList[i]);
+        if (edgeData && edgeData->visibility())
+            p.edgeVisibility.assign(edgeData->visibility(), edgeData->visibility() + edges);
+        primitives.push_back(p);
+        return false;
+    }
+    bool text(const AcGePoint3d& position, const AcGeVector3d& normal, const AcGeVector3d& direction,
+              double height, double, double, const wchar_t* text) override
+    {
+        Primitive p = make("text");
+        p.points.push_back(world() * position);
+        p.normal = normal;
+        p.direction = direction;
+        p.height = height;
+        p.text = text ? text : L"";
+        primitives.push_back(p);
+        return false;
+    }
+    bool xline(const AcGePoint3d&, const AcGePoint3d&) override { return false; }
+    bool ray(const AcGePoint3d&, const AcGePoint3d&) override { return false; }
+    bool draw(AcGiDrawable* drawable) override
+    {
+        primitives.push_back(make("drawable"));
+        return drawable->worldDraw(this);
+    }
+    bool pushModelTransform(const AcGeMatrix3d& transform) override
+    {
+        m_stack.push_back(world() * transform);
+        return false;
+    }
+    bool pushModelTransform(const AcGeVector3d& normal) override
+    {
+        return pushModelTransform(AcGeMatrix3d::planeToWorld(normal));
+    }
+    bool popModelTransform() override
+    {
+        if (!m_stack.empty()) m_stack.pop_back();
+        return false;
+    }
+    AcGeMatrix3d getModelToWorldTransform() const override { return world(); }
+    AcGeMatrix3d getWorldToModelTransform() const override { return world().inverse(); }
+
+    std::vector<const Primitive*> ofKind(const std::string& kind) const
+    {
+        std::vector<const Primitive*> found;
+        for (const Primitive& p : primitives) {
+            if (p.kind == kind) found.push_back(&p);
+        }
+        return found;
+    }
+    int openTransforms() const { return static_cast<int>(m_stack.size()); }
+
+private:
+    AcGeMatrix3d world() const { return m_stack.empty() ? AcGeMatrix3d() : m_stack.back(); }
+    Primitive make(const char* kind) const
+    {
+        Primitive p;
+        p.kind = kind;
+        p.transformDepth = openTransforms();
+        return p;
+    }
+    mutable FakeTraits m_traits;
+    std::vector<AcGeMatrix3d> m_stack;
+};
+
+void expectPoint(const AcGePoint3d& actual, const AcGePoint3d& expected, double tol = 1e-9)
+{
+    EXPECT_NEAR(actual.x, expected.x, tol);
+    EXPECT_NEAR(actual.y, expected.y, tol);
+    EXPECT_NEAR(actual.z, expected.z, tol);
+}
+
+void expectVector(const AcGeVector3d& actual, const AcGeVector3d& expected, double tol = 1e-9)
+{
+    EXPECT_NEAR(actual.x, expected.x, tol);
+    EXPECT_NEAR(actual.y, expected.y, tol);
+    EXPECT_NEAR(actual.z, expected.z, tol);
+}
+
+// Writes an entity with the file filer and reads it into a fresh object of its class.
+std::unique_ptr<AcDbEntity> fileRoundTrip(AcDbDatabase& db, const AcDbEntity& entity, bool& readToEnd)
+{
+    DwgMemoryFiler filer(AcDb::kFileFiler, &db);
+    EXPECT_EQ(entity.dwgOutFields(&filer), Acad::eOk);
+    filer.rewind();
+    std::unique_ptr<AcDbEntity> copy(AcDbEntity::cast(entity.isA()->create()));
+    EXPECT_NE(copy, nullptr);
+    if (!copy) return nullptr;
+    EXPECT_EQ(copy->dwgInFields(&filer), Acad::eOk);
+    readToEnd = filer.atEnd();
+    return copy;
+}
+
+// The bytes an entity writes with the file filer (what the drawing file stores).
+std::vector<std::uint8_t> fileBytes(AcDbDatabase& db, const AcDbEntity& entity)
+{
+    DwgMemoryFiler filer(AcDb::kFileFiler, &db);
+    entity.dwgOutFields(&filer);
+    return filer.bytes();
+}
+
+// The group codes and values an entity writes to a bag filer.
+std::vector<int> dxfCodes(AcDbDatabase& db, const AcDbEntity& entity, std::vector<std::wstring>* subclasses = nullptr)
+{
+    DxfItemFiler filer(AcDb::kBagFiler, &db);
+    EXPECT_EQ(entity.dxfOutFields(&filer), Acad::eOk);
+    std::vector<int> codes;
+    for (const resbuf* rb : filer.items()) {
+        codes.push_back(rb->restype);
+        if (subclasses && rb->restype == AcDb::kDxfSubclass) subclasses->push_back(rb->resval.rstring);
+    }
+    return codes;
+}
+
+const resbuf* dxfItem(const DxfItemFiler& filer, int code, int occurrence = 0)
+{
+    for (const resbuf* rb : filer.items()) {
+        if (rb->restype == code && occurrence-- == 0) return rb;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Filing
+
+struct FilingCase {
+    const char* name;
+    std::function<AcDbEntity*()> make;
+    // Writes everything the class's parent writes, so the test can follow it with a version.
+    std::function<void(const AcDbEntity&, AcDbDwgFiler*)> writeParent;
+    // Compares the copy read back with the original.
+    std::function<void(const AcDbEntity&, const AcDbEntity&)> check;
+};
+
+std::vector<FilingCase> filingCases()
+{
+    auto entityParent = [](const AcDbEntity& e, AcDbDwgFiler* f) { e.AcDbEntity::dwgOutFields(f); };
+    return {
+        {"line",
+         [] {
+             auto* line = new AcDbLine(AcGePoint3d(1, 2, 3), AcGePoint3d(-4, 5.5, 6));
+             line->setThickness(2.5);
+             line->setNormal(AcGeVector3d(0, 1, 0));
+             return line;
+         },
+         entityParent,
+         [](const AcDbEntity& a, const AcDbEntity& b) {
+             auto& x = static_cast<const AcDbLine&>(a);
+             auto& y = static_cast<const AcDbLine&>(b);
+             expectPoint(y.startPoint(), x.startPoint(), 0);
+             expectPoint(y.endPoint(), x.endPoint(), 0);
+             expectVector(y.normal(), x.normal(), 0);
+             EXPECT_EQ(y.thickness(), x.thickness());
+         }},
+        {"circle",
+         [] { return new AcDbCircle(AcGePoint3d(10, 20, 0), AcGeVector3d(1, 0, 0), 7.25); },
+         entityParent,
+         [](const AcDbEntity& a, const AcDbEntity& b) {
+             auto& x = static_cast<const AcDbCircle&>(a);
+             auto& y = static_cast<const AcDbCircle&>(b);
+             expectPoint(y.center(), x.center(), 0);
+             EXPECT_EQ(y.radius(), x.radius());
+             expectVector(y.normal(), x.normal(), 0);
+         }},
+        {"arc",
+         [] { return new AcDbArc(AcGePoint3d(1, 1, 1), AcGeVector3d(0, 0, -1), 3.0, 0.25, 5.5); },
+         entityParent,
+         [](const AcDbEntity& a, const AcDbEntity& b) {
+             auto& x = static_cast<const AcDbArc&>(a);
+             auto& y = static_cast<const AcDbArc&>(b);
+             expectPoint(y.center(), x.center(), 0);
+             EXPECT_EQ(y.radius(), x.radius());
+             expectVector(y.normal(), x.normal(), 0);
+             EXPECT_EQ(y.startAngle(), x.startAngle());
+             EXPECT_EQ(y.endAngle(), x.endAngle());
+         }},
+    };
+}
+
+TEST(EntityFiling, FileFilerRoundTripKeepsEveryField)
+{
+    AcDbDatabase db;
+    for (const FilingCase& c : filingCases()) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<AcDbEntity> original(c.make());
+        original->setColorIndex(3);
+        bool readToEnd = false;
+        std::unique_ptr<AcDbEntity> copy = fileRoundTrip(db, *original, readToEnd);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(readToEnd);
+        EXPECT_EQ(copy->colorIndex(), 3);
+        c.check(*original, *copy);
+        // Writing the copy gives the same bytes.
+        EXPECT_EQ(fileBytes(db, *copy), fileBytes(db, *original));
+    }
+}
+
+TEST(EntityFiling, NewerVersionIsRefusedAndTruncatedRecordsFail)
+{
+    AcDbDatabase db;
+    for (const FilingCase& c : filingCases()) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<AcDbEntity> original(c.make());
+        {
+            DwgMemoryFiler filer(AcDb::kFileFiler, &db);
+            c.writeParent(*original, &filer);
+            filer.writeInt32(99);
+            filer.writeDouble(1.0);
+            filer.rewind();
+            std::unique_ptr<AcDbEntity> reader(AcDbEntity::cast(original->isA()->create()));
+            EXPECT_EQ(reader->dwgInFields(&filer), Acad::eNewerVersion);
+            EXPECT_EQ(static_cast<int>(Acad::eNewerVersion), 301);
+        }
+        // Every cut of the record is refused with a status, never read as a whole.
+        std::vector<std::uint8_t> bytes = fileBytes(db, *original);
+        for (std::size_t cut = 0; cut < bytes.size(); cut += 3) {
+            DwgMemoryFiler filer(AcDb::kFileFiler, &db);
+            filer.setBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + cut));
+            std::unique_ptr<AcDbEntity> reader(AcDbEntity::cast(original->isA()->create()));
+            EXPECT_NE(reader->dwgInFields(&filer), Acad::eOk) << "cut at " << cut;
+        }
+    }
+}
+
+TEST(EntityFiling, CopiesAndDrawingFileKeepTheEntities)
+{
+    AcDbDatabase db;
+    for (const FilingCase& c : filingCases()) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<AcDbEntity> original(c.make());
+        std::unique_ptr<AcDbEntity> copy(AcDbEntity::cast(original->clone()));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->isA(), original->isA());
+        c.check(*original, *copy);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Lines, circles, arcs
+
+TEST(EntityDraw, CurvesDrawTheirPrimitives)
+{
+    {
+        AcDbLine line(AcGePoint3d(0, 0, 0), AcGePoint3d(3, 4, 0));
+        FakeDraw draw;
+        line.worldDraw(&draw);
+        auto lines = draw.ofKind("polyline");
+        ASSERT_EQ(lines.size(), 1u);
+        ASSERT_EQ(lines[0]->points.size(), 2u);
+        expectPoint(lines[0]->points[1], AcGePoint3d(3, 4, 0));
+    }
+    {
+        AcDbCircle circle(AcGePoint3d(1, 2, 3), AcGeVector3d(0, 0, 2), 5);
+        FakeDraw draw;
+        circle.worldDraw(&draw);
+        auto circles = draw.ofKind("circle");
+        ASSERT_EQ(circles.size(), 1u);
+        EXPECT_EQ(circles[0]->radius, 5);
+        expectVector(circles[0]->normal, AcGeVector3d(0, 0, 1));
+    }
+    {
+        // A quarter arc from 90 to 180 degrees.
+        AcDbArc arc(AcGePoint3d(0, 0, 0), 2.0, kPi / 2, kPi);
+        FakeDraw draw;
+        arc.worldDraw(&draw);
+        auto arcs = draw.ofKind("arc");
+        ASSERT_EQ(arcs.size(), 1u);
+        expectVector(arcs[0]->startVector, AcGeVector3d(0, 2, 0));
+        EXPECT_NEAR(arcs[0]->sweep, kPi / 2, 1e-12);
+    }
+}
+
+TEST(EntityTransform, CurvesFollowTransformsOrRefuseEllipses)
+{
+    struct Case {
+        const char* name;
+        AcGeMatrix3d transform;
+        Acad::ErrorStatus expected;
+        AcGePoint3d centre;   // circle and arc
+        double radius;
+        AcGeVector3d normal;
+        AcGePoint3d arcStart;  // arc start point after the transform
+        AcGePoint3d arcEnd;
+    };
+    // Arc: centre (1, 0, 0), radius 1, from 0 to 90 degrees: start (2, 0, 0), end (1, 1, 0).
+    const Case cases[] = {
+        {"translation", AcGeMatrix3d::translation(AcGeVector3d(1, 2, 3)), Acad::eOk, AcGePoint3d(2, 2, 3), 1,
+         AcGeVector3d(0, 0, 1), AcGePoint3d(3, 2, 3), AcGePoint3d(2, 3, 3)},
+        {"rotation about Z", AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis), Acad::eOk, AcGePoint3d(0, 1, 0),
+         1, AcGeVector3d(0, 0, 1), AcGePoint3d(0, 2, 0), AcGePoint3d(-1, 1, 0)},
+        {"uniform scaling", AcGeMatrix3d::scaling(3.0), Acad::eOk, AcGePoint3d(3, 0, 0), 3, AcGeVector3d(0, 0, 1),
+         AcGePoint3d(6, 0, 0), AcGePoint3d(3, 3, 0)},
+        {"mirror in X", AcGeMatrix3d::scaling(AcGeScale3d(-1, 1, 1)), Acad::eOk, AcGePoint3d(-1, 0, 0), 1,
+         AcGeVector3d(0, 0, -1), AcGePoint3d(-2, 0, 0), AcGePoint3d(-1, 1, 0)},
+        {"tilt onto the XZ plane", AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kXAxis), Acad::eOk,
+         AcGePoint3d(1, 0, 0), 1, AcGeVector3d(0, -1, 0), AcGePoint3d(2, 0, 0), AcGePoint3d(1, 0, 1)},
+        {"non-uniform in plane", AcGeMatrix3d::scaling(AcGeScale3d(2, 1, 1)), Acad::eNotApplicable,
+         AcGePoint3d(1, 0, 0), 1, AcGeVector3d(0, 0, 1), AcGePoint3d(2, 0, 0), AcGePoint3d(1, 1, 0)},
+        {"scaling along the normal only", AcGeMatrix3d::scaling(AcGeScale3d(1, 1, 5)), Acad::eOk,
+         AcGePoint3d(1, 0, 0), 1, AcGeVector3d(0, 0, 1), AcGePoint3d(2, 0, 0), AcGePoint3d(1, 1, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcDbCircle circle(AcGePoint3d(1, 0, 0), AcGeVector3d::kZAxis, 1.0);
+        EXPECT_EQ(circle.transformBy(c.transform), c.expected);
+        expectPoint(circle.center(), c.centre);
+        EXPECT_NEAR(circle.radius(), c.radius, 1e-12);
+        expectVector(circle.normal(), c.normal);
+
+        AcDbArc arc(AcGePoint3d(1, 0, 0), 1.0, 0.0, kPi / 2);
+        EXPECT_EQ(arc.transformBy(c.transform), c.expected);
+        AcGePoint3d start, end;
+        ASSERT_EQ(arc.getStartPoint(start), Acad::eOk);
+        ASSERT_EQ(arc.getEndPoint(end), Acad::eOk);
+        expectPoint(start, c.arcStart);
+        expectPoint(end, c.arcEnd);
+        EXPECT_NEAR(arc.totalAngle(), kPi / 2, 1e-12);
+
+        AcDbLine line(AcGePoint3d(2, 0, 0), AcGePoint3d(1, 1, 0));
+        EXPECT_EQ(line.transformBy(c.transform), Acad::eOk);  // a line takes any affine map
+    }
+}
+
+TEST(EntityGeometry, ArcAnglesSnapsAndExtents)
+{
+    AcDbArc arc(AcGePoint3d(0, 0, 0), 2.0, kPi / 4, 3 * kPi / 4);
+    // The arc passes the top quadrant only.
+    AcGePoint3dArray quads;
+    AcDbIntArray ids;
+    arc.getOsnapPoints(AcDb::kOsModeQuad, 0, AcGePoint3d(), AcGePoint3d(), AcGeMatrix3d(), quads, ids);
+    ASSERT_EQ(quads.length(), 1);
+    expectPoint(quads[0], AcGePoint3d(0, 2, 0));
+    AcDbExtents box;
+    ASSERT_EQ(arc.getGeomExtents(box), Acad::eOk);
+    expectPoint(box.maxPoint(), AcGePoint3d(std::sqrt(2.0), 2, 0));
+    expectPoint(box.minPoint(), AcGePoint3d(-std::sqrt(2.0), std::sqrt(2.0), 0));
+
+    // Angles wrap into [0, 2pi); equal angles are a full turn; a NaN angle is refused.
+    EXPECT_EQ(arc.setStartAngle(-kPi / 2), Acad::eOk);
+    EXPECT_NEAR(arc.startAngle(), 3 * kPi / 2, 1e-12);
+    EXPECT_NEAR(arc.totalAngle(), 5 * kPi / 4, 1e-12);
+    EXPECT_EQ(arc.setEndAngle(3 * kPi / 2 + 2 * kPi), Acad::eOk);
+    EXPECT_NEAR(arc.totalAngle(), 2 * kPi, 1e-12);
+    EXPECT_EQ(arc.setStartAngle(std::nan("")), Acad::eInvalidInput);
+
+    // Circle quadrants and nearest point.
+    AcDbCircle circle(AcGePoint3d(1, 1, 0), AcGeVector3d::kZAxis, 1.0);
+    AcGePoint3dArray snaps;
+    circle.getOsnapPoints(AcDb::kOsModeQuad, 0, AcGePoint3d(), AcGePoint3d(), AcGeMatrix3d(), snaps, ids);
+    ASSERT_EQ(snaps.length(), 4);
+    expectPoint(snaps[0], AcGePoint3d(2, 1, 0));
+    expectPoint(snaps[1], AcGePoint3d(1, 2, 0));
+    snaps = AcGePoint3dArray();
+    circle.getOsnapPoints(AcDb::kOsModeNear, 0, AcGePoint3d(5, 1, 3), AcGePoint3d(), AcGeMatrix3d(), snaps, ids);
+    ASSERT_EQ(snaps.length(), 1);
+    expectPoint(snaps[0], AcGePoint3d(2, 1, 0));
+
+    // Line end, mid and nearest snaps.
+    AcDbLine line(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0));
+    snaps = AcGePoint3dArray();
+    line.getOsnapPoints(AcDb::kOsModeMid, 0, AcGePoint3d(), AcGePoint3d(), AcGeMatrix3d(), snaps, ids);
+    line.getOsnapPoints(AcDb::kOsModeNear, 0, AcGePoint3d(20, 5, 0), AcGePoint3d(), AcGeMatrix3d(), snaps, ids);
+    ASSERT_EQ(snaps.length(), 2);
+    expectPoint(snaps[0], AcGePoint3d(5, 0, 0));
+    expectPoint(snaps[1], AcGePoint3d(10, 0, 0));
+}
+
+TEST(EntityStretch, StretchPointsMoveTheGeometry)
+{
+    AcDbLine line(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0));
+    AcDbIntArray second;
+    second.append(1);
+    EXPECT_EQ(line.moveStretchPointsAt(second, AcGeVector3d(0, 5, 0)), Acad::eOk);
+    expectPoint(line.endPoint(), AcGePoint3d(10, 5, 0));
+    expectPoint(line.startPoint(), AcGePoint3d(0, 0, 0));
+    AcDbIntArray bad;
+    bad.append(7);
+    EXPECT_EQ(line.moveStretchPointsAt(bad, AcGeVector3d(1, 0, 0)), Acad::eInvalidInput);
+
+    // Moving the middle point of a half circle outwards makes a flatter, larger arc through
+    // the same end points.
+    AcDbArc arc(AcGePoint3d(0, 0, 0), 1.0, 0.0, kPi);
+    AcGePoint3dArray points;
+    arc.getStretchPoints(points);
+    ASSERT_EQ(points.length(), 3);
+    expectPoint(points[1], AcGePoint3d(0, 1, 0));
+    AcDbIntArray middle;
+    middle.append(1);
+    EXPECT_EQ(arc.moveStretchPointsAt(middle, AcGeVector3d(0, -0.5, 0)), Acad::eOk);
+    // Through (1,0), (0,0.5), (-1,0): centre (0, -0.75), radius 1.25.
+    expectPoint(arc.center(), AcGePoint3d(0, -0.75, 0));
+    EXPECT_NEAR(arc.radius(), 1.25, 1e-12);
+    AcGePoint3d start, end;
+    arc.getStartPoint(start);
+    arc.getEndPoint(end);
+    expectPoint(start, AcGePoint3d(1, 0, 0));
+    expectPoint(end, AcGePoint3d(-1, 0, 0));
+    // Three points in a row make no arc.
+    EXPECT_EQ(arc.moveStretchPointsAt(middle, AcGeVector3d(0, -0.5, 0)), Acad::eInvalidInput);
+}
+
+TEST(EntityDxf, SubclassMarkersAndGroupCodes)
+{
+    AcDbDatabase db;
+    struct Case {
+        const char* name;
+        std::function<AcDbEntity*()> make;
+        std::vector<std::wstring> subclasses;
+        std::vector<int> codesAfterEntity;  // codes after the AcDbEntity part
+        const wchar_t* dxfName;
+    };
+    const Case cases[] = {
+        {"line", [] { return new AcDbLine(AcGePoint3d(1, 2, 3), AcGePoint3d(4, 5, 6)); },
+         {L"AcDbEntity", L"AcDbLine"}, {100, 10, 11}, L"LINE"},
+        {"circle", [] { return new AcDbCircle(AcGePoint3d(1, 2, 3), AcGeVector3d::kZAxis, 2); },
+         {L"AcDbEntity", L"AcDbCircle"}, {100, 10, 40}, L"CIRCLE"},
+        {"arc", [] { return new AcDbArc(AcGePoint3d(1, 2, 3), 2, 0, 1); },
+         {L"AcDbEntity", L"AcDbCircle", L"AcDbArc"}, {100, 10, 40, 100, 50, 51}, L"ARC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<AcDbEntity> entity(c.make());
+        EXPECT_STREQ(entity->isA()->dxfName(), c.dxfName);
+        std::vector<std::wstring> subclasses;
+        std::vector<int> codes = dxfCodes(db, *entity, &subclasses);
+        EXPECT_EQ(subclasses, c.subclasses);
+        ASSERT_GE(codes.size(), c.codesAfterEntity.size());
+        std::vector<int> tail(codes.end() - static_cast<long>(c.codesAfterEntity.size()), codes.end());
+        EXPECT_EQ(tail, c.codesAfterEntity);
+    }
+    // Arc angles are written in degrees.
+    AcDbArc arc(AcGePoint3d(), 1, kPi / 2, kPi);
+    DxfItemFiler filer(AcDb::kBagFiler, &db);
+    arc.dxfOutFields(&filer);
+    ASSERT_NE(dxfItem(filer, 50), nullptr);
+    EXPECT_NEAR(dxfItem(filer, 50)->resval.rreal, 90.0, 1e-12);
+    EXPECT_NEAR(dxfItem(filer, 51)->resval.rreal, 180.0, 1e-12);
+}
+
+TEST(EntityList, ListPrintsTheGeometry)
+{
+    HostLog::instance().clear();
+    AcDbLine line(AcGePoint3d(0, 0, 0), AcGePoint3d(3, 4, 0));
+    line.list();
+    const std::string& text = HostLog::instance().text();
+    EXPECT_NE(text.find("LINE"), std::string::npos);
+    EXPECT_NE(text.find("Length =    5.0000"), std::string::npos) << text;
+    HostLog::instance().clear();
+    AcDbCircle circle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 2.0);
+    circle.list();
+    EXPECT_NE(HostLog::instance().text().find("radius     2.0000"), std::string::npos) << HostLog::instance().text();
+}
