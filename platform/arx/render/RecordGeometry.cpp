@@ -1,0 +1,207 @@
+#include "RecordGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586476925286766559;
+constexpr int kSegmentsPerTurn = 96;
+
+std::uint32_t drawnRgb(const AcCmEntityColor& color)
+{
+    if (color.isByColor()) return (color.red() << 16) | (color.green() << 8) | color.blue();
+    if (color.isByACI()) {
+        Adesk::Int16 index = color.colorIndex();
+        if (index == 7) return 0x000000;  // white on a white ground would vanish
+        return AcCmEntityColor::lookUpRGB(index);
+    }
+    return 0x000000;
+}
+
+AcGeVector3d unitOrZero(const AcGeVector3d& v)
+{
+    double length = v.length();
+    return length > 1e-300 ? v / length : AcGeVector3d();
+}
+
+}  // namespace
+
+int nearestColorIndex(std::uint32_t rgb)
+{
+    int best = 7;
+    long bestDistance = -1;
+    const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    for (int index = 1; index <= 255; ++index) {
+        std::uint32_t candidate = AcCmEntityColor::lookUpRGB(static_cast<Adesk::Int16>(index));
+        long dr = static_cast<long>((candidate >> 16) & 0xFF) - r;
+        long dg = static_cast<long>((candidate >> 8) & 0xFF) - g;
+        long db = static_cast<long>(candidate & 0xFF) - b;
+        long distance = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || distance < bestDistance) {
+            bestDistance = distance;
+            best = index;
+        }
+    }
+    return best;
+}
+
+ResolvedStyle resolveStyle(const DrawRecord& record, std::size_t index, const RenderOptions& options)
+{
+    ResolvedStyle style;
+    const DrawPrimitive& primitive = record.primitives[index];
+
+    LayerInfo layer;
+    bool knownLayer = false;
+    if (options.layerLookup && !primitive.traits.layerId.isNull())
+        knownLayer = options.layerLookup(primitive.traits.layerId, layer);
+    if (knownLayer && !layer.name.empty()) style.layerName = layer.name;
+    if (!knownLayer || !(layer.color.isByACI() || layer.color.isByColor())) layer.color.setColorIndex(7);
+    style.layerColor = layer.color;
+
+    // By block takes the colour of the drawable it is drawn in, up to the top.
+    AcCmEntityColor color = primitive.traits.trueColor;
+    int parent = primitive.parent;
+    int below = static_cast<int>(index);
+    while (color.isByBlock() && parent >= 0 && parent < below) {
+        color = record.primitives[parent].traits.trueColor;
+        below = parent;
+        parent = record.primitives[parent].parent;
+    }
+
+    if (color.isByLayer()) {
+        style.colorIndex = 256;
+        style.rgb = drawnRgb(layer.color);
+    } else if (color.isByACI() && color.colorIndex() >= 1 && color.colorIndex() <= 255) {
+        style.colorIndex = color.colorIndex();
+        style.rgb = drawnRgb(color);
+    } else if (color.isByColor()) {
+        style.rgb = drawnRgb(color);
+        style.colorIndex = nearestColorIndex(style.rgb);
+    } else {
+        style.colorIndex = 7;
+        style.rgb = 0x000000;
+    }
+
+    if (primitive.traits.transparency.isByAlpha()) style.alpha = primitive.traits.transparency.alphaPercent();
+    if (primitive.traits.lineWeight > 0) style.lineWeightMm = static_cast<int>(primitive.traits.lineWeight) / 100.0;
+    return style;
+}
+
+bool worldArc(const DrawPrimitive& primitive, WorldArc& arc)
+{
+    if (!(primitive.radius > 0.0) || !std::isfinite(primitive.radius)) return false;
+    AcGeVector3d normal = unitOrZero(primitive.normal);
+    if (normal.lengthSqrd() == 0.0) normal = AcGeVector3d(0.0, 0.0, 1.0);
+
+    double sweep = kTwoPi;
+    AcGeVector3d first;
+    if (primitive.kind == PrimitiveKind::CircularArc) {
+        sweep = primitive.sweepAngle;
+        first = unitOrZero(primitive.startVector - normal * primitive.startVector.dotProduct(normal));
+    }
+    if (first.lengthSqrd() == 0.0) first = normal.perpVector();
+    if (!std::isfinite(sweep) || sweep == 0.0) return false;
+    sweep = std::clamp(sweep, -kTwoPi, kTwoPi);
+
+    const AcGeMatrix3d& m = primitive.modelToWorld;
+    const AcGeVector3d e1 = first * primitive.radius;
+    const AcGeVector3d e2 = normal.crossProduct(first) * primitive.radius;
+    const AcGePoint3d centre = m * primitive.centre;
+    const AcGeVector3d u = m * e1;
+    const AcGeVector3d w = m * e2;
+
+    arc = WorldArc();
+    arc.fullCircle = std::fabs(sweep) >= kTwoPi - 1e-12;
+    int segments = std::max(8, static_cast<int>(std::ceil(std::fabs(sweep) / kTwoPi * kSegmentsPerTurn)));
+    arc.points.reserve(segments + 1);
+    for (int i = 0; i <= segments; ++i) {
+        double angle = sweep * i / segments;
+        arc.points.push_back(centre + u * std::cos(angle) + w * std::sin(angle));
+    }
+
+    const double lu = u.length(), lw = w.length();
+    AcGeVector3d worldNormal = unitOrZero(u.crossProduct(w));
+    arc.round = lu > 0.0 && std::fabs(lu - lw) <= 1e-9 * std::max(lu, lw) &&
+                std::fabs(u.dotProduct(w)) <= 1e-9 * lu * lw && worldNormal.lengthSqrd() > 0.0;
+    arc.centre = centre;
+    arc.radius = lu;
+    arc.startVector = u;
+    arc.normal = sweep < 0.0 ? -worldNormal : worldNormal;
+    arc.sweepAngle = std::fabs(sweep);
+    return true;
+}
+
+std::vector<WorldEdge> meshEdges(const DrawPrimitive& mesh)
+{
+    std::vector<WorldEdge> edges;
+    const int rows = static_cast<int>(mesh.rows), columns = static_cast<int>(mesh.columns);
+    if (rows <= 0 || columns <= 0 || mesh.points.size() != static_cast<std::size_t>(rows) * columns) return edges;
+    edges.reserve(meshEdgeCount(mesh.rows, mesh.columns));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c + 1 < columns; ++c) edges.push_back({r * columns + c, r * columns + c + 1, kAcGiVisible});
+    for (int c = 0; c < columns; ++c)
+        for (int r = 0; r + 1 < rows; ++r) edges.push_back({r * columns + c, (r + 1) * columns + c, kAcGiVisible});
+    if (mesh.edgeVisibility.size() == edges.size())
+        for (std::size_t i = 0; i < edges.size(); ++i) edges[i].visibility = mesh.edgeVisibility[i];
+    return edges;
+}
+
+std::vector<WorldEdge> shellEdges(const DrawPrimitive& shell)
+{
+    std::vector<WorldEdge> edges;
+    std::vector<ShellFace> faces;
+    if (!parseShellFaces(shell.faceList.data(), shell.faceList.size(), shell.points.size(), faces)) return edges;
+    auto addLoop = [&edges](const std::vector<Adesk::Int32>& loop) {
+        for (std::size_t i = 0; i < loop.size(); ++i)
+            edges.push_back({loop[i], loop[(i + 1) % loop.size()], kAcGiVisible});
+    };
+    for (const ShellFace& face : faces) {
+        addLoop(face.outer);
+        for (const auto& hole : face.holes) addLoop(hole);
+    }
+    if (shell.edgeVisibility.size() == edges.size())
+        for (std::size_t i = 0; i < edges.size(); ++i) edges[i].visibility = shell.edgeVisibility[i];
+    return edges;
+}
+
+bool worldText(const DrawPrimitive& primitive, WorldText& text)
+{
+    if (primitive.points.empty() || !(primitive.height > 0.0)) return false;
+    const AcGeMatrix3d& m = primitive.modelToWorld;
+    AcGeVector3d normal = unitOrZero(primitive.normal);
+    if (normal.lengthSqrd() == 0.0) normal = AcGeVector3d(0.0, 0.0, 1.0);
+    AcGeVector3d direction = unitOrZero(primitive.direction - normal * primitive.direction.dotProduct(normal));
+    if (direction.lengthSqrd() == 0.0) direction = normal.perpVector();
+    AcGeVector3d up = normal.crossProduct(direction);
+
+    AcGeVector3d worldDirection = m * direction;
+    AcGeVector3d worldUp = m * up;
+    text.position = m * primitive.points[0];
+    text.height = primitive.height * worldUp.length();
+    text.direction = unitOrZero(worldDirection);
+    text.up = unitOrZero(worldUp);
+    text.normal = unitOrZero(text.direction.crossProduct(text.up));
+    return text.height > 0.0 && text.normal.lengthSqrd() > 0.0;
+}
+
+std::filesystem::path temporaryPathFor(const std::filesystem::path& path)
+{
+    std::filesystem::path temporary = path;
+    temporary += ".part" + std::to_string(::getpid());
+    return temporary;
+}
+
+bool commitTemporaryFile(const std::filesystem::path& temporary, const std::filesystem::path& path,
+                         std::wstring& error)
+{
+    std::error_code code;
+    std::filesystem::rename(temporary, path, code);
+    if (!code) return true;
+    error = L"Cannot write \"" + path.wstring() + L"\": " + fromUtf8(code.message());
+    std::filesystem::remove(temporary, code);
+    return false;
+}

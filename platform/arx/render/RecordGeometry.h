@@ -1,0 +1,71 @@
+// What the picture and DXF writers share when they read a draw record: the colour, layer and
+// line weight a primitive ends up with, circles and arcs in world coordinates, the edges of
+// meshes and shells with their visibility, and writing a file by temporary name.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DrawRecord.h"
+#include "HostLog.h"  // toUtf8, fromUtf8
+#include "RecordRenderer.h"
+
+struct ResolvedStyle {
+    std::uint32_t rgb = 0;       // 0xRRGGBB as drawn on white (index 7 gives black)
+    int colorIndex = 7;          // for DXF: 1..255, or 256 when the colour comes from the layer
+    std::wstring layerName = L"0";
+    AcCmEntityColor layerColor;  // the layer's own colour (index 7 when unknown)
+    double alpha = 1.0;
+    double lineWeightMm = 0.0;   // 0: thinnest
+};
+
+ResolvedStyle resolveStyle(const DrawRecord& record, std::size_t index, const RenderOptions& options);
+
+// The index colour nearest to an RGB value (1..255).
+int nearestColorIndex(std::uint32_t rgb);
+
+// A circle or arc after the model transform. When the transform keeps circles round
+// (rotation, mirror, uniform scale) `round` is set and centre/radius/normal/startVector/
+// sweepAngle describe it (sweep >= 0, counter-clockwise about the normal); the points are
+// always given (closed circles repeat their first point).
+struct WorldArc {
+    bool round = false;
+    AcGePoint3d centre;
+    double radius = 0.0;
+    AcGeVector3d normal;
+    AcGeVector3d startVector;
+    double sweepAngle = 0.0;
+    bool fullCircle = false;
+    std::vector<AcGePoint3d> points;
+};
+
+bool worldArc(const DrawPrimitive& primitive, WorldArc& arc);
+
+struct WorldEdge {
+    int from = 0;  // vertex indices
+    int to = 0;
+    std::uint8_t visibility = kAcGiVisible;
+};
+
+// Mesh edges in mesh edge order, shell edges in face-list order.
+std::vector<WorldEdge> meshEdges(const DrawPrimitive& mesh);
+std::vector<WorldEdge> shellEdges(const DrawPrimitive& shell);
+
+// Text baseline frame after the model transform: position, unit direction, unit up (in
+// the text plane) and height; false when the text is degenerate.
+struct WorldText {
+    AcGePoint3d position;
+    AcGeVector3d direction;
+    AcGeVector3d up;
+    AcGeVector3d normal;
+    double height = 0.0;
+};
+bool worldText(const DrawPrimitive& primitive, WorldText& text);
+
+// A path next to `path` for writing before the rename.
+std::filesystem::path temporaryPathFor(const std::filesystem::path& path);
+// Renames the finished temporary file over `path`; removes it and sets `error` on failure.
+bool commitTemporaryFile(const std::filesystem::path& temporary, const std::filesystem::path& path,
+                         std::wstring& error);

@@ -1,0 +1,56 @@
+// Turns a draw record into files people and other programs read: PNG and SVG pictures
+// (plan or isometric view) and DXF drawings.
+//
+// Pictures are wire views on white: every polyline, circle, arc and text, and the visible
+// and silhouette edges of meshes and shells (invisible edges are left out, nothing is
+// hidden behind faces). Polygons and circles with the fill type "always" are filled.
+// Colours come from the traits: index colours through the standard table (index 7 is drawn
+// black on the white ground), true colours as given, by-block from the enclosing drawable,
+// by-layer from the caller's layer lookup (index 7 without one).
+//
+// DXF is written in the R12 form (AC1009), which every reader opens: lines, 3D polylines,
+// points, circles, arcs, texts, polyface meshes for meshes and shells (invisible edges
+// kept as such; faces of more than four corners are split into a triangle fan, faces with
+// holes become their visible edges as lines), and one layer per layer used. True colours
+// are written as the nearest index colour; xlines and rays as lines across the drawing.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "AcCmColor.h"
+#include "AcDbObjectId.h"
+
+struct DrawRecord;
+
+enum class ViewKind { Plan, Iso };
+enum class OutputFormat { Png, Svg, Dxf };
+
+struct LayerInfo {
+    std::wstring name;
+    AcCmEntityColor color;  // index or true colour of the layer
+};
+
+// Answers the name and colour of a layer; false for an unknown id (then layer "0", colour 7).
+using LayerLookup = std::function<bool(AcDbObjectId layerId, LayerInfo& info)>;
+
+struct RenderOptions {
+    ViewKind view = ViewKind::Plan;
+    int width = 1024;   // pixels (PNG) or points (SVG)
+    int height = 768;
+    int margin = 20;
+    LayerLookup layerLookup;
+};
+
+// Each writes to a temporary file next to `path` and renames it over `path` once complete,
+// so a failed write leaves no half file. False with a message in `error` on failure.
+bool renderRecordToPng(const DrawRecord& record, const RenderOptions& options, const std::filesystem::path& path,
+                       std::wstring& error);
+bool renderRecordToSvg(const DrawRecord& record, const RenderOptions& options, const std::filesystem::path& path,
+                       std::wstring& error);
+bool writeRecordAsDxf(const DrawRecord& record, const RenderOptions& options, const std::filesystem::path& path,
+                      std::wstring& error);
+bool renderRecord(const DrawRecord& record, OutputFormat format, const RenderOptions& options,
+                  const std::filesystem::path& path, std::wstring& error);
