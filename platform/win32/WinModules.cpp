@@ -299,6 +299,17 @@ HMODULE moduleOfAddress(const void* address)
     return remember(handle, path);
 }
 
+HMODULE adoptHandle(void* dynamicLinkerHandle)
+{
+    if (!dynamicLinkerHandle)
+        return nullptr;
+    link_map* map = nullptr;
+    if (dlinfo(dynamicLinkerHandle, RTLD_DI_LINKMAP, &map) != 0 || !map)
+        return nullptr;
+    const bool isProgram = !map->l_name || !*map->l_name;
+    return remember(dynamicLinkerHandle, isProgram ? programPath() : canonicalPath(map->l_name), isProgram);
+}
+
 std::wstring modulePath(HMODULE module)
 {
     if (!module)

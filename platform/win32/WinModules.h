@@ -53,6 +53,11 @@ std::vector<std::wstring> fileNameCandidates(const std::wstring& libraryName);
 // The module that holds the given code or data address (its instance handle), or null.
 HMODULE moduleOfAddress(const void* address);
 
+// The module handle of a library that other code opened with dlopen itself (the common base
+// library's loader does): the handle is remembered so the module functions accept it. The
+// value must be a live handle from dlopen; null gives null.
+HMODULE adoptHandle(void* dynamicLinkerHandle);
+
 // Full path of a module ("" for an unknown handle); null gives the program.
 std::wstring modulePath(HMODULE module);
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <filesystem>
 
 namespace {
@@ -132,6 +134,20 @@ TEST(WinModules, BareNameUsesLoadedModuleThenLibraryPath)
     EXPECT_EQ(GetProcAddress(first, "testModuleAnswer"), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
     EXPECT_EQ(GetModuleHandleW(L"Pathlib_100x64.dll"), nullptr);
+}
+
+TEST(WinModules, HandleOpenedElsewhereCanBeAdopted)
+{
+    TestFolder folder;
+    fs::copy_file(WIN32_TEST_MODULE, folder.file("Adopted_100x64.dll"));
+    void* raw = dlopen(folder.file("Adopted_100x64.dll").c_str(), RTLD_NOW);
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(GetProcAddress(static_cast<HMODULE>(raw), "testModuleAnswer"), nullptr);
+    HMODULE adopted = nvkWinModules::adoptHandle(raw);
+    EXPECT_EQ(adopted, static_cast<HMODULE>(raw));
+    EXPECT_EQ(callAnswer(adopted), 42);
+    EXPECT_EQ(nvkWinModules::modulePath(adopted), canonical(folder.file("Adopted_100x64.dll")));
+    dlclose(raw);
 }
 
 TEST(WinModules, ForeignHandleIsRefused)

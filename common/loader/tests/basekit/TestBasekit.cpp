@@ -1,6 +1,8 @@
 // A common base library for the loader tests. Its LoadNorvakLib loads a library by name from
 // the folder named by LOADER_TEST_PARTS, and counts its calls.
-#include "WinModules.h"
+#include "WinTypes.h"
+
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <string>
@@ -9,21 +11,21 @@ namespace {
 int g_loadCount = 0;
 }
 
-extern "C" {
-
-__attribute__((visibility("default"))) HMODULE LoadNorvakLib(LPCWSTR libraryName, HINSTANCE)
+// The common base library's signature; it opens libraries with the dynamic linker itself.
+__attribute__((visibility("default"))) HMODULE LoadNorvakLib(const std::wstring& libraryName, HINSTANCE)
 {
     ++g_loadCount;
     const char* folder = std::getenv("LOADER_TEST_PARTS");
-    if (!folder || !libraryName)
+    if (!folder)
         return nullptr;
-    std::wstring path;
-    for (const char* c = folder; *c; ++c)
-        path += static_cast<wchar_t>(*c);
-    path += L"/";
-    path += libraryName;
-    return LoadLibraryW(path.c_str());
+    std::string path = folder;
+    path += "/";
+    for (wchar_t c : libraryName)
+        path += static_cast<char>(c);
+    return static_cast<HMODULE>(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
 }
+
+extern "C" {
 
 __attribute__((visibility("default"))) int basekitAnswer()
 {
