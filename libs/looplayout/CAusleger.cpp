@@ -47,6 +47,16 @@ public:
     RegistryScope& operator=(const RegistryScope&) = delete;
 };
 
+// The caller's debugger may be gone once the call returns; the module-wide pointer must
+// not outlive the call, or the next use of the library's geometry draws into freed memory.
+class DebugInterfaceScope {
+public:
+    DebugInterfaceScope() = default;
+    ~DebugInterfaceScope() { loopdebug::setInterface(nullptr); }
+    DebugInterfaceScope(const DebugInterfaceScope&) = delete;
+    DebugInterfaceScope& operator=(const DebugInterfaceScope&) = delete;
+};
+
 bool isFinitePoint(const nvkBasePoint2d& p)
 {
     return std::isfinite(p.x) && std::isfinite(p.y);
@@ -72,6 +82,7 @@ void CAusleger::legeAus(CPointPtrArray& result, CPointPtrArray& outerPolygon, CP
                         nvkBasePoint2d start, nvkBasePoint2d end, double spacing, double angle,
                         double edgeDistance, CDebugging* debugging)
 {
+    DebugInterfaceScope debugScope;
     ResultOrderGuard guard(result, kind);
     if (kind == eSpirale)
         std::swap(start, end);

@@ -1,0 +1,124 @@
+#include "GeometryPrimitives.h"
+
+#include "LoopTestSupport.h"
+
+#include <cfloat>
+
+TEST(GeometryPrimitives, IntersectionOfSegmentsAndLines)
+{
+    nvkBasePoint2d out(7, 7);
+    // Sharing only an end point.
+    EXPECT_TRUE(getIntersection(out, P(0, 0), P(1, 0), P(1, 0), P(1, 1), true, true));
+    EXPECT_NEAR(out.x, 1.0, 1e-12);
+    EXPECT_NEAR(out.y, 0.0, 1e-12);
+    // Overlapping on one line: parallel, out unchanged.
+    out = P(7, 7);
+    EXPECT_FALSE(getIntersection(out, P(0, 0), P(2, 0), P(1, 0), P(3, 0), true, true));
+    EXPECT_EQ(out.x, 7.0);
+    // The line through a1-a2 meets the segment outside a1-a2: found unbounded, and out is
+    // written also when the bounded test fails.
+    EXPECT_TRUE(getIntersection(out, P(0, 0), P(1, 0), P(5, -1), P(5, 1), false, true));
+    EXPECT_NEAR(out.x, 5.0, 1e-12);
+    out = P(7, 7);
+    EXPECT_FALSE(getIntersection(out, P(0, 0), P(1, 0), P(5, -1), P(5, 1), true, true));
+    EXPECT_NEAR(out.x, 5.0, 1e-12);
+    // The cross-product tolerance is absolute: short segments at 1 degree count as parallel.
+    const double c = std::cos(M_PI / 180.0) * 1e-3;
+    const double s = std::sin(M_PI / 180.0) * 1e-3;
+    EXPECT_FALSE(getIntersection(out, P(0, 0), P(1e-3, 0), P(0, 0), P(c, s), false, false));
+}
+
+TEST(GeometryPrimitives, PointOnSegmentUsesAnAbsoluteCrossProduct)
+{
+    struct Case {
+        const char* name;
+        nvkBasePoint2d p, a, b;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"beside a short segment", P(0.5, 1e-6), P(0, 0), P(1, 0), true},
+        {"beside a long segment", P(50, 1e-6), P(0, 0), P(100, 0), false},
+        {"just beyond the end within the box tolerance", P(1 + 1e-5, 0), P(0, 0), P(1, 0), true},
+        {"beyond the end", P(1.1, 0), P(0, 0), P(1, 0), false},
+        {"degenerate segment", P(2, 2), P(2, 2), P(2, 2), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isPointOnSegment(c.p, c.a, c.b), c.expected);
+    }
+}
+
+TEST(GeometryPrimitives, AnglesDistancesAndRounding)
+{
+    struct Case {
+        const char* name;
+        nvkBasePoint2d to;
+        double expected;
+    };
+    const Case cases[] = {
+        {"diagonal", P(1, 1), 45.0},
+        {"left", P(-1, 0), 180.0},
+        {"down", P(0, -1), 270.0},
+        {"no direction", P(0, 0), 0.0},
+        {"lower left", P(-1, -1), 225.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Angle a;
+        EXPECT_NEAR(getAngleToXAxis(a, P(0, 0), c.to).getDegrees(), c.expected, 1e-9);
+    }
+    EXPECT_EQ(roundHalfAway(2.5), 3.0);
+    EXPECT_EQ(roundHalfAway(-2.5), -3.0);
+    EXPECT_NEAR(distanceBetweenPoinbtAndLine(P(5, 3), P(0, 0), P(10, 0), true), 3.0, 1e-12);
+    EXPECT_NEAR(distanceBetweenPoinbtAndLine(P(13, 4), P(0, 0), P(10, 0), true), 5.0, 1e-12);
+    EXPECT_NEAR(distanceBetweenPoinbtAndLine(P(13, 4), P(0, 0), P(10, 0), false), 4.0, 1e-12);
+    EXPECT_EQ(compareAlongDirection(P(0, 0), P(0, 5), P(0, 1)), 1);
+    EXPECT_EQ(compareAlongDirection(P(0, 5), P(0, 0), P(0, 1)), -1);
+    EXPECT_EQ(compareAlongDirection(P(3, 5), P(-2, 5), P(0, 1)), 0);
+    EXPECT_NEAR(getDistanceAlongDirection(P(3, 7), P(0, 2), P(0, 1)), 5.0, 1e-12);
+    for (int i = 0; i < 100; ++i) {
+        const double r = getRandom();
+        EXPECT_GE(r, 0.0);
+        EXPECT_LE(r, 1.0);
+    }
+}
+
+TEST_F(RegistryTest, WithinPolygonCountsAGrazedVertexBySides)
+{
+    // The ray from below to (5, 8) touches the notch vertex (5, 4), whose two edges both
+    // lie to its right: that touch must not count.
+    CPolygon* notched = makePolygon({{0, 0}, {10, 0}, {10, 10}, {5, 4}, {6, 10}, {0, 10}});
+    CPolygon* square = makePolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    struct Case {
+        const char* name;
+        CPolygon* polygon;
+        nvkBasePoint2d p;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"left of the notch, ray through its vertex", notched, P(5, 8), true},
+        {"inside the notch", notched, P(6.5, 8), false},
+        {"a vertex", notched, P(10, 10), true},
+        {"the notch vertex", notched, P(5, 4), true},
+        {"on an edge", square, P(5, 10), true},
+        {"outside", square, P(11, 5), false},
+        {"centre", square, P(5, 5), true},
+        {"ray through two vertices of a diamond", makePolygon({{5, 0}, {10, 5}, {5, 10}, {0, 5}}), P(5, 7), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isWithinPolygon(c.p, *c.polygon), c.expected);
+    }
+}
+
+TEST_F(RegistryTest, AllIntersectionsCountAVertexOnce)
+{
+    CPolygon* square = makePolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    PointPtrArray crossings;
+    EXPECT_TRUE(getAllIntersections(crossings, P(-5, -5), P(15, 15), *square, true));
+    EXPECT_EQ(crossings.GetSize(), 2); // through the corners (0,0) and (10,10), once each
+    EXPECT_TRUE(hasAnyIntersection(P(-5, 5), P(5, 5), *square, true));
+    EXPECT_FALSE(hasAnyIntersection(P(2, 2), P(8, 8), *square, true));
+    EXPECT_NEAR(getMinDistanceToPolygon(P(3, 4), *square), 3.0, 1e-12);
+    EXPECT_EQ(getMinDistanceToPolygon(P(3, 4), CPolygon()), DBL_MAX);
+}

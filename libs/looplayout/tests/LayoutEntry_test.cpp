@@ -1,0 +1,221 @@
+#include "CAusleger.h"
+
+#include "LoopDebug.h"
+#include "LoopTestSupport.h"
+
+#include <stdexcept>
+
+namespace {
+
+struct Outline {
+    CPointPtrArray points;
+    explicit Outline(const std::vector<Pt>& pts)
+    {
+        for (const Pt& p : pts)
+            points.Add(new nvkBasePoint2d(p.first, p.second));
+    }
+    ~Outline()
+    {
+        for (std::intptr_t i = 0; i < points.GetSize(); ++i)
+            delete points[i];
+    }
+};
+
+struct Result {
+    CPointPtrArray points;
+    ~Result()
+    {
+        for (std::intptr_t i = 0; i < points.GetSize(); ++i)
+            delete points[i];
+    }
+    std::vector<Pt> pairs() const
+    {
+        std::vector<Pt> out;
+        for (std::intptr_t i = 0; i < points.GetSize(); ++i)
+            out.emplace_back(points[i]->x, points[i]->y);
+        return out;
+    }
+};
+
+const std::vector<Pt> kRoom = {{0, 0}, {3000, 0}, {3000, 2000}, {0, 2000}};
+
+std::vector<Pt> lay(const std::vector<Pt>& room, CAusleger::EAuslegeart kind, Pt start, Pt end,
+                    double spacing = 150.0, double edgeDistance = 75.0, double angle = 0.0,
+                    CPointArrayPtrArray* holes = nullptr, int system = 2, CDebugging* debugging = nullptr)
+{
+    Outline outline(room);
+    Result result;
+    CAusleger::legeAus(result.points, outline.points, holes, kind, static_cast<CAusleger::EAuslegesystem>(system),
+                       CAusleger::eLinksNachRechts, P(start.first, start.second), P(end.first, end.second), spacing,
+                       angle, edgeDistance, debugging);
+    return result.pairs();
+}
+
+class CountingDebugger : public CDebugging {
+public:
+    explicit CountingDebugger(int mode) : m_mode(mode) {}
+    void refresh(int) override { ++refreshes; }
+    void drawLine(nvkBasePoint2d, nvkBasePoint2d, unsigned int) override { ++draws; }
+    void drawEdge(nvkBasePoint2d, nvkBasePoint2d, unsigned int) override { ++draws; }
+    void drawPoint(nvkBasePoint2d, unsigned int) override { ++draws; }
+    void clear() override { ++clears; }
+    void showStep(int, CString caption) override { captions.push_back(caption.toUtf8()); }
+    int getMode() override
+    {
+        ++modeQueries;
+        return m_mode;
+    }
+    int refreshes = 0, draws = 0, clears = 0, modeQueries = 0;
+    std::vector<std::string> captions;
+
+private:
+    int m_mode;
+};
+
+} // namespace
+
+TEST(LayoutEntry, FailuresGiveStartAndEndInTheCallersOrder)
+{
+    struct Case {
+        const char* name;
+        CAusleger::EAuslegeart kind;
+        int system;
+        double spacing;
+    };
+    const Case cases[] = {
+        {"spiral with another laying system", CAusleger::eSpirale, 1, 150.0},
+        {"meander with another laying system", CAusleger::eMaeander, 3, 150.0},
+        {"unknown kind", static_cast<CAusleger::EAuslegeart>(5), 2, 150.0},
+        {"spiral with a zero spacing", CAusleger::eSpirale, 2, 0.0},
+        {"meander with a spacing that is not a number", CAusleger::eMaeander, 2, std::nan("")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lay(kRoom, c.kind, {1000, 0}, {1200, 0}, c.spacing, 75.0, 0.0, nullptr, c.system),
+                  (std::vector<Pt>{{1000, 0}, {1200, 0}}));
+    }
+    // An outline without area cannot take a loop either.
+    EXPECT_EQ(lay({{0, 0}, {100, 0}}, CAusleger::eSpirale, {10, 0}, {20, 0}), (std::vector<Pt>{{10, 0}, {20, 0}}));
+}
+
+TEST(LayoutEntry, SuccessfulLoopsRunFromStartToEnd)
+{
+    for (auto kind : {CAusleger::eSpirale, CAusleger::eMaeander}) {
+        SCOPED_TRACE(kind);
+        // Start and end within 1.8 spacings: both ends on one edge of the first ring,
+        // one spacing apart, without leads.
+        const auto close = lay(kRoom, kind, {1000, 0}, {1200, 0});
+        ASSERT_GT(close.size(), 10u);
+        EXPECT_TRUE(samePoint(close.front(), {1025, 75}, 1e-6));
+        EXPECT_TRUE(samePoint(close.back(), {1175, 75}, 1e-6));
+        // Far apart: leads from the given points.
+        const auto far = lay(kRoom, kind, {500, 0}, {2500, 2000});
+        ASSERT_GT(far.size(), 10u);
+        EXPECT_TRUE(samePoint(far.front(), {500, 0}, 1e-6));
+        EXPECT_TRUE(samePoint(far.back(), {2500, 2000}, 1e-6));
+    }
+}
+
+TEST(LayoutEntry, StartOffTheOutlineIsMovedOntoItFirst)
+{
+    const auto path = lay(kRoom, CAusleger::eMaeander, {500, -300}, {2500, 2400});
+    ASSERT_GT(path.size(), 2u);
+    EXPECT_TRUE(samePoint(path.front(), {500, 0}, 1e-6));
+    EXPECT_TRUE(samePoint(path.back(), {2500, 2000}, 1e-6));
+}
+
+TEST(LayoutEntry, EdgeDistanceClamps)
+{
+    struct Case {
+        const char* name;
+        double edgeDistance;
+        double expectedFirstY; // the first ring runs at the edge distance
+    };
+    const Case cases[] = {
+        {"zero becomes half the spacing", 0.0, 75.0},
+        {"negative becomes half the spacing", -1.0, 75.0},
+        {"larger than the spacing becomes half of it", 200.0, 75.0},
+        {"equal to the spacing stays", 150.0, 150.0},
+        {"in range stays", 100.0, 100.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = lay(kRoom, CAusleger::eMaeander, {1000, 0}, {1200, 0}, 150.0, c.edgeDistance);
+        ASSERT_GT(path.size(), 2u);
+        EXPECT_NEAR(path.front().second, c.expectedFirstY, 1e-6);
+    }
+}
+
+TEST(LayoutEntry, ClosedOpenHolesAndAngleGiveTheSameLoop)
+{
+    const auto reference = lay(kRoom, CAusleger::eSpirale, {1000, 0}, {1200, 0});
+    std::vector<Pt> closed = kRoom;
+    closed.push_back(kRoom.front());
+    closed.insert(closed.begin() + 2, kRoom[1]); // a repeated point
+    EXPECT_EQ(lay(closed, CAusleger::eSpirale, {1000, 0}, {1200, 0}), reference);
+    EXPECT_EQ(lay(kRoom, CAusleger::eSpirale, {1000, 0}, {1200, 0}, 150.0, 75.0, 33.0), reference);
+
+    Outline hole({{1000, 800}, {1400, 800}, {1400, 1200}, {1000, 1200}});
+    CPointArrayPtrArray holes;
+    holes.Add(&hole.points);
+    EXPECT_EQ(lay(kRoom, CAusleger::eSpirale, {1000, 0}, {1200, 0}, 150.0, 75.0, 0.0, &holes), reference);
+}
+
+// The spiral's result guard reversed the caller's whole array; points held before the
+// call stay where they were.
+TEST(LayoutEntry, PointsTheCallerHeldBeforeTheCallStayFirst)
+{
+    for (auto kind : {CAusleger::eSpirale, CAusleger::eMaeander}) {
+        SCOPED_TRACE(kind);
+        Outline outline(kRoom);
+        Result result;
+        result.points.Add(new nvkBasePoint2d(-7, -7));
+        CAusleger::legeAus(result.points, outline.points, nullptr, kind, CAusleger::eSystem2,
+                           CAusleger::eLinksNachRechts, P(1000, 0), P(1200, 0), 150.0, 0.0, 75.0, nullptr);
+        const auto pairs = result.pairs();
+        ASSERT_GT(pairs.size(), 3u);
+        EXPECT_EQ(pairs[0], (Pt{-7, -7}));
+        EXPECT_TRUE(samePoint(pairs[1], {1025, 75}, 1e-6));
+    }
+}
+
+// An exception inside the layout left the caller with no points; the promised fallback
+// is given instead.
+TEST(LayoutEntry, AnExceptionInsideTheLayoutGivesTheFallback)
+{
+    g_loopweaveFaultHook = [] { throw std::runtime_error("forced"); };
+    const auto spiral = lay(kRoom, CAusleger::eSpirale, {1000, 0}, {1200, 0});
+    const auto meander = lay(kRoom, CAusleger::eMaeander, {1000, 0}, {1200, 0});
+    g_loopweaveFaultHook = [] { CList<int> empty; empty.GetHead(); }; // the collections' own exception
+    const auto invalidPosition = lay(kRoom, CAusleger::eSpirale, {1000, 0}, {1200, 0});
+    g_loopweaveFaultHook = nullptr;
+    EXPECT_EQ(spiral, (std::vector<Pt>{{1000, 0}, {1200, 0}}));
+    EXPECT_EQ(meander, (std::vector<Pt>{{1000, 0}, {1200, 0}}));
+    EXPECT_EQ(invalidPosition, (std::vector<Pt>{{1000, 0}, {1200, 0}}));
+    EXPECT_EQ(registryUseCount(), 0);
+}
+
+TEST(LayoutEntry, DebuggerIsOnlyAskedForItsModeWhenNoPictureMatches)
+{
+    CountingDebugger quiet(99);
+    lay(kRoom, CAusleger::eSpirale, {1000, 0}, {1200, 0}, 150.0, 75.0, 0.0, nullptr, 2, &quiet);
+    lay(kRoom, CAusleger::eMaeander, {1000, 0}, {1200, 0}, 150.0, 75.0, 0.0, nullptr, 2, &quiet);
+    EXPECT_EQ(quiet.clears, 2); // once per call, at set-up
+    EXPECT_EQ(quiet.draws, 0);
+    EXPECT_EQ(quiet.refreshes, 0);
+    EXPECT_TRUE(quiet.captions.empty());
+    EXPECT_GT(quiet.modeQueries, 0);
+
+    CountingDebugger main(2);
+    lay(kRoom, CAusleger::eSpirale, {1000, 0}, {1200, 0}, 150.0, 75.0, 0.0, nullptr, 2, &main);
+    auto has = [&](const char* caption) {
+        return std::find(main.captions.begin(), main.captions.end(), caption) != main.captions.end();
+    };
+    EXPECT_TRUE(has("GET START-/END AND ADJUST POLY"));
+    EXPECT_TRUE(has("LOCAL START AND END POINTS"));
+    EXPECT_TRUE(has("Start- & End nodes"));
+    EXPECT_TRUE(has("DIVIDE POLY START"));
+    EXPECT_GT(main.draws, 0);
+    // The caller's debugger is not kept after the call returns.
+    EXPECT_EQ(loopdebug::getInterface(), nullptr);
+}

@@ -1,0 +1,141 @@
+#include "CPolygon.h"
+
+#include "LoopTestSupport.h"
+
+#include <cmath>
+
+TEST_F(RegistryTest, SquareOffsetByOneIsTheInnerSquare)
+{
+    CPolygon* square = makePolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    CPolygon* inner = square->createOffsetPolygon(1.0, false);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_TRUE(sameRing(vertices(*inner), {{1, 1}, {9, 1}, {9, 9}, {1, 9}}, 1e-9));
+    EXPECT_EQ(inner->isClockwise(), square->isClockwise());
+    const nvkBasePoint2d v = square->getVertexOffset(square->GetHeadPosition(), 1.0);
+    EXPECT_NEAR(v.length(), std::sqrt(2.0), 1e-9);
+    // A negative distance points outwards.
+    const nvkBasePoint2d outward = square->getVertexOffset(square->GetHeadPosition(), -1.0);
+    EXPECT_NEAR(outward.x, -1.0, 1e-9);
+    EXPECT_NEAR(outward.y, -1.0, 1e-9);
+}
+
+TEST_F(RegistryTest, OffsetThatClosesANarrowLegKeepsTheLargerLoopFreePart)
+{
+    // An L whose vertical leg is 4 wide: offsetting by 3 turns that leg inside out.
+    CPolygon* l = makePolygon({{0, 0}, {40, 0}, {40, 20}, {4, 20}, {4, 40}, {0, 40}});
+    CPolygon* raw = l->createOffsetPolygon(3.0, true);
+    ASSERT_NE(raw, nullptr);
+    EXPECT_TRUE(raw->hasSelfIntersections());
+    CPolygon* clean = l->createOffsetPolygon(3.0, false);
+    ASSERT_NE(clean, nullptr);
+    EXPECT_FALSE(clean->hasSelfIntersections());
+    for (const Pt& p : vertices(*clean)) {
+        EXPECT_GE(getMinDistanceToPolygon(P(p.first, p.second), *l), 3.0 - 1e-4);
+        EXPECT_LT(p.second, 20.0); // nothing left of the closed leg
+    }
+    EXPECT_TRUE(sameRing(vertices(*clean), {{3, 3}, {37, 3}, {37, 17}, {3, 17}}, 1e-6));
+}
+
+TEST_F(RegistryTest, OffsetBeyondHalfTheWidthVanishes)
+{
+    CPolygon* strip = makePolygon({{0, 0}, {100, 0}, {100, 10}, {0, 10}});
+    EXPECT_EQ(strip->createOffsetPolygon(6.0, false), nullptr);
+    EXPECT_NE(strip->createOffsetPolygon(4.0, false), nullptr);
+}
+
+TEST_F(RegistryTest, JoinEdgesMergesAlmostStraightVertices)
+{
+    struct Case {
+        const char* name;
+        double turnDegrees;
+        std::intptr_t expectedCount;
+    };
+    const Case cases[] = {
+        {"straight", 0.0, 4},
+        {"half a degree", 0.5, 4},
+        {"exactly one degree stays", 1.0, 5},
+        {"two degrees", 2.0, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A rectangle whose bottom edge has an extra vertex at (50, 0), the second half
+        // of the edge turning by the given angle.
+        const double r = c.turnDegrees * M_PI / 180.0;
+        const nvkBasePoint2d bend(50.0 + 50.0 * std::cos(r), 50.0 * std::sin(r));
+        CPolygon* polygon =
+            makePolygon({{0, 0}, {50, 0}, {bend.x, bend.y}, {bend.x, 60}, {0, 60}, {0, 30}});
+        polygon->joinEdges();
+        // (0, 30) on the straight left edge always goes.
+        EXPECT_EQ(polygon->GetCount(), c.expectedCount);
+    }
+}
+
+TEST_F(RegistryTest, JoinEdgesRemovesRepeatedVertices)
+{
+    CPolygon polygon;
+    polygon.disableAutoUpdate();
+    for (const Pt& p : std::vector<Pt>{{0, 0}, {10, 0}, {10, 10}, {0, 10}})
+        polygon.points.AddTail(P(p.first, p.second));
+    polygon.points.AddTail(P(0, 0)); // closing repeat
+    polygon.joinEdges();
+    EXPECT_EQ(polygon.GetCount(), 4);
+}
+
+TEST_F(RegistryTest, WideEnoughMeasuresAcrossEveryEdge)
+{
+    CPolygon* rect = makePolygon({{0, 0}, {100, 0}, {100, 5}, {0, 5}}, 1.0);
+    EXPECT_FALSE(rect->isWideEnough(6.0));
+    EXPECT_TRUE(rect->isWideEnough(5.0));
+    EXPECT_TRUE(rect->isWideEnough()); // its own spacing, 1
+    rect->spacing = 7.0; // wider than the box: never wide enough
+    EXPECT_FALSE(rect->isWideEnough(1.0));
+}
+
+TEST_F(RegistryTest, PruneRemovesNarrowLeavesButNeverSilently)
+{
+    CPolygon* root = makePolygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, 10.0);
+    CPolygon* wide = makePolygon({{10, 10}, {90, 10}, {90, 90}, {10, 90}}, 10.0);
+    CPolygon* narrow = makePolygon({{20, 20}, {80, 20}, {80, 25}, {20, 25}}, 10.0);
+    wide->setParent(root);
+    narrow->setParent(wide);
+    CArray<CPolygon*, CPolygon*> rings;
+    rings.Add(root);
+    rings.Add(wide);
+    rings.Add(narrow);
+    EXPECT_TRUE(pruneNarrowRings(root, rings));
+    EXPECT_EQ(rings.GetSize(), 2);
+    EXPECT_EQ(wide->children.GetSize(), 0);
+    // A root that is itself a narrow leaf with a parent is reported.
+    CArray<CPolygon*, CPolygon*> one;
+    one.Add(narrow);
+    narrow->setParent(wide);
+    EXPECT_FALSE(pruneNarrowRings(narrow, one));
+}
+
+// A fixed bound of 300 steps cut the trace of a large self-crossing ring short, so a
+// partial ring could win; the bound now grows with the ring.
+TEST_F(RegistryTest, SelfCrossingRingOf400VerticesIsCleanedToItsFullLoopFreePart)
+{
+    // A circle of 396 vertices with a small crossed bow (figure-eight loop) inserted.
+    std::vector<Pt> points;
+    const int n = 396;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * M_PI * i / n;
+        points.emplace_back(1000.0 * std::cos(a), 1000.0 * std::sin(a));
+        if (i == n / 2) {
+            // A bow outside the circle whose two legs cross each other.
+            points.emplace_back(-1000.0 - 40.0, 30.0);
+            points.emplace_back(-1000.0 - 40.0, -30.0);
+            points.emplace_back(-1000.0 - 5.0, 10.0);
+            points.emplace_back(-1000.0 - 5.0, -10.0);
+        }
+    }
+    CPolygon* ring = makePolygon(points);
+    ASSERT_EQ(ring->GetCount(), 400);
+    ASSERT_TRUE(ring->hasSelfIntersections());
+    const double circumference = 2.0 * M_PI * 1000.0;
+    ring->removeSelfIntersections();
+    EXPECT_FALSE(ring->hasSelfIntersections());
+    EXPECT_GT(ring->GetCount(), 390);
+    EXPECT_GT(ring->getPerimeter(), 0.99 * circumference);
+}
