@@ -4,6 +4,7 @@
 #include "AcDbCircle.h"
 #include "AcDbCurve.h"
 #include "AcDbLine.h"
+#include "AcDbPolyline.h"
 
 // Parents before children: a class is registered under an already known parent.
 void arxRegisterBuiltinEntityClasses()
@@ -12,4 +13,5 @@ void arxRegisterBuiltinEntityClasses()
     AcDbLine::rxInit();
     AcDbCircle::rxInit();
     AcDbArc::rxInit();
+    AcDbPolyline::rxInit();
 }

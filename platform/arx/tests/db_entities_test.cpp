@@ -13,6 +13,7 @@
 #include "AcDbDatabase.h"
 #include "AcDbExtents.h"
 #include "AcDbLine.h"
+#include "AcDbPolyline.h"
 #include "AcDbSymbolTables.h"
 #include "AcGeMatrix3d.h"
 #include "AcGeScale3d.h"
@@ -251,6 +252,19 @@ const resbuf* dxfItem(const DxfItemFiler& filer, int code, int occurrence = 0)
     return nullptr;
 }
 
+// A 10 x 10 square whose right side is a half circle (bulge b at vertex 1).
+std::unique_ptr<AcDbPolyline> squareWithBulge(double bulge)
+{
+    auto pline = std::make_unique<AcDbPolyline>();
+    pline->addVertexAt(0, AcGePoint2d(0, 0));
+    pline->addVertexAt(1, AcGePoint2d(10, 0), bulge);
+    pline->addVertexAt(2, AcGePoint2d(10, 10));
+    pline->addVertexAt(3, AcGePoint2d(0, 10));
+    pline->setClosed(true);
+    return pline;
+}
+
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -306,6 +320,41 @@ std::vector<FilingCase> filingCases()
              expectVector(y.normal(), x.normal(), 0);
              EXPECT_EQ(y.startAngle(), x.startAngle());
              EXPECT_EQ(y.endAngle(), x.endAngle());
+         }},
+        {"lightweight polyline",
+         [] {
+             auto* pline = new AcDbPolyline();
+             pline->addVertexAt(0, AcGePoint2d(0, 0), 0.5, 1.0, 2.0);
+             pline->addVertexAt(1, AcGePoint2d(10, 0));
+             pline->addVertexAt(2, AcGePoint2d(10, 10), -0.25);
+             pline->setClosed(true);
+             pline->setElevation(12.5);
+             pline->setNormal(AcGeVector3d(0, 0, -1));
+             return pline;
+         },
+         entityParent,
+         [](const AcDbEntity& a, const AcDbEntity& b) {
+             auto& x = static_cast<const AcDbPolyline&>(a);
+             auto& y = static_cast<const AcDbPolyline&>(b);
+             ASSERT_EQ(y.numVerts(), x.numVerts());
+             for (unsigned int i = 0; i < x.numVerts(); ++i) {
+                 AcGePoint2d p, q;
+                 double bx, by, sx, sy, ex, ey;
+                 x.getPointAt(i, p);
+                 y.getPointAt(i, q);
+                 EXPECT_EQ(p.x, q.x);
+                 EXPECT_EQ(p.y, q.y);
+                 x.getBulgeAt(i, bx);
+                 y.getBulgeAt(i, by);
+                 EXPECT_EQ(bx, by);
+                 x.getWidthsAt(i, sx, ex);
+                 y.getWidthsAt(i, sy, ey);
+                 EXPECT_EQ(sx, sy);
+                 EXPECT_EQ(ex, ey);
+             }
+             EXPECT_EQ(y.isClosed(), x.isClosed());
+             EXPECT_EQ(y.elevation(), x.elevation());
+             expectVector(y.normal(), x.normal(), 0);
          }},
     };
 }
@@ -549,6 +598,8 @@ TEST(EntityDxf, SubclassMarkersAndGroupCodes)
          {L"AcDbEntity", L"AcDbCircle"}, {100, 10, 40}, L"CIRCLE"},
         {"arc", [] { return new AcDbArc(AcGePoint3d(1, 2, 3), 2, 0, 1); },
          {L"AcDbEntity", L"AcDbCircle", L"AcDbArc"}, {100, 10, 40, 100, 50, 51}, L"ARC"},
+        {"lightweight polyline", [] { return squareWithBulge(1.0).release(); },
+         {L"AcDbEntity", L"AcDbPolyline"}, {100, 90, 70, 10, 10, 42, 10, 10}, L"LWPOLYLINE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -582,4 +633,154 @@ TEST(EntityList, ListPrintsTheGeometry)
     AcDbCircle circle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 2.0);
     circle.list();
     EXPECT_NE(HostLog::instance().text().find("radius     2.0000"), std::string::npos) << HostLog::instance().text();
+}
+
+// ---------------------------------------------------------------------------------------
+// Lightweight polylines
+
+
+TEST(EntityPolyline, ExplodesIntoLinesAndArcs)
+{
+    struct Piece {
+        bool isArc;
+        AcGePoint3d start;
+        AcGePoint3d end;
+        AcGePoint3d centre;  // arcs
+        double radius;
+    };
+    struct Case {
+        const char* name;
+        double bulge;
+        double elevation;
+        std::vector<Piece> pieces;
+        double area;
+    };
+    const Case cases[] = {
+        {"bulge outwards", 1.0, 0.0,
+         {{false, {0, 0, 0}, {10, 0, 0}, {}, 0},
+          {true, {10, 0, 0}, {10, 10, 0}, {10, 5, 0}, 5},
+          {false, {10, 10, 0}, {0, 10, 0}, {}, 0},
+          {false, {0, 10, 0}, {0, 0, 0}, {}, 0}},
+         100 + kPi * 25 / 2},
+        {"bulge inwards at an elevation", -1.0, 3.0,
+         {{false, {0, 0, 3}, {10, 0, 3}, {}, 0},
+          {true, {10, 10, 3}, {10, 0, 3}, {10, 5, 3}, 5},  // arcs run counter-clockwise
+          {false, {10, 10, 3}, {0, 10, 3}, {}, 0},
+          {false, {0, 10, 3}, {0, 0, 3}, {}, 0}},
+         100 - kPi * 25 / 2},
+        {"quarter-turn bulge", std::tan(kPi / 8), 0.0,
+         {{false, {0, 0, 0}, {10, 0, 0}, {}, 0},
+          {true, {10, 0, 0}, {10, 10, 0}, {5, 5, 0}, std::sqrt(50.0)},
+          {false, {10, 10, 0}, {0, 10, 0}, {}, 0},
+          {false, {0, 10, 0}, {0, 0, 0}, {}, 0}},
+         100 + 0.5 * 50 * (kPi / 2 - 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pline = squareWithBulge(c.bulge);
+        pline->setElevation(c.elevation);
+        pline->setColorIndex(5);
+        AcDbVoidPtrArray pieces;
+        ASSERT_EQ(pline->explode(pieces), Acad::eOk);
+        ASSERT_EQ(pieces.length(), static_cast<int>(c.pieces.size()));
+        for (int i = 0; i < pieces.length(); ++i) {
+            SCOPED_TRACE(i);
+            std::unique_ptr<AcDbEntity> piece(static_cast<AcDbEntity*>(pieces[i]));
+            EXPECT_EQ(piece->colorIndex(), 5);
+            const Piece& expected = c.pieces[static_cast<std::size_t>(i)];
+            auto* curve = AcDbCurve::cast(piece.get());
+            ASSERT_NE(curve, nullptr);
+            ASSERT_EQ(AcDbArc::cast(piece.get()) != nullptr, expected.isArc);
+            AcGePoint3d start, end;
+            curve->getStartPoint(start);
+            curve->getEndPoint(end);
+            expectPoint(start, expected.start);
+            expectPoint(end, expected.end);
+            if (expected.isArc) {
+                expectPoint(AcDbArc::cast(piece.get())->center(), expected.centre);
+                EXPECT_NEAR(AcDbArc::cast(piece.get())->radius(), expected.radius, 1e-9);
+            }
+        }
+        double area = 0;
+        ASSERT_EQ(pline->getArea(area), Acad::eOk);
+        EXPECT_NEAR(area, c.area, 1e-9);
+    }
+}
+
+TEST(EntityPolyline, DrawsStraightRunsAndArcs)
+{
+    auto pline = squareWithBulge(1.0);
+    FakeDraw draw;
+    pline->worldDraw(&draw);
+    auto runs = draw.ofKind("polyline");
+    auto arcs = draw.ofKind("arc");
+    ASSERT_EQ(runs.size(), 2u);
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_EQ(runs[0]->points.size(), 2u);  // (0,0)-(10,0)
+    EXPECT_EQ(runs[1]->points.size(), 3u);  // (10,10)-(0,10)-(0,0)
+    expectPoint(runs[1]->points.back(), AcGePoint3d(0, 0, 0));
+    expectPoint(arcs[0]->centre, AcGePoint3d(10, 5, 0));
+    expectVector(arcs[0]->startVector, AcGeVector3d(0, -5, 0));
+    EXPECT_NEAR(arcs[0]->sweep, kPi, 1e-12);
+
+    // An open straight polyline is one run.
+    AcDbPolyline open;
+    open.addVertexAt(0, AcGePoint2d(0, 0));
+    open.addVertexAt(1, AcGePoint2d(1, 0));
+    open.addVertexAt(2, AcGePoint2d(1, 1));
+    FakeDraw openDraw;
+    open.worldDraw(&openDraw);
+    ASSERT_EQ(openDraw.ofKind("polyline").size(), 1u);
+    EXPECT_EQ(openDraw.ofKind("polyline")[0]->points.size(), 3u);
+}
+
+TEST(EntityPolyline, TransformsParametersAndStretching)
+{
+    // Rotated a quarter turn about X, the square stands in the XZ plane; the bulge keeps
+    // its arc because the plane is only turned.
+    auto pline = squareWithBulge(1.0);
+    ASSERT_EQ(pline->transformBy(AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kXAxis)), Acad::eOk);
+    expectVector(pline->normal(), AcGeVector3d(0, -1, 0));
+    AcGePoint3d corner;
+    pline->getPointAt(2, corner);
+    expectPoint(corner, AcGePoint3d(10, 0, 10));
+    AcGePoint3d mid;
+    ASSERT_EQ(pline->getPointAtParam(1.5, mid), Acad::eOk);
+    expectPoint(mid, AcGePoint3d(15, 0, 5));
+
+    // Non-uniform scaling: refused with arcs, taken by straight outlines.
+    auto bulged = squareWithBulge(1.0);
+    EXPECT_EQ(bulged->transformBy(AcGeMatrix3d::scaling(AcGeScale3d(2, 1, 1))), Acad::eNotApplicable);
+    auto straight = squareWithBulge(0.0);
+    ASSERT_EQ(straight->transformBy(AcGeMatrix3d::scaling(AcGeScale3d(2, 1, 1))), Acad::eOk);
+    straight->getPointAt(2, corner);
+    expectPoint(corner, AcGePoint3d(20, 10, 0));
+    // Mirroring flips the normal and keeps the outline where the mirror puts it.
+    auto mirrored = squareWithBulge(1.0);
+    ASSERT_EQ(mirrored->transformBy(AcGeMatrix3d::scaling(AcGeScale3d(-1, 1, 1))), Acad::eOk);
+    expectVector(mirrored->normal(), AcGeVector3d(0, 0, -1));
+    ASSERT_EQ(mirrored->getPointAtParam(1.5, mid), Acad::eOk);
+    expectPoint(mid, AcGePoint3d(-15, 5, 0));
+
+    // Distances and stretching.
+    auto square = squareWithBulge(0.0);
+    double dist = 0;
+    ASSERT_EQ(square->getDistAtParam(2.5, dist), Acad::eOk);
+    EXPECT_NEAR(dist, 25, 1e-12);
+    EXPECT_EQ(square->getPointAtParam(4.5, mid), Acad::eInvalidInput);
+    AcDbIntArray indices;
+    indices.append(2);
+    ASSERT_EQ(square->moveStretchPointsAt(indices, AcGeVector3d(5, 5, 7)), Acad::eOk);
+    square->getPointAt(2, corner);
+    expectPoint(corner, AcGePoint3d(15, 15, 0));  // the Z part leaves the plane: dropped
+    AcGePoint3dArray ends;
+    AcDbIntArray ids;
+    square->getOsnapPoints(AcDb::kOsModeEnd, 0, {}, {}, AcGeMatrix3d(), ends, ids);
+    EXPECT_EQ(ends.length(), 4);
+
+    // Vertex edits check their index.
+    EXPECT_EQ(square->addVertexAt(9, AcGePoint2d(1, 1)), Acad::eInvalidInput);
+    EXPECT_EQ(square->setBulgeAt(4, 1.0), Acad::eInvalidInput);
+    EXPECT_EQ(square->removeVertexAt(3), Acad::eOk);
+    EXPECT_EQ(square->numVerts(), 3u);
 }
