@@ -303,14 +303,14 @@ double getKH(const CFhkSchichtenAufbau& aufbau, double spacingMm, double rLambda
         const double* k = mode == kHeizen ? record.m_heizen : record.m_kuehlen;
         const bool direct = (aufbau.m_bauteilTyp == 0 && mode == kHeizen) ||
                             (aufbau.m_bauteilTyp == 1 && mode == kKuehlen && record.m_kuehlen[0] != 0.0);
-        if (direct) {
+        // A record without values for this mode gives no usable coefficient; the formula
+        // answers instead of a zero or a division by zero.
+        if (direct && k[0] != 0.0) {
             const double r = std::clamp(rLambdaB, 0.0, 0.15);
             return k[0] * (r - 0.05) * (r - 0.1) * (r - 0.15) / -0.00075 + k[1] * r * (r - 0.1) * (r - 0.15) / 0.00025 +
                    k[2] * r * (r - 0.05) * (r - 0.15) / -0.00025 + k[3] * r * (r - 0.05) * (r - 0.1) / 0.00075;
         }
-        // A record without values for this mode gives no usable coefficient; the formula
-        // answers instead of a division by zero.
-        if (k[0] != 0.0 && k[3] != 0.0) {
+        if (!direct && k[0] != 0.0 && k[3] != 0.0) {
             const double dR = deltaRAlpha(aufbau.m_bauteilTyp, mode);
             return finiteOrZero(k[0] / (((dR + rLambdaB) / 0.15) * (k[0] / k[3] - 1.0) + 1.0));
         }

@@ -2,7 +2,9 @@
 #include "nvkFhkKdxSysUtil.h"
 
 #include "Catabase.h"
+#include "CTranslationModule.h"
 #include "CatalogueSource.h"
+#include "LoopcalcApp.h"
 #include "Translator.h"
 
 #include <algorithm>
@@ -141,6 +143,11 @@ bool makerList(const std::vector<FlhCatalogue>& catalogues, CStringArray& names,
     for (CMatTable* groups : collected) {
         names.Add(CString(matDatabaseCaption(groups)));
         groupRoots.Add(groups);
+        // The maker's own word books lie beside its database.
+        if (matLoadDatabase(matTableKey(groups).c_str(), 1) == kMatOk) {
+            if (CTranslationModule* translator = LoopcalcApp::instance().translator())
+                translator->ScanDirectory(matDatabaseFolder(0));
+        }
     }
     return !collected.empty();
 }

@@ -127,6 +127,16 @@ TEST(HeatOutput, MeasuredCoefficientsOfThe17x2Pipe)
     EXPECT_NEAR(getKH(*sample.aufbau, 150, rr, kHeizen, true), cubic, 1e-12);
     EXPECT_DOUBLE_EQ(getKH(*sample.aufbau, 150, 0.0, kHeizen, false), 0.0);  // back side of kind A
     EXPECT_DOUBLE_EQ(getRohrlaengeProFlaeche(*sample.aufbau, 150), 6.7);
+
+    // A record without values for the mode falls back to the formula.
+    CFhkRohrRasterDaten* record = sample.aufbau->m_rohr->m_raster[1];
+    for (double& k : record->m_kuehlen)
+        k = 0.0;
+    EXPECT_DOUBLE_EQ(getKH(*sample.aufbau, 150, r, kKuehlen, true), calcKH(*sample.aufbau, 150, r, kKuehlen, true));
+    EXPECT_GT(getKH(*sample.aufbau, 150, r, kKuehlen, true), 0.0);
+    for (double& k : record->m_heizen)
+        k = 0.0;
+    EXPECT_DOUBLE_EQ(getKH(*sample.aufbau, 150, r, kHeizen, true), calcKH(*sample.aufbau, 150, r, kHeizen, true));
 }
 
 TEST(HeatOutput, FirstRecordWithoutCoefficientsUsesTheFormula)

@@ -81,10 +81,11 @@ TEST(LoopSize, LaminarBelowReynolds2320)
         calcDruckverlustRohr(1.0, massFlow, 40.0, 12.0, 0.007, &details);
         EXPECT_NEAR(details.reynolds, reynolds, 1e-6);
         const double laminar = 64.0 / reynolds * density * velocity * velocity / (2.0 * 0.012);
-        if (reynolds < 2320.0)
+        if (reynolds < 2320.0) {
             EXPECT_NEAR(details.gradient, laminar, 1e-9);
-        else
+        } else {
             EXPECT_GT(std::fabs(details.gradient - laminar), 1.0);  // Colebrook instead
+        }
     }
 }
 
@@ -114,8 +115,9 @@ TEST(LoopSize, ExcessTemperatureAndCurves)
         const double room = c.cooling ? 26.0 : 20.0;
         const double flux = calcGrenzWaermestrom(c.limit, room, c.type, c.cooling);
         EXPECT_NEAR(flux, c.flux, 1e-9);
-        if (c.type <= 2)
+        if (c.type <= 2) {
             EXPECT_NEAR(calcOberflaechentemperatur(flux, room, c.type, c.cooling), c.limit, 1e-9);
+        }
     }
     EXPECT_DOUBLE_EQ(calcWaermestromRueckseite(50.0, 0.1, 0.0, 20.0, 10.0, false), 50.0);
     EXPECT_NEAR(calcWaermestromRueckseite(50.0, 0.1, 1.0, 20.0, 10.0, false), 15.0, 1e-12);

@@ -37,8 +37,9 @@ TEST(nvkFhkOutputUtil, AppendsTheBaseAttributesInOrder)
         const CNode* node = parent.GetChildAt(i + 1);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->GetName(), c.key);
-        if (std::wstring(c.unit) != L"<none>")
+        if (std::wstring(c.unit) != L"<none>") {
             EXPECT_EQ(leaf(node, L"unit"), c.unit);
+        }
         EXPECT_EQ(leaf(node, L"formattedValue"), c.formatted);
         EXPECT_EQ(leaf(node, L"group"), L"-1");
     }
