@@ -1,5 +1,6 @@
 #include "AcDbDatabase.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <fstream>
 #include <sstream>
@@ -39,9 +40,8 @@ AcDbDatabase::~AcDbDatabase()
 void AcDbDatabase::deleteAllObjects()
 {
     for (auto& [handle, slot] : m_slots) {
-        arxUnregisterSlot(slot.get());
         delete slot->object;
-        slot->object = nullptr;
+        arxRetireSlot(slot);
     }
     m_slots.clear();
 }
@@ -49,16 +49,12 @@ void AcDbDatabase::deleteAllObjects()
 AcDbObjectSlot* AcDbDatabase::slotFor(const AcDbHandle& handle, bool create)
 {
     auto it = m_slots.find(handle.value());
-    if (it != m_slots.end()) return it->second.get();
+    if (it != m_slots.end()) return it->second;
     if (!create || handle.isNull()) return nullptr;
-    auto slot = std::make_unique<AcDbObjectSlot>();
-    slot->database = this;
-    slot->handle = handle;
-    AcDbObjectSlot* raw = slot.get();
-    arxRegisterSlot(raw);
-    m_slots.emplace(handle.value(), std::move(slot));
+    AcDbObjectSlot* slot = arxNewSlot(this, handle);
+    m_slots.emplace(handle.value(), slot);
     if (!(handle < m_nextHandle)) m_nextHandle = AcDbHandle(handle.value() + 1);
-    return raw;
+    return slot;
 }
 
 void AcDbDatabase::attachObject(AcDbObjectSlot* slot, AcDbObject* object)
@@ -114,8 +110,11 @@ std::vector<AcDbObjectId> AcDbDatabase::allObjectIds() const
     std::vector<AcDbObjectId> ids;
     ids.reserve(m_slots.size());
     for (const auto& [handle, slot] : m_slots) {
-        if (slot->object) ids.emplace_back(slot.get());
+        if (slot->object) ids.emplace_back(slot);
     }
+    std::sort(ids.begin(), ids.end(), [](const AcDbObjectId& a, const AcDbObjectId& b) {
+        return a.slot()->handle < b.slot()->handle;
+    });
     return ids;
 }
 

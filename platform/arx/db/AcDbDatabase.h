@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ public:
     // Id of a handle; with createIfNotFound an empty slot is made for a handle not read yet.
     Acad::ErrorStatus getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound, const AcDbHandle& handle);
     std::size_t numberOfObjects() const { return m_slots.size(); }
+    void reserveObjects(std::size_t count) { m_slots.reserve(count); }
     AcDbHandle handseed() const { return m_nextHandle; }
 
     Acad::ErrorStatus getBlockTable(AcDbBlockTable*& table, AcDb::OpenMode mode = AcDb::kForRead) const;
@@ -120,7 +122,7 @@ private:
     AcDbObjectId dictionaryEntry(AcDbObjectId dictionaryId, const wchar_t* key) const;
     void deleteAllObjects();
 
-    std::map<std::uint64_t, std::unique_ptr<AcDbObjectSlot>> m_slots;
+    std::unordered_map<std::uint64_t, AcDbObjectSlot*> m_slots;
     AcDbHandle m_nextHandle{1};
     AcDbObjectId m_blockTableId;
     AcDbObjectId m_layerTableId;

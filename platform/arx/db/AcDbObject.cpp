@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <unordered_set>
 
 #include "AcDbDatabase.h"
 #include "AcDbDwgFiler.h"
@@ -21,12 +20,6 @@ namespace {
 
 constexpr Adesk::Int32 kObjectFilingVersion = 1;
 int g_protocolErrors = 0;
-
-std::unordered_set<const AcDbObjectSlot*>& liveSlots()
-{
-    static std::unordered_set<const AcDbObjectSlot*> slots;
-    return slots;
-}
 
 void reportProtocolError(const AcDbObject* object, const wchar_t* what)
 {
@@ -100,10 +93,6 @@ struct AcDbObject::XDataEntry {
     std::wstring application;
     resbuf* items = nullptr;  // the items after the 1001 name
 };
-
-bool arxSlotIsLive(const AcDbObjectSlot* slot) { return slot && liveSlots().count(slot) > 0; }
-void arxRegisterSlot(AcDbObjectSlot* slot) { liveSlots().insert(slot); }
-void arxUnregisterSlot(AcDbObjectSlot* slot) { liveSlots().erase(slot); }
 
 int arxProtocolErrorCount() { return g_protocolErrors; }
 void arxResetProtocolErrorCount() { g_protocolErrors = 0; }

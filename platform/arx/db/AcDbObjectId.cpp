@@ -23,7 +23,7 @@ AcDbHandle AcDbObjectId::handle() const
 AcDbObjectId& AcDbObjectId::setFromOldId(Adesk::IntPtr oldId)
 {
     // The number may come back from a keyword the user typed: only live slots are taken.
-    auto* slot = reinterpret_cast<AcDbObjectSlot*>(oldId);
-    m_slot = arxSlotIsLive(slot) ? slot : nullptr;
+    auto* address = reinterpret_cast<AcDbObjectSlot*>(oldId);
+    m_slot = arxIsLiveSlotAddress(address) ? address : nullptr;
     return *this;
 }

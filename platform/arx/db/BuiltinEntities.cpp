@@ -1,9 +1,11 @@
 #include "BuiltinEntities.h"
 
+#include "AcDb3dPolyline.h"
 #include "AcDbArc.h"
 #include "AcDbCircle.h"
 #include "AcDbCurve.h"
 #include "AcDbLine.h"
+#include "AcDbPolyFaceMesh.h"
 #include "AcDbPolyline.h"
 
 // Parents before children: a class is registered under an already known parent.
@@ -14,4 +16,6 @@ void arxRegisterBuiltinEntityClasses()
     AcDbCircle::rxInit();
     AcDbArc::rxInit();
     AcDbPolyline::rxInit();
+    AcDb3dPolyline::rxInit();
+    AcDbPolyFaceMesh::rxInit();
 }

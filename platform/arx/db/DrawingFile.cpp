@@ -201,9 +201,14 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
     // Everything is read; only now is the target database changed. Objects are built in a
     // fresh database first, so a check that fails below still leaves the target untouched.
     auto fresh = std::make_unique<AcDbDatabase>(false, true);
+    fresh->reserveObjects(rows.size());
+    std::map<std::int64_t, AcRxClass*> loadedClasses;
+    for (auto& [id, cls] : classes) loadedClasses[id] = acrxFindClass(cls.info.className.c_str());
+    DwgMemoryFiler filer(AcDb::kFileFiler, fresh.get());
+    filer.setCreateMissingIds(true);
     for (ObjectRow& row : rows) {
         const ClassRow& cls = classes[row.classId];
-        AcRxClass* rxClass = acrxFindClass(cls.info.className.c_str());
+        AcRxClass* rxClass = loadedClasses[row.classId];
         AcDbObject* object = nullptr;
         if (rxClass && !cls.info.className.empty()) {
             AcRxObject* created = rxClass->create();
@@ -214,10 +219,9 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
         bool keepAsProxy = object == nullptr;
         if (object) {
             fresh->attachObject(slot, object);
-            DwgMemoryFiler filer(AcDb::kFileFiler, fresh.get());
-            filer.setCreateMissingIds(true);
-            filer.setBytes(row.data.data(), row.data.size());
+            filer.setBytes(std::move(row.data));
             Acad::ErrorStatus readStatus = object->dwgIn(&filer);
+            if (readStatus != Acad::eOk) row.data = filer.bytes();  // kept whole for the proxy
             if (readStatus != Acad::eOk) {
                 HostLog::instance().write(L"\nObject " + AcDbHandle(row.handle).text() + L" of class " +
                                           cls.info.className + L" could not be read (" +
@@ -339,25 +343,34 @@ Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring&
 
     std::size_t written = 0;
     DwgMemoryFiler filer(AcDb::kFileFiler, &database);
+    std::map<const AcRxClass*, std::int64_t> loadedClassIds;  // avoids a name lookup per object
     for (const AcDbObjectId& id : database.allObjectIds()) {
         if (id.isErased()) continue;  // erased objects are not saved
         AcDbObject* object = id.slot()->object;
-        ProxyClassInfo info;
         const std::vector<std::uint8_t>* bytes = nullptr;
+        std::int64_t classId = -1;
         if (auto* proxy = AcDbProxyObject::cast(object)) {
-            info = proxy->originalClass();
+            classId = classIdFor(proxy->originalClass());
             bytes = &proxy->originalData();
         } else if (auto* proxyEntity = AcDbProxyEntity::cast(object)) {
-            info = proxyEntity->originalClass();
+            classId = classIdFor(proxyEntity->originalClass());
             bytes = &proxyEntity->originalData();
         } else {
             const AcRxClass* cls = object->isA();
             if (!cls) return abandon(L"an object has no registered class");
-            info.className = cls->name();
-            info.dxfName = cls->dxfName();
-            info.appName = cls->appName();
-            info.proxyFlags = cls->proxyFlags();
-            info.isEntity = object->isKindOf(AcDbEntity::desc());
+            auto known = loadedClassIds.find(cls);
+            if (known != loadedClassIds.end()) {
+                classId = known->second;
+            } else {
+                ProxyClassInfo info;
+                info.className = cls->name();
+                info.dxfName = cls->dxfName();
+                info.appName = cls->appName();
+                info.proxyFlags = cls->proxyFlags();
+                info.isEntity = object->isKindOf(AcDbEntity::desc());
+                classId = classIdFor(info);
+                loadedClassIds[cls] = classId;
+            }
             filer.clear();
             Acad::ErrorStatus es = object->dwgOut(&filer);
             if (es != Acad::eOk) {
@@ -366,7 +379,6 @@ Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring&
             }
             bytes = &filer.bytes();
         }
-        std::int64_t classId = classIdFor(info);
         if (classId < 0) return abandon(L"the class table cannot be written");
         sqlite3_bind_int64(insertObject.get(), 1, static_cast<std::int64_t>(id.handle().value()));
         sqlite3_bind_int64(insertObject.get(), 2, classId);

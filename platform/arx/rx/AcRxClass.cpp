@@ -22,6 +22,9 @@ AcRxDictionary& sysRegistry()
     return *registry;
 }
 
+// Counts registrations and removals so classes can cache their parent safely.
+unsigned g_classGeneration = 1;
+
 AcrxAbortHandler& abortHandler()
 {
     static AcrxAbortHandler handler;
@@ -94,7 +97,11 @@ AcRxClass* AcRxClass::isA() const { return AcRxClass::desc(); }
 AcRxClass* AcRxClass::myParent() const
 {
     if (m_parentName.empty()) return nullptr;
-    return acrxFindClass(m_parentName.c_str());
+    if (m_parentGeneration != g_classGeneration) {
+        m_parent = acrxFindClass(m_parentName.c_str());
+        m_parentGeneration = g_classGeneration;
+    }
+    return m_parent;
 }
 
 bool AcRxClass::isDerivedFrom(const AcRxClass* other) const
@@ -148,6 +155,7 @@ AcRxClass* newAcRxClass(const wchar_t* className, const wchar_t* parentClassName
     auto* cls = new AcRxClass(name, parent, dwgVersion, maintenanceVersion, proxyFlags,
                               pseudoConstructor, dxf, app);
     dict->atPut(name.c_str(), cls);
+    ++g_classGeneration;
     return cls;
 }
 
@@ -161,5 +169,6 @@ void deleteAcRxClass(AcRxClass* cls)
     if (!cls) return;
     AcRxDictionary* dict = acrxClassDictionary();
     if (dict->at(cls->name()) == cls) dict->remove(cls->name());
+    ++g_classGeneration;
     delete cls;
 }

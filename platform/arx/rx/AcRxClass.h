@@ -51,6 +51,9 @@ private:
     AcRxPseudoConstructor m_constructor;
     std::wstring m_dxfName;
     std::wstring m_appName;
+    // The parent found by name, valid while no class was added or removed since.
+    mutable AcRxClass* m_parent = nullptr;
+    mutable unsigned m_parentGeneration = 0;
 };
 
 // Registers a class with the class dictionary. A name already registered with the same

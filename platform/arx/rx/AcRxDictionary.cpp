@@ -21,7 +21,7 @@ AcRxDictionary::~AcRxDictionary()
 AcRxObject* AcRxDictionary::at(const wchar_t* key) const
 {
     if (!key) return nullptr;
-    auto it = m_entries.find(key);
+    auto it = m_entries.find(std::wstring_view(key));
     return it == m_entries.end() ? nullptr : it->second;
 }
 

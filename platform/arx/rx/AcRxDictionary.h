@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "AcRxObject.h"
@@ -27,6 +28,6 @@ public:
     static AcRxClass* gpDesc;
 
 private:
-    std::map<std::wstring, AcRxObject*> m_entries;
+    std::map<std::wstring, AcRxObject*, std::less<>> m_entries;
     bool m_ownsEntries;
 };
