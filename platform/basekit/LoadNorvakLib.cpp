@@ -58,6 +58,22 @@ void appendPathList(std::vector<std::string>& folders, const char* list)
     }
 }
 
+// The Win32 stand-in's LoadLibraryW when it is in the process (looked up, not linked).
+using LoadLibraryFunction = HMODULE (*)(LPCWSTR);
+LoadLibraryFunction win32LoadLibrary()
+{
+    static const auto function =
+        reinterpret_cast<LoadLibraryFunction>(::dlsym(RTLD_DEFAULT, "_Z12LoadLibraryWPKw"));
+    return function;
+}
+
+HMODULE openLibrary(const std::string& file)
+{
+    if (LoadLibraryFunction load = win32LoadLibrary())
+        return load(basekit::fromUtf8Lenient(file).c_str());
+    return reinterpret_cast<HMODULE>(::dlopen(file.c_str(), RTLD_NOW | RTLD_GLOBAL));
+}
+
 }  // namespace
 
 namespace basekit {
@@ -87,9 +103,10 @@ std::vector<std::string> libraryFileCandidates(const std::wstring& libraryName)
 
 }  // namespace basekit
 
-HMODULE LoadNorvakLib(const std::wstring& libraryName, HINSTANCE callerInstance)
+HMODULE LoadNorvakLib(LPCWSTR libraryNameText, HINSTANCE callerInstance)
 {
     lastError.clear();
+    const std::wstring libraryName = libraryNameText ? libraryNameText : L"";
     if (libraryName.empty()) {
         lastError = L"no library name";
         return nullptr;
@@ -116,8 +133,8 @@ HMODULE LoadNorvakLib(const std::wstring& libraryName, HINSTANCE callerInstance)
             const std::string candidate = folder + name;
             if (!isFile(candidate))
                 continue;
-            if (void* handle = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_GLOBAL))
-                return reinterpret_cast<HMODULE>(handle);
+            if (HMODULE handle = openLibrary(candidate))
+                return handle;
             const char* why = ::dlerror();
             failure = why ? why : candidate;
         }
@@ -126,8 +143,8 @@ HMODULE LoadNorvakLib(const std::wstring& libraryName, HINSTANCE callerInstance)
     for (const std::string& name : names) {
         if (name.find('/') != std::string::npos)
             continue;
-        if (void* handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_GLOBAL))
-            return reinterpret_cast<HMODULE>(handle);
+        if (HMODULE handle = openLibrary(name))
+            return handle;
         const char* why = ::dlerror();
         if (failure.empty() && why)
             failure = why;

@@ -8,6 +8,9 @@
 // one, then in $NORVAK_MODULE_DIR, in the folder holding this library, in the folders of
 // $NORVAK_LIBRARY_PATH (':'-separated) and finally through the dynamic linker's own search.
 // The caller's instance handle is not looked into: its form belongs to the Win32 stand-in.
+// When the Win32 stand-in is in the process, the file found is loaded through its
+// LoadLibraryW, so that the handle is one its GetProcAddress and FreeLibrary accept; without
+// it the handle comes from dlopen directly. Basekit does not link the Win32 stand-in.
 // The reason of the last failure is kept for the log (LoadNorvakLibLastError).
 #pragma once
 
@@ -16,7 +19,8 @@
 #include <string>
 #include <vector>
 
-HMODULE LoadNorvakLib(const std::wstring& libraryName, HINSTANCE callerInstance);
+// Exported with C linkage: the module loader binds it by name.
+extern "C" HMODULE LoadNorvakLib(LPCWSTR libraryName, HINSTANCE callerInstance);
 std::wstring LoadNorvakLibLastError();
 
 namespace basekit {

@@ -139,8 +139,7 @@ TEST(LoadNorvakLib, FindsProductLibrariesByTheirWindowsNames)
 
     HMODULE basekit = LoadNorvakLib(L"Basekit_100x64.dll", nullptr);
     ASSERT_NE(basekit, nullptr) << basekit::toUtf8(LoadNorvakLibLastError());
-    EXPECT_NE(::dlsym(reinterpret_cast<void*>(basekit), "_Z13LoadNorvakLibRKNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEEEP11HINSTANCE__"),
-              nullptr);
+    EXPECT_NE(::dlsym(reinterpret_cast<void*>(basekit), "LoadNorvakLib"), nullptr) << "bound by name by the loader";
     ::dlclose(reinterpret_cast<void*>(basekit));
 
     EXPECT_EQ(LoadNorvakLib(L"Nirgends_2k3x64.dbx", nullptr), nullptr);
