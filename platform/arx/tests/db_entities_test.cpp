@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "AcDb3dPolyline.h"
 #include "AcDbArc.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbCircle.h"
 #include "AcDbDatabase.h"
 #include "AcDbExtents.h"
 #include "AcDbLine.h"
+#include "AcDbPolyFaceMesh.h"
 #include "AcDbPolyline.h"
 #include "AcDbSymbolTables.h"
 #include "AcGeMatrix3d.h"
@@ -265,6 +267,24 @@ std::unique_ptr<AcDbPolyline> squareWithBulge(double bulge)
 }
 
 
+// A unit cube: 8 vertices, 6 quads; the bottom face's first edge is invisible and one side
+// is split into two triangles with the diagonal hidden.
+std::unique_ptr<AcDbPolyFaceMesh> makeBox()
+{
+    auto mesh = std::make_unique<AcDbPolyFaceMesh>();
+    const AcGePoint3d corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                   {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    for (const AcGePoint3d& p : corners) mesh->appendVertex(p);
+    mesh->appendFace(-1, 4, 3, 2);    // bottom
+    mesh->appendFace(5, 6, 7, 8);     // top
+    mesh->appendFace(1, 2, 6, 5);     // front
+    mesh->appendFace(2, 3, -7);       // right, first triangle: diagonal 7-2 hidden
+    mesh->appendFace(-2, 7, 6);       // right, second triangle: diagonal 2-7 hidden
+    mesh->appendFace(3, 4, 8, 7);     // back
+    mesh->appendFace(4, 1, 5, 8);     // left
+    return mesh;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -355,6 +375,49 @@ std::vector<FilingCase> filingCases()
              EXPECT_EQ(y.isClosed(), x.isClosed());
              EXPECT_EQ(y.elevation(), x.elevation());
              expectVector(y.normal(), x.normal(), 0);
+         }},
+        {"3-D polyline",
+         [] {
+             AcGePoint3dArray points;
+             points.append(AcGePoint3d(0, 0, 0));
+             points.append(AcGePoint3d(1, 2, 3));
+             points.append(AcGePoint3d(-4, 5, 6));
+             return new AcDb3dPolyline(AcDb::k3dCubicSplinePoly, points, true);
+         },
+         entityParent,
+         [](const AcDbEntity& a, const AcDbEntity& b) {
+             auto& x = static_cast<const AcDb3dPolyline&>(a);
+             auto& y = static_cast<const AcDb3dPolyline&>(b);
+             ASSERT_EQ(y.numVerts(), x.numVerts());
+             for (int i = 0; i < x.numVerts(); ++i) {
+                 AcGePoint3d p, q;
+                 x.getVertexAt(i, p);
+                 y.getVertexAt(i, q);
+                 expectPoint(q, p, 0);
+             }
+             EXPECT_EQ(y.isClosed(), x.isClosed());
+             EXPECT_EQ(y.polyType(), x.polyType());
+         }},
+        {"polyface mesh",
+         [] { return makeBox().release(); },
+         entityParent,
+         [](const AcDbEntity& a, const AcDbEntity& b) {
+             auto& x = static_cast<const AcDbPolyFaceMesh&>(a);
+             auto& y = static_cast<const AcDbPolyFaceMesh&>(b);
+             ASSERT_EQ(y.numVertices(), x.numVertices());
+             ASSERT_EQ(y.numFaces(), x.numFaces());
+             for (int v = 1; v <= x.numVertices(); ++v) {
+                 AcGePoint3d p, q;
+                 x.getVertexAt(v, p);
+                 y.getVertexAt(v, q);
+                 expectPoint(q, p, 0);
+             }
+             for (int f = 0; f < x.numFaces(); ++f) {
+                 Adesk::Int16 p[4], q[4];
+                 x.getFaceAt(f, p);
+                 y.getFaceAt(f, q);
+                 EXPECT_EQ(std::vector<int>(p, p + 4), std::vector<int>(q, q + 4));
+             }
          }},
     };
 }
@@ -783,4 +846,118 @@ TEST(EntityPolyline, TransformsParametersAndStretching)
     EXPECT_EQ(square->setBulgeAt(4, 1.0), Acad::eInvalidInput);
     EXPECT_EQ(square->removeVertexAt(3), Acad::eOk);
     EXPECT_EQ(square->numVerts(), 3u);
+}
+
+// ---------------------------------------------------------------------------------------
+// 3-D polylines and polyface meshes
+
+TEST(EntityPolyline3d, DrawsClosedAndExplodesIntoLines)
+{
+    AcGePoint3dArray points;
+    points.append(AcGePoint3d(0, 0, 0));
+    points.append(AcGePoint3d(0, 0, 0));  // a repeated vertex gives no line
+    points.append(AcGePoint3d(3, 0, 4));
+    points.append(AcGePoint3d(3, 5, 4));
+    AcDb3dPolyline pline(AcDb::k3dSimplePoly, points, true);
+    FakeDraw draw;
+    pline.worldDraw(&draw);
+    ASSERT_EQ(draw.ofKind("polyline").size(), 1u);
+    EXPECT_EQ(draw.ofKind("polyline")[0]->points.size(), 5u);
+    AcDbVoidPtrArray lines;
+    ASSERT_EQ(pline.explode(lines), Acad::eOk);
+    ASSERT_EQ(lines.length(), 3);
+    std::unique_ptr<AcDbEntity> last(static_cast<AcDbEntity*>(lines[2]));
+    for (int i = 0; i < 2; ++i) delete static_cast<AcDbEntity*>(lines[i]);
+    ASSERT_NE(AcDbLine::cast(last.get()), nullptr);
+    expectPoint(AcDbLine::cast(last.get())->startPoint(), AcGePoint3d(3, 5, 4));
+    expectPoint(AcDbLine::cast(last.get())->endPoint(), AcGePoint3d(0, 0, 0));
+    EXPECT_NEAR(pline.length(), 5 + 5 + std::sqrt(9.0 + 25 + 16), 1e-12);
+    ASSERT_EQ(pline.transformBy(AcGeMatrix3d::scaling(AcGeScale3d(2, 1, 1))), Acad::eOk);
+    AcGePoint3d moved;
+    pline.getVertexAt(3, moved);
+    expectPoint(moved, AcGePoint3d(6, 5, 4));
+    EXPECT_EQ(pline.getVertexAt(4, moved), Acad::eInvalidInput);
+}
+
+TEST(EntityPolyFaceMesh, DrawsOneShellWithEdgeVisibility)
+{
+    auto mesh = makeBox();
+    FakeDraw draw;
+    mesh->worldDraw(&draw);
+    auto shells = draw.ofKind("shell");
+    ASSERT_EQ(shells.size(), 1u);
+    EXPECT_EQ(shells[0]->points.size(), 8u);
+    const std::vector<Adesk::Int32> faceList = {4, 0, 3, 2, 1, 4, 4, 5, 6, 7, 4, 0, 1, 5, 4, 3, 1, 2, 6,
+                                                3, 1, 6, 5, 4, 2, 3, 7, 6, 4, 3, 0, 4, 7};
+    EXPECT_EQ(shells[0]->faceList, faceList);
+    const std::vector<std::uint8_t> visible = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0,
+                                               0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    EXPECT_EQ(shells[0]->edgeVisibility, visible);
+}
+
+TEST(EntityPolyFaceMesh, FacesMustNameExistingVertices)
+{
+    struct Case {
+        const char* name;
+        Adesk::Int16 v[4];
+        Acad::ErrorStatus expected;
+    };
+    const Case cases[] = {
+        {"quad", {1, 2, 3, 4}, Acad::eOk},
+        {"triangle", {1, -2, 3, 0}, Acad::eOk},
+        {"invisible everywhere", {-1, -2, -3, -4}, Acad::eOk},
+        {"two corners only", {1, 2, 0, 0}, Acad::eInvalidInput},
+        {"vertex 0 in front", {0, 1, 2, 3}, Acad::eInvalidInput},
+        {"beyond the last vertex", {1, 2, 3, 9}, Acad::eInvalidInput},
+        {"negative beyond the last vertex", {1, 2, -9, 0}, Acad::eInvalidInput},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcDbPolyFaceMesh mesh;
+        for (int i = 0; i < 4; ++i) mesh.appendVertex(AcGePoint3d(i, i * i, 0));
+        int index = -1;
+        EXPECT_EQ(mesh.appendFace(c.v[0], c.v[1], c.v[2], c.v[3], &index), c.expected);
+        EXPECT_EQ(mesh.numFaces(), c.expected == Acad::eOk ? 1 : 0);
+        if (c.expected == Acad::eOk) EXPECT_EQ(index, 0);
+    }
+    // A stored face naming a missing vertex is damage, not data.
+    AcDbDatabase db;
+    AcDbPolyFaceMesh mesh;
+    DwgMemoryFiler filer(AcDb::kFileFiler, &db);
+    mesh.AcDbEntity::dwgOutFields(&filer);
+    filer.writeInt32(1);
+    filer.writeInt32(1);
+    filer.writePoint3d(AcGePoint3d());
+    filer.writeInt32(1);
+    for (Adesk::Int16 v : {1, 1, 2, 0}) filer.writeInt16(v);
+    filer.rewind();
+    AcDbPolyFaceMesh reader;
+    EXPECT_EQ(reader.dwgInFields(&filer), Acad::eDwgCorrupt);
+    EXPECT_EQ(reader.numVertices(), 0);
+}
+
+TEST(EntityClasses, RegisteredWithParentsAndSharedDxfNames)
+{
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* parent;
+        const wchar_t* dxfName;
+    };
+    const Case cases[] = {
+        {L"AcDbCurve", L"AcDbEntity", L""},
+        {L"AcDbLine", L"AcDbCurve", L"LINE"},
+        {L"AcDbCircle", L"AcDbCurve", L"CIRCLE"},
+        {L"AcDbArc", L"AcDbCurve", L"ARC"},
+        {L"AcDbPolyline", L"AcDbCurve", L"LWPOLYLINE"},
+        {L"AcDb3dPolyline", L"AcDbCurve", L"POLYLINE"},
+        {L"AcDbPolyFaceMesh", L"AcDbEntity", L"POLYLINE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toUtf8(c.name));
+        AcRxClass* cls = acrxFindClass(c.name);
+        ASSERT_NE(cls, nullptr);
+        ASSERT_NE(cls->myParent(), nullptr);
+        EXPECT_STREQ(cls->myParent()->name(), c.parent);
+        EXPECT_STREQ(cls->dxfName(), c.dxfName);
+    }
 }
