@@ -123,6 +123,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     CWnd* parentWindow = FromHandle(cs.hwndParent);
     if (cs.hwndParent && !parentWindow)
         return FALSE;  // a parent handle that names no window
+    if ((cs.style & WS_CHILD) && !parentWindow)
+        return FALSE;  // a child window needs a parent that exists
 
     m_hWnd = new HWND__{};
     windows()[m_hWnd] = {this, g_nextSequence++};
