@@ -4,6 +4,7 @@
 #include "CTranslationManager.h"
 #include "LoadNorvakLib.h"
 #include "TextCodec.h"
+#include "WinModules.h"
 #include "nvkAttrHelper.h"
 
 #include <gtest/gtest.h>
@@ -137,10 +138,12 @@ TEST(LoadNorvakLib, FindsProductLibrariesByTheirWindowsNames)
     EXPECT_EQ(basekit::libraryFileCandidates(L"..\\Enabler\\Cadkit_2k3x64.dbx"),
               (std::vector<std::string>{"Cadkit_2k3x64.dbx", "libcadkit.so", "Cadkit.so", "cadkit.so"}));
 
+    // The handle is one the Win32 stand-in's GetProcAddress accepts: the module loader binds
+    // LoadNorvakLib itself and every function of the libraries it loads that way.
     HMODULE basekit = LoadNorvakLib(L"Basekit_100x64.dll", nullptr);
     ASSERT_NE(basekit, nullptr) << basekit::toUtf8(LoadNorvakLibLastError());
-    EXPECT_NE(::dlsym(reinterpret_cast<void*>(basekit), "LoadNorvakLib"), nullptr) << "bound by name by the loader";
-    ::dlclose(reinterpret_cast<void*>(basekit));
+    EXPECT_NE(GetProcAddress(basekit, "LoadNorvakLib"), nullptr);
+    EXPECT_TRUE(FreeLibrary(basekit));
 
     EXPECT_EQ(LoadNorvakLib(L"Nirgends_2k3x64.dbx", nullptr), nullptr);
     EXPECT_NE(LoadNorvakLibLastError().find(L"Nirgends_2k3x64.dbx"), std::wstring::npos);
