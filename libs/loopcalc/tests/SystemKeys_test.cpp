@@ -153,6 +153,36 @@ TEST(SystemKeys, ParserEdges)
     EXPECT_FALSE(nvkFhkKdxSysUtil::setFromFhkSystemKeyForBauteil(nullptr, root, group, i1, a, b));
 }
 
+// Keys come from drawings and project files: malformed ones answer false or true, never
+// more than that.
+TEST(SystemKeys, MalformedKeys)
+{
+    TempInstallation installation("keys_malformed", kAwkwardSql);
+    const wchar_t* const keys[] = {
+        L"", L":", L"\u00AE", L"::::::::::::::::::::::::", L"\u00AE\u00AE\u00AE\u00AE",
+        L"TEST", L"TEST:", L"TEST:Einfach", L"TEST:Einfach:x:PLAIN_A:PLAIN_B:y:z:::",
+        L"TEST:Einfach:99999999999999999999:PLAIN_A:PLAIN_B:99999999999999999999:1e999:Platte:1:EL",
+        L"TEST:Einfach:1:PLAIN_A:PLAIN_B:::::nan:\u00AE:1e999:-1e999",
+        L"TEST:Einfach:1:PLAIN_A:PLAIN_B:1:2:Platte:1 \"x\":EL;1:2",
+    };
+    for (const wchar_t* key : keys) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(key)));
+        CMatTable *root = nullptr, *group = nullptr, *plate = nullptr;
+        int i1 = 0, i2 = 0, i3 = 0;
+        unsigned long a = 0, b = 0, c = 0;
+        CString s;
+        double x1 = 0, x2 = 0;
+        EXPECT_NO_THROW(nvkFhkKdxSysUtil::setFromFhkSystemKeyForBauteil(key, root, group, i1, a, b));
+        EXPECT_NO_THROW(nvkFhkKdxSysUtil::setFromFhkSystemKeyForVerlegeflaeche(key, root, group, i1, a, b, i2, s, x1, x2));
+        EXPECT_NO_THROW(
+            nvkFhkKdxSysUtil::setFromFhkSystemKeyForRohrverlegung(key, root, group, i1, a, b, i2, i3, plate, c));
+    }
+    CMatTable *root = nullptr, *group = nullptr;
+    int i1 = 0;
+    unsigned long a = 0, b = 0;
+    EXPECT_FALSE(nvkFhkKdxSysUtil::setFromFhkSystemKeyForBauteil(L"TEST:Einfach", root, group, i1, a, b));
+}
+
 // Candidate names of an element's plate table, first match wins.
 const char* const kPlateSql = R"SQL(
 INSERT INTO mat_table(id, parent, name) VALUES (1, NULL, 'G'), (2, 1, 'Verlegeplatten'),
