@@ -3,7 +3,9 @@
 #include "ProcessInfo.h"
 #include "WinError.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,11 +56,30 @@ void removeOwnTable()
         shm_unlink(s.publishedName.c_str());
 }
 
+// Tables of processes that ended without removing them (killed ones do) are removed.
+void removeTablesOfEndedProcesses()
+{
+    const std::string prefix = "nvk-" + std::to_string(geteuid()) + "-wnd-";
+    DIR* folder = opendir("/dev/shm");
+    if (!folder)
+        return;
+    while (const dirent* entry = readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name.rfind(prefix, 0) != 0)
+            continue;
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            shm_unlink(("/" + name).c_str());
+    }
+    closedir(folder);
+}
+
 // Mutex held.
 bool publish(State& s)
 {
     if (s.published && s.publishedBy == getpid())
         return true;
+    removeTablesOfEndedProcesses();
     const std::string name = tableName(getpid());
     int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EEXIST) {
