@@ -134,6 +134,7 @@ Scene buildScene(const DrawRecord& record, const RenderOptions& options)
         const DrawPrimitive& primitive = record.primitives[i];
         if (primitive.kind == PrimitiveKind::Drawable) continue;
         const ResolvedStyle style = resolveStyle(record, i, options);
+        if (!style.visible) continue;
         const bool fill = primitive.traits.fillType == kAcGiFillAlways;
         switch (primitive.kind) {
         case PrimitiveKind::Polyline:

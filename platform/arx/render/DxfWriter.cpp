@@ -157,6 +157,7 @@ private:
     struct Style {
         std::string layer;
         int color = 256;
+        bool visible = true;
     };
 
     Style styleOf(std::size_t index)
@@ -171,8 +172,9 @@ private:
             layerColor = nearestColorIndex((resolved.layerColor.red() << 16) | (resolved.layerColor.green() << 8) |
                                            resolved.layerColor.blue());
         if (layerColor < 1 || layerColor > 255) layerColor = 7;
-        m_layers.emplace(name, layerColor);
-        return Style{dxfString(name, true), resolved.colorIndex};
+        // A negative colour in the layer table marks a layer that is off.
+        m_layers.emplace(name, resolved.visible ? layerColor : -layerColor);
+        return Style{dxfString(name, true), resolved.colorIndex, resolved.visible};
     }
 
     void begin(const char* type, const Style& style)
@@ -409,6 +411,7 @@ private:
         const DrawPrimitive& primitive = m_record.primitives[index];
         if (primitive.kind == PrimitiveKind::Drawable) return;
         const Style style = styleOf(index);
+        if (!style.visible) return;
         switch (primitive.kind) {
         case PrimitiveKind::Polyline: polyline(style, worldPoints(primitive), false); break;
         case PrimitiveKind::Polygon: polyline(style, worldPoints(primitive), true); break;
@@ -437,6 +440,7 @@ private:
             if (direction.length() <= 0.0) continue;
             direction = direction / direction.length() * span;
             const Style style = styleOf(index);
+            if (!style.visible) continue;
             AcGePoint3d from = primitive.kind == PrimitiveKind::Xline ? points[0] - direction : points[0];
             line(style, from, points[0] + direction);
         }

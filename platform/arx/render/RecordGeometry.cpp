@@ -59,6 +59,7 @@ ResolvedStyle resolveStyle(const DrawRecord& record, std::size_t index, const Re
     if (options.layerLookup && !primitive.traits.layerId.isNull())
         knownLayer = options.layerLookup(primitive.traits.layerId, layer);
     if (knownLayer && !layer.name.empty()) style.layerName = layer.name;
+    style.visible = !knownLayer || layer.visible;
     if (!knownLayer || !(layer.color.isByACI() || layer.color.isByColor())) layer.color.setColorIndex(7);
     style.layerColor = layer.color;
 

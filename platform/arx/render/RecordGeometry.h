@@ -19,6 +19,7 @@ struct ResolvedStyle {
     AcCmEntityColor layerColor;  // the layer's own colour (index 7 when unknown)
     double alpha = 1.0;
     double lineWeightMm = 0.0;   // 0: thinnest
+    bool visible = true;         // false on a layer that is off or frozen
 };
 
 ResolvedStyle resolveStyle(const DrawRecord& record, std::size_t index, const RenderOptions& options);

@@ -31,6 +31,7 @@ enum class OutputFormat { Png, Svg, Dxf };
 struct LayerInfo {
     std::wstring name;
     AcCmEntityColor color;  // index or true colour of the layer
+    bool visible = true;    // false for a layer that is off or frozen: its primitives are left out
 };
 
 // Answers the name and colour of a layer; false for an unknown id (then layer "0", colour 7).

@@ -1,0 +1,74 @@
+#include "ModelSpaceRenderer.h"
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcDbEntity.h"
+#include "AcDbLayerTableRecord.h"
+#include "AcDbSymbolTables.h"
+#include "AcGiDrawRecorder.h"
+#include "DrawRecord.h"
+
+LayerLookup databaseLayerLookup()
+{
+    return [](AcDbObjectId layerId, LayerInfo& info) {
+        AcDbLayerTableRecord* layer = nullptr;
+        if (acdbOpenObject(layer, layerId, AcDb::kForRead) != Acad::eOk) return false;
+        info.name = layer->name();
+        info.color = layer->color().entityColor();
+        info.visible = !layer->isOff() && !layer->isFrozen();
+        layer->close();
+        return true;
+    };
+}
+
+Acad::ErrorStatus recordModelSpace(AcDbDatabase* database, AcGiDrawRecorder& recorder)
+{
+    if (!database) return Acad::eNoDatabase;
+    recorder.setDatabase(database);
+
+    AcDbBlockTable* table = nullptr;
+    Acad::ErrorStatus status = database->getBlockTable(table, AcDb::kForRead);
+    if (status != Acad::eOk) return status;
+    AcDbBlockTableRecord* modelSpace = nullptr;
+    status = table->getAt(ACDB_MODEL_SPACE, modelSpace, AcDb::kForRead);
+    table->close();
+    if (status != Acad::eOk) return status;
+
+    AcDbBlockTableRecordIterator* iterator = nullptr;
+    status = modelSpace->newIterator(iterator);
+    if (status != Acad::eOk) {
+        modelSpace->close();
+        return status;
+    }
+    for (; !iterator->done(); iterator->step()) {
+        AcDbEntity* entity = nullptr;
+        if (iterator->getEntity(entity, AcDb::kForRead) != Acad::eOk) continue;
+        recorder.drawEntity(entity);
+        entity->close();
+    }
+    delete iterator;
+    modelSpace->close();
+    return Acad::eOk;
+}
+
+bool renderModelSpace(AcDbDatabase* database, OutputFormat format, const RenderOptions& options,
+                      const std::filesystem::path& path, std::wstring& error)
+{
+    AcGiDrawRecorder recorder;
+    Acad::ErrorStatus status = recordModelSpace(database, recorder);
+    if (status != Acad::eOk) {
+        error = L"Model space cannot be read (status " + std::to_wstring(static_cast<int>(status)) + L")";
+        return false;
+    }
+    RenderOptions withLayers = options;
+    if (!withLayers.layerLookup) withLayers.layerLookup = databaseLayerLookup();
+    return renderRecord(recorder.record(), format, withLayers, path, error);
+}
+
+bool renderModelSpace(AcDbDatabase* database, ViewKind view, OutputFormat format, const std::filesystem::path& path,
+                      std::wstring& error)
+{
+    RenderOptions options;
+    options.view = view;
+    return renderModelSpace(database, format, options, path, error);
+}

@@ -1,0 +1,27 @@
+// Pictures and DXF of a whole drawing: records every entity of model space the way the host
+// regenerates it and hands the record to the renderers (RecordRenderer.h). The host's
+// PNGOUT, SVGOUT and DXFOUT commands call this.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "Acad.h"
+#include "RecordRenderer.h"
+
+class AcDbDatabase;
+class AcGiDrawRecorder;
+
+// Layer name, colour and on/off state of a layer id, read by opening the layer record.
+LayerLookup databaseLayerLookup();
+
+// Draws every entity of model space (erased ones skipped, each opened for read and closed
+// again) into the recorder, which is pointed at the database.
+Acad::ErrorStatus recordModelSpace(AcDbDatabase* database, AcGiDrawRecorder& recorder);
+
+// Records model space and writes it; layers come from the database. False with a message
+// in `error` when the drawing can't be read or the file can't be written.
+bool renderModelSpace(AcDbDatabase* database, ViewKind view, OutputFormat format, const std::filesystem::path& path,
+                      std::wstring& error);
+bool renderModelSpace(AcDbDatabase* database, OutputFormat format, const RenderOptions& options,
+                      const std::filesystem::path& path, std::wstring& error);
