@@ -2,23 +2,11 @@
 
 #include "CTranslationManager.h"
 
-#ifdef LOOPCALC_WITH_LOADER
-#include "nvkModuleLoader.h"
-#endif
-
 namespace {
 
-// Stands in for the instance handle when the module loader is not part of the build.
+// The library's instance handle: an address inside the library names it to the module
+// descriptor and keeps its translation module apart from every other module's.
 HINSTANCE__ ownInstance;
-
-HINSTANCE findInstance()
-{
-#ifdef LOOPCALC_WITH_LOADER
-    if (HINSTANCE instance = loaderModuleInstance())
-        return instance;
-#endif
-    return &ownInstance;
-}
 
 }  // namespace
 
@@ -31,8 +19,9 @@ LoopcalcApp& LoopcalcApp::instance()
 bool LoopcalcApp::InitInstance()
 {
     try {
-        m_instance = findInstance();
+        m_instance = &ownInstance;
         m_translator = CTranslationManager::GetInstance()->AddModule(m_instance);
+        m_dllModule.Init(m_instance);
         return m_translator != nullptr;
     } catch (...) {
         return false;
