@@ -33,10 +33,12 @@ POINT piePoint(const RECT& r, double angle)
             cy - static_cast<LONG>(std::trunc(std::cos(radians(angle)) * h / 2))};
 }
 
+// Compares two entries of an array of point pointers by magnitude (the points themselves
+// hold strings and cannot be moved byte-wise by the C library's sort).
 int compareMagnitude(const void* a, const void* b)
 {
-    const double x = std::fabs(static_cast<const CDataPoint*>(a)->m_y);
-    const double y = std::fabs(static_cast<const CDataPoint*>(b)->m_y);
+    const double x = std::fabs((*static_cast<const CDataPoint* const*>(a))->m_y);
+    const double y = std::fabs((*static_cast<const CDataPoint* const*>(b))->m_y);
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
@@ -204,10 +206,13 @@ void CDataSeriesArray::drawPie(bool threeDimensional)
     if (m_series.GetSize() == 0 || m_series[0]->count() == 0)
         return;
     const CDataSeries* s = m_series[0];
-    std::vector<CDataPoint> points;
+    std::vector<const CDataPoint*> sorted;
     for (int k = 0; k < s->count(); ++k)
-        points.push_back(*s->point(k));
-    std::qsort(points.data(), points.size(), sizeof(CDataPoint), compareMagnitude);
+        sorted.push_back(s->point(k));
+    std::qsort(sorted.data(), sorted.size(), sizeof(const CDataPoint*), compareMagnitude);
+    std::vector<CDataPoint> points;
+    for (const CDataPoint* p : sorted)
+        points.push_back(*p);
     double sum = 0;
     for (const CDataPoint& p : points)
         sum += std::fabs(p.m_y);
