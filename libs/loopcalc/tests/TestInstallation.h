@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace loopcalc_test {
 
 inline void useSampleInstallation()
@@ -22,7 +24,7 @@ inline void useSampleInstallation()
 class TempInstallation {
 public:
     TempInstallation(const std::string& name, const std::string& sql, const std::string& key = "TEST")
-        : m_folder(std::filesystem::temp_directory_path() / ("loopcalc_" + name))
+        : m_folder(std::filesystem::temp_directory_path() / ("loopcalc_" + name + "_" + std::to_string(::getpid())))
     {
         namespace fs = std::filesystem;
         fs::remove_all(m_folder);

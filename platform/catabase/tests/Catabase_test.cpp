@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -15,7 +17,7 @@ protected:
     void SetUp() override
     {
         m_folder = fs::temp_directory_path() /
-                   ("catabase_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                   ("catabase_test_" + std::to_string(::getpid()) + "_" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_folder);
         fs::create_directories(m_folder / "one");
