@@ -2,7 +2,6 @@
 
 #include "TextCodec.h"
 
-#include <cstdlib>
 #include <cwctype>
 #include <filesystem>
 #include <vector>
@@ -133,13 +132,4 @@ bool nvkRecurseCreateDir(const std::wstring& folder)
     const std::filesystem::path path(basekit::hostPath(folder));
     std::filesystem::create_directories(path, ec);
     return std::filesystem::is_directory(path, ec);
-}
-
-std::wstring CRegUtil::getWindowsTempPath()
-{
-    const char* tmp = std::getenv("TMPDIR");
-    std::wstring folder = basekit::fromUtf8Lenient(tmp && *tmp ? tmp : "/tmp");
-    if (folder.back() != L'/')
-        folder.push_back(L'/');
-    return folder;
 }

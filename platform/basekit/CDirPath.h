@@ -61,9 +61,3 @@ std::wstring CompleteFilePath(const std::wstring& folder, const std::wstring& na
 
 // Creates the folder and every missing parent; true when it exists afterwards.
 bool nvkRecurseCreateDir(const std::wstring& folder);
-
-class CRegUtil {
-public:
-    // The temporary folder ($TMPDIR or /tmp) with a trailing '/'.
-    static std::wstring getWindowsTempPath();
-};

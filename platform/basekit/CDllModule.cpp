@@ -11,8 +11,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <map>
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -22,13 +20,6 @@ std::wstring programPath()
     std::vector<char> buffer(4096);
     const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     return n > 0 ? basekit::fromUtf8Lenient(std::string(buffer.data(), static_cast<std::size_t>(n))) : std::wstring();
-}
-
-std::mutex codesMutex;
-std::map<std::wstring, bool>& setCodes()
-{
-    static std::map<std::wstring, bool> codes;
-    return codes;
 }
 
 std::vector<std::wstring> processArguments()
@@ -107,36 +98,6 @@ std::wstring CDllModule::Get(int item) const
         return slash == std::wstring::npos ? std::wstring() : m_path.substr(0, slash + 1);
     }
     return std::wstring();
-}
-
-bool BetaCode::Check(const std::wstring& codeWord)
-{
-    {
-        std::lock_guard<std::mutex> lock(codesMutex);
-        const auto it = setCodes().find(codeWord);
-        if (it != setCodes().end())
-            return it->second;
-    }
-    const char* env = std::getenv("NORVAK_BETACODES");
-    if (!env)
-        return false;
-    const std::wstring list = basekit::fromUtf8Lenient(env);
-    std::size_t begin = 0;
-    while (begin <= list.size()) {
-        const std::size_t end = list.find(L';', begin);
-        if (list.substr(begin, end == std::wstring::npos ? std::wstring::npos : end - begin) == codeWord)
-            return true;
-        if (end == std::wstring::npos)
-            break;
-        begin = end + 1;
-    }
-    return false;
-}
-
-void BetaCode::Set(const std::wstring& codeWord, bool on)
-{
-    std::lock_guard<std::mutex> lock(codesMutex);
-    setCodes()[codeWord] = on;
 }
 
 std::wstring GetArgumentFromCmdLine(const std::wstring& name, const std::wstring& commandLine)

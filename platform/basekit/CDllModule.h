@@ -3,9 +3,8 @@
 // module or a handle the dynamic linker gave; Init accepts any handle and, when it names no
 // module, falls back to the folder of the running program.
 //
-// Also here: BetaCode (customer-variant code words; settable so that tests can switch a
-// variant on) and GetArgumentFromCmdLine (an argument "/Name=value", "-Name=value" or
-// "Name=value" of a command line; empty when absent).
+// Also here: GetArgumentFromCmdLine (an argument "/Name=value", "-Name=value" or
+// "Name:value" of a command line, name compared without regard to case; empty when absent).
 #pragma once
 
 #include "WinTypes.h"
@@ -23,13 +22,6 @@ public:
 private:
     HINSTANCE m_instance = nullptr;
     std::wstring m_path;
-};
-
-class BetaCode {
-public:
-    // True when the code word is switched on ($NORVAK_BETACODES, ';'-separated, or Set).
-    static bool Check(const std::wstring& codeWord);
-    static void Set(const std::wstring& codeWord, bool on);
 };
 
 // The value of the named argument in a command line; the whole process command line when

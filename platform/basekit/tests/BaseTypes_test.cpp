@@ -1,4 +1,6 @@
+#include "BetaCode.h"
 #include "CDirPath.h"
+#include "CRegUtil.h"
 #include "CDllModule.h"
 #include "CNumString.h"
 #include "CStopWatch.h"
