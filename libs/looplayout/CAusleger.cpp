@@ -1,5 +1,6 @@
 #include "CAusleger.h"
 
+#include "CStopWatch.h"
 #include "LoopDebug.h"
 #include "ObjectRegistry.h"
 
@@ -178,6 +179,7 @@ void CAusleger::init(CPointPtrArray& outerPolygon, CPointArrayPtrArray* holes, E
 
 void CAusleger::execute()
 {
+    CStopWatch::ResetAll();
     RegistryScope registryScope;
     if (g_loopweaveFaultHook)
         g_loopweaveFaultHook();

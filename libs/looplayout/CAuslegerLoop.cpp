@@ -1,6 +1,8 @@
 // Meander loop creation: cuts one loop into the loop polygon from one side of the region.
 #include "CAusleger.h"
 
+#include <cmath>
+
 #include "LoopDebug.h"
 #include "ObjectRegistry.h"
 #include "PolygonDivision.h"

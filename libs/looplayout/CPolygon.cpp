@@ -8,11 +8,6 @@
 #include <set>
 #include <string>
 
-std::string nvkBasePoint2d::toString() const
-{
-    return std::to_string(x) + "," + std::to_string(y);
-}
-
 CPolygon* createPolygon()
 {
     auto* polygon = new CPolygon;

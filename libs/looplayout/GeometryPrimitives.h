@@ -6,6 +6,8 @@
 #include "CArray.h"
 #include "nvkBasePoint2d.h"
 
+#include <cmath>
+
 class CPolygon;
 
 constexpr double kTolerance = 2e-5;
@@ -42,6 +44,8 @@ bool getAllIntersections(PointPtrArray& out, const nvkBasePoint2d& a, const nvkB
 // Whether getAllIntersections would find at least one crossing; allocates nothing.
 bool hasAnyIntersection(const nvkBasePoint2d& a, const nvkBasePoint2d& b, const CPolygon& polygon, bool boundA);
 
+// The reversed vector (the point class has no unary minus of its own).
+inline nvkBasePoint2d operator-(const nvkBasePoint2d& p) { return {-p.x, -p.y}; }
 inline double dot(const nvkBasePoint2d& a, const nvkBasePoint2d& b) { return a.x * b.x + a.y * b.y; }
 inline double cross(const nvkBasePoint2d& a, const nvkBasePoint2d& b) { return a.x * b.y - a.y * b.x; }
 inline bool isUnset(const nvkBasePoint2d& p) { return p.x == 1.7976931348623157e308 || p.y == 1.7976931348623157e308; }

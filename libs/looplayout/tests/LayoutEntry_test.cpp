@@ -1,6 +1,7 @@
 #include "CAusleger.h"
 
 #include "LoopDebug.h"
+#include "LoopweaveApp.h"
 #include "LoopTestSupport.h"
 
 #include <stdexcept>
@@ -218,4 +219,12 @@ TEST(LayoutEntry, DebuggerIsOnlyAskedForItsModeWhenNoPictureMatches)
     EXPECT_GT(main.draws, 0);
     // The caller's debugger is not kept after the call returns.
     EXPECT_EQ(loopdebug::getInterface(), nullptr);
+}
+
+TEST(LayoutEntry, LibraryStartUpRegistersTheModule)
+{
+    const LoopweaveApp& app = LoopweaveApp::instance();
+    EXPECT_NE(app.moduleInstance(), nullptr);
+    EXPECT_NE(app.translationModule(), nullptr);
+    EXPECT_FALSE(app.dllModule().Get(6).empty());
 }

@@ -75,7 +75,12 @@ public:
     {
         if (index < 0 || count < 0 || index + count > GetSize())
             mfc_detail::throwInvalidArg("CArray::RemoveAt");
-        m_items.erase(m_items.begin() + index, m_items.begin() + index + count);
+        // Moved down element by element: GCC's range check misreads erase() here.
+        const std::size_t first = static_cast<std::size_t>(index);
+        const std::size_t gap = static_cast<std::size_t>(count);
+        for (std::size_t i = first; i + gap < m_items.size(); ++i)
+            m_items[i] = std::move(m_items[i + gap]);
+        m_items.resize(m_items.size() - gap);
     }
 
     TYPE* GetData() { return m_items.data(); }
