@@ -180,6 +180,10 @@ TEST(Paths, NormaliseSplitJoin)
     EXPECT_TRUE(std::filesystem::is_directory(dir / "a" / "b" / "c"));
     std::filesystem::remove_all(dir);
     EXPECT_EQ(CRegUtil::getWindowsTempPath().back(), L'/');
+    ::setenv("NORVAK_APP_GOST", "/opt/gost/export", 1);
+    EXPECT_EQ(CRegUtil::getAppFromExtension(L".gost"), L"/opt/gost/export");
+    ::unsetenv("NORVAK_APP_GOST");
+    EXPECT_EQ(CRegUtil::getAppFromExtension(L"gost"), L"");
 }
 
 TEST(FmtCmd, CommandTextForTheCommandLine)
