@@ -58,6 +58,18 @@ ResolvedStyle resolveStyle(const DrawRecord& record, std::size_t index, const Re
     bool knownLayer = false;
     if (options.layerLookup && !primitive.traits.layerId.isNull())
         knownLayer = options.layerLookup(primitive.traits.layerId, layer);
+    // What a block holds on layer "0" takes the layer of the drawable it is drawn in.
+    if (knownLayer && layer.name == L"0") {
+        int below = static_cast<int>(index);
+        for (int parent = primitive.parent; parent >= 0 && parent < below; parent = record.primitives[parent].parent) {
+            below = parent;
+            LayerInfo outer;
+            const AcDbObjectId outerId = record.primitives[parent].traits.layerId;
+            if (outerId.isNull() || !options.layerLookup(outerId, outer) || outer.name == L"0") continue;
+            layer = outer;
+            break;
+        }
+    }
     if (knownLayer && !layer.name.empty()) style.layerName = layer.name;
     style.visible = !knownLayer || layer.visible;
     if (!knownLayer || !(layer.color.isByACI() || layer.color.isByColor())) layer.color.setColorIndex(7);

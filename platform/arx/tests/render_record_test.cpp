@@ -180,30 +180,63 @@ TEST_F(RenderRecordTest, ColoursComeFromIndexTrueColourLayerAndEnclosingBlock)
     }
 }
 
-TEST_F(RenderRecordTest, ByBlockTakesTheColourOfTheEnclosingDrawable)
+TEST_F(RenderRecordTest, BlockContentTakesColourAndLayerZeroFromTheEnclosingDrawable)
 {
+    // The block draws a filled square with the colour and layer it is given; it is drawn
+    // inside a container coloured magenta on layer "Rohre" (green).
     class Block : public AcGiDrawable {
     public:
+        Adesk::UInt16 color = 0;
+        AcDbObjectId layer;
         bool worldDraw(AcGiWorldDraw* draw) override
         {
-            draw->subEntityTraits().setColor(0);
+            draw->subEntityTraits().setColor(color);
+            draw->subEntityTraits().setLayer(layer);
             draw->subEntityTraits().setFillType(kAcGiFillAlways);
             const AcGePoint3d square[4] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
             draw->geometry().polygon(4, square);
             return true;
         }
-    } block;
-    AcGiDrawRecorder recorder;
-    recorder.worldDraw()->subEntityTraits().setColor(6);
-    recorder.worldDraw()->geometry().draw(&block);
-
+    };
+    struct Case {
+        const char* name;
+        Adesk::UInt16 color;
+        std::uintptr_t layer;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"by block", 0, 0x30, "255,0,255"},
+        {"by layer on layer 0", 256, 0x30, "0,255,0"},
+        {"by layer on its own layer", 256, 0x40, "0,0,255"},
+    };
     RenderOptions options;
     options.width = 200;
     options.height = 200;
-    const std::filesystem::path png = file("block.png");
-    std::wstring error;
-    ASSERT_TRUE(renderRecordToPng(recorder.record(), options, png, error));
-    EXPECT_EQ(runPython(pixelScript(png, {{100, 100}}))["p100_100"], "255,0,255");
+    options.layerLookup = [](AcDbObjectId id, LayerInfo& info) {
+        const std::pair<std::uintptr_t, std::pair<const wchar_t*, Adesk::Int16>> layers[] = {
+            {0x30, {L"0", 7}}, {0x10, {L"Rohre", 3}}, {0x40, {L"Kalt", 5}}};
+        for (const auto& [key, value] : layers) {
+            if (id != fakeId(key)) continue;
+            info.name = value.first;
+            info.color.setColorIndex(value.second);
+            return true;
+        }
+        return false;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Block block;
+        block.color = c.color;
+        block.layer = fakeId(c.layer);
+        AcGiDrawRecorder recorder;
+        recorder.worldDraw()->subEntityTraits().setColor(6);
+        recorder.worldDraw()->subEntityTraits().setLayer(fakeId(0x10));
+        recorder.worldDraw()->geometry().draw(&block);
+        const std::filesystem::path png = file("block.png");
+        std::wstring error;
+        ASSERT_TRUE(renderRecordToPng(recorder.record(), options, png, error));
+        EXPECT_EQ(runPython(pixelScript(png, {{100, 100}}))["p100_100"], c.expected);
+    }
 }
 
 // Everything a view draws, on two layers, for the SVG and DXF readers.
