@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++data;
     --size;
     std::vector<unsigned char> block(fullBlock ? adrbridge::kBlockSize : size);
-    std::memcpy(block.data(), data, size < block.size() ? size : block.size());
+    if (!block.empty())
+        std::memcpy(block.data(), data, size < block.size() ? size : block.size());
     // Opening databases by fuzzed names would only test the file system.
     if (adrbridge::decodeRequest(block.data(), block.size()).kind == adrbridge::RequestKind::openDb)
         return 0;
