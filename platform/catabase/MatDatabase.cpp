@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace catabase_text {
@@ -87,17 +88,48 @@ using catabase_text::toUtf8;
 
 namespace {
 
-// A prepared statement that finalises itself on every way out.
+// A prepared statement taken from the database's cache for one use: reset and unbound again
+// on every way out, so each query text is compiled once per database.
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql)
     {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+        auto& cache = cacheOf(db);
+        auto it = cache.find(sql);
+        if (it != cache.end() && it->second) {
+            m_stmt = it->second;
+            it->second = nullptr;  // in use; a nested use of the same text prepares its own
+        } else if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
             m_stmt = nullptr;
+        }
+        m_db = db;
+        m_sql = sql;
     }
-    ~Statement() { sqlite3_finalize(m_stmt); }
+    ~Statement()
+    {
+        if (!m_stmt)
+            return;
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        sqlite3_stmt*& slot = cacheOf(m_db)[m_sql];
+        if (slot)
+            sqlite3_finalize(m_stmt);
+        else
+            slot = m_stmt;
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
+
+    static void dropCache(sqlite3* db)
+    {
+        auto& caches = allCaches();
+        auto it = caches.find(db);
+        if (it == caches.end())
+            return;
+        for (auto& entry : it->second)
+            sqlite3_finalize(entry.second);
+        caches.erase(it);
+    }
 
     bool ok() const { return m_stmt != nullptr; }
     Statement& bind(int index, long long value)
@@ -134,6 +166,16 @@ public:
     }
 
 private:
+    using Cache = std::map<const char*, sqlite3_stmt*>;
+    static std::map<sqlite3*, Cache>& allCaches()
+    {
+        static std::map<sqlite3*, Cache> caches;
+        return caches;
+    }
+    static Cache& cacheOf(sqlite3* db) { return allCaches()[db]; }
+
+    sqlite3* m_db = nullptr;
+    const char* m_sql = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
 };
 
@@ -170,6 +212,7 @@ const char* const kFinishSql =
 
 MatDatabase::~MatDatabase()
 {
+    Statement::dropCache(m_db);
     sqlite3_close(m_db);
 }
 
