@@ -11,7 +11,7 @@ struct CMatTable;
 
 class CFhkSchichtenSystem {
 public:
-    CFhkSchichtenSystem() = default;
+    CFhkSchichtenSystem() { m_module.InitHashTable(17); }
     ~CFhkSchichtenSystem();
     CFhkSchichtenSystem(const CFhkSchichtenSystem&) = delete;
     CFhkSchichtenSystem& operator=(const CFhkSchichtenSystem&) = delete;
