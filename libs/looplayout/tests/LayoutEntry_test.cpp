@@ -228,3 +228,32 @@ TEST(LayoutEntry, LibraryStartUpRegistersTheModule)
     EXPECT_NE(app.translationModule(), nullptr);
     EXPECT_FALSE(app.dllModule().Get(6).empty());
 }
+
+TEST(LayoutEntry, EndsUpTo1point8SpacingsApartShareOneEdgeOfTheFirstRing)
+{
+    struct Case {
+        const char* name;
+        double endX;
+        bool oneEdge;
+    };
+    const Case cases[] = {
+        {"exactly 1.8 spacings", 1270.0, true},
+        {"a little farther", 1271.0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = lay(kRoom, CAusleger::eMaeander, {1000, 0}, {c.endX, 0});
+        ASSERT_GT(path.size(), 4u);
+        if (c.oneEdge) {
+            // No leads: both ends on the first ring, one spacing apart.
+            EXPECT_NEAR(path.front().second, 75.0, 1e-6);
+            EXPECT_NEAR(std::hypot(path.front().first - path.back().first, path.front().second - path.back().second),
+                        150.0, 1e-6);
+        } else {
+            // A start on the outline gets a lead of itself alone: straight to the first ring.
+            EXPECT_TRUE(samePoint(path.front(), {1000, 0}));
+            EXPECT_NEAR(path[1].second, 75.0, 1e-6);
+            EXPECT_TRUE(samePoint(path.back(), {c.endX, 0}));
+        }
+    }
+}

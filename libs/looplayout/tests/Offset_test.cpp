@@ -139,3 +139,37 @@ TEST_F(RegistryTest, SelfCrossingRingOf400VerticesIsCleanedToItsFullLoopFreePart
     EXPECT_GT(ring->GetCount(), 390);
     EXPECT_GT(ring->getPerimeter(), 0.99 * circumference);
 }
+
+// The angle at a reflex vertex is the full turn less the angle between its edges; adding
+// 180 to that angle was right only for 270 degrees.
+TEST_F(RegistryTest, VertexAngleOnBothSides)
+{
+    // Counterclockwise ring with a convex corner of 90 and a reflex corner of 270.
+    const double r = 20.0 * M_PI / 180.0;
+    CPolygon* ring = makePolygon({{0, 0}, {100, 0}, {100, 50}, {60, 50}, {60, 100}, {30, 100},
+                                  {30 - 40 * std::sin(r), 100 - 40 * std::cos(r) + 40}, {0, 140}},
+                                 5.0);
+    struct Case {
+        const char* name;
+        int index;
+        double expected;
+    };
+    const Case cases[] = {
+        {"convex corner", 0, 90.0},
+        {"reflex corner", 3, 270.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        POSITION pos = ring->GetHeadPosition();
+        for (int i = 0; i < c.index; ++i)
+            ring->GetNext(pos);
+        Angle angle;
+        EXPECT_NEAR(ring->getVertexAngle(angle, pos).getDegrees(), c.expected, 1e-6);
+    }
+    CPolygon* notch = makePolygon({{0, 0}, {100, 0}, {100, 100}, {50, 100 - 50 * std::tan(r)}, {0, 100}}, 5.0);
+    POSITION pos = notch->GetHeadPosition();
+    for (int i = 0; i < 3; ++i)
+        notch->GetNext(pos);
+    Angle angle;
+    EXPECT_NEAR(notch->getVertexAngle(angle, pos).getDegrees(), 180.0 + 2 * 20.0, 1e-6);
+}
