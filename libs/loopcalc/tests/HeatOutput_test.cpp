@@ -221,6 +221,24 @@ TEST(HeatOutput, TypeBDrySystem)
     EXPECT_NEAR(calcKHTypB(failed, t, 0.15), reduced, 1e-12);
 }
 
+// Type B worked by hand at grid points: T = 0.15 m (b_u 0.7, a_K 0.95), s_u/lambda_E = 0.05
+// (a_T 1.091), K_WL = 0.3 (a_WL 0.855 for D = 0.016 m), a device as wide as the spacing,
+// and a 16 x 2 pipe with lambda 0.35, for which B stays 6.5.
+TEST(HeatOutput, TypeBAtGridPoints)
+{
+    loopcalc_test::HandBuildUp hand(0.025, 0.5, 0.016, 2);
+    hand.aufbau.m_lWL = 0.15;
+    hand.aufbau.m_lambdaWL = 50.0;
+    hand.aufbau.m_sWL = (0.3 / 8.0 - 0.7 * 0.025 * 0.5) / 50.0;
+    const double aU = (1.0 / 10.8 + 0.045) / (1.0 / 10.8 + 0.05);
+    const double product = aU * std::pow(1.091, 1.0 - 0.15 / 0.075) * 0.855 * 0.95;
+    for (double r : {0.0, 0.05, 0.1, 0.15}) {
+        SCOPED_TRACE(r);
+        const double aB = 1.0 / (1.0 + 6.5 * product * r * (1.0 + 0.44 * std::sqrt(0.15)));
+        EXPECT_NEAR(calcKHTypB(hand.aufbau, 0.15, r), 6.5 * aB * product, 1e-9);
+    }
+}
+
 TEST(HeatOutput, ConductingDeviceFactor)
 {
     double a = 0.0;
