@@ -239,6 +239,35 @@ TEST(HeatOutput, TypeBAtGridPoints)
     }
 }
 
+// Walls, ceilings in heating and floors in cooling scale the coefficients at R = 0 and 0.15.
+TEST(HeatOutput, NonDirectCasesOfTheFormula)
+{
+    struct Case {
+        const char* name;
+        int componentType, mode;
+        double deltaR;
+    };
+    const Case cases[] = {
+        {"wall heating", 2, kHeizen, 0.0324},
+        {"ceiling heating", 1, kHeizen, 0.0613},
+        {"floor cooling", 0, kKuehlen, 0.0613},
+        {"other type", 5, kHeizen, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loopcalc_test::HandBuildUp hand(0.045, 1.2, 0.016);
+        hand.aufbau.m_bauteilTyp = c.componentType;
+        const double k0 = calcKHTypA(hand.aufbau, 0.15, 0.0);
+        const double k15 = calcKHTypA(hand.aufbau, 0.15, 0.15);
+        const double r = 0.07;
+        EXPECT_NEAR(calcKH(hand.aufbau, 150, r, c.mode, true), k0 / (((r + c.deltaR) / 0.15) * (k0 / k15 - 1.0) + 1.0),
+                    1e-12);
+        EXPECT_DOUBLE_EQ(calcKH(hand.aufbau, 150, r, c.mode, false), 0.0);
+    }
+    loopcalc_test::HandBuildUp kindD(0.045, 1.2, 0.016, 4);
+    EXPECT_DOUBLE_EQ(calcKH(kindD.aufbau, 150, 0.05, kHeizen, true), 0.0);  // no formula
+}
+
 TEST(HeatOutput, ConductingDeviceFactor)
 {
     double a = 0.0;
