@@ -2,11 +2,15 @@
 
 #include "AcDb3dPolyline.h"
 #include "AcDbArc.h"
+#include "AcDbAttribute.h"
+#include "AcDbAttributeDefinition.h"
+#include "AcDbBlockReference.h"
 #include "AcDbCircle.h"
 #include "AcDbCurve.h"
 #include "AcDbLine.h"
 #include "AcDbPolyFaceMesh.h"
 #include "AcDbPolyline.h"
+#include "AcDbText.h"
 
 // Parents before children: a class is registered under an already known parent.
 void arxRegisterBuiltinEntityClasses()
@@ -18,4 +22,8 @@ void arxRegisterBuiltinEntityClasses()
     AcDbPolyline::rxInit();
     AcDb3dPolyline::rxInit();
     AcDbPolyFaceMesh::rxInit();
+    AcDbText::rxInit();
+    AcDbAttributeDefinition::rxInit();
+    AcDbAttribute::rxInit();
+    AcDbBlockReference::rxInit();
 }

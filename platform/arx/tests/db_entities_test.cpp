@@ -9,6 +9,9 @@
 
 #include "AcDb3dPolyline.h"
 #include "AcDbArc.h"
+#include "AcDbAttribute.h"
+#include "AcDbAttributeDefinition.h"
+#include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbCircle.h"
 #include "AcDbDatabase.h"
@@ -16,6 +19,7 @@
 #include "AcDbLine.h"
 #include "AcDbPolyFaceMesh.h"
 #include "AcDbPolyline.h"
+#include "AcDbText.h"
 #include "AcDbSymbolTables.h"
 #include "AcGeMatrix3d.h"
 #include "AcGeScale3d.h"
@@ -24,6 +28,7 @@
 #include "DwgMemoryFiler.h"
 #include "DxfItemFiler.h"
 #include "HostLog.h"
+#include "db_test_support.h"
 #include "resbuf.h"
 
 namespace {
@@ -285,6 +290,19 @@ std::unique_ptr<AcDbPolyFaceMesh> makeBox()
     return mesh;
 }
 
+void checkText(const AcDbEntity& a, const AcDbEntity& b)
+{
+    auto& x = static_cast<const AcDbText&>(a);
+    auto& y = static_cast<const AcDbText&>(b);
+    expectPoint(y.position(), x.position(), 0);
+    EXPECT_EQ(y.height(), x.height());
+    EXPECT_STREQ(y.textStringConst(), x.textStringConst());
+    EXPECT_EQ(y.rotation(), x.rotation());
+    expectVector(y.normal(), x.normal(), 0);
+    EXPECT_EQ(y.widthFactor(), x.widthFactor());
+    EXPECT_EQ(y.oblique(), x.oblique());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -418,6 +436,64 @@ std::vector<FilingCase> filingCases()
                  y.getFaceAt(f, q);
                  EXPECT_EQ(std::vector<int>(p, p + 4), std::vector<int>(q, q + 4));
              }
+         }},
+        {"text",
+         [] {
+             auto* text = new AcDbText(AcGePoint3d(1, 2, 3), L"Dämmung 50 mm", AcDbObjectId::kNull, 3.5, 0.75);
+             text->setWidthFactor(0.8);
+             text->setOblique(0.2);
+             text->setNormal(AcGeVector3d(0, -1, 0));
+             return text;
+         },
+         entityParent, checkText},
+        {"attribute definition",
+         [] {
+             auto* definition = new AcDbAttributeDefinition(AcGePoint3d(1, 0, 0), L"used", L"swp1", L"Anschluss?");
+             definition->setConstant(true);
+             definition->setInvisible(true);
+             return definition;
+         },
+         [](const AcDbEntity& e, AcDbDwgFiler* f) { static_cast<const AcDbText&>(e).AcDbText::dwgOutFields(f); },
+         [](const AcDbEntity& a, const AcDbEntity& b) {
+             checkText(a, b);
+             auto& x = static_cast<const AcDbAttributeDefinition&>(a);
+             auto& y = static_cast<const AcDbAttributeDefinition&>(b);
+             EXPECT_STREQ(y.tagConst(), L"SWP1");
+             EXPECT_STREQ(y.promptConst(), x.promptConst());
+             EXPECT_TRUE(y.isConstant());
+             EXPECT_TRUE(y.isInvisible());
+         }},
+        {"attribute",
+         [] {
+             auto* attribute = new AcDbAttribute(AcGePoint3d(5, 0, 0), L"DN 50", L"MATERIAL_POINT");
+             attribute->setInvisible(true);
+             return attribute;
+         },
+         [](const AcDbEntity& e, AcDbDwgFiler* f) { static_cast<const AcDbText&>(e).AcDbText::dwgOutFields(f); },
+         [](const AcDbEntity& a, const AcDbEntity& b) {
+             checkText(a, b);
+             auto& x = static_cast<const AcDbAttribute&>(a);
+             auto& y = static_cast<const AcDbAttribute&>(b);
+             EXPECT_STREQ(y.tagConst(), x.tagConst());
+             EXPECT_EQ(y.isInvisible(), x.isInvisible());
+         }},
+        {"block reference",
+         [] {
+             auto* reference = new AcDbBlockReference(AcGePoint3d(4, 5, 6), AcDbObjectId::kNull);
+             reference->setScaleFactors(AcGeScale3d(0, -2, 10));
+             reference->setRotation(1.25);
+             reference->setNormal(AcGeVector3d(1, 0, 0));
+             return reference;
+         },
+         entityParent,
+         [](const AcDbEntity& a, const AcDbEntity& b) {
+             auto& x = static_cast<const AcDbBlockReference&>(a);
+             auto& y = static_cast<const AcDbBlockReference&>(b);
+             expectPoint(y.position(), x.position(), 0);
+             EXPECT_TRUE(y.scaleFactors().isEqualTo(x.scaleFactors(), AcGeTol()));
+             EXPECT_EQ(y.scaleFactors().sy, -2);
+             EXPECT_EQ(y.rotation(), x.rotation());
+             expectVector(y.normal(), x.normal(), 0);
          }},
     };
 }
@@ -960,4 +1036,440 @@ TEST(EntityClasses, RegisteredWithParentsAndSharedDxfNames)
         EXPECT_STREQ(cls->myParent()->name(), c.parent);
         EXPECT_STREQ(cls->dxfName(), c.dxfName);
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Texts and attribute definitions
+
+TEST(EntityText, DrawsAndFollowsTransforms)
+{
+    AcDbText text(AcGePoint3d(1, 1, 0), L"R 1/2\"", AcDbObjectId::kNull, 2.0, kPi / 2);
+    FakeDraw draw;
+    text.worldDraw(&draw);
+    auto texts = draw.ofKind("text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->text, L"R 1/2\"");
+    EXPECT_EQ(texts[0]->height, 2.0);
+    expectVector(texts[0]->direction, AcGeVector3d(0, 1, 0));
+
+    struct Case {
+        const char* name;
+        AcGeMatrix3d transform;
+        Acad::ErrorStatus expected;
+        AcGePoint3d position;
+        double height;
+        double rotation;
+        AcGeVector3d normal;
+    };
+    const Case cases[] = {
+        {"quarter turn", AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis), Acad::eOk, AcGePoint3d(-1, 1, 0), 2.0,
+         kPi, AcGeVector3d(0, 0, 1)},
+        {"scaled by 3 about (1,1,0)", AcGeMatrix3d::scaling(3.0, AcGePoint3d(1, 1, 0)), Acad::eOk,
+         AcGePoint3d(1, 1, 0), 6.0, kPi / 2, AcGeVector3d(0, 0, 1)},
+        // Seen from below (normal -Z, OCS X = world -X) the direction -Y is at 270 degrees.
+        {"mirror in Y", AcGeMatrix3d::scaling(AcGeScale3d(1, -1, 1)), Acad::eOk, AcGePoint3d(1, -1, 0), 2.0,
+         3 * kPi / 2, AcGeVector3d(0, 0, -1)},
+        {"stretched", AcGeMatrix3d::scaling(AcGeScale3d(1, 2, 1)), Acad::eNotApplicable, AcGePoint3d(1, 1, 0), 2.0,
+         kPi / 2, AcGeVector3d(0, 0, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcDbText moved(AcGePoint3d(1, 1, 0), L"x", AcDbObjectId::kNull, 2.0, kPi / 2);
+        EXPECT_EQ(moved.transformBy(c.transform), c.expected);
+        expectPoint(moved.position(), c.position);
+        EXPECT_NEAR(moved.height(), c.height, 1e-12);
+        EXPECT_NEAR(moved.rotation(), c.rotation, 1e-12);
+        expectVector(moved.normal(), c.normal);
+    }
+    // The mirrored text still reads along the mirrored direction: world -Y.
+    AcDbText mirrored(AcGePoint3d(1, 1, 0), L"x", AcDbObjectId::kNull, 2.0, kPi / 2);
+    mirrored.transformBy(AcGeMatrix3d::scaling(AcGeScale3d(1, -1, 1)));
+    expectVector(mirrored.direction(), AcGeVector3d(0, -1, 0));
+
+    EXPECT_EQ(text.setHeight(0.0), Acad::eInvalidInput);
+    EXPECT_EQ(text.setTextString(nullptr), Acad::eInvalidInput);
+    wchar_t* copy = text.textString();
+    EXPECT_STREQ(copy, L"R 1/2\"");
+    delete[] copy;
+}
+
+TEST(EntityText, AttributeTagsAreCheckedAndCapitalised)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* tag;
+        Acad::ErrorStatus expected;
+        const wchar_t* stored;
+    };
+    const Case cases[] = {
+        {"lower case", L"swp2", Acad::eOk, L"SWP2"},
+        {"umlaut", L"länge", Acad::eOk, L"LÄNGE"},
+        {"empty", L"", Acad::eInvalidInput, L"OLD"},
+        {"null", nullptr, Acad::eInvalidInput, L"OLD"},
+        {"space", L"A B", Acad::eInvalidInput, L"OLD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcDbAttributeDefinition definition(AcGePoint3d(), L"", L"OLD", L"");
+        EXPECT_EQ(definition.setTag(c.tag), c.expected);
+        EXPECT_STREQ(definition.tagConst(), c.stored);
+        AcDbAttribute attribute(AcGePoint3d(), L"", L"OLD");
+        EXPECT_EQ(attribute.setTag(c.tag), c.expected);
+        EXPECT_STREQ(attribute.tagConst(), c.stored);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Block references
+
+namespace {
+
+// A drawing with block "B" (base point (1,0,0)): a line (1,0,0)-(3,0,0), a circle at
+// (2,1,0) of radius 0.5 and an attribute definition "SWP1" at (2,0,0).
+class BlockReferenceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = std::make_unique<AcDbDatabase>();
+        AcDbBlockTable* table = nullptr;
+        ASSERT_EQ(db->getBlockTable(table, AcDb::kForWrite), Acad::eOk);
+        auto* block = new AcDbBlockTableRecord();
+        block->setName(L"B");
+        block->setOrigin(AcGePoint3d(1, 0, 0));
+        ASSERT_EQ(table->add(blockId, block), Acad::eOk);
+        table->close();
+        AcDbEntity* parts[] = {
+            new AcDbLine(AcGePoint3d(1, 0, 0), AcGePoint3d(3, 0, 0)),
+            new AcDbCircle(AcGePoint3d(2, 1, 0), AcGeVector3d::kZAxis, 0.5),
+            new AcDbAttributeDefinition(AcGePoint3d(2, 0, 0), L"free", L"SWP1", L"Anschluss"),
+        };
+        for (AcDbEntity* part : parts) {
+            AcDbObjectId id;
+            ASSERT_EQ(block->appendAcDbEntity(id, part), Acad::eOk);
+            part->close();
+        }
+        block->close();
+    }
+
+    // Appends a reference to model space; it stays open for write.
+    AcDbBlockReference* insert(const AcGePoint3d& position, const AcGeScale3d& scale, double rotation,
+                               AcDbObjectId& id)
+    {
+        auto* reference = new AcDbBlockReference(position, blockId);
+        reference->setScaleFactors(scale);
+        reference->setRotation(rotation);
+        AcDbBlockTableRecord* space = nullptr;
+        EXPECT_EQ(acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+        EXPECT_EQ(space->appendAcDbEntity(id, reference), Acad::eOk);
+        space->close();
+        return reference;
+    }
+
+    std::unique_ptr<AcDbDatabase> db;
+    AcDbObjectId blockId;
+};
+
+void expectMatrix(const AcGeMatrix3d& actual, const AcGeMatrix3d& expected)
+{
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(actual(r, c), expected(r, c), 1e-9) << r << "," << c;
+    }
+}
+
+}  // namespace
+
+TEST_F(BlockReferenceTest, BlockTransformPlacesTheBasePointAndScalesBeforeRotating)
+{
+    AcDbObjectId id;
+    AcDbBlockReference* reference = insert(AcGePoint3d(10, 10, 0), AcGeScale3d(2, 3, 1), kPi / 2, id);
+    AcGeMatrix3d transform = reference->blockTransform();
+    expectPoint(transform * AcGePoint3d(1, 0, 0), AcGePoint3d(10, 10, 0));
+    expectPoint(transform * AcGePoint3d(3, 0, 0), AcGePoint3d(10, 14, 0));
+    expectPoint(transform * AcGePoint3d(1, 1, 0), AcGePoint3d(7, 10, 0));
+
+    // Drawn through the block with the transform pushed, and popped again; the attribute
+    // definition inside the block shows nothing.
+    FakeDraw draw;
+    reference->worldDraw(&draw);
+    EXPECT_EQ(draw.openTransforms(), 0);
+    auto lines = draw.ofKind("polyline");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->transformDepth, 1);
+    expectPoint(lines[0]->points[0], AcGePoint3d(10, 10, 0));
+    expectPoint(lines[0]->points[1], AcGePoint3d(10, 14, 0));
+    ASSERT_EQ(draw.ofKind("circle").size(), 1u);
+    expectPoint(draw.ofKind("circle")[0]->centre, AcGePoint3d(7, 12, 0));
+    EXPECT_EQ(draw.ofKind("text").size(), 0u);
+    EXPECT_EQ(draw.ofKind("drawable").size(), 4u);  // the block, then each of its entities inside it
+    reference->close();
+}
+
+TEST_F(BlockReferenceTest, ExplodeGivesTransformedCopiesOrRefuses)
+{
+    struct Case {
+        const char* name;
+        AcGeScale3d scale;
+        double rotation;
+        Acad::ErrorStatus expected;
+        AcGePoint3d lineEnd;
+        AcGePoint3d circleCentre;
+        double radius;
+    };
+    const Case cases[] = {
+        {"uniform 2, quarter turn", AcGeScale3d(2, 2, 2), kPi / 2, Acad::eOk, AcGePoint3d(10, 14, 0),
+         AcGePoint3d(8, 12, 0), 1.0},
+        {"mirrored X", AcGeScale3d(-1, 1, 1), 0.0, Acad::eOk, AcGePoint3d(8, 10, 0), AcGePoint3d(9, 11, 0), 0.5},
+        {"non-uniform: the circle cannot follow", AcGeScale3d(2, 3, 1), 0.0, Acad::eNotApplicable, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcDbObjectId id;
+        AcDbBlockReference* reference = insert(AcGePoint3d(10, 10, 0), c.scale, c.rotation, id);
+        AcDbVoidPtrArray pieces;
+        EXPECT_EQ(reference->explode(pieces), c.expected);
+        reference->close();
+        if (c.expected != Acad::eOk) {
+            EXPECT_EQ(pieces.length(), 0);
+            continue;
+        }
+        ASSERT_EQ(pieces.length(), 2);  // the attribute definition is left out
+        std::unique_ptr<AcDbEntity> first(static_cast<AcDbEntity*>(pieces[0]));
+        std::unique_ptr<AcDbEntity> second(static_cast<AcDbEntity*>(pieces[1]));
+        ASSERT_NE(AcDbLine::cast(first.get()), nullptr);
+        ASSERT_NE(AcDbCircle::cast(second.get()), nullptr);
+        EXPECT_FALSE(first->isResident());
+        expectPoint(AcDbLine::cast(first.get())->startPoint(), AcGePoint3d(10, 10, 0));
+        expectPoint(AcDbLine::cast(first.get())->endPoint(), c.lineEnd);
+        expectPoint(AcDbCircle::cast(second.get())->center(), c.circleCentre);
+        EXPECT_NEAR(AcDbCircle::cast(second.get())->radius(), c.radius, 1e-12);
+    }
+}
+
+TEST_F(BlockReferenceTest, TransformByComposesWithTheBlockTransform)
+{
+    struct Case {
+        const char* name;
+        AcGeScale3d scale;
+        double rotation;
+        AcGeMatrix3d transform;
+        Acad::ErrorStatus expected;
+    };
+    const Case cases[] = {
+        {"rotation about Z", AcGeScale3d(2, 3, 1), 0.5, AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis), Acad::eOk},
+        {"tilt about X", AcGeScale3d(2, 3, 1), 0.5, AcGeMatrix3d::rotation(0.7, AcGeVector3d::kXAxis, AcGePoint3d(1, 2, 3)),
+         Acad::eOk},
+        {"mirror in X", AcGeScale3d(1, 1, 1), 0.3, AcGeMatrix3d::scaling(AcGeScale3d(-1, 1, 1)), Acad::eOk},
+        {"uniform scaling", AcGeScale3d(1, 2, 3), 1.0, AcGeMatrix3d::scaling(2.5, AcGePoint3d(5, 5, 5)), Acad::eOk},
+        {"scaling along the block's axes", AcGeScale3d(1, 1, 1), 0.0, AcGeMatrix3d::scaling(AcGeScale3d(4, 1, 1)),
+         Acad::eOk},
+        {"zero and negative scales", AcGeScale3d(0, 1, -10), 0.0, AcGeMatrix3d::rotation(kPi / 3, AcGeVector3d::kZAxis),
+         Acad::eOk},
+        {"scaling across rotated axes", AcGeScale3d(1, 1, 1), kPi / 4, AcGeMatrix3d::scaling(AcGeScale3d(4, 1, 1)),
+         Acad::eNotApplicable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcDbObjectId id;
+        AcDbBlockReference* reference = insert(AcGePoint3d(10, 10, 0), c.scale, c.rotation, id);
+        AcGeMatrix3d before = reference->blockTransform();
+        EXPECT_EQ(reference->transformBy(c.transform), c.expected);
+        if (c.expected == Acad::eOk) expectMatrix(reference->blockTransform(), c.transform * before);
+        else expectMatrix(reference->blockTransform(), before);
+        reference->close();
+    }
+    // A mirror gives a negative X scale and keeps the normal up.
+    AcDbObjectId id;
+    AcDbBlockReference* reference = insert(AcGePoint3d(10, 0, 0), AcGeScale3d(1, 1, 1), 0.0, id);
+    reference->transformBy(AcGeMatrix3d::scaling(AcGeScale3d(-1, 1, 1)));
+    EXPECT_EQ(reference->scaleFactors().sx, -1);
+    expectVector(reference->normal(), AcGeVector3d(0, 0, 1));
+    expectPoint(reference->position(), AcGePoint3d(-10, 0, 0));
+    reference->close();
+}
+
+TEST_F(BlockReferenceTest, AttributesBelongToTheReference)
+{
+    AcDbObjectId referenceId;
+    AcDbBlockReference* reference = insert(AcGePoint3d(10, 10, 0), AcGeScale3d(2, 2, 2), 0.0, referenceId);
+    AcDbAttributeDefinition* definition = nullptr;
+    {
+        AcDbBlockTableRecord* block = nullptr;
+        ASSERT_EQ(acdbOpenObject(block, blockId, AcDb::kForRead), Acad::eOk);
+        EXPECT_TRUE(block->hasAttributeDefinitions());
+        ASSERT_EQ(acdbOpenObject(definition, block->entityIds()[2], AcDb::kForRead), Acad::eOk);
+        block->close();
+    }
+    auto* attribute = new AcDbAttribute();
+    ASSERT_EQ(attribute->setAttributeFromBlock(definition, reference->blockTransform()), Acad::eOk);
+    definition->close();
+    AcDbObjectId attributeId;
+    ASSERT_EQ(reference->appendAttribute(attributeId, attribute), Acad::eOk);
+    EXPECT_EQ(attribute->ownerId(), referenceId);
+    expectPoint(attribute->position(), AcGePoint3d(12, 10, 0));
+    EXPECT_NEAR(attribute->height(), 5.0, 1e-12);
+    EXPECT_STREQ(attribute->tagConst(), L"SWP1");
+    attribute->setTextString(L"used");
+    attribute->close();
+    auto* second = new AcDbAttribute(AcGePoint3d(0, 0, 0), L"", L"SWP2");
+    ASSERT_EQ(reference->appendAttribute(second), Acad::eOk);
+    second->close();
+    EXPECT_EQ(reference->appendAttribute(nullptr), Acad::eInvalidInput);
+
+    // The reference draws its attributes after the block.
+    FakeDraw draw;
+    reference->worldDraw(&draw);
+    auto texts = draw.ofKind("text");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0]->text, L"used");
+    EXPECT_EQ(texts[0]->transformDepth, 0);
+
+    // Moving the reference moves its attributes.
+    ASSERT_EQ(reference->transformBy(AcGeMatrix3d::translation(AcGeVector3d(0, 5, 0))), Acad::eOk);
+    reference->close();
+    {
+        AcDbAttribute* moved = nullptr;
+        ASSERT_EQ(acdbOpenObject(moved, attributeId, AcDb::kForRead), Acad::eOk);
+        expectPoint(moved->position(), AcGePoint3d(12, 15, 0));
+        moved->close();
+    }
+
+    // Iteration in order; erasing the reference erases the attributes, and back.
+    ASSERT_EQ(acdbOpenObject(reference, referenceId, AcDb::kForWrite), Acad::eOk);
+    std::unique_ptr<AcDbObjectIterator> it(reference->attributeIterator());
+    std::vector<std::wstring> tags;
+    for (; !it->done(); it->step()) {
+        AcDbAttribute* item = nullptr;
+        ASSERT_EQ(acdbOpenObject(item, it->objectId(), AcDb::kForRead), Acad::eOk);
+        tags.push_back(item->tagConst());
+        item->close();
+    }
+    EXPECT_EQ(tags, (std::vector<std::wstring>{L"SWP1", L"SWP2"}));
+    ASSERT_EQ(reference->erase(), Acad::eOk);
+    EXPECT_TRUE(attributeId.isErased());
+    ASSERT_EQ(reference->erase(false), Acad::eOk);
+    EXPECT_FALSE(attributeId.isErased());
+
+    // A copy has no attributes; the file filer keeps them.
+    std::unique_ptr<AcDbBlockReference> copy(AcDbBlockReference::cast(reference->clone()));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->attributeIds().empty());
+    EXPECT_EQ(copy->blockTableRecord(), blockId);
+    bool readToEnd = false;
+    std::unique_ptr<AcDbEntity> filed = fileRoundTrip(*db, *reference, readToEnd);
+    EXPECT_EQ(AcDbBlockReference::cast(filed.get())->attributeIds(), reference->attributeIds());
+    reference->close();
+}
+
+TEST_F(BlockReferenceTest, DrawingFileKeepsReferencesAndAttributes)
+{
+    AcDbObjectId referenceId;
+    AcDbBlockReference* reference = insert(AcGePoint3d(10, 10, 0), AcGeScale3d(2, 2, -1), kPi, referenceId);
+    auto* attribute = new AcDbAttribute(AcGePoint3d(1, 2, 3), L"DN 32", L"SIZE");
+    ASSERT_EQ(reference->appendAttribute(attribute), Acad::eOk);
+    attribute->close();
+    reference->close();
+    AcDbBlockTableRecord* space = nullptr;
+    ASSERT_EQ(acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+    auto* pline = new AcDbPolyline();
+    pline->addVertexAt(0, AcGePoint2d(0, 0), 1.0);
+    pline->addVertexAt(1, AcGePoint2d(4, 0));
+    space->appendAcDbEntity(pline);
+    pline->close();
+    auto* mesh = makeBox().release();
+    space->appendAcDbEntity(mesh);
+    mesh->close();
+    space->close();
+    AcDbHandle referenceHandle = referenceId.handle();
+
+    std::filesystem::path folder = makeTempFolder("entities");
+    std::filesystem::path path = folder / "entities.dwg";
+    ASSERT_EQ(db->saveAs(path.wstring().c_str()), Acad::eOk);
+    AcDbDatabase reopened(false, true);
+    ASSERT_EQ(reopened.readDwgFile(path.wstring().c_str()), Acad::eOk) << toUtf8(reopened.lastFileError());
+
+    AcDbObjectId id;
+    ASSERT_EQ(reopened.getAcDbObjectId(id, false, referenceHandle), Acad::eOk);
+    AcDbBlockReference* back = nullptr;
+    ASSERT_EQ(acdbOpenObject(back, id, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(back->scaleFactors().sz, -1);
+    ASSERT_EQ(back->attributeIds().size(), 1u);
+    AcDbBlockTableRecord* block = nullptr;
+    ASSERT_EQ(acdbOpenObject(block, back->blockTableRecord(), AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(block->name(), L"B");
+    block->close();
+    AcDbAttribute* backAttribute = nullptr;
+    ASSERT_EQ(acdbOpenObject(backAttribute, back->attributeIds()[0], AcDb::kForRead), Acad::eOk);
+    EXPECT_STREQ(backAttribute->textStringConst(), L"DN 32");
+    EXPECT_EQ(backAttribute->ownerId(), id);
+    backAttribute->close();
+    back->close();
+
+    // Every model-space entity comes back as its own class.
+    AcDbBlockTableRecord* backSpace = nullptr;
+    ASSERT_EQ(acdbOpenObject(backSpace, reopened.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+    std::vector<std::wstring> classes;
+    for (const AcDbObjectId& entityId : backSpace->entityIds()) {
+        AcDbEntity* entity = nullptr;
+        ASSERT_EQ(acdbOpenObject(entity, entityId, AcDb::kForRead), Acad::eOk);
+        classes.push_back(entity->isA()->name());
+        entity->close();
+    }
+    backSpace->close();
+    EXPECT_EQ(classes, (std::vector<std::wstring>{L"AcDbBlockReference", L"AcDbPolyline", L"AcDbPolyFaceMesh"}));
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(BlockReferenceTest, AttributeDefinitionsShowTheirTagInALayout)
+{
+    AcDbBlockTableRecord* space = nullptr;
+    ASSERT_EQ(acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+    auto* definition = new AcDbAttributeDefinition(AcGePoint3d(), L"default", L"POS", L"Position?");
+    space->appendAcDbEntity(definition);
+    space->close();
+    FakeDraw draw;
+    definition->worldDraw(&draw);
+    ASSERT_EQ(draw.ofKind("text").size(), 1u);
+    EXPECT_EQ(draw.ofKind("text")[0]->text, L"POS");
+    definition->close();
+
+    // Inside a block only constant definitions show, with their text.
+    AcDbBlockTableRecord* block = nullptr;
+    ASSERT_EQ(acdbOpenObject(block, blockId, AcDb::kForRead), Acad::eOk);
+    AcDbAttributeDefinition* inner = nullptr;
+    ASSERT_EQ(acdbOpenObject(inner, block->entityIds()[2], AcDb::kForWrite), Acad::eOk);
+    block->close();
+    FakeDraw hidden;
+    inner->worldDraw(&hidden);
+    EXPECT_EQ(hidden.ofKind("text").size(), 0u);
+    inner->setConstant(true);
+    FakeDraw shown;
+    inner->worldDraw(&shown);
+    ASSERT_EQ(shown.ofKind("text").size(), 1u);
+    EXPECT_EQ(shown.ofKind("text")[0]->text, L"free");
+    inner->close();
+}
+
+TEST_F(BlockReferenceTest, ListAndDxfNameTheBlock)
+{
+    AcDbObjectId id;
+    AcDbBlockReference* reference = insert(AcGePoint3d(1, 2, 3), AcGeScale3d(2, 2, 2), kPi / 2, id);
+    HostLog::instance().clear();
+    reference->list();
+    EXPECT_NE(HostLog::instance().text().find("Block Name: \"B\""), std::string::npos) << HostLog::instance().text();
+    EXPECT_NE(HostLog::instance().text().find("rotation angle:    90.00"), std::string::npos);
+    DxfItemFiler filer(AcDb::kBagFiler, db.get());
+    ASSERT_EQ(reference->dxfOutFields(&filer), Acad::eOk);
+    ASSERT_NE(dxfItem(filer, 2), nullptr);
+    EXPECT_STREQ(dxfItem(filer, 2)->resval.rstring, L"B");
+    EXPECT_NEAR(dxfItem(filer, 41)->resval.rreal, 2.0, 0);
+    EXPECT_NEAR(dxfItem(filer, 50)->resval.rreal, 90.0, 1e-12);
+    std::vector<std::wstring> subclasses;
+    dxfCodes(*db, *reference, &subclasses);
+    EXPECT_EQ(subclasses, (std::vector<std::wstring>{L"AcDbEntity", L"AcDbBlockReference"}));
+    AcDbExtents box;
+    ASSERT_EQ(reference->getGeomExtents(box), Acad::eOk);
+    // Line (1,2,3)-(1,6,3) and circle centre (-1,4,3) radius 1 after the transform.
+    expectPoint(box.minPoint(), AcGePoint3d(-2, 2, 3));
+    expectPoint(box.maxPoint(), AcGePoint3d(1, 6, 3));
+    reference->close();
 }
