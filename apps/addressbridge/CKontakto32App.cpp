@@ -11,15 +11,57 @@
 #include "nvkModuleLoader.h"
 
 #include <chrono>
+#include <cstddef>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
+// The common base library's translation manager; only its address passes through here.
+class CTranslationManager;
+
 namespace {
 
-// The common base library's command-line and language services, bound lazily on first call.
-DelayLoadedFunction<BOOL(LPCWSTR, LPWSTR, DWORD)> basekitArgument(commonBaseLibrary(), "nvkGetArgumentFromCmdLine");
-DelayLoadedFunction<void(LPCWSTR)> basekitSetLanguage(commonBaseLibrary(), "nvkSetTranslationLanguage");
+// The common base library's services, bound lazily on first call by their exported names.
+DelayLoadedFunction<std::wstring(const std::wstring&, const std::wstring&)> basekitGetArgumentFromCmdLine(
+    commonBaseLibrary(), "_Z22GetArgumentFromCmdLineRKNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEEES6_");
+DelayLoadedFunction<CTranslationManager*()> basekitTranslationManager(commonBaseLibrary(),
+                                                                     "_ZN19CTranslationManager11GetInstanceEv");
+constexpr char kSetLanguageSymbol[] =
+    "_ZN19CTranslationManager11SetLanguageERKNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEEE";
+
+// CTranslationManager::GetInstance()->SetLanguage(language). The member function is bound like
+// the others and called through a member pointer made of its address and a this-adjustment of
+// 0, which is how the C++ ABI of this platform (Itanium) lays a member pointer out.
+void setTranslationLanguage(const std::wstring& language)
+{
+    CTranslationManager* manager = basekitTranslationManager();
+    static const FARPROC address = bindDelayLoadedFunction(commonBaseLibrary(), DelayLoadProc{true, kSetLanguageSymbol, 0});
+    if (!manager || isReturnZeroStub(address))
+        return;
+    using SetLanguageMember = void (CTranslationManager::*)(const std::wstring&);
+    struct RawMember {
+        FARPROC function;
+        std::ptrdiff_t adjustment;
+    };
+    static_assert(sizeof(SetLanguageMember) == sizeof(RawMember), "member pointers are address and adjustment");
+    const RawMember raw{address, 0};
+    SetLanguageMember member;
+    std::memcpy(&member, &raw, sizeof member);
+    (manager->*member)(language);
+}
+
+// The whole command line, as the program was started with it.
+std::wstring commandLine(const std::vector<std::wstring>& arguments)
+{
+    std::wstring line;
+    for (const auto& argument : arguments) {
+        if (!line.empty())
+            line += L' ';
+        line += argument.find(L' ') == std::wstring::npos ? argument : L"\"" + argument + L"\"";
+    }
+    return line;
+}
 
 void log(const std::string& line)
 {
@@ -59,10 +101,10 @@ bool CKontakto32App::startedFromApp() const
 
 void CKontakto32App::setLanguage()
 {
-    wchar_t value[64] = {};
-    if (basekitArgument(L"Lang", value, 64) && value[0])
-        m_language = value;
-    basekitSetLanguage(m_language.c_str());
+    const std::wstring language = basekitGetArgumentFromCmdLine(L"Lang", commandLine(m_arguments));
+    if (!language.empty())
+        m_language = language;
+    setTranslationLanguage(m_language);
     log("language " + nvkWinText::toUtf8(m_language));
 }
 

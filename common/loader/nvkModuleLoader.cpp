@@ -27,8 +27,6 @@ using nvkWinText::toUtf8;
 
 constexpr wchar_t kCommonBaseLibrary[] = L"Basekit_100x64.dll";
 
-// HMODULE LoadNorvakLib(const std::wstring&, HINSTANCE), bound by its exported (C++) name.
-constexpr char kLoadNorvakLibSymbol[] = "_Z13LoadNorvakLibRKNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEEEP11HINSTANCE__";
 
 HINSTANCE g_instance = nullptr;
 
@@ -151,10 +149,10 @@ FARPROC loaderNotifyHook(unsigned notification, DelayLoadInfo* info)
     // failure ("cannot be found") is the message that names the library the user lacks.
     if (isReturnZeroStub(reinterpret_cast<FARPROC>(commonBaseLibrary().module())))
         return nullptr;
-    static DelayLoadedFunction<HMODULE(const std::wstring&, HINSTANCE)> loadNorvakLib(commonBaseLibrary(),
-                                                                                      kLoadNorvakLibSymbol);
-    // The common base library opens libraries with the dynamic linker itself.
-    return reinterpret_cast<FARPROC>(nvkWinModules::adoptHandle(loadNorvakLib(name, loaderModuleInstance())));
+    // Exported with C linkage by the common base library.
+    static DelayLoadedFunction<HMODULE(LPCWSTR, HINSTANCE)> loadNorvakLib(commonBaseLibrary(), "LoadNorvakLib");
+    // Without the Win32 stand-in at hand it may open a library with the dynamic linker itself.
+    return reinterpret_cast<FARPROC>(nvkWinModules::adoptHandle(loadNorvakLib(name.c_str(), loaderModuleInstance())));
 }
 
 FARPROC loaderFailureHook(unsigned notification, DelayLoadInfo* info)

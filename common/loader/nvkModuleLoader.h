@@ -7,8 +7,8 @@
 // to it; candidate paths are normalised lexically (as Windows does), so the folders between need
 // not exist. In each place the Windows file name is tried first, then the names of our shared
 // libraries (see nvkWinModules::fileNameCandidates). Every other library is loaded through the
-// common base library's `HMODULE LoadNorvakLib(const std::wstring& name, HINSTANCE module)`,
-// itself bound lazily by its exported name. The loader's messages are fixed English texts shown through MessageBox.
+// common base library's `LoadNorvakLib(LPCWSTR name, HINSTANCE module)` (C linkage), itself
+// bound lazily. The loader's messages are fixed English texts shown through MessageBox.
 #pragma once
 
 #include "nvkDelayLoad.h"

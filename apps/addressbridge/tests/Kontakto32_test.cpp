@@ -63,10 +63,10 @@ protected:
     std::string book() const { return m_root + "/book.db"; }
     std::string boxes() const { return m_root + "/boxes.log"; }
     std::string languageLog() const { return m_root + "/language.txt"; }
-    void installBasekit() const
+    void installBasekit(const std::string& library = ADRBRIDGE_TEST_BASEKIT) const
     {
         fs::create_directories(m_root + "/inst/Programs/Tools");
-        fs::copy_file(ADRBRIDGE_TEST_BASEKIT, m_root + "/inst/Programs/Tools/Basekit_100x64.dll");
+        fs::copy_file(library, m_root + "/inst/Programs/Tools/Basekit_100x64.dll");
     }
 
     bool start(AdrBridgeClient& client, const std::vector<std::string>& arguments,
@@ -369,5 +369,20 @@ TEST_F(BridgeProcessTest, LanguageFromTheCommonBaseLibrary)
             << log;
     }
 }
+
+#ifdef ADRBRIDGE_REAL_BASEKIT
+TEST_F(BridgeProcessTest, BindsTheRealCommonBaseLibrary)
+{
+    installBasekit(ADRBRIDGE_REAL_BASEKIT);
+    AdrBridgeClient client;
+    ASSERT_TRUE(start(client, {"/StartFromApp", "/Lang=EN"}));
+    ASSERT_TRUE(client.send(ADRCMD_NOP6));
+    EXPECT_FALSE(client.send(ADRCMD_QUIT, 500));
+    int exitCode = -1;
+    ASSERT_TRUE(client.waitForExit(10000, exitCode));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(readFile(boxes()), "");  // no "DLL Error": every service was found
+}
+#endif
 
 }  // namespace

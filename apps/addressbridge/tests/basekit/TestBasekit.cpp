@@ -1,57 +1,62 @@
-// A common base library for the bridge tests: the command-line argument and language services
-// that the bridge binds lazily. The language set is written to $ADRBRIDGE_LANGUAGE_LOG.
-#include "WinTypes.h"
-
-#include <cstdio>
+// A common base library for the bridge tests, with the command-line and translation services
+// the bridge binds lazily, under the same signatures as the real one. The language set is
+// written to $ADRBRIDGE_LANGUAGE_LOG.
+#include <cctype>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-extern "C" {
+#define TEST_EXPORT __attribute__((visibility("default")))
 
-// Finds "Lang=XX", "/Lang=XX" or "-Lang=XX" (key case ignored) among the process's arguments.
-__attribute__((visibility("default"))) BOOL nvkGetArgumentFromCmdLine(LPCWSTR key, LPWSTR value, DWORD valueChars)
+class TEST_EXPORT CTranslationManager {
+public:
+    static CTranslationManager* GetInstance();
+    void SetLanguage(const std::wstring& language);
+
+private:
+    std::wstring m_language = L"DE";
+};
+
+CTranslationManager* CTranslationManager::GetInstance()
 {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    const std::string text = all.str();
-    std::string wanted;
-    for (const wchar_t* k = key; *k; ++k)
-        wanted += static_cast<char>(std::tolower(static_cast<int>(*k)));
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::string argument = text.c_str() + start;
-        start += argument.size() + 1;
-        while (!argument.empty() && (argument[0] == '/' || argument[0] == '-'))
-            argument.erase(0, 1);
-        const auto equals = argument.find('=');
-        if (equals == std::string::npos)
-            continue;
-        std::string name = argument.substr(0, equals);
-        for (char& c : name)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (name != wanted || valueChars == 0)
-            continue;
-        const std::string found = argument.substr(equals + 1);
-        DWORD i = 0;
-        for (; i + 1 < valueChars && i < found.size(); ++i)
-            value[i] = static_cast<wchar_t>(found[i]);
-        value[i] = 0;
-        return TRUE;
-    }
-    return FALSE;
+    static CTranslationManager manager;
+    return &manager;
 }
 
-__attribute__((visibility("default"))) void nvkSetTranslationLanguage(LPCWSTR language)
+void CTranslationManager::SetLanguage(const std::wstring& language)
 {
+    m_language = language;
     const char* path = std::getenv("ADRBRIDGE_LANGUAGE_LOG");
     if (!path)
         return;
     std::ofstream out(path);
-    for (const wchar_t* c = language; c && *c; ++c)
-        out << static_cast<char>(*c);
+    for (wchar_t c : m_language)
+        out << static_cast<char>(c);
 }
+
+// "/Name=value" or "-Name=value" (name's case ignored) among blank-separated arguments.
+TEST_EXPORT std::wstring GetArgumentFromCmdLine(const std::wstring& name, const std::wstring& commandLine)
+{
+    std::wstring lowerName;
+    for (wchar_t c : name)
+        lowerName += static_cast<wchar_t>(std::tolower(static_cast<int>(c)));
+    std::size_t start = 0;
+    while (start < commandLine.size()) {
+        std::size_t end = commandLine.find(L' ', start);
+        if (end == std::wstring::npos)
+            end = commandLine.size();
+        std::wstring argument = commandLine.substr(start, end - start);
+        start = end + 1;
+        while (!argument.empty() && (argument[0] == L'/' || argument[0] == L'-'))
+            argument.erase(0, 1);
+        const auto equals = argument.find(L'=');
+        if (equals == std::wstring::npos)
+            continue;
+        std::wstring key = argument.substr(0, equals);
+        for (wchar_t& c : key)
+            c = static_cast<wchar_t>(std::tolower(static_cast<int>(c)));
+        if (key == lowerName)
+            return argument.substr(equals + 1);
+    }
+    return std::wstring();
 }

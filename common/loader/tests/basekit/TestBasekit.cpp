@@ -11,21 +11,22 @@ namespace {
 int g_loadCount = 0;
 }
 
-// The common base library's signature; it opens libraries with the dynamic linker itself.
-__attribute__((visibility("default"))) HMODULE LoadNorvakLib(const std::wstring& libraryName, HINSTANCE)
+extern "C" {
+
+// The common base library's signature. It opens libraries with the dynamic linker itself, as
+// the real one does without the Win32 stand-in at hand.
+__attribute__((visibility("default"))) HMODULE LoadNorvakLib(LPCWSTR libraryName, HINSTANCE)
 {
     ++g_loadCount;
     const char* folder = std::getenv("LOADER_TEST_PARTS");
-    if (!folder)
+    if (!folder || !libraryName)
         return nullptr;
     std::string path = folder;
     path += "/";
-    for (wchar_t c : libraryName)
-        path += static_cast<char>(c);
+    for (const wchar_t* c = libraryName; *c; ++c)
+        path += static_cast<char>(*c);
     return static_cast<HMODULE>(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
 }
-
-extern "C" {
 
 __attribute__((visibility("default"))) int basekitAnswer()
 {
