@@ -221,10 +221,12 @@ public:
     bool saveConfig() { return writeFile(m_config, m_configCorrupt, NORVAKVARS::configFilePath()); }
     bool saveDialog() { return writeFile(m_dialog, m_dialogCorrupt, NORVAKVARS::dialogFilePath()); }
 
-    const void* resolveDatabase(const void* bound, std::uint64_t objectId)
+    const void* resolveDatabase(const void* bound, const NvkVarObject& object)
     {
-        if (objectId != 0 && storage) {
-            if (const void* db = storage->databaseOfObject(objectId))
+        if (object.database())
+            return object.database();
+        if (object.key() != 0 && storage) {
+            if (const void* db = storage->databaseOfObject(object.key()))
                 return db;
         }
         if (bound)
@@ -452,10 +454,11 @@ struct Located {
 };
 
 Located locate(Backend& b, const void* bound, const std::wstring& dictionary, const std::wstring& key, int saveType,
-               std::uint64_t objectId)
+               const NvkVarObject& object)
 {
+    const std::uint64_t objectId = object.key();
     Located found;
-    const void* db = b.resolveDatabase(bound, objectId);
+    const void* db = b.resolveDatabase(bound, object);
     found.database = db;
     auto look = [&](Scope& scope, ScopeKind kind) {
         auto it = scope.find(key);
@@ -478,16 +481,16 @@ Located locate(Backend& b, const void* bound, const std::wstring& dictionary, co
         break;
     case VST_OBJECT: {
         DrawingScope& drawing = b.drawing(db, dictionary);
-        auto object = drawing.objects.find(objectId);
-        if (objectId != 0 && object != drawing.objects.end())
-            look(object->second, ScopeKind::Object);
+        auto values = drawing.objects.find(objectId);
+        if (objectId != 0 && values != drawing.objects.end())
+            look(values->second, ScopeKind::Object);
         break;
     }
     case VST_DECLARED: {
         DrawingScope& drawing = b.drawing(db, dictionary);
         if (objectId != 0) {
-            auto object = drawing.objects.find(objectId);
-            if (object != drawing.objects.end() && look(object->second, ScopeKind::Object))
+            auto values = drawing.objects.find(objectId);
+            if (values != drawing.objects.end() && look(values->second, ScopeKind::Object))
                 break;
         }
         if (look(drawing.values, ScopeKind::Drawing) || look(b.config(), ScopeKind::Config))
@@ -549,9 +552,10 @@ std::wstring homeConfigFolder()
 // The store's operations share one implementation per value type.
 namespace {
 
-int doMake(const void* bound, const std::wstring& dictionary, const std::wstring& key,
-           const Value& value, int saveType, std::uint64_t objectId)
+int doMake(const void* bound, const std::wstring& dictionary, const std::wstring& key, const Value& value, int saveType,
+           const NvkVarObject& object)
 {
+    const std::uint64_t objectId = object.key();
     if (key.empty())
         return kVarBadKey;
     if (!validSaveType(saveType))
@@ -560,7 +564,7 @@ int doMake(const void* bound, const std::wstring& dictionary, const std::wstring
         return kVarNoObject;
     Backend& b = Backend::instance();
     std::lock_guard<std::recursive_mutex> lock(b.mutex);
-    const Located found = locate(b, bound, dictionary, key, saveType, objectId);
+    const Located found = locate(b, bound, dictionary, key, saveType, object);
     if (found.entry) {
         Value ignored;
         return convertTo(value, found.entry->defaultValue.type, ignored) ? kVarExists : kVarTypeMismatch;
@@ -582,8 +586,9 @@ int doMake(const void* bound, const std::wstring& dictionary, const std::wstring
 }
 
 int doSet(const void* bound, const std::wstring& dictionary, const std::wstring& key, const Value& value, int saveType,
-          std::uint64_t objectId)
+          const NvkVarObject& object)
 {
+    const std::uint64_t objectId = object.key();
     if (key.empty())
         return kVarBadKey;
     if (!validSaveType(saveType))
@@ -592,7 +597,7 @@ int doSet(const void* bound, const std::wstring& dictionary, const std::wstring&
         return kVarNoObject;
     Backend& b = Backend::instance();
     std::lock_guard<std::recursive_mutex> lock(b.mutex);
-    Located found = locate(b, bound, dictionary, key, saveType, objectId);
+    Located found = locate(b, bound, dictionary, key, saveType, object);
     if (!found.entry) {
         if (saveType == VST_DECLARED)
             return kVarUnknownKey;
@@ -611,8 +616,9 @@ int doSet(const void* bound, const std::wstring& dictionary, const std::wstring&
 }
 
 bool doGet(const void* bound, const std::wstring& dictionary, const std::wstring& key, VarType type, Value& out,
-           int saveType, std::uint64_t objectId, int& status)
+           int saveType, const NvkVarObject& object, int& status)
 {
+    const std::uint64_t objectId = object.key();
     out = unsetOf(type);
     if (key.empty()) {
         status = kVarBadKey;
@@ -628,7 +634,7 @@ bool doGet(const void* bound, const std::wstring& dictionary, const std::wstring
     }
     Backend& b = Backend::instance();
     std::lock_guard<std::recursive_mutex> lock(b.mutex);
-    const Located found = locate(b, bound, dictionary, key, saveType, objectId);
+    const Located found = locate(b, bound, dictionary, key, saveType, object);
     if (!found.entry) {
         status = kVarUnknownKey;
         return false;
@@ -650,104 +656,104 @@ NORVAKVARS::NORVAKVARS(const void* database, const wchar_t* dictionaryName)
 {
 }
 
-int NORVAKVARS::make(const std::wstring& key, int defaultValue, int saveType, std::uint64_t objectId)
+int NORVAKVARS::make(const std::wstring& key, int defaultValue, int saveType, const Object& object)
 {
-    return m_lastStatus = doMake(m_database, m_dictionary, key, makeValue(defaultValue), saveType, objectId);
+    return m_lastStatus = doMake(m_database, m_dictionary, key, makeValue(defaultValue), saveType, object);
 }
 
-int NORVAKVARS::make(const std::wstring& key, double defaultValue, int saveType, std::uint64_t objectId)
+int NORVAKVARS::make(const std::wstring& key, double defaultValue, int saveType, const Object& object)
 {
-    return m_lastStatus = doMake(m_database, m_dictionary, key, makeValue(defaultValue), saveType, objectId);
+    return m_lastStatus = doMake(m_database, m_dictionary, key, makeValue(defaultValue), saveType, object);
 }
 
-int NORVAKVARS::make(const std::wstring& key, const std::wstring& defaultValue, int saveType, std::uint64_t objectId)
+int NORVAKVARS::make(const std::wstring& key, const std::wstring& defaultValue, int saveType, const Object& object)
 {
-    return m_lastStatus = doMake(m_database, m_dictionary, key, makeValue(defaultValue), saveType, objectId);
+    return m_lastStatus = doMake(m_database, m_dictionary, key, makeValue(defaultValue), saveType, object);
 }
 
-int NORVAKVARS::set(const std::wstring& key, int value, int saveType, std::uint64_t objectId)
+int NORVAKVARS::set(const std::wstring& key, int value, int saveType, const Object& object)
 {
-    return m_lastStatus = doSet(m_database, m_dictionary, key, makeValue(value), saveType, objectId);
+    return m_lastStatus = doSet(m_database, m_dictionary, key, makeValue(value), saveType, object);
 }
 
-int NORVAKVARS::set(const std::wstring& key, double value, int saveType, std::uint64_t objectId)
+int NORVAKVARS::set(const std::wstring& key, double value, int saveType, const Object& object)
 {
-    return m_lastStatus = doSet(m_database, m_dictionary, key, makeValue(value), saveType, objectId);
+    return m_lastStatus = doSet(m_database, m_dictionary, key, makeValue(value), saveType, object);
 }
 
-int NORVAKVARS::set(const std::wstring& key, const std::wstring& value, int saveType, std::uint64_t objectId)
+int NORVAKVARS::set(const std::wstring& key, const std::wstring& value, int saveType, const Object& object)
 {
-    return m_lastStatus = doSet(m_database, m_dictionary, key, makeValue(value), saveType, objectId);
+    return m_lastStatus = doSet(m_database, m_dictionary, key, makeValue(value), saveType, object);
 }
 
-int NORVAKVARS::make_set(const std::wstring& key, int value, int saveType, std::uint64_t objectId)
+int NORVAKVARS::make_set(const std::wstring& key, int value, int saveType, const Object& object)
 {
-    const int made = make(key, value, saveType, objectId);
-    return made >= kVarUnknownKey ? made : set(key, value, saveType, objectId);
+    const int made = make(key, value, saveType, object);
+    return made >= kVarUnknownKey ? made : set(key, value, saveType, object);
 }
 
-int NORVAKVARS::make_set(const std::wstring& key, double value, int saveType, std::uint64_t objectId)
+int NORVAKVARS::make_set(const std::wstring& key, double value, int saveType, const Object& object)
 {
-    const int made = make(key, value, saveType, objectId);
-    return made >= kVarUnknownKey ? made : set(key, value, saveType, objectId);
+    const int made = make(key, value, saveType, object);
+    return made >= kVarUnknownKey ? made : set(key, value, saveType, object);
 }
 
-int NORVAKVARS::make_set(const std::wstring& key, const std::wstring& value, int saveType, std::uint64_t objectId)
+int NORVAKVARS::make_set(const std::wstring& key, const std::wstring& value, int saveType, const Object& object)
 {
-    const int made = make(key, value, saveType, objectId);
-    return made >= kVarUnknownKey ? made : set(key, value, saveType, objectId);
+    const int made = make(key, value, saveType, object);
+    return made >= kVarUnknownKey ? made : set(key, value, saveType, object);
 }
 
-bool NORVAKVARS::get(const std::wstring& key, int& value, int saveType, std::uint64_t objectId) const
+bool NORVAKVARS::get(const std::wstring& key, int& value, int saveType, const Object& object) const
 {
     Value out;
-    const bool ok = doGet(m_database, m_dictionary, key, VarType::Int, out, saveType, objectId, m_lastStatus);
+    const bool ok = doGet(m_database, m_dictionary, key, VarType::Int, out, saveType, object, m_lastStatus);
     value = out.i;
     return ok;
 }
 
-bool NORVAKVARS::get(const std::wstring& key, double& value, int saveType, std::uint64_t objectId) const
+bool NORVAKVARS::get(const std::wstring& key, double& value, int saveType, const Object& object) const
 {
     Value out;
-    const bool ok = doGet(m_database, m_dictionary, key, VarType::Double, out, saveType, objectId, m_lastStatus);
+    const bool ok = doGet(m_database, m_dictionary, key, VarType::Double, out, saveType, object, m_lastStatus);
     value = out.d;
     return ok;
 }
 
-bool NORVAKVARS::get(const std::wstring& key, std::wstring& value, int saveType, std::uint64_t objectId) const
+bool NORVAKVARS::get(const std::wstring& key, std::wstring& value, int saveType, const Object& object) const
 {
     Value out;
-    const bool ok = doGet(m_database, m_dictionary, key, VarType::Text, out, saveType, objectId, m_lastStatus);
+    const bool ok = doGet(m_database, m_dictionary, key, VarType::Text, out, saveType, object, m_lastStatus);
     value = out.s;
     return ok;
 }
 
-int NORVAKVARS::getInt(const std::wstring& key, int readDefault, int saveType, std::uint64_t objectId) const
+int NORVAKVARS::getInt(const std::wstring& key, int readDefault, int saveType, const Object& object) const
 {
     int value = 0;
-    return get(key, value, saveType, objectId) ? value : readDefault;
+    return get(key, value, saveType, object) ? value : readDefault;
 }
 
-double NORVAKVARS::getDouble(const std::wstring& key, double readDefault, int saveType, std::uint64_t objectId) const
+double NORVAKVARS::getDouble(const std::wstring& key, double readDefault, int saveType, const Object& object) const
 {
     double value = 0;
-    return get(key, value, saveType, objectId) ? value : readDefault;
+    return get(key, value, saveType, object) ? value : readDefault;
 }
 
 std::wstring NORVAKVARS::getString(const std::wstring& key, const std::wstring& readDefault, int saveType,
-                                   std::uint64_t objectId) const
+                                   const Object& object) const
 {
     std::wstring value;
-    return get(key, value, saveType, objectId) ? value : readDefault;
+    return get(key, value, saveType, object) ? value : readDefault;
 }
 
-bool NORVAKVARS::exists(const std::wstring& key, int saveType, std::uint64_t objectId) const
+bool NORVAKVARS::exists(const std::wstring& key, int saveType, const Object& object) const
 {
     if (key.empty() || !validSaveType(saveType))
         return false;
     Backend& b = Backend::instance();
     std::lock_guard<std::recursive_mutex> lock(b.mutex);
-    return locate(b, m_database, m_dictionary, key, saveType, objectId).entry != nullptr;
+    return locate(b, m_database, m_dictionary, key, saveType, object).entry != nullptr;
 }
 
 int NORVAKVARS::save()

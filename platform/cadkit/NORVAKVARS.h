@@ -20,9 +20,11 @@
 //   the caller gives (getInt/getDouble/getString).
 // - int and double convert into each other (a double read as int is cut towards zero); a
 //   text is never read as a number nor a number set into a text key (kVarTypeMismatch).
-// - The object id of the calls: with save type 4 the object; otherwise the null id means
-//   the current drawing (or the drawing this store was opened on) and any other id the
-//   drawing of that object.
+// - The object of the calls (NvkVarObject: an object id of the drawing database, or its
+//   64-bit value): with save type 4 the object the value is bound to; otherwise the null id
+//   means the current drawing (or the drawing this store was opened on) and any other id
+//   the drawing of that object. Per-object values are keyed by the object's handle, so they
+//   stay with the object when the drawing is saved and opened again.
 // - Configuration and dialog-memory values are written to their files on every set and on
 //   save(); drawing values are handed to the storage on every set and on save(). A file
 //   that cannot be read leaves the defaults in force, the message (file, line, fault) is in
@@ -35,8 +37,33 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 class DrawingSettingsStorage;
+
+// The object (or drawing) a settings call is about. Built from an object id of the drawing
+// database (anything with isNull(), database() and handle().value()) or from a raw 64-bit
+// key; 0 and the null id mean "no object".
+class NvkVarObject {
+public:
+    NvkVarObject() = default;
+    NvkVarObject(std::uint64_t key, const void* database = nullptr) : m_key(key), m_database(database) {}
+    template <class Id, class = decltype(std::declval<const Id&>().handle().value()),
+              class = decltype(std::declval<const Id&>().database())>
+    NvkVarObject(const Id& id)
+        : m_key(id.isNull() ? 0 : id.handle().value()),
+          m_database(id.isNull() ? nullptr : static_cast<const void*>(id.database()))
+    {
+    }
+
+    std::uint64_t key() const { return m_key; }
+    // The object's drawing when the id knows it; null otherwise.
+    const void* database() const { return m_database; }
+
+private:
+    std::uint64_t m_key = 0;
+    const void* m_database = nullptr;
+};
 
 enum VarSaveType : int {
     VST_DRAWING = 0,
@@ -69,37 +96,38 @@ public:
     // dictionary name selects a separate set of drawing values ("NVK_PRODUCT_DICT").
     explicit NORVAKVARS(const void* database = nullptr, const wchar_t* dictionaryName = nullptr);
 
-    int make(const std::wstring& key, int defaultValue, int saveType = VST_DECLARED, std::uint64_t objectId = 0);
-    int make(const std::wstring& key, double defaultValue, int saveType = VST_DECLARED, std::uint64_t objectId = 0);
-    int make(const std::wstring& key, const std::wstring& defaultValue, int saveType = VST_DECLARED,
-             std::uint64_t objectId = 0);
+    using Object = NvkVarObject;
 
-    int set(const std::wstring& key, int value, int saveType = VST_DECLARED, std::uint64_t objectId = 0);
-    int set(const std::wstring& key, double value, int saveType = VST_DECLARED, std::uint64_t objectId = 0);
-    int set(const std::wstring& key, const std::wstring& value, int saveType = VST_DECLARED,
-            std::uint64_t objectId = 0);
+    int make(const std::wstring& key, int defaultValue, int saveType = VST_DECLARED, const Object& object = {});
+    int make(const std::wstring& key, double defaultValue, int saveType = VST_DECLARED, const Object& object = {});
+    int make(const std::wstring& key, const std::wstring& defaultValue, int saveType = VST_DECLARED,
+             const Object& object = {});
+
+    int set(const std::wstring& key, int value, int saveType = VST_DECLARED, const Object& object = {});
+    int set(const std::wstring& key, double value, int saveType = VST_DECLARED, const Object& object = {});
+    int set(const std::wstring& key, const std::wstring& value, int saveType = VST_DECLARED, const Object& object = {});
 
     // Declares the key with the value as default when it is missing, then sets it.
-    int make_set(const std::wstring& key, int value, int saveType = VST_DECLARED, std::uint64_t objectId = 0);
-    int make_set(const std::wstring& key, double value, int saveType = VST_DECLARED, std::uint64_t objectId = 0);
+    int make_set(const std::wstring& key, int value, int saveType = VST_DECLARED, const Object& object = {});
+    int make_set(const std::wstring& key, double value, int saveType = VST_DECLARED, const Object& object = {});
     int make_set(const std::wstring& key, const std::wstring& value, int saveType = VST_DECLARED,
-                 std::uint64_t objectId = 0);
+                 const Object& object = {});
 
     // True when the key exists (declared or set) in the scope asked for; value gets the value
     // or the read default.
-    bool get(const std::wstring& key, int& value, int saveType = VST_DECLARED, std::uint64_t objectId = 0) const;
-    bool get(const std::wstring& key, double& value, int saveType = VST_DECLARED, std::uint64_t objectId = 0) const;
+    bool get(const std::wstring& key, int& value, int saveType = VST_DECLARED, const Object& object = {}) const;
+    bool get(const std::wstring& key, double& value, int saveType = VST_DECLARED, const Object& object = {}) const;
     bool get(const std::wstring& key, std::wstring& value, int saveType = VST_DECLARED,
-             std::uint64_t objectId = 0) const;
+             const Object& object = {}) const;
 
     int getInt(const std::wstring& key, int readDefault = kVarUnsetInt, int saveType = VST_DECLARED,
-               std::uint64_t objectId = 0) const;
+               const Object& object = {}) const;
     double getDouble(const std::wstring& key, double readDefault = kVarUnsetDouble, int saveType = VST_DECLARED,
-                     std::uint64_t objectId = 0) const;
+                     const Object& object = {}) const;
     std::wstring getString(const std::wstring& key, const std::wstring& readDefault = std::wstring(),
-                           int saveType = VST_DECLARED, std::uint64_t objectId = 0) const;
+                           int saveType = VST_DECLARED, const Object& object = {}) const;
 
-    bool exists(const std::wstring& key, int saveType = VST_DECLARED, std::uint64_t objectId = 0) const;
+    bool exists(const std::wstring& key, int saveType = VST_DECLARED, const Object& object = {}) const;
     // The status of the last call of this store (for a get that returned false: why).
     int lastStatus() const { return m_lastStatus; }
 

@@ -1,5 +1,6 @@
 #include "NORVAKVARS.h"
 
+#include "AcDbDatabase.h"
 #include "CNode.h"
 #include "DrawingSettingsStorage.h"
 #include "TextCodec.h"
@@ -365,4 +366,30 @@ TEST_F(NorvakVarsTest, InitCallbacksRunPerDrawingAndForMemory)
     });
     EXPECT_EQ(configRuns, 1);
     EXPECT_EQ(vars->getInt(L"AUTO_KOMPLETT"), 2);
+}
+
+TEST_F(NorvakVarsTest, ObjectIdsOfTheDrawingDatabaseBindValuesByHandle)
+{
+    FakeDrawingStorage storage;
+    NORVAKVARS::setDrawingStorage(&storage);
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    AcDbDatabase drawing(true, true);
+    const AcDbObjectId modelSpace = drawing.modelSpaceId();
+    ASSERT_FALSE(modelSpace.handle().isNull());
+
+    EXPECT_EQ(vars->make(L"VIEWPORT_IW_PROPS", std::wstring(L"1|0|A|"), 4, modelSpace), kVarOk);
+    EXPECT_EQ(vars->getString(L"VIEWPORT_IW_PROPS", L"", 4, modelSpace), L"1|0|A|");
+    EXPECT_EQ(vars->getString(L"VIEWPORT_IW_PROPS", L"", 4, NvkVarObject(modelSpace.handle().value(), &drawing)),
+              L"1|0|A|")
+        << "the key is the handle, the drawing the id's database";
+    EXPECT_FALSE(vars->exists(L"VIEWPORT_IW_PROPS", 4, modelSpace.handle().value()))
+        << "without the id's database the current drawing is meant";
+    EXPECT_EQ(vars->set(L"VIEWPORT_IW_PROPS", std::wstring(L"x"), 4, AcDbObjectId::kNull), kVarNoObject);
+
+    // A drawing value addressed through an object of that drawing.
+    EXPECT_EQ(vars->set(L"SLDB_ZEICHNUNGSTYP", 2, 0, modelSpace), kVarOk);
+    EXPECT_FALSE(vars->exists(L"SLDB_ZEICHNUNGSTYP", 0)) << "the current drawing is another one";
+    NORVAKVARS onDrawing(&drawing, nullptr);
+    EXPECT_EQ(onDrawing.getInt(L"SLDB_ZEICHNUNGSTYP", kVarUnsetInt, 0), 2);
+    NORVAKVARS::forgetDrawing(&drawing);
 }
