@@ -10,6 +10,8 @@
 #include "AcDbDatabase.h"
 #include "AcDbEntity.h"
 #include "AcDbObjectSlot.h"
+#include "AcEdCommandStack.h"
+#include "AcEditor.h"
 #include "HostInput.h"
 #include "HostLog.h"
 #include "WinMessageBox.h"
@@ -36,6 +38,7 @@ CadHost::CadHost()
 CadHost::~CadHost()
 {
     unloadAll();
+    for (const std::wstring& name : m_builtins) acedRegCmds->removeCmd(L"ACAD_MAIN", name.c_str());
     nvkMessageBoxes::setLogSink(nullptr);
     HostInput::instance().setSource(nullptr);
     acdbHostApplicationServices()->setWorkingDatabase(nullptr);
@@ -43,7 +46,8 @@ CadHost::~CadHost()
 
 void CadHost::addBuiltin(const std::wstring& name, Command command)
 {
-    m_builtins[upper(name)] = std::move(command);
+    acedRegCmds->addHostCommand(name.c_str(), [this, command] { command(*this); });
+    m_builtins.push_back(name);
 }
 
 bool CadHost::startDrawing(const std::wstring& path)
@@ -223,15 +227,12 @@ bool CadHost::runDirective(const std::wstring& directive, int line)
 void CadHost::runCommand(const InputToken& token)
 {
     if (token.isEnter()) return;  // Enter at an empty command line repeats nothing here
-    std::wstring name = token.text;
-    while (!name.empty() && (name[0] == L'_' || name[0] == L'.' || name[0] == L'-')) name.erase(0, 1);
     HostLog::instance().write(L"\nCommand: " + token.text + L"\n");
-    auto it = m_builtins.find(upper(name));
-    if (it == m_builtins.end()) {
+    if (!acedRegCmds->lookupTyped(token.text.c_str())) {
         reportFailure(L"Unknown command \"" + token.text + L"\" (script line " + std::to_wstring(token.line) + L").");
         return;
     }
-    it->second(*this);
+    acedEditor->runCommand(token.text, token.line);
 }
 
 int CadHost::runScript(ScriptReader& script)

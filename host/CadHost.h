@@ -41,6 +41,7 @@ public:
     bool quitRequested() const { return m_quit; }
 
     using Command = std::function<void(CadHost&)>;
+    // Registers one of the host's own commands with the command stack.
     void addBuiltin(const std::wstring& name, Command command);
 
     // --- Used by the built-in commands ---
@@ -67,7 +68,7 @@ private:
 
     std::unique_ptr<AcDbDatabase> m_database;
     std::vector<Module> m_modules;
-    std::map<std::wstring, Command> m_builtins;  // by upper-case name
+    std::vector<std::wstring> m_builtins;
     std::string m_moduleFolder;
     std::size_t m_expectFrom = 0;
     int m_failures = 0;

@@ -14,6 +14,7 @@
 #include "AcDbSymbolTables.h"
 #include "AcRxMembers.h"
 #include "DrawingFile.h"
+#include "DwgMemoryFiler.h"
 #include "HostLog.h"
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbDatabase, AcRxObject)
@@ -93,6 +94,7 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* obje
     object->m_writeOpen = true;
     object->m_modified = true;
     id = object->m_id;
+    recordNewObject(object);
     return Acad::eOk;
 }
 
@@ -373,9 +375,54 @@ Acad::ErrorStatus AcDbDatabase::loadLineTypeFile(const wchar_t* linetypeName, co
     return Acad::eKeyNotFound;
 }
 
-void AcDbDatabase::recordUndo(AcDbObject*, const std::vector<std::uint8_t>&)
+void AcDbDatabase::beginUndoGroup()
 {
-    // The undo log of commands is kept by the editor; without one nothing is recorded.
+    if (m_undoDepth++ == 0) m_undoGroups.emplace_back();
+}
+
+void AcDbDatabase::endUndoGroup()
+{
+    if (m_undoDepth == 0) return;
+    if (--m_undoDepth == 0 && !m_undoGroups.empty() && m_undoGroups.back().empty()) m_undoGroups.pop_back();
+}
+
+void AcDbDatabase::recordUndo(AcDbObject* object, const std::vector<std::uint8_t>& state)
+{
+    if (m_undoDepth == 0 || !object || !object->isResident()) return;
+    UndoEntry entry;
+    entry.slot = object->objectId().slot();
+    entry.state = state;
+    entry.wasErased = entry.slot->erased;
+    m_undoGroups.back().push_back(std::move(entry));
+}
+
+void AcDbDatabase::recordNewObject(AcDbObject* object)
+{
+    if (m_undoDepth == 0 || !object || !object->isResident()) return;
+    UndoEntry entry;
+    entry.slot = object->objectId().slot();
+    entry.isNew = true;
+    m_undoGroups.back().push_back(std::move(entry));
+}
+
+bool AcDbDatabase::undoLastGroup()
+{
+    if (m_undoDepth > 0 || m_undoGroups.empty()) return false;
+    std::vector<UndoEntry> group = std::move(m_undoGroups.back());
+    m_undoGroups.pop_back();
+    for (auto it = group.rbegin(); it != group.rend(); ++it) {
+        AcDbObjectSlot* slot = it->slot;
+        if (!arxSlotIsLive(slot) || !slot->object) continue;
+        if (it->isNew) {
+            slot->erased = true;  // an object made by the undone command disappears
+            continue;
+        }
+        DwgMemoryFiler filer(AcDb::kUndoFiler, this);
+        filer.setBytes(it->state);
+        slot->object->dwgInFields(&filer);
+        slot->erased = it->wasErased;
+    }
+    return true;
 }
 
 Acad::ErrorStatus AcDbDatabase::readDwgFile(const wchar_t* fileName, int, bool, const wchar_t*)

@@ -97,8 +97,18 @@ public:
     // The message of the last failed readDwgFile or saveAs.
     const std::wstring& lastFileError() const { return m_lastFileError; }
 
+    // Undo: while a group is open (a command runs), every object's filed state before its
+    // first change, every new object and every erase is recorded; undoLastGroup restores
+    // them in reverse order. Nothing is recorded outside a group.
+    void beginUndoGroup();
+    void endUndoGroup();
+    bool undoGroupOpen() const { return m_undoDepth > 0; }
+    // Restores the state before the last closed group; false when there is none.
+    bool undoLastGroup();
+    std::size_t undoGroupCount() const { return m_undoGroups.size(); }
     // Called by objects on their first change inside a write open (state before it).
     void recordUndo(AcDbObject* object, const std::vector<std::uint8_t>& state);
+    void recordNewObject(AcDbObject* object);
 
     // Every slot with an object, in handle order (drawing file, audit, iteration).
     std::vector<AcDbObjectId> allObjectIds() const;
@@ -134,6 +144,15 @@ private:
     AcDbObjectId m_currentSpaceId;
     std::wstring m_fileName;
     std::wstring m_lastFileError;
+
+    struct UndoEntry {
+        AcDbObjectSlot* slot = nullptr;
+        std::vector<std::uint8_t> state;  // empty for a new object
+        bool wasErased = false;
+        bool isNew = false;
+    };
+    std::vector<std::vector<UndoEntry>> m_undoGroups;
+    int m_undoDepth = 0;
 };
 
 // The host's application services: the working database (null is a legal state).

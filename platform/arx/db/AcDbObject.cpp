@@ -233,6 +233,12 @@ Acad::ErrorStatus AcDbObject::erase(bool eraseIt)
     Acad::ErrorStatus es = subErase(eraseIt);
     if (es != Acad::eOk) return es;
     assertWriteEnabled();
+    if (AcDbDatabase* db = database(); db && db->undoGroupOpen()) {
+        // The erase flag lives outside the filed state: record it with the current state.
+        DwgMemoryFiler undo(AcDb::kUndoFiler, db);
+        dwgOutFields(&undo);
+        db->recordUndo(this, undo.bytes());
+    }
     m_id.slot()->erased = eraseIt;
     erased(this, eraseIt);
     return Acad::eOk;

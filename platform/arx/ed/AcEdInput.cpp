@@ -1,0 +1,383 @@
+#include "AcEdInput.h"
+
+#include <cmath>
+#include <cwchar>
+#include <cwctype>
+#include <numbers>
+#include <vector>
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcRxClass.h"
+#include "HostInput.h"
+#include "HostLog.h"
+
+namespace {
+
+struct Keyword {
+    std::wstring local;
+    std::wstring global;
+};
+
+struct PromptState {
+    int flags = 0;
+    std::vector<Keyword> keywords;
+    std::wstring lastInput;
+    double lastPoint[3] = {0, 0, 0};
+};
+
+PromptState& state()
+{
+    static PromptState s;
+    return s;
+}
+
+std::wstring upper(std::wstring text)
+{
+    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
+    return text;
+}
+
+// The capitals of a keyword are its short form ("LInks" -> "LI"); all lower case: none.
+std::wstring shortForm(const std::wstring& keyword)
+{
+    std::wstring result;
+    for (wchar_t c : keyword) {
+        if (std::iswupper(c) || std::iswdigit(c)) result += c;
+        else break;
+    }
+    return result;
+}
+
+// Matches typed text against the keyword list; the answer is the global keyword.
+bool matchKeyword(const std::wstring& typed, std::wstring& keyword)
+{
+    const std::wstring text = upper(typed);
+    bool global = !text.empty() && text[0] == L'_';
+    std::wstring bare = global ? text.substr(1) : text;
+    if (bare.empty()) return false;
+    for (const Keyword& k : state().keywords) {
+        const std::wstring& candidate = global ? k.global : k.local;
+        std::wstring full = upper(candidate);
+        std::wstring abbreviation = upper(shortForm(candidate));
+        // The typed text is the whole keyword, or starts with its capitals and is a prefix.
+        bool matches = bare == full || (!abbreviation.empty() && bare.size() >= abbreviation.size() &&
+                                        full.compare(0, bare.size(), bare) == 0);
+        if (matches) {
+            keyword = k.global;
+            return true;
+        }
+    }
+    return false;
+}
+
+// One prompt's common loop: Escape and an empty queue cancel; Enter is "none" unless
+// RSG_NONULL; keywords answer RTKWORD; everything else goes to the parser.
+template <typename Parser>
+int runPrompt(const wchar_t* prompt, Parser parse, const wchar_t* requirement)
+{
+    const int flags = state().flags;
+    state().flags = 0;
+    std::vector<Keyword> keywords;
+    keywords.swap(state().keywords);
+    for (;;) {
+        InputToken token;
+        if (!HostInput::instance().prompt(prompt ? prompt : L"", token)) return RTCAN;
+        if (upper(token.text) == kEscapeToken) {
+            HostLog::instance().write(L"*Cancel*\n");
+            return RTCAN;
+        }
+        if (token.isEnter()) {
+            if (flags & RSG_NONULL) {
+                HostLog::instance().write(std::wstring(requirement) + L"\n");
+                continue;
+            }
+            return RTNONE;
+        }
+        state().keywords = keywords;
+        std::wstring keyword;
+        if (matchKeyword(token.text, keyword)) {
+            state().keywords.clear();
+            state().lastInput = keyword;
+            return RTKWORD;
+        }
+        state().keywords.clear();
+        int result = parse(token.text, flags);
+        if (result == RTNORM) return RTNORM;
+        if (flags & RSG_OTHER) {
+            state().lastInput = token.text;
+            return RTKWORD;
+        }
+        HostLog::instance().write(std::wstring(requirement) + L" (script line " + std::to_wstring(token.line) + L")\n");
+    }
+}
+
+bool parseNumber(const std::wstring& text, double& value)
+{
+    try {
+        std::size_t used = 0;
+        value = std::stod(text, &used);
+        return used == text.size() && std::isfinite(value);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool numberAllowed(double value, int flags)
+{
+    if ((flags & RSG_NOZERO) && value == 0) return false;
+    if ((flags & RSG_NONEG) && value < 0) return false;
+    return true;
+}
+
+void copyOut(const std::wstring& text, wchar_t* result, std::size_t size)
+{
+    if (!result || size == 0) return;
+    std::wcsncpy(result, text.c_str(), size - 1);
+    result[size - 1] = L'\0';
+}
+
+// Length the host assumes for the old, unsized result buffers.
+constexpr std::size_t kDefaultResultSize = 133;
+
+}  // namespace
+
+bool arxParsePoint(const std::wstring& input, ads_point point)
+{
+    std::wstring text = input;
+    bool relative = !text.empty() && text[0] == L'@';
+    if (relative) text.erase(0, 1);
+    std::vector<std::wstring> parts;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t comma = text.find(L',', start);
+        parts.push_back(text.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start));
+        if (comma == std::wstring::npos) break;
+        start = comma + 1;
+    }
+    if (parts.size() < 2 || parts.size() > 3) return false;
+    double values[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!parseNumber(parts[i], values[i])) return false;
+    }
+    for (int i = 0; i < 3; ++i) point[i] = values[i] + (relative ? state().lastPoint[i] : 0.0);
+    return true;
+}
+
+void arxLastPoint(ads_point point)
+{
+    for (int i = 0; i < 3; ++i) point[i] = state().lastPoint[i];
+}
+
+void arxSetLastPoint(const ads_point point)
+{
+    for (int i = 0; i < 3; ++i) state().lastPoint[i] = point[i];
+}
+
+int acedInitGet(int flags, const wchar_t* keywordList)
+{
+    state().flags = flags;
+    state().keywords.clear();
+    if (!keywordList) return RTNORM;
+    std::vector<std::wstring> locals, globals;
+    bool inGlobals = false;
+    std::wstring word;
+    auto flush = [&] {
+        if (word.empty()) return;
+        if (word == L"_") inGlobals = true;
+        else (inGlobals ? globals : locals).push_back(word);
+        word.clear();
+    };
+    for (const wchar_t* p = keywordList; *p; ++p) {
+        if (*p == L' ' || *p == L'\t') flush();
+        else word += *p;
+    }
+    flush();
+    for (std::size_t i = 0; i < locals.size(); ++i) {
+        state().keywords.push_back(Keyword{locals[i], i < globals.size() ? globals[i] : locals[i]});
+    }
+    return RTNORM;
+}
+
+int acedGetInput(wchar_t* result) { return acedGetInput(result, kDefaultResultSize); }
+
+int acedGetInput(wchar_t* result, std::size_t size)
+{
+    copyOut(state().lastInput, result, size);
+    return RTNORM;
+}
+
+int acedGetPoint(const ads_point, const wchar_t* prompt, ads_point result)
+{
+    ads_point point = {0, 0, 0};
+    int rc = runPrompt(prompt, [&](const std::wstring& text, int) { return arxParsePoint(text, point) ? RTNORM : RTERROR; },
+                       L"Point or option keyword required.");
+    if (rc == RTNORM) {
+        for (int i = 0; i < 3; ++i) result[i] = point[i];
+        arxSetLastPoint(point);
+    }
+    return rc;
+}
+
+int acedGetCorner(const ads_point basePoint, const wchar_t* prompt, ads_point result)
+{
+    return acedGetPoint(basePoint, prompt, result);
+}
+
+int acedGetDist(const ads_point basePoint, const wchar_t* prompt, double* result)
+{
+    double value = 0;
+    int rc = runPrompt(prompt, [&](const std::wstring& text, int flags) {
+        ads_point point;
+        if (basePoint && arxParsePoint(text, point)) {
+            value = std::sqrt(std::pow(point[0] - basePoint[0], 2) + std::pow(point[1] - basePoint[1], 2) +
+                              std::pow(point[2] - basePoint[2], 2));
+            return numberAllowed(value, flags) ? RTNORM : RTERROR;
+        }
+        return parseNumber(text, value) && numberAllowed(value, flags) ? RTNORM : RTERROR;
+    }, L"Requires numeric distance or two points.");
+    if (rc == RTNORM && result) *result = value;
+    return rc;
+}
+
+int acedGetAngle(const ads_point basePoint, const wchar_t* prompt, double* result)
+{
+    double value = 0;
+    int rc = runPrompt(prompt, [&](const std::wstring& text, int) {
+        ads_point point;
+        if (basePoint && arxParsePoint(text, point)) {
+            value = std::atan2(point[1] - basePoint[1], point[0] - basePoint[0]);
+            if (value < 0) value += 2 * std::numbers::pi;
+            return RTNORM;
+        }
+        double degrees = 0;
+        if (!parseNumber(text, degrees)) return RTERROR;
+        value = degrees * std::numbers::pi / 180.0;  // typed angles are degrees
+        return RTNORM;
+    }, L"Requires valid numeric angle or second point.");
+    if (rc == RTNORM && result) *result = value;
+    return rc;
+}
+
+int acedGetReal(const wchar_t* prompt, double* result)
+{
+    double value = 0;
+    int rc = runPrompt(prompt, [&](const std::wstring& text, int flags) {
+        return parseNumber(text, value) && numberAllowed(value, flags) ? RTNORM : RTERROR;
+    }, L"Requires numeric value.");
+    if (rc == RTNORM && result) *result = value;
+    return rc;
+}
+
+int acedGetInt(const wchar_t* prompt, int* result)
+{
+    int value = 0;
+    int rc = runPrompt(prompt, [&](const std::wstring& text, int flags) {
+        double number = 0;
+        if (!parseNumber(text, number) || number != std::floor(number) || std::fabs(number) > 32767) return RTERROR;
+        value = static_cast<int>(number);
+        return numberAllowed(number, flags) ? RTNORM : RTERROR;
+    }, L"Requires an integer value.");
+    if (rc == RTNORM && result) *result = value;
+    return rc;
+}
+
+int acedGetString(int cronly, const wchar_t* prompt, wchar_t* result)
+{
+    return acedGetString(cronly, prompt, result, kDefaultResultSize);
+}
+
+int acedGetString(int, const wchar_t* prompt, wchar_t* result, std::size_t size)
+{
+    state().flags = 0;
+    state().keywords.clear();
+    InputToken token;
+    if (!HostInput::instance().prompt(prompt ? prompt : L"", token)) return RTCAN;
+    if (upper(token.text) == kEscapeToken) return RTCAN;
+    copyOut(token.text, result, size);
+    return RTNORM;
+}
+
+int acedGetKword(const wchar_t* prompt, wchar_t* result) { return acedGetKword(prompt, result, kDefaultResultSize); }
+
+int acedGetKword(const wchar_t* prompt, wchar_t* result, std::size_t size)
+{
+    int rc = runPrompt(prompt, [](const std::wstring&, int) { return RTERROR; }, L"Invalid option keyword.");
+    if (rc == RTKWORD) {
+        copyOut(state().lastInput, result, size);
+        return RTNORM;
+    }
+    if (rc == RTNONE) copyOut(L"", result, size);
+    return rc;
+}
+
+Acad::ErrorStatus acdbGetObjectId(AcDbObjectId& id, const ads_name name)
+{
+    id.setFromOldId(name ? name[0] : 0);
+    return id.isNull() ? Acad::eInvalidInput : Acad::eOk;
+}
+
+Acad::ErrorStatus acdbGetAdsName(ads_name name, AcDbObjectId id)
+{
+    if (!name) return Acad::eInvalidInput;
+    name[0] = id.asOldId();
+    name[1] = 0;
+    return id.isNull() ? Acad::eNullObjectId : Acad::eOk;
+}
+
+namespace {
+
+// The entity a pick token names in the current space, or null.
+AcDbObjectId pickedEntity(const std::wstring& text)
+{
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (!db) return AcDbObjectId::kNull;
+    std::wstring key = upper(text);
+    if (key == L"L" || key == L"LAST") {
+        AcDbBlockTableRecord* space = nullptr;
+        if (acdbOpenObject(space, db->currentSpaceId(), AcDb::kForRead) != Acad::eOk) return AcDbObjectId::kNull;
+        AcDbObjectId last;
+        for (const AcDbObjectId& id : space->entityIds()) {
+            if (!id.isErased()) last = id;
+        }
+        space->close();
+        return last;
+    }
+    AcDbObjectId id = arxIdFromHandleText(db, text.c_str());
+    AcDbObject* object = nullptr;
+    if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk) return AcDbObjectId::kNull;
+    bool isEntity = object->isKindOf(acrxFindClass(L"AcDbEntity"));
+    object->close();
+    return isEntity ? id : AcDbObjectId::kNull;
+}
+
+}  // namespace
+
+int acedEntSel(const wchar_t* prompt, ads_name entity, ads_point pickPoint)
+{
+    state().flags = 0;
+    state().keywords.clear();
+    InputToken token;
+    if (!HostInput::instance().prompt(prompt ? prompt : L"Select object: ", token)) return RTCAN;
+    if (upper(token.text) == kEscapeToken) return RTCAN;
+    if (token.isEnter()) return RTNONE;
+    AcDbObjectId id = pickedEntity(token.text);
+    if (id.isNull()) {
+        HostLog::instance().write(L"Nothing selected. (script line " + std::to_wstring(token.line) + L")\n");
+        return RTERROR;
+    }
+    acdbGetAdsName(entity, id);
+    if (pickPoint) arxLastPoint(pickPoint);
+    return RTNORM;
+}
+
+int acedNEntSelP(const wchar_t* prompt, ads_name entity, ads_point pickPoint, int, double transform[4][4],
+                 resbuf** containers)
+{
+    if (containers) *containers = nullptr;
+    if (transform) {
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) transform[r][c] = r == c ? 1.0 : 0.0;
+    }
+    return acedEntSel(prompt, entity, pickPoint);
+}
