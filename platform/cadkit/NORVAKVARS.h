@@ -8,7 +8,7 @@
 //      that was never declared, the first scope holding a value: the drawing, the
 //      configuration, the dialog memory
 //   3  dialog memory: per user, file $XDG_CONFIG_HOME/norvak/dialogs.prd
-//   4  per object: bound to the 64-bit value of an object id, kept with the object's drawing
+//   4  per object: bound to an object (by its handle), kept with the object's drawing
 //   5  drawing, like 0 (remembered as the declared save type)
 // Rules:
 // - A declared key answers its default until it is set.
