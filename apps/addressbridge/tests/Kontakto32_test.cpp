@@ -364,8 +364,11 @@ TEST_F(BridgeProcessTest, LanguageFromTheCommonBaseLibrary)
         int exitCode = -1;
         ASSERT_TRUE(client.waitForExit(10000, exitCode));
         EXPECT_EQ(readFile(languageLog()), c.language);
+        // Without it below the program's folder the search reports its failure; the dynamic
+        // linker's own search may still find a build's library afterwards, so the failure
+        // box that may follow is not asserted here (the loader's tests cover it).
         const std::string log = readFile(boxes());
-        EXPECT_EQ(log.find("Required program part Basekit_100x64.dll cannot be found.") != std::string::npos, c.dllError)
+        EXPECT_EQ(log.find("Error loading module: Basekit_100x64.dll\\n126") != std::string::npos, c.dllError)
             << log;
     }
 }
