@@ -228,6 +228,7 @@ public:
     {
         return {m_width / 2.0 + (p.x - m_centreX) * m_scale, m_height / 2.0 - (p.y - m_centreY) * m_scale};
     }
+    double scale() const { return m_scale; }
     // A world vector on the screen (Y flipped).
     Point2 mapVector(const Point2& v) const { return {v.x * m_scale, -v.y * m_scale}; }
     // Long enough to cross the whole picture from anywhere inside it.
@@ -242,11 +243,48 @@ private:
     double m_span = 0.0;
 };
 
-void setStyle(cairo_t* cr, const ResolvedStyle& style)
+// The linetype's pattern on the screen as cairo wants it: on, off, on, off ... starting with
+// a dash. Empty (continuous) when the pattern has no gap or would be too fine to see.
+std::vector<double> screenDashes(const ResolvedStyle& style, double pixelsPerUnit)
+{
+    std::vector<std::pair<bool, double>> parts;
+    for (double dash : style.linetype.dashes) {
+        if (!std::isfinite(dash)) return {};
+        const bool on = dash >= 0.0;
+        const double length = std::fabs(dash) * style.linetypeScale * pixelsPerUnit;
+        if (!parts.empty() && parts.back().first == on) parts.back().second += length;
+        else parts.emplace_back(on, length);
+    }
+    if (parts.size() > 1 && parts.front().first == parts.back().first) {
+        parts.front().second += parts.back().second;
+        parts.pop_back();
+    }
+    if (parts.size() < 2) return {};
+    if (!parts.front().first) std::rotate(parts.begin(), parts.begin() + 1, parts.end());
+    // Dots (zero-length dashes) get one pixel, taken from the gap after them, since cairo
+    // leaves a zero-length dash out.
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+        const double grow = std::max(0.0, 1.0 - parts[i].second);
+        parts[i].second += grow;
+        parts[i + 1].second = std::max(0.0, parts[i + 1].second - grow);
+    }
+    double total = 0.0;
+    std::vector<double> dashes;
+    for (const auto& part : parts) {
+        dashes.push_back(part.second);
+        total += part.second;
+    }
+    if (total < 4.0 || !std::isfinite(total)) return {};
+    return dashes;
+}
+
+void setStyle(cairo_t* cr, const ResolvedStyle& style, double pixelsPerUnit = 0.0)
 {
     cairo_set_source_rgba(cr, ((style.rgb >> 16) & 0xFF) / 255.0, ((style.rgb >> 8) & 0xFF) / 255.0,
                           (style.rgb & 0xFF) / 255.0, style.alpha);
     cairo_set_line_width(cr, std::max(1.0, style.lineWeightMm * kPixelsPerMm));
+    const std::vector<double> dashes = pixelsPerUnit > 0.0 ? screenDashes(style, pixelsPerUnit) : std::vector<double>();
+    cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0.0);
 }
 
 void drawScene(cairo_t* cr, const Scene& scene, const RenderOptions& options)
@@ -258,7 +296,7 @@ void drawScene(cairo_t* cr, const Scene& scene, const RenderOptions& options)
     const Fit fit(scene.bounds, options.width, options.height, options.margin);
 
     for (const Stroke& stroke : scene.strokes) {
-        setStyle(cr, stroke.style);
+        setStyle(cr, stroke.style, fit.scale());
         Point2 first = fit.map(stroke.points[0]);
         cairo_move_to(cr, first.x, first.y);
         for (std::size_t i = 1; i < stroke.points.size(); ++i) {
@@ -283,7 +321,7 @@ void drawScene(cairo_t* cr, const Scene& scene, const RenderOptions& options)
                                              line.origin.y - line.direction.y * reach}
                                     : line.origin;
         Point2 to{line.origin.x + line.direction.x * reach, line.origin.y + line.direction.y * reach};
-        setStyle(cr, line.style);
+        setStyle(cr, line.style, fit.scale());
         Point2 a = fit.map(from), b = fit.map(to);
         cairo_move_to(cr, a.x, a.y);
         cairo_line_to(cr, b.x, b.y);

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cwctype>
 #include <fstream>
 #include <map>
 #include <vector>
@@ -129,7 +130,7 @@ class DxfWriter {
 public:
     DxfWriter(const DrawRecord& record, const RenderOptions& options) : m_record(record), m_options(options)
     {
-        m_layers[L"0"] = 7;
+        m_layers[L"0"] = LayerEntry{7, L"CONTINUOUS"};
     }
 
     std::string write()
@@ -158,14 +159,37 @@ private:
         std::string layer;
         int color = 256;
         bool visible = true;
+        std::string linetype;  // empty: by layer
     };
+
+    struct LayerEntry {
+        int color = 7;  // negative: off
+        std::wstring linetype;
+    };
+
+    static std::wstring tableName(const std::wstring& name, const wchar_t* fallback)
+    {
+        std::wstring cleaned;
+        for (wchar_t c : name) cleaned += isValidLayerCharacter(c) ? c : L'_';
+        return cleaned.empty() ? fallback : cleaned;
+    }
+
+    // The linetype's table name, registering its pattern; CONTINUOUS for a continuous one.
+    std::wstring useLinetype(const LinetypeInfo& linetype)
+    {
+        std::wstring name = tableName(linetype.name, L"CONTINUOUS");
+        std::wstring upper;
+        for (wchar_t c : name) upper += static_cast<wchar_t>(std::towupper(c));
+        if (upper == L"CONTINUOUS" || linetype.dashes.empty()) return L"CONTINUOUS";
+        // Table names are case-insensitive: the first spelling met names the entry.
+        auto entry = m_linetypes.emplace(upper, std::make_pair(name, linetype)).first;
+        return entry->second.first;
+    }
 
     Style styleOf(std::size_t index)
     {
         const ResolvedStyle resolved = resolveStyle(m_record, index, m_options);
-        std::wstring name;
-        for (wchar_t c : resolved.layerName) name += isValidLayerCharacter(c) ? c : L'_';
-        if (name.empty()) name = L"0";
+        const std::wstring name = tableName(resolved.layerName, L"0");
         int layerColor = 7;
         if (resolved.layerColor.isByACI()) layerColor = resolved.layerColor.colorIndex();
         else if (resolved.layerColor.isByColor())
@@ -173,14 +197,17 @@ private:
                                            resolved.layerColor.blue());
         if (layerColor < 1 || layerColor > 255) layerColor = 7;
         // A negative colour in the layer table marks a layer that is off.
-        m_layers.emplace(name, resolved.visible ? layerColor : -layerColor);
-        return Style{dxfString(name, true), resolved.colorIndex, resolved.visible};
+        m_layers.emplace(name, LayerEntry{resolved.visible ? layerColor : -layerColor, useLinetype(resolved.layerLinetype)});
+        Style style{dxfString(name, true), resolved.colorIndex, resolved.visible, ""};
+        if (!resolved.linetypeFromLayer) style.linetype = dxfString(useLinetype(resolved.linetype), true);
+        return style;
     }
 
     void begin(const char* type, const Style& style)
     {
         m_entities.group(0, type);
         m_entities.group(8, style.layer);
+        if (!style.linetype.empty()) m_entities.group(6, style.linetype);
         if (style.color != 256) m_entities.group(62, style.color);
     }
 
@@ -471,7 +498,7 @@ private:
 
         file.group(0, "TABLE");
         file.group(2, "LTYPE");
-        file.group(70, 1);
+        file.group(70, static_cast<int>(m_linetypes.size()) + 1);
         file.group(0, "LTYPE");
         file.group(2, "CONTINUOUS");
         file.group(70, 0);
@@ -479,17 +506,30 @@ private:
         file.group(72, 65);
         file.group(73, 0);
         file.group(40, 0.0);
+        for (const auto& [key, entry] : m_linetypes) {
+            const auto& [name, linetype] = entry;
+            double total = 0.0;
+            for (double dash : linetype.dashes) total += std::fabs(dash);
+            file.group(0, "LTYPE");
+            file.group(2, dxfString(name, true));
+            file.group(70, 0);
+            file.group(3, dxfString(linetype.description, false));
+            file.group(72, 65);
+            file.group(73, static_cast<int>(linetype.dashes.size()));
+            file.group(40, total);
+            for (double dash : linetype.dashes) file.group(49, dash);
+        }
         file.group(0, "ENDTAB");
 
         file.group(0, "TABLE");
         file.group(2, "LAYER");
         file.group(70, static_cast<int>(m_layers.size()));
-        for (const auto& [name, color] : m_layers) {
+        for (const auto& [name, entry] : m_layers) {
             file.group(0, "LAYER");
             file.group(2, dxfString(name, true));
             file.group(70, 0);
-            file.group(62, color);
-            file.group(6, "CONTINUOUS");
+            file.group(62, entry.color);
+            file.group(6, dxfString(entry.linetype, true));
         }
         file.group(0, "ENDTAB");
 
@@ -514,7 +554,8 @@ private:
     const DrawRecord& m_record;
     const RenderOptions& m_options;
     DxfText m_entities;
-    std::map<std::wstring, int> m_layers;
+    std::map<std::wstring, LayerEntry> m_layers;
+    std::map<std::wstring, std::pair<std::wstring, LinetypeInfo>> m_linetypes;  // by upper-case name
     std::vector<std::size_t> m_endless;
     bool m_hasExtents = false;
     AcGePoint3d m_min;

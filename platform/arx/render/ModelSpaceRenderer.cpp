@@ -4,6 +4,7 @@
 #include "AcDbDatabase.h"
 #include "AcDbEntity.h"
 #include "AcDbLayerTableRecord.h"
+#include "AcDbLinetypeTableRecord.h"
 #include "AcDbSymbolTables.h"
 #include "AcGiDrawRecorder.h"
 #include "DrawRecord.h"
@@ -16,7 +17,22 @@ LayerLookup databaseLayerLookup()
         info.name = layer->name();
         info.color = layer->color().entityColor();
         info.visible = !layer->isOff() && !layer->isFrozen();
+        info.linetypeId = layer->linetypeObjectId();
+        info.lineWeight = layer->lineWeight();
         layer->close();
+        return true;
+    };
+}
+
+LinetypeLookup databaseLinetypeLookup()
+{
+    return [](AcDbObjectId linetypeId, LinetypeInfo& info) {
+        AcDbLinetypeTableRecord* linetype = nullptr;
+        if (acdbOpenObject(linetype, linetypeId, AcDb::kForRead) != Acad::eOk) return false;
+        info.name = linetype->name();
+        info.description = linetype->comments();
+        info.dashes = linetype->dashes();
+        linetype->close();
         return true;
     };
 }
@@ -62,6 +78,7 @@ bool renderModelSpace(AcDbDatabase* database, OutputFormat format, const RenderO
     }
     RenderOptions withLayers = options;
     if (!withLayers.layerLookup) withLayers.layerLookup = databaseLayerLookup();
+    if (!withLayers.linetypeLookup) withLayers.linetypeLookup = databaseLinetypeLookup();
     return renderRecord(recorder.record(), format, withLayers, path, error);
 }
 

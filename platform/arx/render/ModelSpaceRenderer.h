@@ -12,14 +12,17 @@
 class AcDbDatabase;
 class AcGiDrawRecorder;
 
-// Layer name, colour and on/off state of a layer id, read by opening the layer record.
+// Layer name, colour, on/off state, linetype and line weight of a layer id, read by opening
+// the layer record.
 LayerLookup databaseLayerLookup();
+// Name, description and dashes of a linetype id, read by opening the linetype record.
+LinetypeLookup databaseLinetypeLookup();
 
 // Draws every entity of model space (erased ones skipped, each opened for read and closed
 // again) into the recorder, which is pointed at the database.
 Acad::ErrorStatus recordModelSpace(AcDbDatabase* database, AcGiDrawRecorder& recorder);
 
-// Records model space and writes it; layers come from the database. False with a message
+// Records model space and writes it; layers and linetypes come from the database. False with a message
 // in `error` when the drawing can't be read or the file can't be written.
 bool renderModelSpace(AcDbDatabase* database, ViewKind view, OutputFormat format, const std::filesystem::path& path,
                       std::wstring& error);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
 #include <system_error>
 
 #include <unistd.h>
@@ -20,6 +21,42 @@ std::uint32_t drawnRgb(const AcCmEntityColor& color)
         return AcCmEntityColor::lookUpRGB(index);
     }
     return 0x000000;
+}
+
+bool isNamed(const std::wstring& name, const wchar_t* expected)
+{
+    std::wstring upper;
+    for (wchar_t c : name) upper += static_cast<wchar_t>(std::towupper(c));
+    return upper == expected;
+}
+
+// Follows by-block linetypes up the enclosing drawables; by layer stops with `fromLayer`.
+void resolveLinetype(const DrawRecord& record, std::size_t index, const RenderOptions& options,
+                     const LinetypeInfo& layerLinetype, ResolvedStyle& style)
+{
+    style.linetype = LinetypeInfo();
+    style.linetypeFromLayer = false;
+    if (!options.linetypeLookup) return;
+    int below = static_cast<int>(index);
+    AcDbObjectId id = record.primitives[index].traits.linetypeId;
+    int parent = record.primitives[index].parent;
+    for (;;) {
+        LinetypeInfo info;
+        if (id.isNull() || !options.linetypeLookup(id, info)) return;
+        if (isNamed(info.name, L"BYLAYER")) {
+            style.linetype = layerLinetype;
+            style.linetypeFromLayer = true;
+            return;
+        }
+        if (!isNamed(info.name, L"BYBLOCK")) {
+            style.linetype = info;
+            return;
+        }
+        if (parent < 0 || parent >= below) return;
+        id = record.primitives[parent].traits.linetypeId;
+        below = parent;
+        parent = record.primitives[parent].parent;
+    }
 }
 
 AcGeVector3d unitOrZero(const AcGeVector3d& v)
@@ -100,7 +137,27 @@ ResolvedStyle resolveStyle(const DrawRecord& record, std::size_t index, const Re
     }
 
     if (primitive.traits.transparency.isByAlpha()) style.alpha = primitive.traits.transparency.alphaPercent();
-    if (primitive.traits.lineWeight > 0) style.lineWeightMm = static_cast<int>(primitive.traits.lineWeight) / 100.0;
+
+    if (knownLayer && options.linetypeLookup && !layer.linetypeId.isNull()) {
+        LinetypeInfo layerLinetype;
+        if (options.linetypeLookup(layer.linetypeId, layerLinetype) && !isNamed(layerLinetype.name, L"BYLAYER") &&
+            !isNamed(layerLinetype.name, L"BYBLOCK"))
+            style.layerLinetype = layerLinetype;
+    }
+    resolveLinetype(record, index, options, style.layerLinetype, style);
+    style.linetypeScale = primitive.traits.linetypeScale > 0.0 ? primitive.traits.linetypeScale : 1.0;
+
+    // Line weight: by block from the enclosing drawables, by layer from the layer.
+    int weight = static_cast<int>(primitive.traits.lineWeight);
+    below = static_cast<int>(index);
+    parent = primitive.parent;
+    while (weight == AcDb::kLnWtByBlock && parent >= 0 && parent < below) {
+        weight = static_cast<int>(record.primitives[parent].traits.lineWeight);
+        below = parent;
+        parent = record.primitives[parent].parent;
+    }
+    if (weight == AcDb::kLnWtByLayer && knownLayer) weight = static_cast<int>(layer.lineWeight);
+    if (weight > 0) style.lineWeightMm = weight / 100.0;
     return style;
 }
 

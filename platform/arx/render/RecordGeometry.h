@@ -20,6 +20,10 @@ struct ResolvedStyle {
     double alpha = 1.0;
     double lineWeightMm = 0.0;   // 0: thinnest
     bool visible = true;         // false on a layer that is off or frozen
+    LinetypeInfo linetype;       // resolved; empty name and dashes: continuous
+    bool linetypeFromLayer = true;
+    double linetypeScale = 1.0;
+    LinetypeInfo layerLinetype;  // the layer's own linetype (empty name: continuous)
 };
 
 ResolvedStyle resolveStyle(const DrawRecord& record, std::size_t index, const RenderOptions& options);

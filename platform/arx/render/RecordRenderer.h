@@ -6,21 +6,27 @@
 // hidden behind faces). Polygons and circles with the fill type "always" are filled.
 // Colours come from the traits: index colours through the standard table (index 7 is drawn
 // black on the white ground), true colours as given, by-block from the enclosing drawable,
-// by-layer from the caller's layer lookup (index 7 without one).
+// by-layer from the caller's layer lookup (index 7 without one). Linetypes and line weights
+// resolve the same way (by layer, by block); dashes are drawn at the primitive's linetype
+// scale. What a block holds on layer "0" takes the layer of the drawable it is drawn in.
 //
 // DXF is written in the R12 form (AC1009), which every reader opens: lines, 3D polylines,
 // points, circles, arcs, texts, polyface meshes for meshes and shells (invisible edges
 // kept as such; faces of more than four corners are split into a triangle fan, faces with
-// holes become their visible edges as lines), and one layer per layer used. True colours
-// are written as the nearest index colour; xlines and rays as lines across the drawing.
+// holes become their visible edges as lines), one layer per layer used and one linetype per
+// linetype used. True colours are written as the nearest index colour; xlines and rays as
+// lines across the drawing. R12 has no per-entity linetype scale or line weight: those are
+// left out.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "AcCmColor.h"
+#include "AcDb.h"
 #include "AcDbObjectId.h"
 
 struct DrawRecord;
@@ -32,10 +38,21 @@ struct LayerInfo {
     std::wstring name;
     AcCmEntityColor color;  // index or true colour of the layer
     bool visible = true;    // false for a layer that is off or frozen: its primitives are left out
+    AcDbObjectId linetypeId;                        // null: continuous
+    AcDb::LineWeight lineWeight = AcDb::kLnWtByLwDefault;
 };
 
 // Answers the name and colour of a layer; false for an unknown id (then layer "0", colour 7).
 using LayerLookup = std::function<bool(AcDbObjectId layerId, LayerInfo& info)>;
+
+struct LinetypeInfo {
+    std::wstring name;  // "ByLayer" and "ByBlock" (any case) defer to the layer or the enclosing drawable
+    std::wstring description;
+    std::vector<double> dashes;  // drawing units: dash > 0, gap < 0, dot 0; empty: continuous
+};
+
+// Answers a linetype; false for an unknown id (then continuous).
+using LinetypeLookup = std::function<bool(AcDbObjectId linetypeId, LinetypeInfo& info)>;
 
 struct RenderOptions {
     ViewKind view = ViewKind::Plan;
@@ -43,6 +60,7 @@ struct RenderOptions {
     int height = 768;
     int margin = 20;
     LayerLookup layerLookup;
+    LinetypeLookup linetypeLookup;
 };
 
 // Each writes to a temporary file next to `path` and renames it over `path` once complete,

@@ -13,6 +13,7 @@
 #include "AcDbDatabase.h"
 #include "AcDbLayerTableRecord.h"
 #include "AcDbLine.h"
+#include "AcDbLinetypeTableRecord.h"
 #include "AcDbSymbolTables.h"
 #include "AcGiDrawRecorder.h"
 #include "DrawRecord.h"
@@ -26,6 +27,15 @@ protected:
         m_folder = std::filesystem::temp_directory_path() / ("model_space_render_" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_folder);
         m_database = std::make_unique<AcDbDatabase>();
+        AcDbLinetypeTable* linetypes = nullptr;
+        ASSERT_EQ(m_database->getLinetypeTable(linetypes, AcDb::kForWrite), Acad::eOk);
+        auto* dashed = new AcDbLinetypeTableRecord();
+        dashed->setName(L"ACHSE");
+        dashed->setComments(L"Achse __ . __");
+        dashed->setDashes({12.0, -3.0, 0.0, -3.0});
+        ASSERT_EQ(linetypes->add(m_axisLinetypeId, dashed), Acad::eOk);
+        dashed->close();
+        linetypes->close();
         addLayer(L"Rohre", 1, false);
         addLayer(L"Hidden", 2, true);
 
@@ -69,6 +79,7 @@ protected:
         layerColor.setColorIndex(color);
         layer->setColor(layerColor);
         layer->setIsOff(off);
+        layer->setLinetypeObjectId(m_axisLinetypeId);
         layers->add(layer);
         layer->close();
         layers->close();
@@ -77,6 +88,7 @@ protected:
     std::filesystem::path m_folder;
     std::unique_ptr<AcDbDatabase> m_database;
     AcDbObjectId m_lineId;
+    AcDbObjectId m_axisLinetypeId;
 };
 
 TEST_F(ModelSpaceRenderTest, RecordsEveryEntityThatIsNotErasedWithItsOwnTraits)
@@ -136,7 +148,7 @@ TEST_F(ModelSpaceRenderTest, WritesPictureAndDrawingWithLayerColoursAndHiddenLay
     EXPECT_TRUE(std::filesystem::exists(m_folder / "iso.svg"));
 
     // The picture spans 0..100 x 0..70 at 1024 x 768 with a margin of 20 (9.84 pixels a unit):
-    // the by-layer line (y = 0) runs along row 728 in the layer's red.
+    // the by-layer line (y = 0) runs along row 728 in the layer's red and linetype.
     auto answers = runPython(
         "from PIL import Image\n"
         "import ezdxf\n"
@@ -144,6 +156,7 @@ TEST_F(ModelSpaceRenderTest, WritesPictureAndDrawingWithLayerColoursAndHiddenLay
         "reddish = lambda p: p[0] > 200 and p[1] < 120 and p[2] < 120\n"
         "red = [x for x in range(1024) if any(reddish(im.getpixel((x, y))) for y in (727, 728, 729))]\n"
         "print('redrun=%d' % len(red))\n"
+        "print('redruns=%d' % sum(1 for i in range(1, len(red)) if red[i] != red[i - 1] + 1))\n"
         "doc = ezdxf.readfile('" + dxf.string() + "')\n"
         "print('errors=%d' % len(doc.audit().errors))\n"
         "msp = doc.modelspace()\n"
@@ -151,14 +164,21 @@ TEST_F(ModelSpaceRenderTest, WritesPictureAndDrawingWithLayerColoursAndHiddenLay
         "print('circles=%d' % len(msp.query('CIRCLE')))\n"
         "line = msp.query('LINE')[0]\n"
         "print('line=%s,%d' % (line.dxf.layer, line.dxf.color))\n"
-        "print('rohre=%d' % doc.layers.get('Rohre').dxf.color)\n"
+        "print('rohre=%d,%s' % (doc.layers.get('Rohre').dxf.color, doc.layers.get('Rohre').dxf.linetype))\n"
+        "print('achse=' + ','.join('%g' % t.value for t in doc.linetypes.get('ACHSE').pattern_tags.tags if t.code == 49))\n"
         "print('hiddenoff=%d' % (1 if doc.layers.get('Hidden').is_off() else 0))\n");
-    EXPECT_GT(std::stoi(answers["redrun"].empty() ? "0" : answers["redrun"]), 900) << answers["output"];
+    // Dashed: the line takes the layer's linetype (12 on, 3 off, a dot, 3 off: 100 units
+    // hold five and a half patterns).
+    const int inked = std::stoi(answers["redrun"].empty() ? "0" : answers["redrun"]);
+    EXPECT_GT(inked, 600) << answers["output"];
+    EXPECT_LT(inked, 900);
+    EXPECT_GE(std::stoi(answers["redruns"].empty() ? "0" : answers["redruns"]), 10);
     EXPECT_EQ(answers["errors"], "0");
     EXPECT_EQ(answers["lines"], "1");
     EXPECT_EQ(answers["circles"], "1");
     EXPECT_EQ(answers["line"], "Rohre,256");
-    EXPECT_EQ(answers["rohre"], "1");
+    EXPECT_EQ(answers["rohre"], "1,ACHSE");
+    EXPECT_EQ(answers["achse"], "12,-3,0,-3");
     EXPECT_EQ(answers["hiddenoff"], "1");
 }
 

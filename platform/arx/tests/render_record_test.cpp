@@ -1,5 +1,6 @@
 #include "RecordRenderer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -382,6 +383,96 @@ TEST_F(RenderRecordTest, DxfOpensInAnOutsideReaderWithoutAuditErrors)
     EXPECT_EQ(answers["arc"], "0.000,90.000");
     EXPECT_EQ(answers["text"], "Vorlauf W\\xe4rme");
     EXPECT_EQ(answers["textheight"], "5.000");
+}
+
+// Three lines 0..100 on layer "Rohre" (dash-dot): A at y = 0 by layer, B at y = 25 by block
+// inside a dash-dot container, C at y = 50 explicitly continuous.
+DrawRecord linetypeScene()
+{
+    class Container : public AcGiDrawable {
+    public:
+        bool worldDraw(AcGiWorldDraw* draw) override
+        {
+            draw->subEntityTraits().setLineType(fakeId(0x70));  // by block
+            const AcGePoint3d line[2] = {{0, 25, 0}, {100, 25, 0}};
+            draw->geometry().polyline(2, line);
+            return true;
+        }
+    } container;
+    AcGiDrawRecorder recorder;
+    AcGiWorldDraw* draw = recorder.worldDraw();
+    draw->subEntityTraits().setLayer(fakeId(0x10));
+    draw->subEntityTraits().setColor(7);
+    draw->subEntityTraits().setLineType(fakeId(0x50));  // by layer
+    const AcGePoint3d a[2] = {{0, 0, 0}, {100, 0, 0}};
+    draw->geometry().polyline(2, a);
+    draw->subEntityTraits().setLineType(fakeId(0x60));
+    draw->geometry().draw(&container);
+    draw->subEntityTraits().setLineType(fakeId(0x80));
+    const AcGePoint3d c[2] = {{0, 50, 0}, {100, 50, 0}};
+    draw->geometry().polyline(2, c);
+    return recorder.takeRecord();
+}
+
+RenderOptions linetypeOptions()
+{
+    RenderOptions options;
+    options.width = 200;
+    options.height = 200;
+    options.layerLookup = [](AcDbObjectId id, LayerInfo& info) {
+        if (id != fakeId(0x10)) return false;
+        info.name = L"Rohre";
+        info.color.setColorIndex(7);
+        info.linetypeId = fakeId(0x60);
+        return true;
+    };
+    options.linetypeLookup = [](AcDbObjectId id, LinetypeInfo& info) {
+        if (id == fakeId(0x50)) info.name = L"ByLayer";
+        else if (id == fakeId(0x70)) info.name = L"BYBLOCK";
+        else if (id == fakeId(0x80)) info.name = L"Continuous";
+        else if (id == fakeId(0x60)) info = LinetypeInfo{L"DASHDOT", L"Dash dot __ . __ .", {10.0, -5.0, 0.0, -5.0}};
+        else return false;
+        return true;
+    };
+    return options;
+}
+
+TEST_F(RenderRecordTest, LinetypesResolveByLayerAndByBlockInPicturesAndDxf)
+{
+    const DrawRecord record = linetypeScene();
+    const RenderOptions options = linetypeOptions();
+    const std::filesystem::path png = file("linetypes.png");
+    const std::filesystem::path dxf = file("linetypes.dxf");
+    std::wstring error;
+    ASSERT_TRUE(renderRecordToPng(record, options, png, error));
+    ASSERT_TRUE(writeRecordAsDxf(record, options, dxf, error));
+
+    // 1.6 pixels a unit: the lines lie on rows 140 (A), 100 (B) and 60 (C).
+    auto answers = runPython(
+        "from PIL import Image\n"
+        "import ezdxf\n"
+        "im = Image.open('" + png.string() + "').convert('RGB')\n"
+        "def runs(row):\n"
+        "    inked = [any(im.getpixel((x, y)) != (255, 255, 255) for y in (row - 1, row)) for x in range(15, 186)]\n"
+        "    return sum(1 for i in range(1, len(inked)) if inked[i] and not inked[i - 1]) + (1 if inked[0] else 0)\n"
+        "print('runs=%d,%d,%d' % (runs(140), runs(100), runs(60)))\n"
+        "doc = ezdxf.readfile('" + dxf.string() + "')\n"
+        "print('errors=%d' % len(doc.audit().errors))\n"
+        "print('layer=' + doc.layers.get('Rohre').dxf.linetype)\n"
+        "print('lines=' + ','.join(e.dxf.linetype for e in doc.modelspace()))\n"
+        "print('dashdot=%d' % (1 if 'DASHDOT' in doc.linetypes else 0))\n");
+    const std::string runs = answers["runs"];
+    ASSERT_EQ(std::count(runs.begin(), runs.end(), ','), 2) << answers["output"];
+    const int runsA = std::stoi(runs.substr(0, runs.find(',')));
+    const int runsB = std::stoi(runs.substr(runs.find(',') + 1));
+    const int runsC = std::stoi(runs.substr(runs.rfind(',') + 1));
+    EXPECT_GE(runsA, 8) << "by layer: dash-dot";
+    EXPECT_GE(runsB, 8) << "by block: the container's dash-dot";
+    EXPECT_EQ(runsC, 1) << "continuous";
+    EXPECT_EQ(answers["errors"], "0");
+    EXPECT_EQ(answers["layer"], "DASHDOT");
+    EXPECT_EQ(answers["lines"], "BYLAYER,DASHDOT,CONTINUOUS");
+    EXPECT_EQ(answers["dashdot"], "1");
 }
 
 TEST_F(RenderRecordTest, FailedWritesReportAndLeaveNoFile)
