@@ -9,6 +9,8 @@
 #include "CPolygon.h"
 #include "nvkBasePoint2d.h"
 
+#include <cstdint>
+
 class CWormholeLocation;
 
 using CPointPtrArray = CArray<nvkBasePoint2d*, nvkBasePoint2d*>;
@@ -22,11 +24,12 @@ public:
 
 class CAusleger : public CPolygon {
 public:
-    enum EAuslegeart { eSpirale = 0, eMaeander = 1 };
-    enum EAuslegesystem { eSystem2 = 2 };
-    enum EMaeanderSchlaufeRichtung { eLinksNachRechts = 0, eRechtsNachLinks = 1 };
-    enum ELoopPosition { eBottom = 0, eTop = 1, eLeft = 2, eRight = 3 };
-    enum ELoopDirection { eLeftToRight = 0, eRightToLeft = 1, eTopToBottom = 2, eBottomToTop = 3 };
+    // 32-bit values from the caller; values outside the named ones are valid and lay nothing.
+    enum EAuslegeart : std::int32_t { eSpirale = 0, eMaeander = 1 };
+    enum EAuslegesystem : std::int32_t { eSystem2 = 2 };
+    enum EMaeanderSchlaufeRichtung : std::int32_t { eLinksNachRechts = 0, eRechtsNachLinks = 1 };
+    enum ELoopPosition : std::int32_t { eBottom = 0, eTop = 1, eLeft = 2, eRight = 3 };
+    enum ELoopDirection : std::int32_t { eLeftToRight = 0, eRightToLeft = 1, eTopToBottom = 2, eBottomToTop = 3 };
 
     struct MakeLoopInstruction {
         CPolygon* pRegion = nullptr;
