@@ -1,6 +1,8 @@
 #include "DrawRecord.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <ostream>
 
 const char* primitiveKindName(PrimitiveKind kind)
 {
@@ -109,4 +111,41 @@ std::size_t shellEdgeCount(const std::vector<ShellFace>& faces)
         for (const auto& hole : face.holes) edges += hole.size();
     }
     return edges;
+}
+
+std::ostream& operator<<(std::ostream& out, PrimitiveKind kind) { return out << primitiveKindName(kind); }
+
+std::ostream& operator<<(std::ostream& out, const DrawTraits& traits)
+{
+    out << "{color " << traits.colorIndex << ", trueColor 0x" << std::hex << traits.trueColor.color() << std::dec
+        << ", layer " << traits.layerId.asOldId() << ", linetype " << traits.linetypeId.asOldId() << ", lineWeight "
+        << static_cast<int>(traits.lineWeight) << ", material " << traits.materialId.asOldId() << ", marker "
+        << traits.selectionMarker << ", fill " << static_cast<int>(traits.fillType) << ", transparency 0x"
+        << std::hex << traits.transparency.serializeOut() << std::dec << "}";
+    return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const DrawPrimitive& primitive)
+{
+    out << primitive.kind << " depth " << primitive.nestingDepth << " transforms " << primitive.transformDepth;
+    if (primitive.kind == PrimitiveKind::Drawable) {
+        std::string name(primitive.className.begin(), primitive.className.end());
+        out << " " << name << " flags " << primitive.drawableFlags << " up to " << primitive.endIndex;
+    }
+    if (primitive.kind == PrimitiveKind::Circle || primitive.kind == PrimitiveKind::CircularArc)
+        out << " centre (" << primitive.centre.x << ", " << primitive.centre.y << ", " << primitive.centre.z
+            << ") radius " << primitive.radius << " sweep " << primitive.sweepAngle;
+    if (primitive.kind == PrimitiveKind::Mesh) out << " " << primitive.rows << "x" << primitive.columns;
+    out << " points [";
+    const std::size_t shown = std::min<std::size_t>(primitive.points.size(), 8);
+    for (std::size_t i = 0; i < shown; ++i)
+        out << (i ? " " : "") << "(" << primitive.points[i].x << ", " << primitive.points[i].y << ", "
+            << primitive.points[i].z << ")";
+    if (shown < primitive.points.size()) out << " ... " << primitive.points.size() << " in all";
+    out << "]";
+    if (!primitive.edgeVisibility.empty()) {
+        out << " edges ";
+        for (std::uint8_t v : primitive.edgeVisibility) out << static_cast<int>(v);
+    }
+    return out << " traits " << primitive.traits;
 }

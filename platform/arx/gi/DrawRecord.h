@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -173,3 +174,8 @@ bool parseShellFaces(const Adesk::Int32* faceList, std::size_t faceListSize, std
                      std::vector<ShellFace>& faces);
 // Edges (loops of faces and holes, in list order) of a consistent face list.
 std::size_t shellEdgeCount(const std::vector<ShellFace>& faces);
+
+// Readable forms for test failure messages.
+std::ostream& operator<<(std::ostream& out, PrimitiveKind kind);
+std::ostream& operator<<(std::ostream& out, const DrawTraits& traits);
+std::ostream& operator<<(std::ostream& out, const DrawPrimitive& primitive);

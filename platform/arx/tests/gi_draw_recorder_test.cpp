@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -398,6 +399,21 @@ TEST(DrawRecorder, AnswersTheViewRegenerationPlotFlagAndDeviation)
     expectPoint(record.deviationQueries[0].point, AcGePoint3d(1, 2, 3));
     EXPECT_TRUE(record.plotGeneration);
     EXPECT_EQ(record.regenType, kAcGiForExplode);
+}
+
+TEST(DrawRecorder, PrintsPrimitivesReadably)
+{
+    AcGiDrawRecorder recorder;
+    recorder.worldDraw()->subEntityTraits().setColor(3);
+    const AcGePoint3d vertices[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    const std::uint8_t visibility[4] = {1, 0, 2, 1};
+    AcGiEdgeData edges;
+    edges.setVisibility(visibility);
+    recorder.worldDraw()->geometry().mesh(2, 2, vertices, &edges);
+    std::ostringstream text;
+    text << recorder.record().primitives[0];
+    EXPECT_EQ(text.str().rfind("mesh depth 0 transforms 0 2x2 points [(0, 0, 0) (1, 0, 0)", 0), 0u) << text.str();
+    EXPECT_NE(text.str().find("edges 1021 traits {color 3,"), std::string::npos) << text.str();
 }
 
 }  // namespace
