@@ -22,6 +22,7 @@ constexpr int kMaxPictureSide = 16384;
 struct Point2 {
     double x = 0.0;
     double y = 0.0;
+    bool isFinite() const { return std::isfinite(x) && std::isfinite(y); }
 };
 
 // Orthographic view: screen right and up as world directions.
@@ -105,10 +106,13 @@ void addStroke(Scene& scene, const Projection& projection, const std::vector<AcG
     stroke.closed = closed;
     stroke.filled = filled;
     stroke.style = style;
+    // A point that is not a number would put cairo into its error state: such a stroke is
+    // left out rather than losing the whole picture.
     for (const AcGePoint3d& p : points) {
         stroke.points.push_back(projection.point(p));
-        scene.bounds.add(stroke.points.back());
+        if (!stroke.points.back().isFinite()) return;
     }
+    for (const Point2& p : stroke.points) scene.bounds.add(p);
     if (stroke.points.size() == 1) {
         scene.dots.push_back({stroke.points[0], style});
         return;
@@ -145,8 +149,10 @@ Scene buildScene(const DrawRecord& record, const RenderOptions& options)
             break;
         case PrimitiveKind::Polypoint:
             for (const AcGePoint3d& p : worldPoints(primitive)) {
-                scene.dots.push_back({projection.point(p), style});
-                scene.bounds.add(scene.dots.back().at);
+                const Point2 at = projection.point(p);
+                if (!at.isFinite()) continue;
+                scene.dots.push_back({at, style});
+                scene.bounds.add(at);
             }
             break;
         case PrimitiveKind::Circle:
@@ -176,6 +182,7 @@ Scene buildScene(const DrawRecord& record, const RenderOptions& options)
             line.direction = {towards.x - line.origin.x, towards.y - line.origin.y};
             line.bothWays = primitive.kind == PrimitiveKind::Xline;
             line.style = style;
+            if (!line.origin.isFinite() || !line.direction.isFinite()) break;
             scene.bounds.add(line.origin);
             scene.lines.push_back(line);
             break;
@@ -192,6 +199,7 @@ Scene buildScene(const DrawRecord& record, const RenderOptions& options)
             label.obliqueAngle = primitive.obliqueAngle;
             label.utf8 = toUtf8(primitive.text);
             label.style = style;
+            if (!label.anchor.isFinite() || !std::isfinite(label.em)) break;
             const double length = label.em * kAverageAdvancePerEm * label.widthFactor * primitive.text.size();
             scene.bounds.add(label.anchor);
             scene.bounds.add({label.anchor.x + label.direction.x * length, label.anchor.y + label.direction.y * length});

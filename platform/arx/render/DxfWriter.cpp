@@ -433,10 +433,23 @@ private:
         extend(text.position);
     }
 
+    static bool isFinite(const AcGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+    // A coordinate that is not a number has no place in a drawing: such a primitive is left out.
+    static bool hasFiniteGeometry(const DrawPrimitive& primitive)
+    {
+        for (const AcGePoint3d& p : worldPoints(primitive))
+            if (!isFinite(p)) return false;
+        const AcGePoint3d centre = primitive.modelToWorld * primitive.centre;
+        return isFinite(centre) && std::isfinite(primitive.radius) && std::isfinite(primitive.sweepAngle) &&
+               std::isfinite(primitive.height) && isFinite(AcGePoint3d() + primitive.normal) &&
+               isFinite(AcGePoint3d() + primitive.startVector) && isFinite(AcGePoint3d() + primitive.direction);
+    }
+
     void writePrimitive(std::size_t index)
     {
         const DrawPrimitive& primitive = m_record.primitives[index];
-        if (primitive.kind == PrimitiveKind::Drawable) return;
+        if (primitive.kind == PrimitiveKind::Drawable || !hasFiniteGeometry(primitive)) return;
         const Style style = styleOf(index);
         if (!style.visible) return;
         switch (primitive.kind) {

@@ -1,10 +1,12 @@
 #include "RecordRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -492,6 +494,30 @@ TEST_F(RenderRecordTest, FailedWritesReportAndLeaveNoFile)
     std::wstring error;
     EXPECT_FALSE(renderRecordToPng(record, tooLarge, file("big.png"), error));
     EXPECT_FALSE(std::filesystem::exists(file("big.png")));
+}
+
+TEST_F(RenderRecordTest, PrimitivesWithoutFiniteCoordinatesAreLeftOut)
+{
+    const double nan = std::nan("");
+    AcGiDrawRecorder recorder;
+    AcGiWorldGeometry& geometry = recorder.worldDraw()->geometry();
+    const AcGePoint3d good[2] = {{0, 0, 0}, {10, 0, 0}};
+    const AcGePoint3d bad[2] = {{0, 0, 0}, {nan, 5, 0}};
+    geometry.polyline(2, good);
+    geometry.polyline(2, bad);
+    geometry.circle(AcGePoint3d(0, 0, 0), std::numeric_limits<double>::infinity(), AcGeVector3d(0, 0, 1));
+    geometry.text(AcGePoint3d(nan, 0, 0), AcGeVector3d(0, 0, 1), AcGeVector3d(1, 0, 0), 2.0, 1.0, 0.0, L"x");
+
+    std::wstring error;
+    ASSERT_TRUE(renderRecordToPng(recorder.record(), RenderOptions(), file("nan.png"), error));
+    ASSERT_TRUE(renderRecordToSvg(recorder.record(), RenderOptions(), file("nan.svg"), error));
+    ASSERT_TRUE(writeRecordAsDxf(recorder.record(), RenderOptions(), file("nan.dxf"), error));
+    auto answers = runPython("import ezdxf\n"
+                             "doc = ezdxf.readfile('" + file("nan.dxf").string() + "')\n"
+                             "print('errors=%d' % len(doc.audit().errors))\n"
+                             "print('entities=' + ','.join(e.dxftype() for e in doc.modelspace()))\n");
+    EXPECT_EQ(answers["errors"], "0") << answers["output"];
+    EXPECT_EQ(answers["entities"], "LINE");
 }
 
 TEST_F(RenderRecordTest, AnEmptyRecordGivesAnEmptyPictureAndDrawing)
