@@ -201,6 +201,45 @@ TEST(GdiDraw, GetDibitsCompletesTheHeaderAndFetchesRowsBottomUp)
     ReleaseDC(nullptr, screen);
 }
 
+TEST(GdiDraw, TwentyFourBitDibRowsArePaddedAndBottomUp)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 3, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    HGDIOBJ old = SelectObject(dc, dib);
+    SetPixel(dc, 0, 0, kRed);   // the top row is stored last
+    SetPixel(dc, 2, 1, kBlue);  // the bottom row first
+    const auto* bytes = static_cast<const unsigned char*>(bits);
+    EXPECT_EQ(bytes[12 + 2], 255);  // second stored row (stride 12): red of pixel (0, 0)
+    EXPECT_EQ(bytes[6], 255);       // first stored row: blue of pixel (2, 1)
+    EXPECT_EQ(bytes[9], 0);         // padding
+    BITMAP bm;
+    GetObject(dib, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidthBytes, 12);
+    EXPECT_EQ(bm.bmBits, bits);
+    SelectObject(dc, old);
+    DeleteObject(dib);
+    DeleteDC(dc);
+    // Formats the stand-in does not draw into are refused.
+    bmi.bmiHeader.biCompression = BI_RLE8;
+    EXPECT_EQ(CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+    EXPECT_EQ(bits, nullptr);
+}
+
+TEST(GdiDraw, StretchBltScalesByNearestPixel)
+{
+    Canvas source(2, 2);
+    Canvas target(8, 8);
+    SetPixel(source.dc, 1, 1, kBlue);
+    ASSERT_TRUE(StretchBlt(target.dc, 0, 0, 8, 8, source.dc, 0, 0, 2, 2, SRCCOPY));
+    EXPECT_EQ(GetPixel(target.dc, 3, 3), kWhite);
+    EXPECT_EQ(GetPixel(target.dc, 4, 4), kBlue);
+    EXPECT_EQ(GetPixel(target.dc, 7, 7), kBlue);
+}
+
 TEST(GdiDraw, SunkenEdgeUsesShadowTopLeftAndHighlightBottomRight)
 {
     Canvas c(20, 20);

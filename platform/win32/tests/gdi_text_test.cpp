@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -108,6 +109,38 @@ TEST(GdiText, DrawTextAlignsAndTextOutPaintsTheBackground)
     SetBkColor(c.dc, RGB(0, 255, 0));
     TextOut(c.dc, 10, 50, L"x", 1);
     EXPECT_EQ(GetPixel(c.dc, 10, 50), RGB(0, 255, 0));  // the cell's top-left is background
+}
+
+TEST(GdiText, EscapementTurnsTextUpward)
+{
+    TextCanvas c;
+    LOGFONTW lf;
+    lf.lfHeight = -13;
+    lf.lfEscapement = 900;
+    lf.lfOrientation = 900;
+    std::wcscpy(lf.lfFaceName, L"Arial");
+    HFONT turned = CreateFontIndirect(&lf);
+    HGDIOBJ old = SelectObject(c.dc, turned);
+    SetBkMode(c.dc, TRANSPARENT);
+    TextOut(c.dc, 50, 90, L"Vorlauf", 7);
+    SIZE size;
+    GetTextExtentPoint32(c.dc, L"Vorlauf", 7, &size);
+    // The ink runs up from the reference point, one text height wide.
+    int top = 100, bottom = -1, left = 200, right = -1;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (GetPixel(c.dc, x, y) != RGB(255, 255, 255)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_LE(bottom, 90);
+    EXPECT_NEAR(90 - top, size.cx, 3);
+    EXPECT_GE(left, 50);
+    EXPECT_LE(right, 50 + size.cy);
+    SelectObject(c.dc, old);
+    DeleteObject(turned);
 }
 
 TEST(GdiText, MulDivRoundsHalfAwayFromZero)
