@@ -228,11 +228,7 @@ TEST(LayoutChecker, EndsFarApartGetLeadsFromTheConnectionPoints)
         EXPECT_NEAR(v.startGap, 0.0, 1e-6);
         EXPECT_NEAR(v.endGap, 0.0, 1e-6);
         EXPECT_NEAR(v.lengthRatio, 1.0, 0.15);
-        if (kind == CAusleger::eSpirale)
-            EXPECT_GE(v.closestTracks, 0.6 * spacing - 1e-3);
-        // Known limitation: the meander's loop cutting leaves one hairpin 24 units wide
-        // near the end point's corner in this room (tracks 0.16 spacings apart).
-        else
-            EXPECT_GE(v.closestTracks, 0.15 * spacing);
+        // The meander's loop cutting once left a hairpin 24 units wide here.
+        EXPECT_GE(v.closestTracks, 0.6 * spacing - 1e-3);
     }
 }
