@@ -6,6 +6,7 @@
 #include "AcDbDxfFiler.h"
 #include "AcDbExtents.h"
 #include "AcGeMatrix3d.h"
+#include "AcGePlane.h"
 #include "AcGi.h"
 #include "AcRxMembers.h"
 #include "FilingVersion.h"
@@ -321,4 +322,11 @@ Acad::ErrorStatus AcDbArc::dxfOutFields(AcDbDxfFiler* filer) const
     filer->writeDouble(50, degrees(m_startAngle));
     filer->writeDouble(51, degrees(m_endAngle));
     return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbArc::subGetPlane(AcGePlane& plane, int& planarity) const
+{
+    plane = AcGePlane(m_centre, m_normal);
+    planarity = 1;
+    return Acad::eOk;
 }

@@ -6,6 +6,7 @@
 #include "AcDbDxfFiler.h"
 #include "AcDbExtents.h"
 #include "AcGeMatrix3d.h"
+#include "AcGePlane.h"
 #include "AcGi.h"
 #include "AcRxMembers.h"
 #include "FilingVersion.h"
@@ -222,4 +223,11 @@ Acad::ErrorStatus AcDbCircle::dxfOutFields(AcDbDxfFiler* filer) const
     filer->writeDouble(40, m_radius);
     if (!m_normal.isEqualTo(AcGeVector3d::kZAxis)) filer->writeVector3d(static_cast<AcDb::DxfCode>(210), m_normal);
     return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbCircle::subGetPlane(AcGePlane& plane, int& planarity) const
+{
+    plane = AcGePlane(m_centre, m_normal);
+    planarity = 1;
+    return Acad::eOk;
 }

@@ -49,6 +49,9 @@ protected:
     Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const override;
     Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
     void subList() const override;
+    // Planar (1) in the plane through the entity with its normal.
+    bool subIsPlanar() const override { return true; }
+    Acad::ErrorStatus subGetPlane(AcGePlane& plane, int& planarity) const override;
 
 private:
     AcGePoint3d m_centre;

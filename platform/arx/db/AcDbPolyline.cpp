@@ -9,6 +9,7 @@
 #include "AcDbExtents.h"
 #include "AcDbLine.h"
 #include "AcGeMatrix3d.h"
+#include "AcGePlane.h"
 #include "AcGeVector2d.h"
 #include "AcGi.h"
 #include "AcRxMembers.h"
@@ -552,4 +553,11 @@ Acad::ErrorStatus AcDbPolyline::dxfOutFields(AcDbDxfFiler* filer) const
     }
     if (!m_normal.isEqualTo(AcGeVector3d::kZAxis)) filer->writeVector3d(static_cast<AcDb::DxfCode>(210), m_normal);
     return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbPolyline::subGetPlane(AcGePlane& plane, int& planarity) const
+{
+    plane = AcGePlane(toWorld(AcGePoint2d(0, 0)), m_normal);
+    planarity = 1;
+    return Acad::eOk;
 }

@@ -77,6 +77,9 @@ protected:
     // One AcDbLine or AcDbArc per segment, with this polyline's properties.
     Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
     void subList() const override;
+    // Planar (1) in the plane through the entity with its normal.
+    bool subIsPlanar() const override { return true; }
+    Acad::ErrorStatus subGetPlane(AcGePlane& plane, int& planarity) const override;
 
 private:
     struct Vertex {

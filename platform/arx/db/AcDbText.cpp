@@ -9,6 +9,7 @@
 #include "AcDbExtents.h"
 #include "AcDbSymbolTableRecord.h"
 #include "AcGeMatrix3d.h"
+#include "AcGePlane.h"
 #include "AcGi.h"
 #include "AcRxMembers.h"
 #include "FilingVersion.h"
@@ -258,4 +259,11 @@ Acad::ErrorStatus AcDbText::dxfOutFields(AcDbDxfFiler* filer) const
     filer->writeItem(AcDb::kDxfSubclass, L"AcDbText");
     dxfOutTextFields(filer);
     return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbText::subGetPlane(AcGePlane& plane, int& planarity) const
+{
+    plane = AcGePlane(m_position, m_normal);
+    planarity = 1;
+    return Acad::eOk;
 }

@@ -58,6 +58,9 @@ protected:
     Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const override;
     Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
     void subList() const override;
+    // Planar (1) in the plane through the entity with its normal.
+    bool subIsPlanar() const override { return true; }
+    Acad::ErrorStatus subGetPlane(AcGePlane& plane, int& planarity) const override;
     // The text fields of DXF output (after the AcDbText marker), shared by attributes.
     void dxfOutTextFields(AcDbDxfFiler* filer) const;
     // Draws the given string with this text's placement.

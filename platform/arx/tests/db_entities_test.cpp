@@ -23,7 +23,9 @@
 #include "AcDbSymbolTables.h"
 #include "AcGeMatrix3d.h"
 #include "AcGeScale3d.h"
+#include "AcGePlane.h"
 #include "AcGi.h"
+#include "AcGiDrawRecorder.h"
 #include "AcRxClass.h"
 #include "DwgMemoryFiler.h"
 #include "DxfItemFiler.h"
@@ -1472,4 +1474,59 @@ TEST_F(BlockReferenceTest, ListAndDxfNameTheBlock)
     expectPoint(box.minPoint(), AcGePoint3d(-2, 2, 3));
     expectPoint(box.maxPoint(), AcGePoint3d(1, 6, 3));
     reference->close();
+}
+
+TEST_F(BlockReferenceTest, HostRecorderSeesTheBlockNestedUnderItsTransform)
+{
+    AcDbObjectId id;
+    AcDbBlockReference* reference = insert(AcGePoint3d(10, 10, 0), AcGeScale3d(2, 3, 1), kPi / 2, id);
+    reference->setColorIndex(1);
+    AcGiDrawRecorder recorder;
+    recorder.drawEntity(reference);
+    const DrawRecord& record = recorder.record();
+    EXPECT_TRUE(record.rejectedCalls.empty());
+    EXPECT_EQ(record.unmatchedPops, 0);
+    EXPECT_EQ(record.unpoppedTransforms, 0);
+    auto lines = record.indicesOf(PrimitiveKind::Polyline);
+    ASSERT_EQ(lines.size(), 1u);
+    const DrawPrimitive& line = record.primitives[lines[0]];
+    EXPECT_EQ(line.transformDepth, 1);
+    EXPECT_EQ(line.nestingDepth, 3);  // inside the reference, the block and the line entity
+    std::vector<AcGePoint3d> world = worldPoints(line);
+    ASSERT_EQ(world.size(), 2u);
+    expectPoint(world[0], AcGePoint3d(10, 10, 0));
+    expectPoint(world[1], AcGePoint3d(10, 14, 0));
+    ASSERT_EQ(record.count(PrimitiveKind::Circle), 1u);
+    EXPECT_EQ(record.count(PrimitiveKind::Text), 0u);
+    reference->close();
+
+    // The mesh's edge visibilities reach the record as given.
+    auto mesh = makeBox();
+    AcGiDrawRecorder meshRecorder;
+    meshRecorder.drawEntity(mesh.get());
+    auto shells = meshRecorder.record().indicesOf(PrimitiveKind::Shell);
+    ASSERT_EQ(shells.size(), 1u);
+    const DrawPrimitive& shell = meshRecorder.record().primitives[shells[0]];
+    EXPECT_EQ(shell.edgeVisibility.size(), 26u);
+    EXPECT_EQ(shell.edgeVisibility[0], kAcGiInvisible);
+    EXPECT_EQ(shell.edgeVisibility[1], kAcGiVisible);
+    EXPECT_TRUE(meshRecorder.record().rejectedCalls.empty());
+}
+
+TEST(EntityGeometry, PlanarEntitiesGiveTheirPlane)
+{
+    AcDbCircle circle(AcGePoint3d(1, 2, 3), AcGeVector3d(0, 1, 0), 2.0);
+    AcGePlane plane;
+    int planarity = 0;
+    ASSERT_EQ(circle.getPlane(plane, planarity), Acad::eOk);
+    EXPECT_EQ(planarity, 1);
+    EXPECT_TRUE(circle.isPlanar());
+    expectVector(plane.normal(), AcGeVector3d(0, 1, 0));
+    EXPECT_NEAR(plane.distanceTo(AcGePoint3d(7, 2, -4)), 0.0, 1e-12);
+    auto pline = squareWithBulge(0.0);
+    pline->setElevation(4.0);
+    ASSERT_EQ(pline->getPlane(plane, planarity), Acad::eOk);
+    EXPECT_NEAR(plane.distanceTo(AcGePoint3d(0, 0, 4)), 0.0, 1e-12);
+    AcDbLine line(AcGePoint3d(), AcGePoint3d(1, 0, 0));
+    EXPECT_FALSE(line.isPlanar());
 }
