@@ -1,10 +1,7 @@
 // Meander loop creation: cuts one loop into the loop polygon from one side of the region.
 #include "CAusleger.h"
 
-#include <algorithm>
 #include <cmath>
-#include <unordered_map>
-#include <vector>
 
 #include "LoopDebug.h"
 #include "ObjectRegistry.h"
@@ -71,62 +68,6 @@ private:
     double m_spacing;
     nvkBasePoint2d m_normal;
 };
-
-// The smallest distance, below limit, between two points of the ring's boundary that lie
-// at least two spacings apart along it; limit when there is none. Neighbouring tracks of a
-// meander are one spacing apart, so a smaller gap is a hairpin squeezed between tracks.
-double smallestTrackGap(const CPolygon& ring, double spacing, double limit)
-{
-    struct Sample {
-        nvkBasePoint2d point;
-        double along;
-    };
-    std::vector<Sample> samples;
-    const double step = spacing / 4.0;
-    double travelled = 0.0;
-    POSITION pos = ring.GetHeadPosition();
-    nvkBasePoint2d s, e;
-    while (pos) {
-        ring.getNextEdge(pos, s, e);
-        const double length = distanceBetweenTwoPoints(s, e);
-        const int pieces = std::max(1, static_cast<int>(std::ceil(length / step)));
-        for (int k = 0; k < pieces; ++k) {
-            const double t = static_cast<double>(k) / pieces;
-            samples.push_back({s + (e - s) * t, travelled + length * t});
-        }
-        travelled += length;
-    }
-    const double perimeter = travelled;
-    if (samples.empty() || limit <= 0.0)
-        return limit;
-    std::unordered_map<long long, std::vector<std::size_t>> cells;
-    auto cellOf = [&](const nvkBasePoint2d& p, long long dx, long long dy) {
-        const long long cx = static_cast<long long>(std::floor(p.x / limit)) + dx;
-        const long long cy = static_cast<long long>(std::floor(p.y / limit)) + dy;
-        return cx * 73856093LL ^ cy * 19349663LL;
-    };
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        cells[cellOf(samples[i].point, 0, 0)].push_back(i);
-    double smallest = limit;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        for (long long dx = -1; dx <= 1; ++dx) {
-            for (long long dy = -1; dy <= 1; ++dy) {
-                auto it = cells.find(cellOf(samples[i].point, dx, dy));
-                if (it == cells.end())
-                    continue;
-                for (std::size_t j : it->second) {
-                    if (j <= i)
-                        continue;
-                    const double apart = std::fabs(samples[j].along - samples[i].along);
-                    if (std::min(apart, perimeter - apart) < 2.0 * spacing)
-                        continue;
-                    smallest = std::min(smallest, distanceBetweenTwoPoints(samples[i].point, samples[j].point));
-                }
-            }
-        }
-    }
-    return smallest;
-}
 
 // A loop whose leg comes to lie closer than 0.6 spacings beside an existing track is
 // refused like a crossing one; a gap the loop polygon had before is not held against it.

@@ -119,7 +119,12 @@ private:
 // Allocates a polygon owned by the object registry.
 CPolygon* createPolygon();
 
-// Removes leaf rings below root that are not wide enough; false when root itself went.
+// The smallest distance, below limit, between two boundary points of ring at least two
+// spacings apart along the boundary; limit when there is none.
+double smallestTrackGap(const CPolygon& ring, double spacing, double limit);
+
+// Removes leaf rings below root that are not wide enough (or so pointed that their sides
+// come closer than 0.6 of root's spacing); false when root itself went.
 bool pruneNarrowRings(CPolygon* root, CArray<CPolygon*, CPolygon*>& rings);
 
 bool isPointOnBoundaryBetween(const nvkBasePoint2d& p, const CPolygon& polygon, const nvkBasePoint2d& a,

@@ -388,8 +388,80 @@ bool CPolygon::isWideEnough(double width) const
     return true;
 }
 
+// The smallest distance, below limit, between two points of the ring's boundary that lie
+// at least two spacings apart along it; limit when there is none. Neighbouring tracks of a
+// meander are one spacing apart, so a smaller gap is a hairpin squeezed between tracks.
+double smallestTrackGap(const CPolygon& ring, double spacing, double limit)
+{
+    struct Sample {
+        nvkBasePoint2d point;
+        double along;
+    };
+    std::vector<Sample> samples;
+    const double step = spacing / 4.0;
+    double travelled = 0.0;
+    POSITION pos = ring.GetHeadPosition();
+    nvkBasePoint2d s, e;
+    while (pos) {
+        ring.getNextEdge(pos, s, e);
+        const double length = distanceBetweenTwoPoints(s, e);
+        const int pieces = std::max(1, static_cast<int>(std::ceil(length / step)));
+        for (int k = 0; k < pieces; ++k) {
+            const double t = static_cast<double>(k) / pieces;
+            samples.push_back({s + (e - s) * t, travelled + length * t});
+        }
+        travelled += length;
+    }
+    const double perimeter = travelled;
+    if (samples.empty() || limit <= 0.0)
+        return limit;
+    std::unordered_map<long long, std::vector<std::size_t>> cells;
+    auto cellOf = [&](const nvkBasePoint2d& p, long long dx, long long dy) {
+        const long long cx = static_cast<long long>(std::floor(p.x / limit)) + dx;
+        const long long cy = static_cast<long long>(std::floor(p.y / limit)) + dy;
+        return cx * 73856093LL ^ cy * 19349663LL;
+    };
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        cells[cellOf(samples[i].point, 0, 0)].push_back(i);
+    double smallest = limit;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        for (long long dx = -1; dx <= 1; ++dx) {
+            for (long long dy = -1; dy <= 1; ++dy) {
+                auto it = cells.find(cellOf(samples[i].point, dx, dy));
+                if (it == cells.end())
+                    continue;
+                for (std::size_t j : it->second) {
+                    if (j <= i)
+                        continue;
+                    const double apart = std::fabs(samples[j].along - samples[i].along);
+                    if (std::min(apart, perimeter - apart) < 2.0 * spacing)
+                        continue;
+                    smallest = std::min(smallest, distanceBetweenTwoPoints(samples[i].point, samples[j].point));
+                }
+            }
+        }
+    }
+    return smallest;
+}
+
 bool pruneNarrowRings(CPolygon* root, CArray<CPolygon*, CPolygon*>& rings)
 {
+    const double minimumGap = 0.6 * root->spacing;
+    // A leaf pointed so sharply that its sides come closer than 0.6 spacings (at its tip)
+    // cannot take the pipe's turn either; it goes like a narrow one, also when it became a
+    // leaf by a removal.
+    auto tooPointed = [&](const CPolygon* ring) {
+        return root->spacing > 0.0 && smallestTrackGap(*ring, root->spacing, minimumGap) < minimumGap - kTolerance;
+    };
+    auto remove = [&](CPolygon* ring) {
+        ring->detachFromParent();
+        for (std::intptr_t i = rings.GetSize() - 1; i >= 0; --i) {
+            if (rings[i] == ring) {
+                rings.RemoveAt(i);
+                break;
+            }
+        }
+    };
     CList<CPolygon*, CPolygon*> queue(10);
     queue.AddTail(root);
     while (!queue.IsEmpty()) {
@@ -401,17 +473,17 @@ bool pruneNarrowRings(CPolygon* root, CArray<CPolygon*, CPolygon*>& rings)
                 queue.AddTail(ring->children[i]);
             continue;
         }
-        if (!ring->pParent || ring->isWideEnough(ring->spacing))
+        if (!ring->pParent || (ring->isWideEnough(ring->spacing) && !tooPointed(ring)))
             continue;
-        ring->detachFromParent();
-        for (std::intptr_t i = rings.GetSize() - 1; i >= 0; --i) {
-            if (rings[i] == ring) {
-                rings.RemoveAt(i);
-                break;
-            }
-        }
+        CPolygon* parent = ring->pParent;
+        remove(ring);
         if (ring == root)
             return false;
+        while (parent && parent != root && parent->pParent && parent->children.GetSize() == 0 && tooPointed(parent)) {
+            CPolygon* grandParent = parent->pParent;
+            remove(parent);
+            parent = grandParent;
+        }
     }
     return true;
 }

@@ -31,6 +31,17 @@ struct Room {
     Pt end;
 };
 
+std::vector<Pt> bayWindow()
+{
+    std::vector<Pt> points = {{0, 0}, {5000, 0}, {5000, 3500}};
+    for (int i = 0; i <= 40; ++i) {
+        const double a = M_PI * i / 40.0;
+        points.emplace_back(2500.0 + 1500.0 * std::cos(a), 3500.0 + 900.0 * std::sin(a));
+    }
+    points.emplace_back(0, 3500);
+    return points;
+}
+
 std::vector<Room> rooms()
 {
     return {
@@ -49,6 +60,8 @@ std::vector<Room> rooms()
          {{0, 0}, {4000, 0}, {4000, 3000}, {3400, 3000}, {3400, 6000}, {2800, 6000}, {2800, 3000}, {0, 3000}},
          {1000, 0},
          {1200, 0}},
+        {"bay window (arc of short edges)", bayWindow(), {500, 0}, {700, 0}},
+        {"ends at a corner", {{0, 0}, {4500, 0}, {4500, 3500}, {0, 3500}}, {0, 100}, {100, 0}},
         {"repeated and closing points",
          {{0, 0}, {4000, 0}, {4000, 0}, {4000, 3000}, {4000, 3000}, {4000, 3000}, {0, 3000}, {0, 0}},
          {1000, 0},

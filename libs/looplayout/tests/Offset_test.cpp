@@ -173,3 +173,26 @@ TEST_F(RegistryTest, VertexAngleOnBothSides)
     Angle angle;
     EXPECT_NEAR(notch->getVertexAngle(angle, pos).getDegrees(), 180.0 + 2 * 20.0, 1e-6);
 }
+
+// A sharply pointed leaf is wide enough across every edge, yet its sides meet at the tip
+// closer than 0.6 spacings: the pipe cannot turn in it, so it goes like a narrow one, and
+// so does a parent that is left as a pointed leaf.
+TEST_F(RegistryTest, PruneRemovesSharplyPointedLeaves)
+{
+    CPolygon* root = makePolygon({{-100, -100}, {200, -100}, {200, 500}, {-100, 500}}, 10.0);
+    CPolygon* pointedParent = makePolygon({{-10, -10}, {50, -10}, {20, 400}}, 10.0);
+    CPolygon* pointedLeaf = makePolygon({{0, 0}, {40, 0}, {20, 300}}, 10.0);
+    CPolygon* square = makePolygon({{100, 0}, {180, 0}, {180, 80}, {100, 80}}, 10.0);
+    pointedParent->setParent(root);
+    pointedLeaf->setParent(pointedParent);
+    square->setParent(root);
+    ASSERT_TRUE(pointedLeaf->isWideEnough());
+    CArray<CPolygon*, CPolygon*> rings;
+    for (CPolygon* ring : {root, pointedParent, pointedLeaf, square})
+        rings.Add(ring);
+    EXPECT_TRUE(pruneNarrowRings(root, rings));
+    ASSERT_EQ(rings.GetSize(), 2);
+    EXPECT_EQ(rings[0], root);
+    EXPECT_EQ(rings[1], square);
+    EXPECT_EQ(root->children.GetSize(), 1);
+}
