@@ -3,7 +3,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "AcDbAuditInfo.h"
 #include "AcDbBlockTableRecord.h"
+#include "AcDbIdMapping.h"
+#include "AcGeMatrix3d.h"
+#include "AcGePlane.h"
 #include "AcDbCircle.h"
 #include "AcDbLine.h"
 #include "AcDbDatabase.h"
@@ -242,6 +246,191 @@ void viewOutCommand(CadHost& host, OutputFormat format)
     log(L"Wrote \"" + path + L"\".\n");
 }
 
+bool promptYesNo(CadHost& host, const std::wstring& prompt, bool& answer)
+{
+    for (;;) {
+        std::wstring text;
+        if (!host.promptToken(prompt, text)) return false;
+        std::wstring key = upper(text);
+        if (key.empty()) return true;  // the default stays
+        if (key == L"Y" || key == L"YES" || key == L"J" || key == L"JA") { answer = true; return true; }
+        if (key == L"N" || key == L"NO" || key == L"NEIN") { answer = false; return true; }
+        log(L"Invalid option keyword.\n");
+    }
+}
+
+bool promptNumber(CadHost& host, const std::wstring& prompt, double& value)
+{
+    for (;;) {
+        std::wstring text;
+        if (!host.promptToken(prompt, text)) return false;
+        if (text.empty()) return true;  // the default stays
+        try {
+            std::size_t used = 0;
+            double number = std::stod(text, &used);
+            if (used == text.size()) {
+                value = number;
+                return true;
+            }
+        } catch (...) {
+        }
+        log(L"Requires numeric value.\n");
+    }
+}
+
+// Applies a transform to every selected entity; answers how many took it.
+int transformEntities(const std::vector<AcDbObjectId>& ids, const AcGeMatrix3d& transform)
+{
+    int moved = 0;
+    for (const AcDbObjectId& id : ids) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) continue;
+        if (entity->transformBy(transform) == Acad::eOk) ++moved;
+        else entity->cancel();
+        entity->close();
+    }
+    return moved;
+}
+
+// Copies of the entities in model space; copies of connected parts connect to each other.
+std::vector<AcDbObjectId> copyEntities(CadHost& host, const std::vector<AcDbObjectId>& ids, const AcGeMatrix3d& transform)
+{
+    AcDbObjectIdArray sources;
+    for (const AcDbObjectId& id : ids) sources.append(id);
+    AcDbIdMapping idMap;
+    host.database()->deepCloneObjects(sources, host.database()->modelSpaceId(), idMap);
+    std::vector<AcDbObjectId> copies;
+    for (const AcDbObjectId& id : ids) {
+        AcDbIdPair pair(id, AcDbObjectId::kNull, false);
+        if (idMap.compute(pair) && pair.isCloned()) copies.push_back(pair.value());
+    }
+    transformEntities(copies, transform);
+    return copies;
+}
+
+void moveCommand(CadHost& host)
+{
+    std::vector<AcDbObjectId> ids = host.selectEntities();
+    if (ids.empty()) return;
+    AcGePoint3d base, target;
+    bool enter = false;
+    if (!promptPoint(host, L"Specify base point: ", base, enter)) return;
+    if (!promptPoint(host, L"Specify second point: ", target, enter)) return;
+    log(std::to_wstring(transformEntities(ids, AcGeMatrix3d::translation(target - base))) + L" moved.\n");
+}
+
+void copyCommand(CadHost& host)
+{
+    std::vector<AcDbObjectId> ids = host.selectEntities();
+    if (ids.empty()) return;
+    AcGePoint3d base, target;
+    bool enter = false;
+    if (!promptPoint(host, L"Specify base point: ", base, enter)) return;
+    while (promptPoint(host, L"Specify second point or <exit>: ", target, enter)) {
+        log(std::to_wstring(copyEntities(host, ids, AcGeMatrix3d::translation(target - base)).size()) + L" copied.\n");
+    }
+}
+
+void rotateCommand(CadHost& host)
+{
+    std::vector<AcDbObjectId> ids = host.selectEntities();
+    if (ids.empty()) return;
+    AcGePoint3d base;
+    bool enter = false;
+    if (!promptPoint(host, L"Specify base point: ", base, enter)) return;
+    double degrees = 0;
+    if (!promptNumber(host, L"Specify rotation angle <0>: ", degrees)) return;
+    AcGeMatrix3d rotation = AcGeMatrix3d::rotation(degrees * 3.14159265358979323846 / 180.0, AcGeVector3d::kZAxis, base);
+    log(std::to_wstring(transformEntities(ids, rotation)) + L" rotated.\n");
+}
+
+void mirrorCommand(CadHost& host)
+{
+    std::vector<AcDbObjectId> ids = host.selectEntities();
+    if (ids.empty()) return;
+    AcGePoint3d first, second;
+    bool enter = false;
+    if (!promptPoint(host, L"Specify first point of mirror line: ", first, enter)) return;
+    if (!promptPoint(host, L"Specify second point of mirror line: ", second, enter)) return;
+    if (first.isEqualTo(second)) {
+        log(L"The two points of the mirror line must differ.\n");
+        return;
+    }
+    bool eraseSource = false;
+    if (!promptYesNo(host, L"Erase source objects? [Yes/No] <No>: ", eraseSource)) return;
+    // The mirror plane holds the line and the view direction (world Z).
+    AcGeVector3d along = second - first;
+    AcGePlane plane(first, along.crossProduct(AcGeVector3d::kZAxis).normal());
+    AcGeMatrix3d mirroring = AcGeMatrix3d::mirroring(plane);
+    if (eraseSource) {
+        log(std::to_wstring(transformEntities(ids, mirroring)) + L" mirrored.\n");
+        return;
+    }
+    log(std::to_wstring(copyEntities(host, ids, mirroring).size()) + L" mirrored copies.\n");
+}
+
+void explodeCommand(CadHost& host)
+{
+    std::vector<AcDbObjectId> ids = host.selectEntities();
+    int exploded = 0;
+    for (const AcDbObjectId& id : ids) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) continue;
+        AcDbVoidPtrArray pieces;
+        if (entity->explode(pieces) != Acad::eOk || pieces.isEmpty()) {
+            entity->close();
+            for (void* piece : pieces) delete static_cast<AcDbEntity*>(piece);
+            continue;
+        }
+        AcDbBlockTableRecord* space = nullptr;
+        if (acdbOpenObject(space, entity->ownerId(), AcDb::kForWrite) == Acad::eOk) {
+            for (void* piece : pieces) {
+                auto* part = static_cast<AcDbEntity*>(piece);
+                if (space->appendAcDbEntity(part) == Acad::eOk) part->close();
+                else delete part;
+            }
+            space->close();
+            entity->erase();
+            ++exploded;
+        } else {
+            for (void* piece : pieces) delete static_cast<AcDbEntity*>(piece);
+        }
+        entity->close();
+    }
+    log(std::to_wstring(exploded) + L" exploded.\n");
+}
+
+void undoCommand(CadHost& host)
+{
+    double count = 1;
+    if (!promptNumber(host, L"Enter the number of operations to undo <1>: ", count)) return;
+    int undone = 0;
+    for (int i = 0; i < static_cast<int>(count); ++i) {
+        if (!host.database()->undoLastGroup()) break;
+        ++undone;
+    }
+    log(undone ? L"Undone " + std::to_wstring(undone) + L" operation(s).\n" : L"Everything has been undone.\n");
+}
+
+void auditCommand(CadHost& host)
+{
+    bool fix = false;
+    if (!promptYesNo(host, L"Fix any errors detected? [Yes/No] <N>: ", fix)) return;
+    AcDbAuditInfo audit(fix);
+    int erased = 0;
+    for (const AcDbObjectId& id : host.database()->allObjectIds()) {
+        if (id.isErased()) continue;
+        AcDbObject* object = nullptr;
+        if (acdbOpenObject(object, id, fix ? AcDb::kForWrite : AcDb::kForRead) != Acad::eOk) continue;
+        Acad::ErrorStatus es = object->audit(&audit);
+        // Not recoverable: the object goes when fixing was asked for.
+        if (es == Acad::eNotRecoverable && fix && object->erase() == Acad::eOk) ++erased;
+        object->close();
+    }
+    log(L"Total errors found " + std::to_wstring(audit.numErrors()) + L" fixed " + std::to_wstring(audit.numFixes()) +
+        L"\nErased " + std::to_wstring(erased) + L" objects\n");
+}
+
 }  // namespace
 
 void registerBuiltinCommands(CadHost& host)
@@ -255,6 +444,14 @@ void registerBuiltinCommands(CadHost& host)
     host.addBuiltin(L"ARXLOAD", arxLoadCommand);
     host.addBuiltin(L"ARXUNLOAD", arxUnloadCommand);
     host.addBuiltin(L"ERASE", eraseCommand);
+    host.addBuiltin(L"MOVE", moveCommand);
+    host.addBuiltin(L"COPY", copyCommand);
+    host.addBuiltin(L"ROTATE", rotateCommand);
+    host.addBuiltin(L"MIRROR", mirrorCommand);
+    host.addBuiltin(L"EXPLODE", explodeCommand);
+    host.addBuiltin(L"AUDIT", auditCommand);
+    host.addBuiltin(L"UNDO", undoCommand, false);
+    host.addBuiltin(L"U", undoCommand, false);
     host.addBuiltin(L"LIST", listCommand);
     host.addBuiltin(L"PNGOUT", [](CadHost& h) { viewOutCommand(h, OutputFormat::Png); });
     host.addBuiltin(L"SVGOUT", [](CadHost& h) { viewOutCommand(h, OutputFormat::Svg); });

@@ -44,9 +44,9 @@ CadHost::~CadHost()
     acdbHostApplicationServices()->setWorkingDatabase(nullptr);
 }
 
-void CadHost::addBuiltin(const std::wstring& name, Command command)
+void CadHost::addBuiltin(const std::wstring& name, Command command, bool recordsUndo)
 {
-    acedRegCmds->addHostCommand(name.c_str(), [this, command] { command(*this); });
+    acedRegCmds->addHostCommand(name.c_str(), [this, command] { command(*this); }, recordsUndo);
     m_builtins.push_back(name);
 }
 

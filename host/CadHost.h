@@ -42,7 +42,7 @@ public:
 
     using Command = std::function<void(CadHost&)>;
     // Registers one of the host's own commands with the command stack.
-    void addBuiltin(const std::wstring& name, Command command);
+    void addBuiltin(const std::wstring& name, Command command, bool recordsUndo = true);
 
     // --- Used by the built-in commands ---
     // Reads the next token after a prompt; false means cancel.
@@ -75,5 +75,6 @@ private:
     bool m_quit = false;
 };
 
-// Registers NEW, OPEN, SAVEAS, QUIT, ARXLOAD, ARXUNLOAD, ERASE, LIST, PNGOUT, SVGOUT, DXFOUT.
+// Registers the host's own commands (NEW, OPEN, SAVEAS, QUIT, ARXLOAD, ARXUNLOAD, drawing, editing,
+// UNDO, AUDIT, LIST and the view outputs).
 void registerBuiltinCommands(CadHost& host);

@@ -7,6 +7,7 @@
 
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDictionary.h"
+#include "AcDbIdMapping.h"
 #include "AcDbLayerTableRecord.h"
 #include "AcDbLinetypeTableRecord.h"
 #include "AcDbMaterial.h"
@@ -276,6 +277,35 @@ Acad::ErrorStatus AcDbDatabase::setClayer(AcDbObjectId layerId)
     layer->close();
     m_currentLayerId = layerId;
     return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDatabase::deepCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId ownerId,
+                                                 AcDbIdMapping& idMap, bool deferXlation)
+{
+    AcDbObject* owner = nullptr;
+    Acad::ErrorStatus es = acdbOpenObject(owner, ownerId, AcDb::kForWrite);
+    if (es != Acad::eOk) return es;
+    if (!idMap.destDb()) idMap.setDestDb(owner->database());
+    if (!idMap.origDb()) idMap.setOrigDb(this);
+    for (const AcDbObjectId& id : ids) {
+        AcDbObject* source = nullptr;
+        if (acdbOpenObject(source, id, AcDb::kForRead) != Acad::eOk) continue;
+        AcDbObject* clone = nullptr;
+        if (source->deepClone(owner, clone, idMap, true) == Acad::eOk && clone) clone->close();
+        source->close();
+    }
+    owner->close();
+    if (!deferXlation) arxTranslateClonedIds(idMap);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDatabase::wblockCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId ownerId,
+                                                   AcDbIdMapping& idMap, AcDb::DuplicateRecordCloning drc,
+                                                   bool deferXlation)
+{
+    idMap.setDuplicateRecordCloning(drc);
+    idMap.setDeepCloneContext(AcDb::kDcWblkObjects);
+    return deepCloneObjects(ids, ownerId, idMap, deferXlation);
 }
 
 bool AcDbDatabase::registerApplication(const wchar_t* appName)

@@ -21,6 +21,7 @@ class AcDbLinetypeTable;
 class AcDbRegAppTable;
 class AcDbTextStyleTable;
 class AcDbDictionary;
+class AcDbIdMapping;
 struct AcDbObjectSlot;
 
 class AcDbDatabase : public AcRxObject {
@@ -75,6 +76,14 @@ public:
     AcDbObjectId byLayerLinetype() const;
     AcDbObjectId byBlockLinetype() const;
     AcDbObjectId textstyle() const;
+
+    // Deep-clones objects into an owner (a block such as model space, or a dictionary's
+    // database), filling the id map; unless deferred, the ids the clones hold are then
+    // translated through the map, so clones of connected parts connect to each other.
+    Acad::ErrorStatus deepCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId ownerId, AcDbIdMapping& idMap,
+                                       bool deferXlation = false);
+    Acad::ErrorStatus wblockCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId ownerId, AcDbIdMapping& idMap,
+                                         AcDb::DuplicateRecordCloning drc, bool deferXlation = false);
 
     // Registers an application name for extended data (idempotent).
     bool registerApplication(const wchar_t* appName);

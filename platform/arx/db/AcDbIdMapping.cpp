@@ -1,5 +1,8 @@
 #include "AcDbIdMapping.h"
 
+#include "AcDbObject.h"
+#include "DwgMemoryFiler.h"
+
 Acad::ErrorStatus AcDbIdMapping::assign(const AcDbIdPair& pair)
 {
     if (pair.key().isNull()) return Acad::eNullObjectId;
@@ -43,4 +46,23 @@ bool AcDbIdMappingIter::getMap(AcDbIdPair& pair) const
     if (done()) return false;
     pair = m_it->second;
     return true;
+}
+
+Acad::ErrorStatus arxTranslateClonedIds(AcDbIdMapping& idMap)
+{
+    for (const auto& [key, pair] : idMap.pairs()) {
+        if (!pair.isCloned()) continue;
+        AcDbObject* clone = nullptr;
+        if (acdbOpenObject(clone, pair.value(), AcDb::kForWrite) != Acad::eOk) continue;
+        DwgMemoryFiler filer(AcDb::kIdXlateFiler, clone->database());
+        clone->dwgOutFields(&filer);
+        filer.rewind();
+        filer.setIdTranslator([&idMap](const AcDbObjectId& id) {
+            AcDbIdPair lookup(id, AcDbObjectId::kNull, false);
+            return idMap.compute(lookup) && lookup.isCloned() ? lookup.value() : id;
+        });
+        clone->dwgInFields(&filer);
+        clone->close();
+    }
+    return Acad::eOk;
 }

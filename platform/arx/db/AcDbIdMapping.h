@@ -65,6 +65,10 @@ private:
 };
 
 // Walks the pairs of a mapping in key order.
+// Rewrites the ids a clone holds through the map (ids of objects not cloned stay as they
+// are): the host's deferred translation after a deep clone.
+Acad::ErrorStatus arxTranslateClonedIds(AcDbIdMapping& idMap);
+
 class AcDbIdMappingIter {
 public:
     explicit AcDbIdMappingIter(const AcDbIdMapping& mapping);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
+#include "AcDbEntity.h"
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
 #include "AcDbIdMapping.h"
@@ -390,10 +392,21 @@ Acad::ErrorStatus AcDbObject::subDeepClone(AcDbObject* owner, AcDbObject*& clone
     if (!owner || !owner->database()) return Acad::eInvalidInput;
     AcDbIdPair existing(objectId(), AcDbObjectId::kNull, false);
     if (idMap.compute(existing) && existing.isCloned()) return Acad::eOk;
-    auto* copy = static_cast<AcDbObject*>(clone());
+    const AcRxClass* cls = isA();
+    auto* copy = AcDbObject::cast(cls ? cls->create() : nullptr);
     if (!copy) return Acad::eNotImplemented;
+    DwgMemoryFiler filer(AcDb::kDeepCloneFiler, database());
+    dwgOutFields(&filer);
+    filer.rewind();
+    copy->dwgInFields(&filer);
+    copy->m_extensionDictionary = AcDbObjectId::kNull;
     AcDbObjectId newId;
-    Acad::ErrorStatus es = owner->database()->addAcDbObject(newId, copy);
+    Acad::ErrorStatus es;
+    // Entities cloned into a block (model space ...) join its entity list.
+    auto* block = AcDbBlockTableRecord::cast(owner);
+    auto* entity = AcDbEntity::cast(copy);
+    if (block && entity) es = block->appendAcDbEntity(newId, entity);
+    else es = owner->database()->addAcDbObject(newId, copy);
     if (es != Acad::eOk) {
         delete copy;
         return es;

@@ -41,7 +41,8 @@ Acad::ErrorStatus AcEdCommandStack::addCommand(const wchar_t* groupName, const w
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcEdCommandStack::addHostCommand(const wchar_t* globalName, std::function<void()> function)
+Acad::ErrorStatus AcEdCommandStack::addHostCommand(const wchar_t* globalName, std::function<void()> function,
+                                                  bool recordsUndo)
 {
     if (!globalName || !*globalName || !function) return Acad::eInvalidInput;
     removeCmd(L"ACAD_MAIN", globalName);
@@ -50,6 +51,7 @@ Acad::ErrorStatus AcEdCommandStack::addHostCommand(const wchar_t* globalName, st
     command.globalName = globalName;
     command.localName = globalName;
     command.hostFunction = std::move(function);
+    command.recordsUndo = recordsUndo;
     m_commands.push_back(std::move(command));
     return Acad::eOk;
 }

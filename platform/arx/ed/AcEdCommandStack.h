@@ -32,6 +32,7 @@ public:
     Adesk::Int32 flags = 0;
     AcRxFunctionPtr function = nullptr;
     std::function<void()> hostFunction;  // the host's own commands carry their context
+    bool recordsUndo = true;              // UNDO itself is not an undo step
     const wchar_t* globalCmdName() const { return globalName.c_str(); }
     const wchar_t* localCmdName() const { return localName.c_str(); }
     Adesk::Int32 commandFlags() const { return flags; }
@@ -48,7 +49,8 @@ public:
                                  Adesk::Int32 flags, AcRxFunctionPtr function, void* uiContext = nullptr,
                                  int fcode = -1, void* resourceHandle = nullptr, AcEdCommand** commandOut = nullptr);
     // The host registers its own commands with a callable (group "ACAD_MAIN").
-    Acad::ErrorStatus addHostCommand(const wchar_t* globalName, std::function<void()> function);
+    Acad::ErrorStatus addHostCommand(const wchar_t* globalName, std::function<void()> function,
+                                     bool recordsUndo = true);
     Acad::ErrorStatus removeCmd(const wchar_t* groupName, const wchar_t* globalName);
     Acad::ErrorStatus removeGroup(const wchar_t* groupName);
     // Case-insensitive lookups; the newest registration wins.

@@ -14,14 +14,9 @@
 
 namespace {
 
-struct Keyword {
-    std::wstring local;
-    std::wstring global;
-};
-
 struct PromptState {
     int flags = 0;
-    std::vector<Keyword> keywords;
+    std::wstring keywords;  // the list of the next prompt
     std::wstring lastInput;
     double lastPoint[3] = {0, 0, 0};
 };
@@ -38,39 +33,6 @@ std::wstring upper(std::wstring text)
     return text;
 }
 
-// The capitals of a keyword are its short form ("LInks" -> "LI"); all lower case: none.
-std::wstring shortForm(const std::wstring& keyword)
-{
-    std::wstring result;
-    for (wchar_t c : keyword) {
-        if (std::iswupper(c) || std::iswdigit(c)) result += c;
-        else break;
-    }
-    return result;
-}
-
-// Matches typed text against the keyword list; the answer is the global keyword.
-bool matchKeyword(const std::wstring& typed, std::wstring& keyword)
-{
-    const std::wstring text = upper(typed);
-    bool global = !text.empty() && text[0] == L'_';
-    std::wstring bare = global ? text.substr(1) : text;
-    if (bare.empty()) return false;
-    for (const Keyword& k : state().keywords) {
-        const std::wstring& candidate = global ? k.global : k.local;
-        std::wstring full = upper(candidate);
-        std::wstring abbreviation = upper(shortForm(candidate));
-        // The typed text is the whole keyword, or starts with its capitals and is a prefix.
-        bool matches = bare == full || (!abbreviation.empty() && bare.size() >= abbreviation.size() &&
-                                        full.compare(0, bare.size(), bare) == 0);
-        if (matches) {
-            keyword = k.global;
-            return true;
-        }
-    }
-    return false;
-}
-
 // One prompt's common loop: Escape and an empty queue cancel; Enter is "none" unless
 // RSG_NONULL; keywords answer RTKWORD; everything else goes to the parser.
 template <typename Parser>
@@ -78,7 +40,7 @@ int runPrompt(const wchar_t* prompt, Parser parse, const wchar_t* requirement)
 {
     const int flags = state().flags;
     state().flags = 0;
-    std::vector<Keyword> keywords;
+    std::wstring keywords;
     keywords.swap(state().keywords);
     for (;;) {
         InputToken token;
@@ -94,14 +56,11 @@ int runPrompt(const wchar_t* prompt, Parser parse, const wchar_t* requirement)
             }
             return RTNONE;
         }
-        state().keywords = keywords;
         std::wstring keyword;
-        if (matchKeyword(token.text, keyword)) {
-            state().keywords.clear();
+        if (arxMatchKeyword(keywords, token.text, keyword) > 0) {
             state().lastInput = keyword;
             return RTKWORD;
         }
-        state().keywords.clear();
         int result = parse(token.text, flags);
         if (result == RTNORM) return RTNORM;
         if (flags & RSG_OTHER) {
@@ -174,11 +133,8 @@ void arxSetLastPoint(const ads_point point)
     for (int i = 0; i < 3; ++i) state().lastPoint[i] = point[i];
 }
 
-int acedInitGet(int flags, const wchar_t* keywordList)
+int arxMatchKeyword(const std::wstring& keywordList, const std::wstring& typed, std::wstring& global)
 {
-    state().flags = flags;
-    state().keywords.clear();
-    if (!keywordList) return RTNORM;
     std::vector<std::wstring> locals, globals;
     bool inGlobals = false;
     std::wstring word;
@@ -188,14 +144,37 @@ int acedInitGet(int flags, const wchar_t* keywordList)
         else (inGlobals ? globals : locals).push_back(word);
         word.clear();
     };
-    for (const wchar_t* p = keywordList; *p; ++p) {
-        if (*p == L' ' || *p == L'\t') flush();
-        else word += *p;
+    for (wchar_t c : keywordList) {
+        if (c == L' ' || c == L'\t') flush();
+        else word += c;
     }
     flush();
+    std::wstring text = upper(typed);
+    bool wantsGlobal = !text.empty() && text[0] == L'_';
+    if (wantsGlobal) text.erase(0, 1);
+    if (text.empty()) return 0;
     for (std::size_t i = 0; i < locals.size(); ++i) {
-        state().keywords.push_back(Keyword{locals[i], i < globals.size() ? globals[i] : locals[i]});
+        const std::wstring& globalName = i < globals.size() ? globals[i] : locals[i];
+        const std::wstring& candidate = wantsGlobal ? globalName : locals[i];
+        std::wstring full = upper(candidate);
+        std::size_t capitals = 0;
+        while (capitals < candidate.size() && (std::iswupper(candidate[capitals]) || std::iswdigit(candidate[capitals]))) {
+            ++capitals;
+        }
+        bool matches = text == full ||
+                       (capitals > 0 && text.size() >= capitals && full.compare(0, text.size(), text) == 0);
+        if (matches) {
+            global = globalName;
+            return static_cast<int>(i) + 1;
+        }
     }
+    return 0;
+}
+
+int acedInitGet(int flags, const wchar_t* keywordList)
+{
+    state().flags = flags;
+    state().keywords = keywordList ? keywordList : L"";
     return RTNORM;
 }
 

@@ -64,5 +64,11 @@ Acad::ErrorStatus acdbGetAdsName(ads_name name, AcDbObjectId id);
 void arxLastPoint(ads_point point);
 void arxSetLastPoint(const ads_point point);
 
+// The 1-based number of a typed keyword in a keyword list ("Local1 Local2 _ Global1 Global2")
+// and its global name; 0 when it is none of them. A keyword matches typed in full, or by a
+// prefix at least as long as its leading capitals ("LInks" as "LI" or "LIN"); "_" in front
+// of the typed text matches the global names.
+int arxMatchKeyword(const std::wstring& keywordList, const std::wstring& typed, std::wstring& global);
+
 // Parses "x,y" / "x,y,z" / "@dx,dy[,dz]" (relative to LASTPOINT); false for anything else.
 bool arxParsePoint(const std::wstring& text, ads_point point);

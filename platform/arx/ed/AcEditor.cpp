@@ -8,6 +8,7 @@
 #include "AcDbDatabase.h"
 #include "AcEdCommandStack.h"
 #include "AcEdInput.h"
+#include "AcEdSelectionSet.h"
 #include "HostInput.h"
 #include "HostLog.h"
 
@@ -43,11 +44,12 @@ bool AcEditor::runCommand(const std::wstring& typedName, int scriptLine)
     std::wstring globalName = command->globalName;
     AcRxFunctionPtr function = command->function;
     std::function<void()> hostFunction = command->hostFunction;
+    bool recordsUndo = command->recordsUndo;
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
 
     std::vector<AcEditorReactor*> reactors = m_reactors;
     for (AcEditorReactor* reactor : reactors) reactor->commandWillStart(globalName.c_str());
-    if (db) db->beginUndoGroup();
+    if (db && recordsUndo) db->beginUndoGroup();
     ++m_depth;
     m_active.push_back(globalName);
     bool outerCancelled = m_cancelled;
@@ -66,7 +68,7 @@ bool AcEditor::runCommand(const std::wstring& typedName, int scriptLine)
     m_active.pop_back();
     --m_depth;
     AcDbDatabase* after = acdbHostApplicationServices()->workingDatabase();
-    if (db && db == after) db->endUndoGroup();
+    if (db && recordsUndo && db == after) db->endUndoGroup();
     reactors = m_reactors;
     for (AcEditorReactor* reactor : reactors) {
         if (failed) reactor->commandFailed(globalName.c_str());
@@ -112,6 +114,18 @@ int runArguments(const std::vector<resbuf>& arguments)
     std::vector<std::wstring> answers;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         std::wstring text;
+        if (arguments[i].restype == RTPICKS) {
+            // A set answers "Select objects:" as a user would: each member, then Enter.
+            std::vector<AcDbObjectId> members;
+            if (!arxSelectionSetIds(arguments[i].resval.rlname, members)) {
+                HostLog::instance().write(logged + L" (argument " + std::to_wstring(i) + L" is no selection set)\n");
+                return RTERROR;
+            }
+            for (const AcDbObjectId& id : members) answers.push_back(id.handle().text());
+            answers.push_back(L"");
+            logged += L" <" + std::to_wstring(members.size()) + L" selected>";
+            continue;
+        }
         if (!argumentText(arguments[i], text)) {
             HostLog::instance().write(logged + L" (argument " + std::to_wstring(i) + L" of an unknown kind)\n");
             return RTERROR;

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "AcDbDatabase.h"
+#include "AcEdJig.h"
+#include "DrawRecord.h"
+#include "HostInput.h"
+#include "db_test_support.h"
+
+namespace {
+
+// Drags a part's end point, as the pipe jigs do: no change when the point repeats.
+class LengthJig : public AcEdJig {
+public:
+    LengthJig()
+    {
+        setKeywordList(L"Ende Umkehren _ End Reverse");
+        setUserInputControls(130);
+        setDispPrompt(L"End point or [Ende/Umkehren]: ");
+    }
+    DragStatus sampler() override
+    {
+        AcGePoint3d point;
+        DragStatus status = acquirePoint(point);
+        if (status != kNormal) return status;
+        if (point.isEqualTo(last)) return kNoChange;
+        last = point;
+        return kNormal;
+    }
+    bool update() override
+    {
+        ++updates;
+        part.length = last.x;
+        return true;
+    }
+    AcDbEntity* entity() const override { return const_cast<TestPart*>(&part); }
+
+    TestPart part;
+    AcGePoint3d last{-1, -1, -1};
+    int updates = 0;
+};
+
+TEST(Jig, DragStatusesForEachKindOfInput)
+{
+    registerTestPart();
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> tokens;
+        int status;
+        int updates;
+        double length;
+    } cases[] = {
+        {"accept after moving", {L">10,0", L">20,0", L"30,0"}, AcEdJig::kNormal, 3, 30},
+        {"accept at the last sampled point", {L">25,0", L"25,0"}, AcEdJig::kNormal, 1, 25},
+        {"keyword by short form", {L">5,0", L"U"}, 2, 1, 5},
+        {"global keyword", {L"_End"}, 1, 0, 0},
+        {"Enter with null response accepted", {L""}, AcEdJig::kNull, 0, 0},
+        {"Escape", {L">7,0", L"*cancel*"}, AcEdJig::kCancel, 1, 7},
+        {"empty queue cancels", {}, AcEdJig::kCancel, 0, 0},
+        {"garbage is asked again", {L"what", L"3,0"}, AcEdJig::kNormal, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostInput::instance().clear();
+        for (const wchar_t* t : c.tokens) HostInput::instance().push(t);
+        LengthJig jig;
+        EXPECT_EQ(jig.drag(), c.status);
+        EXPECT_EQ(jig.updates, c.updates);
+        EXPECT_EQ(jig.previewCount(), c.updates);
+        EXPECT_EQ(jig.part.length, c.length);
+    }
+    HostInput::instance().clear();
+    unregisterTestPart();
+}
+
+TEST(Jig, AppendPutsTheEntityIntoTheCurrentSpace)
+{
+    registerTestPart();
+    {
+        AcDbDatabase db;
+        acdbHostApplicationServices()->setWorkingDatabase(&db);
+        struct PlacingJig : AcEdJig {
+            TestPart* part = new TestPart();
+            AcDbEntity* entity() const override { return part; }
+        } jig;
+        AcDbObjectId id = jig.append();
+        EXPECT_FALSE(id.isNull());
+        TestPart* part = nullptr;
+        ASSERT_EQ(acdbOpenObject(part, id, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(part->ownerId(), db.modelSpaceId());
+        part->close();
+        acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    }
+    unregisterTestPart();
+}
+
+}  // namespace
