@@ -114,6 +114,34 @@ TEST_F(CadhostScriptTest, FailedExpectationFailsTheRun)
     EXPECT_NE(result.log.find("Script line 2: expected"), std::string::npos);
 }
 
+TEST_F(CadhostScriptTest, EditCommandsAndUndo)
+{
+    ScriptRun result = run(
+        "LINE 0,0 100,0\n"
+        "\n"
+        "COPY L\n"
+        "\n"
+        "0,0 0,50\n"
+        "\n"
+        "MIRROR ALL\n"
+        "\n"
+        "0,0 0,10 N\n"
+        "ROTATE L\n"
+        "\n"
+        "0,0 90\n"
+        "UNDO 2\n"
+        "MOVE ALL\n"
+        "\n"
+        "0,0 10,10\n"
+        "AUDIT N\n"
+        "LIST ALL\n"
+        "\n");
+    EXPECT_EQ(result.exitCode, 0) << result.log;
+    expectInOrder(result.log, {"1 copied.", "2 mirrored copies.", "1 rotated.", "Undone 2 operation(s).",
+                               "2 moved.", "Total errors found 0 fixed 0", "2 found",
+                               "from point, X=   10.0000  Y=   10.0000", "from point, X=   10.0000  Y=   60.0000"});
+}
+
 TEST_F(CadhostScriptTest, ModulesGetTheirMessagesAndAreUnloadedInReverse)
 {
     ScriptRun result = run("ARXLOAD host_test_module\nNEW\nARXUNLOAD host_test_module\nARXLOAD no_such_module\n");
