@@ -226,6 +226,35 @@ TEST(LayoutChecker, RoomsInBothKinds)
     }
 }
 
+TEST(LayoutChecker, OtherSpacingsAndEdgeDistances)
+{
+    struct Setting {
+        double spacing;
+        double edgeDistance;
+    };
+    for (const Setting setting : {Setting{100.0, 100.0}, Setting{200.0, 60.0}, Setting{250.0, 125.0}}) {
+        for (const Room& room : rooms()) {
+            for (auto kind : {CAusleger::eSpirale, CAusleger::eMaeander}) {
+                SCOPED_TRACE(std::string(room.name) + (kind == CAusleger::eSpirale ? " spiral" : " meander") +
+                             " spacing " + std::to_string(setting.spacing));
+                const auto path = layout(room, kind, setting.spacing, setting.edgeDistance);
+                ASSERT_GT(path.size(), 4u) << "no layout";
+                const Verdict v = check(room, path, setting.spacing, setting.edgeDistance);
+                EXPECT_TRUE(v.simple);
+                EXPECT_TRUE(v.insideOutline);
+                EXPECT_GE(v.nearestToWall, setting.edgeDistance - 1e-3);
+                EXPECT_GE(v.closestTracks, 0.6 * setting.spacing - 1e-3);
+                // A throat narrower than two spacings parts the room before the loop is
+                // laid, and only the part holding the connection points gets the loop:
+                // here the 4 x 3 m room on the left.
+                const bool parted = std::string(room.name) == "narrow throat" && 400.0 < 2.0 * setting.spacing;
+                const double laidShare = parted ? 4000.0 * 3000.0 / bg::area(toPolygon(room.outline)) : 1.0;
+                EXPECT_NEAR(v.lengthRatio / laidShare, 1.0, 0.15);
+            }
+        }
+    }
+}
+
 TEST(LayoutChecker, EndsFarApartGetLeadsFromTheConnectionPoints)
 {
     const double spacing = 150.0;
