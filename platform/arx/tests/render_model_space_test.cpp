@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbCircle.h"
 #include "AcDbDatabase.h"
@@ -15,6 +16,7 @@
 #include "AcDbLine.h"
 #include "AcDbLinetypeTableRecord.h"
 #include "AcDbSymbolTables.h"
+#include "AcGeScale3d.h"
 #include "AcGiDrawRecorder.h"
 #include "DrawRecord.h"
 
@@ -180,6 +182,47 @@ TEST_F(ModelSpaceRenderTest, WritesPictureAndDrawingWithLayerColoursAndHiddenLay
     EXPECT_EQ(answers["rohre"], "1,ACHSE");
     EXPECT_EQ(answers["achse"], "12,-3,0,-3");
     EXPECT_EQ(answers["hiddenoff"], "1");
+}
+
+TEST_F(ModelSpaceRenderTest, BlockContentTakesTheReferenceColourLayerAndPlacement)
+{
+    // A block holding a by-block circle on layer "0", inserted yellow on "Rohre" at
+    // (200, 100) with scale 2.
+    AcDbBlockTable* blocks = nullptr;
+    ASSERT_EQ(m_database->getBlockTable(blocks, AcDb::kForWrite), Acad::eOk);
+    auto* symbol = new AcDbBlockTableRecord();
+    symbol->setName(L"SYMBOL");
+    AcDbObjectId symbolId;
+    ASSERT_EQ(blocks->add(symbolId, symbol), Acad::eOk);
+    blocks->close();
+    auto* circle = new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 1), 5.0);
+    ASSERT_EQ(symbol->appendAcDbEntity(circle), Acad::eOk);
+    circle->setLayer(L"0");
+    circle->setColorIndex(0);
+    circle->close();
+    symbol->close();
+
+    AcDbBlockTableRecord* space = nullptr;
+    ASSERT_EQ(acdbOpenObject(space, m_database->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+    auto* reference = new AcDbBlockReference(AcGePoint3d(200, 100, 0), symbolId);
+    ASSERT_EQ(space->appendAcDbEntity(reference), Acad::eOk);
+    reference->setScaleFactors(AcGeScale3d(2.0, 2.0, 2.0));
+    reference->setLayer(L"Rohre");
+    reference->setColorIndex(2);
+    reference->close();
+    space->close();
+
+    std::wstring error;
+    const std::filesystem::path dxf = m_folder / "block.dxf";
+    ASSERT_TRUE(renderModelSpace(m_database.get(), ViewKind::Plan, OutputFormat::Dxf, dxf, error));
+    auto answers = runPython("import ezdxf\n"
+                             "doc = ezdxf.readfile('" + dxf.string() + "')\n"
+                             "print('errors=%d' % len(doc.audit().errors))\n"
+                             "c = [e for e in doc.modelspace().query('CIRCLE') if abs(e.dxf.radius - 10) < 1e-6][0]\n"
+                             "print('circle=%g,%g,%g,%d,%s' % (c.dxf.center[0], c.dxf.center[1], c.dxf.radius, "
+                             "c.dxf.color, c.dxf.layer))\n");
+    EXPECT_EQ(answers["errors"], "0") << answers["output"];
+    EXPECT_EQ(answers["circle"], "200,100,10,2,Rohre");
 }
 
 TEST_F(ModelSpaceRenderTest, RefusesAMissingDatabase)
