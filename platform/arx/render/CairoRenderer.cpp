@@ -38,6 +38,8 @@ public:
     }
     Point2 point(const AcGePoint3d& p) const { return {p.asVector().dotProduct(m_right), p.asVector().dotProduct(m_up)}; }
     Point2 vector(const AcGeVector3d& v) const { return {v.dotProduct(m_right), v.dotProduct(m_up)}; }
+    // Towards the viewer.
+    AcGeVector3d viewDirection() const { return m_right.crossProduct(m_up); }
 
 private:
     AcGeVector3d m_right{1.0, 0.0, 0.0};
@@ -168,10 +170,10 @@ Scene buildScene(const DrawRecord& record, const RenderOptions& options)
             break;
         }
         case PrimitiveKind::Mesh:
-            addEdges(scene, projection, primitive, meshEdges(primitive), style);
+            addEdges(scene, projection, primitive, edgesSeenFrom(primitive, projection.viewDirection()), style);
             break;
         case PrimitiveKind::Shell:
-            addEdges(scene, projection, primitive, shellEdges(primitive), style);
+            addEdges(scene, projection, primitive, edgesSeenFrom(primitive, projection.viewDirection()), style);
             break;
         case PrimitiveKind::Xline:
         case PrimitiveKind::Ray: {

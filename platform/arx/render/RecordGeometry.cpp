@@ -1,6 +1,8 @@
 #include "RecordGeometry.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <cmath>
 #include <cwctype>
 #include <system_error>
@@ -236,6 +238,98 @@ std::vector<WorldEdge> shellEdges(const DrawPrimitive& shell)
     if (shell.edgeVisibility.size() == edges.size())
         for (std::size_t i = 0; i < edges.size(); ++i) edges[i].visibility = shell.edgeVisibility[i];
     return edges;
+}
+
+namespace {
+
+// Newell's normal of a loop: robust for non-planar and degenerate (repeated corner) loops.
+AcGeVector3d loopNormal(const std::vector<AcGePoint3d>& points, const std::vector<int>& loop)
+{
+    AcGeVector3d normal;
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+        const AcGePoint3d& a = points[loop[i]];
+        const AcGePoint3d& b = points[loop[(i + 1) % loop.size()]];
+        normal.x += (a.y - b.y) * (a.z + b.z);
+        normal.y += (a.z - b.z) * (a.x + b.x);
+        normal.z += (a.x - b.x) * (a.y + b.y);
+    }
+    return normal;
+}
+
+// Numbers the distinct corner positions, so that faces meeting at coinciding corners are
+// neighbours even when the surface repeats its vertices along a seam.
+std::vector<int> cornerNumbers(const std::vector<AcGePoint3d>& points)
+{
+    double extent = 1.0;
+    for (const AcGePoint3d& p : points)
+        extent = std::max({extent, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    const double step = extent * 1e-9;
+    std::map<std::array<long long, 3>, int> numbers;
+    std::vector<int> result;
+    result.reserve(points.size());
+    for (const AcGePoint3d& p : points) {
+        std::array<long long, 3> key{std::llround(p.x / step), std::llround(p.y / step), std::llround(p.z / step)};
+        result.push_back(numbers.emplace(key, static_cast<int>(numbers.size())).first->second);
+    }
+    return result;
+}
+
+}  // namespace
+
+std::vector<WorldEdge> edgesSeenFrom(const DrawPrimitive& primitive, const AcGeVector3d& viewDirection)
+{
+    const bool isMesh = primitive.kind == PrimitiveKind::Mesh;
+    std::vector<WorldEdge> edges = isMesh ? meshEdges(primitive) : shellEdges(primitive);
+    bool anySilhouette = false;
+    for (const WorldEdge& edge : edges) anySilhouette = anySilhouette || edge.visibility == kAcGiSilhouette;
+    if (!anySilhouette) {
+        std::erase_if(edges, [](const WorldEdge& edge) { return edge.visibility == kAcGiInvisible; });
+        return edges;
+    }
+
+    const std::vector<AcGePoint3d> points = worldPoints(primitive);
+    std::vector<std::vector<int>> faces;
+    if (isMesh) {
+        const int rows = static_cast<int>(primitive.rows), columns = static_cast<int>(primitive.columns);
+        for (int r = 0; r + 1 < rows; ++r)
+            for (int c = 0; c + 1 < columns; ++c)
+                faces.push_back({r * columns + c, r * columns + c + 1, (r + 1) * columns + c + 1, (r + 1) * columns + c});
+    } else {
+        std::vector<ShellFace> shellFaces;
+        parseShellFaces(primitive.faceList.data(), primitive.faceList.size(), points.size(), shellFaces);
+        for (const ShellFace& face : shellFaces) faces.emplace_back(face.outer.begin(), face.outer.end());
+    }
+
+    const std::vector<int> corner = cornerNumbers(points);
+    auto key = [&corner](int a, int b) {
+        int ca = corner[a], cb = corner[b];
+        return std::make_pair(std::min(ca, cb), std::max(ca, cb));
+    };
+    std::map<std::pair<int, int>, std::vector<double>> sidesOfEdge;  // facing of each face along the edge
+    for (const std::vector<int>& face : faces) {
+        const AcGeVector3d normal = loopNormal(points, face);
+        const double length = normal.length();
+        const double facing = length > 0.0 ? normal.dotProduct(viewDirection) / length : 0.0;
+        for (std::size_t i = 0; i < face.size(); ++i) {
+            const int a = face[i], b = face[(i + 1) % face.size()];
+            if (corner[a] != corner[b]) sidesOfEdge[key(a, b)].push_back(facing);
+        }
+    }
+
+    std::vector<WorldEdge> shown;
+    for (const WorldEdge& edge : edges) {
+        if (edge.visibility == kAcGiInvisible) continue;
+        if (edge.visibility == kAcGiSilhouette) {
+            auto sides = sidesOfEdge.find(key(edge.from, edge.to));
+            if (sides != sidesOfEdge.end() && sides->second.size() == 2) {
+                const double first = sides->second[0], second = sides->second[1];
+                const bool edgeOn = std::fabs(first) < 1e-9 || std::fabs(second) < 1e-9;
+                if (!edgeOn && (first > 0.0) == (second > 0.0)) continue;
+            }
+        }
+        shown.push_back(edge);
+    }
+    return shown;
 }
 
 bool worldText(const DrawPrimitive& primitive, WorldText& text)

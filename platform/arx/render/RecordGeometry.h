@@ -58,6 +58,13 @@ struct WorldEdge {
 std::vector<WorldEdge> meshEdges(const DrawPrimitive& mesh);
 std::vector<WorldEdge> shellEdges(const DrawPrimitive& shell);
 
+// The edges of a mesh or shell that a picture seen along `viewDirection` (towards the
+// viewer) shows: every visible edge, and a silhouette edge where it outlines the surface -
+// the faces on its two sides turn different ways to the viewer, or it borders only one face.
+// Faces meet where their corners coincide, so a closed ring whose last column repeats the
+// first has no seam.
+std::vector<WorldEdge> edgesSeenFrom(const DrawPrimitive& primitive, const AcGeVector3d& viewDirection);
+
 // Text baseline frame after the model transform: position, unit direction, unit up (in
 // the text plane) and height; false when the text is degenerate.
 struct WorldText {

@@ -1,9 +1,9 @@
 // Turns a draw record into files people and other programs read: PNG and SVG pictures
 // (plan or isometric view) and DXF drawings.
 //
-// Pictures are wire views on white: every polyline, circle, arc and text, and the visible
-// and silhouette edges of meshes and shells (invisible edges are left out, nothing is
-// hidden behind faces). Polygons and circles with the fill type "always" are filled.
+// Pictures are wire views on white: every polyline, circle, arc and text, and of meshes and
+// shells the visible edges and those silhouette edges that outline the surface as seen in
+// the view (invisible edges are left out, nothing is hidden behind faces). Polygons and circles with the fill type "always" are filled.
 // Colours come from the traits: index colours through the standard table (index 7 is drawn
 // black on the white ground), true colours as given, by-block from the enclosing drawable,
 // by-layer from the caller's layer lookup (index 7 without one). Linetypes and line weights
@@ -12,7 +12,7 @@
 //
 // DXF is written in the R12 form (AC1009), which every reader opens: lines, 3D polylines,
 // points, circles, arcs, texts, polyface meshes for meshes and shells (invisible edges
-// kept as such; faces of more than four corners are split into a triangle fan, faces with
+// kept as such, silhouette edges visible since a drawing has no view; faces of more than four corners are split into a triangle fan, faces with
 // holes become their visible edges as lines), one layer per layer used and one linetype per
 // linetype used. True colours are written as the nearest index colour; xlines and rays as
 // lines across the drawing. R12 has no per-entity linetype scale or line weight: those are

@@ -17,6 +17,7 @@
 #include "AcGiDrawRecorder.h"
 #include "AcGiDrawable.h"
 #include "DrawRecord.h"
+#include "RecordGeometry.h"
 
 namespace {
 
@@ -310,6 +311,46 @@ RenderOptions twoLayers()
         return false;
     };
     return options;
+}
+
+TEST(EdgesSeenFrom, SilhouetteEdgesShowOnlyWhereTheyOutlineTheSurface)
+{
+    // A closed cylinder mesh along X (radius 10, 16 segments, the last column repeating the
+    // first): ring edges visible, every column edge a silhouette edge.
+    constexpr int n = 16;
+    std::vector<AcGePoint3d> vertices;
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i <= n; ++i)
+            vertices.emplace_back(row * 100.0, 10 * std::cos(2 * kPi * i / n), 10 * std::sin(2 * kPi * i / n));
+    std::vector<std::uint8_t> visibility(2 * n, kAcGiVisible);
+    visibility.resize(2 * n + n + 1, kAcGiSilhouette);
+    AcGiEdgeData edges;
+    edges.setVisibility(visibility.data());
+    AcGiDrawRecorder recorder(kAcGiHideOrShadeCommand);
+    recorder.worldDraw()->geometry().mesh(2, n + 1, vertices.data(), &edges);
+    const DrawPrimitive& mesh = recorder.record().primitives[0];
+
+    struct Case {
+        const char* name;
+        AcGeVector3d viewDirection;
+        std::vector<int> columns;  // column edges shown
+    };
+    const Case cases[] = {
+        {"from above: the outlines at y = +-10, the seam included", {0, 0, 1}, {0, 8, 16}},
+        {"from the side: the outlines at z = +-10", {0, 1, 0}, {4, 12}},
+        {"along the axis: every face edge-on", {1, 0, 0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> columns;
+        int rings = 0;
+        for (const WorldEdge& edge : edgesSeenFrom(mesh, c.viewDirection)) {
+            if (edge.to == edge.from + 1) ++rings;
+            else columns.push_back(edge.from);
+        }
+        EXPECT_EQ(rings, 2 * n);
+        EXPECT_EQ(columns, c.columns);
+    }
 }
 
 TEST_F(RenderRecordTest, SvgIsWellFormedWithTheRequestedSize)
