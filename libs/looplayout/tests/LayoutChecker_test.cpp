@@ -97,12 +97,13 @@ BLine toLine(const std::vector<Pt>& points)
     return line;
 }
 
-std::vector<Pt> layout(const Room& room, CAusleger::EAuslegeart kind, double spacing, double edgeDistance)
+std::vector<Pt> layout(const Room& room, CAusleger::EAuslegeart kind, double spacing, double edgeDistance,
+                       CAusleger::EMaeanderSchlaufeRichtung direction = CAusleger::eLinksNachRechts)
 {
     CPointPtrArray outline, result;
     for (const Pt& p : room.outline)
         outline.Add(new nvkBasePoint2d(p.first, p.second));
-    CAusleger::legeAus(result, outline, nullptr, kind, CAusleger::eSystem2, CAusleger::eLinksNachRechts,
+    CAusleger::legeAus(result, outline, nullptr, kind, CAusleger::eSystem2, direction,
                        nvkBasePoint2d(room.start.first, room.start.second),
                        nvkBasePoint2d(room.end.first, room.end.second), spacing, 0.0, edgeDistance, nullptr);
     std::vector<Pt> path;
@@ -223,6 +224,29 @@ TEST(LayoutChecker, RoomsInBothKinds)
             EXPECT_LE(v.startGap, edgeDistance + spacing);
             EXPECT_LE(v.endGap, edgeDistance + spacing);
             EXPECT_NEAR(v.lengthRatio, 1.0, 0.15);
+        }
+    }
+}
+
+// The loop direction of the meander turns the order in which loops are tried around;
+// both give sound layouts, and they differ.
+TEST(LayoutChecker, MeanderLoopDirections)
+{
+    const double spacing = 150.0;
+    const double edgeDistance = 75.0;
+    for (const Room& room : rooms()) {
+        SCOPED_TRACE(room.name);
+        const auto leftToRight = layout(room, CAusleger::eMaeander, spacing, edgeDistance, CAusleger::eLinksNachRechts);
+        const auto rightToLeft = layout(room, CAusleger::eMaeander, spacing, edgeDistance, CAusleger::eRechtsNachLinks);
+        ASSERT_GT(rightToLeft.size(), 4u);
+        const Verdict v = check(room, rightToLeft, spacing, edgeDistance);
+        EXPECT_TRUE(v.simple);
+        EXPECT_TRUE(v.insideOutline);
+        EXPECT_GE(v.nearestToWall, edgeDistance - 1e-3);
+        EXPECT_GE(v.closestTracks, 0.6 * spacing - 1e-3);
+        EXPECT_NEAR(v.lengthRatio, 1.0, 0.15);
+        if (std::string(room.name) == "rectangle") {
+            EXPECT_NE(leftToRight, rightToLeft);
         }
     }
 }
