@@ -228,6 +228,7 @@ Acad::ErrorStatus AcDbArc::subGetStretchPoints(AcGePoint3dArray& stretchPoints) 
 
 Acad::ErrorStatus AcDbArc::subMoveStretchPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset)
 {
+    if (indices.length() == 0) return Acad::eOk;
     AcGePoint3dArray points;
     subGetStretchPoints(points);
     for (int i = 0; i < indices.length(); ++i) {

@@ -53,6 +53,36 @@ private:
     bool m_opened = false;
 };
 
+// The blocks whose drawing or extents are being worked out, outermost first. A block that
+// (through a damaged or hand-made drawing) contains a reference to itself would otherwise
+// recurse without end; such an inner reference adds nothing. Deep but finite nesting is
+// cut at kMaxNesting for the same reason.
+constexpr std::size_t kMaxNesting = 64;
+thread_local std::vector<AcDbObjectId> t_blocksInProgress;
+
+class NestingGuard {
+public:
+    explicit NestingGuard(AcDbObjectId blockId)
+    {
+        for (const AcDbObjectId& id : t_blocksInProgress) {
+            if (id == blockId) return;
+        }
+        if (t_blocksInProgress.size() >= kMaxNesting) return;
+        t_blocksInProgress.push_back(blockId);
+        m_entered = true;
+    }
+    ~NestingGuard()
+    {
+        if (m_entered) t_blocksInProgress.pop_back();
+    }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+    bool entered() const { return m_entered; }
+
+private:
+    bool m_entered = false;
+};
+
 bool isFinite(const AcGeScale3d& s) { return std::isfinite(s.sx) && std::isfinite(s.sy) && std::isfinite(s.sz); }
 
 std::wstring blockName(AcDbObjectId id)
@@ -196,7 +226,8 @@ bool AcDbBlockReference::subWorldDraw(AcGiWorldDraw* worldDraw)
 {
     AcGiWorldGeometry& geometry = worldDraw->geometry();
     {
-        ReadAccess<AcDbBlockTableRecord> block(m_blockId);
+        NestingGuard guard(m_blockId);
+        ReadAccess<AcDbBlockTableRecord> block(guard.entered() ? m_blockId : AcDbObjectId::kNull);
         if (block.get()) {
             geometry.pushModelTransform(blockTransform());
             geometry.draw(block.get());
@@ -248,6 +279,8 @@ Acad::ErrorStatus AcDbBlockReference::subTransformBy(const AcGeMatrix3d& transfo
 
 Acad::ErrorStatus AcDbBlockReference::subGetGeomExtents(AcDbExtents& extents) const
 {
+    NestingGuard guard(m_blockId);
+    if (!guard.entered()) return Acad::eNotApplicable;
     ReadAccess<AcDbBlockTableRecord> block(m_blockId);
     if (!block.get()) return Acad::eNotApplicable;
     AcGeMatrix3d transform = blockTransform();

@@ -1530,3 +1530,25 @@ TEST(EntityGeometry, PlanarEntitiesGiveTheirPlane)
     AcDbLine line(AcGePoint3d(), AcGePoint3d(1, 0, 0));
     EXPECT_FALSE(line.isPlanar());
 }
+
+TEST_F(BlockReferenceTest, ABlockThatContainsItselfDrawsOnce)
+{
+    {
+        AcDbBlockTableRecord* block = nullptr;
+        ASSERT_EQ(acdbOpenObject(block, blockId, AcDb::kForWrite), Acad::eOk);
+        auto* inner = new AcDbBlockReference(AcGePoint3d(5, 0, 0), blockId);
+        ASSERT_EQ(block->appendAcDbEntity(inner), Acad::eOk);
+        inner->close();
+        block->close();
+    }
+    AcDbObjectId id;
+    AcDbBlockReference* reference = insert(AcGePoint3d(0, 0, 0), AcGeScale3d(1, 1, 1), 0.0, id);
+    FakeDraw draw;
+    reference->worldDraw(&draw);
+    EXPECT_EQ(draw.ofKind("polyline").size(), 1u);
+    EXPECT_EQ(draw.openTransforms(), 0);
+    AcDbExtents box;
+    ASSERT_EQ(reference->getGeomExtents(box), Acad::eOk);
+    expectPoint(box.maxPoint(), AcGePoint3d(2, 1.5, 0));
+    reference->close();
+}
