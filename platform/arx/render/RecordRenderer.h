@@ -11,12 +11,12 @@
 // scale. What a block holds on layer "0" takes the layer of the drawable it is drawn in.
 //
 // DXF is written in the R12 form (AC1009), which every reader opens: lines, 3D polylines,
-// points, circles, arcs, texts, polyface meshes for meshes and shells (invisible edges
-// kept as such, silhouette edges visible since a drawing has no view; faces of more than four corners are split into a triangle fan, faces with
-// holes become their visible edges as lines), one layer per layer used and one linetype per
-// linetype used. True colours are written as the nearest index colour; xlines and rays as
-// lines across the drawing. R12 has no per-entity linetype scale or line weight: those are
-// left out.
+// points, circles, arcs, texts, polyface meshes for meshes and shells (invisible edges kept
+// as such, silhouette edges visible since a drawing has no view; faces of more than four
+// corners are split into a triangle fan, faces with holes become their visible edges as
+// lines), one layer per layer used and one linetype per linetype used. True colours are
+// written as the nearest index colour; xlines and rays as lines across the drawing. R12 has
+// no per-entity linetype scale or line weight: those are left out.
 #pragma once
 
 #include <cstdint>
