@@ -12,6 +12,8 @@
 #include "AcDbObjectSlot.h"
 #include "AcEdCommandStack.h"
 #include "AcEditor.h"
+#include "ArxDrawingSettingsStorage.h"
+#include "NORVAKVARS.h"
 #include "HostInput.h"
 #include "HostLog.h"
 #include "WinMessageBox.h"
@@ -29,6 +31,7 @@ std::wstring upper(std::wstring text)
 CadHost::CadHost()
 {
     registerBuiltinCommands(*this);
+    installDrawingSettingsInDrawings();
     nvkMessageBoxes::setLogSink([](const nvkMessageBoxes::Record& box) {
         HostLog::instance().write(L"\n[" + box.caption + L"] " + box.text + L" <" + box.buttons + L"> -> " +
                                   nvkMessageBoxes::answerName(box.answer) + L"\n");
@@ -63,7 +66,10 @@ bool CadHost::startDrawing(const std::wstring& path)
 
 bool CadHost::replaceDrawing(std::unique_ptr<AcDbDatabase> database)
 {
-    if (m_database) sendToModules(AcRx::kUnloadDwgMsg);
+    if (m_database) {
+        sendToModules(AcRx::kUnloadDwgMsg);
+        NORVAKVARS::forgetDrawing(m_database.get());
+    }
     acdbHostApplicationServices()->setWorkingDatabase(database.get());
     m_database = std::move(database);
     sendToModules(AcRx::kLoadDwgMsg);

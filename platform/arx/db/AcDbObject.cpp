@@ -14,6 +14,7 @@
 #include "AcRxMembers.h"
 #include "DwgMemoryFiler.h"
 #include "HostLog.h"
+#include "ResbufFiling.h"
 #include "resbuf.h"
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbObject, AcGiDrawable)
@@ -29,64 +30,6 @@ void reportProtocolError(const AcDbObject* object, const wchar_t* what)
     const AcRxClass* cls = object ? object->isA() : nullptr;
     HostLog::instance().write(std::wstring(L"\nProtocol error: ") + what + L" (" +
                               (cls ? cls->name() : L"?") + L")\n");
-}
-
-// Extended-data items are filed by the kind their group code carries.
-void writeXDataItem(AcDbDwgFiler* filer, const resbuf* rb)
-{
-    filer->writeInt16(rb->restype);
-    switch (resbufValueKind(rb->restype)) {
-    case ResbufValueKind::kString: filer->writeString(std::wstring(rb->resval.rstring ? rb->resval.rstring : L"")); break;
-    case ResbufValueKind::kPoint:
-        for (double v : rb->resval.rpoint) filer->writeDouble(v);
-        break;
-    case ResbufValueKind::kReal: filer->writeDouble(rb->resval.rreal); break;
-    case ResbufValueKind::kInt16: filer->writeInt16(rb->resval.rint); break;
-    case ResbufValueKind::kInt32: filer->writeInt32(rb->resval.rlong); break;
-    case ResbufValueKind::kInt64: filer->writeInt64(rb->resval.mnInt64); break;
-    case ResbufValueKind::kBinary:
-        filer->writeInt16(rb->resval.rbinary.clen);
-        filer->writeBytes(rb->resval.rbinary.buf, rb->resval.rbinary.buf ? rb->resval.rbinary.clen : 0);
-        break;
-    default: break;
-    }
-}
-
-resbuf* readXDataItem(AcDbDwgFiler* filer)
-{
-    Adesk::Int16 code = 0;
-    if (filer->readInt16(&code) != Acad::eOk) return nullptr;
-    resbuf* rb = acutNewRb(code);
-    switch (resbufValueKind(code)) {
-    case ResbufValueKind::kString: {
-        std::wstring text;
-        filer->readString(text);
-        acutRbSetString(rb, text.c_str());
-        break;
-    }
-    case ResbufValueKind::kPoint:
-        for (double& v : rb->resval.rpoint) filer->readDouble(&v);
-        break;
-    case ResbufValueKind::kReal: filer->readDouble(&rb->resval.rreal); break;
-    case ResbufValueKind::kInt16: filer->readInt16(&rb->resval.rint); break;
-    case ResbufValueKind::kInt32: filer->readInt32(&rb->resval.rlong); break;
-    case ResbufValueKind::kInt64: filer->readInt64(&rb->resval.mnInt64); break;
-    case ResbufValueKind::kBinary: {
-        Adesk::Int16 length = 0;
-        filer->readInt16(&length);
-        if (length < 0) { filer->setFilerStatus(Acad::eFilerError); break; }
-        rb->resval.rbinary.clen = length;
-        rb->resval.rbinary.buf = length ? new char[length] : nullptr;
-        filer->readBytes(rb->resval.rbinary.buf, length);
-        break;
-    }
-    default: break;
-    }
-    if (filer->filerStatus() != Acad::eOk) {
-        acutRelRb(rb);
-        return nullptr;
-    }
-    return rb;
 }
 
 }  // namespace
@@ -286,7 +229,7 @@ Acad::ErrorStatus AcDbObject::dwgOutFields(AcDbDwgFiler* filer) const
         Adesk::Int32 count = 0;
         for (const resbuf* rb = entry.items; rb; rb = rb->rbnext) ++count;
         filer->writeInt32(count);
-        for (const resbuf* rb = entry.items; rb; rb = rb->rbnext) writeXDataItem(filer, rb);
+        for (const resbuf* rb = entry.items; rb; rb = rb->rbnext) writeResbufItem(filer, rb);
     }
     return filer->filerStatus();
 }
@@ -316,7 +259,7 @@ Acad::ErrorStatus AcDbObject::dwgInFields(AcDbDwgFiler* filer)
         if (filer->filerStatus() != Acad::eOk || count < 0 || count > 1000000) return Acad::eFilerError;
         resbuf** tail = &entry.items;
         for (int k = 0; k < count; ++k) {
-            resbuf* rb = readXDataItem(filer);
+            resbuf* rb = readResbufItem(filer);
             if (!rb) {
                 acutRelRb(entry.items);
                 return Acad::eFilerError;

@@ -10,9 +10,11 @@
 #include "AcDbLayerTableRecord.h"
 #include "AcDbLinetypeTableRecord.h"
 #include "AcDbMaterial.h"
+#include "AcDbXrecord.h"
 #include "AcDbProxyObject.h"
 #include "AcDbSymbolTables.h"
 #include "BuiltinEntities.h"
+#include "BuiltinSolids.h"
 
 void arxRegisterBuiltinClasses()
 {
@@ -26,6 +28,7 @@ void arxRegisterBuiltinClasses()
     AcDbEntity::rxInit();
     AcDbDictionary::rxInit();
     AcDbMaterial::rxInit();
+    AcDbXrecord::rxInit();
     AcDbSymbolTable::rxInit();
     AcDbBlockTable::rxInit();
     AcDbLayerTable::rxInit();
@@ -41,4 +44,5 @@ void arxRegisterBuiltinClasses()
     AcDbProxyObject::rxInit();
     AcDbProxyEntity::rxInit();
     arxRegisterBuiltinEntityClasses();
+    arxRegisterBuiltinSolidClasses();
 }
