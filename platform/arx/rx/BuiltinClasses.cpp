@@ -14,7 +14,6 @@
 #include "AcDbProxyObject.h"
 #include "AcDbSymbolTables.h"
 #include "BuiltinEntities.h"
-#include "BuiltinSolids.h"
 
 void arxRegisterBuiltinClasses()
 {
@@ -44,5 +43,4 @@ void arxRegisterBuiltinClasses()
     AcDbProxyObject::rxInit();
     AcDbProxyEntity::rxInit();
     arxRegisterBuiltinEntityClasses();
-    arxRegisterBuiltinSolidClasses();
 }
