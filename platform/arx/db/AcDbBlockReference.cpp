@@ -83,6 +83,13 @@ private:
     bool m_entered = false;
 };
 
+// Filers that copy a reference into a new object: the attributes belong to the original, so
+// they are not written; a deep clone clones them itself.
+bool isCopyingFiler(AcDb::FilerType type)
+{
+    return type == AcDb::kCopyFiler || type == AcDb::kDeepCloneFiler || type == AcDb::kWblockCloneFiler;
+}
+
 bool isFinite(const AcGeScale3d& s) { return std::isfinite(s.sx) && std::isfinite(s.sy) && std::isfinite(s.sz); }
 
 std::wstring blockName(AcDbObjectId id)
@@ -371,6 +378,26 @@ Acad::ErrorStatus AcDbBlockReference::subErase(bool erasing)
     return AcDbEntity::subErase(erasing);
 }
 
+Acad::ErrorStatus AcDbBlockReference::subDeepClone(AcDbObject* owner, AcDbObject*& clonedObject, AcDbIdMapping& idMap,
+                                                   bool isPrimary) const
+{
+    Acad::ErrorStatus es = AcDbEntity::subDeepClone(owner, clonedObject, idMap, isPrimary);
+    auto* clone = AcDbBlockReference::cast(clonedObject);
+    if (es != Acad::eOk || !clone) return es;
+    for (const AcDbObjectId& id : m_attributes) {
+        if (id.isErased()) continue;
+        AcDbObject* attribute = nullptr;
+        if (acdbOpenObject(attribute, id, AcDb::kForRead) != Acad::eOk) continue;
+        AcDbObject* attributeClone = nullptr;
+        if (attribute->deepClone(clone, attributeClone, idMap, false) == Acad::eOk && attributeClone) {
+            clone->m_attributes.push_back(attributeClone->objectId());
+            attributeClone->close();
+        }
+        attribute->close();
+    }
+    return Acad::eOk;
+}
+
 void AcDbBlockReference::subList() const
 {
     AcDbEntity::subList();
@@ -392,8 +419,7 @@ Acad::ErrorStatus AcDbBlockReference::dwgOutFields(AcDbDwgFiler* filer) const
     filer->writeScale3d(m_scale);
     filer->writeDouble(m_rotation);
     filer->writeVector3d(m_normal);
-    // Attributes belong to one reference: a copy made through the copy filer gets none.
-    bool withAttributes = filer->filerType() != AcDb::kCopyFiler;
+    bool withAttributes = !isCopyingFiler(filer->filerType());
     filer->writeInt32(withAttributes ? static_cast<Adesk::Int32>(m_attributes.size()) : 0);
     if (withAttributes) {
         for (const AcDbObjectId& id : m_attributes) filer->writeHardOwnershipId(AcDbHardOwnershipId(id));
@@ -433,7 +459,7 @@ Acad::ErrorStatus AcDbBlockReference::dwgInFields(AcDbDwgFiler* filer)
     m_scale = scale;
     m_rotation = std::isfinite(rotation) ? rotation : 0.0;
     m_normal = normal / normal.length();
-    if (filer->filerType() != AcDb::kCopyFiler) m_attributes = std::move(attributes);
+    if (!isCopyingFiler(filer->filerType())) m_attributes = std::move(attributes);
     return Acad::eOk;
 }
 

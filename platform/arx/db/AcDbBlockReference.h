@@ -12,8 +12,8 @@
 // - explode gives transformed copies of the block's entities (attribute definitions left
 //   out, attributes not included); when one of them refuses the transform (a circle under
 //   non-uniform scaling) nothing is given and that status is answered.
-// - clone() and the copy filer do not carry the attribute list: attributes belong to one
-//   reference; a copy gets none.
+// - clone() and the copy filers do not carry the attribute list: attributes belong to one
+//   reference, so a plain copy gets none; a deep clone clones the attributes with it.
 #pragma once
 
 #include <vector>
@@ -90,6 +90,9 @@ protected:
     Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
     // Erasing (or restoring) a reference erases (or restores) its attributes.
     Acad::ErrorStatus subErase(bool erasing) override;
+    // Clones the attributes along, owned by the new reference.
+    Acad::ErrorStatus subDeepClone(AcDbObject* owner, AcDbObject*& clonedObject, AcDbIdMapping& idMap,
+                                   bool isPrimary) const override;
     void subList() const override;
 
 private:

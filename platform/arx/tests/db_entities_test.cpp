@@ -16,6 +16,7 @@
 #include "AcDbCircle.h"
 #include "AcDbDatabase.h"
 #include "AcDbExtents.h"
+#include "AcDbIdMapping.h"
 #include "AcDbLine.h"
 #include "AcDbPolyFaceMesh.h"
 #include "AcDbPolyline.h"
@@ -1551,4 +1552,45 @@ TEST_F(BlockReferenceTest, ABlockThatContainsItselfDrawsOnce)
     ASSERT_EQ(reference->getGeomExtents(box), Acad::eOk);
     expectPoint(box.maxPoint(), AcGePoint3d(2, 1.5, 0));
     reference->close();
+}
+
+TEST_F(BlockReferenceTest, DeepCloneCopiesTheAttributesWithTheReference)
+{
+    AcDbObjectId referenceId;
+    AcDbBlockReference* reference = insert(AcGePoint3d(10, 10, 0), AcGeScale3d(1, 1, 1), 0.0, referenceId);
+    AcDbObjectId attributeId;
+    auto* attribute = new AcDbAttribute(AcGePoint3d(11, 10, 0), L"used", L"SWP1");
+    ASSERT_EQ(reference->appendAttribute(attributeId, attribute), Acad::eOk);
+    attribute->close();
+
+    AcDbBlockTableRecord* space = nullptr;
+    ASSERT_EQ(acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+    AcDbIdMapping idMap;
+    AcDbObject* cloned = nullptr;
+    ASSERT_EQ(reference->deepClone(space, cloned, idMap), Acad::eOk);
+    space->close();
+    auto* clone = AcDbBlockReference::cast(cloned);
+    ASSERT_NE(clone, nullptr);
+    ASSERT_EQ(clone->attributeIds().size(), 1u);
+    AcDbObjectId cloneAttributeId = clone->attributeIds()[0];
+    EXPECT_NE(cloneAttributeId, attributeId);
+    AcDbObjectId cloneId = clone->objectId();
+    clone->close();
+    // The original keeps its own attribute.
+    ASSERT_EQ(reference->attributeIds().size(), 1u);
+    EXPECT_EQ(reference->attributeIds()[0], attributeId);
+    reference->close();
+
+    AcDbAttribute* copy = nullptr;
+    ASSERT_EQ(acdbOpenObject(copy, cloneAttributeId, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(copy->ownerId(), cloneId);
+    EXPECT_STREQ(copy->textStringConst(), L"used");
+    copy->close();
+    // Erasing the clone leaves the original's attribute alone.
+    AcDbEntity* toErase = nullptr;
+    ASSERT_EQ(acdbOpenObject(toErase, cloneId, AcDb::kForWrite), Acad::eOk);
+    ASSERT_EQ(toErase->erase(), Acad::eOk);
+    toErase->close();
+    EXPECT_TRUE(cloneAttributeId.isErased());
+    EXPECT_FALSE(attributeId.isErased());
 }
