@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libcairo2-dev fonts-dejavu-core
   libboost-dev libpolyclipping-dev
+  libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev libocct-visualization-dev
   python3 python3-ezdxf python3-pil
 )
 missing=()

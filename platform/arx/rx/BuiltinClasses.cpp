@@ -14,6 +14,7 @@
 #include "AcDbProxyObject.h"
 #include "AcDbSymbolTables.h"
 #include "BuiltinEntities.h"
+#include "BuiltinSolids.h"
 
 void arxRegisterBuiltinClasses()
 {
@@ -43,4 +44,5 @@ void arxRegisterBuiltinClasses()
     AcDbProxyObject::rxInit();
     AcDbProxyEntity::rxInit();
     arxRegisterBuiltinEntityClasses();
+    arxRegisterBuiltinSolidClasses();
 }

@@ -1,0 +1,4 @@
+// Registers the solid and region entity classes (after AcDbEntity).
+#pragma once
+
+void arxRegisterBuiltinSolidClasses();
