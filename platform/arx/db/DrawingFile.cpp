@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -63,13 +64,6 @@ Acad::ErrorStatus fail(AcDbDatabase& database, const std::wstring& path, Acad::E
 
 struct ClassRow {
     ProxyClassInfo info;
-};
-
-struct ObjectRow {
-    std::uint64_t handle = 0;
-    std::int64_t classId = 0;
-    std::uint64_t owner = 0;
-    std::vector<std::uint8_t> data;
 };
 
 // Checks the first bytes so a foreign file is named for what it is.
@@ -175,55 +169,50 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
         if (rc != SQLITE_DONE) return fail(database, path, Acad::eDwgCorrupt, damaged + fromUtf8(sqlite3_errmsg(db.get())) + L").");
     }
 
-    std::vector<ObjectRow> rows;
-    {
-        Statement stmt = prepare(db.get(), "SELECT handle, class_id, owner, data FROM objects ORDER BY handle");
-        if (!stmt) return fail(database, path, Acad::eDwgCorrupt, damaged + L"no object table).");
-        int rc;
-        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-            ObjectRow row;
-            row.handle = static_cast<std::uint64_t>(sqlite3_column_int64(stmt.get(), 0));
-            row.classId = sqlite3_column_int64(stmt.get(), 1);
-            row.owner = static_cast<std::uint64_t>(sqlite3_column_int64(stmt.get(), 2));
-            const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt.get(), 3));
-            int size = sqlite3_column_bytes(stmt.get(), 3);
-            if (blob && size > 0) row.data.assign(blob, blob + size);
-            if (row.handle == 0 || !classes.count(row.classId)) {
-                return fail(database, path, Acad::eDwgCorrupt,
-                            damaged + L"object " + AcDbHandle(row.handle).text() + L" has no valid handle or class).");
-            }
-            rows.push_back(std::move(row));
-        }
-        if (rc != SQLITE_DONE) return fail(database, path, Acad::eDwgCorrupt, damaged + fromUtf8(sqlite3_errmsg(db.get())) + L").");
-    }
-    db.reset();
-
-    // Everything is read; only now is the target database changed. Objects are built in a
-    // fresh database first, so a check that fails below still leaves the target untouched.
+    // Objects are built in a fresh database while the rows are stepped (reading straight
+    // from SQLite's buffer); the target changes only once everything has been read and
+    // checked, so a failure anywhere leaves it untouched.
     auto fresh = std::make_unique<AcDbDatabase>(false, true);
-    fresh->reserveObjects(rows.size());
     std::map<std::int64_t, AcRxClass*> loadedClasses;
     for (auto& [id, cls] : classes) loadedClasses[id] = acrxFindClass(cls.info.className.c_str());
+    {
+        Statement count = prepare(db.get(), "SELECT count(*) FROM objects");
+        if (count && sqlite3_step(count.get()) == SQLITE_ROW) {
+            fresh->reserveObjects(static_cast<std::size_t>(std::max<sqlite3_int64>(0, sqlite3_column_int64(count.get(), 0))));
+        }
+    }
+    Statement stmt = prepare(db.get(), "SELECT handle, class_id, owner, data FROM objects ORDER BY handle");
+    if (!stmt) return fail(database, path, Acad::eDwgCorrupt, damaged + L"no object table).");
     DwgMemoryFiler filer(AcDb::kFileFiler, fresh.get());
     filer.setCreateMissingIds(true);
-    for (ObjectRow& row : rows) {
-        const ClassRow& cls = classes[row.classId];
-        AcRxClass* rxClass = loadedClasses[row.classId];
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        auto handle = static_cast<std::uint64_t>(sqlite3_column_int64(stmt.get(), 0));
+        std::int64_t classId = sqlite3_column_int64(stmt.get(), 1);
+        auto owner = static_cast<std::uint64_t>(sqlite3_column_int64(stmt.get(), 2));
+        const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt.get(), 3));
+        std::size_t size = static_cast<std::size_t>(std::max(0, sqlite3_column_bytes(stmt.get(), 3)));
+        auto classIt = classes.find(classId);
+        if (handle == 0 || classIt == classes.end()) {
+            return fail(database, path, Acad::eDwgCorrupt,
+                        damaged + L"object " + AcDbHandle(handle).text() + L" has no valid handle or class).");
+        }
+        const ClassRow& cls = classIt->second;
+        AcRxClass* rxClass = loadedClasses[classId];
         AcDbObject* object = nullptr;
-        if (rxClass && !cls.info.className.empty()) {
+        if (rxClass) {
             AcRxObject* created = rxClass->create();
             object = AcDbObject::cast(created);
             if (!object) delete created;
         }
-        AcDbObjectSlot* slot = fresh->slotFor(AcDbHandle(row.handle), true);
+        AcDbObjectSlot* slot = fresh->slotFor(AcDbHandle(handle), true);
         bool keepAsProxy = object == nullptr;
         if (object) {
             fresh->attachObject(slot, object);
-            filer.setBytes(std::move(row.data));
+            filer.setView(blob, size);
             Acad::ErrorStatus readStatus = object->dwgIn(&filer);
-            if (readStatus != Acad::eOk) row.data = filer.bytes();  // kept whole for the proxy
             if (readStatus != Acad::eOk) {
-                HostLog::instance().write(L"\nObject " + AcDbHandle(row.handle).text() + L" of class " +
+                HostLog::instance().write(L"\nObject " + AcDbHandle(handle).text() + L" of class " +
                                           cls.info.className + L" could not be read (" +
                                           fromUtf8(Acad::errorStatusName(readStatus)) +
                                           L"); it is kept unchanged as a proxy.\n");
@@ -231,23 +220,27 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
             }
         }
         if (keepAsProxy) {
+            std::vector<std::uint8_t> data(blob, blob + size);
             AcDbObject* proxy = nullptr;
             if (cls.info.isEntity) {
                 auto* entity = new AcDbProxyEntity();
-                entity->setOriginal(cls.info, std::move(row.data));
+                entity->setOriginal(cls.info, std::move(data));
                 proxy = entity;
             } else {
                 auto* plain = new AcDbProxyObject();
-                plain->setOriginal(cls.info, std::move(row.data));
+                plain->setOriginal(cls.info, std::move(data));
                 proxy = plain;
             }
             fresh->attachObject(slot, proxy);
             object = proxy;
         }
         AcDbObjectId ownerId;
-        if (row.owner) fresh->getAcDbObjectId(ownerId, true, AcDbHandle(row.owner));
+        if (owner) fresh->getAcDbObjectId(ownerId, true, AcDbHandle(owner));
         object->setOwnerId(ownerId);
     }
+    if (rc != SQLITE_DONE) return fail(database, path, Acad::eDwgCorrupt, damaged + fromUtf8(sqlite3_errmsg(db.get())) + L").");
+    stmt.reset();
+    db.reset();
 
     auto rootId = [&](std::uint64_t handle) {
         AcDbObjectId id;

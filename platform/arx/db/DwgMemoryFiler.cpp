@@ -35,6 +35,17 @@ void DwgMemoryFiler::setBytes(const void* data, std::size_t size)
 {
     const auto* p = static_cast<const std::uint8_t*>(data);
     m_bytes.assign(p, p + size);
+    m_view = nullptr;
+    m_viewSize = 0;
+    m_readPos = 0;
+    m_status = Acad::eOk;
+}
+
+void DwgMemoryFiler::setView(const void* data, std::size_t size)
+{
+    m_bytes.clear();
+    m_view = static_cast<const std::uint8_t*>(data);
+    m_viewSize = data ? size : 0;
     m_readPos = 0;
     m_status = Acad::eOk;
 }
@@ -50,8 +61,8 @@ void DwgMemoryFiler::putRaw(const void* data, std::size_t size)
 bool DwgMemoryFiler::takeTag(Tag tag, std::size_t size)
 {
     if (m_status != Acad::eOk) return false;
-    if (m_readPos >= m_bytes.size() || m_bytes.size() - m_readPos < 1 + size ||
-        m_bytes[m_readPos] != static_cast<std::uint8_t>(tag)) {
+    const std::size_t available = readSize();
+    if (m_readPos >= available || available - m_readPos < 1 + size || readData()[m_readPos] != static_cast<std::uint8_t>(tag)) {
         m_status = Acad::eFilerError;
         return false;
     }
@@ -61,7 +72,7 @@ bool DwgMemoryFiler::takeTag(Tag tag, std::size_t size)
 
 void DwgMemoryFiler::takeRaw(void* data, std::size_t size)
 {
-    std::memcpy(data, m_bytes.data() + m_readPos, size);
+    std::memcpy(data, readData() + m_readPos, size);
     m_readPos += size;
 }
 
@@ -129,11 +140,11 @@ Acad::ErrorStatus DwgMemoryFiler::readString(std::wstring& value)
     std::uint32_t length = 0;
     if (!takeTag(Tag::String, sizeof(length))) return m_status;
     takeRaw(&length, sizeof(length));
-    if (m_bytes.size() - m_readPos < length) {
+    if (readSize() - m_readPos < length) {
         m_status = Acad::eFilerError;
         return m_status;
     }
-    std::string utf8(reinterpret_cast<const char*>(m_bytes.data() + m_readPos), length);
+    std::string utf8(reinterpret_cast<const char*>(readData() + m_readPos), length);
     m_readPos += length;
     value = fromUtf8(utf8);
     return m_status;
@@ -154,11 +165,11 @@ Acad::ErrorStatus DwgMemoryFiler::readBytes(void* buffer, Adesk::UInt64 size)
     std::uint64_t length = 0;
     if (!takeTag(Tag::Bytes, sizeof(length))) return m_status;
     takeRaw(&length, sizeof(length));
-    if (length != size || m_bytes.size() - m_readPos < length) {
+    if (length != size || readSize() - m_readPos < length) {
         m_status = Acad::eFilerError;
         return m_status;
     }
-    if (buffer && size) std::memcpy(buffer, m_bytes.data() + m_readPos, size);
+    if (buffer && size) std::memcpy(buffer, readData() + m_readPos, size);
     m_readPos += length;
     return m_status;
 }

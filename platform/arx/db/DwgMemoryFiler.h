@@ -27,13 +27,23 @@ public:
     void setCreateMissingIds(bool create) { m_createMissingIds = create; }
     void setIdTranslator(IdTranslator translator) { m_translator = std::move(translator); }
 
+    // What was written (or given with setBytes).
     const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
-    void setBytes(std::vector<std::uint8_t> bytes) { m_bytes = std::move(bytes); m_readPos = 0; m_status = Acad::eOk; }
+    void setBytes(std::vector<std::uint8_t> bytes)
+    {
+        m_bytes = std::move(bytes);
+        m_view = nullptr;
+        m_viewSize = 0;
+        m_readPos = 0;
+        m_status = Acad::eOk;
+    }
     void setBytes(const void* data, std::size_t size);
+    // Reads from the caller's buffer without copying it; it must outlive the reads.
+    void setView(const void* data, std::size_t size);
     void rewind() { m_readPos = 0; m_status = Acad::eOk; }
     std::size_t readPosition() const { return m_readPos; }
-    bool atEnd() const { return m_readPos >= m_bytes.size(); }
-    void clear() { m_bytes.clear(); m_readPos = 0; m_status = Acad::eOk; }
+    bool atEnd() const { return m_readPos >= readSize(); }
+    void clear() { m_bytes.clear(); m_view = nullptr; m_viewSize = 0; m_readPos = 0; m_status = Acad::eOk; }
 
     Acad::ErrorStatus readHardOwnershipId(AcDbHardOwnershipId* id) override;
     Acad::ErrorStatus writeHardOwnershipId(const AcDbHardOwnershipId& id) override;
@@ -101,7 +111,12 @@ private:
     AcDbDatabase* m_database;
     bool m_createMissingIds = false;
     IdTranslator m_translator;
+    const std::uint8_t* readData() const { return m_view ? m_view : m_bytes.data(); }
+    std::size_t readSize() const { return m_view ? m_viewSize : m_bytes.size(); }
+
     std::vector<std::uint8_t> m_bytes;
+    const std::uint8_t* m_view = nullptr;
+    std::size_t m_viewSize = 0;
     std::size_t m_readPos = 0;
     Acad::ErrorStatus m_status = Acad::eOk;
 };
