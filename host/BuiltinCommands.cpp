@@ -13,9 +13,9 @@
 #include "AcDbDatabase.h"
 #include "AcDbEntity.h"
 #include "AcDbLayerTableRecord.h"
-#include "AcGiDrawRecorder.h"
 #include "CadHost.h"
 #include "HostLog.h"
+#include "ModelSpaceRenderer.h"
 #include "RecordRenderer.h"
 
 namespace {
@@ -193,7 +193,7 @@ void listCommand(CadHost& host)
     }
 }
 
-// Records every visible entity of model space and writes it in the given format.
+// Writes every visible entity of model space in the given format and view.
 void viewOutCommand(CadHost& host, OutputFormat format)
 {
     std::wstring path;
@@ -210,36 +210,11 @@ void viewOutCommand(CadHost& host, OutputFormat format)
         host.reportFailure(L"Unknown view \"" + view + L"\"; expected Plan or Iso.");
         return;
     }
-    AcDbDatabase* db = host.database();
-    options.layerLookup = [](AcDbObjectId layerId, LayerInfo& info) {
-        AcDbLayerTableRecord* layer = nullptr;
-        if (acdbOpenObject(layer, layerId, AcDb::kForRead) != Acad::eOk) return false;
-        info.name = layer->name();
-        info.color = layer->color().entityColor();
-        layer->close();
-        return true;
-    };
-
-    AcGiDrawRecorder recorder;
-    recorder.setDatabase(db);
-    AcDbBlockTableRecord* space = nullptr;
-    if (acdbOpenObject(space, db->modelSpaceId(), AcDb::kForRead) != Acad::eOk) {
-        host.reportFailure(L"Model space cannot be read.");
-        return;
-    }
-    std::vector<AcDbObjectId> ids = space->entityIds();
-    space->close();
-    for (const AcDbObjectId& id : ids) {
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) continue;
-        if (entity->visibility() == AcDb::kVisible) recorder.drawEntity(entity);
-        entity->close();
-    }
     std::filesystem::path target = toUtf8(path);
     std::error_code ignored;
     if (!target.parent_path().empty()) std::filesystem::create_directories(target.parent_path(), ignored);
     std::wstring error;
-    if (!renderRecord(recorder.record(), format, options, target, error)) {
+    if (!renderModelSpace(host.database(), format, options, target, error)) {
         host.reportFailure(L"Cannot write \"" + path + L"\": " + error);
         return;
     }
