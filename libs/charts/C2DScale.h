@@ -1,6 +1,10 @@
 // C2DScale: the coordinate system of the plot window: value ranges, steps, styles, captions
 // and number formats of both axes, the mapping of values to pixels, and the drawing of axes,
 // walls, grid, ticks, numbers and captions.
+//
+// A time the C library cannot turn into a local time is labelled with its number of seconds.
+// Mapped pixels are clamped to +-2^26 and every mark loop stops after 2000 marks (the step is
+// doubled until the range holds no more), so degenerate ranges or steps cannot hang a paint.
 #pragma once
 
 #include "ChartTypes.h"

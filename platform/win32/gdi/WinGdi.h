@@ -1,6 +1,17 @@
 // GDI drawing as the modules call it: device contexts, pens, brushes, fonts, regions,
 // bitmaps and DIBs, drawn into real pixels through cairo. Fonts resolve to DejaVu faces so
 // text metrics and pictures are the same on every machine.
+//
+// Choices where callers leave the behaviour open:
+// - Shapes are drawn without anti-aliasing, so filled colours are exact; text is anti-aliased.
+// - Face names map to DejaVu Sans, Sans Mono (Courier-like names) or Serif (Times-like names);
+//   ascent and descent come from the design metrics, advances are rounded per glyph.
+// - DeleteObject refuses (FALSE) an object still selected into a DC, so no DC is left with a
+//   dangling object; select the old object back first, as GDI asks.
+// - 8-bit pictures use one fixed 256-colour system palette (20 static colours, a 6x6x6 cube
+//   and a grey ramp); colours map to the nearest entry. Hatched brushes paint solid.
+// - Stretching picks the nearest source pixel whatever the stretch mode.
+// - The display is 1920 x 1080 at 96 dots per inch and 32 bits unless set otherwise.
 #pragma once
 
 #include "WinTypes.h"
