@@ -208,12 +208,18 @@ OpenResult openExisting(const std::string& posix, const std::wstring& name, Kind
         refuse(name, posix, std::string("is open to other users (mode ") + mode + ")");
         return OpenResult::refused;
     }
-    if (info.st_size < static_cast<off_t>(kHeaderSize)) {
+    // A creator sizes its object right after making it; give it a moment.
+    for (int i = 0; i < 2000 && info.st_size == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (fstat(fd, &info) != 0)
+            return OpenResult::failed;
+    }
+    if (info.st_size == 0) {
         // A creator that died before it sized the object leaves an empty one: it is gone.
-        if (info.st_size == 0 && std::time(nullptr) - info.st_mtime > 2) {
-            shm_unlink(posix.c_str());
-            return OpenResult::notFound;
-        }
+        shm_unlink(posix.c_str());
+        return OpenResult::notFound;
+    }
+    if (info.st_size < static_cast<off_t>(kHeaderSize)) {
         refuse(name, posix, "is not a shared object of this system");
         return OpenResult::refused;
     }

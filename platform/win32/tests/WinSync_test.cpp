@@ -257,6 +257,17 @@ TEST_F(SharedObjectsTest, ObjectsOfDeadProcessesAreGone)
     CloseHandle(fresh);
 }
 
+TEST_F(SharedObjectsTest, EmptyObjectOfACreatorThatDiedIsGone)
+{
+    plant(L"nvkAdrWait", Kind::event, 0, 0600);
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, L"nvkAdrWait");
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_TRUE(SetEvent(event));
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+    CloseHandle(event);
+}
+
 TEST_F(SharedObjectsTest, HandlesAreNotInheritedAndBadHandlesFail)
 {
     HANDLE event = CreateEventW(nullptr, FALSE, FALSE, L"nvkAdrWait");
