@@ -73,6 +73,9 @@ public:
     int depthY() const;
     bool isTimeAxis() const { return (m_styleChart & 0x300) != 0; }
 
+    // The text of an axis number at a scale value (shifted, as held), as the axis shows it.
+    CString axisLabel(unsigned long axis, double value) const { return (axis & AXIS_X) ? labelTextX(value) : labelTextY(value); }
+
 private:
     CString labelTextX(double value) const;
     CString labelTextY(double value) const;

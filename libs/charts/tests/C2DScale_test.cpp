@@ -268,3 +268,22 @@ TEST(C2DScale, TimeAxesUseAClockFormat)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(C2DScale, ShiftedRangesAreLabelledWithTheCallersValues)
+{
+    C2DScale scale;
+    scale.setAxisFormatString(AXIS_Y, L"%.0f");
+    scale.setAxisFormatString(AXIS_X, L"%.1f");
+    double minY = -5, maxY = 20, minX = -3, maxX = 7;
+    scale.setRange(AXIS_Y, minY, maxY);
+    scale.setRange(AXIS_X, minX, maxX);
+    EXPECT_EQ(scale.axisLabel(AXIS_Y, 0), L"-5");
+    EXPECT_EQ(scale.axisLabel(AXIS_Y, 5), L"0");
+    EXPECT_EQ(scale.axisLabel(AXIS_Y, 25), L"20");
+    EXPECT_EQ(scale.axisLabel(AXIS_X, 0), L"-3.0");
+    EXPECT_EQ(scale.axisLabel(AXIS_X, 10), L"7.0");
+}
+
+}  // namespace

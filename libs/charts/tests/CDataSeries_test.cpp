@@ -188,3 +188,47 @@ TEST(CDataSeriesArray, PieOfZerosDrawsNothingAndASingleValueFillsTheDisc)
 }
 
 }  // namespace
+
+namespace {
+
+// Whether anything was drawn in the rows below the bars, where the captions go.
+bool captionsDrawn(int width, const wchar_t* labelFormat)
+{
+    CClientDC screen(nullptr);
+    CBitmap bitmap;
+    const CRect area(0, 0, width, 260);
+    CMemDC dc(&screen, &area, &bitmap);
+    dc.FillSolidRect(&area, RGB(255, 255, 255));
+    C2DScale scale;
+    scale.setDepth(0);
+    double minX = 0, maxX = 4, minY = 0, maxY = 40;
+    scale.setRange(AXIS_X, minX, maxX);
+    scale.setRange(AXIS_Y, minY, maxY);
+    CDataSeriesArray data;
+    data.applyChartType(CHART_BARS);
+    data.m_flags = 0x1000;
+    data.addDataSeries(L"q", 0, 1, 0);
+    for (int i = 1; i <= 3; ++i) {
+        CDataPoint p(i, 10.0 * i, RGB(0, 0, 0));
+        p.m_label.Format(labelFormat, i);
+        data.addPoint(p, 0);
+    }
+    RECT plot = {0, 0, width, 200};
+    scale.setPlotRect(&plot);
+    data.draw(&dc, &scale);
+    scale.setPlotRect(nullptr);
+    for (int y = 205; y < 240; ++y)
+        for (int x = 0; x < width; ++x)
+            if (dc.GetPixel(x, y) != RGB(255, 255, 255))
+                return true;
+    return false;
+}
+
+TEST(CDataSeriesArray, BarCaptionsVanishAllAtOnceWhenCrowded)
+{
+    EXPECT_TRUE(captionsDrawn(600, L"Heizkreis %d"));
+    EXPECT_FALSE(captionsDrawn(90, L"Heizkreis %d"));  // bars still drawn, captions overlap
+    EXPECT_TRUE(captionsDrawn(90, L"%d"));
+}
+
+}  // namespace
