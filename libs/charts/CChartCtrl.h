@@ -70,6 +70,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    int exportBitmap(CString* path);
     void forwardToHost(UINT message, UINT flags, CPoint point);
     void copyShift(unsigned long axis);
 

@@ -102,6 +102,16 @@ int writeBitmapFile(const CString& path, const DibBlock& block)
 
 int CChartCtrl::exportBMPToFile(CString* path)
 {
+    // Nothing thrown inside may reach the host: any failure is the answer 0.
+    try {
+        return exportBitmap(path);
+    } catch (...) {
+        return 0;
+    }
+}
+
+int CChartCtrl::exportBitmap(CString* path)
+{
     if (!path || path->IsEmpty() || !GetSafeHwnd())
         return 0;
     CClientDC reference(this);
