@@ -319,7 +319,8 @@ void CChartCtrl::_recalculateAllWindows(CRect* area)
 
 int CChartCtrl::addDataPoint(CDataPoint* point, int series)
 {
-    if (!point)
+    // A point for a series that does not exist is dropped, and gets no legend entry either.
+    if (!point || series < 0 || series >= m_chartWnd.data().seriesCount())
         return 0;
     const bool timeChart = isTimeChartType(m_chartType);
     if (series == 0 && !timeChart)

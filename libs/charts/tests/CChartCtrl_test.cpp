@@ -203,6 +203,9 @@ TEST_F(ChartLayout, PointsOfTheFirstSeriesBecomeLegendEntries)
     EXPECT_EQ(chart.getLegend().pointItemCount(), 3);
     EXPECT_EQ(chart.getLegend().pointItem(0)->getText(), L"P2");
     EXPECT_EQ(chart.addDataPoint(nullptr, 0), 0);
+    CDataPoint stray(9, 9, 0, L"stray");
+    EXPECT_EQ(chart.addDataPoint(&stray, 5), 0);
+    EXPECT_EQ(chart.getLegend().pointItemCount(), 3);
 }
 
 TEST_F(ChartLayout, TimeChartMovesItsWindow)
