@@ -17,6 +17,7 @@
 #include "DrawingFile.h"
 #include "DwgMemoryFiler.h"
 #include "HostLog.h"
+#include "ReactorDispatch.h"
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbDatabase, AcRxObject)
 
@@ -33,6 +34,7 @@ AcDbDatabase::AcDbDatabase(bool buildDefault, bool)
 
 AcDbDatabase::~AcDbDatabase()
 {
+    arxNoteDatabaseGone(this);
     if (acdbHostApplicationServices()->workingDatabase() == this) {
         acdbHostApplicationServices()->setWorkingDatabase(nullptr);
     }
@@ -96,6 +98,7 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* obje
     object->m_modified = true;
     id = object->m_id;
     recordNewObject(object);
+    arxNoteAppended(this, object);
     return Acad::eOk;
 }
 

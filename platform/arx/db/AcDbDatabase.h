@@ -15,6 +15,7 @@
 #include "Acad.h"
 
 class AcDbObject;
+class AcDbDatabaseReactor;
 class AcDbBlockTable;
 class AcDbLayerTable;
 class AcDbLinetypeTable;
@@ -41,6 +42,9 @@ public:
     // Id of a handle; with createIfNotFound an empty slot is made for a handle not read yet.
     Acad::ErrorStatus getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound, const AcDbHandle& handle);
     std::size_t numberOfObjects() const { return m_slots.size(); }
+    // Reactors told about appends, changes and erases (AcDbDatabaseReactor.h); not saved.
+    void addReactor(AcDbDatabaseReactor* reactor) const;
+    void removeReactor(AcDbDatabaseReactor* reactor) const;
     void reserveObjects(std::size_t count) { m_slots.reserve(count); }
     AcDbHandle handseed() const { return m_nextHandle; }
 

@@ -14,6 +14,7 @@
 #include "AcRxMembers.h"
 #include "DwgMemoryFiler.h"
 #include "HostLog.h"
+#include "ReactorDispatch.h"
 #include "ResbufFiling.h"
 #include "resbuf.h"
 
@@ -46,6 +47,7 @@ AcDbObject::AcDbObject() = default;
 
 AcDbObject::~AcDbObject()
 {
+    arxNoteObjectGone(this);
     if (m_xdata) {
         for (auto& entry : *m_xdata) acutRelRb(entry.items);
         delete m_xdata;
@@ -87,6 +89,7 @@ void AcDbObject::assertWriteEnabled(bool autoUndo, bool recordModified)
         if (AcDbDatabase* db = database()) db->recordUndo(this, *m_undoSnapshot);
     }
     if (recordModified) m_modified = true;
+    arxNoteWriteAccess(this, recordModified);
 }
 
 void AcDbObject::assertNotifyEnabled() const
@@ -98,6 +101,7 @@ Acad::ErrorStatus AcDbObject::close()
 {
     if (!isResident()) return Acad::eOk;  // a non-resident object is the caller's to delete
     if (m_writeOpen) {
+        arxNoteWriteEnd(this);
         subClose();
         m_writeOpen = false;
         m_writeRecorded = false;
@@ -121,6 +125,7 @@ Acad::ErrorStatus AcDbObject::cancel()
 {
     if (!isResident() || !m_writeOpen) return close();
     subCancel();
+    arxNoteWriteCancelled(this);
     if (m_undoSnapshot) {
         DwgMemoryFiler undo(AcDb::kUndoFiler, database());
         undo.setBytes(*m_undoSnapshot);
@@ -148,6 +153,7 @@ Acad::ErrorStatus AcDbObject::downgradeOpen()
 {
     if (!isResident()) return Acad::eOk;
     if (!m_writeOpen) return Acad::eNotOpenForWrite;
+    arxNoteWriteEnd(this);
     subClose();
     m_writeOpen = false;
     m_writeRecorded = false;
@@ -186,6 +192,7 @@ Acad::ErrorStatus AcDbObject::erase(bool eraseIt)
     }
     m_id.slot()->erased = eraseIt;
     erased(this, eraseIt);
+    arxNoteErased(this, eraseIt);
     return Acad::eOk;
 }
 
@@ -319,7 +326,9 @@ Acad::ErrorStatus AcDbObject::copyFrom(const AcRxObject* other)
 Acad::ErrorStatus AcDbObject::deepClone(AcDbObject* owner, AcDbObject*& clonedObject,
                                         AcDbIdMapping& idMap, bool isPrimary) const
 {
-    return subDeepClone(owner, clonedObject, idMap, isPrimary);
+    Acad::ErrorStatus es = subDeepClone(owner, clonedObject, idMap, isPrimary);
+    if (es == Acad::eOk && clonedObject) arxNoteCopied(this, clonedObject);
+    return es;
 }
 
 Acad::ErrorStatus AcDbObject::wblockClone(AcRxObject* owner, AcDbObject*& clonedObject,
@@ -459,6 +468,7 @@ Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& object, AcDbObjectId id, AcDb:
         if (target->m_readers > 0) return Acad::eWasOpenForRead;
         target->m_writeOpen = true;
         target->m_writeRecorded = false;
+        arxNoteWriteOpen(target);
         break;
     case AcDb::kForNotify:
         target->m_notifyOpen = true;

@@ -18,6 +18,7 @@ class AcDbDwgFiler;
 class AcDbDxfFiler;
 class AcDbAuditInfo;
 class AcDbIdMapping;
+class AcDbObjectReactor;
 struct resbuf;
 
 class AcDbObject : public AcGiDrawable {
@@ -103,6 +104,13 @@ public:
     virtual void modified(const AcDbObject* dbObj) {}
     virtual void erased(const AcDbObject* dbObj, bool erasing = true) {}
 
+    // --- Reactors (AcDbObjectReactor.h) ---
+    void addReactor(AcDbObjectReactor* reactor) const;
+    void removeReactor(AcDbObjectReactor* reactor) const;
+    void addPersistentReactor(AcDbObjectId reactorId);
+    Acad::ErrorStatus removePersistentReactor(AcDbObjectId reactorId);
+    bool hasPersistentReactor(AcDbObjectId reactorId) const;
+
 protected:
     virtual Acad::ErrorStatus subErase(bool erasing);
     virtual Acad::ErrorStatus subOpen(AcDb::OpenMode mode) { return Acad::eOk; }
@@ -161,3 +169,7 @@ Acad::ErrorStatus acdbOpenObject(T*& object, AcDbObjectId id, AcDb::OpenMode mod
 // Protocol breaches (write without write-open ...) seen so far; tests read it.
 int arxProtocolErrorCount();
 void arxResetProtocolErrorCount();
+
+// Called after every successful open for write (the document manager checks for locks).
+using ArxWriteOpenObserver = void (*)(const AcDbObject* object);
+void arxSetWriteOpenObserver(ArxWriteOpenObserver observer);
