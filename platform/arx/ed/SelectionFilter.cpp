@@ -169,11 +169,7 @@ struct SelectionFilter::Node {
     bool test(EntityFacts& facts) const
     {
         switch (group) {
-        case 0:
-            for (const std::wstring& name : facts.typeNames()) {
-                if (arxWcMatch(name, pattern)) return true;
-            }
-            return false;
+        case 0: return arxWcMatchAnyName(facts.typeNames(), pattern);
         case 2: return !facts.blockName().empty() && arxWcMatch(facts.blockName(), pattern);
         case 6: return arxWcMatch(facts.linetype(), pattern);
         case 8: return arxWcMatch(facts.layer(), pattern);

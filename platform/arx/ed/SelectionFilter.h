@@ -1,8 +1,9 @@
 // Entity filters of selections, given as a result-buffer chain of DXF groups:
 //
-//   0     entity type: the class's DXF name ("LINE", "INSERT", "POLYLINE") or, for module
-//         classes, also the runtime class name ("NvkDbLabel"); wildcards, any case. A proxy
-//         answers with the names of the class it stands for.
+//   0     entity type: the class's DXF name ("LINE", "INSERT", "POLYLINE") or its runtime
+//         class name (module classes are often named so: "NvkDbLabel"); wildcards, any
+//         case; "~X" leaves out a class when either name matches X. A proxy answers with
+//         the names of the class it stands for.
 //   8     layer name, wildcards          2     block name of a block reference, wildcards
 //   6     line type name, wildcards      1001  extended data of a matching application
 //   62    colour index (0 by block, 256 by layer); 67 space (0 model, 1 paper)

@@ -209,6 +209,22 @@ bool arxWcMatch(const std::wstring& text, const std::wstring& pattern)
     return false;
 }
 
+bool arxWcMatchAnyName(const std::vector<std::wstring>& names, const std::wstring& pattern)
+{
+    for (const std::wstring& part : splitAlternatives(pattern)) {
+        Alternative alternative = compile(part);
+        bool anyName = false;
+        for (const std::wstring& name : names) {
+            if (matches(alternative.elements, name)) {
+                anyName = true;
+                break;
+            }
+        }
+        if (anyName != alternative.negated) return true;
+    }
+    return false;
+}
+
 int acutWcMatch(const wchar_t* string, const wchar_t* pattern)
 {
     if (!string || !pattern) return RTERROR;

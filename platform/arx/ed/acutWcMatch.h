@@ -19,12 +19,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // RTNORM when the string matches the pattern, RTERROR otherwise.
 int acutWcMatch(const wchar_t* string, const wchar_t* pattern);
 
 // The same as a plain truth value, for callers in C++.
 bool arxWcMatch(const std::wstring& text, const std::wstring& pattern);
+
+// For a thing known by several names (a class by its DXF and its runtime name): a plain
+// alternative matches when any name matches it, a "~" alternative only when no name does,
+// so "~LINE" leaves out lines although their runtime name is "AcDbLine".
+bool arxWcMatchAnyName(const std::vector<std::wstring>& names, const std::wstring& pattern);
 
 // Case folding used by the matcher (upper case, Latin-1 letters included).
 wchar_t arxFoldCase(wchar_t c);

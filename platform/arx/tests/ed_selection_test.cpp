@@ -281,6 +281,8 @@ TEST_F(SelectionTest, WholeDrawingWithFilters)
          {"L2", "P", "PL"}},
         {"XOR", {op(L"<xor"), type(L"LINE"), layer(L"KONS_A"), op(L"xor>")}, {"L2", "C2", "P", "PL"}},
         {"runtime class name of a module class", {type(L"testp*")}, {"P"}},
+        {"negated type leaves the class out by every name", {type(L"~LINE")}, {"C1", "C2", "B1", "B2", "P"}},
+        {"runtime name alone", {type(L"AcDbCircle")}, {"C1", "C2"}},
         {"paper space", {space(1)}, {"PL"}},
     };
     for (const Case& c : cases) {
