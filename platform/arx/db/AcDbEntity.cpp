@@ -315,6 +315,29 @@ Acad::ErrorStatus AcDbEntity::subMoveGripPointsAt(const AcDbIntArray& indices, c
     return subMoveStretchPointsAt(indices, offset);
 }
 
+Acad::ErrorStatus AcDbEntity::getGripPoints(AcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
+                                            const AcGeVector3d& curViewDir, int bitflags) const
+{
+    return subGetGripPoints(grips, curViewUnitSize, gripSize, curViewDir, bitflags);
+}
+
+Acad::ErrorStatus AcDbEntity::subGetGripPoints(AcDbGripDataPtrArray&, double, int, const AcGeVector3d&, int) const
+{
+    return Acad::eNotImplemented;
+}
+
+Acad::ErrorStatus AcDbEntity::moveGripPointsAt(const AcDbVoidPtrArray& appData, const AcGeVector3d& offset,
+                                               int bitflags)
+{
+    assertWriteEnabled();
+    return subMoveGripPointsAt(appData, offset, bitflags);
+}
+
+Acad::ErrorStatus AcDbEntity::subMoveGripPointsAt(const AcDbVoidPtrArray&, const AcGeVector3d&, int)
+{
+    return Acad::eNotImplemented;
+}
+
 Acad::ErrorStatus AcDbEntity::getStretchPoints(AcGePoint3dArray& stretchPoints) const
 {
     return subGetStretchPoints(stretchPoints);

@@ -15,7 +15,9 @@ class AcGiViewportDraw;
 class AcGiDrawableTraits;
 class AcDbEntity;
 
+class AcDbGripData;
 using AcDbVoidPtrArray = AcArray<void*>;
+using AcDbGripDataPtrArray = AcArray<AcDbGripData*>;
 using AcDbIntArray = AcArray<int>;
 using AcGePoint3dArray = AcArray<AcGePoint3d>;
 
@@ -79,6 +81,10 @@ public:
     Acad::ErrorStatus getGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
                                     AcDbIntArray& geomIds) const;
     Acad::ErrorStatus moveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset);
+    // Grips with application data and callbacks (the records are the caller's to delete).
+    Acad::ErrorStatus getGripPoints(AcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
+                                    const AcGeVector3d& curViewDir, int bitflags) const;
+    Acad::ErrorStatus moveGripPointsAt(const AcDbVoidPtrArray& appData, const AcGeVector3d& offset, int bitflags);
     Acad::ErrorStatus getStretchPoints(AcGePoint3dArray& stretchPoints) const;
     Acad::ErrorStatus moveStretchPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset);
     bool isPlanar() const { return subIsPlanar(); }
@@ -105,6 +111,11 @@ protected:
     virtual Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
                                                AcDbIntArray& geomIds) const;
     virtual Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset);
+    // Default: no grips of this kind (eNotImplemented), so the host uses the plain ones.
+    virtual Acad::ErrorStatus subGetGripPoints(AcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
+                                               const AcGeVector3d& curViewDir, int bitflags) const;
+    virtual Acad::ErrorStatus subMoveGripPointsAt(const AcDbVoidPtrArray& appData, const AcGeVector3d& offset,
+                                                  int bitflags);
     virtual Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const;
     virtual Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset);
     virtual bool subIsPlanar() const { return false; }

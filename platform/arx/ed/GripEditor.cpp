@@ -1,0 +1,158 @@
+#include "GripEditor.h"
+
+#include <cwchar>
+#include <memory>
+
+#include "AcDbEntity.h"
+#include "AcDbGripData.h"
+#include "AcEdInput.h"
+#include "AcGeVector3d.h"
+#include "HostInput.h"
+#include "HostLog.h"
+
+namespace {
+
+// Owns the grip records an entity handed out.
+struct GripList {
+    AcDbGripDataPtrArray grips;
+    ~GripList()
+    {
+        for (AcDbGripData* grip : grips) delete grip;
+    }
+};
+
+bool parseNumber(const std::wstring& text, double& value)
+{
+    try {
+        std::size_t used = 0;
+        value = std::stod(text, &used);
+        return used == text.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+// Index of the grip named by number or tool tip; -1 when none matches.
+int findGrip(AcDbGripDataPtrArray& grips, const std::wstring& selector)
+{
+    double number = 0;
+    if (parseNumber(selector, number)) {
+        int index = static_cast<int>(number);
+        return index >= 0 && index < grips.length() && index == number ? index : -1;
+    }
+    for (int i = 0; i < grips.length(); ++i) {
+        GripToolTipPtr tip = grips[i]->toolTipFunc();
+        const wchar_t* text = tip ? tip(grips[i]) : nullptr;
+        if (text && wcscasecmp(text, selector.c_str()) == 0) return i;
+    }
+    return -1;
+}
+
+int plainGripEdit(AcDbObjectId entityId, const std::wstring& selector)
+{
+    AcDbEntity* entity = nullptr;
+    if (acdbOpenObject(entity, entityId, AcDb::kForRead) != Acad::eOk) return RTERROR;
+    AcGePoint3dArray points;
+    AcDbIntArray modes, ids;
+    entity->getGripPoints(points, modes, ids);
+    entity->close();
+    double number = 0;
+    if (!parseNumber(selector, number) || number < 0 || number >= points.length()) {
+        HostLog::instance().write(L"No grip \"" + selector + L"\".\n");
+        return RTERROR;
+    }
+    int index = static_cast<int>(number);
+    ads_point target;
+    int rc = acedGetPoint(nullptr, L"Specify stretch point: ", target);
+    if (rc != RTNORM) return rc == RTNONE ? RTCAN : rc;
+    if (acdbOpenObject(entity, entityId, AcDb::kForWrite) != Acad::eOk) return RTERROR;
+    AcDbIntArray indices;
+    indices.append(index);
+    Acad::ErrorStatus es = entity->moveGripPointsAt(indices, AcGePoint3d(target[0], target[1], target[2]) - points[index]);
+    entity->close();
+    return es == Acad::eOk ? RTNORM : RTERROR;
+}
+
+}  // namespace
+
+int arxGripEdit(AcDbObjectId entityId, const std::wstring& selector)
+{
+    GripList list;
+    AcDbEntity* entity = nullptr;
+    if (acdbOpenObject(entity, entityId, AcDb::kForRead) != Acad::eOk) return RTERROR;
+    Acad::ErrorStatus es = entity->getGripPoints(list.grips, 1.0, 5, AcGeVector3d::kZAxis, 0);
+    entity->close();
+    if (es == Acad::eNotImplemented) return plainGripEdit(entityId, selector);
+    int index = findGrip(list.grips, selector);
+    if (index < 0) {
+        HostLog::instance().write(L"No grip \"" + selector + L"\".\n");
+        return RTERROR;
+    }
+    AcDbGripData* grip = list.grips[index];
+    auto status = [&](AcDbGripOperations::GripStatus s) {
+        if (grip->gripOpStatFunc()) grip->gripOpStatFunc()(grip, entityId, s);
+    };
+    if (GripOperationPtr hot = grip->hotGripFunc()) {
+        AcDbGripOperations::ReturnValue answer = hot(grip, entityId, 0);
+        if (answer == AcDbGripOperations::eGripHotToWarm || answer == AcDbGripOperations::eGetNewGripPoints) {
+            status(AcDbGripOperations::kGripEnd);
+            return RTNORM;
+        }
+        if (answer != AcDbGripOperations::eOk) {
+            status(AcDbGripOperations::kGripAbort);
+            return RTERROR;
+        }
+    }
+    status(AcDbGripOperations::kGripStart);
+    const AcGePoint3d base = grip->alternateBasePoint() ? *grip->alternateBasePoint() : grip->gripPoint();
+    AcGeVector3d offset;
+    for (;;) {
+        InputToken token;
+        if (!HostInput::instance().prompt(L"Specify stretch point or type a value: ", token) || token.isEnter() ||
+            wcscasecmp(token.text.c_str(), kEscapeToken) == 0) {
+            status(AcDbGripOperations::kGripAbort);
+            return RTCAN;
+        }
+        ads_point point;
+        if (arxParsePoint(token.text, point)) {
+            offset = AcGePoint3d(point[0], point[1], point[2]) - base;
+            break;
+        }
+        double value = 0;
+        if (parseNumber(token.text, value) && grip->hotGripDimensionFunc()) {
+            // A typed value goes to the first editable dimension of the grip.
+            AcDbDimDataPtrArray dimensions;
+            grip->hotGripDimensionFunc()(grip, entityId, 1.0, dimensions);
+            AcDbDimData* editable = nullptr;
+            for (AcDbDimData* dim : dimensions) {
+                if (!editable && dim && dim->isEditable()) editable = dim;
+            }
+            bool applied = false;
+            if (editable && editable->dimValueFunc()) {
+                AcDbEntity* target = nullptr;
+                if (acdbOpenObject(target, entityId, AcDb::kForWrite) == Acad::eOk) {
+                    editable->dimValueFunc()(editable, target, value, AcGeVector3d());
+                    target->close();
+                    applied = true;
+                }
+            }
+            for (AcDbDimData* dim : dimensions) delete dim;
+            if (applied) {
+                status(AcDbGripOperations::kGripEnd);
+                return RTNORM;
+            }
+        }
+        HostLog::instance().write(L"Point or value required. (script line " + std::to_wstring(token.line) + L")\n");
+    }
+    AcDbEntity* target = nullptr;
+    if (acdbOpenObject(target, entityId, AcDb::kForWrite) != Acad::eOk) {
+        status(AcDbGripOperations::kGripAbort);
+        return RTERROR;
+    }
+    AcDbVoidPtrArray appData;
+    appData.append(grip->appData());
+    es = target->moveGripPointsAt(appData, offset, AcDbGripOperations::kDragging);
+    target->close();
+    status(AcDbGripOperations::kGripEnd);
+    return es == Acad::eOk ? RTNORM : RTERROR;
+}
