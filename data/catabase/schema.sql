@@ -6,6 +6,9 @@
 -- is an article of the database, so rows and tables are identified by article ids.
 -- A cell is (table, row key, sub-index, column) and holds a text, an integer or a real.
 -- References (mat_ref) point from a row's cell to other articles by key, index 0, 1, ...
+-- Article sets: a row of a set-group table ("<maker>\ArtikelSetGruppen" or one of its child
+-- tables) keyed by the set article; references of column 0 are the members, cell
+-- (sub = member index, column 0) the quantity of that member per set.
 
 CREATE TABLE article(
   id INTEGER PRIMARY KEY,
@@ -17,7 +20,8 @@ CREATE TABLE article(
 CREATE TABLE mat_table(
   id INTEGER PRIMARY KEY,
   parent INTEGER REFERENCES mat_table(id),
-  name TEXT NOT NULL);
+  name TEXT NOT NULL,
+  manufacturer TEXT);  -- maker text of the table and its children (matTableManufacturer)
 
 CREATE TABLE mat_row(
   seq INTEGER PRIMARY KEY,

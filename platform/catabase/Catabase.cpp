@@ -2,6 +2,7 @@
 
 #include "MatDatabase.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -258,6 +259,11 @@ std::wstring matTableKey(CMatTable* table)
     return table ? table->db->key() : std::wstring();
 }
 
+std::wstring matTableManufacturer(CMatTable* table)
+{
+    return table ? table->db->manufacturer(table) : std::wstring();
+}
+
 int matFirstRow(CMatTable* table, unsigned long& rowId)
 {
     if (!table)
@@ -381,4 +387,59 @@ int matLongText(std::wstring& out, unsigned long id)
 int matUnitText(std::wstring& out, unsigned long id)
 {
     return articleText(out, id, MatDatabase::ArticleText::Unit);
+}
+
+int matArticleListInit(CMatArticleList* list)
+{
+    if (!list)
+        return kMatNotFound;
+    list->entries.clear();
+    return kMatOk;
+}
+
+int matArticleListAdd(CMatArticleList* list, unsigned long id, float quantity, int flag)
+{
+    if (!list || id == 0 || !state().current || !state().current->isArticle(id))
+        return kMatNotFound;
+    list->entries.push_back(CMatArticleEntry{id, id, quantity, flag});
+    return kMatOk;
+}
+
+namespace {
+// Appends the resolution of one entry; `open` holds the sets being expanded on the way down.
+void resolveEntry(MatDatabase& db, CMatTable* setGroups, const CMatArticleEntry& entry,
+                  std::vector<unsigned long>& open, std::vector<CMatArticleEntry>& out)
+{
+    bool inCycle = std::find(open.begin(), open.end(), entry.articleId) != open.end();
+    auto members = inCycle ? std::nullopt : db.setMembers(setGroups, entry.articleId);
+    if (!members) {
+        out.push_back(entry);
+        return;
+    }
+    open.push_back(entry.articleId);
+    for (const auto& member : *members) {
+        CMatArticleEntry child{member.id, member.id, static_cast<float>(entry.quantity * member.quantity),
+                               entry.flag};
+        resolveEntry(db, setGroups, child, open, out);
+    }
+    open.pop_back();
+}
+}  // namespace
+
+int matArticleListResolveSets(CMatArticleList* list, CMatTable* setGroups)
+{
+    if (!list || !setGroups)
+        return kMatNotFound;
+    std::vector<CMatArticleEntry> resolved;
+    std::vector<unsigned long> open;
+    for (const auto& entry : list->entries)
+        resolveEntry(*setGroups->db, setGroups, entry, open, resolved);
+    list->entries = std::move(resolved);
+    return kMatOk;
+}
+
+void matArticleListFree(CMatArticleList* list)
+{
+    if (list)
+        list->entries.clear();
 }

@@ -18,6 +18,20 @@
 //   first character (system kinds are stored as letters "A" to "E").
 // - Handles stay valid until matUnloadAll; null handles are tolerated everywhere and
 //   answer "not found".
+// - Article keys are plain texts of one database. A maker's articles are keyed
+//   "<maker code>\<article number>" and its own tables named "<maker code>\<name>"
+//   ("RWB\ArtikelSetGruppen"); the prefix is part of the key, so a look-up is one exact
+//   match (no patterns: '%', '_' and '*' are ordinary characters). Look-ups go to the
+//   current database; an unknown key answers 0 or kMatNotFound.
+// - A table's manufacturer (matTableManufacturer) is its own entry, else the nearest
+//   ancestor's, else empty.
+// - Article sets: a table of set groups ("<maker>\ArtikelSetGruppen") holds, directly or
+//   in child tables (the groups), one row per set article; the row's references of
+//   column 0 are the members in order and cell (sub-index i, column 0) the quantity of
+//   member i per set (1 when empty). matArticleListResolveSets replaces every entry that
+//   is a set by its members, quantities multiplied, members that are sets themselves
+//   resolved in turn; a set met again inside itself stays an ordinary entry, so a cycle in
+//   the data cannot loop. Entries of other articles stay as they are, in place.
 // - Not thread-safe, like the callers that use it.
 #pragma once
 
@@ -25,6 +39,22 @@
 #include <vector>
 
 struct CMatTable;  // opaque handle of one table, owned by its database
+
+// One entry of an article list: the article, the id whose key is its article number (the
+// same id for articles of a database; kept apart because callers read both), the quantity
+// and the caller's flag, handed on to the members of a resolved set.
+struct CMatArticleEntry {
+    unsigned long keyId = 0;
+    unsigned long articleId = 0;
+    float quantity = 0.0f;
+    int flag = 0;
+};
+
+// An article list as the parts-list code builds it: init, add, resolve the sets, read
+// the entries in order, free.
+struct CMatArticleList {
+    std::vector<CMatArticleEntry> entries;
+};
 
 // Status values of the table and cell reads.
 enum : int {
@@ -54,6 +84,7 @@ std::wstring matTableName(CMatTable* table);
 unsigned long matTableId(CMatTable* table);
 unsigned long matTableRowId(CMatTable* table);
 std::wstring matTableKey(CMatTable* table);  // key of the table's database
+std::wstring matTableManufacturer(CMatTable* table);  // empty when neither it nor an ancestor names one
 
 // Rows: walked in their stored order; each step yields the row's article id.
 int matFirstRow(CMatTable* table, unsigned long& rowId);
@@ -71,3 +102,11 @@ unsigned long matIdOfKey(const wchar_t* key);  // 0 when the key does not exist
 int matShortText(std::wstring& out, unsigned long id);
 int matLongText(std::wstring& out, unsigned long id);
 int matUnitText(std::wstring& out, unsigned long id);
+
+// Article lists. Init empties a list; Add refuses a null list and an id that is not an
+// article of the current database (kMatNotFound); ResolveSets answers kMatNotFound for a
+// null list or table and then leaves the list as it was; Free empties the list again.
+int matArticleListInit(CMatArticleList* list);
+int matArticleListAdd(CMatArticleList* list, unsigned long id, float quantity, int flag);
+int matArticleListResolveSets(CMatArticleList* list, CMatTable* setGroups);
+void matArticleListFree(CMatArticleList* list);

@@ -371,6 +371,59 @@ std::optional<unsigned long> MatDatabase::ref(CMatTable* table, unsigned long ro
     return static_cast<unsigned long>(s.integer(0));
 }
 
+std::wstring MatDatabase::manufacturer(CMatTable* table)
+{
+    // Nearest entry up the parent chain; the depth bound keeps a parent cycle in the data finite.
+    Statement s(m_db,
+                "WITH RECURSIVE up(id, parent, manufacturer, depth) AS ("
+                " SELECT id, parent, manufacturer, 0 FROM mat_table WHERE id = ?1"
+                " UNION ALL SELECT t.id, t.parent, t.manufacturer, up.depth + 1 FROM mat_table t"
+                " JOIN up ON t.id = up.parent WHERE up.depth < 64)"
+                " SELECT manufacturer FROM up WHERE manufacturer IS NOT NULL AND manufacturer <> ''"
+                " ORDER BY depth LIMIT 1");
+    s.bind(1, table->id);
+    return s.step() ? s.text(0) : std::wstring();
+}
+
+std::optional<std::vector<MatDatabase::SetMember>> MatDatabase::setMembers(CMatTable* setGroups,
+                                                                           unsigned long setId)
+{
+    std::wstring rowKey;
+    long long rowTable = 0;
+    {
+        Statement s(m_db,
+                    "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION SELECT t.id FROM mat_table t JOIN sub ON t.parent = sub.id)"
+                    " SELECT r.tbl, r.key FROM mat_row r JOIN sub ON r.tbl = sub.id JOIN article a ON a.key = r.key"
+                    " WHERE a.id = ?2 ORDER BY r.seq LIMIT 1");
+        s.bind(1, setGroups->id).bind(2, static_cast<long long>(setId));
+        if (!s.step())
+            return std::nullopt;
+        rowTable = s.integer(0);
+        rowKey = s.text(1);
+    }
+    std::vector<SetMember> members;
+    Statement s(m_db,
+                "SELECT t.id, c.value FROM mat_ref f JOIN article t ON t.key = f.ref"
+                " LEFT JOIN mat_cell c ON c.tbl = f.tbl AND c.key = f.key AND c.sub = f.idx AND c.col = 0"
+                " WHERE f.tbl = ?1 AND f.key = ?2 AND f.col = 0 ORDER BY f.idx");
+    s.bind(1, rowTable).bind(2, rowKey);
+    while (s.step()) {
+        SetMember member;
+        member.id = static_cast<unsigned long>(s.integer(0));
+        if (s.type(1) == SQLITE_INTEGER || s.type(1) == SQLITE_FLOAT)
+            member.quantity = s.real(1);
+        members.push_back(member);
+    }
+    return members;
+}
+
+bool MatDatabase::isArticle(unsigned long id)
+{
+    Statement s(m_db, "SELECT 1 FROM article WHERE id = ?");
+    s.bind(1, static_cast<long long>(id));
+    return s.step();
+}
+
 std::wstring MatDatabase::keyOfId(unsigned long id)
 {
     Statement s(m_db, "SELECT key FROM article WHERE id = ?");

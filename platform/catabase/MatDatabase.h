@@ -51,6 +51,17 @@ public:
     std::optional<Cell> cell(CMatTable* table, unsigned long rowId, int sub, int column);
     std::optional<unsigned long> ref(CMatTable* table, unsigned long rowId, int index, int column);
 
+    std::wstring manufacturer(CMatTable* table);
+
+    // The members of a set article (id, quantity per set) when the set-group table or one
+    // of its descendants has a row for it; nullopt when the article is no set there.
+    struct SetMember {
+        unsigned long id = 0;
+        double quantity = 1.0;
+    };
+    std::optional<std::vector<SetMember>> setMembers(CMatTable* setGroups, unsigned long setId);
+
+    bool isArticle(unsigned long id);
     std::wstring keyOfId(unsigned long id);
     unsigned long idOfKey(const std::wstring& key);
     enum class ArticleText { Short, Long, Unit };

@@ -156,6 +156,179 @@ TEST_F(CatabaseTest, BrokenSqlLoadsNothing)
     EXPECT_EQ(matCurrentDatabaseKey(), L"");
 }
 
+// A maker's database with article sets, as the parts lists of the pipe parts read it.
+class CatabaseSetTest : public CatabaseTest {
+protected:
+    void SetUp() override
+    {
+        CatabaseTest::SetUp();
+        fs::create_directories(m_folder / "mk");
+        write("registry.csv", "MK;mk;Musterhersteller\n");
+        write("mk/10_sets.sql",
+              "INSERT INTO article(key, short_text, long_text, unit_text) VALUES"
+              " ('MK\\FLANGE', 'Flansch', 'Vorschweissflansch lang', 'St.'),"
+              " ('MK\\GASKET', 'Dichtung', 'Flachdichtung', 'St.'),"
+              " ('MK\\BOLT', 'Schraube', 'Sechskantschraube', 'St.'),"
+              " ('MK\\NUT', 'Mutter', 'Sechskantmutter', 'St.'),"
+              " ('MK\\PIPE', 'Rohr', 'Stahlrohr', 'm'),"
+              " ('MK\\JOINT', 'Flanschverbindung', '', 'Satz'),"
+              " ('MK\\BLIND', 'Blindflansch-Set', '', 'Satz'),"
+              " ('MK\\LOOP1', 'Zyklus 1', '', ''), ('MK\\LOOP2', 'Zyklus 2', '', '');\n"
+              "INSERT INTO mat_table(id, parent, name, manufacturer) VALUES"
+              " (1, NULL, 'MK\\ArtikelSetGruppen', 'Musterhersteller GmbH'),"
+              " (2, 1, 'Flanschverbindungen', NULL), (3, 1, 'Blindflansch-Sets', 'Andere AG'),"
+              " (4, NULL, 'MK\\Ohne', NULL);\n"
+              // JOINT = 1 gasket + 4 bolts + 4 nuts; BLIND = 1 flange + 1 joint (nested).
+              "INSERT INTO row_refs(tbl, key, ref) VALUES (2, 'MK\\JOINT', 'MK\\GASKET'),"
+              " (2, 'MK\\JOINT', 'MK\\BOLT'), (2, 'MK\\JOINT', 'MK\\NUT'),"
+              " (3, 'MK\\BLIND', 'MK\\FLANGE'), (3, 'MK\\BLIND', 'MK\\JOINT'),"
+              " (1, 'MK\\LOOP1', 'MK\\LOOP2'), (1, 'MK\\LOOP2', 'MK\\LOOP1'), (1, 'MK\\LOOP2', 'MK\\NUT');\n"
+              "INSERT INTO row_values(tbl, key, sub, c0) VALUES (2, 'MK\\JOINT', 1, 4), (2, 'MK\\JOINT', 2, 4.0),"
+              " (1, 'MK\\LOOP2', 1, 2);\n");
+        ASSERT_EQ(matSetInstallationFolder(m_folder.wstring()), kMatOk);
+        ASSERT_EQ(matLoadDatabase(L"MK", 1), kMatOk);
+        ASSERT_EQ(matFindTable(&m_sets, nullptr, L"MK\\ArtikelSetGruppen"), kMatOk);
+    }
+    CMatTable* m_sets = nullptr;
+};
+
+TEST_F(CatabaseSetTest, ArticleSetsResolveToTheirMembers)
+{
+    using Item = std::pair<std::wstring, float>;
+    struct Case {
+        const char* name;
+        std::vector<Item> input;
+        std::vector<Item> expected;
+    };
+    const Case cases[] = {
+        {"plain article stays", {{L"MK\\PIPE", 1.0f}}, {{L"MK\\PIPE", 1.0f}}},
+        {"set gives its members with their quantities",
+         {{L"MK\\JOINT", 1.0f}},
+         {{L"MK\\GASKET", 1.0f}, {L"MK\\BOLT", 4.0f}, {L"MK\\NUT", 4.0f}}},
+        {"quantity of the set multiplies",
+         {{L"MK\\JOINT", 2.0f}},
+         {{L"MK\\GASKET", 2.0f}, {L"MK\\BOLT", 8.0f}, {L"MK\\NUT", 8.0f}}},
+        {"set inside a set is resolved too",
+         {{L"MK\\BLIND", 1.0f}},
+         {{L"MK\\FLANGE", 1.0f}, {L"MK\\GASKET", 1.0f}, {L"MK\\BOLT", 4.0f}, {L"MK\\NUT", 4.0f}}},
+        {"order of the list is kept",
+         {{L"MK\\PIPE", 3.0f}, {L"MK\\JOINT", 1.0f}, {L"MK\\FLANGE", 2.0f}},
+         {{L"MK\\PIPE", 3.0f}, {L"MK\\GASKET", 1.0f}, {L"MK\\BOLT", 4.0f}, {L"MK\\NUT", 4.0f}, {L"MK\\FLANGE", 2.0f}}},
+        {"a cycle stops at the set met again",
+         {{L"MK\\LOOP1", 1.0f}},
+         {{L"MK\\LOOP1", 1.0f}, {L"MK\\NUT", 2.0f}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMatArticleList list;
+        ASSERT_EQ(matArticleListInit(&list), kMatOk);
+        for (const auto& [key, quantity] : c.input)
+            ASSERT_EQ(matArticleListAdd(&list, matIdOfKey(key.c_str()), quantity, 7), kMatOk);
+        ASSERT_EQ(matArticleListResolveSets(&list, m_sets), kMatOk);
+        std::vector<Item> got;
+        for (const auto& entry : list.entries) {
+            EXPECT_EQ(entry.keyId, entry.articleId);
+            EXPECT_EQ(entry.flag, 7);
+            got.emplace_back(matKeyOfId(entry.keyId), entry.quantity);
+        }
+        EXPECT_EQ(got, c.expected);
+        matArticleListFree(&list);
+        EXPECT_TRUE(list.entries.empty());
+    }
+}
+
+TEST_F(CatabaseSetTest, ArticleListRefusesWhatIsNoArticle)
+{
+    CMatArticleList list;
+    matArticleListInit(&list);
+    EXPECT_EQ(matArticleListAdd(&list, 0, 1.0f, 0), kMatNotFound);
+    EXPECT_EQ(matArticleListAdd(&list, 999999, 1.0f, 0), kMatNotFound);
+    EXPECT_EQ(matArticleListAdd(nullptr, matIdOfKey(L"MK\\PIPE"), 1.0f, 0), kMatNotFound);
+    EXPECT_TRUE(list.entries.empty());
+    ASSERT_EQ(matArticleListAdd(&list, matIdOfKey(L"MK\\JOINT"), 1.0f, 0), kMatOk);
+    EXPECT_EQ(matArticleListResolveSets(&list, nullptr), kMatNotFound);
+    ASSERT_EQ(list.entries.size(), 1u);  // unchanged without a set table
+    EXPECT_EQ(matKeyOfId(list.entries[0].articleId), L"MK\\JOINT");
+    CMatTable* other = nullptr;
+    ASSERT_EQ(matFindTable(&other, nullptr, L"MK\\Ohne"), kMatOk);
+    EXPECT_EQ(matArticleListResolveSets(&list, other), kMatOk);  // a table without sets resolves nothing
+    ASSERT_EQ(list.entries.size(), 1u);
+}
+
+TEST_F(CatabaseSetTest, ArticleTextsAndManufacturers)
+{
+    std::wstring text = L"unchanged";
+    unsigned long bolt = matIdOfKey(L"MK\\BOLT");
+    ASSERT_NE(bolt, 0u);
+    EXPECT_EQ(matShortText(text, bolt), kMatOk);
+    EXPECT_EQ(text, L"Schraube");
+    EXPECT_EQ(matLongText(text, bolt), kMatOk);
+    EXPECT_EQ(text, L"Sechskantschraube");
+    EXPECT_EQ(matUnitText(text, matIdOfKey(L"MK\\PIPE")), kMatOk);
+    EXPECT_EQ(text, L"m");
+    text = L"unchanged";
+    EXPECT_EQ(matShortText(text, 999999), kMatNotFound);
+    EXPECT_EQ(matLongText(text, 0), kMatNotFound);
+    EXPECT_EQ(matUnitText(text, 999999), kMatNotFound);
+    EXPECT_EQ(text, L"unchanged");
+
+    CMatTable* joints = nullptr;
+    CMatTable* blinds = nullptr;
+    CMatTable* none = nullptr;
+    ASSERT_EQ(matFindTable(&joints, m_sets, L"Flanschverbindungen"), kMatOk);
+    ASSERT_EQ(matFindTable(&blinds, m_sets, L"Blindflansch-Sets"), kMatOk);
+    ASSERT_EQ(matFindTable(&none, nullptr, L"MK\\Ohne"), kMatOk);
+    EXPECT_EQ(matTableManufacturer(m_sets), L"Musterhersteller GmbH");
+    EXPECT_EQ(matTableManufacturer(joints), L"Musterhersteller GmbH");  // from its parent
+    EXPECT_EQ(matTableManufacturer(blinds), L"Andere AG");
+    EXPECT_EQ(matTableManufacturer(none), L"");
+    EXPECT_EQ(matTableManufacturer(nullptr), L"");
+}
+
+TEST_F(CatabaseSetTest, HostileKeysMatchNothingAndChangeNothing)
+{
+    struct Case {
+        const char* name;
+        std::wstring key;
+    };
+    const Case cases[] = {
+        {"quote and statement", L"MK\\BOLT'; DROP TABLE article; --"},
+        {"always-true condition", L"' OR '1'='1"},
+        {"comment after a known key", L"MK\\BOLT' --"},
+        {"like pattern percent", L"MK\\%"},
+        {"like pattern underscore", L"MK\\BOL_"},
+        {"glob star", L"MK\\*"},
+        {"union select", L"x' UNION SELECT id FROM article --"},
+        {"prefix only", L"MK\\"},
+        {"trailing blank", L"MK\\BOLT "},
+        {"other letter case", L"mk\\bolt"},
+        {"double quote", L"MK\\\"BOLT\""},
+        {"long key", std::wstring(100000, L'\'')},
+        {"non-ascii", L"MK\\B\u00d6LT\u00ae"},
+        {"empty", L""},
+    };
+    const unsigned long bolt = matIdOfKey(L"MK\\BOLT");
+    ASSERT_NE(bolt, 0u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(matIdOfKey(c.key.c_str()), 0u);
+        CMatTable* table = reinterpret_cast<CMatTable*>(1);
+        EXPECT_EQ(matFindTable(&table, nullptr, c.key.c_str()), kMatNotFound);
+        EXPECT_EQ(table, nullptr);
+        CMatArticleList list;
+        matArticleListInit(&list);
+        EXPECT_EQ(matArticleListAdd(&list, matIdOfKey(c.key.c_str()), 1.0f, 0), kMatNotFound);
+    }
+    // The store is as it was: known keys, texts and sets answer as before.
+    EXPECT_EQ(matIdOfKey(L"MK\\BOLT"), bolt);
+    EXPECT_EQ(matKeyOfId(bolt), L"MK\\BOLT");
+    CMatArticleList list;
+    matArticleListInit(&list);
+    matArticleListAdd(&list, matIdOfKey(L"MK\\JOINT"), 1.0f, 0);
+    matArticleListResolveSets(&list, m_sets);
+    EXPECT_EQ(list.entries.size(), 3u);
+}
+
 TEST(CatabaseSample, SampleInstallationLoads)
 {
     ASSERT_EQ(matSetInstallationFolder((fs::path(NORVAK_SOURCE_DIR) / "data/catabase").wstring()), kMatOk);
