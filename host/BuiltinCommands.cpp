@@ -13,6 +13,7 @@
 #include "AcDbDatabase.h"
 #include "AcDbEntity.h"
 #include "AcDbLayerTableRecord.h"
+#include "AcEdInput.h"
 #include "CadHost.h"
 #include "HostLog.h"
 #include "ModelSpaceRenderer.h"
@@ -28,46 +29,14 @@ std::wstring upper(std::wstring text)
     return text;
 }
 
-// "x,y" or "x,y,z" as typed; false for anything else.
-bool parsePoint(const std::wstring& text, AcGePoint3d& point)
+// Asks for a point through the host's prompt (re-asked until one is typed); false on
+// Enter or cancel.
+bool promptPoint(CadHost&, const std::wstring& prompt, AcGePoint3d& point)
 {
-    std::vector<std::wstring> parts;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t comma = text.find(L',', start);
-        parts.push_back(text.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start));
-        if (comma == std::wstring::npos) break;
-        start = comma + 1;
-    }
-    if (parts.size() < 2 || parts.size() > 3) return false;
-    double values[3] = {0, 0, 0};
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        try {
-            std::size_t used = 0;
-            values[i] = std::stod(parts[i], &used);
-            if (used != parts[i].size()) return false;
-        } catch (...) {
-            return false;
-        }
-    }
-    point.set(values[0], values[1], values[2]);
+    ads_point picked;
+    if (acedGetPoint(nullptr, prompt.c_str(), picked) != RTNORM) return false;
+    point.set(picked[0], picked[1], picked[2]);
     return true;
-}
-
-// Asks for a point until one is typed; false on cancel or Enter (enterAllowed tells which).
-bool promptPoint(CadHost& host, const std::wstring& prompt, AcGePoint3d& point, bool& enter)
-{
-    enter = false;
-    for (;;) {
-        std::wstring text;
-        if (!host.promptToken(prompt, text)) return false;
-        if (text.empty()) {
-            enter = true;
-            return false;
-        }
-        if (parsePoint(text, point)) return true;
-        log(L"Invalid point \"" + text + L"\"; type x,y or x,y,z.\n");
-    }
 }
 
 AcDbObjectId appendToModelSpace(CadHost& host, AcDbEntity* entity)
@@ -87,34 +56,44 @@ AcDbObjectId appendToModelSpace(CadHost& host, AcDbEntity* entity)
 
 void lineCommand(CadHost& host)
 {
-    AcGePoint3d from, to;
-    bool enter = false;
-    if (!promptPoint(host, L"Specify first point: ", from, enter)) return;
-    while (promptPoint(host, L"Specify next point or [Undo]: ", to, enter)) {
-        appendToModelSpace(host, new AcDbLine(from, to));
-        from = to;
+    std::vector<AcGePoint3d> points(1);
+    std::vector<AcDbObjectId> segments;
+    if (!promptPoint(host, L"Specify first point: ", points[0])) return;
+    for (;;) {
+        acedInitGet(0, L"Undo");
+        ads_point picked;
+        int rc = acedGetPoint(nullptr, L"Specify next point or [Undo]: ", picked);
+        if (rc == RTKWORD) {
+            // Undo takes the last segment back and continues from its start.
+            if (segments.empty()) {
+                log(L"All segments already undone.\n");
+                continue;
+            }
+            AcDbEntity* last = nullptr;
+            if (acdbOpenObject(last, segments.back(), AcDb::kForWrite) == Acad::eOk) {
+                last->erase();
+                last->close();
+            }
+            segments.pop_back();
+            points.pop_back();
+            continue;
+        }
+        if (rc != RTNORM) return;
+        AcGePoint3d to(picked[0], picked[1], picked[2]);
+        segments.push_back(appendToModelSpace(host, new AcDbLine(points.back(), to)));
+        points.push_back(to);
     }
 }
 
 void circleCommand(CadHost& host)
 {
     AcGePoint3d centre;
-    bool enter = false;
-    if (!promptPoint(host, L"Specify center point for circle: ", centre, enter)) return;
-    for (;;) {
-        std::wstring text;
-        if (!host.promptToken(L"Specify radius of circle: ", text) || text.empty()) return;
-        try {
-            std::size_t used = 0;
-            double radius = std::stod(text, &used);
-            if (used == text.size() && radius > 0) {
-                appendToModelSpace(host, new AcDbCircle(centre, AcGeVector3d::kZAxis, radius));
-                return;
-            }
-        } catch (...) {
-        }
-        log(L"Requires a positive number.\n");
-    }
+    if (!promptPoint(host, L"Specify center point for circle: ", centre)) return;
+    ads_point base = {centre.x, centre.y, centre.z};
+    double radius = 0;
+    acedInitGet(RSG_NOZERO | RSG_NONEG);
+    if (acedGetDist(base, L"Specify radius of circle: ", &radius) != RTNORM) return;
+    appendToModelSpace(host, new AcDbCircle(centre, AcGeVector3d::kZAxis, radius));
 }
 
 void newCommand(CadHost& host)
@@ -288,9 +267,8 @@ void moveCommand(CadHost& host)
     std::vector<AcDbObjectId> ids = host.selectEntities();
     if (ids.empty()) return;
     AcGePoint3d base, target;
-    bool enter = false;
-    if (!promptPoint(host, L"Specify base point: ", base, enter)) return;
-    if (!promptPoint(host, L"Specify second point: ", target, enter)) return;
+    if (!promptPoint(host, L"Specify base point: ", base)) return;
+    if (!promptPoint(host, L"Specify second point: ", target)) return;
     log(std::to_wstring(transformEntities(ids, AcGeMatrix3d::translation(target - base))) + L" moved.\n");
 }
 
@@ -299,9 +277,8 @@ void copyCommand(CadHost& host)
     std::vector<AcDbObjectId> ids = host.selectEntities();
     if (ids.empty()) return;
     AcGePoint3d base, target;
-    bool enter = false;
-    if (!promptPoint(host, L"Specify base point: ", base, enter)) return;
-    while (promptPoint(host, L"Specify second point or <exit>: ", target, enter)) {
+    if (!promptPoint(host, L"Specify base point: ", base)) return;
+    while (promptPoint(host, L"Specify second point or <exit>: ", target)) {
         log(std::to_wstring(copyEntities(host, ids, AcGeMatrix3d::translation(target - base)).size()) + L" copied.\n");
     }
 }
@@ -311,8 +288,7 @@ void rotateCommand(CadHost& host)
     std::vector<AcDbObjectId> ids = host.selectEntities();
     if (ids.empty()) return;
     AcGePoint3d base;
-    bool enter = false;
-    if (!promptPoint(host, L"Specify base point: ", base, enter)) return;
+    if (!promptPoint(host, L"Specify base point: ", base)) return;
     double degrees = 0;
     if (!promptNumber(host, L"Specify rotation angle <0>: ", degrees)) return;
     AcGeMatrix3d rotation = AcGeMatrix3d::rotation(degrees * 3.14159265358979323846 / 180.0, AcGeVector3d::kZAxis, base);
@@ -324,9 +300,8 @@ void mirrorCommand(CadHost& host)
     std::vector<AcDbObjectId> ids = host.selectEntities();
     if (ids.empty()) return;
     AcGePoint3d first, second;
-    bool enter = false;
-    if (!promptPoint(host, L"Specify first point of mirror line: ", first, enter)) return;
-    if (!promptPoint(host, L"Specify second point of mirror line: ", second, enter)) return;
+    if (!promptPoint(host, L"Specify first point of mirror line: ", first)) return;
+    if (!promptPoint(host, L"Specify second point of mirror line: ", second)) return;
     if (first.isEqualTo(second)) {
         log(L"The two points of the mirror line must differ.\n");
         return;

@@ -96,7 +96,7 @@ TEST_F(CadhostScriptTest, BadLinesAndUnknownCommandsAreReportedWithLineNumbersAn
     EXPECT_EQ(result.exitCode, 1);
     expectInOrder(result.log, {"Unknown command \"FROBNICATE\" (script line 1)", "Script line 2: unterminated quote",
                                "Script line 3: unknown or malformed directive", "Cannot open drawing \"missing.dwg\"",
-                               "Requires a positive number.", "Saved \"out/after.dwg\""});
+                               "Requires numeric distance or two points.", "Saved \"out/after.dwg\""});
     EXPECT_TRUE(std::filesystem::exists(folder / "out/after.dwg"));
 }
 
