@@ -1,0 +1,285 @@
+#include "NvkAnschlussBauteilData.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cwchar>
+#include <map>
+
+#include "AcDbDwgFiler.h"
+#include "AcDbDxfFiler.h"
+#include "FilingVersion.h"
+#include "SolidbaseDxf.h"
+#include "resbuf.h"
+
+namespace {
+
+struct SpecialTypeRegistry {
+    std::vector<std::wstring> names;               // index i is type 1000 + i
+    std::map<int, std::vector<int>> partners;      // type -> partner types in order
+};
+
+SpecialTypeRegistry& registry()
+{
+    static SpecialTypeRegistry instance;
+    return instance;
+}
+
+bool isKnownType(int type)
+{
+    if (type >= kVerbindungUnbekannt && type <= kVerbindungLetzterFesterTyp) return true;
+    if (type < kVerbindungSpezialStart) return false;
+    return static_cast<std::size_t>(type - kVerbindungSpezialStart) < registry().names.size();
+}
+
+std::wstring trimmed(const std::wstring& text)
+{
+    const auto first = text.find_first_not_of(L" \t\r\n");
+    if (first == std::wstring::npos) return std::wstring();
+    const auto last = text.find_last_not_of(L" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+// A whole decimal number, nothing else.
+bool parseInteger(const std::wstring& text, long& value)
+{
+    if (text.empty()) return false;
+    wchar_t* end = nullptr;
+    errno = 0;
+    value = std::wcstol(text.c_str(), &end, 10);
+    return errno == 0 && end && *end == L'\0';
+}
+
+}  // namespace
+
+bool NvkAnschlussBauteilData::operator==(const NvkAnschlussBauteilData& o) const
+{
+    return m_dn == o.m_dn && m_pn == o.m_pn && m_minPn == o.m_minPn && m_durchmesser == o.m_durchmesser &&
+           m_breite == o.m_breite && m_hoehe == o.m_hoehe && m_flanschDicke == o.m_flanschDicke &&
+           m_systemDruck == o.m_systemDruck && m_verbindungsTyp == o.m_verbindungsTyp &&
+           m_verwendung == o.m_verwendung && m_berechnungsTyp == o.m_berechnungsTyp && m_swpNr == o.m_swpNr &&
+           m_screwCount == o.m_screwCount && m_durchgangsflansch == o.m_durchgangsflansch &&
+           m_dimensionBezeichnung == o.m_dimensionBezeichnung &&
+           m_geometriePnAbhaengig == o.m_geometriePnAbhaengig;
+}
+
+Acad::ErrorStatus NvkAnschlussBauteilData::writeDwgFields(AcDbDwgFiler* filer) const
+{
+    filer->writeInt32(kCurrentVersion);
+    filer->writeDouble(m_dn);
+    filer->writeDouble(m_pn);
+    filer->writeDouble(m_minPn);
+    filer->writeDouble(m_durchmesser);
+    filer->writeDouble(m_breite);
+    filer->writeDouble(m_hoehe);
+    filer->writeDouble(m_flanschDicke);
+    filer->writeDouble(m_systemDruck);
+    writeVerbindungsTyp(filer, m_verbindungsTyp);
+    filer->writeString(m_verwendung);
+    filer->writeString(m_berechnungsTyp);
+    filer->writeInt32(m_swpNr);
+    filer->writeInt32(m_screwCount);
+    filer->writeBool(m_durchgangsflansch);
+    filer->writeString(m_dimensionBezeichnung);
+    filer->writeBool(m_geometriePnAbhaengig);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus NvkAnschlussBauteilData::readDwgFields(AcDbDwgFiler* filer)
+{
+    Adesk::Int32 version = 0;
+    Acad::ErrorStatus es = readFilingVersion(filer, kCurrentVersion, version);
+    if (es != Acad::eOk) return es;
+    filer->readDouble(&m_dn);
+    filer->readDouble(&m_pn);
+    filer->readDouble(&m_minPn);
+    filer->readDouble(&m_durchmesser);
+    filer->readDouble(&m_breite);
+    filer->readDouble(&m_hoehe);
+    filer->readDouble(&m_flanschDicke);
+    filer->readDouble(&m_systemDruck);
+    if ((es = readVerbindungsTyp(filer, m_verbindungsTyp)) != Acad::eOk) return es;
+    filer->readString(m_verwendung);
+    filer->readString(m_berechnungsTyp);
+    Adesk::Int32 swp = 0, screws = 0;
+    filer->readInt32(&swp);
+    filer->readInt32(&screws);
+    m_swpNr = swp;
+    m_screwCount = screws;
+    filer->readBool(&m_durchgangsflansch);
+    filer->readString(m_dimensionBezeichnung);
+    filer->readBool(&m_geometriePnAbhaengig);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus NvkAnschlussBauteilData::writeDxfFields(AcDbDxfFiler* filer) const
+{
+    filer->writeDouble(40, m_dn);
+    filer->writeDouble(41, m_pn);
+    filer->writeDouble(42, m_minPn);
+    filer->writeDouble(43, m_durchmesser);
+    filer->writeDouble(44, m_systemDruck);
+    if (istSpezialTyp(m_verbindungsTyp)) {
+        filer->writeInt32(91, kSpecialTypeMarker);
+        filer->writeItem(AcDb::kDxfText, getInterneVerbindungsBezeichnung(m_verbindungsTyp).c_str());
+    } else {
+        filer->writeInt32(91, m_verbindungsTyp);
+    }
+    filer->writeInt32(92, m_swpNr);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus NvkAnschlussBauteilData::readDxfFields(AcDbDxfFiler* filer)
+{
+    Acad::ErrorStatus es = Acad::eOk;
+    double* reals[] = {&m_dn, &m_pn, &m_minPn, &m_durchmesser, &m_systemDruck};
+    for (int i = 0; i < 5; ++i) {
+        if ((es = solidbase::readDxfReal(filer, 40 + i, *reals[i])) != Acad::eOk) return es;
+    }
+    Adesk::Int32 type = 0;
+    if ((es = solidbase::readDxfInt32(filer, 91, type)) != Acad::eOk) return es;
+    if (type == kSpecialTypeMarker) {
+        std::wstring name;
+        if ((es = solidbase::readDxfText(filer, AcDb::kDxfText, name)) != Acad::eOk) return es;
+        type = getSpezialAnschlussVerbindungsTyp(name);
+    }
+    m_verbindungsTyp = type;
+    Adesk::Int32 swp = 0;
+    if ((es = solidbase::readDxfInt32(filer, 92, swp)) != Acad::eOk) return es;
+    m_swpNr = swp;
+    return filer->filerStatus();
+}
+
+bool NvkAnschlussBauteilData::fitsVerbindungstyp(int ownType, int otherType)
+{
+    if (ownType == kVerbindungUnbekannt || otherType == kVerbindungUnbekannt) return false;
+    if (!isKnownType(ownType) || !isKnownType(otherType)) return false;
+    if (ownType == otherType) return true;
+    auto listed = [](int special, int partner) {
+        auto it = registry().partners.find(special);
+        if (it == registry().partners.end()) return false;
+        for (int type : it->second) {
+            if (type == partner) return true;
+        }
+        return false;
+    };
+    return (istSpezialTyp(ownType) && listed(ownType, otherType)) ||
+           (istSpezialTyp(otherType) && listed(otherType, ownType));
+}
+
+bool NvkAnschlussBauteilData::fitsDn(double ownDn, double otherDn) { return std::fabs(ownDn - otherDn) <= 1e-6; }
+
+bool NvkAnschlussBauteilData::fitsLogicalWith(const NvkAnschlussBauteilData& own, const NvkAnschlussBauteilData& other)
+{
+    return fitsVerbindungstyp(own.getVerbindungsTyp(), other.getVerbindungsTyp()) && fitsDn(own.getDn(), other.getDn());
+}
+
+std::wstring NvkAnschlussBauteilData::getVerbindungsBezeichnung(int type)
+{
+    if (type == kVerbindungUnbekannt) return L"unbekannt";
+    if (istSpezialTyp(type)) return getInterneVerbindungsBezeichnung(type);
+    return L"Typ " + std::to_wstring(type);
+}
+
+std::wstring NvkAnschlussBauteilData::getInterneVerbindungsBezeichnung(int type)
+{
+    if (istSpezialTyp(type)) {
+        const auto index = static_cast<std::size_t>(type - kVerbindungSpezialStart);
+        return index < registry().names.size() ? registry().names[index] : std::wstring();
+    }
+    return std::to_wstring(type);
+}
+
+std::vector<int> NvkAnschlussBauteilData::getGueltigeVerbindungenFor(int type)
+{
+    auto it = registry().partners.find(type);
+    return it == registry().partners.end() ? std::vector<int>() : it->second;
+}
+
+int NvkAnschlussBauteilData::getSpezialAnschlussVerbindungsTyp(const std::wstring& name)
+{
+    const std::wstring key = trimmed(name);
+    if (key.empty()) return kVerbindungUnbekannt;
+    auto& names = registry().names;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == key) return kVerbindungSpezialStart + static_cast<int>(i);
+    }
+    names.push_back(key);
+    return kVerbindungSpezialStart + static_cast<int>(names.size() - 1);
+}
+
+int NvkAnschlussBauteilData::getVerbindungsTypFromStrKennung(const std::wstring& kennung)
+{
+    const std::wstring key = trimmed(kennung);
+    if (key.empty()) return kVerbindungUnbekannt;
+    long number = 0;
+    if (parseInteger(key, number)) {
+        // Numbers of special types are per process and never valid as text.
+        if (number >= kVerbindungUnbekannt && number <= kVerbindungLetzterFesterTyp) return static_cast<int>(number);
+        return kVerbindungUnbekannt;
+    }
+    return getSpezialAnschlussVerbindungsTyp(key);
+}
+
+bool NvkAnschlussBauteilData::addGueltigeVerbindung(int type, int partnerType)
+{
+    if (type == kVerbindungUnbekannt || partnerType == kVerbindungUnbekannt) return false;
+    if (!isKnownType(type) || !isKnownType(partnerType)) return false;
+    auto& list = registry().partners[type];
+    for (int existing : list) {
+        if (existing == partnerType) return true;
+    }
+    list.push_back(partnerType);
+    return true;
+}
+
+void NvkAnschlussBauteilData::resetSpezialVerbindungen()
+{
+    registry().names.clear();
+    registry().partners.clear();
+}
+
+Acad::ErrorStatus NvkAnschlussBauteilData::writeVerbindungsTyp(AcDbDwgFiler* filer, int type)
+{
+    if (!istSpezialTyp(type)) {
+        filer->writeInt32(type);
+        return filer->filerStatus();
+    }
+    filer->writeInt32(kSpecialTypeMarker);
+    filer->writeString(getInterneVerbindungsBezeichnung(type));
+    if (filer->filerType() == AcDb::kFileFiler) {
+        const std::vector<int> partners = getGueltigeVerbindungenFor(type);
+        filer->writeInt32(static_cast<Adesk::Int32>(partners.size()));
+        for (int partner : partners) filer->writeString(getInterneVerbindungsBezeichnung(partner));
+    }
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus NvkAnschlussBauteilData::readVerbindungsTyp(AcDbDwgFiler* filer, int& type)
+{
+    Adesk::Int32 raw = 0;
+    if (filer->readInt32(&raw) != Acad::eOk) return filer->filerStatus();
+    if (raw != kSpecialTypeMarker) {
+        type = raw;
+        return filer->filerStatus();
+    }
+    std::wstring name;
+    if (filer->readString(name) != Acad::eOk) return filer->filerStatus();
+    const int special = getSpezialAnschlussVerbindungsTyp(name);
+    if (filer->filerType() == AcDb::kFileFiler) {
+        Adesk::Int32 count = 0;
+        if (filer->readInt32(&count) != Acad::eOk) return filer->filerStatus();
+        if (count < 0) {
+            filer->setFilerStatus(Acad::eFilerError);
+            return Acad::eFilerError;
+        }
+        // Each partner is read before the next is asked for, so a damaged count ends at
+        // the first missing item instead of looping on.
+        for (Adesk::Int32 i = 0; i < count; ++i) {
+            std::wstring partnerName;
+            if (filer->readString(partnerName) != Acad::eOk) return filer->filerStatus();
+            addGueltigeVerbindung(special, getVerbindungsTypFromStrKennung(partnerName));
+        }
+    }
+    type = special;
+    return filer->filerStatus();
+}

@@ -1,0 +1,35 @@
+// The draw data handed to a view with the stream: which registered view is being drawn
+// (view and display name, the entity class it was registered for), its position in the
+// entity's view list, and a slot that preDraw may fill for postDraw.
+#pragma once
+
+#include <string>
+
+class AcRxClass;
+
+class NvkDispRepTData {
+public:
+    NvkDispRepTData() = default;
+    NvkDispRepTData(const std::wstring& viewName, const std::wstring& displayName, const AcRxClass* entityClass,
+                    int viewIndex)
+        : m_viewName(viewName), m_displayName(displayName), m_entityClass(entityClass), m_viewIndex(viewIndex) {}
+
+    const std::wstring& viewName() const { return m_viewName; }
+    const std::wstring& displayName() const { return m_displayName; }
+    const AcRxClass* entityClass() const { return m_entityClass; }
+    int viewIndex() const { return m_viewIndex; }
+
+    // Set by preDraw, read by postDraw (the base keeps the number of transforms it pushed).
+    int pushedTransforms() const { return m_pushedTransforms; }
+    void setPushedTransforms(int count) { m_pushedTransforms = count; }
+    void* userData() const { return m_userData; }
+    void setUserData(void* data) { m_userData = data; }
+
+private:
+    std::wstring m_viewName;
+    std::wstring m_displayName;
+    const AcRxClass* m_entityClass = nullptr;
+    int m_viewIndex = 0;
+    int m_pushedTransforms = 0;
+    void* m_userData = nullptr;
+};

@@ -1,0 +1,7 @@
+#include "nvkDispCfgManager.h"
+
+nvkDispCfgManager& nvkDispCfgManager::instance()
+{
+    static nvkDispCfgManager manager;
+    return manager;
+}
