@@ -11,6 +11,8 @@
 #include "AcDbEntity.h"
 #include "AcDbObjectSlot.h"
 #include "AcEdCommandStack.h"
+#include "AcEdInput.h"
+#include "AcEdSelectionSet.h"
 #include "AcEditor.h"
 #include "ArxDrawingSettingsStorage.h"
 #include "NORVAKVARS.h"
@@ -168,37 +170,13 @@ bool CadHost::promptToken(const std::wstring& prompt, std::wstring& answer)
 
 std::vector<AcDbObjectId> CadHost::selectEntities()
 {
+    // The host's own selection prompt: handles, L, ALL, windows, R to remove, Enter to end.
+    ads_name set;
+    if (acedSSGet(nullptr, nullptr, nullptr, nullptr, set) != RTNORM) return {};
     std::vector<AcDbObjectId> selected;
-    AcDbBlockTableRecord* space = nullptr;
-    if (!m_database || acdbOpenObject(space, m_database->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return selected;
-    std::vector<AcDbObjectId> live;
-    for (const AcDbObjectId& id : space->entityIds()) {
-        if (!id.isErased()) live.push_back(id);
-    }
-    space->close();
-    for (;;) {
-        InputToken token;
-        if (!HostInput::instance().prompt(L"Select objects: ", token)) return {};
-        if (token.isEnter()) break;
-        std::wstring text = upper(token.text);
-        std::vector<AcDbObjectId> found;
-        if (text == L"L" || text == L"LAST") {
-            if (!live.empty()) found.push_back(live.back());
-        } else if (text == L"ALL") {
-            found = live;
-        } else {
-            AcDbObjectId id = arxIdFromHandleText(m_database.get(), token.text.c_str());
-            if (!id.isNull() && std::find(live.begin(), live.end(), id) != live.end()) found.push_back(id);
-        }
-        if (found.empty()) {
-            HostLog::instance().write(L"*Invalid selection* (script line " + std::to_wstring(token.line) + L")\n");
-            continue;
-        }
-        for (const AcDbObjectId& id : found) {
-            if (std::find(selected.begin(), selected.end(), id) == selected.end()) selected.push_back(id);
-        }
-        HostLog::instance().write(std::to_wstring(found.size()) + L" found\n");
-    }
+    arxSelectionSetIds(set, selected);
+    acedSSFree(set);
+    HostLog::instance().write(std::to_wstring(selected.size()) + L" found\n");
     return selected;
 }
 

@@ -5,7 +5,19 @@
 
 ResbufValueKind resbufValueKind(int code)
 {
-    if (code < 0) return ResbufValueKind::kObjectId;  // -1/-2 entity names
+    // Negative codes: entity names (-1, -2), the filter operators "<OR" ... (-4).
+    if (code == -4 || code == -3) return ResbufValueKind::kString;
+    if (code < 0) return ResbufValueKind::kObjectId;
+    // Result types of prompts and command arguments (RTREAL ... RTLONG).
+    switch (code) {
+    case 5001: case 5004: return ResbufValueKind::kReal;
+    case 5002: case 5009: return ResbufValueKind::kPoint;
+    case 5003: return ResbufValueKind::kInt16;
+    case 5005: return ResbufValueKind::kString;
+    case 5006: case 5007: return ResbufValueKind::kObjectId;
+    case 5010: return ResbufValueKind::kInt32;
+    default: break;
+    }
     if (code <= 9) return ResbufValueKind::kString;
     if (code <= 39) return ResbufValueKind::kPoint;
     if (code <= 59) return ResbufValueKind::kReal;

@@ -178,6 +178,15 @@ int acedInitGet(int flags, const wchar_t* keywordList)
     return RTNORM;
 }
 
+int arxTakeInitGet(std::wstring& keywordList)
+{
+    int flags = state().flags;
+    keywordList.swap(state().keywords);
+    state().keywords.clear();
+    state().flags = 0;
+    return flags;
+}
+
 int acedGetInput(wchar_t* result) { return acedGetInput(result, kDefaultResultSize); }
 
 int acedGetInput(wchar_t* result, std::size_t size)

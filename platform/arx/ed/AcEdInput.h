@@ -35,6 +35,10 @@ inline constexpr const wchar_t* kEscapeToken = L"*CANCEL*";
 // keyword may be typed in full or by its upper-case part ("Ende" as "E"); with "_" the
 // list holds local keywords, then "_", then their global names.
 int acedInitGet(int flags, const wchar_t* keywordList = nullptr);
+// Takes the flags and keywords acedInitGet set for the next prompt (they are cleared), for
+// prompts of other parts of the host (selection sets).
+int arxTakeInitGet(std::wstring& keywordList);
+
 // The keyword (or, with RSG_OTHER, the text) of the last RTKWORD answer.
 int acedGetInput(wchar_t* result);
 int acedGetInput(wchar_t* result, std::size_t size);
