@@ -466,9 +466,9 @@ Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& object, AcDbObjectId id, AcDb:
     case AcDb::kForWrite:
         if (target->m_writeOpen) return Acad::eWasOpenForWrite;
         if (target->m_readers > 0) return Acad::eWasOpenForRead;
+        if (!arxNoteWriteOpen(target)) return Acad::eLockViolation;
         target->m_writeOpen = true;
         target->m_writeRecorded = false;
-        arxNoteWriteOpen(target);
         break;
     case AcDb::kForNotify:
         target->m_notifyOpen = true;

@@ -170,6 +170,7 @@ Acad::ErrorStatus acdbOpenObject(T*& object, AcDbObjectId id, AcDb::OpenMode mod
 int arxProtocolErrorCount();
 void arxResetProtocolErrorCount();
 
-// Called after every successful open for write (the document manager checks for locks).
-using ArxWriteOpenObserver = void (*)(const AcDbObject* object);
+// Asked before every open for write that would succeed (the document manager checks for
+// locks); false refuses the open with eLockViolation.
+using ArxWriteOpenObserver = bool (*)(const AcDbObject* object);
 void arxSetWriteOpenObserver(ArxWriteOpenObserver observer);

@@ -189,9 +189,10 @@ void arxNoteAppended(AcDbDatabase* db, AcDbObject* object)
     for (AcDbDatabaseReactor* reactor : reactors) reactor->objectAppended(db, object);
 }
 
-void arxNoteWriteOpen(AcDbObject* object)
+bool arxNoteWriteOpen(AcDbObject* object)
 {
-    if (ArxWriteOpenObserver observer = registry().writeOpenObserver) observer(object);
+    ArxWriteOpenObserver observer = registry().writeOpenObserver;
+    return !observer || observer(object);
 }
 
 void arxNoteWriteAccess(AcDbObject* object, bool changed)

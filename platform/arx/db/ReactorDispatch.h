@@ -9,8 +9,8 @@ class AcDbObject;
 
 // addAcDbObject made the object resident (still open for write).
 void arxNoteAppended(AcDbDatabase* db, AcDbObject* object);
-// acdbOpenAcDbObject opened the object for write.
-void arxNoteWriteOpen(AcDbObject* object);
+// acdbOpenAcDbObject is about to open the object for write; false refuses the open.
+bool arxNoteWriteOpen(AcDbObject* object);
 // assertWriteEnabled passed; changed is its recordModified flag.
 void arxNoteWriteAccess(AcDbObject* object, bool changed);
 // A write open ends (close, downgradeOpen) while the object is still write-enabled.
