@@ -105,6 +105,14 @@ Acad::ErrorStatus acedSetCurrentUCS(const AcGeMatrix3d& ucsToWorld)
     return Acad::eOk;
 }
 
+Acad::ErrorStatus arxGetDatabaseUcs(const AcDbDatabase* db, AcGeMatrix3d& ucsToWorld)
+{
+    if (!db) return Acad::eNoDatabase;
+    auto it = screen().drawings.find(db);
+    ucsToWorld = it == screen().drawings.end() ? AcGeMatrix3d::kIdentity : it->second.ucs;
+    return Acad::eOk;
+}
+
 int acedTrans(const ads_point point, const resbuf* from, const resbuf* to, int displacement, ads_point result)
 {
     AcGeMatrix3d fromWorld, toWorld;

@@ -24,11 +24,15 @@
 #include "Acad.h"
 #include "resbuf.h"
 
+class AcDbDatabase;
 class CWnd;
 
 // The current UCS as the matrix taking UCS coordinates to world coordinates.
 Acad::ErrorStatus acedGetCurrentUCS(AcGeMatrix3d& ucsToWorld);
 Acad::ErrorStatus acedSetCurrentUCS(const AcGeMatrix3d& ucsToWorld);
+// The UCS a drawing keeps (current while it is the working database); the world UCS for
+// a drawing that never set one. For the database's ucsorg / ucsxdir / ucsydir.
+Acad::ErrorStatus arxGetDatabaseUcs(const AcDbDatabase* db, AcGeMatrix3d& ucsToWorld);
 
 // Converts a point (or, with displacement non-zero, a vector) between systems named by
 // result buffers: RTSHORT (or RTLONG) 0 world, 1 current UCS, 2 display of the current

@@ -2,11 +2,12 @@
 
 #include <climits>
 #include <cmath>
-#include <cstring>
+#include <cwchar>
 #include <cwctype>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <system_error>
 
 #include "AcDbDatabase.h"
 #include "AcDbLayerTableRecord.h"
@@ -329,7 +330,8 @@ Registry buildRegistry()
     addBacked(r, L"DWGPREFIX", Kind::kText, [](Value& v) {
         AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
         std::filesystem::path path(db && db->filename() ? db->filename() : L"");
-        std::filesystem::path folder = path.empty() ? std::filesystem::current_path() : path.parent_path();
+        std::error_code error;  // a vanished working folder gives an empty prefix, not an exception
+        std::filesystem::path folder = path.empty() ? std::filesystem::current_path(error) : path.parent_path();
         v.text = folder.empty() ? L"" : folder.wstring() + L"/";
         return true;
     });

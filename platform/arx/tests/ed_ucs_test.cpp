@@ -165,6 +165,14 @@ TEST_F(UcsTest, EachDrawingKeepsItsOwnUcsAndView)
     EXPECT_TRUE(ucs.isEqualTo(AcGeMatrix3d::kIdentity));
     EXPECT_EQ(arxCurrentView().height, 1000.0);
 
+    // Each drawing's own UCS can be read while another one is current.
+    AcGeMatrix3d kept;
+    ASSERT_EQ(arxGetDatabaseUcs(db.get(), kept), Acad::eOk);
+    EXPECT_TRUE(kept.isEqualTo(turnedUcs()));
+    ASSERT_EQ(arxGetDatabaseUcs(other.get(), kept), Acad::eOk);
+    EXPECT_TRUE(kept.isEqualTo(AcGeMatrix3d::kIdentity));
+    EXPECT_EQ(arxGetDatabaseUcs(nullptr, kept), Acad::eNoDatabase);
+
     acdbHostApplicationServices()->setWorkingDatabase(db.get());
     acedGetCurrentUCS(ucs);
     EXPECT_TRUE(ucs.isEqualTo(turnedUcs()));
