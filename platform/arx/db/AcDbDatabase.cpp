@@ -84,6 +84,7 @@ void AcDbDatabase::adoptContentsOf(AcDbDatabase& other)
     m_namedObjectsId = other.m_namedObjectsId;
     m_currentLayerId = other.m_currentLayerId;
     m_currentSpaceId = AcDbObjectId::kNull;
+    m_modelSpaceCache = m_byLayerLinetypeCache = m_byLayerMaterialCache = AcDbObjectId::kNull;
 }
 
 Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* object)
@@ -247,7 +248,10 @@ AcDbObjectId AcDbDatabase::dictionaryEntry(AcDbObjectId dictionaryId, const wcha
 AcDbObjectId AcDbDatabase::groupDictionaryId() const { return dictionaryEntry(m_namedObjectsId, L"ACAD_GROUP"); }
 AcDbObjectId AcDbDatabase::materialDictionaryId() const { return dictionaryEntry(m_namedObjectsId, L"ACAD_MATERIAL"); }
 AcDbObjectId AcDbDatabase::globalMaterial() const { return dictionaryEntry(materialDictionaryId(), L"Global"); }
-AcDbObjectId AcDbDatabase::byLayerMaterial() const { return dictionaryEntry(materialDictionaryId(), L"ByLayer"); }
+AcDbObjectId AcDbDatabase::byLayerMaterial() const
+{
+    return cachedLookup(m_byLayerMaterialCache, [this] { return dictionaryEntry(materialDictionaryId(), L"ByLayer"); });
+}
 AcDbObjectId AcDbDatabase::byBlockMaterial() const { return dictionaryEntry(materialDictionaryId(), L"ByBlock"); }
 
 namespace {
@@ -264,11 +268,25 @@ AcDbObjectId tableEntry(const AcDbObjectId& tableId, const wchar_t* name)
 
 }  // namespace
 
-AcDbObjectId AcDbDatabase::modelSpaceId() const { return tableEntry(m_blockTableId, ACDB_MODEL_SPACE); }
+AcDbObjectId AcDbDatabase::modelSpaceId() const
+{
+    return cachedLookup(m_modelSpaceCache, [this] { return tableEntry(m_blockTableId, ACDB_MODEL_SPACE); });
+}
 AcDbObjectId AcDbDatabase::paperSpaceId() const { return tableEntry(m_blockTableId, ACDB_PAPER_SPACE); }
 AcDbObjectId AcDbDatabase::layerZero() const { return tableEntry(m_layerTableId, L"0"); }
 AcDbObjectId AcDbDatabase::continuousLinetype() const { return tableEntry(m_linetypeTableId, L"Continuous"); }
-AcDbObjectId AcDbDatabase::byLayerLinetype() const { return tableEntry(m_linetypeTableId, L"ByLayer"); }
+AcDbObjectId AcDbDatabase::byLayerLinetype() const
+{
+    return cachedLookup(m_byLayerLinetypeCache, [this] { return tableEntry(m_linetypeTableId, L"ByLayer"); });
+}
+
+AcDbObjectId AcDbDatabase::cachedLookup(AcDbObjectId& cache, const std::function<AcDbObjectId()>& lookup) const
+{
+    // A cached id stays good while its object lives and is not erased (a renamed or
+    // replaced record is looked up again).
+    if (!cache.isValid() || cache.isErased()) cache = lookup();
+    return cache;
+}
 AcDbObjectId AcDbDatabase::byBlockLinetype() const { return tableEntry(m_linetypeTableId, L"ByBlock"); }
 AcDbObjectId AcDbDatabase::textstyle() const { return tableEntry(m_textStyleTableId, L"Standard"); }
 

@@ -2,6 +2,7 @@
 // current settings, and reading and saving the drawing file.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <memory>
@@ -144,6 +145,7 @@ private:
     AcDbObjectId addRoot(AcDbObject* object, AcDbObjectId owner);
     AcDbObjectId dictionaryEntry(AcDbObjectId dictionaryId, const wchar_t* key) const;
     void deleteAllObjects();
+    AcDbObjectId cachedLookup(AcDbObjectId& cache, const std::function<AcDbObjectId()>& lookup) const;
 
     std::unordered_map<std::uint64_t, AcDbObjectSlot*> m_slots;
     AcDbHandle m_nextHandle{1};
@@ -157,6 +159,10 @@ private:
     AcDbObjectId m_currentSpaceId;
     std::wstring m_fileName;
     std::wstring m_lastFileError;
+    // Ids looked up on every append, kept until their object goes.
+    mutable AcDbObjectId m_modelSpaceCache;
+    mutable AcDbObjectId m_byLayerLinetypeCache;
+    mutable AcDbObjectId m_byLayerMaterialCache;
 
     struct UndoEntry {
         AcDbObjectSlot* slot = nullptr;
