@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -227,6 +229,103 @@ TEST_F(SampleInstallation, PartsSetsFollowTheLayoutAndNameKnownArticles)
         EXPECT_GE(tables, c.minTables);
         EXPECT_GT(rows, 0);
     }
+}
+
+// Value n (1-based) of a leaf as a number.
+double num(const CLeaf& leaf, int n)
+{
+    return std::stod(leaf.GetStrLeafValue(n));
+}
+
+// Rules the dimensions of each raw-data kind must keep among themselves.
+TEST(SampleInstallationNumbers, RowsAreConsistentInThemselves)
+{
+    using Check = std::function<void(const CLeaf&, double density)>;
+    const std::map<std::wstring, Check> checks = {
+        {L"Rohre rawData V2",
+         [](const CLeaf& l, double density) {
+             double d = num(l, 3), s = num(l, 5);
+             EXPECT_GT(d, 2 * s);
+             EXPECT_NEAR(num(l, 6), M_PI * (d - s) * s * density / 1000.0, 0.01 * num(l, 6));  // kg/m
+             EXPECT_GT(num(l, 8), 0.0);  // bar length
+         }},
+        {L"Boegen rawData",
+         [](const CLeaf& l, double) {
+             EXPECT_GT(num(l, 10), num(l, 4) / 2.0);  // centre line outside the pipe
+             EXPECT_LE(num(l, 8), num(l, 9));
+             EXPECT_LE(num(l, 9), 180.0);
+         }},
+        {L"TStueck rawData V1",
+         [](const CLeaf& l, double) {
+             // A at 4..12, T at 13..21, E at 22..30.
+             EXPECT_LE(num(l, 13), num(l, 4));
+             EXPECT_LE(num(l, 14), num(l, 5));
+             EXPECT_GE(num(l, 15), num(l, 5) / 2.0);  // branch end outside the run
+             EXPECT_EQ(num(l, 22), num(l, 4));
+         }},
+        {L"Reduzierung rawData V1",
+         [](const CLeaf& l, double) {
+             EXPECT_GT(num(l, 5), num(l, 12));
+             EXPECT_GT(num(l, 6), num(l, 13));
+             EXPECT_LT(num(l, 8) + num(l, 15), num(l, 4));
+         }},
+        {L"Flansch rawData V1",
+         [](const CLeaf& l, double) {
+             EXPECT_DOUBLE_EQ(num(l, 9) + num(l, 11) + num(l, 13) + num(l, 15) + num(l, 16), num(l, 7));
+             EXPECT_GT(num(l, 12), num(l, 21));  // disc outside the bolt circle
+             EXPECT_GT(num(l, 21), num(l, 8));   // bolt circle outside the raised face
+             EXPECT_GT(num(l, 8), num(l, 4));
+             EXPECT_EQ(static_cast<int>(num(l, 19)) % 4, 0);
+         }},
+        {L"Blindflansch rawData V1",
+         [](const CLeaf& l, double) {
+             EXPECT_GT(num(l, 9), num(l, 15));
+             EXPECT_GT(num(l, 15), num(l, 11));
+         }},
+        {L"Flanschdichtung rawData V1",
+         [](const CLeaf& l, double) {
+             EXPECT_LT(num(l, 4), num(l, 5));
+             EXPECT_GE(num(l, 4), num(l, 3));
+         }},
+        {L"Boden rawData V1",
+         [](const CLeaf& l, double) {
+             // Crown and knuckle derived from height, rim, wall and radii meet tangentially.
+             double outer = num(l, 4) / 2.0, s = num(l, 5), height = num(l, 9), rim = num(l, 10);
+             double knuckle = num(l, 11), crown = num(l, 12);
+             double c = crown - s - (height - rim);
+             ASSERT_GT(c, 0.0);
+             EXPECT_NEAR(std::hypot(c, outer - s - knuckle), crown - knuckle, 0.05);
+         }},
+        {L"Flexrohre rawData V1",
+         [](const CLeaf& l, double) {
+             EXPECT_LT(num(l, 7), num(l, 6));
+             EXPECT_LT(num(l, 6), num(l, 8));
+         }},
+    };
+    const std::map<std::wstring, double> densities = {{L"RWB", 7.85}, {L"KPM", 8.93}};  // kg/dm3
+    int checked = 0;
+    for (const char* file : {"RWB_STAHL_PN16.prd", "KPM_KUPFER_PRESS.prd"}) {
+        SCOPED_TRACE(file);
+        auto root = readTree(dataDir() / "partssets" / file);
+        ASSERT_TRUE(root);
+        double density = densities.at(leafValue(*root, L"HERSTELLER_KZ"));
+        for (int t = 0; t < root->NrOfChildren(); ++t) {
+            const CNode* table = root->GetChildAt(t);
+            std::wstring kind = leafValue(*table, L"TABELLENART");
+            if (kind == L"ExzReduzierung rawData V1")
+                kind = L"Reduzierung rawData V1";
+            auto check = checks.find(kind);
+            const CNode* data = table->FindChild(L"DATEN");
+            if (check == checks.end() || !data)
+                continue;
+            for (int i = 0; i < data->NrOfLeaves(); ++i) {
+                SCOPED_TRACE(fs::path(data->GetLeafAt(i)->GetStrLeafValue(1)).string());
+                check->second(*data->GetLeafAt(i), density);
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 100);
 }
 
 TEST_F(SampleInstallation, BlindFlangeSetResolvesToItsParts)
