@@ -1,7 +1,10 @@
 #include "CWnd.h"
 
+#include "CDataExchange.h"
+
 #include <algorithm>
 #include <cstring>
+#include <cwctype>
 #include <deque>
 #include <map>
 #include <memory>
@@ -33,6 +36,41 @@ std::deque<PostedMessage>& postedMessages()
     return queue;
 }
 
+struct Timer {
+    unsigned long long due;
+    unsigned period;
+    TIMERPROC proc;
+    unsigned long sequence;
+};
+
+// Keyed by (window, timer id).
+std::map<std::pair<HWND, UINT_PTR>, Timer>& timers()
+{
+    static std::map<std::pair<HWND, UINT_PTR>, Timer> map;
+    return map;
+}
+
+unsigned long long g_timerClock = 0;
+unsigned long g_timerSequence = 1;
+
+std::map<std::wstring, MfcClassProc>& classProcs()
+{
+    static std::map<std::wstring, MfcClassProc> map;
+    return map;
+}
+
+std::wstring lowerCase(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(std::towlower(c));
+    return text;
+}
+
+bool isCtlColor(UINT message)
+{
+    return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
+}
+
 unsigned long g_nextSequence = 1;
 CWnd* g_focus = nullptr;
 CWnd* g_capture = nullptr;
@@ -54,6 +92,12 @@ POINT screenOrigin(const CWnd* window)
 }
 
 }  // namespace
+
+void mfcRegisterWindowClass(const wchar_t* className, MfcClassProc proc)
+{
+    if (className)
+        classProcs()[lowerCase(className)] = proc;
+}
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
 {
@@ -197,6 +241,11 @@ BOOL CWnd::DestroyWindow()
     const HWND handle = m_hWnd;
     queue.erase(std::remove_if(queue.begin(), queue.end(), [handle](const PostedMessage& m) { return m.window == handle; }),
                 queue.end());
+    for (auto it = timers().begin(); it != timers().end();)
+        it = it->first.first == handle ? timers().erase(it) : std::next(it);
+    for (const auto& [h, record] : windows())
+        if (record.window->m_owner == this)
+            record.window->m_owner = nullptr;
     gdiReleaseWindowSurface(handle);
     windows().erase(handle);
     m_hWnd = nullptr;
@@ -205,32 +254,251 @@ BOOL CWnd::DestroyWindow()
     return TRUE;
 }
 
+const AFX_MSGMAP_ENTRY* CWnd::findEntry(UINT message, UINT code, UINT id) const
+{
+    const bool ranged = message == WM_COMMAND || message == WM_NOTIFY || message == WM_REFLECT_BASE + WM_COMMAND ||
+                        message == WM_REFLECT_BASE + WM_NOTIFY;
+    const bool reflected = message >= WM_REFLECT_BASE;
+    for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->baseMap ? map->baseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* e = map->entries; e->handler; ++e) {
+            const bool sameMessage = e->message == message || (e->message == AFX_WM_CTLCOLOR && isCtlColor(message));
+            if (!sameMessage)
+                continue;
+            if (ranged && e->code != code)
+                continue;
+            if (ranged && !reflected && (id < e->id || id > e->lastId))
+                continue;
+            return e;
+        }
+    }
+    return nullptr;
+}
+
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     m_messages.push_back({message, wParam, lParam});
-    const AFX_MSGMAP_ENTRY* found = nullptr;
-    for (const AFX_MSGMAP* map = GetMessageMap(); map && !found; map = map->baseMap ? map->baseMap() : nullptr) {
-        for (const AFX_MSGMAP_ENTRY* e = map->entries; e->handler; ++e) {
-            if (e->message != message)
-                continue;
-            if (message == WM_COMMAND) {
-                const UINT id = LOWORD(wParam), code = HIWORD(wParam);
-                if (id < e->id || id > e->lastId || code != e->code)
-                    continue;
-            }
-            found = e;
-            break;
-        }
-    }
-    const LRESULT result = found ? found->handler(this, wParam, lParam) : DefWindowProc(message, wParam, lParam);
+    LRESULT result = 0;
+    if (!OnWndMsg(message, wParam, lParam, &result))
+        result = DefWindowProc(message, wParam, lParam);
     if (!m_messages.empty())
         m_messages.pop_back();
     return result;
 }
 
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    LRESULT ignored = 0;
+    if (!result)
+        result = &ignored;
+    if (message == WM_COMMAND) {
+        if (!OnCommand(wParam, lParam))
+            return FALSE;
+        *result = 0;
+        return TRUE;
+    }
+    if (message == WM_NOTIFY) {
+        *result = 0;
+        return OnNotify(wParam, lParam, result);
+    }
+    if (const AFX_MSGMAP_ENTRY* e = findEntry(message, 0, 0)) {
+        *result = e->handler(this, wParam, lParam);
+        return TRUE;
+    }
+    // Owner-drawn items and control colours go back to the control that asked, when it wants them.
+    if (message == WM_DRAWITEM || message == WM_MEASUREITEM || isCtlColor(message)) {
+        CWnd* control = nullptr;
+        if (message == WM_DRAWITEM && lParam)
+            control = FromHandle(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)->hwndItem);
+        else if (message == WM_MEASUREITEM && lParam)
+            control = GetDlgItem(static_cast<int>(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)->CtlID));
+        else if (isCtlColor(message))
+            control = FromHandle(reinterpret_cast<HWND>(lParam));
+        if (control && control != this && control->OnChildNotify(message, wParam, lParam, result))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    CWnd* control = lParam ? FromHandle(reinterpret_cast<HWND>(lParam)) : nullptr;
+    if (control && control != this && control->OnChildNotify(WM_COMMAND, wParam, lParam, nullptr))
+        return TRUE;
+    return OnCmdMsg(LOWORD(wParam), HIWORD(wParam), nullptr, nullptr);
+}
+
+BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (!header)
+        return FALSE;
+    CWnd* control = FromHandle(header->hwndFrom);
+    if (control && control != this && control->OnChildNotify(WM_NOTIFY, wParam, lParam, result))
+        return TRUE;
+    const AFX_MSGMAP_ENTRY* e = findEntry(WM_NOTIFY, header->code, static_cast<UINT>(header->idFrom));
+    if (!e)
+        return FALSE;
+    const LRESULT r = e->handler(this, wParam, lParam);
+    if (result)
+        *result = r;
+    return TRUE;
+}
+
+BOOL CWnd::OnCmdMsg(UINT id, int code, void*, void*)
+{
+    const AFX_MSGMAP_ENTRY* e = findEntry(WM_COMMAND, static_cast<UINT>(code), id);
+    if (!e)
+        return FALSE;
+    const LPARAM lParam = (!m_messages.empty() && m_messages.back().message == WM_COMMAND) ? m_messages.back().lParam : 0;
+    e->handler(this, MAKEWPARAM(id, code), lParam);
+    return TRUE;
+}
+
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (message != WM_COMMAND && message != WM_NOTIFY)
+        return FALSE;
+    UINT code = HIWORD(wParam);
+    if (message == WM_NOTIFY)
+        code = lParam ? reinterpret_cast<NMHDR*>(lParam)->code : 0;
+    const AFX_MSGMAP_ENTRY* e = findEntry(WM_REFLECT_BASE + message, code, 0);
+    if (!e)
+        return FALSE;
+    const LRESULT r = e->handler(this, wParam, lParam);
+    if (result)
+        *result = r;
+    return TRUE;
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*)
+{
+    return FALSE;
+}
+
+BOOL CWnd::WalkPreTranslateTree(MSG* message)
+{
+    for (CWnd* w = message ? FromHandle(message->hwnd) : nullptr; w; w = w->GetParent()) {
+        if (w->PreTranslateMessage(message))
+            return TRUE;
+        if (w == this)
+            break;
+    }
+    return FALSE;
+}
+
+void CWnd::DoDataExchange(CDataExchange*)
+{
+}
+
+BOOL CWnd::UpdateData(BOOL saveAndValidate)
+{
+    CDataExchange exchange(this, saveAndValidate);
+    try {
+        DoDataExchange(&exchange);
+    } catch (CUserException* failure) {
+        failure->Delete();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CWnd::PreSubclassWindow()
+{
+}
+
+void CWnd::takeOver(CWnd& from)
+{
+    m_hWnd = from.m_hWnd;
+    m_parent = from.m_parent;
+    m_children = std::move(from.m_children);
+    m_id = from.m_id;
+    m_style = from.m_style;
+    m_exStyle = from.m_exStyle;
+    m_x = from.m_x;
+    m_y = from.m_y;
+    m_width = from.m_width;
+    m_height = from.m_height;
+    m_visible = from.m_visible;
+    m_enabled = from.m_enabled;
+    m_text = from.m_text;
+    m_className = from.m_className;
+    m_font = from.m_font;
+    m_update = from.m_update;
+    m_eraseBackground = from.m_eraseBackground;
+    m_data = std::move(from.m_data);
+    m_owner = from.m_owner;
+    m_helpId = from.m_helpId;
+    from.m_hWnd = nullptr;
+    from.m_parent = nullptr;
+    from.m_children.clear();
+    from.m_update = nullptr;
+    from.m_owner = nullptr;
+    windows()[m_hWnd].window = this;
+    if (m_parent)
+        std::replace(m_parent->m_children.begin(), m_parent->m_children.end(), &from, this);
+    for (CWnd* child : m_children)
+        child->m_parent = this;
+    for (const auto& [h, record] : windows())
+        if (record.window->m_owner == &from)
+            record.window->m_owner = this;
+    if (g_focus == &from)
+        g_focus = this;
+    if (g_capture == &from)
+        g_capture = this;
+}
+
+BOOL CWnd::SubclassWindow(HWND window)
+{
+    CWnd* current = FromHandle(window);
+    if (m_hWnd || !current || current == this)
+        return FALSE;
+    takeOver(*current);
+    m_displaced = current;
+    PreSubclassWindow();
+    return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
+{
+    CWnd* item = parent ? parent->GetDlgItem(static_cast<int>(id)) : nullptr;
+    return item ? SubclassWindow(item->m_hWnd) : FALSE;
+}
+
+HWND CWnd::UnsubclassWindow()
+{
+    const HWND handle = m_hWnd;
+    if (!handle)
+        return nullptr;
+    if (m_displaced && !m_displaced->m_hWnd && m_displaced != this) {
+        m_displaced->takeOver(*this);
+    } else {
+        // No object to hand the window back to: it goes with this one.
+        DestroyWindow();
+    }
+    m_displaced = nullptr;
+    return handle;
+}
+
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (!m_className.IsEmpty()) {
+        auto it = classProcs().find(lowerCase(m_className.str()));
+        LRESULT result = 0;
+        if (it != classProcs().end() && it->second(this, message, wParam, lParam, result))
+            return result;
+    }
+    return genericWindowProc(message, wParam, lParam);
+}
+
+LRESULT CWnd::genericWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
     switch (message) {
+    case WM_CLOSE:
+        DestroyWindow();
+        return 0;
+    case WM_GETDLGCODE: return 0;
+    case WM_NCHITTEST: return HTCLIENT;
+    case WM_GETTEXTLENGTH: return m_text.GetLength();
     case WM_PAINT: {
         PAINTSTRUCT ps;
         ::BeginPaint(m_hWnd, &ps);
@@ -305,6 +573,213 @@ CWnd* CWnd::GetDlgItem(int id) const
         if (static_cast<int>(child->m_id) == id)
             return child;
     return nullptr;
+}
+
+void CWnd::GetDlgItem(int id, HWND* window) const
+{
+    if (window) {
+        CWnd* item = GetDlgItem(id);
+        *window = item ? item->m_hWnd : nullptr;
+    }
+}
+
+void CWnd::SetDlgItemText(int id, LPCTSTR text)
+{
+    if (CWnd* item = GetDlgItem(id))
+        item->SetWindowText(text);
+}
+
+int CWnd::GetDlgItemText(int id, CString& text) const
+{
+    text.Empty();
+    if (CWnd* item = GetDlgItem(id))
+        item->GetWindowText(text);
+    return text.GetLength();
+}
+
+void CWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned)
+{
+    CString text;
+    if (isSigned)
+        text.Format(L"%d", static_cast<int>(value));
+    else
+        text.Format(L"%u", value);
+    SetDlgItemText(id, text);
+}
+
+UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const
+{
+    if (translated)
+        *translated = FALSE;
+    CString text;
+    if (!GetDlgItem(id))
+        return 0;
+    GetDlgItemText(id, text);
+    text.Trim();
+    const std::wstring& s = text.str();
+    std::size_t i = 0;
+    bool negative = false;
+    if (isSigned && i < s.size() && (s[i] == L'-' || s[i] == L'+'))
+        negative = s[i++] == L'-';
+    if (i == s.size())
+        return 0;
+    long long value = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < L'0' || s[i] > L'9')
+            return 0;
+        value = value * 10 + (s[i] - L'0');
+        if (value > 0xFFFFFFFFLL)
+            return 0;
+    }
+    if (negative)
+        value = -value;
+    if (isSigned && (value > 0x7FFFFFFFLL || value < -0x80000000LL))
+        return 0;
+    if (translated)
+        *translated = TRUE;
+    return static_cast<UINT>(value);
+}
+
+void CWnd::CheckDlgButton(int id, UINT check)
+{
+    SendDlgItemMessage(id, BM_SETCHECK, check, 0);
+}
+
+UINT CWnd::IsDlgButtonChecked(int id) const
+{
+    CWnd* item = GetDlgItem(id);
+    return item ? static_cast<UINT>(item->SendMessage(BM_GETCHECK)) : 0;
+}
+
+void CWnd::CheckRadioButton(int firstId, int lastId, int checkId)
+{
+    for (int id = firstId; id <= lastId; ++id)
+        if (GetDlgItem(id))
+            CheckDlgButton(id, id == checkId ? BST_CHECKED : BST_UNCHECKED);
+}
+
+int CWnd::GetCheckedRadioButton(int firstId, int lastId) const
+{
+    for (int id = firstId; id <= lastId; ++id)
+        if (IsDlgButtonChecked(id))
+            return id;
+    return 0;
+}
+
+LRESULT CWnd::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CWnd* item = GetDlgItem(id);
+    return item ? item->SendMessage(message, wParam, lParam) : 0;
+}
+
+CWnd* CWnd::GetNextDlgTabItem(CWnd* control, BOOL previous) const
+{
+    const auto& items = m_children;
+    if (items.empty())
+        return nullptr;
+    const int n = static_cast<int>(items.size());
+    int start = static_cast<int>(std::find(items.begin(), items.end(), control) - items.begin());
+    if (start >= n)
+        start = previous ? 0 : n - 1;
+    for (int step = 1; step <= n; ++step) {
+        const int i = ((previous ? start - step : start + step) % n + n) % n;
+        CWnd* w = items[static_cast<std::size_t>(i)];
+        if ((w->m_style & WS_TABSTOP) && w->m_visible && w->m_enabled)
+            return w;
+    }
+    return nullptr;
+}
+
+CWnd* CWnd::GetNextDlgGroupItem(CWnd* control, BOOL previous) const
+{
+    const auto& items = m_children;
+    auto it = std::find(items.begin(), items.end(), control);
+    if (it == items.end())
+        return nullptr;
+    // The group runs from the item with WS_GROUP up to the next one with WS_GROUP.
+    auto first = it;
+    while (first != items.begin() && !((*first)->m_style & WS_GROUP))
+        --first;
+    auto last = it + 1;
+    while (last != items.end() && !((*last)->m_style & WS_GROUP))
+        ++last;
+    const auto n = last - first;
+    const auto at = it - first;
+    for (long step = 1; step <= n; ++step) {
+        const long i = ((previous ? at - step : at + step) % n + n) % n;
+        CWnd* w = *(first + i);
+        if (w->m_visible && w->m_enabled)
+            return w;
+    }
+    return nullptr;
+}
+
+BOOL CWnd::IsChild(const CWnd* window) const
+{
+    for (const CWnd* w = window ? window->m_parent : nullptr; w; w = w->m_parent)
+        if (w == this)
+            return TRUE;
+    return FALSE;
+}
+
+CWnd* CWnd::GetOwner() const
+{
+    return m_owner ? m_owner : m_parent;
+}
+
+void CWnd::SetOwner(CWnd* owner)
+{
+    m_owner = owner;
+}
+
+CWnd* CWnd::GetTopLevelParent() const
+{
+    const CWnd* w = this;
+    while (w->m_parent && (w->m_style & WS_CHILD))
+        w = w->m_parent;
+    return const_cast<CWnd*>(w);
+}
+
+CWnd* CWnd::ChildWindowFromPoint(POINT point) const
+{
+    for (CWnd* child : m_children) {
+        RECT r{child->m_x, child->m_y, child->m_x + child->m_width, child->m_y + child->m_height};
+        if (::PtInRect(&r, point))
+            return child;
+    }
+    const RECT own{0, 0, m_width, m_height};
+    return ::PtInRect(&own, point) ? const_cast<CWnd*>(this) : nullptr;
+}
+
+CWnd* CWnd::WindowFromPoint(POINT point)
+{
+    // The newest visible top-level window under the point, then its deepest visible child.
+    CWnd* best = nullptr;
+    unsigned long bestSequence = 0;
+    for (const auto& [handle, record] : windows()) {
+        CWnd* w = record.window;
+        if (w->m_parent || !w->m_visible)
+            continue;
+        RECT r;
+        w->GetWindowRect(&r);
+        if (::PtInRect(&r, point) && record.sequence >= bestSequence) {
+            best = w;
+            bestSequence = record.sequence;
+        }
+    }
+    for (bool descended = true; best && descended;) {
+        descended = false;
+        for (CWnd* child : best->m_children) {
+            RECT r;
+            child->GetWindowRect(&r);
+            if (child->m_visible && ::PtInRect(&r, point)) {
+                best = child;
+                descended = true;
+                break;
+            }
+        }
+    }
+    return best;
 }
 
 CWnd* CWnd::GetTopWindow() const
@@ -431,6 +906,28 @@ BOOL CWnd::ShowWindow(int command)
             Invalidate(TRUE);
     }
     return was ? TRUE : FALSE;
+}
+
+void CWnd::CenterWindow(CWnd* alternateOwner)
+{
+    CWnd* owner = alternateOwner ? alternateOwner : GetOwner();
+    RECT area{0, 0, 1920, 1080};  // the stand-in's screen
+    if (owner && owner != this)
+        owner->GetWindowRect(&area);
+    int x = area.left + ((area.right - area.left) - m_width) / 2;
+    int y = area.top + ((area.bottom - area.top) - m_height) / 2;
+    if (m_parent && (m_style & WS_CHILD)) {
+        RECT parentRect;
+        m_parent->GetWindowRect(&parentRect);
+        x -= parentRect.left;
+        y -= parentRect.top;
+    }
+    SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+void CWnd::BringWindowToTop()
+{
+    SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 BOOL CWnd::IsWindowVisible() const
@@ -628,6 +1125,33 @@ CFont* CWnd::GetFont() const
     return m_font ? static_cast<CFont*>(CGdiObject::FromHandle(m_font)) : nullptr;
 }
 
+void CWnd::ScrollWindow(int dx, int dy, LPCRECT scrollRect, LPCRECT clipRect)
+{
+    if (!m_hWnd || (dx == 0 && dy == 0))
+        return;
+    RECT area{0, 0, m_width, m_height};
+    if (scrollRect)
+        area = *scrollRect;
+    if (clipRect && !::IntersectRect(&area, &area, clipRect))
+        return;
+    InvalidateRect(&area, TRUE);
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc)
+{
+    if (!m_hWnd)
+        return 0;
+    // Windows raises periods below 10 ms to 10 ms.
+    const unsigned period = std::max<UINT>(elapse, 10);
+    timers()[{m_hWnd, id}] = {g_timerClock + period, period, proc, g_timerSequence++};
+    return id == 0 ? 1 : id;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR id)
+{
+    return m_hWnd && timers().erase({m_hWnd, id}) ? TRUE : FALSE;
+}
+
 CDC* CWnd::GetDC()
 {
     if (!m_hWnd)
@@ -700,6 +1224,23 @@ void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
 void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
 void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
 void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnClose() { Default(); }
+void CWnd::OnEnable(BOOL) { Default(); }
+void CWnd::OnSetFocus(CWnd*) { Default(); }
+void CWnd::OnKillFocus(CWnd*) { Default(); }
+void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
+LRESULT CWnd::OnNcHitTest(CPoint) { return Default(); }
+UINT CWnd::OnGetDlgCode() { return static_cast<UINT>(Default()); }
+void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
 
 HDC BeginPaint(HWND handle, LPPAINTSTRUCT paint)
 {
@@ -750,6 +1291,44 @@ int mfcPaintPendingWindows()
         }
     }
     return painted;
+}
+
+unsigned mfcTimerClock()
+{
+    return static_cast<unsigned>(g_timerClock);
+}
+
+int mfcAdvanceTimers(unsigned elapsedMilliseconds)
+{
+    const unsigned long long target = g_timerClock + elapsedMilliseconds;
+    int fired = 0;
+    mfcProcessPostedMessages();
+    for (int guard = 0; guard < 1000000; ++guard) {
+        auto next = timers().end();
+        for (auto it = timers().begin(); it != timers().end(); ++it)
+            if (it->second.due <= target &&
+                (next == timers().end() || it->second.due < next->second.due ||
+                 (it->second.due == next->second.due && it->second.sequence < next->second.sequence)))
+                next = it;
+        if (next == timers().end())
+            break;
+        const HWND window = next->first.first;
+        const UINT_PTR id = next->first.second;
+        const TIMERPROC proc = next->second.proc;
+        g_timerClock = next->second.due;
+        next->second.due += next->second.period;
+        next->second.sequence = g_timerSequence++;
+        if (CWnd* w = CWnd::FromHandle(window)) {
+            if (proc)
+                proc(window, WM_TIMER, id, static_cast<DWORD>(g_timerClock));
+            else
+                w->SendMessage(WM_TIMER, id, 0);
+            ++fired;
+        }
+        mfcProcessPostedMessages();
+    }
+    g_timerClock = target;
+    return fired;
 }
 
 int mfcProcessPostedMessages()

@@ -183,3 +183,76 @@ BOOL EqualRect(const RECT* a, const RECT* b)
 {
     return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
 }
+
+BOOL EnableWindow(HWND window, BOOL enable)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    return w ? w->EnableWindow(enable) : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND window)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    return w ? w->IsWindowEnabled() : FALSE;
+}
+
+BOOL ShowWindow(HWND window, int command)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    return w ? w->ShowWindow(command) : FALSE;
+}
+
+HWND SetFocus(HWND window)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    CWnd* old = w ? w->SetFocus() : CWnd::GetFocus();
+    return old ? old->m_hWnd : nullptr;
+}
+
+HWND GetFocus()
+{
+    CWnd* w = CWnd::GetFocus();
+    return w ? w->m_hWnd : nullptr;
+}
+
+HWND GetDlgItem(HWND dialog, int id)
+{
+    CWnd* w = CWnd::FromHandle(dialog);
+    CWnd* item = w ? w->GetDlgItem(id) : nullptr;
+    return item ? item->m_hWnd : nullptr;
+}
+
+int GetDlgCtrlID(HWND window)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    return w ? w->GetDlgCtrlID() : 0;
+}
+
+BOOL SetWindowTextW(HWND window, LPCWSTR text)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    if (!w)
+        return FALSE;
+    w->SetWindowText(text);
+    return TRUE;
+}
+
+int GetWindowTextW(HWND window, LPWSTR text, int maxCount)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    if (!w || !text || maxCount <= 0)
+        return 0;
+    return static_cast<int>(w->SendMessage(WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(text)));
+}
+
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    return w ? w->SetTimer(id, elapse, proc) : 0;
+}
+
+BOOL KillTimer(HWND window, UINT_PTR id)
+{
+    CWnd* w = CWnd::FromHandle(window);
+    return w ? w->KillTimer(id) : FALSE;
+}
