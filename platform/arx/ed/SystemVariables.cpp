@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cwchar>
 #include <cwctype>
 #include <filesystem>
@@ -448,6 +449,67 @@ int acedSetVar(const wchar_t* name, const resbuf* rb)
     }
     registry().values[key] = value;
     return RTNORM;
+}
+
+int arxSetVarFromText(const wchar_t* name, const std::wstring& text)
+{
+    if (!name) return RTERROR;
+    std::wstring key = upper(name);
+    auto it = registry().variables.find(key);
+    if (it == registry().variables.end()) return refuse(key, L"unknown variable name");
+    resbuf rb{};
+    switch (it->second.kind) {
+    case Kind::kShort: {
+        bool negative = !text.empty() && text[0] == L'-';
+        int magnitude = 0;
+        if (!parseInt(negative ? text.substr(1) : text, magnitude)) return refuse(key, L"not an integer");
+        rb.restype = RTLONG;
+        rb.resval.rlong = negative ? -magnitude : magnitude;
+        break;
+    }
+    case Kind::kReal: {
+        std::size_t used = 0;
+        try {
+            rb.resval.rreal = std::stod(text, &used);
+        } catch (...) {
+            used = 0;
+        }
+        if (text.empty() || used != text.size()) return refuse(key, L"not a number");
+        rb.restype = RTREAL;
+        break;
+    }
+    case Kind::kText:
+        rb.restype = RTSTR;
+        rb.resval.rstring = const_cast<wchar_t*>(text.c_str());
+        break;
+    case Kind::kPoint2d:
+    case Kind::kPoint3d:
+        if (!arxParsePoint(text, rb.resval.rpoint)) return refuse(key, L"not a point");
+        rb.restype = RT3DPOINT;
+        break;
+    }
+    return acedSetVar(key.c_str(), &rb);
+}
+
+bool arxVarAsText(const wchar_t* name, std::wstring& text)
+{
+    resbuf rb{};
+    if (acedGetVar(name, &rb) != RTNORM) return false;
+    wchar_t buffer[100];
+    switch (rb.restype) {
+    case RTSHORT: text = std::to_wstring(rb.resval.rint); break;
+    case RTREAL: std::swprintf(buffer, 100, L"%.15g", rb.resval.rreal); text = buffer; break;
+    case RTSTR:
+        text = rb.resval.rstring;
+        acutDelString(rb.resval.rstring);
+        break;
+    case RTPOINT: std::swprintf(buffer, 100, L"%.15g,%.15g", rb.resval.rpoint[0], rb.resval.rpoint[1]); text = buffer; break;
+    default:
+        std::swprintf(buffer, 100, L"%.15g,%.15g,%.15g", rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]);
+        text = buffer;
+        break;
+    }
+    return true;
 }
 
 void acutDelString(wchar_t*& text)

@@ -29,6 +29,13 @@ int acedSetVar(const wchar_t* name, const resbuf* value);
 // Frees a string the host handed out and nulls the pointer.
 void acutDelString(wchar_t*& text);
 
+// The value as a user types it at the host's SETVAR prompt or in a script: an integer, a
+// number, "x,y[,z]" or text, read by the variable's kind; RTERROR (with the reason on the
+// command line) when it does not parse or acedSetVar refuses it.
+int arxSetVarFromText(const wchar_t* name, const std::wstring& text);
+// The value as the host shows it: "1", "0.5", "10,20,0", text. False for an unknown name.
+bool arxVarAsText(const wchar_t* name, std::wstring& text);
+
 // Puts every plain variable back to its host default (a new session; tests).
 void arxResetSystemVariables();
 // Every variable the host knows, upper case, in alphabetical order.

@@ -207,6 +207,44 @@ TEST_F(SystemVariableTest, BackedVariablesFollowTheEditor)
     acdbHostApplicationServices()->setWorkingDatabase(db.get());
 }
 
+TEST_F(SystemVariableTest, ValuesAsTypedAtTheCommandLine)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* variable;
+        const wchar_t* typed;
+        int expectedResult;
+        const wchar_t* shown;
+    } cases[] = {
+        {"integer", L"OSMODE", L"512", RTNORM, L"512"},
+        {"integer out of range", L"ORTHOMODE", L"7", RTERROR, L"0"},
+        {"negative integer", L"CELWEIGHT", L"-2", RTNORM, L"-2"},
+        {"integer given a number", L"ORTHOMODE", L"1.5", RTERROR, L"0"},
+        {"integer given nothing", L"ORTHOMODE", L"", RTERROR, L"0"},
+        {"huge integer", L"OSMODE", L"99999999999", RTERROR, L"4133"},
+        {"number", L"SNAPANG", L"0.25", RTNORM, L"0.25"},
+        {"number given text", L"SNAPANG", L"steep", RTERROR, L"0"},
+        {"number with trailing text", L"SNAPANG", L"1x", RTERROR, L"0"},
+        {"point", L"LASTPOINT", L"1,2,3", RTNORM, L"1,2,3"},
+        {"2D point", L"SNAPBASE", L"5,6", RTNORM, L"5,6"},
+        {"point given a number", L"LASTPOINT", L"4", RTERROR, L"0,0,0"},
+        {"text", L"CLAYER", L"KONS_1", RTNORM, L"KONS_1"},
+        {"colour", L"CECOLOR", L"3", RTNORM, L"3"},
+        {"unknown", L"NOSUCHVAR", L"1", RTERROR, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        arxResetSystemVariables();
+        db->setClayer(db->layerZero());
+        ads_point origin = {0, 0, 0};
+        arxSetLastPoint(origin);
+        EXPECT_EQ(arxSetVarFromText(c.variable, c.typed), c.expectedResult);
+        std::wstring shown;
+        EXPECT_EQ(arxVarAsText(c.variable, shown), c.shown != nullptr);
+        if (c.shown) EXPECT_EQ(shown, c.shown);
+    }
+}
+
 std::wstring g_seenInCommand;
 
 void readCommandState() { g_seenInCommand = read(L"CMDACTIVE") + L" " + read(L"CMDNAMES"); }
