@@ -1,5 +1,7 @@
 #include "AcDbAnschluss.h"
 
+#include <cmath>
+
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
 #include "AcDbExtents.h"
@@ -19,12 +21,19 @@ bool& visibleFlag()
     return visible;
 }
 
+bool isFinite(const AcGeVector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Writes x and y only when the axes are usable.
 bool orthonormalise(const AcGeVector3d& v1, const AcGeVector3d& v2, AcGeVector3d& x, AcGeVector3d& y)
 {
-    x = v1.normal();
-    if (x.isZeroLength()) return false;
-    y = (v2 - x * x.dotProduct(v2)).normal();
-    return !y.isZeroLength();
+    if (!isFinite(v1) || !isFinite(v2)) return false;
+    const AcGeVector3d first = v1.normal();
+    if (first.isZeroLength()) return false;
+    const AcGeVector3d second = (v2 - first * first.dotProduct(v2)).normal();
+    if (second.isZeroLength()) return false;
+    x = first;
+    y = second;
+    return true;
 }
 
 }  // namespace
@@ -107,6 +116,10 @@ Acad::ErrorStatus AcDbAnschluss::dwgInFields(AcDbDwgFiler* filer)
     filer->readVector3d(&v1);
     filer->readVector3d(&v2);
     if ((es = filer->filerStatus()) != Acad::eOk) return es;
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) {
+        filer->setFilerStatus(Acad::eFilerError);
+        return Acad::eFilerError;
+    }
     NvkAnschlussBauteilData data;
     if ((es = data.readDwgFields(filer)) != Acad::eOk) return es;
     m_position = position;

@@ -10,6 +10,13 @@
 #include "FilingVersion.h"
 #include "SolidbaseDxf.h"
 
+namespace {
+
+bool isFinite(const AcGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool isFinite(const AcGeVector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
 NvkAnschluss::NvkAnschluss() = default;
 
 NvkAnschluss::NvkAnschluss(int verbindungsTyp, double pn, double dn, const AcGeVector3d& xVec,
@@ -23,6 +30,7 @@ NvkAnschluss::NvkAnschluss(int verbindungsTyp, double pn, double dn, const AcGeV
 
 bool NvkAnschluss::setCoords(const AcGeVector3d& xVec, const AcGeVector3d& yVec)
 {
+    if (!isFinite(xVec) || !isFinite(yVec)) return false;
     const AcGeVector3d x = xVec.normal();
     if (x.isZeroLength()) return false;
     AcGeVector3d y = yVec - x * x.dotProduct(yVec);
@@ -119,6 +127,11 @@ Acad::ErrorStatus NvkAnschluss::readDwgFields(AcDbDwgFiler* filer)
     filer->readBool(&m_permanentlyOccupied);
     filer->readInt32(&form);
     if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+    if (!isFinite(m_position) || !isFinite(x) || !isFinite(y)) {
+        // Coordinates that are no numbers would poison every geometry query of the part.
+        filer->setFilerStatus(Acad::eFilerError);
+        return Acad::eFilerError;
+    }
     if (!setCoords(x, y)) {
         m_xVec = AcGeVector3d::kXAxis;
         m_yVec = AcGeVector3d::kYAxis;

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -171,6 +172,34 @@ TEST(BaseFiling, ATruncatedRecordIsRefusedWhereverItEnds)
         }
     }
     part->close();
+}
+
+TEST(BaseFiling, FlippedBytesGiveAStatusOrASanePart)
+{
+    FilledPart fixture;
+    SbTestPart* part = nullptr;
+    ASSERT_EQ(acdbOpenObject(part, fixture.partId, AcDb::kForRead), Acad::eOk);
+    DwgMemoryFiler out(AcDb::kFileFiler, &fixture.db);
+    ASSERT_EQ(part->dwgOutFields(&out), Acad::eOk);
+    part->close();
+    const std::vector<std::uint8_t> full = out.bytes();
+    for (std::uint8_t mask : {std::uint8_t(0xFF), std::uint8_t(0x01), std::uint8_t(0x80)}) {
+        for (std::size_t position = 0; position < full.size(); ++position) {
+            std::vector<std::uint8_t> damaged = full;
+            damaged[position] ^= mask;
+            DwgMemoryFiler in(AcDb::kFileFiler, &fixture.db);
+            in.setBytes(std::move(damaged));
+            SbTestPart read;
+            if (read.dwgInFields(&in) != Acad::eOk) continue;
+            // Whatever was accepted must still be a usable part.
+            ASSERT_GT(read.objZeinh(), 0.0) << "byte " << position;
+            ASSERT_TRUE(std::isfinite(read.objZeinh())) << "byte " << position;
+            ASSERT_LE(read.anschlussAnzahl(), 2) << "byte " << position;
+            for (int i = 0; i < read.anschlussAnzahl(); ++i) {
+                ASSERT_TRUE(read.getAnschluss(i)->getNormal().isUnitLength(AcGeTol(1e-6, 1e-6))) << "byte " << position;
+            }
+        }
+    }
 }
 
 TEST(BaseFiling, ADamagedPortCountEndsAtTheFirstMissingPort)

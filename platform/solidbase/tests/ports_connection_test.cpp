@@ -1,8 +1,11 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "AcDbBlockTableRecord.h"
 #include "AcDbIdMapping.h"
 #include "AcGeMatrix3d.h"
+#include "DwgMemoryFiler.h"
 #include "core_test_support.h"
 
 namespace {
@@ -173,6 +176,43 @@ TEST(Ports, TransformMovesPortsAndAUniformScaleMultipliesTheUnitFactor)
     EXPECT_EQ(part->moveEndPoint({15, 0, 0}), 0) << "shorter than 10 unit factors";
     EXPECT_EQ(part->moveEndPoint({25, 0, 0}), 1);
     part->close();
+}
+
+TEST(Ports, APortRecordReadsBackAndCoordinatesThatAreNoNumbersAreRefused)
+{
+    const double nan = std::nan("");
+    const struct {
+        const char* name;
+        AcGePoint3d position;
+        AcGeVector3d x;
+        Acad::ErrorStatus expected;
+    } cases[] = {
+        {"plain port", {1, 2, 3}, {0, 1, 0}, Acad::eOk},
+        {"position not a number", {nan, 0, 0}, {1, 0, 0}, Acad::eFilerError},
+        {"axis not a number", {0, 0, 0}, {nan, 1, 0}, Acad::eFilerError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DwgMemoryFiler out(AcDb::kCopyFiler, nullptr);
+        out.writeInt32(NvkAnschluss::kCurrentVersion);
+        out.writePoint3d(c.position);
+        out.writeVector3d(c.x);
+        out.writeVector3d(AcGeVector3d(0, 0, 1));
+        out.writeSoftPointerId(AcDbSoftPointerId());
+        out.writeInt32(-1);
+        out.writeBool(false);
+        out.writeInt32(NvkAnschluss::kRund);
+        NvkAnschlussBauteilData().writeDwgFields(&out);
+        DwgMemoryFiler in(AcDb::kCopyFiler, nullptr);
+        in.setBytes(out.bytes());
+        NvkAnschluss port;
+        EXPECT_EQ(port.readDwgFields(&in), c.expected);
+        if (c.expected == Acad::eOk) {
+            EXPECT_TRUE(port.getPosition().isEqualTo(c.position));
+            EXPECT_TRUE(port.getNormal().isEqualTo({1, 0, 0}));
+            EXPECT_TRUE(port.isFree());
+        }
+    }
 }
 
 }  // namespace
