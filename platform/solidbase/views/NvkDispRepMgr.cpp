@@ -88,8 +88,9 @@ bool NvkDispRepMgr::hasView(const AcRxClass* entityClass, const std::wstring& vi
     return false;
 }
 
-int NvkDispRepMgr::drawViews(NvkStreamAcad& stream, bool viewportPass)
+int NvkDispRepMgr::drawViews(NvkStreamAcad& stream, bool viewportPass, bool* viewportViewsPending)
 {
+    if (viewportViewsPending) *viewportViewsPending = false;
     AcDbEntity* entity = stream.entity();
     if (!entity) return 0;
     const nvkVpDispCfg* config = stream.getVpDispCfg();
@@ -103,7 +104,10 @@ int NvkDispRepMgr::drawViews(NvkStreamAcad& stream, bool viewportPass)
         if (config && !config->isDispRepTypeActive(view.viewName)) continue;
         if (!hasView(view.entityClass, view.viewName)) continue;
         const bool inViewport = view.view->canDrawInViewport() != 0;
-        if (!everything && inViewport != viewportPass) continue;
+        if (!everything && inViewport != viewportPass) {
+            if (inViewport && viewportViewsPending) *viewportViewsPending = true;
+            continue;
+        }
         if (!everything && !viewportPass && !view.view->canDrawInWorld()) continue;
         NvkDispRepTData data(view.viewName, view.displayName, view.entityClass, position);
         AcGiSubEntityTraits& traits = stream.subEntityTraits();
@@ -129,14 +133,9 @@ bool NvkDispRepMgr::worldDraw(AcDbEntity* entity, AcGiWorldDraw* draw, const nvk
 {
     if (!entity || !draw) return true;
     NvkStreamAcad stream(entity, draw, config);
-    drawViews(stream, false);
-    if (worldDrawOnly(draw->regenType())) return true;
-    for (const View& view : getViews(entity->isA())) {
-        const nvkVpDispCfg* shown = stream.getVpDispCfg();
-        if (shown && !shown->isDispRepTypeActive(view.viewName)) continue;
-        if (view.view->canDrawInViewport()) return false;
-    }
-    return true;
+    bool pending = false;
+    drawViews(stream, false, &pending);
+    return !pending;
 }
 
 void NvkDispRepMgr::viewportDraw(AcDbEntity* entity, AcGiViewportDraw* draw, const nvkVpDispCfg* config)

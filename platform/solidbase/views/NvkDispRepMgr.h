@@ -51,8 +51,9 @@ public:
     std::vector<View> getRegisteredViews(const AcRxClass* entityClass) const;
     bool hasView(const AcRxClass* entityClass, const std::wstring& viewName) const;
 
-    // Draws the entity's views through the stream; answers the number of views drawn.
-    int drawViews(NvkStreamAcad& stream, bool viewportPass);
+    // Draws the entity's views of one pass through the stream; answers the number drawn.
+    // A world pass notes whether shown views wait for the viewport pass.
+    int drawViews(NvkStreamAcad& stream, bool viewportPass, bool* viewportViewsPending = nullptr);
     // The entity's world and viewport draw (see the header note).
     bool worldDraw(AcDbEntity* entity, AcGiWorldDraw* draw, const nvkVpDispCfg* config = nullptr);
     void viewportDraw(AcDbEntity* entity, AcGiViewportDraw* draw, const nvkVpDispCfg* config = nullptr);
