@@ -1,0 +1,131 @@
+#include "CGripUtil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <memory>
+
+#include "AcDbEntity.h"
+
+namespace {
+
+struct GripState {
+    bool ucsIconVisible = true;
+    int osnapMode = 0;
+    // The state before the hot grip changed it; valid while savedValid.
+    bool savedUcsIcon = true;
+    int savedOsnap = 0;
+    bool savedValid = false;
+};
+
+GripState& state()
+{
+    static GripState s;
+    return s;
+}
+
+std::deque<std::unique_ptr<CGripUtil>>& records()
+{
+    static std::deque<std::unique_ptr<CGripUtil>> live;
+    return live;
+}
+
+void freeRecord(CGripUtil* record)
+{
+    auto& live = records();
+    auto it = std::find_if(live.begin(), live.end(), [&](const auto& r) { return r.get() == record; });
+    if (it != live.end()) live.erase(it);
+}
+
+void restoreHostState()
+{
+    GripState& s = state();
+    if (!s.savedValid) return;
+    s.ucsIconVisible = s.savedUcsIcon;
+    s.osnapMode = s.savedOsnap;
+    s.savedValid = false;
+}
+
+AcDbGripOperations::ReturnValue hotGripTrampoline(AcDbGripData* grip, const AcDbObjectId& entityId, int flags)
+{
+    CGripUtil* record = CGripUtil::fromAppData(grip->appData());
+    GripState& s = state();
+    if (!s.savedValid) {
+        s.savedUcsIcon = s.ucsIconVisible;
+        s.savedOsnap = s.osnapMode;
+        s.savedValid = true;
+    }
+    s.ucsIconVisible = false;
+    s.osnapMode = 0;
+    if (record && record->hotGrip) return record->hotGrip(grip, entityId, flags);
+    return AcDbGripOperations::eOk;
+}
+
+void statusTrampoline(AcDbGripData* grip, const AcDbObjectId& entityId, AcDbGripOperations::GripStatus status)
+{
+    CGripUtil* record = CGripUtil::fromAppData(grip->appData());
+    if (!record) return;
+    record->status = status;
+    if (record->statusFunc) record->statusFunc(record, entityId, status);
+    if (status == AcDbGripOperations::kGripEnd || status == AcDbGripOperations::kGripAbort) {
+        restoreHostState();
+        freeRecord(record);
+        grip->setAppData(nullptr);
+    }
+}
+
+}  // namespace
+
+CGripUtil::CGripUtil(const std::wstring& name, AcDbObjectId id) : gripName(name), entityId(id) {}
+
+AcDbGripData* CGripUtil::createGripData(const AcDbEntity* entity, const std::wstring& gripName, int kind,
+                                        const AcGePoint3d& point, const AcGePoint3d& basePoint,
+                                        const AcGeVector3d& glyphDirection, const AcGeVector3d& viewDirection,
+                                        GripToolTipPtr toolTip, GripOperationPtr hotGrip, GripOperationPtr rightClick,
+                                        GripDimensionPtr dimension, StatusFunc statusFunc, int color)
+{
+    auto record = std::make_unique<CGripUtil>(gripName, entity ? entity->objectId() : AcDbObjectId());
+    record->kind = kind;
+    record->basePoint = basePoint;
+    record->currentPoint = point;
+    record->glyphDirection = glyphDirection;
+    record->viewDirection = viewDirection;
+    record->hotGrip = hotGrip;
+    record->statusFunc = statusFunc;
+    record->color = color;
+    auto* grip = new AcDbGripData(point, record.get());
+    grip->setAlternateBasePoint(&basePoint);
+    grip->setToolTipFunc(toolTip);
+    grip->setHotGripFunc(&hotGripTrampoline);
+    grip->setRtClk(rightClick);
+    grip->setHotGripDimensionFunc(dimension);
+    grip->setGripOpStatFunc(&statusTrampoline);
+    auto& live = records();
+    live.push_back(std::move(record));
+    while (static_cast<int>(live.size()) > kMaxLiveRecords) live.pop_front();
+    return grip;
+}
+
+CGripUtil* CGripUtil::fromAppData(void* appData)
+{
+    if (!appData) return nullptr;
+    for (const auto& record : records()) {
+        if (record.get() == appData) return record.get();
+    }
+    return nullptr;
+}
+
+void CGripUtil::calcBestRichtAndNormVecForGlyph(AcGeVector3d& x, AcGeVector3d& normal, AcGeVector3d& y,
+                                                const AcGeVector3d& viewDirection)
+{
+    AcGeVector3d view = viewDirection.isZeroLength() ? AcGeVector3d::kZAxis : viewDirection.normal();
+    if (std::fabs(y.normal().dotProduct(view)) < std::fabs(x.normal().dotProduct(view)) - 1e-12) std::swap(x, y);
+    if (normal.dotProduct(view) > 0.0) normal = -normal;
+    y = normal.crossProduct(x);
+}
+
+bool CGripUtil::ucsIconVisible() { return state().ucsIconVisible; }
+void CGripUtil::setUcsIconVisibility(bool visible) { state().ucsIconVisible = visible; }
+int CGripUtil::osnapMode() { return state().osnapMode; }
+void CGripUtil::setOsnapMode(int mode) { state().osnapMode = mode; }
+int CGripUtil::liveRecordCount() { return static_cast<int>(records().size()); }

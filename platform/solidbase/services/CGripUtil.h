@@ -1,0 +1,67 @@
+// Grip record of a part: the grip's name ("nvkDbRohr::MoveStartGrip",
+// "nvkDbRohrInsulationDispRep::std" ...), the part's id, base point, glyph direction and
+// normal, view direction, current point and edit status. createGripData makes a host grip
+// (AcDbGripData) whose application data is such a record, so that the part's
+// moveGripPointsAt finds the grip by name.
+//
+// The record's life: records are kept by the library and freed when their grip edit ends
+// or aborts; of records whose grip was never edited the oldest are freed once more than
+// kMaxLiveRecords exist (the host asks for grips again on every selection).
+// While a grip is hot the UCS icon is hidden and object snap is off (0); both come back
+// when the edit ends or aborts.
+#pragma once
+
+#include <string>
+
+#include "AcDbGripData.h"
+#include "AcDbObjectId.h"
+#include "AcGePoint3d.h"
+#include "AcGeVector3d.h"
+
+class AcDbEntity;
+
+class CGripUtil {
+public:
+    static constexpr int kMaxLiveRecords = 4096;
+    // Told about the edit status with the record, the part's id and the host status.
+    using StatusFunc = void (*)(CGripUtil* grip, const AcDbObjectId& entityId, int status);
+
+    CGripUtil(const std::wstring& gripName, AcDbObjectId entityId);
+
+    std::wstring gripName;
+    AcDbObjectId entityId;
+    int kind = 0;
+    AcGePoint3d basePoint;
+    AcGePoint3d currentPoint;
+    AcGeVector3d glyphDirection = AcGeVector3d::kXAxis;
+    AcGeVector3d glyphNormal = AcGeVector3d::kZAxis;
+    AcGeVector3d viewDirection = AcGeVector3d::kZAxis;
+    int status = -1;
+    int color = 0;
+    GripOperationPtr hotGrip = nullptr;
+    StatusFunc statusFunc = nullptr;
+
+    // A new host grip at point with a new record as its application data. The caller (the
+    // host) owns the grip data; the record is the library's.
+    static AcDbGripData* createGripData(const AcDbEntity* entity, const std::wstring& gripName, int kind,
+                                        const AcGePoint3d& point, const AcGePoint3d& basePoint,
+                                        const AcGeVector3d& glyphDirection, const AcGeVector3d& viewDirection,
+                                        GripToolTipPtr toolTip, GripOperationPtr hotGrip, GripOperationPtr rightClick,
+                                        GripDimensionPtr dimension, StatusFunc statusFunc, int color = 0);
+    // The record of a grip's application data when it is one of ours, else null.
+    static CGripUtil* fromAppData(void* appData);
+
+    // Picks the glyph's direction and normal for the view: of x and y the one lying more in
+    // the view plane becomes the direction (x on a tie), normal is flipped to face the viewer
+    // (normal . viewDirection <= 0 after the call) and y becomes normal x direction.
+    static void calcBestRichtAndNormVecForGlyph(AcGeVector3d& x, AcGeVector3d& normal, AcGeVector3d& y,
+                                                const AcGeVector3d& viewDirection);
+
+    // Host state a hot grip changes (kept here; the host has no UCS icon headless).
+    static bool ucsIconVisible();
+    static void setUcsIconVisibility(bool visible);
+    static int osnapMode();
+    static void setOsnapMode(int mode);
+    static int liveRecordCount();
+    static bool arxFuncsAvailable() { return true; }
+};

@@ -1,0 +1,45 @@
+// Storeys of the building: name and four levels in millimetres ([0] raw floor, [1] finished
+// floor, [2] raw ceiling underside, [3] ceiling), and the current storey. Height texts are
+// given absolute or relative to a level of the current storey.
+//
+// getHoehenString(value, format, reference): value is an absolute height in mm; reference
+// -1 gives it absolute, 0 to 3 relative to that level of the current storey (absolute when
+// there is no storey). Formats: 0 "%.0f" mm; 1 "%.3f" m; 2 "%+.2f m" with a suffix naming
+// the reference (" RFB" raw floor, " FFB" finished floor, " UKRD" raw ceiling, " OKD"
+// ceiling; none for absolute); other formats as 2.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class nvkGeschossRecord {
+public:
+    std::wstring name;
+    double levels[4] = {0.0, 0.0, 0.0, 0.0};
+};
+
+class nvkGeschossManager {
+public:
+    static nvkGeschossManager* instance();
+
+    void addGeschoss(const nvkGeschossRecord& storey);
+    void clear();
+    int count() const { return static_cast<int>(m_storeys.size()); }
+    const nvkGeschossRecord* geschossAt(int index) const;
+    bool setCurGeschoss(int index);
+    int curGeschossIndex() const { return m_current; }
+
+    // The current storey's levels in mm; false (levels 0) when there is no storey.
+    bool getCurGeschossHoehenMM(double levels[4]) const;
+    // The same in drawing units (times the unit factor given).
+    bool getCurGeschossHoehenReal(double levels[4], double unitFactor = 1.0) const;
+    // The storey whose raw-floor to ceiling range holds the height; -1 when none.
+    int getGeschossDatenFromAbsolut(double height) const;
+
+    std::wstring getHoehenString(double value, int format, int reference) const;
+
+private:
+    nvkGeschossManager() = default;
+    std::vector<nvkGeschossRecord> m_storeys;
+    int m_current = -1;
+};

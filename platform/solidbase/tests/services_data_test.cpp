@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include "AcDbDatabase.h"
+#include "CGripUtil.h"
+#include "CNode.h"
+#include "SolidbaseDbData.h"
+#include "nvkBauteilKlassifizierung.h"
+#include "nvkBauteildaten.h"
+#include "nvkFrameworkManager.h"
+#include "nvkGeschossManager.h"
+#include "nvkIsoDictRec.h"
+#include "nvkIsoThicknessManager.h"
+
+namespace {
+
+TEST(nvkIsoThicknessManager, ThicknessByTypeOrDescriptionAndDn)
+{
+    CNode root(L"Daemmdicken");
+    CNode* half = root.AddChild(L"EnEV 50%");
+    half->AddLeaf(L"BEZEICHNUNG", L"Mineralwolle 50:Kautschuk 50");
+    half->AddLeaf(L"R", L"40:20");
+    half->AddLeaf(L"R", L"15:10");
+    half->AddLeaf(L"R", L"100:50");
+    root.AddChild(L"leer");
+    nvkIsoThicknessManager* manager = nvkIsoThicknessManager::instance();
+    manager->loadFromNode(root);
+    EXPECT_EQ(manager->getThicknessTypes(), (std::vector<std::wstring>{L"EnEV 50%", L"leer"}));
+    struct Case {
+        const char* name;
+        std::wstring type;
+        double dn;
+        double expected;
+    };
+    const Case cases[] = {
+        {"exact step", L"EnEV 50%", 40, 20},
+        {"between steps takes the next larger", L"EnEV 50%", 25, 20},
+        {"below the first step", L"EnEV 50%", 10, 10},
+        {"above the last step", L"EnEV 50%", 300, 50},
+        {"by description", L"Kautschuk 50", 15, 10},
+        {"type without steps", L"leer", 15, 0},
+        {"unknown", L"EnEV 200%", 15, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(manager->calcThicknessFor(c.type, c.dn), c.expected);
+    }
+    manager->clear();
+}
+
+TEST(nvkGeschossManager, HeightTextsAbsoluteAndRelativeToTheCurrentStorey)
+{
+    nvkGeschossManager* storeys = nvkGeschossManager::instance();
+    storeys->clear();
+    struct Case {
+        const char* name;
+        double value;
+        int format;
+        int reference;
+        std::wstring expected;
+    };
+    // Without a storey every reference is absolute.
+    EXPECT_EQ(storeys->getHoehenString(1250, 2, 0), L"+1.25 m");
+    nvkGeschossRecord og;
+    og.name = L"1.OG";
+    og.levels[0] = 3000;
+    og.levels[1] = 3100;
+    og.levels[2] = 5800;
+    og.levels[3] = 6000;
+    storeys->addGeschoss(og);
+    const Case cases[] = {
+        {"absolute", 4250, 2, -1, L"+4.25 m"},
+        {"raw floor", 4250, 2, 0, L"+1.25 m RFB"},
+        {"finished floor", 3100, 2, 1, L"+0.00 m FFB"},
+        {"below the ceiling", 5750, 2, 3, L"-0.25 m OKD"},
+        {"millimetres", 4250.4, 0, -1, L"4250"},
+        {"metres", 4250, 1, 0, L"1.250"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(storeys->getHoehenString(c.value, c.format, c.reference), c.expected);
+    }
+    EXPECT_EQ(storeys->getGeschossDatenFromAbsolut(4000), 0);
+    EXPECT_EQ(storeys->getGeschossDatenFromAbsolut(100), -1);
+    storeys->clear();
+}
+
+TEST(nvkBauteildaten, PartDataTreeFlattensAndComparesForLists)
+{
+    auto* parent = new nvkBauteildaten();
+    parent->setHeadData(3, 1010, 0, L"Werk Nord");
+    parent->setMainData(L"WN", L"R-50", 2.5, L"m", 1.0, L"St.", 12.5);
+    parent->setTextData(L"Rohr DN 50", L"Stahlrohr DN 50", L"Rohr", L"DN 50");
+    parent->setBtSort(50);
+    auto* child = new nvkBauteildaten();
+    child->setHeadData(3, 2040, 0, L"Werk Nord");
+    child->setMainData(L"WN", L"ISO-1", 1.0, L"St.", 1.0, L"St.", 0.0);
+    parent->addChild(child);
+    auto flat = parent->flatten();
+    ASSERT_EQ(flat.size(), 2u);
+    EXPECT_EQ(flat[1]->getBauteilArt(), 2040);
+
+    nvkBauteildaten copy(*parent);
+    EXPECT_TRUE(copy.isEqualBauteilForStueckliste(*parent));
+    copy.setPosText(L"12");
+    EXPECT_TRUE(copy.isEqualBauteilForStueckliste(*parent));
+    EXPECT_FALSE(copy.isEqualBauteilForPosliste(*parent));
+    copy.addStlMenge(1.5);
+    EXPECT_DOUBLE_EQ(copy.getStlMenge(), 4.0);
+    EXPECT_EQ(copy.childCount(), 1);
+    delete parent;
+}
+
+TEST(nvkFrameworkManager, LayerNamesAndInstallationTypesByLayer)
+{
+    nvkFrameworkManager* framework = nvkFrameworkManager::instance();
+    framework->clearPlanarten();
+    AcCmColor red;
+    red.setColorIndex(1);
+    framework->addPlanart(nvkPlanartRecord(1, L"Heizung", red));
+    framework->setCurrent(L"EG", L"A1", L"S", L"01");
+    std::wstring layer = framework->getLayername(L"EG", L"A_1", L"S", L"01", L"ROHRE", L"HZV");
+    EXPECT_EQ(layer, L"EG_A-1_S_01_ROHRE_HZV");
+    std::wstring storey, plant, trade, planType, component, medium;
+    ASSERT_TRUE(framework->deComposeLayername(layer, storey, plant, trade, planType, component, medium));
+    EXPECT_EQ(component, L"ROHRE");
+    EXPECT_FALSE(framework->deComposeLayername(L"0", storey, plant, trade, planType, component, medium));
+    const nvkPlanartRecord* planart = framework->getPlanartFor(layer);
+    ASSERT_NE(planart, nullptr);
+    EXPECT_EQ(planart->bezeichnung(), L"Heizung");
+    EXPECT_EQ(framework->getPlanartFor(L"02"), nullptr);
+    nvkEntPropsContainer props = framework->getEntityPropsFor(L"SCHRAUB", L"");
+    EXPECT_EQ(props.layer, L"EG_A1_S_01_SCHRAUB_$OHNE$");
+    EXPECT_EQ(props.color.colorIndex(), 1);
+    framework->clearPlanarten();
+}
+
+TEST(SolidbaseDbData, PerDrawingUnitFactorAndModifiedIds)
+{
+    AcDbDatabase a;
+    AcDbDatabase b;
+    SolidbaseDbData::instance(&a)->setZeinh(10.0);
+    SolidbaseDbData::instance(&a)->setZeinh(0.0);  // refused
+    EXPECT_DOUBLE_EQ(SolidbaseDbData::instance(&a)->zeinh(), 10.0);
+    EXPECT_DOUBLE_EQ(SolidbaseDbData::instance(&b)->zeinh(), 1.0);
+    AcGePoint3d p = AcGePoint3d(1, 2, 3).transformBy(SolidbaseDbData::instance(&a)->fromBaseToRealScaleMat());
+    EXPECT_TRUE(p.isEqualTo(AcGePoint3d(10, 20, 30)));
+    SolidbaseDbData::forget(&a);
+    SolidbaseDbData::forget(&b);
+}
+
+bool classifyAnything(const AcDbEntity*, std::wstring* trade, std::wstring*, std::wstring*, std::wstring*,
+                      std::wstring*, std::wstring*, std::wstring*)
+{
+    if (trade) *trade = L"Rohrleitungsbau";
+    return true;
+}
+
+bool codesForPiping(const std::wstring& kind, const std::wstring&, const std::wstring&, const std::wstring&,
+                    int& group, int& c1, int& c2, int& c3)
+{
+    if (kind != L"3D_PIPING") return false;
+    group = 3;
+    c1 = 2020;
+    c2 = c3 = -1;
+    return true;
+}
+
+TEST(nvkBauteilKlassifizierung, RegisteredFunctionsAnswerOnce)
+{
+    nvkBauteilKlassifizierung::addTypeFunctions(&classifyAnything, &codesForPiping);
+    nvkBauteilKlassifizierung::addTypeFunctions(&classifyAnything, &codesForPiping);
+    EXPECT_EQ(nvkBauteilKlassifizierung::typeFunctionCount(), 1);
+    std::wstring trade;
+    EXPECT_TRUE(nvkBauteilKlassifizierung::getPartTypeTexts(nullptr, &trade, nullptr, nullptr, nullptr, nullptr,
+                                                            nullptr, nullptr));
+    EXPECT_EQ(trade, L"Rohrleitungsbau");
+    int group = 0, c1 = 0, c2 = 0, c3 = 0;
+    EXPECT_TRUE(nvkBauteilKlassifizierung::getPartTypeCodes(L"3D_PIPING", L"ARMATUR", L"", L"", group, c1, c2, c3));
+    EXPECT_EQ(c1, 2020);
+    EXPECT_FALSE(nvkBauteilKlassifizierung::getPartTypeCodes(L"ELEKTRO", L"", L"", L"", group, c1, c2, c3));
+    nvkBauteilKlassifizierung::removeTypeFunctions(&classifyAnything, &codesForPiping);
+    EXPECT_EQ(nvkBauteilKlassifizierung::typeFunctionCount(), 0);
+}
+
+int g_statusSeen = -1;
+void noteStatus(CGripUtil* grip, const AcDbObjectId&, int status)
+{
+    g_statusSeen = grip ? status : -2;
+}
+
+TEST(CGripUtil, HotGripHidesTheUcsIconAndTurnsSnapOffUntilTheEditEnds)
+{
+    CGripUtil::setUcsIconVisibility(true);
+    CGripUtil::setOsnapMode(16384 + 1);
+    int before = CGripUtil::liveRecordCount();
+    AcDbGripData* grip = CGripUtil::createGripData(nullptr, L"nvkDbRohrInsulationDispRep::std", 1,
+                                                   AcGePoint3d(5, 0, 0), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+                                                   AcGeVector3d::kZAxis, nullptr, nullptr, nullptr, nullptr,
+                                                   &noteStatus);
+    CGripUtil* record = CGripUtil::fromAppData(grip->appData());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->gripName, L"nvkDbRohrInsulationDispRep::std");
+    EXPECT_EQ(CGripUtil::liveRecordCount(), before + 1);
+    EXPECT_EQ(grip->hotGripFunc()(grip, AcDbObjectId(), 0), AcDbGripOperations::eOk);
+    EXPECT_FALSE(CGripUtil::ucsIconVisible());
+    EXPECT_EQ(CGripUtil::osnapMode(), 0);
+    grip->gripOpStatFunc()(grip, AcDbObjectId(), AcDbGripOperations::kGripEnd);
+    EXPECT_EQ(g_statusSeen, AcDbGripOperations::kGripEnd);
+    EXPECT_TRUE(CGripUtil::ucsIconVisible());
+    EXPECT_EQ(CGripUtil::osnapMode(), 16385);
+    EXPECT_EQ(CGripUtil::liveRecordCount(), before);
+    EXPECT_EQ(grip->appData(), nullptr);
+    delete grip;
+}
+
+TEST(CGripUtil, GlyphDirectionLiesInTheViewPlaneAndItsNormalFacesTheViewer)
+{
+    AcGeVector3d x = AcGeVector3d::kZAxis;  // along the view: not usable
+    AcGeVector3d normal = AcGeVector3d::kXAxis;
+    AcGeVector3d y = AcGeVector3d::kYAxis;
+    CGripUtil::calcBestRichtAndNormVecForGlyph(x, normal, y, AcGeVector3d(0, 0, -1));
+    EXPECT_TRUE(x.isEqualTo(AcGeVector3d::kYAxis));
+    EXPECT_LE(normal.dotProduct(AcGeVector3d(0, 0, -1)), 0.0);
+}
+
+TEST(nvkIsoDictRec, RecordsLiveInTheDrawingByName)
+{
+    AcDbDatabase db;
+    AcDbObjectId id = nvkIsoDictRec::findIsoDictRec(&db, L"Mineralwolle", true);
+    ASSERT_FALSE(id.isNull());
+    EXPECT_EQ(nvkIsoDictRec::findIsoDictRec(&db, L"Mineralwolle"), id);
+    EXPECT_TRUE(nvkIsoDictRec::findIsoDictRec(&db, L"Kautschuk").isNull());
+    nvkIsoDictRec* record = nullptr;
+    ASSERT_EQ(acdbOpenObject(record, id, AcDb::kForWrite), Acad::eOk);
+    record->setLambda(0.035);
+    EXPECT_EQ(record->name(), L"Mineralwolle");
+    record->close();
+}
+
+}  // namespace
