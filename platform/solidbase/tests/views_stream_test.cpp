@@ -88,6 +88,9 @@ TEST(StreamAcad, ViewDirectionAndDatabaseFollowTheDraw)
     world.setViewDirection({1, 0, 0});
     EXPECT_TRUE(world.viewDirection().isEqualTo({1, 0, 0}));
     EXPECT_FALSE(world.isSolidOutput());
+    EXPECT_EQ(world.axisSettings().color.colorIndex(), 1) << "the configuration's axis settings";
+    EXPECT_EQ(world.bezugSettings().color.colorIndex(), 3);
+    EXPECT_EQ(world.axisSettings().lineWeight, AcDb::kLnWt013);
     world.openSection();
     world.openSection(2);
     world.closeSection();

@@ -19,11 +19,21 @@ const nvkVpDispCfg* orDefault(const nvkVpDispCfg* config)
 NvkStreamAcad::NvkStreamAcad(AcDbEntity* entity, AcGiWorldDraw* worldDraw, const nvkVpDispCfg* config)
     : m_entity(entity), m_worldDraw(worldDraw), m_config(orDefault(config))
 {
+    takeSettingsFromConfig();
 }
 
 NvkStreamAcad::NvkStreamAcad(AcDbEntity* entity, AcGiViewportDraw* viewportDraw, const nvkVpDispCfg* config)
     : m_entity(entity), m_viewportDraw(viewportDraw), m_config(orDefault(config))
 {
+    takeSettingsFromConfig();
+}
+
+void NvkStreamAcad::takeSettingsFromConfig()
+{
+    m_axis = m_config->axisViewSettings();
+    m_bezug = m_config->bezugViewSettings();
+    m_edgeColor = m_config->edgeColor();
+    m_edgeLineWeight = m_config->edgeLineWeight();
 }
 
 AcGiCommonDraw* NvkStreamAcad::commonDraw() const

@@ -11,6 +11,8 @@
 //   configuration's count for that radius with the step 2pi/n (sweep/n for an arc).
 // - getSizeAtPoint answers the circle deviation at the point: the length the view resolves.
 // - openSection / closeSection only count (nested sections are allowed).
+// - The axis and reference-edge view settings and the edge colour and weight start as the
+//   configuration's; a consumer may set its own on the stream.
 #pragma once
 
 #include "AcCmColor.h"
@@ -20,18 +22,14 @@
 #include "AcGeVector3d.h"
 #include "AcGi.h"
 
+#include "nvkVpDispCfg.h"
+
 class AcDbEntity;
 class AcDbDatabase;
-class nvkVpDispCfg;
 
 class NvkStreamAcad {
 public:
-    // Colour, linetype and line weight a view draws with (axes, reference edges).
-    struct ViewSettings {
-        AcCmColor color;
-        AcDbObjectId linetypeId;
-        AcDb::LineWeight lineWeight = AcDb::kLnWtByLayer;
-    };
+    using ViewSettings = nvkViewSettings;
 
     NvkStreamAcad(AcDbEntity* entity, AcGiWorldDraw* worldDraw, const nvkVpDispCfg* config);
     NvkStreamAcad(AcDbEntity* entity, AcGiViewportDraw* viewportDraw, const nvkVpDispCfg* config);
@@ -82,6 +80,7 @@ public:
     int openSections() const { return m_openSections; }
 
 private:
+    void takeSettingsFromConfig();
     AcDbEntity* m_entity;
     AcGiWorldDraw* m_worldDraw = nullptr;
     AcGiViewportDraw* m_viewportDraw = nullptr;

@@ -11,6 +11,14 @@ int roundUpToFour(int value) { return ((std::max(value, 1) + 3) / 4) * 4; }
 
 }  // namespace
 
+nvkViewSettings nvkVpDispCfg::defaultSettings(Adesk::Int16 colorIndex)
+{
+    nvkViewSettings settings;
+    settings.color.setColorIndex(colorIndex);
+    settings.lineWeight = AcDb::kLnWt013;
+    return settings;
+}
+
 void nvkVpDispCfg::setDispRepTypeActive(const std::wstring& viewName, bool active)
 {
     if (active) m_inactiveViews.erase(viewName);

@@ -9,12 +9,23 @@
 //   set). A radius not above the deviation gives the minimum.
 // - An arc gets the circle's count scaled by sweep / 2pi, rounded up, at least 2.
 // - Every view is active until it is switched off by name.
+// - The axis view draws in red (1), the reference-edge view in green (3), both continuous
+//   with line weight 0.13 mm, until set; edges by layer.
 #pragma once
 
 #include <set>
 #include <string>
 
+#include "AcCmColor.h"
+#include "AcDb.h"
 #include "AcDbObjectId.h"
+
+// Colour, linetype and line weight a view draws with (axis view, reference-edge view).
+struct nvkViewSettings {
+    AcCmColor color;
+    AcDbObjectId linetypeId;  // null: the continuous line
+    AcDb::LineWeight lineWeight = AcDb::kLnWtByLayer;
+};
 
 class nvkVpDispCfg {
 public:
@@ -55,7 +66,17 @@ public:
     // The restricted range of segment counts; values are rounded to multiples of 4, at least 4.
     void setSegmentLimits(int minimum, int maximum);
 
+    const nvkViewSettings& axisViewSettings() const { return m_axis; }
+    void setAxisViewSettings(const nvkViewSettings& settings) { m_axis = settings; }
+    const nvkViewSettings& bezugViewSettings() const { return m_bezug; }
+    void setBezugViewSettings(const nvkViewSettings& settings) { m_bezug = settings; }
+    const AcCmColor& edgeColor() const { return m_edgeColor; }
+    void setEdgeColor(const AcCmColor& color) { m_edgeColor = color; }
+    AcDb::LineWeight edgeLineWeight() const { return m_edgeLineWeight; }
+    void setEdgeLineWeight(AcDb::LineWeight weight) { m_edgeLineWeight = weight; }
+
 private:
+    static nvkViewSettings defaultSettings(Adesk::Int16 colorIndex);
     int m_bauteilDisplayMode = kDetailliert;
     int m_oberflaecheDisplayMode = 0;
     int m_showEdgesMode = 0;
@@ -66,4 +87,8 @@ private:
     int m_minSegments = 8;
     int m_maxSegments = 64;
     std::set<std::wstring> m_inactiveViews;
+    nvkViewSettings m_axis = defaultSettings(1);
+    nvkViewSettings m_bezug = defaultSettings(3);
+    AcCmColor m_edgeColor;
+    AcDb::LineWeight m_edgeLineWeight = AcDb::kLnWtByLayer;
 };
