@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <cwctype>
 
 namespace {
 
@@ -181,6 +182,51 @@ bool editProc(CWnd* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resu
             notifyCommand(w, EN_UPDATE);
             notifyCommand(w, EN_CHANGE);
         }
+        return true;
+    }
+    case WM_CHAR: {
+        // Typing: the character replaces the selection, as a user's key press does.
+        result = 0;
+        const DWORD style = w->GetStyle();
+        if (style & ES_READONLY)
+            return true;
+        std::wstring text = textOf(w).str();
+        const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(std::min(d.selStart, d.selEnd)), text.size());
+        const std::size_t end = std::min<std::size_t>(static_cast<std::size_t>(std::max(d.selStart, d.selEnd)), text.size());
+        wchar_t c = static_cast<wchar_t>(wParam);
+        std::wstring insert;
+        std::size_t from = start, to = end;
+        if (c == 0x08) {
+            if (from == to && from > 0)
+                --from;
+        } else if (c == L'\r') {
+            if (!(style & ES_MULTILINE))
+                return true;
+            insert = L"\r\n";
+        } else if (c < 0x20) {
+            return true;
+        } else {
+            if ((style & ES_NUMBER) && !(c >= L'0' && c <= L'9'))
+                return true;
+            if (style & ES_UPPERCASE)
+                c = static_cast<wchar_t>(std::towupper(c));
+            else if (style & ES_LOWERCASE)
+                c = static_cast<wchar_t>(std::towlower(c));
+            insert = std::wstring(1, c);
+            const int limit = d.limit > 0 ? d.limit : 30000;
+            if (static_cast<int>(text.size() - (to - from) + insert.size()) > limit) {
+                notifyCommand(w, EN_MAXTEXT);
+                return true;
+            }
+        }
+        if (from == to && insert.empty())
+            return true;
+        text.replace(from, to - from, insert);
+        w->genericWindowProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        d.selStart = d.selEnd = static_cast<int>(from + insert.size());
+        d.modified = true;
+        notifyCommand(w, EN_UPDATE);
+        notifyCommand(w, EN_CHANGE);
         return true;
     }
     case EM_SETSEL: {

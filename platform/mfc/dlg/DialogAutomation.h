@@ -1,0 +1,80 @@
+// Scripted answers for dialogs. Nothing waits for a person: the host script (or a test) queues
+// actions, each addressed to a dialog template ("30047" or a template name), and the dialog
+// takes its actions in order when it opens (an open modeless dialog takes them at once):
+//
+//   set ID VALUE         types VALUE into an edit (characters one by one, as typing does), an
+//                        editable combo box, a slider or spin position, or a list view label
+//   select ID INDEX|TEXT a combo box, list box, list view, tree view or tab item, by 0-based
+//                        index or by text; a quoted value is always a text ("15")
+//   check ID 0|1         a check box or radio button, clicked when its state differs
+//   click ID             a button (focus, button down and up, BN_CLICKED)
+//   dblclick ID [INDEX]  a list box or list view item
+//   key ID NAME          a key at a control (0: the focused one): RETURN, ESCAPE, TAB, SPACE,
+//                        LEFT, RIGHT, UP, DOWN, DELETE, F1 ... or a virtual-key number
+//   wait MS              lets the dialog's timers run for MS milliseconds
+//   png FILE             draws the dialog as it stands to a PNG file
+//
+// IDs are numbers or IDOK, IDCANCEL, IDYES, IDNO, IDHELP. An action naming a control the
+// dialog does not have, or one a user could not do (a disabled or hidden control, a read-only
+// field, a value the control refuses), is logged and skipped. "FILE" addresses file dialogs:
+// "select PATH[|PATH...]" answers the next one with those files, "click IDCANCEL" cancels it.
+//
+// Everything the automation does that a person should know (actions taken, actions skipped,
+// dialogs cancelled for lack of answers) goes to the log: the host's command-line log, and a
+// copy kept here for tests.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CDialog;
+class CWnd;
+struct DlgTemplate;
+
+struct DialogAction {
+    std::wstring dialog;  // template key
+    std::wstring verb;    // set, select, check, click, dblclick, key, wait, png
+    int control = 0;
+    std::wstring value;
+    bool quoted = false;  // value was given in double quotes (select: a text, not an index)
+    int line = 0;         // script line, for the log
+};
+
+namespace nvkDialogs {
+
+// Parses "TEMPLATE verb [ID] [VALUE]"; a line that does not parse is logged and refused.
+bool queueAction(const std::wstring& text, int line = 0);
+void queueAction(const DialogAction& action);
+void clearActions();
+std::size_t pendingActions();
+// Takes the next action for the dialog (false when none is queued for it).
+bool takeActionFor(const CDialog& dialog, DialogAction& action);
+bool takeFileAnswer(DialogAction& action);
+
+// Runs the dialog's queued actions until it ends or none are left; answers how many ran.
+int runQueuedActions(CDialog& dialog);
+// Runs one action on the dialog (used by runQueuedActions and the tests).
+void runAction(CDialog& dialog, const DialogAction& action);
+
+// Dialogs open right now (modal ones while DoModal runs, modeless ones until destroyed).
+void registerOpen(CDialog* dialog);
+void unregisterOpen(CDialog* dialog);
+CDialog* openDialog(const std::wstring& key);
+
+// The log: every line also goes to the host's log.
+void log(const std::wstring& line);
+std::vector<std::wstring> logLines();
+void clearLog();
+
+// Draws a dialog window (its controls as they stand) or a bare template to a PNG file: the
+// client area at its pixel size, a 1-pixel frame, and a 22-pixel caption bar when the style has
+// WS_CAPTION. False when the file cannot be written.
+bool writePicture(CWnd& dialog, const std::wstring& path);
+bool writeTemplatePicture(const DlgTemplate& dialog, const std::wstring& path);
+
+}  // namespace nvkDialogs
+
+// The host script's "@dialog ..." line (without "@dialog"): queued for the dialog, or run at
+// once on an open modeless one. False for a line that does not parse (logged with its number).
+bool mfcDialogDirective(const std::wstring& text, int line);
