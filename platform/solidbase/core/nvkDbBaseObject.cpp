@@ -423,8 +423,9 @@ Adesk::UInt32 nvkDbBaseObject::subSetAttributes(AcGiDrawableTraits* traits)
 Acad::ErrorStatus nvkDbBaseObject::subTransformBy(const AcGeMatrix3d& transform)
 {
     assertWriteEnabled();
+    // Only a uniform scale changes the unit factor; a distorting one has no single factor.
     const double scale = transform.scale();
-    if (std::fabs(scale - 1.0) > 1e-12 && scale > 0.0) m_objZeinh *= scale;
+    if (transform.isUniScaledOrtho() && std::fabs(scale - 1.0) > 1e-12 && scale > 0.0) m_objZeinh *= scale;
     transformAllGeoCaches(transform);
     return Acad::eOk;
 }

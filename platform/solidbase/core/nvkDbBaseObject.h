@@ -100,7 +100,8 @@ public:
     // --- Geometry caches of the views ---
     // The cache for (view class, display mode, segment count, view direction, regeneration
     // type); a new, invalid one when none matches. At most kMaxGeoCaches are kept per part:
-    // the oldest goes first. The pointer stays valid until the caches are reset.
+    // the oldest goes first. The pointer stays valid until the caches are reset or the
+    // cache is pushed out by newer keys, so callers use it within one draw.
     static constexpr int kMaxGeoCaches = 32;
     nvkGeoCache* getGeoCacheFor(const AcRxClass* viewClass, int displayMode, int segments,
                                 const AcGeVector3d& viewDirection, int regenType = 0) const;

@@ -187,6 +187,7 @@ Acad::ErrorStatus AcDbAnschluss::subTransformBy(const AcGeMatrix3d& transform)
     AcGeVector3d x = m_xAxis, y = m_yAxis;
     x.transformBy(transform);
     y.transformBy(transform);
+    if (transform.det() < 0.0) y.negate();  // keep the normal the mirror image of the old one
     orthonormalise(x, y, m_xAxis, m_yAxis);
     return Acad::eOk;
 }

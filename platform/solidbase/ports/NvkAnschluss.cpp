@@ -47,6 +47,9 @@ void NvkAnschluss::doTransformBy(const AcGeMatrix3d& transform)
     AcGeVector3d x = m_xVec, y = m_yVec;
     x.transformBy(transform);
     y.transformBy(transform);
+    // A mirror turns X x Y against the mirrored normal; flipping Y keeps the normal
+    // pointing out of the part.
+    if (transform.det() < 0.0) y.negate();
     setCoords(x, y);
 }
 

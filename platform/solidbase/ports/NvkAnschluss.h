@@ -39,7 +39,8 @@ public:
     AcGeVector3d getNormal() const { return m_xVec.crossProduct(m_yVec); }
     AcGePlane getPlane() const { return AcGePlane(m_position, m_xVec, m_yVec); }
     double distanceTo(const NvkAnschluss& other) const { return m_position.distanceTo(other.m_position); }
-    // Moves and turns the port; a scaled transform keeps the axes of unit length.
+    // Moves and turns the port; the axes stay of unit length, and a mirror mirrors the
+    // normal (Y is flipped so that X x Y still points out of the part).
     void doTransformBy(const AcGeMatrix3d& transform);
     // Tolerances for port comparisons: 1e-4 drawing units for points, 1e-6 for directions
     // (the latter also serves as the angle tolerance in radians).

@@ -114,6 +114,13 @@ TEST(Ports, PortGeometryFollowsTheCoordinateSystem)
     EXPECT_TRUE(port.getNormal().isEqualTo({0, 0, 1}, AcGeTol(1e-9, 1e-9)));
     EXPECT_TRUE(port.getXVec().isEqualTo({0, 1, 0}, AcGeTol(1e-9, 1e-9)));
 
+    NvkAnschluss mirrored(1, 16.0, 100.0, AcGeVector3d(0, 1, 0), AcGeVector3d(0, 0, 1));
+    mirrored.setPosition({10, 0, 0});
+    ASSERT_TRUE(mirrored.getNormal().isEqualTo({1, 0, 0}));
+    mirrored.doTransformBy(AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis)));
+    EXPECT_TRUE(mirrored.getPosition().isEqualTo({-10, 0, 0}));
+    EXPECT_TRUE(mirrored.getNormal().isEqualTo({-1, 0, 0})) << "a mirrored port still points out of the part";
+
     NvkAnschluss occupied = port;
     EXPECT_TRUE(occupied.isFree());
     occupied.setTemporaryOccupied(true);
