@@ -14,6 +14,7 @@
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
 #include "AcEditor.h"
+#include "DialogAutomation.h"
 #include "ArxDrawingSettingsStorage.h"
 #include "NORVAKVARS.h"
 #include "HostInput.h"
@@ -201,6 +202,7 @@ bool CadHost::runDirective(const std::wstring& directive, int line)
         }
         return true;
     }
+    if (key == L"DIALOG") return mfcDialogDirective(argument, line);
     if (key == L"ECHO") {
         HostLog::instance().write(L"\n" + argument + L"\n");
         return true;

@@ -678,6 +678,9 @@ bool mfcDialogDirective(const std::wstring& text, int line)
                 nvkDialogs::log(L"[dialog " + key + L"] png: the file could not be written (script line " + std::to_wstring(line) + L").");
             return true;
         }
+        if (!t)
+            nvkDialogs::log(L"[dialog " + key + L"] png: no such dialog template yet; the picture waits for the dialog to open (script line " +
+                            std::to_wstring(line) + L").");
     }
     return nvkDialogs::queueAction(text, line);
 }
