@@ -93,36 +93,57 @@ void nvkPartsDataDict::readTableTexts(CNode* data, CNode* defaults)
 {
     std::wstring text;
     if (readCatalogueText(text, data, defaults, L"GRUPPE")) m_group1 = text;
-    if (readCatalogueText(text, data, defaults, L"SUBTYP")) m_subType = text;
-    if (readCatalogueText(text, data, defaults, L"BEZEICHNUNG")) m_descr = text;
+    if (readCatalogueText(text, data, defaults, L"UNTERTYP")) m_subType = text;
+    if (readCatalogueText(text, data, defaults, L"BESCHREIBUNG")) m_descr = text;
     if (readCatalogueText(text, data, defaults, L"KATEGORIE")) m_dataCategory = text;
     if (readCatalogueText(text, data, defaults, L"HERSTELLER")) m_herstellerName = text;
-    if (readCatalogueText(text, data, defaults, L"HERSTELLER_KUERZEL")) m_herstellerKuerzel = text;
+    if (readCatalogueText(text, data, defaults, L"HERSTELLER_KZ")) m_herstellerKuerzel = text;
+    if (readCatalogueText(text, data, defaults, L"KDX")) m_kdxKuerzel = text;
     if (readCatalogueText(text, data, defaults, L"WERKSTOFF")) m_werkstoff = text;
     if (readCatalogueText(text, data, defaults, L"MATERIAL")) m_materialName = text;
     if (readCatalogueText(text, data, defaults, L"PN_MIN")) m_minPressure = toDouble(text);
     if (readCatalogueText(text, data, defaults, L"PN_MAX")) m_maxPressure = toDouble(text);
-    if (readCatalogueText(text, data, defaults, L"COMBO_TEXT")) m_comboSelText = text;
-    if (readCatalogueText(text, data, defaults, L"BMP")) m_selectionBmpName = text;
+    if (readCatalogueText(text, data, defaults, L"AUSWAHLTEXT")) m_comboSelText = text;
+    if (readCatalogueText(text, data, defaults, L"AUSWAHLBILD")) m_selectionBmpName = text;
     for (int i = 0; i < 4; ++i) {
         if (readCatalogueText(text, data, defaults, kLevelFormatKeys[i])) m_levelFormats[i] = text;
     }
     for (int i = 0; i < kTextFormatCount; ++i) {
         if (readCatalogueText(text, data, defaults, kTextFormatKeys[i])) m_textFormats[i] = text;
     }
-    // "r:g:b" is a true colour, a single number an index colour.
-    if (readCatalogueText(text, data, defaults, L"MATERIAL_FARBE")) {
-        CLeaf colourLeaf(L"MATERIAL_FARBE", text);
-        if (colourLeaf.NrOfValues(L':') >= 3) {
-            auto channel = [&](int n) {
-                int v = static_cast<int>(toDouble(colourLeaf.GetStrLeafValue(n, L':')));
-                return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
-            };
-            m_materialColor.setRGB(channel(1), channel(2), channel(3));
+    if (readCatalogueText(text, data, defaults, L"MATERIALFARBE")) {
+        AcCmEntityColor colour;
+        if (parseMaterialColor(text, colour)) {
+            m_materialColor = colour;
         } else {
-            int index = static_cast<int>(toDouble(text));
-            if (index >= 0 && index <= 256) m_materialColor.setColorIndex(static_cast<Adesk::Int16>(index));
+            reportLoadProblem(L"table \"" + m_strId + L"\": material colour \"" + text + L"\" not understood");
         }
+    }
+}
+
+bool nvkPartsDataDict::parseMaterialColor(const std::wstring& text, AcCmEntityColor& colour)
+{
+    CLeaf leaf(L"MATERIALFARBE", text);
+    int count = leaf.NrOfValues(L':');
+    auto value = [&](int n) { return static_cast<int>(toDouble(leaf.GetStrLeafValue(n, L':'))); };
+    switch (count > 0 ? value(1) : -1) {
+    case AcCmEntityColor::kByColor:
+        if (count < 4) return false;
+        colour.setRGB(static_cast<std::uint8_t>(std::clamp(value(2), 0, 255)),
+                      static_cast<std::uint8_t>(std::clamp(value(3), 0, 255)),
+                      static_cast<std::uint8_t>(std::clamp(value(4), 0, 255)));
+        return true;
+    case AcCmEntityColor::kByACI:
+        if (count < 2 || value(2) < 0 || value(2) > 256) return false;
+        colour.setColorIndex(static_cast<Adesk::Int16>(value(2)));
+        return true;
+    case AcCmEntityColor::kByLayer:
+    case AcCmEntityColor::kByBlock:
+    case AcCmEntityColor::kNone:
+        colour.setColorMethod(static_cast<AcCmEntityColor::ColorMethod>(value(1)));
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -139,8 +160,8 @@ int nvkPartsDataDict::setFromNodes(CNode* root, CNode* data, CNode* defaults, co
     readTableTexts(data, defaults);
     if (!data) return 0;
     CNode* rows = data->GetChildAt(0);
-    if (!rows) {
-        reportLoadProblem(L"table \"" + m_strId + L"\": no row node");
+    if (!rows || rows->GetName() != L"DATEN") {
+        reportLoadProblem(L"table \"" + m_strId + L"\": the node \"DATEN\" is missing or not the first child");
         return 0;
     }
     std::vector<CLeaf*> path;
@@ -422,6 +443,7 @@ NVK_TEXT_ACCESSORS(getComboSelText, setComboSelText, m_comboSelText)
 NVK_TEXT_ACCESSORS(getSelectionBmpName, setSelectionBmpName, m_selectionBmpName)
 NVK_TEXT_ACCESSORS(getHerstellerName, setHerstellerName, m_herstellerName)
 NVK_TEXT_ACCESSORS(getHerstellerKuerzel, setHerstellerKuerzel, m_herstellerKuerzel)
+NVK_TEXT_ACCESSORS(getKDXKuerzel, setKDXKuerzel, m_kdxKuerzel)
 NVK_TEXT_ACCESSORS(getWerkstoff, setWerkstoff, m_werkstoff)
 NVK_TEXT_ACCESSORS(getMaterialName, setMaterialName, m_materialName)
 
@@ -586,6 +608,7 @@ Acad::ErrorStatus nvkPartsDataDict::dwgInFields(AcDbDwgFiler* filer)
     filer->readDouble(&m_maxPressure);
     filer->readString(m_herstellerName);
     filer->readString(m_herstellerKuerzel);
+    filer->readString(m_kdxKuerzel);
     filer->readString(m_werkstoff);
     filer->readString(m_materialName);
     Adesk::UInt32 colour = 0;
@@ -624,6 +647,7 @@ Acad::ErrorStatus nvkPartsDataDict::dwgOutFields(AcDbDwgFiler* filer) const
     filer->writeDouble(m_maxPressure);
     filer->writeString(m_herstellerName);
     filer->writeString(m_herstellerKuerzel);
+    filer->writeString(m_kdxKuerzel);
     filer->writeString(m_werkstoff);
     filer->writeString(m_materialName);
     filer->writeUInt32(m_materialColor.color());

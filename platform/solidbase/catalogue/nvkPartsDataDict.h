@@ -11,17 +11,23 @@
 // Stored fields (after AcDbObject's): Int32 version 1; Strings id, kind name, sub-kind, group,
 // description, data category; Int32 key level count; four level formats; five text formats
 // (short, long, parts list, dimension, piece list); Doubles min and max pressure; Strings
-// maker name, maker code, material, material name; UInt32 material colour; Strings combo
-// text and selection bitmap; Int32 row count n and n hard ownership ids.
+// maker name, maker code, material database key, material, material name; UInt32 material
+// colour; Strings combo text and selection bitmap; Int32 row count n and n hard ownership
+// ids.
 //
-// Level walk of setFromNodes (the parts-set file layout is described in
-// nvkPartsSetsManager.h): the table node's first child "DATA" holds the entries of level 1.
-// At each level the entries are the child nodes when there are any, else the leaves; an
-// entry node's first leaf is its own catalogue leaf and its children are the next level.
+// Level walk of setFromNodes (the parts-set file layout is data/README.md): the table node's
+// first child "DATEN" holds the entries of level 1. At each level the entries are the child
+// nodes when there are any, else the leaves; an entry node's first leaf is its own
+// catalogue leaf, its further leaves (last level) or its child nodes are the next level.
 // Every path of entries as deep as the key level count gives one row: createRecord, then
 // fillFromLeaf with the level-1 leaf, fillFromLeafLevel2 with the level-2 leaf and so on.
 // A leaf with fewer values than the kind's registered minimum, or whose fill read past its
 // end, is reported with file and place and gives no row; the rest of the table loads.
+// Table texts read from the table node, else from the set's "DEFAULT" node: GRUPPE,
+// UNTERTYP, BESCHREIBUNG, KATEGORIE, HERSTELLER, HERSTELLER_KZ, KDX, WERKSTOFF, MATERIAL,
+// MATERIALFARBE, PN_MIN, PN_MAX, AUSWAHLTEXT, AUSWAHLBILD, FORMAT_L1..FORMAT_L4, KTEXT,
+// LTEXT, PLTEXT, DIMTEXT, STLTEXT. The loader first gives the table the set's maker,
+// material and pressure values, which these override.
 #pragma once
 
 #include <string>
@@ -130,6 +136,9 @@ public:
     Acad::ErrorStatus setHerstellerName(const std::wstring& name);
     std::wstring getHerstellerKuerzel() const;
     Acad::ErrorStatus setHerstellerKuerzel(const std::wstring& code);
+    // Key of the material database of the table's articles.
+    std::wstring getKDXKuerzel() const;
+    Acad::ErrorStatus setKDXKuerzel(const std::wstring& code);
     std::wstring getWerkstoff() const;
     Acad::ErrorStatus setWerkstoff(const std::wstring& material);
     // The drawing material of the table's material name (null when the drawing has none).
@@ -163,6 +172,11 @@ protected:
     // node's; true when the text found is non-empty.
     static bool readCatalogueText(std::wstring& value, CNode* data, CNode* defaults, const std::wstring& key);
 
+public:
+    // "194:r:g:b" true colour, "195:index" index colour, "192", "193" or "200" by layer, by
+    // block or none; false for anything else.
+    static bool parseMaterialColor(const std::wstring& text, AcCmEntityColor& colour);
+
 private:
     int walkLevel(CNode* levelNode, int depth, std::vector<CLeaf*>& path, const std::wstring& kindName,
                   const std::wstring& catalogueFolder, const std::wstring& place);
@@ -183,6 +197,7 @@ private:
     double m_maxPressure = 0.0;
     std::wstring m_herstellerName;
     std::wstring m_herstellerKuerzel;
+    std::wstring m_kdxKuerzel;
     std::wstring m_werkstoff;
     std::wstring m_materialName;
     AcCmEntityColor m_materialColor;

@@ -13,6 +13,7 @@ ACRX_DXF_DEFINE_MEMBERS(nvkPartsSet, AcDbDictionary, 25, 0, 1, NVKPARTSSET, Soli
 namespace {
 
 constexpr Adesk::Int32 kMaxLruEntries = 100000;
+constexpr Adesk::Int32 kMaxPnSuggestions = 100000;
 
 void addDistinct(std::vector<double>& values, double value)
 {
@@ -47,6 +48,8 @@ bool nvkPartsSet::isValidSet() const
     }
 
 NVK_SET_TEXT(getName, setName, m_name)
+NVK_SET_TEXT(getId, setId, m_id)
+NVK_SET_TEXT(getKDXKuerzel, setKDXKuerzel, m_kdx)
 NVK_SET_TEXT(getHersteller, setHersteller, m_hersteller)
 NVK_SET_TEXT(getHerstellerKuerzel, setHerstellerKuerzel, m_herstellerKuerzel)
 NVK_SET_TEXT(getWerkstoff, setWerkstoff, m_werkstoff)
@@ -77,7 +80,23 @@ Acad::ErrorStatus nvkPartsSet::setSource(const std::wstring& filePath, const std
 std::wstring nvkPartsSet::getComboSelText() const
 {
     assertReadEnabled();
+    if (!m_comboSelText.empty()) return m_comboSelText;
     return m_hersteller.empty() ? m_name : m_name + L"\r\n" + m_hersteller;
+}
+
+Acad::ErrorStatus nvkPartsSet::setComboSelText(const std::wstring& text)
+{
+    assertWriteEnabled();
+    m_comboSelText = text;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus nvkPartsSet::setPnSuggestions(const std::vector<double>& values)
+{
+    assertWriteEnabled();
+    m_pnSuggestions = values;
+    std::sort(m_pnSuggestions.begin(), m_pnSuggestions.end());
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus nvkPartsSet::addDataDict(nvkPartsDataDict* table, AcDbObjectId& tableId)
@@ -179,6 +198,11 @@ double nvkPartsSet::getMaxPn(const std::wstring& group) const
 int nvkPartsSet::getPnSuggestionArray(std::vector<double>& values) const
 {
     values.clear();
+    assertReadEnabled();
+    if (!m_pnSuggestions.empty()) {
+        values = m_pnSuggestions;
+        return static_cast<int>(values.size());
+    }
     for (const AcDbObjectId& id : allDataDictIds()) {
         nvkPartsDataDict* table = nullptr;
         if (acdbOpenObject(table, id, AcDb::kForRead) != Acad::eOk) continue;
@@ -233,12 +257,22 @@ Acad::ErrorStatus nvkPartsSet::dwgInFields(AcDbDwgFiler* filer)
     es = readFilingVersion(filer, kCurrentVersion, version);
     if (es != Acad::eOk) return es;
     filer->readString(m_name);
+    filer->readString(m_id);
     filer->readString(m_hersteller);
     filer->readString(m_herstellerKuerzel);
+    filer->readString(m_kdx);
     filer->readString(m_werkstoff);
     filer->readString(m_gewerk);
+    filer->readString(m_comboSelText);
     filer->readString(m_filePath);
     filer->readString(m_catalogueFolder);
+    Adesk::Int32 pnCount = 0;
+    if (filer->readInt32(&pnCount) != Acad::eOk) return filer->filerStatus();
+    if (pnCount < 0 || pnCount > kMaxPnSuggestions) return Acad::eDwgCorrupt;
+    m_pnSuggestions.assign(static_cast<std::size_t>(pnCount), 0.0);
+    for (double& pn : m_pnSuggestions) {
+        if (filer->readDouble(&pn) != Acad::eOk) return filer->filerStatus();
+    }
     Adesk::Int32 count = 0;
     if (filer->readInt32(&count) != Acad::eOk) return filer->filerStatus();
     if (count < 0 || count > kMaxLruEntries) return Acad::eDwgCorrupt;
@@ -261,12 +295,17 @@ Acad::ErrorStatus nvkPartsSet::dwgOutFields(AcDbDwgFiler* filer) const
     if (es != Acad::eOk) return es;
     filer->writeInt32(kCurrentVersion);
     filer->writeString(m_name);
+    filer->writeString(m_id);
     filer->writeString(m_hersteller);
     filer->writeString(m_herstellerKuerzel);
+    filer->writeString(m_kdx);
     filer->writeString(m_werkstoff);
     filer->writeString(m_gewerk);
+    filer->writeString(m_comboSelText);
     filer->writeString(m_filePath);
     filer->writeString(m_catalogueFolder);
+    filer->writeInt32(static_cast<Adesk::Int32>(m_pnSuggestions.size()));
+    for (double pn : m_pnSuggestions) filer->writeDouble(pn);
     filer->writeInt32(static_cast<Adesk::Int32>(m_lru.size()));
     for (const auto& [group, id] : m_lru) {
         filer->writeString(group);

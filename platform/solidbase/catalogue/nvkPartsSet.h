@@ -2,9 +2,10 @@
 // dictionary of tables by their id, with the set's name, maker, material and trade, the file
 // it came from and the last-used table per group.
 //
-// Stored fields (after AcDbDictionary's): Int32 version 1; Strings name, maker, maker code,
-// material, trade, file path, catalogue folder; Int32 count n of last-used entries, n times
-// String group and soft pointer id of the table.
+// Stored fields (after AcDbDictionary's): Int32 version 1; Strings name, id, maker, maker
+// code, material database key, material, trade, selection text, file path, catalogue folder;
+// Int32 count m and m Doubles (offered pressures); Int32 count n of last-used entries, n
+// times String group and soft pointer id of the table.
 #pragma once
 
 #include <map>
@@ -28,6 +29,14 @@ public:
 
     std::wstring getName() const;
     Acad::ErrorStatus setName(const std::wstring& name);
+    // The set's id in the installation (the file stem of its parts-set file).
+    std::wstring getId() const;
+    Acad::ErrorStatus setId(const std::wstring& id);
+    std::wstring getKDXKuerzel() const;
+    Acad::ErrorStatus setKDXKuerzel(const std::wstring& code);
+    Acad::ErrorStatus setComboSelText(const std::wstring& text);
+    // Pressures offered for choice; when set, getPnSuggestionArray answers them.
+    Acad::ErrorStatus setPnSuggestions(const std::vector<double>& values);
     std::wstring getHersteller() const;
     Acad::ErrorStatus setHersteller(const std::wstring& maker);
     std::wstring getHerstellerKuerzel() const;
@@ -39,7 +48,7 @@ public:
     std::wstring getFilePath() const;
     std::wstring getCatalogueFolder() const;
     Acad::ErrorStatus setSource(const std::wstring& filePath, const std::wstring& catalogueFolder);
-    // The set's name with its maker, for selection lists ("name\r\nmaker" when a maker is set).
+    // The selection text; without one the set's name with its maker ("name\r\nmaker").
     std::wstring getComboSelText() const;
 
     // Stores a table under its id (the table's owner becomes the set).
@@ -60,7 +69,8 @@ public:
     // Smallest and largest pressure of the group's tables; min -1 when the group is absent.
     void getMinMaxPn(const std::wstring& group, double& minimum, double& maximum) const;
     double getMaxPn(const std::wstring& group) const;
-    // The distinct pressure limits of all tables (min and max), ascending.
+    // The offered pressures when the set has them, else the distinct pressure limits of all
+    // tables (min and max), ascending.
     int getPnSuggestionArray(std::vector<double>& values) const;
     // The distinct maximum pressures of the group's tables, ascending.
     int getDictPnArray(const std::wstring& group, std::vector<double>& values) const;
@@ -74,6 +84,10 @@ public:
 
 private:
     std::wstring m_name;
+    std::wstring m_id;
+    std::wstring m_kdx;
+    std::wstring m_comboSelText;
+    std::vector<double> m_pnSuggestions;
     std::wstring m_hersteller;
     std::wstring m_herstellerKuerzel;
     std::wstring m_werkstoff;

@@ -12,6 +12,10 @@
 #include "nvkPartsDataDict.h"
 #include "nvkPartsDataDictDecorator.h"
 #include "nvkPartsSet.h"
+#include "NvkAnschlussBauteilData.h"
+
+#include <algorithm>
+#include <cwchar>
 
 namespace {
 
@@ -75,16 +79,31 @@ void nvkPartsSetsManager::addPartsSetsFolder(const std::wstring& folder)
 
 std::wstring nvkPartsSetsManager::findPartsSetFile(const std::wstring& name) const
 {
-    // A name is a file name, never a path: nothing outside the parts-set folders is read.
-    if (name.empty() || name.find_first_of(L"/\\") != std::wstring::npos || name == L"." || name == L"..") {
-        return std::wstring();
+    if (name.empty()) return std::wstring();
+    // A name is a file stem, never a path: nothing outside the parts-set folders is read.
+    bool usableAsStem = name.find_first_of(L"/\\") == std::wstring::npos && name != L"." && name != L"..";
+    if (usableAsStem) {
+        for (const auto& folder : m_folders) {
+            std::filesystem::path file = std::filesystem::path(folder) / (name + L".prd");
+            if (fileExists(file.wstring())) return file.wstring();
+        }
     }
+    // Else the file whose set carries that display name.
     for (const auto& folder : m_folders) {
-        std::filesystem::path base(folder);
-        std::filesystem::path flat = base / (name + L".prd");
-        if (fileExists(flat.wstring())) return flat.wstring();
-        std::filesystem::path nested = base / name / (name + L".prd");
-        if (fileExists(nested.wstring())) return nested.wstring();
+        std::error_code ec;
+        std::filesystem::directory_iterator it(std::filesystem::path(folder), ec), end;
+        std::vector<std::filesystem::path> files;
+        for (; !ec && it != end; it.increment(ec)) {
+            if (it->path().extension() == L".prd") files.push_back(it->path());
+        }
+        std::sort(files.begin(), files.end());
+        for (const auto& file : files) {
+            CNode root;
+            basekit::PrdError error;
+            if (basekit::readPrdFile(file.wstring(), L':', root, error) && root.GetName() == name) {
+                return file.wstring();
+            }
+        }
     }
     return std::wstring();
 }
@@ -135,7 +154,9 @@ AcDbObjectId nvkPartsSetsManager::loadPartsSetFromFile(const std::wstring& fileP
         report(problems, error.text());
         return AcDbObjectId();
     }
-    return loadPartsSetFromNode(root, filePath, folderOf(filePath), database, problems);
+    std::wstring id = leafText(&root, L"ID");
+    if (id.empty()) id = std::filesystem::path(filePath).stem().wstring();
+    return loadPartsSetFromNode(root, filePath, folderOf(filePath) + id + L"/", database, problems);
 }
 
 AcDbObjectId nvkPartsSetsManager::loadPartsSetFromNode(CNode& root, const std::wstring& sourceName,
@@ -160,11 +181,22 @@ AcDbObjectId nvkPartsSetsManager::loadPartsSetFromNode(CNode& root, const std::w
     }
     auto* set = new nvkPartsSet();
     set->setName(setName);
+    set->setId(leafText(&root, L"ID"));
     set->setHersteller(leafText(&root, L"HERSTELLER"));
-    set->setHerstellerKuerzel(leafText(&root, L"HERSTELLER_KUERZEL"));
+    set->setHerstellerKuerzel(leafText(&root, L"HERSTELLER_KZ"));
+    set->setKDXKuerzel(leafText(&root, L"KDX"));
     set->setWerkstoff(leafText(&root, L"WERKSTOFF"));
     set->setGewerk(leafText(&root, L"GEWERK"));
+    set->setComboSelText(leafText(&root, L"AUSWAHLTEXT"));
     set->setSource(sourceName, catalogueFolder);
+    if (CLeaf* suggestions = root.FindLeaf(L"PN_VORSCHLAEGE")) {
+        std::vector<double> values;
+        for (int n = 1; n <= suggestions->NrOfValues(L':'); ++n) {
+            std::wstring value = suggestions->GetStrLeafValue(n, L':');
+            if (!value.empty()) values.push_back(std::wcstod(value.c_str(), nullptr));
+        }
+        set->setPnSuggestions(values);
+    }
     AcDbObjectId setId;
     // An older set of the same name is replaced (setAt erases it with its tables and rows).
     Acad::ErrorStatus es = sets->setAt(setName.c_str(), set, setId);
@@ -174,14 +206,31 @@ AcDbObjectId nvkPartsSetsManager::loadPartsSetFromNode(CNode& root, const std::w
         report(problems, sourceName + L": the parts set cannot be stored (status " + std::to_wstring(es) + L")");
         return AcDbObjectId();
     }
-    CNode* defaults = root.FindChild(L"DEFAULTS");
+    registerSpecialConnectionTypes(root.FindChild(L"VERBINDUNGSTYPEN"));
+
+    // The set's values every table starts from; the table's own leaves override them.
+    AcCmEntityColor setColour;
+    setColour.setColorMethod(AcCmEntityColor::kNone);
+    std::wstring colourText = leafText(&root, L"MATERIALFARBE");
+    if (!colourText.empty() && !nvkPartsDataDict::parseMaterialColor(colourText, setColour)) {
+        report(problems, sourceName + L": material colour \"" + colourText + L"\" not understood");
+    }
+    const double setMinPn = std::wcstod(leafText(&root, L"PN_MIN").c_str(), nullptr);
+    const double setMaxPn = std::wcstod(leafText(&root, L"PN_MAX").c_str(), nullptr);
+
+    CNode* defaults = root.FindChild(L"DEFAULT");
+    CNode* connectionTypes = root.FindChild(L"VERBINDUNGSTYPEN");
     for (int i = 0; i < root.NrOfChildren(); ++i) {
         CNode* tableNode = root.GetChildAt(i);
-        if (tableNode == defaults) continue;
+        if (tableNode == defaults || tableNode == connectionTypes) continue;
         std::wstring tableId = tableNode->GetName();
-        std::wstring kind = leafText(tableNode, L"KIND");
-        if (kind.empty()) continue;  // data for other tables (socket tables ...)
+        std::wstring kind = leafText(tableNode, L"TABELLENART");
         std::wstring place = sourceName + L": table \"" + tableId + L"\"";
+        if (kind == L"Muffentabelle") continue;  // data for other tables' sockets
+        if (kind.empty()) {
+            report(problems, place + L": no table kind (TABELLENART)");
+            continue;
+        }
         nvkPartsDataDict* table = nvkPartsDataDictDecorator::createTable(kind);
         if (!table) {
             report(problems, place + L": unknown table kind \"" + kind + L"\"");
@@ -189,6 +238,13 @@ AcDbObjectId nvkPartsSetsManager::loadPartsSetFromNode(CNode& root, const std::w
         }
         table->setStrId(tableId);
         table->setKindName(kind);
+        table->setHerstellerName(set->getHersteller());
+        table->setHerstellerKuerzel(set->getHerstellerKuerzel());
+        table->setKDXKuerzel(set->getKDXKuerzel());
+        table->setWerkstoff(set->getWerkstoff());
+        table->setMaterialName(leafText(&root, L"MATERIAL"));
+        table->setMaterialColor(setColour);
+        table->setPressureRange(setMinPn, setMaxPn);
         AcDbObjectId tableObjectId;
         if (set->addDataDict(table, tableObjectId) != Acad::eOk) {
             delete table;
@@ -198,11 +254,35 @@ AcDbObjectId nvkPartsSetsManager::loadPartsSetFromNode(CNode& root, const std::w
         table->setLoadContext(problems, sourceName);
         int rows = table->setFromNodes(&root, tableNode, defaults, kind, catalogueFolder);
         table->setLoadContext(nullptr, std::wstring());
-        if (rows <= 0) report(problems, place + L": no rows loaded");
+        if (rows <= 0) {
+            // A table without rows serves no part: it is left out of the set.
+            report(problems, place + L": no rows loaded, the table is left out");
+            set->remove(tableId.c_str());
+            table->erase();
+        }
         table->close();
     }
     set->close();
     return setId;
+}
+
+void nvkPartsSetsManager::registerSpecialConnectionTypes(CNode* types)
+{
+    if (!types) return;
+    // Names first, so that partners may name types declared further down.
+    for (int i = 0; i < types->NrOfLeaves(); ++i) {
+        NvkAnschlussBauteilData::getSpezialAnschlussVerbindungsTyp(types->GetLeafAt(i)->GetKey());
+    }
+    for (int i = 0; i < types->NrOfLeaves(); ++i) {
+        CLeaf* leaf = types->GetLeafAt(i);
+        int type = NvkAnschlussBauteilData::getSpezialAnschlussVerbindungsTyp(leaf->GetKey());
+        for (int n = 1; n <= leaf->NrOfValues(L':'); ++n) {
+            std::wstring partner = leaf->GetStrLeafValue(n, L':');
+            if (partner.empty()) continue;
+            NvkAnschlussBauteilData::addGueltigeVerbindung(type,
+                                                           NvkAnschlussBauteilData::getVerbindungsTypFromStrKennung(partner));
+        }
+    }
 }
 
 AcDbObjectId nvkPartsSetsManager::findPartsSet(const std::wstring& name, AcDbDatabase* database) const
@@ -212,7 +292,17 @@ AcDbObjectId nvkPartsSetsManager::findPartsSet(const std::wstring& name, AcDbDat
     AcDbDictionary* sets = nullptr;
     if (acdbOpenObject(sets, setsId, AcDb::kForRead) != Acad::eOk) return AcDbObjectId();
     AcDbObjectId id;
-    sets->getAt(name.c_str(), id);
+    if (sets->getAt(name.c_str(), id) != Acad::eOk) {
+        id = AcDbObjectId();
+        AcDbDictionaryIterator* it = sets->newIterator();
+        for (; it && !it->done() && id.isNull(); it->next()) {
+            nvkPartsSet* set = nullptr;
+            if (acdbOpenObject(set, it->objectId(), AcDb::kForRead) != Acad::eOk) continue;
+            if (wcscasecmp(set->getId().c_str(), name.c_str()) == 0) id = it->objectId();
+            set->close();
+        }
+        delete it;
+    }
     sets->close();
     return id;
 }
@@ -284,9 +374,11 @@ int nvkPartsSetsManager::getPartsSetsInfo(std::vector<partsSetInfo>& infos, cons
             info.filePath = it->path().wstring();
             if (info.displayName.empty() || !accepts(info.gewerk, info.hersteller) || known(info.displayName)) continue;
             if (!catalogues.empty()) {
-                std::wstring catalogue = leafText(&root, L"KATALOG");
+                // A catalogue names a set by its id or its material database key.
+                std::wstring id = leafText(&root, L"ID");
+                std::wstring kdx = leafText(&root, L"KDX");
                 bool listed = false;
-                for (const auto& c : catalogues) listed = listed || c == catalogue;
+                for (const auto& c : catalogues) listed = listed || c == id || c == kdx;
                 if (!listed) continue;
             }
             infos.push_back(info);

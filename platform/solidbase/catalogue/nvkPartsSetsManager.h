@@ -2,40 +2,16 @@
 // nvkPartsSet in the drawing's "NVK_PARTSSETS" dictionary (below the named-object
 // dictionary), holding one table per catalogue table of the file, each filled with its rows.
 //
-// Parts-set file (a node tree, ".prd"), looked up by the set's name in the parts-set folders
-// as "<folder>/<name>.prd" or "<folder>/<name>/<name>.prd"; the file's folder (with a trailing
-// '/') is the catalogue folder the rows prefix to their block drawings' names:
+// Parts-set files follow the layout of data/README.md: one node-tree file "<ID>.prd" per
+// set in a parts-set folder; the root node is the set (its name the display name, leaves ID,
+// NAME, GEWERK, HERSTELLER, HERSTELLER_KZ, KDX, WERKSTOFF, MATERIAL, MATERIALFARBE, PN_MIN,
+// PN_MAX, PN_VORSCHLAEGE, AUSWAHLTEXT), its children "DEFAULT" (values every table falls
+// back to), "VERBINDUNGSTYPEN" (special connection types with their partners, registered
+// when the set loads) and one node per table (node name = table id; "TABELLENART" the kind
+// name, "Muffentabelle" marking a socket table that other tables use and that is no
+// catalogue table itself). The set's catalogue folder is "<folder>/<ID>/".
+// A set is found by its id (the file stem) or, failing that, by its display name.
 //
-//   [<set name>]
-//     HERSTELLER=<maker>             HERSTELLER_KUERZEL=<maker code>
-//     WERKSTOFF=<material>           GEWERK=<trade, e.g. Piping>
-//     [DEFAULTS]                     optional: values every table falls back to
-//       VERBINDUNG_A=...
-//     [/DEFAULTS]
-//     [<table id>]                   one node per table; the node name is the table's id
-//       KIND=<table kind name>       e.g. "Rohre rawData V2"; picks the table class
-//       GRUPPE=  SUBTYP=  BEZEICHNUNG=  KATEGORIE=  PN_MIN=  PN_MAX=
-//       HERSTELLER=  HERSTELLER_KUERZEL=  WERKSTOFF=  MATERIAL=  MATERIAL_FARBE=r:g:b | index
-//       FORMAT_L1= .. FORMAT_L4=     display formats of the key levels
-//       KTEXT=  LTEXT=  PLTEXT=  DIMTEXT=  STLTEXT=   text formats with placeholders
-//       COMBO_TEXT=  BMP=
-//       VERBINDUNG_A= .. MuffenA= .. (read by the table classes themselves)
-//       [DATA]                       first child: the rows, see nvkPartsDataDict.h
-//         R=<value>:<value>:...      one leaf per row of a one-level table
-//         [DN 100]                   or one node per level-1 entry:
-//           R=<level-1 values>       its first leaf is the entry's own leaf,
-//           R=<level-2 values>       further leaves (or child nodes) the next level
-//         [/DN 100]
-//       [/DATA]
-//     [/<table id>]
-//     [<helper table>]               a node without KIND is data for other tables (socket
-//       [DATA] ... [/DATA]           tables named by "MuffenA" ...), not a table itself
-//     [/<helper table>]
-//   [/<set name>]
-//
-// Bad input: a file that does not parse, a table of an unknown kind, a leaf with too few
-// values are reported with the file and the place (on the command line and in the problems
-// list when one is given); the rest of the set loads.
 #pragma once
 
 #include <string>
@@ -81,7 +57,7 @@ public:
     AcDbObjectId loadPartsSetFromNode(CNode& root, const std::wstring& sourceName, const std::wstring& catalogueFolder,
                                       AcDbDatabase* database, std::vector<std::wstring>* problems);
 
-    // The set of that name in the drawing (case-insensitive), or null.
+    // The set of that display name or id in the drawing (case-insensitive), or null.
     AcDbObjectId findPartsSet(const std::wstring& name, AcDbDatabase* database = nullptr) const;
     // The same, opened in the mode (the caller closes it); null when absent.
     nvkPartsSet* findPartsSet(const std::wstring& name, AcDbDatabase* database, AcDb::OpenMode mode) const;
@@ -92,7 +68,7 @@ public:
 
     // The sets of the trade ("Piping", "ELEKTROKANAL"; empty: any) whose maker matches the
     // pattern ("*" any): those in the folders and those in the drawing. catalogues, when not
-    // empty, keeps only sets whose file names one of them in its KATALOG leaf.
+    // empty, keeps only folder sets whose ID or KDX is one of them.
     int getPartsSetsInfo(std::vector<partsSetInfo>& infos, const std::wstring& trade,
                          const std::vector<std::wstring>& catalogues, const std::wstring& makerPattern,
                          AcDbDatabase* database = nullptr) const;
@@ -106,5 +82,6 @@ public:
 
 private:
     nvkPartsSetsManager() = default;
+    static void registerSpecialConnectionTypes(CNode* types);
     std::vector<std::wstring> m_folders;
 };

@@ -9,78 +9,97 @@
 #include "nvkPartsDataDictRecord.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
+#include "CLeaf.h"
+#include "CNode.h"
+#include "NvkAnschlussBauteilData.h"
+#include "PrdFormat.h"
 
 namespace {
 
 const char* const kSampleSet = R"(#PRD 1
 [Stahl Test]
+  ID=ST_TEST
+  NAME=Stahl Test
   HERSTELLER=Werk Nord
-  HERSTELLER_KUERZEL=WN
+  HERSTELLER_KZ=WN
+  KDX=WN
   WERKSTOFF=P235GH
+  MATERIALFARBE=194:200:100:50
   GEWERK=Piping
-  [DEFAULTS]
-    PN_MIN=10
-    PN_MAX=16
-    MATERIAL_FARBE=200:100:50
-  [/DEFAULTS]
+  PN_MIN=10
+  PN_MAX=16
+  PN_VORSCHLAEGE=16:10
+  [DEFAULT]
+    KTEXT=<ARTICLE>
+  [/DEFAULT]
+  [VERBINDUNGSTYPEN]
+    TEST_PRESS=TEST_GLATT
+    TEST_GLATT=TEST_PRESS:1
+  [/VERBINDUNGSTYPEN]
   [Rohre DIN]
-    KIND=Test Rohre
+    TABELLENART=Test Rohre
     GRUPPE=Rohre
     FORMAT_L1=DN %.20g
     KTEXT=Rohr <DN>
     MuffenA=Muffen A
-    [DATA]
-      R=R-50:50:60.3:5.2:
-      R=R-15:15:21.3:1.2:rohr15
-      R=R-25:25:33.7:2.1
-      R=R-bad:32
-    [/DATA]
+    [DATEN]
+      L1=R-50:50:60.3:5.2:
+      L1=R-15:15:21.3:1.2:rohr15
+      L1=R-25:25:33.7:2.1
+      L1=R-bad:32
+    [/DATEN]
   [/Rohre DIN]
   [Boegen 3D]
-    KIND=Test feste Boegen
+    TABELLENART=Test feste Boegen
     GRUPPE=Boegen
     PN_MAX=40
-    [DATA]
-      [DN 50]
-        R=50:60.3
-        R=B50-90:90:1.1
-        R=B50-45:45:0.6
-      [/DN 50]
-      [DN 25]
-        R=25:33.7
-        R=B25-90:90:0.3
-      [/DN 25]
-    [/DATA]
+    [DATEN]
+      [L1]
+        L1=50:60.3
+        L2=B50-90:90:1.1
+        L2=B50-45:45:0.6
+      [/L1]
+      [L1]
+        L1=25:33.7
+        L2=B25-90:90:0.3
+      [/L1]
+    [/DATEN]
   [/Boegen 3D]
   [T-Stuecke]
-    KIND=Test TStueck
+    TABELLENART=Test TStueck
     GRUPPE=TStuecke
-    [DATA]
-      [A 50]
-        R=50:60.3
-        [E 50]
-          R=50
-          R=T50-50-25:25
-          R=T50-50-50:50
-        [/E 50]
-        [E 40]
-          R=40
-          R=T50-40-25:25
-        [/E 40]
-      [/A 50]
-    [/DATA]
+    [DATEN]
+      [L1]
+        L1=50:60.3
+        [L2]
+          L2=50
+          L3=T50-50-25:25
+          L3=T50-50-50:50
+        [/L2]
+        [L2]
+          L2=40
+          L3=T50-40-25:25
+        [/L2]
+      [/L1]
+    [/DATEN]
   [/T-Stuecke]
   [Kupplungen]
-    KIND=Rohrkupplungen V9
-    [DATA]
-      R=K1:15
-    [/DATA]
+    TABELLENART=Rohrkupplungen V9
+    [DATEN]
+      L1=K1:15
+    [/DATEN]
   [/Kupplungen]
+  [Ohne Daten]
+    TABELLENART=Test Rohre
+    [NOTIZ]
+    [/NOTIZ]
+  [/Ohne Daten]
   [Muffen A]
-    [DATA]
-      M=15:18:21.3
-      M=20:20:26.9
-    [/DATA]
+    TABELLENART=Muffentabelle
+    [DATEN]
+      L1=15:18:21.3
+      L1=20:20:26.9
+    [/DATEN]
   [/Muffen A]
 [/Stahl Test]
 )";
@@ -117,7 +136,7 @@ protected:
     {
         registerCatalogueTestClasses();
         folder = catalogueTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        writeText(folder / "Stahl Test.prd", kSampleSet);
+        writeText(folder / "ST_TEST.prd", kSampleSet);
         nvkPartsSetsManager::instance()->setPartsSetsFolders({folder.wstring()});
     }
     void TearDown() override
@@ -134,6 +153,10 @@ protected:
         EXPECT_EQ(set->getName(), L"Stahl Test");
         EXPECT_EQ(set->getHersteller(), L"Werk Nord");
         EXPECT_EQ(set->getComboSelText(), L"Stahl Test\r\nWerk Nord");
+        EXPECT_EQ(set->getId(), L"ST_TEST");
+        std::vector<double> offered;
+        EXPECT_EQ(set->getPnSuggestionArray(offered), 2);
+        EXPECT_EQ(offered, (std::vector<double>{10, 16}));
         EXPECT_EQ(set->allDataDictIds().size(), kTables.size());
         for (const auto& expected : kTables) {
             SCOPED_TRACE(expected.id);
@@ -144,7 +167,8 @@ protected:
             EXPECT_EQ(table->getKindName(), expected.kind);
             EXPECT_EQ(table->getGroupName(), expected.group);
             EXPECT_EQ(table->getLeveldataCount(), expected.levels);
-            EXPECT_EQ(table->getHerstellerName(), L"");
+            EXPECT_EQ(table->getHerstellerName(), L"Werk Nord");
+            EXPECT_EQ(table->getHerstellerKuerzel(), L"WN");
             EXPECT_DOUBLE_EQ(table->minPressure(), expected.minPn);
             EXPECT_DOUBLE_EQ(table->maxPressure(), expected.maxPn);
             EXPECT_EQ(table->getMaterialColorMethod(), AcCmEntityColor::kByColor);
@@ -187,7 +211,7 @@ TEST_F(PartsSetTest, LoadsIntoADrawingAndReadsBackAfterSavingAndReopening)
     EXPECT_EQ(pipes->formatLevelValue(1, 50), L"DN 50");
     catalogueTestRow* row = nullptr;
     ASSERT_EQ(acdbOpenObject(row, pipes->getAt(15.0), AcDb::kForRead), Acad::eOk);
-    EXPECT_EQ(row->blockDatei, (folder.wstring() + L"/rohr15.dwg"));
+    EXPECT_EQ(row->blockDatei, (folder.wstring() + L"/ST_TEST/rohr15.dwg"));
     row->close();
     pipes->close();
     set->close();
@@ -211,18 +235,77 @@ TEST_F(PartsSetTest, ReportsBadTablesAndLeavesWithFileAndPlaceAndLoadsTheRest)
     };
     const Case cases[] = {
         {"unknown kind", L"table \"Kupplungen\": unknown table kind \"Rohrkupplungen V9\""},
-        {"short leaf", L"table \"Rohre DIN\", level 1 leaf 4 \"R\": leaf \"R\" has 2 values"},
+        {"short leaf", L"table \"Rohre DIN\", level 1 leaf 4 \"L1\": leaf \"L1\" has 2 values"},
+        {"rows node missing", L"table \"Ohne Daten\": the node \"DATEN\" is missing or not the first child"},
     };
-    ASSERT_EQ(problems.size(), 2u);
+    ASSERT_EQ(problems.size(), 4u);  // the table without rows is also reported as empty
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         bool found = false;
         for (const auto& p : problems) {
             found = found || (p.find(c.fragment) != std::wstring::npos &&
-                              p.find((folder / "Stahl Test.prd").wstring()) == 0);
+                              p.find((folder / "ST_TEST.prd").wstring()) == 0);
         }
         EXPECT_TRUE(found);
     }
+}
+
+TEST_F(PartsSetTest, SpecialConnectionTypesOfTheSetAreRegisteredWithTheirPartners)
+{
+    AcDbDatabase db;
+    ASSERT_FALSE(nvkPartsSetsManager::instance()->loadPartsSet(L"ST_TEST", &db).isNull());
+    int glatt = NvkAnschlussBauteilData::getSpezialAnschlussVerbindungsTyp(L"TEST_GLATT");
+    int press = NvkAnschlussBauteilData::getSpezialAnschlussVerbindungsTyp(L"TEST_PRESS");
+    EXPECT_GE(glatt, 1000);
+    EXPECT_TRUE(NvkAnschlussBauteilData::fitsVerbindungstyp(press, glatt));
+    EXPECT_TRUE(NvkAnschlussBauteilData::fitsVerbindungstyp(glatt, 1));
+    EXPECT_EQ(NvkAnschlussBauteilData::getGueltigeVerbindungenFor(press), (std::vector<int>{glatt}));
+}
+
+// Counts the rows a file's table holds: the leaves of its last level under "DATEN".
+int lastLevelLeaves(const CNode* node, int depth, int levels)
+{
+    if (depth == levels) return node->NrOfChildren() ? node->NrOfChildren() : node->NrOfLeaves() - (depth > 1);
+    int count = 0;
+    for (int i = 0; i < node->NrOfChildren(); ++i) count += lastLevelLeaves(node->GetChildAt(i), depth + 1, levels);
+    if (node->NrOfChildren() == 0 && depth + 1 == levels) count = node->NrOfLeaves() - 1;
+    return count;
+}
+
+TEST_F(PartsSetTest, TheShippedCopperSetLoadsEveryTableWithItsLevels)
+{
+    std::filesystem::path data = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "data" / "partssets";
+    ASSERT_TRUE(std::filesystem::exists(data / "KPM_KUPFER_PRESS.prd"));
+    nvkPartsSetsManager::instance()->setPartsSetsFolders({data.wstring()});
+    // Stand-in tables for the shipped kinds, with the key levels their table classes use.
+    registerCatalogueTestKinds();
+    AcDbDatabase db;
+    std::vector<std::wstring> problems;
+    AcDbObjectId setId = nvkPartsSetsManager::instance()->loadPartsSet(L"KPM_KUPFER_PRESS", &db, &problems);
+    ASSERT_FALSE(setId.isNull());
+    EXPECT_TRUE(problems.empty()) << (problems.empty() ? "" : std::string(problems[0].begin(), problems[0].end()));
+    CNode root;
+    basekit::PrdError error;
+    ASSERT_TRUE(basekit::readPrdFile((data / "KPM_KUPFER_PRESS.prd").wstring(), L':', root, error));
+    nvkPartsSet* set = nullptr;
+    ASSERT_EQ(acdbOpenObject(set, setId, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(set->getId(), L"KPM_KUPFER_PRESS");
+    int tables = 0;
+    for (int i = 0; i < root.NrOfChildren(); ++i) {
+        CNode* node = root.GetChildAt(i);
+        CLeaf* kind = node->FindLeaf(L"TABELLENART");
+        if (!kind || kind->GetValue() == L"Muffentabelle") continue;
+        SCOPED_TRACE(std::string(node->GetName().begin(), node->GetName().end()));
+        ++tables;
+        nvkPartsDataDict* table = nullptr;
+        ASSERT_EQ(acdbOpenObject(table, set->getDataDictId(node->GetName()), AcDb::kForRead), Acad::eOk);
+        int levels = catalogueTestLevelsFor(kind->GetValue());
+        EXPECT_EQ(table->numRecords(), lastLevelLeaves(node->GetChildAt(0), 1, levels));
+        EXPECT_GT(table->numRecords(), 0);
+        table->close();
+    }
+    EXPECT_EQ(static_cast<int>(set->allDataDictIds().size()), tables);
+    set->close();
 }
 
 TEST_F(PartsSetTest, AFileThatDoesNotParseIsReportedWithItsLine)
@@ -299,8 +382,9 @@ TEST_F(PartsSetTest, LoadingAgainReplacesTheSetOfThatName)
 {
     AcDbDatabase db;
     AcDbObjectId first = nvkPartsSetsManager::instance()->loadPartsSet(L"Stahl Test", &db);
-    AcDbObjectId second = nvkPartsSetsManager::instance()->loadPartsSet(L"Stahl Test", &db);
+    AcDbObjectId second = nvkPartsSetsManager::instance()->loadPartsSet(L"ST_TEST", &db);
     ASSERT_FALSE(second.isNull());
+    EXPECT_EQ(nvkPartsSetsManager::instance()->findPartsSet(L"st_test", &db), second);
     EXPECT_NE(first, second);
     EXPECT_TRUE(first.isErased());
     EXPECT_EQ(nvkPartsSetsManager::instance()->partsSetIds(&db).size(), 1u);

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "AcDbDwgFiler.h"
 #include "AcRxMembers.h"
@@ -31,6 +33,11 @@ int catalogueTestRow::fillFromLeaf(CLeaf* leaf, const std::wstring& kindName, co
         if (readLeafText(leaf, text, false, true) && !text.empty()) blockDatei = catalogueFolder + text + L".dwg";
         return 1;
     }
+    if (kindName.rfind(L"Test ", 0) != 0) {
+        // A shipped kind: only the walk is under test; keep the first value as the key.
+        leaf->GetFirstValue(dn, leaf->GetSeparator());
+        return 1;
+    }
     // Level 1 of the nested kinds: DN : diameter
     readLeafDouble(leaf, dn, true);
     readLeafDouble(leaf, durchmesser);
@@ -49,12 +56,12 @@ int catalogueTestRow::fillFromLeafLevel2(CLeaf* leaf, const std::wstring& kindNa
         readLeafDouble(leaf, key2, true);
         return 1;
     }
-    return 0;
+    return kindName.rfind(L"Test ", 0) != 0 ? 1 : 0;
 }
 
 int catalogueTestRow::fillFromLeafLevel3(CLeaf* leaf, const std::wstring& kindName, const std::wstring&)
 {
-    if (kindName != L"Test TStueck") return 0;
+    if (kindName != L"Test TStueck") return kindName.rfind(L"Test ", 0) != 0 ? 1 : 0;
     readLeafText(leaf, m_artikelNr, true);
     readLeafDouble(leaf, key3);
     return 1;
@@ -85,8 +92,7 @@ Acad::ErrorStatus catalogueTestRow::dwgOutFields(AcDbDwgFiler* filer) const
 int catalogueTestTable::setFromNodes(CNode* root, CNode* data, CNode* defaults, const std::wstring& kindName,
                                      const std::wstring& catalogueFolder)
 {
-    if (kindName == L"Test feste Boegen") setLeveldataCount(2);
-    if (kindName == L"Test TStueck") setLeveldataCount(3);
+    setLeveldataCount(catalogueTestLevelsFor(kindName));
     std::wstring socketName;
     if (readCatalogueText(socketName, data, defaults, L"MuffenA")) {
         std::wstring kind;
@@ -110,6 +116,26 @@ nvkPartsDataDictDecorator g_bends(&makeTestTable, L"Test feste Boegen", 2, 3);
 nvkPartsDataDictDecorator g_tees(&makeTestTable, L"Test TStueck");
 
 }  // namespace
+
+int catalogueTestLevelsFor(const std::wstring& kindName)
+{
+    if (kindName == L"Test feste Boegen" || kindName == L"feste Boegen" || kindName == L"reduzierendes TStueck") {
+        return 2;
+    }
+    if (kindName == L"Test TStueck" || kindName == L"doppel-reduzierendes TStueck") return 3;
+    return 1;
+}
+
+void registerCatalogueTestKinds()
+{
+    static const wchar_t* const kinds[] = {L"Rohre rawData V2",      L"feste Boegen",
+                                           L"einfaches TStueck",     L"reduzierendes TStueck",
+                                           L"doppel-reduzierendes TStueck", L"Reduzierung rawData V1",
+                                           L"Flachboden rawData V1"};
+    static std::vector<std::unique_ptr<nvkPartsDataDictDecorator>> records;
+    if (!records.empty()) return;
+    for (const wchar_t* kind : kinds) records.push_back(std::make_unique<nvkPartsDataDictDecorator>(&makeTestTable, kind));
+}
 
 void registerCatalogueTestClasses()
 {

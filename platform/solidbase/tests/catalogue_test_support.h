@@ -40,5 +40,9 @@ public:
 };
 
 void registerCatalogueTestClasses();
+// Registers the test table for the kinds of the shipped sample sets.
+void registerCatalogueTestKinds();
+// The key level count the catalogue walk uses for a kind (1 to 3).
+int catalogueTestLevelsFor(const std::wstring& kindName);
 std::filesystem::path catalogueTempFolder(const std::string& name);
 void writeText(const std::filesystem::path& path, const std::string& utf8);
