@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include "AcDbEntity.h"
+#include "CLeaf.h"
+#include "CNode.h"
+#include "PrdFormat.h"
+
+#include <cwchar>
 
 namespace {
 
@@ -59,6 +64,32 @@ void nvkFrameworkManager::addPlanart(const nvkPlanartRecord& record)
         }
     }
     m_planarten.push_back(record);
+}
+
+int nvkFrameworkManager::loadPlanarten(const std::wstring& path, std::wstring* errorText)
+{
+    CNode root;
+    basekit::PrdError error;
+    if (!basekit::readPrdFile(path, L':', root, error)) {
+        if (errorText) *errorText = error.text();
+        return -1;
+    }
+    int count = 0;
+    for (int i = 0; i < root.NrOfChildren(); ++i) {
+        const CNode* node = root.GetChildAt(i);
+        wchar_t* end = nullptr;
+        long number = std::wcstol(node->GetName().c_str(), &end, 10);
+        if (node->GetName().empty() || (end && *end) || number < 0 || number > 99) continue;
+        std::wstring text;
+        if (CLeaf* leaf = node->FindLeaf(L"BEZEICHNUNG")) leaf->GetOnlyValue(text);
+        AcCmColor colour;
+        int index = 256;
+        if (CLeaf* leaf = node->FindLeaf(L"FARBE")) leaf->GetOnlyValue(index);
+        colour.setColorIndex(static_cast<Adesk::Int16>(index < 0 || index > 256 ? 256 : index));
+        addPlanart(nvkPlanartRecord(static_cast<int>(number), text, colour));
+        ++count;
+    }
+    return count;
 }
 
 void nvkFrameworkManager::clearPlanarten()

@@ -39,6 +39,10 @@ public:
 
     // --- Installation types ---
     void addPlanart(const nvkPlanartRecord& record);  // replaces one of the same number
+    // Reads the installation types from "Planarten.prd" (one node per type, node name the
+    // "%02i" key, leaves BEZEICHNUNG and FARBE as an index colour). Answers how many were
+    // read, -1 when the file does not parse (reason with file and line in *errorText).
+    int loadPlanarten(const std::wstring& path, std::wstring* errorText = nullptr);
     void clearPlanarten();
     const std::vector<nvkPlanartRecord>& planarten() const { return m_planarten; }
     // The installation type of a layer key ("01") or of a layer of the scheme; null when none.

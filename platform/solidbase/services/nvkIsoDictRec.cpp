@@ -4,7 +4,12 @@
 #include "AcDbDictionary.h"
 #include "AcDbDwgFiler.h"
 #include "AcRxMembers.h"
+#include "CLeaf.h"
+#include "CNode.h"
 #include "FilingVersion.h"
+#include "PrdFormat.h"
+
+#include <cwchar>
 
 ACRX_DXF_DEFINE_MEMBERS(nvkIsoDictRec, AcDbObject, 25, 0, 1, NVKISODICTREC, Solidbase)
 
@@ -69,6 +74,8 @@ Acad::ErrorStatus nvkIsoDictRec::dwgInFields(AcDbDwgFiler* filer)
     Adesk::Int32 kind = 0;
     filer->readInt32(&kind);
     m_ausgabeArt = kind;
+    filer->readString(m_kdx);
+    filer->readString(m_artikel);
     return filer->filerStatus();
 }
 
@@ -88,5 +95,72 @@ Acad::ErrorStatus nvkIsoDictRec::dwgOutFields(AcDbDwgFiler* filer) const
     filer->writeDouble(m_lambda);
     filer->writeString(m_bezeichnung);
     filer->writeInt32(m_ausgabeArt);
+    filer->writeString(m_kdx);
+    filer->writeString(m_artikel);
     return filer->filerStatus();
+}
+
+namespace {
+
+std::wstring leafText(const CNode* node, const wchar_t* key)
+{
+    std::wstring value;
+    if (CLeaf* leaf = node->FindLeaf(key)) leaf->GetOnlyValue(value);
+    return value;
+}
+
+double leafNumber(const CNode* node, const wchar_t* key, double fallback)
+{
+    std::wstring text = leafText(node, key);
+    return text.empty() ? fallback : std::wcstod(text.c_str(), nullptr);
+}
+
+}  // namespace
+
+int nvkIsoDictRec::loadIsoDictFromFile(AcDbDatabase* database, const std::wstring& path, std::wstring* errorText)
+{
+    if (!database) return 0;
+    CNode root;
+    basekit::PrdError error;
+    if (!basekit::readPrdFile(path, L':', root, error)) {
+        if (errorText) *errorText = error.text();
+        return -1;
+    }
+    AcDbDictionary* named = nullptr;
+    if (database->getNamedObjectsDictionary(named, AcDb::kForRead) != Acad::eOk) return 0;
+    AcDbObjectId dictId;
+    bool hasDict = named->getAt(L"NVK_ISO_DICT", dictId) == Acad::eOk;
+    named->close();
+    if (hasDict) {
+        AcDbDictionary* dict = nullptr;
+        if (acdbOpenObject(dict, dictId, AcDb::kForRead) != Acad::eOk) return 0;
+        bool empty = dict->numEntries() == 0;
+        dict->close();
+        if (!empty) return 0;
+    }
+    int made = 0;
+    for (int i = 0; i < root.NrOfChildren(); ++i) {
+        const CNode* node = root.GetChildAt(i);
+        AcDbObjectId id = findIsoDictRec(database, node->GetName(), true);
+        nvkIsoDictRec* record = nullptr;
+        if (id.isNull() || acdbOpenObject(record, id, AcDb::kForWrite) != Acad::eOk) continue;
+        record->setLangBezeichnung(leafText(node, L"LANGBEZEICHNUNG"));
+        record->setBezeichnung(leafText(node, L"BEZEICHNUNG"));
+        record->setLambda(leafNumber(node, L"LAMBDA", 0.0));
+        record->setGewicht(leafNumber(node, L"GEWICHT", 0.0));
+        record->setAusgabeArt(static_cast<int>(leafNumber(node, L"AUSGABEART", 0.0)));
+        AcCmColor colour;
+        int index = static_cast<int>(leafNumber(node, L"FARBE", 256.0));
+        colour.setColorIndex(static_cast<Adesk::Int16>(index < 0 || index > 256 ? 256 : index));
+        record->setColor(colour);
+        std::wstring linetype = leafText(node, L"LINIENTYP");
+        if (!linetype.empty()) record->setLinetype(linetype);
+        record->setLineWeight(static_cast<int>(leafNumber(node, L"LINIENSTAERKE", -1.0)));
+        record->setMaterial(leafText(node, L"MATERIAL"));
+        record->setKdx(leafText(node, L"KDX"));
+        record->setArtikel(leafText(node, L"ARTIKEL"));
+        record->close();
+        ++made;
+    }
+    return made;
 }

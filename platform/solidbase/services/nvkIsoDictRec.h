@@ -4,7 +4,7 @@
 //
 // Stored fields (after AcDbObject's): Int32 version 1; Strings name, long description;
 // UInt32 colour; String line type; Int32 line weight; String material; Doubles weight,
-// lambda; String designation; Int32 output kind.
+// lambda; String designation; Int32 output kind; Strings material database key, article.
 #pragma once
 
 #include <string>
@@ -37,10 +37,21 @@ public:
     void setBezeichnung(const std::wstring& v) { assertWriteEnabled(); m_bezeichnung = v; }
     int ausgabeArt() const { assertReadEnabled(); return m_ausgabeArt; }
     void setAusgabeArt(int v) { assertWriteEnabled(); m_ausgabeArt = v; }
+    std::wstring kdx() const { assertReadEnabled(); return m_kdx; }
+    void setKdx(const std::wstring& v) { assertWriteEnabled(); m_kdx = v; }
+    std::wstring artikel() const { assertReadEnabled(); return m_artikel; }
+    void setArtikel(const std::wstring& v) { assertWriteEnabled(); m_artikel = v; }
 
     // The record of that name in the drawing's insulation dictionary (null when absent);
     // with create, a new record is added when there is none.
     static AcDbObjectId findIsoDictRec(AcDbDatabase* database, const std::wstring& name, bool create = false);
+    // Fills the drawing's records from an insulation table ("Daemmstoffe.tabelle": one node
+    // per material, leaves LANGBEZEICHNUNG, BEZEICHNUNG, LAMBDA, GEWICHT, AUSGABEART, FARBE,
+    // LINIENTYP, LINIENSTAERKE, MATERIAL, KDX, ARTIKEL), only when the drawing has none yet.
+    // Answers the number of records made; -1 when the file does not parse (reason, with
+    // file and line, in *errorText).
+    static int loadIsoDictFromFile(AcDbDatabase* database, const std::wstring& path,
+                                   std::wstring* errorText = nullptr);
 
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
@@ -56,4 +67,6 @@ private:
     double m_lambda = 0.0;
     std::wstring m_bezeichnung;
     int m_ausgabeArt = 0;
+    std::wstring m_kdx;
+    std::wstring m_artikel;
 };

@@ -39,7 +39,7 @@ void nvkIsoThicknessManager::loadFromNode(const CNode& root)
         type.name = node->GetName();
         for (int k = 0; k < node->NrOfLeaves(); ++k) {
             CLeaf* leaf = node->GetLeafAt(k);
-            if (leaf->GetKey() == L"BEZEICHNUNG") {
+            if (leaf->GetKey() == L"BESCHREIBUNG" || leaf->GetKey() == L"BEZEICHNUNG") {
                 int count = leaf->NrOfValues(L':');
                 for (int n = 1; n <= count; ++n) {
                     std::wstring description = leaf->GetStrLeafValue(n, L':');

@@ -2,9 +2,9 @@
 // installation's thickness table.
 //
 // Table file (node tree): one child node per thickness type, the node's name being the type
-// (e.g. "EnEV 100%"), holding one leaf per DN step with the values "DN:thickness" (mm), and
-// optionally a leaf "BEZEICHNUNG" naming insulation descriptions (':'-separated) that use
-// this type. Lookup: the step of the smallest DN not below the asked DN; above the largest
+// (e.g. "GEG100"), holding one leaf per DN step ("DN=DN:thickness", mm) and optionally a
+// leaf "BESCHREIBUNG" with the type's description (':'-separated when several); the
+// description finds the type as well as its name (data/README.md). Lookup: the step of the smallest DN not below the asked DN; above the largest
 // step, the largest step's thickness; an unknown type or description gives 0.
 #pragma once
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "AcDbDatabase.h"
 #include "CGripUtil.h"
 #include "CNode.h"
@@ -235,6 +237,45 @@ TEST(nvkIsoDictRec, RecordsLiveInTheDrawingByName)
     record->setLambda(0.035);
     EXPECT_EQ(record->name(), L"Mineralwolle");
     record->close();
+}
+
+}  // namespace
+
+namespace {
+
+std::filesystem::path sampleData()
+{
+    return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "data";
+}
+
+TEST(SampleInstallation, InsulationAndInstallationTypesLoadFromTheShippedFiles)
+{
+    nvkIsoThicknessManager* thickness = nvkIsoThicknessManager::instance();
+    std::wstring error;
+    ASSERT_TRUE(thickness->loadFromFile((sampleData() / "insulation" / "Daemmdicken.tabelle").wstring(), &error));
+    EXPECT_DOUBLE_EQ(thickness->calcThicknessFor(L"GEG100", 20), 30);
+    EXPECT_DOUBLE_EQ(thickness->calcThicknessFor(L"Mindestdämmdicke 100 %", 18), 30);
+    thickness->clear();
+
+    AcDbDatabase db;
+    std::filesystem::path materials = sampleData() / "insulation" / "Daemmstoffe.tabelle";
+    int made = nvkIsoDictRec::loadIsoDictFromFile(&db, materials.wstring());
+    EXPECT_GT(made, 0);
+    EXPECT_EQ(nvkIsoDictRec::loadIsoDictFromFile(&db, materials.wstring()), 0);  // only into an empty drawing
+    nvkIsoDictRec* record = nullptr;
+    ASSERT_EQ(acdbOpenObject(record, nvkIsoDictRec::findIsoDictRec(&db, L"MW-Schale"), AcDb::kForRead), Acad::eOk);
+    EXPECT_DOUBLE_EQ(record->lambda(), 0.035);
+    EXPECT_EQ(record->artikel(), L"MW-SCHALE-035");
+    record->close();
+
+    nvkFrameworkManager* framework = nvkFrameworkManager::instance();
+    framework->clearPlanarten();
+    EXPECT_GT(framework->loadPlanarten((sampleData() / "installation" / "Planarten.prd").wstring()), 0);
+    const nvkPlanartRecord* heating = framework->getPlanartFor(L"01");
+    ASSERT_NE(heating, nullptr);
+    EXPECT_EQ(heating->bezeichnung(), L"Heizung");
+    EXPECT_EQ(heating->color().colorIndex(), 1);
+    framework->clearPlanarten();
 }
 
 }  // namespace
