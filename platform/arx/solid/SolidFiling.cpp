@@ -66,7 +66,11 @@ Acad::ErrorStatus readShape(AcDbDwgFiler* filer, solidkernel::Shape& shape)
     }
     if (checksum(bytes) != sum) return Acad::eDwgCorrupt;
     solidkernel::Shape read;
-    if (solidkernel::fromBytes(bytes, read) != Acad::eOk) return Acad::eDwgCorrupt;
+    // Bodies from a drawing file are outside input; copies and undo records were written
+    // by this process a moment ago.
+    Acad::ErrorStatus es = filer->filerType() == AcDb::kFileFiler ? solidkernel::fromUntrustedBytes(bytes, read)
+                                                                  : solidkernel::fromBytes(bytes, read);
+    if (es != Acad::eOk) return Acad::eDwgCorrupt;
     shape = read;
     return Acad::eOk;
 }

@@ -5,7 +5,8 @@
 // body Int32 format (1: the kernel's text form), UInt32 byte count, UInt32 checksum
 // (FNV-1a) and the bytes. A count above the limit, a short stream, a wrong checksum or
 // bytes the kernel can't read give eDwgCorrupt; nothing is allocated beyond what the stream
-// really holds.
+// really holds. Bodies read through a file filer are read on trial in a child process
+// first (see solidkernel::fromUntrustedBytes).
 #pragma once
 
 #include "AcDbDwgFiler.h"

@@ -125,6 +125,13 @@ Acad::ErrorStatus isolinePolylines(const Shape& shape, int count, double deflect
 // and answers eDwgCorrupt for anything it cannot turn into a valid shape.
 Acad::ErrorStatus toBytes(const Shape& shape, std::string& out);
 Acad::ErrorStatus fromBytes(const std::string& bytes, Shape& out);
+// The same for bytes from outside (a drawing file): the kernel's reader is not made for
+// hostile text (it can loop or crash on it), so the bytes are first read and checked in a
+// child process under a time limit; only bytes that passed there are read here.
+Acad::ErrorStatus fromUntrustedBytes(const std::string& bytes, Shape& out);
+// Seconds a trial read may take; 0 restores the default (20 s plus 5 s per MiB). Tests
+// shorten it.
+void setTrialReadLimit(unsigned int seconds);
 
 // Number of solids (or faces, for regions) in the shape.
 int solidCount(const Shape& shape);

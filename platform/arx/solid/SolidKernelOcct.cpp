@@ -2,8 +2,13 @@
 // answers a status; results are checked for validity before they are handed out.
 #include "SolidKernel.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
@@ -62,6 +67,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
@@ -104,6 +110,50 @@ Shape wrap(const TopoDS_Shape& shape) { return Shape(std::make_shared<const Shap
 const TopoDS_Shape* shapeOf(const Shape& shape) { return shape.isNull() ? nullptr : &shape.data()->shape; }
 
 bool isValid(const TopoDS_Shape& shape) { return !shape.IsNull() && BRepCheck_Analyzer(shape).IsValid(); }
+
+// Every part present with its geometry: faces with surfaces (and curves on them for their
+// edges), edges with curves of a proper range. Applied before the validity check, which
+// assumes a complete body.
+bool wellFormed(const TopoDS_Shape& shape, int depth = 0)
+{
+    if (shape.IsNull() || depth > 16) return false;
+    switch (shape.ShapeType()) {
+    case TopAbs_FACE: {
+        const TopoDS_Face& face = TopoDS::Face(shape);
+        if (BRep_Tool::Surface(face).IsNull()) return false;
+        bool plane = !Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face)).IsNull();
+        for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+            const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+            double f = 0.0, l = 0.0;
+            if (!plane && BRep_Tool::CurveOnSurface(edge, face, f, l).IsNull()) return false;
+        }
+        break;
+    }
+    case TopAbs_EDGE: {
+        const TopoDS_Edge& edge = TopoDS::Edge(shape);
+        if (!BRep_Tool::Degenerated(edge)) {
+            TopLoc_Location location;
+            double f = 0.0, l = 0.0;
+            if (BRep_Tool::Curve(edge, location, f, l).IsNull() || !(f < l) || !std::isfinite(f) || !std::isfinite(l))
+                return false;
+        }
+        int vertices = 0;
+        for (TopoDS_Iterator it(edge); it.More(); it.Next()) {
+            if (it.Value().IsNull() || it.Value().ShapeType() != TopAbs_VERTEX) return false;
+            ++vertices;
+        }
+        return vertices >= 1 && vertices <= 2;
+    }
+    case TopAbs_VERTEX: return true;
+    default: break;
+    }
+    int children = 0;
+    for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
+        if (!wellFormed(it.Value(), depth + 1)) return false;
+        ++children;
+    }
+    return children > 0;
+}
 
 // Checks a solid result and turns each solid outward.
 Acad::ErrorStatus finishSolid(TopoDS_Shape shape, Shape& out)
@@ -227,7 +277,10 @@ bool faceNormal(const TopoDS_Face& face, gp_Dir& normal)
 {
     gp_Pln plane;
     if (!planeOfFace(face, plane)) return false;
+    // The surface normal is X x Y of the plane's axes: opposite to its main direction in a
+    // left-handed (mirrored) placement.
     normal = plane.Axis().Direction();
+    if (!plane.Position().Direct()) normal.Reverse();
     if (face.Orientation() == TopAbs_REVERSED) normal.Reverse();
     return true;
 }
@@ -801,7 +854,9 @@ Acad::ErrorStatus fromBytes(const std::string& bytes, Shape& out)
         TopoDS_Shape shape;
         BRep_Builder builder;
         BRepTools::Read(shape, stream, builder);
-        if (shape.IsNull() || !isValid(shape)) return Acad::eDwgCorrupt;
+        // A body read from damaged text may hold holes (null parts, edges without curves)
+        // that the checker itself can't cope with: those are refused first.
+        if (shape.IsNull() || !wellFormed(shape) || !isValid(shape)) return Acad::eDwgCorrupt;
         out = wrap(shape);
         return Acad::eOk;
     } catch (const Standard_Failure&) {
@@ -809,6 +864,34 @@ Acad::ErrorStatus fromBytes(const std::string& bytes, Shape& out)
     } catch (const std::exception&) {
         return Acad::eDwgCorrupt;
     }
+}
+
+namespace {
+unsigned int gTrialReadLimit = 0;
+}
+
+void setTrialReadLimit(unsigned int seconds) { gTrialReadLimit = seconds; }
+
+Acad::ErrorStatus fromUntrustedBytes(const std::string& bytes, Shape& out)
+{
+    if (bytes.empty()) return Acad::eDwgCorrupt;
+    // Seconds the trial read may take: generous for honest bodies of any size.
+    const unsigned int limit =
+        gTrialReadLimit ? gTrialReadLimit : 20 + static_cast<unsigned int>(bytes.size() / (1u << 20)) * 5;
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    if (child < 0) return Acad::eDwgCorrupt;
+    if (child == 0) {
+        ::alarm(limit);
+        Shape trial;
+        ::_exit(fromBytes(bytes, trial) == Acad::eOk ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return Acad::eDwgCorrupt;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Acad::eDwgCorrupt;
+    return fromBytes(bytes, out);
 }
 
 int solidCount(const Shape& shape)

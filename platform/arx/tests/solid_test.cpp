@@ -571,6 +571,42 @@ TEST(Region, NormalFollowsTheCurveAndTransformsWithTheRegion)
     expectRelNear(perimeter, 2.0 * kPi, 1e-9);
 }
 
+TEST(Region, MirroringAcrossALineOfItsPlaneTurnsTheNormal)
+{
+    // The normal is the cross product of the images of two axes of the plane (as for other
+    // planar entities): mirroring through a plane across the region turns it over, mirroring
+    // through the region's own plane leaves it.
+    struct Case {
+        const char* name;
+        AcGePlane mirrorPlane;
+        AcGeVector3d normal;
+    };
+    const Case cases[] = {
+        {"mirror across the region (x to -x)", AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis),
+         AcGeVector3d(0, 0, -1)},
+        {"mirror through its own plane", AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis), AcGeVector3d(0, 0, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto square = polygon({{{1, 0}, 0}, {{3, 0}, 0}, {{3, 2}, 0}, {{1, 2}, 0}});
+        auto region = regionOf({square.get()});
+        ASSERT_NE(region, nullptr);
+        AcGeMatrix3d mirror;
+        mirror.setToMirroring(c.mirrorPlane);
+        ASSERT_EQ(region->transformBy(mirror), Acad::eOk);
+        AcGeVector3d normal;
+        ASSERT_EQ(region->getNormal(normal), Acad::eOk);
+        EXPECT_TRUE(normal.isEqualTo(c.normal)) << normal.x << " " << normal.y << " " << normal.z;
+        // Extrusion follows the new normal.
+        AcDb3dSolid solid;
+        ASSERT_EQ(solid.extrude(region.get(), 1.0), Acad::eOk);
+        expectRelNear(volumeOf(solid), 4.0, 1e-9);
+        AcDbExtents extents;
+        ASSERT_EQ(solid.getGeomExtents(extents), Acad::eOk);
+        EXPECT_NEAR(extents.center().z, 0.5 * c.normal.z, 1e-9);
+    }
+}
+
 TEST(SolidFiling, SolidsAndRegionsRoundTripThroughTheFiler)
 {
     AcDbDatabase db;
@@ -636,6 +672,50 @@ TEST(SolidFiling, DamagedStreamsAreRefusedWithAStatus)
         EXPECT_NE(read.dwgIn(&reader), Acad::eOk);
         EXPECT_TRUE(read.isNull());
     }
+}
+
+TEST(SolidFiling, BrokenBodyTextsFromOutsideAreRefusedWithoutHangingOrCrashing)
+{
+    // The kernel's own reader loops for ever on some cut texts and trips over others; bodies
+    // from files are read on trial in a child process first.
+    solidkernel::setTrialReadLimit(2);
+    AcDb3dSolid solid;
+    ASSERT_EQ(solid.createFrustum(2.0, 1.0, 1.0, 0.5), Acad::eOk);
+    std::string good;
+    ASSERT_EQ(solidkernel::toBytes(solid.shape(), good), Acad::eOk);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    std::string digitsChanged = good;
+    for (std::size_t i = good.size() / 3; i < digitsChanged.size(); i += 41)
+        if (digitsChanged[i] >= '0' && digitsChanged[i] <= '9') digitsChanged[i] = static_cast<char>('0' + (digitsChanged[i] - '0' + 7) % 10);
+    const Case cases[] = {
+        {"empty", ""},
+        {"not a body", "not a body at all"},
+        {"cut in the tables", good.substr(0, good.size() / 5)},
+        {"cut in the middle (the reader loops)", good.substr(0, good.size() * 45 / 100)},
+        {"cut near the end", good.substr(0, good.size() * 9 / 10)},
+        {"head missing", good.substr(good.size() / 3)},
+        {"digits changed", digitsChanged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        solidkernel::Shape shape;
+        Acad::ErrorStatus es = solidkernel::fromUntrustedBytes(c.bytes, shape);
+        // Either refused, or read into a valid body: never a hang, a crash or a damaged body.
+        if (es == Acad::eOk) {
+            double area = 0.0;
+            EXPECT_EQ(solidkernel::surfaceArea(shape, area), Acad::eOk);
+        } else {
+            EXPECT_EQ(es, Acad::eDwgCorrupt);
+            EXPECT_TRUE(shape.isNull());
+        }
+    }
+    solidkernel::Shape shape;
+    EXPECT_EQ(solidkernel::fromUntrustedBytes(good, shape), Acad::eOk);
+    EXPECT_EQ(solidkernel::solidCount(shape), 1);
+    solidkernel::setTrialReadLimit(0);
 }
 
 TEST(SolidFiling, SolidSurvivesSaveAndOpen)
@@ -726,7 +806,8 @@ TEST(SolidDraw, RoundSolidsDrawIsolinesAndReachTheDxfWriter)
     const std::string script = "import ezdxf\n"
                                "doc = ezdxf.readfile('" + dxf.string() + "')\n"
                                "kinds = [e.dxftype() for e in doc.modelspace()]\n"
-                               "print('polylines=%d' % kinds.count('POLYLINE'))\n";
+                               "faces = [e for e in doc.modelspace() if e.dxftype() == 'POLYLINE' and e.is_poly_face_mesh]\n"
+                               "print('polyfaces=%d' % len(faces))\n";
     auto scriptPath = folder / "check.py";
     FILE* file = std::fopen(scriptPath.c_str(), "w");
     ASSERT_NE(file, nullptr);
@@ -738,7 +819,7 @@ TEST(SolidDraw, RoundSolidsDrawIsolinesAndReachTheDxfWriter)
     char buffer[256];
     while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
     ::pclose(pipe);
-    EXPECT_NE(output.find("polylines="), std::string::npos) << output;
-    EXPECT_EQ(output.find("polylines=0"), std::string::npos) << output;
+    EXPECT_NE(output.find("polyfaces="), std::string::npos) << output;
+    EXPECT_EQ(output.find("polyfaces=0"), std::string::npos) << output;
     std::filesystem::remove_all(folder);
 }
