@@ -57,8 +57,8 @@ public:
     Acad::ErrorStatus createExtrudedSolid(AcDbEntity* sweepEntity, AcDbEntity* pathEntity,
                                           AcDbSweepOptions& sweepOptions);
     Acad::ErrorStatus createSweptSolid(AcDbEntity* sweepEntity, AcDbEntity* pathEntity, AcDbSweepOptions& sweepOptions);
-    // Through the cross sections in order; along the path when one is given. Guide curves
-    // and closed lofts are not built (eNotImplemented).
+    // Through the cross sections (closed planar curves) in order; along the path when one
+    // is given. Guide curves and closed lofts are not built (eNotImplemented).
     Acad::ErrorStatus createLoftedSolid(AcArray<AcDbEntity*>& crossSectionCurves, AcArray<AcDbEntity*>& guideCurves,
                                         AcDbEntity* pathCurve, AcDbLoftOptions& loftOptions);
     // Revolves the profile by revAngle about the axis, starting startAngle away from where

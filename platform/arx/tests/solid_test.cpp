@@ -66,6 +66,23 @@ std::unique_ptr<AcDbRegion> regionOf(const std::vector<AcDbCurve*>& curves)
     return std::unique_ptr<AcDbRegion>(static_cast<AcDbRegion*>(out[0]));
 }
 
+// Runs Debian's Python on a script and answers what it printed.
+std::string runPython(const std::filesystem::path& folder, const std::string& script)
+{
+    auto scriptPath = folder / "check.py";
+    FILE* file = std::fopen(scriptPath.c_str(), "w");
+    if (!file) return "cannot write the script";
+    std::fputs(script.c_str(), file);
+    std::fclose(file);
+    FILE* pipe = ::popen(("/usr/bin/python3 " + scriptPath.string() + " 2>&1").c_str(), "r");
+    if (!pipe) return "cannot run python";
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    ::pclose(pipe);
+    return output;
+}
+
 }  // namespace
 
 TEST(Solid, PrimitiveVolumesMatchTheFormulas)
@@ -803,23 +820,45 @@ TEST(SolidDraw, RoundSolidsDrawIsolinesAndReachTheDxfWriter)
     RenderOptions options;
     std::wstring error;
     ASSERT_TRUE(writeRecordAsDxf(record, options, dxf, error));
-    const std::string script = "import ezdxf\n"
-                               "doc = ezdxf.readfile('" + dxf.string() + "')\n"
-                               "kinds = [e.dxftype() for e in doc.modelspace()]\n"
-                               "faces = [e for e in doc.modelspace() if e.dxftype() == 'POLYLINE' and e.is_poly_face_mesh]\n"
-                               "print('polyfaces=%d' % len(faces))\n";
-    auto scriptPath = folder / "check.py";
-    FILE* file = std::fopen(scriptPath.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    std::fputs(script.c_str(), file);
-    std::fclose(file);
-    FILE* pipe = ::popen(("/usr/bin/python3 " + scriptPath.string() + " 2>&1").c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    ::pclose(pipe);
+    const std::string output = runPython(folder,
+                                         "import ezdxf\n"
+                                         "doc = ezdxf.readfile('" + dxf.string() + "')\n"
+                                         "faces = [e for e in doc.modelspace() if e.dxftype() == 'POLYLINE' and e.is_poly_face_mesh]\n"
+                                         "print('polyfaces=%d' % len(faces))\n");
     EXPECT_NE(output.find("polyfaces="), std::string::npos) << output;
     EXPECT_EQ(output.find("polyfaces=0"), std::string::npos) << output;
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SolidDraw, SolidShowsInAPicture)
+{
+    AcDb3dSolid block, hole;
+    ASSERT_EQ(block.createBox(4.0, 4.0, 2.0), Acad::eOk);
+    ASSERT_EQ(hole.createFrustum(4.0, 1.0, 1.0, 1.0), Acad::eOk);
+    ASSERT_EQ(block.booleanOper(AcDb::kBoolSubtract, &hole), Acad::eOk);
+    AcGiDrawRecorder recorder;
+    recorder.drawEntity(&block);
+    auto folder = makeTempFolder("SolidShowsInAPicture");
+    auto png = folder / "block.png";
+    RenderOptions options;
+    options.view = ViewKind::Iso;
+    options.width = 200;
+    options.height = 150;
+    std::wstring error;
+    ASSERT_TRUE(renderRecordToPng(recorder.record(), options, png, error));
+    const std::string output = runPython(folder,
+                                         "from PIL import Image\n"
+                                         "im = Image.open('" + png.string() + "').convert('RGB')\n"
+                                         "bg = im.getpixel((0, 0))\n"
+                                         "n = sum(1 for p in im.getdata() if p != bg)\n"
+                                         "print('size=%dx%d' % im.size)\n"
+                                         "print('drawn=%d' % n)\n");
+    EXPECT_NE(output.find("size=200x150"), std::string::npos) << output;
+    auto at = output.find("drawn=");
+    ASSERT_NE(at, std::string::npos) << output;
+    // Edges of the block and the hole: a good number of pixels, far from all of them.
+    int drawn = std::stoi(output.substr(at + 6));
+    EXPECT_GT(drawn, 300);
+    EXPECT_LT(drawn, 200 * 150 / 2);
     std::filesystem::remove_all(folder);
 }
