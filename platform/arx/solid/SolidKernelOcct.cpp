@@ -527,7 +527,9 @@ Acad::ErrorStatus loft(const std::vector<ProfileLoop>& sections, const ProfileLo
             if (!makeWire(section, wire) || !BRep_Tool::IsClosed(wire)) return Acad::eInvalidInput;
             wires.push_back(wire);
         }
-        if (path && !path->empty()) {
+        // A straight path adds nothing to a plain loft (and the plain loft honours "ruled").
+        bool straightPath = path && path->size() == 1 && path->front().kind == ProfileEdge::Kind::Line;
+        if (path && !path->empty() && !straightPath) {
             // Along a path: the sections are placed where they stand on the path and the
             // surface follows the path between them.
             TopoDS_Wire spine;
@@ -543,8 +545,8 @@ Acad::ErrorStatus loft(const std::vector<ProfileLoop>& sections, const ProfileLo
                     return Acad::eOk;
                 }
             }
-            // A straight path adds nothing a plain loft does not do; other paths that the
-            // sweep cannot follow fail.
+            // When the sweep can't follow the path, the plain loft through the sections is
+            // the closest body.
         }
         BRepOffsetAPI_ThruSections maker(Standard_True, ruled ? Standard_True : Standard_False);
         maker.CheckCompatibility(Standard_True);

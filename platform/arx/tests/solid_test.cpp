@@ -215,6 +215,18 @@ TEST(Solid, SweepVolumesMatchTheFormulas)
              return s.createLoftedSolid(sections, guides, &path, options);
          },
          kPi * 3.0 / 3.0 * (4.0 + 2.0 + 1.0), 1e-3},
+        {"ruled loft of four circles along a line",
+         [](AcDb3dSolid& s) {
+             AcDbCircle a(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 2.0), b(AcGePoint3d(0, 0, 1), AcGeVector3d::kZAxis, 2.0),
+                 c(AcGePoint3d(0, 0, 2), AcGeVector3d::kZAxis, 1.0), d(AcGePoint3d(0, 0, 3), AcGeVector3d::kZAxis, 1.0);
+             AcDbLine path(AcGePoint3d::kOrigin, AcGePoint3d(0.0, 0.0, 3.0));
+             AcArray<AcDbEntity*> sections, guides;
+             for (AcDbEntity* e : {&a, &b, &c, &d}) sections.append(e);
+             AcDbLoftOptions options;
+             options.setRuled(true);
+             return s.createLoftedSolid(sections, guides, &path, options);
+         },
+         kPi * 4.0 + kPi / 3.0 * (4.0 + 2.0 + 1.0) + kPi, 1e-6},
         {"loft of equal circles along a quarter arc",
          [](AcDb3dSolid& s) {
              AcDbCircle first(AcGePoint3d(5.0, 0.0, 0.0), AcGeVector3d(0.0, 1.0, 0.0), 1.0);
