@@ -315,6 +315,17 @@ Acad::ErrorStatus nvkDbConnectedObject::setIntValue(int value)
     return Acad::eOk;
 }
 
+bool nvkDbConnectedObject::partnerPointsBack(AcDbObjectId partnerId, int partnerPort, int ownPort) const
+{
+    if (objectId().isNull()) return false;
+    nvkDbConnectedObject* partner = nullptr;
+    if (acdbOpenObject(partner, partnerId, AcDb::kForRead) != Acad::eOk) return false;
+    const NvkAnschluss* back = partner->getAnschluss(partnerPort);
+    const bool pointsBack = back && back->getConBauteilId() == objectId() && back->getConAnsNr() == ownPort;
+    partner->close();
+    return pointsBack;
+}
+
 Acad::ErrorStatus nvkDbConnectedObject::dwgOutFields(AcDbDwgFiler* filer) const
 {
     assertReadEnabled();
@@ -402,7 +413,12 @@ Acad::ErrorStatus nvkDbConnectedObject::dwgInFields(AcDbDwgFiler* filer)
 
     if (translating) {
         for (std::size_t i = 0; i < ports.size() && i < linksBefore.size(); ++i) {
-            if (!linksBefore[i].isNull() && ports[i]->getConBauteilId() == linksBefore[i]) ports[i]->clearConnection();
+            if (linksBefore[i].isNull() || ports[i]->getConBauteilId() != linksBefore[i]) continue;
+            // Unchanged: kept only when the partner already points back (a repeated
+            // translation of copies joined to each other).
+            if (!partnerPointsBack(ports[i]->getConBauteilId(), ports[i]->getConAnsNr(), static_cast<int>(i))) {
+                ports[i]->clearConnection();
+            }
         }
     }
     deletePorts();

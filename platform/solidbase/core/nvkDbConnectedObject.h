@@ -8,7 +8,8 @@
 //
 // Deep clone: connections are soft pointers, so the host's id translation re-links copies of
 // joined parts to each other. A copied port whose partner was not copied with it comes out
-// free, so a copy never claims a connection its partner does not know about.
+// free, so a copy never claims a connection its partner does not know about (a link the
+// translation left unchanged is kept only when the partner points back to the copy).
 #pragma once
 
 #include <map>
@@ -117,6 +118,7 @@ protected:
 
 private:
     void deletePorts();
+    bool partnerPointsBack(AcDbObjectId partnerId, int partnerPort, int ownPort) const;
     std::vector<NvkAnschluss*> m_anschluesse;  // owned
     int m_intValue = 0;
     // (port, name) -> ids

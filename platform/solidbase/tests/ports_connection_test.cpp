@@ -145,6 +145,8 @@ TEST(Ports, DeepCloneKeepsLinksBetweenCopiedPartsAndFreesLinksToPartsLeftBehind)
     ASSERT_TRUE(idMap.compute(pairA));
     ASSERT_TRUE(idMap.compute(pairB));
     const AcDbObjectId copyA = pairA.value(), copyB = pairB.value();
+    // A second translation (a caller that translates again) changes nothing.
+    ASSERT_EQ(arxTranslateClonedIds(idMap), Acad::eOk);
 
     const struct {
         const char* name;
