@@ -15,6 +15,7 @@
 #include "AcDbLayerTableRecord.h"
 #include "AcEdInput.h"
 #include "CadHost.h"
+#include "SystemVariables.h"
 #include "HostLog.h"
 #include "ModelSpaceRenderer.h"
 #include "RecordRenderer.h"
@@ -350,6 +351,14 @@ void explodeCommand(CadHost& host)
     log(std::to_wstring(exploded) + L" exploded.\n");
 }
 
+void setvarCommand(CadHost& host)
+{
+    std::wstring name, value;
+    if (!host.promptToken(L"Enter variable name: ", name) || name.empty()) return;
+    if (!host.promptToken(L"Enter new value for " + name + L": ", value)) return;
+    if (arxSetVarFromText(name.c_str(), value) != RTNORM) host.reportFailure(L"SETVAR " + name + L" refused.");
+}
+
 void undoCommand(CadHost& host)
 {
     double count = 1;
@@ -400,6 +409,7 @@ void registerBuiltinCommands(CadHost& host)
     host.addBuiltin(L"MIRROR", mirrorCommand);
     host.addBuiltin(L"EXPLODE", explodeCommand);
     host.addBuiltin(L"AUDIT", auditCommand);
+    host.addBuiltin(L"SETVAR", setvarCommand);
     host.addBuiltin(L"UNDO", undoCommand, false);
     host.addBuiltin(L"U", undoCommand, false);
     host.addBuiltin(L"LIST", listCommand);

@@ -11,6 +11,7 @@
 #include "AcDbEntity.h"
 #include "AcDbObjectSlot.h"
 #include "AcEdCommandStack.h"
+#include "AcApDocManager.h"
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
 #include "AcEditor.h"
@@ -35,6 +36,8 @@ CadHost::CadHost()
 {
     registerBuiltinCommands(*this);
     installDrawingSettingsInDrawings();
+    // From here on a change to the drawing outside a command needs a document lock.
+    acDocManager->setActive(true);
     nvkMessageBoxes::setLogSink([](const nvkMessageBoxes::Record& box) {
         HostLog::instance().write(L"\n[" + box.caption + L"] " + box.text + L" <" + box.buttons + L"> -> " +
                                   nvkMessageBoxes::answerName(box.answer) + L"\n");
@@ -44,6 +47,7 @@ CadHost::CadHost()
 CadHost::~CadHost()
 {
     unloadAll();
+    acDocManager->reset();
     for (const std::wstring& name : m_builtins) acedRegCmds->removeCmd(L"ACAD_MAIN", name.c_str());
     nvkMessageBoxes::setLogSink(nullptr);
     HostInput::instance().setSource(nullptr);
@@ -74,7 +78,10 @@ bool CadHost::replaceDrawing(std::unique_ptr<AcDbDatabase> database)
         NORVAKVARS::forgetDrawing(m_database.get());
     }
     acdbHostApplicationServices()->setWorkingDatabase(database.get());
+    acDocManager->setCurrentDatabase(database.get(), database->filename());
     m_database = std::move(database);
+    // Modules set up their drawing data on this message, outside any command.
+    AcAxDocLock lock(m_database.get());
     sendToModules(AcRx::kLoadDwgMsg);
     return true;
 }
@@ -122,7 +129,10 @@ bool CadHost::loadModule(const std::wstring& name)
         return false;
     }
     m_modules.push_back(Module{name, path, handle, entry});
-    if (m_database) entry(AcRx::kLoadDwgMsg, handle);
+    if (m_database) {
+        AcAxDocLock lock(m_database.get());
+        entry(AcRx::kLoadDwgMsg, handle);
+    }
     HostLog::instance().write(L"\nModule \"" + name + L"\" loaded.\n");
     return true;
 }
