@@ -7,6 +7,7 @@
 
 class CComboBox : public CWnd {
 public:
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     int AddString(LPCTSTR text);
     int InsertString(int index, LPCTSTR text);
@@ -38,6 +39,7 @@ public:
 
 class CListBox : public CWnd {
 public:
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     int AddString(LPCTSTR text);
     int InsertString(int index, LPCTSTR text);

@@ -6,6 +6,7 @@
 
 class CSliderCtrl : public CWnd {
 public:
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void SetRange(int minimum, int maximum, BOOL redraw = FALSE);
     void GetRange(int& minimum, int& maximum) const;
@@ -20,6 +21,7 @@ public:
 
 class CSpinButtonCtrl : public CWnd {
 public:
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void SetRange(short lower, short upper) { SetRange32(lower, upper); }
     void SetRange32(int lower, int upper);
@@ -35,6 +37,7 @@ public:
 
 class CProgressCtrl : public CWnd {
 public:
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void SetRange(short lower, short upper) { SetRange32(lower, upper); }
     void SetRange32(int lower, int upper);
@@ -48,6 +51,7 @@ public:
 
 class CScrollBar : public CWnd {
 public:
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void SetScrollRange(int minimum, int maximum, BOOL redraw = TRUE);
     void GetScrollRange(int* minimum, int* maximum) const;

@@ -37,6 +37,14 @@ enum class DlgItemKind {
 };
 
 struct DlgItemTemplate {
+    DlgItemTemplate() = default;
+    DlgItemTemplate(int itemId, DlgItemKind itemKind, int left, int top, int width, int height, CString itemText = CString(),
+                    DWORD itemStyle = 0, bool isHidden = false, bool isDisabled = false, CString windowClass = CString())
+        : id(itemId), kind(itemKind), x(left), y(top), cx(width), cy(height), text(itemText), style(itemStyle),
+          hidden(isHidden), disabled(isDisabled), className(windowClass)
+    {
+    }
+
     int id = -1;
     DlgItemKind kind = DlgItemKind::Label;
     int x = 0;  // dialog units

@@ -115,12 +115,14 @@ TEST_F(FileTest, FileDialogsAreAnsweredFromTheQueue)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         nvkDialogs::clearActions();
-        if (!c.answer.empty())
+        if (!c.answer.empty()) {
             ASSERT_TRUE(nvkDialogs::queueAction(c.answer));
+        }
         CFileDialog dialog(c.open, L"pcf", nullptr, c.flags, L"PCF files (*.pcf)|*.pcf||");
         EXPECT_EQ(dialog.DoModal(), c.result);
-        if (c.result == IDOK)
+        if (c.result == IDOK) {
             EXPECT_EQ(dialog.GetPathName(), CString(c.path.c_str()));
+        }
         EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
     }
 }
