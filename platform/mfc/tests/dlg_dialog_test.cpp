@@ -245,6 +245,23 @@ TEST_F(DialogTest, DisabledAndHiddenControlsCannotBeUsed)
     EXPECT_TRUE(logHas(L"the control is hidden; skipped"));
 }
 
+TEST_F(DialogTest, PostedKeysPassTheDialogsKeyHandlingAsInAMessageLoop)
+{
+    class SelfClosing : public SettingsDialog {
+        BOOL OnInitDialog() override
+        {
+            SettingsDialog::OnInitDialog();
+            PostMessage(WM_KEYDOWN, 0x1B, 0x00010001);
+            return TRUE;
+        }
+    };
+    queue({L"set 100 3"});
+    SelfClosing dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_FALSE(logHas(L"cancelled."));  // Escape closed it, not the lack of answers
+    EXPECT_EQ(nvkDialogs::pendingActions(), 1u);  // the answer waits for the next opening
+}
+
 TEST_F(DialogTest, DoModalAnswersZeroWithoutATemplate)
 {
     CDialog missing(4242);

@@ -1339,10 +1339,29 @@ int mfcProcessPostedMessages()
     for (int guard = 0; !queue.empty() && guard < 100000; ++guard) {
         const PostedMessage m = queue.front();
         queue.pop_front();
-        if (CWnd* window = CWnd::FromHandle(m.window)) {
-            window->SendMessage(m.message, m.wParam, m.lParam);
-            ++delivered;
+        CWnd* window = CWnd::FromHandle(m.window);
+        if (!window)
+            continue;
+        // As a message loop does: key and mouse input passes the windows' PreTranslateMessage
+        // (from the target up to its top-level window) before it is dispatched.
+        const bool input = (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) ||
+                           (m.message >= WM_MOUSEMOVE && m.message <= WM_MOUSEWHEEL);
+        if (input) {
+            MSG message;
+            message.hwnd = m.window;
+            message.message = m.message;
+            message.wParam = m.wParam;
+            message.lParam = m.lParam;
+            if (window->GetTopLevelParent()->WalkPreTranslateTree(&message)) {
+                ++delivered;
+                continue;
+            }
+            window = CWnd::FromHandle(m.window);
+            if (!window)
+                continue;
         }
+        window->SendMessage(m.message, m.wParam, m.lParam);
+        ++delivered;
     }
     return delivered;
 }
