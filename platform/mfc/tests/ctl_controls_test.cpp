@@ -1,5 +1,6 @@
 #include "CDialog.h"
 #include "CPropertySheet.h"
+#include "CToolTipCtrl.h"
 #include "DialogAutomation.h"
 
 #include <gtest/gtest.h>
@@ -331,6 +332,34 @@ TEST(PropertySheet, PagesExchangeOnOkAndSwitchThroughTheTabs)
     EXPECT_EQ(again.DoModal(), IDCANCEL);
     EXPECT_EQ(c.value, 1);
     EXPECT_EQ(nvkMessageBoxes::records().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ToolTips, RecordTheirToolsAndSettings)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, L"", L"", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
+    CButton button;
+    ASSERT_TRUE(button.Create(L"Go", WS_CHILD | WS_VISIBLE, CRect(0, 0, 40, 20), &parent, 5));
+    CToolTipCtrl tips;
+    ASSERT_TRUE(tips.Create(&parent));
+    EXPECT_TRUE(tips.AddTool(&button, L"Starts the run"));
+    EXPECT_EQ(tips.SetMaxTipWidth(250), -1);
+    tips.UpdateTipText(L"Starts it", &button);
+    EXPECT_EQ(tips.toolText(&button), CString(L"Starts it"));
+    MSG message;
+    tips.RelayEvent(&message);
+    EXPECT_EQ(tips.relayedMessages(), 1);
+    tips.DelTool(&button);
+    EXPECT_EQ(tips.GetToolCount(), 0);
+    {
+        CWaitCursor wait;
+        EXPECT_EQ(CWaitCursor::activeCount(), 1);
+    }
+    EXPECT_EQ(CWaitCursor::activeCount(), 0);
 }
 
 }  // namespace
