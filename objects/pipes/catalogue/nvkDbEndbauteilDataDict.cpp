@@ -1,0 +1,239 @@
+#include "nvkDbEndbauteilDataDict.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDwgFiler.h"
+#include "AcDbDxfFiler.h"
+#include "CLeaf.h"
+#include "SolidbaseDxf.h"
+#include "nvkPipeClassRegistry.h"
+#include "nvkPipesModule.h"
+
+NVK_PIPE_DEFINE_MEMBERS(nvkDbEndbauteilDataDict)
+NVK_PIPE_DEFINE_MEMBERS(nvkDbEndbauteilDataDictRecord)
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+}  // namespace
+
+// --- Table ---
+
+nvkDbEndbauteilDataDict::nvkDbEndbauteilDataDict()
+{
+    setLeveldataCount(1);
+    setLevelFormat(1, nvkPipesDnLevelFormat());
+    m_verbindungstyp[kPortA] = -1;
+    m_verbindungstyp[kPortE] = -1;
+}
+
+int nvkDbEndbauteilDataDict::setFromNodes(CNode* root, CNode* data, CNode* defaults, const std::wstring& kindName,
+                                          const std::wstring& catalogueFolder)
+{
+    assertWriteEnabled();
+    if (kindName == L"Boden rawData V1") {
+        endteilArt = kBoden;
+    } else if (kindName == L"Blindflansch rawData V1") {
+        endteilArt = kBlindflansch;
+    } else if (kindName == L"Flachboden rawData V1") {
+        endteilArt = kFlachboden;
+    }
+    const int result = nvkDbPipeBaseDataDict::setFromNodes(root, data, defaults, kindName, catalogueFolder);
+    sortRecords(1, 1, 1, 1);
+    return result;
+}
+
+nvkPartsDataDictRecord* nvkDbEndbauteilDataDict::createRecord() { return new nvkDbEndbauteilDataDictRecord(); }
+
+std::wstring nvkDbEndbauteilDataDict::getGroupName() const
+{
+    switch (endteilArt) {
+    case kBoden:
+    case kFlachboden:
+        return L"Boeden";
+    case kBlindflansch:
+        return L"Blindflansche";
+    default:
+        return std::wstring();
+    }
+}
+
+Acad::ErrorStatus nvkDbEndbauteilDataDict::dwgInFields(AcDbDwgFiler* filer)
+{
+    assertWriteEnabled();
+    Acad::ErrorStatus es = nvkDbPipeBaseDataDict::dwgInFields(filer);
+    if (es != Acad::eOk) return es;
+    if ((es = pipecatalogue::readVersion(filer, kCurrentVersion, m_version)) != Acad::eOk) return es;
+    filer->readInt32(&endteilArt);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus nvkDbEndbauteilDataDict::dwgOutFields(AcDbDwgFiler* filer) const
+{
+    assertReadEnabled();
+    Acad::ErrorStatus es = nvkDbPipeBaseDataDict::dwgOutFields(filer);
+    if (es != Acad::eOk) return es;
+    filer->writeInt32(kCurrentVersion);
+    filer->writeInt32(endteilArt);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus nvkDbEndbauteilDataDict::dxfInFields(AcDbDxfFiler* filer)
+{
+    assertWriteEnabled();
+    if (solidbase::isDxfFile(filer)) return solidbase::refuseDxfFile(filer);
+    Acad::ErrorStatus es = nvkDbPipeBaseDataDict::dxfInFields(filer);
+    if (es != Acad::eOk) return es;
+    return pipecatalogue::dxfInLevel(filer, L"nvkDbEndbauteilDataDict", kCurrentVersion);
+}
+
+Acad::ErrorStatus nvkDbEndbauteilDataDict::dxfOutFields(AcDbDxfFiler* filer) const
+{
+    assertReadEnabled();
+    if (solidbase::isDxfFile(filer)) return Acad::eNotImplementedYet;
+    Acad::ErrorStatus es = nvkDbPipeBaseDataDict::dxfOutFields(filer);
+    if (es != Acad::eOk) return es;
+    return pipecatalogue::dxfOutLevel(filer, L"nvkDbEndbauteilDataDict", kCurrentVersion);
+}
+
+// --- Row ---
+
+nvkDbEndbauteilDataDictRecord::nvkDbEndbauteilDataDictRecord() : dn(m_dimValues[0]) {}
+
+pipecatalogue::FailedBlockFiles& nvkDbEndbauteilDataDictRecord::failedBlockFiles()
+{
+    static pipecatalogue::FailedBlockFiles files;
+    return files;
+}
+
+int nvkDbEndbauteilDataDictRecord::fillFromLeaf(CLeaf* leaf, const std::wstring& kindName,
+                                                const std::wstring& catalogueFolder, nvkPartsDataDict*)
+{
+    assertWriteEnabled();
+    readLeafText(leaf, m_artikelNr, true);
+    std::wstring block;
+    readLeafText(leaf, block);
+    blockDatei = pipecatalogue::joinBlockFile(catalogueFolder, block, false);
+    readLeafDouble(leaf, dn);
+    readLeafDouble(leaf, durchmesser);
+    aussenRadius = durchmesser / 2.0;
+    for (double* value : {&wandstaerke, &m_gewicht, &anschlusswert1, &muffenTiefe}) readLeafDouble(leaf, *value);
+    if (kindName == L"Boden rawData V1") {
+        for (double* value : {&laenge, &zylinderLaenge, &krempenRadius, &woelbRadius}) readLeafDouble(leaf, *value);
+        std::wstring port;
+        readLeafText(leaf, port, false, true);
+        setAnsDesc(0, port);
+        const double c = woelbRadius - wandstaerke - (laenge - zylinderLaenge);
+        if (std::fabs(c) <= 1e-10) {
+            krempenWinkel = kPi / 2.0;
+            woelbWinkel = 0.0;
+        } else {
+            const double a = std::atan((aussenRadius - (wandstaerke + krempenRadius)) / c);
+            krempenWinkel = kPi / 2.0 - a;
+            woelbWinkel = a;
+        }
+    } else if (kindName == L"Blindflansch rawData V1") {
+        double diameter1 = 0.0, diameter2 = 0.0;
+        readLeafDouble(leaf, diameter1);
+        radius1 = diameter1 / 2.0;
+        readLeafDouble(leaf, laenge1);
+        readLeafDouble(leaf, diameter2);
+        radius2 = diameter2 / 2.0;
+        readLeafDouble(leaf, laenge2);
+        int holes = 0;
+        readLeafInt(leaf, holes);
+        lochAnzahl = holes;
+        for (double* value : {&lochRadius, &lochkreisRadius, &schlusswert}) readLeafDouble(leaf, *value);
+        laenge = laenge1 + laenge2;
+    } else if (kindName == L"Flachboden rawData V1") {
+        readLeafDouble(leaf, laenge);
+    }
+    return 1;
+}
+
+double nvkDbEndbauteilDataDictRecord::getLaengeMitAusmitte(const double& abstand) const
+{
+    assertReadEnabled();
+    nvkDbEndbauteilDataDict* table = nullptr;
+    if (acdbOpenObject(table, ownerId(), AcDb::kForRead) != Acad::eOk) return laenge;
+    const int art = table->getEndteilArt();
+    table->close();
+    if (art != nvkDbEndbauteilDataDict::kBoden) return laenge;
+    if (abstand >= aussenRadius) return 0.0;
+    // A crown smaller than the distance would take the root of a negative number.
+    const double root = std::sqrt(std::max(0.0, woelbRadius * woelbRadius - abstand * abstand));
+    return laenge - (woelbRadius - root);
+}
+
+AcDbBlockTableRecord* nvkDbEndbauteilDataDictRecord::getBlockDef(AcDb::OpenMode mode)
+{
+    return pipecatalogue::openRowBlock(blockDefId, blockDatei, mode, failedBlockFiles(), database());
+}
+
+Acad::ErrorStatus nvkDbEndbauteilDataDictRecord::dwgInFields(AcDbDwgFiler* filer)
+{
+    assertWriteEnabled();
+    Acad::ErrorStatus es = nvkPartsDataDictRecord::dwgInFields(filer);
+    if (es != Acad::eOk) return es;
+    if ((es = pipecatalogue::readVersion(filer, kCurrentVersion, version)) != Acad::eOk) return es;
+    if (filer->readDouble(&durchmesser) != Acad::eOk) return filer->filerStatus();
+    aussenRadius = durchmesser / 2.0;
+    for (double* value : {&wandstaerke, &laenge, &zylinderLaenge, &krempenRadius, &woelbRadius, &krempenWinkel,
+                          &woelbWinkel, &radius1, &laenge1, &radius2, &laenge2}) {
+        if (filer->readDouble(value) != Acad::eOk) return filer->filerStatus();
+    }
+    filer->readInt32(&lochAnzahl);
+    filer->readDouble(&lochRadius);
+    filer->readDouble(&lochkreisRadius);
+    filer->readDouble(&schlusswert);
+    filer->readString(blockDatei);
+    AcDbHardPointerId id;
+    if (filer->readHardPointerId(&id) == Acad::eOk) blockDefId = id;
+    if (version >= 2) {
+        filer->readDouble(&muffenTiefe);
+        filer->readDouble(&anschlusswert1);
+    }
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus nvkDbEndbauteilDataDictRecord::dwgOutFields(AcDbDwgFiler* filer) const
+{
+    assertReadEnabled();
+    Acad::ErrorStatus es = nvkPartsDataDictRecord::dwgOutFields(filer);
+    if (es != Acad::eOk) return es;
+    filer->writeInt32(kCurrentVersion);
+    for (double value : {durchmesser, wandstaerke, laenge, zylinderLaenge, krempenRadius, woelbRadius,
+                         krempenWinkel, woelbWinkel, radius1, laenge1, radius2, laenge2}) {
+        filer->writeDouble(value);
+    }
+    filer->writeInt32(lochAnzahl);
+    filer->writeDouble(lochRadius);
+    filer->writeDouble(lochkreisRadius);
+    filer->writeDouble(schlusswert);
+    filer->writeString(blockDatei);
+    filer->writeHardPointerId(blockDefId);
+    filer->writeDouble(muffenTiefe);
+    filer->writeDouble(anschlusswert1);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus nvkDbEndbauteilDataDictRecord::dxfInFields(AcDbDxfFiler* filer)
+{
+    assertWriteEnabled();
+    if (solidbase::isDxfFile(filer)) return solidbase::refuseDxfFile(filer);
+    Acad::ErrorStatus es = nvkPartsDataDictRecord::dxfInFields(filer);
+    if (es != Acad::eOk) return es;
+    return pipecatalogue::dxfInLevel(filer, L"nvkDbEndbauteilDataDictRecord", kCurrentVersion);
+}
+
+Acad::ErrorStatus nvkDbEndbauteilDataDictRecord::dxfOutFields(AcDbDxfFiler* filer) const
+{
+    assertReadEnabled();
+    if (solidbase::isDxfFile(filer)) return Acad::eNotImplementedYet;
+    Acad::ErrorStatus es = nvkPartsDataDictRecord::dxfOutFields(filer);
+    if (es != Acad::eOk) return es;
+    return pipecatalogue::dxfOutLevel(filer, L"nvkDbEndbauteilDataDictRecord", kCurrentVersion);
+}

@@ -1,0 +1,143 @@
+// Common base of the six pipe catalogue tables: the table kind it was filled with, the
+// connection types of its ports A, E, T and T2 (special types included) and the socket tables
+// the rows consult while they fill themselves. Also the pieces every pipe row shares: the
+// block file of a row (joined from the catalogue folder), the loading of its block definition
+// with a cache of files that failed, and the measuring of a block by its connection markers.
+//
+// Stored fields (after nvkPartsDataDict's): Int32 version 2; four connection types (ports A,
+// E, T, T2), each a plain Int32 or, for a special type, the marker 1000 and its internal
+// name; a file filer also carries the special type's partner names. Version 1 stores four
+// plain Int32. The kind and the socket tables are set by the fill only and are not filed.
+//
+// Choices:
+// - A block name that, joined to the catalogue folder, would lead out of that folder is
+//   refused like a missing file: the row keeps no block file.
+// - A table read from a drawing has no kind; it tells a hose table by its first row (see
+//   isSchlauchSystem).
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "AcDb.h"
+#include "AcDbObjectId.h"
+#include "AcGePoint3d.h"
+#include "AcGeVector3d.h"
+#include "nvkPartsDataDict.h"
+
+class AcDbBlockTableRecord;
+class CNode;
+
+// DN, socket depth and socket diameter per catalogue entry, read from a helper table of the
+// parts set (one leaf per DN: "DN:depth:diameter").
+class nvkSocketTable {
+public:
+    // Null when the node is null or has no first child.
+    static std::unique_ptr<nvkSocketTable> fromNode(CNode* node);
+    void add(double dn, double depth, double diameter);
+    int count() const { return static_cast<int>(m_dn.size()); }
+    // The first entry of exactly this DN; outputs untouched when there is none.
+    bool findByDn(double dn, double& socketDiameter, double& socketDepth) const;
+
+private:
+    std::vector<double> m_dn;
+    std::vector<double> m_depth;
+    std::vector<double> m_diameter;
+};
+
+class nvkDbPipeBaseDataDict : public nvkPartsDataDict {
+public:
+    ACRX_DECLARE_MEMBERS(nvkDbPipeBaseDataDict);
+    static constexpr Adesk::Int32 kCurrentVersion = 2;
+    // Port indices of the connection types and socket tables.
+    enum Port : int { kPortA = 0, kPortE = 1, kPortT = 2, kPortT2 = 3, kPortCount = 4 };
+
+    nvkDbPipeBaseDataDict();
+    ~nvkDbPipeBaseDataDict() override;
+
+    Adesk::Int32 getClassVersion() const override { return kCurrentVersion; }
+    Adesk::Int32 getCurrentVersion() const override { return kCurrentVersion; }
+
+    int setFromNodes(CNode* root, CNode* data, CNode* defaults, const std::wstring& kindName,
+                     const std::wstring& catalogueFolder) override;
+    nvkPartsDataDictRecord* createRecord() override { return nullptr; }
+    std::wstring getGroupName() const override { return std::wstring(); }
+
+    // Connection type of port 0 (A), 1 (E), 2 (T) or 3 (T2); -1 when unset or out of range.
+    int getVerbindungstypAt(int index) const;
+    Acad::ErrorStatus setVerbindungstypAt(int index, int type);
+    // True for a hose table: filled with the kind "Flexrohre rawData V1" (exact case), or,
+    // read from a drawing (no kind), when its first row says so (hoseTableByRows).
+    bool isSchlauchSystem() const;
+    const std::wstring& tableKind() const { return m_tableKind; }
+    Adesk::Int32 tableVersion() const { return m_tableVersion; }
+    // The socket table of a port (null when the catalogue had none or outside a fill).
+    const nvkSocketTable* muffenTabelle(int port) const;
+    void setMuffenTabelle(int port, std::unique_ptr<nvkSocketTable> table);
+
+    // The value of the key in the data node when non-empty, else the default node's; true
+    // when the result is non-empty.
+    static bool readCatalogueValue(std::wstring& value, CNode* data, CNode* defaults, const std::wstring& key);
+
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+protected:
+    // Tables that can tell a hose table from their rows answer here (pipe table).
+    virtual bool hoseTableByRows() const { return false; }
+
+    Adesk::Int32 m_tableVersion = kCurrentVersion;
+    int m_verbindungstyp[kPortCount];
+    std::wstring m_tableKind;
+    std::unique_ptr<nvkSocketTable> m_muffenTabelle[kPortCount];
+};
+
+// Filing of the derived tables and rows that add a version of their own: the DXF part (no
+// values beyond marker and version) is the same for all of them.
+namespace pipecatalogue {
+
+// DXF in/out of one class level (after its base): file filers refused, marker, optional 90.
+Acad::ErrorStatus dxfInLevel(AcDbDxfFiler* filer, const wchar_t* className, Adesk::Int32 newest);
+Acad::ErrorStatus dxfOutLevel(AcDbDxfFiler* filer, const wchar_t* className, Adesk::Int32 version);
+
+// Reads an Int32 version in 1..newest; anything else is 301.
+Acad::ErrorStatus readVersion(AcDbDwgFiler* filer, Adesk::Int32 newest, Adesk::Int32& version);
+
+// folder + name (+ ".dwg" when addDwg, or when ensureDwg and the name lacks it), normalised.
+// Empty when the name is empty or the joined name leaves the folder.
+std::wstring joinBlockFile(const std::wstring& catalogueFolder, const std::wstring& blockName, bool ensureDwg);
+
+// Files whose block could not be loaded, one cache per row class.
+class FailedBlockFiles {
+public:
+    bool contains(const std::wstring& file) const { return m_files.count(file) != 0; }
+    void add(const std::wstring& file) { m_files.insert(file); }
+    void clear() { m_files.clear(); }
+    std::size_t size() const { return m_files.size(); }
+
+private:
+    std::set<std::wstring> m_files;
+};
+
+// The row's block definition opened in the mode (the caller closes it), loading the file into
+// the working drawing the first time; a file that failed is tried once per cache.
+AcDbBlockTableRecord* openRowBlock(AcDbObjectId& blockDefId, const std::wstring& blockDatei, AcDb::OpenMode mode,
+                                   FailedBlockFiles& failed, AcDbDatabase* database);
+
+// The two connection markers of a block definition (switch points 1 and 2).
+struct BlockMarkers {
+    AcGePoint3d startPos;
+    AcGeVector3d startDir;
+    double startDiameter = 0.0;
+    AcGePoint3d endPos;
+    AcGeVector3d endDir;
+};
+// Finds the start marker (first numbered 1) and the end marker (numbered 2, or a further 1);
+// false when either is missing.
+bool measureBlockMarkers(AcDbBlockTableRecord* block, BlockMarkers& markers);
+
+}  // namespace pipecatalogue

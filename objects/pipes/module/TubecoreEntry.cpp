@@ -1,0 +1,74 @@
+// Tubecore's library entry and application object. Loading the library makes the static class
+// records and the application object (process attach); the host's messages reach the object
+// through acrxEntryPoint; unloading the library deletes it again (process detach).
+#include "AcRx.h"
+#include "AcDb3dSolid.h"
+#include "NORVAKVARS.h"
+#include "NvkAppDbx.h"
+#include "nvkBauteilKlassifizierung.h"
+#include "nvkModuleLoader.h"
+#include "nvkPipeClassRegistry.h"
+#include "nvkPipeClassification.h"
+#include "nvkPipeViews.h"
+#include "nvkPipesModule.h"
+
+namespace {
+
+HINSTANCE g_moduleInstance = nullptr;
+
+class CNorvakPipesApp : public NvkAppDbx {
+public:
+    CNorvakPipesApp() : NvkAppDbx(L"Tubecore", g_moduleInstance, nvkPipesTranslationModule())
+    {
+        acdbModelerStart();
+    }
+    ~CNorvakPipesApp() override { acdbModelerEnd(); }
+
+    int init() override { return 0; }
+    int exitModule() override { return 0; }
+    int initDwg() override { return 0; }
+    int registerViews() override { return nvkRegisterPipeViews(); }
+    int unRegisterViews() override
+    {
+        // The classification functions live in this module: they leave with its views.
+        nvkBauteilKlassifizierung::removeTypeFunctions(&getPartTypeTexts, &getPartTypeCodes);
+        return nvkUnregisterPipeViews();
+    }
+    int unRegisterClasses() override
+    {
+        // The classes are removed right after this; a cached descriptor must not outlive them.
+        nvkForgetPipeClassCaches();
+        return 0;
+    }
+};
+
+CNorvakPipesApp* g_app = nullptr;
+
+// Process attach and detach of the library.
+struct LibraryEntry {
+    LibraryEntry()
+    {
+        g_moduleInstance = loaderModuleInstance();
+        nvkSetPipesInstance(g_moduleInstance);
+        nvkMakePipeClassRecords(&g_moduleInstance);
+        g_app = new CNorvakPipesApp();
+        nvkPipesVars() = GetNorvakVarsPtr();
+    }
+    ~LibraryEntry()
+    {
+        delete g_app;
+        g_app = nullptr;
+        nvkDropPipeClassRecords();
+    }
+};
+
+LibraryEntry g_libraryEntry;
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message,
+                                                                                   void* packet)
+{
+    if (!g_app) return AcRx::kRetError;
+    return g_app->entryPoint(message, packet);
+}

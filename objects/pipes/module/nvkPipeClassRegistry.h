@@ -1,0 +1,78 @@
+// The runtime classes Tubecore defines: one record per class in the order of the static
+// registration records (parts, their views, catalogue tables and rows), each with its parent,
+// DXF name and application name. The module registers them all when it is loaded, parents
+// before children, and removes them when it is unloaded.
+//
+// A class defines its descriptor with NVK_PIPE_DEFINE_MEMBERS (or the abstract form); its
+// rxInit is the class initialiser: it answers the class already registered under that name
+// when that is the one it cached, aborts the host with "Class mismatch" when it is another,
+// and otherwise creates the class from its record.
+//
+// Records whose C++ class is not part of the module yet carry a pending initialiser (see
+// nvkPendingClasses.h): the class is registered under its runtime name with a stand-in body,
+// so that the view table and drawings can name it. Each such class replaces its pending entry
+// with its own rxInit when it is written.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "AcRxClass.h"
+#include "WinTypes.h"
+
+struct nvkPipeClassRecord {
+    const wchar_t* name;
+    const wchar_t* parent;
+    const wchar_t* dxfName;     // null for the abstract pipe-part base
+    bool noticeAsAppName;       // the proxy notice, else "NorvakPipeSystems"
+    bool abstractShortForm;     // created with the short form (no constructor, DXF or app name)
+    void (*initialiser)();      // the class's rxInit
+    AcRxClass* (*desc)();       // the class's desc
+    bool pending;               // the C++ class comes later; a stand-in body is registered
+};
+
+// The table in record order.
+const std::vector<nvkPipeClassRecord>& nvkPipeClassTable();
+// The record of a runtime name, or null.
+const nvkPipeClassRecord* nvkFindPipeClassRecord(const wchar_t* name);
+
+// The application name given to part and table classes: who makes the product, and that the
+// objects need the module to be edited.
+const std::wstring& nvkPipeProxyNotice();
+// The application name of the view classes that do not carry the notice.
+inline const wchar_t* nvkPipeAppName() { return L"NorvakPipeSystems"; }
+
+// The class initialiser shared by every record (see the header note). cache is the class's
+// cached descriptor.
+AcRxClass* nvkInitPipeClass(const wchar_t* name, AcRxClass*& cache, AcRxPseudoConstructor constructor);
+// The cached-descriptor lookup of desc().
+AcRxClass* nvkPipeClassDesc(const wchar_t* name, AcRxClass*& cache);
+
+// Calls every record's initialiser, parents before children; answers the number registered.
+// The module registers through its static class records (nvkMakePipeClassRecords); this call
+// serves hosts of the classes without the module's entry (tests, tools).
+int nvkRegisterPipeClasses();
+// Makes one NvkRxClassDecorator per record, in record order, for the module whose instance
+// handle the pointer names; the records live until nvkDropPipeClassRecords.
+void nvkMakePipeClassRecords(HINSTANCE* moduleInstance);
+void nvkDropPipeClassRecords();
+// Removes every class of the table from the class dictionary (children first) and clears the
+// cached descriptors.
+void nvkUnregisterPipeClasses();
+// Clears every cached descriptor of the module's classes (before they are removed).
+void nvkForgetPipeClassCaches();
+// Registers a cache so that unregistering clears it (done by the define macros).
+void nvkTrackPipeClassCache(AcRxClass** cache);
+
+#define NVK_PIPE_DEFINE_MEMBERS(CLASS_NAME)                                                       \
+    AcRxClass* CLASS_NAME::gpDesc = nullptr;                                                      \
+    AcRxClass* CLASS_NAME::desc() { return nvkPipeClassDesc(L"" #CLASS_NAME, gpDesc); }           \
+    AcRxClass* CLASS_NAME::isA() const { return CLASS_NAME::desc(); }                             \
+    static AcRxObject* nvkMake##CLASS_NAME() { return new CLASS_NAME(); }                         \
+    void CLASS_NAME::rxInit() { nvkInitPipeClass(L"" #CLASS_NAME, gpDesc, &nvkMake##CLASS_NAME); }
+
+#define NVK_PIPE_DEFINE_ABSTRACT_MEMBERS(CLASS_NAME)                                              \
+    AcRxClass* CLASS_NAME::gpDesc = nullptr;                                                      \
+    AcRxClass* CLASS_NAME::desc() { return nvkPipeClassDesc(L"" #CLASS_NAME, gpDesc); }           \
+    AcRxClass* CLASS_NAME::isA() const { return CLASS_NAME::desc(); }                             \
+    void CLASS_NAME::rxInit() { nvkInitPipeClass(L"" #CLASS_NAME, gpDesc, nullptr); }
