@@ -36,7 +36,7 @@ CNode* nvkPartsDataManager::findDictNodeFromRoot(std::wstring& kindName, std::ws
     if (!root || name.empty()) return nullptr;
     CNode* found = findByName(root, name, 0);
     if (!found) return nullptr;
-    kindName = leafText(found, L"KIND");
+    kindName = leafText(found, L"TABELLENART");
     groupName = leafText(found, L"GRUPPE");
     auto* copy = new CNode();
     if (!copy->ReadFromString(found->WriteToString(L':'), L':')) {

@@ -98,7 +98,7 @@ int catalogueTestTable::setFromNodes(CNode* root, CNode* data, CNode* defaults, 
         std::wstring kind;
         std::wstring group;
         CNode* socket = nvkPartsDataManager::findDictNodeFromRoot(kind, group, socketName, root);
-        if (socket && socket->GetChildAt(0)) socketRows = socket->GetChildAt(0)->NrOfLeaves();
+        if (socket && kind == L"Muffentabelle" && socket->GetChildAt(0)) socketRows = socket->GetChildAt(0)->NrOfLeaves();
         delete socket;
     }
     int result = nvkPartsDataDict::setFromNodes(root, data, defaults, kindName, catalogueFolder);
