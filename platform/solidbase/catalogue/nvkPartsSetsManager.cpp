@@ -10,6 +10,7 @@
 #include "PrdFormat.h"
 #include "acutWcMatch.h"
 #include "nvkPartsDataDict.h"
+#include "nvkPartsDataDictRecord.h"
 #include "nvkPartsDataDictDecorator.h"
 #include "nvkPartsSet.h"
 #include "NvkAnschlussBauteilData.h"
@@ -407,4 +408,36 @@ int nvkPartsSetsManager::getPartsSetsInfo(std::vector<partsSetInfo>& infos, cons
 bool nvkPartsSetsManager::ensureKdxFileLoaded(AcDbObjectId tableId) const
 {
     return !tableId.isNull();
+}
+
+int nvkPartsSetsManager::printPartsSet(AcDbObjectId partsSetId) const
+{
+    nvkPartsSet* set = nullptr;
+    if (partsSetId.isNull() || acdbOpenObject(set, partsSetId, AcDb::kForRead) != Acad::eOk) return -1;
+    std::vector<AcDbObjectId> tableIds = set->allDataDictIds();
+    std::wstring text = L"\nTeilesatz " + set->getName() + L" (" + set->getHersteller() + L"): " +
+                        std::to_wstring(tableIds.size()) + L" Tabellen\n";
+    set->close();
+    int rows = 0;
+    for (const AcDbObjectId& tableId : tableIds) {
+        nvkPartsDataDict* table = nullptr;
+        if (acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk) continue;
+        text += L"Tabelle " + table->getStrId() + L" (" + table->getKindName() + L", " + table->getGroupName() +
+                L"): " + std::to_wstring(table->numRecords()) + L" Zeilen\n";
+        const int levels = table->getLeveldataCount();
+        for (int i = 0; i < table->numRecords(); ++i) {
+            nvkPartsDataDictRecord* row = nullptr;
+            if (acdbOpenObject(row, table->recordIdAt(i), AcDb::kForRead) != Acad::eOk) continue;
+            text += L"  ";
+            for (int level = 1; level <= levels; ++level) {
+                text += (level > 1 ? L" / " : L"") + table->formatLevelValue(level, row->getDimValue(level));
+            }
+            text += L"  " + row->getArtikelNr() + L"\n";
+            row->close();
+            ++rows;
+        }
+        table->close();
+    }
+    HostLog::instance().write(text);
+    return rows;
 }

@@ -73,6 +73,11 @@ public:
                          const std::vector<std::wstring>& catalogues, const std::wstring& makerPattern,
                          AcDbDatabase* database = nullptr) const;
 
+    // Lists a set on the command line: one line per table ("Tabelle <id> (<kind>, <group>):
+    // <n> Zeilen") and one per row (its keys with the table's level formats and its article
+    // number). Answers the number of rows listed; -1 when the set cannot be opened.
+    int printPartsSet(AcDbObjectId partsSetId) const;
+
     // The article data of the tables come from the material database, which is always
     // present here: nothing to load.
     bool ensureKdxFileLoaded(AcDbObjectId tableId) const;

@@ -216,6 +216,12 @@ TEST_F(PartsSetTest, LoadsIntoADrawingAndReadsBackAfterSavingAndReopening)
     pipes->close();
     set->close();
 
+    HostLog::instance().clear();
+    EXPECT_EQ(nvkPartsSetsManager::instance()->printPartsSet(setId), 9);
+    const std::string log = HostLog::instance().text();
+    EXPECT_NE(log.find("Tabelle Boegen 3D (Test feste Boegen, Boegen): 3 Zeilen"), std::string::npos) << log;
+    EXPECT_NE(log.find("  DN 50  R-50"), std::string::npos) << log;
+
     std::filesystem::path file = folder / "drawing.dwg";
     ASSERT_EQ(db.saveAs(file.wstring().c_str()), Acad::eOk);
     AcDbDatabase reopened(false, true);
