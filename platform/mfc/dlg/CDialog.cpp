@@ -184,7 +184,8 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
     if (setFocus && IsWindowVisible())
         if (CWnd* first = GetNextDlgTabItem(nullptr))
             first->SetFocus();
-    nvkDialogs::runQueuedActions(*this);
+    if (!nvkDialogs::insideModalRun(*this))
+        nvkDialogs::runQueuedActions(*this);
     return TRUE;
 }
 
@@ -201,7 +202,8 @@ BOOL CDialog::Create(LPCTSTR templateName, CWnd* parent)
     if (setFocus && IsWindowVisible())
         if (CWnd* first = GetNextDlgTabItem(nullptr))
             first->SetFocus();
-    nvkDialogs::runQueuedActions(*this);
+    if (!nvkDialogs::insideModalRun(*this))
+        nvkDialogs::runQueuedActions(*this);
     return TRUE;
 }
 
@@ -221,7 +223,8 @@ BOOL CDialog::CreateIndirect(const DlgTemplate& dialog, CWnd* parent)
     SendMessage(WM_INITDIALOG, 0, 0);
     if (!m_hWnd)
         return FALSE;
-    nvkDialogs::runQueuedActions(*this);
+    if (!nvkDialogs::insideModalRun(*this))
+        nvkDialogs::runQueuedActions(*this);
     return TRUE;
 }
 

@@ -565,12 +565,48 @@ bool takeFileAnswer(DialogAction& action)
     return false;
 }
 
+bool belongsTo(const CWnd* inner, const CWnd* outer)
+{
+    for (const CWnd* w = inner; w; w = (w->GetStyle() & WS_CHILD) ? w->GetParent() : w->GetOwner())
+        if (w == outer)
+            return true;
+    return false;
+}
+
+bool insideModalRun(const CDialog& dialog)
+{
+    for (CDialog* holder : open())
+        if (holder != &dialog && holder->isModal() && !holder->hasEnded() && belongsTo(&dialog, holder))
+            return true;
+    return false;
+}
+
 int runQueuedActions(CDialog& dialog)
 {
     int ran = 0;
-    DialogAction action;
-    while (dialog.m_hWnd && !dialog.hasEnded() && takeActionFor(dialog, action)) {
-        runAction(dialog, action);
+    while (dialog.m_hWnd && !dialog.hasEnded()) {
+        // The next action for this dialog or for a dialog inside it (a child page, an owned pane).
+        CDialog* target = nullptr;
+        auto& q = queue();
+        auto it = q.begin();
+        for (; it != q.end() && !target; ++it) {
+            if (dialog.answersTo(it->dialog)) {
+                target = &dialog;
+                break;
+            }
+            for (CDialog* inner : open())
+                if (inner != &dialog && inner->m_hWnd && belongsTo(inner, &dialog) && inner->answersTo(it->dialog)) {
+                    target = inner;
+                    break;
+                }
+            if (target)
+                break;
+        }
+        if (!target)
+            break;
+        const DialogAction action = *it;
+        q.erase(it);
+        runAction(*target, action);
         mfcProcessPostedMessages();
         ++ran;
     }

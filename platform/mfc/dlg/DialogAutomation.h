@@ -52,10 +52,15 @@ std::size_t pendingActions();
 bool takeActionFor(const CDialog& dialog, DialogAction& action);
 bool takeFileAnswer(DialogAction& action);
 
-// Runs the dialog's queued actions until it ends or none are left; answers how many ran.
+// Runs the dialog's queued actions (and those of the dialogs inside it: child pages, owned
+// panes) in queue order until it ends or none are left; answers how many ran.
 int runQueuedActions(CDialog& dialog);
 // Runs one action on the dialog (used by runQueuedActions and the tests).
 void runAction(CDialog& dialog, const DialogAction& action);
+
+// Whether a modal dialog that holds this one (as parent or owner) is taking its actions now.
+bool insideModalRun(const CDialog& dialog);
+bool belongsTo(const CWnd* inner, const CWnd* outer);
 
 // Dialogs open right now (modal ones while DoModal runs, modeless ones until destroyed).
 void registerOpen(CDialog* dialog);

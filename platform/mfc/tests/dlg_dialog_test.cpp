@@ -262,6 +262,50 @@ TEST_F(DialogTest, PostedKeysPassTheDialogsKeyHandlingAsInAMessageLoop)
     EXPECT_EQ(nvkDialogs::pendingActions(), 1u);  // the answer waits for the next opening
 }
 
+class PageDialog : public CDialog {
+public:
+    explicit PageDialog(std::vector<std::string>& log) : m_log(log) {}
+    std::vector<std::string>& m_log;
+
+protected:
+    void OnInsulated() { m_log.push_back("BN_CLICKED:400"); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(PageDialog, CDialog)
+    ON_BN_CLICKED(400, OnInsulated)
+END_MESSAGE_MAP()
+
+TEST_F(DialogTest, ChildPagesTakeTheirActionsInScriptOrder)
+{
+    DlgTemplate page;
+    page.id = 9301;
+    page.style = WS_CHILD | WS_VISIBLE | DS_CONTROL;
+    page.cx = 100;
+    page.cy = 40;
+    page.items = {{400, DlgItemKind::CheckBox, 5, 5, 80, 10, L"Insulated"}};
+    mfcRegisterDialogTemplate(page);
+
+    class Host : public SettingsDialog {
+    public:
+        PageDialog page{events};
+        BOOL OnInitDialog() override
+        {
+            SettingsDialog::OnInitDialog();
+            page.Create(9301, this);
+            return TRUE;
+        }
+    };
+    queue({L"check 101 1"});
+    ASSERT_TRUE(nvkDialogs::queueAction(L"9301 check 400 1"));
+    queue({L"click IDOK"});
+    Host dialog;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    const std::vector<std::string> expected = {"EN_CHANGE:100", "EN_KILLFOCUS:100", "BN_CLICKED:101", "BN_CLICKED:400", "OnOK"};
+    EXPECT_EQ(dialog.events, expected);
+    EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
+}
+
 TEST_F(DialogTest, DoModalAnswersZeroWithoutATemplate)
 {
     CDialog missing(4242);
