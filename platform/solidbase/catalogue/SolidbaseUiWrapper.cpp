@@ -19,6 +19,12 @@ std::set<std::wstring>& failedFiles()
     return files;
 }
 
+AcGeVector3d& viewDirection()
+{
+    static AcGeVector3d direction = AcGeVector3d::kZAxis;
+    return direction;
+}
+
 bool& osnapActive()
 {
     static bool active = false;
@@ -91,6 +97,17 @@ bool SolidbaseUiWrapper::isAnschlussOsnapActive()
 void SolidbaseUiWrapper::setAnschlussOsnapActive(bool active)
 {
     osnapActive() = active;
+}
+
+AcGeVector3d SolidbaseUiWrapper::getViewDirection()
+{
+    return viewDirection();
+}
+
+void SolidbaseUiWrapper::setViewDirection(const AcGeVector3d& direction)
+{
+    // A zero vector has no direction: keep the last one.
+    if (!direction.isZeroLength()) viewDirection() = direction.normal();
 }
 
 AcDbObjectId SolidbaseUiWrapper::BlockDefLoad(const std::wstring& fileName, const std::wstring& blockName,

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "AcDbObjectId.h"
+#include "AcGeVector3d.h"
 
 class AcDbDatabase;
 
@@ -29,4 +30,8 @@ public:
     // until a module switches it on).
     static bool isAnschlussOsnapActive();
     static void setAnschlussOsnapActive(bool active);
+    // The current view direction (from the target towards the viewer); world Z until the
+    // host's view sets another.
+    static AcGeVector3d getViewDirection();
+    static void setViewDirection(const AcGeVector3d& direction);
 };

@@ -10,6 +10,11 @@
 namespace {
 
 struct GripState {
+    AcGePoint3d ucsOrigin;
+    AcGeVector3d ucsX = AcGeVector3d::kXAxis;
+    AcGeVector3d ucsY = AcGeVector3d::kYAxis;
+    bool osnapAns = false;
+    int dimensionUpdates = 0;
     bool ucsIconVisible = true;
     int osnapMode = 0;
     // The state before the hot grip changed it; valid while savedValid.
@@ -129,3 +134,19 @@ void CGripUtil::setUcsIconVisibility(bool visible) { state().ucsIconVisible = vi
 int CGripUtil::osnapMode() { return state().osnapMode; }
 void CGripUtil::setOsnapMode(int mode) { state().osnapMode = mode; }
 int CGripUtil::liveRecordCount() { return static_cast<int>(records().size()); }
+
+void CGripUtil::setUcs(const AcGePoint3d& origin, const AcGeVector3d& xAxis, const AcGeVector3d& yAxis)
+{
+    state().ucsOrigin = origin;
+    state().ucsX = xAxis;
+    state().ucsY = yAxis;
+}
+
+void CGripUtil::setUcsOrigin(const AcGePoint3d& origin) { state().ucsOrigin = origin; }
+AcGePoint3d CGripUtil::ucsOrigin() { return state().ucsOrigin; }
+AcGeVector3d CGripUtil::ucsXAxis() { return state().ucsX; }
+AcGeVector3d CGripUtil::ucsYAxis() { return state().ucsY; }
+void CGripUtil::activateOsnapAns(bool active) { state().osnapAns = active; }
+bool CGripUtil::isOsnapAnsActive() { return state().osnapAns; }
+void CGripUtil::updateDimensions() { ++state().dimensionUpdates; }
+int CGripUtil::dimensionUpdateCount() { return state().dimensionUpdates; }

@@ -63,5 +63,17 @@ public:
     static int osnapMode();
     static void setOsnapMode(int mode);
     static int liveRecordCount();
+    // The user coordinate system a grip edit works in (recorded; the host draws no icon).
+    static void setUcs(const AcGePoint3d& origin, const AcGeVector3d& xAxis, const AcGeVector3d& yAxis);
+    static void setUcsOrigin(const AcGePoint3d& origin);
+    static AcGePoint3d ucsOrigin();
+    static AcGeVector3d ucsXAxis();
+    static AcGeVector3d ucsYAxis();
+    // Port snapping during the edit (recorded for the UI module's snap).
+    static void activateOsnapAns(bool active);
+    static bool isOsnapAnsActive();
+    // Asks the host to refresh the dynamic dimensions of the hot grip; counted.
+    static void updateDimensions();
+    static int dimensionUpdateCount();
     static bool arxFuncsAvailable() { return true; }
 };

@@ -12,6 +12,8 @@
 #include "nvkGeschossManager.h"
 #include "nvkIsoDictRec.h"
 #include "nvkIsoThicknessManager.h"
+#include "nvkIsoManager.h"
+#include "AcDbDictionary.h"
 
 namespace {
 
@@ -267,6 +269,13 @@ TEST(SampleInstallation, InsulationAndInstallationTypesLoadFromTheShippedFiles)
     EXPECT_DOUBLE_EQ(record->lambda(), 0.035);
     EXPECT_EQ(record->artikel(), L"MW-SCHALE-035");
     record->close();
+    EXPECT_EQ(nvkIsoManager::getIsoStrId(nvkIsoManager::findIsoDictRec(L"MW-Schale", &db)), L"MW-Schale");
+    AcDbDictionary* dict = nvkIsoManager::getDict(AcDb::kForRead, &db);
+    ASSERT_NE(dict, nullptr);
+    EXPECT_EQ(static_cast<int>(dict->numEntries()), made);
+    dict->close();
+    AcDbDatabase empty;
+    EXPECT_EQ(nvkIsoManager::getDict(AcDb::kForRead, &empty), nullptr);
 
     nvkFrameworkManager* framework = nvkFrameworkManager::instance();
     framework->clearPlanarten();
