@@ -45,10 +45,13 @@ bool AcEditor::runCommand(const std::wstring& typedName, int scriptLine)
     AcRxFunctionPtr function = command->function;
     std::function<void()> hostFunction = command->hostFunction;
     bool recordsUndo = command->recordsUndo;
+    bool usesPickSet = (command->flags & ACRX_CMD::USEPICKSET) != 0;
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
 
     std::vector<AcEditorReactor*> reactors = m_reactors;
     for (AcEditorReactor* reactor : reactors) reactor->commandWillStart(globalName.c_str());
+    // A command that does not take the pick-first set starts without one.
+    if (!usesPickSet && m_depth == 0) acedSSSetFirst(nullptr, nullptr);
     if (db && recordsUndo) db->beginUndoGroup();
     ++m_depth;
     m_active.push_back(globalName);
