@@ -62,6 +62,12 @@ public:
 
     // The block definition opened in the mode (caller closes it), or null.
     AcDbBlockTableRecord* getBlockDef(AcDb::OpenMode mode);
+    // Gives the row a block definition already in the drawing.
+    void setBlockDefId(AcDbObjectId id)
+    {
+        assertWriteEnabled();
+        blockDefId = id;
+    }
     // Measures diameter (when unset) and radius from the block's connection markers.
     bool calcFromBlockDef();
     // The files of this row class whose block failed to load.

@@ -11,6 +11,7 @@
 #include "DwgMemoryFiler.h"
 #include "DxfItemFiler.h"
 #include "NvkAnschlussBauteilData.h"
+#include "SolidbaseDxf.h"
 #include "nvkDbBogenDataDict.h"
 #include "nvkDbEndbauteilDataDict.h"
 #include "nvkDbFlanschDataDict.h"
@@ -384,4 +385,33 @@ TEST(SampleSets, EveryTableKindFillsAndSurvivesTheDrawingFile)
         EXPECT_EQ(table->isSchlauchSystem(), e.table == L"RWB_SCHLAUCH");
         table->close();
     }
+}
+
+TEST(CatalogueFiling, DamagedPartnerCountEndsAtOnce)
+{
+    tubecoreInit();
+    NvkAnschlussBauteilData::resetSpezialVerbindungen();
+    nvkDbPipeBaseDataDict base;
+    DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
+    base.nvkPartsDataDict::dwgOutFields(&filer);
+    filer.writeInt32(2);
+    filer.writeInt32(1000);
+    filer.writeString(L"PRESS_X");
+    filer.writeInt32(2000000000);
+    for (const wchar_t* name : {L"1", L"5", L"17"}) filer.writeString(name);
+    filer.rewind();
+    nvkDbPipeBaseDataDict table;
+    EXPECT_NE(table.dwgInFields(&filer), Acad::eOk);
+}
+
+TEST(CatalogueFiling, DxfVersionAboveTheCurrentIsRefused)
+{
+    tubecoreInit();
+    nvkDbFlanschDataDictRecord row;
+    DxfItemFiler filer(AcDb::kCopyFiler, nullptr);
+    ASSERT_EQ(row.nvkPartsDataDictRecord::dxfOutFields(&filer), Acad::eOk);
+    ASSERT_EQ(solidbase::dxfOutHeader(&filer, L"nvkDbFlanschDataDictRecord", 2), Acad::eOk);
+    filer.rewind();
+    nvkDbFlanschDataDictRecord back;
+    EXPECT_EQ(back.dxfInFields(&filer), Acad::eNewerVersion);
 }

@@ -5,7 +5,11 @@
 #include <cmath>
 #include <fstream>
 
+#include "AcDbAnschluss.h"
+#include "AcDbBlockTableRecord.h"
+#include "AcDbSymbolTables.h"
 #include "CLeaf.h"
+#include "DwgMemoryFiler.h"
 #include "CNode.h"
 #include "nvkDbBogenDataDict.h"
 #include "nvkDbEndbauteilDataDict.h"
@@ -514,5 +518,103 @@ TEST(RowBlocks, MissingBlockFileIsTriedOnce)
     EXPECT_EQ(nvkDbFlanschDataDictRecord::failedBlockFiles().size(), before + 1);
     EXPECT_EQ(row->getBlockDef(AcDb::kForRead), nullptr);
     EXPECT_EQ(nvkDbFlanschDataDictRecord::failedBlockFiles().size(), before + 1);
+    row->close();
+}
+
+
+namespace {
+
+struct MarkerSpec {
+    int number;
+    AcGePoint3d position;
+    AcGeVector3d x;
+    AcGeVector3d y;
+};
+
+// A block definition holding connection markers (diameter 60.3).
+AcDbObjectId makeMarkerBlock(AcDbDatabase* db, const std::vector<MarkerSpec>& markers)
+{
+    AcDbBlockTable* blocks = nullptr;
+    EXPECT_EQ(db->getBlockTable(blocks, AcDb::kForWrite), Acad::eOk);
+    auto* block = new AcDbBlockTableRecord();
+    block->setName(L"*U");
+    AcDbObjectId blockId;
+    EXPECT_EQ(blocks->add(blockId, block), Acad::eOk);
+    blocks->close();
+    for (const MarkerSpec& spec : markers) {
+        auto* marker = new AcDbAnschluss();
+        marker->setCoords(spec.position, spec.x, spec.y);
+        NvkAnschlussBauteilData data;
+        data.setSwpNr(spec.number);
+        data.setDurchmesser(60.3);
+        marker->setBauteilData(data);
+        EXPECT_EQ(block->appendAcDbEntity(marker), Acad::eOk);
+        marker->close();
+    }
+    block->close();
+    return blockId;
+}
+
+AcDbObjectId bendRowWithBlock(AcDbDatabase* db, AcDbObjectId blockId)
+{
+    auto* row = new nvkDbBogenDataDictRecord();
+    AcDbObjectId rowId;
+    EXPECT_EQ(db->addAcDbObject(rowId, row), Acad::eOk);
+    row->setBlockDefId(blockId);
+    row->close();
+    return rowId;
+}
+
+}  // namespace
+
+TEST(BendCatalogue, RadiusAndDiameterMeasuredFromTheBlockMarkers)
+{
+    WorkingDrawing drawing;
+    // A 90 degree bend about the Z axis: marker 1 at (76,0,0) facing -Y, marker 2 at (0,76,0)
+    // facing -X. A further marker 3 is not a connection end.
+    AcDbObjectId blockId = makeMarkerBlock(
+        drawing.db(), {{3, {10, 10, 0}, {1, 0, 0}, {0, 1, 0}},
+                       {1, {76, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+                       {2, {0, 76, 0}, {0, 1, 0}, {0, 0, -1}}});
+    AcDbObjectId rowId = bendRowWithBlock(drawing.db(), blockId);
+    nvkDbBogenDataDictRecord* row = nullptr;
+    ASSERT_EQ(acdbOpenObject(row, rowId, AcDb::kForRead), Acad::eOk);
+    EXPECT_NEAR(row->getBogenRadius(), 76.0, 1e-9);
+    EXPECT_DOUBLE_EQ(row->getDurchmesser(), 60.3);
+    row->close();
+    // The measured values stay in the row and are filed with it.
+    ASSERT_EQ(acdbOpenObject(row, rowId, AcDb::kForRead), Acad::eOk);
+    EXPECT_NEAR(row->bogenRadius, 76.0, 1e-9);
+    DwgMemoryFiler filer(AcDb::kFileFiler, drawing.db());
+    ASSERT_EQ(row->dwgOutFields(&filer), Acad::eOk);
+    row->close();
+    nvkDbBogenDataDictRecord back;
+    filer.rewind();
+    ASSERT_EQ(back.dwgInFields(&filer), Acad::eOk);
+    EXPECT_NEAR(back.bogenRadius, 76.0, 1e-9);
+}
+
+TEST(BendCatalogue, ParallelMarkersGiveTheDiameterAsRadius)
+{
+    WorkingDrawing drawing;
+    AcDbObjectId blockId = makeMarkerBlock(
+        drawing.db(), {{1, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {2, {100, 0, 0}, {0, 0, 1}, {0, 1, 0}}});
+    AcDbObjectId rowId = bendRowWithBlock(drawing.db(), blockId);
+    nvkDbBogenDataDictRecord* row = nullptr;
+    ASSERT_EQ(acdbOpenObject(row, rowId, AcDb::kForRead), Acad::eOk);
+    EXPECT_DOUBLE_EQ(row->getBogenRadius(), 60.3);
+    row->close();
+}
+
+TEST(BendCatalogue, BlockWithoutEndMarkerLeavesTheFallbacks)
+{
+    WorkingDrawing drawing;
+    AcDbObjectId blockId = makeMarkerBlock(drawing.db(), {{1, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}}});
+    AcDbObjectId rowId = bendRowWithBlock(drawing.db(), blockId);
+    nvkDbBogenDataDictRecord* row = nullptr;
+    ASSERT_EQ(acdbOpenObject(row, rowId, AcDb::kForRead), Acad::eOk);
+    EXPECT_DOUBLE_EQ(row->getBogenRadius(), 1.0);
+    EXPECT_DOUBLE_EQ(row->getDurchmesser(), 1.0);
+    EXPECT_EQ(row->isAngleVariable(), 1);
     row->close();
 }
