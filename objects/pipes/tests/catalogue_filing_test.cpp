@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include "AcDbDwgFiler.h"
@@ -414,4 +415,75 @@ TEST(CatalogueFiling, DxfVersionAboveTheCurrentIsRefused)
     filer.rewind();
     nvkDbFlanschDataDictRecord back;
     EXPECT_EQ(back.dxfInFields(&filer), Acad::eNewerVersion);
+}
+
+namespace {
+
+struct CorruptionCase {
+    const char* name;
+    std::function<AcDbObject*()> make;
+};
+
+std::vector<std::uint8_t> fileRecord(const AcDbObject& object)
+{
+    DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
+    EXPECT_EQ(object.dwgOutFields(&filer), Acad::eOk);
+    return filer.bytes();
+}
+
+}  // namespace
+
+TEST(CatalogueFiling, TruncatedAndFlippedRecordsAnswerAStatus)
+{
+    tubecoreInit();
+    NvkAnschlussBauteilData::resetSpezialVerbindungen();
+    const int special = NvkAnschlussBauteilData::getSpezialAnschlussVerbindungsTyp(L"PRESS_V");
+    NvkAnschlussBauteilData::addGueltigeVerbindung(special, 1);
+    const std::vector<CorruptionCase> cases = {
+        {"pipe table",
+         [special] {
+             auto* t = new nvkDbRohrDataDict();
+             t->setVerbindungstypAt(1, special);
+             return t;
+         }},
+        {"tee table", [] { return new nvkDbTStueckDataDict(); }},
+        {"reducer table", [] { return new nvkDbUebergangDataDict(); }},
+        {"pipe row", [] { return new nvkDbRohrDataDictRecord(); }},
+        {"bend row",
+         [] {
+             auto* r = new nvkDbBogenDataDictRecord();
+             r->blockDatei = L"/cat/b.dwg";
+             return r;
+         }},
+        {"tee row", [] { return new nvkDbTStueckDataDictRecord(); }},
+        {"reducer row",
+         [] {
+             auto* r = new nvkDbUebergangDataDictRecord();
+             r->kontur = {-10, 30, 50, 25, 20, 21};
+             return r;
+         }},
+        {"end-part row", [] { return new nvkDbEndbauteilDataDictRecord(); }},
+        {"flange row", [] { return new nvkDbFlanschDataDictRecord(); }},
+    };
+    for (const CorruptionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<AcDbObject> source(c.make());
+        const std::vector<std::uint8_t> bytes = fileRecord(*source);
+        ASSERT_FALSE(bytes.empty());
+        for (std::size_t length = 0; length < bytes.size(); ++length) {
+            DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
+            filer.setBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(length)));
+            std::unique_ptr<AcDbObject> target(c.make());
+            const Acad::ErrorStatus es = target->dwgInFields(&filer);
+            EXPECT_NE(es, Acad::eOk) << "truncated at " << length;
+        }
+        for (std::size_t at = 0; at < bytes.size(); ++at) {
+            std::vector<std::uint8_t> flipped = bytes;
+            flipped[at] ^= 0xA5;
+            DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
+            filer.setBytes(std::move(flipped));
+            std::unique_ptr<AcDbObject> target(c.make());
+            target->dwgInFields(&filer);  // any status; no crash, no endless read
+        }
+    }
 }
