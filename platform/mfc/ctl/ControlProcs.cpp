@@ -90,8 +90,9 @@ bool buttonProc(CWnd* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
         RECT r;
         w->GetClientRect(&r);
         const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+        const auto alive = w->aliveToken();
         w->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-        if (w->IsWindow())
+        if (*alive && w->IsWindow())
             w->SendMessage(WM_LBUTTONUP, 0, at);
         return true;
     }

@@ -60,6 +60,8 @@ CDialog::~CDialog()
     nvkDialogs::unregisterOpen(this);
     if (m_hWnd)
         CDialog::DestroyWindow();
+    for (std::unique_ptr<CWnd>& control : m_controls)
+        mfcDeleteLater(std::move(control));
 }
 
 const DlgTemplate* CDialog::dialogTemplate() const
@@ -270,8 +272,13 @@ void CDialog::EndDialog(int result)
 BOOL CDialog::DestroyWindow()
 {
     nvkDialogs::unregisterOpen(this);
+    // A handler of one of these controls may be what destroys the dialog: free them later. And
+    // PostNcDestroy may delete this dialog: nothing of it is touched after CWnd::DestroyWindow.
+    std::vector<std::unique_ptr<CWnd>> controls;
+    controls.swap(m_controls);
     const BOOL destroyed = CWnd::DestroyWindow();
-    m_controls.clear();
+    for (std::unique_ptr<CWnd>& control : controls)
+        mfcDeleteLater(std::move(control));
     return destroyed;
 }
 

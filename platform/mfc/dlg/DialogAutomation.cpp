@@ -167,13 +167,14 @@ CString listText(CWnd* w, int i)
 // Typing: select all, then each character as WM_CHAR (an empty value deletes the selection).
 void typeText(CWnd* w, const std::wstring& value)
 {
+    const auto alive = w->aliveToken();
     w->SendMessage(EM_SETSEL, 0, -1);
     if (value.empty()) {
         w->SendMessage(WM_CHAR, 0x08, 1);
         return;
     }
     for (wchar_t c : value)
-        if (w->IsWindow())
+        if (*alive && w->IsWindow())
             w->SendMessage(WM_CHAR, static_cast<WPARAM>(c), 1);
 }
 
@@ -196,8 +197,9 @@ void doClick(CDialog& dialog, CWnd* w, const DialogAction& a)
     RECT r;
     w->GetClientRect(&r);
     const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+    const auto alive = w->aliveToken();
     w->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-    if (w->IsWindow())
+    if (*alive && w->IsWindow())
         w->SendMessage(WM_LBUTTONUP, 0, at);
     (void)dialog;
 }
@@ -333,12 +335,14 @@ void doSelect(CWnd* w, const DialogAction& a)
             skip(a, L"the list has no such item");
             return;
         }
+        const auto alive = w->aliveToken();
         w->SetFocus();
         w->SendMessage(CB_SHOWDROPDOWN, TRUE);
         w->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index));
         command(CBN_SELCHANGE);
-        if (w->IsWindow())
-            w->SendMessage(CB_SHOWDROPDOWN, FALSE);
+        if (!*alive || !w->IsWindow())
+            return;
+        w->SendMessage(CB_SHOWDROPDOWN, FALSE);
         command(CBN_SELENDOK);
         return;
     }
@@ -436,12 +440,13 @@ void doCheck(CWnd* w, const DialogAction& a)
         return;
     }
     const int wanted = std::stoi(a.value);
+    const auto alive = w->aliveToken();
     if (radio && wanted == 0) {
         skip(a, L"a radio button is cleared by choosing another one");
         return;
     }
     // Clicks until the state is reached, at most three (a three-state box cycles).
-    for (int clicks = 0; clicks < 3 && w->IsWindow() && static_cast<int>(w->SendMessage(BM_GETCHECK)) != wanted; ++clicks) {
+    for (int clicks = 0; clicks < 3 && *alive && w->IsWindow() && static_cast<int>(w->SendMessage(BM_GETCHECK)) != wanted; ++clicks) {
         w->SendMessage(BM_CLICK);
         if (type == BS_CHECKBOX || type == BS_RADIOBUTTON || type == BS_3STATE)
             break;  // a manual box changes only when its owner says so
@@ -460,17 +465,19 @@ void doKey(CDialog& dialog, CWnd* w, const DialogAction& a)
         target = &dialog;
     if (w)
         w->SetFocus();
+    const auto alive = target->aliveToken();
     MSG message;
     message.hwnd = target->m_hWnd;
     message.message = WM_KEYDOWN;
     message.wParam = static_cast<WPARAM>(vk);
     message.lParam = 0x00000001;
-    if (!dialog.WalkPreTranslateTree(&message) && target->IsWindow())
+    const auto dialogAlive = dialog.aliveToken();
+    if (!dialog.WalkPreTranslateTree(&message) && *alive && target->IsWindow())
         target->SendMessage(WM_KEYDOWN, message.wParam, message.lParam);
-    if (target->IsWindow()) {
+    if (*alive && *dialogAlive && target->IsWindow()) {
         message.message = WM_KEYUP;
         message.lParam = static_cast<LPARAM>(0xC0000001u);
-        if (!dialog.WalkPreTranslateTree(&message) && target->IsWindow())
+        if (!dialog.WalkPreTranslateTree(&message) && *alive && target->IsWindow())
             target->SendMessage(WM_KEYUP, message.wParam, message.lParam);
     }
 }
@@ -584,7 +591,8 @@ bool insideModalRun(const CDialog& dialog)
 int runQueuedActions(CDialog& dialog)
 {
     int ran = 0;
-    while (dialog.m_hWnd && !dialog.hasEnded()) {
+    const auto alive = dialog.aliveToken();
+    while (*alive && dialog.m_hWnd && !dialog.hasEnded()) {
         // The next action for this dialog or for a dialog inside it (a child page, an owned pane).
         CDialog* target = nullptr;
         auto& q = queue();

@@ -361,6 +361,35 @@ TEST_F(DialogTest, ModelessDialogTakesActionsAtOnceAndHidesOnCancel)
     EXPECT_EQ(dialog.modalResult(), IDCANCEL);
 }
 
+// A modeless dialog that destroys and deletes itself from its own Cancel handler.
+class SelfDeleting : public SettingsDialog {
+public:
+    explicit SelfDeleting(bool& deleted) : m_deleted(deleted) {}
+    ~SelfDeleting() override { m_deleted = true; }
+
+protected:
+    void OnCancel() override { DestroyWindow(); }
+    void PostNcDestroy() override { delete this; }
+
+private:
+    bool& m_deleted;
+};
+
+TEST_F(DialogTest, ModelessDialogMayDeleteItselfFromItsOwnHandler)
+{
+    DlgTemplate t = settingsTemplate();
+    t.style |= WS_VISIBLE;
+    mfcRegisterDialogTemplate(t);
+    bool deleted = false;
+    auto* dialog = new SelfDeleting(deleted);
+    ASSERT_TRUE(dialog->Create(kSettings));
+    EXPECT_TRUE(mfcDialogDirective(L"9001 click IDCANCEL", 1));
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(nvkDialogs::openDialog(L"9001"), nullptr);
+    EXPECT_TRUE(mfcDialogDirective(L"9001 key 0 ESCAPE", 2));  // queued for the next opening
+    EXPECT_EQ(nvkDialogs::pendingActions(), 1u);
+}
+
 TEST_F(DialogTest, DirectiveLinesThatDoNotParseAreRefusedWithTheirLine)
 {
     const wchar_t* bad[] = {L"9001 press 1", L"9001 click", L"9001 check 101", L"", L"9001 click abc", L"9001 wait x"};

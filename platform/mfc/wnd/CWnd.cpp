@@ -72,6 +72,23 @@ bool isCtlColor(UINT message)
 }
 
 unsigned long g_nextSequence = 1;
+int g_dispatchDepth = 0;
+
+std::vector<std::unique_ptr<CWnd>>& deferred()
+{
+    static std::vector<std::unique_ptr<CWnd>> objects;
+    return objects;
+}
+
+void deleteDeferred()
+{
+    // Deleting may destroy windows (and defer more); take the list first.
+    while (!deferred().empty()) {
+        std::vector<std::unique_ptr<CWnd>> objects;
+        objects.swap(deferred());
+        objects.clear();
+    }
+}
 CWnd* g_focus = nullptr;
 CWnd* g_capture = nullptr;
 
@@ -124,6 +141,7 @@ CWnd::~CWnd()
 {
     if (m_hWnd)
         DestroyWindow();
+    *m_alive = false;
 }
 
 CWnd* CWnd::FromHandle(HWND window)
@@ -276,12 +294,25 @@ const AFX_MSGMAP_ENTRY* CWnd::findEntry(UINT message, UINT code, UINT id) const
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    m_messages.push_back({message, wParam, lParam});
+    // Counts the handlers running, also when one throws; the last one out frees deferred objects.
+    struct Dispatch {
+        Dispatch() { ++g_dispatchDepth; }
+        ~Dispatch()
+        {
+            if (--g_dispatchDepth == 0)
+                deleteDeferred();
+        }
+    };
+    const std::shared_ptr<bool> alive = m_alive;
     LRESULT result = 0;
-    if (!OnWndMsg(message, wParam, lParam, &result))
-        result = DefWindowProc(message, wParam, lParam);
-    if (!m_messages.empty())
-        m_messages.pop_back();
+    {
+        Dispatch dispatch;
+        m_messages.push_back({message, wParam, lParam});
+        if (!OnWndMsg(message, wParam, lParam, &result) && *alive)
+            result = DefWindowProc(message, wParam, lParam);
+        if (*alive && !m_messages.empty())
+            m_messages.pop_back();
+    }
     return result;
 }
 
@@ -1291,6 +1322,15 @@ int mfcPaintPendingWindows()
         }
     }
     return painted;
+}
+
+void mfcDeleteLater(std::unique_ptr<CWnd> window)
+{
+    if (!window)
+        return;
+    deferred().push_back(std::move(window));
+    if (g_dispatchDepth == 0)
+        deleteDeferred();
 }
 
 unsigned mfcTimerClock()

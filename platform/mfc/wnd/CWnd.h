@@ -275,6 +275,10 @@ public:
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc = nullptr);
     BOOL KillTimer(UINT_PTR id);
 
+    // False once the object is deleted: callers that may see a handler delete the window's
+    // object (a modeless dialog's "delete this") keep the token and check it afterwards.
+    std::shared_ptr<const bool> aliveToken() const { return m_alive; }
+
     // Per-window state of the window's class (see MfcWindowData).
     MfcWindowData* windowData() const { return m_data.get(); }
     void setWindowData(std::unique_ptr<MfcWindowData> data) { m_data = std::move(data); }
@@ -363,7 +367,12 @@ private:
     bool m_eraseBackground = false;
     std::vector<CurrentMessage> m_messages;
     std::unique_ptr<MfcWindowData> m_data;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     CWnd* m_owner = nullptr;
     CWnd* m_displaced = nullptr;  // the object this one subclassed the window from
     DWORD m_helpId = 0;
 };
+
+// Deletes a window object once no message is being handled (at once when none is), so that an
+// object whose window is destroyed inside one of its own handlers outlives that handler.
+void mfcDeleteLater(std::unique_ptr<CWnd> window);
