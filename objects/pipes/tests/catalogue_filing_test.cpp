@@ -333,6 +333,7 @@ TEST(SampleSets, EveryTableKindFillsAndSurvivesTheDrawingFile)
         {L"KPM_KUPFER_PRESS", L"KPM_TSTUECK_RED", L"nvkDbTStueckDataDict", L"TStuecke", 3},
         {L"KPM_KUPFER_PRESS", L"KPM_TSTUECK_DRED", L"nvkDbTStueckDataDict", L"TStuecke", 3},
         {L"KPM_KUPFER_PRESS", L"KPM_REDUZIERUNG", L"nvkDbUebergangDataDict", L"Reduzierungen", 2},
+        {L"KPM_KUPFER_PRESS", L"KPM_KAPPE", L"nvkDbEndbauteilDataDict", L"Boeden", 1},
     };
     std::map<std::wstring, int> rowCounts;
     {

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 
 #include "AcDbAnschluss.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbSymbolTables.h"
+#include "AcRxClass.h"
 #include "CLeaf.h"
 #include "DwgMemoryFiler.h"
 #include "CNode.h"
@@ -17,6 +19,7 @@
 #include "nvkDbRohrDataDict.h"
 #include "nvkDbTStueckDataDict.h"
 #include "nvkDbUebergangDataDict.h"
+#include "nvkPartsDataDictDecorator.h"
 #include "tubecore_test_support.h"
 
 namespace {
@@ -617,4 +620,69 @@ TEST(BendCatalogue, BlockWithoutEndMarkerLeavesTheFallbacks)
     EXPECT_DOUBLE_EQ(row->getDurchmesser(), 1.0);
     EXPECT_EQ(row->isAngleVariable(), 1);
     row->close();
+}
+
+TEST(CatalogueDrawingFile, KindsOutsideTheSampleSetsSurviveSaveAndOpen)
+{
+    const std::filesystem::path file = tubecoreTempFolder("other_kinds") / "kinds.dwg";
+    struct Case {
+        std::wstring kind;
+        std::wstring rows;
+        std::wstring article;
+        std::wstring rowClass;
+    };
+    const std::vector<Case> cases = {
+        {L"einfache Rohre", L"      L1=ER:15:21.3:2:1:6000:0:0:0\n", L"ER", L"nvkDbRohrDataDictRecord"},
+        {L"Rohre rawData", L"      L1=RR:20:26.9:2:1.4:6000:5:5:24:A:E\n", L"RR", L"nvkDbRohrDataDictRecord"},
+        {L"variable Boegen", L"      L1=VB:15:21.3:28:2:0.1\n", L"VB", L"nvkDbBogenDataDictRecord"},
+        {L"Reduzierung rotbody V1", L"      L1=RB:blk:0.5:60:60.3:42.4:-10:30:50:25:20:21:A:E\n", L"RB",
+         L"nvkDbUebergangDataDictRecord"},
+        {L"Uebergang rotbody V1", L"      L1=UB:blk:0.5:60:60.3:42.4:-10:30:70:25:A:E\n", L"UB",
+         L"nvkDbUebergangDataDictRecord"},
+        {L"Schraubuebergang rawData V1", L"      L1=SU:blk:0.3:40:20:26.9:30:15:15:21.3:22:12:A:E\n", L"SU",
+         L"nvkDbUebergangDataDictRecord"},
+        {L"Uebergang rawData V1", L"      L1=UR:blk:0.3:40:20:26.9:15:30:15:21.3:12:22:A:E\n", L"UR",
+         L"nvkDbUebergangDataDictRecord"},
+        {L"Flachboden rawData V1", L"      L1=FB:blk:50:60.3:3:1:0:0:12\n", L"FB", L"nvkDbEndbauteilDataDictRecord"},
+    };
+    {
+        WorkingDrawing drawing;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.kind.begin(), c.kind.end()));
+            std::unique_ptr<nvkPartsDataDict> probe(nvkPartsDataDictDecorator::createTable(c.kind));
+            ASSERT_NE(probe, nullptr);
+            const std::wstring tableClass = probe->isA()->name();
+            int result = 0;
+            if (tableClass == L"nvkDbRohrDataDict") {
+                result = fill<nvkDbRohrDataDict>(drawing, c.kind, c.rows).result;
+            } else if (tableClass == L"nvkDbBogenDataDict") {
+                result = fill<nvkDbBogenDataDict>(drawing, c.kind, c.rows).result;
+            } else if (tableClass == L"nvkDbUebergangDataDict") {
+                result = fill<nvkDbUebergangDataDict>(drawing, c.kind, c.rows).result;
+            } else {
+                result = fill<nvkDbEndbauteilDataDict>(drawing, c.kind, c.rows).result;
+            }
+            EXPECT_EQ(result, 1);
+        }
+        ASSERT_EQ(drawing.db()->saveAs(file.wstring().c_str()), Acad::eOk);
+    }
+    AcDbDatabase reopened(false, true);
+    ASSERT_EQ(reopened.readDwgFile(file.wstring().c_str()), Acad::eOk);
+    std::map<std::wstring, std::wstring> classOfArticle;
+    std::map<std::wstring, std::size_t> profileOfArticle;
+    for (const AcDbObjectId& id : reopened.allObjectIds()) {
+        nvkPartsDataDictRecord* row = nullptr;
+        if (acdbOpenObject(row, id, AcDb::kForRead) != Acad::eOk) continue;
+        classOfArticle[row->getArtikelNr()] = row->isA()->name();
+        if (auto* reducer = nvkDbUebergangDataDictRecord::cast(row)) {
+            profileOfArticle[row->getArtikelNr()] = reducer->kontur.size();
+        }
+        row->close();
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind.begin(), c.kind.end()));
+        EXPECT_EQ(classOfArticle[c.article], c.rowClass);
+    }
+    EXPECT_EQ(profileOfArticle[L"RB"], 6u);
+    EXPECT_EQ(profileOfArticle[L"UB"], 4u);
 }
