@@ -6,6 +6,7 @@
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "AcDbDictionary.h"
+#include "AcDbGroup.h"
 #include "AcDbEntity.h"
 #include "AcDbLayerTableRecord.h"
 #include "AcDbLinetypeTableRecord.h"
@@ -27,6 +28,7 @@ void arxRegisterBuiltinClasses()
     AcDbObject::rxInit();
     AcDbEntity::rxInit();
     AcDbDictionary::rxInit();
+    AcDbGroup::rxInit();
     AcDbMaterial::rxInit();
     AcDbXrecord::rxInit();
     AcDbSymbolTable::rxInit();
