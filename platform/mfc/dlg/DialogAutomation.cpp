@@ -238,7 +238,7 @@ void doSet(CWnd* w, const DialogAction& a)
         }
         return;
     }
-    if (!isNumber(value) && (isKind(w, TRACKBAR_CLASS) || isKind(w, UPDOWN_CLASS))) {
+    if (!isNumber(value) && (isKind(w, TRACKBAR_CLASS) || isKind(w, UPDOWN_CLASS) || isKind(w, L"ScrollBar"))) {
         skip(a, L"a position must be a whole number");
         return;
     }
@@ -255,6 +255,20 @@ void doSet(CWnd* w, const DialogAction& a)
         parent->SendMessage(message, MAKEWPARAM(TB_THUMBTRACK, now), handle);
         parent->SendMessage(message, MAKEWPARAM(TB_THUMBPOSITION, now), handle);
         parent->SendMessage(message, MAKEWPARAM(TB_ENDTRACK, 0), handle);
+        return;
+    }
+    if (isKind(w, L"ScrollBar")) {
+        // Dragging the thumb: the parent gets the track, the final position and the end.
+        w->SendMessage(SBM_SETPOS, static_cast<WPARAM>(std::stoi(value)));
+        const int now = static_cast<int>(w->SendMessage(SBM_GETPOS));
+        CWnd* parent = w->GetParent();
+        if (!parent)
+            return;
+        const UINT message = (w->GetStyle() & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+        const LPARAM handle = reinterpret_cast<LPARAM>(w->m_hWnd);
+        parent->SendMessage(message, MAKEWPARAM(SB_THUMBTRACK, now), handle);
+        parent->SendMessage(message, MAKEWPARAM(SB_THUMBPOSITION, now), handle);
+        parent->SendMessage(message, MAKEWPARAM(SB_ENDSCROLL, 0), handle);
         return;
     }
     if (isKind(w, UPDOWN_CLASS)) {

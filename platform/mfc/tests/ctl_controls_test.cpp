@@ -29,6 +29,7 @@ DlgTemplate panelTemplate()
         {206, DlgItemKind::Progress, 130, 95, 120, 10},
         {207, DlgItemKind::OwnerDrawButton, 5, 115, 60, 14, L"Drawn"},
         {208, DlgItemKind::DropDown, 130, 115, 80, 50},
+        {209, DlgItemKind::ScrollBar, 5, 135, 100, 10},
         {IDOK, DlgItemKind::DefPushButton, 150, 160, 50, 14, L"OK"},
         {IDCANCEL, DlgItemKind::PushButton, 205, 160, 50, 14, L"Cancel"},
     };
@@ -78,6 +79,7 @@ public:
         auto* combo = static_cast<CComboBox*>(GetDlgItem(208));
         combo->AddString(L"15");
         combo->AddString(L"20");
+        static_cast<CScrollBar*>(GetDlgItem(209))->SetScrollRange(0, 100);
         return TRUE;
     }
 
@@ -169,6 +171,7 @@ TEST_F(ControlTest, CommonControlsNotifyAsTheirUsersWould)
         {"slider position", {L"set 203 30"}, {"WM_HSCROLL 30"}},
         {"spin position", {L"set 205 4"}, {"UDN_DELTAPOS 0+4"}},
         {"spin refuses values outside its range", {L"set 205 40"}, {}},
+        {"scroll bar thumb, kept inside its range", {L"set 209 40", L"set 209 400"}, {"WM_HSCROLL 40", "WM_HSCROLL 100"}},
         {"typing into an editable combo box", {L"set 208 25"}, {"CBN_EDITCHANGE"}},
         {"an owner-drawn button click", {L"click 207"}, {"BN_CLICKED 207"}},
         {"a progress bar takes no input", {L"set 206 2"}, {}},
