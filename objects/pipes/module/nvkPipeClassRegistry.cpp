@@ -99,14 +99,6 @@ std::vector<AcRxClass**>& trackedCaches()
     return caches;
 }
 
-bool isTableClass(const std::wstring& name)
-{
-    for (const auto& record : buildTable()) {
-        if (name == record.name) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 const std::vector<nvkPipeClassRecord>& nvkPipeClassTable() { return buildTable(); }
@@ -160,50 +152,6 @@ AcRxClass* nvkInitPipeClass(const wchar_t* name, AcRxClass*& cache, AcRxPseudoCo
         cache = newAcRxClass(record->name, record->parent, 25, 0, 1, constructor, record->dxfName, appName);
     }
     return cache;
-}
-
-int nvkRegisterPipeClasses()
-{
-    const auto& table = buildTable();
-    std::vector<bool> done(table.size(), false);
-    int registered = 0;
-    // Parents first: a record waits while its parent is one of ours and not yet registered.
-    bool progress = true;
-    while (progress) {
-        progress = false;
-        for (std::size_t i = 0; i < table.size(); ++i) {
-            if (done[i]) continue;
-            const std::wstring parent = table[i].parent;
-            if (isTableClass(parent) && !acrxFindClass(parent.c_str())) continue;
-            table[i].initialiser();
-            done[i] = true;
-            ++registered;
-            progress = true;
-        }
-    }
-    return registered;
-}
-
-void nvkUnregisterPipeClasses()
-{
-    const auto& table = buildTable();
-    // Children first: walk until nothing of ours is left whose children are gone.
-    bool progress = true;
-    while (progress) {
-        progress = false;
-        for (auto it = table.rbegin(); it != table.rend(); ++it) {
-            AcRxClass* cls = acrxFindClass(it->name);
-            if (!cls) continue;
-            bool hasChild = false;
-            for (const auto& other : table) {
-                if (std::wcscmp(other.parent, it->name) == 0 && acrxFindClass(other.name)) hasChild = true;
-            }
-            if (hasChild) continue;
-            deleteAcRxClass(cls);
-            progress = true;
-        }
-    }
-    nvkForgetPipeClassCaches();
 }
 
 void nvkForgetPipeClassCaches()

@@ -1,7 +1,8 @@
 // The runtime classes Tubecore defines: one record per class in the order of the static
 // registration records (parts, their views, catalogue tables and rows), each with its parent,
-// DXF name and application name. The module registers them all when it is loaded, parents
-// before children, and removes them when it is unloaded.
+// DXF name and application name. The module makes one class record of the application base per
+// entry; the base registers them when the module is loaded, parents before children, and
+// removes them when it is unloaded.
 //
 // A class defines its descriptor with NVK_PIPE_DEFINE_MEMBERS (or the abstract form); its
 // rxInit is the class initialiser: it answers the class already registered under that name
@@ -48,20 +49,13 @@ AcRxClass* nvkInitPipeClass(const wchar_t* name, AcRxClass*& cache, AcRxPseudoCo
 // The cached-descriptor lookup of desc().
 AcRxClass* nvkPipeClassDesc(const wchar_t* name, AcRxClass*& cache);
 
-// Calls every record's initialiser, parents before children; answers the number registered.
-// The module registers through its static class records (nvkMakePipeClassRecords); this call
-// serves hosts of the classes without the module's entry (tests, tools).
-int nvkRegisterPipeClasses();
 // Makes one NvkRxClassDecorator per record, in record order, for the module whose instance
 // handle the pointer names; the records live until nvkDropPipeClassRecords.
 void nvkMakePipeClassRecords(HINSTANCE* moduleInstance);
 void nvkDropPipeClassRecords();
-// Removes every class of the table from the class dictionary (children first) and clears the
-// cached descriptors.
-void nvkUnregisterPipeClasses();
 // Clears every cached descriptor of the module's classes (before they are removed).
 void nvkForgetPipeClassCaches();
-// Registers a cache so that unregistering clears it (done by the define macros).
+// Registers a cache so that nvkForgetPipeClassCaches clears it (done by the initialiser).
 void nvkTrackPipeClassCache(AcRxClass** cache);
 
 #define NVK_PIPE_DEFINE_MEMBERS(CLASS_NAME)                                                       \
