@@ -306,6 +306,24 @@ TEST_F(DialogTest, ChildPagesTakeTheirActionsInScriptOrder)
     EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
 }
 
+TEST_F(DialogTest, StaticTextsAnswerToIdMinusOne)
+{
+    class Probe : public SettingsDialog {
+    public:
+        CString label;
+        BOOL OnInitDialog() override
+        {
+            SettingsDialog::OnInitDialog();
+            if (CWnd* w = GetDlgItem(IDC_STATIC))
+                w->GetWindowText(label);
+            return TRUE;
+        }
+    };
+    Probe dialog;
+    dialog.DoModal();
+    EXPECT_EQ(dialog.label, CString(L"Depth:"));
+}
+
 TEST_F(DialogTest, DoModalAnswersZeroWithoutATemplate)
 {
     CDialog missing(4242);

@@ -600,8 +600,10 @@ int CWnd::SetDlgCtrlID(int id)
 
 CWnd* CWnd::GetDlgItem(int id) const
 {
+    // Control ids are 16-bit in dialog templates: -1 (IDC_STATIC) finds a control made with 0xFFFF.
+    const UINT wanted = static_cast<UINT>(id) & 0xFFFF;
     for (CWnd* child : m_children)
-        if (static_cast<int>(child->m_id) == id)
+        if ((child->m_id & 0xFFFF) == wanted)
             return child;
     return nullptr;
 }
