@@ -7,6 +7,7 @@
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
+#include "AcDbObjectPointer.h"
 #include "AcGeTol.h"
 #include "CLeaf.h"
 #include "HostLog.h"
@@ -57,11 +58,8 @@ int nvkDbBogenDataDict::setFromNodes(CNode* root, CNode* data, CNode* defaults, 
     }
     const int result = nvkDbPipeBaseDataDict::setFromNodes(root, data, defaults, kindName, catalogueFolder);
     if (kindName == L"Boegen rawData" && numRecords() > 0) {
-        nvkDbBogenDataDictRecord* first = nullptr;
-        if (acdbOpenObject(first, recordIdAt(0), AcDb::kForRead) == Acad::eOk) {
-            setLeveldataCount(first->isAngleVariable() ? 1 : 2);
-            first->close();
-        }
+        AcDbObjectPointer<nvkDbBogenDataDictRecord> first(recordIdAt(0), AcDb::kForRead);
+        if (first) setLeveldataCount(first->isAngleVariable() ? 1 : 2);
     }
     sortRecords(1, 1, 1, 1);
     return result;

@@ -6,6 +6,7 @@
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
+#include "AcDbObjectPointer.h"
 #include "CLeaf.h"
 #include "SolidbaseDxf.h"
 #include "nvkPipeClassRegistry.h"
@@ -157,10 +158,12 @@ int nvkDbEndbauteilDataDictRecord::fillFromLeaf(CLeaf* leaf, const std::wstring&
 double nvkDbEndbauteilDataDictRecord::getLaengeMitAusmitte(const double& abstand) const
 {
     assertReadEnabled();
-    nvkDbEndbauteilDataDict* table = nullptr;
-    if (acdbOpenObject(table, ownerId(), AcDb::kForRead) != Acad::eOk) return laenge;
-    const int art = table->getEndteilArt();
-    table->close();
+    int art = -1;
+    {
+        AcDbObjectPointer<nvkDbEndbauteilDataDict> table(ownerId(), AcDb::kForRead);
+        if (!table) return laenge;
+        art = table->getEndteilArt();
+    }
     if (art != nvkDbEndbauteilDataDict::kBoden) return laenge;
     if (abstand >= aussenRadius) return 0.0;
     // A crown smaller than the distance would take the root of a negative number.

@@ -4,6 +4,7 @@
 
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
+#include "AcDbObjectPointer.h"
 #include "CLeaf.h"
 #include "SolidbaseDxf.h"
 #include "nvkPipeClassRegistry.h"
@@ -33,11 +34,8 @@ nvkPartsDataDictRecord* nvkDbRohrDataDict::createRecord() { return new nvkDbRohr
 bool nvkDbRohrDataDict::hoseTableByRows() const
 {
     if (numRecords() == 0) return false;
-    nvkDbRohrDataDictRecord* row = nullptr;
-    if (acdbOpenObject(row, recordIdAt(0), AcDb::kForRead) != Acad::eOk) return false;
-    const bool hose = row->flexWert3 > 0.0;
-    row->close();
-    return hose;
+    AcDbObjectPointer<nvkDbRohrDataDictRecord> row(recordIdAt(0), AcDb::kForRead);
+    return row && row->flexWert3 > 0.0;
 }
 
 Acad::ErrorStatus nvkDbRohrDataDict::dwgInFields(AcDbDwgFiler* filer)
