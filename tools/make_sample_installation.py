@@ -333,8 +333,10 @@ def steel_set(arts, sets, accessories):
             arts.add(number, "Bogen %d° 3D DN%d" % (angle, dn),
                      "Rohrbogen %d° EN 10253-1 Bauart 3D, %s x %s mm, R = %s mm" % (angle, fmt(d), fmt(s), fmt(radius)),
                      "St.")
-            # Block drawings come later; the rows carry diameter and radius themselves.
-            rows.leaf("L1", number, "", dn, d, s, r2(kg), angle, angle, angle, radius, 0,
+            # The row names its block drawing (partssets/RWB_STAHL_PN16/<article>.dwg, written
+            # by examples/sampledata/sample_blockgen from these rows) and still carries diameter
+            # and radius itself; the block's connection markers 1 and 2 give the same values.
+            rows.leaf("L1", number, number, dn, d, s, r2(kg), angle, angle, angle, radius, 0,
                       0, 0, 0, 0, 0, 0, 0, 0, 0, 0, weld, weld)
 
     # Tees: equal, and reducing by one and two sizes.
