@@ -163,6 +163,20 @@ int main(int argc, char** argv)
                    L"matching their block\n",
                    loaded.sets, loaded.tables, loaded.rows, blocks, blockFaults);
         if (blockFaults > 0 || blocks == 0) status = 1;
+        // The pipe module's shadow-pipe symbols load under their own names.
+        for (const wchar_t* name : {L"sldshadowPipe", L"sldshadowPipeHidden"}) {
+            const fs::path symbol = data / "Tubecore" / (std::wstring(name) + L".dwg");
+            AcDbObjectId id = SolidbaseUiWrapper::BlockDefLoad(symbol.wstring(), name, db.get());
+            AcDbBlockTableRecord* block = nullptr;
+            if (!id.isNull() && acdbOpenObject(block, id, AcDb::kForRead) == Acad::eOk) {
+                acutPrintf(L"Block %ls from Tubecore/%ls.dwg: %d entities\n", block->name().c_str(), name,
+                           static_cast<int>(block->entityIds().size()));
+                block->close();
+            } else {
+                acutPrintf(L"Block %ls: not loaded\n", name);
+                status = 1;
+            }
+        }
         const fs::path file = out / "partssets.dwg";
         if (db->saveAs(file.wstring().c_str()) != Acad::eOk) {
             acutPrintf(L"The drawing cannot be saved: %ls\n", db->lastFileError().c_str());

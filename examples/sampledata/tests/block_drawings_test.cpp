@@ -179,8 +179,9 @@ TEST(SampleBlockDrawings, GenerationIsDeterministicAndTheCheckedInFilesAreCurren
         const std::string bytes = bytesOf(first / file);
         EXPECT_FALSE(bytes.empty());
         EXPECT_EQ(bytes, bytesOf(second / file));
-        // The checked-in copy is what the generator writes (run sample_blockgen DATA_DIR).
-        EXPECT_EQ(bytes, bytesOf(kData / file));
+        // The checked-in copy is what the generator writes.
+        EXPECT_TRUE(bytes == bytesOf(kData / file))
+            << "out of date; after a change of the rows or of the drawing file, run: <build>/bin/sample_blockgen data";
     }
     // Nothing is checked in that no row names.
     std::vector<std::wstring> sorted = writtenFirst;
