@@ -46,6 +46,13 @@ CadHost::CadHost()
 
 CadHost::~CadHost()
 {
+    // The drawing goes first: its objects may be of the modules' classes.
+    if (m_database) {
+        sendToModules(AcRx::kUnloadDwgMsg);
+        NORVAKVARS::forgetDrawing(m_database.get());
+        acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+        m_database.reset();
+    }
     unloadAll();
     acDocManager->reset();
     for (const std::wstring& name : m_builtins) acedRegCmds->removeCmd(L"ACAD_MAIN", name.c_str());
@@ -147,7 +154,8 @@ bool CadHost::unloadModule(const std::wstring& name)
     }
     if (m_database) it->entry(AcRx::kUnloadDwgMsg, it->handle);
     it->entry(AcRx::kUnloadAppMsg, it->handle);
-    ::dlclose(it->handle);
+    // The library stays mapped: objects of its classes may still live in an open drawing
+    // (they are kept as the module left them), and their code must not disappear under them.
     HostLog::instance().write(L"\nModule \"" + it->name + L"\" unloaded.\n");
     m_modules.erase(it);
     return true;

@@ -87,6 +87,20 @@ void AcDbDatabase::adoptContentsOf(AcDbDatabase& other)
     m_modelSpaceCache = m_byLayerLinetypeCache = m_byLayerMaterialCache = AcDbObjectId::kNull;
 }
 
+Acad::ErrorStatus AcDbDatabase::fileInPlace(AcDbObject* object, AcDbDwgFiler* filer, bool markModified)
+{
+    const bool wasModified = object->m_modified;
+    const bool wasOpen = object->m_writeOpen;
+    const bool wasRecorded = object->m_writeRecorded;
+    object->m_writeOpen = true;
+    object->m_writeRecorded = true;
+    Acad::ErrorStatus es = object->dwgIn(filer);
+    object->m_writeOpen = wasOpen;
+    object->m_writeRecorded = wasRecorded;
+    object->m_modified = markModified || wasModified;
+    return es;
+}
+
 Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* object)
 {
     id = AcDbObjectId::kNull;
@@ -470,7 +484,7 @@ bool AcDbDatabase::undoLastGroup()
         }
         DwgMemoryFiler filer(AcDb::kUndoFiler, this);
         filer.setBytes(it->state);
-        slot->object->dwgInFields(&filer);
+        fileInPlace(slot->object, &filer);
         slot->erased = it->wasErased;
     }
     return true;

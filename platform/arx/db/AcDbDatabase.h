@@ -24,6 +24,7 @@ class AcDbRegAppTable;
 class AcDbTextStyleTable;
 class AcDbDictionary;
 class AcDbIdMapping;
+class AcDbDwgFiler;
 struct AcDbObjectSlot;
 
 class AcDbDatabase : public AcRxObject {
@@ -129,6 +130,10 @@ public:
 
     // Internal (drawing file): replace a slot's object while reading.
     void attachObject(AcDbObjectSlot* slot, AcDbObject* object);
+    // Reads an object's filed state in place (drawing file, undo) with the object treated
+    // as open for write and nothing recorded for undo; the object is closed afterwards.
+    // markModified false: the object reads as unmodified afterwards (just read from a file).
+    Acad::ErrorStatus fileInPlace(AcDbObject* object, AcDbDwgFiler* filer, bool markModified = true);
     AcDbObjectSlot* slotFor(const AcDbHandle& handle, bool create);
     void setRootIds(AcDbObjectId blockTable, AcDbObjectId layerTable, AcDbObjectId linetypeTable,
                     AcDbObjectId regAppTable, AcDbObjectId textStyleTable, AcDbObjectId namedObjects);

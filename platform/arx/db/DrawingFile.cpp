@@ -210,7 +210,7 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
         if (object) {
             fresh->attachObject(slot, object);
             filer.setView(blob, size);
-            Acad::ErrorStatus readStatus = object->dwgIn(&filer);
+            Acad::ErrorStatus readStatus = fresh->fileInPlace(object, &filer, false);
             if (readStatus != Acad::eOk) {
                 HostLog::instance().write(L"\nObject " + AcDbHandle(handle).text() + L" of class " +
                                           cls.info.className + L" could not be read (" +
@@ -365,7 +365,11 @@ Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring&
                 loadedClassIds[cls] = classId;
             }
             filer.clear();
+            // Filing reads the object: it is opened for read unless someone holds it open.
+            AcDbObject* opened = nullptr;
+            bool openedHere = acdbOpenObject(opened, id, AcDb::kForRead) == Acad::eOk;
             Acad::ErrorStatus es = object->dwgOut(&filer);
+            if (openedHere) opened->close();
             if (es != Acad::eOk) {
                 return abandon(L"object " + id.handle().text() + L" could not be written (" +
                                fromUtf8(Acad::errorStatusName(es)) + L")");
