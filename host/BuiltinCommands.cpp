@@ -15,6 +15,7 @@
 #include "AcDbLayerTableRecord.h"
 #include "AcEdInput.h"
 #include "CadHost.h"
+#include "Clipboard.h"
 #include "SystemVariables.h"
 #include "HostLog.h"
 #include "ModelSpaceRenderer.h"
@@ -416,4 +417,5 @@ void registerBuiltinCommands(CadHost& host)
     host.addBuiltin(L"PNGOUT", [](CadHost& h) { viewOutCommand(h, OutputFormat::Png); });
     host.addBuiltin(L"SVGOUT", [](CadHost& h) { viewOutCommand(h, OutputFormat::Svg); });
     host.addBuiltin(L"DXFOUT", [](CadHost& h) { viewOutCommand(h, OutputFormat::Dxf); });
+    registerClipboardCommands(host);
 }

@@ -1,0 +1,277 @@
+#include "Clipboard.h"
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcDbEntity.h"
+#include "AcDbExtents.h"
+#include "AcDbIdMapping.h"
+#include "AcDbLayerTableRecord.h"
+#include "AcDbLinetypeTableRecord.h"
+#include "AcDbSymbolTables.h"
+#include "AcGeMatrix3d.h"
+#include "DwgMemoryFiler.h"
+
+namespace {
+
+// The id of the record named like a record of another drawing, made (as a copy of its
+// name and look) when the target has none. Null when the source record cannot be read.
+AcDbObjectId layerNamedLike(AcDbObjectId foreignId, AcDbDatabase* target)
+{
+    AcDbLayerTableRecord* source = nullptr;
+    if (acdbOpenObject(source, foreignId, AcDb::kForRead) != Acad::eOk) return AcDbObjectId::kNull;
+    const wchar_t* name = nullptr;
+    source->getName(name);
+    std::wstring layerName = name ? name : L"";
+    AcCmColor color = source->color();
+    source->close();
+    AcDbLayerTable* layers = nullptr;
+    if (target->getLayerTable(layers, AcDb::kForWrite) != Acad::eOk) return AcDbObjectId::kNull;
+    AcDbObjectId id;
+    if (layers->getAt(layerName.c_str(), id) != Acad::eOk) {
+        auto* record = new AcDbLayerTableRecord();
+        record->setName(layerName.c_str());
+        record->setColor(color);
+        if (layers->add(id, record) == Acad::eOk) {
+            record->close();
+        } else {
+            delete record;
+            id = AcDbObjectId::kNull;
+        }
+    }
+    layers->close();
+    return id;
+}
+
+AcDbObjectId linetypeNamedLike(AcDbObjectId foreignId, AcDbDatabase* target)
+{
+    AcDbLinetypeTableRecord* source = nullptr;
+    if (acdbOpenObject(source, foreignId, AcDb::kForRead) != Acad::eOk) return AcDbObjectId::kNull;
+    const wchar_t* name = nullptr;
+    source->getName(name);
+    std::wstring typeName = name ? name : L"";
+    std::wstring comments = source->comments();
+    std::vector<double> dashes = source->dashes();
+    source->close();
+    AcDbLinetypeTable* types = nullptr;
+    if (target->getLinetypeTable(types, AcDb::kForWrite) != Acad::eOk) return AcDbObjectId::kNull;
+    AcDbObjectId id;
+    if (types->getAt(typeName.c_str(), id) != Acad::eOk) {
+        auto* record = new AcDbLinetypeTableRecord();
+        record->setName(typeName.c_str());
+        record->setComments(comments.c_str());
+        record->setDashes(dashes);
+        if (types->add(id, record) == Acad::eOk) {
+            record->close();
+        } else {
+            delete record;
+            id = AcDbObjectId::kNull;
+        }
+    }
+    types->close();
+    return id;
+}
+
+// A clone made in another drawing still names the source drawing's layer, line type and
+// material; it is pointed at the records of the same names in its own drawing.
+void rehome(AcDbObjectId entityId, AcDbDatabase* target)
+{
+    AcDbEntity* entity = nullptr;
+    if (acdbOpenObject(entity, entityId, AcDb::kForWrite) != Acad::eOk) return;
+    if (entity->layerId().database() != target) {
+        AcDbObjectId layer = layerNamedLike(entity->layerId(), target);
+        entity->setLayer(layer.isNull() ? target->layerZero() : layer, false, true);
+    }
+    if (entity->linetypeId().database() != target) {
+        AcDbObjectId linetype = linetypeNamedLike(entity->linetypeId(), target);
+        entity->setLinetype(linetype.isNull() ? target->byLayerLinetype() : linetype, false);
+    }
+    if (!entity->materialId().isNull() && entity->materialId().database() != target) {
+        entity->setMaterial(target->byLayerMaterial(), false);
+    }
+    entity->close();
+}
+
+// A copy filer that hands every id back exactly as it was written, whatever drawing it
+// belongs to. The plain copy filer stores ids as handles and looks them up in one drawing
+// when reading, which links a clone holding ids of two drawings to unrelated objects.
+class ExactIdFiler : public DwgMemoryFiler {
+public:
+    explicit ExactIdFiler(IdTranslator translator)
+        : DwgMemoryFiler(AcDb::kIdXlateFiler, nullptr), m_translate(std::move(translator))
+    {
+    }
+
+    Acad::ErrorStatus writeHardOwnershipId(const AcDbHardOwnershipId& id) override
+    {
+        m_ids.push_back(id);
+        return DwgMemoryFiler::writeHardOwnershipId(id);
+    }
+    Acad::ErrorStatus writeSoftOwnershipId(const AcDbSoftOwnershipId& id) override
+    {
+        m_ids.push_back(id);
+        return DwgMemoryFiler::writeSoftOwnershipId(id);
+    }
+    Acad::ErrorStatus writeHardPointerId(const AcDbHardPointerId& id) override
+    {
+        m_ids.push_back(id);
+        return DwgMemoryFiler::writeHardPointerId(id);
+    }
+    Acad::ErrorStatus writeSoftPointerId(const AcDbSoftPointerId& id) override
+    {
+        m_ids.push_back(id);
+        return DwgMemoryFiler::writeSoftPointerId(id);
+    }
+    Acad::ErrorStatus readHardOwnershipId(AcDbHardOwnershipId* id) override
+    {
+        DwgMemoryFiler::readHardOwnershipId(nullptr);
+        if (id) *id = AcDbHardOwnershipId(next());
+        return filerStatus();
+    }
+    Acad::ErrorStatus readSoftOwnershipId(AcDbSoftOwnershipId* id) override
+    {
+        DwgMemoryFiler::readSoftOwnershipId(nullptr);
+        if (id) *id = AcDbSoftOwnershipId(next());
+        return filerStatus();
+    }
+    Acad::ErrorStatus readHardPointerId(AcDbHardPointerId* id) override
+    {
+        DwgMemoryFiler::readHardPointerId(nullptr);
+        if (id) *id = AcDbHardPointerId(next());
+        return filerStatus();
+    }
+    Acad::ErrorStatus readSoftPointerId(AcDbSoftPointerId* id) override
+    {
+        DwgMemoryFiler::readSoftPointerId(nullptr);
+        if (id) *id = AcDbSoftPointerId(next());
+        return filerStatus();
+    }
+    void startReading()
+    {
+        rewind();
+        m_next = 0;
+    }
+
+private:
+    AcDbObjectId next()
+    {
+        if (filerStatus() != Acad::eOk || m_next >= m_ids.size()) return AcDbObjectId::kNull;
+        AcDbObjectId id = m_ids[m_next++];
+        return id.isNull() ? id : m_translate(id);
+    }
+
+    IdTranslator m_translate;
+    std::vector<AcDbObjectId> m_ids;
+    std::size_t m_next = 0;
+};
+
+// The id translation after a clone into another drawing: ids of cloned objects become
+// ids of their clones, other ids of the target drawing stay, and ids of other drawings
+// (links to objects that were not copied) are dropped, so neither the clipboard nor the
+// drawing pasted into ever holds, or saves, a link into another drawing.
+void translateAcross(const AcDbIdMapping& idMap, AcDbDatabase* target)
+{
+    auto translate = [&idMap, target](const AcDbObjectId& id) {
+        AcDbIdPair lookup(id, AcDbObjectId::kNull, false);
+        if (idMap.compute(lookup) && lookup.isCloned()) return lookup.value();
+        return id.database() == target ? id : AcDbObjectId::kNull;
+    };
+    for (const auto& [key, pair] : idMap.pairs()) {
+        if (!pair.isCloned()) continue;
+        AcDbObject* clone = nullptr;
+        if (acdbOpenObject(clone, pair.value(), AcDb::kForWrite) != Acad::eOk) continue;
+        ExactIdFiler filer(translate);
+        clone->dwgOutFields(&filer);
+        filer.startReading();
+        clone->dwgInFields(&filer);
+        clone->close();
+    }
+}
+
+// Deep clones the entities of one drawing into the model space of another (or the same)
+// and answers the clones in the order of ids.
+std::vector<AcDbObjectId> cloneInto(AcDbDatabase* source, const std::vector<AcDbObjectId>& ids,
+                                    AcDbDatabase* target)
+{
+    AcDbObjectIdArray sources;
+    for (const AcDbObjectId& id : ids) {
+        if (id.database() == source && !id.isErased()) sources.append(id);
+    }
+    std::vector<AcDbObjectId> clones;
+    if (sources.isEmpty()) return clones;
+    AcDbIdMapping idMap;
+    idMap.setDestDb(target);
+    idMap.setOrigDb(source);
+    if (target == source) {
+        if (source->deepCloneObjects(sources, target->modelSpaceId(), idMap) != Acad::eOk) return clones;
+    } else if (source->deepCloneObjects(sources, target->modelSpaceId(), idMap, true) != Acad::eOk) {
+        return clones;
+    }
+    for (const AcDbObjectId& id : sources) {
+        AcDbIdPair pair(id, AcDbObjectId::kNull, false);
+        if (idMap.compute(pair) && pair.isCloned() && !pair.value().isNull()) clones.push_back(pair.value());
+    }
+    if (target != source) {
+        // Layers and line types first: the translation then keeps them as the target's.
+        for (const AcDbObjectId& clone : clones) rehome(clone, target);
+        translateAcross(idMap, target);
+    }
+    return clones;
+}
+
+}  // namespace
+
+HostClipboard& HostClipboard::instance()
+{
+    // Never destroyed: the side drawing must not be torn down after the runtime's own
+    // registries during exit.
+    static HostClipboard* clipboard = new HostClipboard();
+    return *clipboard;
+}
+
+void HostClipboard::clear()
+{
+    m_entities.clear();
+    m_database.reset();
+    m_basePoint = AcGePoint3d::kOrigin;
+}
+
+std::size_t HostClipboard::copy(AcDbDatabase* source, const std::vector<AcDbObjectId>& ids,
+                                const AcGePoint3d& basePoint)
+{
+    if (!source) return 0;
+    // A fresh side drawing each time: the earlier copy is replaced, not added to.
+    auto side = std::make_unique<AcDbDatabase>(true, true);
+    std::vector<AcDbObjectId> clones = cloneInto(source, ids, side.get());
+    if (clones.empty()) return 0;
+    m_database = std::move(side);
+    m_entities = std::move(clones);
+    m_basePoint = basePoint;
+    return m_entities.size();
+}
+
+std::vector<AcDbObjectId> HostClipboard::paste(AcDbDatabase* target, const AcGePoint3d& insertionPoint)
+{
+    if (!target || isEmpty()) return {};
+    std::vector<AcDbObjectId> pasted = cloneInto(m_database.get(), m_entities, target);
+    AcGeMatrix3d move = AcGeMatrix3d::translation(insertionPoint - m_basePoint);
+    for (const AcDbObjectId& id : pasted) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) continue;
+        if (entity->transformBy(move) != Acad::eOk) entity->cancel();
+        else entity->close();
+    }
+    return pasted;
+}
+
+AcGePoint3d clipboardDefaultBasePoint(const std::vector<AcDbObjectId>& ids)
+{
+    AcDbExtents all;
+    for (const AcDbObjectId& id : ids) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) continue;
+        AcDbExtents extents;
+        if (entity->getGeomExtents(extents) == Acad::eOk && extents.isValid()) all.addExt(extents);
+        entity->close();
+    }
+    return all.isValid() ? all.minPoint() : AcGePoint3d::kOrigin;
+}
