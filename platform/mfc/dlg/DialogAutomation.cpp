@@ -562,6 +562,15 @@ std::size_t pendingActions()
     return queue().size();
 }
 
+std::size_t reportUnusedActions()
+{
+    const std::size_t count = queue().size();
+    for (const DialogAction& a : queue())
+        log(describe(a) + L": no dialog " + a.dialog + L" opened to take it" + where(a) + L".");
+    queue().clear();
+    return count;
+}
+
 bool takeActionFor(const CDialog& dialog, DialogAction& action)
 {
     auto& q = queue();

@@ -49,6 +49,9 @@ bool queueAction(const std::wstring& text, int line = 0);
 void queueAction(const DialogAction& action);
 void clearActions();
 std::size_t pendingActions();
+// Logs each queued action no dialog took (with its script line) and drops them; answers how
+// many there were. For the end of a script, so that a mistyped template does not pass unseen.
+std::size_t reportUnusedActions();
 // Takes the next action for the dialog (false when none is queued for it).
 bool takeActionFor(const CDialog& dialog, DialogAction& action);
 bool takeFileAnswer(DialogAction& action);

@@ -324,6 +324,14 @@ TEST_F(DialogTest, StaticTextsAnswerToIdMinusOne)
     EXPECT_EQ(dialog.label, CString(L"Depth:"));
 }
 
+TEST_F(DialogTest, UnusedActionsAreReportedWithTheirLines)
+{
+    EXPECT_TRUE(mfcDialogDirective(L"9009 click IDOK", 12));
+    EXPECT_EQ(nvkDialogs::reportUnusedActions(), 1u);
+    EXPECT_TRUE(logHas(L"[dialog 9009] click 1: no dialog 9009 opened to take it (script line 12)."));
+    EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
+}
+
 TEST_F(DialogTest, DoModalAnswersZeroWithoutATemplate)
 {
     CDialog missing(4242);
