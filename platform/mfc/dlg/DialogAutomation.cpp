@@ -668,7 +668,10 @@ void runAction(CDialog& dialog, const DialogAction& a)
             skip(a, L"the control is hidden");
             return;
         }
-        if (!control->IsWindowEnabled()) {
+        bool enabled = true;
+        for (CWnd* w = control; w && w != &dialog; w = w->GetParent())
+            enabled = enabled && w->IsWindowEnabled();
+        if (!enabled) {
             skip(a, L"the control is disabled");
             return;
         }
