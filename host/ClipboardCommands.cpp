@@ -4,13 +4,15 @@
 //              as the base point.
 //   COPYBASE   "Specify base point: ", then select objects.
 //   PASTECLIP  "Specify insertion point: "; the copies land with the base point on it.
-//   GROUP      "Enter a group name or [*] <*>: " (Enter or "*" for an anonymous group),
-//              then select objects.
+//   GROUP      "Enter a group name or [*/?] <*>: " (Enter or "*" for an anonymous group),
+//              then select objects; "?" lists the groups in dictionary order with their
+//              live member counts.
 #include <cwctype>
 #include <string>
 #include <vector>
 
 #include "AcDbDatabase.h"
+#include "AcDbDictionary.h"
 #include "AcDbGroup.h"
 #include "AcEdInput.h"
 #include "CadHost.h"
@@ -68,10 +70,36 @@ bool isValidGroupName(const std::wstring& name)
     return true;
 }
 
+void listGroups(CadHost& host)
+{
+    AcDbDictionary* groups = nullptr;
+    if (host.database()->getGroupDictionary(groups, AcDb::kForRead) != Acad::eOk) {
+        log(L"The drawing has no group dictionary.\n");
+        return;
+    }
+    int count = 0;
+    AcDbDictionaryIterator* it = groups->newIterator();
+    for (; !it->done(); it->next()) {
+        AcDbGroup* group = nullptr;
+        if (acdbOpenObject(group, it->objectId(), AcDb::kForRead) != Acad::eOk) continue;
+        log(L"Group \"" + std::wstring(it->name()) + L"\": " + std::to_wstring(group->numEntities()) +
+            L" member(s)" + (group->isSelectable() ? L"" : L", not selectable") + L"\n");
+        group->close();
+        ++count;
+    }
+    delete it;
+    groups->close();
+    log(std::to_wstring(count) + L" group(s).\n");
+}
+
 void groupCommand(CadHost& host)
 {
     std::wstring name;
-    if (!host.promptToken(L"Enter a group name or [*] <*>: ", name)) return;
+    if (!host.promptToken(L"Enter a group name or [*/?] <*>: ", name)) return;
+    if (name == L"?") {
+        listGroups(host);
+        return;
+    }
     if (name.empty()) name = L"*";
     if (name != L"*" && !isValidGroupName(name)) {
         host.reportFailure(L"Invalid group name \"" + name + L"\".");
