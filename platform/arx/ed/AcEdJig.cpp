@@ -9,6 +9,7 @@
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "AcDbEntity.h"
+#include "AcDbGripData.h"
 #include "AcEdInput.h"
 #include "AcGiDrawRecorder.h"
 #include "HostInput.h"
@@ -56,6 +57,12 @@ AcEdJig::DragStatus AcEdJig::drag()
                 m_recorder->drawEntity(preview);
                 ++m_previews;
             }
+            m_dimensions.clear();
+            if (AcArray<AcDbDimData*>* dimensions = dimData(1.0)) {
+                for (AcDbDimData* dim : *dimensions) {
+                    if (dim) m_dimensions.emplace_back(dim->isEditable(), dim->value());
+                }
+            }
         }
         if (!m_final) continue;
         // A final pick at the same place as the last sample is still an accepted point.
@@ -101,6 +108,26 @@ AcEdJig::DragStatus AcEdJig::acquireInput(InputKind kind, AcGePoint3d& point, do
             m_final = !hover;
             if (!hover && !(m_controls & kDontUpdateLastPoint)) arxSetLastPoint(typed);
             return kNormal;
+        }
+        if (wantsPoint && !hover) {
+            // A number typed while dragging goes to the first editable dynamic dimension.
+            try {
+                std::size_t used = 0;
+                double value = std::stod(text, &used);
+                AcArray<AcDbDimData*>* dimensions = used == text.size() ? dimData(1.0) : nullptr;
+                AcDbDimData* editable = nullptr;
+                if (dimensions) {
+                    for (AcDbDimData* dim : *dimensions) {
+                        if (!editable && dim && dim->isEditable()) editable = dim;
+                    }
+                }
+                if (editable && setDimValue(editable, value) == Acad::eOk) {
+                    // The jig has taken the value itself; the drag ends without a new sample.
+                    m_final = true;
+                    return kNoChange;
+                }
+            } catch (...) {
+            }
         }
         if (!wantsPoint && !hover) {
             try {

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "AcArray.h"
 #include "AcDbObjectId.h"
 #include "AcGePoint3d.h"
 #include "AcRxObject.h"
 
 class AcDbEntity;
+class AcDbDimData;
 class AcGiDrawRecorder;
 struct DrawRecord;
 
@@ -52,6 +54,10 @@ public:
     virtual DragStatus sampler() { return kCancel; }
     virtual bool update() { return true; }
     virtual AcDbEntity* entity() const { return nullptr; }
+    // Dynamic dimensions of the preview (owned by the jig); a number typed during the drag
+    // goes to the first editable one through setDimValue.
+    virtual AcArray<AcDbDimData*>* dimData(double dimScale) { return nullptr; }
+    virtual Acad::ErrorStatus setDimValue(const AcDbDimData* dimData, double value) { return Acad::eNotImplemented; }
 
     DragStatus acquirePoint(AcGePoint3d& point);
     DragStatus acquirePoint(AcGePoint3d& point, const AcGePoint3d& basePoint);
@@ -79,6 +85,8 @@ public:
     int previewCount() const { return m_previews; }
     // The draw record of the last preview.
     const DrawRecord& lastPreview() const;
+    // The dimension values shown with the last preview (editable flag, value).
+    const std::vector<std::pair<bool, double>>& lastDimensions() const { return m_dimensions; }
     // The keyword of the last kKWn answer (global name).
     const std::wstring& lastKeyword() const { return m_lastKeyword; }
 
@@ -95,4 +103,5 @@ private:
     bool m_final = true;
     int m_previews = 0;
     std::unique_ptr<AcGiDrawRecorder> m_recorder;
+    std::vector<std::pair<bool, double>> m_dimensions;
 };

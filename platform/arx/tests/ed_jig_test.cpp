@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AcDbDatabase.h"
+#include "AcDbGripData.h"
 #include "AcEdJig.h"
 #include "DrawRecord.h"
 #include "HostInput.h"
@@ -68,6 +69,41 @@ TEST(Jig, DragStatusesForEachKindOfInput)
         EXPECT_EQ(jig.previewCount(), c.updates);
         EXPECT_EQ(jig.part.length, c.length);
     }
+    HostInput::instance().clear();
+    unregisterTestPart();
+}
+
+// Shows its length as an editable dimension; a typed number sets the length.
+class DimensionJig : public LengthJig {
+public:
+    DimensionJig() { dims.append(&lengthDim); }
+    AcArray<AcDbDimData*>* dimData(double) override
+    {
+        lengthDim.setEditable(true);
+        lengthDim.setValue(part.length);
+        return &dims;
+    }
+    Acad::ErrorStatus setDimValue(const AcDbDimData*, double value) override
+    {
+        part.length = value;
+        return Acad::eOk;
+    }
+    AcDbDimData lengthDim;
+    AcArray<AcDbDimData*> dims;
+};
+
+TEST(Jig, DynamicDimensionsAreRecordedAndTakeTypedValues)
+{
+    registerTestPart();
+    HostInput::instance().clear();
+    HostInput::instance().push(L">12,0");
+    HostInput::instance().push(L"42");
+    DimensionJig jig;
+    EXPECT_EQ(jig.drag(), AcEdJig::kNormal);
+    ASSERT_EQ(jig.lastDimensions().size(), 1u);
+    EXPECT_TRUE(jig.lastDimensions()[0].first);
+    EXPECT_EQ(jig.lastDimensions()[0].second, 12);
+    EXPECT_EQ(jig.part.length, 42);
     HostInput::instance().clear();
     unregisterTestPart();
 }
