@@ -111,4 +111,27 @@ TEST_F(ClipboardScriptTest, BadGroupNamesAndDuplicatesAreReportedAndAnEmptyClipb
                    "1 group(s).", "2 problem(s)"});
 }
 
+TEST_F(ClipboardScriptTest, UndoTakesAGroupBackAndBringsAnErasedMemberBack)
+{
+    int code = run(
+        "LINE 0,0 100,0\n"
+        "\n"
+        "GROUP * L\n"
+        "\n"
+        "GROUP A L\n"
+        "\n"
+        "UNDO 1\n"
+        "GROUP ?\n"
+        "ERASE L\n"
+        "\n"
+        "GROUP ?\n"
+        "UNDO 1\n"
+        "GROUP ?\n"
+        "PASTECLIP\n");
+    EXPECT_EQ(code, 0) << log;
+    expectInOrder({"Group \"*A1\" created", "Group \"A\" created", "Undone 1 operation(s).",
+                   "Group \"*A1\": 1 member(s)", "1 group(s).", "1 erased.", "Group \"*A1\": 0 member(s)",
+                   "Undone 1 operation(s).", "Group \"*A1\": 1 member(s)", "1 group(s).", "The clipboard is empty."});
+}
+
 }  // namespace
