@@ -278,7 +278,7 @@ AcDbObjectId arxCreateGroup(AcDbDatabase* database, const AcDbObjectIdArray& ids
     return id;
 }
 
-std::vector<AcDbObjectId> arxGroupsOfEntity(AcDbObjectId entityId)
+std::vector<AcDbObjectId> arxGroupsOfEntity(AcDbObjectId entityId, bool anonymousOnly)
 {
     std::vector<AcDbObjectId> found;
     AcDbDatabase* database = entityId.database();
@@ -289,7 +289,7 @@ std::vector<AcDbObjectId> arxGroupsOfEntity(AcDbObjectId entityId)
     for (; !it->done(); it->next()) {
         AcDbGroup* group = nullptr;
         if (acdbOpenObject(group, it->objectId(), AcDb::kForRead) != Acad::eOk) continue;
-        if (group->has(entityId)) found.push_back(it->objectId());
+        if (group->has(entityId) && (!anonymousOnly || group->isAnonymous())) found.push_back(it->objectId());
         group->close();
     }
     delete it;
@@ -297,9 +297,9 @@ std::vector<AcDbObjectId> arxGroupsOfEntity(AcDbObjectId entityId)
     return found;
 }
 
-AcDbObjectId arxFirstGroupOfEntity(AcDbObjectId entityId)
+AcDbObjectId arxFirstGroupOfEntity(AcDbObjectId entityId, bool anonymousOnly)
 {
-    std::vector<AcDbObjectId> groups = arxGroupsOfEntity(entityId);
+    std::vector<AcDbObjectId> groups = arxGroupsOfEntity(entityId, anonymousOnly);
     return groups.empty() ? AcDbObjectId::kNull : groups.front();
 }
 

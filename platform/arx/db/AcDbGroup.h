@@ -70,10 +70,11 @@ private:
 // refused (nothing is left behind then).
 AcDbObjectId arxCreateGroup(AcDbDatabase* database, const AcDbObjectIdArray& ids, const wchar_t* name = L"*",
                             bool selectable = true);
-// The live groups holding the entity, in dictionary order.
-std::vector<AcDbObjectId> arxGroupsOfEntity(AcDbObjectId entityId);
+// The live groups holding the entity, in dictionary order; with anonymousOnly only the
+// "*" groups (those the system makes for its own assemblies, as opposed to the user's).
+std::vector<AcDbObjectId> arxGroupsOfEntity(AcDbObjectId entityId, bool anonymousOnly = false);
 // The first of them, or null.
-AcDbObjectId arxFirstGroupOfEntity(AcDbObjectId entityId);
+AcDbObjectId arxFirstGroupOfEntity(AcDbObjectId entityId, bool anonymousOnly = false);
 // The live members of a group in group order; with a class, only members of that class
 // or derived from it.
 std::vector<AcDbObjectId> arxGroupMembers(AcDbObjectId groupId, const AcRxClass* ofClass = nullptr);

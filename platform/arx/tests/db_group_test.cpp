@@ -181,8 +181,11 @@ TEST(Group, GroupsOfAnEntityAndMembersOfAClass)
         both.append(line).append(partId);
         onlyLine.append(line);
         AcDbObjectId manifold = arxCreateGroup(&db, both, L"*");
-        AcDbObjectId user = arxCreateGroup(&db, onlyLine, L"Benutzer");
-        EXPECT_EQ(arxGroupsOfEntity(line), (std::vector<AcDbObjectId>{manifold, user}));
+        AcDbObjectId user = arxCreateGroup(&db, onlyLine, L"$Benutzer");  // sorts before "*A1"
+        EXPECT_EQ(arxGroupsOfEntity(line), (std::vector<AcDbObjectId>{user, manifold}));
+        EXPECT_EQ(arxFirstGroupOfEntity(line), user);
+        EXPECT_EQ(arxFirstGroupOfEntity(line, true), manifold);
+        EXPECT_EQ(arxGroupsOfEntity(line, true), std::vector<AcDbObjectId>{manifold});
         EXPECT_EQ(arxFirstGroupOfEntity(partId), manifold);
         EXPECT_EQ(arxGroupMembers(manifold, TestPart::desc()), std::vector<AcDbObjectId>{partId});
         EXPECT_EQ(arxGroupMembers(manifold, AcDbEntity::desc()), (std::vector<AcDbObjectId>{line, partId}));
