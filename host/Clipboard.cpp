@@ -1,9 +1,13 @@
 #include "Clipboard.h"
 
+#include <map>
+
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "AcDbEntity.h"
+#include "AcDbDictionary.h"
 #include "AcDbExtents.h"
+#include "AcDbGroup.h"
 #include "AcDbIdMapping.h"
 #include "AcDbLayerTableRecord.h"
 #include "AcDbLinetypeTableRecord.h"
@@ -188,15 +192,15 @@ void translateAcross(const AcDbIdMapping& idMap, AcDbDatabase* target)
 }
 
 // Deep clones the entities of one drawing into the model space of another (or the same)
-// and answers the clones in the order of ids.
-std::vector<AcDbObjectId> cloneInto(AcDbDatabase* source, const std::vector<AcDbObjectId>& ids,
-                                    AcDbDatabase* target)
+// and answers (source, clone) pairs in the order of ids.
+using ClonePairs = std::vector<std::pair<AcDbObjectId, AcDbObjectId>>;
+ClonePairs cloneInto(AcDbDatabase* source, const std::vector<AcDbObjectId>& ids, AcDbDatabase* target)
 {
     AcDbObjectIdArray sources;
     for (const AcDbObjectId& id : ids) {
         if (id.database() == source && !id.isErased()) sources.append(id);
     }
-    std::vector<AcDbObjectId> clones;
+    ClonePairs clones;
     if (sources.isEmpty()) return clones;
     AcDbIdMapping idMap;
     idMap.setDestDb(target);
@@ -208,14 +212,51 @@ std::vector<AcDbObjectId> cloneInto(AcDbDatabase* source, const std::vector<AcDb
     }
     for (const AcDbObjectId& id : sources) {
         AcDbIdPair pair(id, AcDbObjectId::kNull, false);
-        if (idMap.compute(pair) && pair.isCloned() && !pair.value().isNull()) clones.push_back(pair.value());
+        if (idMap.compute(pair) && pair.isCloned() && !pair.value().isNull()) clones.emplace_back(id, pair.value());
     }
     if (target != source) {
         // Layers and line types first: the translation then keeps them as the target's.
-        for (const AcDbObjectId& clone : clones) rehome(clone, target);
+        for (const auto& [from, clone] : clones) rehome(clone, target);
         translateAcross(idMap, target);
     }
     return clones;
+}
+
+// Every group of the source whose live members were all copied gets an anonymous copy
+// holding the copies, in the same order (the system keeps its assemblies in such groups).
+void copyGroups(AcDbDatabase* source, const ClonePairs& clones, AcDbDatabase* target)
+{
+    std::map<AcDbObjectId, AcDbObjectId> cloneOf(clones.begin(), clones.end());
+    AcDbDictionary* groups = nullptr;
+    if (source->getGroupDictionary(groups, AcDb::kForRead) != Acad::eOk) return;
+    std::vector<std::pair<AcDbObjectIdArray, bool>> copies;
+    AcDbDictionaryIterator* it = groups->newIterator();
+    for (; !it->done(); it->next()) {
+        AcDbGroup* group = nullptr;
+        if (acdbOpenObject(group, it->objectId(), AcDb::kForRead) != Acad::eOk) continue;
+        std::vector<AcDbObjectId> members = group->entityIds();
+        bool selectable = group->isSelectable();
+        group->close();
+        AcDbObjectIdArray copied;
+        for (const AcDbObjectId& member : members) {
+            auto found = cloneOf.find(member);
+            if (found == cloneOf.end()) break;
+            copied.append(found->second);
+        }
+        if (!members.empty() && copied.length() == static_cast<int>(members.size())) {
+            copies.emplace_back(copied, selectable);
+        }
+    }
+    delete it;
+    groups->close();
+    for (const auto& [members, selectable] : copies) arxCreateGroup(target, members, L"*", selectable);
+}
+
+std::vector<AcDbObjectId> clonesOf(const ClonePairs& clones)
+{
+    std::vector<AcDbObjectId> ids;
+    for (const auto& [from, clone] : clones) ids.push_back(clone);
+    return ids;
 }
 
 }  // namespace
@@ -241,10 +282,11 @@ std::size_t HostClipboard::copy(AcDbDatabase* source, const std::vector<AcDbObje
     if (!source) return 0;
     // A fresh side drawing each time: the earlier copy is replaced, not added to.
     auto side = std::make_unique<AcDbDatabase>(true, true);
-    std::vector<AcDbObjectId> clones = cloneInto(source, ids, side.get());
+    ClonePairs clones = cloneInto(source, ids, side.get());
     if (clones.empty()) return 0;
+    copyGroups(source, clones, side.get());
     m_database = std::move(side);
-    m_entities = std::move(clones);
+    m_entities = clonesOf(clones);
     m_basePoint = basePoint;
     return m_entities.size();
 }
@@ -252,7 +294,9 @@ std::size_t HostClipboard::copy(AcDbDatabase* source, const std::vector<AcDbObje
 std::vector<AcDbObjectId> HostClipboard::paste(AcDbDatabase* target, const AcGePoint3d& insertionPoint)
 {
     if (!target || isEmpty()) return {};
-    std::vector<AcDbObjectId> pasted = cloneInto(m_database.get(), m_entities, target);
+    ClonePairs clones = cloneInto(m_database.get(), m_entities, target);
+    copyGroups(m_database.get(), clones, target);
+    std::vector<AcDbObjectId> pasted = clonesOf(clones);
     AcGeMatrix3d move = AcGeMatrix3d::translation(insertionPoint - m_basePoint);
     for (const AcDbObjectId& id : pasted) {
         AcDbEntity* entity = nullptr;

@@ -18,7 +18,9 @@ public:
 
     // Replaces the contents with deep clones of the entities (ids among them are
     // translated, so copies of connected parts stay connected to each other; links to
-    // objects left behind are dropped). Layers and line types are carried over by name.
+    // objects left behind are dropped). Layers and line types are carried over by name;
+    // each group whose members were all copied comes along as an anonymous group, and
+    // every paste makes its own anonymous copies of those groups.
     // Answers how many entities were copied; with none the clipboard keeps its earlier
     // contents.
     std::size_t copy(AcDbDatabase* source, const std::vector<AcDbObjectId>& ids, const AcGePoint3d& basePoint);

@@ -8,6 +8,7 @@
 #include "AcDbDwgFiler.h"
 #include "AcDbEntity.h"
 #include "AcDbExtents.h"
+#include "AcDbGroup.h"
 #include "AcDbLayerTableRecord.h"
 #include "AcDbSymbolTables.h"
 #include "AcEdCommandStack.h"
@@ -223,6 +224,35 @@ TEST_F(ClipboardTest, ALinkToAPartLeftBehindIsDroppedAndNeverTakenForAnotherObje
     EXPECT_TRUE(read(there[0]).position.isEqualTo(AcGePoint3d(5, 10, 0)));
     EXPECT_EQ(read(kept).partner, AcDbObjectId::kNull);
     EXPECT_EQ(read(copied).partner, kept);
+}
+
+TEST_F(ClipboardTest, AGroupWhollyCopiedComesAlongAsAnAnonymousGroupOfTheCopies)
+{
+    AcDbObjectId a = addPart(db, AcGePoint3d(0, 0, 0));
+    AcDbObjectId b = addPart(db, AcGePoint3d(1, 0, 0));
+    AcDbObjectId c = addPart(db, AcGePoint3d(2, 0, 0));
+    AcDbObjectIdArray whole, wider;
+    whole.append(b).append(a);
+    wider.append(a).append(c);
+    ASSERT_FALSE(arxCreateGroup(&db, whole, L"Verteiler", false).isNull());
+    ASSERT_FALSE(arxCreateGroup(&db, wider, L"*").isNull());
+
+    ASSERT_EQ(HostClipboard::instance().copy(&db, {a, b}, AcGePoint3d::kOrigin), 2u);
+    for (int paste = 0; paste < 2; ++paste) {
+        SCOPED_TRACE(paste);
+        std::vector<AcDbObjectId> pasted = HostClipboard::instance().paste(&db, AcGePoint3d(10.0 * (paste + 1), 0, 0));
+        ASSERT_EQ(pasted.size(), 2u);
+        // Only the wholly copied group is copied, as a group of its own per paste.
+        std::vector<AcDbObjectId> groups = arxGroupsOfEntity(pasted[0]);
+        ASSERT_EQ(groups.size(), 1u);
+        EXPECT_EQ(arxGroupMembers(groups[0]), (std::vector<AcDbObjectId>{pasted[1], pasted[0]}));
+        AcDbGroup* group = nullptr;
+        ASSERT_EQ(acdbOpenObject(group, groups[0], AcDb::kForRead), Acad::eOk);
+        EXPECT_TRUE(group->isAnonymous());
+        EXPECT_FALSE(group->isSelectable());
+        group->close();
+    }
+    EXPECT_EQ(arxGroupsOfEntity(a).size(), 2u);
 }
 
 TEST_F(ClipboardTest, NothingToCopyKeepsTheEarlierCopyAndAnEmptyClipboardPastesNothing)
