@@ -9,6 +9,7 @@
 #include "nvkDbEndbauteilDataDict.h"
 #include "nvkDbFlanschDataDict.h"
 #include "nvkDbPipeBaseDataDict.h"
+#include "nvkDbPipeBaseObject.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkDbTStueckDataDict.h"
 #include "nvkDbUebergangDataDict.h"
@@ -36,7 +37,7 @@ const std::vector<nvkPipeClassRecord>& buildTable()
         {L"nvkDbFlexRohrInsulationDispRep", L"NvkDbDispRep", L"NVK_ROHRINSULATION_DISPREP", kApp, false, NVK_PENDING(4)},
         {L"nvkDbFlexRohrAxisDispRep", L"NvkDbDispRep", L"NVK_ROHRAXIS_DISPREP", kApp, false, NVK_PENDING(5)},
         {L"nvkDbFlexRohrBezugDispRep", L"NvkDbDispRep", L"NVK_ROHRBEZUG_DISPREP", kApp, false, NVK_PENDING(6)},
-        {L"nvkDbPipeBaseObject", L"nvkDbMediumObject", nullptr, false, true, NVK_PENDING(7)},
+        {L"nvkDbPipeBaseObject", L"nvkDbMediumObject", nullptr, false, true, NVK_CLASS(nvkDbPipeBaseObject)},
         {L"nvkDbRohr", L"nvkDbPipeBaseObject", L"nvkDbRohr", kNotice, false, NVK_PENDING(8)},
         {L"nvkDbRohrBodyDispRep", L"NvkDbDispRep", L"NVK_ROHRBODY_DISPREP", kNotice, false, NVK_PENDING(9)},
         {L"nvkDbRohrSingleLineDispRep", L"NvkDbDispRep", L"NVK_ROHR_SINGLE_LINE_DISPREP", kApp, false, NVK_PENDING(10)},
