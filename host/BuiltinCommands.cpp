@@ -17,6 +17,7 @@
 #include "CadHost.h"
 #include "Clipboard.h"
 #include "SystemVariables.h"
+#include "UnitsDialog.h"
 #include "HostLog.h"
 #include "ModelSpaceRenderer.h"
 #include "RecordRenderer.h"
@@ -411,6 +412,8 @@ void registerBuiltinCommands(CadHost& host)
     host.addBuiltin(L"EXPLODE", explodeCommand);
     host.addBuiltin(L"AUDIT", auditCommand);
     host.addBuiltin(L"SETVAR", setvarCommand);
+    registerUnitsDialog();
+    host.addBuiltin(L"UNITS", [](CadHost&) { runUnitsDialog(); });
     host.addBuiltin(L"UNDO", undoCommand, false);
     host.addBuiltin(L"U", undoCommand, false);
     host.addBuiltin(L"LIST", listCommand);

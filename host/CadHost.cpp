@@ -247,5 +247,7 @@ int CadHost::runScript(ScriptReader& script)
     InputToken token;
     while (!m_quit && HostInput::instance().next(token)) runCommand(token);
     HostInput::instance().setSource(nullptr);
+    // Dialog answers nobody asked for point to a mistyped template or a missing dialog.
+    m_failures += static_cast<int>(nvkDialogs::reportUnusedActions());
     return m_failures + script.badLines();
 }

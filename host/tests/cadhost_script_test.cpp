@@ -142,6 +142,23 @@ TEST_F(CadhostScriptTest, EditCommandsAndUndo)
                                "from point, X=   10.0000  Y=   10.0000", "from point, X=   10.0000  Y=   60.0000"});
 }
 
+TEST_F(CadhostScriptTest, DialogAnswersFromTheScript)
+{
+    ScriptRun result = run(
+        "@dialog UNITS select 101 3\n"
+        "@dialog UNITS click 2\n"
+        "UNITS\n"
+        "@dialog UNITS select 102 1\n"
+        "@dialog UNITS click 1\n"
+        "UNITS\n"
+        "@expect Length precision 0.0000, angle precision 0.0.\n"
+        "@dialog NOSUCHDIALOG click 1\n");
+    // The cancelled dialog stored nothing; the unused answer at the end is a problem.
+    EXPECT_EQ(result.exitCode, 1) << result.log;
+    EXPECT_EQ(result.log.find("precision 0.000,"), std::string::npos);
+    expectInOrder(result.log, {"Length precision 0.0000, angle precision 0.0.", "NOSUCHDIALOG"});
+}
+
 TEST_F(CadhostScriptTest, ModulesGetTheirMessagesAndAreUnloadedInReverse)
 {
     ScriptRun result = run("ARXLOAD host_test_module\nNEW\nARXUNLOAD host_test_module\nARXLOAD no_such_module\n");

@@ -223,7 +223,11 @@ Acad::ErrorStatus DwgMemoryFiler::readId(Tag tag, AcDbObjectId& id)
     std::uint64_t raw = 0;
     if (!takeTag(tag, sizeof(raw))) return m_status;
     takeRaw(&raw, sizeof(raw));
-    if (raw != 0 && m_database) {
+    if (raw != 0 && m_type != AcDb::kFileFiler) {
+        // In-memory records (copies, undo, clones) keep the id itself, so an id of another
+        // drawing stays that drawing's id until a translation maps it.
+        id.setFromOldId(static_cast<Adesk::IntPtr>(raw));
+    } else if (raw != 0 && m_database) {
         m_database->getAcDbObjectId(id, m_createMissingIds, AcDbHandle(raw));
     }
     if (m_translator && !id.isNull()) id = m_translator(id);
@@ -232,7 +236,10 @@ Acad::ErrorStatus DwgMemoryFiler::readId(Tag tag, AcDbObjectId& id)
 
 Acad::ErrorStatus DwgMemoryFiler::writeId(Tag tag, const AcDbObjectId& id)
 {
-    std::uint64_t raw = id.isNull() ? 0 : id.handle().value();
+    std::uint64_t raw = 0;
+    if (!id.isNull()) {
+        raw = m_type == AcDb::kFileFiler ? id.handle().value() : static_cast<std::uint64_t>(id.asOldId());
+    }
     putTag(tag);
     putRaw(&raw, sizeof(raw));
     return m_status;

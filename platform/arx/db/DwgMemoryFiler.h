@@ -22,8 +22,9 @@ public:
     void resetFilerStatus() override { m_status = Acad::eOk; }
     AcDbDatabase* database() const override { return m_database; }
     void setDatabase(AcDbDatabase* database) { m_database = database; }
-    // Ids read from the stream are looked up in this database; unknown handles get a
-    // placeholder slot there (drawing files reference objects not read yet).
+    // A file filer writes ids as handles and looks them up in this database when reading;
+    // unknown handles get a placeholder slot there (drawing files reference objects not
+    // read yet). Every other kind keeps ids as they are in memory.
     void setCreateMissingIds(bool create) { m_createMissingIds = create; }
     void setIdTranslator(IdTranslator translator) { m_translator = std::move(translator); }
 

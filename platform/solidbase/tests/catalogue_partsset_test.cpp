@@ -280,7 +280,7 @@ int lastLevelLeaves(const CNode* node, int depth, int levels)
 
 TEST_F(PartsSetTest, TheShippedCopperSetLoadsEveryTableWithItsLevels)
 {
-    std::filesystem::path data = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "data" / "partssets";
+    std::filesystem::path data = std::filesystem::path(NORVAK_SOURCE_DIR) / "data" / "partssets";
     ASSERT_TRUE(std::filesystem::exists(data / "KPM_KUPFER_PRESS.prd"));
     nvkPartsSetsManager::instance()->setPartsSetsFolders({data.wstring()});
     // Stand-in tables for the shipped kinds, with the key levels their table classes use.

@@ -247,7 +247,7 @@ namespace {
 
 std::filesystem::path sampleData()
 {
-    return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "data";
+    return std::filesystem::path(NORVAK_SOURCE_DIR) / "data";
 }
 
 TEST(SampleInstallation, InsulationAndInstallationTypesLoadFromTheShippedFiles)
