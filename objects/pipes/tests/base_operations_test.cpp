@@ -10,7 +10,9 @@
 #include "CLogger.h"
 #include "DwgMemoryFiler.h"
 #include "NvkAnschlussBauteilData.h"
+#include "HostLog.h"
 #include "SolidbaseDbData.h"
+#include "nvkBauteildaten.h"
 #include "base_test_part.h"
 #include "connectedObjectModifyFlags.h"
 #include "nvkDynDimSeam.h"
@@ -442,4 +444,90 @@ TEST(PipeBaseFilingLog, MissingSetNameIsLogged)
     ASSERT_FALSE(records.empty());
     EXPECT_NE(records.back().find(L"Set name unavailable!"), std::wstring::npos);
     EXPECT_NE(records.back().find(L"NvkDbPipeBaseObject"), std::wstring::npos);
+}
+
+namespace {
+
+class ListedPart : public BaseTestPart {
+public:
+    nvkBauteildaten* getBauteilDaten(int requestBits) const override
+    {
+        if (!(requestBits & nvkDbBaseObject::kBtTextData) || m_posText.empty()) return nullptr;
+        auto* data = new nvkBauteildaten();
+        data->setPosText(m_posText);
+        return data;
+    }
+    std::wstring m_posText;
+};
+
+}  // namespace
+
+TEST(PipeBaseList, PositionTextLinesAreIndented)
+{
+    tubecoreInit();
+    struct Case {
+        const char* name;
+        std::wstring posText;
+        std::string expected;
+    };
+    const std::string blanks(18, ' ');
+    const Case cases[] = {
+        {"two lines", L"Rohr DN 15\r\nKupfer", blanks + "Rohr DN 15\r\n" + blanks + "Kupfer\n\n"},
+        {"one line", L"Bogen", blanks + "Bogen\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListedPart part;
+        part.m_posText = c.posText;
+        HostLog::instance().clear();
+        part.list();
+        const std::string& text = HostLog::instance().text();
+        ASSERT_GE(text.size(), c.expected.size());
+        EXPECT_EQ(text.substr(text.size() - c.expected.size()), c.expected);
+    }
+}
+
+TEST(PipeBaseTakeOver, ChangedPartsSetPicksATableOfTheSameGroup)
+{
+    WorkingDrawing drawing;
+    const AcDbObjectId copper = drawing.loadSampleSet(L"KPM_KUPFER_PRESS");
+    const AcDbObjectId steel = drawing.loadSampleSet(L"RWB_STAHL_PN16");
+    const AcDbObjectId copperPipes = drawing.table(copper, L"KPM_ROHR");
+    const AcDbObjectId steelPipes = drawing.table(steel, L"RWB_ROHR");
+    ASSERT_FALSE(copperPipes.isNull());
+    ASSERT_FALSE(steelPipes.isNull());
+    struct Case {
+        const char* name;
+        int partsSet;
+        int dataDict;
+        AcDbObjectId expected;
+    };
+    const Case cases[] = {
+        {"parts set and table: the neighbour's table", 1, 1, steelPipes},
+        {"parts set only: the set's table of the group", 1, 0, steelPipes},
+        {"table only, other set: the neighbour's table", 0, 1, steelPipes},
+        {"nothing switched: own table", 0, 0, copperPipes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BaseTestPart part;
+        part.setPartsSetId(copper);
+        part.setPartDictId(copperPipes);
+        part.setSystemDruckAt(0, 6.0);
+        BaseTestPart other;
+        other.setPartsSetId(steel);
+        other.setPartDictId(steelPipes);
+        NvkAnschlussBauteilData data;
+        data.setSystemDruck(6.0);
+        connectedObjectModifyFlags flags;
+        flags.partsSet = c.partsSet;
+        flags.dataDict = c.dataDict;
+        std::wstring message;
+        double pressure = 0.0, nominal = 0.0;
+        AcDbObjectId result;
+        EXPECT_EQ(part.findDataDictForChange(flags, &other, data, message, pressure, nominal, result), 1);
+        EXPECT_TRUE(message.empty());
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(pressure, 6.0);
+    }
 }
