@@ -196,7 +196,9 @@ TEST(PipeBaseFiling, ManyCutOutsAreAllKept)
             BaseTestPart target;
             ASSERT_EQ(target.dwgInFields(&filer), Acad::eOk);
             ASSERT_EQ(target.ausschnittAnzahl(), count);
-            if (count > 0) EXPECT_TRUE(target.getAusschnitt(count - 1)->getPosition().isEqualTo(AcGePoint3d(count - 1, 0, 0)));
+            if (count > 0) {
+                EXPECT_TRUE(target.getAusschnitt(count - 1)->getPosition().isEqualTo(AcGePoint3d(count - 1, 0, 0)));
+            }
         }
     }
 }

@@ -294,8 +294,11 @@ TEST(PipeBaseInsulation, LookupPassesThroughPartsWithoutInsulation)
         AcDbObjectId record;
         std::wstring description = L"old";
         EXPECT_EQ(nvkDbPipeBaseObject::findIsoDataAmAnschluss(c.part, c.port, thickness, record, description), c.answer);
-        if (c.answer) EXPECT_EQ(thickness, c.thickness);
-        else EXPECT_TRUE(description.empty());
+        if (c.answer) {
+            EXPECT_EQ(thickness, c.thickness);
+        } else {
+            EXPECT_TRUE(description.empty());
+        }
     }
 }
 
