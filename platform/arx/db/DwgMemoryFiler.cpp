@@ -13,7 +13,7 @@
 enum class DwgMemoryFiler::Tag : std::uint8_t {
     Int8 = 1, Int16, Int32, Int64, UInt8, UInt16, UInt32, UInt64, Bool, Double, String,
     Point2d, Point3d, Vector2d, Vector3d, Scale3d, Bytes, Address, Handle,
-    HardOwnership, SoftOwnership, HardPointer, SoftPointer,
+    HardOwnershipId, SoftOwnershipId, HardPointerId, SoftPointerId,
 };
 
 Acad::ErrorStatus AcDbDwgFiler::readString(wchar_t** value)
@@ -245,38 +245,21 @@ Acad::ErrorStatus DwgMemoryFiler::writeId(Tag tag, const AcDbObjectId& id)
     return m_status;
 }
 
-Acad::ErrorStatus DwgMemoryFiler::readHardOwnershipId(AcDbHardOwnershipId* id)
-{
-    AcDbObjectId v;
-    readId(Tag::HardOwnership, v);
-    if (id) *id = AcDbHardOwnershipId(v);
-    return m_status;
-}
-Acad::ErrorStatus DwgMemoryFiler::writeHardOwnershipId(const AcDbHardOwnershipId& id) { return writeId(Tag::HardOwnership, id); }
-Acad::ErrorStatus DwgMemoryFiler::readSoftOwnershipId(AcDbSoftOwnershipId* id)
-{
-    AcDbObjectId v;
-    readId(Tag::SoftOwnership, v);
-    if (id) *id = AcDbSoftOwnershipId(v);
-    return m_status;
-}
-Acad::ErrorStatus DwgMemoryFiler::writeSoftOwnershipId(const AcDbSoftOwnershipId& id) { return writeId(Tag::SoftOwnership, id); }
-Acad::ErrorStatus DwgMemoryFiler::readHardPointerId(AcDbHardPointerId* id)
-{
-    AcDbObjectId v;
-    readId(Tag::HardPointer, v);
-    if (id) *id = AcDbHardPointerId(v);
-    return m_status;
-}
-Acad::ErrorStatus DwgMemoryFiler::writeHardPointerId(const AcDbHardPointerId& id) { return writeId(Tag::HardPointer, id); }
-Acad::ErrorStatus DwgMemoryFiler::readSoftPointerId(AcDbSoftPointerId* id)
-{
-    AcDbObjectId v;
-    readId(Tag::SoftPointer, v);
-    if (id) *id = AcDbSoftPointerId(v);
-    return m_status;
-}
-Acad::ErrorStatus DwgMemoryFiler::writeSoftPointerId(const AcDbSoftPointerId& id) { return writeId(Tag::SoftPointer, id); }
+#define NVK_ID_FILING(NAME, TYPE)                                                \
+    Acad::ErrorStatus DwgMemoryFiler::read##NAME(TYPE* id)                       \
+    {                                                                            \
+        AcDbObjectId value;                                                      \
+        readId(Tag::NAME, value);                                                \
+        if (id) *id = TYPE(value);                                               \
+        return m_status;                                                         \
+    }                                                                            \
+    Acad::ErrorStatus DwgMemoryFiler::write##NAME(const TYPE& id) { return writeId(Tag::NAME, id); }
+
+NVK_ID_FILING(HardOwnershipId, AcDbHardOwnershipId)
+NVK_ID_FILING(SoftOwnershipId, AcDbSoftOwnershipId)
+NVK_ID_FILING(HardPointerId, AcDbHardPointerId)
+NVK_ID_FILING(SoftPointerId, AcDbSoftPointerId)
+#undef NVK_ID_FILING
 
 Acad::ErrorStatus DwgMemoryFiler::readPoint2d(AcGePoint2d* value)
 {

@@ -44,6 +44,8 @@ public:
     void rewind() { m_readPos = 0; m_status = Acad::eOk; }
     std::size_t readPosition() const { return m_readPos; }
     bool atEnd() const { return m_readPos >= readSize(); }
+    // Bytes left to read: readers check stored counts against it before allocating.
+    std::size_t remainingBytes() const { return m_readPos < readSize() ? readSize() - m_readPos : 0; }
     void clear() { m_bytes.clear(); m_view = nullptr; m_viewSize = 0; m_readPos = 0; m_status = Acad::eOk; }
 
     Acad::ErrorStatus readHardOwnershipId(AcDbHardOwnershipId* id) override;
