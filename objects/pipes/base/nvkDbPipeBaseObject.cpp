@@ -58,9 +58,8 @@ std::size_t minimumPortRecordBytes(AcDb::FilerType type)
 bool remainingBytes(AcDbDwgFiler* filer, std::size_t& remaining)
 {
     auto* memory = dynamic_cast<DwgMemoryFiler*>(filer);
-    if (!memory || memory->bytes().empty()) return false;
-    const std::size_t size = memory->bytes().size();
-    remaining = memory->readPosition() <= size ? size - memory->readPosition() : 0;
+    if (!memory) return false;
+    remaining = memory->remainingBytes();
     return true;
 }
 
