@@ -19,7 +19,9 @@ class FileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = std::filesystem::path(NORVAK_BINARY_DIR) / "mfc_file_test";
+        // One folder per test: ctest runs the tests of this file in parallel.
+        folder = std::filesystem::path(NORVAK_BINARY_DIR) / "mfc_file_test" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         nvkDialogs::clearActions();
