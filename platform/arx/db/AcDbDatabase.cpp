@@ -101,6 +101,15 @@ Acad::ErrorStatus AcDbDatabase::fileInPlace(AcDbObject* object, AcDbDwgFiler* fi
     return es;
 }
 
+Acad::ErrorStatus AcDbDatabase::fileOutInPlace(const AcDbObject* object, AcDbDwgFiler* filer)
+{
+    auto* reading = const_cast<AcDbObject*>(object);
+    ++reading->m_readers;
+    Acad::ErrorStatus es = object->dwgOut(filer);
+    --reading->m_readers;
+    return es;
+}
+
 Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* object)
 {
     id = AcDbObjectId::kNull;

@@ -134,6 +134,8 @@ public:
     // as open for write and nothing recorded for undo; the object is closed afterwards.
     // markModified false: the object reads as unmodified afterwards (just read from a file).
     Acad::ErrorStatus fileInPlace(AcDbObject* object, AcDbDwgFiler* filer, bool markModified = true);
+    // Writes an object's filed state with the object treated as open for read (saving).
+    Acad::ErrorStatus fileOutInPlace(const AcDbObject* object, AcDbDwgFiler* filer);
     AcDbObjectSlot* slotFor(const AcDbHandle& handle, bool create);
     void setRootIds(AcDbObjectId blockTable, AcDbObjectId layerTable, AcDbObjectId linetypeTable,
                     AcDbObjectId regAppTable, AcDbObjectId textStyleTable, AcDbObjectId namedObjects);

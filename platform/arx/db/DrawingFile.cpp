@@ -365,11 +365,8 @@ Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring&
                 loadedClassIds[cls] = classId;
             }
             filer.clear();
-            // Filing reads the object: it is opened for read unless someone holds it open.
-            AcDbObject* opened = nullptr;
-            bool openedHere = acdbOpenObject(opened, id, AcDb::kForRead) == Acad::eOk;
-            Acad::ErrorStatus es = object->dwgOut(&filer);
-            if (openedHere) opened->close();
+            // Filing reads the object: it counts as open for read meanwhile.
+            Acad::ErrorStatus es = database.fileOutInPlace(object, &filer);
             if (es != Acad::eOk) {
                 return abandon(L"object " + id.handle().text() + L" could not be written (" +
                                fromUtf8(Acad::errorStatusName(es)) + L")");
