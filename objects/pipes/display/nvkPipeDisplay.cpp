@@ -1,0 +1,123 @@
+#include "nvkPipeDisplay.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "AcCmColor.h"
+#include "AcDbDatabase.h"
+#include "AcDbEntity.h"
+#include "AcGi.h"
+#include "NvkStreamAcad.h"
+#include "nvkFrameworkManager.h"
+#include "nvkPlanartRecord.h"
+#include "nvkVpDispCfg.h"
+
+namespace {
+
+// Selection marker the axis carries in solid output, so consumers can tell it from the body.
+constexpr Adesk::LongPtr kAxisSelectionMarker = 10000;
+
+bool isExplicit(const AcCmColor& color) { return !color.isByBlock() && !color.isByLayer(); }
+
+void setColor(AcGiSubEntityTraits& traits, const AcCmColor& color)
+{
+    if (color.isByACI())
+        traits.setColor(static_cast<Adesk::UInt16>(color.colorIndex()));
+    else
+        traits.setTrueColor(color.entityColor());
+}
+
+void setLinetypeOrContinuous(NvkStreamAcad& stream, AcDbObjectId linetypeId)
+{
+    if (linetypeId.isNull() && stream.database()) linetypeId = stream.database()->continuousLinetype();
+    stream.subEntityTraits().setLineType(linetypeId);
+}
+
+void setGlobalMaterialUnlessHiding(NvkStreamAcad& stream)
+{
+    if (stream.regenType() == kAcGiHideOrShadeCommand) return;
+    if (AcDbDatabase* db = stream.database()) stream.subEntityTraits().setMaterial(db->globalMaterial());
+}
+
+}  // namespace
+
+const nvkPlanartRecord* findPlanartOfLayer(const AcDbEntity* entity)
+{
+    if (!entity) return nullptr;
+    std::unique_ptr<wchar_t[]> layerName(entity->layer());
+    if (!layerName) return nullptr;
+    std::wstring storey, plant, trade, planType, component, medium;
+    nvkFrameworkManager* manager = nvkFrameworkManager::instance();
+    if (!manager->deComposeLayername(layerName.get(), storey, plant, trade, planType, component, medium))
+        return nullptr;
+    for (const nvkPlanartRecord& record : manager->planarten())
+        if (record.layerKuerzel() == planType) return &record;
+    return nullptr;
+}
+
+void setAxisTraits(NvkStreamAcad& stream)
+{
+    AcGiSubEntityTraits& traits = stream.subEntityTraits();
+    if (stream.isSolidOutput()) traits.setSelectionMarker(kAxisSelectionMarker);
+    const nvkViewSettings& axis = stream.axisSettings();
+    const nvkVpDispCfg* config = stream.getVpDispCfg();
+    const nvkPlanartRecord* planart =
+        config && config->isAchsenFarbeNachPlanart() ? findPlanartOfLayer(stream.entity()) : nullptr;
+    if (planart && isExplicit(planart->color())) {
+        setColor(traits, planart->color());
+        // An installation type carries no lineweight of its own: the layer's governs.
+        traits.setLineWeight(AcDb::kLnWtByLayer);
+    } else {
+        setColor(traits, axis.color);
+        traits.setLineWeight(axis.lineWeight);
+    }
+    setLinetypeOrContinuous(stream, axis.linetypeId);
+    setGlobalMaterialUnlessHiding(stream);
+}
+
+void setBezugTraits(NvkStreamAcad& stream)
+{
+    AcGiSubEntityTraits& traits = stream.subEntityTraits();
+    const nvkViewSettings& bezug = stream.bezugSettings();
+    setColor(traits, bezug.color);
+    setLinetypeOrContinuous(stream, bezug.linetypeId);
+    traits.setLineWeight(bezug.lineWeight);
+    setGlobalMaterialUnlessHiding(stream);
+}
+
+void singleLineSideVector(AcGeVector3d& side, const AcGeVector3d& axis, const AcGeVector3d& viewDirection)
+{
+    side = -axis.perpVector();
+    const AcGeVector3d c = side.crossProduct(axis);
+    const double h = c.dotProduct(viewDirection);
+    if (std::fabs(h) > 0.3) {
+        if (h < 0.0) side = -side;
+    } else {
+        side = h < 0.0 ? c : -c;
+    }
+}
+
+bool viewportClipPlanes(AcGiViewportDraw* draw, bool& frontClip, AcGePlane& frontPlane, bool& backClip,
+                        AcGePlane& backPlane)
+{
+    if (!draw) return false;
+    const AcGiViewport& viewport = draw->viewport();
+    AcGePoint3d location, target;
+    viewport.getCameraLocation(location);
+    viewport.getCameraTarget(target);
+    bool clipFront = false, clipBack = false;
+    double front = 0.0, back = 0.0;
+    viewport.getFrontAndBackClipValues(clipFront, clipBack, front, back);
+    if (!clipFront && !clipBack) return false;
+    const AcGeVector3d d = (target - location).normal();
+    if (clipFront) {
+        frontPlane = AcGePlane(target - d * front, d);
+        frontClip = true;
+    }
+    if (clipBack) {
+        backPlane = AcGePlane(target - d * back, -d);
+        backClip = true;
+    }
+    return true;
+}

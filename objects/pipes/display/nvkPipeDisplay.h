@@ -1,0 +1,35 @@
+// What every view of a pipe part shares: the traits that set colour, linetype, lineweight,
+// material and selection marker for each kind of view, and the small drawing helpers of the
+// single-line symbols and of clipped viewports.
+//
+// Choices where behaviour is left open:
+// - The installation type of an entity comes from its layer name (the plan-type part of the
+//   layer scheme) matched against the installation types the framework manager holds.
+// - The continuous linetype is the drawing's own "CONTINUOUS" record, always present.
+#pragma once
+
+#include "AcGePlane.h"
+#include "AcGeVector3d.h"
+
+class AcDbEntity;
+class AcGiViewportDraw;
+class NvkStreamAcad;
+class nvkPlanartRecord;
+
+// The installation type whose colour parts on that entity's layer take, or null when the
+// layer is not one of the scheme's or its type is unknown.
+const nvkPlanartRecord* findPlanartOfLayer(const AcDbEntity* entity);
+
+// Traits of the axis view: selection marker 10000 for solid output, colour and lineweight of
+// the installation type when asked for and explicit, else of the axis view settings.
+void setAxisTraits(NvkStreamAcad& stream);
+// Traits of the reference-edge view: its view settings.
+void setBezugTraits(NvkStreamAcad& stream);
+
+// The side a single-line symbol opens to, turned towards the viewer.
+void singleLineSideVector(AcGeVector3d& side, const AcGeVector3d& axis, const AcGeVector3d& viewDirection);
+
+// The front and back clip planes of the draw's viewport; false (flags untouched) when the
+// viewport clips neither.
+bool viewportClipPlanes(AcGiViewportDraw* draw, bool& frontClip, AcGePlane& frontPlane, bool& backClip,
+                        AcGePlane& backPlane);

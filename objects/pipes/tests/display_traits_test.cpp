@@ -1,0 +1,202 @@
+// The traits every pipe view shares and the helpers of single-line symbols and clipped
+// viewports, checked on the host's draw record.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcDbLayerTableRecord.h"
+#include "AcDbLine.h"
+#include "AcDbSymbolTables.h"
+#include "AcGiDrawRecorder.h"
+#include "NvkStreamAcad.h"
+#include "nvkFrameworkManager.h"
+#include "nvkPipeDisplay.h"
+#include "nvkPlanartRecord.h"
+#include "nvkVpDispCfg.h"
+#include "tubecore_test_support.h"
+
+namespace {
+
+const wchar_t* const kHeatingLayer = L"EG_A1_S_01_ROHRE_HZV";  // installation type "01"
+
+AcCmColor indexColor(Adesk::Int16 index)
+{
+    AcCmColor color;
+    color.setColorIndex(index);
+    return color;
+}
+
+// An entity on a layer of the layer scheme, with installation type 01 known in colour 5.
+class DisplayTraits : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        nvkFrameworkManager::instance()->clearPlanarten();
+        nvkFrameworkManager::instance()->addPlanart(nvkPlanartRecord(1, L"Heizung", indexColor(5)));
+        AcDbLayerTable* layers = nullptr;
+        ASSERT_EQ(drawing.db()->getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
+        auto* layer = new AcDbLayerTableRecord();
+        layer->setName(kHeatingLayer);
+        layers->add(layer);
+        layer->close();
+        layers->close();
+        AcDbBlockTableRecord* space = nullptr;
+        ASSERT_EQ(acdbOpenObject(space, drawing.db()->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+        entity = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+        AcDbObjectId id;
+        ASSERT_EQ(space->appendAcDbEntity(id, entity), Acad::eOk);
+        space->close();
+        ASSERT_EQ(entity->setLayer(kHeatingLayer), Acad::eOk);
+        recorder.setDatabase(drawing.db());
+        nvkViewSettings axis;
+        axis.color = indexColor(1);
+        axis.lineWeight = AcDb::kLnWt013;
+        config.setAxisViewSettings(axis);
+        nvkViewSettings bezug;
+        bezug.color = indexColor(3);
+        bezug.lineWeight = AcDb::kLnWt025;
+        config.setBezugViewSettings(bezug);
+    }
+    void TearDown() override
+    {
+        if (entity) entity->close();
+        nvkFrameworkManager::instance()->clearPlanarten();
+    }
+
+    WorkingDrawing drawing;
+    AcDbLine* entity = nullptr;
+    AcGiDrawRecorder recorder;
+    nvkVpDispCfg config;
+};
+
+TEST_F(DisplayTraits, AxisTakesInstallationTypeColourOnlyWhenAsked)
+{
+    struct Case {
+        const char* name;
+        bool byPlanart;
+        Adesk::UInt16 expectedColour;
+        AcDb::LineWeight expectedWeight;
+    };
+    const Case cases[] = {
+        {"axis view colour", false, 1, AcDb::kLnWt013},
+        {"installation type colour", true, 5, AcDb::kLnWtByLayer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.clear();
+        config.setAchsenFarbeNachPlanart(c.byPlanart);
+        NvkStreamAcad stream(entity, recorder.worldDraw(), &config);
+        setAxisTraits(stream);
+        const DrawTraits& traits = recorder.currentTraits();
+        EXPECT_EQ(traits.colorIndex, c.expectedColour);
+        EXPECT_EQ(traits.lineWeight, c.expectedWeight);
+        EXPECT_EQ(traits.linetypeId, drawing.db()->continuousLinetype());
+        EXPECT_EQ(traits.materialId, drawing.db()->globalMaterial());
+        EXPECT_EQ(traits.selectionMarker, 0);
+    }
+}
+
+TEST_F(DisplayTraits, AxisOfUnknownOrByLayerInstallationTypeKeepsAxisViewColour)
+{
+    config.setAchsenFarbeNachPlanart(true);
+    nvkFrameworkManager::instance()->clearPlanarten();
+    nvkFrameworkManager::instance()->addPlanart(nvkPlanartRecord(1, L"Heizung", AcCmColor(AcCmEntityColor::kByLayer)));
+    NvkStreamAcad stream(entity, recorder.worldDraw(), &config);
+    setAxisTraits(stream);
+    EXPECT_EQ(recorder.currentTraits().colorIndex, 1);
+
+    nvkFrameworkManager::instance()->clearPlanarten();
+    recorder.clear();
+    setAxisTraits(stream);
+    EXPECT_EQ(recorder.currentTraits().colorIndex, 1);
+}
+
+TEST_F(DisplayTraits, AxisInSolidOutputCarriesSelectionMarker10000)
+{
+    NvkStreamAcad stream(entity, recorder.worldDraw(), &config);
+    stream.setSolidOutput(true);
+    setAxisTraits(stream);
+    EXPECT_EQ(recorder.currentTraits().selectionMarker, 10000);
+}
+
+TEST_F(DisplayTraits, HideOrShadeCommandSetsNoMaterial)
+{
+    recorder.setRegenType(kAcGiHideOrShadeCommand);
+    const AcDbObjectId untouched = recorder.currentTraits().materialId;
+    NvkStreamAcad stream(entity, recorder.worldDraw(), &config);
+    setAxisTraits(stream);
+    EXPECT_EQ(recorder.currentTraits().materialId, untouched);
+    setBezugTraits(stream);
+    EXPECT_EQ(recorder.currentTraits().materialId, untouched);
+}
+
+TEST_F(DisplayTraits, ReferenceEdgeTakesItsViewSettings)
+{
+    config.setAchsenFarbeNachPlanart(true);  // no effect on the reference edge
+    NvkStreamAcad stream(entity, recorder.worldDraw(), &config);
+    setBezugTraits(stream);
+    const DrawTraits& traits = recorder.currentTraits();
+    EXPECT_EQ(traits.colorIndex, 3);
+    EXPECT_EQ(traits.lineWeight, AcDb::kLnWt025);
+    EXPECT_EQ(traits.linetypeId, drawing.db()->continuousLinetype());
+    EXPECT_EQ(traits.materialId, drawing.db()->globalMaterial());
+}
+
+TEST(SingleLineSideVector, TurnsTowardsTheViewer)
+{
+    // Axis +X: perpVector is +Y under the arbitrary-axis rule, so the side starts at -Y and
+    // c = side x axis = +Z.
+    struct Case {
+        const char* name;
+        AcGeVector3d view;
+        AcGeVector3d expected;
+    };
+    const Case cases[] = {
+        {"seen from above keeps the side", {0, 0, 1}, {0, -1, 0}},
+        {"seen from below negates it", {0, 0, -1}, {0, 1, 0}},
+        {"seen along the perpendicular turns a quarter", {0, 1, 0}, {0, 0, -1}},
+        {"just inside the limit turns too", AcGeVector3d(0, 1, -0.3).normal(), {0, 0, 1}},
+        {"just beyond the limit from below", AcGeVector3d(0, 0.9, -0.43).normal(), {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcGeVector3d side;
+        singleLineSideVector(side, AcGeVector3d(1, 0, 0), c.view);
+        EXPECT_NEAR(side.x, c.expected.x, 1e-12);
+        EXPECT_NEAR(side.y, c.expected.y, 1e-12);
+        EXPECT_NEAR(side.z, c.expected.z, 1e-12);
+    }
+}
+
+TEST(ViewportClipPlanes, PlanesLieAlongTheViewLine)
+{
+    AcGiDrawRecorder recorder;
+    recorder.setView(AcGePoint3d(0, 0, 100), AcGePoint3d(0, 0, 0), AcGeVector3d(0, 1, 0));
+    bool front = false, back = false;
+    AcGePlane frontPlane, backPlane;
+    EXPECT_FALSE(viewportClipPlanes(recorder.viewportDraw(), front, frontPlane, back, backPlane));
+    EXPECT_FALSE(front);
+    EXPECT_FALSE(back);
+
+    recorder.setClipping(true, false, 10.0, 0.0);
+    ASSERT_TRUE(viewportClipPlanes(recorder.viewportDraw(), front, frontPlane, back, backPlane));
+    EXPECT_TRUE(front);
+    EXPECT_FALSE(back);
+    // d points from the camera to the target (-Z); the front plane lies 10 towards the camera.
+    EXPECT_NEAR(frontPlane.pointOnPlane().z, 10.0, 1e-12);
+    EXPECT_NEAR(frontPlane.normal().z, -1.0, 1e-12);
+
+    recorder.setClipping(false, true, 0.0, -20.0);
+    bool front2 = false, back2 = false;
+    ASSERT_TRUE(viewportClipPlanes(recorder.viewportDraw(), front2, frontPlane, back2, backPlane));
+    EXPECT_FALSE(front2);
+    EXPECT_TRUE(back2);
+    EXPECT_NEAR(backPlane.pointOnPlane().z, -20.0, 1e-12);
+    EXPECT_NEAR(backPlane.normal().z, 1.0, 1e-12);
+}
+
+}  // namespace
