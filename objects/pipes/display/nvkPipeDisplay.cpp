@@ -9,7 +9,10 @@
 #include "AcDbEntity.h"
 #include "AcGi.h"
 #include "NvkStreamAcad.h"
+#include "AcRxClass.h"
+#include "nvkDbBaseObject.h"
 #include "nvkFrameworkManager.h"
+#include "nvkPartsDataDict.h"
 #include "nvkPlanartRecord.h"
 #include "nvkVpDispCfg.h"
 
@@ -40,7 +43,92 @@ void setGlobalMaterialUnlessHiding(NvkStreamAcad& stream)
     if (AcDbDatabase* db = stream.database()) stream.subEntityTraits().setMaterial(db->globalMaterial());
 }
 
+// Material-colour mode: the alternative colour and material of the part win; what is missing
+// comes from its catalogue table. A table that cannot be opened leaves what was set so far.
+void setMaterialModeTraits(AcDbEntity* entity, NvkStreamAcad& stream, bool withMaterial)
+{
+    AcGiSubEntityTraits& traits = stream.subEntityTraits();
+    const bool hiding = stream.regenType() == kAcGiHideOrShadeCommand;
+    auto* part = dynamic_cast<nvkDbBaseObject*>(entity);
+    if (!part) {
+        setColor(traits, entity->color());
+        return;
+    }
+    const AcCmColor altColor = part->getAltMatColor();
+    const bool hasAltColor = !altColor.isNone();
+    const AcDbObjectId altMaterial = part->getAltMatId();
+    const bool hasAltMaterial = !altMaterial.isNull();
+    if (hasAltColor) setColor(traits, altColor);
+    if (withMaterial && hasAltMaterial && !hiding) traits.setMaterial(altMaterial);
+    if (hasAltColor && (hasAltMaterial || !withMaterial)) return;
+    nvkPartsDataDict* table = nullptr;
+    if (part->getPartDictId().isNull() ||
+        acdbOpenObject(table, part->getPartDictId(), AcDb::kForRead) != Acad::eOk || !table)
+        return;
+    if (!hasAltColor && !hasAltMaterial) {
+        const AcCmEntityColor tableColor = table->getMaterialColor();
+        if (tableColor.isNone())
+            setColor(traits, entity->color());
+        else if (tableColor.isByACI())
+            traits.setColor(static_cast<Adesk::UInt16>(tableColor.colorIndex()));
+        else
+            traits.setTrueColor(tableColor);
+    }
+    if (withMaterial && !hasAltMaterial && !hiding) {
+        AcDbObjectId material = table->getMaterialId();
+        if (material.isNull() && stream.database()) material = stream.database()->globalMaterial();
+        traits.setMaterial(material);
+    }
+    table->close();
+}
+
+bool isKindOfClassNamed(const AcDbEntity* entity, const wchar_t* className)
+{
+    for (AcRxClass* cls = entity ? entity->isA() : nullptr; cls; cls = cls->myParent())
+        if (std::wstring(cls->name()) == className) return true;
+    return false;
+}
+
 }  // namespace
+
+void setBodyTraits(AcDbEntity* entity, NvkStreamAcad& stream)
+{
+    if (!entity) return;
+    AcGiSubEntityTraits& traits = stream.subEntityTraits();
+    setLinetypeOrContinuous(stream, AcDbObjectId());
+    traits.setLineWeight(entity->lineWeight());
+    const nvkVpDispCfg* config = stream.getVpDispCfg();
+    const int surfaceMode = config ? config->oberflaecheDisplayMode() : 0;
+    if (surfaceMode == 0) {
+        const nvkPlanartRecord* planart =
+            config && config->isKoerperFarbeNachPlanart() ? findPlanartOfLayer(entity) : nullptr;
+        if (planart && isExplicit(planart->color()))
+            setColor(traits, planart->color());
+        else
+            setColor(traits, entity->color());
+        setGlobalMaterialUnlessHiding(stream);
+    } else if (surfaceMode == 1) {
+        setMaterialModeTraits(entity, stream, true);
+    }
+}
+
+void setSingleLineTraits(AcDbEntity* entity, NvkStreamAcad& stream)
+{
+    if (!entity) return;
+    AcGiSubEntityTraits& traits = stream.subEntityTraits();
+    const bool ownLinetype = isKindOfClassNamed(entity, L"nvkDbRohr") || isKindOfClassNamed(entity, L"nvkDbBogen");
+    if (ownLinetype)
+        traits.setLineType(entity->linetypeId());
+    else
+        setLinetypeOrContinuous(stream, AcDbObjectId());
+    traits.setLineWeight(entity->lineWeight());
+    const nvkVpDispCfg* config = stream.getVpDispCfg();
+    const int surfaceMode = config ? config->oberflaecheDisplayMode() : 0;
+    if (surfaceMode == 1)
+        setMaterialModeTraits(entity, stream, false);
+    else
+        setColor(traits, entity->color());
+}
 
 const nvkPlanartRecord* findPlanartOfLayer(const AcDbEntity* entity)
 {

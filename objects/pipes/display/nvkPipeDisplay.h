@@ -20,6 +20,15 @@ class nvkPlanartRecord;
 // layer is not one of the scheme's or its type is unknown.
 const nvkPlanartRecord* findPlanartOfLayer(const AcDbEntity* entity);
 
+// Traits of a body: continuous line and the entity's lineweight; in entity-colour mode the
+// installation type's colour (when asked for and explicit) or the entity's, with the global
+// material; in material-colour mode the part's alternative colour and material, else its
+// catalogue table's.
+void setBodyTraits(AcDbEntity* entity, NvkStreamAcad& stream);
+// Traits of a single-line symbol: the entity's own linetype for straight pipes and bends,
+// continuous for other kinds; the entity's lineweight; colour as the body's, no material.
+void setSingleLineTraits(AcDbEntity* entity, NvkStreamAcad& stream);
+
 // Traits of the axis view: selection marker 10000 for solid output, colour and lineweight of
 // the installation type when asked for and explicit, else of the axis view settings.
 void setAxisTraits(NvkStreamAcad& stream);

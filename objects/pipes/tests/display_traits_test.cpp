@@ -13,7 +13,9 @@
 #include "AcDbSymbolTables.h"
 #include "AcGiDrawRecorder.h"
 #include "NvkStreamAcad.h"
+#include "base_test_part.h"
 #include "nvkFrameworkManager.h"
+#include "nvkPartsDataDict.h"
 #include "nvkPipeDisplay.h"
 #include "nvkPlanartRecord.h"
 #include "nvkVpDispCfg.h"
@@ -144,6 +146,147 @@ TEST_F(DisplayTraits, ReferenceEdgeTakesItsViewSettings)
     EXPECT_EQ(traits.lineWeight, AcDb::kLnWt025);
     EXPECT_EQ(traits.linetypeId, drawing.db()->continuousLinetype());
     EXPECT_EQ(traits.materialId, drawing.db()->globalMaterial());
+}
+
+// A pipe part on the heating layer, linked to a catalogue table of the sample set.
+class BodyTraits : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        nvkFrameworkManager::instance()->clearPlanarten();
+        nvkFrameworkManager::instance()->addPlanart(nvkPlanartRecord(1, L"Heizung", indexColor(5)));
+        AcDbLayerTable* layers = nullptr;
+        ASSERT_EQ(drawing.db()->getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
+        auto* layer = new AcDbLayerTableRecord();
+        layer->setName(kHeatingLayer);
+        layers->add(layer);
+        layer->close();
+        layers->close();
+        tableId = drawing.table(drawing.loadSampleSet(L"KPM_KUPFER_PRESS"), L"KPM_ROHR");
+        ASSERT_FALSE(tableId.isNull());
+        AcDbBlockTableRecord* space = nullptr;
+        ASSERT_EQ(acdbOpenObject(space, drawing.db()->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+        part = new BaseTestPart();
+        AcDbObjectId id;
+        ASSERT_EQ(space->appendAcDbEntity(id, part), Acad::eOk);
+        space->close();
+        ASSERT_EQ(part->setLayer(kHeatingLayer), Acad::eOk);
+        part->setColorIndex(7);
+        part->setLineWeight(AcDb::kLnWt035);
+        part->setPartDictId(tableId);
+        recorder.setDatabase(drawing.db());
+    }
+    void TearDown() override
+    {
+        if (part) part->close();
+        nvkFrameworkManager::instance()->clearPlanarten();
+    }
+    void setTableColour(const AcCmEntityColor& colour)
+    {
+        nvkPartsDataDict* table = nullptr;
+        ASSERT_EQ(acdbOpenObject(table, tableId, AcDb::kForWrite), Acad::eOk);
+        table->setMaterialColor(colour);
+        table->close();
+    }
+
+    WorkingDrawing drawing;
+    AcDbObjectId tableId;
+    BaseTestPart* part = nullptr;
+    AcGiDrawRecorder recorder;
+    nvkVpDispCfg config;
+};
+
+AcCmEntityColor entityIndexColor(Adesk::Int16 index)
+{
+    AcCmEntityColor colour;
+    colour.setColorIndex(index);
+    return colour;
+}
+
+TEST_F(BodyTraits, EntityColourModeFollowsInstallationTypeWhenAsked)
+{
+    struct Case {
+        const char* name;
+        bool byPlanart;
+        Adesk::UInt16 expected;
+    };
+    const Case cases[] = {{"entity colour", false, 7}, {"installation type colour", true, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.clear();
+        config.setKoerperFarbeNachPlanart(c.byPlanart);
+        NvkStreamAcad stream(part, recorder.worldDraw(), &config);
+        setBodyTraits(part, stream);
+        const DrawTraits& traits = recorder.currentTraits();
+        EXPECT_EQ(traits.colorIndex, c.expected);
+        EXPECT_EQ(traits.lineWeight, AcDb::kLnWt035);
+        EXPECT_EQ(traits.linetypeId, drawing.db()->continuousLinetype());
+        EXPECT_EQ(traits.materialId, drawing.db()->globalMaterial());
+    }
+}
+
+TEST_F(BodyTraits, MaterialColourModeTakesAlternativeThenTableThenEntity)
+{
+    config.setOberflaecheDisplayMode(1);
+    struct Case {
+        const char* name;
+        AcCmEntityColor tableColour;
+        Adesk::Int16 altColour;  // 0: none
+        Adesk::UInt16 expected;
+    };
+    AcCmEntityColor none;
+    none.setColorMethod(AcCmEntityColor::kNone);
+    const Case cases[] = {
+        {"table colour", entityIndexColor(30), 0, 30},
+        {"table without colour leaves the entity colour", none, 0, 7},
+        {"alternative colour wins over the table", entityIndexColor(30), 40, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setTableColour(c.tableColour);
+        AcCmColor alt;
+        if (c.altColour)
+            alt.setColorIndex(c.altColour);
+        else
+            alt.setNone();
+        part->setAltMatColor(alt);
+        recorder.clear();
+        NvkStreamAcad stream(part, recorder.worldDraw(), &config);
+        setBodyTraits(part, stream);
+        EXPECT_EQ(recorder.currentTraits().colorIndex, c.expected);
+        EXPECT_EQ(recorder.currentTraits().lineWeight, AcDb::kLnWt035);
+    }
+}
+
+TEST_F(BodyTraits, OtherSurfaceModesSetLinetypeAndLineweightOnly)
+{
+    config.setOberflaecheDisplayMode(2);
+    const DrawTraits before = recorder.currentTraits();
+    NvkStreamAcad stream(part, recorder.worldDraw(), &config);
+    setBodyTraits(part, stream);
+    EXPECT_EQ(recorder.currentTraits().colorIndex, before.colorIndex);
+    EXPECT_EQ(recorder.currentTraits().lineWeight, AcDb::kLnWt035);
+    EXPECT_EQ(recorder.currentTraits().linetypeId, drawing.db()->continuousLinetype());
+}
+
+TEST_F(BodyTraits, SingleLineOfOtherKindsIsContinuousWithoutMaterial)
+{
+    config.setOberflaecheDisplayMode(1);
+    setTableColour(entityIndexColor(30));
+    AcCmColor none;
+    none.setNone();
+    part->setAltMatColor(none);
+    const DrawTraits before = recorder.currentTraits();
+    NvkStreamAcad stream(part, recorder.worldDraw(), &config);
+    setSingleLineTraits(part, stream);
+    EXPECT_EQ(recorder.currentTraits().colorIndex, 30);
+    EXPECT_EQ(recorder.currentTraits().linetypeId, drawing.db()->continuousLinetype());
+    EXPECT_EQ(recorder.currentTraits().materialId, before.materialId);
+
+    config.setOberflaecheDisplayMode(0);
+    recorder.clear();
+    setSingleLineTraits(part, stream);
+    EXPECT_EQ(recorder.currentTraits().colorIndex, 7);
 }
 
 TEST(SingleLineSideVector, TurnsTowardsTheViewer)
