@@ -11,7 +11,10 @@
 #include "NvkStreamAcad.h"
 #include "AcRxClass.h"
 #include "nvkDbBaseObject.h"
+#include "AcDbDictionary.h"
+#include "AcDbSymbolTables.h"
 #include "nvkFrameworkManager.h"
+#include "nvkIsoDictRec.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPlanartRecord.h"
 #include "nvkVpDispCfg.h"
@@ -128,6 +131,38 @@ void setSingleLineTraits(AcDbEntity* entity, NvkStreamAcad& stream)
         setMaterialModeTraits(entity, stream, false);
     else
         setColor(traits, entity->color());
+}
+
+void setInsulationTraits(AcDbEntity* part, NvkStreamAcad& stream)
+{
+    auto* base = dynamic_cast<nvkDbBaseObject*>(part);
+    if (!base || base->getIsoDictRecId().isNull()) return;
+    nvkIsoDictRec* record = nullptr;
+    if (acdbOpenObject(record, base->getIsoDictRecId(), AcDb::kForRead) != Acad::eOk || !record) return;
+    AcGiSubEntityTraits& traits = stream.subEntityTraits();
+    AcDbDatabase* db = stream.database();
+    AcDbObjectId linetypeId;
+    AcDbLinetypeTable* linetypes = nullptr;
+    if (db && !record->linetype().empty() && db->getLinetypeTable(linetypes, AcDb::kForRead) == Acad::eOk) {
+        linetypes->getAt(record->linetype().c_str(), linetypeId);
+        linetypes->close();
+    }
+    setLinetypeOrContinuous(stream, linetypeId);
+    traits.setLineWeight(static_cast<AcDb::LineWeight>(record->lineWeight()));
+    const AcCmColor color = record->color();
+    setColor(traits, color);
+    if (stream.isSolidOutput()) traits.setSelectionMarker(static_cast<Adesk::LongPtr>(color.color()));
+    const nvkVpDispCfg* config = stream.getVpDispCfg();
+    if (config && config->oberflaecheDisplayMode() == 1 && stream.regenType() != kAcGiHideOrShadeCommand && db) {
+        AcDbObjectId material;
+        AcDbDictionary* materials = nullptr;
+        if (!record->material().empty() && db->getMaterialDictionary(materials, AcDb::kForRead) == Acad::eOk) {
+            materials->getAt(record->material().c_str(), material);
+            materials->close();
+        }
+        traits.setMaterial(material.isNull() ? db->globalMaterial() : material);
+    }
+    record->close();
 }
 
 const nvkPlanartRecord* findPlanartOfLayer(const AcDbEntity* entity)

@@ -29,6 +29,11 @@ void setBodyTraits(AcDbEntity* entity, NvkStreamAcad& stream);
 // continuous for other kinds; the entity's lineweight; colour as the body's, no material.
 void setSingleLineTraits(AcDbEntity* entity, NvkStreamAcad& stream);
 
+// Traits of an insulation view: linetype, lineweight and colour of the part's insulation
+// record (nothing when it cannot be opened); in solid output the selection marker is the
+// colour's raw value; in material-colour mode the record's material or the global one.
+void setInsulationTraits(AcDbEntity* part, NvkStreamAcad& stream);
+
 // Traits of the axis view: selection marker 10000 for solid output, colour and lineweight of
 // the installation type when asked for and explicit, else of the axis view settings.
 void setAxisTraits(NvkStreamAcad& stream);

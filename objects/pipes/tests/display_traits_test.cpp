@@ -14,7 +14,9 @@
 #include "AcGiDrawRecorder.h"
 #include "NvkStreamAcad.h"
 #include "base_test_part.h"
+#include "AcDbDictionary.h"
 #include "nvkFrameworkManager.h"
+#include "nvkIsoDictRec.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPipeDisplay.h"
 #include "nvkPlanartRecord.h"
@@ -287,6 +289,37 @@ TEST_F(BodyTraits, SingleLineOfOtherKindsIsContinuousWithoutMaterial)
     recorder.clear();
     setSingleLineTraits(part, stream);
     EXPECT_EQ(recorder.currentTraits().colorIndex, 7);
+}
+
+TEST_F(BodyTraits, InsulationTakesItsRecordAndMarksSolidsWithTheColour)
+{
+    // No record: nothing is set.
+    const DrawTraits before = recorder.currentTraits();
+    NvkStreamAcad stream(part, recorder.worldDraw(), &config);
+    setInsulationTraits(part, stream);
+    EXPECT_EQ(recorder.currentTraits(), before);
+
+    AcDbDictionary* named = nullptr;
+    ASSERT_EQ(drawing.db()->getNamedObjectsDictionary(named, AcDb::kForWrite), Acad::eOk);
+    auto* record = new nvkIsoDictRec();
+    record->setColor(indexColor(4));
+    record->setLineWeight(AcDb::kLnWt050);
+    record->setLinetype(L"CONTINUOUS");
+    AcDbObjectId recordId;
+    ASSERT_EQ(named->setAt(L"ISO_TEST", record, recordId), Acad::eOk);
+    record->close();
+    named->close();
+    part->setIsoDictRecId(recordId);
+
+    stream.setSolidOutput(true);
+    config.setOberflaecheDisplayMode(1);
+    setInsulationTraits(part, stream);
+    const DrawTraits& traits = recorder.currentTraits();
+    EXPECT_EQ(traits.colorIndex, 4);
+    EXPECT_EQ(traits.lineWeight, AcDb::kLnWt050);
+    EXPECT_EQ(traits.linetypeId, drawing.db()->continuousLinetype());
+    EXPECT_EQ(traits.selectionMarker, static_cast<Adesk::LongPtr>(indexColor(4).color()));
+    EXPECT_EQ(traits.materialId, drawing.db()->globalMaterial());
 }
 
 TEST(SingleLineSideVector, TurnsTowardsTheViewer)
