@@ -11,7 +11,10 @@
 #include "NvkStreamAcad.h"
 #include "AcRxClass.h"
 #include "nvkDbBaseObject.h"
+#include "AcDbBlockTableRecord.h"
 #include "AcDbDictionary.h"
+#include "NvkAppDbx.h"
+#include "SolidbaseUiWrapper.h"
 #include "AcDbSymbolTables.h"
 #include "nvkFrameworkManager.h"
 #include "nvkIsoDictRec.h"
@@ -243,4 +246,48 @@ bool viewportClipPlanes(AcGiViewportDraw* draw, bool& frontClip, AcGePlane& fron
         backClip = true;
     }
     return true;
+}
+
+std::wstring getModuleDataFolder()
+{
+    if (const NvkAppDbx* app = NvkAppDbx::findApp(L"Tubecore")) return app->Get(7);
+    return NvkAppDbx::dataRoot() + L"Tubecore/";
+}
+
+namespace {
+// The last answer, kept for the module's life (drawing runs on the host's main thread only).
+AcDbObjectId g_lastShadowPipeBlock;
+}  // namespace
+
+AcDbObjectId findShadowPipeBlock(const AcDbObject* object, bool hidden)
+{
+    const std::wstring pattern = hidden ? L"sldshadowPipeHidden" : L"sldshadowPipe";
+    AcDbDatabase* db = object ? object->database() : nullptr;
+    if (!db) db = acdbHostApplicationServices()->workingDatabase();
+    if (!db) return AcDbObjectId();
+    AcDbObjectId exact, containing;
+    AcDbBlockTable* blocks = nullptr;
+    if (db->getBlockTable(blocks, AcDb::kForRead) == Acad::eOk) {
+        for (AcDbObjectId id : blocks->recordIds()) {
+            AcDbBlockTableRecord* block = nullptr;
+            if (acdbOpenObject(block, id, AcDb::kForRead) != Acad::eOk || !block) continue;
+            const wchar_t* name = nullptr;
+            block->getName(name);
+            const std::wstring text = name ? name : L"";
+            block->close();
+            // "sldshadowPipe" is a prefix of the hidden name: the visible shadow must not
+            // pick up the hidden block.
+            if (!hidden && text.find(L"sldshadowPipeHidden") != std::wstring::npos) continue;
+            if (text == pattern) {
+                exact = id;
+                break;
+            }
+            if (containing.isNull() && text.find(pattern) != std::wstring::npos) containing = id;
+        }
+        blocks->close();
+    }
+    AcDbObjectId answer = !exact.isNull() ? exact : containing;
+    if (answer.isNull()) answer = SolidbaseUiWrapper::BlockDefLoad(getModuleDataFolder() + pattern + L".dwg", pattern, db);
+    g_lastShadowPipeBlock = answer;
+    return answer;
 }

@@ -8,10 +8,14 @@
 // - The continuous linetype is the drawing's own "CONTINUOUS" record, always present.
 #pragma once
 
+#include <string>
+
+#include "AcDbObjectId.h"
 #include "AcGePlane.h"
 #include "AcGeVector3d.h"
 
 class AcDbEntity;
+class AcDbObject;
 class AcGiViewportDraw;
 class NvkStreamAcad;
 class nvkPlanartRecord;
@@ -47,3 +51,12 @@ void singleLineSideVector(AcGeVector3d& side, const AcGeVector3d& axis, const Ac
 // viewport clips neither.
 bool viewportClipPlanes(AcGiViewportDraw* draw, bool& frontClip, AcGePlane& frontPlane, bool& backClip,
                         AcGePlane& backPlane);
+
+// The module's data folder (support files and the shadow-pipe drawings), ending in '/'.
+std::wstring getModuleDataFolder();
+
+// The block definition of the shadow pipe ("sldshadowPipeHidden" for the hidden flag, else
+// "sldshadowPipe") in the object's drawing (the working drawing when it has none): a
+// definition of exactly that name wins, else the first whose name contains it (the plain
+// name never takes a hidden one); when there is none it is loaded from the data folder.
+AcDbObjectId findShadowPipeBlock(const AcDbObject* object, bool hidden);

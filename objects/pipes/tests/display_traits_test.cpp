@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "AcDbLine.h"
 #include "AcDbSymbolTables.h"
 #include "AcGiDrawRecorder.h"
+#include "NvkAppDbx.h"
 #include "NvkStreamAcad.h"
 #include "base_test_part.h"
 #include "AcDbDictionary.h"
@@ -320,6 +323,63 @@ TEST_F(BodyTraits, InsulationTakesItsRecordAndMarksSolidsWithTheColour)
     EXPECT_EQ(traits.linetypeId, drawing.db()->continuousLinetype());
     EXPECT_EQ(traits.selectionMarker, static_cast<Adesk::LongPtr>(indexColor(4).color()));
     EXPECT_EQ(traits.materialId, drawing.db()->globalMaterial());
+}
+
+// Block definitions of the given names in the working drawing.
+void defineBlocks(AcDbDatabase* db, std::initializer_list<const wchar_t*> names)
+{
+    AcDbBlockTable* table = nullptr;
+    ASSERT_EQ(db->getBlockTable(table, AcDb::kForWrite), Acad::eOk);
+    for (const wchar_t* name : names) {
+        auto* record = new AcDbBlockTableRecord();
+        record->setName(name);
+        table->add(record);
+        record->close();
+    }
+    table->close();
+}
+
+std::wstring blockName(AcDbObjectId id)
+{
+    AcDbBlockTableRecord* block = nullptr;
+    if (acdbOpenObject(block, id, AcDb::kForRead) != Acad::eOk) return L"<none>";
+    const wchar_t* name = nullptr;
+    block->getName(name);
+    std::wstring text = name;
+    block->close();
+    return text;
+}
+
+class ShadowPipeBlock : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tubecoreInit();
+        previousRoot = NvkAppDbx::dataRoot();
+        NvkAppDbx::setDataRoot((std::filesystem::path(NORVAK_SOURCE_DIR) / "data").wstring() + L"/");
+    }
+    void TearDown() override { NvkAppDbx::setDataRoot(previousRoot); }
+    std::wstring previousRoot;
+    WorkingDrawing drawing;
+};
+
+TEST_F(ShadowPipeBlock, ExactNameWinsAndPlainNameNeverTakesTheHiddenBlock)
+{
+    defineBlocks(drawing.db(), {L"sldshadowPipeHidden", L"Xsldshadowpipe"});
+    EXPECT_EQ(blockName(findShadowPipeBlock(nullptr, true)), L"sldshadowPipeHidden");
+    // Only the hidden block is there: the visible one is loaded from the data folder.
+    const AcDbObjectId visible = findShadowPipeBlock(nullptr, false);
+    EXPECT_EQ(blockName(visible), L"sldshadowPipe");
+    // Found in the drawing the second time, not loaded again.
+    EXPECT_EQ(findShadowPipeBlock(nullptr, false), visible);
+    EXPECT_NE(getModuleDataFolder().find(L"Tubecore/"), std::wstring::npos);
+}
+
+TEST_F(ShadowPipeBlock, NameContainingThePatternIsTakenWhenNoExactOne)
+{
+    defineBlocks(drawing.db(), {L"A_sldshadowPipeHidden_2", L"B_sldshadowPipe_2"});
+    EXPECT_EQ(blockName(findShadowPipeBlock(nullptr, true)), L"A_sldshadowPipeHidden_2");
+    EXPECT_EQ(blockName(findShadowPipeBlock(nullptr, false)), L"B_sldshadowPipe_2");
 }
 
 TEST(SingleLineSideVector, TurnsTowardsTheViewer)
