@@ -12,7 +12,9 @@
 #include "AcRxClass.h"
 #include "nvkDbBaseObject.h"
 #include "AcDbBlockTableRecord.h"
+#include "AcDbBlockReference.h"
 #include "AcDbDictionary.h"
+#include "AcDbLayerTableRecord.h"
 #include "NvkAppDbx.h"
 #include "SolidbaseUiWrapper.h"
 #include "AcDbSymbolTables.h"
@@ -290,4 +292,97 @@ AcDbObjectId findShadowPipeBlock(const AcDbObject* object, bool hidden)
     if (answer.isNull()) answer = SolidbaseUiWrapper::BlockDefLoad(getModuleDataFolder() + pattern + L".dwg", pattern, db);
     g_lastShadowPipeBlock = answer;
     return answer;
+}
+
+namespace {
+
+void drawBlockEntitiesAsSolids(AcDbBlockTableRecord* block, const AcGeMatrix3d& transform, AcGiWorldDraw* draw)
+{
+    AcDbBlockTableRecordIterator* it = nullptr;
+    if (block->newIterator(it) != Acad::eOk || !it) return;
+    for (; !it->done(); it->step()) {
+        AcDbObjectId id;
+        it->getEntityId(id);
+        AcDbEntity* item = nullptr;
+        if (acdbOpenObject(item, id, AcDb::kForRead) != Acad::eOk || !item) continue;
+        if (auto* reference = AcDbBlockReference::cast(item)) {
+            const AcGeMatrix3d nested = transform * reference->blockTransform();
+            AcDbBlockTableRecord* inner = nullptr;
+            if (acdbOpenObject(inner, reference->blockTableRecord(), AcDb::kForRead) == Acad::eOk && inner) {
+                drawBlockEntitiesAsSolids(inner, nested, draw);
+                inner->close();
+            }
+            item->close();
+            continue;
+        }
+        item->close();
+        AcDbEntity* writable = nullptr;
+        if (acdbOpenObject(writable, id, AcDb::kForWrite) == Acad::eOk && writable) {
+            writable->transformBy(transform);
+            draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(writable->color().color()));
+            draw->geometry().draw(writable);
+            writable->cancel();
+            continue;
+        }
+        // Held open elsewhere: drawn under the transform instead, so it still lies at the part.
+        if (acdbOpenObject(item, id, AcDb::kForRead) != Acad::eOk || !item) continue;
+        draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(item->color().color()));
+        draw->geometry().pushModelTransform(transform);
+        draw->geometry().draw(item);
+        draw->geometry().popModelTransform();
+        item->close();
+    }
+    delete it;
+}
+
+void setLayerColourOf(AcDbEntity* source, AcGiSubEntityTraits& traits)
+{
+    if (!source || !source->color().isByLayer()) return;
+    AcDbLayerTableRecord* layer = nullptr;
+    if (acdbOpenObject(layer, source->layerId(), AcDb::kForRead) != Acad::eOk || !layer) return;
+    setColor(traits, layer->color());
+    layer->close();
+}
+
+}  // namespace
+
+void drawBlockDef(AcDbEntity* entity, AcDbBlockTableRecord* block, const AcGeMatrix3d& transform,
+                  AcGiWorldDraw* draw, bool solid)
+{
+    if (!block || !draw) return;
+    if (solid) {
+        drawBlockEntitiesAsSolids(block, transform, draw);
+        return;
+    }
+    AcGiWorldGeometry& geometry = draw->geometry();
+    geometry.pushModelTransform(transform);
+    AcGiContext* context = draw->context();
+    const bool plotHiding =
+        draw->regenType() == kAcGiHideOrShadeCommand && context && context->isPlotGeneration();
+    if (!plotHiding) {
+        geometry.draw(block);
+    } else {
+        setLayerColourOf(entity, draw->subEntityTraits());
+        AcDbBlockTableRecordIterator* it = nullptr;
+        if (block->newIterator(it) == Acad::eOk && it) {
+            for (; !it->done(); it->step()) {
+                AcDbEntity* item = nullptr;
+                if (it->getEntity(item, AcDb::kForRead) != Acad::eOk || !item) continue;
+                if (auto* reference = AcDbBlockReference::cast(item)) {
+                    AcDbBlockTableRecord* inner = nullptr;
+                    if (acdbOpenObject(inner, reference->blockTableRecord(), AcDb::kForRead) == Acad::eOk && inner) {
+                        drawBlockDef(reference, inner, reference->blockTransform(), draw, false);
+                        inner->close();
+                    }
+                } else {
+                    const AcCmColor color = item->color();
+                    if (isExplicit(color)) setColor(draw->subEntityTraits(), color);
+                    geometry.draw(item);
+                }
+                item->close();
+            }
+            delete it;
+        }
+    }
+    geometry.popModelTransform();
 }

@@ -14,7 +14,10 @@
 #include "AcGePlane.h"
 #include "AcGeVector3d.h"
 
+class AcDbBlockTableRecord;
 class AcDbEntity;
+class AcGeMatrix3d;
+class AcGiWorldDraw;
 class AcDbObject;
 class AcGiViewportDraw;
 class NvkStreamAcad;
@@ -60,3 +63,10 @@ std::wstring getModuleDataFolder();
 // definition of exactly that name wins, else the first whose name contains it (the plain
 // name never takes a hidden one); when there is none it is loaded from the data folder.
 AcDbObjectId findShadowPipeBlock(const AcDbObject* object, bool hidden);
+
+// Draws a catalogue block definition at the part. With the solid flag each entity is drawn on
+// its own, moved to the part and marked with its colour (the definition keeps its stored
+// geometry); otherwise the definition is drawn as one under the transform, entity by entity
+// (with their own colours) only for the hide or shade command during plot generation.
+void drawBlockDef(AcDbEntity* entity, AcDbBlockTableRecord* block, const AcGeMatrix3d& transform,
+                  AcGiWorldDraw* draw, bool solid);

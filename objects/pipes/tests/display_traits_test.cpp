@@ -382,6 +382,93 @@ TEST_F(ShadowPipeBlock, NameContainingThePatternIsTakenWhenNoExactOne)
     EXPECT_EQ(blockName(findShadowPipeBlock(nullptr, false)), L"B_sldshadowPipe_2");
 }
 
+// A block "STUB" holding one line from the origin along X, colour 2.
+class BlockDefDrawing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AcDbBlockTable* table = nullptr;
+        ASSERT_EQ(drawing.db()->getBlockTable(table, AcDb::kForWrite), Acad::eOk);
+        block = new AcDbBlockTableRecord();
+        block->setName(L"STUB");
+        table->add(blockId, block);
+        table->close();
+        auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0));
+        line->setColorIndex(2);
+        block->appendAcDbEntity(lineId, line);
+        line->close();
+        recorder.setDatabase(drawing.db());
+    }
+    void TearDown() override
+    {
+        if (block) block->close();
+    }
+    // The first line primitive's start point in world coordinates.
+    AcGePoint3d firstLineStart() const
+    {
+        for (const DrawPrimitive& primitive : recorder.record().primitives)
+            if (primitive.kind == PrimitiveKind::Polyline && !primitive.points.empty())
+                return primitive.modelToWorld * primitive.points.front();
+        ADD_FAILURE() << "no line drawn";
+        return AcGePoint3d();
+    }
+
+    WorkingDrawing drawing;
+    AcDbObjectId blockId, lineId;
+    AcDbBlockTableRecord* block = nullptr;
+    AcGiDrawRecorder recorder;
+    const AcGeMatrix3d atPart = AcGeMatrix3d::translation(AcGeVector3d(100, 0, 0));
+};
+
+TEST_F(BlockDefDrawing, SolidsAreMovedToThePartAndMarkedWithTheirColour)
+{
+    drawBlockDef(nullptr, block, atPart, recorder.worldDraw(), true);
+    EXPECT_NEAR(firstLineStart().x, 100.0, 1e-9);
+    const DrawPrimitive* line = nullptr;
+    for (const DrawPrimitive& primitive : recorder.record().primitives)
+        if (primitive.kind == PrimitiveKind::Polyline) line = &primitive;
+    ASSERT_NE(line, nullptr);
+    AcCmColor two;
+    two.setColorIndex(2);
+    EXPECT_EQ(line->traits.selectionMarker, static_cast<Adesk::LongPtr>(two.color()));
+    // The definition keeps its stored geometry.
+    AcDbLine* stored = nullptr;
+    ASSERT_EQ(acdbOpenObject(stored, lineId, AcDb::kForRead), Acad::eOk);
+    EXPECT_NEAR(stored->startPoint().x, 0.0, 1e-12);
+    stored->close();
+}
+
+TEST_F(BlockDefDrawing, SolidHeldOpenElsewhereStillLiesAtThePart)
+{
+    AcDbLine* reader = nullptr;
+    ASSERT_EQ(acdbOpenObject(reader, lineId, AcDb::kForRead), Acad::eOk);
+    drawBlockDef(nullptr, block, atPart, recorder.worldDraw(), true);
+    reader->close();
+    EXPECT_NEAR(firstLineStart().x, 100.0, 1e-9);
+}
+
+TEST_F(BlockDefDrawing, DefinitionIsDrawnAsOneUnderTheTransform)
+{
+    drawBlockDef(nullptr, block, atPart, recorder.worldDraw(), false);
+    const auto& primitives = recorder.record().primitives;
+    ASSERT_FALSE(primitives.empty());
+    EXPECT_EQ(primitives.front().kind, PrimitiveKind::Drawable);
+    EXPECT_NEAR(firstLineStart().x, 100.0, 1e-9);
+    EXPECT_EQ(recorder.currentTraits().selectionMarker, 0);
+}
+
+TEST_F(BlockDefDrawing, PlotHidingDrawsEachEntityInItsOwnColour)
+{
+    recorder.setRegenType(kAcGiHideOrShadeCommand);
+    recorder.setPlotGeneration(true);
+    drawBlockDef(nullptr, block, atPart, recorder.worldDraw(), false);
+    const auto& primitives = recorder.record().primitives;
+    ASSERT_FALSE(primitives.empty());
+    EXPECT_EQ(primitives.front().kind, PrimitiveKind::Drawable);
+    EXPECT_EQ(primitives.front().traits.colorIndex, 2);
+    EXPECT_NEAR(firstLineStart().x, 100.0, 1e-9);
+}
+
 TEST(SingleLineSideVector, TurnsTowardsTheViewer)
 {
     // Axis +X: perpVector is +Y under the arbitrary-axis rule, so the side starts at -Y and
