@@ -95,79 +95,6 @@ void rehome(AcDbObjectId entityId, AcDbDatabase* target)
     entity->close();
 }
 
-// A copy filer that hands every id back exactly as it was written, whatever drawing it
-// belongs to. The plain copy filer stores ids as handles and looks them up in one drawing
-// when reading, which links a clone holding ids of two drawings to unrelated objects.
-class ExactIdFiler : public DwgMemoryFiler {
-public:
-    explicit ExactIdFiler(IdTranslator translator)
-        : DwgMemoryFiler(AcDb::kIdXlateFiler, nullptr), m_translate(std::move(translator))
-    {
-    }
-
-    Acad::ErrorStatus writeHardOwnershipId(const AcDbHardOwnershipId& id) override
-    {
-        m_ids.push_back(id);
-        return DwgMemoryFiler::writeHardOwnershipId(id);
-    }
-    Acad::ErrorStatus writeSoftOwnershipId(const AcDbSoftOwnershipId& id) override
-    {
-        m_ids.push_back(id);
-        return DwgMemoryFiler::writeSoftOwnershipId(id);
-    }
-    Acad::ErrorStatus writeHardPointerId(const AcDbHardPointerId& id) override
-    {
-        m_ids.push_back(id);
-        return DwgMemoryFiler::writeHardPointerId(id);
-    }
-    Acad::ErrorStatus writeSoftPointerId(const AcDbSoftPointerId& id) override
-    {
-        m_ids.push_back(id);
-        return DwgMemoryFiler::writeSoftPointerId(id);
-    }
-    Acad::ErrorStatus readHardOwnershipId(AcDbHardOwnershipId* id) override
-    {
-        DwgMemoryFiler::readHardOwnershipId(nullptr);
-        if (id) *id = AcDbHardOwnershipId(next());
-        return filerStatus();
-    }
-    Acad::ErrorStatus readSoftOwnershipId(AcDbSoftOwnershipId* id) override
-    {
-        DwgMemoryFiler::readSoftOwnershipId(nullptr);
-        if (id) *id = AcDbSoftOwnershipId(next());
-        return filerStatus();
-    }
-    Acad::ErrorStatus readHardPointerId(AcDbHardPointerId* id) override
-    {
-        DwgMemoryFiler::readHardPointerId(nullptr);
-        if (id) *id = AcDbHardPointerId(next());
-        return filerStatus();
-    }
-    Acad::ErrorStatus readSoftPointerId(AcDbSoftPointerId* id) override
-    {
-        DwgMemoryFiler::readSoftPointerId(nullptr);
-        if (id) *id = AcDbSoftPointerId(next());
-        return filerStatus();
-    }
-    void startReading()
-    {
-        rewind();
-        m_next = 0;
-    }
-
-private:
-    AcDbObjectId next()
-    {
-        if (filerStatus() != Acad::eOk || m_next >= m_ids.size()) return AcDbObjectId::kNull;
-        AcDbObjectId id = m_ids[m_next++];
-        return id.isNull() ? id : m_translate(id);
-    }
-
-    IdTranslator m_translate;
-    std::vector<AcDbObjectId> m_ids;
-    std::size_t m_next = 0;
-};
-
 // The id translation after a clone into another drawing: ids of cloned objects become
 // ids of their clones, other ids of the target drawing stay, and ids of other drawings
 // (links to objects that were not copied) are dropped, so neither the clipboard nor the
@@ -183,9 +110,12 @@ void translateAcross(const AcDbIdMapping& idMap, AcDbDatabase* target)
         if (!pair.isCloned()) continue;
         AcDbObject* clone = nullptr;
         if (acdbOpenObject(clone, pair.value(), AcDb::kForWrite) != Acad::eOk) continue;
-        ExactIdFiler filer(translate);
+        // In-memory filers keep ids as they are, so ids of both drawings come back intact
+        // and only the translation decides what they become.
+        DwgMemoryFiler filer(AcDb::kIdXlateFiler, target);
         clone->dwgOutFields(&filer);
-        filer.startReading();
+        filer.rewind();
+        filer.setIdTranslator(translate);
         clone->dwgInFields(&filer);
         clone->close();
     }
