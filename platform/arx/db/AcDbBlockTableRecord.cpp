@@ -162,37 +162,20 @@ Acad::ErrorStatus AcDbBlockTableRecord::dwgInFields(AcDbDwgFiler* filer)
 }
 
 AcDbBlockTableRecordIterator::AcDbBlockTableRecordIterator(std::vector<AcDbObjectId> ids, bool skipDeleted)
-    : m_ids(std::move(ids)), m_skipDeleted(skipDeleted)
+    : m_walker(std::move(ids), skipDeleted)
 {
-    skipErased();
 }
 
-void AcDbBlockTableRecordIterator::skipErased()
-{
-    while (m_skipDeleted && m_index < m_ids.size() && m_ids[m_index].isErased()) ++m_index;
-}
+void AcDbBlockTableRecordIterator::start(bool atBeginning, bool skipDeleted) { m_walker.start(atBeginning, skipDeleted); }
 
-void AcDbBlockTableRecordIterator::start(bool atBeginning, bool skipDeleted)
-{
-    m_skipDeleted = skipDeleted;
-    m_index = atBeginning ? 0 : m_ids.size();
-    skipErased();
-}
+bool AcDbBlockTableRecordIterator::done() const { return m_walker.done(); }
 
-bool AcDbBlockTableRecordIterator::done() const { return m_index >= m_ids.size(); }
-
-void AcDbBlockTableRecordIterator::step(bool, bool skipDeleted)
-{
-    m_skipDeleted = skipDeleted;
-    if (done()) return;
-    ++m_index;
-    skipErased();
-}
+void AcDbBlockTableRecordIterator::step(bool, bool skipDeleted) { m_walker.step(skipDeleted); }
 
 Acad::ErrorStatus AcDbBlockTableRecordIterator::getEntityId(AcDbObjectId& id) const
 {
     if (done()) return Acad::eInvalidInput;
-    id = m_ids[m_index];
+    id = m_walker.current();
     return Acad::eOk;
 }
 
@@ -201,5 +184,5 @@ Acad::ErrorStatus AcDbBlockTableRecordIterator::getEntity(AcDbEntity*& entity, A
 {
     entity = nullptr;
     if (done()) return Acad::eInvalidInput;
-    return acdbOpenObject(entity, m_ids[m_index], mode, openErasedEntity);
+    return acdbOpenObject(entity, m_walker.current(), mode, openErasedEntity);
 }

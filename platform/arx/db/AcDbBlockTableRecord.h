@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "IdListWalker.h"
+
 #include "AcDbSymbolTableRecord.h"
 #include "AcGePoint3d.h"
 
@@ -66,8 +68,5 @@ public:
     Acad::ErrorStatus getEntity(AcDbEntity*& entity, AcDb::OpenMode mode, bool openErasedEntity = false) const;
 
 private:
-    void skipErased();
-    std::vector<AcDbObjectId> m_ids;
-    std::size_t m_index = 0;
-    bool m_skipDeleted = true;
+    IdListWalker m_walker;
 };

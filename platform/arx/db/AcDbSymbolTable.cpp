@@ -127,37 +127,20 @@ Acad::ErrorStatus AcDbSymbolTable::dwgInFields(AcDbDwgFiler* filer)
 }
 
 AcDbSymbolTableIterator::AcDbSymbolTableIterator(std::vector<AcDbObjectId> ids, bool skipDeleted)
-    : m_ids(std::move(ids)), m_skipDeleted(skipDeleted)
+    : m_walker(std::move(ids), skipDeleted)
 {
-    skipErased();
 }
 
-void AcDbSymbolTableIterator::skipErased()
-{
-    while (m_skipDeleted && m_index < m_ids.size() && m_ids[m_index].isErased()) ++m_index;
-}
+void AcDbSymbolTableIterator::start(bool atBeginning, bool skipDeleted) { m_walker.start(atBeginning, skipDeleted); }
 
-void AcDbSymbolTableIterator::start(bool atBeginning, bool skipDeleted)
-{
-    m_skipDeleted = skipDeleted;
-    m_index = atBeginning ? 0 : m_ids.size();
-    skipErased();
-}
+bool AcDbSymbolTableIterator::done() const { return m_walker.done(); }
 
-bool AcDbSymbolTableIterator::done() const { return m_index >= m_ids.size(); }
-
-void AcDbSymbolTableIterator::step(bool forward, bool skipDeleted)
-{
-    m_skipDeleted = skipDeleted;
-    if (done()) return;
-    ++m_index;
-    skipErased();
-}
+void AcDbSymbolTableIterator::step(bool, bool skipDeleted) { m_walker.step(skipDeleted); }
 
 Acad::ErrorStatus AcDbSymbolTableIterator::getRecordId(AcDbObjectId& id) const
 {
     if (done()) return Acad::eInvalidInput;
-    id = m_ids[m_index];
+    id = m_walker.current();
     return Acad::eOk;
 }
 
@@ -166,5 +149,5 @@ Acad::ErrorStatus AcDbSymbolTableIterator::getRecord(AcDbSymbolTableRecord*& rec
 {
     record = nullptr;
     if (done()) return Acad::eInvalidInput;
-    return acdbOpenObject(record, m_ids[m_index], mode, openErasedRecord);
+    return acdbOpenObject(record, m_walker.current(), mode, openErasedRecord);
 }

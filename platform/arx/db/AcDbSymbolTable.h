@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "IdListWalker.h"
+
 #include "AcDbObject.h"
 
 class AcDbSymbolTableRecord;
@@ -54,8 +56,5 @@ public:
                                 bool openErasedRecord = false) const;
 
 private:
-    void skipErased();
-    std::vector<AcDbObjectId> m_ids;
-    std::size_t m_index = 0;
-    bool m_skipDeleted = true;
+    IdListWalker m_walker;
 };
