@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <map>
+#include <string>
 
 #include "AcRx.h"
 #include "AcRxDictionary.h"
@@ -27,9 +29,34 @@ constexpr bool kApp = false;
 #define NVK_PENDING(index) &nvkPendingInit<index>, &nvkPendingDesc<index>, true
 #define NVK_CLASS(cls) &cls::rxInit, &cls::desc, false
 
+struct nvkAnnouncedClass {
+    void (*initialiser)();
+    AcRxClass* (*desc)();
+};
+
+std::map<std::wstring, nvkAnnouncedClass>& announcedClasses()
+{
+    static std::map<std::wstring, nvkAnnouncedClass> announced;
+    return announced;
+}
+
+std::vector<nvkPipeClassRecord> withAnnouncedClasses(std::vector<nvkPipeClassRecord> table)
+{
+    const auto& announced = announcedClasses();
+    for (auto& record : table) {
+        if (!record.pending) continue;
+        auto found = announced.find(record.name);
+        if (found == announced.end()) continue;
+        record.initialiser = found->second.initialiser;
+        record.desc = found->second.desc;
+        record.pending = false;
+    }
+    return table;
+}
+
 const std::vector<nvkPipeClassRecord>& buildTable()
 {
-    static const std::vector<nvkPipeClassRecord> table = {
+    static const std::vector<nvkPipeClassRecord> table = withAnnouncedClasses({
         {L"nvkDbFlexRohr", L"nvkDbPipeBaseObject", L"nvkDbFlexRohr", kNotice, false, NVK_PENDING(0)},
         {L"nvkDbFlexRohrBodyDispRep", L"NvkDbDispRep", L"NVK_ROHRBODY_DISPREP", kNotice, false, NVK_PENDING(1)},
         {L"nvkDbFlexRohrSingleLineDispRep", L"NvkDbDispRep", L"NVK_ROHR_SINGLE_LINE_DISPREP", kApp, false, NVK_PENDING(2)},
@@ -87,7 +114,7 @@ const std::vector<nvkPipeClassRecord>& buildTable()
         {L"nvkDbFlanschDataDict", L"nvkDbPipeBaseDataDict", L"nvkDbFlanschDATADICT", kNotice, false, NVK_CLASS(nvkDbFlanschDataDict)},
         {L"nvkDbFlanschDataDictRecord", L"nvkPartsDataDictRecord", L"nvkDbFlanschDATADICTRECORD", kNotice, false, NVK_CLASS(nvkDbFlanschDataDictRecord)},
         {L"nvkDbPipeBaseDataDict", L"nvkPartsDataDict", L"NVKDBPIPEBASEDATADICT", kNotice, false, NVK_CLASS(nvkDbPipeBaseDataDict)},
-    };
+    });
     return table;
 }
 
@@ -103,6 +130,12 @@ std::vector<AcRxClass**>& trackedCaches()
 }  // namespace
 
 const std::vector<nvkPipeClassRecord>& nvkPipeClassTable() { return buildTable(); }
+
+bool nvkAnnouncePipeClass(const wchar_t* name, void (*initialiser)(), AcRxClass* (*desc)())
+{
+    announcedClasses()[name] = {initialiser, desc};
+    return true;
+}
 
 const nvkPipeClassRecord* nvkFindPipeClassRecord(const wchar_t* name)
 {
