@@ -17,7 +17,9 @@
 #include "nvkDynDimSeam.h"
 #include "nvkGeoCache.h"
 #include "nvkPipeClassRegistry.h"
+#include "nvkBezug.h"
 #include "nvkPipePcf.h"
+#include "nvkPipeShared.h"
 #include "nvkPipesModule.h"
 
 NVK_PIPE_DEFINE_MEMBERS(nvkDbFlexRohr)
@@ -153,7 +155,7 @@ const AcGeVector3d& nvkDbFlexRohr::richtVecFirstAns() const { return m_startDire
 const AcGeVector3d& nvkDbFlexRohr::richtVecSecondAns() const { return m_endDirection; }
 double nvkDbFlexRohr::isostaerke() const { return m_isostaerke; }
 AcGePoint3d nvkDbFlexRohr::midpoint() const { return nvkPipeChordMidpoint(startPoint(), endPoint()); }
-double nvkDbFlexRohr::durchmesser() const { return m_ports[0].getDurchmesser(); }
+double nvkDbFlexRohr::durchmesser() const { return nvkPipeDurchmesser(m_ports[0]); }
 double nvkDbFlexRohr::dn() const { return m_ports[0].getDn(); }
 bool nvkDbFlexRohr::hasFlexInsulation() const { return std::fabs(m_isostaerke) > kTiny && !getIsoDictRecId().isNull(); }
 AcGePoint3d nvkDbFlexRohr::startPoint() const { return m_ports[0].getPosition(); }
@@ -305,39 +307,21 @@ int nvkDbFlexRohr::getGeoCaches(std::vector<nvkGeoCache*>& caches) const
 
 double nvkDbFlexRohr::getMuffenTiefeAt(int portIndex) const
 {
-    AcDbObjectPointer<nvkDbRohrDataDictRecord> row(getPartRecId(), AcDb::kForRead);
-    if (row.openStatus() != Acad::eOk) return 0.0;
-    const bool switched = getSwitchedRecordUsage() != 0;
-    if (portIndex == 0) return switched ? row->muffenTiefeE : row->muffenTiefeA;
-    if (portIndex == 1) return switched ? row->muffenTiefeA : row->muffenTiefeE;
-    return 0.0;
+    return nvkPipeMuffenTiefeAt(getPartRecId(), getSwitchedRecordUsage() != 0, portIndex);
 }
 
 // --- Ports ---
 
-int nvkDbFlexRohr::anschlussAnzahl(bool mitAusschnitten) const
-{
-    return mitAusschnitten ? kOwnPorts + ausschnittAnzahl() : kOwnPorts;
-}
+int nvkDbFlexRohr::anschlussAnzahl(bool mitAusschnitten) const { return nvkPipePortCount(*this, mitAusschnitten); }
 
-NvkAnschluss* nvkDbFlexRohr::getAnschluss(int index)
-{
-    if (index < 0 || index >= anschlussAnzahl(true)) return nullptr;
-    if (index < kOwnPorts) return &m_ports[index];
-    // The pipe base numbers its cut-outs after the connected object's ports, of which there are none.
-    return nvkDbPipeBaseObject::getAnschluss(index - kOwnPorts);
-}
+NvkAnschluss* nvkDbFlexRohr::getAnschluss(int index) { return nvkPipePortAt(*this, m_ports[0], m_ports[1], index); }
 
 const NvkAnschluss* nvkDbFlexRohr::getAnschluss(int index) const
 {
     return const_cast<nvkDbFlexRohr*>(this)->getAnschluss(index);
 }
 
-int nvkDbFlexRohr::isCatalogRecordCondition() const
-{
-    AcDbObjectPointer<nvkDbRohrDataDictRecord> row(getPartRecId(), AcDb::kForRead);
-    return row.openStatus() == Acad::eOk && row->zusatzwert2 > 0.0 ? 1 : 0;
-}
+int nvkDbFlexRohr::isCatalogRecordCondition() const { return nvkPipeRowHasFixedLength(getPartRecId()); }
 
 int nvkDbFlexRohr::moveStartPoint(const AcGePoint3d& point)
 {
@@ -355,15 +339,11 @@ int nvkDbFlexRohr::moveEndPoint(const AcGePoint3d& point)
     return (point - startPoint()).isCodirectionalTo(m_normal) ? 0 : 1;
 }
 
-int nvkDbFlexRohr::getBezugTypeAt(int index) const
-{
-    if (index == 0) return getBezugType();
-    return nvkDbPipeBaseObject::getBezugTypeAt(index);
-}
+int nvkDbFlexRohr::getBezugTypeAt(int index) const { return nvkPipeBezugTypeAt(getBezugType(), index); }
 
 int nvkDbFlexRohr::setBezugTypeAt(int index, int type)
 {
-    if (index != 0) return nvkDbPipeBaseObject::setBezugTypeAt(index, type);
+    if (index == 1) type = nvkBezug::spiegelbild(type);
     if (type == getBezugType()) return 1;
     assertWriteEnabled();
     recordGraphicsModified(true);
@@ -516,6 +496,15 @@ int nvkDbFlexRohr::takeOverNeighbourChange(const connectedObjectModifyFlags& fla
                     return 0;
                 }
             }
+        }
+    }
+
+    if (flags.bezug && other && joined >= 0 && partnerPort >= 0 && partnerPort < other->anschlussAnzahl(false)) {
+        if (const NvkAnschluss* otherPort = other->getAnschluss(partnerPort)) {
+            const int otherType = other->getBezugTypeAt(partnerPort);
+            setBezugTypeAt(joined, nvkBezug::translate(otherPort->getXVec(), otherPort->getYVec(),
+                                                       m_ports[joined].getXVec(), m_ports[joined].getYVec(),
+                                                       otherType));
         }
     }
 
