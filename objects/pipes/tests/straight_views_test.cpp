@@ -351,3 +351,88 @@ TEST(StraightViews, FlatBodyStoresItsOwnVersion)
     EXPECT_EQ(flat.entityClass(), nvkDbRohr::desc());
     EXPECT_TRUE(nvkDbRohrFlatBodyDispRep::desc()->isDerivedFrom(nvkDbRohrBodyDispRep::desc()));
 }
+
+TEST(StraightViews, BranchOnACutOutIsMitredToTheRun)
+{
+    ViewSetting s;
+    StraightRowValues v;
+    StraightPipeSpec runSpec;
+    runSpec.row = s.d.row(v);
+    nvkDbRohr* run = makePipe(runSpec);
+    int cut = 0;
+    auto* port = new NvkAnschluss(1, 16, 50, AcGeVector3d(-1, 0, 0), AcGeVector3d(0, 0, 1));
+    port->setPosition(AcGePoint3d(1000, 0, 0));
+    run->appendAusschnitt(port, cut);
+    const AcDbObjectId runId = addEntity(s.d.drawing.db(), run);
+    StraightPipeSpec branchSpec = runSpec;
+    branchSpec.start = AcGePoint3d(1000, 0, 0);
+    branchSpec.end = AcGePoint3d(1000, 1000, 0);
+    const AcDbObjectId branchId = addEntity(s.d.drawing.db(), makePipe(branchSpec));
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(branchId, 0, runId, cut), Acad::eOk);
+    Held<nvkDbRohr> branch(branchId, AcDb::kForRead);
+    ASSERT_TRUE(branch->startJoinsCutOut());
+    nvkDbRohrBodyDispRep body;
+    // Seen from above: the start ring follows the run's surface, so its points do not share
+    // one y.
+    const DrawRecord& mitred = s.draw(body, branch.object, AcGeVector3d(1, 0, 1).normal());
+    std::set<long> startYs;
+    for (const DrawPrimitive& p : mitred.primitives) {
+        if (p.kind != PrimitiveKind::Mesh) continue;
+        for (const AcGePoint3d& q : worldPoints(p)) {
+            if (q.y < 30.0) startYs.insert(std::lround(q.y * 1000));
+        }
+    }
+    EXPECT_GT(startYs.size(), 2u);
+    // The simplified display draws the plain cylinder from the axis.
+    s.config.setBauteilDisplayMode(0);
+    double low = 0, high = 0;
+    const DrawRecord& plain = s.draw(body, branch.object, AcGeVector3d(1, 0, 1).normal());
+    std::set<long> plainYs;
+    for (const DrawPrimitive& p : plain.primitives) {
+        if (p.kind != PrimitiveKind::Mesh) continue;
+        for (const AcGePoint3d& q : worldPoints(p)) {
+            if (q.y < 30.0) plainYs.insert(std::lround(q.y * 1000));
+        }
+    }
+    EXPECT_EQ(plainYs, std::set<long>{0});
+    (void)low;
+    (void)high;
+}
+
+TEST(StraightViews, SolidsForExplodeOnePerSegment)
+{
+    ViewSetting s;
+    StraightRowValues v;
+    v.muffenTiefeA = 40;
+    v.muffenDurchmesserA = 50;
+    v.anschlusswertA1 = 60;
+    v.anschlusswertA2 = 64;
+    auto pipe = s.pipe(v, 2000);
+    s.recorder.setRegenType(kAcGiForExplode);
+    nvkDbRohrBodyDispRep body;
+    const DrawRecord& record = s.draw(body, pipe.get(), AcGeVector3d(0, 1, 0));
+    EXPECT_EQ(record.count(PrimitiveKind::Mesh), 0u);
+    std::size_t solids = 0;
+    for (const DrawPrimitive& p : record.primitives) {
+        if (p.kind == PrimitiveKind::Drawable && p.nestingDepth == 0 && p.className == L"AcDb3dSolid") ++solids;
+    }
+    EXPECT_EQ(solids, 3u);
+}
+
+TEST(StraightViews, ShadowSymbolSeenAlongTheAxis)
+{
+    ViewSetting s;
+    StraightRowValues v;
+    auto pipe = s.pipe(v, 2000);
+    nvkDbRohrBodyDispRep body;
+    auto blocks = [](const DrawRecord& record) {
+        std::size_t n = 0;
+        for (const DrawPrimitive& p : record.primitives) {
+            if (p.kind == PrimitiveKind::Drawable && p.nestingDepth == 0 && p.className == L"AcDbBlockTableRecord") ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(blocks(s.draw(body, pipe.get(), AcGeVector3d(0, 1, 0))), 0u);
+    EXPECT_EQ(blocks(s.draw(body, pipe.get(), AcGeVector3d(1, 0, 0))), 1u);
+    EXPECT_EQ(blocks(s.draw(body, pipe.get(), AcGeVector3d(-1, 0.01, 0).normal())), 1u);
+}
