@@ -12,6 +12,7 @@
 #include "DwgMemoryFiler.h"
 #include "DxfItemFiler.h"
 #include "base_test_part.h"
+#include "nvkBezug.h"
 #include "reducer_test_support.h"
 
 using namespace reducertest;
@@ -332,11 +333,11 @@ TEST_F(ReducerTest, MovingAnEndTranslatesTheWholePart)
 TEST_F(ReducerTest, ReferenceEdgesAndInsulation)
 {
     Placement p;
-    p.bezug = 0;  // top: along the normal (world Z)
+    p.bezug = kBezugObenMitte;  // top middle: along the normal (world Z)
     std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(m_konz, 100, 80), p));
     expectVector(part->bezugOffsetAt(0), AcGeVector3d(0, 0, kR0));
     expectVector(part->bezugOffsetAt(1), AcGeVector3d(0, 0, kR1));
-    EXPECT_EQ(part->getBezugTypeAt(1), 0);
+    EXPECT_EQ(part->getBezugTypeAt(1), kBezugObenMitte);
 
     // setIsostaerken stores only; the virtual operation keeps the reference point at the midpoint.
     part->setIsostaerken(10, 5);

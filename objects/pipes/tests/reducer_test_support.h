@@ -42,7 +42,7 @@ struct Placement {
     double z = 1.0;
     double t0 = 0.0;
     double t1 = 0.0;
-    int bezug = 4;
+    int bezug = kBezugAchse;
 };
 
 // Constructs and places a reducer as the pipe UI module does; the caller owns it (not in a

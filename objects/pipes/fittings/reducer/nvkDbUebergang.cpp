@@ -14,13 +14,18 @@
 #include "SolidbaseDxf.h"
 #include "connectedObjectModifyFlags.h"
 #include "nvkDbUebergangDataDict.h"
+#include "nvkFittingAttributes.h"
+#include "nvkFittingAudit.h"
+#include "nvkFittingCommon.h"
+#include "nvkFittingExplode.h"
 #include "nvkIsoThicknessManager.h"
 #include "nvkPipeClassRegistry.h"
 #include "nvkPipesModule.h"
-#include "nvkUebergangBezug.h"
+#include "nvkBezug.h"
 #include "sformat.h"
 
 NVK_PIPE_DEFINE_MEMBERS(nvkDbUebergang)
+NVK_PIPE_PART_DEFINE_ATTRIBUTE_MEMBERS(nvkDbUebergang)
 
 namespace {
 
@@ -177,14 +182,27 @@ void nvkDbUebergang::recomputeGeometry()
 
 void nvkDbUebergang::recompute()
 {
-    takeRowData();
-    recomputeGeometry();
+    nvkFittingRecompute([this] { takeRowData(); }, [this] { recomputeGeometry(); });
+}
+
+Acad::ErrorStatus nvkDbUebergang::audit(AcDbAuditInfo* auditInfo)
+{
+    return nvkFittingAudit(*this, auditInfo, [this] { recompute(); });
+}
+
+AcDbEntity* nvkDbUebergang::subSubentPtr() const { return nvkFittingSubentPtr(*this); }
+
+void nvkDbUebergang::saveAs(AcGiWorldDraw* mode) { nvkFittingSaveAs(this, mode); }
+
+Acad::ErrorStatus nvkDbUebergang::subExplode(AcDbVoidPtrArray& entitySet) const
+{
+    return nvkFittingExplode(this, entitySet);
 }
 
 void nvkDbUebergang::recomputeBezugOffsets()
 {
     const double z = objZeinh();
-    m_bezugOffset0 = uebergangbezug::calcBezugVec(getBezugType(), m_port0.getYVec(), m_port0.getNormal(),
+    m_bezugOffset0 = nvkBezug::calcBezugVec(getBezugType(), m_port0.getYVec(), m_port0.getNormal(),
                                                   (m_radius0 + m_isostaerke0) * z);
     m_bezugOffset1 = m_bezugOffset0.normal() * ((m_radius1 + m_isostaerke1) * z);
 }
@@ -294,7 +312,7 @@ Acad::ErrorStatus nvkDbUebergang::changePartRecord(AcDbObjectId rowId, bool keep
 
 int nvkDbUebergang::getBezugTypeAt(int index) const
 {
-    if (index == 1) return uebergangbezug::spiegelbild(getBezugType(), true);
+    if (index == 1) return nvkBezug::spiegelbild(getBezugType(), true);
     return getBezugType();
 }
 
@@ -303,7 +321,7 @@ int nvkDbUebergang::setBezugAt(int portIndex, int type)
     assertWriteEnabled();
     recordGraphicsModified(true);
     if (portIndex == 0) setBezugType(type);
-    else if (portIndex == 1) setBezugType(uebergangbezug::spiegelbild(type, true));
+    else if (portIndex == 1) setBezugType(nvkBezug::spiegelbild(type, true));
     recomputeBezugOffsets();
     return 1;
 }
@@ -314,10 +332,10 @@ int nvkDbUebergang::setBezugFromNeighbour(int portIndex, int type)
 {
     assertWriteEnabled();
     recordGraphicsModified(true);
-    if (type == uebergangbezug::kAchse || m_art != kExzentrisch) return setBezugAt(portIndex, type);
+    if (type == kBezugAchse || m_art != kExzentrisch) return setBezugAt(portIndex, type);
     const AcGeVector3d flow = -m_port0.getNormal();
     const double current = m_bezugOffset0.angleTo(m_port0.getYVec(), flow);
-    if (getBezugType() != uebergangbezug::kAchse && std::fabs(current - m_rotationExz) > kEps) {
+    if (getBezugType() != kBezugAchse && std::fabs(current - m_rotationExz) > kEps) {
         return setBezugAt(portIndex, type);
     }
     setBezugAt(portIndex, type);
@@ -392,7 +410,7 @@ int nvkDbUebergang::getGeoCaches(std::vector<nvkGeoCache*>& caches) const
     return 1;
 }
 
-double nvkDbUebergang::getDimValue1() const { return m_port0.getDn(); }
+double nvkDbUebergang::getDimValue1() const { return nvkFittingDn(this); }
 double nvkDbUebergang::getDimValue2() const { return m_port1.getDn(); }
 
 double nvkDbUebergang::getMuffenTiefeAt(int portIndex) const

@@ -29,9 +29,12 @@
 #include "AcGeVector3d.h"
 #include "NvkAnschluss.h"
 #include "nvkGeoCache.h"
+#include "nvkBezug.h"
 #include "nvkDbPipeBaseObject.h"
 
 class AcDb3dSolid;
+class AcDbAuditInfo;
+class AcGiWorldDraw;
 class CNode;
 class nvkBauteildaten;
 
@@ -82,8 +85,14 @@ public:
     // Copies the table and row values to the ports, radii and length; the row's open status.
     Acad::ErrorStatus takeRowData();
     void recomputeGeometry();
-    // Take row data, then recompute geometry.
+    // Take row data, then recompute geometry (the fittings' shared recompute).
     void recompute();
+    // The pipe-part base audit; a recovered row is taken again.
+    Acad::ErrorStatus audit(AcDbAuditInfo* auditInfo) override;
+    // Fittings have no sub-entities: null.
+    AcDbEntity* subSubentPtr() const;
+    // Proxy graphics for saving: the part draws itself into mode.
+    void saveAs(AcGiWorldDraw* mode);
     int changeRowKeepingPosition(const AcDbObjectId& rowId);
     Acad::ErrorStatus changePartRecord(AcDbObjectId rowId, bool keepReferencePoint = true) override;
 
@@ -153,6 +162,9 @@ public:
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
 protected:
+    Adesk::UInt32 subSetAttributes(AcGiDrawableTraits* traits) override;
+    void subList() const override;
+    Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
     Acad::ErrorStatus subGetTransformedCopy(const AcGeMatrix3d& transform, AcDbEntity*& copy) const override;
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;

@@ -9,7 +9,7 @@
 #include "nvkDbUebergangDataDict.h"
 #include "nvkIsoThicknessManager.h"
 #include "nvkPipesModule.h"
-#include "nvkUebergangBezug.h"
+#include "nvkBezug.h"
 #include "sformat.h"
 
 namespace {
@@ -108,7 +108,7 @@ int nvkDbUebergang::takeOverFromNeighbour(const connectedObjectModifyFlags& flag
     if (flags.bezug && otherPort && (c == 0 || c == 1)) {
         const NvkAnschluss* own = getAnschluss(c);
         const int t = other->getBezugTypeAt(own->getConAnsNr());
-        const int translated = uebergangbezug::translate(otherPort->getXVec(), otherPort->getYVec(), own->getXVec(),
+        const int translated = nvkBezug::translate(otherPort->getXVec(), otherPort->getYVec(), own->getXVec(),
                                                          own->getYVec(), t);
         setBezugFromNeighbour(c, translated);
     }
