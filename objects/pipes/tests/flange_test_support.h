@@ -26,6 +26,8 @@ struct FlangeDrawing {
     FlangeDrawing()
     {
         matSetInstallationFolder((std::filesystem::path(NORVAK_SOURCE_DIR) / "data" / "catabase").wstring());
+        // The set's material database ("KDX" of the set), current as in a session that uses it.
+        matLoadDatabase(L"RWB", 1);
         setId = drawing.loadSampleSet(kFlangeSet);
         tableId = drawing.table(setId, kFlangeTable);
     }
