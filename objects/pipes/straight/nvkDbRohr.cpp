@@ -19,6 +19,8 @@
 #include "nvkDbPipeBaseDataDict.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkDynDimSeam.h"
+#include "nvkFittingAttributes.h"
+#include "nvkFittingCommon.h"
 #include "nvkPipeClassRegistry.h"
 #include "nvkPipePcf.h"
 #include "nvkPipeShared.h"
@@ -145,7 +147,7 @@ double nvkDbRohr::durchmesser() const { return nvkPipeDurchmesser(m_port0); }
 
 double nvkDbRohr::radius() const { return m_radius; }
 
-double nvkDbRohr::dn() const { return m_port0.getDn(); }
+double nvkDbRohr::dn() const { return nvkFittingDn(this); }
 
 double nvkDbRohr::wandstaerke() const
 {
@@ -595,10 +597,9 @@ int nvkDbRohr::takeOverFromNeighbour(const connectedObjectModifyFlags& flags, nv
 
 // --- Transform and extents ---
 
-Adesk::UInt32 nvkDbRohr::subSetAttributes(AcGiDrawableTraits* traits)
-{
-    return nvkDbPipeBaseObject::subSetAttributes(traits) | 8;
-}
+NVK_PIPE_PART_DEFINE_ATTRIBUTE_MEMBERS(nvkDbRohr)
+
+void nvkDbRohr::saveAs(AcGiWorldDraw* mode, int) { nvkFittingSaveAs(this, mode); }
 
 Acad::ErrorStatus nvkDbRohr::subTransformBy(const AcGeMatrix3d& transform)
 {

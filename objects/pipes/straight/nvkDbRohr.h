@@ -27,6 +27,7 @@
 #include "nvkGeoCache.h"
 
 class AcDb3dSolid;
+class AcGiWorldDraw;
 class CNvkAlignedDim;
 class nvkDbRohrDataDictRecord;
 
@@ -138,9 +139,12 @@ public:
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    // Proxy graphics for a reader without the module.
+    void saveAs(AcGiWorldDraw* mode, int saveType);
 
 protected:
     Adesk::UInt32 subSetAttributes(AcGiDrawableTraits* traits) override;
+    void subList() const override;
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
     Acad::ErrorStatus subGetTransformedCopy(const AcGeMatrix3d& transform, AcDbEntity*& copy) const override;
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;

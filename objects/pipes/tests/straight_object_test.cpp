@@ -184,7 +184,9 @@ TEST(StraightObject, PlacementRefusals)
         EXPECT_EQ(pipe.setGeometry(AcGePoint3d(0, 0, 0), c.end, c.up), c.expected);
         const AcGePoint3d expectedEnd = c.expected ? c.end : AcGePoint3d(5000, 0, 0);
         EXPECT_TRUE(pipe.endPoint().isEqualTo(expectedEnd));
-        if (c.expected) EXPECT_TRUE(pipe.normal().isPerpendicularTo(pipe.richtVec()));
+        if (c.expected) {
+            EXPECT_TRUE(pipe.normal().isPerpendicularTo(pipe.richtVec()));
+        }
     }
 }
 
