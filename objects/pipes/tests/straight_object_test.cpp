@@ -8,6 +8,7 @@
 
 #include "AcDb3dSolid.h"
 #include "AcDbExtents.h"
+#include "AcDbIdMapping.h"
 #include "AcDbObject.h"
 #include "AcGeScale3d.h"
 #include "AcGeMatrix3d.h"
@@ -621,4 +622,38 @@ TEST(StraightObject, InstallationPlanDimensionsThroughConnectedCutOuts)
     CNvkAlignedDim* axis = nullptr;
     EXPECT_FALSE(open->getAxisLengthDimension(axis, AcGeVector3d(0, 0, 1), AcGeVector3d(0, 1, 0), true));
     EXPECT_EQ(axis, nullptr);
+}
+
+TEST(StraightObject, CopiesJoinCopiesAndAreFreeWherePartnersStayed)
+{
+    StraightDrawing d;
+    StraightRowValues v;
+    v.dn = 4840;
+    StraightPipeSpec spec;
+    spec.row = d.row(v);
+    spec.end = AcGePoint3d(1000, 0, 0);
+    const AcDbObjectId first = addEntity(d.drawing.db(), makePipe(spec));
+    spec.start = AcGePoint3d(1000, 0, 0);
+    spec.end = AcGePoint3d(2000, 0, 0);
+    const AcDbObjectId second = addEntity(d.drawing.db(), makePipe(spec));
+    const AcDbObjectId stays =
+        addEntity(d.drawing.db(), new BaseTestPart(AcGePoint3d(2000, 0, 0), AcGePoint3d(3000, 0, 0), 4840, 54));
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(first, 1, second, 0), Acad::eOk);
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(second, 1, stays, 0), Acad::eOk);
+    AcDbObjectIdArray ids;
+    ids.append(first).append(second);
+    AcDbIdMapping idMap;
+    ASSERT_EQ(d.drawing.db()->deepCloneObjects(ids, d.drawing.db()->modelSpaceId(), idMap), Acad::eOk);
+    AcDbIdPair a(first, AcDbObjectId::kNull, false), b(second, AcDbObjectId::kNull, false);
+    ASSERT_TRUE(idMap.compute(a));
+    ASSERT_TRUE(idMap.compute(b));
+    Held<nvkDbRohr> copyA(a.value(), AcDb::kForRead);
+    Held<nvkDbRohr> copyB(b.value(), AcDb::kForRead);
+    ASSERT_TRUE(copyA);
+    ASSERT_TRUE(copyB);
+    EXPECT_EQ(copyA->getAnschluss(1)->getConBauteilId(), b.value());
+    EXPECT_EQ(copyB->getAnschluss(0)->getConBauteilId(), a.value());
+    EXPECT_TRUE(copyB->getAnschluss(1)->isFree());
+    EXPECT_EQ(copyB->dn(), 4840.0);
+    EXPECT_TRUE(copyB->endPoint().isEqualTo(AcGePoint3d(2000, 0, 0)));
 }
