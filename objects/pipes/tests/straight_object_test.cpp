@@ -8,6 +8,7 @@
 
 #include "AcDb3dSolid.h"
 #include "AcDbExtents.h"
+#include "AcDbAuditInfo.h"
 #include "AcDbIdMapping.h"
 #include "AcDbObject.h"
 #include "AcGeScale3d.h"
@@ -656,4 +657,36 @@ TEST(StraightObject, CopiesJoinCopiesAndAreFreeWherePartnersStayed)
     EXPECT_TRUE(copyB->getAnschluss(1)->isFree());
     EXPECT_EQ(copyB->dn(), 4840.0);
     EXPECT_TRUE(copyB->endPoint().isEqualTo(AcGePoint3d(2000, 0, 0)));
+}
+
+TEST(StraightObject, AuditRecoveryTakesTheRowDataAgain)
+{
+    StraightDrawing d;
+    AcDbObjectId row;
+    {
+        Held<nvkPartsDataDict> table(d.pipeTable, AcDb::kForRead);
+        ASSERT_GT(table->numRecords(), 0);
+        row = table->recordIdAt(0);
+    }
+    double diameter = 0.0;
+    {
+        Held<nvkDbRohrDataDictRecord> open(row, AcDb::kForRead);
+        diameter = open->durchmesser;
+    }
+    StraightPipeSpec spec;
+    spec.row = row;
+    std::unique_ptr<nvkDbRohr> source(makePipe(spec));
+    DwgMemoryFiler filer(AcDb::kFileFiler, d.drawing.db());
+    ASSERT_EQ(source->dwgOutFields(&filer), Acad::eOk);
+    filer.rewind();
+    nvkDbRohr pipe;
+    ASSERT_EQ(pipe.dwgInFields(&filer), Acad::eOk);
+    // The row is lost and the ports carry stale data.
+    pipe.setPartRecId(AcDbObjectId());
+    pipe.getAnschluss(0)->data().setDurchmesser(1.0);
+    AcDbAuditInfo info(true);
+    EXPECT_EQ(pipe.audit(&info), Acad::eFixedAllErrors);
+    EXPECT_EQ(pipe.getPartRecId(), row);
+    EXPECT_EQ(pipe.durchmesser(), diameter);
+    EXPECT_EQ(pipe.radius(), diameter * 0.5);
 }

@@ -436,3 +436,43 @@ TEST(StraightViews, ShadowSymbolSeenAlongTheAxis)
     EXPECT_EQ(blocks(s.draw(body, pipe.get(), AcGeVector3d(1, 0, 0))), 1u);
     EXPECT_EQ(blocks(s.draw(body, pipe.get(), AcGeVector3d(-1, 0.01, 0).normal())), 1u);
 }
+
+TEST(StraightViews, FrontClipAlongTheAxisShowsTheSection)
+{
+    ViewSetting s;
+    StraightRowValues v;
+    StraightPipeSpec spec;
+    spec.row = s.d.row(v);
+    spec.isostaerke = 20;
+    auto* record = new nvkIsoDictRec();
+    record->setName(L"MW");
+    s.d.drawing.db()->addAcDbObject(spec.isoRecId, record);
+    record->close();
+    std::unique_ptr<nvkDbRohr> pipe(makePipe(spec));
+    s.recorder.setView(AcGePoint3d(3000, 0, 0), AcGePoint3d(1000, 0, 0), AcGeVector3d(0, 0, 1));
+    s.recorder.setClipping(true, false, 500.0, 0.0);
+    auto drawInViewport = [&](NvkDbDispRep& view) -> const DrawRecord& {
+        s.recorder.clear();
+        NvkStreamAcad stream(pipe.get(), s.recorder.viewportDraw(), &s.config);
+        view.draw(&stream, nullptr);
+        return s.recorder.record();
+    };
+    auto circles = [](const DrawRecord& record) {
+        std::vector<const DrawPrimitive*> found;
+        for (const DrawPrimitive& p : record.primitives) {
+            if (p.kind == PrimitiveKind::Circle && p.nestingDepth == 0) found.push_back(&p);
+        }
+        return found;
+    };
+    nvkDbRohrInsulationDispRep insulation;
+    auto insulationCircles = circles(drawInViewport(insulation));
+    ASSERT_EQ(insulationCircles.size(), 1u);
+    EXPECT_TRUE(insulationCircles[0]->centre.isEqualTo(AcGePoint3d(1500, 0, 0)));
+    EXPECT_DOUBLE_EQ(insulationCircles[0]->radius, 47.0);
+    nvkDbRohrBodyDispRep body;
+    const DrawRecord& section = drawInViewport(body);
+    auto bodyCircles = circles(section);
+    ASSERT_EQ(bodyCircles.size(), 1u);
+    EXPECT_TRUE(bodyCircles[0]->centre.isEqualTo(AcGePoint3d(1500, 0, 0)));
+    EXPECT_DOUBLE_EQ(bodyCircles[0]->radius, 27.0);
+}
