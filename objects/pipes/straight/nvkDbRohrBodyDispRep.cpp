@@ -13,6 +13,7 @@
 #include "AcGePlane.h"
 #include "NvkStreamAcad.h"
 #include "SolidbaseDbData.h"
+#include "SolidbaseDxf.h"
 #include "nvkDbRohr.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkDbRohrDispReps.h"
@@ -287,7 +288,27 @@ int nvkDbRohrBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
 
 // --- Flat body ---
 
-NVK_PIPE_DEFINE_DISPREP_OWN_DWG(nvkDbRohrFlatBodyDispRep, nvkDbRohr)
+// The flat body files the body's record first, then its own version.
+NVK_PIPE_DEFINE_MEMBERS(nvkDbRohrFlatBodyDispRep)
+
+AcRxClass* nvkDbRohrFlatBodyDispRep::entityClass() const { return nvkDbRohr::desc(); }
+
+Acad::ErrorStatus nvkDbRohrFlatBodyDispRep::dxfOutFields(AcDbDxfFiler* filer) const
+{
+    Acad::ErrorStatus es = nvkDbRohrBodyDispRep::dxfOutFields(filer);
+    if (es != Acad::eOk) return es;
+    return solidbase::dxfOutHeader(filer, L"nvkDbRohrFlatBodyDispRep", 1);
+}
+
+Acad::ErrorStatus nvkDbRohrFlatBodyDispRep::dxfInFields(AcDbDxfFiler* filer)
+{
+    Acad::ErrorStatus es = nvkDbRohrBodyDispRep::dxfInFields(filer);
+    if (es != Acad::eOk) return es;
+    Adesk::Int32 version = 1;
+    if ((es = solidbase::dxfInHeader(filer, L"nvkDbRohrFlatBodyDispRep", 1, version)) != Acad::eOk) return es;
+    m_ownVersion = version;
+    return filer->filerStatus();
+}
 
 Acad::ErrorStatus nvkDbRohrFlatBodyDispRep::dwgOutFields(AcDbDwgFiler* filer) const
 {

@@ -10,6 +10,7 @@
 #include "AcGiDrawRecorder.h"
 #include "CGripUtil.h"
 #include "DwgMemoryFiler.h"
+#include "DxfItemFiler.h"
 #include "NvkStreamAcad.h"
 #include "nvkDbRohrDispReps.h"
 #include "nvkDynDimSeam.h"
@@ -475,4 +476,27 @@ TEST(StraightViews, FrontClipAlongTheAxisShowsTheSection)
     ASSERT_EQ(bodyCircles.size(), 1u);
     EXPECT_TRUE(bodyCircles[0]->centre.isEqualTo(AcGePoint3d(1500, 0, 0)));
     EXPECT_DOUBLE_EQ(bodyCircles[0]->radius, 27.0);
+}
+
+TEST(StraightViews, FlatBodyDxfCarriesTheBodysRecordThenItsOwn)
+{
+    tubecoreInit();
+    nvkDbRohrFlatBodyDispRep flat;
+    DxfItemFiler copy(AcDb::kCopyFiler, nullptr);
+    ASSERT_EQ(flat.dxfOutFields(&copy), Acad::eOk);
+    std::vector<std::wstring> markers;
+    resbuf* chain = copy.itemsAsChain();
+    for (resbuf* item = chain; item; item = item->rbnext) {
+        if (item->restype == 100) markers.push_back(item->resval.rstring);
+    }
+    acutRelRb(chain);
+    ASSERT_GE(markers.size(), 2u);
+    EXPECT_EQ(markers[markers.size() - 2], L"nvkDbRohrBodyDispRep");
+    EXPECT_EQ(markers.back(), L"nvkDbRohrFlatBodyDispRep");
+    copy.rewind();
+    nvkDbRohrFlatBodyDispRep again;
+    EXPECT_EQ(again.dxfInFields(&copy), Acad::eOk);
+    DxfItemFiler file(AcDb::kFileFiler, nullptr);
+    EXPECT_EQ(flat.dxfOutFields(&file), Acad::eNotImplementedYet);
+    EXPECT_EQ(again.dxfInFields(&file), Acad::eInvalidDxfCode);
 }
