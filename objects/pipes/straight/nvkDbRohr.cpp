@@ -488,6 +488,10 @@ int nvkDbRohr::takeOverFromNeighbour(const connectedObjectModifyFlags& flags, nv
     assertWriteEnabled();
     recordGraphicsModified(true);
     const NvkAnschluss* otherPort = neighbourPort(other, otherPortData);
+    int otherIndex = -1;
+    for (int i = 0; otherPort && i < other->anschlussAnzahl(true); ++i) {
+        if (other->getAnschluss(i) == otherPort) otherIndex = i;
+    }
     // The port data may come without its port (a part not yet connected).
     const NvkAnschlussBauteilData noData;
     const NvkAnschlussBauteilData& data = otherPortData ? *otherPortData : noData;
@@ -531,10 +535,6 @@ int nvkDbRohr::takeOverFromNeighbour(const connectedObjectModifyFlags& flags, nv
 
     if (flags.bezug && other && otherPort && (k == 0 || k == 1)) {
         const NvkAnschluss& own = k == 0 ? m_port0 : m_port1;
-        int otherIndex = -1;
-        for (int i = 0; i < other->anschlussAnzahl(true); ++i) {
-            if (other->getAnschluss(i) == otherPort) otherIndex = i;
-        }
         const int type = nvkBezug::translate(otherPort->getXVec(), otherPort->getYVec(), own.getXVec(), own.getYVec(),
                                              other->getBezugTypeAt(otherIndex));
         setBezugAt(k, type);
@@ -545,10 +545,6 @@ int nvkDbRohr::takeOverFromNeighbour(const connectedObjectModifyFlags& flags, nv
     setSystemDruckAt(0, pressure);
 
     if ((flags.isoDictRec || flags.isostaerke) && other) {
-        int otherIndex = -1;
-        for (int i = 0; otherPort && i < other->anschlussAnzahl(true); ++i) {
-            if (other->getAnschluss(i) == otherPort) otherIndex = i;
-        }
         double thickness = 0.0;
         AcDbObjectId isoRecId;
         std::wstring description;

@@ -133,7 +133,6 @@ public:
     Adesk::Int32 storedClassVersion() const { return m_storedVersion; }
     double reservedValue1() const { return m_reserved1; }
     double reservedValue2() const { return m_reserved2; }
-    Adesk::Int32 classVersionForBase() const { return kCurrentVersion; }
 
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
