@@ -280,3 +280,15 @@ TEST_F(FlexibleViews, ReferenceEdgeNeedsAnOffset)
     NvkStreamAcad stream(&other, recorder.worldDraw(), &config);
     EXPECT_EQ(bezug.draw(&stream, nullptr), 0);
 }
+
+TEST_F(FlexibleViews, HostDrawsTheRegisteredViews)
+{
+    const AcDbObjectId id = fixture.addHose(lPoints(), 15.0);
+    AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+    ASSERT_EQ(hose.openStatus(), Acad::eOk);
+    recorder.clear();
+    recorder.drawEntity(hose.object());
+    // Body meshes, the axis arc and the connection arrows of the base library.
+    EXPECT_FALSE(primitives(PrimitiveKind::Mesh).empty());
+    EXPECT_EQ(primitives(PrimitiveKind::CircularArc).size(), 1u);
+}
