@@ -321,4 +321,109 @@ TEST_F(BendViews, ViewsOfAnotherEntityDrawNothing)
     EXPECT_EQ(recorder.record().primitives.size(), 0u);
 }
 
+TEST_F(BendViews, PipeWallRingsAtFreePortsWithoutSockets)
+{
+    // DN 15 variable bend: no sockets, wall 2 on outer diameter 21.3 (T / D below 0.15).
+    const AcDbObjectId id = makeBend(bendRow(variableTable, 15), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+                                     AcGeVector3d::kYAxis, degrees(90), false);
+    // The ports whose ring (inner radius 10.65 - 2, outer 10.65) was drawn.
+    auto ringsAt = [&](const DrawRecord& record) {
+        std::vector<AcGePoint3d> centres;
+        for (const AcGePoint3d& port : {AcGePoint3d(0, 0, 0), AcGePoint3d(28, 28, 0)}) {
+            for (std::size_t i : record.indicesOf(PrimitiveKind::Mesh)) {
+                bool ring = true;
+                for (const AcGePoint3d& p : worldPoints(record.primitives[i])) {
+                    const double r = p.distanceTo(port);
+                    ring = ring && (std::fabs(r - 8.65) < 1e-6 || std::fabs(r - 10.65) < 1e-6);
+                }
+                if (ring) {
+                    centres.push_back(port);
+                    break;
+                }
+            }
+        }
+        return centres;
+    };
+    nvkDbBogenBodyDispRep body;
+    const auto both = ringsAt(drawView(body, id));
+    ASSERT_EQ(both.size(), 2u);
+    expectPoint(both[0], AcGePoint3d(0, 0, 0), 1e-6);
+    expectPoint(both[1], AcGePoint3d(28, 28, 0), 1e-6);
+
+    // A neighbour at port 0: only the free port keeps its ring.
+    auto* pipe = new BaseTestPart(AcGePoint3d(-100, 0, 0), AcGePoint3d(0, 0, 0), 15.0, 21.3);
+    const AcDbObjectId pipeId = addToModelSpace(drawing.db(), pipe);
+    {
+        nvkDbConnectedObject* other = nullptr;
+        ASSERT_EQ(acdbOpenObject(other, pipeId, AcDb::kForWrite), Acad::eOk);
+        OpenBend bend(id, AcDb::kForWrite);
+        ASSERT_EQ(bend->connectTo(0, other, 1), Acad::eOk);
+        bend->resetAllGeoCaches();
+        other->close();
+    }
+    const auto one = ringsAt(drawView(body, id));
+    ASSERT_EQ(one.size(), 1u);
+    expectPoint(one[0], AcGePoint3d(28, 28, 0), 1e-6);
+    // The simplified display draws no rings.
+    config.setBauteilDisplayMode(nvkVpDispCfg::kVereinfacht);
+    EXPECT_EQ(ringsAt(drawView(body, id)).size(), 0u);
+}
+
+TEST_F(BendViews, DetailedBodyOfARowWithABlockDrawsTheBlock)
+{
+    const AcDbObjectId steel = drawing.loadSampleSet(L"RWB_STAHL_PN16");
+    ASSERT_FALSE(steel.isNull());
+    const AcDbObjectId table = drawing.table(steel, L"RWB_BOGEN45_3D");
+    const AcDbObjectId row = bendRow(table, 50, 45);
+    ASSERT_FALSE(row.isNull());
+    const AcDbObjectId id = makeBend(row, AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 0.0, false);
+    {
+        OpenBend bend(id);
+        EXPECT_DOUBLE_EQ(bend->angle(), degrees(45));
+        EXPECT_DOUBLE_EQ(bend->bogenRadius(), 76.0);
+    }
+    nvkDbBogenBodyDispRep body;
+    const DrawRecord& detailed = drawView(body, id);
+    EXPECT_EQ(lastAnswer, 1);
+    const auto drawables = detailed.indicesOf(PrimitiveKind::Drawable);
+    ASSERT_FALSE(drawables.empty());
+    EXPECT_EQ(detailed.primitives[drawables[0]].className, L"AcDbBlockTableRecord");
+    config.setBauteilDisplayMode(nvkVpDispCfg::kVereinfacht);
+    const DrawRecord& simple = drawView(body, id);
+    EXPECT_EQ(simple.count(PrimitiveKind::Drawable), 0u);
+    EXPECT_GE(simple.count(PrimitiveKind::Mesh), 1u);
+}
+
+TEST_F(BendViews, RowWithoutRadiusGivesATightBendSolid)
+{
+    const AcDbObjectId row = bendRow(variableTable, 15);
+    {
+        nvkDbBogenDataDictRecord* r = nullptr;
+        ASSERT_EQ(acdbOpenObject(r, row, AcDb::kForWrite), Acad::eOk);
+        r->bogenRadius = nvkPartsDataDictRecord::kUnset;  // no block to measure it from: 1.0
+        r->close();
+    }
+    const AcDbObjectId id =
+        makeBend(row, AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, degrees(90), false);
+    {
+        OpenBend bend(id);
+        EXPECT_DOUBLE_EQ(bend->bogenRadius(), 1.0);
+    }
+    nvkDbBogenBodyDispRep body;
+    const DrawRecord& record = drawView(body, id, kAcGiStandardDisplay, true);
+    EXPECT_EQ(lastAnswer, 1);
+    const auto drawables = record.indicesOf(PrimitiveKind::Drawable);
+    ASSERT_EQ(drawables.size(), 1u);
+    const DrawPrimitive& elbow = record.primitives[drawables[0]];
+    EXPECT_EQ(elbow.className, L"AcDb3dSolid");
+    // The elbow keeps to the wedge between the two arc-end planes: nothing before the start
+    // plane (x < 0) and nothing beyond the end plane (y > 1).
+    ASSERT_GT(elbow.endIndex, static_cast<int>(drawables[0]) + 1);
+    for (int i = static_cast<int>(drawables[0]) + 1; i < elbow.endIndex; ++i)
+        for (const AcGePoint3d& p : worldPoints(record.primitives[i])) {
+            EXPECT_GE(p.x, -1e-6);
+            EXPECT_LE(p.y, 1.0 + 1e-6);
+        }
+}
+
 }  // namespace

@@ -219,20 +219,27 @@ void drawTightBend(NvkStreamAcad* stream, const nvkDbBogen* bend, const nvkDbBog
     const double major = 0.96 * outer * z;
     auto torus = std::make_unique<AcDb3dSolid>();
     if (torus->createTorus(major, g) != Acad::eOk) return;
-    const AcGePoint3d centre = bend->bogenStart() + n * major;
+    const AcGeVector3d x1 = bend->getAnschluss(1)->getXVec();
+    const AcGeVector3d bisector = n + x1;
+    const AcGePoint3d centre =
+        bend->bogenStart() + n * g + (bisector.isZeroLength() ? AcGeVector3d() : bisector.normal() * g);
     torus->transformBy(AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
                                                    AcGeVector3d::kZAxis, centre, d, n, a));
-    // Two blocks take away what lies before the start plane and beyond the end plane.
-    const double size = 4.0 * (major + g);
-    const AcGeVector3d n1 = a.crossProduct(d1);
-    for (const auto& [normal, side] : {std::pair{d, -1.0}, std::pair{d1, 1.0}}) {
+    // Everything before the plane of the arc start and beyond the plane of the arc end goes,
+    // whether or not the bend has straight ends there.
+    const double size = 4.0 * (major + g + centre.distanceTo(bend->bogenStart()));
+    const struct {
+        AcGePoint3d point;
+        AcGeVector3d outward;
+    } cuts[2] = {{bend->bogenStart(), -d}, {bend->bogenEnde(), d1}};
+    for (const auto& cut : cuts) {
         AcDb3dSolid cutter;
         if (cutter.createBox(size, size, size) != Acad::eOk) continue;
-        const AcGeVector3d across = a.crossProduct(normal);
-        (void)n1;
+        const AcGeVector3d across = a.crossProduct(cut.outward);
         cutter.transformBy(AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis,
                                                        AcGeVector3d::kYAxis, AcGeVector3d::kZAxis,
-                                                       centre + normal * (side * size * 0.5), normal, across, a));
+                                                       cut.point + cut.outward * (size * 0.5), cut.outward, across,
+                                                       a));
         torus->booleanOper(AcDb::kBoolSubtract, &cutter);
     }
     if (!torus->isNull()) drawSolid(stream, torus.get());

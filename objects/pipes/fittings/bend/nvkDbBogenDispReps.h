@@ -6,9 +6,10 @@
 //
 // Choices where the behaviour is left open:
 // - The tight-bend solid (a row whose bend radius does not exceed the pipe radius) is a torus
-//   of tube radius g and major radius 0.96 x the outer diameter, turned so that its axis lies
-//   along the bend normal and placed with its tube centre at the arc start, cut back to the
-//   wedge between the two arc-end planes.
+//   of tube radius g (half the outer diameter) and major radius 0.96 x the outer diameter,
+//   its axis along the bend normal (for every view direction), centred at arc start + n x g +
+//   unit(n + port 1's X) x g, with everything before the arc-start plane and beyond the
+//   arc-end plane cut away, also where the bend has no straight end.
 // - A catalogue block is drawn only through a world draw (the block drawing needs one); in a
 //   viewport draw the mesh stands in for it.
 #pragma once
