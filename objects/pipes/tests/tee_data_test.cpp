@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "AcDbIdMapping.h"
 #include "CLeaf.h"
 #include "CNode.h"
 #include "Catabase.h"
@@ -328,4 +329,22 @@ TEST(TeeTakeOver, InsulationAndPositionFollowTheNeighbour)
     EXPECT_DOUBLE_EQ(tee->isostaerkeE(), 30.0);
     EXPECT_DOUBLE_EQ(tee->isostaerkeT(), 0.0);
     expectPoint(tee->startPoint(), kP + AcGeVector3d(0, -10, 4));
+}
+
+TEST(TeeCopy, ACopyComesOutFreeWherePartnersStayBehind)
+{
+    Joined joined(2);
+    AcDbDatabase* db = joined.steel.drawing.db();
+    AcDbObjectIdArray teeOnly;
+    teeOnly.append(joined.teeId);
+    AcDbIdMapping idMap;
+    ASSERT_EQ(db->deepCloneObjects(teeOnly, db->modelSpaceId(), idMap), Acad::eOk);
+    AcDbIdPair pair(joined.teeId, AcDbObjectId::kNull, false);
+    ASSERT_TRUE(idMap.compute(pair));
+    Opened<nvkDbTStueck> copy(pair.value(), AcDb::kForRead);
+    EXPECT_TRUE(copy->getAnschluss(2)->getConBauteilId().isNull());
+    EXPECT_DOUBLE_EQ(copy->dnT(), 40.0);
+    expectPoint(copy->branchPoint(), AcGePoint3d(162, 264, 300));
+    Opened<nvkDbTStueck> original(joined.teeId, AcDb::kForRead);
+    EXPECT_EQ(original->getAnschluss(2)->getConBauteilId(), joined.neighbourId);
 }
