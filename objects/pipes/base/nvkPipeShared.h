@@ -1,0 +1,69 @@
+// Operations that several pipe-part classes share with one body:
+// - the class-level record reader of the straight pipe, the bend and the tee (their class
+//   version after the pipe-base fields, and the records of versions 1 and 2, whose layout
+//   is not kept: such a part keeps its constructor defaults);
+// - the port queries of the straight and the flexible pipe (two own ports, the cut-outs
+//   after them; socket depths by port; ends that sit on a neighbour's cut-out; the
+//   catalogue-row condition; the reference-edge type seen from a port);
+// - the insulation-thickness grip's hover text and hot-grip callback.
+#pragma once
+
+#include <string>
+
+#include "AcDbGripData.h"
+#include "AcDbObjectId.h"
+#include "Acad.h"
+#include "Adesk.h"
+
+class AcDbDwgFiler;
+class NvkAnschluss;
+class nvkDbPipeBaseObject;
+
+// --- Record reading of the straight pipe, bend and tee ---
+
+// The class version that follows the pipe-base fields. baseStatus is what the pipe-base reader
+// answered: eOk reads the Int32 version (a version above current answers eNewerVersion);
+// eMakeMeProxy (a base record older than base version 10) reads nothing and takes the
+// version the base reader found; any other status is answered unchanged. eOk when version
+// is set.
+Acad::ErrorStatus nvkPipeReadClassVersion(AcDbDwgFiler* filer, Acad::ErrorStatus baseStatus,
+                                          const nvkDbPipeBaseObject& part, Adesk::Int32 currentVersion,
+                                          Adesk::Int32& version);
+// The records of versions 1 and 2: nothing more is read and nothing is recomputed; the part
+// keeps its constructor defaults. Answers the filer's status.
+Acad::ErrorStatus nvkPipeDwgInFieldsLegacy(nvkDbPipeBaseObject& part, AcDbDwgFiler* filer, Adesk::Int32 version);
+// The first class version whose layout the classes read.
+constexpr Adesk::Int32 kPipeFirstCurrentLayout = 3;
+
+// --- Port queries of the two pipes (two own ports, then the cut-outs) ---
+
+// 2, plus the cut-outs when withCutOuts is set.
+int nvkPipePortCount(const nvkDbPipeBaseObject& part, bool withCutOuts);
+// Port 0 and 1 are the own ports, 2 and above the cut-outs; null beyond the full count.
+NvkAnschluss* nvkPipePortAt(const nvkDbPipeBaseObject& part, NvkAnschluss& port0, NvkAnschluss& port1, int index);
+// True when the part joined at the port sits on one of its cut-outs there (the partner's
+// port number is at or above its count of own ports); false when no part opens.
+bool nvkPipeEndJoinsCutOut(const NvkAnschluss& port);
+// The socket depth at a port from the row: port 0 the row's A end (E when switched), port 1
+// the other; 0 for other ports and when the row does not open.
+double nvkPipeMuffenTiefeAt(AcDbObjectId rowId, bool switched, int portIndex);
+// The catalogue-row condition: the row's fixed piece length (zusatzwert2) is positive.
+// 0 when the row does not open.
+int nvkPipeRowHasFixedLength(AcDbObjectId rowId);
+// The row's fixed piece length, 0 when there is none or the row does not open.
+double nvkPipeRowFixedLength(AcDbObjectId rowId);
+// The reference-edge type seen from a port: port 0 the stored type, port 1 its mirror image,
+// other ports the axis (4).
+int nvkPipeBezugTypeAt(int storedType, int portIndex);
+// The outer diameter held by port 0's connection data.
+double nvkPipeDurchmesser(const NvkAnschluss& port0);
+
+// --- Insulation-thickness grip ---
+
+// The grip's hover text: the translated "Isolierungstärke ändern".
+const wchar_t* nvkInsulationGripToolTip(AcDbGripData* grip);
+// Hot-grip callback: the grip edit works in the plane across the pipe, so the UCS is set
+// from the grip's base point, its side direction and its view direction; the UCS icon is
+// hidden and object snap is off. Answers eOk.
+AcDbGripOperations::ReturnValue onInsulationGripHot(AcDbGripData* grip, const AcDbObjectId& entityId,
+                                                    int contextFlags);
