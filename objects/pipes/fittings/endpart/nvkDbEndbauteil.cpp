@@ -12,6 +12,7 @@
 #include "nvkFittingAttributes.h"
 #include "nvkFittingAudit.h"
 #include "nvkFittingCommon.h"
+#include "nvkFittingExplode.h"
 #include "nvkPipeClassRegistry.h"
 #include "nvkPipesModule.h"
 #include "sformat.h"
@@ -468,6 +469,11 @@ Acad::ErrorStatus nvkDbEndbauteil::subTransformBy(const AcGeMatrix3d& transform)
     else
         resetAllGeoCaches();
     return Acad::eOk;
+}
+
+Acad::ErrorStatus nvkDbEndbauteil::subExplode(AcDbVoidPtrArray& entitySet) const
+{
+    return nvkFittingExplode(this, entitySet);
 }
 
 Acad::ErrorStatus nvkDbEndbauteil::subGetTransformedCopy(const AcGeMatrix3d&, AcDbEntity*&) const
