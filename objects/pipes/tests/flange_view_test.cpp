@@ -316,3 +316,37 @@ TEST_F(FlangeViewTest, ProxyGraphicsAndExplodeDrawLikeTheFlange)
     }
     EXPECT_EQ(solids, 4);
 }
+
+TEST_F(FlangeViewTest, DetailedBodyOfARowWithABlockDrawsTheBlockAtThePart)
+{
+    // A block drawing whose flange runs along its +X axis from its origin.
+    const auto file = tubecoreTempFolder("flange_blocks") / "FL_TEST.dwg";
+    {
+        AcDbDatabase block(true, true);
+        ASSERT_EQ(addToModelSpace(&block, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(70, 0, 0))).isNull(), false);
+        ASSERT_EQ(block.saveAs(file.wstring().c_str()), Acad::eOk);
+    }
+    const AcDbObjectId row =
+        fx.extraRow(100, [&](nvkDbFlanschDataDictRecord& r) { r.blockDatei = file.wstring(); });
+    FlangeSetup setup;
+    std::unique_ptr<nvkDbFlansch> part(
+        makeFlange(row, AcGePoint3d(100, 0, 0), AcGeVector3d(0, 1, 0), AcGeVector3d(0, 0, 1), setup));
+    nvkDbFlanschBodyDispRep body;
+    for (const AcGiRegenType regen : {kAcGiStandardDisplay, kAcGiForExplode}) {
+        SCOPED_TRACE(static_cast<int>(regen));
+        ASSERT_EQ(drawView(body, part.get(), 1, regen), 1);
+        // Nothing of the flange's own: neither meshes nor section solids.
+        EXPECT_TRUE(primitives(PrimitiveKind::Mesh).empty());
+        std::vector<AcGePoint3d> line;
+        for (const DrawPrimitive& p : recorder.record().primitives) {
+            EXPECT_NE(p.className, L"AcDb3dSolid");
+            if (p.kind == PrimitiveKind::Polyline && p.nestingDepth > 0) line = worldPoints(p);
+        }
+        ASSERT_EQ(line.size(), 2u);
+        EXPECT_TRUE(samePoint(line[0], AcGePoint3d(100, 0, 0), 1e-9));
+        EXPECT_TRUE(samePoint(line[1], AcGePoint3d(100, 70, 0), 1e-9));
+    }
+    // The simplified body ignores the block.
+    ASSERT_EQ(drawView(body, part.get(), 0), 1);
+    EXPECT_EQ(primitives(PrimitiveKind::Mesh).size(), 4u);
+}
