@@ -1,0 +1,106 @@
+// What the flange tells lists and attribute readers: its information node (type, DN, PN, bolt
+// holes and screw size) and its parts-list data (articles, resolved article sets, texts).
+#include "nvkDbFlansch.h"
+
+#include <utility>
+#include <vector>
+
+#include "AcDbObjectPointer.h"
+#include "CNode.h"
+#include "nvkAttrHelper.h"
+#include "nvkBauteildaten.h"
+#include "nvkDbFlanschDataDict.h"
+#include "nvkFittingPartsList.h"
+#include "nvkPartsSet.h"
+#include "nvkPartsSetsManager.h"
+#include "nvkPipesModule.h"
+#include "sformat.h"
+
+namespace {
+
+// Unit code of a nominal size for the attribute readers.
+constexpr int kUnitNominalSize = 1000003;
+constexpr int kPartClass = 3;
+constexpr int kKindFlange = 1050;
+
+// The material database keys a maker's articles "<maker code>\<article number>", and resolving
+// the article sets hands back those keys: the parts list wants the article number alone, as
+// the row gives it.
+void stripMakerPrefix(std::vector<nvkFittingArticle>& articles, const std::wstring& makerCode)
+{
+    if (makerCode.empty()) return;
+    const std::wstring prefix = makerCode + L"\\";
+    for (nvkFittingArticle& article : articles) {
+        if (article.number.compare(0, prefix.size(), prefix) == 0) article.number.erase(0, prefix.size());
+    }
+}
+
+}  // namespace
+
+CNode* nvkDbFlansch::getInfoNode() const
+{
+    assertReadEnabled();
+    CNode* root = nvkDbPipeBaseObject::getInfoNode();
+    if (!root) root = new CNode(L"Attributes");
+    root->AddChild(nvkAttrHelper::createNode(L"IFC_ELEMENT_TYPE", std::wstring(L"IFC_FLOW_FITTING"), -1));
+    root->AddChild(nvkAttrHelper::createNode(L"TYP", nvkPipesTranslate(L"Flansch"), -1));
+    root->AddChild(nvkAttrHelper::createNode(L"NVK_3D_NOMINAL_DIAMETER:DN", m_ports[0].getDn(), kUnitNominalSize, 0, -1));
+    root->AddChild(nvkAttrHelper::createNode(L"NVK_3D_NOMINAL_PRESSURE:PN", FormatText(L"%.20g", m_ports[0].getPn()), -1));
+    AcDbObjectPointer<nvkDbFlanschDataDictRecord> row(getPartRecId(), AcDb::kForRead);
+    if (row) {
+        root->AddChild(nvkAttrHelper::createNode(L"NVK_3D_NUMBER_OF_HOLES:NR_HOLES", static_cast<int>(row->lochAnzahl), -1));
+        root->AddChild(nvkAttrHelper::createNode(L"NVK_3D_SCREW_SIZE:SCREW_SIZE", FormatText(L"%.20g", row->schlusswert), -1));
+    }
+    return root;
+}
+
+nvkBauteildaten* nvkDbFlansch::getBauteilDaten(int requestBits) const
+{
+    assertReadEnabled();
+    auto* result = new nvkBauteildaten();
+    // Closed again in reverse order when the holders go.
+    AcDbObjectPointer<nvkPartsSet> set(getPartsSetId(), AcDb::kForRead);
+    if (!set) return result;
+    AcDbObjectPointer<nvkDbPipeBaseDataDict> table(getPartDictId(), AcDb::kForRead);
+    if (!table) return result;
+    AcDbObjectPointer<nvkDbFlanschDataDictRecord> row(getPartRecId(), AcDb::kForRead);
+    if (!row) return result;
+    nvkPartsSetsManager::instance()->ensureKdxFileLoaded(getPartDictId());
+
+    const std::wstring makerCode = table->getHerstellerKuerzel();
+    const std::wstring makerName = table->getHerstellerName();
+    std::vector<nvkFittingArticle> articles = nvkFittingArticles(makerCode, row->getArtikelNr());
+    stripMakerPrefix(articles, makerCode);
+    const std::wstring unit = nvkPipesTranslate(L"St.");
+    for (std::size_t i = 0; i < articles.size(); ++i) {
+        const nvkFittingArticle& article = articles[i];
+        nvkBauteildaten* entry = result;
+        if (i > 0) {
+            entry = new nvkBauteildaten();
+            result->addChild(entry);
+        }
+        if (requestBits & nvkDbBaseObject::kBtHeadData) entry->setHeadData(kPartClass, kKindFlange, 0, makerName);
+        if (requestBits & nvkDbBaseObject::kBtMainData) {
+            entry->setMainData(makerCode, article.number, article.quantity, unit, article.quantity, unit,
+                               row->getGewicht());
+            entry->setBtSort(nvkFittingSortKey(row->dn, set->getComboSelText()));
+        }
+        if (!(requestBits & nvkDbBaseObject::kBtTextData)) continue;
+        const std::vector<std::pair<std::wstring, std::wstring>> replacements = {
+            {L"<MANU>", makerName},
+            {L"<ARTNR>", article.number},
+            {L"<PN>", sformat(L"%.1f", m_ports[0].getPn())},
+            {L"<DN>", sformat(L"%.0f", row->dn)},
+            {L"<D>", sformat(L"%.1f", row->durchmesser)},
+            {L"<T>", sformat(L"%.2f", row->getWandstaerke())},
+            {L"<KG>", sformat(L"%.3f", row->getGewicht())},
+            {L"<1-DESC>", row->getAnsDesc(0)},
+            {L"<2-DESC>", row->getAnsDesc(1)},
+        };
+        entry->setTextData(nvkFittingFillTextFormat(table->getKtextFormat(), article.id, false, replacements),
+                           nvkFittingFillTextFormat(table->getLtextFormat(), article.id, true, replacements),
+                           nvkFittingFillTextFormat(table->getPlFormat(), article.id, false, replacements),
+                           nvkFittingFillTextFormat(table->getDimtextFormat(), article.id, false, replacements));
+    }
+    return result;
+}
