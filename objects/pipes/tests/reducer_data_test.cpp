@@ -114,6 +114,25 @@ TEST_F(ReducerTest, TakeOverOfANewSizeLooksUpTheRowOrStays)
     }
 }
 
+TEST_F(ReducerTest, TransitionWithoutRowStaysAndSaysWhy)
+{
+    {
+        // The concentric table serves as a table of transitions here.
+        AcDbObjectPointer<nvkDbUebergangDataDict> table(m_konz, AcDb::kForWrite);
+        table->uebergangArt = nvkDbUebergangDataDict::kUebergang;
+    }
+    const JoinedReducer ids = joinReducer(db(), rowOf(m_konz, 80, 50), 0, 50);
+    connectedObjectModifyFlags flags;
+    flags.dimension = 1;
+    const TakeOverResult result = takeOver(ids, flags);
+    EXPECT_EQ(result.answer, 0);
+    EXPECT_FALSE(result.erased);
+    EXPECT_EQ(result.message, L"Kein Uebergang mit passender Dimension (DN 50/DN 50) vorhanden.");
+    AcDbObjectPointer<nvkDbUebergang> part(ids.reducer, AcDb::kForRead);
+    EXPECT_EQ(part->getUebergangArt(), nvkDbUebergang::kUebergang);
+    EXPECT_DOUBLE_EQ(part->getDimValue1(), 80.0);
+}
+
 TEST_F(ReducerTest, TakeOverWithPositionMovesTheJoinedEndOntoTheNeighbour)
 {
     const JoinedReducer ids = joinReducer(db(), rowOf(m_konz, 80, 50), 1, 65);

@@ -333,13 +333,17 @@ int nvkDbUebergang::setBezugFromNeighbour(int portIndex, int type)
     assertWriteEnabled();
     recordGraphicsModified(true);
     if (type == kBezugAchse || m_art != kExzentrisch) return setBezugAt(portIndex, type);
+    // The eccentric rotation turns Y0 about the flow direction onto the offset, so the
+    // rotation that puts the offset under the reference edge is the angle from Y0 to the
+    // edge's offset (measured the other way round, a side edge would get the offset on the
+    // opposite side).
     const AcGeVector3d flow = -m_port0.getNormal();
-    const double current = m_bezugOffset0.angleTo(m_port0.getYVec(), flow);
+    const double current = m_port0.getYVec().angleTo(m_bezugOffset0, flow);
     if (getBezugType() != kBezugAchse && std::fabs(current - m_rotationExz) > kEps) {
         return setBezugAt(portIndex, type);
     }
     setBezugAt(portIndex, type);
-    m_rotationExz = m_bezugOffset0.angleTo(m_port0.getYVec(), flow);
+    m_rotationExz = m_port0.getYVec().angleTo(m_bezugOffset0, flow);
     recomputeGeometry();
     return 1;
 }

@@ -18,6 +18,9 @@
 // - The part's solid is a frustum placed on the part: from the start point along the flow
 //   direction, lengths times the unit factor.
 // - Mirroring moves every cut-out port with the mirror as well.
+// - An eccentric reducer that follows its neighbour's reference edge measures its rotation
+//   from Y0 to the edge (the way the rotation is applied), so side edges get the offset on
+//   their own side.
 #pragma once
 
 #include <string>
