@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "AcDbIdMapping.h"
 #include "CLeaf.h"
 #include "CNode.h"
 #include "base_test_part.h"
@@ -292,4 +293,22 @@ TEST_F(ReducerTest, InformationNodeNamesBothSizesAndThePressureRange)
         EXPECT_EQ(leafValue(info.get(), L"NVK_3D_NOMINAL_DIAMETER:DN"), L"100");
         EXPECT_EQ(leafValue(info.get(), L"NVK_3D_NOMINAL_PRESSURE:PN"), c.text);
     }
+}
+
+TEST_F(ReducerTest, CopyIsFreeWherePartsStayedBehind)
+{
+    const JoinedReducer ids = joinReducer(db(), rowOf(m_konz, 100, 80), 0, 100);
+    AcDbObjectIdArray copied;
+    copied.append(ids.reducer);
+    AcDbIdMapping idMap;
+    ASSERT_EQ(db()->deepCloneObjects(copied, db()->modelSpaceId(), idMap), Acad::eOk);
+    AcDbIdPair pair(ids.reducer, AcDbObjectId::kNull, false);
+    ASSERT_TRUE(idMap.compute(pair));
+    AcDbObjectPointer<nvkDbUebergang> copy(pair.value(), AcDb::kForRead);
+    ASSERT_EQ(copy.openStatus(), Acad::eOk);
+    EXPECT_TRUE(copy->getAnschluss(0)->getConBauteilId().isNull());
+    EXPECT_DOUBLE_EQ(copy->getDimValue2(), 80.0);
+    copy.close();
+    AcDbObjectPointer<nvkDbUebergang> original(ids.reducer, AcDb::kForRead);
+    EXPECT_EQ(original->getAnschluss(0)->getConBauteilId(), ids.neighbour);
 }

@@ -550,6 +550,15 @@ Acad::ErrorStatus nvkDbUebergang::subGetOsnapPoints(AcDb::OsnapMode mode, Adesk:
 
 // --- Filing ---
 
+bool nvkDbUebergang::partnerPointsBack(AcDbObjectId partnerId, int partnerPort, int ownPort) const
+{
+    if (objectId().isNull()) return false;
+    AcDbObjectPointer<nvkDbConnectedObject> partner(partnerId, AcDb::kForRead);
+    if (partner.openStatus() != Acad::eOk) return false;
+    const NvkAnschluss* back = partner->getAnschluss(partnerPort);
+    return back && back->getConBauteilId() == objectId() && back->getConAnsNr() == ownPort;
+}
+
 Acad::ErrorStatus nvkDbUebergang::dwgOutFields(AcDbDwgFiler* filer) const
 {
     assertReadEnabled();
@@ -580,6 +589,10 @@ Acad::ErrorStatus nvkDbUebergang::dwgInFields(AcDbDwgFiler* filer)
     } else {
         return es;
     }
+    // The id translation after a deep clone rewrites links to copied partners only; a link it
+    // leaves unchanged points at a part that was not copied with this one.
+    const bool translating = filer->filerType() == AcDb::kIdXlateFiler;
+    const AcDbObjectId linksBefore[2] = {m_port0.getConBauteilId(), m_port1.getConBauteilId()};
     Adesk::Int32 art = 0;
     NvkAnschluss port0, port1;
     double rotation = 0.0, t0 = 0.0, t1 = 0.0;
@@ -594,6 +607,14 @@ Acad::ErrorStatus nvkDbUebergang::dwgInFields(AcDbDwgFiler* filer)
     m_port1 = port1;
     m_port0.setParent(this);
     m_port1.setParent(this);
+    if (translating) {
+        NvkAnschluss* ports[2] = {&m_port0, &m_port1};
+        for (int i = 0; i < 2; ++i) {
+            NvkAnschluss& port = *ports[i];
+            if (linksBefore[i].isNull() || port.getConBauteilId() != linksBefore[i]) continue;
+            if (!partnerPointsBack(port.getConBauteilId(), port.getConAnsNr(), i)) port.clearConnection();
+        }
+    }
     m_rotationExz = rotation;
     m_isostaerke0 = t0;
     m_isostaerke1 = t1;
