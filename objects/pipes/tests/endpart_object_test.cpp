@@ -279,8 +279,10 @@ TEST(EndpartFiling, VersionsAndDamage)
         const Acad::ErrorStatus status = part.dwgInFields(&filer);
         if (c.expected == Acad::eEndOfFile) {
             EXPECT_NE(status, Acad::eOk);
-            EXPECT_DOUBLE_EQ(part.getIsostaerke(), 0.0);
+            // The class's own fields stay as they were; the base read its own thickness.
+            EXPECT_DOUBLE_EQ(part.getIsostaerke(), 25.0);
             EXPECT_EQ(part.kind(), nvkDbEndbauteil::kBoden);
+            EXPECT_DOUBLE_EQ(part.port().getDn(), 0.0);
             continue;
         }
         EXPECT_EQ(status, c.expected);
