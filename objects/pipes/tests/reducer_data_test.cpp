@@ -3,10 +3,12 @@
 // information node.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "AcDbIdMapping.h"
 #include "CLeaf.h"
+#include "Catabase.h"
 #include "CNode.h"
 #include "base_test_part.h"
 #include "connectedObjectModifyFlags.h"
@@ -177,6 +179,8 @@ TEST_F(ReducerTest, TakeOverNeedsTheNeighbour)
 
 TEST_F(ReducerTest, PartsListDataOfConcentricAndEccentricReducers)
 {
+    // Without a material database: the row's own article number, no article texts.
+    matUnloadAll();
     {
         AcDbObjectPointer<nvkPartsDataDict> table(m_konz, AcDb::kForWrite);
         table->setTextFormat(nvkPartsDataDict::kLtext, L"<1-DN>x<2-DN>");
@@ -236,6 +240,35 @@ TEST_F(ReducerTest, PartsListDataOfConcentricAndEccentricReducers)
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->getBauteilArt(), 0);
     EXPECT_EQ(empty->getArtikelNummer(), L"");
+}
+
+TEST_F(ReducerTest, PartsListArticleTextsFromTheMaterialDatabase)
+{
+    struct Articles {
+        Articles()
+        {
+            const std::filesystem::path folder = std::filesystem::path(NORVAK_SOURCE_DIR) / "data" / "catabase";
+            loaded = matSetInstallationFolder(folder.wstring()) == kMatOk && matLoadDatabase(L"RWB", 1) == kMatOk;
+        }
+        ~Articles() { matUnloadAll(); }
+        bool loaded = false;
+    } articles;
+    ASSERT_TRUE(articles.loaded);
+    {
+        AcDbObjectPointer<nvkPartsDataDict> table(m_konz, AcDb::kForWrite);
+        table->setTextFormat(nvkPartsDataDict::kKtext, L"<ARTICLE> (<ARTNR>)");
+        table->setTextFormat(nvkPartsDataDict::kLtext, L"<ARTICLE>");
+    }
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(m_konz, 100, 80)));
+    std::unique_ptr<nvkBauteildaten> data(part->getBauteilDaten(nvkDbBaseObject::kBtAllData));
+    ASSERT_TRUE(data);
+    // The set groups exist, so the article goes through the set resolution and comes back
+    // under its database key.
+    EXPECT_EQ(data->childCount(), 0);
+    EXPECT_EQ(data->getArtikelNummer(), L"RWB\\ST-RK-DN100x80");
+    EXPECT_EQ(data->getKurztext(), L"Reduzierung konzentrisch DN100 x DN80 (RWB\\ST-RK-DN100x80)");
+    EXPECT_EQ(data->getLangtext(), L"Reduzierung konzentrisch EN 10253-1, 114.3 x 3.6 / 88.9 x 3.2 mm, L = 102 mm");
+    EXPECT_EQ(data->getStlEinheit(), L"St.");
 }
 
 TEST_F(ReducerTest, GasketTextsUseItsOwnPlaceholders)
