@@ -12,6 +12,7 @@
 #include "AcRxClass.h"
 #include "NvkAnschluss.h"
 #include "nvkDbBogen.h"
+#include "nvkDbConnectedObject.h"
 #include "nvkDbEndbauteil.h"
 #include "nvkDbFlansch.h"
 #include "nvkDbFlexRohr.h"
@@ -69,30 +70,56 @@ void prepare(nvkDbPipeBaseObject* part, int colour)
     part->setSwitchedRecordUsage(0);
 }
 
-bool appendToModelSpace(AcDbEntity* entity)
+// Appends the entity to model space and closes it; a null id (and the entity deleted) when
+// that fails.
+AcDbObjectId appendToModelSpace(AcDbEntity* entity)
 {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     AcDbBlockTableRecord* space = nullptr;
+    AcDbObjectId id;
     if (!db || acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) {
         delete entity;
-        return false;
+        return id;
     }
-    AcDbObjectId id;
     const bool added = space->appendAcDbEntity(id, entity) == Acad::eOk;
     space->close();
     if (!added) {
         delete entity;
-        return false;
+        return AcDbObjectId();
     }
     entity->close();
-    return true;
+    return id;
+}
+
+// Where a placed part's port lies and which way it opens (out of the part).
+struct PortEnd {
+    AcGePoint3d position;
+    AcGeVector3d normal;
+};
+
+// A part in model space with its own ports; a null id when it could not be placed.
+struct Placed {
+    AcDbObjectId id;
+    std::vector<PortEnd> ports;
+    bool ok() const { return !id.isNull(); }
+};
+
+Placed addPart(nvkDbPipeBaseObject* part)
+{
+    Placed placed;
+    for (int i = 0; i < part->anschlussAnzahl(false); ++i) {
+        const NvkAnschluss* port = part->getAnschluss(i);
+        placed.ports.push_back(port ? PortEnd{port->getPosition(), port->getNormal()} : PortEnd{});
+    }
+    placed.id = appendToModelSpace(part);
+    return placed;
 }
 
 // Everything but the placement first, the placement last: setGeometry recomputes the pipe
 // from its row, pressure and reference edge.
-bool placeStraightPipe(AcDbObjectId row, const AcGePoint3d& start, const AcGePoint3d& end, int colour)
+Placed placeStraightPipe(AcDbObjectId row, const AcGePoint3d& start, const AcGePoint3d& end, int colour)
 {
-    if (row.isNull()) return false;
+    if (row.isNull()) return {};
     auto* pipe = new nvkDbRohr();
     prepare(pipe, colour);
     pipe->setDimensions(row);
@@ -102,15 +129,15 @@ bool placeStraightPipe(AcDbObjectId row, const AcGePoint3d& start, const AcGePoi
     const AcGeVector3d up = (end - start).isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis : AcGeVector3d::kZAxis;
     if (pipe->setGeometry(start, end, up) != 1) {
         delete pipe;
-        return false;
+        return {};
     }
-    return appendToModelSpace(pipe);
+    return addPart(pipe);
 }
 
 // The picked points, the directions out of the hose at both ends, then the row.
-bool placeHose(AcDbObjectId row, const AcGePoint3dArray& points, int colour)
+Placed placeHose(AcDbObjectId row, const AcGePoint3dArray& points, int colour)
 {
-    if (row.isNull() || points.length() < 2) return false;
+    if (row.isNull() || points.length() < 2) return {};
     auto* hose = new nvkDbFlexRohr();
     hose->setObjZeinh(1.0);
     hose->setColorIndex(static_cast<Adesk::UInt16>(colour));
@@ -119,41 +146,33 @@ bool placeHose(AcDbObjectId row, const AcGePoint3dArray& points, int colour)
     hose->setGeometry(points, startDirection, endDirection);
     hose->setDimensions(row);
     hose->setSystemDruckAt(0, kPressure);
-    return appendToModelSpace(hose);
+    return addPart(hose);
 }
 
-// Where a placed part's port lies and which way it opens (out of the part).
-struct PortEnd {
-    AcGePoint3d position;
-    AcGeVector3d normal;
-};
-
-PortEnd portOf(nvkDbPipeBaseObject* part, int index)
-{
-    const NvkAnschluss* port = part->getAnschluss(index);
-    return port ? PortEnd{port->getPosition(), port->getNormal()} : PortEnd{};
-}
-
-// Appends a placed fitting and answers its ports; an empty list when the row is missing or the
-// part cannot be added.
+// A fitting made like the others, placed by the given call.
 template <class Part, class Place>
-std::vector<PortEnd> placeFitting(AcDbObjectId row, int colour, Place place)
+Placed placeFitting(AcDbObjectId row, int colour, Place place)
 {
     if (row.isNull()) return {};
     auto* part = new Part();
     prepare(part, colour);
     part->setBezugTypeAt(0, kBezugAxis);
     place(*part);
-    std::vector<PortEnd> ports;
-    for (int i = 0; i < part->anschlussAnzahl(false); ++i) ports.push_back(portOf(part, i));
-    if (!appendToModelSpace(part)) return {};
-    return ports;
+    return addPart(part);
 }
 
-// Straight pipe from a port outwards.
-bool pipeFrom(AcDbObjectId row, const PortEnd& port, double length, int colour)
+// A straight pipe leaving a placed part's port.
+Placed pipeFrom(AcDbObjectId row, const Placed& from, int port, double length, int colour)
 {
-    return placeStraightPipe(row, port.position, port.position + port.normal * length, colour);
+    const PortEnd& end = from.ports[static_cast<std::size_t>(port)];
+    return placeStraightPipe(row, end.position, end.position + end.normal * length, colour);
+}
+
+// The point a length out of a placed part's port and the direction there.
+PortEnd ahead(const Placed& from, int port, double length)
+{
+    const PortEnd& end = from.ports[static_cast<std::size_t>(port)];
+    return {end.position + end.normal * length, end.normal};
 }
 
 }  // namespace
@@ -172,68 +191,79 @@ void placeSampleRun()
     const AcDbObjectId pipe50 = findRow(setId, L"RWB_ROHR", 50);
     const AcDbObjectId pipe32 = findRow(setId, L"RWB_ROHR", 32);
     int placed = 0;
-    int missing = 0;
-    auto count = [&](bool ok) { ok ? ++placed : ++missing; };
+    int failed = 0;
+    int joints = 0;
+    // Counts the part; joins its port to the previous part's port, as the UI does once both
+    // stand where they meet.
+    auto take = [&](const Placed& part, const Placed* previous = nullptr, int previousPort = 1, int ownPort = 0) {
+        if (!part.ok()) {
+            ++failed;
+            return false;
+        }
+        ++placed;
+        if (previous && previous->ok() &&
+            nvkDbConnectedObject::connectAnschluesse(previous->id, previousPort, part.id, ownPort) == Acad::eOk)
+            ++joints;
+        return true;
+    };
 
     // DN 80 main along +X from (0, 4000): pipe, tee with a DN 50 branch to +Y, pipe, 90 degree
     // bend to +Y, pipe, flange pair, pipe, dished end.
-    const PortEnd origin{AcGePoint3d(0, 4000, 0), AcGeVector3d::kXAxis};
-    count(pipeFrom(pipe80, origin, 1500, 1));
-    const PortEnd teeInlet{origin.position + origin.normal * 1500, AcGeVector3d::kXAxis};
+    const Placed inlet = placeStraightPipe(pipe80, AcGePoint3d(0, 4000, 0), AcGePoint3d(1500, 4000, 0), 1);
+    take(inlet);
     const AcDbObjectId teeRow = findRow(setId, L"RWB_TSTUECK", 80, 80, 50);
-    const auto tee = placeFitting<nvkDbTStueck>(teeRow, 1, [&](nvkDbTStueck& t) {
-        t.setDataWithStartPoint(teeRow, teeInlet.position, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 0.0);
+    const Placed tee = placeFitting<nvkDbTStueck>(teeRow, 1, [&](nvkDbTStueck& t) {
+        t.setDataWithStartPoint(teeRow, AcGePoint3d(1500, 4000, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 0.0);
     });
-    count(tee.size() == 3);
-    if (tee.size() != 3) {
-        acutPrintf(L"\nPlaced %d part(s) of the run; %d could not be placed.", placed, missing + 1);
-        return;
-    }
-    count(pipeFrom(pipe80, tee[1], 1500, 1));
-    const PortEnd bendInlet{tee[1].position + tee[1].normal * 1500, tee[1].normal};
-    const AcDbObjectId bendRow = findRow(setId, L"RWB_BOGEN90_3D", 80, 90);
-    const auto bend = placeFitting<nvkDbBogen>(bendRow, 1, [&](nvkDbBogen& b) {
-        b.setDataWithStartPoint(bendRow, bendInlet.position, bendInlet.normal, AcGeVector3d::kYAxis,
-                                3.14159265358979323846 / 2);
-    });
-    count(bend.size() == 2);
-    if (bend.size() == 2) {
-        count(pipeFrom(pipe80, bend[1], 1000, 1));
-        // Weld end on the pipe, face towards the second flange; the second flange face to face.
-        const PortEnd flangeWeld{bend[1].position + bend[1].normal * 1000, bend[1].normal};
-        const AcDbObjectId flangeRow = findRow(setId, L"RWB_FLANSCH_PN16", 80);
-        const auto first = placeFitting<nvkDbFlansch>(flangeRow, 2, [&](nvkDbFlansch& f) {
-            f.setDataWithEndPoint(flangeRow, flangeWeld.position, -flangeWeld.normal, up);
+    if (take(tee, &inlet)) {
+        const Placed run = pipeFrom(pipe80, tee, 1, 1500, 1);
+        take(run, &tee, 1);
+        const PortEnd bendAt = ahead(tee, 1, 1500);
+        const AcDbObjectId bendRow = findRow(setId, L"RWB_BOGEN90_3D", 80, 90);
+        const Placed bend = placeFitting<nvkDbBogen>(bendRow, 1, [&](nvkDbBogen& b) {
+            b.setDataWithStartPoint(bendRow, bendAt.position, bendAt.normal, AcGeVector3d::kYAxis,
+                                    3.14159265358979323846 / 2);
         });
-        count(first.size() == 2);
-        if (first.size() == 2) {
-            const auto second = placeFitting<nvkDbFlansch>(flangeRow, 2, [&](nvkDbFlansch& f) {
-                f.setDataWithStartPoint(flangeRow, first[0].position, flangeWeld.normal, up);
+        if (take(bend, &run)) {
+            const Placed rise = pipeFrom(pipe80, bend, 1, 1000, 1);
+            take(rise, &bend);
+            // Port 0 of a flange is its face, port 1 its weld end: the first flange sits with its
+            // weld end on the pipe, the second face to face with it.
+            const PortEnd weldAt = ahead(bend, 1, 1000);
+            const AcDbObjectId flangeRow = findRow(setId, L"RWB_FLANSCH_PN16", 80);
+            const Placed first = placeFitting<nvkDbFlansch>(flangeRow, 2, [&](nvkDbFlansch& f) {
+                f.setDataWithEndPoint(flangeRow, weldAt.position, -weldAt.normal, up);
             });
-            count(second.size() == 2);
-            if (second.size() == 2) {
-                count(pipeFrom(pipe80, second[1], 800, 1));
-                const PortEnd capAt{second[1].position + second[1].normal * 800, second[1].normal};
-                const AcDbObjectId capRow = findRow(setId, L"RWB_BODEN_28011", 80);
-                count(!placeFitting<nvkDbEndbauteil>(capRow, 6, [&](nvkDbEndbauteil& e) {
-                           e.setDataWithStartPoint(capRow, capAt.position, capAt.normal, up);
-                       }).empty());
+            if (take(first, &rise, 1, 1)) {
+                const Placed second = placeFitting<nvkDbFlansch>(flangeRow, 2, [&](nvkDbFlansch& f) {
+                    f.setDataWithStartPoint(flangeRow, first.ports[0].position, weldAt.normal, up);
+                });
+                if (take(second, &first, 0, 0)) {
+                    const Placed tail = pipeFrom(pipe80, second, 1, 800, 1);
+                    take(tail, &second);
+                    const PortEnd capAt = ahead(second, 1, 800);
+                    const AcDbObjectId capRow = findRow(setId, L"RWB_BODEN_28011", 80);
+                    take(placeFitting<nvkDbEndbauteil>(capRow, 6, [&](nvkDbEndbauteil& e) {
+                             e.setDataWithStartPoint(capRow, capAt.position, capAt.normal, up);
+                         }),
+                         &tail);
+                }
             }
         }
+
+        // DN 50 branch from the tee: pipe, reducer to DN 32, pipe.
+        const Placed branch = pipeFrom(pipe50, tee, 2, 1000, 5);
+        take(branch, &tee, 2);
+        const PortEnd reducerAt = ahead(tee, 2, 1000);
+        const AcDbObjectId reducerRow = findRow(setId, L"RWB_RED_KONZ", 50, 32);
+        const Placed reducer = placeFitting<nvkDbUebergang>(reducerRow, 5, [&](nvkDbUebergang& r) {
+            r.setDataWithStartPoint(reducerRow, reducerAt.position, reducerAt.normal, up, 0.0);
+        });
+        if (take(reducer, &branch)) take(pipeFrom(pipe32, reducer, 1, 800, 3), &reducer);
     }
 
-    // DN 50 branch from the tee: pipe, reducer to DN 32, pipe.
-    count(pipeFrom(pipe50, tee[2], 1000, 5));
-    const PortEnd reducerInlet{tee[2].position + tee[2].normal * 1000, tee[2].normal};
-    const AcDbObjectId reducerRow = findRow(setId, L"RWB_RED_KONZ", 50, 32);
-    const auto reducer = placeFitting<nvkDbUebergang>(reducerRow, 5, [&](nvkDbUebergang& r) {
-        r.setDataWithStartPoint(reducerRow, reducerInlet.position, reducerInlet.normal, up, 0.0);
-    });
-    count(reducer.size() == 2);
-    if (reducer.size() == 2) count(pipeFrom(pipe32, reducer[1], 800, 3));
-
-    acutPrintf(L"\nPlaced %d part(s) of the run.", placed);
-    if (missing > 0) acutPrintf(L"\n%d part(s) could not be placed.", missing);
+    acutPrintf(L"\nPlaced %d part(s) of the run with %d joint(s).", placed, joints);
+    if (failed > 0) acutPrintf(L"\n%d part(s) could not be placed.", failed);
 }
 
 void placeSamplePipes()
@@ -248,16 +278,18 @@ void placeSamplePipes()
     int pipes = 0;
     int hoses = 0;
     // A DN 80 main along X, a DN 50 parallel to it and a DN 25 riser.
-    pipes += placeStraightPipe(findRow(setId, L"RWB_ROHR", 80), AcGePoint3d(0, 0, 0), AcGePoint3d(3000, 0, 0), 1);
-    pipes += placeStraightPipe(findRow(setId, L"RWB_ROHR", 50), AcGePoint3d(0, 600, 0), AcGePoint3d(3000, 600, 0), 5);
+    pipes += placeStraightPipe(findRow(setId, L"RWB_ROHR", 80), AcGePoint3d(0, 0, 0), AcGePoint3d(3000, 0, 0), 1).ok();
+    pipes +=
+        placeStraightPipe(findRow(setId, L"RWB_ROHR", 50), AcGePoint3d(0, 600, 0), AcGePoint3d(3000, 600, 0), 5).ok();
     pipes += placeStraightPipe(findRow(setId, L"RWB_ROHR", 25), AcGePoint3d(3000, 1200, 0),
-                               AcGePoint3d(3000, 1200, 1500), 3);
+                               AcGePoint3d(3000, 1200, 1500), 3)
+                 .ok();
     // A DN 25 hose from the riser's foot round a corner to a connection 1.2 m away.
     AcGePoint3dArray path;
     path.append(AcGePoint3d(3000, 1200, 0));
     path.append(AcGePoint3d(3000, 1800, 0));
     path.append(AcGePoint3d(2400, 2200, 0));
     path.append(AcGePoint3d(1800, 2200, 0));
-    hoses += placeHose(findRow(setId, L"RWB_SCHLAUCH", 25), path, 4);
+    hoses += placeHose(findRow(setId, L"RWB_SCHLAUCH", 25), path, 4).ok();
     acutPrintf(L"\nPlaced %d straight pipe(s) and %d hose(s).", pipes, hoses);
 }
