@@ -126,7 +126,8 @@ Placed placeStraightPipe(AcDbObjectId row, const AcGePoint3d& start, const AcGeP
     pipe->setBezugAt(0, kBezugAxis);
     pipe->setIsostaerke(0.0);
     // Up is +Z, for risers +Y (the pipe refuses an up vector along its axis).
-    const AcGeVector3d up = (end - start).isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis : AcGeVector3d::kZAxis;
+    const AcGeVector3d up =
+        (end - start).isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis : AcGeVector3d::kZAxis;
     if (pipe->setGeometry(start, end, up) != 1) {
         delete pipe;
         return {};

@@ -255,8 +255,9 @@ TEST_F(PipeMesh, AnnulusEdgesFollowTheFlagsAndInnerRadiusZeroIsADisc)
 }
 
 // A branch (radius r along +Z, ending at the origin) meets a run (radius q through the origin,
-// or with the extend flag through the point where the branch axis leaves the run's surface). Every cut point with |r sin(theta - o)| <= q lies on the run's surface; the
-// others keep the full length.
+// or with the extend flag through the point where the branch axis leaves the run's surface).
+// Every cut point with |r sin(theta - o)| <= q lies on the run's surface; the others keep the
+// full length.
 TEST_F(PipeMesh, MitredCylinderFollowsTheSaddleCurve)
 {
     struct Case {
@@ -374,7 +375,8 @@ TEST_F(PipeMesh, ConeRingsAndOutlineColumns)
             EXPECT_NEAR(vertex(mesh, 1, k).x, 30.0, kTol);
         }
         const AcGeVector3d first = vertex(mesh, 0, 0) - AcGePoint3d::kOrigin;
-        const bool perpendicularStart = c.regen == kAcGiHideOrShadeCommand || c.view.isParallelTo(AcGeVector3d(1, 0, 0));
+        const bool perpendicularStart =
+            c.regen == kAcGiHideOrShadeCommand || c.view.isParallelTo(AcGeVector3d(1, 0, 0));
         if (perpendicularStart) {
             EXPECT_TRUE(first.isEqualTo(AcGeVector3d(1, 0, 0).perpVector() * 10.0));
         } else {
@@ -439,7 +441,8 @@ TEST_F(PipeMesh, TorusWithFitAndASingleStepCoversTheSweep)
     const DrawPrimitive& mesh = onlyMesh(recorder.record());
     ASSERT_EQ(mesh.rows, 2u);
     AcGePoint3d centre(0, 0, 0);
-    for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) centre += (vertex(mesh, 1, k) - AcGePoint3d::kOrigin) / n;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k)
+        centre += (vertex(mesh, 1, k) - AcGePoint3d::kOrigin) / n;
     EXPECT_NEAR(std::atan2(centre.y, centre.x), sweep, 1e-9);
 }
 
