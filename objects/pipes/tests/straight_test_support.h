@@ -67,3 +67,64 @@ struct StraightDrawing {
     }
     AcDbObjectId row(const StraightRowValues& values) const { return appendPipeRow(pipeTable, values); }
 };
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "nvkDbRohr.h"
+
+// How the pipe UI module creates a pipe: everything but the placement is set first, the
+// placement last. The pipe is not in a drawing yet.
+struct StraightPipeSpec {
+    double unitFactor = 1.0;
+    double pressure = 6.0;
+    int switched = 0;
+    AcDbObjectId row;
+    int bezug = 4;
+    std::wstring isoDescription;
+    AcDbObjectId isoRecId;
+    double isostaerke = 0.0;
+    AcGePoint3d start{0, 0, 0};
+    AcGePoint3d end{2000, 0, 0};
+    AcGeVector3d up{0, 0, 1};
+};
+
+inline nvkDbRohr* makePipe(const StraightPipeSpec& spec)
+{
+    auto* pipe = new nvkDbRohr();
+    pipe->setObjZeinh(spec.unitFactor);
+    pipe->setColorIndex(3);
+    pipe->setSystemDruckAt(0, spec.pressure);
+    pipe->setSwitchedRecordUsage(spec.switched);
+    pipe->setDimensions(spec.row);
+    pipe->setBezugAt(0, spec.bezug);
+    pipe->setIsoDescription(spec.isoDescription);
+    pipe->setIsoDictRecId(spec.isoRecId);
+    pipe->setIsostaerke(spec.isostaerke);
+    pipe->setGeometry(spec.start, spec.end, spec.up);
+    return pipe;
+}
+
+// Appends the entity to model space and closes it; answers its id.
+inline AcDbObjectId addEntity(AcDbDatabase* db, AcDbEntity* entity)
+{
+    AcDbBlockTableRecord* space = nullptr;
+    AcDbObjectId id;
+    if (acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return id;
+    space->appendAcDbEntity(id, entity);
+    space->close();
+    entity->close();
+    return id;
+}
+
+// Opens an object for the life of the holder.
+template <class T>
+struct Held {
+    T* object = nullptr;
+    Held(AcDbObjectId id, AcDb::OpenMode mode) { acdbOpenObject(object, id, mode); }
+    ~Held()
+    {
+        if (object) object->close();
+    }
+    T* operator->() const { return object; }
+    explicit operator bool() const { return object != nullptr; }
+};

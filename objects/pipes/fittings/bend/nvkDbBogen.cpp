@@ -1,0 +1,925 @@
+#include "nvkDbBogen.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "AcDb3dSolid.h"
+#include "AcDbArc.h"
+#include "AcDbCircle.h"
+#include "AcDbDwgFiler.h"
+#include "AcDbDxfFiler.h"
+#include "AcDbExtents.h"
+#include "AcDbRegion.h"
+#include "AcGeCircArc3d.h"
+#include "AcGeLine3d.h"
+#include "CNode.h"
+#include "Catabase.h"
+#include "NvkAnschlussBauteilData.h"
+#include "SolidbaseDxf.h"
+#include "connectedObjectModifyFlags.h"
+#include "nvkAttrHelper.h"
+#include "nvkBauteildaten.h"
+#include "nvkBezug.h"
+#include "nvkDbBogenDataDict.h"
+#include "nvkFittingAudit.h"
+#include "nvkFittingCommon.h"
+#include "nvkFittingExplode.h"
+#include "nvkGeoCache.h"
+#include "nvkPartsSet.h"
+#include "nvkPartsSetsManager.h"
+#include "nvkPipeClassRegistry.h"
+#include "nvkPipeShared.h"
+#include "nvkPipesModule.h"
+#include "nvkStrUtil.h"
+#include "resbuf.h"
+#include "sformat.h"
+
+NVK_PIPE_DEFINE_MEMBERS(nvkDbBogen)
+
+namespace {
+
+constexpr double kLargest = 1.7976931348623157e308;
+constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kPi = 3.141592653589793;
+
+// The owner of an object (null when it cannot be opened).
+AcDbObjectId ownerOf(AcDbObjectId id)
+{
+    AcDbObject* object = nullptr;
+    if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk || !object) return AcDbObjectId();
+    const AcDbObjectId owner = object->ownerId();
+    object->close();
+    return owner;
+}
+
+// The point where the two lines meet, with the tolerance; false when they do not.
+bool meet(const AcGePoint3d& p0, const AcGeVector3d& u0, const AcGePoint3d& p1, const AcGeVector3d& u1,
+          const AcGeTol& tol, AcGePoint3d& point)
+{
+    if (u0.isZeroLength() || u1.isZeroLength()) return false;
+    return AcGeLine3d(p0, u0).intersectWith(AcGeLine3d(p1, u1), point, tol);
+}
+
+std::wstring formatNumber(const wchar_t* format, double value) { return sformat(format, value); }
+
+}  // namespace
+
+nvkDbBogen::nvkDbBogen() : m_geradeLaenge0(kLargest), m_geradeLaenge1(kLargest)
+{
+    m_port0 = NvkAnschluss(1, 0.0, 0.0, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis);
+    m_port1 = NvkAnschluss(1, 0.0, 0.0, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis);
+    m_port0.setParent(this);
+    m_port1.setParent(this);
+    for (nvkGeoCache*& cache : m_surfaceCaches) cache = new nvkGeoCache();
+}
+
+nvkDbBogen::~nvkDbBogen()
+{
+    for (nvkGeoCache*& cache : m_surfaceCaches) {
+        delete cache;
+        cache = nullptr;
+    }
+}
+
+// --- Getters ---
+
+double nvkDbBogen::angle() const { assertReadEnabled(); return m_angle; }
+double nvkDbBogen::isostaerke() const { assertReadEnabled(); return m_isostaerke; }
+double nvkDbBogen::bogenRadius() const { assertReadEnabled(); return m_bogenRadius; }
+double nvkDbBogen::minAngle() const { assertReadEnabled(); return m_minAngle; }
+double nvkDbBogen::maxAngle() const { assertReadEnabled(); return m_maxAngle; }
+int nvkDbBogen::isAngleFix() const { assertReadEnabled(); return m_angleFix; }
+AcGePoint3d nvkDbBogen::bogenCenterpoint() const { assertReadEnabled(); return m_bogenCenter; }
+AcGePoint3d nvkDbBogen::bauteilCenterpoint() const { assertReadEnabled(); return m_bauteilCenter; }
+double nvkDbBogen::rohrRadius() const { assertReadEnabled(); return m_rohrRadius; }
+double nvkDbBogen::geradeLaenge0() const { assertReadEnabled(); return m_geradeLaenge0; }
+double nvkDbBogen::geradeLaenge1() const { assertReadEnabled(); return m_geradeLaenge1; }
+double nvkDbBogen::tangentLength() const { assertReadEnabled(); return m_tangentLength; }
+AcGePoint3d nvkDbBogen::bogenStart() const { assertReadEnabled(); return m_bogenStart; }
+AcGePoint3d nvkDbBogen::bogenEnde() const { assertReadEnabled(); return m_bogenEnde; }
+const AcGeTorus& nvkDbBogen::torus() const { assertReadEnabled(); return m_torus; }
+const AcGeCylinder& nvkDbBogen::cylinder(int index) const
+{
+    assertReadEnabled();
+    return index == 0 ? m_cylinder0 : m_cylinder1;
+}
+double nvkDbBogen::dn() const { return nvkFittingDn(this); }
+double nvkDbBogen::durchmesser() const { assertReadEnabled(); return m_port0.getDurchmesser(); }
+AcGeVector3d nvkDbBogen::spToBauteilCenVec() const { assertReadEnabled(); return -m_port0.getXVec(); }
+AcGePoint3d nvkDbBogen::startPoint() const { assertReadEnabled(); return m_port0.getPosition(); }
+AcGePoint3d nvkDbBogen::endPoint() const { assertReadEnabled(); return m_port1.getPosition(); }
+AcGeVector3d nvkDbBogen::normal() const { assertReadEnabled(); return m_normal; }
+
+AcGePoint3d nvkDbBogen::midpoint() const
+{
+    assertReadEnabled();
+    AcGePoint3d middle = m_bogenStart;
+    return middle.rotateBy(m_angle * 0.5, m_normal, m_bogenCenter);
+}
+
+AcGePoint3d nvkDbBogen::achsenZentrum() const
+{
+    assertReadEnabled();
+    AcGePoint3d corner;
+    if (meet(m_port0.getPosition(), -m_port0.getNormal(), m_port1.getPosition(), -m_port1.getNormal(),
+             NvkAnschluss::getTol(), corner))
+        return corner;
+    return m_bogenCenter - m_port0.getNormal() * (m_bogenRadius * objZeinh());
+}
+
+bool nvkDbBogen::hasInsulationToDraw() const
+{
+    assertReadEnabled();
+    return std::fabs(m_isostaerke) > 1e-10 && !getIsoDictRecId().isNull();
+}
+
+Acad::ErrorStatus nvkDbBogen::setIsostaerke(double thickness)
+{
+    if (std::fabs(m_isostaerke - thickness) <= 1e-10) return Acad::eOk;
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    m_isostaerke = thickness;
+    return Acad::eOk;
+}
+
+bool nvkDbBogen::getAngleDimension(CNvkAngleDim*& dim, const AcGeVector3d&, const AcGeVector3d&, bool flag) const
+{
+    assertReadEnabled();
+    dim = new (std::nothrow) CNvkAngleDim();
+    if (!dim) return true;
+    const double s = (m_bogenRadius + m_rohrRadius) * objZeinh();
+    dim->centre = m_bogenCenter;
+    dim->firstLeg = (m_bogenStart - m_bogenCenter).normal() * s;
+    dim->secondLeg = (m_bogenEnde - m_bogenCenter).normal() * s;
+    dim->normal = m_normal;
+    dim->flags[0] = 1;
+    dim->flags[1] = flag ? 1 : 0;
+    dim->flags[2] = 0;
+    return true;
+}
+
+// --- Ports ---
+
+int nvkDbBogen::anschlussAnzahl(bool mitAusschnitten) const { return nvkPipePortCount(*this, mitAusschnitten); }
+
+NvkAnschluss* nvkDbBogen::getAnschluss(int index)
+{
+    return nvkPipePortAt(*this, m_port0, m_port1, index);
+}
+
+const NvkAnschluss* nvkDbBogen::getAnschluss(int index) const
+{
+    return nvkPipePortAt(*this, const_cast<NvkAnschluss&>(m_port0), const_cast<NvkAnschluss&>(m_port1), index);
+}
+
+int nvkDbBogen::moveStartPoint(const AcGePoint3d& point)
+{
+    const AcGePoint3d start = startPoint();
+    if (point.isEqualTo(start)) return 1;
+    transformBy(AcGeMatrix3d::translation(point - start));
+    return 1;
+}
+
+int nvkDbBogen::moveEndPoint(const AcGePoint3d& point)
+{
+    const AcGePoint3d end = endPoint();
+    if (point.isEqualTo(end)) return 1;
+    transformBy(AcGeMatrix3d::translation(point - end));
+    return 1;
+}
+
+void nvkDbBogen::translateBy(const AcGeVector3d& offset)
+{
+    transformBy(AcGeMatrix3d::translation(offset));
+}
+
+// --- Reference edge ---
+
+int nvkDbBogen::getBezugTypeAt(int index) const
+{
+    const int type = getBezugType();
+    return index == 1 ? nvkBezug::spiegelbild(type, true) : type;
+}
+
+int nvkDbBogen::setBezugTypeAt(int index, int type) { return setBezugAt(index, type); }
+
+int nvkDbBogen::setBezugAt(int index, int type)
+{
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    if (index == 0) setBezugType(type);
+    else if (index == 1) setBezugType(nvkBezug::spiegelbild(type, true));
+    recomputeBezugOffsets();
+    return 1;
+}
+
+AcGeVector3d nvkDbBogen::bezugOffsetAt(int index) const
+{
+    assertReadEnabled();
+    if (index == 0) return m_bezugOffset0;
+    if (index == 1) return m_bezugOffset1;
+    return AcGeVector3d();
+}
+
+AcGePoint3d nvkDbBogen::bezugPointAt(int index) const
+{
+    assertReadEnabled();
+    if (index == 0) return m_port0.getPosition() + m_bezugOffset0;
+    if (index == 1) return m_port1.getPosition() + m_bezugOffset1;
+    return AcGePoint3d(kLargest, kLargest, kLargest);
+}
+
+AcGePoint3d nvkDbBogen::bezugPointAtMidpoint() const
+{
+    assertReadEnabled();
+    AcGePoint3d corner;
+    if (meet(m_port0.getPosition() + m_bezugOffset0, m_port0.getNormal(), m_port1.getPosition() + m_bezugOffset1,
+             m_port1.getNormal(), AcGeContext::gTol, corner))
+        return corner;
+    return achsenZentrum();
+}
+
+void nvkDbBogen::recomputeBezugOffsets()
+{
+    const double size = (m_isostaerke + m_rohrRadius) * objZeinh();
+    const int type = getBezugType();
+    m_bezugOffset0 = nvkBezug::calcBezugVec(type, m_normal, m_port0.getNormal(), size);
+    m_bezugOffset1 = nvkBezug::calcBezugVec(type, m_normal, -m_port1.getNormal(), size);
+}
+
+// --- Placement ---
+
+void nvkDbBogen::placeStart(const AcDbObjectId& rowId, const double& angle)
+{
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    setPartRecId(rowId);
+    const AcDbObjectId tableId = ownerOf(rowId);
+    setPartDictId(tableId);
+    setPartsSetId(ownerOf(tableId));
+    m_angle = angle;
+}
+
+int nvkDbBogen::setDataWithStartPoint(const AcDbObjectId& rowId, const AcGePoint3d& p, const AcGeVector3d& dir,
+                                      const AcGeVector3d& turn, const double& angle)
+{
+    // Copies first: the caller may pass this part's own fields.
+    const AcGePoint3d start = p;
+    const AcGeVector3d d = dir, n = turn;
+    placeStart(rowId, angle);
+    m_port0.setPosition(start);
+    m_port0.setCoords(-n, -(n.crossProduct(d)));
+    takeRowData();
+    recomputeGeometry();
+    return 1;
+}
+
+int nvkDbBogen::setDataWithAxisPoint(const AcDbObjectId& rowId, const AcGePoint3d& k, const AcGeVector3d& dir,
+                                     const AcGeVector3d& turn, const double& angle)
+{
+    const AcGePoint3d corner = k;
+    const AcGeVector3d d = dir, n = turn;
+    placeStart(rowId, angle);
+    takeRowData();
+    m_port0.setPosition(corner - d * ((m_tangentLength + m_geradeLaenge0) * objZeinh()));
+    m_port0.setCoords(-n, -(n.crossProduct(d)));
+    recomputeGeometry();
+    return 1;
+}
+
+// --- Catalogue row ---
+
+int nvkDbBogen::takeRowData()
+{
+    const bool switched = getSwitchedRecordUsage() != 0;
+    nvkDbBogenDataDict* table = nullptr;
+    if (acdbOpenObject(table, getPartDictId(), AcDb::kForRead) == Acad::eOk && table) {
+        for (NvkAnschluss* port : {&m_port0, &m_port1}) {
+            port->data().setMinPn(table->minPressure());
+            port->data().setPn(table->maxPressure());
+        }
+        const int typeA = table->getVerbindungstypAt(nvkDbPipeBaseDataDict::kPortA);
+        const int typeE = table->getVerbindungstypAt(nvkDbPipeBaseDataDict::kPortE);
+        m_port0.setVerbindungsTyp(switched ? typeE : typeA);
+        m_port1.setVerbindungsTyp(switched ? typeA : typeE);
+        table->close();
+    }
+    nvkDbBogenDataDictRecord* row = nullptr;
+    const Acad::ErrorStatus es = acdbOpenObject(row, getPartRecId(), AcDb::kForRead);
+    if (es != Acad::eOk || !row) return es != Acad::eOk ? es : Acad::eNullObjectId;
+    const double diameter = row->getDurchmesser();
+    for (NvkAnschluss* port : {&m_port0, &m_port1}) {
+        port->data().setDn(row->dn);
+        port->data().setDurchmesser(diameter);
+    }
+    m_port0.data().setDimensionBezeichnung(row->getAnsDesc(0));
+    m_port1.data().setDimensionBezeichnung(row->getAnsDesc(1));
+    if (row->isAngleVariable() != 0) {
+        m_angleFix = 0;
+    } else {
+        m_angleFix = 1;
+        m_angle = row->winkelKey / 180.0 * kPi;
+    }
+    m_minAngle = row->getMinAngle();
+    m_maxAngle = row->getMaxAngle();
+    m_rohrRadius = diameter * 0.5;
+    m_bogenRadius = row->getBogenRadius();
+    m_tangentLength = std::tan(m_angle * 0.5) * m_bogenRadius;
+    m_geradeLaenge0 = switched ? row->geradeLaengeE : row->geradeLaengeA;
+    m_geradeLaenge1 = switched ? row->geradeLaengeA : row->geradeLaengeE;
+    return row->close();
+}
+
+void nvkDbBogen::recomputeGeometry()
+{
+    resetAllGeoCaches();
+    const double z = objZeinh();
+    const AcGePoint3d p0 = m_port0.getPosition();
+    const AcGeVector3d x0 = m_port0.getXVec();
+    const AcGeVector3d n0 = m_port0.getNormal();
+    m_normal = m_port0.getYVec();
+    m_bauteilCenter = p0 - x0 * (m_bogenRadius * z);
+    AcGeVector3d x1 = -x0;
+    x1.rotateBy(m_angle, m_normal);
+    m_port1.setCoords(x1, m_normal);
+    const AcGeVector3d n1 = m_port1.getNormal();
+    m_bogenStart = p0 - n0 * (m_geradeLaenge0 * z);
+    m_bogenCenter = m_bogenStart - x0 * (m_bogenRadius * z);
+    m_bogenEnde = m_bogenStart;
+    m_bogenEnde.rotateBy(m_angle, m_normal, m_bogenCenter);
+    m_port1.setPosition(m_bogenEnde + n1 * (m_geradeLaenge1 * z));
+    recomputeBezugOffsets();
+    if (!getPartRecId().isNull() && m_normal.isUnitLength()) {
+        m_torus.set(m_bogenRadius * z, m_rohrRadius * z, m_bogenCenter, m_normal, x0, 0.0, 6.283185307179586, 0.0,
+                    m_angle);
+        m_cylinder0.set(m_rohrRadius * z, m_bogenStart, n0);
+        m_cylinder0.setHeight(AcGeInterval(0.0, (m_geradeLaenge0 + 1.0) * z, 1e-12));
+        m_cylinder1.set(m_rohrRadius * z, m_bogenEnde, n1);
+        m_cylinder1.setHeight(AcGeInterval(0.0, (m_geradeLaenge1 + 1.0) * z, 1e-12));
+    }
+    rebuildSurfaceCaches();
+}
+
+void nvkDbBogen::rebuildSurfaceCaches()
+{
+    m_surfaceCaches[0]->reset();
+    m_surfaceCaches[0]->addSurface(m_torus);
+    m_surfaceCaches[1]->reset();
+    m_surfaceCaches[1]->addSurface(m_cylinder0);
+    m_surfaceCaches[2]->reset();
+    m_surfaceCaches[2]->addSurface(m_cylinder1);
+}
+
+void nvkDbBogen::recompute()
+{
+    nvkFittingRecompute([this] { takeRowData(); }, [this] { recomputeGeometry(); });
+}
+
+int nvkDbBogen::changeRowKeepingPosition(AcDbObjectId rowId)
+{
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    const AcGePoint3d before = bezugPointAtMidpoint();
+    const AcGePoint3d start = startPoint();
+    const AcGeVector3d entry = eingangVec();
+    const AcGeVector3d turn = spToBauteilCenVec();
+    const double currentAngle = m_angle;
+    setDataWithStartPoint(rowId, start, entry, turn, currentAngle);
+    const AcGeVector3d back = before - bezugPointAtMidpoint();
+    if (!back.isZeroLength()) translateBy(back);
+    return 1;
+}
+
+Acad::ErrorStatus nvkDbBogen::changePartRecord(AcDbObjectId rowId, bool)
+{
+    changeRowKeepingPosition(rowId);
+    return Acad::eOk;
+}
+
+int nvkDbBogen::takeOverNeighbourChange(const connectedObjectModifyFlags& flags, nvkDbConnectedObject* other,
+                                        const NvkAnschlussBauteilData* otherPortData, std::wstring& message)
+{
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    if (((flags.dimension || flags.isostaerke || flags.druck || flags.bezug) && !otherPortData) || !other) return 0;
+
+    double pressure = getSystemDruckAt(0);
+    double nominalPressure = 0.0;
+    AcDbObjectId tableId = getPartDictId();
+    NvkAnschlussBauteilData noData;
+    if (!findDataDictForChange(flags, other, otherPortData ? *otherPortData : noData, message, pressure,
+                               nominalPressure, tableId))
+        return 0;
+
+    // The own port k that the other part joins, and the other part's port there.
+    int k = -1;
+    int otherPort = -1;
+    for (int i = 0; i < 2 && k < 0; ++i) {
+        const NvkAnschluss* own = getAnschluss(i);
+        if (own->getConBauteilId() == other->objectId() && !other->objectId().isNull()) {
+            k = i;
+            otherPort = own->getConAnsNr();
+        }
+    }
+    if (k < 0) {
+        for (int j = 0; j < other->anschlussAnzahl(true); ++j) {
+            const NvkAnschluss* port = other->getAnschluss(j);
+            if (port && !objectId().isNull() && port->getConBauteilId() == objectId()) {
+                k = port->getConAnsNr();
+                otherPort = j;
+                break;
+            }
+        }
+    }
+    const NvkAnschluss* otherAnschluss = otherPort >= 0 ? other->getAnschluss(otherPort) : nullptr;
+
+    double dnValue = getDimValue1();
+    const double angleDegrees = getDimValue2();
+    if (flags.dimension && otherPortData) dnValue = otherPortData->getDn();
+
+    nvkDbBogenDataDict* table = nullptr;
+    if (acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk || !table) return 0;
+    AcDbObjectId rowId;
+    const int levels = table->getLeveldataCount();
+    if (levels == 1) rowId = table->getAt(dnValue);
+    else if (levels == 2) rowId = table->getAt(dnValue, angleDegrees);
+    if (rowId.isNull())
+        message = sformat(nvkPipesTranslate(L"Kein Bogen mit passender Dimension (DN %.0f/%.1f°) vorhanden.").c_str(),
+                          dnValue, angleDegrees);
+
+    int switched = getSwitchedRecordUsage();
+    if (!rowId.isNull() && otherPortData && (k == 0 || k == 1)) {
+        const int otherType = otherPortData->getVerbindungsTyp();
+        const int typeA = table->getVerbindungstypAt(nvkDbPipeBaseDataDict::kPortA);
+        const int typeE = table->getVerbindungstypAt(nvkDbPipeBaseDataDict::kPortE);
+        // The type port k has under the current flag, and the one it would have swapped.
+        const bool kIsA = (k == 0) != (switched != 0);
+        const int current = kIsA ? typeA : typeE;
+        const int swappedType = kIsA ? typeE : typeA;
+        if (NvkAnschlussBauteilData::fitsVerbindungstyp(current, otherType)) {
+        } else if (NvkAnschlussBauteilData::fitsVerbindungstyp(swappedType, otherType)) {
+            switched = switched ? 0 : 1;
+        } else {
+            rowId = AcDbObjectId();
+            message = nvkPipesTranslate(L"Verbindungstyp der Bauteile unpassend.");
+        }
+    }
+    table->close();
+    if (rowId.isNull()) return 0;
+
+    if (flags.bezug && otherAnschluss && (k == 0 || k == 1)) {
+        const int otherType = other->getBezugTypeAt(otherPort);
+        const NvkAnschluss* own = getAnschluss(k);
+        setBezugAt(k, nvkBezug::translate(otherAnschluss->getXVec(), otherAnschluss->getYVec(), own->getXVec(),
+                                          own->getYVec(), otherType));
+    }
+
+    setSwitchedRecordUsage(switched);
+    changeRowKeepingPosition(rowId);
+    setSystemDruckAt(0, pressure);
+
+    if ((flags.isoDictRec || flags.isostaerke) && otherPort >= 0) {
+        double thickness = 0.0;
+        AcDbObjectId isoRecId;
+        std::wstring description;
+        if (findIsoDataAmAnschluss(other->objectId(), otherPort, thickness, isoRecId, description)) {
+            if (flags.isostaerke) {
+                setIsostaerke(thickness);
+                setIsoDescription(description);
+                recomputeBezugOffsets();
+            }
+            if (flags.isoDictRec || getIsoDictRecId().isNull()) setIsoDictRecId(isoRecId);
+        }
+    }
+
+    if (flags.position) {
+        if (otherAnschluss && (k == 0 || k == 1)) {
+            const AcGePoint3d own = k == 0 ? startPoint() : endPoint();
+            translateBy(otherAnschluss->getPosition() - own);
+        } else {
+            transformBy(AcGeMatrix3d::kIdentity);
+        }
+    } else if (otherAnschluss) {
+        if (k == 0 || k == 1) {
+            const AcGePoint3d own = k == 0 ? startPoint() : endPoint();
+            const AcGeLine3d axis(otherAnschluss->getPosition(), otherAnschluss->getNormal());
+            const AcGePoint3d onAxis = axis.closestPointTo(own);
+            translateBy(onAxis - own);
+        } else {
+            transformBy(AcGeMatrix3d::kIdentity);
+        }
+    }
+    return 1;
+}
+
+// --- Pipe-part operations ---
+
+double nvkDbBogen::getDimValue1() const { return dn(); }
+double nvkDbBogen::getDimValue2() const { assertReadEnabled(); return m_angle * 180.0 / kPi; }
+
+double nvkDbBogen::getMuffenTiefeAt(int portIndex) const
+{
+    assertReadEnabled();
+    nvkDbBogenDataDictRecord* row = nullptr;
+    if (acdbOpenObject(row, getPartRecId(), AcDb::kForRead) != Acad::eOk || !row) return 0.0;
+    const bool switched = getSwitchedRecordUsage() != 0;
+    double depth = 0.0;
+    if (portIndex == 0) depth = switched ? row->muffenTiefeE : row->muffenTiefeA;
+    else if (portIndex == 1) depth = switched ? row->muffenTiefeA : row->muffenTiefeE;
+    row->close();
+    return depth;
+}
+
+int nvkDbBogen::applyIsostaerke(double& thickness)
+{
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    const AcGePoint3d before = bezugPointAtMidpoint();
+    m_isostaerke = thickness;
+    recomputeGeometry();
+    const AcGeVector3d back = before - bezugPointAtMidpoint();
+    translateBy(back);
+    return 1;
+}
+
+int nvkDbBogen::getIsoData(int, AcDbObjectId& isoRecId, double& thickness, std::wstring& description) const
+{
+    assertReadEnabled();
+    isoRecId = getIsoDictRecId();
+    thickness = m_isostaerke;
+    description = getIsoDescription();
+    return 1;
+}
+
+int nvkDbBogen::getGeoCaches(std::vector<nvkGeoCache*>& caches) const
+{
+    assertReadEnabled();
+    caches.clear();
+    for (nvkGeoCache* cache : m_surfaceCaches) caches.push_back(cache);
+    return 1;
+}
+
+std::wstring nvkDbBogen::getPcfText() const
+{
+    assertReadEnabled();
+    const AcGePoint3d s = startPoint();
+    const AcGePoint3d e = endPoint();
+    const AcGePoint3d c = achsenZentrum();
+    const double dnValue = m_port0.getDn();
+    std::wstring text;
+    text += sformat(L"\n    END-POINT          %.2f %.2f %.2f %.2f", s.x, s.y, s.z, dnValue);
+    text += sformat(L"\n    END-POINT          %.2f %.2f %.2f %.2f", e.x, e.y, e.z, dnValue);
+    text += sformat(L"\n    CENTRE-POINT       %.2f %.2f %.2f", c.x, c.y, c.z);
+    text += sformat(L"\n    ANGLE              %.0f", m_angle * 180.0 / kPi * 100.0);
+    if (m_port0.isFree()) text += sformat(L"\n\nEND-POSITION-NULL    %.2f %.2f %.2f", s.x, s.y, s.z);
+    if (m_port1.isFree()) text += sformat(L"\n\nEND-POSITION-NULL    %.2f %.2f %.2f", e.x, e.y, e.z);
+    return text;
+}
+
+CNode* nvkDbBogen::getInfoNode() const
+{
+    assertReadEnabled();
+    CNode* node = nvkDbPipeBaseObject::getInfoNode();
+    if (!node) node = new CNode(L"Attributes");
+    node->AddChild(nvkAttrHelper::createNode(L"IFC_ELEMENT_TYPE", std::wstring(L"IFC_FLOW_FITTING"), -1, L""));
+    node->AddChild(nvkAttrHelper::createNode(L"TYP", nvkPipesTranslate(L"Bogen"), -1, L""));
+    node->AddChild(nvkAttrHelper::createNode(L"NVK_3D_NOMINAL_DIAMETER:DN", m_port0.getDn(), 1000003, 0, -1, L""));
+    node->AddChild(nvkAttrHelper::createNode(L"NVK_3D_ANGLE:DEG", m_angle * 180.0 / kPi, 23001, 0, -1, L""));
+    return node;
+}
+
+nvkBauteildaten* nvkDbBogen::getBauteilDaten(int requestBits) const
+{
+    assertReadEnabled();
+    auto* result = new nvkBauteildaten();
+    nvkPartsSet* set = nullptr;
+    if (acdbOpenObject(set, getPartsSetId(), AcDb::kForRead) != Acad::eOk || !set) return result;
+    nvkDbBogenDataDict* table = nullptr;
+    if (acdbOpenObject(table, getPartDictId(), AcDb::kForRead) != Acad::eOk || !table) {
+        set->close();
+        return result;
+    }
+    nvkDbBogenDataDictRecord* row = nullptr;
+    if (acdbOpenObject(row, getPartRecId(), AcDb::kForRead) != Acad::eOk || !row) {
+        table->close();
+        set->close();
+        return result;
+    }
+    nvkPartsSetsManager::instance()->ensureKdxFileLoaded(getPartDictId());
+
+    const std::wstring makerCode = table->getHerstellerKuerzel();
+    const std::wstring rowArticle = row->getArtikelNr();
+    const std::wstring key = makerCode + L"\\" + rowArticle;
+    const unsigned long id = matIdOfKey(key.c_str());
+    std::vector<std::wstring> articles{rowArticle};
+    std::vector<unsigned long> ids{id};
+    std::vector<double> quantities{1.0};
+    if (id != 0) {
+        CMatArticleList list;
+        matArticleListInit(&list);
+        matArticleListAdd(&list, id, 1.0f, 0);
+        CMatTable* setGroups = nullptr;
+        const std::wstring groupsName = makerCode + L"\\ArtikelSetGruppen";
+        if (matFindTable(&setGroups, nullptr, groupsName.c_str()) == kMatOk && setGroups) {
+            articles.clear();
+            ids.clear();
+            quantities.clear();
+            matArticleListResolveSets(&list, setGroups);
+            for (const CMatArticleEntry& entry : list.entries) {
+                articles.push_back(matKeyOfId(entry.keyId));
+                ids.push_back(entry.articleId);
+                quantities.push_back(entry.quantity);
+            }
+        }
+        matArticleListFree(&list);
+    }
+
+    double weight = row->getGewicht();
+    if (m_angleFix == 0) weight = weight * m_angle / 1.5707963267948966;
+
+    long long sort = static_cast<long long>(row->winkelKey) + 10 * static_cast<long long>(row->dn);
+    for (wchar_t ch : set->getComboSelText()) sort += 100 * static_cast<long long>(ch);
+
+    const std::wstring formats[4] = {table->getKtextFormat(), table->getLtextFormat(), table->getPlFormat(),
+                                     table->getDimtextFormat()};
+    for (std::size_t i = 0; i < articles.size(); ++i) {
+        nvkBauteildaten* entry = result;
+        if (i > 0) {
+            entry = new nvkBauteildaten();
+            result->addChild(entry);
+        }
+        if (requestBits & kBtHeadData) entry->setHeadData(3, 1020, 0, table->getHerstellerName());
+        if (requestBits & kBtMainData) {
+            const std::wstring piece = nvkPipesTranslate(L"St.");
+            entry->setMainData(makerCode, articles[i], quantities[i], piece, quantities[i], piece, weight);
+            entry->setBtSort(sort);
+        }
+        if (requestBits & kBtTextData) {
+            std::wstring texts[4];
+            for (int f = 0; f < 4; ++f) {
+                std::wstring text = formats[f];
+                if (text.find(L'<') != std::wstring::npos && text.find(L'>') != std::wstring::npos) {
+                    if (text.find(L"<ARTICLE>") != std::wstring::npos) {
+                        std::wstring article;
+                        if (f == 1) matLongText(article, ids[i]);
+                        else matShortText(article, ids[i]);
+                        nvkStrUtil::FindAndReplace(text, L"<ARTICLE>", article);
+                    }
+                    nvkStrUtil::FindAndReplace(text, L"<MANU>", table->getHerstellerName());
+                    nvkStrUtil::FindAndReplace(text, L"<ARTNR>", articles[i]);
+                    nvkStrUtil::FindAndReplace(text, L"<DN>", formatNumber(L"%.0f", row->dn));
+                    nvkStrUtil::FindAndReplace(text, L"<D>", formatNumber(L"%.1f", row->getDurchmesser()));
+                    nvkStrUtil::FindAndReplace(text, L"<T>", formatNumber(L"%.2f", row->getWandstaerke()));
+                    nvkStrUtil::FindAndReplace(text, L"<ANG>", formatNumber(L"%.0f", m_angle * 180.0 / kPi));
+                    nvkStrUtil::FindAndReplace(text, L"<KG>", formatNumber(L"%.3f", weight));
+                    nvkStrUtil::FindAndReplace(text, L"<1-DESC>", row->getAnsDesc(0));
+                    nvkStrUtil::FindAndReplace(text, L"<2-DESC>", row->getAnsDesc(1));
+                }
+                texts[f] = text;
+            }
+            entry->setTextData(texts[0], texts[1], texts[2], texts[3]);
+        }
+    }
+    row->close();
+    table->close();
+    set->close();
+    return result;
+}
+
+AcDb3dSolid* nvkDbBogen::create3dSolid() const
+{
+    assertReadEnabled();
+    AcDbCircle circle(m_bogenStart, eingangVec().normal(), m_port0.getDurchmesser() * 0.5);
+    AcDbVoidPtrArray curves;
+    curves.append(&circle);
+    AcDbVoidPtrArray regions;
+    if (AcDbRegion::createFromCurves(curves, regions) != Acad::eOk || regions.length() != 1) {
+        for (int i = 0; i < regions.length(); ++i) delete static_cast<AcDbRegion*>(regions[i]);
+        return nullptr;
+    }
+    std::unique_ptr<AcDbRegion> region(static_cast<AcDbRegion*>(regions[0]));
+    const AcGePoint3d middle = midpoint();
+    const AcGeCircArc3d geArc(m_bogenStart, middle, m_bogenEnde);
+    if (std::fabs(geArc.radius()) <= 1e-10) return nullptr;
+    const AcGeVector3d arcNormal = geArc.normal();
+    const AcGeVector3d reference = arcNormal.perpVector();
+    AcDbArc arc;
+    arc.setCenter(geArc.center());
+    arc.setNormal(arcNormal);
+    arc.setRadius(geArc.radius());
+    const double startAngle = reference.angleTo(m_bogenStart - geArc.center(), arcNormal);
+    const double endAngle = reference.angleTo(m_bogenEnde - geArc.center(), arcNormal);
+    if (arc.setStartAngle(startAngle) != Acad::eOk || arc.setEndAngle(endAngle) != Acad::eOk) return nullptr;
+    if (std::fabs(startAngle - endAngle) <= 1e-4) return nullptr;
+    // The path needs no place in the drawing here: the arc is swept where it stands.
+    auto* solid = new AcDb3dSolid();
+    if (solid->extrudeAlongPath(region.get(), &arc, 0.0) != Acad::eOk) {
+        delete solid;
+        return nullptr;
+    }
+    solid->setPropertiesFrom(this, true);
+    return solid;
+}
+
+Acad::ErrorStatus nvkDbBogen::getCompoundObjectTransform(AcGeMatrix3d& transform) const
+{
+    assertReadEnabled();
+    AcGeMatrix3d align;
+    if (getSwitchedRecordUsage() == 0) {
+        align = AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, AcGeVector3d::kYAxis, AcGeVector3d::kXAxis,
+                                            -AcGeVector3d::kZAxis, m_bogenStart, m_port0.getXVec(),
+                                            m_port0.getYVec(), m_port0.getNormal());
+    } else {
+        align = AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, AcGeVector3d::kYAxis, AcGeVector3d::kXAxis,
+                                            -AcGeVector3d::kZAxis, m_bogenEnde, -m_port1.getXVec(),
+                                            -m_port1.getYVec(), m_port1.getNormal());
+    }
+    transform = align * AcGeMatrix3d::scaling(objZeinh());
+    return Acad::eOk;
+}
+
+AcDbEntity* nvkDbBogen::subentPtr() const { return nvkFittingSubentPtr(*this); }
+
+// --- Entity operations ---
+
+Adesk::UInt32 nvkDbBogen::subSetAttributes(AcGiDrawableTraits* traits)
+{
+    return nvkDbPipeBaseObject::subSetAttributes(traits) | kDrawableViewIndependentViewportDraw;
+}
+
+void nvkDbBogen::subList() const
+{
+    assertReadEnabled();
+    nvkDbPipeBaseObject::subList();
+}
+
+Acad::ErrorStatus nvkDbBogen::subExplode(AcDbVoidPtrArray& entitySet) const
+{
+    return nvkFittingExplode(this, entitySet);
+}
+
+Acad::ErrorStatus nvkDbBogen::subGetTransformedCopy(const AcGeMatrix3d&, AcDbEntity*& copy) const
+{
+    copy = nullptr;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus nvkDbBogen::audit(AcDbAuditInfo* auditInfo)
+{
+    return nvkFittingAudit(*this, auditInfo, [this] { recompute(); });
+}
+
+Acad::ErrorStatus nvkDbBogen::subTransformBy(const AcGeMatrix3d& transform)
+{
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    if (transform.det() < 0.0) {
+        AcGePoint3d start = startPoint();
+        AcGeVector3d entry = -m_port0.getNormal();
+        AcGeVector3d turn = spToBauteilCenVec();
+        start.transformBy(transform);
+        entry.transformBy(transform);
+        turn.transformBy(transform);
+        // The branches on the cut-outs follow the mirror too, or they would be purged later.
+        for (int i = 0; i < ausschnittAnzahl(); ++i) getAnschluss(2 + i)->doTransformBy(transform);
+        const double currentAngle = m_angle;
+        if (setDataWithStartPoint(getPartRecId(), start, entry.normal(), turn.normal(), currentAngle) != 0)
+            return Acad::eOk;
+        return Acad::eNotApplicable;
+    }
+    const double scale = transform.scale();
+    if (scale != 1.0) setObjZeinh(objZeinh() * scale);
+    for (int i = 0; i < anschlussAnzahl(true); ++i) getAnschluss(i)->doTransformBy(transform);
+    m_normal.transformBy(transform);
+    m_normal.normalize();
+    m_bauteilCenter.transformBy(transform);
+    m_bogenStart.transformBy(transform);
+    m_bogenCenter.transformBy(transform);
+    m_bogenEnde.transformBy(transform);
+    m_bezugOffset0.transformBy(transform);
+    m_bezugOffset1.transformBy(transform);
+    m_torus.transformBy(transform);
+    m_cylinder0.transformBy(transform);
+    m_cylinder1.transformBy(transform);
+    for (nvkGeoCache* cache : m_surfaceCaches) cache->transformBy(transform);
+    double sum = 0.0;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) sum += transform(r, c);
+    if (sum == 3.0) transformAllGeoCaches(transform);
+    else resetAllGeoCaches();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus nvkDbBogen::subGetGeomExtents(AcDbExtents& extents) const
+{
+    assertReadEnabled();
+    if (extents.minPoint().isEqualTo(AcGePoint3d::kOrigin) && extents.maxPoint().isEqualTo(AcGePoint3d::kOrigin))
+        extents.set(AcGePoint3d(1, 1, 1), AcGePoint3d(-1, -1, -1));
+    double diameter = m_port0.getDurchmesser();
+    if (hasInsulationToDraw()) diameter += m_isostaerke;
+    const double r = diameter * 0.5 * objZeinh();
+    const AcGePoint3d s = m_port0.getPosition();
+    const AcGePoint3d e = m_port1.getPosition();
+    for (const AcGePoint3d& p : {s, e, s + m_port0.getXVec() * r, s - m_port0.getXVec() * r,
+                                 s + m_port0.getYVec() * r, s - m_port0.getYVec() * r, e + m_port1.getXVec() * r,
+                                 e - m_port1.getXVec() * r, e + m_port1.getYVec() * r, e - m_port1.getYVec() * r})
+        extents.addPoint(p);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus nvkDbBogen::subGetOsnapPoints(AcDb::OsnapMode mode, Adesk::LongPtr marker,
+                                                const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                                const AcGeMatrix3d& viewTransform, AcGePoint3dArray& snapPoints,
+                                                AcDbIntArray& geomIds) const
+{
+    nvkDbPipeBaseObject::subGetOsnapPoints(mode, marker, pickPoint, lastPoint, viewTransform, snapPoints, geomIds);
+    if (mode == AcDb::kOsModeMid) {
+        snapPoints.append(bauteilCenterpoint());
+        snapPoints.append(achsenZentrum());
+    }
+    return Acad::eOk;
+}
+
+// --- Filing ---
+
+Acad::ErrorStatus nvkDbBogen::dwgOutFields(AcDbDwgFiler* filer) const
+{
+    assertReadEnabled();
+    Acad::ErrorStatus es = nvkDbPipeBaseObject::dwgOutFields(filer);
+    if (es != Acad::eOk) return es;
+    filer->writeInt32(kCurrentVersion);
+    m_port0.writeDwgFields(filer);
+    m_port1.writeDwgFields(filer);
+    filer->writeVector3d(m_bezugOffset0);
+    filer->writeVector3d(m_bezugOffset1);
+    filer->writeDouble(m_angle);
+    filer->writeDouble(m_isostaerke);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus nvkDbBogen::dwgInFields(AcDbDwgFiler* filer)
+{
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    Adesk::Int32 version = 0;
+    Acad::ErrorStatus es =
+        nvkPipeReadClassVersion(filer, nvkDbPipeBaseObject::dwgInFields(filer), *this, kCurrentVersion, version);
+    if (es != Acad::eOk) return es;
+    m_readVersion = version;
+    if (version < kPipeFirstCurrentLayout) return nvkPipeDwgInFieldsLegacy(*this, filer, version);
+    m_port0.readDwgFields(filer);
+    m_port1.readDwgFields(filer);
+    m_port0.setParent(this);
+    m_port1.setParent(this);
+    filer->readVector3d(&m_bezugOffset0);
+    filer->readVector3d(&m_bezugOffset1);
+    filer->readDouble(&m_angle);
+    filer->readDouble(&m_isostaerke);
+    if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+    takeRowData();
+    recomputeGeometry();
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus nvkDbBogen::dxfOutFields(AcDbDxfFiler* filer) const
+{
+    if (solidbase::isDxfFile(filer)) return Acad::eNotImplementedYet;
+    assertReadEnabled();
+    Acad::ErrorStatus es = nvkDbPipeBaseObject::dxfOutFields(filer);
+    if (es != Acad::eOk) return es;
+    if ((es = solidbase::dxfOutHeader(filer, L"nvkDbBogen", kCurrentVersion)) != Acad::eOk) return es;
+    m_port0.writeDxfFields(filer);
+    m_port1.writeDxfFields(filer);
+    filer->writePoint3d(10, AcGePoint3d::kOrigin + m_bezugOffset0);
+    filer->writePoint3d(10, AcGePoint3d::kOrigin + m_bezugOffset1);
+    filer->writeDouble(40, m_angle);
+    filer->writeDouble(40, m_isostaerke);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus nvkDbBogen::dxfInFields(AcDbDxfFiler* filer)
+{
+    if (solidbase::isDxfFile(filer)) return solidbase::refuseDxfFile(filer);
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    Acad::ErrorStatus es = nvkDbPipeBaseObject::dxfInFields(filer);
+    if (es != Acad::eOk) return es;
+    Adesk::Int32 version = 0;
+    if ((es = solidbase::dxfInHeader(filer, L"nvkDbBogen", kCurrentVersion, version)) != Acad::eOk) return es;
+    m_readVersion = version;
+    m_port0.readDxfFields(filer);
+    m_port1.readDxfFields(filer);
+    m_port0.setParent(this);
+    m_port1.setParent(this);
+    resbuf item;
+    if (filer->readItem(&item) == Acad::eOk)
+        m_bezugOffset0.set(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
+    if (filer->readItem(&item) == Acad::eOk)
+        m_bezugOffset1.set(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
+    if (filer->readItem(&item) == Acad::eOk) m_angle = item.resval.rreal;
+    if (filer->readItem(&item) == Acad::eOk) m_isostaerke = item.resval.rreal;
+    takeRowData();
+    recomputeGeometry();
+    return filer->filerStatus();
+}

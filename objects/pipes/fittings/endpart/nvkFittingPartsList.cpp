@@ -1,0 +1,50 @@
+#include "nvkFittingPartsList.h"
+
+#include "Catabase.h"
+#include "nvkStrUtil.h"
+
+std::vector<nvkFittingArticle> nvkFittingArticles(const std::wstring& makerCode, const std::wstring& articleNumber)
+{
+    const std::wstring key = makerCode + L"\\" + articleNumber;
+    const unsigned long id = matIdOfKey(key.c_str());
+    std::vector<nvkFittingArticle> articles{{articleNumber, id, 1.0}};
+    if (id == 0) return articles;
+
+    CMatArticleList list;
+    matArticleListInit(&list);
+    matArticleListAdd(&list, id, 1.0f, 0);
+    CMatTable* setGroups = nullptr;
+    const std::wstring groupsName = makerCode + L"\\ArtikelSetGruppen";
+    if (matFindTable(&setGroups, nullptr, groupsName.c_str()) == kMatOk && setGroups) {
+        articles.clear();
+        matArticleListResolveSets(&list, setGroups);
+        for (const CMatArticleEntry& entry : list.entries)
+            articles.push_back({matKeyOfId(entry.keyId), entry.articleId, static_cast<double>(entry.quantity)});
+    }
+    matArticleListFree(&list);
+    return articles;
+}
+
+long long nvkFittingSortKey(double dn, const std::wstring& comboSelText)
+{
+    long long key = static_cast<long long>(dn);
+    for (wchar_t c : comboSelText) key += 100LL * static_cast<long long>(c);
+    return key;
+}
+
+std::wstring nvkFittingFillTextFormat(const std::wstring& format, unsigned long articleId, bool longText,
+                                      const std::vector<std::pair<std::wstring, std::wstring>>& replacements)
+{
+    if (format.find(L'<') == std::wstring::npos || format.find(L'>') == std::wstring::npos) return format;
+    std::wstring text = format;
+    if (text.find(L"<ARTICLE>") != std::wstring::npos) {
+        std::wstring articleText;
+        if (longText)
+            matLongText(articleText, articleId);
+        else
+            matShortText(articleText, articleId);
+        nvkStrUtil::FindAndReplace(text, L"<ARTICLE>", articleText);
+    }
+    for (const auto& [placeholder, value] : replacements) nvkStrUtil::FindAndReplace(text, placeholder, value);
+    return text;
+}

@@ -1,0 +1,28 @@
+// The parts-list pieces the end part and the flange build the same way: the article list of a
+// catalogue row (its article, or the members of its article set), the sort key and the filling
+// of the table's text formats.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct nvkFittingArticle {
+    std::wstring number;
+    unsigned long id = 0;
+    double quantity = 1.0;
+};
+
+// The row's article (maker code "\" article number, quantity 1). When the material database
+// knows it and the maker has article-set groups ("<maker>\ArtikelSetGruppen"), the list is
+// what resolving the sets gives: every member with its quantity, its number being its key.
+std::vector<nvkFittingArticle> nvkFittingArticles(const std::wstring& makerCode, const std::wstring& articleNumber);
+
+// The DN truncated to an integer plus 100 times each character code of the selection text.
+long long nvkFittingSortKey(double dn, const std::wstring& comboSelText);
+
+// A text format with its placeholders replaced, only when it holds both "<" and ">" (others
+// pass unchanged). "<ARTICLE>" becomes the article's long text when longText is set, else its
+// short text; then every (placeholder, value) pair in order.
+std::wstring nvkFittingFillTextFormat(const std::wstring& format, unsigned long articleId, bool longText,
+                                      const std::vector<std::pair<std::wstring, std::wstring>>& replacements);

@@ -1,0 +1,798 @@
+#include "nvkDbRohr.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdarg>
+#include <cwchar>
+
+#include "AcDb3dSolid.h"
+#include "AcDbDwgFiler.h"
+#include "AcDbDxfFiler.h"
+#include "AcDbExtents.h"
+#include "AcGeCylinder.h"
+#include "AcGeInterval.h"
+#include "AcGeLine3d.h"
+#include "AcGeMatrix3d.h"
+#include "SolidbaseDxf.h"
+#include "connectedObjectModifyFlags.h"
+#include "nvkBezug.h"
+#include "nvkDbPipeBaseDataDict.h"
+#include "nvkDbRohrDataDict.h"
+#include "nvkDynDimSeam.h"
+#include "nvkPipeClassRegistry.h"
+#include "nvkPipeShared.h"
+#include "nvkPipesModule.h"
+#include "resbuf.h"
+
+NVK_PIPE_DEFINE_MEMBERS(nvkDbRohr)
+
+namespace {
+
+constexpr double kThicknessTol = 1e-10;
+
+std::wstring formatText(const std::wstring& format, ...)
+{
+    wchar_t buffer[1024];
+    va_list args;
+    va_start(args, format);
+    std::vswprintf(buffer, sizeof(buffer) / sizeof(buffer[0]), format.c_str(), args);
+    va_end(args);
+    return buffer;
+}
+
+AcDbObjectId ownerOf(AcDbObjectId id)
+{
+    AcDbObject* object = nullptr;
+    if (id.isNull() || acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk || !object) return AcDbObjectId();
+    const AcDbObjectId owner = object->ownerId();
+    object->close();
+    return owner;
+}
+
+// A point whose coordinates are all the largest double: "no such point".
+AcGePoint3d noPoint() { return AcGePoint3d(DBL_MAX, DBL_MAX, DBL_MAX); }
+
+// The value of a DXF item read without looking at its group code.
+double itemReal(const resbuf& item, int index = 0)
+{
+    switch (resbufValueKind(item.restype)) {
+    case ResbufValueKind::kPoint: return item.resval.rpoint[index];
+    case ResbufValueKind::kReal: return index == 0 ? item.resval.rreal : 0.0;
+    case ResbufValueKind::kInt16: return index == 0 ? item.resval.rint : 0.0;
+    case ResbufValueKind::kInt32: return index == 0 ? item.resval.rlong : 0.0;
+    case ResbufValueKind::kInt64: return index == 0 ? double(item.resval.mnInt64) : 0.0;
+    default: return 0.0;
+    }
+}
+
+}  // namespace
+
+// --- Construction ---
+
+nvkDbRohr::nvkDbRohr()
+{
+    m_port0.setVerbindungsTyp(1);
+    m_port1.setVerbindungsTyp(1);
+    m_port0.setParent(this);
+    m_port1.setParent(this);
+}
+
+nvkDbRohr::~nvkDbRohr() = default;
+
+// --- Placement ---
+
+int nvkDbRohr::setGeometry(const AcGePoint3d& start, const AcGePoint3d& end, const AcGeVector3d& up)
+{
+    const AcGeVector3d v = end - start;
+    if (up.isZeroLength() || v.isParallelTo(up)) return 0;
+    const double z = objZeinh();
+    const double length = v.length();
+    if (length < 10.0 * z && std::fabs(length - 10.0 * z) > z) return 0;
+    const AcGeVector3d y = v.crossProduct(up).crossProduct(v).normal();
+    if (y.isZeroLength()) return 0;
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    const AcGeVector3d x = v.crossProduct(y).normal();
+    m_port0.setPosition(start);
+    m_port0.setCoords(x, y);
+    m_port1.setPosition(end);
+    m_port1.setCoords(-x, y);
+    recomputeGeometry();
+    return 1;
+}
+
+int nvkDbRohr::setDimensions(const AcDbObjectId& rowId)
+{
+    if (rowId == getPartRecId()) return 1;
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    const AcDbObjectId tableId = ownerOf(rowId);
+    setPartRecId(rowId);
+    setPartDictId(tableId);
+    setPartsSetId(ownerOf(tableId));
+    updateAnschlussData();
+    recomputeGeometry();
+    return 1;
+}
+
+void nvkDbRohr::setSwitchedRecordUsage(int flag)
+{
+    if (flag == getSwitchedRecordUsage()) return;
+    nvkDbPipeBaseObject::setSwitchedRecordUsage(flag);
+    if (!getPartRecId().isNull()) {
+        updateAnschlussData();
+        recomputeGeometry();
+    }
+}
+
+Acad::ErrorStatus nvkDbRohr::setIsostaerke(double thickness)
+{
+    if (std::fabs(thickness - m_isostaerke) <= kThicknessTol) return Acad::eOk;
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    m_isostaerke = thickness;
+    return Acad::eOk;
+}
+
+double nvkDbRohr::isostaerke() const
+{
+    assertReadEnabled();
+    return m_isostaerke;
+}
+
+double nvkDbRohr::durchmesser() const { return nvkPipeDurchmesser(m_port0); }
+
+double nvkDbRohr::radius() const { return m_radius; }
+
+double nvkDbRohr::dn() const { return m_port0.getDn(); }
+
+double nvkDbRohr::wandstaerke() const
+{
+    nvkDbRohrDataDictRecord* row = nullptr;
+    if (getPartRecId().isNull() || acdbOpenObject(row, getPartRecId(), AcDb::kForRead) != Acad::eOk) return 0.0;
+    const double wall = row->getWandstaerke();
+    row->close();
+    return wall;
+}
+
+double nvkDbRohr::length(bool) const { return length(); }
+
+double nvkDbRohr::length() const
+{
+    const double z = objZeinh();
+    return startPoint().distanceTo(endPoint()) / (z > 0.0 ? z : 1.0);
+}
+
+const AcGeVector3d& nvkDbRohr::richtVec() const { return m_richtVec; }
+
+AcGePoint3d nvkDbRohr::midpoint() const
+{
+    const AcGePoint3d s = startPoint();
+    return s + (endPoint() - s) * 0.5;
+}
+
+AcGePoint3d nvkDbRohr::startPoint() const { return m_port0.getPosition(); }
+
+AcGePoint3d nvkDbRohr::endPoint() const { return m_port1.getPosition(); }
+
+AcGeVector3d nvkDbRohr::normal() const { return m_normal; }
+
+int nvkDbRohr::moveStartPoint(const AcGePoint3d& point)
+{
+    if (point.isEqualTo(startPoint())) return 1;
+    const AcGePoint3d end = endPoint();
+    if (point.distanceTo(end) < 10.0 * objZeinh()) return 0;
+    if ((end - point).isParallelTo(m_normal)) return 0;
+    return setGeometry(point, end, m_normal);
+}
+
+int nvkDbRohr::moveEndPoint(const AcGePoint3d& point)
+{
+    if (point.isEqualTo(endPoint())) return 1;
+    const AcGePoint3d start = startPoint();
+    const double distance = point.distanceTo(start);
+    const double minimum = 10.0 * objZeinh();
+    if (distance < minimum && std::fabs(distance - minimum) > 1e-10) return 0;
+    if ((point - start).isParallelTo(m_normal)) return 0;
+    return setGeometry(start, point, m_normal);
+}
+
+// --- Geometry ---
+
+void nvkDbRohr::recomputeGeometry()
+{
+    resetAllGeoCaches();
+    const double z = objZeinh();
+    m_richtVec = (m_port1.getPosition() - m_port0.getPosition()).normal();
+    m_normal = m_port0.getYVec();
+    m_bezugOffset = nvkBezug::calcBezugVec(getBezugType(), m_normal, -m_richtVec, (m_radius + m_isostaerke) * z);
+    if (database()) {
+        const double fixed = nvkPipeRowFixedLength(getPartRecId());
+        if (fixed > 0.0) m_port1.setPosition(m_port0.getPosition() + m_richtVec * (fixed * z));
+    }
+    m_cylinderHolder.reset();
+    AcGeCylinder cylinder(m_radius * z, m_port0.getPosition(), m_richtVec.isZeroLength() ? AcGeVector3d::kZAxis : m_richtVec);
+    cylinder.setHeight(AcGeInterval(0.0, m_port0.getPosition().distanceTo(m_port1.getPosition())));
+    m_cylinderHolder.addSurface(cylinder);
+    m_cylinderHolder.setValid(true);
+}
+
+void nvkDbRohr::updateAnschlussData()
+{
+    const bool switched = getSwitchedRecordUsage() != 0;
+    nvkDbPipeBaseDataDict* table = nullptr;
+    if (!getPartDictId().isNull() && acdbOpenObject(table, getPartDictId(), AcDb::kForRead) == Acad::eOk) {
+        const int typeA = table->getVerbindungstypAt(nvkDbPipeBaseDataDict::kPortA);
+        const int typeE = table->getVerbindungstypAt(nvkDbPipeBaseDataDict::kPortE);
+        for (NvkAnschluss* port : {&m_port0, &m_port1}) {
+            port->data().setMinPn(table->minPressure());
+            port->data().setPn(table->maxPressure());
+        }
+        m_port0.setVerbindungsTyp(switched ? typeE : typeA);
+        m_port1.setVerbindungsTyp(switched ? typeA : typeE);
+        table->close();
+    }
+    nvkDbRohrDataDictRecord* row = nullptr;
+    if (!getPartRecId().isNull() && acdbOpenObject(row, getPartRecId(), AcDb::kForRead) == Acad::eOk) {
+        for (NvkAnschluss* port : {&m_port0, &m_port1}) {
+            port->data().setDn(row->getDimValue1());
+            port->data().setDurchmesser(row->durchmesser);
+        }
+        // The port descriptions follow the port numbers, also for a switched row.
+        m_port0.data().setDimensionBezeichnung(row->getAnsDesc(0));
+        m_port1.data().setDimensionBezeichnung(row->getAnsDesc(1));
+        m_radius = row->durchmesser * 0.5;
+        row->close();
+    }
+}
+
+Acad::ErrorStatus nvkDbRohr::audit(AcDbAuditInfo* auditInfo)
+{
+    const Acad::ErrorStatus status = nvkDbPipeBaseObject::audit(auditInfo);
+    if (status == Acad::eFixedAllErrors) {
+        assertWriteEnabled();
+        updateAnschlussData();
+        recomputeGeometry();
+    }
+    return status;
+}
+
+// --- Row change, insulation, reference edge ---
+
+void nvkDbRohr::translateBy(const AcGeVector3d& offset) { subTransformBy(AcGeMatrix3d::translation(offset)); }
+
+int nvkDbRohr::changeRowKeepingPosition(const AcDbObjectId& rowId)
+{
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    const AcGePoint3d before = bezugPointAtMidpoint();
+    if (!setDimensions(rowId)) return 0;
+    translateBy(before - bezugPointAtMidpoint());
+    return 1;
+}
+
+Acad::ErrorStatus nvkDbRohr::changePartRecord(AcDbObjectId rowId, bool keepReferencePoint)
+{
+    if (keepReferencePoint) {
+        changeRowKeepingPosition(rowId);
+    } else {
+        setDimensions(rowId);
+    }
+    return Acad::eOk;
+}
+
+int nvkDbRohr::applyIsostaerke(double& thickness)
+{
+    if (thickness < 0.0) return 0;
+    if (std::fabs(m_isostaerke - thickness) <= kThicknessTol) return 1;
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    const AcGePoint3d before = bezugPointAtMidpoint();
+    m_isostaerke = thickness;
+    recomputeGeometry();
+    translateBy(before - bezugPointAtMidpoint());
+    return 1;
+}
+
+int nvkDbRohr::getIsoData(int, AcDbObjectId& isoRecId, double& thickness, std::wstring& description) const
+{
+    isoRecId = getIsoDictRecId();
+    thickness = m_isostaerke;
+    description = getIsoDescription();
+    return 1;
+}
+
+bool nvkDbRohr::hasInsulationToDraw() const
+{
+    return std::fabs(m_isostaerke) > kThicknessTol && !getIsoDictRecId().isNull();
+}
+
+int nvkDbRohr::setBezugAt(int portIndex, int type)
+{
+    if (portIndex == 1) type = nvkBezug::spiegelbild(type);
+    if (type == getBezugType()) return 1;
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    setBezugType(type);
+    recomputeGeometry();
+    return 1;
+}
+
+int nvkDbRohr::getBezugTypeAt(int portIndex) const { return nvkPipeBezugTypeAt(getBezugType(), portIndex); }
+
+AcGeVector3d nvkDbRohr::bezugOffsetAt(int portIndex) const
+{
+    return portIndex == 0 || portIndex == 1 ? m_bezugOffset : AcGeVector3d(0.0, 0.0, 0.0);
+}
+
+AcGePoint3d nvkDbRohr::bezugPointAt(int portIndex) const
+{
+    if (portIndex == 0) return m_port0.getPosition() + m_bezugOffset;
+    if (portIndex == 1) return m_port1.getPosition() + m_bezugOffset;
+    return noPoint();
+}
+
+AcGePoint3d nvkDbRohr::bezugPointAtMidpoint() const { return midpoint() + m_bezugOffset; }
+
+// --- Ports ---
+
+int nvkDbRohr::anschlussAnzahl(bool mitAusschnitten) const { return nvkPipePortCount(*this, mitAusschnitten); }
+
+NvkAnschluss* nvkDbRohr::getAnschluss(int index)
+{
+    return nvkPipePortAt(*this, m_port0, m_port1, index);
+}
+
+const NvkAnschluss* nvkDbRohr::getAnschluss(int index) const
+{
+    return const_cast<nvkDbRohr*>(this)->getAnschluss(index);
+}
+
+int nvkDbRohr::isCatalogRecordCondition() const { return nvkPipeRowHasFixedLength(getPartRecId()); }
+
+bool nvkDbRohr::startJoinsCutOut() const { return nvkPipeEndJoinsCutOut(m_port0); }
+
+bool nvkDbRohr::endJoinsCutOut() const { return nvkPipeEndJoinsCutOut(m_port1); }
+
+double nvkDbRohr::getMuffenTiefeAt(int portIndex) const
+{
+    return nvkPipeMuffenTiefeAt(getPartRecId(), getSwitchedRecordUsage() != 0, portIndex);
+}
+
+int nvkDbRohr::getGeoCaches(std::vector<nvkGeoCache*>& caches) const
+{
+    caches.clear();
+    caches.push_back(const_cast<nvkGeoCache*>(&m_cylinderHolder));
+    return 1;
+}
+
+std::wstring nvkDbRohr::getPcfText() const { return nvkDbPipeBaseObject::getPcfText(); }
+
+// --- Dimensions ---
+
+bool nvkDbRohr::getLengthDimension(CNvkAlignedDim*& dim, const AcGeVector3d& viewDir, const AcGeVector3d& cursorSide,
+                                   bool flag) const
+{
+    const double z = objZeinh();
+    AcGeVector3d n = viewDir.crossProduct(m_richtVec).normal();
+    const double a = m_radius * z;
+    AcGePoint3d first, second;
+    if (CDynDimUtil::isVectorOnCorrectDimSide(viewDir.crossProduct(m_richtVec), viewDir, cursorSide)) {
+        first = endPoint() + n * a;
+        second = startPoint() + n * a;
+    } else {
+        n.negate();
+        first = startPoint() + n * a;
+        second = endPoint() + n * a;
+    }
+    dim = new CNvkAlignedDim(first, second, n, flag, CDynDimUtil::createMillimeterDimText(first, second, z), 0);
+    return true;
+}
+
+bool nvkDbRohr::getAxisLengthDimension(CNvkAlignedDim*& dim, const AcGeVector3d& viewDir,
+                                       const AcGeVector3d& cursorSide, bool flag) const
+{
+    AcGePoint3d a = nextAxisPointToAnschluss(0);
+    AcGePoint3d b = nextAxisPointToAnschluss(1);
+    if (a.isEqualTo(startPoint()) && b.isEqualTo(endPoint())) return false;
+    const double z = objZeinh();
+    AcGeVector3d n = viewDir.crossProduct(m_richtVec).normal();
+    if (!CDynDimUtil::isVectorOnCorrectDimSide(viewDir.crossProduct(m_richtVec), viewDir, cursorSide)) {
+        n.negate();
+        std::swap(a, b);
+    }
+    a += n * (m_radius * z);
+    b += n * (m_radius * z);
+    dim = new CNvkAlignedDim(a, b, n, flag, CDynDimUtil::createMillimeterDimText(a, b, z), 0);
+    return true;
+}
+
+bool nvkDbRohr::getInstallationPlanDimensions(std::vector<CNvkAlignedDim*>& dims, std::vector<CNvkAlignedDim*>,
+                                              const AcGeVector3d& viewDir, const AcGeVector3d& cursorSide,
+                                              int flags) const
+{
+    if (std::fabs(m_richtVec.dotProduct(viewDir)) > 0.7) return false;
+    const bool axisMode = (flags & 1) != 0;
+    const AcGePoint3d start = startPoint();
+    const AcGePoint3d end = endPoint();
+    const AcGePoint3d axis0 = nextAxisPointToAnschluss(0);
+    const AcGePoint3d axis1 = nextAxisPointToAnschluss(1);
+    if (axisMode && axis0.isEqualTo(start) && axis1.isEqualTo(end)) return false;
+    const AcGePoint3d first = axisMode ? axis0 : start;
+    const AcGePoint3d last = axisMode ? axis1 : end;
+    const double z = objZeinh();
+
+    std::vector<AcGePoint3d> middle;
+    const AcGeLine3d line(start, end);
+    for (int i = 0; i < ausschnittAnzahl(); ++i) {
+        const NvkAnschluss* port = getAusschnitt(i);
+        if (port && port->isConnected()) middle.push_back(line.closestPointTo(port->getPosition()));
+    }
+    std::stable_sort(middle.begin(), middle.end(), [&](const AcGePoint3d& p, const AcGePoint3d& q) {
+        return first.distanceTo(p) < first.distanceTo(q);
+    });
+    std::vector<AcGePoint3d> points{first};
+    std::vector<AcGePoint3d> kept;
+    for (const AcGePoint3d& p : middle) {
+        bool near = false;
+        for (const AcGePoint3d& q : kept) near = near || p.distanceTo(q) <= z;
+        if (near) continue;
+        kept.push_back(p);
+        points.push_back(p);
+    }
+    points.push_back(last);
+
+    AcGeVector3d n = viewDir.crossProduct(m_richtVec).normal();
+    if (CDynDimUtil::isVectorOnCorrectDimSide(viewDir.crossProduct(m_richtVec), viewDir, cursorSide)) {
+        std::reverse(points.begin(), points.end());
+    } else {
+        n.negate();
+    }
+    const AcGeVector3d offset = n * (m_radius * z);
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const AcGePoint3d& p = points[i];
+        const AcGePoint3d& q = points[i + 1];
+        dims.push_back(new CNvkAlignedDim(q + offset, p + offset, n, 1, CDynDimUtil::createMillimeterDimText(p, q, z), 0));
+    }
+    return true;
+}
+
+// --- Take-over of a neighbour's change ---
+
+const NvkAnschluss* nvkDbRohr::neighbourPort(const nvkDbConnectedObject* other,
+                                             const NvkAnschlussBauteilData* data) const
+{
+    if (!other) return nullptr;
+    const int count = other->anschlussAnzahl(true);
+    if (data) {
+        for (int i = 0; i < count; ++i) {
+            const NvkAnschluss* port = other->getAnschluss(i);
+            if (port && &port->data() == data) return port;
+        }
+    }
+    const AcDbObjectId self = objectId();
+    if (self.isNull()) return nullptr;
+    for (int i = 0; i < count; ++i) {
+        const NvkAnschluss* port = other->getAnschluss(i);
+        if (port && port->getConBauteilId() == self) return port;
+    }
+    return nullptr;
+}
+
+int nvkDbRohr::takeOverFromNeighbour(const connectedObjectModifyFlags& flags, nvkDbConnectedObject* other,
+                                     const NvkAnschlussBauteilData* otherPortData, std::wstring& message)
+{
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    const NvkAnschluss* otherPort = neighbourPort(other, otherPortData);
+    // The port data may come without its port (a part not yet connected).
+    const NvkAnschlussBauteilData noData;
+    const NvkAnschlussBauteilData& data = otherPortData ? *otherPortData : noData;
+
+    double pressure = 0.0, nominalPressure = 0.0;
+    AcDbObjectId tableId;
+    if (!findDataDictForChange(flags, other, data, message, pressure, nominalPressure, tableId)) return 0;
+
+    const double wantedDn = flags.dimension && otherPortData ? otherPortData->getDn() : getDimValue1();
+    nvkDbPipeBaseDataDict* table = nullptr;
+    if (tableId.isNull() || acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk) {
+        message = formatText(nvkPipesTranslate(L"Keine Rohrleitung mit passender Dimension (DN %.0f) vorhanden."),
+                             wantedDn);
+        return 0;
+    }
+    AcDbObjectId rowId = table->getAt(wantedDn);
+    const int k = otherPort ? otherPort->getConAnsNr() : -1;
+    int newSwitched = getSwitchedRecordUsage();
+    if (rowId.isNull()) {
+        message = formatText(nvkPipesTranslate(L"Keine Rohrleitung mit passender Dimension (DN %.0f) vorhanden."),
+                             wantedDn);
+    } else if (otherPortData && (k == 0 || k == 1)) {
+        const int typeA = table->getVerbindungstypAt(nvkDbPipeBaseDataDict::kPortA);
+        const int typeE = table->getVerbindungstypAt(nvkDbPipeBaseDataDict::kPortE);
+        const bool switched = newSwitched != 0;
+        const bool aEnd = (k == 0) != switched;
+        const int typeHere = aEnd ? typeA : typeE;
+        const int typeThere = aEnd ? typeE : typeA;
+        const int otherType = otherPortData->getVerbindungsTyp();
+        if (!NvkAnschlussBauteilData::fitsVerbindungstyp(typeHere, otherType)) {
+            if (NvkAnschlussBauteilData::fitsVerbindungstyp(typeThere, otherType)) {
+                newSwitched = newSwitched ? 0 : 1;
+            } else {
+                message = nvkPipesTranslate(L"Verbindungstyp der Bauteile unpassend.");
+                rowId = AcDbObjectId();
+            }
+        }
+    }
+    table->close();
+    if (rowId.isNull()) return 0;
+
+    if (flags.bezug && other && otherPort && (k == 0 || k == 1)) {
+        const NvkAnschluss& own = k == 0 ? m_port0 : m_port1;
+        int otherIndex = -1;
+        for (int i = 0; i < other->anschlussAnzahl(true); ++i) {
+            if (other->getAnschluss(i) == otherPort) otherIndex = i;
+        }
+        const int type = nvkBezug::translate(otherPort->getXVec(), otherPort->getYVec(), own.getXVec(), own.getYVec(),
+                                             other->getBezugTypeAt(otherIndex));
+        setBezugAt(k, type);
+    }
+
+    nvkDbPipeBaseObject::setSwitchedRecordUsage(newSwitched);
+    changeRowKeepingPosition(rowId);
+    setSystemDruckAt(0, pressure);
+
+    if ((flags.isoDictRec || flags.isostaerke) && other) {
+        int otherIndex = -1;
+        for (int i = 0; otherPort && i < other->anschlussAnzahl(true); ++i) {
+            if (other->getAnschluss(i) == otherPort) otherIndex = i;
+        }
+        double thickness = 0.0;
+        AcDbObjectId isoRecId;
+        std::wstring description;
+        const AcDbObjectId otherId = other->objectId();
+        // The neighbour is held open by the caller: its own data answer first.
+        int found = 0;
+        if (const nvkDbPipeBaseObject* pipe = nvkDbPipeBaseObject::cast(other)) {
+            found = pipe->getIsoData(otherIndex, isoRecId, thickness, description);
+        }
+        if (!found) found = findIsoDataAmAnschluss(otherId, otherIndex, thickness, isoRecId, description);
+        if (found) {
+            if (flags.isostaerke) {
+                applyIsostaerke(thickness);
+                setIsoDescription(description);
+            }
+            if (flags.isoDictRec || getIsoDictRecId().isNull()) setIsoDictRecId(other->getIsoDictRecId());
+        }
+    }
+
+    if (k != 0 && k != 1) return 1;
+    const AcGePoint3d joined = k == 0 ? startPoint() : endPoint();
+    const AcGePoint3d far = k == 0 ? endPoint() : startPoint();
+    const int follow = flags.position;
+    if (follow != 0) {
+        if (!flags.noStretch && otherPort) {
+            const AcGePoint3d target = otherPort->getPosition();
+            const AcGeTol& tol = NvkAnschluss::getTol();
+            const bool onLine = AcGeLine3d(startPoint(), endPoint()).isOn(target, tol);
+            const bool onRay = (target - far).dotProduct(joined - far) >= 0.0;
+            if (onLine && onRay) {
+                // A refused move leaves the pipe where it was: the take-over says so.
+                return k == 0 ? moveStartPoint(target) : moveEndPoint(target);
+            }
+        }
+        if (follow == 1) {
+            if (otherPort) translateBy(otherPort->getPosition() - joined);
+            return 1;
+        }
+        return 0;
+    }
+    if (!otherPort) return 1;
+    const AcGeLine3d axis(otherPort->getPosition(), otherPort->getNormal());
+    translateBy(axis.closestPointTo(joined) - joined);
+    return 1;
+}
+
+// --- Transform and extents ---
+
+Adesk::UInt32 nvkDbRohr::subSetAttributes(AcGiDrawableTraits* traits)
+{
+    return nvkDbPipeBaseObject::subSetAttributes(traits) | 8;
+}
+
+Acad::ErrorStatus nvkDbRohr::subTransformBy(const AcGeMatrix3d& transform)
+{
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    if (transform.det() < 0.0) {
+        AcGePoint3d start = startPoint(), end = endPoint();
+        AcGeVector3d up = m_normal;
+        start.transformBy(transform);
+        end.transformBy(transform);
+        up.transformBy(transform);
+        if (!setGeometry(start, end, up)) return Acad::eNotApplicable;
+        // The branches stay on the mirrored axis instead of being purged later.
+        for (int i = 0; i < ausschnittAnzahl(); ++i) {
+            const_cast<NvkAnschluss*>(getAusschnitt(i))->doTransformBy(transform);
+        }
+        return Acad::eOk;
+    }
+    const double scale = transform.scale();
+    if (transform.isUniScaledOrtho() && scale > 0.0 && scale != 1.0) setObjZeinh(objZeinh() * scale);
+    m_port0.doTransformBy(transform);
+    m_port1.doTransformBy(transform);
+    for (int i = 0; i < ausschnittAnzahl(); ++i) const_cast<NvkAnschluss*>(getAusschnitt(i))->doTransformBy(transform);
+    m_richtVec.transformBy(transform);
+    m_richtVec.normalize();
+    m_normal.transformBy(transform);
+    m_normal.normalize();
+    m_bezugOffset.transformBy(transform);
+    m_cylinderHolder.transformBy(transform);
+    double sum = 0.0;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) sum += transform(r, c);
+    }
+    if (sum == 3.0) {
+        transformAllGeoCaches(transform);
+    } else {
+        resetAllGeoCaches();
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus nvkDbRohr::subGetTransformedCopy(const AcGeMatrix3d&, AcDbEntity*& copy) const
+{
+    copy = nullptr;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus nvkDbRohr::subGetGeomExtents(AcDbExtents& extents) const
+{
+    assertReadEnabled();
+    const double outer = durchmesser() + (hasInsulationToDraw() ? m_isostaerke : 0.0);
+    const double w = objZeinh() * 0.5 * outer;
+    const AcGeVector3d x = m_port0.getXVec() * w;
+    const AcGeVector3d y = m_port0.getYVec() * w;
+    for (const AcGePoint3d& p : {startPoint(), endPoint()}) {
+        extents.addPoint(p);
+        extents.addPoint(p + x);
+        extents.addPoint(p - x);
+        extents.addPoint(p + y);
+        extents.addPoint(p - y);
+    }
+    return Acad::eOk;
+}
+
+AcDb3dSolid* nvkDbRohr::create3dSolid() const
+{
+    const double z = objZeinh();
+    const double height = length() * z;
+    const double radius = durchmesser() * 0.5 * z;
+    auto* solid = new AcDb3dSolid();
+    if (solid->createFrustum(height, radius, radius, radius) != Acad::eOk) {
+        delete solid;
+        return nullptr;
+    }
+    const AcGePoint3d origin = startPoint() + m_richtVec * (height * 0.5);
+    const AcGeVector3d x = m_port0.getXVec();
+    const AcGeVector3d y = -m_port0.getYVec();
+    solid->transformBy(AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                                                   AcGeVector3d::kZAxis, origin, x, y, x.crossProduct(y)));
+    solid->setPropertiesFrom(this);
+    return solid;
+}
+
+// --- Filing ---
+
+Acad::ErrorStatus nvkDbRohr::dwgOutFields(AcDbDwgFiler* filer) const
+{
+    assertReadEnabled();
+    Acad::ErrorStatus es = nvkDbPipeBaseObject::dwgOutFields(filer);
+    if (es != Acad::eOk) return es;
+    filer->writeInt32(kCurrentVersion);
+    if ((es = m_port0.writeDwgFields(filer)) != Acad::eOk) return es;
+    if ((es = m_port1.writeDwgFields(filer)) != Acad::eOk) return es;
+    filer->writeVector3d(m_bezugOffset);
+    filer->writeDouble(m_isostaerke);
+    filer->writeDouble(m_reserved1);
+    filer->writeDouble(m_reserved2);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus nvkDbRohr::dwgInFields(AcDbDwgFiler* filer)
+{
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    // After a deep clone the id translation rewrites the links to copied partners only.
+    const bool translating = filer->filerType() == AcDb::kIdXlateFiler;
+    const AcDbObjectId linksBefore[2] = {m_port0.getConBauteilId(), m_port1.getConBauteilId()};
+
+    Adesk::Int32 version = 0;
+    Acad::ErrorStatus es = nvkPipeReadClassVersion(filer, nvkDbPipeBaseObject::dwgInFields(filer), *this,
+                                                   kCurrentVersion, version);
+    if (es != Acad::eOk) return es;
+    m_storedVersion = version;
+    if (version < kPipeFirstCurrentLayout) return nvkPipeDwgInFieldsLegacy(*this, filer, version);
+
+    NvkAnschluss ports[2];
+    for (NvkAnschluss& port : ports) {
+        if ((es = port.readDwgFields(filer)) != Acad::eOk) return es;
+        if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+    }
+    AcGeVector3d offset;
+    double thickness = 0.0, reserved1 = 0.0, reserved2 = 0.0;
+    filer->readVector3d(&offset);
+    filer->readDouble(&thickness);
+    filer->readDouble(&reserved1);
+    if (filer->readDouble(&reserved2) != Acad::eOk || filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+    m_port0 = ports[0];
+    m_port1 = ports[1];
+    m_port0.setParent(this);
+    m_port1.setParent(this);
+    if (translating) {
+        NvkAnschluss* own[2] = {&m_port0, &m_port1};
+        for (int i = 0; i < 2; ++i) {
+            if (linksBefore[i].isNull() || own[i]->getConBauteilId() != linksBefore[i]) continue;
+            // Unchanged: a partner that was not copied; kept only when it points back here.
+            nvkDbConnectedObject* partner = nullptr;
+            bool pointsBack = false;
+            if (!objectId().isNull() &&
+                acdbOpenObject(partner, own[i]->getConBauteilId(), AcDb::kForRead) == Acad::eOk) {
+                const NvkAnschluss* back = partner->getAnschluss(own[i]->getConAnsNr());
+                pointsBack = back && back->getConBauteilId() == objectId() && back->getConAnsNr() == i;
+                partner->close();
+            }
+            if (!pointsBack) own[i]->clearConnection();
+        }
+    }
+    m_bezugOffset = offset;
+    m_isostaerke = thickness;
+    m_reserved1 = reserved1;
+    m_reserved2 = reserved2;
+    updateAnschlussData();
+    recomputeGeometry();
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus nvkDbRohr::dxfOutFields(AcDbDxfFiler* filer) const
+{
+    if (solidbase::isDxfFile(filer)) return Acad::eNotImplementedYet;
+    assertReadEnabled();
+    Acad::ErrorStatus es = nvkDbPipeBaseObject::dxfOutFields(filer);
+    if (es != Acad::eOk) return es;
+    if ((es = solidbase::dxfOutHeader(filer, L"nvkDbRohr", kCurrentVersion)) != Acad::eOk) return es;
+    if ((es = m_port0.writeDxfFields(filer)) != Acad::eOk) return es;
+    if ((es = m_port1.writeDxfFields(filer)) != Acad::eOk) return es;
+    filer->writePoint3d(AcDb::kDxfXCoord, AcGePoint3d(m_bezugOffset.x, m_bezugOffset.y, m_bezugOffset.z));
+    filer->writeDouble(AcDb::kDxfReal, m_isostaerke);
+    filer->writeDouble(AcDb::kDxfReal, m_reserved1);
+    filer->writeDouble(AcDb::kDxfReal, m_reserved2);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus nvkDbRohr::dxfInFields(AcDbDxfFiler* filer)
+{
+    if (solidbase::isDxfFile(filer)) return solidbase::refuseDxfFile(filer);
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    Acad::ErrorStatus es = nvkDbPipeBaseObject::dxfInFields(filer);
+    if (es != Acad::eOk) return es;
+    Adesk::Int32 version = 0;
+    if ((es = solidbase::dxfInHeader(filer, L"nvkDbRohr", kCurrentVersion, version)) != Acad::eOk) return es;
+    m_storedVersion = version;
+    if ((es = m_port0.readDxfFields(filer)) != Acad::eOk) return es;
+    if ((es = m_port1.readDxfFields(filer)) != Acad::eOk) return es;
+    m_port0.setParent(this);
+    m_port1.setParent(this);
+    resbuf item{};
+    if (filer->readItem(&item) != Acad::eOk) return filer->filerStatus();
+    m_bezugOffset.set(itemReal(item, 0), itemReal(item, 1), itemReal(item, 2));
+    double* values[3] = {&m_isostaerke, &m_reserved1, &m_reserved2};
+    for (double* value : values) {
+        item = resbuf{};
+        if (filer->readItem(&item) != Acad::eOk) return filer->filerStatus();
+        *value = itemReal(item);
+    }
+    updateAnschlussData();
+    recomputeGeometry();
+    return filer->filerStatus();
+}

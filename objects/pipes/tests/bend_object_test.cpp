@@ -1,0 +1,424 @@
+// The bend as the pipe UI module uses it: placed from its catalogue row, saved and read
+// back, transformed, edited, listed in parts lists and PCF files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <cwchar>
+#include <string>
+
+#include "AcDbExtents.h"
+#include "DwgMemoryFiler.h"
+#include "DxfItemFiler.h"
+#include "NvkAnschluss.h"
+#include "bend_test_support.h"
+#include "connectedObjectModifyFlags.h"
+#include "nvkBauteildaten.h"
+
+namespace {
+
+using BendObject = BendDrawing;
+
+TEST_F(BendObject, PlacedAtTheCornerWhereTheRowPutsItsPorts)
+{
+    // Press bend DN 12 / 90 degrees: outer diameter 15, radius 18, straight ends 25.
+    const AcDbObjectId row = bendRow(fixedTable, 12, 90);
+    ASSERT_FALSE(row.isNull());
+    struct Case {
+        const char* name;
+        double unitFactor;
+    };
+    for (const Case& c : {Case{"millimetres", 1.0}, Case{"unit factor 2", 2.0}}) {
+        SCOPED_TRACE(c.name);
+        const double z = c.unitFactor;
+        const AcGePoint3d k(1000, 500, 0);
+        // The given angle does not count for a fixed bend.
+        const AcDbObjectId id = makeBend(row, k, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, degrees(30), true, z);
+        OpenBend bend(id);
+        EXPECT_DOUBLE_EQ(bend->angle(), kBendPi / 2);
+        EXPECT_EQ(bend->isAngleFix(), 1);
+        EXPECT_DOUBLE_EQ(bend->bogenRadius(), 18.0);
+        EXPECT_DOUBLE_EQ(bend->rohrRadius(), 7.5);
+        EXPECT_DOUBLE_EQ(bend->geradeLaenge0(), 25.0);
+        EXPECT_DOUBLE_EQ(bend->geradeLaenge1(), 25.0);
+        expectPoint(bend->startPoint(), AcGePoint3d(1000 - 43 * z, 500, 0));
+        expectPoint(bend->endPoint(), AcGePoint3d(1000, 500 + 43 * z, 0));
+        expectPoint(bend->achsenZentrum(), k);
+        expectPoint(bend->bogenStart(), AcGePoint3d(1000 - 18 * z, 500, 0));
+        expectPoint(bend->bogenEnde(), AcGePoint3d(1000, 500 + 18 * z, 0));
+        expectPoint(bend->bogenCenterpoint(), AcGePoint3d(1000 - 18 * z, 500 + 18 * z, 0));
+        expectPoint(bend->bauteilCenterpoint(), AcGePoint3d(1000 - 43 * z, 500 + 18 * z, 0));
+        const double s = 18 * z * std::sqrt(0.5);
+        expectPoint(bend->midpoint(), AcGePoint3d(1000 - 18 * z + s, 500 + 18 * z - s, 0));
+        expectVector(bend->getAnschluss(0)->getNormal(), -AcGeVector3d::kXAxis);
+        expectVector(bend->getAnschluss(1)->getNormal(), AcGeVector3d::kYAxis);
+        expectVector(bend->normal(), AcGeVector3d::kZAxis);
+        expectVector(bend->spToBauteilCenVec(), AcGeVector3d::kYAxis);
+        for (int port = 0; port < 2; ++port) {
+            const NvkAnschluss* p = bend->getAnschluss(port);
+            EXPECT_DOUBLE_EQ(p->getDn(), 12.0);
+            EXPECT_DOUBLE_EQ(p->getDurchmesser(), 15.0);
+            EXPECT_DOUBLE_EQ(p->getPn(), 16.0);
+            EXPECT_DOUBLE_EQ(p->data().getMinPn(), 1.0);
+        }
+        EXPECT_DOUBLE_EQ(bend->dn(), 12.0);
+        EXPECT_DOUBLE_EQ(bend->getDimValue2(), 90.0);
+        EXPECT_EQ(bend->anschlussAnzahl(true), 2);
+        EXPECT_DOUBLE_EQ(bend->getMuffenTiefeAt(0), 20.0);
+        EXPECT_DOUBLE_EQ(bend->getMuffenTiefeAt(2), 0.0);
+    }
+}
+
+TEST_F(BendObject, VariableBendKeepsItsAngle)
+{
+    const AcDbObjectId row = bendRow(variableTable, 15);
+    ASSERT_FALSE(row.isNull());
+    struct Case {
+        const char* name;
+        double angle;
+    };
+    // 120 degrees lies beyond the row's 90: the bend does not clamp, the jig does.
+    for (const Case& c : {Case{"30 degrees", 30.0}, Case{"90 degrees", 90.0}, Case{"beyond the limit", 120.0}}) {
+        SCOPED_TRACE(c.name);
+        const double theta = degrees(c.angle);
+        const AcDbObjectId id =
+            makeBend(row, AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, theta, false);
+        OpenBend bend(id);
+        EXPECT_EQ(bend->isAngleFix(), 0);
+        EXPECT_DOUBLE_EQ(bend->angle(), theta);
+        EXPECT_NEAR(bend->minAngle(), degrees(1), 1e-15);
+        EXPECT_NEAR(bend->maxAngle(), degrees(90), 1e-15);
+        EXPECT_NEAR(bend->tangentLength(), 28 * std::tan(theta / 2), 1e-9);
+        expectPoint(bend->endPoint(), AcGePoint3d(28 * std::sin(theta), 28 * (1 - std::cos(theta)), 0));
+        expectVector(bend->getAnschluss(1)->getNormal(), AcGeVector3d(std::cos(theta), std::sin(theta), 0));
+        // The corner point lies at the tangent length from both ports.
+        const AcGePoint3d corner = bend->achsenZentrum();
+        EXPECT_NEAR(corner.distanceTo(bend->startPoint()), bend->tangentLength(), 1e-9);
+        EXPECT_NEAR(corner.distanceTo(bend->endPoint()), bend->tangentLength(), 1e-9);
+    }
+}
+
+TEST_F(BendObject, StraightBendHasItsCornerAtTheArcMiddle)
+{
+    // An angle of 0: the port axes do not meet; the corner point is the arc centre + R x d.
+    const AcDbObjectId id = makeBend(bendRow(variableTable, 15), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+                                     AcGeVector3d::kYAxis, 0.0, false);
+    OpenBend bend(id);
+    expectPoint(bend->achsenZentrum(), AcGePoint3d(28, 28, 0));
+    expectPoint(bend->endPoint(), AcGePoint3d(0, 0, 0));
+}
+
+TEST_F(BendObject, SwitchedRowServesThePortsCrosswise)
+{
+    const AcDbObjectId row = bendRow(variableTable, 20);
+    struct Case {
+        const char* name;
+        int switched;
+        int type0, type1;
+        double end0, end1, socket0, socket1;
+    };
+    const Case cases[] = {
+        {"as the row lies", 0, 1, 17, 10, 5, 20, 15},
+        {"crosswise", 1, 17, 1, 5, 10, 15, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId id = makeBend(row, AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                                         degrees(90), false, 1.0, c.switched);
+        OpenBend bend(id);
+        EXPECT_EQ(bend->getAnschluss(0)->getVerbindungsTyp(), c.type0);
+        EXPECT_EQ(bend->getAnschluss(1)->getVerbindungsTyp(), c.type1);
+        EXPECT_DOUBLE_EQ(bend->geradeLaenge0(), c.end0);
+        EXPECT_DOUBLE_EQ(bend->geradeLaenge1(), c.end1);
+        EXPECT_DOUBLE_EQ(bend->getMuffenTiefeAt(0), c.socket0);
+        EXPECT_DOUBLE_EQ(bend->getMuffenTiefeAt(1), c.socket1);
+        expectPoint(bend->endPoint(), AcGePoint3d(c.end0 + 38, 38 + c.end1, 0));
+    }
+}
+
+TEST_F(BendObject, SavedAndReopenedUnchanged)
+{
+    const auto file = tubecoreTempFolder("bend_object") / "bends.dwg";
+    struct Saved {
+        AcGePoint3d start, end;
+        AcGeVector3d n0, n1, offset1;
+        double angle, radius, dn, insulation;
+        AcDbHandle handle;
+    };
+    std::vector<Saved> saved;
+    for (const AcDbObjectId& id :
+         {makeBend(bendRow(fixedTable, 20, 45), AcGePoint3d(10, 20, 30), AcGeVector3d(0, 0, 1), AcGeVector3d(1, 0, 0),
+                   0.0, true, 1.0, 0, 30.0),
+          makeBend(bendRow(variableTable, 20), AcGePoint3d(-5, 0, 0), AcGeVector3d(0, 1, 0), AcGeVector3d(0, 0, -1),
+                   degrees(60), false, 2.0, 1, 0.0)}) {
+        {
+            OpenBend bend(id, AcDb::kForWrite);
+            bend->setBezugAt(0, 0);  // a corner edge: the offsets are not zero
+        }
+        OpenBend bend(id);
+        saved.push_back({bend->startPoint(), bend->endPoint(), bend->getAnschluss(0)->getNormal(),
+                         bend->getAnschluss(1)->getNormal(), bend->bezugOffsetAt(1), bend->angle(),
+                         bend->bogenRadius(), bend->dn(), bend->isostaerke(), bend->getDbHandle()});
+        EXPECT_FALSE(bend->bezugOffsetAt(1).isZeroLength());
+    }
+    ASSERT_EQ(drawing.db()->saveAs(file.wstring().c_str()), Acad::eOk);
+
+    AcDbDatabase reopened(false, true);
+    ASSERT_EQ(reopened.readDwgFile(file.wstring().c_str()), Acad::eOk);
+    for (const Saved& s : saved) {
+        AcDbObjectId id;
+        ASSERT_EQ(reopened.getAcDbObjectId(id, false, s.handle), Acad::eOk);
+        OpenBend bend(id);
+        ASSERT_TRUE(bend.get());
+        EXPECT_EQ(bend->readVersion(), 3);
+        expectPoint(bend->startPoint(), s.start);
+        expectPoint(bend->endPoint(), s.end);
+        expectVector(bend->getAnschluss(0)->getNormal(), s.n0);
+        expectVector(bend->getAnschluss(1)->getNormal(), s.n1);
+        expectVector(bend->bezugOffsetAt(1), s.offset1);
+        EXPECT_DOUBLE_EQ(bend->angle(), s.angle);
+        EXPECT_DOUBLE_EQ(bend->bogenRadius(), s.radius);
+        EXPECT_DOUBLE_EQ(bend->dn(), s.dn);
+        EXPECT_DOUBLE_EQ(bend->isostaerke(), s.insulation);
+        EXPECT_FALSE(bend->getPartRecId().isNull());
+    }
+}
+
+TEST_F(BendObject, ReadingFollowsTheRowStoredInTheDrawing)
+{
+    const AcDbObjectId row = bendRow(variableTable, 15);
+    const AcDbObjectId id =
+        makeBend(row, AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, degrees(90), false);
+    DwgMemoryFiler filer(AcDb::kCopyFiler, drawing.db());
+    {
+        OpenBend bend(id);
+        ASSERT_EQ(bend->dwgOutFields(&filer), Acad::eOk);
+    }
+    {
+        nvkDbBogenDataDictRecord* r = nullptr;
+        ASSERT_EQ(acdbOpenObject(r, row, AcDb::kForWrite), Acad::eOk);
+        r->bogenRadius = 40.0;
+        r->close();
+    }
+    filer.rewind();
+    nvkDbBogen copy;
+    ASSERT_EQ(copy.dwgInFields(&filer), Acad::eOk);
+    EXPECT_DOUBLE_EQ(copy.bogenRadius(), 40.0);
+    expectPoint(copy.endPoint(), AcGePoint3d(40, 40, 0));
+}
+
+TEST_F(BendObject, StoredVersions)
+{
+    const AcDbObjectId id = makeBend(bendRow(variableTable, 15), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+                                     AcGeVector3d::kYAxis, degrees(45), false);
+    OpenBend bend(id);
+    struct Case {
+        const char* name;
+        Adesk::Int32 version;
+        Acad::ErrorStatus status;
+    };
+    for (const Case& c : {Case{"newer", 4, Acad::eNewerVersion}, Case{"old layout", 2, Acad::eOk}}) {
+        SCOPED_TRACE(c.name);
+        DwgMemoryFiler filer(AcDb::kCopyFiler, drawing.db());
+        ASSERT_EQ(bend->nvkDbPipeBaseObject::dwgOutFields(&filer), Acad::eOk);
+        filer.writeInt32(c.version);
+        filer.rewind();
+        nvkDbBogen back;
+        EXPECT_EQ(back.dwgInFields(&filer), c.status);
+        // Nothing of the class is read: the constructor's values stay.
+        EXPECT_DOUBLE_EQ(back.angle(), kBendPi / 2);
+        EXPECT_EQ(back.geradeLaenge0(), 1.7976931348623157e308);
+    }
+
+    // DXF: files are refused; other filers carry every stored field.
+    DxfItemFiler file(AcDb::kFileFiler, nullptr);
+    EXPECT_EQ(bend->dxfOutFields(&file), Acad::eNotImplementedYet);
+    nvkDbBogen refused;
+    EXPECT_EQ(refused.dxfInFields(&file), Acad::eInvalidDxfCode);
+    DxfItemFiler copy(AcDb::kCopyFiler, drawing.db());
+    ASSERT_EQ(bend->dxfOutFields(&copy), Acad::eOk);
+    copy.rewind();
+    // The DXF items do not name the row: they are read into a bend that has it (as an edit of
+    // the entity's list does).
+    nvkDbBogen back;
+    back.setPartRecId(bend->getPartRecId());
+    back.setPartDictId(bend->getPartDictId());
+    ASSERT_EQ(back.dxfInFields(&copy), Acad::eOk);
+    EXPECT_DOUBLE_EQ(back.angle(), degrees(45));
+    expectPoint(back.endPoint(), bend->endPoint());
+}
+
+TEST_F(BendObject, MirroredBendIsRebuiltUnmirroredWithItsCutOuts)
+{
+    const AcDbObjectId id = makeBend(bendRow(variableTable, 15), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+                                     AcGeVector3d::kYAxis, degrees(90), false);
+    {
+        OpenBend bend(id, AcDb::kForWrite);
+        int index = 0;
+        bend->appendAusschnitt(makeCutOut(AcGePoint3d(14, 14, 0)), index);
+        EXPECT_EQ(index, 2);
+        // Mirror at the plane x = 0.
+        ASSERT_EQ(bend->transformBy(AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis))),
+                  Acad::eOk);
+    }
+    OpenBend bend(id);
+    expectPoint(bend->startPoint(), AcGePoint3d(0, 0, 0));
+    expectPoint(bend->endPoint(), AcGePoint3d(-28, 28, 0));
+    expectVector(bend->getAnschluss(1)->getNormal(), AcGeVector3d::kYAxis);
+    EXPECT_DOUBLE_EQ(bend->angle(), degrees(90));
+    // The port frame stays right-handed: normal = X x Y points out of the part.
+    expectVector(bend->getAnschluss(0)->getNormal(), AcGeVector3d::kXAxis);
+    expectPoint(bend->getAnschluss(2)->getPosition(), AcGePoint3d(-14, 14, 0));
+}
+
+TEST_F(BendObject, TransformsMoveScaleAndTurnEverything)
+{
+    const AcDbObjectId id = makeBend(bendRow(variableTable, 15), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+                                     AcGeVector3d::kYAxis, degrees(90), false);
+    {
+        OpenBend bend(id, AcDb::kForWrite);
+        bend->transformBy(AcGeMatrix3d::scaling(2.0));
+        EXPECT_DOUBLE_EQ(bend->objZeinh(), 2.0);
+        expectPoint(bend->endPoint(), AcGePoint3d(56, 56, 0));
+        bend->transformBy(AcGeMatrix3d::rotation(kBendPi / 2, AcGeVector3d::kZAxis));
+        expectPoint(bend->endPoint(), AcGePoint3d(-56, 56, 0));
+        expectPoint(bend->bogenCenterpoint(), AcGePoint3d(-56, 0, 0));
+        // Moving the start point moves the whole bend.
+        EXPECT_EQ(bend->moveStartPoint(AcGePoint3d(10, 0, 0)), 1);
+        expectPoint(bend->endPoint(), AcGePoint3d(-46, 56, 0));
+        EXPECT_EQ(bend->moveEndPoint(AcGePoint3d(0, 0, 0)), 1);
+        expectPoint(bend->startPoint(), AcGePoint3d(56, -56, 0));
+    }
+    AcDbEntity* copy = reinterpret_cast<AcDbEntity*>(1);
+    OpenBend bend(id);
+    EXPECT_EQ(bend->getTransformedCopy(AcGeMatrix3d::scaling(3.0), copy), Acad::eOk);
+    EXPECT_EQ(copy, nullptr);
+}
+
+TEST_F(BendObject, InsulationThicknessAndReferenceEdge)
+{
+    const AcDbObjectId id = makeBend(bendRow(fixedTable, 50, 90), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+                                     AcGeVector3d::kYAxis, 0.0, false);
+    OpenBend bend(id, AcDb::kForWrite);
+    bend->setBezugAt(0, 0);
+    const AcGePoint3d start = bend->startPoint();
+    bend->setIsostaerke(20.0);
+    EXPECT_DOUBLE_EQ(bend->isostaerke(), 20.0);
+    expectPoint(bend->startPoint(), start);
+
+    // Extents: outer diameter 54 plus the insulation, halved: 37 around the ports.
+    bend->setIsoDictRecId(setId);  // any record id: the bend only asks whether it has one
+    ASSERT_TRUE(bend->hasInsulationToDraw());
+    AcDbExtents extents;
+    ASSERT_EQ(bend->getGeomExtents(extents), Acad::eOk);
+    // Port 0 looks along -X (its X axis is -Y), port 1 along +Y (its X axis is -X).
+    EXPECT_NEAR(extents.minPoint().x, 0, 1e-9);
+    EXPECT_NEAR(extents.minPoint().y, -37, 1e-9);
+    EXPECT_NEAR(extents.minPoint().z, -37, 1e-9);
+    EXPECT_NEAR(extents.maxPoint().y, bend->endPoint().y, 1e-9);
+    EXPECT_NEAR(extents.maxPoint().x, bend->endPoint().x + 37, 1e-9);
+
+    // Applying a thickness keeps the reference point at the corner where it was.
+    const AcGePoint3d reference = bend->bezugPointAtMidpoint();
+    double thickness = 50.0;
+    EXPECT_EQ(bend->applyIsostaerke(thickness), 1);
+    expectPoint(bend->bezugPointAtMidpoint(), reference);
+    EXPECT_FALSE(bend->startPoint().isEqualTo(start));
+    EXPECT_EQ(bend->getBezugTypeAt(0), 0);
+}
+
+TEST_F(BendObject, PcfTextOfAFreeBend)
+{
+    const AcDbObjectId id = makeBend(bendRow(fixedTable, 12, 90), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+                                     AcGeVector3d::kYAxis, 0.0, false);
+    OpenBend bend(id);
+    EXPECT_EQ(bend->getPcfText(),
+              L"\n    END-POINT          0.00 0.00 0.00 12.00"
+              L"\n    END-POINT          43.00 43.00 0.00 12.00"
+              L"\n    CENTRE-POINT       43.00 0.00 0.00"
+              L"\n    ANGLE              9000"
+              L"\n\nEND-POSITION-NULL    0.00 0.00 0.00"
+              L"\n\nEND-POSITION-NULL    43.00 43.00 0.00");
+}
+
+TEST_F(BendObject, PartsListData)
+{
+    {
+        nvkPartsSet* set = nullptr;
+        ASSERT_EQ(acdbOpenObject(set, setId, AcDb::kForWrite), Acad::eOk);
+        set->setComboSelText(L"AB");
+        set->close();
+    }
+    struct Case {
+        const char* name;
+        AcDbObjectId row;
+        double angle;
+        const wchar_t* article;
+        double weight;
+        long long sort;
+        const wchar_t* shortText;
+    };
+    const Case cases[] = {
+        {"fixed 90", bendRow(fixedTable, 12, 90), 0.0, L"PB90-15", 0.046, 90 + 120 + 13100, L"Pressbogen 90° 15.0"},
+        {"variable 45", bendRow(variableTable, 15), degrees(45), L"VB15", 0.05, 0 + 150 + 13100,
+         L"Bogen 45° 21.3 0.050"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId id =
+            makeBend(c.row, AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, c.angle, false);
+        OpenBend bend(id);
+        std::unique_ptr<nvkBauteildaten> data(bend->getBauteilDaten(nvkDbBaseObject::kBtAllData));
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->getBauteilKlasse(), 3);
+        EXPECT_EQ(data->getBauteilArt(), 1020);
+        EXPECT_EQ(data->getHersteller(), L"Kupferpress Muster");
+        EXPECT_EQ(data->getKDXKuerzel(), L"KPM");
+        EXPECT_EQ(data->getArtikelNummer(), c.article);
+        EXPECT_DOUBLE_EQ(data->getStlMenge(), 1.0);
+        EXPECT_NEAR(data->getGewicht(), c.weight, 1e-12);
+        EXPECT_EQ(data->getBtSort(), c.sort);
+        EXPECT_EQ(data->getKurztext(), c.shortText);
+        EXPECT_EQ(data->childCount(), 0);
+    }
+
+    // Without a row there is nothing to list.
+    nvkDbBogen unplaced;
+    std::unique_ptr<nvkBauteildaten> empty(unplaced.getBauteilDaten(nvkDbBaseObject::kBtAllData));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->getArtikelNummer().empty());
+}
+
+TEST_F(BendObject, InformationNode)
+{
+    const AcDbObjectId id = makeBend(bendRow(fixedTable, 20, 45), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+                                     AcGeVector3d::kYAxis, 0.0, false);
+    OpenBend bend(id);
+    std::unique_ptr<CNode> node(bend->getInfoNode());
+    ASSERT_TRUE(node);
+    for (const wchar_t* key : {L"IFC_ELEMENT_TYPE", L"TYP", L"NVK_3D_NOMINAL_DIAMETER:DN", L"NVK_3D_ANGLE:DEG"}) {
+        SCOPED_TRACE(std::string(key, key + std::wcslen(key)));
+        EXPECT_NE(node->GetChild(key), nullptr);
+    }
+}
+
+TEST_F(BendObject, TakeOverFindsNoRowForANewSize)
+{
+    const AcDbObjectId id = makeBend(bendRow(fixedTable, 20, 90), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+                                     AcGeVector3d::kYAxis, 0.0, false);
+    BaseTestPart other(AcGePoint3d(-100, 0, 0), AcGePoint3d(0, 0, 0), 65.0, 76.1);
+    connectedObjectModifyFlags flags;
+    flags.dimension = 1;
+    NvkAnschlussBauteilData data = other.getAnschluss(1)->data();
+    std::wstring message;
+    OpenBend bend(id, AcDb::kForWrite);
+    const AcGePoint3d end = bend->endPoint();
+    EXPECT_EQ(bend->takeOverNeighbourChange(flags, &other, &data, message), 0);
+    EXPECT_EQ(message, L"Kein Bogen mit passender Dimension (DN 65/90.0°) vorhanden.");
+    EXPECT_DOUBLE_EQ(bend->dn(), 20.0);
+    expectPoint(bend->endPoint(), end);
+    // Switches that need port data, without it.
+    EXPECT_EQ(bend->takeOverNeighbourChange(flags, &other, nullptr, message), 0);
+}
+
+}  // namespace
