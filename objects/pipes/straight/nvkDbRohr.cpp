@@ -20,6 +20,7 @@
 #include "nvkDbRohrDataDict.h"
 #include "nvkDynDimSeam.h"
 #include "nvkPipeClassRegistry.h"
+#include "nvkPipePcf.h"
 #include "nvkPipeShared.h"
 #include "nvkPipesModule.h"
 #include "resbuf.h"
@@ -165,11 +166,7 @@ double nvkDbRohr::length() const
 
 const AcGeVector3d& nvkDbRohr::richtVec() const { return m_richtVec; }
 
-AcGePoint3d nvkDbRohr::midpoint() const
-{
-    const AcGePoint3d s = startPoint();
-    return s + (endPoint() - s) * 0.5;
-}
+AcGePoint3d nvkDbRohr::midpoint() const { return nvkPipeChordMidpoint(startPoint(), endPoint()); }
 
 AcGePoint3d nvkDbRohr::startPoint() const { return m_port0.getPosition(); }
 
@@ -366,7 +363,11 @@ int nvkDbRohr::getGeoCaches(std::vector<nvkGeoCache*>& caches) const
     return 1;
 }
 
-std::wstring nvkDbRohr::getPcfText() const { return nvkDbPipeBaseObject::getPcfText(); }
+std::wstring nvkDbRohr::getPcfText() const
+{
+    assertReadEnabled();
+    return nvkPipePcfText(startPoint(), endPoint(), m_port0, m_port1, dn());
+}
 
 // --- Dimensions ---
 
