@@ -277,6 +277,7 @@ int nvkDbFlexRohrFlatBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* d
     AcDbObjectPointer<nvkDbRohrDataDictRecord> row(hose->getPartRecId(), AcDb::kForRead);
     if (row.openStatus() == Acad::eOk) {
         const double developed = hose->length();
+        // An unset bar length holds the largest double and is never shorter than the hose.
         const double piece = row->stangenLaenge > 0.0 && row->stangenLaenge < developed ? row->stangenLaenge : developed;
         // The bars run into the hose, against the start direction that points out of it.
         const AcGeVector3d into = -s;

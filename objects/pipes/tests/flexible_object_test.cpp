@@ -15,6 +15,7 @@
 #include "CNode.h"
 #include "connectedObjectModifyFlags.h"
 #include "nvkBauteildaten.h"
+#include "nvkPartsSet.h"
 
 namespace {
 
@@ -338,6 +339,12 @@ TEST(FlexibleObject, PartsListDataOfAHose)
     EXPECT_NEAR(data->getStlMenge(), length / 1000.0, 1e-9);
     EXPECT_NEAR(data->getGewicht(), 0.30 * length / 1000.0, 1e-9);
     EXPECT_EQ(data->getKurztext(), L"Wellschlauch DN15");
+    // Sorted by DN within the parts set's selection text.
+    AcDbObjectPointer<nvkPartsSet> set(hose.getPartsSetId(), AcDb::kForRead);
+    ASSERT_EQ(set.openStatus(), Acad::eOk);
+    long long sum = 0;
+    for (wchar_t c : set->getComboSelText()) sum += c;
+    EXPECT_EQ(data->getBtSort(), 15 + 100 * sum);
 }
 
 TEST(FlexibleObject, PcfTextAndCurrentRowWithoutWriting)
