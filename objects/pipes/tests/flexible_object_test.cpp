@@ -427,3 +427,27 @@ TEST(FlexibleObject, InformationNodeNamesLengthsAndHeights)
     }
     EXPECT_EQ(node->FindChild(L"NVK_3D_INSULATION_MATERIAL:INS-DESCR"), nullptr);
 }
+
+// Every cut of a saved record is refused (and read without running past its end); only the
+// whole record reads.
+TEST(FlexibleObject, TruncatedRecordsAreRefused)
+{
+    HoseDrawing fixture;
+    nvkDbFlexRohr source;
+    const AcGePoint3dArray points = lPoints();
+    source.setGeometry(points, uiStartDirection(points), uiEndDirection(points));
+    source.setDimensions(fixture.row(15.0));
+    DwgMemoryFiler whole(AcDb::kFileFiler, nullptr);
+    ASSERT_EQ(source.dwgOutFields(&whole), Acad::eOk);
+    const std::vector<std::uint8_t> bytes = whole.bytes();
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
+        filer.setBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(cut)));
+        nvkDbFlexRohr hose;
+        if (hose.dwgInFields(&filer) == Acad::eOk) ADD_FAILURE() << "a record cut at " << cut << " was read";
+    }
+    DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
+    filer.setBytes(bytes);
+    nvkDbFlexRohr hose;
+    EXPECT_EQ(hose.dwgInFields(&filer), Acad::eOk);
+}
