@@ -8,6 +8,7 @@
 
 #include "AcDbDwgFiler.h"
 #include "AcDbExtents.h"
+#include "AcDbIdMapping.h"
 #include "AcGeMatrix3d.h"
 #include "DwgMemoryFiler.h"
 #include "DxfItemFiler.h"
@@ -450,4 +451,32 @@ TEST(FlexibleObject, TruncatedRecordsAreRefused)
     filer.setBytes(bytes);
     nvkDbFlexRohr hose;
     EXPECT_EQ(hose.dwgInFields(&filer), Acad::eOk);
+}
+
+TEST(FlexibleObject, CopyIsFreeWhereItsPartnerStayedBehind)
+{
+    HoseDrawing fixture;
+    AcDbDatabase* db = fixture.drawing.db();
+    const AcDbObjectId hose = fixture.addHose(lPoints(), 15.0);
+    const AcDbObjectId before = addToModelSpace(db, new BaseTestPart(AcGePoint3d(-1000, 0, 0), AcGePoint3d(0, 0, 0), 15));
+    const AcDbObjectId after = fixture.addHose(
+        pointArray({AcGePoint3d(1000, 1000, 0), AcGePoint3d(1000, 1500, 0), AcGePoint3d(1500, 1500, 0)}), 15.0);
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(hose, 0, before, 1), Acad::eOk);
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(hose, 1, after, 0), Acad::eOk);
+
+    AcDbObjectIdArray ids;
+    ids.append(hose).append(after);
+    AcDbIdMapping idMap;
+    ASSERT_EQ(db->deepCloneObjects(ids, db->modelSpaceId(), idMap), Acad::eOk);
+    AcDbIdPair hosePair(hose, AcDbObjectId::kNull, false), afterPair(after, AcDbObjectId::kNull, false);
+    ASSERT_TRUE(idMap.compute(hosePair));
+    ASSERT_TRUE(idMap.compute(afterPair));
+
+    AcDbObjectPointer<nvkDbFlexRohr> copy(hosePair.value(), AcDb::kForRead);
+    ASSERT_EQ(copy.openStatus(), Acad::eOk);
+    EXPECT_TRUE(copy->getAnschluss(0)->isFree());
+    EXPECT_EQ(copy->getAnschluss(1)->getConBauteilId(), afterPair.value());
+    EXPECT_EQ(copy->getControlPoints().length(), 3);
+    AcDbObjectPointer<nvkDbFlexRohr> original(hose, AcDb::kForRead);
+    EXPECT_EQ(original->getAnschluss(0)->getConBauteilId(), before);
 }
