@@ -333,3 +333,13 @@ TEST_F(FlexibleViews, InsulationGripDimensionAndTypedValue)
     EXPECT_DOUBLE_EQ(hose->isostaerke(), 50.0);
     for (AcDbGripData* grip : grips) delete grip;
 }
+
+TEST_F(FlexibleViews, InsulationExplodesIntoASolid)
+{
+    const AcDbObjectId id = insulatedHose(30.0);
+    recorder.setRegenType(kAcGiForExplode);
+    nvkDbFlexRohrInsulationDispRep insulation;
+    EXPECT_EQ(drawView(insulation, id), 1);
+    EXPECT_TRUE(primitives(PrimitiveKind::Mesh).empty());
+    EXPECT_EQ(primitives(PrimitiveKind::Drawable).size(), 1u);
+}
