@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <memory>
 
+#include "AcDb3dSolid.h"
 #include "AcDbDwgFiler.h"
 #include "AcDbExtents.h"
 #include "AcDbIdMapping.h"
@@ -479,4 +480,20 @@ TEST(FlexibleObject, CopyIsFreeWhereItsPartnerStayedBehind)
     EXPECT_EQ(copy->getControlPoints().length(), 3);
     AcDbObjectPointer<nvkDbFlexRohr> original(hose, AcDb::kForRead);
     EXPECT_EQ(original->getAnschluss(0)->getConBauteilId(), before);
+}
+
+TEST(FlexibleObject, SolidRunsIntoTheHose)
+{
+    HoseDrawing fixture;
+    nvkDbFlexRohr hose;
+    hose.setGeometry(pointArray({AcGePoint3d(0, 0, 0), AcGePoint3d(800, 0, 0)}), AcGeVector3d(-1, 0, 0),
+                     AcGeVector3d(1, 0, 0));
+    hose.setDimensions(fixture.row(15.0));
+    std::unique_ptr<AcDb3dSolid> solid(hose.getSolid());
+    ASSERT_TRUE(solid);
+    AcDbExtents extents;
+    ASSERT_EQ(solid->getGeomExtents(extents), Acad::eOk);
+    EXPECT_NEAR(extents.minPoint().x, 0.0, 1e-6);
+    EXPECT_NEAR(extents.maxPoint().x, 800.0, 1e-6);
+    EXPECT_NEAR(extents.maxPoint().y, 10.5, 1e-3);
 }
