@@ -497,3 +497,23 @@ TEST(FlexibleObject, SolidRunsIntoTheHose)
     EXPECT_NEAR(extents.maxPoint().x, 800.0, 1e-6);
     EXPECT_NEAR(extents.maxPoint().y, 10.5, 1e-3);
 }
+
+TEST(FlexibleObject, FixedLengthRowPlacesTheEndIntoTheHose)
+{
+    HoseDrawing fixture;
+    const AcDbObjectId rowId = fixture.row(25.0);
+    {
+        AcDbObjectPointer<nvkDbRohrDataDictRecord> row(rowId, AcDb::kForWrite);
+        ASSERT_EQ(row.openStatus(), Acad::eOk);
+        row->zusatzwert2 = 500.0;
+    }
+    auto* hose = new nvkDbFlexRohr();
+    hose->setGeometry(pointArray({AcGePoint3d(0, 0, 0), AcGePoint3d(800, 0, 0)}), AcGeVector3d(-1, 0, 0),
+                      AcGeVector3d(1, 0, 0));
+    hose->setDimensions(rowId);
+    const AcDbObjectId id = addToModelSpace(fixture.drawing.db(), hose);
+    AcDbObjectPointer<nvkDbFlexRohr> open(id, AcDb::kForWrite);
+    open->recalcPath();
+    EXPECT_TRUE(open->endPoint().isEqualTo(AcGePoint3d(500, 0, 0)));
+    EXPECT_EQ(open->isCatalogRecordCondition(), 1);
+}
