@@ -2,6 +2,7 @@
 // row data, saving and reopening, damaged records, and the kept run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "CNode.h"
 #include "connectedObjectModifyFlags.h"
 #include "nvkBauteildaten.h"
+#include "nvkDynDimSeam.h"
 #include "nvkPartsSet.h"
 
 namespace {
@@ -516,4 +518,32 @@ TEST(FlexibleObject, FixedLengthRowPlacesTheEndIntoTheHose)
     open->recalcPath();
     EXPECT_TRUE(open->endPoint().isEqualTo(AcGePoint3d(500, 0, 0)));
     EXPECT_EQ(open->isCatalogRecordCondition(), 1);
+}
+
+TEST(FlexibleObject, PlanDimensionsStopAtConnectedCutOuts)
+{
+    HoseDrawing fixture;
+    nvkDbFlexRohr hose;
+    hose.setGeometry(pointArray({AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0)}), AcGeVector3d(-1, 0, 0),
+                     AcGeVector3d(1, 0, 0));
+    hose.setDimensions(fixture.row(15.0));
+    const AcDbObjectId branch = addToModelSpace(fixture.drawing.db(), new BaseTestPart());
+    int index = -1;
+    NvkAnschluss* joined = makeCutOut(AcGePoint3d(400, 50, 0));
+    joined->setConnection(branch, 0);
+    ASSERT_EQ(hose.appendAusschnitt(joined, index), 1);
+    EXPECT_EQ(index, 2);
+    ASSERT_EQ(hose.appendAusschnitt(makeCutOut(AcGePoint3d(700, 0, 0)), index), 1);  // free: not dimensioned
+
+    std::vector<CNvkAlignedDim*> dims;
+    EXPECT_TRUE(hose.getInstallationPlanDimensions(dims, AcGeVector3d(0, 0, 1), AcGeVector3d(0, 1, 0), 0));
+    ASSERT_EQ(dims.size(), 2u);
+    std::vector<std::wstring> texts{dims[0]->text(), dims[1]->text()};
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts[0], L"400");
+    EXPECT_EQ(texts[1], L"600");
+    for (CNvkAlignedDim* dim : dims) delete dim;
+
+    // Seen along the start: none.
+    EXPECT_FALSE(hose.getInstallationPlanDimensions(dims, AcGeVector3d(1, 0, 0), AcGeVector3d(0, 1, 0), 0));
 }
