@@ -31,12 +31,12 @@ namespace {
 
 constexpr double kThicknessTol = 1e-10;
 
-std::wstring formatText(const std::wstring& format, ...)
+std::wstring formatText(const wchar_t* format, ...)
 {
     wchar_t buffer[1024];
     va_list args;
     va_start(args, format);
-    std::vswprintf(buffer, sizeof(buffer) / sizeof(buffer[0]), format.c_str(), args);
+    std::vswprintf(buffer, sizeof(buffer) / sizeof(buffer[0]), format, args);
     va_end(args);
     return buffer;
 }
@@ -497,7 +497,7 @@ int nvkDbRohr::takeOverFromNeighbour(const connectedObjectModifyFlags& flags, nv
     const double wantedDn = flags.dimension && otherPortData ? otherPortData->getDn() : getDimValue1();
     nvkDbPipeBaseDataDict* table = nullptr;
     if (tableId.isNull() || acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk) {
-        message = formatText(nvkPipesTranslate(L"Keine Rohrleitung mit passender Dimension (DN %.0f) vorhanden."),
+        message = formatText(nvkPipesTranslate(L"Keine Rohrleitung mit passender Dimension (DN %.0f) vorhanden.").c_str(),
                              wantedDn);
         return 0;
     }
@@ -505,7 +505,7 @@ int nvkDbRohr::takeOverFromNeighbour(const connectedObjectModifyFlags& flags, nv
     const int k = otherPort ? otherPort->getConAnsNr() : -1;
     int newSwitched = getSwitchedRecordUsage();
     if (rowId.isNull()) {
-        message = formatText(nvkPipesTranslate(L"Keine Rohrleitung mit passender Dimension (DN %.0f) vorhanden."),
+        message = formatText(nvkPipesTranslate(L"Keine Rohrleitung mit passender Dimension (DN %.0f) vorhanden.").c_str(),
                              wantedDn);
     } else if (otherPortData && (k == 0 || k == 1)) {
         const int typeA = table->getVerbindungstypAt(nvkDbPipeBaseDataDict::kPortA);
