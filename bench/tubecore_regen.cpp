@@ -3,6 +3,8 @@
 // viewport, once with the parts' geometry caches emptied before each draw (cold) and once
 // replaying the caches of the previous regeneration (warm).
 //
+// BM_...ByView repeat this one view at a time.
+//
 // The draws go to a sink that only counts what it is given, so the numbers are the module's
 // own work, not that of a display pipeline. Hoses keep their fitted run across regenerations:
 // the cold case empties the geometry caches only, as a regeneration after a view change does.
@@ -28,6 +30,7 @@
 #include "AcRx.h"
 #include "nvkDbFlexRohr.h"
 #include "nvkDbRohr.h"
+#include "nvkDispCfgManager.h"
 #include "nvkIsoDictRec.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
@@ -312,7 +315,8 @@ AcDbObjectId addToModelSpace(AcDbDatabase* db, AcDbEntity* entity)
 }
 
 // A drawing with the sample steel set, an insulation record, and the parts: pipes of seven
-// sizes on a grid, every third with insulation; hoses of three sizes with two path corners.
+// sizes on a grid, every third with insulation; hoses of three sizes with two path corners,
+// every second with insulation.
 struct Scene {
     std::unique_ptr<AcDbDatabase> db;
     std::vector<AcDbObjectId> pipes;
@@ -369,6 +373,10 @@ struct Scene {
             hose->setObjZeinh(1.0);
             hose->setGeometry(points, (points[0] - points[1]).normal(), (points[3] - points[2]).normal());
             hose->setDimensions(rowOf(setId, L"RWB_SCHLAUCH", hoseSizes[i % 3]));
+            if (i % 2 == 0) {
+                hose->setIsoDictRecId(insulationId);
+                hose->setFlexIsostaerke(20.0);
+            }
             hoses.push_back(addToModelSpace(db.get(), hose));
         }
     }
@@ -423,6 +431,36 @@ BENCHMARK(BM_StraightPipesCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StraightPipesWarm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HosesCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HosesWarm)->Unit(benchmark::kMillisecond);
+
+// The same, one view at a time (the others switched off), to show which views the caches
+// serve: argument 0 the view, argument 1 cold (1) or warm (0).
+const wchar_t* const kViewNames[] = {L"A_Koerper", L"B_Daemmung", L"M_Rohrachsen", L"P_Bezugskanten",
+                                     L"I_Anschlusspfeile"};
+
+void showOnly(const wchar_t* shown)
+{
+    nvkVpDispCfg* config = nvkDispCfgManager::instance().getVpDispCfgForWrite();
+    for (const wchar_t* name : kViewNames) config->setDispRepTypeActive(name, shown == nullptr || std::wstring(name) == shown);
+}
+
+void runOneView(benchmark::State& state, const std::vector<AcDbObjectId>& ids)
+{
+    const wchar_t* view = kViewNames[state.range(0)];
+    showOnly(view);
+    const std::wstring label(view);
+    state.SetLabel(std::string(label.begin(), label.end()) + (state.range(1) ? " cold" : " warm"));
+    runRegeneration(state, ids, state.range(1) != 0);
+    showOnly(nullptr);
+}
+
+void BM_StraightPipesByView(benchmark::State& state) { runOneView(state, scene().pipes); }
+void BM_HosesByView(benchmark::State& state) { runOneView(state, scene().hoses); }
+
+BENCHMARK(BM_StraightPipesByView)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 0}})
+    ->ArgNames({"view", "cold"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HosesByView)->ArgsProduct({{0, 1, 2, 4}, {1, 0}})->ArgNames({"view", "cold"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
