@@ -3,6 +3,7 @@
 // edge, and regenerations that reuse the kept run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "NvkStreamAcad.h"
 #include "flexible_test_support.h"
 #include "nvkDbFlexRohrDispReps.h"
+#include "nvkDynDimSeam.h"
 #include "nvkIsoDictRec.h"
 #include "nvkVpDispCfg.h"
 
@@ -86,6 +88,21 @@ TEST_F(FlexibleViews, BodyFollowsTheRunWithRingsAtTheEnds)
     }
     EXPECT_NEAR(reachX, 1010.5, 1e-6);
     EXPECT_NEAR(reachY, 1000.0, 1e-6);
+    // The corner's torus runs from (850, 0) to (1000, 150) about (850, 150): the quarter that
+    // joins the two straights, not the one that turns away from them.
+    int tori = 0;
+    for (const DrawPrimitive* mesh : meshes) {
+        const bool curved = std::any_of(mesh->points.begin(), mesh->points.end(), [](const AcGePoint3d& p) {
+            return p.x > 860.0 && p.x < 990.0 && p.y > 10.0 && p.y < 140.0;
+        });
+        if (!curved) continue;
+        ++tori;
+        for (const AcGePoint3d& p : mesh->points) {
+            EXPECT_GE(p.x, 850.0 - 1e-6);
+            EXPECT_LE(p.y, 150.0 + 1e-6);
+        }
+    }
+    EXPECT_EQ(tori, 1);
     EXPECT_DOUBLE_EQ(body.bendRadius(), 150.0);
     EXPECT_DOUBLE_EQ(body.minimumBendRadius(), 55.0);
 }
@@ -291,4 +308,38 @@ TEST_F(FlexibleViews, HostDrawsTheRegisteredViews)
     // Body meshes, the axis arc and the connection arrows of the base library.
     EXPECT_FALSE(primitives(PrimitiveKind::Mesh).empty());
     EXPECT_EQ(primitives(PrimitiveKind::CircularArc).size(), 1u);
+}
+
+TEST_F(FlexibleViews, InsulationGripDimensionAndTypedValue)
+{
+    const AcDbObjectId id = insulatedHose(30.0);
+    nvkDbFlexRohrInsulationDispRep insulation;
+    AcDbGripDataPtrArray grips;
+    AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForWrite);
+    ASSERT_EQ(insulation.getGripPoints(hose.object(), grips, 1.0, 5, AcGeVector3d(0, 0, 1), 0), Acad::eOk);
+    ASSERT_EQ(grips.length(), 1);
+    // Seen from above, the grip sits beside the chord's middle, on the insulation's surface.
+    EXPECT_TRUE(grips[0]->gripPoint().isEqualTo(AcGePoint3d(500, 40.5, 0)));
+    const CGripUtil* record = CGripUtil::fromAppData(grips[0]->appData());
+    ASSERT_NE(record, nullptr);
+    AcArray<CNvkAlignedDim*> dims;
+    ASSERT_TRUE(getFlexInsulationGripDims(*record, hose.object(), dims));
+    ASSERT_EQ(dims.length(), 1);
+    EXPECT_TRUE(dims[0]->firstPoint().isEqualTo(AcGePoint3d(500, 10.5, 0)));
+    EXPECT_TRUE(dims[0]->secondPoint().isEqualTo(AcGePoint3d(500, 40.5, 0)));
+    EXPECT_EQ(dims[0]->text(), L"30");
+    delete dims[0];
+    EXPECT_TRUE(onFlexInsulationGripDimValue(*record, hose.object(), 50.0));
+    EXPECT_DOUBLE_EQ(hose->isostaerke(), 50.0);
+    for (AcDbGripData* grip : grips) delete grip;
+}
+
+TEST_F(FlexibleViews, InsulationExplodesIntoASolid)
+{
+    const AcDbObjectId id = insulatedHose(30.0);
+    recorder.setRegenType(kAcGiForExplode);
+    nvkDbFlexRohrInsulationDispRep insulation;
+    EXPECT_EQ(drawView(insulation, id), 1);
+    EXPECT_TRUE(primitives(PrimitiveKind::Mesh).empty());
+    EXPECT_EQ(primitives(PrimitiveKind::Drawable).size(), 1u);
 }
