@@ -1,0 +1,144 @@
+// Stored format of the hose: its ports, path points, reference offset and insulation after the
+// pipe-part base's fields; DXF for the host's internal filers.
+#include "nvkDbFlexRohr.h"
+
+#include "AcDbDwgFiler.h"
+#include "AcDbDxfFiler.h"
+#include "DwgMemoryFiler.h"
+#include "SolidbaseDxf.h"
+#include "resbuf.h"
+
+namespace {
+
+const wchar_t* const kClassName = L"nvkDbFlexRohr";
+
+// The bytes one path point takes in a record of this filer kind.
+std::size_t pointRecordBytes(AcDb::FilerType type)
+{
+    DwgMemoryFiler probe(type, nullptr);
+    probe.writePoint3d(AcGePoint3d());
+    return probe.bytes().empty() ? 1 : probe.bytes().size();
+}
+
+// Reads the next item whatever its group code.
+Acad::ErrorStatus readAnyItem(AcDbDxfFiler* filer, resbuf& item)
+{
+    const Acad::ErrorStatus es = filer->readItem(&item);
+    return es != Acad::eOk ? es : filer->filerStatus();
+}
+
+}  // namespace
+
+Acad::ErrorStatus nvkDbFlexRohr::dwgOutFields(AcDbDwgFiler* filer) const
+{
+    assertReadEnabled();
+    Acad::ErrorStatus es = nvkDbPipeBaseObject::dwgOutFields(filer);
+    if (es != Acad::eOk) return es;
+    filer->writeInt32(kCurrentVersion);
+    for (const NvkAnschluss& port : m_ports) {
+        if ((es = port.writeDwgFields(filer)) != Acad::eOk) return es;
+    }
+    filer->writeInt32(static_cast<Adesk::Int32>(m_pathPoints.size()));
+    for (const AcGePoint3d& point : m_pathPoints) filer->writePoint3d(point);
+    filer->writeVector3d(m_referenceOffset);
+    filer->writeDouble(m_isostaerke);
+    filer->writeDouble(m_reserved1);
+    filer->writeDouble(m_reserved2);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus nvkDbFlexRohr::dwgInFields(AcDbDwgFiler* filer)
+{
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    Acad::ErrorStatus es = nvkDbPipeBaseObject::dwgInFields(filer);
+    Adesk::Int32 version = 0;
+    if (es == Acad::eOk) {
+        if (filer->readInt32(&version) != Acad::eOk) return filer->filerStatus();
+        if (version < 1 || version > kCurrentVersion) return Acad::eNewerVersion;
+    } else if (es == Acad::eMakeMeProxy) {
+        version = storedVersion();
+    } else {
+        return es;
+    }
+    m_storedVersion = version;
+
+    for (NvkAnschluss& port : m_ports) {
+        es = port.readDwgFields(filer);
+        if (es == Acad::eOk) es = filer->filerStatus();
+        if (es != Acad::eOk) return es;
+        port.setParent(this);
+    }
+    Adesk::Int32 count = 0;
+    if (filer->readInt32(&count) != Acad::eOk) return filer->filerStatus();
+    // A damaged count is refused before anything is allocated for it.
+    bool damaged = count < 0;
+    if (auto* memory = dynamic_cast<DwgMemoryFiler*>(filer)) {
+        damaged = damaged || static_cast<std::size_t>(count) > memory->remainingBytes() / pointRecordBytes(filer->filerType());
+    }
+    if (damaged) {
+        filer->setFilerStatus(Acad::eFilerError);
+        return Acad::eFilerError;
+    }
+    std::vector<AcGePoint3d> points;
+    for (Adesk::Int32 i = 0; i < count; ++i) {
+        AcGePoint3d point;
+        if (filer->readPoint3d(&point) != Acad::eOk || filer->filerStatus() != Acad::eOk) {
+            return filer->filerStatus() != Acad::eOk ? filer->filerStatus() : Acad::eFilerError;
+        }
+        points.push_back(point);
+    }
+    m_pathPoints = std::move(points);
+    if (filer->readVector3d(&m_referenceOffset) != Acad::eOk) return filer->filerStatus();
+    if (filer->readDouble(&m_isostaerke) != Acad::eOk) return filer->filerStatus();
+    if (filer->readDouble(&m_reserved1) != Acad::eOk) return filer->filerStatus();
+    if (filer->readDouble(&m_reserved2) != Acad::eOk) return filer->filerStatus();
+    updateAnschlussData();
+    recalcPath();
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus nvkDbFlexRohr::dxfOutFields(AcDbDxfFiler* filer) const
+{
+    if (solidbase::isDxfFile(filer)) return Acad::eNotImplementedYet;
+    assertReadEnabled();
+    Acad::ErrorStatus es = nvkDbPipeBaseObject::dxfOutFields(filer);
+    if (es != Acad::eOk) return es;
+    if ((es = solidbase::dxfOutHeader(filer, kClassName, kCurrentVersion)) != Acad::eOk) return es;
+    for (const NvkAnschluss& port : m_ports) {
+        if ((es = port.writeDxfFields(filer)) != Acad::eOk) return es;
+    }
+    filer->writePoint3d(AcDb::kDxfXCoord, AcGePoint3d(m_referenceOffset.x, m_referenceOffset.y, m_referenceOffset.z));
+    filer->writeDouble(AcDb::kDxfReal, m_isostaerke);
+    filer->writeDouble(AcDb::kDxfReal, m_reserved1);
+    filer->writeDouble(AcDb::kDxfReal, m_reserved2);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus nvkDbFlexRohr::dxfInFields(AcDbDxfFiler* filer)
+{
+    if (solidbase::isDxfFile(filer)) return solidbase::refuseDxfFile(filer);
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    Acad::ErrorStatus es = nvkDbPipeBaseObject::dxfInFields(filer);
+    if (es != Acad::eOk) return es;
+    Adesk::Int32 version = 0;
+    if ((es = solidbase::dxfInHeader(filer, kClassName, kCurrentVersion, version)) != Acad::eOk) return es;
+    m_storedVersion = version;
+    for (NvkAnschluss& port : m_ports) {
+        if ((es = port.readDxfFields(filer)) != Acad::eOk) return es;
+        port.setParent(this);
+    }
+    // Only this class's own writer feeds the reader, so the items come in its order.
+    resbuf item;
+    if ((es = readAnyItem(filer, item)) != Acad::eOk) return es;
+    m_referenceOffset.set(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
+    double* values[] = {&m_isostaerke, &m_reserved1, &m_reserved2};
+    for (double* value : values) {
+        if ((es = readAnyItem(filer, item)) != Acad::eOk) return es;
+        *value = item.resval.rreal;
+    }
+    updateAnschlussData();
+    recalcPath();
+    return filer->filerStatus();
+}

@@ -1,0 +1,338 @@
+// The hose object: placement from the UI's points, its run and length, its ports and their
+// row data, saving and reopening, damaged records, and the kept run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "AcDbDwgFiler.h"
+#include "AcDbExtents.h"
+#include "AcGeMatrix3d.h"
+#include "DwgMemoryFiler.h"
+#include "DxfItemFiler.h"
+#include "flexible_test_support.h"
+#include "nvkBauteildaten.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// An L-shaped hose: 1000 along X, then 1000 along Y; both leads straight, one corner.
+AcGePoint3dArray lPoints()
+{
+    return pointArray({AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0), AcGePoint3d(1000, 1000, 0)});
+}
+
+void expectSamePoint(const AcGePoint3d& a, const AcGePoint3d& b)
+{
+    EXPECT_NEAR(a.x, b.x, 1e-9);
+    EXPECT_NEAR(a.y, b.y, 1e-9);
+    EXPECT_NEAR(a.z, b.z, 1e-9);
+}
+
+}  // namespace
+
+TEST(FlexibleObject, HoseBetweenTwoPortsTakesItsRowAndRun)
+{
+    HoseDrawing fixture;
+    const AcDbObjectId id = fixture.addHose(lPoints(), 15.0);
+    AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+    ASSERT_EQ(hose.openStatus(), Acad::eOk);
+
+    // Ports at the ends, normals out of the hose.
+    expectSamePoint(hose->startPoint(), AcGePoint3d(0, 0, 0));
+    expectSamePoint(hose->endPoint(), AcGePoint3d(1000, 1000, 0));
+    EXPECT_TRUE(hose->getAnschluss(0)->getNormal().isEqualTo(AcGeVector3d(-1, 0, 0)));
+    EXPECT_TRUE(hose->getAnschluss(1)->getNormal().isEqualTo(AcGeVector3d(0, 1, 0)));
+    EXPECT_TRUE(hose->richtVecFirstAns().isEqualTo(AcGeVector3d(-1, 0, 0)));
+    EXPECT_EQ(hose->anschlussAnzahl(true), 2);
+
+    // Row data: DN 15 hose, 21 mm, threaded ends (type 2 from the table), bend radius 150.
+    EXPECT_DOUBLE_EQ(hose->dn(), 15.0);
+    EXPECT_DOUBLE_EQ(hose->durchmesser(), 21.0);
+    EXPECT_DOUBLE_EQ(hose->radius(), 10.5);
+    EXPECT_DOUBLE_EQ(hose->standardBendRadius(), 150.0);
+    EXPECT_DOUBLE_EQ(hose->minimumBendRadius(), 55.0);
+    EXPECT_EQ(hose->getAnschluss(0)->getVerbindungsTyp(), 2);
+    EXPECT_EQ(hose->getAnschluss(1)->getVerbindungsTyp(), 2);
+    EXPECT_DOUBLE_EQ(hose->getAnschluss(1)->getPn(), 16.0);
+
+    // Two straights of 850 and a quarter arc of radius 150.
+    EXPECT_NEAR(hose->length(), 1700.0 + 150.0 * kPi / 2.0, 1e-6);
+    expectSamePoint(hose->midpoint(), AcGePoint3d(500, 500, 0));
+    const nvkFlexRun& run = hose->flexRun(hose->pathSettings(), {AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0),
+                                                                 AcGePoint3d(1000, 1000, 0)},
+                                          kFlexFitBody, kFlexDrawAttempts);
+    ASSERT_TRUE(run.fitted);
+    EXPECT_TRUE(run.firstStraight);
+    EXPECT_TRUE(run.lastStraight);
+    ASSERT_EQ(run.output.arcs.size(), 3u);
+    ASSERT_EQ(run.output.straights.size(), 4u);
+    expectSamePoint(run.output.straights[1], AcGePoint3d(850, 0, 0));
+    expectSamePoint(run.output.straights[2], AcGePoint3d(1000, 150, 0));
+    EXPECT_NEAR(run.output.radiiAngles[0], 150.0, 1e-9);
+    EXPECT_NEAR(std::fabs(run.output.radiiAngles[1]), kPi / 2.0, 1e-9);
+}
+
+TEST(FlexibleObject, TwoPointsStraightOrNothing)
+{
+    HoseDrawing fixture;
+    struct Case {
+        const char* name;
+        AcGeVector3d startDirection;
+        double expected;
+    };
+    const Case cases[] = {
+        {"along the segment", AcGeVector3d(-1, 0, 0), 800.0},
+        {"across the segment", AcGeVector3d(0, 1, 0), 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkDbFlexRohr hose;
+        const AcGePoint3dArray points = pointArray({AcGePoint3d(0, 0, 0), AcGePoint3d(800, 0, 0)});
+        hose.setGeometry(points, c.startDirection, AcGeVector3d(1, 0, 0));
+        hose.setDimensions(fixture.row(15.0));
+        EXPECT_NEAR(hose.length(), c.expected, 1e-9);
+    }
+}
+
+TEST(FlexibleObject, SavedAndReopenedUnchanged)
+{
+    const std::filesystem::path file = tubecoreTempFolder("flexible") / "hose.dwg";
+    const AcGePoint3dArray points =
+        pointArray({AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0), AcGePoint3d(1000, 800, 300), AcGePoint3d(2000, 800, 300)});
+    double length = 0.0;
+    std::wstring pcf;
+    {
+        HoseDrawing fixture;
+        auto* hose = new nvkDbFlexRohr();
+        hose->setGeometry(points, uiStartDirection(points), uiEndDirection(points));
+        hose->setDimensions(fixture.row(20.0));
+        hose->setIsoDictRecId(fixture.hoseTable);  // any id: the record is only carried
+        hose->setFlexIsostaerke(0.0);
+        addToModelSpace(fixture.drawing.db(), hose);
+        AcDbObjectPointer<nvkDbFlexRohr> open(hose->objectId(), AcDb::kForRead);
+        length = open->length();
+        pcf = open->getPcfText();
+        ASSERT_GT(length, 0.0);
+        ASSERT_EQ(fixture.drawing.db()->saveAs(file.wstring().c_str()), Acad::eOk);
+    }
+    AcDbDatabase reopened(false, true);
+    ASSERT_EQ(reopened.readDwgFile(file.wstring().c_str()), Acad::eOk);
+    int found = 0;
+    for (const AcDbObjectId& id : reopened.allObjectIds()) {
+        AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+        if (hose.openStatus() != Acad::eOk) continue;
+        ++found;
+        const AcGePoint3dArray back = hose->getControlPoints();
+        ASSERT_EQ(back.length(), points.length());
+        for (int i = 0; i < points.length(); ++i) expectSamePoint(back[i], points[i]);
+        EXPECT_EQ(hose->classVersionRead(), 1);
+        EXPECT_DOUBLE_EQ(hose->dn(), 20.0);
+        EXPECT_DOUBLE_EQ(hose->standardBendRadius(), 165.0);
+        EXPECT_TRUE(hose->richtVecSecondAns().isEqualTo(AcGeVector3d(1, 0, 0)));
+        EXPECT_NEAR(hose->length(), length, 1e-9);
+        EXPECT_EQ(hose->getPcfText(), pcf);
+    }
+    EXPECT_EQ(found, 1);
+}
+
+TEST(FlexibleObject, CopyFilerRoundTripKeepsEveryField)
+{
+    HoseDrawing fixture;
+    nvkDbFlexRohr source;
+    const AcGePoint3dArray points = lPoints();
+    source.setGeometry(points, uiStartDirection(points), uiEndDirection(points));
+    source.setDimensions(fixture.row(25.0));
+    source.setFlexIsostaerke(20.0);
+    DwgMemoryFiler filer(AcDb::kCopyFiler, nullptr);
+    ASSERT_EQ(source.dwgOutFields(&filer), Acad::eOk);
+    filer.rewind();
+    nvkDbFlexRohr target;
+    ASSERT_EQ(target.dwgInFields(&filer), Acad::eOk);
+    EXPECT_TRUE(filer.atEnd());
+    EXPECT_DOUBLE_EQ(target.isostaerke(), 20.0);
+    EXPECT_DOUBLE_EQ(target.dn(), 25.0);
+    EXPECT_EQ(target.getControlPoints().length(), 3);
+    EXPECT_NEAR(target.length(), source.length(), 1e-9);
+}
+
+TEST(FlexibleObject, DamagedPointCountEndsAtOnce)
+{
+    tubecoreInit();
+    nvkDbFlexRohr model;
+    struct Case {
+        const char* name;
+        Adesk::Int32 count;
+        int pointsBehind;
+        bool good;
+    };
+    const Case cases[] = {
+        {"huge count, three points", 2000000000, 3, false},
+        {"negative count", -1, 3, false},
+        {"four claimed, three there", 4, 3, false},
+        {"three and three", 3, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
+        model.nvkDbPipeBaseObject::dwgOutFields(&filer);
+        filer.writeInt32(1);
+        NvkAnschluss().writeDwgFields(&filer);
+        NvkAnschluss().writeDwgFields(&filer);
+        filer.writeInt32(c.count);
+        for (int i = 0; i < c.pointsBehind; ++i) filer.writePoint3d(AcGePoint3d(i, 0, 0));
+        filer.writeVector3d(AcGeVector3d());
+        for (int i = 0; i < 3; ++i) filer.writeDouble(0.0);
+        filer.rewind();
+        nvkDbFlexRohr hose;
+        const Acad::ErrorStatus status = hose.dwgInFields(&filer);
+        if (c.good) {
+            EXPECT_EQ(status, Acad::eOk);
+            EXPECT_EQ(hose.getControlPoints().length(), 3);
+        } else {
+            EXPECT_NE(status, Acad::eOk);
+            EXPECT_EQ(hose.getControlPoints().length(), 0);
+        }
+    }
+}
+
+TEST(FlexibleObject, NewerVersionRefused)
+{
+    tubecoreInit();
+    nvkDbFlexRohr model;
+    DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
+    model.nvkDbPipeBaseObject::dwgOutFields(&filer);
+    filer.writeInt32(2);
+    filer.rewind();
+    nvkDbFlexRohr hose;
+    EXPECT_EQ(hose.dwgInFields(&filer), Acad::eNewerVersion);
+}
+
+TEST(FlexibleObject, DxfCarriesAllButThePathPoints)
+{
+    HoseDrawing fixture;
+    nvkDbFlexRohr source;
+    const AcGePoint3dArray points = lPoints();
+    source.setGeometry(points, uiStartDirection(points), uiEndDirection(points));
+    source.setFlexIsostaerke(30.0);
+    DxfItemFiler filer(AcDb::kCopyFiler, nullptr);
+    ASSERT_EQ(source.dxfOutFields(&filer), Acad::eOk);
+    filer.rewind();
+    nvkDbFlexRohr target;
+    ASSERT_EQ(target.dxfInFields(&filer), Acad::eOk);
+    EXPECT_DOUBLE_EQ(target.isostaerke(), 30.0);
+    EXPECT_EQ(target.getControlPoints().length(), 0);
+    expectSamePoint(target.endPoint(), AcGePoint3d(1000, 1000, 0));
+
+    DxfItemFiler file(AcDb::kFileFiler, nullptr);
+    EXPECT_EQ(target.dxfInFields(&file), Acad::eInvalidDxfCode);
+}
+
+TEST(FlexibleObject, MoveChecksAtTheLeastLength)
+{
+    tubecoreInit();
+    nvkDbFlexRohr hose;
+    const AcGePoint3dArray points = pointArray({AcGePoint3d(0, 0, 0), AcGePoint3d(100, 0, 0)});
+    hose.setGeometry(points, AcGeVector3d(-1, 0, 0), AcGeVector3d(1, 0, 0));
+    struct Case {
+        const char* name;
+        bool start;
+        AcGePoint3d point;
+        int expected;
+    };
+    const Case cases[] = {
+        {"start exactly 10 from the end", true, AcGePoint3d(90, 0, 0), 1},
+        {"start closer", true, AcGePoint3d(91, 0, 0), 0},
+        {"end exactly 10 from the start", false, AcGePoint3d(10, 0, 0), 1},
+        {"end closer", false, AcGePoint3d(9, 0, 0), 0},
+        {"start unchanged", true, AcGePoint3d(0, 0, 0), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.start ? hose.moveStartPoint(c.point) : hose.moveEndPoint(c.point), c.expected);
+        expectSamePoint(hose.startPoint(), AcGePoint3d(0, 0, 0));
+    }
+}
+
+TEST(FlexibleObject, RotationKeepsUnitDirections)
+{
+    tubecoreInit();
+    nvkDbFlexRohr hose;
+    const AcGePoint3dArray points = lPoints();
+    hose.setGeometry(points, uiStartDirection(points), uiEndDirection(points));
+    ASSERT_EQ(hose.transformBy(AcGeMatrix3d::rotation(kPi / 2.0, AcGeVector3d::kZAxis, AcGePoint3d(0, 0, 0))),
+              Acad::eOk);
+    EXPECT_TRUE(hose.richtVecFirstAns().isEqualTo(AcGeVector3d(0, -1, 0)));
+    EXPECT_TRUE(hose.richtVecSecondAns().isEqualTo(AcGeVector3d(-1, 0, 0)));
+    EXPECT_NEAR(hose.richtVecFirstAns().length(), 1.0, 1e-12);
+    expectSamePoint(hose.endPoint(), AcGePoint3d(-1000, 1000, 0));
+    expectSamePoint(hose.getControlPoints()[1], AcGePoint3d(0, 1000, 0));
+}
+
+TEST(FlexibleObject, ExtentsCoverOnlyTheEndSections)
+{
+    tubecoreInit();
+    nvkDbFlexRohr hose;
+    const AcGePoint3dArray points = pointArray({AcGePoint3d(0, 0, 0), AcGePoint3d(500, 3000, 0), AcGePoint3d(1000, 0, 0)});
+    hose.setGeometry(points, AcGeVector3d(-1, 0, 0), AcGeVector3d(1, 0, 0));
+    hose.getAnschluss(0)->data().setDurchmesser(20.0);
+    AcDbExtents extents;
+    ASSERT_EQ(hose.getGeomExtents(extents), Acad::eOk);
+    EXPECT_LE(extents.maxPoint().y, 10.0 + 1e-9);
+    EXPECT_NEAR(extents.maxPoint().x, 1000.0, 1e-9);
+}
+
+TEST(FlexibleObject, KeptRunEqualsAFreshFitAndIsNotFittedAgain)
+{
+    HoseDrawing fixture;
+    nvkDbFlexRohr hose;
+    const AcGePoint3dArray points =
+        pointArray({AcGePoint3d(0, 0, 0), AcGePoint3d(1200, 0, 0), AcGePoint3d(1200, 900, 0), AcGePoint3d(2500, 900, 400)});
+    hose.setGeometry(points, uiStartDirection(points), uiEndDirection(points));
+    hose.setDimensions(fixture.row(32.0));
+    const double first = hose.length();
+    const std::uint64_t runs = flexFitRunCount();
+    EXPECT_DOUBLE_EQ(hose.length(), first);
+    EXPECT_DOUBLE_EQ(hose.length(), first);
+    EXPECT_EQ(flexFitRunCount(), runs);
+
+    std::vector<AcGePoint3d> given(points.begin(), points.end());
+    const nvkFlexRun fresh = runFlexFit(hose.pathSettings(), given, hose.getAnschluss(0)->getNormal(),
+                                        hose.getAnschluss(1)->getNormal(), kFlexFitLength, kFlexLengthAttempts);
+    EXPECT_EQ(flexRunLength(fresh), first);
+    const nvkFlexRun& kept = hose.flexRun(hose.pathSettings(), given, kFlexFitLength, kFlexLengthAttempts);
+    ASSERT_EQ(kept.output.straights.size(), fresh.output.straights.size());
+    ASSERT_EQ(kept.output.radiiAngles.size(), fresh.output.radiiAngles.size());
+    for (std::size_t i = 0; i < fresh.output.radiiAngles.size(); ++i) {
+        EXPECT_EQ(kept.output.radiiAngles[i], fresh.output.radiiAngles[i]);
+    }
+
+    // A changed path is fitted again.
+    AcGePoint3dArray moved = points;
+    moved[2] = AcGePoint3d(1200, 1000, 0);
+    hose.setControlPoints(moved);
+    hose.recalcPath();
+    const double second = hose.length();
+    EXPECT_GT(flexFitRunCount(), runs + 1);
+    EXPECT_NE(second, first);
+}
+
+TEST(FlexibleObject, PartsListDataOfAHose)
+{
+    HoseDrawing fixture;
+    nvkDbFlexRohr hose;
+    const AcGePoint3dArray points = lPoints();
+    hose.setGeometry(points, uiStartDirection(points), uiEndDirection(points));
+    hose.setDimensions(fixture.row(15.0));
+    std::unique_ptr<nvkBauteildaten> data(hose.getBauteilDaten(nvkDbBaseObject::kBtAllData));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->getBauteilKlasse(), 3);
+    EXPECT_EQ(data->getBauteilArt(), 1010);
+    EXPECT_EQ(data->getArtikelNummer(), L"ST-SL-DN15");
+    const double length = 1700.0 + 150.0 * kPi / 2.0;
+    EXPECT_NEAR(data->getPoslMenge(), length, 1e-6);
+    EXPECT_NEAR(data->getStlMenge(), length / 1000.0, 1e-9);
+    EXPECT_NEAR(data->getGewicht(), 0.30 * length / 1000.0, 1e-9);
+    EXPECT_EQ(data->getKurztext(), L"Wellschlauch DN15");
+}
