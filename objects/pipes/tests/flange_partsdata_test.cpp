@@ -147,6 +147,7 @@ TEST(FlangePartsData, ArticleSetGivesOneEntryPerMember)
         const wchar_t* shortText;
     };
     const Expect expects[] = {
+        // Article numbers as the catalogue writes them, without the database key's maker prefix.
         {L"ST-DI16-DN100", 1, L"Flachdichtung PN16 DN100"},
         {L"SR-ISO4014-M16x60", 8, L"Sechskantschraube M16 x 60"},
         {L"MU-ISO4032-M16", 8, L"Sechskantmutter M16"},

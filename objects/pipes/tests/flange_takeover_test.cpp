@@ -103,10 +103,10 @@ TEST(FlangeTakeOver, ReferenceEdgeTakenFromTheNeighbour)
         {
             AcDbObjectPointer<nvkDbPipeBaseObject> pipe(joined.pipe, AcDb::kForWrite);
             pipe->setBezugType(c.pipeType);
-            // The pipe's edge in world terms: right of its section is -X of the port, up is Y.
+            // The pipe's edge in world terms: columns run along its port's X, rows down its Y.
             const NvkAnschluss* port = pipe->getAnschluss(0);
             const int right = c.pipeType / 3 - 1, up = 1 - c.pipeType % 3;
-            expected = (port->getXVec() * -right + port->getYVec() * up).normal();
+            expected = (port->getXVec() * right + port->getYVec() * up).normal();
         }
         connectedObjectModifyFlags flags;
         flags.bezug = 1;

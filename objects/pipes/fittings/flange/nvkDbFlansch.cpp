@@ -10,12 +10,16 @@
 #include "connectedObjectModifyFlags.h"
 #include "nvkBezug.h"
 #include "nvkDbFlanschDataDict.h"
+#include "nvkFittingAttributes.h"
+#include "nvkFittingAudit.h"
 #include "nvkFittingCommon.h"
+#include "nvkFittingExplode.h"
 #include "nvkPipeClassRegistry.h"
 #include "nvkPipesModule.h"
 #include "sformat.h"
 
 NVK_PIPE_DEFINE_MEMBERS(nvkDbFlansch)
+NVK_PIPE_PART_DEFINE_ATTRIBUTE_MEMBERS(nvkDbFlansch)
 
 namespace {
 
@@ -133,8 +137,7 @@ void nvkDbFlansch::recomputeGeometry()
 
 void nvkDbFlansch::recompute()
 {
-    takeRowData();
-    recomputeGeometry();
+    nvkFittingRecompute([this] { takeRowData(); }, [this] { recomputeGeometry(); });
 }
 
 void nvkDbFlansch::recomputeBezugOffset()
@@ -202,7 +205,21 @@ AcGePoint3d nvkDbFlansch::bezugPointAtMidPoint() const
     return m_startPoint + m_bezugOffset;
 }
 
-void nvkDbFlansch::saveAs(AcGiWorldDraw* mode, int) { nvkFittingSaveAs(this, mode); }
+// --- Shared fitting operations ---
+
+void nvkDbFlansch::saveAs(AcGiWorldDraw* mode) { nvkFittingSaveAs(this, mode); }
+
+Acad::ErrorStatus nvkDbFlansch::audit(AcDbAuditInfo* auditInfo)
+{
+    return nvkFittingAudit(*this, auditInfo, [this] { recompute(); });
+}
+
+AcDbEntity* nvkDbFlansch::subSubentPtr() const { return nvkFittingSubentPtr(*this); }
+
+Acad::ErrorStatus nvkDbFlansch::subExplode(AcDbVoidPtrArray& entitySet) const
+{
+    return nvkFittingExplode(this, entitySet);
+}
 
 // --- Ports and points ---
 
