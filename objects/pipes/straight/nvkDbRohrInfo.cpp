@@ -94,7 +94,10 @@ CNode* nvkDbRohr::getInfoNode() const
             std::wstring text = record->bezeichnung();
             if (text.empty()) text = record->name();
             record->close();
-            description = format(nvkPipesTranslate(L"@Isolierdicke@%s d=%.0f").c_str(), text.c_str(), thickness);
+            // The translated pattern names texts with %s; this printf wants %ls for wide texts.
+            std::wstring pattern = nvkPipesTranslate(L"@Isolierdicke@%s d=%.0f");
+            nvkStrUtil::FindAndReplace(pattern, L"%s", L"%ls");
+            description = format(pattern.c_str(), text.c_str(), thickness);
         }
         root->AddChild(nvkAttrHelper::createNode(L"NVK_3D_INSULATION_MATERIAL:INS-DESCR", description, -1));
     }

@@ -1,0 +1,104 @@
+// Stored format of the flange: the pipe-part base's fields, the class version, both ports and
+// the insulation thickness; DXF only for the host's own filers.
+#include "nvkDbFlansch.h"
+
+#include "AcDbDwgFiler.h"
+#include "AcDbDxfFiler.h"
+#include "AcDbObjectPointer.h"
+#include "SolidbaseDxf.h"
+
+namespace {
+
+// The partner's port points back at this part's port.
+bool partnerKnowsPart(AcDbObjectId self, AcDbObjectId partnerId, int partnerPort, int ownPort)
+{
+    AcDbObjectPointer<nvkDbConnectedObject> partner(partnerId, AcDb::kForRead);
+    if (!partner) return false;
+    const NvkAnschluss* back = partner->getAnschluss(partnerPort);
+    return back && back->getConBauteilId() == self && back->getConAnsNr() == ownPort;
+}
+
+}  // namespace
+
+Acad::ErrorStatus nvkDbFlansch::dwgOutFields(AcDbDwgFiler* filer) const
+{
+    assertReadEnabled();
+    Acad::ErrorStatus es = nvkDbPipeBaseObject::dwgOutFields(filer);
+    if (es != Acad::eOk) return es;
+    filer->writeInt32(kCurrentVersion);
+    for (const NvkAnschluss& port : m_ports) {
+        if ((es = port.writeDwgFields(filer)) != Acad::eOk) return es;
+    }
+    filer->writeDouble(m_isostaerke);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus nvkDbFlansch::dwgInFields(AcDbDwgFiler* filer)
+{
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    // The id translation after a deep clone rewrites the links to copied partners only.
+    const bool translating = filer->filerType() == AcDb::kIdXlateFiler;
+    const AcDbObjectId linksBefore[2] = {m_ports[0].getConBauteilId(), m_ports[1].getConBauteilId()};
+
+    Acad::ErrorStatus es = nvkDbPipeBaseObject::dwgInFields(filer);
+    Adesk::Int32 version = 0;
+    if (es == Acad::eOk) {
+        if (filer->readInt32(&version) != Acad::eOk) return filer->filerStatus();
+        m_readVersion = version;
+        if (version < 1 || version > kCurrentVersion) return Acad::eNewerVersion;
+    } else if (es == Acad::eMakeMeProxy) {
+        m_readVersion = storedVersion();
+    } else {
+        return es;
+    }
+
+    NvkAnschluss ports[2];
+    for (NvkAnschluss& port : ports) {
+        es = port.readDwgFields(filer);
+        if (es == Acad::eOk) es = filer->filerStatus();
+        if (es != Acad::eOk) return es;
+    }
+    double thickness = 0.0;
+    if (filer->readDouble(&thickness) != Acad::eOk) return filer->filerStatus();
+
+    for (int i = 0; i < 2; ++i) {
+        ports[i].setParent(this);
+        if (!translating || linksBefore[i].isNull() || ports[i].getConBauteilId() != linksBefore[i]) continue;
+        // Unchanged by the translation: the partner was not copied; keep the link only when
+        // the partner already knows this part.
+        if (!partnerKnowsPart(objectId(), ports[i].getConBauteilId(), ports[i].getConAnsNr(), i)) {
+            ports[i].clearConnection();
+        }
+    }
+    m_ports[0] = ports[0];
+    m_ports[1] = ports[1];
+    m_isostaerke = thickness;
+    takeRowData();
+    recomputeGeometry();
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus nvkDbFlansch::dxfOutFields(AcDbDxfFiler* filer) const
+{
+    if (solidbase::isDxfFile(filer)) return Acad::eNotImplementedYet;
+    assertReadEnabled();
+    Acad::ErrorStatus es = nvkDbPipeBaseObject::dxfOutFields(filer);
+    if (es != Acad::eOk) return es;
+    return solidbase::dxfOutHeader(filer, L"nvkDbFlansch", kCurrentVersion);
+}
+
+Acad::ErrorStatus nvkDbFlansch::dxfInFields(AcDbDxfFiler* filer)
+{
+    if (solidbase::isDxfFile(filer)) return solidbase::refuseDxfFile(filer);
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    Acad::ErrorStatus es = nvkDbPipeBaseObject::dxfInFields(filer);
+    if (es != Acad::eOk) return es;
+    Adesk::Int32 version = 0;
+    es = solidbase::dxfInHeader(filer, L"nvkDbFlansch", kCurrentVersion, version);
+    if (es == Acad::eNewerVersion) m_readVersion = version;
+    if (es != Acad::eOk) return es;
+    m_readVersion = version;
+    return filer->filerStatus();
+}

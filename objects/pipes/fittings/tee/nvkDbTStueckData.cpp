@@ -1,0 +1,227 @@
+// What the tee tells others about itself: PCF lines, information node, parts-list data and
+// its 3D solid.
+#include <cmath>
+#include <memory>
+
+#include "AcDb3dSolid.h"
+#include "AcDbCircle.h"
+#include "AcDbObjectPointer.h"
+#include "AcDbRegion.h"
+#include "AcGeMatrix3d.h"
+#include "AcGePlane.h"
+#include "CNode.h"
+#include "Catabase.h"
+#include "nvkAttrHelper.h"
+#include "nvkBauteildaten.h"
+#include "nvkDbTStueck.h"
+#include "nvkDbTStueckDataDict.h"
+#include "nvkPartsSet.h"
+#include "nvkPartsSetsManager.h"
+#include "nvkPipesModule.h"
+#include "nvkStrUtil.h"
+#include "sformat.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRightAngle = 1.5707963267948966;
+
+void replaceAll(std::wstring& text, const wchar_t* placeholder, const std::wstring& value)
+{
+    nvkStrUtil::FindAndReplace(text, placeholder, value);
+}
+
+// A region from a circle of the radius at the centre, facing along dir; null unless exactly
+// one region results.
+AcDbRegion* circleRegion(const AcGePoint3d& centre, const AcGeVector3d& dir, double radius)
+{
+    AcDbCircle circle(centre, dir, radius);
+    AcDbVoidPtrArray curves;
+    curves.append(&circle);
+    AcDbVoidPtrArray regions;
+    const Acad::ErrorStatus es = AcDbRegion::createFromCurves(curves, regions);
+    if (es != Acad::eOk || regions.length() != 1) {
+        for (int i = 0; i < regions.length(); ++i) delete static_cast<AcDbRegion*>(regions[i]);
+        return nullptr;
+    }
+    auto* region = static_cast<AcDbRegion*>(regions[0]);
+    AcGeVector3d normal;
+    if (region->getNormal(normal) == Acad::eOk && !normal.isCodirectionalTo(dir)) {
+        region->transformBy(AcGeMatrix3d::mirroring(AcGePlane(centre, dir)));
+    }
+    return region;
+}
+
+// A solid extruded from the circle along dir by length; null on failure.
+std::unique_ptr<AcDb3dSolid> extrudedCircle(const AcGePoint3d& centre, const AcGeVector3d& dir, double radius,
+                                            double length)
+{
+    std::unique_ptr<AcDbRegion> region(circleRegion(centre, dir, radius));
+    if (!region) return nullptr;
+    auto solid = std::make_unique<AcDb3dSolid>();
+    if (solid->extrude(region.get(), length, 0.0) != Acad::eOk) return nullptr;
+    return solid;
+}
+
+}  // namespace
+
+// --- PCF ---
+
+std::wstring nvkDbTStueck::getPcfText() const
+{
+    assertReadEnabled();
+    const AcGePoint3d a = startPoint();
+    const AcGePoint3d e = endPoint();
+    const AcGePoint3d c = axisPoint();
+    const AcGePoint3d t = branchPoint();
+    std::wstring text;
+    text += sformat(L"\n    END-POINT          %.2f %.2f %.2f %d", a.x, a.y, a.z, static_cast<int>(dnA()));
+    text += sformat(L"\n    END-POINT          %.2f %.2f %.2f %d", e.x, e.y, e.z, static_cast<int>(dnE()));
+    text += sformat(L"\n    CENTRE-POINT       %.2f %.2f %.2f", c.x, c.y, c.z);
+    text += sformat(L"\n    BRANCH1-POINT      %.2f %.2f %.2f %d", t.x, t.y, t.z, static_cast<int>(dnT()));
+    text += sformat(L"\n    ANGEL              %.0f", angleT() * 180.0 / kPi * 100.0);
+    for (int i = kPortA; i <= kPortT; ++i) {
+        const NvkAnschluss* port = getAnschluss(i);
+        if (!port->isFree()) continue;
+        const AcGePoint3d p = port->getPosition();
+        text += sformat(L"\n\nEND-POSITION-NULL    %.2f %.2f %.2f", p.x, p.y, p.z);
+    }
+    return text;
+}
+
+// --- Information node ---
+
+CNode* nvkDbTStueck::getInfoNode() const
+{
+    assertReadEnabled();
+    CNode* root = nvkDbPipeBaseObject::getInfoNode();
+    if (!root) root = new CNode(L"Attributes");
+    root->AddChild(nvkAttrHelper::createNode(L"IFC_ELEMENT_TYPE", std::wstring(L"IFC_FLOW_FITTING"), -1, L""));
+    root->AddChild(nvkAttrHelper::createNode(L"TYP", nvkPipesTranslate(L"T-Stück"), -1, L""));
+    // The attribute numbering runs inlet, branch, outlet.
+    root->AddChild(nvkAttrHelper::createNode(L"NVK_3D_NOMINAL_DIAMETER1:1-DN", dnA(), 1000003, 0, -1, L""));
+    root->AddChild(nvkAttrHelper::createNode(L"NVK_3D_NOMINAL_DIAMETER2:2-DN", dnT(), 1000003, 0, -1, L""));
+    root->AddChild(nvkAttrHelper::createNode(L"NVK_3D_NOMINAL_DIAMETER3:3-DN", dnE(), 1000003, 0, -1, L""));
+    const double angle = angleT();
+    if (angle != kRightAngle) {
+        root->AddChild(nvkAttrHelper::createNode(L"NVK_3D_ANGLE:DN", angle * 180.0 / kPi, 23001, 0, -1, L""));
+    }
+    return root;
+}
+
+// --- Parts-list data ---
+
+nvkBauteildaten* nvkDbTStueck::getBauteilDaten(int requestBits) const
+{
+    assertReadEnabled();
+    auto* result = new nvkBauteildaten();
+    AcDbObjectPointer<nvkPartsSet> partsSet(getPartsSetId(), AcDb::kForRead);
+    if (partsSet.openStatus() != Acad::eOk) return result;
+    AcDbObjectPointer<nvkDbTStueckDataDict> table(getPartDictId(), AcDb::kForRead);
+    if (table.openStatus() != Acad::eOk) return result;
+    AcDbObjectPointer<nvkDbTStueckDataDictRecord> row(getPartRecId(), AcDb::kForRead);
+    if (row.openStatus() != Acad::eOk) return result;
+    nvkPartsSetsManager::instance()->ensureKdxFileLoaded(getPartDictId());
+
+    const std::wstring makerCode = table->getHerstellerKuerzel();
+    const std::wstring makerName = table->getHerstellerName();
+    const std::wstring articleNumber = row->getArtikelNr();
+    const std::wstring key = makerCode + L"\\" + articleNumber;
+    const unsigned long id = matIdOfKey(key.c_str());
+    std::vector<std::wstring> numbers{articleNumber};
+    std::vector<unsigned long> ids{id};
+    std::vector<double> quantities{1.0};
+    if (id != 0) {
+        CMatArticleList list;
+        matArticleListInit(&list);
+        matArticleListAdd(&list, id, 1.0f, 0);
+        CMatTable* setGroups = nullptr;
+        const std::wstring groupsName = makerCode + L"\\ArtikelSetGruppen";
+        if (matFindTable(&setGroups, nullptr, groupsName.c_str()) == kMatOk && setGroups) {
+            numbers.clear();
+            ids.clear();
+            quantities.clear();
+            matArticleListResolveSets(&list, setGroups);
+            for (const CMatArticleEntry& entry : list.entries) {
+                numbers.push_back(matKeyOfId(entry.keyId));
+                ids.push_back(entry.articleId);
+                quantities.push_back(entry.quantity);
+            }
+        }
+        matArticleListFree(&list);
+    }
+
+    const double dnRowA = row->dnA, dnRowE = row->dnE, dnRowT = row->dnT;
+    long long sort = static_cast<long long>(dnRowT) + 10LL * static_cast<long long>(dnRowE) +
+                     100LL * static_cast<long long>(dnRowA);
+    for (wchar_t ch : partsSet->getComboSelText()) sort += 1000LL * static_cast<long long>(ch);
+    const std::wstring piece = nvkPipesTranslate(L"St.");
+    const double weight = row->getGewicht();
+    const double angleDegrees = table->getAbzweigWinkel() * 180.0 / kPi;
+
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        nvkBauteildaten* entry = result;
+        if (i > 0) {
+            entry = new nvkBauteildaten();
+            result->addChild(entry);
+        }
+        if (requestBits & nvkDbBaseObject::kBtHeadData) entry->setHeadData(3, 1030, 0, makerName);
+        if (requestBits & nvkDbBaseObject::kBtMainData) {
+            entry->setMainData(makerCode, numbers[i], quantities[i], piece, quantities[i], piece, weight);
+            entry->setBtSort(sort);
+        }
+        if (requestBits & nvkDbBaseObject::kBtTextData) {
+            auto fill = [&](std::wstring format, bool longText) {
+                if (format.find(L'<') == std::wstring::npos || format.find(L'>') == std::wstring::npos) return format;
+                if (format.find(L"<ARTICLE>") != std::wstring::npos) {
+                    std::wstring article;
+                    if (longText) {
+                        matLongText(article, ids[i]);
+                    } else {
+                        matShortText(article, ids[i]);
+                    }
+                    replaceAll(format, L"<ARTICLE>", article);
+                }
+                replaceAll(format, L"<MANU>", makerName);
+                replaceAll(format, L"<ARTNR>", numbers[i]);
+                replaceAll(format, L"<1-DN>", sformat(L"%.0f", dnRowA));
+                replaceAll(format, L"<2-DN>", sformat(L"%.0f", dnRowE));
+                replaceAll(format, L"<3-DN>", sformat(L"%.0f", dnRowT));
+                replaceAll(format, L"<1-D>", sformat(L"%.1f", row->durchmesserA));
+                replaceAll(format, L"<2-D>", sformat(L"%.1f", row->durchmesserE));
+                replaceAll(format, L"<3-D>", sformat(L"%.1f", row->durchmesserT));
+                replaceAll(format, L"<1-T>", sformat(L"%.1f", row->anschlusswertA1));
+                replaceAll(format, L"<2-T>", sformat(L"%.2f", row->anschlusswertA1));
+                replaceAll(format, L"<3-T>", sformat(L"%.2f", row->anschlusswertT1));
+                replaceAll(format, L"<ANG>", sformat(L"%.1f\u00b0", angleDegrees));
+                replaceAll(format, L"<KG>", sformat(L"%.3f", weight));
+                replaceAll(format, L"<1-DESC>", row->getAnsDesc(0));
+                replaceAll(format, L"<2-DESC>", row->getAnsDesc(2));
+                replaceAll(format, L"<3-DESC>", row->getAnsDesc(1));
+                return format;
+            };
+            entry->setTextData(fill(table->getKtextFormat(), false), fill(table->getLtextFormat(), true),
+                               fill(table->getPlFormat(), false), fill(table->getDimtextFormat(), false));
+        }
+    }
+    return result;
+}
+
+// --- 3D solid ---
+
+AcDb3dSolid* nvkDbTStueck::create3dSolid() const
+{
+    assertReadEnabled();
+    const double z = objZeinh();
+    const double runLength =
+        (laengeA() + usable(zusatzLaengeA()) + laengeE() + usable(zusatzLaengeE())) * z;
+    std::unique_ptr<AcDb3dSolid> run = extrudedCircle(startPoint(), runDirection(), radiusA() * z, runLength);
+    if (!run) return nullptr;
+    const double branchLength = (usable(zusatzLaengeT()) + laengeT()) * z;
+    std::unique_ptr<AcDb3dSolid> branch =
+        extrudedCircle(axisPoint(), branchDirection(), radiusT() * z, branchLength);
+    if (!branch) return nullptr;
+    if (run->booleanOper(AcDb::kBoolUnite, branch.get()) != Acad::eOk) return nullptr;
+    run->setPropertiesFrom(this);
+    return run.release();
+}

@@ -1,0 +1,239 @@
+// The straight pipe's parts-list data and information node against hand-written expectations.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "CLeaf.h"
+#include "CNode.h"
+#include "Catabase.h"
+#include "NORVAKVARS.h"
+#include "base_test_part.h"
+#include "nvkBauteildaten.h"
+#include "nvkGeschossManager.h"
+#include "nvkIsoDictRec.h"
+#include "nvkPartsSet.h"
+#include "straight_test_support.h"
+
+namespace {
+
+// The copper set with a pipe table whose texts carry every placeholder, connection types
+// A and E, and the weld gap of the drawing.
+struct ListSetting {
+    StraightDrawing d;
+    ListSetting(int typeA, int typeE, double weldGap)
+    {
+        Held<nvkDbPipeBaseDataDict> table(d.pipeTable, AcDb::kForWrite);
+        table->setVerbindungstypAt(0, typeA);
+        table->setVerbindungstypAt(1, typeE);
+        table->setHerstellerName(L"Kupferpress Muster");
+        table->setHerstellerKuerzel(L"KPM");
+        table->setTextFormat(nvkPartsDataDict::kKtext, L"Rohr DN <DN> T <T> L <L>");
+        table->setTextFormat(nvkPartsDataDict::kLtext, L"<ARTICLE> | <MANU> <ARTNR> D<D> <KG> kg");
+        table->setTextFormat(nvkPartsDataDict::kPl, L"<ARTICLE> <1-DESC>/<2-DESC>");
+        table->setTextFormat(nvkPartsDataDict::kDimtext, L"DN <DN without a closing mark");
+        GetNorvakVarsPtr()->set(L"3DT_SCHWEISSSPALT", weldGap, 0);
+    }
+    ~ListSetting() { GetNorvakVarsPtr()->set(L"3DT_SCHWEISSSPALT", 0.0, 0); }
+
+    // A pipe of that length in the drawing, its ends joined to neighbours when asked.
+    AcDbObjectId pipe(const StraightRowValues& v, double length, bool joinStart, bool joinEnd)
+    {
+        StraightPipeSpec spec;
+        spec.row = d.row(v);
+        spec.end = AcGePoint3d(length, 0, 0);
+        const AcDbObjectId id = addEntity(d.drawing.db(), makePipe(spec));
+        if (joinStart) {
+            const AcDbObjectId n = addEntity(d.drawing.db(), new BaseTestPart(AcGePoint3d(-500, 0, 0), AcGePoint3d(0, 0, 0)));
+            nvkDbConnectedObject::connectAnschluesse(id, 0, n, 1);
+        }
+        if (joinEnd) {
+            const AcDbObjectId n =
+                addEntity(d.drawing.db(), new BaseTestPart(AcGePoint3d(length, 0, 0), AcGePoint3d(length + 500, 0, 0)));
+            nvkDbConnectedObject::connectAnschluesse(id, 1, n, 0);
+        }
+        return id;
+    }
+};
+
+std::unique_ptr<nvkBauteildaten> listData(AcDbObjectId pipeId, int bits = nvkBauteildaten::kAllData)
+{
+    Held<nvkDbRohr> pipe(pipeId, AcDb::kForRead);
+    return std::unique_ptr<nvkBauteildaten>(pipe->getBauteilDaten(bits));
+}
+
+}  // namespace
+
+TEST(StraightPartsList, WeldGapShortensTheListedLength)
+{
+    ListSetting s(1, 1, 2.0);
+    StraightRowValues v;
+    v.dn = 50;
+    v.wandstaerke = 2.9;
+    const auto data = listData(s.pipe(v, 1234, true, true));
+    EXPECT_EQ(data->getKurztext(), L"Rohr DN 50 T 2.90 L 1.230");
+    EXPECT_EQ(data->getBauteilKlasse(), 3);
+    EXPECT_EQ(data->getBauteilArt(), 1010);
+    EXPECT_EQ(data->getHersteller(), L"Kupferpress Muster");
+    // Same connection type at both ends: listed by length.
+    EXPECT_EQ(data->getStlEinheit(), L"m");
+    EXPECT_NEAR(data->getStlMenge(), 1.230, 1e-12);
+    EXPECT_EQ(data->getPoslEinheit(), L"mm");
+    EXPECT_NEAR(data->getPoslMenge(), 1230.0, 1e-9);
+    EXPECT_NEAR(data->getGewicht(), 3.5 * 1.230, 1e-12);
+    EXPECT_EQ(data->getKDXKuerzel(), L"KPM");
+    EXPECT_EQ(data->getArtikelNummer(), L"R-50");
+    // Only joined ends lose the gap.
+    const auto open = listData(s.pipe(v, 1234, true, false));
+    EXPECT_EQ(open->getKurztext(), L"Rohr DN 50 T 2.90 L 1.232");
+}
+
+TEST(StraightPartsList, PiecesOrLength)
+{
+    struct Case {
+        const char* name;
+        int typeA, typeE;
+        double bar, fixed, length;
+        double expected;
+        const wchar_t* unit;
+    };
+    const Case cases[] = {
+        {"bars when the ends differ", 23, 1, 6000, 0, 13000, 3, L"St."},
+        {"one bar at least", 23, 1, 6000, 0, 2000, 1, L"St."},
+        {"by length when the ends match", 1, 1, 6000, 0, 13000, 13.0, L"m"},
+        {"fixed piece whatever its length", 1, 1, 6000, 500, 3000, 1, L"St."},
+        {"unset bar length lists by length", 23, 1, DBL_MAX, 0, 2500, 2.5, L"m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListSetting s(c.typeA, c.typeE, 0.0);
+        StraightRowValues v;
+        v.stangenLaenge = c.bar;
+        v.zusatzwert2 = c.fixed;
+        const auto data = listData(s.pipe(v, c.length, false, false), nvkBauteildaten::kMainData);
+        EXPECT_EQ(data->getStlEinheit(), c.unit);
+        EXPECT_NEAR(data->getStlMenge(), c.expected, 1e-12);
+    }
+}
+
+TEST(StraightPartsList, SocketDepthsLengthenAPipeListedByLength)
+{
+    ListSetting s(1, 1, 0.0);
+    StraightRowValues v;
+    v.muffenDurchmesserA = v.durchmesser;
+    v.muffenTiefeA = 50;
+    v.muffenTiefeE = 60;
+    const auto data = listData(s.pipe(v, 1000, false, false));
+    EXPECT_NEAR(data->getPoslMenge(), 1110.0, 1e-9);
+    EXPECT_NEAR(data->getStlMenge(), 1.110, 1e-12);
+    EXPECT_EQ(data->getKurztext(), L"Rohr DN 50 T 2.90 L 1.110");
+}
+
+TEST(StraightPartsList, TextsAndSortKey)
+{
+    ASSERT_EQ(matSetInstallationFolder((std::filesystem::path(NORVAK_SOURCE_DIR) / "data" / "catabase").wstring()), 0);
+    ASSERT_EQ(matLoadDatabase(L"KPM", 1), 0);
+    std::wstring shortText, longText;
+    const unsigned long id = matIdOfKey(L"KPM\\CU-R-15x1");
+    ASSERT_NE(id, 0u);
+    matShortText(shortText, id);
+    matLongText(longText, id);
+
+    ListSetting s(1, 1, 0.0);
+    StraightRowValues v;
+    v.dn = 15;
+    v.durchmesser = 15;
+    v.gewicht = 0.4;
+    v.artikelNr = L"CU-R-15x1";
+    const AcDbObjectId pipeId = s.pipe(v, 2500, false, false);
+    const auto data = listData(pipeId);
+    EXPECT_EQ(data->getLangtext(), longText + L" | Kupferpress Muster CU-R-15x1 D15.0 1.000 kg");
+    EXPECT_EQ(data->getPlText(), shortText + L" Anfang/Ende");
+    EXPECT_EQ(data->getDimText(), L"DN <DN without a closing mark");
+    std::wstring selection;
+    {
+        Held<nvkPartsSet> set(s.d.setId, AcDb::kForRead);
+        selection = set->getComboSelText();
+    }
+    long long expected = 15;
+    for (wchar_t c : selection) expected += 100LL * c;
+    EXPECT_EQ(data->getBtSort(), expected);
+    // Only the requested parts are filled.
+    const auto head = listData(pipeId, nvkBauteildaten::kHeadData);
+    EXPECT_EQ(head->getBauteilArt(), 1010);
+    EXPECT_TRUE(head->getKurztext().empty());
+    EXPECT_TRUE(head->getArtikelNummer().empty());
+    matUnloadAll();
+}
+
+TEST(StraightPartsList, WithoutRowTheDataIsEmpty)
+{
+    tubecoreInit();
+    nvkDbRohr pipe;
+    pipe.setGeometry(AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0), AcGeVector3d::kZAxis);
+    std::unique_ptr<nvkBauteildaten> data(pipe.getBauteilDaten(nvkBauteildaten::kAllData));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->getBauteilKlasse(), 0);
+    EXPECT_TRUE(data->getKurztext().empty());
+}
+
+// --- Information node ---
+
+namespace {
+
+std::wstring attribute(CNode* root, const std::wstring& key, const wchar_t* leaf = L"formattedValue")
+{
+    CNode* node = root->FindChild(key);
+    if (!node) return L"<none>";
+    CLeaf* value = node->FindLeaf(leaf);
+    return value ? value->GetValue() : L"<no leaf>";
+}
+
+}  // namespace
+
+TEST(StraightInfoNode, AttributesOfALevelAndASlopingPipe)
+{
+    nvkGeschossManager::instance()->clear();
+    StraightDrawing d;
+    StraightRowValues v;
+    v.dn = 4900;
+    StraightPipeSpec spec;
+    spec.row = d.row(v);
+    spec.start = AcGePoint3d(0, 0, 3000);
+    spec.end = AcGePoint3d(2000, 0, 3000.5);
+    spec.isostaerke = 20;
+    auto* record = new nvkIsoDictRec();
+    record->setName(L"MW");
+    record->setBezeichnung(L"Mineralwolle");
+    d.drawing.db()->addAcDbObject(spec.isoRecId, record);
+    record->close();
+    std::unique_ptr<nvkDbRohr> pipe(makePipe(spec));
+    std::unique_ptr<CNode> root(pipe->getInfoNode());
+    EXPECT_EQ(attribute(root.get(), L"IFC_ELEMENT_TYPE"), L"IFC_FLOW_SEGMENT");
+    EXPECT_EQ(attribute(root.get(), L"TYP"), L"Rohr");
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_NOMINAL_DIAMETER:DN"), L"4900");
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_DIAMETER:D"), L"54.0");
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_WALL_THICKNESS:T"), L"2.90");
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_INSULATION_THICKNESS:INS_T"), L"20");
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_INSULATION_MATERIAL:INS-DESCR"), L"Mineralwolle d=20");
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_LENGTH:L"), L"2000");
+    EXPECT_EQ(attribute(root.get(), L"NVK_IN_LENGTH:L [m]"), L"2.00");
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_AXIS_LENGTH:LAXIS"), L"2000");
+    // Half a millimetre of slope: one axis height, but two edge heights.
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_AXIS_RELATIVE:MI_REL"), L"+3.00 m");
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_AXIS_ABSOLUT:MI_ABS"), L"3.00");
+    // The extents reach half the insulation thickness beyond the pipe: 3000 - (54 + 20) / 2.
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_BOTTOM_EDGE_RELATIVE:UK_REL"), L"+2.96 m/+2.96 m");
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_UPPER_EDGE_ABSOLUT:OK_ABS"), L"3.04/3.04");
+
+    ASSERT_EQ(pipe->setGeometry(AcGePoint3d(0, 0, 3000), AcGePoint3d(2000, 0, 3400), AcGeVector3d::kZAxis), 1);
+    root.reset(pipe->getInfoNode());
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_AXIS_RELATIVE:MI_REL"), L"+3.40 m/+3.00 m");
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_AXIS_ABSOLUT:MI_ABS"), L"3.40/3.00");
+    // A level pipe shows one value everywhere.
+    ASSERT_EQ(pipe->setGeometry(AcGePoint3d(0, 0, 3000), AcGePoint3d(2000, 0, 3000), AcGeVector3d::kZAxis), 1);
+    root.reset(pipe->getInfoNode());
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_BOTTOM_EDGE_RELATIVE:UK_REL"), L"+2.96 m");
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_BOTTOM_EDGE_ABSOLUT:UK_ABS"), L"2.96");
+    EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_UPPER_EDGE_TO_BEC:OK_UKD"), L"+3.04 m");
+}
