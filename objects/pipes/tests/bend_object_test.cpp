@@ -219,14 +219,22 @@ TEST_F(BendObject, StoredVersions)
         Adesk::Int32 version;
         Acad::ErrorStatus status;
     };
-    for (const Case& c : {Case{"newer", 4, Acad::eNewerVersion}, Case{"old layout", 2, Acad::eOk}}) {
+    for (const Case& c : {Case{"newer", 4, Acad::eNewerVersion}, Case{"old layout", 2, Acad::eOk},
+                          Case{"old base layout", -2, Acad::eOk}}) {
         SCOPED_TRACE(c.name);
         DwgMemoryFiler filer(AcDb::kCopyFiler, drawing.db());
-        ASSERT_EQ(bend->nvkDbPipeBaseObject::dwgOutFields(&filer), Acad::eOk);
-        filer.writeInt32(c.version);
+        if (c.version > 0) {
+            ASSERT_EQ(bend->nvkDbPipeBaseObject::dwgOutFields(&filer), Acad::eOk);
+            filer.writeInt32(c.version);
+        } else {
+            // A base record of version 2: the base version is the class version too.
+            ASSERT_EQ(bend->nvkDbMediumObject::dwgOutFields(&filer), Acad::eOk);
+            filer.writeInt32(-c.version);
+        }
         filer.rewind();
         nvkDbBogen back;
         EXPECT_EQ(back.dwgInFields(&filer), c.status);
+        if (c.status == Acad::eOk) EXPECT_EQ(back.readVersion(), 2);
         // Nothing of the class is read: the constructor's values stay.
         EXPECT_DOUBLE_EQ(back.angle(), kBendPi / 2);
         EXPECT_EQ(back.geradeLaenge0(), 1.7976931348623157e308);
