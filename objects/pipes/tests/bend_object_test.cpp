@@ -5,9 +5,11 @@
 #include <cmath>
 #include <memory>
 #include <cwchar>
+#include <filesystem>
 #include <string>
 
 #include "AcDb3dSolid.h"
+#include "Catabase.h"
 #include "AcDbExtents.h"
 #include "DwgMemoryFiler.h"
 #include "DxfItemFiler.h"
@@ -426,6 +428,26 @@ TEST_F(BendObject, PartsListData)
     std::unique_ptr<nvkBauteildaten> empty(unplaced.getBauteilDaten(nvkDbBaseObject::kBtAllData));
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->getArtikelNummer().empty());
+}
+
+TEST_F(BendObject, PartsListTextsFromTheArticleDatabase)
+{
+    ASSERT_EQ(matSetInstallationFolder((std::filesystem::path(NORVAK_SOURCE_DIR) / "data" / "catabase").wstring()), 0);
+    ASSERT_EQ(matLoadDatabase(L"KPM", 1), 0);
+    const AcDbObjectId id = makeBend(bendRow(fixedTable, 12, 90), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+                                     AcGeVector3d::kYAxis, 0.0, false);
+    OpenBend bend(id);
+    std::unique_ptr<nvkBauteildaten> data(bend->getBauteilDaten(nvkDbBaseObject::kBtTextData));
+    matUnloadAll();
+    ASSERT_TRUE(data);
+    // The table's formats: "Pressbogen <ANG>° <D>", and "<ARTICLE>" and "<D>" from the set's defaults.
+    EXPECT_EQ(data->getKurztext(), L"Pressbogen 90° 15.0");
+    EXPECT_EQ(data->getLangtext(), L"Pressbogen 90° Kupfer, 2 x Pressmuffe 15 mm, V-Kontur");
+    EXPECT_EQ(data->getPlText(), L"Pressbogen 90° 15");
+    EXPECT_EQ(data->getDimText(), L"15.0");
+    // Only the text data was asked for.
+    EXPECT_EQ(data->getBauteilArt(), 0);
+    EXPECT_TRUE(data->getArtikelNummer().empty());
 }
 
 TEST_F(BendObject, InformationNode)
