@@ -293,11 +293,18 @@ TEST_F(BendObject, MirroredBendIsRebuiltUnmirroredWithItsCutOuts)
 {
     const AcDbObjectId id = makeBend(bendRow(variableTable, 15), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
                                      AcGeVector3d::kYAxis, degrees(90), false);
+    // A branch joined at a cut-out half way between the ports.
+    const AcDbObjectId branchId =
+        addToModelSpace(drawing.db(), new BaseTestPart(AcGePoint3d(14, 14, 0), AcGePoint3d(14, 14, 100), 10.0, 12.0));
     {
         OpenBend bend(id, AcDb::kForWrite);
         int index = 0;
         bend->appendAusschnitt(makeCutOut(AcGePoint3d(14, 14, 0)), index);
         EXPECT_EQ(index, 2);
+        nvkDbConnectedObject* branch = nullptr;
+        ASSERT_EQ(acdbOpenObject(branch, branchId, AcDb::kForWrite), Acad::eOk);
+        ASSERT_EQ(bend->connectTo(2, branch, 0), Acad::eOk);
+        branch->close();
         // Mirror at the plane x = 0.
         ASSERT_EQ(bend->transformBy(AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis))),
                   Acad::eOk);
@@ -310,6 +317,8 @@ TEST_F(BendObject, MirroredBendIsRebuiltUnmirroredWithItsCutOuts)
     // The port frame stays right-handed: normal = X x Y points out of the part.
     expectVector(bend->getAnschluss(0)->getNormal(), AcGeVector3d::kXAxis);
     expectPoint(bend->getAnschluss(2)->getPosition(), AcGePoint3d(-14, 14, 0));
+    // Still on the segment between the ports: the branch is kept.
+    EXPECT_EQ(bend->hasAusschnitteToPurge(), 0);
 }
 
 TEST_F(BendObject, TransformsMoveScaleAndTurnEverything)
