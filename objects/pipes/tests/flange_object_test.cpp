@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "AcDbAuditInfo.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbExtents.h"
 #include "DwgMemoryFiler.h"
@@ -498,4 +499,35 @@ TEST(FlangeObject, SnapsAndMoves)
     flange->changePartRecord(socketRow);
     EXPECT_DOUBLE_EQ(flange->getMuffenTiefeAt(1), 18.0);
     EXPECT_DOUBLE_EQ(flange->getMuffenTiefeAt(0), 0.0);
+}
+
+TEST(FlangeObject, AuditRetakesTheRecoveredRow)
+{
+    FlangeDrawing fx;
+    const AcDbObjectId row = fx.row(100);
+    std::unique_ptr<nvkDbFlansch> flange(makeFlange(row, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1)));
+    // A file record carries the catalogue names the recovery goes by.
+    DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
+    ASSERT_EQ(flange->dwgOutFields(&filer), Acad::eOk);
+    filer.rewind();
+    nvkDbFlansch lost;
+    ASSERT_EQ(lost.dwgInFields(&filer), Acad::eOk);
+    lost.setPartRecId(AcDbObjectId());
+    {
+        AcDbObjectPointer<nvkDbFlanschDataDictRecord> r(row, AcDb::kForWrite);
+        r->flanschWert = 75;
+    }
+    AcDbAuditInfo info(true);
+    EXPECT_EQ(lost.audit(&info), Acad::eFixedAllErrors);
+    EXPECT_EQ(lost.getPartRecId(), row);
+    EXPECT_DOUBLE_EQ(lost.flanschLaenge(), 75.0);
+    EXPECT_TRUE(samePoint(lost.getAnschluss(1)->getPosition(), AcGePoint3d(75, 0, 0)));
+    {
+        AcDbObjectPointer<nvkDbFlanschDataDictRecord> r(row, AcDb::kForWrite);
+        r->flanschWert = 70;
+    }
+    // A flange with its row reports nothing.
+    AcDbAuditInfo clean(true);
+    EXPECT_EQ(flange->audit(&clean), Acad::eOk);
+    EXPECT_EQ(clean.numErrors(), 0);
 }
