@@ -475,9 +475,10 @@ int nvkDbFlexRohr::takeOverNeighbourChange(const connectedObjectModifyFlags& fla
         const std::wstring format = nvkPipesTranslate(L"Keine Rohrleitung mit passender Dimension (DN %.0f) vorhanden.");
         wchar_t buffer[256];
         if (std::swprintf(buffer, sizeof(buffer) / sizeof(buffer[0]), format.c_str(), dnWanted) > 0) message = buffer;
+        return 0;
     }
 
-    if (!rowId.isNull() && otherPortData && joined >= 0) {
+    if (otherPortData && joined >= 0) {
         AcDbObjectPointer<nvkDbPipeBaseDataDict> table(tableId, AcDb::kForRead);
         if (table.openStatus() == Acad::eOk) {
             const int typeA = table->getVerbindungstypAt(nvkDbPipeBaseDataDict::kPortA);
@@ -508,13 +509,11 @@ int nvkDbFlexRohr::takeOverNeighbourChange(const connectedObjectModifyFlags& fla
         }
     }
 
-    if (!rowId.isNull()) {
-        changeRowKeepingPosition(rowId);
-        setSystemDruckAt(0, pressure);
-        m_ports[0].setSystemDruck(pressure);
-        // The switched flag may have changed with the same row: the ports take the row again.
-        updateAnschlussData();
-    }
+    changeRowKeepingPosition(rowId);
+    setSystemDruckAt(0, pressure);
+    m_ports[0].setSystemDruck(pressure);
+    // The switched flag may have changed with the same row: the ports take the row again.
+    updateAnschlussData();
 
     if ((flags.isostaerke || flags.isoDictRec) && other && partnerPort >= 0) {
         double thickness = 0.0;

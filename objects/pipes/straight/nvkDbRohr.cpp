@@ -20,6 +20,7 @@
 #include "nvkDbRohrDataDict.h"
 #include "nvkDynDimSeam.h"
 #include "nvkPipeClassRegistry.h"
+#include "nvkPipePcf.h"
 #include "nvkPipeShared.h"
 #include "nvkPipesModule.h"
 #include "resbuf.h"
@@ -30,12 +31,12 @@ namespace {
 
 constexpr double kThicknessTol = 1e-10;
 
-std::wstring formatText(const std::wstring& format, ...)
+std::wstring formatText(const wchar_t* format, ...)
 {
     wchar_t buffer[1024];
     va_list args;
     va_start(args, format);
-    std::vswprintf(buffer, sizeof(buffer) / sizeof(buffer[0]), format.c_str(), args);
+    std::vswprintf(buffer, sizeof(buffer) / sizeof(buffer[0]), format, args);
     va_end(args);
     return buffer;
 }
@@ -165,11 +166,7 @@ double nvkDbRohr::length() const
 
 const AcGeVector3d& nvkDbRohr::richtVec() const { return m_richtVec; }
 
-AcGePoint3d nvkDbRohr::midpoint() const
-{
-    const AcGePoint3d s = startPoint();
-    return s + (endPoint() - s) * 0.5;
-}
+AcGePoint3d nvkDbRohr::midpoint() const { return nvkPipeChordMidpoint(startPoint(), endPoint()); }
 
 AcGePoint3d nvkDbRohr::startPoint() const { return m_port0.getPosition(); }
 
@@ -366,7 +363,11 @@ int nvkDbRohr::getGeoCaches(std::vector<nvkGeoCache*>& caches) const
     return 1;
 }
 
-std::wstring nvkDbRohr::getPcfText() const { return nvkDbPipeBaseObject::getPcfText(); }
+std::wstring nvkDbRohr::getPcfText() const
+{
+    assertReadEnabled();
+    return nvkPipePcfText(startPoint(), endPoint(), m_port0, m_port1, dn());
+}
 
 // --- Dimensions ---
 
@@ -496,7 +497,7 @@ int nvkDbRohr::takeOverFromNeighbour(const connectedObjectModifyFlags& flags, nv
     const double wantedDn = flags.dimension && otherPortData ? otherPortData->getDn() : getDimValue1();
     nvkDbPipeBaseDataDict* table = nullptr;
     if (tableId.isNull() || acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk) {
-        message = formatText(nvkPipesTranslate(L"Keine Rohrleitung mit passender Dimension (DN %.0f) vorhanden."),
+        message = formatText(nvkPipesTranslate(L"Keine Rohrleitung mit passender Dimension (DN %.0f) vorhanden.").c_str(),
                              wantedDn);
         return 0;
     }
@@ -504,7 +505,7 @@ int nvkDbRohr::takeOverFromNeighbour(const connectedObjectModifyFlags& flags, nv
     const int k = otherPort ? otherPort->getConAnsNr() : -1;
     int newSwitched = getSwitchedRecordUsage();
     if (rowId.isNull()) {
-        message = formatText(nvkPipesTranslate(L"Keine Rohrleitung mit passender Dimension (DN %.0f) vorhanden."),
+        message = formatText(nvkPipesTranslate(L"Keine Rohrleitung mit passender Dimension (DN %.0f) vorhanden.").c_str(),
                              wantedDn);
     } else if (otherPortData && (k == 0 || k == 1)) {
         const int typeA = table->getVerbindungstypAt(nvkDbPipeBaseDataDict::kPortA);

@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <string>
 
+#include "AcDb3dSolid.h"
 #include "AcDbExtents.h"
 #include "DwgMemoryFiler.h"
 #include "DxfItemFiler.h"
@@ -14,6 +15,7 @@
 #include "bend_test_support.h"
 #include "connectedObjectModifyFlags.h"
 #include "nvkBauteildaten.h"
+#include "nvkGeoCache.h"
 
 namespace {
 
@@ -419,6 +421,78 @@ TEST_F(BendObject, TakeOverFindsNoRowForANewSize)
     expectPoint(bend->endPoint(), end);
     // Switches that need port data, without it.
     EXPECT_EQ(bend->takeOverNeighbourChange(flags, &other, nullptr, message), 0);
+}
+
+TEST_F(BendObject, TakeOverSwapsTheRowEndsForTheNeighboursConnectionAndFollowsIt)
+{
+    // The variable table has connection type 1 at A and 17 at E; the neighbour's end is 17.
+    const AcDbObjectId id = makeBend(bendRow(variableTable, 15), AcGePoint3d(10, 0, 0), AcGeVector3d::kXAxis,
+                                     AcGeVector3d::kYAxis, degrees(90), false);
+    auto* pipe = new BaseTestPart(AcGePoint3d(-100, 0, 0), AcGePoint3d(0, 0, 0), 15.0, 21.3);
+    pipe->getAnschluss(1)->setVerbindungsTyp(17);
+    const AcDbObjectId pipeId = addToModelSpace(drawing.db(), pipe);
+    nvkDbConnectedObject* other = nullptr;
+    ASSERT_EQ(acdbOpenObject(other, pipeId, AcDb::kForWrite), Acad::eOk);
+    OpenBend bend(id, AcDb::kForWrite);
+    ASSERT_EQ(bend->connectTo(0, other, 1), Acad::eOk);
+    EXPECT_EQ(bend->getAnschluss(0)->getVerbindungsTyp(), 1);
+
+    connectedObjectModifyFlags flags;
+    flags.position = 1;
+    const NvkAnschlussBauteilData data = other->getAnschluss(1)->data();
+    std::wstring message;
+    EXPECT_EQ(bend->takeOverNeighbourChange(flags, other, &data, message), 1) << std::string(message.begin(), message.end());
+    EXPECT_EQ(bend->getSwitchedRecordUsage(), 1);
+    EXPECT_EQ(bend->getAnschluss(0)->getVerbindungsTyp(), 17);
+    EXPECT_EQ(bend->getAnschluss(1)->getVerbindungsTyp(), 1);
+    expectPoint(bend->startPoint(), AcGePoint3d(0, 0, 0));
+    expectPoint(bend->endPoint(), AcGePoint3d(28, 28, 0));
+    EXPECT_DOUBLE_EQ(bend->angle(), degrees(90));
+    other->close();
+}
+
+TEST_F(BendObject, SolidOfTheArcAndTheFramesHandedOut)
+{
+    const AcDbObjectId id = makeBend(bendRow(fixedTable, 12, 90), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+                                     AcGeVector3d::kYAxis, 0.0, false);
+    OpenBend bend(id);
+    std::unique_ptr<AcDb3dSolid> solid(bend->create3dSolid());
+    ASSERT_TRUE(solid);
+    double volume = 0.0;
+    ASSERT_EQ(solid->getVolume(volume), Acad::eOk);
+    // Only the arc: the straight ends are not part of the solid.
+    const double expected = kBendPi * 7.5 * 7.5 * 18 * kBendPi / 2;
+    EXPECT_NEAR(volume, expected, expected * 0.01);
+    EXPECT_EQ(solid->colorIndex(), 1);
+
+    // The catalogue block's frame: its origin at the arc start, its Y axis along port 0's X.
+    AcGeMatrix3d transform;
+    ASSERT_EQ(bend->getCompoundObjectTransform(transform), Acad::eOk);
+    AcGePoint3d origin = AcGePoint3d::kOrigin;
+    expectPoint(origin.transformBy(transform), AcGePoint3d(25, 0, 0));
+    AcGeVector3d y = AcGeVector3d::kYAxis;
+    expectVector(y.transformBy(transform), bend->getAnschluss(0)->getXVec());
+    AcGeVector3d minusZ = -AcGeVector3d::kZAxis;
+    expectVector(minusZ.transformBy(transform), bend->getAnschluss(0)->getNormal());
+
+    // The angle dimension: legs from the arc centre to the arc ends, (R + r) long.
+    CNvkAngleDim* dim = nullptr;
+    EXPECT_TRUE(bend->getAngleDimension(dim, AcGeVector3d(), AcGeVector3d(), true));
+    ASSERT_TRUE(dim);
+    expectPoint(dim->centre, AcGePoint3d(25, 18, 0));
+    expectVector(dim->firstLeg, AcGeVector3d(0, -25.5, 0));
+    expectVector(dim->secondLeg, AcGeVector3d(25.5, 0, 0));
+    EXPECT_EQ(dim->flags[0], 1);
+    EXPECT_EQ(dim->flags[1], 1);
+    delete dim;
+
+    // The analytic surfaces neighbours trim against: torus, then both straight ends.
+    std::vector<nvkGeoCache*> caches{nullptr};
+    EXPECT_EQ(bend->getGeoCaches(caches), 1);
+    ASSERT_EQ(caches.size(), 3u);
+    for (nvkGeoCache* cache : caches) EXPECT_EQ(cache->surfaceCount(), 1);
+    EXPECT_DOUBLE_EQ(bend->torus().majorRadius(), 18.0);
+    EXPECT_DOUBLE_EQ(bend->torus().minorRadius(), 7.5);
 }
 
 }  // namespace

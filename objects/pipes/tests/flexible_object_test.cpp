@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cwchar>
 #include <memory>
 
 #include "AcDbDwgFiler.h"
@@ -11,6 +12,8 @@
 #include "DwgMemoryFiler.h"
 #include "DxfItemFiler.h"
 #include "flexible_test_support.h"
+#include "CNode.h"
+#include "connectedObjectModifyFlags.h"
 #include "nvkBauteildaten.h"
 
 namespace {
@@ -335,4 +338,85 @@ TEST(FlexibleObject, PartsListDataOfAHose)
     EXPECT_NEAR(data->getStlMenge(), length / 1000.0, 1e-9);
     EXPECT_NEAR(data->getGewicht(), 0.30 * length / 1000.0, 1e-9);
     EXPECT_EQ(data->getKurztext(), L"Wellschlauch DN15");
+}
+
+TEST(FlexibleObject, PcfTextAndCurrentRowWithoutWriting)
+{
+    HoseDrawing fixture;
+    const AcDbObjectId id = fixture.addHose(lPoints(), 15.0);
+    AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+    ASSERT_EQ(hose.openStatus(), Acad::eOk);
+    // Both ends free and threaded: the two end points and two null positions.
+    EXPECT_EQ(hose->getPcfText(),
+              L"\n    END-POINT          0.00 0.00 0.00 15.00\n    END-POINT          1000.00 1000.00 0.00 15.00"
+              L"\n\nEND-POSITION-NULL    0.00 0.00 0.00\n\nEND-POSITION-NULL    1000.00 1000.00 0.00");
+    // The current row again: nothing to do, so a hose open for read takes it.
+    EXPECT_EQ(hose->setDimensions(fixture.row(15.0)), 1);
+}
+
+TEST(FlexibleObject, InsulationThicknessRefusesNegative)
+{
+    tubecoreInit();
+    nvkDbFlexRohr hose;
+    EXPECT_EQ(hose.setFlexIsostaerke(-1.0), 0);
+    EXPECT_EQ(hose.isostaerke(), 0.0);
+    EXPECT_EQ(hose.setFlexIsostaerke(25.0), 1);
+    EXPECT_EQ(hose.isostaerke(), 25.0);
+    EXPECT_FALSE(hose.hasFlexInsulation());  // no insulation record
+}
+
+TEST(FlexibleObject, TakeOverOfANeighbourChange)
+{
+    HoseDrawing fixture;
+    struct Case {
+        const char* name;
+        int neighbourType;
+        double neighbourDn;
+        int expected;
+        double dnAfter;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {"new DN with a row", 2, 20.0, 1, 20.0, L""},
+        {"no row for the DN", 2, 999.0, 0, 15.0, L"Keine Rohrleitung mit passender Dimension (DN 999) vorhanden."},
+        {"connection type does not fit", 7, 20.0, 0, 15.0, L"Verbindungstyp der Bauteile unpassend."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId hoseId = fixture.addHose(lPoints(), 15.0);
+        auto* neighbour = new BaseTestPart(AcGePoint3d(-1000, 0, 0), AcGePoint3d(0, 0, 0), c.neighbourDn, 27.0);
+        const AcDbObjectId neighbourId = addToModelSpace(fixture.drawing.db(), neighbour);
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(hoseId, 0, neighbourId, 1), Acad::eOk);
+
+        AcDbObjectPointer<nvkDbConnectedObject> other(neighbourId, AcDb::kForRead);
+        NvkAnschlussBauteilData portData = other->getAnschluss(1)->data();
+        portData.setVerbindungsTyp(c.neighbourType);
+        AcDbObjectPointer<nvkDbFlexRohr> hose(hoseId, AcDb::kForWrite);
+        connectedObjectModifyFlags flags;
+        flags.dimension = 1;
+        std::wstring message;
+        EXPECT_EQ(hose->takeOverNeighbourChange(flags, other.object(), &portData, message), c.expected);
+        EXPECT_EQ(message, c.message);
+        EXPECT_DOUBLE_EQ(hose->dn(), c.dnAfter);
+        EXPECT_TRUE(hose->startPoint().isEqualTo(AcGePoint3d(0, 0, 0)));
+    }
+}
+
+TEST(FlexibleObject, InformationNodeNamesLengthsAndHeights)
+{
+    HoseDrawing fixture;
+    nvkDbFlexRohr hose;
+    const AcGePoint3dArray points = lPoints();
+    hose.setGeometry(points, uiStartDirection(points), uiEndDirection(points));
+    hose.setDimensions(fixture.row(15.0));
+    std::unique_ptr<CNode> node(hose.getInfoNode());
+    ASSERT_TRUE(node);
+    for (const wchar_t* key : {L"IFC_ELEMENT_TYPE", L"TYP", L"NVK_3D_NOMINAL_DIAMETER:DN", L"NVK_3D_LENGTH:L",
+                               L"NVK_IN_LENGTH:L [m]", L"NVK_3D_AXIS_LENGTH:LAXIS", L"NVK_3D_HEIGHT_AXIS_RELATIVE:MI_REL",
+                               L"NVK_3D_HEIGHT_AXIS_ABSOLUT:MI_ABS", L"NVK_3D_HEIGHT_BOTTOM_EDGE_TO_BEC:UK_UKD",
+                               L"NVK_3D_HEIGHT_UPPER_EDGE_ABSOLUT:OK_ABS"}) {
+        SCOPED_TRACE(std::string(key, key + std::wcslen(key)));
+        EXPECT_NE(node->FindChild(key), nullptr);
+    }
+    EXPECT_EQ(node->FindChild(L"NVK_3D_INSULATION_MATERIAL:INS-DESCR"), nullptr);
 }

@@ -237,3 +237,42 @@ TEST(StraightInfoNode, AttributesOfALevelAndASlopingPipe)
     EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_BOTTOM_EDGE_ABSOLUT:UK_ABS"), L"2.96");
     EXPECT_EQ(attribute(root.get(), L"NVK_3D_HEIGHT_UPPER_EDGE_TO_BEC:OK_UKD"), L"+3.04 m");
 }
+
+// --- PCF text ---
+
+TEST(StraightPcf, WeldedStartFreeEndAndBranches)
+{
+    StraightDrawing d;
+    {
+        Held<nvkDbPipeBaseDataDict> table(d.pipeTable, AcDb::kForWrite);
+        table->setVerbindungstypAt(0, 1);
+        table->setVerbindungstypAt(1, 23);
+    }
+    StraightRowValues v;
+    v.dn = 50;
+    StraightPipeSpec spec;
+    spec.row = d.row(v);
+    spec.start = AcGePoint3d(100, 200, 300);
+    spec.end = AcGePoint3d(1100.5, 200, 300);
+    const AcDbObjectId pipeId = addEntity(d.drawing.db(), makePipe(spec));
+    const AcDbObjectId n =
+        addEntity(d.drawing.db(), new BaseTestPart(AcGePoint3d(-400, 200, 300), AcGePoint3d(100, 200, 300)));
+    nvkDbConnectedObject::connectAnschluesse(pipeId, 0, n, 1);
+    Held<nvkDbRohr> pipe(pipeId, AcDb::kForWrite);
+    EXPECT_EQ(pipe->getPcfText(),
+              L"\n\nSCHWEISSNAHT#Schweißnaht DN 50.00, Stärke nicht bekannt"
+              L"\n    END-POINT          100.00 200.00 300.00 50.00"
+              L"\n    END-POINT          100.00 200.00 300.00 50.00"
+              L"\n    END-POINT          100.00 200.00 300.00 50.00"
+              L"\n    END-POINT          1100.50 200.00 300.00 50.00"
+              L"\n\nEND-POSITION-NULL    1100.50 200.00 300.00");
+    EXPECT_TRUE(pipe->midpoint().isEqualTo(AcGePoint3d(600.25, 200, 300)));
+    pipe->getAnschluss(1)->setVerbindungsTyp(5);
+    pipe->getAnschluss(1)->setPermanentlyOccupied(true);
+    EXPECT_EQ(pipe->getPcfText(),
+              L"\n\nSCHWEISSNAHT#Schweißnaht DN 50.00, Stärke nicht bekannt"
+              L"\n    END-POINT          100.00 200.00 300.00 50.00"
+              L"\n    END-POINT          100.00 200.00 300.00 50.00"
+              L"\n    BRANCH1-POINT          1100.50 200.00 300.00 50.00"
+              L"\n    CENTRE-POINT          100.00 200.00 300.00 50.00");
+}

@@ -16,6 +16,7 @@
 #include "DxfItemFiler.h"
 #include "base_test_part.h"
 #include "connectedObjectModifyFlags.h"
+#include "nvkDynDimSeam.h"
 #include "nvkIsoDictRec.h"
 #include "straight_test_support.h"
 
@@ -548,4 +549,74 @@ TEST(StraightTakeOver, MissingDimensionIsReported)
     std::wstring message;
     EXPECT_EQ(s.takeOver(AcGePoint3d(1000, 0, 0), flags, message), 0);
     EXPECT_EQ(message, L"Keine Rohrleitung mit passender Dimension (DN 4839) vorhanden.");
+}
+
+TEST(StraightTakeOver, ReferenceEdgeAndInsulationOfTheNeighbour)
+{
+    TakeOverSetting s;
+    AcDbObjectId isoRec;
+    {
+        auto* record = new nvkIsoDictRec();
+        record->setName(L"MW");
+        s.d.drawing.db()->addAcDbObject(isoRec, record);
+        record->close();
+        Held<nvkDbConnectedObject> held(s.neighbourId, AcDb::kForWrite);
+        ASSERT_TRUE(held);
+        auto* neighbour = static_cast<BaseTestPart*>(held.object);
+        neighbour->setBezugType(0);
+        neighbour->setIsoDictRecId(isoRec);
+        neighbour->setIsoDescription(L"MW 30");
+        neighbour->setTestIso(30.0);
+    }
+    connectedObjectModifyFlags flags;
+    flags.bezug = 1;
+    flags.isostaerke = 1;
+    flags.isoDictRec = 1;
+    std::wstring message;
+    ASSERT_EQ(s.takeOver(AcGePoint3d(1000, 0, 0), flags, message), 1) << std::string(message.begin(), message.end());
+    Held<nvkDbRohr> pipe(s.pipeId, AcDb::kForRead);
+    // The test part's port 0 has X = +Y and Y = -Z: its type 0 (top left) is the point at
+    // (0, -r, -r), which seen from this pipe's end (X = +Y, Y = +Z) is bottom left, type 2.
+    EXPECT_EQ(pipe->getBezugTypeAt(1), 2);
+    EXPECT_TRUE(pipe->bezugOffsetAt(1).isEqualTo(AcGeVector3d(0, -57, -57))) << "radius plus insulation";
+    EXPECT_EQ(pipe->isostaerke(), 30.0);
+    EXPECT_EQ(pipe->getIsoDictRecId(), isoRec);
+    EXPECT_EQ(pipe->getIsoDescription(), L"MW 30");
+}
+
+TEST(StraightObject, InstallationPlanDimensionsThroughConnectedCutOuts)
+{
+    StraightDrawing d;
+    auto* pipe = new nvkDbRohr();
+    pipe->setGeometry(AcGePoint3d(0, 0, 0), AcGePoint3d(3000, 0, 0), AcGeVector3d::kZAxis);
+    int first = 0, second = 0, free = 0;
+    pipe->appendAusschnitt(makeCutOut(AcGePoint3d(2000, 0, 0)), first);
+    pipe->appendAusschnitt(makeCutOut(AcGePoint3d(1000, 0, 0)), second);
+    pipe->appendAusschnitt(makeCutOut(AcGePoint3d(500, 0, 0)), free);
+    const AcDbObjectId pipeId = addEntity(d.drawing.db(), pipe);
+    for (int cut : {first, second}) {
+        const double x = cut == first ? 2000 : 1000;
+        const AcDbObjectId branch =
+            addEntity(d.drawing.db(), new BaseTestPart(AcGePoint3d(x, 0, 0), AcGePoint3d(x, 500, 0)));
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(branch, 0, pipeId, cut), Acad::eOk);
+    }
+    Held<nvkDbRohr> open(pipeId, AcDb::kForRead);
+    std::vector<CNvkAlignedDim*> dims;
+    EXPECT_FALSE(open->getInstallationPlanDimensions(dims, {}, AcGeVector3d(1, 0, 0.1).normal(), AcGeVector3d(0, 1, 0), 0));
+    ASSERT_TRUE(open->getInstallationPlanDimensions(dims, {}, AcGeVector3d(0, 0, 1), AcGeVector3d(0, -1, 0), 0));
+    ASSERT_EQ(dims.size(), 3u);
+    EXPECT_EQ(dims[0]->text(), L"1000");
+    EXPECT_EQ(dims[1]->text(), L"1000");
+    EXPECT_EQ(dims[2]->text(), L"1000");
+    for (CNvkAlignedDim* dim : dims) delete dim;
+    // The axis points are the ends: nothing in axis mode.
+    dims.clear();
+    EXPECT_FALSE(open->getInstallationPlanDimensions(dims, {}, AcGeVector3d(0, 0, 1), AcGeVector3d(0, -1, 0), 1));
+    CNvkAlignedDim* length = nullptr;
+    ASSERT_TRUE(open->getLengthDimension(length, AcGeVector3d(0, 0, 1), AcGeVector3d(0, 1, 0), true));
+    EXPECT_EQ(length->text(), L"3000");
+    delete length;
+    CNvkAlignedDim* axis = nullptr;
+    EXPECT_FALSE(open->getAxisLengthDimension(axis, AcGeVector3d(0, 0, 1), AcGeVector3d(0, 1, 0), true));
+    EXPECT_EQ(axis, nullptr);
 }

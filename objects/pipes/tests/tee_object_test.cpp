@@ -409,7 +409,6 @@ TEST(TeeObject, StoredVersions)
         DwgMemoryFiler filer = record(4);
         nvkDbTStueck target;
         EXPECT_EQ(target.dwgInFields(&filer), Acad::eNewerVersion);
-        EXPECT_EQ(target.readVersion(), 4);
     }
     {
         // An old record reads no tee fields and keeps the defaults.

@@ -18,6 +18,11 @@
 // - The part's solid is a frustum placed on the part: from the start point along the flow
 //   direction, lengths times the unit factor.
 // - Mirroring moves every cut-out port with the mirror as well.
+// - A copy whose partner was not copied with it comes out free at that port (the ports are
+//   the reducer's own, so it checks them itself after the id translation).
+// - An eccentric reducer that follows its neighbour's reference edge measures its rotation
+//   from Y0 to the edge (the way the rotation is applied), so side edges get the offset on
+//   their own side.
 #pragma once
 
 #include <string>
@@ -174,6 +179,7 @@ protected:
 
 private:
     void recomputeBezugOffsets();
+    bool partnerPointsBack(AcDbObjectId partnerId, int partnerPort, int ownPort) const;
     void translatePart(const AcGeVector3d& offset);
 
     Adesk::Int32 m_art = 0;

@@ -1,0 +1,438 @@
+// The straight pipe's views drawn into the host's draw record.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+
+#include "AcDbLayerTableRecord.h"
+#include "AcDbSymbolTables.h"
+#include "AcGiDrawRecorder.h"
+#include "CGripUtil.h"
+#include "DwgMemoryFiler.h"
+#include "NvkStreamAcad.h"
+#include "nvkDbRohrDispReps.h"
+#include "nvkDynDimSeam.h"
+#include "nvkFrameworkManager.h"
+#include "nvkIsoDictRec.h"
+#include "nvkPlanartRecord.h"
+#include "nvkVpDispCfg.h"
+#include "straight_test_support.h"
+
+namespace {
+
+// A pipe along +X in a drawing with the copper set; drawn through a recorder.
+struct ViewSetting {
+    StraightDrawing d;
+    AcGiDrawRecorder recorder;
+    nvkVpDispCfg config;
+    ViewSetting() { recorder.setDatabase(d.drawing.db()); }
+
+    std::unique_ptr<nvkDbRohr> pipe(const StraightRowValues& v, double length, int switched = 0, double z = 1.0)
+    {
+        StraightPipeSpec spec;
+        spec.row = d.row(v);
+        spec.switched = switched;
+        spec.unitFactor = z;
+        spec.end = AcGePoint3d(length * z, 0, 0);
+        return std::unique_ptr<nvkDbRohr>(makePipe(spec));
+    }
+
+    const DrawRecord& draw(NvkDbDispRep& view, nvkDbRohr* pipe, const AcGeVector3d& viewDir = AcGeVector3d(0, 0, 1),
+                           int* answer = nullptr)
+    {
+        recorder.clear();
+        NvkStreamAcad stream(pipe, recorder.worldDraw(), &config);
+        stream.setViewDirection(viewDir);
+        const int result = view.draw(&stream, nullptr);
+        if (answer) *answer = result;
+        return recorder.record();
+    }
+};
+
+// The smallest and largest x of all mesh and shell points.
+void meshExtentX(const DrawRecord& record, double& low, double& high)
+{
+    low = 1e300;
+    high = -1e300;
+    for (const DrawPrimitive& p : record.primitives) {
+        if (p.kind != PrimitiveKind::Mesh && p.kind != PrimitiveKind::Shell) continue;
+        for (const AcGePoint3d& q : worldPoints(p)) {
+            low = std::fmin(low, q.x);
+            high = std::fmax(high, q.x);
+        }
+    }
+}
+
+// The x positions of meshes lying in one plane across the pipe (rings), strictly inside it.
+std::set<long> ringPositions(const DrawRecord& record, double length)
+{
+    std::set<long> positions;
+    for (const DrawPrimitive& p : record.primitives) {
+        if (p.kind != PrimitiveKind::Mesh && p.kind != PrimitiveKind::Shell) continue;
+        const std::vector<AcGePoint3d> points = worldPoints(p);
+        bool flat = !points.empty();
+        for (const AcGePoint3d& q : points) flat = flat && std::fabs(q.x - points[0].x) < 1e-6;
+        if (flat && points[0].x > 1e-6 && points[0].x < length - 1e-6) positions.insert(std::lround(points[0].x));
+    }
+    return positions;
+}
+
+}  // namespace
+
+TEST(StraightViews, SmallDimensionsDrawOneLineAndNoAxis)
+{
+    ViewSetting s;
+    StraightRowValues v;
+    v.dn = 15;
+    auto pipe = s.pipe(v, 2000);
+    s.config.set1StrichFuerKleineDimensionen(true);
+    s.config.setMaxMMFuerEinStrich(20);
+    nvkDbRohrBodyDispRep body;
+    int answer = 0;
+    const DrawRecord& record = s.draw(body, pipe.get(), AcGeVector3d(0, 0, 1), &answer);
+    EXPECT_EQ(answer, 1);
+    ASSERT_EQ(record.primitives.size(), 1u);
+    EXPECT_EQ(record.primitives[0].kind, PrimitiveKind::Polyline);
+    EXPECT_TRUE(record.primitives[0].points[0].isEqualTo(AcGePoint3d(0, 0, 0)));
+    EXPECT_TRUE(record.primitives[0].points[1].isEqualTo(AcGePoint3d(2000, 0, 0)));
+    nvkDbRohrAxisDispRep axis;
+    EXPECT_TRUE(s.draw(axis, pipe.get()).primitives.empty());
+    // At the limit the body is drawn.
+    s.config.setMaxMMFuerEinStrich(15);
+    EXPECT_GT(s.draw(body, pipe.get()).count(PrimitiveKind::Mesh) + s.recorder.record().count(PrimitiveKind::Shell), 0u);
+    EXPECT_EQ(s.draw(axis, pipe.get()).count(PrimitiveKind::Polyline), 1u);
+    // Single-line display mode draws the line whatever the size.
+    s.config.set1StrichFuerKleineDimensionen(false);
+    s.config.setBauteilDisplayMode(2);
+    EXPECT_EQ(s.draw(body, pipe.get()).primitives.size(), 1u);
+}
+
+TEST(StraightViews, SpigotFollowsTheSwitchedRow)
+{
+    ViewSetting s;
+    StraightRowValues v;
+    v.muffenTiefeA = 40;
+    v.muffenDurchmesserA = 50;
+    nvkDbRohrBodyDispRep body;
+    double low = 0, high = 0;
+    auto plain = s.pipe(v, 2000, 0);
+    meshExtentX(s.draw(body, plain.get(), AcGeVector3d(0, 1, 0)), low, high);
+    EXPECT_NEAR(low, -40.0, 1e-9);
+    EXPECT_NEAR(high, 2000.0, 1e-9);
+    v.dn = 51;
+    auto switched = s.pipe(v, 2000, 1);
+    meshExtentX(s.draw(body, switched.get(), AcGeVector3d(0, 1, 0)), low, high);
+    EXPECT_NEAR(low, 0.0, 1e-9);
+    EXPECT_NEAR(high, 2040.0, 1e-9);
+    // With a unit factor the depth scales.
+    v.dn = 52;
+    auto scaled = s.pipe(v, 2000, 0, 2.0);
+    meshExtentX(s.draw(body, scaled.get(), AcGeVector3d(0, 1, 0)), low, high);
+    EXPECT_NEAR(low, -80.0, 1e-9);
+}
+
+TEST(StraightViews, BarRings)
+{
+    struct Case {
+        const char* name;
+        double length;
+        std::set<long> expected;
+    };
+    const Case cases[] = {
+        {"13000", 13000, {6000, 12000}},
+        {"12000.5: the last is too near the end", 12000.5, {6000}},
+        {"exactly two bars", 12000, {6000}},
+        {"fifty bars and more: none", 300000, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewSetting s;
+        StraightRowValues v;
+        v.stangenLaenge = 6000;
+        auto pipe = s.pipe(v, c.length);
+        nvkDbRohrBodyDispRep body;
+        EXPECT_EQ(ringPositions(s.draw(body, pipe.get(), AcGeVector3d(0, 1, 0)), c.length), c.expected);
+    }
+}
+
+TEST(StraightViews, WithoutRowNothingButAForeignEntityAnswersZero)
+{
+    ViewSetting s;
+    nvkDbRohr bare;
+    bare.setGeometry(AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0), AcGeVector3d::kZAxis);
+    nvkDbRohrBodyDispRep body;
+    int answer = -1;
+    EXPECT_TRUE(s.draw(body, &bare, AcGeVector3d(0, 1, 0), &answer).primitives.empty());
+    EXPECT_EQ(answer, 1);
+    AcGiDrawRecorder recorder;
+    NvkStreamAcad stream(nullptr, recorder.worldDraw(), &s.config);
+    nvkDbRohrSingleLineDispRep line;
+    nvkDbRohrInsulationDispRep insulation;
+    nvkDbRohrAxisDispRep axis;
+    nvkDbRohrBezugDispRep bezug;
+    nvkDbRohrFlatBodyDispRep flat;
+    for (NvkDbDispRep* view : std::initializer_list<NvkDbDispRep*>{&body, &line, &insulation, &axis, &bezug, &flat}) {
+        EXPECT_EQ(view->draw(&stream, nullptr), 0);
+    }
+}
+
+TEST(StraightViews, ObliqueFlatBodyIsTheBody)
+{
+    ViewSetting s;
+    StraightRowValues v;
+    auto pipe = s.pipe(v, 2000);
+    nvkDbRohrBodyDispRep body;
+    nvkDbRohrFlatBodyDispRep flat;
+    const AcGeVector3d oblique = AcGeVector3d(1, 1, 1).normal();
+    const std::size_t bodyCount = s.draw(body, pipe.get(), oblique).primitives.size();
+    EXPECT_GT(bodyCount, 0u);
+    EXPECT_EQ(s.draw(flat, pipe.get(), oblique).primitives.size(), bodyCount);
+    // Across the pipe: filled bar pieces of the bar length (6000 is longer: one piece).
+    const DrawRecord& across = s.draw(flat, pipe.get(), AcGeVector3d(0, 0, 1));
+    ASSERT_EQ(across.count(PrimitiveKind::Polygon), 1u);
+    const DrawPrimitive& piece = across.primitives[across.indicesOf(PrimitiveKind::Polygon)[0]];
+    EXPECT_EQ(piece.traits.fillType, kAcGiFillAlways);
+    // Along it: one circle of the radius.
+    const DrawRecord& along = s.draw(flat, pipe.get(), AcGeVector3d(1, 0, 0));
+    ASSERT_EQ(along.count(PrimitiveKind::Circle), 1u);
+    EXPECT_DOUBLE_EQ(along.primitives[along.indicesOf(PrimitiveKind::Circle)[0]].radius, 27.0);
+}
+
+TEST(StraightViews, AxisAndReferenceEdge)
+{
+    ViewSetting s;
+    StraightRowValues v;
+    StraightPipeSpec spec;
+    spec.row = s.d.row(v);
+    spec.bezug = 5;
+    std::unique_ptr<nvkDbRohr> pipe(makePipe(spec));
+    nvkDbRohrBezugDispRep bezug;
+    const DrawRecord& edge = s.draw(bezug, pipe.get());
+    ASSERT_EQ(edge.count(PrimitiveKind::Polyline), 1u);
+    EXPECT_TRUE(edge.primitives[0].points[0].isEqualTo(AcGePoint3d(0, 0, -27)));
+    EXPECT_TRUE(edge.primitives[0].points[1].isEqualTo(AcGePoint3d(2000, 0, -27)));
+    s.recorder.setRegenType(kAcGiShadedDisplay);
+    EXPECT_TRUE(s.draw(bezug, pipe.get()).primitives.empty());
+    s.recorder.setRegenType(kAcGiStandardDisplay);
+    // Seen from above (perpendicular to the pipe): lifted by (r + t) x 1.1 x 1.1 towards the viewer.
+    nvkDbRohrAxisDispRep axis;
+    const DrawRecord& line = s.draw(axis, pipe.get());
+    ASSERT_EQ(line.count(PrimitiveKind::Polyline), 1u);
+    EXPECT_NEAR(line.primitives[0].points[0].z, 27.0 * 1.1 * 1.1, 1e-9);
+    // The axis pipe has no reference edge to draw.
+    pipe->setBezugAt(0, 4);
+    EXPECT_TRUE(s.draw(bezug, pipe.get()).primitives.empty());
+}
+
+TEST(StraightViews, BodyColourByInstallationType)
+{
+    ViewSetting s;
+    AcCmColor blue;
+    blue.setColorIndex(5);
+    nvkFrameworkManager::instance()->clearPlanarten();
+    nvkFrameworkManager::instance()->addPlanart(nvkPlanartRecord(1, L"Heizung", blue));
+    {
+        AcDbLayerTable* layers = nullptr;
+        ASSERT_EQ(s.d.drawing.db()->getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
+        auto* layer = new AcDbLayerTableRecord();
+        layer->setName(L"EG_A1_S_01_ROHRE_HZV");
+        layers->add(layer);
+        layer->close();
+        layers->close();
+    }
+    StraightRowValues v;
+    auto pipe = s.pipe(v, 2000);
+    pipe->setDatabaseDefaults(s.d.drawing.db());
+    ASSERT_EQ(pipe->setLayer(L"EG_A1_S_01_ROHRE_HZV"), Acad::eOk);
+    pipe->setColorIndex(3);
+    nvkDbRohrBodyDispRep body;
+    s.config.setKoerperFarbeNachPlanart(true);
+    const DrawRecord& coloured = s.draw(body, pipe.get(), AcGeVector3d(0, 1, 0));
+    ASSERT_FALSE(coloured.primitives.empty());
+    EXPECT_EQ(coloured.primitives.back().traits.colorIndex, 5);
+    s.config.setKoerperFarbeNachPlanart(false);
+    EXPECT_EQ(s.draw(body, pipe.get(), AcGeVector3d(0, 1, 0)).primitives.back().traits.colorIndex, 3);
+    nvkFrameworkManager::instance()->clearPlanarten();
+}
+
+TEST(StraightViews, InsulationIsCachedAndItsGripRoundsTheThickness)
+{
+    ViewSetting s;
+    StraightRowValues v;
+    StraightPipeSpec spec;
+    spec.row = s.d.row(v);
+    spec.isostaerke = 20;
+    auto* record = new nvkIsoDictRec();
+    record->setName(L"MW");
+    s.d.drawing.db()->addAcDbObject(spec.isoRecId, record);
+    record->close();
+    std::unique_ptr<nvkDbRohr> pipe(makePipe(spec));
+    nvkDbRohrInsulationDispRep insulation;
+    const std::size_t first = s.draw(insulation, pipe.get(), AcGeVector3d(0, 1, 0)).primitives.size();
+    EXPECT_GT(first, 0u);
+    EXPECT_GE(pipe->geoCacheCount(), 1);
+    EXPECT_EQ(s.draw(insulation, pipe.get(), AcGeVector3d(0, 1, 0)).primitives.size(), first);
+    double low = 0, high = 0;
+    meshExtentX(s.recorder.record(), low, high);
+    EXPECT_NEAR(high, 2000.0, 1e-9);
+
+    AcDbGripDataPtrArray grips;
+    ASSERT_EQ(insulation.getGripPoints(pipe.get(), grips, 1.0, 5, AcGeVector3d(0, 0, 1), 0), Acad::eOk);
+    ASSERT_EQ(grips.length(), 1);
+    // Seen from above the grip lies beside the pipe at the insulation surface.
+    const AcGePoint3d gripPoint = grips[0]->gripPoint();
+    EXPECT_NEAR(std::fabs(gripPoint.y), 47.0, 1e-9);
+    EXPECT_NEAR(gripPoint.x, 1000.0, 1e-9);
+    const double side = gripPoint.y > 0 ? 1.0 : -1.0;
+    struct Drag {
+        double beyondSurface;
+        double expected;
+    };
+    for (const Drag& drag : {Drag{27, 30}, Drag{24, 20}, Drag{-10, 0}, Drag{4.9, 0}, Drag{5, 10}}) {
+        SCOPED_TRACE(drag.beyondSurface);
+        const double current = grips[0]->gripPoint().y;
+        const AcGeVector3d offset(3, side * (27 + drag.beyondSurface) - current, 0);
+        ASSERT_EQ(insulation.moveGripPointsAt(pipe.get(), grips, offset, 0), Acad::eOk);
+        EXPECT_EQ(pipe->isostaerke(), drag.expected);
+        EXPECT_NEAR(grips[0]->gripPoint().y, side * (27 + drag.expected), 1e-9);
+    }
+    // Its dimension runs from the pipe surface to the insulation surface.
+    const CGripUtil* grip = CGripUtil::fromAppData(grips[0]->appData());
+    ASSERT_TRUE(grip);
+    AcArray<CNvkAlignedDim*> dims;
+    ASSERT_TRUE(getInsulationGripDims(*grip, pipe.get(), dims));
+    ASSERT_EQ(dims.length(), 1);
+    EXPECT_EQ(dims[0]->text(), L"10");
+    delete dims[0];
+    EXPECT_TRUE(onInsulationGripDimValue(*grip, pipe.get(), 40.0));
+    EXPECT_EQ(pipe->isostaerke(), 40.0);
+    for (int i = 0; i < grips.length(); ++i) delete grips[i];
+    // A foreign grip name is refused.
+    nvkDbRohr other;
+    AcDbGripDataPtrArray foreign;
+    foreign.append(CGripUtil::createGripData(&other, L"nvkDbRohr::MoveStartGrip", 1, AcGePoint3d(), AcGePoint3d(),
+                                             AcGeVector3d::kXAxis, AcGeVector3d::kZAxis, nullptr, nullptr, nullptr,
+                                             nullptr, nullptr));
+    EXPECT_EQ(insulation.moveGripPointsAt(pipe.get(), foreign, AcGeVector3d(1, 0, 0), 0), Acad::eInvalidGripName);
+    delete foreign[0];
+    // Quadrant snap: four points at each end and at the middle.
+    AcGePoint3dArray points;
+    AcDbIntArray ids;
+    insulation.getLogicalOsnapPoints(&s.config, pipe.get(), AcDb::kOsModeQuad, 0, AcGePoint3d(), AcGePoint3d(),
+                                     AcGeMatrix3d(), points, ids);
+    ASSERT_EQ(points.length(), 12);
+    EXPECT_TRUE(points[9].isEqualTo(AcGePoint3d(1000, 67, 0)) || points[8].isEqualTo(AcGePoint3d(1000, 67, 0)) ||
+                points[10].isEqualTo(AcGePoint3d(1000, 67, 0)));
+}
+
+TEST(StraightViews, FlatBodyStoresItsOwnVersion)
+{
+    tubecoreInit();
+    nvkDbRohrFlatBodyDispRep flat;
+    DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
+    ASSERT_EQ(flat.dwgOutFields(&filer), Acad::eOk);
+    nvkDbRohrBodyDispRep body;
+    DwgMemoryFiler bodyFiler(AcDb::kFileFiler, nullptr);
+    ASSERT_EQ(body.dwgOutFields(&bodyFiler), Acad::eOk);
+    EXPECT_GT(filer.bytes().size(), bodyFiler.bytes().size());
+    filer.rewind();
+    nvkDbRohrFlatBodyDispRep again;
+    ASSERT_EQ(again.dwgInFields(&filer), Acad::eOk);
+    EXPECT_TRUE(filer.atEnd());
+    EXPECT_EQ(again.ownVersionRead(), 1);
+    // The body's record followed by a newer own version.
+    ASSERT_EQ(body.dwgOutFields(&bodyFiler), Acad::eOk);
+    DwgMemoryFiler newer(AcDb::kFileFiler, nullptr);
+    ASSERT_EQ(body.dwgOutFields(&newer), Acad::eOk);
+    newer.writeInt32(2);
+    newer.rewind();
+    EXPECT_EQ(again.dwgInFields(&newer), Acad::eNewerVersion);
+    EXPECT_EQ(flat.entityClass(), nvkDbRohr::desc());
+    EXPECT_TRUE(nvkDbRohrFlatBodyDispRep::desc()->isDerivedFrom(nvkDbRohrBodyDispRep::desc()));
+}
+
+TEST(StraightViews, BranchOnACutOutIsMitredToTheRun)
+{
+    ViewSetting s;
+    StraightRowValues v;
+    StraightPipeSpec runSpec;
+    runSpec.row = s.d.row(v);
+    nvkDbRohr* run = makePipe(runSpec);
+    int cut = 0;
+    auto* port = new NvkAnschluss(1, 16, 50, AcGeVector3d(-1, 0, 0), AcGeVector3d(0, 0, 1));
+    port->setPosition(AcGePoint3d(1000, 0, 0));
+    run->appendAusschnitt(port, cut);
+    const AcDbObjectId runId = addEntity(s.d.drawing.db(), run);
+    StraightPipeSpec branchSpec = runSpec;
+    branchSpec.start = AcGePoint3d(1000, 0, 0);
+    branchSpec.end = AcGePoint3d(1000, 1000, 0);
+    const AcDbObjectId branchId = addEntity(s.d.drawing.db(), makePipe(branchSpec));
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(branchId, 0, runId, cut), Acad::eOk);
+    Held<nvkDbRohr> branch(branchId, AcDb::kForRead);
+    ASSERT_TRUE(branch->startJoinsCutOut());
+    nvkDbRohrBodyDispRep body;
+    // Seen from above: the start ring follows the run's surface, so its points do not share
+    // one y.
+    const DrawRecord& mitred = s.draw(body, branch.object, AcGeVector3d(1, 0, 1).normal());
+    std::set<long> startYs;
+    for (const DrawPrimitive& p : mitred.primitives) {
+        if (p.kind != PrimitiveKind::Mesh) continue;
+        for (const AcGePoint3d& q : worldPoints(p)) {
+            if (q.y < 30.0) startYs.insert(std::lround(q.y * 1000));
+        }
+    }
+    EXPECT_GT(startYs.size(), 2u);
+    // The simplified display draws the plain cylinder from the axis.
+    s.config.setBauteilDisplayMode(0);
+    double low = 0, high = 0;
+    const DrawRecord& plain = s.draw(body, branch.object, AcGeVector3d(1, 0, 1).normal());
+    std::set<long> plainYs;
+    for (const DrawPrimitive& p : plain.primitives) {
+        if (p.kind != PrimitiveKind::Mesh) continue;
+        for (const AcGePoint3d& q : worldPoints(p)) {
+            if (q.y < 30.0) plainYs.insert(std::lround(q.y * 1000));
+        }
+    }
+    EXPECT_EQ(plainYs, std::set<long>{0});
+    (void)low;
+    (void)high;
+}
+
+TEST(StraightViews, SolidsForExplodeOnePerSegment)
+{
+    ViewSetting s;
+    StraightRowValues v;
+    v.muffenTiefeA = 40;
+    v.muffenDurchmesserA = 50;
+    v.anschlusswertA1 = 60;
+    v.anschlusswertA2 = 64;
+    auto pipe = s.pipe(v, 2000);
+    s.recorder.setRegenType(kAcGiForExplode);
+    nvkDbRohrBodyDispRep body;
+    const DrawRecord& record = s.draw(body, pipe.get(), AcGeVector3d(0, 1, 0));
+    EXPECT_EQ(record.count(PrimitiveKind::Mesh), 0u);
+    std::size_t solids = 0;
+    for (const DrawPrimitive& p : record.primitives) {
+        if (p.kind == PrimitiveKind::Drawable && p.nestingDepth == 0 && p.className == L"AcDb3dSolid") ++solids;
+    }
+    EXPECT_EQ(solids, 3u);
+}
+
+TEST(StraightViews, ShadowSymbolSeenAlongTheAxis)
+{
+    ViewSetting s;
+    StraightRowValues v;
+    auto pipe = s.pipe(v, 2000);
+    nvkDbRohrBodyDispRep body;
+    auto blocks = [](const DrawRecord& record) {
+        std::size_t n = 0;
+        for (const DrawPrimitive& p : record.primitives) {
+            if (p.kind == PrimitiveKind::Drawable && p.nestingDepth == 0 && p.className == L"AcDbBlockTableRecord") ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(blocks(s.draw(body, pipe.get(), AcGeVector3d(0, 1, 0))), 0u);
+    EXPECT_EQ(blocks(s.draw(body, pipe.get(), AcGeVector3d(1, 0, 0))), 1u);
+    EXPECT_EQ(blocks(s.draw(body, pipe.get(), AcGeVector3d(-1, 0.01, 0).normal())), 1u);
+}
