@@ -15,6 +15,8 @@
 #include "nvkDbPipeBaseDataDict.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkDynDimSeam.h"
+#include "nvkFittingAttributes.h"
+#include "nvkFittingCommon.h"
 #include "nvkGeoCache.h"
 #include "nvkPipeClassRegistry.h"
 #include "nvkBezug.h"
@@ -156,7 +158,7 @@ const AcGeVector3d& nvkDbFlexRohr::richtVecSecondAns() const { return m_endDirec
 double nvkDbFlexRohr::isostaerke() const { return m_isostaerke; }
 AcGePoint3d nvkDbFlexRohr::midpoint() const { return nvkPipeChordMidpoint(startPoint(), endPoint()); }
 double nvkDbFlexRohr::durchmesser() const { return nvkPipeDurchmesser(m_ports[0]); }
-double nvkDbFlexRohr::dn() const { return m_ports[0].getDn(); }
+double nvkDbFlexRohr::dn() const { return nvkFittingDn(this); }
 bool nvkDbFlexRohr::hasFlexInsulation() const { return std::fabs(m_isostaerke) > kTiny && !getIsoDictRecId().isNull(); }
 AcGePoint3d nvkDbFlexRohr::startPoint() const { return m_ports[0].getPosition(); }
 AcGePoint3d nvkDbFlexRohr::endPoint() const { return m_ports[1].getPosition(); }
@@ -367,10 +369,9 @@ AcGePoint3d nvkDbFlexRohr::bezugPointAtMidpoint() const { return midpoint() + m_
 
 // --- Entity operations ---
 
-Adesk::UInt32 nvkDbFlexRohr::subSetAttributes(AcGiDrawableTraits* traits)
-{
-    return nvkDbPipeBaseObject::subSetAttributes(traits) | 8u;
-}
+NVK_PIPE_PART_DEFINE_ATTRIBUTE_MEMBERS(nvkDbFlexRohr)
+
+void nvkDbFlexRohr::saveAs(AcGiWorldDraw* mode, int) { nvkFittingSaveAs(this, mode); }
 
 Acad::ErrorStatus nvkDbFlexRohr::subTransformBy(const AcGeMatrix3d& transform)
 {

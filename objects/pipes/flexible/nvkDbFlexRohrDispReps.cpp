@@ -81,24 +81,32 @@ std::vector<AcGePoint3d> consecutivePairs(const std::vector<AcGePoint3d>& points
 
 AcGePoint3d middleOf(const AcGePoint3d& a, const AcGePoint3d& b) { return a + (b - a) * 0.5; }
 
-// A typed value of the insulation grip's dimension becomes the thickness.
-AcGeVector3d setThicknessFromDimension(AcDbDimData*, AcDbEntity* entity, double value, const AcGeVector3d&)
+// The host's record of the grip's dimension: its value is the thickness, a typed value the new one.
+AcGeVector3d setThicknessFromDimension(AcDbDimData* dimension, AcDbEntity* entity, double value,
+                                       const AcGeVector3d& offset)
 {
-    if (nvkDbFlexRohr* hose = nvkDbFlexRohr::cast(entity)) hose->setFlexIsostaerke(value);
-    return AcGeVector3d();
+    const CGripUtil* grip = dimension ? CGripUtil::fromAppData(dimension->appData()) : nullptr;
+    if (grip) onFlexInsulationGripDimValue(*grip, entity, value);
+    return offset;
 }
 
-void insulationGripDimensions(AcDbGripData* grip, const AcDbObjectId& entityId, double, AcDbDimDataPtrArray& dims)
+void insulationGripDimensions(AcDbGripData* gripData, const AcDbObjectId& entityId, double, AcDbDimDataPtrArray& dims)
 {
-    const CGripUtil* record = grip ? CGripUtil::fromAppData(grip->appData()) : nullptr;
-    if (!record || record->gripName != kInsulationGrip) return;
+    const CGripUtil* grip = gripData ? CGripUtil::fromAppData(gripData->appData()) : nullptr;
+    if (!grip) return;
     AcDbObjectPointer<nvkDbFlexRohr> hose(entityId, AcDb::kForRead);
     if (hose.openStatus() != Acad::eOk) return;
-    auto* dim = new AcDbDimData();
-    dim->setEditable(true);
-    dim->setValue(hose->isostaerke());
-    dim->setDimValueFunc(&setThicknessFromDimension);
-    dims.append(dim);
+    AcArray<CNvkAlignedDim*> aligned;
+    if (!getFlexInsulationGripDims(*grip, hose.object(), aligned)) return;
+    for (CNvkAlignedDim* dimension : aligned) {
+        auto* dim = new AcDbDimData();
+        dim->setEditable(true);
+        dim->setValue(hose->isostaerke());
+        dim->setAppData(const_cast<CGripUtil*>(grip));
+        dim->setDimValueFunc(&setThicknessFromDimension);
+        dims.append(dim);
+        delete dimension;
+    }
 }
 
 }  // namespace
@@ -269,6 +277,7 @@ int nvkDbFlexRohrFlatBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* d
     AcDbObjectPointer<nvkDbRohrDataDictRecord> row(hose->getPartRecId(), AcDb::kForRead);
     if (row.openStatus() == Acad::eOk) {
         const double developed = hose->length();
+        // An unset bar length holds the largest double and is never shorter than the hose.
         const double piece = row->stangenLaenge > 0.0 && row->stangenLaenge < developed ? row->stangenLaenge : developed;
         // The bars run into the hose, against the start direction that points out of it.
         const AcGeVector3d into = -s;
@@ -418,6 +427,25 @@ int nvkDbFlexRohrInsulationDispRep::getLogicalOsnapPoints(const nvkVpDispCfg*, c
         points.append(p - y);
     }
     return 0;
+}
+
+bool getFlexInsulationGripDims(const CGripUtil& grip, const AcDbEntity* entity, AcArray<CNvkAlignedDim*>& dims)
+{
+    const nvkDbFlexRohr* hose = nvkDbFlexRohr::cast(entity);
+    if (!hose || grip.gripName != kInsulationGrip) return false;
+    const AcGePoint3d p1 = hose->midpoint() + grip.glyphDirection * hose->radius();
+    const AcGePoint3d p2 = p1 + grip.glyphDirection * hose->isostaerke();
+    dims.append(new CNvkAlignedDim(p1, p2, grip.viewDirection, 0,
+                                   CDynDimUtil::createMillimeterDimText(p1, p2, hose->objZeinh()), 0));
+    return true;
+}
+
+bool onFlexInsulationGripDimValue(const CGripUtil& grip, AcDbEntity* entity, double value)
+{
+    nvkDbFlexRohr* hose = nvkDbFlexRohr::cast(entity);
+    if (!hose || grip.gripName != kInsulationGrip) return false;
+    hose->setFlexIsostaerke(value);
+    return true;
 }
 
 // --- Axis ---

@@ -14,6 +14,8 @@
 #include "nvkFlexPathFit.h"
 #include "nvkPipeDispRepFrame.h"
 
+class CGripUtil;
+class CNvkAlignedDim;
 class nvkDbFlexRohr;
 
 // The hose's path points without repeats (of points equal within the global tolerance the
@@ -61,6 +63,13 @@ public:
                               const AcGeMatrix3d& viewTransform, AcGePoint3dArray& points,
                               AcDbIntArray& geometryIds) const override;
 };
+
+// The insulation grip's dimension: from the pipe's surface out by the thickness, along the
+// grip's side, seen along the grip's view direction (caller owns the records). False for
+// another grip or entity.
+bool getFlexInsulationGripDims(const CGripUtil& grip, const AcDbEntity* entity, AcArray<CNvkAlignedDim*>& dims);
+// A value typed into that dimension becomes the insulation thickness.
+bool onFlexInsulationGripDimValue(const CGripUtil& grip, AcDbEntity* entity, double value);
 
 // Also the calculator of the hose's run: its path settings are those of nvkFlexPathFit.
 class nvkDbFlexRohrAxisDispRep : public NvkDbDispRep {

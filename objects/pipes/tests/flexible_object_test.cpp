@@ -15,6 +15,7 @@
 #include "CNode.h"
 #include "connectedObjectModifyFlags.h"
 #include "nvkBauteildaten.h"
+#include "nvkPartsSet.h"
 
 namespace {
 
@@ -338,6 +339,12 @@ TEST(FlexibleObject, PartsListDataOfAHose)
     EXPECT_NEAR(data->getStlMenge(), length / 1000.0, 1e-9);
     EXPECT_NEAR(data->getGewicht(), 0.30 * length / 1000.0, 1e-9);
     EXPECT_EQ(data->getKurztext(), L"Wellschlauch DN15");
+    // Sorted by DN within the parts set's selection text.
+    AcDbObjectPointer<nvkPartsSet> set(hose.getPartsSetId(), AcDb::kForRead);
+    ASSERT_EQ(set.openStatus(), Acad::eOk);
+    long long sum = 0;
+    for (wchar_t c : set->getComboSelText()) sum += c;
+    EXPECT_EQ(data->getBtSort(), 15 + 100 * sum);
 }
 
 TEST(FlexibleObject, PcfTextAndCurrentRowWithoutWriting)
@@ -419,4 +426,28 @@ TEST(FlexibleObject, InformationNodeNamesLengthsAndHeights)
         EXPECT_NE(node->FindChild(key), nullptr);
     }
     EXPECT_EQ(node->FindChild(L"NVK_3D_INSULATION_MATERIAL:INS-DESCR"), nullptr);
+}
+
+// Every cut of a saved record is refused (and read without running past its end); only the
+// whole record reads.
+TEST(FlexibleObject, TruncatedRecordsAreRefused)
+{
+    HoseDrawing fixture;
+    nvkDbFlexRohr source;
+    const AcGePoint3dArray points = lPoints();
+    source.setGeometry(points, uiStartDirection(points), uiEndDirection(points));
+    source.setDimensions(fixture.row(15.0));
+    DwgMemoryFiler whole(AcDb::kFileFiler, nullptr);
+    ASSERT_EQ(source.dwgOutFields(&whole), Acad::eOk);
+    const std::vector<std::uint8_t> bytes = whole.bytes();
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
+        filer.setBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(cut)));
+        nvkDbFlexRohr hose;
+        if (hose.dwgInFields(&filer) == Acad::eOk) ADD_FAILURE() << "a record cut at " << cut << " was read";
+    }
+    DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
+    filer.setBytes(bytes);
+    nvkDbFlexRohr hose;
+    EXPECT_EQ(hose.dwgInFields(&filer), Acad::eOk);
 }

@@ -11,6 +11,7 @@
 #include "NvkStreamAcad.h"
 #include "flexible_test_support.h"
 #include "nvkDbFlexRohrDispReps.h"
+#include "nvkDynDimSeam.h"
 #include "nvkIsoDictRec.h"
 #include "nvkVpDispCfg.h"
 
@@ -291,4 +292,28 @@ TEST_F(FlexibleViews, HostDrawsTheRegisteredViews)
     // Body meshes, the axis arc and the connection arrows of the base library.
     EXPECT_FALSE(primitives(PrimitiveKind::Mesh).empty());
     EXPECT_EQ(primitives(PrimitiveKind::CircularArc).size(), 1u);
+}
+
+TEST_F(FlexibleViews, InsulationGripDimensionAndTypedValue)
+{
+    const AcDbObjectId id = insulatedHose(30.0);
+    nvkDbFlexRohrInsulationDispRep insulation;
+    AcDbGripDataPtrArray grips;
+    AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForWrite);
+    ASSERT_EQ(insulation.getGripPoints(hose.object(), grips, 1.0, 5, AcGeVector3d(0, 0, 1), 0), Acad::eOk);
+    ASSERT_EQ(grips.length(), 1);
+    // Seen from above, the grip sits beside the chord's middle, on the insulation's surface.
+    EXPECT_TRUE(grips[0]->gripPoint().isEqualTo(AcGePoint3d(500, 40.5, 0)));
+    const CGripUtil* record = CGripUtil::fromAppData(grips[0]->appData());
+    ASSERT_NE(record, nullptr);
+    AcArray<CNvkAlignedDim*> dims;
+    ASSERT_TRUE(getFlexInsulationGripDims(*record, hose.object(), dims));
+    ASSERT_EQ(dims.length(), 1);
+    EXPECT_TRUE(dims[0]->firstPoint().isEqualTo(AcGePoint3d(500, 10.5, 0)));
+    EXPECT_TRUE(dims[0]->secondPoint().isEqualTo(AcGePoint3d(500, 40.5, 0)));
+    EXPECT_EQ(dims[0]->text(), L"30");
+    delete dims[0];
+    EXPECT_TRUE(onFlexInsulationGripDimValue(*record, hose.object(), 50.0));
+    EXPECT_DOUBLE_EQ(hose->isostaerke(), 50.0);
+    for (AcDbGripData* grip : grips) delete grip;
 }
