@@ -248,6 +248,35 @@ TEST_F(BendObject, StoredVersions)
     ASSERT_EQ(back.dxfInFields(&copy), Acad::eOk);
     EXPECT_DOUBLE_EQ(back.angle(), degrees(45));
     expectPoint(back.endPoint(), bend->endPoint());
+
+    // A DXF list of class version 2 is read like version 3; version 4 is refused.
+    struct Dxf {
+        const char* name;
+        Adesk::Int32 version;
+        Acad::ErrorStatus status;
+    };
+    for (const Dxf& c : {Dxf{"version 2", 2, Acad::eOk}, Dxf{"version 4", 4, Acad::eNewerVersion}}) {
+        SCOPED_TRACE(c.name);
+        DxfItemFiler list(AcDb::kCopyFiler, drawing.db());
+        ASSERT_EQ(bend->nvkDbPipeBaseObject::dxfOutFields(&list), Acad::eOk);
+        list.writeItem(AcDb::kDxfSubclass, L"nvkDbBogen");
+        list.writeInt32(AcDb::kDxfInt32, c.version);
+        bend->getAnschluss(0)->writeDxfFields(&list);
+        bend->getAnschluss(1)->writeDxfFields(&list);
+        list.writePoint3d(10, AcGePoint3d::kOrigin);
+        list.writePoint3d(10, AcGePoint3d::kOrigin);
+        list.writeDouble(40, degrees(60));
+        list.writeDouble(40, 0.0);
+        list.rewind();
+        nvkDbBogen read;
+        read.setPartRecId(bend->getPartRecId());
+        EXPECT_EQ(read.dxfInFields(&list), c.status);
+        if (c.status == Acad::eOk) {
+            EXPECT_EQ(read.readVersion(), 2);
+            EXPECT_DOUBLE_EQ(read.angle(), degrees(60));
+            EXPECT_DOUBLE_EQ(read.bogenRadius(), 28.0);
+        }
+    }
 }
 
 TEST_F(BendObject, MirroredBendIsRebuiltUnmirroredWithItsCutOuts)

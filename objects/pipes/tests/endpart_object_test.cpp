@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "AcDbAuditInfo.h"
 #include "AcDbExtents.h"
 #include "AcDbIdMapping.h"
 #include "AcGeMatrix3d.h"
@@ -603,4 +604,28 @@ TEST(EndpartCopy, PortOfACopyIsJoinedOnlyToCopiedPartners)
         AcDbObjectPointer<nvkDbEndbauteil> original(partId, AcDb::kForRead);
         EXPECT_EQ(original->port().getConBauteilId(), otherId);
     }
+}
+
+// AUDIT of an end part that lost its row: the row is found again by the stored catalogue
+// names and the DN, and the part takes its data from it once more.
+TEST(EndpartAudit, RecoveredRowIsTakenAgain)
+{
+    EndpartDrawing sample;
+    EndpartPlacement placement;
+    placement.row = sample.row(L"RWB_BODEN_28013", 100);
+    std::unique_ptr<nvkDbEndbauteil> source(makeEndpart(placement));
+    DwgMemoryFiler filer(AcDb::kFileFiler, sample.drawing.db());
+    ASSERT_EQ(source->dwgOutFields(&filer), Acad::eOk);
+    filer.rewind();
+    nvkDbEndbauteil part;
+    ASSERT_EQ(part.dwgInFields(&filer), Acad::eOk);
+    EXPECT_EQ(part.storedDictStrId(), L"RWB_BODEN_28013");
+    part.setPartRecId(AcDbObjectId());
+    part.getAnschluss(0)->data().setDurchmesser(1.0);
+
+    AcDbAuditInfo info(true);
+    EXPECT_EQ(part.audit(&info), Acad::eFixedAllErrors);
+    EXPECT_EQ(part.getPartRecId(), placement.row);
+    EXPECT_DOUBLE_EQ(part.port().getDurchmesser(), 114.3);
+    expectPoint(part.endPoint(), placement.point + placement.dir * 42.72);
 }

@@ -6,6 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "AcDb3dSolid.h"
+#include "AcDbExtents.h"
+#include "AcDbLine.h"
+#include "AcDbPolyFaceMesh.h"
 #include "AcGiDrawRecorder.h"
 #include "NvkStreamAcad.h"
 #include "endpart_test_support.h"
@@ -336,4 +340,48 @@ TEST_F(EndpartViews, ForeignEntityOrMissingRowAnswersZero)
     nvkDbEndbauteilSingleLineDispRep singleLine;
     EXPECT_EQ(singleLine.draw(&stream, nullptr), 0);
     EXPECT_TRUE(recorder.record().primitives.empty());
+}
+
+// EXPLODE of a dished end in the drawing: the views' explode drawing becomes plain entities.
+TEST_F(EndpartViews, ExplodeGivesEntitiesThatDrawLikeThePart)
+{
+    EndpartPlacement placement;
+    placement.row = sample.row(L"RWB_BODEN_28011", 100);
+    placement.point = AcGePoint3d(1000, 0, 0);
+    placement.insulation = 30.0;
+    nvkDbEndbauteil* created = makeEndpart(placement);
+    created->setIsoDictRecId(placement.row);
+    const AcDbObjectId id = appendToModelSpace(sample.drawing.db(), created);
+    AcDbObjectPointer<nvkDbEndbauteil> part(id, AcDb::kForRead);
+    ASSERT_TRUE(part);
+    AcDbVoidPtrArray entities;
+    ASSERT_EQ(part->explode(entities), Acad::eOk);
+    bool axis = false;
+    int bodies = 0;
+    bool insulation = false;
+    for (int i = 0; i < entities.length(); ++i) {
+        std::unique_ptr<AcDbEntity> entity(static_cast<AcDbEntity*>(entities[i]));
+        AcDbExtents extents;
+        ASSERT_EQ(entity->getGeomExtents(extents), Acad::eOk);
+        if (auto* line = AcDbLine::cast(entity.get())) {
+            // The axis, not lifted in the explode drawing.
+            if (line->startPoint().isEqualTo(AcGePoint3d(1000, 0, 0)) &&
+                line->endPoint().isEqualTo(AcGePoint3d(1038.27, 0, 0)))
+                axis = true;
+        } else if (AcDbPolyFaceMesh::cast(entity.get())) {
+            // The revolved head and the open end of its wall, within the head's outline.
+            ++bodies;
+            EXPECT_GE(extents.minPoint().x, 1000.0 - 1e-6);
+            EXPECT_LE(extents.maxPoint().x, 1038.27 + 1e-6);
+            EXPECT_NEAR(extents.maxPoint().y, 57.15, 0.5);
+        } else if (AcDb3dSolid::cast(entity.get())) {
+            insulation = true;
+            EXPECT_NEAR(extents.minPoint().x, 1000.0, 1e-3);
+            EXPECT_NEAR(extents.maxPoint().x, 1038.27, 1e-3);
+            EXPECT_NEAR(extents.maxPoint().y, 87.15, 1e-3);
+        }
+    }
+    EXPECT_TRUE(axis);
+    EXPECT_EQ(bodies, 2);
+    EXPECT_TRUE(insulation);
 }

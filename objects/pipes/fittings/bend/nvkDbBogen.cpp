@@ -750,6 +750,8 @@ Acad::ErrorStatus nvkDbBogen::getCompoundObjectTransform(AcGeMatrix3d& transform
 
 AcDbEntity* nvkDbBogen::subentPtr() const { return nvkFittingSubentPtr(*this); }
 
+void nvkDbBogen::saveAs(AcGiWorldDraw* mode) { nvkFittingSaveAs(this, mode); }
+
 // --- Entity operations ---
 
 NVK_PIPE_PART_DEFINE_ATTRIBUTE_MEMBERS(nvkDbBogen)

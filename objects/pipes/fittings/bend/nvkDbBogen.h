@@ -132,6 +132,8 @@ public:
     // Aligns the catalogue block's frame with the bend (arc start, or arc end when switched).
     Acad::ErrorStatus getCompoundObjectTransform(AcGeMatrix3d& transform) const;
     AcDbEntity* subentPtr() const;
+    // Proxy graphics when saved for a reader without the module: the bend draws itself.
+    void saveAs(AcGiWorldDraw* mode);
 
     // --- Filing ---
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
