@@ -106,6 +106,8 @@ public:
     // the own port). Answers 1 on success (also when a reducer of equal sizes erased itself).
     int takeOverFromNeighbour(const connectedObjectModifyFlags& flags, nvkDbConnectedObject* other,
                               const NvkAnschluss* otherPort, std::wstring& message);
+    // The connected-object entry: the neighbour's port is the one joined to an own port of
+    // this part, carrying the given data; a neighbour not joined to the part gives no port.
     int takeOverNeighbourChange(const connectedObjectModifyFlags& flags, nvkDbConnectedObject* other,
                                 const NvkAnschlussBauteilData* otherPortData, std::wstring& message) override;
 
