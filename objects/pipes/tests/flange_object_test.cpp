@@ -10,6 +10,7 @@
 #include "DwgMemoryFiler.h"
 #include "DxfItemFiler.h"
 #include "resbuf.h"
+#include "nvkBauteildaten.h"
 #include "nvkBezug.h"
 #include "flange_test_support.h"
 
@@ -530,4 +531,26 @@ TEST(FlangeObject, AuditRetakesTheRecoveredRow)
     AcDbAuditInfo clean(true);
     EXPECT_EQ(flange->audit(&clean), Acad::eOk);
     EXPECT_EQ(clean.numErrors(), 0);
+}
+
+TEST(FlangeObject, RowOfAnotherKindIsNotTakenForAFlangeRow)
+{
+    FlangeDrawing fx;
+    // Gaskets and blind flanges have tables of their own part classes.
+    const AcDbObjectId gaskets = fx.drawing.table(fx.setId, L"RWB_DICHTUNG_PN16");
+    AcDbObjectId gasket;
+    {
+        AcDbObjectPointer<nvkPartsDataDict> table(gaskets, AcDb::kForRead);
+        ASSERT_TRUE(table);
+        gasket = table->getAt(100.0);
+    }
+    ASSERT_FALSE(gasket.isNull());
+    std::unique_ptr<nvkDbFlansch> flange(
+        makeFlange(gasket, AcGePoint3d(5, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1)));
+    EXPECT_NE(flange->takeRowData(), Acad::eOk);
+    EXPECT_DOUBLE_EQ(flange->flanschLaenge(), 0.0);
+    EXPECT_TRUE(samePoint(flange->endPoint(), AcGePoint3d(5, 0, 0)));
+    EXPECT_DOUBLE_EQ(flange->getMuffenTiefeAt(1), 0.0);
+    std::unique_ptr<nvkBauteildaten> data(flange->getBauteilDaten(nvkBauteildaten::kAllData));
+    EXPECT_TRUE(data->getArtikelNummer().empty());
 }
