@@ -126,7 +126,8 @@ TEST(FlangeObject, PlacedByItsEndPointReachesBackAgainstTheDirection)
     FlangeSetup setup;
     setup.atEnd = true;
     const AcGePoint3d at(0, 0, 0);
-    std::unique_ptr<nvkDbFlansch> flange(makeFlange(fx.row(100), at, AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1), setup));
+    std::unique_ptr<nvkDbFlansch> flange(
+        makeFlange(fx.row(100), at, AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1), setup));
     EXPECT_TRUE(samePoint(flange->getAnschluss(1)->getPosition(), at));
     EXPECT_TRUE(samePoint(flange->getAnschluss(0)->getPosition(), AcGePoint3d(-70, 0, 0)));
     EXPECT_TRUE(sameVector(flange->getAnschluss(1)->getNormal(), AcGeVector3d(1, 0, 0)));
@@ -136,7 +137,8 @@ TEST(FlangeObject, SameRowOnlyMovesAndTurns)
 {
     FlangeDrawing fx;
     const AcDbObjectId row = fx.row(100);
-    std::unique_ptr<nvkDbFlansch> flange(makeFlange(row, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1)));
+    std::unique_ptr<nvkDbFlansch> flange(
+        makeFlange(row, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1)));
     // A row value changed behind the flange's back is not read again by a same-row placement.
     {
         AcDbObjectPointer<nvkDbFlanschDataDictRecord> r(row, AcDb::kForWrite);
@@ -249,7 +251,8 @@ TEST(FlangeObject, ReadingFollowsTheCatalogueRow)
 {
     FlangeDrawing fx;
     const AcDbObjectId row = fx.extraRow(100, [](nvkDbFlanschDataDictRecord& r) { r.flanschWert = 70; });
-    std::unique_ptr<nvkDbFlansch> flange(makeFlange(row, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1)));
+    std::unique_ptr<nvkDbFlansch> flange(
+        makeFlange(row, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1)));
     DwgMemoryFiler filer(AcDb::kCopyFiler, fx.db());
     ASSERT_EQ(flange->dwgOutFields(&filer), Acad::eOk);
     {
@@ -486,7 +489,8 @@ TEST(FlangeObject, SnapsAndMoves)
         SCOPED_TRACE(c.name);
         AcGePoint3dArray points;
         AcDbIntArray ids;
-        ASSERT_EQ(flange->getOsnapPoints(c.mode, 0, AcGePoint3d(), AcGePoint3d(), AcGeMatrix3d(), points, ids), Acad::eOk);
+        ASSERT_EQ(flange->getOsnapPoints(c.mode, 0, AcGePoint3d(), AcGePoint3d(), AcGeMatrix3d(), points, ids),
+                  Acad::eOk);
         ASSERT_EQ(static_cast<std::size_t>(points.length()), c.count);
         if (c.count) EXPECT_TRUE(samePoint(points[0], AcGePoint3d(35, 0, 0)));
     }
@@ -506,7 +510,8 @@ TEST(FlangeObject, AuditRetakesTheRecoveredRow)
 {
     FlangeDrawing fx;
     const AcDbObjectId row = fx.row(100);
-    std::unique_ptr<nvkDbFlansch> flange(makeFlange(row, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1)));
+    std::unique_ptr<nvkDbFlansch> flange(
+        makeFlange(row, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1)));
     // A file record carries the catalogue names the recovery goes by.
     DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
     ASSERT_EQ(flange->dwgOutFields(&filer), Acad::eOk);
