@@ -355,6 +355,12 @@ TEST(FlangeObject, DxfServesOnlyTheHostsOwnFilers)
     list.rewind();
     nvkDbFlansch back;
     EXPECT_EQ(back.dxfInFields(&list), Acad::eOk);
+    EXPECT_EQ(back.readVersion(), 1);
+    // A newer class version in the list is refused.
+    list.items().back()->resval.rlong = 2;
+    list.rewind();
+    nvkDbFlansch newer;
+    EXPECT_EQ(newer.dxfInFields(&list), Acad::eNewerVersion);
 }
 
 TEST(FlangeObject, ReferenceEdgeSeenFromEitherPort)
