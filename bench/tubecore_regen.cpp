@@ -188,7 +188,10 @@ private:
 class SinkViewport : public AcGiViewport {
 public:
     explicit SinkViewport(const AcGeVector3d& viewDirection) : m_direction(viewDirection.normal()) {}
-    void getCameraLocation(AcGePoint3d& location) const override { location = AcGePoint3d::kOrigin + m_direction * 1e5; }
+    void getCameraLocation(AcGePoint3d& location) const override
+    {
+        location = AcGePoint3d::kOrigin + m_direction * 1e5;
+    }
     void getCameraTarget(AcGePoint3d& target) const override { target = AcGePoint3d::kOrigin; }
     void getCameraUpVector(AcGeVector3d& up) const override
     {
@@ -277,7 +280,8 @@ std::filesystem::path dataFolder()
     std::vector<std::filesystem::path> starts{std::filesystem::current_path()};
     char exe[PATH_MAX] = {};
     const ssize_t length = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (length > 0) starts.push_back(std::filesystem::path(std::string(exe, static_cast<std::size_t>(length))).parent_path());
+    if (length > 0)
+        starts.push_back(std::filesystem::path(std::string(exe, static_cast<std::size_t>(length))).parent_path());
     for (std::filesystem::path folder : starts) {
         for (; !folder.empty(); folder = folder.parent_path()) {
             if (std::filesystem::exists(folder / "data" / "partssets")) return folder / "data";
@@ -440,7 +444,8 @@ const wchar_t* const kViewNames[] = {L"A_Koerper", L"B_Daemmung", L"M_Rohrachsen
 void showOnly(const wchar_t* shown)
 {
     nvkVpDispCfg* config = nvkDispCfgManager::instance().getVpDispCfgForWrite();
-    for (const wchar_t* name : kViewNames) config->setDispRepTypeActive(name, shown == nullptr || std::wstring(name) == shown);
+    for (const wchar_t* name : kViewNames)
+        config->setDispRepTypeActive(name, shown == nullptr || std::wstring(name) == shown);
 }
 
 void runOneView(benchmark::State& state, const std::vector<AcDbObjectId>& ids)
@@ -460,7 +465,10 @@ BENCHMARK(BM_StraightPipesByView)
     ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 0}})
     ->ArgNames({"view", "cold"})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HosesByView)->ArgsProduct({{0, 1, 2, 4}, {1, 0}})->ArgNames({"view", "cold"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HosesByView)
+    ->ArgsProduct({{0, 1, 2, 4}, {1, 0}})
+    ->ArgNames({"view", "cold"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

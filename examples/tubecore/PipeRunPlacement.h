@@ -4,3 +4,7 @@
 
 // PIPESPLACE: a few straight pipes and a hose.
 void placeSamplePipes();
+
+// PIPERUN: a DN 80 run with a tee, a bend, a flange pair and a dished end, and a DN 50 branch
+// reduced to DN 32.
+void placeSampleRun();
