@@ -194,7 +194,8 @@ void nvkDbFlexRohr::recalcPath()
     if (database()) {
         AcDbObjectPointer<nvkDbRohrDataDictRecord> row(getPartRecId(), AcDb::kForRead);
         if (row.openStatus() == Acad::eOk && row->zusatzwert2 > 0.0) {
-            m_ports[1].setPosition(m_ports[0].getPosition() + m_startDirection * row->zusatzwert2);
+            // A hose of fixed length ends that far into it (the start direction points out of it).
+            m_ports[1].setPosition(m_ports[0].getPosition() - m_startDirection * row->zusatzwert2);
         }
     }
     m_cylinder.set(m_radius * objZeinh(), startPoint(), m_startDirection);

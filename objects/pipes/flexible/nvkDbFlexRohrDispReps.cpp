@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "AcDb3dSolid.h"
+#include "AcDbCircle.h"
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
 #include "AcDbObjectPointer.h"
@@ -315,8 +316,12 @@ int nvkDbFlexRohrInsulationDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData*
     const AcGeVector3d s = hose->richtVecFirstAns();
 
     if (stream->regenType() == kAcGiForExplode || stream->isSolidOutput()) {
+        // The section at the start port, swept along the chord.
         auto solid = std::make_unique<AcDb3dSolid>();
-        if (createCylinderSolid(solid.get(), start, end, outer)) {
+        AcDbCircle section(start, -s, outer);
+        AcDbSweepOptions options;
+        if (!(end - start).isZeroLength() && outer > 0.0 &&
+            solid->createExtrudedSolid(&section, end - start, options) == Acad::eOk) {
             AcGiSubEntityTraits& traits = stream->subEntityTraits();
             solid->setColorIndex(traits.color());
             solid->setLayer(traits.layerId());

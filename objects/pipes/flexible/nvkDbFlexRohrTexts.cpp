@@ -231,7 +231,8 @@ AcDb3dSolid* nvkDbFlexRohr::getSolid() const
         delete solid;
         return nullptr;
     }
-    const AcGePoint3d origin = startPoint() + m_startDirection * (length * 0.5);
+    // The start direction points out of the hose: the solid runs the other way, into it.
+    const AcGePoint3d origin = startPoint() - m_startDirection * (length * 0.5);
     const AcGeVector3d x = m_ports[0].getXVec();
     const AcGeVector3d y = -m_ports[0].getYVec();
     AcGeMatrix3d move;

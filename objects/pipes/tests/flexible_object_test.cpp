@@ -2,12 +2,15 @@
 // row data, saving and reopening, damaged records, and the kept run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
 #include <memory>
 
+#include "AcDb3dSolid.h"
 #include "AcDbDwgFiler.h"
 #include "AcDbExtents.h"
+#include "AcDbIdMapping.h"
 #include "AcGeMatrix3d.h"
 #include "DwgMemoryFiler.h"
 #include "DxfItemFiler.h"
@@ -15,6 +18,7 @@
 #include "CNode.h"
 #include "connectedObjectModifyFlags.h"
 #include "nvkBauteildaten.h"
+#include "nvkDynDimSeam.h"
 #include "nvkPartsSet.h"
 
 namespace {
@@ -450,4 +454,96 @@ TEST(FlexibleObject, TruncatedRecordsAreRefused)
     filer.setBytes(bytes);
     nvkDbFlexRohr hose;
     EXPECT_EQ(hose.dwgInFields(&filer), Acad::eOk);
+}
+
+TEST(FlexibleObject, CopyIsFreeWhereItsPartnerStayedBehind)
+{
+    HoseDrawing fixture;
+    AcDbDatabase* db = fixture.drawing.db();
+    const AcDbObjectId hose = fixture.addHose(lPoints(), 15.0);
+    const AcDbObjectId before = addToModelSpace(db, new BaseTestPart(AcGePoint3d(-1000, 0, 0), AcGePoint3d(0, 0, 0), 15));
+    const AcDbObjectId after = fixture.addHose(
+        pointArray({AcGePoint3d(1000, 1000, 0), AcGePoint3d(1000, 1500, 0), AcGePoint3d(1500, 1500, 0)}), 15.0);
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(hose, 0, before, 1), Acad::eOk);
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(hose, 1, after, 0), Acad::eOk);
+
+    AcDbObjectIdArray ids;
+    ids.append(hose).append(after);
+    AcDbIdMapping idMap;
+    ASSERT_EQ(db->deepCloneObjects(ids, db->modelSpaceId(), idMap), Acad::eOk);
+    AcDbIdPair hosePair(hose, AcDbObjectId::kNull, false), afterPair(after, AcDbObjectId::kNull, false);
+    ASSERT_TRUE(idMap.compute(hosePair));
+    ASSERT_TRUE(idMap.compute(afterPair));
+
+    AcDbObjectPointer<nvkDbFlexRohr> copy(hosePair.value(), AcDb::kForRead);
+    ASSERT_EQ(copy.openStatus(), Acad::eOk);
+    EXPECT_TRUE(copy->getAnschluss(0)->isFree());
+    EXPECT_EQ(copy->getAnschluss(1)->getConBauteilId(), afterPair.value());
+    EXPECT_EQ(copy->getControlPoints().length(), 3);
+    AcDbObjectPointer<nvkDbFlexRohr> original(hose, AcDb::kForRead);
+    EXPECT_EQ(original->getAnschluss(0)->getConBauteilId(), before);
+}
+
+TEST(FlexibleObject, SolidRunsIntoTheHose)
+{
+    HoseDrawing fixture;
+    nvkDbFlexRohr hose;
+    hose.setGeometry(pointArray({AcGePoint3d(0, 0, 0), AcGePoint3d(800, 0, 0)}), AcGeVector3d(-1, 0, 0),
+                     AcGeVector3d(1, 0, 0));
+    hose.setDimensions(fixture.row(15.0));
+    std::unique_ptr<AcDb3dSolid> solid(hose.getSolid());
+    ASSERT_TRUE(solid);
+    AcDbExtents extents;
+    ASSERT_EQ(solid->getGeomExtents(extents), Acad::eOk);
+    EXPECT_NEAR(extents.minPoint().x, 0.0, 1e-6);
+    EXPECT_NEAR(extents.maxPoint().x, 800.0, 1e-6);
+    EXPECT_NEAR(extents.maxPoint().y, 10.5, 1e-3);
+}
+
+TEST(FlexibleObject, FixedLengthRowPlacesTheEndIntoTheHose)
+{
+    HoseDrawing fixture;
+    const AcDbObjectId rowId = fixture.row(25.0);
+    {
+        AcDbObjectPointer<nvkDbRohrDataDictRecord> row(rowId, AcDb::kForWrite);
+        ASSERT_EQ(row.openStatus(), Acad::eOk);
+        row->zusatzwert2 = 500.0;
+    }
+    auto* hose = new nvkDbFlexRohr();
+    hose->setGeometry(pointArray({AcGePoint3d(0, 0, 0), AcGePoint3d(800, 0, 0)}), AcGeVector3d(-1, 0, 0),
+                      AcGeVector3d(1, 0, 0));
+    hose->setDimensions(rowId);
+    const AcDbObjectId id = addToModelSpace(fixture.drawing.db(), hose);
+    AcDbObjectPointer<nvkDbFlexRohr> open(id, AcDb::kForWrite);
+    open->recalcPath();
+    EXPECT_TRUE(open->endPoint().isEqualTo(AcGePoint3d(500, 0, 0)));
+    EXPECT_EQ(open->isCatalogRecordCondition(), 1);
+}
+
+TEST(FlexibleObject, PlanDimensionsStopAtConnectedCutOuts)
+{
+    HoseDrawing fixture;
+    nvkDbFlexRohr hose;
+    hose.setGeometry(pointArray({AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0)}), AcGeVector3d(-1, 0, 0),
+                     AcGeVector3d(1, 0, 0));
+    hose.setDimensions(fixture.row(15.0));
+    const AcDbObjectId branch = addToModelSpace(fixture.drawing.db(), new BaseTestPart());
+    int index = -1;
+    NvkAnschluss* joined = makeCutOut(AcGePoint3d(400, 50, 0));
+    joined->setConnection(branch, 0);
+    ASSERT_EQ(hose.appendAusschnitt(joined, index), 1);
+    EXPECT_EQ(index, 2);
+    ASSERT_EQ(hose.appendAusschnitt(makeCutOut(AcGePoint3d(700, 0, 0)), index), 1);  // free: not dimensioned
+
+    std::vector<CNvkAlignedDim*> dims;
+    EXPECT_TRUE(hose.getInstallationPlanDimensions(dims, AcGeVector3d(0, 0, 1), AcGeVector3d(0, 1, 0), 0));
+    ASSERT_EQ(dims.size(), 2u);
+    std::vector<std::wstring> texts{dims[0]->text(), dims[1]->text()};
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts[0], L"400");
+    EXPECT_EQ(texts[1], L"600");
+    for (CNvkAlignedDim* dim : dims) delete dim;
+
+    // Seen along the start: none.
+    EXPECT_FALSE(hose.getInstallationPlanDimensions(dims, AcGeVector3d(1, 0, 0), AcGeVector3d(0, 1, 0), 0));
 }

@@ -3,6 +3,7 @@
 // edge, and regenerations that reuse the kept run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -87,6 +88,21 @@ TEST_F(FlexibleViews, BodyFollowsTheRunWithRingsAtTheEnds)
     }
     EXPECT_NEAR(reachX, 1010.5, 1e-6);
     EXPECT_NEAR(reachY, 1000.0, 1e-6);
+    // The corner's torus runs from (850, 0) to (1000, 150) about (850, 150): the quarter that
+    // joins the two straights, not the one that turns away from them.
+    int tori = 0;
+    for (const DrawPrimitive* mesh : meshes) {
+        const bool curved = std::any_of(mesh->points.begin(), mesh->points.end(), [](const AcGePoint3d& p) {
+            return p.x > 860.0 && p.x < 990.0 && p.y > 10.0 && p.y < 140.0;
+        });
+        if (!curved) continue;
+        ++tori;
+        for (const AcGePoint3d& p : mesh->points) {
+            EXPECT_GE(p.x, 850.0 - 1e-6);
+            EXPECT_LE(p.y, 150.0 + 1e-6);
+        }
+    }
+    EXPECT_EQ(tori, 1);
     EXPECT_DOUBLE_EQ(body.bendRadius(), 150.0);
     EXPECT_DOUBLE_EQ(body.minimumBendRadius(), 55.0);
 }
@@ -316,4 +332,14 @@ TEST_F(FlexibleViews, InsulationGripDimensionAndTypedValue)
     EXPECT_TRUE(onFlexInsulationGripDimValue(*record, hose.object(), 50.0));
     EXPECT_DOUBLE_EQ(hose->isostaerke(), 50.0);
     for (AcDbGripData* grip : grips) delete grip;
+}
+
+TEST_F(FlexibleViews, InsulationExplodesIntoASolid)
+{
+    const AcDbObjectId id = insulatedHose(30.0);
+    recorder.setRegenType(kAcGiForExplode);
+    nvkDbFlexRohrInsulationDispRep insulation;
+    EXPECT_EQ(drawView(insulation, id), 1);
+    EXPECT_TRUE(primitives(PrimitiveKind::Mesh).empty());
+    EXPECT_EQ(primitives(PrimitiveKind::Drawable).size(), 1u);
 }
