@@ -5,9 +5,11 @@
 #include <cmath>
 #include <memory>
 #include <cwchar>
+#include <filesystem>
 #include <string>
 
 #include "AcDb3dSolid.h"
+#include "Catabase.h"
 #include "AcDbExtents.h"
 #include "DwgMemoryFiler.h"
 #include "DxfItemFiler.h"
@@ -219,14 +221,22 @@ TEST_F(BendObject, StoredVersions)
         Adesk::Int32 version;
         Acad::ErrorStatus status;
     };
-    for (const Case& c : {Case{"newer", 4, Acad::eNewerVersion}, Case{"old layout", 2, Acad::eOk}}) {
+    for (const Case& c : {Case{"newer", 4, Acad::eNewerVersion}, Case{"old layout", 2, Acad::eOk},
+                          Case{"old base layout", -2, Acad::eOk}}) {
         SCOPED_TRACE(c.name);
         DwgMemoryFiler filer(AcDb::kCopyFiler, drawing.db());
-        ASSERT_EQ(bend->nvkDbPipeBaseObject::dwgOutFields(&filer), Acad::eOk);
-        filer.writeInt32(c.version);
+        if (c.version > 0) {
+            ASSERT_EQ(bend->nvkDbPipeBaseObject::dwgOutFields(&filer), Acad::eOk);
+            filer.writeInt32(c.version);
+        } else {
+            // A base record of version 2: the base version is the class version too.
+            ASSERT_EQ(bend->nvkDbMediumObject::dwgOutFields(&filer), Acad::eOk);
+            filer.writeInt32(-c.version);
+        }
         filer.rewind();
         nvkDbBogen back;
         EXPECT_EQ(back.dwgInFields(&filer), c.status);
+        if (c.status == Acad::eOk) EXPECT_EQ(back.readVersion(), 2);
         // Nothing of the class is read: the constructor's values stay.
         EXPECT_DOUBLE_EQ(back.angle(), kBendPi / 2);
         EXPECT_EQ(back.geradeLaenge0(), 1.7976931348623157e308);
@@ -283,11 +293,18 @@ TEST_F(BendObject, MirroredBendIsRebuiltUnmirroredWithItsCutOuts)
 {
     const AcDbObjectId id = makeBend(bendRow(variableTable, 15), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
                                      AcGeVector3d::kYAxis, degrees(90), false);
+    // A branch joined at a cut-out half way between the ports.
+    const AcDbObjectId branchId =
+        addToModelSpace(drawing.db(), new BaseTestPart(AcGePoint3d(14, 14, 0), AcGePoint3d(14, 14, 100), 10.0, 12.0));
     {
         OpenBend bend(id, AcDb::kForWrite);
         int index = 0;
         bend->appendAusschnitt(makeCutOut(AcGePoint3d(14, 14, 0)), index);
         EXPECT_EQ(index, 2);
+        nvkDbConnectedObject* branch = nullptr;
+        ASSERT_EQ(acdbOpenObject(branch, branchId, AcDb::kForWrite), Acad::eOk);
+        ASSERT_EQ(bend->connectTo(2, branch, 0), Acad::eOk);
+        branch->close();
         // Mirror at the plane x = 0.
         ASSERT_EQ(bend->transformBy(AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis))),
                   Acad::eOk);
@@ -300,6 +317,8 @@ TEST_F(BendObject, MirroredBendIsRebuiltUnmirroredWithItsCutOuts)
     // The port frame stays right-handed: normal = X x Y points out of the part.
     expectVector(bend->getAnschluss(0)->getNormal(), AcGeVector3d::kXAxis);
     expectPoint(bend->getAnschluss(2)->getPosition(), AcGePoint3d(-14, 14, 0));
+    // Still on the segment between the ports: the branch is kept.
+    EXPECT_EQ(bend->hasAusschnitteToPurge(), 0);
 }
 
 TEST_F(BendObject, TransformsMoveScaleAndTurnEverything)
@@ -418,6 +437,26 @@ TEST_F(BendObject, PartsListData)
     std::unique_ptr<nvkBauteildaten> empty(unplaced.getBauteilDaten(nvkDbBaseObject::kBtAllData));
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->getArtikelNummer().empty());
+}
+
+TEST_F(BendObject, PartsListTextsFromTheArticleDatabase)
+{
+    ASSERT_EQ(matSetInstallationFolder((std::filesystem::path(NORVAK_SOURCE_DIR) / "data" / "catabase").wstring()), 0);
+    ASSERT_EQ(matLoadDatabase(L"KPM", 1), 0);
+    const AcDbObjectId id = makeBend(bendRow(fixedTable, 12, 90), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+                                     AcGeVector3d::kYAxis, 0.0, false);
+    OpenBend bend(id);
+    std::unique_ptr<nvkBauteildaten> data(bend->getBauteilDaten(nvkDbBaseObject::kBtTextData));
+    matUnloadAll();
+    ASSERT_TRUE(data);
+    // The table's formats: "Pressbogen <ANG>° <D>", and "<ARTICLE>" and "<D>" from the set's defaults.
+    EXPECT_EQ(data->getKurztext(), L"Pressbogen 90° 15.0");
+    EXPECT_EQ(data->getLangtext(), L"Pressbogen 90° Kupfer, 2 x Pressmuffe 15 mm, V-Kontur");
+    EXPECT_EQ(data->getPlText(), L"Pressbogen 90° 15");
+    EXPECT_EQ(data->getDimText(), L"15.0");
+    // Only the text data was asked for.
+    EXPECT_EQ(data->getBauteilArt(), 0);
+    EXPECT_TRUE(data->getArtikelNummer().empty());
 }
 
 TEST_F(BendObject, InformationNode)

@@ -298,6 +298,20 @@ TEST_F(BendViews, ExplodeGivesSolidsOfTheBendAndItsAxis)
     const double expected = area * (18 * kBendPi / 2 + 25 + 25 + 20 + 20);
     EXPECT_NEAR(volume, expected, expected * 0.01);
     for (int i = 0; i < pieces.length(); ++i) delete static_cast<AcDbEntity*>(pieces[i]);
+
+    // With insulation the insulation's arc and straight ends come as solids too.
+    const AcDbObjectId insulated = pressBend(10.0);
+    AcDbVoidPtrArray more;
+    {
+        OpenBend bend(insulated);
+        ASSERT_EQ(bend->explode(more), Acad::eOk);
+    }
+    int moreSolids = 0;
+    for (int i = 0; i < more.length(); ++i) {
+        moreSolids += AcDb3dSolid::cast(static_cast<AcDbEntity*>(more[i])) ? 1 : 0;
+        delete static_cast<AcDbEntity*>(more[i]);
+    }
+    EXPECT_EQ(moreSolids, 8);
 }
 
 TEST_F(BendViews, ViewsOfAnotherEntityDrawNothing)
