@@ -13,6 +13,7 @@
 #include "NvkAnschlussBauteilData.h"
 #include "base_test_part.h"
 #include "connectedObjectModifyFlags.h"
+#include "nvkBezug.h"
 #include "nvkBauteildaten.h"
 #include "nvkPartsSet.h"
 #include "tee_test_support.h"
@@ -347,4 +348,47 @@ TEST(TeeCopy, ACopyComesOutFreeWherePartnersStayBehind)
     expectPoint(copy->branchPoint(), AcGePoint3d(162, 264, 300));
     Opened<nvkDbTStueck> original(joined.teeId, AcDb::kForRead);
     EXPECT_EQ(original->getAnschluss(2)->getConBauteilId(), joined.neighbourId);
+}
+
+TEST(TeeTakeOver, WithoutThePositionSwitchTheTeeMovesOntoTheNeighboursAxis)
+{
+    Joined joined(0);
+    {
+        Opened<nvkDbPipeBaseObject> pipe(joined.neighbourId, AcDb::kForWrite);
+        pipe->transformBy(AcGeMatrix3d::translation(AcGeVector3d(0, -10, 4)));
+    }
+    connectedObjectModifyFlags flags;
+    flags.dimension = 1;
+    std::wstring message;
+    EXPECT_EQ(joined.takeOver(flags, 50, 1, message), 1);
+    Opened<nvkDbTStueck> tee(joined.teeId, AcDb::kForRead);
+    // Only across the neighbour's axis: the gap along it stays.
+    expectPoint(tee->startPoint(), kP + AcGeVector3d(0, 0, 4));
+}
+
+TEST(TeeTakeOver, ReferenceEdgeOfTheNeighbourAtTheBranch)
+{
+    Joined joined(2);
+    {
+        Opened<nvkDbPipeBaseObject> pipe(joined.neighbourId, AcDb::kForWrite);
+        pipe->setBezugType(5);
+    }
+    int expected = 0;
+    {
+        Opened<nvkDbTStueck> tee(joined.teeId, AcDb::kForRead);
+        Opened<nvkDbConnectedObject> pipe(joined.neighbourId, AcDb::kForRead);
+        const NvkAnschluss* other = pipe->getAnschluss(1);
+        const NvkAnschluss* own = tee->getAnschluss(2);
+        expected = nvkBezug::translate(other->getXVec(), other->getYVec(), own->getXVec(), own->getYVec(),
+                                       pipe->getBezugTypeAt(1));
+        ASSERT_NE(expected, 4);
+    }
+    connectedObjectModifyFlags flags;
+    flags.bezug = 1;
+    std::wstring message;
+    EXPECT_EQ(joined.takeOver(flags, 40, 1, message), 1);
+    Opened<nvkDbTStueck> tee(joined.teeId, AcDb::kForRead);
+    EXPECT_EQ(tee->getBezugTypeT(), expected);
+    EXPECT_EQ(tee->getBezugTypeAt(0), 4);
+    EXPECT_FALSE(tee->bezugOffsetAt(2).isZeroLength());
 }
