@@ -132,6 +132,8 @@ TEST(EndpartPlacement, PortsAndBodyComeFromTheHeadTables)
         EXPECT_EQ(port->getVerbindungsTyp(), c.connectionType);
         EXPECT_EQ(port->data().getDimensionBezeichnung(), c.description);
         EXPECT_EQ(port->getParent(), part.get());
+        // An end part has no lines of its own in a piping component file.
+        EXPECT_TRUE(part->getPcfText().empty());
     }
 }
 

@@ -7,6 +7,9 @@
 // - The revolved dished-end mesh shows its profile lines every half turn when seen from the
 //   side (its outline) and every eighth of a turn otherwise; no line around the axis is a
 //   silhouette.
+// - The dished-end solid is revolved from the open profile (rim to just before the crown's top);
+//   when the solid modeler cannot make a solid of it, the mesh is drawn instead, also for the
+//   explode.
 // - A catalogue block is drawn only through a world draw (the block drawing needs one); in a
 //   viewport draw the mesh stands in for it.
 #pragma once
