@@ -135,8 +135,10 @@ TEST(FlangePartsData, ArticleSetGivesOneEntryPerMember)
 {
     FlangeDrawing fx;
     // A row whose article is the flange-joint set: gasket, 8 bolts, 8 nuts.
-    const AcDbObjectId row = fx.extraRow(100, [](nvkDbFlanschDataDictRecord& r) { r.setArtikelNr(L"ST-FV16-SET-DN100"); });
-    std::unique_ptr<nvkDbFlansch> flange(makeFlange(row, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1)));
+    const AcDbObjectId row =
+        fx.extraRow(100, [](nvkDbFlanschDataDictRecord& r) { r.setArtikelNr(L"ST-FV16-SET-DN100"); });
+    std::unique_ptr<nvkDbFlansch> flange(
+        makeFlange(row, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1)));
     std::unique_ptr<nvkBauteildaten> data(flange->getBauteilDaten(nvkBauteildaten::kAllData));
     ASSERT_EQ(data->childCount(), 2);
     const std::vector<const nvkBauteildaten*> all = data->flatten();

@@ -1,11 +1,9 @@
 #include "nvkDbFlansch.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "AcDbExtents.h"
 #include "AcDbObjectPointer.h"
-#include "AcGeContext.h"
 #include "AcGeLine3d.h"
 #include "connectedObjectModifyFlags.h"
 #include "nvkBezug.h"
@@ -477,7 +475,8 @@ Acad::ErrorStatus nvkDbFlansch::subTransformBy(const AcGeMatrix3d& transform)
         dir.normalize();
         up.normalize();
         const int placed = setDataWithStartPoint(getPartRecId(), start, dir, up);
-        for (int i = 0; i < static_cast<int>(cutOuts.size()); ++i) *getAnschluss(2 + i) = cutOuts[static_cast<std::size_t>(i)];
+        for (int i = 0; i < static_cast<int>(cutOuts.size()); ++i)
+            *getAnschluss(2 + i) = cutOuts[static_cast<std::size_t>(i)];
         return placed != 0 ? Acad::eOk : Acad::eNotApplicable;
     }
 

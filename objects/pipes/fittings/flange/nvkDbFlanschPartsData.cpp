@@ -44,12 +44,16 @@ CNode* nvkDbFlansch::getInfoNode() const
     if (!root) root = new CNode(L"Attributes");
     root->AddChild(nvkAttrHelper::createNode(L"IFC_ELEMENT_TYPE", std::wstring(L"IFC_FLOW_FITTING"), -1));
     root->AddChild(nvkAttrHelper::createNode(L"TYP", nvkPipesTranslate(L"Flansch"), -1));
-    root->AddChild(nvkAttrHelper::createNode(L"NVK_3D_NOMINAL_DIAMETER:DN", m_ports[0].getDn(), kUnitNominalSize, 0, -1));
-    root->AddChild(nvkAttrHelper::createNode(L"NVK_3D_NOMINAL_PRESSURE:PN", FormatText(L"%.20g", m_ports[0].getPn()), -1));
+    root->AddChild(
+        nvkAttrHelper::createNode(L"NVK_3D_NOMINAL_DIAMETER:DN", m_ports[0].getDn(), kUnitNominalSize, 0, -1));
+    root->AddChild(
+        nvkAttrHelper::createNode(L"NVK_3D_NOMINAL_PRESSURE:PN", FormatText(L"%.20g", m_ports[0].getPn()), -1));
     AcDbObjectPointer<nvkDbFlanschDataDictRecord> row(getPartRecId(), AcDb::kForRead);
     if (row) {
-        root->AddChild(nvkAttrHelper::createNode(L"NVK_3D_NUMBER_OF_HOLES:NR_HOLES", static_cast<int>(row->lochAnzahl), -1));
-        root->AddChild(nvkAttrHelper::createNode(L"NVK_3D_SCREW_SIZE:SCREW_SIZE", FormatText(L"%.20g", row->schlusswert), -1));
+        root->AddChild(
+            nvkAttrHelper::createNode(L"NVK_3D_NUMBER_OF_HOLES:NR_HOLES", static_cast<int>(row->lochAnzahl), -1));
+        root->AddChild(
+            nvkAttrHelper::createNode(L"NVK_3D_SCREW_SIZE:SCREW_SIZE", FormatText(L"%.20g", row->schlusswert), -1));
     }
     return root;
 }
