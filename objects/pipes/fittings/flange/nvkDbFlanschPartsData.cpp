@@ -23,18 +23,6 @@ constexpr int kUnitNominalSize = 1000003;
 constexpr int kPartClass = 3;
 constexpr int kKindFlange = 1050;
 
-// The material database keys a maker's articles "<maker code>\<article number>", and resolving
-// the article sets hands back those keys: the parts list wants the article number alone, as
-// the row gives it.
-void stripMakerPrefix(std::vector<nvkFittingArticle>& articles, const std::wstring& makerCode)
-{
-    if (makerCode.empty()) return;
-    const std::wstring prefix = makerCode + L"\\";
-    for (nvkFittingArticle& article : articles) {
-        if (article.number.compare(0, prefix.size(), prefix) == 0) article.number.erase(0, prefix.size());
-    }
-}
-
 }  // namespace
 
 CNode* nvkDbFlansch::getInfoNode() const
@@ -74,7 +62,6 @@ nvkBauteildaten* nvkDbFlansch::getBauteilDaten(int requestBits) const
     const std::wstring makerCode = table->getHerstellerKuerzel();
     const std::wstring makerName = table->getHerstellerName();
     std::vector<nvkFittingArticle> articles = nvkFittingArticles(makerCode, row->getArtikelNr());
-    stripMakerPrefix(articles, makerCode);
     const std::wstring unit = nvkPipesTranslate(L"St.");
     for (std::size_t i = 0; i < articles.size(); ++i) {
         const nvkFittingArticle& article = articles[i];
