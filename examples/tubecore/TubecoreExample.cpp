@@ -1,7 +1,10 @@
 // Commands of the example session:
 //   PARTSSETLOAD <name>  loads the parts set of that name into the drawing;
 //   PARTSSETLIST         writes every parts set of the drawing with its catalogue tables (class,
-//                        kind, group, key levels, rows, connection types) to the command line.
+//                        kind, group, key levels, rows, connection types) to the command line;
+//   PIPESPLACE <set>     places a few straight pipes and a hose of that parts set;
+//   PIPERUN <set>        places a small pipe run with a tee, a bend, a reducer, a flange pair
+//                        and a dished end of that parts set.
 // The parts sets are looked up in $NORVAK_DATA_DIR/partssets.
 #include <cstdlib>
 #include <string>
@@ -12,6 +15,7 @@
 #include "AcRx.h"
 #include "AcRxClass.h"
 #include "HostLog.h"
+#include "PipeRunPlacement.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
@@ -72,6 +76,8 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         nvkPartsSetsManager::instance()->addPartsSetsFolder(std::wstring(folder.begin(), folder.end()));
         acedRegCmds->addCommand(kGroup, L"PARTSSETLOAD", L"PARTSSETLOAD", 0, &loadPartsSet);
         acedRegCmds->addCommand(kGroup, L"PARTSSETLIST", L"PARTSSETLIST", 0, &listPartsSets);
+        acedRegCmds->addCommand(kGroup, L"PIPESPLACE", L"PIPESPLACE", 0, &placeSamplePipes);
+        acedRegCmds->addCommand(kGroup, L"PIPERUN", L"PIPERUN", 0, &placeSampleRun);
     } else if (message == AcRx::kUnloadAppMsg) {
         acedRegCmds->removeGroup(kGroup);
     }

@@ -167,10 +167,12 @@ public:
 
 private:
     using Cache = std::map<const char*, sqlite3_stmt*>;
+    // Never destroyed: databases still loaded at exit are closed by the catalogue state's
+    // destructor, which may run after this map's would have.
     static std::map<sqlite3*, Cache>& allCaches()
     {
-        static std::map<sqlite3*, Cache> caches;
-        return caches;
+        static auto* caches = new std::map<sqlite3*, Cache>;
+        return *caches;
     }
     static Cache& cacheOf(sqlite3* db) { return allCaches()[db]; }
 

@@ -34,6 +34,13 @@ std::uint8_t visibleIf(bool flag)
     return flag ? kAcGiVisible : kAcGiInvisible;
 }
 
+// Right-handed rotation of a vector about a unit axis (Rodrigues), without building a matrix.
+AcGeVector3d rotated(const AcGeVector3d& vector, const AcGeVector3d& unitAxis, double cosine, double sine)
+{
+    return vector * cosine + unitAxis.crossProduct(vector) * sine +
+           unitAxis * (unitAxis.dotProduct(vector) * (1.0 - cosine));
+}
+
 bool isUnit(const AcGeVector3d& vector)
 {
     return std::fabs(vector.length() - 1.0) <= kUnitTolerance;
@@ -49,17 +56,43 @@ AcGeVector3d ringStartDirection(const AcGeVector3d& axis, const AcGeVector3d& vi
     return isUnit(towardsOutline) ? towardsOutline : perpendicular;
 }
 
+// Cosines and sines of k x step for k = 0 .. n. A regeneration asks for the same few counts
+// over and over, so the last table is kept.
+struct AngleTable {
+    int segments = -1;
+    double step = 0.0;
+    std::vector<double> cosines;
+    std::vector<double> sines;
+};
+AngleTable gAngles;
+
+const AngleTable& anglesFor(int segments, double step)
+{
+    if (gAngles.segments == segments && gAngles.step == step) return gAngles;
+    gAngles.segments = segments;
+    gAngles.step = step;
+    gAngles.cosines.resize(static_cast<std::size_t>(segments) + 1);
+    gAngles.sines.resize(static_cast<std::size_t>(segments) + 1);
+    for (int k = 0; k <= segments; ++k) {
+        gAngles.cosines[static_cast<std::size_t>(k)] = std::cos(k * step);
+        gAngles.sines[static_cast<std::size_t>(k)] = std::sin(k * step);
+    }
+    return gAngles;
+}
+
 // Appends the n + 1 points of a ring: the start direction times the radius about the centre,
 // turned k times by the step about the (unit) axis.
 void appendRing(std::vector<AcGePoint3d>& points, const AcGePoint3d& centre, const AcGeVector3d& axis,
                 const AcGeVector3d& startDirection, double radius, int segments, double step)
 {
+    const AngleTable& angles = anglesFor(segments, step);
     const AcGeVector3d side = startDirection * radius;
     const AcGeVector3d turned = axis.crossProduct(startDirection) * radius;
-    for (int k = 0; k <= segments; ++k) {
-        const double angle = k * step;
-        points.push_back(centre + side * std::cos(angle) + turned * std::sin(angle));
-    }
+    const std::size_t at = points.size();
+    points.resize(at + static_cast<std::size_t>(segments) + 1);
+    AcGePoint3d* out = points.data() + at;
+    for (std::size_t k = 0; k <= static_cast<std::size_t>(segments); ++k)
+        out[k] = centre + side * angles.cosines[k] + turned * angles.sines[k];
 }
 
 // Column edge visibilities of a mesh whose columns 0 and `outline` carry the outline: those
@@ -115,8 +148,9 @@ void drawCylinderShell(AcGiCommonDraw* draw, const AcGePoint3d& startPoint, cons
     const AcGeVector3d turned = axis.crossProduct(startDirection) * radius;
     gPoints.clear();
     gPoints.reserve(static_cast<std::size_t>(2 * n));
-    for (int i = 0; i < n; ++i) {
-        const AcGeVector3d offset = side * std::cos(i * step) + turned * std::sin(i * step);
+    const AngleTable& angles = anglesFor(n, step);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+        const AcGeVector3d offset = side * angles.cosines[i] + turned * angles.sines[i];
         gPoints.push_back(startPoint + offset);
         gPoints.push_back(endPoint + offset);
     }
@@ -234,10 +268,12 @@ bool drawAnnulusMesh(nvkGeoCache* cache, AcGiCommonDraw* draw, const AcGePoint3d
     const AcGeVector3d turned = axis.crossProduct(startDirection);
 
     beginMesh(static_cast<std::size_t>(2 * (n + 1)), meshEdges(n + 1, 2));
-    for (int i = 0; i <= n; ++i) {
-        const AcGeVector3d direction = startDirection * std::cos(i * step) + turned * std::sin(i * step);
-        gPoints.push_back(centre + direction * innerRadius);
-        gPoints.push_back(centre + direction * outerRadius);
+    const AngleTable& angles = anglesFor(n, step);
+    gPoints.resize(static_cast<std::size_t>(2 * (n + 1)));
+    for (std::size_t i = 0; i <= static_cast<std::size_t>(n); ++i) {
+        const AcGeVector3d direction = startDirection * angles.cosines[i] + turned * angles.sines[i];
+        gPoints[2 * i] = centre + direction * innerRadius;
+        gPoints[2 * i + 1] = centre + direction * outerRadius;
     }
     gEdges.insert(gEdges.end(), static_cast<std::size_t>(n + 1), radialEdges ? kAcGiSilhouette : kAcGiInvisible);
     gEdges.insert(gEdges.end(), static_cast<std::size_t>(n), visibleIf(innerCircle));
@@ -352,8 +388,10 @@ bool drawTorusMesh(nvkGeoCache* cache, AcGiCommonDraw* draw, const AcGeVector3d&
         const AcGeVector3d start = -side;
         appendRing(gPoints, tubeCentre, -tangent, start, tubeRadius, n, circleStep);
         const double rotation = rotationOf(ring);
-        tubeCentre.rotateBy(rotation, axis, torusCentre);
-        tangent.rotateBy(rotation, axis);
+        const double cosine = std::cos(rotation);
+        const double sine = std::sin(rotation);
+        tubeCentre = torusCentre + rotated(tubeCentre - torusCentre, axis, cosine, sine);
+        tangent = rotated(tangent, axis, cosine, sine);
     }
 
     for (int ring = 0; ring <= m; ++ring) {

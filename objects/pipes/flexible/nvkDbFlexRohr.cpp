@@ -15,6 +15,8 @@
 #include "nvkDbPipeBaseDataDict.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkDynDimSeam.h"
+#include "nvkFittingAttributes.h"
+#include "nvkFittingCommon.h"
 #include "nvkGeoCache.h"
 #include "nvkPipeClassRegistry.h"
 #include "nvkBezug.h"
@@ -156,7 +158,7 @@ const AcGeVector3d& nvkDbFlexRohr::richtVecSecondAns() const { return m_endDirec
 double nvkDbFlexRohr::isostaerke() const { return m_isostaerke; }
 AcGePoint3d nvkDbFlexRohr::midpoint() const { return nvkPipeChordMidpoint(startPoint(), endPoint()); }
 double nvkDbFlexRohr::durchmesser() const { return nvkPipeDurchmesser(m_ports[0]); }
-double nvkDbFlexRohr::dn() const { return m_ports[0].getDn(); }
+double nvkDbFlexRohr::dn() const { return nvkFittingDn(this); }
 bool nvkDbFlexRohr::hasFlexInsulation() const { return std::fabs(m_isostaerke) > kTiny && !getIsoDictRecId().isNull(); }
 AcGePoint3d nvkDbFlexRohr::startPoint() const { return m_ports[0].getPosition(); }
 AcGePoint3d nvkDbFlexRohr::endPoint() const { return m_ports[1].getPosition(); }
@@ -192,7 +194,8 @@ void nvkDbFlexRohr::recalcPath()
     if (database()) {
         AcDbObjectPointer<nvkDbRohrDataDictRecord> row(getPartRecId(), AcDb::kForRead);
         if (row.openStatus() == Acad::eOk && row->zusatzwert2 > 0.0) {
-            m_ports[1].setPosition(m_ports[0].getPosition() + m_startDirection * row->zusatzwert2);
+            // A hose of fixed length ends that far into it (the start direction points out of it).
+            m_ports[1].setPosition(m_ports[0].getPosition() - m_startDirection * row->zusatzwert2);
         }
     }
     m_cylinder.set(m_radius * objZeinh(), startPoint(), m_startDirection);
@@ -367,10 +370,9 @@ AcGePoint3d nvkDbFlexRohr::bezugPointAtMidpoint() const { return midpoint() + m_
 
 // --- Entity operations ---
 
-Adesk::UInt32 nvkDbFlexRohr::subSetAttributes(AcGiDrawableTraits* traits)
-{
-    return nvkDbPipeBaseObject::subSetAttributes(traits) | 8u;
-}
+NVK_PIPE_PART_DEFINE_ATTRIBUTE_MEMBERS(nvkDbFlexRohr)
+
+void nvkDbFlexRohr::saveAs(AcGiWorldDraw* mode, int) { nvkFittingSaveAs(this, mode); }
 
 Acad::ErrorStatus nvkDbFlexRohr::subTransformBy(const AcGeMatrix3d& transform)
 {
@@ -475,9 +477,10 @@ int nvkDbFlexRohr::takeOverNeighbourChange(const connectedObjectModifyFlags& fla
         const std::wstring format = nvkPipesTranslate(L"Keine Rohrleitung mit passender Dimension (DN %.0f) vorhanden.");
         wchar_t buffer[256];
         if (std::swprintf(buffer, sizeof(buffer) / sizeof(buffer[0]), format.c_str(), dnWanted) > 0) message = buffer;
+        return 0;
     }
 
-    if (!rowId.isNull() && otherPortData && joined >= 0) {
+    if (otherPortData && joined >= 0) {
         AcDbObjectPointer<nvkDbPipeBaseDataDict> table(tableId, AcDb::kForRead);
         if (table.openStatus() == Acad::eOk) {
             const int typeA = table->getVerbindungstypAt(nvkDbPipeBaseDataDict::kPortA);
@@ -508,13 +511,11 @@ int nvkDbFlexRohr::takeOverNeighbourChange(const connectedObjectModifyFlags& fla
         }
     }
 
-    if (!rowId.isNull()) {
-        changeRowKeepingPosition(rowId);
-        setSystemDruckAt(0, pressure);
-        m_ports[0].setSystemDruck(pressure);
-        // The switched flag may have changed with the same row: the ports take the row again.
-        updateAnschlussData();
-    }
+    changeRowKeepingPosition(rowId);
+    setSystemDruckAt(0, pressure);
+    m_ports[0].setSystemDruck(pressure);
+    // The switched flag may have changed with the same row: the ports take the row again.
+    updateAnschlussData();
 
     if ((flags.isostaerke || flags.isoDictRec) && other && partnerPort >= 0) {
         double thickness = 0.0;

@@ -144,8 +144,12 @@ public:
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
+    // Proxy graphics for a save: what the views draw.
+    void saveAs(AcGiWorldDraw* mode, int saveType);
+
 protected:
     Adesk::UInt32 subSetAttributes(AcGiDrawableTraits* traits) override;
+    void subList() const override;
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
     Acad::ErrorStatus subGetTransformedCopy(const AcGeMatrix3d& transform, AcDbEntity*& copy) const override;
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;

@@ -4,6 +4,7 @@
 
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
+#include "AcDbObjectPointer.h"
 #include "DwgMemoryFiler.h"
 #include "SolidbaseDxf.h"
 #include "resbuf.h"
@@ -51,6 +52,9 @@ Acad::ErrorStatus nvkDbFlexRohr::dwgInFields(AcDbDwgFiler* filer)
 {
     assertWriteEnabled();
     recordGraphicsModified(true);
+    // After a deep clone the id translation rewrites the links to copied partners only.
+    const bool translating = filer->filerType() == AcDb::kIdXlateFiler;
+    const AcDbObjectId linksBefore[2] = {m_ports[0].getConBauteilId(), m_ports[1].getConBauteilId()};
     Acad::ErrorStatus es = nvkDbPipeBaseObject::dwgInFields(filer);
     Adesk::Int32 version = 0;
     if (es == Acad::eOk) {
@@ -63,11 +67,12 @@ Acad::ErrorStatus nvkDbFlexRohr::dwgInFields(AcDbDwgFiler* filer)
     }
     m_storedVersion = version;
 
-    for (NvkAnschluss& port : m_ports) {
+    // Read into a copy: a damaged record leaves the hose's own fields as they were.
+    NvkAnschluss ports[2];
+    for (NvkAnschluss& port : ports) {
         es = port.readDwgFields(filer);
         if (es == Acad::eOk) es = filer->filerStatus();
         if (es != Acad::eOk) return es;
-        port.setParent(this);
     }
     Adesk::Int32 count = 0;
     if (filer->readInt32(&count) != Acad::eOk) return filer->filerStatus();
@@ -88,11 +93,32 @@ Acad::ErrorStatus nvkDbFlexRohr::dwgInFields(AcDbDwgFiler* filer)
         }
         points.push_back(point);
     }
+    AcGeVector3d offset;
+    double values[3] = {0.0, 0.0, 0.0};
+    if (filer->readVector3d(&offset) != Acad::eOk) return filer->filerStatus();
+    for (double& value : values) {
+        if (filer->readDouble(&value) != Acad::eOk) return filer->filerStatus();
+    }
+    if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+
+    for (int i = 0; i < 2; ++i) {
+        m_ports[i] = ports[i];
+        m_ports[i].setParent(this);
+        if (!translating || linksBefore[i].isNull() || m_ports[i].getConBauteilId() != linksBefore[i]) continue;
+        // Unchanged: a partner that was not copied; kept only when it points back here.
+        bool pointsBack = false;
+        AcDbObjectPointer<nvkDbConnectedObject> partner(m_ports[i].getConBauteilId(), AcDb::kForRead);
+        if (!objectId().isNull() && partner.openStatus() == Acad::eOk) {
+            const NvkAnschluss* back = partner->getAnschluss(m_ports[i].getConAnsNr());
+            pointsBack = back && back->getConBauteilId() == objectId() && back->getConAnsNr() == i;
+        }
+        if (!pointsBack) m_ports[i].clearConnection();
+    }
     m_pathPoints = std::move(points);
-    if (filer->readVector3d(&m_referenceOffset) != Acad::eOk) return filer->filerStatus();
-    if (filer->readDouble(&m_isostaerke) != Acad::eOk) return filer->filerStatus();
-    if (filer->readDouble(&m_reserved1) != Acad::eOk) return filer->filerStatus();
-    if (filer->readDouble(&m_reserved2) != Acad::eOk) return filer->filerStatus();
+    m_referenceOffset = offset;
+    m_isostaerke = values[0];
+    m_reserved1 = values[1];
+    m_reserved2 = values[2];
     updateAnschlussData();
     recalcPath();
     return filer->filerStatus();

@@ -1,5 +1,6 @@
 // What the hose tells about itself: parts-list data, the information node, the PCF text and its
 // 3D solid.
+#include <cfloat>
 #include <cmath>
 #include <cwchar>
 
@@ -17,6 +18,7 @@
 #include "nvkGeschossManager.h"
 #include "nvkIsoDictRec.h"
 #include "nvkPartsSet.h"
+#include "nvkPartsSetsManager.h"
 #include "nvkPipePcf.h"
 #include "nvkPipesModule.h"
 
@@ -51,6 +53,9 @@ void replaceAll(std::wstring& text, const std::wstring& placeholder, const std::
     }
 }
 
+// Unset catalogue values hold the largest double: they are no length.
+bool isPositive(double value) { return value > 0.0 && value < DBL_MAX; }
+
 double round2(double value) { return std::round(value * 100.0) / 100.0; }
 
 }  // namespace
@@ -69,6 +74,7 @@ nvkBauteildaten* nvkDbFlexRohr::getBauteilDaten(int requestBits) const
     AcDbObjectPointer<nvkDbPipeBaseDataDict> table(getPartDictId(), AcDb::kForRead);
     AcDbObjectPointer<nvkDbRohrDataDictRecord> row(getPartRecId(), AcDb::kForRead);
     if (set.openStatus() != Acad::eOk || table.openStatus() != Acad::eOk || row.openStatus() != Acad::eOk) return data;
+    nvkPartsSetsManager::instance()->ensureKdxFileLoaded(getPartDictId());
 
     if (requestBits & kBtHeadData) data->setHeadData(kPartClass, kPipeKind, 0, table->getHerstellerName());
 
@@ -101,7 +107,7 @@ nvkBauteildaten* nvkDbFlexRohr::getBauteilDaten(int requestBits) const
         const std::wstring code = table->getHerstellerKuerzel();
         const std::wstring article = row->getArtikelNr();
         const bool pieces = row->zusatzwert2 > 0.0 ||
-                            (row->stangenLaenge > 0.0 && m_ports[0].getVerbindungsTyp() != m_ports[1].getVerbindungsTyp());
+                            (isPositive(row->stangenLaenge) && m_ports[0].getVerbindungsTyp() != m_ports[1].getVerbindungsTyp());
         if (pieces) {
             const double quantity =
                 row->zusatzwert2 > 0.0 ? 1.0 : std::ceil(std::max(1.0, length / row->stangenLaenge));
@@ -111,7 +117,7 @@ nvkBauteildaten* nvkDbFlexRohr::getBauteilDaten(int requestBits) const
             data->setMainData(code, article, metres, nvkPipesTranslate(L"m"), length, nvkPipesTranslate(L"mm"), weight);
         }
         long long selectionSum = 0;
-        for (wchar_t c : table->getComboSelText()) selectionSum += static_cast<long long>(c);
+        for (wchar_t c : set->getComboSelText()) selectionSum += static_cast<long long>(c);
         data->setBtSort(static_cast<long long>(dn()) + 100 * selectionSum);
     }
     if (requestBits & kBtTextData) {
@@ -225,7 +231,8 @@ AcDb3dSolid* nvkDbFlexRohr::getSolid() const
         delete solid;
         return nullptr;
     }
-    const AcGePoint3d origin = startPoint() + m_startDirection * (length * 0.5);
+    // The start direction points out of the hose: the solid runs the other way, into it.
+    const AcGePoint3d origin = startPoint() - m_startDirection * (length * 0.5);
     const AcGeVector3d x = m_ports[0].getXVec();
     const AcGeVector3d y = -m_ports[0].getYVec();
     AcGeMatrix3d move;

@@ -5,8 +5,11 @@
 #include <cmath>
 #include <memory>
 #include <cwchar>
+#include <filesystem>
 #include <string>
 
+#include "AcDb3dSolid.h"
+#include "Catabase.h"
 #include "AcDbExtents.h"
 #include "DwgMemoryFiler.h"
 #include "DxfItemFiler.h"
@@ -14,6 +17,7 @@
 #include "bend_test_support.h"
 #include "connectedObjectModifyFlags.h"
 #include "nvkBauteildaten.h"
+#include "nvkGeoCache.h"
 
 namespace {
 
@@ -217,14 +221,22 @@ TEST_F(BendObject, StoredVersions)
         Adesk::Int32 version;
         Acad::ErrorStatus status;
     };
-    for (const Case& c : {Case{"newer", 4, Acad::eNewerVersion}, Case{"old layout", 2, Acad::eOk}}) {
+    for (const Case& c : {Case{"newer", 4, Acad::eNewerVersion}, Case{"old layout", 2, Acad::eOk},
+                          Case{"old base layout", -2, Acad::eOk}}) {
         SCOPED_TRACE(c.name);
         DwgMemoryFiler filer(AcDb::kCopyFiler, drawing.db());
-        ASSERT_EQ(bend->nvkDbPipeBaseObject::dwgOutFields(&filer), Acad::eOk);
-        filer.writeInt32(c.version);
+        if (c.version > 0) {
+            ASSERT_EQ(bend->nvkDbPipeBaseObject::dwgOutFields(&filer), Acad::eOk);
+            filer.writeInt32(c.version);
+        } else {
+            // A base record of version 2: the base version is the class version too.
+            ASSERT_EQ(bend->nvkDbMediumObject::dwgOutFields(&filer), Acad::eOk);
+            filer.writeInt32(-c.version);
+        }
         filer.rewind();
         nvkDbBogen back;
         EXPECT_EQ(back.dwgInFields(&filer), c.status);
+        if (c.status == Acad::eOk) EXPECT_EQ(back.readVersion(), 2);
         // Nothing of the class is read: the constructor's values stay.
         EXPECT_DOUBLE_EQ(back.angle(), kBendPi / 2);
         EXPECT_EQ(back.geradeLaenge0(), 1.7976931348623157e308);
@@ -246,17 +258,53 @@ TEST_F(BendObject, StoredVersions)
     ASSERT_EQ(back.dxfInFields(&copy), Acad::eOk);
     EXPECT_DOUBLE_EQ(back.angle(), degrees(45));
     expectPoint(back.endPoint(), bend->endPoint());
+
+    // A DXF list of class version 2 is read like version 3; version 4 is refused.
+    struct Dxf {
+        const char* name;
+        Adesk::Int32 version;
+        Acad::ErrorStatus status;
+    };
+    for (const Dxf& c : {Dxf{"version 2", 2, Acad::eOk}, Dxf{"version 4", 4, Acad::eNewerVersion}}) {
+        SCOPED_TRACE(c.name);
+        DxfItemFiler list(AcDb::kCopyFiler, drawing.db());
+        ASSERT_EQ(bend->nvkDbPipeBaseObject::dxfOutFields(&list), Acad::eOk);
+        list.writeItem(AcDb::kDxfSubclass, L"nvkDbBogen");
+        list.writeInt32(AcDb::kDxfInt32, c.version);
+        bend->getAnschluss(0)->writeDxfFields(&list);
+        bend->getAnschluss(1)->writeDxfFields(&list);
+        list.writePoint3d(10, AcGePoint3d::kOrigin);
+        list.writePoint3d(10, AcGePoint3d::kOrigin);
+        list.writeDouble(40, degrees(60));
+        list.writeDouble(40, 0.0);
+        list.rewind();
+        nvkDbBogen read;
+        read.setPartRecId(bend->getPartRecId());
+        EXPECT_EQ(read.dxfInFields(&list), c.status);
+        if (c.status == Acad::eOk) {
+            EXPECT_EQ(read.readVersion(), 2);
+            EXPECT_DOUBLE_EQ(read.angle(), degrees(60));
+            EXPECT_DOUBLE_EQ(read.bogenRadius(), 28.0);
+        }
+    }
 }
 
 TEST_F(BendObject, MirroredBendIsRebuiltUnmirroredWithItsCutOuts)
 {
     const AcDbObjectId id = makeBend(bendRow(variableTable, 15), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
                                      AcGeVector3d::kYAxis, degrees(90), false);
+    // A branch joined at a cut-out half way between the ports.
+    const AcDbObjectId branchId =
+        addToModelSpace(drawing.db(), new BaseTestPart(AcGePoint3d(14, 14, 0), AcGePoint3d(14, 14, 100), 10.0, 12.0));
     {
         OpenBend bend(id, AcDb::kForWrite);
         int index = 0;
         bend->appendAusschnitt(makeCutOut(AcGePoint3d(14, 14, 0)), index);
         EXPECT_EQ(index, 2);
+        nvkDbConnectedObject* branch = nullptr;
+        ASSERT_EQ(acdbOpenObject(branch, branchId, AcDb::kForWrite), Acad::eOk);
+        ASSERT_EQ(bend->connectTo(2, branch, 0), Acad::eOk);
+        branch->close();
         // Mirror at the plane x = 0.
         ASSERT_EQ(bend->transformBy(AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis))),
                   Acad::eOk);
@@ -269,6 +317,8 @@ TEST_F(BendObject, MirroredBendIsRebuiltUnmirroredWithItsCutOuts)
     // The port frame stays right-handed: normal = X x Y points out of the part.
     expectVector(bend->getAnschluss(0)->getNormal(), AcGeVector3d::kXAxis);
     expectPoint(bend->getAnschluss(2)->getPosition(), AcGePoint3d(-14, 14, 0));
+    // Still on the segment between the ports: the branch is kept.
+    EXPECT_EQ(bend->hasAusschnitteToPurge(), 0);
 }
 
 TEST_F(BendObject, TransformsMoveScaleAndTurnEverything)
@@ -389,6 +439,26 @@ TEST_F(BendObject, PartsListData)
     EXPECT_TRUE(empty->getArtikelNummer().empty());
 }
 
+TEST_F(BendObject, PartsListTextsFromTheArticleDatabase)
+{
+    ASSERT_EQ(matSetInstallationFolder((std::filesystem::path(NORVAK_SOURCE_DIR) / "data" / "catabase").wstring()), 0);
+    ASSERT_EQ(matLoadDatabase(L"KPM", 1), 0);
+    const AcDbObjectId id = makeBend(bendRow(fixedTable, 12, 90), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+                                     AcGeVector3d::kYAxis, 0.0, false);
+    OpenBend bend(id);
+    std::unique_ptr<nvkBauteildaten> data(bend->getBauteilDaten(nvkDbBaseObject::kBtTextData));
+    matUnloadAll();
+    ASSERT_TRUE(data);
+    // The table's formats: "Pressbogen <ANG>° <D>", and "<ARTICLE>" and "<D>" from the set's defaults.
+    EXPECT_EQ(data->getKurztext(), L"Pressbogen 90° 15.0");
+    EXPECT_EQ(data->getLangtext(), L"Pressbogen 90° Kupfer, 2 x Pressmuffe 15 mm, V-Kontur");
+    EXPECT_EQ(data->getPlText(), L"Pressbogen 90° 15");
+    EXPECT_EQ(data->getDimText(), L"15.0");
+    // Only the text data was asked for.
+    EXPECT_EQ(data->getBauteilArt(), 0);
+    EXPECT_TRUE(data->getArtikelNummer().empty());
+}
+
 TEST_F(BendObject, InformationNode)
 {
     const AcDbObjectId id = makeBend(bendRow(fixedTable, 20, 45), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
@@ -419,6 +489,78 @@ TEST_F(BendObject, TakeOverFindsNoRowForANewSize)
     expectPoint(bend->endPoint(), end);
     // Switches that need port data, without it.
     EXPECT_EQ(bend->takeOverNeighbourChange(flags, &other, nullptr, message), 0);
+}
+
+TEST_F(BendObject, TakeOverSwapsTheRowEndsForTheNeighboursConnectionAndFollowsIt)
+{
+    // The variable table has connection type 1 at A and 17 at E; the neighbour's end is 17.
+    const AcDbObjectId id = makeBend(bendRow(variableTable, 15), AcGePoint3d(10, 0, 0), AcGeVector3d::kXAxis,
+                                     AcGeVector3d::kYAxis, degrees(90), false);
+    auto* pipe = new BaseTestPart(AcGePoint3d(-100, 0, 0), AcGePoint3d(0, 0, 0), 15.0, 21.3);
+    pipe->getAnschluss(1)->setVerbindungsTyp(17);
+    const AcDbObjectId pipeId = addToModelSpace(drawing.db(), pipe);
+    nvkDbConnectedObject* other = nullptr;
+    ASSERT_EQ(acdbOpenObject(other, pipeId, AcDb::kForWrite), Acad::eOk);
+    OpenBend bend(id, AcDb::kForWrite);
+    ASSERT_EQ(bend->connectTo(0, other, 1), Acad::eOk);
+    EXPECT_EQ(bend->getAnschluss(0)->getVerbindungsTyp(), 1);
+
+    connectedObjectModifyFlags flags;
+    flags.position = 1;
+    const NvkAnschlussBauteilData data = other->getAnschluss(1)->data();
+    std::wstring message;
+    EXPECT_EQ(bend->takeOverNeighbourChange(flags, other, &data, message), 1) << std::string(message.begin(), message.end());
+    EXPECT_EQ(bend->getSwitchedRecordUsage(), 1);
+    EXPECT_EQ(bend->getAnschluss(0)->getVerbindungsTyp(), 17);
+    EXPECT_EQ(bend->getAnschluss(1)->getVerbindungsTyp(), 1);
+    expectPoint(bend->startPoint(), AcGePoint3d(0, 0, 0));
+    expectPoint(bend->endPoint(), AcGePoint3d(28, 28, 0));
+    EXPECT_DOUBLE_EQ(bend->angle(), degrees(90));
+    other->close();
+}
+
+TEST_F(BendObject, SolidOfTheArcAndTheFramesHandedOut)
+{
+    const AcDbObjectId id = makeBend(bendRow(fixedTable, 12, 90), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+                                     AcGeVector3d::kYAxis, 0.0, false);
+    OpenBend bend(id);
+    std::unique_ptr<AcDb3dSolid> solid(bend->create3dSolid());
+    ASSERT_TRUE(solid);
+    double volume = 0.0;
+    ASSERT_EQ(solid->getVolume(volume), Acad::eOk);
+    // Only the arc: the straight ends are not part of the solid.
+    const double expected = kBendPi * 7.5 * 7.5 * 18 * kBendPi / 2;
+    EXPECT_NEAR(volume, expected, expected * 0.01);
+    EXPECT_EQ(solid->colorIndex(), 1);
+
+    // The catalogue block's frame: its origin at the arc start, its Y axis along port 0's X.
+    AcGeMatrix3d transform;
+    ASSERT_EQ(bend->getCompoundObjectTransform(transform), Acad::eOk);
+    AcGePoint3d origin = AcGePoint3d::kOrigin;
+    expectPoint(origin.transformBy(transform), AcGePoint3d(25, 0, 0));
+    AcGeVector3d y = AcGeVector3d::kYAxis;
+    expectVector(y.transformBy(transform), bend->getAnschluss(0)->getXVec());
+    AcGeVector3d minusZ = -AcGeVector3d::kZAxis;
+    expectVector(minusZ.transformBy(transform), bend->getAnschluss(0)->getNormal());
+
+    // The angle dimension: legs from the arc centre to the arc ends, (R + r) long.
+    CNvkAngleDim* dim = nullptr;
+    EXPECT_TRUE(bend->getAngleDimension(dim, AcGeVector3d(), AcGeVector3d(), true));
+    ASSERT_TRUE(dim);
+    expectPoint(dim->centre, AcGePoint3d(25, 18, 0));
+    expectVector(dim->firstLeg, AcGeVector3d(0, -25.5, 0));
+    expectVector(dim->secondLeg, AcGeVector3d(25.5, 0, 0));
+    EXPECT_EQ(dim->flags[0], 1);
+    EXPECT_EQ(dim->flags[1], 1);
+    delete dim;
+
+    // The analytic surfaces neighbours trim against: torus, then both straight ends.
+    std::vector<nvkGeoCache*> caches{nullptr};
+    EXPECT_EQ(bend->getGeoCaches(caches), 1);
+    ASSERT_EQ(caches.size(), 3u);
+    for (nvkGeoCache* cache : caches) EXPECT_EQ(cache->surfaceCount(), 1);
+    EXPECT_DOUBLE_EQ(bend->torus().majorRadius(), 18.0);
+    EXPECT_DOUBLE_EQ(bend->torus().minorRadius(), 7.5);
 }
 
 }  // namespace

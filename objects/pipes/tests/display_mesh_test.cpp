@@ -255,8 +255,9 @@ TEST_F(PipeMesh, AnnulusEdgesFollowTheFlagsAndInnerRadiusZeroIsADisc)
 }
 
 // A branch (radius r along +Z, ending at the origin) meets a run (radius q through the origin,
-// or with the extend flag through the point where the branch axis leaves the run's surface). Every cut point with |r sin(theta - o)| <= q lies on the run's surface; the
-// others keep the full length.
+// or with the extend flag through the point where the branch axis leaves the run's surface).
+// Every cut point with |r sin(theta - o)| <= q lies on the run's surface; the others keep the
+// full length.
 TEST_F(PipeMesh, MitredCylinderFollowsTheSaddleCurve)
 {
     struct Case {
@@ -374,7 +375,8 @@ TEST_F(PipeMesh, ConeRingsAndOutlineColumns)
             EXPECT_NEAR(vertex(mesh, 1, k).x, 30.0, kTol);
         }
         const AcGeVector3d first = vertex(mesh, 0, 0) - AcGePoint3d::kOrigin;
-        const bool perpendicularStart = c.regen == kAcGiHideOrShadeCommand || c.view.isParallelTo(AcGeVector3d(1, 0, 0));
+        const bool perpendicularStart =
+            c.regen == kAcGiHideOrShadeCommand || c.view.isParallelTo(AcGeVector3d(1, 0, 0));
         if (perpendicularStart) {
             EXPECT_TRUE(first.isEqualTo(AcGeVector3d(1, 0, 0).perpVector() * 10.0));
         } else {
@@ -427,6 +429,50 @@ TEST_F(PipeMesh, TorusWithFitCoversTheSweepExactly)
     EXPECT_TRUE(allEqual(edges.columns[0], 1));
     EXPECT_TRUE(allEqual(edges.columns[n / 2], 1));
     EXPECT_TRUE(allEqual(edges.columns[1], 0));
+}
+
+// One sweep step with the fit flag: the step is the whole sweep (the shared end-step rule
+// would give (sweep + step) / 2 here).
+TEST_F(PipeMesh, TorusWithFitAndASingleStepCoversTheSweep)
+{
+    const double sweep = 40.0 * kPi / 180.0;
+    drawTorusMesh(&cache, recorder.worldDraw(), kViewZ, AcGePoint3d(50, 0, 0), AcGePoint3d(0, 0, 0),
+                  AcGeVector3d(0, 0, 1), sweep, 8.0, 1, 15.0 * kPi / 180.0, n, step, true, false, false);
+    const DrawPrimitive& mesh = onlyMesh(recorder.record());
+    ASSERT_EQ(mesh.rows, 2u);
+    AcGePoint3d centre(0, 0, 0);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k)
+        centre += (vertex(mesh, 1, k) - AcGePoint3d::kOrigin) / n;
+    EXPECT_NEAR(std::atan2(centre.y, centre.x), sweep, 1e-9);
+}
+
+// A branch along its own run has no intersection curve to follow: the mesh keeps a plain end
+// instead of dividing by cos(90 degrees).
+TEST_F(PipeMesh, MitredCylinderAlongTheRunKeepsAPlainEnd)
+{
+    for (bool extend : {false, true}) {
+        SCOPED_TRACE(extend);
+        recorder.clear();
+        drawMitredCylinderMesh(&cache, recorder.worldDraw(), AcGeVector3d(0, -1, 0), AcGePoint3d(0, 0, -40),
+                               AcGePoint3d(0, 0, 0), 2.0, 5.0, AcGeVector3d(0, 0, 1), n, step, extend);
+        const DrawPrimitive& mesh = onlyMesh(recorder.record());
+        for (std::size_t k = 0; k < mesh.columns; ++k) {
+            EXPECT_TRUE(std::isfinite(vertex(mesh, 1, k).z));
+            EXPECT_NEAR(vertex(mesh, 1, k).z, 0.0, kTol);
+        }
+    }
+}
+
+TEST_F(PipeMesh, NoSegmentsDrawNothing)
+{
+    drawCylinderMesh(&cache, recorder.worldDraw(), kViewZ, AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0), 1.0, 0, 0.0,
+                     0.5, 0.5, true, true);
+    EXPECT_FALSE(drawAnnulusMesh(&cache, recorder.worldDraw(), AcGePoint3d(0, 0, 0), 0.0, 1.0, AcGeVector3d(0, 0, 1),
+                                 kViewZ, 0, true, true, true));
+    EXPECT_FALSE(drawConeMesh(&cache, recorder.worldDraw(), kViewZ, AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0),
+                              AcGeVector3d(1, 0, 0), 2.0, 1.0, 0, 0.0));
+    EXPECT_TRUE(recorder.record().primitives.empty());
+    EXPECT_EQ(cache.meshCount(), 0);
 }
 
 TEST_F(PipeMesh, TorusWithoutFitStepsEvenlyAndShowsOnlyTheRequestedRings)

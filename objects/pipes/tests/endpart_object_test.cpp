@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "AcDbAuditInfo.h"
 #include "AcDbExtents.h"
+#include "AcDbIdMapping.h"
 #include "AcGeMatrix3d.h"
 #include "AcGePlane.h"
 #include "DwgMemoryFiler.h"
@@ -130,6 +132,8 @@ TEST(EndpartPlacement, PortsAndBodyComeFromTheHeadTables)
         EXPECT_EQ(port->getVerbindungsTyp(), c.connectionType);
         EXPECT_EQ(port->data().getDimensionBezeichnung(), c.description);
         EXPECT_EQ(port->getParent(), part.get());
+        // An end part has no lines of its own in a piping component file.
+        EXPECT_TRUE(part->getPcfText().empty());
     }
 }
 
@@ -279,8 +283,10 @@ TEST(EndpartFiling, VersionsAndDamage)
         const Acad::ErrorStatus status = part.dwgInFields(&filer);
         if (c.expected == Acad::eEndOfFile) {
             EXPECT_NE(status, Acad::eOk);
-            EXPECT_DOUBLE_EQ(part.getIsostaerke(), 0.0);
+            // The class's own fields stay as they were; the base read its own thickness.
+            EXPECT_DOUBLE_EQ(part.getIsostaerke(), 25.0);
             EXPECT_EQ(part.kind(), nvkDbEndbauteil::kBoden);
+            EXPECT_DOUBLE_EQ(part.port().getDn(), 0.0);
             continue;
         }
         EXPECT_EQ(status, c.expected);
@@ -558,4 +564,70 @@ TEST(EndpartTakeOver, FollowsTheNeighbourAndItsInsulation)
     expectPoint(part->startPoint(), AcGePoint3d(1200, 0, 0));
     EXPECT_DOUBLE_EQ(part->getIsostaerke(), 40.0);
     EXPECT_EQ(part->getIsoDescription(), L"Mineralwolle");
+}
+
+// COPY of an end part alone: the copy's port comes out free, while a copy made together with
+// its neighbour (here a second end part facing it) is joined to the neighbour's copy.
+TEST(EndpartCopy, PortOfACopyIsJoinedOnlyToCopiedPartners)
+{
+    EndpartDrawing sample;
+    EndpartPlacement placement;
+    placement.row = sample.row(L"RWB_BODEN_28011", 100);
+    placement.point = AcGePoint3d(1000, 0, 0);
+    const AcDbObjectId partId = appendToModelSpace(sample.drawing.db(), makeEndpart(placement));
+    placement.dir = AcGeVector3d(-1, 0, 0);
+    const AcDbObjectId otherId = appendToModelSpace(sample.drawing.db(), makeEndpart(placement));
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(otherId, 0, partId, 0), Acad::eOk);
+
+    struct Case {
+        const char* name;
+        bool withNeighbour;
+    };
+    for (const Case& c : {Case{"copied alone", false}, Case{"copied with its neighbour", true}}) {
+        SCOPED_TRACE(c.name);
+        AcDbObjectIdArray ids;
+        if (c.withNeighbour) ids.append(otherId);
+        ids.append(partId);
+        AcDbIdMapping idMap;
+        ASSERT_EQ(sample.drawing.db()->deepCloneObjects(ids, sample.drawing.db()->modelSpaceId(), idMap), Acad::eOk);
+        AcDbIdPair pair(partId, AcDbObjectId::kNull, false), otherPair(otherId, AcDbObjectId::kNull, false);
+        ASSERT_TRUE(idMap.compute(pair));
+        AcDbObjectPointer<nvkDbEndbauteil> copied(pair.value(), AcDb::kForRead);
+        ASSERT_TRUE(copied);
+        expectPoint(copied->startPoint(), AcGePoint3d(1000, 0, 0));
+        EXPECT_DOUBLE_EQ(copied->rowLength(), 38.27);
+        if (c.withNeighbour) {
+            ASSERT_TRUE(idMap.compute(otherPair));
+            EXPECT_EQ(copied->port().getConBauteilId(), otherPair.value());
+            EXPECT_EQ(copied->port().getConAnsNr(), 0);
+        } else {
+            EXPECT_TRUE(copied->port().getConBauteilId().isNull());
+        }
+        AcDbObjectPointer<nvkDbEndbauteil> original(partId, AcDb::kForRead);
+        EXPECT_EQ(original->port().getConBauteilId(), otherId);
+    }
+}
+
+// AUDIT of an end part that lost its row: the row is found again by the stored catalogue
+// names and the DN, and the part takes its data from it once more.
+TEST(EndpartAudit, RecoveredRowIsTakenAgain)
+{
+    EndpartDrawing sample;
+    EndpartPlacement placement;
+    placement.row = sample.row(L"RWB_BODEN_28013", 100);
+    std::unique_ptr<nvkDbEndbauteil> source(makeEndpart(placement));
+    DwgMemoryFiler filer(AcDb::kFileFiler, sample.drawing.db());
+    ASSERT_EQ(source->dwgOutFields(&filer), Acad::eOk);
+    filer.rewind();
+    nvkDbEndbauteil part;
+    ASSERT_EQ(part.dwgInFields(&filer), Acad::eOk);
+    EXPECT_EQ(part.storedDictStrId(), L"RWB_BODEN_28013");
+    part.setPartRecId(AcDbObjectId());
+    part.getAnschluss(0)->data().setDurchmesser(1.0);
+
+    AcDbAuditInfo info(true);
+    EXPECT_EQ(part.audit(&info), Acad::eFixedAllErrors);
+    EXPECT_EQ(part.getPartRecId(), placement.row);
+    EXPECT_DOUBLE_EQ(part.port().getDurchmesser(), 114.3);
+    expectPoint(part.endPoint(), placement.point + placement.dir * 42.72);
 }

@@ -80,9 +80,17 @@ inline AcDbObjectId appendToModelSpace(AcDbDatabase* db, AcDbEntity* entity)
     return id;
 }
 
-// The steel maker's material database made current.
-inline bool loadSteelArticles()
-{
-    const std::filesystem::path folder = std::filesystem::path(NORVAK_SOURCE_DIR) / "data" / "catabase";
-    return matSetInstallationFolder(folder.wstring()) == kMatOk && matLoadDatabase(L"RWB", 1) == kMatOk;
-}
+// The steel maker's material database, current for the life of the object. It is unloaded
+// again at the end: a database still loaded when the process exits is freed after the
+// statement cache it refers to.
+struct SteelArticles {
+    SteelArticles()
+    {
+        const std::filesystem::path folder = std::filesystem::path(NORVAK_SOURCE_DIR) / "data" / "catabase";
+        loaded = matSetInstallationFolder(folder.wstring()) == kMatOk && matLoadDatabase(L"RWB", 1) == kMatOk;
+    }
+    ~SteelArticles() { matUnloadAll(); }
+    SteelArticles(const SteelArticles&) = delete;
+    SteelArticles& operator=(const SteelArticles&) = delete;
+    bool loaded = false;
+};

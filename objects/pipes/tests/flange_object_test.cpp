@@ -4,11 +4,13 @@
 
 #include <cmath>
 
+#include "AcDbAuditInfo.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbExtents.h"
 #include "DwgMemoryFiler.h"
 #include "DxfItemFiler.h"
 #include "resbuf.h"
+#include "nvkBauteildaten.h"
 #include "nvkBezug.h"
 #include "flange_test_support.h"
 
@@ -124,7 +126,8 @@ TEST(FlangeObject, PlacedByItsEndPointReachesBackAgainstTheDirection)
     FlangeSetup setup;
     setup.atEnd = true;
     const AcGePoint3d at(0, 0, 0);
-    std::unique_ptr<nvkDbFlansch> flange(makeFlange(fx.row(100), at, AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1), setup));
+    std::unique_ptr<nvkDbFlansch> flange(
+        makeFlange(fx.row(100), at, AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1), setup));
     EXPECT_TRUE(samePoint(flange->getAnschluss(1)->getPosition(), at));
     EXPECT_TRUE(samePoint(flange->getAnschluss(0)->getPosition(), AcGePoint3d(-70, 0, 0)));
     EXPECT_TRUE(sameVector(flange->getAnschluss(1)->getNormal(), AcGeVector3d(1, 0, 0)));
@@ -134,7 +137,8 @@ TEST(FlangeObject, SameRowOnlyMovesAndTurns)
 {
     FlangeDrawing fx;
     const AcDbObjectId row = fx.row(100);
-    std::unique_ptr<nvkDbFlansch> flange(makeFlange(row, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1)));
+    std::unique_ptr<nvkDbFlansch> flange(
+        makeFlange(row, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1)));
     // A row value changed behind the flange's back is not read again by a same-row placement.
     {
         AcDbObjectPointer<nvkDbFlanschDataDictRecord> r(row, AcDb::kForWrite);
@@ -247,7 +251,8 @@ TEST(FlangeObject, ReadingFollowsTheCatalogueRow)
 {
     FlangeDrawing fx;
     const AcDbObjectId row = fx.extraRow(100, [](nvkDbFlanschDataDictRecord& r) { r.flanschWert = 70; });
-    std::unique_ptr<nvkDbFlansch> flange(makeFlange(row, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1)));
+    std::unique_ptr<nvkDbFlansch> flange(
+        makeFlange(row, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1)));
     DwgMemoryFiler filer(AcDb::kCopyFiler, fx.db());
     ASSERT_EQ(flange->dwgOutFields(&filer), Acad::eOk);
     {
@@ -350,6 +355,12 @@ TEST(FlangeObject, DxfServesOnlyTheHostsOwnFilers)
     list.rewind();
     nvkDbFlansch back;
     EXPECT_EQ(back.dxfInFields(&list), Acad::eOk);
+    EXPECT_EQ(back.readVersion(), 1);
+    // A newer class version in the list is refused.
+    list.items().back()->resval.rlong = 2;
+    list.rewind();
+    nvkDbFlansch newer;
+    EXPECT_EQ(newer.dxfInFields(&list), Acad::eNewerVersion);
 }
 
 TEST(FlangeObject, ReferenceEdgeSeenFromEitherPort)
@@ -484,7 +495,8 @@ TEST(FlangeObject, SnapsAndMoves)
         SCOPED_TRACE(c.name);
         AcGePoint3dArray points;
         AcDbIntArray ids;
-        ASSERT_EQ(flange->getOsnapPoints(c.mode, 0, AcGePoint3d(), AcGePoint3d(), AcGeMatrix3d(), points, ids), Acad::eOk);
+        ASSERT_EQ(flange->getOsnapPoints(c.mode, 0, AcGePoint3d(), AcGePoint3d(), AcGeMatrix3d(), points, ids),
+                  Acad::eOk);
         ASSERT_EQ(static_cast<std::size_t>(points.length()), c.count);
         if (c.count) EXPECT_TRUE(samePoint(points[0], AcGePoint3d(35, 0, 0)));
     }
@@ -498,4 +510,58 @@ TEST(FlangeObject, SnapsAndMoves)
     flange->changePartRecord(socketRow);
     EXPECT_DOUBLE_EQ(flange->getMuffenTiefeAt(1), 18.0);
     EXPECT_DOUBLE_EQ(flange->getMuffenTiefeAt(0), 0.0);
+}
+
+TEST(FlangeObject, AuditRetakesTheRecoveredRow)
+{
+    FlangeDrawing fx;
+    const AcDbObjectId row = fx.row(100);
+    std::unique_ptr<nvkDbFlansch> flange(
+        makeFlange(row, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1)));
+    // A file record carries the catalogue names the recovery goes by.
+    DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
+    ASSERT_EQ(flange->dwgOutFields(&filer), Acad::eOk);
+    filer.rewind();
+    nvkDbFlansch lost;
+    ASSERT_EQ(lost.dwgInFields(&filer), Acad::eOk);
+    lost.setPartRecId(AcDbObjectId());
+    {
+        AcDbObjectPointer<nvkDbFlanschDataDictRecord> r(row, AcDb::kForWrite);
+        r->flanschWert = 75;
+    }
+    AcDbAuditInfo info(true);
+    EXPECT_EQ(lost.audit(&info), Acad::eFixedAllErrors);
+    EXPECT_EQ(lost.getPartRecId(), row);
+    EXPECT_DOUBLE_EQ(lost.flanschLaenge(), 75.0);
+    EXPECT_TRUE(samePoint(lost.getAnschluss(1)->getPosition(), AcGePoint3d(75, 0, 0)));
+    {
+        AcDbObjectPointer<nvkDbFlanschDataDictRecord> r(row, AcDb::kForWrite);
+        r->flanschWert = 70;
+    }
+    // A flange with its row reports nothing.
+    AcDbAuditInfo clean(true);
+    EXPECT_EQ(flange->audit(&clean), Acad::eOk);
+    EXPECT_EQ(clean.numErrors(), 0);
+}
+
+TEST(FlangeObject, RowOfAnotherKindIsNotTakenForAFlangeRow)
+{
+    FlangeDrawing fx;
+    // Gaskets and blind flanges have tables of their own part classes.
+    const AcDbObjectId gaskets = fx.drawing.table(fx.setId, L"RWB_DICHTUNG_PN16");
+    AcDbObjectId gasket;
+    {
+        AcDbObjectPointer<nvkPartsDataDict> table(gaskets, AcDb::kForRead);
+        ASSERT_TRUE(table);
+        gasket = table->getAt(100.0);
+    }
+    ASSERT_FALSE(gasket.isNull());
+    std::unique_ptr<nvkDbFlansch> flange(
+        makeFlange(gasket, AcGePoint3d(5, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1)));
+    EXPECT_NE(flange->takeRowData(), Acad::eOk);
+    EXPECT_DOUBLE_EQ(flange->flanschLaenge(), 0.0);
+    EXPECT_TRUE(samePoint(flange->endPoint(), AcGePoint3d(5, 0, 0)));
+    EXPECT_DOUBLE_EQ(flange->getMuffenTiefeAt(1), 0.0);
+    std::unique_ptr<nvkBauteildaten> data(flange->getBauteilDaten(nvkBauteildaten::kAllData));
+    EXPECT_TRUE(data->getArtikelNummer().empty());
 }

@@ -83,7 +83,7 @@ TEST(FlangePartsData, HeadMainAndTextsOfARow)
     EXPECT_EQ(data->getSubCode(), 0);
     EXPECT_EQ(data->getHersteller(), L"Rohrwerk Beispielstadt");
     EXPECT_EQ(data->getKDXKuerzel(), L"RWB");
-    EXPECT_EQ(data->getArtikelNummer(), L"ST-VF16-DN100");
+    EXPECT_EQ(data->getArtikelNummer(), L"RWB\\ST-VF16-DN100");
     EXPECT_EQ(data->getStlMenge(), 1.0);
     EXPECT_EQ(data->getStlEinheit(), L"St.");
     EXPECT_EQ(data->getPoslMenge(), 1.0);
@@ -115,8 +115,8 @@ TEST(FlangePartsData, EveryPlaceholderOfTheTextFormats)
     };
     const Case cases[] = {
         {"all of them", L"<MANU>|<ARTNR>|<PN>|<DN>|<D>|<T>|<KG>|<1-DESC>|<2-DESC>",
-         L"Rohrwerk Beispielstadt|ST-VF16-DN100|16.0|100|114.3|3.60|4.940|Flansch PN16 (FL16)|Schweißende (SE)"},
-        {"article text", L"<ARTICLE> (<ARTNR>)", L"Vorschweißflansch PN16 DN100 (ST-VF16-DN100)"},
+         L"Rohrwerk Beispielstadt|RWB\\ST-VF16-DN100|16.0|100|114.3|3.60|4.940|Flansch PN16 (FL16)|Schweißende (SE)"},
+        {"article text", L"<ARTICLE> (<ARTNR>)", L"Vorschweißflansch PN16 DN100 (RWB\\ST-VF16-DN100)"},
         {"the port-1 description", L"Anschluss 2: <2-DESC>", L"Anschluss 2: Schweißende (SE)"},
         {"DN text", L"DN <DN>", L"DN 100"},
         {"no closing bracket: left as it is", L"DN <DN", L"DN <DN"},
@@ -135,8 +135,10 @@ TEST(FlangePartsData, ArticleSetGivesOneEntryPerMember)
 {
     FlangeDrawing fx;
     // A row whose article is the flange-joint set: gasket, 8 bolts, 8 nuts.
-    const AcDbObjectId row = fx.extraRow(100, [](nvkDbFlanschDataDictRecord& r) { r.setArtikelNr(L"ST-FV16-SET-DN100"); });
-    std::unique_ptr<nvkDbFlansch> flange(makeFlange(row, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1)));
+    const AcDbObjectId row =
+        fx.extraRow(100, [](nvkDbFlanschDataDictRecord& r) { r.setArtikelNr(L"ST-FV16-SET-DN100"); });
+    std::unique_ptr<nvkDbFlansch> flange(
+        makeFlange(row, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1)));
     std::unique_ptr<nvkBauteildaten> data(flange->getBauteilDaten(nvkBauteildaten::kAllData));
     ASSERT_EQ(data->childCount(), 2);
     const std::vector<const nvkBauteildaten*> all = data->flatten();
@@ -147,9 +149,10 @@ TEST(FlangePartsData, ArticleSetGivesOneEntryPerMember)
         const wchar_t* shortText;
     };
     const Expect expects[] = {
-        {L"ST-DI16-DN100", 1, L"Flachdichtung PN16 DN100"},
-        {L"SR-ISO4014-M16x60", 8, L"Sechskantschraube M16 x 60"},
-        {L"MU-ISO4032-M16", 8, L"Sechskantmutter M16"},
+        // Resolved set members carry the material database's key: maker code and article number.
+        {L"RWB\\ST-DI16-DN100", 1, L"Flachdichtung PN16 DN100"},
+        {L"RWB\\SR-ISO4014-M16x60", 8, L"Sechskantschraube M16 x 60"},
+        {L"RWB\\MU-ISO4032-M16", 8, L"Sechskantmutter M16"},
     };
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);

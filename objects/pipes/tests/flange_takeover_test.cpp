@@ -53,7 +53,8 @@ TEST(FlangeTakeOver, NeighbourChangesAndRefusals)
         // DN 80 flanges are 66 long: the weld end follows the pipe end at x = 100.
         {"new DN, moved onto the pipe", 80, 1, AcGePoint3d(100, 0, 0), 1, 1, 1, L"", 80, AcGePoint3d(34, 0, 0)},
         // Without the move switch the end only comes onto the pipe's axis line.
-        {"kept DN, brought onto the axis line", 100, 1, AcGePoint3d(300, 30, 0), 0, 0, 1, L"", 100, AcGePoint3d(0, 30, 0)},
+        {"kept DN, brought onto the axis line", 100, 1, AcGePoint3d(300, 30, 0), 0, 0, 1, L"", 100,
+         AcGePoint3d(0, 30, 0)},
         {"no row for the DN", 999, 1, AcGePoint3d(70, 0, 0), 1, 1, 0,
          L"Kein Flansch mit passender Dimension (DN 999) vorhanden.", 100, AcGePoint3d(0, 0, 0)},
         // The weld end (table port E) does not take a flange connection (type 0 fits port A only).
@@ -71,7 +72,7 @@ TEST(FlangeTakeOver, NeighbourChangesAndRefusals)
         EXPECT_EQ(message, c.message);
         AcDbObjectPointer<nvkDbFlansch> flange(joined.flange, AcDb::kForRead);
         EXPECT_EQ(flange->getDimValue1(), c.dn);
-        EXPECT_TRUE(samePoint(flange->startPoint(), c.start)) << flange->startPoint().x << " " << flange->startPoint().y;
+        EXPECT_TRUE(samePoint(flange->startPoint(), c.start));
     }
 }
 
@@ -84,7 +85,9 @@ TEST(FlangeTakeOver, MissingPortDataOrNeighbourAnswers0)
     connectedObjectModifyFlags flags;
     flags.druck = 1;
     EXPECT_EQ(flange->takeOverNeighbourChange(flags, pipe.object(), nullptr, message), 0);
-    EXPECT_EQ(flange->takeOverNeighbourChange(connectedObjectModifyFlags(), nullptr, &pipe->getAnschluss(0)->data(), message), 0);
+    EXPECT_EQ(
+        flange->takeOverNeighbourChange(connectedObjectModifyFlags(), nullptr, &pipe->getAnschluss(0)->data(), message),
+        0);
 }
 
 TEST(FlangeTakeOver, ReferenceEdgeTakenFromTheNeighbour)
@@ -103,10 +106,10 @@ TEST(FlangeTakeOver, ReferenceEdgeTakenFromTheNeighbour)
         {
             AcDbObjectPointer<nvkDbPipeBaseObject> pipe(joined.pipe, AcDb::kForWrite);
             pipe->setBezugType(c.pipeType);
-            // The pipe's edge in world terms: right of its section is -X of the port, up is Y.
+            // The pipe's edge in world terms: columns run along its port's X, rows down its Y.
             const NvkAnschluss* port = pipe->getAnschluss(0);
             const int right = c.pipeType / 3 - 1, up = 1 - c.pipeType % 3;
-            expected = (port->getXVec() * -right + port->getYVec() * up).normal();
+            expected = (port->getXVec() * right + port->getYVec() * up).normal();
         }
         connectedObjectModifyFlags flags;
         flags.bezug = 1;
@@ -150,7 +153,8 @@ TEST(FlangeInsulation, ClosedRingOfFlangesAnswers0)
     FlangeDrawing fx;
     AcDbObjectId ring[3];
     for (int i = 0; i < 3; ++i) {
-        ring[i] = addFlange(fx.db(), fx.row(100), AcGePoint3d(100.0 * i, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1));
+        ring[i] =
+            addFlange(fx.db(), fx.row(100), AcGePoint3d(100.0 * i, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1));
     }
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(ring[i], 1, ring[(i + 1) % 3], 0), Acad::eOk);
@@ -173,7 +177,8 @@ TEST(FlangeCopies, CopyJoinsCopiesAndIsFreeWhereItsPartnerStayedBehind)
         addFlange(fx.db(), fx.row(100), AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1));
     const AcDbObjectId second =
         addFlange(fx.db(), fx.row(100), AcGePoint3d(140, 0, 0), AcGeVector3d(-1, 0, 0), AcGeVector3d(0, 0, 1));
-    const AcDbObjectId pipe = addToModelSpace(fx.db(), new BaseTestPart(AcGePoint3d(140, 0, 0), AcGePoint3d(1140, 0, 0), 100));
+    const AcDbObjectId pipe =
+        addToModelSpace(fx.db(), new BaseTestPart(AcGePoint3d(140, 0, 0), AcGePoint3d(1140, 0, 0), 100));
     // Face to face at their ports 1 (x = 70); the second's port 0 joins the pipe.
     ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(first, 1, second, 1), Acad::eOk);
     ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(second, 0, pipe, 0), Acad::eOk);

@@ -2,16 +2,24 @@
 // row data, saving and reopening, damaged records, and the kept run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <memory>
 
+#include "AcDb3dSolid.h"
 #include "AcDbDwgFiler.h"
 #include "AcDbExtents.h"
+#include "AcDbIdMapping.h"
 #include "AcGeMatrix3d.h"
 #include "DwgMemoryFiler.h"
 #include "DxfItemFiler.h"
 #include "flexible_test_support.h"
+#include "CNode.h"
+#include "connectedObjectModifyFlags.h"
 #include "nvkBauteildaten.h"
+#include "nvkDynDimSeam.h"
+#include "nvkPartsSet.h"
 
 namespace {
 
@@ -335,4 +343,207 @@ TEST(FlexibleObject, PartsListDataOfAHose)
     EXPECT_NEAR(data->getStlMenge(), length / 1000.0, 1e-9);
     EXPECT_NEAR(data->getGewicht(), 0.30 * length / 1000.0, 1e-9);
     EXPECT_EQ(data->getKurztext(), L"Wellschlauch DN15");
+    // Sorted by DN within the parts set's selection text.
+    AcDbObjectPointer<nvkPartsSet> set(hose.getPartsSetId(), AcDb::kForRead);
+    ASSERT_EQ(set.openStatus(), Acad::eOk);
+    long long sum = 0;
+    for (wchar_t c : set->getComboSelText()) sum += c;
+    EXPECT_EQ(data->getBtSort(), 15 + 100 * sum);
+}
+
+TEST(FlexibleObject, PcfTextAndCurrentRowWithoutWriting)
+{
+    HoseDrawing fixture;
+    const AcDbObjectId id = fixture.addHose(lPoints(), 15.0);
+    AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+    ASSERT_EQ(hose.openStatus(), Acad::eOk);
+    // Both ends free and threaded: the two end points and two null positions.
+    EXPECT_EQ(hose->getPcfText(),
+              L"\n    END-POINT          0.00 0.00 0.00 15.00\n    END-POINT          1000.00 1000.00 0.00 15.00"
+              L"\n\nEND-POSITION-NULL    0.00 0.00 0.00\n\nEND-POSITION-NULL    1000.00 1000.00 0.00");
+    // The current row again: nothing to do, so a hose open for read takes it.
+    EXPECT_EQ(hose->setDimensions(fixture.row(15.0)), 1);
+}
+
+TEST(FlexibleObject, InsulationThicknessRefusesNegative)
+{
+    tubecoreInit();
+    nvkDbFlexRohr hose;
+    EXPECT_EQ(hose.setFlexIsostaerke(-1.0), 0);
+    EXPECT_EQ(hose.isostaerke(), 0.0);
+    EXPECT_EQ(hose.setFlexIsostaerke(25.0), 1);
+    EXPECT_EQ(hose.isostaerke(), 25.0);
+    EXPECT_FALSE(hose.hasFlexInsulation());  // no insulation record
+}
+
+TEST(FlexibleObject, TakeOverOfANeighbourChange)
+{
+    HoseDrawing fixture;
+    struct Case {
+        const char* name;
+        int neighbourType;
+        double neighbourDn;
+        int expected;
+        double dnAfter;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {"new DN with a row", 2, 20.0, 1, 20.0, L""},
+        {"no row for the DN", 2, 999.0, 0, 15.0, L"Keine Rohrleitung mit passender Dimension (DN 999) vorhanden."},
+        {"connection type does not fit", 7, 20.0, 0, 15.0, L"Verbindungstyp der Bauteile unpassend."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId hoseId = fixture.addHose(lPoints(), 15.0);
+        auto* neighbour = new BaseTestPart(AcGePoint3d(-1000, 0, 0), AcGePoint3d(0, 0, 0), c.neighbourDn, 27.0);
+        const AcDbObjectId neighbourId = addToModelSpace(fixture.drawing.db(), neighbour);
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(hoseId, 0, neighbourId, 1), Acad::eOk);
+
+        AcDbObjectPointer<nvkDbConnectedObject> other(neighbourId, AcDb::kForRead);
+        NvkAnschlussBauteilData portData = other->getAnschluss(1)->data();
+        portData.setVerbindungsTyp(c.neighbourType);
+        AcDbObjectPointer<nvkDbFlexRohr> hose(hoseId, AcDb::kForWrite);
+        connectedObjectModifyFlags flags;
+        flags.dimension = 1;
+        std::wstring message;
+        EXPECT_EQ(hose->takeOverNeighbourChange(flags, other.object(), &portData, message), c.expected);
+        EXPECT_EQ(message, c.message);
+        EXPECT_DOUBLE_EQ(hose->dn(), c.dnAfter);
+        EXPECT_TRUE(hose->startPoint().isEqualTo(AcGePoint3d(0, 0, 0)));
+    }
+}
+
+TEST(FlexibleObject, InformationNodeNamesLengthsAndHeights)
+{
+    HoseDrawing fixture;
+    nvkDbFlexRohr hose;
+    const AcGePoint3dArray points = lPoints();
+    hose.setGeometry(points, uiStartDirection(points), uiEndDirection(points));
+    hose.setDimensions(fixture.row(15.0));
+    std::unique_ptr<CNode> node(hose.getInfoNode());
+    ASSERT_TRUE(node);
+    for (const wchar_t* key : {L"IFC_ELEMENT_TYPE", L"TYP", L"NVK_3D_NOMINAL_DIAMETER:DN", L"NVK_3D_LENGTH:L",
+                               L"NVK_IN_LENGTH:L [m]", L"NVK_3D_AXIS_LENGTH:LAXIS", L"NVK_3D_HEIGHT_AXIS_RELATIVE:MI_REL",
+                               L"NVK_3D_HEIGHT_AXIS_ABSOLUT:MI_ABS", L"NVK_3D_HEIGHT_BOTTOM_EDGE_TO_BEC:UK_UKD",
+                               L"NVK_3D_HEIGHT_UPPER_EDGE_ABSOLUT:OK_ABS"}) {
+        SCOPED_TRACE(std::string(key, key + std::wcslen(key)));
+        EXPECT_NE(node->FindChild(key), nullptr);
+    }
+    EXPECT_EQ(node->FindChild(L"NVK_3D_INSULATION_MATERIAL:INS-DESCR"), nullptr);
+}
+
+// Every cut of a saved record is refused (and read without running past its end); only the
+// whole record reads.
+TEST(FlexibleObject, TruncatedRecordsAreRefused)
+{
+    HoseDrawing fixture;
+    nvkDbFlexRohr source;
+    const AcGePoint3dArray points = lPoints();
+    source.setGeometry(points, uiStartDirection(points), uiEndDirection(points));
+    source.setDimensions(fixture.row(15.0));
+    DwgMemoryFiler whole(AcDb::kFileFiler, nullptr);
+    ASSERT_EQ(source.dwgOutFields(&whole), Acad::eOk);
+    const std::vector<std::uint8_t> bytes = whole.bytes();
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
+        filer.setBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(cut)));
+        nvkDbFlexRohr hose;
+        if (hose.dwgInFields(&filer) == Acad::eOk) ADD_FAILURE() << "a record cut at " << cut << " was read";
+    }
+    DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
+    filer.setBytes(bytes);
+    nvkDbFlexRohr hose;
+    EXPECT_EQ(hose.dwgInFields(&filer), Acad::eOk);
+}
+
+TEST(FlexibleObject, CopyIsFreeWhereItsPartnerStayedBehind)
+{
+    HoseDrawing fixture;
+    AcDbDatabase* db = fixture.drawing.db();
+    const AcDbObjectId hose = fixture.addHose(lPoints(), 15.0);
+    const AcDbObjectId before = addToModelSpace(db, new BaseTestPart(AcGePoint3d(-1000, 0, 0), AcGePoint3d(0, 0, 0), 15));
+    const AcDbObjectId after = fixture.addHose(
+        pointArray({AcGePoint3d(1000, 1000, 0), AcGePoint3d(1000, 1500, 0), AcGePoint3d(1500, 1500, 0)}), 15.0);
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(hose, 0, before, 1), Acad::eOk);
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(hose, 1, after, 0), Acad::eOk);
+
+    AcDbObjectIdArray ids;
+    ids.append(hose).append(after);
+    AcDbIdMapping idMap;
+    ASSERT_EQ(db->deepCloneObjects(ids, db->modelSpaceId(), idMap), Acad::eOk);
+    AcDbIdPair hosePair(hose, AcDbObjectId::kNull, false), afterPair(after, AcDbObjectId::kNull, false);
+    ASSERT_TRUE(idMap.compute(hosePair));
+    ASSERT_TRUE(idMap.compute(afterPair));
+
+    AcDbObjectPointer<nvkDbFlexRohr> copy(hosePair.value(), AcDb::kForRead);
+    ASSERT_EQ(copy.openStatus(), Acad::eOk);
+    EXPECT_TRUE(copy->getAnschluss(0)->isFree());
+    EXPECT_EQ(copy->getAnschluss(1)->getConBauteilId(), afterPair.value());
+    EXPECT_EQ(copy->getControlPoints().length(), 3);
+    AcDbObjectPointer<nvkDbFlexRohr> original(hose, AcDb::kForRead);
+    EXPECT_EQ(original->getAnschluss(0)->getConBauteilId(), before);
+}
+
+TEST(FlexibleObject, SolidRunsIntoTheHose)
+{
+    HoseDrawing fixture;
+    nvkDbFlexRohr hose;
+    hose.setGeometry(pointArray({AcGePoint3d(0, 0, 0), AcGePoint3d(800, 0, 0)}), AcGeVector3d(-1, 0, 0),
+                     AcGeVector3d(1, 0, 0));
+    hose.setDimensions(fixture.row(15.0));
+    std::unique_ptr<AcDb3dSolid> solid(hose.getSolid());
+    ASSERT_TRUE(solid);
+    AcDbExtents extents;
+    ASSERT_EQ(solid->getGeomExtents(extents), Acad::eOk);
+    EXPECT_NEAR(extents.minPoint().x, 0.0, 1e-6);
+    EXPECT_NEAR(extents.maxPoint().x, 800.0, 1e-6);
+    EXPECT_NEAR(extents.maxPoint().y, 10.5, 1e-3);
+}
+
+TEST(FlexibleObject, FixedLengthRowPlacesTheEndIntoTheHose)
+{
+    HoseDrawing fixture;
+    const AcDbObjectId rowId = fixture.row(25.0);
+    {
+        AcDbObjectPointer<nvkDbRohrDataDictRecord> row(rowId, AcDb::kForWrite);
+        ASSERT_EQ(row.openStatus(), Acad::eOk);
+        row->zusatzwert2 = 500.0;
+    }
+    auto* hose = new nvkDbFlexRohr();
+    hose->setGeometry(pointArray({AcGePoint3d(0, 0, 0), AcGePoint3d(800, 0, 0)}), AcGeVector3d(-1, 0, 0),
+                      AcGeVector3d(1, 0, 0));
+    hose->setDimensions(rowId);
+    const AcDbObjectId id = addToModelSpace(fixture.drawing.db(), hose);
+    AcDbObjectPointer<nvkDbFlexRohr> open(id, AcDb::kForWrite);
+    open->recalcPath();
+    EXPECT_TRUE(open->endPoint().isEqualTo(AcGePoint3d(500, 0, 0)));
+    EXPECT_EQ(open->isCatalogRecordCondition(), 1);
+}
+
+TEST(FlexibleObject, PlanDimensionsStopAtConnectedCutOuts)
+{
+    HoseDrawing fixture;
+    nvkDbFlexRohr hose;
+    hose.setGeometry(pointArray({AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0)}), AcGeVector3d(-1, 0, 0),
+                     AcGeVector3d(1, 0, 0));
+    hose.setDimensions(fixture.row(15.0));
+    const AcDbObjectId branch = addToModelSpace(fixture.drawing.db(), new BaseTestPart());
+    int index = -1;
+    NvkAnschluss* joined = makeCutOut(AcGePoint3d(400, 50, 0));
+    joined->setConnection(branch, 0);
+    ASSERT_EQ(hose.appendAusschnitt(joined, index), 1);
+    EXPECT_EQ(index, 2);
+    ASSERT_EQ(hose.appendAusschnitt(makeCutOut(AcGePoint3d(700, 0, 0)), index), 1);  // free: not dimensioned
+
+    std::vector<CNvkAlignedDim*> dims;
+    EXPECT_TRUE(hose.getInstallationPlanDimensions(dims, AcGeVector3d(0, 0, 1), AcGeVector3d(0, 1, 0), 0));
+    ASSERT_EQ(dims.size(), 2u);
+    std::vector<std::wstring> texts{dims[0]->text(), dims[1]->text()};
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts[0], L"400");
+    EXPECT_EQ(texts[1], L"600");
+    for (CNvkAlignedDim* dim : dims) delete dim;
+
+    // Seen along the start: none.
+    EXPECT_FALSE(hose.getInstallationPlanDimensions(dims, AcGeVector3d(1, 0, 0), AcGeVector3d(0, 1, 0), 0));
 }

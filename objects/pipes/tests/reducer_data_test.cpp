@@ -3,9 +3,12 @@
 // information node.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
+#include "AcDbIdMapping.h"
 #include "CLeaf.h"
+#include "Catabase.h"
 #include "CNode.h"
 #include "base_test_part.h"
 #include "connectedObjectModifyFlags.h"
@@ -114,6 +117,25 @@ TEST_F(ReducerTest, TakeOverOfANewSizeLooksUpTheRowOrStays)
     }
 }
 
+TEST_F(ReducerTest, TransitionWithoutRowStaysAndSaysWhy)
+{
+    {
+        // The concentric table serves as a table of transitions here.
+        AcDbObjectPointer<nvkDbUebergangDataDict> table(m_konz, AcDb::kForWrite);
+        table->uebergangArt = nvkDbUebergangDataDict::kUebergang;
+    }
+    const JoinedReducer ids = joinReducer(db(), rowOf(m_konz, 80, 50), 0, 50);
+    connectedObjectModifyFlags flags;
+    flags.dimension = 1;
+    const TakeOverResult result = takeOver(ids, flags);
+    EXPECT_EQ(result.answer, 0);
+    EXPECT_FALSE(result.erased);
+    EXPECT_EQ(result.message, L"Kein Uebergang mit passender Dimension (DN 50/DN 50) vorhanden.");
+    AcDbObjectPointer<nvkDbUebergang> part(ids.reducer, AcDb::kForRead);
+    EXPECT_EQ(part->getUebergangArt(), nvkDbUebergang::kUebergang);
+    EXPECT_DOUBLE_EQ(part->getDimValue1(), 80.0);
+}
+
 TEST_F(ReducerTest, TakeOverWithPositionMovesTheJoinedEndOntoTheNeighbour)
 {
     const JoinedReducer ids = joinReducer(db(), rowOf(m_konz, 80, 50), 1, 65);
@@ -157,6 +179,8 @@ TEST_F(ReducerTest, TakeOverNeedsTheNeighbour)
 
 TEST_F(ReducerTest, PartsListDataOfConcentricAndEccentricReducers)
 {
+    // Without a material database: the row's own article number, no article texts.
+    matUnloadAll();
     {
         AcDbObjectPointer<nvkPartsDataDict> table(m_konz, AcDb::kForWrite);
         table->setTextFormat(nvkPartsDataDict::kLtext, L"<1-DN>x<2-DN>");
@@ -218,6 +242,35 @@ TEST_F(ReducerTest, PartsListDataOfConcentricAndEccentricReducers)
     EXPECT_EQ(empty->getArtikelNummer(), L"");
 }
 
+TEST_F(ReducerTest, PartsListArticleTextsFromTheMaterialDatabase)
+{
+    struct Articles {
+        Articles()
+        {
+            const std::filesystem::path folder = std::filesystem::path(NORVAK_SOURCE_DIR) / "data" / "catabase";
+            loaded = matSetInstallationFolder(folder.wstring()) == kMatOk && matLoadDatabase(L"RWB", 1) == kMatOk;
+        }
+        ~Articles() { matUnloadAll(); }
+        bool loaded = false;
+    } articles;
+    ASSERT_TRUE(articles.loaded);
+    {
+        AcDbObjectPointer<nvkPartsDataDict> table(m_konz, AcDb::kForWrite);
+        table->setTextFormat(nvkPartsDataDict::kKtext, L"<ARTICLE> (<ARTNR>)");
+        table->setTextFormat(nvkPartsDataDict::kLtext, L"<ARTICLE>");
+    }
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(m_konz, 100, 80)));
+    std::unique_ptr<nvkBauteildaten> data(part->getBauteilDaten(nvkDbBaseObject::kBtAllData));
+    ASSERT_TRUE(data);
+    // The set groups exist, so the article goes through the set resolution and comes back
+    // under its database key.
+    EXPECT_EQ(data->childCount(), 0);
+    EXPECT_EQ(data->getArtikelNummer(), L"RWB\\ST-RK-DN100x80");
+    EXPECT_EQ(data->getKurztext(), L"Reduzierung konzentrisch DN100 x DN80 (RWB\\ST-RK-DN100x80)");
+    EXPECT_EQ(data->getLangtext(), L"Reduzierung konzentrisch EN 10253-1, 114.3 x 3.6 / 88.9 x 3.2 mm, L = 102 mm");
+    EXPECT_EQ(data->getStlEinheit(), L"St.");
+}
+
 TEST_F(ReducerTest, GasketTextsUseItsOwnPlaceholders)
 {
     {
@@ -273,4 +326,22 @@ TEST_F(ReducerTest, InformationNodeNamesBothSizesAndThePressureRange)
         EXPECT_EQ(leafValue(info.get(), L"NVK_3D_NOMINAL_DIAMETER:DN"), L"100");
         EXPECT_EQ(leafValue(info.get(), L"NVK_3D_NOMINAL_PRESSURE:PN"), c.text);
     }
+}
+
+TEST_F(ReducerTest, CopyIsFreeWherePartsStayedBehind)
+{
+    const JoinedReducer ids = joinReducer(db(), rowOf(m_konz, 100, 80), 0, 100);
+    AcDbObjectIdArray copied;
+    copied.append(ids.reducer);
+    AcDbIdMapping idMap;
+    ASSERT_EQ(db()->deepCloneObjects(copied, db()->modelSpaceId(), idMap), Acad::eOk);
+    AcDbIdPair pair(ids.reducer, AcDbObjectId::kNull, false);
+    ASSERT_TRUE(idMap.compute(pair));
+    AcDbObjectPointer<nvkDbUebergang> copy(pair.value(), AcDb::kForRead);
+    ASSERT_EQ(copy.openStatus(), Acad::eOk);
+    EXPECT_TRUE(copy->getAnschluss(0)->getConBauteilId().isNull());
+    EXPECT_DOUBLE_EQ(copy->getDimValue2(), 80.0);
+    copy.close();
+    AcDbObjectPointer<nvkDbUebergang> original(ids.reducer, AcDb::kForRead);
+    EXPECT_EQ(original->getAnschluss(0)->getConBauteilId(), ids.neighbour);
 }

@@ -378,3 +378,28 @@ TEST_F(ReducerTest, SocketDepthAndSnapsOfAPressReducer)
     EXPECT_EQ(part->getOsnapPoints(AcDb::kOsModeCen, 0, AcGePoint3d(), AcGePoint3d(), AcGeMatrix3d(), points, ids),
               Acad::eNotApplicable);
 }
+
+TEST_F(ReducerTest, EccentricOffsetFollowsTheNeighboursReferenceEdge)
+{
+    struct Case {
+        const char* name;
+        int type;
+    };
+    const Case cases[] = {
+        {"bottom", kBezugUntenMitte},
+        {"top", kBezugObenMitte},
+        {"left", kBezugMitteLinks},
+        {"right", kBezugMitteRechts},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(m_exz, 100, 80)));
+        ASSERT_EQ(part->setBezugFromNeighbour(0, c.type), 1);
+        // The smaller end moves towards the reference edge, so that edge runs straight.
+        const AcGeVector3d offset = part->endPoint() - (part->startPoint() + AcGeVector3d(kLength, 0, 0));
+        expectVector(offset, part->bezugOffsetAt(0).normal() * (kR0 - kR1));
+        // Once following, it keeps following the next change.
+        ASSERT_EQ(part->setBezugFromNeighbour(0, kBezugUntenMitte), 1);
+        expectVector(part->endPoint() - AcGePoint3d(kLength, 0, 0), AcGeVector3d(0, 0, -(kR0 - kR1)));
+    }
+}

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 
+#include "AcDb3dSolid.h"
+#include "AcDbExtents.h"
 #include "AcDbLine.h"
 #include "AcGiDrawRecorder.h"
 #include "NvkStreamAcad.h"
@@ -237,4 +239,109 @@ TEST_F(ReducerViewTest, ForeignEntityIsRefused)
     nvkDbUebergang bare;
     NvkStreamAcad bareStream(&bare, recorder.worldDraw(), &config);
     EXPECT_EQ(body.draw(&bareStream, nullptr), 0);
+}
+
+TEST_F(ReducerViewTest, TransitionSymbolByRadii)
+{
+    {
+        AcDbObjectPointer<nvkDbUebergangDataDict> table(m_konz, AcDb::kForWrite);
+        table->uebergangArt = nvkDbUebergangDataDict::kUebergang;
+    }
+    const AcDbObjectId rowId = rowOf(m_konz, 100, 80);
+    struct Case {
+        const char* name;
+        double d2;
+        std::size_t points;
+        bool baseAtStart;
+    };
+    const Case cases[] = {
+        {"narrowing", 88.9, 4, true},
+        {"widening", 130.0, 4, false},
+        {"equal", 114.3, 5, true},
+    };
+    nvkDbUebergangSingleLineDispRep singleLine;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            AcDbObjectPointer<nvkDbUebergangDataDictRecord> row(rowId, AcDb::kForWrite);
+            row->durchmesser2 = c.d2;
+        }
+        std::unique_ptr<nvkDbUebergang> part(makeReducer(rowId));
+        ASSERT_EQ(part->getUebergangArt(), nvkDbUebergang::kUebergang);
+        ASSERT_EQ(drawView(singleLine, part.get(), 2), 1);
+        const auto lines = primitives(PrimitiveKind::Polyline);
+        ASSERT_EQ(lines.size(), 1u);
+        const std::vector<AcGePoint3d>& p = lines[0]->points;
+        ASSERT_EQ(p.size(), c.points);
+        expectPoint(p.back(), p.front());
+        const AcGePoint3d base = c.baseAtStart ? part->startPoint() : part->endPoint();
+        expectPoint(p[0] + (p[1] - p[0]) * 0.5, base);
+        if (c.points == 5) EXPECT_NEAR(p[2].distanceTo(p[3]), 114.3, 1e-9);
+    }
+}
+
+TEST_F(ReducerViewTest, ScrewedTransitionHasAHexagonalNutOnTheUnionSide)
+{
+    {
+        AcDbObjectPointer<nvkDbUebergangDataDict> table(m_konz, AcDb::kForWrite);
+        table->uebergangArt = nvkDbUebergangDataDict::kSchraubuebergang;
+        table->setVerbindungstypAt(nvkDbPipeBaseDataDict::kPortA, 19);
+        table->setVerbindungstypAt(nvkDbPipeBaseDataDict::kPortE, 1);
+    }
+    const AcDbObjectId rowId = rowOf(m_konz, 100, 80);
+    {
+        AcDbObjectPointer<nvkDbUebergangDataDictRecord> row(rowId, AcDb::kForWrite);
+        row->muffenDurchmesserA = 130.0;
+        row->muffenDurchmesserE = 100.0;
+        row->muffenTiefeA = 20.0;
+        row->muffenTiefeE = 15.0;
+    }
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(rowId));
+    ASSERT_EQ(part->getAnschluss(0)->getVerbindungsTyp(), 19);
+    nvkDbUebergangBodyDispRep body;
+    ASSERT_EQ(drawView(body, part.get(), 1), 1);
+    const double hexRadius = 65.0 / std::cos(3.14159265358979323846 / 6.0);
+    int hexagons = 0, roundNuts = 0;
+    for (const DrawPrimitive* mesh : primitives(PrimitiveKind::Mesh)) {
+        const double radius = std::hypot(mesh->points[0].y, mesh->points[0].z);
+        if (std::fabs(radius - hexRadius) < 1e-6) {
+            ++hexagons;
+            EXPECT_EQ(mesh->columns, 7u) << "six sides";
+            for (const AcGePoint3d& point : mesh->points) EXPECT_LE(point.x, kLength / 2 + 1e-9);
+        }
+        if (std::fabs(radius - 50.0) < 1e-6 && mesh->columns > 7) {
+            ++roundNuts;
+            for (const AcGePoint3d& point : mesh->points) EXPECT_GE(point.x, kLength / 2 - 1e-9);
+        }
+    }
+    EXPECT_EQ(hexagons, 1);
+    EXPECT_EQ(roundNuts, 1);
+    // Its single-line symbol spans the larger socket diameter.
+    ASSERT_EQ(drawView(body, part.get(), 2), 1);
+    const auto lines = primitives(PrimitiveKind::Polyline);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0]->points.size(), 6u);
+    EXPECT_NEAR(lines[0]->points[0].distanceTo(lines[0]->points[1]), 130.0, 1e-9);
+}
+
+TEST_F(ReducerViewTest, ExplodeGivesTheSolidOfTheBody)
+{
+    const AcDbObjectId id = appendToModelSpace(db(), makeReducer(rowOf(m_konz, 100, 80)));
+    AcDbObjectPointer<nvkDbUebergang> part(id, AcDb::kForRead);
+    ASSERT_EQ(part.openStatus(), Acad::eOk);
+    AcDbVoidPtrArray pieces;
+    ASSERT_EQ(part->explode(pieces), Acad::eOk);
+    int solids = 0;
+    for (int i = 0; i < pieces.length(); ++i) {
+        auto* entity = static_cast<AcDbEntity*>(pieces[i]);
+        if (AcDb3dSolid* solid = AcDb3dSolid::cast(entity)) {
+            ++solids;
+            AcDbExtents extents;
+            ASSERT_EQ(solid->getGeomExtents(extents), Acad::eOk);
+            EXPECT_NEAR(extents.minPoint().x, 0.0, 1e-6);
+            EXPECT_NEAR(extents.maxPoint().x, kLength, 1e-6);
+        }
+        delete entity;
+    }
+    EXPECT_EQ(solids, 1);
 }

@@ -409,7 +409,6 @@ TEST(TeeObject, StoredVersions)
         DwgMemoryFiler filer = record(4);
         nvkDbTStueck target;
         EXPECT_EQ(target.dwgInFields(&filer), Acad::eNewerVersion);
-        EXPECT_EQ(target.readVersion(), 4);
     }
     {
         // An old record reads no tee fields and keeps the defaults.
@@ -502,6 +501,9 @@ TEST(TeeObject, MirroringGivesAnUnmirroredTeeAtTheMirroredPlaceWithItsCutOuts)
     expectVector(tee->getAnschluss(1)->getNormal(), kD);
     expectVector(tee->getAnschluss(2)->getNormal(), -kN);
     expectPoint(tee->getAnschluss(3)->getPosition(), cutAt);
+    // On the mirrored run: an occupied cut-out survives the purge.
+    tee->getAnschluss(3)->setPermanentlyOccupied(true);
+    EXPECT_EQ(tee->hasAusschnitteToPurge(), 0);
     EXPECT_DOUBLE_EQ(tee->objZeinh(), 1.0);
 }
 

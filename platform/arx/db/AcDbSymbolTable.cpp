@@ -30,9 +30,11 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const wchar_t* name, AcDbObjectId& reco
     recordId = AcDbObjectId::kNull;
     if (!name) return Acad::eInvalidInput;
     AcDbObjectId erasedMatch;
+    // Names of another length never match; the length test spares most case-blind compares.
+    const std::size_t length = std::wcslen(name);
     for (const AcDbObjectId& id : m_records) {
         const AcDbSymbolTableRecord* record = peekRecord(id);
-        if (!record || wcscasecmp(record->name().c_str(), name) != 0) continue;
+        if (!record || record->name().size() != length || wcscasecmp(record->name().c_str(), name) != 0) continue;
         if (!id.isErased()) {
             recordId = id;
             return Acad::eOk;

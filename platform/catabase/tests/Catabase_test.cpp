@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 
 #include <unistd.h>
@@ -342,3 +343,17 @@ TEST(CatabaseSample, SampleInstallationLoads)
 }
 
 }  // namespace
+
+// A program may end with databases still loaded; closing them at exit must not touch the
+// statement caches after those are gone.
+TEST_F(CatabaseTest, DatabaseStillLoadedAtExitClosesCleanly)
+{
+    EXPECT_EXIT(
+        {
+            CMatTable* root = nullptr;
+            if (matLoadDatabase(L"ONE", 1) != kMatOk || matFindTable(&root, nullptr, L"Root") != kMatOk)
+                std::exit(3);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

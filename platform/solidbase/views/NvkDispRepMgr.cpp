@@ -38,6 +38,7 @@ Acad::ErrorStatus NvkDispRepMgr::registerView(const AcRxClass* viewClass, const 
     entry.object.reset(view);
     entry.view = View{viewClass, entityClass, viewName, displayName, view};
     m_entries.push_back(std::move(entry));
+    forgetViewLists();
     return Acad::eOk;
 }
 
@@ -46,6 +47,7 @@ Acad::ErrorStatus NvkDispRepMgr::unregisterView(const AcRxClass* entityClass, co
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if (it->view.entityClass == entityClass && it->view.viewName == viewName) {
             m_entries.erase(it);
+            forgetViewLists();
             return Acad::eOk;
         }
     }
@@ -56,6 +58,7 @@ Acad::ErrorStatus NvkDispRepMgr::unregisterAllViews(const AcRxClass* entityClass
 {
     if (!entityClass) return Acad::eInvalidInput;
     std::erase_if(m_entries, [entityClass](const Entry& e) { return e.view.entityClass == entityClass; });
+    forgetViewLists();
     return Acad::eOk;
 }
 
@@ -80,6 +83,21 @@ std::vector<NvkDispRepMgr::View> NvkDispRepMgr::getViews(const AcRxClass* entity
     return {};
 }
 
+std::shared_ptr<const std::vector<NvkDispRepMgr::View>> NvkDispRepMgr::viewsOf(const AcRxClass* entityClass) const
+{
+    auto found = m_viewLists.find(entityClass);
+    if (found != m_viewLists.end()) return found->second;
+    auto views = std::make_shared<const std::vector<View>>(getViews(entityClass));
+    m_viewLists.emplace(entityClass, views);
+    return views;
+}
+
+void NvkDispRepMgr::forgetViewLists()
+{
+    ++m_generation;
+    m_viewLists.clear();
+}
+
 bool NvkDispRepMgr::hasView(const AcRxClass* entityClass, const std::wstring& viewName) const
 {
     for (const Entry& entry : m_entries) {
@@ -95,21 +113,23 @@ int NvkDispRepMgr::drawViews(NvkStreamAcad& stream, bool viewportPass, bool* vie
     if (!entity) return 0;
     const nvkVpDispCfg* config = stream.getVpDispCfg();
     const bool everything = !viewportPass && worldDrawOnly(stream.regenType());
-    // A copy: a view's drawing may register or remove views.
-    const std::vector<View> views = getViews(entity->isA());
+    // Held for the whole draw: a view's drawing may register or remove views.
+    const std::shared_ptr<const std::vector<View>> views = viewsOf(entity->isA());
+    const unsigned long generation = m_generation;
     int drawn = 0;
     int index = 0;
-    for (const View& view : views) {
+    for (const View& view : *views) {
         const int position = index++;
         if (config && !config->isDispRepTypeActive(view.viewName)) continue;
-        if (!hasView(view.entityClass, view.viewName)) continue;
+        // A view removed by an earlier view's drawing has lost its object.
+        if (m_generation != generation && !hasView(view.entityClass, view.viewName)) continue;
         const bool inViewport = view.view->canDrawInViewport() != 0;
         if (!everything && inViewport != viewportPass) {
             if (inViewport && viewportViewsPending) *viewportViewsPending = true;
             continue;
         }
         if (!everything && !viewportPass && !view.view->canDrawInWorld()) continue;
-        NvkDispRepTData data(view.viewName, view.displayName, view.entityClass, position);
+        NvkDispRepTData data(&view.viewName, &view.displayName, view.entityClass, position);
         AcGiSubEntityTraits& traits = stream.subEntityTraits();
         // Each view starts from the entity's own traits, whatever the view before it set.
         const Adesk::UInt16 color = traits.color();

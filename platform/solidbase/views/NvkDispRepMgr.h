@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Acad.h"
@@ -47,6 +48,8 @@ public:
 
     // The views an entity of this class draws (its own, else its nearest parent's).
     std::vector<View> getViews(const AcRxClass* entityClass) const;
+    // The same list, kept per class until views are registered or removed (a draw holds it).
+    std::shared_ptr<const std::vector<View>> viewsOf(const AcRxClass* entityClass) const;
     // The views registered for exactly this class.
     std::vector<View> getRegisteredViews(const AcRxClass* entityClass) const;
     bool hasView(const AcRxClass* entityClass, const std::wstring& viewName) const;
@@ -64,5 +67,10 @@ private:
         View view;
         std::unique_ptr<NvkDbDispRep> object;
     };
+    void forgetViewLists();
+
     std::vector<Entry> m_entries;
+    // Bumped by every registration change; a draw that sees it move re-checks its views.
+    unsigned long m_generation = 0;
+    mutable std::unordered_map<const AcRxClass*, std::shared_ptr<const std::vector<View>>> m_viewLists;
 };

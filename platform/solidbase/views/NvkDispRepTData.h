@@ -12,10 +12,17 @@ public:
     NvkDispRepTData() = default;
     NvkDispRepTData(const std::wstring& viewName, const std::wstring& displayName, const AcRxClass* entityClass,
                     int viewIndex)
+        : m_ownViewName(viewName), m_ownDisplayName(displayName), m_entityClass(entityClass), m_viewIndex(viewIndex) {}
+    // Refers to names that outlive the draw (the view manager's), so that drawing a view
+    // copies no text.
+    NvkDispRepTData(const std::wstring* viewName, const std::wstring* displayName, const AcRxClass* entityClass,
+                    int viewIndex)
         : m_viewName(viewName), m_displayName(displayName), m_entityClass(entityClass), m_viewIndex(viewIndex) {}
+    NvkDispRepTData(const NvkDispRepTData&) = delete;
+    NvkDispRepTData& operator=(const NvkDispRepTData&) = delete;
 
-    const std::wstring& viewName() const { return m_viewName; }
-    const std::wstring& displayName() const { return m_displayName; }
+    const std::wstring& viewName() const { return m_viewName ? *m_viewName : m_ownViewName; }
+    const std::wstring& displayName() const { return m_displayName ? *m_displayName : m_ownDisplayName; }
     const AcRxClass* entityClass() const { return m_entityClass; }
     int viewIndex() const { return m_viewIndex; }
 
@@ -26,8 +33,10 @@ public:
     void setUserData(void* data) { m_userData = data; }
 
 private:
-    std::wstring m_viewName;
-    std::wstring m_displayName;
+    std::wstring m_ownViewName;
+    std::wstring m_ownDisplayName;
+    const std::wstring* m_viewName = nullptr;
+    const std::wstring* m_displayName = nullptr;
     const AcRxClass* m_entityClass = nullptr;
     int m_viewIndex = 0;
     int m_pushedTransforms = 0;

@@ -53,7 +53,10 @@ public:
     bool isKoerperFarbeNachPlanart() const { return m_koerperNachPlanart; }
     void setKoerperFarbeNachPlanart(bool on) { m_koerperNachPlanart = on; }
 
-    bool isDispRepTypeActive(const std::wstring& viewName) const { return m_inactiveViews.count(viewName) == 0; }
+    bool isDispRepTypeActive(const std::wstring& viewName) const
+    {
+        return m_inactiveViews.empty() || m_inactiveViews.count(viewName) == 0;
+    }
     void setDispRepTypeActive(const std::wstring& viewName, bool active);
 
     // Segment counts (see the header note). The object id is accepted for callers that pass

@@ -22,6 +22,7 @@
 #include "nvkBauteildaten.h"
 #include "nvkBezug.h"
 #include "nvkDbBogenDataDict.h"
+#include "nvkFittingAttributes.h"
 #include "nvkFittingAudit.h"
 #include "nvkFittingCommon.h"
 #include "nvkFittingExplode.h"
@@ -132,6 +133,14 @@ bool nvkDbBogen::hasInsulationToDraw() const
 {
     assertReadEnabled();
     return std::fabs(m_isostaerke) > 1e-10 && !getIsoDictRecId().isNull();
+}
+
+void nvkDbBogen::insulationEdited()
+{
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    resetAllGeoCaches();
+    recomputeBezugOffsets();
 }
 
 Acad::ErrorStatus nvkDbBogen::setIsostaerke(double thickness)
@@ -741,18 +750,11 @@ Acad::ErrorStatus nvkDbBogen::getCompoundObjectTransform(AcGeMatrix3d& transform
 
 AcDbEntity* nvkDbBogen::subentPtr() const { return nvkFittingSubentPtr(*this); }
 
+void nvkDbBogen::saveAs(AcGiWorldDraw* mode) { nvkFittingSaveAs(this, mode); }
+
 // --- Entity operations ---
 
-Adesk::UInt32 nvkDbBogen::subSetAttributes(AcGiDrawableTraits* traits)
-{
-    return nvkDbPipeBaseObject::subSetAttributes(traits) | kDrawableViewIndependentViewportDraw;
-}
-
-void nvkDbBogen::subList() const
-{
-    assertReadEnabled();
-    nvkDbPipeBaseObject::subList();
-}
+NVK_PIPE_PART_DEFINE_ATTRIBUTE_MEMBERS(nvkDbBogen)
 
 Acad::ErrorStatus nvkDbBogen::subExplode(AcDbVoidPtrArray& entitySet) const
 {

@@ -77,6 +77,9 @@ public:
     bool getAngleDimension(CNvkAngleDim*& dim, const AcGeVector3d& dirA, const AcGeVector3d& dirB, bool flag) const;
     // Insulation thick enough to draw and an insulation record.
     bool hasInsulationToDraw() const;
+    // After the insulation grip set the thickness: the views' caches and both reference
+    // offsets follow it; the bend stays where it is.
+    void insulationEdited();
 
     // --- Reference edge ---
     int getBezugTypeAt(int index) const override;
@@ -129,6 +132,8 @@ public:
     // Aligns the catalogue block's frame with the bend (arc start, or arc end when switched).
     Acad::ErrorStatus getCompoundObjectTransform(AcGeMatrix3d& transform) const;
     AcDbEntity* subentPtr() const;
+    // Proxy graphics when saved for a reader without the module: the bend draws itself.
+    void saveAs(AcGiWorldDraw* mode);
 
     // --- Filing ---
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;

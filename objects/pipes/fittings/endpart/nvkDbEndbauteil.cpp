@@ -12,6 +12,7 @@
 #include "nvkFittingAttributes.h"
 #include "nvkFittingAudit.h"
 #include "nvkFittingCommon.h"
+#include "nvkFittingExplode.h"
 #include "nvkPipeClassRegistry.h"
 #include "nvkPipesModule.h"
 #include "sformat.h"
@@ -71,7 +72,7 @@ void nvkDbEndbauteil::recompute()
 void nvkDbEndbauteil::recomputeBezugOffset()
 {
     m_bezugOffset = nvkBezug::calcBezugVec(getBezugType(), m_port.getYVec(), m_port.getNormal(),
-                                           (m_pipeRadius + m_isostaerke) * objZeinh());
+                                           (m_pipeRadius + getIsostaerke()) * objZeinh());
 }
 
 void nvkDbEndbauteil::translate(const AcGeVector3d& offset)
@@ -115,7 +116,7 @@ void nvkDbEndbauteil::setIsostaerke(const double& thickness)
 {
     assertWriteEnabled();
     recordGraphicsModified(true);
-    m_isostaerke = thickness;
+    nvkDbMediumObject::setIsostaerke(thickness);
 }
 
 int nvkDbEndbauteil::setBezugAt(int port, int type)
@@ -132,7 +133,7 @@ int nvkDbEndbauteil::applyIsostaerke(double& thickness)
     assertWriteEnabled();
     recordGraphicsModified(true);
     const AcGePoint3d before = bezugPointAtMidPoint();
-    m_isostaerke = thickness;
+    if (nvkDbMediumObject::setIsostaerke(thickness) != Acad::eOk) return 0;
     recomputeBezugOffset();
     // The reference edge stays where it was; the part moves around it.
     translate(before - bezugPointAtMidPoint());
@@ -261,12 +262,6 @@ AcGeVector3d nvkDbEndbauteil::bezugOffsetAt(int) const { return bezugOffset(); }
 
 AcGePoint3d nvkDbEndbauteil::bezugPointAt(int) const { return bezugPointAtMidPoint(); }
 
-double nvkDbEndbauteil::getIsostaerke() const
-{
-    assertReadEnabled();
-    return m_isostaerke;
-}
-
 std::wstring nvkDbEndbauteil::getPcfText() const
 {
     assertReadEnabled();
@@ -277,7 +272,7 @@ int nvkDbEndbauteil::getIsoData(int, AcDbObjectId& isoRecId, double& thickness, 
 {
     assertReadEnabled();
     isoRecId = getIsoDictRecId();
-    thickness = m_isostaerke;
+    thickness = getIsostaerke();
     description = getIsoDescription();
     return 1;
 }
@@ -474,6 +469,11 @@ Acad::ErrorStatus nvkDbEndbauteil::subTransformBy(const AcGeMatrix3d& transform)
     else
         resetAllGeoCaches();
     return Acad::eOk;
+}
+
+Acad::ErrorStatus nvkDbEndbauteil::subExplode(AcDbVoidPtrArray& entitySet) const
+{
+    return nvkFittingExplode(this, entitySet);
 }
 
 Acad::ErrorStatus nvkDbEndbauteil::subGetTransformedCopy(const AcGeMatrix3d&, AcDbEntity*&) const

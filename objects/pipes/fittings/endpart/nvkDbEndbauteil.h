@@ -14,8 +14,10 @@
 //   with it, so branches on the part survive the next purge.
 // - A copy whose port was joined to a part that was not copied with it comes out with a free
 //   port, so the copy never claims a connection its partner does not know about.
-// - The insulation thickness lives in this class (not in the medium-object base): the base's
-//   setter is hidden by setIsostaerke, and getIsostaerke answers this class's field.
+// - The insulation thickness is the medium-object base's, so a caller that sets it through
+//   the base reaches the same value; the class files it once more in its own block. A
+//   negative or non-finite thickness is refused (applyIsostaerke answers 0), and setting it
+//   resets the drawing caches, whose keys do not hold the thickness.
 #pragma once
 
 #include <string>
@@ -46,8 +48,12 @@ public:
     // As setDataWithStartPoint, then moved so that the far end of the body lies at point.
     int setDataWithEndPoint(const AcDbObjectId& row, const AcGePoint3d& point, const AcGeVector3d& dir,
                             const AcGeVector3d& normal);
-    // Stores the insulation thickness; nothing is recomputed or moved.
+    // Stores the insulation thickness; nothing is recomputed or moved. (The base's setter of
+    // the same value is hidden on purpose: the pipe UI module calls this one by name.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     void setIsostaerke(const double& thickness);
+#pragma GCC diagnostic pop
     // Sets the reference-edge type seen from port 0 (other ports leave it) and recomputes the
     // reference offset.
     int setBezugAt(int port, int type);
@@ -101,7 +107,6 @@ public:
     AcGePoint3d bezugPointAt(int index) const override;
     int takeOverNeighbourChange(const connectedObjectModifyFlags& flags, nvkDbConnectedObject* other,
                                 const NvkAnschlussBauteilData* otherPortData, std::wstring& message) override;
-    double getIsostaerke() const override;
 
     // --- Operations of the pipe-part base ---
     std::wstring getPcfText() const override;
@@ -131,6 +136,7 @@ protected:
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
     Acad::ErrorStatus subGetTransformedCopy(const AcGeMatrix3d& transform, AcDbEntity*& copy) const override;
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
 
 private:
     void recomputeBezugOffset();
@@ -142,7 +148,6 @@ private:
     Adesk::Int32 m_kind = kBoden;
     NvkAnschluss m_port;
     AcGeVector3d m_bezugOffset;
-    double m_isostaerke = 0.0;
     // Row values (row units), never filed.
     double m_pipeRadius = 0.0;
     double m_bodyRadius = 0.0;

@@ -14,7 +14,7 @@ Acad::ErrorStatus nvkDbEndbauteil::dwgOutFields(AcDbDwgFiler* filer) const
     filer->writeInt32(kCurrentVersion);
     filer->writeInt32(m_kind);
     if ((es = m_port.writeDwgFields(filer)) != Acad::eOk) return es;
-    filer->writeDouble(m_isostaerke);
+    filer->writeDouble(getIsostaerke());
     return filer->filerStatus();
 }
 
@@ -51,7 +51,8 @@ Acad::ErrorStatus nvkDbEndbauteil::dwgInFields(AcDbDwgFiler* filer)
     m_kind = kind;
     m_port = port;
     m_port.setParent(this);
-    m_isostaerke = thickness;
+    // The base read the same value; a damaged one here leaves the base's.
+    nvkDbMediumObject::setIsostaerke(thickness);
     // After a copy the id translation rewrites links to copied partners only; a link that
     // comes back unchanged points at a part that was left behind.
     if (translating && !linkBefore.isNull() && m_port.getConBauteilId() == linkBefore && !partnerPointsBack())

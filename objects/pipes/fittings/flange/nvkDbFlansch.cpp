@@ -1,21 +1,23 @@
 #include "nvkDbFlansch.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "AcDbExtents.h"
 #include "AcDbObjectPointer.h"
-#include "AcGeContext.h"
 #include "AcGeLine3d.h"
 #include "connectedObjectModifyFlags.h"
 #include "nvkBezug.h"
 #include "nvkDbFlanschDataDict.h"
+#include "nvkFittingAttributes.h"
+#include "nvkFittingAudit.h"
 #include "nvkFittingCommon.h"
+#include "nvkFittingExplode.h"
 #include "nvkPipeClassRegistry.h"
 #include "nvkPipesModule.h"
 #include "sformat.h"
 
 NVK_PIPE_DEFINE_MEMBERS(nvkDbFlansch)
+NVK_PIPE_PART_DEFINE_ATTRIBUTE_MEMBERS(nvkDbFlansch)
 
 namespace {
 
@@ -133,8 +135,7 @@ void nvkDbFlansch::recomputeGeometry()
 
 void nvkDbFlansch::recompute()
 {
-    takeRowData();
-    recomputeGeometry();
+    nvkFittingRecompute([this] { takeRowData(); }, [this] { recomputeGeometry(); });
 }
 
 void nvkDbFlansch::recomputeBezugOffset()
@@ -202,7 +203,21 @@ AcGePoint3d nvkDbFlansch::bezugPointAtMidPoint() const
     return m_startPoint + m_bezugOffset;
 }
 
-void nvkDbFlansch::saveAs(AcGiWorldDraw* mode, int) { nvkFittingSaveAs(this, mode); }
+// --- Shared fitting operations ---
+
+void nvkDbFlansch::saveAs(AcGiWorldDraw* mode) { nvkFittingSaveAs(this, mode); }
+
+Acad::ErrorStatus nvkDbFlansch::audit(AcDbAuditInfo* auditInfo)
+{
+    return nvkFittingAudit(*this, auditInfo, [this] { recompute(); });
+}
+
+AcDbEntity* nvkDbFlansch::subSubentPtr() const { return nvkFittingSubentPtr(*this); }
+
+Acad::ErrorStatus nvkDbFlansch::subExplode(AcDbVoidPtrArray& entitySet) const
+{
+    return nvkFittingExplode(this, entitySet);
+}
 
 // --- Ports and points ---
 
@@ -460,7 +475,8 @@ Acad::ErrorStatus nvkDbFlansch::subTransformBy(const AcGeMatrix3d& transform)
         dir.normalize();
         up.normalize();
         const int placed = setDataWithStartPoint(getPartRecId(), start, dir, up);
-        for (int i = 0; i < static_cast<int>(cutOuts.size()); ++i) *getAnschluss(2 + i) = cutOuts[static_cast<std::size_t>(i)];
+        for (int i = 0; i < static_cast<int>(cutOuts.size()); ++i)
+            *getAnschluss(2 + i) = cutOuts[static_cast<std::size_t>(i)];
         return placed != 0 ? Acad::eOk : Acad::eNotApplicable;
     }
 

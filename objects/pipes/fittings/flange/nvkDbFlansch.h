@@ -17,8 +17,8 @@
 //   define them.
 // - A take-over learns which own port the neighbour's port joins from the neighbour's port
 //   whose data it was handed (or, failing that, from the own port linked to the neighbour).
-// - Set members of the parts-list data carry their article number without the maker prefix
-//   of the material database's keys.
+// - Parts-list entries carry the article number without the maker prefix that the material
+//   database's keys (and so the resolved article sets) put in front of it.
 #pragma once
 
 #include <string>
@@ -30,7 +30,9 @@
 #include "NvkAnschluss.h"
 #include "nvkDbPipeBaseObject.h"
 
+class AcDbAuditInfo;
 class AcDbExtents;
+class AcGiDrawableTraits;
 class AcGiWorldDraw;
 class CNode;
 class nvkBauteildaten;
@@ -78,8 +80,13 @@ public:
     // The reference point at the midpoint (start point + reference offset).
     AcGePoint3d bezugPointAtMidPoint() const;
 
-    // --- Proxy graphics for a save without the module ---
-    void saveAs(AcGiWorldDraw* mode, int saveType);
+    // --- Shared fitting operations ---
+    // Proxy graphics for a save without the module: the flange draws itself.
+    void saveAs(AcGiWorldDraw* mode);
+    // The base audit; a recovered row is taken again.
+    Acad::ErrorStatus audit(AcDbAuditInfo* auditInfo) override;
+    // No sub-entities: null.
+    AcDbEntity* subSubentPtr() const;
 
     // --- Connected-object operations ---
     int anschlussAnzahl(bool mitAusschnitten = true) const override;
@@ -121,6 +128,9 @@ public:
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
 protected:
+    Adesk::UInt32 subSetAttributes(AcGiDrawableTraits* traits) override;
+    void subList() const override;
+    Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
     Acad::ErrorStatus subGetTransformedCopy(const AcGeMatrix3d& transform, AcDbEntity*& copy) const override;
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;

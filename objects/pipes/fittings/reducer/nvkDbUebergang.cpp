@@ -333,13 +333,17 @@ int nvkDbUebergang::setBezugFromNeighbour(int portIndex, int type)
     assertWriteEnabled();
     recordGraphicsModified(true);
     if (type == kBezugAchse || m_art != kExzentrisch) return setBezugAt(portIndex, type);
+    // The eccentric rotation turns Y0 about the flow direction onto the offset, so the
+    // rotation that puts the offset under the reference edge is the angle from Y0 to the
+    // edge's offset (measured the other way round, a side edge would get the offset on the
+    // opposite side).
     const AcGeVector3d flow = -m_port0.getNormal();
-    const double current = m_bezugOffset0.angleTo(m_port0.getYVec(), flow);
+    const double current = m_port0.getYVec().angleTo(m_bezugOffset0, flow);
     if (getBezugType() != kBezugAchse && std::fabs(current - m_rotationExz) > kEps) {
         return setBezugAt(portIndex, type);
     }
     setBezugAt(portIndex, type);
-    m_rotationExz = m_bezugOffset0.angleTo(m_port0.getYVec(), flow);
+    m_rotationExz = m_port0.getYVec().angleTo(m_bezugOffset0, flow);
     recomputeGeometry();
     return 1;
 }
@@ -546,6 +550,15 @@ Acad::ErrorStatus nvkDbUebergang::subGetOsnapPoints(AcDb::OsnapMode mode, Adesk:
 
 // --- Filing ---
 
+bool nvkDbUebergang::partnerPointsBack(AcDbObjectId partnerId, int partnerPort, int ownPort) const
+{
+    if (objectId().isNull()) return false;
+    AcDbObjectPointer<nvkDbConnectedObject> partner(partnerId, AcDb::kForRead);
+    if (partner.openStatus() != Acad::eOk) return false;
+    const NvkAnschluss* back = partner->getAnschluss(partnerPort);
+    return back && back->getConBauteilId() == objectId() && back->getConAnsNr() == ownPort;
+}
+
 Acad::ErrorStatus nvkDbUebergang::dwgOutFields(AcDbDwgFiler* filer) const
 {
     assertReadEnabled();
@@ -576,6 +589,10 @@ Acad::ErrorStatus nvkDbUebergang::dwgInFields(AcDbDwgFiler* filer)
     } else {
         return es;
     }
+    // The id translation after a deep clone rewrites links to copied partners only; a link it
+    // leaves unchanged points at a part that was not copied with this one.
+    const bool translating = filer->filerType() == AcDb::kIdXlateFiler;
+    const AcDbObjectId linksBefore[2] = {m_port0.getConBauteilId(), m_port1.getConBauteilId()};
     Adesk::Int32 art = 0;
     NvkAnschluss port0, port1;
     double rotation = 0.0, t0 = 0.0, t1 = 0.0;
@@ -590,6 +607,14 @@ Acad::ErrorStatus nvkDbUebergang::dwgInFields(AcDbDwgFiler* filer)
     m_port1 = port1;
     m_port0.setParent(this);
     m_port1.setParent(this);
+    if (translating) {
+        NvkAnschluss* ports[2] = {&m_port0, &m_port1};
+        for (int i = 0; i < 2; ++i) {
+            NvkAnschluss& port = *ports[i];
+            if (linksBefore[i].isNull() || port.getConBauteilId() != linksBefore[i]) continue;
+            if (!partnerPointsBack(port.getConBauteilId(), port.getConAnsNr(), i)) port.clearConnection();
+        }
+    }
     m_rotationExz = rotation;
     m_isostaerke0 = t0;
     m_isostaerke1 = t1;

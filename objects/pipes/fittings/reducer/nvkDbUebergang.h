@@ -18,6 +18,11 @@
 // - The part's solid is a frustum placed on the part: from the start point along the flow
 //   direction, lengths times the unit factor.
 // - Mirroring moves every cut-out port with the mirror as well.
+// - A copy whose partner was not copied with it comes out free at that port (the ports are
+//   the reducer's own, so it checks them itself after the id translation).
+// - An eccentric reducer that follows its neighbour's reference edge measures its rotation
+//   from Y0 to the edge (the way the rotation is applied), so side edges get the offset on
+//   their own side.
 #pragma once
 
 #include <string>
@@ -101,6 +106,8 @@ public:
     // the own port). Answers 1 on success (also when a reducer of equal sizes erased itself).
     int takeOverFromNeighbour(const connectedObjectModifyFlags& flags, nvkDbConnectedObject* other,
                               const NvkAnschluss* otherPort, std::wstring& message);
+    // The connected-object entry: the neighbour's port is the one joined to an own port of
+    // this part, carrying the given data; a neighbour not joined to the part gives no port.
     int takeOverNeighbourChange(const connectedObjectModifyFlags& flags, nvkDbConnectedObject* other,
                                 const NvkAnschlussBauteilData* otherPortData, std::wstring& message) override;
 
@@ -174,6 +181,7 @@ protected:
 
 private:
     void recomputeBezugOffsets();
+    bool partnerPointsBack(AcDbObjectId partnerId, int partnerPort, int ownPort) const;
     void translatePart(const AcGeVector3d& offset);
 
     Adesk::Int32 m_art = 0;

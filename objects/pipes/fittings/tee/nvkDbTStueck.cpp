@@ -14,11 +14,15 @@
 #include "nvkBezug.h"
 #include "nvkDbTStueckDataDict.h"
 #include "nvkDynDimSeam.h"
+#include "nvkFittingAttributes.h"
 #include "nvkFittingAudit.h"
 #include "nvkFittingCommon.h"
+#include "nvkFittingExplode.h"
 #include "nvkPipeClassRegistry.h"
+#include "nvkPipeShared.h"
 
 NVK_PIPE_DEFINE_MEMBERS(nvkDbTStueck)
+NVK_PIPE_PART_DEFINE_ATTRIBUTE_MEMBERS(nvkDbTStueck)
 
 namespace {
 
@@ -612,6 +616,11 @@ Acad::ErrorStatus nvkDbTStueck::subTransformBy(const AcGeMatrix3d& transform)
     return Acad::eOk;
 }
 
+Acad::ErrorStatus nvkDbTStueck::subExplode(AcDbVoidPtrArray& entitySet) const
+{
+    return nvkFittingExplode(this, entitySet);
+}
+
 Acad::ErrorStatus nvkDbTStueck::subGetTransformedCopy(const AcGeMatrix3d&, AcDbEntity*& copy) const
 {
     copy = nullptr;
@@ -720,18 +729,11 @@ Acad::ErrorStatus nvkDbTStueck::dwgInFields(AcDbDwgFiler* filer)
     assertWriteEnabled();
     recordGraphicsModified(true);
     const Acad::ErrorStatus base = nvkDbPipeBaseObject::dwgInFields(filer);
-    if (base == Acad::eOk) {
-        Adesk::Int32 version = 0;
-        if (filer->readInt32(&version) != Acad::eOk) return filer->filerStatus();
-        m_readVersion = version;
-        if (version > kCurrentVersion) return Acad::eNewerVersion;
-    } else if (base == Acad::eMakeMeProxy) {
-        // Old base layout: the record carries one version number for base and tee.
-        m_readVersion = storedVersion();
-    } else {
-        return base;
-    }
-    if (m_readVersion < kCurrentVersion) return filer->filerStatus();
+    Adesk::Int32 version = 0;
+    const Acad::ErrorStatus es = nvkPipeReadClassVersion(filer, base, *this, kCurrentVersion, version);
+    if (es == Acad::eOk || es == Acad::eNewerVersion) m_readVersion = version;
+    if (es != Acad::eOk) return es;
+    if (version < kPipeFirstCurrentLayout) return nvkPipeDwgInFieldsLegacy(*this, filer, version);
 
     // Links that a copy's id translation leaves unchanged point at parts that were not copied.
     const bool translating = filer->filerType() == AcDb::kIdXlateFiler;

@@ -169,6 +169,9 @@ public:
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
 protected:
+    Adesk::UInt32 subSetAttributes(AcGiDrawableTraits* traits) override;
+    void subList() const override;
+    Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
     Acad::ErrorStatus subGetTransformedCopy(const AcGeMatrix3d& transform, AcDbEntity*& copy) const override;
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;

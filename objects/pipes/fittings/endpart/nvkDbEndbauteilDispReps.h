@@ -1,0 +1,47 @@
+// The views of the end part: body ("A_Koerper"), insulation ("B_Daemmung"), axis
+// ("M_Rohrachsen") and reference edge ("P_Bezugskanten"), plus the single-line drawing, which
+// draws nothing and stands in for the body's single-line display. Each reads the catalogue
+// row again on every draw, since the part stores none of its shape values.
+//
+// Choices where the behaviour is left open:
+// - The revolved dished-end mesh shows its profile lines every half turn when seen from the
+//   side (its outline) and every eighth of a turn otherwise; no line around the axis is a
+//   silhouette.
+// - The dished-end solid is revolved from the open profile (rim to just before the crown's top);
+//   when the solid modeler cannot make a solid of it, the mesh is drawn instead, also for the
+//   explode.
+// - A catalogue block is drawn only through a world draw (the block drawing needs one); in a
+//   viewport draw the mesh stands in for it.
+#pragma once
+
+#include "nvkPipeDispRepFrame.h"
+
+class nvkDbEndbauteilBodyDispRep : public NvkDbDispRep {
+public:
+    NVK_PIPE_DISPREP_MEMBERS(nvkDbEndbauteilBodyDispRep)
+    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
+};
+
+class nvkDbEndbauteilSingleLineDispRep : public NvkDbDispRep {
+public:
+    NVK_PIPE_DISPREP_MEMBERS(nvkDbEndbauteilSingleLineDispRep)
+    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
+};
+
+class nvkDbEndbauteilInsulationDispRep : public NvkDbDispRep {
+public:
+    NVK_PIPE_DISPREP_MEMBERS(nvkDbEndbauteilInsulationDispRep)
+    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
+};
+
+class nvkDbEndbauteilAxisDispRep : public NvkDbDispRep {
+public:
+    NVK_PIPE_DISPREP_MEMBERS(nvkDbEndbauteilAxisDispRep)
+    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
+};
+
+class nvkDbEndbauteilBezugDispRep : public NvkDbDispRep {
+public:
+    NVK_PIPE_DISPREP_MEMBERS(nvkDbEndbauteilBezugDispRep)
+    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
+};

@@ -1,0 +1,43 @@
+// The views of the tee: body ("A_Koerper"), insulation ("B_Daemmung"), axes ("M_Rohrachsen")
+// and reference edges ("P_Bezugskanten"), plus the single-line symbol the body hands over to in
+// single-line display. The body reads the tee's catalogue row on every draw: socket and
+// extension diameters and wall thicknesses are not kept in the part.
+#pragma once
+
+#include "NvkDbDispRep.h"
+#include "nvkPipeDispRepFrame.h"
+
+class nvkDbTStueckBodyDispRep : public NvkDbDispRep {
+public:
+    NVK_PIPE_DISPREP_MEMBERS(nvkDbTStueckBodyDispRep)
+    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
+};
+
+class nvkDbTStueckSingleLineDispRep : public NvkDbDispRep {
+public:
+    NVK_PIPE_DISPREP_MEMBERS(nvkDbTStueckSingleLineDispRep)
+    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
+};
+
+class nvkDbTStueckInsulationDispRep : public NvkDbDispRep {
+public:
+    NVK_PIPE_DISPREP_MEMBERS(nvkDbTStueckInsulationDispRep)
+    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
+    // The tee's insulation offers no grips.
+    Acad::ErrorStatus getGripPoints(const AcDbEntity* entity, AcDbGripDataPtrArray& grips, double curViewUnitSize,
+                                    int gripSize, const AcGeVector3d& curViewDir, int bitflags) const override;
+    Acad::ErrorStatus moveGripPointsAt(AcDbEntity* entity, const AcDbGripDataPtrArray& grips,
+                                       const AcGeVector3d& offset, int bitflags) override;
+};
+
+class nvkDbTStueckAxisDispRep : public NvkDbDispRep {
+public:
+    NVK_PIPE_DISPREP_MEMBERS(nvkDbTStueckAxisDispRep)
+    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
+};
+
+class nvkDbTStueckBezugDispRep : public NvkDbDispRep {
+public:
+    NVK_PIPE_DISPREP_MEMBERS(nvkDbTStueckBezugDispRep)
+    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
+};

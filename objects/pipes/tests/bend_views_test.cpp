@@ -1,0 +1,443 @@
+// The bend's views drawn into the host's recorder: what each view shows in which display
+// mode and regeneration, the insulation grip, and the explode into plain entities.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "AcDb3dPolyline.h"
+#include "AcDb3dSolid.h"
+#include "AcDbGripData.h"
+#include "AcDbLine.h"
+#include "AcGiDrawRecorder.h"
+#include "CGripUtil.h"
+#include "NvkDispRepTData.h"
+#include "NvkStreamAcad.h"
+#include "bend_test_support.h"
+#include "nvkDbBogenDispReps.h"
+#include "nvkVpDispCfg.h"
+
+namespace {
+
+class BendViews : public BendDrawing {
+protected:
+    // Draws one view of the bend into a fresh record.
+    const DrawRecord& drawView(NvkDbDispRep& view, AcDbObjectId id, AcGiRegenType regen = kAcGiStandardDisplay,
+                               bool solids = false)
+    {
+        recorder.clear();
+        recorder.setRegenType(regen);
+        recorder.setDatabase(drawing.db());
+        OpenBend bend(id);
+        NvkStreamAcad stream(bend.get(), recorder.worldDraw(), &config);
+        stream.setSolidOutput(solids);
+        NvkDispRepTData data(L"view", L"view", nvkDbBogen::desc(), 0);
+        lastAnswer = view.draw(&stream, &data);
+        return recorder.record();
+    }
+
+    // A 90 degree press bend DN 12 (outer diameter 15, radius 18, straight ends 25, sockets 20)
+    // from the origin along X, turning towards Y.
+    AcDbObjectId pressBend(double insulation = 0.0)
+    {
+        const AcDbObjectId id = makeBend(bendRow(fixedTable, 12, 90), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+                                         AcGeVector3d::kYAxis, 0.0, false, 1.0, 0, insulation);
+        OpenBend bend(id, AcDb::kForWrite);
+        bend->setIsoDictRecId(setId);  // stands in for an insulation record
+        return id;
+    }
+
+    // The largest distance of the mesh's vertices from the arc of the bend's axis.
+    static double tubeRadius(const DrawPrimitive& mesh, const AcGePoint3d& centre, double radius)
+    {
+        double largest = 0.0;
+        for (const AcGePoint3d& p : worldPoints(mesh)) {
+            const AcGeVector3d v = p - centre;
+            const double height = v.z;
+            const double across = std::hypot(v.x, v.y) - radius;
+            largest = std::max(largest, std::hypot(height, across));
+        }
+        return largest;
+    }
+
+    AcGiDrawRecorder recorder;
+    nvkVpDispCfg config;
+    int lastAnswer = -1;
+};
+
+TEST_F(BendViews, SingleLineIsTheArcAndTheStraightEnds)
+{
+    const AcDbObjectId id = pressBend();
+    nvkDbBogenSingleLineDispRep view;
+    const DrawRecord& record = drawView(view, id);
+    EXPECT_EQ(lastAnswer, 1);
+    const auto lines = record.indicesOf(PrimitiveKind::Polyline);
+    ASSERT_EQ(lines.size(), 3u);
+    const auto arc = worldPoints(record.primitives[lines[0]]);
+    ASSERT_GE(arc.size(), 3u);
+    expectPoint(arc.front(), AcGePoint3d(25, 0, 0));
+    expectPoint(arc.back(), AcGePoint3d(43, 18, 0));
+    for (const AcGePoint3d& p : arc) EXPECT_NEAR(p.distanceTo(AcGePoint3d(25, 18, 0)), 18.0, 1e-9);
+    const auto first = worldPoints(record.primitives[lines[1]]);
+    expectPoint(first[0], AcGePoint3d(25, 0, 0));
+    expectPoint(first[1], AcGePoint3d(0, 0, 0));
+    const auto second = worldPoints(record.primitives[lines[2]]);
+    expectPoint(second[1], AcGePoint3d(43, 43, 0));
+}
+
+TEST_F(BendViews, SingleLineDisplayDrawsTheBodyAsLinesAndNoAxis)
+{
+    const AcDbObjectId id = pressBend();
+    struct Case {
+        const char* name;
+        int mode;
+        bool smallAsLines;
+    };
+    for (const Case& c : {Case{"single-line mode", nvkVpDispCfg::kEinStrich, false},
+                          Case{"small DN drawn as lines", nvkVpDispCfg::kDetailliert, true}}) {
+        SCOPED_TRACE(c.name);
+        config.setBauteilDisplayMode(c.mode);
+        config.set1StrichFuerKleineDimensionen(c.smallAsLines);
+        config.setMaxMMFuerEinStrich(20.0);
+        nvkDbBogenBodyDispRep body;
+        const DrawRecord& record = drawView(body, id);
+        EXPECT_EQ(record.count(PrimitiveKind::Polyline), 3u);
+        EXPECT_EQ(record.count(PrimitiveKind::Mesh), 0u);
+        nvkDbBogenAxisDispRep axis;
+        EXPECT_EQ(drawView(axis, id).primitives.size(), 0u);
+    }
+}
+
+TEST_F(BendViews, AxisIsLiftedTowardsTheViewerExceptForExplode)
+{
+    const AcDbObjectId id = pressBend();
+    nvkDbBogenAxisDispRep axis;
+    struct Case {
+        const char* name;
+        AcGiRegenType regen;
+        double lift;
+    };
+    // Plan view, the axis at right angles to the view: (r + t) x z x 1.21.
+    for (const Case& c : {Case{"standard", kAcGiStandardDisplay, 7.5 * 1.21}, Case{"explode", kAcGiForExplode, 0.0}}) {
+        SCOPED_TRACE(c.name);
+        const DrawRecord& record = drawView(axis, id, c.regen);
+        const auto lines = record.indicesOf(PrimitiveKind::Polyline);
+        ASSERT_EQ(lines.size(), 3u);
+        for (std::size_t i : lines)
+            for (const AcGePoint3d& p : worldPoints(record.primitives[i])) EXPECT_NEAR(p.z, c.lift, 1e-9);
+    }
+}
+
+TEST_F(BendViews, ReferenceEdgeMeetsAtTheCornerOfTheOffsetAxes)
+{
+    const AcDbObjectId id = pressBend();
+    nvkDbBogenBezugDispRep view;
+    EXPECT_EQ(drawView(view, id).primitives.size(), 0u);  // the axis type draws nothing
+    {
+        OpenBend bend(id, AcDb::kForWrite);
+        bend->setBezugAt(0, 0);
+    }
+    const DrawRecord& record = drawView(view, id);
+    ASSERT_EQ(record.count(PrimitiveKind::Polyline), 1u);
+    const auto points = worldPoints(record.primitives[record.indicesOf(PrimitiveKind::Polyline)[0]]);
+    ASSERT_EQ(points.size(), 3u);
+    OpenBend bend(id);
+    expectPoint(points[0], bend->bezugPointAt(0));
+    expectPoint(points[2], bend->bezugPointAt(1));
+    // Two straight lines: the middle point lies on both offset port axes.
+    EXPECT_NEAR((points[1] - points[0]).crossProduct(AcGeVector3d::kXAxis).length(), 0.0, 1e-9);
+    EXPECT_NEAR((points[2] - points[1]).crossProduct(AcGeVector3d::kYAxis).length(), 0.0, 1e-9);
+    EXPECT_EQ(drawView(view, id, kAcGiForExplode).primitives.size(), 0u);
+}
+
+TEST_F(BendViews, SegmentedBendSteps)
+{
+    const AcDbObjectId row = bendRow(variableTable, 15);
+    {
+        nvkDbBogenDataDictRecord* r = nullptr;
+        ASSERT_EQ(acdbOpenObject(r, row, AcDb::kForWrite), Acad::eOk);
+        r->zusatzZahl = 3;
+        r->close();
+    }
+    const AcDbObjectId id =
+        makeBend(row, AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, degrees(90), false);
+    nvkDbBogenBodyDispRep body;
+    const DrawRecord& record = drawView(body, id);
+    EXPECT_EQ(lastAnswer, 1);
+    const auto meshes = record.indicesOf(PrimitiveKind::Mesh);
+    ASSERT_FALSE(meshes.empty());
+    // Three segments of 30 degrees: four rings.
+    EXPECT_EQ(record.primitives[meshes[0]].rows, 4u);
+    EXPECT_NEAR(tubeRadius(record.primitives[meshes[0]], AcGePoint3d(0, 28, 0), 28), 21.3 / 2, 1e-9);
+}
+
+TEST_F(BendViews, InsulationGripDragShowsOnTheNextDraw)
+{
+    const AcDbObjectId id = pressBend(10.0);
+    // One segment count for every radius: the cache key stays the same across the edit.
+    config.setSegmentLimits(16, 16);
+    nvkDbBogenInsulationDispRep view;
+    {
+        const DrawRecord& before = drawView(view, id);
+        ASSERT_FALSE(before.indicesOf(PrimitiveKind::Mesh).empty());
+        EXPECT_NEAR(tubeRadius(before.primitives[before.indicesOf(PrimitiveKind::Mesh)[0]], AcGePoint3d(25, 18, 0), 18),
+                    17.5, 1e-9);
+    }
+    AcDbGripDataPtrArray grips;
+    {
+        OpenBend bend(id);
+        ASSERT_EQ(view.getGripPoints(bend.get(), grips, 1.0, 5, AcGeVector3d::kZAxis, 0), Acad::eOk);
+    }
+    ASSERT_EQ(grips.length(), 1);
+    CGripUtil* record = CGripUtil::fromAppData(grips[0]->appData());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->gripName, L"nvkDbBogenInsulationDispRep::std");
+    {
+        // 38 beyond the middle of the arc: (38 - 7.5 + 5) / 10 gives 3 tens.
+        OpenBend bend(id, AcDb::kForWrite);
+        bend->setBezugAt(0, 0);  // a corner edge, 17.5 x sqrt 2 away from the axis
+        EXPECT_NEAR(bend->bezugOffsetAt(0).length(), 17.5 * std::sqrt(2.0), 1e-9);
+        const AcGePoint3d startPoint = bend->startPoint();
+        ASSERT_EQ(view.moveGripPointsAt(bend.get(), grips, record->glyphDirection.normal() * 38.0, 0), Acad::eOk);
+        EXPECT_DOUBLE_EQ(bend->isostaerke(), 30.0);
+        expectPoint(bend->startPoint(), startPoint);
+        EXPECT_NEAR(bend->bezugOffsetAt(0).length(), 37.5 * std::sqrt(2.0), 1e-9);
+        EXPECT_NEAR(bend->bezugOffsetAt(1).length(), 37.5 * std::sqrt(2.0), 1e-9);
+        EXPECT_NEAR(record->currentPoint.distanceTo(record->basePoint), 37.5, 1e-9);
+    }
+    const DrawRecord& after = drawView(view, id);
+    ASSERT_FALSE(after.indicesOf(PrimitiveKind::Mesh).empty());
+    EXPECT_NEAR(tubeRadius(after.primitives[after.indicesOf(PrimitiveKind::Mesh)[0]], AcGePoint3d(25, 18, 0), 18),
+                37.5, 1e-9);
+    for (int i = 0; i < grips.length(); ++i) delete grips[i];
+
+    // A grip of another view and an entity that is not a bend are refused.
+    AcDbGripDataPtrArray foreign;
+    CGripUtil* other = nullptr;
+    {
+        OpenBend bend(id);
+        foreign.append(CGripUtil::createGripData(bend.get(), L"nvkDbRohrInsulationDispRep::std", 1, AcGePoint3d(),
+                                                 AcGePoint3d(), AcGeVector3d::kXAxis, AcGeVector3d::kZAxis, nullptr,
+                                                 nullptr, nullptr, nullptr, nullptr));
+        other = CGripUtil::fromAppData(foreign[0]->appData());
+        ASSERT_TRUE(other);
+    }
+    OpenBend bend(id, AcDb::kForWrite);
+    EXPECT_EQ(view.moveGripPointsAt(bend.get(), foreign, AcGeVector3d(1, 0, 0), 0), Acad::eInvalidGripName);
+    delete foreign[0];
+}
+
+TEST_F(BendViews, GripThicknessRounding)
+{
+    struct Case {
+        const char* name;
+        double beyondSurface;
+        double expected;
+    };
+    // The bend of outer diameter 54 (DN 50): the grip's distance minus the radius, in tens.
+    const Case cases[] = {{"37 beyond", 37.0, 40.0}, {"34 beyond", 34.0, 30.0}, {"inside the pipe", -20.0, 0.0}};
+    const AcDbObjectId id = makeBend(bendRow(fixedTable, 50, 90), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+                                     AcGeVector3d::kYAxis, 0.0, false, 1.0, 0, 10.0);
+    {
+        OpenBend bend(id, AcDb::kForWrite);
+        bend->setIsoDictRecId(setId);
+    }
+    nvkDbBogenInsulationDispRep view;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcDbGripDataPtrArray grips;
+        OpenBend bend(id, AcDb::kForWrite);
+        bend->setIsostaerke(10.0);
+        ASSERT_EQ(view.getGripPoints(bend.get(), grips, 1.0, 5, AcGeVector3d::kZAxis, 0), Acad::eOk);
+        ASSERT_EQ(grips.length(), 1);
+        CGripUtil* record = CGripUtil::fromAppData(grips[0]->appData());
+        view.moveGripPointsAt(bend.get(), grips, record->glyphDirection.normal() * (27.0 + c.beyondSurface), 0);
+        EXPECT_DOUBLE_EQ(bend->isostaerke(), c.expected);
+        delete grips[0];
+    }
+}
+
+TEST_F(BendViews, ExplodeGivesSolidsOfTheBendAndItsAxis)
+{
+    const AcDbObjectId id = pressBend();
+    AcDbVoidPtrArray pieces;
+    {
+        OpenBend bend(id);
+        ASSERT_EQ(bend->explode(pieces), Acad::eOk);
+    }
+    double volume = 0.0;
+    int solids = 0, axisLines = 0, axisArcs = 0;
+    for (int i = 0; i < pieces.length(); ++i) {
+        auto* entity = static_cast<AcDbEntity*>(pieces[i]);
+        if (auto* solid = AcDb3dSolid::cast(entity)) {
+            ++solids;
+            double v = 0.0;
+            EXPECT_EQ(solid->getVolume(v), Acad::eOk);
+            volume += v;
+        } else if (auto* line = AcDbLine::cast(entity)) {
+            // The straight ends of the axis (the port arrows are drawn too, elsewhere).
+            const bool first = line->startPoint().isEqualTo(AcGePoint3d(25, 0, 0));
+            const bool second = line->startPoint().isEqualTo(AcGePoint3d(43, 18, 0));
+            axisLines += first || second ? 1 : 0;
+        } else if (auto* polyline = AcDb3dPolyline::cast(entity)) {
+            bool onArc = polyline->numVerts() > 2;
+            for (int v = 0; v < polyline->numVerts(); ++v) {
+                AcGePoint3d p;
+                polyline->getPointAtParam(v, p);
+                onArc = onArc && std::fabs(p.distanceTo(AcGePoint3d(25, 18, 0)) - 18.0) < 1e-9;
+            }
+            axisArcs += onArc ? 1 : 0;
+        }
+    }
+    // The arc, two straight ends and two sockets; the axis as an arc polyline and two lines.
+    EXPECT_EQ(solids, 5);
+    EXPECT_EQ(axisLines, 2);
+    EXPECT_EQ(axisArcs, 1);
+    const double area = kBendPi * 7.5 * 7.5;
+    const double expected = area * (18 * kBendPi / 2 + 25 + 25 + 20 + 20);
+    EXPECT_NEAR(volume, expected, expected * 0.01);
+    for (int i = 0; i < pieces.length(); ++i) delete static_cast<AcDbEntity*>(pieces[i]);
+
+    // With insulation the insulation's arc and straight ends come as solids too.
+    const AcDbObjectId insulated = pressBend(10.0);
+    AcDbVoidPtrArray more;
+    {
+        OpenBend bend(insulated);
+        ASSERT_EQ(bend->explode(more), Acad::eOk);
+    }
+    int moreSolids = 0;
+    for (int i = 0; i < more.length(); ++i) {
+        moreSolids += AcDb3dSolid::cast(static_cast<AcDbEntity*>(more[i])) ? 1 : 0;
+        delete static_cast<AcDbEntity*>(more[i]);
+    }
+    EXPECT_EQ(moreSolids, 8);
+}
+
+TEST_F(BendViews, ViewsOfAnotherEntityDrawNothing)
+{
+    auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
+    const AcDbObjectId lineId = addToModelSpace(drawing.db(), line);
+    AcDbEntity* entity = nullptr;
+    ASSERT_EQ(acdbOpenObject(entity, lineId, AcDb::kForRead), Acad::eOk);
+    NvkStreamAcad stream(entity, recorder.worldDraw(), &config);
+    NvkDispRepTData data(L"view", L"view", nvkDbBogen::desc(), 0);
+    nvkDbBogenBodyDispRep body;
+    nvkDbBogenInsulationDispRep insulation;
+    nvkDbBogenAxisDispRep axis;
+    nvkDbBogenBezugDispRep bezug;
+    nvkDbBogenSingleLineDispRep single;
+    for (NvkDbDispRep* view : std::vector<NvkDbDispRep*>{&body, &insulation, &axis, &bezug, &single})
+        EXPECT_EQ(view->draw(&stream, &data), 0);
+    AcDbGripDataPtrArray grips;
+    EXPECT_EQ(insulation.getGripPoints(entity, grips, 1.0, 5, AcGeVector3d::kZAxis, 0), Acad::eWrongObjectType);
+    entity->close();
+    EXPECT_EQ(recorder.record().primitives.size(), 0u);
+}
+
+TEST_F(BendViews, PipeWallRingsAtFreePortsWithoutSockets)
+{
+    // DN 15 variable bend: no sockets, wall 2 on outer diameter 21.3 (T / D below 0.15).
+    const AcDbObjectId id = makeBend(bendRow(variableTable, 15), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+                                     AcGeVector3d::kYAxis, degrees(90), false);
+    // The ports whose ring (inner radius 10.65 - 2, outer 10.65) was drawn.
+    auto ringsAt = [&](const DrawRecord& record) {
+        std::vector<AcGePoint3d> centres;
+        for (const AcGePoint3d& port : {AcGePoint3d(0, 0, 0), AcGePoint3d(28, 28, 0)}) {
+            for (std::size_t i : record.indicesOf(PrimitiveKind::Mesh)) {
+                bool ring = true;
+                for (const AcGePoint3d& p : worldPoints(record.primitives[i])) {
+                    const double r = p.distanceTo(port);
+                    ring = ring && (std::fabs(r - 8.65) < 1e-6 || std::fabs(r - 10.65) < 1e-6);
+                }
+                if (ring) {
+                    centres.push_back(port);
+                    break;
+                }
+            }
+        }
+        return centres;
+    };
+    nvkDbBogenBodyDispRep body;
+    const auto both = ringsAt(drawView(body, id));
+    ASSERT_EQ(both.size(), 2u);
+    expectPoint(both[0], AcGePoint3d(0, 0, 0), 1e-6);
+    expectPoint(both[1], AcGePoint3d(28, 28, 0), 1e-6);
+
+    // A neighbour at port 0: only the free port keeps its ring.
+    auto* pipe = new BaseTestPart(AcGePoint3d(-100, 0, 0), AcGePoint3d(0, 0, 0), 15.0, 21.3);
+    const AcDbObjectId pipeId = addToModelSpace(drawing.db(), pipe);
+    {
+        nvkDbConnectedObject* other = nullptr;
+        ASSERT_EQ(acdbOpenObject(other, pipeId, AcDb::kForWrite), Acad::eOk);
+        OpenBend bend(id, AcDb::kForWrite);
+        ASSERT_EQ(bend->connectTo(0, other, 1), Acad::eOk);
+        bend->resetAllGeoCaches();
+        other->close();
+    }
+    const auto one = ringsAt(drawView(body, id));
+    ASSERT_EQ(one.size(), 1u);
+    expectPoint(one[0], AcGePoint3d(28, 28, 0), 1e-6);
+    // The simplified display draws no rings.
+    config.setBauteilDisplayMode(nvkVpDispCfg::kVereinfacht);
+    EXPECT_EQ(ringsAt(drawView(body, id)).size(), 0u);
+}
+
+TEST_F(BendViews, DetailedBodyOfARowWithABlockDrawsTheBlock)
+{
+    const AcDbObjectId steel = drawing.loadSampleSet(L"RWB_STAHL_PN16");
+    ASSERT_FALSE(steel.isNull());
+    const AcDbObjectId table = drawing.table(steel, L"RWB_BOGEN45_3D");
+    const AcDbObjectId row = bendRow(table, 50, 45);
+    ASSERT_FALSE(row.isNull());
+    const AcDbObjectId id = makeBend(row, AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 0.0, false);
+    {
+        OpenBend bend(id);
+        EXPECT_DOUBLE_EQ(bend->angle(), degrees(45));
+        EXPECT_DOUBLE_EQ(bend->bogenRadius(), 76.0);
+    }
+    nvkDbBogenBodyDispRep body;
+    const DrawRecord& detailed = drawView(body, id);
+    EXPECT_EQ(lastAnswer, 1);
+    const auto drawables = detailed.indicesOf(PrimitiveKind::Drawable);
+    ASSERT_FALSE(drawables.empty());
+    EXPECT_EQ(detailed.primitives[drawables[0]].className, L"AcDbBlockTableRecord");
+    config.setBauteilDisplayMode(nvkVpDispCfg::kVereinfacht);
+    const DrawRecord& simple = drawView(body, id);
+    EXPECT_EQ(simple.count(PrimitiveKind::Drawable), 0u);
+    EXPECT_GE(simple.count(PrimitiveKind::Mesh), 1u);
+}
+
+TEST_F(BendViews, RowWithoutRadiusGivesATightBendSolid)
+{
+    const AcDbObjectId row = bendRow(variableTable, 15);
+    {
+        nvkDbBogenDataDictRecord* r = nullptr;
+        ASSERT_EQ(acdbOpenObject(r, row, AcDb::kForWrite), Acad::eOk);
+        r->bogenRadius = nvkPartsDataDictRecord::kUnset;  // no block to measure it from: 1.0
+        r->close();
+    }
+    const AcDbObjectId id =
+        makeBend(row, AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, degrees(90), false);
+    {
+        OpenBend bend(id);
+        EXPECT_DOUBLE_EQ(bend->bogenRadius(), 1.0);
+    }
+    nvkDbBogenBodyDispRep body;
+    const DrawRecord& record = drawView(body, id, kAcGiStandardDisplay, true);
+    EXPECT_EQ(lastAnswer, 1);
+    const auto drawables = record.indicesOf(PrimitiveKind::Drawable);
+    ASSERT_EQ(drawables.size(), 1u);
+    const DrawPrimitive& elbow = record.primitives[drawables[0]];
+    EXPECT_EQ(elbow.className, L"AcDb3dSolid");
+    // The elbow keeps to the wedge between the two arc-end planes: nothing before the start
+    // plane (x < 0) and nothing beyond the end plane (y > 1).
+    ASSERT_GT(elbow.endIndex, static_cast<int>(drawables[0]) + 1);
+    for (int i = static_cast<int>(drawables[0]) + 1; i < elbow.endIndex; ++i)
+        for (const AcGePoint3d& p : worldPoints(record.primitives[i])) {
+            EXPECT_GE(p.x, -1e-6);
+            EXPECT_LE(p.y, 1.0 + 1e-6);
+        }
+}
+
+}  // namespace
