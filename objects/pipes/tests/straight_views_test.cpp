@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -9,6 +10,7 @@
 #include "AcDbSymbolTables.h"
 #include "AcGiDrawRecorder.h"
 #include "CGripUtil.h"
+#include "NvkAppDbx.h"
 #include "DwgMemoryFiler.h"
 #include "DxfItemFiler.h"
 #include "NvkStreamAcad.h"
@@ -422,6 +424,13 @@ TEST(StraightViews, SolidsForExplodeOnePerSegment)
 
 TEST(StraightViews, ShadowSymbolSeenAlongTheAxis)
 {
+    // The shadow block is loaded from the installation's data folder, whatever the working folder.
+    const std::wstring previousRoot = NvkAppDbx::dataRoot();
+    NvkAppDbx::setDataRoot((std::filesystem::path(NORVAK_SOURCE_DIR) / "data").wstring() + L"/");
+    struct RestoreRoot {
+        std::wstring root;
+        ~RestoreRoot() { NvkAppDbx::setDataRoot(root); }
+    } restore{previousRoot};
     ViewSetting s;
     StraightRowValues v;
     auto pipe = s.pipe(v, 2000);
