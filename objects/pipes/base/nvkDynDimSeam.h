@@ -33,6 +33,16 @@ private:
     int m_secondFlag;
 };
 
+// The angle dimension record of a bend's arc. Allocated by the part, owned by the caller.
+class CNvkAngleDim {
+public:
+    AcGePoint3d centre;
+    AcGeVector3d firstLeg;
+    AcGeVector3d secondLeg;
+    AcGeVector3d normal;
+    unsigned char flags[3] = {0, 0, 0};
+};
+
 namespace CDynDimUtil {
 
 // True when the offset direction lies on the side of the second reference vector of the view

@@ -29,9 +29,9 @@
 #include "AcGeTorus.h"
 #include "NvkAnschluss.h"
 #include "nvkDbPipeBaseObject.h"
+#include "nvkDynDimSeam.h"
 
 class AcDb3dSolid;
-class CNvkAngleDim;
 
 class nvkDbBogen : public nvkDbPipeBaseObject {
 public:
@@ -184,15 +184,4 @@ private:
     // The three surfaces as the geometry caches hand them to neighbours.
     mutable nvkGeoCache* m_surfaceCaches[3] = {nullptr, nullptr, nullptr};
     Adesk::Int32 m_readVersion = 0;
-};
-
-// The angle dimension record of the bend's arc (a record of the CAD library the pipe UI
-// module draws; the caller owns it).
-class CNvkAngleDim {
-public:
-    AcGePoint3d centre;
-    AcGeVector3d firstLeg;
-    AcGeVector3d secondLeg;
-    AcGeVector3d normal;
-    unsigned char flags[3] = {0, 0, 0};
 };
