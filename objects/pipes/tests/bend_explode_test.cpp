@@ -23,7 +23,6 @@
 #include "NvkDispRepTData.h"
 #include "NvkStreamAcad.h"
 #include "base_test_part.h"
-#include "nvkFittingExplode.h"
 #include "tubecore_test_support.h"
 
 // A part whose one view draws one of every kind of primitive in the explode regeneration.
@@ -34,12 +33,6 @@ public:
     {
         static AcDbObjectId id;
         return id;
-    }
-
-protected:
-    Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override
-    {
-        return nvkFittingExplode(this, entitySet);
     }
 };
 
@@ -229,7 +222,6 @@ TEST_F(BendExplode, InvisiblePartAndMissingPartGiveNothing)
     }
     explode();
     EXPECT_EQ(pieces.length(), 0);
-    EXPECT_EQ(nvkFittingExplode(nullptr, pieces), Acad::eInvalidInput);
 }
 
 }  // namespace

@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "AcDb3dPolyline.h"
-#include "AcDbCircle.h"
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
 #include "AcDbHandle.h"
-#include "AcDbLine.h"
-#include "AcDbPolyFaceMesh.h"
 #include "AcGeMatrix3d.h"
-#include "AcGiDrawRecorder.h"
 #include "AcRxMembers.h"
 #include "CNode.h"
 #include "FilingVersion.h"
@@ -444,59 +439,6 @@ void nvkDbBaseObject::subList() const
     if (!m_artikelNummer.empty()) acutPrintf(L"\n   Artikelnummer: %ls", m_artikelNummer.c_str());
     if (!m_herstellerName.empty()) acutPrintf(L"\n   Hersteller: %ls", m_herstellerName.c_str());
     if (!m_catalogKuerzel.empty()) acutPrintf(L"\n   Katalog: %ls", m_catalogKuerzel.c_str());
-}
-
-Acad::ErrorStatus nvkDbBaseObject::subExplode(AcDbVoidPtrArray& entitySet) const
-{
-    assertReadEnabled();
-    AcGiDrawRecorder recorder(kAcGiForExplode);
-    recorder.setDatabase(database());
-    recorder.drawEntity(const_cast<nvkDbBaseObject*>(this));
-    const DrawRecord& record = recorder.record();
-    for (const DrawPrimitive& primitive : record.primitives) {
-        const std::vector<AcGePoint3d> points = worldPoints(primitive);
-        AcDbEntity* piece = nullptr;
-        switch (primitive.kind) {
-        case PrimitiveKind::Polyline:
-            if (points.size() == 2) {
-                piece = new AcDbLine(points[0], points[1]);
-            } else if (points.size() > 2) {
-                AcGePoint3dArray vertices;
-                for (const AcGePoint3d& p : points) vertices.append(p);
-                piece = new AcDb3dPolyline(AcDb::k3dSimplePoly, vertices);
-            }
-            break;
-        case PrimitiveKind::Circle: {
-            AcGeVector3d normal = primitive.modelToWorld * primitive.normal;
-            AcGePoint3d centre = primitive.centre;
-            centre.transformBy(primitive.modelToWorld);
-            piece = new AcDbCircle(centre, normal.normal(), primitive.radius * primitive.modelToWorld.scale());
-            break;
-        }
-        case PrimitiveKind::Mesh: {
-            // Polyface vertex numbers are 16-bit; larger meshes are left out.
-            if (points.size() > 32767 || primitive.rows < 2 || primitive.columns < 2) break;
-            auto* mesh = new AcDbPolyFaceMesh();
-            for (const AcGePoint3d& p : points) mesh->appendVertex(p);
-            const auto columns = static_cast<int>(primitive.columns);
-            for (int r = 0; r + 1 < static_cast<int>(primitive.rows); ++r) {
-                for (int c = 0; c + 1 < columns; ++c) {
-                    const int a = r * columns + c + 1;
-                    mesh->appendFace(static_cast<Adesk::Int16>(a), static_cast<Adesk::Int16>(a + 1),
-                                     static_cast<Adesk::Int16>(a + 1 + columns), static_cast<Adesk::Int16>(a + columns));
-                }
-            }
-            piece = mesh;
-            break;
-        }
-        default:
-            break;
-        }
-        if (!piece) continue;
-        piece->setPropertiesFrom(this);
-        entitySet.append(piece);
-    }
-    return Acad::eOk;
 }
 
 Acad::ErrorStatus nvkDbBaseObject::subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,

@@ -154,7 +154,9 @@ TEST(BaseObject, ExplodeGivesWhatTheViewsDraw)
     ASSERT_NE(line, nullptr);
     ASSERT_NE(mesh, nullptr);
     EXPECT_TRUE(line->startPoint().isEqualTo({1, 0, 0}));
-    EXPECT_EQ(line->colorIndex(), 5);
+    // A piece keeps the colour its view drew it in; a view that sets none leaves the part's.
+    EXPECT_EQ(line->colorIndex(), 1);
+    EXPECT_EQ(mesh->colorIndex(), 5);
     EXPECT_EQ(mesh->numFaces(), 4);
     for (int i = 0; i < pieces.length(); ++i) delete static_cast<AcRxObject*>(pieces[i]);
 }

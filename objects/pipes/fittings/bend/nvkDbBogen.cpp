@@ -25,7 +25,6 @@
 #include "nvkFittingAttributes.h"
 #include "nvkFittingAudit.h"
 #include "nvkFittingCommon.h"
-#include "nvkFittingExplode.h"
 #include "nvkGeoCache.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
@@ -758,7 +757,7 @@ NVK_PIPE_PART_DEFINE_ATTRIBUTE_MEMBERS(nvkDbBogen)
 
 Acad::ErrorStatus nvkDbBogen::subExplode(AcDbVoidPtrArray& entitySet) const
 {
-    return nvkFittingExplode(this, entitySet);
+    return nvkDbPipeBaseObject::subExplode(entitySet);
 }
 
 Acad::ErrorStatus nvkDbBogen::subGetTransformedCopy(const AcGeMatrix3d&, AcDbEntity*& copy) const

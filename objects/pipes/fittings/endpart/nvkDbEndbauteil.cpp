@@ -12,7 +12,6 @@
 #include "nvkFittingAttributes.h"
 #include "nvkFittingAudit.h"
 #include "nvkFittingCommon.h"
-#include "nvkFittingExplode.h"
 #include "nvkPipeClassRegistry.h"
 #include "nvkPipesModule.h"
 #include "sformat.h"
@@ -473,7 +472,7 @@ Acad::ErrorStatus nvkDbEndbauteil::subTransformBy(const AcGeMatrix3d& transform)
 
 Acad::ErrorStatus nvkDbEndbauteil::subExplode(AcDbVoidPtrArray& entitySet) const
 {
-    return nvkFittingExplode(this, entitySet);
+    return nvkDbPipeBaseObject::subExplode(entitySet);
 }
 
 Acad::ErrorStatus nvkDbEndbauteil::subGetTransformedCopy(const AcGeMatrix3d&, AcDbEntity*&) const

@@ -11,7 +11,6 @@
 #include "nvkFittingAttributes.h"
 #include "nvkFittingAudit.h"
 #include "nvkFittingCommon.h"
-#include "nvkFittingExplode.h"
 #include "nvkPipeClassRegistry.h"
 #include "nvkPipesModule.h"
 #include "sformat.h"
@@ -216,7 +215,7 @@ AcDbEntity* nvkDbFlansch::subSubentPtr() const { return nvkFittingSubentPtr(*thi
 
 Acad::ErrorStatus nvkDbFlansch::subExplode(AcDbVoidPtrArray& entitySet) const
 {
-    return nvkFittingExplode(this, entitySet);
+    return nvkDbPipeBaseObject::subExplode(entitySet);
 }
 
 // --- Ports and points ---

@@ -17,7 +17,6 @@
 #include "nvkFittingAttributes.h"
 #include "nvkFittingAudit.h"
 #include "nvkFittingCommon.h"
-#include "nvkFittingExplode.h"
 #include "nvkIsoThicknessManager.h"
 #include "nvkPipeClassRegistry.h"
 #include "nvkPipesModule.h"
@@ -196,7 +195,7 @@ void nvkDbUebergang::saveAs(AcGiWorldDraw* mode) { nvkFittingSaveAs(this, mode);
 
 Acad::ErrorStatus nvkDbUebergang::subExplode(AcDbVoidPtrArray& entitySet) const
 {
-    return nvkFittingExplode(this, entitySet);
+    return nvkDbPipeBaseObject::subExplode(entitySet);
 }
 
 void nvkDbUebergang::recomputeBezugOffsets()

@@ -17,7 +17,6 @@
 #include "nvkFittingAttributes.h"
 #include "nvkFittingAudit.h"
 #include "nvkFittingCommon.h"
-#include "nvkFittingExplode.h"
 #include "nvkPipeClassRegistry.h"
 #include "nvkPipeShared.h"
 
@@ -618,7 +617,7 @@ Acad::ErrorStatus nvkDbTStueck::subTransformBy(const AcGeMatrix3d& transform)
 
 Acad::ErrorStatus nvkDbTStueck::subExplode(AcDbVoidPtrArray& entitySet) const
 {
-    return nvkFittingExplode(this, entitySet);
+    return nvkDbPipeBaseObject::subExplode(entitySet);
 }
 
 Acad::ErrorStatus nvkDbTStueck::subGetTransformedCopy(const AcGeMatrix3d&, AcDbEntity*& copy) const

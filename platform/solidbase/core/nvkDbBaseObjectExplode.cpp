@@ -1,4 +1,6 @@
-#include "nvkFittingExplode.h"
+// Exploding a part: the part is drawn once in the explode regeneration and what its views
+// draw becomes plain drawing entities (see nvkDbBaseObject::subExplode).
+#include "nvkDbBaseObject.h"
 
 #include <cmath>
 #include <map>
@@ -442,12 +444,11 @@ bool ExplodeGeometry::draw(AcGiDrawable* drawable)
 
 }  // namespace
 
-Acad::ErrorStatus nvkFittingExplode(const nvkDbBaseObject* part, AcDbVoidPtrArray& entitySet)
+Acad::ErrorStatus nvkDbBaseObject::subExplode(AcDbVoidPtrArray& entitySet) const
 {
-    if (!part) return Acad::eInvalidInput;
-    part->assertReadEnabled();
-    auto* drawn = const_cast<nvkDbBaseObject*>(part);
-    ExplodeDraw draw(part, entitySet);
+    assertReadEnabled();
+    auto* drawn = const_cast<nvkDbBaseObject*>(this);
+    ExplodeDraw draw(this, entitySet);
     const Adesk::UInt32 flags = drawn->setAttributes(&draw.traits());
     if (flags & AcGiDrawable::kDrawableIsInvisible) return Acad::eOk;
     // Explode asks for the world draw alone: every view draws in it.
