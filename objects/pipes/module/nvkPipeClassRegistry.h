@@ -8,13 +8,6 @@
 // rxInit is the class initialiser: it answers the class already registered under that name
 // when that is the one it cached, aborts the host with "Class mismatch" when it is another,
 // and otherwise creates the class from its record.
-//
-// Records whose C++ class is not part of the module yet carry a pending initialiser (see
-// nvkPendingClasses.h): the class is registered under its runtime name with a stand-in body,
-// so that the view table and drawings can name it. A class defined with
-// NVK_PIPE_DEFINE_MEMBERS announces its rxInit and desc while the module loads, and the
-// announcement takes the place of the pending entry of that name; so a new class needs no edit
-// of the table.
 #pragma once
 
 #include <string>
@@ -31,7 +24,6 @@ struct nvkPipeClassRecord {
     bool abstractShortForm;     // created with the short form (no constructor, DXF or app name)
     void (*initialiser)();      // the class's rxInit
     AcRxClass* (*desc)();       // the class's desc
-    bool pending;               // the C++ class comes later; a stand-in body is registered
 };
 
 // The table in record order.
@@ -57,10 +49,6 @@ void nvkMakePipeClassRecords(HINSTANCE* moduleInstance);
 void nvkDropPipeClassRecords();
 // Clears every cached descriptor of the module's classes (before they are removed).
 void nvkForgetPipeClassCaches();
-// Announces the initialiser and descriptor of a written class (done by the member macros while
-// the module's static data are set up, before the table is first asked for). Answers true.
-bool nvkAnnouncePipeClass(const wchar_t* name, void (*initialiser)(), AcRxClass* (*desc)());
-
 // Registers a cache so that nvkForgetPipeClassCaches clears it (done by the initialiser).
 void nvkTrackPipeClassCache(AcRxClass** cache);
 
@@ -69,14 +57,10 @@ void nvkTrackPipeClassCache(AcRxClass** cache);
     AcRxClass* CLASS_NAME::desc() { return nvkPipeClassDesc(L"" #CLASS_NAME, gpDesc); }           \
     AcRxClass* CLASS_NAME::isA() const { return CLASS_NAME::desc(); }                             \
     static AcRxObject* nvkMake##CLASS_NAME() { return new CLASS_NAME(); }                         \
-    void CLASS_NAME::rxInit() { nvkInitPipeClass(L"" #CLASS_NAME, gpDesc, &nvkMake##CLASS_NAME); }  \
-    [[maybe_unused]] static const bool nvkAnnounced##CLASS_NAME =                                  \
-        nvkAnnouncePipeClass(L"" #CLASS_NAME, &CLASS_NAME::rxInit, &CLASS_NAME::desc);
+    void CLASS_NAME::rxInit() { nvkInitPipeClass(L"" #CLASS_NAME, gpDesc, &nvkMake##CLASS_NAME); }
 
 #define NVK_PIPE_DEFINE_ABSTRACT_MEMBERS(CLASS_NAME)                                              \
     AcRxClass* CLASS_NAME::gpDesc = nullptr;                                                      \
     AcRxClass* CLASS_NAME::desc() { return nvkPipeClassDesc(L"" #CLASS_NAME, gpDesc); }           \
     AcRxClass* CLASS_NAME::isA() const { return CLASS_NAME::desc(); }                             \
-    void CLASS_NAME::rxInit() { nvkInitPipeClass(L"" #CLASS_NAME, gpDesc, nullptr); }              \
-    [[maybe_unused]] static const bool nvkAnnounced##CLASS_NAME =                                  \
-        nvkAnnouncePipeClass(L"" #CLASS_NAME, &CLASS_NAME::rxInit, &CLASS_NAME::desc);
+    void CLASS_NAME::rxInit() { nvkInitPipeClass(L"" #CLASS_NAME, gpDesc, nullptr); }
