@@ -151,8 +151,9 @@ TEST(EndpartPartsList, TextFormatsFilledOnlyWithBothBrackets)
     ASSERT_TRUE(data);
     EXPECT_EQ(data->getKurztext(), L"DN 20");
     EXPECT_EQ(data->getLangtext(), L"Kappe <DN");
-    // The copper maker's articles are not in the steel database: no article text.
-    EXPECT_EQ(data->getPlText(), L"Kupferpress Muster|PK-22|22.0|1.00|0.031||");
+    // The parts list loads the copper set's own material database for its table, so the
+    // article text comes from there although the steel database was loaded before.
+    EXPECT_EQ(data->getPlText(), L"Kupferpress Muster|PK-22|22.0|1.00|0.031||Press-Kappe 22");
     EXPECT_EQ(data->getDimText(), L"DN> <DN");
 }
 

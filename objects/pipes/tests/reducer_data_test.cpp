@@ -179,8 +179,8 @@ TEST_F(ReducerTest, TakeOverNeedsTheNeighbour)
 
 TEST_F(ReducerTest, PartsListDataOfConcentricAndEccentricReducers)
 {
-    // Without a material database: the row's own article number, no article texts.
-    matUnloadAll();
+    // Without a material database installed: the row's own article number, no article texts.
+    matSetInstallationFolder(L"");
     {
         AcDbObjectPointer<nvkPartsDataDict> table(m_konz, AcDb::kForWrite);
         table->setTextFormat(nvkPartsDataDict::kLtext, L"<1-DN>x<2-DN>");

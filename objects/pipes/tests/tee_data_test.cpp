@@ -134,7 +134,8 @@ TEST(TeeData, InformationNodeNumbersInletBranchOutlet)
 
 TEST(TeeData, PartsListDataFromTableAndRow)
 {
-    matUnloadAll();
+    // No material database installed: the row's own article number, no article texts.
+    matSetInstallationFolder(L"");
     SteelTee steel(50, 40, 32);
     {
         Opened<nvkDbTStueckDataDict> table(steel.tableId, AcDb::kForWrite);

@@ -5,6 +5,7 @@
 #include "AcDbDatabase.h"
 #include "AcDbDictionary.h"
 #include "CLeaf.h"
+#include "Catabase.h"
 #include "CNode.h"
 #include "HostLog.h"
 #include "PrdFormat.h"
@@ -407,7 +408,21 @@ int nvkPartsSetsManager::getPartsSetsInfo(std::vector<partsSetInfo>& infos, cons
 
 bool nvkPartsSetsManager::ensureKdxFileLoaded(AcDbObjectId tableId) const
 {
-    return !tableId.isNull();
+    nvkPartsDataDict* table = nullptr;
+    if (tableId.isNull() || acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk || !table) return false;
+    std::wstring kdx = table->getKDXKuerzel();
+    const AcDbObjectId setId = table->ownerId();
+    table->close();
+    // A table without a code of its own takes its parts set's.
+    if (kdx.empty()) {
+        nvkPartsSet* set = nullptr;
+        if (!setId.isNull() && acdbOpenObject(set, setId, AcDb::kForRead) == Acad::eOk && set) {
+            kdx = set->getKDXKuerzel();
+            set->close();
+        }
+    }
+    if (kdx.empty()) return false;
+    return matLoadDatabase(kdx.c_str(), 1) == kMatOk;
 }
 
 int nvkPartsSetsManager::printPartsSet(AcDbObjectId partsSetId) const

@@ -78,8 +78,9 @@ public:
     // number). Answers the number of rows listed; -1 when the set cannot be opened.
     int printPartsSet(AcDbObjectId partsSetId) const;
 
-    // The article data of the tables come from the material database, which is always
-    // present here: nothing to load.
+    // Loads the material database of the table's KDX code (the parts set's when the table has
+    // none) and makes it current; false when the table cannot be opened, has no code or the
+    // database is not registered.
     bool ensureKdxFileLoaded(AcDbObjectId tableId) const;
 
     // The "NVK_PARTSSETS" dictionary of the drawing; created when asked to.
