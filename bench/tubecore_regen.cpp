@@ -7,7 +7,8 @@
 //
 // The draws go to a sink that only counts what it is given, so the numbers are the module's
 // own work, not that of a display pipeline. Hoses keep their fitted run across regenerations:
-// the cold case empties the geometry caches only, as a regeneration after a view change does.
+// the cold case empties the geometry caches only, as a regeneration after a view change does;
+// the counter path_fits (paths fitted during the timed passes) stays 0.
 //
 // The parts sets are read from $NORVAK_DATA_DIR/partssets, else from the nearest "data"
 // folder above the working directory or the program.
@@ -29,6 +30,7 @@
 #include "AcGiDrawable.h"
 #include "AcRx.h"
 #include "nvkDbFlexRohr.h"
+#include "nvkFlexPathFit.h"
 #include "nvkDbRohr.h"
 #include "nvkDispCfgManager.h"
 #include "nvkIsoDictRec.h"
@@ -417,10 +419,13 @@ Counts regenerate(const std::vector<AcDbObjectId>& ids, bool cold)
 void runRegeneration(benchmark::State& state, const std::vector<AcDbObjectId>& ids, bool cold)
 {
     Counts counts = regenerate(ids, cold);  // warm: fills the caches the timed passes replay
+    // Hoses keep their fitted runs: a regeneration must not fit a path again.
+    const std::uint64_t fitsBefore = flexFitRunCount();
     for (auto _ : state) {
         counts = regenerate(ids, cold);
         benchmark::DoNotOptimize(counts.vertices);
     }
+    state.counters["path_fits"] = static_cast<double>(flexFitRunCount() - fitsBefore);
     state.counters["parts"] = static_cast<double>(ids.size());
     state.counters["primitives"] = static_cast<double>(counts.primitives);
     state.counters["vertices"] = static_cast<double>(counts.vertices);
