@@ -25,6 +25,7 @@
 #include "nvkFittingAttributes.h"
 #include "nvkFittingAudit.h"
 #include "nvkFittingCommon.h"
+#include "nvkFittingPartsList.h"
 #include "nvkGeoCache.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
@@ -617,31 +618,7 @@ nvkBauteildaten* nvkDbBogen::getBauteilDaten(int requestBits) const
     nvkPartsSetsManager::instance()->ensureKdxFileLoaded(getPartDictId());
 
     const std::wstring makerCode = table->getHerstellerKuerzel();
-    const std::wstring rowArticle = row->getArtikelNr();
-    const std::wstring key = makerCode + L"\\" + rowArticle;
-    const unsigned long id = matIdOfKey(key.c_str());
-    std::vector<std::wstring> articles{rowArticle};
-    std::vector<unsigned long> ids{id};
-    std::vector<double> quantities{1.0};
-    if (id != 0) {
-        CMatArticleList list;
-        matArticleListInit(&list);
-        matArticleListAdd(&list, id, 1.0f, 0);
-        CMatTable* setGroups = nullptr;
-        const std::wstring groupsName = makerCode + L"\\ArtikelSetGruppen";
-        if (matFindTable(&setGroups, nullptr, groupsName.c_str()) == kMatOk && setGroups) {
-            articles.clear();
-            ids.clear();
-            quantities.clear();
-            matArticleListResolveSets(&list, setGroups);
-            for (const CMatArticleEntry& entry : list.entries) {
-                articles.push_back(matKeyOfId(entry.keyId));
-                ids.push_back(entry.articleId);
-                quantities.push_back(entry.quantity);
-            }
-        }
-        matArticleListFree(&list);
-    }
+    const std::vector<nvkFittingArticle> articles = nvkFittingArticles(makerCode, row->getArtikelNr());
 
     double weight = row->getGewicht();
     if (m_angleFix == 0) weight = weight * m_angle / 1.5707963267948966;
@@ -660,32 +637,24 @@ nvkBauteildaten* nvkDbBogen::getBauteilDaten(int requestBits) const
         if (requestBits & kBtHeadData) entry->setHeadData(3, 1020, 0, table->getHerstellerName());
         if (requestBits & kBtMainData) {
             const std::wstring piece = nvkPipesTranslate(L"St.");
-            entry->setMainData(makerCode, articles[i], quantities[i], piece, quantities[i], piece, weight);
+            entry->setMainData(makerCode, articles[i].number, articles[i].quantity, piece, articles[i].quantity, piece,
+                               weight);
             entry->setBtSort(sort);
         }
         if (requestBits & kBtTextData) {
+            const std::vector<std::pair<std::wstring, std::wstring>> replacements = {
+                {L"<MANU>", table->getHerstellerName()},
+                {L"<ARTNR>", articles[i].number},
+                {L"<DN>", formatNumber(L"%.0f", row->dn)},
+                {L"<D>", formatNumber(L"%.1f", row->getDurchmesser())},
+                {L"<T>", formatNumber(L"%.2f", row->getWandstaerke())},
+                {L"<ANG>", formatNumber(L"%.0f", m_angle * 180.0 / kPi)},
+                {L"<KG>", formatNumber(L"%.3f", weight)},
+                {L"<1-DESC>", row->getAnsDesc(0)},
+                {L"<2-DESC>", row->getAnsDesc(1)}};
             std::wstring texts[4];
-            for (int f = 0; f < 4; ++f) {
-                std::wstring text = formats[f];
-                if (text.find(L'<') != std::wstring::npos && text.find(L'>') != std::wstring::npos) {
-                    if (text.find(L"<ARTICLE>") != std::wstring::npos) {
-                        std::wstring article;
-                        if (f == 1) matLongText(article, ids[i]);
-                        else matShortText(article, ids[i]);
-                        nvkStrUtil::FindAndReplace(text, L"<ARTICLE>", article);
-                    }
-                    nvkStrUtil::FindAndReplace(text, L"<MANU>", table->getHerstellerName());
-                    nvkStrUtil::FindAndReplace(text, L"<ARTNR>", articles[i]);
-                    nvkStrUtil::FindAndReplace(text, L"<DN>", formatNumber(L"%.0f", row->dn));
-                    nvkStrUtil::FindAndReplace(text, L"<D>", formatNumber(L"%.1f", row->getDurchmesser()));
-                    nvkStrUtil::FindAndReplace(text, L"<T>", formatNumber(L"%.2f", row->getWandstaerke()));
-                    nvkStrUtil::FindAndReplace(text, L"<ANG>", formatNumber(L"%.0f", m_angle * 180.0 / kPi));
-                    nvkStrUtil::FindAndReplace(text, L"<KG>", formatNumber(L"%.3f", weight));
-                    nvkStrUtil::FindAndReplace(text, L"<1-DESC>", row->getAnsDesc(0));
-                    nvkStrUtil::FindAndReplace(text, L"<2-DESC>", row->getAnsDesc(1));
-                }
-                texts[f] = text;
-            }
+            for (int f = 0; f < 4; ++f)
+                texts[f] = nvkFittingFillTextFormat(formats[f], articles[i].id, f == 1, replacements);
             entry->setTextData(texts[0], texts[1], texts[2], texts[3]);
         }
     }

@@ -10,6 +10,7 @@
 #include "nvkBauteildaten.h"
 #include "nvkDbUebergang.h"
 #include "nvkDbUebergangDataDict.h"
+#include "nvkFittingPartsList.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
 #include "nvkPipesModule.h"
@@ -114,43 +115,21 @@ nvkBauteildaten* nvkDbUebergang::getBauteilDaten(int requestBits) const
     }
 
     const std::wstring maker = table->getHerstellerKuerzel();
-    const std::wstring key = maker + L"\\" + row->getArtikelNr();
-    const unsigned long id = matIdOfKey(key.c_str());
-    std::vector<std::wstring> numbers{row->getArtikelNr()};
-    std::vector<unsigned long> ids{id};
-    std::vector<double> quantities{1.0};
-    if (id != 0) {
-        CMatArticleList list;
-        matArticleListInit(&list);
-        matArticleListAdd(&list, id, 1.0f, 0);
-        CMatTable* groups = nullptr;
-        const std::wstring groupName = maker + L"\\ArtikelSetGruppen";
-        if (matFindTable(&groups, nullptr, groupName.c_str()) == kMatOk && groups) {
-            numbers.clear();
-            ids.clear();
-            quantities.clear();
-            matArticleListResolveSets(&list, groups);
-            for (const CMatArticleEntry& entry : list.entries) {
-                numbers.push_back(matKeyOfId(entry.keyId));
-                ids.push_back(entry.articleId);
-                quantities.push_back(static_cast<double>(entry.quantity));
-            }
-        }
-        matArticleListFree(&list);
-    }
+    const std::vector<nvkFittingArticle> articles = nvkFittingArticles(maker, row->getArtikelNr());
 
     std::wstring unit = nvkPipesTranslate(L"St.");
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
+    for (std::size_t i = 0; i < articles.size(); ++i) {
         nvkBauteildaten* entry = result;
         if (i >= 1) {
             entry = new nvkBauteildaten();
             result->addChild(entry);
-            matUnitText(unit, ids[i]);
+            matUnitText(unit, articles[i].id);
             subCode = 1590;
         }
         if (requestBits & kBtHeadData) entry->setHeadData(3, 1040, subCode, table->getHerstellerName());
         if (requestBits & kBtMainData) {
-            entry->setMainData(maker, numbers[i], quantities[i], unit, quantities[i], unit, row->getGewicht());
+            entry->setMainData(maker, articles[i].number, articles[i].quantity, unit, articles[i].quantity, unit,
+                               row->getGewicht());
             long long sort = 10LL * static_cast<long long>(row->dn1) + static_cast<long long>(row->dn2);
             for (wchar_t ch : set->getComboSelText()) sort += 100LL * static_cast<long long>(ch);
             entry->setBtSort(sort);
@@ -164,12 +143,12 @@ nvkBauteildaten* nvkDbUebergang::getBauteilDaten(int requestBits) const
                 if (text.find(L'<') != std::wstring::npos && text.find(L'>') != std::wstring::npos) {
                     if (text.find(L"<ARTICLE>") != std::wstring::npos) {
                         std::wstring article;
-                        if (f == 1) matLongText(article, ids[i]);
-                        else matShortText(article, ids[i]);
+                        if (f == 1) matLongText(article, articles[i].id);
+                        else matShortText(article, articles[i].id);
                         replace(text, L"<ARTICLE>", article);
                     }
                     replace(text, L"<MANU>", table->getHerstellerName());
-                    replace(text, L"<ARTNR>", numbers[i]);
+                    replace(text, L"<ARTNR>", articles[i].number);
                     const std::wstring dn1 = sformat(L"%.0f", row->dn1);
                     const std::wstring dn2 = sformat(L"%.0f", row->dn2);
                     const std::wstring d1 = sformat(L"%.1f", row->durchmesser1);

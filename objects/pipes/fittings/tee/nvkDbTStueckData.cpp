@@ -10,26 +10,20 @@
 #include "AcGeMatrix3d.h"
 #include "AcGePlane.h"
 #include "CNode.h"
-#include "Catabase.h"
 #include "nvkAttrHelper.h"
 #include "nvkBauteildaten.h"
 #include "nvkDbTStueck.h"
 #include "nvkDbTStueckDataDict.h"
+#include "nvkFittingPartsList.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
 #include "nvkPipesModule.h"
-#include "nvkStrUtil.h"
 #include "sformat.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRightAngle = 1.5707963267948966;
-
-void replaceAll(std::wstring& text, const wchar_t* placeholder, const std::wstring& value)
-{
-    nvkStrUtil::FindAndReplace(text, placeholder, value);
-}
 
 // A region from a circle of the radius at the centre, facing along dir; null unless exactly
 // one region results.
@@ -125,31 +119,7 @@ nvkBauteildaten* nvkDbTStueck::getBauteilDaten(int requestBits) const
 
     const std::wstring makerCode = table->getHerstellerKuerzel();
     const std::wstring makerName = table->getHerstellerName();
-    const std::wstring articleNumber = row->getArtikelNr();
-    const std::wstring key = makerCode + L"\\" + articleNumber;
-    const unsigned long id = matIdOfKey(key.c_str());
-    std::vector<std::wstring> numbers{articleNumber};
-    std::vector<unsigned long> ids{id};
-    std::vector<double> quantities{1.0};
-    if (id != 0) {
-        CMatArticleList list;
-        matArticleListInit(&list);
-        matArticleListAdd(&list, id, 1.0f, 0);
-        CMatTable* setGroups = nullptr;
-        const std::wstring groupsName = makerCode + L"\\ArtikelSetGruppen";
-        if (matFindTable(&setGroups, nullptr, groupsName.c_str()) == kMatOk && setGroups) {
-            numbers.clear();
-            ids.clear();
-            quantities.clear();
-            matArticleListResolveSets(&list, setGroups);
-            for (const CMatArticleEntry& entry : list.entries) {
-                numbers.push_back(matKeyOfId(entry.keyId));
-                ids.push_back(entry.articleId);
-                quantities.push_back(entry.quantity);
-            }
-        }
-        matArticleListFree(&list);
-    }
+    const std::vector<nvkFittingArticle> articles = nvkFittingArticles(makerCode, row->getArtikelNr());
 
     const double dnRowA = row->dnA, dnRowE = row->dnE, dnRowT = row->dnT;
     long long sort = static_cast<long long>(dnRowT) + 10LL * static_cast<long long>(dnRowE) +
@@ -159,7 +129,7 @@ nvkBauteildaten* nvkDbTStueck::getBauteilDaten(int requestBits) const
     const double weight = row->getGewicht();
     const double angleDegrees = table->getAbzweigWinkel() * 180.0 / kPi;
 
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
+    for (std::size_t i = 0; i < articles.size(); ++i) {
         nvkBauteildaten* entry = result;
         if (i > 0) {
             entry = new nvkBauteildaten();
@@ -167,38 +137,30 @@ nvkBauteildaten* nvkDbTStueck::getBauteilDaten(int requestBits) const
         }
         if (requestBits & nvkDbBaseObject::kBtHeadData) entry->setHeadData(3, 1030, 0, makerName);
         if (requestBits & nvkDbBaseObject::kBtMainData) {
-            entry->setMainData(makerCode, numbers[i], quantities[i], piece, quantities[i], piece, weight);
+            entry->setMainData(makerCode, articles[i].number, articles[i].quantity, piece, articles[i].quantity, piece,
+                               weight);
             entry->setBtSort(sort);
         }
         if (requestBits & nvkDbBaseObject::kBtTextData) {
-            auto fill = [&](std::wstring format, bool longText) {
-                if (format.find(L'<') == std::wstring::npos || format.find(L'>') == std::wstring::npos) return format;
-                if (format.find(L"<ARTICLE>") != std::wstring::npos) {
-                    std::wstring article;
-                    if (longText) {
-                        matLongText(article, ids[i]);
-                    } else {
-                        matShortText(article, ids[i]);
-                    }
-                    replaceAll(format, L"<ARTICLE>", article);
-                }
-                replaceAll(format, L"<MANU>", makerName);
-                replaceAll(format, L"<ARTNR>", numbers[i]);
-                replaceAll(format, L"<1-DN>", sformat(L"%.0f", dnRowA));
-                replaceAll(format, L"<2-DN>", sformat(L"%.0f", dnRowE));
-                replaceAll(format, L"<3-DN>", sformat(L"%.0f", dnRowT));
-                replaceAll(format, L"<1-D>", sformat(L"%.1f", row->durchmesserA));
-                replaceAll(format, L"<2-D>", sformat(L"%.1f", row->durchmesserE));
-                replaceAll(format, L"<3-D>", sformat(L"%.1f", row->durchmesserT));
-                replaceAll(format, L"<1-T>", sformat(L"%.1f", row->anschlusswertA1));
-                replaceAll(format, L"<2-T>", sformat(L"%.2f", row->anschlusswertA1));
-                replaceAll(format, L"<3-T>", sformat(L"%.2f", row->anschlusswertT1));
-                replaceAll(format, L"<ANG>", sformat(L"%.1f\u00b0", angleDegrees));
-                replaceAll(format, L"<KG>", sformat(L"%.3f", weight));
-                replaceAll(format, L"<1-DESC>", row->getAnsDesc(0));
-                replaceAll(format, L"<2-DESC>", row->getAnsDesc(2));
-                replaceAll(format, L"<3-DESC>", row->getAnsDesc(1));
-                return format;
+            const std::vector<std::pair<std::wstring, std::wstring>> replacements = {
+                {L"<MANU>", makerName},
+                {L"<ARTNR>", articles[i].number},
+                {L"<1-DN>", sformat(L"%.0f", dnRowA)},
+                {L"<2-DN>", sformat(L"%.0f", dnRowE)},
+                {L"<3-DN>", sformat(L"%.0f", dnRowT)},
+                {L"<1-D>", sformat(L"%.1f", row->durchmesserA)},
+                {L"<2-D>", sformat(L"%.1f", row->durchmesserE)},
+                {L"<3-D>", sformat(L"%.1f", row->durchmesserT)},
+                {L"<1-T>", sformat(L"%.1f", row->anschlusswertA1)},
+                {L"<2-T>", sformat(L"%.2f", row->anschlusswertA1)},
+                {L"<3-T>", sformat(L"%.2f", row->anschlusswertT1)},
+                {L"<ANG>", sformat(L"%.1f\u00b0", angleDegrees)},
+                {L"<KG>", sformat(L"%.3f", weight)},
+                {L"<1-DESC>", row->getAnsDesc(0)},
+                {L"<2-DESC>", row->getAnsDesc(2)},
+                {L"<3-DESC>", row->getAnsDesc(1)}};
+            auto fill = [&](const std::wstring& format, bool longText) {
+                return nvkFittingFillTextFormat(format, articles[i].id, longText, replacements);
             };
             entry->setTextData(fill(table->getKtextFormat(), false), fill(table->getLtextFormat(), true),
                                fill(table->getPlFormat(), false), fill(table->getDimtextFormat(), false));

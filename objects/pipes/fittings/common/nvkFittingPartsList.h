@@ -1,4 +1,4 @@
-// The parts-list pieces the end part and the flange build the same way: the article list of a
+// The parts-list pieces every fitting builds the same way: the article list of a
 // catalogue row (its article, or the members of its article set), the sort key and the filling
 // of the table's text formats.
 #pragma once
