@@ -104,15 +104,10 @@ Acad::ErrorStatus nvkDbFlexRohr::dwgInFields(AcDbDwgFiler* filer)
     for (int i = 0; i < 2; ++i) {
         m_ports[i] = ports[i];
         m_ports[i].setParent(this);
-        if (!translating || linksBefore[i].isNull() || m_ports[i].getConBauteilId() != linksBefore[i]) continue;
-        // Unchanged: a partner that was not copied; kept only when it points back here.
-        bool pointsBack = false;
-        AcDbObjectPointer<nvkDbConnectedObject> partner(m_ports[i].getConBauteilId(), AcDb::kForRead);
-        if (!objectId().isNull() && partner.openStatus() == Acad::eOk) {
-            const NvkAnschluss* back = partner->getAnschluss(m_ports[i].getConAnsNr());
-            pointsBack = back && back->getConBauteilId() == objectId() && back->getConAnsNr() == i;
-        }
-        if (!pointsBack) m_ports[i].clearConnection();
+    }
+    if (translating) {
+        NvkAnschluss* const own[2] = {&m_ports[0], &m_ports[1]};
+        freeLinksToUncopiedPartners(own, linksBefore, 2);
     }
     m_pathPoints = std::move(points);
     m_referenceOffset = offset;

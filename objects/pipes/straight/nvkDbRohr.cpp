@@ -727,20 +727,8 @@ Acad::ErrorStatus nvkDbRohr::dwgInFields(AcDbDwgFiler* filer)
     m_port0.setParent(this);
     m_port1.setParent(this);
     if (translating) {
-        NvkAnschluss* own[2] = {&m_port0, &m_port1};
-        for (int i = 0; i < 2; ++i) {
-            if (linksBefore[i].isNull() || own[i]->getConBauteilId() != linksBefore[i]) continue;
-            // Unchanged: a partner that was not copied; kept only when it points back here.
-            nvkDbConnectedObject* partner = nullptr;
-            bool pointsBack = false;
-            if (!objectId().isNull() &&
-                acdbOpenObject(partner, own[i]->getConBauteilId(), AcDb::kForRead) == Acad::eOk) {
-                const NvkAnschluss* back = partner->getAnschluss(own[i]->getConAnsNr());
-                pointsBack = back && back->getConBauteilId() == objectId() && back->getConAnsNr() == i;
-                partner->close();
-            }
-            if (!pointsBack) own[i]->clearConnection();
-        }
+        NvkAnschluss* const own[2] = {&m_port0, &m_port1};
+        freeLinksToUncopiedPartners(own, linksBefore, 2);
     }
     m_bezugOffset = offset;
     m_isostaerke = thickness;

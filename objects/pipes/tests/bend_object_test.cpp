@@ -236,7 +236,9 @@ TEST_F(BendObject, StoredVersions)
         filer.rewind();
         nvkDbBogen back;
         EXPECT_EQ(back.dwgInFields(&filer), c.status);
-        if (c.status == Acad::eOk) EXPECT_EQ(back.readVersion(), 2);
+        if (c.status == Acad::eOk) {
+            EXPECT_EQ(back.readVersion(), 2);
+        }
         // Nothing of the class is read: the constructor's values stay.
         EXPECT_DOUBLE_EQ(back.angle(), kBendPi / 2);
         EXPECT_EQ(back.geradeLaenge0(), 1.7976931348623157e308);

@@ -498,7 +498,9 @@ TEST(FlangeObject, SnapsAndMoves)
         ASSERT_EQ(flange->getOsnapPoints(c.mode, 0, AcGePoint3d(), AcGePoint3d(), AcGeMatrix3d(), points, ids),
                   Acad::eOk);
         ASSERT_EQ(static_cast<std::size_t>(points.length()), c.count);
-        if (c.count) EXPECT_TRUE(samePoint(points[0], AcGePoint3d(35, 0, 0)));
+        if (c.count) {
+            EXPECT_TRUE(samePoint(points[0], AcGePoint3d(35, 0, 0)));
+        }
     }
     EXPECT_EQ(flange->moveEndPoint(AcGePoint3d(100, 0, 0)), 1);
     EXPECT_TRUE(samePoint(flange->startPoint(), AcGePoint3d(30, 0, 0)));

@@ -276,7 +276,9 @@ TEST_F(ReducerViewTest, TransitionSymbolByRadii)
         expectPoint(p.back(), p.front());
         const AcGePoint3d base = c.baseAtStart ? part->startPoint() : part->endPoint();
         expectPoint(p[0] + (p[1] - p[0]) * 0.5, base);
-        if (c.points == 5) EXPECT_NEAR(p[2].distanceTo(p[3]), 114.3, 1e-9);
+        if (c.points == 5) {
+            EXPECT_NEAR(p[2].distanceTo(p[3]), 114.3, 1e-9);
+        }
     }
 }
 

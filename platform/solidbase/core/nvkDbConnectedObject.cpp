@@ -1,5 +1,6 @@
 #include "nvkDbConnectedObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -326,6 +327,16 @@ bool nvkDbConnectedObject::partnerPointsBack(AcDbObjectId partnerId, int partner
     return pointsBack;
 }
 
+void nvkDbConnectedObject::freeLinksToUncopiedPartners(NvkAnschluss* const ports[], const AcDbObjectId linksBefore[],
+                                                       int count) const
+{
+    for (int i = 0; i < count; ++i) {
+        NvkAnschluss* port = ports[i];
+        if (!port || linksBefore[i].isNull() || port->getConBauteilId() != linksBefore[i]) continue;
+        if (!partnerPointsBack(port->getConBauteilId(), port->getConAnsNr(), i)) port->clearConnection();
+    }
+}
+
 Acad::ErrorStatus nvkDbConnectedObject::dwgOutFields(AcDbDwgFiler* filer) const
 {
     assertReadEnabled();
@@ -412,14 +423,10 @@ Acad::ErrorStatus nvkDbConnectedObject::dwgInFields(AcDbDwgFiler* filer)
     }
 
     if (translating) {
-        for (std::size_t i = 0; i < ports.size() && i < linksBefore.size(); ++i) {
-            if (linksBefore[i].isNull() || ports[i]->getConBauteilId() != linksBefore[i]) continue;
-            // Unchanged: kept only when the partner already points back (a repeated
-            // translation of copies joined to each other).
-            if (!partnerPointsBack(ports[i]->getConBauteilId(), ports[i]->getConAnsNr(), static_cast<int>(i))) {
-                ports[i]->clearConnection();
-            }
-        }
+        // Unchanged links are kept only when the partner already points back (a repeated
+        // translation of copies joined to each other).
+        freeLinksToUncopiedPartners(ports.data(), linksBefore.data(),
+                                    static_cast<int>(std::min(ports.size(), linksBefore.size())));
     }
     deletePorts();
     m_anschluesse = std::move(ports);

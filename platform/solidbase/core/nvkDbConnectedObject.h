@@ -116,9 +116,16 @@ protected:
     Acad::ErrorStatus subDeepClone(AcDbObject* owner, AcDbObject*& clonedObject, AcDbIdMapping& idMap,
                                    bool isPrimary) const override;
 
+    // The partner's port partnerPort points back at this part's port ownPort.
+    bool partnerPointsBack(AcDbObjectId partnerId, int partnerPort, int ownPort) const;
+    // After the id translation of a deep clone, for classes that keep ports of their own: a
+    // port whose link came back as it was before (linksBefore[i]) points at a partner that was
+    // not copied, and is freed unless that partner points back at this part's port i.
+    void freeLinksToUncopiedPartners(NvkAnschluss* const ports[], const AcDbObjectId linksBefore[],
+                                     int count) const;
+
 private:
     void deletePorts();
-    bool partnerPointsBack(AcDbObjectId partnerId, int partnerPort, int ownPort) const;
     std::vector<NvkAnschluss*> m_anschluesse;  // owned
     int m_intValue = 0;
     // (port, name) -> ids

@@ -143,7 +143,6 @@ private:
     void translate(const AcGeVector3d& offset);
     // The index of the other part's port joined to this part's port 0 (-1 when none).
     int joinedPortIndexOf(const nvkDbConnectedObject* other) const;
-    bool partnerPointsBack() const;
 
     Adesk::Int32 m_kind = kBoden;
     NvkAnschluss m_port;

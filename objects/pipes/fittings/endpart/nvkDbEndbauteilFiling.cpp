@@ -55,21 +55,14 @@ Acad::ErrorStatus nvkDbEndbauteil::dwgInFields(AcDbDwgFiler* filer)
     nvkDbMediumObject::setIsostaerke(thickness);
     // After a copy the id translation rewrites links to copied partners only; a link that
     // comes back unchanged points at a part that was left behind.
-    if (translating && !linkBefore.isNull() && m_port.getConBauteilId() == linkBefore && !partnerPointsBack())
-        m_port.clearConnection();
+    if (translating) {
+        NvkAnschluss* const own[1] = {&m_port};
+        freeLinksToUncopiedPartners(own, &linkBefore, 1);
+    }
 
     takeRowData();
     recomputeGeometry();
     return filer->filerStatus();
-}
-
-bool nvkDbEndbauteil::partnerPointsBack() const
-{
-    if (objectId().isNull()) return false;
-    AcDbObjectPointer<nvkDbConnectedObject> partner(m_port.getConBauteilId(), AcDb::kForRead);
-    if (!partner) return false;
-    const NvkAnschluss* back = partner->getAnschluss(m_port.getConAnsNr());
-    return back && back->getConBauteilId() == objectId() && back->getConAnsNr() == 0;
 }
 
 Acad::ErrorStatus nvkDbEndbauteil::dxfOutFields(AcDbDxfFiler* filer) const

@@ -7,19 +7,6 @@
 #include "AcDbObjectPointer.h"
 #include "SolidbaseDxf.h"
 
-namespace {
-
-// The partner's port points back at this part's port.
-bool partnerKnowsPart(AcDbObjectId self, AcDbObjectId partnerId, int partnerPort, int ownPort)
-{
-    AcDbObjectPointer<nvkDbConnectedObject> partner(partnerId, AcDb::kForRead);
-    if (!partner) return false;
-    const NvkAnschluss* back = partner->getAnschluss(partnerPort);
-    return back && back->getConBauteilId() == self && back->getConAnsNr() == ownPort;
-}
-
-}  // namespace
-
 Acad::ErrorStatus nvkDbFlansch::dwgOutFields(AcDbDwgFiler* filer) const
 {
     assertReadEnabled();
@@ -62,14 +49,10 @@ Acad::ErrorStatus nvkDbFlansch::dwgInFields(AcDbDwgFiler* filer)
     double thickness = 0.0;
     if (filer->readDouble(&thickness) != Acad::eOk) return filer->filerStatus();
 
-    for (int i = 0; i < 2; ++i) {
-        ports[i].setParent(this);
-        if (!translating || linksBefore[i].isNull() || ports[i].getConBauteilId() != linksBefore[i]) continue;
-        // Unchanged by the translation: the partner was not copied; keep the link only when
-        // the partner already knows this part.
-        if (!partnerKnowsPart(objectId(), ports[i].getConBauteilId(), ports[i].getConAnsNr(), i)) {
-            ports[i].clearConnection();
-        }
+    for (NvkAnschluss& port : ports) port.setParent(this);
+    if (translating) {
+        NvkAnschluss* const own[2] = {&ports[0], &ports[1]};
+        freeLinksToUncopiedPartners(own, linksBefore, 2);
     }
     m_ports[0] = ports[0];
     m_ports[1] = ports[1];

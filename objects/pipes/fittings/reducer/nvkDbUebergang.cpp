@@ -549,15 +549,6 @@ Acad::ErrorStatus nvkDbUebergang::subGetOsnapPoints(AcDb::OsnapMode mode, Adesk:
 
 // --- Filing ---
 
-bool nvkDbUebergang::partnerPointsBack(AcDbObjectId partnerId, int partnerPort, int ownPort) const
-{
-    if (objectId().isNull()) return false;
-    AcDbObjectPointer<nvkDbConnectedObject> partner(partnerId, AcDb::kForRead);
-    if (partner.openStatus() != Acad::eOk) return false;
-    const NvkAnschluss* back = partner->getAnschluss(partnerPort);
-    return back && back->getConBauteilId() == objectId() && back->getConAnsNr() == ownPort;
-}
-
 Acad::ErrorStatus nvkDbUebergang::dwgOutFields(AcDbDwgFiler* filer) const
 {
     assertReadEnabled();
@@ -607,12 +598,8 @@ Acad::ErrorStatus nvkDbUebergang::dwgInFields(AcDbDwgFiler* filer)
     m_port0.setParent(this);
     m_port1.setParent(this);
     if (translating) {
-        NvkAnschluss* ports[2] = {&m_port0, &m_port1};
-        for (int i = 0; i < 2; ++i) {
-            NvkAnschluss& port = *ports[i];
-            if (linksBefore[i].isNull() || port.getConBauteilId() != linksBefore[i]) continue;
-            if (!partnerPointsBack(port.getConBauteilId(), port.getConAnsNr(), i)) port.clearConnection();
-        }
+        NvkAnschluss* const ports[2] = {&m_port0, &m_port1};
+        freeLinksToUncopiedPartners(ports, linksBefore, 2);
     }
     m_rotationExz = rotation;
     m_isostaerke0 = t0;

@@ -181,7 +181,6 @@ protected:
 
 private:
     void recomputeBezugOffsets();
-    bool partnerPointsBack(AcDbObjectId partnerId, int partnerPort, int ownPort) const;
     void translatePart(const AcGeVector3d& offset);
 
     Adesk::Int32 m_art = 0;

@@ -37,18 +37,6 @@ AcDbObjectId ownerOf(AcDbObjectId id)
     return owner;
 }
 
-// Whether the partner's port points back at this part's port (a link kept by a copy).
-bool partnerLinksBack(AcDbObjectId partnerId, int partnerPort, AcDbObjectId self, int ownPort)
-{
-    if (self.isNull()) return false;
-    nvkDbConnectedObject* partner = nullptr;
-    if (acdbOpenObject(partner, partnerId, AcDb::kForRead) != Acad::eOk || !partner) return false;
-    const NvkAnschluss* back = partner->getAnschluss(partnerPort);
-    const bool points = back && back->getConBauteilId() == self && back->getConAnsNr() == ownPort;
-    partner->close();
-    return points;
-}
-
 }  // namespace
 
 // --- Construction ---
@@ -756,11 +744,8 @@ Acad::ErrorStatus nvkDbTStueck::dwgInFields(AcDbDwgFiler* filer)
     filer->readDouble(&qE);
     if (filer->readDouble(&qT) != Acad::eOk || filer->filerStatus() != Acad::eOk) return filer->filerStatus();
     if (translating) {
-        for (int i = 0; i < kOwnPorts; ++i) {
-            const AcDbObjectId link = ports[i].getConBauteilId();
-            if (linksBefore[i].isNull() || link != linksBefore[i]) continue;
-            if (!partnerLinksBack(link, ports[i].getConAnsNr(), objectId(), i)) ports[i].clearConnection();
-        }
+        NvkAnschluss* const own[kOwnPorts] = {&ports[0], &ports[1], &ports[2]};
+        freeLinksToUncopiedPartners(own, linksBefore, kOwnPorts);
     }
     m_anschlussA = ports[kPortA];
     m_anschlussE = ports[kPortE];
