@@ -9,6 +9,7 @@
 #include "NvkAnschlussBauteilData.h"
 #include "connectedObjectModifyFlags.h"
 #include "nvkDbPipeBaseObject.h"
+#include "nvkDrawingUtil.h"
 #include "nvkDynDimSeam.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
@@ -21,15 +22,6 @@ namespace {
 const wchar_t* const kNoTakeOver = L"Bauteil konnte Material-/Ausführungsänderung nicht übernehmen.";
 const wchar_t* const kNoTakeOverPressure =
     L"Bauteil konnte Material-/Ausführungsänderung durch Druckänderung nicht übernehmen.";
-
-AcDbObjectId ownerOf(AcDbObjectId id)
-{
-    AcDbObject* object = nullptr;
-    if (id.isNull() || acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk || !object) return AcDbObjectId();
-    const AcDbObjectId owner = object->ownerId();
-    object->close();
-    return owner;
-}
 
 bool isKindOfName(const AcRxObject* object, const wchar_t* className)
 {
@@ -224,7 +216,7 @@ int nvkDbPipeBaseObject::findDataDictForChange(const connectedObjectModifyFlags&
     } else if (T != ownTable || P != c) {
         const TableFacts facts = tableFacts(T);
         if (facts.opened) {
-            const AcDbObjectId setOfT = ownerOf(T);
+            const AcDbObjectId setOfT = ownerIdFrom(T);
             auto findForPressure = [&](bool firstOfGroup) -> AcDbObjectId {
                 nvkPartsSet* set = nullptr;
                 AcDbObjectId found;

@@ -14,6 +14,7 @@
 #include "connectedObjectModifyFlags.h"
 #include "nvkDbPipeBaseDataDict.h"
 #include "nvkDbRohrDataDict.h"
+#include "nvkDrawingUtil.h"
 #include "nvkDynDimSeam.h"
 #include "nvkFittingAttributes.h"
 #include "nvkFittingCommon.h"
@@ -32,12 +33,6 @@ constexpr double kTiny = 1e-10;
 constexpr int kOwnPorts = 2;
 
 AcGePoint3d farPoint() { return AcGePoint3d(DBL_MAX, DBL_MAX, DBL_MAX); }
-
-AcDbObjectId ownerOf(AcDbObjectId id)
-{
-    AcDbObjectPointer<AcDbObject> object(id, AcDb::kForRead);
-    return object.openStatus() == Acad::eOk ? object->ownerId() : AcDbObjectId();
-}
 
 }  // namespace
 
@@ -95,10 +90,10 @@ int nvkDbFlexRohr::setDimensions(const AcDbObjectId& rowId)
     if (rowId == getPartRecId()) return 1;
     assertWriteEnabled();
     recordGraphicsModified(true);
-    const AcDbObjectId tableId = ownerOf(rowId);
+    const AcDbObjectId tableId = ownerIdFrom(rowId);
     setPartRecId(rowId);
     setPartDictId(tableId);
-    setPartsSetId(ownerOf(tableId));
+    setPartsSetId(ownerIdFrom(tableId));
     updateAnschlussData();
     recalcPath();
     return 1;

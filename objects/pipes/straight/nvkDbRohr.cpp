@@ -18,6 +18,7 @@
 #include "nvkBezug.h"
 #include "nvkDbPipeBaseDataDict.h"
 #include "nvkDbRohrDataDict.h"
+#include "nvkDrawingUtil.h"
 #include "nvkDynDimSeam.h"
 #include "nvkFittingAttributes.h"
 #include "nvkFittingCommon.h"
@@ -41,15 +42,6 @@ std::wstring formatText(const wchar_t* format, ...)
     std::vswprintf(buffer, sizeof(buffer) / sizeof(buffer[0]), format, args);
     va_end(args);
     return buffer;
-}
-
-AcDbObjectId ownerOf(AcDbObjectId id)
-{
-    AcDbObject* object = nullptr;
-    if (id.isNull() || acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk || !object) return AcDbObjectId();
-    const AcDbObjectId owner = object->ownerId();
-    object->close();
-    return owner;
 }
 
 // A point whose coordinates are all the largest double: "no such point".
@@ -109,10 +101,10 @@ int nvkDbRohr::setDimensions(const AcDbObjectId& rowId)
     if (rowId == getPartRecId()) return 1;
     assertWriteEnabled();
     recordGraphicsModified(true);
-    const AcDbObjectId tableId = ownerOf(rowId);
+    const AcDbObjectId tableId = ownerIdFrom(rowId);
     setPartRecId(rowId);
     setPartDictId(tableId);
-    setPartsSetId(ownerOf(tableId));
+    setPartsSetId(ownerIdFrom(tableId));
     updateAnschlussData();
     recomputeGeometry();
     return 1;

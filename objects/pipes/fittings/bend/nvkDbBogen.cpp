@@ -22,6 +22,7 @@
 #include "nvkBauteildaten.h"
 #include "nvkBezug.h"
 #include "nvkDbBogenDataDict.h"
+#include "nvkDrawingUtil.h"
 #include "nvkFittingAttributes.h"
 #include "nvkFittingAudit.h"
 #include "nvkFittingCommon.h"
@@ -43,16 +44,6 @@ namespace {
 constexpr double kLargest = 1.7976931348623157e308;
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kPi = 3.141592653589793;
-
-// The owner of an object (null when it cannot be opened).
-AcDbObjectId ownerOf(AcDbObjectId id)
-{
-    AcDbObject* object = nullptr;
-    if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk || !object) return AcDbObjectId();
-    const AcDbObjectId owner = object->ownerId();
-    object->close();
-    return owner;
-}
 
 // The point where the two lines meet, with the tolerance; false when they do not.
 bool meet(const AcGePoint3d& p0, const AcGeVector3d& u0, const AcGePoint3d& p1, const AcGeVector3d& u1,
@@ -264,9 +255,9 @@ void nvkDbBogen::placeStart(const AcDbObjectId& rowId, const double& angle)
     assertWriteEnabled();
     recordGraphicsModified(true);
     setPartRecId(rowId);
-    const AcDbObjectId tableId = ownerOf(rowId);
+    const AcDbObjectId tableId = ownerIdFrom(rowId);
     setPartDictId(tableId);
-    setPartsSetId(ownerOf(tableId));
+    setPartsSetId(ownerIdFrom(tableId));
     m_angle = angle;
 }
 

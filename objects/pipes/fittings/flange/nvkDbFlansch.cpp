@@ -8,6 +8,7 @@
 #include "connectedObjectModifyFlags.h"
 #include "nvkBezug.h"
 #include "nvkDbFlanschDataDict.h"
+#include "nvkDrawingUtil.h"
 #include "nvkFittingAttributes.h"
 #include "nvkFittingAudit.h"
 #include "nvkFittingCommon.h"
@@ -22,13 +23,6 @@ namespace {
 
 const wchar_t* const kNoRowMessage = L"Kein Flansch mit passender Dimension (DN %.0f) vorhanden.";
 const wchar_t* const kTypeMisfitMessage = L"Verbindungstyp der Bauteile unpassend.";
-
-// The owner of an object, null when it cannot be opened.
-AcDbObjectId ownerOf(AcDbObjectId id)
-{
-    AcDbObjectPointer<AcDbObject> object(id, AcDb::kForRead);
-    return object ? object->ownerId() : AcDbObjectId();
-}
 
 }  // namespace
 
@@ -60,10 +54,10 @@ int nvkDbFlansch::setDataWithStartPoint(const AcDbObjectId& row, const AcGePoint
         transformBy(align);
         return 1;
     }
-    const AcDbObjectId tableId = ownerOf(row);
+    const AcDbObjectId tableId = ownerIdFrom(row);
     setPartRecId(row);
     setPartDictId(tableId);
-    setPartsSetId(ownerOf(tableId));
+    setPartsSetId(ownerIdFrom(tableId));
     m_ports[0].setPosition(point);
     m_ports[0].setCoords(xAxis, normal);
     takeRowData();

@@ -13,6 +13,7 @@
 #include "SolidbaseDxf.h"
 #include "nvkBezug.h"
 #include "nvkDbTStueckDataDict.h"
+#include "nvkDrawingUtil.h"
 #include "nvkDynDimSeam.h"
 #include "nvkFittingAttributes.h"
 #include "nvkFittingAudit.h"
@@ -27,15 +28,6 @@ namespace {
 
 constexpr double kUnset = 1.7976931348623157e308;
 constexpr double kRotationTol = 1e-10;
-
-AcDbObjectId ownerOf(AcDbObjectId id)
-{
-    AcDbObject* object = nullptr;
-    if (id.isNull() || acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk || !object) return AcDbObjectId();
-    const AcDbObjectId owner = object->ownerId();
-    object->close();
-    return owner;
-}
 
 }  // namespace
 
@@ -283,10 +275,10 @@ void nvkDbTStueck::setInletFrame(const AcGePoint3d& position, const AcGeVector3d
 
 void nvkDbTStueck::linkRow(AcDbObjectId rowId)
 {
-    const AcDbObjectId tableId = ownerOf(rowId);
+    const AcDbObjectId tableId = ownerIdFrom(rowId);
     setPartRecId(rowId);
     setPartDictId(tableId);
-    setPartsSetId(ownerOf(tableId));
+    setPartsSetId(ownerIdFrom(tableId));
 }
 
 void nvkDbTStueck::alignTo(const AcGePoint3d& origin, const AcGeVector3d& dir, const AcGeVector3d& normal)
