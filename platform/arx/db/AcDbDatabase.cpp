@@ -85,6 +85,7 @@ void AcDbDatabase::adoptContentsOf(AcDbDatabase& other)
     m_currentLayerId = other.m_currentLayerId;
     m_currentSpaceId = AcDbObjectId::kNull;
     m_modelSpaceCache = m_byLayerLinetypeCache = m_byLayerMaterialCache = AcDbObjectId::kNull;
+    m_globalMaterialCache = m_continuousLinetypeCache = AcDbObjectId::kNull;
 }
 
 Acad::ErrorStatus AcDbDatabase::fileInPlace(AcDbObject* object, AcDbDwgFiler* filer, bool markModified)
@@ -270,7 +271,11 @@ AcDbObjectId AcDbDatabase::dictionaryEntry(AcDbObjectId dictionaryId, const wcha
 
 AcDbObjectId AcDbDatabase::groupDictionaryId() const { return dictionaryEntry(m_namedObjectsId, L"ACAD_GROUP"); }
 AcDbObjectId AcDbDatabase::materialDictionaryId() const { return dictionaryEntry(m_namedObjectsId, L"ACAD_MATERIAL"); }
-AcDbObjectId AcDbDatabase::globalMaterial() const { return dictionaryEntry(materialDictionaryId(), L"Global"); }
+AcDbObjectId AcDbDatabase::globalMaterial() const
+{
+    // Asked for on every draw of most parts; the global material cannot be renamed.
+    return cachedLookup(m_globalMaterialCache, [this] { return dictionaryEntry(materialDictionaryId(), L"Global"); });
+}
 AcDbObjectId AcDbDatabase::byLayerMaterial() const
 {
     return cachedLookup(m_byLayerMaterialCache, [this] { return dictionaryEntry(materialDictionaryId(), L"ByLayer"); });
@@ -297,7 +302,11 @@ AcDbObjectId AcDbDatabase::modelSpaceId() const
 }
 AcDbObjectId AcDbDatabase::paperSpaceId() const { return tableEntry(m_blockTableId, ACDB_PAPER_SPACE); }
 AcDbObjectId AcDbDatabase::layerZero() const { return tableEntry(m_layerTableId, L"0"); }
-AcDbObjectId AcDbDatabase::continuousLinetype() const { return tableEntry(m_linetypeTableId, L"Continuous"); }
+AcDbObjectId AcDbDatabase::continuousLinetype() const
+{
+    // Asked for on every draw of most parts; the record cannot be renamed.
+    return cachedLookup(m_continuousLinetypeCache, [this] { return tableEntry(m_linetypeTableId, L"Continuous"); });
+}
 AcDbObjectId AcDbDatabase::byLayerLinetype() const
 {
     return cachedLookup(m_byLayerLinetypeCache, [this] { return tableEntry(m_linetypeTableId, L"ByLayer"); });

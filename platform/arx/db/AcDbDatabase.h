@@ -170,6 +170,8 @@ private:
     mutable AcDbObjectId m_modelSpaceCache;
     mutable AcDbObjectId m_byLayerLinetypeCache;
     mutable AcDbObjectId m_byLayerMaterialCache;
+    mutable AcDbObjectId m_globalMaterialCache;
+    mutable AcDbObjectId m_continuousLinetypeCache;
 
     struct UndoEntry {
         AcDbObjectSlot* slot = nullptr;

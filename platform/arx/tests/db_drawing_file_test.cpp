@@ -144,7 +144,9 @@ TEST_F(DrawingFileTest, SaveAndOpenKeepsObjectsLinksLayersAndExtendedData)
     extra->close();
     space->close();
     for (const AcDbObjectId& id : modelSpaceEntities(db)) {
-        if (id != extraId) EXPECT_LT(id.handle().value(), extraId.handle().value());
+        if (id != extraId) {
+            EXPECT_LT(id.handle().value(), extraId.handle().value());
+        }
     }
 }
 
@@ -256,7 +258,9 @@ TEST_F(DrawingFileTest, FlippedBytesNeverCrashTheReader)
         writeAll(path, bad);
         AcDbDatabase db(false, true);
         Acad::ErrorStatus es = db.readDwgFile(path.wstring().c_str());
-        if (es == Acad::eOk) EXPECT_FALSE(db.modelSpaceId().isNull());
+        if (es == Acad::eOk) {
+            EXPECT_FALSE(db.modelSpaceId().isNull());
+        }
     }
 }
 

@@ -121,7 +121,6 @@ TEST_F(DocumentTest, LocksAreCounted)
     EXPECT_EQ(sideLock.lockStatus(), Acad::eNoDatabase);
 }
 
-AcApDocument* g_doc = nullptr;
 AcDbObjectId g_target;
 Acad::ErrorStatus g_openResult = Acad::eOk;
 bool g_applicationContext = true;
@@ -166,7 +165,9 @@ TEST_F(DocumentTest, ModelessChangeWithoutALockIsReported)
         acDocManager->resetUnlockedChangeCount();
         HostLog::instance().clear();
         g_target = c.sideDatabase ? side.modelSpaceId() : db->modelSpaceId();
-        if (c.lock != kNoLock) ASSERT_EQ(acDocManager->lockDocument(doc, c.lock == kReadLock ? AcAp::kRead : AcAp::kWrite), Acad::eOk);
+        if (c.lock != kNoLock) {
+            ASSERT_EQ(acDocManager->lockDocument(doc, c.lock == kReadLock ? AcAp::kRead : AcAp::kWrite), Acad::eOk);
+        }
         if (c.inCommand) {
             EXPECT_TRUE(acedEditor->runCommand(L"OPENTARGET"));
             EXPECT_FALSE(g_applicationContext);
