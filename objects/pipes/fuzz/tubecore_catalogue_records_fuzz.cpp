@@ -1,20 +1,14 @@
 // Fuzzes the drawing-record readers of the pipe catalogue tables and rows: the first byte picks
 // the class, the rest is the record as a drawing file holds it.
-#include <cstddef>
-#include <cstdint>
 #include <memory>
-#include <vector>
 
-#include "AcRx.h"
-#include "DwgMemoryFiler.h"
 #include "nvkDbBogenDataDict.h"
 #include "nvkDbEndbauteilDataDict.h"
 #include "nvkDbFlanschDataDict.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkDbTStueckDataDict.h"
 #include "nvkDbUebergangDataDict.h"
-
-extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* packet);
+#include "tubecore_fuzz_support.h"
 
 namespace {
 
@@ -40,15 +34,9 @@ std::unique_ptr<AcDbObject> makeObject(std::uint8_t selector)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool initialised = [] {
-        acrxEntryPoint(AcRx::kInitAppMsg, nullptr);
-        return true;
-    }();
-    (void)initialised;
+    tubecoreFuzzInit();
     if (size < 1) return 0;
     std::unique_ptr<AcDbObject> object = makeObject(data[0]);
-    DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
-    filer.setBytes(std::vector<std::uint8_t>(data + 1, data + size));
-    object->dwgInFields(&filer);
+    tubecoreFuzzRead(*object, data + 1, size - 1);
     return 0;
 }

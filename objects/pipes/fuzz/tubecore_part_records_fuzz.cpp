@@ -1,12 +1,8 @@
 // Fuzzes the drawing-record readers of the seven pipe part classes: the first byte picks the
 // class, the rest is the record as a drawing file holds it. A reader must answer a status for
-// any bytes, never read past the record or build a part with non-finite geometry from it.
-#include <cstddef>
-#include <cstdint>
+// any bytes and never read past the record; the part must still save afterwards.
 #include <memory>
-#include <vector>
 
-#include "AcRx.h"
 #include "DwgMemoryFiler.h"
 #include "nvkDbBogen.h"
 #include "nvkDbEndbauteil.h"
@@ -15,8 +11,7 @@
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
 #include "nvkDbUebergang.h"
-
-extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* packet);
+#include "tubecore_fuzz_support.h"
 
 namespace {
 
@@ -37,16 +32,10 @@ std::unique_ptr<AcDbObject> makePart(std::uint8_t selector)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool initialised = [] {
-        acrxEntryPoint(AcRx::kInitAppMsg, nullptr);
-        return true;
-    }();
-    (void)initialised;
+    tubecoreFuzzInit();
     if (size < 1) return 0;
     std::unique_ptr<AcDbObject> part = makePart(data[0]);
-    DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
-    filer.setBytes(std::vector<std::uint8_t>(data + 1, data + size));
-    part->dwgInFields(&filer);
+    tubecoreFuzzRead(*part, data + 1, size - 1);
     // Writing back what was read must work too: the save after a damaged read is where a
     // half-read part would show.
     DwgMemoryFiler out(AcDb::kFileFiler, nullptr);

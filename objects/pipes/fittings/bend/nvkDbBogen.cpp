@@ -42,7 +42,6 @@ NVK_PIPE_DEFINE_MEMBERS(nvkDbBogen)
 namespace {
 
 constexpr double kLargest = 1.7976931348623157e308;
-constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kPi = 3.141592653589793;
 
 // The point where the two lines meet, with the tolerance; false when they do not.

@@ -26,7 +26,6 @@ NVK_PIPE_PART_DEFINE_ATTRIBUTE_MEMBERS(nvkDbTStueck)
 
 namespace {
 
-constexpr double kUnset = 1.7976931348623157e308;
 constexpr double kRotationTol = 1e-10;
 
 }  // namespace
