@@ -24,7 +24,10 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& entityId,
     AcDbDatabase* db = database();
     Acad::ErrorStatus es = db->addAcDbObject(entityId, entity);
     if (es != Acad::eOk) return es;
-    assertWriteEnabled();
+    // No copy of the block's entity list for undo: undoing the append erases the new entity,
+    // and an erased entity in the list is skipped as after ERASE. A copy per open would make
+    // many appends to a large model space cost the square of its size.
+    assertWriteEnabled(false, true);
     entity->setOwnerId(objectId());
     // An entity without a layer or line type gets the drawing's defaults.
     if (entity->layerId().isNull() || entity->linetypeId().isNull()) {
