@@ -235,6 +235,29 @@ TEST(PipeBaseAudit, StatusesAndMessages)
     }
 }
 
+TEST(PipeBaseAudit, LongStoredNamesArePrintedWhole)
+{
+    // The names come from the drawing file; a message longer than any fixed buffer must
+    // still be printed in full.
+    struct Case {
+        const char* name;
+        std::size_t length;
+    };
+    const Case cases[] = {{"short", 10}, {"fits a kilo", 400}, {"long", 1500}, {"very long", 9000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring set(c.length, L'S');
+        const std::wstring table(c.length, L'T');
+        BaseTestPart part;
+        giveStoredNames(part, set, table);
+        AcDbAuditInfo info(false);
+        EXPECT_EQ(part.audit(&info), Acad::eLeftErrorsUnfixed);
+        ASSERT_EQ(info.messages().size(), 1u);
+        EXPECT_EQ(info.messages().front(), L"nvkDbPipeBaseObject at position 500,0,0: material (" + set + L"/" +
+                                               table + L") is missing ");
+    }
+}
+
 TEST(PipeBaseAudit, RecoveryLoadsTheNamedSetWhenTheDrawingLacksIt)
 {
     WorkingDrawing drawing;
