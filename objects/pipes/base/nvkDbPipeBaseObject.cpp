@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cwchar>
 #include <limits>
+#include <vector>
 
 #include "AcDbAuditInfo.h"
 #include "AcDbDatabase.h"
@@ -34,14 +35,20 @@ bool g_recoveryRunning = false;
 
 nvkPipeGripStatusFunc g_gripStatusFunc = nullptr;
 
+// The stored names come from drawing files and may be of any length: the text grows until
+// it fits (a too small buffer is left unterminated by vswprintf).
 std::wstring formatText(const wchar_t* format, ...)
 {
-    wchar_t buffer[1024];
-    va_list args;
-    va_start(args, format);
-    std::vswprintf(buffer, sizeof(buffer) / sizeof(buffer[0]), format, args);
-    va_end(args);
-    return buffer;
+    std::vector<wchar_t> buffer(1024);
+    for (;;) {
+        va_list args;
+        va_start(args, format);
+        const int written = std::vswprintf(buffer.data(), buffer.size(), format, args);
+        va_end(args);
+        if (written >= 0) return std::wstring(buffer.data(), static_cast<std::size_t>(written));
+        if (buffer.size() >= (std::size_t{1} << 24)) return std::wstring();
+        buffer.resize(buffer.size() * 2);
+    }
 }
 
 // The fewest bytes one port record takes in a filer of this kind: a count that the rest of a

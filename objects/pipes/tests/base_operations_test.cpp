@@ -3,6 +3,7 @@
 // the table search for a changed neighbour and the grip hook.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -235,6 +236,29 @@ TEST(PipeBaseAudit, StatusesAndMessages)
     }
 }
 
+TEST(PipeBaseAudit, LongStoredNamesArePrintedWhole)
+{
+    // The names come from the drawing file; a message longer than any fixed buffer must
+    // still be printed in full.
+    struct Case {
+        const char* name;
+        std::size_t length;
+    };
+    const Case cases[] = {{"short", 10}, {"fits a kilo", 400}, {"long", 1500}, {"very long", 9000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring set(c.length, L'S');
+        const std::wstring table(c.length, L'T');
+        BaseTestPart part;
+        giveStoredNames(part, set, table);
+        AcDbAuditInfo info(false);
+        EXPECT_EQ(part.audit(&info), Acad::eLeftErrorsUnfixed);
+        ASSERT_EQ(info.messages().size(), 1u);
+        EXPECT_EQ(info.messages().front(), L"nvkDbPipeBaseObject at position 500,0,0: material (" + set + L"/" +
+                                               table + L") is missing ");
+    }
+}
+
 TEST(PipeBaseAudit, RecoveryLoadsTheNamedSetWhenTheDrawingLacksIt)
 {
     WorkingDrawing drawing;
@@ -369,6 +393,35 @@ TEST(PipeBaseDimensions, LegAndLengthDimensions)
         EXPECT_EQ(dim->secondFlag(), 0);
         EXPECT_EQ(dim->flag(), c.which == 3 ? 0 : 1);
         EXPECT_FALSE(dim->text().empty());
+    }
+}
+
+TEST(PipeBaseDimensions, TextHoldsEveryDigitOfTheLength)
+{
+    // Port positions come from drawing files; a length of any finite size gives its whole
+    // number of millimetres as the text.
+    tubecoreInit();
+    struct Case {
+        const char* name;
+        double length;
+        double unitFactor;
+        std::size_t digits;
+    };
+    const Case cases[] = {
+        {"one metre", 1000.0, 1.0, 4},
+        {"metre drawing", 2.5, 0.001, 4},
+        {"beyond a small buffer", 1e80, 1.0, 81},
+        {"two to the 500th", std::ldexp(1.0, 500), 1.0, 151},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BaseTestPart part(AcGePoint3d(0, 0, 0), AcGePoint3d(c.length, 0, 0), 15.0, 18.0);
+        part.setObjZeinh(c.unitFactor);
+        CNvkAlignedDim* dim = nullptr;
+        ASSERT_TRUE(part.getLengthDimension(dim, AcGeVector3d::kZAxis, -AcGeVector3d::kYAxis, false, true));
+        std::unique_ptr<CNvkAlignedDim> owned(dim);
+        EXPECT_EQ(dim->text().size(), c.digits);
+        EXPECT_EQ(dim->text().find_first_not_of(L"0123456789"), std::wstring::npos);
     }
 }
 
