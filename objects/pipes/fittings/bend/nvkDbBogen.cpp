@@ -794,7 +794,11 @@ Acad::ErrorStatus nvkDbBogen::subGetOsnapPoints(AcDb::OsnapMode mode, Adesk::Lon
                                                 AcDbIntArray& geomIds) const
 {
     nvkDbPipeBaseObject::subGetOsnapPoints(mode, marker, pickPoint, lastPoint, viewTransform, snapPoints, geomIds);
-    if (mode == AcDb::kOsModeMid) {
+    // The base snaps to the ports it keeps itself; the bend keeps its two own.
+    if (mode == AcDb::kOsModeEnd) {
+        snapPoints.append(m_port0.getPosition());
+        snapPoints.append(m_port1.getPosition());
+    } else if (mode == AcDb::kOsModeMid) {
         snapPoints.append(bauteilCenterpoint());
         snapPoints.append(achsenZentrum());
     }
