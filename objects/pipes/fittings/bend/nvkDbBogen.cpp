@@ -360,6 +360,22 @@ void nvkDbBogen::recomputeGeometry()
     rebuildSurfaceCaches();
 }
 
+void nvkDbBogen::followRowOrPorts(int rowStatus)
+{
+    // A bend read while its row cannot be opened, and that never had row values, still holds
+    // the unset straight ends: geometry built on them runs off to infinity and drags port 1
+    // along. The ports stay as read (audit brings the row back) and the arc collapses onto them.
+    if (rowStatus == Acad::eOk || m_geradeLaenge0 != kLargest) {
+        recomputeGeometry();
+        return;
+    }
+    resetAllGeoCaches();
+    m_normal = m_port0.getYVec();
+    m_bauteilCenter = m_bogenStart = m_bogenCenter = m_port0.getPosition();
+    m_bogenEnde = m_port1.getPosition();
+    recomputeBezugOffsets();
+}
+
 void nvkDbBogen::rebuildSurfaceCaches()
 {
     m_surfaceCaches[0]->reset();
@@ -794,7 +810,11 @@ Acad::ErrorStatus nvkDbBogen::subGetOsnapPoints(AcDb::OsnapMode mode, Adesk::Lon
                                                 AcDbIntArray& geomIds) const
 {
     nvkDbPipeBaseObject::subGetOsnapPoints(mode, marker, pickPoint, lastPoint, viewTransform, snapPoints, geomIds);
-    if (mode == AcDb::kOsModeMid) {
+    // The base snaps to the ports it keeps itself; the bend keeps its two own.
+    if (mode == AcDb::kOsModeEnd) {
+        snapPoints.append(m_port0.getPosition());
+        snapPoints.append(m_port1.getPosition());
+    } else if (mode == AcDb::kOsModeMid) {
         snapPoints.append(bauteilCenterpoint());
         snapPoints.append(achsenZentrum());
     }
@@ -837,8 +857,7 @@ Acad::ErrorStatus nvkDbBogen::dwgInFields(AcDbDwgFiler* filer)
     filer->readDouble(&m_angle);
     filer->readDouble(&m_isostaerke);
     if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-    takeRowData();
-    recomputeGeometry();
+    followRowOrPorts(takeRowData());
     return filer->filerStatus();
 }
 
@@ -879,7 +898,6 @@ Acad::ErrorStatus nvkDbBogen::dxfInFields(AcDbDxfFiler* filer)
         m_bezugOffset1.set(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
     if (filer->readItem(&item) == Acad::eOk) m_angle = item.resval.rreal;
     if (filer->readItem(&item) == Acad::eOk) m_isostaerke = item.resval.rreal;
-    takeRowData();
-    recomputeGeometry();
+    followRowOrPorts(takeRowData());
     return filer->filerStatus();
 }

@@ -156,6 +156,9 @@ protected:
 private:
     void recomputeBezugOffsets();
     void rebuildSurfaceCaches();
+    // After reading: recompute the geometry, unless the row could not be opened and no row
+    // values were ever taken; the ports then stay as read.
+    void followRowOrPorts(int rowStatus);
     void translateBy(const AcGeVector3d& offset);
     void placeStart(const AcDbObjectId& rowId, const double& angle);
 

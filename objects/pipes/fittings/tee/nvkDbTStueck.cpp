@@ -546,14 +546,15 @@ Acad::ErrorStatus nvkDbTStueck::subTransformBy(const AcGeMatrix3d& transform)
         AcGePoint3d start = m_anschlussA.getPosition();
         AcGeVector3d dir = -m_anschlussA.getNormal();
         AcGeVector3d xA = m_anschlussA.getXVec();
-        AcGeVector3d yA = m_anschlussA.getYVec();
         AcGeVector3d b = m_richtungT;
         start.transformBy(transform);
         dir.transformBy(transform);
         xA.transformBy(transform);
-        yA.transformBy(transform);
         b.transformBy(transform);
-        const double rotation = b.angleOnPlane(AcGePlane(start, xA, yA));
+        // The rotation is measured in the frame the rebuilt tee gets (X = xA, Y = xA x dir):
+        // the mirrored Y vector of A points the other way, and measured against it a turned
+        // branch would come back on the unmirrored side.
+        const double rotation = b.angleOnPlane(AcGePlane(start, xA, xA.crossProduct(dir)));
         // The rebuild may move the cut-outs with the tee; they take the mirror instead.
         std::vector<NvkAnschluss> cutOuts;
         for (int i = 0; i < ausschnittAnzahl(); ++i) cutOuts.push_back(*getAnschluss(kOwnPorts + i));

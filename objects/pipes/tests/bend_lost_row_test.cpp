@@ -1,0 +1,60 @@
+// A bend read back while its catalogue row cannot be opened keeps its ports as stored and
+// stays finite until audit brings the row back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "DwgMemoryFiler.h"
+#include "DxfItemFiler.h"
+#include "bend_test_support.h"
+
+namespace {
+
+using BendLostRow = BendDrawing;
+
+bool finite(const AcGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+TEST_F(BendLostRow, ReadWithoutItsRowKeepsThePortsAsStored)
+{
+    const AcDbObjectId row = bendRow(variableTable, 15);
+    ASSERT_FALSE(row.isNull());
+    // Unit factor 2: the unset straight ends would overflow to infinity.
+    const AcDbObjectId id =
+        makeBend(row, AcGePoint3d(10, 20, 30), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, degrees(90), false, 2.0);
+    DwgMemoryFiler dwg(AcDb::kCopyFiler, drawing.db());
+    DxfItemFiler dxf(AcDb::kCopyFiler, drawing.db());
+    AcGePoint3d start, end;
+    {
+        OpenBend bend(id);
+        start = bend->startPoint();
+        end = bend->endPoint();
+        ASSERT_EQ(bend->dwgOutFields(&dwg), Acad::eOk);
+        ASSERT_EQ(bend->dxfOutFields(&dxf), Acad::eOk);
+    }
+    {
+        nvkDbBogenDataDictRecord* r = nullptr;
+        ASSERT_EQ(acdbOpenObject(r, row, AcDb::kForWrite), Acad::eOk);
+        ASSERT_EQ(r->erase(), Acad::eOk);
+        r->close();
+    }
+    dwg.rewind();
+    dxf.rewind();
+    struct Case {
+        const char* name;
+        bool useDxf;
+    };
+    for (const Case& c : {Case{"DWG", false}, Case{"DXF", true}}) {
+        SCOPED_TRACE(c.name);
+        nvkDbBogen copy;
+        ASSERT_EQ(c.useDxf ? copy.dxfInFields(&dxf) : copy.dwgInFields(&dwg), Acad::eOk);
+        expectPoint(copy.startPoint(), start);
+        expectPoint(copy.endPoint(), end);
+        EXPECT_TRUE(finite(copy.bogenStart()));
+        EXPECT_TRUE(finite(copy.bogenEnde()));
+        EXPECT_TRUE(finite(copy.midpoint()));
+        EXPECT_TRUE(finite(copy.achsenZentrum()));
+        EXPECT_TRUE(finite(copy.bezugPointAtMidpoint()));
+    }
+}
+
+}  // namespace
