@@ -483,11 +483,9 @@ int nvkDbFlexRohr::takeOverNeighbourChange(const connectedObjectModifyFlags& fla
             const bool switched = getSwitchedRecordUsage() != 0;
             const int atJoined = (joined == 0) != switched ? typeA : typeE;
             const int atOther = (joined == 0) != switched ? typeE : typeA;
-            NvkAnschluss probe;
-            probe.setData(*otherPortData);
-            const int needed = probe.getKomplementaerVerbindungsTyp();
-            if (needed != atJoined && otherPortData->getVerbindungsTyp() != atJoined) {
-                if (needed == atOther || otherPortData->getVerbindungsTyp() == atOther) {
+            const int otherType = otherPortData->getVerbindungsTyp();
+            if (!NvkAnschlussBauteilData::fitsVerbindungstyp(atJoined, otherType)) {
+                if (NvkAnschlussBauteilData::fitsVerbindungstyp(atOther, otherType)) {
                     setSwitchedRecordUsage(switched ? 0 : 1);
                 } else {
                     message = nvkPipesTranslate(L"Verbindungstyp der Bauteile unpassend.");
