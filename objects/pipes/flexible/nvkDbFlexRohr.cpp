@@ -534,7 +534,13 @@ int nvkDbFlexRohr::takeOverNeighbourChange(const connectedObjectModifyFlags& fla
         const AcGeVector3d ray = joinedPoint - farEnd;
         const bool onRay = (target - farEnd).dotProduct(ray) >= 0.0;
         if (!flags.noStretch && chord.isOn(target) && onRay) {
-            return joined == 0 ? moveStartPoint(target) : moveEndPoint(target);
+            // The hose's end slots only check a move; its ends follow through its path points.
+            if (joined == 0) {
+                moveStartPoint(target);
+            } else {
+                moveEndPoint(target);
+            }
+            return 1;
         }
         if (flags.position == 1) {
             translateBy(target - joinedPoint);

@@ -1,4 +1,5 @@
-// The hose taking over a neighbour's change: which connection types fit its row.
+// The hose taking over a neighbour's change: which connection types fit its row, and a
+// neighbour that moved along the hose's chord.
 #include <gtest/gtest.h>
 
 #include "connectedObjectModifyFlags.h"
@@ -74,5 +75,32 @@ TEST(FlexibleTakeOver, ConnectionTypesFitAsTheBaseLibraryJudgesThem)
         std::wstring message;
         EXPECT_EQ(hose->takeOverNeighbourChange(flags, other.object(), &portData, message), c.expected);
         EXPECT_EQ(message.empty(), c.expected == 1);
+    }
+}
+
+TEST(FlexibleTakeOver, NeighbourOnTheChordOnlyChecksTheMoveAndAnswersOne)
+{
+    HoseDrawing fixture;
+    struct Case {
+        const char* name;
+        AcGePoint3d neighbourEnd;
+    };
+    const Case cases[] = {
+        {"beyond the start", AcGePoint3d(-100, -100, 0)},
+        {"within the least length of the far end", AcGePoint3d(995, 995, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Joined ids = joinAtStart(fixture, c.neighbourEnd);
+        AcDbObjectPointer<nvkDbConnectedObject> other(ids.neighbour, AcDb::kForRead);
+        NvkAnschlussBauteilData portData = other->getAnschluss(1)->data();
+        portData.setVerbindungsTyp(2);
+        AcDbObjectPointer<nvkDbFlexRohr> hose(ids.hose, AcDb::kForWrite);
+        connectedObjectModifyFlags flags;
+        flags.position = 1;
+        std::wstring message;
+        EXPECT_EQ(hose->takeOverNeighbourChange(flags, other.object(), &portData, message), 1);
+        EXPECT_TRUE(hose->startPoint().isEqualTo(AcGePoint3d(0, 0, 0)));
+        EXPECT_TRUE(hose->endPoint().isEqualTo(AcGePoint3d(1000, 1000, 0)));
     }
 }
