@@ -495,7 +495,8 @@ int nvkDbFlexRohr::takeOverNeighbourChange(const connectedObjectModifyFlags& fla
         }
     }
 
-    if (flags.bezug && other && joined >= 0 && partnerPort >= 0 && partnerPort < other->anschlussAnzahl(false)) {
+    // The neighbour's port may be one of its cut-outs: its type there is what it answers for it.
+    if (flags.bezug && other && joined >= 0 && partnerPort >= 0) {
         if (const NvkAnschluss* otherPort = other->getAnschluss(partnerPort)) {
             const int otherType = other->getBezugTypeAt(partnerPort);
             setBezugTypeAt(joined, nvkBezug::translate(otherPort->getXVec(), otherPort->getYVec(),

@@ -4,6 +4,7 @@
 
 #include "connectedObjectModifyFlags.h"
 #include "flexible_test_support.h"
+#include "nvkBezug.h"
 #include "nvkDbPipeBaseDataDict.h"
 
 namespace {
@@ -102,5 +103,41 @@ TEST(FlexibleTakeOver, NeighbourOnTheChordOnlyChecksTheMoveAndAnswersOne)
         EXPECT_EQ(hose->takeOverNeighbourChange(flags, other.object(), &portData, message), 1);
         EXPECT_TRUE(hose->startPoint().isEqualTo(AcGePoint3d(0, 0, 0)));
         EXPECT_TRUE(hose->endPoint().isEqualTo(AcGePoint3d(1000, 1000, 0)));
+    }
+}
+
+TEST(FlexibleTakeOver, ReferenceEdgeTakenAlsoFromANeighboursCutOut)
+{
+    HoseDrawing fixture;
+    struct Case {
+        const char* name;
+        bool onCutOut;
+    };
+    const Case cases[] = {{"an own port of the neighbour", false}, {"a cut-out of the neighbour", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId hoseId = fixture.addHose(lPoints(), 15.0);
+        auto* neighbour = new BaseTestPart(AcGePoint3d(-1000, 0, 0), AcGePoint3d(0, 0, 0), 15.0, 21.3);
+        neighbour->setBezugType(kBezugUntenRechts);
+        int index = 1;
+        if (c.onCutOut) ASSERT_EQ(neighbour->appendAusschnitt(makeCutOut(AcGePoint3d(-500, 0, 0)), index), 1);
+        const AcDbObjectId neighbourId = addToModelSpace(fixture.drawing.db(), neighbour);
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(hoseId, 0, neighbourId, index), Acad::eOk);
+
+        AcDbObjectPointer<nvkDbConnectedObject> other(neighbourId, AcDb::kForRead);
+        const NvkAnschluss* otherPort = other->getAnschluss(index);
+        ASSERT_NE(otherPort, nullptr);
+        NvkAnschlussBauteilData portData = otherPort->data();
+        portData.setVerbindungsTyp(2);
+        AcDbObjectPointer<nvkDbFlexRohr> hose(hoseId, AcDb::kForWrite);
+        const int expected = nvkBezug::translate(otherPort->getXVec(), otherPort->getYVec(),
+                                                 hose->getAnschluss(0)->getXVec(), hose->getAnschluss(0)->getYVec(),
+                                                 kBezugUntenRechts);
+        ASSERT_NE(hose->getBezugTypeAt(0), expected);
+        connectedObjectModifyFlags flags;
+        flags.bezug = 1;
+        std::wstring message;
+        EXPECT_EQ(hose->takeOverNeighbourChange(flags, other.object(), &portData, message), 1);
+        EXPECT_EQ(hose->getBezugTypeAt(0), expected);
     }
 }
