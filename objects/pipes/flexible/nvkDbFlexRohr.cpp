@@ -483,11 +483,9 @@ int nvkDbFlexRohr::takeOverNeighbourChange(const connectedObjectModifyFlags& fla
             const bool switched = getSwitchedRecordUsage() != 0;
             const int atJoined = (joined == 0) != switched ? typeA : typeE;
             const int atOther = (joined == 0) != switched ? typeE : typeA;
-            NvkAnschluss probe;
-            probe.setData(*otherPortData);
-            const int needed = probe.getKomplementaerVerbindungsTyp();
-            if (needed != atJoined && otherPortData->getVerbindungsTyp() != atJoined) {
-                if (needed == atOther || otherPortData->getVerbindungsTyp() == atOther) {
+            const int otherType = otherPortData->getVerbindungsTyp();
+            if (!NvkAnschlussBauteilData::fitsVerbindungstyp(atJoined, otherType)) {
+                if (NvkAnschlussBauteilData::fitsVerbindungstyp(atOther, otherType)) {
                     setSwitchedRecordUsage(switched ? 0 : 1);
                 } else {
                     message = nvkPipesTranslate(L"Verbindungstyp der Bauteile unpassend.");
@@ -497,7 +495,8 @@ int nvkDbFlexRohr::takeOverNeighbourChange(const connectedObjectModifyFlags& fla
         }
     }
 
-    if (flags.bezug && other && joined >= 0 && partnerPort >= 0 && partnerPort < other->anschlussAnzahl(false)) {
+    // The neighbour's port may be one of its cut-outs: its type there is what it answers for it.
+    if (flags.bezug && other && joined >= 0 && partnerPort >= 0) {
         if (const NvkAnschluss* otherPort = other->getAnschluss(partnerPort)) {
             const int otherType = other->getBezugTypeAt(partnerPort);
             setBezugTypeAt(joined, nvkBezug::translate(otherPort->getXVec(), otherPort->getYVec(),
@@ -536,7 +535,13 @@ int nvkDbFlexRohr::takeOverNeighbourChange(const connectedObjectModifyFlags& fla
         const AcGeVector3d ray = joinedPoint - farEnd;
         const bool onRay = (target - farEnd).dotProduct(ray) >= 0.0;
         if (!flags.noStretch && chord.isOn(target) && onRay) {
-            return joined == 0 ? moveStartPoint(target) : moveEndPoint(target);
+            // The hose's end slots only check a move; its ends follow through its path points.
+            if (joined == 0) {
+                moveStartPoint(target);
+            } else {
+                moveEndPoint(target);
+            }
+            return 1;
         }
         if (flags.position == 1) {
             translateBy(target - joinedPoint);
