@@ -490,8 +490,10 @@ Acad::ErrorStatus nvkDbUebergang::subTransformBy(const AcGeMatrix3d& transform)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus nvkDbUebergang::subGetTransformedCopy(const AcGeMatrix3d&, AcDbEntity*&) const
+Acad::ErrorStatus nvkDbUebergang::subGetTransformedCopy(const AcGeMatrix3d&, AcDbEntity*& copy) const
 {
+    // No copy is made; the caller must not be left holding whatever it passed in.
+    copy = nullptr;
     return Acad::eOk;
 }
 
