@@ -546,7 +546,8 @@ Acad::ErrorStatus nvkDbUebergang::subGetOsnapPoints(AcDb::OsnapMode mode, Adesk:
             if (hi > 0.0) snapPoints.append(m_startPoint + m_port1.getNormal() * (hi * z));
         }
     }
-    return snapPoints.isEmpty() ? Acad::eNotApplicable : Acad::eOk;
+    // Callers tell "no snap point" by status 3.
+    return snapPoints.isEmpty() ? Acad::eInvalidInput : Acad::eOk;
 }
 
 // --- Filing ---
