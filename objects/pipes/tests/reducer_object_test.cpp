@@ -376,7 +376,37 @@ TEST_F(ReducerTest, SocketDepthAndSnapsOfAPressReducer)
     points.setLogicalLength(0);
     // A welded reducer without sockets or profile has no centre points.
     EXPECT_EQ(part->getOsnapPoints(AcDb::kOsModeCen, 0, AcGePoint3d(), AcGePoint3d(), AcGeMatrix3d(), points, ids),
-              Acad::eNotApplicable);
+              Acad::eInvalidInput);
+}
+
+TEST_F(ReducerTest, SnapAnswersThreeWithoutPoints)
+{
+    std::unique_ptr<nvkDbUebergang> reducer(makeReducer(rowOf(m_konz, 100, 80)));
+    std::unique_ptr<nvkDbUebergang> gasket(makeReducer(rowOf(m_gasket, 100, 100)));
+    struct Case {
+        const char* name;
+        const nvkDbUebergang* part;
+        AcDb::OsnapMode mode;
+        int pointsBefore;
+        int expectedPoints;
+        Acad::ErrorStatus expected;
+    };
+    const Case cases[] = {
+        {"midpoint", reducer.get(), AcDb::kOsModeMid, 0, 1, Acad::eOk},
+        {"centre of a welded reducer", reducer.get(), AcDb::kOsModeCen, 0, 0, Acad::eInvalidInput},
+        {"centre of a gasket", gasket.get(), AcDb::kOsModeCen, 0, 0, Acad::eInvalidInput},
+        {"nearest", reducer.get(), AcDb::kOsModeNear, 0, 0, Acad::eInvalidInput},
+        {"nearest after the caller's own point", reducer.get(), AcDb::kOsModeNear, 1, 1, Acad::eOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcGePoint3dArray points;
+        AcDbIntArray ids;
+        for (int i = 0; i < c.pointsBefore; ++i) points.append(AcGePoint3d(1, 2, 3));
+        EXPECT_EQ(c.part->getOsnapPoints(c.mode, 0, AcGePoint3d(), AcGePoint3d(), AcGeMatrix3d(), points, ids),
+                  c.expected);
+        EXPECT_EQ(points.length(), c.expectedPoints);
+    }
 }
 
 TEST_F(ReducerTest, EccentricOffsetFollowsTheNeighboursReferenceEdge)

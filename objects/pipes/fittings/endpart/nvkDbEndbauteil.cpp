@@ -475,8 +475,10 @@ Acad::ErrorStatus nvkDbEndbauteil::subExplode(AcDbVoidPtrArray& entitySet) const
     return nvkDbPipeBaseObject::subExplode(entitySet);
 }
 
-Acad::ErrorStatus nvkDbEndbauteil::subGetTransformedCopy(const AcGeMatrix3d&, AcDbEntity*&) const
+Acad::ErrorStatus nvkDbEndbauteil::subGetTransformedCopy(const AcGeMatrix3d&, AcDbEntity*& copy) const
 {
+    // No copy is made; the caller must not be left holding whatever it passed in.
+    copy = nullptr;
     return Acad::eOk;
 }
 

@@ -490,8 +490,10 @@ Acad::ErrorStatus nvkDbUebergang::subTransformBy(const AcGeMatrix3d& transform)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus nvkDbUebergang::subGetTransformedCopy(const AcGeMatrix3d&, AcDbEntity*&) const
+Acad::ErrorStatus nvkDbUebergang::subGetTransformedCopy(const AcGeMatrix3d&, AcDbEntity*& copy) const
 {
+    // No copy is made; the caller must not be left holding whatever it passed in.
+    copy = nullptr;
     return Acad::eOk;
 }
 
@@ -544,7 +546,8 @@ Acad::ErrorStatus nvkDbUebergang::subGetOsnapPoints(AcDb::OsnapMode mode, Adesk:
             if (hi > 0.0) snapPoints.append(m_startPoint + m_port1.getNormal() * (hi * z));
         }
     }
-    return snapPoints.isEmpty() ? Acad::eNotApplicable : Acad::eOk;
+    // Callers tell "no snap point" by status 3.
+    return snapPoints.isEmpty() ? Acad::eInvalidInput : Acad::eOk;
 }
 
 // --- Filing ---
