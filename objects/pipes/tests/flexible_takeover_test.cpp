@@ -120,7 +120,9 @@ TEST(FlexibleTakeOver, ReferenceEdgeTakenAlsoFromANeighboursCutOut)
         auto* neighbour = new BaseTestPart(AcGePoint3d(-1000, 0, 0), AcGePoint3d(0, 0, 0), 15.0, 21.3);
         neighbour->setBezugType(kBezugUntenRechts);
         int index = 1;
-        if (c.onCutOut) ASSERT_EQ(neighbour->appendAusschnitt(makeCutOut(AcGePoint3d(-500, 0, 0)), index), 1);
+        if (c.onCutOut) {
+            ASSERT_EQ(neighbour->appendAusschnitt(makeCutOut(AcGePoint3d(-500, 0, 0)), index), 1);
+        }
         const AcDbObjectId neighbourId = addToModelSpace(fixture.drawing.db(), neighbour);
         ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(hoseId, 0, neighbourId, index), Acad::eOk);
 
