@@ -232,8 +232,8 @@ int nvkDbFlanschBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
 
     nvkGeoCache* cache = flange->getGeoCacheFor(desc(), mode, segments, v, regen);
     if (!solids && cache && cache->isValid()) {
-        cache->draw(stream->geometry());
-        return 1;
+        // The replay's answer: 0 when the regeneration was aborted.
+        return cache->draw(stream->geometry()) ? 0 : 1;
     }
     if (cache) cache->reset();
 

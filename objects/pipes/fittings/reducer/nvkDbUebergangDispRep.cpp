@@ -286,8 +286,8 @@ int nvkDbUebergangInsulationDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData
     stream->calcSegments(f.s, ro0, segments, step);
     nvkGeoCache* cache = part->getGeoCacheFor(desc(), displayMode(*stream), segments, v, regen);
     if (cache && cache->isValid()) {
-        cache->draw(stream->geometry());
-        return 1;
+        // The replay's answer: 0 when the regeneration was aborted.
+        return cache->draw(stream->geometry()) ? 0 : 1;
     }
     if (cache) cache->reset();
     AcGiCommonDraw* draw = stream->commonDraw();
@@ -382,8 +382,8 @@ int nvkDbUebergangBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data
     stream->calcSegments(f.s, f.r0 * z, segments, step);
     nvkGeoCache* cache = part->getGeoCacheFor(desc(), mode, segments, v, regen);
     if (!solids && cache && cache->isValid()) {
-        cache->draw(stream->geometry());
-        return 1;
+        // The replay's answer: 0 when the regeneration was aborted.
+        return cache->draw(stream->geometry()) ? 0 : 1;
     }
     if (cache) cache->reset();
     AcGiCommonDraw* draw = stream->commonDraw();

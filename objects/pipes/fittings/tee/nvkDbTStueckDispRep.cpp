@@ -237,8 +237,8 @@ int nvkDbTStueckInsulationDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData*)
 
     nvkGeoCache* cache = tee->getGeoCacheFor(desc(), mode, segments, v);
     if (cache && cache->isValid()) {
-        cache->draw(stream->geometry());
-        return 1;
+        // The replay's answer: 0 when the regeneration was aborted.
+        return cache->draw(stream->geometry()) ? 0 : 1;
     }
     AcGiCommonDraw* draw = stream->commonDraw();
     const AcGePoint3d narrowing = f.end - f.d * (f.xr * z);
@@ -322,8 +322,7 @@ int nvkDbTStueckBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
     nvkGeoCache* cache = tee->getGeoCacheFor(desc(), mode, segments, v);
     if (!solids && cache && cache->isValid()) {
         row.close();
-        cache->draw(stream->geometry());
-        return 1;
+        return cache->draw(stream->geometry()) ? 0 : 1;
     }
 
     // The catalogue's block drawing stands for the tee in the detailed display.
