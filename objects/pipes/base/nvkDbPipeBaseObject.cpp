@@ -19,6 +19,7 @@
 #include "SolidbaseDbData.h"
 #include "SolidbaseDxf.h"
 #include "nvkBauteildaten.h"
+#include "nvkDrawingUtil.h"
 #include "nvkDynDimSeam.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
@@ -231,6 +232,14 @@ void nvkDbPipeBaseObject::purgeFreeAusschnitte()
 }
 
 // --- Stored fields ---
+
+void nvkDbPipeBaseObject::setCatalogueRow(const AcDbObjectId& rowId)
+{
+    const AcDbObjectId tableId = ownerIdFrom(rowId);
+    setPartRecId(rowId);
+    setPartDictId(tableId);
+    setPartsSetId(ownerIdFrom(tableId));
+}
 
 int nvkDbPipeBaseObject::getSwitchedRecordUsage() const
 {

@@ -84,6 +84,10 @@ public:
     // be opened for write nothing changes.
     void purgeFreeAusschnitte();
 
+    // Links the part to a catalogue row, the row's table (its owner) and the table's parts set
+    // (the table's owner); an owner that does not open gives a null link.
+    void setCatalogueRow(const AcDbObjectId& rowId);
+
     // --- Stored fields ---
     int getSwitchedRecordUsage() const;
     Acad::ErrorStatus setSwitchedRecordUsage(int switched);

@@ -14,7 +14,6 @@
 #include "connectedObjectModifyFlags.h"
 #include "nvkDbPipeBaseDataDict.h"
 #include "nvkDbRohrDataDict.h"
-#include "nvkDrawingUtil.h"
 #include "nvkDynDimSeam.h"
 #include "nvkFittingAttributes.h"
 #include "nvkFittingCommon.h"
@@ -90,10 +89,7 @@ int nvkDbFlexRohr::setDimensions(const AcDbObjectId& rowId)
     if (rowId == getPartRecId()) return 1;
     assertWriteEnabled();
     recordGraphicsModified(true);
-    const AcDbObjectId tableId = ownerIdFrom(rowId);
-    setPartRecId(rowId);
-    setPartDictId(tableId);
-    setPartsSetId(ownerIdFrom(tableId));
+    setCatalogueRow(rowId);
     updateAnschlussData();
     recalcPath();
     return 1;

@@ -18,7 +18,6 @@
 #include "nvkBezug.h"
 #include "nvkDbPipeBaseDataDict.h"
 #include "nvkDbRohrDataDict.h"
-#include "nvkDrawingUtil.h"
 #include "nvkDynDimSeam.h"
 #include "nvkFittingAttributes.h"
 #include "nvkFittingCommon.h"
@@ -101,10 +100,7 @@ int nvkDbRohr::setDimensions(const AcDbObjectId& rowId)
     if (rowId == getPartRecId()) return 1;
     assertWriteEnabled();
     recordGraphicsModified(true);
-    const AcDbObjectId tableId = ownerIdFrom(rowId);
-    setPartRecId(rowId);
-    setPartDictId(tableId);
-    setPartsSetId(ownerIdFrom(tableId));
+    setCatalogueRow(rowId);
     updateAnschlussData();
     recomputeGeometry();
     return 1;

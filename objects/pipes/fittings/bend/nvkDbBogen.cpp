@@ -22,7 +22,6 @@
 #include "nvkBauteildaten.h"
 #include "nvkBezug.h"
 #include "nvkDbBogenDataDict.h"
-#include "nvkDrawingUtil.h"
 #include "nvkFittingAttributes.h"
 #include "nvkFittingAudit.h"
 #include "nvkFittingCommon.h"
@@ -253,10 +252,7 @@ void nvkDbBogen::placeStart(const AcDbObjectId& rowId, const double& angle)
 {
     assertWriteEnabled();
     recordGraphicsModified(true);
-    setPartRecId(rowId);
-    const AcDbObjectId tableId = ownerIdFrom(rowId);
-    setPartDictId(tableId);
-    setPartsSetId(ownerIdFrom(tableId));
+    setCatalogueRow(rowId);
     m_angle = angle;
 }
 

@@ -8,7 +8,6 @@
 #include "connectedObjectModifyFlags.h"
 #include "nvkBezug.h"
 #include "nvkDbFlanschDataDict.h"
-#include "nvkDrawingUtil.h"
 #include "nvkFittingAttributes.h"
 #include "nvkFittingAudit.h"
 #include "nvkFittingCommon.h"
@@ -54,10 +53,7 @@ int nvkDbFlansch::setDataWithStartPoint(const AcDbObjectId& row, const AcGePoint
         transformBy(align);
         return 1;
     }
-    const AcDbObjectId tableId = ownerIdFrom(row);
-    setPartRecId(row);
-    setPartDictId(tableId);
-    setPartsSetId(ownerIdFrom(tableId));
+    setCatalogueRow(row);
     m_ports[0].setPosition(point);
     m_ports[0].setCoords(xAxis, normal);
     takeRowData();

@@ -226,18 +226,7 @@ int nvkDbUebergang::setDataWithStartPoint(const AcDbObjectId& rowId, const AcGeP
         recomputeGeometry();
         return 1;
     }
-    setPartRecId(rowId);
-    AcDbObjectId tableId, setId;
-    {
-        AcDbObjectPointer<AcDbObject> row(rowId, AcDb::kForRead);
-        if (row.openStatus() == Acad::eOk) tableId = row->ownerId();
-    }
-    {
-        AcDbObjectPointer<AcDbObject> table(tableId, AcDb::kForRead);
-        if (table.openStatus() == Acad::eOk) setId = table->ownerId();
-    }
-    setPartDictId(tableId);
-    setPartsSetId(setId);
+    setCatalogueRow(rowId);
     m_rotationExz = rotation;
     m_port0.setPosition(point);
     m_port0.setCoords(dir.crossProduct(normal).normal(), normal);

@@ -13,7 +13,6 @@
 #include "SolidbaseDxf.h"
 #include "nvkBezug.h"
 #include "nvkDbTStueckDataDict.h"
-#include "nvkDrawingUtil.h"
 #include "nvkDynDimSeam.h"
 #include "nvkFittingAttributes.h"
 #include "nvkFittingAudit.h"
@@ -274,10 +273,7 @@ void nvkDbTStueck::setInletFrame(const AcGePoint3d& position, const AcGeVector3d
 
 void nvkDbTStueck::linkRow(AcDbObjectId rowId)
 {
-    const AcDbObjectId tableId = ownerIdFrom(rowId);
-    setPartRecId(rowId);
-    setPartDictId(tableId);
-    setPartsSetId(ownerIdFrom(tableId));
+    setCatalogueRow(rowId);
 }
 
 void nvkDbTStueck::alignTo(const AcGePoint3d& origin, const AcGeVector3d& dir, const AcGeVector3d& normal)
