@@ -53,6 +53,25 @@ CString formatDouble(double value, int digits)
     return text;
 }
 
+// The range checks of the DDV_MinMax family: outside the range the exchange fails with the
+// message naming the range.
+void checkIntegerRange(CDataExchange* exchange, long long value, long long minimum, long long maximum)
+{
+    if (!exchange->m_bSaveAndValidate || (value >= minimum && value <= maximum))
+        return;
+    CString message;
+    message.Format(L"Please enter an integer between %lld and %lld.", minimum, maximum);
+    failWith(exchange, message);
+}
+
+void checkNumberRange(CDataExchange* exchange, double value, double minimum, double maximum, int digits)
+{
+    if (!exchange->m_bSaveAndValidate || (value >= minimum && value <= maximum))
+        return;
+    failWith(exchange, L"Please enter a number between " + formatDouble(minimum, digits) + L" and " +
+                           formatDouble(maximum, digits) + L".");
+}
+
 bool readInteger(CDataExchange* exchange, int id, long long& value)
 {
     CWnd* w = editControl(exchange, id);
@@ -341,45 +360,27 @@ void DDX_Scroll(CDataExchange* exchange, int id, int& value)
 
 void DDV_MinMaxInt(CDataExchange* exchange, int value, int minimum, int maximum)
 {
-    if (!exchange->m_bSaveAndValidate || (value >= minimum && value <= maximum))
-        return;
-    CString message;
-    message.Format(L"Please enter an integer between %d and %d.", minimum, maximum);
-    failWith(exchange, message);
+    checkIntegerRange(exchange, value, minimum, maximum);
 }
 
 void DDV_MinMaxLong(CDataExchange* exchange, long value, long minimum, long maximum)
 {
-    if (!exchange->m_bSaveAndValidate || (value >= minimum && value <= maximum))
-        return;
-    CString message;
-    message.Format(L"Please enter an integer between %ld and %ld.", minimum, maximum);
-    failWith(exchange, message);
+    checkIntegerRange(exchange, value, minimum, maximum);
 }
 
 void DDV_MinMaxUInt(CDataExchange* exchange, UINT value, UINT minimum, UINT maximum)
 {
-    if (!exchange->m_bSaveAndValidate || (value >= minimum && value <= maximum))
-        return;
-    CString message;
-    message.Format(L"Please enter an integer between %u and %u.", minimum, maximum);
-    failWith(exchange, message);
+    checkIntegerRange(exchange, value, minimum, maximum);
 }
 
 void DDV_MinMaxDouble(CDataExchange* exchange, const double& value, double minimum, double maximum)
 {
-    if (!exchange->m_bSaveAndValidate || (value >= minimum && value <= maximum))
-        return;
-    failWith(exchange, L"Please enter a number between " + formatDouble(minimum, DBL_DIG) + L" and " +
-                           formatDouble(maximum, DBL_DIG) + L".");
+    checkNumberRange(exchange, value, minimum, maximum, DBL_DIG);
 }
 
 void DDV_MinMaxFloat(CDataExchange* exchange, const float& value, float minimum, float maximum)
 {
-    if (!exchange->m_bSaveAndValidate || (value >= minimum && value <= maximum))
-        return;
-    failWith(exchange, L"Please enter a number between " + formatDouble(minimum, FLT_DIG) + L" and " +
-                           formatDouble(maximum, FLT_DIG) + L".");
+    checkNumberRange(exchange, value, minimum, maximum, FLT_DIG);
 }
 
 void DDV_MaxChars(CDataExchange* exchange, const CString& value, int maxChars)
