@@ -620,46 +620,33 @@ nvkBauteildaten* nvkDbBogen::getBauteilDaten(int requestBits) const
     nvkPartsSetsManager::instance()->ensureKdxFileLoaded(getPartDictId());
 
     const std::wstring makerCode = table->getHerstellerKuerzel();
-    const std::vector<nvkFittingArticle> articles = nvkFittingArticles(makerCode, row->getArtikelNr());
 
     double weight = row->getGewicht();
     if (m_angleFix == 0) weight = weight * m_angle / 1.5707963267948966;
 
-    long long sort = static_cast<long long>(row->winkelKey) + 10 * static_cast<long long>(row->dn);
-    for (wchar_t ch : set->getComboSelText()) sort += 100 * static_cast<long long>(ch);
-
-    const std::wstring formats[4] = {table->getKtextFormat(), table->getLtextFormat(), table->getPlFormat(),
-                                     table->getDimtextFormat()};
-    for (std::size_t i = 0; i < articles.size(); ++i) {
-        nvkBauteildaten* entry = result;
-        if (i > 0) {
-            entry = new nvkBauteildaten();
-            result->addChild(entry);
-        }
-        if (requestBits & kBtHeadData) entry->setHeadData(3, 1020, 0, table->getHerstellerName());
-        if (requestBits & kBtMainData) {
-            const std::wstring piece = nvkPipesTranslate(L"St.");
-            entry->setMainData(makerCode, articles[i].number, articles[i].quantity, piece, articles[i].quantity, piece,
-                               weight);
-            entry->setBtSort(sort);
-        }
-        if (requestBits & kBtTextData) {
-            const std::vector<std::pair<std::wstring, std::wstring>> replacements = {
-                {L"<MANU>", table->getHerstellerName()},
-                {L"<ARTNR>", articles[i].number},
-                {L"<DN>", formatNumber(L"%.0f", row->dn)},
-                {L"<D>", formatNumber(L"%.1f", row->getDurchmesser())},
-                {L"<T>", formatNumber(L"%.2f", row->getWandstaerke())},
-                {L"<ANG>", formatNumber(L"%.0f", m_angle * 180.0 / kPi)},
-                {L"<KG>", formatNumber(L"%.3f", weight)},
-                {L"<1-DESC>", row->getAnsDesc(0)},
-                {L"<2-DESC>", row->getAnsDesc(1)}};
-            std::wstring texts[4];
-            for (int f = 0; f < 4; ++f)
-                texts[f] = nvkFittingFillTextFormat(formats[f], articles[i].id, f == 1, replacements);
-            entry->setTextData(texts[0], texts[1], texts[2], texts[3]);
-        }
-    }
+    nvkFittingListData data;
+    data.kind = 1020;
+    data.makerCode = makerCode;
+    data.makerName = table->getHerstellerName();
+    data.weight = weight;
+    data.sort = static_cast<long long>(row->winkelKey) + 10 * static_cast<long long>(row->dn);
+    for (wchar_t ch : set->getComboSelText()) data.sort += 100 * static_cast<long long>(ch);
+    data.formats[0] = table->getKtextFormat();
+    data.formats[1] = table->getLtextFormat();
+    data.formats[2] = table->getPlFormat();
+    data.formats[3] = table->getDimtextFormat();
+    nvkFittingFillPartsList(result, requestBits, nvkFittingArticles(makerCode, row->getArtikelNr()), data,
+                            [&](const nvkFittingArticle& article) -> nvkFittingReplacements {
+                                return {{L"<MANU>", data.makerName},
+                                        {L"<ARTNR>", article.number},
+                                        {L"<DN>", formatNumber(L"%.0f", row->dn)},
+                                        {L"<D>", formatNumber(L"%.1f", row->getDurchmesser())},
+                                        {L"<T>", formatNumber(L"%.2f", row->getWandstaerke())},
+                                        {L"<ANG>", formatNumber(L"%.0f", m_angle * 180.0 / kPi)},
+                                        {L"<KG>", formatNumber(L"%.3f", weight)},
+                                        {L"<1-DESC>", row->getAnsDesc(0)},
+                                        {L"<2-DESC>", row->getAnsDesc(1)}};
+                            });
     row->close();
     table->close();
     set->close();

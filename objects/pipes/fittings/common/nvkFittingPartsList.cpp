@@ -1,6 +1,9 @@
 #include "nvkFittingPartsList.h"
 
 #include "Catabase.h"
+#include "nvkBauteildaten.h"
+#include "nvkDbBaseObject.h"
+#include "nvkPipesModule.h"
 #include "nvkStrUtil.h"
 
 std::vector<nvkFittingArticle> nvkFittingArticles(const std::wstring& makerCode, const std::wstring& articleNumber)
@@ -47,4 +50,31 @@ std::wstring nvkFittingFillTextFormat(const std::wstring& format, unsigned long 
     }
     for (const auto& [placeholder, value] : replacements) nvkStrUtil::FindAndReplace(text, placeholder, value);
     return text;
+}
+
+void nvkFittingFillPartsList(nvkBauteildaten* result, int requestBits, const std::vector<nvkFittingArticle>& articles,
+                             const nvkFittingListData& data,
+                             const std::function<nvkFittingReplacements(const nvkFittingArticle&)>& replacements)
+{
+    const std::wstring unit = nvkPipesTranslate(L"St.");
+    for (std::size_t i = 0; i < articles.size(); ++i) {
+        const nvkFittingArticle& article = articles[i];
+        nvkBauteildaten* entry = result;
+        if (i > 0) {
+            entry = new nvkBauteildaten();
+            result->addChild(entry);
+        }
+        if (requestBits & nvkDbBaseObject::kBtHeadData) entry->setHeadData(3, data.kind, data.subCode, data.makerName);
+        if (requestBits & nvkDbBaseObject::kBtMainData) {
+            entry->setMainData(data.makerCode, article.number, article.quantity, unit, article.quantity, unit,
+                               data.weight);
+            entry->setBtSort(data.sort);
+        }
+        if (requestBits & nvkDbBaseObject::kBtTextData) {
+            const nvkFittingReplacements pairs = replacements(article);
+            std::wstring texts[4];
+            for (int f = 0; f < 4; ++f) texts[f] = nvkFittingFillTextFormat(data.formats[f], article.id, f == 1, pairs);
+            entry->setTextData(texts[0], texts[1], texts[2], texts[3]);
+        }
+    }
 }

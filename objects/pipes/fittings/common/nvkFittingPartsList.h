@@ -3,6 +3,7 @@
 // of the table's text formats.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,3 +27,27 @@ long long nvkFittingSortKey(double dn, const std::wstring& comboSelText);
 // short text; then every (placeholder, value) pair in order.
 std::wstring nvkFittingFillTextFormat(const std::wstring& format, unsigned long articleId, bool longText,
                                       const std::vector<std::pair<std::wstring, std::wstring>>& replacements);
+
+class nvkBauteildaten;
+
+// What a fitting's parts-list lines carry besides the article: the kind code and sub-code of the
+// head data, the maker, the weight and sort key of the main data, and the table's four text
+// formats (short, long, parts-list and dimension text).
+struct nvkFittingListData {
+    int kind = 0;
+    int subCode = 0;
+    std::wstring makerCode;
+    std::wstring makerName;
+    double weight = 0.0;
+    long long sort = 0;
+    std::wstring formats[4];
+};
+
+using nvkFittingReplacements = std::vector<std::pair<std::wstring, std::wstring>>;
+
+// One line per article, the first being the result and the others its children: head data
+// (part class 3) for request bit 1, main data (quantity in pieces) and the sort key for bit 2,
+// the four text formats filled with the article's placeholders for bit 4.
+void nvkFittingFillPartsList(nvkBauteildaten* result, int requestBits, const std::vector<nvkFittingArticle>& articles,
+                             const nvkFittingListData& data,
+                             const std::function<nvkFittingReplacements(const nvkFittingArticle&)>& replacements);

@@ -55,36 +55,26 @@ nvkBauteildaten* nvkDbEndbauteil::getBauteilDaten(int requestBits) const
 
     const std::wstring makerCode = table->getHerstellerKuerzel();
     const std::wstring makerName = table->getHerstellerName();
-    const std::vector<nvkFittingArticle> articles = nvkFittingArticles(makerCode, row->getArtikelNr());
-    const std::wstring unit = nvkPipesTranslate(L"St.");
-    for (std::size_t i = 0; i < articles.size(); ++i) {
-        const nvkFittingArticle& article = articles[i];
-        nvkBauteildaten* entry = result;
-        if (i > 0) {
-            entry = new nvkBauteildaten();
-            result->addChild(entry);
-        }
-        if (requestBits & nvkDbBaseObject::kBtHeadData) entry->setHeadData(3, 1060, headSubCode(m_kind), makerName);
-        if (requestBits & nvkDbBaseObject::kBtMainData) {
-            entry->setMainData(makerCode, article.number, article.quantity, unit, article.quantity, unit,
-                               row->getGewicht());
-            entry->setBtSort(nvkFittingSortKey(row->dn, set->getComboSelText()));
-        }
-        if (requestBits & nvkDbBaseObject::kBtTextData) {
-            const std::vector<std::pair<std::wstring, std::wstring>> replacements = {
-                {L"<MANU>", makerName},
-                {L"<ARTNR>", article.number},
-                {L"<DN>", sformat(L"%.0f", row->dn)},
-                {L"<D>", sformat(L"%.1f", row->durchmesser)},
-                {L"<T>", sformat(L"%.2f", row->getWandstaerke())},
-                {L"<KG>", sformat(L"%.3f", row->getGewicht())},
-                {L"<1-DESC>", row->getAnsDesc(0)},
-            };
-            entry->setTextData(nvkFittingFillTextFormat(table->getKtextFormat(), article.id, false, replacements),
-                               nvkFittingFillTextFormat(table->getLtextFormat(), article.id, true, replacements),
-                               nvkFittingFillTextFormat(table->getPlFormat(), article.id, false, replacements),
-                               nvkFittingFillTextFormat(table->getDimtextFormat(), article.id, false, replacements));
-        }
-    }
+    nvkFittingListData data;
+    data.kind = 1060;
+    data.subCode = headSubCode(m_kind);
+    data.makerCode = makerCode;
+    data.makerName = makerName;
+    data.weight = row->getGewicht();
+    data.sort = nvkFittingSortKey(row->dn, set->getComboSelText());
+    data.formats[0] = table->getKtextFormat();
+    data.formats[1] = table->getLtextFormat();
+    data.formats[2] = table->getPlFormat();
+    data.formats[3] = table->getDimtextFormat();
+    nvkFittingFillPartsList(result, requestBits, nvkFittingArticles(makerCode, row->getArtikelNr()), data,
+                            [&](const nvkFittingArticle& article) -> nvkFittingReplacements {
+                                return {{L"<MANU>", makerName},
+                                        {L"<ARTNR>", article.number},
+                                        {L"<DN>", sformat(L"%.0f", row->dn)},
+                                        {L"<D>", sformat(L"%.1f", row->durchmesser)},
+                                        {L"<T>", sformat(L"%.2f", row->getWandstaerke())},
+                                        {L"<KG>", sformat(L"%.3f", row->getGewicht())},
+                                        {L"<1-DESC>", row->getAnsDesc(0)}};
+                            });
     return result;
 }

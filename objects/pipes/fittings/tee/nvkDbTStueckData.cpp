@@ -119,53 +119,39 @@ nvkBauteildaten* nvkDbTStueck::getBauteilDaten(int requestBits) const
 
     const std::wstring makerCode = table->getHerstellerKuerzel();
     const std::wstring makerName = table->getHerstellerName();
-    const std::vector<nvkFittingArticle> articles = nvkFittingArticles(makerCode, row->getArtikelNr());
-
     const double dnRowA = row->dnA, dnRowE = row->dnE, dnRowT = row->dnT;
-    long long sort = static_cast<long long>(dnRowT) + 10LL * static_cast<long long>(dnRowE) +
-                     100LL * static_cast<long long>(dnRowA);
-    for (wchar_t ch : partsSet->getComboSelText()) sort += 1000LL * static_cast<long long>(ch);
-    const std::wstring piece = nvkPipesTranslate(L"St.");
-    const double weight = row->getGewicht();
     const double angleDegrees = table->getAbzweigWinkel() * 180.0 / kPi;
-
-    for (std::size_t i = 0; i < articles.size(); ++i) {
-        nvkBauteildaten* entry = result;
-        if (i > 0) {
-            entry = new nvkBauteildaten();
-            result->addChild(entry);
-        }
-        if (requestBits & nvkDbBaseObject::kBtHeadData) entry->setHeadData(3, 1030, 0, makerName);
-        if (requestBits & nvkDbBaseObject::kBtMainData) {
-            entry->setMainData(makerCode, articles[i].number, articles[i].quantity, piece, articles[i].quantity, piece,
-                               weight);
-            entry->setBtSort(sort);
-        }
-        if (requestBits & nvkDbBaseObject::kBtTextData) {
-            const std::vector<std::pair<std::wstring, std::wstring>> replacements = {
-                {L"<MANU>", makerName},
-                {L"<ARTNR>", articles[i].number},
-                {L"<1-DN>", sformat(L"%.0f", dnRowA)},
-                {L"<2-DN>", sformat(L"%.0f", dnRowE)},
-                {L"<3-DN>", sformat(L"%.0f", dnRowT)},
-                {L"<1-D>", sformat(L"%.1f", row->durchmesserA)},
-                {L"<2-D>", sformat(L"%.1f", row->durchmesserE)},
-                {L"<3-D>", sformat(L"%.1f", row->durchmesserT)},
-                {L"<1-T>", sformat(L"%.1f", row->anschlusswertA1)},
-                {L"<2-T>", sformat(L"%.2f", row->anschlusswertA1)},
-                {L"<3-T>", sformat(L"%.2f", row->anschlusswertT1)},
-                {L"<ANG>", sformat(L"%.1f\u00b0", angleDegrees)},
-                {L"<KG>", sformat(L"%.3f", weight)},
-                {L"<1-DESC>", row->getAnsDesc(0)},
-                {L"<2-DESC>", row->getAnsDesc(2)},
-                {L"<3-DESC>", row->getAnsDesc(1)}};
-            auto fill = [&](const std::wstring& format, bool longText) {
-                return nvkFittingFillTextFormat(format, articles[i].id, longText, replacements);
-            };
-            entry->setTextData(fill(table->getKtextFormat(), false), fill(table->getLtextFormat(), true),
-                               fill(table->getPlFormat(), false), fill(table->getDimtextFormat(), false));
-        }
-    }
+    nvkFittingListData data;
+    data.kind = 1030;
+    data.makerCode = makerCode;
+    data.makerName = makerName;
+    data.weight = row->getGewicht();
+    data.sort = static_cast<long long>(dnRowT) + 10LL * static_cast<long long>(dnRowE) +
+                100LL * static_cast<long long>(dnRowA);
+    for (wchar_t ch : partsSet->getComboSelText()) data.sort += 1000LL * static_cast<long long>(ch);
+    data.formats[0] = table->getKtextFormat();
+    data.formats[1] = table->getLtextFormat();
+    data.formats[2] = table->getPlFormat();
+    data.formats[3] = table->getDimtextFormat();
+    nvkFittingFillPartsList(result, requestBits, nvkFittingArticles(makerCode, row->getArtikelNr()), data,
+                            [&](const nvkFittingArticle& article) -> nvkFittingReplacements {
+                                return {{L"<MANU>", makerName},
+                                        {L"<ARTNR>", article.number},
+                                        {L"<1-DN>", sformat(L"%.0f", dnRowA)},
+                                        {L"<2-DN>", sformat(L"%.0f", dnRowE)},
+                                        {L"<3-DN>", sformat(L"%.0f", dnRowT)},
+                                        {L"<1-D>", sformat(L"%.1f", row->durchmesserA)},
+                                        {L"<2-D>", sformat(L"%.1f", row->durchmesserE)},
+                                        {L"<3-D>", sformat(L"%.1f", row->durchmesserT)},
+                                        {L"<1-T>", sformat(L"%.1f", row->anschlusswertA1)},
+                                        {L"<2-T>", sformat(L"%.2f", row->anschlusswertA1)},
+                                        {L"<3-T>", sformat(L"%.2f", row->anschlusswertT1)},
+                                        {L"<ANG>", sformat(L"%.1f\u00b0", angleDegrees)},
+                                        {L"<KG>", sformat(L"%.3f", row->getGewicht())},
+                                        {L"<1-DESC>", row->getAnsDesc(0)},
+                                        {L"<2-DESC>", row->getAnsDesc(2)},
+                                        {L"<3-DESC>", row->getAnsDesc(1)}};
+                            });
     return result;
 }
 
