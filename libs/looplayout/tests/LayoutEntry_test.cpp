@@ -95,6 +95,19 @@ TEST(LayoutEntry, FailuresGiveStartAndEndInTheCallersOrder)
         EXPECT_EQ(lay(kRoom, c.kind, {1000, 0}, {1200, 0}, c.spacing, 75.0, 0.0, nullptr, c.system),
                   (std::vector<Pt>{{1000, 0}, {1200, 0}}));
     }
+    // A start or end that is not a number is refused before anything moves it onto the outline.
+    const double nan = std::nan("");
+    for (auto kind : {CAusleger::eSpirale, CAusleger::eMaeander}) {
+        SCOPED_TRACE(kind);
+        const auto nanStart = lay(kRoom, kind, {nan, 0}, {1200, 0});
+        ASSERT_EQ(nanStart.size(), 2u);
+        EXPECT_TRUE(std::isnan(nanStart[0].first));
+        EXPECT_EQ(nanStart[1], (Pt{1200, 0}));
+        const auto nanEnd = lay(kRoom, kind, {1000, 0}, {1200, nan});
+        ASSERT_EQ(nanEnd.size(), 2u);
+        EXPECT_EQ(nanEnd[0], (Pt{1000, 0}));
+        EXPECT_TRUE(std::isnan(nanEnd[1].second));
+    }
     // An outline without area cannot take a loop either.
     EXPECT_EQ(lay({{0, 0}, {100, 0}}, CAusleger::eSpirale, {10, 0}, {20, 0}), (std::vector<Pt>{{10, 0}, {20, 0}}));
 }
