@@ -270,3 +270,47 @@ TEST(LayoutEntry, EndsUpTo1point8SpacingsApartShareOneEdgeOfTheFirstRing)
         }
     }
 }
+
+// Rooms whose outline approximates a circle: the rings have no corners for the crossing
+// search, and the spiral laid only the ring along the wall. The whole floor is covered now
+// (pipe length about area / spacing) and the path does not cross itself.
+TEST(LayoutEntry, SpiralCoversRoomsWithCurvedOutlines)
+{
+    struct Case {
+        const char* name;
+        int vertices;
+        double radius;
+    };
+    const Case cases[] = {
+        {"24 vertices, 5 m across", 24, 2500.0},
+        {"32 vertices, 6 m across", 32, 3000.0},
+        {"64 vertices, 8 m across", 64, 4000.0},
+    };
+    const double spacing = 150.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Pt> room;
+        for (int i = 0; i < c.vertices; ++i)
+            room.push_back({c.radius * std::cos(2 * M_PI * i / c.vertices), c.radius * std::sin(2 * M_PI * i / c.vertices)});
+        const Pt start = {c.radius, 0.0};
+        const Pt end = {room[1].first * 0.95 + start.first * 0.05, room[1].second * 0.95};
+        for (auto kind : {CAusleger::eSpirale, CAusleger::eMaeander}) {
+            SCOPED_TRACE(kind == CAusleger::eSpirale ? "spiral" : "meander");
+            const auto path = lay(room, kind, start, end, spacing, spacing / 2.0);
+            double length = 0.0;
+            for (std::size_t i = 1; i < path.size(); ++i)
+                length += std::hypot(path[i].first - path[i - 1].first, path[i].second - path[i - 1].second);
+            const double area = 0.5 * c.vertices * c.radius * c.radius * std::sin(2 * M_PI / c.vertices);
+            EXPECT_GT(length, 0.85 * area / spacing);
+            for (std::size_t i = 1; i < path.size(); ++i) {
+                for (std::size_t j = i + 2; j < path.size(); ++j) {
+                    nvkBasePoint2d x;
+                    EXPECT_FALSE(getIntersection(x, P(path[i - 1].first, path[i - 1].second),
+                                                 P(path[i].first, path[i].second), P(path[j - 1].first, path[j - 1].second),
+                                                 P(path[j].first, path[j].second), true, true))
+                        << "segments " << i << " and " << j;
+                }
+            }
+        }
+    }
+}
