@@ -80,6 +80,8 @@ Acad::ErrorStatus nvkDbMarkerArea::dwgInFields(AcDbDwgFiler* filer)
     assertWriteEnabled();
     setChanged(true);
     Acad::ErrorStatus es = nvkDbBaseArea::dwgInFields(filer);
+    // The object base files its changed mark: a read marker stays marked whatever it read.
+    setChanged(true);
     if (es != Acad::eOk) return es;
     Adesk::Int32 version = 0;
     if (filer->readInt32(&version) != Acad::eOk) return filer->filerStatus();
@@ -101,6 +103,7 @@ Acad::ErrorStatus nvkDbMarkerArea::dxfInFields(AcDbDxfFiler* filer)
     if (zonecoreIsDxfFile(filer)) return zonecoreRefuseDxfFile(filer);
     setChanged(true);
     Acad::ErrorStatus es = nvkDbBaseArea::dxfInFields(filer);
+    setChanged(true);
     if (es != Acad::eOk) return es;
     return zonecoreDxfInHeader(filer, L"nvkDbMarkerArea", kCurrentVersion, m_version);
 }
