@@ -11,7 +11,7 @@
 #include "Tagsmith.h"
 #include "TagsmithModule.h"
 #include "WinMessageBox.h"
-#include "../../core/tests/LabelsTestSupport.h"
+#include "LabelsTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "CSingleDocTemplate.h"
 #include "PrinterDC.h"
 #include "TagsmithModule.h"
-#include "../../core/tests/LabelsTestSupport.h"
+#include "LabelsTestSupport.h"
 
 #include <gtest/gtest.h>
 
