@@ -23,10 +23,10 @@
 #include "nvkDbRohrDispReps.h"
 #include "nvkDbTStueck.h"
 #include "nvkDbTStueckDataDict.h"
-#include "nvkDbTStueckDispRep.h"
+#include "nvkDbTStueckDispReps.h"
 #include "nvkDbUebergang.h"
 #include "nvkDbUebergangDataDict.h"
-#include "nvkDbUebergangDispRep.h"
+#include "nvkDbUebergangDispReps.h"
 
 namespace {
 
