@@ -13,7 +13,7 @@
 #include "nvkDbRohrDataDict.h"
 #include "nvkPartsDataDictDecorator.h"
 #include "nvkPipeClassRegistry.h"
-#include "nvkPipeViews.h"
+#include "nvkPipeRegistration.h"
 #include "nvkPipesModule.h"
 #include "tubecore_test_support.h"
 

@@ -1,34 +1,32 @@
-#include "nvkPipeClassRegistry.h"
+// The module's class list: one record per runtime class Tubecore defines, in the order of the
+// static registration records, and the class records of the application base made from it.
+#include "nvkPipeRegistration.h"
 
-#include <algorithm>
-#include <cwchar>
+#include <memory>
 
-#include "AcRx.h"
-#include "AcRxDictionary.h"
+#include "NvkRxClassDecorator.h"
 #include "nvkDbBogen.h"
-#include "nvkDbBogenDispReps.h"
 #include "nvkDbBogenDataDict.h"
+#include "nvkDbBogenDispReps.h"
 #include "nvkDbEndbauteil.h"
-#include "nvkDbEndbauteilDispReps.h"
 #include "nvkDbEndbauteilDataDict.h"
+#include "nvkDbEndbauteilDispReps.h"
 #include "nvkDbFlansch.h"
+#include "nvkDbFlanschDataDict.h"
 #include "nvkDbFlanschDispReps.h"
 #include "nvkDbFlexRohr.h"
 #include "nvkDbFlexRohrDispReps.h"
-#include "nvkDbFlanschDataDict.h"
 #include "nvkDbPipeBaseDataDict.h"
 #include "nvkDbPipeBaseObject.h"
 #include "nvkDbRohr.h"
-#include "nvkDbRohrDispReps.h"
 #include "nvkDbRohrDataDict.h"
+#include "nvkDbRohrDispReps.h"
 #include "nvkDbTStueck.h"
-#include "nvkDbTStueckDispRep.h"
 #include "nvkDbTStueckDataDict.h"
+#include "nvkDbTStueckDispReps.h"
 #include "nvkDbUebergang.h"
-#include "nvkDbUebergangDispRep.h"
 #include "nvkDbUebergangDataDict.h"
-#include "NvkRxClassDecorator.h"
-#include <memory>
+#include "nvkDbUebergangDispReps.h"
 
 namespace {
 
@@ -38,7 +36,7 @@ constexpr bool kApp = false;
 // Record order of the static registration records.
 #define NVK_CLASS(cls) &cls::rxInit, &cls::desc
 
-const std::vector<nvkPipeClassRecord>& buildTable()
+const std::vector<nvkPipeClassRecord>& classTable()
 {
     static const std::vector<nvkPipeClassRecord> table = {
         {L"nvkDbFlexRohr", L"nvkDbPipeBaseObject", L"nvkDbFlexRohr", kNotice, false, NVK_CLASS(nvkDbFlexRohr)},
@@ -104,71 +102,9 @@ const std::vector<nvkPipeClassRecord>& buildTable()
 
 #undef NVK_CLASS
 
-std::vector<AcRxClass**>& trackedCaches()
-{
-    static std::vector<AcRxClass**> caches;
-    return caches;
-}
-
 }  // namespace
 
-const std::vector<nvkPipeClassRecord>& nvkPipeClassTable() { return buildTable(); }
-
-const nvkPipeClassRecord* nvkFindPipeClassRecord(const wchar_t* name)
-{
-    for (const auto& record : buildTable()) {
-        if (std::wcscmp(record.name, name) == 0) return &record;
-    }
-    return nullptr;
-}
-
-const std::wstring& nvkPipeProxyNotice()
-{
-    static const std::wstring notice =
-        L"Norvak pipe systems\n"
-        L"Pipe parts and catalogue data made by Norvak.\n"
-        L"Load the Norvak pipe systems module (Tubecore) to display and edit these objects.";
-    return notice;
-}
-
-void nvkTrackPipeClassCache(AcRxClass** cache)
-{
-    auto& caches = trackedCaches();
-    if (std::find(caches.begin(), caches.end(), cache) == caches.end()) caches.push_back(cache);
-}
-
-AcRxClass* nvkPipeClassDesc(const wchar_t* name, AcRxClass*& cache)
-{
-    if (cache) return cache;
-    cache = acrxFindClass(name);
-    if (cache) nvkTrackPipeClassCache(&cache);
-    return cache;
-}
-
-AcRxClass* nvkInitPipeClass(const wchar_t* name, AcRxClass*& cache, AcRxPseudoConstructor constructor)
-{
-    nvkTrackPipeClassCache(&cache);
-    if (cache) {
-        if (AcRxClass* registered = acrxFindClass(name)) {
-            if (registered == cache) return registered;
-            acrx_abort(L"Class mismatch");
-        }
-    }
-    const nvkPipeClassRecord* record = nvkFindPipeClassRecord(name);
-    if (!record) return nullptr;
-    if (record->abstractShortForm) {
-        cache = newAcRxClass(record->name, record->parent, 0);
-    } else {
-        const wchar_t* appName = record->noticeAsAppName ? nvkPipeProxyNotice().c_str() : nvkPipeAppName();
-        cache = newAcRxClass(record->name, record->parent, 25, 0, 1, constructor, record->dxfName, appName);
-    }
-    return cache;
-}
-
-void nvkForgetPipeClassCaches()
-{
-    for (AcRxClass** cache : trackedCaches()) *cache = nullptr;
-}
+const std::vector<nvkPipeClassRecord>& nvkPipeClassTable() { return classTable(); }
 
 namespace {
 
@@ -184,7 +120,7 @@ void nvkMakePipeClassRecords(HINSTANCE* moduleInstance)
 {
     auto& records = classRecords();
     if (!records.empty()) return;
-    for (const auto& record : buildTable()) {
+    for (const auto& record : classTable()) {
         records.push_back(std::make_unique<NvkRxClassDecorator>(record.name, record.parent, record.initialiser,
                                                                 record.desc, moduleInstance, -1, -1));
     }

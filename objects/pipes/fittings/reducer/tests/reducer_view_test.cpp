@@ -10,7 +10,7 @@
 #include "AcDbLine.h"
 #include "AcGiDrawRecorder.h"
 #include "NvkStreamAcad.h"
-#include "nvkDbUebergangDispRep.h"
+#include "nvkDbUebergangDispReps.h"
 #include "nvkVpDispCfg.h"
 #include "reducer_test_support.h"
 

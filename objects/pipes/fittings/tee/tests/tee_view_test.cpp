@@ -12,7 +12,7 @@
 #include "AcDbLine.h"
 #include "AcGiDrawRecorder.h"
 #include "NvkStreamAcad.h"
-#include "nvkDbTStueckDispRep.h"
+#include "nvkDbTStueckDispReps.h"
 #include "nvkVpDispCfg.h"
 #include "tee_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "nvkDbTStueckDispRep.h"
+#include "nvkDbTStueckDispReps.h"
 
 #include <algorithm>
 #include <cmath>

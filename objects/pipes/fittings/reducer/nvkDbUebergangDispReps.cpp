@@ -1,4 +1,4 @@
-#include "nvkDbUebergangDispRep.h"
+#include "nvkDbUebergangDispReps.h"
 
 #include <algorithm>
 #include <cmath>

@@ -26,9 +26,7 @@ struct nvkPipeClassRecord {
     AcRxClass* (*desc)();       // the class's desc
 };
 
-// The table in record order.
-const std::vector<nvkPipeClassRecord>& nvkPipeClassTable();
-// The record of a runtime name, or null.
+// The record of a runtime name in the module's class list (nvkPipeRegistration.h), or null.
 const nvkPipeClassRecord* nvkFindPipeClassRecord(const wchar_t* name);
 
 // The application name given to part and table classes: who makes the product, and that the
@@ -43,10 +41,6 @@ AcRxClass* nvkInitPipeClass(const wchar_t* name, AcRxClass*& cache, AcRxPseudoCo
 // The cached-descriptor lookup of desc().
 AcRxClass* nvkPipeClassDesc(const wchar_t* name, AcRxClass*& cache);
 
-// Makes one NvkRxClassDecorator per record, in record order, for the module whose instance
-// handle the pointer names; the records live until nvkDropPipeClassRecords.
-void nvkMakePipeClassRecords(HINSTANCE* moduleInstance);
-void nvkDropPipeClassRecords();
 // Clears every cached descriptor of the module's classes (before they are removed).
 void nvkForgetPipeClassCaches();
 // Registers a cache so that nvkForgetPipeClassCaches clears it (done by the initialiser).
