@@ -1,5 +1,6 @@
 #include "nvkDbCableTrayBodyUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "AcGeLine3d.h"
@@ -197,7 +198,13 @@ int nvkDbCableTrayBodyUtils::buildSideFaces(bool withOffset)
             addQuad(quads[side][0], quads[side][1], quads[side][2], quads[side][3], 1, 1, 1, 1);
             addHolesOfSide(side);
         }
-        // Rungs and rails of a ladder are added with the ladder bodies.
+        if (mesh.ladder && !sideDrawn(mesh.oppositeSide)) {
+            const int s0 = mesh.oppositeSide;
+            const int s1 = (s0 + 1) % 4;
+            const AcGePoint3d p1 = mesh.vertices[s0], p2 = mesh.vertices[s1];
+            const AcGePoint3d p3 = mesh.vertices[4 + s0], p4 = mesh.vertices[4 + s1];
+            addLadderRungs(p1, p2, p3, p4, part->richtVec(), false, true);
+        }
         part->setParameterDouble(0, port0->distanceTo(*port1) / u);
         return 1;
     }
@@ -232,8 +239,131 @@ int nvkDbCableTrayBodyUtils::buildSideFaces(bool withOffset)
         addQuad(quads[side][0], quads[side][1], quads[side][2], quads[side][3], e, 1, e, 1);
         addHolesOfSide(side);
     }
+    if (mesh.ladder && !sideDrawn(mesh.oppositeSide)) {
+        // Rail corners are taken from the port blocks, so parts without extensions work too.
+        const int s0 = mesh.oppositeSide;
+        const int s1 = (s0 + 1) % 4;
+        const int corners[4] = {mesh.portBlockStart[0], k, l, mesh.portBlockStart[1]};
+        std::vector<AcGePoint3d> railA, railB;
+        for (int corner : corners) {
+            railA.push_back(mesh.vertices[corner + s0]);
+            railB.push_back(mesh.vertices[corner + s1]);
+        }
+        const AcGeVector3d across = (railB[0] - railA[0]).normal();
+        const bool zUp = part->normal().isParallelTo(AcGeVector3d::kZAxis);
+        const bool translate = (dy != 0.0 && zUp) || (dx != 0.0 && !zUp);
+        addRailBand(railA, mesh.rungWidth, across, translate);
+        addRailBand(railB, mesh.rungWidth, -across, translate);
+        addLadderRungs(railA[1], railB[1], railA[2], railB[2], (railA[2] - railA[1]).normal(), true, false);
+    }
     part->setParameterDouble(0, port0->getPosition().distanceTo(port1->getPlane().closestPointTo(port0->getPosition())) / u);
     return 1;
+}
+
+int nvkDbCableTrayBodyUtils::addLadderRungs(const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGePoint3d& p3,
+                                            const AcGePoint3d& p4, const AcGeVector3d& run, bool closingRung,
+                                            bool rails)
+{
+    const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+    const double w = mesh.rungWidth;
+    const double m = mesh.rungSpacing;
+    const double pitch = w + m;
+    const double runLength = p1.distanceTo(p3);
+    const AcGeVector3d across = (p2 - p1).normal();
+    const bool straight = (p3 - p1).normal().isParallelTo((p4 - p2).normal());
+    if (rails) {
+        if (straight) {
+            addRailBands(p1, p2, runLength, run, across);
+        } else {
+            addRailBand({p1, p3}, w, across, false);
+            addRailBand({p2, p4}, w, -across, false);
+        }
+    }
+    // A pitch from damaged catalogue values must not loop for ever: no pitch, no rungs; and
+    // never more rungs than the run holds at 1 mm apart.
+    if (!(pitch > 0.0)) return 0;
+    const double unit = mesh.part ? mesh.part->objZeinh() : 1.0;
+    double count = std::floor(runLength / pitch + 0.5);
+    count = std::min(count, std::floor(runLength / (unit > 0.0 ? unit : 1.0)) + 1.0);
+    const int rungs = count > 0.0 ? static_cast<int>(count) : 0;
+    const AcGeLine3d railOne(p1, p3 - p1);
+    const AcGeLine3d railTwo(p2, p4 - p2);
+    const auto cutToRails = [&](AcGePoint3d& c, AcGePoint3d& d, AcGePoint3d& e, AcGePoint3d& f) {
+        if (straight) return;
+        AcGePoint3d hit;
+        const AcGeLine3d first(c, d - c), second(e, f - e);
+        AcGePoint3d nc = c, nd = d, ne = e, nf = f;
+        if (first.intersectWith(railOne, hit)) nc = hit;
+        if (first.intersectWith(railTwo, hit)) nd = hit;
+        if (second.intersectWith(railTwo, hit)) ne = hit;
+        if (second.intersectWith(railOne, hit)) nf = hit;
+        c = nc;
+        d = nd;
+        e = ne;
+        f = nf;
+    };
+    AcGePoint3d c = p2 + run * (m / 2.0), d = p1 + run * (m / 2.0);
+    AcGePoint3d e = d + run * w, f = c + run * w;
+    for (int k = 0; k < rungs; ++k) {
+        AcGePoint3d qc = c, qd = d, qe = e, qf = f;
+        cutToRails(qc, qd, qe, qf);
+        addQuadPoints(qc, qd, qe, qf);
+        c = c + run * pitch;
+        d = d + run * pitch;
+        e = e + run * pitch;
+        f = f + run * pitch;
+    }
+    if (closingRung) {
+        AcGePoint3d qc = p4, qd = p3, qe = p3 - run * w, qf = p4 - run * w;
+        cutToRails(qc, qd, qe, qf);
+        addQuadPoints(qc, qd, qe, qf);
+    }
+    return rungs + (closingRung ? 1 : 0);
+}
+
+void nvkDbCableTrayBodyUtils::addRailBands(const AcGePoint3d& p1, const AcGePoint3d& p2, double length,
+                                           const AcGeVector3d& run, const AcGeVector3d& across)
+{
+    const double w = nvkTrayMesh().rungWidth;
+    addQuadPoints(p1, p1 + across * w, p1 + across * w + run * length, p1 + run * length);
+    addQuadPoints(p2 - across * w, p2, p2 + run * length, p2 + run * length - across * w);
+}
+
+void nvkDbCableTrayBodyUtils::addRailBand(const std::vector<AcGePoint3d>& input, double width,
+                                          const AcGeVector3d& direction, bool translate)
+{
+    // Points that coincide (a port without extension) make no segment.
+    std::vector<AcGePoint3d> points;
+    for (const AcGePoint3d& point : input) {
+        if (points.empty() || !points.back().isEqualTo(point)) points.push_back(point);
+    }
+    if (points.size() < 2) return;
+    if (translate) {
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            addQuadPoints(points[i], points[i + 1], points[i + 1] + direction * width, points[i] + direction * width);
+        }
+        return;
+    }
+    const nvkDbCableTray* part = nvkTrayMesh().part;
+    const AcGeVector3d up = part ? part->normal() : AcGeVector3d::kZAxis;
+    const std::size_t n = points.size();
+    const AcGeVector3d firstSide = (points[1] - points[0]).normal().crossProduct(up);
+    const double sign = firstSide.isCodirectionalTo(direction) ? 1.0 : -1.0;
+    std::vector<AcGePoint3d> offsets(n);
+    offsets[0] = points[0] + direction * width;
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        const AcGeVector3d previous = (points[i] - points[i - 1]).normal();
+        const AcGeVector3d next = (points[i + 1] - points[i]).normal();
+        const AcGePoint3d shifted = points[i] + next.crossProduct(up) * (sign * width);
+        AcGePoint3d hit = shifted;
+        AcGeLine3d(offsets[i - 1], previous).intersectWith(AcGeLine3d(shifted, next), hit);
+        offsets[i] = hit;
+    }
+    const AcGeVector3d last = (points[n - 1] - points[n - 2]).normal();
+    offsets[n - 1] = points[n - 1] + last.crossProduct(up) * (sign * width);
+    std::vector<AcGePoint3d> polygon(points);
+    for (std::size_t i = n; i-- > 0;) polygon.push_back(offsets[i]);
+    addPolygonPoints(polygon);
 }
 
 int nvkDbCableTrayBodyUtils::buildRichtungsaenderung(bool, NvkStreamAcad*, NvkDispRepTData*) { return 1; }

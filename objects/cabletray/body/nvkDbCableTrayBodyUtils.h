@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AcGePoint3d.h"
+#include "AcGeVector3d.h"
 #include "Adesk.h"
 
 class AcGePlane;
@@ -73,6 +74,17 @@ public:
     int ringIndexOf(int port) const;
     void addAusschnittHole(int index);
     void projectRingOnPlane(int port, const AcGePlane& plane);
+
+    // --- Ladder rungs and rails (faces all edges visible) ---
+    // Rungs of a straight or tapered run from the corner points p1, p2 (start, across the
+    // tray) to p3, p4 (end); a pitch (rung width + spacing) that is not above 0 gives no
+    // rungs, and never more rungs than the run holds at 1 mm apart. Answers the rung count.
+    int addLadderRungs(const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGePoint3d& p3, const AcGePoint3d& p4,
+                       const AcGeVector3d& run, bool closingRung, bool rails);
+    void addRailBands(const AcGePoint3d& p1, const AcGePoint3d& p2, double length, const AcGeVector3d& run,
+                      const AcGeVector3d& across);
+    void addRailBand(const std::vector<AcGePoint3d>& points, double width, const AcGeVector3d& direction,
+                     bool translate);
 
     // The extension of a port in drawing units by the part's kind.
     static double extensionOf(const nvkDbCableTray& part, int port);

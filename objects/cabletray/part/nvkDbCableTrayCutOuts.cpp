@@ -25,8 +25,12 @@ constexpr double kPi = 3.141592653589793;
 bool jointClearance(double x, double w2, double sectionLength, double partLength, double z, double& c)
 {
     if (!(sectionLength > 0.0) || !(sectionLength < partLength)) return false;
-    // At most as many joints as the part can hold at 1 mm apart.
-    const long long steps = static_cast<long long>(partLength / sectionLength) + 1;
+    // At most as many joints as the part can hold at 1 mm apart (a tiny section length in a
+    // damaged row must not make millions of steps).
+    const double oneMillimetre = z > 0.0 ? z : 1.0;
+    const double stepsByLength = partLength / std::max(sectionLength, oneMillimetre);
+    if (!(stepsByLength >= 0.0)) return false;
+    const long long steps = static_cast<long long>(std::min(stepsByLength, 1.0e7)) + 1;
     for (long long k = 0; k <= steps; ++k) {
         const double s = k * sectionLength;
         if (s > partLength) break;

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "AcGeLine3d.h"
 #include "nvkDbCableTray.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "traycore_test_support.h"
@@ -62,8 +63,11 @@ TEST(CableTrayBody, StraightTraySidesFollowOpenSideCoverAndLadder)
         int style;
         int displayMode;
         int faces;
-    } cases[] = {{"open top", 2, false, kEsKabelrinne, 1, 3},  {"open side 1", 1, false, kEsKabelrinne, 1, 3},
-                 {"covered", 2, true, kEsKabelrinne, 1, 4},    {"ladder detailed", 2, false, kEsKabelleiter, 1, 2},
+    } cases[] = {{"open top", 2, false, kEsKabelrinne, 1, 3},
+                 {"open side 1", 1, false, kEsKabelrinne, 1, 3},
+                 {"covered", 2, true, kEsKabelrinne, 1, 4},
+                 // Two sides, two rail bands and 5 rungs at a pitch of 220 over 1000.
+                 {"ladder detailed", 2, false, kEsKabelleiter, 1, 2 + 2 + 5},
                  {"ladder simplified", 2, false, kEsKabelleiter, 0, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,7 +79,9 @@ TEST(CableTrayBody, StraightTraySidesFollowOpenSideCoverAndLadder)
         builder.buildBodyFor(part.get(), c.displayMode);
         const nvkTrayBodyMesh& mesh = nvkTrayMesh();
         EXPECT_EQ(mesh.faceCount(), c.faces);
-        EXPECT_EQ(mesh.vertices.size(), 8u);
+        if (c.faces <= 4) {
+            EXPECT_EQ(mesh.vertices.size(), 8u);
+        }
         expectIndicesInRange(mesh);
         EXPECT_FALSE(part->isGraphicsDirty());
         if (c.openSide == 1 && !c.cover) {
@@ -201,4 +207,81 @@ TEST(CableTrayBody, StubsAndOtherPortCounts)
     std::unique_ptr<nvkDbCableTray> single(makePart(kEtKanal, 1));
     builder.buildBodyFor(single.get(), 1);
     EXPECT_EQ(nvkTrayMesh().faceCount(), 0);
+}
+
+TEST(CableTrayBody, RungsOfStraightRuns)
+{
+    struct Case {
+        const char* name;
+        double length, width, spacing;
+        int rungs;
+        double firstFrom, lastTo;
+    } cases[] = {{"3000 at 50/250", 3000, 50, 250, 10, 125, 2875},
+                 {"shorter than the pitch", 100, 50, 250, 0, 0, 0},
+                 {"no width and no spacing", 3000, 0, 0, 0, 0, 0},
+                 {"tiny pitch", 3000, 1e-9, 0, 3001, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(c.length, 200.0, 60.0));
+        part->setBauteilStyle(kEsKabelleiter);
+        part->setLadderWidth(c.width);
+        part->setLadderSpace(c.spacing);
+        nvkDbCableTrayBodyUtils builder;
+        builder.buildBodyFor(part.get(), 1);
+        const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+        // Two side faces and two rail bands come before the rungs.
+        EXPECT_EQ(mesh.faceCount(), 4 + c.rungs);
+        expectIndicesInRange(mesh);
+        if (c.rungs > 0 && c.firstFrom > 0) {
+            const std::vector<FaceInfo> faces = facesOf(mesh);
+            const FaceInfo& first = faces[4];
+            const FaceInfo& last = faces.back();
+            EXPECT_NEAR(mesh.vertices[first.indices[0]].x, c.firstFrom, 1e-9);
+            EXPECT_NEAR(mesh.vertices[last.indices[2]].x, c.lastTo, 1e-9);
+        }
+    }
+}
+
+TEST(CableTrayBody, RungsOfATaperedRunEndOnTheRails)
+{
+    std::unique_ptr<nvkDbCableTray> part(makeStraight(1000.0, 200.0, 60.0));
+    part->setBauteilStyle(kEsKabelleiter);
+    part->setLadderWidth(50.0);
+    part->setLadderSpace(150.0);
+    nvkDbCableTrayBodyUtils builder;
+    builder.buildBodyFor(part.get(), 1);
+    const AcGePoint3d p1(0, 100, 0), p2(0, -100, 0), p3(1000, 50, 0), p4(1000, -50, 0);
+    nvkTrayBodyMesh& mesh = nvkTrayMesh();
+    mesh.faces.clear();
+    mesh.edges.clear();
+    mesh.vertices.clear();
+    const int rungs = builder.addLadderRungs(p1, p2, p3, p4, AcGeVector3d(1, 0, 0), true, false);
+    EXPECT_EQ(rungs, 5 + 1);
+    const AcGeLine3d railOne(p1, p3 - p1), railTwo(p2, p4 - p2);
+    for (const FaceInfo& face : facesOf(mesh)) {
+        EXPECT_TRUE(railOne.isOn(mesh.vertices[face.indices[0]]));
+        EXPECT_TRUE(railTwo.isOn(mesh.vertices[face.indices[1]]));
+        EXPECT_TRUE(railTwo.isOn(mesh.vertices[face.indices[2]]));
+        EXPECT_TRUE(railOne.isOn(mesh.vertices[face.indices[3]]));
+    }
+}
+
+TEST(CableTrayBody, LadderOffsetPiecesTakeTheirRailsFromThePortBlocks)
+{
+    for (double extension : {0.0, 40.0, -10.0}) {
+        SCOPED_TRACE(extension);
+        std::unique_ptr<nvkDbCableTray> part(makePart(kEtEtage, 2));
+        for (auto [index, value] : {std::pair{0, 900.0}, {1, 60.0}, {2, 200.0}, {4, 200.0}, {5, 100.0}}) {
+            part->setParameterDouble(index, value);
+        }
+        part->setParameterDouble(17, extension);
+        part->setDataWithStartPoint(AcDbObjectId(), AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0),
+                                    AcGeVector3d(0, -1, 0));
+        part->setBauteilStyle(kEsKabelleiter);
+        nvkDbCableTrayBodyUtils builder;
+        builder.buildBodyFor(part.get(), 1);
+        const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+        EXPECT_GT(mesh.faceCount(), 4);
+        expectIndicesInRange(mesh);
+    }
 }

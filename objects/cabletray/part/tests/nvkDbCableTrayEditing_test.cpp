@@ -165,3 +165,14 @@ TEST(CableTrayCutOuts, ReferenceEdgesAndOutline)
     EXPECT_EQ(outline->numVerts(), 2u);
     EXPECT_TRUE(outline->isClosed());
 }
+
+TEST(CableTrayCatalogueRow, AFailedChangeOfRowAnswersFailure)
+{
+    // A part without a family cannot be placed from the new row.
+    std::unique_ptr<nvkDbCableTray> part(makeStraight(1000.0));
+    part->setBauteilTyp(-1);
+    std::unique_ptr<nvkDbCableTray> unplaceable(makePart(-1, 2));
+    EXPECT_EQ(unplaceable->changeCatalogRow(AcDbObjectId()), 0);
+    EXPECT_EQ(part->changeCatalogRow(AcDbObjectId()), 1);
+    EXPECT_TRUE(part->startPoint().isEqualTo(AcGePoint3d(0, 0, 0)));
+}
