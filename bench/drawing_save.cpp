@@ -1,7 +1,14 @@
 // Saving and opening a drawing of 100,000 small custom objects, against inserting and
 // reading the same bytes in SQLite directly. Goals: save and open each within 1.5 times the
-// direct time; the memory an open drawing takes within 3 times its file size (counters).
+// direct time; the memory an open drawing takes within 3 times its file size (counters); no
+// growth of the process over 20 open/close cycles.
+//
+// The save reference writes what a save writes with the same durability: the same three
+// tables into a temporary file, then the file synced, renamed over the target and the folder
+// synced. Turning the objects into bytes is the project's own work and is shown apart
+// (BM_ObjectsToBytes), so save = bytes + writing them.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -121,13 +128,19 @@ void BM_SqliteInsertSameBytes(benchmark::State& state)
 {
     auto db = makeDrawing();
     auto rows = objectBytes(*db);
-    std::string path = benchFolder() + "/direct.sqlite";
+    const std::string folder = benchFolder();
+    const std::string path = folder + "/direct.sqlite";
+    const std::string temporary = path + ".saving";
     for (auto _ : state) {
-        std::remove(path.c_str());
+        std::remove(temporary.c_str());
         sqlite3* sql = nullptr;
-        sqlite3_open(path.c_str(), &sql);
-        sqlite3_exec(sql, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;"
-                          "CREATE TABLE objects(handle INTEGER PRIMARY KEY, class_id INTEGER, owner INTEGER, data BLOB)",
+        sqlite3_open(temporary.c_str(), &sql);
+        sqlite3_exec(sql, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA application_id=1314278212; BEGIN;"
+                          "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                          "CREATE TABLE classes(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, dxf_name TEXT, "
+                          "app_name TEXT, proxy_flags INTEGER NOT NULL, is_entity INTEGER NOT NULL);"
+                          "CREATE TABLE objects(handle INTEGER PRIMARY KEY, class_id INTEGER NOT NULL, "
+                          "owner INTEGER NOT NULL, data BLOB NOT NULL)",
                      nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(sql, "INSERT INTO objects VALUES(?,1,1,?)", -1, &insert, nullptr);
@@ -141,6 +154,23 @@ void BM_SqliteInsertSameBytes(benchmark::State& state)
         sqlite3_finalize(insert);
         sqlite3_exec(sql, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(sql);
+        const int fd = ::open(temporary.c_str(), O_RDONLY);
+        ::fsync(fd);
+        ::close(fd);
+        std::rename(temporary.c_str(), path.c_str());
+        const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+// The project's own share of a save: every object filed into bytes.
+void BM_ObjectsToBytes(benchmark::State& state)
+{
+    auto db = makeDrawing();
+    for (auto _ : state) {
+        auto rows = objectBytes(*db);
+        benchmark::DoNotOptimize(rows.size());
     }
 }
 
@@ -181,10 +211,48 @@ void BM_SqliteReadSameBytes(benchmark::State& state)
     }
 }
 
+// Resident memory of the process (pages in use), from /proc.
+double residentBytes()
+{
+    long pages = 0, resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
+// Twenty drawings opened and closed one after the other: what the process holds afterwards
+// beyond what it held after the first (heap and resident pages).
+void BM_OpenCloseCycles(benchmark::State& state)
+{
+    std::wstring path = fromUtf8(benchFolder() + "/cycles.dwg");
+    makeDrawing()->saveAs(path.c_str());
+    auto cycle = [&] {
+        AcDbDatabase db(false, true);
+        if (db.readDwgFile(path.c_str()) != Acad::eOk) state.SkipWithError("open failed");
+    };
+    double heapGrowth = 0, residentGrowth = 0;
+    for (auto _ : state) {
+        cycle();
+        ::malloc_trim(0);
+        const long heapAfterFirst = heapBytesInUse();
+        const double residentAfterFirst = residentBytes();
+        for (int i = 1; i < 20; ++i) cycle();
+        ::malloc_trim(0);
+        heapGrowth = static_cast<double>(heapBytesInUse() - heapAfterFirst);
+        residentGrowth = residentBytes() - residentAfterFirst;
+    }
+    state.counters["heap_growth_bytes"] = heapGrowth;
+    state.counters["resident_growth_bytes"] = residentGrowth;
+}
+
 }  // namespace
 
 BENCHMARK(BM_DrawingSave)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SqliteInsertSameBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ObjectsToBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DrawingOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SqliteReadSameBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenCloseCycles)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

@@ -1,8 +1,11 @@
 #include "nvkPipeDisplay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AcCmColor.h"
 #include "AcDbDatabase.h"
@@ -18,6 +21,7 @@
 #include "NvkAppDbx.h"
 #include "SolidbaseUiWrapper.h"
 #include "AcDbSymbolTables.h"
+#include "ArxChangeStamp.h"
 #include "nvkFrameworkManager.h"
 #include "nvkIsoDictRec.h"
 #include "nvkPartsDataDict.h"
@@ -138,6 +142,41 @@ void setSingleLineTraits(AcDbEntity* entity, NvkStreamAcad& stream)
         setColor(traits, entity->color());
 }
 
+namespace {
+
+// The linetype of a name in a drawing, kept between draws while the linetype table is
+// unchanged (a record renamed, added or erased changes the table's stamp): insulation draws ask
+// for the same few names over and over.
+AcDbObjectId linetypeNamed(AcDbDatabase* db, const std::wstring& name)
+{
+    if (name.empty()) return AcDbObjectId();
+    struct Kept {
+        AcDbDatabase* db = nullptr;
+        std::wstring name;
+        std::uint64_t tableStamp = 0;
+        AcDbObjectId id;
+    };
+    static std::vector<Kept> kept;
+    const std::uint64_t stamp = arxChangeStamp(db->linetypeTableId());
+    for (const Kept& entry : kept)
+        if (entry.db == db && entry.tableStamp == stamp && entry.name == name) return entry.id;
+    AcDbObjectId linetypeId;
+    AcDbLinetypeTable* linetypes = nullptr;
+    if (db->getLinetypeTable(linetypes, AcDb::kForRead) == Acad::eOk) {
+        linetypes->getAt(name.c_str(), linetypeId);
+        linetypes->close();
+    }
+    // Entries of changed tables or closed drawings are dropped as they are met.
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [&](const Kept& entry) { return entry.db == db && entry.tableStamp != stamp; }),
+               kept.end());
+    if (kept.size() >= 64) kept.erase(kept.begin());
+    kept.push_back({db, name, stamp, linetypeId});
+    return linetypeId;
+}
+
+}  // namespace
+
 void setInsulationTraits(AcDbEntity* part, NvkStreamAcad& stream)
 {
     auto* base = dynamic_cast<nvkDbBaseObject*>(part);
@@ -146,12 +185,7 @@ void setInsulationTraits(AcDbEntity* part, NvkStreamAcad& stream)
     if (acdbOpenObject(record, base->getIsoDictRecId(), AcDb::kForRead) != Acad::eOk || !record) return;
     AcGiSubEntityTraits& traits = stream.subEntityTraits();
     AcDbDatabase* db = stream.database();
-    AcDbObjectId linetypeId;
-    AcDbLinetypeTable* linetypes = nullptr;
-    if (db && !record->linetype().empty() && db->getLinetypeTable(linetypes, AcDb::kForRead) == Acad::eOk) {
-        linetypes->getAt(record->linetype().c_str(), linetypeId);
-        linetypes->close();
-    }
+    const AcDbObjectId linetypeId = db ? linetypeNamed(db, record->linetype()) : AcDbObjectId();
     setLinetypeOrContinuous(stream, linetypeId);
     traits.setLineWeight(static_cast<AcDb::LineWeight>(record->lineWeight()));
     const AcCmColor color = record->color();

@@ -57,27 +57,35 @@ AcGeVector3d ringStartDirection(const AcGeVector3d& axis, const AcGeVector3d& vi
 }
 
 // Cosines and sines of k x step for k = 0 .. n. A regeneration asks for the same few counts
-// over and over, so the last table is kept.
+// over and over (each pipe size and deviation its own), so the tables of the last few
+// (count, step) pairs are kept; the newest answers first. A caller uses its table before it
+// asks for another.
 struct AngleTable {
     int segments = -1;
     double step = 0.0;
     std::vector<double> cosines;
     std::vector<double> sines;
 };
-AngleTable gAngles;
+constexpr std::size_t kKeptAngleTables = 16;
+std::vector<AngleTable> gAngles;
 
 const AngleTable& anglesFor(int segments, double step)
 {
-    if (gAngles.segments == segments && gAngles.step == step) return gAngles;
-    gAngles.segments = segments;
-    gAngles.step = step;
-    gAngles.cosines.resize(static_cast<std::size_t>(segments) + 1);
-    gAngles.sines.resize(static_cast<std::size_t>(segments) + 1);
-    for (int k = 0; k <= segments; ++k) {
-        gAngles.cosines[static_cast<std::size_t>(k)] = std::cos(k * step);
-        gAngles.sines[static_cast<std::size_t>(k)] = std::sin(k * step);
+    for (std::size_t i = gAngles.size(); i-- > 0;) {
+        if (gAngles[i].segments != segments || gAngles[i].step != step) continue;
+        return gAngles[i];
     }
-    return gAngles;
+    if (gAngles.size() >= kKeptAngleTables) gAngles.erase(gAngles.begin());
+    AngleTable& table = gAngles.emplace_back();
+    table.segments = segments;
+    table.step = step;
+    table.cosines.resize(static_cast<std::size_t>(segments) + 1);
+    table.sines.resize(static_cast<std::size_t>(segments) + 1);
+    for (int k = 0; k <= segments; ++k) {
+        table.cosines[static_cast<std::size_t>(k)] = std::cos(k * step);
+        table.sines[static_cast<std::size_t>(k)] = std::sin(k * step);
+    }
+    return table;
 }
 
 // Appends the n + 1 points of a ring: the start direction times the radius about the centre,

@@ -1,6 +1,7 @@
 #include "nvkDbFlexRohrDispReps.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 #include <memory>
 
@@ -112,15 +113,43 @@ void insulationGripDimensions(AcDbGripData* gripData, const AcDbObjectId& entity
 
 }  // namespace
 
-std::vector<AcGePoint3d> nvkFlexViewPoints(const nvkDbFlexRohr& hose)
+namespace {
+
+bool samePoints(const AcGePoint3dArray& a, const std::vector<AcGePoint3d>& b)
 {
-    std::vector<AcGePoint3d> points;
-    const AcGePoint3dArray given = hose.getControlPoints();
-    for (const AcGePoint3d& p : given) {
-        const bool repeat = std::any_of(points.begin(), points.end(), [&](const AcGePoint3d& kept) { return kept.isEqualTo(p); });
-        if (!repeat) points.push_back(p);
+    if (static_cast<std::size_t>(a.length()) != b.size()) return false;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const AcGePoint3d& p = a[static_cast<int>(i)];
+        if (p.x != b[i].x || p.y != b[i].y || p.z != b[i].z) return false;
     }
-    return points;
+    return true;
+}
+
+}  // namespace
+
+const std::vector<AcGePoint3d>& nvkFlexViewPoints(const nvkDbFlexRohr& hose)
+{
+    // Each view of a hose asks on every draw: the list made from the same control points is
+    // kept per hose (checked point by point, so a changed hose or a reused address is never
+    // answered from an old list).
+    struct Kept {
+        std::vector<AcGePoint3d> given;
+        std::vector<AcGePoint3d> points;
+    };
+    static std::unordered_map<const nvkDbFlexRohr*, Kept> kept;
+    const AcGePoint3dArray given = hose.getControlPoints();
+    auto found = kept.find(&hose);
+    if (found != kept.end() && samePoints(given, found->second.given)) return found->second.points;
+    if (kept.size() >= 4096) kept.clear();
+    Kept& entry = kept[&hose];
+    entry.given.assign(given.begin(), given.end());
+    entry.points.clear();
+    for (const AcGePoint3d& p : given) {
+        const bool repeat = std::any_of(entry.points.begin(), entry.points.end(),
+                                        [&](const AcGePoint3d& other) { return other.isEqualTo(p); });
+        if (!repeat) entry.points.push_back(p);
+    }
+    return entry.points;
 }
 
 // --- Body ---

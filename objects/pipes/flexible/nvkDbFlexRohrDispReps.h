@@ -20,7 +20,8 @@ class nvkDbFlexRohr;
 
 // The hose's path points without repeats (of points equal within the global tolerance the
 // first counts), as the views fit them.
-std::vector<AcGePoint3d> nvkFlexViewPoints(const nvkDbFlexRohr& hose);
+// Kept per hose until its control points change; valid until the next call.
+const std::vector<AcGePoint3d>& nvkFlexViewPoints(const nvkDbFlexRohr& hose);
 
 class nvkDbFlexRohrBodyDispRep : public NvkDbDispRep {
 public:

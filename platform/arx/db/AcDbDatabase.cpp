@@ -4,6 +4,8 @@
 #include <cwctype>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDictionary.h"
@@ -140,14 +142,17 @@ Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool createIfN
 
 std::vector<AcDbObjectId> AcDbDatabase::allObjectIds() const
 {
-    std::vector<AcDbObjectId> ids;
-    ids.reserve(m_slots.size());
+    // Sorted by the handles kept beside the slots: no slot is touched while sorting.
+    std::vector<std::pair<std::uint64_t, AcDbObjectSlot*>> byHandle;
+    byHandle.reserve(m_slots.size());
     for (const auto& [handle, slot] : m_slots) {
-        if (slot->object) ids.emplace_back(slot);
+        if (slot->object) byHandle.emplace_back(handle, slot);
     }
-    std::sort(ids.begin(), ids.end(), [](const AcDbObjectId& a, const AcDbObjectId& b) {
-        return a.slot()->handle < b.slot()->handle;
-    });
+    std::sort(byHandle.begin(), byHandle.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<AcDbObjectId> ids;
+    ids.reserve(byHandle.size());
+    for (const auto& entry : byHandle) ids.emplace_back(entry.second);
     return ids;
 }
 

@@ -1,24 +1,61 @@
 #include "AcDbObjectSlot.h"
 
+#include "ArxChangeStamp.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <map>
-#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
 
+// Slots live in chunks of whole pages mapped on their own. A chunk whose slots are all
+// retired gives its pages back (madvise): they stay mapped and read as zeros from then on,
+// which is exactly a dead slot (no database), so a stale id stays a safe dead id while the
+// memory of closed drawings is released. Addresses are never handed out twice.
 constexpr std::size_t kChunkSlots = 4096;
 
+struct Chunk {
+    AcDbObjectSlot* slots = nullptr;
+    std::size_t used = 0;  // slots handed out
+    std::size_t live = 0;  // handed out and not retired
+    bool released = false;
+};
+
 struct SlotArena {
-    std::vector<std::unique_ptr<AcDbObjectSlot[]>> chunks;
-    std::map<std::uintptr_t, std::uintptr_t> ranges;  // chunk start -> end
-    std::size_t usedInLastChunk = kChunkSlots;
+    std::vector<Chunk> chunks;
+    std::map<std::uintptr_t, std::size_t> ranges;  // chunk start -> index in chunks
 };
 
 SlotArena& arena()
 {
     static SlotArena instance;
     return instance;
+}
+
+constexpr std::size_t chunkBytes()
+{
+    return kChunkSlots * sizeof(AcDbObjectSlot);
+}
+
+std::size_t pageRounded(std::size_t bytes)
+{
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+}
+
+Chunk* chunkOf(const void* address)
+{
+    auto value = reinterpret_cast<std::uintptr_t>(address);
+    SlotArena& a = arena();
+    auto it = a.ranges.upper_bound(value);
+    if (it == a.ranges.begin()) return nullptr;
+    --it;
+    if (value >= it->first + chunkBytes() || (value - it->first) % sizeof(AcDbObjectSlot) != 0) return nullptr;
+    return &a.chunks[it->second];
 }
 
 std::uint64_t g_lastChangeStamp = 0;
@@ -34,6 +71,13 @@ ArxSlotObserver arxSetSlotObserver(ArxSlotObserver observer)
     return previous;
 }
 
+std::uint64_t arxChangeStamp(AcDbObjectId id)
+{
+    AcDbObjectSlot* slot = id.slot();
+    arxObserveSlot(slot);
+    return slot ? slot->changeStamp : 0;
+}
+
 void arxNoteSlotChanged(AcDbObjectSlot* slot)
 {
     if (slot) slot->changeStamp = ++g_lastChangeStamp;
@@ -42,13 +86,18 @@ void arxNoteSlotChanged(AcDbObjectSlot* slot)
 AcDbObjectSlot* arxNewSlot(AcDbDatabase* database, AcDbHandle handle)
 {
     SlotArena& a = arena();
-    if (a.usedInLastChunk == kChunkSlots) {
-        a.chunks.push_back(std::make_unique<AcDbObjectSlot[]>(kChunkSlots));
-        auto start = reinterpret_cast<std::uintptr_t>(a.chunks.back().get());
-        a.ranges[start] = start + kChunkSlots * sizeof(AcDbObjectSlot);
-        a.usedInLastChunk = 0;
+    if (a.chunks.empty() || a.chunks.back().used == kChunkSlots) {
+        void* memory = ::mmap(nullptr, pageRounded(chunkBytes()), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                              -1, 0);
+        if (memory == MAP_FAILED) throw std::bad_alloc();
+        Chunk chunk;
+        chunk.slots = static_cast<AcDbObjectSlot*>(memory);
+        a.ranges[reinterpret_cast<std::uintptr_t>(memory)] = a.chunks.size();
+        a.chunks.push_back(chunk);
     }
-    AcDbObjectSlot* slot = &a.chunks.back()[a.usedInLastChunk++];
+    Chunk& chunk = a.chunks.back();
+    AcDbObjectSlot* slot = new (&chunk.slots[chunk.used++]) AcDbObjectSlot();
+    ++chunk.live;
     slot->database = database;
     slot->handle = handle;
     arxNoteSlotChanged(slot);
@@ -57,19 +106,22 @@ AcDbObjectSlot* arxNewSlot(AcDbDatabase* database, AcDbHandle handle)
 
 void arxRetireSlot(AcDbObjectSlot* slot)
 {
-    if (!slot) return;
+    if (!slot || !slot->database) return;
     slot->database = nullptr;
     slot->object = nullptr;
     arxNoteSlotChanged(slot);
+    Chunk* chunk = chunkOf(slot);
+    if (!chunk || chunk->live == 0) return;
+    --chunk->live;
+    // The chunk still handing out slots is kept: its free part is still to come.
+    if (chunk->live == 0 && chunk->used == kChunkSlots && !chunk->released) {
+        ::madvise(chunk->slots, pageRounded(chunkBytes()), MADV_DONTNEED);
+        chunk->released = true;
+    }
 }
 
 bool arxIsLiveSlotAddress(const void* address)
 {
-    auto value = reinterpret_cast<std::uintptr_t>(address);
-    const SlotArena& a = arena();
-    auto it = a.ranges.upper_bound(value);
-    if (it == a.ranges.begin()) return false;
-    --it;
-    if (value >= it->second || (value - it->first) % sizeof(AcDbObjectSlot) != 0) return false;
+    if (!chunkOf(address)) return false;
     return arxSlotIsLive(static_cast<const AcDbObjectSlot*>(address));
 }

@@ -1,6 +1,7 @@
 // Internal: the database's record behind an object id. Not part of the module interface.
 // Slots come from an arena and are never reused: an id of a closed drawing stays a safe
-// "dead" id instead of pointing into freed memory or at another drawing's object.
+// "dead" id instead of pointing into freed memory or at another drawing's object. The memory
+// of slots that are all retired is given back; it reads as dead slots afterwards.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +40,7 @@ inline void arxObserveSlot(AcDbObjectSlot* slot)
 }
 
 AcDbObjectSlot* arxNewSlot(AcDbDatabase* database, AcDbHandle handle);
-// Marks a slot dead when its drawing is closed.
+// Marks a slot dead when its drawing is closed (a second retire does nothing).
 void arxRetireSlot(AcDbObjectSlot* slot);
 inline bool arxSlotIsLive(const AcDbObjectSlot* slot) { return slot && slot->database; }
 // True when the address is a live slot (for ids rebuilt from numbers that came from outside).

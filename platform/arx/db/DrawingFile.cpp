@@ -94,7 +94,8 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
     if (es != Acad::eOk) return es;
 
     sqlite3* raw = nullptr;
-    if (sqlite3_open_v2(toUtf8(path).c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // One thread uses the connection: SQLite's per-call locking is left out.
+    if (sqlite3_open_v2(toUtf8(path).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_close(raw);
         return fail(database, path, Acad::eFileAccessErr, L"the file cannot be opened.");
     }
@@ -285,7 +286,8 @@ Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring&
     std::remove(temporary.c_str());
 
     sqlite3* raw = nullptr;
-    if (sqlite3_open_v2(temporary.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(temporary.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         sqlite3_close(raw);
         std::remove(temporary.c_str());
         return reportSaveError(L"the folder cannot be written.");

@@ -96,7 +96,11 @@ bool DwgMemoryFiler::takeDoubles(Tag tag, double* values, int count)
     Acad::ErrorStatus DwgMemoryFiler::read##NAME(TYPE* value)                    \
     {                                                                            \
         TYPE v{};                                                                \
-        if (takeTag(Tag::TAG, sizeof(TYPE))) takeRaw(&v, sizeof(TYPE));          \
+        if (takeTag(Tag::TAG, sizeof(TYPE))) {                                   \
+            /* A copy of known size: one load, not a generic copy. */            \
+            std::memcpy(&v, readData() + m_readPos, sizeof(TYPE));               \
+            m_readPos += sizeof(TYPE);                                           \
+        }                                                                        \
         if (value) *value = v;                                                   \
         return m_status;                                                         \
     }                                                                            \

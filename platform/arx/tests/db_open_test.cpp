@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "AcDbDictionary.h"
+#include "AcDbLine.h"
 #include "AcDbObjectSlot.h"
 #include "AcDbSymbolTables.h"
 #include "db_test_support.h"
@@ -182,6 +185,37 @@ TEST_F(OpenProtocolTest, DictionaryKeysAreCaseInsensitiveAndSetAtReplaces)
     EXPECT_TRUE(first.isErased());
     EXPECT_EQ(named->getAt(L"missing", found), Acad::eKeyNotFound);
     named->close();
+}
+
+TEST(ClosedDrawing, IdsStayDeadOnceTheSlotMemoryIsGivenBack)
+{
+    // Enough objects to fill whole slot chunks, so their memory is released on close.
+    std::vector<AcDbObjectId> ids;
+    {
+        AcDbDatabase closing;
+        AcDbBlockTableRecord* space = nullptr;
+        ASSERT_EQ(acdbOpenObject(space, closing.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+        for (int i = 0; i < 10000; ++i) {
+            auto* part = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(i, 1, 0));
+            AcDbObjectId id;
+            ASSERT_EQ(space->appendAcDbEntity(id, part), Acad::eOk);
+            part->close();
+            if (i % 997 == 0) ids.push_back(id);
+        }
+        space->close();
+    }
+    AcDbDatabase next;  // new slots come after the released ones, never in their place
+    for (const AcDbObjectId& id : ids) {
+        AcDbObject* object = nullptr;
+        EXPECT_FALSE(id.isValid());
+        EXPECT_FALSE(id.isErased());
+        EXPECT_EQ(id.database(), nullptr);
+        EXPECT_EQ(acdbOpenObject(object, id, AcDb::kForRead), Acad::eInvalidObjectId);
+        AcDbObjectId back;
+        back.setFromOldId(id.asOldId());
+        EXPECT_TRUE(back.isNull());
+        EXPECT_NE(id, next.modelSpaceId());
+    }
 }
 
 }  // namespace

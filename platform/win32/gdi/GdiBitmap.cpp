@@ -204,30 +204,59 @@ int GetDIBits(HDC handle, HBITMAP bitmapHandle, UINT startLine, UINT lineCount, 
     cairo_surface_flush(b->surface);
     auto* out = static_cast<std::uint8_t*>(bits);
     int copied = 0;
+    // Pixels the bitmap has in the row; the rest of a wider row stays 0.
+    const int inBitmap = std::min(width, b->width);
     for (UINT line = startLine; line < startLine + lineCount && line < static_cast<UINT>(height); ++line) {
         const int y = h.biHeight < 0 ? static_cast<int>(line) : height - 1 - static_cast<int>(line);
         std::uint8_t* dst = out + std::size_t(line - startLine) * stride;
         std::memset(dst, 0, static_cast<std::size_t>(stride));
+        ++copied;
         const std::uint32_t* row = y < b->height ? pixelRow(b, y) : nullptr;
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t px = (row && x < b->width) ? (row[x] & 0xFFFFFF) : 0;
-            const BYTE r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, bl = px & 0xFF;
-            switch (bpp) {
-            case 32: dst[4 * x] = bl; dst[4 * x + 1] = g; dst[4 * x + 2] = r; dst[4 * x + 3] = 0; break;
-            case 24: dst[3 * x] = bl; dst[3 * x + 1] = g; dst[3 * x + 2] = r; break;
-            case 16: {
-                const std::uint16_t v = static_cast<std::uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (bl >> 3));
+        const int inRow = row ? inBitmap : 0;
+        // One loop per depth, so the row copy runs without a branch per pixel.
+        switch (bpp) {
+        case 32:
+            for (int x = 0; x < inRow; ++x) {
+                const std::uint32_t px = row[x];
+                dst[4 * x] = BYTE(px);
+                dst[4 * x + 1] = BYTE(px >> 8);
+                dst[4 * x + 2] = BYTE(px >> 16);
+            }
+            break;
+        case 24:
+            for (int x = 0; x < inRow; ++x) {
+                const std::uint32_t px = row[x];
+                dst[3 * x] = BYTE(px);
+                dst[3 * x + 1] = BYTE(px >> 8);
+                dst[3 * x + 2] = BYTE(px >> 16);
+            }
+            break;
+        case 16:
+            for (int x = 0; x < inRow; ++x) {
+                const std::uint32_t px = row[x];
+                const std::uint16_t v = static_cast<std::uint16_t>((((px >> 16) & 0xFF) >> 3) << 10 |
+                                                                   (((px >> 8) & 0xFF) >> 3) << 5 | ((px & 0xFF) >> 3));
                 dst[2 * x] = v & 0xFF;
                 dst[2 * x + 1] = v >> 8;
-                break;
             }
-            case 8: dst[x] = nearestIndex(table, px); break;
-            case 4: dst[x / 2] |= static_cast<std::uint8_t>(nearestIndex(table, px) << (x % 2 ? 0 : 4)); break;
-            case 1: if (nearestIndex(table, px)) dst[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8)); break;
-            default: break;
+            break;
+        default: {
+            // Palette depths: neighbours mostly share a colour, so the last match is kept.
+            std::uint32_t lastColor = 0xFFFFFFFF;
+            BYTE lastIndex = 0;
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t px = x < inRow ? (row[x] & 0xFFFFFF) : 0;
+                if (px != lastColor) {
+                    lastColor = px;
+                    lastIndex = static_cast<BYTE>(nearestIndex(table, px));
+                }
+                if (bpp == 8) dst[x] = lastIndex;
+                else if (bpp == 4) dst[x / 2] |= static_cast<std::uint8_t>(lastIndex << (x % 2 ? 0 : 4));
+                else if (lastIndex) dst[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
             }
+            break;
         }
-        ++copied;
+        }
     }
     if (h.biSizeImage == 0)
         h.biSizeImage = static_cast<DWORD>(stride * height);
@@ -304,40 +333,76 @@ BOOL blit(HDC destination, int x, int y, int width, int height, HDC source, int 
         return FALSE;
     target->loadFromBits();
     cairo_surface_flush(target->surface);
-    // Read the source first, so a copy within one bitmap sees the unchanged pixels.
+    // Read the source first, so a copy within one bitmap sees the unchanged pixels. The
+    // source column and row of each target column and row are worked out once, not per pixel.
     std::vector<std::uint32_t> sourcePixels;
     std::vector<char> sourceValid;
+    bool allValid = true;
     if (from) {
         from->loadFromBits();
         cairo_surface_flush(from->surface);
-        sourcePixels.resize(std::size_t(width) * height);
-        sourceValid.resize(std::size_t(width) * height);
+        sourcePixels.assign(std::size_t(width) * height, 0);
+        sourceValid.assign(std::size_t(width) * height, 0);
+        std::vector<int> sourceColumns(static_cast<std::size_t>(width));
+        int firstColumn = width;
+        int lastColumn = -1;
+        for (int i = 0; i < width; ++i) {
+            const int sx = xSource + static_cast<int>((static_cast<long long>(i) * sourceWidth) / width);
+            sourceColumns[static_cast<std::size_t>(i)] = sx;
+            if (sx >= 0 && sx < from->width) {
+                firstColumn = std::min(firstColumn, i);
+                lastColumn = i;
+            } else {
+                allValid = false;
+            }
+        }
+        const bool unscaled = sourceWidth == width;
         for (int j = 0; j < height; ++j) {
             const int sy = ySource + static_cast<int>((static_cast<long long>(j) * sourceHeight) / height);
-            for (int i = 0; i < width; ++i) {
-                const int sx = xSource + static_cast<int>((static_cast<long long>(i) * sourceWidth) / width);
-                const std::size_t k = std::size_t(j) * width + i;
-                if (sx >= 0 && sy >= 0 && sx < from->width && sy < from->height) {
-                    sourcePixels[k] = pixelRow(from, sy)[sx] & 0xFFFFFF;
-                    sourceValid[k] = 1;
-                }
+            if (sy < 0 || sy >= from->height || firstColumn > lastColumn) {
+                allValid = false;
+                continue;
+            }
+            const std::uint32_t* sourceRow = pixelRow(from, sy);
+            std::uint32_t* out = sourcePixels.data() + std::size_t(j) * width;
+            char* valid = sourceValid.data() + std::size_t(j) * width;
+            if (unscaled) {
+                // Columns in range are consecutive: one run per row.
+                const std::uint32_t* in = sourceRow + sourceColumns[static_cast<std::size_t>(firstColumn)];
+                for (int i = firstColumn; i <= lastColumn; ++i) out[i] = in[i - firstColumn] & 0xFFFFFF;
+                std::memset(valid + firstColumn, 1, static_cast<std::size_t>(lastColumn - firstColumn + 1));
+                continue;
+            }
+            for (int i = firstColumn; i <= lastColumn; ++i) {
+                const int sx = sourceColumns[static_cast<std::size_t>(i)];
+                if (sx < 0 || sx >= from->width) continue;
+                out[i] = sourceRow[sx] & 0xFFFFFF;
+                valid[i] = 1;
             }
         }
     }
     const std::uint32_t pattern =
         (d->state.brush && d->state.brush->style != BS_NULL) ? toXrgb(d->state.brush->color) : 0xFFFFFF;
+    // Target columns inside the bitmap.
+    const int firstTarget = std::max(0, -x);
+    const int endTarget = std::min(width, target->width - x);
     for (int j = 0; j < height; ++j) {
         const int ty = y + j;
-        if (ty < 0 || ty >= target->height)
+        if (ty < 0 || ty >= target->height || firstTarget >= endTarget)
             continue;
         std::uint32_t* row = pixelRow(target, ty);
-        for (int i = 0; i < width; ++i) {
+        const std::size_t base = std::size_t(j) * width;
+        if (rop == SRCCOPY && from && allValid && !d->state.clip) {
+            // The common case, a plain copy: whole rows.
+            std::memcpy(row + x + firstTarget, sourcePixels.data() + base + firstTarget,
+                        std::size_t(endTarget - firstTarget) * sizeof(std::uint32_t));
+            continue;
+        }
+        for (int i = firstTarget; i < endTarget; ++i) {
             const int tx = x + i;
-            if (tx < 0 || tx >= target->width)
-                continue;
             if (d->state.clip && !d->state.clip->contains(tx, ty))
                 continue;
-            const std::size_t k = std::size_t(j) * width + i;
+            const std::size_t k = base + i;
             if (from && !sourceValid[k])
                 continue;
             row[tx] = applyRop(rop, row[tx] & 0xFFFFFF, from ? sourcePixels[k] : 0, pattern);

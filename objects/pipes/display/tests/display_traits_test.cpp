@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "AcDbDatabase.h"
 #include "AcDbLayerTableRecord.h"
 #include "AcDbLine.h"
+#include "AcDbLinetypeTableRecord.h"
 #include "AcDbSymbolTables.h"
 #include "AcGiDrawRecorder.h"
 #include "NvkAppDbx.h"
@@ -323,6 +325,59 @@ TEST_F(BodyTraits, InsulationTakesItsRecordAndMarksSolidsWithTheColour)
     EXPECT_EQ(traits.linetypeId, drawing.db()->continuousLinetype());
     EXPECT_EQ(traits.selectionMarker, static_cast<Adesk::LongPtr>(indexColor(4).color()));
     EXPECT_EQ(traits.materialId, drawing.db()->globalMaterial());
+}
+
+TEST_F(BodyTraits, InsulationLinetypeFollowsChangesOfTheLinetypeTable)
+{
+    AcDbObjectId recordId;
+    {
+        AcDbDictionary* named = nullptr;
+        ASSERT_EQ(drawing.db()->getNamedObjectsDictionary(named, AcDb::kForWrite), Acad::eOk);
+        auto* record = new nvkIsoDictRec();
+        record->setLinetype(L"DAEMMUNG");
+        ASSERT_EQ(named->setAt(L"ISO_LINETYPE", record, recordId), Acad::eOk);
+        record->close();
+        named->close();
+    }
+    part->setIsoDictRecId(recordId);
+    AcDbObjectId daemmung;
+    auto rename = [&](const wchar_t* name) {
+        AcDbLinetypeTableRecord* linetype = nullptr;
+        ASSERT_EQ(acdbOpenObject(linetype, daemmung, AcDb::kForWrite), Acad::eOk);
+        linetype->setName(name);
+        linetype->close();
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::function<AcDbObjectId()> expected;
+    };
+    const AcDbObjectId continuous = drawing.db()->continuousLinetype();
+    const Step steps[] = {
+        {"name not in the table", [] {}, [&] { return continuous; }},
+        {"asked again", [] {}, [&] { return continuous; }},
+        {"linetype of the name added",
+         [&] {
+             AcDbLinetypeTable* table = nullptr;
+             ASSERT_EQ(drawing.db()->getLinetypeTable(table, AcDb::kForWrite), Acad::eOk);
+             auto* linetype = new AcDbLinetypeTableRecord();
+             linetype->setName(L"DAEMMUNG");
+             ASSERT_EQ(table->add(daemmung, linetype), Acad::eOk);
+             linetype->close();
+             table->close();
+         },
+         [&] { return daemmung; }},
+        {"asked again", [] {}, [&] { return daemmung; }},
+        {"linetype renamed", [&] { rename(L"ANDERS"); }, [&] { return continuous; }},
+        {"renamed back", [&] { rename(L"Daemmung"); }, [&] { return daemmung; }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        NvkStreamAcad stream(part, recorder.worldDraw(), &config);
+        setInsulationTraits(part, stream);
+        EXPECT_EQ(recorder.currentTraits().linetypeId, step.expected());
+    }
 }
 
 // Block definitions of the given names in the working drawing.
