@@ -283,3 +283,46 @@ function(norvak_check_floors)
     endforeach()
   endforeach()
 endfunction()
+
+# An example session run as a test, as a planner would run it: cadhost loads the modules of
+# LOAD in order, runs SCRIPT (relative to the calling folder) in a fresh working folder below
+# the build and keeps its log there (session.log). The test fails when cadhost exits non-zero:
+# an @expect that does not hold, a module that does not load, a refused command. The log's
+# end is printed on failure.
+#   add_session_test(example_tubecore SCRIPT tubecore.scr LOAD Tubecore TubecoreExample)
+function(add_session_test name)
+  cmake_parse_arguments(A "" "SCRIPT" "LOAD" ${ARGN})
+  if(NORVAK_FUZZ)
+    return()
+  endif()
+  if(NOT A_SCRIPT)
+    message(FATAL_ERROR "add_session_test(${name}): SCRIPT is missing")
+  endif()
+  get_filename_component(script ${A_SCRIPT} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT EXISTS ${script})
+    message(FATAL_ERROR "add_session_test(${name}): ${script} does not exist")
+  endif()
+  set(loads "")
+  foreach(m IN LISTS A_LOAD)
+    string(APPEND loads " --load ${m}")
+  endforeach()
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${NORVAK_TEST_HOME}
+            NORVAK_DATA_DIR=${CMAKE_SOURCE_DIR}/data NORVAK_MODULE_DIR=${NORVAK_MODULE_DIR}
+            sh -c "rm -rf '${work}' && mkdir -p '${work}' && cd '${work}' && '$<TARGET_FILE:cadhost>'${loads} --script '${script}' --log session.log > stdout.txt 2>&1 || { status=$?; tail -n 40 session.log; echo \"cadhost exited with \$status\"; exit 1; }")
+  set_property(GLOBAL APPEND PROPERTY NORVAK_SESSION_SCRIPTS ${script})
+endfunction()
+
+# An example that is a program of its own rather than a host session: its run.sh runs as a
+# test with the build folder and a fresh output folder, and fails when the script does.
+function(add_example_test name folder)
+  if(NORVAK_FUZZ)
+    return()
+  endif()
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${NORVAK_TEST_HOME} NORVAK_DATA_DIR=${CMAKE_SOURCE_DIR}/data
+            NORVAK_MODULE_DIR=${NORVAK_MODULE_DIR}
+            sh -c "rm -rf '${work}' && bash '${folder}/run.sh' '${CMAKE_BINARY_DIR}' '${work}'")
+endfunction()
