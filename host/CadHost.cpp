@@ -15,6 +15,7 @@
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
 #include "AcEditor.h"
+#include "AcGiGraphicsCache.h"
 #include "DialogAutomation.h"
 #include "ArxDrawingSettingsStorage.h"
 #include "NORVAKVARS.h"
@@ -32,7 +33,7 @@ std::wstring upper(std::wstring text)
 
 }  // namespace
 
-CadHost::CadHost()
+CadHost::CadHost() : m_graphicsCache(std::make_unique<AcGiGraphicsCache>())
 {
     registerBuiltinCommands(*this);
     installDrawingSettingsInDrawings();
@@ -46,6 +47,7 @@ CadHost::CadHost()
 
 CadHost::~CadHost()
 {
+    m_graphicsCache->clear();
     // The drawing goes first: its objects may be of the modules' classes.
     if (m_database) {
         sendToModules(AcRx::kUnloadDwgMsg);
@@ -80,6 +82,7 @@ bool CadHost::startDrawing(const std::wstring& path)
 
 bool CadHost::replaceDrawing(std::unique_ptr<AcDbDatabase> database)
 {
+    m_graphicsCache->clear();
     if (m_database) {
         sendToModules(AcRx::kUnloadDwgMsg);
         NORVAKVARS::forgetDrawing(m_database.get());
@@ -136,6 +139,7 @@ bool CadHost::loadModule(const std::wstring& name)
         return false;
     }
     m_modules.push_back(Module{name, path, handle, entry});
+    m_graphicsCache->clear();  // objects of its classes may have been drawn as proxies
     if (m_database) {
         AcAxDocLock lock(m_database.get());
         entry(AcRx::kLoadDwgMsg, handle);
@@ -154,6 +158,7 @@ bool CadHost::unloadModule(const std::wstring& name)
     }
     if (m_database) it->entry(AcRx::kUnloadDwgMsg, it->handle);
     it->entry(AcRx::kUnloadAppMsg, it->handle);
+    m_graphicsCache->clear();  // kept graphics may point into views the module took away
     // The library stays mapped: objects of its classes may still live in an open drawing
     // (they are kept as the module left them), and their code must not disappear under them.
     HostLog::instance().write(L"\nModule \"" + it->name + L"\" unloaded.\n");
