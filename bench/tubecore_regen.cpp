@@ -45,6 +45,7 @@
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
+#include "nvkStraightPipeRecipe.h"
 
 extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* packet);
 
@@ -359,18 +360,16 @@ struct Scene {
         for (int i = 0; i < kStraightPipes; ++i) {
             const double x = (i % 100) * 4000.0;
             const double y = (i / 100) * 1000.0;
-            auto* pipe = new nvkDbRohr();
-            pipe->setObjZeinh(1.0);
-            pipe->setSystemDruckAt(0, 6.0);
-            pipe->setSwitchedRecordUsage(0);
-            pipe->setDimensions(pipeRows[static_cast<std::size_t>(i) % pipeRows.size()]);
-            pipe->setBezugAt(0, 4);
+            nvkStraightPipeSpec spec;
+            spec.row = pipeRows[static_cast<std::size_t>(i) % pipeRows.size()];
             if (i % 3 == 0) {
-                pipe->setIsoDictRecId(insulationId);
-                pipe->setIsostaerke(30.0);
+                spec.isoRecId = insulationId;
+                spec.isostaerke = 30.0;
             }
-            pipe->setGeometry(AcGePoint3d(x, y, 0), AcGePoint3d(x + 3000.0, y, (i % 7) * 50.0),
-                              AcGeVector3d::kZAxis);
+            spec.start = AcGePoint3d(x, y, 0);
+            spec.end = AcGePoint3d(x + 3000.0, y, (i % 7) * 50.0);
+            auto* pipe = new nvkDbRohr();
+            nvkApplyStraightPipeSpec(*pipe, spec);
             pipes.push_back(addToModelSpace(db.get(), pipe));
         }
 

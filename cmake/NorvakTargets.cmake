@@ -267,19 +267,160 @@ function(add_fuzz_target name)
             sh -c "rm -rf '${work}' && mkdir -p '${work}' && cp -r '${CMAKE_CURRENT_SOURCE_DIR}/${A_CORPUS}/.' '${work}/' && exec '$<TARGET_FILE:${name}>' -max_total_time=${A_SECONDS} -rss_limit_mb=2048 -timeout=10 '${work}'")
 endfunction()
 
-# Checks the floors once every folder is read: a lower floor never links a higher one.
+# The platform's own floors, bottom to top: the operating system and the database engine; the
+# window library and the maker's base library on the system; the host CAD runtime; the maker's
+# CAD kits; the solid base; what builds on it. A stand-in may use its own sub-floor or lower.
+set(NORVAK_PLATFORM_SUBFLOORS
+  win32 0 catabase 0
+  mfc 1 basekit 1
+  arx 2
+  cadkit 3 contactbase 3
+  solidbase 4
+  solidbaseui 5 extrakit 5 archkit 5)
+
+# The floor of a file or folder, and for platform/<name>/ its sub-floor ("" elsewhere; an
+# unlisted stand-in counts as the top one).
+function(_norvak_place_of path floor_out sub_out)
+  _norvak_floor_of(${path} floor)
+  set(sub "")
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${path})
+  if(rel MATCHES "^platform/([^/]+)")
+    set(sub 5)
+    list(FIND NORVAK_PLATFORM_SUBFLOORS ${CMAKE_MATCH_1} at)
+    if(at GREATER -1)
+      math(EXPR at "${at} + 1")
+      list(GET NORVAK_PLATFORM_SUBFLOORS ${at} sub)
+    endif()
+  endif()
+  set(${floor_out} ${floor} PARENT_SCOPE)
+  set(${sub_out} "${sub}" PARENT_SCOPE)
+endfunction()
+
+# True when something at (floor, sub) may use something at (used_floor, used_sub).
+function(_norvak_may_use floor sub used_floor used_sub out)
+  set(ok TRUE)
+  if(used_floor GREATER floor)
+    set(ok FALSE)
+  elseif(used_floor EQUAL floor AND NOT "${sub}" STREQUAL "" AND NOT "${used_sub}" STREQUAL ""
+         AND used_sub GREATER sub)
+    set(ok FALSE)
+  endif()
+  set(${out} ${ok} PARENT_SCOPE)
+endfunction()
+
+# Checks the floors once every folder is read, on the link lists and on the include lines: a
+# lower floor (or platform sub-floor) never links or includes a higher one. An include names a
+# header by file name; a name found on several floors counts as the lowest of them.
 function(norvak_check_floors)
   get_property(targets GLOBAL PROPERTY NORVAK_LIBRARY_TARGETS)
+  set(roots)
   foreach(t IN LISTS targets)
-    get_property(floor TARGET ${t} PROPERTY NORVAK_FLOOR)
+    get_target_property(dir ${t} SOURCE_DIR)
+    _norvak_place_of(${dir} floor sub)
+    list(APPEND roots ${dir})
     get_property(deps TARGET ${t} PROPERTY NORVAK_DEPENDS)
     foreach(d IN LISTS deps)
-      if(TARGET ${d})
-        get_property(dfloor TARGET ${d} PROPERTY NORVAK_FLOOR)
-        if(NOT "${dfloor}" STREQUAL "" AND dfloor GREATER floor)
-          message(FATAL_ERROR "${t} (floor ${floor}) may not depend on ${d} (floor ${dfloor})")
-        endif()
+      if(NOT TARGET ${d})
+        continue()
+      endif()
+      get_property(registered TARGET ${d} PROPERTY NORVAK_FLOOR SET)
+      if(NOT registered)
+        continue()
+      endif()
+      get_target_property(ddir ${d} SOURCE_DIR)
+      _norvak_place_of(${ddir} dfloor dsub)
+      _norvak_may_use(${floor} "${sub}" ${dfloor} "${dsub}" ok)
+      if(NOT ok)
+        message(FATAL_ERROR "${t} (floor ${floor} ${sub}) may not depend on ${d} (floor ${dfloor} ${dsub})")
       endif()
     endforeach()
   endforeach()
+
+  # Where each header lies: the lowest place of its name.
+  file(GLOB_RECURSE headers ${CMAKE_SOURCE_DIR}/platform/*.h ${CMAKE_SOURCE_DIR}/common/*.h
+       ${CMAKE_SOURCE_DIR}/libs/*.h ${CMAKE_SOURCE_DIR}/objects/*.h ${CMAKE_SOURCE_DIR}/ui/*.h)
+  foreach(h IN LISTS headers)
+    if(h MATCHES "/(tests|fuzz)/")
+      continue()
+    endif()
+    get_filename_component(name ${h} NAME)
+    _norvak_place_of(${h} hfloor hsub)
+    if(DEFINED _norvak_hfloor_${name})
+      _norvak_may_use(${hfloor} "${hsub}" ${_norvak_hfloor_${name}} "${_norvak_hsub_${name}}" lower)
+      if(lower)
+        continue()
+      endif()
+    endif()
+    set(_norvak_hfloor_${name} ${hfloor})
+    set(_norvak_hsub_${name} "${hsub}")
+    set(_norvak_hpath_${name} ${h})
+  endforeach()
+
+  list(REMOVE_DUPLICATES roots)
+  foreach(root IN LISTS roots)
+    _norvak_place_of(${root} floor sub)
+    file(GLOB_RECURSE files ${root}/*.h ${root}/*.cpp)
+    foreach(f IN LISTS files)
+      if(f MATCHES "/(tests|fuzz)/")
+        continue()
+      endif()
+      file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+      foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" inc "${line}")
+        get_filename_component(name ${inc} NAME)
+        if(NOT DEFINED _norvak_hfloor_${name})
+          continue()
+        endif()
+        _norvak_may_use(${floor} "${sub}" ${_norvak_hfloor_${name}} "${_norvak_hsub_${name}}" ok)
+        if(NOT ok)
+          file(RELATIVE_PATH rel_f ${CMAKE_SOURCE_DIR} ${f})
+          file(RELATIVE_PATH rel_h ${CMAKE_SOURCE_DIR} ${_norvak_hpath_${name}})
+          message(FATAL_ERROR "${rel_f} (floor ${floor} ${sub}) includes ${rel_h} from a higher floor")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endfunction()
+
+# An example session run as a test, as a planner would run it: cadhost loads the modules of
+# LOAD in order, runs SCRIPT (relative to the calling folder) in a fresh working folder below
+# the build and keeps its log there (session.log). The test fails when cadhost exits non-zero:
+# an @expect that does not hold, a module that does not load, a refused command. The log's
+# end is printed on failure.
+#   add_session_test(example_tubecore SCRIPT tubecore.scr LOAD Tubecore TubecoreExample)
+function(add_session_test name)
+  cmake_parse_arguments(A "" "SCRIPT" "LOAD" ${ARGN})
+  if(NORVAK_FUZZ)
+    return()
+  endif()
+  if(NOT A_SCRIPT)
+    message(FATAL_ERROR "add_session_test(${name}): SCRIPT is missing")
+  endif()
+  get_filename_component(script ${A_SCRIPT} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT EXISTS ${script})
+    message(FATAL_ERROR "add_session_test(${name}): ${script} does not exist")
+  endif()
+  set(loads "")
+  foreach(m IN LISTS A_LOAD)
+    string(APPEND loads " --load ${m}")
+  endforeach()
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${NORVAK_TEST_HOME}
+            NORVAK_DATA_DIR=${CMAKE_SOURCE_DIR}/data NORVAK_MODULE_DIR=${NORVAK_MODULE_DIR}
+            sh -c "rm -rf '${work}' && mkdir -p '${work}' && cd '${work}' && '$<TARGET_FILE:cadhost>'${loads} --script '${script}' --log session.log > stdout.txt 2>&1 || { status=$?; tail -n 40 session.log; echo \"cadhost exited with \$status\"; exit 1; }")
+  set_property(GLOBAL APPEND PROPERTY NORVAK_SESSION_SCRIPTS ${script})
+endfunction()
+
+# An example that is a program of its own rather than a host session: its run.sh runs as a
+# test with the build folder and a fresh output folder, and fails when the script does.
+function(add_example_test name folder)
+  if(NORVAK_FUZZ)
+    return()
+  endif()
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${NORVAK_TEST_HOME} NORVAK_DATA_DIR=${CMAKE_SOURCE_DIR}/data
+            NORVAK_MODULE_DIR=${NORVAK_MODULE_DIR}
+            sh -c "rm -rf '${work}' && bash '${folder}/run.sh' '${CMAKE_BINARY_DIR}' '${work}'")
 endfunction()

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CadHost.h"
+#include "DialogAutomation.h"
 #include "HostLog.h"
 #include "ScriptReader.h"
 
@@ -69,6 +70,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cadhost: cannot write the log file %s\n", logPath.c_str());
         return 2;
     }
+    // What the dialog automation does goes to the command-line log as well.
+    nvkDialogs::setLogSink([](const std::wstring& line) { HostLog::instance().write(L"\n" + line + L"\n"); });
 
     int failures = 0;
     {

@@ -22,11 +22,11 @@
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
+#include "nvkStraightPipeRecipe.h"
 
 namespace {
 
 constexpr double kPressure = 6.0;  // bar, the system pressure at the first port
-constexpr int kBezugAxis = 4;      // reference edge on the axis
 
 // The parts set of that name in the working drawing.
 AcDbObjectId findPartsSet(const std::wstring& name)
@@ -120,15 +120,16 @@ Placed addPart(nvkDbPipeBaseObject* part)
 Placed placeStraightPipe(AcDbObjectId row, const AcGePoint3d& start, const AcGePoint3d& end, int colour)
 {
     if (row.isNull()) return {};
-    auto* pipe = new nvkDbRohr();
-    prepare(pipe, colour);
-    pipe->setDimensions(row);
-    pipe->setBezugAt(0, kBezugAxis);
-    pipe->setIsostaerke(0.0);
+    nvkStraightPipeSpec spec;
+    spec.colorIndex = colour;
+    spec.pressure = kPressure;
+    spec.row = row;
+    spec.start = start;
+    spec.end = end;
     // Up is +Z, for risers +Y (the pipe refuses an up vector along its axis).
-    const AcGeVector3d up =
-        (end - start).isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis : AcGeVector3d::kZAxis;
-    if (pipe->setGeometry(start, end, up) != 1) {
+    spec.up = (end - start).isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis : AcGeVector3d::kZAxis;
+    auto* pipe = new nvkDbRohr();
+    if (nvkApplyStraightPipeSpec(*pipe, spec) != 1) {
         delete pipe;
         return {};
     }
@@ -157,7 +158,7 @@ Placed placeFitting(AcDbObjectId row, int colour, Place place)
     if (row.isNull()) return {};
     auto* part = new Part();
     prepare(part, colour);
-    part->setBezugTypeAt(0, kBezugAxis);
+    part->setBezugTypeAt(0, kBezugAchse);
     place(*part);
     return addPart(part);
 }

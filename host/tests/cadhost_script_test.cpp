@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "CadhostRun.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,28 +31,8 @@ protected:
 
     ScriptRun run(const std::string& script, const std::string& extraArgs = "")
     {
-        std::ofstream(folder / "script.scr") << script;
-        std::string command = "cd '" + folder.string() + "' && '" + std::string(CADHOST_PATH) +
-                              "' " + extraArgs + " --script script.scr --log session.log > stdout.txt 2>&1";
-        int status = std::system(command.c_str());
-        ScriptRun result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(folder / "session.log");
-        std::stringstream text;
-        text << in.rdbuf();
-        result.log = text.str();
-        return result;
-    }
-
-    // Each fragment must appear, in this order.
-    static void expectInOrder(const std::string& log, const std::vector<std::string>& fragments)
-    {
-        std::size_t at = 0;
-        for (const std::string& fragment : fragments) {
-            std::size_t found = log.find(fragment, at);
-            ASSERT_NE(found, std::string::npos) << "missing \"" << fragment << "\" after position " << at << " in:\n" << log;
-            at = found + fragment.size();
-        }
+        const CadhostRun result = runCadhost(folder, script, extraArgs);
+        return {result.exitCode, result.log};
     }
 
     std::filesystem::path folder;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "CadhostRun.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,26 +29,12 @@ protected:
     // Runs the script; answers the exit code and leaves the session log in log.
     int run(const std::string& script)
     {
-        std::ofstream(folder / "script.scr") << script;
-        std::string command = "cd '" + folder.string() + "' && '" + std::string(CADHOST_PATH) +
-                              "' --script script.scr --log session.log > stdout.txt 2>&1";
-        int status = std::system(command.c_str());
-        std::ifstream in(folder / "session.log");
-        std::stringstream text;
-        text << in.rdbuf();
-        log = text.str();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const CadhostRun result = runCadhost(folder, script);
+        log = result.log;
+        return result.exitCode;
     }
 
-    void expectInOrder(const std::vector<std::string>& fragments) const
-    {
-        std::size_t at = 0;
-        for (const std::string& fragment : fragments) {
-            std::size_t found = log.find(fragment, at);
-            ASSERT_NE(found, std::string::npos) << "missing \"" << fragment << "\" after " << at << " in:\n" << log;
-            at = found + fragment.size();
-        }
-    }
+    void expectInOrder(const std::vector<std::string>& fragments) const { ::expectInOrder(log, fragments); }
 
     std::filesystem::path folder;
     std::string log;

@@ -1,8 +1,10 @@
 #include "nvkDbPipeBaseObject.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdarg>
 #include <cwchar>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -538,4 +540,23 @@ bool nvkDbPipeBaseObject::recoverMaterial()
     }
     g_recoveryRunning = false;
     return found;
+}
+
+nvkDbPipeBaseObject::CloneLinks nvkDbPipeBaseObject::snapshotCloneLinks(
+    const AcDbDwgFiler* filer, std::initializer_list<const NvkAnschluss*> ownPorts) const
+{
+    CloneLinks before;
+    before.translating = filer->filerType() == AcDb::kIdXlateFiler;
+    if (!before.translating) return before;
+    assert(ownPorts.size() <= std::size(before.links) && "a part keeps at most three own ports");
+    for (const NvkAnschluss* port : ownPorts) before.links[before.count++] = port->getConBauteilId();
+    return before;
+}
+
+void nvkDbPipeBaseObject::freeUncopiedCloneLinks(const CloneLinks& before,
+                                                 std::initializer_list<NvkAnschluss*> ownPorts) const
+{
+    if (!before.translating) return;
+    assert(static_cast<int>(ownPorts.size()) == before.count && "the same ports as the snapshot");
+    freeLinksToUncopiedPartners(ownPorts.begin(), before.links, before.count);
 }

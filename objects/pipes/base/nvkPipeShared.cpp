@@ -1,6 +1,7 @@
 #include "nvkPipeShared.h"
 
 #include "AcDbDwgFiler.h"
+#include "FilingVersion.h"
 #include "CGripUtil.h"
 #include "NvkAnschluss.h"
 #include "nvkBezug.h"
@@ -19,11 +20,7 @@ Acad::ErrorStatus nvkPipeReadClassVersion(AcDbDwgFiler* filer, Acad::ErrorStatus
         return Acad::eOk;
     }
     if (baseStatus != Acad::eOk) return baseStatus;
-    Adesk::Int32 read = 0;
-    if (filer->readInt32(&read) != Acad::eOk) return filer->filerStatus();
-    if (read > currentVersion) return Acad::eNewerVersion;
-    version = read;
-    return Acad::eOk;
+    return readFilingVersion(filer, currentVersion, version);
 }
 
 Acad::ErrorStatus nvkPipeDwgInFieldsLegacy(nvkDbPipeBaseObject&, AcDbDwgFiler* filer, Adesk::Int32)

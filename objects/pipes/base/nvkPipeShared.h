@@ -19,13 +19,14 @@ class AcDbDwgFiler;
 class NvkAnschluss;
 class nvkDbPipeBaseObject;
 
-// --- Record reading of the straight pipe, bend and tee ---
+// --- Record reading of every part class ---
 
-// The class version that follows the pipe-base fields. baseStatus is what the pipe-base reader
-// answered: eOk reads the Int32 version (a version above current answers eNewerVersion);
-// eMakeMeProxy (a base record older than base version 10) reads nothing and takes the
-// version the base reader found; any other status is answered unchanged. eOk when version
-// is set.
+// The opening of a part record: the class version that follows the pipe-base fields.
+// baseStatus is what the pipe-base reader answered: eOk reads the version with the host's
+// filing-version reader (above current, zero or negative answers eNewerVersion, with version
+// holding what was read so the caller can keep it); eMakeMeProxy (a base record older than
+// base version 10) reads nothing and takes the version the base reader found; any other
+// status is answered unchanged. The caller then branches on the version for older layouts.
 Acad::ErrorStatus nvkPipeReadClassVersion(AcDbDwgFiler* filer, Acad::ErrorStatus baseStatus,
                                           const nvkDbPipeBaseObject& part, Adesk::Int32 currentVersion,
                                           Adesk::Int32& version);

@@ -15,6 +15,7 @@
 #include "AcGeMatrix3d.h"
 #include "AcGePlane.h"
 #include "CGripUtil.h"
+#include "nvkBezug.h"
 #include "NvkStreamAcad.h"
 #include "SolidbaseDbData.h"
 #include "SolidbaseDxf.h"
@@ -427,7 +428,7 @@ Acad::ErrorStatus nvkDbFlexRohrInsulationDispRep::moveGripPointsAt(AcDbEntity* e
         const AcGePlane across(gripPoint, s);
         const AcGePoint3d projection = (gripPoint + offset).orthoProject(across);
         AcGePoint3d reference = middle;
-        if (hose->getBezugType() != 4) {
+        if (hose->getBezugType() != kBezugAchse) {
             const AcGeVector3d e = hose->bezugOffsetAt(0).normal();
             const AcGePoint3d p = middle + e * (radius + hose->isostaerke());
             const AcGeVector3d w = p - projection;

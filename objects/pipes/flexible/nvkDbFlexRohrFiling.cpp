@@ -8,6 +8,7 @@
 #include "DwgMemoryFiler.h"
 #include "SolidbaseDxf.h"
 #include "resbuf.h"
+#include "nvkPipeShared.h"
 
 namespace {
 
@@ -52,19 +53,11 @@ Acad::ErrorStatus nvkDbFlexRohr::dwgInFields(AcDbDwgFiler* filer)
 {
     assertWriteEnabled();
     recordGraphicsModified(true);
-    // After a deep clone the id translation rewrites the links to copied partners only.
-    const bool translating = filer->filerType() == AcDb::kIdXlateFiler;
-    const AcDbObjectId linksBefore[2] = {m_ports[0].getConBauteilId(), m_ports[1].getConBauteilId()};
-    Acad::ErrorStatus es = nvkDbPipeBaseObject::dwgInFields(filer);
+    const CloneLinks linksBefore = snapshotCloneLinks(filer, {&m_ports[0], &m_ports[1]});
     Adesk::Int32 version = 0;
-    if (es == Acad::eOk) {
-        if (filer->readInt32(&version) != Acad::eOk) return filer->filerStatus();
-        if (version < 1 || version > kCurrentVersion) return Acad::eNewerVersion;
-    } else if (es == Acad::eMakeMeProxy) {
-        version = storedVersion();
-    } else {
-        return es;
-    }
+    Acad::ErrorStatus es =
+        nvkPipeReadClassVersion(filer, nvkDbPipeBaseObject::dwgInFields(filer), *this, kCurrentVersion, version);
+    if (es != Acad::eOk) return es;
     m_storedVersion = version;
 
     // Read into a copy: a damaged record leaves the hose's own fields as they were.
@@ -105,10 +98,7 @@ Acad::ErrorStatus nvkDbFlexRohr::dwgInFields(AcDbDwgFiler* filer)
         m_ports[i] = ports[i];
         m_ports[i].setParent(this);
     }
-    if (translating) {
-        NvkAnschluss* const own[2] = {&m_ports[0], &m_ports[1]};
-        freeLinksToUncopiedPartners(own, linksBefore, 2);
-    }
+    freeUncopiedCloneLinks(linksBefore, {&m_ports[0], &m_ports[1]});
     m_pathPoints = std::move(points);
     m_referenceOffset = offset;
     m_isostaerke = values[0];

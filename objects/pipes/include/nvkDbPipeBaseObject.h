@@ -23,6 +23,7 @@
 //   follow; port count and port by index answer both unless a part class says otherwise.
 #pragma once
 
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "nvkDbMediumObject.h"
 
 class AcDbAuditInfo;
+class AcDbDwgFiler;
 class CGripUtil;
 class CNvkAlignedDim;
 class NvkAnschluss;
@@ -132,6 +134,19 @@ protected:
     Acad::ErrorStatus subErase(bool erasing) override;
     void subList() const override;
     Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
+
+    // The links of a part's own ports taken before its record is read over them. Only an id
+    // translation after a deep clone keeps them: it rewrites the links to copied partners, so a
+    // link that comes back unchanged points at a part that was not copied with this one.
+    struct CloneLinks {
+        bool translating = false;
+        AcDbObjectId links[3];
+        int count = 0;
+    };
+    CloneLinks snapshotCloneLinks(const AcDbDwgFiler* filer, std::initializer_list<const NvkAnschluss*> ownPorts) const;
+    // After the read: the ports (in the snapshot's order) whose link came back unchanged are
+    // freed unless their partner points back. Nothing happens outside an id translation.
+    void freeUncopiedCloneLinks(const CloneLinks& before, std::initializer_list<NvkAnschluss*> ownPorts) const;
 
 private:
     bool isAusschnittToPurge(const NvkAnschluss& port) const;

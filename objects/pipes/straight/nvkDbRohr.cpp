@@ -688,9 +688,7 @@ Acad::ErrorStatus nvkDbRohr::dwgInFields(AcDbDwgFiler* filer)
 {
     assertWriteEnabled();
     recordGraphicsModified(true);
-    // After a deep clone the id translation rewrites the links to copied partners only.
-    const bool translating = filer->filerType() == AcDb::kIdXlateFiler;
-    const AcDbObjectId linksBefore[2] = {m_port0.getConBauteilId(), m_port1.getConBauteilId()};
+    const CloneLinks linksBefore = snapshotCloneLinks(filer, {&m_port0, &m_port1});
 
     Adesk::Int32 version = 0;
     Acad::ErrorStatus es = nvkPipeReadClassVersion(filer, nvkDbPipeBaseObject::dwgInFields(filer), *this,
@@ -714,10 +712,7 @@ Acad::ErrorStatus nvkDbRohr::dwgInFields(AcDbDwgFiler* filer)
     m_port1 = ports[1];
     m_port0.setParent(this);
     m_port1.setParent(this);
-    if (translating) {
-        NvkAnschluss* const own[2] = {&m_port0, &m_port1};
-        freeLinksToUncopiedPartners(own, linksBefore, 2);
-    }
+    freeUncopiedCloneLinks(linksBefore, {&m_port0, &m_port1});
     m_bezugOffset = offset;
     m_isostaerke = thickness;
     m_reserved1 = reserved1;

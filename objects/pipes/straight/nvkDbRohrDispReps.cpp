@@ -7,6 +7,7 @@
 #include "AcGeLineSeg3d.h"
 #include "AcGePlane.h"
 #include "CGripUtil.h"
+#include "nvkBezug.h"
 #include "NvkStreamAcad.h"
 #include "nvkDbRohr.h"
 #include "nvkDbRohrDispReps.h"
@@ -169,7 +170,7 @@ Acad::ErrorStatus nvkDbRohrInsulationDispRep::moveGripPointsAt(AcDbEntity* entit
         const AcGePlane across(g, dir);
         const AcGePoint3d q = (g + offset).orthoProject(across);
         AcGePoint3d reference = m;
-        if (pipe->getBezugType() != 4) {
+        if (pipe->getBezugType() != kBezugAchse) {
             const AcGeVector3d n = pipe->bezugOffsetAt(0).normal();
             const AcGePoint3d e = m + n * (r + t);
             const AcGeVector3d d = e - q;

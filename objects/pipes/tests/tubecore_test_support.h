@@ -9,6 +9,7 @@
 
 #include "AcDbDatabase.h"
 #include "AcDbObjectId.h"
+#include "TestDrawing.h"
 
 class nvkPartsDataDict;
 
@@ -16,21 +17,12 @@ class nvkPartsDataDict;
 void tubecoreInit();
 void tubecoreUnload();
 
-// A drawing made the working drawing for the life of the object.
-class WorkingDrawing {
-public:
-    WorkingDrawing();
-    ~WorkingDrawing();
-    AcDbDatabase* db() const { return m_db.get(); }
-    // Loads the sample set of that name (data/partssets) and answers its id.
-    AcDbObjectId loadSampleSet(const std::wstring& name);
-    // The table of that id in the set, or null id.
-    AcDbObjectId table(AcDbObjectId setId, const std::wstring& tableId) const;
-
-private:
-    std::unique_ptr<AcDbDatabase> m_db;
-    AcDbDatabase* m_previous = nullptr;
+// Sends the init message on construction, so that the module is there before a drawing is.
+struct TubecoreInitialised {
+    TubecoreInitialised() { tubecoreInit(); }
 };
 
+// The shared test drawing with the module loaded first.
+class WorkingDrawing : private TubecoreInitialised, public TestDrawing {};
+
 std::filesystem::path tubecoreTempFolder(const std::string& name);
-std::wstring sampleFolder();

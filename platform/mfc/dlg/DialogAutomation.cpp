@@ -2,7 +2,6 @@
 
 #include "CDialog.h"
 #include "CommCtrl.h"
-#include "HostLog.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -27,6 +26,8 @@ std::vector<std::wstring>& kept()
     static std::vector<std::wstring> lines;
     return lines;
 }
+
+nvkDialogs::LogSink g_logSink = nullptr;
 
 std::wstring upper(std::wstring text)
 {
@@ -713,7 +714,12 @@ CDialog* openDialog(const std::wstring& key)
 void log(const std::wstring& line)
 {
     kept().push_back(line);
-    HostLog::instance().write(L"\n" + line + L"\n");
+    if (g_logSink) g_logSink(line);
+}
+
+void setLogSink(LogSink sink)
+{
+    g_logSink = sink;
 }
 
 std::vector<std::wstring> logLines()

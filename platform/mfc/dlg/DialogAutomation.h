@@ -21,8 +21,8 @@
 // "select PATH[|PATH...]" answers the next one with those files, "click IDCANCEL" cancels it.
 //
 // Everything the automation does that a person should know (actions taken, actions skipped,
-// dialogs cancelled for lack of answers) goes to the log: the host's command-line log, and a
-// copy kept here for tests.
+// dialogs cancelled for lack of answers) goes to the log: a copy kept here for tests, and the
+// sink the host installs (its command-line log).
 #pragma once
 
 #include <functional>
@@ -71,8 +71,12 @@ void registerOpen(CDialog* dialog);
 void unregisterOpen(CDialog* dialog);
 CDialog* openDialog(const std::wstring& key);
 
-// The log: every line also goes to the host's log.
+// The log: every line is kept and also handed to the sink, when one is installed. The window
+// stand-in lies below the host runtime, so the host hands in its log instead of this library
+// linking it.
 void log(const std::wstring& line);
+using LogSink = void (*)(const std::wstring& line);
+void setLogSink(LogSink sink);
 std::vector<std::wstring> logLines();
 void clearLog();
 

@@ -4,7 +4,7 @@
 
 #include "CDialog.h"
 #include "CommCtrl.h"
-#include "HostLog.h"
+#include "WinText.h"
 
 #include <cairo.h>
 
@@ -80,7 +80,7 @@ void text(cairo_t* cr, const std::wstring& value, const RECT& box, int align, Rg
             break;
         shown += value[i];
     }
-    const std::string utf8 = toUtf8(shown);
+    const std::string utf8 = nvkWinText::toUtf8(shown);
     cairo_save(cr);
     cairo_rectangle(cr, box.left, box.top, std::max<LONG>(0, box.right - box.left), std::max<LONG>(0, box.bottom - box.top));
     cairo_clip(cr);
@@ -164,7 +164,7 @@ void drawButton(cairo_t* cr, CWnd* w, const RECT& r, Rgb ink)
         frame(cr, r.left, r.top + 6, r.right - r.left, r.bottom - r.top - 6, kShadow);
         if (!label.empty()) {
             cairo_text_extents_t extents;
-            cairo_text_extents(cr, toUtf8(label).c_str(), &extents);
+            cairo_text_extents(cr, nvkWinText::toUtf8(label).c_str(), &extents);
             fill(cr, r.left + 6, r.top, extents.x_advance + 6, 13, kFace);
             text(cr, label, RECT{r.left + 7, r.top, r.right - 4, r.top + 13}, 0, ink);
         }
@@ -363,7 +363,7 @@ private:
 
 bool writeSurface(cairo_surface_t* surface, const std::wstring& path)
 {
-    const bool ok = cairo_surface_write_to_png(surface, toUtf8(path).c_str()) == CAIRO_STATUS_SUCCESS;
+    const bool ok = cairo_surface_write_to_png(surface, nvkWinText::toUtf8(path).c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     return ok;
 }

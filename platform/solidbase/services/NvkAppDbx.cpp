@@ -111,7 +111,7 @@ void NvkAppDbx::setDataRoot(const std::wstring& root)
 std::wstring NvkAppDbx::dataRoot()
 {
     if (!configuredRoot().empty()) return withSlash(configuredRoot());
-    if (const char* env = std::getenv("NORVAK_DATA"); env && *env) {
+    if (const char* env = std::getenv("NORVAK_DATA_DIR"); env && *env) {
         return withSlash(std::filesystem::path(env).wstring());
     }
     return withSlash((std::filesystem::current_path() / "data").wstring());

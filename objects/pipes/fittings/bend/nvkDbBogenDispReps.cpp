@@ -15,6 +15,7 @@
 #include "AcGi.h"
 #include "CGripUtil.h"
 #include "NvkAnschluss.h"
+#include "nvkBezug.h"
 #include "NvkStreamAcad.h"
 #include "nvkDbBogen.h"
 #include "nvkDbBogenDataDict.h"
@@ -341,7 +342,7 @@ int nvkDbBogenBezugDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData*)
     nvkDbBogen* bend = bendOf(stream);
     if (!bend) return 0;
     const AcGiRegenType regen = stream->regenType();
-    if (regen == kAcGiShadedDisplay || regen == kAcGiForExplode || bend->getBezugTypeAt(0) == 4) return 1;
+    if (regen == kAcGiShadedDisplay || regen == kAcGiForExplode || bend->getBezugTypeAt(0) == kBezugAchse) return 1;
     setBezugTraits(*stream);
     static std::vector<AcGePoint3d> points(3);
     points[0] = bend->bezugPointAt(0);

@@ -5,6 +5,7 @@
 #include "AcDbDxfFiler.h"
 #include "AcDbObjectPointer.h"
 #include "SolidbaseDxf.h"
+#include "nvkPipeShared.h"
 
 Acad::ErrorStatus nvkDbEndbauteil::dwgOutFields(AcDbDwgFiler* filer) const
 {
@@ -22,21 +23,14 @@ Acad::ErrorStatus nvkDbEndbauteil::dwgInFields(AcDbDwgFiler* filer)
 {
     assertWriteEnabled();
     recordGraphicsModified(true);
-    const bool translating = filer->filerType() == AcDb::kIdXlateFiler;
-    const AcDbObjectId linkBefore = m_port.getConBauteilId();
+    const CloneLinks linkBefore = snapshotCloneLinks(filer, {&m_port});
 
-    Acad::ErrorStatus es = nvkDbPipeBaseObject::dwgInFields(filer);
-    if (es == Acad::eOk) {
-        Adesk::Int32 version = 0;
-        if (filer->readInt32(&version) != Acad::eOk) return filer->filerStatus();
-        m_readVersion = version;
-        if (version < 1 || version > kCurrentVersion) return Acad::eNewerVersion;
-    } else if (es == Acad::eMakeMeProxy) {
-        // Records of the base's old layouts carry no class version of their own.
-        m_readVersion = storedVersion();
-    } else {
-        return es;
-    }
+    // Records of the base's old layouts carry no class version of their own: the base's counts.
+    Adesk::Int32 version = 0;
+    Acad::ErrorStatus es =
+        nvkPipeReadClassVersion(filer, nvkDbPipeBaseObject::dwgInFields(filer), *this, kCurrentVersion, version);
+    if (es == Acad::eOk || es == Acad::eNewerVersion) m_readVersion = version;
+    if (es != Acad::eOk) return es;
 
     Adesk::Int32 kind = 0;
     if (filer->readInt32(&kind) != Acad::eOk) return filer->filerStatus();
@@ -53,12 +47,7 @@ Acad::ErrorStatus nvkDbEndbauteil::dwgInFields(AcDbDwgFiler* filer)
     m_port.setParent(this);
     // The base read the same value; a damaged one here leaves the base's.
     nvkDbMediumObject::setIsostaerke(thickness);
-    // After a copy the id translation rewrites links to copied partners only; a link that
-    // comes back unchanged points at a part that was left behind.
-    if (translating) {
-        NvkAnschluss* const own[1] = {&m_port};
-        freeLinksToUncopiedPartners(own, &linkBefore, 1);
-    }
+    freeUncopiedCloneLinks(linkBefore, {&m_port});
 
     takeRowData();
     recomputeGeometry();

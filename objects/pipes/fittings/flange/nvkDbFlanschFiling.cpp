@@ -6,6 +6,7 @@
 #include "AcDbDxfFiler.h"
 #include "AcDbObjectPointer.h"
 #include "SolidbaseDxf.h"
+#include "nvkPipeShared.h"
 
 Acad::ErrorStatus nvkDbFlansch::dwgOutFields(AcDbDwgFiler* filer) const
 {
@@ -24,21 +25,13 @@ Acad::ErrorStatus nvkDbFlansch::dwgInFields(AcDbDwgFiler* filer)
 {
     assertWriteEnabled();
     recordGraphicsModified(true);
-    // The id translation after a deep clone rewrites the links to copied partners only.
-    const bool translating = filer->filerType() == AcDb::kIdXlateFiler;
-    const AcDbObjectId linksBefore[2] = {m_ports[0].getConBauteilId(), m_ports[1].getConBauteilId()};
+    const CloneLinks linksBefore = snapshotCloneLinks(filer, {&m_ports[0], &m_ports[1]});
 
-    Acad::ErrorStatus es = nvkDbPipeBaseObject::dwgInFields(filer);
     Adesk::Int32 version = 0;
-    if (es == Acad::eOk) {
-        if (filer->readInt32(&version) != Acad::eOk) return filer->filerStatus();
-        m_readVersion = version;
-        if (version < 1 || version > kCurrentVersion) return Acad::eNewerVersion;
-    } else if (es == Acad::eMakeMeProxy) {
-        m_readVersion = storedVersion();
-    } else {
-        return es;
-    }
+    Acad::ErrorStatus es =
+        nvkPipeReadClassVersion(filer, nvkDbPipeBaseObject::dwgInFields(filer), *this, kCurrentVersion, version);
+    if (es == Acad::eOk || es == Acad::eNewerVersion) m_readVersion = version;
+    if (es != Acad::eOk) return es;
 
     NvkAnschluss ports[2];
     for (NvkAnschluss& port : ports) {
@@ -50,10 +43,7 @@ Acad::ErrorStatus nvkDbFlansch::dwgInFields(AcDbDwgFiler* filer)
     if (filer->readDouble(&thickness) != Acad::eOk) return filer->filerStatus();
 
     for (NvkAnschluss& port : ports) port.setParent(this);
-    if (translating) {
-        NvkAnschluss* const own[2] = {&ports[0], &ports[1]};
-        freeLinksToUncopiedPartners(own, linksBefore, 2);
-    }
+    freeUncopiedCloneLinks(linksBefore, {&ports[0], &ports[1]});
     m_ports[0] = ports[0];
     m_ports[1] = ports[1];
     m_isostaerke = thickness;

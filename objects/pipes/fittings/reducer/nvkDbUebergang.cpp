@@ -22,6 +22,7 @@
 #include "nvkPipesModule.h"
 #include "nvkBezug.h"
 #include "sformat.h"
+#include "nvkPipeShared.h"
 
 NVK_PIPE_DEFINE_MEMBERS(nvkDbUebergang)
 NVK_PIPE_PART_DEFINE_ATTRIBUTE_MEMBERS(nvkDbUebergang)
@@ -560,21 +561,12 @@ Acad::ErrorStatus nvkDbUebergang::dwgInFields(AcDbDwgFiler* filer)
 {
     assertWriteEnabled();
     recordGraphicsModified(true);
-    Acad::ErrorStatus es = nvkDbPipeBaseObject::dwgInFields(filer);
-    if (es == Acad::eOk) {
-        Adesk::Int32 version = 0;
-        if (filer->readInt32(&version) != Acad::eOk) return filer->filerStatus();
-        m_readVersion = version;
-        if (version > kCurrentVersion) return Acad::eNewerVersion;
-    } else if (es == Acad::eMakeMeProxy) {
-        m_readVersion = storedVersion();
-    } else {
-        return es;
-    }
-    // The id translation after a deep clone rewrites links to copied partners only; a link it
-    // leaves unchanged points at a part that was not copied with this one.
-    const bool translating = filer->filerType() == AcDb::kIdXlateFiler;
-    const AcDbObjectId linksBefore[2] = {m_port0.getConBauteilId(), m_port1.getConBauteilId()};
+    Adesk::Int32 version = 0;
+    Acad::ErrorStatus es =
+        nvkPipeReadClassVersion(filer, nvkDbPipeBaseObject::dwgInFields(filer), *this, kCurrentVersion, version);
+    if (es == Acad::eOk || es == Acad::eNewerVersion) m_readVersion = version;
+    if (es != Acad::eOk) return es;
+    const CloneLinks linksBefore = snapshotCloneLinks(filer, {&m_port0, &m_port1});
     Adesk::Int32 art = 0;
     NvkAnschluss port0, port1;
     double rotation = 0.0, t0 = 0.0, t1 = 0.0;
@@ -589,10 +581,7 @@ Acad::ErrorStatus nvkDbUebergang::dwgInFields(AcDbDwgFiler* filer)
     m_port1 = port1;
     m_port0.setParent(this);
     m_port1.setParent(this);
-    if (translating) {
-        NvkAnschluss* const ports[2] = {&m_port0, &m_port1};
-        freeLinksToUncopiedPartners(ports, linksBefore, 2);
-    }
+    freeUncopiedCloneLinks(linksBefore, {&m_port0, &m_port1});
     m_rotationExz = rotation;
     m_isostaerke0 = t0;
     m_isostaerke1 = t1;

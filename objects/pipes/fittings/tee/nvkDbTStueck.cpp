@@ -408,7 +408,7 @@ int nvkDbTStueck::getBezugTypeAt(int index) const
     case kPortA: return getBezugType();
     case kPortE: return nvkBezug::spiegelbild(getBezugType(), true);
     case kPortT: return m_bezugTypeT;
-    default: return 4;
+    default: return kBezugAchse;
     }
 }
 
@@ -710,11 +710,8 @@ Acad::ErrorStatus nvkDbTStueck::dwgInFields(AcDbDwgFiler* filer)
     if (es != Acad::eOk) return es;
     if (version < kPipeFirstCurrentLayout) return nvkPipeDwgInFieldsLegacy(*this, filer, version);
 
-    // Links that a copy's id translation leaves unchanged point at parts that were not copied.
-    const bool translating = filer->filerType() == AcDb::kIdXlateFiler;
+    const CloneLinks linksBefore = snapshotCloneLinks(filer, {&m_anschlussA, &m_anschlussE, &m_anschlussT});
     NvkAnschluss ports[kOwnPorts] = {m_anschlussA, m_anschlussE, m_anschlussT};
-    AcDbObjectId linksBefore[kOwnPorts];
-    for (int i = 0; i < kOwnPorts; ++i) linksBefore[i] = ports[i].getConBauteilId();
     for (NvkAnschluss& port : ports) {
         Acad::ErrorStatus es = port.readDwgFields(filer);
         if (es == Acad::eOk) es = filer->filerStatus();
@@ -722,7 +719,7 @@ Acad::ErrorStatus nvkDbTStueck::dwgInFields(AcDbDwgFiler* filer)
         port.setParent(this);
     }
     double rotation = 0.0, isoA = 0.0, isoE = 0.0, isoT = 0.0, qA = 0.0, qE = 0.0, qT = 0.0;
-    Adesk::Int32 bezugT = 4;
+    Adesk::Int32 bezugT = kBezugAchse;
     filer->readDouble(&rotation);
     filer->readInt32(&bezugT);
     filer->readDouble(&isoA);
@@ -731,10 +728,7 @@ Acad::ErrorStatus nvkDbTStueck::dwgInFields(AcDbDwgFiler* filer)
     filer->readDouble(&qA);
     filer->readDouble(&qE);
     if (filer->readDouble(&qT) != Acad::eOk || filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-    if (translating) {
-        NvkAnschluss* const own[kOwnPorts] = {&ports[0], &ports[1], &ports[2]};
-        freeLinksToUncopiedPartners(own, linksBefore, kOwnPorts);
-    }
+    freeUncopiedCloneLinks(linksBefore, {&ports[0], &ports[1], &ports[2]});
     m_anschlussA = ports[kPortA];
     m_anschlussE = ports[kPortE];
     m_anschlussT = ports[kPortT];

@@ -34,8 +34,7 @@ public:
 
     AcDbObjectId row(double dn) const
     {
-        AcDbObjectPointer<nvkDbRohrDataDict> table(hoseTable, AcDb::kForRead);
-        return table.openStatus() == Acad::eOk ? table->getAt(dn) : AcDbObjectId();
+        return TestDrawing::row(hoseTable, dn);
     }
 
     // Constructed, placed, given its row and appended to model space (closed).

@@ -22,7 +22,10 @@ TEST(StraightShared, ClassVersionFollowsTheBaseReadersAnswer)
     const Case cases[] = {
         {"current", Acad::eOk, true, 3, Acad::eOk, 3},
         {"old layout", Acad::eOk, true, 2, Acad::eOk, 2},
-        {"newer", Acad::eOk, true, 4, Acad::eNewerVersion, -1},
+        {"newer is refused and tells what it read", Acad::eOk, true, 4, Acad::eNewerVersion, 4},
+        {"zero is no version of ours", Acad::eOk, true, 0, Acad::eNewerVersion, -2},
+        {"negative is no version of ours", Acad::eOk, true, -7, Acad::eNewerVersion, -7},
+        {"truncated before the version", Acad::eOk, false, 0, Acad::eFilerError, -2},
         {"old base record takes the base's version", Acad::eMakeMeProxy, false, 0, Acad::eOk, 0},
         {"other base status passes", Acad::eFilerError, false, 0, Acad::eFilerError, -1},
     };
@@ -34,7 +37,9 @@ TEST(StraightShared, ClassVersionFollowsTheBaseReadersAnswer)
         filer.rewind();
         Adesk::Int32 version = -1;
         EXPECT_EQ(nvkPipeReadClassVersion(&filer, c.baseStatus, part, 3, version), c.expected);
-        EXPECT_EQ(version, c.expectedVersion == 0 ? part.storedVersion() : c.expectedVersion);
+        if (c.expectedVersion != -2) {
+            EXPECT_EQ(version, c.expectedVersion == 0 ? part.storedVersion() : c.expectedVersion);
+        }
     }
 }
 

@@ -71,36 +71,18 @@ struct StraightDrawing {
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "nvkDbRohr.h"
+#include "nvkStraightPipeRecipe.h"
 
-// How the pipe UI module creates a pipe: everything but the placement is set first, the
-// placement last. The pipe is not in a drawing yet.
-struct StraightPipeSpec {
-    double unitFactor = 1.0;
-    double pressure = 6.0;
-    int switched = 0;
-    AcDbObjectId row;
-    int bezug = 4;
-    std::wstring isoDescription;
-    AcDbObjectId isoRecId;
-    double isostaerke = 0.0;
-    AcGePoint3d start{0, 0, 0};
-    AcGePoint3d end{2000, 0, 0};
-    AcGeVector3d up{0, 0, 1};
+// The tests' pipes are made as the pipe UI module makes them, in colour 3. The pipe is not in a
+// drawing yet.
+struct StraightPipeSpec : nvkStraightPipeSpec {
+    StraightPipeSpec() { colorIndex = 3; }
 };
 
 inline nvkDbRohr* makePipe(const StraightPipeSpec& spec)
 {
     auto* pipe = new nvkDbRohr();
-    pipe->setObjZeinh(spec.unitFactor);
-    pipe->setColorIndex(3);
-    pipe->setSystemDruckAt(0, spec.pressure);
-    pipe->setSwitchedRecordUsage(spec.switched);
-    pipe->setDimensions(spec.row);
-    pipe->setBezugAt(0, spec.bezug);
-    pipe->setIsoDescription(spec.isoDescription);
-    pipe->setIsoDictRecId(spec.isoRecId);
-    pipe->setIsostaerke(spec.isostaerke);
-    pipe->setGeometry(spec.start, spec.end, spec.up);
+    nvkApplyStraightPipeSpec(*pipe, spec);
     return pipe;
 }
 

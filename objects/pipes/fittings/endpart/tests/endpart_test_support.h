@@ -23,13 +23,7 @@ struct EndpartDrawing {
         copper = drawing.loadSampleSet(L"KPM_KUPFER_PRESS");
     }
     // The row of that DN in the table of that id (null when none).
-    AcDbObjectId row(const std::wstring& tableName, double dn) const
-    {
-        AcDbObjectId table = drawing.table(steel, tableName);
-        if (table.isNull()) table = drawing.table(copper, tableName);
-        AcDbObjectPointer<nvkPartsDataDict> opened(table, AcDb::kForRead);
-        return opened ? opened->getAt(dn) : AcDbObjectId();
-    }
+    AcDbObjectId row(const std::wstring& tableName, double dn) const { return TestDrawing::row(tableOf(tableName), dn); }
     AcDbObjectId tableOf(const std::wstring& tableName) const
     {
         AcDbObjectId table = drawing.table(steel, tableName);

@@ -34,8 +34,7 @@ struct FlangeDrawing {
     AcDbDatabase* db() const { return drawing.db(); }
     AcDbObjectId row(double dn) const
     {
-        AcDbObjectPointer<nvkPartsDataDict> table(tableId, AcDb::kForRead);
-        return table ? table->getAt(dn) : AcDbObjectId();
+        return TestDrawing::row(tableId, dn);
     }
     // A copy of the row of that DN appended to the flange table, changed by edit (open for write).
     template <typename Edit>
