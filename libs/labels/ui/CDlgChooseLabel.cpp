@@ -14,7 +14,7 @@
 #include "TagsmithModule.h"
 #include "TagsmithResources.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>

@@ -248,8 +248,7 @@ void CDlgEditLabel::OnCopyLabel()
     CString name = source;
     if (!askNewName(L"Name für Kopie des Etiketts", name))
         return;
-    // The source may be gone from the lookup's nodes by now only through this dialog itself.
-    const CProAttBase* dimensions = m_lookup[source.str()] ? m_lookup[source.str()]->findAttr(L"Dimensions") : nullptr;
+    const CProAttBase* dimensions = it->second->findAttr(L"Dimensions");
     list->AddString(name);
     CProNodeBase* node = m_tree->AddChild(L"Label");
     node->AddAttr(L"Name", name.str());

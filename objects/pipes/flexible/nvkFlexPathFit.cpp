@@ -277,11 +277,15 @@ bool fitFlexPath(nvkFlexPathSettings& settings, std::vector<AcGePoint3d>& work, 
         return fail({lastInner});
     }
 
-    // The last inner corner, in reverse against the fixed end lead corner. Its neighbours'
-    // arcs are fitted already, so it is not nudged: a corner that does not fit is dropped.
+    // The last inner corner, in reverse against the fixed end lead corner. Like any inner
+    // corner, one that does not fit is tried once more with the point after it (here the
+    // previous point) moved 5 further along its leg; the previous arc keeps its place, and
+    // the move keeps the leg's line, so the straight piece between the two arcs stays on it.
     Fillet lastArc;
     if (!filletWithBendRadius(settings, w[endLead], w[lastInner], w[lastInner - 1], lastArc)) {
-        return fail({lastInner});
+        const AcGePoint3d moved = w[lastInner - 1] + (w[lastInner - 1] - w[lastInner]).normal() * kNudge;
+        if (!filletWithBendRadius(settings, w[endLead], w[lastInner], moved, lastArc)) return fail({lastInner});
+        w[lastInner - 1] = moved;
     }
 
     // Straight pieces in travel order, from P0 through each arc's entry and exit.

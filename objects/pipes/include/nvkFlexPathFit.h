@@ -7,7 +7,9 @@
 //   corners from the working list (also when the start lead grows beyond its cap), so a retry
 //   always starts from the user's points.
 // - The normal of an arc is the one that turns its first point onto its last point about the
-//   arc's centre, so a sweep from the first point by the arc's angle follows the arc.
+//   arc's centre, so a sweep from the first point by the arc's angle follows the arc. It is not
+//   turned to point upwards: in a bend plane tilted a little from vertical that would sweep
+//   the arc away from its last point.
 // - A retry that gets back exactly the list it was given would fail the same way again; the
 //   retry loop stops there with the result the remaining attempts would give.
 #pragma once

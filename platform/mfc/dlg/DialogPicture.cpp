@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cmath>
 
+// What a program drew into a control itself (print/WindowPixels.cpp).
+bool mfcPaintWindowPixels(cairo_t* cr, CWnd* window, const RECT& r);
+
 namespace {
 
 constexpr int kFrame = 1;
@@ -205,9 +208,10 @@ void drawControl(cairo_t* cr, CWnd* w, RECT r)
         text(cr, value, inset(r, 1), (style & ES_RIGHT) ? 2 : (style & ES_CENTER) ? 1 : 0, ink, !(style & ES_MULTILINE));
     } else if (kind.CompareNoCase(L"Static") == 0) {
         const DWORD type = style & SS_TYPEMASK;
-        if (type == SS_BLACKFRAME || type == SS_GRAYFRAME || type == SS_WHITEFRAME || type == SS_ETCHEDFRAME)
+        if (type == SS_BLACKFRAME || type == SS_GRAYFRAME || type == SS_WHITEFRAME || type == SS_ETCHEDFRAME) {
+            mfcPaintWindowPixels(cr, w, r);
             frame(cr, r.left, r.top, r.right - r.left, r.bottom - r.top, type == SS_BLACKFRAME ? kDark : kShadow);
-        else if (type == SS_BLACKRECT || type == SS_GRAYRECT || type == SS_WHITERECT)
+        } else if (type == SS_BLACKRECT || type == SS_GRAYRECT || type == SS_WHITERECT)
             fill(cr, r.left, r.top, r.right - r.left, r.bottom - r.top, type == SS_BLACKRECT ? kDark : type == SS_GRAYRECT ? kShadow : kWhite);
         else
             text(cr, windowText(w), r, type == SS_CENTER ? 1 : type == SS_RIGHT ? 2 : 0, ink, false);

@@ -4,6 +4,7 @@
 #include "CPrintDialog.h"
 #include "DialogAutomation.h"
 #include "PrinterDC.h"
+#include "StringResources.h"
 
 const CRuntimeClass CView::runtimeClass_CView = {"CView", nullptr, nullptr};
 
@@ -94,6 +95,8 @@ void CView::OnFilePrint()
     if (!jobs.empty())
         nvkDialogs::log((ok ? L"Gedruckt: " : L"Nicht gedruckt: ") + jobs.back().path + L" (" +
                         std::to_wstring(jobs.back().pages) + L" Seiten)");
+    if (!ok)
+        AfxMessageBox(mfcLoadString(AFX_IDP_FAILED_TO_START_PRINT), MB_OK | MB_ICONERROR);
 }
 
 void CView::OnFilePrintPreview()

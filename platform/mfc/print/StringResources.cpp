@@ -23,6 +23,7 @@ const wchar_t* frameworkText(UINT id)
     case AFX_IDS_PRINTDEFAULTEXT: return L"prn";
     case AFX_IDS_PRINTDEFAULT: return L"Output.prn";
     case AFX_IDP_COMMAND_FAILURE: return L"Der Befehl konnte nicht ausgeführt werden.";
+    case AFX_IDP_FAILED_TO_START_PRINT: return L"Das Drucken konnte nicht gestartet werden.";
     default: return L"";
     }
 }

@@ -17,6 +17,7 @@
 #define AFX_IDS_PRINTTOFILE 0xF01A
 #define AFX_IDS_PRINTPAGENUM 0xF01B
 #define AFX_IDP_COMMAND_FAILURE 0xF11B
+#define AFX_IDP_FAILED_TO_START_PRINT 0xF11C
 
 void mfcRegisterString(UINT id, const wchar_t* text, HINSTANCE module = nullptr);
 void mfcUnregisterStrings(HINSTANCE module);

@@ -5,7 +5,7 @@
 #include "DialogAutomation.h"
 #include "LabelLibrary.h"
 #include "WinMessageBox.h"
-#include "../../core/tests/LabelsTestSupport.h"
+#include "LabelsTestSupport.h"
 
 #include <gtest/gtest.h>
 

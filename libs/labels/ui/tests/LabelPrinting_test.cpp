@@ -11,7 +11,7 @@
 #include "Tagsmith.h"
 #include "TagsmithModule.h"
 #include "WinMessageBox.h"
-#include "../../core/tests/LabelsTestSupport.h"
+#include "LabelsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +133,38 @@ TEST_F(LabelPrintingTest, ChoiceDialogCountsLabelsAndPages)
     EXPECT_EQ(last, L"Avery");
     ASSERT_TRUE(readLastChoice(L"LastFormatProfile", last));
     EXPECT_EQ(last, L"Default");
+}
+
+TEST_F(LabelPrintingTest, LastChoicesAndPrinterSetUp)
+{
+    // A stored last label that is only the beginning of a listed type selects that type.
+    ASSERT_TRUE(writeLastChoices(L"Avery", L"4x", L"Default"));
+    auto data = sawLabels({9});
+    CProNodeBase copy;
+    copyDataTree(*data, copy);
+    CMapStringToString files;
+    files.SetAt(L"Avery", CString((library + "\\Avery.lbl").c_str()));
+    queue(L"2000 select 1018 3x8");
+    queue(L"2000 click 1013");
+    queue(L"1539 select 1139 \"Norvak PDF Letter\"");
+    queue(L"1539 click 1");
+    queue(L"2000 click 2");  // cancelled: the last choices stay as they were
+    CDlgChooseLabel dialog(nullptr, &files, CString(library.c_str()), L"Default", &copy);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    const auto texts = messageTexts();
+    ASSERT_EQ(texts.size(), 1u);  // the A4 sheet on the letter printer chosen in the set-up
+    EXPECT_EQ(texts[0], L"Die Blattgröße des Druckers scheint nicht zum gewählten Etikett zu passen!");
+    std::wstring last;
+    ASSERT_TRUE(readLastChoice(L"LastLabel", last));
+    EXPECT_EQ(last, L"4x");
+
+    nvkDialogs::clearActions();
+    queue(L"2000 click 1");
+    CDlgChooseLabel again(nullptr, &files, CString(library.c_str()), L"Default", &copy);
+    EXPECT_EQ(again.DoModal(), IDOK);
+    EXPECT_EQ(again.geometry().name, L"4x 100x140");
+    EXPECT_EQ(again.labelsPerPage(), 4u);
+    EXPECT_EQ(again.pages(), 3u);
 }
 
 TEST_F(LabelPrintingTest, PrintsOnePdfPagePerPrintedPage)

@@ -6,7 +6,8 @@
 #include "CSingleDocTemplate.h"
 #include "PrinterDC.h"
 #include "TagsmithModule.h"
-#include "../../core/tests/LabelsTestSupport.h"
+#include "WinMessageBox.h"
+#include "LabelsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,32 @@ TEST(LabelView, PagesSkipTheCopiesOfEarlierPages)
     ASSERT_FALSE(nvkPrinters::jobs().empty());
     EXPECT_EQ(nvkPrinters::jobs().back().pages, 4);
     EXPECT_EQ(pdfPageTexts(path), "A A B|B B B|B|\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LabelView, APrintThatCannotBeWrittenIsReported)
+{
+    LabelTestFolder temp;
+    CProNodeBase data(L"Data");
+    data.AddChild(L"Label")->AddAttr(L"Properties", L"1");
+    LabelGeometry geometry;
+    readDimensions(L"mm:70:37", geometry);
+    Job job(&data, &geometry);
+    CPrintDialog printer(TRUE);
+    job.view->m_printDialog = &printer;
+    job.view->m_pages = 1;
+    nvkMessageBoxes::clearRecords();
+    nvkPrinters::clearJobs();
+    nvkPrinters::setNextJobFile(std::filesystem::path(temp.file("missing/job.pdf")).wstring());
+    job.view->OnFilePrint();
+    ASSERT_EQ(nvkPrinters::jobs().size(), 1u);
+    EXPECT_FALSE(nvkPrinters::jobs()[0].written);
+    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+    EXPECT_EQ(nvkMessageBoxes::records()[0].text, L"Das Drucken konnte nicht gestartet werden.");
+    EXPECT_FALSE(job.view->fontsCreated());
 }
 
 }  // namespace

@@ -117,15 +117,21 @@ int nvkDbUebergang::takeOverFromNeighbour(const connectedObjectModifyFlags& flag
     changeRowKeepingPosition(rowId);
     setSystemDruckAt(0, pressure);
 
-    // 9. Insulation.
-    if ((flags.isoDictRec || flags.isostaerke) && (c == 0 || c == 1)) {
-        const NvkAnschluss* own = getAnschluss(c);
+    // 9. Insulation. The neighbour's port that faces own port c; for a port number this part
+    // does not have, the neighbour's port joined to this part. The description and the record
+    // are taken over whichever port it is; only the thicknesses belong to ports 0 and 1.
+    if (flags.isoDictRec || flags.isostaerke) {
+        const NvkAnschluss* facingOwn = (c == 0 || c == 1) ? getAnschluss(c) : nullptr;
+        for (int k = 0; k < anschlussAnzahl(true) && !facingOwn; ++k) {
+            const NvkAnschluss* own = getAnschluss(k);
+            if (own && !other->objectId().isNull() && own->getConBauteilId() == other->objectId()) facingOwn = own;
+        }
         double t = 0.0;
         AcDbObjectId isoRecId;
         std::wstring description;
-        if (nvkDbPipeBaseObject::findIsoDataAmAnschluss(other->objectId(), own->getConAnsNr(), t, isoRecId,
-                                                        description)) {
-            if (flags.isostaerke) {
+        if (facingOwn && nvkDbPipeBaseObject::findIsoDataAmAnschluss(other->objectId(), facingOwn->getConAnsNr(), t,
+                                                                     isoRecId, description)) {
+            if (flags.isostaerke && (c == 0 || c == 1)) {
                 const bool sameDn = std::fabs(m_port0.getDn() - m_port1.getDn()) <= kEps;
                 if (c == 0) {
                     double t1 = sameDn ? t : m_isostaerke1;

@@ -64,6 +64,36 @@ TEST(FlexiblePath, TightCornersShrinkTheRadiusAndTheNextStartsAfresh)
     for (std::size_t i = 0; i < run.output.radiiAngles.size(); i += 2) EXPECT_GT(run.output.radiiAngles[i], 105.0);
 }
 
+// The last inner corner is fitted last, against the end lead; one that does not fit even
+// at the smallest radius is nudged and tried again like every other corner, not dropped.
+TEST(FlexiblePath, LastInnerCornerIsNudgedLikeAnyCorner)
+{
+    struct Case {
+        const char* name;
+        double leg;  // from the start lead corner (11 in from the start) to the corner
+        bool fitted;
+    };
+    const Case cases[] = {
+        // At radius 105 a right angle needs 105 of each leg, at most half of it.
+        {"fits once the leg is 5 longer", 207.0, true},
+        {"fits as it is", 215.0, true},
+        {"too short even after the nudge", 200.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double x = 11.0 + c.leg;
+        const std::vector<AcGePoint3d> points{AcGePoint3d(0, 0, 0), AcGePoint3d(x, 0, 0), AcGePoint3d(x, 2000, 0)};
+        const nvkFlexRun run =
+            runFlexFit(kDn32, points, AcGeVector3d(-1, 0, 0), AcGeVector3d(0, 1, 0), kFlexFitLength, kFlexLengthAttempts);
+        EXPECT_EQ(run.fitted, c.fitted);
+        if (!c.fitted) continue;
+        ASSERT_EQ(run.output.radiiAngles.size(), 2u);
+        EXPECT_DOUBLE_EQ(run.output.radiiAngles[0], 105.0);
+        // Both ends straight: from the start to the arc, the quarter circle, on to the end.
+        EXPECT_NEAR(flexRunLength(run), (x - 105.0) + 105.0 * M_PI / 2 + (2000.0 - 105.0), 1e-6);
+    }
+}
+
 TEST(FlexiblePath, NothingWhenTheBendRadiusDoesNotExceedTheMinimum)
 {
     const std::vector<AcGePoint3d> points{AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0), AcGePoint3d(1000, 1000, 0)};
@@ -117,6 +147,14 @@ TEST(FlexiblePath, EachArcIsFollowedBySweepingItsFirstPoint)
          AcGeVector3d(-1, 0, 0), AcGeVector3d(0, 1, 0), 2},
         {"bent leads", {AcGePoint3d(0, 0, 0), AcGePoint3d(2000, 1000, 0), AcGePoint3d(4000, 0, 0)},
          AcGeVector3d(-1, 0, 0), AcGeVector3d(1, 0, 0), 3},
+        // Bends in planes tilted a little from vertical: a normal turned to point upwards
+        // (z >= 0) would sweep these arcs away from their second point.
+        {"bend in a plane tilted 0.57 degrees from vertical",
+         {AcGePoint3d(1020, 26.65, 2665), AcGePoint3d(-298, 9.77, 977), AcGePoint3d(1071, -7.89, -789)},
+         AcGeVector3d(1318, 16.88, 1688), AcGeVector3d(1369, -17.66, -1766), 1},
+        {"a second bend in such a plane",
+         {AcGePoint3d(761, -28.45, -2845), AcGePoint3d(-2585, -19.67, -1967), AcGePoint3d(1933, -8.75, -875)},
+         AcGeVector3d(3346, -8.78, -878), AcGeVector3d(4518, 10.92, 1092), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
