@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Tubeplan session: the host loads the pipe object module Tubecore, then the pipe UI module
 # Tubeplan, runs one of its commands whose work is not in the module yet (it says so and
-# changes nothing), and unloads Tubeplan again.
+# changes nothing), unloads Tubeplan and loads it again.
 set -euo pipefail
 build="$1"
 out="$2"
