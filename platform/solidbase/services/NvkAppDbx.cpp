@@ -84,7 +84,9 @@ AcRx::AppRetCode NvkAppDbx::initialise()
     m_initialised = true;
     if (registerClasses() != 0) return AcRx::kRetError;
     if (registerViews() != 0) return AcRx::kRetError;
+    if (registerSettings() != 0) return AcRx::kRetError;
     if (registerServices() != 0) return AcRx::kRetError;
+    if (registerCommands() != 0) return AcRx::kRetError;
     if (init() != 0) return AcRx::kRetError;
     if (initApp() != 0) return AcRx::kRetError;
     return AcRx::kRetOK;
@@ -96,7 +98,9 @@ AcRx::AppRetCode NvkAppDbx::unload()
     m_initialised = false;
     exitApp();
     exitModule();
+    unRegisterCommands();
     unRegisterServices();
+    unRegisterSettings();
     unRegisterViews();
     unRegisterClasses();
     NvkRxClassDecorator::unregisterClassesOf(m_moduleInstance);

@@ -2,10 +2,11 @@
 // module's acrxEntryPoint) and calls the module's overrides in a fixed order.
 //
 // Initialisation (kInitAppMsg): the module's recorded classes are registered, parents first
-// (NvkRxClassDecorator), then registerClasses, registerViews, registerServices, init,
-// initApp. Unload (kUnloadAppMsg): the reverse: exitApp, exitModule, unRegisterServices,
+// (NvkRxClassDecorator), then registerClasses, registerViews, registerSettings,
+// registerServices, registerCommands, init, initApp. Unload (kUnloadAppMsg): the reverse:
+// exitApp, exitModule, unRegisterCommands, unRegisterServices, unRegisterSettings,
 // unRegisterViews, unRegisterClasses, then the recorded classes are removed, children
-// first. Drawing messages: kLoadDwgMsg -> initDwg, kSaveMsg -> saveDwg, kUnloadDwgMsg ->
+// first. The settings and command hooks are filled by the UI application base (NvkAppArx). Drawing messages: kLoadDwgMsg -> initDwg, kSaveMsg -> saveDwg, kUnloadDwgMsg ->
 // exitDwg. The overrides answer 0 for success; a non-zero answer during initialisation
 // stops it there and the module answers kRetError. A second init message is ignored, as is
 // an unload without init.
@@ -61,6 +62,10 @@ public:
     virtual int unRegisterViews() { return 0; }
     virtual int registerServices() { return 0; }
     virtual int unRegisterServices() { return 0; }
+    virtual int registerSettings() { return 0; }
+    virtual int unRegisterSettings() { return 0; }
+    virtual int registerCommands() { return 0; }
+    virtual int unRegisterCommands() { return 0; }
 
 private:
     AcRx::AppRetCode initialise();

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Tubeplan session: the host loads the pipe object module Tubecore, then the pipe UI module
+# Tubeplan, runs one of its commands whose work is not in the module yet (it says so and
+# changes nothing), unloads Tubeplan and loads it again.
+set -euo pipefail
+build="$1"
+out="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+export NORVAK_DATA_DIR="${NORVAK_DATA_DIR:-$(cd "$here/../../data" && pwd)}"
+mkdir -p "$out"
+cd "$out"
+"$build/bin/cadhost" --load Tubecore --script "$here/tubeplan.scr" --log session.log > /dev/null
+echo "Tubeplan session: $out (session.log)"

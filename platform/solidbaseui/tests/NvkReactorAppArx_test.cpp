@@ -1,0 +1,96 @@
+#include "NvkReactorAppArx.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "NORVAKVARS.h"
+
+namespace {
+
+std::vector<std::string> g_calls;
+// Filled by the base constructor (members would be set only after it ran).
+NORVAKVARS* g_vars = nullptr;
+CTranslationModule* g_translation = nullptr;
+
+class RecordingApp : public NvkReactorAppArx {
+public:
+    RecordingApp() : NvkReactorAppArx(L"RecordingApp", reinterpret_cast<HINSTANCE>(&g_calls), g_vars, g_translation) {}
+
+    int registerServices() override { return record("registerServices"); }
+    int unRegisterServices() override { return record("unRegisterServices"); }
+    int registerCommands() override { return record("registerCommands"); }
+    int unRegisterCommands() override { return record("unRegisterCommands"); }
+    int init() override { return record("init"); }
+    int exitModule() override { return record("exitModule"); }
+    void initConfigVars(NORVAKVARS* vars) override
+    {
+        g_calls.push_back("initConfigVars");
+        vars->make(L"RECORDING_CFG", 7, 1);
+    }
+    void initDrawingVars(NORVAKVARS*) override { g_calls.push_back("initDrawingVars"); }
+    void initDialogVars(NORVAKVARS*) override { g_calls.push_back("initDialogVars"); }
+
+private:
+    int record(const char* name)
+    {
+        g_calls.push_back(name);
+        return 0;
+    }
+};
+
+class NvkReactorAppArxTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "solidbaseuiXXXXXX").string();
+        m_home = ::mkdtemp(pattern.data());
+        ::setenv("XDG_CONFIG_HOME", m_home.c_str(), 1);
+        NORVAKVARS::resetSession();
+        g_calls.clear();
+    }
+    void TearDown() override
+    {
+        NORVAKVARS::resetSession();
+        std::filesystem::remove_all(m_home);
+    }
+    std::filesystem::path m_home;
+};
+
+}  // namespace
+
+TEST_F(NvkReactorAppArxTest, LoadAndUnloadCallTheOverridesInOrder)
+{
+    RecordingApp app;
+    EXPECT_NE(g_vars, nullptr) << "the base fills the settings store";
+    EXPECT_NE(g_translation, nullptr) << "the base fills the translation module";
+    ASSERT_EQ(app.entryPoint(AcRx::kInitAppMsg, nullptr), AcRx::kRetOK);
+    g_vars->getInt(L"ANYTHING");  // first use of the current drawing
+    ASSERT_EQ(app.entryPoint(AcRx::kUnloadAppMsg, nullptr), AcRx::kRetOK);
+    std::vector<std::string> expected = {"initConfigVars",   "initDialogVars", "registerServices",
+                                         "registerCommands", "init",           "initDrawingVars",
+                                         "exitModule",       "unRegisterCommands", "unRegisterServices"};
+    EXPECT_EQ(g_calls, expected);
+    EXPECT_EQ(g_vars->getInt(L"RECORDING_CFG"), 7);
+}
+
+TEST_F(NvkReactorAppArxTest, DeclarationsOfAnUnloadedModuleAreNotCalled)
+{
+    RecordingApp app;
+    ASSERT_EQ(app.entryPoint(AcRx::kInitAppMsg, nullptr), AcRx::kRetOK);
+    ASSERT_EQ(app.entryPoint(AcRx::kUnloadAppMsg, nullptr), AcRx::kRetOK);
+    g_calls.clear();
+    g_vars->initMem();
+    g_vars->getInt(L"ANYTHING");  // a drawing used after the unload
+    EXPECT_TRUE(g_calls.empty());
+
+    // A second load declares once more, through one set of callbacks.
+    ASSERT_EQ(app.entryPoint(AcRx::kInitAppMsg, nullptr), AcRx::kRetOK);
+    g_calls.clear();
+    g_vars->initMem();
+    EXPECT_EQ(g_calls, std::vector<std::string>{"initDialogVars"});
+    app.entryPoint(AcRx::kUnloadAppMsg, nullptr);
+}

@@ -1,0 +1,35 @@
+// Tubeplan's library entry. Loading the library makes the application object (process
+// attach); the host's messages reach it through acrxEntryPoint; unloading the library deletes
+// it again (process detach).
+#include "AcRx.h"
+#include "CNorvakTubeplanApp.h"
+#include "nvkModuleLoader.h"
+#include "nvkTubeplanModule.h"
+
+namespace {
+
+CNorvakTubeplanApp* g_app = nullptr;
+
+struct LibraryEntry {
+    LibraryEntry()
+    {
+        nvkTubeplanInstance() = loaderModuleInstance();
+        g_app = new CNorvakTubeplanApp();
+    }
+    ~LibraryEntry()
+    {
+        delete g_app;
+        g_app = nullptr;
+    }
+};
+
+LibraryEntry g_libraryEntry;
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message,
+                                                                                   void* packet)
+{
+    if (!g_app) return AcRx::kRetError;
+    return g_app->entryPoint(message, packet);
+}

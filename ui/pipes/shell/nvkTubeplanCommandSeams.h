@@ -1,0 +1,21 @@
+// The work behind each command of the pipe UI module that the module does not hold yet. The
+// registered handler of command i calls entry i's handler; a null handler answers with one
+// "not available yet" line naming the command and the missing work, and changes nothing.
+// Each piece of work that lands fills its entries; tests fill them with doubles.
+#pragma once
+
+#include <cstddef>
+
+#include "AcEdCommandStack.h"
+
+constexpr std::size_t kTubeplanCommandCount = 34;
+
+struct TubeplanCommandSeam {
+    const wchar_t* missingWork;  // shown in the "not available yet" line
+    AcRxFunctionPtr handler;     // null: not available yet
+};
+
+TubeplanCommandSeam* tubeplanCommandSeams();  // kTubeplanCommandCount entries, in table order
+
+// Prints the "not available yet" line of command index; the drawing is left as it is.
+void tubeplanCommandNotAvailable(std::size_t index);
