@@ -2,7 +2,9 @@
 // vertices, with Clipper's offset of the same polygons as the reference. Prints, after
 // the run, our offset time as a multiple of Clipper's at every size (goal: at most 3)
 // and the exponent of whole-layout time over vertex count fitted over the four sizes
-// (goal: at most 2).
+// (goal: at most 2). Meanders with many tracks: a 20 x 30 m hall at 300, 200, 150 and
+// 100 mm spacing, and a 4 x 3 m room at 10 mm; prints the exponent of meander time over
+// the number of tracks fitted over the hall's spacings (goal: at most 2).
 #include "CAusleger.h"
 #include "CPolygon.h"
 #include "ObjectRegistry.h"
@@ -72,17 +74,25 @@ void BM_OffsetClipper(benchmark::State& state)
     }
 }
 
-void layout(benchmark::State& state, CAusleger::EAuslegeart kind)
+// A plain rectangular room, connection points on its lower wall.
+std::vector<nvkBasePoint2d> rectangle(double width, double height)
+{
+    return {{0.0, 0.0}, {width, 0.0}, {width, height}, {0.0, height}};
+}
+
+void layoutOf(benchmark::State& state, const std::vector<nvkBasePoint2d>& corners, CAusleger::EAuslegeart kind,
+              double spacing, double edgeDistance)
 {
     CPointPtrArray outline;
-    for (const auto& p : room(static_cast<int>(state.range(0))))
+    for (const auto& p : corners)
         outline.Add(new nvkBasePoint2d(p));
+    const nvkBasePoint2d start(corners[0].x + 1000.0 * spacing / kSpacing, 0.0);
+    const nvkBasePoint2d end(corners[0].x + 1200.0 * spacing / kSpacing, 0.0);
     std::size_t points = 0;
     for (auto _ : state) {
         CPointPtrArray result;
         CAusleger::legeAus(result, outline, nullptr, kind, CAusleger::eSystem2, CAusleger::eLinksNachRechts,
-                           nvkBasePoint2d(1000.0, 0.0), nvkBasePoint2d(1200.0, 0.0), kSpacing, 0.0, kEdgeDistance,
-                           nullptr);
+                           start, end, spacing, 0.0, edgeDistance, nullptr);
         points = static_cast<std::size_t>(result.GetSize());
         for (std::intptr_t i = 0; i < result.GetSize(); ++i)
             delete result[i];
@@ -90,6 +100,11 @@ void layout(benchmark::State& state, CAusleger::EAuslegeart kind)
     state.counters["points"] = static_cast<double>(points);
     for (std::intptr_t i = 0; i < outline.GetSize(); ++i)
         delete outline[i];
+}
+
+void layout(benchmark::State& state, CAusleger::EAuslegeart kind)
+{
+    layoutOf(state, room(static_cast<int>(state.range(0))), kind, kSpacing, kEdgeDistance);
 }
 
 void BM_LayoutSpiral(benchmark::State& state)
@@ -102,6 +117,21 @@ void BM_LayoutMeander(benchmark::State& state)
     layout(state, CAusleger::eMaeander);
 }
 
+// Argument: the spacing in mm; the hall holds 30000 / spacing tracks.
+void BM_MeanderHall(benchmark::State& state)
+{
+    const double spacing = static_cast<double>(state.range(0));
+    layoutOf(state, rectangle(20000.0, 30000.0), CAusleger::eMaeander, spacing, spacing / 2.0);
+    state.counters["tracks"] = 30000.0 / spacing;
+}
+
+void BM_MeanderSmallRoomFine(benchmark::State& state)
+{
+    layoutOf(state, rectangle(4000.0, 3000.0), CAusleger::eMaeander, 10.0, 5.0);
+}
+
+const int kHallSpacings[] = {300, 200, 150, 100};
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     for (int n : kSizes)
@@ -112,6 +142,8 @@ BENCHMARK(BM_OffsetLoopweave)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OffsetClipper)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LayoutSpiral)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutMeander)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeanderHall)->Arg(300)->Arg(200)->Arg(150)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeanderSmallRoomFine)->Unit(benchmark::kMillisecond);
 
 // Keeps every run's time per iteration so that the summary can compare them.
 class RecordingReporter : public benchmark::ConsoleReporter {
@@ -126,15 +158,19 @@ public:
     std::map<std::string, double> seconds;
 };
 
-double fittedExponent(const RecordingReporter& r, const std::string& name)
+// Least-squares slope of log(time) over log(size); each run is named name/argument.
+template <typename SizeOf>
+double fittedExponent(const RecordingReporter& r, const std::string& name, const int* arguments, int argumentCount,
+                      SizeOf sizeOf)
 {
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
     int count = 0;
-    for (int n : kSizes) {
-        auto it = r.seconds.find(name + "/" + std::to_string(n));
+    for (int k = 0; k < argumentCount; ++k) {
+        const int argument = arguments[k];
+        auto it = r.seconds.find(name + "/" + std::to_string(argument));
         if (it == r.seconds.end() || it->second <= 0.0)
             continue;
-        const double x = std::log(static_cast<double>(n));
+        const double x = std::log(sizeOf(argument));
         const double y = std::log(it->second);
         sx += x;
         sy += y;
@@ -169,8 +205,12 @@ int main(int argc, char** argv)
     }
     std::printf("Whole layout, fitted exponent of time over vertex count (goal <= 2):\n");
     for (const char* name : {"BM_LayoutSpiral", "BM_LayoutMeander"}) {
-        const double exponent = fittedExponent(reporter, name);
+        const double exponent = fittedExponent(reporter, name, kSizes, 4, [](int n) { return static_cast<double>(n); });
         std::printf("  %-17s %5.2f  %s\n", name, exponent, exponent <= 2.0 ? "ok" : "OVER GOAL");
     }
+    const double hallExponent = fittedExponent(reporter, "BM_MeanderHall", kHallSpacings, 4,
+                                               [](int spacing) { return 30000.0 / spacing; });
+    std::printf("Meander in a 20 x 30 m hall, fitted exponent of time over tracks (goal <= 2):\n");
+    std::printf("  %-17s %5.2f  %s\n", "BM_MeanderHall", hallExponent, hallExponent <= 2.0 ? "ok" : "OVER GOAL");
     return 0;
 }

@@ -5,6 +5,12 @@
 //
 // BM_...ByView repeat this one view at a time.
 //
+// BM_Host... regenerate the same parts the way the host's viewer does: each viewport has a
+// draw recorder and a graphics cache. Uncached: every entity drawn into the recorder, as the
+// host did before it kept graphics. Cold: the cache and the parts' geometry caches emptied
+// before each pass, so every entity is drawn and kept. Warm: nothing changed since the last
+// pass, so every entity's kept record is checked and replayed.
+//
 // The draws go to a sink that only counts what it is given, so the numbers are the module's
 // own work, not that of a display pipeline. Hoses keep their fitted run across regenerations:
 // the cold case empties the geometry caches only, as a regeneration after a view change does;
@@ -27,7 +33,9 @@
 #include "AcDbDatabase.h"
 #include "AcDbDictionary.h"
 #include "AcGi.h"
+#include "AcGiDrawRecorder.h"
 #include "AcGiDrawable.h"
+#include "AcGiGraphicsCache.h"
 #include "AcRx.h"
 #include "nvkDbFlexRohr.h"
 #include "nvkFlexPathFit.h"
@@ -474,6 +482,116 @@ BENCHMARK(BM_HosesByView)
     ->ArgsProduct({{0, 1, 2, 4}, {1, 0}})
     ->ArgNames({"view", "cold"})
     ->Unit(benchmark::kMillisecond);
+
+// --- The host's regeneration ----------------------------------------------------------------
+
+enum class HostMode { Uncached, Cold, Warm };
+
+// One viewport of the host's viewer: its recorder and its graphics cache.
+struct HostViewport {
+    AcGiDrawRecorder recorder;
+    AcGiGraphicsCache cache;
+    std::vector<std::shared_ptr<const EntityGraphics>> shown;  // what the viewport displays
+
+    explicit HostViewport(const AcGeVector3d& direction)
+    {
+        const AcGeVector3d unit = direction.normal();
+        recorder.setDatabase(scene().db.get());
+        recorder.setView(AcGePoint3d::kOrigin + unit * 1e5, AcGePoint3d::kOrigin,
+                         unit.isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis : AcGeVector3d::kZAxis);
+    }
+};
+
+void countRecord(const DrawRecord& record, Counts& counts)
+{
+    for (const DrawPrimitive& primitive : record.primitives) {
+        if (primitive.kind == PrimitiveKind::Drawable) continue;
+        ++counts.primitives;
+        counts.vertices += primitive.points.empty() ? 1 : static_cast<long long>(primitive.points.size());
+    }
+}
+
+void emptyGeometryCaches(const std::vector<AcDbObjectId>& ids)
+{
+    for (const AcDbObjectId& id : ids) {
+        nvkDbBaseObject* part = nullptr;
+        if (acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) continue;
+        part->resetAllGeoCaches();
+        part->close();
+    }
+}
+
+Counts hostRegenerate(std::vector<std::unique_ptr<HostViewport>>& viewports, const std::vector<AcDbObjectId>& ids,
+                      HostMode mode)
+{
+    Counts total;
+    for (auto& viewport : viewports) {
+        if (mode != HostMode::Warm) emptyGeometryCaches(ids);
+        if (mode == HostMode::Uncached) {
+            viewport->recorder.clear();
+            for (const AcDbObjectId& id : ids) {
+                AcDbObject* part = nullptr;
+                if (acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) continue;
+                viewport->recorder.drawEntity(part);
+                part->close();
+            }
+            countRecord(viewport->recorder.record(), total);
+            continue;
+        }
+        if (mode == HostMode::Cold) viewport->cache.clear();
+        viewport->shown.clear();
+        viewport->shown.reserve(ids.size());
+        for (const AcDbObjectId& id : ids) {
+            if (auto graphics = viewport->cache.regenerate(viewport->recorder, id)) {
+                countRecord(graphics->record, total);
+                viewport->shown.push_back(std::move(graphics));
+            }
+        }
+    }
+    return total;
+}
+
+void runHostRegeneration(benchmark::State& state, const std::vector<AcDbObjectId>& ids, HostMode mode)
+{
+    std::vector<std::unique_ptr<HostViewport>> viewports;
+    viewports.push_back(std::make_unique<HostViewport>(kPlan));
+    viewports.push_back(std::make_unique<HostViewport>(kIso));
+    Counts counts = hostRegenerate(viewports, ids, mode);  // warm: fills the caches the passes replay
+    std::size_t draws = 0;
+    std::size_t replays = 0;
+    for (auto& viewport : viewports) viewport->cache.resetStatistics();
+    for (auto _ : state) {
+        counts = hostRegenerate(viewports, ids, mode);
+        benchmark::DoNotOptimize(counts.vertices);
+    }
+    for (auto& viewport : viewports) {
+        draws += viewport->cache.statistics().draws;
+        replays += viewport->cache.statistics().replays;
+    }
+    const double passes = static_cast<double>(state.iterations());
+    state.counters["parts"] = static_cast<double>(ids.size());
+    state.counters["primitives"] = static_cast<double>(counts.primitives);
+    state.counters["vertices"] = static_cast<double>(counts.vertices);
+    state.counters["draws_per_pass"] = passes > 0 ? static_cast<double>(draws) / passes : 0.0;
+    state.counters["replays_per_pass"] = passes > 0 ? static_cast<double>(replays) / passes : 0.0;
+}
+
+void BM_HostStraightPipesUncached(benchmark::State& state)
+{
+    runHostRegeneration(state, scene().pipes, HostMode::Uncached);
+}
+void BM_HostStraightPipesCold(benchmark::State& state) { runHostRegeneration(state, scene().pipes, HostMode::Cold); }
+void BM_HostStraightPipesWarm(benchmark::State& state) { runHostRegeneration(state, scene().pipes, HostMode::Warm); }
+void BM_HostHosesUncached(benchmark::State& state) { runHostRegeneration(state, scene().hoses, HostMode::Uncached); }
+void BM_HostHosesCold(benchmark::State& state) { runHostRegeneration(state, scene().hoses, HostMode::Cold); }
+void BM_HostHosesWarm(benchmark::State& state) { runHostRegeneration(state, scene().hoses, HostMode::Warm); }
+
+BENCHMARK(BM_HostStraightPipesUncached)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostStraightPipesCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostStraightPipesWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostHosesUncached)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostHosesCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostHosesWarm)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

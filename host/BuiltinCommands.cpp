@@ -17,6 +17,7 @@
 #include "AcGePlane.h"
 #include "AcDbCircle.h"
 #include "AcDbLine.h"
+#include "AcGiGraphicsCache.h"
 #include "AcDbDatabase.h"
 #include "AcDbEntity.h"
 #include "AcDbLayerTableRecord.h"
@@ -226,7 +227,7 @@ void viewOutCommand(CadHost& host, OutputFormat format)
     std::error_code ignored;
     if (!target.parent_path().empty()) std::filesystem::create_directories(target.parent_path(), ignored);
     std::wstring error;
-    if (!renderModelSpace(host.database(), format, options, target, error)) {
+    if (!renderModelSpace(host.database(), format, options, target, error, &host.graphicsCache())) {
         host.reportFailure(L"Cannot write \"" + path + L"\": " + error);
         return;
     }

@@ -15,6 +15,7 @@
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
 #include "AcEditor.h"
+#include "AcGiGraphicsCache.h"
 #include "AcRxClass.h"
 #include "AcRxDictionary.h"
 #include "DialogAutomation.h"
@@ -35,7 +36,7 @@ std::wstring upper(std::wstring text)
 
 }  // namespace
 
-CadHost::CadHost()
+CadHost::CadHost() : m_graphicsCache(std::make_unique<AcGiGraphicsCache>())
 {
     registerBuiltinCommands(*this);
     installDrawingSettingsInDrawings();
@@ -49,6 +50,7 @@ CadHost::CadHost()
 
 CadHost::~CadHost()
 {
+    m_graphicsCache->clear();
     // The drawing goes first: its objects may be of the modules' classes.
     if (m_database) {
         sendToModules(AcRx::kUnloadDwgMsg);
@@ -83,6 +85,7 @@ bool CadHost::startDrawing(const std::wstring& path)
 
 bool CadHost::replaceDrawing(std::unique_ptr<AcDbDatabase> database)
 {
+    m_graphicsCache->clear();
     if (m_database) {
         sendToModules(AcRx::kUnloadDwgMsg);
         NORVAKVARS::forgetDrawing(m_database.get());
@@ -159,6 +162,7 @@ bool CadHost::loadModule(const std::wstring& name)
         }
     }
     m_modules.push_back(Module{name, path, handle, entry, classNames});
+    m_graphicsCache->clear();  // objects of its classes may have been drawn as proxies
     if (m_database) {
         AcAxDocLock lock(m_database.get());
         entry(AcRx::kLoadDwgMsg, handle);
@@ -186,6 +190,7 @@ bool CadHost::unloadModule(const std::wstring& name)
         }
     }
     it->entry(AcRx::kUnloadAppMsg, it->handle);
+    m_graphicsCache->clear();  // kept graphics may point into views the module took away
     // The library stays mapped: objects of its classes may still live in an open drawing
     // (they are kept as the module left them), and their code must not disappear under them.
     HostLog::instance().write(L"\nModule \"" + it->name + L"\" unloaded.\n");

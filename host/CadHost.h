@@ -13,6 +13,7 @@
 #include "ScriptReader.h"
 
 class AcDbDatabase;
+class AcGiGraphicsCache;
 
 class CadHost {
 public:
@@ -42,6 +43,9 @@ public:
     int reportUndeclaredErrors();
 
     AcDbDatabase* database() const { return m_database.get(); }
+    // The viewer's graphics of the open drawing, kept between regenerations; emptied when the
+    // drawing is replaced or modules come and go.
+    AcGiGraphicsCache& graphicsCache() { return *m_graphicsCache; }
     bool quitRequested() const { return m_quit; }
 
     using Command = std::function<void(CadHost&)>;
@@ -73,6 +77,7 @@ private:
     std::string resolveModulePath(const std::wstring& name) const;
 
     std::unique_ptr<AcDbDatabase> m_database;
+    std::unique_ptr<AcGiGraphicsCache> m_graphicsCache;
     std::vector<Module> m_modules;
     std::vector<std::wstring> m_builtins;
     std::string m_moduleFolder;

@@ -797,6 +797,76 @@ def steel_tables_sql(arts, sets, accessories):
     return "\n".join(lines) + "\n"
 
 
+
+# ---------------------------------------------------------------------------------------
+# Cable-tray parts set: trays, ladders and ducts in the width and height steps of cable-tray
+# system catalogues (IEC 61537 classes), 3 m sections, fittings with fixed sizes. The weight of
+# a part is its sheet area (m²) x the sheet thickness (gewichtBasis, mm) x 7.85 kg/m² per mm
+# (the tables' "Gewicht").
+
+TRAY_HEIGHTS = [(35, 0.75), (60, 1.0), (85, 1.25), (110, 1.5)]  # height, sheet thickness
+TRAY_FITTING_WIDTHS = [100, 150, 200, 300, 400, 500, 600]
+
+
+def cable_tray_set():
+    root = Node("Kabeltrassen Stahl sendzimirverzinkt")
+    root.leaf("ID", "NTK_KABELTRASSEN")
+    root.leaf("NAME", "Kabeltrassen Stahl sendzimirverzinkt")
+    root.leaf("GEWERK", "ELEKTROKANAL")
+    root.leaf("HERSTELLER", "Nordtrassen Kabelsysteme")
+    root.leaf("HERSTELLER_KZ", "NTK")
+    root.leaf("WERKSTOFF", "DX51D+Z275")
+    root.leaf("MATERIAL", "Stahl verzinkt")
+    root.leaf("MATERIALFARBE", 194, 190, 195, 200)
+    root.leaf("AUSWAHLTEXT", "Kabeltrassen Stahl\r\nsendzimirverzinkt")
+    default = root.child("DEFAULT")
+    default.leaf("Gewicht", 7.85)
+    root.child("VERBINDUNGSTYPEN")
+
+    def variable(tid, subtype, descr, rows):
+        t = table(root, tid, "KabelKanalVariabel", "Kabeltrassen", subtype, descr, descr, 0, 0)
+        t.leaf("Gewicht", 7.85)
+        t.leaf("STLTEXT", "<ArtNr> <b>x<a>")
+        daten = t.child("DATEN")
+        for row in rows:
+            daten.leaf("L1", *row)
+
+    # art, gewichtBasis, section length, width min, height, width max, -, width step, -,
+    # separator, style, rung spacing, rung width
+    variable("NTK_RINNE", "Kabelrinne", "Kabelrinne gelocht",
+             [("KR%d" % h, t, 3000, 50, h, 600, 0, 50, 0, 0, 0, 0, 0) for h, t in TRAY_HEIGHTS])
+    variable("NTK_RINNE_TS", "Kabelrinne Trennsteg", "Kabelrinne mit Trennsteg",
+             [("KRT%d" % h, t, 3000, 100, h, 600, 0, 50, 0, 1, 0, 0, 0) for h, t in TRAY_HEIGHTS if h >= 60])
+    variable("NTK_LEITER", "Kabelleiter", "Kabelleiter",
+             [("KL%d" % h, 1.5, 3000, 200, h, 600, 0, 100, 0, 0, 1, 300, 30) for h in (60, 110)])
+    variable("NTK_WANDKANAL", "Wandkanal", "Wandkanal",
+             [("WK%d" % h, 1.0, 2000, 90, h, 210, 0, 30, 0, 0, 2, 0, 0) for h in (60, 90)])
+    variable("NTK_BODENKANAL", "Bodenkanal", "Bodenkanal",
+             [("BK%d" % h, 2.0, 2500, 150, h, 600, 0, 75, 0, 0, 3, 0, 0) for h in (35, 60)])
+    variable("NTK_DECKEL", "Deckel", "Deckel",
+             [("KRD", 0.75, 3000, 50, 10, 600, 0, 50, 0, 0, 0, 0, 0)])
+
+    def fixed(tid, subtype, descr, code, widths=TRAY_FITTING_WIDTHS, heights=TRAY_HEIGHTS[1:]):
+        t = table(root, tid, "KabelKanalFix", "Kabeltrassen", subtype, descr, descr, 0, 0)
+        t.leaf("Gewicht", 7.85)
+        daten = t.child("DATEN")
+        for h, thickness in heights:
+            level = daten.child("L1")
+            # height, gewichtBasis, -, section length, separator, style, rung spacing, rung width
+            level.leaf("L1", h, thickness, 0, 0, 0, 0, 0, 0)
+            for w in widths:
+                level.leaf("L2", "%s%d-%d" % (code, h, w), w, "")
+
+    fixed("NTK_BOGEN90", "Bogen 90", "Bogen 90°", "KRB90-")
+    fixed("NTK_BOGEN45", "Bogen 45", "Bogen 45°", "KRB45-")
+    fixed("NTK_WINKEL90", "Winkel 90", "Winkel 90°", "KRW90-")
+    fixed("NTK_TSTUECK", "T-Stueck", "T-Stück", "KRT-")
+    fixed("NTK_KREUZUNG", "Kreuzung", "Kreuzung", "KRK-")
+    fixed("NTK_REDUZIERUNG", "Reduzierung", "Reduzierstück", "KRR-")
+    fixed("NTK_ETAGE", "Etage", "Etagenstück", "KRE-")
+    fixed("NTK_STUTZEN", "Stutzen", "Kanalstutzen", "KRS-", widths=[50, 100, 150, 200])
+    return root
+
 # ---------------------------------------------------------------------------------------
 
 
@@ -814,6 +884,8 @@ def outputs():
     generated = "Written by tools/make_sample_installation.py; edit the tool, not this file.\nLayout: data/README.md."
     files["data/partssets/RWB_STAHL_PN16.prd"] = prd_text(steel, "Parts set: welded steel piping PN16.\n" + generated)
     files["data/partssets/KPM_KUPFER_PRESS.prd"] = prd_text(copper, "Parts set: copper tubes with press fittings.\n" + generated)
+    files["data/partssets/NTK_KABELTRASSEN.prd"] = prd_text(
+        cable_tray_set(), "Parts set: cable trays, ladders and ducts with their fittings.\n" + generated)
     files["data/catabase/rwb_steel/10_articles.sql"] = articles_sql(
         steel_arts, "Articles of the steel parts set (maker code RWB): pipes, fittings, flanges, bolts, sets.")
     files["data/catabase/rwb_steel/20_sets.sql"] = steel_tables_sql(steel_arts, sets, accessories)

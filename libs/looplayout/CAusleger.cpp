@@ -167,14 +167,20 @@ void CAusleger::init(CPointPtrArray& outerPolygon, CPointArrayPtrArray* holes, E
     outline.enableAutoUpdate();
     copyFrom(outline);
 
+    // A point that is not a number is left as it is, so that execute refuses it: moved onto
+    // the outline first, it would come back as some vertex and be laid from there.
     POSITION pos = nullptr;
     nvkBasePoint2d snapped;
-    getClosestPointOnPolygon(startPoint, *this, pos, snapped, nullptr);
-    if (snapped.x != DBL_MAX && snapped.y != DBL_MAX)
-        startPoint = snapped;
-    getClosestPointOnPolygon(endPoint, *this, pos, snapped, nullptr);
-    if (snapped.x != DBL_MAX && snapped.y != DBL_MAX)
-        endPoint = snapped;
+    if (isFinitePoint(startPoint)) {
+        getClosestPointOnPolygon(startPoint, *this, pos, snapped, nullptr);
+        if (snapped.x != DBL_MAX && snapped.y != DBL_MAX)
+            startPoint = snapped;
+    }
+    if (isFinitePoint(endPoint)) {
+        getClosestPointOnPolygon(endPoint, *this, pos, snapped, nullptr);
+        if (snapped.x != DBL_MAX && snapped.y != DBL_MAX)
+            endPoint = snapped;
+    }
 }
 
 void CAusleger::execute()

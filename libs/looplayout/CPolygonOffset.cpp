@@ -41,6 +41,101 @@ std::vector<EdgeBox> edgeBoxes(const CPolygon& polygon)
     return boxes;
 }
 
+// The larger of the gaps between two boxes along x and along y; 0 when they overlap or touch.
+template <typename A, typename B>
+double boxGap(const A& a, const B& b)
+{
+    const double dx = std::max({0.0, a.minX - b.maxX, b.minX - a.maxX});
+    const double dy = std::max({0.0, a.minY - b.maxY, b.minY - a.maxY});
+    return std::max(dx, dy);
+}
+
+// A bounding-volume tree over the boxes of a polygon's edges (items with minX, maxX, minY
+// and maxY), so that each edge meets only the edges near it: a meander's long tracks all
+// overlap along one axis, and a sweep along an axis then tests every pair of tracks.
+template <typename Item>
+class BoxTree {
+public:
+    explicit BoxTree(const std::vector<Item>& edges) : m_edges(edges)
+    {
+        m_order.resize(edges.size());
+        for (std::size_t i = 0; i < edges.size(); ++i)
+            m_order[i] = i;
+        if (!edges.empty())
+            build(0, edges.size());
+    }
+
+    // Calls visit(index) for every item whose box lies nearer than limit to the given box.
+    template <typename Box, typename Visit>
+    void query(const Box& edge, double limit, Visit visit) const
+    {
+        if (m_nodes.empty())
+            return;
+        std::vector<std::size_t> stack = {0};
+        while (!stack.empty()) {
+            const Node& node = m_nodes[stack.back()];
+            stack.pop_back();
+            if (boxGap(edge, node.box) >= limit)
+                continue;
+            if (node.left == 0) {
+                for (std::size_t k = node.begin; k < node.end; ++k)
+                    if (boxGap(edge, m_edges[m_order[k]]) < limit)
+                        visit(m_order[k]);
+                continue;
+            }
+            stack.push_back(node.left);
+            stack.push_back(node.right);
+        }
+    }
+
+private:
+    struct Node {
+        struct {
+            double minX, maxX, minY, maxY;
+        } box;
+        std::size_t begin = 0, end = 0;
+        std::size_t left = 0, right = 0; // 0: a leaf (the root is never a child)
+    };
+
+    std::size_t build(std::size_t begin, std::size_t end)
+    {
+        const std::size_t index = m_nodes.size();
+        m_nodes.emplace_back();
+        Node node;
+        node.begin = begin;
+        node.end = end;
+        node.box.minX = node.box.minY = DBL_MAX;
+        node.box.maxX = node.box.maxY = -DBL_MAX;
+        for (std::size_t k = begin; k < end; ++k) {
+            const Item& e = m_edges[m_order[k]];
+            node.box.minX = std::min(node.box.minX, e.minX);
+            node.box.maxX = std::max(node.box.maxX, e.maxX);
+            node.box.minY = std::min(node.box.minY, e.minY);
+            node.box.maxY = std::max(node.box.maxY, e.maxY);
+        }
+        if (end - begin > 4) {
+            const bool alongX = node.box.maxX - node.box.minX >= node.box.maxY - node.box.minY;
+            auto centre = [&](std::size_t i) {
+                const Item& e = m_edges[i];
+                return alongX ? e.minX + e.maxX : e.minY + e.maxY;
+            };
+            const std::size_t middle = begin + (end - begin) / 2;
+            std::nth_element(m_order.begin() + static_cast<std::ptrdiff_t>(begin),
+                             m_order.begin() + static_cast<std::ptrdiff_t>(middle),
+                             m_order.begin() + static_cast<std::ptrdiff_t>(end),
+                             [&](std::size_t a, std::size_t b) { return centre(a) < centre(b); });
+            node.left = build(begin, middle);
+            node.right = build(middle, end);
+        }
+        m_nodes[index] = node;
+        return index;
+    }
+
+    const std::vector<Item>& m_edges;
+    std::vector<std::size_t> m_order;
+    std::vector<Node> m_nodes;
+};
+
 bool areNeighbours(std::size_t i, std::size_t j, std::size_t n)
 {
     return i == j || (i + 1) % n == j || (j + 1) % n == i;
@@ -172,11 +267,28 @@ void CPolygon::getSelfIntersections(PointArray& out) const
     }
 }
 
+// The same pairs as getSelfIntersections, found through the box tree and left at the first
+// crossing: the meander asks this of its whole loop polygon for every loop it tries.
 bool CPolygon::hasSelfIntersections() const
 {
-    PointArray crossings;
-    getSelfIntersections(crossings);
-    return crossings.GetSize() > 0;
+    const std::size_t n = static_cast<std::size_t>(GetCount());
+    if (n < 4)
+        return false;
+    const std::vector<EdgeBox> boxes = edgeBoxes(*this);
+    const BoxTree<EdgeBox> tree(boxes);
+    nvkBasePoint2d x;
+    bool found = false;
+    for (std::size_t i = 0; i < boxes.size() && !found; ++i) {
+        const EdgeBox& a = boxes[i];
+        tree.query(a, DBL_MIN, [&](std::size_t j) {
+            const EdgeBox& b = boxes[j];
+            if (found || j <= i || b.minX > a.maxX || b.maxX < a.minX || b.minY > a.maxY || b.maxY < a.minY ||
+                areNeighbours(a.index, b.index, n))
+                return;
+            found = getIntersection(x, a.s, a.e, b.s, b.e, true, true) || getIntersection(x, b.s, b.e, a.s, a.e, true, true);
+        });
+    }
+    return found;
 }
 
 void CPolygon::removeSelfIntersections()
@@ -388,58 +500,112 @@ bool CPolygon::isWideEnough(double width) const
     return true;
 }
 
+namespace {
+
+// One edge of a ring with the samples smallestTrackGap takes on it: sample k of `pieces`
+// lies at start + (end - start) * k / pieces, `along` the boundary from the ring's head.
+struct SampledEdge {
+    nvkBasePoint2d s, e;
+    double length = 0.0;
+    double travelled = 0.0;
+    int pieces = 1;
+    double minX = 0.0, maxX = 0.0, minY = 0.0, maxY = 0.0;
+
+    double parameter(int k) const { return static_cast<double>(k) / pieces; }
+    nvkBasePoint2d point(int k) const { return s + (e - s) * parameter(k); }
+    double along(int k) const { return travelled + length * parameter(k); }
+};
+
+// The samples of edge whose points lie in the box [lowX, highX] x [lowY, highY], as a range
+// of sample numbers widened by one on each side (the box is a convex region, so the
+// samples in it are consecutive); false when none can lie in it.
+bool samplesInBox(const SampledEdge& edge, double lowX, double highX, double lowY, double highY, int& first, int& last)
+{
+    double t0 = 0.0, t1 = 1.0;
+    const double delta[2] = {edge.e.x - edge.s.x, edge.e.y - edge.s.y};
+    const double origin[2] = {edge.s.x, edge.s.y};
+    const double low[2] = {lowX, lowY};
+    const double high[2] = {highX, highY};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (delta[axis] == 0.0) {
+            if (origin[axis] < low[axis] || origin[axis] > high[axis])
+                return false;
+            continue;
+        }
+        double enter = (low[axis] - origin[axis]) / delta[axis];
+        double leave = (high[axis] - origin[axis]) / delta[axis];
+        if (enter > leave)
+            std::swap(enter, leave);
+        t0 = std::max(t0, enter);
+        t1 = std::min(t1, leave);
+    }
+    if (t0 > t1 + 1e-9)
+        return false;
+    first = std::max(0, static_cast<int>(std::floor(t0 * edge.pieces)) - 1);
+    last = std::min(edge.pieces - 1, static_cast<int>(std::ceil(t1 * edge.pieces)) + 1);
+    return first <= last;
+}
+
+} // namespace
+
 // The smallest distance, below limit, between two points of the ring's boundary that lie
 // at least two spacings apart along it; limit when there is none. Neighbouring tracks of a
 // meander are one spacing apart, so a smaller gap is a hairpin squeezed between tracks.
+// The boundary is sampled every quarter spacing; only samples of edges that come within
+// the limit of each other are compared, so the work grows with the edges, not the samples.
 double smallestTrackGap(const CPolygon& ring, double spacing, double limit)
 {
-    struct Sample {
-        nvkBasePoint2d point;
-        double along;
-    };
-    std::vector<Sample> samples;
+    std::vector<SampledEdge> edges;
+    edges.reserve(static_cast<std::size_t>(ring.GetCount()));
     const double step = spacing / 4.0;
     double travelled = 0.0;
     POSITION pos = ring.GetHeadPosition();
-    nvkBasePoint2d s, e;
     while (pos) {
-        ring.getNextEdge(pos, s, e);
-        const double length = distanceBetweenTwoPoints(s, e);
-        const int pieces = std::max(1, static_cast<int>(std::ceil(length / step)));
-        for (int k = 0; k < pieces; ++k) {
-            const double t = static_cast<double>(k) / pieces;
-            samples.push_back({s + (e - s) * t, travelled + length * t});
-        }
-        travelled += length;
+        SampledEdge edge;
+        ring.getNextEdge(pos, edge.s, edge.e);
+        edge.length = distanceBetweenTwoPoints(edge.s, edge.e);
+        edge.pieces = std::max(1, static_cast<int>(std::ceil(edge.length / step)));
+        edge.travelled = travelled;
+        edge.minX = std::min(edge.s.x, edge.e.x);
+        edge.maxX = std::max(edge.s.x, edge.e.x);
+        edge.minY = std::min(edge.s.y, edge.e.y);
+        edge.maxY = std::max(edge.s.y, edge.e.y);
+        edges.push_back(edge);
+        travelled += edge.length;
     }
     const double perimeter = travelled;
-    if (samples.empty() || limit <= 0.0)
+    if (edges.empty() || limit <= 0.0)
         return limit;
-    std::unordered_map<long long, std::vector<std::size_t>> cells;
-    auto cellOf = [&](const nvkBasePoint2d& p, long long dx, long long dy) {
-        const long long cx = static_cast<long long>(std::floor(p.x / limit)) + dx;
-        const long long cy = static_cast<long long>(std::floor(p.y / limit)) + dy;
-        return cx * 73856093LL ^ cy * 19349663LL;
-    };
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        cells[cellOf(samples[i].point, 0, 0)].push_back(i);
+
     double smallest = limit;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        for (long long dx = -1; dx <= 1; ++dx) {
-            for (long long dy = -1; dy <= 1; ++dy) {
-                auto it = cells.find(cellOf(samples[i].point, dx, dy));
-                if (it == cells.end())
+    auto compare = [&](const SampledEdge& a, const SampledEdge& b, bool sameEdge) {
+        int firstA = 0, lastA = 0;
+        if (!samplesInBox(a, b.minX - limit, b.maxX + limit, b.minY - limit, b.maxY + limit, firstA, lastA))
+            return;
+        for (int i = firstA; i <= lastA; ++i) {
+            const nvkBasePoint2d p = a.point(i);
+            const double pAlong = a.along(i);
+            int firstB = 0, lastB = 0;
+            if (!samplesInBox(b, p.x - limit, p.x + limit, p.y - limit, p.y + limit, firstB, lastB))
+                continue;
+            if (sameEdge)
+                firstB = std::max(firstB, i + 1);
+            for (int j = firstB; j <= lastB; ++j) {
+                const double apart = std::fabs(b.along(j) - pAlong);
+                if (std::min(apart, perimeter - apart) < 2.0 * spacing)
                     continue;
-                for (std::size_t j : it->second) {
-                    if (j <= i)
-                        continue;
-                    const double apart = std::fabs(samples[j].along - samples[i].along);
-                    if (std::min(apart, perimeter - apart) < 2.0 * spacing)
-                        continue;
-                    smallest = std::min(smallest, distanceBetweenTwoPoints(samples[i].point, samples[j].point));
-                }
+                smallest = std::min(smallest, distanceBetweenTwoPoints(p, b.point(j)));
             }
         }
+    };
+    const BoxTree<SampledEdge> tree(edges);
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        tree.query(edges[i], limit, [&](std::size_t j) {
+            // Samples of one straight edge lie as far apart as along it; they can only count
+            // when the limit reaches beyond two spacings.
+            if (j > i || (j == i && limit > 1.5 * spacing))
+                compare(edges[i], edges[j], j == i);
+        });
     }
     return smallest;
 }

@@ -5,6 +5,7 @@
 #include "ObjectRegistry.h"
 
 #include <cmath>
+#include <vector>
 
 bool CWormholeLocation::locateEdge()
 {
@@ -140,6 +141,163 @@ void drawOuterWithAncestors(const CPolygon* outer)
 {
     for (const CPolygon* ring = outer; ring; ring = ring->pParent)
         ring->drawEdges(0xff777777, nvkBasePoint2d(0.0, 0.0));
+}
+
+// Creates the two wormholes A-U and B-R between the outer ring and the child rings holding
+// U and R, and sets the entry point of the ring that the walk enters through them.
+void placeWormholes(CPolygon* outer, POSITION segmentA, const nvkBasePoint2d& a, POSITION segmentB,
+                    const nvkBasePoint2d& b, CPolygon* ringU, POSITION edgeU, const nvkBasePoint2d& u, CPolygon* ringR,
+                    POSITION edgeR, const nvkBasePoint2d& r, bool aIsFar)
+{
+    if (aIsFar)
+        ringU->entryPoint = u;
+    else
+        ringR->entryPoint = r;
+
+    auto* first = new CWormhole;
+    registerWormhole(first);
+    first->pFirst = newLocation(outer, segmentA, a);
+    first->pSecond = newLocation(ringU, edgeU, u);
+    auto* second = new CWormhole;
+    registerWormhole(second);
+    second->pFirst = newLocation(outer, segmentB, b);
+    second->pSecond = newLocation(ringR, edgeR, r);
+    outer->wormholes.Add(first);
+    outer->wormholes.Add(second);
+    ringU->wormholes.Add(first);
+    ringR->wormholes.Add(second);
+
+    if (CDebugging* dbg = loopdebug::beginPicture({3, 11})) {
+        drawOuterWithAncestors(outer);
+        dbg->drawPoint(a, 0xffaa4444);
+        dbg->drawPoint(b, 0xffaa4444);
+        dbg->drawPoint(u, 0xffaa8844);
+        dbg->drawPoint(r, 0xffaa8844);
+        dbg->drawEdge(a, u, 0xff8cff00);
+        dbg->drawEdge(b, r, 0xff8cff00);
+        loopdebug::endPicture(dbg, 11, L"Adding Wormholes");
+    }
+}
+
+// The outer ring walked once from its entry point, as segments with their distance from it.
+struct WalkSegment {
+    nvkBasePoint2d s0, s1;
+    POSITION position; // the segment's first vertex in walking order
+    double start;
+};
+
+std::vector<WalkSegment> walkFromEntry(const CPolygon* outer, bool forward, const nvkBasePoint2d& entry)
+{
+    std::vector<WalkSegment> walk;
+    const std::intptr_t n = outer->GetCount();
+    POSITION cursor = outer->GetHeadPosition();
+    nvkBasePoint2d previous = outer->GetAt(cursor);
+    POSITION previousPos = cursor;
+    bool entryMet = false;
+    double travelled = 0.0;
+    for (std::intptr_t step = 0; step < 2 * n + 2; ++step) {
+        const POSITION segmentPos = previousPos;
+        if (forward)
+            outer->stepForward(cursor);
+        else
+            outer->stepBackward(cursor);
+        nvkBasePoint2d s0 = previous;
+        nvkBasePoint2d s1 = outer->GetAt(cursor);
+        previous = s1;
+        previousPos = cursor;
+        bool last = false;
+        if (!entryMet) {
+            if (!isPointOnSegment(entry, s0, s1) || isEqual(entry, s1))
+                continue;
+            entryMet = true;
+            s0 = entry;
+        } else if (isPointOnSegment(entry, s0, s1) && !isEqual(entry, s1)) {
+            s1 = entry;
+            last = true;
+        }
+        if (!isEqual(s0, s1)) {
+            walk.push_back({s0, s1, segmentPos, travelled});
+            travelled += distanceBetweenTwoPoints(s0, s1);
+        }
+        if (last)
+            break;
+    }
+    return walk;
+}
+
+// The point at distance along the walk, with its segment; false beyond the walk's end.
+bool pointAlongWalk(const std::vector<WalkSegment>& walk, double along, nvkBasePoint2d& point, POSITION& segment)
+{
+    for (const WalkSegment& w : walk) {
+        const double length = distanceBetweenTwoPoints(w.s0, w.s1);
+        if (along > w.start + length)
+            continue;
+        point = w.s0 + (w.s1 - w.s0) * ((along - w.start) / length);
+        segment = w.position;
+        return along >= w.start;
+    }
+    return false;
+}
+
+// The distance along the walk of a point on the outer ring; -1 when it is not on the walk.
+double alongWalk(const std::vector<WalkSegment>& walk, const nvkBasePoint2d& p)
+{
+    for (const WalkSegment& w : walk)
+        if (isPointOnSegment(p, w.s0, w.s1))
+            return w.start + distanceBetweenTwoPoints(w.s0, p);
+    return -1.0;
+}
+
+// Rings offset from an outline that approximates a curve have no corners: no inner edge's
+// line meets an outer segment near that edge, and the crossing search finds nothing. Then
+// the two wormholes are placed at the first stretch of the outer ring, from its entry point,
+// where two points one spacing apart both lie within 1.5 spacings of the inner ring and no
+// location already on the ring comes near them; each goes straight to the nearest point
+// of the inner ring.
+bool addWormholesAcrossTheGap(CPolygon* outer, bool forward, CPolygon* inner)
+{
+    const double s = outer->spacing;
+    if (!(s > 0.0) || inner->GetCount() < 3)
+        return false;
+    const std::vector<WalkSegment> walk = walkFromEntry(outer, forward, outer->entryPoint);
+    if (walk.empty())
+        return false;
+    const double total = walk.back().start + distanceBetweenTwoPoints(walk.back().s0, walk.back().s1);
+
+    std::vector<double> taken; // locations already on the outer ring, along the walk
+    auto take = [&](const CWormholeLocation* location) {
+        if (location)
+            taken.push_back(alongWalk(walk, location->point));
+    };
+    take(outer->pStartLocation);
+    take(outer->pEndLocation);
+    for (std::intptr_t i = 0; i < outer->wormholes.GetSize(); ++i)
+        if (outer->wormholes[i])
+            take(outer->wormholes[i]->getLocationOn(outer));
+
+    for (double along = 0.5 * s; along + 1.5 * s <= total; along += 0.125 * s) {
+        bool clear = true;
+        for (double t : taken)
+            clear = clear && (t < 0.0 || t < along - 0.5 * s || t > along + 1.5 * s);
+        if (!clear)
+            continue;
+        nvkBasePoint2d a, b, u, r;
+        POSITION segmentA = nullptr, segmentB = nullptr, edgeU = nullptr, edgeR = nullptr;
+        if (!pointAlongWalk(walk, along, a, segmentA) || !pointAlongWalk(walk, along + s, b, segmentB))
+            continue;
+        if (outer->isBetweenWormholes(a) || outer->isBetweenWormholes(b))
+            continue;
+        const double toU = getClosestPointOnPolygon(a, *inner, edgeU, u, nullptr);
+        const double toR = getClosestPointOnPolygon(b, *inner, edgeR, r, nullptr);
+        if (!edgeU || !edgeR || toU > 1.5 * s || toR > 1.5 * s || toU <= 1.0 || toR <= 1.0)
+            continue;
+        nvkBasePoint2d crossing;
+        if (distanceBetweenTwoPoints(u, r) < 0.5 * s || getIntersection(crossing, a, u, b, r, true, true))
+            continue;
+        placeWormholes(outer, segmentA, a, segmentB, b, inner, edgeU, u, inner, edgeR, r, false);
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -364,7 +522,7 @@ bool addWormholes(CPolygon* outer, bool forward, CPolygon* inner)
         }
     }
     if (!best.valid)
-        return false;
+        return addWormholesAcrossTheGap(outer, forward, inner);
 
     // Connect A and B straight to the nearest crossing with a child ring.
     CPolygon* ringU = nullptr;
@@ -403,34 +561,12 @@ bool addWormholes(CPolygon* outer, bool forward, CPolygon* inner)
     }
     if (!ringU || !ringR)
         return false;
-    if (best.aIsFar)
-        ringU->entryPoint = U;
-    else
-        ringR->entryPoint = R;
-
-    auto* first = new CWormhole;
-    registerWormhole(first);
-    first->pFirst = newLocation(outer, best.segment, best.a);
-    first->pSecond = newLocation(ringU, edgeU, U);
-    auto* second = new CWormhole;
-    registerWormhole(second);
-    second->pFirst = newLocation(outer, best.segment, best.b);
-    second->pSecond = newLocation(ringR, edgeR, R);
-    outer->wormholes.Add(first);
-    outer->wormholes.Add(second);
-    ringU->wormholes.Add(first);
-    ringR->wormholes.Add(second);
-
-    if (CDebugging* dbg = loopdebug::beginPicture({3, 11})) {
-        drawOuterWithAncestors(outer);
-        dbg->drawPoint(best.a, 0xffaa4444);
-        dbg->drawPoint(best.b, 0xffaa4444);
-        dbg->drawPoint(U, 0xffaa8844);
-        dbg->drawPoint(R, 0xffaa8844);
-        dbg->drawEdge(best.a, U, 0xff8cff00);
-        dbg->drawEdge(best.b, R, 0xff8cff00);
-        loopdebug::endPicture(dbg, 11, L"Adding Wormholes");
-    }
+    // Two wormholes that cross each other would make the pipe cross itself; near the middle
+    // of a curved room the lines through A and B can meet before the inner ring.
+    nvkBasePoint2d crossing;
+    if (getIntersection(crossing, best.a, U, best.b, R, true, true))
+        return addWormholesAcrossTheGap(outer, forward, inner);
+    placeWormholes(outer, best.segment, best.a, best.segment, best.b, ringU, edgeU, U, ringR, edgeR, R, best.aIsFar);
     return true;
 }
 

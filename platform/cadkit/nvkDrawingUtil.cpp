@@ -1,6 +1,11 @@
 #include "nvkDrawingUtil.h"
 
+#include <cwctype>
+
+#include "AcDbDatabase.h"
+#include "AcDbHandle.h"
 #include "AcDbObject.h"
+#include "AcRxClass.h"
 
 AcDbObjectId ownerIdFrom(AcDbObjectId id)
 {
@@ -9,4 +14,26 @@ AcDbObjectId ownerIdFrom(AcDbObjectId id)
     const AcDbObjectId owner = object->ownerId();
     object->close();
     return owner;
+}
+
+AcDbObjectId objIdFromHandleString(const wchar_t* handleText, AcDbDatabase* database,
+                                   const AcRxClass* classFilter, bool allowErased)
+{
+    if (!handleText || handleText[0] == 0) return AcDbObjectId();
+    for (const wchar_t* c = handleText; *c; ++c) {
+        if (!std::iswxdigit(*c)) return AcDbObjectId();
+    }
+    if (!database) database = acdbHostApplicationServices()->workingDatabase();
+    if (!database) return AcDbObjectId();
+    const AcDbHandle handle(handleText);
+    if (handle.isNull()) return AcDbObjectId();
+    AcDbObjectId id;
+    if (database->getAcDbObjectId(id, false, handle) != Acad::eOk || !id.isValid()) return AcDbObjectId();
+    if (id.isErased() && !allowErased) return AcDbObjectId();
+    if (!classFilter) return id;
+    AcDbObject* object = nullptr;
+    if (acdbOpenObject(object, id, AcDb::kForRead, true) != Acad::eOk || !object) return AcDbObjectId();
+    const bool matches = object->isKindOf(classFilter);
+    object->close();
+    return matches ? id : AcDbObjectId();
 }

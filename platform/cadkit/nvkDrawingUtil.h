@@ -6,3 +6,13 @@
 // The owner of an object (a catalogue row's table, a table's parts set); null when the object
 // does not open.
 AcDbObjectId ownerIdFrom(AcDbObjectId id);
+
+class AcDbDatabase;
+class AcRxClass;
+
+// The id of the object whose handle the hexadecimal text names, in the given database (the
+// working database for null). Null for an empty or malformed text, an unknown handle, an
+// object not of the class filter (when one is given) and, unless allowErased, an erased
+// object.
+AcDbObjectId objIdFromHandleString(const wchar_t* handleText, AcDbDatabase* database,
+                                   const AcRxClass* classFilter, bool allowErased);

@@ -61,17 +61,29 @@ TEST(C2DScale, EqualEndsAreWidenedSoMappingStaysFinite)
     for (double value : {0.0, 1.0, 5.0, 4.0, 1234567.0, -42.0}) {
         SCOPED_TRACE(value);
         for (unsigned long axis : {static_cast<unsigned long>(AXIS_X), static_cast<unsigned long>(AXIS_Y)}) {
+            SCOPED_TRACE(axis == AXIS_X ? "X" : "Y");
             C2DScale scale;
             double min = value, max = value;
             scale.setRange(axis, min, max);
             EXPECT_LT(min, max);
             RECT plot = {10, 10, 310, 210};
             scale.setPlotRect(&plot);
-            for (double probe : {value, value + 1, value - 1e9, 1e300}) {
-                const int x = scale.mapX(probe + scale.getOffset(AXIS_X));
-                const int y = scale.mapY(probe + scale.getOffset(AXIS_Y));
-                EXPECT_LE(std::abs(x), 1 << 26);
-                EXPECT_LE(std::abs(y), 1 << 26);
+            // The widened ends span the plot less its 3-D depth; values beyond them land beyond
+            // its edges, on the right side, however far out they are.
+            auto map = [&](double held) { return axis == AXIS_X ? scale.mapX(held) : scale.mapY(held); };
+            const int low = axis == AXIS_X ? 10 : 210;
+            const int high = axis == AXIS_X ? 310 - scale.depthX() : 10 + scale.depthY();
+            EXPECT_NEAR(map(min), low, 1);
+            EXPECT_NEAR(map(max), high, 1);
+            EXPECT_NEAR(map(min + (max - min) / 2), (low + high) / 2, 1);
+            const int far = map(1e300);
+            const int farBelow = map(min - 1e9);
+            if (axis == AXIS_X) {
+                EXPECT_GT(far, high);
+                EXPECT_LT(farBelow, low);
+            } else {
+                EXPECT_LT(far, high);
+                EXPECT_GT(farBelow, low);
             }
             scale.setPlotRect(nullptr);
         }

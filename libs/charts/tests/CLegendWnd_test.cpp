@@ -147,4 +147,41 @@ TEST(CTitleWnd, TextsAreCentredAndShareTheirRow)
     EXPECT_NEAR(right.top, centre.top, 1);
 }
 
+// The right text is placed by its measured width, W - w - 5: its ink must end at that
+// margin, not run on towards the edge, for every font the title may use.
+TEST(CTitleWnd, RightTextEndsAtItsMarginInEveryFont)
+{
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, nullptr, WS_VISIBLE, CRect(0, 0, 400, 100), nullptr, 0));
+    struct Case {
+        const char* name;
+        int size;
+        unsigned char style;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {"10 point", 10, 0, L"Estrich 45 mm"},
+        {"12 point bold", 12, 1, L"Estrich 45 mm"},
+        {"12 point bold, wide letters", 12, 1, L"WMWMWMWM"},
+        {"12 point bold, narrow letters", 12, 1, L"iiiiiiiilll"},
+        {"16 point bold italic", 16, 3, L"Estrich 45 mm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTitleWnd band;
+        ASSERT_TRUE(band.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 40), &host, 102));
+        band.setFont(c.size, L"Arial", c.style);
+        band.setBkColor(RGB(255, 255, 255));
+        band.setRightText(c.text);
+        CClientDC screen(nullptr);
+        const CRect area(0, 0, 300, 40);
+        CBitmap bitmap;
+        CMemDC dc(&screen, &area, &bitmap);
+        band.draw(&dc);
+        const CRect ink = inkBox(dc, area);
+        EXPECT_LE(ink.right, 295);
+        EXPECT_GE(ink.right, 295 - 3); // the last letter's own side bearing
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The quoted check values of the EN 1264-2 Annex A tables and method.
 #include "HeatOutput.h"
 #include "LoopSize.h"
+#include "LoopcalcInterface.h"
 #include "TestInstallation.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,26 @@ namespace {
 
 using namespace loopcalc;
 using loopcalc_test::HandBuildUp;
+using loopcalc_test::TempInstallation;
+using loopcalc_test::table;
+
+// The build-up of the printed type A result as a system set: 45 mm of screed with lambda
+// 1.735 above a plain 17 x 2 mm pipe of lambda 0.35 (B = 6.7), the pipe's grid without
+// measured values at 10 cm, insulation and slab below for the back side.
+const char* const kPrintedTypeASql = R"SQL(
+INSERT INTO mat_table(id, parent, name) VALUES (1, NULL, 'FBHSystemGruppen'), (2, 1, 'G'), (3, 2, 'Systemsets'),
+  (4, 3, 'TYP_A'), (5, 4, 'RohrRasterDaten'), (6, 2, 'Rohrdaten');
+INSERT INTO row_values(tbl, key, c0, c1, c2, c3, c4, c5) VALUES (3, 'TYP_A', 'Typ A', 'A', 0, 1.0, 1.0, 1);
+INSERT INTO row_values(tbl, key, c0, c2, c3, c6, c7, c13, c14, c15, c16) VALUES
+  (6, 'P17', 'Rohr 17 x 2', 13.0, 0.007, 1, 120, 2.0, 0, 0.35, 0);
+INSERT INTO row_refs(tbl, key, ref) VALUES (4, 'ESTRICH', 'SCREED'), (4, 'ROHR', 'P17'),
+  (4, 'DAEMMUNG_G1', 'EPS'), (4, 'ROHDECKE', 'SLAB');
+INSERT INTO row_values(tbl, key, c1, c2, c3, c4, c5) VALUES (4, 'ESTRICH', 'Estrich', 0.062, 1.735, 55.0, 18.0);
+INSERT INTO row_values(tbl, key, c4, c5) VALUES (4, 'ROHR', 0.0, 0);
+INSERT INTO row_values(tbl, key, c1, c2, c3) VALUES (4, 'DAEMMUNG_G1', 'EPS', 0.03, 0.04),
+  (4, 'ROHDECKE', 'Decke', 0.18, 2.3);
+INSERT INTO row_values(tbl, key, sub, c0, c2, c4, c5, c6, c7) VALUES (5, 'P17', 0, 10, 0, '', 1.0, 1.0, 0);
+)SQL";
 
 TEST(En1264Tables, SpotValues)
 {
@@ -73,6 +94,33 @@ TEST(En1264Tables, PrintedTypeAResult)
     const double k = calcKHTypA(hand.aufbau, 0.1, 0.05);
     EXPECT_NEAR(k, 5.0701, 5e-5);
     EXPECT_NEAR(k * excess, 88.12, 5e-3);
+}
+
+// The same printed result through the exported largest-loop calculation, from a build-up
+// read out of a material database: the heat flow per area of the loop is q = 88.12 W/m2.
+TEST(En1264Tables, PrintedTypeAResultThroughTheExportedCalculation)
+{
+    TempInstallation installation("printed_type_a", kPrintedTypeASql);
+    CFhkSchichtenSystem* system =
+        LoopcalcInterface::getFhkSchichtenSystem(kBauteilBoden, table({L"FBHSystemGruppen", L"G", L"Systemsets", L"TYP_A"}));
+    ASSERT_NE(system, nullptr);
+    CFhkSchichtenAufbau* aufbau = LoopcalcInterface::getFhkSchichtenAufbau(system, L"P17", 101);
+    ASSERT_NE(aufbau, nullptr);
+
+    double allowedLoss = 250.0, maxLength = 0.0, area = 0.0, heatFlow = 0.0, massFlow = 0.0, surface = 0.0;
+    int modules = 0;
+    const double surfaceLimit = 29.0, rLambdaB = 0.05, spacing = 100.0;
+    const double supply = 40.0, spread = 5.0, room = 20.0, back = 20.0;
+    LoopcalcInterface::calcMaximaleMasseAufBasisDruckverlust(allowedLoss, maxLength, area, modules, heatFlow, massFlow,
+                                                           surface, aufbau, surfaceLimit, false, rLambdaB, spacing, L"",
+                                                           supply, spread, room, back);
+    ASSERT_GT(area, 0.0);
+    EXPECT_NEAR(heatFlow / area, 88.12, 5e-3);
+    EXPECT_GT(surface, room);
+    EXPECT_LT(surface, surfaceLimit);
+
+    LoopcalcInterface::sureDel(aufbau);
+    LoopcalcInterface::sureDel(system);
 }
 
 // The limit curve: 9 K above the room gives 100 W/m2 on the basic characteristic, and the

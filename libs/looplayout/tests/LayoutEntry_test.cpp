@@ -95,6 +95,19 @@ TEST(LayoutEntry, FailuresGiveStartAndEndInTheCallersOrder)
         EXPECT_EQ(lay(kRoom, c.kind, {1000, 0}, {1200, 0}, c.spacing, 75.0, 0.0, nullptr, c.system),
                   (std::vector<Pt>{{1000, 0}, {1200, 0}}));
     }
+    // A start or end that is not a number is refused before anything moves it onto the outline.
+    const double nan = std::nan("");
+    for (auto kind : {CAusleger::eSpirale, CAusleger::eMaeander}) {
+        SCOPED_TRACE(kind);
+        const auto nanStart = lay(kRoom, kind, {nan, 0}, {1200, 0});
+        ASSERT_EQ(nanStart.size(), 2u);
+        EXPECT_TRUE(std::isnan(nanStart[0].first));
+        EXPECT_EQ(nanStart[1], (Pt{1200, 0}));
+        const auto nanEnd = lay(kRoom, kind, {1000, 0}, {1200, nan});
+        ASSERT_EQ(nanEnd.size(), 2u);
+        EXPECT_EQ(nanEnd[0], (Pt{1000, 0}));
+        EXPECT_TRUE(std::isnan(nanEnd[1].second));
+    }
     // An outline without area cannot take a loop either.
     EXPECT_EQ(lay({{0, 0}, {100, 0}}, CAusleger::eSpirale, {10, 0}, {20, 0}), (std::vector<Pt>{{10, 0}, {20, 0}}));
 }
@@ -254,6 +267,50 @@ TEST(LayoutEntry, EndsUpTo1point8SpacingsApartShareOneEdgeOfTheFirstRing)
             EXPECT_TRUE(samePoint(path.front(), {1000, 0}));
             EXPECT_NEAR(path[1].second, 75.0, 1e-6);
             EXPECT_TRUE(samePoint(path.back(), {c.endX, 0}));
+        }
+    }
+}
+
+// Rooms whose outline approximates a circle: the rings have no corners for the crossing
+// search, and the spiral laid only the ring along the wall. The whole floor is covered now
+// (pipe length about area / spacing) and the path does not cross itself.
+TEST(LayoutEntry, SpiralCoversRoomsWithCurvedOutlines)
+{
+    struct Case {
+        const char* name;
+        int vertices;
+        double radius;
+    };
+    const Case cases[] = {
+        {"24 vertices, 5 m across", 24, 2500.0},
+        {"32 vertices, 6 m across", 32, 3000.0},
+        {"64 vertices, 8 m across", 64, 4000.0},
+    };
+    const double spacing = 150.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Pt> room;
+        for (int i = 0; i < c.vertices; ++i)
+            room.push_back({c.radius * std::cos(2 * M_PI * i / c.vertices), c.radius * std::sin(2 * M_PI * i / c.vertices)});
+        const Pt start = {c.radius, 0.0};
+        const Pt end = {room[1].first * 0.95 + start.first * 0.05, room[1].second * 0.95};
+        for (auto kind : {CAusleger::eSpirale, CAusleger::eMaeander}) {
+            SCOPED_TRACE(kind == CAusleger::eSpirale ? "spiral" : "meander");
+            const auto path = lay(room, kind, start, end, spacing, spacing / 2.0);
+            double length = 0.0;
+            for (std::size_t i = 1; i < path.size(); ++i)
+                length += std::hypot(path[i].first - path[i - 1].first, path[i].second - path[i - 1].second);
+            const double area = 0.5 * c.vertices * c.radius * c.radius * std::sin(2 * M_PI / c.vertices);
+            EXPECT_GT(length, 0.85 * area / spacing);
+            for (std::size_t i = 1; i < path.size(); ++i) {
+                for (std::size_t j = i + 2; j < path.size(); ++j) {
+                    nvkBasePoint2d x;
+                    EXPECT_FALSE(getIntersection(x, P(path[i - 1].first, path[i - 1].second),
+                                                 P(path[i].first, path[i].second), P(path[j - 1].first, path[j - 1].second),
+                                                 P(path[j].first, path[j].second), true, true))
+                        << "segments " << i << " and " << j;
+                }
+            }
         }
     }
 }

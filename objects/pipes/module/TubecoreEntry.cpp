@@ -9,7 +9,7 @@
 #include "nvkModuleLoader.h"
 #include "nvkPipeClassRegistry.h"
 #include "nvkPipeClassification.h"
-#include "nvkPipeViews.h"
+#include "nvkPipeRegistration.h"
 #include "nvkPipesModule.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "nvkPipeViews.h"
+#include "nvkPipeRegistration.h"
 
 #include "AcRxClass.h"
 #include "NvkAnschlussDispRep.h"

@@ -66,6 +66,7 @@ void AcDbDatabase::attachObject(AcDbObjectSlot* slot, AcDbObject* object)
     delete slot->object;
     slot->object = object;
     object->m_id = AcDbObjectId(slot);
+    arxNoteSlotChanged(slot);
 }
 
 void AcDbDatabase::adoptContentsOf(AcDbDatabase& other)
@@ -99,6 +100,7 @@ Acad::ErrorStatus AcDbDatabase::fileInPlace(AcDbObject* object, AcDbDwgFiler* fi
     object->m_writeOpen = wasOpen;
     object->m_writeRecorded = wasRecorded;
     object->m_modified = markModified || wasModified;
+    object->noteChanged();
     return es;
 }
 
@@ -498,12 +500,14 @@ bool AcDbDatabase::undoLastGroup()
         if (!arxSlotIsLive(slot) || !slot->object) continue;
         if (it->isNew) {
             slot->erased = true;  // an object made by the undone command disappears
+            arxNoteSlotChanged(slot);
             continue;
         }
         DwgMemoryFiler filer(AcDb::kUndoFiler, this);
         filer.setBytes(it->state);
         fileInPlace(slot->object, &filer);
         slot->erased = it->wasErased;
+        arxNoteSlotChanged(slot);
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "AcDbDxfFiler.h"
 #include "AcDbIdMapping.h"
 #include "AcDbObjectSlot.h"
+#include "AcDbSymbolTableRecord.h"
 #include "AcDbDictionary.h"
 #include "AcRxMembers.h"
 #include "DwgMemoryFiler.h"
@@ -89,6 +90,7 @@ void AcDbObject::assertWriteEnabled(bool autoUndo, bool recordModified)
         if (AcDbDatabase* db = database()) db->recordUndo(this, *m_undoSnapshot);
     }
     if (recordModified) m_modified = true;
+    noteChanged();
     arxNoteWriteAccess(this, recordModified);
 }
 
@@ -107,6 +109,7 @@ Acad::ErrorStatus AcDbObject::close()
         m_writeRecorded = false;
         m_undoSnapshot.reset();
         m_isNew = false;
+        noteChanged();
         return Acad::eOk;
     }
     if (m_readers > 0) {
@@ -134,6 +137,7 @@ Acad::ErrorStatus AcDbObject::cancel()
     m_writeOpen = false;
     m_writeRecorded = false;
     m_undoSnapshot.reset();
+    noteChanged();
     return Acad::eOk;
 }
 
@@ -159,6 +163,7 @@ Acad::ErrorStatus AcDbObject::downgradeOpen()
     m_writeRecorded = false;
     m_undoSnapshot.reset();
     m_readers = 1;
+    noteChanged();
     return Acad::eOk;
 }
 
@@ -173,6 +178,7 @@ Acad::ErrorStatus AcDbObject::upgradeFromNotify(bool& wasWritable)
 Acad::ErrorStatus AcDbObject::downgradeToNotify(bool wasWritable)
 {
     if (!wasWritable) m_writeOpen = false;
+    noteChanged();
     return Acad::eOk;
 }
 
@@ -191,12 +197,22 @@ Acad::ErrorStatus AcDbObject::erase(bool eraseIt)
         db->recordUndo(this, undo.bytes());
     }
     m_id.slot()->erased = eraseIt;
+    noteChanged();
     erased(this, eraseIt);
     arxNoteErased(this, eraseIt);
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbObject::subErase(bool) { return Acad::eOk; }
+
+void AcDbObject::noteChanged()
+{
+    if (m_id.isNull()) return;
+    arxNoteSlotChanged(m_id.slot());
+    // A symbol table answers lookups by its records' names: a changed record changes what
+    // the table answers, so the table counts as changed too.
+    if (!m_ownerId.isNull() && AcDbSymbolTableRecord::cast(this)) arxNoteSlotChanged(m_ownerId.slot());
+}
 
 Acad::ErrorStatus AcDbObject::dwgIn(AcDbDwgFiler* filer)
 {
@@ -455,6 +471,7 @@ Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& object, AcDbObjectId id, AcDb:
     object = nullptr;
     if (id.isNull()) return Acad::eNullObjectId;
     AcDbObjectSlot* slot = id.slot();
+    arxObserveSlot(slot);
     if (!arxSlotIsLive(slot) || !slot->object) return Acad::eInvalidObjectId;
     if (slot->erased && !openErased) return Acad::eWasErased;
     AcDbObject* target = slot->object;

@@ -126,6 +126,8 @@ private:
     friend class AcDbDatabase;
     friend Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*&, AcDbObjectId, AcDb::OpenMode, bool);
     struct XDataEntry;
+    // Gives the object's slot a new change stamp (see AcDbObjectSlot).
+    void noteChanged();
 
     AcDbObjectId m_id;
     AcDbObjectId m_ownerId;

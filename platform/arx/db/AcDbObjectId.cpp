@@ -4,9 +4,17 @@
 
 const AcDbObjectId AcDbObjectId::kNull;
 
-bool AcDbObjectId::isValid() const { return arxSlotIsLive(m_slot) && m_slot->object; }
+bool AcDbObjectId::isValid() const
+{
+    arxObserveSlot(m_slot);
+    return arxSlotIsLive(m_slot) && m_slot->object;
+}
 
-bool AcDbObjectId::isErased() const { return arxSlotIsLive(m_slot) && m_slot->erased; }
+bool AcDbObjectId::isErased() const
+{
+    arxObserveSlot(m_slot);
+    return arxSlotIsLive(m_slot) && m_slot->erased;
+}
 
 bool AcDbObjectId::isResident() const { return isValid(); }
 

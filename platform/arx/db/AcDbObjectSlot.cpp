@@ -21,7 +21,23 @@ SlotArena& arena()
     return instance;
 }
 
+std::uint64_t g_lastChangeStamp = 0;
+
 }  // namespace
+
+ArxSlotObserver g_arxSlotObserver;
+
+ArxSlotObserver arxSetSlotObserver(ArxSlotObserver observer)
+{
+    ArxSlotObserver previous = g_arxSlotObserver;
+    g_arxSlotObserver = observer;
+    return previous;
+}
+
+void arxNoteSlotChanged(AcDbObjectSlot* slot)
+{
+    if (slot) slot->changeStamp = ++g_lastChangeStamp;
+}
 
 AcDbObjectSlot* arxNewSlot(AcDbDatabase* database, AcDbHandle handle)
 {
@@ -35,6 +51,7 @@ AcDbObjectSlot* arxNewSlot(AcDbDatabase* database, AcDbHandle handle)
     AcDbObjectSlot* slot = &a.chunks.back()[a.usedInLastChunk++];
     slot->database = database;
     slot->handle = handle;
+    arxNoteSlotChanged(slot);
     return slot;
 }
 
@@ -43,6 +60,7 @@ void arxRetireSlot(AcDbObjectSlot* slot)
     if (!slot) return;
     slot->database = nullptr;
     slot->object = nullptr;
+    arxNoteSlotChanged(slot);
 }
 
 bool arxIsLiveSlotAddress(const void* address)

@@ -218,3 +218,10 @@ public:
     virtual AcGiViewport& viewport() const = 0;
     virtual Adesk::UInt32 sequenceNumber() const { return 0; }
 };
+
+// The display configuration's change counter, read by the graphics cache (AcGiGraphicsCache):
+// whoever changes how entities are shown outside the entities themselves (view switches,
+// segment limits, display modes, registered views) calls the note, and every kept graphics
+// record is drawn again.
+std::uint64_t acgiDisplayConfigurationStamp();
+void acgiNoteDisplayConfigurationChanged();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AcGiDrawable.h"
+#include "AcGiGraphicsCache.h"
 #include "AcRxClass.h"
 
 namespace {
@@ -117,6 +118,9 @@ public:
     int m_parent = -1;
     std::array<double, 5> m_deviations;
     AcDbDatabase* m_database = nullptr;
+    // View values asked since the last reset (AcGiViewValue bits); the graphics cache reads it.
+    unsigned m_asked = 0;
+    void ask(unsigned value) { m_asked |= value; }
 
     class Context;
     class Viewport;
@@ -136,7 +140,11 @@ class AcGiDrawRecorder::Impl::Context : public AcGiContext {
 public:
     explicit Context(Impl& impl) : m_impl(impl) {}
     bool isPsOut() const override { return false; }
-    bool isPlotGeneration() const override { return m_impl.m_record.plotGeneration; }
+    bool isPlotGeneration() const override
+    {
+        m_impl.ask(kAcGiAskedPlotGeneration);
+        return m_impl.m_record.plotGeneration;
+    }
     AcDbDatabase* database() const override { return m_impl.m_database; }
 
 private:
@@ -150,26 +158,49 @@ public:
     explicit Viewport(Impl& impl) : m_impl(impl) {}
     const ViewportState& state() const { return m_impl.m_record.viewport; }
 
-    void getCameraLocation(AcGePoint3d& location) const override { location = state().cameraLocation; }
-    void getCameraTarget(AcGePoint3d& target) const override { target = state().cameraTarget; }
-    void getCameraUpVector(AcGeVector3d& up) const override { up = state().upVector; }
-    AcGeVector3d viewDir() const override { return state().viewDirection(); }
+    void getCameraLocation(AcGePoint3d& location) const override
+    {
+        m_impl.ask(kAcGiAskedCamera);
+        location = state().cameraLocation;
+    }
+    void getCameraTarget(AcGePoint3d& target) const override
+    {
+        m_impl.ask(kAcGiAskedCamera);
+        target = state().cameraTarget;
+    }
+    void getCameraUpVector(AcGeVector3d& up) const override
+    {
+        m_impl.ask(kAcGiAskedCamera);
+        up = state().upVector;
+    }
+    AcGeVector3d viewDir() const override
+    {
+        m_impl.ask(kAcGiAskedViewDirection);
+        return state().viewDirection();
+    }
     void getModelToEyeTransform(AcGeMatrix3d& transform) const override
     {
+        m_impl.ask(kAcGiAskedCamera);
         transform = worldToEye() * m_impl.modelToWorld();
     }
     void getEyeToModelTransform(AcGeMatrix3d& transform) const override
     {
+        m_impl.ask(kAcGiAskedCamera);
         transform = (worldToEye() * m_impl.modelToWorld()).inverse();
     }
     void getFrontAndBackClipValues(bool& clipFront, bool& clipBack, double& front, double& back) const override
     {
+        m_impl.ask(kAcGiAskedClipping);
         clipFront = state().clipFront;
         clipBack = state().clipBack;
         front = state().frontClip;
         back = state().backClip;
     }
-    bool isPerspective() const override { return state().perspective; }
+    bool isPerspective() const override
+    {
+        m_impl.ask(kAcGiAskedPerspective);
+        return state().perspective;
+    }
 
 private:
     AcGeMatrix3d worldToEye() const
@@ -284,7 +315,11 @@ public:
     explicit WorldDraw(Impl& impl) : m_impl(impl) {}
     AcGiWorldGeometry& geometry() const override { return *m_impl.m_worldGeometry; }
     AcGiGeometry* rawGeometry() const override { return m_impl.m_worldGeometry.get(); }
-    AcGiRegenType regenType() const override { return m_impl.m_record.regenType; }
+    AcGiRegenType regenType() const override
+    {
+        m_impl.ask(kAcGiAskedRegenType);
+        return m_impl.m_record.regenType;
+    }
     AcGiSubEntityTraits& subEntityTraits() const override { return m_impl.m_traits; }
     AcGiContext* context() override { return m_impl.m_context.get(); }
     double deviation(AcGiDeviationType type, const AcGePoint3d& point) const override
@@ -302,7 +337,11 @@ public:
     AcGiViewportGeometry& geometry() const override { return *m_impl.m_viewportGeometry; }
     AcGiViewport& viewport() const override { return *m_impl.m_viewport; }
     AcGiGeometry* rawGeometry() const override { return m_impl.m_viewportGeometry.get(); }
-    AcGiRegenType regenType() const override { return m_impl.m_record.regenType; }
+    AcGiRegenType regenType() const override
+    {
+        m_impl.ask(kAcGiAskedRegenType);
+        return m_impl.m_record.regenType;
+    }
     AcGiSubEntityTraits& subEntityTraits() const override { return m_impl.m_traits; }
     AcGiContext* context() override { return m_impl.m_context.get(); }
     double deviation(AcGiDeviationType type, const AcGePoint3d& point) const override
@@ -596,6 +635,7 @@ bool AcGiDrawRecorder::Impl::popModelTransform()
 
 double AcGiDrawRecorder::Impl::deviation(AcGiDeviationType type, const AcGePoint3d& point)
 {
+    ask(kAcGiAskedDeviation);
     int slot = static_cast<int>(type);
     double answer = (slot >= 0 && slot < static_cast<int>(m_deviations.size())) ? m_deviations[slot]
                                                                                : kDefaultDeviation;
@@ -655,6 +695,57 @@ bool AcGiDrawRecorder::drawEntity(AcGiDrawable* drawable)
 {
     resetTraits();
     return m_impl->draw(false, drawable);
+}
+
+AcGiViewSettings AcGiDrawRecorder::viewSettings() const
+{
+    AcGiViewSettings settings;
+    settings.regenType = m_impl->m_record.regenType;
+    settings.plotGeneration = m_impl->m_record.plotGeneration;
+    settings.viewport = m_impl->m_record.viewport;
+    settings.deviations = m_impl->m_deviations;
+    return settings;
+}
+
+bool AcGiDrawRecorder::drawEntityApart(AcGiDrawable* drawable, EntityGraphics& graphics)
+{
+    Impl& impl = *m_impl;
+    if (!drawable || impl.m_nesting != 0 || !impl.m_stack.empty()) return false;
+    graphics.view = viewSettings();
+    DrawRecord& part = graphics.record;
+    part = DrawRecord();
+    part.regenType = impl.m_record.regenType;
+    part.plotGeneration = impl.m_record.plotGeneration;
+    part.viewport = impl.m_record.viewport;
+    // The entity draws into a record of its own, so its indices count from 0 and nothing is
+    // copied; the recorder's record is put back afterwards.
+    std::swap(part, impl.m_record);
+    const unsigned askedBefore = impl.m_asked;
+    impl.m_asked = 0;
+    resetTraits();
+    graphics.drawResult = impl.draw(false, drawable);
+    graphics.askedViewValues = impl.m_asked;
+    impl.m_asked |= askedBefore;
+    std::swap(part, impl.m_record);
+    resetTraits();
+    return true;
+}
+
+void AcGiDrawRecorder::appendRecord(const DrawRecord& part)
+{
+    DrawRecord& record = m_impl->m_record;
+    const int offset = static_cast<int>(record.primitives.size());
+    record.primitives.reserve(record.primitives.size() + part.primitives.size());
+    for (const DrawPrimitive& primitive : part.primitives) {
+        DrawPrimitive& copy = record.primitives.emplace_back(primitive);
+        if (copy.parent >= 0) copy.parent += offset;
+        if (copy.kind == PrimitiveKind::Drawable) copy.endIndex += offset;
+    }
+    record.deviationQueries.insert(record.deviationQueries.end(), part.deviationQueries.begin(),
+                                   part.deviationQueries.end());
+    record.rejectedCalls.insert(record.rejectedCalls.end(), part.rejectedCalls.begin(), part.rejectedCalls.end());
+    record.unmatchedPops += part.unmatchedPops;
+    record.unpoppedTransforms += part.unpoppedTransforms;
 }
 
 const DrawRecord& AcGiDrawRecorder::record() const { return m_impl->m_record; }

@@ -22,6 +22,9 @@
 #include "AcGi.h"
 #include "DrawRecord.h"
 
+struct AcGiViewSettings;
+struct EntityGraphics;
+
 class AcGiDrawRecorder {
 public:
     explicit AcGiDrawRecorder(AcGiRegenType regenType = kAcGiStandardDisplay);
@@ -50,6 +53,16 @@ public:
     // Draws one drawable the way the host regenerates an entity: the traits start from the
     // defaults, then as draw(drawable) at the top level.
     bool drawEntity(AcGiDrawable* drawable);
+
+    // The settings the draws' answers come from (regeneration type, plot flag, viewport,
+    // deviations); the graphics cache compares them.
+    AcGiViewSettings viewSettings() const;
+    // Draws like drawEntity, but into graphics.record (indices from 0) with this recorder's
+    // record left as it was, and notes which view values the draw asked for. False, nothing
+    // drawn, for a null drawable or while a draw or a pushed transform is in progress.
+    bool drawEntityApart(AcGiDrawable* drawable, EntityGraphics& graphics);
+    // Appends a record drawn apart, shifting its parent and end indices.
+    void appendRecord(const DrawRecord& part);
 
     const DrawRecord& record() const;
     // Hands the record over and starts an empty one (settings, traits and stack kept).

@@ -113,6 +113,103 @@ std::size_t shellEdgeCount(const std::vector<ShellFace>& faces)
     return edges;
 }
 
+namespace {
+
+bool samePoints(const std::vector<AcGePoint3d>& a, const std::vector<AcGePoint3d>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].z != b[i].z) return false;
+    return true;
+}
+
+bool sameVectors(const std::vector<AcGeVector3d>& a, const std::vector<AcGeVector3d>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].z != b[i].z) return false;
+    return true;
+}
+
+bool sameVector(const AcGeVector3d& a, const AcGeVector3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool samePoint(const AcGePoint3d& a, const AcGePoint3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+bool sameMatrix(const AcGeMatrix3d& a, const AcGeMatrix3d& b)
+{
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (a(row, column) != b(row, column)) return false;
+    return true;
+}
+
+// The name of the first field in which two primitives differ, or null.
+const char* primitiveDifference(const DrawPrimitive& a, const DrawPrimitive& b)
+{
+    if (a.kind != b.kind) return "kind";
+    if (a.traits != b.traits) return "traits";
+    if (!sameMatrix(a.modelToWorld, b.modelToWorld)) return "modelToWorld";
+    if (a.transformDepth != b.transformDepth) return "transformDepth";
+    if (a.nestingDepth != b.nestingDepth) return "nestingDepth";
+    if (a.parent != b.parent) return "parent";
+    if (a.fromViewportDraw != b.fromViewportDraw) return "fromViewportDraw";
+    if (!samePoints(a.points, b.points)) return "points";
+    if (!sameVector(a.normal, b.normal) || a.hasNormal != b.hasNormal) return "normal";
+    if (a.subEntityMarker != b.subEntityMarker) return "subEntityMarker";
+    if (!sameVectors(a.pointNormals, b.pointNormals)) return "pointNormals";
+    if (a.pointMarkers != b.pointMarkers) return "pointMarkers";
+    if (!samePoint(a.centre, b.centre)) return "centre";
+    if (a.radius != b.radius) return "radius";
+    if (!sameVector(a.startVector, b.startVector) || a.sweepAngle != b.sweepAngle) return "arc";
+    if (a.arcType != b.arcType || a.threePointForm != b.threePointForm) return "arcType";
+    if (a.rows != b.rows || a.columns != b.columns) return "rows/columns";
+    if (a.faceList != b.faceList) return "faceList";
+    if (a.edgeVisibility != b.edgeVisibility) return "edgeVisibility";
+    if (a.edgeColors != b.edgeColors) return "edgeColors";
+    if (a.edgeMarkers != b.edgeMarkers) return "edgeMarkers";
+    if (a.faceColors != b.faceColors) return "faceColors";
+    if (!sameVectors(a.faceNormals, b.faceNormals)) return "faceNormals";
+    if (a.faceVisibility != b.faceVisibility) return "faceVisibility";
+    if (!sameVectors(a.vertexNormals, b.vertexNormals)) return "vertexNormals";
+    if (a.autoGenerateNormals != b.autoGenerateNormals) return "autoGenerateNormals";
+    if (!sameVector(a.direction, b.direction) || a.height != b.height || a.widthFactor != b.widthFactor ||
+        a.obliqueAngle != b.obliqueAngle || a.text != b.text)
+        return "text";
+    if (a.className != b.className || a.drawableFlags != b.drawableFlags || a.worldDrawResult != b.worldDrawResult ||
+        a.viewportDrawCalled != b.viewportDrawCalled || a.endIndex != b.endIndex || a.drawable != b.drawable)
+        return "drawable";
+    return nullptr;
+}
+
+}  // namespace
+
+std::string firstDifference(const DrawRecord& a, const DrawRecord& b)
+{
+    if (a.regenType != b.regenType) return "regenType";
+    if (a.plotGeneration != b.plotGeneration) return "plotGeneration";
+    const ViewportState& va = a.viewport;
+    const ViewportState& vb = b.viewport;
+    if (!samePoint(va.cameraLocation, vb.cameraLocation) || !samePoint(va.cameraTarget, vb.cameraTarget) ||
+        !sameVector(va.upVector, vb.upVector) ||
+        va.perspective != vb.perspective || va.clipFront != vb.clipFront || va.clipBack != vb.clipBack ||
+        va.frontClip != vb.frontClip || va.backClip != vb.backClip)
+        return "viewport";
+    if (a.primitives.size() != b.primitives.size())
+        return "primitive count " + std::to_string(a.primitives.size()) + " vs " + std::to_string(b.primitives.size());
+    for (std::size_t i = 0; i < a.primitives.size(); ++i)
+        if (const char* field = primitiveDifference(a.primitives[i], b.primitives[i]))
+            return "primitive " + std::to_string(i) + " (" + primitiveKindName(a.primitives[i].kind) + "): " + field;
+    if (a.deviationQueries.size() != b.deviationQueries.size()) return "deviation query count";
+    for (std::size_t i = 0; i < a.deviationQueries.size(); ++i) {
+        const DeviationQuery& qa = a.deviationQueries[i];
+        const DeviationQuery& qb = b.deviationQueries[i];
+        if (qa.type != qb.type || !samePoint(qa.point, qb.point) || qa.answer != qb.answer)
+            return "deviation query " + std::to_string(i);
+    }
+    if (a.rejectedCalls != b.rejectedCalls) return "rejected calls";
+    if (a.unmatchedPops != b.unmatchedPops || a.unpoppedTransforms != b.unpoppedTransforms) return "transform pops";
+    return {};
+}
+
 std::ostream& operator<<(std::ostream& out, PrimitiveKind kind) { return out << primitiveKindName(kind); }
 
 std::ostream& operator<<(std::ostream& out, const DrawTraits& traits)

@@ -175,6 +175,11 @@ bool parseShellFaces(const Adesk::Int32* faceList, std::size_t faceListSize, std
 // Edges (loops of faces and holes, in list order) of a consistent face list.
 std::size_t shellEdgeCount(const std::vector<ShellFace>& faces);
 
+// Where two records differ, in words (the first difference found: a header field, a
+// primitive with its index and field, a deviation query, a rejected call); empty when they
+// are equal in every field. Numbers compare exactly, `drawable` by address.
+std::string firstDifference(const DrawRecord& a, const DrawRecord& b);
+
 // Readable forms for test failure messages.
 std::ostream& operator<<(std::ostream& out, PrimitiveKind kind);
 std::ostream& operator<<(std::ostream& out, const DrawTraits& traits);

@@ -51,6 +51,8 @@ struct Stroke {
     bool closed = false;
     bool filled = false;
     ResolvedStyle style;
+    // Holes of a filled face: further closed rings, filled even-odd with the first.
+    std::vector<std::vector<Point2>> holes;
 };
 
 struct Dot {
@@ -122,6 +124,48 @@ void addStroke(Scene& scene, const Projection& projection, const std::vector<AcG
     if (!stroke.points.empty()) scene.strokes.push_back(std::move(stroke));
 }
 
+// The faces of a shell drawn with the fill type "always": one filled ring per face, its holes
+// cut out. Faces with an index outside the vertices are left out.
+void addShellFaces(Scene& scene, const Projection& projection, const DrawPrimitive& primitive,
+                   const ResolvedStyle& style)
+{
+    const std::vector<AcGePoint3d> points = worldPoints(primitive);
+    const std::vector<Adesk::Int32>& list = primitive.faceList;
+    Stroke* face = nullptr;
+    std::size_t i = 0;
+    while (i < list.size()) {
+        const Adesk::Int32 count = list[i++];
+        const std::size_t size = static_cast<std::size_t>(count < 0 ? -static_cast<long long>(count) : count);
+        if (size > list.size() - i) break;
+        std::vector<Point2> ring;
+        bool valid = size >= 3;
+        for (std::size_t k = 0; k < size; ++k) {
+            const Adesk::Int32 index = list[i + k];
+            if (index < 0 || static_cast<std::size_t>(index) >= points.size()) {
+                valid = false;
+                continue;
+            }
+            ring.push_back(projection.point(points[static_cast<std::size_t>(index)]));
+            if (!ring.back().isFinite()) valid = false;
+        }
+        i += size;
+        if (count < 0) {
+            if (face && valid) face->holes.push_back(std::move(ring));
+            continue;
+        }
+        face = nullptr;
+        if (!valid) continue;
+        Stroke stroke;
+        stroke.closed = true;
+        stroke.filled = true;
+        stroke.style = style;
+        stroke.points = std::move(ring);
+        for (const Point2& p : stroke.points) scene.bounds.add(p);
+        scene.strokes.push_back(std::move(stroke));
+        face = &scene.strokes.back();
+    }
+}
+
 void addEdges(Scene& scene, const Projection& projection, const DrawPrimitive& primitive,
               const std::vector<WorldEdge>& edges, const ResolvedStyle& style)
 {
@@ -173,6 +217,7 @@ Scene buildScene(const DrawRecord& record, const RenderOptions& options)
             addEdges(scene, projection, primitive, edgesSeenFrom(primitive, projection.viewDirection()), style);
             break;
         case PrimitiveKind::Shell:
+            if (fill) addShellFaces(scene, projection, primitive, style);
             addEdges(scene, projection, primitive, edgesSeenFrom(primitive, projection.viewDirection()), style);
             break;
         case PrimitiveKind::Xline:
@@ -314,7 +359,20 @@ void drawScene(cairo_t* cr, const Scene& scene, const RenderOptions& options)
             cairo_line_to(cr, p.x, p.y);
         }
         if (stroke.closed) cairo_close_path(cr);
-        if (stroke.filled) cairo_fill_preserve(cr);
+        for (const std::vector<Point2>& hole : stroke.holes) {
+            Point2 start = fit.map(hole[0]);
+            cairo_move_to(cr, start.x, start.y);
+            for (std::size_t i = 1; i < hole.size(); ++i) {
+                Point2 p = fit.map(hole[i]);
+                cairo_line_to(cr, p.x, p.y);
+            }
+            cairo_close_path(cr);
+        }
+        if (stroke.filled) {
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            cairo_fill_preserve(cr);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        }
         cairo_stroke(cr);
     }
     for (const Dot& dot : scene.dots) {

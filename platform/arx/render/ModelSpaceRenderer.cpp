@@ -7,6 +7,7 @@
 #include "AcDbLinetypeTableRecord.h"
 #include "AcDbSymbolTables.h"
 #include "AcGiDrawRecorder.h"
+#include "AcGiGraphicsCache.h"
 #include "DrawRecord.h"
 
 LayerLookup databaseLayerLookup()
@@ -37,7 +38,7 @@ LinetypeLookup databaseLinetypeLookup()
     };
 }
 
-Acad::ErrorStatus recordModelSpace(AcDbDatabase* database, AcGiDrawRecorder& recorder)
+Acad::ErrorStatus recordModelSpace(AcDbDatabase* database, AcGiDrawRecorder& recorder, AcGiGraphicsCache* cache)
 {
     if (!database) return Acad::eNoDatabase;
     recorder.setDatabase(database);
@@ -57,6 +58,12 @@ Acad::ErrorStatus recordModelSpace(AcDbDatabase* database, AcGiDrawRecorder& rec
         return status;
     }
     for (; !iterator->done(); iterator->step()) {
+        if (cache) {
+            AcDbObjectId id;
+            if (iterator->getEntityId(id) != Acad::eOk) continue;
+            if (auto graphics = cache->regenerate(recorder, id)) recorder.appendRecord(graphics->record);
+            continue;
+        }
         AcDbEntity* entity = nullptr;
         if (iterator->getEntity(entity, AcDb::kForRead) != Acad::eOk) continue;
         recorder.drawEntity(entity);
@@ -68,10 +75,10 @@ Acad::ErrorStatus recordModelSpace(AcDbDatabase* database, AcGiDrawRecorder& rec
 }
 
 bool renderModelSpace(AcDbDatabase* database, OutputFormat format, const RenderOptions& options,
-                      const std::filesystem::path& path, std::wstring& error)
+                      const std::filesystem::path& path, std::wstring& error, AcGiGraphicsCache* cache)
 {
     AcGiDrawRecorder recorder;
-    Acad::ErrorStatus status = recordModelSpace(database, recorder);
+    Acad::ErrorStatus status = recordModelSpace(database, recorder, cache);
     if (status != Acad::eOk) {
         error = L"Model space cannot be read (status " + std::to_wstring(static_cast<int>(status)) + L")";
         return false;

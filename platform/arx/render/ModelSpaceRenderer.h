@@ -11,6 +11,7 @@
 
 class AcDbDatabase;
 class AcGiDrawRecorder;
+class AcGiGraphicsCache;
 
 // Layer name, colour, on/off state, linetype and line weight of a layer id, read by opening
 // the layer record.
@@ -19,12 +20,15 @@ LayerLookup databaseLayerLookup();
 LinetypeLookup databaseLinetypeLookup();
 
 // Draws every entity of model space (erased ones skipped, each opened for read and closed
-// again) into the recorder, which is pointed at the database.
-Acad::ErrorStatus recordModelSpace(AcDbDatabase* database, AcGiDrawRecorder& recorder);
+// again) into the recorder, which is pointed at the database. With a graphics cache, an
+// entity whose kept graphics are still valid is replayed instead of drawn; the record is the
+// same either way.
+Acad::ErrorStatus recordModelSpace(AcDbDatabase* database, AcGiDrawRecorder& recorder,
+                                   AcGiGraphicsCache* cache = nullptr);
 
 // Records model space and writes it; layers and linetypes come from the database. False with a message
 // in `error` when the drawing can't be read or the file can't be written.
 bool renderModelSpace(AcDbDatabase* database, ViewKind view, OutputFormat format, const std::filesystem::path& path,
                       std::wstring& error);
 bool renderModelSpace(AcDbDatabase* database, OutputFormat format, const RenderOptions& options,
-                      const std::filesystem::path& path, std::wstring& error);
+                      const std::filesystem::path& path, std::wstring& error, AcGiGraphicsCache* cache = nullptr);

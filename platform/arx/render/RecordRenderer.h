@@ -3,7 +3,8 @@
 //
 // Pictures are wire views on white: every polyline, circle, arc and text, and of meshes and
 // shells the visible edges and those silhouette edges that outline the surface as seen in
-// the view (invisible edges are left out, nothing is hidden behind faces). Polygons and circles with the fill type "always" are filled.
+// the view (invisible edges are left out, nothing is hidden behind faces). Polygons, circles
+// and shell faces (their holes cut out) with the fill type "always" are filled.
 // Colours come from the traits: index colours through the standard table (index 7 is drawn
 // black on the white ground), true colours as given, by-block from the enclosing drawable,
 // by-layer from the caller's layer lookup (index 7 without one). Linetypes and line weights

@@ -311,8 +311,14 @@ CEdit* CListCtrl::EditLabel(int index)
     return nullptr;
 }
 
+CImageList::~CImageList()
+{
+    DeleteImageList();
+}
+
 BOOL CImageList::Create(int cx, int cy, UINT, int, int)
 {
+    DeleteImageList();
     m_created = true;
     m_cx = cx;
     m_cy = cy;
@@ -325,10 +331,45 @@ BOOL CImageList::DeleteImageList()
     const bool was = m_created;
     m_created = false;
     m_count = 0;
+    if (m_strip)
+        ::DeleteObject(m_strip);
+    m_strip = nullptr;
     return was ? TRUE : FALSE;
 }
 
-int CImageList::Add(CBitmap* bitmap, COLORREF)
+void CImageList::appendStrip(HBITMAP source, int images, bool masked, COLORREF mask)
+{
+    if (m_cx <= 0 || m_cy <= 0 || images <= 0)
+        return;
+    HDC screen = ::GetDC(nullptr);
+    HDC to = ::CreateCompatibleDC(screen);
+    HDC from = ::CreateCompatibleDC(screen);
+    HBITMAP grown = ::CreateBitmap(m_cx * (m_count + images), m_cy, 1, 32, nullptr);
+    HGDIOBJ oldTo = ::SelectObject(to, grown);
+    if (m_strip) {
+        HGDIOBJ oldFrom = ::SelectObject(from, m_strip);
+        ::BitBlt(to, 0, 0, m_cx * m_count, m_cy, from, 0, 0, SRCCOPY);
+        ::SelectObject(from, oldFrom);
+    }
+    if (source) {
+        HGDIOBJ oldFrom = ::SelectObject(from, source);
+        ::BitBlt(to, m_cx * m_count, 0, m_cx * images, m_cy, from, 0, 0, SRCCOPY);
+        ::SelectObject(from, oldFrom);
+    }
+    ::SelectObject(to, oldTo);
+    ::DeleteDC(to);
+    ::DeleteDC(from);
+    ::ReleaseDC(nullptr, screen);
+    if (m_strip)
+        ::DeleteObject(m_strip);
+    m_strip = grown;
+    if (masked) {
+        m_masked = true;
+        m_maskColor = mask & 0xFFFFFF;
+    }
+}
+
+int CImageList::Add(CBitmap* bitmap, COLORREF mask)
 {
     if (!m_created || !bitmap)
         return -1;
@@ -338,23 +379,69 @@ int CImageList::Add(CBitmap* bitmap, COLORREF)
     if (bitmap->GetBitmap(&info) && m_cx > 0 && info.bmWidth >= m_cx)
         images = info.bmWidth / m_cx;
     const int first = m_count;
+    appendStrip(bitmap->m_hObject, images, true, mask);
     m_count += images;
     return first;
 }
 
 int CImageList::Add(CBitmap* bitmap, CBitmap*)
 {
-    return Add(bitmap, COLORREF(0));
+    if (!m_created || !bitmap)
+        return -1;
+    BITMAP info{};
+    int images = 1;
+    if (bitmap->GetBitmap(&info) && m_cx > 0 && info.bmWidth >= m_cx)
+        images = info.bmWidth / m_cx;
+    const int first = m_count;
+    appendStrip(bitmap->m_hObject, images, false, 0);
+    m_count += images;
+    return first;
 }
 
 int CImageList::Add(HICON icon)
 {
     if (!m_created || !icon)
         return -1;
+    appendStrip(nullptr, 1, false, 0);
     return m_count++;
 }
 
-BOOL CImageList::Draw(CDC*, int image, POINT, UINT)
+COLORREF CImageList::pixel(int image, int x, int y) const
 {
-    return m_created && image >= 0 && image < m_count ? TRUE : FALSE;
+    if (!m_strip || image < 0 || image >= m_count || x < 0 || y < 0 || x >= m_cx || y >= m_cy)
+        return CLR_INVALID;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, m_strip);
+    const COLORREF c = ::GetPixel(dc, image * m_cx + x, y);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    return c;
+}
+
+bool CImageList::isTransparent(int image, int x, int y) const
+{
+    return m_masked && pixel(image, x, y) == m_maskColor;
+}
+
+BOOL CImageList::Draw(CDC* dc, int image, POINT at, UINT)
+{
+    if (!m_created || image < 0 || image >= m_count)
+        return FALSE;
+    if (!dc || !m_strip)
+        return TRUE;
+    HDC from = ::CreateCompatibleDC(dc->GetSafeHdc());
+    HGDIOBJ old = ::SelectObject(from, m_strip);
+    if (m_masked)
+        ::TransparentBlt(dc->GetSafeHdc(), at.x, at.y, m_cx, m_cy, from, image * m_cx, 0, m_cx, m_cy, m_maskColor);
+    else
+        ::BitBlt(dc->GetSafeHdc(), at.x, at.y, m_cx, m_cy, from, image * m_cx, 0, SRCCOPY);
+    ::SelectObject(from, old);
+    ::DeleteDC(from);
+    return TRUE;
+}
+
+int ImageList_AddMasked(CImageList* list, HBITMAP bitmap, COLORREF mask)
+{
+    CBitmap* wrapper = bitmap ? CBitmap::FromHandle(bitmap) : nullptr;
+    return list && wrapper ? list->Add(wrapper, mask) : -1;
 }

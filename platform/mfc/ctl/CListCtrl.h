@@ -105,11 +105,14 @@ public:
     CImageList* SetImageList(CImageList* list);
 };
 
-// An image list: a count of images of one size (the pixels are not needed headless).
+// An image list: images of one size kept side by side in one 32-bit strip. A masked add
+// remembers the transparent colour, and Draw leaves the pixels of that colour alone.
 class CImageList {
 public:
     CImageList() = default;
-    virtual ~CImageList() = default;
+    virtual ~CImageList();
+    CImageList(const CImageList&) = delete;
+    CImageList& operator=(const CImageList&) = delete;
     BOOL Create(int cx, int cy, UINT flags, int initial, int grow);
     BOOL DeleteImageList();
     int Add(CBitmap* bitmap, COLORREF mask);
@@ -120,13 +123,24 @@ public:
     BOOL GetSafeHandle() const { return m_created; }
     int width() const { return m_cx; }
     int height() const { return m_cy; }
+    // The colour of a pixel of an image (CLR_INVALID outside), and whether it is the mask colour.
+    COLORREF pixel(int image, int x, int y) const;
+    bool isTransparent(int image, int x, int y) const;
 
 private:
+    void appendStrip(HBITMAP strip, int images, bool masked, COLORREF mask);
+
     bool m_created = false;
     int m_cx = 0;
     int m_cy = 0;
     int m_count = 0;
+    HBITMAP m_strip = nullptr;  // m_count images of m_cx x m_cy side by side
+    bool m_masked = false;
+    COLORREF m_maskColor = 0;
 };
+
+// The common-controls function the callers reach through the MFC wrapper.
+int ImageList_AddMasked(CImageList* list, HBITMAP bitmap, COLORREF mask);
 
 #define ILC_MASK 0x0001
 #define ILC_COLOR 0x0000

@@ -4,6 +4,7 @@
 #include "AcRxClass.h"
 #include "NvkAnschlussDispRep.h"
 #include "NvkDbDispRep.h"
+#include "nvkDbBaseArea.h"
 #include "nvkDbBaseObject.h"
 #include "nvkDbConnectedObject.h"
 #include "nvkDbMediumObject.h"
@@ -17,6 +18,7 @@ void solidbaseRegisterClasses()
     nvkDbBaseObject::rxInit();
     nvkDbConnectedObject::rxInit();
     nvkDbMediumObject::rxInit();
+    nvkDbBaseArea::rxInit();
     AcDbAnschluss::rxInit();
     NvkDbDispRep::rxInit();
     NvkAnschlussDispRep::rxInit();

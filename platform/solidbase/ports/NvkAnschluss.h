@@ -57,7 +57,8 @@ public:
     const AcDbObject* getParent() const { return m_parent; }
     AcDbObjectId getParentId() const;
     // Free: not connected and not occupied.
-    bool isFree() const;
+    // Parts whose ports can be closed (end plates) answer their own rule.
+    virtual bool isFree() const;
     bool isConnected() const { return !m_conBauteilId.isNull(); }
     void setConnection(AcDbObjectId partId, int portNumber);
     void clearConnection();

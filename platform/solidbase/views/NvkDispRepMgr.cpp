@@ -96,6 +96,8 @@ void NvkDispRepMgr::forgetViewLists()
 {
     ++m_generation;
     m_viewLists.clear();
+    // Other views draw other graphics: what the graphics cache kept is stale.
+    acgiNoteDisplayConfigurationChanged();
 }
 
 bool NvkDispRepMgr::hasView(const AcRxClass* entityClass, const std::wstring& viewName) const

@@ -11,9 +11,19 @@ public:
     // The configuration of a viewport (every viewport shares the one configuration).
     const nvkVpDispCfg* getVpDispCfg(unsigned long /*viewportId*/ = 0) const { return &m_config; }
     // Write access, as "open for write" of the configuration.
+    // Every setter of the configuration notes the change for the graphics cache; the whole
+    // replacements below note it themselves.
     nvkVpDispCfg* getVpDispCfgForWrite() { return &m_config; }
-    void setVpDispCfg(const nvkVpDispCfg& config) { m_config = config; }
-    void resetToDefaults() { m_config = nvkVpDispCfg(); }
+    void setVpDispCfg(const nvkVpDispCfg& config)
+    {
+        m_config = config;
+        acgiNoteDisplayConfigurationChanged();
+    }
+    void resetToDefaults()
+    {
+        m_config = nvkVpDispCfg();
+        acgiNoteDisplayConfigurationChanged();
+    }
 
 private:
     nvkDispCfgManager() = default;

@@ -23,12 +23,14 @@ void nvkVpDispCfg::setDispRepTypeActive(const std::wstring& viewName, bool activ
 {
     if (active) m_inactiveViews.erase(viewName);
     else m_inactiveViews.insert(viewName);
+    changed();
 }
 
 void nvkVpDispCfg::setSegmentLimits(int minimum, int maximum)
 {
     m_minSegments = roundUpToFour(std::max(minimum, 4));
     m_maxSegments = std::max(m_minSegments, roundUpToFour(maximum));
+    changed();
 }
 
 int nvkVpDispCfg::calcSegmentsInCircle(AcDbObjectId, double deviation, double radius, int& segments) const

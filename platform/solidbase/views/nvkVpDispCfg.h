@@ -19,6 +19,7 @@
 #include "AcCmColor.h"
 #include "AcDb.h"
 #include "AcDbObjectId.h"
+#include "AcGi.h"
 
 // Colour, linetype and line weight a view draws with (axis view, reference-edge view).
 struct nvkViewSettings {
@@ -34,24 +35,24 @@ public:
     nvkVpDispCfg() = default;
 
     int bauteilDisplayMode() const { return m_bauteilDisplayMode; }
-    void setBauteilDisplayMode(int mode) { m_bauteilDisplayMode = mode; }
+    void setBauteilDisplayMode(int mode) { m_bauteilDisplayMode = mode; changed(); }
     // 0 entity colour, 1 material colour.
     int oberflaecheDisplayMode() const { return m_oberflaecheDisplayMode; }
-    void setOberflaecheDisplayMode(int mode) { m_oberflaecheDisplayMode = mode; }
+    void setOberflaecheDisplayMode(int mode) { m_oberflaecheDisplayMode = mode; changed(); }
     int showEdgesMode() const { return m_showEdgesMode; }
-    void setShowEdgesMode(int mode) { m_showEdgesMode = mode; }
+    void setShowEdgesMode(int mode) { m_showEdgesMode = mode; changed(); }
 
     // Parts whose DN is below the limit (millimetres) are drawn as single lines when on.
     bool is1StrichFuerKleineDimensionen() const { return m_einStrichKlein; }
-    void set1StrichFuerKleineDimensionen(bool on) { m_einStrichKlein = on; }
+    void set1StrichFuerKleineDimensionen(bool on) { m_einStrichKlein = on; changed(); }
     double getMaxMMFuerEinStrich() const { return m_maxMMEinStrich; }
-    void setMaxMMFuerEinStrich(double limit) { m_maxMMEinStrich = limit; }
+    void setMaxMMFuerEinStrich(double limit) { m_maxMMEinStrich = limit; changed(); }
 
     // Colour axes / bodies by the installation type of their layer.
     bool isAchsenFarbeNachPlanart() const { return m_achsenNachPlanart; }
-    void setAchsenFarbeNachPlanart(bool on) { m_achsenNachPlanart = on; }
+    void setAchsenFarbeNachPlanart(bool on) { m_achsenNachPlanart = on; changed(); }
     bool isKoerperFarbeNachPlanart() const { return m_koerperNachPlanart; }
-    void setKoerperFarbeNachPlanart(bool on) { m_koerperNachPlanart = on; }
+    void setKoerperFarbeNachPlanart(bool on) { m_koerperNachPlanart = on; changed(); }
 
     bool isDispRepTypeActive(const std::wstring& viewName) const
     {
@@ -70,15 +71,17 @@ public:
     void setSegmentLimits(int minimum, int maximum);
 
     const nvkViewSettings& axisViewSettings() const { return m_axis; }
-    void setAxisViewSettings(const nvkViewSettings& settings) { m_axis = settings; }
+    void setAxisViewSettings(const nvkViewSettings& settings) { m_axis = settings; changed(); }
     const nvkViewSettings& bezugViewSettings() const { return m_bezug; }
-    void setBezugViewSettings(const nvkViewSettings& settings) { m_bezug = settings; }
+    void setBezugViewSettings(const nvkViewSettings& settings) { m_bezug = settings; changed(); }
     const AcCmColor& edgeColor() const { return m_edgeColor; }
-    void setEdgeColor(const AcCmColor& color) { m_edgeColor = color; }
+    void setEdgeColor(const AcCmColor& color) { m_edgeColor = color; changed(); }
     AcDb::LineWeight edgeLineWeight() const { return m_edgeLineWeight; }
-    void setEdgeLineWeight(AcDb::LineWeight weight) { m_edgeLineWeight = weight; }
+    void setEdgeLineWeight(AcDb::LineWeight weight) { m_edgeLineWeight = weight; changed(); }
 
 private:
+    // Every change of a configuration redraws what the graphics cache kept.
+    static void changed() { acgiNoteDisplayConfigurationChanged(); }
     static nvkViewSettings defaultSettings(Adesk::Int16 colorIndex);
     int m_bauteilDisplayMode = kDetailliert;
     int m_oberflaecheDisplayMode = 0;

@@ -228,6 +228,7 @@ namespace {
 
 void destroyDc(DeviceContext* d)
 {
+    printerRelease(d);
     if (d->type == DcType::Memory && d->state.bitmap) {
         d->state.bitmap->selectedInto = nullptr;
         if (d->state.bitmap->dcDefault) {
@@ -298,6 +299,8 @@ int GetDeviceCaps(HDC handle, int index)
     DeviceContext* d = dc(handle);
     if (!d)
         return 0;
+    if (int printerValue = 0; printerDeviceCaps(d, index, printerValue))
+        return printerValue;
     switch (index) {
     case BITSPIXEL: return g_displayBits;
     case PLANES: return 1;

@@ -163,6 +163,10 @@ void endDraw(DeviceContext* d, cairo_t* cr);
 void setColor(cairo_t* cr, COLORREF color);
 
 std::string toUtf8(const wchar_t* text, int length);
+
+// Printer DCs (PrinterDC.cpp): their device capabilities, and their state freed with the DC.
+bool printerDeviceCaps(DeviceContext* d, int index, int& value);
+void printerRelease(DeviceContext* d);
 std::vector<RGBQUAD> systemPalette256();
 BYTE nearestIndex(const std::vector<RGBQUAD>& table, std::uint32_t rgb);
 

@@ -462,3 +462,46 @@ void gdiReleaseWindowSurface(HWND window);
 BOOL gdiWritePng(HDC dc, const char* utf8Path);
 // The file a font face name resolves to, for diagnostics ("DejaVu Sans" for "Arial").
 const char* gdiResolvedFamily(LPCWSTR faceName);
+
+// Gradients, blending and colour-keyed copies (msimg32), and picture files.
+struct TRIVERTEX {
+    LONG x;
+    LONG y;
+    WORD Red;  // 0x0000 .. 0xFF00
+    WORD Green;
+    WORD Blue;
+    WORD Alpha;
+};
+struct GRADIENT_TRIANGLE {
+    ULONG Vertex1;
+    ULONG Vertex2;
+    ULONG Vertex3;
+};
+struct GRADIENT_RECT {
+    ULONG UpperLeft;
+    ULONG LowerRight;
+};
+#define GRADIENT_FILL_RECT_H 0x00000000
+#define GRADIENT_FILL_RECT_V 0x00000001
+#define GRADIENT_FILL_TRIANGLE 0x00000002
+struct BLENDFUNCTION {
+    BYTE BlendOp;
+    BYTE BlendFlags;
+    BYTE SourceConstantAlpha;
+    BYTE AlphaFormat;
+};
+#define AC_SRC_OVER 0x00
+#define AC_SRC_ALPHA 0x01
+// Rectangles shade from the upper-left vertex's colour to the lower-right's; triangles shade
+// between their three vertices.
+BOOL GradientFill(HDC dc, TRIVERTEX* vertices, ULONG vertexCount, void* mesh, ULONG meshCount, ULONG mode);
+// Blends with the constant alpha; per-pixel alpha (AC_SRC_ALPHA) counts as opaque, since the
+// stand-in's bitmaps keep no alpha channel.
+BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source, int xSource, int ySource,
+                int sourceWidth, int sourceHeight, BLENDFUNCTION blend);
+// Copies every source pixel but those of the key colour, stretching as StretchBlt does.
+BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC source, int xSource, int ySource,
+                    int sourceWidth, int sourceHeight, UINT transparentColor);
+// Reads a BMP (1, 4, 8, 24 or 32 bits) or PNG file (host path, UTF-8) into a 32-bit bitmap;
+// null when it cannot be read. `bitsPerPixel` receives the file's depth (PNG: 32).
+HBITMAP gdiLoadImageFile(const char* utf8Path, int* bitsPerPixel = nullptr);

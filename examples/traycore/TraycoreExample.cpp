@@ -1,0 +1,198 @@
+// Commands of the example session:
+//   TRAYSETLOAD <name> loads the parts set of that name into the drawing;
+//   TRAYRUN <set>   places a straight tray, a 90° bend, a tee, a reducer and a narrower straight
+//                   tray with a cut-out, each sized from a catalogue row of the parts set and
+//                   joined port to port;
+//   TRAYLIST        lists the quantity take-off of every cable tray of the drawing (kind, size,
+//                   length, area, billed area, weight, billing group) and the totals.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcEdCommandStack.h"
+#include "AcEdInput.h"
+#include "AcRx.h"
+#include "HostLog.h"
+#include "nvkDbCableTray.h"
+#include "nvkDbCableTrayAnschluss.h"
+#include "nvkDbCabletrayDataDict.h"
+#include "nvkPartsSet.h"
+#include "nvkPartsSetsManager.h"
+
+namespace {
+
+const wchar_t* const kGroup = L"TRAYCORE_EXAMPLE";
+
+struct Placement {
+    int kind;
+    int ports;
+    const wchar_t* table;
+    double height;
+    double width;
+    std::vector<std::pair<int, double>> values;
+};
+
+// The row of the table for a height and width (null when the set lacks it).
+AcDbObjectId rowFor(AcDbObjectId setId, const wchar_t* tableName, double height, double width)
+{
+    nvkPartsSet* set = nullptr;
+    if (acdbOpenObject(set, setId, AcDb::kForRead) != Acad::eOk) return AcDbObjectId();
+    const AcDbObjectId tableId = set->getDataDictId(tableName);
+    set->close();
+    nvkDbCabletrayDataDict* table = nullptr;
+    if (acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk) return AcDbObjectId();
+    double rowWidth = 0.0;
+    AcDbObjectId row;
+    table->getClosestHoehe(height, rowWidth, row);
+    table->getClosestBreite(width, row);
+    table->close();
+    return row;
+}
+
+// Builds one part in the order the UI modules use and appends it; answers its id.
+AcDbObjectId place(const Placement& p, AcDbObjectId row, const AcGePoint3d& start, const AcGeVector3d& d,
+                   const AcGeVector3d& b)
+{
+    auto* part = new nvkDbCableTray();
+    part->setBauteilTyp(p.kind);
+    part->setBauteilStyle(kEsKabelrinne);
+    for (int i = 0; i < p.ports; ++i) part->addAnschluss();
+    for (const auto& [index, value] : p.values) part->setParameterDouble(index, value);
+    part->setDataWithStartPoint(row, start, d, b);
+    part->setMaterialId(row);
+    part->setGraphicsDirty(true, true);
+    AcDbObjectId id;
+    AcDbBlockTableRecord* space = nullptr;
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (acdbOpenObject(space, db->currentSpaceId(), AcDb::kForWrite) != Acad::eOk) {
+        delete part;
+        return id;
+    }
+    space->appendAcDbEntity(id, part);
+    space->close();
+    part->close();
+    return id;
+}
+
+// The position and outward normal of a port of a placed part.
+bool portOf(AcDbObjectId id, int port, AcGePoint3d& position, AcGeVector3d& normal, AcGeVector3d& xAxis)
+{
+    nvkDbCableTray* part = nullptr;
+    if (acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) return false;
+    const nvkDbCableTrayAnschluss* anschluss = part->getKanalAnschluss(port);
+    if (anschluss) {
+        position = anschluss->getPosition();
+        normal = anschluss->getNormal();
+        xAxis = anschluss->getXVec();
+    }
+    part->close();
+    return anschluss != nullptr;
+}
+
+void loadPartsSet()
+{
+    wchar_t name[256] = {};
+    if (acedGetString(0, L"Parts set to load: ", name, 256) != RTNORM || name[0] == 0) return;
+    if (nvkPartsSetsManager::instance()->loadPartsSet(name).isNull()) {
+        acutPrintf(L"\nParts set \"%ls\" could not be loaded.", name);
+    } else {
+        acutPrintf(L"\nParts set \"%ls\" loaded.", name);
+    }
+}
+
+void placeRun()
+{
+    wchar_t name[256] = {};
+    if (acedGetString(0, L"Parts set: ", name, 256) != RTNORM || name[0] == 0) return;
+    const AcDbObjectId setId = nvkPartsSetsManager::instance()->findPartsSet(name);
+    if (setId.isNull()) {
+        acutPrintf(L"\nParts set \"%ls\" is not loaded.", name);
+        return;
+    }
+    const std::vector<Placement> run = {
+        {kEtKanal, 2, L"NTK_RINNE", 60, 200, {{0, 3000}, {1, 60}, {2, 200}, {16, -1}}},
+        {kEtBogen, 2, L"NTK_BOGEN90", 60, 200, {{1, 60}, {2, 200}, {4, 200}, {11, 100}, {15, 90}}},
+        {kEtTStueck, 3, L"NTK_TSTUECK", 60, 200, {{0, 600}, {1, 60}, {2, 200}, {4, 200}, {8, 100}, {9, 100}, {10, 50}}},
+        {kEtUebergangSym, 2, L"NTK_REDUZIERUNG", 60, 200, {{0, 300}, {1, 60}, {2, 200}, {3, 60}, {4, 100}}},
+        {kEtKanal, 2, L"NTK_RINNE", 60, 100, {{0, 2000}, {1, 60}, {2, 100}, {16, -1}}},
+    };
+    AcGePoint3d start(0, 0, 0);
+    AcGeVector3d d(1, 0, 0), b(0, -1, 0);
+    AcDbObjectId previous;
+    int placed = 0, joints = 0;
+    for (const Placement& p : run) {
+        const AcDbObjectId row = rowFor(setId, p.table, p.height, p.width);
+        if (row.isNull()) {
+            acutPrintf(L"\nNo row of %ls for %.0fx%.0f.", p.table, p.width, p.height);
+            return;
+        }
+        const AcDbObjectId id = place(p, row, start, d, b);
+        if (id.isNull()) return;
+        ++placed;
+        if (!previous.isNull() &&
+            nvkDbConnectedObject::connectAnschluesse(previous, 1, id, 0) == Acad::eOk) {
+            ++joints;
+        }
+        previous = id;
+        AcGeVector3d normal, xAxis;
+        if (!portOf(id, 1, start, normal, xAxis)) return;
+        // The next part starts at this port, runs on along its normal and has the opposite X.
+        d = normal;
+        b = -xAxis;
+    }
+    // A cut-out in the side of the last tray, where a stub may join later.
+    nvkDbCableTray* last = nullptr;
+    if (acdbOpenObject(last, previous, AcDb::kForWrite) == Acad::eOk) {
+        last->addAusschnitt(100.0, 40.0, 1000.0, 30.0, 0.0, 0.0);
+        last->recalcAusschnitt(-1);
+        last->close();
+    }
+    acutPrintf(L"\nPlaced %d cable-tray part(s) with %d joint(s) and 1 cut-out.", placed, joints);
+}
+
+void listTakeoff()
+{
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbBlockTableRecord* space = nullptr;
+    if (acdbOpenObject(space, db->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return;
+    const std::vector<AcDbObjectId> ids = space->entityIds();
+    space->close();
+    int count = 0;
+    double area = 0.0, weight = 0.0;
+    for (const AcDbObjectId& id : ids) {
+        nvkDbCableTray* part = nullptr;
+        if (acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) continue;
+        elektroAufmassEntry entry = part->getAufmassDaten(false, 0.0, std::wstring());
+        entry.setAbrechnungsGruppe();
+        const std::wstring kind = part->bauteilTypKuerzel(part->bauteilTyp());
+        part->close();
+        ++count;
+        area += entry.flaeche;
+        weight += entry.gesamtGewicht;
+        acutPrintf(L"\n%-3ls %-12ls %-10ls L=%6.0f mm  A=%.3f m2 (billed %.3f)  G=%.2f kg  %ls", kind.c_str(),
+                   entry.zeile.artikelNummer.c_str(), entry.zeile.querschnittKennung.c_str(), entry.laenge,
+                   entry.flaeche, entry.abrechnungsFlaeche, entry.gesamtGewicht,
+                   entry.zeile.abrechnungsGruppeText.c_str());
+        if (!entry.zeile.zusatztext.empty()) acutPrintf(L"\n    %ls", entry.zeile.zusatztext.c_str());
+    }
+    acutPrintf(L"\nTake-off: %d cable-tray part(s), %.3f m2, %.2f kg.", count, area, weight);
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void*)
+{
+    if (message == AcRx::kInitAppMsg) {
+        const char* data = std::getenv("NORVAK_DATA_DIR");
+        std::string folder = std::string(data ? data : "data") + "/partssets";
+        nvkPartsSetsManager::instance()->addPartsSetsFolder(std::wstring(folder.begin(), folder.end()));
+        acedRegCmds->addCommand(kGroup, L"TRAYSETLOAD", L"TRAYSETLOAD", 0, &loadPartsSet);
+        acedRegCmds->addCommand(kGroup, L"TRAYRUN", L"TRAYRUN", 0, &placeRun);
+        acedRegCmds->addCommand(kGroup, L"TRAYLIST", L"TRAYLIST", 0, &listTakeoff);
+    } else if (message == AcRx::kUnloadAppMsg) {
+        acedRegCmds->removeGroup(kGroup);
+    }
+    return AcRx::kRetOK;
+}

@@ -1,0 +1,23 @@
+// StyleFont: one font of a style profile (a LOGFONTW and a colour) and its text form, the
+// fifteen ':'-separated fields of a font record.
+#pragma once
+
+#include "WinGdi.h"
+
+#include <string>
+
+struct StyleFont {
+    LOGFONTW logFont;
+    COLORREF colour = 0;
+};
+
+// The records a new style file and every new profile get.
+extern const wchar_t* const kDefaultTextFont;
+extern const wchar_t* const kDefaultHighlightFont;
+extern const wchar_t* const kDefaultHeaderFont;
+
+// Fields missing at the end read as 0 (or an empty face name); numbers read as the C runtime's
+// atoi does. The byte-wide members take the low byte of the number; a face name longer than
+// the 31 characters a LOGFONTW holds is cut there instead of overflowing it.
+StyleFont parseStyleFont(const std::wstring& record);
+std::wstring formatStyleFont(const StyleFont& font);

@@ -1,0 +1,283 @@
+// The label printing session end to end: the choice dialog with scripted answers, printing to
+// PDF (read back with an outside reader), the preview's page pictures, and the mended faults.
+#include "CDlgChooseLabel.h"
+#include "CLabelDoc.h"
+#include "CNode.h"
+#include "CProNodeBase.h"
+#include "DialogAutomation.h"
+#include "LabelLibrary.h"
+#include "LabelPrinting.h"
+#include "PrinterDC.h"
+#include "Tagsmith.h"
+#include "TagsmithModule.h"
+#include "WinMessageBox.h"
+#include "../../core/tests/LabelsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class LabelPrintingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        library = temp.folder("library");
+        temp.write("library/Avery.lbl", kAveryLikeLabels);
+        nvkDialogs::clearActions();
+        nvkDialogs::clearLog();
+        nvkMessageBoxes::clearAnswers();
+        nvkMessageBoxes::clearRecords();
+        nvkPrinters::clearJobs();
+        nvkPrinters::setOutputFolder(temp.wpath());
+        nvkPrinters::setDefaultPrinter(L"Norvak PDF A4");
+        nvkPreview::setOutputFolder(temp.wpath());
+        nvkPreview::clearShownPages();
+    }
+    void TearDown() override
+    {
+        nvkDialogs::clearActions();
+        nvkPrinters::setOutputFolder(L"");
+        nvkPreview::setOutputFolder(L"");
+    }
+
+    // A data tree of saw labels, one "Label" per entry with that many copies.
+    static std::unique_ptr<CNode> sawLabels(const std::vector<int>& copies)
+    {
+        auto data = std::make_unique<CNode>(L"Data");
+        data->AddLeaf(L"Information", L"");
+        int n = 0;
+        for (int count : copies) {
+            CNode* label = data->AddChild(L"Label");
+            label->AddLeaf(L"Properties", std::to_wstring(count));
+            CNode* content = label->AddChild(L"Content");
+            content->AddLeaf(L"Header", L"Profil " + std::to_wstring(++n));
+            content->AddLeaf(L"Text", L"Länge 1200 mm:Vorwand 1");
+            content->AddLeaf(L"Highlight", L"Pos. " + std::to_wstring(n));
+        }
+        return data;
+    }
+
+    static void queue(const wchar_t* action) { ASSERT_TRUE(nvkDialogs::queueAction(action)); }
+
+    LabelPrintingResult run(CNode& data)
+    {
+        CStringList folders;
+        folders.AddTail(CString(library.c_str()));
+        CProNodeBase copy;
+        copyDataTree(data, copy);
+        return runLabelPrinting(&folders, copy);
+    }
+
+    std::vector<std::wstring> messageTexts() const
+    {
+        std::vector<std::wstring> texts;
+        for (const auto& r : nvkMessageBoxes::records())
+            texts.push_back(r.text);
+        return texts;
+    }
+
+    static std::string python(const std::string& script)
+    {
+        std::string output;
+        FILE* pipe = popen(("/usr/bin/python3 -c '" + script + "' 2>&1").c_str(), "r");
+        if (!pipe)
+            return "no python";
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        pclose(pipe);
+        return output;
+    }
+
+    LabelTestFolder temp;
+    std::string library;
+};
+
+TEST_F(LabelPrintingTest, ChoiceDialogCountsLabelsAndPages)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> copies;
+        const wchar_t* labelType;  // null: leave the first listed type
+        unsigned labels, perPage, pages;
+    };
+    const Case cases[] = {
+        {"5, 0 and 2 copies on 24 per page", {5, 0, 2}, L"2000 select 1018 3x8", 7, 24, 1},
+        {"the same on four per page", {5, 0, 2}, L"2000 select 1018 4x", 7, 4, 2},
+        {"no labels, no pages", {}, L"2000 select 1018 3x8", 0, 24, 0},
+        {"49 labels need three pages", {24, 25}, L"2000 select 1018 3x8", 49, 24, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto data = sawLabels(c.copies);
+        CProNodeBase copy;
+        copyDataTree(*data, copy);
+        CMapStringToString files;
+        files.SetAt(L"Avery", CString((library + "\\Avery.lbl").c_str()));
+        if (c.labelType)
+            queue(c.labelType);
+        queue(L"2000 click 1");
+        CDlgChooseLabel dialog(nullptr, &files, CString(library.c_str()), L"Default", &copy);
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.labelsToPrint(), c.labels);
+        EXPECT_EQ(dialog.labelsPerPage(), c.perPage);
+        EXPECT_EQ(dialog.pages(), c.pages);
+    }
+    std::wstring last;
+    ASSERT_TRUE(readLastChoice(L"LastLabelFile", last));
+    EXPECT_EQ(last, L"Avery");
+    ASSERT_TRUE(readLastChoice(L"LastFormatProfile", last));
+    EXPECT_EQ(last, L"Default");
+}
+
+TEST_F(LabelPrintingTest, PrintsOnePdfPagePerPrintedPage)
+{
+    auto data = sawLabels({20, 10});
+    queue(L"2000 check 1017 1");
+    queue(L"2000 click 1012");
+    queue(L"2000 click 1");
+    ASSERT_EQ(run(*data), LabelPrintingResult::Done);
+    const auto jobs = nvkPrinters::jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_TRUE(jobs[0].written);
+    EXPECT_EQ(jobs[0].pages, 2);
+    EXPECT_EQ(jobs[0].document, L"Etikettendruck -");
+    const std::string path = std::filesystem::path(jobs[0].path).string();
+    const std::string answer = python(
+        "import pypdf; r = pypdf.PdfReader(\"" + path +
+        "\"); b = r.pages[0].mediabox; print(len(r.pages), round(float(b.width), 1), round(float(b.height), 1), "
+        "\"Profil 2\" in r.pages[1].extract_text())");
+    EXPECT_EQ(answer, "2 595.2 841.8 True\n");
+    // The started print job left no frame, view or document behind.
+    EXPECT_EQ(tagsmith::currentLabelView, nullptr);
+}
+
+TEST_F(LabelPrintingTest, PreviewShowsPagesAndTheirNumbers)
+{
+    auto data = sawLabels({30});
+    queue(L"2000 click 1011");
+    queue(L"30723 click 58114");
+    queue(L"30723 click 58114");  // past the last page: stays on page 2
+    queue(L"30723 click 58112");
+    queue(L"2000 click 1");
+    ASSERT_EQ(run(*data), LabelPrintingResult::Done);
+    const auto shown = nvkPreview::shownPages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].page, 1u);
+    EXPECT_EQ(shown[1].page, 2u);
+    ASSERT_FALSE(shown[0].picture.empty());
+    const std::string picture = std::filesystem::path(shown[0].picture).string();
+    // A white A4 page with dark text on it, as an outside reader sees it.
+    const std::string answer = python(
+        "from PIL import Image; im = Image.open(\"" + picture +
+        "\").convert(\"L\"); print(im.size, im.getpixel((5, 5)), min(im.getdata()) < 100)");
+    EXPECT_EQ(answer, "(827, 1170) 255 True\n");
+    int pageLines = 0;
+    for (const std::wstring& line : nvkDialogs::logLines())
+        pageLines += line == L"Meldungszeile: Seite 1" || line == L"Meldungszeile: Seite 2";
+    EXPECT_EQ(pageLines, 2);
+    EXPECT_TRUE(nvkPrinters::jobs().empty());
+    EXPECT_EQ(tagsmith::currentPreviewView, nullptr);
+}
+
+TEST_F(LabelPrintingTest, PrintFromThePreview)
+{
+    auto data = sawLabels({3});
+    queue(L"2000 click 1011");
+    queue(L"30723 click 58116");
+    queue(L"2000 click 1");
+    ASSERT_EQ(run(*data), LabelPrintingResult::Done);
+    const auto jobs = nvkPrinters::jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].pages, 1);
+    EXPECT_EQ(nvkPreview::shownPages().size(), 1u);
+}
+
+TEST_F(LabelPrintingTest, WithoutAProfileNothingIsPrinted)
+{
+    struct Case {
+        const char* name;
+        const char* styleFile;
+    };
+    const Case cases[] = {
+        {"a style file without profiles", "[Data]\r\n[ENDE_Data]\r\n"},
+        {"an unreadable style file", "[Data]\r\n[ENDE_Other]\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkMessageBoxes::clearRecords();
+        temp.write("library/format.tree", c.styleFile);
+        auto data = sawLabels({2});
+        queue(L"2000 click 1012");
+        EXPECT_EQ(run(*data), LabelPrintingResult::NoProfile);
+        ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+        EXPECT_NE(nvkMessageBoxes::records()[0].text.find(L"format.tree"), std::wstring::npos);
+        EXPECT_TRUE(nvkPrinters::jobs().empty());
+        EXPECT_EQ(nvkDialogs::pendingActions(), 1u);  // the dialog never opened
+        nvkDialogs::clearActions();
+    }
+}
+
+TEST_F(LabelPrintingTest, SheetWarningOncePerLabelTypeSelection)
+{
+    nvkPrinters::setDefaultPrinter(L"Norvak PDF Letter");
+    auto data = sawLabels({1});
+    queue(L"2000 select 1018 4x");  // no sheet size: no warning
+    queue(L"2000 select 1018 3x8");
+    queue(L"2000 click 1");
+    ASSERT_EQ(run(*data), LabelPrintingResult::Done);
+    const std::wstring warning = L"Die Blattgröße des Druckers scheint nicht zum gewählten Etikett zu passen!";
+    int warnings = 0;
+    for (const std::wstring& text : messageTexts())
+        warnings += text == warning;
+    // Shown for the first selection when the dialog opens and again for the second A4 selection,
+    // however often the sketch is drawn in between.
+    EXPECT_EQ(warnings, 2);
+}
+
+TEST_F(LabelPrintingTest, NewProducerNamesStayInTheLibraryFolder)
+{
+    auto data = sawLabels({1});
+    queue(L"2000 click 1009");
+    queue(L"2003 set 1023 ..\\x");
+    queue(L"2003 click 1");
+    queue(L"2003 set 1023 sub/x");
+    queue(L"2003 click 1");
+    queue(L"2003 set 1023 Avery");
+    queue(L"2003 click 1");
+    queue(L"2003 set 1023 Zweckform");
+    queue(L"2003 click 1");
+    queue(L"2001 click 2");
+    queue(L"2000 click 1");
+    ASSERT_EQ(run(*data), LabelPrintingResult::Done);
+    const auto texts = messageTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], L"Bitte geben Sie den Herstellernamen an!");
+    EXPECT_EQ(texts[1], L"Bitte geben Sie den Herstellernamen an!");
+    EXPECT_EQ(texts[2], L"Dieser Hersteller ist bereits vorhanden.\nBitte geben Sie einen anderen Namen an!");
+    EXPECT_FALSE(temp.exists("x.lbl"));
+    EXPECT_FALSE(temp.exists("library/sub/x.lbl"));
+    EXPECT_EQ(temp.read("library/Zweckform.lbl"),
+              "[Label_Definitions]\r\nProducer:\r\nFurther Information:\r\n[ENDE_Label_Definitions]\r\n");
+}
+
+TEST_F(LabelPrintingTest, EntryWithNullTreeOpensNothing)
+{
+    queue(L"2000 click 1");
+    CStringList folders;
+    folders.AddTail(CString(library.c_str()));
+    Tagsmith2(&folders, nullptr);
+    EXPECT_EQ(nvkDialogs::pendingActions(), 1u);
+    EXPECT_FALSE(temp.exists("library/format.tree"));
+    auto data = sawLabels({1});
+    Tagsmith2(&folders, data.get());
+    EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
+    EXPECT_TRUE(temp.exists("library/format.tree"));
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// Base of the building records (project, building, construction section, storey, flat, room,
+// room component): a non-graphical object of the drawing with its kind number, number text,
+// name text, parent id and child ids. The records form the tree project > building >
+// construction section > storey > flat > room > room component; callers keep the links.
+//
+// Stored (drawing filer): Int32 version 2, Int8 kind number, String number text, String name
+// text, hard pointer parent id, Int32 child count and the child ids (hard pointers); each kind
+// then files its own part, beginning with its own version. Versions 1 and 2 share the layout.
+// DXF filers carry no field values (class marker and version only).
+#pragma once
+
+#include <string>
+
+#include "AcDbExtents.h"
+#include "AcDbObject.h"
+#include "AcDbObjectId.h"
+
+class ZonecoreBaseRecord : public AcDbObject {
+public:
+    ACRX_DECLARE_MEMBERS(ZonecoreBaseRecord);
+    static constexpr Adesk::Int32 kBaseVersion = 2;
+    // More children than this in a stored record are refused as damage.
+    static constexpr Adesk::Int32 kMaxChildren = 10000000;
+
+    // A record of no kind (-1); the host's pseudo-constructor makes these when reading.
+    ZonecoreBaseRecord();
+    ~ZonecoreBaseRecord() override;
+
+    // The kind's current version and the version its files carry (the same number).
+    virtual Adesk::Int32 currentVersion() const { return kBaseVersion; }
+    virtual Adesk::Int32 fileVersion() const { return currentVersion(); }
+    // Extends the box by the extents of the record's children (of their contours, first or
+    // second); a box whose corners both lie at the origin counts as empty. Answers true,
+    // except for a room component without points.
+    virtual bool collectExtents(AcDbExtents& box, bool secondContour) const;
+
+    // Appends a child id (no duplicate check); answers the new child count.
+    int addChild(AcDbObjectId id);
+    // Replaces the output's contents with the child ids; answers their count.
+    int getChildIds(AcDbObjectIdArray& ids) const;
+    void setChildIds(const AcDbObjectIdArray& ids);
+
+    Adesk::Int32 baseVersion() const { return m_baseVersion; }
+    int kindNumber() const { return m_kind; }
+
+    Acad::ErrorStatus audit(AcDbAuditInfo* auditInfo) override;
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+    // Plain fields the callers fill.
+    std::wstring numberText;  // the record's number as decimal text (the numbering scan reads it)
+    std::wstring nameText;
+    AcDbObjectId parentId;
+
+protected:
+    explicit ZonecoreBaseRecord(int kind);
+    // The kinds' own DXF part: marker and version of the kind.
+    Acad::ErrorStatus dxfOutKind(AcDbDxfFiler* filer, const wchar_t* className, Adesk::Int32 version) const;
+    Acad::ErrorStatus dxfInKind(AcDbDxfFiler* filer, const wchar_t* className, Adesk::Int32 current,
+                                Adesk::Int32& version);
+
+private:
+    Adesk::Int32 m_baseVersion = 0;
+    int m_kind = -1;
+    AcDbObjectIdArray m_childIds;
+};

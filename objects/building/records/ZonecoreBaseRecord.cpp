@@ -1,0 +1,144 @@
+#include "ZonecoreBaseRecord.h"
+
+#include "AcDbDwgFiler.h"
+#include "AcDbDxfFiler.h"
+#include "AcDbObjectPointer.h"
+#include "nvkZonecoreClassMacros.h"
+#include "nvkZonecoreFiling.h"
+
+ZONECORE_DEFINE_MEMBERS(ZonecoreBaseRecord, AcDbObject, L"ZonecoreBaseRecord")
+
+ZonecoreBaseRecord::ZonecoreBaseRecord() = default;
+
+ZonecoreBaseRecord::ZonecoreBaseRecord(int kind) : m_kind(kind) {}
+
+ZonecoreBaseRecord::~ZonecoreBaseRecord() = default;
+
+int ZonecoreBaseRecord::addChild(AcDbObjectId id)
+{
+    assertWriteEnabled();
+    m_childIds.append(id);
+    return m_childIds.length();
+}
+
+int ZonecoreBaseRecord::getChildIds(AcDbObjectIdArray& ids) const
+{
+    assertReadEnabled();
+    ids = m_childIds;
+    return ids.length();
+}
+
+void ZonecoreBaseRecord::setChildIds(const AcDbObjectIdArray& ids)
+{
+    assertWriteEnabled();
+    m_childIds = ids;
+}
+
+namespace {
+
+bool isOriginBox(const AcDbExtents& box)
+{
+    return box.minPoint().isEqualTo(AcGePoint3d::kOrigin) && box.maxPoint().isEqualTo(AcGePoint3d::kOrigin);
+}
+
+}  // namespace
+
+bool ZonecoreBaseRecord::collectExtents(AcDbExtents& box, bool secondContour) const
+{
+    assertReadEnabled();
+    if (isOriginBox(box)) box = AcDbExtents();
+    AcDbExtents accumulator;
+    for (const AcDbObjectId& childId : m_childIds) {
+        AcDbObjectPointer<ZonecoreBaseRecord> child(childId, AcDb::kForRead);
+        if (child.openStatus() != Acad::eOk) continue;
+        child->collectExtents(accumulator, secondContour);
+    }
+    box.addExt(accumulator);
+    return true;
+}
+
+Acad::ErrorStatus ZonecoreBaseRecord::audit(AcDbAuditInfo*) { return Acad::eOk; }
+
+Acad::ErrorStatus ZonecoreBaseRecord::dwgOutFields(AcDbDwgFiler* filer) const
+{
+    assertReadEnabled();
+    Acad::ErrorStatus es = AcDbObject::dwgOutFields(filer);
+    if (es != Acad::eOk) return es;
+    filer->writeInt32(kBaseVersion);
+    filer->writeInt8(static_cast<Adesk::Int8>(m_kind));
+    filer->writeString(numberText);
+    filer->writeString(nameText);
+    filer->writeHardPointerId(parentId);
+    filer->writeInt32(m_childIds.length());
+    for (const AcDbObjectId& id : m_childIds) filer->writeHardPointerId(id);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus ZonecoreBaseRecord::dwgInFields(AcDbDwgFiler* filer)
+{
+    assertWriteEnabled();
+    Acad::ErrorStatus es = AcDbObject::dwgInFields(filer);
+    if (es != Acad::eOk) return es;
+    Adesk::Int32 version = 0;
+    if (filer->readInt32(&version) != Acad::eOk) return filer->filerStatus();
+    if (version < 1 || version > kBaseVersion) return Acad::eNewerVersion;
+    m_baseVersion = version;
+    Adesk::Int8 kind = 0;
+    if (filer->readInt8(&kind) != Acad::eOk) return filer->filerStatus();
+    m_kind = kind;
+    if (filer->readString(numberText) != Acad::eOk) return filer->filerStatus();
+    if (filer->readString(nameText) != Acad::eOk) return filer->filerStatus();
+    AcDbHardPointerId parent;
+    if (filer->readHardPointerId(&parent) != Acad::eOk) return filer->filerStatus();
+    parentId = parent;
+    Adesk::Int32 count = 0;
+    if (filer->readInt32(&count) != Acad::eOk) return filer->filerStatus();
+    if (count < 0 || count > kMaxChildren) {
+        filer->setFilerStatus(Acad::eFilerError);
+        return Acad::eFilerError;
+    }
+    m_childIds.removeAll();
+    for (Adesk::Int32 i = 0; i < count; ++i) {
+        AcDbHardPointerId child;
+        if (filer->readHardPointerId(&child) != Acad::eOk) return filer->filerStatus();
+        m_childIds.append(child);
+    }
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus ZonecoreBaseRecord::dxfOutFields(AcDbDxfFiler* filer) const
+{
+    if (zonecoreIsDxfFile(filer)) return Acad::eNotImplementedYet;
+    Acad::ErrorStatus es = AcDbObject::dxfOutFields(filer);
+    if (es != Acad::eOk) return es;
+    return zonecoreDxfOutHeader(filer, L"ZonecoreBaseRecord", kBaseVersion);
+}
+
+Acad::ErrorStatus ZonecoreBaseRecord::dxfInFields(AcDbDxfFiler* filer)
+{
+    if (zonecoreIsDxfFile(filer)) return zonecoreRefuseDxfFile(filer);
+    Acad::ErrorStatus es = AcDbObject::dxfInFields(filer);
+    if (es != Acad::eOk) return es;
+    Adesk::Int32 version = 0;
+    if ((es = zonecoreDxfInHeader(filer, L"ZonecoreBaseRecord", kBaseVersion, version)) != Acad::eOk) return es;
+    m_baseVersion = version;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus ZonecoreBaseRecord::dxfOutKind(AcDbDxfFiler* filer, const wchar_t* className,
+                                                 Adesk::Int32 version) const
+{
+    if (zonecoreIsDxfFile(filer)) return Acad::eNotImplementedYet;
+    Acad::ErrorStatus es = ZonecoreBaseRecord::dxfOutFields(filer);
+    if (es != Acad::eOk) return es;
+    return zonecoreDxfOutHeader(filer, className, version);
+}
+
+Acad::ErrorStatus ZonecoreBaseRecord::dxfInKind(AcDbDxfFiler* filer, const wchar_t* className, Adesk::Int32 current,
+                                                Adesk::Int32& version)
+{
+    if (zonecoreIsDxfFile(filer)) return zonecoreRefuseDxfFile(filer);
+    Acad::ErrorStatus es = ZonecoreBaseRecord::dxfInFields(filer);
+    if (es != Acad::eOk) return es;
+    return zonecoreDxfInHeader(filer, className, current, version);
+}

@@ -1,0 +1,204 @@
+// The body builder: side faces, open side and cover, ladders in simplified display, the
+// partition, cut-out holes, reducers and extension rings.
+#include "nvkDbCableTrayBodyUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "nvkDbCableTray.h"
+#include "nvkDbCableTrayAnschluss.h"
+#include "traycore_test_support.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+struct FaceInfo {
+    int count;  // negative: a hole
+    std::vector<int> indices;
+    std::vector<int> edges;
+};
+
+std::vector<FaceInfo> facesOf(const nvkTrayBodyMesh& mesh)
+{
+    std::vector<FaceInfo> faces;
+    std::size_t edge = 0;
+    for (std::size_t i = 0; i < mesh.faces.size();) {
+        FaceInfo face;
+        face.count = mesh.faces[i];
+        const int n = std::abs(face.count);
+        for (int k = 0; k < n; ++k) {
+            face.indices.push_back(mesh.faces[i + 1 + k]);
+            face.edges.push_back(mesh.edges[edge++]);
+        }
+        faces.push_back(face);
+        i += n + 1;
+    }
+    return faces;
+}
+
+void expectIndicesInRange(const nvkTrayBodyMesh& mesh)
+{
+    for (const FaceInfo& face : facesOf(mesh)) {
+        for (int index : face.indices) {
+            EXPECT_GE(index, 0);
+            EXPECT_LT(index, static_cast<int>(mesh.vertices.size()));
+        }
+    }
+    std::size_t edgeCount = 0;
+    for (const FaceInfo& face : facesOf(mesh)) edgeCount += face.edges.size();
+    EXPECT_EQ(edgeCount, mesh.edges.size());
+}
+
+}  // namespace
+
+TEST(CableTrayBody, StraightTraySidesFollowOpenSideCoverAndLadder)
+{
+    struct Case {
+        const char* name;
+        int openSide;
+        bool cover;
+        int style;
+        int displayMode;
+        int faces;
+    } cases[] = {{"open top", 2, false, kEsKabelrinne, 1, 3},  {"open side 1", 1, false, kEsKabelrinne, 1, 3},
+                 {"covered", 2, true, kEsKabelrinne, 1, 4},    {"ladder detailed", 2, false, kEsKabelleiter, 1, 2},
+                 {"ladder simplified", 2, false, kEsKabelleiter, 0, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(1000.0, 200.0, 60.0));
+        part->setIndexOpenSide(static_cast<char>(c.openSide));
+        part->setHasDeckel(c.cover);
+        part->setBauteilStyle(c.style);
+        nvkDbCableTrayBodyUtils builder;
+        builder.buildBodyFor(part.get(), c.displayMode);
+        const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+        EXPECT_EQ(mesh.faceCount(), c.faces);
+        EXPECT_EQ(mesh.vertices.size(), 8u);
+        expectIndicesInRange(mesh);
+        EXPECT_FALSE(part->isGraphicsDirty());
+        if (c.openSide == 1 && !c.cover) {
+            for (const FaceInfo& face : facesOf(mesh)) {
+                EXPECT_NE(face.indices, (std::vector<int>{2, 1, 5, 6}));
+            }
+        }
+    }
+}
+
+TEST(CableTrayBody, PartitionIsCentredWhenItsPositionIsUnset)
+{
+    std::unique_ptr<nvkDbCableTray> part(makeStraight(1000.0, 200.0, 60.0));
+    part->setTrennstegHoehe(40.0);
+    nvkDbCableTrayBodyUtils builder;
+    builder.buildBodyFor(part.get(), 1);
+    EXPECT_DOUBLE_EQ(part->getParameterDouble(18), 100.0);
+    EXPECT_DOUBLE_EQ(part->getParameterDouble(20), 60.0);
+    const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+    ASSERT_EQ(mesh.vertices.size(), 12u);
+    // The plate stands in the middle (y = 0), 50 mm high, over the whole run.
+    EXPECT_NEAR(mesh.vertices[8].y, 0.0, 1e-9);
+    EXPECT_NEAR(mesh.vertices[9].z - mesh.vertices[8].z, 50.0, 1e-9);
+    EXPECT_NEAR(mesh.vertices[10].x, 1000.0, 1e-9);
+
+    // Ports of different connection types get no side faces and no partition.
+    part->getKanalAnschluss(1)->setVerbindungsTyp(1);
+    builder.buildBodyFor(part.get(), 1);
+    EXPECT_EQ(nvkTrayMesh().faceCount(), 0);
+}
+
+TEST(CableTrayBody, CutOutOnTheMinusXSideMakesOneHoleThere)
+{
+    std::unique_ptr<nvkDbCableTray> part(makeStraight(1000.0, 200.0, 60.0));
+    part->setHasDeckel(true);
+    part->addAusschnitt(100.0, 40.0, 500.0, 30.0, kPi, 0.0);
+    nvkDbCableTrayBodyUtils builder;
+    builder.buildBodyFor(part.get(), 1);
+    const std::vector<FaceInfo> faces = facesOf(nvkTrayMesh());
+    int holes = 0;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        if (faces[i].count > 0) continue;
+        ++holes;
+        ASSERT_GT(i, 0u);
+        // The face before the hole is side 3 (corners 0, 3 of both rings).
+        EXPECT_EQ(faces[i - 1].indices, (std::vector<int>{0, 3, 7, 4}));
+        EXPECT_EQ(faces[i].count, -4);
+    }
+    EXPECT_EQ(holes, 1);
+    expectIndicesInRange(nvkTrayMesh());
+}
+
+TEST(CableTrayBody, ReducerHidesTheRingEdgesOfItsStraightSide)
+{
+    struct Case {
+        double offset;
+        int ringEdgeOfSide1;
+    } cases[] = {{100.0, 0}, {50.0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        std::unique_ptr<nvkDbCableTray> part(makePart(kEtUebergangAsym, 2));
+        for (auto [index, value] : {std::pair{0, 300.0}, {1, 60.0}, {2, 200.0}, {3, 60.0}, {4, 100.0}, {6, 0.0}}) {
+            part->setParameterDouble(index, value);
+        }
+        part->setParameterDouble(5, c.offset);
+        part->setDataWithStartPoint(AcDbObjectId(), AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0),
+                                    AcGeVector3d(0, -1, 0));
+        nvkDbCableTrayBodyUtils builder;
+        builder.buildBodyFor(part.get(), 1);
+        bool found = false;
+        for (const FaceInfo& face : facesOf(nvkTrayMesh())) {
+            if (face.indices == std::vector<int>{2, 1, 5, 6}) {
+                found = true;
+                EXPECT_EQ(face.edges[0], c.ringEdgeOfSide1);
+                EXPECT_EQ(face.edges[2], c.ringEdgeOfSide1);
+                EXPECT_EQ(face.edges[1], 1);
+            }
+        }
+        EXPECT_TRUE(found);
+        EXPECT_DOUBLE_EQ(part->getParameterDouble(5), c.offset);
+    }
+}
+
+TEST(CableTrayBody, ExtensionRingsAlsoForNegativeExtensions)
+{
+    for (double extension : {40.0, -10.0}) {
+        SCOPED_TRACE(extension);
+        std::unique_ptr<nvkDbCableTray> part(makePart(kEtEtage, 2));
+        for (auto [index, value] : {std::pair{0, 400.0}, {1, 60.0}, {2, 200.0}, {4, 200.0}, {5, 100.0}}) {
+            part->setParameterDouble(index, value);
+        }
+        part->setParameterDouble(17, extension);
+        part->setDataWithStartPoint(AcDbObjectId(), AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0),
+                                    AcGeVector3d(0, -1, 0));
+        nvkDbCableTrayBodyUtils builder;
+        builder.buildBodyFor(part.get(), 1);
+        const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+        EXPECT_EQ(builder.ringIndexOf(0), 4);
+        EXPECT_EQ(builder.ringIndexOf(1), 12);
+        EXPECT_GE(mesh.vertices.size(), 16u);
+        expectIndicesInRange(mesh);
+        // The body of the first side starts at the extension ring of port 0.
+        bool startsAtExtension = false;
+        for (const FaceInfo& face : facesOf(mesh)) {
+            if (face.indices == std::vector<int>{5, 4, 12, 13}) startsAtExtension = true;
+        }
+        EXPECT_TRUE(startsAtExtension);
+    }
+}
+
+TEST(CableTrayBody, StubsAndOtherPortCounts)
+{
+    std::unique_ptr<nvkDbCableTray> stub(makePart(kEtStutzen, 2));
+    for (auto [index, value] : {std::pair{0, 100.0}, {1, 60.0}, {2, 220.0}, {4, 200.0}, {11, 20.0}}) {
+        stub->setParameterDouble(index, value);
+    }
+    stub->setDataWithStartPoint(AcDbObjectId(), AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, -1, 0));
+    nvkDbCableTrayBodyUtils builder;
+    builder.buildBodyFor(stub.get(), 1);
+    EXPECT_EQ(nvkTrayMesh().faceCount(), 3);
+    expectIndicesInRange(nvkTrayMesh());
+
+    std::unique_ptr<nvkDbCableTray> single(makePart(kEtKanal, 1));
+    builder.buildBodyFor(single.get(), 1);
+    EXPECT_EQ(nvkTrayMesh().faceCount(), 0);
+}

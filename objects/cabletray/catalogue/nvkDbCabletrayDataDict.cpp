@@ -1,0 +1,425 @@
+#include "nvkDbCabletrayDataDict.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "AcDbDwgFiler.h"
+#include "AcDbDxfFiler.h"
+#include "CLeaf.h"
+#include "CNode.h"
+#include "SolidbaseDxf.h"
+#include "resbuf.h"
+#include "nvkTrayClasses.h"
+#include "nvkTrayModule.h"
+
+NVK_TRAY_DEFINE_MEMBERS(nvkDbCabletrayDataDict, nvkPartsDataDict, "NVKDBCABLETRAYDATADICT")
+NVK_TRAY_DEFINE_MEMBERS(nvkDbCabletrayDataDictRecord, nvkPartsDataDictRecord, "NVKDBCABLETRAYDATADICTRECORD")
+
+namespace {
+
+// A version in a DXF header above the newest is refused; 0 or less is taken as given.
+Acad::ErrorStatus dxfInVersion(AcDbDxfFiler* filer, const wchar_t* className, Adesk::Int32& version)
+{
+    if (solidbase::isDxfFile(filer)) return solidbase::refuseDxfFile(filer);
+    if (!filer->atSubclassData(className)) return Acad::eInvalidDxfCode;
+    resbuf item;
+    item.restype = 0;
+    if (filer->readItem(&item) != Acad::eOk) return filer->filerStatus();
+    if (item.restype == 90) {
+        if (item.resval.rlong > 1) return Acad::eNewerVersion;
+        version = item.resval.rlong;
+    } else {
+        filer->pushBackItem();
+        version = 1;
+    }
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus dxfOutVersion(AcDbDxfFiler* filer, const wchar_t* className)
+{
+    filer->writeItem(AcDb::kDxfSubclass, className);
+    if (filer->filerType() != AcDb::kBagFiler) filer->writeInt32(AcDb::kDxfInt32, 1);
+    return filer->filerStatus();
+}
+
+bool isSet(double value) { return value < nvkPartsDataDictRecord::kUnset / 2; }
+
+}  // namespace
+
+// ---------------- Table ----------------
+
+nvkDbCabletrayDataDict::nvkDbCabletrayDataDict() { setLeveldataCount(1); }
+
+int nvkDbCabletrayDataDict::setFromNodes(CNode* root, CNode* data, CNode* defaults, const std::wstring& kindName,
+                                         const std::wstring& catalogueFolder)
+{
+    assertWriteEnabled();
+    setLeveldataCount(kindName == L"KabelKanalVariabel" ? 1 : 2);
+    // The weight factor: the table's own leaf, else the one the set gives every table.
+    for (CNode* node : {data, defaults}) {
+        if (!node) continue;
+        if (CLeaf* leaf = node->FindLeaf(L"Gewicht")) {
+            double value = 0.0;
+            if (leaf->GetFirstValue(value, leaf->GetSeparator())) {
+                m_gewicht = value;
+                break;
+            }
+        }
+    }
+    return nvkPartsDataDict::setFromNodes(root, data, defaults, kindName, catalogueFolder);
+}
+
+nvkPartsDataDictRecord* nvkDbCabletrayDataDict::createRecord() { return new nvkDbCabletrayDataDictRecord(); }
+
+double nvkDbCabletrayDataDict::gewicht() const
+{
+    assertReadEnabled();
+    return m_gewicht;
+}
+
+void nvkDbCabletrayDataDict::setGewicht(double weight)
+{
+    assertWriteEnabled();
+    m_gewicht = weight;
+}
+
+std::vector<AcDbObjectId> nvkDbCabletrayDataDict::rowIds() const
+{
+    std::vector<AcDbObjectId> ids;
+    const int count = numRecords();
+    ids.reserve(count);
+    for (int i = 0; i < count; ++i) ids.push_back(recordIdAt(i));
+    return ids;
+}
+
+std::vector<double> nvkDbCabletrayDataDict::gridOf(const nvkDbCabletrayDataDictRecord& row)
+{
+    std::vector<double> grid;
+    if (!isSet(row.breiteMin) || !isSet(row.breiteMax) || row.breiteMin > row.breiteMax) return grid;
+    const double step = isSet(row.breiteRaster) ? row.breiteRaster : 0.0;
+    if (!(step > 0.0)) {
+        grid.push_back(row.breiteMin);
+        if (row.breiteMax > row.breiteMin) grid.push_back(row.breiteMax);
+        return grid;
+    }
+    for (int k = 0; k < kMaxGridPoints; ++k) {
+        const double value = row.breiteMin + k * step;
+        if (value > row.breiteMax + 1e-9) break;
+        grid.push_back(value);
+    }
+    return grid;
+}
+
+double nvkDbCabletrayDataDict::getClosestHoehe(const double& h, double& width, AcDbObjectId& row) const
+{
+    assertReadEnabled();
+    double best = std::numeric_limits<double>::max();
+    AcDbObjectId bestRow;
+    double bestHeight = h, bestWidth = width;
+    for (const AcDbObjectId& id : rowIds()) {
+        nvkDbCabletrayDataDictRecord* record = nullptr;
+        if (acdbOpenObject(record, id, AcDb::kForRead) != Acad::eOk) continue;
+        const double distance = std::fabs(record->hoehe() - h);
+        if (distance < best) {
+            best = distance;
+            bestRow = id;
+            bestHeight = record->hoehe();
+            bestWidth = record->breite();
+        }
+        record->close();
+    }
+    if (bestRow.isNull()) return h;
+    row = bestRow;
+    width = bestWidth;
+    return bestHeight;
+}
+
+double nvkDbCabletrayDataDict::getClosestBreite(const double& w, AcDbObjectId& row) const
+{
+    assertReadEnabled();
+    const std::vector<AcDbObjectId> rows = rowIds();
+    std::vector<double> grid;
+    AcDbObjectId candidate;
+    bool givenVariable = false;
+    nvkDbCabletrayDataDictRecord* given = nullptr;
+    if (!row.isNull() && acdbOpenObject(given, row, AcDb::kForRead) == Acad::eOk) {
+        givenVariable = !given->fixArtikel;
+        if (givenVariable && given->covers(w)) {
+            grid = gridOf(*given);
+            candidate = row;
+        }
+        given->close();
+    }
+    if (candidate.isNull()) {
+        for (const AcDbObjectId& id : rows) {
+            nvkDbCabletrayDataDictRecord* record = nullptr;
+            if (acdbOpenObject(record, id, AcDb::kForRead) != Acad::eOk) continue;
+            if (!record->fixArtikel && record->covers(w)) {
+                const std::vector<double> more = gridOf(*record);
+                grid.insert(grid.end(), more.begin(), more.end());
+                candidate = id;
+            }
+            record->close();
+        }
+    }
+    if (!grid.empty()) {
+        double result = grid[0] > w ? grid[0] : w;
+        bool between = false;
+        for (std::size_t i = 0; i + 1 < grid.size(); ++i) {
+            if (grid[i] < w && w < grid[i + 1]) {
+                result = grid[i + 1];
+                between = true;
+                break;
+            }
+        }
+        if (!between && w > grid.back() && grid.back() > 0.0) result = grid.back();
+        row = candidate;
+        return result;
+    }
+    // Nearest search over every row.
+    candidate = givenVariable ? row : AcDbObjectId();
+    double best = std::numeric_limits<double>::max();
+    double bestWidth = 0.0;
+    double lastVariableMin = 0.0, lastVariableMax = 0.0;
+    bool anyVariable = false;
+    for (const AcDbObjectId& id : rows) {
+        nvkDbCabletrayDataDictRecord* record = nullptr;
+        if (acdbOpenObject(record, id, AcDb::kForRead) != Acad::eOk) continue;
+        if (record->fixArtikel) {
+            const double distance = std::fabs(record->breite() - w);
+            if (distance < best) {
+                best = distance;
+                bestWidth = record->breite();
+                candidate = id;
+            }
+        } else {
+            anyVariable = true;
+            lastVariableMin = record->breiteMin;
+            lastVariableMax = record->breiteMax;
+            if (record->covers(w)) {
+                for (double offer : gridOf(*record)) {
+                    const double distance = std::fabs(offer - w);
+                    if (distance < best) {
+                        best = distance;
+                        bestWidth = offer;
+                        candidate = id;
+                    }
+                }
+            }
+        }
+        record->close();
+    }
+    if (candidate.isNull()) return w;
+    row = candidate;
+    if (bestWidth == 0.0) {
+        if (!anyVariable) return w;
+        return lastVariableMin > w ? lastVariableMin : lastVariableMax;
+    }
+    return bestWidth;
+}
+
+AcDbObjectId nvkDbCabletrayDataDict::find(const double& a, const double& b) const
+{
+    assertReadEnabled();
+    const double larger = std::max(a, b);
+    for (const AcDbObjectId& id : rowIds()) {
+        nvkDbCabletrayDataDictRecord* record = nullptr;
+        if (acdbOpenObject(record, id, AcDb::kForRead) != Acad::eOk) continue;
+        const bool match = record->fixArtikel ? (record->breiteMin == a && record->massA == b)
+                                              : (record->breiteMin <= larger && larger <= record->breiteMax);
+        record->close();
+        if (match) return id;
+    }
+    return AcDbObjectId();
+}
+
+AcDbObjectId nvkDbCabletrayDataDict::getAt(const double& a, const double& b) const
+{
+    AcDbObjectId row;
+    getClosestBreite(std::max(a, b), row);
+    return row;
+}
+
+Acad::ErrorStatus nvkDbCabletrayDataDict::dwgInFields(AcDbDwgFiler* filer)
+{
+    assertWriteEnabled();
+    Acad::ErrorStatus es = nvkPartsDataDict::dwgInFields(filer);
+    if (es != Acad::eOk) return es;
+    Adesk::Int32 version = 0;
+    if (filer->readInt32(&version) != Acad::eOk) return filer->filerStatus();
+    m_loadedVersion = version;
+    if (version != kCurrentVersion) return Acad::eNewerVersion;
+    filer->readDouble(&m_gewicht);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus nvkDbCabletrayDataDict::dwgOutFields(AcDbDwgFiler* filer) const
+{
+    assertReadEnabled();
+    Acad::ErrorStatus es = nvkPartsDataDict::dwgOutFields(filer);
+    if (es != Acad::eOk) return es;
+    filer->writeInt32(kCurrentVersion);
+    filer->writeDouble(m_gewicht);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus nvkDbCabletrayDataDict::dxfInFields(AcDbDxfFiler* filer)
+{
+    assertWriteEnabled();
+    if (solidbase::isDxfFile(filer)) return solidbase::refuseDxfFile(filer);
+    Acad::ErrorStatus es = nvkPartsDataDict::dxfInFields(filer);
+    if (es != Acad::eOk) return es;
+    Adesk::Int32 version = 1;
+    es = dxfInVersion(filer, L"nvkDbCabletrayDataDict", version);
+    if (es == Acad::eOk) m_loadedVersion = version;
+    return es;
+}
+
+Acad::ErrorStatus nvkDbCabletrayDataDict::dxfOutFields(AcDbDxfFiler* filer) const
+{
+    assertReadEnabled();
+    if (solidbase::isDxfFile(filer)) return Acad::eNotImplementedYet;
+    Acad::ErrorStatus es = nvkPartsDataDict::dxfOutFields(filer);
+    if (es != Acad::eOk) return es;
+    return dxfOutVersion(filer, L"nvkDbCabletrayDataDict");
+}
+
+// ---------------- Row ----------------
+
+nvkDbCabletrayDataDictRecord::nvkDbCabletrayDataDictRecord() = default;
+
+bool nvkDbCabletrayDataDictRecord::covers(double w) const
+{
+    if (fixArtikel || !isSet(breiteMin) || !isSet(breiteMax)) return false;
+    const double half = isSet(breiteRaster) && breiteRaster > 0.0 ? breiteRaster / 2.0 : 0.0;
+    return breiteMin - half <= w && w <= breiteMax + half;
+}
+
+int nvkDbCabletrayDataDictRecord::fillFromLeaf(CLeaf* leaf, const std::wstring& kindName, const std::wstring&,
+                                               nvkPartsDataDict*)
+{
+    assertWriteEnabled();
+    if (kindName == L"KabelKanalVariabel") {
+        fixArtikel = false;
+        readLeafText(leaf, m_artikelNr, true);
+        for (double* value : {&gewichtBasis, &schusslaenge, &breiteMin, &massA, &breiteMax, &zusatzVar1,
+                              &breiteRaster, &zusatzVar2}) {
+            readLeafDouble(leaf, *value);
+        }
+        m_dimValues[0] = massA;
+        m_dimValues[1] = breiteMin;
+    } else if (kindName == L"KabelKanalFix") {
+        fixArtikel = true;
+        readLeafDouble(leaf, m_dimValues[0], true);
+        for (double* value : {&gewichtBasis, &zusatzFix, &schusslaenge}) readLeafDouble(leaf, *value);
+    } else {
+        return 1;
+    }
+    readLeafInt(leaf, hatTrennsteg);
+    readLeafInt(leaf, kanalStyle);
+    readLeafDouble(leaf, ladderSpace);
+    readLeafDouble(leaf, ladderWidth);
+    return 1;
+}
+
+int nvkDbCabletrayDataDictRecord::fillFromLeafLevel2(CLeaf* leaf, const std::wstring& kindName, const std::wstring&)
+{
+    assertWriteEnabled();
+    if (kindName != L"KabelKanalFix") return 0;
+    readLeafText(leaf, m_artikelNr, true);
+    readLeafDouble(leaf, m_dimValues[1]);
+    readLeafText(leaf, zusatzText, false, true);
+    return 1;
+}
+
+std::wstring nvkDbCabletrayDataDictRecord::getRowText() const
+{
+    assertReadEnabled();
+    std::wstring format, description;
+    nvkPartsDataDict* table = nullptr;
+    if (acdbOpenObject(table, ownerId(), AcDb::kForRead) == Acad::eOk) {
+        format = table->getStlFormat();
+        description = table->getDescr();
+        table->close();
+    }
+    if (format.empty()) {
+        return nvkTrayFormat(nvkTrayTranslate(L"@Kurztext-Format@%s\n%.0fx%.0f").c_str(), description.c_str(),
+                             breiteMin, massA);
+    }
+    const auto replaceAll = [&format](const std::wstring& key, const std::wstring& value) {
+        for (std::size_t at = format.find(key); at != std::wstring::npos; at = format.find(key, at + value.size())) {
+            format.replace(at, key.size(), value);
+        }
+    };
+    replaceAll(L"<ArtNr>", m_artikelNr);
+    replaceAll(L"<b>", nvkTrayFormat(L"%.0f", breiteMin));
+    replaceAll(L"<a>", nvkTrayFormat(L"%.0f", massA));
+    return format;
+}
+
+Acad::ErrorStatus nvkDbCabletrayDataDictRecord::dwgInFields(AcDbDwgFiler* filer)
+{
+    assertWriteEnabled();
+    Acad::ErrorStatus es = nvkPartsDataDictRecord::dwgInFields(filer);
+    if (es != Acad::eOk) return es;
+    Adesk::Int32 version = 0;
+    if (filer->readInt32(&version) != Acad::eOk) return filer->filerStatus();
+    m_loadedVersion = version;
+    if (version != kCurrentVersion) return Acad::eNewerVersion;
+    filer->readBool(&fixArtikel);
+    for (double* value : {&gewichtBasis, &zusatzFix, &schusslaenge, &breiteMin, &massA, &breiteMax, &zusatzVar1,
+                          &breiteRaster, &zusatzVar2}) {
+        filer->readDouble(value);
+    }
+    bool separator = false;
+    Adesk::Int8 style = 0;
+    filer->readBool(&separator);
+    filer->readInt8(&style);
+    filer->readDouble(&ladderSpace);
+    filer->readDouble(&ladderWidth);
+    filer->readString(zusatzText);
+    hatTrennsteg = separator ? 1 : 0;
+    kanalStyle = style;
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus nvkDbCabletrayDataDictRecord::dwgOutFields(AcDbDwgFiler* filer) const
+{
+    assertReadEnabled();
+    Acad::ErrorStatus es = nvkPartsDataDictRecord::dwgOutFields(filer);
+    if (es != Acad::eOk) return es;
+    filer->writeInt32(kCurrentVersion);
+    filer->writeBool(fixArtikel);
+    for (double value : {gewichtBasis, zusatzFix, schusslaenge, breiteMin, massA, breiteMax, zusatzVar1,
+                         breiteRaster, zusatzVar2}) {
+        filer->writeDouble(value);
+    }
+    filer->writeBool(hatTrennsteg != 0);
+    filer->writeInt8(static_cast<Adesk::Int8>(kanalStyle));
+    filer->writeDouble(ladderSpace);
+    filer->writeDouble(ladderWidth);
+    filer->writeString(zusatzText);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus nvkDbCabletrayDataDictRecord::dxfInFields(AcDbDxfFiler* filer)
+{
+    assertWriteEnabled();
+    if (solidbase::isDxfFile(filer)) return solidbase::refuseDxfFile(filer);
+    Acad::ErrorStatus es = nvkPartsDataDictRecord::dxfInFields(filer);
+    if (es != Acad::eOk) return es;
+    Adesk::Int32 version = 1;
+    es = dxfInVersion(filer, L"nvkDbCabletrayDataDictRecord", version);
+    if (es == Acad::eOk) m_loadedVersion = version;
+    return es;
+}
+
+Acad::ErrorStatus nvkDbCabletrayDataDictRecord::dxfOutFields(AcDbDxfFiler* filer) const
+{
+    assertReadEnabled();
+    if (solidbase::isDxfFile(filer)) return Acad::eNotImplementedYet;
+    Acad::ErrorStatus es = nvkPartsDataDictRecord::dxfOutFields(filer);
+    if (es != Acad::eOk) return es;
+    return dxfOutVersion(filer, L"nvkDbCabletrayDataDictRecord");
+}

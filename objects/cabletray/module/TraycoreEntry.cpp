@@ -1,0 +1,82 @@
+// Traycore's library entry and application object. Loading the library makes the static class
+// records and the application object (process attach); the host's messages reach the object
+// through acrxEntryPoint; unloading the library deletes it again (process detach).
+#include "AcDb3dSolid.h"
+#include "AcRx.h"
+#include "NORVAKVARS.h"
+#include "NvkAppDbx.h"
+#include "nvkBauteilKlassifizierung.h"
+#include "nvkModuleLoader.h"
+#include "nvkTrayClasses.h"
+#include "nvkTrayClassification.h"
+#include "nvkTrayModule.h"
+#include "nvkTrayRegistration.h"
+
+namespace {
+
+HINSTANCE g_moduleInstance = nullptr;
+
+class ElektroApp : public NvkAppDbx {
+public:
+    ElektroApp() : NvkAppDbx(L"Traycore", g_moduleInstance, nvkTrayTranslationModule()) {}
+
+    int init() override { return 0; }
+    int exitModule() override { return 0; }
+    int initDwg() override
+    {
+        nvkReadTraySettings();
+        return 0;
+    }
+    int registerViews() override { return nvkRegisterTrayViews(); }
+    int unRegisterViews() override { return nvkUnregisterTrayViews(); }
+    int initApp() override
+    {
+        acrxRegisterAppMDIAware(nullptr);
+        acdbModelerStart();
+        nvkDeclareTraySettings();
+        nvkBauteilKlassifizierung::addTypeFunctions(&classify, &classifyReverse);
+        return NvkAppDbx::initApp();
+    }
+    int exitApp() override
+    {
+        nvkBauteilKlassifizierung::removeTypeFunctions(&classify, &classifyReverse);
+        acdbModelerEnd();
+        return NvkAppDbx::exitApp();
+    }
+    int unRegisterClasses() override
+    {
+        // The classes are removed right after this; a cached class must not outlive them.
+        nvkForgetTrayClassCaches();
+        return 0;
+    }
+};
+
+ElektroApp* g_app = nullptr;
+
+struct LibraryEntry {
+    LibraryEntry()
+    {
+        g_moduleInstance = loaderModuleInstance();
+        nvkSetTrayInstance(g_moduleInstance);
+        nvkMakeTrayClassRecords(&g_moduleInstance);
+        g_app = new ElektroApp();
+        nvkTrayVars() = GetNorvakVarsPtr();
+    }
+    ~LibraryEntry()
+    {
+        delete g_app;
+        g_app = nullptr;
+        nvkDropTrayClassRecords();
+    }
+};
+
+LibraryEntry g_libraryEntry;
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message,
+                                                                                   void* packet)
+{
+    if (!g_app) return AcRx::kRetError;
+    return g_app->entryPoint(message, packet);
+}

@@ -1,0 +1,272 @@
+// Classification of a cable-tray part from its ports, its texts, its information node and its
+// position number.
+#include "nvkDbCableTray.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "AcDbDatabase.h"
+#include "AcDbExtents.h"
+#include "AcGeLine3d.h"
+#include "CAnschlussGeo.h"
+#include "CNode.h"
+#include "NORVAKVARS.h"
+#include "nvkAttrHelper.h"
+#include "nvkDbCableTrayAnschluss.h"
+#include "nvkDbCableTrayAusschnitt.h"
+#include "nvkDbCableTrayGeometry.h"
+#include "nvkGeschossManager.h"
+#include "nvkPartsDataDict.h"
+#include "nvkTrayModule.h"
+#include "nvkTrayNumberingSeam.h"
+#include "nvkTrayPortGeometry.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// Offsets computed from positions carry rounding noise; below this they count as 0.
+bool isZero(double value) { return std::fabs(value) <= 1e-9; }
+
+bool sameSign(double a, double b) { return (a >= -1e-9 && b >= -1e-9) || (a <= 1e-9 && b <= 1e-9); }
+
+}  // namespace
+
+int nvkDbCableTray::wasBinIch()
+{
+    markChanged();
+    const double z = unitFactor();
+    double extension = m_parameterDouble[17];
+    if (extension == 0.0) {
+        if (NORVAKVARS* vars = nvkTrayVars()) {
+            double value = 0.0;
+            if (vars->get(L"ELEKTRO_ANLAENGUNG", value, VST_DECLARED, NvkVarObject())) extension = value;
+        }
+    }
+    recompute();
+    CAnschlussGeo& geometry = nvkTrayPortGeometry();
+    if (m_anschlussAnzahl == 3 || m_anschlussAnzahl == 4) {
+        setBauteilTyp(m_anschlussAnzahl == 4 ? kEtKreuzung : kEtTStueck);
+        const double h0 = getAnschlussHoehe(0), b0 = getAnschlussBreite(0);
+        const double b1 = getAnschlussBreite(1), b2 = getAnschlussBreite(2);
+        m_parameterDouble[0] = 2.0 * m_parameterDouble[11] + b2 + 2.0 * m_parameterDouble[17];
+        m_parameterDouble[1] = h0;
+        m_parameterDouble[2] = b0;
+        m_parameterDouble[4] = b1;
+        m_parameterDouble[8] = b2;
+        const nvkDbCableTrayAnschluss* p0 = m_anschluesse[0];
+        const nvkDbCableTrayAnschluss* p1 = m_anschluesse[1];
+        const nvkDbCableTrayAnschluss* p2 = m_anschluesse[2];
+        AcGePoint3d hit;
+        if (AcGeLine3d(p0->getPosition(), p0->getNormal()).intersectWith(AcGeLine3d(p2->getPosition(), p2->getNormal()),
+                                                                          hit)) {
+            m_parameterDouble[10] = nvkTrayRoundHalfUp(p0->getPosition().distanceTo(hit) / z) - b2 / 2.0;
+        }
+        if (AcGeLine3d(p1->getPosition(), p1->getXVec()).intersectWith(AcGeLine3d(p2->getPosition(), p2->getXVec()),
+                                                                        hit)) {
+            m_parameterDouble[9] = nvkTrayRoundHalfUp(p1->getPosition().distanceTo(hit) / z) - b1 / 2.0;
+        }
+        return m_bauteilTyp;
+    }
+    if (m_anschlussAnzahl != 2) return m_bauteilTyp;
+    if (m_bauteilTyp == kEtStutzen) {
+        m_parameterDouble[17] = 0.0;
+        return kEtStutzen;
+    }
+    nvkDbCableTrayAnschluss* p0 = m_anschluesse[0];
+    nvkDbCableTrayAnschluss* p1 = m_anschluesse[1];
+    const double h0 = p0->getHoehe(), b0 = p0->getBreite(), h1 = p1->getHoehe(), b1 = p1->getBreite();
+    m_parameterDouble[1] = h0;
+    m_parameterDouble[2] = b0;
+    m_parameterDouble[3] = h1;
+    m_parameterDouble[4] = b1;
+    geometry.setAnschluesse(p0, p1);
+    double o1 = 0, o2 = 0, o3 = 0, o4 = 0;
+    bool centred = false;
+    geometry.getVersatz(0, 1, o1, o2, o3, o4, centred);
+    double degrees = geometry.getWinkel(0, 1) * 180.0 / kPi;
+    if (std::fabs(degrees) < 1.0) degrees = 0.0;
+    m_parameterDouble[15] = degrees;
+    if (degrees != 0.0) return m_bauteilTyp;
+    m_parameterDouble[5] = nvkTrayRoundHalfUp(o1 / z);
+    m_parameterDouble[6] = nvkTrayRoundHalfUp(o3 / z);
+    const auto turnQuarter = [&](bool positive) {
+        const AcGeVector3d x0 = p0->getXVec();
+        const AcGeVector3d y0 = p0->getYVec();
+        if (positive) {
+            p0->setCoords(-y0, x0);
+            p1->setCoords(y0, x0);
+        } else {
+            p0->setCoords(y0, -x0);
+            p1->setCoords(-y0, -x0);
+        }
+        for (nvkDbCableTrayAnschluss* port : {p0, p1}) {
+            const double width = port->getBreite();
+            port->setBreite(port->getHoehe());
+            port->setHoehe(width);
+        }
+    };
+    if (b0 == b1 && h0 == h1 && centred) {
+        setBauteilTyp(length() > 900.0 * z ? kEtKanal : kEtKanalKurz);
+        m_parameterDouble[17] = 0.0;
+        return m_bauteilTyp;
+    }
+    if (isZero(o3) && isZero(o4)) {
+        int kind = kEtEtage;
+        if (sameSign(o1, o2)) kind = std::fabs(std::fabs(o1) - std::fabs(o2)) <= 1e-10 ? kEtUebergangSym : kEtUebergangAsym;
+        setBauteilTyp(kind);
+        if (kind == kEtEtage) {
+            if (o1 <= 0.0) {
+                const AcGeVector3d x0 = p0->getXVec();
+                const AcGeVector3d y0 = p0->getYVec();
+                p0->setCoords(-x0, -y0);
+                p1->setCoords(x0, -y0);
+            }
+            m_parameterDouble[5] = std::fabs(o2) / z;
+            m_parameterDouble[6] = 0.0;
+        }
+    } else if (isZero(o1) && isZero(o2)) {
+        int kind = kEtEtage;
+        if (sameSign(o4, o3)) kind = std::fabs(o4 - o3) <= 1e-10 ? kEtUebergangSym : kEtUebergangAsym;
+        setBauteilTyp(kind);
+        if (kind == kEtEtage) {
+            if (o3 > 0.0) {
+                turnQuarter(true);
+                m_parameterDouble[5] = o3 / z;
+            } else {
+                turnQuarter(false);
+                m_parameterDouble[5] = std::fabs(o4) / z;
+            }
+            m_parameterDouble[6] = 0.0;
+        }
+    } else {
+        setBauteilTyp(centred ? kEtUebergangSym : kEtUebergangAsym);
+    }
+    m_parameterDouble[17] = extension;
+    recompute();
+    return m_bauteilTyp;
+}
+
+std::wstring nvkDbCableTray::generateKurztext()
+{
+    if (!getArtikelNummer().empty()) return getKurztext();
+    std::wstring description;
+    nvkPartsDataDict* table = nullptr;
+    if (acdbOpenObject(table, getPartDictId(), AcDb::kForRead) == Acad::eOk) {
+        description = table->getDescr();
+        table->close();
+    }
+    std::wstring text = bauteilTypString(m_bauteilTyp);
+    const double h = getAnschlussHoehe(0), w = getAnschlussBreite(0);
+    const double smaller = std::min(h, w), larger = std::max(h, w);
+    if (m_bauteilTyp == kEtKanal || m_bauteilTyp == kEtKanalKurz) {
+        text += nvkTrayFormat(L" %.0fx%.0f", smaller, larger);
+    } else if (m_bauteilTyp >= kEtStutzen && m_bauteilTyp <= kEtKreuzung) {
+        text += description.empty() ? nvkTrayFormat(L" %.0fx%.0f", smaller, larger)
+                                    : nvkTrayFormat(L" %.0fx%.0f (%ls)", smaller, larger, description.c_str());
+    }
+    if (m_hasDeckel) text += nvkTrayTranslate(L"@Zusatztext@ mit Deckel");
+    setKurztext(text);
+    return text;
+}
+
+std::wstring nvkDbCableTray::getQuerschnittKennung() const
+{
+    const nvkDbCableTrayAnschluss* reference = getKanalAnschluss(0);
+    for (int i = 0; i < m_anschlussAnzahl; ++i) {
+        if (m_anschluesse[i] && m_anschluesse[i]->getFlaeche() > 0.0) reference = m_anschluesse[i];
+    }
+    if (!reference) return nvkTrayFormat(L"K_%.0fx%.0f", 0.0, 0.0);
+    return nvkTrayFormat(L"K_%.0fx%.0f", reference->getBreite(), reference->getHoehe());
+}
+
+std::wstring nvkDbCableTray::getPositionsNummerFor(const std::wstring& scheme) const
+{
+    const std::wstring pattern = scheme.empty() ? std::wstring(L"nvkDbCableTrayPosNr*") : scheme;
+    AcDbDatabase* db = database() ? database() : acdbHostApplicationServices()->workingDatabase();
+    std::vector<std::wstring> names;
+    const nvkTrayNumberingSeam& numbering = nvkTrayNumbering();
+    if (numbering.hasNumbers(db, pattern, objectId(), names) <= 0) return std::wstring();
+    const std::wstring marker = L"NVK_NUMBER_MANAGER_";
+    for (std::wstring name : names) {
+        const std::size_t at = name.find(marker);
+        if (at != std::wstring::npos) name = name.substr(at + marker.size());
+        std::wstring number;
+        if (!numbering.formattedNumber(db, name, objectId(), number)) continue;
+        if (!number.empty()) return number;
+    }
+    return std::wstring();
+}
+
+std::wstring nvkDbCableTray::getTypeName() const { return bauteilTypString(m_bauteilTyp); }
+
+CNode* nvkDbCableTray::getInfoNode() const
+{
+    CNode* root = nvkDbMediumObject::getInfoNode();
+    if (!root) root = new CNode(L"Attributes");
+    const nvkGeschossManager* storeys = nvkGeschossManager::instance();
+    const double z = unitFactor();
+    AcDbExtents extents;
+    if (m_anschlussAnzahl > 0 && getGeomExtentsBody(extents) == Acad::eOk) {
+        const double zs = startPoint().z / z, ze = endPoint().z / z;
+        const double zmin = extents.minPoint().z / z, zmax = extents.maxPoint().z / z;
+        const bool level = std::fabs(zs - ze) <= 1e-10;
+        const auto twoHeights = [&](int reference) {
+            if (level) return storeys->getHoehenString(zs, 2, reference);
+            return storeys->getHoehenString(zs, 2, reference) + L"/" + storeys->getHoehenString(ze, 2, reference);
+        };
+        const auto addText = [root](const wchar_t* key, const std::wstring& text) {
+            root->AddChild(nvkAttrHelper::createNode(key, text, -1, std::wstring()));
+        };
+        const auto addNumber = [root](const wchar_t* key, double value, int unit, int precision) {
+            root->AddChild(nvkAttrHelper::createNode(key, value, unit, precision, -1, std::wstring()));
+        };
+        addText(L"NVK_3D_HEIGHT_DESC_AXIS_RELATIVE:MI_REL", twoHeights(-1));
+        addText(L"NVK_3D_HEIGHT_DESC_BOTTOM_EDGE_RELATIVE:UK_REL", storeys->getHoehenString(zmin, 2, 0));
+        addText(L"NVK_3D_HEIGHT_DESC_UPPER_EDGE_RELATIVE:OK_REL", storeys->getHoehenString(zmax, 2, 0));
+        if (level) {
+            addNumber(L"NVK_3D_HEIGHT_DESC_AXIS_ABSOLUT:MI_ABS", zs / 1000.0, 1001, 2);
+        } else {
+            addText(L"NVK_3D_HEIGHT_DESC_AXIS_ABSOLUT:MI_ABS",
+                    nvkTrayFormat(L"%.2f/%.2f", nvkTrayRoundHalfUp2(zs / 1000.0), nvkTrayRoundHalfUp2(ze / 1000.0)));
+        }
+        addNumber(L"NVK_3D_HEIGHT_DESC_BOTTOM_EDGE_ABSOLUT:UK_ABS", zmin / 1000.0, 1001, 2);
+        addNumber(L"NVK_3D_HEIGHT_DESC_UPPER_EDGE_ABSOLUT:OK_ABS", zmax / 1000.0, 1001, 2);
+        addText(L"NVK_3D_HEIGHT_DESC_AXIS_TO_UEFF:MI_OKFB", twoHeights(0));
+        addText(L"NVK_3D_HEIGHT_DESC_AXIS_TO_BEC:MI_UKD", twoHeights(3));
+        addText(L"NVK_3D_HEIGHT_DESC_UPPER_EDGE_TO_BEC:OK_UKD", storeys->getHoehenString(zmax, 2, 3));
+        addText(L"NVK_3D_HEIGHT_DESC_BOTTOM_EDGE_TO_BEC:UK_UKD", storeys->getHoehenString(zmin, 2, 3));
+        addText(L"NVK_3D_HEIGHT_DESC_BOTTOM_EDGE_TO_UEFF:UK_OKFB", storeys->getHoehenString(zmin, 2, 0));
+        addText(L"NVK_3D_HEIGHT_DESC_UPPER_EDGE_TO_UEFF:OK_OKFB", storeys->getHoehenString(zmax, 2, 0));
+    }
+    if (m_bauteilGruppe == kEgRichtungsaenderung) {
+        root->AddChild(nvkAttrHelper::createNode(L"NVK_3D_ANGLE:WINKEL", m_parameterDouble[15], 23001, 0));
+    } else {
+        double fitting = 0.0;
+        for (int i = 0; i < 2; ++i) {
+            if (const nvkDbCableTrayAnschluss* port = getKanalAnschluss(i)) fitting += port->getPasslaenge();
+        }
+        root->AddChild(nvkAttrHelper::createNode(L"NVK_3D_LENGTH", m_parameterDouble[0] - fitting, 1004, 0));
+        root->AddChild(nvkAttrHelper::createNode(L"NVK_3D_ADDITIONAL_LENGTH", fitting, 1004, 0));
+        root->AddChild(nvkAttrHelper::createNode(L"NVK_3D_TOTAL_LENGTH:LAENGE", m_parameterDouble[0], 1004, 0));
+    }
+    return root;
+}
+
+std::wstring nvkDbCableTray::summaryInfo() const
+{
+    const elektroAufmassEntry entry = getAufmassDaten(false, 0.0, std::wstring());
+    std::wstring text;
+    const auto line = [&text](const std::wstring& label, const std::wstring& value) {
+        text += nvkTrayTranslate(label) + L": " + value + L"\n";
+    };
+    line(L"Bauteil-Typ", getTypeName());
+    if (!entry.zeile.herstellerName.empty()) line(L"Hersteller", entry.zeile.herstellerName);
+    if (!entry.zeile.artikelNummer.empty()) line(L"Artikel-Nr.", entry.zeile.artikelNummer);
+    if (!entry.zeile.kurztext.empty()) line(L"Kurztext", entry.zeile.kurztext);
+    line(L"Positions-Nummer", getPositionsNummerFor(std::wstring()));
+    line(L"Kurzbezeichnung", bauteilTypKuerzel(m_bauteilTyp));
+    line(L"Material", entry.werkstoff);
+    line(L"Gesamtgewicht kg", nvkTrayFormat(L"%7.2f", entry.gesamtGewicht));
+    return text;
+}

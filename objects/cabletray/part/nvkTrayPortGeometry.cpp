@@ -1,0 +1,9 @@
+#include "nvkTrayPortGeometry.h"
+
+#include "CAnschlussGeo.h"
+
+CAnschlussGeo& nvkTrayPortGeometry()
+{
+    static CAnschlussGeo geometry;
+    return geometry;
+}

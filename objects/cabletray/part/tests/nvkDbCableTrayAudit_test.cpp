@@ -1,0 +1,198 @@
+// Audit and relink of cable-tray parts, and the take-over from a changed neighbour.
+#include "nvkDbCableTray.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "AcDbAuditInfo.h"
+#include "AcGeMatrix3d.h"
+#include "DwgMemoryFiler.h"
+#include "connectedObjectTakeOverOptions.h"
+#include "nvkDbCableTrayAnschluss.h"
+#include "nvkDbCabletrayDataDict.h"
+#include "nvkPartsSetsManager.h"
+#include "traycore_test_support.h"
+
+namespace {
+
+// A part in the drawing linked to the 60 mm row of the sample trays, opened for write.
+nvkDbCableTray* linkedStraight(TrayDrawing& drawing, AcDbObjectId& id)
+{
+    const AcDbObjectId set = drawing.loadSampleSet();
+    nvkDbCabletrayDataDict* table = nullptr;
+    acdbOpenObject(table, drawing.table(set, L"NTK_RINNE"), AcDb::kForRead);
+    double width = 0;
+    AcDbObjectId row;
+    table->getClosestHoehe(60.0, width, row);
+    table->close();
+    nvkDbCableTray* part = makeStraight(3000.0, 200.0, 60.0);
+    part->setMaterialId(row);
+    id = drawing.append(part);
+    acdbOpenObject(part, id, AcDb::kForWrite);
+    return part;
+}
+
+// A file record of the part written while it was linked, read into a fresh part without its
+// row (as a drawing opened where the parts set is not loaded).
+std::unique_ptr<nvkDbCableTray> unlinkedCopy(const nvkDbCableTray& part)
+{
+    DwgMemoryFiler out(AcDb::kFileFiler, nullptr);
+    part.dwgOutFields(&out);
+    auto copy = std::make_unique<nvkDbCableTray>();
+    DwgMemoryFiler in(AcDb::kFileFiler, nullptr);
+    in.setBytes(out.bytes());
+    copy->dwgInFields(&in);
+    copy->setPartRecId(AcDbObjectId());
+    return copy;
+}
+
+}  // namespace
+
+TEST(CableTrayAudit, ParameterErrorsAreFoundAndRepaired)
+{
+    TrayDrawing drawing;
+    AcDbObjectId id;
+    nvkDbCableTray* part = linkedStraight(drawing, id);
+    part->setParameterDouble(1, 0.0);
+    AcDbAuditInfo report(false);
+    EXPECT_EQ(part->audit(&report), Acad::eLeftErrorsUnfixed);
+    EXPECT_EQ(report.numErrors(), 1);
+    EXPECT_DOUBLE_EQ(part->getParameterDouble(1), 0.0);
+    AcDbAuditInfo fix(true);
+    EXPECT_EQ(part->audit(&fix), Acad::eFixedAllErrors);
+    EXPECT_DOUBLE_EQ(part->getParameterDouble(1), 60.0);
+    AcDbAuditInfo clean(true);
+    EXPECT_EQ(part->audit(&clean), Acad::eOk);
+    part->close();
+}
+
+TEST(CableTrayAudit, BrokenPartsAreErasedWhenFixing)
+{
+    struct Case {
+        const char* name;
+        void (*damage)(nvkDbCableTray&);
+    } cases[] = {
+        {"bend of half a degree", [](nvkDbCableTray& p) {
+             p.setBauteilTyp(kEtBogen);
+             p.setParameterDouble(15, 0.5);
+         }},
+        {"port without width", [](nvkDbCableTray& p) {
+             p.getKanalAnschluss(0)->setBreite(0.0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrayDrawing drawing;
+        AcDbObjectId id;
+        nvkDbCableTray* part = linkedStraight(drawing, id);
+        c.damage(*part);
+        AcDbAuditInfo fix(true);
+        part->audit(&fix);
+        EXPECT_TRUE(part->isErased());
+        part->close();
+    }
+}
+
+TEST(CableTrayAudit, OlderOffsetFormIsTurned)
+{
+    std::unique_ptr<nvkDbCableTray> part(makePart(kEtEtage, 2));
+    for (auto [index, value] : {std::pair{0, 400.0}, {1, 60.0}, {2, 200.0}, {4, 200.0}}) {
+        part->setParameterDouble(index, value);
+    }
+    part->setDataWithStartPoint(AcDbObjectId(), AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, -1, 0));
+    part->setParameterDouble(5, 0.0);
+    part->setParameterDouble(6, 150.0);
+    AcDbAuditInfo fix(true);
+    part->audit(&fix);
+    EXPECT_DOUBLE_EQ(part->getParameterDouble(5), 150.0);
+    EXPECT_DOUBLE_EQ(part->getParameterDouble(6), 0.0);
+    EXPECT_DOUBLE_EQ(part->getAnschlussBreite(0), 60.0);
+    EXPECT_DOUBLE_EQ(part->getAnschlussHoehe(0), 200.0);
+    EXPECT_TRUE(part->getKanalAnschluss(0)->getXVec().isEqualTo(AcGeVector3d(0, 0, -1)));
+}
+
+TEST(CableTrayAudit, MissingRowIsReportedOrRecovered)
+{
+    TrayDrawing drawing;
+    AcDbObjectId id;
+    nvkDbCableTray* linked = linkedStraight(drawing, id);
+    std::unique_ptr<nvkDbCableTray> lost = unlinkedCopy(*linked);
+    linked->close();
+    EXPECT_EQ(lost->partsSetName(), L"Kabeltrassen Stahl sendzimirverzinkt");
+    EXPECT_EQ(lost->dictStrId(), L"NTK_RINNE");
+
+    AcDbAuditInfo report(false);
+    EXPECT_EQ(lost->audit(&report), Acad::eLeftErrorsUnfixed);
+    ASSERT_EQ(report.messages().size(), 1u);
+    EXPECT_NE(report.messages()[0].find(L"material (Kabeltrassen Stahl sendzimirverzinkt/NTK_RINNE) is missing"), std::wstring::npos);
+
+    AcDbAuditInfo fix(true);
+    EXPECT_EQ(lost->audit(&fix), Acad::eFixedAllErrors);
+    EXPECT_FALSE(lost->getPartRecId().isNull());
+    EXPECT_NE(fix.messages()[0].find(L"missing material recovered"), std::wstring::npos);
+
+    std::unique_ptr<nvkDbCableTray> nameless(makeStraight(1000.0));
+    AcDbAuditInfo none(true);
+    EXPECT_EQ(nameless->audit(&none), Acad::eLeftErrorsUnfixed);
+    EXPECT_NE(none.messages()[0].find(L"material is missing  -> NOT recoverable"), std::wstring::npos);
+}
+
+TEST(CableTrayAudit, AFailedRelinkDoesNotBlockTheNextOne)
+{
+    std::unique_ptr<nvkDbCableTray> lost;
+    {
+        TrayDrawing drawing;
+        AcDbObjectId id;
+        nvkDbCableTray* linked = linkedStraight(drawing, id);
+        lost = unlinkedCopy(*linked);
+        linked->close();
+    }
+    TrayDrawing other;
+    const std::vector<std::wstring> folders = nvkPartsSetsManager::instance()->partsSetsFolders();
+    // The set is neither in this drawing nor in any folder: the relink fails in its search.
+    nvkPartsSetsManager::instance()->setPartsSetsFolders({});
+    EXPECT_FALSE(lost->relinkCatalogRow());
+    nvkPartsSetsManager::instance()->setPartsSetsFolders(folders);
+    EXPECT_TRUE(lost->relinkCatalogRow());
+    EXPECT_FALSE(lost->getPartRecId().isNull());
+}
+
+TEST(CableTrayTakeOver, RefusesWithoutNeighbourAndReportsMissingSizes)
+{
+    TrayDrawing drawing;
+    AcDbObjectId id;
+    nvkDbCableTray* part = linkedStraight(drawing, id);
+    std::unique_ptr<nvkDbCableTray> neighbour(makeStraight(1000.0, 999.0, 60.0));
+    neighbour->setPartsSetId(part->getPartsSetId());
+    std::wstring message;
+    connectedObjectTakeOverOptions options;
+    options.dimension = 1;
+    EXPECT_EQ(part->takeOverFrom(options, nullptr, neighbour->getKanalAnschluss(1), message), 0);
+    EXPECT_EQ(part->takeOverFrom(options, neighbour.get(), nullptr, message), 0);
+    EXPECT_TRUE(message.empty());
+    // A 999 wide port has no row in the sample set (up to 600).
+    neighbour->getKanalAnschluss(1)->setBreite(9999.0);
+    EXPECT_EQ(part->takeOverFrom(options, neighbour.get(), neighbour->getKanalAnschluss(1), message), 0);
+    EXPECT_NE(message.find(L"9999/60"), std::wstring::npos);
+    part->close();
+}
+
+TEST(CableTrayTakeOver, FitTheLengthMovesTheStartOntoTheNeighbour)
+{
+    TrayDrawing drawing;
+    nvkDbCableTray* part = makeStraight(1000.0);
+    const AcDbObjectId id = drawing.append(part);
+    ASSERT_EQ(acdbOpenObject(part, id, AcDb::kForWrite), Acad::eOk);
+    std::unique_ptr<nvkDbCableTray> neighbour(makeStraight(500.0));
+    neighbour->transformBy(AcGeMatrix3d::translation(AcGeVector3d(-700, 0, 0)));
+    nvkDbCableTrayAnschluss* port = neighbour->getKanalAnschluss(1);
+    port->setConnection(id, 0);
+    connectedObjectTakeOverOptions options;
+    options.laengeAnpassen = 1;
+    std::wstring message;
+    EXPECT_EQ(part->takeOverFrom(options, neighbour.get(), port, message), 1);
+    EXPECT_TRUE(part->startPoint().isEqualTo(AcGePoint3d(-200, 0, 0)));
+    EXPECT_TRUE(part->endPoint().isEqualTo(AcGePoint3d(1000, 0, 0)));
+    part->close();
+}

@@ -1,0 +1,167 @@
+// Editing of cable-tray parts: moving ends within limits, cut-outs placed, recalculated,
+// erased and cut, reference edges and the outline polyline.
+#include "nvkDbCableTray.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "AcDbPolyline.h"
+#include "AcGeMatrix3d.h"
+#include "nvkDbCableTrayAnschluss.h"
+#include "nvkDbCableTrayAusschnitt.h"
+#include "traycore_test_support.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// World position of a cut-out's axis point along the part: start + x along the run.
+double alongRun(const nvkDbCableTrayAusschnitt& cutOut) { return cutOut.getPosition().x; }
+
+}  // namespace
+
+TEST(CableTrayEditing, PossibleEndpointLengthensOrStopsAtTheMinimum)
+{
+    struct Case {
+        const char* name;
+        AcGePoint3d point;
+        int result;
+        double length;
+    } cases[] = {{"longer", {1500, 0, 0}, 1, 1500}, {"behind the start", {-200, 0, 0}, 0, 100},
+                 {"unchanged", {1000, 0, 0}, 0, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(1000.0));
+        EXPECT_EQ(part->setPossibleEndpoint(c.point), c.result);
+        EXPECT_NEAR(part->length(), c.length, 1e-9);
+    }
+}
+
+TEST(CableTrayEditing, StartMovesKeepCutOutsInThePlaceInTheWorld)
+{
+    struct Case {
+        const char* name;
+        AcGePoint3d start;
+        double expectedStartX;
+        int result;
+    } cases[] = {{"lengthen by 500", {-500, 0, 0}, -500, 1},
+                 // Shortening stops where the cut-out's far side plus 25 mm is, from the end.
+                 {"shorten past the cut-out", {850, 0, 0}, 1000 - (700 + 100 + 25), 1},
+                 {"shorten before the cut-out", {100, 0, 0}, 100, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(1000.0));
+        nvkDbCableTrayAusschnitt* cutOut = part->addAusschnitt(200.0, 40.0, 300.0, 20.0, 0.0, 0.0);
+        const double worldBefore = alongRun(*cutOut);
+        EXPECT_EQ(part->setPossibleStartpoint(c.start), c.result);
+        EXPECT_NEAR(part->startPoint().x, c.expectedStartX, 1e-9);
+        EXPECT_NEAR(alongRun(*cutOut), worldBefore, 1e-9);
+        EXPECT_NEAR(cutOut->localX(), worldBefore - part->startPoint().x, 1e-9);
+    }
+}
+
+TEST(CableTrayEditing, StretchOfShortPartsMovesOnlyThatPort)
+{
+    std::unique_ptr<nvkDbCableTray> shortPart(makeStraight(900.0));
+    AcDbIntArray end;
+    end.append(1);
+    shortPart->transformBy(AcGeMatrix3d::kIdentity);
+    EXPECT_EQ(shortPart->moveStretchPointsAt(end, AcGeVector3d(100, 0, 0)), Acad::eOk);
+    EXPECT_NEAR(shortPart->endPoint().x, 1000.0, 1e-9);
+    EXPECT_NEAR(shortPart->startPoint().x, 0.0, 1e-9);
+    EXPECT_EQ(shortPart->bauteilTyp(), kEtKanal);
+
+    std::unique_ptr<nvkDbCableTray> longPart(makeStraight(1200.0));
+    AcDbIntArray start;
+    start.append(0);
+    // The grip move refuses a part shorter than 100 mm.
+    longPart->moveStretchPointsAt(start, AcGeVector3d(1150, 0, 0));
+    EXPECT_NEAR(longPart->startPoint().x, 0.0, 1e-9);
+}
+
+TEST(CableTrayCutOuts, PlacementKeepsClearOfSectionJoints)
+{
+    struct Case {
+        double x;
+        double expectedCentre;
+    } cases[] = {{1000, 900}, {1020, 1100}, {500, 500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(3000.0));
+        part->setParameterDouble(16, 1000.0);
+        nvkDbCableTrayAusschnitt* cutOut = part->addAusschnitt(100.0, 40.0, c.x, 20.0, 0.0, 0.0);
+        EXPECT_NEAR(alongRun(*cutOut), c.expectedCentre, 1e-9);
+        part->recalcAusschnitt(0);
+        EXPECT_NEAR(alongRun(*cutOut), c.expectedCentre, 1e-9);
+    }
+}
+
+TEST(CableTrayCutOuts, RecalculationKeepsClearOfEndsAndInsideTheFace)
+{
+    std::unique_ptr<nvkDbCableTray> part(makeStraight(2000.0, 200.0, 60.0));
+    nvkDbCableTrayAusschnitt* nearStart = part->addAusschnitt(100.0, 20.0, 10.0, 30.0, 0.0, 0.0);
+    nvkDbCableTrayAusschnitt* low = part->addAusschnitt(100.0, 80.0, 1000.0, 10.0, kPi / 2, 0.0);
+    // A zero section length has no joints (and must not loop).
+    part->setParameterDouble(16, 0.0);
+    part->recalcAusschnitt(-1);
+    EXPECT_NEAR(alongRun(*nearStart), 75.0, 1e-9);
+    // The top face is 200 wide; y 10 with height 80 is pushed to 40 (the face runs from +X).
+    EXPECT_NEAR(low->getPosition().y, -(100.0 - 40.0), 1e-9);
+}
+
+TEST(CableTrayCutOuts, EraseMarksAndReorganisationRemoves)
+{
+    std::unique_ptr<nvkDbCableTray> part(makeStraight(2000.0));
+    for (double x : {300.0, 800.0, 1300.0}) part->addAusschnitt(100.0, 40.0, x, 20.0, 0.0, 0.0);
+    EXPECT_EQ(part->eraseAusschnitt(5, false), Acad::eInvalidInput);
+    EXPECT_EQ(part->eraseAusschnitt(-1, false), Acad::eOk);
+    EXPECT_EQ(part->ausschnittAnzahl(), 3);
+    EXPECT_TRUE(part->isGraphicsDirty());
+    part->reorgAusschnittIndices();
+    EXPECT_EQ(part->ausschnittAnzahl(), 0);
+    EXPECT_EQ(part->eraseAusschnitt(0, true), Acad::eInvalidInput);
+}
+
+TEST(CableTrayCutOuts, CuttingErasesCutOffCutOutsAndKeepsTheOthersInPlace)
+{
+    std::unique_ptr<nvkDbCableTray> part(makeStraight(3000.0));
+    part->addAusschnitt(100.0, 40.0, 300.0, 20.0, 0.0, 0.0);
+    nvkDbCableTrayAusschnitt* kept = part->addAusschnitt(100.0, 40.0, 1500.0, 20.0, 0.0, 0.0);
+    EXPECT_EQ(part->cutStartpoint(AcGePoint3d(2950, 0, 0)), 0);
+    EXPECT_EQ(part->cutStartpoint(AcGePoint3d(500, 0, 0)), 1);
+    ASSERT_EQ(part->ausschnittAnzahl(), 1);
+    EXPECT_EQ(part->getKanalAusschnitt(0), kept);
+    EXPECT_NEAR(kept->localX(), 1000.0, 1e-9);
+    part->recalcAusschnitt(-1);
+    EXPECT_NEAR(alongRun(*kept), 1500.0, 1e-9);
+
+    std::unique_ptr<nvkDbCableTray> other(makeStraight(1000.0));
+    other->addAusschnitt(60.0, 40.0, 480.0, 20.0, 0.0, 0.0);
+    EXPECT_EQ(other->cutEndpoint(AcGePoint3d(99, 0, 0)), 0);
+    EXPECT_EQ(other->ausschnittAnzahl(), 1);
+    EXPECT_EQ(other->cutEndpoint(AcGePoint3d(500, 0, 0)), 1);
+    EXPECT_EQ(other->ausschnittAnzahl(), 0);
+}
+
+TEST(CableTrayCutOuts, ReferenceEdgesAndOutline)
+{
+    std::unique_ptr<nvkDbCableTray> straight(makeStraight(1000.0));
+    AcGePoint3dArray edges;
+    straight->getBezugskanten(0, 1, 0.0, edges);
+    EXPECT_EQ(edges.length(), 18);
+    std::unique_ptr<nvkDbCableTray> bend(makePart(kEtBogen, 2));
+    for (auto [index, value] : {std::pair{1, 60.0}, {2, 200.0}, {11, 100.0}, {15, 90.0}}) {
+        bend->setParameterDouble(index, value);
+    }
+    bend->setDataWithStartPoint(AcDbObjectId(), AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, -1, 0));
+    bend->getBezugskanten(0, 1, 0.0, edges);
+    EXPECT_EQ(edges.length(), 27);
+    // The axis edge (type 4) runs through the corner.
+    EXPECT_TRUE(edges[3 * 4 + 1].isEqualTo(AcGePoint3d(200, 0, 0)));
+
+    std::unique_ptr<AcDbPolyline> outline(straight->createOutlinePolyline());
+    EXPECT_TRUE(outline->normal().isEqualTo(AcGeVector3d(0, 0, 1)));
+    EXPECT_EQ(outline->numVerts(), 2u);
+    EXPECT_TRUE(outline->isClosed());
+}

@@ -1,0 +1,196 @@
+// Stored format of the cable-tray part: round trips through the filer kinds, old and newer
+// versions, erased cut-outs, damaged counts and truncated records.
+#include "nvkDbCableTray.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "DwgMemoryFiler.h"
+#include "DxfItemFiler.h"
+#include "nvkDbCableTrayAnschluss.h"
+#include "nvkDbCableTrayAusschnitt.h"
+#include "traycore_test_support.h"
+
+namespace {
+
+std::unique_ptr<nvkDbCableTray> sampleTray()
+{
+    std::unique_ptr<nvkDbCableTray> part(makeStraight(2000.0, 300.0, 60.0));
+    part->setBauteilStyle(kEsKabelleiter);
+    part->setParameterInt(3, 17);
+    part->setIndexOpenSide(1);
+    part->setHasDeckel(true);
+    part->getKanalAnschluss(1)->setHasDeckel(true);
+    part->setPasslaenge(0, 25.0);
+    part->addAusschnitt(100.0, 40.0, 500.0, 30.0, 0.0, 0.0);
+    part->addAusschnitt(80.0, 30.0, 1200.0, 20.0, 3.141592653589793, 0.0);
+    return part;
+}
+
+// Bytes of a part with its version item replaced (the first Int32 after the medium object's
+// fields is found by writing the base fields alone).
+std::vector<std::uint8_t> recordWithVersion(const nvkDbCableTray& part, Adesk::Int32 version, int filerType)
+{
+    DwgMemoryFiler base(static_cast<AcDb::FilerType>(filerType), nullptr);
+    part.nvkDbMediumObject::dwgOutFields(&base);
+    DwgMemoryFiler full(static_cast<AcDb::FilerType>(filerType), nullptr);
+    part.dwgOutFields(&full);
+    DwgMemoryFiler patched(static_cast<AcDb::FilerType>(filerType), nullptr);
+    patched.setBytes(base.bytes());
+    std::vector<std::uint8_t> bytes = base.bytes();
+    DwgMemoryFiler versionItem(static_cast<AcDb::FilerType>(filerType), nullptr);
+    versionItem.writeInt32(version);
+    bytes.insert(bytes.end(), versionItem.bytes().begin(), versionItem.bytes().end());
+    DwgMemoryFiler oldVersionItem(static_cast<AcDb::FilerType>(filerType), nullptr);
+    oldVersionItem.writeInt32(nvkDbCableTray::kCurrentVersion);
+    const std::size_t rest = base.bytes().size() + oldVersionItem.bytes().size();
+    bytes.insert(bytes.end(), full.bytes().begin() + rest, full.bytes().end());
+    return bytes;
+}
+
+}  // namespace
+
+TEST(CableTrayFiling, RecordsComeBackThroughEveryFilerKind)
+{
+    TrayDrawing drawing;
+    std::unique_ptr<nvkDbCableTray> part = sampleTray();
+    const AcDb::FilerType kinds[] = {AcDb::kFileFiler, AcDb::kUndoFiler, AcDb::kCopyFiler};
+    for (AcDb::FilerType kind : kinds) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        std::unique_ptr<nvkDbCableTray> copy;
+        ASSERT_EQ(roundTrip(*part, kind, copy), Acad::eOk);
+        EXPECT_EQ(copy->bauteilTyp(), kEtKanal);
+        EXPECT_EQ(copy->bauteilStyle(), kEsKabelleiter);
+        EXPECT_EQ(copy->getParameterInt(3), 17);
+        EXPECT_DOUBLE_EQ(copy->getParameterDouble(0), 2000.0);
+        EXPECT_EQ(copy->getIndexOpenSide(), 1);
+        EXPECT_TRUE(copy->hasDeckel());
+        ASSERT_EQ(copy->kanalAnschlussAnzahl(), 2);
+        EXPECT_TRUE(copy->getKanalAnschluss(1)->hasDeckel());
+        EXPECT_DOUBLE_EQ(copy->getKanalAnschluss(0)->getPasslaenge(), 25.0);
+        ASSERT_EQ(copy->ausschnittAnzahl(), 2);
+        EXPECT_DOUBLE_EQ(copy->getKanalAusschnitt(1)->rotation(), 3.141592653589793);
+        EXPECT_DOUBLE_EQ(copy->getKanalAusschnitt(1)->localX(), 1200.0);
+        // Flags and fitting length are not part of a cut-out's record.
+        EXPECT_EQ(copy->getKanalAusschnitt(0)->flags(), 0);
+        EXPECT_TRUE(copy->endPoint().isEqualTo(AcGePoint3d(2000, 0, 0)));
+        EXPECT_EQ(copy->getKanalAnschluss(0)->getParent(), copy.get());
+    }
+}
+
+TEST(CableTrayFiling, OnlyTheFileFilerCarriesTheCatalogueNames)
+{
+    std::unique_ptr<nvkDbCableTray> part = sampleTray();
+    DwgMemoryFiler file(AcDb::kFileFiler, nullptr), undo(AcDb::kUndoFiler, nullptr);
+    part->dwgOutFields(&file);
+    part->dwgOutFields(&undo);
+    EXPECT_GT(file.bytes().size(), undo.bytes().size());
+    // An undo record read by an undo filer consumes every byte (no strings expected).
+    DwgMemoryFiler in(AcDb::kUndoFiler, nullptr);
+    in.setBytes(undo.bytes());
+    nvkDbCableTray copy;
+    EXPECT_EQ(copy.dwgInFields(&in), Acad::eOk);
+    EXPECT_TRUE(in.atEnd());
+}
+
+TEST(CableTrayFiling, VersionsOtherThanOneAndTwoAreRefused)
+{
+    traycoreInit();
+    std::unique_ptr<nvkDbCableTray> part = sampleTray();
+    struct Case {
+        const char* name;
+        Adesk::Int32 version;
+        Acad::ErrorStatus expected;
+    } cases[] = {{"v0", 0, Acad::eNewerVersion}, {"v3", 3, Acad::eNewerVersion}, {"v2", 2, Acad::eOk}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DwgMemoryFiler in(AcDb::kFileFiler, nullptr);
+        in.setBytes(recordWithVersion(*part, c.version, AcDb::kFileFiler));
+        nvkDbCableTray copy;
+        EXPECT_EQ(copy.dwgInFields(&in), c.expected);
+        EXPECT_EQ(copy.loadedVersion(), c.version);
+    }
+}
+
+TEST(CableTrayFiling, VersionOneReadsWithoutTheTwoNames)
+{
+    std::unique_ptr<nvkDbCableTray> part = sampleTray();
+    // A version 1 record is the undo layout of version 2 (no strings) with version 1.
+    DwgMemoryFiler in(AcDb::kFileFiler, nullptr);
+    std::vector<std::uint8_t> bytes = recordWithVersion(*part, 1, AcDb::kUndoFiler);
+    in.setBytes(bytes);
+    nvkDbCableTray copy;
+    EXPECT_EQ(copy.dwgInFields(&in), Acad::eOk);
+    EXPECT_EQ(copy.loadedVersion(), 1);
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_EQ(copy.ausschnittAnzahl(), 2);
+}
+
+TEST(CableTrayFiling, ErasedCutOutsAreLeftOutAndTheCountAgrees)
+{
+    std::unique_ptr<nvkDbCableTray> part = sampleTray();
+    part->addAusschnitt(60.0, 30.0, 1600.0, 20.0, 0.0, 0.0);
+    part->eraseAusschnitt(1, false);
+    ASSERT_EQ(part->ausschnittAnzahl(), 3);
+    std::unique_ptr<nvkDbCableTray> copy;
+    ASSERT_EQ(roundTrip(*part, AcDb::kFileFiler, copy), Acad::eOk);
+    ASSERT_EQ(copy->ausschnittAnzahl(), 2);
+    EXPECT_DOUBLE_EQ(copy->getKanalAusschnitt(0)->localX(), 500.0);
+    EXPECT_DOUBLE_EQ(copy->getKanalAusschnitt(1)->localX(), 1600.0);
+}
+
+TEST(CableTrayFiling, DamagedCountsAreRefusedWithoutTouchingSlots)
+{
+    std::unique_ptr<nvkDbCableTray> five(makePart(kEtKreuzung, 4));
+    // Write a cross, then raise the port count item to 5 by writing it by hand.
+    DwgMemoryFiler base(AcDb::kFileFiler, nullptr);
+    five->nvkDbMediumObject::dwgOutFields(&base);
+    DwgMemoryFiler damaged(AcDb::kFileFiler, nullptr);
+    damaged.setBytes(base.bytes());
+    std::vector<std::uint8_t> bytes = base.bytes();
+    DwgMemoryFiler tail(AcDb::kFileFiler, nullptr);
+    tail.writeInt32(2);
+    tail.writeInt32(kEtKreuzung);
+    tail.writeInt32(0);
+    for (int i = 0; i < 32; ++i) tail.writeDouble(0.0);
+    for (int i = 0; i < 8; ++i) tail.writeInt32(0);
+    tail.writeVector3d(AcGeVector3d());
+    tail.writeInt32(5);
+    bytes.insert(bytes.end(), tail.bytes().begin(), tail.bytes().end());
+    DwgMemoryFiler in(AcDb::kFileFiler, nullptr);
+    in.setBytes(bytes);
+    nvkDbCableTray copy;
+    EXPECT_NE(copy.dwgInFields(&in), Acad::eOk);
+    EXPECT_LE(copy.kanalAnschlussAnzahl(), 4);
+}
+
+TEST(CableTrayFiling, TruncatedRecordsAnswerAStatus)
+{
+    std::unique_ptr<nvkDbCableTray> part = sampleTray();
+    DwgMemoryFiler out(AcDb::kFileFiler, nullptr);
+    part->dwgOutFields(&out);
+    const std::vector<std::uint8_t>& bytes = out.bytes();
+    for (std::size_t cut = 0; cut < bytes.size(); cut += 7) {
+        SCOPED_TRACE(cut);
+        DwgMemoryFiler in(AcDb::kFileFiler, nullptr);
+        in.setBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + cut));
+        nvkDbCableTray copy;
+        EXPECT_NE(copy.dwgInFields(&in), Acad::eOk);
+    }
+}
+
+TEST(CableTrayFiling, DxfFilesAreRefusedAndOtherDxfFilersGetTheVersion)
+{
+    traycoreInit();
+    std::unique_ptr<nvkDbCableTray> part = sampleTray();
+    DxfItemFiler file(AcDb::kFileFiler, nullptr);
+    EXPECT_EQ(part->dxfOutFields(&file), Acad::eNotImplementedYet);
+    EXPECT_EQ(part->dxfInFields(&file), Acad::eInvalidDxfCode);
+    DxfItemFiler copy(AcDb::kCopyFiler, nullptr);
+    EXPECT_EQ(part->dxfOutFields(&copy), Acad::eOk);
+    copy.rewind();
+    nvkDbCableTray back;
+    EXPECT_EQ(back.dxfInFields(&copy), Acad::eOk);
+    EXPECT_EQ(back.loadedVersion(), 2);
+}

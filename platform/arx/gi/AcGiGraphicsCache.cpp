@@ -1,0 +1,141 @@
+#include "AcGiGraphicsCache.h"
+
+#include <algorithm>
+
+#include "AcDbObject.h"
+#include "AcDbObjectSlot.h"
+#include "AcGiDrawRecorder.h"
+
+namespace {
+
+std::uint64_t g_displayConfiguration = 0;
+
+// Collects the slots a draw looks at, each once, with its stamp at that moment.
+struct SlotCollector {
+    std::vector<EntityGraphics::ObjectStamp>* objects = nullptr;
+
+    static void notify(void* context, AcDbObjectSlot* slot)
+    {
+        auto& objects = *static_cast<SlotCollector*>(context)->objects;
+        // Draws look at a handful of objects, most of them more than once: the last few
+        // entries catch the repeats without a set.
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+            if (it->slot == slot) return;
+        objects.push_back({slot, slot->changeStamp});
+    }
+};
+
+// Installs the collector for one scope and puts back the observer that was there.
+class ObservingScope {
+public:
+    explicit ObservingScope(SlotCollector& collector)
+        : m_previous(arxSetSlotObserver({&SlotCollector::notify, &collector}))
+    {
+    }
+    ~ObservingScope() { arxSetSlotObserver(m_previous); }
+    ObservingScope(const ObservingScope&) = delete;
+    ObservingScope& operator=(const ObservingScope&) = delete;
+
+private:
+    ArxSlotObserver m_previous;
+};
+
+void noteTraitObjects(const DrawRecord& record, SlotCollector& collector)
+{
+    for (const DrawPrimitive& primitive : record.primitives) {
+        for (const AcDbObjectId& id : {primitive.traits.layerId, primitive.traits.linetypeId,
+                                       primitive.traits.materialId})
+            if (!id.isNull() && arxSlotIsLive(id.slot())) SlotCollector::notify(&collector, id.slot());
+    }
+}
+
+// Exact: a draw asked the value, and a replay must answer what a draw would be told now.
+bool same(const AcGePoint3d& a, const AcGePoint3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool same(const AcGeVector3d& a, const AcGeVector3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+bool sameViewport(const ViewportState& a, const ViewportState& b)
+{
+    return same(a.cameraLocation, b.cameraLocation) && same(a.cameraTarget, b.cameraTarget) &&
+           same(a.upVector, b.upVector);
+}
+
+}  // namespace
+
+std::uint64_t acgiDisplayConfigurationStamp() { return g_displayConfiguration; }
+
+void acgiNoteDisplayConfigurationChanged() { ++g_displayConfiguration; }
+
+bool AcGiViewSettings::answersAlike(const AcGiViewSettings& other, unsigned asked) const
+{
+    if ((asked & kAcGiAskedRegenType) && regenType != other.regenType) return false;
+    if ((asked & kAcGiAskedPlotGeneration) && plotGeneration != other.plotGeneration) return false;
+    if ((asked & kAcGiAskedCamera) && !sameViewport(viewport, other.viewport)) return false;
+    if ((asked & kAcGiAskedViewDirection) && !same(viewport.viewDirection(), other.viewport.viewDirection()))
+        return false;
+    if ((asked & kAcGiAskedClipping) &&
+        (viewport.clipFront != other.viewport.clipFront || viewport.clipBack != other.viewport.clipBack ||
+         viewport.frontClip != other.viewport.frontClip || viewport.backClip != other.viewport.backClip))
+        return false;
+    if ((asked & kAcGiAskedPerspective) && viewport.perspective != other.viewport.perspective) return false;
+    if ((asked & kAcGiAskedDeviation) && deviations != other.deviations) return false;
+    return true;
+}
+
+AcGiGraphicsCache::AcGiGraphicsCache() = default;
+
+AcGiGraphicsCache::~AcGiGraphicsCache() = default;
+
+void AcGiGraphicsCache::clear() { m_entries.clear(); }
+
+bool AcGiGraphicsCache::valid(const EntityGraphics& graphics, const AcGiViewSettings& settings) const
+{
+    if (graphics.displayConfiguration != g_displayConfiguration) return false;
+    for (const EntityGraphics::ObjectStamp& object : graphics.objects)
+        if (object.slot->changeStamp != object.stamp) return false;
+    return graphics.view.answersAlike(settings, graphics.askedViewValues);
+}
+
+bool AcGiGraphicsCache::isValid(AcDbObjectId entityId, const AcGiDrawRecorder& recorder) const
+{
+    auto it = m_entries.find(entityId.slot());
+    return it != m_entries.end() && valid(*it->second, recorder.viewSettings());
+}
+
+std::shared_ptr<const EntityGraphics> AcGiGraphicsCache::regenerate(AcGiDrawRecorder& recorder,
+                                                                     AcDbObjectId entityId,
+                                                                     Acad::ErrorStatus* status)
+{
+    if (status) *status = Acad::eOk;
+    AcDbObjectSlot* slot = entityId.slot();
+    const AcGiViewSettings settings = recorder.viewSettings();
+    if (auto it = m_entries.find(slot); it != m_entries.end()) {
+        if (valid(*it->second, settings)) {
+            ++m_statistics.replays;
+            return it->second;
+        }
+        m_entries.erase(it);
+    }
+
+    auto graphics = std::make_shared<EntityGraphics>();
+    graphics->displayConfiguration = g_displayConfiguration;
+    SlotCollector collector{&graphics->objects};
+    AcDbObject* entity = nullptr;
+    Acad::ErrorStatus es;
+    bool drawn = false;
+    {
+        ObservingScope observing(collector);
+        es = acdbOpenObject(entity, entityId, AcDb::kForRead);
+        if (es == Acad::eOk) {
+            drawn = recorder.drawEntityApart(entity, *graphics);
+            entity->close();
+        }
+    }
+    if (status) *status = es;
+    if (es != Acad::eOk) return nullptr;
+    ++m_statistics.draws;
+    if (!drawn) return nullptr;
+    noteTraitObjects(graphics->record, collector);
+    std::shared_ptr<const EntityGraphics> kept = std::move(graphics);
+    m_entries[slot] = kept;
+    return kept;
+}

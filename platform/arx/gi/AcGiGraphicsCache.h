@@ -1,0 +1,98 @@
+// The viewer's graphics cache: per entity the record of what its draw produced, replayed on
+// the next regeneration while nothing the draw depended on has changed, as a host's graphics
+// system keeps an entity's graphics until the entity or what it read changes.
+//
+// What a draw depends on is recorded, not assumed:
+// - the view values it asked for (regeneration type, plot flag, viewport camera, view
+//   direction, clipping, perspective, facet deviation): a replay needs the same answers;
+// - every object it opened or asked about by id (isValid, isErased), failed opens of erased
+//   objects included, and the entity itself: a replay needs each unchanged and not erased;
+// - the layers, linetypes and materials its primitives carry;
+// - the display configuration (acgiNoteDisplayConfigurationChanged moves it for all).
+// Entities without an id, and draws started inside another draw, are never cached.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "AcDbObjectId.h"
+#include "Acad.h"
+#include "DrawRecord.h"
+
+class AcDbObject;
+class AcGiDrawRecorder;
+struct AcDbObjectSlot;
+
+// View values a draw may ask for.
+enum AcGiViewValue : unsigned {
+    kAcGiAskedRegenType = 1u << 0,
+    kAcGiAskedPlotGeneration = 1u << 1,
+    kAcGiAskedCamera = 1u << 2,  // location, target, up vector, model-to-eye transforms
+    kAcGiAskedViewDirection = 1u << 3,
+    kAcGiAskedClipping = 1u << 4,
+    kAcGiAskedPerspective = 1u << 5,
+    kAcGiAskedDeviation = 1u << 6,
+};
+
+// The settings of a recorder that a draw's answers come from.
+struct AcGiViewSettings {
+    AcGiRegenType regenType = kAcGiStandardDisplay;
+    bool plotGeneration = false;
+    ViewportState viewport;
+    std::array<double, 5> deviations{};
+
+    // True when every value in `asked` answers the same in both.
+    bool answersAlike(const AcGiViewSettings& other, unsigned asked) const;
+};
+
+// What one entity's regeneration produced and what it depended on.
+struct EntityGraphics {
+    // The entity's primitives alone (indices count from its first one), with the regeneration
+    // type and viewport of the draw that made it.
+    DrawRecord record;
+    bool drawResult = false;
+    unsigned askedViewValues = 0;
+    AcGiViewSettings view;
+    struct ObjectStamp {
+        AcDbObjectSlot* slot = nullptr;
+        std::uint64_t stamp = 0;
+    };
+    std::vector<ObjectStamp> objects;
+    std::uint64_t displayConfiguration = 0;
+};
+
+class AcGiGraphicsCache {
+public:
+    struct Statistics {
+        std::size_t draws = 0;    // entities drawn (not cached, or their record no longer valid)
+        std::size_t replays = 0;  // entities answered from the cache
+    };
+
+    AcGiGraphicsCache();
+    ~AcGiGraphicsCache();
+    AcGiGraphicsCache(const AcGiGraphicsCache&) = delete;
+    AcGiGraphicsCache& operator=(const AcGiGraphicsCache&) = delete;
+
+    // The graphics of one entity for the recorder's current settings: the kept record while it
+    // is valid, else the entity is opened for read, drawn apart from the recorder's own record
+    // and kept. Null with the open's status when the entity cannot be opened (erased ...).
+    std::shared_ptr<const EntityGraphics> regenerate(AcGiDrawRecorder& recorder, AcDbObjectId entityId,
+                                                     Acad::ErrorStatus* status = nullptr);
+    // True when the kept record of the entity would be replayed for these settings.
+    bool isValid(AcDbObjectId entityId, const AcGiDrawRecorder& recorder) const;
+
+    void clear();
+    std::size_t size() const { return m_entries.size(); }
+    const Statistics& statistics() const { return m_statistics; }
+    void resetStatistics() { m_statistics = Statistics(); }
+
+private:
+    bool valid(const EntityGraphics& graphics, const AcGiViewSettings& settings) const;
+
+    std::unordered_map<AcDbObjectSlot*, std::shared_ptr<const EntityGraphics>> m_entries;
+    Statistics m_statistics;
+};

@@ -1,0 +1,245 @@
+#include "AcGiGraphicsCache.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcDbLayerTableRecord.h"
+#include "AcDbLine.h"
+#include "AcDbSymbolTables.h"
+#include "AcGiDrawRecorder.h"
+#include "DrawRecord.h"
+#include "ModelSpaceRenderer.h"
+
+namespace {
+
+// A line that also reads a partner line (its end point joined to the partner's), and asks
+// the view direction (viewport draw) or the deviation when told to.
+class ProbeLine : public AcDbLine {
+public:
+    ProbeLine(const AcGePoint3d& start, const AcGePoint3d& end) : AcDbLine(start, end) {}
+    AcDbObjectId partner;
+    bool asksViewDirection = false;
+    bool asksDeviation = false;
+
+protected:
+    bool subWorldDraw(AcGiWorldDraw* draw) override
+    {
+        AcDbLine::subWorldDraw(draw);
+        if (asksDeviation) draw->deviation(kAcGiMaxDevForCurve, startPoint());
+        AcDbLine* other = nullptr;
+        if (!partner.isNull() && acdbOpenObject(other, partner, AcDb::kForRead) == Acad::eOk) {
+            const AcGePoint3d joint[2] = {endPoint(), other->endPoint()};
+            draw->geometry().polyline(2, joint);
+            other->close();
+        }
+        return !asksViewDirection;
+    }
+    void subViewportDraw(AcGiViewportDraw* draw) override
+    {
+        const AcGePoint3d tick[2] = {startPoint(), startPoint() + draw->viewport().viewDir() * 10.0};
+        draw->geometry().polyline(2, tick);
+    }
+};
+
+class GraphicsCacheTest : public ::testing::Test {
+public:  // the case table's changes reach into the fixture
+    void SetUp() override
+    {
+        m_database = std::make_unique<AcDbDatabase>();
+        AcDbLayerTable* layers = nullptr;
+        ASSERT_EQ(m_database->getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
+        auto* layer = new AcDbLayerTableRecord();
+        layer->setName(L"Rohre");
+        ASSERT_EQ(layers->add(m_layerId, layer), Acad::eOk);
+        layer->close();
+        layers->close();
+
+        m_partnerId = append(new AcDbLine(AcGePoint3d(0, 50, 0), AcGePoint3d(100, 50, 0)));
+        m_otherId = append(new AcDbLine(AcGePoint3d(0, 90, 0), AcGePoint3d(100, 90, 0)));
+        auto* probe = new ProbeLine(AcGePoint3d(0, 0, 0), AcGePoint3d(100, 0, 0));
+        probe->partner = m_partnerId;
+        probe->asksViewDirection = true;
+        probe->asksDeviation = true;
+        m_probeId = append(probe, L"Rohre");
+        auto* plain = new ProbeLine(AcGePoint3d(0, 20, 0), AcGePoint3d(100, 20, 0));
+        m_plainId = append(plain);
+    }
+
+    AcDbObjectId append(AcDbEntity* entity, const wchar_t* layer = nullptr)
+    {
+        AcDbBlockTableRecord* space = nullptr;
+        AcDbObjectId id;
+        EXPECT_EQ(acdbOpenObject(space, m_database->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+        EXPECT_EQ(space->appendAcDbEntity(id, entity), Acad::eOk);
+        if (layer) entity->setLayer(layer);
+        entity->close();
+        space->close();
+        return id;
+    }
+
+    void moveLine(AcDbObjectId id, double dy)
+    {
+        AcDbLine* line = nullptr;
+        ASSERT_EQ(acdbOpenObject(line, id, AcDb::kForWrite), Acad::eOk);
+        line->setEndPoint(line->endPoint() + AcGeVector3d(0, dy, 0));
+        line->close();
+    }
+
+    // The whole model space through the cache, and drawn afresh, must be the same record.
+    void expectCachedEqualsFresh(AcGiGraphicsCache& cache, AcGiDrawRecorder& cached)
+    {
+        cached.clear();
+        ASSERT_EQ(recordModelSpace(m_database.get(), cached, &cache), Acad::eOk);
+        AcGiDrawRecorder fresh;
+        const ViewportState& view = cached.record().viewport;
+        fresh.setView(view.cameraLocation, view.cameraTarget, view.upVector);
+        fresh.setClipping(view.clipFront, view.clipBack, view.frontClip, view.backClip);
+        fresh.setDeviation(kAcGiMaxDevForCurve, cached.viewSettings().deviations[kAcGiMaxDevForCurve]);
+        ASSERT_EQ(recordModelSpace(m_database.get(), fresh), Acad::eOk);
+        EXPECT_EQ(firstDifference(cached.record(), fresh.record()), "");
+    }
+
+    std::unique_ptr<AcDbDatabase> m_database;
+    AcDbObjectId m_layerId;
+    AcDbObjectId m_partnerId;
+    AcDbObjectId m_otherId;
+    AcDbObjectId m_probeId;  // reads the partner, its layer, the view direction and deviation
+    AcDbObjectId m_plainId;  // reads nothing beyond itself
+};
+
+TEST_F(GraphicsCacheTest, ReplaysUntilSomethingTheDrawReadChanges)
+{
+    struct Case {
+        const char* name;
+        std::function<void(GraphicsCacheTest&, AcGiDrawRecorder&)> change;
+        bool probeRedrawn;
+        bool plainRedrawn;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](GraphicsCacheTest&, AcGiDrawRecorder&) {}, false, false},
+        {"the entity moved", [](GraphicsCacheTest& t, AcGiDrawRecorder&) { t.moveLine(t.m_probeId, 5); }, true,
+         false},
+        {"the partner it opened moved",
+         [](GraphicsCacheTest& t, AcGiDrawRecorder&) { t.moveLine(t.m_partnerId, 5); }, true, false},
+        {"an object nobody read moved", [](GraphicsCacheTest& t, AcGiDrawRecorder&) { t.moveLine(t.m_otherId, 5); },
+         false, false},
+        {"the partner erased",
+         [](GraphicsCacheTest& t, AcGiDrawRecorder&) {
+             AcDbObject* partner = nullptr;
+             ASSERT_EQ(acdbOpenObject(partner, t.m_partnerId, AcDb::kForWrite), Acad::eOk);
+             partner->erase();
+             partner->close();
+         },
+         true, false},
+        {"its layer changed",
+         [](GraphicsCacheTest& t, AcGiDrawRecorder&) {
+             AcDbLayerTableRecord* layer = nullptr;
+             ASSERT_EQ(acdbOpenObject(layer, t.m_layerId, AcDb::kForWrite), Acad::eOk);
+             layer->setIsOff(true);
+             layer->close();
+         },
+         true, false},
+        {"the view direction it asked for changed",
+         [](GraphicsCacheTest&, AcGiDrawRecorder& r) {
+             r.setView(AcGePoint3d(1, -1, 1), AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 1));
+         },
+         true, false},
+        {"the deviation it asked for changed",
+         [](GraphicsCacheTest&, AcGiDrawRecorder& r) { r.setDeviation(kAcGiMaxDevForCurve, 0.1); }, true, false},
+        {"a clip plane nobody asked for", [](GraphicsCacheTest&, AcGiDrawRecorder& r) { r.setClipping(true, false, 5, 0); },
+         false, false},
+        {"the display configuration changed",
+         [](GraphicsCacheTest&, AcGiDrawRecorder&) { acgiNoteDisplayConfigurationChanged(); }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        AcGiGraphicsCache cache;
+        AcGiDrawRecorder recorder;
+        ASSERT_EQ(recordModelSpace(m_database.get(), recorder, &cache), Acad::eOk);
+        EXPECT_EQ(cache.statistics().draws, 4u);
+        c.change(*this, recorder);
+        EXPECT_EQ(cache.isValid(m_probeId, recorder), !c.probeRedrawn);
+        EXPECT_EQ(cache.isValid(m_plainId, recorder), !c.plainRedrawn);
+        expectCachedEqualsFresh(cache, recorder);
+        EXPECT_TRUE(cache.isValid(m_probeId, recorder)) << "kept again after the new draw";
+    }
+}
+
+TEST_F(GraphicsCacheTest, UndoOfAChangeRedrawsTheEntity)
+{
+    AcGiGraphicsCache cache;
+    AcGiDrawRecorder recorder;
+    m_database->beginUndoGroup();
+    moveLine(m_plainId, 5);
+    m_database->endUndoGroup();
+    ASSERT_EQ(recordModelSpace(m_database.get(), recorder, &cache), Acad::eOk);
+    ASSERT_TRUE(cache.isValid(m_plainId, recorder));
+    ASSERT_TRUE(m_database->undoLastGroup());
+    EXPECT_FALSE(cache.isValid(m_plainId, recorder));
+    expectCachedEqualsFresh(cache, recorder);
+}
+
+TEST_F(GraphicsCacheTest, AnErasedPartnerBroughtBackRedrawsTheEntityThatFailedToOpenIt)
+{
+    AcDbObject* partner = nullptr;
+    ASSERT_EQ(acdbOpenObject(partner, m_partnerId, AcDb::kForWrite), Acad::eOk);
+    partner->erase();
+    partner->close();
+    AcGiGraphicsCache cache;
+    AcGiDrawRecorder recorder;
+    ASSERT_EQ(recordModelSpace(m_database.get(), recorder, &cache), Acad::eOk);
+
+    ASSERT_EQ(acdbOpenObject(partner, m_partnerId, AcDb::kForWrite, true), Acad::eOk);
+    partner->erase(false);
+    partner->close();
+    EXPECT_FALSE(cache.isValid(m_probeId, recorder));
+    expectCachedEqualsFresh(cache, recorder);
+}
+
+TEST_F(GraphicsCacheTest, ErasedEntitiesAnswerNothingAndAreNotKept)
+{
+    AcGiGraphicsCache cache;
+    AcGiDrawRecorder recorder;
+    ASSERT_NE(cache.regenerate(recorder, m_plainId), nullptr);
+    AcDbObject* plain = nullptr;
+    ASSERT_EQ(acdbOpenObject(plain, m_plainId, AcDb::kForWrite), Acad::eOk);
+    plain->erase();
+    plain->close();
+    Acad::ErrorStatus status = Acad::eOk;
+    EXPECT_EQ(cache.regenerate(recorder, m_plainId, &status), nullptr);
+    EXPECT_EQ(status, Acad::eWasErased);
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_EQ(cache.regenerate(recorder, AcDbObjectId::kNull, &status), nullptr);
+    EXPECT_EQ(status, Acad::eNullObjectId);
+}
+
+TEST_F(GraphicsCacheTest, AClosedDrawingLeavesNoValidGraphics)
+{
+    AcGiGraphicsCache cache;
+    AcGiDrawRecorder recorder;
+    ASSERT_NE(cache.regenerate(recorder, m_plainId), nullptr);
+    m_database.reset();
+    EXPECT_FALSE(cache.isValid(m_plainId, recorder));
+    EXPECT_EQ(cache.regenerate(recorder, m_plainId), nullptr);
+}
+
+TEST_F(GraphicsCacheTest, ReplaysLeaveTheRecordersOwnRecordAndCountersAlone)
+{
+    AcGiGraphicsCache cache;
+    AcGiDrawRecorder recorder;
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        expectCachedEqualsFresh(cache, recorder);
+    }
+    EXPECT_EQ(cache.statistics().draws, 4u);
+    EXPECT_EQ(cache.statistics().replays, 8u);
+    EXPECT_EQ(recorder.record().deviationQueries.size(), 1u) << "the probe's query is part of its record";
+}
+
+}  // namespace

@@ -1,0 +1,360 @@
+#include "PrinterDC.h"
+
+#include "GdiInternal.h"
+#include "WinError.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+namespace gdi_detail {
+
+struct PrinterState {
+    nvkPrinters::PrinterModel model;
+    cairo_surface_t* pdf = nullptr;
+    nvkPrinters::JobRecord job;
+    int jobNumber = 0;
+    bool inPage = false;
+    bool havePage = false;  // a page was started since the DC was made
+};
+
+}  // namespace gdi_detail
+
+using namespace gdi_detail;
+
+namespace {
+
+struct Registry {
+    std::vector<nvkPrinters::PrinterModel> printers;
+    std::wstring defaultName = L"Norvak PDF A4";
+    std::wstring outputFolder;
+    std::wstring nextJobFile;
+    std::vector<nvkPrinters::JobRecord> jobs;
+    int lastJob = 0;
+    std::map<DeviceContext*, PrinterState> states;
+
+    Registry()
+    {
+        printers.push_back({L"Norvak PDF A4", 600, 600, 4960, 7015, 100, 100});
+        printers.push_back({L"Norvak PDF Letter", 600, 600, 5100, 6600, 100, 100});
+        printers.push_back({L"Norvak PDF A4 300 dpi", 300, 300, 2480, 3508, 50, 50});
+    }
+};
+
+Registry& registry()
+{
+    static Registry r;
+    return r;
+}
+
+PrinterState* stateOf(HDC handle)
+{
+    DeviceContext* d = dc(handle);
+    if (!d)
+        return nullptr;
+    auto it = registry().states.find(d);
+    return it == registry().states.end() ? nullptr : &it->second;
+}
+
+std::string utf8(const std::wstring& text)
+{
+    return std::filesystem::path(text).string();
+}
+
+// A fresh, empty page the size of the printable area, kept as a recording.
+cairo_surface_t* newPageSurface(const nvkPrinters::PrinterModel& m)
+{
+    cairo_rectangle_t extents{0, 0, static_cast<double>(std::max(1, m.physicalWidth - 2 * m.offsetX)),
+                              static_cast<double>(std::max(1, m.physicalHeight - 2 * m.offsetY))};
+    return cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+}
+
+void replacePage(HDC handle, PrinterState& state)
+{
+    Bitmap* target = targetBitmap(dc(handle));
+    if (target->surface)
+        cairo_surface_destroy(target->surface);
+    target->surface = newPageSurface(state.model);
+}
+
+// Paints the page onto cr, whose units are device pixels of the whole paper.
+void paintPage(cairo_t* cr, cairo_surface_t* page, const nvkPrinters::PrinterModel& m)
+{
+    cairo_rectangle(cr, m.offsetX, m.offsetY, m.physicalWidth - 2 * m.offsetX, m.physicalHeight - 2 * m.offsetY);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, page, m.offsetX, m.offsetY);
+    cairo_paint(cr);
+}
+
+std::wstring safeFileName(const std::wstring& name)
+{
+    std::wstring out;
+    for (wchar_t c : name)
+        out += (c == L'/' || c == L'\\' || c == L':' || c == L'*' || c == L'?' || c == L'"' || c == L'<' ||
+                c == L'>' || c == L'|' || c < 32)
+                   ? L'_'
+                   : c;
+    while (!out.empty() && (out.back() == L' ' || out.back() == L'.'))
+        out.pop_back();
+    return out.empty() ? L"Ausgabe" : out;
+}
+
+}  // namespace
+
+namespace gdi_detail {
+
+bool printerDeviceCaps(DeviceContext* d, int index, int& value)
+{
+    auto it = registry().states.find(d);
+    if (it == registry().states.end())
+        return false;
+    const nvkPrinters::PrinterModel& m = it->second.model;
+    switch (index) {
+    case LOGPIXELSX: value = m.dpiX; break;
+    case LOGPIXELSY: value = m.dpiY; break;
+    case PHYSICALWIDTH: value = m.physicalWidth; break;
+    case PHYSICALHEIGHT: value = m.physicalHeight; break;
+    case PHYSICALOFFSETX: value = m.offsetX; break;
+    case PHYSICALOFFSETY: value = m.offsetY; break;
+    case HORZRES: value = m.physicalWidth - 2 * m.offsetX; break;
+    case VERTRES: value = m.physicalHeight - 2 * m.offsetY; break;
+    case HORZSIZE: value = static_cast<int>((m.physicalWidth - 2 * m.offsetX) * 25.4 / m.dpiX); break;
+    case VERTSIZE: value = static_cast<int>((m.physicalHeight - 2 * m.offsetY) * 25.4 / m.dpiY); break;
+    case BITSPIXEL: value = 24; break;
+    case PLANES: value = 1; break;
+    case NUMCOLORS: value = -1; break;
+    case RASTERCAPS: value = RC_BITBLT | RC_DI_BITMAP | RC_STRETCHBLT; break;
+    default: value = 0; break;
+    }
+    return true;
+}
+
+void printerRelease(DeviceContext* d)
+{
+    auto it = registry().states.find(d);
+    if (it == registry().states.end())
+        return;
+    if (it->second.pdf) {
+        cairo_surface_finish(it->second.pdf);
+        cairo_surface_destroy(it->second.pdf);
+        it->second.job.written = false;
+        registry().jobs.push_back(it->second.job);
+    }
+    registry().states.erase(it);
+}
+
+}  // namespace gdi_detail
+
+HDC CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR port, const void* deviceMode)
+{
+    nvkPrinters::PrinterModel model;
+    if (!nvkPrinters::findPrinter(device ? device : nvkPrinters::defaultPrinter(), model))
+        return nullptr;
+    HDC handle = CreateCompatibleDC(nullptr);
+    DeviceContext* d = dc(handle);
+    Bitmap* target = d->state.bitmap;
+    target->width = model.physicalWidth - 2 * model.offsetX;
+    target->height = model.physicalHeight - 2 * model.offsetY;
+    target->bitsPixel = 24;
+    PrinterState& state = registry().states[d];
+    state.model = model;
+    replacePage(handle, state);
+    return handle;
+}
+
+int StartDocW(HDC handle, const DOCINFOW* info)
+{
+    PrinterState* state = stateOf(handle);
+    if (!state || state->pdf)
+        return SP_ERROR;
+    Registry& r = registry();
+    const std::wstring document = info && info->lpszDocName ? info->lpszDocName : L"";
+    std::wstring path;
+    if (info && info->lpszOutput && *info->lpszOutput) {
+        path = info->lpszOutput;
+    } else if (!r.nextJobFile.empty()) {
+        path = r.nextJobFile;
+        r.nextJobFile.clear();
+    } else {
+        const std::wstring folder = nvkPrinters::outputFolder();
+        path = (folder.empty() ? std::wstring() : folder + L"/") + safeFileName(document) + L".pdf";
+    }
+    const nvkPrinters::PrinterModel& m = state->model;
+    cairo_surface_t* pdf = cairo_pdf_surface_create(utf8(path).c_str(), m.physicalWidth * 72.0 / m.dpiX,
+                                                    m.physicalHeight * 72.0 / m.dpiY);
+    if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(pdf);
+        r.jobs.push_back({document, path, 0, false});
+        SetLastError(ERROR_ACCESS_DENIED);
+        return SP_ERROR;
+    }
+    state->pdf = pdf;
+    state->job = {document, path, 0, false};
+    state->jobNumber = ++r.lastJob;
+    return state->jobNumber;
+}
+
+int StartPage(HDC handle)
+{
+    PrinterState* state = stateOf(handle);
+    if (!state)
+        return SP_ERROR;
+    replacePage(handle, *state);
+    state->inPage = true;
+    state->havePage = true;
+    return 1;
+}
+
+int EndPage(HDC handle)
+{
+    PrinterState* state = stateOf(handle);
+    if (!state || !state->inPage)
+        return SP_ERROR;
+    state->inPage = false;
+    if (!state->pdf)
+        return 1;
+    const nvkPrinters::PrinterModel& m = state->model;
+    cairo_t* cr = cairo_create(state->pdf);
+    cairo_scale(cr, 72.0 / m.dpiX, 72.0 / m.dpiY);
+    paintPage(cr, targetBitmap(dc(handle))->surface, m);
+    cairo_show_page(cr);
+    cairo_destroy(cr);
+    ++state->job.pages;
+    return 1;
+}
+
+int EndDoc(HDC handle)
+{
+    PrinterState* state = stateOf(handle);
+    if (!state || !state->pdf)
+        return SP_ERROR;
+    if (state->inPage)
+        EndPage(handle);
+    cairo_surface_finish(state->pdf);
+    state->job.written = cairo_surface_status(state->pdf) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(state->pdf);
+    state->pdf = nullptr;
+    registry().jobs.push_back(state->job);
+    return state->job.written ? 1 : SP_ERROR;
+}
+
+int AbortDoc(HDC handle)
+{
+    PrinterState* state = stateOf(handle);
+    if (!state || !state->pdf)
+        return SP_ERROR;
+    cairo_surface_finish(state->pdf);
+    cairo_surface_destroy(state->pdf);
+    state->pdf = nullptr;
+    state->inPage = false;
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::path(state->job.path), ignored);
+    state->job.written = false;
+    registry().jobs.push_back(state->job);
+    return 1;
+}
+
+namespace nvkPrinters {
+
+std::vector<PrinterModel> printers()
+{
+    return registry().printers;
+}
+
+bool findPrinter(const std::wstring& name, PrinterModel& model)
+{
+    for (const PrinterModel& p : registry().printers)
+        if (p.name == name) {
+            model = p;
+            return true;
+        }
+    return false;
+}
+
+void addPrinter(const PrinterModel& model)
+{
+    auto& list = registry().printers;
+    for (PrinterModel& p : list)
+        if (p.name == model.name) {
+            p = model;
+            return;
+        }
+    list.push_back(model);
+}
+
+std::wstring defaultPrinter()
+{
+    return registry().defaultName;
+}
+
+void setDefaultPrinter(const std::wstring& name)
+{
+    registry().defaultName = name;
+}
+
+std::wstring outputFolder()
+{
+    if (!registry().outputFolder.empty())
+        return registry().outputFolder;
+    const char* env = std::getenv("NORVAK_PRINT_DIR");
+    return env && *env ? std::filesystem::path(env).wstring() : std::wstring();
+}
+
+void setOutputFolder(const std::wstring& folder)
+{
+    registry().outputFolder = folder;
+}
+
+void setNextJobFile(const std::wstring& path)
+{
+    registry().nextJobFile = path;
+}
+
+std::vector<JobRecord> jobs()
+{
+    return registry().jobs;
+}
+
+void clearJobs()
+{
+    registry().jobs.clear();
+}
+
+bool isPrinterDC(HDC dc)
+{
+    return stateOf(dc) != nullptr;
+}
+
+std::wstring printerName(HDC dc)
+{
+    PrinterState* state = stateOf(dc);
+    return state ? state->model.name : std::wstring();
+}
+
+bool writePagePng(HDC handle, const std::wstring& path, int widthPixels)
+{
+    PrinterState* state = stateOf(handle);
+    if (!state || !state->havePage || widthPixels < 1)
+        return false;
+    const PrinterModel& m = state->model;
+    const double scale = static_cast<double>(widthPixels) / m.physicalWidth;
+    const int heightPixels = std::max(1, static_cast<int>(std::lround(m.physicalHeight * scale)));
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, widthPixels, heightPixels);
+    cairo_t* cr = cairo_create(image);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_scale(cr, scale, scale);
+    paintPage(cr, targetBitmap(dc(handle))->surface, m);
+    cairo_destroy(cr);
+    const bool ok = cairo_surface_write_to_png(image, utf8(path).c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(image);
+    return ok;
+}
+
+}  // namespace nvkPrinters

@@ -1,0 +1,7 @@
+#include "CDesktopWndBase.h"
+
+UINT desktopNextControlId()
+{
+    static UINT next = 1000;
+    return next++;
+}
