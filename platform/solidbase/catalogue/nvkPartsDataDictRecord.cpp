@@ -1,7 +1,9 @@
 #include "nvkPartsDataDictRecord.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cwchar>
 #include <cwctype>
 
 #include "AcDbDwgFiler.h"
@@ -142,6 +144,13 @@ bool namesNonFinite(const std::wstring& text)
     return word.rfind(L"nan", 0) == 0 || word.rfind(L"inf", 0) == 0;
 }
 
+bool overflows(const std::wstring& text)
+{
+    errno = 0;
+    const double value = std::wcstod(text.c_str(), nullptr);
+    return errno == ERANGE && std::isinf(value);
+}
+
 }  // namespace
 
 void nvkPartsDataDictRecord::noteValueProblem(CLeaf* leaf, const std::wstring& text, const wchar_t* what)
@@ -154,9 +163,10 @@ bool nvkPartsDataDictRecord::readLeafDouble(CLeaf* leaf, double& value, bool fir
     std::wstring text;
     if (!readLeafText(leaf, text, first, optional)) return false;
     double number = basekit::parseDouble(text);
-    // "nan", "inf" and numbers beyond the double range (read as the largest double, which is
-    // also the "no value" mark) are no dimension.
-    if (!std::isfinite(number) || std::fabs(number) >= kUnset || namesNonFinite(text)) {
+    // "nan", "inf" and numbers beyond the double range are no dimension. The parser reads an
+    // overflow as the largest double, which written out is also the "no value" mark: only a
+    // real overflow is refused.
+    if (!std::isfinite(number) || namesNonFinite(text) || overflows(text)) {
         noteValueProblem(leaf, text, L"is not a finite number");
         return false;
     }
