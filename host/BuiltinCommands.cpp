@@ -1,4 +1,7 @@
 // The host's own commands that scripts and the system rely on.
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cwctype>
 #include <filesystem>
 #include <vector>
@@ -7,6 +10,10 @@
 #include "AcDbBlockTableRecord.h"
 #include "AcDbIdMapping.h"
 #include "AcGeMatrix3d.h"
+#include "AcGePoint2d.h"
+#include "AcGeScale3d.h"
+#include "AcGeVector2d.h"
+#include "AcRxClass.h"
 #include "AcGePlane.h"
 #include "AcDbCircle.h"
 #include "AcDbLine.h"
@@ -14,6 +21,9 @@
 #include "AcDbDatabase.h"
 #include "AcDbEntity.h"
 #include "AcDbLayerTableRecord.h"
+#include "AcDbObjectSlot.h"
+#include "AcDbProxyObject.h"
+#include "DwgMemoryFiler.h"
 #include "AcEdInput.h"
 #include "CadHost.h"
 #include "Clipboard.h"
@@ -112,11 +122,12 @@ void openCommand(CadHost& host)
     if (!host.promptToken(L"Enter name of drawing to open: ", path) || path.empty()) return;
     auto database = std::make_unique<AcDbDatabase>(false, true);
     if (database->readDwgFile(path.c_str()) != Acad::eOk) {
-        // The message is already on the log; the open drawing stays as it was.
-        host.reportFailure(L"OPEN failed; the current drawing is kept.");
+        // The reader has logged why (an error line); the open drawing stays as it was.
+        if (database->lastFileError().empty()) host.reportFailure(L"Cannot open \"" + path + L"\".");
+        log(L"The current drawing is kept.\n");
         return;
     }
-    host.replaceDrawing(std::move(database));
+    if (!host.replaceDrawing(std::move(database))) return;
     log(L"Opened \"" + path + L"\".\n");
 }
 
@@ -124,11 +135,12 @@ void saveAsCommand(CadHost& host)
 {
     std::wstring path;
     if (!host.promptToken(L"Save drawing as <file name>: ", path) || path.empty()) return;
-    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::filesystem::path folder = std::filesystem::path(toUtf8(path)).parent_path();
     std::error_code ignored;
     if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
     if (host.database()->saveAs(path.c_str()) != Acad::eOk) {
-        host.reportFailure(L"SAVEAS failed.");
+        // The writer has logged why (an error line); the file on disk is as it was.
+        if (host.database()->lastFileError().empty()) host.reportFailure(L"Cannot save \"" + path + L"\".");
         return;
     }
     log(L"Saved \"" + path + L"\".\n");
@@ -176,6 +188,24 @@ void listCommand(CadHost& host)
     }
 }
 
+// The placeholders (proxies) among the entities of model space.
+int countPlaceholders(AcDbDatabase* database)
+{
+    AcDbBlockTableRecord* space = nullptr;
+    if (acdbOpenObject(space, database->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return 0;
+    int count = 0;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    space->newIterator(it);
+    for (; it && !it->done(); it->step()) {
+        AcDbObjectId id;
+        it->getEntityId(id);
+        if (!id.isErased() && id.slot() && AcDbProxyEntity::cast(id.slot()->object)) ++count;
+    }
+    delete it;
+    space->close();
+    return count;
+}
+
 // Writes every visible entity of model space in the given format and view.
 void viewOutCommand(CadHost& host, OutputFormat format)
 {
@@ -202,6 +232,10 @@ void viewOutCommand(CadHost& host, OutputFormat format)
         return;
     }
     log(L"Wrote \"" + path + L"\".\n");
+    // Placeholders of classes not loaded have no drawing of their own: say what is missing.
+    if (int missing = countPlaceholders(host.database()); missing > 0) {
+        log(std::to_wstring(missing) + L" object(s) could not be drawn: their classes are not loaded.\n");
+    }
 }
 
 bool promptYesNo(CadHost& host, const std::wstring& prompt, bool& answer)
@@ -213,7 +247,7 @@ bool promptYesNo(CadHost& host, const std::wstring& prompt, bool& answer)
         if (key.empty()) return true;  // the default stays
         if (key == L"Y" || key == L"YES" || key == L"J" || key == L"JA") { answer = true; return true; }
         if (key == L"N" || key == L"NO" || key == L"NEIN") { answer = false; return true; }
-        log(L"Invalid option keyword.\n");
+        host.reportFailure(L"Invalid option keyword.");
     }
 }
 
@@ -226,35 +260,69 @@ bool promptNumber(CadHost& host, const std::wstring& prompt, double& value)
         try {
             std::size_t used = 0;
             double number = std::stod(text, &used);
-            if (used == text.size()) {
+            // NaN and infinity are numbers to stod, but no length or angle.
+            if (used == text.size() && std::isfinite(number)) {
                 value = number;
                 return true;
             }
         } catch (...) {
         }
-        log(L"Requires numeric value.\n");
+        host.reportFailure(L"Requires numeric value.");
     }
 }
 
-// Applies a transform to every selected entity; answers how many took it.
-int transformEntities(const std::vector<AcDbObjectId>& ids, const AcGeMatrix3d& transform)
+// Asks for a count of at least 1 (digits only: "1e18" or "-5" are no count); false on cancel.
+bool promptCount(CadHost& host, const std::wstring& prompt, int& count)
 {
-    int moved = 0;
+    for (;;) {
+        std::wstring text;
+        if (!host.promptToken(prompt, text)) return false;
+        if (text.empty()) return true;  // the default stays
+        if (text.size() <= 9 && text.find_first_not_of(L"0123456789") == std::wstring::npos && std::stoi(text) > 0) {
+            count = std::stoi(text);
+            return true;
+        }
+        host.reportFailure(L"Requires a whole number of 1 or more.");
+    }
+}
+
+// Applies a transform to every entity; answers the ids that took it. An entity that
+// refuses (a placeholder of a class not loaded, say) is left as it was.
+std::vector<AcDbObjectId> transformEntities(const std::vector<AcDbObjectId>& ids, const AcGeMatrix3d& transform)
+{
+    std::vector<AcDbObjectId> done;
     for (const AcDbObjectId& id : ids) {
         AcDbEntity* entity = nullptr;
         if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) continue;
-        if (entity->transformBy(transform) == Acad::eOk) ++moved;
-        else entity->cancel();
+        if (entity->transformBy(transform) != Acad::eOk) {
+            entity->cancel();  // closes it as well
+            continue;
+        }
         entity->close();
+        done.push_back(id);
     }
-    return moved;
+    return done;
+}
+
+// Reports the entities of a selection that an edit left alone, as a failure of the command.
+void reportRefused(CadHost& host, std::size_t selected, std::size_t done, const wchar_t* verb)
+{
+    if (done >= selected) return;
+    host.reportFailure(L"Cannot " + std::wstring(verb) + L" " + std::to_wstring(selected - done) +
+                       L" of the selected objects (they cannot be transformed; placeholders of modules not loaded "
+                       L"never can).");
 }
 
 // Copies of the entities in model space; copies of connected parts connect to each other.
+// A copy that cannot take the transform is erased again: it would lie on its original.
 std::vector<AcDbObjectId> copyEntities(CadHost& host, const std::vector<AcDbObjectId>& ids, const AcGeMatrix3d& transform)
 {
+    // Placeholders are not copied at all: a copy could never be moved off its original, and
+    // their classes may forbid erasing it again.
     AcDbObjectIdArray sources;
-    for (const AcDbObjectId& id : ids) sources.append(id);
+    for (const AcDbObjectId& id : ids) {
+        if (id.slot() && !AcDbProxyEntity::cast(id.slot()->object)) sources.append(id);
+    }
     AcDbIdMapping idMap;
     host.database()->deepCloneObjects(sources, host.database()->modelSpaceId(), idMap);
     std::vector<AcDbObjectId> copies;
@@ -262,8 +330,15 @@ std::vector<AcDbObjectId> copyEntities(CadHost& host, const std::vector<AcDbObje
         AcDbIdPair pair(id, AcDbObjectId::kNull, false);
         if (idMap.compute(pair) && pair.isCloned()) copies.push_back(pair.value());
     }
-    transformEntities(copies, transform);
-    return copies;
+    std::vector<AcDbObjectId> placed = transformEntities(copies, transform);
+    for (const AcDbObjectId& copy : copies) {
+        if (std::find(placed.begin(), placed.end(), copy) != placed.end()) continue;
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, copy, AcDb::kForWrite) != Acad::eOk) continue;
+        entity->erase();
+        entity->close();
+    }
+    return placed;
 }
 
 void moveCommand(CadHost& host)
@@ -273,7 +348,9 @@ void moveCommand(CadHost& host)
     AcGePoint3d base, target;
     if (!promptPoint(host, L"Specify base point: ", base)) return;
     if (!promptPoint(host, L"Specify second point: ", target)) return;
-    log(std::to_wstring(transformEntities(ids, AcGeMatrix3d::translation(target - base))) + L" moved.\n");
+    std::size_t moved = transformEntities(ids, AcGeMatrix3d::translation(target - base)).size();
+    log(std::to_wstring(moved) + L" moved.\n");
+    reportRefused(host, ids.size(), moved, L"move");
 }
 
 void copyCommand(CadHost& host)
@@ -283,7 +360,9 @@ void copyCommand(CadHost& host)
     AcGePoint3d base, target;
     if (!promptPoint(host, L"Specify base point: ", base)) return;
     while (promptPoint(host, L"Specify second point or <exit>: ", target)) {
-        log(std::to_wstring(copyEntities(host, ids, AcGeMatrix3d::translation(target - base)).size()) + L" copied.\n");
+        std::size_t copied = copyEntities(host, ids, AcGeMatrix3d::translation(target - base)).size();
+        log(std::to_wstring(copied) + L" copied.\n");
+        reportRefused(host, ids.size(), copied, L"copy");
     }
 }
 
@@ -296,7 +375,9 @@ void rotateCommand(CadHost& host)
     double degrees = 0;
     if (!promptNumber(host, L"Specify rotation angle <0>: ", degrees)) return;
     AcGeMatrix3d rotation = AcGeMatrix3d::rotation(degrees * 3.14159265358979323846 / 180.0, AcGeVector3d::kZAxis, base);
-    log(std::to_wstring(transformEntities(ids, rotation)) + L" rotated.\n");
+    std::size_t rotated = transformEntities(ids, rotation).size();
+    log(std::to_wstring(rotated) + L" rotated.\n");
+    reportRefused(host, ids.size(), rotated, L"rotate");
 }
 
 void mirrorCommand(CadHost& host)
@@ -317,10 +398,14 @@ void mirrorCommand(CadHost& host)
     AcGePlane plane(first, along.crossProduct(AcGeVector3d::kZAxis).normal());
     AcGeMatrix3d mirroring = AcGeMatrix3d::mirroring(plane);
     if (eraseSource) {
-        log(std::to_wstring(transformEntities(ids, mirroring)) + L" mirrored.\n");
+        std::size_t mirrored = transformEntities(ids, mirroring).size();
+        log(std::to_wstring(mirrored) + L" mirrored.\n");
+        reportRefused(host, ids.size(), mirrored, L"mirror");
         return;
     }
-    log(std::to_wstring(copyEntities(host, ids, mirroring).size()) + L" mirrored copies.\n");
+    std::size_t mirrored = copyEntities(host, ids, mirroring).size();
+    log(std::to_wstring(mirrored) + L" mirrored copies.\n");
+    reportRefused(host, ids.size(), mirrored, L"mirror");
 }
 
 void explodeCommand(CadHost& host)
@@ -364,14 +449,68 @@ void setvarCommand(CadHost& host)
 
 void undoCommand(CadHost& host)
 {
-    double count = 1;
-    if (!promptNumber(host, L"Enter the number of operations to undo <1>: ", count)) return;
+    int count = 1;
+    if (!promptCount(host, L"Enter the number of operations to undo <1>: ", count)) return;
     int undone = 0;
-    for (int i = 0; i < static_cast<int>(count); ++i) {
-        if (!host.database()->undoLastGroup()) break;
-        ++undone;
+    while (undone < count && host.database()->undoLastGroup()) ++undone;
+    if (undone == 0) {
+        log(L"Nothing to undo.\n");
+    } else if (undone < count) {
+        log(L"Undone " + std::to_wstring(undone) + L" operation(s); everything has been undone.\n");
+    } else {
+        log(L"Undone " + std::to_wstring(undone) + L" operation(s).\n");
     }
-    log(undone ? L"Undone " + std::to_wstring(undone) + L" operation(s).\n" : L"Everything has been undone.\n");
+}
+
+// Files an object out only to see whether any coordinate or number it stores is NaN or
+// infinite (a drawing damaged that way draws and measures nonsense).
+class FiniteCheckFiler : public DwgMemoryFiler {
+public:
+    explicit FiniteCheckFiler(AcDbDatabase* database) : DwgMemoryFiler(AcDb::kCopyFiler, database) {}
+    bool allFinite() const { return m_finite; }
+
+    Acad::ErrorStatus writeDouble(double value) override
+    {
+        note(value);
+        return DwgMemoryFiler::writeDouble(value);
+    }
+    Acad::ErrorStatus writePoint2d(const AcGePoint2d& value) override
+    {
+        note(value.x), note(value.y);
+        return DwgMemoryFiler::writePoint2d(value);
+    }
+    Acad::ErrorStatus writePoint3d(const AcGePoint3d& value) override
+    {
+        note(value.x), note(value.y), note(value.z);
+        return DwgMemoryFiler::writePoint3d(value);
+    }
+    Acad::ErrorStatus writeVector2d(const AcGeVector2d& value) override
+    {
+        note(value.x), note(value.y);
+        return DwgMemoryFiler::writeVector2d(value);
+    }
+    Acad::ErrorStatus writeVector3d(const AcGeVector3d& value) override
+    {
+        note(value.x), note(value.y), note(value.z);
+        return DwgMemoryFiler::writeVector3d(value);
+    }
+    Acad::ErrorStatus writeScale3d(const AcGeScale3d& value) override
+    {
+        note(value.sx), note(value.sy), note(value.sz);
+        return DwgMemoryFiler::writeScale3d(value);
+    }
+
+private:
+    void note(double value) { m_finite = m_finite && std::isfinite(value); }
+    bool m_finite = true;
+};
+
+bool hasNonFiniteNumbers(AcDbDatabase* database, const AcDbObject* object)
+{
+    if (AcDbProxyEntity::cast(object) || AcDbProxyObject::cast(object)) return false;  // bytes only
+    FiniteCheckFiler filer(database);
+    object->dwgOutFields(&filer);
+    return !filer.allFinite();
 }
 
 void auditCommand(CadHost& host)
@@ -385,6 +524,13 @@ void auditCommand(CadHost& host)
         AcDbObject* object = nullptr;
         if (acdbOpenObject(object, id, fix ? AcDb::kForWrite : AcDb::kForRead) != Acad::eOk) continue;
         Acad::ErrorStatus es = object->audit(&audit);
+        if (es != Acad::eNotRecoverable && AcDbEntity::cast(object) && hasNonFiniteNumbers(host.database(), object)) {
+            audit.errorsFound(1);
+            log(L"Entity " + id.handle().text() + L" (" + std::wstring(object->isA() ? object->isA()->name() : L"?") +
+                L") has coordinates that are not finite numbers" + (fix ? L"; it is erased.\n" : L".\n"));
+            if (fix) audit.errorsFixed(1);
+            es = Acad::eNotRecoverable;
+        }
         // Not recoverable: the object goes when fixing was asked for.
         if (es == Acad::eNotRecoverable && fix && object->erase() == Acad::eOk) ++erased;
         object->close();

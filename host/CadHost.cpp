@@ -16,7 +16,10 @@
 #include "AcEdSelectionSet.h"
 #include "AcEditor.h"
 #include "AcGiGraphicsCache.h"
+#include "AcRxClass.h"
+#include "AcRxDictionary.h"
 #include "DialogAutomation.h"
+#include "DrawingFile.h"
 #include "ArxDrawingSettingsStorage.h"
 #include "NORVAKVARS.h"
 #include "HostInput.h"
@@ -88,7 +91,20 @@ bool CadHost::replaceDrawing(std::unique_ptr<AcDbDatabase> database)
         NORVAKVARS::forgetDrawing(m_database.get());
     }
     acdbHostApplicationServices()->setWorkingDatabase(database.get());
-    acDocManager->setCurrentDatabase(database.get(), database->filename());
+    try {
+        acDocManager->setCurrentDatabase(database.get(), database->filename());
+    } catch (...) {
+        // The session keeps the old drawing whole instead of half of each.
+        reportFailure(L"Cannot switch to the drawing \"" + std::wstring(database->filename()) +
+                      L"\"; the current one is kept.");
+        acdbHostApplicationServices()->setWorkingDatabase(m_database.get());
+        if (m_database) {
+            acDocManager->setCurrentDatabase(m_database.get(), m_database->filename());
+            AcAxDocLock lock(m_database.get());
+            sendToModules(AcRx::kLoadDwgMsg);
+        }
+        return false;
+    }
     m_database = std::move(database);
     // Modules set up their drawing data on this message, outside any command.
     AcAxDocLock lock(m_database.get());
@@ -132,13 +148,20 @@ bool CadHost::loadModule(const std::wstring& name)
         ::dlclose(handle);
         return false;
     }
+    std::vector<std::wstring> classesBefore = acrxClassDictionary()->keys();
     if (entry(AcRx::kInitAppMsg, handle) != AcRx::kRetOK) {
-        HostLog::instance().write(L"\nModule \"" + name + L"\" refused to load.\n");
+        HostLog::instance().error(L"Module \"" + name + L"\" refused to load.");
         entry(AcRx::kUnloadAppMsg, handle);
         ::dlclose(handle);
         return false;
     }
-    m_modules.push_back(Module{name, path, handle, entry});
+    std::vector<std::wstring> classNames;
+    for (const std::wstring& key : acrxClassDictionary()->keys()) {
+        if (std::find(classesBefore.begin(), classesBefore.end(), key) == classesBefore.end() && acrxFindClass(key.c_str())) {
+            classNames.push_back(key);
+        }
+    }
+    m_modules.push_back(Module{name, path, handle, entry, classNames});
     m_graphicsCache->clear();  // objects of its classes may have been drawn as proxies
     if (m_database) {
         AcAxDocLock lock(m_database.get());
@@ -154,9 +177,18 @@ bool CadHost::unloadModule(const std::wstring& name)
                            [&](const Module& m) { return upper(m.name) == upper(name); });
     if (it == m_modules.end()) {
         HostLog::instance().write(L"\nModule \"" + name + L"\" is not loaded.\n");
-        return false;
+        return false;  // the caller reports it
     }
-    if (m_database) it->entry(AcRx::kUnloadDwgMsg, it->handle);
+    if (m_database) {
+        it->entry(AcRx::kUnloadDwgMsg, it->handle);
+        // Its objects become the proxies they would be after reopening the drawing, while
+        // their classes can still file them: the drawing saves them unchanged.
+        int kept = DrawingFile::keepAsProxies(*m_database, it->classNames);
+        if (kept > 0) {
+            HostLog::instance().write(L"\n" + std::to_wstring(kept) + L" object(s) of module \"" + it->name +
+                                      L"\" are kept as proxies.\n");
+        }
+    }
     it->entry(AcRx::kUnloadAppMsg, it->handle);
     m_graphicsCache->clear();  // kept graphics may point into views the module took away
     // The library stays mapped: objects of its classes may still live in an open drawing
@@ -180,14 +212,36 @@ std::vector<std::wstring> CadHost::loadedModuleNames() const
 
 void CadHost::reportFailure(const std::wstring& message)
 {
-    ++m_failures;
-    HostLog::instance().write(L"\n" + message + L"\n");
+    HostLog::instance().error(message);
+}
+
+int CadHost::reportUndeclaredErrors()
+{
+    std::vector<HostLog::Error>& errors = HostLog::instance().errors();
+    for (HostLog::Error& error : errors) {
+        for (const AllowedError& allowed : m_allowedErrors) {
+            if (error.offset >= allowed.from && error.text.find(allowed.text) != std::string::npos) error.declared = true;
+        }
+    }
+    std::vector<std::string> undeclared;
+    for (const HostLog::Error& error : errors) {
+        if (!error.declared) undeclared.push_back(error.text);
+    }
+    for (const std::string& text : undeclared) {
+        HostLog::instance().write("\nError not declared by the script: " + text + "\n");
+    }
+    return static_cast<int>(undeclared.size());
 }
 
 bool CadHost::promptToken(const std::wstring& prompt, std::wstring& answer)
 {
     InputToken token;
     if (!HostInput::instance().prompt(prompt, token)) return false;
+    // Escape cancels this prompt as it does every other: it is never a name or a value.
+    if (upper(token.text) == kEscapeToken) {
+        HostLog::instance().write(L"*Cancel*\n");
+        return false;
+    }
     answer = token.text;
     return true;
 }
@@ -225,6 +279,32 @@ bool CadHost::runDirective(const std::wstring& directive, int line)
         }
         return true;
     }
+    if (key == L"EXPECT-ERROR") {
+        // The command run last must have logged an error holding the text; every error it
+        // logged is then expected.
+        if (argument.empty()) return false;
+        std::string wanted = toUtf8(argument);
+        std::vector<HostLog::Error>& errors = HostLog::instance().errors();
+        bool found = false;
+        for (const HostLog::Error& error : errors) {
+            if (error.offset >= m_commandStart && error.text.find(wanted) != std::string::npos) found = true;
+        }
+        if (!found) {
+            ++m_failures;
+            HostLog::instance().write(L"\nScript line " + std::to_wstring(line) + L": expected an error \"" + argument +
+                                      L"\", none logged by the last command.\n");
+            return true;
+        }
+        for (HostLog::Error& error : errors) {
+            if (error.offset >= m_commandStart) error.declared = true;
+        }
+        return true;
+    }
+    if (key == L"ALLOW-ERROR") {
+        if (argument.empty()) return false;
+        m_allowedErrors.push_back(AllowedError{toUtf8(argument), HostLog::instance().text().size()});
+        return true;
+    }
     if (key == L"DIALOG") return mfcDialogDirective(argument, line);
     if (key == L"ECHO") {
         HostLog::instance().write(L"\n" + argument + L"\n");
@@ -236,6 +316,8 @@ bool CadHost::runDirective(const std::wstring& directive, int line)
 void CadHost::runCommand(const InputToken& token)
 {
     if (token.isEnter()) return;  // Enter at an empty command line repeats nothing here
+    if (upper(token.text) == kEscapeToken) return;  // nothing to cancel
+    m_commandStart = HostLog::instance().text().size();
     HostLog::instance().write(L"\nCommand: " + token.text + L"\n");
     if (!acedRegCmds->lookupTyped(token.text.c_str())) {
         reportFailure(L"Unknown command \"" + token.text + L"\" (script line " + std::to_wstring(token.line) + L").");

@@ -34,9 +34,13 @@ public:
     // Unloads every module, last loaded first.
     void unloadAll();
 
-    // Runs every command of the script; answers the number of failures (bad lines,
-    // unknown commands, failed expectations).
+    // Runs every command of the script; answers the number of script failures (bad lines,
+    // failed expectations, unused dialog answers). Errors logged meanwhile are counted by
+    // reportUndeclaredErrors.
     int runScript(ScriptReader& script);
+    // Lists every error line of the session that no @expect-error or @allow-error
+    // declared, and answers their number.
+    int reportUndeclaredErrors();
 
     AcDbDatabase* database() const { return m_database.get(); }
     // The viewer's graphics of the open drawing, kept between regenerations; emptied when the
@@ -55,6 +59,7 @@ public:
     std::vector<AcDbObjectId> selectEntities();
     bool replaceDrawing(std::unique_ptr<AcDbDatabase> database);
     void requestQuit() { m_quit = true; }
+    // Logs a failed command or refused input as an error line.
     void reportFailure(const std::wstring& message);
     std::vector<std::wstring> loadedModuleNames() const;
 
@@ -64,6 +69,7 @@ private:
         std::string path;
         void* handle = nullptr;
         AcRxEntryPointFunc entry = nullptr;
+        std::vector<std::wstring> classNames;  // the classes it registered
     };
     bool runDirective(const std::wstring& directive, int line);
     void runCommand(const InputToken& token);
@@ -76,6 +82,12 @@ private:
     std::vector<std::wstring> m_builtins;
     std::string m_moduleFolder;
     std::size_t m_expectFrom = 0;
+    std::size_t m_commandStart = 0;  // log offset where the latest command began
+    struct AllowedError {
+        std::string text;
+        std::size_t from;  // log offset of the directive
+    };
+    std::vector<AllowedError> m_allowedErrors;
     int m_failures = 0;
     bool m_quit = false;
 };

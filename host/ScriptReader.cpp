@@ -1,5 +1,6 @@
 #include "ScriptReader.h"
 
+#include <cwctype>
 #include <fstream>
 #include <sstream>
 
@@ -81,7 +82,8 @@ bool ScriptReader::next(InputToken& token)
             continue;
         }
         if (line[first] == L';') continue;
-        if (line[first] == L'@') {
+        // "@" and a letter is a directive; "@" and a number, sign or dot is a relative point.
+        if (line[first] == L'@' && first + 1 < line.size() && std::iswalpha(line[first + 1])) {
             std::wstring directive = line.substr(first + 1);
             if (!m_directives || !m_directives(directive, lineNumber)) {
                 ++m_badLines;

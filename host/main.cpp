@@ -1,6 +1,8 @@
 // cadhost [--load MODULE]... [--script FILE] [--log FILE] [DRAWING]
 // Loads modules by name, runs a script as typed at the command line, and unloads the
-// modules in reverse order at the end. Exit status: 0 when every line ran as expected.
+// modules in reverse order at the end. Exit status: 0 when every line ran as expected and
+// every error logged (a failed command, a refused input, an error line) was declared by the
+// script with @expect-error or @allow-error; 1 otherwise; 2 for a bad command line.
 #include <unistd.h>
 
 #include <cstdio>
@@ -77,10 +79,11 @@ int main(int argc, char** argv)
     {
         CadHost host;
         host.setModuleFolder(defaultModuleFolder(argv[0]));
-        if (!host.startDrawing(fromUtf8(drawing))) ++failures;
-        for (const std::wstring& module : modules) {
-            if (!host.loadModule(module)) ++failures;
-        }
+        // Modules first: the drawing's objects of their classes are then read as what they
+        // are, not as proxies.
+        // Both log an error line when they fail; it counts unless the script declares it.
+        for (const std::wstring& module : modules) host.loadModule(module);
+        host.startDrawing(fromUtf8(drawing));
         if (!scriptPath.empty()) {
             ScriptReader script;
             std::wstring error;
@@ -92,6 +95,7 @@ int main(int argc, char** argv)
             }
         }
         host.unloadAll();
+        failures += host.reportUndeclaredErrors();
     }
     HostLog::instance().write(failures ? L"\ncadhost: " + std::to_wstring(failures) + L" problem(s).\n" : L"\n");
     return failures ? 1 : 0;

@@ -2,6 +2,7 @@
 
 #include "AdrBridgeProtocol.h"
 #include "AdrBridgeServer.h"
+#include "BridgeServingLock.h"
 #include "WinError.h"
 #include "WinMessageBox.h"
 #include "WinModules.h"
@@ -10,6 +11,10 @@
 #include "WinWindows.h"
 #include "nvkModuleLoader.h"
 
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstring>
@@ -79,13 +84,67 @@ DWORD waitTime()
     return 3000;
 }
 
-int refuseToServe(const char* what)
+int refuseToServe(const char* what, const std::string& reason = nvkSharedObjects::lastRefusal())
 {
-    const std::wstring text = nvkWinText::fromUtf8(std::string(what) + "\n" + nvkSharedObjects::lastRefusal());
+    const std::wstring text = nvkWinText::fromUtf8(std::string(what) + "\n" + reason);
     log(nvkWinText::toUtf8(text));
     MessageBoxW(nullptr, text.c_str(), L"Fehler!", MB_OK | MB_ICONWARNING);
     return 2;
 }
+
+// Set once the bridge is to end (a signal or the end of serving).
+std::atomic<bool> g_stopRequested{false};
+
+// Turns SIGTERM and SIGINT into an orderly end: the signals are blocked in every thread and
+// a watcher thread takes them, notes the request and wakes the serving loop through its
+// own wait event. The handles are then closed as on any other end, so the last holder of
+// the block and events removes them.
+class SignalWatcher {
+public:
+    explicit SignalWatcher(HANDLE wakeEvent) : m_wake(wakeEvent)
+    {
+        sigemptyset(&m_signals);
+        sigaddset(&m_signals, SIGTERM);
+        sigaddset(&m_signals, SIGINT);
+        sigaddset(&m_signals, SIGUSR2);  // our own "stop watching"
+        pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
+        m_started = pthread_create(&m_thread, nullptr, &SignalWatcher::run, this) == 0;
+    }
+    ~SignalWatcher()
+    {
+        if (!m_started)
+            return;
+        m_leaving = true;
+        pthread_kill(m_thread, SIGUSR2);
+        pthread_join(m_thread, nullptr);
+    }
+    SignalWatcher(const SignalWatcher&) = delete;
+    SignalWatcher& operator=(const SignalWatcher&) = delete;
+
+private:
+    static void* run(void* self)
+    {
+        auto* watcher = static_cast<SignalWatcher*>(self);
+        for (;;) {
+            int signal = 0;
+            if (sigwait(&watcher->m_signals, &signal) != 0)
+                continue;
+            if (watcher->m_leaving)
+                return nullptr;
+            if (signal == SIGUSR2)
+                continue;
+            log(signal == SIGTERM ? "SIGTERM: ending" : "SIGINT: ending");
+            g_stopRequested = true;
+            SetEvent(watcher->m_wake);
+        }
+    }
+
+    HANDLE m_wake;
+    sigset_t m_signals;
+    pthread_t m_thread{};
+    bool m_started = false;
+    std::atomic<bool> m_leaving{false};
+};
 
 }  // namespace
 
@@ -125,6 +184,11 @@ int CKontakto32App::InitInstance()
     if (!LoadLibraryW(L"Contactbase_100x32.dll"))
         log("Contactbase_100x32.dll: " + nvkWinModules::lastLoadFailure());
 
+    // One bridge serves the block at a time; a second one would answer the same requests.
+    BridgeServingLock servingLock;
+    if (std::string reason; !servingLock.acquire(reason))
+        return refuseToServe("Kontakto32 is already serving; this second start ends.", reason);
+
     HANDLE mapping = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, adrbridge::kBlockName);
     if (!mapping && GetLastError() == ERROR_FILE_NOT_FOUND)
         mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
@@ -134,6 +198,7 @@ int CKontakto32App::InitInstance()
     auto* block = static_cast<unsigned char*>(
         MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, adrbridge::kBlockSize));
     if (!block) {
+        CloseHandle(mapping);
         MessageBoxW(nullptr,
                     L"Ein schwerwiegender Fehler! MapViewOffFile() liefert keinen gültigen Zeiger.\n"
                     L"Programm kann nicht ordnungsgemäss ausgeführt werden!",
@@ -143,17 +208,33 @@ int CKontakto32App::InitInstance()
 
     HANDLE events[2] = {};
     const wchar_t* names[2] = {adrbridge::kDoneEventName, adrbridge::kWaitEventName};
+    // Every handle is given back on every end: the last holder of a named object removes it.
+    auto closeAll = [&] {
+        UnmapViewOfFile(block);
+        CloseHandle(mapping);
+        for (HANDLE event : events)
+            if (event)
+                CloseHandle(event);
+    };
     for (int i = 0; i < 2; ++i) {
         events[i] = OpenEventW(EVENT_ALL_ACCESS, FALSE, names[i]);
         if (!events[i] && GetLastError() == ERROR_FILE_NOT_FOUND)
             events[i] = CreateEventW(nullptr, FALSE, FALSE, names[i]);
-        if (!events[i])
-            return refuseToServe("The events of the address bridge cannot be used.");
+        if (!events[i]) {
+            const std::string reason = nvkSharedObjects::lastRefusal();
+            closeAll();
+            return refuseToServe("The events of the address bridge cannot be used.", reason);
+        }
     }
     SetRegistryKey(L"Contactbase90");
     log("serving");
-    // The block and the events stay open until the process ends.
-    return serve(events[1], events[0], block);
+    int exitCode = 0;
+    {
+        SignalWatcher watcher(events[1]);
+        exitCode = serve(events[1], events[0], block);
+    }
+    closeAll();
+    return exitCode;
 }
 
 int CKontakto32App::serve(HANDLE waitEvent, HANDLE doneEvent, unsigned char* block)
@@ -161,7 +242,11 @@ int CKontakto32App::serve(HANDLE waitEvent, HANDLE doneEvent, unsigned char* blo
     AdrBridgeServer server(log);
     const DWORD timeout = waitTime();
     while (true) {
+        if (g_stopRequested)
+            return 0;
         const DWORD result = WaitForSingleObject(waitEvent, timeout);
+        if (g_stopRequested)
+            return 0;
         if (result == WAIT_OBJECT_0) {
             ResetEvent(waitEvent);
             const AdrBridgeServer::Outcome outcome = server.handle(block, adrbridge::kBlockSize);

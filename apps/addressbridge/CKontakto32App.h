@@ -5,7 +5,9 @@
 // program); the block and events are the caller's user's alone (see WinSync.h), and an object
 // that another user owns or others may open ends the program with a message; a wait that fails
 // is followed by a pause of one wait time instead of a busy loop. NORVAK_ADRBRIDGE_WAIT_MS sets
-// the wait time (3000 ms) for tests.
+// the wait time (3000 ms) for tests. Only one bridge serves at a time (a second start ends with
+// a message and exit code 2), and every orderly end (quit, the caller gone, SIGTERM, SIGINT)
+// closes the block and the events, so the last process holding them removes their names.
 #pragma once
 
 #include "WinTypes.h"

@@ -5,7 +5,7 @@
 //   PIPESPLACE <set>     places a few straight pipes and a hose of that parts set;
 //   PIPERUN <set>        places a small pipe run with a tee, a bend, a reducer, a flange pair
 //                        and a dished end of that parts set.
-// The parts sets are looked up in $NORVAK_DATA_DIR/partssets.
+// The parts sets are looked up in the data folder's partssets/ (basekit::norvakDataFolder).
 #include <cstdlib>
 #include <string>
 
@@ -14,6 +14,7 @@
 #include "AcEdInput.h"
 #include "AcRx.h"
 #include "AcRxClass.h"
+#include "DataFolder.h"
 #include "HostLog.h"
 #include "PipeRunPlacement.h"
 #include "nvkPartsDataDict.h"
@@ -71,9 +72,7 @@ void listPartsSets()
 extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void*)
 {
     if (message == AcRx::kInitAppMsg) {
-        const char* data = std::getenv("NORVAK_DATA_DIR");
-        std::string folder = std::string(data ? data : "data") + "/partssets";
-        nvkPartsSetsManager::instance()->addPartsSetsFolder(std::wstring(folder.begin(), folder.end()));
+        nvkPartsSetsManager::instance()->addPartsSetsFolder(basekit::norvakDataFolder() + L"/partssets");
         acedRegCmds->addCommand(kGroup, L"PARTSSETLOAD", L"PARTSSETLOAD", 0, &loadPartsSet);
         acedRegCmds->addCommand(kGroup, L"PARTSSETLIST", L"PARTSSETLIST", 0, &listPartsSets);
         acedRegCmds->addCommand(kGroup, L"PIPESPLACE", L"PIPESPLACE", 0, &placeSamplePipes);

@@ -1,42 +1,6 @@
-#include <gtest/gtest.h>
-
-#include "CadhostRun.h"
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include "CadhostScriptFixture.h"
 
 namespace {
-
-struct ScriptRun {
-    int exitCode = -1;
-    std::string log;
-};
-
-class CadhostScriptTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        folder = std::filesystem::temp_directory_path() /
-                 ("cadhost-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                  std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
-    ScriptRun run(const std::string& script, const std::string& extraArgs = "")
-    {
-        const CadhostRun result = runCadhost(folder, script, extraArgs);
-        return {result.exitCode, result.log};
-    }
-
-    std::filesystem::path folder;
-};
 
 TEST_F(CadhostScriptTest, DrawSaveReopenListEraseAndWriteViews)
 {

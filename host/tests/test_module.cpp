@@ -1,11 +1,99 @@
-// A module for the host's tests: prints every message it receives.
+// A module for the host's tests: prints every message it receives, and adds one small
+// entity class (HostTestMark, a point with a size) with a command HOSTMARK that places one.
+#include <cmath>
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcDbDwgFiler.h"
+#include "AcDbEntity.h"
+#include "AcEdCommandStack.h"
+#include "AcEdInput.h"
+#include "AcGeMatrix3d.h"
 #include "AcRx.h"
+#include "AcRxMembers.h"
 #include "HostLog.h"
+
+namespace {
+
+class HostTestMark : public AcDbEntity {
+public:
+    ACRX_DECLARE_MEMBERS(HostTestMark);
+    AcGePoint3d position;
+    double size = 1.0;
+
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override
+    {
+        AcDbEntity::dwgOutFields(filer);
+        filer->writeInt32(1);
+        filer->writePoint3d(position);
+        filer->writeDouble(size);
+        return filer->filerStatus();
+    }
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override
+    {
+        Acad::ErrorStatus es = AcDbEntity::dwgInFields(filer);
+        if (es != Acad::eOk) return es;
+        Adesk::Int32 version = 0;
+        filer->readInt32(&version);
+        filer->readPoint3d(&position);
+        filer->readDouble(&size);
+        return filer->filerStatus();
+    }
+    void subList() const override
+    {
+        AcDbEntity::subList();
+        acutPrintf(L"HostTestMark at %g,%g size %g\n", position.x, position.y, size);
+    }
+
+protected:
+    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override
+    {
+        assertWriteEnabled();
+        position.transformBy(transform);
+        return Acad::eOk;
+    }
+};
+
+ACRX_DXF_DEFINE_MEMBERS(HostTestMark, AcDbEntity, 25, 0, 1, HOSTTESTMARK, HostTestModule)
+
+void appendMark(const AcGePoint3d& position)
+{
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbBlockTableRecord* space = nullptr;
+    if (acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return;
+    auto* mark = new HostTestMark();
+    mark->position = position;
+    mark->size = 2.5;
+    if (space->appendAcDbEntity(mark) == Acad::eOk) mark->close();
+    else delete mark;
+    space->close();
+}
+
+void placeMark()
+{
+    ads_point picked;
+    if (acedGetPoint(nullptr, L"Position: ", picked) != RTNORM) return;
+    appendMark(AcGePoint3d(picked[0], picked[1], picked[2]));
+}
+
+// A mark as a damaged drawing from elsewhere may hold it: no input can make one.
+void placeBrokenMark() { appendMark(AcGePoint3d(std::nan(""), 0.0, 0.0)); }
+
+}  // namespace
 
 extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void*)
 {
     const wchar_t* names[] = {L"null", L"init", L"unload", L"load drawing", L"unload drawing"};
     const wchar_t* name = message >= 0 && message <= 4 ? names[message] : L"other";
     acutPrintf(L"test module: %ls\n", name);
+    if (message == AcRx::kInitAppMsg) {
+        HostTestMark::rxInit();
+        acedRegCmds->addCommand(L"HOST_TEST", L"HOSTMARK", L"HOSTMARK", 0, placeMark);
+        acedRegCmds->addCommand(L"HOST_TEST", L"HOSTBROKENMARK", L"HOSTBROKENMARK", 0, placeBrokenMark);
+    } else if (message == AcRx::kUnloadAppMsg) {
+        acedRegCmds->removeGroup(L"HOST_TEST");
+        deleteAcRxClass(HostTestMark::desc());
+        HostTestMark::gpDesc = nullptr;
+    }
     return AcRx::kRetOK;
 }

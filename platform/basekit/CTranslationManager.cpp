@@ -1,5 +1,6 @@
 #include "CTranslationManager.h"
 
+#include "DataFolder.h"
 #include "TextCodec.h"
 
 #include <algorithm>
@@ -11,12 +12,7 @@ CTranslationManager::CTranslationManager()
 {
     if (const char* language = std::getenv("NORVAK_LANGUAGE"); language && *language)
         m_language = m_previousLanguage = basekit::fromUtf8Lenient(language);
-    if (const char* data = std::getenv("NORVAK_DATA_DIR"); data && *data)
-        m_wordbookFolder = basekit::fromUtf8Lenient(data) + L"/wordbooks";
-#ifdef NORVAK_SOURCE_DATA_DIR
-    else
-        m_wordbookFolder = basekit::fromUtf8Lenient(NORVAK_SOURCE_DATA_DIR) + L"/wordbooks";
-#endif
+    m_wordbookFolder = basekit::norvakDataFolder() + L"/wordbooks";
 }
 
 CTranslationManager* CTranslationManager::GetInstance()

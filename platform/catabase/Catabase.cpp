@@ -80,10 +80,11 @@ void ensureInitialised()
     if (s.initialised)
         return;
     s.initialised = true;
-    if (const char* dataDir = std::getenv("NORVAK_DATA_DIR")) {
-        s.installationFolder = fromUtf8((std::filesystem::path(dataDir) / "catabase").string());
-        s.registry = readRegistry(s.installationFolder);
-    }
+    // The same rule as basekit::norvakDataFolder (catabase sits below basekit).
+    const char* dataDir = std::getenv("NORVAK_DATA_DIR");
+    if (!dataDir || !*dataDir) dataDir = NORVAK_SOURCE_DATA_DIR;
+    s.installationFolder = fromUtf8((std::filesystem::path(dataDir) / "catabase").string());
+    s.registry = readRegistry(s.installationFolder);
 }
 
 const RegisteredDatabase* findRegistered(const std::wstring& key)

@@ -5,7 +5,8 @@
 // - An installation registers its databases in "<folder>/registry.csv" (lines
 //   "key;folder;caption"). A database is built in memory from "<folder>/schema.sql" and
 //   then the "*.sql" files of its own sub-folder in name order, when it is first loaded.
-//   The folder is $NORVAK_DATA_DIR/catabase unless matSetInstallationFolder names another.
+//   The folder is $NORVAK_DATA_DIR/catabase (else the source tree's data/catabase) unless
+//   matSetInstallationFolder names another.
 // - A database key only ever selects among the registered databases; it never becomes
 //   part of a path, and an unknown key loads nothing.
 // - Every look-up binds keys and names as parameters; table names are values of the

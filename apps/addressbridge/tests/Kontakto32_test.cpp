@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,11 +56,28 @@ protected:
         for (const wchar_t* name : {kBlockName, kWaitEventName, kDoneEventName})
             for (const auto kind : {Kind::mapping, Kind::event})
                 shm_unlink(nvkSharedObjects::posixName(name, kind).c_str());
+        shm_unlink(servingLockName().c_str());
         unsetenv("NORVAK_IPC_PREFIX");
         fs::remove_all(m_root);
     }
 
     std::string program() const { return m_root + "/inst/Programs/Kontakto32"; }
+    static std::string servingLockName()
+    {
+        std::string name = nvkSharedObjects::posixName(L"Kontakto32", Kind::mapping);
+        return name.substr(0, name.size() - 4) + ".serving";
+    }
+    // Whether any of the bridge's named objects is still in /dev/shm.
+    static std::vector<std::string> namesLeft()
+    {
+        std::vector<std::string> left;
+        for (const std::string& posix : {nvkSharedObjects::posixName(kBlockName, Kind::mapping),
+                                         nvkSharedObjects::posixName(kWaitEventName, Kind::event),
+                                         nvkSharedObjects::posixName(kDoneEventName, Kind::event), servingLockName()})
+            if (fs::exists("/dev/shm" + posix))
+                left.push_back(posix);
+        return left;
+    }
     std::string book() const { return m_root + "/book.db"; }
     std::string boxes() const { return m_root + "/boxes.log"; }
     std::string languageLog() const { return m_root + "/language.txt"; }
@@ -387,5 +405,82 @@ TEST_F(BridgeProcessTest, BindsTheRealCommonBaseLibrary)
     EXPECT_EQ(readFile(boxes()), "");  // no "DLL Error": every service was found
 }
 #endif
+
+TEST_F(BridgeProcessTest, SecondBridgeRefusesWhileOneServes)
+{
+    AdrBridgeClient first;
+    ASSERT_TRUE(start(first, {"/StartFromApp"}));
+    ASSERT_TRUE(first.send(ADRCMD_NOP6));
+
+    fs::remove(boxes());
+    AdrBridgeClient second;
+    ASSERT_TRUE(start(second, {"/StartFromApp"}, StartMode::startOnly));
+    int exitCode = -1;
+    ASSERT_TRUE(second.waitForExit(10000, exitCode));
+    EXPECT_EQ(exitCode, 2);
+    const std::string log = readFile(boxes());
+    EXPECT_NE(log.find("another address bridge is serving already"), std::string::npos) << log;
+
+    // The first one still serves every request, and once it has ended a new one may start.
+    ASSERT_TRUE(first.send(ADRCMD_NOP6));
+    EXPECT_FALSE(first.send(ADRCMD_QUIT, 500));
+    ASSERT_TRUE(first.waitForExit(10000, exitCode));
+    EXPECT_EQ(exitCode, 0);
+    AdrBridgeClient third;
+    ASSERT_TRUE(start(third, {"/StartFromApp"}));
+    ASSERT_TRUE(third.send(ADRCMD_NOP6));
+    EXPECT_FALSE(third.send(ADRCMD_QUIT, 500));
+    ASSERT_TRUE(third.waitForExit(10000, exitCode));
+}
+
+TEST_F(BridgeProcessTest, EveryOrderlyEndRemovesTheBlockAndEvents)
+{
+    struct Case {
+        const char* name;
+        int signal;  // 0: the quit command
+    };
+    const Case cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"quit", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdrBridgeClient client;
+        ASSERT_TRUE(start(client, {"/StartFromApp"}, StartMode::bridgeCreates));
+        ASSERT_TRUE(client.send(ADRCMD_NOP6));
+        if (c.signal == 0) {
+            EXPECT_FALSE(client.send(ADRCMD_QUIT, 500));
+        }
+        // The caller lets go first; the bridge is then the last holder.
+        client.close();
+        if (c.signal != 0) {
+            ASSERT_EQ(kill(client.pid(), c.signal), 0);
+        }
+        int exitCode = -1;
+        ASSERT_TRUE(client.waitForExit(10000, exitCode));
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(namesLeft(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(BridgeProcessTest, BlockOfADeadBridgeIsTakenOver)
+{
+    // A bridge killed outright leaves its objects behind, held by nobody.
+    {
+        AdrBridgeClient killed;
+        ASSERT_TRUE(start(killed, {"/StartFromApp"}, StartMode::bridgeCreates));
+        ASSERT_TRUE(killed.send(ADRCMD_NOP6));
+        killed.close();
+        ASSERT_EQ(kill(killed.pid(), SIGKILL), 0);
+        int exitCode = -1;
+        ASSERT_TRUE(killed.waitForExit(10000, exitCode));
+    }
+    AdrBridgeClient next;
+    ASSERT_TRUE(start(next, {"/StartFromApp"}, StartMode::bridgeCreates));
+    ASSERT_TRUE(next.send(ADRCMD_NOP6));
+    EXPECT_FALSE(next.send(ADRCMD_QUIT, 500));
+    next.close();
+    int exitCode = -1;
+    ASSERT_TRUE(next.waitForExit(10000, exitCode));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(namesLeft(), std::vector<std::string>{});
+}
 
 }  // namespace

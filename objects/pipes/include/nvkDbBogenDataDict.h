@@ -51,6 +51,16 @@ public:
                      nvkPartsDataDict* table) override;
     int fillFromLeafLevel2(CLeaf* leaf, const std::wstring& kindName, const std::wstring& catalogueFolder) override;
     double getWandstaerke() const override { return wandstaerke; }
+    // Dimensions a parts set must give as positive numbers (a wall may be 0).
+    void describeValues(std::vector<NamedValue>& values) const override
+    {
+        values.insert(values.end(), {
+            {L"DN", dn == 0.0 ? kUnset : dn, ValueMeaning::Length},  // 0: a kind without DN
+            {L"diameter", durchmesser, ValueMeaning::Length},
+            {L"bend radius", bogenRadius, ValueMeaning::Length},
+            {L"wall thickness", wandstaerke, ValueMeaning::Thickness},
+        });
+    }
 
     // Radius and diameter, measured from the block while unset; 1.0 when that fails.
     double getBogenRadius();

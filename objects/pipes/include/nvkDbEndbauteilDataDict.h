@@ -60,6 +60,15 @@ public:
     int fillFromLeaf(CLeaf* leaf, const std::wstring& kindName, const std::wstring& catalogueFolder,
                      nvkPartsDataDict* table) override;
     double getWandstaerke() const override { return wandstaerke; }
+    // Dimensions a parts set must give as positive numbers (a wall may be 0).
+    void describeValues(std::vector<NamedValue>& values) const override
+    {
+        values.insert(values.end(), {
+            {L"DN", dn == 0.0 ? kUnset : dn, ValueMeaning::Length},  // 0: a kind without DN
+            {L"diameter", durchmesser, ValueMeaning::Length},
+            {L"wall thickness", wandstaerke, ValueMeaning::Thickness},
+        });
+    }
 
     // The end part's length at the distance from its axis.
     double getLaengeMitAusmitte(const double& abstand) const;

@@ -48,6 +48,15 @@ public:
     int fillFromLeaf(CLeaf* leaf, const std::wstring& kindName, const std::wstring& catalogueFolder,
                      nvkPartsDataDict* table) override;
     double getWandstaerke() const override { return wandstaerke; }
+    // Dimensions a parts set must give as positive numbers (a wall may be 0).
+    void describeValues(std::vector<NamedValue>& values) const override
+    {
+        values.insert(values.end(), {
+            {L"DN", dn == 0.0 ? kUnset : dn, ValueMeaning::Length},  // 0: a kind without DN
+            {L"diameter", durchmesser, ValueMeaning::Length},
+            {L"wall thickness", wandstaerke, ValueMeaning::Thickness},
+        });
+    }
 
     AcDbBlockTableRecord* getBlockDef(AcDb::OpenMode mode);
     static pipecatalogue::FailedBlockFiles& failedBlockFiles();

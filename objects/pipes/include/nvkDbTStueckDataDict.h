@@ -58,6 +58,15 @@ public:
     int fillFromLeafLevel2(CLeaf* leaf, const std::wstring& kindName, const std::wstring& catalogueFolder) override;
     int fillFromLeafLevel3(CLeaf* leaf, const std::wstring& kindName, const std::wstring& catalogueFolder) override;
     double getWandstaerke() const override { return 0.0; }
+    // Dimensions a parts set must give as positive numbers (a wall may be 0).
+    void describeValues(std::vector<NamedValue>& values) const override
+    {
+        values.insert(values.end(), {
+            {L"diameter A", durchmesserA, ValueMeaning::Length},
+            {L"diameter E", durchmesserE, ValueMeaning::Length},
+            {L"diameter T", durchmesserT, ValueMeaning::Length},
+        });
+    }
 
     AcDbBlockTableRecord* getBlockDef(AcDb::OpenMode mode);
     // The block definition id, loading the block first while it is null.

@@ -72,6 +72,16 @@ public:
     int fillFromLeaf(CLeaf* leaf, const std::wstring& kindName, const std::wstring& catalogueFolder,
                      nvkPartsDataDict* table) override;
     double getWandstaerke() const override { return 0.0; }
+    // Dimensions a parts set must give as positive numbers (a wall may be 0).
+    void describeValues(std::vector<NamedValue>& values) const override
+    {
+        values.insert(values.end(), {
+            {L"diameter 1", durchmesser1, ValueMeaning::Length},
+            {L"diameter 2", durchmesser2, ValueMeaning::Length},
+            {L"wall thickness 1", wandstaerke1, ValueMeaning::Thickness},
+            {L"wall thickness 2", wandstaerke2, ValueMeaning::Thickness},
+        });
+    }
 
     AcDbBlockTableRecord* getBlockDef(AcDb::OpenMode mode);
     static pipecatalogue::FailedBlockFiles& failedBlockFiles();

@@ -1,10 +1,16 @@
 #include "DrawingFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -24,6 +30,78 @@
 namespace {
 
 constexpr int kApplicationId = 0x4E564B44;  // "NVKD"
+constexpr const char* kTemporaryMarker = ".saving-";
+
+// CRC-32 (the zlib polynomial) of an object row: handle, class id and owner as 8 bytes
+// little-endian each, then the filed bytes. A flipped bit in any of them shows.
+std::uint32_t rowChecksum(std::uint64_t handle, std::int64_t classId, std::uint64_t owner, const std::uint8_t* data,
+                          std::size_t size)
+{
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    auto feed = [&](const std::uint8_t* bytes, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+    };
+    for (std::uint64_t value : {handle, static_cast<std::uint64_t>(classId), owner}) {
+        std::uint8_t bytes[8];
+        for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+        feed(bytes, 8);
+    }
+    if (data) feed(data, size);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// Removes "<name>.saving-<pid>" files left by saves of processes that no longer run (a
+// killed save); files of running processes are saves in progress and stay.
+void removeStaleTemporaries(const std::string& target)
+{
+    std::string::size_type slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + kTemporaryMarker;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string pidText = name.substr(prefix.size());
+        if (pidText.find_first_not_of("0123456789") != std::string::npos || pidText.size() > 9) continue;
+        pid_t pid = static_cast<pid_t>(std::stol(pidText));
+        if (pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // that process still runs
+        std::string full = folder + "/" + name;
+        struct stat info {};
+        if (::lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(full.c_str());
+    }
+    ::closedir(dir);
+}
+
+// Follows symbolic links to the file they name, so a save replaces that file and keeps
+// the link. A dangling link names the file to create.
+std::string resolveLinks(std::string path)
+{
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096), '\0');
+        ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n <= 0) return path;
+        link.resize(static_cast<std::size_t>(n));
+        if (link[0] != '/') {
+            std::string::size_type slash = path.rfind('/');
+            if (slash != std::string::npos) link = path.substr(0, slash + 1) + link;
+        }
+        path = link;
+    }
+    return path;
+}
 
 DrawingFile::SaveProgressHook& saveHook()
 {
@@ -66,14 +144,20 @@ struct ClassRow {
     ProxyClassInfo info;
 };
 
-// Checks the first bytes so a foreign file is named for what it is.
+// Checks the first bytes so a foreign file is named for what it is. Only a regular file
+// is read: a FIFO or device would block the host or never end.
 Acad::ErrorStatus checkHeader(AcDbDatabase& database, const std::wstring& path)
 {
-    std::FILE* file = std::fopen(toUtf8(path).c_str(), "rb");
-    if (!file) return fail(database, path, Acad::eFileNotFound, L"the file does not exist or cannot be read.");
+    int fd = ::open(toUtf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(database, path, Acad::eFileNotFound, L"the file does not exist or cannot be read.");
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail(database, path, Acad::eFileAccessErr, L"it is not a regular file.");
+    }
     char header[16] = {};
-    std::size_t n = std::fread(header, 1, sizeof(header), file);
-    std::fclose(file);
+    ssize_t n = ::read(fd, header, sizeof(header));
+    ::close(fd);
     if (n >= 4 && std::memcmp(header, "AC10", 4) == 0) {
         return fail(database, path, Acad::eBadDwgHeader,
                     L"it is a DWG file of another program; only drawings saved by this system can be opened.");
@@ -88,10 +172,56 @@ Acad::ErrorStatus checkHeader(AcDbDatabase& database, const std::wstring& path)
 
 void DrawingFile::setSaveProgressHook(SaveProgressHook hook) { saveHook() = std::move(hook); }
 
+int DrawingFile::keepAsProxies(AcDbDatabase& database, const std::vector<std::wstring>& classNames)
+{
+    int turned = 0;
+    DwgMemoryFiler filer(AcDb::kFileFiler, &database);
+    for (const AcDbObjectId& id : database.allObjectIds()) {
+        AcDbObjectSlot* slot = id.slot();
+        AcDbObject* object = slot ? slot->object : nullptr;
+        if (!object || !object->isA()) continue;
+        const AcRxClass* cls = object->isA();
+        if (std::find(classNames.begin(), classNames.end(), std::wstring(cls->name())) == classNames.end()) continue;
+        if (object->isReadEnabled() && object->isResident()) {
+            HostLog::instance().write(L"\nObject " + id.handle().text() + L" of class " + cls->name() +
+                                      L" is open and stays as it is.\n");
+            continue;
+        }
+        filer.clear();
+        if (database.fileOutInPlace(object, &filer) != Acad::eOk) {
+            HostLog::instance().write(L"\nObject " + id.handle().text() + L" of class " + cls->name() +
+                                      L" could not be filed and stays as it is.\n");
+            continue;
+        }
+        ProxyClassInfo info;
+        info.className = cls->name();
+        info.dxfName = cls->dxfName();
+        info.appName = cls->appName();
+        info.proxyFlags = cls->proxyFlags();
+        info.isEntity = object->isKindOf(AcDbEntity::desc());
+        AcDbObjectId owner = object->ownerId();
+        AcDbObject* proxy = nullptr;
+        if (info.isEntity) {
+            auto* entity = new AcDbProxyEntity();
+            entity->setOriginal(info, filer.bytes());
+            proxy = entity;
+        } else {
+            auto* plain = new AcDbProxyObject();
+            plain->setOriginal(info, filer.bytes());
+            proxy = plain;
+        }
+        database.attachObject(slot, proxy);  // deletes the object while its code is still loaded
+        proxy->setOwnerId(owner);
+        ++turned;
+    }
+    return turned;
+}
+
 Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& path)
 {
     Acad::ErrorStatus es = checkHeader(database, path);
     if (es != Acad::eOk) return es;
+    removeStaleTemporaries(resolveLinks(toUtf8(path)));
 
     sqlite3* raw = nullptr;
     // One thread uses the connection: SQLite's per-call locking is left out.
@@ -182,7 +312,10 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
             fresh->reserveObjects(static_cast<std::size_t>(std::max<sqlite3_int64>(0, sqlite3_column_int64(count.get(), 0))));
         }
     }
-    Statement stmt = prepare(db.get(), "SELECT handle, class_id, owner, data FROM objects ORDER BY handle");
+    // Drawings saved before rows carried a checksum have no such column; they open unchecked.
+    Statement stmt = prepare(db.get(), "SELECT handle, class_id, owner, data, checksum FROM objects ORDER BY handle");
+    const bool hasChecksums = stmt != nullptr;
+    if (!stmt) stmt = prepare(db.get(), "SELECT handle, class_id, owner, data FROM objects ORDER BY handle");
     if (!stmt) return fail(database, path, Acad::eDwgCorrupt, damaged + L"no object table).");
     DwgMemoryFiler filer(AcDb::kFileFiler, fresh.get());
     filer.setCreateMissingIds(true);
@@ -199,7 +332,14 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
                         damaged + L"object " + AcDbHandle(handle).text() + L" has no valid handle or class).");
         }
         const ClassRow& cls = classIt->second;
-        AcRxClass* rxClass = loadedClasses[classId];
+        bool intact = !hasChecksums || (sqlite3_column_type(stmt.get(), 4) == SQLITE_INTEGER &&
+                                         static_cast<std::uint64_t>(sqlite3_column_int64(stmt.get(), 4)) ==
+                                             rowChecksum(handle, classId, owner, blob, size));
+        if (!intact) {
+            HostLog::instance().write(L"\nObject " + AcDbHandle(handle).text() + L" of class " + cls.info.className +
+                                      L" is damaged (its checksum does not match); it is kept unchanged as a proxy.\n");
+        }
+        AcRxClass* rxClass = intact ? loadedClasses[classId] : nullptr;
         AcDbObject* object = nullptr;
         if (rxClass) {
             AcRxObject* created = rxClass->create();
@@ -281,8 +421,16 @@ Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring&
         return Acad::eFileAccessErr;
     };
 
-    std::string target = toUtf8(path);
-    std::string temporary = target + ".saving-" + std::to_string(::getpid());
+    // Saving through a link replaces the file it names; the link stays.
+    std::string target = resolveLinks(toUtf8(path));
+    struct stat existing {};
+    const bool replacing = ::stat(target.c_str(), &existing) == 0;
+    if (replacing && !S_ISREG(existing.st_mode)) return reportSaveError(L"it is not a regular file.");
+    if (replacing && ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+        return reportSaveError(L"the file is read-only.");
+    }
+    removeStaleTemporaries(target);
+    std::string temporary = target + kTemporaryMarker + std::to_string(::getpid());
     std::remove(temporary.c_str());
 
     sqlite3* raw = nullptr;
@@ -308,12 +456,12 @@ Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring&
         !exec("CREATE TABLE classes(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, dxf_name TEXT, "
               "app_name TEXT, proxy_flags INTEGER NOT NULL, is_entity INTEGER NOT NULL)") ||
         !exec("CREATE TABLE objects(handle INTEGER PRIMARY KEY, class_id INTEGER NOT NULL, owner INTEGER NOT NULL, "
-              "data BLOB NOT NULL)")) {
+              "data BLOB NOT NULL, checksum INTEGER NOT NULL)")) {
         return abandon(L"the file cannot be created");
     }
 
     Statement insertClass = prepare(db.get(), "INSERT INTO classes VALUES(?,?,?,?,?,?)");
-    Statement insertObject = prepare(db.get(), "INSERT INTO objects VALUES(?,?,?,?)");
+    Statement insertObject = prepare(db.get(), "INSERT INTO objects VALUES(?,?,?,?,?)");
     Statement insertMeta = prepare(db.get(), "INSERT INTO meta VALUES(?,?)");
     if (!insertClass || !insertObject || !insertMeta) return abandon(L"the file cannot be prepared");
 
@@ -376,10 +524,12 @@ Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring&
             bytes = &filer.bytes();
         }
         if (classId < 0) return abandon(L"the class table cannot be written");
-        sqlite3_bind_int64(insertObject.get(), 1, static_cast<std::int64_t>(id.handle().value()));
+        std::uint64_t handle = id.handle().value(), owner = object->ownerId().handle().value();
+        sqlite3_bind_int64(insertObject.get(), 1, static_cast<std::int64_t>(handle));
         sqlite3_bind_int64(insertObject.get(), 2, classId);
-        sqlite3_bind_int64(insertObject.get(), 3, static_cast<std::int64_t>(object->ownerId().handle().value()));
+        sqlite3_bind_int64(insertObject.get(), 3, static_cast<std::int64_t>(owner));
         sqlite3_bind_blob(insertObject.get(), 4, bytes->data(), static_cast<int>(bytes->size()), SQLITE_STATIC);
+        sqlite3_bind_int64(insertObject.get(), 5, rowChecksum(handle, classId, owner, bytes->data(), bytes->size()));
         int rc = sqlite3_step(insertObject.get());
         sqlite3_reset(insertObject.get());
         if (rc != SQLITE_DONE) return abandon(L"an object cannot be written");
@@ -412,6 +562,9 @@ Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring&
     if (!exec("COMMIT")) return abandon(L"the file cannot be completed");
     db.reset();
 
+    // The replacement keeps the permission bits of the file it replaces (a private
+    // drawing stays private).
+    if (replacing) ::chmod(temporary.c_str(), existing.st_mode & 07777);
     int fd = ::open(temporary.c_str(), O_RDONLY);
     if (fd < 0 || ::fsync(fd) != 0) {
         if (fd >= 0) ::close(fd);

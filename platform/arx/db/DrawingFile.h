@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Acad.h"
 
@@ -20,6 +21,12 @@ public:
 
     static Acad::ErrorStatus read(AcDbDatabase& database, const std::wstring& path);
     static Acad::ErrorStatus write(AcDbDatabase& database, const std::wstring& path);
+
+    // Turns every object of the named classes into the proxy it would be read as once
+    // those classes are gone (a module is being unloaded): same class row, the very bytes
+    // a save writes. Answers how many objects were turned; open objects are left and named
+    // in the log.
+    static int keepAsProxies(AcDbDatabase& database, const std::vector<std::wstring>& classNames);
 
     // Called after each object row written (tests interrupt a save through it).
     using SaveProgressHook = std::function<void(std::size_t rowsWritten)>;

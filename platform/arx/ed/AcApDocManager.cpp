@@ -24,7 +24,9 @@ bool writeOpenObserver(const AcDbObject* object) { return AcApDocManager::instan
 std::wstring titleOf(const std::wstring& fileName)
 {
     if (fileName.empty()) return L"Drawing1.dwg";
-    return std::filesystem::path(fileName).filename().wstring();
+    // Through UTF-8: a wide path conversion follows the C library's locale and throws for
+    // "ü" under the C locale.
+    return fromUtf8(std::filesystem::path(toUtf8(fileName)).filename().string());
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ int runPrompt(const wchar_t* prompt, Parser parse, const wchar_t* requirement)
         }
         if (token.isEnter()) {
             if (flags & RSG_NONULL) {
-                HostLog::instance().write(std::wstring(requirement) + L"\n");
+                HostLog::instance().error(requirement);
                 continue;
             }
             return RTNONE;
@@ -67,7 +67,7 @@ int runPrompt(const wchar_t* prompt, Parser parse, const wchar_t* requirement)
             state().lastInput = token.text;
             return RTKWORD;
         }
-        HostLog::instance().write(std::wstring(requirement) + L" (script line " + std::to_wstring(token.line) + L")\n");
+        HostLog::instance().error(std::wstring(requirement) + L" (script line " + std::to_wstring(token.line) + L")");
     }
 }
 

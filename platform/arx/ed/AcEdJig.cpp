@@ -87,7 +87,7 @@ AcEdJig::DragStatus AcEdJig::acquireInput(InputKind kind, AcGePoint3d& point, do
         }
         if (text.empty()) {
             if (m_controls & kNullResponseAccepted) return kNull;
-            HostLog::instance().write(std::wstring(requirement) + L"\n");
+            HostLog::instance().error(requirement);
             continue;
         }
         if (int k = arxMatchKeyword(m_keywords, text, m_lastKeyword); k > 0) return static_cast<DragStatus>(k);
@@ -102,7 +102,7 @@ AcEdJig::DragStatus AcEdJig::acquireInput(InputKind kind, AcGePoint3d& point, do
                 number = kind == InputKind::Distance ? picked.distanceTo(*basePoint)
                                                      : std::atan2(picked.y - basePoint->y, picked.x - basePoint->x);
             } else {
-                HostLog::instance().write(std::wstring(requirement) + L"\n");
+                HostLog::instance().error(requirement);
                 continue;
             }
             m_final = !hover;
@@ -145,7 +145,7 @@ AcEdJig::DragStatus AcEdJig::acquireInput(InputKind kind, AcGePoint3d& point, do
             m_lastKeyword = token.text;
             return kOther;
         }
-        HostLog::instance().write(std::wstring(requirement) + L" (script line " + std::to_wstring(token.line) + L")\n");
+        HostLog::instance().error(std::wstring(requirement) + L" (script line " + std::to_wstring(token.line) + L")");
     }
 }
 

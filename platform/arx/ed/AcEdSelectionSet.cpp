@@ -252,8 +252,7 @@ public:
                     if (rc == RTNONE) return RTNORM;
                     if (found.empty()) continue;
                 } else {
-                    HostLog::instance().write(L"*Invalid selection* (script line " + std::to_wstring(token.line) +
-                                              L")\n");
+                    HostLog::instance().error(L"*Invalid selection* (script line " + std::to_wstring(token.line) + L")");
                     continue;
                 }
             }
@@ -306,7 +305,7 @@ private:
             if (!HostInput::instance().prompt(prompts[i], token)) return RTCAN;
             if (upper(token.text) == kEscapeToken) return RTCAN;
             if (!arxParsePoint(token.text, corners[i])) {
-                HostLog::instance().write(L"*Invalid* (script line " + std::to_wstring(token.line) + L")\n");
+                HostLog::instance().error(L"*Invalid* (script line " + std::to_wstring(token.line) + L")");
                 return RTERROR;
             }
         }

@@ -64,7 +64,7 @@ bool AcEditor::runCommand(const std::wstring& typedName, int scriptLine)
     } catch (...) {
         // Nothing may cross the host's command boundary; the command counts as failed.
         failed = true;
-        HostLog::instance().write(L"\nCommand " + globalName + L" failed.\n");
+        HostLog::instance().error(L"Command " + globalName + L" failed.");
     }
     bool cancelled = m_cancelled;
     m_cancelled = outerCancelled;

@@ -324,16 +324,17 @@ Registry buildRegistry()
     });
     addBacked(r, L"DWGNAME", Kind::kText, [](Value& v) {
         AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-        std::filesystem::path path(db && db->filename() ? db->filename() : L"");
-        v.text = path.empty() ? L"Drawing1.dwg" : path.filename().wstring();
+        // Paths go through UTF-8: wide conversions throw for "ü" under the C locale.
+        std::filesystem::path path(toUtf8(db && db->filename() ? db->filename() : L""));
+        v.text = path.empty() ? L"Drawing1.dwg" : fromUtf8(path.filename().string());
         return true;
     });
     addBacked(r, L"DWGPREFIX", Kind::kText, [](Value& v) {
         AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-        std::filesystem::path path(db && db->filename() ? db->filename() : L"");
+        std::filesystem::path path(toUtf8(db && db->filename() ? db->filename() : L""));
         std::error_code error;  // a vanished working folder gives an empty prefix, not an exception
         std::filesystem::path folder = path.empty() ? std::filesystem::current_path(error) : path.parent_path();
-        v.text = folder.empty() ? L"" : folder.wstring() + L"/";
+        v.text = folder.empty() ? L"" : fromUtf8(folder.string()) + L"/";
         return true;
     });
 

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <fstream>
 #include <iostream>
@@ -12,9 +13,52 @@ HostLog& HostLog::instance()
     return log;
 }
 
+namespace {
+
+bool isErrorLine(const std::string& line)
+{
+    std::size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return false;
+    for (const char* opener : {"Cannot ", "Error", "Fehler", "Protocol error"}) {
+        if (line.compare(first, std::strlen(opener), opener) == 0) return true;
+    }
+    const std::string closer = "could not be loaded.";
+    std::size_t last = line.find_last_not_of(" \t\r");
+    return last + 1 >= closer.size() && line.compare(last + 1 - closer.size(), closer.size(), closer) == 0;
+}
+
+}  // namespace
+
+void HostLog::collectErrorLines()
+{
+    for (std::size_t end = m_text.find('\n', m_lineStart); end != std::string::npos;
+         end = m_text.find('\n', m_lineStart)) {
+        std::string line = m_text.substr(m_lineStart, end - m_lineStart);
+        if (!m_writingError && isErrorLine(line)) m_errors.push_back(Error{line, m_lineStart, false});
+        m_lineStart = end + 1;
+    }
+}
+
+void HostLog::error(const std::wstring& line)
+{
+    if (!m_text.empty() && m_text.back() != '\n') write(std::string("\n"));
+    m_errors.push_back(Error{toUtf8(line), m_text.size(), false});
+    m_writingError = true;
+    write(toUtf8(line) + "\n");
+    m_writingError = false;
+}
+
+std::size_t HostLog::undeclaredErrors() const
+{
+    std::size_t count = 0;
+    for (const Error& e : m_errors) count += e.declared ? 0 : 1;
+    return count;
+}
+
 void HostLog::write(const std::string& utf8Text)
 {
     m_text += utf8Text;
+    collectErrorLines();
     if (m_echo) {
         std::cout << utf8Text;
         std::cout.flush();

@@ -16,7 +16,24 @@ public:
 
     // Everything written since the last clear, as one UTF-8 text.
     const std::string& text() const { return m_text; }
-    void clear() { m_text.clear(); }
+    void clear()
+    {
+        m_text.clear();
+        m_errors.clear();
+        m_lineStart = 0;
+    }
+
+    // An error or a refused input, on a line of its own. Besides these, any complete line
+    // written that starts with "Cannot ", "Error", "Fehler" or "Protocol error", or ends in
+    // "could not be loaded.", counts as an error line: modules print their errors as text.
+    void error(const std::wstring& line);
+    struct Error {
+        std::string text;     // the line, UTF-8
+        std::size_t offset;   // where it starts in text()
+        bool declared;        // a script said it expected it
+    };
+    std::vector<Error>& errors() { return m_errors; }
+    std::size_t undeclaredErrors() const;
 
     // Copies every write to a file as well (cadhost --log). Empty path stops copying.
     bool setLogFile(const std::string& path);
@@ -28,7 +45,12 @@ public:
     void removeListener(int token);
 
 private:
+    void collectErrorLines();
+
     std::string m_text;
+    std::vector<Error> m_errors;
+    std::size_t m_lineStart = 0;  // start of the line not yet classified
+    bool m_writingError = false;
     std::string m_filePath;
     bool m_echo = false;
     std::vector<std::pair<int, Listener>> m_listeners;

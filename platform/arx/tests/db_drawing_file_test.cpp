@@ -2,14 +2,18 @@
 
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "AcDbLayerTableRecord.h"
+#include "AcDbObjectSlot.h"
 #include "AcDbProxyObject.h"
 #include "AcDbSymbolTables.h"
 #include "DrawingFile.h"
@@ -295,6 +299,188 @@ TEST_F(DrawingFileTest, KilledSaveLeavesThePreviousDrawingIntact)
     AcDbDatabase db(false, true);
     ASSERT_EQ(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
     expectSample(db, 2);
+}
+
+}  // namespace
+
+namespace {
+
+void runSql(const std::filesystem::path& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db) << " in " << sql;
+    sqlite3_close(db);
+}
+
+TEST_F(DrawingFileTest, DamagedObjectRowsBecomeProxiesNamedInTheLog)
+{
+    struct Case {
+        const char* name;
+        const char* sql;  // applied to the saved sample; the last part's row is the target
+        bool damaged;
+    } cases[] = {
+        {"intact file", "SELECT 1", false},
+        {"flipped byte in the filed data",
+         "UPDATE objects SET data = substr(data, 1, 20) || x'5A' || substr(data, 22) "
+         "WHERE handle=(SELECT max(handle) FROM objects WHERE class_id=(SELECT id FROM classes WHERE name='TestPart'))",
+         true},
+        {"owner changed",
+         "UPDATE objects SET owner = owner + 1 "
+         "WHERE handle=(SELECT max(handle) FROM objects WHERE class_id=(SELECT id FROM classes WHERE name='TestPart'))",
+         true},
+        {"file saved before rows had checksums", "ALTER TABLE objects DROP COLUMN checksum", false},
+    };
+    saveSample();
+    const std::vector<char> good = readAll(path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(path, good);
+        runSql(path, c.sql);
+        HostLog::instance().clear();
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
+        std::vector<AcDbObjectId> ids = modelSpaceEntities(db);
+        ASSERT_EQ(ids.size(), 2u);
+        const std::string log = HostLog::instance().text();
+        AcDbProxyEntity* proxy = nullptr;
+        if (!c.damaged) {
+            expectSample(db);
+            EXPECT_EQ(log.find("damaged"), std::string::npos) << log;
+            continue;
+        }
+        ASSERT_EQ(acdbOpenObject(proxy, ids[1], AcDb::kForRead), Acad::eOk);
+        proxy->close();
+        std::string handle = toUtf8(ids[1].handle().text());
+        EXPECT_NE(log.find("Object " + handle + " of class TestPart is damaged"), std::string::npos) << log;
+        // The undamaged part is read as usual.
+        TestPart* part = nullptr;
+        ASSERT_EQ(acdbOpenObject(part, ids[0], AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(part->length, 1000.0);
+        part->close();
+    }
+}
+
+TEST_F(DrawingFileTest, SaveKeepsPermissionsFollowsLinksAndRefusesReadOnlyAndSpecialFiles)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;  // sets up what "drawing.dwg" is before the save
+        bool saved;
+        const char* message;                      // part of the refusal
+        std::function<void()> check;              // after a successful save
+    } cases[] = {
+        {"private file stays private", [&] { fs::permissions(path, fs::perms(0600)); }, true, "",
+         [&] { EXPECT_EQ(fs::status(path).permissions() & fs::perms::mask, fs::perms(0600)); }},
+        {"group-writable file stays so", [&] { fs::permissions(path, fs::perms(0664)); }, true, "",
+         [&] { EXPECT_EQ(fs::status(path).permissions() & fs::perms::mask, fs::perms(0664)); }},
+        {"read-only file is refused", [&] { fs::permissions(path, fs::perms(0444)); }, false, "read-only", nullptr},
+        {"link is kept and its target replaced",
+         [&] {
+             fs::rename(path, folder / "real.dwg");
+             fs::create_symlink("real.dwg", path);
+         },
+         true, "",
+         [&] {
+             EXPECT_TRUE(fs::is_symlink(path));
+             AcDbDatabase reread(false, true);
+             EXPECT_EQ(reread.readDwgFile((folder / "real.dwg").wstring().c_str()), Acad::eOk);
+             EXPECT_EQ(modelSpaceEntities(reread).size(), 3u);
+         }},
+        {"FIFO is refused",
+         [&] {
+             fs::remove(path);
+             ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         },
+         false, "not a regular file", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        fs::remove(folder / "real.dwg");
+        saveSample(3);
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
+        c.prepare();
+        Acad::ErrorStatus es = db.saveAs(path.wstring().c_str());
+        EXPECT_EQ(es == Acad::eOk, c.saved) << toUtf8(db.lastFileError());
+        if (!c.saved) {
+            EXPECT_NE(toUtf8(db.lastFileError()).find(c.message), std::string::npos) << toUtf8(db.lastFileError());
+        } else {
+            c.check();
+        }
+        fs::remove(path);
+    }
+}
+
+TEST_F(DrawingFileTest, OpeningAFifoOrFolderIsRefusedAtOnce)
+{
+    namespace fs = std::filesystem;
+    fs::path fifo = folder / "pipe.dwg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(folder / "folder.dwg");
+    for (const fs::path& target : {fifo, folder / "folder.dwg"}) {
+        SCOPED_TRACE(target.string());
+        AcDbDatabase db;
+        EXPECT_EQ(db.readDwgFile(target.wstring().c_str()), Acad::eFileAccessErr);
+        EXPECT_NE(toUtf8(db.lastFileError()).find("not a regular file"), std::string::npos);
+    }
+}
+
+TEST_F(DrawingFileTest, TemporariesOfDeadSavesAreRemovedOnSaveAndOpen)
+{
+    namespace fs = std::filesystem;
+    saveSample();
+    // A child that has ended stands for a killed save; this process is a live one.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const fs::path dead = folder / ("drawing.dwg.saving-" + std::to_string(child));
+    const fs::path live = folder / ("drawing.dwg.saving-" + std::to_string(::getppid()));
+    const fs::path other = folder / ("other.dwg.saving-" + std::to_string(child));
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+    } cases[] = {
+        {"open", [&] {
+             AcDbDatabase db(false, true);
+             EXPECT_EQ(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
+         }},
+        {"save", [&] {
+             AcDbDatabase db;
+             EXPECT_EQ(db.saveAs(path.wstring().c_str()), Acad::eOk);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::path& file : {dead, live, other}) std::ofstream(file) << "partial";
+        c.action();
+        EXPECT_FALSE(fs::exists(dead));
+        EXPECT_TRUE(fs::exists(live));
+        EXPECT_TRUE(fs::exists(other));
+    }
+}
+
+TEST_F(DrawingFileTest, DrawingSavedBeforeRowsHadChecksumsOpensWhole)
+{
+    // A block drawing as the system saved it before object rows carried a checksum.
+    const std::filesystem::path old = std::filesystem::path(ARX_TEST_DATA_DIR) / "drawing-before-row-checksums.dwg";
+    HostLog::instance().clear();
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(old.wstring().c_str()), Acad::eOk) << toUtf8(db.lastFileError());
+    EXPECT_EQ(HostLog::instance().text().find("damaged"), std::string::npos) << HostLog::instance().text();
+    int proxies = 0;
+    for (const AcDbObjectId& id : db.allObjectIds()) {
+        if (AcDbProxyObject::cast(id.slot()->object) || AcDbProxyEntity::cast(id.slot()->object)) ++proxies;
+    }
+    EXPECT_EQ(proxies, 0);
+    // Saved again, it carries checksums and still opens whole.
+    ASSERT_EQ(db.saveAs(path.wstring().c_str()), Acad::eOk);
+    AcDbDatabase again(false, true);
+    ASSERT_EQ(again.readDwgFile(path.wstring().c_str()), Acad::eOk);
+    EXPECT_EQ(again.allObjectIds().size(), db.allObjectIds().size());
 }
 
 }  // namespace

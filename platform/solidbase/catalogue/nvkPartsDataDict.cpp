@@ -246,8 +246,13 @@ int nvkPartsDataDict::createRowFor(const std::vector<CLeaf*>& path, const std::w
     if (path.size() > 2) filled = record->fillFromLeafLevel3(path[2], kindName, catalogueFolder) && filled;
     if (path.size() > 3) filled = record->fillFromLeafLevel4(path[3], kindName, catalogueFolder) && filled;
     int shortfall = record->leafShortfall();
-    if (shortfall > 0 || !filled) {
-        if (shortfall > 0) {
+    std::vector<std::wstring> valueProblems = record->valueProblems();
+    if (shortfall > 0 || !filled || !valueProblems.empty()) {
+        if (!valueProblems.empty()) {
+            std::wstring text;
+            for (const std::wstring& problem : valueProblems) text += (text.empty() ? L"" : L"; ") + problem;
+            reportLoadProblem(place + L": bad values, the row is dropped (" + text + L")");
+        } else if (shortfall > 0) {
             reportLoadProblem(place + L": too few values (" + std::to_wstring(shortfall) + L" missing)");
         } else {
             reportLoadProblem(place + L": the row of kind \"" + kindName + L"\" was not filled");
@@ -256,6 +261,11 @@ int nvkPartsDataDict::createRowFor(const std::vector<CLeaf*>& path, const std::w
         record->erase();
         record->close();
         return 0;
+    }
+    for (const auto& [leaf, count] : record->leavesWithExtraValues()) {
+        HostLog::instance().write(L"\nWarning: " + (m_loadSource.empty() ? std::wstring() : m_loadSource + L": ") + place +
+                                  L": leaf \"" + leaf->GetKey() + L"\" has " + std::to_wstring(count) +
+                                  L" value(s) more than the kind \"" + kindName + L"\" reads; they are ignored.\n");
     }
     record->close();
     return 1;

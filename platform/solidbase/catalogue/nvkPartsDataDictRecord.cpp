@@ -1,11 +1,18 @@
 #include "nvkPartsDataDictRecord.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cwchar>
+#include <cwctype>
+
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
 #include "AcRxMembers.h"
 #include "CLeaf.h"
 #include "FilingVersion.h"
 #include "SolidbaseDxf.h"
+#include "sformat.h"
 
 ACRX_DXF_DEFINE_MEMBERS(nvkPartsDataDictRecord, AcDbObject, 25, 0, 1, NVKPARTSDATADICTRECORD, Solidbase)
 
@@ -118,22 +125,97 @@ AcDbObjectId nvkPartsDataDictRecord::getBlockDefinitionId() const
 bool nvkPartsDataDictRecord::readLeafText(CLeaf* leaf, std::wstring& value, bool first, bool optional)
 {
     bool found = leaf && (first ? leaf->GetFirstValue(value, leaf->GetSeparator()) : leaf->GetNextValue(value));
+    if (leaf && first && std::find(m_leavesRead.begin(), m_leavesRead.end(), leaf) == m_leavesRead.end()) {
+        m_leavesRead.push_back(leaf);
+    }
     if (!found && !optional) ++m_leafShortfall;
     return found;
+}
+
+namespace {
+
+bool namesNonFinite(const std::wstring& text)
+{
+    std::wstring word;
+    for (wchar_t c : text) {
+        if (c == L' ' || c == L'\t' || ((c == L'+' || c == L'-') && word.empty())) continue;
+        word += static_cast<wchar_t>(std::towlower(c));
+    }
+    return word.rfind(L"nan", 0) == 0 || word.rfind(L"inf", 0) == 0;
+}
+
+bool overflows(const std::wstring& text)
+{
+    errno = 0;
+    const double value = std::wcstod(text.c_str(), nullptr);
+    return errno == ERANGE && std::isinf(value);
+}
+
+}  // namespace
+
+void nvkPartsDataDictRecord::noteValueProblem(CLeaf* leaf, const std::wstring& text, const wchar_t* what)
+{
+    m_valueProblems.push_back(L"leaf \"" + leaf->GetKey() + L"\": value \"" + text + L"\" " + what);
 }
 
 bool nvkPartsDataDictRecord::readLeafDouble(CLeaf* leaf, double& value, bool first, bool optional)
 {
-    bool found = leaf && (first ? leaf->GetFirstValue(value, leaf->GetSeparator()) : leaf->GetNextValue(value));
-    if (!found && !optional) ++m_leafShortfall;
-    return found;
+    std::wstring text;
+    if (!readLeafText(leaf, text, first, optional)) return false;
+    double number = basekit::parseDouble(text);
+    // "nan", "inf" and numbers beyond the double range are no dimension. The parser reads an
+    // overflow as the largest double, which written out is also the "no value" mark: only a
+    // real overflow is refused.
+    if (!std::isfinite(number) || namesNonFinite(text) || overflows(text)) {
+        noteValueProblem(leaf, text, L"is not a finite number");
+        return false;
+    }
+    value = number;
+    return true;
 }
 
 bool nvkPartsDataDictRecord::readLeafInt(CLeaf* leaf, int& value, bool first, bool optional)
 {
-    bool found = leaf && (first ? leaf->GetFirstValue(value, leaf->GetSeparator()) : leaf->GetNextValue(value));
-    if (!found && !optional) ++m_leafShortfall;
-    return found;
+    std::wstring text;
+    if (!readLeafText(leaf, text, first, optional)) return false;
+    double number = basekit::parseDouble(text);
+    if (!std::isfinite(number) || namesNonFinite(text) || number != std::floor(number) || std::fabs(number) > 1e9) {
+        noteValueProblem(leaf, text, L"is not a whole number");
+        return false;
+    }
+    value = static_cast<int>(number);
+    return true;
+}
+
+std::vector<std::wstring> nvkPartsDataDictRecord::valueProblems() const
+{
+    std::vector<std::wstring> problems = m_valueProblems;
+    std::vector<NamedValue> values{{L"weight", m_gewicht, ValueMeaning::Thickness}};
+    describeValues(values);
+    for (const NamedValue& named : values) {
+        if (named.value == kUnset) continue;
+        std::wstring number = std::to_wstring(named.value);
+        if (!std::isfinite(named.value)) {
+            problems.push_back(std::wstring(named.name) + L" is not a finite number");
+        } else if (named.meaning == ValueMeaning::Length && !(named.value > 0.0)) {
+            problems.push_back(std::wstring(named.name) + L" " + number + L" is not greater than 0");
+        } else if (named.meaning == ValueMeaning::Thickness && named.value < 0.0) {
+            problems.push_back(std::wstring(named.name) + L" " + number + L" is negative");
+        }
+    }
+    return problems;
+}
+
+std::vector<std::pair<CLeaf*, int>> nvkPartsDataDictRecord::leavesWithExtraValues() const
+{
+    std::vector<std::pair<CLeaf*, int>> extra;
+    for (CLeaf* leaf : m_leavesRead) {
+        int count = 0;
+        std::wstring text;
+        while (leaf->GetNextValue(text)) ++count;
+        if (count > 0) extra.emplace_back(leaf, count);
+    }
+    return extra;
 }
 
 Acad::ErrorStatus nvkPartsDataDictRecord::dwgInFields(AcDbDwgFiler* filer)

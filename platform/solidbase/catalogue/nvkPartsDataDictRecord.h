@@ -9,10 +9,12 @@
 //
 // Leaf readers: the readLeaf... helpers read the next value of a leaf and count every value
 // that a mandatory read found missing; the table drops a row whose fill came up short and
-// reports it with file and place.
+// reports it with file and place. Numbers that are not finite, counts that are not whole
+// and values against their meaning (describeValues) drop the row the same way.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AcDbObject.h"
@@ -68,7 +70,31 @@ public:
 
     // --- Leaf shortfall of the last fill (values a mandatory read found missing) ---
     int leafShortfall() const { return m_leafShortfall; }
-    void resetLeafShortfall() { m_leafShortfall = 0; }
+    void resetLeafShortfall()
+    {
+        m_leafShortfall = 0;
+        m_valueProblems.clear();
+        m_leavesRead.clear();
+    }
+
+    // --- Value checks of the last fill ---
+    // What a value means decides what it may be; every value must be a finite number.
+    enum class ValueMeaning {
+        Length,     // a length or diameter: greater than 0
+        Thickness,  // a wall thickness or a weight: 0 or more
+    };
+    struct NamedValue {
+        const wchar_t* name;
+        double value;
+        ValueMeaning meaning;
+    };
+    // The row's values with a meaning beyond "a number"; values still kUnset are not given
+    // and not checked. The base adds the weight (0 or more).
+    virtual void describeValues(std::vector<NamedValue>& values) const { (void)values; }
+    // Problems found by the leaf readers and the meaning checks; empty when the row is sound.
+    std::vector<std::wstring> valueProblems() const;
+    // Leaves read from their first value whose further values no read took.
+    std::vector<std::pair<CLeaf*, int>> leavesWithExtraValues() const;
 
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
@@ -95,5 +121,9 @@ protected:
     AcDbObjectId blockDefId;
 
 private:
+    void noteValueProblem(CLeaf* leaf, const std::wstring& text, const wchar_t* what);
+
     int m_leafShortfall = 0;
+    std::vector<std::wstring> m_valueProblems;
+    std::vector<CLeaf*> m_leavesRead;  // leaves read from their first value
 };

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "CTranslationManager.h"
+#include "DataFolder.h"
 #include "NORVAKVARS.h"
 #include "NvkRxClassDecorator.h"
 #include "SolidbaseServiceClasses.h"
@@ -115,10 +116,7 @@ void NvkAppDbx::setDataRoot(const std::wstring& root)
 std::wstring NvkAppDbx::dataRoot()
 {
     if (!configuredRoot().empty()) return withSlash(configuredRoot());
-    if (const char* env = std::getenv("NORVAK_DATA_DIR"); env && *env) {
-        return withSlash(std::filesystem::path(env).wstring());
-    }
-    return withSlash((std::filesystem::current_path() / "data").wstring());
+    return withSlash(basekit::norvakDataFolder());
 }
 
 std::wstring NvkAppDbx::Get(int kind) const

@@ -12,8 +12,7 @@
 // an unload without init.
 //
 // Folders (Get), each ending in '/', below the installation's data root (setDataRoot; else
-// the environment's NORVAK_DATA_DIR, the name every reader of the data folder uses; else
-// "data/" in the working folder):
+// basekit::norvakDataFolder(): $NORVAK_DATA_DIR, else the source tree's data/ folder):
 //   4 user data "<root>user/"; 6 module blocks and pictures "<root><module>/blocks/";
 //   7 module data (support files, block drawings) "<root><module>/"; 9 tables "<root>tables/";
 //   8 the empty spreadsheet template "<root>templates/empty.xls" (a file). Other kinds: empty.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,36 @@ TEST(NvkAppDbx, FoldersEndInASeparatorBelowTheDataRoot)
         EXPECT_EQ(app.Get(c.kind), c.expected);
     }
     NvkAppDbx::setDataRoot(L"");
+}
+
+TEST(NvkAppDbx, DataRootFollowsTheOneDataFolderVariable)
+{
+    const char* saved = std::getenv("NORVAK_DATA_DIR");
+    const std::string before = saved ? saved : "";
+    struct Case {
+        const char* name;
+        const char* value;  // null: unset
+        std::wstring expected;
+    } cases[] = {
+        {"set", "/srv/norvak-data", L"/srv/norvak-data/"},
+        {"set with a slash", "/srv/norvak-data/", L"/srv/norvak-data/"},
+        {"unset: the source tree's data folder", nullptr, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.value) setenv("NORVAK_DATA_DIR", c.value, 1);
+        else unsetenv("NORVAK_DATA_DIR");
+        std::wstring root = NvkAppDbx::dataRoot();
+        if (!c.expected.empty()) {
+            EXPECT_EQ(root, c.expected);
+        } else {
+            // The built-in default holds the sample installation, wherever the build runs.
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(std::string(root.begin(), root.end())) / "partssets"))
+                << std::string(root.begin(), root.end());
+        }
+    }
+    if (saved) setenv("NORVAK_DATA_DIR", before.c_str(), 1);
+    else unsetenv("NORVAK_DATA_DIR");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "CLeaf.h"
 #include "DwgMemoryFiler.h"
 #include "CNode.h"
+#include "HostLog.h"
 #include "nvkDbBogenDataDict.h"
 #include "nvkDbEndbauteilDataDict.h"
 #include "nvkDbFlanschDataDict.h"
@@ -685,4 +686,62 @@ TEST(CatalogueDrawingFile, KindsOutsideTheSampleSetsSurviveSaveAndOpen)
     }
     EXPECT_EQ(profileOfArticle[L"RB"], 6u);
     EXPECT_EQ(profileOfArticle[L"UB"], 4u);
+}
+
+TEST(PipeCatalogue, RowsWithValuesAgainstTheirMeaningAreDroppedWithTheirPlace)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* kind;
+        std::wstring row;
+        const char* problem;  // "" for a sound row
+        const char* warning;  // "" when no warning is due
+    } cases[] = {
+        {"sound row", L"Rohre rawData", L"      L1=R20:20:26.9:2:1.4:6000:5:0:24:A:E\n", "", ""},
+        {"diameter beyond any double", L"Rohre rawData", L"      L1=R20:20:1e400:2:1.4:6000:5:0:24:A:E\n",
+         "leaf \"L1\": value \"1e400\" is not a finite number", ""},
+        {"diameter nan", L"Rohre rawData", L"      L1=R20:20:nan:2:1.4:6000:5:0:24:A:E\n", "is not a finite number", ""},
+        {"negative wall", L"Rohre rawData", L"      L1=R20:20:26.9:-2:1.4:6000:5:0:24:A:E\n",
+         "wall thickness -2.000000 is negative", ""},
+        {"zero diameter", L"Rohre rawData", L"      L1=R20:20:0:2:1.4:6000:5:0:24:A:E\n",
+         "diameter 0.000000 is not greater than 0", ""},
+        {"negative DN", L"Rohre rawData", L"      L1=R20:-20:26.9:2:1.4:6000:5:0:24:A:E\n", "DN -20.000000 is not greater", ""},
+        {"segment count not whole", L"Boegen rawData",
+         L"      L1=BR:blk:20:26.9:2:0.5:90:0:0:38:4.5:0:0:0:0:0:0:0:0:0:0:A:E\n", "value \"4.5\" is not a whole number", ""},
+        {"extra values", L"Rohre rawData", L"      L1=R20:20:26.9:2:1.4:6000:5:0:24:A:E:x:y\n", "",
+         "leaf \"L1\" has 2 value(s) more than the kind \"Rohre rawData\" reads; they are ignored."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkingDrawing drawing;
+        std::unique_ptr<CNode> holder = makeSet(L"", c.row);
+        CNode* root = holder->GetName() == L"Set" ? holder.get() : holder->GetChild(L"Set");
+        nvkPartsDataDict* table = nullptr;
+        if (std::wstring(c.kind) == L"Boegen rawData") table = new nvkDbBogenDataDict();
+        else table = new nvkDbRohrDataDict();
+        AcDbObjectId tableId;
+        ASSERT_EQ(drawing.db()->addAcDbObject(tableId, table), Acad::eOk);
+        std::vector<std::wstring> problems;
+        table->setLoadContext(&problems, L"sets/Stahl.prd");
+        HostLog::instance().clear();
+        int rows = table->setFromNodes(root, root->GetChild(L"T"), root->GetChild(L"DEFAULT"), c.kind, L"/cat/");
+        table->setLoadContext(nullptr, L"");
+        table->close();
+        const bool sound = *c.problem == '\0';
+        EXPECT_EQ(rows, sound ? 1 : 0);
+        ASSERT_EQ(problems.size(), sound ? 0u : 1u);
+        if (!sound) {
+            const std::string text = toUtf8(problems[0]);
+            EXPECT_NE(text.find("sets/Stahl.prd: table"), std::string::npos) << text;
+            EXPECT_NE(text.find("bad values, the row is dropped"), std::string::npos) << text;
+            EXPECT_NE(text.find(c.problem), std::string::npos) << text;
+        }
+        const std::string log = HostLog::instance().text();
+        if (*c.warning) {
+            EXPECT_NE(log.find("Warning: sets/Stahl.prd: table"), std::string::npos) << log;
+            EXPECT_NE(log.find(c.warning), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log.find("Warning"), std::string::npos) << log;
+        }
+    }
 }

@@ -1,0 +1,217 @@
+// Sessions with input that goes wrong: what cadhost logs, what it leaves on disk and its
+// exit status.
+#include <sys/stat.h>
+
+#include "CadhostScriptFixture.h"
+
+namespace {
+
+struct SessionCase {
+    const char* name;
+    std::string script;
+    int exitCode;
+    std::vector<std::string> inOrder;  // fragments of the log, in this order
+    std::vector<std::string> absent;   // fragments that must not be in the log
+};
+
+class CadhostBadInputTest : public CadhostScriptTest {
+protected:
+    void runAll(const std::vector<SessionCase>& cases, const std::string& extraArgs = "")
+    {
+        for (const SessionCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            ScriptRun result = run(c.script, extraArgs);
+            EXPECT_EQ(result.exitCode, c.exitCode) << result.log;
+            expectInOrder(result.log, c.inOrder);
+            for (const std::string& fragment : c.absent) {
+                EXPECT_EQ(result.log.find(fragment), std::string::npos) << fragment << " in:\n" << result.log;
+            }
+        }
+    }
+};
+
+TEST_F(CadhostBadInputTest, ExitStatusCountsErrorsTheScriptDidNotDeclare)
+{
+    runAll({
+        {"failed open", "OPEN missing.dwg\n", 1,
+         {"Cannot open drawing \"missing.dwg\"", "Error not declared by the script: Cannot open drawing"}, {}},
+        {"failed open declared", "OPEN missing.dwg\n@expect-error Cannot open drawing\n", 0, {"Cannot open drawing"},
+         {"not declared"}},
+        {"refused input", "CIRCLE 0,0 abc 5\n", 1, {"Requires numeric distance", "not declared"}, {}},
+        {"refused input declared", "CIRCLE 0,0 abc 5\n@expect-error Requires numeric distance\n", 0, {}, {"not declared"}},
+        {"declared error that never came", "NEW\n@expect-error Cannot open\n", 1,
+         {"Script line 2: expected an error \"Cannot open\""}, {}},
+        {"declaration covers the last command only", "OPEN a.dwg\nNEW\n@expect-error Cannot open\n", 1,
+         {"expected an error", "not declared by the script: Cannot open drawing \"a.dwg\""}, {}},
+        {"allowed error", "@allow-error Cannot open drawing\nOPEN a.dwg\nOPEN b.dwg\n", 0, {"\"a.dwg\"", "\"b.dwg\""},
+         {"not declared"}},
+        {"error line printed by a module", "@echo Parts set \"Stahl\" could not be loaded.\n", 1,
+         {"not declared by the script: Parts set \"Stahl\" could not be loaded."}, {}},
+        {"unknown command", "FROBNICATE\n@expect-error Unknown command\n", 0, {}, {}},
+        {"escape at the command line", "*CANCEL*\nNEW\n", 0, {"New drawing."}, {"Unknown command"}},
+    });
+}
+
+TEST_F(CadhostBadInputTest, EscapeCancelsFileNameAndOtherHostPrompts)
+{
+    runAll({
+        {"SAVEAS", "LINE 0,0 1,1\n\nSAVEAS *CANCEL*\nLIST ALL\n\n", 0, {"Save drawing as", "*Cancel*", "1 found"}, {"Saved"}},
+        {"OPEN", "OPEN *CANCEL*\n", 0, {"*Cancel*"}, {"Cannot open"}},
+        {"PNGOUT", "PNGOUT *CANCEL*\n", 0, {"*Cancel*"}, {"Wrote"}},
+        {"PNGOUT view", "PNGOUT out.png *cancel*\n", 0, {"*Cancel*"}, {"Wrote", "Unknown view"}},
+        {"ARXLOAD", "ARXLOAD *CANCEL*\n", 0, {"*Cancel*"}, {"Cannot load"}},
+        {"AUDIT", "AUDIT *CANCEL*\n", 0, {"*Cancel*"}, {"Total errors"}},
+        {"UNDO", "LINE 0,0 1,1\n\nUNDO *CANCEL*\nLIST ALL\n\n", 0, {"*Cancel*", "1 found"}, {"Undone"}},
+    });
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        EXPECT_EQ(entry.path().filename().string().find("CANCEL"), std::string::npos) << entry.path();
+    }
+}
+
+TEST_F(CadhostBadInputTest, AtSignAndANumberIsARelativePointEvenAloneOnItsLine)
+{
+    runAll({
+        {"alone on its line", "LINE\n0,0\n@5,5\n@-5,0\n@.5,0\n\nLIST ALL\n\n", 0,
+         {"3 found", "X=    0.0000  Y=    0.0000", "X=    5.0000  Y=    5.0000", "X=    0.0000  Y=    5.0000",
+          "X=    0.5000  Y=    5.0000"},
+         {"directive"}},
+        {"after other input", "LINE 0,0 @5,5\n\nLIST ALL\n\n", 0, {"1 found", "X=    5.0000  Y=    5.0000"}, {}},
+        {"a letter makes a directive", "@expectation\n", 1, {"unknown or malformed directive \"@expectation\""}, {}},
+    });
+}
+
+TEST_F(CadhostBadInputTest, UndoTakesACountAndSaysWhatItUndid)
+{
+    const std::string twoLines = "LINE 0,0 1,0\n\nLINE 0,0 0,1\n\n";
+    runAll({
+        {"huge number", twoLines + "UNDO 1e18\n*CANCEL*\n@expect-error Requires a whole number\nLIST ALL\n\n", 0,
+         {"Requires a whole number of 1 or more.", "2 found"}, {"undone"}},
+        {"negative", twoLines + "UNDO -5\n1\n@expect-error Requires a whole number\n", 0,
+         {"Requires a whole number", "Undone 1 operation(s)."}, {}},
+        {"NaN", twoLines + "UNDO nan\n\n@expect-error Requires a whole number\n", 0, {"Undone 1 operation(s)."}, {}},
+        {"more than there is", twoLines + "UNDO 50\nLIST ALL\n\n", 0,
+         {"Undone 2 operation(s); everything has been undone.", "0 found"}, {}},
+        {"nothing to undo", "UNDO 3\n", 0, {"Nothing to undo."}, {"Everything has been undone"}},
+    });
+}
+
+TEST_F(CadhostBadInputTest, NumericPromptsRefuseValuesThatAreNotFinite)
+{
+    const std::string line = "LINE 0,0 10,0\n\n";
+    runAll({
+        {"rotate by nan", line + "ROTATE L\n\n0,0\nnan\n90\n@expect-error Requires numeric value\nLIST ALL\n\n", 0,
+         {"Requires numeric value.", "1 rotated.", "X=    0.0000  Y=   10.0000"}, {"X=       nan", "X=      -nan"}},
+        {"rotate by inf", line + "ROTATE L\n\n0,0\ninf\n*CANCEL*\n@expect-error Requires numeric value\n", 0,
+         {"Requires numeric value."}, {"rotated"}},
+        {"circle of radius inf", "CIRCLE 0,0 inf\n*CANCEL*\n@expect-error Requires numeric distance\n", 0, {}, {}},
+        {"point with nan", "LINE nan,0\n*CANCEL*\n@expect-error Point or option keyword required\n", 0, {}, {}},
+    });
+}
+
+TEST_F(CadhostBadInputTest, AuditReportsAndErasesEntitiesWithCoordinatesThatAreNotFinite)
+{
+    runAll({
+        {"report", "HOSTMARK 1,1\nHOSTBROKENMARK\nAUDIT N\nLIST ALL\n\n", 0,
+         {"has coordinates that are not finite numbers.", "Total errors found 1 fixed 0", "2 found"}, {}},
+        {"fix", "HOSTMARK 1,1\nHOSTBROKENMARK\nAUDIT Y\nLIST ALL\n\n", 0,
+         {"not finite numbers; it is erased.", "Total errors found 1 fixed 1", "Erased 1 objects", "1 found",
+          "HostTestMark at 1,1"},
+         {}},
+    }, "--load host_test_module");
+}
+
+TEST_F(CadhostBadInputTest, PlaceholdersAreNeitherMovedNorCopied)
+{
+    // After ARXUNLOAD the marks are placeholders: they keep their place and get no copies.
+    const std::string setUp = "ARXLOAD host_test_module\nHOSTMARK 1,1\nLINE 0,0 1,0\n\nARXUNLOAD host_test_module\n";
+    runAll({
+        {"move", setUp + "MOVE ALL\n\n0,0 5,5\n@expect-error Cannot move 1\n", 0, {"1 moved."}, {"Protocol error"}},
+        {"rotate", setUp + "ROTATE ALL\n\n0,0 90\n@expect-error Cannot rotate 1\n", 0, {"1 rotated."},
+         {"Protocol error"}},
+        {"copy", setUp + "COPY ALL\n\n0,0 5,5\n\n@expect-error Cannot copy 1\nLIST ALL\n\n", 0, {"1 copied.", "3 found"},
+         {"Protocol error"}},
+        {"mirror", setUp + "MIRROR ALL\n\n0,0 0,1 N\n@expect-error Cannot mirror 1\nLIST ALL\n\n", 0,
+         {"1 mirrored copies.", "3 found"}, {"Protocol error"}},
+    });
+}
+
+TEST_F(CadhostBadInputTest, UnloadedModulesObjectsSaveAsTheirProxiesWithTheirBytes)
+{
+    ScriptRun result = run(
+        "ARXLOAD host_test_module\nHOSTMARK 1,2\nSAVEAS loaded.dwg\n"
+        "ARXUNLOAD host_test_module\nSAVEAS unloaded.dwg\nPNGOUT plan.png\n\n"
+        "ARXLOAD host_test_module\nOPEN unloaded.dwg\nLIST ALL\n\n");
+    EXPECT_EQ(result.exitCode, 0) << result.log;
+    expectInOrder(result.log, {"1 object(s) of module \"host_test_module\" are kept as proxies.", "Saved \"unloaded.dwg\"",
+                               "Wrote \"plan.png\"", "1 object(s) could not be drawn", "1 found",
+                               "HostTestMark at 1,2 size 2.5"});
+    std::string rows = "/usr/bin/python3 -c \"import sqlite3,sys; print(*[r for r in sqlite3.connect(sys.argv[1]).execute("
+                       "'SELECT handle, data FROM objects ORDER BY handle')])\" ";
+    auto objectRows = [&](const char* file) {
+        std::string command = "cd '" + folder.string() + "' && " + rows + file + " > rows.txt";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        std::ifstream in(folder / "rows.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    std::string loaded = objectRows("loaded.dwg");
+    EXPECT_FALSE(loaded.empty());
+    EXPECT_EQ(objectRows("unloaded.dwg"), loaded);
+}
+
+TEST_F(CadhostBadInputTest, ModulesAreLoadedBeforeTheDrawingOfTheCommandLine)
+{
+    ASSERT_EQ(run("ARXLOAD host_test_module\nHOSTMARK 3,4\nSAVEAS marks.dwg\n").exitCode, 0);
+    ScriptRun result = run("LIST ALL\n\n", "--load host_test_module marks.dwg");
+    EXPECT_EQ(result.exitCode, 0) << result.log;
+    expectInOrder(result.log, {"Module \"host_test_module\" loaded", "1 found", "HostTestMark at 3,4"});
+}
+
+TEST_F(CadhostBadInputTest, FileNamesAreUtf8UnderEveryLocale)
+{
+    for (const char* environment : {"LC_ALL=C", "LC_ALL=C.UTF-8"}) {
+        SCOPED_TRACE(environment);
+        std::filesystem::remove(folder / "Küche Straße.dwg");
+        ScriptRun saved = run("LINE 0,0 1,1\n\nSAVEAS \"Küche Straße.dwg\"\nNEW\nOPEN \"Küche Straße.dwg\"\nLIST ALL\n\n"
+                              "PNGOUT \"Grundriß.png\"\n\n",
+                              "", environment);
+        EXPECT_EQ(saved.exitCode, 0) << saved.log;
+        expectInOrder(saved.log, {"Saved \"Küche Straße.dwg\"", "Opened \"Küche Straße.dwg\"", "1 found",
+                                  "Wrote \"Grundriß.png\""});
+        EXPECT_TRUE(std::filesystem::exists(folder / "Küche Straße.dwg"));
+        ScriptRun opened = run("LIST ALL\n\n", "'Küche Straße.dwg'", environment);
+        EXPECT_EQ(opened.exitCode, 0) << opened.log;
+        expectInOrder(opened.log, {"1 found", "LINE"});
+        // A failed open leaves the session whole: the drawing, listing and saving agree.
+        ScriptRun failed = run("LINE 0,0 1,1\n\nOPEN \"Fehlt-ü.dwg\"\n@expect-error Cannot open drawing\nLIST ALL\n\n"
+                               "SAVEAS kept.dwg\nOPEN kept.dwg\nLIST ALL\n\n",
+                               "", environment);
+        EXPECT_EQ(failed.exitCode, 0) << failed.log;
+        expectInOrder(failed.log, {"Cannot open drawing \"Fehlt-ü.dwg\"", "1 found", "Saved \"kept.dwg\"", "1 found"});
+    }
+}
+
+TEST_F(CadhostBadInputTest, SaveAsAndOpenRefuseWhatTheyMustNotTouch)
+{
+    namespace fs = std::filesystem;
+    ASSERT_EQ(run("LINE 0,0 1,1\n\nSAVEAS locked.dwg\nSAVEAS private.dwg\n").exitCode, 0);
+    fs::permissions(folder / "locked.dwg", fs::perms(0444));
+    fs::permissions(folder / "private.dwg", fs::perms(0600));
+    ASSERT_EQ(::mkfifo((folder / "pipe.dwg").c_str(), 0600), 0);
+    const auto lockedSize = fs::file_size(folder / "locked.dwg");
+    runAll({
+        {"read-only target", "CIRCLE 0,0 5\nSAVEAS locked.dwg\n@expect-error read-only\n", 0,
+         {"Cannot save drawing \"locked.dwg\": the file is read-only."}, {"Saved"}},
+        {"private target", "SAVEAS private.dwg\n", 0, {"Saved \"private.dwg\""}, {}},
+        {"FIFO opened", "OPEN pipe.dwg\n@expect-error not a regular file\n", 0,
+         {"Cannot open drawing \"pipe.dwg\": it is not a regular file."}, {}},
+    });
+    EXPECT_EQ(fs::file_size(folder / "locked.dwg"), lockedSize);
+    EXPECT_EQ(fs::status(folder / "private.dwg").permissions() & fs::perms::mask, fs::perms(0600));
+    // On the command line: the refusal happens before any command; a script can still declare it.
+    ScriptRun fifo = run("@expect-error not a regular file\n", "pipe.dwg");
+    EXPECT_EQ(fifo.exitCode, 0) << fifo.log;
+}
+
+}  // namespace
