@@ -1,59 +1,28 @@
 #include "nvkTrayClasses.h"
 
-#include <algorithm>
-#include <vector>
-
-#include "AcRx.h"
-#include "AcRxDictionary.h"
+#include "nvkModuleClasses.h"
 
 namespace {
 
-std::vector<AcRxClass**>& trackedCaches()
+nvkModuleClasses& trayClasses()
 {
-    static std::vector<AcRxClass**> caches;
-    return caches;
-}
-
-void track(AcRxClass** cache)
-{
-    auto& caches = trackedCaches();
-    if (std::find(caches.begin(), caches.end(), cache) == caches.end()) caches.push_back(cache);
+    static nvkModuleClasses classes(
+        L"Norvak cable trays\n"
+        L"Cable-tray parts and catalogue data made by Norvak.\n"
+        L"Load the Norvak cable-tray module (Traycore) to display and edit these objects.");
+    return classes;
 }
 
 }  // namespace
 
-const std::wstring& nvkTrayProxyNotice()
-{
-    static const std::wstring notice =
-        L"Norvak cable trays\n"
-        L"Cable-tray parts and catalogue data made by Norvak.\n"
-        L"Load the Norvak cable-tray module (Traycore) to display and edit these objects.";
-    return notice;
-}
+const std::wstring& nvkTrayProxyNotice() { return trayClasses().proxyNotice(); }
 
-AcRxClass* nvkTrayClassDesc(const wchar_t* name, AcRxClass*& cache)
-{
-    if (cache) return cache;
-    cache = acrxFindClass(name);
-    if (cache) track(&cache);
-    return cache;
-}
+AcRxClass* nvkTrayClassDesc(const wchar_t* name, AcRxClass*& cache) { return trayClasses().classDesc(name, cache); }
 
 AcRxClass* nvkInitTrayClass(const wchar_t* name, const wchar_t* parent, const wchar_t* dxfName, AcRxClass*& cache,
                             AcRxPseudoConstructor constructor)
 {
-    track(&cache);
-    if (cache) {
-        if (AcRxClass* registered = acrxFindClass(name)) {
-            if (registered == cache) return registered;
-            acrx_abort(L"Class mismatch");
-        }
-    }
-    cache = newAcRxClass(name, parent, 25, 0, 1, constructor, dxfName, nvkTrayProxyNotice().c_str());
-    return cache;
+    return trayClasses().initClass(name, parent, dxfName, cache, constructor);
 }
 
-void nvkForgetTrayClassCaches()
-{
-    for (AcRxClass** cache : trackedCaches()) *cache = nullptr;
-}
+void nvkForgetTrayClassCaches() { trayClasses().forgetClassCaches(); }
