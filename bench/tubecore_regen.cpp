@@ -360,7 +360,7 @@ struct Scene {
         for (int i = 0; i < kStraightPipes; ++i) {
             const double x = (i % 100) * 4000.0;
             const double y = (i / 100) * 1000.0;
-            nvkStraightPipeSpec spec;
+            nvkStraightPipeValues spec;
             spec.row = pipeRows[static_cast<std::size_t>(i) % pipeRows.size()];
             if (i % 3 == 0) {
                 spec.isoRecId = insulationId;
@@ -369,7 +369,7 @@ struct Scene {
             spec.start = AcGePoint3d(x, y, 0);
             spec.end = AcGePoint3d(x + 3000.0, y, (i % 7) * 50.0);
             auto* pipe = new nvkDbRohr();
-            nvkApplyStraightPipeSpec(*pipe, spec);
+            nvkApplyStraightPipeValues(*pipe, spec);
             pipes.push_back(addToModelSpace(db.get(), pipe));
         }
 

@@ -120,7 +120,7 @@ Placed addPart(nvkDbPipeBaseObject* part)
 Placed placeStraightPipe(AcDbObjectId row, const AcGePoint3d& start, const AcGePoint3d& end, int colour)
 {
     if (row.isNull()) return {};
-    nvkStraightPipeSpec spec;
+    nvkStraightPipeValues spec;
     spec.colorIndex = colour;
     spec.pressure = kPressure;
     spec.row = row;
@@ -129,7 +129,7 @@ Placed placeStraightPipe(AcDbObjectId row, const AcGePoint3d& start, const AcGeP
     // Up is +Z, for risers +Y (the pipe refuses an up vector along its axis).
     spec.up = (end - start).isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis : AcGeVector3d::kZAxis;
     auto* pipe = new nvkDbRohr();
-    if (nvkApplyStraightPipeSpec(*pipe, spec) != 1) {
+    if (nvkApplyStraightPipeValues(*pipe, spec) != 1) {
         delete pipe;
         return {};
     }

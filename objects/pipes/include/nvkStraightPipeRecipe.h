@@ -13,7 +13,7 @@
 
 class nvkDbRohr;
 
-struct nvkStraightPipeSpec {
+struct nvkStraightPipeValues {
     double unitFactor = 1.0;         // drawing units per millimetre
     int colorIndex = 256;            // by layer
     double pressure = 6.0;           // system pressure in bar
@@ -28,7 +28,7 @@ struct nvkStraightPipeSpec {
     AcGeVector3d up{0, 0, 1};        // must not lie along the axis
 };
 
-// Sets the spec on a pipe that is not in a drawing yet, placement last. Answers what the
+// Gives a pipe that is not in a drawing yet these values, placement last. Answers what the
 // placement answered (1 placed; anything else: the start and end fall together or up lies
 // along the axis, and the pipe keeps its old placement).
-int nvkApplyStraightPipeSpec(nvkDbRohr& pipe, const nvkStraightPipeSpec& spec);
+int nvkApplyStraightPipeValues(nvkDbRohr& pipe, const nvkStraightPipeValues& spec);

@@ -2,7 +2,7 @@
 
 #include "nvkDbRohr.h"
 
-int nvkApplyStraightPipeSpec(nvkDbRohr& pipe, const nvkStraightPipeSpec& spec)
+int nvkApplyStraightPipeValues(nvkDbRohr& pipe, const nvkStraightPipeValues& spec)
 {
     pipe.setObjZeinh(spec.unitFactor);
     pipe.setColorIndex(static_cast<Adesk::UInt16>(spec.colorIndex));

@@ -75,14 +75,14 @@ struct StraightDrawing {
 
 // The tests' pipes are made as the pipe UI module makes them, in colour 3. The pipe is not in a
 // drawing yet.
-struct StraightPipeSpec : nvkStraightPipeSpec {
+struct StraightPipeSpec : nvkStraightPipeValues {
     StraightPipeSpec() { colorIndex = 3; }
 };
 
 inline nvkDbRohr* makePipe(const StraightPipeSpec& spec)
 {
     auto* pipe = new nvkDbRohr();
-    nvkApplyStraightPipeSpec(*pipe, spec);
+    nvkApplyStraightPipeValues(*pipe, spec);
     return pipe;
 }
 
