@@ -136,8 +136,9 @@ public:
     int save();
 
     // Declaration callbacks of a module. Drawing callbacks run for every drawing on its
-    // first use (and at once for the drawings already in use); configuration and memory
-    // callbacks run at once (initMem runs the memory callbacks again).
+    // first use (and at once for the drawings already in use); configuration callbacks run
+    // at once; memory callbacks are only kept, and run whenever initMem is called, so a
+    // module that needs its dialog-memory keys at once declares them itself as well.
     void AddCfgInitFunc(const InitFunc& init);
     void AddDwgInitFunc(const InitFunc& init);
     void AddMemInitFunc(const InitFunc& init);
