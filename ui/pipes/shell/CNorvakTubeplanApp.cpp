@@ -1,6 +1,7 @@
 #include "CNorvakTubeplanApp.h"
 
 #include "nvkTubeplanCommands.h"
+#include "nvkTubeplanDistanceSeams.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanSettings.h"
 
@@ -29,6 +30,7 @@ int CNorvakTubeplanApp::registerServices()
 {
     int status = NvkReactorAppArx::registerServices();
     if (status != 0) return status;
+    nvkTubeplanLoadDistanceTables(*this);
     // Grip functions per part class, the distance-table store and the label update function
     // join here with the work that provides them; each leaves again in unRegisterServices.
     return 0;
