@@ -431,11 +431,18 @@ int nvkDbCableTrayBezugDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData*)
     const nvkDbCableTrayAnschluss* port1 = part->getKanalAnschluss(1);
     if (!port0 || !port1) return 1;
     const double z = part->objZeinh();
-    AcGePoint3dArray edge;
-    if (part->getBezugskanten(0, 1, 50.0 * z, edge) != Acad::eOk || edge.length() < 2) return 1;
+    AcGePoint3dArray edges;
+    if (part->getBezugskanten(0, 1, 50.0 * z, edges) != Acad::eOk) return 1;
     const double extension = nvkDbCableTrayBodyUtils::extensionOf(*part, 0);
     int type = part->getBezugType();
     if (!nvkBezug::isValid(type)) type = kBezugAchse;
+    // The nine edges come one after the other, each from port 0 (over the corner point of a
+    // part with an angle) to port 1; only the edge of the part's type is drawn.
+    const bool withCorner = part->getParameterDouble(15) != 0.0;
+    const int stride = withCorner ? 3 : 2;
+    if (edges.length() < (type + 1) * stride) return 1;
+    std::vector<AcGePoint3d> edge;
+    for (int i = 0; i < stride; ++i) edge.push_back(edges[type * stride + i]);
     const AcGeVector3d x = port0->getXVec(), y = port0->getYVec();
     AcGeVector3d d1, d2;
     switch (type) {
@@ -447,16 +454,11 @@ int nvkDbCableTrayBezugDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData*)
     case 8: d1 = y; d2 = -x; break;
     default: break;
     }
-    if (part->getParameterDouble(15) != 0.0) {
-        if (edge.length() >= 3) {
-            line(*stream, edge[0], edge[1]);
-            line(*stream, edge[1], edge[2]);
-        } else {
-            line(*stream, edge[0], edge[1]);
-        }
+    if (withCorner) {
+        lines(*stream, edge);
         return 1;
     }
-    const AcGePoint3d a = edge[0], b = edge[edge.length() - 1];
+    const AcGePoint3d a = edge.front(), b = edge.back();
     AcGePlane first, second;
     if (part->isEtage() && part->offsetMitrePlanes(first, second)) {
         std::vector<AcGePoint3d> run = {a};
