@@ -12,10 +12,21 @@
 
 class nvkDbCableTrayBodyUtils;
 
+// Stored fields of each view: the base view's, then Int32 version 1 (another version is not
+// read). DXF: refused for files; otherwise the class marker and group 90 with the version
+// (not for the bag filer).
+#define NVK_TRAY_VIEW_FILING                                             \
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;        \
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override; \
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;        \
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
 class nvkDbCableTrayBodyDispRep : public NvkDbDispRep {
 public:
     ACRX_DECLARE_MEMBERS(nvkDbCableTrayBodyDispRep);
+    static constexpr Adesk::Int32 kViewVersion = 1;
     AcRxClass* entityClass() const override;
+    NVK_TRAY_VIEW_FILING
     int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
     int getLogicalOsnapPoints(const nvkVpDispCfg* config, const AcDbEntity* entity, AcDb::OsnapMode mode,
                               Adesk::LongPtr marker, const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
@@ -27,7 +38,9 @@ public:
 class nvkDbCableTrayBezugDispRep : public NvkDbDispRep {
 public:
     ACRX_DECLARE_MEMBERS(nvkDbCableTrayBezugDispRep);
+    static constexpr Adesk::Int32 kViewVersion = 1;
     AcRxClass* entityClass() const override;
+    NVK_TRAY_VIEW_FILING
     int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
     // The colour of the last drawing (true colour black before the first).
     AcCmEntityColor getColor() const { return m_color; }
@@ -40,7 +53,9 @@ private:
 class nvkDbCableTrayLineDispRep : public NvkDbDispRep {
 public:
     ACRX_DECLARE_MEMBERS(nvkDbCableTrayLineDispRep);
+    static constexpr Adesk::Int32 kViewVersion = 1;
     AcRxClass* entityClass() const override;
+    NVK_TRAY_VIEW_FILING
     int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
     int getLogicalOsnapPoints(const nvkVpDispCfg* config, const AcDbEntity* entity, AcDb::OsnapMode mode,
                               Adesk::LongPtr marker, const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,

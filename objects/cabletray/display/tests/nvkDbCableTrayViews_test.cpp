@@ -13,6 +13,7 @@
 #include "AcDbSymbolTables.h"
 #include "AcGeMatrix3d.h"
 #include "AcGiDrawRecorder.h"
+#include "DwgMemoryFiler.h"
 #include "NvkDispRepTData.h"
 #include "NvkStreamAcad.h"
 #include "nvkDbCableTray.h"
@@ -444,4 +445,33 @@ TEST_F(CableTrayViews, OtherEntitiesAreNotDrawn)
     EXPECT_EQ(body.draw(&stream, &data), 0);
     EXPECT_EQ(single.draw(&stream, &data), 0);
     EXPECT_EQ(bezug.draw(&stream, &data), 0);
+}
+
+TEST(CableTrayViewFiling, VersionOneRoundTripsAndOthersAreRefused)
+{
+    traycoreInit();
+    struct Case {
+        const char* name;
+        Adesk::Int32 version;
+        Acad::ErrorStatus status;
+    } cases[] = {{"version 1", 1, Acad::eOk}, {"version 2", 2, Acad::eNewerVersion}, {"version 0", 0, Acad::eNewerVersion}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkDbCableTrayBodyDispRep written;
+        DwgMemoryFiler out(AcDb::kCopyFiler, nullptr);
+        ASSERT_EQ(written.NvkDbDispRep::dwgOutFields(&out), Acad::eOk);
+        out.writeInt32(c.version);
+        DwgMemoryFiler in(AcDb::kCopyFiler, nullptr);
+        in.setBytes(out.bytes());
+        nvkDbCableTrayBodyDispRep read;
+        EXPECT_EQ(read.dwgInFields(&in), c.status);
+    }
+    // What a view writes it reads back.
+    nvkDbCableTrayLineDispRep written;
+    DwgMemoryFiler out(AcDb::kCopyFiler, nullptr);
+    ASSERT_EQ(written.dwgOutFields(&out), Acad::eOk);
+    DwgMemoryFiler in(AcDb::kCopyFiler, nullptr);
+    in.setBytes(out.bytes());
+    nvkDbCableTrayLineDispRep read;
+    EXPECT_EQ(read.dwgInFields(&in), Acad::eOk);
 }
