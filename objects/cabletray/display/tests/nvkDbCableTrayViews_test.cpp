@@ -57,10 +57,13 @@ std::unique_ptr<nvkDbCableTray> bendPart(int storedSegments = -1)
     return part;
 }
 
+// Primitives of the kind drawn by the view itself (not inside a drawn block).
 std::size_t countOf(const DrawRecord& record, PrimitiveKind kind)
 {
     std::size_t count = 0;
-    for (const DrawPrimitive& primitive : record.primitives) count += primitive.kind == kind ? 1 : 0;
+    for (const DrawPrimitive& primitive : record.primitives) {
+        count += primitive.kind == kind && primitive.nestingDepth == 0 ? 1 : 0;
+    }
     return count;
 }
 
@@ -94,7 +97,10 @@ AcDbObjectId addBlock(AcDbDatabase* db, const wchar_t* name)
     auto* block = new AcDbBlockTableRecord();
     block->setName(name);
     blocks->add(id, block);
-    block->appendAcDbEntity(new AcDbLine(AcGePoint3d(-0.5, -0.5, 0), AcGePoint3d(0.5, 0.5, 0)));
+    auto* line = new AcDbLine(AcGePoint3d(-0.5, -0.5, 0), AcGePoint3d(0.5, 0.5, 0));
+    AcDbObjectId lineId;
+    block->appendAcDbEntity(lineId, line);
+    line->close();
     block->close();
     blocks->close();
     return id;
@@ -359,7 +365,7 @@ TEST_F(CableTrayViews, ShadowsOfOpenPorts)
         const DrawRecord& record = drawBody(*part);
         EXPECT_EQ(countOf(record, PrimitiveKind::Drawable), c.symbols);
         for (const DrawPrimitive& primitive : record.primitives) {
-            if (primitive.nestingDepth == 0) continue;
+            if (primitive.nestingDepth == 0 || primitive.kind == PrimitiveKind::Drawable) continue;
             // The symbol's content is scaled to the port: 200 wide, 60 high.
             AcGePoint3d origin;
             AcGeVector3d x, y, z;
@@ -370,6 +376,31 @@ TEST_F(CableTrayViews, ShadowsOfOpenPorts)
         if (c.visiblePort >= 0) EXPECT_EQ(part->getKanalAnschluss(c.visiblePort)->shadowBlockId(true), visible);
         if (c.hiddenPort >= 0) EXPECT_EQ(part->getKanalAnschluss(c.hiddenPort)->shadowBlockId(false), hidden);
     }
+}
+
+TEST_F(CableTrayViews, ShadowAtTheCutOfAClippedView)
+{
+    nvkDbCableTrayAnschluss::setShadows(1);
+    addBlock(drawing.db(), L"sldshadowRect");
+    addBlock(drawing.db(), L"sldshadowRectI");
+    // Looking along +X at a tray from x 0 to 1000; the clipped slab runs from x 500 to 1500,
+    // so the tray crosses only the front plane: the visible symbol one unit behind it.
+    look(AcGeVector3d(-1, 0, 0));
+    recorder.setClipping(true, true, -500.0, -1500.0);
+    auto part = straightTray();
+    const DrawRecord& record = drawBody(*part);
+    std::size_t symbols = 0;
+    for (const DrawPrimitive& primitive : record.primitives) {
+        if (primitive.nestingDepth == 0 || primitive.kind == PrimitiveKind::Drawable) continue;
+        ++symbols;
+        AcGePoint3d origin;
+        AcGeVector3d x, y, z;
+        primitive.modelToWorld.getCoordSystem(origin, x, y, z);
+        EXPECT_NEAR(origin.x, 501.0, 1e-9);
+    }
+    EXPECT_EQ(symbols, 2u);
+    EXPECT_FALSE(part->getKanalAnschluss(0)->shadowBlockId(true).isNull());
+    EXPECT_FALSE(part->getKanalAnschluss(1)->shadowBlockId(true).isNull());
 }
 
 TEST_F(CableTrayViews, EdgeColoursBySurfaceMode)
