@@ -233,7 +233,7 @@ void nvkDbCableTrayBodyUtils::buildLadderBogen(const AcGePoint3d& pA, const AcGe
     if (!(pitch > 0.0)) return;
     // Rungs of the first straight leg.
     AcGePoint3d c = pA, d = pB;
-    for (int k = rungCountFor(extension0, pitch, unit); k > 0; --k) {
+    for (int k = stepCountFor(extension0, pitch, unit); k > 0; --k) {
         addQuadPoints(c, d, d - normal0 * w, c - normal0 * w);
         c = c - normal0 * pitch;
         d = d - normal0 * pitch;
@@ -248,7 +248,7 @@ void nvkDbCableTrayBodyUtils::buildLadderBogen(const AcGePoint3d& pA, const AcGe
     // Rungs of the second straight leg, from the rails' ends.
     c = railA.back();
     d = railB.back();
-    for (int k = rungCountFor(extension1, pitch, unit); k > 0; --k) {
+    for (int k = stepCountFor(extension1, pitch, unit); k > 0; --k) {
         addQuadPoints(c, d, d - normal1 * w, c - normal1 * w);
         c = c - normal1 * pitch;
         d = d - normal1 * pitch;

@@ -301,7 +301,7 @@ int nvkDbCableTrayBodyUtils::addLadderRungs(const AcGePoint3d& p1, const AcGePoi
             addRailBand({p2, p4}, w, -across, false);
         }
     }
-    const int rungs = rungCountFor(runLength, pitch, mesh.part ? mesh.part->objZeinh() : 1.0);
+    const int rungs = stepCountFor(runLength, pitch, mesh.part ? mesh.part->objZeinh() : 1.0);
     if (!(pitch > 0.0)) return 0;
     const AcGeLine3d railOne(p1, p3 - p1);
     const AcGeLine3d railTwo(p2, p4 - p2);
@@ -338,7 +338,7 @@ int nvkDbCableTrayBodyUtils::addLadderRungs(const AcGePoint3d& p1, const AcGePoi
     return rungs + (closingRung ? 1 : 0);
 }
 
-int nvkDbCableTrayBodyUtils::rungCountFor(double length, double pitch, double unit)
+int nvkDbCableTrayBodyUtils::stepCountFor(double length, double pitch, double unit)
 {
     // A pitch from damaged catalogue values must not loop for ever: no pitch, no rungs; and
     // never more rungs than the length holds at 1 mm apart.

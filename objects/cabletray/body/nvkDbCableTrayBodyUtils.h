@@ -130,9 +130,10 @@ public:
     void buildLadderBogen(const AcGePoint3d& pA, const AcGePoint3d& pB, const AcGeVector3d& normal0, double extension0,
                           const AcGeVector3d& normal1, double extension1, const AcGeVector3d& axis,
                           const AcGePoint3d& centre, int segments);
-    // How many rungs of the pitch a length holds, rounded half up; none for a pitch that is
-    // not above 0, and never more than the length holds at 1 mm (unit) apart.
-    static int rungCountFor(double length, double pitch, double unit);
+    // How many steps of a pitch a length holds, rounded half up (ladder rungs, section joints);
+    // none for a pitch that is not above 0, never more than the length holds at 1 mm (unit)
+    // apart, so that damaged catalogue values cannot make a loop run for ever.
+    static int stepCountFor(double length, double pitch, double unit);
 
     // The extension of a port in drawing units by the part's kind.
     static double extensionOf(const nvkDbCableTray& part, int port);

@@ -199,7 +199,7 @@ int nvkDbCableTrayBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data
         nvkDbCableTrayAnschluss* port0 = part->getKanalAnschluss(0);
         // A section length that is zero, negative or tiny from damaged catalogue values must
         // not walk for ever: no joints without a length, never more than one per millimetre.
-        const int joints = nvkDbCableTrayBodyUtils::rungCountFor(length, section, u);
+        const int joints = nvkDbCableTrayBodyUtils::stepCountFor(length, section, u);
         if (port0 && section > 0.0 && length > section) {
             const bool plate = port0->hasDeckel();
             if (plate) port0->setHasDeckel(false);

@@ -441,6 +441,33 @@ TEST_F(CableTrayViews, EdgeColoursBySurfaceMode)
     }
 }
 
+TEST_F(CableTrayViews, FaceColoursBySurfaceMode)
+{
+    AcCmColor red, blue;
+    red.setColorIndex(1);
+    blue.setColorIndex(5);
+    struct Case {
+        const char* name;
+        int surfaceMode;
+        bool alternative;
+        Adesk::UInt16 shellColour;
+    } cases[] = {{"surface mode 0: the part's colour", 0, true, 1},
+                 {"surface mode 1: the alternative colour", 1, true, 5},
+                 // No catalogue table to ask: the traits the host set for the entity stay.
+                 {"surface mode 1 without alternative or table: left as it was", 1, false, 256}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        config.setOberflaecheDisplayMode(c.surfaceMode);
+        auto part = straightTray();
+        part->setColor(red);
+        if (c.alternative) part->setAltMatColor(blue);
+        const DrawRecord& record = drawBody(*part);
+        const DrawPrimitive* shell = firstOf(record, PrimitiveKind::Shell);
+        ASSERT_NE(shell, nullptr);
+        EXPECT_EQ(shell->traits.colorIndex, c.shellColour);
+    }
+}
+
 TEST_F(CableTrayViews, ReferenceEdgeWithMarkingBand)
 {
     struct Case {
