@@ -5,7 +5,7 @@
 //
 // Cold: the caches are emptied before each pass, so every part is built and drawn and kept.
 // Warm: nothing changed since the last pass, so every part's kept record is checked and
-// replayed. The argument is the number of parts (1,000 and 10,000), to show that the cost
+// replayed. The argument is the number of parts (1,000, 3,000 and 10,000), to show how the cost
 // grows linearly with the drawing.
 #include <benchmark/benchmark.h>
 
@@ -175,8 +175,8 @@ void runRegeneration(benchmark::State& state, bool cold)
 void BM_CableTraysCold(benchmark::State& state) { runRegeneration(state, true); }
 void BM_CableTraysWarm(benchmark::State& state) { runRegeneration(state, false); }
 
-BENCHMARK(BM_CableTraysCold)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CableTraysWarm)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CableTraysCold)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CableTraysWarm)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
