@@ -147,17 +147,15 @@ TEST(CableTrayFittingBodies, CoveredBendIsATubeWithOutwardWalls)
                 << edge.first << "-" << edge.second;
         }
     }
-    // Walls face away from the centre line of the bend (mid-height circle about the arc
-    // centre, or the straight legs).
+    // Walls face away from the centre line of the bend: the circle of the axis radius about
+    // the arc centre, at the centre's height.
     const AcGePoint3d centre = part->arcCenter(1);
     for (const MeshFace& face : meshFaces(mesh)) {
         const AcGePoint3d middle = meshFaceCentre(mesh, face);
         AcGeVector3d radial = middle - centre;
         radial.z = 0;
-        const double axisRadius = part->axisRadius();
-        const AcGePoint3d onAxis = centre + radial.normal() * axisRadius + AcGeVector3d(0, 0, middle.z - centre.z) * 0.0;
-        AcGeVector3d away = middle - AcGePoint3d(onAxis.x, onAxis.y, centre.z);
-        EXPECT_GT(meshFaceNormal(mesh, face).dotProduct(away), 0.0);
+        const AcGePoint3d onAxis = centre + radial.normal() * part->axisRadius();
+        EXPECT_GT(meshFaceNormal(mesh, face).dotProduct(middle - onAxis), 0.0);
     }
 }
 
