@@ -1,0 +1,70 @@
+// A fixture for tests that load and unload the module: a fresh settings home, a drawing store
+// held in memory, the host log emptied; unloading and emptying every seam at the end.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "AcRx.h"
+#include "DrawingSettingsStorage.h"
+#include "HostLog.h"
+#include "NORVAKVARS.h"
+#include "nvkTubeplanCommandSeams.h"
+#include "nvkTubeplanServiceSeams.h"
+#include "nvkTubeplanUi.h"
+
+extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* packet);
+
+class MemoryDrawingStorage : public DrawingSettingsStorage {
+public:
+    static inline int drawing = 1;
+    std::map<std::wstring, std::wstring> texts;
+
+    const void* currentDatabase() override { return &drawing; }
+    const void* databaseOfObject(std::uint64_t) override { return nullptr; }
+    bool load(const void*, const std::wstring& dictionary, std::wstring& text) override
+    {
+        auto it = texts.find(dictionary);
+        if (it == texts.end()) return false;
+        text = it->second;
+        return true;
+    }
+    bool save(const void*, const std::wstring& dictionary, const std::wstring& text) override
+    {
+        texts[dictionary] = text;
+        return true;
+    }
+};
+
+class TubeplanModuleTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tubeplanXXXXXX").string();
+        m_home = ::mkdtemp(pattern.data());
+        ::setenv("XDG_CONFIG_HOME", m_home.c_str(), 1);
+        NORVAKVARS::setDrawingStorage(&m_storage);
+        NORVAKVARS::resetSession();
+        HostLog::instance().clear();
+    }
+    void TearDown() override
+    {
+        unload();
+        for (std::size_t i = 0; i < kTubeplanCommandCount; ++i) tubeplanCommandSeams()[i].handler = nullptr;
+        tubeplanResetServiceSeams();
+        tubeplanUiSeams() = TubeplanUiSeams();
+        NORVAKVARS::setDrawingStorage(nullptr);
+        NORVAKVARS::resetSession();
+        ::unsetenv("NORVAK_APP_GOST");
+        std::filesystem::remove_all(m_home);
+    }
+    void load() { ASSERT_EQ(acrxEntryPoint(AcRx::kInitAppMsg, nullptr), AcRx::kRetOK); }
+    void unload() { acrxEntryPoint(AcRx::kUnloadAppMsg, nullptr); }
+
+    std::filesystem::path m_home;
+    MemoryDrawingStorage m_storage;
+};

@@ -1,0 +1,140 @@
+// Loading, unloading and loading Tubeplan again: every registration with the base libraries,
+// the side panel and the application manager exists once while loaded and not at all after.
+#include "tubeplan_test_support.h"
+
+#include "AcEdCommandStack.h"
+#include "CDesktopManager.h"
+#include "CDesktopManagerImpl.h"
+#include "CDesktopControl.h"
+#include "AcRxMembers.h"
+#include "InsertAndMoveManager.h"
+#include "nvkApplicationManager.h"
+#include "nvkDbConnectedObject.h"
+#include "nvkLabelManager.h"
+#include "nvkTubeplanCommands.h"
+#include "nvkTubeplanModule.h"
+#include "nvkTubeplanServices.h"
+
+// Stand-ins for two part classes of the pipe object module, registered under their names.
+class nvkDbRohr : public nvkDbConnectedObject {
+public:
+    ACRX_DECLARE_MEMBERS(nvkDbRohr);
+};
+class nvkDbFlexRohr : public nvkDbConnectedObject {
+public:
+    ACRX_DECLARE_MEMBERS(nvkDbFlexRohr);
+};
+ACRX_DXF_DEFINE_MEMBERS(nvkDbRohr, nvkDbConnectedObject, 25, 0, 1, NVKDBROHR, TubeplanTests)
+ACRX_DXF_DEFINE_MEMBERS(nvkDbFlexRohr, nvkDbConnectedObject, 25, 0, 1, NVKDBFLEXROHR, TubeplanTests)
+
+namespace {
+
+void registerPartClasses()
+{
+    static bool done = false;
+    if (done) return;
+    nvkDbRohr::rxInit();
+    nvkDbFlexRohr::rxInit();
+    done = true;
+}
+
+int g_calls = 0;
+CNode g_answer;
+
+struct Snapshot {
+    int commands = 0;
+    int localNames = 0;
+    int panelEntries = 0;
+    int appInfos = 0;
+    int cmdGroups = 0;
+    int themes = 0;
+    int pipeGrips = 0;
+    bool flexCreator = false;
+    bool pipeCreator = false;
+    int transitionCreators = 0;
+    bool labelUpdate = false;
+    bool wrapperHandler = false;
+};
+
+Snapshot take()
+{
+    Snapshot s;
+    for (const AcEdCommand& command : acedRegCmds->commands()) {
+        s.commands += command.group == tubeplanCommandGroup();
+        s.localNames += command.localName == L"startPipeTStueckInsert";
+    }
+    CDesktopManagerImpl* panel = CDesktopManager::GetDesktopManager()->impl();
+    for (int i = 0; i < panel->m_pool->GetCount(); ++i) s.panelEntries += panel->m_pool->GetAt(i)->m_module == nvkTubeplanInstance();
+    nvkApplicationManager* manager = nvkApplicationManager::instance();
+    for (const nvkAppInfo& info : manager->appInfos()) s.appInfos += info.module == kTubeplanModuleName;
+    for (const nvkSupportedCmdGroup& g : manager->supportedCmdGroups()) s.cmdGroups += g.module == kTubeplanModuleName;
+    for (const nvkPrintThema& t : manager->printThemas()) s.themes += t.module == kTubeplanModuleName;
+
+    nvkDbRohr pipe;
+    AcGePoint3dArray points;
+    AcDbIntArray modes, ids;
+    pipe.getGripPoints(points, modes, ids);
+    s.pipeGrips = points.length();
+    s.pipeCreator = InsertAndMoveManager::createLeitungsbauteileFor(nvkDbRohr::desc()) != nullptr;
+    s.flexCreator = InsertAndMoveManager::createLeitungsbauteileFor(nvkDbFlexRohr::desc()) != nullptr;
+    s.transitionCreators = static_cast<int>(InsertAndMoveManager::createUebergaenge().size());
+    s.labelUpdate = nvkLabelManager::updateLabel(L"nvkDbPipeLabels", nullptr, nullptr);
+    s.wrapperHandler = CNvkArx::callWrapperHandler(L"TubeplanDrawVerteiler", nullptr) == &g_answer;
+    return s;
+}
+
+}  // namespace
+
+TEST_F(TubeplanModuleTest, LoadUnloadLoadLeavesOneSetOfEverythingAndNothingReachableAfterUnload)
+{
+    registerPartClasses();
+    // Doubles for the work behind the forwarding functions, to see whether a call gets through.
+    tubeplanServiceSeams().gripPoints[0] = [](const nvkDbBaseObject*, AcGePoint3dArray& points, AcDbIntArray&,
+                                              AcDbIntArray&) {
+        ++g_calls;
+        points.append(AcGePoint3d(1, 2, 3));
+        return Acad::eOk;
+    };
+    tubeplanServiceSeams().updateLabelFromObject = [](const AcDbObject*, nvkDbLabel*) { ++g_calls; };
+    tubeplanServiceSeams().drawVerteilerFromNode = [](CNode*) {
+        ++g_calls;
+        return &g_answer;
+    };
+
+    const struct {
+        const char* step;
+        bool loaded;
+    } steps[] = {{"first load", true}, {"unload", false}, {"second load", true}, {"second unload", false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.loaded ? load() : unload();
+        g_calls = 0;
+        const Snapshot s = take();
+        const int on = step.loaded ? 1 : 0;
+        EXPECT_EQ(s.commands, 34 * on);
+        EXPECT_EQ(s.localNames, on);
+        EXPECT_EQ(s.panelEntries, 11 * on);
+        EXPECT_EQ(s.appInfos, on);
+        EXPECT_EQ(s.cmdGroups, on);
+        EXPECT_EQ(s.themes, 4 * on);
+        EXPECT_EQ(s.pipeGrips, on) << "grip functions of the pipe class";
+        EXPECT_EQ(s.pipeCreator, step.loaded);
+        EXPECT_EQ(s.flexCreator, step.loaded);
+        EXPECT_EQ(s.transitionCreators, on);
+        EXPECT_EQ(s.labelUpdate, step.loaded);
+        EXPECT_EQ(s.wrapperHandler, step.loaded);
+        // Grip, label and manifold calls reach the module only while it is loaded.
+        EXPECT_EQ(g_calls, 3 * on);
+        for (const wchar_t* name : kTubeplanPanelEntries)
+            EXPECT_EQ(CDesktopManager::GetDesktopManager()->ControlExists(name), on);
+    }
+}
+
+TEST_F(TubeplanModuleTest, TheManifoldHandlerSaysWhenItsWorkIsMissing)
+{
+    load();
+    HostLog::instance().clear();
+    EXPECT_EQ(CNvkArx::callWrapperHandler(L"TubeplanDrawVerteiler", nullptr), nullptr);
+    EXPECT_EQ(HostLog::instance().text(),
+              "\nTubeplanDrawVerteiler: not available yet (manifolds are not part of this installation).\n");
+}
