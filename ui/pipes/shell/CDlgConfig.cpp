@@ -1,5 +1,6 @@
 #include "CDlgConfig.h"
 
+#include "AcApDocManager.h"
 #include "NORVAKVARS.h"
 #include "nvkTubeplanDialogTemplates.h"
 #include "nvkTubeplanModule.h"
@@ -56,6 +57,8 @@ void CDlgConfig::OnChanged()
 BOOL CDlgConfig::OnApply()
 {
     if (NORVAKVARS* vars = nvkTubeplanVars()) {
+        // The options dialog runs outside a command; the weld gap belongs to the drawing.
+        AcAxDocLock lock;
         vars->set(kWeldGap, static_cast<double>(m_weldGap));
         const int checks[4] = {m_labelPipes, m_labelValves, m_labelFittings, m_labelTiny};
         for (int i = 0; i < 4; ++i) vars->set(kLabelKeys[i], checks[i]);

@@ -16,13 +16,14 @@ CNorvakTubeplanApp::~CNorvakTubeplanApp() = default;
 int CNorvakTubeplanApp::init()
 {
     setupUi();
-    // The grip hook of the central pipe joins here with the pipe object module's link.
+    nvkTubeplanInstallCentralPipeGripHook();
     nvkTubeplanRegisterCreators();
     return 0;
 }
 
 int CNorvakTubeplanApp::exitModule()
 {
+    nvkTubeplanRemoveCentralPipeGripHook();
     teardownUi();
     nvkTubeplanUnRegisterCreators();
     return 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "AcApDocManager.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
 #include "nvkStrUtil.h"
@@ -133,6 +134,8 @@ void nvkKonstruktionGefaelleDlg::save()
 {
     NORVAKVARS* settings = vars();
     if (!settings || !UpdateData(TRUE)) return;
+    // The panel is modeless: the drawing's settings change under a lock of their document.
+    AcAxDocLock lock;
     settings->set(kActive, m_active ? 1 : 0);
     settings->set(kDirection, m_directionChoice == 0 ? 1 : -1);
     // The per cent text is not used here: the angle comes from the degrees field.
@@ -151,10 +154,12 @@ void nvkKonstruktionGefaelleDlg::OnPercentKillFocus()
     CString text;
     GetDlgItemText(3012, text);
     double angle = 0;
-    if (tubeplanSlopeAngleFromPercent(text.GetString(), angle))
+    if (tubeplanSlopeAngleFromPercent(text.GetString(), angle)) {
+        AcAxDocLock lock;
         settings->set(kAngle, angle);
-    else
+    } else {
         refuse(text.GetString());
+    }
     reload();
 }
 

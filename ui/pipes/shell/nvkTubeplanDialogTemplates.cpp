@@ -45,9 +45,9 @@ DlgTemplate gefaelleTemplate()
     DlgTemplate t;
     t.id = kGefaelleDlgTemplate;
     t.style = WS_CHILD;
-    t.cx = 120;
+    t.cx = 130;
     t.cy = 62;
-    t.items.push_back(DlgItemTemplate(3126, K::CheckBox, 4, 4, 80, 10, L"Mit Gefälle konstruieren"));
+    t.items.push_back(DlgItemTemplate(3126, K::CheckBox, 4, 4, 120, 10, L"Mit Gefälle konstruieren"));
     t.items.push_back(DlgItemTemplate(1069, K::RadioButton, 4, 18, 50, 10, L"steigend", WS_GROUP));
     t.items.push_back(DlgItemTemplate(1070, K::RadioButton, 60, 18, 50, 10, L"fallend"));
     t.items.push_back(DlgItemTemplate(3012, K::Edit, 4, 32, 40, 12, L"", WS_GROUP));

@@ -12,6 +12,7 @@
 
 #include "CNvkArx.h"
 #include "InsertAndMoveManager.h"
+#include "NvkBasisBauteilEditing.h"
 #include "nvkApplicationManager.h"
 #include "nvkDbBaseObject.h"
 #include "nvkLabelManager.h"
@@ -36,6 +37,7 @@ struct TubeplanServiceSeams {
     CreateLeitungsbauteileFunc createLeitungsbauteileForRohr = nullptr;
     CreateLeitungsbauteileFunc createLeitungsbauteileForFlexRohr = nullptr;
     CreateUebergaengeFunc createUebergaenge = nullptr;
+    nvkPropagateToNeighbourFunc propagateToNeighbour = nullptr;
     nvkLabelUpdateFunc updateLabelFromObject = nullptr;
     CNvkWrapperHandler drawVerteilerFromNode = nullptr;
     TubeplanPrintSeam print[kTubeplanPrintThemeCount];

@@ -1,7 +1,10 @@
 #include "nvkTubeplanServices.h"
 
 #include "AcRxClass.h"
+#include "CGripUtil.h"
 #include "HostLog.h"
+#include "NvkBasisBauteilEditing.h"
+#include "nvkModuleLoader.h"
 #include "nvkTubeplanServiceSeams.h"
 
 const wchar_t* const kTubeplanWrapperHandlerName = L"TubeplanDrawVerteiler";
@@ -66,6 +69,21 @@ void updateLabelFromObject(const AcDbObject* object, nvkDbLabel* label)
     if (g_seams.updateLabelFromObject) g_seams.updateLabelFromObject(object, label);
 }
 
+int propagateToNeighbour(nvkDbConnectedObject* changed, int connection, nvkDbConnectedObject* neighbour,
+                         int neighbourConnection, NvkAnschluss* port, AcDbObjectIdArray& created, CString& message)
+{
+    if (!g_seams.propagateToNeighbour) return 0;
+    return g_seams.propagateToNeighbour(changed, connection, neighbour, neighbourConnection, port, created, message);
+}
+
+// The pipe object module's exports, bound by their names on first use (as a delay-loaded import
+// library would bind them); a missing module leaves both doing nothing.
+using GripStatusFunc = void (*)(CGripUtil*, const AcDbObjectId&, int);
+DelayLoadedLibrary g_tubecore("Tubecore");
+DelayLoadedFunction<void(GripStatusFunc)> g_setGripHook(
+    g_tubecore, "_Z35setCentralPipeGripStatusChangedFuncPFvP9CGripUtilRK12AcDbObjectIdiE");
+DelayLoadedFunction<void()> g_removeGripHook(g_tubecore, "_Z38removeCentralPipeGripStatusChangedFuncv");
+
 }  // namespace
 
 TubeplanServiceSeams& tubeplanServiceSeams()
@@ -120,6 +138,26 @@ void nvkTubeplanUnRegisterCreators()
         if (const AcRxClass* partClass = findClass(name)) InsertAndMoveManager::removeCreateLeitungsbauteileFor(partClass);
     }
     InsertAndMoveManager::removeCreateUebergaenge(&createUebergaenge);
+}
+
+void nvkTubeplanInstallCentralPipeGripHook()
+{
+    g_setGripHook(&tubeplanOnCentralPipeGripStatusChanged);
+}
+
+void nvkTubeplanRemoveCentralPipeGripHook()
+{
+    g_removeGripHook();
+}
+
+void tubeplanOnCentralPipeGripStatusChanged(CGripUtil* grip, const AcDbObjectId& partId, int status)
+{
+    if (status != 1 || !grip) return;
+    if (grip->gripName != L"nvkDbRohrInsulationDispRep::std" && grip->gripName != L"nvkDbBogenInsulationDispRep::std")
+        return;
+    connectedObjectModifyFlags flags;
+    flags.isostaerke = 1;  // the insulation take-over, as the insulation panes set it
+    (void)NvkBasisBauteilEditing::changePropsOnNeighboursEx(partId, flags, &propagateToNeighbour, nullptr, 0);
 }
 
 CNode* tubeplanDrawVerteilerFromNode(CNode* input)

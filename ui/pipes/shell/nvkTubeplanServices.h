@@ -18,6 +18,16 @@ void nvkTubeplanUnRegisterServiceHooks();
 // exitModule).
 void nvkTubeplanRegisterCreators();
 void nvkTubeplanUnRegisterCreators();
+// The hook through which the pipe object module reports insulation grips that ended (init and
+// exitModule). The pipe object module is bound by name when the hook is first installed.
+void nvkTubeplanInstallCentralPipeGripHook();
+void nvkTubeplanRemoveCentralPipeGripHook();
+class CGripUtil;
+class AcDbObjectId;
+// The hook: after an insulation-thickness grip of a straight pipe or bend ended (status 1), the
+// part's neighbours take over its insulation.
+void tubeplanOnCentralPipeGripStatusChanged(CGripUtil* grip, const AcDbObjectId& partId, int status);
+
 // The manifold wrapper handler (after the manifold command; removed with the commands).
 void nvkTubeplanRegisterWrapperHandler();
 void nvkTubeplanUnRegisterWrapperHandler();

@@ -19,6 +19,10 @@
 
 extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* packet);
 
+// The module binds the pipe object module by name from the build's module folder, also when the
+// test program is started by hand.
+inline const bool kTubeplanTestModuleDir = ::setenv("NORVAK_MODULE_DIR", NORVAK_MODULE_DIR, 0) == 0;
+
 class MemoryDrawingStorage : public DrawingSettingsStorage {
 public:
     static inline int drawing = 1;

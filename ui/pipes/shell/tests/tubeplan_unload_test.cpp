@@ -2,7 +2,12 @@
 // the side panel and the application manager exists once while loaded and not at all after.
 #include "tubeplan_test_support.h"
 
+#include <dlfcn.h>
+
 #include "AcEdCommandStack.h"
+#include "AcDbDatabase.h"
+#include "CGripUtil.h"
+#include "NvkBasisBauteilEditing.h"
 #include "CDesktopManager.h"
 #include "CDesktopManagerImpl.h"
 #include "CDesktopControl.h"
@@ -137,4 +142,56 @@ TEST_F(TubeplanModuleTest, TheManifoldHandlerSaysWhenItsWorkIsMissing)
     EXPECT_EQ(CNvkArx::callWrapperHandler(L"TubeplanDrawVerteiler", nullptr), nullptr);
     EXPECT_EQ(HostLog::instance().text(),
               "\nTubeplanDrawVerteiler: not available yet (manifolds are not part of this installation).\n");
+}
+
+namespace {
+using GripStatusFunc = void (*)(CGripUtil*, const AcDbObjectId&, int);
+
+// The hook the pipe object module holds now (null when none), asked from the module itself.
+GripStatusFunc installedGripHook()
+{
+    void* tubecore = ::dlopen(NORVAK_MODULE_DIR "/Tubecore.so", RTLD_NOW | RTLD_NOLOAD);
+    if (!tubecore) return nullptr;
+    auto getter = reinterpret_cast<GripStatusFunc (*)()>(::dlsym(tubecore, "_Z35getCentralPipeGripStatusChangedFuncv"));
+    GripStatusFunc hook = getter ? getter() : nullptr;
+    ::dlclose(tubecore);
+    return hook;
+}
+}  // namespace
+
+TEST_F(TubeplanModuleTest, TheInsulationGripHookIsTheModulesOnlyWhileLoadedAndActsOnEndedInsulationGrips)
+{
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first load" : "second load");
+        load();
+        GripStatusFunc hook = installedGripHook();
+        ASSERT_NE(hook, nullptr) << "installed in the pipe object module";
+
+        AcDbDatabase db;
+        const AcDbObjectId partId = db.modelSpaceId();  // any object of a drawing
+        const struct {
+            const wchar_t* grip;
+            int status;
+            bool carried;
+        } cases[] = {{L"nvkDbRohrInsulationDispRep::std", 1, true},
+                     {L"nvkDbBogenInsulationDispRep::std", 1, true},
+                     {L"nvkDbRohrInsulationDispRep::std", 0, false},
+                     {L"nvkDbRohr::MoveStartGrip", 1, false}};
+        for (const auto& c : cases) {
+            NvkBasisBauteilEditing::reset();
+            CGripUtil grip(c.grip, partId);
+            hook(&grip, partId, c.status);
+            ASSERT_EQ(NvkBasisBauteilEditing::requests().size(), c.carried ? 1u : 0u);
+            if (!c.carried) continue;
+            const NvkBasisBauteilEditing::Request& r = NvkBasisBauteilEditing::requests()[0];
+            EXPECT_EQ(r.partId, partId);
+            EXPECT_EQ(r.flags.isostaerke, 1);
+            EXPECT_EQ(r.flags.druck + r.flags.partsSet + r.flags.dimension + r.flags.isoDictRec, 0);
+            EXPECT_NE(r.callback, nullptr);
+            EXPECT_EQ(r.mode, 0);
+        }
+        unload();
+        EXPECT_EQ(installedGripHook(), nullptr) << "removed at unload";
+    }
+    NvkBasisBauteilEditing::reset();
 }
