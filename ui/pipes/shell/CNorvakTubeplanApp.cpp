@@ -1,6 +1,7 @@
 #include "CNorvakTubeplanApp.h"
 
 #include "nvkTubeplanCommands.h"
+#include "nvkTubeplanDistanceSeams.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanServices.h"
 #include "nvkTubeplanSettings.h"
@@ -34,7 +35,7 @@ int CNorvakTubeplanApp::registerServices()
     int status = NvkReactorAppArx::registerServices();
     if (status != 0) return status;
     nvkTubeplanRegisterServiceHooks();
-    // The distance-table store joins here with the distance tables.
+    nvkTubeplanLoadDistanceTables(*this);
     return 0;
 }
 

@@ -4,7 +4,7 @@
 #include "CGripUtil.h"
 #include "HostLog.h"
 #include "NvkBasisBauteilEditing.h"
-#include "nvkModuleLoader.h"
+#include "nvkDbPipeBaseObject.h"
 #include "nvkTubeplanServiceSeams.h"
 
 const wchar_t* const kTubeplanWrapperHandlerName = L"TubeplanDrawVerteiler";
@@ -76,13 +76,6 @@ int propagateToNeighbour(nvkDbConnectedObject* changed, int connection, nvkDbCon
     return g_seams.propagateToNeighbour(changed, connection, neighbour, neighbourConnection, port, created, message);
 }
 
-// The pipe object module's exports, bound by their names on first use (as a delay-loaded import
-// library would bind them); a missing module leaves both doing nothing.
-using GripStatusFunc = void (*)(CGripUtil*, const AcDbObjectId&, int);
-DelayLoadedLibrary g_tubecore("Tubecore");
-DelayLoadedFunction<void(GripStatusFunc)> g_setGripHook(
-    g_tubecore, "_Z35setCentralPipeGripStatusChangedFuncPFvP9CGripUtilRK12AcDbObjectIdiE");
-DelayLoadedFunction<void()> g_removeGripHook(g_tubecore, "_Z38removeCentralPipeGripStatusChangedFuncv");
 
 }  // namespace
 
@@ -142,12 +135,14 @@ void nvkTubeplanUnRegisterCreators()
 
 void nvkTubeplanInstallCentralPipeGripHook()
 {
-    g_setGripHook(&tubeplanOnCentralPipeGripStatusChanged);
+    setCentralPipeGripStatusChangedFunc(&tubeplanOnCentralPipeGripStatusChanged);
 }
 
 void nvkTubeplanRemoveCentralPipeGripHook()
 {
-    g_removeGripHook();
+    // Only our own hook: another module's stays.
+    if (getCentralPipeGripStatusChangedFunc() == &tubeplanOnCentralPipeGripStatusChanged)
+        removeCentralPipeGripStatusChangedFunc();
 }
 
 void tubeplanOnCentralPipeGripStatusChanged(CGripUtil* grip, const AcDbObjectId& partId, int status)

@@ -19,7 +19,7 @@ void nvkTubeplanUnRegisterServiceHooks();
 void nvkTubeplanRegisterCreators();
 void nvkTubeplanUnRegisterCreators();
 // The hook through which the pipe object module reports insulation grips that ended (init and
-// exitModule). The pipe object module is bound by name when the hook is first installed.
+// exitModule).
 void nvkTubeplanInstallCentralPipeGripHook();
 void nvkTubeplanRemoveCentralPipeGripHook();
 class CGripUtil;

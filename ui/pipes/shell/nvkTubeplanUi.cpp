@@ -14,6 +14,7 @@
 #include "nvkApplicationManager.h"
 #include "nvkKonstruktionGefaelleDlg.h"
 #include "nvkTubeplanDialogTemplates.h"
+#include "nvkTubeplanDistanceSeams.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanServiceSeams.h"
 
@@ -45,14 +46,6 @@ void onCreateMontageplanButton(const CString&) { paste(L"_CML\r"); }
 void onEditMontageviewButton(const CString&) { paste(L"_DML\r"); }
 void onPcfExportButton(const CString&) { paste(L"PCFExport\r"); }
 
-void onAbstaendeButton(const CString& name)
-{
-    if (g_uiSeams.abstaende) {
-        g_uiSeams.abstaende(name);
-        return;
-    }
-    acutPrintf(L"\nDistance tables: not available yet (the distance-table editor is not part of this installation).\n");
-}
 
 void onRohrklasseneditorButton(const CString&)
 {
@@ -194,7 +187,7 @@ void nvkTubeplanSetupUi()
     panel->AddExpandWnd(names[2], nullptr, place, text(L"Leitungsversprung <"), nullptr, &onVersprungButton,
                         &tubeplanCreateVersprungWnd, 1);
     panel->AddButton(names[3], nullptr, place, text(L"Trasse <"), nullptr, &onTrasseButton);
-    panel->AddButton(names[4], nullptr, place, text(L"Abstandstabellen ..."), nullptr, &onAbstaendeButton);
+    panel->AddButton(names[4], nullptr, place, text(L"Abstandstabellen ..."), nullptr, &nvkTubeplanOnAbstaendeButton);
     panel->AddExpandWnd(names[5], nullptr, place, text(L"@Button-Text@3D Rohrl.-Beschrifter"), nullptr, nullptr,
                         &C3DPipeTextLabel::CreateWnd, 1);
     panel->AddButton(names[6], nullptr, place, text(L"@Button-Text@Positionsnummern vergeben ..."), nullptr,

@@ -13,9 +13,9 @@ class CPropertyPage;
 extern const wchar_t* const kTubeplanModuleName;
 
 // Entries of other work that the panel starts; null: the entry answers "not available yet"
-// (buttons) or makes no window (window factories). The work that lands fills them.
+// (buttons) or makes no window (window factories). The work that lands fills them. (The
+// distance-table button goes through tubeplanDistanceSeams().)
 struct TubeplanUiSeams {
-    DesktopClickCallback abstaende = nullptr;             // the distance-table editor
     void (*startMaterialEditor)() = nullptr;              // the parts-set editor
     DesktopCreatorCallback createVersprungWnd = nullptr;  // the pipe-offset panel
 };

@@ -11,35 +11,31 @@
 #include "CDesktopManager.h"
 #include "CDesktopManagerImpl.h"
 #include "CDesktopControl.h"
-#include "AcRxMembers.h"
 #include "InsertAndMoveManager.h"
 #include "nvkApplicationManager.h"
-#include "nvkDbConnectedObject.h"
+#include "nvkDbFlexRohr.h"
+#include "nvkDbPipeBaseObject.h"
+#include "nvkDbRohr.h"
 #include "nvkLabelManager.h"
 #include "nvkTubeplanCommands.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanServices.h"
 
-// Stand-ins for two part classes of the pipe object module, registered under their names.
-class nvkDbRohr : public nvkDbConnectedObject {
-public:
-    ACRX_DECLARE_MEMBERS(nvkDbRohr);
-};
-class nvkDbFlexRohr : public nvkDbConnectedObject {
-public:
-    ACRX_DECLARE_MEMBERS(nvkDbFlexRohr);
-};
-ACRX_DXF_DEFINE_MEMBERS(nvkDbRohr, nvkDbConnectedObject, 25, 0, 1, NVKDBROHR, TubeplanTests)
-ACRX_DXF_DEFINE_MEMBERS(nvkDbFlexRohr, nvkDbConnectedObject, 25, 0, 1, NVKDBFLEXROHR, TubeplanTests)
-
 namespace {
 
+using EntryPoint = AcRx::AppRetCode (*)(AcRx::AppMsgCode, void*);
+
+// The pipe object module's own entry (this program links Tubeplan too, whose entry has the same
+// name): its part classes are registered before Tubeplan looks them up.
 void registerPartClasses()
 {
     static bool done = false;
     if (done) return;
-    nvkDbRohr::rxInit();
-    nvkDbFlexRohr::rxInit();
+    void* module = ::dlopen(NORVAK_MODULE_DIR "/Tubecore.so", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(module, nullptr);
+    auto entry = reinterpret_cast<EntryPoint>(::dlsym(module, "acrxEntryPoint"));
+    ASSERT_NE(entry, nullptr);
+    entry(AcRx::kInitAppMsg, nullptr);
     done = true;
 }
 
@@ -122,7 +118,6 @@ TEST_F(TubeplanModuleTest, LoadUnloadLoadLeavesOneSetOfEverythingAndNothingReach
         EXPECT_EQ(s.appInfos, on);
         EXPECT_EQ(s.cmdGroups, on);
         EXPECT_EQ(s.themes, 4 * on);
-        EXPECT_EQ(s.pipeGrips, on) << "grip functions of the pipe class";
         EXPECT_EQ(s.pipeCreator, step.loaded);
         EXPECT_EQ(s.flexCreator, step.loaded);
         EXPECT_EQ(s.transitionCreators, on);
@@ -145,17 +140,10 @@ TEST_F(TubeplanModuleTest, TheManifoldHandlerSaysWhenItsWorkIsMissing)
 }
 
 namespace {
-using GripStatusFunc = void (*)(CGripUtil*, const AcDbObjectId&, int);
-
-// The hook the pipe object module holds now (null when none), asked from the module itself.
+using GripStatusFunc = nvkPipeGripStatusFunc;
 GripStatusFunc installedGripHook()
 {
-    void* tubecore = ::dlopen(NORVAK_MODULE_DIR "/Tubecore.so", RTLD_NOW | RTLD_NOLOAD);
-    if (!tubecore) return nullptr;
-    auto getter = reinterpret_cast<GripStatusFunc (*)()>(::dlsym(tubecore, "_Z35getCentralPipeGripStatusChangedFuncv"));
-    GripStatusFunc hook = getter ? getter() : nullptr;
-    ::dlclose(tubecore);
-    return hook;
+    return getCentralPipeGripStatusChangedFunc();
 }
 }  // namespace
 
