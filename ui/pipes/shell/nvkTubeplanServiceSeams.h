@@ -1,7 +1,8 @@
 // The functions of other work that the pipe UI module hands to the base libraries: grip
 // functions per part class, the line-part and transition creators, the label update
-// function, the manifold wrapper handler, the four print themes' callbacks and the two
-// application-info callbacks that touch drawing objects. The module always registers its own
+// function, the neighbour propagation of the insulation grip hook, the manifold wrapper
+// handler, the four print themes' callbacks and the application-info callback that adds layer
+// components. The module always registers its own
 // forwarding functions (so loading and unloading add and remove the same set); each forwards
 // to its entry here. A null entry answers "not available yet" where a person asked for
 // something (print, export, manifold), and otherwise does nothing. The work that lands fills
@@ -42,7 +43,6 @@ struct TubeplanServiceSeams {
     CNvkWrapperHandler drawVerteilerFromNode = nullptr;
     TubeplanPrintSeam print[kTubeplanPrintThemeCount];
     nvkLayerComponentsFunc appendLayerComponents = nullptr;
-    nvkIdArraysFunc purgeFreeAusschnitte = nullptr;
 };
 
 TubeplanServiceSeams& tubeplanServiceSeams();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "AcApDocManager.h"
 #include "C3DPipeTextLabel.h"
 #include "CDesktopManager.h"
 #include "CDlgConfig.h"
@@ -12,6 +13,7 @@
 #include "NorvakPasteToCommandLine.h"
 #include "TextCodec.h"
 #include "nvkApplicationManager.h"
+#include "nvkDbPipeBaseObject.h"
 #include "nvkKonstruktionGefaelleDlg.h"
 #include "nvkTubeplanDialogTemplates.h"
 #include "nvkTubeplanDistanceSeams.h"
@@ -88,9 +90,17 @@ void appendLayerComponents()
     if (auto f = tubeplanServiceSeams().appendLayerComponents) f();
 }
 
-void purgeFreeAusschnitte(const AcDbObjectIdArray& first, const AcDbObjectIdArray& second)
+// Removes the free cut-outs of the pipe parts among the ids (the second array is not used).
+void purgeFreeAusschnitte(const AcDbObjectIdArray& ids, const AcDbObjectIdArray&)
 {
-    if (auto f = tubeplanServiceSeams().purgeFreeAusschnitte) f(first, second);
+    AcAxDocLock lock;
+    for (int i = 0; i < ids.length(); ++i) {
+        nvkDbPipeBaseObject* part = nullptr;
+        // Ids of other parts, or parts that do not open, are skipped.
+        if (acdbOpenObject(part, ids[i], AcDb::kForRead) != Acad::eOk || !part) continue;
+        if (part->hasAusschnitteToPurge() && part->upgradeOpen() == Acad::eOk) part->purgeFreeAusschnitte();
+        part->close();
+    }
 }
 
 template <std::size_t Theme>

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <fstream>
 
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcDbLine.h"
 #include "CDesktopControl.h"
 #include "CDesktopManager.h"
 #include "CDesktopManagerImpl.h"
@@ -15,7 +18,9 @@
 #include "HostInput.h"
 #include "NorvakPasteToCommandLine.h"
 #include "nvkApplicationManager.h"
+#include "NvkAnschluss.h"
 #include "nvkCatalogCmds.h"
+#include "nvkDbPipeBaseObject.h"
 #include "nvkKonstruktionGefaelleDlg.h"
 #include "nvkTubeplanModule.h"
 
@@ -241,4 +246,76 @@ TEST_F(TubeplanModuleTest, PanelButtonsPasteTheirCommands)
         ASSERT_TRUE(clickPanelEntry(c.entry));
         EXPECT_EQ(drainInput(), std::vector<std::wstring>{c.command});
     }
+}
+
+namespace {
+// A straight pipe part from (0,0,0) to (1000,0,0) with its two own ports.
+class PurgeTestPipe : public nvkDbPipeBaseObject {
+public:
+    PurgeTestPipe()
+    {
+        AcArray<NvkAnschluss*> ports;
+        auto* a = new NvkAnschluss(1, 16.0, 15.0, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);
+        a->setPosition(AcGePoint3d(0, 0, 0));
+        auto* b = new NvkAnschluss(1, 16.0, 15.0, AcGeVector3d::kZAxis, AcGeVector3d::kYAxis);
+        b->setPosition(AcGePoint3d(1000, 0, 0));
+        ports.append(a);
+        ports.append(b);
+        appendNewAnschluesse(ports);
+    }
+};
+
+AcDbObjectId appendToModelSpace(AcDbDatabase& db, AcDbEntity* entity)
+{
+    AcDbBlockTableRecord* space = nullptr;
+    AcDbObjectId id;
+    if (acdbOpenObject(space, db.modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return id;
+    space->appendAcDbEntity(id, entity);
+    space->close();
+    entity->close();
+    return id;
+}
+
+int cutOuts(AcDbObjectId id)
+{
+    nvkDbPipeBaseObject* part = nullptr;
+    if (acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) return -1;
+    const int count = part->ausschnittAnzahl();
+    part->close();
+    return count;
+}
+}  // namespace
+
+TEST_F(TubeplanModuleTest, PurgeRemovesFreeCutOutsOfPipePartsAndSkipsEverythingElse)
+{
+    tubeplanRegisterPipeClasses();
+    load();
+    const nvkAppInfo* info = nvkApplicationManager::instance()->appInfo(kTubeplanModuleName);
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(info->fourth, nullptr);
+    EXPECT_EQ(info->third, nullptr) << "the module supplies no third callback";
+
+    AcDbDatabase db;
+    auto* pipe = new PurgeTestPipe();
+    int index = 0;
+    auto* freeCut = new NvkAnschluss(1, 16.0, 10.0, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
+    freeCut->setPosition(AcGePoint3d(500, 0, 0));
+    pipe->appendAusschnitt(freeCut, index);
+    auto* heldCut = new NvkAnschluss(1, 16.0, 10.0, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
+    heldCut->setPosition(AcGePoint3d(700, 0, 0));
+    heldCut->setPermanentlyOccupied(true);
+    pipe->appendAusschnitt(heldCut, index);
+    const AcDbObjectId pipeId = appendToModelSpace(db, pipe);
+    const AcDbObjectId lineId = appendToModelSpace(db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0)));
+    ASSERT_EQ(cutOuts(pipeId), 2);
+
+    AcDbObjectIdArray ids;
+    ids.append(lineId);
+    ids.append(AcDbObjectId());
+    ids.append(pipeId);
+    info->fourth(ids, AcDbObjectIdArray());
+    EXPECT_EQ(cutOuts(pipeId), 1) << "the free cut-out goes, the occupied one stays";
+    AcDbLine* line = nullptr;
+    ASSERT_EQ(acdbOpenObject(line, lineId, AcDb::kForRead), Acad::eOk) << "other entities are left closed";
+    line->close();
 }

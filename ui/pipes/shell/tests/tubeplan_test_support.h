@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -22,6 +24,21 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* packe
 // The module binds the pipe object module by name from the build's module folder, also when the
 // test program is started by hand.
 inline const bool kTubeplanTestModuleDir = ::setenv("NORVAK_MODULE_DIR", NORVAK_MODULE_DIR, 0) == 0;
+
+// The pipe object module's own entry (this program links Tubeplan too, whose entry has the same
+// name): its part classes are registered before Tubeplan looks them up.
+inline void tubeplanRegisterPipeClasses()
+{
+    static bool done = false;
+    if (done) return;
+    using EntryPoint = AcRx::AppRetCode (*)(AcRx::AppMsgCode, void*);
+    void* module = ::dlopen(NORVAK_MODULE_DIR "/Tubecore.so", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(module, nullptr);
+    auto entry = reinterpret_cast<EntryPoint>(::dlsym(module, "acrxEntryPoint"));
+    ASSERT_NE(entry, nullptr);
+    entry(AcRx::kInitAppMsg, nullptr);
+    done = true;
+}
 
 class MemoryDrawingStorage : public DrawingSettingsStorage {
 public:

@@ -23,22 +23,6 @@
 
 namespace {
 
-using EntryPoint = AcRx::AppRetCode (*)(AcRx::AppMsgCode, void*);
-
-// The pipe object module's own entry (this program links Tubeplan too, whose entry has the same
-// name): its part classes are registered before Tubeplan looks them up.
-void registerPartClasses()
-{
-    static bool done = false;
-    if (done) return;
-    void* module = ::dlopen(NORVAK_MODULE_DIR "/Tubecore.so", RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(module, nullptr);
-    auto entry = reinterpret_cast<EntryPoint>(::dlsym(module, "acrxEntryPoint"));
-    ASSERT_NE(entry, nullptr);
-    entry(AcRx::kInitAppMsg, nullptr);
-    done = true;
-}
-
 int g_calls = 0;
 CNode g_answer;
 
@@ -88,7 +72,7 @@ Snapshot take()
 
 TEST_F(TubeplanModuleTest, LoadUnloadLoadLeavesOneSetOfEverythingAndNothingReachableAfterUnload)
 {
-    registerPartClasses();
+    tubeplanRegisterPipeClasses();
     // Doubles for the work behind the forwarding functions, to see whether a call gets through.
     tubeplanServiceSeams().gripPoints[0] = [](const nvkDbBaseObject*, AcGePoint3dArray& points, AcDbIntArray&,
                                               AcDbIntArray&) {
