@@ -36,9 +36,11 @@ const wchar_t* const kThemes[kTubeplanPrintThemeCount] = {
     L"@Druckthema@Stückliste", L"@Druckthema@Positionsliste", L"@Druckthema@Positionsliste 2",
     L"@Druckthema@Positionsliste 3"};
 
+// A panel button starts its command as if typed and hands the focus back to the drawing.
 void paste(const wchar_t* command)
 {
     NorvakPasteToCommandLine(command, 0, 1);
+    SetFocusToAcad();
 }
 
 void onVersprungButton(const CString&) { paste(L"startUebersprung\r"); }

@@ -319,3 +319,20 @@ TEST_F(TubeplanModuleTest, PurgeRemovesFreeCutOutsOfPipePartsAndSkipsEverythingE
     ASSERT_EQ(acdbOpenObject(line, lineId, AcDb::kForRead), Acad::eOk) << "other entities are left closed";
     line->close();
 }
+
+TEST_F(TubeplanModuleTest, WindowFactoriesWithoutTheirDialogLeaveNoWindow)
+{
+    CWnd host;
+    host.CreateEx(0, nullptr, L"panel", WS_POPUP, RECT{0, 0, 200, 200}, nullptr, 0);
+    // Not loaded: the module's templates are not registered, so no dialog can be made.
+    for (auto factory : {&tubeplanCreateKonstruktionWnd, &tubeplanCreateGefaelleWnd, &tubeplanCreateVersprungWnd}) {
+        CWnd* window = &host;
+        EXPECT_EQ(factory(window, &host), 0);
+        EXPECT_EQ(window, nullptr);
+    }
+    // Loaded, the pipe-offset panel still has no work behind it.
+    load();
+    CWnd* window = &host;
+    EXPECT_EQ(tubeplanCreateVersprungWnd(window, &host), 0);
+    EXPECT_EQ(window, nullptr);
+}
