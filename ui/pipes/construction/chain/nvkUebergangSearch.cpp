@@ -24,14 +24,11 @@ nvkUebergangSearchStats& stats()
     return figures;
 }
 
-// The cache goes when a parts set is (re)loaded; the registration goes with the module.
+// The cache goes when a parts set is (re)loaded; the registration goes with the module (the
+// cache itself is a static of its own and frees its lists when the module goes).
 struct ReloadHook {
     ReloadHook() { nvkPartsSetsManager::instance()->addLoadedListener(&clearUebergangSearchCache); }
-    ~ReloadHook()
-    {
-        nvkPartsSetsManager::instance()->removeLoadedListener(&clearUebergangSearchCache);
-        clearUebergangSearchCache();
-    }
+    ~ReloadHook() { nvkPartsSetsManager::instance()->removeLoadedListener(&clearUebergangSearchCache); }
 };
 ReloadHook g_reloadHook;
 
