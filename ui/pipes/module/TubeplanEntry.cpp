@@ -3,6 +3,7 @@
 // it again (process detach).
 #include "AcRx.h"
 #include "CNorvakTubeplanApp.h"
+#include "TubeplanDialogs.h"
 #include "nvkModuleLoader.h"
 #include "nvkTubeplanModule.h"
 
@@ -14,12 +15,14 @@ struct LibraryEntry {
     LibraryEntry()
     {
         nvkTubeplanInstance() = loaderModuleInstance();
+        registerTubeplanDialogResources(nvkTubeplanInstance());
         g_app = new CNorvakTubeplanApp();
     }
     ~LibraryEntry()
     {
         delete g_app;
         g_app = nullptr;
+        unregisterTubeplanDialogResources(nvkTubeplanInstance());
     }
 };
 
@@ -31,5 +34,9 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
                                                                                    void* packet)
 {
     if (!g_app) return AcRx::kRetError;
-    return g_app->entryPoint(message, packet);
+    // The dialog commands join the module's commands at load and leave with them.
+    if (message == AcRx::kUnloadAppMsg) unregisterTubeplanDialogCommands();
+    const AcRx::AppRetCode result = g_app->entryPoint(message, packet);
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) registerTubeplanDialogCommands();
+    return result;
 }

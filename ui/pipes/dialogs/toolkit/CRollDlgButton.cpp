@@ -227,6 +227,8 @@ void CRollDlgButton::OnPaint()
     const COLORREF dark = ::GetSysColor(COLOR_3DDKSHADOW);
     const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
     const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    // The dialog's background behind the header and around the pane.
+    dc.FillSolidRect(&client, face);
     // Outer frame around header and pane.
     CRect frame(client.left, 5, client.right, openAmount + headerHeight - 5);
     dc.Draw3dRect(&frame, dark, IsWindowEnabled() ? light : shadow);

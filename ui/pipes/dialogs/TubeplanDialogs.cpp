@@ -1,0 +1,99 @@
+#include "TubeplanDialogs.h"
+
+#include <cfloat>
+
+#include "AcDbObjectPointer.h"
+#include "AcEdCommandStack.h"
+#include "AfxResourceImages.h"
+#include "CExpandingDialog.h"
+#include "CModuleResourceSwitch.h"
+#include "CStartDataExpDlg.h"
+#include "HostLog.h"
+#include "NORVAKVARS.h"
+#include "NvkAppDbx.h"
+#include "TubeplanDialogSupport.h"
+#include "TubeplanToolkitResources.h"
+#include "nvkPartsDataDict.h"
+#include "nvkPartsSet.h"
+#include "nvkPartsSetsManager.h"
+
+namespace {
+constexpr wchar_t kGroup[] = L"NORVAK-3D-ROHRLEITUNG-DIALOGE";
+
+void startDataCommand()
+{
+    runStartDataDialog();
+}
+
+std::wstring tableText(AcDbObjectId id)
+{
+    AcDbObjectPointer<nvkPartsDataDict> table(id, AcDb::kForRead);
+    if (table.openStatus() != Acad::eOk) return L"-";
+    return table->getStrId();
+}
+}  // namespace
+
+void registerTubeplanDialogResources(HINSTANCE module)
+{
+    registerTubeplanToolkitResources(module);
+    for (const DlgTemplate& t : {startDataDialogTemplate(), classesPaneTemplate(), insulationPaneTemplate()})
+        mfcRegisterDialogTemplate(t, module);
+}
+
+void unregisterTubeplanDialogResources(HINSTANCE module)
+{
+    mfcUnregisterDialogTemplates(module);
+    CExpandingDialog::forgetLastRect();
+}
+
+void registerTubeplanDialogCommands()
+{
+    // The installation's parts sets, unless the host named its own folders.
+    nvkPartsSetsManager* sets = nvkPartsSetsManager::instance();
+    if (sets->partsSetsFolders().empty()) sets->addPartsSetsFolder(NvkAppDbx::dataRoot() + L"partssets");
+    (void)acedRegCmds->addCommand(kGroup, L"tpStartdaten", L"tpStartdaten", 0, &startDataCommand);
+}
+
+void unregisterTubeplanDialogCommands()
+{
+    acedRegCmds->removeGroup(kGroup);
+}
+
+int runStartDataDialog()
+{
+    INT_PTR result = IDCANCEL;
+    {
+        CModuleResourceSwitch resources;
+        CStartDataExpDlg dialog(nullptr);
+        result = dialog.DoModal();
+    }
+    if (result == IDOK)
+        printStartData();
+    else
+        acutPrintf(L"\nStartdaten: abgebrochen, nichts geändert.\n");
+    return static_cast<int>(result);
+}
+
+void printStartData()
+{
+    NORVAKVARS* v = tubeplanDialogs::vars();
+    if (!v) return;
+    const std::wstring setName = v->getString(L"3DT_CURRENT_PARTS_SET", L"", 2);
+    acutPrintf(L"\nStartdaten:\n");
+    acutPrintf(L"  3DT_CURRENT_PARTS_SET = %ls\n", setName.c_str());
+    acutPrintf(L"  3DT_CURRENT_SYS_PN = %g\n", v->getDouble(L"3DT_CURRENT_SYS_PN", DBL_MAX, 2));
+    const double dn = v->getDouble(L"3DT_CURRENT_L1_DATA", DBL_MAX, 2);
+    if (dn == DBL_MAX)
+        acutPrintf(L"  3DT_CURRENT_L1_DATA = (keine)\n");
+    else
+        acutPrintf(L"  3DT_CURRENT_L1_DATA = %g\n", dn);
+    acutPrintf(L"  3DT_START_WITH_REVERSED_PIPE = %d\n", v->getInt(L"3DT_START_WITH_REVERSED_PIPE", 0, 2));
+    AcDbObjectPointer<nvkPartsSet> set(nvkPartsSetsManager::instance()->findPartsSet(setName), AcDb::kForRead);
+    if (set.openStatus() == Acad::eOk) {
+        acutPrintf(L"  Rohre (zuletzt) = %ls\n", tableText(set->getLruDictFor(L"Rohre")).c_str());
+        acutPrintf(L"  Boegen (zuletzt) = %ls\n", tableText(set->getLruDictFor(L"Boegen")).c_str());
+    }
+    acutPrintf(L"  3DT_CUR_ISOMAT = %ls\n", v->getString(L"3DT_CUR_ISOMAT", L"", 2).c_str());
+    acutPrintf(L"  3DT_CUR_ISOSTAERKE = %g\n", v->getDouble(L"3DT_CUR_ISOSTAERKE", 0.0, 2));
+    acutPrintf(L"  3DT_CUR_ISOTHICKNESS_TYPE = %ls\n", v->getString(L"3DT_CUR_ISOTHICKNESS_TYPE", L"", 2).c_str());
+}
