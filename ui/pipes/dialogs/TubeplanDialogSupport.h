@@ -32,6 +32,8 @@ struct Seams {
     // The connection types of a pipe table's two ends (false when the table is not a pipe
     // table of the pipe object module).
     std::function<bool(AcDbObjectId table, std::wstring& start, std::wstring& end)> pipeEndConnectionTypes;
+    // Whether a pipe table is a hose system (unset: its kind is the flexible-pipe kind).
+    std::function<bool(AcDbObjectId table)> isHoseTable;
 };
 Seams& seams();
 

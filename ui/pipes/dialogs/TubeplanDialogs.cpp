@@ -8,6 +8,7 @@
 #include "CExpandingDialog.h"
 #include "CModuleResourceSwitch.h"
 #include "CStartDataExpDlg.h"
+#include "PipesRohrnetzMaterialDlg.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
 #include "NvkAppDbx.h"
@@ -25,6 +26,11 @@ void startDataCommand()
     runStartDataDialog();
 }
 
+void materialCommand()
+{
+    runMaterialDialog();
+}
+
 std::wstring tableText(AcDbObjectId id)
 {
     AcDbObjectPointer<nvkPartsDataDict> table(id, AcDb::kForRead);
@@ -36,7 +42,7 @@ std::wstring tableText(AcDbObjectId id)
 void registerTubeplanDialogResources(HINSTANCE module)
 {
     registerTubeplanToolkitResources(module);
-    for (const DlgTemplate& t : {startDataDialogTemplate(), classesPaneTemplate(), insulationPaneTemplate()})
+    for (const DlgTemplate& t : {startDataDialogTemplate(), classesPaneTemplate(), insulationPaneTemplate(), materialDialogTemplate()})
         mfcRegisterDialogTemplate(t, module);
 }
 
@@ -52,6 +58,7 @@ void registerTubeplanDialogCommands()
     nvkPartsSetsManager* sets = nvkPartsSetsManager::instance();
     if (sets->partsSetsFolders().empty()) sets->addPartsSetsFolder(NvkAppDbx::dataRoot() + L"partssets");
     (void)acedRegCmds->addCommand(kGroup, L"tpStartdaten", L"tpStartdaten", 0, &startDataCommand);
+    (void)acedRegCmds->addCommand(kGroup, L"tpMaterialauswahl", L"tpMaterialauswahl", 0, &materialCommand);
 }
 
 void unregisterTubeplanDialogCommands()
@@ -96,4 +103,34 @@ void printStartData()
     acutPrintf(L"  3DT_CUR_ISOMAT = %ls\n", v->getString(L"3DT_CUR_ISOMAT", L"", 2).c_str());
     acutPrintf(L"  3DT_CUR_ISOSTAERKE = %g\n", v->getDouble(L"3DT_CUR_ISOSTAERKE", 0.0, 2));
     acutPrintf(L"  3DT_CUR_ISOTHICKNESS_TYPE = %ls\n", v->getString(L"3DT_CUR_ISOTHICKNESS_TYPE", L"", 2).c_str());
+}
+
+int runMaterialDialog()
+{
+    NORVAKVARS* v = tubeplanDialogs::vars();
+    AcDbObjectId rigid = v ? nvkPartsSetsManager::instance()->findPartsSet(v->getString(L"3DT_CURRENT_PARTS_SET", L"", 2))
+                           : AcDbObjectId();
+    AcDbObjectId flexible;
+    double pressure = v ? v->getDouble(L"3DT_CURRENT_SYS_PN", 6.0, 2) : 6.0;
+    INT_PTR result = IDCANCEL;
+    std::wstring rigidName, flexibleName;
+    double chosen = -1;
+    {
+        CModuleResourceSwitch resources;
+        PipesRohrnetzMaterialDlg dialog(nullptr);
+        dialog.setData(pressure, rigid, pressure, flexible);
+        result = dialog.DoModal();
+        rigidName = nvkPartsSetsManager::instance()->partsSetName(dialog.rigidSet);
+        flexibleName = nvkPartsSetsManager::instance()->partsSetName(dialog.flexibleSet);
+        chosen = dialog.pressure;
+    }
+    if (result != IDOK) {
+        acutPrintf(L"\nMaterialauswahl: abgebrochen, nichts geändert.\n");
+        return static_cast<int>(result);
+    }
+    acutPrintf(L"\nMaterialauswahl:\n  starres Rohr = %ls\n  flexibles Rohr = %ls\n  Betriebsdruck = %g\n",
+               rigidName.empty() ? L"(keins)" : rigidName.c_str(), flexibleName.empty() ? L"(keins)" : flexibleName.c_str(),
+               chosen);
+    if (v) acutPrintf(L"  3DT_CURRENT_SYS_PN = %g\n", v->getDouble(L"3DT_CURRENT_SYS_PN", DBL_MAX, 2));
+    return static_cast<int>(result);
 }

@@ -9,7 +9,8 @@
 void registerTubeplanDialogResources(HINSTANCE module);
 void unregisterTubeplanDialogResources(HINSTANCE module);
 
-// Commands "tpStartdaten" (start-data dialog): group "NORVAK-3D-ROHRLEITUNG-DIALOGE".
+// Commands "tpStartdaten" (start-data dialog) and "tpMaterialauswahl" (parts sets and
+// system pressure of a pipe network): group "NORVAK-3D-ROHRLEITUNG-DIALOGE".
 void registerTubeplanDialogCommands();
 void unregisterTubeplanDialogCommands();
 
@@ -17,3 +18,7 @@ void unregisterTubeplanDialogCommands();
 // answers the dialog result (IDOK, IDCANCEL).
 int runStartDataDialog();
 void printStartData();
+
+// The parts-set and system-pressure dialog preset from the current settings; prints the
+// chosen parts sets and pressure after OK.
+int runMaterialDialog();

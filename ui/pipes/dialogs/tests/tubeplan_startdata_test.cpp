@@ -16,6 +16,7 @@
 #include "CIsoRollDlg.h"
 #include "CKlassenRollDlg.h"
 #include "CStartDataExpDlg.h"
+#include "tubeplan_dialog_test_support.h"
 #include "DialogAutomation.h"
 #include "DrawingSettingsStorage.h"
 #include "NORVAKVARS.h"
@@ -34,113 +35,13 @@
 
 namespace {
 
-class MemoryDrawingStorage : public DrawingSettingsStorage {
-public:
-    static inline int drawing = 1;
-    std::map<std::wstring, std::wstring> texts;
-    const void* currentDatabase() override { return &drawing; }
-    const void* databaseOfObject(std::uint64_t) override { return nullptr; }
-    bool load(const void*, const std::wstring& dictionary, std::wstring& text) override
-    {
-        auto it = texts.find(dictionary);
-        if (it == texts.end()) return false;
-        text = it->second;
-        return true;
-    }
-    bool save(const void*, const std::wstring& dictionary, const std::wstring& text) override
-    {
-        texts[dictionary] = text;
-        return true;
-    }
-};
+using namespace dialogtest;
 
-struct Table {
-    std::wstring id;
-    std::wstring group;
-    double minPn;
-    double maxPn;
-    std::vector<double> dns;
-    std::wstring subType = L"";
-};
-
-AcDbObjectId addSet(AcDbDatabase& db, const std::wstring& name, const std::wstring& maker,
-                    const std::vector<Table>& tables, const std::vector<double>& suggestions)
-{
-    AcDbDictionary* sets = nullptr;
-    EXPECT_EQ(acdbOpenObject(sets, nvkPartsSetsManager::partsSetsDictionaryId(&db, true), AcDb::kForWrite), Acad::eOk);
-    auto* set = new nvkPartsSet();
-    set->setName(name);
-    set->setId(name);
-    set->setHersteller(maker);
-    set->setGewerk(L"Piping");
-    set->setPnSuggestions(suggestions);
-    AcDbObjectId setId;
-    sets->setAt(name.c_str(), set, setId);
-    sets->close();
-    for (const Table& t : tables) {
-        auto* table = new nvkPartsDataDict();
-        table->setStrId(t.id);
-        table->setStrGroup1(t.group);
-        table->setSubTypeString(t.subType);
-        table->setPressureRange(t.minPn, t.maxPn);
-        table->setComboSelText(t.id + L"\nKlasse");
-        AcDbObjectId tableId;
-        set->addDataDict(table, tableId);
-        for (double dn : t.dns) {
-            auto* row = new nvkPartsDataDictRecord();
-            row->setDimValue(1, dn);
-            AcDbObjectId rowId;
-            table->appendRecord(row, rowId);
-            row->close();
-        }
-        table->close();
-    }
-    set->close();
-    return setId;
-}
-
-AcDbObjectId tableOf(AcDbObjectId setId, const std::wstring& id)
-{
-    AcDbObjectPointer<nvkPartsSet> set(setId, AcDb::kForRead);
-    return set->getDataDictId(id);
-}
-
-std::vector<std::wstring> itemsOf(CComboBox& list)
-{
-    std::vector<std::wstring> items;
-    for (int i = 0; i < list.GetCount(); ++i) {
-        CString text;
-        list.GetLBText(i, text);
-        items.emplace_back(text.GetString());
-    }
-    return items;
-}
-
-std::filesystem::path dataFolder()
-{
-    return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / ".." / "data";
-}
-
-class StartDataTest : public testing::Test {
+class StartDataTest : public dialogtest::DialogTest {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tpstartXXXXXX").string();
-        ::setenv("XDG_CONFIG_HOME", ::mkdtemp(pattern.data()), 1);
-        NORVAKVARS::setDrawingStorage(&m_storage);
-        NORVAKVARS::resetSession();
-        NORVAKVARS* vars = GetNorvakVarsPtr();
-        nvkTubeplanInitConfigVars(vars);
-        nvkTubeplanInitDrawingVars(vars);
-        nvkTubeplanInitDialogVars(vars);
-        vars->set(L"3DT_CURRENT_PARTS_SET", std::wstring(L""), 5);
-        acdbHostApplicationServices()->setWorkingDatabase(&m_db);
-        nvkPartsSetsManager::instance()->setPartsSetsFolders({});
-        registerTubeplanDialogResources(nullptr);
-        nvkDialogs::clearActions();
-        nvkMessageBoxes::clearRecords();
-        nvkMessageBoxes::clearAnswers();
-        ::SetCursorPos(100, 100);
+        DialogTest::SetUp();
         m_steel = addSet(m_db, L"Stahl Nord", L"Werk Nord",
                          {{L"ROHR_ST", L"Rohre", 1, 16, {15, 20, 25, 32, 50, 80}},
                           {L"BOGEN_3D", L"Boegen", 1, 40, {20, 25, 80, 100}},
@@ -148,16 +49,6 @@ protected:
                           {L"FLEX", L"Rohre", 0, 10, {16, 20, 26}, L"Flexrohre rawData V1"}},
                          {6, 10, 16, 25});
     }
-    void TearDown() override
-    {
-        nvkDialogs::clearActions();
-        acdbHostApplicationServices()->setWorkingDatabase(nullptr);
-        NORVAKVARS::setDrawingStorage(nullptr);
-    }
-    NORVAKVARS* vars() { return GetNorvakVarsPtr(); }
-
-    MemoryDrawingStorage m_storage;
-    AcDbDatabase m_db;
     AcDbObjectId m_steel;
 };
 
