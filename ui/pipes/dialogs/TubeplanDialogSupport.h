@@ -9,6 +9,7 @@
 #include "AcDbObjectId.h"
 #include "CString.h"
 
+class CWnd;
 class NORVAKVARS;
 
 namespace tubeplanDialogs {
@@ -34,6 +35,9 @@ struct Seams {
     std::function<bool(AcDbObjectId table, std::wstring& start, std::wstring& end)> pipeEndConnectionTypes;
     // Whether a pipe table is a hose system (unset: its kind is the flexible-pipe kind).
     std::function<bool(AcDbObjectId table)> isHoseTable;
+    // Draws the network component of a catalogue product into the preview control; false when
+    // no component could be made (the fitting selection then shows its picture).
+    std::function<bool(const std::wstring& catalogue, const std::wstring& product, CWnd& preview)> previewComponent;
 };
 Seams& seams();
 

@@ -9,6 +9,7 @@
 #include "CModuleResourceSwitch.h"
 #include "CStartDataExpDlg.h"
 #include "PipesRohrnetzMaterialDlg.h"
+#include "nvkArmaturAuswahlDlg.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
 #include "NvkAppDbx.h"
@@ -31,6 +32,11 @@ void materialCommand()
     runMaterialDialog();
 }
 
+void fittingCommand()
+{
+    runFittingDialog();
+}
+
 std::wstring tableText(AcDbObjectId id)
 {
     AcDbObjectPointer<nvkPartsDataDict> table(id, AcDb::kForRead);
@@ -42,7 +48,8 @@ std::wstring tableText(AcDbObjectId id)
 void registerTubeplanDialogResources(HINSTANCE module)
 {
     registerTubeplanToolkitResources(module);
-    for (const DlgTemplate& t : {startDataDialogTemplate(), classesPaneTemplate(), insulationPaneTemplate(), materialDialogTemplate()})
+    for (const DlgTemplate& t : {startDataDialogTemplate(), classesPaneTemplate(), insulationPaneTemplate(), materialDialogTemplate(),
+                               fittingDialogTemplate()})
         mfcRegisterDialogTemplate(t, module);
 }
 
@@ -59,6 +66,7 @@ void registerTubeplanDialogCommands()
     if (sets->partsSetsFolders().empty()) sets->addPartsSetsFolder(NvkAppDbx::dataRoot() + L"partssets");
     (void)acedRegCmds->addCommand(kGroup, L"tpStartdaten", L"tpStartdaten", 0, &startDataCommand);
     (void)acedRegCmds->addCommand(kGroup, L"tpMaterialauswahl", L"tpMaterialauswahl", 0, &materialCommand);
+    (void)acedRegCmds->addCommand(kGroup, L"tpArmaturAuswahl", L"tpArmaturAuswahl", 0, &fittingCommand);
 }
 
 void unregisterTubeplanDialogCommands()
@@ -132,5 +140,28 @@ int runMaterialDialog()
                rigidName.empty() ? L"(keins)" : rigidName.c_str(), flexibleName.empty() ? L"(keins)" : flexibleName.c_str(),
                chosen);
     if (v) acutPrintf(L"  3DT_CURRENT_SYS_PN = %g\n", v->getDouble(L"3DT_CURRENT_SYS_PN", DBL_MAX, 2));
+    return static_cast<int>(result);
+}
+
+int runFittingDialog()
+{
+    NORVAKVARS* v = tubeplanDialogs::vars();
+    double pn = v ? v->getDouble(L"3DT_CURRENT_SYS_PN", 0.0, 2) : 0.0;
+    double dn = v ? v->getDouble(L"3DT_CURRENT_L1_DATA", 0.0, 2) : 0.0;
+    if (pn == DBL_MAX) pn = 0.0;
+    if (dn == DBL_MAX) dn = 0.0;
+    INT_PTR result = IDCANCEL;
+    {
+        CModuleResourceSwitch resources;
+        nvkArmaturAuswahlDlg dialog(nullptr, &pn, &dn);
+        result = dialog.DoModal();
+    }
+    if (result != IDOK) {
+        acutPrintf(L"\nBauteil - Auswahl: abgebrochen.\n");
+        return static_cast<int>(result);
+    }
+    acutPrintf(L"\nBauteil - Auswahl:\n  Katalog = %ls\n  Produkt = %ls\n  Einbaurichtung = %d\n",
+               nvkArmaturAuswahlDlg::lastCatalog.c_str(), nvkArmaturAuswahlDlg::lastProduct.c_str(),
+               nvkArmaturAuswahlDlg::einbaurichtung);
     return static_cast<int>(result);
 }

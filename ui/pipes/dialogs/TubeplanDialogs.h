@@ -9,8 +9,8 @@
 void registerTubeplanDialogResources(HINSTANCE module);
 void unregisterTubeplanDialogResources(HINSTANCE module);
 
-// Commands "tpStartdaten" (start-data dialog) and "tpMaterialauswahl" (parts sets and
-// system pressure of a pipe network): group "NORVAK-3D-ROHRLEITUNG-DIALOGE".
+// Commands "tpStartdaten" (start-data dialog), "tpMaterialauswahl" (parts sets and system
+// pressure of a pipe network) and "tpArmaturAuswahl" (fitting selection): group "NORVAK-3D-ROHRLEITUNG-DIALOGE".
 void registerTubeplanDialogCommands();
 void unregisterTubeplanDialogCommands();
 
@@ -22,3 +22,6 @@ void printStartData();
 // The parts-set and system-pressure dialog preset from the current settings; prints the
 // chosen parts sets and pressure after OK.
 int runMaterialDialog();
+
+// The fitting selection preset with the current pressure and DN; prints the chosen fitting.
+int runFittingDialog();

@@ -14,6 +14,7 @@
 #include "AcDbDictionary.h"
 #include "AcDbObjectPointer.h"
 #include "CComboBox.h"
+#include "DataFolder.h"
 #include "DialogAutomation.h"
 #include "DrawingSettingsStorage.h"
 #include "NORVAKVARS.h"
@@ -112,7 +113,7 @@ inline std::vector<std::wstring> itemsOf(CComboBox& list)
 
 inline std::filesystem::path dataFolder()
 {
-    return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / ".." / "data";
+    return std::filesystem::path(basekit::norvakDataFolder());
 }
 
 // Settings declared as the module declares them, an empty drawing as the working one, the
