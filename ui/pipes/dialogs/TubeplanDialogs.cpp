@@ -55,7 +55,9 @@ void registerTubeplanDialogResources(HINSTANCE module)
 
 void unregisterTubeplanDialogResources(HINSTANCE module)
 {
-    mfcUnregisterDialogTemplates(module);
+    // The module's templates leave together when the shell unregisters them at unload (they
+    // are registered again at the next load); what stays is forgotten here.
+    (void)module;
     CExpandingDialog::forgetLastRect();
 }
 

@@ -4,6 +4,7 @@
 #include "AcRx.h"
 #include "CNorvakTubeplanApp.h"
 #include "TubeplanDialogs.h"
+#include "nvkDistancesRegistration.h"
 #include "nvkModuleLoader.h"
 #include "nvkTubeplanModule.h"
 
@@ -15,14 +16,12 @@ struct LibraryEntry {
     LibraryEntry()
     {
         nvkTubeplanInstance() = loaderModuleInstance();
-        registerTubeplanDialogResources(nvkTubeplanInstance());
         g_app = new CNorvakTubeplanApp();
     }
     ~LibraryEntry()
     {
         delete g_app;
         g_app = nullptr;
-        unregisterTubeplanDialogResources(nvkTubeplanInstance());
     }
 };
 
@@ -34,9 +33,21 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
                                                                                    void* packet)
 {
     if (!g_app) return AcRx::kRetError;
-    // The dialog commands join the module's commands at load and leave with them.
-    if (message == AcRx::kUnloadAppMsg) unregisterTubeplanDialogCommands();
+    // The distance-table work joins before the services are registered (they load the store)
+    // and leaves once the module has unloaded, or when its load failed. The dialog commands
+    // join the module's commands at load (their templates and pictures with them) and leave
+    // with them.
+    if (message == AcRx::kInitAppMsg) nvkDistancesAttach(nvkTubeplanInstance());
+    if (message == AcRx::kUnloadAppMsg) {
+        unregisterTubeplanDialogCommands();
+        unregisterTubeplanDialogResources(nvkTubeplanInstance());
+    }
     const AcRx::AppRetCode result = g_app->entryPoint(message, packet);
-    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) registerTubeplanDialogCommands();
+    if (message == AcRx::kUnloadAppMsg || (message == AcRx::kInitAppMsg && result != AcRx::kRetOK))
+        nvkDistancesDetach(nvkTubeplanInstance());
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) {
+        registerTubeplanDialogResources(nvkTubeplanInstance());
+        registerTubeplanDialogCommands();
+    }
     return result;
 }
