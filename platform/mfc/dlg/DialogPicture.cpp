@@ -169,6 +169,13 @@ void drawButton(cairo_t* cr, CWnd* w, const RECT& r, Rgb ink)
             text(cr, label, RECT{r.left + 7, r.top, r.right - 4, r.top + 13}, 0, ink);
         }
         return;
+    case BS_OWNERDRAW:
+        // What the owner drew; a button never drawn yet shows as a plain one.
+        if (mfcPaintWindowPixels(cr, w, r))
+            return;
+        raised(cr, r, false);
+        text(cr, label, r, 1, ink);
+        return;
     default:
         raised(cr, r, type == BS_DEFPUSHBUTTON);
         text(cr, label, r, 1, ink);
