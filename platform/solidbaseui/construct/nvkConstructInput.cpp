@@ -146,7 +146,6 @@ bool nvkSnapToAnschluss(AcGePoint3d& point, AcDbObjectId excluded)
     if (data) data->setAnschlussSnappingData(false, nullptr, AcDbObjectId(), -1);
     SnapState& state = snapState();
     if (state.handles.empty() || !data) return false;
-    const std::pair<bool, double> fit = state.handles.rbegin()->second;
     nvkPartSpatialIndex* index = nvkPartSpatialIndex::forDatabase();
     if (!index) return false;
     const double aperture = arxCurrentView().height / 100.0;
@@ -163,7 +162,6 @@ bool nvkSnapToAnschluss(AcGePoint3d& point, AcDbObjectId excluded)
         for (int i = 0; i < part->anschlussAnzahl(true); ++i) {
             const NvkAnschluss* port = part->getAnschluss(i);
             if (!port || !port->isFree() || port->isTemporaryOccupied()) continue;
-            if (fit.first && std::abs(port->getDurchmesser() - fit.second) > 1e-6) continue;
             const double distance = port->getPosition().distanceTo(point);
             if (distance <= aperture && distance < best) {
                 best = distance;

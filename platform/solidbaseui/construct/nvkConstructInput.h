@@ -54,8 +54,8 @@ bool getPunktVertikal(AcGePoint3d& result, AcGePlane& plane, const AcGePoint3d& 
 AcGeVector3d getHoehenEinbauRichtung();
 
 // Connection snap. activate answers a handle (> 0); the snap stays on until that handle is
-// deactivated. `port` (may be null) is the moving part's connection that is to fit the
-// snapped one: with `checkFit` set only connections of the same diameter are taken.
+// deactivated. `port` (may be null) is the moving part's connection; the snap takes any free
+// connection, whether the two fit (directly or through adapters) is for the caller to decide.
 int activateAnschlussOsnap(int mode, const NvkAnschluss* port, int reserved1, int checkFit, int reserved2);
 void deActivateAnschlussOsnap(int handle);
 bool isAnschlussOsnapOn();

@@ -14,6 +14,7 @@
 #include "nvk3dBaseConstructData.h"
 #include "nvkConstructInput.h"
 #include "nvkDbConnectedObject.h"
+#include "nvkJigChain.h"
 #include "nvkPipeJigSeams.h"
 #include "nvkTubeplanModule.h"
 
@@ -300,11 +301,10 @@ bool nvkPipeBaseJigger::connectToSnappedAnschluss()
     if (!pipe || pipe->anschlussAnzahl(false) < 2) return false;
     const NvkAnschluss* end = pipe->getAnschluss(1);
     if (!end || !samePoint(end->getPosition(), snapped->getPosition())) return false;
-    const NvkAnschluss targetCopy = *snapped;
     std::vector<nvkDbConnectedObject*> chain;
     std::wstring reason;
-    if (!nvkPipeJigSeams().findUebergaengeBetweenParts(*end, AcDbObjectId(), 1, targetCopy, target, targetPort, chain,
-                                                       reason)) {
+    AcGePoint3d pipeEnd = end->getPosition();
+    if (!nvkPipeJigSeams().findUebergaengeBetweenParts(pipe, 1, target, targetPort, chain, pipeEnd, reason)) {
         for (nvkDbConnectedObject* part : chain) delete part;
         nvkJigMessage(nvkTubeplanText(L"Es konnte kein Übergang zum gezeigten Anschluss gefunden werden.\nGrund:\n") +
                       reason);
@@ -316,18 +316,29 @@ bool nvkPipeBaseJigger::connectToSnappedAnschluss()
         return true;
     }
     // The pipe ends where the chain begins.
-    const NvkAnschluss* first = chain.front()->getAnschluss(0);
-    if (!first || !pipe->moveEndPoint(first->getPosition())) {
+    if (!pipe->moveEndPoint(pipeEnd)) {
         for (nvkDbConnectedObject* part : chain) delete part;
         nvkJigMessage(L"Die Rohrleitung ist für die benötigten Übergänge zu kurz.");
         return false;
     }
     std::vector<AcDbObjectId> ids;
-    for (nvkDbConnectedObject* part : chain) ids.push_back(nvkAppendToModelSpace(part));
-    for (std::size_t i = 0; i + 1 < ids.size(); ++i) nvkJoinPorts(ids[i], 1, ids[i + 1], 0);
-    if (!ids.empty() && !ids.back().isNull()) nvkJoinPorts(ids.back(), 1, target, targetPort);
-    m_snapJoinPart = ids.front();
-    m_snapJoinPort = 0;
+    for (nvkDbConnectedObject* part : chain) {
+        const AcDbObjectId id = nvkAppendToModelSpace(part);
+        if (!id.isNull()) ids.push_back(id);
+    }
+    // Every part joins the parts and the target whose ports lie on its own.
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        nvkJoinCoincidentPorts(ids[i], target);
+        for (std::size_t j = i + 1; j < ids.size(); ++j) nvkJoinCoincidentPorts(ids[i], ids[j]);
+    }
+    for (AcDbObjectId id : ids) {
+        const int port = nvkFreePortAt(id, pipeEnd);
+        if (port >= 0) {
+            m_snapJoinPart = id;
+            m_snapJoinPort = port;
+            break;
+        }
+    }
     return true;
 }
 

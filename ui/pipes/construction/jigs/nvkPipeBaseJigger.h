@@ -10,7 +10,8 @@
 // - The free-space check runs inside a transaction of the working drawing; a failure aborts
 //   it, so nothing is left moved. Moving the previous part's neighbours with it is the
 //   editing subsystem's service (nvkPipeJigSeams().moveNeighbours).
-// - connectToSnappedAnschluss appends the adapter chain and joins it to the snapped
+// - connectToSnappedAnschluss asks the chain search from the snapped connection back to the
+//   pipe, shortens the pipe to the chain's open end, appends the adapter chain and joins it to the snapped
 //   connection at once; the join of the pipe itself to the chain (or directly to the snapped
 //   connection) is made by joinSnappedEnd after the pipe was appended.
 #pragma once

@@ -1,5 +1,6 @@
 #include "nvkPipeJigSeams.h"
 
+#include "nvkJigChain.h"
 #include "nvkJigDistances.h"
 #include "nvkJigSettings.h"
 
@@ -68,12 +69,6 @@ int missingConnect(nvkDbConnectedObject*, const std::vector<int>&, nvk3dBaseCons
     message = kPipeJigServiceMissing;
     return 0;
 }
-int missingChain(const NvkAnschluss&, AcDbObjectId, int, const NvkAnschluss&, AcDbObjectId, int,
-                 std::vector<nvkDbConnectedObject*>&, std::wstring& message)
-{
-    message = kPipeJigServiceMissing;
-    return 0;
-}
 int missingTrasse(nvkPipeBaseJigger*, double) { return 0; }
 int missingConnectPorts(AcDbObjectId, int, AcDbObjectId, int, std::wstring& message)
 {
@@ -92,7 +87,7 @@ int missingProperties(nvkDbConnectedObject*) { return 0; }
 nvkPipeJigServices missingServices()
 {
     return {&missingRohr,     &missingBogen,   &missingTee,          &missingFlange,   &missingGasket,
-            &missingEnd,      &missingTransition, &missingComponent, &missingConnect,  &missingChain,
+            &missingEnd,      &missingTransition, &missingComponent, &missingConnect,  &nvkJigChainSearch,
             &missingTrasse,   &missingConnectPorts, &missingWeld,    &missingTeeConnection, &missingMove,
             &nvkJigClearDistance, &missingProperties, &nvkJigDistanceTables, &nvkJigDistanceTableOf,
             &nvkJigAssignDistanceTable, &nvkLastPipeTableIsFlexible};

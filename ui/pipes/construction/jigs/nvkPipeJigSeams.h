@@ -4,7 +4,7 @@
 // distances and the part-properties dialog. One table per process; every entry starts as a
 // function that answers "not available yet" (0 / false, with that text as its message) and
 // is replaced by the package that provides the service when the module loads, or by test
-// doubles. The distance entries and the flexible-table check start with this module's own
+// doubles. The chain search, the distance entries and the flexible-table check start with this module's own
 // implementations (distances package, parts sets). nvkResetPipeJigSeams puts the defaults back.
 #pragma once
 
@@ -56,11 +56,13 @@ struct nvkPipeJigServices {
                                  nvk3dBaseConstructData* data, std::vector<AcDbObjectId>& inserted, int& port,
                                  std::wstring& message);
     // --- Adapter chain (chain search) ---
-    // The parts (new, not appended, in order from `from` to `to`) that join the two ports;
-    // 1 found, 0 none (reason in message).
-    int (*findUebergaengeBetweenParts)(const NvkAnschluss& from, AcDbObjectId fromOwner, int fromIndex,
-                                       const NvkAnschluss& to, AcDbObjectId toOwner, int toIndex,
-                                       std::vector<nvkDbConnectedObject*>& chain, std::wstring& message);
+    // The parts (new, not appended) that lead from the target part's port back to the pipe's
+    // port; `pipeEnd` receives where the pipe must end (the chain's open end; the pipe's port
+    // position when the two fit directly and the chain is empty). 1 found, 0 none (reason in
+    // message). Starts as the chain search of this module.
+    int (*findUebergaengeBetweenParts)(const nvkDbConnectedObject* pipe, int pipePort, AcDbObjectId target,
+                                       int targetPort, std::vector<nvkDbConnectedObject*>& chain, AcGePoint3d& pipeEnd,
+                                       std::wstring& message);
     // --- Routing, editing, connection ---
     int (*drawTrasseParts)(nvkPipeBaseJigger* jig, double targetZ);
     int (*connectAnschluesse)(AcDbObjectId fromPart, int fromPort, AcDbObjectId toPart, int toPort,

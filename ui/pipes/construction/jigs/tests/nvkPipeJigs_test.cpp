@@ -311,8 +311,8 @@ TEST_F(JigTest, SnappingOntoAFreePortJoinsAndClosesTheRun)
         target = nvkAppendToModelSpace(pipe);
     }
     g_chainCalls = 0;
-    nvkPipeJigSeams().findUebergaengeBetweenParts = [](const NvkAnschluss&, AcDbObjectId, int, const NvkAnschluss&,
-                                                       AcDbObjectId, int, std::vector<nvkDbConnectedObject*>& chain,
+    nvkPipeJigSeams().findUebergaengeBetweenParts = [](const nvkDbConnectedObject*, int, AcDbObjectId, int,
+                                                       std::vector<nvkDbConnectedObject*>& chain, AcGePoint3d&,
                                                        std::wstring&) {
         ++g_chainCalls;
         chain.clear();
@@ -351,8 +351,8 @@ TEST_F(JigTest, NoChainToTheSnappedPortShowsTheReason)
         pipe->setGeometry({2000, 0, 0}, {1000, 0, 0}, {0, 0, 1});
         target = nvkAppendToModelSpace(pipe);
     }
-    nvkPipeJigSeams().findUebergaengeBetweenParts = [](const NvkAnschluss&, AcDbObjectId, int, const NvkAnschluss&,
-                                                       AcDbObjectId, int, std::vector<nvkDbConnectedObject*>&,
+    nvkPipeJigSeams().findUebergaengeBetweenParts = [](const nvkDbConnectedObject*, int, AcDbObjectId, int,
+                                                       std::vector<nvkDbConnectedObject*>&, AcGePoint3d&,
                                                        std::wstring& reason) {
         reason = L"kein Übergang DN 50 / DN 80";
         return 0;
@@ -372,6 +372,45 @@ TEST_F(JigTest, NoChainToTheSnappedPortShowsTheReason)
     ASSERT_FALSE(boxes.empty());
     EXPECT_NE(boxes.back().text.find(L"kein Übergang DN 50 / DN 80"), std::wstring::npos);
     EXPECT_NE(boxes.back().text.find(L"Es konnte kein Übergang"), std::wstring::npos);
+}
+
+TEST_F(JigTest, SnappingOntoALargerPipeAppendsTheAdaptersFromTheChainSearch)
+{
+    // A DN 80 pipe ends at (1000, 0, 0); the dragged pipe is DN 50.
+    AcDbObjectId target;
+    {
+        auto* pipe = new nvkDbRohr();
+        pipe->setObjZeinh(1.0);
+        pipe->setSystemDruckAt(0, 6.0);
+        pipe->setSwitchedRecordUsage(0);
+        pipe->setDimensions(TestDrawing::row(drawing.table(setId, L"RWB_ROHR"), 80));
+        pipe->setGeometry({2000, 0, 0}, {1000, 0, 0}, {0, 0, 1});
+        target = nvkAppendToModelSpace(pipe);
+    }
+    const std::size_t before = drawing.db()->allObjectIds().size();
+    nvkDrawRohrJigger jig;
+    data.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
+    jig.setData(&data);
+    ASSERT_TRUE(jig.createStepPart());
+    AcGePoint3d picked(1000, 0, 0);
+    ASSERT_TRUE(nvkSnapToAnschluss(picked));
+    jig.applySample(picked);
+    jig.m_sampleChanged = true;
+    jig.updateGeometry();
+    ASSERT_EQ(jig.handleDragResult(0), 1);
+    EXPECT_EQ(jig.nextData()->constructItem, 0);
+    EXPECT_GT(drawing.db()->allObjectIds().size(), before + 1);  // the pipe and at least one adapter
+    // The pipe was shortened for the adapters and is joined at its end; the DN 80 pipe too.
+    nvkDbRohr* drawn = nullptr;
+    ASSERT_EQ(acdbOpenObject(drawn, jig.appendedId(), AcDb::kForRead), Acad::eOk);
+    EXPECT_LT(drawn->endPoint().x, 1000.0 - 1.0);
+    EXPECT_TRUE(drawn->getAnschluss(1)->isConnected());
+    drawn->close();
+    nvkDbRohr* big = nullptr;
+    ASSERT_EQ(acdbOpenObject(big, target, AcDb::kForRead), Acad::eOk);
+    EXPECT_TRUE(big->getAnschluss(1)->isConnected());
+    big->close();
+    delete jig.nextData();
 }
 
 TEST_F(JigTest, BendNeedsAConnectionToStart)
