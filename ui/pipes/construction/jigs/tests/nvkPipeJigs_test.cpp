@@ -413,6 +413,88 @@ TEST_F(JigTest, SnappingOntoALargerPipeAppendsTheAdaptersFromTheChainSearch)
     delete jig.nextData();
 }
 
+class FreeSpaceTest : public JigTest {
+protected:
+    void SetUp() override
+    {
+        JigTest::SetUp();
+        auto* pipe = new nvkDbRohr();
+        pipe->setObjZeinh(1.0);
+        pipe->setSystemDruckAt(0, 6.0);
+        pipe->setSwitchedRecordUsage(0);
+        pipe->setDimensions(g_pipeRow);
+        pipe->setGeometry({0, 0, 0}, {1000, 0, 0}, {0, 0, 1});
+        previous = nvkAppendToModelSpace(pipe);
+        nvkDbRohr* opened = nullptr;
+        ASSERT_EQ(acdbOpenObject(opened, previous, AcDb::kForRead), Acad::eOk);
+        data.setBasicData(7, *opened->getAnschluss(1), previous, 1, true);
+        opened->close();
+        jig.setData(&data);
+    }
+    AcGePoint3d start()
+    {
+        nvkDbRohr* pipe = nullptr;
+        EXPECT_EQ(acdbOpenObject(pipe, previous, AcDb::kForRead), Acad::eOk);
+        const AcGePoint3d p = pipe->startPoint();
+        pipe->close();
+        return p;
+    }
+    AcGePoint3d end()
+    {
+        nvkDbRohr* pipe = nullptr;
+        EXPECT_EQ(acdbOpenObject(pipe, previous, AcDb::kForRead), Acad::eOk);
+        const AcGePoint3d p = pipe->endPoint();
+        pipe->close();
+        return p;
+    }
+    AcDbObjectId previous;
+    nvkDrawRohrJigger jig;
+};
+
+TEST_F(FreeSpaceTest, PreviousPipeIsLengthenedOrShortenedTowardsThePoint)
+{
+    EXPECT_EQ(jig.checkFreeSpace(nullptr, {1200, 0, 0}, false), 1);
+    EXPECT_TRUE(end().isEqualTo({1200, 0, 0}));
+    EXPECT_EQ(jig.checkFreeSpace(nullptr, {800, 0, 0}, false), 1);
+    EXPECT_TRUE(end().isEqualTo({800, 0, 0}));
+    EXPECT_TRUE(start().isEqualTo({0, 0, 0}));
+}
+
+TEST_F(FreeSpaceTest, PointBehindTheStartMovesThePartWithItsNeighboursOrAbortsTheTransaction)
+{
+    // Without the neighbour move the transaction is aborted: nothing is left moved, no message.
+    nvkMessageBoxes::clearRecords();
+    EXPECT_EQ(jig.checkFreeSpace(nullptr, {-300, 0, 0}, false), 0);
+    EXPECT_TRUE(start().isEqualTo({0, 0, 0}));
+    EXPECT_TRUE(end().isEqualTo({1000, 0, 0}));
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+    // With messages: the message, and the fitting is put back to the unchanged previous part.
+    auto* fitting = new nvkDbRohr();
+    fitting->setObjZeinh(1.0);
+    fitting->setDimensions(g_pipeRow);
+    fitting->setGeometry({-300, 0, 0}, {-200, 0, 0}, {0, 0, 1});
+    EXPECT_EQ(jig.checkFreeSpace(fitting, {-300, 0, 0}, true), 0);
+    ASSERT_FALSE(nvkMessageBoxes::records().empty());
+    EXPECT_NE(nvkMessageBoxes::records().back().text.find(L"nicht genügend Platz"), std::wstring::npos);
+    EXPECT_TRUE(fitting->startPoint().isEqualTo({1000, 0, 0}));
+    EXPECT_TRUE(end().isEqualTo({1000, 0, 0}));
+    delete fitting;
+    // With the neighbour move the whole part follows the point.
+    nvkPipeJigSeams().moveNeighbours = [](AcDbObjectId, const AcGeVector3d&, std::wstring&) { return 1; };
+    EXPECT_EQ(jig.checkFreeSpace(nullptr, {-300, 0, 0}, false), 1);
+    EXPECT_TRUE(end().isEqualTo({-300, 0, 0}));
+    EXPECT_TRUE(start().isEqualTo({-1300, 0, 0}));
+}
+
+TEST_F(FreeSpaceTest, FixedLengthPipeIsNeverLengthened)
+{
+    setFixedLength(1000);
+    nvkPipeJigSeams().moveNeighbours = [](AcDbObjectId, const AcGeVector3d&, std::wstring&) { return 1; };
+    EXPECT_EQ(jig.checkFreeSpace(nullptr, {1200, 0, 0}, false), 1);
+    EXPECT_TRUE(start().isEqualTo({200, 0, 0}));
+    EXPECT_TRUE(end().isEqualTo({1200, 0, 0}));
+}
+
 TEST_F(JigTest, BendNeedsAConnectionToStart)
 {
     nvkDrawBogenJigger jig;
