@@ -47,6 +47,11 @@ void nvkJigSetSetting(const std::wstring& key, double value)
     if (NORVAKVARS* v = vars(); v && v->set(key, value) != kVarOk) v->make_set(key, value, VST_CONFIG);
 }
 
+void nvkJigSetSetting(const std::wstring& key, const std::wstring& value)
+{
+    if (NORVAKVARS* v = vars(); v && v->set(key, value) != kVarOk) v->make_set(key, value, VST_CONFIG);
+}
+
 bool nvkLastPipeTableIsFlexible()
 {
     const std::wstring name = nvkJigSettingText(L"3DT_CURRENT_PARTS_SET", L"");

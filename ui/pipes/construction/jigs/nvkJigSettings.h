@@ -10,5 +10,6 @@ double nvkJigSettingDouble(const std::wstring& key, double fallback);
 std::wstring nvkJigSettingText(const std::wstring& key, const std::wstring& fallback);
 void nvkJigSetSetting(const std::wstring& key, int value);
 void nvkJigSetSetting(const std::wstring& key, double value);
+void nvkJigSetSetting(const std::wstring& key, const std::wstring& value);
 // Whether the current parts set's last used "Rohre" table is a flexible-pipe table.
 bool nvkLastPipeTableIsFlexible();
