@@ -5,6 +5,7 @@
 #include "nvkDrawFittingJiggers.h"
 #include "nvkDrawRohrJigger.h"
 #include "nvkJigSettings.h"
+#include "nvkPipeNextItem.h"
 #include "nvkTubeplanModule.h"
 
 namespace {
@@ -15,12 +16,7 @@ nvk3dBaseConstructData* noStartData(nvk3dBaseConstructData*)
     return nullptr;
 }
 
-void noNextItem(nvk3dBaseConstructData* data)
-{
-    if (data) data->constructItem = kItemNone;
-}
-
-nvkPipeConstructServices missing() { return {&noStartData, &noNextItem, nullptr, nullptr, nullptr}; }
+nvkPipeConstructServices missing() { return {&noStartData, &nvkPipeNextItem, nullptr, nullptr, nullptr}; }
 
 // Clears the route settings on every way out of a route pass.
 class RouteSettingsReset {

@@ -3,10 +3,10 @@
 // first step's data (start step) and the next part kind (next-part menu).
 //
 // Choices of this module:
-// - The start step, the next-part menu and the jigs of the flexible pipe and of the route
-//   (items 25, 26, 27) are built by other work; until then they answer through
-//   nvkPipeConstructSeams(): no start data (the pass ends with the "not available yet" line),
-//   no next item (the run ends), no factory (a step of that item ends the run).
+// - The start step and the jigs of the flexible pipe and of the route (items 25, 26, 27) are
+//   built by other work; until then they answer through nvkPipeConstructSeams(): no start
+//   data (the pass ends with the "not available yet" line), no factory (a step of that item
+//   ends the run). The next-part menu is this package's nvkPipeNextItem.
 // - The route settings ("TRASSE_DEF" empty, "TRASSE_GEN" 0) are reset by runTrassePipeConstruct
 //   on every way out of the pass, an exception included.
 #pragma once

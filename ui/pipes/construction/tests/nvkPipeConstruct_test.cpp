@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 
 #include <memory>
+#include <cwchar>
 #include <stdexcept>
+#include <string>
 
 #include "AcRx.h"
 #include "HostInput.h"
@@ -12,6 +14,8 @@
 #include "nvkDbRohr.h"
 #include "nvkPipeConstruct.h"
 #include "nvkPipeJigSeams.h"
+#include "nvkPipeNextItem.h"
+#include "nvkPipeBaseJigger.h"
 #include "nvkTubeplanModule.h"
 
 namespace {
@@ -136,6 +140,39 @@ TEST_F(DriverTest, APipeFromAFreePointAndUndoOfTheWholePassInOneStep)
     EXPECT_EQ(drawing.db()->undoGroupCount(), 1u);
     EXPECT_TRUE(drawing.db()->undoLastGroup());
     EXPECT_EQ(pipes(), 0);
+}
+
+TEST_F(DriverTest, NextPartMenuAfterAStraightPipe)
+{
+    auto* pipe = new nvkDbRohr();
+    nvkPipeConstructData start;
+    start.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
+    std::wstring keyword;
+    nvk3dBaseConstructData* none = nullptr;
+    preparePipe(pipe, &start, keyword, none);
+    const AcDbObjectId pipeId = nvkAppendToModelSpace(pipe);
+    struct Case {
+        const wchar_t* answer;
+        int item;
+    } cases[] = {{L"BOGEN", 7}, {L"SONDER", 17}, {L"KAPPE", 21}, {L"Ende", -1}, {L"", 0}, {L"ROHR-0", 6}, {L"BLINDFLANSCH", 0}};
+    for (const Case& c : cases) {
+        HostInput::instance().clear();
+        HostInput::instance().push(c.answer);
+        nvkPipeConstructData data;
+        data.connectionOwner = pipeId;
+        data.constructItem = 5;
+        nvkPipeNextItem(&data);
+        EXPECT_EQ(data.constructItem, c.item) << std::string(c.answer, c.answer + wcslen(c.answer));
+    }
+    // After anything but a straight pipe no menu is shown and the item is 0.
+    HostInput::instance().clear();
+    HostInput::instance().push(L"BOGEN");
+    nvkPipeConstructData data;
+    data.connectionOwner = drawing.db()->modelSpaceId();
+    data.constructItem = 5;
+    nvkPipeNextItem(&data);
+    EXPECT_EQ(data.constructItem, 0);
+    EXPECT_EQ(HostInput::instance().queued(), 1u);
 }
 
 TEST_F(DriverTest, RouteSettingsAreResetAfterThePassAlsoWhenItThrows)
