@@ -21,6 +21,8 @@
 #include "nvkJigGeometry.h"
 #include "nvkPipeBaseJigger.h"
 #include "nvkPipeJigSeams.h"
+#include "nvkAbstandsTabelle.h"
+#include "nvkAbstandsTabellenManager.h"
 #include "AcRx.h"
 #include "TestDrawing.h"
 
@@ -493,6 +495,31 @@ TEST_F(FreeSpaceTest, FixedLengthPipeIsNeverLengthened)
     EXPECT_EQ(jig.checkFreeSpace(nullptr, {1200, 0, 0}, false), 1);
     EXPECT_TRUE(start().isEqualTo({200, 0, 0}));
     EXPECT_TRUE(end().isEqualTo({1200, 0, 0}));
+}
+
+TEST_F(JigTest, DistanceTableNamesFromDataStayOneMenuEntry)
+{
+    nvkAbstandsTabellenManager* manager = nvkAbstandsTabellenManager::instance();
+    nvkAbstandsTabelle* table = manager->newTabelle();
+    table->setName(L"A|B>C");
+    int index = -1;
+    {
+        POSITION position = manager->getFirstTabellePosition();
+        for (int i = 0; position; ++i) {
+            if (manager->getNextTabelle(position) == table) index = i;
+        }
+    }
+    ASSERT_GE(index, 0);
+    nvkDrawRohrJigger jig;
+    data.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
+    jig.setData(&data);
+    ASSERT_TRUE(jig.createStepPart());
+    const std::wstring keyword = L"USE-DEFDISTS-" + std::to_wstring(index);
+    const NvkMenuItem* item = jig.keywords().findItem(CString(keyword.c_str()));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(std::wstring(item->text.GetString()), L"A|B>C");
+    EXPECT_NE(jig.keywords().findItem(CString(L"PROPERTIES")), nullptr);  // the menu after it is intact
+    manager->removeTabelle(table);
 }
 
 TEST_F(JigTest, BendNeedsAConnectionToStart)
