@@ -85,6 +85,9 @@ void nvkAbstandsTabellenManager::report(const std::wstring& line)
 
 void nvkAbstandsTabellenManager::loadFromFile(const std::wstring& fileName)
 {
+    // The store outlives the module: a second load starts from the file, not on top of the
+    // tables of the first (which would all come back as duplicates).
+    clearAll();
     m_fileName = fileName;
     if (CTranslationModule* translation = nvkTubeplanTranslation()) translation->ScanWordbookFiles(fileName);
     std::vector<std::wstring> migrated;

@@ -41,8 +41,8 @@ public:
     // The settings store the legacy import reads and clears (the module's own when not set).
     void setSettings(NORVAKVARS* settings) { m_settings = settings; }
 
-    // Keeps the name, scans the word books beside the file, migrates the old settings, reads
-    // the file and writes the migrated tables back.
+    // Forgets what the store held, keeps the name, scans the word books beside the file,
+    // migrates the old settings, reads the file and writes the migrated tables back.
     void loadFromFile(const std::wstring& fileName);
     // Reads the tables and mapping of the file into the store (appending); false when the file
     // name is empty or the file cannot be read as a node tree.

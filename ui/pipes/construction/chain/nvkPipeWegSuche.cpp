@@ -72,17 +72,34 @@ bool readRow(const nvkPartsDataDictRecord* record, int levels, RowValues& v)
 
 bool sameKey(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::max(std::fabs(a), std::fabs(b))); }
 
-void addItems(nvkPipeSetItemsList& list, const wchar_t* kind, AcDbObjectId tableId, bool isFlange, bool eccentric)
+// The rows of one table, read before the items are made (so that the item list is allocated once).
+struct TableRows {
+    const wchar_t* kind = L"";
+    AcDbObjectId table;
+    bool isFlange = false;
+    bool eccentric = false;
+    int typeIn = -1, typeOut = -1;
+    double minPn = 0.0, maxPn = 0.0;
+    std::vector<RowValues> rows;
+};
+
+void readTable(std::vector<TableRows>& tables, const wchar_t* kind, AcDbObjectId tableId, bool isFlange, bool eccentric)
 {
     AcDbObjectPointer<nvkDbPipeBaseDataDict> table(tableId, AcDb::kForRead);
     if (table.openStatus() != Acad::eOk) return;
     // A hose table is no source of straight pieces.
     if (table->isSchlauchSystem()) return;
-    const int typeIn = table->getVerbindungstypAt(0);
-    const int typeOut = table->getVerbindungstypAt(1);
-    const double minPn = table->minPressure();
+    tables.emplace_back();
+    TableRows& t = tables.back();
+    t.kind = kind;
+    t.table = tableId;
+    t.isFlange = isFlange;
+    t.eccentric = eccentric;
+    t.typeIn = table->getVerbindungstypAt(0);
+    t.typeOut = table->getVerbindungstypAt(1);
+    t.minPn = table->minPressure();
     // A table without a maximum serves every pressure.
-    const double maxPn = table->maxPressure() > 0.0 ? table->maxPressure() : DBL_MAX;
+    t.maxPn = table->maxPressure() > 0.0 ? table->maxPressure() : DBL_MAX;
     // Every row is opened once. The rows are taken by first key in the order the keys first
     // occur, then by second key in row order; a key (pair) seen before gives no second item,
     // as a look-up by keys finds the first row only.
@@ -96,6 +113,26 @@ void addItems(nvkPipeSetItemsList& list, const wchar_t* kind, AcDbObjectId table
         v.row = record->objectId();
         if (readRow(record.object(), levels, v)) read.push_back(v);
     }
+    std::vector<RowValues>& rows = t.rows;
+    rows.reserve(read.size());
+    // Catalogue tables keep their rows sorted by first key: then the rows of one first key
+    // follow each other and the order of first occurrence is the row order.
+    bool grouped = true;
+    for (std::size_t i = 1; i < read.size() && grouped; ++i) grouped = read[i - 1].dn1 <= read[i].dn1;
+    auto keepNew = [&](const RowValues& v, std::size_t groupStart) {
+        for (std::size_t k = groupStart; k < rows.size(); ++k) {
+            if (levels < 2 || sameKey(rows[k].dn2, v.dn2)) return;
+        }
+        rows.push_back(v);
+    };
+    if (grouped) {
+        std::size_t groupStart = 0;
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            if (i == 0 || !sameKey(read[i].dn1, read[i - 1].dn1)) groupStart = rows.size();
+            keepNew(read[i], groupStart);
+        }
+        return;
+    }
     std::vector<std::vector<std::size_t>> groups;
     std::map<double, std::size_t> groupOf;
     for (std::size_t i = 0; i < read.size(); ++i) {
@@ -106,48 +143,46 @@ void addItems(nvkPipeSetItemsList& list, const wchar_t* kind, AcDbObjectId table
         }
         groups[found->second].push_back(i);
     }
-    std::vector<RowValues> rows;
-    rows.reserve(read.size());
     for (const std::vector<std::size_t>& group : groups) {
         const std::size_t first = rows.size();
-        for (std::size_t i : group) {
-            bool seen = false;
-            for (std::size_t k = first; k < rows.size() && !seen; ++k)
-                seen = levels < 2 || sameKey(rows[k].dn2, read[i].dn2);
-            if (!seen) rows.push_back(read[i]);
-        }
+        for (std::size_t i : group) keepNew(read[i], first);
     }
-    for (const RowValues& v : rows) {
-        auto item = std::make_unique<nvkPipeWegItem>();
-        item->row = v.row;
-        item->table = tableId;
-        item->dnIn = v.dn1;
-        item->dnOut = v.dn2;
-        item->minPn = minPn;
-        item->maxPn = maxPn;
-        item->typeIn = typeIn;
-        item->typeOut = typeOut;
-        item->length = v.length;
-        item->socketIn = v.socket1;
-        item->socketOut = v.socket2;
-        item->offset = v.offset;
-        item->isPipe = v.isPipe;
-        item->isFlange = isFlange;
-        item->eccentric = eccentric;
-        item->name = itemName(kind, false, item->dnIn, item->dnOut);
-        const bool symmetric = std::fabs(v.dn1 - v.dn2) <= 0.0 && typeIn == typeOut;
-        nvkPipeWegItem forward = *item;
-        item->index = static_cast<int>(list.items.size());
-        list.items.push_back(std::move(item));
-        if (symmetric) continue;
-        auto back = std::make_unique<nvkPipeWegItem>(forward);
-        back->reversed = 1;
-        std::swap(back->dnIn, back->dnOut);
-        std::swap(back->typeIn, back->typeOut);
-        std::swap(back->socketIn, back->socketOut);
-        back->name = itemName(kind, true, back->dnIn, back->dnOut);
-        back->index = static_cast<int>(list.items.size());
-        list.items.push_back(std::move(back));
+}
+
+void makeItems(nvkPipeSetItemsList& list, const std::vector<TableRows>& tables)
+{
+    std::size_t count = 0;
+    for (const TableRows& t : tables) count += 2 * t.rows.size();
+    list.items.reserve(count);
+    for (const TableRows& t : tables) {
+        for (const RowValues& v : t.rows) {
+            nvkPipeWegItem item;
+            item.row = v.row;
+            item.table = t.table;
+            item.dnIn = v.dn1;
+            item.dnOut = v.dn2;
+            item.minPn = t.minPn;
+            item.maxPn = t.maxPn;
+            item.typeIn = t.typeIn;
+            item.typeOut = t.typeOut;
+            item.length = v.length;
+            item.socketIn = v.socket1;
+            item.socketOut = v.socket2;
+            item.offset = v.offset;
+            item.isPipe = v.isPipe;
+            item.isFlange = t.isFlange;
+            item.eccentric = t.eccentric;
+            item.kind = t.kind;
+            item.index = static_cast<int>(list.items.size());
+            list.items.push_back(item);
+            if (v.dn1 == v.dn2 && t.typeIn == t.typeOut) continue;
+            item.reversed = 1;
+            std::swap(item.dnIn, item.dnOut);
+            std::swap(item.typeIn, item.typeOut);
+            std::swap(item.socketIn, item.socketOut);
+            item.index = static_cast<int>(list.items.size());
+            list.items.push_back(item);
+        }
     }
 }
 
@@ -205,13 +240,15 @@ std::unique_ptr<nvkPipeSetItemsList> buildList(AcDbObjectId set1, AcDbObjectId s
     list->partsSet2 = set2;
     list->pressure = pressure;
     list->eccentricPreferred = eccentricPreferred;
+    std::vector<TableRows> tables;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         if (g == 3) {
             for (const auto& reducer : reducerTables)
-                addItems(*list, eccentricPreferred ? L"ReduE" : L"ReduK", reducer.first, false, reducer.second);
+                readTable(tables, eccentricPreferred ? L"ReduE" : L"ReduK", reducer.first, false, reducer.second);
         }
-        for (AcDbObjectId table : groups[g].tables) addItems(*list, groups[g].kind, table, groups[g].isFlange, false);
+        for (AcDbObjectId table : groups[g].tables) readTable(tables, groups[g].kind, table, groups[g].isFlange, false);
     }
+    makeItems(*list, tables);
     return list;
 }
 
@@ -226,26 +263,47 @@ void nvkPipeSetItemsList::applyFlangeOrder(AcDbObjectId lastUsedFlangeTable)
     order.reserve(items.size());
     std::size_t firstFlange = items.size();
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i]->isFlange) {
+        if (items[i].isFlange) {
             firstFlange = i;
             break;
         }
     }
     const bool move = firstFlange < items.size() && !lastUsedFlangeTable.isNull() &&
-                      items[firstFlange]->table != lastUsedFlangeTable;
+                      items[firstFlange].table != lastUsedFlangeTable;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (move && i == firstFlange) {
             for (std::size_t j = firstFlange; j < items.size(); ++j) {
-                if (items[j]->isFlange && items[j]->table == lastUsedFlangeTable) order.push_back(items[j].get());
+                if (items[j].isFlange && items[j].table == lastUsedFlangeTable) order.push_back(&items[j]);
             }
         }
-        if (move && items[i]->isFlange && items[i]->table == lastUsedFlangeTable) continue;
-        order.push_back(items[i].get());
+        if (move && items[i].isFlange && items[i].table == lastUsedFlangeTable) continue;
+        order.push_back(&items[i]);
     }
-    byEntry.clear();
-    for (const nvkPipeWegItem* item : order) byEntry[{item->dnIn, item->typeIn}].push_back(item);
+    entries.clear();
+    entries.reserve(order.size());
+    for (const nvkPipeWegItem* item : order) entries.push_back({{item->dnIn, item->typeIn}, item});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     orderedForFlangeTable = lastUsedFlangeTable;
     ordered = true;
+}
+
+std::pair<const std::pair<nvkPipeSetItemsList::EntryKey, const nvkPipeWegItem*>*,
+          const std::pair<nvkPipeSetItemsList::EntryKey, const nvkPipeWegItem*>*>
+nvkPipeSetItemsList::entering(double dn, int type) const
+{
+    const EntryKey key{dn, type};
+    auto lower = std::lower_bound(entries.begin(), entries.end(), key,
+                                  [](const auto& entry, const EntryKey& k) { return entry.first < k; });
+    auto upper = lower;
+    while (upper != entries.end() && upper->first == key) ++upper;
+    return {entries.data() + (lower - entries.begin()), entries.data() + (upper - entries.begin())};
+}
+
+const std::wstring& nvkPipeWegItem::label() const
+{
+    if (name.empty()) name = itemName(kind, reversed != 0, dnIn, dnOut);
+    return name;
 }
 
 std::vector<std::unique_ptr<nvkPipeSetItemsList>>& nvkPipeWegCache()
@@ -312,15 +370,27 @@ bool nvkChainTypeIsPnDependent(int type)
 // --- The search ---
 
 nvkPipeWegSuche::nvkPipeWegSuche(const nvkPipeSetItemsList& items, const nvkPipeWegRequest& request)
-    : m_list(items), m_request(request), m_held(items.items.size())
+    : m_list(items), m_request(request), m_held(items.held)
 {
-    for (auto& held : m_held) held.fill(0);
+    if (m_held.size() != items.items.size()) m_held.assign(items.items.size(), std::array<int, 12>{});
+}
+
+nvkPipeWegSuche::~nvkPipeWegSuche()
+{
+    for (int index : m_touched) m_held[static_cast<std::size_t>(index)].fill(0);
+}
+
+void nvkPipeWegSuche::hold(const nvkPipeWegItem* item, std::size_t position, int delta)
+{
+    if (position >= 12) return;
+    auto& held = m_held[static_cast<std::size_t>(item->index)];
+    if (delta > 0 && std::all_of(held.begin(), held.end(), [](int n) { return n == 0; })) m_touched.push_back(item->index);
+    held[position] += delta;
 }
 
 void nvkPipeWegSuche::count(const nvkPipeWeg& path, int delta)
 {
-    for (std::size_t i = 0; i < path.items.size() && i < m_held[0].size(); ++i)
-        m_held[static_cast<std::size_t>(path.items[i]->index)][i] += delta;
+    for (std::size_t i = 0; i < path.items.size(); ++i) hold(path.items[i], i, delta);
 }
 
 void nvkPipeWegSuche::addItem(nvkPipeWeg& path, const nvkPipeWegItem* item)
@@ -337,42 +407,49 @@ void nvkPipeWegSuche::addItem(nvkPipeWeg& path, const nvkPipeWegItem* item)
         path.pipeLengths.push_back(length);
         path.hasPipe = 1;
     }
-    const std::size_t position = path.items.size();
+    hold(item, path.items.size(), +1);
     path.items.push_back(item);
-    if (position < m_held[0].size()) m_held[static_cast<std::size_t>(item->index)][position] += 1;
     path.totalLength += length;
     path.totalOffset += item->offset;
 }
 
 std::size_t nvkPipeWegSuche::copyPath(const nvkPipeWeg& from)
 {
-    auto copy = std::make_unique<nvkPipeWeg>(from);
-    copy->reached = false;
-    count(*copy, +1);
-    m_paths.push_back(std::move(copy));
+    m_paths.push_back(from);
+    m_paths.back().reached = false;
+    count(m_paths.back(), +1);
     return m_paths.size() - 1;
 }
 
 void nvkPipeWegSuche::dropPath(std::size_t path)
 {
-    if (!m_paths[path]) return;
-    count(*m_paths[path], -1);
-    m_paths[path].reset();
+    if (!m_paths[path].alive) return;
+    count(m_paths[path], -1);
+    m_paths[path].alive = false;
 }
 
-std::vector<const nvkPipeWegItem*> nvkPipeWegSuche::candidates(double minPn, double maxPn, double dn, int type) const
+const std::vector<int>& nvkPipeWegSuche::partners(int type)
 {
-    std::vector<const nvkPipeWegItem*> found;
+    auto it = m_partners.find(type);
+    if (it == m_partners.end()) it = m_partners.emplace(type, nvkChainPartnerTypes(type)).first;
+    return it->second;
+}
+
+void nvkPipeWegSuche::candidates(double minPn, double maxPn, double dn, int type,
+                                 std::vector<const nvkPipeWegItem*>& found, bool sorted)
+{
+    found.clear();
     const bool ownPnDependent = nvkChainTypeIsPnDependent(type);
-    for (int partner : nvkChainPartnerTypes(type)) {
-        auto it = m_list.byEntry.find({dn, partner});
-        if (it == m_list.byEntry.end()) continue;
+    for (int partner : partners(type)) {
+        const auto range = m_list.entering(dn, partner);
         const bool checkPn = ownPnDependent && nvkChainTypeIsPnDependent(partner);
-        for (const nvkPipeWegItem* item : it->second) {
+        for (auto* entry = range.first; entry != range.second; ++entry) {
+            const nvkPipeWegItem* item = entry->second;
             if (checkPn && !rangesOverlap(item->minPn, item->maxPn, minPn, maxPn)) continue;
             found.push_back(item);
         }
     }
+    if (!sorted) return;
     // Nearest exit size to the target first; an exchange sort, as the order of equally near
     // items is part of the result.
     const double target = m_request.targetDn;
@@ -381,7 +458,6 @@ std::vector<const nvkPipeWegItem*> nvkPipeWegSuche::candidates(double minPn, dou
             if (std::fabs(found[j]->dnOut - target) < std::fabs(found[i]->dnOut - target)) std::swap(found[i], found[j]);
         }
     }
-    return found;
 }
 
 bool nvkPipeWegSuche::reachesTarget(const nvkPipeWegItem* item) const
@@ -394,34 +470,65 @@ bool nvkPipeWegSuche::reachesTarget(const nvkPipeWegItem* item) const
     return true;
 }
 
+int nvkPipeWegSuche::lowerBound()
+{
+    std::vector<char> seen(m_list.items.size(), 0);
+    std::vector<const nvkPipeWegItem*> layer, next, found;
+    const double target = m_request.targetDn;
+    auto expand = [&](double minPn, double maxPn, double dn, int type, int position) {
+        candidates(minPn, maxPn, dn, type, found, false);
+        for (const nvkPipeWegItem* item : found) {
+            char& mark = seen[static_cast<std::size_t>(item->index)];
+            if (mark) continue;
+            // From the third item on every size change leads towards the target.
+            if (position >= 3 && ((item->dnIn > item->dnOut && target > item->dnIn) ||
+                                  (item->dnIn < item->dnOut && target < item->dnIn)))
+                continue;
+            mark = 1;
+            next.push_back(item);
+        }
+    };
+    expand(m_request.sourceMinPn, m_request.sourcePn, m_request.sourceDn, m_request.sourceType, 1);
+    for (int depth = 1; !next.empty(); ++depth) {
+        layer.swap(next);
+        next.clear();
+        for (const nvkPipeWegItem* item : layer) {
+            if (reachesTarget(item)) return depth;
+        }
+        for (const nvkPipeWegItem* item : layer) expand(item->minPn, item->maxPn, item->dnOut, item->typeOut, depth + 1);
+    }
+    return 0;
+}
+
 bool nvkPipeWegSuche::extend(std::size_t pathIndex, double minPn, double maxPn, double dn, int type)
 {
     if (m_evaluations > kMaxEvaluations) {
         m_capHit = true;
-        m_paths[pathIndex]->valid = 0;
+        m_paths[pathIndex].valid = 0;
         return false;
     }
-    const std::vector<const nvkPipeWegItem*> found = candidates(minPn, maxPn, dn, type);
+    std::vector<const nvkPipeWegItem*> found;
+    candidates(minPn, maxPn, dn, type, found, true);
     if (found.empty()) {
-        m_paths[pathIndex]->valid = 0;
+        m_paths[pathIndex].valid = 0;
         return false;
     }
-    const nvkPipeWeg saved = *m_paths[pathIndex];
+    const nvkPipeWeg saved = m_paths[pathIndex];
     std::vector<std::size_t> extended;
     extended.reserve(found.size());
-    addItem(*m_paths[pathIndex], found[0]);
+    addItem(m_paths[pathIndex], found[0]);
     extended.push_back(pathIndex);
     for (std::size_t i = 1; i < found.size(); ++i) {
-        // Copy the saved state (counted as held), then add the candidate.
+        // A copy of the saved state (held like every path), then the candidate.
         const std::size_t index = copyPath(saved);
-        addItem(*m_paths[index], found[i]);
+        addItem(m_paths[index], found[i]);
         extended.push_back(index);
     }
     bool below = false;
     for (std::size_t i = 0; i < extended.size(); ++i) {
-        if (!m_paths[extended[i]]) continue;
+        if (!m_paths[extended[i]].alive) continue;
         const Outcome outcome = evaluate(extended[i], found[i]);
-        if (outcome == Outcome::Reached) return true;
+        if (outcome == Outcome::Reached || m_done) return true;
         if (outcome == Outcome::Below) below = true;
     }
     return below;
@@ -430,7 +537,7 @@ bool nvkPipeWegSuche::extend(std::size_t pathIndex, double minPn, double maxPn, 
 nvkPipeWegSuche::Outcome nvkPipeWegSuche::evaluate(std::size_t pathIndex, const nvkPipeWegItem* item)
 {
     ++m_evaluations;
-    nvkPipeWeg& path = *m_paths[pathIndex];
+    nvkPipeWeg& path = m_paths[pathIndex];
     const int itemCount = static_cast<int>(path.items.size());
     const double tol = m_request.tol;
     if (itemCount >= m_best) {
@@ -483,6 +590,9 @@ nvkPipeWegSuche::Outcome nvkPipeWegSuche::evaluate(std::size_t pathIndex, const 
         if (accepted) {
             m_best = std::min(m_best, itemCount);
             path.reached = true;
+            // No chain can be shorter than the bound: what the search would still try can
+            // only be dropped, so it ends here with the same result.
+            if (m_best <= m_lowerBound) m_done = true;
             return Outcome::Reached;
         }
     }
@@ -516,12 +626,12 @@ nvkPipeWegSuche::Outcome nvkPipeWegSuche::evaluate(std::size_t pathIndex, const 
         // whose continuation from there is explored (or was cut by a bound this one cannot
         // beat).
         const std::size_t last = static_cast<std::size_t>(itemCount) - 1;
+        int ownCount[12] = {};
         bool ownEarlier = false;
-        int ownCount[nvkPipeWegSuche::kMaxItems + 2] = {};
         for (std::size_t i = 0; i < last; ++i) {
             if (items[i] == item) {
                 ownEarlier = true;
-                if (i < m_held[0].size()) ownCount[i] += 1;
+                ownCount[i] += 1;
             }
         }
         if (ownEarlier) {
@@ -543,20 +653,27 @@ nvkPipeWegSuche::Outcome nvkPipeWegSuche::evaluate(std::size_t pathIndex, const 
             }
         }
     }
-    return extend(pathIndex, item->minPn, item->maxPn, item->dnOut, item->typeOut) ? Outcome::Below : Outcome::None;
+    const double minPn = item->minPn, maxPn = item->maxPn, dnOut = item->dnOut;
+    const int typeOut = item->typeOut;
+    return extend(pathIndex, minPn, maxPn, dnOut, typeOut) ? Outcome::Below : Outcome::None;
 }
 
 bool nvkPipeWegSuche::run()
 {
-    m_paths.clear();
-    m_paths.push_back(std::make_unique<nvkPipeWeg>());
-    const bool found = extend(0, m_request.sourceMinPn, m_request.sourcePn, m_request.sourceDn, m_request.sourceType);
     m_result = nullptr;
+    m_paths.clear();
+    m_paths.reserve(16);
+    // No chain at all, or none within the search's eleven items: the depth-first search
+    // could not find one either.
+    m_lowerBound = lowerBound();
+    if (m_lowerBound == 0 || m_lowerBound > kMaxItems + 1) return false;
+    m_paths.push_back(nvkPipeWeg());
+    const bool found = extend(0, m_request.sourceMinPn, m_request.sourcePn, m_request.sourceDn, m_request.sourceType);
     if (!found) return false;
     // The first of the reached paths with the fewest items.
-    for (const auto& path : m_paths) {
-        if (!path || !path->valid || !path->reached) continue;
-        if (!m_result || path->items.size() < m_result->items.size()) m_result = path.get();
+    for (const nvkPipeWeg& path : m_paths) {
+        if (!path.alive || !path.valid || !path.reached) continue;
+        if (!m_result || path.items.size() < m_result->items.size()) m_result = &path;
     }
     return m_result != nullptr;
 }

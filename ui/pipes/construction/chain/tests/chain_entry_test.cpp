@@ -162,9 +162,9 @@ TEST_F(ChainEntryTest, ItemListsFollowTheCatalogueAndTheLastUsedFlangeTableOnly)
     ASSERT_NE(list, nullptr);
     int reversedPipes = 0, reversedGaskets = 0, reducers5080 = 0;
     for (const auto& item : list->items) {
-        if (item->name.rfind(L"R-Rohr", 0) == 0) ++reversedPipes;
-        if (item->name.rfind(L"R-Dichtung", 0) == 0) ++reversedGaskets;
-        if (item->name == L"R-ReduK 50-80") ++reducers5080;
+        if (item.label().rfind(L"R-Rohr", 0) == 0) ++reversedPipes;
+        if (item.label().rfind(L"R-Dichtung", 0) == 0) ++reversedGaskets;
+        if (item.label() == L"R-ReduK 50-80") ++reducers5080;
     }
     EXPECT_EQ(reversedPipes, 0);
     EXPECT_EQ(reversedGaskets, 0);

@@ -19,21 +19,22 @@ namespace {
 // An item list built from plain values.
 struct ListBuilder {
     nvkPipeSetItemsList list;
+    ListBuilder() { list.items.reserve(4096); }  // addresses stay while items are added
     const nvkPipeWegItem* add(double dnIn, double dnOut, int typeIn, int typeOut, double minPn = 1, double maxPn = 40,
                               const std::wstring& name = L"")
     {
-        auto item = std::make_unique<nvkPipeWegItem>();
-        item->dnIn = dnIn;
-        item->dnOut = dnOut;
-        item->typeIn = typeIn;
-        item->typeOut = typeOut;
-        item->minPn = minPn;
-        item->maxPn = maxPn;
-        item->length = 50;
-        item->name = name;
-        item->index = static_cast<int>(list.items.size());
-        list.items.push_back(std::move(item));
-        return list.items.back().get();
+        nvkPipeWegItem item;
+        item.dnIn = dnIn;
+        item.dnOut = dnOut;
+        item.typeIn = typeIn;
+        item.typeOut = typeOut;
+        item.minPn = minPn;
+        item.maxPn = maxPn;
+        item.length = 50;
+        item.name = name;
+        item.index = static_cast<int>(list.items.size());
+        list.items.push_back(item);
+        return &list.items.back();
     }
     nvkPipeSetItemsList& done()
     {
@@ -72,7 +73,7 @@ TEST(ChainSearch, OneReversedReducerBeatsTwoForwardOnes)
     nvkPipeWegSuche search(b.done(), request(50, kWeld, 80, kWeld));
     ASSERT_TRUE(search.run());
     ASSERT_EQ(search.result()->items.size(), 1u);
-    EXPECT_EQ(search.result()->items[0]->name, L"R-ReduK 50-80");
+    EXPECT_EQ(search.result()->items[0]->label(), L"R-ReduK 50-80");
 }
 
 TEST(ChainSearch, ElevenItemsAreFoundAndTwelveAreNot)
@@ -101,7 +102,7 @@ TEST(ChainSearch, FlangeFacesOfDifferentRatingsDoNotMeet)
     r.targetPnDependent = true;
     nvkPipeWegSuche search(list, r);
     ASSERT_TRUE(search.run());
-    EXPECT_EQ(search.result()->items[0]->name, L"Flansch PN6");
+    EXPECT_EQ(search.result()->items[0]->label(), L"Flansch PN6");
 }
 
 TEST(ChainSearch, ExactLengthLengthensTheLastPipeOrDropsTooLongChains)
@@ -138,7 +139,7 @@ TEST(ChainSearch, ExactLengthLengthensTheLastPipeOrDropsTooLongChains)
 // The oracle: breadth-first over items, without the search's bounds.
 
 struct Oracle {
-    const std::vector<std::unique_ptr<nvkPipeWegItem>>& items;
+    const std::vector<nvkPipeWegItem>& items;
     const nvkPipeWegRequest& r;
     std::map<int, std::vector<int>> partners;  // partner types by type; none listed: itself
 
@@ -185,21 +186,21 @@ struct Oracle {
         std::set<int> seen;
         std::vector<int> layer;
         for (std::size_t i = 0; i < items.size(); ++i) {
-            if (follows(*items[i], r.sourceDn, r.sourceType, r.sourceMinPn, r.sourcePn, 1)) {
+            if (follows(items[i], r.sourceDn, r.sourceType, r.sourceMinPn, r.sourcePn, 1)) {
                 layer.push_back(static_cast<int>(i));
                 seen.insert(static_cast<int>(i));
             }
         }
         for (int depth = 1; !layer.empty(); ++depth) {
             for (int i : layer) {
-                if (reaches(*items[static_cast<std::size_t>(i)])) return depth;
+                if (reaches(items[static_cast<std::size_t>(i)])) return depth;
             }
             std::vector<int> next;
             for (int i : layer) {
-                const nvkPipeWegItem& from = *items[static_cast<std::size_t>(i)];
+                const nvkPipeWegItem& from = items[static_cast<std::size_t>(i)];
                 for (std::size_t j = 0; j < items.size(); ++j) {
                     if (seen.count(static_cast<int>(j))) continue;
-                    if (follows(*items[j], from.dnOut, from.typeOut, from.minPn, from.maxPn, depth + 1)) {
+                    if (follows(items[j], from.dnOut, from.typeOut, from.minPn, from.maxPn, depth + 1)) {
                         next.push_back(static_cast<int>(j));
                         seen.insert(static_cast<int>(j));
                     }
