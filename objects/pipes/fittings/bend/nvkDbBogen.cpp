@@ -615,23 +615,14 @@ nvkBauteildaten* nvkDbBogen::getBauteilDaten(int requestBits) const
     }
     nvkPartsSetsManager::instance()->ensureKdxFileLoaded(getPartDictId());
 
-    const std::wstring makerCode = table->getHerstellerKuerzel();
-
     double weight = row->getGewicht();
     if (m_angleFix == 0) weight = weight * m_angle / 1.5707963267948966;
 
-    nvkFittingListData data;
-    data.kind = 1020;
-    data.makerCode = makerCode;
-    data.makerName = table->getHerstellerName();
+    nvkFittingListData data = nvkFittingListDataOf(*table, 1020);
     data.weight = weight;
     data.sort = static_cast<long long>(row->winkelKey) + 10 * static_cast<long long>(row->dn);
     for (wchar_t ch : set->getComboSelText()) data.sort += 100 * static_cast<long long>(ch);
-    data.formats[0] = table->getKtextFormat();
-    data.formats[1] = table->getLtextFormat();
-    data.formats[2] = table->getPlFormat();
-    data.formats[3] = table->getDimtextFormat();
-    nvkFittingFillPartsList(result, requestBits, nvkFittingArticles(makerCode, row->getArtikelNr()), data,
+    nvkFittingFillPartsList(result, requestBits, nvkFittingArticles(data.makerCode, row->getArtikelNr()), data,
                             [&](const nvkFittingArticle& article) -> nvkFittingReplacements {
                                 return {{L"<MANU>", data.makerName},
                                         {L"<ARTNR>", article.number},
