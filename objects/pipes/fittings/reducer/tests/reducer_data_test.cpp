@@ -100,7 +100,7 @@ TEST_F(ReducerTest, TakeOverOfANewSizeLooksUpTheRowOrStays)
          L"Kein Uebergang mit passender Dimension (DN 100/DN 50) vorhanden."},
         // Both sizes equal: the reducer no longer reduces and goes.
         {"equal sizes 50/50", 80, 50, 0, 50, 1, true, 80, 50, L""},
-        // (The sample set lists 65/80 as an enlargement only, so the step is 100/65 to 100/80.)
+        // (The sample set lists 80/65 as an enlargement only, so 100/65 grows to 100/80 here.)
         {"new row at port 1", 100, 65, 1, 80, 1, false, 100, 80, L""},
     };
     for (const Case& c : cases) {
