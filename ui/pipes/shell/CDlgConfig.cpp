@@ -11,7 +11,7 @@ const wchar_t* const kLabelKeys[4] = {L"3DT_CHECK_AUTOLABEL_ROHR", L"3DT_CHECK_A
                                       L"3DT_CHECK_AUTOLABEL_FITTING", L"3DT_CHECK_AUTOLABEL_TINY"};
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgConfig, CPropertyPage)
+BEGIN_MESSAGE_MAP(CDlgConfig, CHelpPropertyPage)
 ON_EN_KILLFOCUS(3139, OnChanged)
 ON_BN_CLICKED(2092, OnChanged)
 ON_BN_CLICKED(2093, OnChanged)
@@ -20,13 +20,13 @@ ON_BN_CLICKED(2095, OnChanged)
 END_MESSAGE_MAP()
 
 CDlgConfig::CDlgConfig()
-    : CPropertyPage(kConfigPageTemplate), m_title(nvkTubeplanText(L"@ConfigPage@Rohrleitungsbau"))
+    : CHelpPropertyPage(kConfigPageTemplate), m_title(nvkTubeplanText(L"@ConfigPage@Rohrleitungsbau"))
 {
 }
 
 BOOL CDlgConfig::OnInitDialog()
 {
-    CPropertyPage::OnInitDialog();
+    CHelpPropertyPage::OnInitDialog();
     nvkTubeplanTranslateDialogTexts(*this);
     if (NORVAKVARS* vars = nvkTubeplanVars()) {
         // Shown as a whole number: the fraction is cut off.
@@ -40,7 +40,7 @@ BOOL CDlgConfig::OnInitDialog()
 
 void CDlgConfig::DoDataExchange(CDataExchange* exchange)
 {
-    CPropertyPage::DoDataExchange(exchange);
+    CHelpPropertyPage::DoDataExchange(exchange);
     DDX_Text(exchange, 3139, m_weldGap);
     DDX_Check(exchange, 2092, m_labelPipes);
     DDX_Check(exchange, 2093, m_labelValves);
@@ -63,5 +63,5 @@ BOOL CDlgConfig::OnApply()
         const int checks[4] = {m_labelPipes, m_labelValves, m_labelFittings, m_labelTiny};
         for (int i = 0; i < 4; ++i) vars->set(kLabelKeys[i], checks[i]);
     }
-    return CPropertyPage::OnApply();
+    return CHelpPropertyPage::OnApply();
 }

@@ -3,9 +3,9 @@
 // process, made on the first request.
 #pragma once
 
-#include "CPropertySheet.h"
+#include "CHelpPropertyPage.h"
 
-class CDlgConfig : public CPropertyPage {
+class CDlgConfig : public CHelpPropertyPage {
 public:
     CDlgConfig();
 
