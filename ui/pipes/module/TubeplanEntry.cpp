@@ -5,6 +5,7 @@
 #include "CNorvakTubeplanApp.h"
 #include "nvkDistancesRegistration.h"
 #include "nvkModuleLoader.h"
+#include "nvkSmallCommands.h"
 #include "nvkTubeplanModule.h"
 
 namespace {
@@ -33,10 +34,16 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
 {
     if (!g_app) return AcRx::kRetError;
     // The distance-table work joins before the services are registered (they load the store)
-    // and leaves once the module has unloaded, or when its load failed.
-    if (message == AcRx::kInitAppMsg) nvkDistancesAttach(nvkTubeplanInstance());
+    // and leaves once the module has unloaded, or when its load failed; the small commands
+    // join and leave with it.
+    if (message == AcRx::kInitAppMsg) {
+        nvkDistancesAttach(nvkTubeplanInstance());
+        nvkCommandsAttach();
+    }
     const AcRx::AppRetCode result = g_app->entryPoint(message, packet);
-    if (message == AcRx::kUnloadAppMsg || (message == AcRx::kInitAppMsg && result != AcRx::kRetOK))
+    if (message == AcRx::kUnloadAppMsg || (message == AcRx::kInitAppMsg && result != AcRx::kRetOK)) {
+        nvkCommandsDetach();
         nvkDistancesDetach(nvkTubeplanInstance());
+    }
     return result;
 }
