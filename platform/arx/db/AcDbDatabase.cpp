@@ -503,16 +503,17 @@ bool AcDbDatabase::undoLastGroup()
     for (auto it = group.rbegin(); it != group.rend(); ++it) {
         AcDbObjectSlot* slot = it->slot;
         if (!arxSlotIsLive(slot) || !slot->object) continue;
+        const bool wasErased = slot->erased;
         if (it->isNew) {
             slot->erased = true;  // an object made by the undone command disappears
-            arxNoteSlotChanged(slot);
-            continue;
+        } else {
+            DwgMemoryFiler filer(AcDb::kUndoFiler, this);
+            filer.setBytes(it->state);
+            fileInPlace(slot->object, &filer);
+            slot->erased = it->wasErased;
         }
-        DwgMemoryFiler filer(AcDb::kUndoFiler, this);
-        filer.setBytes(it->state);
-        fileInPlace(slot->object, &filer);
-        slot->erased = it->wasErased;
         arxNoteSlotChanged(slot);
+        if (wasErased != slot->erased) arxNoteErased(slot->object, slot->erased);
     }
     return true;
 }
