@@ -1,0 +1,103 @@
+#include "nvkVersprungValues.h"
+
+#include <cwchar>
+
+#include "NORVAKVARS.h"
+#include "nvkStrUtil.h"
+
+const wchar_t* const kVersprungHorKey = L"3DVERSPRUNG_HOR_ABSTAND";
+const wchar_t* const kVersprungVerKey = L"3DVERSPRUNG_VER_ABSTAND";
+const wchar_t* const kVersprungAngleKey = L"3DVERSPRUNG_WINKEL";
+const wchar_t* const kVersprungFittingsKey = L"3DVERSPRUNG_FITTINGS";
+
+namespace {
+
+const double kAngles[kVersprungAngleCount] = {30.0, 45.0, 60.0, 90.0};
+const wchar_t* const kAngleTexts[kVersprungAngleCount] = {L"30", L"45", L"60", L"90"};
+constexpr int kDefaultAngleIndex = 1;
+
+std::wstring wholeMillimetres(double value)
+{
+    wchar_t buffer[64];
+    std::swprintf(buffer, 64, L"%.0f", value);
+    return buffer;
+}
+
+}  // namespace
+
+VersprungValues& versprungCurrent()
+{
+    static VersprungValues values;
+    return values;
+}
+
+double versprungAngleOfIndex(int index)
+{
+    return index >= 0 && index < kVersprungAngleCount ? kAngles[index] : 0.0;
+}
+
+int versprungIndexOfAngle(double angle)
+{
+    for (int i = 0; i < kVersprungAngleCount; ++i)
+        if (kAngles[i] == angle) return i;
+    return -1;
+}
+
+const wchar_t* versprungAngleText(int index)
+{
+    return index >= 0 && index < kVersprungAngleCount ? kAngleTexts[index] : L"";
+}
+
+void versprungAngleChosen(NORVAKVARS& vars, int index)
+{
+    const double angle = versprungAngleOfIndex(index);
+    versprungCurrent().angle = angle;
+    vars.set(kVersprungAngleKey, angle, VST_DRAWING);
+}
+
+VersprungPanelState versprungInitPanel(NORVAKVARS& vars)
+{
+    VersprungPanelState state;
+    state.angleIndex = kDefaultAngleIndex;
+
+    int fittings = 0;
+    if (vars.get(kVersprungFittingsKey, fittings, VST_DECLARED)) state.useFittings = fittings ? 1 : 0;
+    double horizontal = 0.0, vertical = 0.0;
+    if (!vars.get(kVersprungHorKey, horizontal, VST_DECLARED)) horizontal = 0.0;
+    if (!vars.get(kVersprungVerKey, vertical, VST_DECLARED)) vertical = 0.0;
+
+    double angle = 0.0;
+    if (vars.get(kVersprungAngleKey, angle, VST_DECLARED)) {
+        const int index = versprungIndexOfAngle(angle);
+        if (index >= 0) state.angleIndex = index;
+    }
+
+    vars.set(kVersprungHorKey, horizontal, VST_DRAWING);
+    vars.set(kVersprungVerKey, vertical, VST_DRAWING);
+
+    VersprungValues& current = versprungCurrent();
+    current.horizontal = horizontal;
+    current.vertical = vertical;
+    current.useFittings = state.useFittings;
+    current.initialised = true;
+    state.horizontalText = wholeMillimetres(horizontal);
+    state.verticalText = wholeMillimetres(vertical);
+
+    // The selected entry's value becomes the stored angle: a stored angle outside the list
+    // is replaced by 45, and a missing one is created.
+    versprungAngleChosen(vars, state.angleIndex);
+    return state;
+}
+
+std::wstring versprungDistanceEntered(NORVAKVARS& vars, bool horizontal, const std::wstring& text)
+{
+    const double value = std::wcstod(nvkStrUtil::removeAllNonNumeric(text).c_str(), nullptr);
+    vars.set(horizontal ? kVersprungHorKey : kVersprungVerKey, value, VST_DRAWING);
+    (horizontal ? versprungCurrent().horizontal : versprungCurrent().vertical) = value;
+    return wholeMillimetres(value);
+}
+
+void versprungFittingsClicked(int checked)
+{
+    versprungCurrent().useFittings = checked ? 1 : 0;
+}
