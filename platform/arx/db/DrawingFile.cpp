@@ -300,8 +300,31 @@ int DrawingFile::keepAsProxies(AcDbDatabase& database, const std::vector<std::ws
 {
     int turned = 0;
     DwgMemoryFiler filer(AcDb::kFileFiler, &database);
+    const StoredObjectRows* stored = database.storedRows();
     for (const AcDbObjectId& id : database.allObjectIds()) {
         AcDbObjectSlot* slot = id.slot();
+        if (!slot->built && slot->storedRow != 0 && stored) {
+            // Never built: its stored bytes are what filing it would give, and nothing of
+            // the drawing is built to find the objects of a few classes.
+            const StoredObjectRows::Row& row = stored->row(slot->storedRow);
+            const ProxyClassInfo& storedClass = stored->classes[row.classIndex].info;
+            if (std::find(classNames.begin(), classNames.end(), storedClass.className) == classNames.end()) continue;
+            ProxyClassInfo info = storedClass;
+            if (const AcRxClass* cls = acrxFindClass(storedClass.className.c_str())) {
+                info.className = cls->name();
+                info.dxfName = cls->dxfName();
+                info.appName = cls->appName();
+                info.proxyFlags = cls->proxyFlags();
+                info.isEntity = cls->isDerivedFrom(AcDbEntity::desc());
+            }
+            AcDbObject* proxy = makeProxy(info, row.data, row.size);
+            AcDbObjectId owner;
+            if (row.owner) database.getAcDbObjectId(owner, true, AcDbHandle(row.owner));
+            database.attachObject(slot, proxy);
+            proxy->setOwnerId(owner);
+            ++turned;
+            continue;
+        }
         AcDbObject* object = arxSlotObject(slot);
         if (!object || !object->isA()) continue;
         const AcRxClass* cls = object->isA();
@@ -621,12 +644,23 @@ Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring&
 
     std::size_t written = 0;
     DwgMemoryFiler filer(AcDb::kFileFiler, &database);
+    {
+        // Room for the largest record there can be (a block listing every object), so the
+        // buffer never grows in steps; pages are only taken as they are written.
+        std::vector<std::uint8_t> buffer;
+        buffer.reserve(std::min<std::size_t>(database.numberOfObjects() * 9 + 65536, std::size_t{64} << 20));
+        filer.setBytes(std::move(buffer));
+    }
     std::map<const AcRxClass*, std::int64_t> loadedClassIds;  // avoids a name lookup per object
     const StoredObjectRows* stored = database.storedRows();
     std::vector<std::int64_t> storedClassIds(stored ? stored->classes.size() : 0, 0);  // 0: not asked yet
+    const AcRxClass* lastClass = nullptr;  // objects of one class mostly come in runs
+    std::int64_t lastClassId = -1;
     auto classIdOfLoaded = [&](const AcRxClass* cls) {
+        if (cls == lastClass) return lastClassId;
+        lastClass = cls;
         auto known = loadedClassIds.find(cls);
-        if (known != loadedClassIds.end()) return known->second;
+        if (known != loadedClassIds.end()) return lastClassId = known->second;
         ProxyClassInfo info;
         info.className = cls->name();
         info.dxfName = cls->dxfName();
@@ -635,7 +669,7 @@ Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring&
         info.isEntity = cls->isDerivedFrom(AcDbEntity::desc());
         std::int64_t classId = classIdFor(info);
         loadedClassIds[cls] = classId;
-        return classId;
+        return lastClassId = classId;
     };
     for (const AcDbObjectId& id : database.allObjectIds()) {
         if (id.isErased()) continue;  // erased objects are not saved
@@ -664,10 +698,13 @@ Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring&
             AcDbObject* object = arxSlotObject(slot);
             if (!object) continue;
             const std::vector<std::uint8_t>* bytes = nullptr;
-            if (auto* proxy = AcDbProxyObject::cast(object)) {
+            // The proxy flag first: class casts walk the class tree, for every object.
+            auto* proxy = object->isAProxy() ? AcDbProxyObject::cast(object) : nullptr;
+            auto* proxyEntity = object->isAProxy() && !proxy ? AcDbProxyEntity::cast(object) : nullptr;
+            if (proxy) {
                 classId = classIdFor(proxy->originalClass());
                 bytes = &proxy->originalData();
-            } else if (auto* proxyEntity = AcDbProxyEntity::cast(object)) {
+            } else if (proxyEntity) {
                 classId = classIdFor(proxyEntity->originalClass());
                 bytes = &proxyEntity->originalData();
             } else {

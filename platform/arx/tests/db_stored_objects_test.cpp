@@ -12,6 +12,7 @@
 #include "AcDbObjectSlot.h"
 #include "AcDbProxyObject.h"
 #include "ArxChangeStamp.h"
+#include "DrawingFile.h"
 #include "db_test_support.h"
 
 namespace {
@@ -207,6 +208,31 @@ TEST_F(StoredObjectsTest, ObjectsOfAClassUnloadedAfterOpeningAreStillBuilt)
     ASSERT_EQ(acdbOpenObject(object, ids[0], AcDb::kForRead), Acad::eOk);
     EXPECT_NE(AcDbProxyEntity::cast(object), nullptr);
     object->close();
+    const std::filesystem::path again = folder / "again.dwg";
+    ASSERT_EQ(db.saveAs(again.wstring().c_str()), Acad::eOk);
+    EXPECT_EQ(fileBytes(again), fileBytes(path));
+}
+
+TEST_F(StoredObjectsTest, ObjectsNeverBuiltBecomeProxiesOfTheirStoredBytesOnUnload)
+{
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
+    std::vector<AcDbObjectId> ids = parts(db);
+    ASSERT_EQ(ids.size(), static_cast<std::size_t>(kParts));
+    TestPart* part = nullptr;
+    ASSERT_EQ(acdbOpenObject(part, ids[0], AcDb::kForRead), Acad::eOk);  // one built, the rest not
+    part->close();
+    const std::uint64_t stamp = arxChangeStamp(ids[1]);
+    EXPECT_EQ(DrawingFile::keepAsProxies(db, {L"TestPart"}), kParts);
+    EXPECT_NE(arxChangeStamp(ids[1]), stamp) << "what draws the part changed";
+    unregisterTestPart();
+    for (const AcDbObjectId& id : ids) {
+        AcDbObject* object = nullptr;
+        ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForRead), Acad::eOk);
+        EXPECT_NE(AcDbProxyEntity::cast(object), nullptr);
+        EXPECT_EQ(object->ownerId(), db.modelSpaceId());
+        object->close();
+    }
     const std::filesystem::path again = folder / "again.dwg";
     ASSERT_EQ(db.saveAs(again.wstring().c_str()), Acad::eOk);
     EXPECT_EQ(fileBytes(again), fileBytes(path));
