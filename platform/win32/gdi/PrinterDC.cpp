@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -337,21 +338,76 @@ std::wstring printerName(HDC dc)
     return state ? state->model.name : std::wstring();
 }
 
+// The page is recorded in printer pixels and drawn without smoothing, as GDI draws; replaying
+// it straight at preview size would drop every one-pixel pen line that falls between two
+// preview pixels (frames of labels came and went by row). So the page is rendered at printer
+// resolution, a band at a time, and each preview pixel takes the mean of the printer pixels it
+// covers, darkened halfway towards the darkest of them: text keeps its shape and a hairline
+// stays visible, as a screen preview shows a cosmetic pen one pixel wide.
 bool writePagePng(HDC handle, const std::wstring& path, int widthPixels)
 {
     PrinterState* state = stateOf(handle);
     if (!state || !state->havePage || widthPixels < 1)
         return false;
     const PrinterModel& m = state->model;
-    const double scale = static_cast<double>(widthPixels) / m.physicalWidth;
-    const int heightPixels = std::max(1, static_cast<int>(std::lround(m.physicalHeight * scale)));
+    const int fullW = std::max(1, m.physicalWidth), fullH = std::max(1, m.physicalHeight);
+    const double scale = static_cast<double>(widthPixels) / fullW;
+    const int heightPixels = std::max(1, static_cast<int>(std::lround(fullH * scale)));
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, widthPixels, heightPixels);
-    cairo_t* cr = cairo_create(image);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_scale(cr, scale, scale);
-    paintPage(cr, targetBitmap(dc(handle))->surface, m);
-    cairo_destroy(cr);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(image);
+        return false;
+    }
+    cairo_surface_flush(image);
+    unsigned char* out = cairo_image_surface_get_data(image);
+    const int outStride = cairo_image_surface_get_stride(image);
+
+    // Output rows [oy0, oy1) are made from printer rows [sy0, sy1) of one band.
+    const int bandRows = 16;
+    for (int oy0 = 0; oy0 < heightPixels; oy0 += bandRows) {
+        const int oy1 = std::min(heightPixels, oy0 + bandRows);
+        const int sy0 = static_cast<int>(std::floor(oy0 * fullH / static_cast<double>(heightPixels)));
+        const int sy1 = std::min(fullH, static_cast<int>(std::ceil(oy1 * fullH / static_cast<double>(heightPixels))));
+        if (sy1 <= sy0)
+            continue;
+        cairo_surface_t* band = cairo_image_surface_create(CAIRO_FORMAT_RGB24, fullW, sy1 - sy0);
+        cairo_t* cr = cairo_create(band);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_translate(cr, 0, -sy0);
+        paintPage(cr, targetBitmap(dc(handle))->surface, m);
+        cairo_destroy(cr);
+        cairo_surface_flush(band);
+        const unsigned char* in = cairo_image_surface_get_data(band);
+        const int inStride = cairo_image_surface_get_stride(band);
+        for (int oy = oy0; oy < oy1; ++oy) {
+            const int ry0 = std::max(sy0, static_cast<int>(std::floor(oy * fullH / static_cast<double>(heightPixels))));
+            const int ry1 = std::min(sy1, std::max(ry0 + 1, static_cast<int>(std::floor((oy + 1) * fullH / static_cast<double>(heightPixels)))));
+            for (int ox = 0; ox < widthPixels; ++ox) {
+                const int rx0 = static_cast<int>(std::floor(ox * fullW / static_cast<double>(widthPixels)));
+                const int rx1 = std::min(fullW, std::max(rx0 + 1, static_cast<int>(std::floor((ox + 1) * fullW / static_cast<double>(widthPixels)))));
+                unsigned sum[3] = {0, 0, 0};
+                unsigned darkest[3] = {255, 255, 255};
+                for (int y = ry0; y < ry1; ++y) {
+                    const auto* px = reinterpret_cast<const std::uint32_t*>(in + (y - sy0) * inStride) + rx0;
+                    for (int x = rx0; x < rx1; ++x, ++px) {
+                        for (int c = 0; c < 3; ++c) {
+                            const unsigned v = (*px >> (8 * c)) & 0xFFu;
+                            sum[c] += v;
+                            darkest[c] = std::min(darkest[c], v);
+                        }
+                    }
+                }
+                const unsigned count = static_cast<unsigned>((ry1 - ry0) * (rx1 - rx0));
+                std::uint32_t value = 0;
+                for (int c = 0; c < 3; ++c)
+                    value |= ((sum[c] / count + darkest[c]) / 2) << (8 * c);
+                reinterpret_cast<std::uint32_t*>(out + oy * outStride)[ox] = value;
+            }
+        }
+        cairo_surface_destroy(band);
+    }
+    cairo_surface_mark_dirty(image);
     const bool ok = cairo_surface_write_to_png(image, utf8(path).c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(image);
     return ok;

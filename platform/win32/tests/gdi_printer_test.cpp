@@ -87,6 +87,36 @@ TEST(PrinterDC, JobWritesOnePdfPagePerPage)
               "(200, 283) 255 0\n");
 }
 
+// A preview page is far smaller than the printer page: one-pixel pen lines at every row offset
+// must all still show, not only those that happen to fall on a sampled preview row.
+TEST(PrinterDC, PreviewKeepsEveryHairline)
+{
+    TestFolder folder;
+    nvkPrinters::clearJobs();
+    HDC dc = CreateDCW(L"WINSPOOL", L"Norvak PDF A4", nullptr, nullptr);
+    const std::wstring path = std::filesystem::path(folder.file("lines.pdf")).wstring();
+    DOCINFOW info;
+    info.lpszDocName = L"Linien";
+    info.lpszOutput = path.c_str();
+    ASSERT_GT(StartDocW(dc, &info), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    // Eight horizontal lines one printer pixel apart in phase against the preview's 6:1 scale.
+    for (int i = 0; i < 8; ++i) {
+        MoveToEx(dc, 0, 600 + i * 601, nullptr);
+        LineTo(dc, 4000, 600 + i * 601);
+    }
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_TRUE(nvkPrinters::writePagePng(dc, std::filesystem::path(folder.file("lines.png")).wstring(), 827));
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    // Each line's darkest preview row, with the scale 827 / 4960 and the 100-pixel margin.
+    EXPECT_EQ(python("from PIL import Image; im = Image.open(\"" + folder.file("lines.png") +
+                     "\").convert(\"L\"); s = 827 / 4960\n"
+                     "print(sum(1 for i in range(8) if min(im.getpixel((300, y)) for y in "
+                     "range(int((700 + i * 601) * s) - 1, int((700 + i * 601) * s) + 2)) < 160))"),
+              "8\n");
+}
+
 TEST(PrinterDC, FailedAndAbortedJobs)
 {
     TestFolder folder;
