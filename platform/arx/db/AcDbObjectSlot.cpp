@@ -49,10 +49,19 @@ Chunk* chunkOf(const void* address)
 {
     auto value = reinterpret_cast<std::uintptr_t>(address);
     SlotArena& a = arena();
+    // A drawing's slots lie together: closing it asks for the same chunk many times over.
+    static std::size_t lastChunk = 0;
+    if (lastChunk < a.chunks.size()) {
+        const auto start = reinterpret_cast<std::uintptr_t>(a.chunks[lastChunk].slots);
+        if (value >= start && value < start + chunkBytes() && (value - start) % sizeof(AcDbObjectSlot) == 0) {
+            return &a.chunks[lastChunk];
+        }
+    }
     auto it = a.ranges.upper_bound(value);
     if (it == a.ranges.begin()) return nullptr;
     --it;
     if (value >= it->first + chunkBytes() || (value - it->first) % sizeof(AcDbObjectSlot) != 0) return nullptr;
+    lastChunk = it->second;
     return &a.chunks[it->second];
 }
 

@@ -499,18 +499,25 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
     if (!stmt) stmt = prepare(db.get(), "SELECT handle, class_id, owner, data FROM objects ORDER BY handle");
     if (!stmt) return fail(database, path, Acad::eDwgCorrupt, damaged + L"no object table).");
     int rc;
+    constexpr std::uint32_t kNoClass = UINT32_MAX;
+    std::int64_t lastClassId = 0;  // objects of one class mostly come in runs
+    std::uint32_t lastClassIndex = kNoClass;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         auto handle = static_cast<std::uint64_t>(sqlite3_column_int64(stmt.get(), 0));
         std::int64_t classId = sqlite3_column_int64(stmt.get(), 1);
         auto owner = static_cast<std::uint64_t>(sqlite3_column_int64(stmt.get(), 2));
         const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt.get(), 3));
         std::size_t size = static_cast<std::size_t>(std::max(0, sqlite3_column_bytes(stmt.get(), 3)));
-        auto classIt = classIndex.find(classId);
-        if (handle == 0 || classIt == classIndex.end()) {
+        if (classId != lastClassId || lastClassIndex == kNoClass) {
+            auto classIt = classIndex.find(classId);
+            lastClassId = classId;
+            lastClassIndex = classIt == classIndex.end() ? kNoClass : classIt->second;
+        }
+        if (handle == 0 || lastClassIndex == kNoClass) {
             return fail(database, path, Acad::eDwgCorrupt,
                         damaged + L"object " + AcDbHandle(handle).text() + L" has no valid handle or class).");
         }
-        const StoredObjectRows::Class& cls = stored->classes[classIt->second];
+        const StoredObjectRows::Class& cls = stored->classes[lastClassIndex];
         bool intact = !hasChecksums || (sqlite3_column_type(stmt.get(), 4) == SQLITE_INTEGER &&
                                          static_cast<std::uint64_t>(sqlite3_column_int64(stmt.get(), 4)) ==
                                              rowChecksum(handle, classId, owner, blob, size));
@@ -523,7 +530,7 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
             StoredObjectRows::Row row;
             row.data = stored->keep(blob, size);
             row.size = static_cast<std::uint32_t>(size);
-            row.classIndex = classIt->second;
+            row.classIndex = lastClassIndex;
             row.owner = owner;
             const std::uint32_t number = (row.data || size == 0) ? stored->addRow(row) : 0;
             if (number == 0) return fail(database, path, Acad::eOutOfMemory, L"there is not enough memory.");
