@@ -142,6 +142,10 @@ TEE_C = {15: 25, 20: 29, 25: 38, 32: 48, 40: 57, 50: 64, 65: 76, 80: 86, 100: 10
 REDUCER_L = {20: 38, 25: 51, 32: 51, 40: 64, 50: 76, 65: 89, 80: 89, 100: 102, 125: 127,
              150: 140, 200: 152, 250: 178, 300: 203}
 
+# Reducer pairs that the steel set lists as enlargements (small DN first) instead of
+# reductions; every DN pair stays catalogued in one orientation only.
+ENLARGING_ONLY = {(65, 50), (80, 65)}
+
 # EN 1092-1 PN16 weld-neck flanges (type 11): flange diameter D, bolt circle K, hole
 # diameter, bolt count, bolt size, thickness C2, overall height H2, neck length H3, hub
 # diameter N1, raised face diameter d1.
@@ -163,13 +167,49 @@ FLANGE_PN16 = {
 }
 RAISED_FACE = 2.0  # height f1 of the raised face
 
+# EN 1092-1 PN6 weld-neck flanges (type 11), the same columns as FLANGE_PN16.
+FLANGE_PN6 = {
+    15: (80, 55, 11, 4, 10, 12, 28, 6, 30, 35),
+    20: (90, 65, 11, 4, 10, 14, 30, 6, 38, 45),
+    25: (100, 75, 11, 4, 10, 14, 35, 6, 42, 55),
+    32: (120, 90, 14, 4, 12, 14, 35, 6, 55, 70),
+    40: (130, 100, 14, 4, 12, 14, 38, 7, 62, 80),
+    50: (140, 110, 14, 4, 12, 14, 38, 8, 74, 90),
+    65: (160, 130, 14, 4, 12, 14, 38, 9, 88, 110),
+    80: (190, 150, 18, 4, 16, 16, 42, 10, 102, 128),
+    100: (210, 170, 18, 4, 16, 16, 45, 10, 130, 148),
+    125: (240, 200, 18, 8, 16, 18, 48, 10, 155, 178),
+    150: (265, 225, 18, 8, 16, 18, 48, 12, 184, 202),
+    200: (320, 280, 18, 8, 16, 20, 55, 15, 236, 258),
+    250: (375, 335, 18, 12, 16, 22, 60, 15, 290, 312),
+    300: (440, 395, 22, 12, 20, 22, 62, 15, 342, 365),
+}
+# PN10 equals PN16 up to DN150 and differs above it.
+FLANGE_PN10 = dict(FLANGE_PN16)
+FLANGE_PN10.update({
+    200: (340, 295, 22, 8, 20, 24, 92, 16, 235, 268),
+    250: (395, 350, 22, 12, 20, 26, 100, 16, 292, 320),
+    300: (445, 400, 22, 12, 20, 26, 106, 16, 344, 370),
+})
+
 # EN 1514-1 flat gaskets for raised faces (IBC), PN16: inner and outer diameter.
 GASKET_PN16 = {15: (22, 51), 20: (27, 61), 25: (34, 71), 32: (43, 82), 40: (49, 92),
                50: (61, 107), 65: (77, 127), 80: (89, 142), 100: (115, 162), 125: (141, 192),
                150: (169, 218), 200: (220, 273), 250: (273, 329), 300: (324, 384)}
 GASKET_THICKNESS = 2.0
+# EN 1514-1 IBC outer diameters for PN6 and PN10 (inner diameters as PN16).
+GASKET_OUTER_PN6 = {15: 44, 20: 54, 25: 64, 32: 76, 40: 86, 50: 96, 65: 116, 80: 132, 100: 152,
+                    125: 182, 150: 207, 200: 262, 250: 317, 300: 373}
+GASKET_OUTER_PN10 = {dn: outer for dn, (inner, outer) in GASKET_PN16.items()}
+GASKET_OUTER_PN10.update({250: 328, 300: 378})
 
-BOLT_PITCH = {12: 1.75, 16: 2.0, 20: 2.5, 24: 3.0}
+# EN 10241 welding nipples, pipe thread EN 10226-1 (R): major diameter of the thread,
+# useful thread length, overall length.
+NIPPLES = {15: (20.955, 13.2, 60), 20: (26.441, 14.5, 65), 25: (33.249, 16.8, 70),
+           32: (41.910, 19.1, 80), 40: (47.803, 19.1, 80), 50: (59.614, 23.4, 90)}
+THREAD_NAME = {15: "R 1/2", 20: "R 3/4", 25: "R 1", 32: "R 1 1/4", 40: "R 1 1/2", 50: "R 2"}
+
+BOLT_PITCH = {10: 1.5, 12: 1.75, 16: 2.0, 20: 2.5, 24: 3.0}
 BOLT_LENGTHS = [40, 45, 50, 55, 60, 65, 70, 75, 80, 90, 100, 110, 120]
 
 # Stainless corrugated hoses with braid and female threads: outer diameter, wall,
@@ -300,7 +340,16 @@ def steel_set(arts, sets, accessories):
     default.leaf("DIMTEXT", "DN <DN>")
     default.leaf("STLTEXT", "<MANU> <ARTNR>")
     default.leaf("ANGLE_T", 90)
-    root.child("VERBINDUNGSTYPEN")
+    # Which connection types meet which: weld to weld, flange face to flange face or gasket,
+    # female to male thread, socket to spigot. Keys that are numbers name standard types.
+    kinds = root.child("VERBINDUNGSTYPEN")
+    kinds.leaf("1", 1)
+    kinds.leaf("0", 0, 17)
+    kinds.leaf("17", 0)
+    kinds.leaf("2", 3)
+    kinds.leaf("3", 2)
+    kinds.leaf("RWB_MUFFE", "RWB_EINSTECKENDE")
+    kinds.leaf("RWB_EINSTECKENDE", "RWB_MUFFE")
 
     weld = "Schweißende (SE)"
     face = "Flansch PN16 (FL16)"
@@ -378,13 +427,17 @@ def steel_set(arts, sets, accessories):
                 length = REDUCER_L[dn]
                 straight = round(0.1 * length)
                 kg = math.pi * ((d1 + d2) / 2.0 - (s1 + s2) / 2.0) * (s1 + s2) / 2.0 * length * STEEL
-                number = "%s-DN%dx%d" % (prefix, dn, dn2)
-                arts.add(number, "%s DN%d x DN%d" % (short, dn, dn2),
-                         "%s EN 10253-1, %s x %s / %s x %s mm, L = %d mm" % (short, fmt(d1), fmt(s1), fmt(d2), fmt(s2), length),
+                a, da, sa, b, db, sb = dn, d1, s1, dn2, d2, s2
+                if (dn, dn2) in ENLARGING_ONLY:
+                    # Catalogued as an enlargement: the pair exists in this orientation only.
+                    a, da, sa, b, db, sb = dn2, d2, s2, dn, d1, s1
+                number = "%s-DN%dx%d" % (prefix, a, b)
+                arts.add(number, "%s DN%d x DN%d" % (short, a, b),
+                         "%s EN 10253-1, %s x %s / %s x %s mm, L = %d mm" % (short, fmt(da), fmt(sa), fmt(db), fmt(sb), length),
                          "St.")
                 rows.leaf("L1", number, "", r2(kg), length,
-                          dn, d1, s1, straight, 0, 0, 0,
-                          dn2, d2, s2, straight, 0, 0, 0,
+                          a, da, sa, straight, 0, 0, 0,
+                          b, db, sb, straight, 0, 0, 0,
                           0, weld, weld)
 
     # Weld-neck flanges, gaskets and blind flanges PN16; the joint and blind-flange sets.
@@ -447,15 +500,72 @@ def steel_set(arts, sets, accessories):
         blind_rows.leaf("L1", blind_set, "", dn, d, s, r2(blind_volume * STEEL), 0, 0,
                         D, disc, d1, RAISED_FACE, n, hole, K, size)
 
+    # Weld-neck flanges and gaskets PN6 and PN10: the flange face depends on the pressure
+    # rating, so each rating has its own tables.
+    for pn, dims, gasket_outer in ((6, FLANGE_PN6, GASKET_OUTER_PN6), (10, FLANGE_PN10, GASKET_OUTER_PN10)):
+        face_pn = "Flansch PN%d (FL%d)" % (pn, pn)
+        fl = table(root, "RWB_FLANSCH_PN%d" % pn, "Flansch rawData V1", "Flansche", "Typ 11",
+                   "Vorschweißflansch EN 1092-1 Typ 11 PN%d" % pn, "Vorschweißflansch PN%d" % pn, pn, pn)
+        fl.leaf("VERBINDUNG_A", 0)
+        fl.leaf("VERBINDUNG_E", 1)
+        fl.leaf("KTEXT", "Flansch PN%d DN<DN>" % pn)
+        rows = fl.child("DATEN")
+        ga = table(root, "RWB_DICHTUNG_PN%d" % pn, "Flanschdichtung rawData V1", "Flanschdichtungen", "IBC",
+                   "Flachdichtung EN 1514-1 Form IBC PN%d" % pn, "Flachdichtung PN%d" % pn, pn, pn)
+        ga.leaf("VERBINDUNG_A", 0)
+        ga.leaf("VERBINDUNG_E", 0)
+        grows = ga.child("DATEN")
+        for dn, d, s in STEEL_PIPES:
+            D, K, hole, n, size, c2, h2, h3, n1, d1 = dims[dn]
+            bore = d - 2 * s
+            disc = c2 - RAISED_FACE
+            cone = h2 - c2 - h3
+            volume = (ring_area(d1, bore) * RAISED_FACE + (ring_area(D, bore) - n * ring_area(hole, 0)) * disc
+                      + math.pi * cone / 12.0 * (n1 * n1 + n1 * d + d * d) - ring_area(bore, 0) * cone
+                      + ring_area(d, bore) * h3)
+            number = "ST-VF%d-DN%d" % (pn, dn)
+            arts.add(number, "Vorschweißflansch PN%d DN%d" % (pn, dn),
+                     "Vorschweißflansch EN 1092-1 Typ 11 B1 PN%d, für Rohr %s x %s mm, %d x M%d" % (pn, fmt(d), fmt(s), n, size),
+                     "St.")
+            rows.leaf("L1", number, "", dn, d, s, r2(volume * STEEL), h2,
+                      d1, RAISED_FACE, 0, 0, D, disc, n1, cone, h3, 0, 0, n, hole, K, size, face_pn, weld)
+            inner = GASKET_PN16[dn][0]
+            outer = gasket_outer[dn]
+            gasket = "ST-DI%d-DN%d" % (pn, dn)
+            arts.add(gasket, "Flachdichtung PN%d DN%d" % (pn, dn),
+                     "Flachdichtung EN 1514-1 Form IBC PN%d, %d x %d x %s mm" % (pn, inner, outer, fmt(GASKET_THICKNESS)), "St.")
+            grows.leaf("L1", gasket, "", dn, inner, outer,
+                       r3(ring_area(outer, inner) * GASKET_THICKNESS * GASKET), GASKET_THICKNESS, face_pn, face_pn)
+
+    # Welding nipples: weld end to male pipe thread (EN 10241), DN15 to DN50.
+    male = "Außengewinde (AG)"
+    t = table(root, "RWB_SCHWEISSNIPPEL", "Schraubuebergang rawData V1", "Schraubuebergaenge", "EN 10241",
+              "Schweißnippel EN 10241, Außengewinde EN 10226-1", "Schweißnippel", 1, 16)
+    t.leaf("VERBINDUNG_A", 1)
+    t.leaf("VERBINDUNG_E", 3)
+    t.leaf("KTEXT", "Schweißnippel <DN>")
+    rows = t.child("DATEN")
+    for dn in sorted(NIPPLES):
+        d, s = PIPE[dn]
+        thread_d, thread_length, length = NIPPLES[dn]
+        number = "ST-SN-DN%d" % dn
+        arts.add(number, "Schweißnippel DN%d %s" % (dn, THREAD_NAME[dn]),
+                 "Schweißnippel EN 10241, %s x %s mm, Gewinde %s, L = %d mm" % (fmt(d), fmt(s), THREAD_NAME[dn], length),
+                 "St.")
+        rows.leaf("L1", number, "", r3(tube_mass_per_mm(d, s) * length), length,
+                  dn, d, 0, 0, dn, r3(thread_d), 0, 0, weld, male)
+
     # Dished heads, DIN 28011 (torispherical) and DIN 28013 (semi-ellipsoidal).
-    for norm, crown, knuckle, rim, tid, title in (
-            ("28011", 1.0, 0.1, 3.5, "RWB_BODEN_28011", "Klöpperboden DIN 28011"),
-            ("28013", 0.8, 0.154, 3.0, "RWB_BODEN_28013", "Korbbogenboden DIN 28013")):
-        t = table(root, tid, "Boden rawData V1", "Boeden", "DIN %s" % norm, title, title, 1, 16)
+    for norm, crown, knuckle, rim, tid, title, small in (
+            ("28011", 1.0, 0.1, 3.5, "RWB_BODEN_28011", "Klöpperboden DIN 28011", False),
+            ("28013", 0.8, 0.154, 3.0, "RWB_BODEN_28013", "Korbbogenboden DIN 28013", False),
+            ("10253", 0.8, 0.154, 3.0, "RWB_KAPPE", "Rohrkappe EN 10253", True)):
+        t = table(root, tid, "Boden rawData V1", "Boeden", "DIN %s" % norm if not small else "EN 10253", title, title, 1, 16)
         t.leaf("KTEXT", "%s DN<DN>" % title)
         rows = t.child("DATEN")
         for dn, d, pipe_wall in STEEL_PIPES:
-            if dn < 65:
+            # Heads from DN65; the small sizes are closed with caps.
+            if (dn < 65) != small:
                 continue
             s = plate(pipe_wall)
             R = r2(crown * d)
@@ -467,7 +577,7 @@ def steel_set(arts, sets, accessories):
             laenge = r2(h1 + h2 + s)
             zylinder = r2(laenge - (R - s - c))
             area = math.pi / 4.0 * d * d * (1.09 if norm == "28011" else 1.16) + math.pi * d * h1
-            number = "ST-KB%s-DN%d" % (norm[-2:], dn)
+            number = ("ST-KB%s-DN%d" % (norm[-2:], dn)) if not small else "ST-KA-DN%d" % dn
             arts.add(number, "%s DN%d" % (title, dn),
                      "%s, Da = %s mm, s = %d mm, P265GH" % (title, fmt(d), s), "St.")
             rows.leaf("L1", number, "", dn, d, s, r2(area * s * STEEL), 0, 0, laenge, zylinder, r, R, weld)

@@ -3,6 +3,8 @@
 //   TRAYRUN <set>   places a straight tray, a 90° bend, a tee, a reducer and a narrower straight
 //                   tray with a cut-out, each sized from a catalogue row of the parts set and
 //                   joined port to port;
+//   TRAYLADDER <set> places a cable-ladder run beside it: a straight ladder, a 90° ladder
+//                   bend and a second straight ladder, joined port to port;
 //   TRAYLIST        lists the quantity take-off of every cable tray of the drawing (kind, size,
 //                   length, area, billed area, weight, billing group) and the totals.
 #include <cstdlib>
@@ -28,6 +30,7 @@ const wchar_t* const kGroup = L"TRAYCORE_EXAMPLE";
 struct Placement {
     int kind;
     int ports;
+    int style;
     const wchar_t* table;
     double height;
     double width;
@@ -57,11 +60,17 @@ AcDbObjectId place(const Placement& p, AcDbObjectId row, const AcGePoint3d& star
 {
     auto* part = new nvkDbCableTray();
     part->setBauteilTyp(p.kind);
-    part->setBauteilStyle(kEsKabelrinne);
+    part->setBauteilStyle(p.style);
     for (int i = 0; i < p.ports; ++i) part->addAnschluss();
     for (const auto& [index, value] : p.values) part->setParameterDouble(index, value);
     part->setDataWithStartPoint(row, start, d, b);
     part->setMaterialId(row);
+    // Style, rung spacing and width given here win over the row's (the bend rows are trays
+    // and have no ladder values).
+    part->setBauteilStyle(p.style);
+    for (const auto& [index, value] : p.values) {
+        if (index == 21 || index == 22) part->setParameterDouble(index, value);
+    }
     part->setGraphicsDirty(true, true);
     AcDbObjectId id;
     AcDbBlockTableRecord* space = nullptr;
@@ -102,6 +111,34 @@ void loadPartsSet()
     }
 }
 
+// Places the parts one after the other, each starting at the end port of the one before and
+// joined to it; false when a row is missing or a part could not be placed.
+bool placeChain(AcDbObjectId setId, const std::vector<Placement>& run, AcGePoint3d start, AcDbObjectId& previous,
+                int& placed, int& joints)
+{
+    AcGeVector3d d(1, 0, 0), b(0, -1, 0);
+    for (const Placement& p : run) {
+        const AcDbObjectId row = rowFor(setId, p.table, p.height, p.width);
+        if (row.isNull()) {
+            acutPrintf(L"\nNo row of %ls for %.0fx%.0f.", p.table, p.width, p.height);
+            return false;
+        }
+        const AcDbObjectId id = place(p, row, start, d, b);
+        if (id.isNull()) return false;
+        ++placed;
+        if (!previous.isNull() && nvkDbConnectedObject::connectAnschluesse(previous, 1, id, 0) == Acad::eOk) {
+            ++joints;
+        }
+        previous = id;
+        AcGeVector3d normal, xAxis;
+        if (!portOf(id, 1, start, normal, xAxis)) return false;
+        // The next part starts at this port, runs on along its normal and has the opposite X.
+        d = normal;
+        b = -xAxis;
+    }
+    return true;
+}
+
 void placeRun()
 {
     wchar_t name[256] = {};
@@ -112,36 +149,16 @@ void placeRun()
         return;
     }
     const std::vector<Placement> run = {
-        {kEtKanal, 2, L"NTK_RINNE", 60, 200, {{0, 3000}, {1, 60}, {2, 200}, {16, -1}}},
-        {kEtBogen, 2, L"NTK_BOGEN90", 60, 200, {{1, 60}, {2, 200}, {4, 200}, {11, 100}, {15, 90}}},
-        {kEtTStueck, 3, L"NTK_TSTUECK", 60, 200, {{0, 600}, {1, 60}, {2, 200}, {4, 200}, {8, 100}, {9, 100}, {10, 50}}},
-        {kEtUebergangSym, 2, L"NTK_REDUZIERUNG", 60, 200, {{0, 300}, {1, 60}, {2, 200}, {3, 60}, {4, 100}}},
-        {kEtKanal, 2, L"NTK_RINNE", 60, 100, {{0, 2000}, {1, 60}, {2, 100}, {16, -1}}},
+        {kEtKanal, 2, kEsKabelrinne, L"NTK_RINNE", 60, 200, {{0, 3000}, {1, 60}, {2, 200}, {16, -1}}},
+        {kEtBogen, 2, kEsKabelrinne, L"NTK_BOGEN90", 60, 200, {{1, 60}, {2, 200}, {4, 200}, {11, 100}, {15, 90}}},
+        {kEtTStueck, 3, kEsKabelrinne, L"NTK_TSTUECK", 60, 200,
+         {{0, 600}, {1, 60}, {2, 200}, {4, 200}, {8, 100}, {9, 100}, {10, 50}}},
+        {kEtUebergangSym, 2, kEsKabelrinne, L"NTK_REDUZIERUNG", 60, 200, {{0, 300}, {1, 60}, {2, 200}, {3, 60}, {4, 100}}},
+        {kEtKanal, 2, kEsKabelrinne, L"NTK_RINNE", 60, 100, {{0, 2000}, {1, 60}, {2, 100}, {16, -1}}},
     };
-    AcGePoint3d start(0, 0, 0);
-    AcGeVector3d d(1, 0, 0), b(0, -1, 0);
     AcDbObjectId previous;
     int placed = 0, joints = 0;
-    for (const Placement& p : run) {
-        const AcDbObjectId row = rowFor(setId, p.table, p.height, p.width);
-        if (row.isNull()) {
-            acutPrintf(L"\nNo row of %ls for %.0fx%.0f.", p.table, p.width, p.height);
-            return;
-        }
-        const AcDbObjectId id = place(p, row, start, d, b);
-        if (id.isNull()) return;
-        ++placed;
-        if (!previous.isNull() &&
-            nvkDbConnectedObject::connectAnschluesse(previous, 1, id, 0) == Acad::eOk) {
-            ++joints;
-        }
-        previous = id;
-        AcGeVector3d normal, xAxis;
-        if (!portOf(id, 1, start, normal, xAxis)) return;
-        // The next part starts at this port, runs on along its normal and has the opposite X.
-        d = normal;
-        b = -xAxis;
-    }
+    if (!placeChain(setId, run, AcGePoint3d(0, 0, 0), previous, placed, joints)) return;
     // A cut-out in the side of the last tray, where a stub may join later.
     nvkDbCableTray* last = nullptr;
     if (acdbOpenObject(last, previous, AcDb::kForWrite) == Acad::eOk) {
@@ -150,6 +167,27 @@ void placeRun()
         last->close();
     }
     acutPrintf(L"\nPlaced %d cable-tray part(s) with %d joint(s) and 1 cut-out.", placed, joints);
+}
+
+void placeLadderRun()
+{
+    wchar_t name[256] = {};
+    if (acedGetString(0, L"Parts set: ", name, 256) != RTNORM || name[0] == 0) return;
+    const AcDbObjectId setId = nvkPartsSetsManager::instance()->findPartsSet(name);
+    if (setId.isNull()) {
+        acutPrintf(L"\nParts set \"%ls\" is not loaded.", name);
+        return;
+    }
+    const std::vector<Placement> run = {
+        {kEtKanal, 2, kEsKabelleiter, L"NTK_LEITER", 60, 200, {{0, 3000}, {1, 60}, {2, 200}, {16, -1}}},
+        {kEtBogen, 2, kEsKabelleiter, L"NTK_BOGEN90", 60, 200,
+         {{1, 60}, {2, 200}, {4, 200}, {11, 300}, {15, 90}, {21, 270}, {22, 30}}},
+        {kEtKanal, 2, kEsKabelleiter, L"NTK_LEITER", 60, 200, {{0, 2000}, {1, 60}, {2, 200}, {16, -1}}},
+    };
+    AcDbObjectId previous;
+    int placed = 0, joints = 0;
+    if (!placeChain(setId, run, AcGePoint3d(0, -1500, 0), previous, placed, joints)) return;
+    acutPrintf(L"\nPlaced a cable-ladder run of %d part(s) with %d joint(s).", placed, joints);
 }
 
 void listTakeoff()
@@ -190,6 +228,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         nvkPartsSetsManager::instance()->addPartsSetsFolder(std::wstring(folder.begin(), folder.end()));
         acedRegCmds->addCommand(kGroup, L"TRAYSETLOAD", L"TRAYSETLOAD", 0, &loadPartsSet);
         acedRegCmds->addCommand(kGroup, L"TRAYRUN", L"TRAYRUN", 0, &placeRun);
+        acedRegCmds->addCommand(kGroup, L"TRAYLADDER", L"TRAYLADDER", 0, &placeLadderRun);
         acedRegCmds->addCommand(kGroup, L"TRAYLIST", L"TRAYLIST", 0, &listTakeoff);
     } else if (message == AcRx::kUnloadAppMsg) {
         acedRegCmds->removeGroup(kGroup);

@@ -11,3 +11,6 @@ mkdir -p "$out"
 cd "$out"
 "$build/bin/cadhost" --load Tubecore --script "$here/tubeplan.scr" --log session.log > /dev/null
 echo "Tubeplan session: $out (session.log)"
+# The side panel with Tubeplan's entries, as pictures (tubeplan-panel.png, tubeplan-panel-slope.png).
+"$build/bin/cadhost" --load Tubecore --load TubeplanPanelView --script "$here/tubeplan-panel.scr" --log panel-session.log > /dev/null
+echo "Tubeplan side panel: $out (tubeplan-panel.png, tubeplan-panel-slope.png, panel-session.log)"

@@ -64,6 +64,7 @@ int nvkDbCableTrayBodyUtils::buildBody(NvkStreamAcad* stream, NvkDispRepTData&)
 {
     int mode = 1;
     if (stream && stream->getVpDispCfg()) mode = stream->getVpDispCfg()->bauteilDisplayMode();
+    nvkTrayMesh().viewDirection = stream ? stream->viewDirection() : AcGeVector3d::kZAxis;
     return buildBodyFor(nvkTrayMesh().part, mode);
 }
 
@@ -74,6 +75,9 @@ int nvkDbCableTrayBodyUtils::buildBodyFor(nvkDbCableTray* part, int displayMode)
     mesh.vertices.clear();
     mesh.faces.clear();
     mesh.edges.clear();
+    mesh.seamLines.clear();
+    mesh.midRings.clear();
+    mesh.arcs.clear();
     mesh.runningTotal = 0;
     if (!part) return 1;
     const double u = part->objZeinh();
@@ -89,6 +93,11 @@ int nvkDbCableTrayBodyUtils::buildBodyFor(nvkDbCableTray* part, int displayMode)
     mesh.openSide = part->getIndexOpenSide();
     mesh.oppositeSide = mesh.openSide <= 1 ? mesh.openSide + 2 : mesh.openSide - 2;
     const int ports = part->kanalAnschlussAnzahl();
+    // A damaged part with an empty port slot gets no body rather than a mesh with holes in
+    // its index space.
+    for (int i = 0; i < ports && i < 4; ++i) {
+        if (!part->getKanalAnschluss(i)) return 1;
+    }
     for (int i = 0; i < ports && i < 4; ++i) {
         const nvkDbCableTrayAnschluss* port = part->getKanalAnschluss(i);
         mesh.portBlockStart[i] = mesh.runningTotal;
@@ -189,7 +198,20 @@ int nvkDbCableTrayBodyUtils::buildSideFaces(bool withOffset)
     const nvkDbCableTrayAnschluss* port0 = part->getKanalAnschluss(0);
     const nvkDbCableTrayAnschluss* port1 = part->getKanalAnschluss(1);
     if (!withOffset) {
+        // Straight bodies run from port ring to port ring. A bend or angle drawn straight (no
+        // angle) may carry extension rings: take the two port rings from their blocks rather
+        // than the first eight points, which would be port 0's ring and its extension.
+        const AcGePoint3d ring0[4] = {mesh.vertices[mesh.portBlockStart[0]], mesh.vertices[mesh.portBlockStart[0] + 1],
+                                      mesh.vertices[mesh.portBlockStart[0] + 2], mesh.vertices[mesh.portBlockStart[0] + 3]};
+        const AcGePoint3d ring1[4] = {mesh.vertices[mesh.portBlockStart[1]], mesh.vertices[mesh.portBlockStart[1] + 1],
+                                      mesh.vertices[mesh.portBlockStart[1] + 2], mesh.vertices[mesh.portBlockStart[1] + 3]};
         mesh.vertices.resize(8);
+        for (int k = 0; k < 4; ++k) {
+            mesh.vertices[k] = ring0[k];
+            mesh.vertices[4 + k] = ring1[k];
+        }
+        mesh.portBlockStart[0] = 0;
+        mesh.portBlockStart[1] = 4;
         mesh.faces.clear();
         mesh.edges.clear();
         const int quads[4][4] = {{1, 0, 4, 5}, {2, 1, 5, 6}, {3, 2, 6, 7}, {0, 3, 7, 4}};
@@ -279,13 +301,8 @@ int nvkDbCableTrayBodyUtils::addLadderRungs(const AcGePoint3d& p1, const AcGePoi
             addRailBand({p2, p4}, w, -across, false);
         }
     }
-    // A pitch from damaged catalogue values must not loop for ever: no pitch, no rungs; and
-    // never more rungs than the run holds at 1 mm apart.
+    const int rungs = stepCountFor(runLength, pitch, mesh.part ? mesh.part->objZeinh() : 1.0);
     if (!(pitch > 0.0)) return 0;
-    const double unit = mesh.part ? mesh.part->objZeinh() : 1.0;
-    double count = std::floor(runLength / pitch + 0.5);
-    count = std::min(count, std::floor(runLength / (unit > 0.0 ? unit : 1.0)) + 1.0);
-    const int rungs = count > 0.0 ? static_cast<int>(count) : 0;
     const AcGeLine3d railOne(p1, p3 - p1);
     const AcGeLine3d railTwo(p2, p4 - p2);
     const auto cutToRails = [&](AcGePoint3d& c, AcGePoint3d& d, AcGePoint3d& e, AcGePoint3d& f) {
@@ -319,6 +336,16 @@ int nvkDbCableTrayBodyUtils::addLadderRungs(const AcGePoint3d& p1, const AcGePoi
         addQuadPoints(qc, qd, qe, qf);
     }
     return rungs + (closingRung ? 1 : 0);
+}
+
+int nvkDbCableTrayBodyUtils::stepCountFor(double length, double pitch, double unit)
+{
+    // A pitch from damaged catalogue values must not loop for ever: no pitch, no rungs; and
+    // never more rungs than the length holds at 1 mm apart.
+    if (!(pitch > 0.0) || !(length > 0.0) || !std::isfinite(length)) return 0;
+    double count = std::floor(length / pitch + 0.5);
+    count = std::min(count, std::floor(length / (unit > 0.0 ? unit : 1.0)) + 1.0);
+    return count > 0.0 ? static_cast<int>(count) : 0;
 }
 
 void nvkDbCableTrayBodyUtils::addRailBands(const AcGePoint3d& p1, const AcGePoint3d& p2, double length,
@@ -366,10 +393,6 @@ void nvkDbCableTrayBodyUtils::addRailBand(const std::vector<AcGePoint3d>& input,
     addPolygonPoints(polygon);
 }
 
-int nvkDbCableTrayBodyUtils::buildRichtungsaenderung(bool, NvkStreamAcad*, NvkDispRepTData*) { return 1; }
-int nvkDbCableTrayBodyUtils::buildAbzweig() { return 1; }
-int nvkDbCableTrayBodyUtils::buildDoppelabzweig() { return 1; }
-int nvkDbCableTrayBodyUtils::buildRoundedCorner() { return 1; }
 
 void nvkDbCableTrayBodyUtils::addQuad(int a, int b, int c, int d, int ea, int eb, int ec, int ed)
 {

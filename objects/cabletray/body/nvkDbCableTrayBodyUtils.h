@@ -10,6 +10,7 @@
 // thread only); the lists keep their capacity between draws.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "AcGePoint3d.h"
@@ -35,8 +36,29 @@ struct nvkTrayBodyMesh {
     bool ladder = false;
     double rungSpacing = 0.0;
     double rungWidth = 0.0;
-    int circleSegments = 32;
+    int circleSegments = 0;
     int displayMode = 1;
+    // The viewer's direction (towards the viewer) for the bend silhouettes; world Z unless a
+    // stream gives one.
+    AcGeVector3d viewDirection{0.0, 0.0, 1.0};
+
+    // Lines a curved or mitred body shows whatever the viewport's edge setting (bend
+    // silhouettes and angle seams): point pairs, drawn by the view with the edge traits.
+    std::vector<AcGePoint3d> seamLines;
+    // Rings between the two end rings of a bend (its h - 1 turned rings) or of an angle (its
+    // mitre ring): start indices in order.
+    std::vector<int> midRings;
+    // The rounded inner corners of tees and crosses: the ring corners the arc leaves (B upper,
+    // A lower), its pairs (B then A) from firstPair, and the ring corners it reaches.
+    struct CornerArc {
+        int startB = 0;
+        int startA = 0;
+        int firstPair = 0;
+        int pairs = 0;
+        int endB = 0;
+        int endA = 0;
+    };
+    std::vector<CornerArc> arcs;
 
     int faceCount() const;
 };
@@ -57,12 +79,28 @@ public:
 
     virtual int buildKanal(bool isFitting, NvkStreamAcad* stream, NvkDispRepTData* drawData);
     virtual int buildSideFaces(bool withOffset);
-    // Bends, angles, tees, crosses and rounded corners get their bodies with the views that
-    // draw them; the builder answers 1 and adds nothing for them yet.
+    // Bend (swept in segments about the part's normal) or angle (one mitre), with their
+    // silhouette or seam lines.
     virtual int buildRichtungsaenderung(bool isBogen, NvkStreamAcad* stream, NvkDispRepTData* drawData);
+    // Tee and cross: two flat faces and the walls around them, the inner corners rounded.
     virtual int buildAbzweig();
     virtual int buildDoppelabzweig();
+    // A rounded corner between the first two rings (kept for callers that ask for it).
     virtual int buildRoundedCorner();
+    int buildBogen(int port0, int port1, int n);
+    int buildWinkel(int port0, int port1, int n);
+    int buildAbzweigMesh(int port0, int port1, int port2);
+    int buildDoppelabzweigMesh(int port0, int port1, int port2, int port3);
+    // The segment count of a bend: the stored count when at least 1, else one per 22.5
+    // degrees rounded half up, at least 1 (and never more than kMaxBendSegments).
+    static int bendSegmentCount(const nvkDbCableTray& part);
+    static constexpr int kMaxBendSegments = 360;
+    // The arc steps of a rounded inner corner for the current circle segment count.
+    static int cornerArcSteps();
+
+    // The visible body edges by part kind (index pairs into the vertex list), from the port
+    // blocks and the rings and arcs the build recorded.
+    void collectBodyEdges(std::vector<std::pair<int, int>>& lines) const;
 
     // --- Mesh primitives (all append) ---
     void addRingStrip(int ringA, int ringB, int n, int edgeA, int edgeB);
@@ -85,6 +123,17 @@ public:
                       const AcGeVector3d& across);
     void addRailBand(const std::vector<AcGePoint3d>& points, double width, const AcGeVector3d& direction,
                      bool translate);
+    // A band from p1 (as wide as p1 to p2) swept by angle about the axis through the centre.
+    void addArcBand(const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGeVector3d& axis, const AcGePoint3d& centre,
+                    double angle, int steps);
+    // Rails and rungs of a bend ladder from the corners pA, pB of port 0's ring.
+    void buildLadderBogen(const AcGePoint3d& pA, const AcGePoint3d& pB, const AcGeVector3d& normal0, double extension0,
+                          const AcGeVector3d& normal1, double extension1, const AcGeVector3d& axis,
+                          const AcGePoint3d& centre, int segments);
+    // How many steps of a pitch a length holds, rounded half up (ladder rungs, section joints);
+    // none for a pitch that is not above 0, never more than the length holds at 1 mm (unit)
+    // apart, so that damaged catalogue values cannot make a loop run for ever.
+    static int stepCountFor(double length, double pitch, double unit);
 
     // The extension of a port in drawing units by the part's kind.
     static double extensionOf(const nvkDbCableTray& part, int port);
@@ -92,4 +141,8 @@ public:
 private:
     bool sideDrawn(int side) const;
     void addHolesOfSide(int side);
+    struct OutlineWalk;
+    void walkCorner(OutlineWalk& walk, const AcGePoint3d& centre, const AcGeVector3d& inward, double straight,
+                    int endB, int endA);
+    void addBendSilhouette(double straightLength, const AcGePoint3d& centre, double innerRadius, double angle);
 };

@@ -16,6 +16,8 @@
 
 class AcDbDwgFiler;
 class AcDbDxfFiler;
+class NvkDispRepTData;
+class NvkStreamAcad;
 class nvkDbConnectedObject;
 struct elektroAufmassEntry;
 
@@ -75,12 +77,27 @@ public:
     virtual Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const;
     virtual Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer);
 
+    // The port's share of the part's body view (the stream's entity is the part): the end
+    // plate as a face 20 mm inside the port plane, at an inset above 0 (drawing units) a
+    // section joint outline without the open side, the outline edges when the viewport
+    // shows edges, and the shadow of an open port. eNotApplicable without a part.
+    virtual Acad::ErrorStatus drawBody(NvkStreamAcad* stream, NvkDispRepTData& data, const double& inset);
+    // The shadow symbol of an open port (or of the cut of a clipped view) facing the viewer.
+    virtual Acad::ErrorStatus drawShadow(NvkStreamAcad* stream, NvkDispRepTData& data, nvkDbConnectedObject* part,
+                                         bool portIsFree, bool forCutOut);
+    // The cached id of the visible or hidden shadow block (null until found).
+    AcDbObjectId shadowBlockId(bool visible) const { return visible ? m_shadowBlockId : m_hiddenShadowBlockId; }
+
     // Slot number in the owning part (set by the part).
     int portIndex() const { return m_portIndex; }
     void setPortIndex(int index) { m_portIndex = index; }
 
 protected:
     bool isReversedIn(const nvkDbConnectedObject* part) const;
+    const AcCmColor& cutOutColor() const { return m_color; }
+    const AcCmColor& cutOutAltColor() const { return m_altColor; }
+    Adesk::Int32 cutOutLineweight() const { return m_lineweight; }
+    AcDbObjectId cutOutMaterialId() const { return m_materialId; }
 
 private:
     Adesk::UInt16 m_flags = 0;

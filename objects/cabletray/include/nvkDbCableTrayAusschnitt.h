@@ -30,6 +30,12 @@ public:
     double localY() const { return m_local[1]; }
     double localZ() const { return m_local[2]; }
 
+    // A cut-out draws no geometry in the body view (the body leaves the opening): a free
+    // cut-out sets its traits and draws its shadow. The index and inset do not change it.
+    using nvkDbCableTrayAnschluss::drawBody;
+    virtual Acad::ErrorStatus drawBody(NvkStreamAcad* stream, NvkDispRepTData& data, const int& index,
+                                       const double& inset);
+
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;

@@ -5,6 +5,7 @@
 #include "AcRx.h"
 #include "NORVAKVARS.h"
 #include "NvkAppDbx.h"
+#include "nvkDbCableTrayDispReps.h"
 #include "nvkBauteilKlassifizierung.h"
 #include "nvkModuleLoader.h"
 #include "nvkTrayClasses.h"
@@ -45,7 +46,9 @@ public:
     }
     int unRegisterClasses() override
     {
-        // The classes are removed right after this; a cached class must not outlive them.
+        // The single-line view the body view draws through is an object of a class about to
+        // go; so is every cached class.
+        nvkDbCableTrayLineDispRep::releaseInstance();
         nvkForgetTrayClassCaches();
         return 0;
     }

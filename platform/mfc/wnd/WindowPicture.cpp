@@ -58,8 +58,17 @@ void copyTree(HDC target, CWnd* window, const RECT& origin)
         return;
     RECT r;
     window->GetWindowRect(&r);
-    if (dynamic_cast<CDialog*>(window) && copyDialog(target, window, r, origin))
+    if (dynamic_cast<CDialog*>(window) && copyDialog(target, window, r, origin)) {
+        // Owner-drawn buttons draw themselves (their pictures); the dialog picture knows only
+        // their place.
+        for (CWnd* child : window->children()) {
+            if (!child->IsWindowVisible() || (child->GetStyle() & 0x0F) != BS_OWNERDRAW)
+                continue;
+            if (child->windowClassName() == L"Button")
+                copyTree(target, child, origin);
+        }
         return;
+    }
     HDC surface = ::GetDC(window->m_hWnd);
     ::BitBlt(target, r.left - origin.left, r.top - origin.top, r.right - r.left, r.bottom - r.top, surface, 0, 0, SRCCOPY);
     ::ReleaseDC(window->m_hWnd, surface);

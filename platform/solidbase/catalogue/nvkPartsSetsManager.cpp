@@ -265,7 +265,34 @@ AcDbObjectId nvkPartsSetsManager::loadPartsSetFromNode(CNode& root, const std::w
         table->close();
     }
     set->close();
+    notifyLoaded();
     return setId;
+}
+
+void nvkPartsSetsManager::addLoadedListener(LoadedListener listener)
+{
+    if (!listener) return;
+    for (LoadedListener known : m_loadedListeners) {
+        if (known == listener) return;
+    }
+    m_loadedListeners.push_back(listener);
+}
+
+void nvkPartsSetsManager::removeLoadedListener(LoadedListener listener)
+{
+    for (auto it = m_loadedListeners.begin(); it != m_loadedListeners.end(); ++it) {
+        if (*it == listener) {
+            m_loadedListeners.erase(it);
+            return;
+        }
+    }
+}
+
+void nvkPartsSetsManager::notifyLoaded()
+{
+    // A copy: a listener may remove itself.
+    const std::vector<LoadedListener> listeners = m_loadedListeners;
+    for (LoadedListener listener : listeners) listener();
 }
 
 void nvkPartsSetsManager::registerSpecialConnectionTypes(CNode* types)
@@ -273,11 +300,12 @@ void nvkPartsSetsManager::registerSpecialConnectionTypes(CNode* types)
     if (!types) return;
     // Names first, so that partners may name types declared further down.
     for (int i = 0; i < types->NrOfLeaves(); ++i) {
-        NvkAnschlussBauteilData::getSpezialAnschlussVerbindungsTyp(types->GetLeafAt(i)->GetKey());
+        NvkAnschlussBauteilData::getVerbindungsTypFromStrKennung(types->GetLeafAt(i)->GetKey());
     }
     for (int i = 0; i < types->NrOfLeaves(); ++i) {
         CLeaf* leaf = types->GetLeafAt(i);
-        int type = NvkAnschlussBauteilData::getSpezialAnschlussVerbindungsTyp(leaf->GetKey());
+        // A key that is a standard type number lists partners of that standard type.
+        int type = NvkAnschlussBauteilData::getVerbindungsTypFromStrKennung(leaf->GetKey());
         for (int n = 1; n <= leaf->NrOfValues(L':'); ++n) {
             std::wstring partner = leaf->GetStrLeafValue(n, L':');
             if (partner.empty()) continue;

@@ -7,7 +7,7 @@
 // NAME, GEWERK, HERSTELLER, HERSTELLER_KZ, KDX, WERKSTOFF, MATERIAL, MATERIALFARBE, PN_MIN,
 // PN_MAX, PN_VORSCHLAEGE, AUSWAHLTEXT), its children "DEFAULT" (values every table falls
 // back to), "VERBINDUNGSTYPEN" (special connection types with their partners, registered
-// when the set loads) and one node per table (node name = table id; "TABELLENART" the kind
+// when the set loads; a key that is a standard type number lists that type's partners) and one node per table (node name = table id; "TABELLENART" the kind
 // name, "Muffentabelle" marking a socket table that other tables use and that is no
 // catalogue table itself). The set's catalogue folder is "<folder>/<ID>/".
 // A set is found by its id (the file stem) or, failing that, by its display name.
@@ -86,8 +86,17 @@ public:
     // The "NVK_PARTSSETS" dictionary of the drawing; created when asked to.
     static AcDbObjectId partsSetsDictionaryId(AcDbDatabase* database, bool create);
 
+    // Called after every parts set that was loaded into a drawing (also one that replaced a
+    // set of the same name), so that holders of data read from catalogue tables drop them.
+    // A listener is kept once; remove it before its code goes away.
+    using LoadedListener = void (*)();
+    void addLoadedListener(LoadedListener listener);
+    void removeLoadedListener(LoadedListener listener);
+
 private:
     nvkPartsSetsManager() = default;
     static void registerSpecialConnectionTypes(CNode* types);
+    void notifyLoaded();
     std::vector<std::wstring> m_folders;
+    std::vector<LoadedListener> m_loadedListeners;
 };

@@ -3,6 +3,7 @@
 // it again (process detach).
 #include "AcRx.h"
 #include "CNorvakTubeplanApp.h"
+#include "nvkDistancesRegistration.h"
 #include "nvkModuleLoader.h"
 #include "nvkTubeplanModule.h"
 
@@ -31,5 +32,11 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
                                                                                    void* packet)
 {
     if (!g_app) return AcRx::kRetError;
-    return g_app->entryPoint(message, packet);
+    // The distance-table work joins before the services are registered (they load the store)
+    // and leaves once the module has unloaded, or when its load failed.
+    if (message == AcRx::kInitAppMsg) nvkDistancesAttach(nvkTubeplanInstance());
+    const AcRx::AppRetCode result = g_app->entryPoint(message, packet);
+    if (message == AcRx::kUnloadAppMsg || (message == AcRx::kInitAppMsg && result != AcRx::kRetOK))
+        nvkDistancesDetach(nvkTubeplanInstance());
+    return result;
 }

@@ -1,8 +1,11 @@
 #include "CNorvakTubeplanApp.h"
 
 #include "nvkTubeplanCommands.h"
+#include "nvkTubeplanDistanceSeams.h"
 #include "nvkTubeplanModule.h"
+#include "nvkTubeplanServices.h"
 #include "nvkTubeplanSettings.h"
+#include "nvkTubeplanUi.h"
 
 CNorvakTubeplanApp::CNorvakTubeplanApp()
     : NvkReactorAppArx(L"Tubeplan18", nvkTubeplanInstance(), nvkTubeplanVars(), nvkTubeplanTranslation())
@@ -14,14 +17,16 @@ CNorvakTubeplanApp::~CNorvakTubeplanApp() = default;
 int CNorvakTubeplanApp::init()
 {
     setupUi();
-    // The grip hook of the central pipe and the line-part and transition creators join here
-    // with the pipe editing work.
+    nvkTubeplanInstallCentralPipeGripHook();
+    nvkTubeplanRegisterCreators();
     return 0;
 }
 
 int CNorvakTubeplanApp::exitModule()
 {
+    nvkTubeplanRemoveCentralPipeGripHook();
     teardownUi();
+    nvkTubeplanUnRegisterCreators();
     return 0;
 }
 
@@ -29,13 +34,16 @@ int CNorvakTubeplanApp::registerServices()
 {
     int status = NvkReactorAppArx::registerServices();
     if (status != 0) return status;
-    // Grip functions per part class, the distance-table store and the label update function
-    // join here with the work that provides them; each leaves again in unRegisterServices.
+    nvkTubeplanRegisterServiceHooks();
+    nvkTubeplanLoadDistanceTables(*this);
     return 0;
 }
 
 int CNorvakTubeplanApp::unRegisterServices()
 {
+    // Whatever registerServices handed out goes again, so no grip or label update reaches an
+    // unloaded module.
+    nvkTubeplanUnRegisterServiceHooks();
     return NvkReactorAppArx::unRegisterServices();
 }
 
@@ -51,9 +59,15 @@ int CNorvakTubeplanApp::unRegisterCommands()
     return 0;
 }
 
-void CNorvakTubeplanApp::setupUi() {}
+void CNorvakTubeplanApp::setupUi()
+{
+    nvkTubeplanSetupUi();
+}
 
-void CNorvakTubeplanApp::teardownUi() {}
+void CNorvakTubeplanApp::teardownUi()
+{
+    nvkTubeplanTeardownUi();
+}
 
 void CNorvakTubeplanApp::initConfigVars(NORVAKVARS* vars)
 {

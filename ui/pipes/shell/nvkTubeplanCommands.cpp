@@ -7,6 +7,7 @@
 #include "HostLog.h"
 #include "nvkTubeplanCommandSeams.h"
 #include "nvkTubeplanModule.h"
+#include "nvkTubeplanServices.h"
 
 namespace {
 
@@ -106,6 +107,8 @@ const TubeplanCommand kCommands[kTubeplanCommandCount] = {
     {L"startArmaturAuswahl", L"startArmaturAuswahl", kDispatch[33]},
 };
 
+constexpr std::size_t kVerteilerCommand = 29;  // startVerteiler
+
 }  // namespace
 
 TubeplanCommandSeam* tubeplanCommandSeams()
@@ -130,8 +133,8 @@ std::wstring tubeplanCommandGroup()
     return nvkTubeplanText(L"@CmdGrp@NORVAK-3D-ROHRLEITUNG");
 }
 
-// The wrapper handler "TubeplanDrawVerteiler" joins right after startVerteiler once the
-// manifold drawing is in the module (and leaves again at unload).
+// The wrapper handler "TubeplanDrawVerteiler" joins right after startVerteiler and leaves again
+// with the commands, so an outside caller cannot reach an unloaded module.
 void nvkTubeplanRegisterCommands()
 {
     std::wstring group = tubeplanCommandGroup();
@@ -140,6 +143,7 @@ void nvkTubeplanRegisterCommands()
         // A name the stack refuses is simply not available; the others are still added.
         (void)acedRegCmds->addCommand(group.c_str(), command.globalName, command.localName, 0, command.handler,
                                       nullptr, -1, nullptr, nullptr);
+        if (i == kVerteilerCommand) nvkTubeplanRegisterWrapperHandler();
     }
 }
 
@@ -147,4 +151,5 @@ void nvkTubeplanUnRegisterCommands()
 {
     std::wstring group = tubeplanCommandGroup();
     acedRegCmds->removeGroup(group.c_str());
+    nvkTubeplanUnRegisterWrapperHandler();
 }

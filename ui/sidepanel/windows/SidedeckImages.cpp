@@ -23,8 +23,10 @@ struct ImageListContainer {
 
 std::map<std::wstring, std::unique_ptr<ImageListContainer>>& imageLists()
 {
-    static std::map<std::wstring, std::unique_ptr<ImageListContainer>> cache;
-    return cache;
+    // Made once and never destroyed: the library's unload empties it, and that runs after
+    // function-local statics made later than the library object are already gone.
+    static auto* cache = new std::map<std::wstring, std::unique_ptr<ImageListContainer>>();
+    return *cache;
 }
 
 std::map<std::wstring, Sidedeck::tImage>& controlBitmaps()

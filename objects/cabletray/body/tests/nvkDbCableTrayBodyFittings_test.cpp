@@ -1,0 +1,293 @@
+// Bodies of bends, angles, tees and crosses; valid face indices for every kind; closed and
+// outward-facing walls; bend silhouettes; body edges by kind.
+#include "nvkDbCableTrayBodyUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+
+#include "nvkDbCableTray.h"
+#include "nvkDbCableTrayAnschluss.h"
+#include "traycore_mesh_checks.h"
+#include "traycore_test_support.h"
+
+namespace {
+
+using Values = std::vector<std::pair<int, double>>;
+
+std::unique_ptr<nvkDbCableTray> placed(int kind, int ports, const Values& values)
+{
+    std::unique_ptr<nvkDbCableTray> part(makePart(kind, ports));
+    for (const auto& [index, value] : values) part->setParameterDouble(index, value);
+    part->setDataWithStartPoint(AcDbObjectId(), AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, -1, 0));
+    return part;
+}
+
+std::unique_ptr<nvkDbCableTray> bend(double angle, double extension = 0.0)
+{
+    return placed(kEtBogen, 2, {{1, 60}, {2, 200}, {4, 200}, {11, 100}, {15, angle}, {5, extension}, {6, extension}});
+}
+
+std::unique_ptr<nvkDbCableTray> tee(double extension = 0.0)
+{
+    return placed(kEtTStueck, 3,
+                  {{0, 700}, {1, 60}, {2, 200}, {4, 200}, {8, 100}, {9, 100}, {10, 150}, {11, 50}, {12, 50},
+                   {17, extension}});
+}
+
+std::unique_ptr<nvkDbCableTray> cross(double extension = 0.0)
+{
+    return placed(kEtKreuzung, 4,
+                  {{0, 800}, {1, 60}, {2, 200}, {4, 200}, {6, 100}, {8, 100}, {9, 100}, {10, 150}, {5, 150},
+                   {11, 50}, {12, 50}, {13, 50}, {14, 50}, {17, extension}});
+}
+
+std::unique_ptr<nvkDbCableTray> partOfKind(int kind, double extension)
+{
+    switch (kind) {
+    case kEtKanal:
+    case kEtKanalKurz: return placed(kind, 2, {{0, 1000}, {1, 60}, {2, 200}, {4, 200}});
+    case kEtStutzen: return placed(kind, 2, {{0, 100}, {1, 60}, {2, 200}, {4, 200}});
+    case kEtBogen: return bend(90.0, extension);
+    case kEtWinkel:
+        return placed(kind, 2, {{1, 60}, {2, 200}, {4, 200}, {11, 100}, {15, 60}, {5, extension}, {6, extension}});
+    case kEtUebergangSym:
+    case kEtUebergangAsym:
+        return placed(kind, 2, {{0, 300}, {1, 60}, {2, 200}, {3, 60}, {4, 100}, {5, 50}, {17, extension}});
+    case kEtEtage: return placed(kind, 2, {{0, 500}, {1, 60}, {2, 200}, {4, 200}, {5, 100}, {17, extension}});
+    case kEtTStueck: return tee(extension);
+    default: return cross(extension);
+    }
+}
+
+}  // namespace
+
+TEST(CableTrayFittingBodies, EveryFaceIndexIsAVertexForEveryKind)
+{
+    for (int kind = kEtKanal; kind <= kEtKreuzung; ++kind) {
+        for (double extension : {0.0, 100.0, -10.0}) {
+            for (int style : {kEsKabelrinne, kEsKabelleiter}) {
+                for (int openSide : {0, 1, 2, 3}) {
+                    SCOPED_TRACE(testing::Message() << "kind " << kind << " extension " << extension << " style "
+                                                    << style << " open side " << openSide);
+                    std::unique_ptr<nvkDbCableTray> part = partOfKind(kind, extension);
+                    part->setBauteilStyle(style);
+                    part->setLadderWidth(50.0);
+                    part->setLadderSpace(150.0);
+                    part->setIndexOpenSide(static_cast<char>(openSide));
+                    nvkTrayMesh().circleSegments = 16;
+                    nvkDbCableTrayBodyUtils builder;
+                    builder.buildBodyFor(part.get(), 1);
+                    const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+                    EXPECT_GT(mesh.faceCount(), 0);
+                    expectMeshIndicesValid(mesh);
+                    for (const AcGePoint3d& point : mesh.vertices) {
+                        EXPECT_TRUE(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z));
+                    }
+                    std::vector<std::pair<int, int>> edges;
+                    builder.collectBodyEdges(edges);
+                    for (const auto& [a, b] : edges) {
+                        EXPECT_LT(a, static_cast<int>(mesh.vertices.size()));
+                        EXPECT_LT(b, static_cast<int>(mesh.vertices.size()));
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(CableTrayFittingBodies, BendSegmentsAndRingEdges)
+{
+    struct Case {
+        const char* name;
+        double angle;
+        int stored;
+        int segments;
+        int ringEdge;
+    } cases[] = {{"90 degrees", 90, 0, 4, 0},
+                 {"stored count 3", 90, 3, 3, 1},
+                 {"45 degrees", 45, 0, 2, 0},
+                 {"10 degrees", 10, 0, 1, 0},
+                 {"damaged stored count", 90, 2000000000, nvkDbCableTrayBodyUtils::kMaxBendSegments, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part = bend(c.angle);
+        part->setParameterInt(1, c.stored);
+        part->setHasDeckel(true);
+        EXPECT_EQ(nvkDbCableTrayBodyUtils::bendSegmentCount(*part), c.segments);
+        nvkDbCableTrayBodyUtils builder;
+        builder.buildBodyFor(part.get(), 1);
+        const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+        EXPECT_EQ(static_cast<int>(mesh.midRings.size()), c.segments - 1);
+        EXPECT_EQ(mesh.faceCount(), 4 * c.segments);
+        for (const MeshFace& face : meshFaces(mesh)) {
+            EXPECT_EQ(face.edges[0], c.ringEdge);
+            EXPECT_EQ(face.edges[1], 1);
+        }
+        expectMeshIndicesValid(mesh);
+    }
+}
+
+TEST(CableTrayFittingBodies, CoveredBendIsATubeWithOutwardWalls)
+{
+    std::unique_ptr<nvkDbCableTray> part = bend(90.0, 100.0);
+    part->setHasDeckel(true);
+    nvkDbCableTrayBodyUtils builder;
+    builder.buildBodyFor(part.get(), 1);
+    const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+    // Every inner edge is used once in each direction; only the two port rings stay open.
+    const auto uses = directedEdges(mesh, mesh.faces.size());
+    std::set<int> openEnds = {0, 1, 2, 3, 8, 9, 10, 11};
+    for (const auto& [edge, count] : uses) {
+        EXPECT_EQ(count, 1);
+        if (!uses.count({edge.second, edge.first})) {
+            EXPECT_TRUE(openEnds.count(edge.first) && openEnds.count(edge.second))
+                << edge.first << "-" << edge.second;
+        }
+    }
+    // Walls face away from the centre line of the bend: the circle of the axis radius about
+    // the arc centre, at the centre's height.
+    const AcGePoint3d centre = part->arcCenter(1);
+    for (const MeshFace& face : meshFaces(mesh)) {
+        const AcGePoint3d middle = meshFaceCentre(mesh, face);
+        AcGeVector3d radial = middle - centre;
+        radial.z = 0;
+        const AcGePoint3d onAxis = centre + radial.normal() * part->axisRadius();
+        EXPECT_GT(meshFaceNormal(mesh, face).dotProduct(middle - onAxis), 0.0);
+    }
+}
+
+TEST(CableTrayFittingBodies, TeeAndCrossAreClosedFlatBodiesWithRoundedCorners)
+{
+    for (int ports : {3, 4}) {
+        SCOPED_TRACE(ports);
+        std::unique_ptr<nvkDbCableTray> part = ports == 3 ? tee() : cross();
+        part->setHasDeckel(true);
+        nvkTrayMesh().circleSegments = 16;
+        nvkDbCableTrayBodyUtils builder;
+        builder.buildBodyFor(part.get(), 1);
+        const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+        ASSERT_EQ(static_cast<int>(mesh.arcs.size()), ports == 3 ? 2 : 4);
+        // 16 circle segments: 4 arc steps per inner corner.
+        for (const auto& arc : mesh.arcs) EXPECT_EQ(arc.pairs, 4);
+        EXPECT_EQ(static_cast<int>(mesh.vertices.size()), 4 * ports + 8 * (ports == 3 ? 2 : 4));
+        // The two big faces close the walls: bottom faces down, top faces up.
+        const std::vector<MeshFace> faces = meshFaces(mesh);
+        const MeshFace& bottom = faces[faces.size() - 2];
+        const MeshFace& top = faces.back();
+        EXPECT_LT(meshFaceNormal(mesh, bottom).z, 0.0);
+        EXPECT_GT(meshFaceNormal(mesh, top).z, 0.0);
+        for (int edge : bottom.edges) EXPECT_EQ(edge, 0);
+        // Consistently oriented: no directed edge twice; open edges only at the port rings.
+        const auto uses = directedEdges(mesh, faces.size());
+        for (const auto& [edge, count] : uses) {
+            EXPECT_EQ(count, 1) << edge.first << "-" << edge.second;
+            if (!uses.count({edge.second, edge.first})) {
+                EXPECT_LT(edge.first, 4 * ports);
+                EXPECT_LT(edge.second, 4 * ports);
+            }
+        }
+        expectMeshIndicesValid(mesh);
+    }
+}
+
+TEST(CableTrayFittingBodies, SixCircleSegmentsGiveTwoArcSteps)
+{
+    std::unique_ptr<nvkDbCableTray> part = tee();
+    nvkTrayMesh().circleSegments = 6;
+    nvkDbCableTrayBodyUtils builder;
+    builder.buildBodyFor(part.get(), 1);
+    for (const auto& arc : nvkTrayMesh().arcs) EXPECT_EQ(arc.pairs, 2);
+}
+
+TEST(CableTrayFittingBodies, AngleHasOneMitreRingAndTwoSeams)
+{
+    for (double extension : {0.0, 100.0}) {
+        SCOPED_TRACE(extension);
+        std::unique_ptr<nvkDbCableTray> part = partOfKind(kEtWinkel, extension);
+        nvkDbCableTrayBodyUtils builder;
+        builder.buildBodyFor(part.get(), 1);
+        const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+        ASSERT_EQ(mesh.midRings.size(), 1u);
+        EXPECT_EQ(mesh.seamLines.size(), 4u);
+        // The mitre corners lie on the bisecting plane: equally far from both port planes.
+        const AcGePlane plane0 = part->getKanalAnschluss(0)->getPlane();
+        const AcGePlane plane1 = part->getKanalAnschluss(1)->getPlane();
+        for (int k = 0; k < 4; ++k) {
+            const AcGePoint3d& mitre = mesh.vertices[static_cast<std::size_t>(mesh.midRings[0] + k)];
+            EXPECT_GT(plane0.distanceTo(mitre), 0.0);
+            EXPECT_GT(plane1.distanceTo(mitre), 0.0);
+        }
+        expectMeshIndicesValid(mesh);
+    }
+}
+
+TEST(CableTrayFittingBodies, BendSilhouetteDependsOnTheViewAndTheOpenSide)
+{
+    struct Case {
+        const char* name;
+        AcGeVector3d view;
+        int openSide;
+        std::size_t lines;
+    } cases[] = {{"along the bend axis", AcGeVector3d(0, 0, 1), 2, 0},
+                 {"grazing inside the arc", AcGeVector3d(-1, -1, 0.5), 2, 2},
+                 {"grazing inside the arc, inner wall open", AcGeVector3d(-1, -1, 0.5), 3, 1},
+                 {"grazing outside the arc", AcGeVector3d(1, -1, 0.5), 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part = bend(90.0);
+        part->setIndexOpenSide(static_cast<char>(c.openSide));
+        nvkTrayMesh().viewDirection = c.view;
+        nvkDbCableTrayBodyUtils builder;
+        builder.buildBodyFor(part.get(), 1);
+        EXPECT_EQ(nvkTrayMesh().seamLines.size(), 2 * c.lines);
+    }
+    nvkTrayMesh().viewDirection = AcGeVector3d::kZAxis;
+}
+
+TEST(CableTrayFittingBodies, BendLadderHasRungsOnTheArcAndTheLegs)
+{
+    struct Case {
+        const char* name;
+        double extension;
+        int rungs;
+    } cases[] = {{"no legs", 0.0, 4 + 1}, {"legs of 400 at pitch 200", 400.0, 4 + 1 + 2 + 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part = bend(90.0, c.extension);
+        part->setBauteilStyle(kEsKabelleiter);
+        part->setLadderWidth(50.0);
+        part->setLadderSpace(150.0);
+        nvkDbCableTrayBodyUtils builder;
+        builder.buildBodyFor(part.get(), 1);
+        const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+        // Walls: 4 segments x 2 sides (open top, ladder bottom), plus the extension strips.
+        const int walls = 4 * 2 + (c.extension != 0.0 ? 2 * 2 : 0);
+        EXPECT_EQ(mesh.faceCount(), walls + 2 + c.rungs);
+        expectMeshIndicesValid(mesh);
+    }
+}
+
+TEST(CableTrayFittingBodies, BodyEdgesByKind)
+{
+    // Straight: the four lengthwise lines.
+    std::unique_ptr<nvkDbCableTray> straight = partOfKind(kEtKanal, 0.0);
+    nvkDbCableTrayBodyUtils builder;
+    builder.buildBodyFor(straight.get(), 1);
+    std::vector<std::pair<int, int>> edges;
+    builder.collectBodyEdges(edges);
+    EXPECT_EQ(edges, (std::vector<std::pair<int, int>>{{0, 4}, {1, 5}, {2, 6}, {3, 7}}));
+
+    // A tee at 16 segments: each arc outline joins both neighbouring rings with 4 points.
+    std::unique_ptr<nvkDbCableTray> part = tee(50.0);
+    nvkTrayMesh().circleSegments = 16;
+    builder.buildBodyFor(part.get(), 1);
+    builder.collectBodyEdges(edges);
+    // 3 ports x 4 extension lines, 2 arcs x (2 + 2 x 3 + 2) lines, 2 back-wall lines.
+    EXPECT_EQ(edges.size(), 12u + 2u * 10u + 2u);
+    const auto& arc = nvkTrayMesh().arcs.front();
+    EXPECT_EQ(arc.startA, builder.ringIndexOf(0));
+    EXPECT_EQ(arc.endA, builder.ringIndexOf(2));
+}

@@ -1,0 +1,32 @@
+// Colours, materials, line types and line weights of a cable-tray body and of its edge lines,
+// set on the stream's traits by the viewport's surface mode (0 the part's own colour, 1 the
+// material colours of the part or its catalogue table), and the lines drawn on top of the
+// body: its visible edges by kind, its bend silhouettes and angle seams.
+//
+// The colour of a medium comes from the layer framework, which a later module fills; it is
+// reached through the seam below and answers "not available" until then (the colour then
+// stays by layer).
+#pragma once
+
+#include "AcCmColor.h"
+
+class AcDbEntity;
+class NvkStreamAcad;
+class nvkDbBaseObject;
+
+// Seam to the medium records of the layer framework.
+struct nvkTrayMediumSeam {
+    // The colour of the medium record that belongs to a layer name; false: not available.
+    bool (*mediumColourOfLayer)(const wchar_t* layerName, AcCmColor& colour) = nullptr;
+};
+nvkTrayMediumSeam& nvkTrayMedium();
+
+// Traits of the body's faces (surface mode 0: the part's colour, line type and weight and the
+// global material; 1: alternative colour and material, else the catalogue table's).
+void nvkTraySetFaceTraits(NvkStreamAcad& stream, const nvkDbBaseObject& part);
+// Traits of the body's edge lines (the viewport's edge colour and weight when edges are shown;
+// a by-layer or by-block edge colour becomes index 7 in surface mode 0 and the part's colour,
+// or its medium's, in surface mode 1).
+void nvkTraySetEdgeTraits(NvkStreamAcad& stream, const nvkDbBaseObject& part);
+// The colour edges take when the viewport's edge colour is by layer or by block.
+AcCmColor nvkTrayResolvedEdgeColour(const NvkStreamAcad& stream, const nvkDbBaseObject& part);

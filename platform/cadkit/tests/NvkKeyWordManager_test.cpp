@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "AcEdInput.h"
+#include "HostInput.h"
+#include "HostLog.h"
+#include "NvkKeyWordManager.h"
+
+namespace {
+
+// One line per item: "E kw,alias|global,alias|text|value|state", "S" for a separator,
+// "M text{...}" for a submenu.
+std::wstring describe(const std::vector<NvkMenuItem>& items)
+{
+    std::wstring out;
+    for (const NvkMenuItem& item : items) {
+        if (!out.empty()) out += L" ";
+        switch (item.kind) {
+        case NvkMenuItem::Kind::Separator:
+            out += L"S";
+            break;
+        case NvkMenuItem::Kind::SubMenu:
+            out += L"M[" + item.keyword.str() + L"|" + item.text.str() + L"]{" + describe(item.children) + L"}";
+            break;
+        case NvkMenuItem::Kind::Entry:
+            out += L"E[" + item.keyword.str();
+            if (!item.alias.IsEmpty()) out += L"," + item.alias.str();
+            out += L"|" + item.global.str();
+            if (!item.globalAlias.IsEmpty()) out += L"," + item.globalAlias.str();
+            out += L"|" + item.text.str();
+            if (item.hasValue) out += L"|=" + item.value.str();
+            out += L"]";
+            break;
+        }
+    }
+    return out;
+}
+
+struct HostInputScope {
+    HostInputScope()
+    {
+        HostInput::instance().clear();
+        HostInput::instance().setSource(nullptr);
+        HostLog::instance().clear();
+    }
+    ~HostInputScope()
+    {
+        HostInput::instance().clear();
+        HostLog::instance().clear();
+    }
+};
+
+}  // namespace
+
+TEST(NvkKeyWordManager, MenuTextsParseIntoEntries)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* text;
+        const wchar_t* prompt;
+        const wchar_t* items;
+        const wchar_t* keywords;
+    };
+    const Case cases[] = {
+        {"two fields", L"Wahl:|CMD|<Anbinden|Anbinden><Nicht|Nicht>", L"Wahl:",
+         L"E[Anbinden||Anbinden] E[Nicht||Nicht]", L"Anbinden Nicht _ Anbinden Nicht"},
+        {"empty global", L"|CMD|<SONDER||Komponente>", L"", L"E[SONDER||Komponente]", L"SONDER _ SONDER"},
+        {"aliases and separators",
+         L"Bogenwinkel zeigen oder [Ende/Zurück] :|CMD|<Ende,E|Ende,E|Ende>------<SEPARATOR><ROHR|ROHR|Rohrleitung>"
+         L"------<SEPARATOR><Zurück,Z|Zurück,Z|Zurück>",
+         L"Bogenwinkel zeigen oder [Ende/Zurück] :",
+         L"E[Ende,E|Ende,E|Ende] S E[ROHR|ROHR|Rohrleitung] S E[Zurück,Z|Zurück,Z|Zurück]",
+         L"Ende ROHR Zurück _ Ende ROHR Zurück"},
+        {"values", L"|CMD|<LINKS|LINKS|-||37><RECHTS|RECHTS|-||39><ICON|Bild||1200><CHK|Haken||1>", L"",
+         L"E[LINKS|LINKS|-|=37] E[RECHTS|RECHTS|-|=39] E[ICON||Bild|=1200] E[CHK||Haken|=1]",
+         L"LINKS RECHTS ICON CHK _ LINKS RECHTS ICON CHK"},
+        {"submenu with blank before its end",
+         L"|CMD|<-|-|Bauteilwechsel<ROHR|ROHR|Rohrleitung><KAPPE|KAPPE|Rohrkappe> ><-|-|Optionen<A|A|Eins>>",
+         L"", L"M[-|Bauteilwechsel]{E[ROHR|ROHR|Rohrleitung] E[KAPPE|KAPPE|Rohrkappe]} M[-|Optionen]{E[A|A|Eins]}",
+         L"ROHR KAPPE A _ ROHR KAPPE A"},
+        {"table menu", L"|CMD|<TAB1||Standard><SEPARATOR><NEW||Neue Abstandstabelle><DEL||Abstandstabelle löschen<DELTAB1||Standard>>",
+         L"", L"E[TAB1||Standard] S E[NEW||Neue Abstandstabelle] M[DEL|Abstandstabelle löschen]{E[DELTAB1||Standard]}",
+         L"TAB1 NEW DELTAB1 _ TAB1 NEW DELTAB1"},
+        {"menu built by replacement", L"|CMD|<A||Alpha><B||Beta>>", L"", L"E[A||Alpha] E[B||Beta]", L"A B _ A B"},
+        {"translation context stripped", L"@s.H.1@Punkt:|CMD|<X|Y>", L"Punkt:", L"E[X||Y]", L"X _ X"},
+        {"no marker", L"Nur ein Prompt <mit> Klammern", L"Nur ein Prompt <mit> Klammern", L"", L""},
+        {"prompt keeps its brackets", L"\n<Anbinden>/Nicht anbinden: |CMD|<Anbinden|Anbinden>",
+         L"\n<Anbinden>/Nicht anbinden: ", L"E[Anbinden||Anbinden]", L"Anbinden _ Anbinden"},
+        {"keyword with a blank goes encoded into the list", L"|CMD|<A B|Text>", L"", L"E[A B||Text]",
+         L"A.0020B _ A.0020B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NvkKeyWordManager manager(true);
+        manager.init(c.text, false, nullptr);
+        EXPECT_EQ(manager.getPrompt().str(), c.prompt);
+        EXPECT_EQ(describe(manager.items()), c.items);
+        EXPECT_EQ(manager.getKeyWordList().str(), c.keywords);
+    }
+}
+
+TEST(NvkKeyWordManager, ValuesAreCheckStatesKeysOrBitmaps)
+{
+    NvkKeyWordManager manager(true);
+    manager.init(L"|CMD|<L|L|-||37><I|Bild||1200><C|Haken||1><U|Leer||0>");
+    const auto entries = manager.entries();
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0]->virtualKey(), 37);
+    EXPECT_EQ(entries[0]->bitmapId(), 0);
+    EXPECT_EQ(entries[1]->bitmapId(), 1200);
+    EXPECT_TRUE(entries[2]->isChecked());
+    EXPECT_FALSE(entries[3]->isChecked());
+}
+
+TEST(NvkKeyWordManager, KeywordsByInputAndNumber)
+{
+    NvkKeyWordManager manager(true);
+    manager.init(L"|CMD|<Ende,E|Ende,E|Ende><ROHR|ROHR|Rohrleitung><Zurück,Z|Back,B|Zurück><LInks|LEFT|Nach links>");
+    struct Case {
+        const wchar_t* input;
+        const wchar_t* keyword;
+    };
+    const Case cases[] = {
+        {L"Ende", L"Ende"},   {L"e", L"Ende"},        {L"Z", L"Zurück"}, {L"_Back", L"Zurück"},
+        {L"B", L"Zurück"},    {L"Rohrleitung", L"ROHR"}, {L"LI", L"LInks"}, {L"_LEFT", L"LInks"},
+        {L"nichts", L""},     {L"", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(CString(c.input).toUtf8()));
+        EXPECT_EQ(manager.getInternalKeyWordFor(c.input).str(), c.keyword);
+    }
+    EXPECT_EQ(manager.getInternalKeyWordAt(1).str(), L"Ende");
+    EXPECT_EQ(manager.getInternalKeyWordAt(4).str(), L"LInks");
+    EXPECT_EQ(manager.getInternalKeyWordAt(0).str(), L"");
+    EXPECT_EQ(manager.getInternalKeyWordAt(5).str(), L"");
+}
+
+TEST(NvkKeyWordManager, ItemStatesSetAndClear)
+{
+    NvkKeyWordManager manager(true);
+    manager.init(L"|CMD|<USE-DEFAULTANGLE|USE-DEFAULTANGLE|Standardwinkel><-|-|Mehr<CHANGE-WEICHHEIT|CW|Weich>>");
+    EXPECT_TRUE(manager.setMenuItemState(L"USE-DEFAULTANGLE", kNvkMenuChecked, 1));
+    EXPECT_TRUE(manager.setMenuItemState(L"CHANGE-WEICHHEIT", kNvkMenuChecked, 1));
+    EXPECT_TRUE(manager.findItem(L"USE-DEFAULTANGLE")->isChecked());
+    EXPECT_TRUE(manager.findItem(L"CHANGE-WEICHHEIT")->isChecked());
+    EXPECT_TRUE(manager.setMenuItemState(L"CHANGE-WEICHHEIT", kNvkMenuChecked, 0));
+    EXPECT_FALSE(manager.findItem(L"CHANGE-WEICHHEIT")->isChecked());
+    EXPECT_FALSE(manager.setMenuItemState(L"NONE", kNvkMenuChecked, 1));
+}
+
+TEST(NvkKeyWordManager, ContextMenuPicksFromTheNextInput)
+{
+    HostInputScope scope;
+    NvkKeyWordManager manager(true);
+    manager.init(L"|CMD|<TAB1||Standard><SEPARATOR><NEW||Neue Abstandstabelle><OFF||Gesperrt><DEL||Löschen<DELTAB1||Standard>>");
+    manager.setMenuItemState(L"OFF", kNvkMenuGrayed, 1);
+    struct Case {
+        const wchar_t* answer;  // nullptr: empty queue
+        const wchar_t* keyword;
+        bool error;
+    };
+    const Case cases[] = {
+        {L"NEW", L"NEW", false},
+        {L"deltab1", L"DELTAB1", false},
+        {L"Neue Abstandstabelle", L"NEW", false},
+        {L"Standard", L"TAB1", false},          // display text: the first entry holding it
+        {L"", L"", false},                      // Enter dismisses
+        {L"*CANCEL*", L"", false},
+        {nullptr, L"", false},
+        {L"DEL", L"", true},                    // a submenu title is no entry
+        {L"OFF", L"", true},                    // disabled
+        {L"TAB9", L"", true},                   // not offered
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer ? std::string(CString(c.answer).toUtf8()) : std::string("(none)"));
+        HostLog::instance().clear();
+        if (c.answer) HostInput::instance().push(c.answer);
+        EXPECT_EQ(manager.getCommandFromContextMenu(1, nullptr).str(), c.keyword);
+        EXPECT_EQ(HostLog::instance().errors().size(), c.error ? 1u : 0u);
+        EXPECT_NE(HostLog::instance().text().find("Kontextmenü"), std::string::npos);
+    }
+}
+
+TEST(NvkKeyWordManager, HostileDataStaysOneEntry)
+{
+    struct Case {
+        const wchar_t* id;
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        {L"TAB1", L"A|B>C"},
+        {L"X>|<DELTAB1||Weg", L"<SEPARATOR>"},
+        {L"A,B", L"Name, mit Komma"},
+        {L"\\", L"Pfad C:\\Temp\\"},
+        {L"|CMD|", L">>>"},
+        {L"@x@", L"<"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(CString(c.id).toUtf8()));
+        CString menu = L"|CMD|";
+        menu += NKWM::MenuEntry(c.id, L"", c.name);
+        menu += L"<NEW||Neu>";
+        NvkKeyWordManager manager(true);
+        manager.init(menu);
+        const auto entries = manager.entries();
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0]->keyword.str(), c.id);
+        EXPECT_EQ(entries[0]->text.str(), c.name);
+        EXPECT_EQ(entries[1]->keyword.str(), L"NEW");
+        EXPECT_EQ(manager.getInternalKeyWordFor(c.id).str(), c.id);
+    }
+}
+
+TEST(NvkKeyWordManager, HostileTextPickedByItsKeywordEditsNothingElse)
+{
+    HostInputScope scope;
+    NvkKeyWordManager manager(true);
+    CString menu = L"|CMD|" + NKWM::MenuEntry(L"TAB1", L"", L"A|B>C").str() + L"<DEL||Löschen" +
+                   NKWM::MenuEntry(L"DELTAB1", L"", L"A|B>C").str() + L">";
+    manager.init(menu);
+    HostInput::instance().push(L"A|B>C");
+    EXPECT_EQ(manager.getCommandFromContextMenu().str(), L"TAB1");
+}
+
+TEST(NvkKeyWordManager, EncodedKeywordsRoundTrip)
+{
+    const wchar_t* codes[] = {L"HZ-VL", L"Heizung Vorlauf", L"a.b_c", L"<|>", L"Ölkühler ®", L"", L"\U0001F600x"};
+    for (const wchar_t* code : codes) {
+        SCOPED_TRACE(std::string(CString(code).toUtf8()));
+        CString keyword = NKWM::EncodeKeyWord(code);
+        for (wchar_t c : keyword.str()) {
+            EXPECT_TRUE((c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'-' ||
+                        c == L'.');
+        }
+        EXPECT_EQ(NKWM::DecodeKeyWord(keyword).str(), code);
+    }
+    EXPECT_EQ(NKWM::EncodeKeyWord(L"HZ-VL").str(), L"HZ-VL");
+    EXPECT_EQ(NKWM::DecodeKeyWord(L"A.ZZ").str(), L"A.ZZ");  // malformed escapes stay
+    EXPECT_EQ(NKWM::DecodeKeyWord(L"A.00").str(), L"A.00");
+}
+
+TEST(NvkKeyWordManager, HintGoesInFrontOfThePrompt)
+{
+    NvkKeyWordManager manager(true);
+    manager.init(NKWM::GetContextMenuHint() + L"|CMD|<Pumpe||Pumpe>");
+    EXPECT_EQ(manager.getPrompt().str(), NKWM::GetContextMenuHint().str());
+    EXPECT_FALSE(NKWM::GetContextMenuHint().IsEmpty());
+}

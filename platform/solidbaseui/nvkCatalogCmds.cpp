@@ -1,0 +1,33 @@
+#include "nvkCatalogCmds.h"
+
+#include "HostLog.h"
+
+namespace {
+std::wstring g_last;
+int g_count = 0;
+}  // namespace
+
+int nvkCatalogCmds::executeCatalogCommand(const wchar_t* catalogue)
+{
+    if (!catalogue || !*catalogue) return 0;
+    g_last = catalogue;
+    ++g_count;
+    acutPrintf(L"\nCatalogue \"%ls\" started.\n", catalogue);
+    return 1;
+}
+
+const std::wstring& nvkCatalogCmds::lastCatalogue()
+{
+    return g_last;
+}
+
+int nvkCatalogCmds::executeCount()
+{
+    return g_count;
+}
+
+void nvkCatalogCmds::reset()
+{
+    g_last.clear();
+    g_count = 0;
+}

@@ -1,0 +1,16 @@
+// The catalogue commands of the UI base library: starting a catalogue by its name. Headless
+// the catalogue window does not exist; the stand-in prints which catalogue was started and
+// keeps the name, so callers and tests see what was asked.
+#pragma once
+
+#include <string>
+
+class nvkCatalogCmds {
+public:
+    // An empty name starts nothing and answers 0.
+    static int executeCatalogCommand(const wchar_t* catalogue);
+    // The catalogue started last ("" when none) and how often one was started.
+    static const std::wstring& lastCatalogue();
+    static int executeCount();
+    static void reset();
+};

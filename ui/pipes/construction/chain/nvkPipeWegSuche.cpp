@@ -1,0 +1,679 @@
+#include "nvkPipeWegSuche.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cwchar>
+
+#include "AcDbObjectPointer.h"
+#include "NvkAnschlussBauteilData.h"
+#include "nvkDbFlanschDataDict.h"
+#include "nvkDbPipeBaseDataDict.h"
+#include "nvkDbRohrDataDict.h"
+#include "nvkDbUebergangDataDict.h"
+#include "nvkPartsSet.h"
+
+namespace {
+
+constexpr double kDnTol = 1e-10;
+
+bool rangesOverlap(double minA, double maxA, double minB, double maxB)
+{
+    return minA <= maxB + 1e-10 && minB <= maxA + 1e-10;
+}
+
+std::wstring itemName(const wchar_t* kind, bool reversed, double dnIn, double dnOut)
+{
+    wchar_t text[160];
+    std::swprintf(text, 160, reversed ? L"R-%ls %.0f-%.0f" : L"%ls %.0f-%.0f", kind, dnIn, dnOut);
+    return text;
+}
+
+// A row's values before they are turned into items.
+struct RowValues {
+    AcDbObjectId row;
+    double dn1 = 0.0, dn2 = 0.0, length = 0.0, socket1 = 0.0, socket2 = 0.0, offset = 0.0;
+    int isPipe = 0;
+};
+
+bool saneDn(double dn) { return dn > 0.0 && dn < 1e300; }
+
+// The values of an open row: a transition row (length, socket depths, offset), else a flange
+// row (its length, socket depth 0 at the entry and its own at the exit), else a pipe row
+// (length 10, socket depths, a pipe). False for a row of another class.
+bool readRow(const nvkPartsDataDictRecord* record, int levels, RowValues& v)
+{
+    v.dn1 = record->getDimValue1();
+    v.dn2 = levels >= 2 ? record->getDimValue2() : nvkPartsDataDict::kUnset;
+    if (const auto* row = nvkDbUebergangDataDictRecord::cast(record)) {
+        if (!saneDn(v.dn2)) v.dn2 = saneDn(row->dn2) ? row->dn2 : v.dn1;
+        v.length = row->laenge;
+        v.socket1 = row->muffenTiefeA;
+        v.socket2 = row->muffenTiefeE;
+        v.offset = row->exzentrizitaet;
+        return true;
+    }
+    if (!saneDn(v.dn2)) v.dn2 = v.dn1;
+    if (const auto* row = nvkDbFlanschDataDictRecord::cast(record)) {
+        v.length = row->flanschWert;
+        v.socket1 = 0.0;
+        v.socket2 = row->muffenTiefe;
+        return true;
+    }
+    if (const auto* row = nvkDbRohrDataDictRecord::cast(record)) {
+        v.length = 10.0;
+        v.socket1 = row->muffenTiefeA;
+        v.socket2 = row->muffenTiefeE;
+        v.isPipe = 1;
+        return true;
+    }
+    return false;
+}
+
+bool sameKey(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::max(std::fabs(a), std::fabs(b))); }
+
+// The rows of one table, read before the items are made (so that the item list is allocated once).
+struct TableRows {
+    const wchar_t* kind = L"";
+    AcDbObjectId table;
+    bool isFlange = false;
+    bool eccentric = false;
+    int typeIn = -1, typeOut = -1;
+    double minPn = 0.0, maxPn = 0.0;
+    std::vector<RowValues> rows;
+};
+
+void readTable(std::vector<TableRows>& tables, const wchar_t* kind, AcDbObjectId tableId, bool isFlange, bool eccentric)
+{
+    AcDbObjectPointer<nvkDbPipeBaseDataDict> table(tableId, AcDb::kForRead);
+    if (table.openStatus() != Acad::eOk) return;
+    // A hose table is no source of straight pieces.
+    if (table->isSchlauchSystem()) return;
+    tables.emplace_back();
+    TableRows& t = tables.back();
+    t.kind = kind;
+    t.table = tableId;
+    t.isFlange = isFlange;
+    t.eccentric = eccentric;
+    t.typeIn = table->getVerbindungstypAt(0);
+    t.typeOut = table->getVerbindungstypAt(1);
+    t.minPn = table->minPressure();
+    // A table without a maximum serves every pressure.
+    t.maxPn = table->maxPressure() > 0.0 ? table->maxPressure() : DBL_MAX;
+    // Every row is opened once. The rows are taken by first key in the order the keys first
+    // occur, then by second key in row order; a key (pair) seen before gives no second item,
+    // as a look-up by keys finds the first row only.
+    const int levels = table->getLeveldataCount();
+    std::vector<RowValues> read;
+    read.reserve(static_cast<std::size_t>(table->numRecords()));
+    for (int i = 0; i < table->numRecords(); ++i) {
+        AcDbObjectPointer<nvkPartsDataDictRecord> record(table->recordIdAt(i), AcDb::kForRead);
+        if (record.openStatus() != Acad::eOk) continue;
+        RowValues v;
+        v.row = record->objectId();
+        if (readRow(record.object(), levels, v)) read.push_back(v);
+    }
+    std::vector<RowValues>& rows = t.rows;
+    rows.reserve(read.size());
+    // Catalogue tables keep their rows sorted by first key: then the rows of one first key
+    // follow each other and the order of first occurrence is the row order.
+    bool grouped = true;
+    for (std::size_t i = 1; i < read.size() && grouped; ++i) grouped = read[i - 1].dn1 <= read[i].dn1;
+    auto keepNew = [&](const RowValues& v, std::size_t groupStart) {
+        for (std::size_t k = groupStart; k < rows.size(); ++k) {
+            if (levels < 2 || sameKey(rows[k].dn2, v.dn2)) return;
+        }
+        rows.push_back(v);
+    };
+    if (grouped) {
+        std::size_t groupStart = 0;
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            if (i == 0 || !sameKey(read[i].dn1, read[i - 1].dn1)) groupStart = rows.size();
+            keepNew(read[i], groupStart);
+        }
+        return;
+    }
+    std::vector<std::vector<std::size_t>> groups;
+    std::map<double, std::size_t> groupOf;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        auto found = groupOf.find(read[i].dn1);
+        if (found == groupOf.end()) {
+            found = groupOf.emplace(read[i].dn1, groups.size()).first;
+            groups.emplace_back();
+        }
+        groups[found->second].push_back(i);
+    }
+    for (const std::vector<std::size_t>& group : groups) {
+        const std::size_t first = rows.size();
+        for (std::size_t i : group) keepNew(read[i], first);
+    }
+}
+
+void makeItems(nvkPipeSetItemsList& list, const std::vector<TableRows>& tables)
+{
+    std::size_t count = 0;
+    for (const TableRows& t : tables) count += 2 * t.rows.size();
+    list.items.reserve(count);
+    for (const TableRows& t : tables) {
+        for (const RowValues& v : t.rows) {
+            nvkPipeWegItem item;
+            item.row = v.row;
+            item.table = t.table;
+            item.dnIn = v.dn1;
+            item.dnOut = v.dn2;
+            item.minPn = t.minPn;
+            item.maxPn = t.maxPn;
+            item.typeIn = t.typeIn;
+            item.typeOut = t.typeOut;
+            item.length = v.length;
+            item.socketIn = v.socket1;
+            item.socketOut = v.socket2;
+            item.offset = v.offset;
+            item.isPipe = v.isPipe;
+            item.isFlange = t.isFlange;
+            item.eccentric = t.eccentric;
+            item.kind = t.kind;
+            item.index = static_cast<int>(list.items.size());
+            list.items.push_back(item);
+            if (v.dn1 == v.dn2 && t.typeIn == t.typeOut) continue;
+            item.reversed = 1;
+            std::swap(item.dnIn, item.dnOut);
+            std::swap(item.typeIn, item.typeOut);
+            std::swap(item.socketIn, item.socketOut);
+            item.index = static_cast<int>(list.items.size());
+            list.items.push_back(item);
+        }
+    }
+}
+
+std::unique_ptr<nvkPipeSetItemsList> buildList(AcDbObjectId set1, AcDbObjectId set2, double pressure,
+                                               bool eccentricPreferred)
+{
+    struct GroupTables {
+        const wchar_t* kind;
+        std::vector<AcDbObjectId> tables;
+        bool isFlange;
+    };
+    std::vector<GroupTables> groups;
+    std::vector<std::pair<AcDbObjectId, bool>> reducerTables;  // table, eccentric
+    {
+        AcDbObjectPointer<nvkPartsSet> set(set1, AcDb::kForRead);
+        if (set.openStatus() != Acad::eOk) return nullptr;
+        auto tablesOf = [&](const wchar_t* group) {
+            AcDbObjectIdArray ids;
+            set->getDataDicts(group, pressure, ids);
+            return std::vector<AcDbObjectId>(ids.begin(), ids.end());
+        };
+        groups.push_back({L"Rohr", tablesOf(L"Rohre"), false});
+        groups.push_back({L"Dichtung", tablesOf(L"Flanschdichtungen"), false});
+        groups.push_back({L"Flansch", tablesOf(L"Flansche"), true});
+        // Reducers by table kind: eccentric ones first when they are preferred, else last.
+        std::vector<AcDbObjectId> reducers = tablesOf(L"Reduzierungen");
+        const wchar_t* kinds[3] = {L"Reduzierung rawData V1", L"Reduzierung rotbody V1", L"ExzReduzierung rawData V1"};
+        if (eccentricPreferred) {
+            kinds[0] = L"ExzReduzierung rawData V1";
+            kinds[1] = L"Reduzierung rawData V1";
+            kinds[2] = L"Reduzierung rotbody V1";
+        }
+        std::vector<AcDbObjectId> sorted;
+        std::vector<std::pair<AcDbObjectId, std::wstring>> kindOf;
+        for (AcDbObjectId id : reducers) {
+            AcDbObjectPointer<nvkDbUebergangDataDict> table(id, AcDb::kForRead);
+            if (table.openStatus() != Acad::eOk) continue;
+            std::wstring kind = table->tableKind();
+            // A table read back from a drawing has no kind name; its reducer kind tells.
+            if (kind.empty())
+                kind = table->getUebergangArt() == nvkDbUebergangDataDict::kExzentrisch ? L"ExzReduzierung rawData V1"
+                                                                                        : L"Reduzierung rawData V1";
+            kindOf.emplace_back(id, kind);
+        }
+        for (const wchar_t* kind : kinds) {
+            for (const auto& entry : kindOf) {
+                if (entry.second == kind)
+                    reducerTables.emplace_back(entry.first, entry.second == L"ExzReduzierung rawData V1");
+            }
+        }
+        groups.push_back({L"Übergang", tablesOf(L"Schraubuebergaenge"), false});
+    }
+    auto list = std::make_unique<nvkPipeSetItemsList>();
+    list->partsSet1 = set1;
+    list->partsSet2 = set2;
+    list->pressure = pressure;
+    list->eccentricPreferred = eccentricPreferred;
+    std::vector<TableRows> tables;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (g == 3) {
+            for (const auto& reducer : reducerTables)
+                readTable(tables, eccentricPreferred ? L"ReduE" : L"ReduK", reducer.first, false, reducer.second);
+        }
+        for (AcDbObjectId table : groups[g].tables) readTable(tables, groups[g].kind, table, groups[g].isFlange, false);
+    }
+    makeItems(*list, tables);
+    return list;
+}
+
+}  // namespace
+
+// --- Item lists ---
+
+void nvkPipeSetItemsList::applyFlangeOrder(AcDbObjectId lastUsedFlangeTable)
+{
+    if (ordered && orderedForFlangeTable == lastUsedFlangeTable) return;
+    order.clear();
+    order.reserve(items.size());
+    std::size_t firstFlange = items.size();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].isFlange) {
+            firstFlange = i;
+            break;
+        }
+    }
+    const bool move = firstFlange < items.size() && !lastUsedFlangeTable.isNull() &&
+                      items[firstFlange].table != lastUsedFlangeTable;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (move && i == firstFlange) {
+            for (std::size_t j = firstFlange; j < items.size(); ++j) {
+                if (items[j].isFlange && items[j].table == lastUsedFlangeTable) order.push_back(&items[j]);
+            }
+        }
+        if (move && items[i].isFlange && items[i].table == lastUsedFlangeTable) continue;
+        order.push_back(&items[i]);
+    }
+    entries.clear();
+    entries.reserve(order.size());
+    for (const nvkPipeWegItem* item : order) entries.push_back({{item->dnIn, item->typeIn}, item});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    orderedForFlangeTable = lastUsedFlangeTable;
+    ordered = true;
+}
+
+std::pair<const std::pair<nvkPipeSetItemsList::EntryKey, const nvkPipeWegItem*>*,
+          const std::pair<nvkPipeSetItemsList::EntryKey, const nvkPipeWegItem*>*>
+nvkPipeSetItemsList::entering(double dn, int type) const
+{
+    const EntryKey key{dn, type};
+    auto lower = std::lower_bound(entries.begin(), entries.end(), key,
+                                  [](const auto& entry, const EntryKey& k) { return entry.first < k; });
+    auto upper = lower;
+    while (upper != entries.end() && upper->first == key) ++upper;
+    return {entries.data() + (lower - entries.begin()), entries.data() + (upper - entries.begin())};
+}
+
+const std::wstring& nvkPipeWegItem::label() const
+{
+    if (name.empty()) name = itemName(kind, reversed != 0, dnIn, dnOut);
+    return name;
+}
+
+std::vector<std::unique_ptr<nvkPipeSetItemsList>>& nvkPipeWegCache()
+{
+    static std::vector<std::unique_ptr<nvkPipeSetItemsList>> cache;
+    return cache;
+}
+
+nvkPipeSetItemsList* nvkPipeWegItemsFor(AcDbObjectId partsSet1, AcDbObjectId partsSet2, double pressure,
+                                        bool eccentricPreferred)
+{
+    auto& cache = nvkPipeWegCache();
+    nvkPipeSetItemsList* list = nullptr;
+    for (auto& cached : cache) {
+        if (cached->partsSet1 == partsSet1 && cached->partsSet2 == partsSet2 && cached->pressure == pressure &&
+            cached->eccentricPreferred == eccentricPreferred) {
+            list = cached.get();
+            break;
+        }
+    }
+    if (!list) {
+        std::unique_ptr<nvkPipeSetItemsList> built = buildList(partsSet1, partsSet2, pressure, eccentricPreferred);
+        if (!built) return nullptr;
+        list = built.get();
+        cache.insert(cache.begin(), std::move(built));
+    }
+    AcDbObjectId lastUsed;
+    {
+        AcDbObjectPointer<nvkPartsSet> set(partsSet1, AcDb::kForRead);
+        if (set.openStatus() == Acad::eOk) lastUsed = set->getLruDictFor(L"Flansche");
+    }
+    list->applyFlangeOrder(lastUsed);
+    return list;
+}
+
+// --- Connection rules ---
+
+std::vector<int> nvkChainPartnerTypes(int type)
+{
+    if (type == kVerbindungUnbekannt) return {};
+    std::vector<int> partners = NvkAnschlussBauteilData::getGueltigeVerbindungenFor(type);
+    if (partners.empty()) partners.push_back(type);
+    return partners;
+}
+
+bool nvkChainTypesFit(int own, int other)
+{
+    if (own == kVerbindungUnbekannt || other == kVerbindungUnbekannt) return false;
+    if (NvkAnschlussBauteilData::fitsVerbindungstyp(own, other)) return true;
+    for (int partner : NvkAnschlussBauteilData::getGueltigeVerbindungenFor(own)) {
+        if (partner == other) return true;
+    }
+    for (int partner : NvkAnschlussBauteilData::getGueltigeVerbindungenFor(other)) {
+        if (partner == own) return true;
+    }
+    return false;
+}
+
+bool nvkChainTypeIsPnDependent(int type)
+{
+    return type == kVerbindungFlansch || type == kVerbindungVierkantFlansch;
+}
+
+// --- The search ---
+
+nvkPipeWegSuche::nvkPipeWegSuche(const nvkPipeSetItemsList& items, const nvkPipeWegRequest& request)
+    : m_list(items), m_request(request), m_held(items.held)
+{
+    if (m_held.size() != items.items.size()) m_held.assign(items.items.size(), std::array<int, 12>{});
+}
+
+nvkPipeWegSuche::~nvkPipeWegSuche()
+{
+    for (int index : m_touched) m_held[static_cast<std::size_t>(index)].fill(0);
+}
+
+void nvkPipeWegSuche::hold(const nvkPipeWegItem* item, std::size_t position, int delta)
+{
+    if (position >= 12) return;
+    auto& held = m_held[static_cast<std::size_t>(item->index)];
+    if (delta > 0 && std::all_of(held.begin(), held.end(), [](int n) { return n == 0; })) m_touched.push_back(item->index);
+    held[position] += delta;
+}
+
+void nvkPipeWegSuche::count(const nvkPipeWeg& path, int delta)
+{
+    for (std::size_t i = 0; i < path.items.size(); ++i) hold(path.items[i], i, delta);
+}
+
+void nvkPipeWegSuche::addItem(nvkPipeWeg& path, const nvkPipeWegItem* item)
+{
+    path.valid = 1;
+    if (!path.items.empty() && item->socketIn > 1e-10 && path.items.back()->isPipe && !path.pipeLengths.empty()) {
+        path.pipeLengths.back() += item->socketIn;
+        path.totalLength += item->socketIn;
+    }
+    double length = item->length;
+    if (item->isPipe) {
+        const double before = path.items.empty() ? m_request.sourceSocket : path.items.back()->socketOut;
+        length = std::max(item->length, before);
+        path.pipeLengths.push_back(length);
+        path.hasPipe = 1;
+    }
+    hold(item, path.items.size(), +1);
+    path.items.push_back(item);
+    path.totalLength += length;
+    path.totalOffset += item->offset;
+}
+
+std::size_t nvkPipeWegSuche::copyPath(const nvkPipeWeg& from)
+{
+    m_paths.push_back(from);
+    m_paths.back().reached = false;
+    count(m_paths.back(), +1);
+    return m_paths.size() - 1;
+}
+
+void nvkPipeWegSuche::dropPath(std::size_t path)
+{
+    if (!m_paths[path].alive) return;
+    count(m_paths[path], -1);
+    m_paths[path].alive = false;
+}
+
+const std::vector<int>& nvkPipeWegSuche::partners(int type)
+{
+    auto it = m_partners.find(type);
+    if (it == m_partners.end()) it = m_partners.emplace(type, nvkChainPartnerTypes(type)).first;
+    return it->second;
+}
+
+void nvkPipeWegSuche::candidates(double minPn, double maxPn, double dn, int type,
+                                 std::vector<const nvkPipeWegItem*>& found, bool sorted)
+{
+    found.clear();
+    const bool ownPnDependent = nvkChainTypeIsPnDependent(type);
+    for (int partner : partners(type)) {
+        const auto range = m_list.entering(dn, partner);
+        const bool checkPn = ownPnDependent && nvkChainTypeIsPnDependent(partner);
+        for (auto* entry = range.first; entry != range.second; ++entry) {
+            const nvkPipeWegItem* item = entry->second;
+            if (checkPn && !rangesOverlap(item->minPn, item->maxPn, minPn, maxPn)) continue;
+            found.push_back(item);
+        }
+    }
+    if (!sorted) return;
+    // Nearest exit size to the target first; an exchange sort, as the order of equally near
+    // items is part of the result.
+    const double target = m_request.targetDn;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        for (std::size_t j = i + 1; j < found.size(); ++j) {
+            if (std::fabs(found[j]->dnOut - target) < std::fabs(found[i]->dnOut - target)) std::swap(found[i], found[j]);
+        }
+    }
+}
+
+bool nvkPipeWegSuche::reachesTarget(const nvkPipeWegItem* item) const
+{
+    if (std::fabs(item->dnOut - m_request.targetDn) > kDnTol) return false;
+    if (!nvkChainTypesFit(item->typeOut, m_request.targetType)) return false;
+    if (m_request.targetPnDependent && nvkChainTypeIsPnDependent(item->typeOut) &&
+        !rangesOverlap(item->minPn, item->maxPn, m_request.targetMinPn, m_request.targetPn))
+        return false;
+    return true;
+}
+
+int nvkPipeWegSuche::lowerBound()
+{
+    std::vector<char> seen(m_list.items.size(), 0);
+    std::vector<const nvkPipeWegItem*> layer, next, found;
+    const double target = m_request.targetDn;
+    auto expand = [&](double minPn, double maxPn, double dn, int type, int position) {
+        candidates(minPn, maxPn, dn, type, found, false);
+        for (const nvkPipeWegItem* item : found) {
+            char& mark = seen[static_cast<std::size_t>(item->index)];
+            if (mark) continue;
+            // From the third item on every size change leads towards the target.
+            if (position >= 3 && ((item->dnIn > item->dnOut && target > item->dnIn) ||
+                                  (item->dnIn < item->dnOut && target < item->dnIn)))
+                continue;
+            mark = 1;
+            next.push_back(item);
+        }
+    };
+    expand(m_request.sourceMinPn, m_request.sourcePn, m_request.sourceDn, m_request.sourceType, 1);
+    for (int depth = 1; !next.empty(); ++depth) {
+        layer.swap(next);
+        next.clear();
+        for (const nvkPipeWegItem* item : layer) {
+            if (reachesTarget(item)) return depth;
+        }
+        for (const nvkPipeWegItem* item : layer) expand(item->minPn, item->maxPn, item->dnOut, item->typeOut, depth + 1);
+    }
+    return 0;
+}
+
+bool nvkPipeWegSuche::extend(std::size_t pathIndex, double minPn, double maxPn, double dn, int type)
+{
+    if (m_evaluations > kMaxEvaluations) {
+        m_capHit = true;
+        m_paths[pathIndex].valid = 0;
+        return false;
+    }
+    std::vector<const nvkPipeWegItem*> found;
+    candidates(minPn, maxPn, dn, type, found, true);
+    if (found.empty()) {
+        m_paths[pathIndex].valid = 0;
+        return false;
+    }
+    const nvkPipeWeg saved = m_paths[pathIndex];
+    std::vector<std::size_t> extended;
+    extended.reserve(found.size());
+    addItem(m_paths[pathIndex], found[0]);
+    extended.push_back(pathIndex);
+    for (std::size_t i = 1; i < found.size(); ++i) {
+        // A copy of the saved state (held like every path), then the candidate.
+        const std::size_t index = copyPath(saved);
+        addItem(m_paths[index], found[i]);
+        extended.push_back(index);
+    }
+    bool below = false;
+    for (std::size_t i = 0; i < extended.size(); ++i) {
+        if (!m_paths[extended[i]].alive) continue;
+        const Outcome outcome = evaluate(extended[i], found[i]);
+        if (outcome == Outcome::Reached || m_done) return true;
+        if (outcome == Outcome::Below) below = true;
+    }
+    return below;
+}
+
+nvkPipeWegSuche::Outcome nvkPipeWegSuche::evaluate(std::size_t pathIndex, const nvkPipeWegItem* item)
+{
+    ++m_evaluations;
+    nvkPipeWeg& path = m_paths[pathIndex];
+    const int itemCount = static_cast<int>(path.items.size());
+    const double tol = m_request.tol;
+    if (itemCount >= m_best) {
+        dropPath(pathIndex);
+        return Outcome::None;
+    }
+    if (reachesTarget(item)) {
+        if (item->isPipe && !path.pipeLengths.empty()) {
+            double grow = m_request.targetSocket;
+            if (path.pipeLengths.back() == 10.0) grow = std::max(0.0, grow - 10.0);
+            path.pipeLengths.back() += grow;
+            path.totalLength += grow;
+        }
+        bool accepted = false;
+        bool offsetChecked = false;
+        switch (m_request.lengthMode) {
+        case 0:
+            offsetChecked = true;
+            break;
+        case 2: {
+            const double d = m_request.requiredLength - path.totalLength;
+            bool fits = false;
+            if (std::fabs(d) <= tol) {
+                fits = true;
+            } else if (d > tol && !path.pipeLengths.empty()) {
+                path.pipeLengths.back() += d;
+                path.totalLength += d;
+                fits = true;
+            }
+            if (fits) {
+                offsetChecked = true;
+            } else if (path.hasPipe) {
+                path.valid = 0;
+                return Outcome::None;
+            }
+            break;
+        }
+        case 1:
+            accepted = (path.hasPipe || path.totalLength >= m_request.requiredLength - tol) &&
+                       (m_request.offsetMode != 1 ||
+                        std::fabs(path.totalOffset - m_request.requiredOffset) <= tol);
+            break;
+        default:
+            break;
+        }
+        if (offsetChecked) {
+            accepted = m_request.offsetMode != 1 || m_request.offsetAllowance > m_request.requiredOffset ||
+                       std::fabs(path.totalOffset - m_request.requiredOffset) <= tol;
+        }
+        if (accepted) {
+            m_best = std::min(m_best, itemCount);
+            path.reached = true;
+            // No chain can be shorter than the bound: what the search would still try can
+            // only be dropped, so it ends here with the same result.
+            if (m_best <= m_lowerBound) m_done = true;
+            return Outcome::Reached;
+        }
+    }
+    // Extension further.
+    const auto& items = path.items;
+    if (itemCount >= 2 && items[static_cast<std::size_t>(itemCount) - 2] == item) {
+        dropPath(pathIndex);
+        return Outcome::None;
+    }
+    if (m_request.lengthMode == 2 && path.totalLength > m_request.requiredLength + tol) {
+        dropPath(pathIndex);
+        return Outcome::None;
+    }
+    if (m_request.offsetMode == 1 && path.totalOffset > m_request.requiredOffset + tol) {
+        dropPath(pathIndex);
+        return Outcome::None;
+    }
+    if (itemCount > kMaxItems) {
+        dropPath(pathIndex);
+        return Outcome::None;
+    }
+    if (itemCount >= 3) {
+        const double target = m_request.targetDn;
+        if ((item->dnIn > item->dnOut && target > item->dnIn) || (item->dnIn < item->dnOut && target < item->dnIn)) {
+            dropPath(pathIndex);
+            return Outcome::None;
+        }
+    }
+    if (m_request.lengthMode == 0) {
+        // Reached before at an earlier position: by this path itself, or by another path,
+        // whose continuation from there is explored (or was cut by a bound this one cannot
+        // beat).
+        const std::size_t last = static_cast<std::size_t>(itemCount) - 1;
+        int ownCount[12] = {};
+        bool ownEarlier = false;
+        for (std::size_t i = 0; i < last; ++i) {
+            if (items[i] == item) {
+                ownEarlier = true;
+                ownCount[i] += 1;
+            }
+        }
+        if (ownEarlier) {
+            path.valid = 0;
+            return Outcome::None;
+        }
+        const auto& held = m_held[static_cast<std::size_t>(item->index)];
+        for (std::size_t i = 0; i < last && i < held.size(); ++i) {
+            if (held[i] - ownCount[i] > 0) {
+                dropPath(pathIndex);
+                return Outcome::None;
+            }
+        }
+    } else if (!item->isPipe) {
+        for (int i = 0; i + 1 < itemCount; ++i) {
+            if (items[static_cast<std::size_t>(i)] == item) {
+                dropPath(pathIndex);
+                return Outcome::None;
+            }
+        }
+    }
+    const double minPn = item->minPn, maxPn = item->maxPn, dnOut = item->dnOut;
+    const int typeOut = item->typeOut;
+    return extend(pathIndex, minPn, maxPn, dnOut, typeOut) ? Outcome::Below : Outcome::None;
+}
+
+bool nvkPipeWegSuche::run()
+{
+    m_result = nullptr;
+    m_paths.clear();
+    m_paths.reserve(16);
+    // No chain at all, or none within the search's eleven items: the depth-first search
+    // could not find one either.
+    m_lowerBound = lowerBound();
+    if (m_lowerBound == 0 || m_lowerBound > kMaxItems + 1) return false;
+    m_paths.push_back(nvkPipeWeg());
+    const bool found = extend(0, m_request.sourceMinPn, m_request.sourcePn, m_request.sourceDn, m_request.sourceType);
+    if (!found) return false;
+    // The first of the reached paths with the fewest items.
+    for (const nvkPipeWeg& path : m_paths) {
+        if (!path.alive || !path.valid || !path.reached) continue;
+        if (!m_result || path.items.size() < m_result->items.size()) m_result = &path;
+    }
+    return m_result != nullptr;
+}

@@ -1,0 +1,186 @@
+// Inside the adapter-chain search: candidate items, the cached item lists, paths and the
+// bounded depth-first search over them. The entry points are in nvkUebergangSearch.h; this
+// header is for the search's own files and its tests.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AcDbObjectId.h"
+
+class NvkAnschluss;
+
+// One catalogue part in one orientation. Owned by its item list.
+struct nvkPipeWegItem {
+    AcDbObjectId row;
+    AcDbObjectId table;
+    int reversed = 0;
+    double dnIn = 0.0;
+    double dnOut = 0.0;
+    double minPn = 0.0;
+    double maxPn = 0.0;
+    int typeIn = -1;
+    int typeOut = -1;
+    double length = 0.0;
+    double socketIn = 0.0;
+    double socketOut = 0.0;
+    double offset = 0.0;
+    int isPipe = 0;
+    bool isFlange = false;
+    bool eccentric = false;  // from an eccentric reducer table
+    const wchar_t* kind = L"";  // the kind word of the item's name
+    int index = 0;  // place in the list as built
+    // "kind DNin-DNout", reversed items "R-kind DNin-DNout" (formatted when first asked for).
+    const std::wstring& label() const;
+    mutable std::wstring name;
+};
+
+// The candidate items of one parts set for one pressure and eccentric preference.
+struct nvkPipeSetItemsList {
+    AcDbObjectId partsSet1;
+    AcDbObjectId partsSet2;
+    double pressure = 0.0;
+    bool eccentricPreferred = false;
+    // In build order; the list never grows after it is built, so item addresses stay.
+    std::vector<nvkPipeWegItem> items;
+
+    // The order of use: build order with the flange items of the set's last-used flange table
+    // moved in front of the first flange item. Rebuilt from the build order on every use, so
+    // the order depends on the last-used table only, never on earlier searches.
+    std::vector<const nvkPipeWegItem*> order;
+    AcDbObjectId orderedForFlangeTable;
+    bool ordered = false;
+    // Items by (DN in, type in), in the order of use within one key.
+    using EntryKey = std::pair<double, int>;
+    std::vector<std::pair<EntryKey, const nvkPipeWegItem*>> entries;
+    // Working counts of a search (kept here so that a search allocates nothing per item).
+    mutable std::vector<std::array<int, 12>> held;
+
+    void applyFlangeOrder(AcDbObjectId lastUsedFlangeTable);
+    // The items that enter with that DN and type, in the order of use.
+    std::pair<const std::pair<EntryKey, const nvkPipeWegItem*>*, const std::pair<EntryKey, const nvkPipeWegItem*>*>
+    entering(double dn, int type) const;
+};
+
+// The cache of item lists, newest first.
+std::vector<std::unique_ptr<nvkPipeSetItemsList>>& nvkPipeWegCache();
+// The list of the key, built from the first parts set when the cache has none (null when the
+// parts set does not open).
+nvkPipeSetItemsList* nvkPipeWegItemsFor(AcDbObjectId partsSet1, AcDbObjectId partsSet2, double pressure,
+                                        bool eccentricPreferred);
+
+// --- Connection rules used by the search ---
+// Partner types of a type: those registered for it; a type with none registered takes its own
+// kind only (equal types fit).
+std::vector<int> nvkChainPartnerTypes(int type);
+// Two types fit when they are equal known types or one is listed as partner of the other.
+bool nvkChainTypesFit(int own, int other);
+// Flange faces (flange, square flange) depend on the pressure rating.
+bool nvkChainTypeIsPnDependent(int type);
+
+// A short list of fixed capacity (a path never holds more than 12 entries).
+template <typename T>
+struct nvkPipeWegList {
+    static constexpr std::size_t kCapacity = 12;
+    T values[kCapacity] = {};
+    std::size_t count = 0;
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    void push_back(const T& value) { values[count++] = value; }
+    T& back() { return values[count - 1]; }
+    const T& back() const { return values[count - 1]; }
+    T& operator[](std::size_t i) { return values[i]; }
+    const T& operator[](std::size_t i) const { return values[i]; }
+    const T* begin() const { return values; }
+    const T* end() const { return values + count; }
+};
+
+// One path of the search.
+struct nvkPipeWeg {
+    double totalLength = 0.0;
+    double totalOffset = 0.0;
+    int hasPipe = 0;
+    nvkPipeWegList<const nvkPipeWegItem*> items;
+    nvkPipeWegList<double> pipeLengths;
+    int valid = 0;
+    bool reached = false;
+    bool alive = true;
+};
+
+// The inputs of one search, in catalogue units.
+struct nvkPipeWegRequest {
+    int lengthMode = 0;
+    int offsetMode = 0;
+    double tol = 1.0;
+    double requiredLength = 1.7976931348623157e308;
+    double requiredOffset = 0.0;
+    double offsetAllowance = 0.0;
+    double sourceSocket = 0.0;
+    double targetSocket = 0.0;
+    double sourceMinPn = 0.0, sourcePn = 0.0, sourceDn = 0.0;
+    int sourceType = -1;
+    double targetMinPn = 0.0, targetPn = 0.0, targetDn = 0.0;
+    int targetType = -1;
+    bool targetPnDependent = false;
+};
+
+// The state of one search.
+class nvkPipeWegSuche {
+public:
+    static constexpr int kMaxItems = 10;
+    static constexpr int kMaxEvaluations = 1500;
+
+    nvkPipeWegSuche(const nvkPipeSetItemsList& items, const nvkPipeWegRequest& request);
+    ~nvkPipeWegSuche();
+    // Runs the search; true when a path reaches the target. result() is then the chosen path.
+    bool run();
+    const nvkPipeWeg* result() const { return m_result; }
+    int evaluations() const { return m_evaluations; }
+    bool evaluationCapHit() const { return m_capHit; }
+
+private:
+    enum class Outcome { None, Reached, Below };
+
+    bool extend(std::size_t path, double minPn, double maxPn, double dn, int type);
+    Outcome evaluate(std::size_t path, const nvkPipeWegItem* item);
+    void candidates(double minPn, double maxPn, double dn, int type, std::vector<const nvkPipeWegItem*>& found,
+                    bool sorted);
+    const std::vector<int>& partners(int type);
+    // The fewest items any chain can have (a breadth-first pass over the items, without the
+    // search's position rules): 0 when no chain exists at all.
+    int lowerBound();
+    bool reachesTarget(const nvkPipeWegItem* item) const;
+    void addItem(nvkPipeWeg& path, const nvkPipeWegItem* item);
+    std::size_t copyPath(const nvkPipeWeg& from);
+    void dropPath(std::size_t path);
+    void count(const nvkPipeWeg& path, int delta);
+    void hold(const nvkPipeWegItem* item, std::size_t position, int delta);
+
+    const nvkPipeSetItemsList& m_list;
+    nvkPipeWegRequest m_request;
+    int m_best = 99999;
+    int m_evaluations = 0;
+    bool m_capHit = false;
+    std::vector<nvkPipeWeg> m_paths;  // alive false: deleted
+    // How many live paths hold each item at each position (length mode 0 check): the list's
+    // counts, and the items touched, which are zeroed again at the end.
+    std::vector<std::array<int, 12>>& m_held;
+    std::vector<int> m_touched;
+    std::map<int, std::vector<int>> m_partners;
+    int m_lowerBound = 0;
+    bool m_done = false;
+    const nvkPipeWeg* m_result = nullptr;
+};
+
+// Figures of the last search of the process (tests and benchmarks).
+struct nvkUebergangSearchStats {
+    int evaluations = 0;
+    bool capHit = false;
+    bool searched = false;  // false when the search ended before the depth-first search
+    int items = 0;          // items in the list used
+};
+const nvkUebergangSearchStats& nvkLastUebergangSearchStats();

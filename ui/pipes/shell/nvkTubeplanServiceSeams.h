@@ -1,0 +1,53 @@
+// The functions of other work that the pipe UI module hands to the base libraries: grip
+// functions per part class, the line-part and transition creators, the label update
+// function, the neighbour propagation of the insulation grip hook, the manifold wrapper
+// handler, the four print themes' callbacks and the application-info callback that adds layer
+// components. The module always registers its own
+// forwarding functions (so loading and unloading add and remove the same set); each forwards
+// to its entry here. A null entry answers "not available yet" where a person asked for
+// something (print, export, manifold), and otherwise does nothing. The work that lands fills
+// its entries; tests fill them with doubles.
+#pragma once
+
+#include <cstddef>
+
+#include "CNvkArx.h"
+#include "InsertAndMoveManager.h"
+#include "NvkBasisBauteilEditing.h"
+#include "nvkApplicationManager.h"
+#include "nvkDbBaseObject.h"
+#include "nvkLabelManager.h"
+
+// Part classes with grip functions, in registration order.
+constexpr std::size_t kTubeplanGripClassCount = 7;
+// The first three have a move function of their own; the others move nothing.
+constexpr std::size_t kTubeplanGripMoveCount = 3;
+// Print themes, in registration order: parts list, item lists 1 to 3.
+constexpr std::size_t kTubeplanPrintThemeCount = 4;
+
+struct TubeplanPrintSeam {
+    nvkPrintPrepareFunc prepare = nullptr;
+    nvkPrintRenderFunc render = nullptr;
+    nvkPrintCleanupFunc cleanup = nullptr;
+    nvkPrintExportFunc exportList = nullptr;
+};
+
+struct TubeplanServiceSeams {
+    nvkDbBaseObject::GetBaseGripPointsFunc gripPoints[kTubeplanGripClassCount];
+    nvkDbBaseObject::MoveBaseGripPointsAtFunc gripMove[kTubeplanGripMoveCount];
+    CreateLeitungsbauteileFunc createLeitungsbauteileForRohr = nullptr;
+    CreateLeitungsbauteileFunc createLeitungsbauteileForFlexRohr = nullptr;
+    CreateUebergaengeFunc createUebergaenge = nullptr;
+    nvkPropagateToNeighbourFunc propagateToNeighbour = nullptr;
+    nvkLabelUpdateFunc updateLabelFromObject = nullptr;
+    CNvkWrapperHandler drawVerteilerFromNode = nullptr;
+    TubeplanPrintSeam print[kTubeplanPrintThemeCount];
+    nvkLayerComponentsFunc appendLayerComponents = nullptr;
+};
+
+TubeplanServiceSeams& tubeplanServiceSeams();
+// Empties every entry (tests).
+void tubeplanResetServiceSeams();
+
+// The class names of the grip table, in order ("nvkDbRohr", ...).
+const wchar_t* tubeplanGripClassName(std::size_t index);

@@ -1,0 +1,240 @@
+#include "nvkTubeplanUi.h"
+
+#include <filesystem>
+
+#include "AcApDocManager.h"
+#include "C3DPipeTextLabel.h"
+#include "CDesktopManager.h"
+#include "CDlgConfig.h"
+#include "CKonstruktionDlg.h"
+#include "CRegUtil.h"
+#include "DialogTemplate.h"
+#include "HostLog.h"
+#include "NorvakPasteToCommandLine.h"
+#include "TextCodec.h"
+#include "nvkApplicationManager.h"
+#include "nvkDbPipeBaseObject.h"
+#include "nvkKonstruktionGefaelleDlg.h"
+#include "nvkTubeplanDialogTemplates.h"
+#include "nvkTubeplanDistanceSeams.h"
+#include "nvkTubeplanModule.h"
+#include "nvkTubeplanServiceSeams.h"
+
+const wchar_t* const kTubeplanModuleName = L"Tubeplan18";
+
+const wchar_t* const kTubeplanPanelEntries[11] = {
+    L"pipingKonstruktion", L"pipingGefaelle", L"pipingVersprung", L"Dlg3DRohrTrasse", L"pipingAbstaende",
+    L"3D-Rohrleitungsbau-Text", L"3D-Rohrleitungsbau-Positionsnummern", L"CreateMontageplan", L"EditMontageview",
+    L"PCFExport", L"bn3DRMatEd",
+};
+
+namespace {
+
+TubeplanUiSeams g_uiSeams;
+
+const wchar_t* const kThemes[kTubeplanPrintThemeCount] = {
+    L"@Druckthema@Stückliste", L"@Druckthema@Positionsliste", L"@Druckthema@Positionsliste 2",
+    L"@Druckthema@Positionsliste 3"};
+
+// A panel button starts its command as if typed and hands the focus back to the drawing.
+void paste(const wchar_t* command)
+{
+    NorvakPasteToCommandLine(command, 0, 1);
+    SetFocusToAcad();
+}
+
+void onVersprungButton(const CString&) { paste(L"startUebersprung\r"); }
+void onTrasseButton(const CString&) { paste(L"3DROHRTRASSE\r"); }
+void onPositionsnummernButton(const CString&) { paste(L"_P3DPOSITIONIEREN\r"); }
+void onCreateMontageplanButton(const CString&) { paste(L"_CML\r"); }
+void onEditMontageviewButton(const CString&) { paste(L"_DML\r"); }
+void onPcfExportButton(const CString&) { paste(L"PCFExport\r"); }
+
+
+void onRohrklasseneditorButton(const CString&)
+{
+    if (g_uiSeams.startMaterialEditor) {
+        g_uiSeams.startMaterialEditor();
+        return;
+    }
+    acutPrintf(L"\nParts-set editor: not available yet (the material editor is not part of this installation).\n");
+}
+
+// Print callbacks of one theme; the list work fills the theme's seam.
+template <std::size_t Theme>
+void printPrepare(CDC* dc, CPrintInfo* info, const AcDbObjectIdArray& ids, int& pageCount)
+{
+    if (auto f = tubeplanServiceSeams().print[Theme].prepare) return f(dc, info, ids, pageCount);
+    pageCount = 0;
+    acutPrintf(L"\n%ls: not available yet (parts lists are not part of this installation).\n",
+               nvkTubeplanText(kThemes[Theme]).c_str());
+}
+template <std::size_t Theme>
+void printRender(CDC* dc, CPrintInfo* info, int first, int last)
+{
+    if (auto f = tubeplanServiceSeams().print[Theme].render) f(dc, info, first, last);
+}
+template <std::size_t Theme>
+void printCleanup(CDC* dc, CPrintInfo* info)
+{
+    if (auto f = tubeplanServiceSeams().print[Theme].cleanup) f(dc, info);
+}
+template <std::size_t Theme>
+void printExport(const CString& key, const CString& file, const AcDbObjectIdArray& ids, int& counter)
+{
+    if (auto f = tubeplanServiceSeams().print[Theme].exportList) return f(key, file, ids, counter);
+    acutPrintf(L"\n%ls: not available yet (parts lists are not part of this installation).\n",
+               nvkTubeplanText(kThemes[Theme]).c_str());
+}
+
+void appendLayerComponents()
+{
+    if (auto f = tubeplanServiceSeams().appendLayerComponents) f();
+}
+
+// Removes the free cut-outs of the pipe parts among the ids (the second array is not used).
+void purgeFreeAusschnitte(const AcDbObjectIdArray& ids, const AcDbObjectIdArray&)
+{
+    AcAxDocLock lock;
+    for (int i = 0; i < ids.length(); ++i) {
+        nvkDbPipeBaseObject* part = nullptr;
+        // Ids of other parts, or parts that do not open, are skipped.
+        if (acdbOpenObject(part, ids[i], AcDb::kForRead) != Acad::eOk || !part) continue;
+        if (part->hasAusschnitteToPurge() && part->upgradeOpen() == Acad::eOk) part->purgeFreeAusschnitte();
+        part->close();
+    }
+}
+
+template <std::size_t Theme>
+void appendTheme(nvkApplicationManager* manager, const std::wstring& group, const std::wstring& formats)
+{
+    manager->appendPrintthema(kTubeplanModuleName, group.c_str(), nvkTubeplanText(kThemes[Theme]).c_str(), 0, 1,
+                              formats.c_str(), &printPrepare<Theme>, &printRender<Theme>, &printCleanup<Theme>,
+                              &printExport<Theme>, 0);
+}
+
+// A dialog made from the module's template under the side panel's parent window.
+template <class Dialog>
+int createPanelDialog(CWnd*& window, CWnd* parent, UINT templateId)
+{
+    CMfcResourceScope resources(nvkTubeplanInstance());
+    window = nullptr;
+    auto* dialog = new Dialog(nullptr);
+    if (!dialog->Create(templateId, parent)) {
+        delete dialog;  // a window that could not be made leaves nothing behind
+        return 0;
+    }
+    window = dialog;
+    return 1;
+}
+
+}  // namespace
+
+TubeplanUiSeams& tubeplanUiSeams()
+{
+    return g_uiSeams;
+}
+
+std::wstring tubeplanBaseFormatList()
+{
+    return nvkTubeplanText(L"@Ausgabe-Format@TXT|ASCII-Ausgabe;XLS|Excel-Export;ASD|ASD-Export") + L";CSV|CSV-" +
+           nvkTubeplanText(L"Datei");
+}
+
+std::wstring tubeplanExtendedFormatList()
+{
+    std::wstring list = tubeplanBaseFormatList();
+    const std::wstring application = CRegUtil::getAppFromExtension(L"gost");
+    std::error_code error;
+    // An association whose program is gone (uninstalled, moved) offers no GOST export.
+    if (!application.empty() && std::filesystem::exists(basekit::hostPath(application), error))
+        list += nvkTubeplanText(L";GOST|GOST-Export");
+    return list;
+}
+
+CPropertyPage* tubeplanCreateSettingsPage()
+{
+    static CDlgConfig* page = nullptr;
+    if (!page) {
+        CMfcResourceScope resources(nvkTubeplanInstance());
+        page = new CDlgConfig();
+    }
+    return page;
+}
+
+int tubeplanCreateKonstruktionWnd(CWnd*& window, CWnd* parent)
+{
+    return createPanelDialog<CKonstruktionDlg>(window, parent, kKonstruktionDlgTemplate);
+}
+
+int tubeplanCreateGefaelleWnd(CWnd*& window, CWnd* parent)
+{
+    return createPanelDialog<nvkKonstruktionGefaelleDlg>(window, parent, kGefaelleDlgTemplate);
+}
+
+int tubeplanCreateVersprungWnd(CWnd*& window, CWnd* parent)
+{
+    window = nullptr;
+    if (!g_uiSeams.createVersprungWnd) return 0;
+    CMfcResourceScope resources(nvkTubeplanInstance());
+    return g_uiSeams.createVersprungWnd(window, parent);
+}
+
+void nvkTubeplanSetupUi()
+{
+    CMfcResourceScope resources(nvkTubeplanInstance());
+    nvkTubeplanRegisterDialogTemplates();
+
+    CDesktopManager* panel = CDesktopManager::GetDesktopManager();
+    _PlacementInfo place;
+    place.mode = 3;
+    place.part = Sidedeck::ePartBody;
+    place.height = 0;
+    auto text = [](const wchar_t* key) { return CString(nvkTubeplanText(key)); };
+    const wchar_t* const* names = kTubeplanPanelEntries;
+    // Results are not examined: an entry that cannot be added is missing, the rest still come.
+    panel->AddExpandWnd(names[0], nullptr, place, text(L"Rohrkonstruktion"), nullptr, nullptr,
+                        &tubeplanCreateKonstruktionWnd, 1);
+    panel->AddExpandWnd(names[1], nullptr, place, text(L"Gefälle"), nullptr, nullptr, &tubeplanCreateGefaelleWnd, 1);
+    panel->AddExpandWnd(names[2], nullptr, place, text(L"Leitungsversprung <"), nullptr, &onVersprungButton,
+                        &tubeplanCreateVersprungWnd, 1);
+    panel->AddButton(names[3], nullptr, place, text(L"Trasse <"), nullptr, &onTrasseButton);
+    panel->AddButton(names[4], nullptr, place, text(L"Abstandstabellen ..."), nullptr, &nvkTubeplanOnAbstaendeButton);
+    panel->AddExpandWnd(names[5], nullptr, place, text(L"@Button-Text@3D Rohrl.-Beschrifter"), nullptr, nullptr,
+                        &C3DPipeTextLabel::CreateWnd, 1);
+    panel->AddButton(names[6], nullptr, place, text(L"@Button-Text@Positionsnummern vergeben ..."), nullptr,
+                     &onPositionsnummernButton);
+    panel->AddButton(names[7], nullptr, place, text(L"@Button-Text@Montageplan erzeugen ..."), nullptr,
+                     &onCreateMontageplanButton);
+    panel->AddButton(names[8], nullptr, place, text(L"@Button-Text@Montageplan konfigurieren ..."), nullptr,
+                     &onEditMontageviewButton);
+    panel->AddButton(names[9], nullptr, place, text(L"@Button-Text@PCF-Export ..."), nullptr, &onPcfExportButton);
+    panel->AddButton(names[10], nullptr, place, text(L"@Button-Text@Rohrklasseneditor"), nullptr,
+                     &onRohrklasseneditorButton);
+
+    nvkApplicationManager* manager = nvkApplicationManager::instance();
+    manager->appendAppInfo(kTubeplanModuleName, nvkTubeplanText(L"3D Rohrleitungsbau").c_str(), 8.01, 0,
+                           &tubeplanCreateSettingsPage, &appendLayerComponents, nullptr, &purgeFreeAusschnitte);
+    const wchar_t* group = L"Konstruktion Rohrleitungen 3D";
+    manager->addSupportedCmdGroup(kTubeplanModuleName, group, AppMan::GetDisplayString(group));
+
+    const std::wstring themeGroup = nvkTubeplanText(L"3D Rohrleitungsbau");
+    const std::wstring base = tubeplanBaseFormatList();
+    const std::wstring extended = tubeplanExtendedFormatList();
+    appendTheme<0>(manager, themeGroup, base);
+    appendTheme<1>(manager, themeGroup, extended);
+    appendTheme<2>(manager, themeGroup, extended);
+    appendTheme<3>(manager, themeGroup, extended);
+}
+
+void nvkTubeplanTeardownUi()
+{
+    CDesktopManager::GetDesktopManager()->RemoveControls(nvkTubeplanInstance());
+    nvkApplicationManager* manager = nvkApplicationManager::instance();
+    for (const wchar_t* theme : kThemes)
+        manager->removePrintthema(kTubeplanModuleName, nvkTubeplanText(theme).c_str());
+    manager->removeAppInfo(kTubeplanModuleName);
+    // The supported group goes with the rest, or a reload would announce it twice.
+    manager->removeSupportedCmdGroup(kTubeplanModuleName);
+    nvkTubeplanUnregisterDialogTemplates();
+}

@@ -1,0 +1,169 @@
+// Loading, unloading and loading Tubeplan again: every registration with the base libraries,
+// the side panel and the application manager exists once while loaded and not at all after.
+#include "tubeplan_test_support.h"
+
+#include <dlfcn.h>
+
+#include "AcEdCommandStack.h"
+#include "AcDbDatabase.h"
+#include "CGripUtil.h"
+#include "NvkBasisBauteilEditing.h"
+#include "CDesktopManager.h"
+#include "CDesktopManagerImpl.h"
+#include "CDesktopControl.h"
+#include "InsertAndMoveManager.h"
+#include "nvkApplicationManager.h"
+#include "nvkDbFlexRohr.h"
+#include "nvkDbPipeBaseObject.h"
+#include "nvkDbRohr.h"
+#include "nvkLabelManager.h"
+#include "nvkTubeplanCommands.h"
+#include "nvkTubeplanModule.h"
+#include "nvkTubeplanServices.h"
+
+namespace {
+
+int g_calls = 0;
+CNode g_answer;
+
+struct Snapshot {
+    int commands = 0;
+    int localNames = 0;
+    int panelEntries = 0;
+    int appInfos = 0;
+    int cmdGroups = 0;
+    int themes = 0;
+    int pipeGrips = 0;
+    bool flexCreator = false;
+    bool pipeCreator = false;
+    int transitionCreators = 0;
+    bool labelUpdate = false;
+    bool wrapperHandler = false;
+};
+
+Snapshot take()
+{
+    Snapshot s;
+    for (const AcEdCommand& command : acedRegCmds->commands()) {
+        s.commands += command.group == tubeplanCommandGroup();
+        s.localNames += command.localName == L"startPipeTStueckInsert";
+    }
+    CDesktopManagerImpl* panel = CDesktopManager::GetDesktopManager()->impl();
+    for (int i = 0; i < panel->m_pool->GetCount(); ++i) s.panelEntries += panel->m_pool->GetAt(i)->m_module == nvkTubeplanInstance();
+    nvkApplicationManager* manager = nvkApplicationManager::instance();
+    for (const nvkAppInfo& info : manager->appInfos()) s.appInfos += info.module == kTubeplanModuleName;
+    for (const nvkSupportedCmdGroup& g : manager->supportedCmdGroups()) s.cmdGroups += g.module == kTubeplanModuleName;
+    for (const nvkPrintThema& t : manager->printThemas()) s.themes += t.module == kTubeplanModuleName;
+
+    nvkDbRohr pipe;
+    AcGePoint3dArray points;
+    AcDbIntArray modes, ids;
+    pipe.getGripPoints(points, modes, ids);
+    s.pipeGrips = points.length();
+    s.pipeCreator = InsertAndMoveManager::createLeitungsbauteileFor(nvkDbRohr::desc()) != nullptr;
+    s.flexCreator = InsertAndMoveManager::createLeitungsbauteileFor(nvkDbFlexRohr::desc()) != nullptr;
+    s.transitionCreators = static_cast<int>(InsertAndMoveManager::createUebergaenge().size());
+    s.labelUpdate = nvkLabelManager::updateLabel(L"nvkDbPipeLabels", nullptr, nullptr);
+    s.wrapperHandler = CNvkArx::callWrapperHandler(L"TubeplanDrawVerteiler", nullptr) == &g_answer;
+    return s;
+}
+
+}  // namespace
+
+TEST_F(TubeplanModuleTest, LoadUnloadLoadLeavesOneSetOfEverythingAndNothingReachableAfterUnload)
+{
+    tubeplanRegisterPipeClasses();
+    // Doubles for the work behind the forwarding functions, to see whether a call gets through.
+    tubeplanServiceSeams().gripPoints[0] = [](const nvkDbBaseObject*, AcGePoint3dArray& points, AcDbIntArray&,
+                                              AcDbIntArray&) {
+        ++g_calls;
+        points.append(AcGePoint3d(1, 2, 3));
+        return Acad::eOk;
+    };
+    tubeplanServiceSeams().updateLabelFromObject = [](const AcDbObject*, nvkDbLabel*) { ++g_calls; };
+    tubeplanServiceSeams().drawVerteilerFromNode = [](CNode*) {
+        ++g_calls;
+        return &g_answer;
+    };
+
+    const struct {
+        const char* step;
+        bool loaded;
+    } steps[] = {{"first load", true}, {"unload", false}, {"second load", true}, {"second unload", false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.loaded ? load() : unload();
+        g_calls = 0;
+        const Snapshot s = take();
+        const int on = step.loaded ? 1 : 0;
+        EXPECT_EQ(s.commands, 34 * on);
+        EXPECT_EQ(s.localNames, on);
+        EXPECT_EQ(s.panelEntries, 11 * on);
+        EXPECT_EQ(s.appInfos, on);
+        EXPECT_EQ(s.cmdGroups, on);
+        EXPECT_EQ(s.themes, 4 * on);
+        EXPECT_EQ(s.pipeCreator, step.loaded);
+        EXPECT_EQ(s.flexCreator, step.loaded);
+        EXPECT_EQ(s.transitionCreators, on);
+        EXPECT_EQ(s.labelUpdate, step.loaded);
+        EXPECT_EQ(s.wrapperHandler, step.loaded);
+        // Grip, label and manifold calls reach the module only while it is loaded.
+        EXPECT_EQ(g_calls, 3 * on);
+        for (const wchar_t* name : kTubeplanPanelEntries)
+            EXPECT_EQ(CDesktopManager::GetDesktopManager()->ControlExists(name), on);
+    }
+}
+
+TEST_F(TubeplanModuleTest, TheManifoldHandlerSaysWhenItsWorkIsMissing)
+{
+    load();
+    HostLog::instance().clear();
+    EXPECT_EQ(CNvkArx::callWrapperHandler(L"TubeplanDrawVerteiler", nullptr), nullptr);
+    EXPECT_EQ(HostLog::instance().text(),
+              "\nTubeplanDrawVerteiler: not available yet (manifolds are not part of this installation).\n");
+}
+
+namespace {
+using GripStatusFunc = nvkPipeGripStatusFunc;
+GripStatusFunc installedGripHook()
+{
+    return getCentralPipeGripStatusChangedFunc();
+}
+}  // namespace
+
+TEST_F(TubeplanModuleTest, TheInsulationGripHookIsTheModulesOnlyWhileLoadedAndActsOnEndedInsulationGrips)
+{
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first load" : "second load");
+        load();
+        GripStatusFunc hook = installedGripHook();
+        ASSERT_NE(hook, nullptr) << "installed in the pipe object module";
+
+        AcDbDatabase db;
+        const AcDbObjectId partId = db.modelSpaceId();  // any object of a drawing
+        const struct {
+            const wchar_t* grip;
+            int status;
+            bool carried;
+        } cases[] = {{L"nvkDbRohrInsulationDispRep::std", 1, true},
+                     {L"nvkDbBogenInsulationDispRep::std", 1, true},
+                     {L"nvkDbRohrInsulationDispRep::std", 0, false},
+                     {L"nvkDbRohr::MoveStartGrip", 1, false}};
+        for (const auto& c : cases) {
+            NvkBasisBauteilEditing::reset();
+            CGripUtil grip(c.grip, partId);
+            hook(&grip, partId, c.status);
+            ASSERT_EQ(NvkBasisBauteilEditing::requests().size(), c.carried ? 1u : 0u);
+            if (!c.carried) continue;
+            const NvkBasisBauteilEditing::Request& r = NvkBasisBauteilEditing::requests()[0];
+            EXPECT_EQ(r.partId, partId);
+            EXPECT_EQ(r.flags.isostaerke, 1);
+            EXPECT_EQ(r.flags.druck + r.flags.partsSet + r.flags.dimension + r.flags.isoDictRec, 0);
+            EXPECT_NE(r.callback, nullptr);
+            EXPECT_EQ(r.mode, 0);
+        }
+        unload();
+        EXPECT_EQ(installedGripHook(), nullptr) << "removed at unload";
+    }
+    NvkBasisBauteilEditing::reset();
+}
