@@ -21,7 +21,6 @@
 #include "DialogAutomation.h"
 #include "DrawingFile.h"
 #include "ArxDrawingSettingsStorage.h"
-#include "NORVAKVARS.h"
 #include "HostInput.h"
 #include "HostLog.h"
 #include "WinMessageBox.h"
@@ -54,7 +53,6 @@ CadHost::~CadHost()
     // The drawing goes first: its objects may be of the modules' classes.
     if (m_database) {
         sendToModules(AcRx::kUnloadDwgMsg);
-        NORVAKVARS::forgetDrawing(m_database.get());
         acdbHostApplicationServices()->setWorkingDatabase(nullptr);
         m_database.reset();
     }
@@ -86,10 +84,7 @@ bool CadHost::startDrawing(const std::wstring& path)
 bool CadHost::replaceDrawing(std::unique_ptr<AcDbDatabase> database)
 {
     m_graphicsCache->clear();
-    if (m_database) {
-        sendToModules(AcRx::kUnloadDwgMsg);
-        NORVAKVARS::forgetDrawing(m_database.get());
-    }
+    if (m_database) sendToModules(AcRx::kUnloadDwgMsg);
     acdbHostApplicationServices()->setWorkingDatabase(database.get());
     try {
         acDocManager->setCurrentDatabase(database.get(), database->filename());

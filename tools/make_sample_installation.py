@@ -24,6 +24,8 @@ import math
 import os
 import sys
 
+from sample_fitting_catalogues import fitting_catalogue_files
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 STEEL = 7.85e-6   # kg/mm3
 COPPER = 8.93e-6
@@ -1009,6 +1011,7 @@ def outputs():
     files["data/installation/Medien.prd"] = prd_text(media, "Media.\n" + generated)
     files["data/installation/Gewerke.prd"] = prd_text(trades, "Trades.\n" + generated)
     files["data/installation/Komponenten.prd"] = prd_text(components, "Layer components.\n" + generated)
+    files.update(fitting_catalogue_files(Node, prd_text, generated))
     return files
 
 

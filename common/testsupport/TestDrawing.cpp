@@ -1,6 +1,11 @@
 #include "TestDrawing.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbEntity.h"
 
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
@@ -34,11 +39,32 @@ AcDbObjectId TestDrawing::table(AcDbObjectId setId, const std::wstring& tableId)
     return id;
 }
 
-AcDbObjectId TestDrawing::row(AcDbObjectId tableId, double dn)
+AcDbObjectId TestDrawing::row(AcDbObjectId tableId, double dn) { return row(tableId, {dn}); }
+
+AcDbObjectId TestDrawing::row(AcDbObjectId tableId, std::initializer_list<double> keys)
 {
     nvkPartsDataDict* table = nullptr;
-    if (acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk) return AcDbObjectId();
-    const AcDbObjectId id = table->getAt(dn);
+    if (keys.size() == 0 || acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk) return AcDbObjectId();
+    const std::vector<double> k(keys);
+    const int used = std::clamp(std::min(static_cast<int>(k.size()), table->getLeveldataCount()), 1, 4);
+    AcDbObjectId id;
+    switch (used) {
+    case 1: id = table->getAt(k[0]); break;
+    case 2: id = table->getAt(k[0], k[1]); break;
+    case 3: id = table->getAt(k[0], k[1], k[2]); break;
+    default: id = table->getAt(k[0], k[1], k[2], k[3]); break;
+    }
     table->close();
+    return id;
+}
+
+AcDbObjectId addToModelSpace(AcDbDatabase* db, AcDbEntity* entity)
+{
+    AcDbBlockTableRecord* space = nullptr;
+    AcDbObjectId id;
+    if (acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return id;
+    space->appendAcDbEntity(id, entity);
+    space->close();
+    entity->close();
     return id;
 }

@@ -2,11 +2,14 @@
 // of the source tree (data/partssets) as the parts-set folder: the fixture of tests on parts.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "AcDbDatabase.h"
 #include "AcDbObjectId.h"
+
+class AcDbEntity;
 
 class TestDrawing {
 public:
@@ -22,11 +25,19 @@ public:
     AcDbObjectId table(AcDbObjectId setId, const std::wstring& tableId) const;
     // The row of that DN in the table, or a null id (also when the table does not open).
     static AcDbObjectId row(AcDbObjectId tableId, double dn);
+    // The row with these key values (DN first; a bend's angle, a tee's or reducer's further DNs),
+    // or a null id. As many keys are compared as the table has key levels, at least one, at most
+    // four: a one-level table finds its row by the first key alone.
+    static AcDbObjectId row(AcDbObjectId tableId, std::initializer_list<double> keys);
 
 private:
     std::unique_ptr<AcDbDatabase> m_db;
     AcDbDatabase* m_previous = nullptr;
 };
+
+// Appends the entity to model space and closes it; answers its id (null when model space does
+// not open).
+AcDbObjectId addToModelSpace(AcDbDatabase* db, AcDbEntity* entity);
 
 // The folder of the sample parts sets in the source tree.
 std::wstring sampleFolder();

@@ -1,12 +1,18 @@
 #include "CatalogueSource.h"
 
+#include "nvkCatalogManager.h"
+
 namespace loopcalc {
 
-// The catalogue manager of Extrakit is not part of this build yet; without it there are
-// no "FLH" catalogues to list.
+// The installation's floor-heating catalogues with the folders of their material databases.
 std::vector<FlhCatalogue> flhCatalogues()
 {
-    return {};
+    std::vector<nvkCatalogInfo*> infos;
+    nvkCatalogManager::getInstance()->getCatalogList(infos, nullptr, L"FLH");
+    std::vector<FlhCatalogue> catalogues;
+    for (nvkCatalogInfo* info : infos)
+        catalogues.push_back({info, info->getStrID(), info->getDatabasePath()});
+    return catalogues;
 }
 
 }  // namespace loopcalc

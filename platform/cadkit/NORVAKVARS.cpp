@@ -4,6 +4,7 @@
 #include "CNode.h"
 #include "DrawingSettingsStorage.h"
 #include "PrdFormat.h"
+#include "ReactorDispatch.h"
 #include "TextCodec.h"
 #include "sformat.h"
 
@@ -202,6 +203,12 @@ struct DrawingScope {
     std::unique_ptr<NORVAKVARS> view;
 };
 
+// Set when the backend is destroyed at process exit; a drawing deleted later has nothing left
+// to drop.
+bool g_backendGone = false;
+
+void dropDestroyedDrawing(AcDbDatabase* database);
+
 class Backend {
 public:
     static Backend& instance()
@@ -209,6 +216,13 @@ public:
         static Backend backend;
         return backend;
     }
+
+    // The store drops a drawing's values itself when its database is destroyed, so no host has
+    // to tell it (and a stale entry never meets a new drawing at the same address).
+    Backend() { arxAddDatabaseGoneListener(&dropDestroyedDrawing); }
+    ~Backend() { g_backendGone = true; }
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
 
     std::recursive_mutex mutex;
     DrawingSettingsStorage* storage = nullptr;
@@ -440,6 +454,12 @@ private:
     bool m_dialogCorrupt = false;
     std::map<std::pair<const void*, std::wstring>, DrawingScope> m_drawings;
 };
+
+void dropDestroyedDrawing(AcDbDatabase* database)
+{
+    if (!g_backendGone)
+        NORVAKVARS::forgetDrawing(database);
+}
 
 bool validSaveType(int saveType) { return saveType >= 0 && saveType <= 5; }
 

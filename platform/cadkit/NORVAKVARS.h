@@ -144,8 +144,8 @@ public:
     void AddMemInitFunc(const InitFunc& init);
     void initMem();
 
-    // Host side: the drawing storage (null: in memory only), a closed drawing's values are
-    // dropped, and the message of the last file that could not be read.
+    // Host side: the drawing storage (null: in memory only), a closed drawing's values are dropped
+    // (by itself when a database is destroyed), and the message of the last file not read.
     static void setDrawingStorage(DrawingSettingsStorage* storage);
     static void forgetDrawing(const void* database);
     static std::wstring lastFileError();

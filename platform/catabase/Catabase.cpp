@@ -9,8 +9,10 @@
 #include <map>
 #include <memory>
 
-using catabase_text::fromUtf8;
-using catabase_text::toUtf8;
+#include "WinText.h"
+
+using nvkWinText::fromUtf8;
+using nvkWinText::toUtf8;
 
 namespace {
 

@@ -8,83 +8,10 @@
 #include <map>
 #include <sstream>
 
-namespace catabase_text {
+#include "WinText.h"
 
-std::string toUtf8(const std::wstring& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t wc : text) {
-        auto c = static_cast<std::uint32_t>(wc);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::wstring fromUtf8(const std::string& text)
-{
-    std::wstring out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto b = static_cast<unsigned char>(text[i]);
-        std::uint32_t c = 0xFFFD;
-        std::size_t length = 1;
-        if (b < 0x80) {
-            c = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            length = 2;
-        } else if ((b & 0xF0) == 0xE0) {
-            length = 3;
-        } else if ((b & 0xF8) == 0xF0) {
-            length = 4;
-        }
-        if (length > 1) {
-            if (i + length > text.size()) {
-                length = 1;
-            } else {
-                std::uint32_t value = b & (0x7F >> length);
-                bool valid = true;
-                for (std::size_t k = 1; k < length; ++k) {
-                    auto cont = static_cast<unsigned char>(text[i + k]);
-                    if ((cont & 0xC0) != 0x80) {
-                        valid = false;
-                        break;
-                    }
-                    value = (value << 6) | (cont & 0x3F);
-                }
-                if (valid)
-                    c = value;
-                else
-                    length = 1;
-            }
-        }
-        out += static_cast<wchar_t>(c);
-        i += length;
-    }
-    return out;
-}
-
-}  // namespace catabase_text
-
-using catabase_text::fromUtf8;
-using catabase_text::toUtf8;
+using nvkWinText::fromUtf8;
+using nvkWinText::toUtf8;
 
 namespace {
 

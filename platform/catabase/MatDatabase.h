@@ -77,8 +77,3 @@ private:
     std::wstring m_folder;
     std::map<long long, std::unique_ptr<CMatTable>> m_tables;
 };
-
-namespace catabase_text {
-std::string toUtf8(const std::wstring& text);
-std::wstring fromUtf8(const std::string& text);
-}  // namespace catabase_text

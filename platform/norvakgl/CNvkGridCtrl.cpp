@@ -43,7 +43,7 @@ void CNvkGridCtrl::Clear()
     m_columns.clear();
     m_rows.clear();
     m_cells.clear();
-    if (m_hWnd) Invalidate();
+    repaint();
 }
 
 int CNvkGridCtrl::InsertColumn(const CString& title, int width, UINT format)
@@ -129,7 +129,7 @@ void CNvkGridCtrl::RedrawAllCells()
             cell(c, r)->text = handled ? text : CString();
         }
     }
-    if (m_hWnd) Invalidate();
+    repaint();
 }
 
 CString CNvkGridCtrl::GetCellText(int column, int row) const
@@ -147,6 +147,13 @@ bool CNvkGridCtrl::IsCellMarked(int column, int row) const
 {
     const Cell* found = cell(column, row);
     return found && found->marked;
+}
+
+void CNvkGridCtrl::repaint()
+{
+    if (!m_hWnd) return;
+    Invalidate();
+    UpdateWindow();
 }
 
 void CNvkGridCtrl::OnPaint()

@@ -8,7 +8,8 @@
 // -911 a line was deleted, -918 an action on a cell.
 //
 // Headless choices: RedrawAllCells asks the parent for every cell at once and keeps the answers
-// (cellText reads them); a cell the parent does not handle shows nothing. Marked cells are
+// (GetCellText reads them) and repaints at once; a cell the parent does not handle shows
+// nothing. Marked cells are
 // drawn on a light yellow ground. Row height is given in text lines (1 or 2); columns keep the
 // width they were inserted with (pixels); the row titles take the width set with
 // SetRowTitleWidth (60 pixels unless set).
@@ -93,6 +94,7 @@ private:
     Cell* cell(int column, int row);
     const Cell* cell(int column, int row) const;
     void resizeCells();
+    void repaint();
 
     std::vector<Column> m_columns;
     std::vector<CString> m_rows;

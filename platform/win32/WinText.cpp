@@ -32,6 +32,36 @@ void appendUtf8(std::string& out, char32_t c)
     }
 }
 
+// Reads the sequence at text[at] into c; answers its length, or 0 when it is malformed (bad lead
+// or continuation byte, truncated, overlong, surrogate or above U+10FFFF).
+std::size_t decodeOne(std::string_view text, std::size_t at, char32_t& c)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = 0;
+    char32_t minimum = 0;
+    if (lead < 0x80) {
+        c = lead;
+        return 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2; c = lead & 0x1F; minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3; c = lead & 0x0F; minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4; c = lead & 0x07; minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (next & 0x3F);
+    }
+    // Overlong forms are refused like any other malformed sequence.
+    if (c < minimum || !isValidScalar(c)) return 0;
+    return length;
+}
+
 }  // namespace
 
 std::string toUtf8(std::wstring_view text)
@@ -49,45 +79,29 @@ std::wstring fromUtf8(std::string_view text)
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int length = 0;
         char32_t c = 0;
-        if (lead < 0x80) {
+        std::size_t length = decodeOne(text, i, c);
+        if (length == 0) {
+            c = kReplacement;
             length = 1;
-            c = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            c = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            c = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            c = lead & 0x07;
-        } else {
-            out += static_cast<wchar_t>(kReplacement);
-            ++i;
-            continue;
         }
-        if (i + length > text.size()) {
-            out += static_cast<wchar_t>(kReplacement);
-            break;
-        }
-        bool ok = true;
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            c = (c << 6) | (next & 0x3F);
-        }
-        // Overlong forms are refused like any other malformed sequence.
-        static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (!ok || c < kMinimum[length] || !isValidScalar(c)) {
-            out += static_cast<wchar_t>(kReplacement);
-            i += ok ? length : 1;
-            continue;
+        out += static_cast<wchar_t>(c);
+        i += length;
+    }
+    return out;
+}
+
+std::optional<std::wstring> fromUtf8Strict(std::string_view text, std::size_t* badOffset)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char32_t c = 0;
+        const std::size_t length = decodeOne(text, i, c);
+        if (length == 0) {
+            if (badOffset) *badOffset = i;
+            return std::nullopt;
         }
         out += static_cast<wchar_t>(c);
         i += length;

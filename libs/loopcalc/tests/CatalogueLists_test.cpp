@@ -1,6 +1,7 @@
 // The catalogue lists of a system selection on the sample database.
 #include "CatalogueSource.h"
 #include "TestInstallation.h"
+#include "nvkCatalogManager.h"
 #include "nvkFhkKdxSysUtil.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +243,23 @@ TEST(CatalogueListsFixture, MakersByDatabaseFolder)
     EXPECT_EQ(infos[0], second);
     EXPECT_FALSE(loopcalc::makerList(catalogues, names, roots, infos, L"CAT3"));
     EXPECT_EQ(names.GetSize(), 0);
+    matUnloadAll();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CatalogueListsFixture, MakerListComesFromTheInstallationsFloorHeatingCatalogue)
+{
+    loopcalc_test::useSampleInstallation();
+    CStringArray names;
+    CArray<CMatTable*> roots;
+    CArray<nvkCatalogInfo*> infos;
+    ASSERT_TRUE(nvkFhkKdxSysUtil::getFhkSystemHerstellerList(names, roots, infos, L""));
+    EXPECT_EQ(toVector(names), (std::vector<std::wstring>{L"Norvak Flächenheizung (Beispiel)"}));
+    ASSERT_EQ(infos.GetSize(), 1);
+    EXPECT_EQ(infos[0]->getStrID(), L"FLH");
     matUnloadAll();
 }
 

@@ -36,6 +36,37 @@ const AcGeTol& directionTolerance()
     return tolerance;
 }
 
+// Applies the setter to the slot at index (eInvalidInput when there is none there), or for a
+// negative index to every filled slot from the first on.
+template <class Slot, int N, class Setter>
+Acad::ErrorStatus setOnOneOrAll(Slot* (&slots)[N], int index, Setter set)
+{
+    if (index >= 0) {
+        Slot* slot = index < N ? slots[index] : nullptr;
+        if (!slot) return Acad::eInvalidInput;
+        set(*slot);
+        return Acad::eOk;
+    }
+    for (int i = 0; i < N && slots[i]; ++i) set(*slots[i]);
+    return Acad::eOk;
+}
+
+// Fills the next free slot with a new port or cut-out of the part; null when all are taken.
+template <class Slot, int N>
+Slot* addToSlots(Slot* (&slots)[N], int& count, nvkDbCableTray* parent)
+{
+    if (count >= N) return nullptr;
+    const int slot = count;
+    delete slots[slot];
+    auto* created = new Slot();
+    created->setParent(parent);
+    created->setPortIndex(slot);
+    created->setVerbindungsTyp(kVerbindungKabeltrasse);
+    slots[slot] = created;
+    ++count;
+    return created;
+}
+
 }  // namespace
 
 // ---------------- Ports ----------------
@@ -43,57 +74,27 @@ const AcGeTol& directionTolerance()
 nvkDbCableTrayAnschluss* nvkDbCableTray::addAnschluss()
 {
     markChanged();
-    if (m_anschlussAnzahl >= kMaxAnschluesse) return nullptr;
-    const int slot = m_anschlussAnzahl;
-    delete m_anschluesse[slot];
-    auto* port = new nvkDbCableTrayAnschluss();
-    port->setParent(this);
-    port->setPortIndex(slot);
-    port->setVerbindungsTyp(kVerbindungKabeltrasse);
-    m_anschluesse[slot] = port;
-    ++m_anschlussAnzahl;
-    return port;
+    return addToSlots(m_anschluesse, m_anschlussAnzahl, this);
 }
 
 Acad::ErrorStatus nvkDbCableTray::setAnschlussBreite(const double& width, int index)
 {
     markChanged();
     if (width <= 0.0) return Acad::eInvalidInput;
-    if (index >= 0) {
-        nvkDbCableTrayAnschluss* port = index < kMaxAnschluesse ? m_anschluesse[index] : nullptr;
-        if (!port) return Acad::eInvalidInput;
-        port->setBreite(width);
-        return Acad::eOk;
-    }
-    for (int i = 0; i < kMaxAnschluesse && m_anschluesse[i]; ++i) m_anschluesse[i]->setBreite(width);
-    return Acad::eOk;
+    return setOnOneOrAll(m_anschluesse, index, [&](nvkDbCableTrayAnschluss& slot) { slot.setBreite(width); });
 }
 
 Acad::ErrorStatus nvkDbCableTray::setAnschlussHoehe(const double& height, int index)
 {
     markChanged();
     if (height <= 0.0) return Acad::eInvalidInput;
-    if (index >= 0) {
-        nvkDbCableTrayAnschluss* port = index < kMaxAnschluesse ? m_anschluesse[index] : nullptr;
-        if (!port) return Acad::eInvalidInput;
-        port->setHoehe(height);
-        return Acad::eOk;
-    }
-    for (int i = 0; i < kMaxAnschluesse && m_anschluesse[i]; ++i) m_anschluesse[i]->setHoehe(height);
-    return Acad::eOk;
+    return setOnOneOrAll(m_anschluesse, index, [&](nvkDbCableTrayAnschluss& slot) { slot.setHoehe(height); });
 }
 
 Acad::ErrorStatus nvkDbCableTray::setAnschlussHasDeckel(bool cover, int index)
 {
     markChanged();
-    if (index >= 0) {
-        nvkDbCableTrayAnschluss* port = index < kMaxAnschluesse ? m_anschluesse[index] : nullptr;
-        if (!port) return Acad::eInvalidInput;
-        port->setHasDeckel(cover);
-        return Acad::eOk;
-    }
-    for (int i = 0; i < kMaxAnschluesse && m_anschluesse[i]; ++i) m_anschluesse[i]->setHasDeckel(cover);
-    return Acad::eOk;
+    return setOnOneOrAll(m_anschluesse, index, [&](nvkDbCableTrayAnschluss& slot) { slot.setHasDeckel(cover); });
 }
 
 Acad::ErrorStatus nvkDbCableTray::setAnschlussPosition(AcGePoint3d point, int index, int)
@@ -536,58 +537,28 @@ Acad::ErrorStatus nvkDbCableTray::subMoveStretchPointsAt(const AcDbIntArray& ind
 nvkDbCableTrayAusschnitt* nvkDbCableTray::addAusschnitt()
 {
     markChanged();
-    if (m_ausschnittAnzahl >= kMaxAusschnitte) return nullptr;
-    const int slot = m_ausschnittAnzahl;
-    delete m_ausschnitte[slot];
-    auto* cutOut = new nvkDbCableTrayAusschnitt();
-    cutOut->setParent(this);
-    cutOut->setPortIndex(slot);
-    cutOut->setVerbindungsTyp(kVerbindungKabeltrasse);
-    m_ausschnitte[slot] = cutOut;
-    ++m_ausschnittAnzahl;
-    return cutOut;
+    return addToSlots(m_ausschnitte, m_ausschnittAnzahl, this);
 }
 
 Acad::ErrorStatus nvkDbCableTray::setAusschnittBreite(const double& width, int index)
 {
     markChanged();
     if (width <= 0.0) return Acad::eInvalidInput;
-    if (index >= 0) {
-        nvkDbCableTrayAusschnitt* cutOut = index < kMaxAusschnitte ? m_ausschnitte[index] : nullptr;
-        if (!cutOut) return Acad::eInvalidInput;
-        cutOut->setBreite(width);
-        return Acad::eOk;
-    }
-    for (int i = 0; i < kMaxAusschnitte && m_ausschnitte[i]; ++i) m_ausschnitte[i]->setBreite(width);
-    return Acad::eOk;
+    return setOnOneOrAll(m_ausschnitte, index, [&](nvkDbCableTrayAusschnitt& slot) { slot.setBreite(width); });
 }
 
 Acad::ErrorStatus nvkDbCableTray::setAusschnittHoehe(const double& height, int index)
 {
     markChanged();
     if (height <= 0.0) return Acad::eInvalidInput;
-    if (index >= 0) {
-        nvkDbCableTrayAusschnitt* cutOut = index < kMaxAusschnitte ? m_ausschnitte[index] : nullptr;
-        if (!cutOut) return Acad::eInvalidInput;
-        cutOut->setHoehe(height);
-        return Acad::eOk;
-    }
-    for (int i = 0; i < kMaxAusschnitte && m_ausschnitte[i]; ++i) m_ausschnitte[i]->setHoehe(height);
-    return Acad::eOk;
+    return setOnOneOrAll(m_ausschnitte, index, [&](nvkDbCableTrayAusschnitt& slot) { slot.setHoehe(height); });
 }
 
 Acad::ErrorStatus nvkDbCableTray::setAusschnittRotation(const double& angle, int index)
 {
     markChanged();
     if (angle < 0.0 || angle > kTwoPi) return Acad::eInvalidInput;
-    if (index >= 0) {
-        nvkDbCableTrayAusschnitt* cutOut = index < kMaxAusschnitte ? m_ausschnitte[index] : nullptr;
-        if (!cutOut) return Acad::eInvalidInput;
-        cutOut->setRotation(angle);
-        return Acad::eOk;
-    }
-    for (int i = 0; i < kMaxAusschnitte && m_ausschnitte[i]; ++i) m_ausschnitte[i]->setRotation(angle);
-    return Acad::eOk;
+    return setOnOneOrAll(m_ausschnitte, index, [&](nvkDbCableTrayAusschnitt& slot) { slot.setRotation(angle); });
 }
 
 void nvkDbCableTray::setPositionTrennstegHoch(double position)

@@ -62,6 +62,12 @@ public:
         part.m_tangentLength2 = t;
     }
     static double& p(nvkDbCableTray& part, int index) { return part.m_parameterDouble[index]; }
+
+    // A level change or nozzle: port 1 the row's length along D and shifted across by the
+    // family's offset; parts of that family take the row's two heights and the width.
+    template <class Offset>
+    static int placeShiftedEnd(nvkDbCableTray& part, const AcDbObjectId& row, const AcGePoint3d& p,
+                               const AcGeVector3d& d, const AcGeVector3d& b, int sizedType, Offset offset);
 };
 
 namespace {
@@ -83,6 +89,24 @@ void place(nvkDbCableTrayAnschluss* port, const AcGePoint3d& position, const AcG
 }
 
 }  // namespace
+
+template <class Offset>
+int nvkCableTrayAccess::placeShiftedEnd(nvkDbCableTray& part, const AcDbObjectId& row, const AcGePoint3d& p,
+                                        const AcGeVector3d& d, const AcGeVector3d& b, int sizedType, Offset offset)
+{
+    begin(part, row, p, d, b, true);
+    if (part.m_anschlussAnzahl < 2) return 0;
+    const double u = part.unitFactor();
+    const double* q = part.m_parameterDouble;
+    if (part.m_bauteilTyp == sizedType) {
+        setSize(part.m_anschluesse[0], q[1], q[2]);
+        setSize(part.m_anschluesse[1], q[1], q[4]);
+    }
+    const double o = offset(part);
+    place(part.m_anschluesse[1], p + d * (q[0] * u) + b * (o * u), -b, part.m_normal);
+    part.recompute();
+    return 1;
+}
 
 int nvkDbCableTray::setDataWithStartPoint(const AcDbObjectId& row, const AcGePoint3d& p, const AcGeVector3d& d,
                                           const AcGeVector3d& b)
@@ -233,35 +257,19 @@ int nvkDbCableTray::setDataWithStartPointDoppelabzweig(const AcDbObjectId& row, 
 int nvkDbCableTray::setDataWithStartPointEtage(const AcDbObjectId& row, const AcGePoint3d& p, const AcGeVector3d& d,
                                                const AcGeVector3d& b)
 {
-    Access::begin(*this, row, p, d, b, true);
-    if (m_anschlussAnzahl < 2) return 0;
-    const double u = unitFactor();
-    if (m_bauteilTyp == kEtEtage) {
-        setSize(m_anschluesse[0], m_parameterDouble[1], m_parameterDouble[2]);
-        setSize(m_anschluesse[1], m_parameterDouble[1], m_parameterDouble[4]);
-    }
-    const double half = (m_parameterDouble[4] - m_parameterDouble[2]) / 2.0;
-    double o = 0.0;
-    if (m_parameterDouble[5] != 0.0 && std::fabs(m_parameterDouble[5] - half) > 1e-10) o = half - m_parameterDouble[5];
-    place(m_anschluesse[1], p + d * (m_parameterDouble[0] * u) + b * (o * u), -b, m_normal);
-    recompute();
-    return 1;
+    return Access::placeShiftedEnd(*this, row, p, d, b, kEtEtage, [](nvkDbCableTray& part) {
+        const double half = (Access::p(part, 4) - Access::p(part, 2)) / 2.0;
+        const double given = Access::p(part, 5);
+        return given != 0.0 && std::fabs(given - half) > 1e-10 ? half - given : 0.0;
+    });
 }
 
 int nvkDbCableTray::setDataWithStartPointStutzen(const AcDbObjectId& row, const AcGePoint3d& p, const AcGeVector3d& d,
                                                  const AcGeVector3d& b)
 {
-    Access::begin(*this, row, p, d, b, true);
-    if (m_anschlussAnzahl < 2) return 0;
-    const double u = unitFactor();
-    if (m_bauteilTyp == kEtStutzen) {
-        setSize(m_anschluesse[0], m_parameterDouble[1], m_parameterDouble[2]);
-        setSize(m_anschluesse[1], m_parameterDouble[1], m_parameterDouble[4]);
-    }
-    const double o = m_parameterDouble[11] != 0.0 ? -std::fabs(m_parameterDouble[11]) / 2.0 : 0.0;
-    place(m_anschluesse[1], p + d * (m_parameterDouble[0] * u) + b * (o * u), -b, m_normal);
-    recompute();
-    return 1;
+    return Access::placeShiftedEnd(*this, row, p, d, b, kEtStutzen, [](nvkDbCableTray& part) {
+        return Access::p(part, 11) != 0.0 ? -std::fabs(Access::p(part, 11)) / 2.0 : 0.0;
+    });
 }
 
 int nvkDbCableTray::setDataWithStartPointUebergang(const AcDbObjectId& row, const AcGePoint3d& p,

@@ -55,28 +55,6 @@ TableFacts tableFacts(AcDbObjectId tableId)
 
 }  // namespace
 
-// --- Dimension helpers (seam until Cadkit offers them) ---
-
-namespace CDynDimUtil {
-
-bool isVectorOnCorrectDimSide(const AcGeVector3d& dir, const AcGeVector3d&, const AcGeVector3d& secondVec)
-{
-    return dir.dotProduct(secondVec) >= 0.0;
-}
-
-std::wstring createMillimeterDimText(const AcGePoint3d& first, const AcGePoint3d& second, double unitFactor)
-{
-    const double factor = unitFactor > 0.0 ? unitFactor : 1.0;
-    // Room for every finite double in whole numbers (309 digits); vswprintf leaves a buffer it
-    // overflows unterminated.
-    wchar_t buffer[400];
-    const int written = std::swprintf(buffer, sizeof(buffer) / sizeof(buffer[0]), L"%.0f",
-                                      first.distanceTo(second) / factor);
-    return written < 0 ? std::wstring() : std::wstring(buffer, static_cast<std::size_t>(written));
-}
-
-}  // namespace CDynDimUtil
-
 // --- Dynamic dimensions ---
 
 bool nvkDbPipeBaseObject::axisDimension(int leg, CNvkAlignedDim*& dim, const AcGeVector3d& viewDir,

@@ -2,7 +2,8 @@
 // module's class table, the pseudo-constructor, both capability queries answering 1, the part
 // class the view belongs to, and the shared DWG and DXF filing under the view's own class name.
 //
-// In the class body:        NVK_PIPE_DISPREP_MEMBERS(nvkDbRohrAxisDispRep)
+// A view that only draws:   NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbRohrAxisDispRep);
+// Any other view's body:     NVK_PIPE_DISPREP_MEMBERS(nvkDbRohrInsulationDispRep)
 // In the view's .cpp:       NVK_PIPE_DEFINE_DISPREP(nvkDbRohrAxisDispRep, nvkDbRohr)
 // A view with a stored format of its own defines dwgInFields / dwgOutFields itself and uses
 // NVK_PIPE_DEFINE_DISPREP_OWN_DWG instead (DXF stays shared).
@@ -26,6 +27,14 @@ class AcDbDxfFiler;
     int canDrawInWorld() const override { return 1; }                        \
     int canDrawInViewport() const override { return 1; }                     \
     AcRxClass* entityClass() const override;
+
+// The whole declaration of a view class that adds nothing but its draw.
+#define NVK_PIPE_DECLARE_DRAWING_DISPREP(CLASS_NAME)                         \
+    class CLASS_NAME : public NvkDbDispRep {                                 \
+    public:                                                                  \
+        NVK_PIPE_DISPREP_MEMBERS(CLASS_NAME)                                 \
+        int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;     \
+    }
 
 #define NVK_PIPE_DEFINE_DISPREP_OWN_DWG(CLASS_NAME, PART_CLASS)                             \
     NVK_PIPE_DEFINE_MEMBERS(CLASS_NAME)                                                     \

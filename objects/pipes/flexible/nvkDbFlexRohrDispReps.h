@@ -39,11 +39,7 @@ protected:
     double m_bend = 100.0;
 };
 
-class nvkDbFlexRohrSingleLineDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbFlexRohrSingleLineDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbFlexRohrSingleLineDispRep);
 
 class nvkDbFlexRohrFlatBodyDispRep : public nvkDbFlexRohrBodyDispRep {
 public:
@@ -86,8 +82,4 @@ private:
     nvkFlexPathSettings m_settings;
 };
 
-class nvkDbFlexRohrBezugDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbFlexRohrBezugDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbFlexRohrBezugDispRep);

@@ -6,14 +6,11 @@
 #include <cwchar>
 
 #include "AcDb3dSolid.h"
-#include "AcDbDwgFiler.h"
-#include "AcDbDxfFiler.h"
 #include "AcDbExtents.h"
 #include "AcGeCylinder.h"
 #include "AcGeInterval.h"
 #include "AcGeLine3d.h"
 #include "AcGeMatrix3d.h"
-#include "SolidbaseDxf.h"
 #include "connectedObjectModifyFlags.h"
 #include "nvkBezug.h"
 #include "nvkDbPipeBaseDataDict.h"
@@ -25,7 +22,6 @@
 #include "nvkPipePcf.h"
 #include "nvkPipeShared.h"
 #include "nvkPipesModule.h"
-#include "resbuf.h"
 
 NVK_PIPE_DEFINE_MEMBERS(nvkDbRohr)
 
@@ -45,19 +41,6 @@ std::wstring formatText(const wchar_t* format, ...)
 
 // A point whose coordinates are all the largest double: "no such point".
 AcGePoint3d noPoint() { return AcGePoint3d(DBL_MAX, DBL_MAX, DBL_MAX); }
-
-// The value of a DXF item read without looking at its group code.
-double itemReal(const resbuf& item, int index = 0)
-{
-    switch (resbufValueKind(item.restype)) {
-    case ResbufValueKind::kPoint: return item.resval.rpoint[index];
-    case ResbufValueKind::kReal: return index == 0 ? item.resval.rreal : 0.0;
-    case ResbufValueKind::kInt16: return index == 0 ? item.resval.rint : 0.0;
-    case ResbufValueKind::kInt32: return index == 0 ? item.resval.rlong : 0.0;
-    case ResbufValueKind::kInt64: return index == 0 ? double(item.resval.mnInt64) : 0.0;
-    default: return 0.0;
-    }
-}
 
 }  // namespace
 
@@ -665,103 +648,4 @@ AcDb3dSolid* nvkDbRohr::create3dSolid() const
                                                    AcGeVector3d::kZAxis, origin, x, y, x.crossProduct(y)));
     solid->setPropertiesFrom(this);
     return solid;
-}
-
-// --- Filing ---
-
-Acad::ErrorStatus nvkDbRohr::dwgOutFields(AcDbDwgFiler* filer) const
-{
-    assertReadEnabled();
-    Acad::ErrorStatus es = nvkDbPipeBaseObject::dwgOutFields(filer);
-    if (es != Acad::eOk) return es;
-    filer->writeInt32(kCurrentVersion);
-    if ((es = m_port0.writeDwgFields(filer)) != Acad::eOk) return es;
-    if ((es = m_port1.writeDwgFields(filer)) != Acad::eOk) return es;
-    filer->writeVector3d(m_bezugOffset);
-    filer->writeDouble(m_isostaerke);
-    filer->writeDouble(m_reserved1);
-    filer->writeDouble(m_reserved2);
-    return filer->filerStatus();
-}
-
-Acad::ErrorStatus nvkDbRohr::dwgInFields(AcDbDwgFiler* filer)
-{
-    assertWriteEnabled();
-    recordGraphicsModified(true);
-    const CloneLinks linksBefore = snapshotCloneLinks(filer, {&m_port0, &m_port1});
-
-    Adesk::Int32 version = 0;
-    Acad::ErrorStatus es = nvkPipeReadClassVersion(filer, nvkDbPipeBaseObject::dwgInFields(filer), *this,
-                                                   kCurrentVersion, version);
-    if (es != Acad::eOk) return es;
-    m_storedVersion = version;
-    if (version < kPipeFirstCurrentLayout) return nvkPipeDwgInFieldsLegacy(*this, filer, version);
-
-    NvkAnschluss ports[2];
-    for (NvkAnschluss& port : ports) {
-        if ((es = port.readDwgFields(filer)) != Acad::eOk) return es;
-        if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-    }
-    AcGeVector3d offset;
-    double thickness = 0.0, reserved1 = 0.0, reserved2 = 0.0;
-    filer->readVector3d(&offset);
-    filer->readDouble(&thickness);
-    filer->readDouble(&reserved1);
-    if (filer->readDouble(&reserved2) != Acad::eOk || filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-    m_port0 = ports[0];
-    m_port1 = ports[1];
-    m_port0.setParent(this);
-    m_port1.setParent(this);
-    freeUncopiedCloneLinks(linksBefore, {&m_port0, &m_port1});
-    m_bezugOffset = offset;
-    m_isostaerke = thickness;
-    m_reserved1 = reserved1;
-    m_reserved2 = reserved2;
-    updateAnschlussData();
-    recomputeGeometry();
-    return filer->filerStatus();
-}
-
-Acad::ErrorStatus nvkDbRohr::dxfOutFields(AcDbDxfFiler* filer) const
-{
-    if (solidbase::isDxfFile(filer)) return Acad::eNotImplementedYet;
-    assertReadEnabled();
-    Acad::ErrorStatus es = nvkDbPipeBaseObject::dxfOutFields(filer);
-    if (es != Acad::eOk) return es;
-    if ((es = solidbase::dxfOutHeader(filer, L"nvkDbRohr", kCurrentVersion)) != Acad::eOk) return es;
-    if ((es = m_port0.writeDxfFields(filer)) != Acad::eOk) return es;
-    if ((es = m_port1.writeDxfFields(filer)) != Acad::eOk) return es;
-    filer->writePoint3d(AcDb::kDxfXCoord, AcGePoint3d(m_bezugOffset.x, m_bezugOffset.y, m_bezugOffset.z));
-    filer->writeDouble(AcDb::kDxfReal, m_isostaerke);
-    filer->writeDouble(AcDb::kDxfReal, m_reserved1);
-    filer->writeDouble(AcDb::kDxfReal, m_reserved2);
-    return filer->filerStatus();
-}
-
-Acad::ErrorStatus nvkDbRohr::dxfInFields(AcDbDxfFiler* filer)
-{
-    if (solidbase::isDxfFile(filer)) return solidbase::refuseDxfFile(filer);
-    assertWriteEnabled();
-    recordGraphicsModified(true);
-    Acad::ErrorStatus es = nvkDbPipeBaseObject::dxfInFields(filer);
-    if (es != Acad::eOk) return es;
-    Adesk::Int32 version = 0;
-    if ((es = solidbase::dxfInHeader(filer, L"nvkDbRohr", kCurrentVersion, version)) != Acad::eOk) return es;
-    m_storedVersion = version;
-    if ((es = m_port0.readDxfFields(filer)) != Acad::eOk) return es;
-    if ((es = m_port1.readDxfFields(filer)) != Acad::eOk) return es;
-    m_port0.setParent(this);
-    m_port1.setParent(this);
-    resbuf item{};
-    if (filer->readItem(&item) != Acad::eOk) return filer->filerStatus();
-    m_bezugOffset.set(itemReal(item, 0), itemReal(item, 1), itemReal(item, 2));
-    double* values[3] = {&m_isostaerke, &m_reserved1, &m_reserved2};
-    for (double* value : values) {
-        item = resbuf{};
-        if (filer->readItem(&item) != Acad::eOk) return filer->filerStatus();
-        *value = itemReal(item);
-    }
-    updateAnschlussData();
-    recomputeGeometry();
-    return filer->filerStatus();
 }

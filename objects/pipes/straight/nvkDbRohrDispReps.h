@@ -14,17 +14,8 @@ class CNvkAlignedDim;
 
 class nvkDbRohr;
 
-class nvkDbRohrBodyDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbRohrBodyDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
-
-class nvkDbRohrSingleLineDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbRohrSingleLineDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbRohrBodyDispRep);
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbRohrSingleLineDispRep);
 
 // Plans seen along or across the pipe: a circle or filled bar pieces in base units; any other
 // view direction draws the body.
@@ -52,17 +43,8 @@ public:
                               AcDbIntArray& geometryIds) const override;
 };
 
-class nvkDbRohrAxisDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbRohrAxisDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
-
-class nvkDbRohrBezugDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbRohrBezugDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbRohrAxisDispRep);
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbRohrBezugDispRep);
 
 // The insulation grip's name and its callbacks (the dimension and the typed value).
 constexpr const wchar_t* kRohrInsulationGripName = L"nvkDbRohrInsulationDispRep::std";

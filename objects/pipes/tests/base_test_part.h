@@ -6,6 +6,7 @@
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "NvkAnschluss.h"
+#include "TestDrawing.h"
 #include "nvkDbPipeBaseObject.h"
 
 class BaseTestPart : public nvkDbPipeBaseObject {
@@ -44,18 +45,6 @@ private:
     double m_dn;
     double m_iso = 0.0;
 };
-
-// Appends the entity to model space and closes it; answers its id.
-inline AcDbObjectId addToModelSpace(AcDbDatabase* db, AcDbEntity* entity)
-{
-    AcDbBlockTableRecord* space = nullptr;
-    AcDbObjectId id;
-    if (acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return id;
-    space->appendAcDbEntity(id, entity);
-    space->close();
-    entity->close();
-    return id;
-}
 
 // A cut-out port at the position (normal across the axis).
 inline NvkAnschluss* makeCutOut(const AcGePoint3d& position)

@@ -553,16 +553,17 @@ bool AcDbDatabase::undoLastGroup()
     for (auto it = group.rbegin(); it != group.rend(); ++it) {
         AcDbObjectSlot* slot = it->slot;
         if (!arxSlotIsLive(slot) || !slot->built) continue;
+        const bool wasErased = slot->erased;
         if (it->isNew) {
             slot->erased = true;  // an object made by the undone command disappears
-            arxNoteSlotChanged(slot);
-            continue;
+        } else {
+            DwgMemoryFiler filer(AcDb::kUndoFiler, this);
+            filer.setBytes(it->state);
+            fileInPlace(slot->built, &filer);
+            slot->erased = it->wasErased;
         }
-        DwgMemoryFiler filer(AcDb::kUndoFiler, this);
-        filer.setBytes(it->state);
-        fileInPlace(slot->built, &filer);
-        slot->erased = it->wasErased;
         arxNoteSlotChanged(slot);
+        if (wasErased != slot->erased) arxNoteErased(slot->built, slot->erased);
     }
     return true;
 }

@@ -47,6 +47,7 @@ const DrawRecord& AcEdJig::lastPreview() const { return m_recorder->record(); }
 AcEdJig::DragStatus AcEdJig::drag()
 {
     m_previews = 0;
+    m_dimFocus = 0;
     m_lastKeyword.clear();
     for (;;) {
         m_final = true;
@@ -85,6 +86,10 @@ AcEdJig::DragStatus AcEdJig::acquireInput(InputKind kind, AcGePoint3d& point, do
             HostLog::instance().write(L"*Cancel*\n");
             return kCancel;
         }
+        if (upper(text) == kTabToken) {
+            ++m_dimFocus;
+            continue;
+        }
         if (text.empty()) {
             if (m_controls & kNullResponseAccepted) return kNull;
             HostLog::instance().error(requirement);
@@ -117,9 +122,11 @@ AcEdJig::DragStatus AcEdJig::acquireInput(InputKind kind, AcGePoint3d& point, do
                 AcArray<AcDbDimData*>* dimensions = used == text.size() ? dimData(1.0) : nullptr;
                 AcDbDimData* editable = nullptr;
                 if (dimensions) {
+                    std::vector<AcDbDimData*> editables;
                     for (AcDbDimData* dim : *dimensions) {
-                        if (!editable && dim && dim->isEditable()) editable = dim;
+                        if (dim && dim->isEditable()) editables.push_back(dim);
                     }
+                    if (!editables.empty()) editable = editables[static_cast<std::size_t>(m_dimFocus) % editables.size()];
                 }
                 if (editable && setDimValue(editable, value) == Acad::eOk) {
                     // The jig has taken the value itself; the drag ends without a new sample.

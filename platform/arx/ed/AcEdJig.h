@@ -4,6 +4,8 @@
 // cursor there (one more sample, the drag goes on), a keyword of the list ends it with the
 // keyword's number, Enter with kNull (when null input is accepted), Escape or an empty
 // queue with kCancel. Each update's entity is drawn into a record tests can read.
+// A number typed during a point drag goes to the dynamic dimension that has the focus: the
+// first editable one, or the next editable one after each "*TAB*" token (the Tab key).
 #pragma once
 
 #include <memory>
@@ -104,4 +106,8 @@ private:
     int m_previews = 0;
     std::unique_ptr<AcGiDrawRecorder> m_recorder;
     std::vector<std::pair<bool, double>> m_dimensions;
+    int m_dimFocus = 0;  // Tab presses since the drag started
 };
+
+// The token a script or test gives for the Tab key in a drag.
+inline constexpr const wchar_t* kTabToken = L"*TAB*";

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -392,4 +393,29 @@ TEST_F(NorvakVarsTest, ObjectIdsOfTheDrawingDatabaseBindValuesByHandle)
     NORVAKVARS onDrawing(&drawing, nullptr);
     EXPECT_EQ(onDrawing.getInt(L"SLDB_ZEICHNUNGSTYP", kVarUnsetInt, 0), 2);
     NORVAKVARS::forgetDrawing(&drawing);
+}
+
+TEST_F(NorvakVarsTest, DestroyedDrawingsValuesAreDroppedWithoutTheHost)
+{
+    FakeDrawingStorage storage;
+    NORVAKVARS::setDrawingStorage(&storage);
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    vars->AddDwgInitFunc([](NORVAKVARS* v) { v->make(L"3DT_SCHWEISSSPALT", 0.0, 5); });
+    auto kept = std::make_unique<AcDbDatabase>(true, true);
+    auto closed = std::make_unique<AcDbDatabase>(true, true);
+    const void* closedKey = closed.get();
+    for (const void* db : {static_cast<const void*>(kept.get()), closedKey}) {
+        storage.current = db;
+        EXPECT_EQ(vars->set(L"3DT_SCHWEISSSPALT", 2.5, 2), kVarOk);
+    }
+    // What is in memory now differs from the drawings' dictionaries: they are emptied.
+    storage.texts.clear();
+
+    closed.reset();
+    // The destroyed drawing's values left memory: reading again finds an empty dictionary.
+    storage.current = closedKey;
+    EXPECT_DOUBLE_EQ(vars->getDouble(L"3DT_SCHWEISSSPALT"), 0.0);
+    storage.current = kept.get();
+    EXPECT_DOUBLE_EQ(vars->getDouble(L"3DT_SCHWEISSSPALT"), 2.5) << "a drawing still open keeps its values";
+    storage.current = nullptr;
 }

@@ -1,6 +1,7 @@
 #include "CString.h"
 
 #include "MfcPosition.h"
+#include "WinText.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -46,64 +47,15 @@ std::wstring toWidePrintfFormat(const wchar_t* format)
     return out;
 }
 
-void appendUtf8(std::string& out, wchar_t ch)
-{
-    auto c = static_cast<std::uint32_t>(ch);
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 } // namespace
 
 CString::CString(const char* utf8)
 {
-    if (!utf8)
-        return;
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-    while (*p) {
-        std::uint32_t c = *p++;
-        int extra = 0;
-        if (c >= 0xF0) {
-            c &= 0x07;
-            extra = 3;
-        } else if (c >= 0xE0) {
-            c &= 0x0F;
-            extra = 2;
-        } else if (c >= 0xC0) {
-            c &= 0x1F;
-            extra = 1;
-        } else if (c >= 0x80) {
-            c = 0xFFFD; // stray continuation byte
-        }
-        for (; extra > 0 && (*p & 0xC0) == 0x80; --extra)
-            c = (c << 6) | (*p++ & 0x3F);
-        if (extra > 0)
-            c = 0xFFFD;
-        m_text += static_cast<wchar_t>(c);
-    }
+    if (utf8)
+        m_text = nvkWinText::fromUtf8(utf8);
 }
 
-std::string CString::toUtf8() const
-{
-    std::string out;
-    out.reserve(m_text.size());
-    for (wchar_t ch : m_text)
-        appendUtf8(out, ch);
-    return out;
-}
+std::string CString::toUtf8() const { return nvkWinText::toUtf8(m_text); }
 
 wchar_t CString::GetAt(int index) const
 {

@@ -649,6 +649,8 @@ void runAction(CDialog& dialog, const DialogAction& a)
 {
     if (a.verb == L"png") {
         log(describe(a));
+        // As on a screen: what waits to be painted is painted before the picture is taken.
+        mfcPaintPendingWindows();
         if (!writePicture(dialog, a.value))
             log(describe(a) + L": the file could not be written" + where(a) + L".");
         return;

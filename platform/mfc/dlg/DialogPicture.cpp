@@ -169,6 +169,13 @@ void drawButton(cairo_t* cr, CWnd* w, const RECT& r, Rgb ink)
             text(cr, label, RECT{r.left + 7, r.top, r.right - 4, r.top + 13}, 0, ink);
         }
         return;
+    case BS_OWNERDRAW:
+        // What the owner drew; a button never drawn yet shows as a plain one.
+        if (mfcPaintWindowPixels(cr, w, r))
+            return;
+        raised(cr, r, false);
+        text(cr, label, r, 1, ink);
+        return;
     default:
         raised(cr, r, type == BS_DEFPUSHBUTTON);
         text(cr, label, r, 1, ink);
@@ -323,7 +330,8 @@ void drawControl(cairo_t* cr, CWnd* w, RECT r)
         sunken(cr, r, kWhite);
         const double at = hi > lo ? double(bar->GetPos() - lo) / (hi - lo) : 0;
         fill(cr, r.left + 1, r.top + 1, at * (r.right - r.left - 2), r.bottom - r.top - 2, Rgb{0.02, 0.69, 0.15});
-    } else {
+    } else if (!mfcPaintWindowPixels(cr, w, r)) {
+        // A window of another kind shows what it painted itself, else its frame and text.
         frame(cr, r.left, r.top, r.right - r.left, r.bottom - r.top, kShadow);
         text(cr, windowText(w), r, 1, ink);
     }

@@ -376,7 +376,7 @@ int nvkPartsSetsManager::getPartsSetsInfo(std::vector<partsSetInfo>& infos, cons
     auto accepts = [&](const std::wstring& setTrade, const std::wstring& maker) {
         if (!trade.empty() && !setTrade.empty() && setTrade != trade) return false;
         if (makerPattern.empty() || makerPattern == L"*") return true;
-        return acutWcMatch(maker.c_str(), makerPattern.c_str()) != 0;
+        return arxWcMatch(maker, makerPattern);
     };
     auto known = [&](const std::wstring& name) {
         for (auto& info : infos) {

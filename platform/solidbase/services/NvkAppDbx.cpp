@@ -132,7 +132,7 @@ std::wstring NvkAppDbx::Get(int kind) const
     case 8:
         return root + L"templates/empty.xls";
     case 9:
-        return root + L"tables/";
+        return root + L"insulation/";
     default:
         return std::wstring();
     }

@@ -144,7 +144,7 @@ TEST(NvkAppDbx, FoldersEndInASeparatorBelowTheDataRoot)
         {6, L"/opt/norvak/data/Tubecore/blocks/"},
         {7, L"/opt/norvak/data/Tubecore/"},
         {8, L"/opt/norvak/data/templates/empty.xls"},
-        {9, L"/opt/norvak/data/tables/"},
+        {9, L"/opt/norvak/data/insulation/"},
         {1, L""},
     };
     for (const auto& c : cases) {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "WinText.h"
+
 namespace gdi_detail {
 
 namespace {
@@ -185,32 +187,11 @@ std::vector<RGBQUAD> systemPalette256()
 
 std::string toUtf8(const wchar_t* text, int length)
 {
-    std::string out;
     if (!text)
-        return out;
+        return std::string();
     if (length < 0)
         length = static_cast<int>(std::wcslen(text));
-    for (int i = 0; i < length; ++i) {
-        std::uint32_t c = static_cast<std::uint32_t>(text[i]);
-        if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return nvkWinText::toUtf8(std::wstring_view(text, static_cast<std::size_t>(length)));
 }
 
 }  // namespace gdi_detail

@@ -3,6 +3,7 @@
 // it again (process detach).
 #include "AcRx.h"
 #include "CNorvakTubeplanApp.h"
+#include "TubeplanDialogs.h"
 #include "nvkDistancesRegistration.h"
 #include "nvkModuleLoader.h"
 #include "nvkTubeplanModule.h"
@@ -33,10 +34,20 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
 {
     if (!g_app) return AcRx::kRetError;
     // The distance-table work joins before the services are registered (they load the store)
-    // and leaves once the module has unloaded, or when its load failed.
+    // and leaves once the module has unloaded, or when its load failed. The dialog commands
+    // join the module's commands at load (their templates and pictures with them) and leave
+    // with them.
     if (message == AcRx::kInitAppMsg) nvkDistancesAttach(nvkTubeplanInstance());
+    if (message == AcRx::kUnloadAppMsg) {
+        unregisterTubeplanDialogCommands();
+        unregisterTubeplanDialogResources(nvkTubeplanInstance());
+    }
     const AcRx::AppRetCode result = g_app->entryPoint(message, packet);
     if (message == AcRx::kUnloadAppMsg || (message == AcRx::kInitAppMsg && result != AcRx::kRetOK))
         nvkDistancesDetach(nvkTubeplanInstance());
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) {
+        registerTubeplanDialogResources(nvkTubeplanInstance());
+        registerTubeplanDialogCommands();
+    }
     return result;
 }

@@ -1,5 +1,7 @@
 #include "nvkTubeplanServices.h"
 
+#include <vector>
+
 #include "AcRxClass.h"
 #include "CGripUtil.h"
 #include "HostLog.h"
@@ -23,6 +25,11 @@ const AcRxClass* findClass(const wchar_t* name)
 {
     return acrxFindClass(name);
 }
+
+// The classes this load registered with, so unloading removes exactly those, also when the
+// object module has taken its classes away first.
+std::vector<const AcRxClass*> g_gripClasses;
+std::vector<const AcRxClass*> g_creatorClasses;
 
 // Grip points: the pipe editing work appends the part's grips; without it the part shows the
 // grips of its own class only.
@@ -101,35 +108,36 @@ void nvkTubeplanRegisterServiceHooks()
         if (!partClass) continue;
         nvkDbBaseObject::AddFuncGetBaseGripPoints(partClass, gripPointsOf(i));
         nvkDbBaseObject::AddFuncMoveBaseGripPointsAt(partClass, gripMoveOf(i));
+        g_gripClasses.push_back(partClass);
     }
     nvkLabelManager::setLabelUpdateFunc(kLabelKind, &updateLabelFromObject);
 }
 
 void nvkTubeplanUnRegisterServiceHooks()
 {
-    // By name again: a class the object module registered after this module still loses the
-    // functions, and one that is gone has none to lose.
-    for (std::size_t i = 0; i < kTubeplanGripClassCount; ++i) {
-        if (const AcRxClass* partClass = findClass(kGripClasses[i])) nvkDbBaseObject::RemoveGripFuncs(partClass);
-    }
+    for (const AcRxClass* partClass : g_gripClasses) nvkDbBaseObject::RemoveGripFuncs(partClass);
+    g_gripClasses.clear();
     if (nvkLabelManager::labelUpdateFunc(kLabelKind) == &updateLabelFromObject)
         nvkLabelManager::removeLabelUpdateFunc(kLabelKind);
 }
 
 void nvkTubeplanRegisterCreators()
 {
-    if (const AcRxClass* rohr = findClass(L"nvkDbRohr"))
+    if (const AcRxClass* rohr = findClass(L"nvkDbRohr")) {
         InsertAndMoveManager::addCreateLeitungsbauteileFor(rohr, &createForRohr);
-    if (const AcRxClass* flex = findClass(L"nvkDbFlexRohr"))
+        g_creatorClasses.push_back(rohr);
+    }
+    if (const AcRxClass* flex = findClass(L"nvkDbFlexRohr")) {
         InsertAndMoveManager::addCreateLeitungsbauteileFor(flex, &createForFlexRohr);
+        g_creatorClasses.push_back(flex);
+    }
     InsertAndMoveManager::addCreateUebergaenge(&createUebergaenge);
 }
 
 void nvkTubeplanUnRegisterCreators()
 {
-    for (const wchar_t* name : {L"nvkDbRohr", L"nvkDbFlexRohr"}) {
-        if (const AcRxClass* partClass = findClass(name)) InsertAndMoveManager::removeCreateLeitungsbauteileFor(partClass);
-    }
+    for (const AcRxClass* partClass : g_creatorClasses) InsertAndMoveManager::removeCreateLeitungsbauteileFor(partClass);
+    g_creatorClasses.clear();
     InsertAndMoveManager::removeCreateUebergaenge(&createUebergaenge);
 }
 

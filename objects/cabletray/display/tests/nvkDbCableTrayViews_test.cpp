@@ -9,6 +9,7 @@
 
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
+#include "AcDbDictionary.h"
 #include "AcDbLine.h"
 #include "AcDbSymbolTables.h"
 #include "AcGeMatrix3d.h"
@@ -20,6 +21,7 @@
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
 #include "nvkDbCableTrayBodyUtils.h"
+#include "nvkPartsDataDictRecord.h"
 #include "nvkTrayBodyTraits.h"
 #include "nvkVpDispCfg.h"
 #include "traycore_mesh_checks.h"
@@ -105,6 +107,12 @@ AcDbObjectId addBlock(AcDbDatabase* db, const wchar_t* name)
     blocks->close();
     return id;
 }
+
+// A catalogue row that refers to a block drawing standing for the part.
+class RowWithBlock : public nvkPartsDataDictRecord {
+public:
+    void setBlock(AcDbObjectId block) { blockDefId = block; }
+};
 
 class CableTrayViews : public ::testing::Test {
 protected:
@@ -465,6 +473,33 @@ TEST_F(CableTrayViews, FaceColoursBySurfaceMode)
         const DrawPrimitive* shell = firstOf(record, PrimitiveKind::Shell);
         ASSERT_NE(shell, nullptr);
         EXPECT_EQ(shell->traits.colorIndex, c.shellColour);
+    }
+}
+
+TEST_F(CableTrayViews, CatalogueBlockStandsForThePartInDetailedDisplay)
+{
+    const AcDbObjectId block = addBlock(drawing.db(), L"TRAY_ROW_BLOCK");
+    AcDbObjectId rowId;
+    AcDbDictionary* named = nullptr;
+    ASSERT_EQ(drawing.db()->getNamedObjectsDictionary(named, AcDb::kForWrite), Acad::eOk);
+    auto* row = new RowWithBlock();
+    row->setBlock(block);
+    ASSERT_EQ(named->setAt(L"TRAY_ROW", row, rowId), Acad::eOk);
+    row->close();
+    named->close();
+    struct Case {
+        const char* name;
+        int mode;
+        std::size_t shells, blocks;
+    } cases[] = {{"detailed: the block", 1, 0, 1}, {"simplified: the body", 0, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        config.setBauteilDisplayMode(c.mode);
+        auto part = straightTray();
+        part->setPartRecId(rowId);
+        const DrawRecord& record = drawBody(*part);
+        EXPECT_EQ(countOf(record, PrimitiveKind::Shell), c.shells);
+        EXPECT_EQ(countOf(record, PrimitiveKind::Drawable), c.blocks);
     }
 }
 

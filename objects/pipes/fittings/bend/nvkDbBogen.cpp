@@ -7,8 +7,6 @@
 #include "AcDb3dSolid.h"
 #include "AcDbArc.h"
 #include "AcDbCircle.h"
-#include "AcDbDwgFiler.h"
-#include "AcDbDxfFiler.h"
 #include "AcDbExtents.h"
 #include "AcDbRegion.h"
 #include "AcGeCircArc3d.h"
@@ -16,7 +14,6 @@
 #include "CNode.h"
 #include "Catabase.h"
 #include "NvkAnschlussBauteilData.h"
-#include "SolidbaseDxf.h"
 #include "connectedObjectModifyFlags.h"
 #include "nvkAttrHelper.h"
 #include "nvkBauteildaten.h"
@@ -33,7 +30,6 @@
 #include "nvkPipeShared.h"
 #include "nvkPipesModule.h"
 #include "nvkStrUtil.h"
-#include "resbuf.h"
 #include "sformat.h"
 
 NVK_PIPE_DEFINE_MEMBERS(nvkDbBogen)
@@ -619,23 +615,14 @@ nvkBauteildaten* nvkDbBogen::getBauteilDaten(int requestBits) const
     }
     nvkPartsSetsManager::instance()->ensureKdxFileLoaded(getPartDictId());
 
-    const std::wstring makerCode = table->getHerstellerKuerzel();
-
     double weight = row->getGewicht();
     if (m_angleFix == 0) weight = weight * m_angle / 1.5707963267948966;
 
-    nvkFittingListData data;
-    data.kind = 1020;
-    data.makerCode = makerCode;
-    data.makerName = table->getHerstellerName();
+    nvkFittingListData data = nvkFittingListDataOf(*table, 1020);
     data.weight = weight;
     data.sort = static_cast<long long>(row->winkelKey) + 10 * static_cast<long long>(row->dn);
     for (wchar_t ch : set->getComboSelText()) data.sort += 100 * static_cast<long long>(ch);
-    data.formats[0] = table->getKtextFormat();
-    data.formats[1] = table->getLtextFormat();
-    data.formats[2] = table->getPlFormat();
-    data.formats[3] = table->getDimtextFormat();
-    nvkFittingFillPartsList(result, requestBits, nvkFittingArticles(makerCode, row->getArtikelNr()), data,
+    nvkFittingFillPartsList(result, requestBits, nvkFittingArticles(data.makerCode, row->getArtikelNr()), data,
                             [&](const nvkFittingArticle& article) -> nvkFittingReplacements {
                                 return {{L"<MANU>", data.makerName},
                                         {L"<ARTNR>", article.number},
@@ -802,85 +789,4 @@ Acad::ErrorStatus nvkDbBogen::subGetOsnapPoints(AcDb::OsnapMode mode, Adesk::Lon
         snapPoints.append(achsenZentrum());
     }
     return Acad::eOk;
-}
-
-// --- Filing ---
-
-Acad::ErrorStatus nvkDbBogen::dwgOutFields(AcDbDwgFiler* filer) const
-{
-    assertReadEnabled();
-    Acad::ErrorStatus es = nvkDbPipeBaseObject::dwgOutFields(filer);
-    if (es != Acad::eOk) return es;
-    filer->writeInt32(kCurrentVersion);
-    m_port0.writeDwgFields(filer);
-    m_port1.writeDwgFields(filer);
-    filer->writeVector3d(m_bezugOffset0);
-    filer->writeVector3d(m_bezugOffset1);
-    filer->writeDouble(m_angle);
-    filer->writeDouble(m_isostaerke);
-    return filer->filerStatus();
-}
-
-Acad::ErrorStatus nvkDbBogen::dwgInFields(AcDbDwgFiler* filer)
-{
-    assertWriteEnabled();
-    recordGraphicsModified(true);
-    Adesk::Int32 version = 0;
-    Acad::ErrorStatus es =
-        nvkPipeReadClassVersion(filer, nvkDbPipeBaseObject::dwgInFields(filer), *this, kCurrentVersion, version);
-    if (es != Acad::eOk) return es;
-    m_readVersion = version;
-    if (version < kPipeFirstCurrentLayout) return nvkPipeDwgInFieldsLegacy(*this, filer, version);
-    m_port0.readDwgFields(filer);
-    m_port1.readDwgFields(filer);
-    m_port0.setParent(this);
-    m_port1.setParent(this);
-    filer->readVector3d(&m_bezugOffset0);
-    filer->readVector3d(&m_bezugOffset1);
-    filer->readDouble(&m_angle);
-    filer->readDouble(&m_isostaerke);
-    if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-    followRowOrPorts(takeRowData());
-    return filer->filerStatus();
-}
-
-Acad::ErrorStatus nvkDbBogen::dxfOutFields(AcDbDxfFiler* filer) const
-{
-    if (solidbase::isDxfFile(filer)) return Acad::eNotImplementedYet;
-    assertReadEnabled();
-    Acad::ErrorStatus es = nvkDbPipeBaseObject::dxfOutFields(filer);
-    if (es != Acad::eOk) return es;
-    if ((es = solidbase::dxfOutHeader(filer, L"nvkDbBogen", kCurrentVersion)) != Acad::eOk) return es;
-    m_port0.writeDxfFields(filer);
-    m_port1.writeDxfFields(filer);
-    filer->writePoint3d(10, AcGePoint3d::kOrigin + m_bezugOffset0);
-    filer->writePoint3d(10, AcGePoint3d::kOrigin + m_bezugOffset1);
-    filer->writeDouble(40, m_angle);
-    filer->writeDouble(40, m_isostaerke);
-    return filer->filerStatus();
-}
-
-Acad::ErrorStatus nvkDbBogen::dxfInFields(AcDbDxfFiler* filer)
-{
-    if (solidbase::isDxfFile(filer)) return solidbase::refuseDxfFile(filer);
-    assertWriteEnabled();
-    recordGraphicsModified(true);
-    Acad::ErrorStatus es = nvkDbPipeBaseObject::dxfInFields(filer);
-    if (es != Acad::eOk) return es;
-    Adesk::Int32 version = 0;
-    if ((es = solidbase::dxfInHeader(filer, L"nvkDbBogen", kCurrentVersion, version)) != Acad::eOk) return es;
-    m_readVersion = version;
-    m_port0.readDxfFields(filer);
-    m_port1.readDxfFields(filer);
-    m_port0.setParent(this);
-    m_port1.setParent(this);
-    resbuf item;
-    if (filer->readItem(&item) == Acad::eOk)
-        m_bezugOffset0.set(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
-    if (filer->readItem(&item) == Acad::eOk)
-        m_bezugOffset1.set(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
-    if (filer->readItem(&item) == Acad::eOk) m_angle = item.resval.rreal;
-    if (filer->readItem(&item) == Acad::eOk) m_isostaerke = item.resval.rreal;
-    followRowOrPorts(takeRowData());
-    return filer->filerStatus();
 }

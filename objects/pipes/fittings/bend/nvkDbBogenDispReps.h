@@ -16,17 +16,8 @@
 
 #include "nvkPipeDispRepFrame.h"
 
-class nvkDbBogenBodyDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbBogenBodyDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
-
-class nvkDbBogenSingleLineDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbBogenSingleLineDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbBogenBodyDispRep);
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbBogenSingleLineDispRep);
 
 class nvkDbBogenInsulationDispRep : public NvkDbDispRep {
 public:
@@ -38,14 +29,5 @@ public:
                                        const AcGeVector3d& offset, int flags) override;
 };
 
-class nvkDbBogenAxisDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbBogenAxisDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
-
-class nvkDbBogenBezugDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbBogenBezugDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbBogenAxisDispRep);
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbBogenBezugDispRep);

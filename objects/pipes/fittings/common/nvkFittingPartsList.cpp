@@ -3,6 +3,7 @@
 #include "Catabase.h"
 #include "nvkBauteildaten.h"
 #include "nvkDbBaseObject.h"
+#include "nvkPartsDataDict.h"
 #include "nvkPipesModule.h"
 #include "nvkStrUtil.h"
 
@@ -77,4 +78,17 @@ void nvkFittingFillPartsList(nvkBauteildaten* result, int requestBits, const std
             entry->setTextData(texts[0], texts[1], texts[2], texts[3]);
         }
     }
+}
+
+nvkFittingListData nvkFittingListDataOf(const nvkPartsDataDict& table, int kind)
+{
+    nvkFittingListData data;
+    data.kind = kind;
+    data.makerCode = table.getHerstellerKuerzel();
+    data.makerName = table.getHerstellerName();
+    data.formats[0] = table.getKtextFormat();
+    data.formats[1] = table.getLtextFormat();
+    data.formats[2] = table.getPlFormat();
+    data.formats[3] = table.getDimtextFormat();
+    return data;
 }

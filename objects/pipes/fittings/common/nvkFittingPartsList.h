@@ -43,6 +43,12 @@ struct nvkFittingListData {
     std::wstring formats[4];
 };
 
+class nvkPartsDataDict;
+
+// The list data a fitting takes from its catalogue table: the kind code, the maker and the
+// table's four text formats. Sub-code, weight and sort key are the fitting's own.
+nvkFittingListData nvkFittingListDataOf(const nvkPartsDataDict& table, int kind);
+
 using nvkFittingReplacements = std::vector<std::pair<std::wstring, std::wstring>>;
 
 // One line per article, the first being the result and the others its children: head data

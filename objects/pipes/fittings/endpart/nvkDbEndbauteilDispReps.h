@@ -16,32 +16,8 @@
 
 #include "nvkPipeDispRepFrame.h"
 
-class nvkDbEndbauteilBodyDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbEndbauteilBodyDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
-
-class nvkDbEndbauteilSingleLineDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbEndbauteilSingleLineDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
-
-class nvkDbEndbauteilInsulationDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbEndbauteilInsulationDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
-
-class nvkDbEndbauteilAxisDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbEndbauteilAxisDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
-
-class nvkDbEndbauteilBezugDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbEndbauteilBezugDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbEndbauteilBodyDispRep);
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbEndbauteilSingleLineDispRep);
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbEndbauteilInsulationDispRep);
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbEndbauteilAxisDispRep);
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbEndbauteilBezugDispRep);

@@ -7,26 +7,7 @@
 #include "NvkDbDispRep.h"
 #include "nvkPipeDispRepFrame.h"
 
-class nvkDbFlanschBodyDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbFlanschBodyDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
-
-class nvkDbFlanschSingleLineDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbFlanschSingleLineDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
-
-class nvkDbFlanschAxisDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbFlanschAxisDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
-
-class nvkDbFlanschBezugDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbFlanschBezugDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbFlanschBodyDispRep);
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbFlanschSingleLineDispRep);
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbFlanschAxisDispRep);
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbFlanschBezugDispRep);

@@ -58,21 +58,12 @@ nvkBauteildaten* nvkDbFlansch::getBauteilDaten(int requestBits) const
     if (!row) return result;
     nvkPartsSetsManager::instance()->ensureKdxFileLoaded(getPartDictId());
 
-    const std::wstring makerCode = table->getHerstellerKuerzel();
-    const std::wstring makerName = table->getHerstellerName();
-    nvkFittingListData data;
-    data.kind = kKindFlange;
-    data.makerCode = makerCode;
-    data.makerName = makerName;
+    nvkFittingListData data = nvkFittingListDataOf(*table.object(), kKindFlange);
     data.weight = row->getGewicht();
     data.sort = nvkFittingSortKey(row->dn, set->getComboSelText());
-    data.formats[0] = table->getKtextFormat();
-    data.formats[1] = table->getLtextFormat();
-    data.formats[2] = table->getPlFormat();
-    data.formats[3] = table->getDimtextFormat();
-    nvkFittingFillPartsList(result, requestBits, nvkFittingArticles(makerCode, row->getArtikelNr()), data,
+    nvkFittingFillPartsList(result, requestBits, nvkFittingArticles(data.makerCode, row->getArtikelNr()), data,
                             [&](const nvkFittingArticle& article) -> nvkFittingReplacements {
-                                return {{L"<MANU>", makerName},
+                                return {{L"<MANU>", data.makerName},
                                         {L"<ARTNR>", article.number},
                                         {L"<PN>", sformat(L"%.1f", m_ports[0].getPn())},
                                         {L"<DN>", sformat(L"%.0f", row->dn)},

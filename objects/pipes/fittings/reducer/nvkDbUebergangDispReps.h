@@ -7,17 +7,8 @@
 #include "NvkDbDispRep.h"
 #include "nvkPipeDispRepFrame.h"
 
-class nvkDbUebergangBodyDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbUebergangBodyDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
-
-class nvkDbUebergangSingleLineDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbUebergangSingleLineDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbUebergangBodyDispRep);
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbUebergangSingleLineDispRep);
 
 class nvkDbUebergangInsulationDispRep : public NvkDbDispRep {
 public:
@@ -30,14 +21,5 @@ public:
                                        const AcGeVector3d& offset, int bitflags) override;
 };
 
-class nvkDbUebergangAxisDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbUebergangAxisDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
-
-class nvkDbUebergangBezugDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbUebergangBezugDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbUebergangAxisDispRep);
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbUebergangBezugDispRep);

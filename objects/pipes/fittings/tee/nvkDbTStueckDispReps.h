@@ -7,17 +7,8 @@
 #include "NvkDbDispRep.h"
 #include "nvkPipeDispRepFrame.h"
 
-class nvkDbTStueckBodyDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbTStueckBodyDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
-
-class nvkDbTStueckSingleLineDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbTStueckSingleLineDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbTStueckBodyDispRep);
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbTStueckSingleLineDispRep);
 
 class nvkDbTStueckInsulationDispRep : public NvkDbDispRep {
 public:
@@ -30,14 +21,5 @@ public:
                                        const AcGeVector3d& offset, int bitflags) override;
 };
 
-class nvkDbTStueckAxisDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbTStueckAxisDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
-
-class nvkDbTStueckBezugDispRep : public NvkDbDispRep {
-public:
-    NVK_PIPE_DISPREP_MEMBERS(nvkDbTStueckBezugDispRep)
-    int draw(NvkStreamAcad* stream, NvkDispRepTData* data) override;
-};
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbTStueckAxisDispRep);
+NVK_PIPE_DECLARE_DRAWING_DISPREP(nvkDbTStueckBezugDispRep);

@@ -117,25 +117,16 @@ nvkBauteildaten* nvkDbTStueck::getBauteilDaten(int requestBits) const
     if (row.openStatus() != Acad::eOk) return result;
     nvkPartsSetsManager::instance()->ensureKdxFileLoaded(getPartDictId());
 
-    const std::wstring makerCode = table->getHerstellerKuerzel();
-    const std::wstring makerName = table->getHerstellerName();
     const double dnRowA = row->dnA, dnRowE = row->dnE, dnRowT = row->dnT;
     const double angleDegrees = table->getAbzweigWinkel() * 180.0 / kPi;
-    nvkFittingListData data;
-    data.kind = 1030;
-    data.makerCode = makerCode;
-    data.makerName = makerName;
+    nvkFittingListData data = nvkFittingListDataOf(*table.object(), 1030);
     data.weight = row->getGewicht();
     data.sort = static_cast<long long>(dnRowT) + 10LL * static_cast<long long>(dnRowE) +
                 100LL * static_cast<long long>(dnRowA);
     for (wchar_t ch : partsSet->getComboSelText()) data.sort += 1000LL * static_cast<long long>(ch);
-    data.formats[0] = table->getKtextFormat();
-    data.formats[1] = table->getLtextFormat();
-    data.formats[2] = table->getPlFormat();
-    data.formats[3] = table->getDimtextFormat();
-    nvkFittingFillPartsList(result, requestBits, nvkFittingArticles(makerCode, row->getArtikelNr()), data,
+    nvkFittingFillPartsList(result, requestBits, nvkFittingArticles(data.makerCode, row->getArtikelNr()), data,
                             [&](const nvkFittingArticle& article) -> nvkFittingReplacements {
-                                return {{L"<MANU>", makerName},
+                                return {{L"<MANU>", data.makerName},
                                         {L"<ARTNR>", article.number},
                                         {L"<1-DN>", sformat(L"%.0f", dnRowA)},
                                         {L"<2-DN>", sformat(L"%.0f", dnRowE)},

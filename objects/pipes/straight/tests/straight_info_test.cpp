@@ -42,14 +42,14 @@ struct ListSetting {
         StraightPipeSpec spec;
         spec.row = d.row(v);
         spec.end = AcGePoint3d(length, 0, 0);
-        const AcDbObjectId id = addEntity(d.drawing.db(), makePipe(spec));
+        const AcDbObjectId id = addToModelSpace(d.drawing.db(), makePipe(spec));
         if (joinStart) {
-            const AcDbObjectId n = addEntity(d.drawing.db(), new BaseTestPart(AcGePoint3d(-500, 0, 0), AcGePoint3d(0, 0, 0)));
+            const AcDbObjectId n = addToModelSpace(d.drawing.db(), new BaseTestPart(AcGePoint3d(-500, 0, 0), AcGePoint3d(0, 0, 0)));
             nvkDbConnectedObject::connectAnschluesse(id, 0, n, 1);
         }
         if (joinEnd) {
             const AcDbObjectId n =
-                addEntity(d.drawing.db(), new BaseTestPart(AcGePoint3d(length, 0, 0), AcGePoint3d(length + 500, 0, 0)));
+                addToModelSpace(d.drawing.db(), new BaseTestPart(AcGePoint3d(length, 0, 0), AcGePoint3d(length + 500, 0, 0)));
             nvkDbConnectedObject::connectAnschluesse(id, 1, n, 0);
         }
         return id;
@@ -254,9 +254,9 @@ TEST(StraightPcf, WeldedStartFreeEndAndBranches)
     spec.row = d.row(v);
     spec.start = AcGePoint3d(100, 200, 300);
     spec.end = AcGePoint3d(1100.5, 200, 300);
-    const AcDbObjectId pipeId = addEntity(d.drawing.db(), makePipe(spec));
+    const AcDbObjectId pipeId = addToModelSpace(d.drawing.db(), makePipe(spec));
     const AcDbObjectId n =
-        addEntity(d.drawing.db(), new BaseTestPart(AcGePoint3d(-400, 200, 300), AcGePoint3d(100, 200, 300)));
+        addToModelSpace(d.drawing.db(), new BaseTestPart(AcGePoint3d(-400, 200, 300), AcGePoint3d(100, 200, 300)));
     nvkDbConnectedObject::connectAnschluesse(pipeId, 0, n, 1);
     Held<nvkDbRohr> pipe(pipeId, AcDb::kForWrite);
     EXPECT_EQ(pipe->getPcfText(),

@@ -90,7 +90,7 @@ TEST(StraightObject, CreatedAsTheUiDoesThenSavedAndReopened)
         EXPECT_NEAR(pipe->length(true), std::sqrt(2000.0 * 2000.0 + 500.0 * 500.0), 1e-9);
         portsBefore = {*pipe->getAnschluss(0), *pipe->getAnschluss(1)};
         offsetBefore = pipe->bezugOffsetAt(0);
-        addEntity(d.drawing.db(), pipe);
+        addToModelSpace(d.drawing.db(), pipe);
         ASSERT_EQ(d.drawing.db()->saveAs(path.c_str()), Acad::eOk);
     }
     AcDbDatabase db(false, true);
@@ -153,7 +153,7 @@ TEST(StraightObject, FixedPieceLengthPlacesTheEnd)
     StraightPipeSpec spec;
     spec.row = d.row(v);
     nvkDbRohr* pipe = makePipe(spec);
-    const AcDbObjectId id = addEntity(d.drawing.db(), pipe);
+    const AcDbObjectId id = addToModelSpace(d.drawing.db(), pipe);
     Held<nvkDbRohr> open(id, AcDb::kForWrite);
     EXPECT_EQ(open->isCatalogRecordCondition(), 1);
     ASSERT_EQ(open->setGeometry(AcGePoint3d(100, 0, 0), AcGePoint3d(100, 3000, 0), AcGeVector3d::kZAxis), 1);
@@ -215,7 +215,7 @@ TEST(StraightObject, SettersThatChangeNothingDoNotWrite)
     v.dn = 4780;
     StraightPipeSpec spec;
     spec.row = d.row(v);
-    const AcDbObjectId id = addEntity(d.drawing.db(), makePipe(spec));
+    const AcDbObjectId id = addToModelSpace(d.drawing.db(), makePipe(spec));
     arxResetProtocolErrorCount();
     {
         Held<nvkDbRohr> open(id, AcDb::kForRead);
@@ -318,7 +318,7 @@ TEST(StraightObject, SixtyCutOutsSurvive)
         nvkDbRohr copy;
         ASSERT_EQ(copy.dwgInFields(&filer), Acad::eOk);
         EXPECT_EQ(copy.ausschnittAnzahl(), 60);
-        addEntity(d.drawing.db(), pipe);
+        addToModelSpace(d.drawing.db(), pipe);
         ASSERT_EQ(d.drawing.db()->saveAs(path.c_str()), Acad::eOk);
     }
     AcDbDatabase db(false, true);
@@ -342,9 +342,9 @@ TEST(StraightObject, MirrorKeepsCutOutsOnTheAxis)
     pipe->setGeometry(AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0), AcGeVector3d::kZAxis);
     int cut = 0;
     pipe->appendAusschnitt(makeCutOut(AcGePoint3d(400, 0, 0)), cut);
-    const AcDbObjectId pipeId = addEntity(d.drawing.db(), pipe);
+    const AcDbObjectId pipeId = addToModelSpace(d.drawing.db(), pipe);
     const AcDbObjectId branchId =
-        addEntity(d.drawing.db(), new BaseTestPart(AcGePoint3d(400, 0, 0), AcGePoint3d(400, 500, 0)));
+        addToModelSpace(d.drawing.db(), new BaseTestPart(AcGePoint3d(400, 0, 0), AcGePoint3d(400, 500, 0)));
     ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(branchId, 0, pipeId, cut), Acad::eOk);
     Held<nvkDbRohr> open(pipeId, AcDb::kForWrite);
     // Mirror at the plane x = 2000, then at the XZ plane.
@@ -484,9 +484,9 @@ struct TakeOverSetting {
         StraightPipeSpec spec;
         spec.row = row;
         spec.end = AcGePoint3d(1000, 0, 0);
-        pipeId = addEntity(d.drawing.db(), makePipe(spec));
+        pipeId = addToModelSpace(d.drawing.db(), makePipe(spec));
         auto* neighbour = new BaseTestPart(AcGePoint3d(1000, 0, 0), AcGePoint3d(2000, 0, 0), 4830, 54);
-        neighbourId = addEntity(d.drawing.db(), neighbour);
+        neighbourId = addToModelSpace(d.drawing.db(), neighbour);
         nvkDbConnectedObject::connectAnschluesse(pipeId, 1, neighbourId, 0);
     }
     // Moves the neighbour's joined port and lets the pipe take the change over.
@@ -597,11 +597,11 @@ TEST(StraightObject, InstallationPlanDimensionsThroughConnectedCutOuts)
     pipe->appendAusschnitt(makeCutOut(AcGePoint3d(2000, 0, 0)), first);
     pipe->appendAusschnitt(makeCutOut(AcGePoint3d(1000, 0, 0)), second);
     pipe->appendAusschnitt(makeCutOut(AcGePoint3d(500, 0, 0)), free);
-    const AcDbObjectId pipeId = addEntity(d.drawing.db(), pipe);
+    const AcDbObjectId pipeId = addToModelSpace(d.drawing.db(), pipe);
     for (int cut : {first, second}) {
         const double x = cut == first ? 2000 : 1000;
         const AcDbObjectId branch =
-            addEntity(d.drawing.db(), new BaseTestPart(AcGePoint3d(x, 0, 0), AcGePoint3d(x, 500, 0)));
+            addToModelSpace(d.drawing.db(), new BaseTestPart(AcGePoint3d(x, 0, 0), AcGePoint3d(x, 500, 0)));
         ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(branch, 0, pipeId, cut), Acad::eOk);
     }
     Held<nvkDbRohr> open(pipeId, AcDb::kForRead);
@@ -633,12 +633,12 @@ TEST(StraightObject, CopiesJoinCopiesAndAreFreeWherePartnersStayed)
     StraightPipeSpec spec;
     spec.row = d.row(v);
     spec.end = AcGePoint3d(1000, 0, 0);
-    const AcDbObjectId first = addEntity(d.drawing.db(), makePipe(spec));
+    const AcDbObjectId first = addToModelSpace(d.drawing.db(), makePipe(spec));
     spec.start = AcGePoint3d(1000, 0, 0);
     spec.end = AcGePoint3d(2000, 0, 0);
-    const AcDbObjectId second = addEntity(d.drawing.db(), makePipe(spec));
+    const AcDbObjectId second = addToModelSpace(d.drawing.db(), makePipe(spec));
     const AcDbObjectId stays =
-        addEntity(d.drawing.db(), new BaseTestPart(AcGePoint3d(2000, 0, 0), AcGePoint3d(3000, 0, 0), 4840, 54));
+        addToModelSpace(d.drawing.db(), new BaseTestPart(AcGePoint3d(2000, 0, 0), AcGePoint3d(3000, 0, 0), 4840, 54));
     ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(first, 1, second, 0), Acad::eOk);
     ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(second, 1, stays, 0), Acad::eOk);
     AcDbObjectIdArray ids;

@@ -86,18 +86,6 @@ inline nvkDbRohr* makePipe(const StraightPipeSpec& spec)
     return pipe;
 }
 
-// Appends the entity to model space and closes it; answers its id.
-inline AcDbObjectId addEntity(AcDbDatabase* db, AcDbEntity* entity)
-{
-    AcDbBlockTableRecord* space = nullptr;
-    AcDbObjectId id;
-    if (acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return id;
-    space->appendAcDbEntity(id, entity);
-    space->close();
-    entity->close();
-    return id;
-}
-
 // Opens an object for the life of the holder.
 template <class T>
 struct Held {

@@ -366,11 +366,11 @@ TEST(StraightViews, BranchOnACutOutIsMitredToTheRun)
     auto* port = new NvkAnschluss(1, 16, 50, AcGeVector3d(-1, 0, 0), AcGeVector3d(0, 0, 1));
     port->setPosition(AcGePoint3d(1000, 0, 0));
     run->appendAusschnitt(port, cut);
-    const AcDbObjectId runId = addEntity(s.d.drawing.db(), run);
+    const AcDbObjectId runId = addToModelSpace(s.d.drawing.db(), run);
     StraightPipeSpec branchSpec = runSpec;
     branchSpec.start = AcGePoint3d(1000, 0, 0);
     branchSpec.end = AcGePoint3d(1000, 1000, 0);
-    const AcDbObjectId branchId = addEntity(s.d.drawing.db(), makePipe(branchSpec));
+    const AcDbObjectId branchId = addToModelSpace(s.d.drawing.db(), makePipe(branchSpec));
     ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(branchId, 0, runId, cut), Acad::eOk);
     Held<nvkDbRohr> branch(branchId, AcDb::kForRead);
     ASSERT_TRUE(branch->startJoinsCutOut());

@@ -16,7 +16,7 @@ bool finite(const AcGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p
 
 TEST_F(BendLostRow, ReadWithoutItsRowKeepsThePortsAsStored)
 {
-    const AcDbObjectId row = bendRow(variableTable, 15);
+    const AcDbObjectId row = TestDrawing::row(variableTable, {15});
     ASSERT_FALSE(row.isNull());
     // Unit factor 2: the unset straight ends would overflow to infinity.
     const AcDbObjectId id =

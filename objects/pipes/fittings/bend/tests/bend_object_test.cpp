@@ -26,7 +26,7 @@ using BendObject = BendDrawing;
 TEST_F(BendObject, PlacedAtTheCornerWhereTheRowPutsItsPorts)
 {
     // Press bend DN 12 / 90 degrees: outer diameter 15, radius 18, straight ends 25.
-    const AcDbObjectId row = bendRow(fixedTable, 12, 90);
+    const AcDbObjectId row = TestDrawing::row(fixedTable, {12, 90});
     ASSERT_FALSE(row.isNull());
     struct Case {
         const char* name;
@@ -75,7 +75,7 @@ TEST_F(BendObject, PlacedAtTheCornerWhereTheRowPutsItsPorts)
 
 TEST_F(BendObject, VariableBendKeepsItsAngle)
 {
-    const AcDbObjectId row = bendRow(variableTable, 15);
+    const AcDbObjectId row = TestDrawing::row(variableTable, {15});
     ASSERT_FALSE(row.isNull());
     struct Case {
         const char* name;
@@ -105,7 +105,7 @@ TEST_F(BendObject, VariableBendKeepsItsAngle)
 TEST_F(BendObject, StraightBendHasItsCornerAtTheArcMiddle)
 {
     // An angle of 0: the port axes do not meet; the corner point is the arc centre + R x d.
-    const AcDbObjectId id = makeBend(bendRow(variableTable, 15), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+    const AcDbObjectId id = makeBend(TestDrawing::row(variableTable, {15}), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
                                      AcGeVector3d::kYAxis, 0.0, false);
     OpenBend bend(id);
     expectPoint(bend->achsenZentrum(), AcGePoint3d(28, 28, 0));
@@ -114,7 +114,7 @@ TEST_F(BendObject, StraightBendHasItsCornerAtTheArcMiddle)
 
 TEST_F(BendObject, SwitchedRowServesThePortsCrosswise)
 {
-    const AcDbObjectId row = bendRow(variableTable, 20);
+    const AcDbObjectId row = TestDrawing::row(variableTable, {20});
     struct Case {
         const char* name;
         int switched;
@@ -151,9 +151,9 @@ TEST_F(BendObject, SavedAndReopenedUnchanged)
     };
     std::vector<Saved> saved;
     for (const AcDbObjectId& id :
-         {makeBend(bendRow(fixedTable, 20, 45), AcGePoint3d(10, 20, 30), AcGeVector3d(0, 0, 1), AcGeVector3d(1, 0, 0),
+         {makeBend(TestDrawing::row(fixedTable, {20, 45}), AcGePoint3d(10, 20, 30), AcGeVector3d(0, 0, 1), AcGeVector3d(1, 0, 0),
                    0.0, true, 1.0, 0, 30.0),
-          makeBend(bendRow(variableTable, 20), AcGePoint3d(-5, 0, 0), AcGeVector3d(0, 1, 0), AcGeVector3d(0, 0, -1),
+          makeBend(TestDrawing::row(variableTable, {20}), AcGePoint3d(-5, 0, 0), AcGeVector3d(0, 1, 0), AcGeVector3d(0, 0, -1),
                    degrees(60), false, 2.0, 1, 0.0)}) {
         {
             OpenBend bend(id, AcDb::kForWrite);
@@ -190,7 +190,7 @@ TEST_F(BendObject, SavedAndReopenedUnchanged)
 
 TEST_F(BendObject, ReadingFollowsTheRowStoredInTheDrawing)
 {
-    const AcDbObjectId row = bendRow(variableTable, 15);
+    const AcDbObjectId row = TestDrawing::row(variableTable, {15});
     const AcDbObjectId id =
         makeBend(row, AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, degrees(90), false);
     DwgMemoryFiler filer(AcDb::kCopyFiler, drawing.db());
@@ -213,7 +213,7 @@ TEST_F(BendObject, ReadingFollowsTheRowStoredInTheDrawing)
 
 TEST_F(BendObject, StoredVersions)
 {
-    const AcDbObjectId id = makeBend(bendRow(variableTable, 15), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+    const AcDbObjectId id = makeBend(TestDrawing::row(variableTable, {15}), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
                                      AcGeVector3d::kYAxis, degrees(45), false);
     OpenBend bend(id);
     struct Case {
@@ -293,7 +293,7 @@ TEST_F(BendObject, StoredVersions)
 
 TEST_F(BendObject, MirroredBendIsRebuiltUnmirroredWithItsCutOuts)
 {
-    const AcDbObjectId id = makeBend(bendRow(variableTable, 15), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+    const AcDbObjectId id = makeBend(TestDrawing::row(variableTable, {15}), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
                                      AcGeVector3d::kYAxis, degrees(90), false);
     // A branch joined at a cut-out half way between the ports.
     const AcDbObjectId branchId =
@@ -325,7 +325,7 @@ TEST_F(BendObject, MirroredBendIsRebuiltUnmirroredWithItsCutOuts)
 
 TEST_F(BendObject, TransformsMoveScaleAndTurnEverything)
 {
-    const AcDbObjectId id = makeBend(bendRow(variableTable, 15), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+    const AcDbObjectId id = makeBend(TestDrawing::row(variableTable, {15}), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
                                      AcGeVector3d::kYAxis, degrees(90), false);
     {
         OpenBend bend(id, AcDb::kForWrite);
@@ -349,7 +349,7 @@ TEST_F(BendObject, TransformsMoveScaleAndTurnEverything)
 
 TEST_F(BendObject, InsulationThicknessAndReferenceEdge)
 {
-    const AcDbObjectId id = makeBend(bendRow(fixedTable, 50, 90), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+    const AcDbObjectId id = makeBend(TestDrawing::row(fixedTable, {50, 90}), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
                                      AcGeVector3d::kYAxis, 0.0, false);
     OpenBend bend(id, AcDb::kForWrite);
     bend->setBezugAt(0, 0);
@@ -381,7 +381,7 @@ TEST_F(BendObject, InsulationThicknessAndReferenceEdge)
 
 TEST_F(BendObject, PcfTextOfAFreeBend)
 {
-    const AcDbObjectId id = makeBend(bendRow(fixedTable, 12, 90), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+    const AcDbObjectId id = makeBend(TestDrawing::row(fixedTable, {12, 90}), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
                                      AcGeVector3d::kYAxis, 0.0, false);
     OpenBend bend(id);
     EXPECT_EQ(bend->getPcfText(),
@@ -411,8 +411,8 @@ TEST_F(BendObject, PartsListData)
         const wchar_t* shortText;
     };
     const Case cases[] = {
-        {"fixed 90", bendRow(fixedTable, 12, 90), 0.0, L"PB90-15", 0.046, 90 + 120 + 13100, L"Pressbogen 90° 15.0"},
-        {"variable 45", bendRow(variableTable, 15), degrees(45), L"VB15", 0.05, 0 + 150 + 13100,
+        {"fixed 90", TestDrawing::row(fixedTable, {12, 90}), 0.0, L"PB90-15", 0.046, 90 + 120 + 13100, L"Pressbogen 90° 15.0"},
+        {"variable 45", TestDrawing::row(variableTable, {15}), degrees(45), L"VB15", 0.05, 0 + 150 + 13100,
          L"Bogen 45° 21.3 0.050"},
     };
     for (const Case& c : cases) {
@@ -445,7 +445,7 @@ TEST_F(BendObject, PartsListTextsFromTheArticleDatabase)
 {
     ASSERT_EQ(matSetInstallationFolder((std::filesystem::path(NORVAK_SOURCE_DIR) / "data" / "catabase").wstring()), 0);
     ASSERT_EQ(matLoadDatabase(L"KPM", 1), 0);
-    const AcDbObjectId id = makeBend(bendRow(fixedTable, 12, 90), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+    const AcDbObjectId id = makeBend(TestDrawing::row(fixedTable, {12, 90}), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
                                      AcGeVector3d::kYAxis, 0.0, false);
     OpenBend bend(id);
     std::unique_ptr<nvkBauteildaten> data(bend->getBauteilDaten(nvkDbBaseObject::kBtTextData));
@@ -463,7 +463,7 @@ TEST_F(BendObject, PartsListTextsFromTheArticleDatabase)
 
 TEST_F(BendObject, InformationNode)
 {
-    const AcDbObjectId id = makeBend(bendRow(fixedTable, 20, 45), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+    const AcDbObjectId id = makeBend(TestDrawing::row(fixedTable, {20, 45}), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
                                      AcGeVector3d::kYAxis, 0.0, false);
     OpenBend bend(id);
     std::unique_ptr<CNode> node(bend->getInfoNode());
@@ -476,7 +476,7 @@ TEST_F(BendObject, InformationNode)
 
 TEST_F(BendObject, TakeOverFindsNoRowForANewSize)
 {
-    const AcDbObjectId id = makeBend(bendRow(fixedTable, 20, 90), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+    const AcDbObjectId id = makeBend(TestDrawing::row(fixedTable, {20, 90}), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
                                      AcGeVector3d::kYAxis, 0.0, false);
     BaseTestPart other(AcGePoint3d(-100, 0, 0), AcGePoint3d(0, 0, 0), 65.0, 76.1);
     connectedObjectModifyFlags flags;
@@ -496,7 +496,7 @@ TEST_F(BendObject, TakeOverFindsNoRowForANewSize)
 TEST_F(BendObject, TakeOverSwapsTheRowEndsForTheNeighboursConnectionAndFollowsIt)
 {
     // The variable table has connection type 1 at A and 17 at E; the neighbour's end is 17.
-    const AcDbObjectId id = makeBend(bendRow(variableTable, 15), AcGePoint3d(10, 0, 0), AcGeVector3d::kXAxis,
+    const AcDbObjectId id = makeBend(TestDrawing::row(variableTable, {15}), AcGePoint3d(10, 0, 0), AcGeVector3d::kXAxis,
                                      AcGeVector3d::kYAxis, degrees(90), false);
     auto* pipe = new BaseTestPart(AcGePoint3d(-100, 0, 0), AcGePoint3d(0, 0, 0), 15.0, 21.3);
     pipe->getAnschluss(1)->setVerbindungsTyp(17);
@@ -523,7 +523,7 @@ TEST_F(BendObject, TakeOverSwapsTheRowEndsForTheNeighboursConnectionAndFollowsIt
 
 TEST_F(BendObject, SolidOfTheArcAndTheFramesHandedOut)
 {
-    const AcDbObjectId id = makeBend(bendRow(fixedTable, 12, 90), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+    const AcDbObjectId id = makeBend(TestDrawing::row(fixedTable, {12, 90}), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
                                      AcGeVector3d::kYAxis, 0.0, false);
     OpenBend bend(id);
     std::unique_ptr<AcDb3dSolid> solid(bend->create3dSolid());

@@ -11,7 +11,7 @@ using BendSnaps = BendDrawing;
 TEST_F(BendSnaps, EndAndMidpointSnaps)
 {
     // Press bend DN 12 / 90 degrees: radius 18, straight ends 25; corner at k.
-    const AcDbObjectId row = bendRow(fixedTable, 12, 90);
+    const AcDbObjectId row = TestDrawing::row(fixedTable, {12, 90});
     ASSERT_FALSE(row.isNull());
     const AcGePoint3d k(1000, 500, 0);
     const AcDbObjectId id = makeBend(row, k, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, degrees(90), true);

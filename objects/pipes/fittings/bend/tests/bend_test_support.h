@@ -20,16 +20,6 @@ inline constexpr double kBendPi = 3.141592653589793;
 
 inline double degrees(double d) { return d / 180.0 * kBendPi; }
 
-// The row of the table for DN (and angle in degrees for tables with two key levels).
-inline AcDbObjectId bendRow(AcDbObjectId tableId, double dn, double angle = 0.0)
-{
-    nvkPartsDataDict* table = nullptr;
-    if (acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk) return AcDbObjectId();
-    const AcDbObjectId row = table->getLeveldataCount() == 2 ? table->getAt(dn, angle) : table->getAt(dn);
-    table->close();
-    return row;
-}
-
 // A table of variable bends in the set: DN 15 (outer diameter 21.3, radius 28, wall 2, 0.1 kg,
 // 1 to 90 degrees, four segments) and DN 20 (26.9, radius 38, wall 2, 0.2 kg, sockets 20 deep
 // 20 and 15 deep, 32 and 30 wide, straight ends 10 and 5); connection types 1 at A, 17 at E.
@@ -59,7 +49,7 @@ inline AcDbObjectId addVariableBendTable(AcDbObjectId setId)
     table->close();
     // A second row with sockets and straight ends.
     nvkDbBogenDataDictRecord* row = nullptr;
-    if (acdbOpenObject(row, bendRow(tableId, 20.0), AcDb::kForWrite) == Acad::eOk) {
+    if (acdbOpenObject(row, TestDrawing::row(tableId, {20.0}), AcDb::kForWrite) == Acad::eOk) {
         row->muffenTiefeA = 20.0;
         row->muffenTiefeE = 15.0;
         row->muffenDurchmesserA = 32.0;

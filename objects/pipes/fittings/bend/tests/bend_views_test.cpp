@@ -41,7 +41,7 @@ protected:
     // from the origin along X, turning towards Y.
     AcDbObjectId pressBend(double insulation = 0.0)
     {
-        const AcDbObjectId id = makeBend(bendRow(fixedTable, 12, 90), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+        const AcDbObjectId id = makeBend(TestDrawing::row(fixedTable, {12, 90}), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
                                          AcGeVector3d::kYAxis, 0.0, false, 1.0, 0, insulation);
         OpenBend bend(id, AcDb::kForWrite);
         bend->setIsoDictRecId(setId);  // stands in for an insulation record
@@ -153,7 +153,7 @@ TEST_F(BendViews, ReferenceEdgeMeetsAtTheCornerOfTheOffsetAxes)
 
 TEST_F(BendViews, SegmentedBendSteps)
 {
-    const AcDbObjectId row = bendRow(variableTable, 15);
+    const AcDbObjectId row = TestDrawing::row(variableTable, {15});
     {
         nvkDbBogenDataDictRecord* r = nullptr;
         ASSERT_EQ(acdbOpenObject(r, row, AcDb::kForWrite), Acad::eOk);
@@ -237,7 +237,7 @@ TEST_F(BendViews, GripThicknessRounding)
     };
     // The bend of outer diameter 54 (DN 50): the grip's distance minus the radius, in tens.
     const Case cases[] = {{"37 beyond", 37.0, 40.0}, {"34 beyond", 34.0, 30.0}, {"inside the pipe", -20.0, 0.0}};
-    const AcDbObjectId id = makeBend(bendRow(fixedTable, 50, 90), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+    const AcDbObjectId id = makeBend(TestDrawing::row(fixedTable, {50, 90}), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
                                      AcGeVector3d::kYAxis, 0.0, false, 1.0, 0, 10.0);
     {
         OpenBend bend(id, AcDb::kForWrite);
@@ -338,7 +338,7 @@ TEST_F(BendViews, ViewsOfAnotherEntityDrawNothing)
 TEST_F(BendViews, PipeWallRingsAtFreePortsWithoutSockets)
 {
     // DN 15 variable bend: no sockets, wall 2 on outer diameter 21.3 (T / D below 0.15).
-    const AcDbObjectId id = makeBend(bendRow(variableTable, 15), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
+    const AcDbObjectId id = makeBend(TestDrawing::row(variableTable, {15}), AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis,
                                      AcGeVector3d::kYAxis, degrees(90), false);
     // The ports whose ring (inner radius 10.65 - 2, outer 10.65) was drawn.
     auto ringsAt = [&](const DrawRecord& record) {
@@ -388,7 +388,7 @@ TEST_F(BendViews, DetailedBodyOfARowWithABlockDrawsTheBlock)
     const AcDbObjectId steel = drawing.loadSampleSet(L"RWB_STAHL_PN16");
     ASSERT_FALSE(steel.isNull());
     const AcDbObjectId table = drawing.table(steel, L"RWB_BOGEN45_3D");
-    const AcDbObjectId row = bendRow(table, 50, 45);
+    const AcDbObjectId row = TestDrawing::row(table, {50, 45});
     ASSERT_FALSE(row.isNull());
     const AcDbObjectId id = makeBend(row, AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 0.0, false);
     {
@@ -410,7 +410,7 @@ TEST_F(BendViews, DetailedBodyOfARowWithABlockDrawsTheBlock)
 
 TEST_F(BendViews, RowWithoutRadiusGivesATightBendSolid)
 {
-    const AcDbObjectId row = bendRow(variableTable, 15);
+    const AcDbObjectId row = TestDrawing::row(variableTable, {15});
     {
         nvkDbBogenDataDictRecord* r = nullptr;
         ASSERT_EQ(acdbOpenObject(r, row, AcDb::kForWrite), Acad::eOk);

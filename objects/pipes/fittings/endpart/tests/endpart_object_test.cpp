@@ -198,7 +198,7 @@ TEST(EndpartFiling, SavedAndReopenedUnchanged)
             placement.unitFactor = 0.5;
             x += 1000.0;
             nvkDbEndbauteil* part = makeEndpart(placement);
-            const AcDbObjectId id = appendToModelSpace(sample.drawing.db(), part);
+            const AcDbObjectId id = addToModelSpace(sample.drawing.db(), part);
             ASSERT_FALSE(id.isNull());
             AcDbObjectPointer<nvkDbEndbauteil> opened(id, AcDb::kForRead);
             // A twin kept outside the drawing holds what the part should read back.
@@ -497,9 +497,9 @@ TEST(EndpartTakeOver, NeighbourChangesItsSize)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const AcDbObjectId partId = appendToModelSpace(sample.drawing.db(), makeEndpart(placement));
+        const AcDbObjectId partId = addToModelSpace(sample.drawing.db(), makeEndpart(placement));
         auto* pipe = new BaseTestPart(AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0), c.otherDn, 168.3);
-        const AcDbObjectId pipeId = appendToModelSpace(sample.drawing.db(), pipe);
+        const AcDbObjectId pipeId = addToModelSpace(sample.drawing.db(), pipe);
         ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(pipeId, 1, partId, 0), Acad::eOk);
 
         AcDbObjectPointer<nvkDbEndbauteil> part(partId, AcDb::kForWrite);
@@ -543,11 +543,11 @@ TEST(EndpartTakeOver, FollowsTheNeighbourAndItsInsulation)
     EndpartPlacement placement;
     placement.row = sample.row(L"RWB_BODEN_28011", 100);
     placement.point = AcGePoint3d(1000, 0, 0);
-    const AcDbObjectId partId = appendToModelSpace(sample.drawing.db(), makeEndpart(placement));
+    const AcDbObjectId partId = addToModelSpace(sample.drawing.db(), makeEndpart(placement));
     auto* pipe = new BaseTestPart(AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0), 100.0, 114.3);
     pipe->setTestIso(40.0);
     pipe->setIsoDescription(L"Mineralwolle");
-    const AcDbObjectId pipeId = appendToModelSpace(sample.drawing.db(), pipe);
+    const AcDbObjectId pipeId = addToModelSpace(sample.drawing.db(), pipe);
     ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(pipeId, 1, partId, 0), Acad::eOk);
     {
         AcDbObjectPointer<nvkDbPipeBaseObject> other(pipeId, AcDb::kForWrite);
@@ -574,9 +574,9 @@ TEST(EndpartCopy, PortOfACopyIsJoinedOnlyToCopiedPartners)
     EndpartPlacement placement;
     placement.row = sample.row(L"RWB_BODEN_28011", 100);
     placement.point = AcGePoint3d(1000, 0, 0);
-    const AcDbObjectId partId = appendToModelSpace(sample.drawing.db(), makeEndpart(placement));
+    const AcDbObjectId partId = addToModelSpace(sample.drawing.db(), makeEndpart(placement));
     placement.dir = AcGeVector3d(-1, 0, 0);
-    const AcDbObjectId otherId = appendToModelSpace(sample.drawing.db(), makeEndpart(placement));
+    const AcDbObjectId otherId = addToModelSpace(sample.drawing.db(), makeEndpart(placement));
     ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(otherId, 0, partId, 0), Acad::eOk);
 
     struct Case {

@@ -64,16 +64,6 @@ inline nvkDbEndbauteil* makeEndpart(const EndpartPlacement& p)
     return part;
 }
 
-// Appends the entity to model space and closes it; answers its id.
-inline AcDbObjectId appendToModelSpace(AcDbDatabase* db, AcDbEntity* entity)
-{
-    AcDbObjectPointer<AcDbBlockTableRecord> space(db->modelSpaceId(), AcDb::kForWrite);
-    AcDbObjectId id;
-    if (!space || space->appendAcDbEntity(id, entity) != Acad::eOk) return id;
-    entity->close();
-    return id;
-}
-
 // The steel maker's material database, current for the life of the object. It is unloaded
 // again at the end: a database still loaded when the process exits is freed after the
 // statement cache it refers to.

@@ -351,7 +351,7 @@ TEST_F(EndpartViews, ExplodeGivesEntitiesThatDrawLikeThePart)
     placement.insulation = 30.0;
     nvkDbEndbauteil* created = makeEndpart(placement);
     created->setIsoDictRecId(placement.row);
-    const AcDbObjectId id = appendToModelSpace(sample.drawing.db(), created);
+    const AcDbObjectId id = addToModelSpace(sample.drawing.db(), created);
     AcDbObjectPointer<nvkDbEndbauteil> part(id, AcDb::kForRead);
     ASSERT_TRUE(part);
     AcDbVoidPtrArray entities;

@@ -32,11 +32,11 @@ JoinedReducer joinReducer(AcDbDatabase* db, AcDbObjectId row, int ownPort, doubl
     nvkDbUebergang* part = makeReducer(row);
     const AcGePoint3d at = ownPort == 0 ? part->startPoint() : part->endPoint();
     const AcGeVector3d out = part->getAnschluss(ownPort)->getNormal();
-    ids.reducer = appendToModelSpace(db, part);
+    ids.reducer = addToModelSpace(db, part);
     // The pipe runs away from the reducer; its port 1 or 0 touches it.
     auto* pipe = ownPort == 0 ? new BaseTestPart(at + out * 1000.0, at, neighbourDn, neighbourDn * 1.1)
                               : new BaseTestPart(at, at + out * 1000.0, neighbourDn, neighbourDn * 1.1);
-    ids.neighbour = appendToModelSpace(db, pipe);
+    ids.neighbour = addToModelSpace(db, pipe);
     const int pipePort = ownPort == 0 ? 1 : 0;
     EXPECT_EQ(nvkDbConnectedObject::connectAnschluesse(ids.reducer, ownPort, ids.neighbour, pipePort), Acad::eOk);
     return ids;
@@ -100,11 +100,12 @@ TEST_F(ReducerTest, TakeOverOfANewSizeLooksUpTheRowOrStays)
          L"Kein Uebergang mit passender Dimension (DN 100/DN 50) vorhanden."},
         // Both sizes equal: the reducer no longer reduces and goes.
         {"equal sizes 50/50", 80, 50, 0, 50, 1, true, 80, 50, L""},
-        {"new row at port 1", 80, 50, 1, 65, 1, false, 80, 65, L""},
+        // (The sample set lists 80/65 as an enlargement only, so 100/65 grows to 100/80 here.)
+        {"new row at port 1", 100, 65, 1, 80, 1, false, 100, 80, L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const JoinedReducer ids = joinReducer(db(), rowOf(m_konz, c.dn1, c.dn2), c.port, c.neighbourDn);
+        const JoinedReducer ids = joinReducer(db(), TestDrawing::row(m_konz, {c.dn1, c.dn2}), c.port, c.neighbourDn);
         const TakeOverResult result = takeOver(ids, flags);
         EXPECT_EQ(result.answer, c.answer);
         EXPECT_EQ(result.erased, c.erased);
@@ -124,7 +125,7 @@ TEST_F(ReducerTest, TransitionWithoutRowStaysAndSaysWhy)
         AcDbObjectPointer<nvkDbUebergangDataDict> table(m_konz, AcDb::kForWrite);
         table->uebergangArt = nvkDbUebergangDataDict::kUebergang;
     }
-    const JoinedReducer ids = joinReducer(db(), rowOf(m_konz, 80, 50), 0, 50);
+    const JoinedReducer ids = joinReducer(db(), TestDrawing::row(m_konz, {80, 50}), 0, 50);
     connectedObjectModifyFlags flags;
     flags.dimension = 1;
     const TakeOverResult result = takeOver(ids, flags);
@@ -138,7 +139,7 @@ TEST_F(ReducerTest, TransitionWithoutRowStaysAndSaysWhy)
 
 TEST_F(ReducerTest, TakeOverWithPositionMovesTheJoinedEndOntoTheNeighbour)
 {
-    const JoinedReducer ids = joinReducer(db(), rowOf(m_konz, 80, 50), 1, 65);
+    const JoinedReducer ids = joinReducer(db(), TestDrawing::row(m_konz, {80, 50}), 1, 65);
     {
         // The neighbour moved away along the axis and sideways.
         AcDbObjectPointer<nvkDbConnectedObject> pipe(ids.neighbour, AcDb::kForWrite);
@@ -167,8 +168,8 @@ TEST_F(ReducerTest, TakeOverWithPositionMovesTheJoinedEndOntoTheNeighbour)
 
 TEST_F(ReducerTest, TakeOverNeedsTheNeighbour)
 {
-    nvkDbUebergang* part = makeReducer(rowOf(m_konz, 80, 50));
-    const AcDbObjectId id = appendToModelSpace(db(), part);
+    nvkDbUebergang* part = makeReducer(TestDrawing::row(m_konz, {80, 50}));
+    const AcDbObjectId id = addToModelSpace(db(), part);
     AcDbObjectPointer<nvkDbUebergang> open(id, AcDb::kForWrite);
     connectedObjectModifyFlags flags;
     flags.dimension = 1;
@@ -216,7 +217,7 @@ TEST_F(ReducerTest, PartsListDataOfConcentricAndEccentricReducers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(c.table, 100, 80)));
+        std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(c.table, {100, 80})));
         std::unique_ptr<nvkBauteildaten> data(part->getBauteilDaten(nvkDbBaseObject::kBtAllData));
         ASSERT_TRUE(data);
         EXPECT_EQ(data->getBauteilKlasse(), 3);
@@ -259,7 +260,7 @@ TEST_F(ReducerTest, PartsListArticleTextsFromTheMaterialDatabase)
         table->setTextFormat(nvkPartsDataDict::kKtext, L"<ARTICLE> (<ARTNR>)");
         table->setTextFormat(nvkPartsDataDict::kLtext, L"<ARTICLE>");
     }
-    std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(m_konz, 100, 80)));
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(m_konz, {100, 80})));
     std::unique_ptr<nvkBauteildaten> data(part->getBauteilDaten(nvkDbBaseObject::kBtAllData));
     ASSERT_TRUE(data);
     // The set groups exist, so the article goes through the set resolution and comes back
@@ -277,7 +278,7 @@ TEST_F(ReducerTest, GasketTextsUseItsOwnPlaceholders)
         AcDbObjectPointer<nvkPartsDataDict> table(m_gasket, AcDb::kForWrite);
         table->setTextFormat(nvkPartsDataDict::kKtext, L"PN<PN> DN<DN> <iD>/<oD> T<T>");
     }
-    std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(m_gasket, 100, 100)));
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(m_gasket, {100, 100})));
     std::unique_ptr<nvkBauteildaten> data(part->getBauteilDaten(nvkDbBaseObject::kBtAllData));
     EXPECT_EQ(data->getSubCode(), 30);
     EXPECT_EQ(data->getKurztext(), L"PN16.0 DN100 115.0/138.5 T2");
@@ -287,7 +288,7 @@ TEST_F(ReducerTest, PcfTextListsBothEndsAndTheFreeOnes)
 {
     Placement p;
     p.point = AcGePoint3d(1000, 0, 0);
-    std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(m_konz, 100, 80), p));
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(m_konz, {100, 80}), p));
     EXPECT_EQ(part->getPcfText(), L"\n    END-POINT          1000.00 0.00 0.00 100"
                                   L"\n    END-POINT          1102.00 0.00 0.00 80"
                                   L"\n\nEND-POSITION-NULL    1000.00 0.00 0.00"
@@ -300,7 +301,7 @@ TEST_F(ReducerTest, PcfTextListsBothEndsAndTheFreeOnes)
 
 TEST_F(ReducerTest, InformationNodeNamesBothSizesAndThePressureRange)
 {
-    std::unique_ptr<nvkDbUebergang> reducer(makeReducer(rowOf(m_konz, 100, 80)));
+    std::unique_ptr<nvkDbUebergang> reducer(makeReducer(TestDrawing::row(m_konz, {100, 80})));
     std::unique_ptr<CNode> node(reducer->getInfoNode());
     ASSERT_TRUE(node);
     EXPECT_EQ(leafValue(node.get(), L"IFC_ELEMENT_TYPE"), L"IFC_FLOW_FITTING");
@@ -309,7 +310,7 @@ TEST_F(ReducerTest, InformationNodeNamesBothSizesAndThePressureRange)
     EXPECT_EQ(node->FindChild(L"NVK_3D_NOMINAL_DIAMETER:DN"), nullptr);
     EXPECT_EQ(node->FindChild(L"NVK_3D_NOMINAL_PRESSURE:PN"), nullptr);
 
-    std::unique_ptr<nvkDbUebergang> gasket(makeReducer(rowOf(m_gasket, 100, 100)));
+    std::unique_ptr<nvkDbUebergang> gasket(makeReducer(TestDrawing::row(m_gasket, {100, 100})));
     struct Case {
         const char* name;
         double minPn;
@@ -330,7 +331,7 @@ TEST_F(ReducerTest, InformationNodeNamesBothSizesAndThePressureRange)
 
 TEST_F(ReducerTest, CopyIsFreeWherePartsStayedBehind)
 {
-    const JoinedReducer ids = joinReducer(db(), rowOf(m_konz, 100, 80), 0, 100);
+    const JoinedReducer ids = joinReducer(db(), TestDrawing::row(m_konz, {100, 80}), 0, 100);
     AcDbObjectIdArray copied;
     copied.append(ids.reducer);
     AcDbIdMapping idMap;

@@ -55,7 +55,7 @@ TEST(ReducerObject, NewPartHasZeroedValuesAndFilesThemCleanly)
 
 TEST_F(ReducerTest, PlacedByStartPointTakesPortsFromTheRow)
 {
-    const AcDbObjectId row = rowOf(m_konz, 100, 80);
+    const AcDbObjectId row = TestDrawing::row(m_konz, {100, 80});
     ASSERT_FALSE(row.isNull());
     Placement p;
     p.point = AcGePoint3d(1000, 0, 0);
@@ -102,7 +102,7 @@ TEST_F(ReducerTest, PlacedByEndPointPutsPortOneOnThePoint)
     p.dir = AcGeVector3d(0, 1, 0);
     p.byEnd = true;
     p.z = 0.001;
-    std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(m_konz, 100, 80), p));
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(m_konz, {100, 80}), p));
     expectPoint(part->getAnschluss(1)->getPosition(), AcGePoint3d(0, 500, 0));
     expectPoint(part->getAnschluss(0)->getPosition(), AcGePoint3d(0, 500 - kLength * 0.001, 0));
     expectVector(part->getAnschluss(1)->getNormal(), AcGeVector3d(0, 1, 0));
@@ -110,7 +110,7 @@ TEST_F(ReducerTest, PlacedByEndPointPutsPortOneOnThePoint)
 
 TEST_F(ReducerTest, EccentricOffsetFollowsTheRotation)
 {
-    const AcDbObjectId row = rowOf(m_exz, 100, 80);
+    const AcDbObjectId row = TestDrawing::row(m_exz, {100, 80});
     ASSERT_FALSE(row.isNull());
     std::unique_ptr<nvkDbUebergang> part(makeReducer(row));
     ASSERT_EQ(part->getUebergangArt(), nvkDbUebergang::kExzentrisch);
@@ -139,7 +139,7 @@ TEST_F(ReducerTest, EccentricOffsetFollowsTheRotation)
 
 TEST_F(ReducerTest, RotationFromADirection)
 {
-    std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(m_exz, 100, 80)));
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(m_exz, {100, 80})));
     struct Case {
         const char* name;
         int port;
@@ -160,7 +160,7 @@ TEST_F(ReducerTest, RotationFromADirection)
 
 TEST_F(ReducerTest, SamePlacementRowOnlyMovesOtherRotationRebuildsWithoutReadingTheRow)
 {
-    const AcDbObjectId row = rowOf(m_exz, 100, 80);
+    const AcDbObjectId row = TestDrawing::row(m_exz, {100, 80});
     std::unique_ptr<nvkDbUebergang> part(makeReducer(row));
     int index = -1;
     ASSERT_EQ(part->appendAusschnitt(makeCutOut(AcGePoint3d(50, 0, 0)), index), 1);
@@ -197,7 +197,7 @@ TEST_F(ReducerTest, SavedAndReopenedUnchanged)
         p.normal = AcGeVector3d(1, 0, 0);
         p.t0 = 30;
         p.t1 = 20;
-        nvkDbUebergang* part = makeReducer(rowOf(m_exz, 150, 100), p);
+        nvkDbUebergang* part = makeReducer(TestDrawing::row(m_exz, {150, 100}), p);
         part->changeRotationExzAt(0, 1.0);
         before = {part->startPoint(),
                   part->endPoint(),
@@ -210,7 +210,7 @@ TEST_F(ReducerTest, SavedAndReopenedUnchanged)
                   part->getIsostaerke0(),
                   part->getIsostaerke1(),
                   part->getUebergangArt()};
-        appendToModelSpace(db(), part);
+        addToModelSpace(db(), part);
         ASSERT_EQ(db()->saveAs(file.wstring().c_str()), Acad::eOk);
     }
     AcDbDatabase reopened(false, true);
@@ -239,7 +239,7 @@ TEST_F(ReducerTest, SavedAndReopenedUnchanged)
 
 TEST_F(ReducerTest, ReadingFollowsTheRowAndRefusesNewerVersionsAndDxfFiles)
 {
-    std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(m_konz, 100, 80)));
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(m_konz, {100, 80})));
     DwgMemoryFiler filer(AcDb::kCopyFiler, db());
     ASSERT_EQ(part->dwgOutFields(&filer), Acad::eOk);
     filer.rewind();
@@ -267,7 +267,7 @@ TEST_F(ReducerTest, ExtentsHoldBothEndCircles)
 {
     Placement p;
     p.point = AcGePoint3d(1000, 0, 0);
-    std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(m_konz, 100, 80), p));
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(m_konz, {100, 80}), p));
     AcDbExtents extents;
     ASSERT_EQ(part->getGeomExtents(extents), Acad::eOk);
     expectPoint(extents.minPoint(), AcGePoint3d(1000, -kR0, -kR0));
@@ -278,7 +278,7 @@ TEST_F(ReducerTest, SolidLiesBetweenThePorts)
 {
     Placement p;
     p.point = AcGePoint3d(1000, 0, 0);
-    std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(m_konz, 100, 80), p));
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(m_konz, {100, 80}), p));
     std::unique_ptr<AcDb3dSolid> solid(part->create3dSolid());
     ASSERT_TRUE(solid);
     AcDbExtents extents;
@@ -291,7 +291,7 @@ TEST_F(ReducerTest, SolidLiesBetweenThePorts)
 
 TEST_F(ReducerTest, UniformScaleMultipliesTheUnitFactor)
 {
-    std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(m_konz, 100, 80)));
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(m_konz, {100, 80})));
     ASSERT_EQ(part->transformBy(AcGeMatrix3d::scaling(2.0)), Acad::eOk);
     EXPECT_DOUBLE_EQ(part->objZeinh(), 2.0);
     EXPECT_DOUBLE_EQ(part->getRadius0(), kR0);
@@ -303,7 +303,7 @@ TEST_F(ReducerTest, MirrorKeepsTheOffsetMirroredAndMovesTheCutOuts)
     Placement p;
     p.point = AcGePoint3d(100, 0, 0);
     p.normal = AcGeVector3d(0, 1, 0);
-    std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(m_exz, 100, 80), p));
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(m_exz, {100, 80}), p));
     int index = -1;
     ASSERT_EQ(part->appendAusschnitt(makeCutOut(AcGePoint3d(150, 0, 0)), index), 1);
     // Mirror in the plane x = 0.
@@ -323,7 +323,7 @@ TEST_F(ReducerTest, MirrorKeepsTheOffsetMirroredAndMovesTheCutOuts)
 
 TEST_F(ReducerTest, MovingAnEndTranslatesTheWholePart)
 {
-    std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(m_konz, 100, 80)));
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(m_konz, {100, 80})));
     ASSERT_EQ(part->moveEndPoint(AcGePoint3d(kLength + 5, 0, 0)), 1);
     expectPoint(part->startPoint(), AcGePoint3d(5, 0, 0));
     ASSERT_EQ(part->moveStartPoint(AcGePoint3d(5, 0, 0)), 1);
@@ -334,7 +334,7 @@ TEST_F(ReducerTest, ReferenceEdgesAndInsulation)
 {
     Placement p;
     p.bezug = kBezugObenMitte;  // top middle: along the normal (world Z)
-    std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(m_konz, 100, 80), p));
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(m_konz, {100, 80}), p));
     expectVector(part->bezugOffsetAt(0), AcGeVector3d(0, 0, kR0));
     expectVector(part->bezugOffsetAt(1), AcGeVector3d(0, 0, kR1));
     EXPECT_EQ(part->getBezugTypeAt(1), kBezugObenMitte);
@@ -357,14 +357,14 @@ TEST_F(ReducerTest, ReferenceEdgesAndInsulation)
     EXPECT_EQ(part->getIsoData(1, rec, t, description), 1);
     EXPECT_DOUBLE_EQ(t, 20.0);
     // Gaskets carry no insulation even with thicknesses stored.
-    std::unique_ptr<nvkDbUebergang> gasket(makeReducer(rowOf(m_gasket, 100, 100), p));
+    std::unique_ptr<nvkDbUebergang> gasket(makeReducer(TestDrawing::row(m_gasket, {100, 100}), p));
     gasket->setIsostaerken(10, 10);
     EXPECT_EQ(gasket->getIsoData(0, rec, t, description), 0);
 }
 
 TEST_F(ReducerTest, SocketDepthAndSnapsOfAPressReducer)
 {
-    std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(m_konz, 100, 80)));
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(m_konz, {100, 80})));
     EXPECT_EQ(part->getMuffenTiefeAt(0), 0.0);
     EXPECT_EQ(part->getMuffenTiefeAt(5), 0.0);
     AcGePoint3dArray points;
@@ -381,8 +381,8 @@ TEST_F(ReducerTest, SocketDepthAndSnapsOfAPressReducer)
 
 TEST_F(ReducerTest, SnapAnswersThreeWithoutPoints)
 {
-    std::unique_ptr<nvkDbUebergang> reducer(makeReducer(rowOf(m_konz, 100, 80)));
-    std::unique_ptr<nvkDbUebergang> gasket(makeReducer(rowOf(m_gasket, 100, 100)));
+    std::unique_ptr<nvkDbUebergang> reducer(makeReducer(TestDrawing::row(m_konz, {100, 80})));
+    std::unique_ptr<nvkDbUebergang> gasket(makeReducer(TestDrawing::row(m_gasket, {100, 100})));
     struct Case {
         const char* name;
         const nvkDbUebergang* part;
@@ -423,7 +423,7 @@ TEST_F(ReducerTest, EccentricOffsetFollowsTheNeighboursReferenceEdge)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(m_exz, 100, 80)));
+        std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(m_exz, {100, 80})));
         ASSERT_EQ(part->setBezugFromNeighbour(0, c.type), 1);
         // The smaller end moves towards the reference edge, so that edge runs straight.
         const AcGeVector3d offset = part->endPoint() - (part->startPoint() + AcGeVector3d(kLength, 0, 0));

@@ -23,15 +23,15 @@ TEST_F(ReducerTest, InsulationDescriptionAndRecordAreTakenOverForEveryPortNumber
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        nvkDbUebergang* made = makeReducer(rowOf(m_konz, 100, 80));
+        nvkDbUebergang* made = makeReducer(TestDrawing::row(m_konz, {100, 80}));
         ASSERT_NE(made, nullptr);
         const AcGePoint3d end = made->endPoint();
-        const AcDbObjectId reducerId = appendToModelSpace(db(), made);
+        const AcDbObjectId reducerId = addToModelSpace(db(), made);
         auto* pipe = new BaseTestPart(end, end + AcGeVector3d(1000, 0, 0), 80, 88.9);
         pipe->setTestIso(30);
         pipe->setIsoDescription(L"PIR 30 mm");
         pipe->setIsoDictRecId(m_konz);
-        const AcDbObjectId pipeId = appendToModelSpace(db(), pipe);
+        const AcDbObjectId pipeId = addToModelSpace(db(), pipe);
         ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(reducerId, 1, pipeId, 0), Acad::eOk);
 
         AcDbObjectPointer<nvkDbPipeBaseObject> other(pipeId, AcDb::kForRead);

@@ -16,24 +16,6 @@
 
 namespace reducertest {
 
-inline AcDbObjectId rowOf(AcDbObjectId tableId, double dn1, double dn2)
-{
-    AcDbObjectPointer<nvkDbUebergangDataDict> table(tableId, AcDb::kForRead);
-    if (table.openStatus() != Acad::eOk) return AcDbObjectId();
-    return table->getLeveldataCount() == 1 ? table->getAt(dn1) : table->getAt(dn1, dn2);
-}
-
-inline AcDbObjectId appendToModelSpace(AcDbDatabase* db, AcDbEntity* entity)
-{
-    AcDbBlockTableRecord* space = nullptr;
-    AcDbObjectId id;
-    if (acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return id;
-    space->appendAcDbEntity(id, entity);
-    space->close();
-    entity->close();
-    return id;
-}
-
 struct Placement {
     AcGePoint3d point{0.0, 0.0, 0.0};
     AcGeVector3d dir{1.0, 0.0, 0.0};

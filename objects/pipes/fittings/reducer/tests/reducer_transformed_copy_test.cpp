@@ -34,7 +34,7 @@ TEST_F(ReducerTest, TransformedCopyAnswersNoCopy)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(m_konz, 100, 80)));
+        std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(m_konz, {100, 80})));
         const AcGePoint3d start = part->startPoint();
         const AcGePoint3d end = part->endPoint();
         AcDbEntity* copy = reinterpret_cast<AcDbEntity*>(1);

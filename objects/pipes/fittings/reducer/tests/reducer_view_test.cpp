@@ -81,7 +81,7 @@ TEST_F(ReducerViewTest, SingleLineSymbolsPerKind)
         SCOPED_TRACE(c.name);
         Placement p;
         p.z = c.z;
-        std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(c.table, c.dn1, c.dn2), p));
+        std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(c.table, {c.dn1, c.dn2}), p));
         ASSERT_EQ(drawView(body, part.get(), 2), 1);
         const auto lines = primitives(PrimitiveKind::Polyline);
         ASSERT_EQ(lines.size(), 1u);
@@ -96,7 +96,7 @@ TEST_F(ReducerViewTest, SingleLineSymbolsPerKind)
     }
 
     // A gasket is one point at its midpoint.
-    std::unique_ptr<nvkDbUebergang> gasket(makeReducer(rowOf(m_gasket, 100, 100)));
+    std::unique_ptr<nvkDbUebergang> gasket(makeReducer(TestDrawing::row(m_gasket, {100, 100})));
     nvkDbUebergangSingleLineDispRep singleLine;
     ASSERT_EQ(drawView(singleLine, gasket.get(), 2), 1);
     const auto points = primitives(PrimitiveKind::Polypoint);
@@ -110,7 +110,7 @@ TEST_F(ReducerViewTest, AxisIsLiftedTowardsTheViewer)
     Placement p;
     p.t0 = 10;
     p.t1 = 40;
-    std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(m_konz, 100, 80), p));
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(m_konz, {100, 80}), p));
     nvkDbUebergangAxisDispRep axis;
     const double lift = std::max(kR0 + 10, kR1 + 40) * 1.1;
     struct Case {
@@ -142,7 +142,7 @@ TEST_F(ReducerViewTest, ReferenceEdgeRunsBetweenTheReferencePoints)
 {
     Placement p;
     p.bezug = kBezugObenMitte;
-    std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(m_konz, 100, 80), p));
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(m_konz, {100, 80}), p));
     nvkDbUebergangBezugDispRep bezug;
     ASSERT_EQ(drawView(bezug, part.get(), 1), 1);
     const auto lines = primitives(PrimitiveKind::Polyline);
@@ -152,14 +152,14 @@ TEST_F(ReducerViewTest, ReferenceEdgeRunsBetweenTheReferencePoints)
     ASSERT_EQ(drawView(bezug, part.get(), 1, kAcGiForExplode), 1);
     EXPECT_TRUE(recorder.record().primitives.empty());
 
-    std::unique_ptr<nvkDbUebergang> onAxis(makeReducer(rowOf(m_konz, 100, 80)));
+    std::unique_ptr<nvkDbUebergang> onAxis(makeReducer(TestDrawing::row(m_konz, {100, 80})));
     ASSERT_EQ(drawView(bezug, onAxis.get(), 1), 1);
     EXPECT_TRUE(recorder.record().primitives.empty());
 }
 
 TEST_F(ReducerViewTest, BodyMeshesStayBetweenThePortsAndComeFromTheCacheAgain)
 {
-    std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(m_konz, 100, 80)));
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(m_konz, {100, 80})));
     nvkDbUebergangBodyDispRep body;
     ASSERT_EQ(drawView(body, part.get(), 0), 1);
     const auto simplified = primitives(PrimitiveKind::Mesh);
@@ -182,13 +182,13 @@ TEST_F(ReducerViewTest, BodyMeshesStayBetweenThePortsAndComeFromTheCacheAgain)
 
 TEST_F(ReducerViewTest, BodyDrawsASolidForExplodeAndSolidOutput)
 {
-    std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(m_konz, 100, 80)));
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(m_konz, {100, 80})));
     nvkDbUebergangBodyDispRep body;
     ASSERT_EQ(drawView(body, part.get(), 1, kAcGiForExplode), 1);
     EXPECT_EQ(primitives(PrimitiveKind::Drawable).size(), 1u);
     EXPECT_TRUE(primitives(PrimitiveKind::Mesh).empty());
 
-    std::unique_ptr<nvkDbUebergang> gasket(makeReducer(rowOf(m_gasket, 100, 100)));
+    std::unique_ptr<nvkDbUebergang> gasket(makeReducer(TestDrawing::row(m_gasket, {100, 100})));
     ASSERT_EQ(drawView(body, gasket.get(), 1, kAcGiStandardDisplay, nullptr, true), 1);
     EXPECT_EQ(primitives(PrimitiveKind::Drawable).size(), 1u);
 }
@@ -215,7 +215,7 @@ TEST_F(ReducerViewTest, InsulationOnlyWithThicknessAndRecord)
         Placement p;
         p.t0 = c.t0;
         p.t1 = c.t1;
-        std::unique_ptr<nvkDbUebergang> part(makeReducer(rowOf(c.table, c.dn1, c.dn2), p));
+        std::unique_ptr<nvkDbUebergang> part(makeReducer(TestDrawing::row(c.table, {c.dn1, c.dn2}), p));
         // Any object serves as the record here: the view only asks whether there is one.
         if (c.record) part->setIsoDictRecId(m_setId);
         ASSERT_EQ(drawView(insulation, part.get(), 1), 1);
@@ -247,7 +247,7 @@ TEST_F(ReducerViewTest, TransitionSymbolByRadii)
         AcDbObjectPointer<nvkDbUebergangDataDict> table(m_konz, AcDb::kForWrite);
         table->uebergangArt = nvkDbUebergangDataDict::kUebergang;
     }
-    const AcDbObjectId rowId = rowOf(m_konz, 100, 80);
+    const AcDbObjectId rowId = TestDrawing::row(m_konz, {100, 80});
     struct Case {
         const char* name;
         double d2;
@@ -290,7 +290,7 @@ TEST_F(ReducerViewTest, ScrewedTransitionHasAHexagonalNutOnTheUnionSide)
         table->setVerbindungstypAt(nvkDbPipeBaseDataDict::kPortA, 19);
         table->setVerbindungstypAt(nvkDbPipeBaseDataDict::kPortE, 1);
     }
-    const AcDbObjectId rowId = rowOf(m_konz, 100, 80);
+    const AcDbObjectId rowId = TestDrawing::row(m_konz, {100, 80});
     {
         AcDbObjectPointer<nvkDbUebergangDataDictRecord> row(rowId, AcDb::kForWrite);
         row->muffenDurchmesserA = 130.0;
@@ -328,7 +328,7 @@ TEST_F(ReducerViewTest, ScrewedTransitionHasAHexagonalNutOnTheUnionSide)
 
 TEST_F(ReducerViewTest, ExplodeGivesTheSolidOfTheBody)
 {
-    const AcDbObjectId id = appendToModelSpace(db(), makeReducer(rowOf(m_konz, 100, 80)));
+    const AcDbObjectId id = addToModelSpace(db(), makeReducer(TestDrawing::row(m_konz, {100, 80})));
     AcDbObjectPointer<nvkDbUebergang> part(id, AcDb::kForRead);
     ASSERT_EQ(part.openStatus(), Acad::eOk);
     AcDbVoidPtrArray pieces;

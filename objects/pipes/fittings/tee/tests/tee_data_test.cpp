@@ -45,7 +45,7 @@ struct SteelTee {
     {
         setId = drawing.loadSampleSet(L"RWB_STAHL_PN16");
         tableId = drawing.table(setId, L"RWB_TSTUECK");
-        rowId = teeRow(tableId, 50, 50, 40);
+        rowId = TestDrawing::row(tableId, {50, 50, 40});
         Opened<nvkDbTStueckDataDictRecord> row(rowId, AcDb::kForWrite);
         row->dnA = dnA;
         row->dnE = dnE;
@@ -235,7 +235,7 @@ struct Joined {
     // A tee 50/50/40 and a pipe part joined at the tee's port k (the pipe's end port 1).
     explicit Joined(int k, double thickness = 0.0)
     {
-        teeId = appendToModelSpace(steel.drawing.db(), makeTee(steel.rowId, kP, kD, kN, 0.0));
+        teeId = addToModelSpace(steel.drawing.db(), makeTee(steel.rowId, kP, kD, kN, 0.0));
         AcGePoint3d at;
         AcGeVector3d out;
         {
@@ -245,7 +245,7 @@ struct Joined {
         }
         auto* pipe = new BaseTestPart(at + out * 1000.0, at, 50.0, 60.3);
         pipe->setTestIso(thickness);
-        neighbourId = appendToModelSpace(steel.drawing.db(), pipe);
+        neighbourId = addToModelSpace(steel.drawing.db(), pipe);
         EXPECT_EQ(nvkDbConnectedObject::connectAnschluesse(teeId, k, neighbourId, 1), Acad::eOk);
     }
 

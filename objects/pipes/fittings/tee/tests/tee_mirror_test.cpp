@@ -15,7 +15,7 @@ TEST(TeeMirror, TurnedBranchEndsAtTheMirroredPlace)
 {
     WorkingDrawing drawing;
     const AcDbObjectId set = drawing.loadSampleSet(L"RWB_STAHL_PN16");
-    const AcDbObjectId rowId = teeRow(drawing.table(set, L"RWB_TSTUECK"), 50, 50, 40);
+    const AcDbObjectId rowId = TestDrawing::row(drawing.table(set, L"RWB_TSTUECK"), {50, 50, 40});
     ASSERT_FALSE(rowId.isNull());
     const AcGePoint3d p(100.0, 200.0, 300.0);
     const AcGeVector3d d(0.0, 1.0, 0.0);

@@ -80,7 +80,7 @@ TEST(TeeObject, PlacedByStartPointPortsFollowTheCatalogueRowAndSurviveSaveAndReo
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             const AcDbObjectId tableId = drawing.table(c.steel ? sets.rwb : sets.kpm, c.table);
-            const AcDbObjectId rowId = teeRow(tableId, c.dnA, c.dnE, c.dnT);
+            const AcDbObjectId rowId = TestDrawing::row(tableId, {c.dnA, c.dnE, c.dnT});
             ASSERT_FALSE(rowId.isNull());
             Creation creation;
             creation.unitFactor = c.z;
@@ -124,7 +124,7 @@ TEST(TeeObject, PlacedByStartPointPortsFollowTheCatalogueRowAndSurviveSaveAndReo
             EXPECT_EQ(tee->getPartsSetId(), c.steel ? sets.rwb : sets.kpm);
             EXPECT_DOUBLE_EQ(tee->getSystemDruckAt(0), 6.0);
             EXPECT_EQ(tee->anschlussAnzahl(true), 3);
-            ids.push_back(appendToModelSpace(drawing.db(), tee));
+            ids.push_back(addToModelSpace(drawing.db(), tee));
         }
         ASSERT_EQ(drawing.db()->saveAs(file.wstring().c_str()), Acad::eOk);
 
@@ -153,7 +153,7 @@ TEST(TeeObject, PlacedByAxisPointSetsTheInletBackByTheLegLength)
     WorkingDrawing drawing;
     const Sample sets = loadSamples(drawing);
     const AcDbObjectId tableId = drawing.table(sets.rwb, L"RWB_TSTUECK");
-    const AcDbObjectId rowId = teeRow(tableId, 50, 50, 40);
+    const AcDbObjectId rowId = TestDrawing::row(tableId, {50, 50, 40});
     struct Case {
         const char* name;
         double extensionA;
@@ -181,7 +181,7 @@ TEST(TeeObject, BranchDirectionFollowsAngleAndRotation)
     WorkingDrawing drawing;
     const Sample sets = loadSamples(drawing);
     const AcDbObjectId tableId = drawing.table(sets.rwb, L"RWB_TSTUECK");
-    const AcDbObjectId rowId = teeRow(tableId, 50, 50, 40);
+    const AcDbObjectId rowId = TestDrawing::row(tableId, {50, 50, 40});
     struct Case {
         const char* name;
         double angle;
@@ -215,7 +215,7 @@ TEST(TeeObject, SameRowAndRotationOnlyMovesAndTurnsWithoutReadingTheRow)
 {
     WorkingDrawing drawing;
     const Sample sets = loadSamples(drawing);
-    const AcDbObjectId rowId = teeRow(drawing.table(sets.rwb, L"RWB_TSTUECK"), 50, 50, 40);
+    const AcDbObjectId rowId = TestDrawing::row(drawing.table(sets.rwb, L"RWB_TSTUECK"), {50, 50, 40});
     std::unique_ptr<nvkDbTStueck> tee(makeTee(rowId, kP, kD, kN, 0.3));
     {
         // A row changed behind the tee's back is not read again by a pure move.
@@ -246,7 +246,7 @@ TEST(TeeObject, AxisPointPlacementWithNewRotationAndDirectionUsesTheNewDirection
 {
     WorkingDrawing drawing;
     const Sample sets = loadSamples(drawing);
-    const AcDbObjectId rowId = teeRow(drawing.table(sets.rwb, L"RWB_TSTUECK"), 50, 50, 40);
+    const AcDbObjectId rowId = TestDrawing::row(drawing.table(sets.rwb, L"RWB_TSTUECK"), {50, 50, 40});
     {
         Opened<nvkDbTStueckDataDictRecord> row(rowId, AcDb::kForWrite);
         row->zusatzLaengeA = 5.0;
@@ -268,7 +268,7 @@ TEST(TeeObject, ChangeRotationTurnsOnlyTheBranch)
 {
     WorkingDrawing drawing;
     const Sample sets = loadSamples(drawing);
-    const AcDbObjectId rowId = teeRow(drawing.table(sets.rwb, L"RWB_TSTUECK"), 50, 50, 40);
+    const AcDbObjectId rowId = TestDrawing::row(drawing.table(sets.rwb, L"RWB_TSTUECK"), {50, 50, 40});
     std::unique_ptr<nvkDbTStueck> tee(makeTee(rowId, kP, kD, kN, 0.0));
     // A geometry cache of a view: recomputing would drop it.
     tee->getGeoCacheFor(nvkDbTStueck::desc(), 1, 16, AcGeVector3d(0, 0, 1));
@@ -293,7 +293,7 @@ TEST(TeeObject, InsulationSettersAndTheReferencePoint)
 {
     WorkingDrawing drawing;
     const Sample sets = loadSamples(drawing);
-    const AcDbObjectId rowId = teeRow(drawing.table(sets.rwb, L"RWB_TSTUECK"), 50, 50, 40);
+    const AcDbObjectId rowId = TestDrawing::row(drawing.table(sets.rwb, L"RWB_TSTUECK"), {50, 50, 40});
     Creation creation;
     creation.bezugType = 5;  // bottom of the run
     std::unique_ptr<nvkDbTStueck> tee(makeTee(rowId, kP, kD, kN, 0.0, creation));
@@ -340,7 +340,7 @@ TEST(TeeObject, ReferenceEdgesSeenFromEachPort)
 {
     WorkingDrawing drawing;
     const Sample sets = loadSamples(drawing);
-    const AcDbObjectId rowId = teeRow(drawing.table(sets.rwb, L"RWB_TSTUECK"), 50, 50, 40);
+    const AcDbObjectId rowId = TestDrawing::row(drawing.table(sets.rwb, L"RWB_TSTUECK"), {50, 50, 40});
     Creation creation;
     creation.bezugType = 1;
     std::unique_ptr<nvkDbTStueck> tee(makeTee(rowId, kP, kD, kN, 0.0, creation));
@@ -363,7 +363,7 @@ TEST(TeeObject, ReadingACurrentRecordFollowsTheRow)
 {
     WorkingDrawing drawing;
     const Sample sets = loadSamples(drawing);
-    const AcDbObjectId rowId = teeRow(drawing.table(sets.rwb, L"RWB_TSTUECK"), 50, 50, 40);
+    const AcDbObjectId rowId = TestDrawing::row(drawing.table(sets.rwb, L"RWB_TSTUECK"), {50, 50, 40});
     std::unique_ptr<nvkDbTStueck> tee(makeTee(rowId, kP, kD, kN, 0.0));
     {
         Opened<nvkDbTStueckDataDictRecord> row(rowId, AcDb::kForWrite);
@@ -392,7 +392,7 @@ TEST(TeeObject, StoredVersions)
 {
     WorkingDrawing drawing;
     const Sample sets = loadSamples(drawing);
-    const AcDbObjectId rowId = teeRow(drawing.table(sets.rwb, L"RWB_TSTUECK"), 50, 50, 40);
+    const AcDbObjectId rowId = TestDrawing::row(drawing.table(sets.rwb, L"RWB_TSTUECK"), {50, 50, 40});
     std::unique_ptr<nvkDbTStueck> tee(makeTee(rowId, kP, kD, kN, 0.5));
     auto record = [&](Adesk::Int32 version) {
         DwgMemoryFiler filer(AcDb::kCopyFiler, nullptr);
@@ -433,7 +433,7 @@ TEST(TeeObject, TruncatedRecordsFailWithTheFilerStatus)
 {
     WorkingDrawing drawing;
     const Sample sets = loadSamples(drawing);
-    const AcDbObjectId rowId = teeRow(drawing.table(sets.rwb, L"RWB_TSTUECK"), 50, 50, 40);
+    const AcDbObjectId rowId = TestDrawing::row(drawing.table(sets.rwb, L"RWB_TSTUECK"), {50, 50, 40});
     std::unique_ptr<nvkDbTStueck> tee(makeTee(rowId, kP, kD, kN, 0.5));
     DwgMemoryFiler full(AcDb::kCopyFiler, nullptr);
     ASSERT_EQ(tee->dwgOutFields(&full), Acad::eOk);
@@ -473,7 +473,7 @@ TEST(TeeObject, MirroringGivesAnUnmirroredTeeAtTheMirroredPlaceWithItsCutOuts)
 {
     WorkingDrawing drawing;
     const Sample sets = loadSamples(drawing);
-    const AcDbObjectId rowId = teeRow(drawing.table(sets.rwb, L"RWB_TSTUECK"), 50, 50, 40);
+    const AcDbObjectId rowId = TestDrawing::row(drawing.table(sets.rwb, L"RWB_TSTUECK"), {50, 50, 40});
     std::unique_ptr<nvkDbTStueck> tee(makeTee(rowId, kP, kD, kN, 0.0));
     int index = -1;
     auto* cut = new NvkAnschluss(1, 16.0, 15.0, AcGeVector3d(0, 0, 1), AcGeVector3d(1, 0, 0));
@@ -511,7 +511,7 @@ TEST(TeeObject, TransformsMoveEverythingAndScaleTheUnitFactor)
 {
     WorkingDrawing drawing;
     const Sample sets = loadSamples(drawing);
-    const AcDbObjectId rowId = teeRow(drawing.table(sets.rwb, L"RWB_TSTUECK"), 50, 50, 40);
+    const AcDbObjectId rowId = TestDrawing::row(drawing.table(sets.rwb, L"RWB_TSTUECK"), {50, 50, 40});
     std::unique_ptr<nvkDbTStueck> tee(makeTee(rowId, kP, kD, kN, 0.0));
     int index = -1;
     auto* cut = new NvkAnschluss(1, 16.0, 15.0, AcGeVector3d(0, 0, 1), AcGeVector3d(1, 0, 0));
@@ -557,7 +557,7 @@ TEST(TeeObject, MovingStartOrEndTranslatesTheWholeTee)
 {
     WorkingDrawing drawing;
     const Sample sets = loadSamples(drawing);
-    const AcDbObjectId rowId = teeRow(drawing.table(sets.rwb, L"RWB_TSTUECK"), 50, 50, 40);
+    const AcDbObjectId rowId = TestDrawing::row(drawing.table(sets.rwb, L"RWB_TSTUECK"), {50, 50, 40});
     std::unique_ptr<nvkDbTStueck> tee(makeTee(rowId, kP, kD, kN, 0.0));
     const AcGeVector3d toBranch = tee->branchPoint() - tee->startPoint();
     EXPECT_EQ(tee->moveStartPoint(AcGePoint3d(0, 0, 0)), 1);
@@ -572,7 +572,7 @@ TEST(TeeObject, ExtentsSnapsSocketsAndCaches)
 {
     WorkingDrawing drawing;
     const Sample sets = loadSamples(drawing);
-    const AcDbObjectId rowId = teeRow(drawing.table(sets.kpm, L"KPM_TSTUECK"), 12, 12, 12);
+    const AcDbObjectId rowId = TestDrawing::row(drawing.table(sets.kpm, L"KPM_TSTUECK"), {12, 12, 12});
     std::unique_ptr<nvkDbTStueck> tee(makeTee(rowId, AcGePoint3d(0, 0, 0), kD, kN, 0.0));
     AcDbExtents extents;
     ASSERT_EQ(tee->getGeomExtents(extents), Acad::eOk);
@@ -610,7 +610,7 @@ TEST(TeeObject, CompoundTransformMapsTheBlockFrameOntoTheTee)
 {
     WorkingDrawing drawing;
     const Sample sets = loadSamples(drawing);
-    const AcDbObjectId rowId = teeRow(drawing.table(sets.rwb, L"RWB_TSTUECK"), 50, 50, 40);
+    const AcDbObjectId rowId = TestDrawing::row(drawing.table(sets.rwb, L"RWB_TSTUECK"), {50, 50, 40});
     Creation creation;
     creation.unitFactor = 0.001;
     std::unique_ptr<nvkDbTStueck> tee(makeTee(rowId, kP, kD, kN, 0.0, creation));
@@ -628,7 +628,7 @@ TEST(TeeObject, BranchLengthDimension)
 {
     WorkingDrawing drawing;
     const Sample sets = loadSamples(drawing);
-    const AcDbObjectId rowId = teeRow(drawing.table(sets.rwb, L"RWB_TSTUECK"), 50, 50, 40);
+    const AcDbObjectId rowId = TestDrawing::row(drawing.table(sets.rwb, L"RWB_TSTUECK"), {50, 50, 40});
     std::unique_ptr<nvkDbTStueck> tee(makeTee(rowId, AcGePoint3d(0, 0, 0), kD, kN, 0.0));
     CNvkAlignedDim* dim = nullptr;
     // Seen from above: b x view = X x Z = -Y, on the side asked for.
@@ -650,7 +650,7 @@ TEST(TeeObject, SolidOfRunAndBranch)
 {
     WorkingDrawing drawing;
     const Sample sets = loadSamples(drawing);
-    const AcDbObjectId rowId = teeRow(drawing.table(sets.rwb, L"RWB_TSTUECK"), 50, 50, 40);
+    const AcDbObjectId rowId = TestDrawing::row(drawing.table(sets.rwb, L"RWB_TSTUECK"), {50, 50, 40});
     std::unique_ptr<nvkDbTStueck> tee(makeTee(rowId, AcGePoint3d(0, 0, 0), kD, kN, 0.0));
     std::unique_ptr<AcDb3dSolid> solid(tee->create3dSolid());
     ASSERT_TRUE(solid);
@@ -673,7 +673,7 @@ TEST(TeeObject, AuditRetakesTheRecoveredRow)
     WorkingDrawing drawing;
     const Sample sets = loadSamples(drawing);
     const AcDbObjectId tableId = drawing.table(sets.rwb, L"RWB_TSTUECK");
-    const AcDbObjectId rowId = teeRow(tableId, 50, 50, 40);
+    const AcDbObjectId rowId = TestDrawing::row(tableId, {50, 50, 40});
     std::unique_ptr<nvkDbTStueck> tee(makeTee(rowId, kP, kD, kN, 0.0));
     // A file record carries the catalogue names the recovery goes by.
     DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);

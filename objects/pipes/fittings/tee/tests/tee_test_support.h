@@ -33,13 +33,6 @@ struct Opened {
     Acad::ErrorStatus status = Acad::eOk;
 };
 
-// The row of the table with these three DNs (null id when none).
-inline AcDbObjectId teeRow(AcDbObjectId tableId, double dnA, double dnE, double dnT)
-{
-    Opened<nvkDbTStueckDataDict> table(tableId, AcDb::kForRead);
-    return table.object ? table->getAt(dnA, dnE, dnT) : AcDbObjectId();
-}
-
 // What the pipe UI module hands a new tee before placing it.
 struct Creation {
     double unitFactor = 1.0;
@@ -71,17 +64,6 @@ inline nvkDbTStueck* makeTee(AcDbObjectId rowId, const AcGePoint3d& point, const
         tee->setDataWithStartPoint(rowId, point, dir, normal, rotation);
     }
     return tee;
-}
-
-inline AcDbObjectId appendToModelSpace(AcDbDatabase* db, AcDbEntity* entity)
-{
-    AcDbBlockTableRecord* space = nullptr;
-    AcDbObjectId id;
-    if (acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return id;
-    space->appendAcDbEntity(id, entity);
-    space->close();
-    entity->close();
-    return id;
 }
 
 inline void expectPoint(const AcGePoint3d& actual, const AcGePoint3d& expected, double tol = 1e-9)

@@ -32,7 +32,7 @@ protected:
         m_table = m_drawing.table(m_setId, L"RWB_TSTUECK");
     }
 
-    AcDbObjectId row(double dnA, double dnE, double dnT) const { return teeRow(m_table, dnA, dnE, dnT); }
+    AcDbObjectId row(double dnA, double dnE, double dnT) const { return TestDrawing::row(m_table, {dnA, dnE, dnT}); }
 
     int drawView(NvkDbDispRep& view, nvkDbTStueck* tee, int mode, AcGiRegenType regen = kAcGiStandardDisplay,
                  const AcGeVector3d& viewDirection = kTop, bool solids = false)
@@ -268,7 +268,7 @@ TEST_F(TeeViewTest, ExplodeGivesTheTeeSolidWithAThinnerBranchForEqualTees)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const AcDbObjectId id =
-            appendToModelSpace(m_drawing.db(), makeTee(row(50, 50, c.dnT), AcGePoint3d(0, 0, 0), kD, kN, 0.0));
+            addToModelSpace(m_drawing.db(), makeTee(row(50, 50, c.dnT), AcGePoint3d(0, 0, 0), kD, kN, 0.0));
         Opened<nvkDbTStueck> tee(id, AcDb::kForRead);
         AcDbVoidPtrArray pieces;
         ASSERT_EQ(tee->explode(pieces), Acad::eOk);

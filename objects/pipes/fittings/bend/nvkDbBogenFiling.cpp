@@ -1,0 +1,89 @@
+// Stored format of the bend: the pipe-part base's fields, the class version, both ports, both
+// reference offsets, the angle and the insulation thickness. Records older than the current
+// layout go through the base's legacy reader.
+#include "nvkDbBogen.h"
+
+#include "AcDbDwgFiler.h"
+#include "AcDbDxfFiler.h"
+#include "SolidbaseDxf.h"
+#include "nvkPipeShared.h"
+#include "resbuf.h"
+
+Acad::ErrorStatus nvkDbBogen::dwgOutFields(AcDbDwgFiler* filer) const
+{
+    assertReadEnabled();
+    Acad::ErrorStatus es = nvkDbPipeBaseObject::dwgOutFields(filer);
+    if (es != Acad::eOk) return es;
+    filer->writeInt32(kCurrentVersion);
+    m_port0.writeDwgFields(filer);
+    m_port1.writeDwgFields(filer);
+    filer->writeVector3d(m_bezugOffset0);
+    filer->writeVector3d(m_bezugOffset1);
+    filer->writeDouble(m_angle);
+    filer->writeDouble(m_isostaerke);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus nvkDbBogen::dwgInFields(AcDbDwgFiler* filer)
+{
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    Adesk::Int32 version = 0;
+    Acad::ErrorStatus es =
+        nvkPipeReadClassVersion(filer, nvkDbPipeBaseObject::dwgInFields(filer), *this, kCurrentVersion, version);
+    if (es != Acad::eOk) return es;
+    m_readVersion = version;
+    if (version < kPipeFirstCurrentLayout) return nvkPipeDwgInFieldsLegacy(*this, filer, version);
+    m_port0.readDwgFields(filer);
+    m_port1.readDwgFields(filer);
+    m_port0.setParent(this);
+    m_port1.setParent(this);
+    filer->readVector3d(&m_bezugOffset0);
+    filer->readVector3d(&m_bezugOffset1);
+    filer->readDouble(&m_angle);
+    filer->readDouble(&m_isostaerke);
+    if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+    followRowOrPorts(takeRowData());
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus nvkDbBogen::dxfOutFields(AcDbDxfFiler* filer) const
+{
+    if (solidbase::isDxfFile(filer)) return Acad::eNotImplementedYet;
+    assertReadEnabled();
+    Acad::ErrorStatus es = nvkDbPipeBaseObject::dxfOutFields(filer);
+    if (es != Acad::eOk) return es;
+    if ((es = solidbase::dxfOutHeader(filer, L"nvkDbBogen", kCurrentVersion)) != Acad::eOk) return es;
+    m_port0.writeDxfFields(filer);
+    m_port1.writeDxfFields(filer);
+    filer->writePoint3d(10, AcGePoint3d::kOrigin + m_bezugOffset0);
+    filer->writePoint3d(10, AcGePoint3d::kOrigin + m_bezugOffset1);
+    filer->writeDouble(40, m_angle);
+    filer->writeDouble(40, m_isostaerke);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus nvkDbBogen::dxfInFields(AcDbDxfFiler* filer)
+{
+    if (solidbase::isDxfFile(filer)) return solidbase::refuseDxfFile(filer);
+    assertWriteEnabled();
+    recordGraphicsModified(true);
+    Acad::ErrorStatus es = nvkDbPipeBaseObject::dxfInFields(filer);
+    if (es != Acad::eOk) return es;
+    Adesk::Int32 version = 0;
+    if ((es = solidbase::dxfInHeader(filer, L"nvkDbBogen", kCurrentVersion, version)) != Acad::eOk) return es;
+    m_readVersion = version;
+    m_port0.readDxfFields(filer);
+    m_port1.readDxfFields(filer);
+    m_port0.setParent(this);
+    m_port1.setParent(this);
+    resbuf item;
+    if (filer->readItem(&item) == Acad::eOk)
+        m_bezugOffset0.set(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
+    if (filer->readItem(&item) == Acad::eOk)
+        m_bezugOffset1.set(item.resval.rpoint[0], item.resval.rpoint[1], item.resval.rpoint[2]);
+    if (filer->readItem(&item) == Acad::eOk) m_angle = item.resval.rreal;
+    if (filer->readItem(&item) == Acad::eOk) m_isostaerke = item.resval.rreal;
+    followRowOrPorts(takeRowData());
+    return filer->filerStatus();
+}

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcDbDatabaseReactor.h"
+#include "AcDbTransactionManager.h"
+#include "db_test_support.h"
+
+namespace {
+
+class TransactionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerTestPart();
+        db = std::make_unique<AcDbDatabase>();
+        partId = appendPart(100.0);
+        manager = acdbTransactionManagerFor(db.get());
+    }
+    void TearDown() override
+    {
+        db.reset();
+        unregisterTestPart();
+    }
+    AcDbObjectId appendPart(double length)
+    {
+        AcDbBlockTableRecord* space = nullptr;
+        EXPECT_EQ(acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+        auto* part = new TestPart();
+        part->length = length;
+        AcDbObjectId id;
+        EXPECT_EQ(space->appendAcDbEntity(id, part), Acad::eOk);
+        part->close();
+        space->close();
+        return id;
+    }
+    double lengthOf(AcDbObjectId id)
+    {
+        TestPart* part = nullptr;
+        if (acdbOpenObject(part, id, AcDb::kForRead, true) != Acad::eOk) return -1.0;
+        double value = part->length;
+        part->close();
+        return value;
+    }
+    void setLength(AcDbObjectId id, double length)
+    {
+        TestPart* part = nullptr;
+        ASSERT_EQ(acdbOpenObject(part, id, AcDb::kForWrite), Acad::eOk);
+        part->assertWriteEnabled();
+        part->length = length;
+        part->close();
+    }
+
+    std::unique_ptr<AcDbDatabase> db;
+    AcDbObjectId partId;
+    AcDbTransactionManager* manager = nullptr;
+};
+
+TEST_F(TransactionTest, AbortUndoesChangesErasesAndNewObjects)
+{
+    ASSERT_NE(manager->startTransaction(), nullptr);
+    AcDbObject* object = nullptr;
+    ASSERT_EQ(manager->getObject(object, partId, AcDb::kForWrite), Acad::eOk);
+    auto* part = TestPart::cast(object);
+    part->assertWriteEnabled();
+    part->length = 250.0;
+    AcDbObjectId made = appendPart(7.0);
+    setLength(made, 8.0);
+    AcDbObjectId other = appendPart(3.0);
+    ASSERT_EQ(manager->endTransaction(), Acad::eOk);  // changes that are kept
+
+    ASSERT_NE(manager->startTransaction(), nullptr);
+    setLength(other, 30.0);
+    {
+        TestPart* gone = nullptr;
+        ASSERT_EQ(acdbOpenObject(gone, partId, AcDb::kForWrite), Acad::eOk);
+        ASSERT_EQ(gone->erase(), Acad::eOk);
+        gone->close();
+    }
+    AcDbObjectId second = appendPart(9.0);
+    ASSERT_EQ(manager->abortTransaction(), Acad::eOk);
+
+    EXPECT_EQ(lengthOf(other), 3.0);
+    EXPECT_FALSE(partId.isErased());
+    EXPECT_EQ(lengthOf(partId), 250.0);
+    EXPECT_TRUE(second.isErased());
+    EXPECT_EQ(lengthOf(made), 8.0);
+    EXPECT_EQ(manager->numActiveTransactions(), 0);
+}
+
+TEST_F(TransactionTest, NestedAbortUndoesOnlyTheInnerTransaction)
+{
+    manager->startTransaction();
+    setLength(partId, 200.0);
+    manager->startTransaction();
+    setLength(partId, 300.0);
+    EXPECT_EQ(manager->numActiveTransactions(), 2);
+    ASSERT_EQ(manager->abortTransaction(), Acad::eOk);
+    EXPECT_EQ(lengthOf(partId), 200.0);
+    ASSERT_EQ(manager->abortTransaction(), Acad::eOk);
+    EXPECT_EQ(lengthOf(partId), 100.0);
+}
+
+TEST_F(TransactionTest, InsideACommandTheAbortLeavesEarlierChangesAndUndoStillWorks)
+{
+    db->beginUndoGroup();
+    setLength(partId, 110.0);
+    manager->startTransaction();
+    setLength(partId, 120.0);
+    AcDbObjectId made = appendPart(1.0);
+    manager->abortTransaction();
+    EXPECT_EQ(lengthOf(partId), 110.0);
+    EXPECT_TRUE(made.isErased());
+    db->endUndoGroup();
+    EXPECT_TRUE(db->undoLastGroup());
+    EXPECT_EQ(lengthOf(partId), 100.0);
+    EXPECT_TRUE(made.isErased());
+}
+
+TEST_F(TransactionTest, ObjectsOpenedTwiceAreTheSameAndClosedAtTheEnd)
+{
+    AcTransaction* transaction = manager->startTransaction();
+    AcDbObject* first = nullptr;
+    AcDbObject* second = nullptr;
+    ASSERT_EQ(transaction->getObject(first, partId, AcDb::kForRead), Acad::eOk);
+    ASSERT_EQ(transaction->getObject(second, partId, AcDb::kForWrite), Acad::eOk);
+    EXPECT_EQ(first, second);
+    EXPECT_TRUE(second->isWriteEnabled());
+    EXPECT_EQ(transaction->numOpenedObjects(), 1);
+    manager->endTransaction();
+    AcDbObject* again = nullptr;
+    ASSERT_EQ(acdbOpenObject(again, partId, AcDb::kForWrite), Acad::eOk);  // closed by the end
+    again->close();
+}
+
+TEST_F(TransactionTest, EndOrAbortWithoutTransactionIsAnError)
+{
+    EXPECT_EQ(manager->endTransaction(), Acad::eNotApplicable);
+    EXPECT_EQ(manager->abortTransaction(), Acad::eNotApplicable);
+    AcDbObject* object = nullptr;
+    EXPECT_EQ(manager->getObject(object, partId, AcDb::kForRead), Acad::eNotApplicable);
+}
+
+TEST_F(TransactionTest, ScopeAbortsWhenLeftWithoutCommitAndTellsReactors)
+{
+    struct EraseWatcher : AcDbDatabaseReactor {
+        int erased = 0;
+        void objectErased(const AcDbDatabase*, const AcDbObject*, bool erasing) override { erased += erasing ? 1 : 0; }
+    } watcher;
+    db->addReactor(&watcher);
+    AcDbObjectId made;
+    {
+        ArxTransactionScope scope(manager);
+        made = appendPart(5.0);
+        setLength(partId, 1.0);
+    }
+    EXPECT_TRUE(made.isErased());
+    EXPECT_EQ(watcher.erased, 1);
+    EXPECT_EQ(lengthOf(partId), 100.0);
+    {
+        ArxTransactionScope scope(manager);
+        setLength(partId, 2.0);
+        EXPECT_EQ(scope.commit(), Acad::eOk);
+    }
+    EXPECT_EQ(lengthOf(partId), 2.0);
+    db->removeReactor(&watcher);
+}
+
+}  // namespace

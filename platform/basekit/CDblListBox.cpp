@@ -1,0 +1,59 @@
+#include "CDblListBox.h"
+
+#include <algorithm>
+
+#include "CDC.h"
+#include "WinGdi.h"
+
+namespace {
+int textLineHeight(CWnd* window)
+{
+    CClientDC dc(window);
+    CFont* font = window->GetFont();
+    CFont* old = font ? dc.SelectObject(font) : nullptr;
+    const int h = std::max(1, static_cast<int>(dc.GetTextExtent(CString(L"Xg")).cy));
+    if (old) dc.SelectObject(old);
+    return h;
+}
+}  // namespace
+
+void CDblListBox::setLineCount(int lines)
+{
+    m_lineCount = std::clamp(lines, 1, 4);
+}
+
+void CDblListBox::MeasureItem(LPMEASUREITEMSTRUCT item)
+{
+    if (!item) return;
+    CString text;
+    if (static_cast<int>(item->itemID) >= 0 && static_cast<int>(item->itemID) < GetCount())
+        GetText(static_cast<int>(item->itemID), text);
+    int lines = 1;
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (text[i] == L'\n') ++lines;
+    item->itemHeight = static_cast<UINT>(std::min(lines, m_lineCount) * textLineHeight(this) + 2);
+}
+
+void CDblListBox::DrawItem(LPDRAWITEMSTRUCT item)
+{
+    if (!item || static_cast<int>(item->itemID) < 0) return;
+    CDC* dc = CDC::FromHandle(item->hDC);
+    if (!dc) return;
+    CString text;
+    GetText(static_cast<int>(item->itemID), text);
+    const bool selected = (item->itemState & ODS_SELECTED) != 0;
+    CRect r(item->rcItem);
+    dc->FillSolidRect(&r, ::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    const int h = textLineHeight(this);
+    int line = 0;
+    int start = 0;
+    for (int i = 0; i <= text.GetLength() && line < m_lineCount; ++i) {
+        if (i == text.GetLength() || text[i] == L'\n') {
+            dc->TextOut(r.left + 2, r.top + 1 + line * h, text.Mid(start, i - start));
+            ++line;
+            start = i + 1;
+        }
+    }
+}

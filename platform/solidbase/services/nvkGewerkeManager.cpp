@@ -1,0 +1,7 @@
+#include "nvkGewerkeManager.h"
+
+nvkGewerkeManager* nvkGewerkeManager::instance()
+{
+    static nvkGewerkeManager manager;
+    return &manager;
+}

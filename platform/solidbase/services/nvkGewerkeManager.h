@@ -1,0 +1,20 @@
+// The trades of the drawing and the catalogues activated for them. A drawing that never
+// narrowed its catalogues has every catalogue active: the list is empty then, and the
+// parts-set lookups read an empty list as "no narrowing".
+#pragma once
+
+#include <string>
+#include <vector>
+
+class nvkGewerkeManager {
+public:
+    static nvkGewerkeManager* instance();
+
+    // The catalogues activated for the drawing's trades (empty: all).
+    std::vector<std::wstring> getActDeActivatedCatalogs() const { return m_activated; }
+    void setActivatedCatalogs(const std::vector<std::wstring>& catalogues) { m_activated = catalogues; }
+
+private:
+    nvkGewerkeManager() = default;
+    std::vector<std::wstring> m_activated;
+};

@@ -1,0 +1,177 @@
+#include "nvk3dBaseConstruct.h"
+
+#include <memory>
+
+#include "AcDbDatabase.h"
+#include "nvk3dBaseConstructData.h"
+#include "nvk3dBaseJigger.h"
+
+namespace {
+
+constexpr int kItemChoose = 0;
+constexpr int kItemEnd = 1;
+constexpr int kItemBack = 2;
+constexpr int kItemRedo = 3;
+constexpr int kItemSetByJoining = 4;
+constexpr int kItemContinue = 5;
+constexpr int kMaxSteps = 10000;
+
+// The pass is one undo step of the working database.
+class PassUndoGroup {
+public:
+    PassUndoGroup() : m_db(acdbHostApplicationServices()->workingDatabase())
+    {
+        if (m_db) m_db->beginUndoGroup();
+    }
+    ~PassUndoGroup()
+    {
+        if (m_db) m_db->endUndoGroup();
+    }
+
+private:
+    AcDbDatabase* m_db;
+};
+
+}  // namespace
+
+nvk3dBaseConstruct::nvk3dBaseConstruct() = default;
+
+nvk3dBaseConstruct::~nvk3dBaseConstruct() { releaseAll(); }
+
+void nvk3dBaseConstruct::initializeJiggerClasses() { m_factories.clear(); }
+
+void nvk3dBaseConstruct::addJiggerClass(int item, nvk3dJiggerFactory factory) { m_factories[item] = factory; }
+
+nvk3dJiggerFactory nvk3dBaseConstruct::jiggerFactory(int item) const
+{
+    auto found = m_factories.find(item);
+    return found == m_factories.end() ? nullptr : found->second;
+}
+
+nvk3dBaseConstructData* nvk3dBaseConstruct::own(nvk3dBaseConstructData* data)
+{
+    if (data && m_owned.insert(data).second) m_ownedOrder.push_back(data);
+    return data;
+}
+
+void nvk3dBaseConstruct::addDataInstance(nvk3dBaseConstructData* data) { own(data); }
+
+void nvk3dBaseConstruct::releaseAll()
+{
+    for (nvk3dBaseConstructData* data : m_ownedOrder) delete data;
+    m_ownedOrder.clear();
+    m_owned.clear();
+    m_done.clear();
+    m_redo.clear();
+    m_current = nullptr;
+}
+
+nvk3dBaseConstructData* nvk3dBaseConstruct::runJigStep(nvk3dBaseConstructData* data, bool& appended)
+{
+    appended = false;
+    nvk3dJiggerFactory factory = jiggerFactory(data->constructItem);
+    if (!factory) return nullptr;
+    std::unique_ptr<nvk3dBaseJigger> jig(factory());
+    if (!jig) return nullptr;
+    jig->setConstruct(this);
+    jig->setData(data);
+    if (jig->createStepPart()) {
+        for (int round = 0; round < kMaxSteps; ++round) {
+            jig->updateMenuStates();
+            const int status = jig->drag();
+            const int result = jig->handleDragResult(status);
+            if (result == 1 || result == 2) break;
+        }
+    }
+    jig->endStep();
+    // The jig may have replaced its current data (a preparation registered a new one).
+    own(jig->data());
+    appended = !jig->appendedId().isNull();
+    return own(jig->nextData());
+}
+
+int nvk3dBaseConstruct::doIt(nvk3dBaseConstructData* seed)
+{
+    releaseAll();
+    own(seed);
+    PassUndoGroup undoGroup;
+    initializeJiggerClasses();
+    m_current = own(getStartData(seed));
+    int appendedSteps = 0;
+    for (int step = 0; m_current && step < kMaxSteps; ++step) {
+        nvk3dBaseConstructData* data = m_current;
+        switch (data->constructItem) {
+        case kItemEnd:
+            m_current = nullptr;
+            break;
+        case kItemChoose:
+        case kItemSetByJoining:
+        case kItemContinue:
+            getNextItem(data);
+            if (data->constructItem == kItemChoose || data->constructItem == kItemSetByJoining ||
+                data->constructItem == kItemContinue)
+                m_current = nullptr;
+            break;
+        case kItemBack: {
+            if (m_done.empty()) {
+                m_current = nullptr;
+                break;
+            }
+            StepRecord record = m_done.back();
+            m_done.pop_back();
+            nvk3dJiggerFactory factory = jiggerFactory(record.item);
+            std::unique_ptr<nvk3dBaseJigger> jig(factory ? factory() : nullptr);
+            if (jig) {
+                jig->setConstruct(this);
+                jig->setData(record.stepData);
+                jig->undoStep(this, record.stepData, record.nextData);
+            }
+            m_redo.push_back(record);
+            record.stepData->constructItem = record.item;
+            m_current = record.stepData;
+            --appendedSteps;
+            break;
+        }
+        case kItemRedo: {
+            if (m_redo.empty()) {
+                data->constructItem = kItemChoose;
+                break;
+            }
+            StepRecord record = m_redo.back();
+            m_redo.pop_back();
+            nvk3dJiggerFactory factory = jiggerFactory(record.item);
+            std::unique_ptr<nvk3dBaseJigger> jig(factory ? factory() : nullptr);
+            if (jig) {
+                jig->setConstruct(this);
+                jig->setData(record.stepData);
+                jig->redoStep(this, record.stepData, record.nextData);
+            }
+            m_done.push_back(record);
+            m_current = record.nextData;
+            ++appendedSteps;
+            break;
+        }
+        default: {
+            const int item = data->constructItem;
+            bool appended = false;
+            nvk3dBaseConstructData* next = runJigStep(data, appended);
+            if (appended) {
+                // A next data that is the step's own data (a keyword re-aimed it) cannot
+                // be stepped back to as it was: keep a copy of the step as it ran.
+                nvk3dBaseConstructData* stepData = data;
+                if (next == data) {
+                    stepData = own(new nvk3dBaseConstructData(*data));
+                    stepData->constructItem = item;
+                }
+                m_done.push_back({stepData, next, item});
+                m_redo.clear();
+                ++appendedSteps;
+            }
+            m_current = next;
+            break;
+        }
+        }
+    }
+    m_current = nullptr;
+    return appendedSteps;
+}

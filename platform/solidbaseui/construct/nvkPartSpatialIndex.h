@@ -1,0 +1,79 @@
+// A spatial index over the extents of the parts of a drawing's model space, for the
+// realtime collision test and the connection snap. One index per drawing, made on first use
+// by one scan of model space and kept current by a database reactor: appended and changed
+// entities are noted and measured again before the next query, erased ones leave at once,
+// unerased ones come back. It is dropped with the drawing.
+//
+// The index is a uniform hash grid: every entity is entered into the cells its extents
+// overlap. The cell size is chosen when the index is built (twice the mean largest side of
+// the entities, between 50 and 100000 drawing units); an entity that would cover more than
+// 512 cells is kept in a short list of large entities that every query looks at. A query
+// box therefore visits the cells it overlaps, independent of the number of entities.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "AcDbExtents.h"
+#include "AcDbObjectId.h"
+
+class AcDbDatabase;
+
+class nvkPartSpatialIndex {
+public:
+    // The index of a drawing (the working drawing for null); null without one.
+    static nvkPartSpatialIndex* forDatabase(AcDbDatabase* db = nullptr);
+    static void forget(AcDbDatabase* db);
+
+    explicit nvkPartSpatialIndex(AcDbDatabase* db);
+    ~nvkPartSpatialIndex();
+    nvkPartSpatialIndex(const nvkPartSpatialIndex&) = delete;
+    nvkPartSpatialIndex& operator=(const nvkPartSpatialIndex&) = delete;
+
+    // Ids of the entities whose extents overlap the box (not erased).
+    void query(const AcDbExtents& box, std::vector<AcDbObjectId>& ids);
+    // The stored extents of an entity; false when it is not in the index.
+    bool extentsOf(AcDbObjectId id, AcDbExtents& extents);
+    std::size_t size();
+    double cellSize() const { return m_cell; }
+    // Forgets everything and scans model space again.
+    void rebuild();
+
+    // Reactor side: an entity was appended or changed / erased or unerased.
+    void noteChanged(AcDbObjectId id);
+    void noteErased(AcDbObjectId id, bool erased);
+
+private:
+    struct Entry {
+        AcDbObjectId id;
+        AcDbExtents extents;
+        int lo[3] = {0, 0, 0};
+        int hi[3] = {-1, -1, -1};
+        bool large = false;
+    };
+    class Reactor;
+
+    void ensureBuilt();
+    void flushDirty();
+    void insert(AcDbObjectId id, const AcDbExtents& extents);
+    void remove(AcDbObjectId id);
+    bool measure(AcDbObjectId id, AcDbExtents& extents, bool& retry) const;
+    void cellRange(const AcDbExtents& box, int lo[3], int hi[3]) const;
+    static std::uint64_t key(int x, int y, int z);
+
+    AcDbDatabase* m_db;
+    std::unique_ptr<Reactor> m_reactor;
+    bool m_built = false;
+    double m_cell = 1000.0;
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> m_cells;
+    std::vector<Entry> m_entries;
+    std::vector<std::uint32_t> m_freeEntries;
+    std::unordered_map<AcDbObjectId, std::uint32_t> m_byId;
+    std::vector<std::uint32_t> m_large;
+    std::unordered_set<AcDbObjectId> m_dirty;
+    std::vector<std::uint32_t> m_seen;  // query stamp per entry
+    std::uint32_t m_stamp = 0;
+};

@@ -1,0 +1,75 @@
+"""Fitting catalogues of the sample installation: two piping catalogues of valves and devices
+with their fitting index files, and the installation's catalogue list (with the floor-heating
+catalogue the heating loops read their makers from).
+
+Called from make_sample_installation.py (outputs); written apart from it so that the parts
+sets and the catalogues can change independently.
+
+  data/catalogues/Kataloge.prd                 catalogue list (id, name, module, groups, folder)
+  data/catalogues/ARM_NORD/ARM_NORD.aif        fitting index of "Armaturenwerk Nord"
+  data/catalogues/PUMPEN_SUED/PUMPEN_SUED.aif  fitting index of "Pumpen Süd"
+
+The floor-heating catalogue names the folder of its material database (DATENBANK), from which
+the heating loops take their makers.
+
+A fitting index leaf is one fitting: type : catalogue : maker (the catalogue's display name) :
+product : product text : minimum PN : PN : DN.
+"""
+
+DNS = [15, 20, 25, 32, 40, 50, 65, 80, 100]
+
+
+def _fittings_nord():
+    rows = []
+    for dn in DNS:
+        rows.append(("Absperrklappe", "AK-PN16-DN%d" % dn, "Absperrklappe PN16 DN %d" % dn, 6, 16, dn))
+        rows.append(("Absperrventil F1", "AV-F1-PN16-DN%d" % dn, "Absperrventil Form 1 PN16 DN %d" % dn, 6, 16, dn))
+        rows.append(("Schmutzfänger", "SF-PN16-DN%d" % dn, "Schmutzfänger PN16 DN %d" % dn, 6, 16, dn))
+        if dn <= 50:
+            rows.append(("Absperrkugelhahn", "KH-PN40-DN%d" % dn, "Kugelhahn PN40 DN %d" % dn, 16, 40, dn))
+    for dn in DNS[4:]:
+        rows.append(("Absperrklappe", "AK-PN40-DN%d" % dn, "Absperrklappe PN40 DN %d" % dn, 25, 40, dn))
+    rows.append(("Rohrleitungselement", "ENTLUEFTER", "Schnellentlüfter", 0, 0, 0))
+    rows.append(("Rohrleitungselement", "ENTLEERUNG", "Entleerungshahn", 0, 0, 0))
+    return rows
+
+
+def _fittings_sued():
+    rows = []
+    for dn in [25, 32, 40, 50, 65, 80]:
+        rows.append(("Pumpe", "UP-DN%d" % dn, "Umwälzpumpe DN %d" % dn, 6, 10, dn))
+        rows.append(("Doppelpumpe", "DP-DN%d" % dn, "Doppelpumpe DN %d" % dn, 6, 10, dn))
+        rows.append(("Wärmezähler", "WZ-DN%d" % dn, "Wärmezähler DN %d" % dn, 6, 16, dn))
+    rows.append(("Rückschlagventil", "RV-UNIVERSAL", "Rückschlagventil für alle Nennweiten", 0, 16, 0))
+    rows.append(("", "SONDER-1", "Sonderbauteil", 6, 16, 50))
+    return rows
+
+
+def fitting_catalogue_files(Node, prd_text, generated):
+    files = {}
+    catalogues = [
+        ("ARM_NORD", "Armaturenwerk Nord", _fittings_nord()),
+        ("PUMPEN_SUED", "Pumpen Süd", _fittings_sued()),
+    ]
+    listing = Node("Kataloge")
+    for cid, name, rows in catalogues:
+        entry = listing.child(cid)
+        entry.leaf("NAME", name)
+        entry.leaf("MODUL", "3D_PIPING")
+        entry.leaf("GRUPPEN", "PRD_3D", "SCAN")
+        entry.leaf("ORDNER", cid)
+        entry.leaf("AIF", cid + "/" + cid + ".aif")
+        index = Node("Armaturen")
+        for kind, product, text, pn_min, pn, dn in rows:
+            index.leaf("A", kind, cid, name, product, text, pn_min, pn, dn)
+        files["data/catalogues/%s/%s.aif" % (cid, cid)] = prd_text(
+            index, "Fitting index of the catalogue %s.\n%s" % (name, generated))
+    flh = listing.child("FLH")
+    flh.leaf("NAME", "Norvak Flächenheizung (Beispiel)")
+    flh.leaf("MODUL", "FLH")
+    flh.leaf("GRUPPEN", "FLH")
+    flh.leaf("ORDNER", "FLH")
+    flh.leaf("KDX", "NVKFH")
+    flh.leaf("DATENBANK", "../catabase/flh_sample")
+    files["data/catalogues/Kataloge.prd"] = prd_text(listing, "Catalogues of the installation.\n" + generated)
+    return files

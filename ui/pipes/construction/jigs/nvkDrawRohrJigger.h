@@ -1,0 +1,72 @@
+// The straight-pipe jig (construct item 6): drags the end of a temporary pipe from the step's
+// start (projected onto the axis when the step continues from a connection), within the
+// minimum length of 10 mm and the realtime limit, with the connection snap, dynamic
+// dimensions (axis length, pipe length) and the run's keyword menu; on acceptance appends the
+// pipe with the configured slope and makes a bend the next step. A pipe whose row has a fixed
+// length is split into pieces of that length at the end of the step.
+#pragma once
+
+#include <cfloat>
+#include <string>
+#include <vector>
+
+#include "AcGePoint3d.h"
+#include "AcGeVector3d.h"
+#include "nvkPipeBaseJigger.h"
+
+class nvkDbRohr;
+
+class nvkDrawRohrJigger : public nvkPipeBaseJigger {
+public:
+    static nvk3dBaseJigger* create();
+    nvkDrawRohrJigger();
+    ~nvkDrawRohrJigger() override;
+
+    DragStatus sampler() override;
+    AcDbEntity* entity() const override;
+    bool createStepPart() override;
+    void updateMenuStates() override;
+    int updateGeometry() override;
+    int handleDragResult(int status) override;
+    void endStep() override;
+    void getDynDimensions(std::vector<CNvkAlignedDim*>& aligned, std::vector<CNvkAngleDim*>& angular,
+                          const AcGeVector3d& viewDir) override;
+    bool setDynDimensionValue(int index, double value) override;
+
+    void applySlope();
+    void setReferenceEdgeFromDirection(const AcGeVector3d& heightDirection);
+    void updateRealtimeLimit();
+
+    // For tests and the route drawing.
+    nvkDbRohr* pipe() const { return m_pipe; }
+    double maximumLength() const { return m_maxLength; }
+    double fixedLength() const { return m_fixedLength; }
+    const AcGePoint3d& endPoint() const { return m_end; }
+    // Applies a sampled point as the sampler does (projection and limits), without input.
+    void applySample(const AcGePoint3d& point);
+
+private:
+    std::wstring buildMenu() const;
+    void refreshAxis();
+
+    nvkDbRohr* m_pipe = nullptr;
+    bool m_appendedPipe = false;
+    AcGePoint3d m_lastSample{DBL_MAX, DBL_MAX, DBL_MAX};
+    AcGePoint3d m_axisPoint;
+    AcGePoint3d m_start;
+    AcGePoint3d m_end;
+    AcGeVector3d m_up{0.0, 0.0, 1.0};
+    double m_minLength = 10.0;
+    double m_maxLength = DBL_MAX;
+    double m_fixedLength = DBL_MAX;
+    AcGeVector3d m_direction{1.0, 0.0, 0.0};
+    int m_typedDim = -1;
+    bool m_useDefaultDistances = true;
+};
+
+// Replaces a straight pipe of the drawing by pieces of its row's fixed length (or delivery
+// length); see the header of the pipe jig. `ids` receives the pieces and inserted couplings
+// in order along the pipe, or the pipe's own id when it stays whole; it stays empty when the
+// pipe or its row cannot be opened.
+void splitRohrIntoDeliveryLengths(std::vector<AcDbObjectId>& ids, AcDbObjectId pipeId, bool splitRegardless,
+                                  bool fillRemainder);

@@ -1,0 +1,15 @@
+// The distance tables for the jigs: descriptions in list order, the table assigned to a parts
+// set (-1 none), assigning the n-th table, and the clear distance for the point input.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "AcDbObjectId.h"
+
+class AcDbEntity;
+
+std::vector<std::wstring> nvkJigDistanceTables();
+int nvkJigDistanceTableOf(const std::wstring& partsSet);
+int nvkJigAssignDistanceTable(const std::wstring& partsSet, int index);
+double nvkJigClearDistance(const AcDbEntity* part, AcDbObjectId reference);

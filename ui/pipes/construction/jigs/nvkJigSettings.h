@@ -1,0 +1,15 @@
+// The jigs' access to the module's settings (save type 2; the null object: the current
+// drawing). Without a settings store (module not loaded) reads answer the given default and
+// writes are dropped.
+#pragma once
+
+#include <string>
+
+int nvkJigSettingInt(const std::wstring& key, int fallback);
+double nvkJigSettingDouble(const std::wstring& key, double fallback);
+std::wstring nvkJigSettingText(const std::wstring& key, const std::wstring& fallback);
+void nvkJigSetSetting(const std::wstring& key, int value);
+void nvkJigSetSetting(const std::wstring& key, double value);
+void nvkJigSetSetting(const std::wstring& key, const std::wstring& value);
+// Whether the current parts set's last used "Rohre" table is a flexible-pipe table.
+bool nvkLastPipeTableIsFlexible();

@@ -1,0 +1,352 @@
+#include "nvkPipeBaseJigger.h"
+
+#include <cmath>
+#include <memory>
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcDbTransactionManager.h"
+#include "CDialog.h"
+#include "CDynDimUtil.h"
+#include "NvkAnschluss.h"
+#include "SolidbaseDbData.h"
+#include "nvk3dBaseConstruct.h"
+#include "nvk3dBaseConstructData.h"
+#include "nvkConstructInput.h"
+#include "nvkDbConnectedObject.h"
+#include "nvkJigChain.h"
+#include "nvkPipeJigSeams.h"
+#include "nvkTubeplanModule.h"
+
+namespace {
+
+bool samePoint(const AcGePoint3d& a, const AcGePoint3d& b) { return a.distanceTo(b) <= 1e-4; }
+
+}  // namespace
+
+int keywordToConstructItem(const std::wstring& keyword)
+{
+    static const std::pair<const wchar_t*, int> table[] = {
+        {L"ROHR", kItemPipe},   {L"BOGEN", kItemBend},          {L"FLANSCH", kItemFlange},
+        {L"TSTUECK", kItemTee}, {L"REDU", kItemReducer},        {L"UEBERGANG", kItemTransition},
+        {L"KAPPE", kItemCap},   {L"BLINDFLANSCH", kItemBlindFlange}, {L"SONDER", kItemNetComponent},
+    };
+    for (const auto& [text, item] : table) {
+        if (keyword == text) return item;
+    }
+    return -1;
+}
+
+void nvkJigMessage(const std::wstring& text)
+{
+    const std::wstring translated = nvkTubeplanText(text);
+    AfxMessageBox(translated.c_str(), MB_OK);
+}
+
+AcDbObjectId nvkAppendToModelSpace(AcDbEntity* entity)
+{
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbBlockTableRecord* space = nullptr;
+    if (!entity) return AcDbObjectId();
+    if (!db || acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) {
+        delete entity;
+        return AcDbObjectId();
+    }
+    AcDbObjectId id;
+    const bool added = space->appendAcDbEntity(id, entity) == Acad::eOk;
+    space->close();
+    if (!added) {
+        delete entity;
+        return AcDbObjectId();
+    }
+    entity->close();
+    return id;
+}
+
+bool nvkJoinPorts(AcDbObjectId partA, int portA, AcDbObjectId partB, int portB)
+{
+    nvkDbConnectedObject* a = nullptr;
+    if (acdbOpenObject(a, partA, AcDb::kForWrite) != Acad::eOk) return false;
+    nvkDbConnectedObject* b = nullptr;
+    if (partB != partA && acdbOpenObject(b, partB, AcDb::kForWrite) != Acad::eOk) {
+        a->close();
+        return false;
+    }
+    if (!b) b = a;
+    NvkAnschluss* pa = a->getAnschluss(portA);
+    NvkAnschluss* pb = b->getAnschluss(portB);
+    const bool ok = pa && pb;
+    if (ok) {
+        a->assertWriteEnabled();
+        b->assertWriteEnabled();
+        pa->setConnection(partB, portB);
+        pa->setTemporaryOccupied(false);
+        pb->setConnection(partA, portA);
+        pb->setTemporaryOccupied(false);
+    }
+    if (b != a) b->close();
+    a->close();
+    return ok;
+}
+
+bool nvkSetPortOccupied(AcDbObjectId part, int port, bool occupied)
+{
+    nvkDbConnectedObject* object = nullptr;
+    if (acdbOpenObject(object, part, AcDb::kForWrite) != Acad::eOk) return false;
+    NvkAnschluss* p = object->getAnschluss(port);
+    if (p) p->setTemporaryOccupied(occupied);
+    object->close();
+    return p != nullptr;
+}
+
+nvkPipeBaseJigger::nvkPipeBaseJigger() = default;
+
+nvkPipeBaseJigger::~nvkPipeBaseJigger()
+{
+    if (m_snapHandle) deActivateAnschlussOsnap(m_snapHandle);
+}
+
+double nvkPipeBaseJigger::zeinh() const
+{
+    const double z = m_data ? m_data->zeinh() : 1.0;
+    return z > 0.0 ? z : 1.0;
+}
+
+bool nvkPipeBaseJigger::update()
+{
+    if (updateGeometry() != 1) return false;
+    std::vector<CNvkAlignedDim*> aligned;
+    std::vector<CNvkAngleDim*> angular;
+    getDynDimensions(aligned, angular, m_viewDir);
+    if (!aligned.empty() || !angular.empty())
+        CDynDimUtil::setAcDbDimData(aligned, angular, dimDataList(), m_viewDir, m_dimNumber, zeinh());
+    if (m_realtimeDisplay) m_realtimeDisplay->show(entity(), 0);
+    for (CNvkAlignedDim* dim : aligned) delete dim;
+    for (CNvkAngleDim* dim : angular) delete dim;
+    return true;
+}
+
+std::wstring nvkPipeBaseJigger::keywordOf(int status) const
+{
+    return std::wstring(m_keywords.getInternalKeyWordAt(status).GetString());
+}
+
+void nvkPipeBaseJigger::setMenu(const std::wstring& menuText)
+{
+    const std::wstring text = std::wstring(NKWM::GetContextMenuHint().GetString()) + nvkTubeplanText(menuText);
+    m_keywords.init(CString(text.c_str()));
+    m_keywordList = m_keywords.getKeyWordList().GetString();
+    setKeywordList(m_keywordList.c_str());
+    setDispPrompt(L"%ls", m_keywords.getPrompt().GetString());
+}
+
+void nvkPipeBaseJigger::setItemState(const std::wstring& keyword, int state, bool on)
+{
+    m_keywords.setMenuItemState(CString(keyword.c_str()), state, on ? 1 : 0);
+}
+
+nvk3dBaseConstructData* nvkPipeBaseJigger::setNextItem(int item)
+{
+    auto* next = new nvkPipeConstructData();
+    if (m_data) next->unitFactor = m_data->unitFactor;
+    next->setBasicData(item);
+    setNextData(next);
+    if (m_construct) m_construct->addDataInstance(next);
+    return next;
+}
+
+nvk3dBaseConstructData* nvkPipeBaseJigger::setNextAtPort(int item, AcDbObjectId part, int port, bool axisPoint)
+{
+    auto* next = new nvkPipeConstructData();
+    if (m_data) *next = nvkPipeConstructData(*m_data);
+    next->repeatCounter = 0;
+    nvkDbConnectedObject* object = nullptr;
+    if (acdbOpenObject(object, part, AcDb::kForRead) == Acad::eOk) {
+        if (const NvkAnschluss* p = object->getAnschluss(port)) {
+            next->setBasicData(item, *p, part, port, axisPoint);
+            next->startVec = p->getNormal();
+        }
+        object->close();
+    }
+    next->constructItem = item;
+    setNextData(next);
+    if (m_construct) m_construct->addDataInstance(next);
+    return next;
+}
+
+int nvkPipeBaseJigger::setNextItemFromKeyword(const std::wstring& keyword)
+{
+    const int item = keywordToConstructItem(keyword);
+    if (item < 0 || !m_data) return 0;
+    setNextData(m_data);
+    m_data->setBasicData(item, m_data);
+    return 1;
+}
+
+int nvkPipeBaseJigger::handleDragResult(int status)
+{
+    if (status == 0 || status == -1 || status == -3) return 4;
+    if (status < 0) {
+        setNextItem(kItemEnd);
+        return 2;
+    }
+    const std::wstring keyword = keywordOf(status);
+    if (keyword == L"Ende") {
+        setNextItem(kItemEnd);
+        return 2;
+    }
+    if (keyword == L"Zurück") {
+        setNextItem(kItemBack);
+        return 2;
+    }
+    if (setNextItemFromKeyword(keyword)) return 2;
+    return 4;
+}
+
+int nvkPipeBaseJigger::checkFreeSpace(AcDbEntity* fitting, const AcGePoint3d& point, bool messages)
+{
+    if (!m_data) return 0;
+    AcDbTransactionManager* manager = actrTransactionManager;
+    if (!manager) return 0;
+    ArxTransactionScope transaction(manager);
+    nvkDbConnectedObject* previous = nullptr;
+    if (transaction.transaction()->getObject(previous, m_data->connectionOwner, AcDb::kForWrite) != Acad::eOk) {
+        transaction.commit();
+        return 0;
+    }
+    const int port = m_data->connectionIndex;
+    if (previous->isCatalogRecordCondition() == 0 && previous->ausschnitteAufAchse()) {
+        const AcGePoint3d start = previous->startPoint();
+        const AcGePoint3d end = previous->endPoint();
+        int moved = 0;
+        if (port == 0 && (start - end).dotProduct(point - end) > 0) moved = previous->moveStartPoint(point);
+        else if (port == 1 && (end - start).dotProduct(point - start) > 0) moved = previous->moveEndPoint(point);
+        if (moved) {
+            transaction.commit();
+            return 1;
+        }
+    }
+    // Move the previous part as a whole and let its neighbours follow.
+    const NvkAnschluss* prevPort = previous->getAnschluss(port);
+    const AcGeVector3d shift = prevPort ? point - prevPort->getPosition() : AcGeVector3d(0, 0, 0);
+    if (prevPort && shift.length() <= 1e-10) {
+        transaction.commit();
+        return 1;
+    }
+    AcGeMatrix3d move;
+    move.setToTranslation(shift);
+    if (prevPort && previous->transformBy(move) == Acad::eOk) {
+        std::wstring message;
+        if (nvkPipeJigSeams().moveNeighbours(m_data->connectionOwner, shift, message)) {
+            transaction.commit();
+            return 1;
+        }
+    }
+    if (messages) nvkJigMessage(L"Es ist nicht genügend Platz für die gewünschte Konstruktion vorhanden.");
+    transaction.abort();
+    if (messages && fitting && prevPort) {
+        // The fitting stays joined to the unchanged previous part.
+        AcGeMatrix3d back;
+        back.setToTranslation(-shift);
+        fitting->transformBy(back);
+    }
+    return 0;
+}
+
+int nvkPipeBaseJigger::checkFreeSpaceForFitting(nvkDbConnectedObject* fitting, int joiningPort)
+{
+    if (!m_data || !m_data->connected || !m_data->axisPoint) return 0;
+    AcGePoint3d point = m_data->connection.getPosition();
+    if (fitting) {
+        if (const NvkAnschluss* p = fitting->getAnschluss(joiningPort)) point = p->getPosition();
+    }
+    return checkFreeSpace(fitting, point, true);
+}
+
+bool nvkPipeBaseJigger::familyUndoStep(nvk3dBaseConstructData* data, nvk3dBaseConstructData* record, bool makeRoom)
+{
+    setData(data);
+    if (!record) return false;
+    AcDbEntity* part = nullptr;
+    if (acdbOpenObject(part, record->connectionOwner, AcDb::kForWrite, true) != Acad::eOk) return false;
+    part->erase(true);
+    part->close();
+    if (makeRoom && data && data->axisPoint) checkFreeSpace(nullptr, data->connection.getPosition(), true);
+    return true;
+}
+
+bool nvkPipeBaseJigger::familyRedoStep(nvk3dBaseConstructData* data, nvk3dBaseConstructData* record, bool makeRoom)
+{
+    setData(data);
+    if (!record) return false;
+    nvkDbConnectedObject* part = nullptr;
+    if (acdbOpenObject(part, record->connectionOwner, AcDb::kForWrite, true) != Acad::eOk) return false;
+    part->erase(false);
+    AcGePoint3d start = part->startPoint();
+    part->close();
+    if (makeRoom && data && data->axisPoint) checkFreeSpace(nullptr, start, true);
+    return true;
+}
+
+bool nvkPipeBaseJigger::connectToSnappedAnschluss()
+{
+    m_snapJoinPart = AcDbObjectId();
+    m_snapJoinPort = -1;
+    SolidbaseDbData* dbData = SolidbaseDbData::instance();
+    NvkAnschluss* snapped = nullptr;
+    AcDbObjectId target;
+    int targetPort = -1;
+    if (!dbData || !dbData->getAnschlussSnappingData(snapped, target, targetPort) || !snapped) return false;
+    nvkDbConnectedObject* pipe = nvkDbConnectedObject::cast(entity());
+    if (!pipe || pipe->anschlussAnzahl(false) < 2) return false;
+    const NvkAnschluss* end = pipe->getAnschluss(1);
+    if (!end || !samePoint(end->getPosition(), snapped->getPosition())) return false;
+    std::vector<nvkDbConnectedObject*> chain;
+    std::wstring reason;
+    AcGePoint3d pipeEnd = end->getPosition();
+    if (!nvkPipeJigSeams().findUebergaengeBetweenParts(pipe, 1, target, targetPort, chain, pipeEnd, reason)) {
+        for (nvkDbConnectedObject* part : chain) delete part;
+        nvkJigMessage(nvkTubeplanText(L"Es konnte kein Übergang zum gezeigten Anschluss gefunden werden.\nGrund:\n") +
+                      reason);
+        return false;
+    }
+    if (chain.empty()) {
+        m_snapJoinPart = target;
+        m_snapJoinPort = targetPort;
+        return true;
+    }
+    // The pipe ends where the chain begins.
+    if (!pipe->moveEndPoint(pipeEnd)) {
+        for (nvkDbConnectedObject* part : chain) delete part;
+        nvkJigMessage(L"Die Rohrleitung ist für die benötigten Übergänge zu kurz.");
+        return false;
+    }
+    std::vector<AcDbObjectId> ids;
+    for (nvkDbConnectedObject* part : chain) {
+        const AcDbObjectId id = nvkAppendToModelSpace(part);
+        if (!id.isNull()) ids.push_back(id);
+    }
+    // Every part joins the parts and the target whose ports lie on its own.
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        nvkJoinCoincidentPorts(ids[i], target);
+        for (std::size_t j = i + 1; j < ids.size(); ++j) nvkJoinCoincidentPorts(ids[i], ids[j]);
+    }
+    for (AcDbObjectId id : ids) {
+        const int port = nvkFreePortAt(id, pipeEnd);
+        if (port >= 0) {
+            m_snapJoinPart = id;
+            m_snapJoinPort = port;
+            break;
+        }
+    }
+    return true;
+}
+
+bool nvkPipeBaseJigger::joinSnappedEnd(AcDbObjectId pipeId)
+{
+    if (m_snapJoinPart.isNull() || pipeId.isNull()) return false;
+    const bool joined = nvkJoinPorts(pipeId, 1, m_snapJoinPart, m_snapJoinPort);
+    m_snapJoinPart = AcDbObjectId();
+    m_snapJoinPort = -1;
+    return joined;
+}

@@ -1,0 +1,97 @@
+// The common base of the pipe jigs: the shared drag update (geometry, dynamic dimensions,
+// realtime display), the base handling of a finished drag (end, back and part keywords), the
+// free-space check that makes room at the previous part for a fitting, the undo and redo of
+// a step that appended one part, the snap of a dragged pipe's end onto a free connection of
+// another part, and the keyword menu of the drag.
+//
+// Choices of this module:
+// - Menus: every text from data that goes into a menu passes NKWM::EscapeMenuText, so a
+//   name holding "<", ">", "|" or "," stays one entry.
+// - The free-space check runs inside a transaction of the working drawing; a failure aborts
+//   it, so nothing is left moved. Moving the previous part's neighbours with it is the
+//   editing subsystem's service (nvkPipeJigSeams().moveNeighbours).
+// - connectToSnappedAnschluss asks the chain search from the snapped connection back to the
+//   pipe, shortens the pipe to the chain's open end, appends the adapter chain and joins it to the snapped
+//   connection at once; the join of the pipe itself to the chain (or directly to the snapped
+//   connection) is made by joinSnappedEnd after the pipe was appended.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "AcArray.h"
+#include "AcDbObjectId.h"
+#include "AcGePoint3d.h"
+#include "NvkKeyWordManager.h"
+#include "nvk3dBaseJigger.h"
+#include "nvkPipeConstructItems.h"
+#include "nvkPreCollisionTest.h"
+
+class nvkDbConnectedObject;
+
+class nvkPipeBaseJigger : public nvk3dBaseJigger {
+public:
+    nvkPipeBaseJigger();
+    ~nvkPipeBaseJigger() override;
+
+    // The shared update of every jig.
+    bool update() override;
+    // The base handling: 4 for status 0, -1, -3 (the jig decides); other negative statuses end
+    // the run (2); keywords "Ende" (1), "Zurück" (2) and the part keywords (2); else 4.
+    int handleDragResult(int status) override;
+
+    // Makes the next step data the current one with the item of the keyword; 0 when the text
+    // is no part keyword (nothing changes).
+    int setNextItemFromKeyword(const std::wstring& keyword);
+    // A fresh next step data with only the item set (end, back, redo).
+    nvk3dBaseConstructData* setNextItem(int item);
+    // The next step continues at a port of a part with the item.
+    nvk3dBaseConstructData* setNextAtPort(int item, AcDbObjectId part, int port, bool axisPoint);
+
+    // Makes room at the previous part for a fitting whose joining connection lies at `point`
+    // (see the Part of the family); 1 when the previous part reaches the point.
+    int checkFreeSpace(AcDbEntity* fitting, const AcGePoint3d& point, bool messages);
+    int checkFreeSpaceForFitting(nvkDbConnectedObject* fitting, int joiningPort);
+
+    // Undo / redo of a step that appended one part (the record's connection owner).
+    bool familyUndoStep(nvk3dBaseConstructData* data, nvk3dBaseConstructData* record, bool makeRoom);
+    bool familyRedoStep(nvk3dBaseConstructData* data, nvk3dBaseConstructData* record, bool makeRoom);
+
+    // The snap of the dragged pipe's end (its port 1) onto a free connection; see above.
+    bool connectToSnappedAnschluss();
+    // Joins the appended pipe's port 1 where connectToSnappedAnschluss decided; false when
+    // there is nothing to join.
+    bool joinSnappedEnd(AcDbObjectId pipeId);
+
+    // The internal keyword of a drag status (keyword number).
+    std::wstring keywordOf(int status) const;
+    // Sets up the keyword manager from a menu text (prefixed with the hint) and the jig's
+    // keyword list and prompt.
+    void setMenu(const std::wstring& menuText);
+    void setItemState(const std::wstring& keyword, int state, bool on);
+    NvkKeyWordManager& keywords() { return m_keywords; }
+
+    AcArray<nvkCollisionParam>& collisionParams() { return m_collisionParams; }
+    // The drawing's unit factor from the step data.
+    double zeinh() const;
+
+protected:
+    NvkKeyWordManager m_keywords;
+    int m_snapHandle = 0;
+    // Where the pipe's end joins after a snap: the part and its port (null when not snapped).
+    AcDbObjectId m_snapJoinPart;
+    int m_snapJoinPort = -1;
+
+private:
+    AcArray<nvkCollisionParam> m_collisionParams;
+};
+
+// Opens two parts for write and joins the two ports to each other; false when either fails.
+bool nvkJoinPorts(AcDbObjectId partA, int portA, AcDbObjectId partB, int portB);
+// Sets or clears the temporary occupation of a part's port (opened for write).
+bool nvkSetPortOccupied(AcDbObjectId part, int port, bool occupied);
+// Appends an entity to model space of the working drawing and closes it; null on failure (the
+// entity is then deleted).
+AcDbObjectId nvkAppendToModelSpace(AcDbEntity* entity);
+// A message box with the text (translated by the module), OK only.
+void nvkJigMessage(const std::wstring& text);

@@ -1,0 +1,534 @@
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "AcDbDatabase.h"
+#include "HostInput.h"
+#include "NvkAnschluss.h"
+#include "SolidbaseDbData.h"
+#include "WinMessageBox.h"
+#include "nvk3dBaseConstructData.h"
+#include "nvkConstructInput.h"
+#include "nvkDbRohr.h"
+#include "nvkDbRohrDataDict.h"
+#include "nvkDrawBogenJigger.h"
+#include "nvkDrawRohrJigger.h"
+#include "nvkJigGeometry.h"
+#include "nvkPipeBaseJigger.h"
+#include "nvkPipeJigSeams.h"
+#include "nvkAbstandsTabelle.h"
+#include "nvkAbstandsTabellenManager.h"
+#include "AcRx.h"
+#include "TestDrawing.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDeg = kPi / 180.0;
+
+AcDbObjectId g_pipeRow;
+
+// Tubecore's own entry point: both modules export one, so it is looked up in Tubecore.
+void initTubecore()
+{
+    static bool done = false;
+    if (done) return;
+    void* module = dlopen("Tubecore.so", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(module, nullptr);
+    auto entry = reinterpret_cast<AcRx::AppRetCode (*)(AcRx::AppMsgCode, void*)>(dlsym(module, "acrxEntryPoint"));
+    ASSERT_NE(entry, nullptr);
+    entry(AcRx::kInitAppMsg, nullptr);
+    done = true;
+}
+
+struct TubecoreFirst {
+    TubecoreFirst() { initTubecore(); }
+};
+
+// The part preparation as the joining does it for a free start: the row, the unit factor,
+// 100 mm from the start along the start vector (X when free).
+int preparePipe(nvkDbRohr* pipe, nvk3dBaseConstructData* data, std::wstring&, nvk3dBaseConstructData*& newData)
+{
+    newData = nullptr;
+    pipe->setObjZeinh(1.0);
+    pipe->setSystemDruckAt(0, 6.0);
+    pipe->setSwitchedRecordUsage(0);
+    pipe->setDimensions(g_pipeRow);
+    const AcGePoint3d start = data->connected ? data->connection.getPosition() : data->startPoint;
+    AcGeVector3d dir = data->connected ? data->connection.getNormal() : data->startVec;
+    if (dir.length() < 1e-12) dir = AcGeVector3d::kXAxis;
+    const AcGeVector3d up = dir.isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis : AcGeVector3d::kZAxis;
+    return pipe->setGeometry(start, start + dir.normal() * 100.0, up);
+}
+
+class JigTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        nvkResetPipeJigSeams();
+        nvkMessageBoxes::clearAnswers();
+        HostInput::instance().clear();
+        setId = drawing.loadSampleSet(L"RWB_STAHL_PN16");
+        g_pipeRow = TestDrawing::row(drawing.table(setId, L"RWB_ROHR"), 50);
+        ASSERT_FALSE(g_pipeRow.isNull());
+        nvkPipeJigSeams().prepareRohrForStep = &preparePipe;
+    }
+    void TearDown() override
+    {
+        nvkResetPipeJigSeams();
+        nvkMessageBoxes::clearAnswers();
+        HostInput::instance().clear();
+    }
+    void setFixedLength(double length)
+    {
+        nvkDbRohrDataDictRecord* row = nullptr;
+        ASSERT_EQ(acdbOpenObject(row, g_pipeRow, AcDb::kForWrite), Acad::eOk);
+        row->zusatzwert2 = length;
+        row->close();
+    }
+    // A pipe drawn by the jig from the origin along X to the length.
+    std::unique_ptr<nvkDrawRohrJigger> drawPipe(double length)
+    {
+        auto jig = std::make_unique<nvkDrawRohrJigger>();
+        data.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
+        jig->setData(&data);
+        EXPECT_TRUE(jig->createStepPart());
+        jig->applySample(AcGePoint3d(length, 30, 0));
+        jig->m_sampleChanged = true;
+        jig->updateGeometry();
+        EXPECT_EQ(jig->handleDragResult(0), 1);
+        jig->endStep();
+        return jig;
+    }
+    std::vector<nvkDbRohr*> pipes()
+    {
+        std::vector<nvkDbRohr*> result;
+        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
+            if (id.isErased()) continue;
+            nvkDbRohr* pipe = nullptr;
+            if (acdbOpenObject(pipe, id, AcDb::kForRead) == Acad::eOk) {
+                result.push_back(pipe);
+                pipe->close();
+            }
+        }
+        return result;
+    }
+
+    TubecoreFirst tubecore;
+    TestDrawing drawing;
+    AcDbObjectId setId;
+    nvkPipeConstructData data;
+};
+
+TEST(JigGeometry, ContinuedPipeEndIsProjectedOntoItsAxis)
+{
+    struct Case {
+        const char* name;
+        AcGeVector3d dir;
+        AcGePoint3d point;
+        AcGePoint3d end;
+    } cases[] = {
+        {"perpendicular pick keeps the distance", {1, 0, 0}, {0, 500, 0}, {500, 0, 0}},
+        {"flat axis: nearest axis point", {1, 0, 0}, {800, 300, 50}, {800, 0, 0}},
+        {"steep axis: nearest axis point", {0, 0, 1}, {100, 20, 900}, {0, 0, 900}},
+        {"pick behind the start stays at the start", {1, 0, 0}, {-400, 10, 0}, {0, 0, 0}},
+        // 45 degrees up along X: the vertical through (1000, 200, 0) meets the axis plane at z 1000.
+        {"sloped axis through the vertical", {1, 0, 1}, {1000, 200, 0}, {1000, 0, 1000}},
+    };
+    for (const Case& c : cases) {
+        const AcGePoint3d end = nvkJigGeometry::projectContinuedEnd({0, 0, 0}, c.dir, c.point);
+        EXPECT_TRUE(end.isEqualTo(c.end)) << c.name << ": " << end.x << "," << end.y << "," << end.z;
+    }
+    EXPECT_TRUE(nvkJigGeometry::projectFreeEnd({0, 0, 0}, {0, 0, 0}, {3, 4, 5}).isEqualTo({3, 4, 5}));
+    EXPECT_TRUE(nvkJigGeometry::projectFreeEnd({0, 0, 0}, {0, 1, 0}, {30, 40, 0}).isEqualTo({0, 40, 0}));
+    EXPECT_TRUE(nvkJigGeometry::freeUpVector({0, 0, 0}, {0, 0, 3000}).isEqualTo(AcGeVector3d::kXAxis));
+    EXPECT_TRUE(nvkJigGeometry::freeUpVector({0, 0, 0}, {1000, 0, 0}).isEqualTo(AcGeVector3d::kZAxis));
+}
+
+TEST(JigGeometry, LengthIsHeldBetweenMinimumAndMaximum)
+{
+    EXPECT_TRUE(nvkJigGeometry::limitLength({0, 0, 0}, {4, 0, 0}, 10, 1e300).isEqualTo({10, 0, 0}));
+    EXPECT_TRUE(nvkJigGeometry::limitLength({0, 0, 0}, {0, 900, 0}, 10, 600).isEqualTo({0, 600, 0}));
+    EXPECT_TRUE(nvkJigGeometry::limitLength({0, 0, 0}, {0, 300, 0}, 10, 600).isEqualTo({0, 300, 0}));
+}
+
+TEST(JigGeometry, RasterAnglesAndRasterZeroCountsAsUnset)
+{
+    std::vector<double> expected;
+    for (int d = 15; d <= 165; d += 15) expected.push_back(d * kDeg);
+    for (double raster : {15 * kDeg, 0.0, -5.0}) {
+        const std::vector<double> angles = nvkJigGeometry::rasterAngles(90 * kDeg, raster);
+        ASSERT_EQ(angles.size(), expected.size()) << raster;
+        for (std::size_t i = 0; i < angles.size(); ++i) EXPECT_NEAR(angles[i], expected[i], 1e-9);
+    }
+    const std::vector<double> tens = nvkJigGeometry::rasterAngles(45 * kDeg, 10 * kDeg);
+    EXPECT_NEAR(tens.front(), 5 * kDeg, 1e-9);
+    EXPECT_NEAR(tens.back(), 175 * kDeg, 1e-9);
+}
+
+TEST(JigGeometry, CatalogueAndRasterSnapping)
+{
+    const std::vector<double> catalogue = {30, 45, 90};
+    const std::vector<double> raster = nvkJigGeometry::rasterAngles(90 * kDeg, 15 * kDeg);
+    double out = 0;
+    int index = -1;
+    ASSERT_EQ(nvkJigGeometry::snapAngle(out, index, 50 * kDeg, true, true, catalogue, raster), 1);
+    EXPECT_NEAR(out, 45 * kDeg, 1e-12);
+    EXPECT_EQ(index, 1);
+    // Typed: exact within 1e-4 degree only.
+    EXPECT_EQ(nvkJigGeometry::snapAngle(out, index, (90 + 0.00005) * kDeg, false, true, catalogue, raster), 1);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(nvkJigGeometry::snapAngle(out, index, 89 * kDeg, false, true, catalogue, raster), 0);
+    EXPECT_EQ(nvkJigGeometry::snapAngle(out, index, 50 * kDeg, true, true, {}, raster), 0);
+    // Free bends snap to the raster, typed angles stay as typed.
+    ASSERT_EQ(nvkJigGeometry::snapAngle(out, index, 52 * kDeg, true, false, {}, raster), 1);
+    EXPECT_NEAR(out, 45 * kDeg, 1e-12);
+    ASSERT_EQ(nvkJigGeometry::snapAngle(out, index, 52 * kDeg, false, false, {}, raster), 1);
+    EXPECT_NEAR(out, 52 * kDeg, 1e-12);
+    for (double refused : {0.0, kPi, 2 * kPi, -0.5})
+        EXPECT_EQ(nvkJigGeometry::snapAngle(out, index, refused, true, false, {}, raster), 0) << refused;
+}
+
+TEST(JigGeometry, SlopeSolverConverges)
+{
+    for (double slopeDeg : {1.0, -1.0, 2.5, -0.3}) {
+        int rounds = 0;
+        bool converged = false;
+        const AcGeVector3d outlet =
+            nvkJigGeometry::solveOutletSlope({1, 0, 0}, {0, 1, 0}, slopeDeg * kDeg, rounds, converged);
+        EXPECT_TRUE(converged) << slopeDeg;
+        EXPECT_LE(rounds, 25);
+        EXPECT_NEAR(std::asin(outlet.normal().z) / kDeg, slopeDeg, 0.005) << slopeDeg;
+        EXPECT_NEAR(outlet.dotProduct({1, 0, 0}), 0.0, 1e-9);  // still turned about the inlet
+    }
+}
+
+TEST(ConstructItems, PartKeywordsAreCaseSensitive)
+{
+    struct Case {
+        const wchar_t* keyword;
+        int item;
+    } cases[] = {{L"ROHR", 6},      {L"BOGEN", 7},  {L"FLANSCH", 14},      {L"TSTUECK", 9},  {L"REDU", 23},
+                 {L"UEBERGANG", 12}, {L"KAPPE", 21}, {L"BLINDFLANSCH", 22}, {L"SONDER", 17}, {L"Rohr", -1},
+                 {L"Ende", -1}};
+    for (const Case& c : cases) EXPECT_EQ(keywordToConstructItem(c.keyword), c.item) << c.keyword;
+}
+
+TEST_F(JigTest, BaseHandlingOfDragStatusesAndKeywords)
+{
+    const wchar_t* menu = L"Test:|CMD|<Ende,E|Ende,E|Ende><Zurück,Z|Zurück,Z|Zurück><BOGEN|BOGEN|Bogen><EBENE|EBENE|Ebene>";
+    struct Case {
+        int status;
+        int result;
+        int nextItem;  // -1: no next data
+    } cases[] = {{0, 4, -1}, {-1, 4, -1}, {-3, 4, -1}, {-4, 2, 1}, {1, 2, 1}, {2, 2, 2}, {4, 4, -1}};
+    for (const Case& c : cases) {
+        nvkDrawRohrJigger jig;
+        jig.setData(&data);
+        jig.setMenu(menu);
+        EXPECT_EQ(jig.nvkPipeBaseJigger::handleDragResult(c.status), c.result) << c.status;
+        if (c.nextItem < 0) {
+            EXPECT_EQ(jig.nextData(), nullptr) << c.status;
+        } else {
+            ASSERT_NE(jig.nextData(), nullptr) << c.status;
+            EXPECT_EQ(jig.nextData()->constructItem, c.nextItem) << c.status;
+            delete jig.nextData();
+        }
+    }
+    nvkDrawRohrJigger jig;
+    jig.setData(&data);
+    jig.setMenu(menu);
+    EXPECT_EQ(jig.nvkPipeBaseJigger::handleDragResult(3), 2);
+    EXPECT_EQ(jig.nextData(), &data);  // a part keyword re-aims the current data
+    EXPECT_EQ(data.constructItem, 7);
+}
+
+TEST_F(JigTest, PipeIsHeldAtTheMinimumAndTypedLengthsBelowItAreAsked)
+{
+    nvkDrawRohrJigger jig;
+    data.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
+    jig.setData(&data);
+    ASSERT_TRUE(jig.createStepPart());
+    jig.applySample({4, 0, 0});
+    EXPECT_TRUE(jig.endPoint().isEqualTo({10, 0, 0}));
+    nvkMessageBoxes::pushAnswer(IDNO);
+    EXPECT_FALSE(jig.setDynDimensionValue(0, 9.5));
+    EXPECT_EQ(nvkMessageBoxes::pendingAnswers(), 0u);  // the question was asked
+    nvkMessageBoxes::pushAnswer(IDYES);
+    EXPECT_TRUE(jig.setDynDimensionValue(0, 9.5));
+    EXPECT_NEAR(jig.pipe()->startPoint().distanceTo(jig.pipe()->endPoint()), 9.5, 1e-6);
+    EXPECT_TRUE(jig.setDynDimensionValue(0, 1500));  // no question above the minimum
+    EXPECT_NEAR(jig.pipe()->length(), 1500.0, 1e-6);
+}
+
+TEST_F(JigTest, FixedLengthSplitKeepsWholePiecesAndContinuesAtTheLastOne)
+{
+    setFixedLength(2000);
+    auto jig = drawPipe(5500);
+    const auto drawn = pipes();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_NEAR(drawn[0]->length(), 2000, 1e-6);
+    EXPECT_NEAR(drawn[1]->length(), 2000, 1e-6);
+    EXPECT_TRUE(drawn[1]->endPoint().isEqualTo({4000, 0, 0}));
+    EXPECT_EQ(drawn[0]->getAnschluss(1)->getConBauteilId(), drawn[1]->objectId());
+    ASSERT_NE(jig->nextData(), nullptr);
+    EXPECT_EQ(jig->nextData()->constructItem, 5);
+    EXPECT_TRUE(jig->nextData()->connection.getPosition().isEqualTo({4000, 0, 0}));
+    EXPECT_EQ(jig->nextData()->connectionOwner, drawn[1]->objectId());
+    EXPECT_EQ(jig->appendedId(), drawn[0]->objectId());
+    delete jig->nextData();
+}
+
+TEST_F(JigTest, FixedLengthPipesOfAtMostOnePieceStayWhole)
+{
+    setFixedLength(2000);
+    for (double length : {1500.0, 2000.0}) {
+        auto jig = drawPipe(length);
+        ASSERT_NE(jig->nextData(), nullptr);
+        EXPECT_EQ(jig->nextData()->constructItem, 7) << length;  // a bend follows as usual
+        EXPECT_EQ(jig->nextData()->connectionOwner, jig->appendedId());
+        delete jig->nextData();
+    }
+    EXPECT_EQ(pipes().size(), 2u);
+}
+
+int g_chainCalls = 0;
+
+TEST_F(JigTest, SnappingOntoAFreePortJoinsAndClosesTheRun)
+{
+    // A pipe already in the drawing ends at (1000, 0, 0) with a free port.
+    AcDbObjectId target;
+    {
+        auto* pipe = new nvkDbRohr();
+        pipe->setObjZeinh(1.0);
+        pipe->setSystemDruckAt(0, 6.0);
+        pipe->setSwitchedRecordUsage(0);
+        pipe->setDimensions(g_pipeRow);
+        pipe->setGeometry({2000, 0, 0}, {1000, 0, 0}, {0, 0, 1});
+        target = nvkAppendToModelSpace(pipe);
+    }
+    g_chainCalls = 0;
+    nvkPipeJigSeams().findUebergaengeBetweenParts = [](const nvkDbConnectedObject*, int, AcDbObjectId, int,
+                                                       std::vector<nvkDbConnectedObject*>& chain, AcGePoint3d&,
+                                                       std::wstring&) {
+        ++g_chainCalls;
+        chain.clear();
+        return 1;  // the ports fit as they are
+    };
+    nvkDrawRohrJigger jig;
+    data.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
+    jig.setData(&data);
+    ASSERT_TRUE(jig.createStepPart());
+    AcGePoint3d picked(1003, 2, 0);
+    ASSERT_TRUE(nvkSnapToAnschluss(picked));
+    EXPECT_TRUE(picked.isEqualTo({1000, 0, 0}));
+    jig.applySample(picked);
+    jig.m_sampleChanged = true;
+    jig.updateGeometry();
+    EXPECT_EQ(jig.handleDragResult(0), 1);
+    EXPECT_EQ(g_chainCalls, 1);
+    ASSERT_NE(jig.nextData(), nullptr);
+    EXPECT_EQ(jig.nextData()->constructItem, 0);  // the run was closed at the port
+    nvkDbRohr* joined = nullptr;
+    ASSERT_EQ(acdbOpenObject(joined, target, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(joined->getAnschluss(1)->getConBauteilId(), jig.appendedId());
+    joined->close();
+    delete jig.nextData();
+}
+
+TEST_F(JigTest, NoChainToTheSnappedPortShowsTheReason)
+{
+    AcDbObjectId target;
+    {
+        auto* pipe = new nvkDbRohr();
+        pipe->setObjZeinh(1.0);
+        pipe->setSystemDruckAt(0, 6.0);
+        pipe->setSwitchedRecordUsage(0);
+        pipe->setDimensions(g_pipeRow);
+        pipe->setGeometry({2000, 0, 0}, {1000, 0, 0}, {0, 0, 1});
+        target = nvkAppendToModelSpace(pipe);
+    }
+    nvkPipeJigSeams().findUebergaengeBetweenParts = [](const nvkDbConnectedObject*, int, AcDbObjectId, int,
+                                                       std::vector<nvkDbConnectedObject*>&, AcGePoint3d&,
+                                                       std::wstring& reason) {
+        reason = L"kein Übergang DN 50 / DN 80";
+        return 0;
+    };
+    nvkMessageBoxes::clearRecords();
+    nvkDrawRohrJigger jig;
+    data.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
+    jig.setData(&data);
+    ASSERT_TRUE(jig.createStepPart());
+    AcGePoint3d picked(1000, 0, 0);
+    ASSERT_TRUE(nvkSnapToAnschluss(picked));
+    jig.applySample(picked);
+    jig.m_sampleChanged = true;
+    jig.updateGeometry();
+    EXPECT_FALSE(jig.connectToSnappedAnschluss());
+    const auto boxes = nvkMessageBoxes::records();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes.back().text.find(L"kein Übergang DN 50 / DN 80"), std::wstring::npos);
+    EXPECT_NE(boxes.back().text.find(L"Es konnte kein Übergang"), std::wstring::npos);
+}
+
+TEST_F(JigTest, SnappingOntoALargerPipeAppendsTheAdaptersFromTheChainSearch)
+{
+    // A DN 80 pipe ends at (1000, 0, 0); the dragged pipe is DN 50.
+    AcDbObjectId target;
+    {
+        auto* pipe = new nvkDbRohr();
+        pipe->setObjZeinh(1.0);
+        pipe->setSystemDruckAt(0, 6.0);
+        pipe->setSwitchedRecordUsage(0);
+        pipe->setDimensions(TestDrawing::row(drawing.table(setId, L"RWB_ROHR"), 80));
+        pipe->setGeometry({2000, 0, 0}, {1000, 0, 0}, {0, 0, 1});
+        target = nvkAppendToModelSpace(pipe);
+    }
+    const std::size_t before = drawing.db()->allObjectIds().size();
+    nvkDrawRohrJigger jig;
+    data.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
+    jig.setData(&data);
+    ASSERT_TRUE(jig.createStepPart());
+    AcGePoint3d picked(1000, 0, 0);
+    ASSERT_TRUE(nvkSnapToAnschluss(picked));
+    jig.applySample(picked);
+    jig.m_sampleChanged = true;
+    jig.updateGeometry();
+    ASSERT_EQ(jig.handleDragResult(0), 1);
+    EXPECT_EQ(jig.nextData()->constructItem, 0);
+    EXPECT_GT(drawing.db()->allObjectIds().size(), before + 1);  // the pipe and at least one adapter
+    // The pipe was shortened for the adapters and is joined at its end; the DN 80 pipe too.
+    nvkDbRohr* drawn = nullptr;
+    ASSERT_EQ(acdbOpenObject(drawn, jig.appendedId(), AcDb::kForRead), Acad::eOk);
+    EXPECT_LT(drawn->endPoint().x, 1000.0 - 1.0);
+    EXPECT_TRUE(drawn->getAnschluss(1)->isConnected());
+    drawn->close();
+    nvkDbRohr* big = nullptr;
+    ASSERT_EQ(acdbOpenObject(big, target, AcDb::kForRead), Acad::eOk);
+    EXPECT_TRUE(big->getAnschluss(1)->isConnected());
+    big->close();
+    delete jig.nextData();
+}
+
+class FreeSpaceTest : public JigTest {
+protected:
+    void SetUp() override
+    {
+        JigTest::SetUp();
+        auto* pipe = new nvkDbRohr();
+        pipe->setObjZeinh(1.0);
+        pipe->setSystemDruckAt(0, 6.0);
+        pipe->setSwitchedRecordUsage(0);
+        pipe->setDimensions(g_pipeRow);
+        pipe->setGeometry({0, 0, 0}, {1000, 0, 0}, {0, 0, 1});
+        previous = nvkAppendToModelSpace(pipe);
+        nvkDbRohr* opened = nullptr;
+        ASSERT_EQ(acdbOpenObject(opened, previous, AcDb::kForRead), Acad::eOk);
+        data.setBasicData(7, *opened->getAnschluss(1), previous, 1, true);
+        opened->close();
+        jig.setData(&data);
+    }
+    AcGePoint3d start()
+    {
+        nvkDbRohr* pipe = nullptr;
+        EXPECT_EQ(acdbOpenObject(pipe, previous, AcDb::kForRead), Acad::eOk);
+        const AcGePoint3d p = pipe->startPoint();
+        pipe->close();
+        return p;
+    }
+    AcGePoint3d end()
+    {
+        nvkDbRohr* pipe = nullptr;
+        EXPECT_EQ(acdbOpenObject(pipe, previous, AcDb::kForRead), Acad::eOk);
+        const AcGePoint3d p = pipe->endPoint();
+        pipe->close();
+        return p;
+    }
+    AcDbObjectId previous;
+    nvkDrawRohrJigger jig;
+};
+
+TEST_F(FreeSpaceTest, PreviousPipeIsLengthenedOrShortenedTowardsThePoint)
+{
+    EXPECT_EQ(jig.checkFreeSpace(nullptr, {1200, 0, 0}, false), 1);
+    EXPECT_TRUE(end().isEqualTo({1200, 0, 0}));
+    EXPECT_EQ(jig.checkFreeSpace(nullptr, {800, 0, 0}, false), 1);
+    EXPECT_TRUE(end().isEqualTo({800, 0, 0}));
+    EXPECT_TRUE(start().isEqualTo({0, 0, 0}));
+}
+
+TEST_F(FreeSpaceTest, PointBehindTheStartMovesThePartWithItsNeighboursOrAbortsTheTransaction)
+{
+    // Without the neighbour move the transaction is aborted: nothing is left moved, no message.
+    nvkMessageBoxes::clearRecords();
+    EXPECT_EQ(jig.checkFreeSpace(nullptr, {-300, 0, 0}, false), 0);
+    EXPECT_TRUE(start().isEqualTo({0, 0, 0}));
+    EXPECT_TRUE(end().isEqualTo({1000, 0, 0}));
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+    // With messages: the message, and the fitting is put back to the unchanged previous part.
+    auto* fitting = new nvkDbRohr();
+    fitting->setObjZeinh(1.0);
+    fitting->setDimensions(g_pipeRow);
+    fitting->setGeometry({-300, 0, 0}, {-200, 0, 0}, {0, 0, 1});
+    EXPECT_EQ(jig.checkFreeSpace(fitting, {-300, 0, 0}, true), 0);
+    ASSERT_FALSE(nvkMessageBoxes::records().empty());
+    EXPECT_NE(nvkMessageBoxes::records().back().text.find(L"nicht genügend Platz"), std::wstring::npos);
+    EXPECT_TRUE(fitting->startPoint().isEqualTo({1000, 0, 0}));
+    EXPECT_TRUE(end().isEqualTo({1000, 0, 0}));
+    delete fitting;
+    // With the neighbour move the whole part follows the point.
+    nvkPipeJigSeams().moveNeighbours = [](AcDbObjectId, const AcGeVector3d&, std::wstring&) { return 1; };
+    EXPECT_EQ(jig.checkFreeSpace(nullptr, {-300, 0, 0}, false), 1);
+    EXPECT_TRUE(end().isEqualTo({-300, 0, 0}));
+    EXPECT_TRUE(start().isEqualTo({-1300, 0, 0}));
+}
+
+TEST_F(FreeSpaceTest, FixedLengthPipeIsNeverLengthened)
+{
+    setFixedLength(1000);
+    nvkPipeJigSeams().moveNeighbours = [](AcDbObjectId, const AcGeVector3d&, std::wstring&) { return 1; };
+    EXPECT_EQ(jig.checkFreeSpace(nullptr, {1200, 0, 0}, false), 1);
+    EXPECT_TRUE(start().isEqualTo({200, 0, 0}));
+    EXPECT_TRUE(end().isEqualTo({1200, 0, 0}));
+}
+
+TEST_F(JigTest, DistanceTableNamesFromDataStayOneMenuEntry)
+{
+    nvkAbstandsTabellenManager* manager = nvkAbstandsTabellenManager::instance();
+    nvkAbstandsTabelle* table = manager->newTabelle();
+    table->setName(L"A|B>C");
+    int index = -1;
+    {
+        POSITION position = manager->getFirstTabellePosition();
+        for (int i = 0; position; ++i) {
+            if (manager->getNextTabelle(position) == table) index = i;
+        }
+    }
+    ASSERT_GE(index, 0);
+    nvkDrawRohrJigger jig;
+    data.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
+    jig.setData(&data);
+    ASSERT_TRUE(jig.createStepPart());
+    const std::wstring keyword = L"USE-DEFDISTS-" + std::to_wstring(index);
+    const NvkMenuItem* item = jig.keywords().findItem(CString(keyword.c_str()));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(std::wstring(item->text.GetString()), L"A|B>C");
+    EXPECT_NE(jig.keywords().findItem(CString(L"PROPERTIES")), nullptr);  // the menu after it is intact
+    manager->removeTabelle(table);
+}
+
+TEST_F(JigTest, BendNeedsAConnectionToStart)
+{
+    nvkDrawBogenJigger jig;
+    nvkPipeConstructData free;
+    free.setBasicData(7, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
+    jig.setData(&free);
+    EXPECT_FALSE(jig.createStepPart());
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include "nvkPipeConstruct.h"
+
+#include "HostLog.h"
+#include "nvkDrawBogenJigger.h"
+#include "nvkDrawFittingJiggers.h"
+#include "nvkDrawRohrJigger.h"
+#include "nvkJigSettings.h"
+#include "nvkPipeNextItem.h"
+#include "nvkTubeplanModule.h"
+
+namespace {
+
+nvk3dBaseConstructData* noStartData(nvk3dBaseConstructData*)
+{
+    HostLog::instance().write(L"\nstartPiping: " + nvkTubeplanText(L"not available yet (start step)") + L"\n");
+    return nullptr;
+}
+
+nvkPipeConstructServices missing() { return {&noStartData, &nvkPipeNextItem, nullptr, nullptr, nullptr}; }
+
+// Clears the route settings on every way out of a route pass.
+class RouteSettingsReset {
+public:
+    ~RouteSettingsReset()
+    {
+        nvkJigSetSetting(L"TRASSE_DEF", std::wstring());
+        nvkJigSetSetting(L"TRASSE_GEN", 0);
+    }
+};
+
+}  // namespace
+
+nvkPipeConstructServices& nvkPipeConstructSeams()
+{
+    static nvkPipeConstructServices services = missing();
+    return services;
+}
+
+void nvkResetPipeConstructSeams() { nvkPipeConstructSeams() = missing(); }
+
+void nvkPipeConstruct::initializeJiggerClasses()
+{
+    nvk3dBaseConstruct::initializeJiggerClasses();
+    const nvkPipeConstructServices& seams = nvkPipeConstructSeams();
+    const std::pair<int, nvk3dJiggerFactory> factories[] = {
+        {kItemPipe, &nvkDrawRohrJigger::create},
+        {kItemFlexPipe, seams.flexPipeJig},
+        {kItemBend, &nvkDrawBogenJigger::create},
+        {kItemTee, &nvkDrawTStueckJigger::create},
+        {kItemReducer, &nvkDrawUebergangJigger::create},
+        {kItemFlange, &nvkDrawFlanschJigger::create},
+        {kItemGasket, &nvkDrawFlDichtungJigger::create},
+        {kItemCap, &nvkDrawEndbauteilJigger::create},
+        {kItemBlindFlange, &nvkDrawEndbauteilJigger::create},
+        {kItemTransition, &nvkDrawUebergangJigger::create},
+        {kItemNetComponent, &nvkDrawNetComponentJigger::create},
+        {kItemRoutePipes, seams.routePipeJig},
+        {kItemRouteBends, seams.routeBendJig},
+    };
+    for (const auto& [item, factory] : factories) {
+        if (factory) addJiggerClass(item, factory);
+    }
+}
+
+nvk3dBaseConstructData* nvkPipeConstruct::getStartData(nvk3dBaseConstructData* seed)
+{
+    return nvkPipeConstructSeams().getStartData(seed);
+}
+
+void nvkPipeConstruct::getNextItem(nvk3dBaseConstructData* data) { nvkPipeConstructSeams().getNextItem(data); }
+
+void cmdStartPiping()
+{
+    nvkPipeConstruct construct;
+    construct.doIt(nullptr);
+}
+
+void runPipeConstruct(nvkPipeConstructData* seed)
+{
+    nvkPipeConstruct construct;
+    construct.doIt(seed);
+}
+
+void runTrassePipeConstruct()
+{
+    RouteSettingsReset reset;
+    nvkPipeConstruct construct;
+    construct.doIt(nullptr);
+}

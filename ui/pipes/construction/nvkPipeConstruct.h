@@ -1,0 +1,39 @@
+// The pipe construct driver: one pass of the construction framework that draws a pipe run
+// part by part. It registers the jig of every construct item and hands the framework the
+// first step's data (start step) and the next part kind (next-part menu).
+//
+// Choices of this module:
+// - The start step and the jigs of the flexible pipe and of the route (items 25, 26, 27) are
+//   built by other work; until then they answer through nvkPipeConstructSeams(): no start
+//   data (the pass ends with the "not available yet" line), no factory (a step of that item
+//   ends the run). The next-part menu is this package's nvkPipeNextItem.
+// - The route settings ("TRASSE_DEF" empty, "TRASSE_GEN" 0) are reset by runTrassePipeConstruct
+//   on every way out of the pass, an exception included.
+#pragma once
+
+#include "nvk3dBaseConstruct.h"
+#include "nvkPipeConstructItems.h"
+
+class nvkPipeConstruct : public nvk3dBaseConstruct {
+public:
+    void initializeJiggerClasses() override;
+    nvk3dBaseConstructData* getStartData(nvk3dBaseConstructData* seed) override;
+    void getNextItem(nvk3dBaseConstructData* data) override;
+};
+
+struct nvkPipeConstructServices {
+    nvk3dBaseConstructData* (*getStartData)(nvk3dBaseConstructData* seed);
+    void (*getNextItem)(nvk3dBaseConstructData* data);
+    nvk3dJiggerFactory flexPipeJig;   // item 25
+    nvk3dJiggerFactory routePipeJig;  // item 26
+    nvk3dJiggerFactory routeBendJig;  // item 27
+};
+nvkPipeConstructServices& nvkPipeConstructSeams();
+void nvkResetPipeConstructSeams();
+
+// "startPiping": a fresh run.
+void cmdStartPiping();
+// A pass seeded with a step data (owned by the pass from then on; the caller does not free it).
+void runPipeConstruct(nvkPipeConstructData* seed);
+// The pass of the route command; resets the route settings afterwards.
+void runTrassePipeConstruct();

@@ -1,0 +1,54 @@
+#include "TubeplanDialogSupport.h"
+
+#include <cwchar>
+
+#include "NORVAKVARS.h"
+#include "nvkStrUtil.h"
+#include "nvkTubeplanModule.h"
+
+namespace tubeplanDialogs {
+
+NORVAKVARS* vars()
+{
+    return nvkTubeplanVars() ? nvkTubeplanVars() : GetNorvakVarsPtr();
+}
+
+std::wstring text(const std::wstring& key)
+{
+    return nvkTubeplanText(key);
+}
+
+CString pressureText(double pressure)
+{
+    wchar_t buffer[64];
+    const std::wstring unit = text(L"@Einheit für Druck@bar");
+    std::swprintf(buffer, 64, pressure < 1 ? L"%.2f %ls" : L"%.1f %ls", pressure, unit.c_str());
+    return CString(buffer);
+}
+
+double numberIn(const CString& value)
+{
+    const std::wstring digits = nvkStrUtil::removeAllNonNumeric(value.str());
+    if (digits.empty()) return 0.0;
+    wchar_t* end = nullptr;
+    const double number = std::wcstod(digits.c_str(), &end);
+    return end == digits.c_str() ? 0.0 : number;
+}
+
+Seams& seams()
+{
+    static Seams s;
+    return s;
+}
+
+std::wstring escapeMenuText(const std::wstring& value)
+{
+    std::wstring out;
+    for (wchar_t c : value) {
+        if (c == L'<' || c == L'>' || c == L'|' || c == L'\\') out.push_back(L'\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace tubeplanDialogs

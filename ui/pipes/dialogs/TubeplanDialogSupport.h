@@ -1,0 +1,48 @@
+// What the dialogs of the pipe UI module share: the settings store, translated texts, the
+// pressure format and the seams of work that is not in the module yet.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AcDbObjectId.h"
+#include "CString.h"
+
+class CWnd;
+class NORVAKVARS;
+
+namespace tubeplanDialogs {
+
+NORVAKVARS* vars();
+// The module's text for a translation key ("@Einheit für Druck@bar" gives "bar" untranslated).
+std::wstring text(const std::wstring& key);
+// "%.2f bar" below 1, "%.1f bar" otherwise, with the translated unit.
+CString pressureText(double pressure);
+// The number in a text with its non-numeric characters removed ("12.5 bar" gives 12.5); 0
+// when there is none.
+double numberIn(const CString& text);
+
+// Seams: a keyword context menu (the menu text as the keyword manager takes it, and the
+// entries' display texts in order) answering the chosen entry's index, -1 for none; the
+// insulation-material editor of the UI base library; the pipe tables' end types. Unset: "not
+// available yet".
+struct Seams {
+    std::function<int(const std::wstring& menu, const std::vector<std::wstring>& entries)> keywordMenu;
+    std::function<void()> insulationMaterialDialog;
+    // The connection types of a pipe table's two ends (false when the table is not a pipe
+    // table of the pipe object module).
+    std::function<bool(AcDbObjectId table, std::wstring& start, std::wstring& end)> pipeEndConnectionTypes;
+    // Whether a pipe table is a hose system (unset: its kind is the flexible-pipe kind).
+    std::function<bool(AcDbObjectId table)> isHoseTable;
+    // Draws the network component of a catalogue product into the preview control; false when
+    // no component could be made (the fitting selection then shows its picture).
+    std::function<bool(const std::wstring& catalogue, const std::wstring& product, CWnd& preview)> previewComponent;
+};
+Seams& seams();
+
+// "<" ">" "|" and the escape character itself are escaped in a text put into a keyword menu,
+// so that a name cannot add, close or rename entries.
+std::wstring escapeMenuText(const std::wstring& text);
+
+}  // namespace tubeplanDialogs

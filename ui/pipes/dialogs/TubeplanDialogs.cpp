@@ -1,0 +1,169 @@
+#include "TubeplanDialogs.h"
+
+#include <cfloat>
+
+#include "AcDbObjectPointer.h"
+#include "AcEdCommandStack.h"
+#include "AfxResourceImages.h"
+#include "CExpandingDialog.h"
+#include "CModuleResourceSwitch.h"
+#include "CStartDataExpDlg.h"
+#include "PipesRohrnetzMaterialDlg.h"
+#include "nvkArmaturAuswahlDlg.h"
+#include "HostLog.h"
+#include "NORVAKVARS.h"
+#include "NvkAppDbx.h"
+#include "TubeplanDialogSupport.h"
+#include "TubeplanToolkitResources.h"
+#include "nvkPartsDataDict.h"
+#include "nvkPartsSet.h"
+#include "nvkPartsSetsManager.h"
+
+namespace {
+constexpr wchar_t kGroup[] = L"NORVAK-3D-ROHRLEITUNG-DIALOGE";
+
+void startDataCommand()
+{
+    runStartDataDialog();
+}
+
+void materialCommand()
+{
+    runMaterialDialog();
+}
+
+void fittingCommand()
+{
+    runFittingDialog();
+}
+
+std::wstring tableText(AcDbObjectId id)
+{
+    AcDbObjectPointer<nvkPartsDataDict> table(id, AcDb::kForRead);
+    if (table.openStatus() != Acad::eOk) return L"-";
+    return table->getStrId();
+}
+}  // namespace
+
+void registerTubeplanDialogResources(HINSTANCE module)
+{
+    registerTubeplanToolkitResources(module);
+    for (const DlgTemplate& t : {startDataDialogTemplate(), classesPaneTemplate(), insulationPaneTemplate(), materialDialogTemplate(),
+                               fittingDialogTemplate()})
+        mfcRegisterDialogTemplate(t, module);
+}
+
+void unregisterTubeplanDialogResources(HINSTANCE module)
+{
+    // The module's templates leave together when the shell unregisters them at unload (they
+    // are registered again at the next load); what stays is forgotten here.
+    (void)module;
+    CExpandingDialog::forgetLastRect();
+}
+
+void registerTubeplanDialogCommands()
+{
+    // The installation's parts sets, unless the host named its own folders.
+    nvkPartsSetsManager* sets = nvkPartsSetsManager::instance();
+    if (sets->partsSetsFolders().empty()) sets->addPartsSetsFolder(NvkAppDbx::dataRoot() + L"partssets");
+    (void)acedRegCmds->addCommand(kGroup, L"tpStartdaten", L"tpStartdaten", 0, &startDataCommand);
+    (void)acedRegCmds->addCommand(kGroup, L"tpMaterialauswahl", L"tpMaterialauswahl", 0, &materialCommand);
+    (void)acedRegCmds->addCommand(kGroup, L"tpArmaturAuswahl", L"tpArmaturAuswahl", 0, &fittingCommand);
+}
+
+void unregisterTubeplanDialogCommands()
+{
+    acedRegCmds->removeGroup(kGroup);
+}
+
+int runStartDataDialog()
+{
+    INT_PTR result = IDCANCEL;
+    {
+        CModuleResourceSwitch resources;
+        CStartDataExpDlg dialog(nullptr);
+        result = dialog.DoModal();
+    }
+    if (result == IDOK)
+        printStartData();
+    else
+        acutPrintf(L"\nStartdaten: abgebrochen, nichts geändert.\n");
+    return static_cast<int>(result);
+}
+
+void printStartData()
+{
+    NORVAKVARS* v = tubeplanDialogs::vars();
+    if (!v) return;
+    const std::wstring setName = v->getString(L"3DT_CURRENT_PARTS_SET", L"", 2);
+    acutPrintf(L"\nStartdaten:\n");
+    acutPrintf(L"  3DT_CURRENT_PARTS_SET = %ls\n", setName.c_str());
+    acutPrintf(L"  3DT_CURRENT_SYS_PN = %g\n", v->getDouble(L"3DT_CURRENT_SYS_PN", DBL_MAX, 2));
+    const double dn = v->getDouble(L"3DT_CURRENT_L1_DATA", DBL_MAX, 2);
+    if (dn == DBL_MAX)
+        acutPrintf(L"  3DT_CURRENT_L1_DATA = (keine)\n");
+    else
+        acutPrintf(L"  3DT_CURRENT_L1_DATA = %g\n", dn);
+    acutPrintf(L"  3DT_START_WITH_REVERSED_PIPE = %d\n", v->getInt(L"3DT_START_WITH_REVERSED_PIPE", 0, 2));
+    AcDbObjectPointer<nvkPartsSet> set(nvkPartsSetsManager::instance()->findPartsSet(setName), AcDb::kForRead);
+    if (set.openStatus() == Acad::eOk) {
+        acutPrintf(L"  Rohre (zuletzt) = %ls\n", tableText(set->getLruDictFor(L"Rohre")).c_str());
+        acutPrintf(L"  Boegen (zuletzt) = %ls\n", tableText(set->getLruDictFor(L"Boegen")).c_str());
+    }
+    acutPrintf(L"  3DT_CUR_ISOMAT = %ls\n", v->getString(L"3DT_CUR_ISOMAT", L"", 2).c_str());
+    acutPrintf(L"  3DT_CUR_ISOSTAERKE = %g\n", v->getDouble(L"3DT_CUR_ISOSTAERKE", 0.0, 2));
+    acutPrintf(L"  3DT_CUR_ISOTHICKNESS_TYPE = %ls\n", v->getString(L"3DT_CUR_ISOTHICKNESS_TYPE", L"", 2).c_str());
+}
+
+int runMaterialDialog()
+{
+    NORVAKVARS* v = tubeplanDialogs::vars();
+    AcDbObjectId rigid = v ? nvkPartsSetsManager::instance()->findPartsSet(v->getString(L"3DT_CURRENT_PARTS_SET", L"", 2))
+                           : AcDbObjectId();
+    AcDbObjectId flexible;
+    double pressure = v ? v->getDouble(L"3DT_CURRENT_SYS_PN", 6.0, 2) : 6.0;
+    INT_PTR result = IDCANCEL;
+    std::wstring rigidName, flexibleName;
+    double chosen = -1;
+    {
+        CModuleResourceSwitch resources;
+        PipesRohrnetzMaterialDlg dialog(nullptr);
+        dialog.setData(pressure, rigid, pressure, flexible);
+        result = dialog.DoModal();
+        rigidName = nvkPartsSetsManager::instance()->partsSetName(dialog.rigidSet);
+        flexibleName = nvkPartsSetsManager::instance()->partsSetName(dialog.flexibleSet);
+        chosen = dialog.pressure;
+    }
+    if (result != IDOK) {
+        acutPrintf(L"\nMaterialauswahl: abgebrochen, nichts geändert.\n");
+        return static_cast<int>(result);
+    }
+    acutPrintf(L"\nMaterialauswahl:\n  starres Rohr = %ls\n  flexibles Rohr = %ls\n  Betriebsdruck = %g\n",
+               rigidName.empty() ? L"(keins)" : rigidName.c_str(), flexibleName.empty() ? L"(keins)" : flexibleName.c_str(),
+               chosen);
+    if (v) acutPrintf(L"  3DT_CURRENT_SYS_PN = %g\n", v->getDouble(L"3DT_CURRENT_SYS_PN", DBL_MAX, 2));
+    return static_cast<int>(result);
+}
+
+int runFittingDialog()
+{
+    NORVAKVARS* v = tubeplanDialogs::vars();
+    double pn = v ? v->getDouble(L"3DT_CURRENT_SYS_PN", 0.0, 2) : 0.0;
+    double dn = v ? v->getDouble(L"3DT_CURRENT_L1_DATA", 0.0, 2) : 0.0;
+    if (pn == DBL_MAX) pn = 0.0;
+    if (dn == DBL_MAX) dn = 0.0;
+    INT_PTR result = IDCANCEL;
+    {
+        CModuleResourceSwitch resources;
+        nvkArmaturAuswahlDlg dialog(nullptr, &pn, &dn);
+        result = dialog.DoModal();
+    }
+    if (result != IDOK) {
+        acutPrintf(L"\nBauteil - Auswahl: abgebrochen.\n");
+        return static_cast<int>(result);
+    }
+    acutPrintf(L"\nBauteil - Auswahl:\n  Katalog = %ls\n  Produkt = %ls\n  Einbaurichtung = %d\n",
+               nvkArmaturAuswahlDlg::lastCatalog.c_str(), nvkArmaturAuswahlDlg::lastProduct.c_str(),
+               nvkArmaturAuswahlDlg::einbaurichtung);
+    return static_cast<int>(result);
+}
