@@ -229,7 +229,7 @@ int countPlaceholders(AcDbDatabase* database)
     for (; it && !it->done(); it->step()) {
         AcDbObjectId id;
         it->getEntityId(id);
-        if (!id.isErased() && id.slot() && AcDbProxyEntity::cast(id.slot()->object)) ++count;
+        if (!id.isErased() && id.slot() && AcDbProxyEntity::cast(arxSlotObject(id.slot()))) ++count;
     }
     delete it;
     space->close();
@@ -351,7 +351,7 @@ std::vector<AcDbObjectId> copyEntities(CadHost& host, const std::vector<AcDbObje
     // their classes may forbid erasing it again.
     AcDbObjectIdArray sources;
     for (const AcDbObjectId& id : ids) {
-        if (id.slot() && !AcDbProxyEntity::cast(id.slot()->object)) sources.append(id);
+        if (id.slot() && !AcDbProxyEntity::cast(arxSlotObject(id.slot()))) sources.append(id);
     }
     AcDbIdMapping idMap;
     host.database()->deepCloneObjects(sources, host.database()->modelSpaceId(), idMap);
