@@ -403,8 +403,8 @@ int nvkPartsDataDict::getDataArray(int level, std::vector<double>& values, doubl
         nvkPartsDataDictRecord* record = nullptr;
         if (acdbOpenObject(record, id, AcDb::kForRead) != Acad::eOk) continue;
         bool match = true;
-        for (int k = 0; k < level - 1 && match; ++k) {
-            if (filters[k] != kUnset) match = sameKey(record->getDimValue(k + 1), filters[k]);
+        for (int k = 0; k < 4 && match; ++k) {
+            if (k != level - 1 && filters[k] != kUnset) match = sameKey(record->getDimValue(k + 1), filters[k]);
         }
         double value = record->getDimValue(level);
         record->close();

@@ -79,8 +79,10 @@ public:
     int getL1RecordIds(AcDbObjectIdArray& ids) const;
     int getL2RecordIds(double key1, AcDbObjectIdArray& ids) const;
     int getL3RecordIds(double key1, double key2, AcDbObjectIdArray& ids) const;
-    // The distinct values of key `level` (1..4) among the rows whose lower keys equal the
-    // filters given (kUnset: no filter), in row order. Answers their count.
+    // The distinct values of key `level` (1..4) among the rows whose other keys equal the
+    // filters given (kUnset: no filter; the level's own filter is ignored), in row order: a
+    // higher key given narrows a lower level too (a tee's inlets that fit a given branch).
+    // Answers their count.
     int getDataArray(int level, std::vector<double>& values, double filter1 = kUnset, double filter2 = kUnset,
                      double filter3 = kUnset, double filter4 = kUnset) const;
     int getL2DataArray(double key1, std::vector<double>& values) const { return getDataArray(2, values, key1); }

@@ -10,6 +10,7 @@
 #include "CStartDataExpDlg.h"
 #include "PipesRohrnetzMaterialDlg.h"
 #include "nvkArmaturAuswahlDlg.h"
+#include "nvkBauteilDimensionenRollDlg.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
 #include "NvkAppDbx.h"
@@ -51,6 +52,7 @@ void registerTubeplanDialogResources(HINSTANCE module)
     for (const DlgTemplate& t : {startDataDialogTemplate(), classesPaneTemplate(), insulationPaneTemplate(), materialDialogTemplate(),
                                fittingDialogTemplate()})
         mfcRegisterDialogTemplate(t, module);
+    for (const DlgTemplate& t : dimensionsPaneTemplates()) mfcRegisterDialogTemplate(t, module);
 }
 
 void unregisterTubeplanDialogResources(HINSTANCE module)
