@@ -9,6 +9,9 @@ sets and the catalogues can change independently.
   data/catalogues/ARM_NORD/ARM_NORD.aif        fitting index of "Armaturenwerk Nord"
   data/catalogues/PUMPEN_SUED/PUMPEN_SUED.aif  fitting index of "Pumpen Süd"
 
+The list also names the sample equipment-insulation catalogue (group "EQUINSU"), whose files
+tools/make_sample_equinsu.py writes under data/equinsu.
+
 The floor-heating catalogue names the folder of its material database (DATENBANK), from which
 the heating loops take their makers.
 
@@ -71,5 +74,13 @@ def fitting_catalogue_files(Node, prd_text, generated):
     flh.leaf("ORDNER", "FLH")
     flh.leaf("KDX", "NVKFH")
     flh.leaf("DATENBANK", "../catabase/flh_sample")
+    # The equipment-insulation catalogue lives with its generator's other output under
+    # data/equinsu (tools/make_sample_equinsu.py); the list only names it.
+    equinsu = listing.child("DMX_EQUINSU")
+    equinsu.leaf("NAME", "Dämmwerk Muster")
+    equinsu.leaf("MODUL", "3D_PIPING")
+    equinsu.leaf("GRUPPEN", "EQUINSU")
+    equinsu.leaf("ORDNER", "../equinsu/DMX_EQUINSU")
+    equinsu.leaf("KDX", "DMXEQ")
     files["data/catalogues/Kataloge.prd"] = prd_text(listing, "Catalogues of the installation.\n" + generated)
     return files

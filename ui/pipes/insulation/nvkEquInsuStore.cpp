@@ -9,6 +9,7 @@
 #include "CNode.h"
 #include "TextCodec.h"
 #include "TreeItems.h"
+#include "nvkCatalogManager.h"
 #include "nvkStrUtil.h"
 
 namespace fs = std::filesystem;
@@ -69,11 +70,38 @@ bool isItemFile(std::wstring name)
     return name.size() >= 12 && name.rfind(L"equinsu_", 0) == 0 && name.substr(name.size() - 4) == L".csv";
 }
 
+// The installation's catalogues of the equipment-insulation group.
+std::vector<EquInsuCatalogue> managerInsulationCatalogues()
+{
+    std::vector<nvkCatalogInfo*> infos;
+    nvkCatalogManager::getInstance()->getCatalogList(infos, nullptr, L"EQUINSU");
+    std::vector<EquInsuCatalogue> catalogues;
+    for (const nvkCatalogInfo* info : infos)
+        catalogues.push_back(EquInsuCatalogue{info->getStrDisplayName(), info->getStrRootPath(), info->getStrID()});
+    return catalogues;
+}
+
+// The KDX id the catalogue list gives the catalogue; empty when the catalogue is no longer
+// listed or names none.
+std::wstring managerKdxId(const EquInsuCatalogue& catalogue)
+{
+    const nvkCatalogInfo* info = nvkCatalogManager::getInstance()->findCatalogInfo(catalogue.id);
+    return info ? info->getKdxKey() : std::wstring();
+}
+
 }  // namespace
+
+EquInsuCatalogSeam moduleEquInsuCatalogSeam()
+{
+    EquInsuCatalogSeam seam;
+    seam.listCatalogues = managerInsulationCatalogues;
+    seam.ensureKdxLoaded = managerKdxId;
+    return seam;
+}
 
 EquInsuCatalogSeam& equInsuCatalogSeam()
 {
-    static EquInsuCatalogSeam seam;
+    static EquInsuCatalogSeam seam = moduleEquInsuCatalogSeam();
     return seam;
 }
 

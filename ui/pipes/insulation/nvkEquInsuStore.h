@@ -29,10 +29,12 @@ struct EquInsuManu {
 struct EquInsuCatalogue {
     std::wstring displayName;
     std::wstring rootPath;  // the catalogue's root folder
+    std::wstring id;        // the catalogue's id in the catalogue list
 };
 
-// What the store needs of the catalogue manager, which the module does not hold yet. With the
-// entries left null the store sees no insulation catalogue; tests fill them with doubles.
+// What the store needs of the catalogue manager. The module answers from the installation's
+// catalogue list (moduleEquInsuCatalogSeam); with the entries null the store sees no insulation
+// catalogue; tests fill them with doubles.
 struct EquInsuCatalogSeam {
     // The catalogues filtered to the equipment-insulation kind.
     std::vector<EquInsuCatalogue> (*listCatalogues)() = nullptr;
@@ -40,6 +42,8 @@ struct EquInsuCatalogSeam {
     std::wstring (*ensureKdxLoaded)(const EquInsuCatalogue& catalogue) = nullptr;
 };
 EquInsuCatalogSeam& equInsuCatalogSeam();
+// The module's entries: the catalogues of the group "EQUINSU", the KDX id from the catalogue info.
+EquInsuCatalogSeam moduleEquInsuCatalogSeam();
 
 // Lookup result: manufacturer name, its KDX id, system name, insulation article, block file.
 struct EquInsuLookup {

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "DataFolder.h"
+#include "nvkCatalogManager.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -28,7 +31,7 @@ struct CatalogueFolder {
     {
         std::ofstream(root / relative, std::ios::binary) << bytes;
     }
-    EquInsuCatalogue catalogue(const std::wstring& displayName) const { return {displayName, root.wstring()}; }
+    EquInsuCatalogue catalogue(const std::wstring& displayName) const { return {displayName, root.wstring(), L"T"}; }
     fs::path root;
 };
 
@@ -164,7 +167,7 @@ TEST_F(EquInsuStoreTest, FilledOnceAndEmptyWithoutTheCatalogueManager)
 TEST_F(EquInsuStoreTest, SampleCatalogueReads)
 {
     const fs::path root = fs::path(NORVAK_SOURCE_DIR) / "data/equinsu/DMX_EQUINSU";
-    g_catalogues = {{L"Dämmwerk Muster", root.wstring()}};
+    g_catalogues = {{L"Dämmwerk Muster", root.wstring(), L"DMX_EQUINSU"}};
     EXPECT_EQ(sorted(getEquInsuSystems(L"Dämmwerk Muster")), (std::vector<std::wstring>{L"", L"Kälte", L"Wärme"}));
     EquInsuLookup r;
     ASSERT_TRUE(findEquInsuItem(L"Dämmwerk Muster", L"Wärme", L"VNT_2080", r));
@@ -177,4 +180,25 @@ TEST_F(EquInsuStoreTest, SampleCatalogueReads)
     EXPECT_EQ(getEquInsuSystemText(L"Dämmwerk Muster", L"Kälte"),
               L"Geschlossenzelliger Schaum, diffusionsdicht, für Kälte und Kaltwasser");
     EXPECT_EQ(getEquInsuSystemPicture(L"Dämmwerk Muster", L"Wärme"), root.wstring() + L"/KDX/waerme.bmp");
+}
+
+// The module's own seam: the installation's catalogue list names the sample insulation catalogue
+// (group "EQUINSU") next to catalogues of other groups, which the store leaves out.
+TEST_F(EquInsuStoreTest, ModuleSeamListsTheInstallationsInsulationCatalogue)
+{
+    nvkCatalogManager::getInstance()->setCatalogListFile(basekit::norvakDataFolder() + L"/catalogues/Kataloge.prd");
+    equInsuCatalogSeam() = moduleEquInsuCatalogSeam();
+    EXPECT_EQ(getEquInsuManufacturers(), (std::vector<std::wstring>{L"Dämmwerk Muster"}));
+    EXPECT_EQ(sorted(getEquInsuSystems(L"Dämmwerk Muster")), (std::vector<std::wstring>{L"", L"Kälte", L"Wärme"}));
+    EquInsuLookup r;
+    ASSERT_TRUE(findEquInsuItem(L"Dämmwerk Muster", L"Kälte", L"PMP_100201", r));
+    EXPECT_EQ(r.kdxId, L"DMXEQ");
+    EXPECT_EQ(r.article, L"KS-P40");
+    EXPECT_EQ(fs::path(getEquInsuSystemPicture(L"Dämmwerk Muster", L"Kälte")).filename(), fs::path("kaelte.bmp"));
+
+    // A list without insulation catalogues, or one that cannot be read, leaves the store empty.
+    resetEquInsuCatalog();
+    nvkCatalogManager::getInstance()->setCatalogListFile(L"/nonexistent/Kataloge.prd");
+    EXPECT_TRUE(getEquInsuManufacturers().empty());
+    nvkCatalogManager::getInstance()->setCatalogListFile(std::wstring());
 }
