@@ -1,7 +1,7 @@
 // Saving and opening a drawing of 100,000 small custom objects, against inserting and
 // reading the same bytes in SQLite directly. Goals: save and open each within 1.5 times the
-// direct time; the memory an open drawing takes within 3 times its file size (counters); no
-// growth of the process over 20 open/close cycles.
+// direct time; the memory an open drawing takes within 3 times its file size (counters, heap
+// and resident pages); no growth of the process over 20 open/close cycles.
 //
 // The save reference writes what a save writes with the same durability: the same three
 // tables into a temporary file, then the file synced, renamed over the target and the folder
@@ -114,6 +114,17 @@ long heapBytesInUse()
     return static_cast<long>(info.uordblks + info.hblkhd);
 }
 
+// Resident memory of the process (pages in use), from /proc.
+double residentBytes()
+{
+    long pages = 0, resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
 void BM_DrawingSave(benchmark::State& state)
 {
     auto db = makeDrawing();
@@ -179,16 +190,21 @@ void BM_DrawingOpen(benchmark::State& state)
     std::wstring path = fromUtf8(benchFolder() + "/open.dwg");
     makeDrawing()->saveAs(path.c_str());
     double fileSize = static_cast<double>(std::filesystem::file_size(toUtf8(path)));
-    double memory = 0;
+    double memory = 0, resident = 0;
     for (auto _ : state) {
         long before = heapBytesInUse();
+        double residentBefore = residentBytes();
         AcDbDatabase db(false, true);
         if (db.readDwgFile(path.c_str()) != Acad::eOk) state.SkipWithError("open failed");
         memory = static_cast<double>(heapBytesInUse() - before);
+        resident = residentBytes() - residentBefore;
         benchmark::DoNotOptimize(db.numberOfObjects());
     }
     state.counters["file_bytes"] = fileSize;
+    // The heap alone misses what the drawing maps on its own (stored rows, slots): the
+    // resident pages it added count both.
     state.counters["memory_per_file_byte"] = memory / fileSize;
+    state.counters["resident_per_file_byte"] = resident / fileSize;
 }
 
 void BM_SqliteReadSameBytes(benchmark::State& state)
@@ -209,17 +225,6 @@ void BM_SqliteReadSameBytes(benchmark::State& state)
         sqlite3_close(sql);
         benchmark::DoNotOptimize(rows.size());
     }
-}
-
-// Resident memory of the process (pages in use), from /proc.
-double residentBytes()
-{
-    long pages = 0, resident = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(statm);
-    }
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
 }
 
 // Twenty drawings opened and closed one after the other: what the process holds afterwards

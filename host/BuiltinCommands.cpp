@@ -15,6 +15,7 @@
 #include "AcGeVector2d.h"
 #include "AcRxClass.h"
 #include "AcGePlane.h"
+#include "AcDb3dPolyline.h"
 #include "AcDbCircle.h"
 #include "AcDbLine.h"
 #include "AcGiGraphicsCache.h"
@@ -97,6 +98,35 @@ void lineCommand(CadHost& host)
         segments.push_back(appendToModelSpace(host, new AcDbLine(points.back(), to)));
         points.push_back(to);
     }
+}
+
+// One 3D polyline through the points given; Enter ends it, Undo takes the last point back.
+// Fewer than two points make nothing.
+void polyline3dCommand(CadHost& host)
+{
+    AcGePoint3dArray points;
+    AcGePoint3d first;
+    if (!promptPoint(host, L"Specify start point of polyline: ", first)) return;
+    points.append(first);
+    for (;;) {
+        acedInitGet(0, L"Undo");
+        ads_point picked;
+        const int rc = acedGetPoint(nullptr, L"Specify endpoint of line or [Undo]: ", picked);
+        if (rc == RTKWORD) {
+            if (points.length() > 1)
+                points.removeLast();
+            else
+                log(L"All segments already undone.\n");
+            continue;
+        }
+        if (rc != RTNORM) break;
+        points.append(AcGePoint3d(picked[0], picked[1], picked[2]));
+    }
+    if (points.length() < 2) {
+        log(L"A polyline needs two points; nothing was drawn.\n");
+        return;
+    }
+    appendToModelSpace(host, new AcDb3dPolyline(AcDb::k3dSimplePoly, points));
 }
 
 void circleCommand(CadHost& host)
@@ -199,7 +229,7 @@ int countPlaceholders(AcDbDatabase* database)
     for (; it && !it->done(); it->step()) {
         AcDbObjectId id;
         it->getEntityId(id);
-        if (!id.isErased() && id.slot() && AcDbProxyEntity::cast(id.slot()->object)) ++count;
+        if (!id.isErased() && id.slot() && AcDbProxyEntity::cast(arxSlotObject(id.slot()))) ++count;
     }
     delete it;
     space->close();
@@ -321,7 +351,7 @@ std::vector<AcDbObjectId> copyEntities(CadHost& host, const std::vector<AcDbObje
     // their classes may forbid erasing it again.
     AcDbObjectIdArray sources;
     for (const AcDbObjectId& id : ids) {
-        if (id.slot() && !AcDbProxyEntity::cast(id.slot()->object)) sources.append(id);
+        if (id.slot() && !AcDbProxyEntity::cast(arxSlotObject(id.slot()))) sources.append(id);
     }
     AcDbIdMapping idMap;
     host.database()->deepCloneObjects(sources, host.database()->modelSpaceId(), idMap);
@@ -546,6 +576,7 @@ void registerBuiltinCommands(CadHost& host)
     host.addBuiltin(L"NEW", newCommand);
     host.addBuiltin(L"LINE", lineCommand);
     host.addBuiltin(L"CIRCLE", circleCommand);
+    host.addBuiltin(L"3DPOLY", polyline3dCommand);
     host.addBuiltin(L"OPEN", openCommand);
     host.addBuiltin(L"SAVEAS", saveAsCommand);
     host.addBuiltin(L"QUIT", quitCommand);

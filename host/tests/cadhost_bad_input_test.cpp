@@ -80,6 +80,16 @@ TEST_F(CadhostBadInputTest, AtSignAndANumberIsARelativePointEvenAloneOnItsLine)
     });
 }
 
+TEST_F(CadhostBadInputTest, PolylineTakesPointsUntilEnterAndNeedsTwo)
+{
+    runAll({
+        {"undo takes the last point back", "3DPOLY 0,0,0 5,0,0 9,9,9 U 5,5,2\n\nLIST ALL\n\n", 0,
+         {"1 found", "POLYLINE", "length    10.3852"}, {"nothing was drawn", "9.0000"}},
+        {"one point draws nothing", "3DPOLY 0,0,0\n\nLIST ALL\n\n", 0, {"nothing was drawn"}, {"1 found"}},
+        {"escape draws nothing", "3DPOLY 0,0,0 *CANCEL*\n", 0, {"nothing was drawn"}, {}},
+    });
+}
+
 TEST_F(CadhostBadInputTest, UndoTakesACountAndSaysWhatItUndid)
 {
     const std::string twoLines = "LINE 0,0 1,0\n\nLINE 0,0 0,1\n\n";

@@ -98,8 +98,8 @@ bool AcDbAttributeDefinition::subWorldDraw(AcGiWorldDraw* worldDraw)
     // The owner is looked at without opening it: it may well be open for write right now.
     bool inBlockDefinition = false;
     AcDbObjectId owner = ownerId();
-    if (!owner.isNull() && owner.isValid() && owner.slot()->object) {
-        auto* block = AcDbBlockTableRecord::cast(owner.slot()->object);
+    if (!owner.isNull() && owner.isValid() && arxSlotObject(owner.slot())) {
+        auto* block = AcDbBlockTableRecord::cast(arxSlotObject(owner.slot()));
         inBlockDefinition = block && !block->isLayout();
     }
     if (!inBlockDefinition) {

@@ -36,8 +36,8 @@ public:
         Acad::ErrorStatus es = acdbOpenObject(m_object, id, AcDb::kForRead);
         if (es == Acad::eOk) {
             m_opened = true;
-        } else if (es == Acad::eWasOpenForWrite && id.isValid() && id.slot()->object) {
-            m_object = T::cast(id.slot()->object);
+        } else if (es == Acad::eWasOpenForWrite && id.isValid() && arxSlotObject(id.slot())) {
+            m_object = T::cast(arxSlotObject(id.slot()));
         }
     }
     ~ReadAccess()

@@ -103,7 +103,7 @@ bool AcDbBlockTableRecord::hasAttributeDefinitions() const
     AcRxClass* attributeDefinition = acrxFindClass(L"AcDbAttributeDefinition");
     if (!attributeDefinition) return false;
     for (const AcDbObjectId& id : m_entities) {
-        if (!id.isErased() && id.isValid() && id.slot()->object->isKindOf(attributeDefinition)) return true;
+        if (!id.isErased() && id.isValid() && arxSlotObject(id.slot())->isKindOf(attributeDefinition)) return true;
     }
     return false;
 }

@@ -20,6 +20,7 @@
 #include "DwgMemoryFiler.h"
 #include "HostLog.h"
 #include "ReactorDispatch.h"
+#include "StoredObjectRows.h"
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbDatabase, AcRxObject)
 
@@ -43,30 +44,65 @@ AcDbDatabase::~AcDbDatabase()
     deleteAllObjects();
 }
 
+template <typename Visit>
+void AcDbDatabase::forEachSlot(Visit visit) const
+{
+    for (AcDbObjectSlot* slot : m_slotByHandle) {
+        if (slot) visit(slot);
+    }
+    for (const auto& [handle, slot] : m_sparseSlots) visit(slot);
+}
+
 void AcDbDatabase::deleteAllObjects()
 {
-    for (auto& [handle, slot] : m_slots) {
-        delete slot->object;
+    forEachSlot([](AcDbObjectSlot* slot) {
+        delete slot->built;
         arxRetireSlot(slot);
-    }
-    m_slots.clear();
+    });
+    m_slotByHandle = {};
+    m_sparseSlots = {};
+    m_slotCount = 0;
+    m_storedRows.reset();
 }
+
+void AcDbDatabase::reserveObjects(std::size_t highestHandle)
+{
+    if (highestHandle < (std::size_t{1} << 26)) m_slotByHandle.reserve(highestHandle + 1);
+}
+
+void AcDbDatabase::setStoredRows(std::unique_ptr<StoredObjectRows> rows) { m_storedRows = std::move(rows); }
 
 AcDbObjectSlot* AcDbDatabase::slotFor(const AcDbHandle& handle, bool create)
 {
-    auto it = m_slots.find(handle.value());
-    if (it != m_slots.end()) return it->second;
+    const std::uint64_t value = handle.value();
+    if (value < m_slotByHandle.size() && m_slotByHandle[value]) return m_slotByHandle[value];
+    if (!m_sparseSlots.empty()) {
+        auto it = m_sparseSlots.find(value);
+        if (it != m_sparseSlots.end()) return it->second;
+    }
     if (!create || handle.isNull()) return nullptr;
     AcDbObjectSlot* slot = arxNewSlot(this, handle);
-    m_slots.emplace(handle.value(), slot);
-    if (!(handle < m_nextHandle)) m_nextHandle = AcDbHandle(handle.value() + 1);
+    // Dense while the handle lies near those handed out; the table grows by doubling.
+    const std::uint64_t denseLimit = 2 * static_cast<std::uint64_t>(m_slotByHandle.size()) + 4096;
+    if (value < m_slotByHandle.size()) {
+        m_slotByHandle[value] = slot;
+    } else if (value < denseLimit) {
+        if (value >= m_slotByHandle.capacity()) m_slotByHandle.reserve(std::max<std::size_t>(2 * m_slotByHandle.capacity(), value + 1));
+        m_slotByHandle.resize(value + 1, nullptr);
+        m_slotByHandle[value] = slot;
+    } else {
+        m_sparseSlots.emplace(value, slot);
+    }
+    ++m_slotCount;
+    if (!(handle < m_nextHandle)) m_nextHandle = AcDbHandle(value + 1);
     return slot;
 }
 
 void AcDbDatabase::attachObject(AcDbObjectSlot* slot, AcDbObject* object)
 {
-    delete slot->object;
-    slot->object = object;
+    delete slot->built;
+    slot->built = object;
+    slot->storedRow = 0;
     object->m_id = AcDbObjectId(slot);
     arxNoteSlotChanged(slot);
 }
@@ -75,9 +111,14 @@ void AcDbDatabase::adoptContentsOf(AcDbDatabase& other)
 {
     if (&other == this) return;
     deleteAllObjects();
-    m_slots = std::move(other.m_slots);
-    other.m_slots.clear();
-    for (auto& [handle, slot] : m_slots) slot->database = this;
+    m_slotByHandle = std::move(other.m_slotByHandle);
+    m_sparseSlots = std::move(other.m_sparseSlots);
+    m_slotCount = other.m_slotCount;
+    m_storedRows = std::move(other.m_storedRows);
+    other.m_slotByHandle = {};
+    other.m_sparseSlots = {};
+    other.m_slotCount = 0;
+    forEachSlot([this](AcDbObjectSlot* slot) { slot->database = this; });
     m_nextHandle = other.m_nextHandle;
     m_blockTableId = other.m_blockTableId;
     m_layerTableId = other.m_layerTableId;
@@ -142,18 +183,27 @@ Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool createIfN
 
 std::vector<AcDbObjectId> AcDbDatabase::allObjectIds() const
 {
-    // Sorted by the handles kept beside the slots: no slot is touched while sorting.
-    std::vector<std::pair<std::uint64_t, AcDbObjectSlot*>> byHandle;
-    byHandle.reserve(m_slots.size());
-    for (const auto& [handle, slot] : m_slots) {
-        if (slot->object) byHandle.emplace_back(handle, slot);
-    }
-    std::sort(byHandle.begin(), byHandle.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The slot table is in handle order already; only far handles need sorting in.
     std::vector<AcDbObjectId> ids;
-    ids.reserve(byHandle.size());
-    for (const auto& entry : byHandle) ids.emplace_back(entry.second);
-    return ids;
+    ids.reserve(m_slotCount);
+    for (AcDbObjectSlot* slot : m_slotByHandle) {
+        if (slot && arxSlotHasObject(slot)) ids.emplace_back(slot);
+    }
+    if (m_sparseSlots.empty()) return ids;
+    std::vector<std::pair<std::uint64_t, AcDbObjectSlot*>> far;
+    for (const auto& [handle, slot] : m_sparseSlots) {
+        if (arxSlotHasObject(slot)) far.emplace_back(handle, slot);
+    }
+    std::sort(far.begin(), far.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<AcDbObjectId> merged;
+    merged.reserve(ids.size() + far.size());
+    auto next = far.begin();
+    for (const AcDbObjectId& id : ids) {
+        for (; next != far.end() && next->first < id.slot()->handle.value(); ++next) merged.emplace_back(next->second);
+        merged.push_back(id);
+    }
+    for (; next != far.end(); ++next) merged.emplace_back(next->second);
+    return merged;
 }
 
 AcDbObjectId AcDbDatabase::addRoot(AcDbObject* object, AcDbObjectId owner)
@@ -231,7 +281,7 @@ void AcDbDatabase::buildDefaultDrawing()
     getNamedObjectsDictionary(named, AcDb::kForWrite);
     AcDbObjectId id;
     named->setAt(L"ACAD_GROUP", new AcDbDictionary(), id);
-    id.slot()->object->close();
+    id.slot()->built->close();
     auto* materialDictionary = new AcDbDictionary();
     named->setAt(L"ACAD_MATERIAL", materialDictionary, id);
     for (const wchar_t* name : {L"ByBlock", L"ByLayer", L"Global"}) {
@@ -502,18 +552,18 @@ bool AcDbDatabase::undoLastGroup()
     m_undoGroups.pop_back();
     for (auto it = group.rbegin(); it != group.rend(); ++it) {
         AcDbObjectSlot* slot = it->slot;
-        if (!arxSlotIsLive(slot) || !slot->object) continue;
+        if (!arxSlotIsLive(slot) || !slot->built) continue;
         const bool wasErased = slot->erased;
         if (it->isNew) {
             slot->erased = true;  // an object made by the undone command disappears
         } else {
             DwgMemoryFiler filer(AcDb::kUndoFiler, this);
             filer.setBytes(it->state);
-            fileInPlace(slot->object, &filer);
+            fileInPlace(slot->built, &filer);
             slot->erased = it->wasErased;
         }
         arxNoteSlotChanged(slot);
-        if (wasErased != slot->erased) arxNoteErased(slot->object, slot->erased);
+        if (wasErased != slot->erased) arxNoteErased(slot->built, slot->erased);
     }
     return true;
 }

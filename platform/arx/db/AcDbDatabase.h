@@ -26,6 +26,7 @@ class AcDbDictionary;
 class AcDbIdMapping;
 class AcDbDwgFiler;
 struct AcDbObjectSlot;
+struct StoredObjectRows;
 
 class AcDbDatabase : public AcRxObject {
 public:
@@ -43,11 +44,12 @@ public:
     Acad::ErrorStatus addAcDbObject(AcDbObject* object) { AcDbObjectId id; return addAcDbObject(id, object); }
     // Id of a handle; with createIfNotFound an empty slot is made for a handle not read yet.
     Acad::ErrorStatus getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound, const AcDbHandle& handle);
-    std::size_t numberOfObjects() const { return m_slots.size(); }
+    std::size_t numberOfObjects() const { return m_slotCount; }
     // Reactors told about appends, changes and erases (AcDbDatabaseReactor.h); not saved.
     void addReactor(AcDbDatabaseReactor* reactor) const;
     void removeReactor(AcDbDatabaseReactor* reactor) const;
-    void reserveObjects(std::size_t count) { m_slots.reserve(count); }
+    // Room for handles up to highestHandle in the slot table (a drawing being read).
+    void reserveObjects(std::size_t highestHandle);
     AcDbHandle handseed() const { return m_nextHandle; }
 
     Acad::ErrorStatus getBlockTable(AcDbBlockTable*& table, AcDb::OpenMode mode = AcDb::kForRead) const;
@@ -146,6 +148,10 @@ public:
     // Takes over every object and root of another database (which is left empty); ids of
     // the other database become ids of this one.
     void adoptContentsOf(AcDbDatabase& other);
+    // Internal (drawing file): the rows read from a file whose objects are built on first
+    // access (null when none are left to build).
+    StoredObjectRows* storedRows() const { return m_storedRows.get(); }
+    void setStoredRows(std::unique_ptr<StoredObjectRows> rows);
 
 private:
     void buildDefaultDrawing();
@@ -154,7 +160,14 @@ private:
     void deleteAllObjects();
     AcDbObjectId cachedLookup(AcDbObjectId& cache, const std::function<AcDbObjectId()>& lookup) const;
 
-    std::unordered_map<std::uint64_t, AcDbObjectSlot*> m_slots;
+    template <typename Visit> void forEachSlot(Visit visit) const;
+
+    // The slot table: indexed by handle while handles are dense (they are handed out one
+    // after the other); a handle far beyond them (a foreign or damaged file) goes to the map.
+    std::vector<AcDbObjectSlot*> m_slotByHandle;
+    std::unordered_map<std::uint64_t, AcDbObjectSlot*> m_sparseSlots;
+    std::size_t m_slotCount = 0;
+    std::unique_ptr<StoredObjectRows> m_storedRows;
     AcDbHandle m_nextHandle{1};
     AcDbObjectId m_blockTableId;
     AcDbObjectId m_layerTableId;

@@ -472,9 +472,10 @@ Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& object, AcDbObjectId id, AcDb:
     if (id.isNull()) return Acad::eNullObjectId;
     AcDbObjectSlot* slot = id.slot();
     arxObserveSlot(slot);
-    if (!arxSlotIsLive(slot) || !slot->object) return Acad::eInvalidObjectId;
+    if (!arxSlotIsLive(slot) || !arxSlotHasObject(slot)) return Acad::eInvalidObjectId;
     if (slot->erased && !openErased) return Acad::eWasErased;
-    AcDbObject* target = slot->object;
+    AcDbObject* target = arxSlotObject(slot);
+    if (!target) return Acad::eInvalidObjectId;
     switch (mode) {
     case AcDb::kForRead:
         if (target->m_writeOpen) return Acad::eWasOpenForWrite;

@@ -7,7 +7,7 @@ const AcDbObjectId AcDbObjectId::kNull;
 bool AcDbObjectId::isValid() const
 {
     arxObserveSlot(m_slot);
-    return arxSlotIsLive(m_slot) && m_slot->object;
+    return arxSlotIsLive(m_slot) && arxSlotHasObject(m_slot);
 }
 
 bool AcDbObjectId::isErased() const

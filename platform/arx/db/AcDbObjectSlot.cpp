@@ -1,6 +1,7 @@
 #include "AcDbObjectSlot.h"
 
 #include "ArxChangeStamp.h"
+#include "MappedRegion.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -16,12 +17,15 @@ namespace {
 // retired gives its pages back (madvise): they stay mapped and read as zeros from then on,
 // which is exactly a dead slot (no database), so a stale id stays a safe dead id while the
 // memory of closed drawings is released. Addresses are never handed out twice.
-constexpr std::size_t kChunkSlots = 4096;
+// A chunk fills one huge page: a drawing of 100,000 objects touches two of them instead of
+// a thousand small pages.
+constexpr std::size_t kChunkSlots = (std::size_t{2} << 20) / sizeof(AcDbObjectSlot);
 
 struct Chunk {
     AcDbObjectSlot* slots = nullptr;
     std::size_t used = 0;  // slots handed out
     std::size_t live = 0;  // handed out and not retired
+    std::size_t mapped = 0;
     bool released = false;
 };
 
@@ -41,20 +45,23 @@ constexpr std::size_t chunkBytes()
     return kChunkSlots * sizeof(AcDbObjectSlot);
 }
 
-std::size_t pageRounded(std::size_t bytes)
-{
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    return (bytes + page - 1) / page * page;
-}
-
 Chunk* chunkOf(const void* address)
 {
     auto value = reinterpret_cast<std::uintptr_t>(address);
     SlotArena& a = arena();
+    // A drawing's slots lie together: closing it asks for the same chunk many times over.
+    static std::size_t lastChunk = 0;
+    if (lastChunk < a.chunks.size()) {
+        const auto start = reinterpret_cast<std::uintptr_t>(a.chunks[lastChunk].slots);
+        if (value >= start && value < start + chunkBytes() && (value - start) % sizeof(AcDbObjectSlot) == 0) {
+            return &a.chunks[lastChunk];
+        }
+    }
     auto it = a.ranges.upper_bound(value);
     if (it == a.ranges.begin()) return nullptr;
     --it;
     if (value >= it->first + chunkBytes() || (value - it->first) % sizeof(AcDbObjectSlot) != 0) return nullptr;
+    lastChunk = it->second;
     return &a.chunks[it->second];
 }
 
@@ -87,11 +94,12 @@ AcDbObjectSlot* arxNewSlot(AcDbDatabase* database, AcDbHandle handle)
 {
     SlotArena& a = arena();
     if (a.chunks.empty() || a.chunks.back().used == kChunkSlots) {
-        void* memory = ::mmap(nullptr, pageRounded(chunkBytes()), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                              -1, 0);
-        if (memory == MAP_FAILED) throw std::bad_alloc();
+        std::size_t mapped = 0;
+        void* memory = arxMapRegion(chunkBytes(), mapped);
+        if (!memory) throw std::bad_alloc();
         Chunk chunk;
         chunk.slots = static_cast<AcDbObjectSlot*>(memory);
+        chunk.mapped = mapped;
         a.ranges[reinterpret_cast<std::uintptr_t>(memory)] = a.chunks.size();
         a.chunks.push_back(chunk);
     }
@@ -108,14 +116,15 @@ void arxRetireSlot(AcDbObjectSlot* slot)
 {
     if (!slot || !slot->database) return;
     slot->database = nullptr;
-    slot->object = nullptr;
+    slot->built = nullptr;
+    slot->storedRow = 0;
     arxNoteSlotChanged(slot);
     Chunk* chunk = chunkOf(slot);
     if (!chunk || chunk->live == 0) return;
     --chunk->live;
     // The chunk still handing out slots is kept: its free part is still to come.
     if (chunk->live == 0 && chunk->used == kChunkSlots && !chunk->released) {
-        ::madvise(chunk->slots, pageRounded(chunkBytes()), MADV_DONTNEED);
+        ::madvise(chunk->slots, chunk->mapped, MADV_DONTNEED);
         chunk->released = true;
     }
 }

@@ -18,7 +18,7 @@ constexpr Adesk::Int32 kTableFilingVersion = 1;
 const AcDbSymbolTableRecord* peekRecord(const AcDbObjectId& id)
 {
     if (!id.isValid()) return nullptr;
-    return AcDbSymbolTableRecord::cast(id.slot()->object);
+    return AcDbSymbolTableRecord::cast(arxSlotObject(id.slot()));
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ void AcTransaction::rollBack()
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (it->id.isNull()) continue;
         if (!it->isNew) {
-            AcDbObject* object = it->id.slot() ? it->id.slot()->object : nullptr;
+            AcDbObject* object = arxSlotObject(it->id.slot());
             if (object && !object->isWriteEnabled() && !it->state.empty()) {
                 DwgMemoryFiler filer(AcDb::kUndoFiler, m_db);
                 filer.setBytes(it->state);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "AcDbDatabase.h"
@@ -26,29 +28,54 @@
 #include "AcRxClass.h"
 #include "DwgMemoryFiler.h"
 #include "HostLog.h"
+#include "StoredObjectRows.h"
 
 namespace {
 
 constexpr int kApplicationId = 0x4E564B44;  // "NVKD"
 constexpr const char* kTemporaryMarker = ".saving-";
 
+// CRC-32 tables for eight bytes at a time: every row is checked on open and summed on
+// save, so a byte at a time would cost as much as reading the file.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+const CrcTables& crcTables()
+{
+    static const CrcTables tables = [] {
+        CrcTables t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[0][i] = c;
+        }
+        for (std::size_t i = 0; i < 256; ++i) {
+            for (std::size_t k = 1; k < 8; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+        }
+        return t;
+    }();
+    return tables;
+}
+
+std::uint32_t loadLittleEndian32(const std::uint8_t* bytes)
+{
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
 // CRC-32 (the zlib polynomial) of an object row: handle, class id and owner as 8 bytes
 // little-endian each, then the filed bytes. A flipped bit in any of them shows.
 std::uint32_t rowChecksum(std::uint64_t handle, std::int64_t classId, std::uint64_t owner, const std::uint8_t* data,
                           std::size_t size)
 {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
+    const CrcTables& t = crcTables();
     std::uint32_t crc = 0xFFFFFFFFu;
     auto feed = [&](const std::uint8_t* bytes, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+        for (; n >= 8; bytes += 8, n -= 8) {
+            const std::uint32_t low = crc ^ loadLittleEndian32(bytes);
+            const std::uint32_t high = loadLittleEndian32(bytes + 4);
+            crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+                  t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
+        }
+        for (; n > 0; ++bytes, --n) crc = t[0][(crc ^ *bytes) & 0xFF] ^ (crc >> 8);
     };
     for (std::uint64_t value : {handle, static_cast<std::uint64_t>(classId), owner}) {
         std::uint8_t bytes[8];
@@ -144,6 +171,19 @@ struct ClassRow {
     ProxyClassInfo info;
 };
 
+AcDbObject* makeProxy(const ProxyClassInfo& info, const std::uint8_t* data, std::size_t size)
+{
+    std::vector<std::uint8_t> bytes(data, data + size);
+    if (info.isEntity) {
+        auto* entity = new AcDbProxyEntity();
+        entity->setOriginal(info, std::move(bytes));
+        return entity;
+    }
+    auto* plain = new AcDbProxyObject();
+    plain->setOriginal(info, std::move(bytes));
+    return plain;
+}
+
 // Checks the first bytes so a foreign file is named for what it is. Only a regular file
 // is read: a FIFO or device would block the host or never end.
 Acad::ErrorStatus checkHeader(AcDbDatabase& database, const std::wstring& path)
@@ -172,13 +212,120 @@ Acad::ErrorStatus checkHeader(AcDbDatabase& database, const std::wstring& path)
 
 void DrawingFile::setSaveProgressHook(SaveProgressHook hook) { saveHook() = std::move(hook); }
 
+StoredObjectRows::~StoredObjectRows()
+{
+    for (const Block& block : m_blocks) arxUnmapRegion(block.bytes, block.size);
+}
+
+std::uint32_t StoredObjectRows::addRow(const Row& row)
+{
+    if (m_rowCount >= UINT32_MAX - 1) return 0;
+    if (!m_rows.reserve((m_rowCount + 1) * sizeof(Row))) return 0;
+    static_cast<Row*>(m_rows.data())[m_rowCount++] = row;
+    return static_cast<std::uint32_t>(m_rowCount);
+}
+
+bool StoredObjectRows::addBlock(std::size_t size)
+{
+    std::size_t mapped = 0;
+    void* memory = arxMapRegion(size, mapped);
+    if (!memory) return false;
+    m_blocks.push_back(Block{static_cast<std::uint8_t*>(memory), mapped});
+    m_blockUsed = 0;
+    return true;
+}
+
+void StoredObjectRows::reserveBytes(std::size_t total)
+{
+    if (total > 0 && m_blocks.empty()) addBlock(total);
+}
+
+const std::uint8_t* StoredObjectRows::keep(const void* data, std::size_t size)
+{
+    constexpr std::size_t kBlockBytes = std::size_t{4} << 20;
+    if (size == 0) return nullptr;
+    if (m_blocks.empty() || m_blocks.back().size - m_blockUsed < size) {
+        if (!addBlock(std::max(kBlockBytes, size))) return nullptr;
+    }
+    std::uint8_t* copy = m_blocks.back().bytes + m_blockUsed;
+    std::memcpy(copy, data, size);
+    m_blockUsed += size;
+    return copy;
+}
+
+AcDbObject* arxBuildStoredObject(AcDbObjectSlot* slot)
+{
+    const std::uint32_t rowNumber = slot->storedRow;
+    AcDbDatabase* database = slot->database;
+    StoredObjectRows* stored = database ? database->storedRows() : nullptr;
+    slot->storedRow = 0;
+    if (!stored || rowNumber == 0 || rowNumber > stored->rowCount()) return slot->built;
+    const StoredObjectRows::Row& row = stored->row(rowNumber);
+    const StoredObjectRows::Class& cls = stored->classes[row.classIndex];
+    const AcDbHandle handle = slot->handle;
+
+    // The object is as it was stored: building it moves no change stamp (a cache that saw
+    // the slot before stays valid).
+    const std::uint64_t stamp = slot->changeStamp;
+    AcRxClass* rxClass = acrxFindClass(cls.info.className.c_str());
+    AcRxObject* created = rxClass ? rxClass->create() : nullptr;
+    AcDbObject* object = AcDbObject::cast(created);
+    if (!object) delete created;
+    bool keepAsProxy = object == nullptr;
+    if (object) {
+        database->attachObject(slot, object);
+        DwgMemoryFiler filer(AcDb::kFileFiler, database);
+        filer.setCreateMissingIds(true);
+        filer.setView(row.data, row.size);
+        Acad::ErrorStatus readStatus = database->fileInPlace(object, &filer, false);
+        if (readStatus != Acad::eOk) {
+            HostLog::instance().write(L"\nObject " + handle.text() + L" of class " + cls.info.className +
+                                      L" could not be read (" + fromUtf8(Acad::errorStatusName(readStatus)) +
+                                      L"); it is kept unchanged as a proxy.\n");
+            keepAsProxy = true;
+        }
+    }
+    if (keepAsProxy) {
+        object = makeProxy(cls.info, row.data, row.size);
+        database->attachObject(slot, object);
+    }
+    AcDbObjectId ownerId;
+    if (row.owner) database->getAcDbObjectId(ownerId, true, AcDbHandle(row.owner));
+    object->setOwnerId(ownerId);
+    slot->changeStamp = stamp;
+    return object;
+}
+
 int DrawingFile::keepAsProxies(AcDbDatabase& database, const std::vector<std::wstring>& classNames)
 {
     int turned = 0;
     DwgMemoryFiler filer(AcDb::kFileFiler, &database);
+    const StoredObjectRows* stored = database.storedRows();
     for (const AcDbObjectId& id : database.allObjectIds()) {
         AcDbObjectSlot* slot = id.slot();
-        AcDbObject* object = slot ? slot->object : nullptr;
+        if (!slot->built && slot->storedRow != 0 && stored) {
+            // Never built: its stored bytes are what filing it would give, and nothing of
+            // the drawing is built to find the objects of a few classes.
+            const StoredObjectRows::Row& row = stored->row(slot->storedRow);
+            const ProxyClassInfo& storedClass = stored->classes[row.classIndex].info;
+            if (std::find(classNames.begin(), classNames.end(), storedClass.className) == classNames.end()) continue;
+            ProxyClassInfo info = storedClass;
+            if (const AcRxClass* cls = acrxFindClass(storedClass.className.c_str())) {
+                info.className = cls->name();
+                info.dxfName = cls->dxfName();
+                info.appName = cls->appName();
+                info.proxyFlags = cls->proxyFlags();
+                info.isEntity = cls->isDerivedFrom(AcDbEntity::desc());
+            }
+            AcDbObject* proxy = makeProxy(info, row.data, row.size);
+            AcDbObjectId owner;
+            if (row.owner) database.getAcDbObjectId(owner, true, AcDbHandle(row.owner));
+            database.attachObject(slot, proxy);
+            proxy->setOwnerId(owner);
+            ++turned;
+            continue;
+        }
+        AcDbObject* object = arxSlotObject(slot);
         if (!object || !object->isA()) continue;
         const AcRxClass* cls = object->isA();
         if (std::find(classNames.begin(), classNames.end(), std::wstring(cls->name())) == classNames.end()) continue;
@@ -300,16 +447,50 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
         if (rc != SQLITE_DONE) return fail(database, path, Acad::eDwgCorrupt, damaged + fromUtf8(sqlite3_errmsg(db.get())) + L").");
     }
 
-    // Objects are built in a fresh database while the rows are stepped (reading straight
-    // from SQLite's buffer); the target changes only once everything has been read and
-    // checked, so a failure anywhere leaves it untouched.
+    // The rows are kept in a fresh database, each object to be built from its bytes on first
+    // access; an object that can only be a proxy (class not loaded, checksum wrong) is made
+    // now. The target changes only once everything has been read and checked, so a failure
+    // anywhere leaves it untouched.
     auto fresh = std::make_unique<AcDbDatabase>(false, true);
-    std::map<std::int64_t, AcRxClass*> loadedClasses;
-    for (auto& [id, cls] : classes) loadedClasses[id] = acrxFindClass(cls.info.className.c_str());
+    StoredObjectRows* stored = nullptr;
     {
-        Statement count = prepare(db.get(), "SELECT count(*) FROM objects");
-        if (count && sqlite3_step(count.get()) == SQLITE_ROW) {
-            fresh->reserveObjects(static_cast<std::size_t>(std::max<sqlite3_int64>(0, sqlite3_column_int64(count.get(), 0))));
+        auto rows = std::make_unique<StoredObjectRows>();
+        stored = rows.get();
+        fresh->setStoredRows(std::move(rows));
+    }
+    std::map<std::int64_t, std::uint32_t> classIndex;  // class id -> index in stored->classes
+    for (auto& [id, cls] : classes) {
+        StoredObjectRows::Class storedClass;
+        storedClass.info = cls.info;
+        AcRxClass* rxClass = acrxFindClass(cls.info.className.c_str());
+        // A class that cannot make a drawing object keeps its objects as proxies.
+        if (rxClass) {
+            AcRxObject* probe = rxClass->create();
+            storedClass.buildable = AcDbObject::cast(probe) != nullptr;
+            delete probe;
+        }
+        classIndex[id] = static_cast<std::uint32_t>(stored->classes.size());
+        stored->classes.push_back(std::move(storedClass));
+    }
+    {
+        // The rows' bytes are at most the file's.
+        Statement pages = prepare(db.get(), "PRAGMA page_count");
+        Statement pageSize = prepare(db.get(), "PRAGMA page_size");
+        if (pages && pageSize && sqlite3_step(pages.get()) == SQLITE_ROW && sqlite3_step(pageSize.get()) == SQLITE_ROW) {
+            const sqlite3_int64 bytes = sqlite3_column_int64(pages.get(), 0) * sqlite3_column_int64(pageSize.get(), 0);
+            if (bytes > 0 && bytes < (sqlite3_int64{1} << 34)) stored->reserveBytes(static_cast<std::size_t>(bytes));
+        }
+    }
+    {
+        // The highest handle (a look at the end of the rowid tree, not a count of the rows)
+        // sizes the slot table.
+        Statement highest = prepare(db.get(), "SELECT max(handle) FROM objects");
+        if (highest && sqlite3_step(highest.get()) == SQLITE_ROW) {
+            const sqlite3_int64 top = sqlite3_column_int64(highest.get(), 0);
+            if (top > 0 && top < (sqlite3_int64{1} << 26)) {
+                fresh->reserveObjects(static_cast<std::size_t>(top));
+                stored->reserveRows(static_cast<std::size_t>(top));
+            }
         }
     }
     // Drawings saved before rows carried a checksum have no such column; they open unchecked.
@@ -317,21 +498,26 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
     const bool hasChecksums = stmt != nullptr;
     if (!stmt) stmt = prepare(db.get(), "SELECT handle, class_id, owner, data FROM objects ORDER BY handle");
     if (!stmt) return fail(database, path, Acad::eDwgCorrupt, damaged + L"no object table).");
-    DwgMemoryFiler filer(AcDb::kFileFiler, fresh.get());
-    filer.setCreateMissingIds(true);
     int rc;
+    constexpr std::uint32_t kNoClass = UINT32_MAX;
+    std::int64_t lastClassId = 0;  // objects of one class mostly come in runs
+    std::uint32_t lastClassIndex = kNoClass;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         auto handle = static_cast<std::uint64_t>(sqlite3_column_int64(stmt.get(), 0));
         std::int64_t classId = sqlite3_column_int64(stmt.get(), 1);
         auto owner = static_cast<std::uint64_t>(sqlite3_column_int64(stmt.get(), 2));
         const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt.get(), 3));
         std::size_t size = static_cast<std::size_t>(std::max(0, sqlite3_column_bytes(stmt.get(), 3)));
-        auto classIt = classes.find(classId);
-        if (handle == 0 || classIt == classes.end()) {
+        if (classId != lastClassId || lastClassIndex == kNoClass) {
+            auto classIt = classIndex.find(classId);
+            lastClassId = classId;
+            lastClassIndex = classIt == classIndex.end() ? kNoClass : classIt->second;
+        }
+        if (handle == 0 || lastClassIndex == kNoClass) {
             return fail(database, path, Acad::eDwgCorrupt,
                         damaged + L"object " + AcDbHandle(handle).text() + L" has no valid handle or class).");
         }
-        const ClassRow& cls = classIt->second;
+        const StoredObjectRows::Class& cls = stored->classes[lastClassIndex];
         bool intact = !hasChecksums || (sqlite3_column_type(stmt.get(), 4) == SQLITE_INTEGER &&
                                          static_cast<std::uint64_t>(sqlite3_column_int64(stmt.get(), 4)) ==
                                              rowChecksum(handle, classId, owner, blob, size));
@@ -339,45 +525,23 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
             HostLog::instance().write(L"\nObject " + AcDbHandle(handle).text() + L" of class " + cls.info.className +
                                       L" is damaged (its checksum does not match); it is kept unchanged as a proxy.\n");
         }
-        AcRxClass* rxClass = intact ? loadedClasses[classId] : nullptr;
-        AcDbObject* object = nullptr;
-        if (rxClass) {
-            AcRxObject* created = rxClass->create();
-            object = AcDbObject::cast(created);
-            if (!object) delete created;
-        }
         AcDbObjectSlot* slot = fresh->slotFor(AcDbHandle(handle), true);
-        bool keepAsProxy = object == nullptr;
-        if (object) {
-            fresh->attachObject(slot, object);
-            filer.setView(blob, size);
-            Acad::ErrorStatus readStatus = fresh->fileInPlace(object, &filer, false);
-            if (readStatus != Acad::eOk) {
-                HostLog::instance().write(L"\nObject " + AcDbHandle(handle).text() + L" of class " +
-                                          cls.info.className + L" could not be read (" +
-                                          fromUtf8(Acad::errorStatusName(readStatus)) +
-                                          L"); it is kept unchanged as a proxy.\n");
-                keepAsProxy = true;
-            }
+        if (intact && cls.buildable) {
+            StoredObjectRows::Row row;
+            row.data = stored->keep(blob, size);
+            row.size = static_cast<std::uint32_t>(size);
+            row.classIndex = lastClassIndex;
+            row.owner = owner;
+            const std::uint32_t number = (row.data || size == 0) ? stored->addRow(row) : 0;
+            if (number == 0) return fail(database, path, Acad::eOutOfMemory, L"there is not enough memory.");
+            slot->storedRow = number;
+            continue;
         }
-        if (keepAsProxy) {
-            std::vector<std::uint8_t> data(blob, blob + size);
-            AcDbObject* proxy = nullptr;
-            if (cls.info.isEntity) {
-                auto* entity = new AcDbProxyEntity();
-                entity->setOriginal(cls.info, std::move(data));
-                proxy = entity;
-            } else {
-                auto* plain = new AcDbProxyObject();
-                plain->setOriginal(cls.info, std::move(data));
-                proxy = plain;
-            }
-            fresh->attachObject(slot, proxy);
-            object = proxy;
-        }
+        AcDbObject* proxy = makeProxy(cls.info, blob, size);
+        fresh->attachObject(slot, proxy);
         AcDbObjectId ownerId;
         if (owner) fresh->getAcDbObjectId(ownerId, true, AcDbHandle(owner));
-        object->setOwnerId(ownerId);
+        proxy->setOwnerId(ownerId);
     }
     if (rc != SQLITE_DONE) return fail(database, path, Acad::eDwgCorrupt, damaged + fromUtf8(sqlite3_errmsg(db.get())) + L").");
     stmt.reset();
@@ -391,7 +555,8 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
     AcDbObjectId blockTable = rootId(roots[0]), layerTable = rootId(roots[1]), linetypeTable = rootId(roots[2]),
                  regAppTable = rootId(roots[3]), textStyleTable = rootId(roots[4]), namedObjects = rootId(roots[5]);
     auto isA = [](const AcDbObjectId& id, AcRxClass* cls) {
-        return id.isValid() && id.slot()->object->isKindOf(cls);
+        AcDbObject* object = id.isValid() ? arxSlotObject(id.slot()) : nullptr;
+        return object && object->isKindOf(cls);
     };
     if (!isA(blockTable, AcDbBlockTable::desc()) || !isA(layerTable, AcDbLayerTable::desc()) ||
         !isA(linetypeTable, AcDbLinetypeTable::desc()) || !isA(regAppTable, AcDbRegAppTable::desc()) ||
@@ -486,50 +651,95 @@ Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring&
 
     std::size_t written = 0;
     DwgMemoryFiler filer(AcDb::kFileFiler, &database);
+    {
+        // Room for the largest record there can be (a block listing every object), so the
+        // buffer never grows in steps; pages are only taken as they are written.
+        std::vector<std::uint8_t> buffer;
+        buffer.reserve(std::min<std::size_t>(database.numberOfObjects() * 9 + 65536, std::size_t{64} << 20));
+        filer.setBytes(std::move(buffer));
+    }
     std::map<const AcRxClass*, std::int64_t> loadedClassIds;  // avoids a name lookup per object
+    const StoredObjectRows* stored = database.storedRows();
+    std::vector<std::int64_t> storedClassIds(stored ? stored->classes.size() : 0, 0);  // 0: not asked yet
+    const AcRxClass* lastClass = nullptr;  // objects of one class mostly come in runs
+    std::int64_t lastClassId = -1;
+    auto classIdOfLoaded = [&](const AcRxClass* cls) {
+        if (cls == lastClass) return lastClassId;
+        lastClass = cls;
+        auto known = loadedClassIds.find(cls);
+        if (known != loadedClassIds.end()) return lastClassId = known->second;
+        ProxyClassInfo info;
+        info.className = cls->name();
+        info.dxfName = cls->dxfName();
+        info.appName = cls->appName();
+        info.proxyFlags = cls->proxyFlags();
+        info.isEntity = cls->isDerivedFrom(AcDbEntity::desc());
+        std::int64_t classId = classIdFor(info);
+        loadedClassIds[cls] = classId;
+        return lastClassId = classId;
+    };
     for (const AcDbObjectId& id : database.allObjectIds()) {
         if (id.isErased()) continue;  // erased objects are not saved
-        AcDbObject* object = id.slot()->object;
-        const std::vector<std::uint8_t>* bytes = nullptr;
+        AcDbObjectSlot* slot = id.slot();
+        const std::uint8_t* data = nullptr;
+        std::size_t size = 0;
         std::int64_t classId = -1;
-        if (auto* proxy = AcDbProxyObject::cast(object)) {
-            classId = classIdFor(proxy->originalClass());
-            bytes = &proxy->originalData();
-        } else if (auto* proxyEntity = AcDbProxyEntity::cast(object)) {
-            classId = classIdFor(proxyEntity->originalClass());
-            bytes = &proxyEntity->originalData();
+        std::uint64_t owner = 0;
+        if (!slot->built && slot->storedRow != 0 && stored) {
+            // Never built, so never changed: the bytes it was read from are what filing it
+            // would write.
+            const StoredObjectRows::Row& row = stored->row(slot->storedRow);
+            std::int64_t& known = storedClassIds[row.classIndex];
+            if (known == 0) {
+                // Filed by its class if still loaded (as a built object would be), else by
+                // the class row it was read with (as a proxy would be).
+                const StoredObjectRows::Class& cls = stored->classes[row.classIndex];
+                const AcRxClass* rxClass = acrxFindClass(cls.info.className.c_str());
+                known = rxClass ? classIdOfLoaded(rxClass) : classIdFor(cls.info);
+            }
+            classId = known;
+            data = row.data;
+            size = row.size;
+            owner = row.owner;
         } else {
-            const AcRxClass* cls = object->isA();
-            if (!cls) return abandon(L"an object has no registered class");
-            auto known = loadedClassIds.find(cls);
-            if (known != loadedClassIds.end()) {
-                classId = known->second;
+            AcDbObject* object = arxSlotObject(slot);
+            if (!object) continue;
+            const std::vector<std::uint8_t>* bytes = nullptr;
+            // The proxy flag first: class casts walk the class tree, for every object.
+            auto* proxy = object->isAProxy() ? AcDbProxyObject::cast(object) : nullptr;
+            auto* proxyEntity = object->isAProxy() && !proxy ? AcDbProxyEntity::cast(object) : nullptr;
+            if (proxy) {
+                classId = classIdFor(proxy->originalClass());
+                bytes = &proxy->originalData();
+            } else if (proxyEntity) {
+                classId = classIdFor(proxyEntity->originalClass());
+                bytes = &proxyEntity->originalData();
             } else {
-                ProxyClassInfo info;
-                info.className = cls->name();
-                info.dxfName = cls->dxfName();
-                info.appName = cls->appName();
-                info.proxyFlags = cls->proxyFlags();
-                info.isEntity = object->isKindOf(AcDbEntity::desc());
-                classId = classIdFor(info);
-                loadedClassIds[cls] = classId;
+                const AcRxClass* cls = object->isA();
+                if (!cls) return abandon(L"an object has no registered class");
+                classId = classIdOfLoaded(cls);
+                filer.clear();
+                // Filing reads the object: it counts as open for read meanwhile.
+                Acad::ErrorStatus es = database.fileOutInPlace(object, &filer);
+                if (es != Acad::eOk) {
+                    return abandon(L"object " + id.handle().text() + L" could not be written (" +
+                                   fromUtf8(Acad::errorStatusName(es)) + L")");
+                }
+                bytes = &filer.bytes();
             }
-            filer.clear();
-            // Filing reads the object: it counts as open for read meanwhile.
-            Acad::ErrorStatus es = database.fileOutInPlace(object, &filer);
-            if (es != Acad::eOk) {
-                return abandon(L"object " + id.handle().text() + L" could not be written (" +
-                               fromUtf8(Acad::errorStatusName(es)) + L")");
-            }
-            bytes = &filer.bytes();
+            data = bytes->data();
+            size = bytes->size();
+            owner = object->ownerId().handle().value();
         }
         if (classId < 0) return abandon(L"the class table cannot be written");
-        std::uint64_t handle = id.handle().value(), owner = object->ownerId().handle().value();
+        std::uint64_t handle = slot->handle.value();
         sqlite3_bind_int64(insertObject.get(), 1, static_cast<std::int64_t>(handle));
         sqlite3_bind_int64(insertObject.get(), 2, classId);
         sqlite3_bind_int64(insertObject.get(), 3, static_cast<std::int64_t>(owner));
-        sqlite3_bind_blob(insertObject.get(), 4, bytes->data(), static_cast<int>(bytes->size()), SQLITE_STATIC);
-        sqlite3_bind_int64(insertObject.get(), 5, rowChecksum(handle, classId, owner, bytes->data(), bytes->size()));
+        // A zero-length blob is still a blob (a null pointer would store NULL).
+        static const std::uint8_t kNoBytes = 0;
+        sqlite3_bind_blob(insertObject.get(), 4, data ? data : &kNoBytes, static_cast<int>(size), SQLITE_STATIC);
+        sqlite3_bind_int64(insertObject.get(), 5, rowChecksum(handle, classId, owner, data, size));
         int rc = sqlite3_step(insertObject.get());
         sqlite3_reset(insertObject.get());
         if (rc != SQLITE_DONE) return abandon(L"an object cannot be written");

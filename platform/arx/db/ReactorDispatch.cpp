@@ -69,8 +69,8 @@ void tellPersistent(const std::vector<AcDbObjectId>& reactorIds, Call call)
 {
     for (const AcDbObjectId& id : reactorIds) {
         AcDbObjectSlot* slot = id.slot();
-        if (!arxSlotIsLive(slot) || !slot->object || slot->erased) continue;
-        AcDbObject* reactor = slot->object;
+        if (!arxSlotIsLive(slot) || !arxSlotHasObject(slot) || slot->erased) continue;
+        AcDbObject* reactor = arxSlotObject(slot);
         if (reactor->isReadEnabled() || reactor->isNotifyEnabled()) {
             call(reactor);
             continue;

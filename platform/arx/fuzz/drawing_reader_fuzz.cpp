@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AcDbDatabase.h"
+#include "AcDbObject.h"
 #include "HostLog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -17,7 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(data, 1, size, file);
     std::fclose(file);
     AcDbDatabase db(false, true);
-    db.readDwgFile(fromUtf8(path).c_str());
+    if (db.readDwgFile(fromUtf8(path).c_str()) == Acad::eOk) {
+        // Objects are built from their bytes when first opened: open them all, so every
+        // object reader gets the bytes too.
+        for (const AcDbObjectId& id : db.allObjectIds()) {
+            AcDbObject* object = nullptr;
+            if (acdbOpenObject(object, id, AcDb::kForRead, true) == Acad::eOk) object->close();
+        }
+    }
     HostLog::instance().clear();
     return 0;
 }

@@ -184,12 +184,13 @@ TEST_F(DrawingFileTest, ObjectOfANewerVersionIsKeptUnchangedAsProxy)
     HostLog::instance().clear();
     AcDbDatabase db(false, true);
     ASSERT_EQ(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
-    EXPECT_NE(HostLog::instance().text().find("eNewerVersion"), std::string::npos);
     std::vector<AcDbObjectId> ids = modelSpaceEntities(db);
     ASSERT_EQ(ids.size(), 1u);
+    // The object is built, and found unreadable, when it is first opened.
     AcDbProxyEntity* proxy = nullptr;
     EXPECT_EQ(acdbOpenObject(proxy, ids[0], AcDb::kForRead), Acad::eOk);
     if (proxy) proxy->close();
+    EXPECT_NE(HostLog::instance().text().find("eNewerVersion"), std::string::npos);
 }
 
 TEST_F(DrawingFileTest, BadFilesAreRefusedWithAMessageAndTheDatabaseIsUnchanged)
@@ -473,7 +474,7 @@ TEST_F(DrawingFileTest, DrawingSavedBeforeRowsHadChecksumsOpensWhole)
     EXPECT_EQ(HostLog::instance().text().find("damaged"), std::string::npos) << HostLog::instance().text();
     int proxies = 0;
     for (const AcDbObjectId& id : db.allObjectIds()) {
-        if (AcDbProxyObject::cast(id.slot()->object) || AcDbProxyEntity::cast(id.slot()->object)) ++proxies;
+        if (AcDbProxyObject::cast(arxSlotObject(id.slot())) || AcDbProxyEntity::cast(arxSlotObject(id.slot()))) ++proxies;
     }
     EXPECT_EQ(proxies, 0);
     // Saved again, it carries checksums and still opens whole.

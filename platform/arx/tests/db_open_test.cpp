@@ -177,11 +177,11 @@ TEST_F(OpenProtocolTest, DictionaryKeysAreCaseInsensitiveAndSetAtReplaces)
     ASSERT_EQ(db->getNamedObjectsDictionary(named, AcDb::kForWrite), Acad::eOk);
     AcDbObjectId first, second, found;
     ASSERT_EQ(named->setAt(L"NVK_GE_PROJEKTE", new AcDbDictionary(), first), Acad::eOk);
-    first.slot()->object->close();
+    arxSlotObject(first.slot())->close();
     EXPECT_EQ(named->getAt(L"nvk_ge_projekte", found), Acad::eOk);
     EXPECT_EQ(found, first);
     ASSERT_EQ(named->setAt(L"nvk_ge_projekte", new AcDbDictionary(), second), Acad::eOk);
-    second.slot()->object->close();
+    arxSlotObject(second.slot())->close();
     EXPECT_TRUE(first.isErased());
     EXPECT_EQ(named->getAt(L"missing", found), Acad::eKeyNotFound);
     named->close();

@@ -6,6 +6,7 @@
 #include "TubeplanDialogs.h"
 #include "nvkDistancesRegistration.h"
 #include "nvkModuleLoader.h"
+#include "nvkSmallCommands.h"
 #include "nvkTubeplanModule.h"
 
 namespace {
@@ -34,17 +35,22 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
 {
     if (!g_app) return AcRx::kRetError;
     // The distance-table work joins before the services are registered (they load the store)
-    // and leaves once the module has unloaded, or when its load failed. The dialog commands
-    // join the module's commands at load (their templates and pictures with them) and leave
-    // with them.
-    if (message == AcRx::kInitAppMsg) nvkDistancesAttach(nvkTubeplanInstance());
+    // and leaves once the module has unloaded, or when its load failed; the small commands
+    // join and leave with it. The dialog commands join the module's commands at load (their
+    // templates and pictures with them) and leave with them.
+    if (message == AcRx::kInitAppMsg) {
+        nvkDistancesAttach(nvkTubeplanInstance());
+        nvkCommandsAttach();
+    }
     if (message == AcRx::kUnloadAppMsg) {
         unregisterTubeplanDialogCommands();
         unregisterTubeplanDialogResources(nvkTubeplanInstance());
     }
     const AcRx::AppRetCode result = g_app->entryPoint(message, packet);
-    if (message == AcRx::kUnloadAppMsg || (message == AcRx::kInitAppMsg && result != AcRx::kRetOK))
+    if (message == AcRx::kUnloadAppMsg || (message == AcRx::kInitAppMsg && result != AcRx::kRetOK)) {
+        nvkCommandsDetach();
         nvkDistancesDetach(nvkTubeplanInstance());
+    }
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) {
         registerTubeplanDialogResources(nvkTubeplanInstance());
         registerTubeplanDialogCommands();

@@ -150,9 +150,10 @@ TEST_F(TubeplanShellTest, CommandsDispatchThroughTheirSeam)
     EXPECT_EQ(g_doubleCalls, 1);
     EXPECT_EQ(HostLog::instance().text(), "");
 
-    // Every other command still answers "not available yet" with its own name.
+    // Every other command whose work has not joined the module still answers "not available
+    // yet" with its own name.
     for (std::size_t i = 0; i < kTubeplanCommandCount; ++i) {
-        if (i == cutPipe) continue;
+        if (i == cutPipe || tubeplanCommandSeams()[i].handler) continue;
         HostLog::instance().clear();
         acedRegCmds->lookupGlobalCmd(kGlobalNames[i].c_str())->function();
         std::string name(kGlobalNames[i].begin(), kGlobalNames[i].end());

@@ -1,0 +1,69 @@
+#include "MappedRegion.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+std::size_t pageSize()
+{
+    static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return page;
+}
+
+}  // namespace
+
+void* arxMapRegion(std::size_t bytes, std::size_t& mapped)
+{
+    mapped = 0;
+    if (bytes == 0) return nullptr;
+    const std::size_t page = pageSize();
+    bytes = (bytes + page - 1) / page * page;
+    if (bytes < kHugePage) {
+        void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) return nullptr;
+        mapped = bytes;
+        return memory;
+    }
+    // Whole huge pages on a huge-page boundary: map more, give back the ends.
+    bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* raw = ::mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > start) ::munmap(raw, aligned - start);
+    const std::uintptr_t end = start + bytes + kHugePage;
+    if (end > aligned + bytes) ::munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
+    auto* memory = reinterpret_cast<void*>(aligned);
+    ::madvise(memory, bytes, MADV_HUGEPAGE);  // advice only: plain pages work too
+    mapped = bytes;
+    return memory;
+}
+
+void arxUnmapRegion(void* address, std::size_t mapped)
+{
+    if (address && mapped) ::munmap(address, mapped);
+}
+
+MappedRegion::~MappedRegion() { arxUnmapRegion(m_data, m_mapped); }
+
+bool MappedRegion::reserve(std::size_t bytes)
+{
+    if (bytes <= m_mapped) return true;
+    std::size_t wanted = m_mapped * 2 > bytes ? m_mapped * 2 : bytes;
+    std::size_t mapped = 0;
+    void* memory = arxMapRegion(wanted, mapped);
+    if (!memory) return false;
+    if (m_data) {
+        std::memcpy(memory, m_data, m_mapped);
+        arxUnmapRegion(m_data, m_mapped);
+    }
+    m_data = memory;
+    m_mapped = mapped;
+    return true;
+}

@@ -1,0 +1,29 @@
+// Internal: memory for the large arrays of a drawing (slots, stored rows and their bytes),
+// mapped on its own in huge pages where the system allows it. Touching fresh memory page by
+// page costs more than reading the drawing; a few huge pages cost almost nothing.
+#pragma once
+
+#include <cstddef>
+
+// Maps at least `bytes` of zeroed memory aligned for huge pages; null when the system
+// refuses. The size actually mapped is what arxUnmapRegion needs back.
+void* arxMapRegion(std::size_t bytes, std::size_t& mapped);
+void arxUnmapRegion(void* address, std::size_t mapped);
+
+// A growable block of mapped memory holding trivially copyable values.
+class MappedRegion {
+public:
+    MappedRegion() = default;
+    ~MappedRegion();
+    MappedRegion(const MappedRegion&) = delete;
+    MappedRegion& operator=(const MappedRegion&) = delete;
+
+    // Makes room for `bytes`, keeping what is held; false when no memory is left.
+    bool reserve(std::size_t bytes);
+    void* data() const { return m_data; }
+    std::size_t capacity() const { return m_mapped; }
+
+private:
+    void* m_data = nullptr;
+    std::size_t m_mapped = 0;
+};

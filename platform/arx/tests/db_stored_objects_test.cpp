@@ -1,0 +1,241 @@
+// Objects read from a drawing file are built from their stored bytes on first access: a
+// drawing opened and left alone saves to the same bytes, a read builds only what it opens,
+// and ids, erase, undo and change stamps answer as for objects built at once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcDbObjectSlot.h"
+#include "AcDbProxyObject.h"
+#include "ArxChangeStamp.h"
+#include "DrawingFile.h"
+#include "db_test_support.h"
+
+namespace {
+
+std::vector<char> fileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+class StoredObjectsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerTestPart();
+        folder = makeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        path = folder / "drawing.dwg";
+        AcDbDatabase db;
+        AcDbBlockTableRecord* space = nullptr;
+        ASSERT_EQ(acdbOpenObject(space, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+        AcDbObjectId previous;
+        for (int i = 0; i < kParts; ++i) {
+            auto* part = new TestPart();
+            part->length = 100.0 * (i + 1);
+            part->label = L"Teil " + std::to_wstring(i);
+            part->partner = previous;
+            ASSERT_EQ(space->appendAcDbEntity(previous, part), Acad::eOk);
+            part->close();
+        }
+        space->close();
+        ASSERT_EQ(db.saveAs(path.wstring().c_str()), Acad::eOk);
+    }
+    void TearDown() override
+    {
+        if (TestPart::desc()) unregisterTestPart();
+        std::filesystem::remove_all(folder);
+    }
+
+    // The parts in model space, in the order they were appended.
+    static std::vector<AcDbObjectId> parts(AcDbDatabase& db)
+    {
+        AcDbBlockTableRecord* space = nullptr;
+        if (acdbOpenObject(space, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return {};
+        std::vector<AcDbObjectId> ids;
+        AcDbBlockTableRecordIterator* it = nullptr;
+        space->newIterator(it);
+        for (; !it->done(); it->step()) {
+            AcDbObjectId id;
+            it->getEntityId(id);
+            ids.push_back(id);
+        }
+        delete it;
+        space->close();
+        return ids;
+    }
+
+    static constexpr int kParts = 4;
+    std::filesystem::path folder;
+    std::filesystem::path path;
+};
+
+TEST_F(StoredObjectsTest, DrawingOpenedAndLeftAloneSavesTheSameBytes)
+{
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
+    const std::filesystem::path untouched = folder / "untouched.dwg";
+    ASSERT_EQ(db.saveAs(untouched.wstring().c_str()), Acad::eOk);
+    EXPECT_EQ(fileBytes(untouched), fileBytes(path));
+
+    // Built, every object files to the bytes it was read from.
+    for (const AcDbObjectId& id : db.allObjectIds()) {
+        AcDbObject* object = nullptr;
+        ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForRead), Acad::eOk);
+        object->close();
+    }
+    const std::filesystem::path built = folder / "built.dwg";
+    ASSERT_EQ(db.saveAs(built.wstring().c_str()), Acad::eOk);
+    EXPECT_EQ(fileBytes(built), fileBytes(path));
+}
+
+TEST_F(StoredObjectsTest, ReadingOneObjectBuildsItAloneAndMovesNoChangeStamp)
+{
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
+    std::vector<AcDbObjectId> ids = parts(db);
+    ASSERT_EQ(ids.size(), static_cast<std::size_t>(kParts));
+    std::vector<std::uint64_t> stamps;
+    for (const AcDbObjectId& id : db.allObjectIds()) stamps.push_back(arxChangeStamp(id));
+    for (const AcDbObjectId& id : ids) {
+        EXPECT_TRUE(id.isValid());
+        EXPECT_FALSE(id.isErased());
+        EXPECT_EQ(id.slot()->built, nullptr);
+    }
+
+    TestPart* part = nullptr;
+    ASSERT_EQ(acdbOpenObject(part, ids[2], AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(part->length, 300.0);
+    EXPECT_EQ(part->label, L"Teil 2");
+    EXPECT_EQ(part->partner, ids[1]);
+    EXPECT_EQ(part->ownerId(), db.modelSpaceId());
+    EXPECT_EQ(part->objectId(), ids[2]);
+    EXPECT_FALSE(part->isModified());
+    part->close();
+
+    EXPECT_EQ(ids[1].slot()->built, nullptr) << "a partner is referenced, not built";
+    EXPECT_EQ(ids[3].slot()->built, nullptr);
+    std::vector<std::uint64_t> after;
+    for (const AcDbObjectId& id : db.allObjectIds()) after.push_back(arxChangeStamp(id));
+    EXPECT_EQ(after, stamps);
+}
+
+TEST_F(StoredObjectsTest, ErasedObjectIsGoneAfterSaveAndReopen)
+{
+    const std::filesystem::path changed = folder / "changed.dwg";
+    std::size_t objects = 0;
+    {
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
+        objects = db.allObjectIds().size();
+        std::vector<AcDbObjectId> ids = parts(db);
+        ASSERT_EQ(ids.size(), static_cast<std::size_t>(kParts));
+        AcDbObject* part = nullptr;
+        ASSERT_EQ(acdbOpenObject(part, ids[0], AcDb::kForWrite), Acad::eOk);
+        EXPECT_EQ(part->erase(), Acad::eOk);
+        part->close();
+        EXPECT_TRUE(ids[0].isErased());
+        EXPECT_EQ(acdbOpenObject(part, ids[0], AcDb::kForRead), Acad::eWasErased);
+        ASSERT_EQ(db.saveAs(changed.wstring().c_str()), Acad::eOk);
+    }
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(changed.wstring().c_str()), Acad::eOk);
+    EXPECT_EQ(db.allObjectIds().size(), objects - 1);
+    std::vector<AcDbObjectId> ids = parts(db);
+    ASSERT_EQ(ids.size(), static_cast<std::size_t>(kParts));
+    EXPECT_FALSE(ids[0].isValid()) << "the block still names the erased part; nothing stands behind it";
+    TestPart* part = nullptr;
+    ASSERT_EQ(acdbOpenObject(part, ids[3], AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(part->length, 400.0);
+    EXPECT_EQ(part->partner, ids[2]);
+    part->close();
+}
+
+TEST_F(StoredObjectsTest, UndoRestoresAnObjectBuiltByItsFirstEdit)
+{
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
+    std::vector<AcDbObjectId> ids = parts(db);
+    ASSERT_EQ(ids.size(), static_cast<std::size_t>(kParts));
+    const std::uint64_t stampBefore = arxChangeStamp(ids[1]);
+    db.beginUndoGroup();
+    TestPart* part = nullptr;
+    ASSERT_EQ(acdbOpenObject(part, ids[1], AcDb::kForWrite), Acad::eOk);
+    part->assertWriteEnabled();
+    part->length = 1.5;
+    part->close();
+    db.endUndoGroup();
+    EXPECT_NE(arxChangeStamp(ids[1]), stampBefore);
+    ASSERT_TRUE(db.undoLastGroup());
+    ASSERT_EQ(acdbOpenObject(part, ids[1], AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(part->length, 200.0);
+    part->close();
+}
+
+TEST_F(StoredObjectsTest, IdsOfAClosedDrawingAreDeadWhetherBuiltOrNot)
+{
+    std::vector<AcDbObjectId> ids;
+    {
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
+        ids = parts(db);
+        ASSERT_EQ(ids.size(), static_cast<std::size_t>(kParts));
+        AcDbObject* part = nullptr;
+        ASSERT_EQ(acdbOpenObject(part, ids[0], AcDb::kForRead), Acad::eOk);
+        part->close();
+    }
+    for (const AcDbObjectId& id : ids) {
+        EXPECT_FALSE(id.isValid());
+        EXPECT_EQ(arxSlotObject(id.slot()), nullptr);
+        AcDbObject* object = nullptr;
+        EXPECT_EQ(acdbOpenObject(object, id, AcDb::kForRead), Acad::eInvalidObjectId);
+    }
+}
+
+TEST_F(StoredObjectsTest, ObjectsOfAClassUnloadedAfterOpeningAreStillBuilt)
+{
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
+    std::vector<AcDbObjectId> ids = parts(db);
+    ASSERT_EQ(ids.size(), static_cast<std::size_t>(kParts));
+    // The module's unload turns them into proxies first; what was stored comes back whole.
+    unregisterTestPart();
+    AcDbObject* object = nullptr;
+    ASSERT_EQ(acdbOpenObject(object, ids[0], AcDb::kForRead), Acad::eOk);
+    EXPECT_NE(AcDbProxyEntity::cast(object), nullptr);
+    object->close();
+    const std::filesystem::path again = folder / "again.dwg";
+    ASSERT_EQ(db.saveAs(again.wstring().c_str()), Acad::eOk);
+    EXPECT_EQ(fileBytes(again), fileBytes(path));
+}
+
+TEST_F(StoredObjectsTest, ObjectsNeverBuiltBecomeProxiesOfTheirStoredBytesOnUnload)
+{
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
+    std::vector<AcDbObjectId> ids = parts(db);
+    ASSERT_EQ(ids.size(), static_cast<std::size_t>(kParts));
+    TestPart* part = nullptr;
+    ASSERT_EQ(acdbOpenObject(part, ids[0], AcDb::kForRead), Acad::eOk);  // one built, the rest not
+    part->close();
+    const std::uint64_t stamp = arxChangeStamp(ids[1]);
+    EXPECT_EQ(DrawingFile::keepAsProxies(db, {L"TestPart"}), kParts);
+    EXPECT_NE(arxChangeStamp(ids[1]), stamp) << "what draws the part changed";
+    unregisterTestPart();
+    for (const AcDbObjectId& id : ids) {
+        AcDbObject* object = nullptr;
+        ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForRead), Acad::eOk);
+        EXPECT_NE(AcDbProxyEntity::cast(object), nullptr);
+        EXPECT_EQ(object->ownerId(), db.modelSpaceId());
+        object->close();
+    }
+    const std::filesystem::path again = folder / "again.dwg";
+    ASSERT_EQ(db.saveAs(again.wstring().c_str()), Acad::eOk);
+    EXPECT_EQ(fileBytes(again), fileBytes(path));
+}
+
+}  // namespace
