@@ -6,17 +6,21 @@
 #include "nvkDrawRohrJigger.h"
 #include "nvkJigSettings.h"
 #include "nvkPipeNextItem.h"
+#include "nvkPipeStartStep.h"
 #include "nvkTubeplanModule.h"
 
 namespace {
 
-nvk3dBaseConstructData* noStartData(nvk3dBaseConstructData*)
+nvk3dBaseConstructData* noRouteStartData(nvk3dBaseConstructData*)
 {
-    HostLog::instance().write(L"\nstartPiping: " + nvkTubeplanText(L"not available yet (start step)") + L"\n");
+    HostLog::instance().write(L"\n" + nvkTubeplanText(L"Trasse: not available yet (route start)") + L"\n");
     return nullptr;
 }
 
-nvkPipeConstructServices missing() { return {&noStartData, &nvkPipeNextItem, nullptr, nullptr, nullptr}; }
+nvkPipeConstructServices missing()
+{
+    return {&nvkPipeStartData, &noRouteStartData, &nvkPipeNextItem, nullptr, nullptr, nullptr};
+}
 
 // Clears the route settings on every way out of a route pass.
 class RouteSettingsReset {

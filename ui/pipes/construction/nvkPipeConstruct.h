@@ -3,10 +3,11 @@
 // first step's data (start step) and the next part kind (next-part menu).
 //
 // Choices of this module:
-// - The start step and the jigs of the flexible pipe and of the route (items 25, 26, 27) are
-//   built by other work; until then they answer through nvkPipeConstructSeams(): no start
-//   data (the pass ends with the "not available yet" line), no factory (a step of that item
-//   ends the run). The next-part menu is this package's nvkPipeNextItem.
+// - The start step is this package's nvkPipeStartData, the next-part menu its nvkPipeNextItem.
+//   The start of a route and the jigs of the flexible pipe and of the route (items 25, 26, 27)
+//   are built by other work; until then they answer through nvkPipeConstructSeams(): no
+//   route start data (the pass ends with the "not available yet" line), no factory (a step of
+//   that item ends the run).
 // - The route settings ("TRASSE_DEF" empty, "TRASSE_GEN" 0) are reset by runTrassePipeConstruct
 //   on every way out of the pass, an exception included.
 #pragma once
@@ -23,6 +24,8 @@ public:
 
 struct nvkPipeConstructServices {
     nvk3dBaseConstructData* (*getStartData)(nvk3dBaseConstructData* seed);
+    // The start step in route mode ("TRASSE_GEN" not 0): new route, continue or tee connection.
+    nvk3dBaseConstructData* (*routeStartData)(nvk3dBaseConstructData* seed);
     void (*getNextItem)(nvk3dBaseConstructData* data);
     nvk3dJiggerFactory flexPipeJig;   // item 25
     nvk3dJiggerFactory routePipeJig;  // item 26

@@ -15,6 +15,10 @@
 #include "nvkPipeConstruct.h"
 #include "nvkPipeJigSeams.h"
 #include "nvkPipeNextItem.h"
+#include "nvkPipeStartStep.h"
+#include "DialogAutomation.h"
+#include "TubeplanDialogs.h"
+#include "nvkJigSettings.h"
 #include "nvkPipeBaseJigger.h"
 #include "nvkTubeplanModule.h"
 
@@ -73,10 +77,14 @@ protected:
         nvkPipeJigSeams().prepareRohrForStep = &preparePipe;
         vars = std::make_unique<NORVAKVARS>();
         nvkTubeplanVars() = vars.get();
+        registerTubeplanDialogResources(nullptr);
+        nvkDialogs::clearActions();
+        nvkJigSetSetting(L"TRASSE_GEN", 0);  // plain mode, whatever an earlier session left
         g_startItem = 6;
     }
     void TearDown() override
     {
+        nvkDialogs::clearActions();
         nvkTubeplanVars() = nullptr;
         vars.reset();
         NORVAKVARS::resetSession();
@@ -111,14 +119,22 @@ TEST_F(DriverTest, EveryPartJigIsRegisteredAndMissingOnesAreNot)
     EXPECT_EQ(construct.jiggerFactory(21), construct.jiggerFactory(22));
 }
 
-TEST_F(DriverTest, WithoutTheStartStepNothingIsDrawn)
+TEST_F(DriverTest, CancelAtTheFirstPromptDrawsNothing)
 {
+    HostInput::instance().push(L"*CANCEL*");
     HostInput::instance().push(L"1000,0");
+    cmdStartPiping();
+    EXPECT_EQ(pipes(), 0);
+    EXPECT_EQ(HostInput::instance().queued(), 1u) << "nothing after the cancelled prompt is asked";
+    // A free point whose construction-height menu is dismissed ends the pass as well.
+    HostInput::instance().clear();
+    HostInput::instance().push(L"1000,0");
+    HostInput::instance().push(L"*CANCEL*");
     cmdStartPiping();
     EXPECT_EQ(pipes(), 0);
 }
 
-TEST_F(DriverTest, CancelAtTheFirstPromptDrawsNothing)
+TEST_F(DriverTest, StartDataLeftAtTheEndItemDrawsNothing)
 {
     nvkPipeConstructSeams().getStartData = &freeStart;
     g_startItem = 1;  // the start step hands back its data unfilled
@@ -140,6 +156,126 @@ TEST_F(DriverTest, APipeFromAFreePointAndUndoOfTheWholePassInOneStep)
     EXPECT_EQ(drawing.db()->undoGroupCount(), 1u);
     EXPECT_TRUE(drawing.db()->undoLastGroup());
     EXPECT_EQ(pipes(), 0);
+}
+
+// The start-data dialog answered as a user would: DN 50 of the sample set, OK (or Cancel).
+void answerStartData(bool ok)
+{
+    for (const wchar_t* action : {L"27257 select 3002 \"Rohrwerk Beispielstadt\"", L"27257 select 3001 \"16.0 bar\"",
+                                  L"27257 select 3020 \"Rohr EN\"", L"27257 select 3004 \"Bogen 90\"",
+                                  L"27257 select 3021 \"DN 50\""})
+        ASSERT_TRUE(nvkDialogs::queueAction(action));
+    ASSERT_TRUE(nvkDialogs::queueAction(ok ? L"27259 click IDOK" : L"27259 click IDCANCEL"));
+}
+
+TEST_F(DriverTest, StartFromAFreePointAsksHeightAndStartDataAndDrawsAPipeThere)
+{
+    struct Case {
+        const wchar_t* level;
+        AcGeVector3d height;
+    } cases[] = {{L"Oben", -AcGeVector3d::kZAxis}, {L"Achse", AcGeVector3d(0, 0, 0)}, {L"Unten", AcGeVector3d::kZAxis}};
+    for (const Case& c : cases) {
+        HostInput::instance().clear();
+        HostInput::instance().push(L"500,300");
+        HostInput::instance().push(c.level);
+        answerStartData(true);
+        nvkDialogs::clearLog();
+        std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr));
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->getConstructItem(), 6);
+        if (data->getConstructItem() != 6)
+            for (const auto& line : nvkDialogs::logLines()) ADD_FAILURE() << std::string(line.begin(), line.end());
+        EXPECT_FALSE(data->connected);
+        EXPECT_TRUE(data->startPoint.isEqualTo(AcGePoint3d(500, 300, 0)));
+        EXPECT_TRUE(data->getStartVec().isZeroLength());
+        EXPECT_TRUE(data->heightDirection.isEqualTo(c.height));
+        EXPECT_EQ(vars->getDouble(L"3DT_CURRENT_L1_DATA", 0, 2), 50.0);
+    }
+    // Cancel in the start-data dialog: the step data ends the pass.
+    HostInput::instance().clear();
+    HostInput::instance().push(L"500,300");
+    HostInput::instance().push(L"Achse");
+    answerStartData(false);
+    std::unique_ptr<nvk3dBaseConstructData> cancelled(nvkPipeStartData(nullptr));
+    ASSERT_NE(cancelled, nullptr);
+    EXPECT_EQ(cancelled->getConstructItem(), 1);
+    // The whole pass: the pipe starts at the picked point.
+    HostInput::instance().clear();
+    HostInput::instance().push(L"500,300");
+    HostInput::instance().push(L"Achse");
+    answerStartData(true);
+    HostInput::instance().push(L"1500,300");
+    cmdStartPiping();
+    EXPECT_EQ(pipes(), 1);
+}
+
+TEST_F(DriverTest, StartByReferenceObjectsAddsTheOffsets)
+{
+    HostInput::instance().push(L"BEZPOINT");
+    HostInput::instance().push(L"100,100");
+    HostInput::instance().push(L"250");
+    HostInput::instance().push(L"-40");
+    HostInput::instance().push(L"Achse");
+    answerStartData(true);
+    std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->getConstructItem(), 6);
+    EXPECT_TRUE(data->startPoint.isEqualTo(AcGePoint3d(350, 60, 0)));
+    EXPECT_EQ(data->referencePointFlag, 1);
+    // The height direction takes the two offsets ("Achse": zero before them).
+    EXPECT_TRUE(data->heightDirection.isEqualTo(AcGeVector3d(250, -40, 0).normal()));
+}
+
+TEST_F(DriverTest, StartOnAFreePortOfAPipeStartsABendWithAxisOrPoint)
+{
+    auto* pipe = new nvkDbRohr();
+    nvkPipeConstructData start;
+    start.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
+    std::wstring keyword;
+    nvk3dBaseConstructData* none = nullptr;
+    preparePipe(pipe, &start, keyword, none);
+    const AcDbObjectId pipeId = nvkAppendToModelSpace(pipe);
+    struct Case {
+        const wchar_t* answer;
+        int item;
+        bool axis;
+    } cases[] = {{L"Achse", 7, true}, {L"Punkt", 7, false}, {L"*CANCEL*", 1, false}};
+    for (const Case& c : cases) {
+        HostInput::instance().clear();
+        HostInput::instance().push(L"100,0");
+        HostInput::instance().push(c.answer);
+        std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr));
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->getConstructItem(), c.item);
+        if (c.item != 7) continue;
+        EXPECT_TRUE(data->connected);
+        EXPECT_EQ(data->connectionOwner, pipeId);
+        EXPECT_EQ(data->connectionIndex, 1);
+        EXPECT_EQ(data->axisPoint, c.axis);
+        EXPECT_TRUE(data->connection.getPosition().isEqualTo(AcGePoint3d(100, 0, 0)));
+        EXPECT_EQ(HostInput::instance().queued(), 0u) << "no height menu and no start-data dialog";
+    }
+    // A seed on the port takes the seed's axis flag without asking.
+    nvkPipeConstructData seed;
+    {
+        nvkDbRohr* open = nullptr;
+        ASSERT_EQ(acdbOpenObject(open, pipeId, AcDb::kForRead), Acad::eOk);
+        seed.setBasicData(7, *open->getAnschluss(1), pipeId, 1, true);
+        open->close();
+    }
+    HostInput::instance().clear();
+    std::unique_ptr<nvk3dBaseConstructData> seeded(nvkPipeStartData(&seed));
+    EXPECT_EQ(seeded->getConstructItem(), 7);
+    EXPECT_TRUE(seeded->axisPoint);
+    EXPECT_EQ(seed.getConstructItem(), 7);
+}
+
+TEST_F(DriverTest, RouteModeStartWaitsForTheRouteStart)
+{
+    vars->make_set(L"TRASSE_GEN", 1, VST_CONFIG);
+    HostInput::instance().push(L"100,0");
+    EXPECT_EQ(nvkPipeStartData(nullptr), nullptr);
+    vars->set(L"TRASSE_GEN", 0);
 }
 
 TEST_F(DriverTest, NextPartMenuAfterAStraightPipe)
