@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <stdlib.h>
+
+#include <filesystem>
 
 #include <memory>
 #include <cwchar>
@@ -21,6 +24,7 @@
 #include "nvkJigSettings.h"
 #include "nvkPipeBaseJigger.h"
 #include "nvkTubeplanModule.h"
+#include "nvkTubeplanSettings.h"
 
 namespace {
 
@@ -68,6 +72,12 @@ class DriverTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A settings home of this test's own: tests run side by side, and the start step reads
+        // and writes configuration values that another test's file would otherwise feed it.
+        std::string pattern = (std::filesystem::temp_directory_path() / "tpconstructXXXXXX").string();
+        home = ::mkdtemp(pattern.data());
+        ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        NORVAKVARS::resetSession();
         nvkResetPipeConstructSeams();
         nvkResetPipeJigSeams();
         HostInput::instance().clear();
@@ -77,6 +87,10 @@ protected:
         nvkPipeJigSeams().prepareRohrForStep = &preparePipe;
         vars = std::make_unique<NORVAKVARS>();
         nvkTubeplanVars() = vars.get();
+        // The settings declared as the module declares them at load.
+        nvkTubeplanInitConfigVars(vars.get());
+        nvkTubeplanInitDrawingVars(vars.get());
+        nvkTubeplanInitDialogVars(vars.get());
         registerTubeplanDialogResources(nullptr);
         nvkDialogs::clearActions();
         nvkJigSetSetting(L"TRASSE_GEN", 0);  // plain mode, whatever an earlier session left
@@ -88,6 +102,7 @@ protected:
         nvkTubeplanVars() = nullptr;
         vars.reset();
         NORVAKVARS::resetSession();
+        std::filesystem::remove_all(home);
         nvkResetPipeConstructSeams();
         nvkResetPipeJigSeams();
         HostInput::instance().clear();
@@ -107,6 +122,7 @@ protected:
     TubecoreFirst tubecore;
     TestDrawing drawing;
     std::unique_ptr<NORVAKVARS> vars;
+    std::string home;
 };
 
 TEST_F(DriverTest, EveryPartJigIsRegisteredAndMissingOnesAreNot)
