@@ -115,7 +115,9 @@ int nvkDbCableTrayBodyUtils::buildBogen(int port0, int port1, int n)
         const int s0 = mesh.oppositeSide;
         const int s1 = (s0 + 1) % 4;
         const int block = mesh.portBlockStart[port0];
-        buildLadderBogen(mesh.vertices[block + s0], mesh.vertices[block + s1], a0->getNormal(),
+        // Copies: the ladder appends vertices, which may move the mesh's vertex storage.
+        const AcGePoint3d railStartA = mesh.vertices[block + s0], railStartB = mesh.vertices[block + s1];
+        buildLadderBogen(railStartA, railStartB, a0->getNormal(),
                          part->getParameterDouble(6) * u, a1->getNormal(), part->getParameterDouble(5) * u, axis,
                          centre, segments);
     }
@@ -255,8 +257,8 @@ void nvkDbCableTrayBodyUtils::buildLadderBogen(const AcGePoint3d& pA, const AcGe
     }
 }
 
-void nvkDbCableTrayBodyUtils::addArcBand(const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGeVector3d& axis,
-                                         const AcGePoint3d& centre, double angle, int steps)
+void nvkDbCableTrayBodyUtils::addArcBand(AcGePoint3d p1, AcGePoint3d p2, const AcGeVector3d& axis,
+                                         AcGePoint3d centre, double angle, int steps)
 {
     if (steps < 1) return;
     std::vector<AcGePoint3d> line = {p1};

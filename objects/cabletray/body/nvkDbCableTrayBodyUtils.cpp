@@ -282,8 +282,8 @@ int nvkDbCableTrayBodyUtils::buildSideFaces(bool withOffset)
     return 1;
 }
 
-int nvkDbCableTrayBodyUtils::addLadderRungs(const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGePoint3d& p3,
-                                            const AcGePoint3d& p4, const AcGeVector3d& run, bool closingRung,
+int nvkDbCableTrayBodyUtils::addLadderRungs(AcGePoint3d p1, AcGePoint3d p2, AcGePoint3d p3,
+                                            AcGePoint3d p4, const AcGeVector3d& run, bool closingRung,
                                             bool rails)
 {
     const nvkTrayBodyMesh& mesh = nvkTrayMesh();
@@ -348,7 +348,7 @@ int nvkDbCableTrayBodyUtils::stepCountFor(double length, double pitch, double un
     return count > 0.0 ? static_cast<int>(count) : 0;
 }
 
-void nvkDbCableTrayBodyUtils::addRailBands(const AcGePoint3d& p1, const AcGePoint3d& p2, double length,
+void nvkDbCableTrayBodyUtils::addRailBands(AcGePoint3d p1, AcGePoint3d p2, double length,
                                            const AcGeVector3d& run, const AcGeVector3d& across)
 {
     const double w = nvkTrayMesh().rungWidth;
@@ -415,8 +415,8 @@ void nvkDbCableTrayBodyUtils::addRingStrip(int ringA, int ringB, int n, int edge
     if (!skipped(n - 1)) addQuad(ringA, ringA + n - 1, ringB + n - 1, ringB, edgeA, 1, edgeB, 1);
 }
 
-void nvkDbCableTrayBodyUtils::addQuadPoints(const AcGePoint3d& p, const AcGePoint3d& q, const AcGePoint3d& r,
-                                            const AcGePoint3d& s)
+void nvkDbCableTrayBodyUtils::addQuadPoints(AcGePoint3d p, AcGePoint3d q, AcGePoint3d r,
+                                            AcGePoint3d s)
 {
     addPolygonPoints({p, q, r, s});
 }

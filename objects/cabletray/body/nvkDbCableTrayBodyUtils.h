@@ -103,9 +103,11 @@ public:
     void collectBodyEdges(std::vector<std::pair<int, int>>& lines) const;
 
     // --- Mesh primitives (all append) ---
+    // Points are taken by value: callers hand in vertices of the mesh these append to, and an
+    // append may move that storage.
     void addRingStrip(int ringA, int ringB, int n, int edgeA, int edgeB);
     void addQuad(int a, int b, int c, int d, int ea, int eb, int ec, int ed);
-    void addQuadPoints(const AcGePoint3d& p, const AcGePoint3d& q, const AcGePoint3d& r, const AcGePoint3d& s);
+    void addQuadPoints(AcGePoint3d p, AcGePoint3d q, AcGePoint3d r, AcGePoint3d s);
     void addPolygonPoints(const std::vector<AcGePoint3d>& points);
     void addFaceFromIndices(const std::vector<int>& indices, const std::vector<int>& flags);
     int addExtensionRing(const nvkDbCableTrayAnschluss& port, double extension, int ringStart);
@@ -117,14 +119,14 @@ public:
     // Rungs of a straight or tapered run from the corner points p1, p2 (start, across the
     // tray) to p3, p4 (end); a pitch (rung width + spacing) that is not above 0 gives no
     // rungs, and never more rungs than the run holds at 1 mm apart. Answers the rung count.
-    int addLadderRungs(const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGePoint3d& p3, const AcGePoint3d& p4,
+    int addLadderRungs(AcGePoint3d p1, AcGePoint3d p2, AcGePoint3d p3, AcGePoint3d p4,
                        const AcGeVector3d& run, bool closingRung, bool rails);
-    void addRailBands(const AcGePoint3d& p1, const AcGePoint3d& p2, double length, const AcGeVector3d& run,
+    void addRailBands(AcGePoint3d p1, AcGePoint3d p2, double length, const AcGeVector3d& run,
                       const AcGeVector3d& across);
     void addRailBand(const std::vector<AcGePoint3d>& points, double width, const AcGeVector3d& direction,
                      bool translate);
     // A band from p1 (as wide as p1 to p2) swept by angle about the axis through the centre.
-    void addArcBand(const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGeVector3d& axis, const AcGePoint3d& centre,
+    void addArcBand(AcGePoint3d p1, AcGePoint3d p2, const AcGeVector3d& axis, AcGePoint3d centre,
                     double angle, int steps);
     // Rails and rungs of a bend ladder from the corners pA, pB of port 0's ring.
     void buildLadderBogen(const AcGePoint3d& pA, const AcGePoint3d& pB, const AcGeVector3d& normal0, double extension0,
