@@ -13,7 +13,7 @@ int NvkBasisBauteilEditing::changePropsOnNeighboursEx(AcDbObjectId partId, const
 {
     if (partId.isNull()) return 0;
     recorded().push_back(Request{partId, flags, callback, data, mode});
-    return 1;
+    return 0;  // recorded only: no neighbour was changed, so none is reported as carried over
 }
 
 const std::vector<NvkBasisBauteilEditing::Request>& NvkBasisBauteilEditing::requests()

@@ -1,7 +1,8 @@
 // The part editing of the UI base library, as far as the UI modules call it: carrying changed
 // properties of a part over to its connected neighbours. The neighbours' take-over belongs to
 // the editing framework; headless the stand-in records each request (part, switches, the
-// module's callback, mode) so callers and tests see what was asked, and changes nothing.
+// module's callback, mode) so callers and tests see what was asked, changes nothing and
+// answers 0 (nothing carried over).
 #pragma once
 
 #include <vector>
