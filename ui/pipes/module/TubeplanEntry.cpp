@@ -7,6 +7,7 @@
 #include "nvkDistancesRegistration.h"
 #include "nvkModuleLoader.h"
 #include "nvkSmallCommands.h"
+#include "nvkTeeConnection.h"
 #include "nvkTubeplanModule.h"
 
 namespace {
@@ -41,6 +42,8 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     if (message == AcRx::kInitAppMsg) {
         nvkDistancesAttach(nvkTubeplanInstance());
         nvkCommandsAttach();
+        // The tee connection fills its command and the jigs' "T-ANBIND" entry.
+        nvkTeeConnectionAttach();
     }
     if (message == AcRx::kUnloadAppMsg) {
         unregisterTubeplanDialogCommands();
@@ -49,6 +52,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     const AcRx::AppRetCode result = g_app->entryPoint(message, packet);
     if (message == AcRx::kUnloadAppMsg || (message == AcRx::kInitAppMsg && result != AcRx::kRetOK)) {
         nvkCommandsDetach();
+        nvkTeeConnectionDetach();
         nvkDistancesDetach(nvkTubeplanInstance());
     }
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) {
