@@ -110,6 +110,57 @@ TEST_F(TeeBuilderTest, VerticalBranchVariantIsJoinedAllRoundOnTheDrawing)
     EXPECT_EQ(unjoinedPort(parts), "");
 }
 
+TEST_F(TeeBuilderTest, RiserBesideThePipeOrCornerAboveItBothJoinedOnTheDrawing)
+{
+    // A connection pointing down, 800 beside the pipe on the branch side of run x Z and 1 m up:
+    // the horizontal-branch builder rises down beside the pipe into a sideways branch, the
+    // vertical-branch builder turns at the port, runs over the pipe and comes down into it.
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> answers;
+        AcGeVector3d branch;
+        int bends;
+    };
+    const Case cases[] = {
+        {"first: riser beside the pipe", {L""}, {0, -1, 0}, 1},
+        {"last: corner above the pipe after a bend at the port", {L"PREV", L""}, {0, 0, 1}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeeFixture local;
+        {
+            AcDbObjectPointer<nvkDbRohr> pipe(local.mainPipe, AcDb::kForRead);
+            AcDbObjectPointer<nvkPartsDataDict> table(pipe->getPartDictId(), AcDb::kForWrite);
+            table->setDataCategory(L"1");
+        }
+        nvkTeeConnectionSeams().bendVariants = &noBends;
+        const AcDbObjectId source = local.addPipe(100, AcGePoint3d(1000, -800, 2000), AcGePoint3d(1000, -800, 1000));
+        const std::vector<AcDbObjectId> before = local.liveIds();
+        nvk3dBaseConstructData data = local.portOf(source, 1);
+        HostInput::instance().clear();
+        HostInput::instance().push(handleOf(local.mainPipe));
+        for (const wchar_t* a : c.answers) HostInput::instance().push(a);
+        EXPECT_EQ(insertTStueckConnection(&data), 1);
+        std::vector<AcDbObjectId> inserted;
+        for (const AcDbObjectId& id : local.liveIds())
+            if (std::find(before.begin(), before.end(), id) == before.end()) inserted.push_back(id);
+        const std::vector<AcDbObjectId> parts = variantParts(inserted);
+        int tees = 0, bends = 0;
+        for (const AcDbObjectId& id : parts) {
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+            if (auto* tee = nvkDbTStueck::cast(part.object())) {
+                ++tees;
+                EXPECT_NEAR(tee->axisPoint().distanceTo(AcGePoint3d(1000, 0, 0)), 0.0, 1e-6);
+                EXPECT_TRUE(tee->getAnschluss(2)->getNormal().isCodirectionalTo(c.branch));
+            }
+            if (nvkDbBogen::cast(part.object())) ++bends;
+        }
+        EXPECT_EQ(tees, 1);
+        EXPECT_GE(bends, c.bends);
+        EXPECT_EQ(unjoinedPort(parts), "");
+    }
+}
+
 // The bend preparation as the construction does it from a connection: the 45-degree row at the
 // connection, turned by the wanted angle.
 AcDbObjectId g_bendRow;
