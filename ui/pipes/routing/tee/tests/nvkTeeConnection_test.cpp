@@ -267,6 +267,47 @@ TEST_F(TeeConnectionTest, BuildersRunOnlyForPipeTablesWithADataCategory)
     }
 }
 
+// Captures the template tee's run ends as the bend variants see it, then answers "no table".
+double g_portZ0 = 0.0, g_portZ1 = 0.0;
+int captureTemplate(const nvkTeeBendRequest& request, nvkVariantList&)
+{
+    g_portZ0 = request.templateTee->getAnschluss(0)->getPosition().z;
+    g_portZ1 = request.templateTee->getAnschluss(1)->getPosition().z;
+    return kBendVariantsNoTable;
+}
+
+TEST_F(TeeConnectionTest, ATeeOnAFallingRunIsTurnedSoItsInletIsNotAboveItsOutlet)
+{
+    // The main pipe falls from its start by `drop` over 4000; the tee's run ends lie about
+    // 2 x 105 apart, so their height difference is about drop x 210 / 4000.
+    struct Case {
+        const char* name;
+        double drop;
+        bool turned;
+    };
+    const Case cases[] = {
+        {"level", 0.0, false},
+        {"falling 0.9 unit over the tee", 0.9 * 4000.0 / 210.0, false},
+        {"falling 2 units over the tee", 2.0 * 4000.0 / 210.0, true},
+        {"rising", -2.0 * 4000.0 / 210.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeeFixture local;
+        nvkTeeConnectionSeams().bendVariants = &captureTemplate;
+        const AcDbObjectId pipe = local.addPipe(100, AcGePoint3d(0, 0, 3000), AcGePoint3d(4000, 0, 3000 - c.drop));
+        const AcDbObjectId source = local.addPipe(100, AcGePoint3d(2000, 1500, 3300), AcGePoint3d(2000, 600, 3300));
+        nvk3dBaseConstructData data = local.portOf(source, 1);
+        HostInput::instance().clear();
+        HostInput::instance().push(handleOf(pipe));
+        EXPECT_EQ(insertTStueckConnection(&data), 0);
+        const double rise = g_portZ0 - g_portZ1;
+        if (c.turned) EXPECT_LT(rise, -1.0);
+        else EXPECT_LE(rise, 1.0);
+        EXPECT_EQ(std::abs(rise) > 1.0, std::abs(c.drop) * 210.0 / 4000.0 > 1.0);
+    }
+}
+
 TEST_F(TeeConnectionTest, FallbackSlidesATeeAndConnectsAutomatically)
 {
     // A port parallel to the pipe beyond its end: no tee position at all.
