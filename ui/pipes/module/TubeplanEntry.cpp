@@ -6,6 +6,7 @@
 #include "TubeplanDialogs.h"
 #include "nvkDistancesRegistration.h"
 #include "nvkModuleLoader.h"
+#include "nvkPipeConstruct.h"
 #include "nvkSmallCommands.h"
 #include "nvkTubeplanModule.h"
 
@@ -55,5 +56,9 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         registerTubeplanDialogResources(nvkTubeplanInstance());
         registerTubeplanDialogCommands();
     }
+    // The construction: "startPiping" and the joining of parts join after a good load and
+    // leave at unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkConstructionAttach();
+    if (message == AcRx::kUnloadAppMsg) nvkConstructionDetach();
     return result;
 }
