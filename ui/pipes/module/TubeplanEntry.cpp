@@ -8,6 +8,8 @@
 #include "nvkModuleLoader.h"
 #include "nvkSmallCommands.h"
 #include "nvkTubeplanModule.h"
+#include "nvkTrasseCommand.h"
+#include "nvkWeldBranch.h"
 
 namespace {
 
@@ -55,5 +57,11 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         registerTubeplanDialogResources(nvkTubeplanInstance());
         registerTubeplanDialogCommands();
     }
+    // The route command and its dialog join a loaded module and leave at unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkTrasseAttach(nvkTubeplanInstance());
+    if (message == AcRx::kUnloadAppMsg) nvkTrasseDetach();
+    // The weld-on branch serves the construction's seam while the module is loaded.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkWeldBranchAttach();
+    if (message == AcRx::kUnloadAppMsg) nvkWeldBranchDetach();
     return result;
 }
