@@ -367,3 +367,40 @@ TEST_F(WeldBranchTest, WithoutAPreviousStepTheStartDataDialogChoosesAndRemembers
     EXPECT_EQ(vars->getDouble(L"3DT_CURRENT_L1_DATA", 0, 2), 32.0);
     EXPECT_EQ(cutOuts(id), 2);
 }
+
+TEST_F(WeldBranchTest, TheAxisDistanceIsTypedFromTheConnectionNearestThePick)
+{
+    // A pipe with a cut-out at x = 1500: the pick decides where the typed distance starts (the
+    // user coordinate system's origin): the start, the end, or the cut-out's foot on the axis.
+    const AcDbObjectId id = pipe(AcGePoint3d(0, 0, 0), AcGePoint3d(2000, 0, 0));
+    AcGeVector3d x0, y0;
+    portAxes(id, x0, y0);
+    {
+        AcDbObjectPointer<nvkDbPipeBaseObject> part(id, AcDb::kForWrite);
+        ASSERT_EQ(part.openStatus(), Acad::eOk);
+        auto* cutOut = new NvkAnschluss(5, 16.0, 25.0, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
+        cutOut->setPosition(AcGePoint3d(1500, -30.15, 0));
+        int index = -1;
+        ASSERT_EQ(part->appendAusschnitt(cutOut, index), 1);
+    }
+    struct Case {
+        double pickX;
+        AcGePoint3d origin;
+    } cases[] = {{200, AcGePoint3d(0, 0, 0)}, {1950, AcGePoint3d(2000, 0, 0)}, {1450, AcGePoint3d(1500, 0, 0)},
+                 {1600, AcGePoint3d(1500, 0, 0)}};
+    const AcGePoint3d at(900, 0, 0);
+    for (const Case& c : cases) {
+        HostInput::instance().clear();
+        acedSetCurrentUCS(AcGeMatrix3d());
+        ads_point pick = {c.pickX, 0, 0};
+        arxSetLastPoint(pick);
+        push(handleOf(id));
+        // The axis point typed in the frame at the expected origin, 200 off the axis.
+        push(inUcs(c.origin, y0, x0.crossProduct(y0), at + AcGeVector3d(0, 0, 200)));
+        push(inUcs(at, x0, y0, at + AcGeVector3d(0, -400, 0)));
+        nvkPipeConstructData data;
+        nvkPipeConstructData previous = previousAt(AcGePoint3d(0, 900, 0), AcGeVector3d(1, 0, 0));
+        ASSERT_EQ(weldBranchOntoPipe(&data, &previous), 1) << c.pickX;
+        EXPECT_TRUE(data.connection.getPosition().isEqualTo(AcGePoint3d(900, -30.15, 0), AcGeTol(1e-6, 1e-6))) << c.pickX;
+    }
+}
