@@ -9,6 +9,8 @@
 #include "nvkPipeConstruct.h"
 #include "nvkSmallCommands.h"
 #include "nvkTubeplanModule.h"
+#include "nvkTrasseCommand.h"
+#include "nvkWeldBranch.h"
 
 namespace {
 
@@ -60,5 +62,11 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     // leave at unload.
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkConstructionAttach();
     if (message == AcRx::kUnloadAppMsg) nvkConstructionDetach();
+    // The route command and its dialog join a loaded module and leave at unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkTrasseAttach(nvkTubeplanInstance());
+    if (message == AcRx::kUnloadAppMsg) nvkTrasseDetach();
+    // The weld-on branch serves the construction's seam while the module is loaded.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkWeldBranchAttach();
+    if (message == AcRx::kUnloadAppMsg) nvkWeldBranchDetach();
     return result;
 }
