@@ -6,6 +6,7 @@
 #include "TubeplanDialogs.h"
 #include "nvkDistancesRegistration.h"
 #include "nvkModuleLoader.h"
+#include "nvkPipeAutoConnect.h"
 #include "nvkSmallCommands.h"
 #include "nvkTubeplanModule.h"
 
@@ -55,5 +56,8 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         registerTubeplanDialogResources(nvkTubeplanInstance());
         registerTubeplanDialogCommands();
     }
+    // The automatic connection fills its command and the pipe jigs' connection entry.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkAutoConnectAttach();
+    if (message == AcRx::kUnloadAppMsg) nvkAutoConnectDetach();
     return result;
 }
