@@ -10,6 +10,7 @@
 
 #include "AcDbObjectPointer.h"
 #include "HostInput.h"
+#include "WinMessageBox.h"
 #include "NvkAnschluss.h"
 #include "catalogue_fixture.h"
 #include "nvkDbBogen.h"
@@ -299,6 +300,26 @@ TEST_F(AutoConnectTest, RoutesTwoRunsWithOneBendAndLengthensBothRuns)
     }
     delete routing;
     nvkJigSetSetting(L"NO_OPT", 0);
+}
+
+TEST_F(AutoConnectTest, BendOptionWithNothingAroundSaysSoAndReturnsToTheMenu)
+{
+    AcDbObjectId first = addPipe(50, {-1000, 0, 0}, {0, 0, 0});
+    AcDbObjectId second = addPipe(50, {2000, 3000, 0}, {2000, 2000, 0});
+    nvkMessageBoxes::clearRecords();
+    HostInput::instance().push(L"BOW-BEFORE");
+    HostInput::instance().pushEnter();  // back in the menu: dismissed
+    AcDbObjectId a = first;
+    AcDbObjectId b = second;
+    EXPECT_EQ(nvkPipeAutoConnect::connectAnschluesse(jig, a, 1, b, 1, 1, nullptr), 0);
+    bool told = false;
+    for (const nvkMessageBoxes::Record& record : nvkMessageBoxes::records())
+        told = told || record.text == L"Es konnte keine gültige Rohrleitung/Wand ermittelt werden.";
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(jig->surfaces.isEmpty());
+    EXPECT_EQ(nvkJigSettingInt(L"USE_STD_DIST", 0), 1);
+    AcDbObjectPointer<nvkDbRohr> run(first, AcDb::kForRead);
+    EXPECT_TRUE(run->getAnschluss(1)->isFree());  // nothing was routed
 }
 
 }  // namespace
