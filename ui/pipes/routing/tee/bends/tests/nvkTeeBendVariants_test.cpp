@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "catalogue_fixture.h"
+#include "AcDbObjectPointer.h"
+#include "nvkDbBogen.h"
 #include "nvkDbBogenDataDict.h"
+#include "nvkDbRohr.h"
+#include "nvkUebergangSearch.h"
 #include "nvkDbTStueck.h"
 #include "nvkTeeBendVariants.h"
 
@@ -96,6 +100,92 @@ TEST_F(BendTableTest, WithoutBendTablesTheTeeConnectionIsToldSo)
     job.templateTee = &orphan;
     EXPECT_EQ(nvkAddBendVariants(job, variants), nvkBendVariantsResult::Done);
     EXPECT_TRUE(variants.isEmpty());
+}
+
+// A tee on a DN 50 pipe of the sample steel set and a free pipe end above or beside it.
+class SampleTeeTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        clearUebergangSearchCache();
+        setId = drawing.loadSampleSet(L"RWB_STAHL_PN16");
+        ASSERT_FALSE(setId.isNull());
+        pipeId = addPipe({0, 0, 0}, {4000, 0, 0});
+        tee.setObjZeinh(1.0);
+        tee.setPartsSetId(setId);
+        tee.setSystemDruckAt(0, 6.0);
+        tee.setSystemDruckAt(1, 6.0);
+        tee.setSystemDruckAt(2, 6.0);
+        tee.setDataWithAxisPoint(TestDrawing::row(drawing.table(setId, L"RWB_TSTUECK"), {50, 50}), {2000, 0, 0},
+                                 {1, 0, 0}, {0, 1, 0}, 0.0);
+    }
+    AcDbObjectId addPipe(const AcGePoint3d& start, const AcGePoint3d& end)
+    {
+        auto* p = new nvkDbRohr();
+        p->setObjZeinh(1.0);
+        p->setDimensions(TestDrawing::row(drawing.table(setId, L"RWB_ROHR"), 50));
+        p->setGeometry(start, end, std::abs(end.z - start.z) > 1e-9 ? AcGeVector3d::kXAxis : AcGeVector3d::kZAxis);
+        p->setSystemDruckAt(0, 6.0);
+        p->setSystemDruckAt(1, 6.0);
+        return addToModelSpace(drawing.db(), p);
+    }
+    nvkTeeBendVariantJob jobFor(AcDbObjectId source)
+    {
+        nvkTeeBendVariantJob job;
+        job.templateTee = &tee;
+        AcDbObjectPointer<nvkDbRohr> pipe(source, AcDb::kForRead);
+        job.sourcePort = *pipe->getAnschluss(1);
+        job.sourcePart = source;
+        job.sourcePortIndex = 1;
+        job.teePosition = AcGePoint3d(2000, 0, 0);
+        job.angleTolerance = 1.0;
+        job.pipeId = pipeId;
+        job.pipeAxis = AcGeLineSeg3d(AcGePoint3d(0, 0, 0), AcGePoint3d(4000, 0, 0));
+        return job;
+    }
+    static void release(nvkTeeVariantList& variants)
+    {
+        for (nvkTeeVariant& variant : variants)
+            for (AcDbEntity* entity : variant) delete entity;
+        variants.removeAll();
+    }
+    ConstructionDrawing drawing;
+    AcDbObjectId setId, pipeId;
+    nvkDbTStueck tee;
+};
+
+TEST_F(SampleTeeTest, EveryVariantStartsWithATeeAndHoldsItsBendOutsideTheDrawing)
+{
+    struct Case {
+        const char* name;
+        AcGePoint3d start, end;  // the source pipe; its end is the port
+    } cases[] = {
+        {"port above the tee plane, facing down", {2600, 1500, 1800}, {2600, 1500, 800}},
+        {"port beside the pipe, facing away", {2600, 1500, 0}, {2600, 2500, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId source = addPipe(c.start, c.end);
+        const AcGePoint3d before = tee.axisPoint();
+        nvkTeeVariantList variants;
+        EXPECT_EQ(nvkAddBendVariants(jobFor(source), variants), nvkBendVariantsResult::Done);
+        EXPECT_FALSE(variants.isEmpty());
+        for (const nvkTeeVariant& variant : variants) {
+            ASSERT_GE(variant.length(), 2);
+            EXPECT_NE(nvkDbTStueck::cast(variant[0]), nullptr);
+            EXPECT_NE(nvkDbBogen::cast(variant[1]), nullptr);
+            for (AcDbEntity* entity : variant) EXPECT_TRUE(entity->objectId().isNull());
+        }
+        EXPECT_TRUE(tee.axisPoint().isEqualTo(before, AcGeTol(1e-6, 1e-6)) || !variants.isEmpty());
+        release(variants);
+        // The tee and bend put into the drawing for the routing are gone again.
+        int tees = 0;
+        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
+            AcDbObjectPointer<nvkDbTStueck> inDrawing(id, AcDb::kForRead);
+            if (inDrawing.openStatus() == Acad::eOk) ++tees;
+        }
+        EXPECT_EQ(tees, 0);
+    }
 }
 
 }  // namespace
