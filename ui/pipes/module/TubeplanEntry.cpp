@@ -7,6 +7,7 @@
 #include "nvkDistancesRegistration.h"
 #include "nvkModuleLoader.h"
 #include "nvkPipeConstruct.h"
+#include "nvkPipeAutoConnect.h"
 #include "nvkSmallCommands.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTrasseCommand.h"
@@ -68,5 +69,8 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     // The weld-on branch serves the construction's seam while the module is loaded.
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkWeldBranchAttach();
     if (message == AcRx::kUnloadAppMsg) nvkWeldBranchDetach();
+    // The automatic connection fills its command and the pipe jigs' connection entry.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkAutoConnectAttach();
+    if (message == AcRx::kUnloadAppMsg) nvkAutoConnectDetach();
     return result;
 }
