@@ -9,6 +9,7 @@
 #include "nvkPipeConstruct.h"
 #include "nvkPipeAutoConnect.h"
 #include "nvkSmallCommands.h"
+#include "nvkTeeConnection.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTrasseCommand.h"
 #include "nvkWeldBranch.h"
@@ -45,6 +46,8 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     if (message == AcRx::kInitAppMsg) {
         nvkDistancesAttach(nvkTubeplanInstance());
         nvkCommandsAttach();
+        // The tee connection fills its command and the jigs' "T-ANBIND" entry.
+        nvkTeeConnectionAttach();
     }
     if (message == AcRx::kUnloadAppMsg) {
         unregisterTubeplanDialogCommands();
@@ -53,6 +56,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     const AcRx::AppRetCode result = g_app->entryPoint(message, packet);
     if (message == AcRx::kUnloadAppMsg || (message == AcRx::kInitAppMsg && result != AcRx::kRetOK)) {
         nvkCommandsDetach();
+        nvkTeeConnectionDetach();
         nvkDistancesDetach(nvkTubeplanInstance());
     }
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) {
