@@ -6,6 +6,9 @@
 #include "TubeplanDialogs.h"
 #include "nvkDistancesRegistration.h"
 #include "nvkModuleLoader.h"
+#include "nvkGripSeams.h"
+#include "nvkPipeConstruct.h"
+#include "nvkPipeGrips.h"
 #include "nvkSmallCommands.h"
 #include "nvkTubeplanModule.h"
 
@@ -55,5 +58,12 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         registerTubeplanDialogResources(nvkTubeplanInstance());
         registerTubeplanDialogCommands();
     }
+    // Pipe grips: the grip functions of every part class and what their actions continue
+    // with are there from load to unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) {
+        nvkPipeGripsAttach();
+        nvkGripSeams().runPipeConstruct = &runPipeConstruct;
+    }
+    if (message == AcRx::kUnloadAppMsg) nvkPipeGripsDetach();
     return result;
 }
