@@ -3,16 +3,18 @@
 // it again (process detach).
 #include "AcRx.h"
 #include "CNorvakTubeplanApp.h"
-#include "TubeplanDialogs.h"
 #include "nvkDistancesRegistration.h"
+#include "nvkGripSeams.h"
 #include "nvkModuleLoader.h"
-#include "nvkPipeConstruct.h"
 #include "nvkPipeAutoConnect.h"
+#include "nvkPipeConstruct.h"
+#include "nvkPipeGrips.h"
 #include "nvkSmallCommands.h"
 #include "nvkTeeConnection.h"
-#include "nvkTubeplanModule.h"
 #include "nvkTrasseCommand.h"
+#include "nvkTubeplanModule.h"
 #include "nvkWeldBranch.h"
+#include "TubeplanDialogs.h"
 
 namespace {
 
@@ -76,5 +78,12 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     // The automatic connection fills its command and the pipe jigs' connection entry.
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkAutoConnectAttach();
     if (message == AcRx::kUnloadAppMsg) nvkAutoConnectDetach();
+    // Pipe grips: the grip functions of every part class and what their actions continue
+    // with are there from load to unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) {
+        nvkPipeGripsAttach();
+        nvkGripSeams().runPipeConstruct = &runPipeConstruct;
+    }
+    if (message == AcRx::kUnloadAppMsg) nvkPipeGripsDetach();
     return result;
 }
