@@ -41,6 +41,14 @@ struct Seams {
 };
 Seams& seams();
 
+// The translated text with its first "%s" replaced by the value (a word book's text is never
+// used as a format, so a value or a changed entry cannot misread arguments).
+std::wstring fillIn(const std::wstring& translated, const std::wstring& value);
+
+// A maker's name as a pattern of the parts-set lookup that matches just that name (wildcard
+// characters in a name are taken literally).
+std::wstring literalPattern(const std::wstring& name);
+
 // "<" ">" "|" and the escape character itself are escaped in a text put into a keyword menu,
 // so that a name cannot add, close or rename entries.
 std::wstring escapeMenuText(const std::wstring& text);
