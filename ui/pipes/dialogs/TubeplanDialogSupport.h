@@ -9,6 +9,7 @@
 #include "AcDbObjectId.h"
 #include "CString.h"
 
+class CGsPreviewCtrl;
 class CWnd;
 class NORVAKVARS;
 
@@ -35,9 +36,11 @@ struct Seams {
     std::function<bool(AcDbObjectId table, std::wstring& start, std::wstring& end)> pipeEndConnectionTypes;
     // Whether a pipe table is a hose system (unset: its kind is the flexible-pipe kind).
     std::function<bool(AcDbObjectId table)> isHoseTable;
-    // Draws the network component of a catalogue product into the preview control; false when
-    // no component could be made (the fitting selection then shows its picture).
-    std::function<bool(const std::wstring& catalogue, const std::wstring& product, CWnd& preview)> previewComponent;
+    // Makes the network component of a catalogue product and hands it to the preview control
+    // as its drawable (the provider keeps it alive until it is asked again); false when no
+    // component could be made (the fitting selection then shows its picture).
+    std::function<bool(const std::wstring& catalogue, const std::wstring& product, CGsPreviewCtrl& preview)>
+        previewComponent;
 };
 Seams& seams();
 
