@@ -13,6 +13,8 @@
 #include "NvkAppDbx.h"
 #include "WinShellExecute.h"
 #include "nvkDbFlexRohr.h"
+#include "nvkArticleListGeometry.h"
+#include "nvkPipeWelds.h"
 #include "nvkTubeplanCommandSeams.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanUi.h"
@@ -21,6 +23,9 @@ namespace {
 
 constexpr std::size_t kRohrTestIndex = 6;
 constexpr std::size_t kPoly2flexIndex = 7;
+constexpr std::size_t kStartPipeWeldIndex = 12;
+constexpr std::size_t kRemovePipeWeldIndex = 13;
+constexpr std::size_t kGgdIndex = 26;
 
 // The reference every flexible pipe made by these commands gets.
 constexpr int kFlexReference = 3;
@@ -138,6 +143,9 @@ void nvkCommandsAttach()
 {
     tubeplanCommandSeams()[kRohrTestIndex].handler = &cmdRohrTest;
     tubeplanCommandSeams()[kPoly2flexIndex].handler = &cmdPoly2flex;
+    tubeplanCommandSeams()[kStartPipeWeldIndex].handler = &cmdStartPipeWeld;
+    tubeplanCommandSeams()[kRemovePipeWeldIndex].handler = &cmdRemovePipeWeld;
+    tubeplanCommandSeams()[kGgdIndex].handler = &cmdGgd;
     tubeplanUiSeams().startMaterialEditor = &startMatforge;
 }
 
@@ -145,5 +153,8 @@ void nvkCommandsDetach()
 {
     tubeplanCommandSeams()[kRohrTestIndex].handler = nullptr;
     tubeplanCommandSeams()[kPoly2flexIndex].handler = nullptr;
+    tubeplanCommandSeams()[kStartPipeWeldIndex].handler = nullptr;
+    tubeplanCommandSeams()[kRemovePipeWeldIndex].handler = nullptr;
+    tubeplanCommandSeams()[kGgdIndex].handler = nullptr;
     tubeplanUiSeams().startMaterialEditor = nullptr;
 }
