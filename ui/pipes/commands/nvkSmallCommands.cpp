@@ -14,6 +14,7 @@
 #include "WinShellExecute.h"
 #include "nvkDbFlexRohr.h"
 #include "nvkArticleListGeometry.h"
+#include "nvkPipeProp.h"
 #include "nvkPipeWelds.h"
 #include "nvkTubeplanCommandSeams.h"
 #include "nvkTubeplanModule.h"
@@ -21,6 +22,7 @@
 
 namespace {
 
+constexpr std::size_t kPipePropIndex = 3;
 constexpr std::size_t kRohrTestIndex = 6;
 constexpr std::size_t kPoly2flexIndex = 7;
 constexpr std::size_t kStartPipeWeldIndex = 12;
@@ -146,6 +148,7 @@ void nvkCommandsAttach()
     tubeplanCommandSeams()[kStartPipeWeldIndex].handler = &cmdStartPipeWeld;
     tubeplanCommandSeams()[kRemovePipeWeldIndex].handler = &cmdRemovePipeWeld;
     tubeplanCommandSeams()[kGgdIndex].handler = &cmdGgd;
+    tubeplanCommandSeams()[kPipePropIndex].handler = &cmdPipeProp;
     tubeplanUiSeams().startMaterialEditor = &startMatforge;
 }
 
@@ -156,5 +159,6 @@ void nvkCommandsDetach()
     tubeplanCommandSeams()[kStartPipeWeldIndex].handler = nullptr;
     tubeplanCommandSeams()[kRemovePipeWeldIndex].handler = nullptr;
     tubeplanCommandSeams()[kGgdIndex].handler = nullptr;
+    tubeplanCommandSeams()[kPipePropIndex].handler = nullptr;
     tubeplanUiSeams().startMaterialEditor = nullptr;
 }
