@@ -5,6 +5,7 @@
 #include "CNorvakTubeplanApp.h"
 #include "TubeplanDialogs.h"
 #include "nvkDistancesRegistration.h"
+#include "nvkEquInsuCommands.h"
 #include "nvkModuleLoader.h"
 #include "nvkSmallCommands.h"
 #include "nvkTubeplanModule.h"
@@ -41,6 +42,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     if (message == AcRx::kInitAppMsg) {
         nvkDistancesAttach(nvkTubeplanInstance());
         nvkCommandsAttach();
+        nvkEquInsuAttach();
     }
     if (message == AcRx::kUnloadAppMsg) {
         unregisterTubeplanDialogCommands();
@@ -49,6 +51,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     const AcRx::AppRetCode result = g_app->entryPoint(message, packet);
     if (message == AcRx::kUnloadAppMsg || (message == AcRx::kInitAppMsg && result != AcRx::kRetOK)) {
         nvkCommandsDetach();
+        nvkEquInsuDetach();
         nvkDistancesDetach(nvkTubeplanInstance());
     }
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) {
