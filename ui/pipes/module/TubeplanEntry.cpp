@@ -6,6 +6,7 @@
 #include "TubeplanDialogs.h"
 #include "nvkDistancesRegistration.h"
 #include "nvkEquInsuCommands.h"
+#include "nvkLeitungsversprung.h"
 #include "nvkModuleLoader.h"
 #include "nvkSmallCommands.h"
 #include "nvkTubeplanModule.h"
@@ -43,6 +44,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         nvkDistancesAttach(nvkTubeplanInstance());
         nvkCommandsAttach();
         nvkEquInsuAttach();
+        nvkVersprungAttach();
     }
     if (message == AcRx::kUnloadAppMsg) {
         unregisterTubeplanDialogCommands();
@@ -52,6 +54,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     if (message == AcRx::kUnloadAppMsg || (message == AcRx::kInitAppMsg && result != AcRx::kRetOK)) {
         nvkCommandsDetach();
         nvkEquInsuDetach();
+        nvkVersprungDetach();
         nvkDistancesDetach(nvkTubeplanInstance());
     }
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) {
