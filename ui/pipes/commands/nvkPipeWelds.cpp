@@ -21,7 +21,9 @@
 #include "nvkDbConnectedObject.h"
 #include "nvkDbNetComponent.h"
 #include "nvkFrameworkManager.h"
+#include "nvkTubeplanModule.h"
 #include "nvkTubeplanUi.h"
+#include "HostLog.h"
 
 namespace {
 
@@ -349,6 +351,7 @@ void placeWeldsOn(const std::vector<AcDbObjectId>& selection)
         if (welded) parts.push_back(id);
     }
     // Second pass: one weld per joint, owned by the first of its parts processed.
+    int placed = 0;
     for (const AcDbObjectId& id : parts) {
         nvkDbConnectedObject* part = nullptr;
         if (acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) continue;
@@ -369,12 +372,14 @@ void placeWeldsOn(const std::vector<AcDbObjectId>& selection)
                     AcDbObjectIdArray list;
                     list.append(weld);
                     part->setExtIdArrayData(i, kWeldData, list);
+                    ++placed;
                 }
             }
             other->close();
         }
         part->close();
     }
+    acutPrintf(L"\n%d %ls\n", placed, nvkTubeplanText(L"Schweißpunkt(e) gesetzt.").c_str());
 }
 
 void removeWeldsOn(const std::vector<AcDbObjectId>& selection)
@@ -385,6 +390,7 @@ void removeWeldsOn(const std::vector<AcDbObjectId>& selection)
         for (int i = 0; i < part->anschlussAnzahl(false); ++i) clearWelds(part, i);
         part->close();
     }
+    acutPrintf(L"\n%ls\n", nvkTubeplanText(L"Schweißpunkte entfernt.").c_str());
 }
 
 void cmdStartPipeWeld()

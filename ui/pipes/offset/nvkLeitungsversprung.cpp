@@ -13,6 +13,7 @@
 #include "AcEdSelectionSet.h"
 #include "AcEdUcs.h"
 #include "AcGeMatrix3d.h"
+#include "HostLog.h"
 #include "NORVAKVARS.h"
 #include "NvkAnschluss.h"
 #include "NvkKeyWordManager.h"
@@ -588,6 +589,8 @@ void buildLeitungsversprung()
         return;
     }
     versprungKeepVariant(variants, kept);
+    acutPrintf(L"\n%d %ls\n", static_cast<int>(variants[kept].replaced.size()),
+               nvkTubeplanText(L"Rohr(e) mit Leitungsversprung versehen.").c_str());
 }
 
 void onStartUebersprung()
