@@ -4,7 +4,9 @@
 #include "AcRx.h"
 #include "CNorvakTubeplanApp.h"
 #include "nvkDistancesRegistration.h"
+#include "nvkEquInsuCommands.h"
 #include "nvkGripSeams.h"
+#include "nvkLeitungsversprung.h"
 #include "nvkModuleLoader.h"
 #include "nvkPipeAutoConnect.h"
 #include "nvkPipeConstruct.h"
@@ -50,6 +52,8 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         nvkCommandsAttach();
         // The tee connection fills its command and the jigs' "T-ANBIND" entry.
         nvkTeeConnectionAttach();
+        nvkEquInsuAttach();
+        nvkVersprungAttach();
     }
     if (message == AcRx::kUnloadAppMsg) {
         unregisterTubeplanDialogCommands();
@@ -59,6 +63,8 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     if (message == AcRx::kUnloadAppMsg || (message == AcRx::kInitAppMsg && result != AcRx::kRetOK)) {
         nvkCommandsDetach();
         nvkTeeConnectionDetach();
+        nvkEquInsuDetach();
+        nvkVersprungDetach();
         nvkDistancesDetach(nvkTubeplanInstance());
     }
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) {
