@@ -56,7 +56,7 @@ struct nvkTeeBendRequest {
 };
 
 // The bend variants' answers.
-enum nvkBendVariantsResult : int {
+enum nvkTeeBendAnswer : int {
     kBendVariantsAbort = -1,   // the operation ends with result 0 (a routed clone did not open)
     kBendVariantsNoTable = 0,  // no bend table at all: the operation ends with result 0
     kBendVariantsDone = 1,     // tables existed; zero or more variants appended
