@@ -54,7 +54,7 @@ protected:
     {
         for (const auto& line : nvkDialogs::logLines())
             if (line.find(L"skipped") != std::wstring::npos) ADD_FAILURE() << std::string(line.begin(), line.end());
-        if (m_host.pane && m_host.pane->m_hWnd) m_host.pane->DestroyWindow();
+        m_host.pane = nullptr;  // the panes lived in the test body
         m_host.DestroyWindow();
         HostInput::instance().clear();
         nvkIsoThicknessManager::instance()->clear();
