@@ -104,6 +104,10 @@ public:
     // Empties every list (tests).
     void reset();
 
+    // Runs the commands one after the other once the current command has ended: each is
+    // queued on the current document's command line (nothing happens without a document).
+    void runCmdList(const std::vector<std::wstring>& commands);
+
 private:
     std::vector<nvkAppInfo> m_appInfos;
     std::vector<nvkSupportedCmdGroup> m_cmdGroups;
