@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "AfxResourceImages.h"
+#include "CDC.h"
 #include "CRollDlgButton.h"
 #include "TubeplanDialogSupport.h"
 #include "WinGdi.h"
@@ -41,6 +42,27 @@ HBITMAP loadSection()
     return copy;
 }
 }  // namespace
+
+BEGIN_MESSAGE_MAP(CBezugskanteSection, CStatic)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+void CBezugskanteSection::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
+    if (!bitmap) return;
+    BITMAP info{};
+    ::GetObject(bitmap, sizeof(info), &info);
+    HDC source = ::CreateCompatibleDC(dc.GetSafeHdc());
+    HGDIOBJ old = ::SelectObject(source, bitmap);
+    ::BitBlt(dc.GetSafeHdc(), (client.Width() - info.bmWidth) / 2, (client.Height() - info.bmHeight) / 2, info.bmWidth,
+             info.bmHeight, source, 0, 0, SRCCOPY);
+    ::SelectObject(source, old);
+    ::DeleteDC(source);
+}
 
 BEGIN_MESSAGE_MAP(CBezugskanteRollDlg, CRollDlg)
     ON_BN_CLICKED(21043, onRadioClicked)
@@ -82,7 +104,9 @@ BOOL CBezugskanteRollDlg::OnInitDialog()
     CRollDlg::OnInitDialog();
     initPaneDialog(0x07EA0000);
     m_section = loadSection();
-    if (auto* picture = static_cast<CStatic*>(GetDlgItem(21029)); picture && m_section) picture->SetBitmap(m_section);
+    if (!m_picture.m_hWnd) m_picture.SubclassDlgItem(21029, this);
+    m_picture.bitmap = m_section;
+    m_picture.Invalidate();
     updateHeader();
     return FALSE;
 }

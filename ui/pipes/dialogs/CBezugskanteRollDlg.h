@@ -3,9 +3,20 @@
 // a picture of the section. The type lives in the host's record.
 #pragma once
 
+#include "CButton.h"
 #include "CRollDlg.h"
 #include "DialogTemplate.h"
 #include "nvkPipePropRecord.h"
+
+// The section picture: the bitmap drawn centred in the picture frame.
+class CBezugskanteSection : public CStatic {
+public:
+    HBITMAP bitmap = nullptr;
+    void OnPaint();
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
 
 class CBezugskanteRollDlg : public CRollDlg {
 public:
@@ -34,6 +45,7 @@ private:
     void updateHeader();
     nvkPipePropHost* m_propHost;
     HBITMAP m_section = nullptr;
+    CBezugskanteSection m_picture;
 };
 
 // Template 27254 and the section picture (bitmap 3004).

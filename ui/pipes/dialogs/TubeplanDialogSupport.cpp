@@ -62,7 +62,7 @@ std::wstring escapeMenuText(const std::wstring& value)
 {
     std::wstring out;
     for (wchar_t c : value) {
-        if (c == L'<' || c == L'>' || c == L'|' || c == L'\\') out.push_back(L'\\');
+        if (c == L'<' || c == L'>' || c == L'|' || c == L',' || c == L'\\') out.push_back(L'\\');
         out.push_back(c);
     }
     return out;

@@ -52,8 +52,8 @@ std::wstring fillIn(const std::wstring& translated, const std::wstring& value);
 // characters in a name are taken literally).
 std::wstring literalPattern(const std::wstring& name);
 
-// "<" ">" "|" and the escape character itself are escaped in a text put into a keyword menu,
-// so that a name cannot add, close or rename entries.
+// "<" ">" "|" "," and the escape character itself are escaped in a text put into a keyword
+// menu, so that a name cannot add, close or rename entries nor give itself an alias.
 std::wstring escapeMenuText(const std::wstring& text);
 
 }  // namespace tubeplanDialogs

@@ -17,10 +17,16 @@
 #include "nvkPipePropExpDlg.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
+#include "NvkKeyWordManager.h"
+#include "nvkApplicationManager.h"
 #include "NvkAppDbx.h"
 #include "TubeplanDialogSupport.h"
 #include "TubeplanToolkitResources.h"
+#include "nvkBezug.h"
+#include "nvkIsoDictRec.h"
+#include "nvkIsoManager.h"
 #include "nvkPartsDataDict.h"
+#include "nvkPartsDataDictRecord.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
 
@@ -40,6 +46,11 @@ void materialCommand()
 void fittingCommand()
 {
     runFittingDialog();
+}
+
+void partPropertiesCommand()
+{
+    runPartPropertiesDialog();
 }
 
 std::wstring tableText(AcDbObjectId id)
@@ -73,16 +84,31 @@ void unregisterTubeplanDialogResources(HINSTANCE module)
 
 void registerTubeplanDialogCommands()
 {
+    // Keyword menus of the dialogs go through the keyword manager: the chosen entry's keyword
+    // is found among the offered entries.
+    tubeplanDialogs::seams().keywordMenu = [](const std::wstring& menu, const std::vector<std::wstring>& entries) {
+        NvkKeyWordManager keywords(true);
+        keywords.init(CString(menu.c_str()));
+        const CString chosen = keywords.getCommandFromContextMenu();
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (!chosen.IsEmpty() && entries[i] == chosen.GetString()) return static_cast<int>(i);
+        return -1;
+    };
+    tubeplanDialogs::seams().insulationMaterialDialog = [] { nvkApplicationManager::isoDialog(); };
     // The installation's parts sets, unless the host named its own folders.
     nvkPartsSetsManager* sets = nvkPartsSetsManager::instance();
     if (sets->partsSetsFolders().empty()) sets->addPartsSetsFolder(NvkAppDbx::dataRoot() + L"partssets");
     (void)acedRegCmds->addCommand(kGroup, L"tpStartdaten", L"tpStartdaten", 0, &startDataCommand);
     (void)acedRegCmds->addCommand(kGroup, L"tpMaterialauswahl", L"tpMaterialauswahl", 0, &materialCommand);
     (void)acedRegCmds->addCommand(kGroup, L"tpArmaturAuswahl", L"tpArmaturAuswahl", 0, &fittingCommand);
+    (void)acedRegCmds->addCommand(kGroup, L"tpBauteileigenschaften", L"tpBauteileigenschaften", 0,
+                                  &partPropertiesCommand);
 }
 
 void unregisterTubeplanDialogCommands()
 {
+    tubeplanDialogs::seams().keywordMenu = nullptr;
+    tubeplanDialogs::seams().insulationMaterialDialog = nullptr;
     acedRegCmds->removeGroup(kGroup);
 }
 
@@ -175,5 +201,57 @@ int runFittingDialog()
     acutPrintf(L"\nBauteil - Auswahl:\n  Katalog = %ls\n  Produkt = %ls\n  Einbaurichtung = %d\n",
                nvkArmaturAuswahlDlg::lastCatalog.c_str(), nvkArmaturAuswahlDlg::lastProduct.c_str(),
                nvkArmaturAuswahlDlg::einbaurichtung);
+    return static_cast<int>(result);
+}
+
+int runPartPropertiesDialog()
+{
+    NORVAKVARS* v = tubeplanDialogs::vars();
+    if (!v) return IDCANCEL;
+    const AcDbObjectId setId = nvkPartsSetsManager::instance()->findPartsSet(v->getString(L"3DT_CURRENT_PARTS_SET", L"", 2));
+    AcDbObjectId table;
+    {
+        AcDbObjectPointer<nvkPartsSet> set(setId, AcDb::kForRead);
+        if (set.openStatus() == Acad::eOk) table = set->getLruDictFor(L"Rohre");
+    }
+    double pressure = v->getDouble(L"3DT_CURRENT_SYS_PN", DBL_MAX, 2);
+    if (pressure == DBL_MAX) pressure = -1;
+    double thickness = v->getDouble(L"3DT_CUR_ISOSTAERKE", 0.0, 2);
+    if (thickness == DBL_MAX) thickness = 0;
+    const std::wstring material = v->getString(L"3DT_CUR_ISOMAT", L"", 2);
+    const AcDbObjectId insulation = material.empty() ? AcDbObjectId() : nvkIsoManager::findIsoDictRec(material);
+    INT_PTR result = IDCANCEL;
+    nvkPipePropRecord chosen;
+    {
+        CModuleResourceSwitch resources;
+        nvkPipePropExpDlg dialog(nullptr);
+        dialog.setupForRohr(thickness);
+        dialog.initFromSettings(L"Rohre", v->getDouble(L"3DT_CURRENT_L1_DATA", DBL_MAX, 2), pressure, table, setId, 0,
+                                insulation, v->getString(L"3DT_CUR_ISOTHICKNESS_TYPE", L"", 2).c_str(), kBezugAchse);
+        result = dialog.DoModal();
+        chosen = dialog.record();
+    }
+    if (result != IDOK) {
+        if (!chosen.exchangeCommand.empty())
+            acutPrintf(L"\nBauteileigenschaften: Bauteilwechsel %ls.\n", chosen.exchangeCommand.c_str());
+        else
+            acutPrintf(L"\nBauteileigenschaften: abgebrochen.\n");
+        return static_cast<int>(result);
+    }
+    double dn = 0;
+    {
+        AcDbObjectPointer<nvkPartsDataDictRecord> row(chosen.catalogueRecordId, AcDb::kForRead);
+        if (row.openStatus() == Acad::eOk) dn = row->getDimValue(1);
+    }
+    std::wstring insulationName = L"(ohne)";
+    {
+        AcDbObjectPointer<nvkIsoDictRec> record(chosen.insulationRecordId, AcDb::kForRead);
+        if (record.openStatus() == Acad::eOk) insulationName = record->langBezeichnung();
+    }
+    acutPrintf(L"\nBauteileigenschaften:\n  Materialset = %ls\n  Ausführung = %ls\n  Nennweite = %g\n  Betriebsdruck = %g\n",
+               nvkPartsSetsManager::instance()->partsSetName(chosen.partsSetId).c_str(), tableText(chosen.dataDictId).c_str(),
+               dn, chosen.systemPressure);
+    acutPrintf(L"  Isolierung = %ls\n  Isolierstärke = %g\n  Bezugskante = %ls\n", insulationName.c_str(),
+               chosen.insulationThickness[0], nvkBezug::bezeichnung(chosen.referenceEdgeType).c_str());
     return static_cast<int>(result);
 }

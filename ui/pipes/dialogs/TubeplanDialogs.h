@@ -10,7 +10,8 @@ void registerTubeplanDialogResources(HINSTANCE module);
 void unregisterTubeplanDialogResources(HINSTANCE module);
 
 // Commands "tpStartdaten" (start-data dialog), "tpMaterialauswahl" (parts sets and system
-// pressure of a pipe network) and "tpArmaturAuswahl" (fitting selection): group "NORVAK-3D-ROHRLEITUNG-DIALOGE".
+// pressure of a pipe network), "tpArmaturAuswahl" (fitting selection) and
+// "tpBauteileigenschaften" (part properties of a new pipe): group "NORVAK-3D-ROHRLEITUNG-DIALOGE".
 void registerTubeplanDialogCommands();
 void unregisterTubeplanDialogCommands();
 
@@ -25,3 +26,7 @@ int runMaterialDialog();
 
 // The fitting selection preset with the current pressure and DN; prints the chosen fitting.
 int runFittingDialog();
+
+// The part-properties dialog for a new straight pipe, set up from the current settings as the
+// construction sets it up; prints the part the construction would make after OK.
+int runPartPropertiesDialog();

@@ -347,15 +347,15 @@ DlgTemplate materialPaneTemplate()
     t.cy = 76;
     t.style = WS_CHILD | DS_SETFONT;
     t.items = {
-        {-1, K::Label, 5, 6, 45, 8, L"Hersteller"},
-        {3002, K::DropDownList, 55, 4, 180, 100},
-        {-1, K::Label, 5, 22, 45, 8, L"Material"},
-        {3000, K::DropDownList, 55, 20, 180, 120, L"", CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS},
+        {-1, K::Label, 5, 6, 55, 8, L"Hersteller"},
+        {3002, K::DropDownList, 62, 4, 173, 100},
+        {-1, K::Label, 5, 22, 55, 8, L"Material"},
+        {3000, K::DropDownList, 62, 20, 173, 120, L"", CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS},
         {3030, K::CheckBox, 239, 22, 10, 10, L"", BS_AUTOCHECKBOX},
-        {-1, K::Label, 5, 44, 45, 8, L"Betriebsdruck"},
-        {3001, K::DropDown, 55, 42, 80, 100},
+        {-1, K::Label, 5, 44, 55, 8, L"Betriebsdruck"},
+        {3001, K::DropDown, 62, 42, 80, 100},
         {3031, K::CheckBox, 239, 44, 10, 10, L"", BS_AUTOCHECKBOX},
-        {3044, K::PushButton, 55, 58, 120, 14, L"Materialdatei aktualisieren..."},
+        {3044, K::PushButton, 62, 58, 120, 14, L"Materialdatei aktualisieren..."},
     };
     return t;
 }

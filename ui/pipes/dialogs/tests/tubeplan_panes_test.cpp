@@ -15,6 +15,8 @@
 #include "nvkIsoManager.h"
 #include "nvkIsoThicknessManager.h"
 #include "nvkMaterialRollDlg.h"
+#include "nvkReportNavigator.h"
+#include "nvkSortimentPruefung.h"
 #include "tubeplan_dialog_test_support.h"
 
 namespace {
@@ -54,7 +56,7 @@ protected:
     {
         for (const auto& line : nvkDialogs::logLines())
             if (line.find(L"skipped") != std::wstring::npos) ADD_FAILURE() << std::string(line.begin(), line.end());
-        if (m_host.pane && m_host.pane->m_hWnd) m_host.pane->DestroyWindow();
+        m_host.pane = nullptr;  // the panes lived in the test body
         m_host.DestroyWindow();
         HostInput::instance().clear();
         nvkIsoThicknessManager::instance()->clear();
@@ -161,6 +163,25 @@ TEST_F(InsulationTest, MaterialListFromTheDrawingAndAnUnknownRecordReplacedByThe
     m_host.rec.insulationRecordId = m_tee;  // not an insulation record
     pane.fillMaterials();
     EXPECT_EQ(m_host.rec.insulationRecordId, nvkIsoManager::findIsoDictRec(L"MW"));
+}
+
+TEST_F(InsulationTest, MaterialEditorAddsToTheDrawingAndTheListIsFilledAgain)
+{
+    m_host.rec.insulationRecordId = nvkIsoManager::findIsoDictRec(L"PIR");
+    CIsoPropRollDlg pane(27268, &m_host, &m_host);
+    open(pane, 27268);
+    nvkDialogs::queueAction(L"29150 set 1002 Kautschuk 19 mm");
+    nvkDialogs::queueAction(L"29150 click 1003");
+    nvkDialogs::queueAction(L"29150 set 1002 MW");  // already there: refused
+    nvkDialogs::queueAction(L"29150 click 1003");
+    nvkDialogs::queueAction(L"29150 click IDOK");
+    nvkDialogs::queueAction(L"27268 click 3026");
+    nvkDialogs::runQueuedActions(pane);
+    EXPECT_EQ(itemsOf(pane.m_materials),
+              (std::vector<std::wstring>{L"Kautschuk 19 mm", L"MW Rohrschale", L"PIR Rohrschale"}));
+    EXPECT_EQ(m_host.rec.insulationRecordId, nvkIsoManager::findIsoDictRec(L"PIR"));
+    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+    EXPECT_EQ(nvkMessageBoxes::records()[0].text, L"Ein Dämmstoff mit diesem Namen ist bereits vorhanden.");
 }
 
 TEST_F(InsulationTest, EmptyDictionaryLeavesTheListEmptyAndTheRecordUnchanged)
@@ -340,6 +361,21 @@ TEST_F(MaterialPaneTest, ReloadNeedsAChosenSet)
     EXPECT_EQ(m_host.rec.partsSetId, m_steel);
     pane.onReload();
     EXPECT_EQ(nvkMessageBoxes::records().size(), 1u);
+    EXPECT_EQ(m_host.rec.partsSetId, m_steel);
+    // A check that finds parts no longer fitting the set: reported and told.
+    nvkReportNavigator::clearReports();
+    auto check = [](AcDbDatabase*, std::vector<std::wstring>& reports) {
+        reports.push_back(L"Rohr 1A: Zeile fehlt");
+        return 1;
+    };
+    nvkSortimentPruefung::addCheck(check);
+    pane.onReload();
+    nvkSortimentPruefung::removeCheck(check);
+    ASSERT_EQ(nvkMessageBoxes::records().size(), 2u);
+    EXPECT_EQ(nvkMessageBoxes::records()[1].text, L"Das neue Materialset hat zu Reports bei einigen Bauteilen geführt\n"
+                                                  L"Bitte überprüfen Sie nach dem Editieren die aufgelaufenen Reports.");
+    EXPECT_EQ(nvkReportNavigator::reports(), (std::vector<std::wstring>{L"Rohr 1A: Zeile fehlt"}));
+    EXPECT_EQ(nvkReportNavigator::refreshCount(), 1);
     EXPECT_EQ(m_host.rec.partsSetId, m_steel);
 }
 
