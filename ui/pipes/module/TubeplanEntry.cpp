@@ -8,6 +8,8 @@
 #include "nvkModuleLoader.h"
 #include "nvkSmallCommands.h"
 #include "nvkTubeplanModule.h"
+#include "nvkTrasseRegistration.h"
+#include "nvkPipeRouteRegistration.h"
 
 namespace {
 
@@ -54,6 +56,15 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) {
         registerTubeplanDialogResources(nvkTubeplanInstance());
         registerTubeplanDialogCommands();
+    }
+    // Route work: the route jigs join the construction at load and leave at unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) {
+        nvkTrasseAttach();
+        nvkPipeRouteAttach();
+    }
+    if (message == AcRx::kUnloadAppMsg) {
+        nvkPipeRouteDetach();
+        nvkTrasseDetach();
     }
     return result;
 }
