@@ -59,12 +59,12 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     }
     // Route work: the route jigs join the construction at load and leave at unload.
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) {
-        nvkTrasseAttach();
+        nvkTrasseJigsAttach();
         nvkPipeRouteAttach();
     }
     if (message == AcRx::kUnloadAppMsg) {
         nvkPipeRouteDetach();
-        nvkTrasseDetach();
+        nvkTrasseJigsDetach();
     }
     return result;
 }

@@ -25,7 +25,7 @@
 #include "nvkPipeBaseJigger.h"
 #include "nvkPipeConstructItems.h"
 #include "nvkPipeJigSeams.h"
-#include "nvkTrasseDefinition.h"
+#include "nvkTrasseLines.h"
 #include "nvkTubeplanModule.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "nvkPartsDataDictRecord.h"
 #include "nvkPipeBaseJigger.h"
 #include "nvkPipeJigSeams.h"
-#include "nvkTrasseDefinition.h"
+#include "nvkTrasseLines.h"
 
 namespace {
 
@@ -80,12 +80,12 @@ int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
 {
     if (!jig || !jig->data()) return 0;
     nvk3dBaseConstructData* data = jig->data();
-    const std::vector<nvkTrasseEntry> entries = nvkParseTrasseDef(nvkJigSettingText(L"TRASSE_DEF", L""));
+    const std::vector<nvkTrasseLineEntry> entries = nvkParseTrasseDef(nvkJigSettingText(L"TRASSE_DEF", L""));
     const bool route = !entries.empty();
     std::vector<double> thicknesses, pressures;
     AcDbObjectIdArray materials;
     if (route) getTrassePipeSettings(thicknesses, materials, pressures);
-    auto valuesAt = [&](const nvkTrasseEntry& entry) {
+    auto valuesAt = [&](const nvkTrasseLineEntry& entry) {
         LineValues v;
         const int p = entry.position;
         v.layer = nvkTrasseLayerOf(entry);

@@ -156,7 +156,7 @@ bool nvkDrawTrasseBogenJigger::createStepPart()
     const NvkAnschluss& c = m_data->connection;
     double sum = 0.0;
     for (std::size_t j = 0; j < m_entries.size(); ++j) {
-        const nvkTrasseEntry& entry = m_entries[j];
+        const nvkTrasseLineEntry& entry = m_entries[j];
         const AcDbObjectId record =
             static_cast<int>(j) < m_data->bendRecords.length() ? m_data->bendRecords[static_cast<int>(j)] : AcDbObjectId();
         auto* bend = new nvkDbBogen();

@@ -103,7 +103,7 @@ bool nvkDrawTrasseRohrJigger::createStepPart()
     const double z = zeinh();
     double sum = 0.0;
     for (std::size_t j = 0; j < m_entries.size(); ++j) {
-        const nvkTrasseEntry& entry = m_entries[j];
+        const nvkTrasseLineEntry& entry = m_entries[j];
         const AcDbObjectId record =
             static_cast<int>(j) < m_data->pipeRecords.length() ? m_data->pipeRecords[static_cast<int>(j)] : AcDbObjectId();
         sum += entry.distance;

@@ -82,7 +82,7 @@ AcDbObjectId nvkTrasseJiggerBase::materialAt(int p) const
     return p >= 0 && p < m_materials.length() ? m_materials[p] : AcDbObjectId();
 }
 
-void nvkTrasseJiggerBase::applyLineValues(nvkDbConnectedObject* part, const nvkTrasseEntry& entry,
+void nvkTrasseJiggerBase::applyLineValues(nvkDbConnectedObject* part, const nvkTrasseLineEntry& entry,
                                           bool withInsulation) const
 {
     if (auto* medium = nvkDbMediumObject::cast(part)) {

@@ -19,7 +19,7 @@
 #include "AcDbObjectId.h"
 #include "AcGeVector3d.h"
 #include "nvkPipeBaseJigger.h"
-#include "nvkTrasseDefinition.h"
+#include "nvkTrasseLines.h"
 
 class nvkDbConnectedObject;
 
@@ -33,7 +33,7 @@ public:
 
     const std::vector<AcDbEntity*>& lineParts() const { return m_lineParts; }
     const std::vector<double>& lineOffsets() const { return m_offsets; }
-    const std::vector<nvkTrasseEntry>& entries() const { return m_entries; }
+    const std::vector<nvkTrasseLineEntry>& entries() const { return m_entries; }
     const std::vector<AcDbObjectId>& appendedIds() const { return m_appendedIds; }
     int referenceEdge() const { return m_referenceEdge; }
 
@@ -49,7 +49,7 @@ protected:
     double thicknessAt(int position) const;
     AcDbObjectId materialAt(int position) const;
     // Sets pressure (when not negative) and insulation of a new part of a line.
-    void applyLineValues(nvkDbConnectedObject* part, const nvkTrasseEntry& entry, bool withInsulation) const;
+    void applyLineValues(nvkDbConnectedObject* part, const nvkTrasseLineEntry& entry, bool withInsulation) const;
     // Erases the parts listed in the step data and the ids the jig recorded (step back).
     void eraseStepParts();
     // Context menu of the reference edge: 0 axis, 1 bottom, 2 top, -1 nothing chosen.
@@ -63,7 +63,7 @@ protected:
     AcGePoint3d joinLineToPart(nvkDbConnectedObject* part, AcDbObjectId target, int targetPort, std::size_t line);
     void clearSet();
 
-    std::vector<nvkTrasseEntry> m_entries;
+    std::vector<nvkTrasseLineEntry> m_entries;
     std::vector<double> m_offsets;
     std::vector<double> m_thicknesses;
     AcDbObjectIdArray m_materials;

@@ -3,15 +3,17 @@
 #include "nvkDrawTrasseBogenJigger.h"
 #include "nvkDrawTrasseRohrJigger.h"
 #include "nvkPipeConstruct.h"
+#include "nvkTrasseLines.h"
 
-void nvkTrasseAttach()
+void nvkTrasseJigsAttach()
 {
     nvkPipeConstructSeams().routePipeJig = &nvkDrawTrasseRohrJigger::create;
     nvkPipeConstructSeams().routeBendJig = &nvkDrawTrasseBogenJigger::create;
 }
 
-void nvkTrasseDetach()
+void nvkTrasseJigsDetach()
 {
     nvkPipeConstructSeams().routePipeJig = nullptr;
     nvkPipeConstructSeams().routeBendJig = nullptr;
+    nvkResetTrasseSeams();
 }

@@ -1,6 +1,6 @@
-// Joins the route work to the module: the route jigs become the construction's jigs of the
-// route items, and leave again when the module unloads.
+// Joins the route jigs to the module: they become the construction's jigs of the route items
+// at load and leave again when the module unloads.
 #pragma once
 
-void nvkTrasseAttach();
-void nvkTrasseDetach();
+void nvkTrasseJigsAttach();
+void nvkTrasseJigsDetach();

@@ -24,7 +24,7 @@
 #include "WinMessageBox.h"
 #include "nvkJigSettings.h"
 #include "nvkPipeJigSeams.h"
-#include "nvkTrasseDefinition.h"
+#include "nvkTrasseLines.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanSettings.h"
 
@@ -341,7 +341,7 @@ TEST_F(DrawPartsTest, ContinuedRouteMeasuresTheSpacingsAndErasesOnlyWhenItGoesOn
         EXPECT_EQ(data->getConstructItem(), 26);
         EXPECT_EQ(data->bendRecords.length(), 3);
         EXPECT_EQ(data->referenceEdge, 0);
-        const std::vector<nvkTrasseEntry> entries = nvkParseTrasseDef(nvkJigSettingText(L"TRASSE_DEF", L""));
+        const std::vector<nvkTrasseLineEntry> entries = nvkParseTrasseDef(nvkJigSettingText(L"TRASSE_DEF", L""));
         ASSERT_EQ(entries.size(), 3u);
         EXPECT_NEAR(entries[1].distance, 120, 1e-6);
         EXPECT_NEAR(entries[2].distance, 30, 1e-6);

@@ -22,7 +22,7 @@
 #include "nvkDrawTrasseRohrJigger.h"
 #include "nvkJigSettings.h"
 #include "nvkPipeJigSeams.h"
-#include "nvkTrasseDefinition.h"
+#include "nvkTrasseLines.h"
 #include "nvkTrasseGeometry.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanSettings.h"
@@ -187,7 +187,7 @@ protected:
 
 TEST(TrasseDefinition, EntriesOffsetsAndSkippedTokens)
 {
-    const std::vector<nvkTrasseEntry> entries = nvkParseTrasseDef(L" 0:HZ:VL ; 180:HZ:RL;120:HZ;-30.5:TW:KW;");
+    const std::vector<nvkTrasseLineEntry> entries = nvkParseTrasseDef(L" 0:HZ:VL ; 180:HZ:RL;120:HZ;-30.5:TW:KW;");
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[1].trade, L"HZ");
     EXPECT_EQ(entries[1].medium, L"RL");

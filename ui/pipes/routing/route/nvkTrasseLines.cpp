@@ -1,4 +1,4 @@
-#include "nvkTrasseDefinition.h"
+#include "nvkTrasseLines.h"
 
 #include <cmath>
 #include <cstdio>
@@ -78,14 +78,14 @@ nvkTrasseServiceTable defaults() { return {&noTrade, &namedLayer, &noDialog}; }
 
 }  // namespace
 
-std::vector<nvkTrasseEntry> nvkParseTrasseDef(const std::wstring& definition)
+std::vector<nvkTrasseLineEntry> nvkParseTrasseDef(const std::wstring& definition)
 {
-    std::vector<nvkTrasseEntry> entries;
+    std::vector<nvkTrasseLineEntry> entries;
     const std::vector<std::wstring> tokens = listValues(definition);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const std::vector<std::wstring> fields = split(trim(tokens[i]), L':');
         if (fields.size() < 3) continue;
-        nvkTrasseEntry entry;
+        nvkTrasseLineEntry entry;
         entry.distance = std::wcstod(trim(fields[0]).c_str(), nullptr);
         entry.trade = trim(fields[1]);
         entry.medium = trim(fields[2]);
@@ -95,11 +95,11 @@ std::vector<nvkTrasseEntry> nvkParseTrasseDef(const std::wstring& definition)
     return entries;
 }
 
-std::vector<double> nvkTrasseOffsets(const std::vector<nvkTrasseEntry>& entries)
+std::vector<double> nvkTrasseOffsets(const std::vector<nvkTrasseLineEntry>& entries)
 {
     std::vector<double> offsets;
     double sum = 0.0;
-    for (const nvkTrasseEntry& entry : entries) {
+    for (const nvkTrasseLineEntry& entry : entries) {
         sum += entry.distance;
         offsets.push_back(sum);
     }
@@ -152,7 +152,7 @@ nvkTrasseServiceTable& nvkTrasseSeams()
 
 void nvkResetTrasseSeams() { nvkTrasseSeams() = defaults(); }
 
-AcDbObjectId nvkTrasseLayerOf(const nvkTrasseEntry& entry)
+AcDbObjectId nvkTrasseLayerOf(const nvkTrasseLineEntry& entry)
 {
     return nvkTrasseSeams().layerId(entry.trade, L"ZEICHNEN", entry.medium);
 }

@@ -1,4 +1,5 @@
-// The route definition as the route jigs and the route drawing read it, and the services of
+// The route definition as the route jigs and the route drawing read it (entries with their
+// positions among all entries, for the per-line lists), and the services of
 // trades and layers they need.
 //
 // "TRASSE_DEF": one entry per route line, each ended by ";", three fields separated by ":":
@@ -20,7 +21,7 @@
 
 #include "AcDbObjectId.h"
 
-struct nvkTrasseEntry {
+struct nvkTrasseLineEntry {
     double distance = 0.0;
     std::wstring trade;
     std::wstring medium;
@@ -28,9 +29,9 @@ struct nvkTrasseEntry {
 };
 
 // The usable entries of a definition, in order.
-std::vector<nvkTrasseEntry> nvkParseTrasseDef(const std::wstring& definition);
+std::vector<nvkTrasseLineEntry> nvkParseTrasseDef(const std::wstring& definition);
 // The cumulative offsets of the entries (the first is the first entry's distance, normally 0).
-std::vector<double> nvkTrasseOffsets(const std::vector<nvkTrasseEntry>& entries);
+std::vector<double> nvkTrasseOffsets(const std::vector<nvkTrasseLineEntry>& entries);
 // The mirrored definition: the first entry unchanged, every further usable entry's distance
 // replaced by its negated whole-number part ("%.0f"); skipped entries are kept as they stand.
 std::wstring nvkMirrorTrasseDef(const std::wstring& definition);
@@ -53,6 +54,6 @@ nvkTrasseServiceTable& nvkTrasseSeams();
 void nvkResetTrasseSeams();
 
 // The layer of a route entry (trade, "ZEICHNEN", medium).
-AcDbObjectId nvkTrasseLayerOf(const nvkTrasseEntry& entry);
+AcDbObjectId nvkTrasseLayerOf(const nvkTrasseLineEntry& entry);
 // A route setting key followed by the active trade code.
 std::wstring nvkTrasseTradeKey(const std::wstring& key);
