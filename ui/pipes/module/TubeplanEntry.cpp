@@ -11,9 +11,11 @@
 #include "nvkPipeAutoConnect.h"
 #include "nvkPipeConstruct.h"
 #include "nvkPipeGrips.h"
+#include "nvkPipeRouteRegistration.h"
 #include "nvkSmallCommands.h"
 #include "nvkTeeConnection.h"
 #include "nvkTrasseCommand.h"
+#include "nvkTrasseRegistration.h"
 #include "nvkTubeplanModule.h"
 #include "nvkWeldBranch.h"
 #include "TubeplanDialogs.h"
@@ -91,5 +93,14 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         nvkGripSeams().runPipeConstruct = &runPipeConstruct;
     }
     if (message == AcRx::kUnloadAppMsg) nvkPipeGripsDetach();
+    // Route work: the route jigs join the construction at load and leave at unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) {
+        nvkTrasseJigsAttach();
+        nvkPipeRouteAttach();
+    }
+    if (message == AcRx::kUnloadAppMsg) {
+        nvkPipeRouteDetach();
+        nvkTrasseJigsDetach();
+    }
     return result;
 }

@@ -1,0 +1,318 @@
+#include "nvkTrasseDrawParts.h"
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "AcDbDatabase.h"
+#include "AcGeMatrix3d.h"
+#include "nvk3dBaseConstruct.h"
+#include "nvk3dBaseConstructData.h"
+#include "nvkDbBogen.h"
+#include "nvkDbRohr.h"
+#include "nvkJigChain.h"
+#include "nvkJigSettings.h"
+#include "nvkPartsDataDict.h"
+#include "nvkPartsDataDictRecord.h"
+#include "nvkPipeBaseJigger.h"
+#include "nvkPipeJigSeams.h"
+#include "nvkTrasseLines.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDeg = kPi / 180.0;
+
+// The row of the bend's table for its nominal size whose angle is nearest (first wins ties).
+AcDbObjectId nearestRow(const nvkDbBogen* bend, double angle)
+{
+    nvkPartsDataDictRecord* row = nullptr;
+    if (acdbOpenObject(row, bend->getPartRecId(), AcDb::kForRead) != Acad::eOk) return AcDbObjectId();
+    const AcDbObjectId tableId = row->ownerId();
+    row->close();
+    nvkPartsDataDict* table = nullptr;
+    if (acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk) return AcDbObjectId();
+    std::vector<double> degrees;
+    AcDbObjectIdArray rows;
+    table->getL2DataArray(bend->dn(), degrees);
+    table->getL2RecordIds(bend->dn(), rows);
+    table->close();
+    AcDbObjectId best;
+    double bestDiff = 1e300;
+    for (std::size_t i = 0; i < degrees.size() && static_cast<int>(i) < rows.length(); ++i) {
+        const double diff = std::abs(degrees[i] * kDeg - angle);
+        if (diff < bestDiff) {
+            bestDiff = diff;
+            best = rows[static_cast<int>(i)];
+        }
+    }
+    return best;
+}
+
+void placeBend(nvkDbBogen* bend, AcDbObjectId row, const AcGePoint3d& at, const AcGeVector3d& dir,
+               const AcGeVector3d& turn, double angle, bool byAxis)
+{
+    if (byAxis) bend->setDataWithAxisPoint(row, at, dir, turn, angle);
+    else bend->setDataWithStartPoint(row, at, dir, turn, angle);
+}
+
+struct LineValues {
+    AcDbObjectId layer;
+    double pressure = 0.0;
+    AcDbObjectId material;
+    double thickness = 0.0;
+};
+
+void applyValues(nvkDbMediumObject* part, const LineValues& v)
+{
+    part->setSystemDruckAt(0, v.pressure);
+    part->setSystemDruckAt(1, v.pressure);
+    if (!v.material.isNull()) {
+        part->setIsoDictRecId(v.material);
+        part->setIsostaerke(v.thickness);
+    }
+    if (!v.layer.isNull()) part->setLayer(v.layer);
+}
+
+}  // namespace
+
+int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
+{
+    if (!jig || !jig->data()) return 0;
+    nvk3dBaseConstructData* data = jig->data();
+    const std::vector<nvkTrasseLineEntry> entries = nvkParseTrasseDef(nvkJigSettingText(L"TRASSE_DEF", L""));
+    const bool route = !entries.empty();
+    std::vector<double> thicknesses, pressures;
+    AcDbObjectIdArray materials;
+    if (route) getTrassePipeSettings(thicknesses, materials, pressures);
+    auto valuesAt = [&](const nvkTrasseLineEntry& entry) {
+        LineValues v;
+        const int p = entry.position;
+        v.layer = nvkTrasseLayerOf(entry);
+        if (p < static_cast<int>(pressures.size())) v.pressure = pressures[p];
+        if (p < materials.length() && p < static_cast<int>(thicknesses.size())) {
+            v.material = materials[p];
+            v.thickness = thicknesses[p];
+        }
+        return v;
+    };
+
+    AcGePoint3d s = data->connected ? data->connection.getPosition() : data->startPoint;
+    AcGeVector3d d = data->connected ? data->connection.getNormal().normal()
+                                     : (z > s.z ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis);
+    const double zeinh = data->zeinh() > 0.0 ? data->zeinh() : 1.0;
+    AcGeVector3d lateral(0, 0, 0);
+    std::vector<AcDbObjectId> routeBends(entries.size());
+    nvk3dBaseConstructData* next = nullptr;
+
+    if (!d.isParallelTo(AcGeVector3d::kZAxis)) {
+        // The turning bend.
+        nvkDbBogen* turning = nullptr;
+        if (auto* own = nvkDbBogen::cast(jig->entity())) {
+            turning = static_cast<nvkDbBogen*>(own->clone());
+        } else {
+            turning = new nvkDbBogen();
+            std::wstring keyword;
+            nvk3dBaseConstructData* newData = nullptr;
+            double angle = 0.0;
+            if (!nvkPipeJigSeams().prepareBogenForStep(turning, data, keyword, newData, angle, 0, 0)) {
+                delete turning;
+                return 0;
+            }
+            if (newData && !route) {
+                if (jig->construct()) jig->construct()->addDataInstance(newData);
+                jig->setData(newData);
+                data = newData;
+            } else if (newData) {
+                nvkDbRohr* pipe = nullptr;
+                if (acdbOpenObject(pipe, newData->connectionOwner, AcDb::kForWrite) == Acad::eOk) {
+                    pipe->transformBy(AcGeMatrix3d::translation(turning->achsenZentrum() - turning->startPoint()));
+                    if (const NvkAnschluss* port = pipe->getAnschluss(newData->connectionIndex)) s = port->getPosition();
+                    pipe->erase();
+                    pipe->close();
+                }
+                if (jig->construct()) jig->construct()->addDataInstance(newData);
+                else delete newData;
+            }
+        }
+        const AcGeVector3d vertical(0, 0, z - s.z);
+        double theta = d.angleTo(vertical, d.crossProduct(vertical));
+        if (theta > kPi) theta -= kPi;
+        AcGeVector3d turn = vertical - d * vertical.dotProduct(d);
+        turn = turn.length() > 1e-12 ? turn.normal() : AcGeVector3d::kZAxis;
+        AcDbObjectId row = turning->getPartRecId();
+        double angle = theta;
+        if (turning->isAngleFix()) {
+            row = nearestRow(turning, theta);
+            if (row.isNull()) {
+                delete turning;
+                return 0;
+            }
+            nvkPartsDataDictRecord* record = nullptr;
+            if (acdbOpenObject(record, row, AcDb::kForRead) == Acad::eOk) record->close();
+            angle = theta;
+        }
+        placeBend(turning, row, s, d, turn, angle, data->axisPoint);
+        if (turning->isAngleFix() && std::abs(turning->angle() - theta) > 1e-9) {
+            // The row's own angle holds; the bend keeps the turn it gives.
+        }
+
+        // The bends of the route lines beside the turning bend.
+        std::vector<nvkDbBogen*> lineBends(entries.size(), nullptr);
+        if (route) {
+            const AcGeVector3d side = d.crossProduct(AcGeVector3d::kZAxis).normal();
+            double sigma = 0.0;
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                sigma += entries[i].distance;
+                if (i == 0 && std::abs(sigma) < 1e-9) continue;  // the turning bend stands for it
+                auto* bend = static_cast<nvkDbBogen*>(turning->clone());
+                const AcDbObjectId record =
+                    static_cast<int>(i) < data->bendRecords.length() ? data->bendRecords[static_cast<int>(i)] : row;
+                bend->setDataWithAxisPoint(record.isNull() ? row : record, turning->achsenZentrum(),
+                                           turning->eingangVec(), turning->spToBauteilCenVec(), kPi / 2);
+                applyValues(bend, valuesAt(entries[i]));
+                bend->transformBy(AcGeMatrix3d::translation(-side * sigma));
+                if (lateral.length() < 1e-12) {
+                    const AcGeVector3d apart = bend->achsenZentrum() - turning->achsenZentrum();
+                    if (apart.length() > 1e-9) lateral = apart.normal();
+                }
+                // The line's previous pipe ends at its bend.
+                if (data->connected && static_cast<int>(i) < data->previousParts.length()) {
+                    nvkDbRohr* pipe = nullptr;
+                    if (acdbOpenObject(pipe, data->previousParts[static_cast<int>(i)], AcDb::kForWrite) == Acad::eOk) {
+                        pipe->setGeometry(pipe->startPoint(), bend->startPoint(), pipe->normal());
+                        pipe->close();
+                    }
+                }
+                lineBends[i] = bend;
+            }
+        }
+        const AcDbObjectId turningId = nvkAppendToModelSpace(turning);
+        if (turningId.isNull()) return 0;
+        if (data->connected) nvkJoinCoincidentPorts(turningId, data->connectionOwner);
+        for (std::size_t i = 0; i < lineBends.size(); ++i) {
+            if (!lineBends[i]) {
+                if (i == 0) routeBends[0] = turningId;
+                continue;
+            }
+            routeBends[i] = nvkAppendToModelSpace(lineBends[i]);
+            if (static_cast<int>(i) < data->previousParts.length())
+                nvkJoinCoincidentPorts(routeBends[i], data->previousParts[static_cast<int>(i)]);
+        }
+        nvkDbBogen* placed = nullptr;
+        if (acdbOpenObject(placed, turningId, AcDb::kForRead) != Acad::eOk) return 0;
+        next = new nvkPipeConstructData();
+        next->unitFactor = zeinh;
+        const NvkAnschluss port1 = *placed->getAnschluss(1);
+        s = port1.getPosition();
+        d = port1.getNormal().normal();
+        placed->close();
+        if (route)
+            next->setBasicData(kItemRoutePipes, port1, turningId, 1, false, data->pipeRecords, data->bendRecords, 0);
+        else
+            next->setBasicData(kItemPipe, port1, turningId, 1, false);
+        if (jig->construct()) jig->construct()->addDataInstance(next);
+        jig->setData(next);
+        data = next;
+    }
+
+    // The vertical pipe.
+    nvkDbRohr* pipe = nullptr;
+    if (auto* own = nvkDbRohr::cast(jig->entity())) {
+        pipe = static_cast<nvkDbRohr*>(own->clone());
+    } else {
+        pipe = new nvkDbRohr();
+        std::wstring keyword;
+        nvk3dBaseConstructData* newData = nullptr;
+        if (!nvkPipeJigSeams().prepareRohrForStep(pipe, data, keyword, newData)) {
+            delete pipe;
+            if (newData && !route) {
+                if (jig->construct()) jig->construct()->addDataInstance(newData);
+                jig->setData(newData);
+            } else {
+                delete newData;
+            }
+            return 2;
+        }
+        if (newData) {
+            if (jig->construct()) jig->construct()->addDataInstance(newData);
+            else delete newData;
+        }
+    }
+    const AcGePoint3d top(s.x, s.y, z);
+    AcGeVector3d up = (top - s).crossProduct(AcGeVector3d::kYAxis);
+    up = up.length() > 1e-12 ? up.normal() : AcGeVector3d::kXAxis;
+    pipe->setGeometry(s, top, up);
+
+    auto* result = new nvkPipeConstructData();
+    result->unitFactor = zeinh;
+    if (!route) {
+        const AcDbObjectId id = nvkAppendToModelSpace(pipe);
+        if (id.isNull()) {
+            delete result;
+            return 2;
+        }
+        if (data->connected) nvkJoinCoincidentPorts(id, data->connectionOwner);
+        nvkDbRohr* appended = nullptr;
+        if (acdbOpenObject(appended, id, AcDb::kForRead) == Acad::eOk) {
+            result->setBasicData(kItemBend, *appended->getAnschluss(1), id, 1, true);
+            appended->close();
+        }
+        if (jig->construct()) jig->construct()->addDataInstance(result);
+        jig->setNextData(result);
+        return 1;
+    }
+
+    double sigma = 0.0;
+    AcDbObjectId first;
+    const nvk3dBaseConstructData* original = jig->data();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        sigma += entries[i].distance;
+        auto* copy = static_cast<nvkDbRohr*>(pipe->clone());
+        const AcDbObjectId record =
+            static_cast<int>(i) < data->pipeRecords.length() ? data->pipeRecords[static_cast<int>(i)] : AcDbObjectId();
+        if (!record.isNull() && record != copy->getPartRecId()) {
+            const AcGePoint3d a = copy->startPoint(), b = copy->endPoint();
+            const AcGeVector3d n = copy->normal();
+            copy->setDimensions(record);
+            copy->setGeometry(a, b, n);
+        }
+        applyValues(copy, valuesAt(entries[i]));
+        copy->transformBy(AcGeMatrix3d::translation(lateral * sigma));
+        AcGePoint3d start = copy->startPoint();
+        if (i > 0 && !routeBends[i].isNull()) {
+            nvkDbBogen* bend = nullptr;
+            if (acdbOpenObject(bend, routeBends[i], AcDb::kForRead) == Acad::eOk) {
+                start = bend->getAnschluss(1)->getPosition();
+                bend->close();
+            }
+        } else if (i > 0 && lateral.length() < 1e-12 && static_cast<int>(i) < original->previousParts.length()) {
+            // A step that already runs vertically: each line goes on from its own previous part.
+            nvkDbConnectedObject* previous = nullptr;
+            if (acdbOpenObject(previous, original->previousParts[static_cast<int>(i)], AcDb::kForRead) == Acad::eOk) {
+                for (int k = 0; k < previous->anschlussAnzahl(false); ++k) {
+                    const NvkAnschluss* p = previous->getAnschluss(k);
+                    if (p && !p->isConnected() && p->getNormal().isCodirectionalTo(d)) start = p->getPosition();
+                }
+                previous->close();
+            }
+        }
+        copy->setGeometry(start, AcGePoint3d(start.x, start.y, z), copy->normal());
+        const AcDbObjectId id = nvkAppendToModelSpace(copy);
+        if (id.isNull()) continue;
+        if (!routeBends[i].isNull()) nvkJoinCoincidentPorts(id, routeBends[i]);
+        if (first.isNull()) first = id;
+        result->previousParts.append(id);
+    }
+    delete pipe;
+    nvkDbRohr* firstPipe = nullptr;
+    if (acdbOpenObject(firstPipe, first, AcDb::kForRead) == Acad::eOk) {
+        result->setBasicData(kItemRouteBends, *firstPipe->getAnschluss(1), first, 1, true, data->pipeRecords,
+                             data->bendRecords, 0);
+        firstPipe->close();
+    }
+    result->constructItem = kItemRouteBends;
+    if (jig->construct()) jig->construct()->addDataInstance(result);
+    jig->setNextData(result);
+    return 1;
+}

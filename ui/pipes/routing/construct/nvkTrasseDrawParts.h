@@ -1,0 +1,17 @@
+// A change of height inside a construct step: the turning bend and the vertical pipe of the
+// step, and for a route the same for every route line, each beside the reference line by its
+// offset and joined to that line's previous part.
+//
+// Choices of this module:
+// - One bend per route line at the turn: the turning bend stands for the first route line's
+//   bend when that one would lie on it (offset 0), so no second bend is appended there.
+// - A step that already runs vertically has no lateral direction; the vertical copies of the
+//   further lines then start at their previous parts' ports that run along the step.
+// - The parts are joined where their ports meet once they are in the drawing.
+#pragma once
+
+class nvkPipeBaseJigger;
+
+// 1 done, 0 when the turning bend fails, 2 when the vertical pipe cannot be prepared; see the
+// jig family's height keywords.
+int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double targetZ);

@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "AcDbDatabase.h"
+#include "AcRx.h"
+#include "HostInput.h"
+#include "NORVAKVARS.h"
+#include "TestDrawing.h"
+#include "nvk3dBaseConstructData.h"
+#include "nvkDbBogen.h"
+#include "nvkDbRohr.h"
+#include "nvkPipeBaseJigger.h"
+#include "nvkTrasseDrawParts.h"
+#include "nvkPipeRouteStart.h"
+#include "WinMessageBox.h"
+#include "nvkJigSettings.h"
+#include "nvkPipeJigSeams.h"
+#include "nvkTrasseLines.h"
+#include "nvkTubeplanModule.h"
+#include "nvkTubeplanSettings.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDeg = kPi / 180.0;
+
+void initTubecore()
+{
+    static bool done = false;
+    if (done) return;
+    // Tubecore's own entry point: both modules export one, so it is looked up in Tubecore.
+    void* module = dlopen("Tubecore.so", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(module, nullptr);
+    auto entry = reinterpret_cast<AcRx::AppRetCode (*)(AcRx::AppMsgCode, void*)>(dlsym(module, "acrxEntryPoint"));
+    ASSERT_NE(entry, nullptr);
+    entry(AcRx::kInitAppMsg, nullptr);
+    done = true;
+}
+
+struct TubecoreFirst {
+    TubecoreFirst() { initTubecore(); }
+};
+
+// The part preparation as the joining does it: the step's first route row, 100 along the
+// connection's normal or the start vector (X when free).
+int preparePipe(nvkDbRohr* pipe, nvk3dBaseConstructData* data, std::wstring&, nvk3dBaseConstructData*& newData)
+{
+    newData = nullptr;
+    pipe->setObjZeinh(1.0);
+    pipe->setDimensions(data->pipeRecords.isEmpty() ? AcDbObjectId() : data->pipeRecords[0]);
+    const AcGePoint3d start = data->connected ? data->connection.getPosition() : data->startPoint;
+    AcGeVector3d dir = data->connected ? data->connection.getNormal() : data->startVec;
+    if (dir.length() < 1e-12) dir = AcGeVector3d::kXAxis;
+    const AcGeVector3d up = dir.isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis : AcGeVector3d::kZAxis;
+    return pipe->setGeometry(start, start + dir.normal() * 100.0, up);
+}
+
+// A 90-degree bend of the step's first route bend row at the connection (its corner there in
+// axis-point mode).
+int prepareBend(nvkDbBogen* bend, nvk3dBaseConstructData* data, std::wstring&, nvk3dBaseConstructData*& newData,
+                double&, int, int)
+{
+    newData = nullptr;
+    bend->setObjZeinh(1.0);
+    const AcDbObjectId row = data->bendRecords.isEmpty() ? AcDbObjectId() : data->bendRecords[0];
+    const NvkAnschluss& c = data->connection;
+    AcGeVector3d turn = c.getNormal().perpVector();
+    if (data->axisPoint) return bend->setDataWithAxisPoint(row, c.getPosition(), c.getNormal(), turn, kPi / 2);
+    return bend->setDataWithStartPoint(row, c.getPosition(), c.getNormal(), turn, kPi / 2);
+}
+
+template <class T>
+std::vector<AcDbObjectId> live(AcDbDatabase* db)
+{
+    std::vector<AcDbObjectId> ids;
+    for (AcDbObjectId id : db->allObjectIds()) {
+        T* part = nullptr;
+        if (!id.isErased() && acdbOpenObject(part, id, AcDb::kForRead) == Acad::eOk) {
+            ids.push_back(id);
+            part->close();
+        }
+    }
+    return ids;
+}
+
+class DrawPartsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tproutesXXXXXX").string();
+        home = ::mkdtemp(pattern.data());
+        ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        NORVAKVARS::resetSession();
+        nvkResetPipeJigSeams();
+        nvkResetTrasseSeams();
+        HostInput::instance().clear();
+        const AcDbObjectId set = drawing.loadSampleSet(L"RWB_STAHL_PN16");
+        pipe50 = TestDrawing::row(drawing.table(set, L"RWB_ROHR"), 50);
+        pipe100 = TestDrawing::row(drawing.table(set, L"RWB_ROHR"), 100);
+        bend50 = TestDrawing::row(drawing.table(set, L"RWB_BOGEN90_3D"), 50);
+        bend100 = TestDrawing::row(drawing.table(set, L"RWB_BOGEN90_3D"), 100);
+        ASSERT_FALSE(pipe50.isNull() || pipe100.isNull() || bend50.isNull() || bend100.isNull());
+        nvkPipeJigSeams().prepareRohrForStep = &preparePipe;
+        nvkPipeJigSeams().prepareBogenForStep = &prepareBend;
+        vars = std::make_unique<NORVAKVARS>();
+        nvkTubeplanVars() = vars.get();
+        nvkTubeplanInitConfigVars(vars.get());
+        nvkTubeplanInitDrawingVars(vars.get());
+        nvkTubeplanInitDialogVars(vars.get());
+        nvkJigSetSetting(L"3DT_USE_DEFAULT_ANGLE", 1);
+        nvkJigSetSetting(L"3DT_GEFAELLE_AKTIV", 0);
+        for (const wchar_t* key : {L"TRASSE_CURRENT_PARTS_SYSDRUCK", L"TRASSE_CURRENT_PARTS_ISOST",
+                                   L"TRASSE_CURRENT_PARTS_ISOMAT"}) {
+            nvkJigSetSetting(std::wstring(key), std::wstring());
+            nvkJigSetSetting(std::wstring(key) + L"_TEMP", std::wstring());
+        }
+    }
+    void TearDown() override
+    {
+        nvkJigSetSetting(L"TRASSE_DEF", std::wstring());
+        nvkTubeplanVars() = nullptr;
+        vars.reset();
+        NORVAKVARS::resetSession();
+        std::filesystem::remove_all(home);
+        nvkResetPipeJigSeams();
+        nvkResetTrasseSeams();
+        HostInput::instance().clear();
+    }
+
+    // A straight pipe from the origin along X to (1000, 0, 0) in the drawing (DN of the row).
+    AcDbObjectId pipeAlongX(AcDbObjectId row, double y)
+    {
+        auto* pipe = new nvkDbRohr();
+        pipe->setObjZeinh(1.0);
+        pipe->setDimensions(row);
+        pipe->setGeometry(AcGePoint3d(0, y, 0), AcGePoint3d(1000, y, 0), AcGeVector3d::kZAxis);
+        return nvkAppendToModelSpace(pipe);
+    }
+    void atEndOf(nvk3dBaseConstructData& data, AcDbObjectId pipeId, int item)
+    {
+        nvkDbRohr* pipe = nullptr;
+        ASSERT_EQ(acdbOpenObject(pipe, pipeId, AcDb::kForRead), Acad::eOk);
+        data.setBasicData(item, *pipe->getAnschluss(1), pipeId, 1, false);
+        pipe->close();
+    }
+
+    TubecoreFirst tubecore;
+    TestDrawing drawing;
+    std::unique_ptr<NORVAKVARS> vars;
+    std::string home;
+    AcDbObjectId pipe50, pipe100, bend50, bend100;
+};
+
+
+bool g_dialogOk = true;
+bool routeDialog(AcDbObjectIdArray& pipes, AcDbObjectIdArray& bends)
+{
+    if (!g_dialogOk) return false;
+    pipes.append(AcDbObjectId());
+    bends.append(AcDbObjectId());
+    return true;
+}
+
+// A jig that drags nothing: the height change prepares its own parts.
+class StepJig : public nvkPipeBaseJigger {};
+
+}  // namespace
+
+TEST_F(DrawPartsTest, HeightChangeOfAPipeRunTurnsUpAndGoesOnWithABend)
+{
+    struct Case {
+        double z;
+        double bendZ;  // the outlet's direction
+    } cases[] = {{2500, 1}, {-1500, -1}};
+    for (const Case& c : cases) {
+        const AcDbObjectId pipe = pipeAlongX(pipe50, 0);
+        nvkPipeConstructData data;
+        atEndOf(data, pipe, 6);
+        data.bendRecords.append(bend50);
+        data.pipeRecords.append(pipe50);
+        StepJig jig;
+        jig.setData(&data);
+        ASSERT_EQ(nvkDrawTrasseParts(&jig, c.z), 1);
+        std::unique_ptr<nvk3dBaseConstructData> next(jig.nextData());
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->getConstructItem(), 7);
+        EXPECT_TRUE(next->axisPoint);
+        const std::vector<AcDbObjectId> bends = live<nvkDbBogen>(drawing.db());
+        ASSERT_EQ(bends.size(), 1u);
+        nvkDbBogen* bend = nullptr;
+        ASSERT_EQ(acdbOpenObject(bend, bends.front(), AcDb::kForRead), Acad::eOk);
+        EXPECT_NEAR(bend->angle(), kPi / 2, 1e-9);
+        EXPECT_TRUE(bend->ausgangVec().isCodirectionalTo(AcGeVector3d(0, 0, c.bendZ)));
+        EXPECT_TRUE(bend->getAnschluss(0)->isConnected());
+        EXPECT_TRUE(bend->getAnschluss(1)->isConnected());
+        bend->close();
+        nvkDbRohr* vertical = nullptr;
+        ASSERT_EQ(acdbOpenObject(vertical, next->connectionOwner, AcDb::kForRead), Acad::eOk);
+        EXPECT_NEAR(vertical->endPoint().z, c.z, 1e-9);
+        EXPECT_TRUE(vertical->endPoint().isEqualTo(AcGePoint3d(vertical->startPoint().x, vertical->startPoint().y, c.z)));
+        vertical->close();
+        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
+            AcDbEntity* e = nullptr;
+            if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
+                if (nvkDbConnectedObject::cast(e)) e->erase();
+                e->close();
+            }
+        }
+    }
+}
+
+TEST_F(DrawPartsTest, AStepThatAlreadyRunsVerticallyGetsOnlyItsPipe)
+{
+    nvkPipeConstructData data;
+    data.setBasicData(6, AcGePoint3d(100, 100, 0), AcGeVector3d(0, 0, 0));
+    data.pipeRecords.append(pipe50);
+    StepJig jig;
+    jig.setData(&data);
+    ASSERT_EQ(nvkDrawTrasseParts(&jig, 3000), 1);
+    std::unique_ptr<nvk3dBaseConstructData> next(jig.nextData());
+    EXPECT_TRUE(live<nvkDbBogen>(drawing.db()).empty());
+    ASSERT_EQ(live<nvkDbRohr>(drawing.db()).size(), 1u);
+    // Without a bend table the turn cannot be made: nothing is drawn.
+    const AcDbObjectId pipe = pipeAlongX(pipe50, 500);
+    nvkPipeConstructData turn;
+    atEndOf(turn, pipe, 6);
+    StepJig failing;
+    failing.setData(&turn);
+    nvkResetPipeJigSeams();
+    nvkPipeJigSeams().prepareRohrForStep = &preparePipe;
+    EXPECT_EQ(nvkDrawTrasseParts(&failing, 3000), 0);
+    EXPECT_TRUE(live<nvkDbBogen>(drawing.db()).empty());
+}
+
+TEST_F(DrawPartsTest, HeightChangeOfATwoLineRouteLeavesOneBendPerLine)
+{
+    nvkJigSetSetting(L"TRASSE_DEF", std::wstring(L"0:HZ:VL;200:HZ:RL;"));
+    nvkJigSetSetting(L"TRASSE_CURRENT_PARTS_SYSDRUCK", std::wstring(L"6;10;"));
+    const AcDbObjectId reference = pipeAlongX(pipe50, 0);
+    const AcDbObjectId beside = pipeAlongX(pipe100, 200);
+    nvkPipeConstructData data;
+    atEndOf(data, reference, 27);
+    for (AcDbObjectId id : {pipe50, pipe100}) data.pipeRecords.append(id);
+    for (AcDbObjectId id : {bend50, bend100}) data.bendRecords.append(id);
+    data.previousParts.append(reference);
+    data.previousParts.append(beside);
+    StepJig jig;
+    jig.setData(&data);
+    ASSERT_EQ(nvkDrawTrasseParts(&jig, 3000), 1);
+    std::unique_ptr<nvk3dBaseConstructData> next(jig.nextData());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->getConstructItem(), 27);
+    EXPECT_EQ(next->previousParts.length(), 2);
+    const std::vector<AcDbObjectId> bends = live<nvkDbBogen>(drawing.db());
+    ASSERT_EQ(bends.size(), 2u) << "one bend per route line at the turn";
+    // Both vertical pipes reach the height, 200 apart, each joined to its bend.
+    std::vector<AcGePoint3d> tops;
+    for (int i = 0; i < next->previousParts.length(); ++i) {
+        nvkDbRohr* pipe = nullptr;
+        ASSERT_EQ(acdbOpenObject(pipe, next->previousParts[i], AcDb::kForRead), Acad::eOk);
+        EXPECT_NEAR(pipe->endPoint().z, 3000, 1e-9);
+        EXPECT_TRUE(pipe->getAnschluss(0)->isConnected()) << i;
+        EXPECT_NEAR(pipe->getSystemDruckAt(0), i == 0 ? 6.0 : 10.0, 1e-9);
+        tops.push_back(pipe->endPoint());
+        pipe->close();
+    }
+    EXPECT_NEAR(tops[0].distanceTo(tops[1]), 200, 1e-6);
+    for (AcDbObjectId id : bends) {
+        nvkDbBogen* bend = nullptr;
+        ASSERT_EQ(acdbOpenObject(bend, id, AcDb::kForRead), Acad::eOk);
+        EXPECT_TRUE(bend->getAnschluss(0)->isConnected());
+        EXPECT_TRUE(bend->ausgangVec().isCodirectionalTo(AcGeVector3d::kZAxis));
+        bend->close();
+    }
+}
+
+TEST_F(DrawPartsTest, NewRouteFromAPointThroughTheRouteDialog)
+{
+    nvkTrasseSeams().routeDialog = &routeDialog;
+    nvkJigSetSetting(L"TRASSE_CURRENT_PARTS_ISOST_TEMP", std::wstring(L"20;"));
+    struct Case {
+        const wchar_t* input;
+        bool dialogOk;
+        int item;  // -1: no data
+    } cases[] = {{L"500,200", true, 26}, {L"500,200", false, 1}, {L"*CANCEL*", true, -1}};
+    for (const Case& c : cases) {
+        HostInput::instance().clear();
+        HostInput::instance().push(c.input);
+        g_dialogOk = c.dialogOk;
+        std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeRouteStartData(nullptr));
+        if (c.item < 0) {
+            EXPECT_EQ(data, nullptr);
+            continue;
+        }
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->getConstructItem(), c.item);
+        if (c.item == 26) {
+            EXPECT_TRUE(data->startPoint.isEqualTo(AcGePoint3d(500, 200, 0)));
+            EXPECT_EQ(data->pipeRecords.length(), 1);
+        }
+        // A route started at a point forgets the lists of a continued route.
+        EXPECT_EQ(nvkJigSettingText(L"TRASSE_CURRENT_PARTS_ISOST_TEMP", L"x"), L"");
+    }
+}
+
+TEST_F(DrawPartsTest, ContinuedRouteMeasuresTheSpacingsAndErasesOnlyWhenItGoesOn)
+{
+    // Three pipes side by side, 120 and 150 from the reference: spacings 0, 120 and 30.
+    const AcDbObjectId a = pipeAlongX(pipe50, 0);
+    const AcDbObjectId b = pipeAlongX(pipe50, 150);
+    const AcDbObjectId c = pipeAlongX(pipe50, 120);
+    for (const bool bendsFound : {false, true}) {
+        for (AcDbObjectId id : {a, b, c}) {
+            nvkDbRohr* pipe = nullptr;
+            ASSERT_EQ(acdbOpenObject(pipe, id, AcDb::kForWrite), Acad::eOk);
+            // At 100 bar the parts set holds no bend table: no 90-degree bend for any pipe.
+            pipe->setSystemDruckAt(0, bendsFound ? 16.0 : 100.0);
+            pipe->close();
+        }
+        nvkMessageBoxes::clearAnswers();
+        HostInput::instance().clear();
+        HostInput::instance().push(L"WEITER");
+        for (AcDbObjectId id : {a, b, c}) HostInput::instance().push(id.handle().text());
+        HostInput::instance().pushEnter();
+        std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeRouteStartData(nullptr));
+        if (!bendsFound) {
+            EXPECT_EQ(data, nullptr);
+            EXPECT_EQ(live<nvkDbRohr>(drawing.db()).size(), 3u) << "a refused continuation keeps the pipes";
+            continue;
+        }
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->getConstructItem(), 26);
+        EXPECT_EQ(data->bendRecords.length(), 3);
+        EXPECT_EQ(data->referenceEdge, 0);
+        const std::vector<nvkTrasseLineEntry> entries = nvkParseTrasseDef(nvkJigSettingText(L"TRASSE_DEF", L""));
+        ASSERT_EQ(entries.size(), 3u);
+        EXPECT_NEAR(entries[1].distance, 120, 1e-6);
+        EXPECT_NEAR(entries[2].distance, 30, 1e-6);
+        EXPECT_EQ(nvkJigSettingText(L"TRASSE_CURRENT_PARTS_SYSDRUCK_TEMP", L""), L"16;16;16;");
+        EXPECT_TRUE(live<nvkDbRohr>(drawing.db()).empty());
+    }
+}

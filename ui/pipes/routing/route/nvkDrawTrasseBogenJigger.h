@@ -1,0 +1,107 @@
+// The route bend jig (construct item 27): turns a route. One bend per route line is placed at
+// the ends of the pipes that the route pipe step appended; the user drags the orientation of
+// the turn about the reference line's inlet axis (or chooses left / right, a fixed angle, a
+// height jump) and every other line's bend follows so that the bundle stays parallel: each
+// further bend takes the reference bend's angle and plane, sits on the axis of its own
+// incoming pipe and keeps its line's offset and reference-edge height. Accepting the turn
+// appends the bends (after the slope alignment of the reference bend) and continues the route
+// with a route pipe step (item 26).
+//
+// Choices of this module:
+// - The further bends are placed by turning each line's offset from the reference line (as it
+//   stood before the turn) with the reference bend; the corner of a line's bend is where that
+//   moved outlet axis meets the line's own incoming pipe axis. This holds the rule above for
+//   horizontal, vertical and oblique turns alike, so no separate placements are kept for
+//   vertical pipes or vertical outlets.
+// - After the slope alignment of the reference bend the further bends are placed again, so the
+//   bundle stays parallel on a sloped route too.
+// - The keywords that end the step in phase 1 ("USE-DEFAULTANGLE", "SET-DEFAULTANGLE",
+//   "FIXANGLE") continue the route exactly as an accepted turn does.
+#pragma once
+
+#include <cfloat>
+#include <vector>
+
+#include "AcGeMatrix3d.h"
+#include "AcGePoint3d.h"
+#include "AcGeVector3d.h"
+#include "NvkAnschluss.h"
+#include "nvkTrasseJiggerBase.h"
+
+class nvkDbBogen;
+
+class nvkDrawTrasseBogenJigger : public nvkTrasseJiggerBase {
+public:
+    static nvk3dBaseJigger* create();
+
+    DragStatus sampler() override;
+    AcDbEntity* entity() const override;
+    bool undoStep(nvk3dBaseConstruct* construct, nvk3dBaseConstructData* data, nvk3dBaseConstructData* record) override;
+    bool redoStep(nvk3dBaseConstruct* construct, nvk3dBaseConstructData* data, nvk3dBaseConstructData* record) override;
+    bool createStepPart() override;
+    void updateMenuStates() override;
+    int updateGeometry() override;
+    int handleDragResult(int status) override;
+    void endStep() override;
+    bool setDynDimensionValue(int index, double value) override;
+
+    // Applies a dragged rotation angle as the sampler does; -6 when unchanged.
+    int applyAngleSample(double angle);
+    // The slope alignment of the reference bend at the end of the step; the rounds the solver
+    // used (0 when it did not run).
+    int alignSlope();
+    // Snaps an angle (radians): 0 refused, 1 with the snapped angle and the catalogue row.
+    int snapAngle(double& angleOut, AcDbObjectId& recordOut, double angle, bool force) const;
+
+    // For tests.
+    nvkDbBogen* referenceBend() const;
+    nvkDbBogen* lineBend(std::size_t line) const;
+    int phase() const { return m_phase; }
+    double routeWidth() const { return m_routeWidth; }
+    bool fixedAngleRoute() const { return m_fixedAngle; }
+    const std::vector<double>& offeredAngles() const { return m_offered; }
+    const std::vector<double>& allowedAngles() const { return m_allowed; }
+    void setBendDirection(const AcGeVector3d& direction) { m_bendDirection = direction; m_updateRequested = true; }
+
+private:
+    std::wstring buildMenu() const;
+    // The angles of a bend's own table for its own nominal size (degrees), with their rows.
+    static void tableAngles(const nvkDbBogen* bend, std::vector<double>& degrees, AcDbObjectIdArray* rows);
+    static AcDbObjectId rowForAngle(const nvkDbBogen* bend, double degrees);
+    // Places the reference bend again with a row (null: its own) and an angle, by its axis
+    // point in axis-point mode or else by its inlet, both at the pivot.
+    void replaceReference(AcDbObjectId row, double angle);
+    void placeFurtherLines();
+    void stretchPreviousPipes();
+    void applyFixedAngle(double degrees);
+    void finishStep();
+    void setUcsForStep();
+
+    int m_phase = 0;
+    double m_orientationOffset = 0.0;
+    double m_lastAngle = DBL_MAX;
+    bool m_newAngle = false;
+    bool m_updateRequested = false;
+    AcGeMatrix3d m_rotation;
+    AcGeMatrix3d m_inversePrevious;
+    AcGePoint3d m_pivot;
+    AcGeVector3d m_rotationAxis{1.0, 0.0, 0.0};
+    bool m_axisMode = false;
+    AcGeVector3d m_bendDirection{0.0, 0.0, 0.0};
+    bool m_forcedVector = false;
+    bool m_useDefaultAngle = true;
+    double m_defaultAngle = 1.5707963267948966;
+    bool m_fixedAngle = false;
+    std::vector<double> m_allowed;           // degrees
+    AcDbObjectIdArray m_allowedRecords;
+    std::vector<double> m_offered;           // degrees
+    double m_routeWidth = 0.0;
+    bool m_guideSide = false;
+    double m_slopeAngle = 0.0;
+    int m_slopeDirection = 0;
+    bool m_typedAngle = false;
+    AcDbObjectId m_transitionId;
+    // Per line: its offset vector from the reference pipe's axis, taken before the turn.
+    std::vector<AcGeVector3d> m_lineOffsets;
+    NvkAnschluss m_port0Copy;
+};

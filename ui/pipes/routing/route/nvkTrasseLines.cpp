@@ -1,0 +1,158 @@
+#include "nvkTrasseLines.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cwchar>
+
+#include "AcDbDatabase.h"
+#include "AcDbLayerTableRecord.h"
+#include "AcDbSymbolTables.h"
+#include "HostLog.h"
+#include "nvkIsoManager.h"
+#include "nvkJigSettings.h"
+#include "nvkTubeplanModule.h"
+
+namespace {
+
+std::wstring trim(const std::wstring& text)
+{
+    const std::size_t first = text.find_first_not_of(L" \t\r\n");
+    if (first == std::wstring::npos) return std::wstring();
+    const std::size_t last = text.find_last_not_of(L" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+std::vector<std::wstring> split(const std::wstring& text, wchar_t separator)
+{
+    std::vector<std::wstring> parts;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = text.find(separator, from);
+        parts.push_back(text.substr(from, at == std::wstring::npos ? std::wstring::npos : at - from));
+        if (at == std::wstring::npos) break;
+        from = at + 1;
+    }
+    return parts;
+}
+
+// The ";"-ended tokens of a list (an empty tail after the last ";" is no token).
+std::vector<std::wstring> listValues(const std::wstring& text)
+{
+    std::vector<std::wstring> values = split(text, L';');
+    if (!values.empty() && trim(values.back()).empty()) values.pop_back();
+    return values;
+}
+
+double wholeNumber(const std::wstring& text) { return static_cast<double>(std::wcstol(text.c_str(), nullptr, 10)); }
+
+std::wstring noTrade() { return std::wstring(); }
+
+AcDbObjectId namedLayer(const std::wstring& trade, const std::wstring& plan, const std::wstring& medium)
+{
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (!db || (trade.empty() && medium.empty())) return AcDbObjectId();
+    const std::wstring name = trade + L"_" + plan + L"_" + medium;
+    AcDbLayerTable* table = nullptr;
+    if (db->getLayerTable(table, AcDb::kForWrite) != Acad::eOk) return AcDbObjectId();
+    AcDbObjectId id;
+    if (table->getAt(name.c_str(), id) != Acad::eOk) {
+        auto* record = new AcDbLayerTableRecord();
+        record->setName(name.c_str());
+        if (table->add(id, record) == Acad::eOk) record->close();
+        else {
+            delete record;
+            id = AcDbObjectId();
+        }
+    }
+    table->close();
+    return id;
+}
+
+bool noDialog(AcDbObjectIdArray&, AcDbObjectIdArray&)
+{
+    HostLog::instance().write(L"\n" + nvkTubeplanText(L"Trasse: not available yet (route dialog)") + L"\n");
+    return false;
+}
+
+nvkTrasseServiceTable defaults() { return {&noTrade, &namedLayer, &noDialog}; }
+
+}  // namespace
+
+std::vector<nvkTrasseLineEntry> nvkParseTrasseDef(const std::wstring& definition)
+{
+    std::vector<nvkTrasseLineEntry> entries;
+    const std::vector<std::wstring> tokens = listValues(definition);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const std::vector<std::wstring> fields = split(trim(tokens[i]), L':');
+        if (fields.size() < 3) continue;
+        nvkTrasseLineEntry entry;
+        entry.distance = std::wcstod(trim(fields[0]).c_str(), nullptr);
+        entry.trade = trim(fields[1]);
+        entry.medium = trim(fields[2]);
+        entry.position = static_cast<int>(i);
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+std::vector<double> nvkTrasseOffsets(const std::vector<nvkTrasseLineEntry>& entries)
+{
+    std::vector<double> offsets;
+    double sum = 0.0;
+    for (const nvkTrasseLineEntry& entry : entries) {
+        sum += entry.distance;
+        offsets.push_back(sum);
+    }
+    return offsets;
+}
+
+std::wstring nvkMirrorTrasseDef(const std::wstring& definition)
+{
+    std::wstring result;
+    bool first = true;
+    for (const std::wstring& token : listValues(definition)) {
+        std::vector<std::wstring> fields = split(trim(token), L':');
+        if (fields.size() >= 3 && !first) {
+            wchar_t number[64];
+            const double negated = -std::trunc(std::wcstod(trim(fields[0]).c_str(), nullptr)) + 0.0;
+            std::swprintf(number, 64, L"%.0f", negated);
+            fields[0] = number;
+        }
+        if (fields.size() >= 3) first = false;
+        std::wstring joined;
+        for (std::size_t i = 0; i < fields.size(); ++i) joined += (i ? L":" : L"") + fields[i];
+        result += joined + L";";
+    }
+    return result;
+}
+
+std::wstring nvkTrasseTradeKey(const std::wstring& key) { return key + nvkTrasseSeams().activeTradeCode(); }
+
+void getTrassePipeSettings(std::vector<double>& thicknesses, AcDbObjectIdArray& materials,
+                           std::vector<double>& pressures)
+{
+    auto read = [](const std::wstring& key) {
+        std::wstring text = nvkJigSettingText(nvkTrasseTradeKey(key + L"_TEMP"), L"");
+        if (text.empty()) text = nvkJigSettingText(nvkTrasseTradeKey(key), L"");
+        return listValues(text);
+    };
+    for (const std::wstring& value : read(L"TRASSE_CURRENT_PARTS_SYSDRUCK")) pressures.push_back(wholeNumber(value));
+    for (const std::wstring& value : read(L"TRASSE_CURRENT_PARTS_ISOST")) thicknesses.push_back(wholeNumber(value));
+    for (const std::wstring& value : read(L"TRASSE_CURRENT_PARTS_ISOMAT")) {
+        const std::wstring name = trim(value);
+        materials.append(name.empty() ? AcDbObjectId() : nvkIsoManager::findIsoDictRec(name));
+    }
+}
+
+nvkTrasseServiceTable& nvkTrasseSeams()
+{
+    static nvkTrasseServiceTable table = defaults();
+    return table;
+}
+
+void nvkResetTrasseSeams() { nvkTrasseSeams() = defaults(); }
+
+AcDbObjectId nvkTrasseLayerOf(const nvkTrasseLineEntry& entry)
+{
+    return nvkTrasseSeams().layerId(entry.trade, L"ZEICHNEN", entry.medium);
+}

@@ -1,0 +1,59 @@
+// The route definition as the route jigs and the route drawing read it (entries with their
+// positions among all entries, for the per-line lists), and the services of
+// trades and layers they need.
+//
+// "TRASSE_DEF": one entry per route line, each ended by ";", three fields separated by ":":
+// the axis distance from the previous line (0 for the first; a double, sign and decimals
+// accepted), the trade code and the medium code. An entry with fewer than three fields is
+// skipped: it gives no line, but it still counts as a position for the per-line lists
+// ("TRASSE_CURRENT_PARTS_*" + trade code), which are indexed by entry position.
+// A line's offset is the sum of the distances up to its own; a positive offset lies to the
+// left of the reference line looking along the route from above (Z x direction).
+//
+// Seams (nvkTrasseSeams): the active trade's dictionary code, the layer of a trade / plan kind
+// / medium and the route definition dialog. The defaults: no trade code (empty), a layer named
+// "<trade>_<plan>_<medium>" made in the drawing's layer table when missing, and a dialog that
+// answers "not available yet" (no route). The module fills them where the real services exist.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "AcDbObjectId.h"
+
+struct nvkTrasseLineEntry {
+    double distance = 0.0;
+    std::wstring trade;
+    std::wstring medium;
+    int position = 0;  // index of the entry among all entries, skipped ones included
+};
+
+// The usable entries of a definition, in order.
+std::vector<nvkTrasseLineEntry> nvkParseTrasseDef(const std::wstring& definition);
+// The cumulative offsets of the entries (the first is the first entry's distance, normally 0).
+std::vector<double> nvkTrasseOffsets(const std::vector<nvkTrasseLineEntry>& entries);
+// The mirrored definition: the first entry unchanged, every further usable entry's distance
+// replaced by its negated whole-number part ("%.0f"); skipped entries are kept as they stand.
+std::wstring nvkMirrorTrasseDef(const std::wstring& definition);
+
+// The per-line values of the route: insulation thicknesses, insulation records and system
+// pressures, from the "_TEMP" lists of a continued route or else the lists of the dialog
+// (each key followed by the active trade code). Values are whole numbers (digits before any
+// decimal point); an empty material name gives a null record. Each array is appended to.
+void getTrassePipeSettings(std::vector<double>& thicknesses, AcDbObjectIdArray& materials,
+                           std::vector<double>& pressures);
+
+struct nvkTrasseServiceTable {
+    std::wstring (*activeTradeCode)();
+    AcDbObjectId (*layerId)(const std::wstring& trade, const std::wstring& plan, const std::wstring& medium);
+    // The route definition dialog: true on OK with one pipe row and one bend row per route
+    // line (the dialog has written "TRASSE_DEF" and the per-line lists).
+    bool (*routeDialog)(AcDbObjectIdArray& pipeRecords, AcDbObjectIdArray& bendRecords);
+};
+nvkTrasseServiceTable& nvkTrasseSeams();
+void nvkResetTrasseSeams();
+
+// The layer of a route entry (trade, "ZEICHNEN", medium).
+AcDbObjectId nvkTrasseLayerOf(const nvkTrasseLineEntry& entry);
+// A route setting key followed by the active trade code.
+std::wstring nvkTrasseTradeKey(const std::wstring& key);

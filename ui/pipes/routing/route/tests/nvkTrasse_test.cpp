@@ -1,0 +1,467 @@
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "AcDbDatabase.h"
+#include "AcRx.h"
+#include "HostInput.h"
+#include "NORVAKVARS.h"
+#include "TestDrawing.h"
+#include "nvk3dBaseConstructData.h"
+#include "nvkDbBogen.h"
+#include "nvkDbRohr.h"
+#include "nvkDrawTrasseBogenJigger.h"
+#include "nvkDrawTrasseRohrJigger.h"
+#include "nvkJigSettings.h"
+#include "nvkPipeJigSeams.h"
+#include "nvkTrasseLines.h"
+#include "nvkTrasseGeometry.h"
+#include "nvkTubeplanModule.h"
+#include "nvkTubeplanSettings.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDeg = kPi / 180.0;
+
+void initTubecore()
+{
+    static bool done = false;
+    if (done) return;
+    // Tubecore's own entry point: both modules export one, so it is looked up in Tubecore.
+    void* module = dlopen("Tubecore.so", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(module, nullptr);
+    auto entry = reinterpret_cast<AcRx::AppRetCode (*)(AcRx::AppMsgCode, void*)>(dlsym(module, "acrxEntryPoint"));
+    ASSERT_NE(entry, nullptr);
+    entry(AcRx::kInitAppMsg, nullptr);
+    done = true;
+}
+
+struct TubecoreFirst {
+    TubecoreFirst() { initTubecore(); }
+};
+
+// The part preparation as the joining does it: the step's first route row, 100 along the
+// connection's normal or the start vector (X when free).
+int preparePipe(nvkDbRohr* pipe, nvk3dBaseConstructData* data, std::wstring&, nvk3dBaseConstructData*& newData)
+{
+    newData = nullptr;
+    pipe->setObjZeinh(1.0);
+    pipe->setDimensions(data->pipeRecords.isEmpty() ? AcDbObjectId() : data->pipeRecords[0]);
+    const AcGePoint3d start = data->connected ? data->connection.getPosition() : data->startPoint;
+    AcGeVector3d dir = data->connected ? data->connection.getNormal() : data->startVec;
+    if (dir.length() < 1e-12) dir = AcGeVector3d::kXAxis;
+    const AcGeVector3d up = dir.isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis : AcGeVector3d::kZAxis;
+    return pipe->setGeometry(start, start + dir.normal() * 100.0, up);
+}
+
+// A 90-degree bend of the step's first route bend row at the connection (its corner there in
+// axis-point mode).
+int prepareBend(nvkDbBogen* bend, nvk3dBaseConstructData* data, std::wstring&, nvk3dBaseConstructData*& newData,
+                double&, int, int)
+{
+    newData = nullptr;
+    bend->setObjZeinh(1.0);
+    const AcDbObjectId row = data->bendRecords.isEmpty() ? AcDbObjectId() : data->bendRecords[0];
+    const NvkAnschluss& c = data->connection;
+    AcGeVector3d turn = c.getNormal().perpVector();
+    if (data->axisPoint) return bend->setDataWithAxisPoint(row, c.getPosition(), c.getNormal(), turn, kPi / 2);
+    return bend->setDataWithStartPoint(row, c.getPosition(), c.getNormal(), turn, kPi / 2);
+}
+
+template <class T>
+std::vector<AcDbObjectId> live(AcDbDatabase* db)
+{
+    std::vector<AcDbObjectId> ids;
+    for (AcDbObjectId id : db->allObjectIds()) {
+        T* part = nullptr;
+        if (!id.isErased() && acdbOpenObject(part, id, AcDb::kForRead) == Acad::eOk) {
+            ids.push_back(id);
+            part->close();
+        }
+    }
+    return ids;
+}
+
+class RouteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tproutesXXXXXX").string();
+        home = ::mkdtemp(pattern.data());
+        ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        NORVAKVARS::resetSession();
+        nvkResetPipeJigSeams();
+        nvkResetTrasseSeams();
+        HostInput::instance().clear();
+        const AcDbObjectId set = drawing.loadSampleSet(L"RWB_STAHL_PN16");
+        pipe50 = TestDrawing::row(drawing.table(set, L"RWB_ROHR"), 50);
+        pipe100 = TestDrawing::row(drawing.table(set, L"RWB_ROHR"), 100);
+        bend50 = TestDrawing::row(drawing.table(set, L"RWB_BOGEN90_3D"), 50);
+        bend100 = TestDrawing::row(drawing.table(set, L"RWB_BOGEN90_3D"), 100);
+        ASSERT_FALSE(pipe50.isNull() || pipe100.isNull() || bend50.isNull() || bend100.isNull());
+        nvkPipeJigSeams().prepareRohrForStep = &preparePipe;
+        nvkPipeJigSeams().prepareBogenForStep = &prepareBend;
+        vars = std::make_unique<NORVAKVARS>();
+        nvkTubeplanVars() = vars.get();
+        nvkTubeplanInitConfigVars(vars.get());
+        nvkTubeplanInitDrawingVars(vars.get());
+        nvkTubeplanInitDialogVars(vars.get());
+        nvkJigSetSetting(L"3DT_USE_DEFAULT_ANGLE", 1);
+        nvkJigSetSetting(L"3DT_GEFAELLE_AKTIV", 0);
+        for (const wchar_t* key : {L"TRASSE_CURRENT_PARTS_SYSDRUCK", L"TRASSE_CURRENT_PARTS_ISOST",
+                                   L"TRASSE_CURRENT_PARTS_ISOMAT"}) {
+            nvkJigSetSetting(std::wstring(key), std::wstring());
+            nvkJigSetSetting(std::wstring(key) + L"_TEMP", std::wstring());
+        }
+    }
+    void TearDown() override
+    {
+        nvkJigSetSetting(L"TRASSE_DEF", std::wstring());
+        nvkTubeplanVars() = nullptr;
+        vars.reset();
+        NORVAKVARS::resetSession();
+        std::filesystem::remove_all(home);
+        nvkResetPipeJigSeams();
+        nvkResetTrasseSeams();
+        HostInput::instance().clear();
+    }
+
+    // Three lines: DN 50 reference, DN 100 at 200, DN 50 at 250 beyond it.
+    void threeLines(nvk3dBaseConstructData& data)
+    {
+        nvkJigSetSetting(L"TRASSE_DEF", std::wstring(L"0:HZ:VL;200:HZ:RL;250:HZ:VL;"));
+        data.setBasicData(26, AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 0));
+        for (AcDbObjectId id : {pipe50, pipe100, pipe50}) data.pipeRecords.append(id);
+        for (AcDbObjectId id : {bend50, bend100, bend50}) data.bendRecords.append(id);
+    }
+
+    // The route pipe step from its data to the accepted end point; the data of the next step.
+    nvk3dBaseConstructData* drawSegment(nvkDrawTrasseRohrJigger& jig, nvk3dBaseConstructData* data,
+                                        const AcGePoint3d& cursor)
+    {
+        jig.setData(data);
+        EXPECT_TRUE(jig.createStepPart());
+        jig.updateMenuStates();
+        jig.applySample(cursor);
+        jig.updateGeometry();
+        EXPECT_EQ(jig.handleDragResult(0), 1);
+        jig.endStep();
+        return jig.nextData();
+    }
+
+    // Turns the route bend step until the reference outlet points along `outlet`.
+    bool turnTo(nvkDrawTrasseBogenJigger& jig, const AcGeVector3d& outlet)
+    {
+        for (int k = 0; k < 4; ++k) {
+            jig.applyAngleSample(k * kPi / 2);
+            jig.update();
+            if (jig.referenceBend()->ausgangVec().normal().dotProduct(outlet) > 1 - 1e-9) return true;
+        }
+        return false;
+    }
+
+    int keywordNumber(nvkPipeBaseJigger& jig, const std::wstring& keyword)
+    {
+        for (int k = 1; k < 60; ++k)
+            if (jig.keywordOf(k) == keyword) return k;
+        return -1;
+    }
+
+    TubecoreFirst tubecore;
+    TestDrawing drawing;
+    std::unique_ptr<NORVAKVARS> vars;
+    std::string home;
+    AcDbObjectId pipe50, pipe100, bend50, bend100;
+};
+
+}  // namespace
+
+TEST(TrasseDefinition, EntriesOffsetsAndSkippedTokens)
+{
+    const std::vector<nvkTrasseLineEntry> entries = nvkParseTrasseDef(L" 0:HZ:VL ; 180:HZ:RL;120:HZ;-30.5:TW:KW;");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1].trade, L"HZ");
+    EXPECT_EQ(entries[1].medium, L"RL");
+    // The entry with two fields is skipped, but positions still count it.
+    EXPECT_EQ(entries[2].position, 3);
+    EXPECT_DOUBLE_EQ(entries[2].distance, -30.5);
+    const std::vector<double> offsets = nvkTrasseOffsets(entries);
+    EXPECT_DOUBLE_EQ(offsets[0], 0.0);
+    EXPECT_DOUBLE_EQ(offsets[1], 180.0);
+    EXPECT_DOUBLE_EQ(offsets[2], 149.5);
+    EXPECT_TRUE(nvkParseTrasseDef(L"").empty());
+}
+
+TEST(TrasseDefinition, MirrorNegatesWholeDistancesAndTwiceRestoresThem)
+{
+    struct Case {
+        const wchar_t* definition;
+        const wchar_t* once;
+        const wchar_t* twice;
+    } cases[] = {
+        {L"0:HZ:VL;180:HZ:RL;200:HZ:VL;", L"0:HZ:VL;-180:HZ:RL;-200:HZ:VL;", L"0:HZ:VL;180:HZ:RL;200:HZ:VL;"},
+        // A continued route's decimals are lost.
+        {L"0:HZ:VL;120.750000:HZ:RL;", L"0:HZ:VL;-120:HZ:RL;", L"0:HZ:VL;120:HZ:RL;"},
+        {L"0:HZ:VL;", L"0:HZ:VL;", L"0:HZ:VL;"},
+    };
+    for (const Case& c : cases) {
+        const std::wstring once = nvkMirrorTrasseDef(c.definition);
+        EXPECT_EQ(once, c.once);
+        EXPECT_EQ(nvkMirrorTrasseDef(once), c.twice);
+    }
+}
+
+TEST(TrasseGeometry, MinimumLengthAtAConnection)
+{
+    struct Case {
+        double axisToConnection, socket;
+        bool newPipeWithoutSocket;
+        double expected;
+    } cases[] = {{25, 40, false, 65}, {25, 40, true, 105}, {0, 0, false, 10}, {2, 3, true, 10}, {0, 6, false, 10}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(nvkTrasseGeometry::minimumLength(c.axisToConnection, c.socket, c.newPipeWithoutSocket), c.expected);
+}
+
+TEST(TrasseGeometry, FixedAngleIntersectionAndChoice)
+{
+    // The reference line has 15, 30, 45 and 90, another line only 45 and 90.
+    const std::vector<double> reference = {15, 30, 45, 90};
+    const std::vector<double> other = {45, 90};
+    EXPECT_EQ(nvkTrasseGeometry::offeredAngles(reference, {other}), (std::vector<double>{45, 90}));
+    EXPECT_EQ(nvkTrasseGeometry::offeredAngles(reference, {}), reference);
+    const std::vector<double> allowed = nvkTrasseGeometry::intersectAngles({reference, other, {90, 45, 60}});
+    EXPECT_EQ(allowed, (std::vector<double>{45, 90}));
+    struct Case {
+        double wanted, chosen;
+    } cases[] = {{40, 45}, {70, 90}, {67.5, 90}, {10, 45}, {120, 90}};
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(nvkTrasseGeometry::nearestAllowedAngle(allowed, c.wanted), c.chosen);
+    EXPECT_DOUBLE_EQ(nvkTrasseGeometry::nearestAllowedAngle({}, 30), 90.0);
+    EXPECT_TRUE(nvkTrasseGeometry::intersectAngles({}).empty());
+}
+
+TEST(TrasseGeometry, ReferenceEdgeLiftKeepsTheChosenEdgeLevel)
+{
+    // DN 100 (r 57.15) with 30 insulation beside a DN 50 reference (r 30.15, 20 insulation).
+    const double e = (57.15 + 30) - (30.15 + 20);
+    EXPECT_DOUBLE_EQ(nvkTrasseGeometry::referenceEdgeLift(1, 57.15, 30, 30.15, 20), e);
+    EXPECT_DOUBLE_EQ(nvkTrasseGeometry::referenceEdgeLift(2, 57.15, 30, 30.15, 20), -e);
+    EXPECT_DOUBLE_EQ(nvkTrasseGeometry::referenceEdgeLift(0, 57.15, 30, 30.15, 20), 0.0);
+}
+
+TEST_F(RouteTest, PerLineValuesComeFromTheContinuedRouteFirst)
+{
+    nvkJigSetSetting(L"TRASSE_CURRENT_PARTS_SYSDRUCK", std::wstring(L"6;10;"));
+    nvkJigSetSetting(L"TRASSE_CURRENT_PARTS_ISOST", std::wstring(L"20;30;"));
+    nvkJigSetSetting(L"TRASSE_CURRENT_PARTS_ISOST_TEMP", std::wstring(L"25.900000;0.000000;40.000000;"));
+    std::vector<double> thicknesses, pressures;
+    AcDbObjectIdArray materials;
+    getTrassePipeSettings(thicknesses, materials, pressures);
+    EXPECT_EQ(pressures, (std::vector<double>{6, 10}));
+    EXPECT_EQ(thicknesses, (std::vector<double>{25, 0, 40}));
+    EXPECT_TRUE(materials.isEmpty());
+}
+
+TEST_F(RouteTest, FirstSegmentAsksTheReferenceEdgeAndKeepsItLevel)
+{
+    struct Case {
+        const wchar_t* answer;
+        int edge;
+    } cases[] = {{L"Unten", 1}, {L"Oben", 2}, {L"Achse", 0}};
+    for (const Case& c : cases) {
+        nvkPipeConstructData data;
+        threeLines(data);
+        HostInput::instance().clear();
+        HostInput::instance().push(c.answer);
+        nvkDrawTrasseRohrJigger jig;
+        jig.setData(&data);
+        ASSERT_TRUE(jig.createStepPart()) << c.answer;
+        EXPECT_EQ(jig.referenceEdge(), c.edge);
+        jig.updateMenuStates();
+        // A new route offers the mirror.
+        EXPECT_GT(keywordNumber(jig, L"SPIEGELN"), 0);
+        jig.applySample(AcGePoint3d(2000, 0, 0));
+        jig.updateGeometry();
+        const double ys[] = {0, 200, 450};
+        for (std::size_t i = 0; i < 3; ++i) {
+            nvkDbRohr* pipe = jig.linePipe(i);
+            ASSERT_NE(pipe, nullptr);
+            EXPECT_NEAR(pipe->startPoint().y, ys[i], 1e-9) << c.answer << " line " << i;
+            EXPECT_NEAR(pipe->endPoint().x, 2000, 1e-9);
+            const double r = pipe->radius(), r0 = jig.linePipe(0)->radius();
+            if (c.edge == 1) EXPECT_NEAR(pipe->startPoint().z - r, jig.linePipe(0)->startPoint().z - r0, 1e-9);
+            if (c.edge == 2) EXPECT_NEAR(pipe->startPoint().z + r, jig.linePipe(0)->startPoint().z + r0, 1e-9);
+            if (c.edge == 0) EXPECT_NEAR(pipe->startPoint().z, jig.linePipe(0)->startPoint().z, 1e-9);
+        }
+    }
+    // Nothing chosen: the step fails.
+    nvkPipeConstructData data;
+    threeLines(data);
+    HostInput::instance().clear();
+    HostInput::instance().push(L"*CANCEL*");
+    nvkDrawTrasseRohrJigger jig;
+    jig.setData(&data);
+    EXPECT_FALSE(jig.createStepPart());
+}
+
+TEST_F(RouteTest, MirrorMovesTheLinesToTheOtherSide)
+{
+    nvkPipeConstructData data;
+    threeLines(data);
+    HostInput::instance().push(L"Achse");
+    nvkDrawTrasseRohrJigger jig;
+    jig.setData(&data);
+    ASSERT_TRUE(jig.createStepPart());
+    jig.updateMenuStates();
+    jig.applySample(AcGePoint3d(1000, 0, 0));
+    jig.updateGeometry();
+    EXPECT_EQ(jig.handleDragResult(keywordNumber(jig, L"SPIEGELN")), 0);
+    EXPECT_NEAR(jig.linePipe(2)->startPoint().y, -450, 1e-9);
+    EXPECT_EQ(nvkJigSettingText(L"TRASSE_DEF", L""), L"0:HZ:VL;-200:HZ:RL;-250:HZ:VL;");
+}
+
+TEST_F(RouteTest, TurnOfThreeLinesKeepsOffsetsAndReferenceEdgeLevel)
+{
+    struct Case {
+        const wchar_t* answer;
+        int edge;
+        AcGeVector3d outlet;
+    } cases[] = {{L"Unten", 1, AcGeVector3d::kYAxis}, {L"Oben", 2, AcGeVector3d::kYAxis},
+                 {L"Unten", 1, -AcGeVector3d::kYAxis}};
+    for (const Case& c : cases) {
+        nvkPipeConstructData data;
+        threeLines(data);
+        HostInput::instance().clear();
+        HostInput::instance().push(c.answer);
+        nvkDrawTrasseRohrJigger pipes;
+        nvk3dBaseConstructData* bendData = drawSegment(pipes, &data, AcGePoint3d(3000, 0, 0));
+        ASSERT_NE(bendData, nullptr);
+        EXPECT_EQ(bendData->getConstructItem(), 27);
+        ASSERT_EQ(bendData->previousParts.length(), 3);
+
+        nvkDrawTrasseBogenJigger bends;
+        bends.setData(bendData);
+        ASSERT_TRUE(bends.createStepPart());
+        bends.updateMenuStates();
+        ASSERT_TRUE(turnTo(bends, c.outlet));
+        const nvkDbBogen* reference = bends.referenceBend();
+        // The offset side: positive offsets lie left of the new direction (Z x outlet).
+        const AcGeVector3d left = AcGeVector3d::kZAxis.crossProduct(c.outlet);
+        const double offsets[] = {0, 200, 450};
+        for (std::size_t i = 0; i < 3; ++i) {
+            const nvkDbBogen* bend = bends.lineBend(i);
+            ASSERT_NE(bend, nullptr);
+            EXPECT_TRUE(bend->ausgangVec().isCodirectionalTo(c.outlet)) << c.answer << " line " << i;
+            const AcGeVector3d apart = bend->endPoint() - reference->endPoint();
+            EXPECT_NEAR(apart.dotProduct(left), offsets[i], 1e-6) << c.answer << " line " << i;
+            const double r = bend->rohrRadius(), r0 = reference->rohrRadius();
+            if (c.edge == 1) EXPECT_NEAR(bend->endPoint().z - r, reference->endPoint().z - r0, 1e-6);
+            if (c.edge == 2) EXPECT_NEAR(bend->endPoint().z + r, reference->endPoint().z + r0, 1e-6);
+        }
+        EXPECT_EQ(bends.handleDragResult(0), 1);
+        bends.endStep();
+        nvk3dBaseConstructData* next = bends.nextData();
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->getConstructItem(), 26);
+        EXPECT_EQ(next->previousParts.length(), 2);
+        EXPECT_EQ(live<nvkDbBogen>(drawing.db()).size(), 3u);
+
+        // The next segment runs on from the bends, parallel, at the same offsets and edge.
+        nvkDrawTrasseRohrJigger more;
+        nvk3dBaseConstructData* after = drawSegment(more, next, reference->endPoint() + c.outlet * 1500);
+        ASSERT_NE(after, nullptr);
+        for (std::size_t i = 0; i < 3; ++i) {
+            const nvkDbRohr* pipe = more.linePipe(i);
+            ASSERT_NE(pipe, nullptr);
+            EXPECT_TRUE((pipe->endPoint() - pipe->startPoint()).isCodirectionalTo(c.outlet));
+            EXPECT_NEAR((pipe->startPoint() - more.linePipe(0)->startPoint()).dotProduct(left), offsets[i], 1e-6);
+        }
+        // Every port of the appended bends is joined to its pipe.
+        for (AcDbObjectId id : live<nvkDbBogen>(drawing.db())) {
+            nvkDbBogen* bend = nullptr;
+            ASSERT_EQ(acdbOpenObject(bend, id, AcDb::kForRead), Acad::eOk);
+            EXPECT_TRUE(bend->getAnschluss(0)->isConnected());
+            EXPECT_TRUE(bend->getAnschluss(1)->isConnected());
+            bend->close();
+        }
+        delete after;
+        delete next;
+        delete bendData;
+        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
+            AcDbEntity* e = nullptr;
+            if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
+                if (nvkDbConnectedObject::cast(e)) e->erase();
+                e->close();
+            }
+        }
+    }
+}
+
+TEST_F(RouteTest, SlopeAlignmentOfTheTurnWithin25Steps)
+{
+    for (int direction : {1, -1}) {
+        nvkJigSetSetting(L"3DT_GEFAELLE_AKTIV", 1);
+        nvkJigSetSetting(L"3DT_GEFAELLE_WINKEL", 1.0 * kDeg);
+        nvkJigSetSetting(L"3DT_GEFAELLE_RICHTUNG", direction);
+        nvkPipeConstructData data;
+        threeLines(data);
+        HostInput::instance().clear();
+        HostInput::instance().push(L"Achse");
+        nvkDrawTrasseRohrJigger pipes;
+        std::unique_ptr<nvk3dBaseConstructData> bendData(drawSegment(pipes, &data, AcGePoint3d(3000, 0, 0)));
+        nvkDrawTrasseBogenJigger bends;
+        bends.setData(bendData.get());
+        ASSERT_TRUE(bends.createStepPart());
+        bends.updateMenuStates();
+        ASSERT_TRUE(turnTo(bends, AcGeVector3d::kYAxis));
+        const int rounds = bends.alignSlope();
+        EXPECT_GE(rounds, 1);
+        EXPECT_LE(rounds, 25);
+        const AcGeVector3d out = bends.referenceBend()->ausgangVec().normal();
+        EXPECT_NEAR(std::asin(out.z) / kDeg, direction * 1.0, 0.005);
+        // The other lines follow the aligned reference bend.
+        for (std::size_t i = 1; i < 3; ++i)
+            EXPECT_TRUE(bends.lineBend(i)->ausgangVec().isCodirectionalTo(out)) << direction << " line " << i;
+        bends.endStep();
+    }
+}
+
+TEST_F(RouteTest, CancelKeepsTheAcceptedSegmentAndBackErasesIt)
+{
+    for (const bool back : {false, true}) {
+        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
+            AcDbEntity* e = nullptr;
+            if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
+                if (nvkDbConnectedObject::cast(e)) e->erase();
+                e->close();
+            }
+        }
+        nvkPipeConstructData data;
+        threeLines(data);
+        HostInput::instance().clear();
+        HostInput::instance().push(L"Achse");
+        nvkDrawTrasseRohrJigger pipes;
+        std::unique_ptr<nvk3dBaseConstructData> bendData(drawSegment(pipes, &data, AcGePoint3d(3000, 0, 0)));
+        ASSERT_EQ(live<nvkDbRohr>(drawing.db()).size(), 3u);
+        nvkDrawTrasseBogenJigger bends;
+        bends.setData(bendData.get());
+        ASSERT_TRUE(bends.createStepPart());
+        bends.updateMenuStates();
+        const int status = back ? keywordNumber(bends, L"Zurück") : -4;
+        ASSERT_NE(status, -1);
+        EXPECT_EQ(bends.handleDragResult(status), 2);
+        std::unique_ptr<nvk3dBaseConstructData> end(bends.nextData());
+        bends.endStep();
+        EXPECT_EQ(end->getConstructItem(), back ? 2 : 1);
+        EXPECT_EQ(live<nvkDbRohr>(drawing.db()).size(), back ? 0u : 3u) << (back ? "Zurück" : "cancel");
+        EXPECT_TRUE(live<nvkDbBogen>(drawing.db()).empty());
+    }
+}
