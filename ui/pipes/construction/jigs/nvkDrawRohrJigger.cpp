@@ -20,6 +20,7 @@
 #include "nvkJigSettings.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
+#include "nvkPipeConstructItems.h"
 #include "nvkPipeJigSeams.h"
 #include "nvkSetUcs.h"
 #include "nvkTubeplanModule.h"
@@ -56,6 +57,46 @@ bool rowLengths(AcDbObjectId rowId, double& fixed, double& delivery)
     delivery = row->stangenLaenge > 0.0 && row->stangenLaenge < 1e300 ? row->stangenLaenge : 0.0;
     row->close();
     return true;
+}
+
+// The first own port of a part that is joined to nothing; -1 when none.
+int firstFreePort(AcDbObjectId part)
+{
+    nvkDbConnectedObject* object = nullptr;
+    if (acdbOpenObject(object, part, AcDb::kForRead) != Acad::eOk) return -1;
+    int free = -1;
+    for (int i = 0; i < object->anschlussAnzahl(false) && free < 0; ++i) {
+        const NvkAnschluss* p = object->getAnschluss(i);
+        if (p && !p->isConnected()) free = i;
+    }
+    object->close();
+    return free;
+}
+
+// The position of a part's port (the fallback when it does not open).
+AcGePoint3d portPosition(AcDbObjectId part, int port, const AcGePoint3d& fallback)
+{
+    nvkDbConnectedObject* object = nullptr;
+    if (acdbOpenObject(object, part, AcDb::kForRead) != Acad::eOk) return fallback;
+    const NvkAnschluss* p = object->getAnschluss(port);
+    const AcGePoint3d at = p ? p->getPosition() : fallback;
+    object->close();
+    return at;
+}
+
+// The joining of a new piece to the last piece (both ends of the piece offered); the couplings
+// it inserted, in chain order. Without the joining service the pieces meet directly.
+void joinCoupledPiece(nvkDbRohr* piece, AcDbObjectId lastPiece, double unitFactor, std::vector<AcDbObjectId>& inserted)
+{
+    nvkDbConnectedObject* last = nullptr;
+    if (acdbOpenObject(last, lastPiece, AcDb::kForRead) != Acad::eOk) return;
+    nvkPipeConstructData local;
+    if (const NvkAnschluss* end = last->getAnschluss(1)) local.setBasicData(kItemBend, *end, lastPiece, 1, false);
+    last->close();
+    local.unitFactor = unitFactor;
+    int port = 0;
+    std::wstring message;
+    nvkPipeJigSeams().connectToPreviousPart(piece, {0, 1}, &local, inserted, port, message);
 }
 
 bool perpendicularToZ(const AcGeVector3d& d) { return std::abs(d.normal().z) <= NvkAnschluss::getTol().equalVector(); }
@@ -526,14 +567,50 @@ void splitRohrIntoDeliveryLengths(std::vector<AcDbObjectId>& ids, AcDbObjectId p
         for (int i = 0; i < piece->anschlussAnzahl(false); ++i) {
             if (NvkAnschluss* port = piece->getAnschluss(i)) port->clearConnection();
         }
-        const double pieceLength = std::min(d, g);
+        // Joined to the last piece through the joining, which puts couplings between pieces
+        // whose ends do not meet directly; the piece then starts behind them.
+        AcDbObjectId joinPart = lastPiece;
+        int joinPort = 1;
+        if (!lastPiece.isNull()) {
+            std::vector<AcDbObjectId> inserted;
+            joinCoupledPiece(piece, lastPiece, z, inserted);
+            if (!inserted.empty()) {
+                const int free = firstFreePort(inserted.back());
+                if (free >= 0) {
+                    joinPart = inserted.back();
+                    joinPort = free;
+                    current = portPosition(joinPart, joinPort, current);
+                }
+                ids.insert(ids.end(), inserted.begin(), inserted.end());
+            }
+        }
+        const double left = e - pipeStart.distanceTo(current) / z;
+        if (fixedMode && !c && left < d - 1e-6) {
+            // The couplings took the room of a whole piece: neither they nor a short piece stay.
+            for (std::size_t k = ids.size(); k > 0 && ids[k - 1] != lastPiece; --k) {
+                AcDbEntity* coupling = nullptr;
+                if (acdbOpenObject(coupling, ids[k - 1], AcDb::kForWrite) == Acad::eOk) {
+                    coupling->erase();
+                    coupling->close();
+                }
+                ids.pop_back();
+            }
+            nvkDbConnectedObject* last = nullptr;
+            if (acdbOpenObject(last, lastPiece, AcDb::kForWrite) == Acad::eOk) {
+                if (NvkAnschluss* end = last->getAnschluss(1)) end->clearConnection();
+                last->close();
+            }
+            delete piece;
+            break;
+        }
+        const double pieceLength = std::min(d, left);
         piece->moveStartPoint(current);
         piece->moveEndPoint(current + direction * (pieceLength * z));
         const AcDbObjectId id = nvkAppendToModelSpace(piece);
         if (id.isNull()) break;
         ids.push_back(id);
         if (!lastPiece.isNull()) {
-            nvkJoinPorts(lastPiece, 1, id, 0);
+            nvkJoinPorts(joinPart, joinPort, id, 0);
         } else if (!firstNeighbour.isNull()) {
             nvkJoinPorts(firstNeighbour, firstNeighbourPort, id, 0);
         }

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -295,6 +296,53 @@ TEST_F(JigTest, FixedLengthPipesOfAtMostOnePieceStayWhole)
         delete jig->nextData();
     }
     EXPECT_EQ(pipes().size(), 2u);
+}
+
+// The joining as a socket row needs it: a 50 mm coupling (a pipe part) at the last piece's end.
+int coupleWithASleeve(nvkDbConnectedObject*, const std::vector<int>& candidates, nvk3dBaseConstructData* data,
+                      std::vector<AcDbObjectId>& inserted, int& port, std::wstring&)
+{
+    port = candidates.front();
+    auto* sleeve = new nvkDbRohr();
+    sleeve->setObjZeinh(1.0);
+    sleeve->setDimensions(g_pipeRow);
+    const AcGePoint3d at = data->connection.getPosition();
+    sleeve->setGeometry(at, at + data->connection.getNormal() * 50.0, AcGeVector3d::kZAxis);
+    const AcDbObjectId id = addToModelSpace(acdbHostApplicationServices()->workingDatabase(), sleeve);
+    nvkJoinPorts(data->connectionOwner, data->connectionIndex, id, 0);
+    inserted.push_back(id);
+    return 1;
+}
+
+TEST_F(JigTest, FixedLengthPiecesJoinThroughTheCouplingsTheJoiningInserts)
+{
+    setFixedLength(2000);
+    nvkPipeJigSeams().connectToPreviousPart = &coupleWithASleeve;
+    struct Case {
+        const char* name;
+        double length;
+        std::vector<double> starts;  // of the pieces and couplings, in list order
+    } cases[] = {
+        {"room for both pieces", 5500, {0, 2000, 2050}},
+        {"the coupling leaves too little for a second piece", 4030, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto jig = drawPipe(c.length);
+        std::vector<double> starts;
+        for (nvkDbRohr* pipe : pipes()) {
+            if (pipe->startPoint().x >= 0.0 && pipe->startPoint().x < c.length) starts.push_back(pipe->startPoint().x);
+        }
+        delete jig->nextData();
+        std::sort(starts.begin(), starts.end());
+        EXPECT_EQ(starts, c.starts);
+        for (nvkDbRohr* pipe : pipes()) {
+            nvkDbRohr* open = nullptr;
+            ASSERT_EQ(acdbOpenObject(open, pipe->objectId(), AcDb::kForWrite), Acad::eOk);
+            open->erase();
+            open->close();
+        }
+    }
 }
 
 int g_chainCalls = 0;

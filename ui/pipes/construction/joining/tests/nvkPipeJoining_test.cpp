@@ -90,10 +90,12 @@ protected:
             // The tables the start-data dialog leaves as the last used ones.
             const AcDbObjectId pipes = drawing.table(setId, L"RWB_ROHR");
             const AcDbObjectId bends = drawing.table(setId, L"RWB_BOGEN90_3D");
+            const AcDbObjectId caps = drawing.table(setId, L"RWB_KAPPE");
             nvkPartsSet* set = nullptr;
             ASSERT_EQ(acdbOpenObject(set, setId, AcDb::kForWrite), Acad::eOk);
             set->setLruDictFor(L"Rohre", pipes);
             set->setLruDictFor(L"Boegen", bends);
+            set->setLruDictFor(L"Boeden", caps);
             set->close();
         }
         vars = std::make_unique<NORVAKVARS>();
@@ -288,6 +290,84 @@ TEST_F(JoiningTest, ALargerPipeChosenInTheDialogStartsBehindTheReducer)
     EXPECT_EQ(reducerPart->layerId(), previousPart->layerId()) << "adapters take the previous part's properties";
     reducerPart->close();
     previousPart->close();
+}
+
+double g_answerSecondDn = 0.0;
+
+int answerFittingDialog(nvkPartPropertiesRequest& request, std::wstring& text)
+{
+    if (g_answerSecondDn > 0.0) request.secondDn = g_answerSecondDn;
+    request.rowId = AcDbObjectId();
+    return answerDialog(request, text);
+}
+
+TEST_F(JoiningTest, FittingsContinueFromTheConnectionWithItsSizeAndPressure)
+{
+    nvkPartPropertiesDialogSeam() = &answerFittingDialog;
+    struct Case {
+        const char* name;
+        int item;
+        double pipeDn;
+        double secondDn;     // answered in the dialog (0: none)
+        bool dialog;         // the dialog is shown
+        int joining;         // the part's connection joined to the pipe
+        double freeDn;       // size at the part's connection the run goes on from (-1: none)
+    } cases[] = {
+        {"tee with a smaller branch", kItemTee, 80, 50, true, 0, 80},
+        {"flange by its weld neck, no dialog at 16 bar", kItemFlange, 80, 0, false, 1, 80},
+        {"reducer", kItemReducer, 100, 80, true, 0, 80},
+        {"cap of the last used class", kItemCap, 50, 0, false, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_asked.clear();
+        g_answerSecondDn = c.secondDn;
+        const AcDbObjectId pipe = addPipe(c.pipeDn, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+        nvkPipeConstructData data;
+        continueAt(data, pipe, 1, c.item);
+        std::wstring message;
+        nvk3dBaseConstructData* newData = nullptr;
+        int joining = -1;
+        std::unique_ptr<nvkDbConnectedObject> part;
+        int done = 0;
+        if (c.item == kItemTee) {
+            nvkDbTStueck* tee = nullptr;
+            done = prepareTStueckForStep(tee, joining, &data, message, newData);
+            part.reset(tee);
+        } else if (c.item == kItemFlange) {
+            nvkDbFlansch* flange = nullptr;
+            done = prepareFlanschForStep(flange, joining, &data, 1, message, newData);
+            part.reset(flange);
+        } else if (c.item == kItemReducer) {
+            nvkDbUebergang* reducer = nullptr;
+            done = prepareUebergangForStep(reducer, joining, &data, message, newData);
+            part.reset(reducer);
+        } else {
+            nvkDbEndbauteil* cap = nullptr;
+            done = prepareEndbauteilForStep(cap, &data, 1, message, newData);
+            part.reset(cap);
+            joining = 0;
+        }
+        std::unique_ptr<nvk3dBaseConstructData> owned(newData);
+        ASSERT_EQ(done, 1);
+        EXPECT_EQ(newData, nullptr) << "the part fits the pipe directly";
+        EXPECT_EQ(g_asked.size(), c.dialog ? 1u : 0u);
+        EXPECT_EQ(joining, c.joining);
+        const NvkAnschluss* joined = part->getAnschluss(joining);
+        ASSERT_NE(joined, nullptr);
+        EXPECT_TRUE(joined->getPosition().isEqualTo(AcGePoint3d(1000, 0, 0)));
+        EXPECT_TRUE(joined->getNormal().isEqualTo(-AcGeVector3d::kXAxis)) << "facing the pipe";
+        EXPECT_DOUBLE_EQ(joined->getDn(), c.pipeDn);
+        for (int i = 0; i < part->anschlussAnzahl(false); ++i)
+            EXPECT_DOUBLE_EQ(part->getAnschluss(i)->getSystemDruck(), 16.0) << "port " << i;
+        if (c.freeDn > 0.0) {
+            const int next = c.item == kItemTee ? 1 : 1 - joining;
+            EXPECT_DOUBLE_EQ(part->getAnschluss(next)->getDn(), c.freeDn);
+        }
+        if (c.item == kItemTee) {
+            EXPECT_DOUBLE_EQ(part->getAnschluss(nvkDbTStueck::kPortT)->getDn(), 50.0);
+        }
+    }
 }
 
 }  // namespace
