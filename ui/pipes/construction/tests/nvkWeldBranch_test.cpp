@@ -14,6 +14,8 @@
 #include "AcDbObjectPointer.h"
 #include "AcEdInput.h"
 #include "AcEdUcs.h"
+#include "AcEditor.h"
+#include "SystemVariables.h"
 #include "AcRx.h"
 #include "DialogAutomation.h"
 #include "HostInput.h"
@@ -324,8 +326,15 @@ TEST_F(WeldBranchTest, RefusalsLeaveThePartAsItWas)
         acedSetCurrentUCS(AcGeMatrix3d());
         arxSetLastPoint(pick);
         for (const std::wstring& input : c.inputs) push(input);
+        resbuf off{};
+        off.restype = RTSHORT;
+        off.resval.rint = 0;
+        acedSetVar(L"ORTHOMODE", &off);
         nvkPipeConstructData data;
         EXPECT_EQ(weldBranchOntoPipe(&data, nullptr), 0) << c.inputs.front();
+        resbuf ortho{};
+        EXPECT_EQ(acedGetVar(L"ORTHOMODE", &ortho), RTNORM);
+        EXPECT_EQ(ortho.resval.rint, 0) << "ORTHOMODE is put back on every way out";
         EXPECT_EQ(data.getConstructItem(), 1);
         EXPECT_FALSE(data.connected);
         EXPECT_EQ(messages(), c.message ? std::vector<std::wstring>{c.message} : std::vector<std::wstring>{});

@@ -202,6 +202,10 @@ TEST_F(RouteDialogTest, OkWritesDefinitionDisplayFormAndListsWithTheAxisDistance
     EXPECT_EQ(again->grid().GetCellChoices(1, 1), (std::vector<CString>{L"H", L"S"})) << "no trade with only $OHNE$";
     EXPECT_EQ(again->grid().GetCellText(2, 1).str(), L"Heizung Rücklauf");
     EXPECT_NE(again->grid().GetCellText(3, 1).Find(L" DN 50"), -1);
+    // The grid paints itself into the dialog's picture.
+    again->ShowWindow(SW_SHOW);
+    again->grid().RedrawAllCells();
+    EXPECT_TRUE(nvkDialogs::writePicture(*again, (std::filesystem::path(home) / "route-dialog.png").wstring()));
     // Another trade has its own (here: no) route.
     nvkGewerkeManager::instance()->setActDictkuerzel(L"SAN");
     auto other = open(0);
