@@ -337,3 +337,21 @@ TEST_F(RouteDialogTest, CommandRunsOneRoutePassAndResetsTheRouteSettings)
     EXPECT_EQ(tubeplanCommandSeams()[1].handler, nullptr);
     nvkResetPipeConstructSeams();
 }
+
+TEST_F(RouteDialogTest, AScriptFillsTheGridByKeysAndTyping)
+{
+    // INSERT (45) appends a line; RETURN on the material cell opens the start-data dialog; a
+    // second line copies the first; typing 50 into its distance cell and RETURN hand it in.
+    for (const wchar_t* action : {L"3035 key 3164 45", L"3035 key 3164 RIGHT", L"3035 key 3164 RIGHT",
+                                  L"3035 key 3164 RIGHT", L"3035 key 3164 RETURN"})
+        ASSERT_TRUE(nvkDialogs::queueAction(action));
+    answerStartData();
+    for (const wchar_t* action : {L"3035 key 3164 45", L"3035 key 3164 DOWN", L"3035 key 3164 LEFT",
+                                  L"3035 key 3164 LEFT", L"3035 key 3164 LEFT", L"3035 set 3164 50",
+                                  L"3035 key 3164 RETURN", L"3035 click IDOK"})
+        ASSERT_TRUE(nvkDialogs::queueAction(action));
+    EXPECT_EQ(runTrasseDefinitionDialog(), IDOK);
+    EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
+    EXPECT_EQ(text(L"TRASSE_DEF_DISPHZ"), L"0:HZ:HZR;50:HZ:HZR;");
+    EXPECT_EQ(text(L"TRASSE_DEF"), L"0:HZ:HZR;120:HZ:HZR;");  // 30.15 + 50 + 30.15 = 110.3
+}
