@@ -214,7 +214,7 @@ void CNvkGridCtrl::OnPaint()
             RECT text = {box.left + 2, box.top, box.right - 2, box.bottom};
             const CString value = column.kind == kColumnChoice ? GetCellValue(c, r) : shown->text;
             const UINT lines = value.Find(L"\r\n") >= 0 ? DT_WORDBREAK : (DT_VCENTER | DT_SINGLELINE);
-            dc.DrawText(value, &text, (column.format ? column.format : DT_RIGHT) | lines | DT_NOPREFIX);
+            dc.DrawText(value, &text, column.format | lines | DT_NOPREFIX);
             cx += column.width;
         }
     }

@@ -56,8 +56,9 @@ public:
 
     // Removes every column, row and shown text.
     void Clear();
-    // Appends a column; answers its index. format is kept (the DT_ alignment of its cells).
-    int InsertColumn(const CString& title, int width, UINT format = 0);
+    // Appends a column; answers its index. format is the DT_ alignment of its cells (right
+    // unless given; DT_LEFT is 0).
+    int InsertColumn(const CString& title, int width, UINT format = 0x0002 /* DT_RIGHT */);
     int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
     CString GetColumnTitle(int column) const;
     // Sets the number of rows (new rows have empty titles).

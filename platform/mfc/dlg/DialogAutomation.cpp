@@ -331,6 +331,13 @@ void doSet(CWnd* w, const DialogAction& a)
             list->SetItemText(item, 0, value.c_str());
         return;
     }
+    // A window of its own class that asks for characters (a grid) gets them as typed.
+    if (w->SendMessage(WM_GETDLGCODE) & DLGC_WANTCHARS) {
+        w->SetFocus();
+        for (wchar_t c : value)
+            w->SendMessage(WM_CHAR, static_cast<WPARAM>(c), 1);
+        return;
+    }
     skip(a, L"this control takes no typing");
 }
 

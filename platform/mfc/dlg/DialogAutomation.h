@@ -3,8 +3,9 @@
 // takes its actions in order when it opens (an open modeless dialog takes them at once):
 //
 //   set ID VALUE         types VALUE into an edit (characters one by one, as typing does), an
-//                        editable combo box, a slider, spin or scroll-bar position, or the
-//                        label of the selected list view item
+//                        editable combo box, a slider, spin or scroll-bar position, the
+//                        label of the selected list view item, or a window of another class
+//                        that asks for characters (WM_GETDLGCODE with DLGC_WANTCHARS)
 //   select ID INDEX|TEXT a combo box, list box, list view, tree view or tab item, by 0-based
 //                        index or by text; a quoted value is always a text ("15")
 //   check ID 0|1         a check box or radio button, clicked when its state differs

@@ -14,6 +14,8 @@
 #include "AcDbObjectPointer.h"
 #include "AcEdInput.h"
 #include "AcEdUcs.h"
+#include "AcEditor.h"
+#include "SystemVariables.h"
 #include "AcRx.h"
 #include "DialogAutomation.h"
 #include "HostInput.h"
@@ -324,8 +326,15 @@ TEST_F(WeldBranchTest, RefusalsLeaveThePartAsItWas)
         acedSetCurrentUCS(AcGeMatrix3d());
         arxSetLastPoint(pick);
         for (const std::wstring& input : c.inputs) push(input);
+        resbuf off{};
+        off.restype = RTSHORT;
+        off.resval.rint = 0;
+        acedSetVar(L"ORTHOMODE", &off);
         nvkPipeConstructData data;
         EXPECT_EQ(weldBranchOntoPipe(&data, nullptr), 0) << c.inputs.front();
+        resbuf ortho{};
+        EXPECT_EQ(acedGetVar(L"ORTHOMODE", &ortho), RTNORM);
+        EXPECT_EQ(ortho.resval.rint, 0) << "ORTHOMODE is put back on every way out";
         EXPECT_EQ(data.getConstructItem(), 1);
         EXPECT_FALSE(data.connected);
         EXPECT_EQ(messages(), c.message ? std::vector<std::wstring>{c.message} : std::vector<std::wstring>{});
@@ -403,4 +412,32 @@ TEST_F(WeldBranchTest, TheAxisDistanceIsTypedFromTheConnectionNearestThePick)
         ASSERT_EQ(weldBranchOntoPipe(&data, &previous), 1) << c.pickX;
         EXPECT_TRUE(data.connection.getPosition().isEqualTo(AcGePoint3d(900, -30.15, 0), AcGeTol(1e-6, 1e-6))) << c.pickX;
     }
+}
+
+TEST_F(WeldBranchTest, OnABendFromAFreeStartTheDirectionIsAskedAtItsMidpoint)
+{
+    auto* bend = new nvkDbBogen();
+    bend->setObjZeinh(1.0);
+    const AcDbObjectId bendRow = TestDrawing::row(drawing.table(set, L"RWB_BOGEN90_3D"), {50, 90});
+    ASSERT_FALSE(bendRow.isNull());
+    bend->setDataWithStartPoint(bendRow, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 1, 0), M_PI / 2);
+    const AcGePoint3d mid = bend->midpoint();
+    const AcGeVector3d x = (mid - bend->bauteilCenterpoint()).normal();
+    const AcGeVector3d normal = bend->normal();
+    const AcDbObjectId id = addToModelSpace(drawing.db(), bend);
+    push(handleOf(id));
+    push(inUcs(mid, x, normal, mid + AcGeVector3d(0, 0, 400)));  // straight up
+    for (const wchar_t* action : {L"27257 select 3002 \"Rohrwerk Beispielstadt\"", L"27257 select 3001 \"16.0 bar\"",
+                                  L"27257 select 3020 \"Rohr EN\"", L"27257 select 3004 \"Bogen 90\"",
+                                  L"27257 select 3021 \"DN 20\"", L"27259 click IDOK"})
+        ASSERT_TRUE(nvkDialogs::queueAction(action));
+    nvkPipeConstructData data;
+    ASSERT_EQ(weldBranchOntoPipe(&data, nullptr), 1);
+    EXPECT_EQ(data.connectionOwner, id);
+    EXPECT_EQ(data.connection.getDn(), 20.0);
+    // Up from the midpoint onto the bend's surface; straight up gives world X and Y as axes.
+    EXPECT_TRUE(data.connection.getPosition().isEqualTo(mid + AcGeVector3d(0, 0, 30.15), AcGeTol(1e-6, 1e-6)));
+    EXPECT_TRUE(data.connection.getXVec().isEqualTo(AcGeVector3d::kXAxis));
+    EXPECT_TRUE(data.connection.getYVec().isEqualTo(AcGeVector3d::kYAxis));
+    EXPECT_EQ(vars->getDouble(L"3DT_LAST_STUTZEN_DN", 0, 2), 20.0);
 }

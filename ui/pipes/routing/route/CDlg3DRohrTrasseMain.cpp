@@ -230,7 +230,9 @@ CDlg3DRohrTrasseMain::~CDlg3DRohrTrasseMain()
 void CDlg3DRohrTrasseMain::DoDataExchange(CDataExchange* exchange)
 {
     CDialogExt::DoDataExchange(exchange);
-    DDX_Control(exchange, kGrid, m_grid);
+    // The grid takes the placeholder's place (a window of its own class, so that it paints
+    // itself); once made it is the control of that id.
+    if (!m_grid.GetSafeHwnd()) m_grid.CreateFromPlaceholder(this, kGrid);
 }
 
 BOOL CDlg3DRohrTrasseMain::OnInitDialog()
@@ -241,12 +243,18 @@ BOOL CDlg3DRohrTrasseMain::OnInitDialog()
     SetAligning(kGrid, CWindowResizing::kFill);
     nvkTrasseData().clear();
     m_grid.Clear();
-    const std::pair<const wchar_t*, int> columns[4] = {
-        {L"@lichter Abstand@lichter Abs", 12}, {L"@Gewerk@Gewerk", 12}, {L"Medium", 20}, {L"Material", 30}};
-    for (const auto& [title, width] : columns) {
-        RECT units = {0, 0, width * 4, 8};  // widths are in dialog units, as the template's
+    struct Column {
+        const wchar_t* title;
+        int width;  // in characters of the dialog font
+        UINT format;
+    } const columns[4] = {{L"@lichter Abstand@lichter Abs", 12, DT_RIGHT},
+                          {L"@Gewerk@Gewerk", 12, DT_LEFT},
+                          {L"Medium", 20, DT_LEFT},
+                          {L"Material", 30, DT_LEFT}};
+    for (const Column& column : columns) {
+        RECT units = {0, 0, column.width * 4, 8};  // four dialog units per character
         MapDialogRect(&units);
-        m_grid.InsertColumn(CString(nvkTubeplanText(title).c_str()), units.right, DT_LEFT);
+        m_grid.InsertColumn(CString(nvkTubeplanText(column.title).c_str()), units.right, column.format);
     }
     m_grid.SetColumnKind(0, CNvkGridCtrl::kColumnInt);
     m_grid.SetColumnKind(1, CNvkGridCtrl::kColumnChoice);

@@ -22,7 +22,8 @@
 //   records and "Rohrklasse wählen": OK then asks for their material instead of writing a
 //   definition without it.
 // - The grid: column 0 takes whole numbers, column 1 is a choice among the trades, columns 2
-//   and 3 are actions; the first line's distance cell is fixed.
+//   and 3 are actions; the first line's distance cell is fixed. It is bound to the placeholder
+//   control 3164 by taking its place (a window of the grid's own class, which paints itself).
 #pragma once
 
 #include <map>

@@ -202,6 +202,10 @@ TEST_F(RouteDialogTest, OkWritesDefinitionDisplayFormAndListsWithTheAxisDistance
     EXPECT_EQ(again->grid().GetCellChoices(1, 1), (std::vector<CString>{L"H", L"S"})) << "no trade with only $OHNE$";
     EXPECT_EQ(again->grid().GetCellText(2, 1).str(), L"Heizung Rücklauf");
     EXPECT_NE(again->grid().GetCellText(3, 1).Find(L" DN 50"), -1);
+    // The grid paints itself into the dialog's picture.
+    again->ShowWindow(SW_SHOW);
+    again->grid().RedrawAllCells();
+    EXPECT_TRUE(nvkDialogs::writePicture(*again, (std::filesystem::path(home) / "route-dialog.png").wstring()));
     // Another trade has its own (here: no) route.
     nvkGewerkeManager::instance()->setActDictkuerzel(L"SAN");
     auto other = open(0);
@@ -332,4 +336,22 @@ TEST_F(RouteDialogTest, CommandRunsOneRoutePassAndResetsTheRouteSettings)
     nvkTrasseDetach();
     EXPECT_EQ(tubeplanCommandSeams()[1].handler, nullptr);
     nvkResetPipeConstructSeams();
+}
+
+TEST_F(RouteDialogTest, AScriptFillsTheGridByKeysAndTyping)
+{
+    // INSERT (45) appends a line; RETURN on the material cell opens the start-data dialog; a
+    // second line copies the first; typing 50 into its distance cell and RETURN hand it in.
+    for (const wchar_t* action : {L"3035 key 3164 45", L"3035 key 3164 RIGHT", L"3035 key 3164 RIGHT",
+                                  L"3035 key 3164 RIGHT", L"3035 key 3164 RETURN"})
+        ASSERT_TRUE(nvkDialogs::queueAction(action));
+    answerStartData();
+    for (const wchar_t* action : {L"3035 key 3164 45", L"3035 key 3164 DOWN", L"3035 key 3164 LEFT",
+                                  L"3035 key 3164 LEFT", L"3035 key 3164 LEFT", L"3035 set 3164 50",
+                                  L"3035 key 3164 RETURN", L"3035 click IDOK"})
+        ASSERT_TRUE(nvkDialogs::queueAction(action));
+    EXPECT_EQ(runTrasseDefinitionDialog(), IDOK);
+    EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
+    EXPECT_EQ(text(L"TRASSE_DEF_DISPHZ"), L"0:HZ:HZR;50:HZ:HZR;");
+    EXPECT_EQ(text(L"TRASSE_DEF"), L"0:HZ:HZR;120:HZ:HZR;");  // 30.15 + 50 + 30.15 = 110.3
 }
