@@ -97,6 +97,10 @@ public:
     // The host asking every module to add its layer components (a new drawing, the layer dialog).
     void appendAllLayerComponents() const;
 
+    // The insulation-material dialog: lists, adds and deletes the working drawing's insulation
+    // materials (template 29150). 1 when it was shown and closed, 0 without a working drawing.
+    static int isoDialog();
+
     // Empties every list (tests).
     void reset();
 

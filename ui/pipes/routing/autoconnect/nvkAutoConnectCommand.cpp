@@ -1,0 +1,54 @@
+// The command and the pipe jigs' entry of the automatic connection.
+#include "nvkTubeplanCommandSeams.h"
+
+#include "nvkPipeAutoConnect.h"
+#include "nvkPipeJigSeams.h"
+
+namespace {
+constexpr std::size_t kAutoConnectCommandIndex = 20;  // startPipeAutoConnect in the command table
+}  // namespace
+
+void startPipeAutoConnect()
+{
+    nvkPipeAutoConnect* jig = nvkPipeAutoConnect::create();
+    AcDbObjectId first;
+    AcDbObjectId second;
+    nvkPipeAutoConnect::connectAnschluesse(jig, first, 0, second, 0, 1, nullptr);
+    delete jig;
+}
+
+namespace {
+
+// The pipe jigs' entry: "AUTO-CONNECT" gives the first port (options offered), "ANSCHWEISS"
+// both (no options).
+int connectFromJig(AcDbObjectId fromPart, int fromPort, AcDbObjectId toPart, int toPort, std::wstring& message)
+{
+    message.clear();
+    nvkPipeAutoConnect* jig = nvkPipeAutoConnect::create();
+    const int interactive = toPart.isNull() ? 1 : 0;
+    const int result = nvkPipeAutoConnect::connectAnschluesse(jig, fromPart, fromPort, toPart, toPort, interactive,
+                                                              nullptr);
+    delete jig;
+    return result;
+}
+
+}  // namespace
+
+namespace {
+decltype(nvkPipeJigServices::connectAnschluesse) g_previousConnect = nullptr;
+}
+
+void nvkAutoConnectAttach()
+{
+    tubeplanCommandSeams()[kAutoConnectCommandIndex].handler = &startPipeAutoConnect;
+    if (nvkPipeJigSeams().connectAnschluesse != &connectFromJig) g_previousConnect = nvkPipeJigSeams().connectAnschluesse;
+    nvkPipeJigSeams().connectAnschluesse = &connectFromJig;
+}
+
+void nvkAutoConnectDetach()
+{
+    tubeplanCommandSeams()[kAutoConnectCommandIndex].handler = nullptr;
+    // The jigs' entry goes back to what it was (the "not available yet" answer).
+    if (nvkPipeJigSeams().connectAnschluesse == &connectFromJig && g_previousConnect)
+        nvkPipeJigSeams().connectAnschluesse = g_previousConnect;
+}

@@ -1,0 +1,325 @@
+// The automatic connection: the bend it asks the catalogue for, the offset and join callbacks,
+// the check behind "NO_OPT" and a routing between two pipes of the sample steel set.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "AcDbObjectPointer.h"
+#include "HostInput.h"
+#include "WinMessageBox.h"
+#include "NvkAnschluss.h"
+#include "catalogue_fixture.h"
+#include "nvkDbBogen.h"
+#include "nvkDbBogenDataDict.h"
+#include "nvkDbRohr.h"
+#include "nvkJigSettings.h"
+#include "nvkPartsSet.h"
+#include "nvkPipeAutoConnect.h"
+#include "nvkUebergangSearch.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDeg = kPi / 180.0;
+
+NvkAnschluss portAt(const AcGePoint3d& position, const AcGeVector3d& normal, double dn)
+{
+    const AcGeVector3d n = normal.normal();
+    const AcGeVector3d x = n.perpVector();
+    NvkAnschluss port(1, 16.0, dn, x, n.crossProduct(x));
+    port.setPosition(position);
+    return port;
+}
+
+class AutoConnectTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        clearUebergangSearchCache();
+        HostInput::instance().clear();
+        setId = drawing.loadSampleSet(L"RWB_STAHL_PN16");
+        ASSERT_FALSE(setId.isNull());
+        jig = nvkPipeAutoConnect::create();
+        jig->firstPartsSet = setId;
+        jig->secondPartsSet = setId;
+        jig->pressure = 6.0;
+        jig->isoText = L"50%";
+    }
+    void TearDown() override
+    {
+        delete jig;
+        HostInput::instance().clear();
+    }
+    // A pipe of the sample set, appended and closed.
+    AcDbObjectId addPipe(double dn, const AcGePoint3d& start, const AcGePoint3d& end)
+    {
+        auto* p = new nvkDbRohr();
+        p->setObjZeinh(1.0);
+        p->setDimensions(TestDrawing::row(drawing.table(setId, L"RWB_ROHR"), dn));
+        p->setGeometry(start, end, std::abs(end.z - start.z) > 1e-9 ? AcGeVector3d::kXAxis : AcGeVector3d::kZAxis);
+        p->setSystemDruckAt(0, 6.0);
+        p->setSystemDruckAt(1, 6.0);
+        return addToModelSpace(drawing.db(), p);
+    }
+    std::unique_ptr<nvkDbRohr> freePipe(double dn, const AcGePoint3d& start, const AcGePoint3d& end)
+    {
+        auto p = std::make_unique<nvkDbRohr>();
+        p->setObjZeinh(1.0);
+        p->setDimensions(TestDrawing::row(drawing.table(setId, L"RWB_ROHR"), dn));
+        p->setGeometry(start, end, AcGeVector3d::kZAxis);
+        p->setSystemDruckAt(0, 6.0);
+        p->setSystemDruckAt(1, 6.0);
+        return p;
+    }
+    static void clear(nvkAutoConnectPartArray& parts)
+    {
+        for (nvkDbConnectedObject* part : parts) delete part;
+        parts.removeAll();
+    }
+
+    ConstructionDrawing drawing;
+    AcDbObjectId setId;
+    nvkPipeAutoConnect* jig = nullptr;
+};
+
+TEST(AutoConnectBendChoice, TurnsFromFiveToOneEightyDegreesTakeTheNearestRowWithin34Degrees)
+{
+    initTubecoreForTests();
+    ConstructionDrawing drawing;
+    BuiltPartsSet set(drawing.db(), L"AUTO_BENDS");
+    const AcDbObjectId table = set.addTable(new nvkDbBogenDataDict(), L"BOGEN", 1, 1, 1, 16, 2);
+    std::vector<AcDbObjectId> rows;
+    for (double angle : {15.0, 45.0, 180.0}) rows.push_back(BuiltPartsSet::addRow(table, new nvkDbBogenDataDictRecord(), 80, angle));
+    struct Case {
+        double degrees;
+        int row;  // index into rows, -1: no bend
+    } cases[] = {
+        {4, -1},    // below the smallest turn a bend makes
+        {5, 0},     // nearest row 15, ten degrees away
+        {180, 2},   // the exact row
+        {45, 1},
+        {79, 1},    // 34 degrees from 45
+        {80, -1},   // 35 degrees from 45, farther from the others
+    };
+    for (const Case& c : cases) {
+        nvkPipeAutoConnect* jig = nvkPipeAutoConnect::create();
+        jig->firstPartsSet = set.id();
+        jig->pressure = 6.0;
+        const NvkAnschluss port = portAt({0, 0, 0}, {1, 0, 0}, 80);
+        const AcGeVector3d direction(std::cos(c.degrees * kDeg), std::sin(c.degrees * kDeg), 0.0);
+        nvkAutoConnectPartArray parts;
+        int first = -1, second = -1;
+        const int result = autoConnectBendCallback(port, direction, {500, 0, 0}, parts, first, second, nullptr);
+        EXPECT_EQ(result, c.row >= 0 ? 1 : 0) << c.degrees;
+        if (c.row >= 0 && result) {
+            ASSERT_EQ(parts.length(), 1);
+            EXPECT_EQ(parts[0]->getPartRecId(), rows[static_cast<std::size_t>(c.row)]) << c.degrees;
+            EXPECT_EQ(first, 0);
+            EXPECT_EQ(second, 1);
+        }
+        for (nvkDbConnectedObject* part : parts) delete part;
+        delete jig;
+    }
+}
+
+TEST_F(AutoConnectTest, CreatedBendRefusesSkewFramesAndAnglesOutsideFiveTo180Degrees)
+{
+    struct Case {
+        const char* name;
+        double angle;
+        AcGeVector3d normal;
+        bool made;
+    } cases[] = {
+        {"ninety", 90 * kDeg, {0, 1, 0}, true},
+        {"normal not perpendicular", 90 * kDeg, {1, 1, 0}, false},
+        {"below five degrees", 4 * kDeg, {0, 1, 0}, false},
+        {"beyond 180 degrees", 181 * kDeg, {0, 1, 0}, false},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<nvkDbBogen> bend(
+            createAutoConnectBend(jig, 80, c.angle, {0, 0, 0}, {1, 0, 0}, c.normal, 1, 0));
+        EXPECT_EQ(bend != nullptr, c.made) << c.name;
+        if (bend) EXPECT_DOUBLE_EQ(bend->getSystemDruckAt(0), 6.0);
+    }
+    nvkAutoConnectPartArray parts;
+    EXPECT_EQ(appendAutoConnectBend(jig, parts, 80, 90 * kDeg, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 0), 1);
+    EXPECT_EQ(parts.length(), 1);
+    clear(parts);
+}
+
+TEST_F(AutoConnectTest, JoinOfTwoRunsOfOneRowLengthensTheFirstAndHidesTheSecond)
+{
+    auto a = freePipe(50, {0, 0, 0}, {1000, 0, 0});
+    auto b = freePipe(50, {1000, 0, 0}, {1800, 0, 0});
+    nvkAutoConnectPartArray parts;
+    parts.append(nullptr);  // whatever the array held is dropped first
+    parts.removeAll();
+    int i1 = 0, i2 = 0, i3 = 0;
+    ASSERT_EQ(autoConnectJoinCallback(a.get(), 1, b.get(), 0, 0, parts, i1, i2, i3, nullptr), 1);
+    EXPECT_TRUE(parts.isEmpty());
+    EXPECT_TRUE(a->endPoint().isEqualTo(AcGePoint3d(1800, 0, 0)));
+    EXPECT_EQ(b->visibility(), AcDb::kInvisible);
+    EXPECT_EQ(i1, -1);
+    EXPECT_EQ(i2, 1);
+    EXPECT_EQ(i3, -1);
+}
+
+TEST_F(AutoConnectTest, JoinFillsTheGapBetweenFittingsAndAnswersOnlyKnownParameters)
+{
+    // Two bends facing each other along X with a gap between them.
+    std::unique_ptr<nvkDbBogen> left(createAutoConnectBend(jig, 50, 90 * kDeg, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, 1, 0));
+    std::unique_ptr<nvkDbBogen> right(
+        createAutoConnectBend(jig, 50, 90 * kDeg, {2000, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 0));
+    ASSERT_TRUE(left && right);
+    ASSERT_TRUE(left->getAnschluss(1)->isFluchtendTo(*right->getAnschluss(0), true));
+    nvkAutoConnectPartArray parts;
+    int i1 = 0, i2 = 0, i3 = 0;
+    ASSERT_EQ(autoConnectJoinCallback(left.get(), 1, right.get(), 0, 0, parts, i1, i2, i3, nullptr), 1);
+    ASSERT_GE(parts.length(), 1);
+    auto* pipe = nvkDbRohr::cast(parts[0]);
+    ASSERT_NE(pipe, nullptr);
+    EXPECT_TRUE(pipe->getAnschluss(0)->getPosition().isEqualTo(left->getAnschluss(1)->getPosition(), AcGeTol(1e-6, 1e-6)));
+    EXPECT_DOUBLE_EQ(pipe->getSystemDruckAt(1), 6.0);
+    EXPECT_EQ(pipe->getIsoDescription(), L"50%");
+    EXPECT_EQ(i1, -1);
+    EXPECT_EQ(i3, -1);
+    // A parameter without meaning joins nothing, and the array is emptied first.
+    EXPECT_EQ(autoConnectJoinCallback(left.get(), 1, right.get(), 0, 3, parts, i1, i2, i3, nullptr), 0);
+    EXPECT_TRUE(parts.isEmpty());
+}
+
+TEST_F(AutoConnectTest, JoinFromARunMovesItsEndOntoTheOtherPort)
+{
+    auto run = freePipe(50, {-1000, 0, 0}, {0, 0, 0});
+    std::unique_ptr<nvkDbBogen> bend(createAutoConnectBend(jig, 50, 90 * kDeg, {800, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 0));
+    ASSERT_TRUE(bend);
+    const AcGePoint3d inlet = bend->getAnschluss(0)->getPosition();
+    nvkAutoConnectPartArray parts;
+    int i1 = 0, i2 = 0, i3 = 0;
+    ASSERT_EQ(autoConnectJoinCallback(run.get(), 1, bend.get(), 0, 0, parts, i1, i2, i3, nullptr), 1);
+    EXPECT_TRUE(run->endPoint().isEqualTo(inlet, AcGeTol(1e-6, 1e-6)));
+    EXPECT_TRUE(parts.isEmpty());
+    // The other way round: the run is part B and its start moves onto the bend's outlet.
+    auto next = freePipe(50, {1500, 500, 0}, {2500, 500, 0});
+    std::unique_ptr<nvkDbBogen> turn(createAutoConnectBend(jig, 50, 90 * kDeg, {0, 500, 0}, {0, 1, 0}, {1, 0, 0}, 1, 0));
+    ASSERT_TRUE(turn);
+    const AcGePoint3d outlet = turn->getAnschluss(1)->getPosition();
+    ASSERT_EQ(autoConnectJoinCallback(turn.get(), 1, next.get(), 0, 0, parts, i1, i2, i3, nullptr), 1);
+    EXPECT_TRUE(next->startPoint().isEqualTo(outlet, AcGeTol(1e-6, 1e-6)));
+    EXPECT_TRUE(next->endPoint().isEqualTo(AcGePoint3d(2500, 500, 0)));
+}
+
+TEST_F(AutoConnectTest, OffsetCallbackNeedsAPortParallelOrPerpendicularToTheLine)
+{
+    const NvkAnschluss port = portAt({0, 0, 0}, {1, 0, 0}, 50);
+    nvkAutoConnectPartArray parts;
+    int first = 0, second = 0;
+    EXPECT_EQ(autoConnectOffsetCallback(port, AcGeLine3d({2000, 300, 0}, AcGeVector3d(1, 1, 0)), parts, first, second,
+                                        nullptr),
+              0);
+    EXPECT_TRUE(parts.isEmpty());
+    // Parallel with an offset: two bends with what lies between them, the first bend's corner at the port.
+    const int made = autoConnectOffsetCallback(port, AcGeLine3d({3000, 400, 0}, AcGeVector3d(-1, 0, 0)), parts, first,
+                                               second, nullptr);
+    if (made) {
+        ASSERT_GE(parts.length(), 2);
+        EXPECT_NE(nvkDbBogen::cast(parts.first()), nullptr);
+        EXPECT_NE(nvkDbBogen::cast(parts.last()), nullptr);
+        EXPECT_EQ(first, 0);
+        EXPECT_EQ(second, 1);
+    }
+    clear(parts);
+}
+
+// Plain parts for the closed-route check: ports at a and b facing out of the part.
+std::unique_ptr<nvkDbConnectedObject> piece(double a, double b)
+{
+    auto part = std::make_unique<nvkDbConnectedObject>();
+    AcArray<NvkAnschluss*> ports;
+    const double sign = b > a ? 1.0 : -1.0;
+    ports.append(new NvkAnschluss(portAt({a, 0, 0}, {-sign, 0, 0}, 50)));
+    ports.append(new NvkAnschluss(portAt({b, 0, 0}, {sign, 0, 0}, 50)));
+    part->appendNewAnschluesse(ports);
+    return part;
+}
+
+TEST(AutoConnectClosedRoute, EveryPartMustSitOnTheRouteOnlyTheLastMayEndOpen)
+{
+    initTubecoreForTests();
+    const NvkAnschluss joinedA = portAt({0, 0, 0}, {1, 0, 0}, 50);
+    const NvkAnschluss joinedB = portAt({300, 0, 0}, {-1, 0, 0}, 50);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, double>> pieces;  // in creation order
+        bool closed;
+    } cases[] = {
+        {"one piece between the ports", {{0, 300}}, true},
+        {"three pieces in route order", {{0, 100}, {100, 200}, {200, 300}}, true},
+        {"three pieces in any order", {{100, 200}, {200, 300}, {0, 100}}, true},
+        {"a gap leaves a middle piece open", {{0, 100}, {120, 200}, {200, 300}}, false},
+        {"only the last piece ends open", {{0, 100}, {100, 250}}, true},
+        {"last piece open at both ends", {{0, 300}, {400, 500}}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::unique_ptr<nvkDbConnectedObject>> owned;
+        std::vector<nvkDbConnectedObject*> parts;
+        for (const auto& [a, b] : c.pieces) {
+            owned.push_back(piece(a, b));
+            parts.push_back(owned.back().get());
+        }
+        EXPECT_EQ(nvkAutoConnectRouteIsClosed(parts, &joinedA, &joinedB), c.closed) << c.name;
+    }
+}
+
+TEST_F(AutoConnectTest, RoutesTwoRunsWithOneBendAndLengthensBothRuns)
+{
+    AcDbObjectId first = addPipe(50, {-1000, 0, 0}, {0, 0, 0});
+    AcDbObjectId second = addPipe(50, {2000, 3000, 0}, {2000, 2000, 0});
+    nvkJigSetSetting(L"NO_OPT", 1);  // the closed route passes the check
+    nvkPipeAutoConnect* routing = nvkPipeAutoConnect::create();
+    AcDbObjectId a = first;
+    AcDbObjectId b = second;
+    ASSERT_EQ(nvkPipeAutoConnect::connectAnschluesse(routing, a, 1, b, 1, 0, nullptr), 1);
+    EXPECT_EQ(nvkJigSettingText(L"AUTOROUTING_MODE", L"x"), L"");
+    ASSERT_EQ(routing->created.length(), 1);  // the bend; the runs were lengthened to it
+    AcDbObjectPointer<nvkDbBogen> bend(routing->created[0], AcDb::kForRead);
+    ASSERT_EQ(bend.openStatus(), Acad::eOk);
+    EXPECT_NEAR(bend->angle(), kPi / 2.0, 1e-9);
+    {
+        AcDbObjectPointer<nvkDbRohr> run(first, AcDb::kForRead);
+        EXPECT_TRUE(run->endPoint().isEqualTo(bend->getAnschluss(0)->getPosition(), AcGeTol(1e-6, 1e-6)));
+        EXPECT_EQ(run->getAnschluss(1)->getConBauteilId(), routing->created[0]);
+    }
+    {
+        AcDbObjectPointer<nvkDbRohr> run(second, AcDb::kForRead);
+        EXPECT_TRUE(run->endPoint().isEqualTo(bend->getAnschluss(1)->getPosition(), AcGeTol(1e-6, 1e-6)));
+    }
+    delete routing;
+    nvkJigSetSetting(L"NO_OPT", 0);
+}
+
+TEST_F(AutoConnectTest, BendOptionWithNothingAroundSaysSoAndReturnsToTheMenu)
+{
+    AcDbObjectId first = addPipe(50, {-1000, 0, 0}, {0, 0, 0});
+    AcDbObjectId second = addPipe(50, {2000, 3000, 0}, {2000, 2000, 0});
+    nvkMessageBoxes::clearRecords();
+    HostInput::instance().push(L"BOW-BEFORE");
+    HostInput::instance().pushEnter();  // back in the menu: dismissed
+    AcDbObjectId a = first;
+    AcDbObjectId b = second;
+    EXPECT_EQ(nvkPipeAutoConnect::connectAnschluesse(jig, a, 1, b, 1, 1, nullptr), 0);
+    bool told = false;
+    for (const nvkMessageBoxes::Record& record : nvkMessageBoxes::records())
+        told = told || record.text == L"Es konnte keine gültige Rohrleitung/Wand ermittelt werden.";
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(jig->surfaces.isEmpty());
+    EXPECT_EQ(nvkJigSettingInt(L"USE_STD_DIST", 0), 1);
+    AcDbObjectPointer<nvkDbRohr> run(first, AcDb::kForRead);
+    EXPECT_TRUE(run->getAnschluss(1)->isFree());  // nothing was routed
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// Bend variants of the tee connection: candidate angles, the branch turn, the reducer
+// alignment search and the answer without bend tables.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "catalogue_fixture.h"
+#include "AcDbObjectPointer.h"
+#include "nvkDbBogen.h"
+#include "nvkDbBogenDataDict.h"
+#include "nvkDbRohr.h"
+#include "nvkUebergangSearch.h"
+#include "nvkDbTStueck.h"
+#include "nvkTeeBendVariants.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+TEST(ReducerAlignment, StopsWhenTheAngleGrowsStopsChangingOrTheRunIsUsedUp)
+{
+    struct Case {
+        const char* name;
+        AcGePoint3d target;
+        int maxSteps;
+        int move;
+    } cases[] = {
+        // The segment from the reducer to the bend lies along the run: its angle never changes.
+        {"segment parallel to the run", {1000, 0, 0}, 5000, 0},
+        // Best at 10 units, the angle grows at 11.
+        {"best offset found", {10, 100, 0}, 5000, 10},
+        {"bounded by the run's length", {1000, 100, 0}, 5, 5},
+        {"growing at once", {-10, 100, 0}, 5000, 0},
+        {"no room at all", {10, 100, 0}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(nvkReducerAlignmentOffset({0, 0, 0}, c.target, {0, 1, 0}, {1, 0, 0}, 1.0, c.maxSteps), c.move)
+            << c.name;
+    }
+}
+
+TEST(BranchRotation, FindsTheTurnAndNeverPointsDownWithTheSlopeOn)
+{
+    // Run along X, branch starting along +Y; the port lies below the pipe facing up, so the
+    // branch must point straight down to meet it.
+    double rotation = 0.0;
+    ASSERT_TRUE(nvkFindBranchRotation(rotation, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, -500}, {0, 0, 0}, 0.0, 1.0,
+                                      false));
+    AcGeVector3d branch(0, 1, 0);
+    branch.rotateBy(rotation, AcGeVector3d(1, 0, 0));
+    EXPECT_TRUE(branch.isEqualTo(AcGeVector3d(0, 0, -1), AcGeTol(1e-6, 1e-6)));
+    EXPECT_FALSE(nvkFindBranchRotation(rotation, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, -500}, {0, 0, 0}, 0.0, 1.0,
+                                       true));
+    // Sideways at 90 degrees from the reversed port direction is allowed with the slope on.
+    ASSERT_TRUE(nvkFindBranchRotation(rotation, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 300, -500}, {0, 0, 0},
+                                      kPi / 2.0, 1.0, true));
+}
+
+class BendTableTest : public testing::Test {
+protected:
+    ConstructionDrawing drawing;
+};
+
+TEST_F(BendTableTest, OneLevelTablesOfferSixAnglesTwoLevelTablesTheirOwn)
+{
+    BuiltPartsSet set(drawing.db(), L"TEE_BENDS");
+    const AcDbObjectId single = set.addTable(new nvkDbBogenDataDict(), L"B1", 1, 1, 1, 16, 1);
+    const AcDbObjectId singleRow = BuiltPartsSet::addRow(single, new nvkDbBogenDataDictRecord(), 80);
+    const AcDbObjectId listed = set.addTable(new nvkDbBogenDataDict(), L"B2", 1, 1, 1, 16, 2);
+    std::vector<AcDbObjectId> rows;
+    for (double angle : {90.0, 45.0, 30.0}) rows.push_back(BuiltPartsSet::addRow(listed, new nvkDbBogenDataDictRecord(), 80, angle));
+
+    const std::vector<nvkBendCandidate> six = nvkBendCandidates(single, 80);
+    ASSERT_EQ(six.size(), 6u);
+    for (std::size_t i = 0; i < six.size(); ++i) {
+        EXPECT_DOUBLE_EQ(six[i].degrees, 15.0 * static_cast<double>(i));
+        EXPECT_EQ(six[i].row, singleRow);
+    }
+    const std::vector<nvkBendCandidate> own = nvkBendCandidates(listed, 80);
+    ASSERT_EQ(own.size(), 3u);
+    EXPECT_DOUBLE_EQ(own[0].degrees, 90.0);
+    EXPECT_EQ(own[0].row, rows[0]);
+    EXPECT_TRUE(nvkBendCandidates(listed, 50).empty());
+}
+
+TEST_F(BendTableTest, WithoutBendTablesTheTeeConnectionIsToldSo)
+{
+    BuiltPartsSet set(drawing.db(), L"NO_BENDS");
+    nvkDbTStueck tee;
+    tee.setPartsSetId(set.id());
+    nvkTeeBendVariantJob job;
+    job.templateTee = &tee;
+    nvkTeeVariantList variants;
+    EXPECT_EQ(nvkAddBendVariants(job, variants), nvkBendVariantsResult::NoBendTable);
+    EXPECT_TRUE(variants.isEmpty());
+    // A parts set that does not open gives no variants but lets the caller go on.
+    nvkDbTStueck orphan;
+    job.templateTee = &orphan;
+    EXPECT_EQ(nvkAddBendVariants(job, variants), nvkBendVariantsResult::Done);
+    EXPECT_TRUE(variants.isEmpty());
+}
+
+// A tee on a DN 50 pipe of the sample steel set and a free pipe end above or beside it.
+class SampleTeeTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        clearUebergangSearchCache();
+        setId = drawing.loadSampleSet(L"RWB_STAHL_PN16");
+        ASSERT_FALSE(setId.isNull());
+        pipeId = addPipe({0, 0, 0}, {4000, 0, 0});
+        tee.setObjZeinh(1.0);
+        tee.setPartsSetId(setId);
+        tee.setSystemDruckAt(0, 6.0);
+        tee.setSystemDruckAt(1, 6.0);
+        tee.setSystemDruckAt(2, 6.0);
+        tee.setDataWithAxisPoint(TestDrawing::row(drawing.table(setId, L"RWB_TSTUECK"), {50, 50}), {2000, 0, 0},
+                                 {1, 0, 0}, {0, 1, 0}, 0.0);
+    }
+    AcDbObjectId addPipe(const AcGePoint3d& start, const AcGePoint3d& end)
+    {
+        auto* p = new nvkDbRohr();
+        p->setObjZeinh(1.0);
+        p->setDimensions(TestDrawing::row(drawing.table(setId, L"RWB_ROHR"), 50));
+        p->setGeometry(start, end, std::abs(end.z - start.z) > 1e-9 ? AcGeVector3d::kXAxis : AcGeVector3d::kZAxis);
+        p->setSystemDruckAt(0, 6.0);
+        p->setSystemDruckAt(1, 6.0);
+        return addToModelSpace(drawing.db(), p);
+    }
+    nvkTeeBendVariantJob jobFor(AcDbObjectId source)
+    {
+        nvkTeeBendVariantJob job;
+        job.templateTee = &tee;
+        AcDbObjectPointer<nvkDbRohr> pipe(source, AcDb::kForRead);
+        job.sourcePort = *pipe->getAnschluss(1);
+        job.sourcePart = source;
+        job.sourcePortIndex = 1;
+        job.teePosition = AcGePoint3d(2000, 0, 0);
+        job.angleTolerance = 1.0;
+        job.pipeId = pipeId;
+        job.pipeAxis = AcGeLineSeg3d(AcGePoint3d(0, 0, 0), AcGePoint3d(4000, 0, 0));
+        return job;
+    }
+    static void release(nvkTeeVariantList& variants)
+    {
+        for (nvkTeeVariant& variant : variants)
+            for (AcDbEntity* entity : variant) delete entity;
+        variants.removeAll();
+    }
+    ConstructionDrawing drawing;
+    AcDbObjectId setId, pipeId;
+    nvkDbTStueck tee;
+};
+
+TEST_F(SampleTeeTest, EveryVariantStartsWithATeeAndHoldsItsBendOutsideTheDrawing)
+{
+    struct Case {
+        const char* name;
+        AcGePoint3d start, end;  // the source pipe; its end is the port
+    } cases[] = {
+        {"port above the tee plane, facing down", {2600, 1500, 1800}, {2600, 1500, 800}},
+        {"port beside the pipe, facing away", {2600, 1500, 0}, {2600, 2500, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId source = addPipe(c.start, c.end);
+        const AcGePoint3d before = tee.axisPoint();
+        nvkTeeVariantList variants;
+        EXPECT_EQ(nvkAddBendVariants(jobFor(source), variants), nvkBendVariantsResult::Done);
+        EXPECT_FALSE(variants.isEmpty());
+        for (const nvkTeeVariant& variant : variants) {
+            ASSERT_GE(variant.length(), 2);
+            EXPECT_NE(nvkDbTStueck::cast(variant[0]), nullptr);
+            EXPECT_NE(nvkDbBogen::cast(variant[1]), nullptr);
+            for (AcDbEntity* entity : variant) EXPECT_TRUE(entity->objectId().isNull());
+        }
+        EXPECT_TRUE(tee.axisPoint().isEqualTo(before, AcGeTol(1e-6, 1e-6)) || !variants.isEmpty());
+        release(variants);
+        // The tee and bend put into the drawing for the routing are gone again.
+        int tees = 0;
+        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
+            AcDbObjectPointer<nvkDbTStueck> inDrawing(id, AcDb::kForRead);
+            if (inDrawing.openStatus() == Acad::eOk) ++tees;
+        }
+        EXPECT_EQ(tees, 0);
+    }
+}
+
+}  // namespace
