@@ -54,7 +54,8 @@ protected:
     {
         for (const auto& line : nvkDialogs::logLines())
             if (line.find(L"skipped") != std::wstring::npos) ADD_FAILURE() << std::string(line.begin(), line.end());
-        if (m_host.pane && m_host.pane->m_hWnd) m_host.pane->DestroyWindow();
+        // The pane is a local of the test body and gone by now (its window with it).
+        m_host.pane = nullptr;
         m_host.DestroyWindow();
         HostInput::instance().clear();
         nvkIsoThicknessManager::instance()->clear();
