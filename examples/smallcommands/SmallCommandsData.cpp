@@ -16,6 +16,7 @@
 #include "CNode.h"
 #include "NvkAnschlussBauteilData.h"
 #include "SolidbaseClasses.h"
+#include "TextCodec.h"
 
 namespace fs = std::filesystem;
 
@@ -57,7 +58,7 @@ bool saveDrawing(const std::vector<AcDbEntity*>& entities, const std::wstring& p
         if (materials) materials->close();
     }
     std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
+    fs::create_directories(fs::path(basekit::hostPath(path)).parent_path(), ec);
     return ok && db.saveAs(path.c_str()) == Acad::eOk;
 }
 
@@ -132,6 +133,17 @@ std::vector<AcDbEntity*> reducer(double dn1, double dn2, double length, double o
     return {marker(1, AcGePoint3d::kOrigin, {-1, 0, 0}, dn1), marker(2, {length, 0, -offset}, {1, 0, 0}, dn2)};
 }
 
+// An insulation shell: a closed box mesh around the origin.
+std::vector<AcDbEntity*> insulationShell(double dx, double dy, double dz)
+{
+    auto* mesh = new AcDbPolyFaceMesh();
+    for (int i = 0; i < 8; ++i)
+        mesh->appendVertex({(i & 1 ? 0.5 : -0.5) * dx, (i & 2 ? 0.5 : -0.5) * dy, (i & 4 ? 0.5 : -0.5) * dz});
+    const Adesk::Int16 faces[6][4] = {{1, 2, 4, 3}, {5, 6, 8, 7}, {1, 2, 6, 5}, {3, 4, 8, 7}, {1, 3, 7, 5}, {2, 4, 8, 6}};
+    for (const auto& f : faces) mesh->appendFace(f[0], f[1], f[2], f[3]);
+    return {mesh};
+}
+
 bool writeList(const std::wstring& path, const wchar_t* title, const std::vector<std::wstring>& keys)
 {
     CNode root(title);
@@ -171,6 +183,17 @@ bool writeSampleData(const std::wstring& outDir, std::vector<std::wstring>& writ
     drawing(L"artlist/T_DN50.dwg", tee(50, 64.0, 64.0, 0.0));
     drawing(L"artlist/T_DN50_SCHIEF.dwg", tee(50, 64.0, 64.0, 10.0));
     drawing(L"artlist/R_DN80_DN50.dwg", reducer(80, 50, 89.0, 12.7));
+    // The insulation bodies the sample equipment-insulation catalogue names.
+    const struct {
+        const wchar_t* file;
+        double dx, dy, dz;
+    } shells[] = {{L"behälter/ds_b300.dwg", 800, 800, 1600}, {L"behälter/ks_b500.dwg", 950, 950, 1900},
+                  {L"pumpen/ds_p32.dwg", 320, 260, 300},   {L"pumpen/ds_p40.dwg", 360, 280, 320},
+                  {L"pumpen/ks_p32.dwg", 340, 280, 320},   {L"pumpen/ks_p40.dwg", 380, 300, 340},
+                  {L"ventile/ds_v80.dwg", 320, 220, 260},  {L"ventile/ds_v80l.dwg", 420, 220, 260},
+                  {L"ventile/ds_v100.dwg", 380, 260, 300}};
+    for (const auto& shell : shells)
+        drawing(std::wstring(L"equinsu/DMX_EQUINSU/3D/") + shell.file, insulationShell(shell.dx, shell.dy, shell.dz));
     std::error_code ec;
     fs::create_directories(fs::path(root + L"artlist"), ec);
     note(L"artlist/Boegen.artList", writeList(root + L"artlist/Boegen.artList", L"Boegen",

@@ -9,7 +9,9 @@
 //   "Reduzierungen.artList", values separated by tabs) and the fitting drawings they name,
 //   each holding connection markers only: bends of 90 and 45 degrees, one with marker 1 twice
 //   (the later one is the right one), a tee, a skew tee whose branch axis misses the run, an
-//   eccentric reducer; the bend list also names a drawing that does not exist.
+//   eccentric reducer; the bend list also names a drawing that does not exist;
+// - "equinsu/DMX_EQUINSU/3D/...": the insulation bodies (box shells) the sample
+//   equipment-insulation catalogue names.
 #pragma once
 
 #include <string>

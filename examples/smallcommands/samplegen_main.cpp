@@ -4,6 +4,7 @@
 //   smallcommands_samplegen --check DATA_DIR  exit 1 when a checked-in file differs from what
 //                                             would be written or is missing
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +50,8 @@ std::string bytesOf(const fs::path& path)
 
 int main(int argc, char** argv)
 {
+    // Paths hold umlauts ("behälter"): wide paths convert as UTF-8.
+    std::setlocale(LC_ALL, "C.utf8");
     bool check = false;
     std::string data;
     for (int i = 1; i < argc; ++i) {
@@ -75,7 +78,7 @@ int main(int argc, char** argv)
     }
     std::vector<std::string> stale;
     for (const std::wstring& file : written)
-        if (!fs::exists(dataDir / file) || bytesOf(dataDir / file) != bytesOf(outDir / file)) stale.push_back(utf8(file));
+        if (!fs::exists(dataDir / utf8(file)) || bytesOf(dataDir / utf8(file)) != bytesOf(outDir / utf8(file))) stale.push_back(utf8(file));
     std::error_code ec;
     fs::remove_all(outDir, ec);
     for (const std::string& file : stale) std::printf("out of date: %s\n", file.c_str());

@@ -185,6 +185,71 @@ AcDbObjectId findBendRow(const PipeInfo& info, double angle)
     return row;
 }
 
+
+// An elbow joined to the pipe at its end that the offset can turn instead of a new bend and a
+// stub: 90 degrees within 3, its plane normal along the jump direction.
+struct TurnableElbow {
+    AcDbObjectId id;
+    int joinedPort = 0;
+};
+
+bool findTurnableElbow(const AcDbObjectId& pipeId, int pipePort, const AcGeVector3d& u, TurnableElbow& elbow)
+{
+    nvkDbRohr* pipe = nullptr;
+    if (acdbOpenObject(pipe, pipeId, AcDb::kForRead) != Acad::eOk) return false;
+    const NvkAnschluss* port = pipe->getAnschluss(pipePort);
+    const AcDbObjectId otherId = port ? port->getConBauteilId() : AcDbObjectId();
+    const int otherPort = port ? port->getConAnsNr() : 0;
+    pipe->close();
+    nvkDbBogen* bend = nullptr;
+    if (otherId.isNull() || otherId.isErased() || acdbOpenObject(bend, otherId, AcDb::kForRead) != Acad::eOk)
+        return false;
+    const double degrees = bend->angle() * 180.0 / kPi;
+    const NvkAnschluss* p0 = bend->getAnschluss(0);
+    const NvkAnschluss* p1 = bend->getAnschluss(1);
+    bool usable = p0 && p1 && std::fabs(degrees - 90.0) <= 3.0 + 1e-9 && (otherPort == 0 || otherPort == 1);
+    if (usable) {
+        const AcGeVector3d normal = p0->getNormal().crossProduct(p1->getNormal());
+        usable = !normal.isZeroLength() && normal.isParallelTo(u);
+    }
+    bend->close();
+    if (!usable) return false;
+    elbow.id = otherId;
+    elbow.joinedPort = otherPort;
+    return true;
+}
+
+// A free copy of the elbow turned about the axis of its other port so that its joined port
+// points along rise (the way up to the offset); null when no turn gets there.
+nvkDbBogen* turnedElbowCopy(const TurnableElbow& elbow, const AcGeVector3d& rise)
+{
+    nvkDbBogen* original = nullptr;
+    if (acdbOpenObject(original, elbow.id, AcDb::kForRead) != Acad::eOk) return nullptr;
+    auto* copy = nvkDbBogen::cast(original->clone());
+    original->close();
+    if (!copy) return nullptr;
+    for (int i = 0; i < copy->anschlussAnzahl(false); ++i)
+        if (NvkAnschluss* port = copy->getAnschluss(i)) port->setConnection(AcDbObjectId(), 0);
+    const NvkAnschluss* pivot = copy->getAnschluss(1 - elbow.joinedPort);
+    const NvkAnschluss* joined = copy->getAnschluss(elbow.joinedPort);
+    const AcGeVector3d axis = pivot->getNormal();
+    const AcGeVector3d from = joined->getNormal();
+    // The signed angle about the axis that brings the joined port's direction onto rise.
+    const AcGeVector3d target = (rise - axis * rise.dotProduct(axis));
+    if (target.isZeroLength() || !axis.isPerpendicularTo(from)) {
+        delete copy;
+        return nullptr;
+    }
+    const AcGeVector3d to = target.normal();
+    const double angle = std::atan2(axis.dotProduct(from.crossProduct(to)), from.dotProduct(to));
+    copy->transformBy(AcGeMatrix3d::rotation(angle, axis, pivot->getPosition()));
+    if (!copy->getAnschluss(elbow.joinedPort)->getNormal().isEqualTo(rise.normal())) {
+        delete copy;
+        return nullptr;
+    }
+    return copy;
+}
+
 }  // namespace
 
 VersprungGroups versprungGroupByDirection(const std::vector<AcGeVector3d>& directions)
@@ -229,7 +294,8 @@ VersprungSettings versprungReadSettings(NORVAKVARS* vars)
 
 bool buildVersprungForPipe(AcDbObjectId pipeId, const AcGeVector3d& jump, const AcGePoint3d& s1Point,
                            const AcGePoint3d& s2Point, const VersprungSettings& settings, bool crossing,
-                           std::vector<AcDbObjectId>& newIds, std::wstring& message)
+                           std::vector<AcDbObjectId>& newIds, std::wstring& message,
+                           std::vector<AcDbObjectId>* replacedFittings)
 {
     PipeInfo info;
     if (!readPipe(pipeId, info)) return false;
@@ -276,29 +342,93 @@ bool buildVersprungForPipe(AcDbObjectId pipeId, const AcGeVector3d& jump, const 
     const AcGeVector3d d2 = e * std::cos(x) - u * std::sin(x);
     const AcGeVector3d side = e.crossProduct(u);
 
+    // Existing elbows at the pipe's ends: turned into the offset when the setting asks for it
+    // or when the new pivot bend would stand closer than the leg minimum to them.
+    nvkDbBogen* turned[2] = {nullptr, nullptr};
+    AcDbObjectId turnedIds[2];
+    int joinedPorts[2] = {0, 0};
+    const double reach = std::max(kMinLeg, 2.0 * depth);
+    const double stubs[2] = {o1 - tangent, length - (o2 + tangent)};
+    const AcGeVector3d rises[2] = {d1, -d2};
+    for (int end = 0; end < 2; ++end) {
+        TurnableElbow elbow;
+        if (!findTurnableElbow(pipeId, end, u, elbow)) continue;
+        if (!settings.useFittings && stubs[end] > reach) continue;
+        turned[end] = turnedElbowCopy(elbow, rises[end]);
+        if (turned[end]) turnedIds[end] = elbow.id;
+        joinedPorts[end] = elbow.joinedPort;
+    }
+    // A turned elbow's port leads straight up to the offset bend: that bend's corner lies where
+    // the port's ray reaches the offset height.
+    AcGePoint3d K1t = K1, K2t = K2;
+    auto cornerFromElbow = [&](nvkDbBogen* elbow, int joinedPort, const AcGeVector3d& rise, AcGePoint3d& corner) {
+        const NvkAnschluss* port = elbow->getAnschluss(joinedPort);
+        const double climb = h - (port->getPosition() - info.start).dotProduct(u);
+        const double along = rise.dotProduct(u);
+        if (along <= 1e-9 || climb / along < tangent + legMin) return false;
+        corner = port->getPosition() + rise.normal() * (climb / along);
+        return true;
+    };
+    for (int end = 0; end < 2; ++end) {
+        if (!turned[end]) continue;
+        AcGePoint3d corner;
+        if (!cornerFromElbow(turned[end], joinedPorts[end], rises[end], corner)) {
+            delete turned[end];
+            turned[end] = nullptr;
+            turnedIds[end] = AcDbObjectId();
+            continue;
+        }
+        (end == 0 ? K1t : K2t) = corner;
+    }
+    // Turned elbows far along the run would leave no room for the offset pipe: build without them.
+    if ((K2t - K1t).dotProduct(e) < 2.0 * tangent + legMin) {
+        for (int end = 0; end < 2; ++end) {
+            delete turned[end];
+            turned[end] = nullptr;
+            turnedIds[end] = AcDbObjectId();
+        }
+        K1t = K1;
+        K2t = K2;
+    }
+
     std::vector<AcDbEntity*> parts;
     auto failed = [&]() {
         for (AcDbEntity* part : parts) delete part;
         return false;
     };
-    nvkDbBogen* b2 = makeBend(info, bendRow, O1, e, u, x);
-    nvkDbBogen* b1 = makeBend(info, bendRow, K1, d1, e * std::sin(x) - u * std::cos(x), x);
-    nvkDbBogen* b3 = makeBend(info, bendRow, K2, e, -u, x);
-    nvkDbBogen* b4 = makeBend(info, bendRow, O2, d2, e * std::sin(x) + u * std::cos(x), x);
+    auto failedWithElbows = [&]() {
+        delete turned[0];
+        delete turned[1];
+        return failed();
+    };
+    // The turned elbows stand for the pivot bends.
+    nvkDbBogen* b2 = turned[0] ? turned[0] : makeBend(info, bendRow, O1, e, u, x);
+    nvkDbBogen* b1 = makeBend(info, bendRow, K1t, d1, e * std::sin(x) - u * std::cos(x), x);
+    nvkDbBogen* b3 = makeBend(info, bendRow, K2t, e, -u, x);
+    nvkDbBogen* b4 = turned[1] ? turned[1] : makeBend(info, bendRow, O2, d2, e * std::sin(x) + u * std::cos(x), x);
+    const bool turnedStart = !turnedIds[0].isNull();
+    const bool turnedEnd = !turnedIds[1].isNull();
     for (nvkDbBogen* bend : {b1, b2, b3, b4})
         if (bend) parts.push_back(bend);
-    if (parts.size() != 4) return failed();
+    turned[0] = turned[1] = nullptr;  // owned by parts from here
+    if (parts.size() != 4) return failedWithElbows();
+    // A turned elbow meets the connecting pipe at the port that was joined to the pipe.
+    const AcGePoint3d startLeg = turnedStart ? portAt(b2, joinedPorts[0]) : portAt(b2, 1);
+    const AcGePoint3d endLeg = turnedEnd ? portAt(b4, joinedPorts[1]) : portAt(b4, 0);
     struct Span {
         AcGePoint3d from, to;
         AcGeVector3d up;
         bool optional;
     };
     const Span spans[] = {{portAt(b1, 1), portAt(b3, 0), u, false},
-                          {portAt(b2, 1), portAt(b1, 0), side, false},
-                          {portAt(b3, 1), portAt(b4, 0), side, false},
+                          {startLeg, portAt(b1, 0), side, false},
+                          {portAt(b3, 1), endLeg, side, false},
                           {info.start, portAt(b2, 0), u, true},
                           {portAt(b4, 1), info.end, u, true}};
-    for (const Span& span : spans) {
+    for (int i = 0; i < 5; ++i) {
+        const Span& span = spans[i];
+        // No stub where a turned elbow stands for the pivot bend.
+        if ((i == 3 && turnedStart) || (i == 4 && turnedEnd)) continue;
         if (span.optional && span.from.distanceTo(span.to) <= kGapTol) continue;
         nvkDbRohr* pipe = makePipe(info, span.from, span.to, span.up);
         if (!pipe) return failed();
@@ -308,6 +438,10 @@ bool buildVersprungForPipe(AcDbObjectId pipeId, const AcGeVector3d& jump, const 
     for (AcDbEntity* part : parts) {
         const AcDbObjectId id = appendToModelSpace(part);
         if (!id.isNull()) newIds.push_back(id);
+    }
+    if (replacedFittings) {
+        for (const AcDbObjectId& id : turnedIds)
+            if (!id.isNull()) replacedFittings->push_back(id);
     }
     return true;
 }
@@ -337,8 +471,10 @@ VersprungVariant buildReferenceVersprung(const std::vector<AcDbObjectId>& pipes,
             return x + u * (q - x).dotProduct(u);
         };
         std::wstring why;
-        if (buildVersprungForPipe(id, u, onTarget(t1), onTarget(t2), settings, false, variant.parts, why)) {
+        std::vector<AcDbObjectId> fittings;
+        if (buildVersprungForPipe(id, u, onTarget(t1), onTarget(t2), settings, false, variant.parts, why, &fittings)) {
             variant.replaced.push_back(id);
+            variant.replaced.insert(variant.replaced.end(), fittings.begin(), fittings.end());
         } else if (why == nvkTubeplanText(kNoBendRow)) {
             // No bend for the angle: nothing is built at all.
             eraseAll(variant.parts);
@@ -399,9 +535,11 @@ std::vector<VersprungVariant> buildCrossingVersprung(const std::vector<AcDbObjec
                 return x + jump * (levels[s] - (x - mid).dotProduct(jump));
             };
             std::wstring why;
+            std::vector<AcDbObjectId> fittings;
             if (buildVersprungForPipe(pId, s == 0 ? jump : -jump, onSide(nearT), onSide(farT), settings, true,
-                                      sides[s].parts, why)) {
+                                      sides[s].parts, why, &fittings)) {
                 sides[s].replaced.push_back(pId);
+                sides[s].replaced.insert(sides[s].replaced.end(), fittings.begin(), fittings.end());
             } else if (why == nvkTubeplanText(kNoBendRow)) {
                 eraseAll(sides[0].parts);
                 eraseAll(sides[1].parts);

@@ -8,7 +8,7 @@
 // pipe runs parallel to the pipe at height h along u between the corners K1 and K2; bends at
 // K1 and K2 turn into connecting pipes that fall at the angle x to the pivots O1 and O2 on the
 // pipe's axis, where bends turn back into the pipe's direction; stub pipes join the pivots'
-// bends to the pipe's ends. h is the distance of the offset plane plus the vertical distance,
+// bends to the pipe's ends (or a turned existing elbow stands for a pivot bend, see below). h is the distance of the offset plane plus the vertical distance,
 // raised when the connecting legs would be shorter than max(10, the bends' socket depths);
 // the pivots move outwards so that the horizontal distance from the stretch to the pivot
 // bend's corner is at least the horizontal minimum plus the offset pipe's insulation.
@@ -46,10 +46,13 @@ VersprungSettings versprungReadSettings(NORVAKVARS* vars);
 // The offset of one pipe between S1 and S2 (on the offset plane, along the pipe), jumping
 // along u; the new parts are appended to model space and their ids added to newIds. False
 // (nothing left in the drawing) when it cannot be built; message then says why, when the user
-// should know.
+// should know. A 90-degree elbow (within 3 degrees) joined at a pipe end whose plane normal
+// lies along u is turned by the angle about its other port's axis and stands for the pivot
+// bend (no stub) when useFittings is set, or whatever the setting when the stub would be no
+// longer than max(10, the bends' socket depths); the elbows so replaced go to replacedFittings.
 bool buildVersprungForPipe(AcDbObjectId pipeId, const AcGeVector3d& u, const AcGePoint3d& s1, const AcGePoint3d& s2,
                            const VersprungSettings& settings, bool crossing, std::vector<AcDbObjectId>& newIds,
-                           std::wstring& message);
+                           std::wstring& message, std::vector<AcDbObjectId>* replacedFittings = nullptr);
 
 // One variant: its new parts and the originals it replaces.
 struct VersprungVariant {

@@ -14,7 +14,9 @@
 #include "AcDbDatabase.h"
 #include "AcDbObjectPointer.h"
 #include "AcEdInput.h"
+#include "DataFolder.h"
 #include "DialogAutomation.h"
+#include "nvkCatalogManager.h"
 #include "HostInput.h"
 #include "NORVAKVARS.h"
 #include "SolidbaseUiWrapper.h"
@@ -181,4 +183,19 @@ TEST_F(EquInsuCommandsTest, DialogWithoutCatalogueSaysSoAndAusfuehrenStoresTheCh
     ASSERT_NE(vars, nullptr);
     EXPECT_EQ(vars->getString(L"EQUINSU_MANU", L"", VST_DECLARED), L"M");
     EXPECT_EQ(vars->getString(L"EQUINSU_GRP", L"", VST_DECLARED), L"Standard");
+}
+
+TEST_F(EquInsuCommandsTest, TheSampleCatalogueInsulatesASamplePump)
+{
+    nvkCatalogManager::getInstance()->setCatalogListFile(basekit::norvakDataFolder() + L"/catalogues/Kataloge.prd");
+    equInsuCatalogSeam() = moduleEquInsuCatalogSeam();
+    resetEquInsuCatalog();
+    const AcDbObjectId pump = addComponent(L"PMP", L"100201");
+    const AcDbObjectId tank = addComponent(L"BEH", L"300");
+    EXPECT_EQ(makeEquipmentInsulationsOn({pump, tank}, L"Dämmwerk Muster", L"Kälte"), 1) << "no cold shell for BEH_300";
+    ASSERT_TRUE(insulated(pump));
+    AcDbObjectPointer<nvkDbNetComponent> component(pump, AcDb::kForRead);
+    AcDbObjectPointer<AcDbBlockTableRecord> block(component->getInsulationBlockId(), AcDb::kForRead);
+    EXPECT_EQ(std::wstring(block->name()), L"DMXEQKS-P40");
+    EXPECT_FALSE(block->entityIds().empty()) << "the shell drawing of the sample catalogue was loaded";
 }

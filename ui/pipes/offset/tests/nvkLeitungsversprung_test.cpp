@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "AcDbBlockTableRecord.h"
 #include "AcDbObjectPointer.h"
+#include "AcGeMatrix3d.h"
 #include "HostInput.h"
 #include "NORVAKVARS.h"
 #include "NvkAnschluss.h"
@@ -248,5 +250,62 @@ TEST_F(VersprungTest, ThePanelShowsTheStoredValuesAndMakesThemCurrent)
         EXPECT_DOUBLE_EQ(versprungCurrent().horizontal, 120.0);
         window->DestroyWindow();
         delete window;
+    }
+}
+
+TEST_F(VersprungTest, AnElbowAtThePipeEndIsTurnedIntoTheOffsetWhenTheSettingAsks)
+{
+    const AcDbObjectId bendTable = drawing.table(set, L"RWB_BOGEN90_3D");
+    const struct {
+        const char* name;
+        int useFittings;
+        AcGeVector3d comesAlong;  // the elbow's inflow; its plane normal is this x X
+        bool turned;
+    } cases[] = {
+        {"setting on, plane normal along the jump", 1, AcGeVector3d::kYAxis, true},
+        {"setting on, plane across the jump", 1, AcGeVector3d::kZAxis, false},
+        {"setting off, far from the pivot", 0, AcGeVector3d::kYAxis, false},
+    };
+    for (const auto& c : cases) {
+        const AcDbObjectId pipe = addPipe({1000, 0, 0}, {7000, 0, 0});
+        const AcDbObjectId row = TestDrawing::row(bendTable, 80.0);
+        ASSERT_FALSE(row.isNull()) << "the sample set has a 90-degree DN 80 bend";
+        // The elbow comes in along its inflow and turns into the pipe at its start.
+        auto* elbow = new nvkDbBogen();
+        elbow->setDataWithStartPoint(row, {0, 0, 0}, c.comesAlong, AcGeVector3d::kXAxis, kPi / 2);
+        const AcGeVector3d move = AcGePoint3d(1000, 0, 0) - elbow->getAnschluss(1)->getPosition();
+        elbow->transformBy(AcGeMatrix3d::translation(move));
+        AcDbBlockTableRecord* space = nullptr;
+        AcDbObjectId elbowId;
+        acdbOpenObject(space, drawing.db()->modelSpaceId(), AcDb::kForWrite);
+        space->appendAcDbEntity(elbowId, elbow);
+        space->close();
+        elbow->close();
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(elbowId, 1, pipe, 0), Acad::eOk);
+
+        VersprungSettings settings;
+        settings.useFittings = c.useFittings;
+        std::wstring message;
+        VersprungVariant variant =
+            buildReferenceVersprung({pipe}, {3500, 0, 0}, {4500, 0, 0}, {4000, 0, 500}, settings, message);
+        ASSERT_FALSE(variant.parts.empty()) << c.name;
+        const bool elbowReplaced =
+            std::find(variant.replaced.begin(), variant.replaced.end(), elbowId) != variant.replaced.end();
+        EXPECT_EQ(elbowReplaced, c.turned) << c.name;
+        EXPECT_EQ(variant.parts.size(), c.turned ? 8u : 9u) << c.name << ": a turned elbow needs no new bend or stub";
+        std::vector<VersprungVariant> variants{variant};
+        versprungKeepVariant(variants, 0);
+        EXPECT_EQ(elbowId.isErased(), c.turned) << c.name;
+        // Tidy up for the next case.
+        std::vector<AcDbObjectId> all = parts().pipes;
+        const std::vector<AcDbObjectId> bends = parts().bends;
+        all.insert(all.end(), bends.begin(), bends.end());
+        for (const AcDbObjectId& id : all) {
+            AcDbEntity* entity = nullptr;
+            if (acdbOpenObject(entity, id, AcDb::kForWrite) == Acad::eOk) {
+                entity->erase();
+                entity->close();
+            }
+        }
     }
 }
