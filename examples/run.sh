@@ -7,9 +7,14 @@ build="$(cd "${1:-build}" && pwd)"
 mkdir -p "${2:-out}"
 out="$(cd "${2:-out}" && pwd)"
 status=0
-for script in "$here"/*/run.sh; do
+# The pipe construction is the main session and runs first.
+for script in "$here"/construction/run.sh "$here"/*/run.sh; do
   [ -e "$script" ] || continue
   name="$(basename "$(dirname "$script")")"
+  if [ "$name" = construction ]; then
+    if [ "${ran_construction:-}" = 1 ]; then continue; fi
+    ran_construction=1
+  fi
   echo "== example: $name"
   if ! bash "$script" "$build" "$out/$name"; then
     echo "example $name failed" >&2

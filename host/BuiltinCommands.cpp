@@ -28,6 +28,7 @@
 #include "AcEdInput.h"
 #include "CadHost.h"
 #include "Clipboard.h"
+#include "GripCommands.h"
 #include "SystemVariables.h"
 #include "UnitsDialog.h"
 #include "HostLog.h"
@@ -599,4 +600,5 @@ void registerBuiltinCommands(CadHost& host)
     host.addBuiltin(L"SVGOUT", [](CadHost& h) { viewOutCommand(h, OutputFormat::Svg); });
     host.addBuiltin(L"DXFOUT", [](CadHost& h) { viewOutCommand(h, OutputFormat::Dxf); });
     registerClipboardCommands(host);
+    registerGripCommands(host);
 }

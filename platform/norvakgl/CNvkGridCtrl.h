@@ -10,9 +10,19 @@
 // Headless choices: RedrawAllCells asks the parent for every cell at once and keeps the answers
 // (GetCellText reads them) and repaints at once; a cell the parent does not handle shows
 // nothing. Marked cells are
-// drawn on a light yellow ground. Row height is given in text lines (1 or 2); columns keep the
-// width they were inserted with (pixels); the row titles take the width set with
-// SetRowTitleWidth (60 pixels unless set).
+// drawn on a light yellow ground. Row height is given in text lines (1 or 2), for the whole
+// grid or per row; columns keep the width they were inserted with (pixels); the row titles take
+// the width set with SetRowTitleWidth (60 pixels unless set).
+//
+// Editing (unless the plain look is on): a column has a kind. Whole-number columns take typed
+// digits (an optional leading "-"); choice columns hold "current|choice|choice..." and take only
+// one of their choices (the cell shows the current value); action columns send -918; text
+// columns are read-only. What a user does reaches the grid as calls (EditCell, AppendLine,
+// DeleteLine, InvokeCellAction) or as keys at the focused grid: arrows move the current cell,
+// typed characters collect the new value and RETURN hands it in (RETURN without typing, F2 or
+// SPACE invoke the cell's action), INSERT appends a line, DELETE deletes the current row,
+// ESCAPE drops typed characters. A line the parent accepted (-904 / -911 handled) is added or
+// removed by the grid, which then asks for every cell again.
 #pragma once
 
 #include <string>
@@ -64,14 +74,48 @@ public:
     // Marks a cell (mark non-zero) or clears its mark.
     void MarkCell(int column, int row, int mark);
     bool IsCellMarked(int column, int row) const;
+    // A fixed cell is drawn like a title and takes no edits.
+    void SetCellFixed(int column, int row, bool fixed);
+    bool IsCellFixed(int column, int row) const;
 
     void DisableVScroolbar() { m_verticalScrollBar = false; }
     bool hasVerticalScrollBar() const { return m_verticalScrollBar; }
     // Switches on the grid's plain look (no selection, no editing).
     void SetOptions() { m_plain = true; }
+    // The editing options: each non-zero argument switches a part off (cell editing, appending
+    // and deleting lines, cell actions); all zero allow everything.
+    void SetOptions(int noEditing, int noLines, int noActions)
+    {
+        m_plain = false;
+        m_noEditing = noEditing != 0;
+        m_noLines = noLines != 0;
+        m_noActions = noActions != 0;
+    }
     void SetFixedCellStyle(UINT style) { m_fixedCellStyle = style; }
-    void SetRowHeightLines(int lines) { m_rowLines = lines < 1 ? 1 : (lines > 2 ? 2 : lines); }
+    void SetRowHeightLines(int lines) { m_rowLines = clampLines(lines); }
     int rowHeightLines() const { return m_rowLines; }
+    // One row's height (the grid's height until set; reset by SetRowHeightLines).
+    void SetRowHeightLines(int row, int lines);
+    int rowHeightLines(int row) const;
+
+    enum ColumnKind { kColumnText = 0, kColumnInt = 1, kColumnChoice = 2, kColumnAction = 3 };
+    void SetColumnKind(int column, ColumnKind kind);
+    ColumnKind GetColumnKind(int column) const;
+    // A choice cell's current value and its choices (empty for other cells).
+    CString GetCellValue(int column, int row) const;
+    std::vector<CString> GetCellChoices(int column, int row) const;
+
+    // --- What a user does (false when the grid or the parent refused it) ---
+    // Hands a new value of a cell to the parent (-901) and asks for the cell's text again.
+    bool EditCell(int column, int row, const CString& value);
+    bool AppendLine();
+    bool DeleteLine(int row);
+    bool InvokeCellAction(int column, int row);
+    // Asks the parent for one cell's text again.
+    void RedrawCell(int column, int row);
+    void SetCurrentCell(int column, int row);
+    int currentColumn() const { return m_curColumn; }
+    int currentRow() const { return m_curRow; }
 
     // Sends a notification about a cell to the parent; answers whether it was handled (and
     // the text the parent gave, when it gave one).
@@ -80,28 +124,42 @@ public:
 protected:
     DECLARE_MESSAGE_MAP()
     void OnPaint();
+    void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    void OnChar(UINT ch, UINT repeat, UINT flags);
+    UINT OnGetDlgCode();
 
 private:
     struct Column {
         CString title;
         int width = 0;
         UINT format = 0;
+        ColumnKind kind = kColumnText;
     };
     struct Cell {
         CString text;
         bool marked = false;
+        bool fixed = false;
     };
     Cell* cell(int column, int row);
     const Cell* cell(int column, int row) const;
     void resizeCells();
     void repaint();
+    static int clampLines(int lines) { return lines < 1 ? 1 : (lines > 2 ? 2 : lines); }
+    bool editable() const { return !m_plain && !m_noEditing; }
 
     std::vector<Column> m_columns;
     std::vector<CString> m_rows;
+    std::vector<int> m_rowHeights;  // per row; 0: the grid's height
     std::vector<Cell> m_cells;  // row by row
     int m_rowTitleWidth = 60;
     int m_rowLines = 1;
     UINT m_fixedCellStyle = 0;
     bool m_verticalScrollBar = true;
     bool m_plain = false;
+    bool m_noEditing = false;
+    bool m_noLines = false;
+    bool m_noActions = false;
+    int m_curColumn = 0;
+    int m_curRow = 0;
+    CString m_typed;  // characters typed into the current cell, not yet handed in
 };

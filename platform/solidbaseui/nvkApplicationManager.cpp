@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "AcApDocManager.h"
+
 namespace {
 std::wstring text(const wchar_t* value)
 {
@@ -132,4 +134,11 @@ std::vector<nvkOutputFormat> nvkSplitOutputFormats(const std::wstring& formats)
 CString AppMan::GetDisplayString(const wchar_t* key)
 {
     return CString(key ? key : L"");
+}
+
+void nvkApplicationManager::runCmdList(const std::vector<std::wstring>& commands)
+{
+    AcApDocument* document = curDoc();
+    if (!document) return;
+    for (const std::wstring& command : commands) acDocManager->sendStringToExecute(document, (command + L"\n").c_str());
 }

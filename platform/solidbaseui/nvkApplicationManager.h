@@ -97,8 +97,16 @@ public:
     // The host asking every module to add its layer components (a new drawing, the layer dialog).
     void appendAllLayerComponents() const;
 
+    // The insulation-material dialog: lists, adds and deletes the working drawing's insulation
+    // materials (template 29150). 1 when it was shown and closed, 0 without a working drawing.
+    static int isoDialog();
+
     // Empties every list (tests).
     void reset();
+
+    // Runs the commands one after the other once the current command has ended: each is
+    // queued on the current document's command line (nothing happens without a document).
+    void runCmdList(const std::vector<std::wstring>& commands);
 
 private:
     std::vector<nvkAppInfo> m_appInfos;

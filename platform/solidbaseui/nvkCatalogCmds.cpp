@@ -4,6 +4,7 @@
 
 namespace {
 std::wstring g_last;
+std::wstring g_lastProduct;
 int g_count = 0;
 }  // namespace
 
@@ -29,5 +30,19 @@ int nvkCatalogCmds::executeCount()
 void nvkCatalogCmds::reset()
 {
     g_last.clear();
+    g_lastProduct.clear();
     g_count = 0;
+}
+
+int nvkCatalogCmds::showCatalogProduct(const wchar_t* catalogue, const wchar_t* article)
+{
+    if (!catalogue || !*catalogue || !article || !*article) return 0;
+    g_lastProduct = std::wstring(catalogue) + L"/" + article;
+    acutPrintf(L"\nCatalogue product \"%ls\" shown.\n", g_lastProduct.c_str());
+    return 1;
+}
+
+const std::wstring& nvkCatalogCmds::lastProduct()
+{
+    return g_lastProduct;
 }

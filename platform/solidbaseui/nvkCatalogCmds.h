@@ -13,4 +13,9 @@ public:
     static const std::wstring& lastCatalogue();
     static int executeCount();
     static void reset();
+
+    // Shows a product of a catalogue (catalogue key, article number): headless it is printed
+    // and kept ("<catalogue>/<article>"). Empty texts show nothing and answer 0.
+    static int showCatalogProduct(const wchar_t* catalogue, const wchar_t* article);
+    static const std::wstring& lastProduct();
 };

@@ -11,9 +11,27 @@
 #include "AcDbEntity.h"
 #include "AcDbGripData.h"
 #include "AcEdInput.h"
+#include "AcEdUcs.h"
+#include "AcGeMatrix3d.h"
 #include "AcGiDrawRecorder.h"
 #include "HostInput.h"
 #include "HostLog.h"
+
+namespace {
+
+// A typed point's angle about the base point is measured in the plane of the current UCS,
+// from its X axis (the jigs turn the UCS into the plane they measure in).
+double ucsAngle(const AcGeVector3d& v)
+{
+    AcGeMatrix3d ucs;
+    if (acedGetCurrentUCS(ucs) != Acad::eOk) return std::atan2(v.y, v.x);
+    AcGePoint3d origin;
+    AcGeVector3d x, y, z;
+    ucs.getCoordSystem(origin, x, y, z);
+    return std::atan2(v.dotProduct(y), v.dotProduct(x));
+}
+
+}  // namespace
 
 namespace {
 
@@ -104,8 +122,7 @@ AcEdJig::DragStatus AcEdJig::acquireInput(InputKind kind, AcGePoint3d& point, do
             if (wantsPoint) {
                 point = picked;
             } else if (basePoint) {
-                number = kind == InputKind::Distance ? picked.distanceTo(*basePoint)
-                                                     : std::atan2(picked.y - basePoint->y, picked.x - basePoint->x);
+                number = kind == InputKind::Distance ? picked.distanceTo(*basePoint) : ucsAngle(picked - *basePoint);
             } else {
                 HostLog::instance().error(requirement);
                 continue;

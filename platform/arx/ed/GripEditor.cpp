@@ -2,6 +2,7 @@
 
 #include <cwchar>
 #include <memory>
+#include <vector>
 
 #include "AcDbEntity.h"
 #include "AcDbGripData.h"
@@ -32,13 +33,20 @@ bool parseNumber(const std::wstring& text, double& value)
     }
 }
 
-// Index of the grip named by number or tool tip; -1 when none matches.
+ArxGripNameFunc g_gripName = nullptr;
+
+// Index of the grip named by number, name or tool tip; -1 when none matches.
 int findGrip(AcDbGripDataPtrArray& grips, const std::wstring& selector)
 {
     double number = 0;
     if (parseNumber(selector, number)) {
         int index = static_cast<int>(number);
         return index >= 0 && index < grips.length() && index == number ? index : -1;
+    }
+    if (g_gripName) {
+        for (int i = 0; i < grips.length(); ++i) {
+            if (wcscasecmp(g_gripName(grips[i]).c_str(), selector.c_str()) == 0) return i;
+        }
     }
     for (int i = 0; i < grips.length(); ++i) {
         GripToolTipPtr tip = grips[i]->toolTipFunc();
@@ -73,7 +81,41 @@ int plainGripEdit(AcDbObjectId entityId, const std::wstring& selector)
     return es == Acad::eOk ? RTNORM : RTERROR;
 }
 
+// "#i=value": a value for dimension i.
+bool parseIndexedValue(const std::wstring& text, int& index, double& value)
+{
+    if (text.size() < 4 || text[0] != L'#') return false;
+    std::size_t eq = text.find(L'=');
+    if (eq == std::wstring::npos) return false;
+    double number = 0;
+    if (!parseNumber(text.substr(1, eq - 1), number) || number < 0 || number != static_cast<int>(number)) return false;
+    index = static_cast<int>(number);
+    return parseNumber(text.substr(eq + 1), value);
+}
+
+// "@dx,dy[,dz]": an offset from the base point.
+bool parseOffset(const std::wstring& text, AcGeVector3d& offset)
+{
+    if (text.size() < 2 || text[0] != L'@') return false;
+    std::vector<double> values;
+    std::size_t at = 1;
+    for (;;) {
+        std::size_t comma = text.find(L',', at);
+        double value = 0;
+        if (!parseNumber(text.substr(at, comma == std::wstring::npos ? std::wstring::npos : comma - at), value))
+            return false;
+        values.push_back(value);
+        if (comma == std::wstring::npos) break;
+        at = comma + 1;
+    }
+    if (values.size() < 2 || values.size() > 3) return false;
+    offset = AcGeVector3d(values[0], values[1], values.size() == 3 ? values[2] : 0.0);
+    return true;
+}
+
 }  // namespace
+
+void arxSetGripNameFunc(ArxGripNameFunc function) { g_gripName = function; }
 
 int arxGripEdit(AcDbObjectId entityId, const std::wstring& selector)
 {
@@ -95,7 +137,8 @@ int arxGripEdit(AcDbObjectId entityId, const std::wstring& selector)
     if (GripOperationPtr hot = grip->hotGripFunc()) {
         AcDbGripOperations::ReturnValue answer = hot(grip, entityId, 0);
         if (answer == AcDbGripOperations::eGripHotToWarm || answer == AcDbGripOperations::eGetNewGripPoints) {
-            status(AcDbGripOperations::kGripEnd);
+            // The click did its work (or nothing); no drag follows, so the edit is aborted.
+            status(AcDbGripOperations::kGripAbort);
             return RTNORM;
         }
         if (answer != AcDbGripOperations::eOk) {
@@ -113,19 +156,24 @@ int arxGripEdit(AcDbObjectId entityId, const std::wstring& selector)
             status(AcDbGripOperations::kGripAbort);
             return RTCAN;
         }
+        if (parseOffset(token.text, offset)) break;
         ads_point point;
-        if (arxParsePoint(token.text, point)) {
+        if (!token.text.empty() && token.text[0] != L'@' && arxParsePoint(token.text, point)) {
             offset = AcGePoint3d(point[0], point[1], point[2]) - base;
             break;
         }
         double value = 0;
-        if (parseNumber(token.text, value) && grip->hotGripDimensionFunc()) {
-            // A typed value goes to the first editable dimension of the grip.
+        int wanted = -1;
+        const bool typed = parseNumber(token.text, value) || parseIndexedValue(token.text, wanted, value);
+        if (typed && grip->hotGripDimensionFunc()) {
+            // A typed value goes to the dimension named, else to the first editable one.
             AcDbDimDataPtrArray dimensions;
             grip->hotGripDimensionFunc()(grip, entityId, 1.0, dimensions);
             AcDbDimData* editable = nullptr;
-            for (AcDbDimData* dim : dimensions) {
-                if (!editable && dim && dim->isEditable()) editable = dim;
+            for (int i = 0; i < dimensions.length(); ++i) {
+                AcDbDimData* dim = dimensions[i];
+                if (!dim || !dim->isEditable()) continue;
+                if (wanted < 0 ? !editable : i == wanted) editable = dim;
             }
             bool applied = false;
             if (editable && editable->dimValueFunc()) {

@@ -114,7 +114,7 @@ TEST_F(GripEditTest, WarmGripAndEscapeEndWithoutMoving)
     HostInput::instance().push(L"*CANCEL*");
     EXPECT_EQ(arxGripEdit(partId, L"0"), RTCAN);
     EXPECT_EQ(length(), 100);
-    std::vector<std::string> expected = {"hot", "status 1", "hot", "status 0", "status 2"};
+    std::vector<std::string> expected = {"hot", "status 2", "hot", "status 0", "status 2"};
     EXPECT_EQ(g_calls, expected);
 }
 

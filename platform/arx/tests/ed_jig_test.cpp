@@ -3,6 +3,10 @@
 #include "AcDbDatabase.h"
 #include "AcDbGripData.h"
 #include "AcEdJig.h"
+#include "AcEdUcs.h"
+#include "AcGeMatrix3d.h"
+
+#include <cmath>
 #include "DrawRecord.h"
 #include "HostInput.h"
 #include "db_test_support.h"
@@ -71,6 +75,43 @@ TEST(Jig, DragStatusesForEachKindOfInput)
     }
     HostInput::instance().clear();
     unregisterTestPart();
+}
+
+// Reads an angle about a base point, as the jigs that turn a fitting do.
+class AngleJig : public AcEdJig {
+public:
+    DragStatus sampler() override { return acquireAngle(angle, AcGePoint3d(10, 10, 0)); }
+    bool update() override { return true; }
+    AcDbEntity* entity() const override { return nullptr; }
+    double angle = -1.0;
+};
+
+TEST(Jig, TypedPointsGiveTheirAngleInTheCurrentUcs)
+{
+    struct Case {
+        const char* name;
+        AcGeVector3d ucsX, ucsY;
+        const wchar_t* point;
+        double angle;
+    } cases[] = {
+        {"world", AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, L"10,20,0", M_PI / 2},
+        {"turned in plan", AcGeVector3d::kYAxis, -AcGeVector3d::kXAxis, L"10,20,0", 0.0},
+        {"upright plane", AcGeVector3d::kXAxis, AcGeVector3d::kZAxis, L"10,10,15", M_PI / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcGeMatrix3d ucs;
+        ucs.setCoordSystem(AcGePoint3d(10, 10, 0), c.ucsX, c.ucsY, c.ucsX.crossProduct(c.ucsY));
+        ASSERT_EQ(acedSetCurrentUCS(ucs), Acad::eOk);
+        HostInput::instance().clear();
+        HostInput::instance().push(c.point);
+        AngleJig jig;
+        jig.setUserInputControls(130);
+        EXPECT_EQ(jig.drag(), AcEdJig::kNormal);
+        EXPECT_NEAR(jig.angle, c.angle, 1e-12);
+    }
+    acedSetCurrentUCS(AcGeMatrix3d());
+    HostInput::instance().clear();
 }
 
 // Shows its length as an editable dimension; a typed number sets the length.

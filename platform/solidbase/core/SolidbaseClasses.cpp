@@ -8,6 +8,7 @@
 #include "nvkDbBaseObject.h"
 #include "nvkDbConnectedObject.h"
 #include "nvkDbMediumObject.h"
+#include "nvkDbNetComponent.h"
 
 void solidbaseRegisterClasses()
 {
@@ -18,6 +19,7 @@ void solidbaseRegisterClasses()
     nvkDbBaseObject::rxInit();
     nvkDbConnectedObject::rxInit();
     nvkDbMediumObject::rxInit();
+    nvkDbNetComponent::rxInit();
     nvkDbBaseArea::rxInit();
     AcDbAnschluss::rxInit();
     NvkDbDispRep::rxInit();

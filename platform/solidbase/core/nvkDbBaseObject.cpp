@@ -32,6 +32,8 @@ namespace {
 struct GripHooks {
     std::map<const AcRxClass*, nvkDbBaseObject::GetBaseGripPointsFunc> get;
     std::map<const AcRxClass*, nvkDbBaseObject::MoveBaseGripPointsAtFunc> move;
+    std::map<const AcRxClass*, nvkDbBaseObject::GetGripDataFunc> getData;
+    std::map<const AcRxClass*, nvkDbBaseObject::MoveGripDataFunc> moveData;
 };
 
 GripHooks& gripHooks()
@@ -286,10 +288,22 @@ void nvkDbBaseObject::AddFuncMoveBaseGripPointsAt(const AcRxClass* partClass, Mo
     if (partClass) gripHooks().move[partClass] = std::move(function);
 }
 
+void nvkDbBaseObject::AddFuncGetBaseGripPoints(const AcRxClass* partClass, GetGripDataFunc function)
+{
+    if (partClass) gripHooks().getData[partClass] = std::move(function);
+}
+
+void nvkDbBaseObject::AddFuncMoveBaseGripPointsAt(const AcRxClass* partClass, MoveGripDataFunc function)
+{
+    if (partClass) gripHooks().moveData[partClass] = std::move(function);
+}
+
 void nvkDbBaseObject::RemoveGripFuncs(const AcRxClass* partClass)
 {
     gripHooks().get.erase(partClass);
     gripHooks().move.erase(partClass);
+    gripHooks().getData.erase(partClass);
+    gripHooks().moveData.erase(partClass);
 }
 
 Acad::ErrorStatus nvkDbBaseObject::dwgOutFields(AcDbDwgFiler* filer) const
@@ -448,6 +462,24 @@ Acad::ErrorStatus nvkDbBaseObject::subGetGripPoints(AcGePoint3dArray& gripPoints
     auto hook = findHook(gripHooks().get, isA());
     if (!hook) return Acad::eOk;
     return hook(this, gripPoints, osnapModes, geomIds);
+}
+
+Acad::ErrorStatus nvkDbBaseObject::subGetGripPoints(AcDbGripDataPtrArray& grips, double viewUnitSize, int gripSize,
+                                                    const AcGeVector3d& viewDirection, int flags) const
+{
+    assertReadEnabled();
+    auto hook = findHook(gripHooks().getData, isA());
+    if (!hook) return Acad::eNotImplemented;
+    return hook(this, grips, viewUnitSize, gripSize, viewDirection, flags);
+}
+
+Acad::ErrorStatus nvkDbBaseObject::subMoveGripPointsAt(const AcDbVoidPtrArray& appData, const AcGeVector3d& offset,
+                                                       int flags)
+{
+    auto hook = findHook(gripHooks().moveData, isA());
+    if (!hook) return Acad::eNotImplemented;
+    assertWriteEnabled();
+    return hook(this, appData, offset, flags);
 }
 
 Acad::ErrorStatus nvkDbBaseObject::subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset)

@@ -42,6 +42,14 @@ public:
     using MoveBaseGripPointsAtFunc = std::function<Acad::ErrorStatus(nvkDbBaseObject* entity,
                                                                      const AcDbIntArray& indices,
                                                                      const AcGeVector3d& offset)>;
+    // The same hooks for multi-function grips (grip records with callbacks): (part, grips to
+    // append to, view unit size, grip size in pixels, view direction, flags) and (part, the
+    // application data of the dragged grips, offset, flags).
+    using GetGripDataFunc = std::function<Acad::ErrorStatus(const nvkDbBaseObject* entity, AcDbGripDataPtrArray& grips,
+                                                            double viewUnitSize, int gripSize,
+                                                            const AcGeVector3d& viewDirection, int flags)>;
+    using MoveGripDataFunc = std::function<Acad::ErrorStatus(nvkDbBaseObject* entity, const AcDbVoidPtrArray& appData,
+                                                             const AcGeVector3d& offset, int flags)>;
 
     nvkDbBaseObject();
     ~nvkDbBaseObject() override;
@@ -121,6 +129,9 @@ public:
     // --- Grip hooks per part class (the nearest registered class in the chain answers) ---
     static void AddFuncGetBaseGripPoints(const AcRxClass* partClass, GetBaseGripPointsFunc function);
     static void AddFuncMoveBaseGripPointsAt(const AcRxClass* partClass, MoveBaseGripPointsAtFunc function);
+    static void AddFuncGetBaseGripPoints(const AcRxClass* partClass, GetGripDataFunc function);
+    static void AddFuncMoveBaseGripPointsAt(const AcRxClass* partClass, MoveGripDataFunc function);
+    // Removes both kinds of hooks of the class.
     static void RemoveGripFuncs(const AcRxClass* partClass);
 
     // --- Filing ---
@@ -157,6 +168,12 @@ protected:
     Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
                                        AcDbIntArray& geomIds) const override;
     Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
+    // Multi-function grips come from the registered hook of the class; without one the host
+    // is told there are none of this kind (it then uses the plain grips).
+    Acad::ErrorStatus subGetGripPoints(AcDbGripDataPtrArray& grips, double viewUnitSize, int gripSize,
+                                       const AcGeVector3d& viewDirection, int flags) const override;
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbVoidPtrArray& appData, const AcGeVector3d& offset,
+                                          int flags) override;
 
 private:
     struct GeoCacheEntry;

@@ -6,6 +6,9 @@
 #include <memory>
 
 #include "AcDbEntity.h"
+#include "CDynDimUtil.h"
+#include "GripEditor.h"
+#include "nvkDbBaseObject.h"
 
 namespace {
 
@@ -79,7 +82,98 @@ void statusTrampoline(AcDbGripData* grip, const AcDbObjectId& entityId, AcDbGrip
     }
 }
 
+AcGeVector3d dimValueTrampoline(AcDbDimData* dimension, AcDbEntity* entity, double value, const AcGeVector3d&)
+{
+    auto* binding = dimension ? static_cast<CGripUtil::DimBinding*>(dimension->appData()) : nullptr;
+    if (!binding || !binding->grip || !CGripUtil::fromAppData(binding->grip)) return AcGeVector3d();
+    if (binding->grip->valueFunc) binding->grip->valueFunc(binding->grip, entity, binding->index, value);
+    return AcGeVector3d();
+}
+
+void dimensionTrampoline(AcDbGripData* grip, const AcDbObjectId& entityId, double, AcDbDimDataPtrArray& dimensions)
+{
+    CGripUtil* record = grip ? CGripUtil::fromAppData(grip->appData()) : nullptr;
+    if (!record) return;
+    AcDbEntity* entity = nullptr;
+    if (acdbOpenObject(entity, entityId, AcDb::kForRead) != Acad::eOk) return;
+    CGripUtil::makeHostDimensions(record, entity, true, dimensions);
+    entity->close();
+}
+
+// The script names a grip by its record's name too.
+std::wstring gripNameOf(AcDbGripData* grip)
+{
+    CGripUtil* record = grip ? CGripUtil::fromAppData(grip->appData()) : nullptr;
+    return record ? record->gripName : std::wstring();
+}
+
 }  // namespace
+
+AcDbGripData* CGripUtil::createGripData(int gripKind, const AcGePoint3d& point, const AcGePoint3d& base,
+                                        const AcGeVector3d& direction, const AcGeVector3d& normal,
+                                        GripToolTipPtr tip, GripOperationPtr hot, GripOperationPtr rightClickFunc,
+                                        DimensionFunc dimension, ValueFunc value, StatusFunc status,
+                                        const AcCmEntityColor& color)
+{
+    arxSetGripNameFunc(&gripNameOf);
+    kind = gripKind;
+    basePoint = base;
+    currentPoint = point;
+    glyphDirection = direction;
+    glyphNormal = normal;
+    toolTip = tip;
+    hotGrip = hot;
+    rightClick = rightClickFunc;
+    dimensionFunc = dimension;
+    valueFunc = value;
+    statusFunc = status;
+    gripColor = color;
+    this->color = static_cast<int>(color.color());
+    auto* grip = new AcDbGripData(point, this);
+    grip->setAlternateBasePoint(&basePoint);
+    grip->setToolTipFunc(tip);
+    grip->setHotGripFunc(&hotGripTrampoline);
+    grip->setRtClk(rightClickFunc);
+    if (dimension) grip->setHotGripDimensionFunc(&dimensionTrampoline);
+    grip->setGripOpStatFunc(&statusTrampoline);
+    auto& live = records();
+    if (!fromAppData(this)) live.push_back(std::unique_ptr<CGripUtil>(this));
+    while (static_cast<int>(live.size()) > kMaxLiveRecords) live.pop_front();
+    return grip;
+}
+
+void CGripUtil::makeHostDimensions(CGripUtil* grip, const AcDbEntity* entity, bool active,
+                                   AcDbDimDataPtrArray& dimensions)
+{
+    if (!grip || !grip->dimensionFunc || !entity) return;
+    AcArray<CNvkAlignedDim*> aligned;
+    AcArray<CNvkAngleDim*> angular;
+    const bool made = grip->dimensionFunc(grip, entity, active, aligned, angular);
+    grip->m_bindings.clear();
+    const nvkDbBaseObject* part = nvkDbBaseObject::cast(entity);
+    const double z = part && part->objZeinh() > 0.0 ? part->objZeinh() : 1.0;
+    int index = 0;
+    auto bind = [&](bool editable, double value) {
+        auto binding = std::make_unique<DimBinding>();
+        binding->grip = grip;
+        binding->index = index++;
+        auto* dim = new AcDbDimData();
+        dim->setEditable(editable);
+        dim->setValue(value);
+        dim->setAppData(binding.get());
+        dim->setDimValueFunc(&dimValueTrampoline);
+        grip->m_bindings.push_back(std::move(binding));
+        dimensions.append(dim);
+    };
+    for (CNvkAlignedDim* dim : aligned) {
+        if (made && dim) bind(dim->flag() == 0, dim->firstPoint().distanceTo(dim->secondPoint()) / z);
+        delete dim;
+    }
+    for (CNvkAngleDim* dim : angular) {
+        if (made && dim) bind(dim->flags[1] == 0, dim->firstLeg.angleTo(dim->secondLeg));
+        delete dim;
+    }
+}
 
 CGripUtil::CGripUtil(const std::wstring& name, AcDbObjectId id) : gripName(name), entityId(id) {}
 
@@ -149,4 +243,5 @@ AcGeVector3d CGripUtil::ucsYAxis() { return state().ucsY; }
 void CGripUtil::activateOsnapAns(bool active) { state().osnapAns = active; }
 bool CGripUtil::isOsnapAnsActive() { return state().osnapAns; }
 void CGripUtil::updateDimensions() { ++state().dimensionUpdates; }
+void CGripUtil::updateDimensions(const AcDbEntity*) { ++state().dimensionUpdates; }
 int CGripUtil::dimensionUpdateCount() { return state().dimensionUpdates; }

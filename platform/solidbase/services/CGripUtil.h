@@ -9,22 +9,43 @@
 // kMaxLiveRecords exist (the host asks for grips again on every selection).
 // While a grip is hot the UCS icon is hidden and object snap is off (0); both come back
 // when the edit ends or aborts.
+//
+// Multi-function grips: a record made by its owner (name and part id) hands itself to the
+// library with the member createGripData, which also takes the glyph normal, the colour and
+// the two dimension callbacks. The host's dimension request then opens the part for read,
+// asks the record's dimension function for aligned and angle records and turns them into the
+// host's dimensions: aligned ones first, then angle ones; a record whose read-only flag is 0
+// is editable, and a value typed into it reaches the record's value function with that
+// dimension's index in this order (aligned index, angle ones after all aligned ones).
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "AcArray.h"
+#include "AcCmColor.h"
 #include "AcDbGripData.h"
 #include "AcDbObjectId.h"
 #include "AcGePoint3d.h"
 #include "AcGeVector3d.h"
 
 class AcDbEntity;
+class CNvkAlignedDim;
+class CNvkAngleDim;
 
 class CGripUtil {
 public:
     static constexpr int kMaxLiveRecords = 4096;
     // Told about the edit status with the record, the part's id and the host status.
     using StatusFunc = void (*)(CGripUtil* grip, const AcDbObjectId& entityId, int status);
+    // (record, part open for read, active: the grip is being dragged, aligned records to
+    // append to, angle records to append to) -> false when the part is not of the grip's kind.
+    // The appended records belong to the caller.
+    using DimensionFunc = bool (*)(CGripUtil* grip, const AcDbEntity* entity, bool active,
+                                   AcArray<CNvkAlignedDim*>& aligned, AcArray<CNvkAngleDim*>& angular);
+    // (record, part open for write, dimension index, typed value: millimetres or radians).
+    using ValueFunc = void (*)(CGripUtil* grip, AcDbEntity* entity, int index, double value);
 
     CGripUtil(const std::wstring& gripName, AcDbObjectId entityId);
 
@@ -40,6 +61,20 @@ public:
     int color = 0;
     GripOperationPtr hotGrip = nullptr;
     StatusFunc statusFunc = nullptr;
+    AcCmEntityColor gripColor;
+    GripToolTipPtr toolTip = nullptr;
+    GripOperationPtr rightClick = nullptr;
+    DimensionFunc dimensionFunc = nullptr;
+    ValueFunc valueFunc = nullptr;
+
+    // Hands this record (made with new by the caller) to the library and makes its host grip:
+    // grip point, base point (the origin of drag offsets), glyph vectors, callbacks and colour.
+    // The host owns the grip data; the record from now on belongs to the library.
+    AcDbGripData* createGripData(int kind, const AcGePoint3d& point, const AcGePoint3d& basePoint,
+                                 const AcGeVector3d& glyphDirection, const AcGeVector3d& glyphNormal,
+                                 GripToolTipPtr toolTip, GripOperationPtr hotGrip, GripOperationPtr rightClick,
+                                 DimensionFunc dimension, ValueFunc value, StatusFunc status,
+                                 const AcCmEntityColor& color);
 
     // A new host grip at point with a new record as its application data. The caller (the
     // host) owns the grip data; the record is the library's.
@@ -74,6 +109,21 @@ public:
     static bool isOsnapAnsActive();
     // Asks the host to refresh the dynamic dimensions of the hot grip; counted.
     static void updateDimensions();
+    // The same after the part changed (the part's own dimensions are asked again).
+    static void updateDimensions(const AcDbEntity* entity);
     static int dimensionUpdateCount();
+    // The host dimensions of a record (see the header comment), made from the part open for
+    // read; empty when the record has no dimension function or it answers false.
+    static void makeHostDimensions(CGripUtil* grip, const AcDbEntity* entity, bool active,
+                                   AcDbDimDataPtrArray& dimensions);
     static bool arxFuncsAvailable() { return true; }
+
+    // Where a host dimension of this record leads (kept by the record while its dimensions live).
+    struct DimBinding {
+        CGripUtil* grip = nullptr;
+        int index = 0;
+    };
+
+private:
+    std::vector<std::unique_ptr<DimBinding>> m_bindings;
 };

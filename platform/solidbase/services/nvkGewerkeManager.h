@@ -1,12 +1,15 @@
 // The trades of the drawing and the catalogues activated for them. A drawing that never
 // narrowed its catalogues has every catalogue active: the list is empty then, and the
-// parts-set lookups read an empty list as "no narrowing".
+// parts-set lookups read an empty list as "no narrowing". The trade records themselves (codes,
+// names, active media) are those of the layer-part manager base.
 #pragma once
 
 #include <string>
 #include <vector>
 
-class nvkGewerkeManager {
+#include "nvkBaseLayerPartManager.h"
+
+class nvkGewerkeManager : public nvkBaseLayerPartManager {
 public:
     static nvkGewerkeManager* instance();
 

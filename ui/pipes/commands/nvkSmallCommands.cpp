@@ -13,14 +13,21 @@
 #include "NvkAppDbx.h"
 #include "WinShellExecute.h"
 #include "nvkDbFlexRohr.h"
+#include "nvkArticleListGeometry.h"
+#include "nvkPipeProp.h"
+#include "nvkPipeWelds.h"
 #include "nvkTubeplanCommandSeams.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanUi.h"
 
 namespace {
 
+constexpr std::size_t kPipePropIndex = 3;
 constexpr std::size_t kRohrTestIndex = 6;
 constexpr std::size_t kPoly2flexIndex = 7;
+constexpr std::size_t kStartPipeWeldIndex = 12;
+constexpr std::size_t kRemovePipeWeldIndex = 13;
+constexpr std::size_t kGgdIndex = 26;
 
 // The reference every flexible pipe made by these commands gets.
 constexpr int kFlexReference = 3;
@@ -138,6 +145,10 @@ void nvkCommandsAttach()
 {
     tubeplanCommandSeams()[kRohrTestIndex].handler = &cmdRohrTest;
     tubeplanCommandSeams()[kPoly2flexIndex].handler = &cmdPoly2flex;
+    tubeplanCommandSeams()[kStartPipeWeldIndex].handler = &cmdStartPipeWeld;
+    tubeplanCommandSeams()[kRemovePipeWeldIndex].handler = &cmdRemovePipeWeld;
+    tubeplanCommandSeams()[kGgdIndex].handler = &cmdGgd;
+    tubeplanCommandSeams()[kPipePropIndex].handler = &cmdPipeProp;
     tubeplanUiSeams().startMaterialEditor = &startMatforge;
 }
 
@@ -145,5 +156,9 @@ void nvkCommandsDetach()
 {
     tubeplanCommandSeams()[kRohrTestIndex].handler = nullptr;
     tubeplanCommandSeams()[kPoly2flexIndex].handler = nullptr;
+    tubeplanCommandSeams()[kStartPipeWeldIndex].handler = nullptr;
+    tubeplanCommandSeams()[kRemovePipeWeldIndex].handler = nullptr;
+    tubeplanCommandSeams()[kGgdIndex].handler = nullptr;
+    tubeplanCommandSeams()[kPipePropIndex].handler = nullptr;
     tubeplanUiSeams().startMaterialEditor = nullptr;
 }

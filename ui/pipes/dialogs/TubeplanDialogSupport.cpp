@@ -41,6 +41,23 @@ Seams& seams()
     return s;
 }
 
+std::wstring literalPattern(const std::wstring& name)
+{
+    std::wstring out;
+    for (wchar_t c : name) {
+        if (std::wstring(L"*?#@.[]~,`-").find(c) != std::wstring::npos) out.push_back(L'`');
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::wstring fillIn(const std::wstring& translated, const std::wstring& value)
+{
+    const std::size_t at = translated.find(L"%s");
+    if (at == std::wstring::npos) return translated;
+    return translated.substr(0, at) + value + translated.substr(at + 2);
+}
+
 std::wstring escapeMenuText(const std::wstring& value)
 {
     std::wstring out;

@@ -9,6 +9,7 @@
 #include "AcDbObjectId.h"
 #include "CString.h"
 
+class CGsPreviewCtrl;
 class CWnd;
 class NORVAKVARS;
 
@@ -35,11 +36,21 @@ struct Seams {
     std::function<bool(AcDbObjectId table, std::wstring& start, std::wstring& end)> pipeEndConnectionTypes;
     // Whether a pipe table is a hose system (unset: its kind is the flexible-pipe kind).
     std::function<bool(AcDbObjectId table)> isHoseTable;
-    // Draws the network component of a catalogue product into the preview control; false when
-    // no component could be made (the fitting selection then shows its picture).
-    std::function<bool(const std::wstring& catalogue, const std::wstring& product, CWnd& preview)> previewComponent;
+    // Makes the network component of a catalogue product and hands it to the preview control
+    // as its drawable (the provider keeps it alive until it is asked again); false when no
+    // component could be made (the fitting selection then shows its picture).
+    std::function<bool(const std::wstring& catalogue, const std::wstring& product, CGsPreviewCtrl& preview)>
+        previewComponent;
 };
 Seams& seams();
+
+// The translated text with its first "%s" replaced by the value (a word book's text is never
+// used as a format, so a value or a changed entry cannot misread arguments).
+std::wstring fillIn(const std::wstring& translated, const std::wstring& value);
+
+// A maker's name as a pattern of the parts-set lookup that matches just that name (wildcard
+// characters in a name are taken literally).
+std::wstring literalPattern(const std::wstring& name);
 
 // "<" ">" "|" and the escape character itself are escaped in a text put into a keyword menu,
 // so that a name cannot add, close or rename entries.

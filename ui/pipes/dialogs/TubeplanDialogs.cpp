@@ -5,12 +5,16 @@
 #include "AcDbObjectPointer.h"
 #include "AcEdCommandStack.h"
 #include "AfxResourceImages.h"
+#include "CBezugskanteRollDlg.h"
 #include "CExpandingDialog.h"
+#include "CIsoPropRollDlg.h"
 #include "CModuleResourceSwitch.h"
 #include "CStartDataExpDlg.h"
 #include "PipesRohrnetzMaterialDlg.h"
 #include "nvkArmaturAuswahlDlg.h"
 #include "nvkBauteilDimensionenRollDlg.h"
+#include "nvkMaterialRollDlg.h"
+#include "nvkPipePropExpDlg.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
 #include "NvkAppDbx.h"
@@ -53,6 +57,10 @@ void registerTubeplanDialogResources(HINSTANCE module)
                                fittingDialogTemplate()})
         mfcRegisterDialogTemplate(t, module);
     for (const DlgTemplate& t : dimensionsPaneTemplates()) mfcRegisterDialogTemplate(t, module);
+    for (const DlgTemplate& t : {partPropertiesDialogTemplate(), referenceEdgePaneTemplate(), materialPaneTemplate()})
+        mfcRegisterDialogTemplate(t, module);
+    for (const DlgTemplate& t : insulationPropertiesPaneTemplates()) mfcRegisterDialogTemplate(t, module);
+    mfcRegisterBitmapResource(module, 3004, makeReferenceEdgeSectionBitmap());
 }
 
 void unregisterTubeplanDialogResources(HINSTANCE module)

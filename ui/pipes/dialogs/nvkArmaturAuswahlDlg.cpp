@@ -122,6 +122,7 @@ void nvkArmaturAuswahlDlg::DoDataExchange(CDataExchange* exchange)
     DDX_Control(exchange, 2067, m_pictureSwitch);
     DDX_Control(exchange, 2069, m_previewSwitch);
     DDX_Control(exchange, 2041, m_picture);
+    DDX_Control(exchange, 2245, m_preview);
     DDX_Control(exchange, 2056, m_list);
     DDX_Radio(exchange, 3141, einbaurichtung);
 }
@@ -169,6 +170,7 @@ BOOL nvkArmaturAuswahlDlg::OnInitDialog()
     DialogEx::OnInitDialog(this, 0x08010000, nvkTubeplanTranslation());
     m_picture.setEraseMode(2);
     m_picture.setColorMap(0xFFFFFFFF, ::GetSysColor(COLOR_BTNFACE));
+    m_preview.init(true);
     m_pictureSwitch.SetActAsSwitch(1, 1);
     m_previewSwitch.SetActAsSwitch(1, 1);
     m_pictureSwitch.SetSwitchStatus(1);
@@ -308,11 +310,15 @@ void nvkArmaturAuswahlDlg::showPicture()
     }
     nvkCatalogProduct* product = nvkDtCatalogManager::getDtInstance()->findProduct(current->catalogue, current->product);
     if (!product) return;
-    // The 3D preview draws a network component made for the product; the component maker of
-    // the UI base library is not in this installation, so the picture stands in for it.
+    // The 3D preview draws a network component made for the product; until the component maker
+    // of the UI base library is in the installation, the picture stands in for it.
     const auto& makePreview = tubeplanDialogs::seams().previewComponent;
-    const bool previewShown = previewMode == 1 && acdbHostApplicationServices()->workingDatabase() && makePreview &&
-                              preview && makePreview(current->catalogue, current->product, *preview);
+    bool previewShown = false;
+    if (previewMode == 1 && acdbHostApplicationServices()->workingDatabase() && makePreview && m_preview.m_hWnd) {
+        m_preview.clearDrawables();
+        previewShown = makePreview(current->catalogue, current->product, m_preview);
+        if (previewShown) m_preview.zoomExtents(AcGeVector3d(-1.0, -1.0, 1.0));
+    }
     if (previewShown) {
         preview->ShowWindow(SW_SHOW);
         m_picture.ShowWindow(SW_HIDE);

@@ -12,6 +12,7 @@
 #include "CDblListBox.h"
 #include "CDesktopButton.h"
 #include "CDialogExt.h"
+#include "CGsPreviewCtrl.h"
 #include "CnvkImageWnd.h"
 #include "DialogTemplate.h"
 
@@ -75,6 +76,7 @@ public:
     CDesktopButton m_pictureSwitch;
     CDesktopButton m_previewSwitch;
     CnvkImageWnd m_picture;
+    CGsPreviewCtrl m_preview;  // 3D preview of a component made for the fitting
     CDblListBox m_list;
 
 protected:

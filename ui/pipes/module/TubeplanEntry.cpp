@@ -3,12 +3,20 @@
 // it again (process detach).
 #include "AcRx.h"
 #include "CNorvakTubeplanApp.h"
-#include "TubeplanDialogs.h"
 #include "nvkDistancesRegistration.h"
+#include "nvkEquInsuCommands.h"
+#include "nvkGripSeams.h"
+#include "nvkLeitungsversprung.h"
 #include "nvkModuleLoader.h"
 #include "nvkPipeAutoConnect.h"
+#include "nvkPipeConstruct.h"
+#include "nvkPipeGrips.h"
 #include "nvkSmallCommands.h"
+#include "nvkTeeConnection.h"
+#include "nvkTrasseCommand.h"
 #include "nvkTubeplanModule.h"
+#include "nvkWeldBranch.h"
+#include "TubeplanDialogs.h"
 
 namespace {
 
@@ -42,6 +50,10 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     if (message == AcRx::kInitAppMsg) {
         nvkDistancesAttach(nvkTubeplanInstance());
         nvkCommandsAttach();
+        // The tee connection fills its command and the jigs' "T-ANBIND" entry.
+        nvkTeeConnectionAttach();
+        nvkEquInsuAttach();
+        nvkVersprungAttach();
     }
     if (message == AcRx::kUnloadAppMsg) {
         unregisterTubeplanDialogCommands();
@@ -50,14 +62,34 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     const AcRx::AppRetCode result = g_app->entryPoint(message, packet);
     if (message == AcRx::kUnloadAppMsg || (message == AcRx::kInitAppMsg && result != AcRx::kRetOK)) {
         nvkCommandsDetach();
+        nvkTeeConnectionDetach();
+        nvkEquInsuDetach();
+        nvkVersprungDetach();
         nvkDistancesDetach(nvkTubeplanInstance());
     }
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) {
         registerTubeplanDialogResources(nvkTubeplanInstance());
         registerTubeplanDialogCommands();
     }
+    // The construction: "startPiping" and the joining of parts join after a good load and
+    // leave at unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkConstructionAttach();
+    if (message == AcRx::kUnloadAppMsg) nvkConstructionDetach();
+    // The route command and its dialog join a loaded module and leave at unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkTrasseAttach(nvkTubeplanInstance());
+    if (message == AcRx::kUnloadAppMsg) nvkTrasseDetach();
+    // The weld-on branch serves the construction's seam while the module is loaded.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkWeldBranchAttach();
+    if (message == AcRx::kUnloadAppMsg) nvkWeldBranchDetach();
     // The automatic connection fills its command and the pipe jigs' connection entry.
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkAutoConnectAttach();
     if (message == AcRx::kUnloadAppMsg) nvkAutoConnectDetach();
+    // Pipe grips: the grip functions of every part class and what their actions continue
+    // with are there from load to unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) {
+        nvkPipeGripsAttach();
+        nvkGripSeams().runPipeConstruct = &runPipeConstruct;
+    }
+    if (message == AcRx::kUnloadAppMsg) nvkPipeGripsDetach();
     return result;
 }

@@ -43,7 +43,14 @@ struct TubeplanServiceSeams {
     CNvkWrapperHandler drawVerteilerFromNode = nullptr;
     TubeplanPrintSeam print[kTubeplanPrintThemeCount];
     nvkLayerComponentsFunc appendLayerComponents = nullptr;
+    // The multi-function grips (grip records with option menus, drags and typed values) of the
+    // same classes; the pipe editing fills them. The classes after the first three move nothing.
+    nvkDbBaseObject::GetGripDataFunc gripData[kTubeplanGripClassCount];
+    nvkDbBaseObject::MoveGripDataFunc gripDataMove[kTubeplanGripMoveCount];
 };
+// The module's neighbour-propagation function as the base libraries get it (it forwards to
+// the entry above).
+nvkPropagateToNeighbourFunc tubeplanPropagateToNeighbourFunc();
 
 TubeplanServiceSeams& tubeplanServiceSeams();
 // Empties every entry (tests).

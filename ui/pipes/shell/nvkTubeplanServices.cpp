@@ -50,6 +50,24 @@ nvkDbBaseObject::MoveBaseGripPointsAtFunc gripMoveOf(std::size_t index)
     };
 }
 
+nvkDbBaseObject::GetGripDataFunc gripDataOf(std::size_t index)
+{
+    return [index](const nvkDbBaseObject* part, AcDbGripDataPtrArray& grips, double unitSize, int gripSize,
+                   const AcGeVector3d& view, int flags) {
+        const auto& function = g_seams.gripData[index];
+        return function ? function(part, grips, unitSize, gripSize, view, flags) : Acad::eNotImplemented;
+    };
+}
+
+nvkDbBaseObject::MoveGripDataFunc gripDataMoveOf(std::size_t index)
+{
+    return [index](nvkDbBaseObject* part, const AcDbVoidPtrArray& appData, const AcGeVector3d& offset, int flags) {
+        if (index >= kTubeplanGripMoveCount) return Acad::eOk;  // these classes move nothing here
+        const auto& function = g_seams.gripDataMove[index];
+        return function ? function(part, appData, offset, flags) : Acad::eOk;
+    };
+}
+
 int createForRohr(nvkDbConnectedObject* part, AcDbObjectId id, nvkConnectedObjectArray& first,
                   nvkConnectedObjectArray& second, CString& message)
 {
@@ -96,6 +114,11 @@ void tubeplanResetServiceSeams()
     g_seams = TubeplanServiceSeams();
 }
 
+nvkPropagateToNeighbourFunc tubeplanPropagateToNeighbourFunc()
+{
+    return &propagateToNeighbour;
+}
+
 const wchar_t* tubeplanGripClassName(std::size_t index)
 {
     return index < kTubeplanGripClassCount ? kGripClasses[index] : L"";
@@ -108,6 +131,8 @@ void nvkTubeplanRegisterServiceHooks()
         if (!partClass) continue;
         nvkDbBaseObject::AddFuncGetBaseGripPoints(partClass, gripPointsOf(i));
         nvkDbBaseObject::AddFuncMoveBaseGripPointsAt(partClass, gripMoveOf(i));
+        nvkDbBaseObject::AddFuncGetBaseGripPoints(partClass, gripDataOf(i));
+        nvkDbBaseObject::AddFuncMoveBaseGripPointsAt(partClass, gripDataMoveOf(i));
         g_gripClasses.push_back(partClass);
     }
     nvkLabelManager::setLabelUpdateFunc(kLabelKind, &updateLabelFromObject);

@@ -107,10 +107,7 @@ bool nvkDrawBogenJigger::createStepPart()
         setNextItemFromKeyword(keyword);
         return false;
     }
-    if (newData) {
-        if (m_construct) m_construct->addDataInstance(newData);
-        setData(newData);
-    }
+    adoptPreparedData(newData);
     m_mode = 0;
     m_rotationOffset = 0.0;
     m_holdAtAxis = m_data->axisPoint;

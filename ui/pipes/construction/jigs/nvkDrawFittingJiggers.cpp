@@ -188,10 +188,7 @@ bool nvkDrawTStueckJigger::createStepPart()
         return false;
     }
     m_fitting = tee;
-    if (newData) {
-        if (m_construct) m_construct->addDataInstance(newData);
-        setData(newData);
-    }
+    adoptPreparedData(newData);
     m_rotationOffset = 0.0;
     m_holdAtAxis = m_data->axisPoint;
     m_anchor = tee->axisPoint();
@@ -212,7 +209,10 @@ void nvkDrawTStueckJigger::updateMenuStates()
     auto* tee = static_cast<nvkDbTStueck*>(m_fitting);
     const NvkAnschluss* own = tee ? tee->getAnschluss(m_joining) : nullptr;
     if (tee && own && m_data) {
-        if (m_joining < 2) ucsFromFrame(m_anchor, tee->runDirection(), own->getYVec());
+        // Joined by the run: the branch's direction at rotation 0 (the inlet's X vector), so
+        // that the angle to the cursor is the branch rotation.
+        const NvkAnschluss* inlet = tee->getAnschluss(nvkDbTStueck::kPortA);
+        if (m_joining < 2) ucsFromFrame(m_anchor, inlet ? inlet->getXVec() : tee->runDirection(), own->getYVec());
         else ucsFromFrame(m_anchor, m_data->connection.getXVec(), m_data->connection.getYVec());
     }
     setTurnMenu(kTeeMenu, L"<CHANGE-WEICHHEIT||TStueck an Achse halten>", L"<CHANGE-WEICHHEIT||TStueck am Eingang halten>");
@@ -268,10 +268,7 @@ bool nvkDrawUebergangJigger::createStepPart()
         return false;
     }
     m_fitting = transition;
-    if (newData) {
-        if (m_construct) m_construct->addDataInstance(newData);
-        setData(newData);
-    }
+    adoptPreparedData(newData);
     if (transition->getUebergangArt() == nvkDbUebergang::kExzentrisch) {
         m_rotationOffset = 0.0;
         m_holdAtAxis = m_data->axisPoint;
@@ -336,10 +333,7 @@ bool nvkDrawNetComponentJigger::createStepPart()
     if (!m_data) return false;
     nvk3dBaseConstructData* newData = nullptr;
     if (!nvkPipeJigSeams().prepareNetComponentForStep(m_fitting, m_joining, m_data, newData) || !m_fitting) return false;
-    if (newData) {
-        if (m_construct) m_construct->addDataInstance(newData);
-        setData(newData);
-    }
+    adoptPreparedData(newData);
     m_rotationOffset = 0.0;
     m_holdAtAxis = m_data->axisPoint;
     m_anchor = m_fitting->startPoint();
@@ -462,10 +456,7 @@ bool nvkDrawFlanschJigger::createStepPart()
         return false;
     }
     m_fitting = flange;
-    if (newData) {
-        if (m_construct) m_construct->addDataInstance(newData);
-        setData(newData);
-    }
+    adoptPreparedData(newData);
     place(true, kItemPipe, true);
     return false;
 }
@@ -494,14 +485,15 @@ bool nvkDrawEndbauteilJigger::createStepPart()
     if (!m_data || !m_data->connected) return false;
     nvkDbEndbauteil* endPart = nullptr;
     std::wstring keyword;
-    nvk3dBaseConstructData* unused = nullptr;
-    if (!nvkPipeJigSeams().prepareEndbauteilForStep(endPart, m_data, 1, keyword, unused) || !endPart) {
+    nvk3dBaseConstructData* newData = nullptr;
+    if (!nvkPipeJigSeams().prepareEndbauteilForStep(endPart, m_data, 1, keyword, newData) || !endPart) {
         delete endPart;
-        delete unused;
+        delete newData;
         setNextItemFromKeyword(keyword);
         return false;
     }
-    delete unused;  // the end part's preparation output is not used
+    // Adapters in front of the end part: it joins the last of them, not the previous part.
+    adoptPreparedData(newData);
     m_fitting = endPart;
     m_joining = 0;
     place(true, kItemEnd, false);

@@ -110,10 +110,7 @@ bool nvkDrawRohrJigger::createStepPart()
         setNextItemFromKeyword(keyword);
         return false;
     }
-    if (newData) {
-        if (m_construct) m_construct->addDataInstance(newData);
-        setData(newData);
-    }
+    adoptPreparedData(newData);
     refreshAxis();
     m_axisPoint = m_start;
     m_up = m_pipe->normal();
@@ -471,6 +468,16 @@ void nvkDrawRohrJigger::endStep()
         if (!part.isNull()) nvkJoinPorts(part, 0, m_data->connectionOwner, m_data->connectionIndex);
         else nvkSetPortOccupied(m_data->connectionOwner, m_data->connectionIndex, false);
     }
+}
+
+bool nvkDrawRohrJigger::undoStep(nvk3dBaseConstruct*, nvk3dBaseConstructData* data, nvk3dBaseConstructData* record)
+{
+    return familyUndoStep(data, record, false);
+}
+
+bool nvkDrawRohrJigger::redoStep(nvk3dBaseConstruct*, nvk3dBaseConstructData* data, nvk3dBaseConstructData* record)
+{
+    return familyRedoStep(data, record, false);
 }
 
 void splitRohrIntoDeliveryLengths(std::vector<AcDbObjectId>& ids, AcDbObjectId pipeId, bool b, bool c)

@@ -29,6 +29,10 @@ public:
     int updateGeometry() override;
     int handleDragResult(int status) override;
     void endStep() override;
+    // Stepping back over a pipe step erases its pipe (and the adapters of its joining);
+    // forward again brings them back.
+    bool undoStep(nvk3dBaseConstruct* construct, nvk3dBaseConstructData* data, nvk3dBaseConstructData* record) override;
+    bool redoStep(nvk3dBaseConstruct* construct, nvk3dBaseConstructData* data, nvk3dBaseConstructData* record) override;
     void getDynDimensions(std::vector<CNvkAlignedDim*>& aligned, std::vector<CNvkAngleDim*>& angular,
                           const AcGeVector3d& viewDir) override;
     bool setDynDimensionValue(int index, double value) override;

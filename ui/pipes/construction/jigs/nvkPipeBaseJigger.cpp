@@ -22,6 +22,16 @@ namespace {
 
 bool samePoint(const AcGePoint3d& a, const AcGePoint3d& b) { return a.distanceTo(b) <= 1e-4; }
 
+void setErased(const AcDbObjectIdArray& ids, bool erased)
+{
+    for (int i = 0; i < ids.length(); ++i) {
+        AcDbEntity* part = nullptr;
+        if (acdbOpenObject(part, ids[i], AcDb::kForWrite, true) != Acad::eOk) continue;
+        part->erase(erased);
+        part->close();
+    }
+}
+
 }  // namespace
 
 int keywordToConstructItem(const std::wstring& keyword)
@@ -160,6 +170,7 @@ nvk3dBaseConstructData* nvkPipeBaseJigger::setNextAtPort(int item, AcDbObjectId 
     auto* next = new nvkPipeConstructData();
     if (m_data) *next = nvkPipeConstructData(*m_data);
     next->repeatCounter = 0;
+    next->idList3 = m_joinedAdapters;
     nvkDbConnectedObject* object = nullptr;
     if (acdbOpenObject(object, part, AcDb::kForRead) == Acad::eOk) {
         if (const NvkAnschluss* p = object->getAnschluss(port)) {
@@ -172,6 +183,14 @@ nvk3dBaseConstructData* nvkPipeBaseJigger::setNextAtPort(int item, AcDbObjectId 
     setNextData(next);
     if (m_construct) m_construct->addDataInstance(next);
     return next;
+}
+
+void nvkPipeBaseJigger::adoptPreparedData(nvk3dBaseConstructData* prepared)
+{
+    if (!prepared) return;
+    if (m_construct) m_construct->addDataInstance(prepared);
+    m_joinedAdapters = prepared->idList3;
+    setData(prepared);
 }
 
 int nvkPipeBaseJigger::setNextItemFromKeyword(const std::wstring& keyword)
@@ -271,6 +290,7 @@ bool nvkPipeBaseJigger::familyUndoStep(nvk3dBaseConstructData* data, nvk3dBaseCo
     if (acdbOpenObject(part, record->connectionOwner, AcDb::kForWrite, true) != Acad::eOk) return false;
     part->erase(true);
     part->close();
+    setErased(record->idList3, true);
     if (makeRoom && data && data->axisPoint) checkFreeSpace(nullptr, data->connection.getPosition(), true);
     return true;
 }
@@ -284,6 +304,7 @@ bool nvkPipeBaseJigger::familyRedoStep(nvk3dBaseConstructData* data, nvk3dBaseCo
     part->erase(false);
     AcGePoint3d start = part->startPoint();
     part->close();
+    setErased(record->idList3, false);
     if (makeRoom && data && data->axisPoint) checkFreeSpace(nullptr, start, true);
     return true;
 }

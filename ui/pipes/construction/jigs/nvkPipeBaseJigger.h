@@ -45,15 +45,20 @@ public:
     int setNextItemFromKeyword(const std::wstring& keyword);
     // A fresh next step data with only the item set (end, back, redo).
     nvk3dBaseConstructData* setNextItem(int item);
-    // The next step continues at a port of a part with the item.
+    // The next step continues at a port of a part with the item. Its third id list names the
+    // adapters the joining of this step inserted, so that stepping back removes them too.
     nvk3dBaseConstructData* setNextAtPort(int item, AcDbObjectId part, int port, bool axisPoint);
+    // Takes over the step data a preparation made when it joined the part through adapters
+    // (registered with the framework; null: nothing changes).
+    void adoptPreparedData(nvk3dBaseConstructData* prepared);
 
     // Makes room at the previous part for a fitting whose joining connection lies at `point`
     // (see the Part of the family); 1 when the previous part reaches the point.
     int checkFreeSpace(AcDbEntity* fitting, const AcGePoint3d& point, bool messages);
     int checkFreeSpaceForFitting(nvkDbConnectedObject* fitting, int joiningPort);
 
-    // Undo / redo of a step that appended one part (the record's connection owner).
+    // Undo / redo of a step that appended one part (the record's connection owner) and the
+    // adapters its joining inserted (the record's third id list).
     bool familyUndoStep(nvk3dBaseConstructData* data, nvk3dBaseConstructData* record, bool makeRoom);
     bool familyRedoStep(nvk3dBaseConstructData* data, nvk3dBaseConstructData* record, bool makeRoom);
 
@@ -81,6 +86,8 @@ protected:
     // Where the pipe's end joins after a snap: the part and its port (null when not snapped).
     AcDbObjectId m_snapJoinPart;
     int m_snapJoinPort = -1;
+    // The adapters the preparation of this step inserted.
+    AcDbObjectIdArray m_joinedAdapters;
 
 private:
     AcArray<nvkCollisionParam> m_collisionParams;

@@ -16,6 +16,14 @@
 #include "TestDrawing.h"
 #include "nvkDbRohr.h"
 #include "nvkPipeConstruct.h"
+#include "nvkPipeJoining.h"
+#include "nvkDbBogen.h"
+#include "nvkDbEndbauteil.h"
+#include "nvkDbFlansch.h"
+#include "nvkDbTStueck.h"
+#include "nvkDbUebergang.h"
+#include "NvkAnschluss.h"
+#include "TestDrawing.h"
 #include "nvkPipeJigSeams.h"
 #include "nvkPipeNextItem.h"
 #include "nvkPipeStartStep.h"
@@ -174,12 +182,14 @@ TEST_F(DriverTest, APipeFromAFreePointAndUndoOfTheWholePassInOneStep)
     EXPECT_EQ(pipes(), 0);
 }
 
-// The start-data dialog answered as a user would: DN 50 of the sample set, OK (or Cancel).
-void answerStartData(bool ok)
+// The start-data dialog answered as a user would: DN 50 (or another size) of the sample set,
+// OK (or Cancel).
+void answerStartData(bool ok, const wchar_t* size = L"DN 50")
 {
+    const std::wstring sizeAction = std::wstring(L"27257 select 3021 \"") + size + L"\"";
     for (const wchar_t* action : {L"27257 select 3002 \"Rohrwerk Beispielstadt\"", L"27257 select 3001 \"16.0 bar\"",
                                   L"27257 select 3020 \"Rohr EN\"", L"27257 select 3004 \"Bogen 90\"",
-                                  L"27257 select 3021 \"DN 50\""})
+                                  sizeAction.c_str()})
         ASSERT_TRUE(nvkDialogs::queueAction(action));
     ASSERT_TRUE(nvkDialogs::queueAction(ok ? L"27259 click IDOK" : L"27259 click IDCANCEL"));
 }
@@ -339,6 +349,160 @@ TEST_F(DriverTest, RouteSettingsAreResetAfterThePassAlsoWhenItThrows)
     nvkResetPipeConstructSeams();
     runTrassePipeConstruct();
     EXPECT_EQ(vars->getInt(L"TRASSE_GEN"), 0);
+}
+
+
+// The parts of the drawing of one class, and every own port of every part that is free or whose
+// partner does not point back from the same place.
+template <class T>
+int countOf(AcDbDatabase* db)
+{
+    int count = 0;
+    for (AcDbObjectId id : db->allObjectIds()) {
+        T* part = nullptr;
+        if (!id.isErased() && acdbOpenObject(part, id, AcDb::kForRead) == Acad::eOk) {
+            ++count;
+            part->close();
+        }
+    }
+    return count;
+}
+
+struct FreePort {
+    AcDbObjectId part;
+    int port;
+    double dn;
+    AcGePoint3d at;
+};
+
+std::vector<FreePort> freeOrBrokenPorts(AcDbDatabase* db, int& broken)
+{
+    std::vector<FreePort> free;
+    broken = 0;
+    for (AcDbObjectId id : db->allObjectIds()) {
+        nvkDbConnectedObject* part = nullptr;
+        if (id.isErased() || acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) continue;
+        for (int i = 0; i < part->anschlussAnzahl(false); ++i) {
+            const NvkAnschluss* port = part->getAnschluss(i);
+            if (!port->isConnected()) {
+                free.push_back({id, i, port->getDn(), port->getPosition()});
+                continue;
+            }
+            nvkDbConnectedObject* partner = nullptr;
+            if (acdbOpenObject(partner, port->getConBauteilId(), AcDb::kForRead) != Acad::eOk) {
+                ++broken;
+                continue;
+            }
+            const NvkAnschluss* back = partner->getAnschluss(port->getConAnsNr());
+            if (!back || back->getConBauteilId() != id || back->getConAnsNr() != i ||
+                back->getPosition().distanceTo(port->getPosition()) > 1e-6 || back->getDn() != port->getDn())
+                ++broken;
+            partner->close();
+        }
+        part->close();
+    }
+    return free;
+}
+
+class RunTest : public DriverTest {
+protected:
+    void SetUp() override
+    {
+        DriverTest::SetUp();
+        // The real preparation and joining, with the stand-in part-properties dialog.
+        nvkJoiningAttach();
+    }
+    void TearDown() override
+    {
+        nvkJoiningDetach();
+        DriverTest::TearDown();
+    }
+    static void answerPartDialog(std::initializer_list<const wchar_t*> actions)
+    {
+        for (const wchar_t* action : actions)
+            ASSERT_TRUE(nvkDialogs::queueAction(std::wstring(L"nvkPipePropStandIn ") + action));
+    }
+    static void type(std::initializer_list<const wchar_t*> tokens)
+    {
+        for (const wchar_t* token : tokens) HostInput::instance().push(token);
+    }
+};
+
+TEST_F(RunTest, ARunOfEveryPartKindJoinsEveryPortToItsPartner)
+{
+    // Free start, DN 80: pipe, bend, pipe, tee with a DN 50 branch, a DN 65 pipe behind the
+    // reducer the joining finds, bend, pipe, flange (its counter flange joins the next pipe),
+    // pipe, cap.
+    type({L"0,0,0", L"Achse"});
+    answerStartData(true, L"DN 80");
+    answerPartDialog({L"set 1002 50", L"click IDOK"});  // tee
+    answerPartDialog({L"set 1001 65", L"click IDOK"});  // properties of the pipe behind the tee
+    answerPartDialog({L"click IDOK"});                  // cap (the flange's row is clear at 16 bar)
+    type({L"3000,0,0", L"3000,2000,0", L"3000,2500,0", L"TSTUECK", L"4000,2500,0", L"PROPERTIES", L"3000,4000,0",
+          L"2000,4000,0", L"1500,4000,0", L"FLANSCH", L"500,4000,0", L"KAPPE"});
+    cmdStartPiping();
+    EXPECT_EQ(HostInput::instance().queued(), 0u);
+    EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
+    AcDbDatabase* db = drawing.db();
+    EXPECT_EQ(countOf<nvkDbRohr>(db), 5);
+    EXPECT_EQ(countOf<nvkDbBogen>(db), 2);
+    EXPECT_EQ(countOf<nvkDbTStueck>(db), 1);
+    EXPECT_EQ(countOf<nvkDbUebergang>(db), 1);
+    EXPECT_EQ(countOf<nvkDbFlansch>(db), 2);
+    EXPECT_EQ(countOf<nvkDbEndbauteil>(db), 1);
+    int broken = 0;
+    const std::vector<FreePort> free = freeOrBrokenPorts(db, broken);
+    EXPECT_EQ(broken, 0);
+    // Only the start of the run and the tee's branch stay open.
+    ASSERT_EQ(free.size(), 2u);
+    EXPECT_TRUE(free[0].at.isEqualTo(AcGePoint3d(0, 0, 0)));
+    EXPECT_DOUBLE_EQ(free[0].dn, 80.0);
+    EXPECT_EQ(free[1].port, 2);
+    EXPECT_DOUBLE_EQ(free[1].dn, 50.0);
+    EXPECT_GT(free[1].at.x, 3000.0) << "the branch points to the picked side";
+    // The pass is one undo step.
+    EXPECT_TRUE(db->undoLastGroup());
+    EXPECT_EQ(countOf<nvkDbConnectedObject>(db), 0);
+}
+
+TEST_F(RunTest, SnappingOntoAFreePortInsertsTheAdaptersAndEndsTheRun)
+{
+    // A DN 50 pipe whose free end faces the run.
+    auto* target = new nvkDbRohr();
+    target->setObjZeinh(1.0);
+    target->setDimensions(TestDrawing::row(drawing.table(drawing.loadSampleSet(L"RWB_STAHL_PN16"), L"RWB_ROHR"), 50));
+    target->setGeometry(AcGePoint3d(5000, 0, 0), AcGePoint3d(6000, 0, 0), AcGeVector3d::kZAxis);
+    const AcDbObjectId targetId = addToModelSpace(drawing.db(), target);
+    type({L"0,0,0", L"Achse"});
+    answerStartData(true, L"DN 80");
+    type({L"5000,0,0", L"1000,1000,0"});
+    cmdStartPiping();
+    EXPECT_EQ(HostInput::instance().queued(), 1u) << "the run ended at the port: no bend was asked for";
+    EXPECT_EQ(countOf<nvkDbRohr>(drawing.db()), 2);
+    EXPECT_GE(countOf<nvkDbUebergang>(drawing.db()), 1);
+    int broken = 0;
+    const std::vector<FreePort> free = freeOrBrokenPorts(drawing.db(), broken);
+    EXPECT_EQ(broken, 0);
+    // Open are only the start of the run and the target's far end.
+    ASSERT_EQ(free.size(), 2u);
+    const FreePort& start = free[0].part == targetId ? free[1] : free[0];
+    const FreePort& far = free[0].part == targetId ? free[0] : free[1];
+    EXPECT_TRUE(start.at.isEqualTo(AcGePoint3d(0, 0, 0)));
+    EXPECT_EQ(far.part, targetId);
+    EXPECT_EQ(far.port, 1);
+}
+
+TEST_F(RunTest, StepBackOverAPipeRemovesThePipeAndTheAdaptersOfItsJoining)
+{
+    type({L"0,0,0", L"Achse"});
+    answerStartData(true, L"DN 80");
+    answerPartDialog({L"set 1001 65", L"click IDOK"});
+    answerPartDialog({L"click IDCANCEL"});
+    // Pipe, then at the bend a pipe whose properties ask for DN 65, drawn; back over it.
+    type({L"3000,0,0", L"ROHR", L"PROPERTIES", L"5000,0,0", L"Zurück"});
+    cmdStartPiping();
+    EXPECT_EQ(countOf<nvkDbRohr>(drawing.db()), 1);
+    EXPECT_EQ(countOf<nvkDbUebergang>(drawing.db()), 0);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include "AcGiDrawable.h"
+#include "TubeplanDialogSupport.h"
 #include "nvkArmaturAuswahlDlg.h"
 #include "nvkCatalogManager.h"
 #include "tubeplan_dialog_test_support.h"
@@ -167,6 +169,53 @@ TEST_F(FittingTest, NoFittingAtAllEndsTheDialogWithCancel)
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
     EXPECT_EQ(nvkMessageBoxes::records()[0].text, L"Es sind keine Armaturen vorhanden.\nBitte Armaturen installieren.");
+}
+
+// A box standing in for a component made for the product.
+class Box : public AcGiDrawable {
+public:
+    Adesk::UInt32 setAttributes(AcGiDrawableTraits*) override { return kDrawableNone; }
+    bool worldDraw(AcGiWorldDraw* draw) override
+    {
+        AcGePoint3d base[5] = {{0, 0, 0}, {200, 0, 0}, {200, 100, 0}, {0, 100, 0}, {0, 0, 0}};
+        draw->geometry().polyline(5, base);
+        AcGePoint3d rise[2] = {{0, 0, 0}, {0, 0, 150}};
+        draw->geometry().polyline(2, rise);
+        return true;
+    }
+    void viewportDraw(AcGiViewportDraw*) override {}
+};
+
+TEST_F(FittingTest, PreviewDrawsTheComponentTheProviderMadeElseThePictureStays)
+{
+    nvkArmaturAuswahlDlg::lastCatalog = L"A";
+    nvkArmaturAuswahlDlg::lastProduct = L"S80";
+    Box box;
+    std::wstring asked;
+    struct Case {
+        bool made;
+        bool previewShown;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        tubeplanDialogs::seams().previewComponent = [&](const std::wstring& catalogue, const std::wstring& product,
+                                                        CGsPreviewCtrl& preview) {
+            asked = catalogue + L"/" + product;
+            if (c.made) preview.addDrawable(&box);
+            return c.made;
+        };
+        double pn = 16, dn = 80;
+        nvkArmaturAuswahlDlg dialog(nullptr, &pn, &dn);
+        ASSERT_TRUE(dialog.Create(30044));
+        dialog.onPreview();
+        EXPECT_EQ(asked, L"A/S80");
+        EXPECT_EQ((dialog.m_preview.GetStyle() & WS_VISIBLE) != 0, c.previewShown);
+        EXPECT_EQ((dialog.m_picture.GetStyle() & WS_VISIBLE) != 0, !c.previewShown);
+        EXPECT_EQ(dialog.m_preview.segments().size(), c.made ? 5u : 0u);
+        dialog.onPicture();
+        dialog.DestroyWindow();
+    }
+    tubeplanDialogs::seams().previewComponent = nullptr;
+    nvkArmaturAuswahlDlg::previewMode = 0;
 }
 
 }  // namespace

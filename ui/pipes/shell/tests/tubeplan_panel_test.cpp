@@ -330,9 +330,11 @@ TEST_F(TubeplanModuleTest, WindowFactoriesWithoutTheirDialogLeaveNoWindow)
         EXPECT_EQ(factory(window, &host), 0);
         EXPECT_EQ(window, nullptr);
     }
-    // Loaded, the pipe-offset panel still has no work behind it.
+    // Loaded, the pipe-offset panel's window comes from the offset work.
     load();
-    CWnd* window = &host;
-    EXPECT_EQ(tubeplanCreateVersprungWnd(window, &host), 0);
-    EXPECT_EQ(window, nullptr);
+    CWnd* window = nullptr;
+    EXPECT_EQ(tubeplanCreateVersprungWnd(window, &host), 1);
+    ASSERT_NE(window, nullptr);
+    window->DestroyWindow();
+    delete window;
 }

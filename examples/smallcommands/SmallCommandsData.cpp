@@ -1,0 +1,185 @@
+#include "SmallCommandsData.h"
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "AcDb3dPolyline.h"
+#include "AcDbAnschluss.h"
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcDbDictionary.h"
+#include "AcDbLine.h"
+#include "AcDbMaterial.h"
+#include "AcDbPolyFaceMesh.h"
+#include "CLeaf.h"
+#include "CNode.h"
+#include "NvkAnschlussBauteilData.h"
+#include "SolidbaseClasses.h"
+
+namespace fs = std::filesystem;
+
+namespace smallcommands {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kSegments = 16;
+
+// Saves a new drawing with the entities in model space (and the material when given).
+bool saveDrawing(const std::vector<AcDbEntity*>& entities, const std::wstring& path, AcDbMaterial* material = nullptr)
+{
+    solidbaseRegisterClasses();
+    AcDbDatabase db;
+    AcDbBlockTableRecord* space = nullptr;
+    bool ok = acdbOpenObject(space, db.modelSpaceId(), AcDb::kForWrite) == Acad::eOk;
+    for (AcDbEntity* entity : entities) {
+        if (ok) {
+            entity->setDatabaseDefaults(&db);
+            ok = space->appendAcDbEntity(entity) == Acad::eOk;
+        }
+        if (ok) {
+            entity->close();
+        } else {
+            delete entity;
+        }
+    }
+    if (space) space->close();
+    if (material) {
+        AcDbDictionary* materials = nullptr;
+        AcDbObjectId id;
+        if (ok && db.getMaterialDictionary(materials, AcDb::kForWrite) == Acad::eOk &&
+            materials->setAt(material->name(), material, id) == Acad::eOk) {
+            material->close();
+        } else {
+            delete material;
+            ok = false;
+        }
+        if (materials) materials->close();
+    }
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    return ok && db.saveAs(path.c_str()) == Acad::eOk;
+}
+
+AcGePoint3d onCircle(double radius, double z, int i)
+{
+    const double phi = 2.0 * kPi * i / kSegments;
+    return {radius * std::cos(phi), radius * std::sin(phi), z};
+}
+
+std::vector<AcDbEntity*> weldBead()
+{
+    auto* mesh = new AcDbPolyFaceMesh();
+    const double rings[3][2] = {{0.5, -0.5}, {0.56, 0.0}, {0.5, 0.5}};
+    for (const auto& ring : rings)
+        for (int j = 0; j < kSegments; ++j) mesh->appendVertex(onCircle(ring[0], ring[1], j));
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < kSegments; ++j) {
+            const int a = i * kSegments + j + 1;
+            const int b = i * kSegments + (j + 1) % kSegments + 1;
+            mesh->appendFace(static_cast<Adesk::Int16>(a), static_cast<Adesk::Int16>(b),
+                             static_cast<Adesk::Int16>(b + kSegments), static_cast<Adesk::Int16>(a + kSegments));
+        }
+    }
+    return {mesh};
+}
+
+std::vector<AcDbEntity*> simpleWeld()
+{
+    AcGePoint3dArray circle;
+    for (int j = 0; j < kSegments; ++j) circle.append(onCircle(0.5, 0.0, j));
+    const double c = 0.5 / std::sqrt(2.0);
+    return {new AcDb3dPolyline(AcDb::k3dSimplePoly, circle, true), new AcDbLine({-c, -c, 0}, {c, c, 0}),
+            new AcDbLine({-c, c, 0}, {c, -c, 0})};
+}
+
+// A connection marker with its switch-point number whose port direction (X x Y) is normal.
+AcDbAnschluss* marker(int number, const AcGePoint3d& position, const AcGeVector3d& normal, double dn)
+{
+    const AcGeVector3d n = normal.normal();
+    const AcGeVector3d x = n.perpVector();
+    auto* entity = new AcDbAnschluss();
+    entity->setCoords(position, x, n.crossProduct(x));
+    NvkAnschlussBauteilData data = entity->getBauteilData();
+    data.setSwpNr(number);
+    data.setDn(dn);
+    data.setVerbindungsTyp(1);
+    entity->setBauteilData(data);
+    entity->setSwpNr(number);
+    return entity;
+}
+
+// A bend with its corner at the origin: leg 1 along -X, leg 2 turned by the angle in XY.
+std::vector<AcDbEntity*> bend(double dn, double angleDeg, double leg, bool duplicateFirst)
+{
+    const double a = angleDeg * kPi / 180.0;
+    const AcGeVector3d out2(std::cos(a), std::sin(a), 0.0);
+    std::vector<AcDbEntity*> entities;
+    if (duplicateFirst) entities.push_back(marker(1, {-leg, 40.0, 0.0}, {-1, 0, 0}, dn));
+    entities.push_back(marker(1, {-leg, 0.0, 0.0}, {-1, 0, 0}, dn));
+    entities.push_back(marker(2, AcGePoint3d::kOrigin + out2 * leg, out2, dn));
+    return entities;
+}
+
+std::vector<AcDbEntity*> tee(double dn, double half, double branch, double skew)
+{
+    return {marker(1, {-half, 0, 0}, {-1, 0, 0}, dn), marker(2, {half, 0, 0}, {1, 0, 0}, dn),
+            marker(3, {0, branch, skew}, {0, 1, 0}, dn)};
+}
+
+std::vector<AcDbEntity*> reducer(double dn1, double dn2, double length, double offset)
+{
+    return {marker(1, AcGePoint3d::kOrigin, {-1, 0, 0}, dn1), marker(2, {length, 0, -offset}, {1, 0, 0}, dn2)};
+}
+
+bool writeList(const std::wstring& path, const wchar_t* title, const std::vector<std::wstring>& keys)
+{
+    CNode root(title);
+    for (const std::wstring& key : keys) root.AddLeaf(key, L"");
+    return root.WriteToFile(path, false, false, true, 0, L'\t');
+}
+
+}  // namespace
+
+bool writeSampleData(const std::wstring& outDir, std::vector<std::wstring>& written, std::vector<std::wstring>& problems)
+{
+    bool ok = true;
+    auto note = [&](const std::wstring& relative, bool done) {
+        if (done) {
+            written.push_back(relative);
+        } else {
+            problems.push_back(relative + L": could not be written");
+            ok = false;
+        }
+    };
+    const std::wstring root = outDir + L"/";
+    auto drawing = [&](const std::wstring& relative, const std::vector<AcDbEntity*>& entities) {
+        note(relative, saveDrawing(entities, root + relative));
+    };
+    drawing(L"Tubeplan18/blocks/Welds/Weld.dwg", weldBead());
+    drawing(L"Tubeplan18/blocks/Welds/SimpleWeld.dwg", simpleWeld());
+    auto* zinc = new AcDbMaterial();
+    zinc->setName(L"Zink");
+    zinc->setDescription(L"Verzinkter Stahl");
+    zinc->setDiffuseColor(AcCmEntityColor(176, 184, 190));
+    note(L"Tubeplan18/blocks/Screws/Materials_2k4.dwg",
+         saveDrawing({}, root + L"Tubeplan18/blocks/Screws/Materials_2k4.dwg", zinc));
+
+    drawing(L"artlist/B90_DN100.dwg", bend(100, 90, 152.5, false));
+    drawing(L"artlist/B45_DN80.dwg", bend(80, 45, 47.4, false));
+    drawing(L"artlist/B90_DN65.dwg", bend(65, 90, 114.3, true));
+    drawing(L"artlist/T_DN50.dwg", tee(50, 64.0, 64.0, 0.0));
+    drawing(L"artlist/T_DN50_SCHIEF.dwg", tee(50, 64.0, 64.0, 10.0));
+    drawing(L"artlist/R_DN80_DN50.dwg", reducer(80, 50, 89.0, 12.7));
+    std::error_code ec;
+    fs::create_directories(fs::path(root + L"artlist"), ec);
+    note(L"artlist/Boegen.artList", writeList(root + L"artlist/Boegen.artList", L"Boegen",
+                                               {L"B90_DN100", L"B45_DN80", L"B90_DN65", L"B90_DN150"}));
+    note(L"artlist/TStuecke.artList", writeList(root + L"artlist/TStuecke.artList", L"TStuecke",
+                                                 {L"T_DN50", L"T_DN50_SCHIEF"}));
+    note(L"artlist/Reduzierungen.artList",
+         writeList(root + L"artlist/Reduzierungen.artList", L"Reduzierungen", {L"R_DN80_DN50"}));
+    return ok;
+}
+
+}  // namespace smallcommands

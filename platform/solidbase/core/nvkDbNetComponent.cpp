@@ -1,0 +1,259 @@
+#include "nvkDbNetComponent.h"
+
+#include <cmath>
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDwgFiler.h"
+#include "AcDbExtents.h"
+#include "AcGi.h"
+#include "AcRxMembers.h"
+#include "FilingVersion.h"
+#include "HostLog.h"
+
+ACRX_DXF_DEFINE_MEMBERS(nvkDbNetComponent, nvkDbMediumObject, 25, 0, 1, NVKDBNETCOMPONENT, Solidbase)
+
+namespace {
+
+// The block's entities drawn under the transform; a block that does not open draws nothing.
+void drawBlock(AcGiWorldGeometry& geometry, AcDbObjectId blockId, const AcGeMatrix3d& transform)
+{
+    AcDbBlockTableRecord* block = nullptr;
+    if (blockId.isNull() || acdbOpenObject(block, blockId, AcDb::kForRead) != Acad::eOk) return;
+    geometry.pushModelTransform(transform);
+    geometry.draw(block);
+    geometry.popModelTransform();
+    block->close();
+}
+
+void addBlockExtents(AcDbExtents& extents, AcDbObjectId blockId, const AcGeMatrix3d& transform, bool& found)
+{
+    AcDbBlockTableRecord* block = nullptr;
+    if (blockId.isNull() || acdbOpenObject(block, blockId, AcDb::kForRead) != Acad::eOk) return;
+    for (const AcDbObjectId& id : block->entityIds()) {
+        AcDbEntity* entity = nullptr;
+        if (id.isErased() || acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) continue;
+        AcDbExtents part;
+        if (entity->getGeomExtents(part) == Acad::eOk && part.isValid()) {
+            part.transformBy(transform);
+            extents.addExt(part);
+            found = true;
+        }
+        entity->close();
+    }
+    block->close();
+}
+
+void writeData(AcDbDwgFiler* filer, const nvkBauteildaten& data)
+{
+    filer->writeInt32(data.getBauteilKlasse());
+    filer->writeInt32(data.getBauteilArt());
+    filer->writeInt32(data.getSubCode());
+    filer->writeString(data.getHersteller());
+    filer->writeString(data.getKDXKuerzel());
+    filer->writeString(data.getArtikelNummer());
+    filer->writeDouble(data.getStlMenge());
+    filer->writeString(data.getStlEinheit());
+    filer->writeDouble(data.getPoslMenge());
+    filer->writeString(data.getPoslEinheit());
+    filer->writeDouble(data.getGewicht());
+    filer->writeString(data.getKurztext());
+    filer->writeString(data.getLangtext());
+    filer->writeString(data.getPlText());
+    filer->writeString(data.getDimText());
+}
+
+bool readData(AcDbDwgFiler* filer, nvkBauteildaten& data)
+{
+    Adesk::Int32 klasse = 0, art = 0, sub = 0;
+    std::wstring maker, kdx, article, stlUnit, poslUnit, shortText, longText, plText, dimText;
+    double stl = 0.0, posl = 0.0, weight = 0.0;
+    if (filer->readInt32(&klasse) != Acad::eOk || filer->readInt32(&art) != Acad::eOk ||
+        filer->readInt32(&sub) != Acad::eOk || filer->readString(maker) != Acad::eOk ||
+        filer->readString(kdx) != Acad::eOk || filer->readString(article) != Acad::eOk ||
+        filer->readDouble(&stl) != Acad::eOk || filer->readString(stlUnit) != Acad::eOk ||
+        filer->readDouble(&posl) != Acad::eOk || filer->readString(poslUnit) != Acad::eOk ||
+        filer->readDouble(&weight) != Acad::eOk || filer->readString(shortText) != Acad::eOk ||
+        filer->readString(longText) != Acad::eOk || filer->readString(plText) != Acad::eOk ||
+        filer->readString(dimText) != Acad::eOk)
+        return false;
+    data = nvkBauteildaten();
+    data.setHeadData(klasse, art, sub, maker);
+    data.setMainData(kdx, article, stl, stlUnit, posl, poslUnit, weight);
+    data.setTextData(shortText, longText, plText, dimText);
+    return true;
+}
+
+}  // namespace
+
+nvkDbNetComponent::nvkDbNetComponent() = default;
+
+Acad::ErrorStatus nvkDbNetComponent::setMainData(AcDbObjectId fullBlock, AcDbObjectId simpleBlock,
+                                                 AcDbObjectId block3, AcDbObjectId block4, AcDbObjectId block5)
+{
+    assertWriteEnabled();
+    m_blocks[0] = fullBlock;
+    m_blocks[1] = simpleBlock;
+    m_blocks[2] = block3;
+    m_blocks[3] = block4;
+    m_blocks[4] = block5;
+    return Acad::eOk;
+}
+
+AcDbObjectId nvkDbNetComponent::getBlockId(int index) const
+{
+    assertReadEnabled();
+    return index >= 0 && index < kBlockCount ? m_blocks[index] : AcDbObjectId();
+}
+
+int nvkDbNetComponent::getBauteilKlasse() const
+{
+    assertReadEnabled();
+    return m_bauteilKlasse;
+}
+
+Acad::ErrorStatus nvkDbNetComponent::setBauteilKlasse(int partClass)
+{
+    assertWriteEnabled();
+    m_bauteilKlasse = partClass;
+    return Acad::eOk;
+}
+
+AcGeMatrix3d nvkDbNetComponent::getTransform() const
+{
+    assertReadEnabled();
+    return m_transform;
+}
+
+Acad::ErrorStatus nvkDbNetComponent::setInsulation(AcDbObjectId blockId, const nvkBauteildaten& data)
+{
+    if (blockId.isNull()) return Acad::eInvalidInput;
+    assertWriteEnabled();
+    m_insulationBlock = blockId;
+    m_insulationData = data;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus nvkDbNetComponent::removeInsulation()
+{
+    assertWriteEnabled();
+    m_insulationBlock = AcDbObjectId();
+    m_insulationData = nvkBauteildaten();
+    return Acad::eOk;
+}
+
+bool nvkDbNetComponent::isInsulated() const
+{
+    assertReadEnabled();
+    return !m_insulationBlock.isNull();
+}
+
+AcDbObjectId nvkDbNetComponent::getInsulationBlockId() const
+{
+    assertReadEnabled();
+    return m_insulationBlock;
+}
+
+const nvkBauteildaten& nvkDbNetComponent::getInsulationData() const
+{
+    assertReadEnabled();
+    return m_insulationData;
+}
+
+nvkBauteildaten* nvkDbNetComponent::getBauteilDaten(int requestBits) const
+{
+    assertReadEnabled();
+    auto* data = new nvkBauteildaten();
+    if (requestBits & kBtHeadData) data->setHeadData(getBauteilGruppenTyp(), m_bauteilKlasse, 0, getHerstellerName());
+    if (requestBits & kBtMainData)
+        data->setMainData(getKDXKuerzel(), getArtikelNummer(), 1.0, L"St.", 1.0, L"St.", 0.0);
+    if (requestBits & kBtTextData) data->setTextData(getKurztext(), L"", getKurztext(), L"");
+    if (!m_insulationBlock.isNull()) data->addChild(new nvkBauteildaten(m_insulationData));
+    return data;
+}
+
+bool nvkDbNetComponent::subWorldDraw(AcGiWorldDraw* worldDraw)
+{
+    assertReadEnabled();
+    AcGiWorldGeometry& geometry = worldDraw->geometry();
+    drawBlock(geometry, m_blocks[0].isNull() ? m_blocks[1] : m_blocks[0], m_transform);
+    drawBlock(geometry, m_insulationBlock, m_transform);
+    return true;
+}
+
+Acad::ErrorStatus nvkDbNetComponent::subTransformBy(const AcGeMatrix3d& transform)
+{
+    assertWriteEnabled();
+    Acad::ErrorStatus es = nvkDbMediumObject::subTransformBy(transform);
+    if (es != Acad::eOk) return es;
+    m_transform = transform * m_transform;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus nvkDbNetComponent::subGetGeomExtents(AcDbExtents& extents) const
+{
+    assertReadEnabled();
+    bool found = false;
+    addBlockExtents(extents, m_blocks[0].isNull() ? m_blocks[1] : m_blocks[0], m_transform, found);
+    addBlockExtents(extents, m_insulationBlock, m_transform, found);
+    if (!found) {
+        AcGePoint3d origin = AcGePoint3d::kOrigin;
+        extents.addPoint(origin.transformBy(m_transform));
+    }
+    return Acad::eOk;
+}
+
+void nvkDbNetComponent::subList() const
+{
+    nvkDbMediumObject::subList();
+    AcGePoint3d origin;
+    AcGeVector3d x, y, z;
+    m_transform.getCoordSystem(origin, x, y, z);
+    acutPrintf(L"\n  Part class: %d  Origin: %.3f,%.3f,%.3f%ls", m_bauteilKlasse, origin.x, origin.y, origin.z,
+               m_insulationBlock.isNull() ? L"" : L"  insulated");
+}
+
+Acad::ErrorStatus nvkDbNetComponent::dwgOutFields(AcDbDwgFiler* filer) const
+{
+    assertReadEnabled();
+    Acad::ErrorStatus es = nvkDbMediumObject::dwgOutFields(filer);
+    if (es != Acad::eOk) return es;
+    filer->writeInt32(kCurrentVersion);
+    for (const AcDbObjectId& id : m_blocks) filer->writeHardPointerId(id);
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col) filer->writeDouble(m_transform.entry[row][col]);
+    filer->writeInt32(m_bauteilKlasse);
+    filer->writeHardPointerId(m_insulationBlock);
+    writeData(filer, m_insulationData);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus nvkDbNetComponent::dwgInFields(AcDbDwgFiler* filer)
+{
+    assertWriteEnabled();
+    Acad::ErrorStatus es = nvkDbMediumObject::dwgInFields(filer);
+    if (es != Acad::eOk) return es;
+    Adesk::Int32 version = 0;
+    if ((es = readFilingVersion(filer, kCurrentVersion, version)) != Acad::eOk) return es;
+    AcDbObjectId blocks[kBlockCount];
+    for (AcDbObjectId& id : blocks) {
+        AcDbHardPointerId pointer;
+        if (filer->readHardPointerId(&pointer) != Acad::eOk) return filer->filerStatus();
+        id = pointer;
+    }
+    AcGeMatrix3d transform;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            if (filer->readDouble(&transform.entry[row][col]) != Acad::eOk) return filer->filerStatus();
+    Adesk::Int32 partClass = 0;
+    AcDbHardPointerId insulation;
+    nvkBauteildaten data;
+    if (filer->readInt32(&partClass) != Acad::eOk || filer->readHardPointerId(&insulation) != Acad::eOk ||
+        !readData(filer, data))
+        return filer->filerStatus();
+    for (int i = 0; i < kBlockCount; ++i) m_blocks[i] = blocks[i];
+    m_transform = transform;
+    m_bauteilKlasse = partClass;
+    m_insulationBlock = insulation;
+    m_insulationData = data;
+    return Acad::eOk;
+}

@@ -1,0 +1,406 @@
+#include "nvkPipeWelds.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <memory>
+
+#include "AcDbBlockReference.h"
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcDbDictionary.h"
+#include "AcDbLayerTableRecord.h"
+#include "AcDbMaterial.h"
+#include "AcDbSymbolTables.h"
+#include "AcEdInput.h"
+#include "AcEdSelectionSet.h"
+#include "AcGeMatrix3d.h"
+#include "AcGeScale3d.h"
+#include "NvkAnschluss.h"
+#include "NvkAppDbx.h"
+#include "SolidbaseUiWrapper.h"
+#include "nvkDbConnectedObject.h"
+#include "nvkDbNetComponent.h"
+#include "nvkFrameworkManager.h"
+#include "nvkTubeplanModule.h"
+#include "nvkTubeplanUi.h"
+#include "HostLog.h"
+
+namespace {
+
+const wchar_t* const kWeldData = L"WELD_DATA";
+constexpr int kWeldedType = 1;          // connection type of a welded port
+constexpr int kWeldGroupType = 3;       // part group type of a weld
+constexpr int kWeldPartClass = 1510;    // part class of a weld
+constexpr double kWeldWidth = 10.0;     // the weld block's scale along its axis
+
+// The weld material, read again before each placement.
+AcDbObjectId g_weldMaterial;
+AcCmColor g_weldColor;
+
+AcDbDatabase* workingDb() { return acdbHostApplicationServices()->workingDatabase(); }
+
+// Folder texts of the installation use backslashes; the files live under '/'.
+std::wstring blockFile(const std::wstring& relative)
+{
+    std::wstring path = nvkTubeplanBlockFolder() + relative;
+    std::replace(path.begin(), path.end(), L'\\', L'/');
+    return path;
+}
+
+std::wstring baseName(const std::wstring& file)
+{
+    const std::size_t slash = file.find_last_of(L"/\\");
+    std::wstring name = slash == std::wstring::npos ? file : file.substr(slash + 1);
+    const std::size_t dot = name.rfind(L'.');
+    return dot == std::wstring::npos ? name : name.substr(0, dot);
+}
+
+// The entities of the block (and of blocks it references) take the weld material and colour.
+void applyWeldMaterial(AcDbObjectId blockId)
+{
+    AcDbBlockTableRecord* block = nullptr;
+    if (acdbOpenObject(block, blockId, AcDb::kForRead) != Acad::eOk) return;
+    const std::vector<AcDbObjectId> ids = block->entityIds();
+    block->close();
+    for (const AcDbObjectId& id : ids) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) continue;
+        if (!g_weldMaterial.isNull()) entity->setMaterial(g_weldMaterial);
+        entity->setColor(g_weldColor);
+        AcDbObjectId nested;
+        if (auto* reference = AcDbBlockReference::cast(entity)) nested = reference->blockTableRecord();
+        entity->close();
+        if (!nested.isNull() && nested != blockId) applyWeldMaterial(nested);
+    }
+}
+
+// The layer of that name, made when the drawing has none.
+void ensureLayer(AcDbDatabase* db, const std::wstring& name)
+{
+    if (name.empty()) return;
+    AcDbLayerTable* layers = nullptr;
+    if (db->getLayerTable(layers, AcDb::kForRead) != Acad::eOk) return;
+    const bool present = layers->has(name.c_str());
+    layers->close();
+    if (present || db->getLayerTable(layers, AcDb::kForWrite) != Acad::eOk) return;
+    auto* layer = new AcDbLayerTableRecord();
+    layer->setName(name.c_str());
+    if (layers->add(layer) == Acad::eOk) {
+        layer->close();
+    } else {
+        delete layer;
+    }
+    layers->close();
+}
+
+// The block of that name, made when missing: one reference to the file's block, scaled
+// (d, d, width), colour by block, layer "0". Null when it neither existed nor could be made.
+AcDbObjectId weldBlock(AcDbDatabase* db, const std::wstring& name, const std::wstring& file, int d)
+{
+    AcDbBlockTable* table = nullptr;
+    if (db->getBlockTable(table, AcDb::kForWrite) != Acad::eOk) return AcDbObjectId();
+    AcDbObjectId id;
+    if (table->getAt(name.c_str(), id) != Acad::eOk) {
+        id = AcDbObjectId();
+        AcDbBlockReference* reference = makeBlockReference(file, table, AcGePoint3d::kOrigin, AcGeVector3d::kXAxis,
+                                                           AcGeVector3d::kYAxis, d, d, kWeldWidth);
+        if (reference && table) {
+            reference->setColorIndex(0);
+            reference->setLayer(L"0");
+            auto* record = new AcDbBlockTableRecord();
+            record->setName(name.c_str());
+            if (table->add(id, record) == Acad::eOk) {
+                record->appendAcDbEntity(reference);
+                reference->close();
+                record->close();
+            } else {
+                id = AcDbObjectId();
+                delete record;
+                delete reference;
+            }
+        } else {
+            delete reference;
+        }
+    }
+    if (table) table->close();
+    return id;
+}
+
+int wholeNumber(double value) { return static_cast<int>(value); }
+
+}  // namespace
+
+std::wstring nvkTubeplanBlockFolder()
+{
+    const NvkAppDbx* app = NvkAppDbx::findApp(kTubeplanModuleName);
+    return app ? app->Get(6) : NvkAppDbx::dataRoot() + kTubeplanModuleName + L"/blocks/";
+}
+
+bool getMaterialColorFromDwg(const std::wstring& materialName, const std::wstring& file, AcDbObjectId& materialId,
+                             AcCmColor& color)
+{
+    materialId = AcDbObjectId();
+    color.setByLayer();
+    AcDbDatabase* db = workingDb();
+    if (!db) return false;
+    AcCmEntityColor diffuse;
+    std::wstring description;
+    {
+        AcDbDatabase side(false, true);
+        if (side.readDwgFile(file.c_str(), 0x20) != Acad::eOk) return false;
+        AcDbDictionary* materials = nullptr;
+        if (side.getMaterialDictionary(materials, AcDb::kForRead) != Acad::eOk) return false;
+        AcDbObject* object = nullptr;
+        const Acad::ErrorStatus es = materials->getAt(materialName.c_str(), object, AcDb::kForRead);
+        materials->close();
+        if (es != Acad::eOk) return false;
+        auto* material = AcDbMaterial::cast(object);
+        if (!material) {
+            object->close();
+            return false;
+        }
+        diffuse = material->diffuseColor();
+        description = material->description();
+        material->close();
+    }
+    color.setRGB(diffuse.red(), diffuse.green(), diffuse.blue());
+    AcDbDictionary* materials = nullptr;
+    if (db->getMaterialDictionary(materials, AcDb::kForWrite) != Acad::eOk) return false;
+    if (materials->getAt(materialName.c_str(), materialId) != Acad::eOk) {
+        auto* copy = new AcDbMaterial();
+        copy->setName(materialName.c_str());
+        copy->setDescription(description.c_str());
+        copy->setDiffuseColor(diffuse);
+        if (materials->setAt(materialName.c_str(), copy, materialId) == Acad::eOk) {
+            copy->close();
+        } else {
+            delete copy;
+            materialId = AcDbObjectId();
+        }
+    }
+    materials->close();
+    return !materialId.isNull();
+}
+
+AcDbBlockReference* makeBlockReference(const std::wstring& file, AcDbBlockTable*& table, const AcGePoint3d& origin,
+                                       const AcGeVector3d& xAxis, const AcGeVector3d& yAxis, double sx, double sy,
+                                       double sz)
+{
+    if (!table) return nullptr;
+    AcDbDatabase* db = table->database();
+    const std::wstring name = baseName(file);
+    AcDbObjectId blockId;
+    if (table->getAt(name.c_str(), blockId) != Acad::eOk) {
+        table->close();
+        table = nullptr;
+        blockId = SolidbaseUiWrapper::BlockDefLoad(file, name, db);
+        if (db->getBlockTable(table, AcDb::kForWrite) != Acad::eOk) table = nullptr;
+        if (blockId.isNull()) return nullptr;
+        applyWeldMaterial(blockId);
+    }
+    auto* reference = new AcDbBlockReference(AcGePoint3d::kOrigin, blockId);
+    reference->setScaleFactors(AcGeScale3d(sx, sy, sz));
+    const AcGeVector3d x = xAxis.normal();
+    const AcGeVector3d y = yAxis.normal();
+    reference->transformBy(AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis,
+                                                       AcGeVector3d::kYAxis, AcGeVector3d::kZAxis, origin, x, y,
+                                                       x.crossProduct(y)));
+    return reference;
+}
+
+bool createWeldComponent(int d, int dn, const AcGePoint3d& position, const AcGeVector3d& direction,
+                         AcDbObjectId referenceId, nvkDbNetComponent*& component)
+{
+    component = nullptr;
+    AcDbDatabase* db = workingDb();
+    if (!db || direction.isZeroLength()) return false;
+    wchar_t simpleName[64];
+    wchar_t fullName[64];
+    std::swprintf(simpleName, 64, L"WeldSimple_D%d_DN%d", d, dn);
+    std::swprintf(fullName, 64, L"Weld_D%d_DN%d", d, dn);
+    const AcDbObjectId simple = weldBlock(db, simpleName, blockFile(L"Welds\\SimpleWeld.dwg"), d);
+    const AcDbObjectId full = weldBlock(db, fullName, blockFile(L"Welds\\Weld.dwg"), d);
+    if (full.isNull()) return false;
+
+    std::wstring medium;
+    if (!referenceId.isNull()) {
+        AcDbEntity* reference = nullptr;
+        if (acdbOpenObject(reference, referenceId, AcDb::kForRead) == Acad::eOk) {
+            std::wstring storey, plant, trade, planType, part;
+            wchar_t* layer = reference->layer();
+            nvkFrameworkManager::instance()->deComposeLayername(layer ? layer : L"", storey, plant, trade, planType,
+                                                               part, medium);
+            delete[] layer;
+            reference->close();
+        }
+    }
+    const nvkEntPropsContainer props = nvkFrameworkManager::instance()->getEntityPropsFor(L"SCHRAUB", medium);
+    ensureLayer(db, props.layer);
+
+    auto* weld = new nvkDbNetComponent();
+    weld->setDatabaseDefaults(db);
+    weld->setMainData(full, simple, AcDbObjectId(), AcDbObjectId(), AcDbObjectId());
+    weld->setColor(props.color);
+    weld->setLayer(props.layer.c_str());
+    weld->setLinetype(props.linetype.c_str());
+    weld->setLineWeight(static_cast<AcDb::LineWeight>(props.lineWeight));
+    const AcGeVector3d d0 = direction.normal();
+    const AcGeVector3d x = d0.perpVector();
+    weld->transformBy(AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                                                  AcGeVector3d::kZAxis, position, x, x.crossProduct(d0), -d0));
+    weld->setBauteilGruppenTyp(kWeldGroupType);
+    weld->setBauteilKlasse(kWeldPartClass);
+    weld->setKurztext(L"");
+    component = weld;
+    return true;
+}
+
+bool connectedPortOf(const NvkAnschluss& port, nvkDbConnectedObject*& other, const NvkAnschluss*& otherPort,
+                     int& otherIndex)
+{
+    other = nullptr;
+    otherPort = nullptr;
+    otherIndex = port.getConAnsNr();
+    const AcDbObjectId otherId = port.getConBauteilId();
+    if (otherId.isNull() || otherId.isErased()) return false;
+    if (acdbOpenObject(other, otherId, AcDb::kForWrite) != Acad::eOk) {
+        other = nullptr;
+        return false;
+    }
+    otherPort = other->getAnschluss(otherIndex);
+    if (!otherPort) {
+        other->close();
+        other = nullptr;
+        return false;
+    }
+    return true;
+}
+
+AcDbObjectId placeWeldAtPort(nvkDbConnectedObject* part, int port, const NvkAnschluss& otherPort)
+{
+    const NvkAnschluss* own = part->getAnschluss(port);
+    if (!own) return AcDbObjectId();
+    auto weldedValue = [](const NvkAnschluss& p, double value) { return p.getVerbindungsTyp() == kWeldedType ? value : 0.0; };
+    const int d = wholeNumber(std::max(weldedValue(*own, own->getDurchmesser()),
+                                       weldedValue(otherPort, otherPort.getDurchmesser())));
+    const int dn = wholeNumber(std::max(weldedValue(*own, own->getDn()), weldedValue(otherPort, otherPort.getDn())));
+    nvkDbNetComponent* weld = nullptr;
+    if (!createWeldComponent(d, dn, own->getPosition(), own->getNormal(), AcDbObjectId(), weld)) return AcDbObjectId();
+    AcDbDatabase* db = workingDb();
+    AcDbBlockTableRecord* space = nullptr;
+    AcDbObjectId id;
+    if (!db || acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) {
+        delete weld;
+        return id;
+    }
+    if (space->appendAcDbEntity(id, weld) == Acad::eOk) {
+        weld->close();
+    } else {
+        delete weld;
+        id = AcDbObjectId();
+    }
+    space->close();
+    return id;
+}
+
+namespace {
+
+// Erases the welds the port lists and leaves its list empty.
+void clearWelds(nvkDbConnectedObject* part, int port)
+{
+    AcDbObjectIdArray ids;
+    if (part->getExtIdArrayData(port, kWeldData, ids)) {
+        for (int i = 0; i < ids.length(); ++i) {
+            AcDbEntity* weld = nullptr;
+            if (ids[i].isNull() || acdbOpenObject(weld, ids[i], AcDb::kForWrite) != Acad::eOk) continue;
+            weld->erase();
+            weld->close();
+        }
+    }
+    part->setExtIdArrayData(port, kWeldData, AcDbObjectIdArray());
+}
+
+// The user's selection; false unless it ended normally.
+bool selectParts(std::vector<AcDbObjectId>& ids)
+{
+    ads_name set;
+    if (acedSSGet(L"", nullptr, nullptr, nullptr, set) != RTNORM) return false;
+    const bool ok = arxSelectionSetIds(set, ids);
+    acedSSFree(set);
+    return ok;
+}
+
+}  // namespace
+
+void placeWeldsOn(const std::vector<AcDbObjectId>& selection)
+{
+    getMaterialColorFromDwg(L"Zink", blockFile(L"Screws\\Materials_2k4.dwg"), g_weldMaterial, g_weldColor);
+    std::vector<AcDbObjectId> parts;
+    // First pass: welds of the selected parts go; parts without welded ports drop out.
+    for (const AcDbObjectId& id : selection) {
+        nvkDbConnectedObject* part = nullptr;
+        if (acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) continue;
+        bool welded = false;
+        for (int i = 0; i < part->anschlussAnzahl(false); ++i) {
+            const NvkAnschluss* port = part->getAnschluss(i);
+            if (!port || port->getVerbindungsTyp() != kWeldedType) continue;
+            clearWelds(part, i);
+            welded = true;
+        }
+        part->close();
+        if (welded) parts.push_back(id);
+    }
+    // Second pass: one weld per joint, owned by the first of its parts processed.
+    int placed = 0;
+    for (const AcDbObjectId& id : parts) {
+        nvkDbConnectedObject* part = nullptr;
+        if (acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) continue;
+        for (int i = 0; i < part->anschlussAnzahl(false); ++i) {
+            const NvkAnschluss* port = part->getAnschluss(i);
+            if (!port || port->getVerbindungsTyp() != kWeldedType) continue;
+            nvkDbConnectedObject* other = nullptr;
+            const NvkAnschluss* otherPort = nullptr;
+            int otherIndex = 0;
+            if (!connectedPortOf(*port, other, otherPort, otherIndex)) continue;
+            // The first pass left empty lists on every selected part: a joint is taken only
+            // when the other side lists no weld yet.
+            AcDbObjectIdArray owned;
+            other->getExtIdArrayData(otherIndex, kWeldData, owned);
+            if (owned.length() == 0) {
+                const AcDbObjectId weld = placeWeldAtPort(part, i, *otherPort);
+                if (!weld.isNull()) {
+                    AcDbObjectIdArray list;
+                    list.append(weld);
+                    part->setExtIdArrayData(i, kWeldData, list);
+                    ++placed;
+                }
+            }
+            other->close();
+        }
+        part->close();
+    }
+    acutPrintf(L"\n%d %ls\n", placed, nvkTubeplanText(L"Schweißpunkt(e) gesetzt.").c_str());
+}
+
+void removeWeldsOn(const std::vector<AcDbObjectId>& selection)
+{
+    for (const AcDbObjectId& id : selection) {
+        nvkDbConnectedObject* part = nullptr;
+        if (acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) continue;
+        for (int i = 0; i < part->anschlussAnzahl(false); ++i) clearWelds(part, i);
+        part->close();
+    }
+    acutPrintf(L"\n%ls\n", nvkTubeplanText(L"Schweißpunkte entfernt.").c_str());
+}
+
+void cmdStartPipeWeld()
+{
+    std::vector<AcDbObjectId> ids;
+    if (selectParts(ids)) placeWeldsOn(ids);
+}
+
+void cmdRemovePipeWeld()
+{
+    std::vector<AcDbObjectId> ids;
+    if (selectParts(ids)) removeWeldsOn(ids);
+}

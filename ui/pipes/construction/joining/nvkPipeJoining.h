@@ -1,0 +1,60 @@
+// The joining of a newly drawn part to the previous part of a construct pass, and the
+// preparation of each part kind for its step: gathering parts set, pressure, size, row,
+// insulation, reference edge and display properties from the connection the step continues
+// from (or the current settings), the part-properties dialog when something is missing, the
+// joining through the shortest adapter chain, and the fill through the creation protocol.
+//
+// The prepared part is not appended here; the jig appends it when the user accepts it. Only
+// the adapter parts are appended by the joining. When it appends some, the step continues at
+// the chain's free end with a new step data (the jig registers it with the framework); its
+// third id list holds the adapters, so that stepping back over the step removes them too.
+//
+// Choices of this module:
+// - Display properties "relative to the connection owner" are the owner's own colour, layer,
+//   linetype and lineweight; a free start takes the installation's properties of "ROHRE"
+//   (the layer is made when the drawing lacks it).
+// - Reversing a part joined by its connection 1 sets its switched-record flag (pipe, bend);
+//   tee, transition and flange are turned or placed by the other end as the kinds require.
+// - The slope of a continued pipe uses the slope band rule without the walk back through
+//   parallel parts (the step's height direction stands for the plane).
+// - The network component's preparation stays with the fitting selection's catalogue (seam).
+#pragma once
+
+#include <string>
+#include <vector>
+
+class nvk3dBaseConstructData;
+class nvkDbBogen;
+class nvkDbConnectedObject;
+class nvkDbEndbauteil;
+class nvkDbFlansch;
+class nvkDbRohr;
+class nvkDbTStueck;
+class nvkDbUebergang;
+
+// Joins the new part (not in the drawing) to the step's previous part; see the header.
+// 1: joined, nothing to join, or the user chose to go on without a join; 0 otherwise.
+int connectToPreviousPart(int& joining, nvk3dBaseConstructData*& newData, double unitFactor,
+                          nvk3dBaseConstructData* data, std::vector<int> candidates, nvkDbConnectedObject* part);
+
+// Mode 2 forces the part-properties dialog. 1 prepared; 0 cancelled (message: the dialog's
+// text). Parts created here belong to the caller also when 0 is answered.
+int prepareRohrForStep(nvkDbRohr* pipe, nvk3dBaseConstructData* data, int mode, std::wstring& message,
+                       nvk3dBaseConstructData*& newData);
+int prepareBogenForStep(nvkDbBogen* bend, nvk3dBaseConstructData* data, int mode, std::wstring& message,
+                        nvk3dBaseConstructData*& newData, bool takeFirst, double angleDegrees, bool noNearest);
+int prepareTStueckForStep(nvkDbTStueck*& tee, int& joining, nvk3dBaseConstructData* data, std::wstring& message,
+                          nvk3dBaseConstructData*& newData);
+int prepareUebergangForStep(nvkDbUebergang*& transition, int& joining, nvk3dBaseConstructData* data,
+                            std::wstring& message, nvk3dBaseConstructData*& newData);
+int prepareFlanschForStep(nvkDbFlansch*& flange, int& joining, nvk3dBaseConstructData* data, int mode,
+                          std::wstring& message, nvk3dBaseConstructData*& newData);
+int prepareFlDichtungForStep(nvkDbUebergang*& gasket, int& joining, nvk3dBaseConstructData* data, int mode,
+                             std::wstring& message);
+int prepareEndbauteilForStep(nvkDbEndbauteil*& endPart, nvk3dBaseConstructData* data, int mode,
+                             std::wstring& message, nvk3dBaseConstructData*& newData);
+
+// Puts these operations into the jigs' seam table (module load); nvkJoiningDetach puts the
+// "not available yet" answers back.
+void nvkJoiningAttach();
+void nvkJoiningDetach();

@@ -1,0 +1,488 @@
+// Grips of rigid pipe parts: layouts, option menus, actions, drags and typed values.
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "AcDbObjectPointer.h"
+#include "AcEdInput.h"
+#include "CGripUtil.h"
+#include "NvkBasisBauteilEditing.h"
+#include "NvkKeyWordManager.h"
+#include "WinMessageBox.h"
+#include "grip_fixture.h"
+#include "nvkDbBogen.h"
+#include "nvkDbConnectedObject.h"
+#include "nvkDbRohr.h"
+#include "nvkGripSeams.h"
+#include "nvkPartsDataDict.h"
+#include "nvkPipeConstructItems.h"
+#include "nvkPipeGrips.h"
+#include "nvkTubeplanServiceSeams.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+const unsigned kCyan = (0xC2u << 24) | 0x00FFFFu;
+
+struct Entry {
+    std::wstring keyword;
+    int bitmap;
+};
+
+std::vector<Entry> entriesOf(const std::wstring& menu)
+{
+    NvkKeyWordManager keywords(true);
+    keywords.init(CString(menu), false, nullptr);
+    std::vector<Entry> result;
+    for (const NvkMenuItem* item : keywords.entries()) result.push_back({item->keyword.str(), item->bitmapId()});
+    return result;
+}
+
+bool offers(const std::vector<Entry>& entries, const std::wstring& keyword)
+{
+    for (const Entry& e : entries)
+        if (e.keyword == keyword) return true;
+    return false;
+}
+
+int bitmapOf(const std::vector<Entry>& entries, const std::wstring& keyword)
+{
+    for (const Entry& e : entries)
+        if (e.keyword == keyword) return e.bitmap;
+    return -1;
+}
+
+double bendAngleDegrees(AcDbObjectId id)
+{
+    nvkDbBogen* bend = nullptr;
+    if (acdbOpenObject(bend, id, AcDb::kForRead) != Acad::eOk) return -1;
+    const double angle = bend->angle() * 180.0 / kPi;
+    bend->close();
+    return angle;
+}
+
+AcGePoint3d portPoint(AcDbObjectId id, int port)
+{
+    nvkDbConnectedObject* part = nullptr;
+    if (acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) return AcGePoint3d(-1e9, 0, 0);
+    const AcGePoint3d p = port == 0 ? part->startPoint() : part->endPoint();
+    part->close();
+    return p;
+}
+
+TEST_F(GripTest, StraightPipeGripsStandOnItsAxisWithStretchHandlesBeyondTheEnds)
+{
+    const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {1000, 0, 0});
+    const std::vector<Grip> grips = gripsOf(pipe);
+    struct Expected {
+        const wchar_t* name;
+        int kind;
+        AcGePoint3d point, base;
+        AcGeVector3d direction;
+        bool dims, value;
+    };
+    const Expected expected[] = {
+        {L"nvkDbRohr::MoveAllGrip", 0, {500, 0, 0}, {500, 0, 0}, {1, 0, 0}, true, false},
+        {L"nvkDbRohr::MoveStartGrip", 0, {0, 0, 0}, {1000, 0, 0}, {-1, 0, 0}, false, false},
+        {L"nvkDbRohr::StretchStartGrip", 1, {-15, 0, 0}, {0, 0, 0}, {-1, 0, 0}, true, true},
+        {L"nvkDbRohr::MoveEndGrip", 0, {1000, 0, 0}, {0, 0, 0}, {1, 0, 0}, false, false},
+        {L"nvkDbRohr::StretchEndGrip", 1, {1015, 0, 0}, {1000, 0, 0}, {1, 0, 0}, true, true},
+    };
+    ASSERT_EQ(grips.size(), std::size(expected));
+    for (std::size_t i = 0; i < grips.size(); ++i) {
+        SCOPED_TRACE(grips[i].name);
+        EXPECT_EQ(grips[i].name, expected[i].name);
+        EXPECT_EQ(grips[i].kind, expected[i].kind);
+        EXPECT_TRUE(grips[i].point.isEqualTo(expected[i].point));
+        EXPECT_TRUE(grips[i].base.isEqualTo(expected[i].base));
+        EXPECT_TRUE(grips[i].direction.isEqualTo(expected[i].direction));
+        // The cross axis of the pipe that faces the viewer.
+        EXPECT_TRUE(grips[i].normal.isParallelTo(AcGeVector3d::kZAxis));
+        EXPECT_EQ(grips[i].colour, kCyan);
+        EXPECT_EQ(grips[i].hasDimensions, expected[i].dims);
+        EXPECT_EQ(grips[i].hasValue, expected[i].value);
+        EXPECT_FALSE(grips[i].hasStatus);
+    }
+    // Seen nearly along its axis the pipe shows no grips.
+    EXPECT_TRUE(gripsOf(pipe, AcGeVector3d(0.91, std::sqrt(1 - 0.91 * 0.91), 0)).empty());
+    EXPECT_EQ(gripsOf(pipe, AcGeVector3d(0.89, std::sqrt(1 - 0.89 * 0.89), 0)).size(), 5u);
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+TEST_F(GripTest, FittingGripsComeInTheirOrderAtTheirPortsInCyan)
+{
+    struct Case {
+        const char* kind;
+        AcDbObjectId id;
+        std::vector<std::wstring> names;
+        bool pointsAreBase;
+    };
+    const AcDbObjectId bendTable = fixedBendTable({45, 90});
+    const std::vector<Case> cases = {
+        {"bend", addBend(TestDrawing::row(bendTable, {50, 90}), {0, 0, 0}, 90),
+         {L"nvkDbBogen::MoveStartGrip", L"nvkDbBogen::MoveEndGrip", L"nvkDbBogen::MoveMidGrip"}, true},
+        {"tee", addTee({0, 500, 0}),
+         {L"nvkDbTStueck::MoveMidGrip", L"nvkDbTStueck::MoveStartGrip", L"nvkDbTStueck::MoveEndGrip",
+          L"nvkDbTStueck::MoveTGrip"},
+         true},
+        {"reducer", addReducer({0, 1000, 0}),
+         {L"nvkDbUebergang::MoveMidGrip", L"nvkDbUebergang::MoveStartGrip", L"nvkDbUebergang::MoveEndGrip"}, true},
+        {"flange", addFlange({0, 1500, 0}), {L"nvkDbFlansch::MoveStartGrip", L"nvkDbFlansch::MoveEndGrip"}, true},
+        {"end part: end grip first", addEndPart({0, 2000, 0}),
+         {L"nvkDbEndbauteil::MoveEndGrip", L"nvkDbEndbauteil::MoveStartGrip"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        bogenGripMode = 2;
+        const std::vector<Grip> grips = gripsOf(c.id);
+        ASSERT_EQ(grips.size(), c.names.size());
+        for (std::size_t i = 0; i < grips.size(); ++i) {
+            EXPECT_EQ(grips[i].name, c.names[i]);
+            EXPECT_EQ(grips[i].kind, 0);
+            EXPECT_TRUE(grips[i].point.isEqualTo(grips[i].base));
+            EXPECT_EQ(grips[i].colour, kCyan);
+            EXPECT_TRUE(grips[i].hasDimensions && grips[i].hasValue && grips[i].hasStatus);
+            EXPECT_FALSE(grips[i].direction.isZeroLength());
+            EXPECT_FALSE(grips[i].normal.isZeroLength());
+        }
+        const int startIndex = c.names[0].ends_with(L"MoveStartGrip") ? 0 : 1;
+        EXPECT_TRUE(grips[static_cast<std::size_t>(startIndex)].point.isEqualTo(portPoint(c.id, 0)) ||
+                    c.names[0].find(L"Endbauteil") != std::wstring::npos);
+    }
+    // Producing bend grips resets the bend's drag mode.
+    gripsOf(cases[0].id);
+    EXPECT_EQ(bogenGripMode, 0);
+    // Another class is refused.
+    AcDbEntity* bend = nullptr;
+    ASSERT_EQ(acdbOpenObject(bend, cases[0].id, AcDb::kForRead), Acad::eOk);
+    AcDbGripDataPtrArray grips;
+    EXPECT_EQ(getRohrGripPoints(bend, grips, 1.0, 5, AcGeVector3d::kZAxis, 0), Acad::eInvalidGripName);
+    EXPECT_EQ(getRohrGripPoints(nullptr, grips, 1.0, 5, AcGeVector3d::kZAxis, 0), Acad::eInvalidGripName);
+    bend->close();
+    EXPECT_TRUE(grips.isEmpty());
+}
+
+TEST_F(GripTest, MenusOfferTheirEntriesByGripAndState)
+{
+    const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {1000, 0, 0});
+    const AcDbObjectId next = addPipe(50, {1000, 0, 0}, {2000, 0, 0});
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(pipe, 1, next, 0), Acad::eOk);
+    const AcDbObjectId fixed = fixedBendTable({15, 22.5, 30, 45, 87.5, 90});
+    const AcDbObjectId bend = addBend(TestDrawing::row(fixed, {50, 90}), {0, 1000, 0}, 90);
+    const AcDbObjectId single = fixedBendTable({90});
+    const AcDbObjectId singleBend = addBend(TestDrawing::row(single, {50, 90}), {0, 2000, 0}, 90);
+    const AcDbObjectId variable = addBend(TestDrawing::row(variableBendTable(), 50), {0, 3000, 0}, 60);
+    const AcDbObjectId tee = addTee({0, 4000, 0});
+    struct Case {
+        const char* name;
+        AcDbObjectId id;
+        const wchar_t* grip;
+        std::vector<std::wstring> present;
+        std::vector<std::wstring> absent;
+    };
+    const std::vector<Case> cases = {
+        {"free pipe end", pipe, L"nvkDbRohr::MoveStartGrip",
+         {L"KONS-X", L"KONS-E", L"MOVE", L"STRETCH", L"DN 50", L"DN 65", L"EDIT"}, {}},
+        {"connected pipe end", pipe, L"nvkDbRohr::MoveEndGrip", {L"MOVE", L"STRETCH", L"EDIT"}, {L"KONS-X", L"KONS-E"}},
+        {"pipe middle", pipe, L"nvkDbRohr::MoveAllGrip", {L"MOVE", L"DN 50", L"EDIT"}, {L"STRETCH", L"KONS-X"}},
+        {"bend with catalogue angles", bend, L"nvkDbBogen::MoveStartGrip",
+         {L"KONS", L"DIMEDIT", L"MOVE", L"ROTATE", L"DN 50", L"DN 65", L"ANG15", L"ANG22.5", L"ANG87.5", L"ANG90",
+          L"EDIT"},
+         {L"DRAG-ANGLE"}},
+        {"bend middle", bend, L"nvkDbBogen::MoveMidGrip", {L"DIMEDIT", L"MOVE", L"EDIT"},
+         {L"ROTATE", L"ANG90", L"KONS"}},
+        {"bend with one catalogue angle", singleBend, L"nvkDbBogen::MoveEndGrip", {L"DN 50"},
+         {L"ANG90", L"DRAG-ANGLE"}},
+        {"bend of free angle", variable, L"nvkDbBogen::MoveEndGrip", {L"DRAG-ANGLE", L"ROTATE"}, {L"ANG90"}},
+        {"tee middle", tee, L"nvkDbTStueck::MoveMidGrip", {L"DIMEDIT", L"MOVE", L"EDIT"}, {L"ROTATE", L"DN 50"}},
+        {"tee branch", tee, L"nvkDbTStueck::MoveTGrip", {L"KONS", L"ROTATE", L"DN 50"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Entry> entries = entriesOf(menuOf(c.id, c.grip));
+        for (const std::wstring& k : c.present) EXPECT_TRUE(offers(entries, k)) << std::string(k.begin(), k.end());
+        for (const std::wstring& k : c.absent) EXPECT_FALSE(offers(entries, k)) << std::string(k.begin(), k.end());
+    }
+    // Icons: the current DN and angle carry the marker, the others none.
+    const std::vector<Entry> pipeMenu = entriesOf(menuOf(pipe, L"nvkDbRohr::MoveStartGrip"));
+    EXPECT_EQ(bitmapOf(pipeMenu, L"KONS-X"), 26140);
+    EXPECT_EQ(bitmapOf(pipeMenu, L"KONS-E"), 26139);
+    EXPECT_EQ(bitmapOf(pipeMenu, L"MOVE"), 26143);
+    EXPECT_EQ(bitmapOf(pipeMenu, L"STRETCH"), 26142);
+    EXPECT_EQ(bitmapOf(pipeMenu, L"EDIT"), 26144);
+    EXPECT_EQ(bitmapOf(pipeMenu, L"DN 50"), 26157);
+    EXPECT_EQ(bitmapOf(pipeMenu, L"DN 65"), 0);
+    const std::vector<Entry> bendMenu = entriesOf(menuOf(bend, L"nvkDbBogen::MoveStartGrip"));
+    EXPECT_EQ(bitmapOf(bendMenu, L"ANG90"), 26157);
+    EXPECT_EQ(bitmapOf(bendMenu, L"ANG22.5"), 0);
+    // The angle rows come in the table's order.
+    std::vector<std::wstring> angles;
+    for (const Entry& e : bendMenu)
+        if (e.keyword.starts_with(L"ANG")) angles.push_back(e.keyword);
+    EXPECT_EQ(angles, (std::vector<std::wstring>{L"ANG15", L"ANG22.5", L"ANG30", L"ANG45", L"ANG87.5", L"ANG90"}));
+}
+
+TEST_F(GripTest, ChoosingACatalogueAngleReplacesTheBendKeepingTheOppositePort)
+{
+    const AcDbObjectId table = fixedBendTable({15, 22.5, 30, 45, 87.5, 90});
+    struct Case {
+        const wchar_t* grip;
+        const wchar_t* answer;
+        double angle;
+        int keptPort;
+    };
+    const Case cases[] = {
+        {L"nvkDbBogen::MoveStartGrip", L"ANG22.5", 22.5, 1},
+        {L"nvkDbBogen::MoveEndGrip", L"ANG87.5", 87.5, 0},
+        {L"nvkDbBogen::MoveEndGrip", L"Winkel 15°", 15, 0},
+        {L"nvkDbBogen::MoveStartGrip", L"ANG60", 90, 1},  // not offered: nothing happens
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.answer, c.answer + wcslen(c.answer)));
+        const AcDbObjectId bend = addBend(TestDrawing::row(table, {50, 90}), {0, 0, 0}, 90);
+        const AcGePoint3d kept = portPoint(bend, c.keptPort);
+        EXPECT_EQ(gripEdit(bend, c.grip, {c.answer}), RTNORM);
+        EXPECT_NEAR(bendAngleDegrees(bend), c.angle, 1e-9);
+        EXPECT_TRUE(portPoint(bend, c.keptPort).isEqualTo(kept));
+        EXPECT_TRUE(nvkMessageBoxes::records().empty());  // a free bend asks nothing
+        EXPECT_TRUE(nothingLeftOpen());
+    }
+}
+
+TEST_F(GripTest, FixedAngleDragTakesTheSmallestCatalogueAngleAboveTheDraggedOne)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> angles;
+        double dragged;
+        double expected;
+    };
+    const std::vector<Case> cases = {
+        {"ascending list", {15, 30, 45, 90}, 40, 45},
+        {"descending list", {90, 45, 30, 15}, 40, 45},
+        {"mixed list", {30, 90, 15, 45}, 20, 30},
+        {"nothing above: unchanged", {15, 30, 45, 90}, 95, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId bend = addBend(TestDrawing::row(fixedBendTable(c.angles), {50, 90}), {0, 0, 0}, 90);
+        AcDbEntity* entity = nullptr;
+        ASSERT_EQ(acdbOpenObject(entity, bend, AcDb::kForWrite), Acad::eOk);
+        AcDbGripDataPtrArray grips;
+        ASSERT_EQ(entity->getGripPoints(grips, 1.0, 5, AcGeVector3d::kZAxis, 0), Acad::eOk);
+        nvkDbBogen* b = nvkDbBogen::cast(entity);
+        // The start point that makes the dragged angle: the end stays, the start turns around the arc.
+        const AcGePoint3d centre = b->bogenCenterpoint();
+        AcGeVector3d n = b->normal().normal();
+        AcGeVector3d v = b->endPoint() - centre;
+        v.rotateBy(c.dragged * kPi / 180.0, -n);
+        const AcGeVector3d offset = (centre + v) - b->startPoint();
+        const AcGePoint3d end = b->endPoint();
+        bogenGripMode = 1;
+        AcDbVoidPtrArray appData;
+        appData.append(grips[0]->appData());
+        EXPECT_EQ(moveBogenGripPointsAt(entity, appData, offset, 0), Acad::eOk);
+        EXPECT_NEAR(b->angle() * 180.0 / kPi, c.expected, 1e-9);
+        EXPECT_TRUE(b->endPoint().isEqualTo(end));
+        entity->close();
+        for (AcDbGripData* g : grips) delete g;
+    }
+    bogenGripMode = 0;
+}
+
+TEST_F(GripTest, FreeAngleBendFollowsTheDraggedStartAroundItsArc)
+{
+    const AcDbObjectId bend = addBend(TestDrawing::row(variableBendTable(), 50), {0, 0, 0}, 90);
+    const AcGePoint3d end = portPoint(bend, 1);
+    AcGePoint3d target;
+    {
+        AcDbObjectPointer<nvkDbBogen> b(bend, AcDb::kForRead);
+        AcGeVector3d v = b->endPoint() - b->bogenCenterpoint();
+        v.rotateBy(60 * kPi / 180.0, -b->normal().normal());
+        target = b->bogenCenterpoint() + v;
+    }
+    wchar_t point[128];
+    swprintf(point, 128, L"%.9f,%.9f,%.9f", target.x, target.y, target.z);
+    EXPECT_EQ(gripEdit(bend, L"nvkDbBogen::MoveStartGrip", {L"DRAG-ANGLE", point}), RTNORM);
+    EXPECT_NEAR(bendAngleDegrees(bend), 60, 1e-6);
+    EXPECT_TRUE(portPoint(bend, 1).isEqualTo(end));
+    // A free bend has no neighbours to follow; the follow-up is asked all the same, without a question.
+    EXPECT_EQ(NvkBasisBauteilEditing::requests().size(), 1u);
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+TEST_F(GripTest, StretchHandlesTakeTypedLengthsAndDragsAlongTheAxisOnly)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* grip;
+        const wchar_t* answer;
+        double length;
+        int keptPort;
+        int result = RTNORM;
+    };
+    const Case cases[] = {
+        {"length at the end", L"nvkDbRohr::StretchEndGrip", L"1200", 1200, 0},
+        {"a free pipe has no axis length to type into", L"nvkDbRohr::StretchEndGrip", L"#1=800", 1000, 0, RTCAN},
+        {"length at the start", L"nvkDbRohr::StretchStartGrip", L"400", 400, 1},
+        {"zero refused", L"nvkDbRohr::StretchEndGrip", L"0", 1000, 0},
+        {"below 10 mm refused", L"nvkDbRohr::StretchStartGrip", L"9.5", 1000, 1},
+        {"10 mm taken", L"nvkDbRohr::StretchEndGrip", L"10", 10, 0},
+        {"negative refused", L"nvkDbRohr::StretchEndGrip", L"-300", 1000, 0},
+        {"sideways drag projected onto the axis", L"nvkDbRohr::StretchEndGrip", L"@100,50,0", 1100, 0},
+        {"drag to below 10 mm refused", L"nvkDbRohr::StretchStartGrip", L"@995,0,0", 1000, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {1000, 0, 0});
+        const AcGePoint3d kept = portPoint(pipe, c.keptPort);
+        EXPECT_EQ(gripEdit(pipe, c.grip, {c.answer}), c.result);
+        EXPECT_NEAR(pipeLength(pipe), c.length, 1e-9);
+        EXPECT_TRUE(portPoint(pipe, c.keptPort).isEqualTo(kept));
+        EXPECT_NEAR(portPoint(pipe, 1 - c.keptPort).y, 0.0, 1e-9);
+        EXPECT_TRUE(nothingLeftOpen());
+    }
+}
+
+// The neighbours' follow-up as a double: a following neighbour takes the changed part's DN.
+int followDn(AcDbObjectId partId, const connectedObjectModifyFlags& flags, nvkPropagateToNeighbourFunc callback,
+             void* data, int mode)
+{
+    NvkBasisBauteilEditing::changePropsOnNeighboursEx(partId, flags, callback, data, mode);
+    nvkDbConnectedObject* part = nullptr;
+    if (acdbOpenObject(part, partId, AcDb::kForRead) != Acad::eOk) return 0;
+    const NvkAnschluss* port = part->getAnschluss(1);
+    const AcDbObjectId neighbour = port ? port->getConBauteilId() : AcDbObjectId();
+    const double dn = part->getAnschluss(0)->getDn();
+    const AcDbObjectId table = part->getPartDictId();
+    part->close();
+    AcDbObjectPointer<nvkPartsDataDict> t(table, AcDb::kForRead);
+    const AcDbObjectId row = t->getAt(dn);
+    t.close();
+    AcDbObjectPointer<nvkDbRohr> other(neighbour, AcDb::kForWrite);
+    if (other.openStatus() != Acad::eOk) return 0;
+    return other->changePartRecord(row) == Acad::eOk ? 1 : 0;
+}
+
+TEST_F(GripTest, DnChangeAsksWhetherTheConnectedPartsFollow)
+{
+    struct Case {
+        const char* name;
+        int answer;
+        double neighbourDn;
+        std::size_t requests;
+    };
+    const Case cases[] = {{"Yes: the neighbour follows", IDYES, 65, 1}, {"No: the neighbour stays", IDNO, 50, 0}};
+    nvkGripSeams().changePropsOnNeighboursEx = &followDn;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NvkBasisBauteilEditing::reset();
+        nvkMessageBoxes::clearRecords();
+        const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {1000, 0, 0});
+        const AcDbObjectId next = addPipe(50, {1000, 0, 0}, {2000, 0, 0});
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(pipe, 1, next, 0), Acad::eOk);
+        nvkMessageBoxes::pushAnswer(c.answer);
+        EXPECT_EQ(gripEdit(pipe, L"nvkDbRohr::MoveAllGrip", {L"DN 65"}), RTNORM);
+        EXPECT_EQ(dnOf(pipe), 65);
+        EXPECT_EQ(dnOf(next), c.neighbourDn);
+        ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+        EXPECT_EQ(nvkMessageBoxes::records()[0].text, L"Angeschlossene Bauteile nachführen?");
+        ASSERT_EQ(NvkBasisBauteilEditing::requests().size(), c.requests);
+        if (c.requests) {
+            const auto& request = NvkBasisBauteilEditing::requests()[0];
+            EXPECT_EQ(request.flags.dimension, 1);
+            EXPECT_EQ(request.flags.position, 0);
+            EXPECT_EQ(request.callback, tubeplanPropagateToNeighbourFunc());
+            EXPECT_EQ(request.mode, 0);
+        }
+        EXPECT_TRUE(nothingLeftOpen());
+    }
+    // A free pipe changes without a question.
+    nvkMessageBoxes::clearRecords();
+    const AcDbObjectId lone = addPipe(50, {0, 500, 0}, {1000, 500, 0});
+    EXPECT_EQ(gripEdit(lone, L"nvkDbRohr::MoveAllGrip", {L"DN 40"}), RTNORM);
+    EXPECT_EQ(dnOf(lone), 40);
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+}
+
+// What the actions hand on: continuing the construction, moves and rotations.
+struct Recorded {
+    int item = -1;
+    int port = -1;
+    bool axisPoint = false;
+    int moves = 0;
+    int flags2 = 0;
+};
+Recorded g_recorded;
+
+TEST_F(GripTest, ActionsHandOnToConstructionMoveAndRotation)
+{
+    g_recorded = Recorded();
+    nvkGripSeams().runPipeConstruct = [](nvkPipeConstructData* data) {
+        g_recorded.item = data->getConstructItem();
+        g_recorded.port = data->connectionIndex;
+        g_recorded.axisPoint = data->axisPoint;
+        delete data;
+    };
+    nvkGripSeams().startMoveAtPoint = [](AcDbObjectId, int, const AcGePoint3d&, const AcGeVector3d&, int flags2,
+                                         bool) {
+        ++g_recorded.moves;
+        g_recorded.flags2 = flags2;
+        return false;
+    };
+    nvkGripSeams().startRotate = [](AcDbObjectId, int, int port, int) {
+        g_recorded.port = port;
+        return false;
+    };
+    const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {1000, 0, 0});
+    EXPECT_EQ(gripEdit(pipe, L"nvkDbRohr::MoveEndGrip", {L"KONS-X"}), RTNORM);
+    EXPECT_EQ(g_recorded.item, 7);
+    EXPECT_EQ(g_recorded.port, 1);
+    EXPECT_TRUE(g_recorded.axisPoint);
+    const AcDbObjectId tee = addTee({0, 500, 0});
+    EXPECT_EQ(gripEdit(tee, L"nvkDbTStueck::MoveTGrip", {L"KONS"}), RTNORM);
+    EXPECT_EQ(g_recorded.item, 6);
+    EXPECT_EQ(g_recorded.port, 2);
+    EXPECT_FALSE(g_recorded.axisPoint);
+    EXPECT_EQ(gripEdit(tee, L"nvkDbTStueck::MoveMidGrip", {L"MOVE"}), RTNORM);
+    EXPECT_EQ(g_recorded.moves, 1);
+    EXPECT_EQ(g_recorded.flags2, 1088);
+    EXPECT_EQ(gripEdit(tee, L"nvkDbTStueck::MoveEndGrip", {L"ROTATE"}), RTNORM);
+    EXPECT_EQ(g_recorded.port, 1);
+    // A move that did not happen asks nothing.
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+TEST_F(GripTest, TypedAxisDistancePlacesTheFittingFromTheAxisPointBeyondItsPort)
+{
+    const AcDbObjectId pipe = addPipe(50, {-1000, 0, 0}, {0, 0, 0});
+    const AcDbObjectId tee = addTee({200, 0, 0});
+    AcGePoint3d teeStart = portPoint(tee, 0);
+    // Join the pipe's end to the tee's inlet where it lies.
+    {
+        AcDbObjectPointer<nvkDbRohr> p(pipe, AcDb::kForWrite);
+        p->moveEndPoint(teeStart);
+    }
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(pipe, 1, tee, 0), Acad::eOk);
+    AcGePoint3d beyond;
+    AcGeVector3d normal;
+    {
+        AcDbObjectPointer<nvkDbConnectedObject> part(tee, AcDb::kForRead);
+        beyond = part->nextAxisPointToAnschluss(0);
+        normal = part->getAnschluss(0)->getNormal().normal();
+    }
+    EXPECT_EQ(gripEdit(tee, L"nvkDbTStueck::MoveMidGrip", {L"DIMEDIT", L"#0=700"}), RTNORM);
+    nvkDbConnectedObject* part = nullptr;
+    ASSERT_EQ(acdbOpenObject(part, tee, AcDb::kForRead), Acad::eOk);
+    const AcGePoint3d axis = part->axisPoint();
+    part->close();
+    EXPECT_TRUE(axis.isEqualTo(beyond - normal * 700)) << axis.x << "," << axis.y << " from " << beyond.x;
+    // The edit ended: the neighbours follow with the position switch, no question asked.
+    ASSERT_FALSE(NvkBasisBauteilEditing::requests().empty());
+    EXPECT_EQ(NvkBasisBauteilEditing::requests().back().flags.position, 1);
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+}
+
+}  // namespace

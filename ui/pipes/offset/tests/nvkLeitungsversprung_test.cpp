@@ -1,0 +1,252 @@
+#include "nvkLeitungsversprung.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbObjectPointer.h"
+#include "HostInput.h"
+#include "NORVAKVARS.h"
+#include "NvkAnschluss.h"
+#include "WinMessageBox.h"
+#include "catalogue_fixture.h"
+#include "nvkDbBogen.h"
+#include "nvkDbRohr.h"
+#include "nvkLeitungsversprungDlg.h"
+#include "nvkStraightPipeRecipe.h"
+#include "nvkTubeplanModule.h"
+#include "nvkVersprungValues.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+AcGeVector3d inPlane(double degrees)
+{
+    return {std::cos(degrees * kPi / 180.0), std::sin(degrees * kPi / 180.0), 0.0};
+}
+
+class VersprungTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        set = drawing.loadSampleSet(L"RWB_STAHL_PN16");
+        row80 = TestDrawing::row(drawing.table(set, L"RWB_ROHR"), 80);
+        HostInput::instance().clear();
+        nvkMessageBoxes::clearRecords();
+        versprungCurrent() = VersprungValues();
+    }
+    void TearDown() override { HostInput::instance().clear(); }
+
+    AcDbObjectId addPipe(const AcGePoint3d& start, const AcGePoint3d& end)
+    {
+        nvkStraightPipeValues spec;
+        spec.row = row80;
+        spec.start = start;
+        spec.end = end;
+        auto* pipe = new nvkDbRohr();
+        if (nvkApplyStraightPipeValues(*pipe, spec) != 1) {
+            delete pipe;
+            return AcDbObjectId();
+        }
+        AcDbBlockTableRecord* space = nullptr;
+        AcDbObjectId id;
+        acdbOpenObject(space, drawing.db()->modelSpaceId(), AcDb::kForWrite);
+        space->appendAcDbEntity(id, pipe);
+        space->close();
+        pipe->close();
+        return id;
+    }
+    // The live straight pipes and bends of model space.
+    struct Parts {
+        std::vector<AcDbObjectId> pipes;
+        std::vector<AcDbObjectId> bends;
+    };
+    Parts parts()
+    {
+        Parts result;
+        AcDbObjectPointer<AcDbBlockTableRecord> space(drawing.db()->modelSpaceId(), AcDb::kForRead);
+        for (AcDbObjectId id : space->entityIds()) {
+            if (id.isErased()) continue;
+            AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+            if (nvkDbRohr::cast(entity.object())) result.pipes.push_back(id);
+            if (nvkDbBogen::cast(entity.object())) result.bends.push_back(id);
+        }
+        return result;
+    }
+    ConstructionDrawing drawing;
+    AcDbObjectId set;
+    AcDbObjectId row80;
+};
+
+}  // namespace
+
+TEST(VersprungGrouping, DirectionsWithinFifteenDegreesGoTogetherAndFortyFiveOpensNothing)
+{
+    const struct {
+        const char* name;
+        std::vector<double> angles;
+        std::vector<std::size_t> a;
+        std::vector<std::size_t> b;
+    } cases[] = {
+        {"15 degrees and the reverse sense join the first", {0, 15, 180, 195}, {0, 1, 2, 3}, {}},
+        {"20 and 45 degrees are left out", {0, 20, 45}, {0}, {}},
+        {"60 degrees opens the second group", {0, 60, 10, 70, 240}, {0, 2}, {1, 3, 4}},
+        {"once both exist, 20 degrees to either is left out", {0, 90, 110, 20}, {0}, {1}},
+    };
+    for (const auto& c : cases) {
+        std::vector<AcGeVector3d> directions;
+        for (double angle : c.angles) directions.push_back(inPlane(angle));
+        const VersprungGroups groups = versprungGroupByDirection(directions);
+        EXPECT_EQ(groups.a, c.a) << c.name;
+        EXPECT_EQ(groups.b, c.b) << c.name;
+    }
+}
+
+TEST_F(VersprungTest, OnePipeInReferenceModeIsReplacedByTheOffsetAtTheDirectionPointPlusTheVerticalDistance)
+{
+    for (double vertical : {0.0, 100.0}) {
+        const AcDbObjectId pipe = addPipe({0, 0, 0}, {6000, 0, 0});
+        VersprungSettings settings;
+        settings.angle = 45.0;
+        settings.vertical = vertical;
+        std::wstring message;
+        VersprungVariant variant =
+            buildReferenceVersprung({pipe}, {2500, 0, 0}, {3500, 0, 0}, {3000, 0, 400}, settings, message);
+        EXPECT_TRUE(message.empty());
+        ASSERT_EQ(variant.replaced, std::vector<AcDbObjectId>{pipe});
+        ASSERT_EQ(variant.parts.size(), 9u) << "four bends, offset pipe, two connecting pipes, two stubs";
+        {
+            AcDbObjectPointer<nvkDbRohr> offset(variant.parts[4], AcDb::kForRead);
+            ASSERT_EQ(offset.openStatus(), Acad::eOk);
+            EXPECT_NEAR(offset->startPoint().z, 400.0 + vertical, 1e-6);
+            EXPECT_NEAR(offset->endPoint().z, 400.0 + vertical, 1e-6);
+            EXPECT_NEAR(offset->startPoint().x + offset->endPoint().x, 6000.0, 1e-6);
+            AcDbObjectPointer<nvkDbBogen> first(variant.parts[0], AcDb::kForRead);
+            EXPECT_NEAR(first->axisPoint().x, 2500.0, 1e-6) << "the offset's bends turn at the reference points";
+            EXPECT_NEAR(first->axisPoint().z, 400.0 + vertical, 1e-6);
+        }
+        std::vector<VersprungVariant> variants{variant};
+        versprungKeepVariant(variants, 0);
+        EXPECT_TRUE(pipe.isErased());
+        // Every joint of the offset is connected: only the two stub ends at the run's ends are free.
+        int freePorts = 0;
+        for (const AcDbObjectId& id : variant.parts) {
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+            for (int i = 0; i < part->anschlussAnzahl(false); ++i)
+                if (part->getAnschluss(i)->getConBauteilId().isNull()) ++freePorts;
+        }
+        EXPECT_EQ(freePorts, 2) << "vertical " << vertical;
+        versprungDropVariants(variants);  // tidy up for the next case
+    }
+}
+
+TEST_F(VersprungTest, APipeWhosePivotLeavesItStaysWhileTheOthersAreReplaced)
+{
+    const AcDbObjectId longPipe = addPipe({0, 0, 0}, {6000, 0, 0});
+    const AcDbObjectId shortPipe = addPipe({2300, 500, 0}, {3700, 500, 0});
+    VersprungSettings settings;
+    std::wstring message;
+    VersprungVariant variant =
+        buildReferenceVersprung({longPipe, shortPipe}, {2500, 0, 0}, {3500, 0, 0}, {3000, 0, 600}, settings, message);
+    EXPECT_FALSE(message.empty()) << "the user learns why one pipe got no offset";
+    EXPECT_EQ(variant.replaced, std::vector<AcDbObjectId>{longPipe});
+    std::vector<VersprungVariant> variants{variant};
+    versprungKeepVariant(variants, 0);
+    EXPECT_TRUE(longPipe.isErased());
+    EXPECT_FALSE(shortPipe.isErased());
+}
+
+TEST_F(VersprungTest, CrossingPipesGiveFourVariantsTheMenuWrapsAndCancelRestoresTheDrawing)
+{
+    addPipe({0, 0, 0}, {6000, 0, 0});
+    addPipe({3000, -3000, 0}, {3000, 3000, 0});
+    NORVAKVARS* vars = nvkTubeplanVars();
+    ASSERT_NE(vars, nullptr);
+    vars->make_set(kVersprungAngleKey, 45.0, VST_DRAWING);
+
+    {
+        std::wstring message;
+        const Parts before = parts();
+        VersprungSettings settings;
+        std::vector<VersprungVariant> variants =
+            buildCrossingVersprung({before.pipes[0]}, {before.pipes[1]}, AcGeVector3d::kZAxis, settings, message);
+        EXPECT_EQ(variants.size(), 2u) << "over and under";
+        EXPECT_TRUE(message.empty());
+        versprungDropVariants(variants);
+    }
+    const struct {
+        const char* name;
+        std::vector<const wchar_t*> answers;
+        std::size_t pipes;
+        std::size_t bends;
+    } cases[] = {
+        {"cancel keeps none", {L"NEXT", L"*CANCEL*"}, 2, 0},
+        {"right four times wraps to the first, which is kept", {L"NEXT", L"NEXT", L"NEXT", L"NEXT", L"ENDE"}, 6, 4},
+    };
+    for (const auto& c : cases) {
+        HostInput::instance().push(L"ALL");
+        HostInput::instance().pushEnter();
+        for (const wchar_t* answer : c.answers) HostInput::instance().push(answer);
+        buildLeitungsversprung();
+        const Parts now = parts();
+        EXPECT_EQ(now.pipes.size(), c.pipes) << c.name;
+        EXPECT_EQ(now.bends.size(), c.bends) << c.name;
+        for (const AcDbObjectId& id : now.pipes) {
+            AcDbObjectPointer<AcDbEntity> pipe(id, AcDb::kForRead);
+            EXPECT_EQ(pipe->visibility(), AcDb::kVisible) << c.name;
+        }
+    }
+}
+
+TEST_F(VersprungTest, TheHandlerWritesThePanelValuesOnlyOnceThePanelWasOpened)
+{
+    NORVAKVARS* vars = nvkTubeplanVars();
+    ASSERT_NE(vars, nullptr);
+    vars->make_set(kVersprungAngleKey, 60.0, VST_DRAWING);
+    vars->make_set(kVersprungVerKey, 150.0, VST_DRAWING);
+    HostInput::instance().push(L"*CANCEL*");
+    onStartUebersprung();
+    EXPECT_DOUBLE_EQ(vars->getDouble(kVersprungAngleKey, 0.0, VST_DECLARED), 60.0) << "fresh module: stored values stay";
+    EXPECT_DOUBLE_EQ(versprungReadSettings(vars).vertical, 150.0);
+
+    versprungCurrent().initialised = true;
+    versprungCurrent().angle = 30.0;
+    HostInput::instance().push(L"*CANCEL*");
+    onStartUebersprung();
+    EXPECT_DOUBLE_EQ(vars->getDouble(kVersprungAngleKey, 0.0, VST_DECLARED), 30.0);
+    EXPECT_DOUBLE_EQ(vars->getDouble(kVersprungVerKey, -1.0, VST_DECLARED), 0.0);
+}
+
+TEST_F(VersprungTest, ThePanelShowsTheStoredValuesAndMakesThemCurrent)
+{
+    NORVAKVARS* vars = nvkTubeplanVars();
+    ASSERT_NE(vars, nullptr);
+    const struct {
+        double stored;
+        const wchar_t* shown;
+        double kept;
+    } cases[] = {{60.0, L"60", 60.0}, {50.0, L"45", 45.0}};
+    for (const auto& c : cases) {
+        vars->make_set(kVersprungAngleKey, c.stored, VST_DRAWING);
+        vars->make_set(kVersprungHorKey, 120.0, VST_DRAWING);
+        versprungCurrent() = VersprungValues();
+        CWnd host;
+        host.CreateEx(0, nullptr, L"panel", WS_POPUP, RECT{0, 0, 300, 400}, nullptr, 0);
+        CWnd* window = nullptr;
+        ASSERT_EQ(nvkLeitungsversprungDlg::createWnd(window, &host), 1);
+        ASSERT_NE(window, nullptr);
+        CString angle, horizontal;
+        window->GetDlgItemText(3168, angle);
+        window->GetDlgItemText(3165, horizontal);
+        EXPECT_EQ(std::wstring(angle.GetString()), c.shown);
+        EXPECT_EQ(std::wstring(horizontal.GetString()), L"120");
+        EXPECT_DOUBLE_EQ(vars->getDouble(kVersprungAngleKey, 0.0, VST_DECLARED), c.kept);
+        EXPECT_TRUE(versprungCurrent().initialised);
+        EXPECT_DOUBLE_EQ(versprungCurrent().horizontal, 120.0);
+        window->DestroyWindow();
+        delete window;
+    }
+}

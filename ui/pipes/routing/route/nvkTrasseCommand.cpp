@@ -1,0 +1,29 @@
+#include "nvkTrasseCommand.h"
+
+// The command stack's names first: the window headers define some of them as macros.
+#include "nvkTubeplanCommandSeams.h"
+
+#include "CDlg3DRohrTrasseMain.h"
+#include "NORVAKVARS.h"
+#include "nvkPipeConstruct.h"
+#include "nvkTubeplanModule.h"
+
+namespace {
+
+constexpr std::size_t kTrasseCommandIndex = 1;  // 3dRohrtrasse in the command table
+
+}  // namespace
+
+void cmd3dRohrtrasse()
+{
+    if (NORVAKVARS* vars = nvkTubeplanVars()) vars->set(L"TRASSE_GEN", 1, VST_DRAWING);
+    runTrassePipeConstruct();
+}
+
+void nvkTrasseAttach(HINSTANCE module)
+{
+    CDlg3DRohrTrasseMain::registerTemplate(module);
+    tubeplanCommandSeams()[kTrasseCommandIndex].handler = &cmd3dRohrtrasse;
+}
+
+void nvkTrasseDetach() { tubeplanCommandSeams()[kTrasseCommandIndex].handler = nullptr; }

@@ -1,0 +1,30 @@
+// Small pieces the variant builders share: new parts taking the template's properties, chain
+// searches with the builders' fixed arguments, and port geometry.
+#pragma once
+
+#include "AcGePoint3d.h"
+#include "AcGeVector3d.h"
+#include "nvkTeeVariants.h"
+
+class nvkDbBaseObject;
+class nvkDbBogen;
+class nvkDbConnectedObject;
+
+// A new bend (not placed) with the display properties, unit factor and parts set of `from`.
+nvkDbBogen* nvkNewBend(const nvkDbBaseObject* from);
+// A new tee of the template's row placed by its axis point with the template's run direction
+// and the reference direction given, rotation 0.
+nvkDbTStueck* nvkNewTee(const nvkDbTStueck* templateTee, const AcGePoint3d& axisPoint, const AcGeVector3d& reference);
+// The chain (mode 2, option 2 with the slope active) from a port of one part to a port of
+// another; true when found. The chain's entities are appended to `chain`.
+bool nvkChainBetween(nvkEntityArray& chain, const nvkDbConnectedObject* a, int portA, const nvkDbConnectedObject* b,
+                     int portB, int slopeActive);
+// The same from the source connection's own part (opened for write while searching).
+bool nvkChainFromConnection(nvkEntityArray& chain, const nvk3dBaseConstructData* data, const nvkDbConnectedObject* b,
+                            int portB, int slopeActive);
+// Where the lines along two ports' normals meet; false when they do not.
+bool nvkPortLinesMeet(const NvkAnschluss& a, const NvkAnschluss& b, AcGePoint3d& point);
+// The port of a two-port part farther from the point (1 unless port 0 is farther).
+int nvkFartherPort(const nvkDbConnectedObject* part, const AcGePoint3d& point);
+// An up vector for a pipe between two points (world Z unless the pipe is vertical).
+AcGeVector3d nvkUpFor(const AcGePoint3d& start, const AcGePoint3d& end);

@@ -1,0 +1,116 @@
+// The tee connection of a free connection to a straight pipe: the command startPipeTConnect
+// and the operation insertTStueckConnection behind it and the keyword "T-ANBIND" of the pipe
+// jigs. The operation finds the tee's place on the pipe axis, collects complete connection
+// variants (its own direct one, then the builders), shows them one at a time while the user
+// switches with the arrow keys, keeps the chosen one and sets its tee into the pipe.
+//
+// The services it calls in other subsystems go through nvkTeeConnectionSeams(): the part-
+// properties dialog, the bend variants, the insert-and-move manager's two insertions and the
+// automatic connection of the fallback. The variant builders of this package are entries of
+// the same table, so tests can replace them by doubles.
+#pragma once
+
+#include <string>
+
+#include "AcDbObjectId.h"
+#include "AcGeLineSeg3d.h"
+#include "AcGePoint3d.h"
+#include "AcGeRay3d.h"
+#include "nvkTeeVariants.h"
+
+class AcDbEntity;
+class nvk3dBaseConstructData;
+class nvkDbConnectedObject;
+class nvkDbTStueck;
+
+// What the part-properties dialog is set up with for the new tee.
+struct nvkTeeDialogRequest {
+    double dn = 0.0;              // the pipe's DN
+    double pressure = 0.0;        // the pipe's system pressure at port 0
+    AcDbObjectId partsSet;        // the pipe's parts set
+    std::wstring isoType;         // the pipe's insulation thickness type text
+    int bezug = 4;                // the pipe's reference-edge type at port 0
+    double isoA = 0.0, isoE = 0.0, isoT = 0.0;  // A = E: the pipe's, T: the source's thickness
+    double branchDn = 0.0;        // the source connection's DN
+};
+
+// What the dialog answers after OK: every tee made later takes these values.
+struct nvkTeeDialogResult {
+    AcDbObjectId row;             // the tee's catalogue row
+    double pressure = 0.0;
+    std::wstring isoType;
+    double isoA = 0.0, isoE = 0.0, isoT = 0.0;
+    AcDbObjectId isoRecord;
+};
+
+// What the bend variants need (the template tee sits on the pipe axis, branch set).
+struct nvkTeeBendRequest {
+    nvkDbTStueck* templateTee = nullptr;
+    const nvk3dBaseConstructData* data = nullptr;
+    AcGeRay3d portRay;
+    AcGePoint3d teePoint;
+    double angleTolerance = 0.0;
+    int slopeActive = 0;
+    AcDbObjectId pipeId;
+    AcGeLineSeg3d pipeAxis;
+};
+
+// The bend variants' answers.
+enum nvkBendVariantsResult : int {
+    kBendVariantsAbort = -1,   // the operation ends with result 0 (a routed clone did not open)
+    kBendVariantsNoTable = 0,  // no bend table at all: the operation ends with result 0
+    kBendVariantsDone = 1,     // tables existed; zero or more variants appended
+};
+
+extern const wchar_t* const kTeeServiceMissing;
+
+struct nvkTeeConnectionServices {
+    // The part-properties dialog for a new tee; 1 on OK with the result filled.
+    int (*partProperties)(const nvkTeeDialogRequest& request, nvkTeeDialogResult& result);
+    // The bend variants (one bend turning the connection towards the branch).
+    int (*bendVariants)(const nvkTeeBendRequest& request, nvkVariantList& list);
+    // The insert-and-move manager: lets the user slide a tee (not in the drawing) along the
+    // pipe and inserts it (the inserted tee's id, null when none); sets a tee into the pipe
+    // where it lies, splitting the pipe (the tee's id, null when not done).
+    AcDbObjectId (*startInsert)(AcDbEntity* tee, const std::wstring& partKind, AcDbObjectId pipe, bool flag);
+    AcDbObjectId (*startFixInsert)(AcDbEntity* tee, const std::wstring& partKind, AcDbObjectId pipe, bool flag);
+    // The automatic connection from a part's port to another part's port, not interactive;
+    // non-zero when it connected. Starts as the pipe jigs' automatic-connection entry.
+    int (*autoConnect)(AcDbObjectId fromPart, int fromPort, AcDbObjectId toPart, int toPort);
+    // The builders of this package (tests put doubles here).
+    void (*horizontalBranch)(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseConstructData* data,
+                             const nvkDbTStueck* templateTee, nvkVariantList& list, double slope, int slopeActive,
+                             AcGeVector3d& run);
+    void (*verticalBranch)(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseConstructData* data,
+                           const nvkDbTStueck* templateTee, nvkVariantList& list, double slope, int slopeActive);
+    void (*wasteWater)(nvkDbTStueck* templateTee, const AcGeRay3d& axis, double angleTolerance,
+                       const nvk3dBaseConstructData* data, int slopeActive, const AcGePoint3d& target,
+                       nvkVariantList& list);
+};
+
+nvkTeeConnectionServices& nvkTeeConnectionSeams();
+void nvkResetTeeConnectionSeams();
+
+// The command: pick a connection (connection snap), then the pipe.
+void startPipeTConnect();
+// The operation; 1 when it reached the variant stage or the fallback connected, 0 when it
+// ended early (no pipe, not a straight pipe, dialog cancelled, no bend table, fallback failed).
+int insertTStueckConnection(nvk3dBaseConstructData* source);
+
+// The variant choice: shows variant `current` and hides the others, asks, and answers the
+// chosen index or -1 after Escape. One variant is chosen without a prompt.
+int nvkChooseTeeVariant(const std::vector<AcDbObjectIdArray>& ids);
+
+// Fills the command's seam and the jigs' "T-ANBIND" entry (module load) and clears them again.
+void nvkTeeConnectionAttach();
+void nvkTeeConnectionDetach();
+
+// --- The builders ---
+void buildVerticalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseConstructData* data,
+                                 const nvkDbTStueck* templateTee, nvkVariantList& list, double slope, int slopeActive);
+void buildHorizontalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseConstructData* data,
+                                   const nvkDbTStueck* templateTee, nvkVariantList& list, double slope,
+                                   int slopeActive, AcGeVector3d& run);
+void buildWasteWaterBendVariant(nvkDbTStueck* templateTee, const AcGeRay3d& axis, double angleTolerance,
+                                const nvk3dBaseConstructData* data, int slopeActive, const AcGePoint3d& target,
+                                nvkVariantList& list);

@@ -1,0 +1,197 @@
+// The vertical-branch builder: the connection runs horizontally to the vertical plane of the
+// pipe axis, turns there by one 90-degree bend or two 45-degree bends and enters the branch of
+// a tee whose reference direction is world Z (branch up: the connection lies above the pipe).
+//
+// Per pass (45 degrees when the DN is 80 or more, then 90 degrees placed with 87.5 at the port
+// side) one variant: optional port-side bends turning the connection towards the pipe, the
+// corner bends above the pipe, the tee under them, the chains between. A failed chain search or
+// geometry without solution drops the pass's variant; nothing is reported.
+//
+// The angled-branch second variant of a pass is offered only for tees whose branch is not at
+// 90 degrees; with a 90-degree tee the wanted extra bend angle is 0, no row matches and the
+// builder ends after the first variant of its first pass, as for every catalogue tee here.
+#include <cmath>
+#include <numbers>
+
+#include "AcDbEntity.h"
+#include "AcGeLine3d.h"
+#include "AcGePlane.h"
+#include "nvk3dBaseConstructData.h"
+#include "nvkDbBogen.h"
+#include "nvkDbRohr.h"
+#include "nvkDbTStueck.h"
+#include "nvkDbUebergang.h"
+#include "nvkTeeBuilderSupport.h"
+#include "nvkTeeConnection.h"
+
+namespace {
+
+constexpr double kRad = std::numbers::pi / 180.0;
+
+}  // namespace
+
+void buildVerticalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseConstructData* data,
+                                 const nvkDbTStueck* templateTee, nvkVariantList& list, double slope, int slopeActive)
+{
+    if (!data || !templateTee) return;
+    const nvkTeeFrame f = nvkMakeTeeFrame(pipeAxis, data->connection);
+    AcDbObjectId pipeRow, row90, row45;
+    double a90 = 90.0, a45 = 45.0;
+    findRohrRecordForDn(templateTee, data, pipeRow);
+    findBogenRecordForAngle(templateTee, data, a90, row90, false);
+    findBogenRecordForAngle(templateTee, data, a45, row45, false);
+    if (pipeRow.isNull() || (row90.isNull() && row45.isNull())) return;
+    if (f.u.length() == 0.0) return;  // the connection lies on the pipe's vertical plane
+    const double dn = f.J.getDn();
+    const AcGeVector3d jNormal = f.J.getNormal();
+    const int maxUnits = static_cast<int>(pipeAxis.length() / std::max(templateTee->objZeinh(), 1e-9));
+
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 0 && (dn < 80.0 || row45.isNull())) continue;
+        if (pass == 1 && row90.isNull()) continue;
+        const AcDbObjectId row = pass == 0 ? row45 : row90;
+        nvkEntityArray pending, keep;  // keep: originals whose clones go into the variant
+
+        // Port-side section.
+        nvkDbBogen* A = nullptr;
+        nvkDbBogen* B = nullptr;
+        AcGePoint3d SP = f.J.getPosition();
+        AcGeVector3d SD = jNormal;
+        if (!jNormal.isParallelTo(f.u)) {
+            A = nvkNewBend(templateTee);
+            if (pass == 0) {
+                A->setDataWithStartPoint(row, SP, jNormal, f.u, 45.0 * kRad);
+                B = nvkNewBend(A);
+                const NvkAnschluss* out = A->getAnschluss(1);
+                B->setDataWithStartPoint(row, A->endPoint(), out->getNormal(), out->getXVec(), 45.0 * kRad);
+                keep.append(B);
+            } else {
+                A->setDataWithStartPoint(row, SP, jNormal, f.u, 87.5 * kRad);
+            }
+            keep.append(A);
+            const NvkAnschluss* last = (B ? B : A)->getAnschluss(1);
+            SP = last->getPosition();
+            SD = last->getNormal();
+        }
+
+        // The variant's tee, branch up.
+        nvkDbTStueck* T = nvkNewTee(templateTee, templateTee->axisPoint(), AcGeVector3d::kZAxis);
+        pending.append(T);
+
+        // Corner point on the pipe's vertical plane, lowered or raised with the slope.
+        AcGePoint3d corner;
+        bool ok = AcGeRay3d(SP, SD).intersectWith(AcGePlane(f.P0, f.u), corner);
+        nvkDbBogen* D1 = nullptr;
+        nvkDbBogen* D2 = nullptr;
+        if (ok) {
+            const AcGePoint3d Q = corner + f.w * (slope * f.d);
+            const AcGeVector3d down = -T->getAnschluss(nvkDbTStueck::kPortT)->getNormal();
+            D1 = nvkNewBend(templateTee);
+            keep.append(D1);
+            if (pass == 0) {
+                D1->setDataWithAxisPoint(row, Q, SD, down, 45.0 * kRad);
+                D2 = nvkNewBend(D1);
+                keep.append(D2);
+                const NvkAnschluss* out = D1->getAnschluss(1);
+                D2->setDataWithStartPoint(row, D1->endPoint(), out->getNormal(), out->getXVec(), 45.0 * kRad);
+                AcGePoint3d meet;
+                if (nvkPortLinesMeet(*D1->getAnschluss(0), *D2->getAnschluss(1), meet)) {
+                    nvkMoveEntity(D1, Q - meet);
+                    nvkMoveEntity(D2, Q - meet);
+                }
+            } else {
+                D1->setDataWithAxisPoint(row, Q, SD, down, 90.0 * kRad);
+                ok = D1->getAnschluss(0)->getPosition().distanceTo(SP) >= D1->getMuffenTiefeAt(0) + 10.0;
+            }
+        }
+        nvkDbBogen* lastCorner = D2 ? D2 : D1;
+
+        // Tee under the corner, on the pipe axis.
+        if (ok) {
+            const NvkAnschluss* out = lastCorner->getAnschluss(1);
+            const AcGeVector3d n = out->getNormal().crossProduct(f.u);
+            AcGePoint3d at;
+            ok = n.length() > 0.0 && pipeAxis.intersectWith(AcGePlane(out->getPosition(), n.normal()), at);
+            if (ok) nvkMoveEntity(T, at - T->axisPoint());
+        }
+
+        nvkEntityArray variant;
+        if (ok) {
+            nvkEntityArray chain;
+            ok = nvkChainBetween(chain, T, nvkDbTStueck::kPortT, lastCorner, 1, slopeActive);
+            if (ok) {
+                variant.append(T);
+                nvkDbRohr* P = nullptr;
+                nvkDbUebergang* R = nullptr;
+                nvkEntityArray reducers;
+                for (int i = 0; i < chain.length(); ++i) {
+                    if (auto* pipe = nvkDbRohr::cast(chain[i])) {
+                        delete P;
+                        P = pipe;
+                        continue;
+                    }
+                    if (auto* red = nvkDbUebergang::cast(chain[i])) {
+                        reducers.append(red);
+                        if (red->getAnschluss(0)->getDn() != red->getAnschluss(1)->getDn()) R = red;
+                    }
+                    variant.append(chain[i]);
+                }
+                const NvkAnschluss* outlet = lastCorner->getAnschluss(1);
+                if (R) {
+                    // The reducer slides along the run while its outer port lines up better.
+                    const int k = nvkFartherPort(R, T->getAnschluss(nvkDbTStueck::kPortT)->getPosition());
+                    const AcGeVector3d runDir = T->runDirection();
+                    const AcGePoint3d outerPort = R->getAnschluss(k)->getPosition();
+                    const int keepUnits = nvkReducerAlignmentOffset(
+                        [&](int n) {
+                            return nvkAngleBetween(outlet->getPosition() - (outerPort + runDir * n), outlet->getNormal());
+                        },
+                        maxUnits);
+                    const AcGeVector3d shift = runDir * keepUnits;
+                    for (int i = 0; i < reducers.length(); ++i) nvkMoveEntity(reducers[i], shift);
+                    nvkMoveEntity(T, shift);
+                    if (P) {
+                        // Corner bends within the outlet's plane so that the outlet faces R's port.
+                        const AcGePoint3d target = R->getAnschluss(k)->getPosition().orthoProject(outlet->getPlane());
+                        const AcGeVector3d move = target - outlet->getPosition();
+                        nvkMoveEntity(D1, move);
+                        if (D2) nvkMoveEntity(D2, move);
+                        P->setGeometry(R->getAnschluss(k)->getPosition(), lastCorner->getAnschluss(1)->getPosition(),
+                                       nvkUpFor(R->getAnschluss(k)->getPosition(), lastCorner->getAnschluss(1)->getPosition()));
+                    }
+                }
+                if (P) variant.append(P);
+                pending.removeAll();
+
+                // The port side: from the last port-side bend, or from the connection itself, to
+                // the first corner bend.
+                nvkEntityArray start;
+                bool joined;
+                if (A) {
+                    nvkDbBogen* lastSide = static_cast<nvkDbBogen*>(nvkCloneEntity(B ? B : A));
+                    variant.append(lastSide);
+                    joined = nvkChainBetween(start, lastSide, 1, D1, 0, slopeActive);
+                } else {
+                    joined = nvkChainFromConnection(start, data, D1, 0, slopeActive);
+                }
+                for (int i = 0; i < start.length(); ++i) variant.append(start[i]);
+                if (pass == 0 && A && B) variant.append(nvkCloneEntity(A));
+                variant.append(nvkCloneEntity(D1));
+                if (D2) variant.append(nvkCloneEntity(D2));
+                if (joined) list.push_back(variant);
+                else deleteEntityArray(variant);  // a variant not joined to the connection is no variant
+            } else {
+                deleteEntityArray(chain);
+            }
+        }
+        deleteEntityArray(pending);
+        deleteEntityArray(keep);
+        if (!ok) continue;
+
+        // Second variant: a tee with an angled branch needs one more bend; a 90-degree tee has
+        // no bend of angle 0, which ends the builder.
+        double wanted = 90.0 - templateTee->angleT() / kRad;
+        AcDbObjectId gRow;
+        if (!findBogenRecordForAngle(templateTee, data, wanted, gRow, false)) return;
+    }
+}

@@ -1,0 +1,303 @@
+// The tee connection: where the tee sits on the pipe, the variant choice, the operation's
+// paths with doubles for the services it calls, and a direct variant checked on the drawing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "AcDbObjectPointer.h"
+#include "AcEdInput.h"
+#include "HostInput.h"
+#include "WinMessageBox.h"
+#include "nvkDbBogen.h"
+#include "nvkDbRohr.h"
+#include "nvkDbTStueck.h"
+#include "nvkPartsDataDict.h"
+#include "nvkTeeConnection.h"
+#include "nvkTeePosition.h"
+#include "tee_fixture.h"
+
+namespace {
+
+NvkAnschluss port(const AcGePoint3d& at, const AcGeVector3d& normal)
+{
+    NvkAnschluss p;
+    p.setPosition(at);
+    const AcGeVector3d n = normal.normal();
+    const AcGeVector3d x = n.perpVector().normal();
+    p.setCoords(x, n.crossProduct(x));
+    return p;
+}
+
+void queue(std::initializer_list<const wchar_t*> tokens)
+{
+    for (const wchar_t* t : tokens) HostInput::instance().push(t);
+}
+
+TEST(TeePosition, DirectHitReAimedMissOffsetAndParallelPorts)
+{
+    const AcGeLineSeg3d axis(AcGePoint3d(0, 0, 0), AcGePoint3d(4000, 0, 0));
+    struct Case {
+        const char* name;
+        AcGePoint3d at;
+        AcGeVector3d normal;
+        bool found, directHit, reAimed;
+        AcGePoint3d point;
+        AcGeVector3d branch;
+    };
+    const Case cases[] = {
+        {"aims at the axis", {1000, 500, 0}, {0, -1, 0}, true, true, false, {1000, 0, 0}, {0, 1, 0}},
+        // 1e-3 off over 5000: an angle far below the tolerance, a gap above the point tolerance.
+        {"misses by a tiny angle", {1000, 5000, 0}, {2e-7, -1, 0}, true, true, true, {1000.001, 0, 0}, {0, 1, 0}},
+        {"passes above the pipe", {1000, 500, 300}, {0, -1, 0}, true, false, false, {1000, 0, 0}, {0, 0, 1}},
+        {"parallel beyond the end", {5000, 500, 0}, {1, 0, 0}, false, false, false, {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const nvkTeePosition r = nvkFindTeePosition(port(c.at, c.normal), axis, AcGeVector3d::kXAxis);
+        EXPECT_EQ(r.found, c.found);
+        EXPECT_EQ(r.directHit, c.directHit);
+        EXPECT_EQ(r.reAimed, c.reAimed);
+        if (!c.found) continue;
+        EXPECT_NEAR(r.point.distanceTo(c.point), 0.0, 1e-3);
+        EXPECT_NEAR((r.branch - c.branch).length(), 0.0, 1e-3);
+        EXPECT_NEAR(r.normal.dotProduct(AcGeVector3d::kXAxis), 0.0, 1e-9);
+    }
+}
+
+class TeeConnectionTest : public ::testing::Test, public TeeFixture {};
+
+// Three variants of one line each: which stays after the answers, and which was shown.
+TEST_F(TeeConnectionTest, ArrowKeysWrapEnterKeepsEscapeDropsAll)
+{
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> answers;
+        int chosen;
+    };
+    const Case cases[] = {
+        {"previous at the first shows the last", {L"PREV", L""}, 2},
+        {"next at the last shows the first", {L"NEXT", L"NEXT", L"NEXT", L""}, 0},
+        {"Enter keeps the first", {L""}, 0},
+        {"Ende keeps the shown one", {L"NEXT", L"ENDE"}, 1},
+        {"unknown input changes nothing", {L"xyz", L"NEXT", L""}, 1},
+        {"Escape", {L"NEXT", kEscapeToken}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<AcDbObjectIdArray> ids(3);
+        for (int j = 0; j < 3; ++j) ids[j].append(addPipe(50, AcGePoint3d(0, 500.0 * (j + 1), 0), AcGePoint3d(100, 500.0 * (j + 1), 0)));
+        HostInput::instance().clear();
+        for (const wchar_t* a : c.answers) HostInput::instance().push(a);
+        EXPECT_EQ(nvkChooseTeeVariant(ids), c.chosen);
+        if (c.chosen < 0) continue;
+        for (int j = 0; j < 3; ++j) {
+            AcDbObjectPointer<AcDbEntity> e(ids[j][0], AcDb::kForRead);
+            EXPECT_EQ(e->visibility() == AcDb::kVisible, j == c.chosen) << j;
+        }
+    }
+    // One variant: no prompt at all.
+    HostInput::instance().clear();
+    HostInput::instance().push(kEscapeToken);
+    std::vector<AcDbObjectIdArray> one(1);
+    one[0].append(mainPipe);
+    EXPECT_EQ(nvkChooseTeeVariant(one), 0);
+    EXPECT_EQ(HostInput::instance().queued(), 1u);
+}
+
+TEST_F(TeeConnectionTest, DirectVariantIsSetIntoThePipeAndJoinedAllRound)
+{
+    const AcDbObjectId source = addPipe(100, AcGePoint3d(1000, 1500, 0), AcGePoint3d(1000, 600, 0));
+    const std::vector<AcDbObjectId> before = liveIds();
+    nvk3dBaseConstructData data = portOf(source, 1);
+    queue({handleOf(mainPipe).c_str()});
+    ASSERT_EQ(insertTStueckConnection(&data), 1);
+    EXPECT_EQ(dialogCalls, 1);
+    EXPECT_EQ(fixInserts, 1);
+    std::vector<AcDbObjectId> inserted;
+    for (const AcDbObjectId& id : liveIds())
+        if (std::find(before.begin(), before.end(), id) == before.end()) inserted.push_back(id);
+    ASSERT_GE(inserted.size(), 2u);  // the tee and the second pipe piece at least
+    AcDbObjectId teeId;
+    for (const AcDbObjectId& id : inserted) {
+        AcDbObjectPointer<nvkDbTStueck> tee(id, AcDb::kForRead);
+        if (tee.openStatus() != Acad::eOk) continue;
+        teeId = id;
+        EXPECT_NEAR(tee->axisPoint().distanceTo(AcGePoint3d(1000, 0, 0)), 0.0, 1e-6);
+        EXPECT_TRUE(tee->getAnschluss(2)->getNormal().isCodirectionalTo(AcGeVector3d::kYAxis));
+    }
+    ASSERT_FALSE(teeId.isNull());
+    EXPECT_EQ(unjoinedPort({teeId}), "");
+    // The source pipe's open end is joined too (its other end stays free).
+    AcDbObjectPointer<nvkDbRohr> src(source, AcDb::kForRead);
+    EXPECT_TRUE(src->getAnschluss(1)->isConnected());
+    src.close();
+    // Every part of the variant between tee and source (not the split-off piece of the main
+    // pipe, whose far end is the pipe's own free end).
+    int chainParts = 0;
+    for (const AcDbObjectId& id : inserted) {
+        if (id == teeId) continue;
+        AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+        if (std::abs(part->startPoint().y) < 1e-6 && std::abs(part->endPoint().y) < 1e-6) continue;
+        part.close();
+        ++chainParts;
+        EXPECT_EQ(unjoinedPort({id}), "") << "inserted part";
+    }
+    EXPECT_GE(chainParts, 1);
+}
+
+int g_bendCalls = 0;
+int noBendTable(const nvkTeeBendRequest&, nvkVariantList&)
+{
+    ++g_bendCalls;
+    return kBendVariantsNoTable;
+}
+
+// Three variants of a clone of the template tee each; the double also lengthens the pipe's end
+// as a bend variant that must reach beyond the pipe does.
+AcDbObjectId g_lengthen;
+int threeTeeVariants(const nvkTeeBendRequest& request, nvkVariantList& list)
+{
+    ++g_bendCalls;
+    if (!g_lengthen.isNull()) {
+        AcDbObjectPointer<nvkDbRohr> pipe(g_lengthen, AcDb::kForWrite);
+        pipe->moveEndPoint(AcGePoint3d(4500, 0, 0));
+    }
+    for (int j = 0; j < 3; ++j) {
+        nvkEntityArray v;
+        v.append(nvkCloneEntity(request.templateTee));
+        nvkMoveEntity(v[0], AcGeVector3d(100.0 * j, 0, 0));
+        list.push_back(v);
+    }
+    return kBendVariantsDone;
+}
+
+int g_builderCalls = 0;
+void horizontalDouble(const AcGeLineSeg3d&, const nvk3dBaseConstructData*, const nvkDbTStueck* tee, nvkVariantList& list,
+                      double, int, AcGeVector3d&)
+{
+    ++g_builderCalls;
+    nvkEntityArray v;
+    v.append(nvkCloneEntity(tee));
+    list.push_back(v);
+}
+void verticalDouble(const AcGeLineSeg3d&, const nvk3dBaseConstructData*, const nvkDbTStueck*, nvkVariantList&, double, int)
+{
+    ++g_builderCalls;
+}
+
+double endX(AcDbObjectId pipe)
+{
+    AcDbObjectPointer<nvkDbRohr> p(pipe, AcDb::kForRead);
+    return p->endPoint().x;
+}
+
+TEST_F(TeeConnectionTest, PathsOfTheOperation)
+{
+    // Offset above the pipe: no direct hit and no direct chain, so the bend variants decide.
+    struct Case {
+        const char* name;
+        int (*bends)(const nvkTeeBendRequest&, nvkVariantList&);
+        bool lengthen;
+        std::vector<const wchar_t*> answers;
+        int result;
+        int tees;        // tees left in the drawing
+        double pipeEnd;  // the main pipe's end after the call (x)
+    };
+    const Case cases[] = {
+        {"no bend table: nothing inserted", &noBendTable, false, {}, 0, 0, 4000},
+        {"Escape erases every variant, the lengthened end stays", &threeTeeVariants, true, {kEscapeToken}, 1, 0, 4500},
+        {"Enter after previous keeps the third", &threeTeeVariants, false, {L"PREV", L""}, 1, 1, 1200 - 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeeFixture local;  // a fresh drawing per case
+        const AcDbObjectId source = local.addPipe(100, AcGePoint3d(1000, 1500, 300), AcGePoint3d(1000, 600, 300));
+        const std::size_t count = local.liveIds().size();
+        nvkTeeConnectionSeams().bendVariants = c.bends;
+        g_lengthen = c.lengthen ? local.mainPipe : AcDbObjectId();
+        g_bendCalls = 0;
+        nvk3dBaseConstructData data = local.portOf(source, 1);
+        HostInput::instance().clear();
+        HostInput::instance().push(handleOf(local.mainPipe));
+        for (const wchar_t* a : c.answers) HostInput::instance().push(a);
+        EXPECT_EQ(insertTStueckConnection(&data), c.result);
+        EXPECT_EQ(g_bendCalls, 1);
+        int tees = 0;
+        for (const AcDbObjectId& id : local.liveIds()) {
+            AcDbObjectPointer<nvkDbTStueck> t(id, AcDb::kForRead);
+            if (t.openStatus() != Acad::eOk) continue;
+            ++tees;
+            EXPECT_NEAR(t->axisPoint().x, 1200.0, 1e-6);  // the third variant
+        }
+        EXPECT_EQ(tees, c.tees);
+        if (c.tees == 0) {
+            EXPECT_EQ(local.liveIds().size(), count);
+            EXPECT_NEAR(endX(local.mainPipe), c.pipeEnd, 1e-6);
+        } else {
+            EXPECT_EQ(local.liveIds().size(), count + 2);  // the tee and the second pipe piece
+        }
+    }
+}
+
+TEST_F(TeeConnectionTest, BuildersRunOnlyForPipeTablesWithADataCategory)
+{
+    nvkTeeConnectionSeams().horizontalBranch = &horizontalDouble;
+    nvkTeeConnectionSeams().verticalBranch = &verticalDouble;
+    nvkTeeConnectionSeams().bendVariants = &noBendTable;
+    for (bool category : {false, true}) {
+        SCOPED_TRACE(category ? "with category" : "without");
+        TeeFixture local;
+        nvkTeeConnectionSeams().horizontalBranch = &horizontalDouble;
+        nvkTeeConnectionSeams().verticalBranch = &verticalDouble;
+        nvkTeeConnectionSeams().bendVariants = &noBendTable;
+        {
+            AcDbObjectPointer<nvkDbRohr> pipe(local.mainPipe, AcDb::kForRead);
+            AcDbObjectPointer<nvkPartsDataDict> table(pipe->getPartDictId(), AcDb::kForWrite);
+            table->setDataCategory(category ? L"1" : L"");
+        }
+        const AcDbObjectId source = local.addPipe(100, AcGePoint3d(1000, 1500, 300), AcGePoint3d(1000, 600, 300));
+        nvk3dBaseConstructData data = local.portOf(source, 1);
+        g_builderCalls = 0;
+        HostInput::instance().clear();
+        HostInput::instance().push(handleOf(local.mainPipe));
+        // Known and kept: without a bend table the builders' variants are dropped too.
+        EXPECT_EQ(insertTStueckConnection(&data), 0);
+        EXPECT_EQ(g_builderCalls, category ? 2 : 0);
+    }
+}
+
+TEST_F(TeeConnectionTest, FallbackSlidesATeeAndConnectsAutomatically)
+{
+    // A port parallel to the pipe beyond its end: no tee position at all.
+    const AcDbObjectId source = addPipe(100, AcGePoint3d(4500, 500, 0), AcGePoint3d(5000, 500, 0));
+    nvk3dBaseConstructData data = portOf(source, 1);
+    queue({handleOf(mainPipe).c_str()});
+    EXPECT_EQ(insertTStueckConnection(&data), 1);
+    EXPECT_EQ(autoConnectCalls, 1);
+    EXPECT_EQ(fixInserts, 0);
+}
+
+TEST_F(TeeConnectionTest, RefusalsChangeNothing)
+{
+    const AcDbObjectId source = addPipe(100, AcGePoint3d(1000, 1500, 0), AcGePoint3d(1000, 600, 0));
+    auto* bend = new nvkDbBogen();
+    bend->setObjZeinh(1.0);
+    bend->setDataWithStartPoint(bend45Row, AcGePoint3d(0, -800, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 0.785398);
+    const AcDbObjectId bendId = addToModelSpace(drawing.db(), bend);
+    const std::size_t count = liveIds().size();
+    nvk3dBaseConstructData data = portOf(source, 1);
+    // A bend is no straight pipe: the message and no dialog.
+    queue({handleOf(bendId).c_str()});
+    EXPECT_EQ(insertTStueckConnection(&data), 0);
+    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+    EXPECT_EQ(nvkMessageBoxes::records()[0].text, L"T-Stücke können nur in starre Rohrleitungen eingefügt werden.");
+    EXPECT_EQ(dialogCalls, 0);
+    // Escape at the pick, and no construct data at all.
+    queue({kEscapeToken});
+    EXPECT_EQ(insertTStueckConnection(&data), 0);
+    EXPECT_EQ(insertTStueckConnection(nullptr), 0);
+    EXPECT_EQ(liveIds().size(), count);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// Shared set-up of the tee connection tests: the sample steel set, a DN 100 pipe along X in
+// model space, free source pipes whose open end is the connection, and test doubles of the
+// services the tee connection calls (dialog, insert-and-move, automatic connection).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AcDbObjectId.h"
+#include "AcGePoint3d.h"
+#include "NvkAnschluss.h"
+#include "catalogue_fixture.h"
+#include "nvk3dBaseConstructData.h"
+
+class AcDbEntity;
+
+class TeeFixture {
+public:
+    TeeFixture();
+    ~TeeFixture();
+
+    // A straight pipe of the sample set, appended; its id.
+    AcDbObjectId addPipe(double dn, const AcGePoint3d& start, const AcGePoint3d& end);
+    // Construct data for the port of a part.
+    nvk3dBaseConstructData portOf(AcDbObjectId part, int port) const;
+    // The ids in model space that are not erased.
+    std::vector<AcDbObjectId> liveIds() const;
+    // The handle text to pick an entity at a prompt.
+    static std::wstring handleOf(AcDbObjectId id);
+    // Every port of the parts is joined, its partner's port lies on it facing it, and the
+    // partner points back; the reason of the first failure, empty when all hold.
+    static std::string unjoinedPort(const std::vector<AcDbObjectId>& parts);
+
+    ConstructionDrawing drawing;
+    AcDbObjectId setId;
+    AcDbObjectId teeRow;       // DN 100 equal tee
+    AcDbObjectId bend45Row;    // DN 100 45-degree bend
+    AcDbObjectId mainPipe;     // DN 100 from (0,0,0) to (4000,0,0)
+    static int dialogCalls;
+    static int autoConnectCalls;
+    static int fixInserts;
+};
