@@ -9,7 +9,6 @@
 #include "nvkLeitungsversprung.h"
 #include "nvkModuleLoader.h"
 #include "nvkPipeAutoConnect.h"
-#include "nvkTeeBendServices.h"
 #include "nvkPipeConstruct.h"
 #include "nvkPipeGrips.h"
 #include "nvkSmallCommands.h"
@@ -85,9 +84,6 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     // The automatic connection fills its command and the pipe jigs' connection entry.
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkAutoConnectAttach();
     if (message == AcRx::kUnloadAppMsg) nvkAutoConnectDetach();
-    // The tee connection's bend variants and insertions join a loaded module and leave at unload.
-    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkTeeBendServicesAttach();
-    if (message == AcRx::kUnloadAppMsg) nvkTeeBendServicesDetach();
     // Pipe grips: the grip functions of every part class and what their actions continue
     // with are there from load to unload.
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) {
