@@ -1,7 +1,7 @@
-// The insert-and-move manager of the UI base library, registration side: the line-part
-// creators per part class (called when a part is inserted into or moved onto a pipe of that
-// class) and the transition creators (called to join two parts). A UI module adds its
-// creators at load and removes them at unload.
+// The insert-and-move manager of the UI base library: setting a part into a straight run, and
+// the registrations it calls: the line-part creators per part class (called when a part is
+// inserted into or moved onto a pipe of that class) and the transition creators (called to
+// join two parts). A UI module adds its creators at load and removes them at unload.
 //
 // Choices of this stand-in: one line-part creator per class (a later add replaces it; the
 // nearest registered class in the part's class chain answers); transition creators are kept

@@ -13,6 +13,7 @@
 #include "nvkPipeGrips.h"
 #include "nvkPipeRouteRegistration.h"
 #include "nvkSmallCommands.h"
+#include "nvkTeeBendServices.h"
 #include "nvkTeeConnection.h"
 #include "nvkTrasseCommand.h"
 #include "nvkTrasseRegistration.h"
@@ -54,6 +55,8 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         nvkCommandsAttach();
         // The tee connection fills its command and the jigs' "T-ANBIND" entry.
         nvkTeeConnectionAttach();
+        // Its bend variants and insertions come from the tee-bends package.
+        nvkTeeBendServicesAttach();
         nvkEquInsuAttach();
         nvkVersprungAttach();
     }
@@ -64,6 +67,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     const AcRx::AppRetCode result = g_app->entryPoint(message, packet);
     if (message == AcRx::kUnloadAppMsg || (message == AcRx::kInitAppMsg && result != AcRx::kRetOK)) {
         nvkCommandsDetach();
+        nvkTeeBendServicesDetach();
         nvkTeeConnectionDetach();
         nvkEquInsuDetach();
         nvkVersprungDetach();

@@ -29,7 +29,6 @@
 #include "nvkPartsDataDict.h"
 #include "nvkPipeBaseJigger.h"
 #include "nvkPipeJigSeams.h"
-#include "nvkTeeBendVariants.h"
 #include "nvkTeePosition.h"
 #include "nvkTubeplanModule.h"
 #include "nvkUebergangSearch.h"
@@ -511,58 +510,11 @@ namespace {
 
 int (*g_jigEntryBefore)(nvk3dBaseConstructData*) = nullptr;
 
-// The bend variants of the routing package, with this package's variant list.
-int moduleBendVariants(const nvkTeeBendRequest& request, nvkVariantList& list)
-{
-    if (!request.templateTee || !request.data) return kBendVariantsNoTable;
-    nvkTeeBendVariantJob job;
-    job.templateTee = request.templateTee;
-    job.sourcePort = request.data->connection;
-    job.sourcePart = request.data->connectionOwner;
-    job.sourcePortIndex = request.data->connectionIndex;
-    job.teePosition = request.teePoint;
-    job.angleTolerance = request.angleTolerance;
-    job.slopeActive = request.slopeActive != 0;
-    job.pipeId = request.pipeId;
-    job.pipeAxis = request.pipeAxis;
-    job.unitFactor = request.templateTee->objZeinh();
-    nvkTeeVariantList variants;
-    const nvkBendVariantsResult result = nvkAddBendVariants(job, variants);
-    for (int i = 0; i < variants.length(); ++i) list.push_back(variants[i]);
-    if (result == nvkBendVariantsResult::NoBendTable) return kBendVariantsNoTable;
-    if (result == nvkBendVariantsResult::Abort) return kBendVariantsAbort;
-    return kBendVariantsDone;
-}
-
-// The insert-and-move manager's two insertions (joining the tee's run ports to the pieces).
-AcDbObjectId moduleInsert(AcDbEntity* tee, const std::wstring& kind, AcDbObjectId pipe, bool flag)
-{
-    auto* part = nvkDbConnectedObject::cast(tee);
-    if (!part) {
-        delete tee;
-        return AcDbObjectId();
-    }
-    return InsertAndMoveManager::startInsert(part, pipe, flag, kind.c_str());
-}
-
-AcDbObjectId moduleFixInsert(AcDbEntity* tee, const std::wstring& kind, AcDbObjectId pipe, bool flag)
-{
-    auto* part = nvkDbConnectedObject::cast(tee);
-    if (!part) return AcDbObjectId();
-    const bool resident = !part->objectId().isNull();
-    const AcDbObjectId id = InsertAndMoveManager::startFixInsert(part, pipe, flag, kind.c_str());
-    if (!resident && id.isNull()) delete part;
-    return id;
-}
-
 }  // namespace
 
 void nvkTeeConnectionAttach()
 {
     tubeplanCommandSeams()[kTConnectCommand].handler = &startPipeTConnect;
-    nvkTeeConnectionSeams().bendVariants = &moduleBendVariants;
-    nvkTeeConnectionSeams().startInsert = &moduleInsert;
-    nvkTeeConnectionSeams().startFixInsert = &moduleFixInsert;
     if (nvkPipeJigSeams().insertTStueckConnection != &insertTStueckConnection)
         g_jigEntryBefore = nvkPipeJigSeams().insertTStueckConnection;
     nvkPipeJigSeams().insertTStueckConnection = &insertTStueckConnection;

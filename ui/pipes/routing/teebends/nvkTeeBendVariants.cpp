@@ -107,7 +107,7 @@ struct Candidate {
 class BendVariants {
 public:
     BendVariants(const nvkTeeBendVariantJob& job, nvkTeeVariantList& variants) : m_job(job), m_variants(variants) {}
-    nvkBendVariantsResult run();
+    nvkBendVariantsOutcome run();
 
 private:
     // Case A; true when a variant was appended.
@@ -121,14 +121,14 @@ private:
     nvkTeeVariantList& m_variants;
 };
 
-nvkBendVariantsResult BendVariants::run()
+nvkBendVariantsOutcome BendVariants::run()
 {
     nvkDbTStueck* tee = m_job.templateTee;
-    if (!tee) return nvkBendVariantsResult::Done;
+    if (!tee) return nvkBendVariantsOutcome::Done;
     AcDbObjectIdArray tables;
     {
         AcDbObjectPointer<nvkPartsSet> set(tee->getPartsSetId(), AcDb::kForRead);
-        if (set.openStatus() != Acad::eOk) return nvkBendVariantsResult::Done;
+        if (set.openStatus() != Acad::eOk) return nvkBendVariantsOutcome::Done;
         const NvkAnschluss* branch = tee->getAnschluss(2);
         set->getDataDicts(L"Boegen", branch ? branch->getSystemDruck() : 0.0, tables);
         const int at = tables.find(set->getLruDictFor(L"Boegen"));
@@ -138,7 +138,7 @@ nvkBendVariantsResult BendVariants::run()
             tables.insertAt(0, lastUsed);
         }
     }
-    if (tables.isEmpty()) return nvkBendVariantsResult::NoBendTable;
+    if (tables.isEmpty()) return nvkBendVariantsOutcome::NoBendTable;
 
     const AcGePoint3d origin = tee->axisPoint();
     const AcGeVector3d d = m_job.sourcePort.getNormal().normal();
@@ -156,7 +156,7 @@ nvkBendVariantsResult BendVariants::run()
             // Turn the branch about the run until it meets the angle.
             const NvkAnschluss* inlet = tee->getAnschluss(0);
             const NvkAnschluss* branch = tee->getAnschluss(2);
-            if (!inlet || !branch) return nvkBendVariantsResult::Done;
+            if (!inlet || !branch) return nvkBendVariantsOutcome::Done;
             AcGePoint3d onRay, onAxis;
             closestPoints(portPosition, d, m_job.pipeAxis, onRay, onAxis);
             double rotation = 0.0;
@@ -174,12 +174,12 @@ nvkBendVariantsResult BendVariants::run()
             if (ray.intersectWith(teePlane, meeting)) {
                 if (bendOnPortAxis(candidate, meeting) && candidate.categorised) break;
             } else if (!candidate.categorised) {
-                if (!bendAtPort(candidate)) return nvkBendVariantsResult::Abort;
+                if (!bendAtPort(candidate)) return nvkBendVariantsOutcome::Abort;
             }
         }
     }
     moveTeeTo(tee, origin);
-    return nvkBendVariantsResult::Done;
+    return nvkBendVariantsOutcome::Done;
 }
 
 bool BendVariants::bendOnPortAxis(const Candidate& candidate, const AcGePoint3d& meeting)
@@ -317,7 +317,7 @@ bool BendVariants::bendOnPortAxis(const Candidate& candidate, const AcGePoint3d&
             }
         }
     }
-    m_variants.append(variant);
+    m_variants.push_back(variant);
     return true;
 }
 
@@ -463,7 +463,7 @@ void BendVariants::routeVariants(AcDbObjectId teeId, AcDbObjectId bendId, const 
         for (nvkDbConnectedObject* part : route->bauteile()) {
             if (AcDbEntity* copy = cloneOf<AcDbEntity>(part)) variant.append(copy);
         }
-        m_variants.append(variant);
+        m_variants.push_back(variant);
     }
     nvkConnectWeg::deleteAll(routes);
 }
@@ -542,7 +542,7 @@ int nvkReducerAlignmentOffset(const AcGePoint3d& outerPort, const AcGePoint3d& t
     return std::max(0, offset - 1);
 }
 
-nvkBendVariantsResult nvkAddBendVariants(const nvkTeeBendVariantJob& job, nvkTeeVariantList& variants)
+nvkBendVariantsOutcome nvkAddBendVariants(const nvkTeeBendVariantJob& job, nvkTeeVariantList& variants)
 {
     BendVariants builder(job, variants);
     return builder.run();

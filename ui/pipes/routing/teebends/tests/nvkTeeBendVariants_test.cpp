@@ -93,13 +93,13 @@ TEST_F(BendTableTest, WithoutBendTablesTheTeeConnectionIsToldSo)
     nvkTeeBendVariantJob job;
     job.templateTee = &tee;
     nvkTeeVariantList variants;
-    EXPECT_EQ(nvkAddBendVariants(job, variants), nvkBendVariantsResult::NoBendTable);
-    EXPECT_TRUE(variants.isEmpty());
+    EXPECT_EQ(nvkAddBendVariants(job, variants), nvkBendVariantsOutcome::NoBendTable);
+    EXPECT_TRUE(variants.empty());
     // A parts set that does not open gives no variants but lets the caller go on.
     nvkDbTStueck orphan;
     job.templateTee = &orphan;
-    EXPECT_EQ(nvkAddBendVariants(job, variants), nvkBendVariantsResult::Done);
-    EXPECT_TRUE(variants.isEmpty());
+    EXPECT_EQ(nvkAddBendVariants(job, variants), nvkBendVariantsOutcome::Done);
+    EXPECT_TRUE(variants.empty());
 }
 
 // A tee on a DN 50 pipe of the sample steel set and a free pipe end above or beside it.
@@ -147,7 +147,7 @@ protected:
     {
         for (nvkTeeVariant& variant : variants)
             for (AcDbEntity* entity : variant) delete entity;
-        variants.removeAll();
+        variants.clear();
     }
     ConstructionDrawing drawing;
     AcDbObjectId setId, pipeId;
@@ -168,15 +168,15 @@ TEST_F(SampleTeeTest, EveryVariantStartsWithATeeAndHoldsItsBendOutsideTheDrawing
         const AcDbObjectId source = addPipe(c.start, c.end);
         const AcGePoint3d before = tee.axisPoint();
         nvkTeeVariantList variants;
-        EXPECT_EQ(nvkAddBendVariants(jobFor(source), variants), nvkBendVariantsResult::Done);
-        EXPECT_FALSE(variants.isEmpty());
+        EXPECT_EQ(nvkAddBendVariants(jobFor(source), variants), nvkBendVariantsOutcome::Done);
+        EXPECT_FALSE(variants.empty());
         for (const nvkTeeVariant& variant : variants) {
             ASSERT_GE(variant.length(), 2);
             EXPECT_NE(nvkDbTStueck::cast(variant[0]), nullptr);
             EXPECT_NE(nvkDbBogen::cast(variant[1]), nullptr);
             for (AcDbEntity* entity : variant) EXPECT_TRUE(entity->objectId().isNull());
         }
-        EXPECT_TRUE(tee.axisPoint().isEqualTo(before, AcGeTol(1e-6, 1e-6)) || !variants.isEmpty());
+        EXPECT_TRUE(tee.axisPoint().isEqualTo(before, AcGeTol(1e-6, 1e-6)) || !variants.empty());
         release(variants);
         // The tee and bend put into the drawing for the routing are gone again.
         int tees = 0;

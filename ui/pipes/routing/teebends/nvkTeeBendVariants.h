@@ -19,7 +19,7 @@ class nvkDbTStueck;
 
 // A variant: new entities not yet in the drawing, its tee first. The list owns them.
 using nvkTeeVariant = AcArray<AcDbEntity*>;
-using nvkTeeVariantList = AcArray<nvkTeeVariant>;
+using nvkTeeVariantList = std::vector<nvkTeeVariant>;
 
 // What the tee connection hands in; everything stays the caller's.
 struct nvkTeeBendVariantJob {
@@ -35,13 +35,13 @@ struct nvkTeeBendVariantJob {
     double unitFactor = 1.0;
 };
 
-enum class nvkBendVariantsResult {
+enum class nvkBendVariantsOutcome {
     NoBendTable,  // the parts set has no bend table at all: the tee connection ends with 0
     Done,         // zero or more variants appended
     Abort,        // an appended part could not be opened again: the tee connection ends with 0
 };
 
-nvkBendVariantsResult nvkAddBendVariants(const nvkTeeBendVariantJob& job, nvkTeeVariantList& variants);
+nvkBendVariantsOutcome nvkAddBendVariants(const nvkTeeBendVariantJob& job, nvkTeeVariantList& variants);
 
 // --- Steps, exposed for the tee connection's other builders and for tests ---
 
