@@ -8,6 +8,7 @@
 #include "AcDbHandle.h"
 #include "AcGeMatrix3d.h"
 #include "AcRxMembers.h"
+#include "CGripUtil.h"
 #include "CNode.h"
 #include "FilingVersion.h"
 #include "HostLog.h"
@@ -296,6 +297,11 @@ void nvkDbBaseObject::AddFuncGetBaseGripPoints(const AcRxClass* partClass, GetGr
 void nvkDbBaseObject::AddFuncMoveBaseGripPointsAt(const AcRxClass* partClass, MoveGripDataFunc function)
 {
     if (partClass) gripHooks().moveData[partClass] = std::move(function);
+}
+
+CGripUtil* nvkDbBaseObject::createGrip(const std::wstring& gripName) const
+{
+    return new CGripUtil(gripName, objectId());
 }
 
 void nvkDbBaseObject::RemoveGripFuncs(const AcRxClass* partClass)

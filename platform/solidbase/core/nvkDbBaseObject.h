@@ -24,6 +24,7 @@
 #include "AcDbEntity.h"
 #include "AcGeVector3d.h"
 
+class CGripUtil;
 class CNode;
 class nvkBauteildaten;
 class nvkGeoCache;
@@ -133,6 +134,8 @@ public:
     static void AddFuncMoveBaseGripPointsAt(const AcRxClass* partClass, MoveGripDataFunc function);
     // Removes both kinds of hooks of the class.
     static void RemoveGripFuncs(const AcRxClass* partClass);
+    // A new grip record of this part under the name (the caller hands it to the grip library).
+    CGripUtil* createGrip(const std::wstring& gripName) const;
 
     // --- Filing ---
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;

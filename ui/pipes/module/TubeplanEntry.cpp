@@ -11,6 +11,7 @@
 #include "nvkPipeAutoConnect.h"
 #include "nvkPipeConstruct.h"
 #include "nvkPipeGrips.h"
+#include "nvkPipeProp.h"
 #include "nvkPipeRouteRegistration.h"
 #include "nvkSmallCommands.h"
 #include "nvkTeeBendServices.h"
@@ -95,6 +96,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) {
         nvkPipeGripsAttach();
         nvkGripSeams().runPipeConstruct = &runPipeConstruct;
+        nvkGripSeams().editPipePartProperties = &editPipePartProperties;
     }
     if (message == AcRx::kUnloadAppMsg) nvkPipeGripsDetach();
     // Route work: the route jigs join the construction at load and leave at unload.

@@ -18,7 +18,8 @@ namespace nvkGrips {
 void appendGrip(const AcDbEntity* entity, AcDbGripDataPtrArray& grips, const GripSpec& spec,
                 const AcGeVector3d& viewDirection)
 {
-    auto* record = new CGripUtil(spec.name, entity->objectId());
+    const nvkDbBaseObject* part = nvkDbBaseObject::cast(entity);
+    CGripUtil* record = part ? part->createGrip(spec.name) : new CGripUtil(spec.name, entity->objectId());
     record->viewDirection = viewDirection;
     grips.append(record->createGripData(spec.kind, spec.point, spec.base, spec.direction, spec.normal, spec.toolTip,
                                         spec.hotGrip, nullptr, spec.dimension, spec.value, spec.status,

@@ -6,6 +6,7 @@
 #include "AcDbObjectPointer.h"
 #include "CGripUtil.h"
 #include "NvkAnschluss.h"
+#include "NvkKeyWordManager.h"
 #include "nvkDbBogen.h"
 #include "nvkDbEndbauteil.h"
 #include "nvkDbFlansch.h"
@@ -181,7 +182,8 @@ std::wstring nvkFormatMenuKey(const std::wstring& key, std::initializer_list<std
                 if (text.compare(i, n, c) == 0) length = n;
             }
             if (length) {
-                if (next != values.end()) out += *next++;
+                // Values are escaped: a "<", ">" or "|" in them cannot add, close or rename entries.
+                if (next != values.end()) out += NKWM::EscapeMenuText(CString(*next++)).str();
                 i += length - 1;
                 continue;
             }

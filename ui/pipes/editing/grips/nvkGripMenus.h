@@ -20,6 +20,6 @@ struct nvkGripMenu {
 nvkGripMenu nvkMakeGripMenu(const CGripUtil* grip);
 
 // A stored menu key translated, then its conversions ("%.0f", "%i", "%d", "%g") replaced in
-// order by the given texts; conversions beyond them are left out. A translation with other
-// conversions than the key cannot misread the values.
+// order by the given texts (escaped for the menu grammar); conversions beyond them are left out.
+// A translation with other conversions than the key cannot misread the values.
 std::wstring nvkFormatMenuKey(const std::wstring& key, std::initializer_list<std::wstring> values);

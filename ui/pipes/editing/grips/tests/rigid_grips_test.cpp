@@ -14,6 +14,7 @@
 #include "nvkDbBogen.h"
 #include "nvkDbConnectedObject.h"
 #include "nvkDbRohr.h"
+#include "nvkGripMenus.h"
 #include "nvkGripSeams.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPipeConstructItems.h"
@@ -483,6 +484,59 @@ TEST_F(GripTest, TypedAxisDistancePlacesTheFittingFromTheAxisPointBeyondItsPort)
     ASSERT_FALSE(NvkBasisBauteilEditing::requests().empty());
     EXPECT_EQ(NvkBasisBauteilEditing::requests().back().flags.position, 1);
     EXPECT_TRUE(nvkMessageBoxes::records().empty());
+}
+
+TEST_F(GripTest, TeeRunDnChangeKeepsEqualRunsEqual)
+{
+    const AcDbObjectId tee = addTee({0, 0, 0});
+    const std::vector<Entry> entries = entriesOf(menuOf(tee, L"nvkDbTStueck::MoveStartGrip"));
+    ASSERT_TRUE(offers(entries, L"DN 65"));
+    EXPECT_EQ(bitmapOf(entries, L"DN 50"), 26157);
+    EXPECT_EQ(gripEdit(tee, L"nvkDbTStueck::MoveStartGrip", {L"DN 65"}), RTNORM);
+    nvkDbConnectedObject* part = nullptr;
+    ASSERT_EQ(acdbOpenObject(part, tee, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(part->getAnschluss(0)->getDn(), 65);
+    EXPECT_EQ(part->getAnschluss(1)->getDn(), 65);
+    EXPECT_EQ(part->getAnschluss(2)->getDn(), 50);
+    part->close();
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+TEST_F(GripTest, MenuValuesStayOneFieldAndTooltipsShowPositionAndHeight)
+{
+    // A value holding the menu's own signs stays one entry with that keyword.
+    const std::vector<Entry> entries =
+        entriesOf(L"|CMD|" + nvkFormatMenuKey(L"@s.H.1@<DN %.0f|DN %.0f>", {L"A|B>C", L"x"}) + L"<EDIT|Edit>");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].keyword, L"DN A|B>C");
+    EXPECT_EQ(nvkFormatMenuKey(L"<ANG%.0f|Winkel %.0f°||%i>", {L"22.5", L"22.5", L"26157"}),
+              L"<ANG22.5|Winkel 22.5°||26157>");
+
+    struct Case {
+        const char* name;
+        AcGePoint3d start, end;
+        const wchar_t* grip;
+        bool heightLine;
+    };
+    const Case cases[] = {
+        {"horizontal pipe", {0, 0, 3000}, {1000, 0, 3000}, L"nvkDbRohr::MoveAllGrip", true},
+        {"vertical pipe", {0, 0, 0}, {0, 0, 1000}, L"nvkDbRohr::MoveAllGrip", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId pipe = addPipe(50, c.start, c.end);
+        AcDbEntity* entity = nullptr;
+        ASSERT_EQ(acdbOpenObject(entity, pipe, AcDb::kForRead), Acad::eOk);
+        AcDbGripDataPtrArray grips;
+        entity->getGripPoints(grips, 1.0, 5, c.heightLine ? AcGeVector3d::kZAxis : AcGeVector3d::kXAxis, 0);
+        entity->close();
+        ASSERT_EQ(grips.length(), 5);
+        const std::wstring tip = getRohrGripTooltip(grips[0]);
+        EXPECT_EQ(tip.find(L"Höhenlage: ") != std::wstring::npos, c.heightLine);
+        EXPECT_TRUE(tip.ends_with(L"\n\nKlick für Optionsmenü..."));
+        EXPECT_EQ(std::wstring(getRohrGripTooltip(grips[2])), L"Rohrleitung verkürzen/verlängern");
+        for (AcDbGripData* g : grips) delete g;
+    }
 }
 
 }  // namespace
