@@ -230,6 +230,8 @@ function(add_unit_test name)
     NORVAK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     NORVAK_BINARY_DIR="${CMAKE_BINARY_DIR}"
     NORVAK_MODULE_DIR="${NORVAK_MODULE_DIR}")
+  # Every test process gets a settings home of its own (see private-home.sh).
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/private-home.sh)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
