@@ -116,6 +116,9 @@ void editPipePartProperties(AcDbObjectId partId)
     request.recordId = part->getPartRecId();
     request.unitFactor = part->objZeinh();
     request.bezugType = part->getBezugTypeAt(0);
+    request.insulationRecordId = part->getIsoDictRecId();
+    // A drawn part keeps its thicknesses, not the rule they came from: no rule is passed, so
+    // the dialog recomputes nothing the planner did not ask for.
     part->close();
     if (request.setup == nvkPipePropSetup::kNone) return;
     nvkPipePropDialogFunc dialog = nvkPipePropDialogSeam();
@@ -124,6 +127,8 @@ void editPipePartProperties(AcDbObjectId partId)
         return;
     }
     nvkPipePropAnswer answer;
+    // An answer that says nothing of the insulation keeps the part's.
+    answer.insulationRecordId = request.insulationRecordId;
     if (dialog(request, answer) != IDOK) return;
     if (acdbOpenObject(part, partId, AcDb::kForWrite) != Acad::eOk) {
         // A part that keeps its values must not hand the dialog's changes to its neighbours.
@@ -136,6 +141,7 @@ void editPipePartProperties(AcDbObjectId partId)
     part->setObjZeinh(answer.unitFactor);
     if (!answer.material.empty()) static_cast<AcDbEntity*>(part)->setMaterial(answer.material.c_str());
     writeInsulation(part, answer.insulation);
+    if (answer.insulationRecordId != part->getIsoDictRecId()) part->setIsoDictRecId(answer.insulationRecordId);
     part->close();
     connectedObjectModifyFlags flags;
     Adesk::Int32* switches = &flags.reserved0;

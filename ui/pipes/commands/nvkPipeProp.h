@@ -24,6 +24,8 @@ struct nvkPipePropRequest {
     double unitFactor = 1.0;
     std::wstring material;
     int bezugType = 0;
+    AcDbObjectId insulationRecordId;        // the part's insulation, null for none
+    std::wstring insulationThicknessType;   // thickness rule; empty keeps the part's thicknesses
 };
 
 struct nvkPipePropAnswer {
@@ -33,6 +35,7 @@ struct nvkPipePropAnswer {
     std::wstring material;
     int bezugType = 0;
     double insulation[4] = {};
+    AcDbObjectId insulationRecordId;  // written to the part: null takes its insulation away
     int modifyFlags[13] = {};
 };
 

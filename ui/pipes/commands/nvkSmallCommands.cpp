@@ -15,6 +15,7 @@
 #include "nvkDbFlexRohr.h"
 #include "nvkArticleListGeometry.h"
 #include "nvkPipeProp.h"
+#include "nvkPipePropDialog.h"
 #include "nvkPipeWelds.h"
 #include "nvkTubeplanCommandSeams.h"
 #include "nvkTubeplanModule.h"
@@ -149,6 +150,7 @@ void nvkCommandsAttach()
     tubeplanCommandSeams()[kRemovePipeWeldIndex].handler = &cmdRemovePipeWeld;
     tubeplanCommandSeams()[kGgdIndex].handler = &cmdGgd;
     tubeplanCommandSeams()[kPipePropIndex].handler = &cmdPipeProp;
+    nvkPipePropDialogSeam() = &runPipePropDialog;
     tubeplanUiSeams().startMaterialEditor = &startMatforge;
 }
 
@@ -160,5 +162,6 @@ void nvkCommandsDetach()
     tubeplanCommandSeams()[kRemovePipeWeldIndex].handler = nullptr;
     tubeplanCommandSeams()[kGgdIndex].handler = nullptr;
     tubeplanCommandSeams()[kPipePropIndex].handler = nullptr;
+    nvkPipePropDialogSeam() = nullptr;
     tubeplanUiSeams().startMaterialEditor = nullptr;
 }

@@ -1,0 +1,142 @@
+// PipeProp run through the part-properties dialog as a planner clicks it: OK with another
+// nominal size or insulation thickness changes the pipe, Cancel changes nothing, and an
+// insulated pipe confirmed unchanged keeps its insulation.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbObjectPointer.h"
+#include "DialogAutomation.h"
+#include "HostInput.h"
+#include "NORVAKVARS.h"
+#include "NvkBasisBauteilEditing.h"
+#include "TubeplanDialogs.h"
+#include "WinMessageBox.h"
+#include "catalogue_fixture.h"
+#include "nvkDbRohr.h"
+#include "nvkIsoDictRec.h"
+#include "nvkIsoManager.h"
+#include "nvkPartsDataDict.h"
+#include "nvkPartsDataDictRecord.h"
+#include "nvkPipeProp.h"
+#include "nvkPipePropDialog.h"
+#include "nvkPipePropExpDlg.h"
+#include "nvkSmallCommands.h"
+#include "nvkTubeplanServiceSeams.h"
+#include "nvkTubeplanSettings.h"
+
+namespace {
+
+int noPropagation(nvkDbConnectedObject*, int, nvkDbConnectedObject*, int, NvkAnschluss*, AcDbObjectIdArray&, CString&)
+{
+    return 0;
+}
+
+class PipePropDialogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        NORVAKVARS* vars = GetNorvakVarsPtr();
+        nvkTubeplanInitConfigVars(vars);
+        nvkTubeplanInitDrawingVars(vars);
+        nvkTubeplanInitDialogVars(vars);
+        registerTubeplanDialogResources(nullptr);
+        nvkDialogs::clearActions();
+        nvkMessageBoxes::clearRecords();
+        NvkBasisBauteilEditing::reset();
+        HostInput::instance().clear();
+        // The insulation pane open, so its thickness can be typed.
+        nvkPipePropExpDlg::setPaneStates(1, 1, 1, 0);
+        nvkPipePropDialogSeam() = &runPipePropDialog;
+        tubeplanServiceSeams().propagateToNeighbour = &noPropagation;
+
+        BuiltPartsSet set(drawing.db(), L"Stahl Nord");
+        auto* table = new nvkPartsDataDict();
+        table->setStrGroup1(L"Rohre");
+        table->setComboSelText(L"ROHR");
+        table->setLevelFormat(1, L"DN %.0f");
+        const AcDbObjectId tableId = set.addTable(table, L"ROHR", 1, 1, 1, 16, 1);
+        for (double dn : {50.0, 80.0}) rows.push_back(BuiltPartsSet::addRow(tableId, new nvkPartsDataDictRecord(), dn));
+        // Listed before the pipe's insulation: a dialog not told the pipe's would pick it.
+        rubber = nvkIsoManager::createNewIsoDictRec(L"Kautschuk");
+        mineralWool = nvkIsoManager::createNewIsoDictRec(L"MW");
+        for (AcDbObjectId id : {rubber, mineralWool}) {
+            AcDbObjectPointer<nvkIsoDictRec> record(id, AcDb::kForWrite);
+            record->setLangBezeichnung(id == rubber ? L"Kautschuk" : L"Mineralwolle");
+        }
+
+        auto* pipe = new nvkDbRohr();
+        pipe->changePartRecord(rows[1], true);
+        pipe->setSystemDruckAt(0, 6.0);
+        pipe->setIsostaerke(40.0);
+        pipe->setIsoDictRecId(mineralWool);
+        AcDbBlockTableRecord* space = nullptr;
+        acdbOpenObject(space, drawing.db()->modelSpaceId(), AcDb::kForWrite);
+        space->appendAcDbEntity(pipeId, pipe);
+        space->close();
+        pipe->close();
+    }
+    void TearDown() override
+    {
+        nvkDialogs::clearActions();
+        nvkPipePropDialogSeam() = nullptr;
+        tubeplanServiceSeams().propagateToNeighbour = nullptr;
+        nvkPipePropExpDlg::setPaneStates(1, 1, 0, 0);
+    }
+    ConstructionDrawing drawing;
+    std::vector<AcDbObjectId> rows;
+    AcDbObjectId rubber, mineralWool;
+    AcDbObjectId pipeId;
+};
+
+}  // namespace
+
+TEST_F(PipePropDialogTest, OkWritesWhatWasChangedCancelNothingAndTheInsulationIsKept)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> actions;
+        AcDbObjectId (*row)(const std::vector<AcDbObjectId>&);
+        double thickness;
+        bool rubber = false;
+    };
+    const Case cases[] = {
+        {"ok unchanged", {L"27260 click IDOK"}, [](const std::vector<AcDbObjectId>& r) { return r[1]; }, 40},
+        {"ok with DN 50", {L"27265 select 3028 \"DN 50\"", L"27260 click IDOK"},
+         [](const std::vector<AcDbObjectId>& r) { return r[0]; }, 40},
+        {"ok with 60 mm", {L"27268 set 3039 60", L"27268 key 3039 TAB", L"27260 click IDOK"},
+         [](const std::vector<AcDbObjectId>& r) { return r[1]; }, 60},
+        {"cancel after changes", {L"27265 select 3028 \"DN 50\"", L"27268 set 3039 60", L"27268 key 3039 TAB",
+                                  L"27260 click IDCANCEL"},
+         [](const std::vector<AcDbObjectId>& r) { return r[1]; }, 40},
+        {"ok with another insulation", {L"27268 select 3010 \"Kautschuk\"", L"27260 click IDOK"},
+         [](const std::vector<AcDbObjectId>& r) { return r[1]; }, 40, true},
+    };
+    for (const Case& c : cases) {
+        {
+            AcDbObjectPointer<nvkDbRohr> pipe(pipeId, AcDb::kForWrite);
+            pipe->changePartRecord(rows[1], true);
+            pipe->setIsostaerke(40.0);
+            pipe->setIsoDictRecId(mineralWool);
+        }
+        nvkDialogs::clearActions();
+        for (const std::wstring& action : c.actions) ASSERT_TRUE(nvkDialogs::queueAction(action)) << c.name;
+        editPipePartProperties(pipeId);
+        AcDbObjectPointer<nvkDbRohr> pipe(pipeId, AcDb::kForRead);
+        EXPECT_EQ(pipe->getPartRecId(), c.row(rows)) << c.name;
+        EXPECT_DOUBLE_EQ(pipe->getIsostaerke(), c.thickness) << c.name;
+        EXPECT_EQ(pipe->getIsoDictRecId(), c.rubber ? rubber : mineralWool) << c.name;
+        EXPECT_DOUBLE_EQ(pipe->getSystemDruckAt(0), 6.0) << c.name;
+    }
+}
+
+TEST_F(PipePropDialogTest, TheModuleFillsTheSeamWithTheDialogAndClearsItAgain)
+{
+    nvkPipePropDialogSeam() = nullptr;
+    nvkCommandsAttach();
+    EXPECT_EQ(nvkPipePropDialogSeam(), &runPipePropDialog);
+    nvkCommandsDetach();
+    EXPECT_EQ(nvkPipePropDialogSeam(), nullptr);
+}
