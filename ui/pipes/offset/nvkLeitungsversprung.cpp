@@ -20,6 +20,7 @@
 #include "WinMessageBox.h"
 #include "nvkDbBogen.h"
 #include "nvkDbRohr.h"
+#include "nvkDbTStueck.h"
 #include "nvkCatalogueLookup.h"
 #include "nvkLeitungsversprungDlg.h"
 #include "nvkPartCreation.h"
@@ -136,6 +137,19 @@ void setVisible(const std::vector<AcDbObjectId>& ids, bool visible)
     }
 }
 
+// While the variant menu is shown the new parts' ports are held, so that snapping and port
+// look-ups of other parts do not take them; they are freed once a variant is kept or none.
+void setPortsHeld(const std::vector<AcDbObjectId>& ids, bool held)
+{
+    for (const AcDbObjectId& id : ids) {
+        nvkDbConnectedObject* part = nullptr;
+        if (id.isNull() || id.isErased() || acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) continue;
+        for (int i = 0; i < part->anschlussAnzahl(false); ++i)
+            if (NvkAnschluss* port = part->getAnschluss(i)) port->setTemporaryOccupied(held);
+        part->close();
+    }
+}
+
 // A bend of the row placed by its corner; null when the bend refuses.
 nvkDbBogen* makeBend(const PipeInfo& info, AcDbObjectId row, const AcGePoint3d& corner, const AcGeVector3d& dir,
                      const AcGeVector3d& turn, double angleRad)
@@ -186,11 +200,13 @@ AcDbObjectId findBendRow(const PipeInfo& info, double angle)
 }
 
 
-// An elbow joined to the pipe at its end that the offset can turn instead of a new bend and a
-// stub: 90 degrees within 3, its plane normal along the jump direction.
+// A fitting joined to the pipe at its end that the offset can turn instead of a new pivot bend
+// and a stub: an elbow of 90 degrees within 3, or a tee joined by its branch, in both cases with
+// the plane of the fitting (its joined leg and the other leg) across the jump direction.
 struct TurnableElbow {
     AcDbObjectId id;
     int joinedPort = 0;
+    bool tee = false;
 };
 
 bool findTurnableElbow(const AcDbObjectId& pipeId, int pipePort, const AcGeVector3d& u, TurnableElbow& elbow)
@@ -201,49 +217,84 @@ bool findTurnableElbow(const AcDbObjectId& pipeId, int pipePort, const AcGeVecto
     const AcDbObjectId otherId = port ? port->getConBauteilId() : AcDbObjectId();
     const int otherPort = port ? port->getConAnsNr() : 0;
     pipe->close();
-    nvkDbBogen* bend = nullptr;
-    if (otherId.isNull() || otherId.isErased() || acdbOpenObject(bend, otherId, AcDb::kForRead) != Acad::eOk)
+    AcDbEntity* entity = nullptr;
+    if (otherId.isNull() || otherId.isErased() || acdbOpenObject(entity, otherId, AcDb::kForRead) != Acad::eOk)
         return false;
-    const double degrees = bend->angle() * 180.0 / kPi;
-    const NvkAnschluss* p0 = bend->getAnschluss(0);
-    const NvkAnschluss* p1 = bend->getAnschluss(1);
-    bool usable = p0 && p1 && std::fabs(degrees - 90.0) <= 3.0 + 1e-9 && (otherPort == 0 || otherPort == 1);
-    if (usable) {
-        const AcGeVector3d normal = p0->getNormal().crossProduct(p1->getNormal());
-        usable = !normal.isZeroLength() && normal.isParallelTo(u);
+    bool usable = false;
+    bool tee = false;
+    if (const nvkDbBogen* bend = nvkDbBogen::cast(entity)) {
+        const double degrees = bend->angle() * 180.0 / kPi;
+        const NvkAnschluss* p0 = bend->getAnschluss(0);
+        const NvkAnschluss* p1 = bend->getAnschluss(1);
+        usable = p0 && p1 && std::fabs(degrees - 90.0) <= 3.0 + 1e-9 && (otherPort == 0 || otherPort == 1);
+        if (usable) {
+            const AcGeVector3d normal = p0->getNormal().crossProduct(p1->getNormal());
+            usable = !normal.isZeroLength() && normal.isParallelTo(u);
+        }
+    } else if (const nvkDbTStueck* teePart = nvkDbTStueck::cast(entity)) {
+        const NvkAnschluss* p0 = teePart->getAnschluss(0);
+        const NvkAnschluss* p2 = teePart->getAnschluss(2);
+        usable = p0 && p2 && otherPort == 2;
+        if (usable) {
+            const AcGeVector3d normal = p0->getNormal().crossProduct(p2->getNormal());
+            usable = !normal.isZeroLength() && normal.isParallelTo(u);
+        }
+        tee = true;
     }
-    bend->close();
+    entity->close();
     if (!usable) return false;
     elbow.id = otherId;
     elbow.joinedPort = otherPort;
+    elbow.tee = tee;
     return true;
 }
 
-// A free copy of the elbow turned about the axis of its other port so that its joined port
-// points along rise (the way up to the offset); null when no turn gets there.
-nvkDbBogen* turnedElbowCopy(const TurnableElbow& elbow, const AcGeVector3d& rise)
+// The signed angle about axis that brings from onto the part of rise across the axis; false
+// when rise runs along the axis or from does not stand across it.
+bool turnAngle(const AcGeVector3d& axis, const AcGeVector3d& from, const AcGeVector3d& rise, double& angle)
 {
-    nvkDbBogen* original = nullptr;
+    const AcGeVector3d target = (rise - axis * rise.dotProduct(axis));
+    if (target.isZeroLength() || !axis.isPerpendicularTo(from)) return false;
+    const AcGeVector3d to = target.normal();
+    angle = std::atan2(axis.dotProduct(from.crossProduct(to)), from.dotProduct(to));
+    return true;
+}
+
+// A free copy of the fitting turned so that its joined port points along rise (the way up to
+// the offset): an elbow about the axis of its other port, a tee by its branch rotation about
+// the run. Null when no turn gets there.
+nvkDbConnectedObject* turnedElbowCopy(const TurnableElbow& elbow, const AcGeVector3d& rise)
+{
+    AcDbEntity* original = nullptr;
     if (acdbOpenObject(original, elbow.id, AcDb::kForRead) != Acad::eOk) return nullptr;
-    auto* copy = nvkDbBogen::cast(original->clone());
+    auto* copy = nvkDbConnectedObject::cast(original->clone());
     original->close();
     if (!copy) return nullptr;
     for (int i = 0; i < copy->anschlussAnzahl(false); ++i)
         if (NvkAnschluss* port = copy->getAnschluss(i)) port->setConnection(AcDbObjectId(), 0);
-    const NvkAnschluss* pivot = copy->getAnschluss(1 - elbow.joinedPort);
-    const NvkAnschluss* joined = copy->getAnschluss(elbow.joinedPort);
-    const AcGeVector3d axis = pivot->getNormal();
-    const AcGeVector3d from = joined->getNormal();
-    // The signed angle about the axis that brings the joined port's direction onto rise.
-    const AcGeVector3d target = (rise - axis * rise.dotProduct(axis));
-    if (target.isZeroLength() || !axis.isPerpendicularTo(from)) {
+    auto reaches = [&]() { return copy->getAnschluss(elbow.joinedPort)->getNormal().isEqualTo(rise.normal()); };
+    double angle = 0.0;
+    if (auto* tee = nvkDbTStueck::cast(copy)) {
+        // The run stays where it is; the branch turns about it. Which way the stored rotation
+        // turns is the tee's own matter: try both.
+        const AcGeVector3d axis = tee->getAnschluss(0)->getNormal();
+        if (turnAngle(axis, tee->getAnschluss(2)->getNormal(), rise, angle)) {
+            const double rotation = tee->rotationT();
+            for (double candidate : {rotation + angle, rotation - angle}) {
+                tee->changeRotationT(candidate);
+                if (reaches()) return copy;
+            }
+        }
         delete copy;
         return nullptr;
     }
-    const AcGeVector3d to = target.normal();
-    const double angle = std::atan2(axis.dotProduct(from.crossProduct(to)), from.dotProduct(to));
-    copy->transformBy(AcGeMatrix3d::rotation(angle, axis, pivot->getPosition()));
-    if (!copy->getAnschluss(elbow.joinedPort)->getNormal().isEqualTo(rise.normal())) {
+    const NvkAnschluss* pivot = copy->getAnschluss(1 - elbow.joinedPort);
+    if (!turnAngle(pivot->getNormal(), copy->getAnschluss(elbow.joinedPort)->getNormal(), rise, angle)) {
+        delete copy;
+        return nullptr;
+    }
+    copy->transformBy(AcGeMatrix3d::rotation(angle, pivot->getNormal(), pivot->getPosition()));
+    if (!reaches()) {
         delete copy;
         return nullptr;
     }
@@ -344,7 +395,7 @@ bool buildVersprungForPipe(AcDbObjectId pipeId, const AcGeVector3d& jump, const 
 
     // Existing elbows at the pipe's ends: turned into the offset when the setting asks for it
     // or when the new pivot bend would stand closer than the leg minimum to them.
-    nvkDbBogen* turned[2] = {nullptr, nullptr};
+    nvkDbConnectedObject* turned[2] = {nullptr, nullptr};
     AcDbObjectId turnedIds[2];
     int joinedPorts[2] = {0, 0};
     const double reach = std::max(kMinLeg, 2.0 * depth);
@@ -361,7 +412,7 @@ bool buildVersprungForPipe(AcDbObjectId pipeId, const AcGeVector3d& jump, const 
     // A turned elbow's port leads straight up to the offset bend: that bend's corner lies where
     // the port's ray reaches the offset height.
     AcGePoint3d K1t = K1, K2t = K2;
-    auto cornerFromElbow = [&](nvkDbBogen* elbow, int joinedPort, const AcGeVector3d& rise, AcGePoint3d& corner) {
+    auto cornerFromElbow = [&](nvkDbConnectedObject* elbow, int joinedPort, const AcGeVector3d& rise, AcGePoint3d& corner) {
         const NvkAnschluss* port = elbow->getAnschluss(joinedPort);
         const double climb = h - (port->getPosition() - info.start).dotProduct(u);
         const double along = rise.dotProduct(u);
@@ -402,13 +453,13 @@ bool buildVersprungForPipe(AcDbObjectId pipeId, const AcGeVector3d& jump, const 
         return failed();
     };
     // The turned elbows stand for the pivot bends.
-    nvkDbBogen* b2 = turned[0] ? turned[0] : makeBend(info, bendRow, O1, e, u, x);
+    nvkDbConnectedObject* b2 = turned[0] ? turned[0] : makeBend(info, bendRow, O1, e, u, x);
     nvkDbBogen* b1 = makeBend(info, bendRow, K1t, d1, e * std::sin(x) - u * std::cos(x), x);
     nvkDbBogen* b3 = makeBend(info, bendRow, K2t, e, -u, x);
-    nvkDbBogen* b4 = turned[1] ? turned[1] : makeBend(info, bendRow, O2, d2, e * std::sin(x) + u * std::cos(x), x);
+    nvkDbConnectedObject* b4 = turned[1] ? turned[1] : makeBend(info, bendRow, O2, d2, e * std::sin(x) + u * std::cos(x), x);
     const bool turnedStart = !turnedIds[0].isNull();
     const bool turnedEnd = !turnedIds[1].isNull();
-    for (nvkDbBogen* bend : {b1, b2, b3, b4})
+    for (nvkDbConnectedObject* bend : {static_cast<nvkDbConnectedObject*>(b1), b2, static_cast<nvkDbConnectedObject*>(b3), b4})
         if (bend) parts.push_back(bend);
     turned[0] = turned[1] = nullptr;  // owned by parts from here
     if (parts.size() != 4) return failedWithElbows();
@@ -556,7 +607,7 @@ std::vector<VersprungVariant> buildCrossingVersprung(const std::vector<AcDbObjec
 
 void versprungKeepVariant(std::vector<VersprungVariant>& variants, std::size_t kept)
 {
-    std::vector<AcDbObjectId> keptOriginals;
+    for (const VersprungVariant& v : variants) setPortsHeld(v.parts, false);
     for (std::size_t i = 0; i < variants.size(); ++i) {
         if (i == kept) continue;
         eraseAll(variants[i].parts);
@@ -595,6 +646,7 @@ void versprungKeepVariant(std::vector<VersprungVariant>& variants, std::size_t k
 void versprungDropVariants(std::vector<VersprungVariant>& variants)
 {
     for (VersprungVariant& variant : variants) {
+        setPortsHeld(variant.parts, false);
         eraseAll(variant.parts);
         setVisible(variant.replaced, true);
     }
@@ -608,6 +660,7 @@ std::size_t chooseVariant(std::vector<VersprungVariant>& variants)
 {
     std::size_t k = 0;
     const int count = static_cast<int>(variants.size());
+    for (const VersprungVariant& variant : variants) setPortsHeld(variant.parts, true);
     for (;;) {
         for (std::size_t i = 0; i < variants.size(); ++i) {
             setVisible(variants[i].parts, i == k);

@@ -8,7 +8,7 @@
 // pipe runs parallel to the pipe at height h along u between the corners K1 and K2; bends at
 // K1 and K2 turn into connecting pipes that fall at the angle x to the pivots O1 and O2 on the
 // pipe's axis, where bends turn back into the pipe's direction; stub pipes join the pivots'
-// bends to the pipe's ends (or a turned existing elbow stands for a pivot bend, see below). h is the distance of the offset plane plus the vertical distance,
+// bends to the pipe's ends (or a turned existing elbow or tee stands for a pivot bend, see below). h is the distance of the offset plane plus the vertical distance,
 // raised when the connecting legs would be shorter than max(10, the bends' socket depths);
 // the pivots move outwards so that the horizontal distance from the stretch to the pivot
 // bend's corner is at least the horizontal minimum plus the offset pipe's insulation.
@@ -47,9 +47,11 @@ VersprungSettings versprungReadSettings(NORVAKVARS* vars);
 // along u; the new parts are appended to model space and their ids added to newIds. False
 // (nothing left in the drawing) when it cannot be built; message then says why, when the user
 // should know. A 90-degree elbow (within 3 degrees) joined at a pipe end whose plane normal
-// lies along u is turned by the angle about its other port's axis and stands for the pivot
-// bend (no stub) when useFittings is set, or whatever the setting when the stub would be no
-// longer than max(10, the bends' socket depths); the elbows so replaced go to replacedFittings.
+// lies along u is turned by the angle about its other port's axis, a tee joined by its branch
+// whose plane normal lies along u has its branch turned about the run; either stands for the
+// pivot bend (no stub) when useFittings is set, or whatever the setting when the stub would be
+// no longer than max(10, the bends' socket depths); the fittings so replaced go to
+// replacedFittings.
 bool buildVersprungForPipe(AcDbObjectId pipeId, const AcGeVector3d& u, const AcGePoint3d& s1, const AcGePoint3d& s2,
                            const VersprungSettings& settings, bool crossing, std::vector<AcDbObjectId>& newIds,
                            std::wstring& message, std::vector<AcDbObjectId>* replacedFittings = nullptr);
@@ -73,10 +75,12 @@ std::vector<VersprungVariant> buildCrossingVersprung(const std::vector<AcDbObjec
                                                      const std::vector<AcDbObjectId>& crossed, const AcGeVector3d& n,
                                                      const VersprungSettings& settings, std::wstring& message);
 
+// While the variant menu is shown the ports of all new parts are held (temporarily occupied).
 // Keeps the variant: its originals are erased (their neighbours joined to the new parts);
-// every other variant's parts are erased and the other originals shown again.
+// every other variant's parts are erased and the other originals shown again; the kept parts'
+// ports are freed.
 void versprungKeepVariant(std::vector<VersprungVariant>& variants, std::size_t kept);
-// Drops every variant: all new parts are erased, the originals shown again.
+// Drops every variant: all new parts are freed and erased, the originals shown again.
 void versprungDropVariants(std::vector<VersprungVariant>& variants);
 
 // The whole command, and its handler (which first writes the panel's values to the settings

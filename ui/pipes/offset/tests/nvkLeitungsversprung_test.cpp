@@ -16,6 +16,7 @@
 #include "catalogue_fixture.h"
 #include "nvkDbBogen.h"
 #include "nvkDbRohr.h"
+#include "nvkDbTStueck.h"
 #include "nvkLeitungsversprungDlg.h"
 #include "nvkStraightPipeRecipe.h"
 #include "nvkTubeplanModule.h"
@@ -253,35 +254,54 @@ TEST_F(VersprungTest, ThePanelShowsTheStoredValuesAndMakesThemCurrent)
     }
 }
 
-TEST_F(VersprungTest, AnElbowAtThePipeEndIsTurnedIntoTheOffsetWhenTheSettingAsks)
+TEST_F(VersprungTest, AnElbowOrATeeAtThePipeEndIsTurnedIntoTheOffsetWhenTheSettingAsks)
 {
     const AcDbObjectId bendTable = drawing.table(set, L"RWB_BOGEN90_3D");
+    const AcDbObjectId teeTable = drawing.table(set, L"RWB_TSTUECK");
     const struct {
         const char* name;
+        bool tee;
         int useFittings;
-        AcGeVector3d comesAlong;  // the elbow's inflow; its plane normal is this x X
+        AcGeVector3d comesAlong;  // the elbow's inflow or the tee's run; the plane normal is this x X
         bool turned;
     } cases[] = {
-        {"setting on, plane normal along the jump", 1, AcGeVector3d::kYAxis, true},
-        {"setting on, plane across the jump", 1, AcGeVector3d::kZAxis, false},
-        {"setting off, far from the pivot", 0, AcGeVector3d::kYAxis, false},
+        {"elbow, setting on, plane normal along the jump", false, 1, AcGeVector3d::kYAxis, true},
+        {"elbow, setting on, plane across the jump", false, 1, AcGeVector3d::kZAxis, false},
+        {"elbow, setting off, far from the pivot", false, 0, AcGeVector3d::kYAxis, false},
+        {"tee by its branch, setting on, plane normal along the jump", true, 1, AcGeVector3d::kYAxis, true},
+        {"tee by its branch, setting on, plane across the jump", true, 1, AcGeVector3d::kZAxis, false},
+        {"tee by its branch, setting off, far from the pivot", true, 0, AcGeVector3d::kYAxis, false},
     };
     for (const auto& c : cases) {
         const AcDbObjectId pipe = addPipe({1000, 0, 0}, {7000, 0, 0});
-        const AcDbObjectId row = TestDrawing::row(bendTable, 80.0);
-        ASSERT_FALSE(row.isNull()) << "the sample set has a 90-degree DN 80 bend";
-        // The elbow comes in along its inflow and turns into the pipe at its start.
-        auto* elbow = new nvkDbBogen();
-        elbow->setDataWithStartPoint(row, {0, 0, 0}, c.comesAlong, AcGeVector3d::kXAxis, kPi / 2);
-        const AcGeVector3d move = AcGePoint3d(1000, 0, 0) - elbow->getAnschluss(1)->getPosition();
-        elbow->transformBy(AcGeMatrix3d::translation(move));
+        nvkDbConnectedObject* fitting = nullptr;
+        int joinedPort = 1;
+        if (c.tee) {
+            const AcDbObjectId row = TestDrawing::row(teeTable, {80, 80, 80});
+            ASSERT_FALSE(row.isNull()) << "the sample set has a DN 80 tee";
+            // The run goes along comesAlong; the branch leaves along X into the pipe's start.
+            auto* tee = new nvkDbTStueck();
+            tee->setDataWithAxisPoint(row, {0, 0, 0}, c.comesAlong, AcGeVector3d::kXAxis, 0.0);
+            ASSERT_TRUE(tee->getAnschluss(2)->getNormal().isEqualTo(AcGeVector3d::kXAxis)) << c.name;
+            fitting = tee;
+            joinedPort = 2;
+        } else {
+            const AcDbObjectId row = TestDrawing::row(bendTable, 80.0);
+            ASSERT_FALSE(row.isNull()) << "the sample set has a 90-degree DN 80 bend";
+            // The elbow comes in along its inflow and turns into the pipe at its start.
+            auto* elbow = new nvkDbBogen();
+            elbow->setDataWithStartPoint(row, {0, 0, 0}, c.comesAlong, AcGeVector3d::kXAxis, kPi / 2);
+            fitting = elbow;
+        }
+        const AcGeVector3d move = AcGePoint3d(1000, 0, 0) - fitting->getAnschluss(joinedPort)->getPosition();
+        fitting->transformBy(AcGeMatrix3d::translation(move));
         AcDbBlockTableRecord* space = nullptr;
         AcDbObjectId elbowId;
         acdbOpenObject(space, drawing.db()->modelSpaceId(), AcDb::kForWrite);
-        space->appendAcDbEntity(elbowId, elbow);
+        space->appendAcDbEntity(elbowId, fitting);
         space->close();
-        elbow->close();
-        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(elbowId, 1, pipe, 0), Acad::eOk);
+        fitting->close();
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(elbowId, joinedPort, pipe, 0), Acad::eOk);
 
         VersprungSettings settings;
         settings.useFittings = c.useFittings;
@@ -296,16 +316,80 @@ TEST_F(VersprungTest, AnElbowAtThePipeEndIsTurnedIntoTheOffsetWhenTheSettingAsks
         std::vector<VersprungVariant> variants{variant};
         versprungKeepVariant(variants, 0);
         EXPECT_EQ(elbowId.isErased(), c.turned) << c.name;
+        if (c.tee && c.turned) {
+            // The kept copy's branch climbs towards the offset, its run stays where it was.
+            const AcDbObjectId copyId = variant.parts[1];
+            AcDbObjectPointer<AcDbEntity> entity(copyId, AcDb::kForRead);
+            const auto* copy = nvkDbTStueck::cast(entity.object());
+            ASSERT_NE(copy, nullptr) << c.name << ": the tee stands for the pivot bend";
+            EXPECT_GT(copy->getAnschluss(2)->getNormal().z, 0.5) << c.name;
+            EXPECT_TRUE(copy->getAnschluss(0)->getNormal().isParallelTo(c.comesAlong)) << c.name;
+        }
         // Tidy up for the next case.
-        std::vector<AcDbObjectId> all = parts().pipes;
-        const std::vector<AcDbObjectId> bends = parts().bends;
-        all.insert(all.end(), bends.begin(), bends.end());
-        for (const AcDbObjectId& id : all) {
+        AcDbObjectPointer<AcDbBlockTableRecord> modelSpace(drawing.db()->modelSpaceId(), AcDb::kForRead);
+        for (AcDbObjectId id : modelSpace->entityIds()) {
             AcDbEntity* entity = nullptr;
-            if (acdbOpenObject(entity, id, AcDb::kForWrite) == Acad::eOk) {
+            if (!id.isErased() && acdbOpenObject(entity, id, AcDb::kForWrite) == Acad::eOk) {
                 entity->erase();
                 entity->close();
             }
         }
+    }
+}
+
+TEST_F(VersprungTest, TheNewPartsPortsAreHeldWhileTheMenuIsShownAndFreedAfterwards)
+{
+    NORVAKVARS* vars = nvkTubeplanVars();
+    ASSERT_NE(vars, nullptr);
+    vars->make_set(kVersprungAngleKey, 45.0, VST_DRAWING);
+    // Every port of the live parts other than the originals, and whether each is held.
+    auto heldStates = [&](const std::vector<AcDbObjectId>& originals) {
+        std::vector<bool> held;
+        AcDbObjectPointer<AcDbBlockTableRecord> space(drawing.db()->modelSpaceId(), AcDb::kForRead);
+        for (AcDbObjectId id : space->entityIds()) {
+            if (id.isErased() || std::find(originals.begin(), originals.end(), id) != originals.end()) continue;
+            AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+            const auto* part = nvkDbConnectedObject::cast(entity.object());
+            if (!part) continue;
+            for (int i = 0; i < part->anschlussAnzahl(false); ++i)
+                if (const NvkAnschluss* port = part->getAnschluss(i)) held.push_back(port->isTemporaryOccupied());
+        }
+        return held;
+    };
+    const struct {
+        const char* name;
+        const wchar_t* answer;
+        std::size_t partsLeft;
+    } cases[] = {
+        {"a kept variant", L"ENDE", 10},
+        {"a cancelled menu", L"*CANCEL*", 2},
+    };
+    for (const auto& c : cases) {
+        {
+            AcDbObjectPointer<AcDbBlockTableRecord> space(drawing.db()->modelSpaceId(), AcDb::kForRead);
+            for (AcDbObjectId id : space->entityIds()) {
+                if (id.isErased()) continue;
+                AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite);
+                entity->erase();
+            }
+        }
+        const std::vector<AcDbObjectId> originals = {addPipe({0, 0, 0}, {6000, 0, 0}),
+                                                     addPipe({3000, -3000, 0}, {3000, 3000, 0})};
+        std::vector<bool> duringMenu;
+        HostInput::instance().setSource([&](InputToken& token) {
+            duringMenu = heldStates(originals);
+            token.text = c.answer;
+            return true;
+        });
+        HostInput::instance().push(L"ALL");
+        HostInput::instance().pushEnter();
+        buildLeitungsversprung();
+        HostInput::instance().setSource(nullptr);
+        ASSERT_FALSE(duringMenu.empty()) << c.name;
+        EXPECT_TRUE(std::all_of(duringMenu.begin(), duringMenu.end(), [](bool held) { return held; })) << c.name;
+        const std::vector<bool> after = heldStates({});
+        EXPECT_TRUE(std::none_of(after.begin(), after.end(), [](bool held) { return held; })) << c.name;
+        const Parts now = parts();
+        EXPECT_EQ(now.pipes.size() + now.bends.size(), c.partsLeft) << c.name;
     }
 }
