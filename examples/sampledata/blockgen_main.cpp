@@ -14,29 +14,18 @@
 
 #include <unistd.h>
 
+#include "WinText.h"
+
 #include "BlockDrawings.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// File names and messages go out as UTF-8 through the platform's one codec.
 std::string utf8(const std::wstring& text)
 {
-    std::string out;
-    for (wchar_t wc : text) {
-        auto c = static_cast<unsigned long>(wc);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return nvkWinText::toUtf8(text);
 }
 
 std::string bytesOf(const fs::path& path)
