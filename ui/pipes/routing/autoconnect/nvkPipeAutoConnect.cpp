@@ -216,6 +216,8 @@ int nvkPipeAutoConnect::route(nvkPipeAutoConnect* jig, AcArray<nvkConnectWeg*>* 
     }
     const double slope = nvkJigSettingDouble(L"3DT_GEFAELLE_WINKEL", 0.0);
     jig->created.removeAll();
+    nvkAutoConnectPartsState before;
+    before.take(first, second);
     const AcDbObjectId answer = nvkAutoConnect::start(
         jig->created, first, jig->firstPort, nvkDbRohr::cast(first) != nullptr, second, jig->secondPort,
         nvkDbRohr::cast(second) != nullptr, true, slope, &autoConnectBendCallback, &autoConnectOffsetCallback,
@@ -236,25 +238,62 @@ int nvkPipeAutoConnect::route(nvkPipeAutoConnect* jig, AcArray<nvkConnectWeg*>* 
                                                                        second->getAnschluss(jig->secondPort));
         for (nvkDbConnectedObject* part : parts) part->close();
         if (voided) {
-            for (AcDbObjectId id : jig->created) {
-                AcDbEntity* entity = nullptr;
-                if (acdbOpenObject(entity, id, AcDb::kForWrite) == Acad::eOk) {
-                    entity->erase();
-                    entity->close();
-                }
-            }
-            // The two ports are free again.
-            for (NvkAnschluss* port : {first->getAnschluss(jig->firstPort), second->getAnschluss(jig->secondPort)}) {
-                if (port && jig->created.contains(port->getConBauteilId())) port->clearConnection();
-            }
+            nvkAutoConnectUndoRouting(jig->created, first, jig->firstPort, second, jig->secondPort, before);
             first->close();
             second->close();
             return 0;
         }
     }
+    // No route: whatever a join changed of the two parts goes back.
+    if (answer.isNull()) nvkAutoConnectUndoRouting(jig->created, first, jig->firstPort, second, jig->secondPort, before);
     first->close();
     second->close();
     return answer.isNull() ? 0 : 1;
+}
+
+void nvkAutoConnectPartsState::take(const nvkDbConnectedObject* first, const nvkDbConnectedObject* second)
+{
+    const nvkDbConnectedObject* parts[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        if (!parts[i]) continue;
+        run[i] = nvkDbRohr::cast(parts[i]) != nullptr;
+        start[i] = parts[i]->startPoint();
+        end[i] = parts[i]->endPoint();
+        visible[i] = parts[i]->visibility() == AcDb::kVisible;
+    }
+}
+
+void nvkAutoConnectPartsState::restore(nvkDbConnectedObject* first, nvkDbConnectedObject* second) const
+{
+    nvkDbConnectedObject* parts[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        nvkDbConnectedObject* part = parts[i];
+        if (!part || !part->isWriteEnabled()) continue;
+        if (run[i]) {
+            if (!part->startPoint().isEqualTo(start[i])) part->moveStartPoint(start[i]);
+            if (!part->endPoint().isEqualTo(end[i])) part->moveEndPoint(end[i]);
+        }
+        const AcDb::Visibility wanted = visible[i] ? AcDb::kVisible : AcDb::kInvisible;
+        if (part->visibility() != wanted) part->setVisibility(wanted);
+    }
+}
+
+void nvkAutoConnectUndoRouting(const AcDbObjectIdArray& created, nvkDbConnectedObject* first, int firstPort,
+                               nvkDbConnectedObject* second, int secondPort, const nvkAutoConnectPartsState& before)
+{
+    for (AcDbObjectId id : created) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, AcDb::kForWrite) == Acad::eOk) {
+            entity->erase();
+            entity->close();
+        }
+    }
+    // The two ports are free again.
+    for (NvkAnschluss* port : {first ? first->getAnschluss(firstPort) : nullptr,
+                               second ? second->getAnschluss(secondPort) : nullptr}) {
+        if (port && created.contains(port->getConBauteilId())) port->clearConnection();
+    }
+    before.restore(first, second);
 }
 
 bool nvkPipeAutoConnect::chooseSurface(const std::vector<AcGePlane>& found, const std::vector<AcGeVector3d>& directions,

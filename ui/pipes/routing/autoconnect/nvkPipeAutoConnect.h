@@ -102,6 +102,20 @@ int appendAutoConnectBend(nvkPipeAutoConnect* jig, nvkAutoConnectPartArray& part
 bool nvkAutoConnectRouteIsClosed(const std::vector<nvkDbConnectedObject*>& parts, const NvkAnschluss* joinedA,
                                  const NvkAnschluss* joinedB);
 
+// What a routing may change of the two joined parts: the ends of a run it lengthened and the
+// visibility of a run it hid. A void routing puts them back.
+struct nvkAutoConnectPartsState {
+    AcGePoint3d start[2], end[2];
+    bool visible[2] = {true, true};
+    bool run[2] = {false, false};
+    void take(const nvkDbConnectedObject* first, const nvkDbConnectedObject* second);
+    void restore(nvkDbConnectedObject* first, nvkDbConnectedObject* second) const;
+};
+// Undoes a routing: erases the created parts, frees the two ports where they were joined to
+// them and puts the two parts back as they were before (both open for write).
+void nvkAutoConnectUndoRouting(const AcDbObjectIdArray& created, nvkDbConnectedObject* first, int firstPort,
+                               nvkDbConnectedObject* second, int secondPort, const nvkAutoConnectPartsState& before);
+
 // The command: both ports picked, options offered.
 void startPipeAutoConnect();
 // Fills / clears the command's seam and the pipe jigs' connection seam.

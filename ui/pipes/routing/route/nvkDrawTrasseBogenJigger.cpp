@@ -135,6 +135,14 @@ bool nvkDrawTrasseBogenJigger::createStepPart()
     m_fixedAngle = false;
     m_guideSide = false;
     m_typedAngle = false;
+    m_bendsMade = false;
+    m_pipeEnds.clear();
+    for (int i = 0; i < m_data->previousParts.length(); ++i) {
+        nvkDbRohr* pipe = nullptr;
+        if (acdbOpenObject(pipe, m_data->previousParts[i], AcDb::kForRead) != Acad::eOk) continue;
+        m_pipeEnds.emplace_back(m_data->previousParts[i], pipe->endPoint());
+        pipe->close();
+    }
     loadRoute();
 
     // The reference pipe: a vertical one leaves the reference edge to the user.
@@ -220,6 +228,12 @@ bool nvkDrawTrasseBogenJigger::createStepPart()
     m_rotationAxis = reference->eingangVec();
     m_useDefaultAngle = nvkJigSettingInt(L"3DT_USE_DEFAULT_ANGLE", 1) != 0;
     if (const NvkAnschluss* p0 = reference->getAnschluss(0)) m_port0Copy = *p0;
+    {
+        const AcGeVector3d a = m_rotationAxis.normal();
+        const AcGeVector3d out = reference->ausgangVec();
+        const AcGeVector3d side = out - a * out.dotProduct(a);
+        m_turn0 = side.length() > 1e-9 ? side.normal() : reference->spToBauteilCenVec();
+    }
 
     // Each line's offset from the reference pipe, as the bundle stands before the turn.
     m_lineOffsets.assign(m_lineParts.size(), AcGeVector3d(0, 0, 0));
@@ -292,9 +306,38 @@ void nvkDrawTrasseBogenJigger::setUcsForStep()
     }
     if (ux.length() < 1e-12 || uy.length() < 1e-12 || ux.isParallelTo(uy)) {
         setUCS(m_pivot);
-        return;
+    } else {
+        setUCS(m_pivot, ux.normal(), uy.normal());
     }
-    setUCS(m_pivot, ux.normal(), uy.normal());
+    // The axes the acquired angles are measured in.
+    AcGeMatrix3d ucs;
+    if (acedGetCurrentUCS(ucs) == Acad::eOk) {
+        AcGePoint3d origin;
+        AcGeVector3d z;
+        ucs.getCoordSystem(origin, m_ucsX, m_ucsY, z);
+    }
+}
+
+double nvkDrawTrasseBogenJigger::cursorTurn(double ucsAngle, const AcGeVector3d& ucsX, const AcGeVector3d& ucsY,
+                                            const AcGeVector3d& axis, const AcGeVector3d& turn0)
+{
+    if (axis.length() < 1e-12) return ucsAngle;
+    const AcGeVector3d a = axis.normal();
+    auto across = [&](const AcGeVector3d& v) { return v - a * v.dotProduct(a); };
+    const AcGeVector3d e1v = across(turn0);
+    const AcGeVector3d xv = across(ucsX);
+    if (e1v.length() < 1e-9 || xv.length() < 1e-9) return ucsAngle;
+    const AcGeVector3d e1 = e1v.normal();
+    const AcGeVector3d e2 = a.crossProduct(e1);
+    // Where the UCS X axis lies about the axis, seen from the outlet side at step start.
+    const AcGeVector3d x = xv.normal();
+    const double base = std::atan2(x.dotProduct(e2), x.dotProduct(e1));
+    // The sense in which the UCS angle turns about the axis (a UCS plane holding the axis has
+    // none: its Y axis lies along the axis, and either sense gives the same two sides).
+    const AcGeVector3d yv = across(ucsY);
+    double sense = 1.0;
+    if (yv.length() > 1e-9 && xv.crossProduct(yv).dotProduct(a) < 0.0) sense = -1.0;
+    return base + sense * ucsAngle;
 }
 
 void nvkDrawTrasseBogenJigger::updateMenuStates()
@@ -358,7 +401,10 @@ nvkDrawTrasseBogenJigger::DragStatus nvkDrawTrasseBogenJigger::sampler()
     double angle = 0.0;
     const DragStatus status = acquireAngle(angle, m_pivot);
     if (status != kNormal) return status;
-    return static_cast<DragStatus>(applyAngleSample(angle + m_orientationOffset));
+    // The angle is the orientation point's in the UCS; the bend turns about its inlet so that
+    // its outlet points to that side.
+    const double turn = cursorTurn(angle, m_ucsX, m_ucsY, m_rotationAxis, m_turn0);
+    return static_cast<DragStatus>(applyAngleSample(turn + m_orientationOffset));
 }
 
 void nvkDrawTrasseBogenJigger::applyFixedAngle(double degrees)
@@ -574,8 +620,20 @@ int nvkDrawTrasseBogenJigger::alignSlope()
     return rounds;
 }
 
+void nvkDrawTrasseBogenJigger::restorePipeEnds()
+{
+    for (const auto& [id, end] : m_pipeEnds) {
+        nvkDbRohr* pipe = nullptr;
+        if (acdbOpenObject(pipe, id, AcDb::kForWrite) != Acad::eOk) continue;
+        if (!pipe->endPoint().isEqualTo(end)) pipe->setGeometry(pipe->startPoint(), end, pipe->normal());
+        pipe->close();
+    }
+    m_pipeEnds.clear();
+}
+
 void nvkDrawTrasseBogenJigger::finishStep()
 {
+    m_bendsMade = true;
     alignSlope();
     stretchPreviousPipes();
     appendTrasseEntities();
@@ -747,7 +805,10 @@ int nvkDrawTrasseBogenJigger::handleDragResult(int status)
         AcGePlane plane;
         const AcGePoint3d start = m_data->connected ? m_data->connection.getPosition() : m_data->startPoint;
         if (!getPunktVertikal(target, plane, start, mode, reference, nvkPipeJigSeams().clearDistance)) return 0;
-        return nvkPipeJigSeams().drawTrasseParts(this, target.z);
+        const int drawn = nvkPipeJigSeams().drawTrasseParts(this, target.z);
+        // The height jump's bends have taken the pipes' ends.
+        if (drawn != 0) m_bendsMade = true;
+        return drawn;
     }
     return 0;
 }
@@ -756,6 +817,7 @@ void nvkDrawTrasseBogenJigger::endStep()
 {
     if (m_snapHandle) deActivateAnschlussOsnap(m_snapHandle);
     m_snapHandle = 0;
+    if (!m_bendsMade) restorePipeEnds();
     if (!m_data || !m_data->connected) return;
     if (!m_appended) {
         nvkSetPortOccupied(m_data->connectionOwner, m_data->connectionIndex, false);
@@ -788,6 +850,8 @@ void nvkDrawTrasseBogenJigger::endStep()
 bool nvkDrawTrasseBogenJigger::undoStep(nvk3dBaseConstruct*, nvk3dBaseConstructData* data, nvk3dBaseConstructData* record)
 {
     setData(data);
+    m_pipeEnds.clear();
+    m_bendsMade = true;
     if (!record) return false;
     AcDbObject* bend = nullptr;
     if (acdbOpenObject(bend, record->connectionOwner, AcDb::kForWrite, true) != Acad::eOk) return false;
@@ -800,6 +864,8 @@ bool nvkDrawTrasseBogenJigger::undoStep(nvk3dBaseConstruct*, nvk3dBaseConstructD
 bool nvkDrawTrasseBogenJigger::redoStep(nvk3dBaseConstruct*, nvk3dBaseConstructData* data, nvk3dBaseConstructData* record)
 {
     setData(data);
+    m_pipeEnds.clear();
+    m_bendsMade = true;
     if (!record) return false;
     erasePart(record->connectionOwner, false);
     for (int i = 0; i < record->previousParts.length(); ++i) erasePart(record->previousParts[i], false);

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cfloat>
+#include <utility>
 #include <vector>
 
 #include "AcGeMatrix3d.h"
@@ -47,6 +48,12 @@ public:
 
     // Applies a dragged rotation angle as the sampler does; -6 when unchanged.
     int applyAngleSample(double angle);
+    // The turn about `axis` (from the outlet side `turn0` the bend had at step start) that an
+    // angle acquired in the UCS (x, y) stands for: the outlet points to the side of the
+    // orientation point wherever that point lies off the axis; a UCS plane holding the axis
+    // (a horizontal inlet in plan) gives the two sides exactly and up/down in between.
+    static double cursorTurn(double ucsAngle, const AcGeVector3d& ucsX, const AcGeVector3d& ucsY,
+                             const AcGeVector3d& axis, const AcGeVector3d& turn0);
     // The slope alignment of the reference bend at the end of the step; the rounds the solver
     // used (0 when it did not run).
     int alignSlope();
@@ -104,4 +111,13 @@ private:
     // Per line: its offset vector from the reference pipe's axis, taken before the turn.
     std::vector<AcGeVector3d> m_lineOffsets;
     NvkAnschluss m_port0Copy;
+    // The UCS axes of the step and the outlet side of the reference bend at step start.
+    AcGeVector3d m_ucsX{1.0, 0.0, 0.0};
+    AcGeVector3d m_ucsY{0.0, 1.0, 0.0};
+    AcGeVector3d m_turn0{0.0, 1.0, 0.0};
+    // The ends of the incoming pipes as the route pipe step left them; a step that ends without
+    // bends (Ende, a cancel) puts them back, so the route ends where the user accepted it.
+    std::vector<std::pair<AcDbObjectId, AcGePoint3d>> m_pipeEnds;
+    bool m_bendsMade = false;
+    void restorePipeEnds();
 };
