@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "AcDbCircle.h"
+#include "AcGi.h"
 #include "AcDbDatabase.h"
 #include "AcDbEntity.h"
 #include "AcDbLayerTableRecord.h"
@@ -73,6 +73,35 @@ double unitFactor()
 }
 
 }  // namespace
+
+nvkAutoConnectSurfacePreview::nvkAutoConnectSurfacePreview(const AcGePoint3d& meeting, const AcGeVector3d& normal,
+                                                           double radius, const AcGePoint3d& port)
+    : m_meeting(meeting), m_normal(normal.length() > 1e-12 ? normal.normal() : AcGeVector3d::kZAxis), m_radius(radius),
+      m_port(port)
+{
+}
+
+bool nvkAutoConnectSurfacePreview::subWorldDraw(AcGiWorldDraw* worldDraw)
+{
+    worldDraw->geometry().circle(m_meeting, m_radius, m_normal);
+    const AcGePoint3d line[2] = {m_meeting, m_port};
+    worldDraw->geometry().polyline(2, line);
+    return true;
+}
+
+nvkAutoConnectSurfacePreview* nvkPipeAutoConnect::makeSurfacePreview(const AcGePlane& surface,
+                                                                      const AcGeVector3d& direction,
+                                                                      const AcGePoint3d& position)
+{
+    // V: where the line from the port along the search direction meets the surface.
+    AcGePoint3d meeting = position;
+    const double along = direction.dotProduct(surface.normal());
+    if (std::abs(along) > 1e-12) {
+        const double t = (surface.pointOnPlane() - position).dotProduct(surface.normal()) / along;
+        meeting = position + direction * t;
+    }
+    return new nvkAutoConnectSurfacePreview(meeting, surface.normal(), 1000.0 * unitFactor(), position);
+}
 
 nvkPipeAutoConnect* nvkPipeAutoConnect::create()
 {
@@ -304,17 +333,7 @@ bool nvkPipeAutoConnect::chooseSurface(const std::vector<AcGePlane>& found, cons
         return true;
     }
     clearPreviews();
-    const double radius = 1000.0 * unitFactor();
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        // V: where the line from the port along the search direction meets the surface.
-        AcGePoint3d meeting = position;
-        const double along = directions[i].dotProduct(found[i].normal());
-        if (std::abs(along) > 1e-12) {
-            const double t = (found[i].pointOnPlane() - position).dotProduct(found[i].normal()) / along;
-            meeting = position + directions[i] * t;
-        }
-        previews.push_back(new AcDbCircle(meeting, found[i].normal(), radius));
-    }
+    for (std::size_t i = 0; i < found.size(); ++i) previews.push_back(makeSurfacePreview(found[i], directions[i], position));
     setDispPrompt(nvkTubeplanText(
                       L"\nAbstandsflächen-Optionen mit rechter Maustaste durchschalten. Weiter mit linker Maustaste.")
                       .c_str());

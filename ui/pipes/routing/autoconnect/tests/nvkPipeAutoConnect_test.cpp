@@ -14,6 +14,8 @@
 #include "NvkAnschluss.h"
 #include "catalogue_fixture.h"
 #include "nvkDbBogen.h"
+#include "AcGiDrawRecorder.h"
+#include "DrawRecord.h"
 #include "nvkAutoConnect.h"
 #include "nvkDbBogenDataDict.h"
 #include "nvkDbRohr.h"
@@ -246,6 +248,46 @@ std::unique_ptr<nvkDbConnectedObject> piece(double a, double b)
     ports.append(new NvkAnschluss(portAt({b, 0, 0}, {sign, 0, 0}, 50)));
     part->appendNewAnschluesse(ports);
     return part;
+}
+
+TEST(AutoConnectSurfacePreview, CircleInTheSurfaceAroundWhereTheSearchMeetsItAndTheLineBackToThePort)
+{
+    initTubecoreForTests();
+    struct Case {
+        AcGePoint3d port;
+        AcGeVector3d direction;
+        AcGePlane surface;
+        AcGePoint3d meeting;
+    } cases[] = {
+        {{0, 0, 0}, {1, 0, 0}, AcGePlane({2000, 5, 7}, {-1, 0, 0}), {2000, 0, 0}},
+        {{100, 0, 300}, {0, 0, 1}, AcGePlane({0, 0, 2500}, {0, 0, -1}), {100, 0, 2500}},
+        {{0, 0, 0}, {0, -1, 0}, AcGePlane({0, -800, 0}, {0, 1, 0}), {0, -800, 0}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<nvkAutoConnectSurfacePreview> preview(
+            nvkPipeAutoConnect::makeSurfacePreview(c.surface, c.direction, c.port));
+        ASSERT_NE(preview, nullptr);
+        AcGiDrawRecorder recorder;
+        recorder.drawEntity(preview.get());
+        const DrawRecord& record = recorder.record();
+        int circles = 0, lines = 0;
+        for (const DrawPrimitive& p : record.primitives) {
+            if (p.kind == PrimitiveKind::Circle) {
+                ++circles;
+                EXPECT_TRUE(p.centre.isEqualTo(c.meeting));
+                EXPECT_DOUBLE_EQ(p.radius, 1000.0);
+                EXPECT_TRUE(p.normal.isParallelTo(c.surface.normal()));
+            }
+            if (p.kind == PrimitiveKind::Polyline) {
+                ++lines;
+                ASSERT_EQ(p.points.size(), 2u);
+                EXPECT_TRUE(p.points[0].isEqualTo(c.meeting));
+                EXPECT_TRUE(p.points[1].isEqualTo(c.port));
+            }
+        }
+        EXPECT_EQ(circles, 1);
+        EXPECT_EQ(lines, 1);
+    }
 }
 
 TEST(AutoConnectClosedRoute, EveryPartMustSitOnTheRouteOnlyTheLastMayEndOpen)
