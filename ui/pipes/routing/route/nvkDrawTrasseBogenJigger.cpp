@@ -136,6 +136,7 @@ bool nvkDrawTrasseBogenJigger::createStepPart()
     m_guideSide = false;
     m_typedAngle = false;
     m_bendsMade = false;
+    m_turnShift = 0.0;
     m_pipeEnds.clear();
     for (int i = 0; i < m_data->previousParts.length(); ++i) {
         nvkDbRohr* pipe = nullptr;
@@ -464,9 +465,50 @@ int nvkDrawTrasseBogenJigger::updateGeometry()
         }
     }
     placeFurtherLines();
+    applyTurnShift();
     m_newAngle = false;
     m_updateRequested = false;
     return 1;
+}
+
+void nvkDrawTrasseBogenJigger::applyTurnShift()
+{
+    nvkDbBogen* reference = referenceBend();
+    if (!reference || !m_data || m_bendDirection.length() < 1e-12) return;
+    const int mode = nvkJigSettingInt(L"BOW_TRASSE", 0);
+    const double sine = std::sin(reference->angle());
+    const NvkAnschluss* inlet = reference->getAnschluss(0);
+    if (!inlet || std::abs(sine) < 1e-9) return;
+    const AcGeVector3d back = inlet->getNormal().normal();
+    const AcGeVector3d run = -back;
+    bool needed = false;
+    if (!reference->ausgangVec().isParallelTo(AcGeVector3d::kZAxis)) {
+        const AcGePoint3d corner = reference->achsenZentrum();
+        for (std::size_t i = 1; i < m_lineParts.size(); ++i) {
+            const nvkDbBogen* bend = lineBend(i);
+            if (!bend) continue;
+            const double ahead = (bend->achsenZentrum() - corner).dotProduct(run);
+            if ((mode == 0 && ahead > 1e-6) || (mode != 0 && ahead < -1e-6)) needed = true;
+        }
+    }
+    const double size = m_routeWidth / std::abs(sine);
+    const double target = needed ? (mode == 0 ? size : -size) : 0.0;
+    if (std::abs(target - m_turnShift) < 1e-9) return;
+    const AcGeVector3d shift = back * (target - m_turnShift);
+    m_turnShift = target;
+    const AcGeMatrix3d move = AcGeMatrix3d::translation(shift);
+    reference->transformBy(move);
+    m_pivot += shift;
+    m_rotation = move * m_rotation * AcGeMatrix3d::translation(-shift);
+    m_inversePrevious = m_rotation.inverse();
+    // The previous pipes follow their bends' inlets.
+    nvkDbRohr* pipe = nullptr;
+    if (m_transitionId.isNull() && m_data->previousParts.length() > 0 &&
+        acdbOpenObject(pipe, m_data->previousParts[0], AcDb::kForWrite) == Acad::eOk) {
+        pipe->setGeometry(pipe->startPoint(), reference->startPoint(), pipe->normal());
+        pipe->close();
+    }
+    placeFurtherLines();
 }
 
 void nvkDrawTrasseBogenJigger::placeFurtherLines()

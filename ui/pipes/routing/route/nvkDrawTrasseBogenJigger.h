@@ -65,6 +65,7 @@ public:
     nvkDbBogen* lineBend(std::size_t line) const;
     int phase() const { return m_phase; }
     double routeWidth() const { return m_routeWidth; }
+    double turnShift() const { return m_turnShift; }
     bool fixedAngleRoute() const { return m_fixedAngle; }
     const std::vector<double>& offeredAngles() const { return m_offered; }
     const std::vector<double>& allowedAngles() const { return m_allowed; }
@@ -120,4 +121,10 @@ private:
     std::vector<std::pair<AcDbObjectId, AcGePoint3d>> m_pipeEnds;
     bool m_bendsMade = false;
     void restorePipeEnds();
+    // A turn at a wall or pipe ("BOW_TRASSE": 0 before, 1 behind, 2 on it): the turning point
+    // was found for the reference line, so when the other lines would turn beyond it (before)
+    // or short of it (behind, on) every bend moves back or on by the route width over the
+    // sine of the angle; the shift is undone when the turn no longer needs it.
+    void applyTurnShift();
+    double m_turnShift = 0.0;  // along the reference bend's port-0 normal
 };

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -620,6 +622,69 @@ TEST_F(RouteTest, EveryLineLiesOnTheLayerOfItsTradeAndMedium)
         }
         nvkGewerkeManager::instance()->setRecords({});
         nvkMedienManager::instance()->setRecords({});
+        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
+            AcDbEntity* e = nullptr;
+            if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
+                if (nvkDbConnectedObject::cast(e)) e->erase();
+                e->close();
+            }
+        }
+    }
+}
+
+TEST_F(RouteTest, TurnAtAWallKeepsEveryLineOnTheSideOfTheTurningPoint)
+{
+    // The turning point before a wall (or behind a pipe) was found for the reference line; the
+    // other lines must not turn beyond it (before) or short of it (behind), whichever side
+    // the route turns to. The shift is the route width over the sine of the angle.
+    struct Case {
+        int mode;
+        AcGeVector3d outlet;
+        bool shifted;
+    } cases[] = {
+        {0, AcGeVector3d::kYAxis, false}, {0, -AcGeVector3d::kYAxis, true},
+        {1, AcGeVector3d::kYAxis, true},  {1, -AcGeVector3d::kYAxis, false},
+    };
+    for (const Case& c : cases) {
+        nvkJigSetSetting(L"BOW_TRASSE", c.mode);
+        nvkPipeConstructData data;
+        threeLines(data);
+        HostInput::instance().clear();
+        HostInput::instance().push(L"Achse");
+        nvkDrawTrasseRohrJigger pipes;
+        std::unique_ptr<nvk3dBaseConstructData> bendData(drawSegment(pipes, &data, AcGePoint3d(3000, 0, 0)));
+        ASSERT_NE(bendData, nullptr);
+        bendData->axisPoint = true;
+        bendData->startVec = -AcGeVector3d::kXAxis;  // the wall faces the route
+        nvkDrawTrasseBogenJigger bends;
+        bends.setData(bendData.get());
+        ASSERT_TRUE(bends.createStepPart());
+        bends.updateMenuStates();
+        // Turn to the other side first, so the shift has to follow the orientation.
+        ASSERT_TRUE(turnTo(bends, -c.outlet));
+        ASSERT_TRUE(turnTo(bends, c.outlet));
+        const double width = bends.routeWidth();
+        EXPECT_NEAR(std::abs(bends.turnShift()), c.shifted ? width : 0.0, 1e-6) << c.mode;
+        double first = DBL_MAX, last = -DBL_MAX;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const nvkDbBogen* bend = bends.lineBend(i);
+            ASSERT_NE(bend, nullptr);
+            EXPECT_TRUE(bend->ausgangVec().isCodirectionalTo(c.outlet)) << c.mode << " line " << i;
+            first = std::min(first, bend->achsenZentrum().x);
+            last = std::max(last, bend->achsenZentrum().x);
+        }
+        if (c.mode == 0) EXPECT_LE(last, 3000.0 + 1e-6) << "before the wall, turning " << c.outlet.y;
+        else EXPECT_GE(first, 3000.0 - 1e-6) << "behind it, turning " << c.outlet.y;
+        // The incoming pipes end at their bends.
+        for (int i = 0; i < 3; ++i) {
+            nvkDbRohr* pipe = nullptr;
+            ASSERT_EQ(acdbOpenObject(pipe, bendData->previousParts[i], AcDb::kForRead), Acad::eOk);
+            EXPECT_TRUE(pipe->endPoint().isEqualTo(bends.lineBend(static_cast<std::size_t>(i))->startPoint(),
+                                                   AcGeTol(1e-6, 1e-6)))
+                << c.mode << " line " << i;
+            pipe->close();
+        }
+        bends.endStep();
         for (AcDbObjectId id : drawing.db()->allObjectIds()) {
             AcDbEntity* e = nullptr;
             if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
