@@ -14,6 +14,7 @@
 #include "nvk3dBaseConstruct.h"
 #include "nvk3dBaseConstructData.h"
 #include "nvkConstructInput.h"
+#include "nvkBezug.h"
 #include "nvkDbBogen.h"
 #include "nvkDbRohr.h"
 #include "nvkJigChain.h"
@@ -429,9 +430,18 @@ int nvkDrawTrasseBogenJigger::updateGeometry()
     nvkDbBogen* reference = referenceBend();
     if (!reference) return 0;
     if (!m_newAngle && !m_updateRequested) return 1;
+    if (m_updateRequested) {
+        if (const NvkAnschluss* p0 = reference->getAnschluss(0)) m_port0Copy = *p0;
+        m_bezug0 = reference->getBezugTypeAt(0);
+    }
     if (m_phase != 0) return 0;
     const AcGeMatrix3d step = m_rotation * m_inversePrevious;
     if (reference->transformBy(step) != Acad::eOk) return 0;
+    // The reference edge names the same point of the cross-section as before the turn (the
+    // inlet's axes turned with the bend).
+    if (const NvkAnschluss* p0 = reference->getAnschluss(0))
+        reference->setBezugAt(0, nvkBezug::translate(m_port0Copy.getXVec(), m_port0Copy.getYVec(), p0->getXVec(),
+                                                     p0->getYVec(), m_bezug0));
     m_inversePrevious = m_rotation.inverse();
 
     if (m_bendDirection.length() > 1e-12) {

@@ -112,6 +112,7 @@ private:
     // Per line: its offset vector from the reference pipe's axis, taken before the turn.
     std::vector<AcGeVector3d> m_lineOffsets;
     NvkAnschluss m_port0Copy;
+    int m_bezug0 = 4;  // the reference bend's reference-edge type at port 0 when the step began
     // The UCS axes of the step and the outlet side of the reference bend at step start.
     AcGeVector3d m_ucsX{1.0, 0.0, 0.0};
     AcGeVector3d m_ucsY{0.0, 1.0, 0.0};

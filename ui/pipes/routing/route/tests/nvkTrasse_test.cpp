@@ -694,3 +694,36 @@ TEST_F(RouteTest, TurnAtAWallKeepsEveryLineOnTheSideOfTheTurningPoint)
         }
     }
 }
+
+TEST_F(RouteTest, TurningTheBendKeepsItsReferenceEdgeOnTheSamePointOfTheSection)
+{
+    // The inlet's axes turn with the bend; its reference edge still names the point of the
+    // cross-section it named before the turn.
+    for (int type : {5, 3, 1, 0, 4}) {
+        nvkPipeConstructData data;
+        threeLines(data);
+        HostInput::instance().clear();
+        HostInput::instance().push(L"Achse");
+        nvkDrawTrasseRohrJigger pipes;
+        std::unique_ptr<nvk3dBaseConstructData> bendData(drawSegment(pipes, &data, AcGePoint3d(3000, 0, 0)));
+        nvkDrawTrasseBogenJigger bends;
+        bends.setData(bendData.get());
+        ASSERT_TRUE(bends.createStepPart());
+        bends.updateMenuStates();
+        bends.referenceBend()->setBezugAt(0, type);
+        const AcGeVector3d before = bends.referenceBend()->bezugOffsetAt(0);
+        for (const AcGeVector3d& outlet : {AcGeVector3d::kYAxis, -AcGeVector3d::kYAxis, AcGeVector3d::kZAxis}) {
+            ASSERT_TRUE(turnTo(bends, outlet));
+            EXPECT_TRUE(bends.referenceBend()->bezugOffsetAt(0).isEqualTo(before, AcGeTol(1e-6, 1e-6)))
+                << "type " << type << " outlet " << outlet.x << "," << outlet.y << "," << outlet.z;
+        }
+        bends.endStep();
+        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
+            AcDbEntity* e = nullptr;
+            if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
+                if (nvkDbConnectedObject::cast(e)) e->erase();
+                e->close();
+            }
+        }
+    }
+}
