@@ -727,3 +727,35 @@ TEST_F(RouteTest, TurningTheBendKeepsItsReferenceEdgeOnTheSamePointOfTheSection)
         }
     }
 }
+
+TEST_F(RouteTest, ALineWhosePipeIsNotParallelStillTurnsParallel)
+{
+    // A continued or edited route may bring a line whose pipe runs slightly askew: its bend
+    // takes the reference inlet so that the outlets stay parallel, and the pipe ends at it.
+    nvkPipeConstructData data;
+    threeLines(data);
+    HostInput::instance().push(L"Achse");
+    nvkDrawTrasseRohrJigger pipes;
+    std::unique_ptr<nvk3dBaseConstructData> bendData(drawSegment(pipes, &data, AcGePoint3d(3000, 0, 0)));
+    ASSERT_NE(bendData, nullptr);
+    {
+        nvkDbRohr* pipe = nullptr;
+        ASSERT_EQ(acdbOpenObject(pipe, bendData->previousParts[2], AcDb::kForWrite), Acad::eOk);
+        pipe->setGeometry(pipe->startPoint() + AcGeVector3d(0, 20, 0), pipe->endPoint(), pipe->normal());
+        pipe->close();
+    }
+    nvkDrawTrasseBogenJigger bends;
+    bends.setData(bendData.get());
+    ASSERT_TRUE(bends.createStepPart());
+    bends.updateMenuStates();
+    for (const AcGeVector3d& outlet : {AcGeVector3d::kYAxis, -AcGeVector3d::kYAxis}) {
+        ASSERT_TRUE(turnTo(bends, outlet));
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_LT(bends.lineBend(i)->ausgangVec().angleTo(outlet), 1e-9) << "line " << i << " " << outlet.y;
+        nvkDbRohr* pipe = nullptr;
+        ASSERT_EQ(acdbOpenObject(pipe, bendData->previousParts[2], AcDb::kForRead), Acad::eOk);
+        EXPECT_TRUE(pipe->endPoint().isEqualTo(bends.lineBend(2)->startPoint(), AcGeTol(1e-6, 1e-6)));
+        pipe->close();
+    }
+    bends.endStep();
+}
