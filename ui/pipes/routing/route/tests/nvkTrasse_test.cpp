@@ -759,3 +759,44 @@ TEST_F(RouteTest, ALineWhosePipeIsNotParallelStillTurnsParallel)
     }
     bends.endStep();
 }
+
+TEST_F(RouteTest, CancelAtTheNextSegmentKeepsTheTurnAndBackErasesIt)
+{
+    for (const bool back : {false, true}) {
+        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
+            AcDbEntity* e = nullptr;
+            if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
+                if (nvkDbConnectedObject::cast(e)) e->erase();
+                e->close();
+            }
+        }
+        nvkPipeConstructData data;
+        threeLines(data);
+        HostInput::instance().clear();
+        HostInput::instance().push(L"Achse");
+        nvkDrawTrasseRohrJigger pipes;
+        std::unique_ptr<nvk3dBaseConstructData> bendData(drawSegment(pipes, &data, AcGePoint3d(3000, 0, 0)));
+        nvkDrawTrasseBogenJigger bends;
+        bends.setData(bendData.get());
+        ASSERT_TRUE(bends.createStepPart());
+        bends.updateMenuStates();
+        ASSERT_TRUE(turnTo(bends, AcGeVector3d::kYAxis));
+        ASSERT_EQ(bends.handleDragResult(0), 1);
+        bends.endStep();
+        std::unique_ptr<nvk3dBaseConstructData> next(bends.nextData());
+        ASSERT_EQ(live<nvkDbBogen>(drawing.db()).size(), 3u);
+        nvkDrawTrasseRohrJigger more;
+        more.setData(next.get());
+        ASSERT_TRUE(more.createStepPart());
+        more.updateMenuStates();
+        const int status = back ? keywordNumber(more, L"Zurück") : -4;
+        ASSERT_NE(status, -1);
+        EXPECT_EQ(more.handleDragResult(status), 2);
+        std::unique_ptr<nvk3dBaseConstructData> end(more.nextData());
+        more.endStep();
+        EXPECT_EQ(live<nvkDbRohr>(drawing.db()).size(), 3u) << (back ? "Zurück" : "cancel");
+        // A cancel keeps the turn; going back takes the bends of its further lines away (the
+        // construction's step back takes the reference bend with the turn's own step).
+        EXPECT_EQ(live<nvkDbBogen>(drawing.db()).size(), back ? 1u : 3u) << (back ? "Zurück" : "cancel");
+    }
+}
