@@ -684,6 +684,10 @@ TEST_F(RouteTest, TurnAtAWallKeepsEveryLineOnTheSideOfTheTurningPoint)
                 << c.mode << " line " << i;
             pipe->close();
         }
+        // Turned up, no line can cross the turning point: a shift made before is undone.
+        ASSERT_TRUE(turnTo(bends, AcGeVector3d::kZAxis));
+        EXPECT_NEAR(bends.turnShift(), 0.0, 1e-9) << c.mode;
+        EXPECT_NEAR(bends.referenceBend()->achsenZentrum().x, 3000.0, 1e-6) << c.mode;
         bends.endStep();
         for (AcDbObjectId id : drawing.db()->allObjectIds()) {
             AcDbEntity* e = nullptr;
