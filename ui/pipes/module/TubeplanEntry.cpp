@@ -6,6 +6,7 @@
 #include "nvkDistancesRegistration.h"
 #include "nvkEquInsuCommands.h"
 #include "nvkGripSeams.h"
+#include "nvkInsertMoveHooksAttach.h"
 #include "nvkLeitungsversprung.h"
 #include "nvkModuleLoader.h"
 #include "nvkPipeAutoConnect.h"
@@ -108,5 +109,10 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         nvkPipeRouteDetach();
         nvkTrasseJigsDetach();
     }
+    // Insert-and-move hooks: the line-part and transition creators the module registers with
+    // the insert-and-move manager (its forwarders for nvkDbRohr and nvkDbFlexRohr), the
+    // neighbour propagation and the construction's neighbour move are filled from load to unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkInsertMoveHooksAttach();
+    if (message == AcRx::kUnloadAppMsg) nvkInsertMoveHooksDetach();
     return result;
 }
