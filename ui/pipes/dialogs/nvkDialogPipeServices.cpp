@@ -1,6 +1,12 @@
 #include "nvkDialogPipeServices.h"
 
+#include <memory>
+
 #include "AcDbObjectPointer.h"
+#include "CGsPreviewCtrl.h"
+#include "nvkCatalogManager.h"
+#include "nvkDbNetComponent.h"
+#include "nvkNewNetComponent.h"
 #include "TubeplanDialogSupport.h"
 #include "nvkDbPipeBaseDataDict.h"
 #include "nvkDbRohrDataDict.h"
@@ -8,7 +14,13 @@
 
 namespace {
 constexpr wchar_t kHoseKind[] = L"Flexrohre rawData V1";
+
+std::unique_ptr<nvkDbNetComponent>& previewed()
+{
+    static std::unique_ptr<nvkDbNetComponent> component;
+    return component;
 }
+}  // namespace
 
 bool nvkPipeTableEndTypes(AcDbObjectId table, std::wstring& start, std::wstring& end)
 {
@@ -37,14 +49,31 @@ bool nvkIsHoseTable(AcDbObjectId table)
     return other.openStatus() == Acad::eOk && (other->getKindName() == kHoseKind || other->subTypeString() == kHoseKind);
 }
 
+bool nvkPreviewCatalogueProduct(const std::wstring& catalogue, const std::wstring& product, CGsPreviewCtrl& preview)
+{
+    // The preview lets go of the previous component before it asks for the next one.
+    preview.clearDrawables();
+    previewed().reset();
+    nvkCatalogInfo* info = nvkDtCatalogManager::getDtInstance()->findCatalogInfo(catalogue);
+    if (!info) return false;
+    nvkDbNetComponent* component = nullptr;
+    if (!newNetComponent(component, 1.0, info->getStrRootPath(), product, false) || !component) return false;
+    previewed().reset(component);
+    preview.addDrawable(component);
+    return true;
+}
+
 void nvkDialogPipeServicesAttach()
 {
     tubeplanDialogs::seams().pipeEndConnectionTypes = &nvkPipeTableEndTypes;
     tubeplanDialogs::seams().isHoseTable = &nvkIsHoseTable;
+    tubeplanDialogs::seams().previewComponent = &nvkPreviewCatalogueProduct;
 }
 
 void nvkDialogPipeServicesDetach()
 {
     tubeplanDialogs::seams().pipeEndConnectionTypes = nullptr;
     tubeplanDialogs::seams().isHoseTable = nullptr;
+    tubeplanDialogs::seams().previewComponent = nullptr;
+    previewed().reset();
 }
