@@ -1015,8 +1015,20 @@ def outputs():
     return files
 
 
+def _arguments(argv, allowed=("--check",)):
+    """The options given; --help prints the description and ends, anything else ends with 2."""
+    for arg in argv[1:]:
+        if arg in ("--help", "-h"):
+            print(__doc__)
+            sys.exit(0)
+        if arg not in allowed:
+            sys.stderr.write("unknown argument %s (options: %s, --help)\n" % (arg, " ".join(allowed) or "none"))
+            sys.exit(2)
+    return set(argv[1:])
+
+
 def main(argv):
-    check = "--check" in argv[1:]
+    check = "--check" in _arguments(argv)
     stale = []
     for rel, text in sorted(outputs().items()):
         path = os.path.join(ROOT, rel)
