@@ -937,7 +937,10 @@ def installation_files():
         n.leaf("FARBE", colour)
     trades = Node("Gewerke")
     for key, descr in TRADES:
-        trades.child(key).leaf("BEZEICHNUNG", descr)
+        trade = trades.child(key)
+        trade.leaf("BEZEICHNUNG", descr)
+        # The media drawn in the trade: every medium for building services, none otherwise.
+        trade.leaf("MEDIEN", *([m for m, _, _ in MEDIA] if key == "S" else ["$OHNE$"]))
     components = Node("Komponenten")
     for key, descr in COMPONENTS:
         components.child(key).leaf("BEZEICHNUNG", descr)
