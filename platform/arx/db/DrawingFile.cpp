@@ -704,16 +704,17 @@ Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring&
         } else {
             AcDbObject* object = arxSlotObject(slot);
             if (!object) continue;
-            const std::vector<std::uint8_t>* bytes = nullptr;
             // The proxy flag first: class casts walk the class tree, for every object.
             auto* proxy = object->isAProxy() ? AcDbProxyObject::cast(object) : nullptr;
             auto* proxyEntity = object->isAProxy() && !proxy ? AcDbProxyEntity::cast(object) : nullptr;
             if (proxy) {
                 classId = classIdFor(proxy->originalClass());
-                bytes = &proxy->originalData();
+                data = proxy->originalData().data();
+                size = proxy->originalData().size();
             } else if (proxyEntity) {
                 classId = classIdFor(proxyEntity->originalClass());
-                bytes = &proxyEntity->originalData();
+                data = proxyEntity->originalData().data();
+                size = proxyEntity->originalData().size();
             } else {
                 const AcRxClass* cls = object->isA();
                 if (!cls) return abandon(L"an object has no registered class");
@@ -725,10 +726,9 @@ Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring&
                     return abandon(L"object " + id.handle().text() + L" could not be written (" +
                                    fromUtf8(Acad::errorStatusName(es)) + L")");
                 }
-                bytes = &filer.bytes();
+                data = filer.writtenData();
+                size = filer.writtenSize();
             }
-            data = bytes->data();
-            size = bytes->size();
             owner = object->ownerId().handle().value();
         }
         if (classId < 0) return abandon(L"the class table cannot be written");
