@@ -28,6 +28,7 @@
 #include "AcRxClass.h"
 #include "DwgMemoryFiler.h"
 #include "HostLog.h"
+#include "MappedRegion.h"
 #include "StoredObjectRows.h"
 
 namespace {
@@ -208,6 +209,66 @@ Acad::ErrorStatus checkHeader(AcDbDatabase& database, const std::wstring& path)
     return Acad::eOk;
 }
 
+// The whole file read into memory once, for SQLite to read its pages from there: reading
+// through the file costs a system call and a page-cache copy per page, several times what
+// the rows themselves cost. Empty when the file cannot be taken whole; the file is then read
+// directly.
+class FileImage {
+public:
+    FileImage() = default;
+    ~FileImage() { arxUnmapRegion(m_data, m_mapped); }
+    FileImage(const FileImage&) = delete;
+    FileImage& operator=(const FileImage&) = delete;
+
+    bool load(const std::string& path)
+    {
+        // A journal or write-ahead log beside the file belongs to its contents; SQLite reads
+        // those only from the file itself.
+        struct stat beside {};
+        if (::stat((path + "-journal").c_str(), &beside) == 0 || ::stat((path + "-wal").c_str(), &beside) == 0) return false;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat info {};
+        bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 100 &&
+                  static_cast<std::uint64_t>(info.st_size) < (std::uint64_t{1} << 40);
+        std::size_t size = ok ? static_cast<std::size_t>(info.st_size) : 0;
+        if (ok) {
+            m_data = static_cast<std::uint8_t*>(arxMapRegion(size, m_mapped));
+            ok = m_data != nullptr;
+        }
+        while (ok && m_size < size) {
+            const ssize_t n = ::read(fd, m_data + m_size, size - m_size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;  // shorter than it was a moment ago: what is there is the file
+            m_size += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        // Bytes 18 and 19 of the header are 1 for files without a write-ahead log.
+        return ok && m_size >= 100 && m_data[18] == 1 && m_data[19] == 1;
+    }
+
+    // Opens the image read-only on a connection of its own; null when SQLite refuses.
+    sqlite3* open() const
+    {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+            sqlite3_deserialize(db, "main", m_data, static_cast<sqlite3_int64>(m_size),
+                                static_cast<sqlite3_int64>(m_size), SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+            sqlite3_close(db);
+            return nullptr;
+        }
+        // Pages are taken from the image in place rather than copied into SQLite's cache.
+        const std::string mmap = "PRAGMA mmap_size=" + std::to_string(m_size);
+        sqlite3_exec(db, mmap.c_str(), nullptr, nullptr, nullptr);
+        return db;
+    }
+
+private:
+    std::uint8_t* m_data = nullptr;
+    std::size_t m_mapped = 0;
+    std::size_t m_size = 0;
+};
+
 }  // namespace
 
 void DrawingFile::setSaveProgressHook(SaveProgressHook hook) { saveHook() = std::move(hook); }
@@ -370,9 +431,12 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
     if (es != Acad::eOk) return es;
     removeStaleTemporaries(resolveLinks(toUtf8(path)));
 
-    sqlite3* raw = nullptr;
+    // The image lives until the rows are read; the rows keep copies of their bytes.
+    FileImage image;
+    sqlite3* raw = image.load(toUtf8(path)) ? image.open() : nullptr;
     // One thread uses the connection: SQLite's per-call locking is left out.
-    if (sqlite3_open_v2(toUtf8(path).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (!raw &&
+        sqlite3_open_v2(toUtf8(path).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_close(raw);
         return fail(database, path, Acad::eFileAccessErr, L"the file cannot be opened.");
     }
