@@ -216,7 +216,7 @@ Acad::ErrorStatus checkHeader(AcDbDatabase& database, const std::wstring& path)
 class FileImage {
 public:
     FileImage() = default;
-    ~FileImage() { arxUnmapRegion(m_data, m_mapped); }
+    ~FileImage() { arxReleaseScratchRegion(m_data, m_mapped); }
     FileImage(const FileImage&) = delete;
     FileImage& operator=(const FileImage&) = delete;
 
@@ -233,7 +233,7 @@ public:
                   static_cast<std::uint64_t>(info.st_size) < (std::uint64_t{1} << 40);
         std::size_t size = ok ? static_cast<std::size_t>(info.st_size) : 0;
         if (ok) {
-            m_data = static_cast<std::uint8_t*>(arxMapRegion(size, m_mapped));
+            m_data = static_cast<std::uint8_t*>(arxMapScratchRegion(size, m_mapped));
             ok = m_data != nullptr;
         }
         while (ok && m_size < size) {
@@ -275,7 +275,7 @@ void DrawingFile::setSaveProgressHook(SaveProgressHook hook) { saveHook() = std:
 
 StoredObjectRows::~StoredObjectRows()
 {
-    for (const Block& block : m_blocks) arxUnmapRegion(block.bytes, block.size);
+    for (const Block& block : m_blocks) arxReleaseScratchRegion(block.bytes, block.size);
 }
 
 std::uint32_t StoredObjectRows::addRow(const Row& row)
@@ -289,7 +289,7 @@ std::uint32_t StoredObjectRows::addRow(const Row& row)
 bool StoredObjectRows::addBlock(std::size_t size)
 {
     std::size_t mapped = 0;
-    void* memory = arxMapRegion(size, mapped);
+    void* memory = arxMapScratchRegion(size, mapped);
     if (!memory) return false;
     m_blocks.push_back(Block{static_cast<std::uint8_t*>(memory), mapped});
     m_blockUsed = 0;
