@@ -11,7 +11,6 @@
 #include <cerrno>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -29,63 +28,13 @@
 #include "DwgMemoryFiler.h"
 #include "HostLog.h"
 #include "MappedRegion.h"
+#include "RowChecksum.h"
 #include "StoredObjectRows.h"
 
 namespace {
 
 constexpr int kApplicationId = 0x4E564B44;  // "NVKD"
 constexpr const char* kTemporaryMarker = ".saving-";
-
-// CRC-32 tables for eight bytes at a time: every row is checked on open and summed on
-// save, so a byte at a time would cost as much as reading the file.
-using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
-const CrcTables& crcTables()
-{
-    static const CrcTables tables = [] {
-        CrcTables t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[0][i] = c;
-        }
-        for (std::size_t i = 0; i < 256; ++i) {
-            for (std::size_t k = 1; k < 8; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
-        }
-        return t;
-    }();
-    return tables;
-}
-
-std::uint32_t loadLittleEndian32(const std::uint8_t* bytes)
-{
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
-// CRC-32 (the zlib polynomial) of an object row: handle, class id and owner as 8 bytes
-// little-endian each, then the filed bytes. A flipped bit in any of them shows.
-std::uint32_t rowChecksum(std::uint64_t handle, std::int64_t classId, std::uint64_t owner, const std::uint8_t* data,
-                          std::size_t size)
-{
-    const CrcTables& t = crcTables();
-    std::uint32_t crc = 0xFFFFFFFFu;
-    auto feed = [&](const std::uint8_t* bytes, std::size_t n) {
-        for (; n >= 8; bytes += 8, n -= 8) {
-            const std::uint32_t low = crc ^ loadLittleEndian32(bytes);
-            const std::uint32_t high = loadLittleEndian32(bytes + 4);
-            crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
-                  t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
-        }
-        for (; n > 0; ++bytes, --n) crc = t[0][(crc ^ *bytes) & 0xFF] ^ (crc >> 8);
-    };
-    for (std::uint64_t value : {handle, static_cast<std::uint64_t>(classId), owner}) {
-        std::uint8_t bytes[8];
-        for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-        feed(bytes, 8);
-    }
-    if (data) feed(data, size);
-    return crc ^ 0xFFFFFFFFu;
-}
 
 // Removes "<name>.saving-<pid>" files left by saves of processes that no longer run (a
 // killed save); files of running processes are saves in progress and stay.
@@ -584,7 +533,7 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
         const StoredObjectRows::Class& cls = stored->classes[lastClassIndex];
         bool intact = !hasChecksums || (sqlite3_column_type(stmt.get(), 4) == SQLITE_INTEGER &&
                                          static_cast<std::uint64_t>(sqlite3_column_int64(stmt.get(), 4)) ==
-                                             rowChecksum(handle, classId, owner, blob, size));
+                                             arxRowChecksum(handle, classId, owner, blob, size));
         if (!intact) {
             HostLog::instance().write(L"\nObject " + AcDbHandle(handle).text() + L" of class " + cls.info.className +
                                       L" is damaged (its checksum does not match); it is kept unchanged as a proxy.\n");
@@ -803,7 +752,7 @@ Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring&
         // A zero-length blob is still a blob (a null pointer would store NULL).
         static const std::uint8_t kNoBytes = 0;
         sqlite3_bind_blob(insertObject.get(), 4, data ? data : &kNoBytes, static_cast<int>(size), SQLITE_STATIC);
-        sqlite3_bind_int64(insertObject.get(), 5, rowChecksum(handle, classId, owner, data, size));
+        sqlite3_bind_int64(insertObject.get(), 5, arxRowChecksum(handle, classId, owner, data, size));
         int rc = sqlite3_step(insertObject.get());
         sqlite3_reset(insertObject.get());
         if (rc != SQLITE_DONE) return abandon(L"an object cannot be written");
