@@ -5,6 +5,7 @@
 #include "CNorvakTubeplanApp.h"
 #include "nvkDistancesRegistration.h"
 #include "nvkEquInsuCommands.h"
+#include "nvkFlangeBolting.h"
 #include "nvkGripSeams.h"
 #include "nvkLeitungsversprung.h"
 #include "nvkModuleLoader.h"
@@ -108,5 +109,8 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         nvkPipeRouteDetach();
         nvkTrasseJigsDetach();
     }
+    // Flange bolting fills its two commands from load to unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkFlangeBoltingAttach();
+    if (message == AcRx::kUnloadAppMsg) nvkFlangeBoltingDetach();
     return result;
 }
