@@ -4,6 +4,7 @@
 #include "AcRx.h"
 #include "CNorvakTubeplanApp.h"
 #include "nvkDistancesRegistration.h"
+#include "nvkDrawFlexRohrJigger.h"
 #include "nvkEquInsuCommands.h"
 #include "nvkFlangeBolting.h"
 #include "nvkGripSeams.h"
@@ -112,5 +113,9 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     // Flange bolting fills its two commands from load to unload.
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkFlangeBoltingAttach();
     if (message == AcRx::kUnloadAppMsg) nvkFlangeBoltingDetach();
+    // The flexible pipe step serves construct item 25 from load to unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK)
+        nvkPipeConstructSeams().flexPipeJig = &nvkDrawFlexRohrJigger::create;
+    if (message == AcRx::kUnloadAppMsg) nvkPipeConstructSeams().flexPipeJig = nullptr;
     return result;
 }
