@@ -24,12 +24,15 @@ resbuf* textItem(int code, const std::wstring& text)
     return item;
 }
 
+// Parts are kept by handle: it stays the same when the drawing is saved and read again.
 resbuf* idItem(int code, AcDbObjectId id)
 {
-    resbuf* item = acutNewRb(code);
-    item->resval.rlname[0] = id.asOldId();
-    item->resval.rlname[1] = 0;
-    return item;
+    return textItem(code, id.isNull() ? std::wstring() : id.handle().text());
+}
+
+AcDbObjectId idOf(AcDbDatabase* db, const wchar_t* handle)
+{
+    return db && handle && *handle ? arxIdFromHandleText(db, handle) : AcDbObjectId();
 }
 
 // The number of a record key "R<n>"; -1 for any other key.
@@ -41,7 +44,7 @@ long keyNumber(const std::wstring& key)
     return end && *end == 0 ? value : -1;
 }
 
-bool readReport(AcDbObjectId recordId, NvkReportDict::Report& report)
+bool readReport(AcDbDatabase* db, AcDbObjectId recordId, NvkReportDict::Report& report)
 {
     AcDbXrecord* record = nullptr;
     if (acdbOpenObject(record, recordId, AcDb::kForRead) != Acad::eOk) return false;
@@ -53,8 +56,8 @@ bool readReport(AcDbObjectId recordId, NvkReportDict::Report& report)
         case 1: report.title = rb->resval.rstring ? rb->resval.rstring : L""; break;
         case 2: report.text = rb->resval.rstring ? rb->resval.rstring : L""; break;
         case 70: report.kind = rb->resval.rint; break;
-        case 330: report.partId.setFromOldId(rb->resval.rlname[0]); break;
-        case 331: report.otherId.setFromOldId(rb->resval.rlname[0]); break;
+        case 320: report.partId = idOf(db, rb->resval.rstring); break;
+        case 321: report.otherId = idOf(db, rb->resval.rstring); break;
         case 10: report.position.set(rb->resval.rpoint[0], rb->resval.rpoint[1], rb->resval.rpoint[2]); break;
         default: break;
         }
@@ -114,7 +117,7 @@ int NvkReportDict::eraseReports(AcDbDictionary* dictionary, const std::wstring& 
     int erased = 0;
     for (const Entry& entry : entriesOf(dictionary)) {
         Report report;
-        if (!readReport(entry.id, report) || report.title != title) continue;
+        if (!readReport(dictionary->database(), entry.id, report) || report.title != title) continue;
         AcDbObjectId removed;
         if (dictionary->remove(entry.key.c_str(), removed) != Acad::eOk) continue;
         AcDbObject* record = nullptr;
@@ -142,8 +145,8 @@ bool NvkReportDict::addReport(AcDbDictionary* dictionary, const Report& report)
     tail = tail->rbnext = textItem(2, report.text);
     tail = tail->rbnext = acutNewRb(70);
     tail->resval.rint = static_cast<short>(report.kind);
-    tail = tail->rbnext = idItem(330, report.partId);
-    tail = tail->rbnext = idItem(331, report.otherId);
+    tail = tail->rbnext = idItem(320, report.partId);
+    tail = tail->rbnext = idItem(321, report.otherId);
     tail = tail->rbnext = acutNewRb(10);
     tail->resval.rpoint[0] = report.position.x;
     tail->resval.rpoint[1] = report.position.y;
@@ -171,7 +174,7 @@ std::vector<NvkReportDict::Report> NvkReportDict::reports(AcDbDatabase* database
     dictionary->close();
     for (const Entry& entry : entries) {
         Report report;
-        if (readReport(entry.id, report)) result.push_back(report);
+        if (readReport(orWorking(database), entry.id, report)) result.push_back(report);
     }
     return result;
 }

@@ -3,8 +3,8 @@
 // drawing so the report navigator can walk them after the command has ended.
 //
 // Layout: the dictionary "NVK_REPORT_DICT" of the named-object dictionary holds one record
-// (AcDbXrecord) per report under "R<n>": 1 title, 2 text, 70 kind, 330 part, 331 second part,
-// 10 position. Record keys are never reused within a drawing session, so an erased report
+// (AcDbXrecord) per report under "R<n>": 1 title, 2 text, 70 kind, 320 handle of the part, 321
+// handle of the second part (empty when none), 10 position. Record keys are never reused within a drawing session, so an erased report
 // leaves no gap that a later one could be mistaken for.
 #pragma once
 
