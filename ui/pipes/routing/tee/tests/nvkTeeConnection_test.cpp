@@ -374,4 +374,20 @@ TEST_F(TeeConnectionTest, TheDialogIsAskedWithThePipesValuesAndCancelChangesNoth
     EXPECT_EQ(liveIds().size(), count);
 }
 
+// The pipe is picked as a planner clicks it: a point on its drawing takes it, a point beside
+// everything takes nothing (no dialog).
+TEST_F(TeeConnectionTest, ThePipeIsPickedByAPointOnIt)
+{
+    const AcDbObjectId source = addPipe(100, AcGePoint3d(1000, 1500, 300), AcGePoint3d(1000, 600, 300));
+    dialogCancels = true;
+    nvk3dBaseConstructData data = portOf(source, 1);
+    queue({L"3000,20,0"});
+    EXPECT_EQ(insertTStueckConnection(&data), 0);
+    ASSERT_EQ(dialogCalls, 1);
+    EXPECT_DOUBLE_EQ(lastRequest.dn, 100.0);
+    queue({L"3000,400,0"});
+    EXPECT_EQ(insertTStueckConnection(&data), 0);
+    EXPECT_EQ(dialogCalls, 1);
+}
+
 }  // namespace
