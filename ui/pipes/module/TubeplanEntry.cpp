@@ -21,6 +21,8 @@
 #include "nvkTubeplanModule.h"
 #include "nvkWeldBranch.h"
 #include "TubeplanDialogs.h"
+#include "InsertAndMoveManager.h"
+#include "nvkEditCommands.h"
 
 namespace {
 
@@ -108,5 +110,17 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         nvkPipeRouteDetach();
         nvkTrasseJigsDetach();
     }
+    // Edit commands (remove, rotate, move) fill their command entries; the grips' move and
+    // rotation go to the insert-and-move manager, both from load to unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) {
+        nvkEditCommandsAttach();
+        nvkGripSeams().startMoveAtPort = static_cast<bool (*)(AcDbObjectId, int, int, int, bool)>(
+            &InsertAndMoveManager::startMove);
+        nvkGripSeams().startMoveAtPoint =
+            static_cast<bool (*)(AcDbObjectId, int, const AcGePoint3d&, const AcGeVector3d&, int, bool)>(
+                &InsertAndMoveManager::startMove);
+        nvkGripSeams().startRotate = &InsertAndMoveManager::startRotate;
+    }
+    if (message == AcRx::kUnloadAppMsg) nvkEditCommandsDetach();
     return result;
 }
