@@ -3,8 +3,10 @@
 // it again (process detach).
 #include "AcRx.h"
 #include "CNorvakTubeplanApp.h"
+#include "InsertAndMoveManager.h"
 #include "nvkDistancesRegistration.h"
 #include "nvkDrawFlexRohrJigger.h"
+#include "nvkEditCommands.h"
 #include "nvkEquInsuCommands.h"
 #include "nvkFlangeBolting.h"
 #include "nvkGripSeams.h"
@@ -123,5 +125,17 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK)
         nvkPipeConstructSeams().flexPipeJig = &nvkDrawFlexRohrJigger::create;
     if (message == AcRx::kUnloadAppMsg) nvkPipeConstructSeams().flexPipeJig = nullptr;
+    // Edit commands (remove, rotate, move) fill their command entries; the grips' move and
+    // rotation go to the insert-and-move manager, both from load to unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) {
+        nvkEditCommandsAttach();
+        nvkGripSeams().startMoveAtPort = static_cast<bool (*)(AcDbObjectId, int, int, int, bool)>(
+            &InsertAndMoveManager::startMove);
+        nvkGripSeams().startMoveAtPoint =
+            static_cast<bool (*)(AcDbObjectId, int, const AcGePoint3d&, const AcGeVector3d&, int, bool)>(
+                &InsertAndMoveManager::startMove);
+        nvkGripSeams().startRotate = &InsertAndMoveManager::startRotate;
+    }
+    if (message == AcRx::kUnloadAppMsg) nvkEditCommandsDetach();
     return result;
 }
