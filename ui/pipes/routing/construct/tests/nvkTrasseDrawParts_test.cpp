@@ -19,6 +19,7 @@
 #include "nvkDbBogen.h"
 #include "nvkDbRohr.h"
 #include "nvkDrawTrasseBogenJigger.h"
+#include "nvkGewerkeManager.h"
 #include "nvkPipeBaseJigger.h"
 #include "nvkTrasseDrawParts.h"
 #include "nvkPipeRouteStart.h"
@@ -104,6 +105,10 @@ protected:
         nvkResetPipeJigSeams();
         nvkResetTrasseSeams();
         HostInput::instance().clear();
+        // No trades or media unless a test sets them (the route keys then carry no trade code).
+        nvkGewerkeManager::instance()->setRecords({});
+        nvkGewerkeManager::instance()->setActDictkuerzel(L"");
+        nvkMedienManager::instance()->setRecords({});
         const AcDbObjectId set = drawing.loadSampleSet(L"RWB_STAHL_PN16");
         pipe50 = TestDrawing::row(drawing.table(set, L"RWB_ROHR"), 50);
         pipe100 = TestDrawing::row(drawing.table(set, L"RWB_ROHR"), 100);
