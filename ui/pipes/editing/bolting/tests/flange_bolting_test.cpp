@@ -197,7 +197,7 @@ TEST(ScrewCatalogue, ChoosesOnlyAnOfferedSeriesFromItsOwnCatalogue)
     fs::create_directories(folder / "AB-1");
     std::ofstream(folder / "Kataloge.prd") << "#PRD 1\n[Kataloge]\n  [AB-1]\n    NAME=Schrauben AB\n"
                                               "    GRUPPEN=3DSCREWS\n    ORDNER=AB-1\n  [/AB-1]\n[/Kataloge]\n";
-    std::ofstream(folder / "AB-1" / "3DSCREWS.prd") << "#PRD 1\n[3DSCREWS]\n  [S]\n    Name=Serie S\n    [DATA]\n"
+    std::ofstream(folder / "AB-1" / "3DSCREWS.prd") << "#PRD 1\n[3DSCREWS]\n  [S]\n    Name=Serie <S|1>\n    [DATA]\n"
                                                       "      S=AB-M16x60:16:60\n      S=AB-M16x50:16:50\n"
                                                       "    [/DATA]\n  [/S]\n[/3DSCREWS]\n";
     nvkCatalogManager::getInstance()->setCatalogListFile((folder / "Kataloge.prd").wstring());
@@ -213,6 +213,7 @@ TEST(ScrewCatalogue, ChoosesOnlyAnOfferedSeriesFromItsOwnCatalogue)
         std::size_t sizes;
     };
     const Case cases[] = {
+        // The series' menu text holds "<", "|" and ">": it stays one entry.
         {"a catalogue id holding '-' loads its own series", L"AB-1-S", L"S", L"Schrauben AB", 1},
         {"an answer never offered changes nothing", L"AB-S", L"S", L"Schrauben AB", 1},
         {"no maker empties the catalogue", L"NEUT", L"NEUT", L"", 0},
