@@ -4,8 +4,11 @@
 #include "AcRx.h"
 #include "CNorvakTubeplanApp.h"
 #include "nvkDistancesRegistration.h"
+#include "nvkDrawFlexRohrJigger.h"
 #include "nvkEquInsuCommands.h"
+#include "nvkFlangeBolting.h"
 #include "nvkGripSeams.h"
+#include "nvkInsertMoveHooksAttach.h"
 #include "nvkLeitungsversprung.h"
 #include "nvkModuleLoader.h"
 #include "nvkPipeAutoConnect.h"
@@ -122,5 +125,17 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         nvkGripSeams().startRotate = &InsertAndMoveManager::startRotate;
     }
     if (message == AcRx::kUnloadAppMsg) nvkEditCommandsDetach();
+    // Insert-and-move hooks: the line-part and transition creators the module registers with
+    // the insert-and-move manager (its forwarders for nvkDbRohr and nvkDbFlexRohr), the
+    // neighbour propagation and the construction's neighbour move are filled from load to unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkInsertMoveHooksAttach();
+    if (message == AcRx::kUnloadAppMsg) nvkInsertMoveHooksDetach();
+    // Flange bolting fills its two commands from load to unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkFlangeBoltingAttach();
+    if (message == AcRx::kUnloadAppMsg) nvkFlangeBoltingDetach();
+    // The flexible pipe step serves construct item 25 from load to unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK)
+        nvkPipeConstructSeams().flexPipeJig = &nvkDrawFlexRohrJigger::create;
+    if (message == AcRx::kUnloadAppMsg) nvkPipeConstructSeams().flexPipeJig = nullptr;
     return result;
 }

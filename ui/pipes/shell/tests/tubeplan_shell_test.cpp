@@ -194,6 +194,8 @@ const ExpectedSetting kExpectedSettings[] = {
     {L"3DT_GEFAELLE_WINKEL", T::Double, 0, 0.0, nullptr, 0.02},
     {L"PIPING_LABEL_NAME", T::Text, 0, 0, L"", 0},
     {L"3DT_SCHWEISSSPALT", T::Double, 5, 0.0, nullptr, 2.5},
+    {L"TRASSE_GEN", T::Int, 0, 0, nullptr, 1},
+    {L"TRASSE_DEF", T::Text, 0, 0, L"", 0},
     {L"3DT_CURRENT_L1_DATA", T::Double, 3, DBL_MAX, nullptr, 50},
     {L"3DT_CURRENT_L2_DATA_Boegen", T::Double, 3, 90.0, nullptr, 45},
     {L"3DT_START_WITH_REVERSED_PIPE", T::Int, 3, 0, nullptr, 1},
