@@ -51,7 +51,9 @@ protected:
 TEST_F(InsertCommandTest, ATeeChosenInTheDialogIsSetIntoThePipeWhereThePlannerPoints)
 {
     const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {2000, 0, 0});
-    nvkDialogs::queueAction(L"27260 click IDOK");
+    // The branch's size chosen (a fresh dialog memory holds none), then OK.
+    ASSERT_TRUE(nvkDialogs::queueAction(L"27263 select 3030 \"DN 50\""));
+    ASSERT_TRUE(nvkDialogs::queueAction(L"27260 click IDOK"));
     answers({L"800,0,0"});
     const AcDbObjectId tee = nvkInsertTee(pipe);
     ASSERT_FALSE(tee.isNull());
