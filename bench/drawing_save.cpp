@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <malloc.h>
 #include <string>
@@ -62,14 +63,21 @@ public:
 
 ACRX_DXF_DEFINE_MEMBERS(BenchPart, AcDbEntity, 25, 0, 1, BENCHPART, Bench)
 
+// The drawings written during the run, in a folder of the process that goes again at exit
+// (its name is kept apart from static objects destroyed before the exit handler runs).
 std::string benchFolder()
 {
-    static std::string folder = [] {
+    static const std::string* folder = [] {
         auto path = std::filesystem::temp_directory_path() / ("norvak-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
-        return path.string();
+        auto* name = new std::string(path.string());
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(benchFolder(), ignored);
+        });
+        return name;
     }();
-    return folder;
+    return *folder;
 }
 
 std::unique_ptr<AcDbDatabase> makeDrawing()

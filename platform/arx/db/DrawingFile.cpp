@@ -218,6 +218,71 @@ private:
     std::size_t m_size = 0;
 };
 
+// Room for a drawing being saved: SQLite builds the file in it, and it is written to disk in
+// one piece. Letting SQLite write to the file itself costs a system call per page whenever
+// its cache fills. The room is address space only; pages are taken as they are written.
+class SaveImage {
+public:
+    explicit SaveImage(std::size_t objects)
+    {
+        // Far more than the rows of ordinary objects take; a drawing that does not fit is
+        // saved through the file instead.
+        const std::size_t wanted = std::max<std::size_t>(std::size_t{256} << 20, objects * 4096);
+        m_room = std::min<std::size_t>(wanted, std::size_t{16} << 30);
+        void* memory = ::mmap(nullptr, m_room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (memory == MAP_FAILED) {
+            m_room = 0;
+            return;
+        }
+        m_data = static_cast<std::uint8_t*>(memory);
+        ::madvise(m_data, m_room, MADV_HUGEPAGE);  // advice only
+    }
+    ~SaveImage()
+    {
+        if (m_data) ::munmap(m_data, m_room);
+    }
+    SaveImage(const SaveImage&) = delete;
+    SaveImage& operator=(const SaveImage&) = delete;
+
+    // An empty database in the room on a connection of its own; null when SQLite refuses.
+    sqlite3* open() const
+    {
+        if (!m_data) return nullptr;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+            sqlite3_deserialize(db, "main", m_data, 0, static_cast<sqlite3_int64>(m_room), 0) != SQLITE_OK) {
+            sqlite3_close(db);
+            return nullptr;
+        }
+        return db;
+    }
+
+    // Writes the database built in the room to fd; false (errno set) when that fails.
+    static bool writeTo(sqlite3* db, int fd)
+    {
+        sqlite3_int64 size = 0;
+        const unsigned char* bytes = sqlite3_serialize(db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+        if (!bytes || size <= 0) {
+            errno = EIO;
+            return false;
+        }
+        for (sqlite3_int64 done = 0; done < size;) {
+            const ssize_t n = ::write(fd, bytes + done, static_cast<std::size_t>(size - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                if (n == 0) errno = EIO;
+                return false;
+            }
+            done += n;
+        }
+        return true;
+    }
+
+private:
+    std::uint8_t* m_data = nullptr;
+    std::size_t m_room = 0;
+};
+
 }  // namespace
 
 void DrawingFile::setSaveProgressHook(SaveProgressHook hook) { saveHook() = std::move(hook); }
@@ -590,8 +655,13 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
     return Acad::eOk;
 }
 
-Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring& path)
+namespace {
+
+// One attempt at a save, built in memory or written by SQLite to the file itself. An
+// attempt in memory that runs out of room says so in tooLarge and reports nothing.
+Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, bool inMemory, bool& tooLarge)
 {
+    tooLarge = false;
     auto reportSaveError = [&](const std::wstring& reason) {
         std::wstring message = L"Cannot save drawing \"" + path + L"\": " + reason;
         database.setLastFileError(message);
@@ -611,9 +681,22 @@ Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring&
     std::string temporary = target + kTemporaryMarker + std::to_string(::getpid());
     std::remove(temporary.c_str());
 
+    std::unique_ptr<SaveImage> image;
+    int imageFd = -1;  // the temporary file, created at once so an unwritable folder shows now
     sqlite3* raw = nullptr;
-    if (sqlite3_open_v2(temporary.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    if (inMemory) {
+        imageFd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (imageFd < 0) return reportSaveError(L"the folder cannot be written.");
+        image = std::make_unique<SaveImage>(database.numberOfObjects());
+        raw = image->open();
+        if (!raw) {
+            ::close(imageFd);
+            std::remove(temporary.c_str());
+            tooLarge = true;  // no room to be had: through the file
+            return Acad::eOutOfMemory;
+        }
+    } else if (sqlite3_open_v2(temporary.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                               nullptr) != SQLITE_OK) {
         sqlite3_close(raw);
         std::remove(temporary.c_str());
         return reportSaveError(L"the folder cannot be written.");
@@ -621,9 +704,15 @@ Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring&
     SqliteHandle db(raw);
     auto exec = [&](const char* sql) { return sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
     auto abandon = [&](const std::wstring& reason) {
+        const bool full = inMemory && sqlite3_errcode(db.get()) == SQLITE_FULL;
         std::wstring detail = reason + L" (" + fromUtf8(sqlite3_errmsg(db.get())) + L")";
         db.reset();
+        if (imageFd >= 0) ::close(imageFd);
         std::remove(temporary.c_str());
+        if (full) {
+            tooLarge = true;
+            return Acad::eOutOfMemory;
+        }
         return reportSaveError(detail);
     };
 
@@ -762,7 +851,7 @@ Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring&
 
     auto handleText = [](const AcDbObjectId& id) { return std::to_string(id.handle().value()); };
     const std::pair<const char*, std::string> metaRows[] = {
-        {"format_version", std::to_string(kFormatVersion)},
+        {"format_version", std::to_string(DrawingFile::kFormatVersion)},
         {"block_table", handleText(database.blockTableId())},
         {"layer_table", handleText(database.layerTableId())},
         {"linetype_table", handleText(database.linetypeTableId())},
@@ -783,6 +872,17 @@ Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring&
     insertObject.reset();
     insertMeta.reset();
     if (!exec("COMMIT")) return abandon(L"the file cannot be completed");
+    if (inMemory) {
+        const bool written = SaveImage::writeTo(db.get(), imageFd);
+        const int error = errno;
+        db.reset();
+        image.reset();
+        ::close(imageFd);
+        if (!written) {
+            std::remove(temporary.c_str());
+            return reportSaveError(L"the file cannot be completed (" + fromUtf8(std::strerror(error)) + L")");
+        }
+    }
     db.reset();
 
     // The replacement keeps the permission bits of the file it replaces (a private
@@ -807,4 +907,14 @@ Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring&
         ::close(dirFd);
     }
     return Acad::eOk;
+}
+
+}  // namespace
+
+Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring& path)
+{
+    bool tooLarge = false;
+    Acad::ErrorStatus es = saveDrawing(database, path, true, tooLarge);
+    if (tooLarge) es = saveDrawing(database, path, false, tooLarge);
+    return es;
 }
