@@ -18,6 +18,8 @@
 #include "nvkTeeConnection.h"
 #include "nvkTrasseCommand.h"
 #include "nvkTrasseRegistration.h"
+#include "nvkTrasseLines.h"
+#include "nvkGewerkeManager.h"
 #include "nvkTubeplanModule.h"
 #include "nvkWeldBranch.h"
 #include "TubeplanDialogs.h"
@@ -108,5 +110,9 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         nvkPipeRouteDetach();
         nvkTrasseJigsDetach();
     }
+    // Route lists are kept per trade: the route work reads them under the drawing's active
+    // trade code, the one the route dialog writes them under.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK)
+        nvkTrasseSeams().activeTradeCode = [] { return nvkGewerkeManager::instance()->getActDictkuerzel(); };
     return result;
 }

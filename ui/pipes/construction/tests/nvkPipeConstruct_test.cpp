@@ -17,6 +17,7 @@
 #include "nvkDbRohr.h"
 #include "nvkPipeConstruct.h"
 #include "nvkPartPropertiesDialog.h"
+#include "nvkEditPlacedTransition.h"
 #include "nvkPartPropertiesRequest.h"
 #include "nvkPipeJoining.h"
 #include "nvkDbBogen.h"
@@ -527,6 +528,32 @@ TEST_F(RunTest, ACancelledPropertiesDialogDrawsNoPartAndLeavesTheRunOpen)
     int broken = 0;
     EXPECT_EQ(freeOrBrokenPorts(drawing.db(), broken).size(), 2u);
     EXPECT_EQ(broken, 0);
+}
+
+TEST_F(RunTest, PropertiesOfATransitionBeingPlacedMakeItAgainWhereItStands)
+{
+    const AcDbObjectId set = drawing.loadSampleSet(L"RWB_STAHL_PN16");
+    auto transition = std::make_unique<nvkDbUebergang>();
+    transition->setObjZeinh(1.0);
+    transition->setSystemDruckAt(0, 16.0);
+    ASSERT_TRUE(transition->setDataWithStartPoint(TestDrawing::row(drawing.table(set, L"RWB_RED_EXZ"), {100, 80}),
+                                                  AcGePoint3d(1000, 0, 0), AcGeVector3d::kXAxis,
+                                                  AcGeVector3d::kZAxis, 0.0));
+    // Cancel changes nothing.
+    answerPartDialog({L"27260 click IDCANCEL"});
+    EXPECT_EQ(nvkEditPlacedTransition(transition.get()), 0);
+    EXPECT_DOUBLE_EQ(transition->getAnschluss(1)->getDn(), 80.0);
+    // Another outlet size: the part is made again from its inlet.
+    answerPartDialog({L"27272 select 3029 \"DN 65\"", L"27260 click IDOK"});
+    EXPECT_EQ(nvkEditPlacedTransition(transition.get()), 1);
+    EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
+    EXPECT_DOUBLE_EQ(transition->getAnschluss(1)->getDn(), 65.0);
+    EXPECT_DOUBLE_EQ(transition->getAnschluss(0)->getDn(), 100.0);
+    EXPECT_TRUE(transition->getAnschluss(0)->getPosition().isEqualTo(AcGePoint3d(1000, 0, 0)));
+    EXPECT_TRUE(transition->getAnschluss(0)->getNormal().isEqualTo(-AcGeVector3d::kXAxis));
+    // A part that is no transition is not edited here.
+    nvkDbRohr pipe;
+    EXPECT_EQ(nvkEditPlacedTransition(&pipe), 0);
 }
 
 TEST_F(RunTest, StepBackOverAPipeRemovesThePipeAndTheAdaptersOfItsJoining)
