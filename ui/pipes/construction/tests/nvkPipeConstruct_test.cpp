@@ -17,6 +17,8 @@
 #include "nvkDbRohr.h"
 #include "nvkPipeConstruct.h"
 #include "nvkPartPropertiesDialog.h"
+#include "nvkNetComponentSeams.h"
+#include "nvkDbNetComponent.h"
 #include "nvkEditPlacedTransition.h"
 #include "nvkPartPropertiesRequest.h"
 #include "nvkPipeJoining.h"
@@ -419,6 +421,7 @@ protected:
     void TearDown() override
     {
         nvkPartPropertiesDialogSeam() = &nvkPartPropertiesNotAvailable;
+        nvkResetNetComponentSeams();
         nvkJoiningDetach();
         DriverTest::TearDown();
     }
@@ -554,6 +557,50 @@ TEST_F(RunTest, PropertiesOfATransitionBeingPlacedMakeItAgainWhereItStands)
     // A part that is no transition is not edited here.
     nvkDbRohr pipe;
     EXPECT_EQ(nvkEditPlacedTransition(&pipe), 0);
+}
+
+// A fitting chosen in the selection, and a valve 300 long made for it (catalogue doubles).
+int chooseFitting(double, double dn, nvkFittingChoice& choice)
+{
+    choice.catalogue = L"ARM_NORD";
+    choice.product = L"AK-PN16-DN80";
+    choice.maker = L"Armaturenwerk Nord";
+    choice.text = L"Absperrklappe PN16 DN 80";
+    return dn == 80.0 ? 1 : 0;
+}
+
+int makeValve(nvkDbNetComponent*& component, double, const std::wstring&, const std::wstring&)
+{
+    component = new nvkDbNetComponent();
+    AcArray<NvkAnschluss*> ports;
+    // Welded ends, like the pipes of the sample set.
+    auto* in = new NvkAnschluss(1, 16.0, 80.0, AcGeVector3d::kZAxis, AcGeVector3d::kYAxis);
+    auto* out = new NvkAnschluss(1, 16.0, 80.0, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);
+    out->setPosition(AcGePoint3d(300, 0, 0));
+    ports.append(in);
+    ports.append(out);
+    component->appendNewAnschluesse(ports);
+    return 1;
+}
+
+TEST_F(RunTest, AComponentChosenAtTheBendPromptSitsInTheRunAndTheRunGoesOnBehindIt)
+{
+    nvkNetComponentSeams().selectFitting = &chooseFitting;
+    nvkNetComponentSeams().newNetComponent = &makeValve;
+    type({L"0,0,0", L"Achse"});
+    answerStartData(true, L"DN 80");
+    // Pipe, the component turned into place, a pipe behind it, end.
+    type({L"3000,0,0", L"SONDER", L"3000,1000,0", L"5000,0,0", L"Ende"});
+    cmdStartPiping();
+    EXPECT_EQ(HostInput::instance().queued(), 0u);
+    EXPECT_EQ(countOf<nvkDbNetComponent>(drawing.db()), 1);
+    EXPECT_EQ(countOf<nvkDbRohr>(drawing.db()), 2);
+    int broken = 0;
+    const std::vector<FreePort> free = freeOrBrokenPorts(drawing.db(), broken);
+    EXPECT_EQ(broken, 0);
+    ASSERT_EQ(free.size(), 2u) << "only the run's two ends stay open";
+    const FreePort& far = free[0].at.x > free[1].at.x ? free[0] : free[1];
+    EXPECT_NEAR(far.at.x, 5000.0, 1e-6);
 }
 
 TEST_F(RunTest, StepBackOverAPipeRemovesThePipeAndTheAdaptersOfItsJoining)
