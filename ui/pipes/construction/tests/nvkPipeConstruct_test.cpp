@@ -303,7 +303,7 @@ TEST_F(DriverTest, StartOnAFreePortOfAPipeStartsABendWithAxisOrPoint)
 
 TEST_F(DriverTest, RouteModeStartWaitsForTheRouteStart)
 {
-    vars->make_set(L"TRASSE_GEN", 1, VST_CONFIG);
+    vars->set(L"TRASSE_GEN", 1);  // declared with the drawing
     HostInput::instance().push(L"100,0");
     EXPECT_EQ(nvkPipeStartData(nullptr), nullptr);
     vars->set(L"TRASSE_GEN", 0);
