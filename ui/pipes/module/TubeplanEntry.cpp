@@ -23,8 +23,6 @@
 #include "nvkTeeConnection.h"
 #include "nvkTrasseCommand.h"
 #include "nvkTrasseRegistration.h"
-#include "nvkTrasseLines.h"
-#include "nvkGewerkeManager.h"
 #include "nvkTubeplanModule.h"
 #include "nvkWeldBranch.h"
 #include "TubeplanDialogs.h"
@@ -139,9 +137,5 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         nvkGripSeams().startRotate = &InsertAndMoveManager::startRotate;
     }
     if (message == AcRx::kUnloadAppMsg) nvkEditCommandsDetach();
-    // Route lists are kept per trade: the route work reads them under the drawing's active
-    // trade code, the one the route dialog writes them under.
-    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK)
-        nvkTrasseSeams().activeTradeCode = [] { return nvkGewerkeManager::instance()->getActDictkuerzel(); };
     return result;
 }
