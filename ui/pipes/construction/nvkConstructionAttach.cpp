@@ -1,6 +1,8 @@
 // The construction's share of the module load: the command's work, the joining and the
 // dialogs it shows (part properties, fitting selection).
+#include "nvkEditPlacedTransition.h"
 #include "nvkFittingSelection.h"
+#include "nvkPipeJigSeams.h"
 #include "nvkNetComponentSeams.h"
 #include "nvkPartPropertiesDialog.h"
 #include "nvkPartPropertiesRequest.h"
@@ -11,6 +13,8 @@
 namespace {
 
 constexpr std::size_t kStartPipingIndex = 0;
+// What the jigs' properties entry answered before the construction filled it.
+int (*g_previousEditProperties)(nvkDbConnectedObject*) = nullptr;
 
 }  // namespace
 
@@ -20,6 +24,8 @@ void nvkConstructionAttach()
     nvkJoiningAttach();
     nvkPartPropertiesDialogSeam() = &nvkRunPartPropertiesDialog;
     nvkNetComponentSeams().selectFitting = &nvkSelectFittingForStep;
+    g_previousEditProperties = nvkPipeJigSeams().editPartProperties;
+    nvkPipeJigSeams().editPartProperties = &nvkEditPlacedTransition;
 }
 
 void nvkConstructionDetach()
@@ -28,4 +34,6 @@ void nvkConstructionDetach()
     nvkJoiningDetach();
     nvkPartPropertiesDialogSeam() = &nvkPartPropertiesNotAvailable;
     nvkResetNetComponentSeams();
+    if (g_previousEditProperties) nvkPipeJigSeams().editPartProperties = g_previousEditProperties;
+    g_previousEditProperties = nullptr;
 }

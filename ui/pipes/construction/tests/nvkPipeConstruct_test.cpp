@@ -17,6 +17,9 @@
 #include "nvkDbRohr.h"
 #include "nvkPipeConstruct.h"
 #include "nvkPartPropertiesDialog.h"
+#include "nvkNetComponentSeams.h"
+#include "nvkDbNetComponent.h"
+#include "nvkEditPlacedTransition.h"
 #include "nvkPartPropertiesRequest.h"
 #include "nvkPipeJoining.h"
 #include "nvkDbBogen.h"
@@ -418,6 +421,7 @@ protected:
     void TearDown() override
     {
         nvkPartPropertiesDialogSeam() = &nvkPartPropertiesNotAvailable;
+        nvkResetNetComponentSeams();
         nvkJoiningDetach();
         DriverTest::TearDown();
     }
@@ -527,6 +531,76 @@ TEST_F(RunTest, ACancelledPropertiesDialogDrawsNoPartAndLeavesTheRunOpen)
     int broken = 0;
     EXPECT_EQ(freeOrBrokenPorts(drawing.db(), broken).size(), 2u);
     EXPECT_EQ(broken, 0);
+}
+
+TEST_F(RunTest, PropertiesOfATransitionBeingPlacedMakeItAgainWhereItStands)
+{
+    const AcDbObjectId set = drawing.loadSampleSet(L"RWB_STAHL_PN16");
+    auto transition = std::make_unique<nvkDbUebergang>();
+    transition->setObjZeinh(1.0);
+    transition->setSystemDruckAt(0, 16.0);
+    ASSERT_TRUE(transition->setDataWithStartPoint(TestDrawing::row(drawing.table(set, L"RWB_RED_EXZ"), {100, 80}),
+                                                  AcGePoint3d(1000, 0, 0), AcGeVector3d::kXAxis,
+                                                  AcGeVector3d::kZAxis, 0.0));
+    // Cancel changes nothing.
+    answerPartDialog({L"27260 click IDCANCEL"});
+    EXPECT_EQ(nvkEditPlacedTransition(transition.get()), 0);
+    EXPECT_DOUBLE_EQ(transition->getAnschluss(1)->getDn(), 80.0);
+    // Another outlet size: the part is made again from its inlet.
+    answerPartDialog({L"27272 select 3029 \"DN 65\"", L"27260 click IDOK"});
+    EXPECT_EQ(nvkEditPlacedTransition(transition.get()), 1);
+    EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
+    EXPECT_DOUBLE_EQ(transition->getAnschluss(1)->getDn(), 65.0);
+    EXPECT_DOUBLE_EQ(transition->getAnschluss(0)->getDn(), 100.0);
+    EXPECT_TRUE(transition->getAnschluss(0)->getPosition().isEqualTo(AcGePoint3d(1000, 0, 0)));
+    EXPECT_TRUE(transition->getAnschluss(0)->getNormal().isEqualTo(-AcGeVector3d::kXAxis));
+    // A part that is no transition is not edited here.
+    nvkDbRohr pipe;
+    EXPECT_EQ(nvkEditPlacedTransition(&pipe), 0);
+}
+
+// A fitting chosen in the selection, and a valve 300 long made for it (catalogue doubles).
+int chooseFitting(double, double dn, nvkFittingChoice& choice)
+{
+    choice.catalogue = L"ARM_NORD";
+    choice.product = L"AK-PN16-DN80";
+    choice.maker = L"Armaturenwerk Nord";
+    choice.text = L"Absperrklappe PN16 DN 80";
+    return dn == 80.0 ? 1 : 0;
+}
+
+int makeValve(nvkDbNetComponent*& component, double, const std::wstring&, const std::wstring&)
+{
+    component = new nvkDbNetComponent();
+    AcArray<NvkAnschluss*> ports;
+    // Welded ends, like the pipes of the sample set.
+    auto* in = new NvkAnschluss(1, 16.0, 80.0, AcGeVector3d::kZAxis, AcGeVector3d::kYAxis);
+    auto* out = new NvkAnschluss(1, 16.0, 80.0, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);
+    out->setPosition(AcGePoint3d(300, 0, 0));
+    ports.append(in);
+    ports.append(out);
+    component->appendNewAnschluesse(ports);
+    return 1;
+}
+
+TEST_F(RunTest, AComponentChosenAtTheBendPromptSitsInTheRunAndTheRunGoesOnBehindIt)
+{
+    nvkNetComponentSeams().selectFitting = &chooseFitting;
+    nvkNetComponentSeams().newNetComponent = &makeValve;
+    type({L"0,0,0", L"Achse"});
+    answerStartData(true, L"DN 80");
+    // Pipe, the component turned into place, a pipe behind it, end.
+    type({L"3000,0,0", L"SONDER", L"3000,1000,0", L"5000,0,0", L"Ende"});
+    cmdStartPiping();
+    EXPECT_EQ(HostInput::instance().queued(), 0u);
+    EXPECT_EQ(countOf<nvkDbNetComponent>(drawing.db()), 1);
+    EXPECT_EQ(countOf<nvkDbRohr>(drawing.db()), 2);
+    int broken = 0;
+    const std::vector<FreePort> free = freeOrBrokenPorts(drawing.db(), broken);
+    EXPECT_EQ(broken, 0);
+    ASSERT_EQ(free.size(), 2u) << "only the run's two ends stay open";
+    const FreePort& far = free[0].at.x > free[1].at.x ? free[0] : free[1];
+    EXPECT_NEAR(far.at.x, 5000.0, 1e-6);
 }
 
 TEST_F(RunTest, StepBackOverAPipeRemovesThePipeAndTheAdaptersOfItsJoining)
