@@ -221,6 +221,39 @@ TEST_F(TeeBuilderTest, AnAngledTeeSlidesAlongThePipeUntilOneBendReachesItsBranch
     }
 }
 
+// A 45-degree tee under a connection that runs over the pipe: the corner turns down, one more
+// bend of 45 degrees turns into the leaning branch, and the tee sits on the pipe under it.
+TEST_F(TeeBuilderTest, AnAngledTeeUnderTheCornerGetsOneMoreBendIntoItsBranch)
+{
+    {
+        AcDbObjectPointer<nvkDbRohr> main(mainPipe, AcDb::kForRead);
+        AcDbObjectPointer<nvkPartsDataDict> table(main->getPartDictId(), AcDb::kForWrite);
+        table->setDataCategory(L"1");
+        AcDbObjectPointer<nvkDbTStueckDataDict> tees(drawing.table(setId, L"RWB_TSTUECK"), AcDb::kForWrite);
+        tees->abzweigWinkel = std::numbers::pi / 4.0;
+    }
+    nvkTeeConnectionSeams().bendVariants = &noBends;
+    nvkTeeConnectionSeams().horizontalBranch = [](const AcGeLineSeg3d&, const nvk3dBaseConstructData*,
+                                                  const nvkDbTStueck*, nvkVariantList&, double, int, AcGeVector3d&) {};
+    const AcDbObjectId source = addPipe(100, AcGePoint3d(1000, 1800, 1000), AcGePoint3d(1000, 800, 1000));
+    const std::vector<AcDbObjectId> inserted = connect(source, 1, {L"PREV", L""});
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(autoConnectCalls, 0);  // a variant, not the fallback
+    const std::vector<AcDbObjectId> parts = variantParts(inserted);
+    int tees = 0;
+    for (const AcDbObjectId& id : parts) {
+        AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+        if (auto* tee = nvkDbTStueck::cast(part.object())) {
+            ++tees;
+            EXPECT_NEAR(tee->axisPoint().y, 0.0, 1e-6);
+            EXPECT_NEAR(tee->axisPoint().z, 0.0, 1e-6);
+            EXPECT_GT(tee->getAnschluss(2)->getNormal().z, 0.5);  // leaning up
+        }
+    }
+    EXPECT_EQ(tees, 1);
+    EXPECT_EQ(unjoinedPort(parts), "");
+}
+
 // The bend preparation as the construction does it from a connection: the 45-degree row at the
 // connection, turned by the wanted angle.
 AcDbObjectId g_bendRow;
