@@ -1,11 +1,15 @@
 // The tee connection's variant building for one port, on the sample steel set: the direct
 // variant (one chain search from the port to the tee's branch) and the vertical-branch builder
 // (a connection 1 m above the pipe: corner bends, tee and three chain searches per pass). Each
-// iteration builds the variants and deletes them again.
+// iteration builds the variants and deletes them again. The horizontal-branch builder runs for a
+// connection pointing down beside the pipe with a 45-degree tee, so its final section slides
+// the tee along the pipe trial by trial until the branch bend closes the corner.
 //
 // Goal: building the variants of one port stays well below the 100 ms a user notices between
 // picking the pipe and seeing the first variant.
 #include <benchmark/benchmark.h>
+
+#include <numbers>
 
 #include "AcDbObjectPointer.h"
 #include "NvkAnschluss.h"
@@ -14,6 +18,7 @@
 #include "nvk3dBaseConstructData.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
+#include "nvkDbTStueckDataDict.h"
 #include "nvkTeeConnection.h"
 #include "nvkUebergangSearch.h"
 
@@ -66,6 +71,47 @@ void BM_VerticalBranchVariants(benchmark::State& state)
     state.counters["variants"] = static_cast<double>(variants);
 }
 BENCHMARK(BM_VerticalBranchVariants)->Unit(benchmark::kMicrosecond);
+
+void BM_HorizontalBranchSlide(benchmark::State& state)
+{
+    Scene& s = Scene::get();
+    // A connection pointing down, 800 beside the pipe and 1 m up.
+    static nvk3dBaseConstructData down;
+    if (down.connectionOwner.isNull()) {
+        auto* pipe = new nvkDbRohr();
+        pipe->setObjZeinh(1.0);
+        pipe->setDimensions(TestDrawing::row(s.drawing.table(s.set, L"RWB_ROHR"), 100));
+        pipe->setGeometry(AcGePoint3d(2000, -800, 2000), AcGePoint3d(2000, -800, 1000), AcGeVector3d::kXAxis);
+        pipe->setSystemDruckAt(0, 6.0);
+        pipe->setSystemDruckAt(1, 6.0);
+        const AcDbObjectId id = addToModelSpace(s.drawing.db(), pipe);
+        AcDbObjectPointer<nvkDbRohr> open(id, AcDb::kForRead);
+        down.setBasicData(0, *open->getAnschluss(1), id, 1, false);
+        down.connected = true;
+    }
+    const AcDbObjectId teeTable = s.drawing.table(s.set, L"RWB_TSTUECK");
+    auto setBranchAngle = [&](double radians) {
+        AcDbObjectPointer<nvkDbTStueckDataDict> table(teeTable, AcDb::kForWrite);
+        table->abzweigWinkel = radians;
+    };
+    setBranchAngle(std::numbers::pi / 4.0);
+    auto* angled = new nvkDbTStueck();
+    angled->setObjZeinh(1.0);
+    for (int i = 0; i < 3; ++i) angled->setSystemDruckAt(i, 6.0);
+    angled->setDataWithAxisPoint(s.teeRow, AcGePoint3d(2000, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 0.0);
+    std::size_t variants = 0;
+    for (auto _ : state) {
+        nvkVariantList list;
+        AcGeVector3d run = AcGeVector3d::kXAxis;
+        buildHorizontalBranchVariants(s.axis, &down, angled, list, 0.0, 0, run);
+        variants = list.size();
+        deleteVariantList(list);
+    }
+    delete angled;
+    setBranchAngle(std::numbers::pi / 2.0);
+    state.counters["variants"] = static_cast<double>(variants);
+}
+BENCHMARK(BM_HorizontalBranchSlide)->Unit(benchmark::kMicrosecond);
 
 void BM_DirectVariantSearch(benchmark::State& state)
 {

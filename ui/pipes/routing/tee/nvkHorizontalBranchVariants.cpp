@@ -5,9 +5,12 @@
 // With the slope active the riser ends slope times the horizontal distance before the pipe's
 // height, and the tee's branch is turned by slope times 90 degrees.
 //
-// One variant per pass of the riser (45-degree pair, then 87.5-degree bend). The second section
-// that slides a tee along the pipe until its branch can be reached through one more bend is
-// not built here: connections on the other side of the run give no variant from this builder.
+// One variant per pass of the riser (45-degree pair, then 87.5-degree bend) with the tee under
+// the riser's outlet; then one per pass of the final section, where the tee slides along the
+// pipe (3 units a trial, at most 100 trials one way, then 100 the other) until its branch can
+// be reached from the riser through one more bend of the branch's angle. With a 90-degree tee
+// that bend would have 0 or 180 degrees: no catalogue row matches and the final section gives
+// nothing; angled-branch tees are what it serves.
 #include <cmath>
 #include <numbers>
 
@@ -39,13 +42,224 @@ void placeTurningBend(nvkDbBogen* bend, AcDbObjectId row, const NvkAnschluss& J,
     }
 }
 
+
+// Everything the final section shares with the main section of one run.
+struct Run {
+    const AcGeLineSeg3d& pipeAxis;
+    const nvk3dBaseConstructData* data;
+    const nvkDbTStueck* templateTee;
+    nvkVariantList& list;
+    double slope;
+    const nvkTeeFrame& f;
+    AcGePoint3d P1;  // the riser target
+    AcGeVector3d u;
+    AcDbObjectId row45, row90, pipeRow;
+    nvkDbBogen* B0;
+    double dn, pressure;
+};
+
+nvkDbTStueck* newBesideTee(const Run& r, const AcGePoint3d& at)
+{
+    const AcGeVector3d teeRun = r.templateTee->runDirection();
+    const AcGeVector3d sideways = teeRun.crossProduct(AcGeVector3d::kZAxis);
+    auto* T = new nvkDbTStueck();
+    T->setPropertiesFrom(r.templateTee, true);
+    T->setObjZeinh(r.templateTee->objZeinh());
+    for (int i = 0; i < 3; ++i) T->setSystemDruckAt(i, r.templateTee->getSystemDruckAt(i));
+    T->setDataWithAxisPoint(r.templateTee->getPartRecId(), at, teeRun,
+                            sideways.length() > 0.0 ? sideways.normal() : sideways, r.slope * std::numbers::pi / 2.0);
+    return T;
+}
+
+// Where the bend turning the riser into the tee's branch would have its corner, for the tee
+// where it lies now; false when the riser line and the branch do not meet ahead of both.
+bool branchCorner(const nvkTeeFrame& f, const nvkDbTStueck* T, const AcGePoint3d& S0, const AcGeVector3d& N,
+                  AcGePoint3d& corner)
+{
+    const AcGeTol tol = NvkAnschluss::getTol();
+    const NvkAnschluss* branch = T->getAnschluss(nvkDbTStueck::kPortT);
+    const AcGeRay3d riser(S0, N), branchRay(branch->getPosition(), branch->getNormal());
+    const AcGeVector3d span = T->runDirection().crossProduct(branch->getNormal());
+    if (span.length() > 0.0 && riser.intersectWith(AcGePlane(f.P0, span.normal()), corner, tol)) return true;
+    if (riser.intersectWith(branchRay, corner, tol)) return true;
+    const AcGeVector3d side = N.crossProduct(f.w);
+    return side.length() > 0.0 && branchRay.intersectWith(AcGePlane(S0, side.normal()), corner, tol);
+}
+
+// One pass of the final section; false when the builder has to return (no tee place on the
+// pipe, no bend for the branch, no pipe row).
+bool finalPass(Run& r, int pass, AcGeVector3d& run, bool& appended)
+{
+    appended = false;
+    const AcGeTol tol = NvkAnschluss::getTol();
+    const nvkTeeFrame& f = r.f;
+    nvkEntityArray risers;
+    if (pass == 0) {
+        nvkDbBogen* E1 = nvkNewBend(r.templateTee);
+        E1->setDataWithStartPoint(r.row45, r.P1, f.w, r.u, 45.0 * kRad);
+        nvkDbBogen* E2 = nvkNewBend(r.templateTee);
+        const NvkAnschluss* out = E1->getAnschluss(1);
+        E2->setDataWithStartPoint(r.row45, E1->endPoint(), out->getNormal(), out->getXVec(), 45.0 * kRad);
+        AcGePoint3d meet;
+        if (nvkPortLinesMeet(*E1->getAnschluss(0), *E2->getAnschluss(1), meet)) {
+            nvkMoveEntity(E1, r.P1 - meet);
+            nvkMoveEntity(E2, r.P1 - meet);
+        }
+        risers.append(E1);
+        risers.append(E2);
+    } else {
+        nvkDbBogen* M = nvkNewBend(r.templateTee);
+        M->setDataWithAxisPoint(r.row90, r.P1, f.w, r.u, 87.5 * kRad);
+        risers.append(M);
+    }
+    auto* first = static_cast<nvkDbBogen*>(risers[0]);
+    auto* last = static_cast<nvkDbBogen*>(risers.last());
+    last->setSystemDruckAt(1, r.pressure);
+    const AcGePoint3d S0 = last->getAnschluss(1)->getPosition();
+    const AcGeVector3d N = last->getAnschluss(1)->getNormal();
+
+    // The tee where the riser's vertical plane meets the pipe.
+    const AcGeVector3d side = N.crossProduct(f.w);
+    AcGePoint3d at;
+    if (side.length() == 0.0 || !r.pipeAxis.intersectWith(AcGePlane(S0, side.normal()), at)) {
+        deleteEntityArray(risers);
+        return false;
+    }
+    nvkDbTStueck* T5 = newBesideTee(r, at);
+    double branchAngle = nvkAngleBetween(N, -T5->getAnschluss(nvkDbTStueck::kPortT)->getNormal()) / kRad;
+    double angleJ = branchAngle;
+    AcDbObjectId rowJ, rowBranch;
+    findBogenRecordForAngle(r.templateTee, r.data, angleJ, rowJ, false);
+    findBogenRecordForAngle(r.templateTee, r.data, branchAngle, rowBranch, true);
+    if (rowJ.isNull() || rowBranch.isNull()) {
+        delete T5;
+        deleteEntityArray(risers);
+        return false;
+    }
+
+    // The tee slides against the run until the branch bend closes the corner.
+    nvkDbBogen* G = nvkNewBend(r.templateTee);
+    const AcGePoint3d firstPlace = T5->axisPoint();
+    const double step = 3.0 * r.templateTee->objZeinh();
+    bool reversed = false, accepted = false;
+    for (int trial = 0; trial < 100 && !accepted; ++trial) {
+        AcGePoint3d corner;
+        if (branchCorner(f, T5, S0, N, corner)) {
+            const NvkAnschluss* branch = T5->getAnschluss(nvkDbTStueck::kPortT);
+            const AcGeVector3d turn = -(N.crossProduct(branch->getNormal().crossProduct(N)));
+            G->setDataWithAxisPoint(rowBranch, corner, N, turn.length() > 0.0 ? turn.normal() : turn,
+                                    branchAngle * kRad);
+            const AcGePlane outletPlane = G->getAnschluss(1)->getPlane();
+            AcGePoint3d meet;
+            accepted = AcGeRay3d(branch->getPosition(), branch->getNormal()).intersectWith(outletPlane, meet, tol) ||
+                       outletPlane.isOn(branch->getPosition(), tol);
+            if (accepted) break;
+        }
+        nvkMoveEntity(T5, -run.normal() * step);
+        if (trial == 99 && !reversed) {
+            // One way found nothing: back to the first place and the other way.
+            reversed = true;
+            run = -run;
+            nvkMoveEntity(T5, firstPlace - T5->axisPoint());
+            trial = -1;
+        }
+    }
+    nvkEntityArray gap;
+    if (accepted) {
+        G->setDataWithAxisPoint(rowJ, G->achsenZentrum(), G->eingangVec(), G->spToBauteilCenVec(), G->angle());
+        const AcGeVector3d branchNormal = T5->getAnschluss(nvkDbTStueck::kPortT)->getNormal();
+        nvkMoveEntity(G, branchNormal * (200.0 * r.templateTee->objZeinh()));
+        accepted = nvkChainBetween(gap, T5, nvkDbTStueck::kPortT, G, 1, 0);
+    }
+    if (!accepted) {
+        deleteEntityArray(gap);
+        delete G;
+        delete T5;
+        deleteEntityArray(risers);
+        return true;
+    }
+
+    // Of that chain only the adapters count (a coupling whose ports coincide is none).
+    nvkEntityArray collected;
+    for (int i = 0; i < gap.length(); ++i) {
+        auto* adapter = nvkDbUebergang::cast(gap[i]);
+        if (adapter && !adapter->getAnschluss(0)->getPosition().isEqualTo(adapter->getAnschluss(1)->getPosition(), tol)) {
+            collected.append(gap[i]);
+            gap[i] = nullptr;
+        }
+    }
+    deleteEntityArray(gap);
+
+    // G onto the branch (or onto the adapters), its inlet onto the riser's line, the tee back
+    // onto the pipe axis with everything it carries.
+    nvkEntityArray carried;  // moves with the tee
+    if (collected.isEmpty()) {
+        nvkMoveEntity(G, T5->getAnschluss(nvkDbTStueck::kPortT)->getPosition() - G->getAnschluss(1)->getPosition());
+    } else {
+        auto* firstAdapter = static_cast<nvkDbConnectedObject*>(collected[0]);
+        const AcGePoint3d branchPos = T5->getAnschluss(nvkDbTStueck::kPortT)->getPosition();
+        const int near = nvkFartherPort(firstAdapter, branchPos) == 0 ? 1 : 0;
+        const AcGeVector3d onto = branchPos - firstAdapter->getAnschluss(near)->getPosition();
+        for (int i = 0; i < collected.length(); ++i) nvkMoveEntity(collected[i], onto);
+        auto* lastAdapter = static_cast<nvkDbConnectedObject*>(collected.last());
+        const int k = nvkFartherPort(lastAdapter, branchPos);
+        nvkMoveEntity(G, lastAdapter->getAnschluss(k)->getPosition() - G->getAnschluss(1)->getPosition());
+    }
+    const NvkAnschluss* inlet = G->getAnschluss(0);
+    const AcGeVector3d line = S0.orthoProject(inlet->getPlane()) - inlet->getPosition();
+    nvkMoveEntity(T5, line);
+    nvkMoveEntity(G, line);
+    for (int i = 0; i < collected.length(); ++i) nvkMoveEntity(collected[i], line);
+    const AcGeVector3d back = r.pipeAxis.closestPointTo(T5->axisPoint()) - T5->axisPoint();
+    nvkMoveEntity(T5, back);
+    nvkMoveEntity(G, back);
+    for (int i = 0; i < collected.length(); ++i) nvkMoveEntity(collected[i], back);
+    for (int i = 0; i < risers.length(); ++i) nvkMoveEntity(risers[i], back);
+
+    nvkEntityArray variant;
+    variant.append(T5);
+    for (int i = 0; i < collected.length(); ++i) variant.append(collected[i]);
+    collected.removeAll();
+    AcGePoint3d meet;
+    const NvkAnschluss* riserOut = last->getAnschluss(1);
+    bool ok = AcGeRay3d(G->getAnschluss(0)->getPosition(), G->getAnschluss(0)->getNormal())
+                  .intersectWith(riserOut->getPlane(), meet, tol);
+    nvkEntityArray chain;
+    if (ok) ok = nvkChainBetween(chain, last, 1, G, 0, 0);
+    for (int i = 0; i < chain.length(); ++i) variant.append(chain[i]);
+    chain.removeAll();
+    for (int i = 0; i < risers.length(); ++i) variant.append(nvkCloneEntity(risers[i]));
+    variant.append(G);
+    nvkEntityArray start;
+    if (ok) {
+        if (r.B0) {
+            auto* b0 = static_cast<nvkDbBogen*>(nvkCloneEntity(r.B0));
+            variant.append(b0);
+            ok = nvkChainBetween(start, first, 0, b0, 1, 0);
+        } else {
+            ok = nvkChainFromConnection(start, r.data, first, 0, 0);
+        }
+    }
+    for (int i = 0; i < start.length(); ++i) variant.append(start[i]);
+    deleteEntityArray(risers);
+    if (r.pipeRow.isNull()) {
+        deleteEntityArray(variant);
+        return false;
+    }
+    if (ok) {
+        r.list.push_back(variant);
+        appended = true;
+    } else {
+        deleteEntityArray(variant);
+    }
+    return true;
+}
 }  // namespace
 
 void buildHorizontalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseConstructData* data,
                                    const nvkDbTStueck* templateTee, nvkVariantList& list, double slope,
                                    int slopeActive, AcGeVector3d& run)
 {
-    (void)run;  // only the sliding section turns it
     if (!data || !templateTee) return;
     nvkTeeFrame f = nvkMakeTeeFrame(pipeAxis, data->connection);
     if (f.w.length() == 0.0 || f.u.length() == 0.0) return;  // already at the pipe's height, or above its axis
@@ -189,7 +403,15 @@ void buildHorizontalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBas
         if (joined) list.push_back(variant);
         else deleteEntityArray(variant);  // dropped: too short for the reducer, or not joined
     }
+
+    // Final section: the tee slides along the pipe to where one more bend reaches its branch.
+    Run r{pipeAxis, data, templateTee, list, slope, f, P1, u, row45, row90, pipeRow, B0, dn, pressure};
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 0 && (dn < 80.0 || row45.isNull())) continue;
+        if (pass == 1 && row90.isNull()) continue;
+        bool appended = false;
+        if (!finalPass(r, pass, run, appended)) break;
+    }
     (void)slopeActive;
-    (void)pipeRow;
     delete B0;
 }

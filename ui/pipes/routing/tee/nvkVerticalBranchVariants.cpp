@@ -7,9 +7,10 @@
 // corner bends above the pipe, the tee under them, the chains between. A failed chain search or
 // geometry without solution drops the pass's variant; nothing is reported.
 //
-// The angled-branch second variant of a pass is offered only for tees whose branch is not at
-// 90 degrees; with a 90-degree tee the wanted extra bend angle is 0, no row matches and the
-// builder ends after the first variant of its first pass, as for every catalogue tee here.
+// The second variant of a pass serves tees whose branch is not at 90 degrees: one more bend of
+// 90 minus the branch angle turns the corner's outlet into the branch, and the tee moves along
+// the pipe under it. With a 90-degree tee the wanted extra bend angle is 0, no row matches and
+// the builder ends after the first variant of its first pass.
 #include <cmath>
 #include <numbers>
 
@@ -28,6 +29,161 @@ namespace {
 
 constexpr double kRad = std::numbers::pi / 180.0;
 
+
+// The second variant of a pass: corner bends at Q again, a tee whose branch leans by its angle,
+// one bend G of 90 minus that angle from the corner's outlet into the branch, and the tee moved
+// along the pipe under G. False when the builder has to end (no bend of the wanted angle).
+bool secondVariant(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseConstructData* data, const nvkDbTStueck* templateTee,
+                   nvkVariantList& list, int slopeActive, const nvkTeeFrame& f, int pass, AcDbObjectId row,
+                   const AcGePoint3d& Q, const AcGeVector3d& SD, const nvkDbBogen* A, const nvkDbBogen* B,
+                   int maxUnits)
+{
+    const AcGeTol tol = NvkAnschluss::getTol();
+    nvkEntityArray pending;
+    nvkEntityArray corners;  // the corner bends of this variant (clones go into it)
+    if (pass == 0) {
+        nvkDbBogen* C1 = nvkNewBend(templateTee);
+        C1->setDataWithAxisPoint(row, Q, SD, f.w, 45.0 * kRad);
+        nvkDbBogen* C2 = nvkNewBend(C1);
+        const NvkAnschluss* out = C1->getAnschluss(1);
+        C2->setDataWithStartPoint(row, C1->endPoint(), out->getNormal(), out->getXVec(), 45.0 * kRad);
+        AcGePoint3d meet;
+        if (nvkPortLinesMeet(*C1->getAnschluss(0), *C2->getAnschluss(1), meet)) {
+            nvkMoveEntity(C1, Q - meet);
+            nvkMoveEntity(C2, Q - meet);
+        }
+        corners.append(C1);
+        corners.append(C2);
+    } else {
+        nvkDbBogen* C = nvkNewBend(templateTee);
+        C->setDataWithAxisPoint(row, Q, SD, f.w, 90.0 * kRad);
+        corners.append(C);
+    }
+    auto* cornerLast = static_cast<nvkDbBogen*>(corners.last());
+
+    nvkDbTStueck* T2 = nvkNewTee(templateTee, templateTee->axisPoint(), AcGeVector3d::kZAxis);
+    pending.append(T2);
+    double wanted = 90.0 - T2->angleT() / kRad;
+    AcDbObjectId gRow;
+    if (!findBogenRecordForAngle(templateTee, data, wanted, gRow, false)) {
+        deleteEntityArray(pending);
+        deleteEntityArray(corners);
+        return false;
+    }
+    nvkDbBogen* G = nullptr;
+    nvkDbBogen* lastBend = cornerLast;
+    if (std::abs(wanted) > f.angleTolerance) {
+        G = nvkNewBend(cornerLast);
+        const NvkAnschluss* out = cornerLast->getAnschluss(1);
+        G->setDataWithStartPoint(gRow, out->getPosition(), out->getNormal(), -T2->runDirection(), wanted * kRad);
+        pending.append(G);
+        const NvkAnschluss* gOut = G->getAnschluss(1);
+        const AcGeVector3d n = gOut->getNormal().crossProduct(f.u);
+        AcGePoint3d at;
+        if (n.length() > 0.0 && pipeAxis.intersectWith(AcGePlane(gOut->getPosition(), n.normal()), at))
+            nvkMoveEntity(T2, at - T2->axisPoint());
+        lastBend = G;
+    }
+
+    nvkEntityArray chain;
+    if (!nvkChainBetween(chain, T2, nvkDbTStueck::kPortT, lastBend, 1, slopeActive)) {
+        deleteEntityArray(chain);
+        deleteEntityArray(pending);
+        deleteEntityArray(corners);
+        return true;
+    }
+    nvkEntityArray variant;
+    variant.append(T2);
+    nvkEntityArray collected, heldBack;
+    nvkDbUebergang* R = nullptr;
+    for (int i = 0; i < chain.length(); ++i) {
+        if (!heldBack.isEmpty() || nvkDbRohr::cast(chain[i])) {
+            heldBack.append(chain[i]);
+            continue;
+        }
+        if (auto* red = nvkDbUebergang::cast(chain[i])) {
+            if (red->getAnschluss(0)->getDn() == red->getAnschluss(1)->getDn()) {
+                delete red;  // a coupling is left out
+                continue;
+            }
+            R = red;
+            collected.append(red);
+        }
+        variant.append(chain[i]);
+    }
+    chain.removeAll();
+    pending.removeAll();  // T2 and G now belong to the variant or are handled below
+
+    const NvkAnschluss* outlet = lastBend->getAnschluss(1);
+    if (R) {
+        const int k = nvkFartherPort(R, T2->getAnschluss(nvkDbTStueck::kPortT)->getPosition());
+        const AcGeVector3d runDir = T2->runDirection();
+        const AcGePoint3d outerPort = R->getAnschluss(k)->getPosition();
+        const int units = nvkReducerAlignmentOffset(
+            [&](int n) { return nvkAngleBetween(outlet->getPosition() - (outerPort + runDir * n), outlet->getNormal()); },
+            maxUnits);
+        for (int i = 0; i < collected.length(); ++i) nvkMoveEntity(collected[i], runDir * units);
+        nvkMoveEntity(T2, runDir * units);
+    }
+    bool ok = true;
+    if (!heldBack.isEmpty()) {
+        AcGePoint3d target = T2->getAnschluss(nvkDbTStueck::kPortT)->getPosition();
+        if (R) target = R->getAnschluss(1)->getPosition();
+        else if (G && collected.length() == 1)
+            target = static_cast<nvkDbConnectedObject*>(collected[0])->getAnschluss(1)->getPosition();
+        nvkMoveEntity(lastBend, target - lastBend->getAnschluss(1)->getPosition());
+        const NvkAnschluss* inlet = lastBend->getAnschluss(0);
+        const AcGePoint3d cornerOut = cornerLast->getAnschluss(1)->getPosition();
+        if (lastBend != cornerLast) {
+            const AcGeVector3d line = cornerOut.orthoProject(inlet->getPlane()) - inlet->getPosition();
+            for (int i = 0; i < collected.length(); ++i) nvkMoveEntity(collected[i], line);
+            nvkMoveEntity(T2, line);
+            nvkMoveEntity(lastBend, line);
+        }
+        deleteEntityArray(heldBack);
+        const AcGeVector3d back = pipeAxis.closestPointTo(T2->axisPoint()) - T2->axisPoint();
+        nvkMoveEntity(T2, back);
+        if (lastBend != cornerLast) nvkMoveEntity(lastBend, back);
+        for (int i = 0; i < collected.length(); ++i) nvkMoveEntity(collected[i], back);
+        for (int i = 0; i < corners.length(); ++i) nvkMoveEntity(corners[i], back);
+    }
+    for (int i = 0; i < corners.length(); ++i) variant.append(nvkCloneEntity(corners[i]));
+    if (G) {
+        const NvkAnschluss* cornerOut = cornerLast->getAnschluss(1);
+        const NvkAnschluss* gIn = G->getAnschluss(0);
+        if (!cornerOut->getPosition().isEqualTo(gIn->getPosition(), tol)) {
+            if (cornerOut->getPosition().distanceTo(gIn->getPosition()) < 2.0 * G->getMuffenTiefeAt(0)) {
+                ok = false;
+            } else {
+                nvkEntityArray gap;
+                ok = nvkChainBetween(gap, cornerLast, 1, G, 0, slopeActive);
+                for (int i = 0; i < gap.length(); ++i) variant.append(gap[i]);
+                gap.removeAll();
+            }
+        }
+        variant.append(G);
+    }
+
+    // The port side: from the last port-side bend, or from the connection itself, to the first
+    // corner bend of this variant.
+    auto* firstCorner = static_cast<nvkDbBogen*>(corners[0]);
+    if (ok) {
+        nvkEntityArray start;
+        if (A) {
+            nvkDbBogen* lastSide = static_cast<nvkDbBogen*>(nvkCloneEntity(B ? B : A));
+            variant.append(lastSide);
+            ok = nvkChainBetween(start, lastSide, 1, firstCorner, 0, slopeActive);
+        } else {
+            ok = nvkChainFromConnection(start, data, firstCorner, 0, slopeActive);
+        }
+        for (int i = 0; i < start.length(); ++i) variant.append(start[i]);
+        if (pass == 0 && A && B) variant.append(nvkCloneEntity(A));
+    }
+    deleteEntityArray(corners);
+    if (ok) list.push_back(variant);
+    else deleteEntityArray(variant);
+    return true;
+}
 }  // namespace
 
 void buildVerticalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseConstructData* data,
@@ -81,10 +237,12 @@ void buildVerticalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseC
         // Corner point on the pipe's vertical plane, lowered or raised with the slope.
         AcGePoint3d corner;
         bool ok = AcGeRay3d(SP, SD).intersectWith(AcGePlane(f.P0, f.u), corner);
+        const bool cornerFound = ok;
+        const AcGePoint3d Q = corner + f.w * (slope * f.d);
+        bool tooClose = false;
         nvkDbBogen* D1 = nullptr;
         nvkDbBogen* D2 = nullptr;
         if (ok) {
-            const AcGePoint3d Q = corner + f.w * (slope * f.d);
             const AcGeVector3d down = -T->getAnschluss(nvkDbTStueck::kPortT)->getNormal();
             D1 = nvkNewBend(templateTee);
             keep.append(D1);
@@ -102,6 +260,7 @@ void buildVerticalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseC
             } else {
                 D1->setDataWithAxisPoint(row, Q, SD, down, 90.0 * kRad);
                 ok = D1->getAnschluss(0)->getPosition().distanceTo(SP) >= D1->getMuffenTiefeAt(0) + 10.0;
+                tooClose = !ok;
             }
         }
         nvkDbBogen* lastCorner = D2 ? D2 : D1;
@@ -185,13 +344,13 @@ void buildVerticalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseC
             }
         }
         deleteEntityArray(pending);
+        // No corner, or a 90-degree corner bend too close to the start: the pass ends here.
+        if (!cornerFound || tooClose) {
+            deleteEntityArray(keep);
+            continue;
+        }
+        const bool goOn = secondVariant(pipeAxis, data, templateTee, list, slopeActive, f, pass, row, Q, SD, A, B, maxUnits);
         deleteEntityArray(keep);
-        if (!ok) continue;
-
-        // Second variant: a tee with an angled branch needs one more bend; a 90-degree tee has
-        // no bend of angle 0, which ends the builder.
-        double wanted = 90.0 - templateTee->angleT() / kRad;
-        AcDbObjectId gRow;
-        if (!findBogenRecordForAngle(templateTee, data, wanted, gRow, false)) return;
+        if (!goOn) return;
     }
 }

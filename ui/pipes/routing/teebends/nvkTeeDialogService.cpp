@@ -22,9 +22,10 @@ int nvkRunTeePartProperties(const nvkTeeDialogRequest& request, nvkTeeDialogResu
     {
         CModuleResourceSwitch resources;
         nvkPipePropExpDlg dialog(nullptr);
-        dialog.setupForTStueck(request.isoA, request.isoE, request.isoT, request.branchDn);
         dialog.initFromSettings(L"TStuecke", request.dn, request.pressure, table, request.partsSet, 0,
                                 request.isoRecord, request.isoType.c_str(), request.bezug);
+        // After the settings: the branch takes the connection's DN, not the last tee's.
+        dialog.setupForTStueck(request.isoA, request.isoE, request.isoT, request.branchDn);
         // Material and insulation closed, execution / dimensions and the tee's insulation open.
         nvkPipePropExpDlg::setPaneStates(0, 1, 1, 0);
         answer = dialog.DoModal();

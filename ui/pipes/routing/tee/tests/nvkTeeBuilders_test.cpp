@@ -36,6 +36,7 @@ TEST(ReducerAlignment, StopsAtTheFirstWorseAngleWhenFlatAndAtTheBound)
 #include "nvkDbBogen.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
+#include "nvkDbTStueckDataDict.h"
 #include "nvkJigSettings.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPipeJigSeams.h"
@@ -159,6 +160,98 @@ TEST_F(TeeBuilderTest, RiserBesideThePipeOrCornerAboveItBothJoinedOnTheDrawing)
         EXPECT_GE(bends, c.bends);
         EXPECT_EQ(unjoinedPort(parts), "");
     }
+}
+
+// An angled tee beside the pipe: the riser's line and the branch meet only after the tee slid
+// along the pipe, and one bend of the branch's angle closes the corner. A branch leaning
+// against the run finds nothing in the first 100 trials and slides the other way.
+TEST_F(TeeBuilderTest, AnAngledTeeSlidesAlongThePipeUntilOneBendReachesItsBranch)
+{
+    struct Case {
+        const char* name;
+        double branchAngle;  // of the tee table, degrees
+        double side;         // where the tee ends up: -1 before the connection along the run, +1 after
+    };
+    const Case cases[] = {
+        {"45-degree branch: slides against the run", 45.0, -1.0},
+        {"135-degree branch: turns round and slides with the run", 135.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeeFixture local;
+        {
+            AcDbObjectPointer<nvkDbRohr> main(local.mainPipe, AcDb::kForRead);
+            AcDbObjectPointer<nvkPartsDataDict> table(main->getPartDictId(), AcDb::kForWrite);
+            table->setDataCategory(L"1");
+            AcDbObjectPointer<nvkDbTStueckDataDict> tees(local.drawing.table(local.setId, L"RWB_TSTUECK"), AcDb::kForWrite);
+            tees->abzweigWinkel = c.branchAngle * std::numbers::pi / 180.0;
+        }
+        nvkTeeConnectionSeams().bendVariants = &noBends;
+        nvkTeeConnectionSeams().verticalBranch = [](const AcGeLineSeg3d&, const nvk3dBaseConstructData*,
+                                                    const nvkDbTStueck*, nvkVariantList&, double, int) {};
+        // Pointing down, 800 beside the pipe on its branch side and 1 m up.
+        const AcDbObjectId source = local.addPipe(100, AcGePoint3d(2000, -800, 2000), AcGePoint3d(2000, -800, 1000));
+        const std::vector<AcDbObjectId> before = local.liveIds();
+        nvk3dBaseConstructData data = local.portOf(source, 1);
+        HostInput::instance().clear();
+        HostInput::instance().push(handleOf(local.mainPipe));
+        HostInput::instance().push(L"PREV");  // the last variant: the final section's
+        HostInput::instance().push(L"");
+        EXPECT_EQ(insertTStueckConnection(&data), 1);
+        EXPECT_EQ(local.autoConnectCalls, 0);  // a variant, not the fallback
+        std::vector<AcDbObjectId> inserted;
+        for (const AcDbObjectId& id : local.liveIds())
+            if (std::find(before.begin(), before.end(), id) == before.end()) inserted.push_back(id);
+        const std::vector<AcDbObjectId> parts = variantParts(inserted);
+        int tees = 0, branchBends = 0;
+        for (const AcDbObjectId& id : parts) {
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+            if (auto* tee = nvkDbTStueck::cast(part.object())) {
+                ++tees;
+                EXPECT_NEAR(tee->axisPoint().y, 0.0, 1e-6);
+                EXPECT_NEAR(tee->axisPoint().z, 0.0, 1e-6);
+                EXPECT_GT((tee->axisPoint().x - 2000.0) * c.side, 50.0);
+            }
+            if (auto* bend = nvkDbBogen::cast(part.object()); bend && std::abs(bend->angle() - std::numbers::pi / 4.0) < 1e-6)
+                ++branchBends;
+        }
+        EXPECT_EQ(tees, 1);
+        EXPECT_GE(branchBends, 1);
+        EXPECT_EQ(unjoinedPort(parts), "");
+    }
+}
+
+// A 45-degree tee under a connection that runs over the pipe: the corner turns down, one more
+// bend of 45 degrees turns into the leaning branch, and the tee sits on the pipe under it.
+TEST_F(TeeBuilderTest, AnAngledTeeUnderTheCornerGetsOneMoreBendIntoItsBranch)
+{
+    {
+        AcDbObjectPointer<nvkDbRohr> main(mainPipe, AcDb::kForRead);
+        AcDbObjectPointer<nvkPartsDataDict> table(main->getPartDictId(), AcDb::kForWrite);
+        table->setDataCategory(L"1");
+        AcDbObjectPointer<nvkDbTStueckDataDict> tees(drawing.table(setId, L"RWB_TSTUECK"), AcDb::kForWrite);
+        tees->abzweigWinkel = std::numbers::pi / 4.0;
+    }
+    nvkTeeConnectionSeams().bendVariants = &noBends;
+    nvkTeeConnectionSeams().horizontalBranch = [](const AcGeLineSeg3d&, const nvk3dBaseConstructData*,
+                                                  const nvkDbTStueck*, nvkVariantList&, double, int, AcGeVector3d&) {};
+    const AcDbObjectId source = addPipe(100, AcGePoint3d(1000, 1800, 1000), AcGePoint3d(1000, 800, 1000));
+    const std::vector<AcDbObjectId> inserted = connect(source, 1, {L"PREV", L""});
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(autoConnectCalls, 0);  // a variant, not the fallback
+    const std::vector<AcDbObjectId> parts = variantParts(inserted);
+    int tees = 0;
+    for (const AcDbObjectId& id : parts) {
+        AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+        if (auto* tee = nvkDbTStueck::cast(part.object())) {
+            ++tees;
+            EXPECT_NEAR(tee->axisPoint().y, 0.0, 1e-6);
+            EXPECT_NEAR(tee->axisPoint().z, 0.0, 1e-6);
+            EXPECT_GT(tee->getAnschluss(2)->getNormal().z, 0.5);  // leaning up
+        }
+    }
+    EXPECT_EQ(tees, 1);
+    EXPECT_EQ(unjoinedPort(parts), "");
 }
 
 // The bend preparation as the construction does it from a connection: the 45-degree row at the

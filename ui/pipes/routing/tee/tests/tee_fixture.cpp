@@ -1,11 +1,14 @@
 #include "tee_fixture.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "AcDbBlockTableRecord.h"
 #include "AcDbObjectPointer.h"
 #include "AcRxClass.h"
 #include "HostInput.h"
+#include "NORVAKVARS.h"
 #include "TestDrawing.h"
 #include "WinMessageBox.h"
 #include "nvkDbRohr.h"
@@ -93,6 +96,10 @@ AcDbObjectId startInsertDouble(AcDbEntity* tee, const std::wstring&, AcDbObjectI
 
 TeeFixture::TeeFixture()
 {
+    // A settings folder of its own: values other sessions saved must not steer the tests.
+    std::string pattern = (std::filesystem::temp_directory_path() / "tpteeXXXXXX").string();
+    ::setenv("XDG_CONFIG_HOME", ::mkdtemp(pattern.data()), 1);
+    NORVAKVARS::resetSession();
     clearUebergangSearchCache();
     nvkResetTeeConnectionSeams();
     nvkResetPipeJigSeams();

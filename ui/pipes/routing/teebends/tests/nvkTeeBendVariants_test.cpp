@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <numbers>
 #include <vector>
 
 #include "catalogue_fixture.h"
 #include "AcDbObjectPointer.h"
+#include "NORVAKVARS.h"
 #include "nvkDbBogen.h"
 #include "nvkDbBogenDataDict.h"
 #include "nvkDbRohr.h"
@@ -18,6 +21,14 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+
+// A settings folder of the test's own: values other sessions saved must not steer it.
+void ownSettingsFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "tpteeXXXXXX").string();
+    ::setenv("XDG_CONFIG_HOME", ::mkdtemp(pattern.data()), 1);
+    NORVAKVARS::resetSession();
+}
 
 TEST(ReducerAlignment, StopsWhenTheAngleGrowsStopsChangingOrTheRunIsUsedUp)
 {
@@ -107,6 +118,7 @@ class SampleTeeTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        ownSettingsFolder();
         clearUebergangSearchCache();
         setId = drawing.loadSampleSet(L"RWB_STAHL_PN16");
         ASSERT_FALSE(setId.isNull());

@@ -3,6 +3,9 @@
 // and the module filling the tee connection's entry at load.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "AcDbObjectPointer.h"
 #include "DialogAutomation.h"
 #include "HostInput.h"
@@ -19,10 +22,19 @@
 
 namespace {
 
+// A settings folder of the test's own: values other sessions saved must not steer it.
+void ownSettingsFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "tpteeXXXXXX").string();
+    ::setenv("XDG_CONFIG_HOME", ::mkdtemp(pattern.data()), 1);
+    NORVAKVARS::resetSession();
+}
+
 class TeeDialogTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        ownSettingsFolder();
         NORVAKVARS* vars = GetNorvakVarsPtr();
         nvkTubeplanInitConfigVars(vars);
         nvkTubeplanInitDrawingVars(vars);
