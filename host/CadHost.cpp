@@ -18,6 +18,7 @@
 #include "AcGiGraphicsCache.h"
 #include "AcRxClass.h"
 #include "AcRxDictionary.h"
+#include "CDialog.h"
 #include "DialogAutomation.h"
 #include "DrawingFile.h"
 #include "ArxDrawingSettingsStorage.h"
@@ -41,6 +42,8 @@ CadHost::CadHost() : m_graphicsCache(std::make_unique<AcGiGraphicsCache>())
     installDrawingSettingsInDrawings();
     // From here on a change to the drawing outside a command needs a document lock.
     acDocManager->setActive(true);
+    // The modules' message boxes carry the program's name, not the bare box's "Error".
+    AfxSetAppName(L"cadhost");
     nvkMessageBoxes::setLogSink([](const nvkMessageBoxes::Record& box) {
         HostLog::instance().write(L"\n[" + box.caption + L"] " + box.text + L" <" + box.buttons + L"> -> " +
                                   nvkMessageBoxes::answerName(box.answer) + L"\n");
@@ -60,6 +63,7 @@ CadHost::~CadHost()
     acDocManager->reset();
     for (const std::wstring& name : m_builtins) acedRegCmds->removeCmd(L"ACAD_MAIN", name.c_str());
     nvkMessageBoxes::setLogSink(nullptr);
+    AfxSetAppName(nullptr);
     HostInput::instance().setSource(nullptr);
     acdbHostApplicationServices()->setWorkingDatabase(nullptr);
 }

@@ -61,8 +61,20 @@ def files():
     }
 
 
+def _arguments(argv, allowed=("--check",)):
+    """The options given; --help prints the description and ends, anything else ends with 2."""
+    for arg in argv[1:]:
+        if arg in ("--help", "-h"):
+            print(__doc__)
+            sys.exit(0)
+        if arg not in allowed:
+            sys.stderr.write("unknown argument %s (options: %s, --help)\n" % (arg, " ".join(allowed) or "none"))
+            sys.exit(2)
+    return set(argv[1:])
+
+
 def main():
-    check = "--check" in sys.argv[1:]
+    check = "--check" in _arguments(sys.argv)
     differ = False
     for path, data in files().items():
         old = open(path, "rb").read() if os.path.exists(path) else None

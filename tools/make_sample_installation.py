@@ -7,8 +7,10 @@
 What it writes (layouts in data/README.md):
   data/partssets/RWB_STAHL_PN16.prd      welded steel piping, EN 10220 pipes DN15 to DN300
   data/partssets/KPM_KUPFER_PRESS.prd    copper tubes (EN 1057) with press fittings
+  data/partssets/FWM_WELLSCHLAUCH.prd    stainless corrugated hoses: a set of flexible pipes only
   data/catabase/rwb_steel/*.sql          articles, article sets and connection accessories
   data/catabase/kpm_copper/*.sql         articles of the copper press set
+  data/catabase/fwm_flex/*.sql           articles of the hose set
   data/catabase/nvkiso_insulation/*.sql  insulation articles
   data/insulation/Daemmstoffe.tabelle    insulation materials
   data/insulation/Daemmdicken.tabelle    insulation thickness by type and DN
@@ -612,6 +614,67 @@ def table(root, tid, kind, group, subtype, descr, combo, pn_min, pn_max):
 
 
 # ---------------------------------------------------------------------------------------
+# Flexible parts set: a hose maker's set that offers flexible pipes only
+
+# Stainless corrugated hoses with braid by DN: outer diameter, wall, kg/m, bend radius,
+# least bend radius, upper bend limit (the third hose value: above 0 marks a flexible table).
+FLEX_HOSES = [
+    (12, 17.0, 0.2, 0.24, 130, 45, 900), (15, 21.0, 0.2, 0.30, 150, 55, 1000),
+    (20, 27.0, 0.25, 0.42, 165, 70, 1100), (25, 34.0, 0.25, 0.58, 195, 85, 1300),
+    (32, 43.0, 0.3, 0.85, 225, 105, 1500), (40, 50.0, 0.3, 1.05, 260, 120, 1700),
+    (50, 64.0, 0.3, 1.40, 300, 160, 2000), (65, 82.0, 0.35, 2.10, 380, 200, 2400),
+    (80, 97.0, 0.4, 2.80, 450, 240, 2800), (100, 122.0, 0.4, 3.60, 560, 300, 3300),
+]
+
+
+def flexible_set(arts):
+    code = "FWM"
+    root = Node("Edelstahl-Wellschlauch")
+    root.leaf("ID", "FWM_WELLSCHLAUCH")
+    root.leaf("NAME", "Edelstahl-Wellschlauch")
+    root.leaf("GEWERK", "Piping")
+    root.leaf("HERSTELLER", "Flexwerk Muster")
+    root.leaf("HERSTELLER_KZ", code)
+    root.leaf("KDX", code)
+    root.leaf("WERKSTOFF", "1.4404")
+    root.leaf("MATERIAL", "Edelstahl")
+    root.leaf("MATERIALFARBE", 194, 170, 175, 180)
+    root.leaf("PN_MIN", 1)
+    root.leaf("PN_MAX", 16)
+    root.leaf("PN_VORSCHLAEGE", 6, 10, 16)
+    root.leaf("AUSWAHLTEXT", "Edelstahl-Wellschlauch\r\nmit Geflecht, PN 16")
+    default = root.child("DEFAULT")
+    default.leaf("KTEXT", "<ARTICLE>")
+    default.leaf("LTEXT", "<ARTICLE>")
+    default.leaf("PLTEXT", "<ARTICLE>")
+    default.leaf("DIMTEXT", "DN<DN>")
+    default.leaf("STLTEXT", "<MANU> <ARTNR>")
+    root.child("VERBINDUNGSTYPEN")
+
+    thread = "Innengewinde (IG)"
+    flange = "Flansch PN16 (FL16)"
+    # Threaded hoses up to DN 50, flanged hoses from DN 25: ends of the same kind at both sides.
+    for tid, subtype, descr, combo, ends, text, art, dns in (
+            ("FWM_SCHLAUCH_IG", "Wellschlauch IG", "Edelstahl-Wellschlauch mit Geflecht, beidseitig Innengewinde",
+             "Wellschlauch\r\nInnengewinde", (2, thread), "Wellschlauch IG DN<DN>", "FW-IG-DN%d",
+             [h for h in FLEX_HOSES if h[0] <= 50]),
+            ("FWM_SCHLAUCH_FL", "Wellschlauch FL", "Edelstahl-Wellschlauch mit Geflecht, beidseitig Losflansch PN16",
+             "Wellschlauch\r\nFlansch PN16", (0, flange), "Wellschlauch FL DN<DN>", "FW-FL-DN%d",
+             [h for h in FLEX_HOSES if h[0] >= 25])):
+        t = table(root, tid, "Flexrohre rawData V1", "Rohre", subtype, descr, combo, 1, 16)
+        t.leaf("VERBINDUNG_A", ends[0])
+        t.leaf("VERBINDUNG_E", ends[0])
+        t.leaf("KTEXT", text)
+        rows = t.child("DATEN")
+        for dn, d, s, kg_m, bend, least, upper in dns:
+            number = art % dn
+            arts.add(number, text.replace("<DN>", str(dn)),
+                     "%s DN%d, 1.4404, Biegeradius %d mm (kleinster %d mm)" % (descr, dn, bend, least), "m")
+            rows.leaf("L1", number, dn, d, s, kg_m, bend, least, upper, 0, ends[1], ends[1])
+    return root
+
+
+# ---------------------------------------------------------------------------------------
 # Copper press parts set
 
 
@@ -874,7 +937,10 @@ def installation_files():
         n.leaf("FARBE", colour)
     trades = Node("Gewerke")
     for key, descr in TRADES:
-        trades.child(key).leaf("BEZEICHNUNG", descr)
+        trade = trades.child(key)
+        trade.leaf("BEZEICHNUNG", descr)
+        # The media drawn in the trade: every medium for building services, none otherwise.
+        trade.leaf("MEDIEN", *([m for m, _, _ in MEDIA] if key == "S" else ["$OHNE$"]))
     components = Node("Komponenten")
     for key, descr in COMPONENTS:
         components.child(key).leaf("BEZEICHNUNG", descr)
@@ -989,6 +1055,8 @@ def outputs():
     steel = steel_set(steel_arts, sets, accessories)
     copper_arts = Articles("KPM")
     copper = copper_set(copper_arts)
+    flexible_arts = Articles("FWM")
+    flexible = flexible_set(flexible_arts)
     iso_arts = Articles("NVKISO")
     materials, thickness = insulation_files(iso_arts)
     plans, media, trades, components = installation_files()
@@ -996,6 +1064,8 @@ def outputs():
     generated = "Written by tools/make_sample_installation.py; edit the tool, not this file.\nLayout: data/README.md."
     files["data/partssets/RWB_STAHL_PN16.prd"] = prd_text(steel, "Parts set: welded steel piping PN16.\n" + generated)
     files["data/partssets/KPM_KUPFER_PRESS.prd"] = prd_text(copper, "Parts set: copper tubes with press fittings.\n" + generated)
+    files["data/partssets/FWM_WELLSCHLAUCH.prd"] = prd_text(
+        flexible, "Parts set: stainless corrugated hoses (flexible pipes only).\n" + generated)
     files["data/partssets/NTK_KABELTRASSEN.prd"] = prd_text(
         cable_tray_set(), "Parts set: cable trays, ladders and ducts with their fittings.\n" + generated)
     files["data/catabase/rwb_steel/10_articles.sql"] = articles_sql(
@@ -1003,6 +1073,8 @@ def outputs():
     files["data/catabase/rwb_steel/20_sets.sql"] = steel_tables_sql(steel_arts, sets, accessories)
     files["data/catabase/kpm_copper/10_articles.sql"] = articles_sql(
         copper_arts, "Articles of the copper press parts set (maker code KPM).")
+    files["data/catabase/fwm_flex/10_articles.sql"] = articles_sql(
+        flexible_arts, "Articles of the flexible parts set (maker code FWM): corrugated hoses.")
     files["data/catabase/nvkiso_insulation/10_articles.sql"] = articles_sql(
         iso_arts, "Insulation articles (catalogue code NVKISO), one per insulation material.")
     files["data/insulation/Daemmstoffe.tabelle"] = prd_text(materials, "Insulation materials.\n" + generated)
@@ -1015,8 +1087,20 @@ def outputs():
     return files
 
 
+def _arguments(argv, allowed=("--check",)):
+    """The options given; --help prints the description and ends, anything else ends with 2."""
+    for arg in argv[1:]:
+        if arg in ("--help", "-h"):
+            print(__doc__)
+            sys.exit(0)
+        if arg not in allowed:
+            sys.stderr.write("unknown argument %s (options: %s, --help)\n" % (arg, " ".join(allowed) or "none"))
+            sys.exit(2)
+    return set(argv[1:])
+
+
 def main(argv):
-    check = "--check" in argv[1:]
+    check = "--check" in _arguments(argv)
     stale = []
     for rel, text in sorted(outputs().items()):
         path = os.path.join(ROOT, rel)

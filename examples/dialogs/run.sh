@@ -11,4 +11,4 @@ export NORVAK_DATA_DIR="${NORVAK_DATA_DIR:-$(cd "$here/../../data" && pwd)}"
 mkdir -p "$out"
 cd "$out"
 "$build/bin/cadhost" --load Tubecore --script "$here/dialogs.scr" --log session.log > /dev/null
-echo "Tubeplan dialogs: $out (startdata-, partprops-, material- and fitting-first.png / -filled.png, session.log)"
+echo "Tubeplan dialogs: $out (startdata-, partprops-, material- and fitting-first.png / -filled.png, fitting-preview.png, session.log)"

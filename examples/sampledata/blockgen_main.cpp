@@ -40,13 +40,32 @@ int main(int argc, char** argv)
 {
     bool check = false;
     std::string data;
+    // An option is never taken for the data folder: "--help" asks for the usage, any other
+    // option or a second folder is a mistake that writes nothing.
+    bool bad = false;
+    const char* usage = "usage: sample_blockgen [--check] DATA_DIR\n";
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--check") check = true;
-        else data = arg;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (arg == "--check") {
+            check = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::fprintf(stderr, "unknown option %s\n", arg.c_str());
+            bad = true;
+            break;
+        } else if (data.empty()) {
+            data = arg;
+        } else {
+            std::fprintf(stderr, "more than one data folder\n");
+            bad = true;
+            break;
+        }
     }
-    if (data.empty()) {
-        std::fprintf(stderr, "usage: sample_blockgen [--check] DATA_DIR\n");
+    if (bad || data.empty()) {
+        std::fputs(usage, stderr);
         return 2;
     }
     const fs::path dataDir = fs::absolute(data);

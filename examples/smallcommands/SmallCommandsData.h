@@ -11,7 +11,12 @@
 //   (the later one is the right one), a tee, a skew tee whose branch axis misses the run, an
 //   eccentric reducer; the bend list also names a drawing that does not exist;
 // - "equinsu/DMX_EQUINSU/3D/...": the insulation bodies (box shells) the sample
-//   equipment-insulation catalogue names.
+//   equipment-insulation catalogue names;
+// - "catalogues/<catalogue>/<product>.dwg": the drawing of every product of the two piping
+//   catalogues' fitting indexes that has a size of its own (valves, pumps, meters; fittings for
+//   every size and pipe elements have none): a simple body along +X with the connection
+//   markers 1 (at the origin, facing -X) and 2 (at the far end, facing +X) carrying DN, pipe
+//   diameter, pressure stages and connection type (flange; threaded ball valves).
 #pragma once
 
 #include <string>
@@ -21,5 +26,9 @@ namespace smallcommands {
 
 // Writes every file below outDir (paths relative to it, '/'-separated, in order written).
 bool writeSampleData(const std::wstring& outDir, std::vector<std::wstring>& written, std::vector<std::wstring>& problems);
+
+// The products' drawings, read from the fitting indexes below dataDir, written below outDir.
+bool writeProductDrawings(const std::wstring& dataDir, const std::wstring& outDir, std::vector<std::wstring>& written,
+                          std::vector<std::wstring>& problems);
 
 }  // namespace smallcommands

@@ -50,6 +50,16 @@ public:
     // the part does not open or a neighbour could not be joined (that one stays as it was).
     static int changePropsOnNeighboursEx(AcDbObjectId partId, const connectedObjectModifyFlags& flags,
                                          nvkPropagateToNeighbourFunc callback, void* data, int mode);
+    // The parts on one side of a part (NvkBasisBauteilEditingNeighbours.cpp).
+    static AcDbObjectIdArray getNeighbours(AcDbObjectId partId, int mode, int side);
     static const std::vector<Request>& requests();
     static void reset();
 };
+
+// getNeighbours: the part itself, then the part joined to its port `side`, then, as long as
+// the last part reached has exactly two main ports, the part joined to its other one, in
+// the order met walking away from the part. The walk stops at a free port, at a part that
+// does not open, at a part with more or fewer than two main ports (it is listed) and where
+// it would come back to a listed part. Mode 6 (the callers' walk along the run ports) is the
+// one this stand-in knows; it walks the same for every mode. A part that does not open gives
+// an empty list.

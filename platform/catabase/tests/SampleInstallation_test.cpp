@@ -153,6 +153,7 @@ TEST_F(SampleInstallation, PartsSetsFollowTheLayoutAndNameKnownArticles)
     const Case cases[] = {
         {"RWB_STAHL_PN16.prd", L"RWB", 12},
         {"KPM_KUPFER_PRESS.prd", L"KPM", 8},
+        {"FWM_WELLSCHLAUCH.prd", L"FWM", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -377,11 +377,29 @@ void CDialogEx::SetBackgroundColor(COLORREF color, BOOL repaint)
         Invalidate();
 }
 
+namespace {
+std::wstring& appName()
+{
+    static std::wstring name;
+    return name;
+}
+}  // namespace
+
+void AfxSetAppName(const wchar_t* name)
+{
+    appName() = name ? name : L"";
+}
+
+const wchar_t* AfxGetAppName()
+{
+    return appName().c_str();
+}
+
 int AfxMessageBox(LPCTSTR text, UINT type, UINT)
 {
     CWnd* focus = CWnd::GetFocus();
     CWnd* owner = focus ? focus->GetTopLevelParent() : nullptr;
-    return ::MessageBoxW(owner ? owner->m_hWnd : nullptr, text, nullptr, type);
+    return ::MessageBoxW(owner ? owner->m_hWnd : nullptr, text, appName().empty() ? nullptr : appName().c_str(), type);
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result)

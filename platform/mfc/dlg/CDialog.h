@@ -99,4 +99,8 @@ private:
 };
 
 // A message box owned by the application: logged and answered from the message-box queue.
+// The caption of a box is the application's name, as the host program sets it; unset, the
+// message box's own default.
 int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0);
+void AfxSetAppName(const wchar_t* name);
+const wchar_t* AfxGetAppName();

@@ -1,5 +1,6 @@
 #include "CDialog.h"
 #include "DialogAutomation.h"
+#include "WinMessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -510,3 +511,17 @@ TEST(Timers, FireInDueOrderWithPostedMessagesBetween)
 }
 
 }  // namespace
+
+TEST(AfxMessageBoxCaption, IsTheApplicationsNameOnceTheProgramGaveOne)
+{
+    nvkMessageBoxes::clearRecords();
+    AfxMessageBox(L"Weiter?", MB_YESNO | MB_ICONQUESTION);
+    AfxSetAppName(L"cadhost");
+    AfxMessageBox(L"Weiter?", MB_YESNO | MB_ICONQUESTION);
+    AfxSetAppName(nullptr);
+    const auto boxes = nvkMessageBoxes::records();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].caption, nvkMessageBoxes::defaultCaption()) << "no program name: the box's own default";
+    EXPECT_EQ(boxes[1].caption, L"cadhost");
+    EXPECT_EQ(boxes[1].icon, L"question");
+}

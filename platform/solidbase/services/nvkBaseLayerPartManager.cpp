@@ -1,5 +1,46 @@
 #include "nvkBaseLayerPartManager.h"
 
+#include "CLeaf.h"
+#include "CNode.h"
+#include "NvkAppDbx.h"
+#include "PrdFormat.h"
+
+namespace {
+
+std::wstring leafText(const CNode* node, const wchar_t* key)
+{
+    const CLeaf* leaf = node->FindLeaf(key);
+    return leaf ? leaf->GetStrLeafValue(1) : std::wstring();
+}
+
+}  // namespace
+
+int nvkBaseLayerPartManager::loadRecords(const std::wstring& path, const std::set<std::wstring>& allMedia,
+                                         std::wstring* errorText)
+{
+    CNode root;
+    basekit::PrdError error;
+    if (!basekit::readPrdFile(path, L':', root, error)) {
+        if (errorText) *errorText = error.text();
+        return -1;
+    }
+    std::vector<nvkGewerkRecord> records;
+    for (int i = 0; i < root.NrOfChildren(); ++i) {
+        const CNode* node = root.GetChildAt(i);
+        const std::wstring code = node->GetName();
+        std::wstring layer = leafText(node, L"KUERZEL");
+        if (layer.empty()) layer = code;
+        std::set<std::wstring> media = allMedia;
+        if (const CLeaf* listed = node->FindLeaf(L"MEDIEN")) {
+            media.clear();
+            for (int v = 1; v <= listed->NrOfValues(); ++v) media.insert(listed->GetStrLeafValue(v));
+        }
+        records.emplace_back(code, layer, leafText(node, L"BEZEICHNUNG"), media);
+    }
+    m_records = std::move(records);
+    return static_cast<int>(m_records.size());
+}
+
 void nvkBaseLayerPartManager::setRecords(std::vector<nvkGewerkRecord> records) { m_records = std::move(records); }
 
 const nvkGewerkRecord* nvkBaseLayerPartManager::getActSelection() const
@@ -49,6 +90,10 @@ std::wstring nvkBaseLayerPartManager::getBezeichnung(const std::wstring& dictCod
 
 nvkMedienManager* nvkMedienManager::instance()
 {
-    static nvkMedienManager manager;
-    return &manager;
+    static nvkMedienManager* manager = [] {
+        static nvkMedienManager made;
+        made.loadRecords(NvkAppDbx::dataRoot() + L"installation/Medien.prd");
+        return &made;
+    }();
+    return manager;
 }

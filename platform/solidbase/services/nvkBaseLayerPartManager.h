@@ -4,9 +4,10 @@
 // which media are active for it.
 //
 // Choices of this stand-in:
-// - One record list per manager and process (the drawing's dictionaries are not modelled);
-//   the host or a test fills it with setRecords. An empty list answers empty codes and no
-//   records everywhere.
+// - One record list per manager and process (the drawing's dictionaries are not modelled).
+//   The trade and medium managers start with the installation's records ("installation/
+//   Gewerke.prd" and "Medien.prd" of the data root); setRecords replaces them. An empty list
+//   answers empty codes and no records everywhere.
 // - The active record is the one set with setActDictkuerzel, else the first record.
 // - Lookups by code, layer code and name compare exactly; the first match wins.
 #pragma once
@@ -53,6 +54,12 @@ public:
     // The dictionary: every record in its order.
     const std::vector<nvkGewerkRecord>& getDict() const { return m_records; }
     void setRecords(std::vector<nvkGewerkRecord> records);
+    // Reads the records of an installation file: one node per record, the node name its
+    // dictionary code, leaves KUERZEL (layer code; the node name when missing), BEZEICHNUNG and,
+    // for a trade, MEDIEN (its active media; allMedia when missing). Answers the count; a file
+    // that cannot be read leaves the records as they were and answers -1 (why in *errorText).
+    int loadRecords(const std::wstring& path, const std::set<std::wstring>& allMedia = {},
+                    std::wstring* errorText = nullptr);
 
     // The active record's dictionary code (empty without records).
     std::wstring getActDictkuerzel() const;

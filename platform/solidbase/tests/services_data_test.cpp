@@ -9,6 +9,7 @@
 #include "nvkBauteilKlassifizierung.h"
 #include "nvkBauteildaten.h"
 #include "nvkFrameworkManager.h"
+#include "nvkGewerkeManager.h"
 #include "nvkGeschossManager.h"
 #include "nvkIsoDictRec.h"
 #include "nvkIsoThicknessManager.h"
@@ -288,3 +289,43 @@ TEST(SampleInstallation, InsulationAndInstallationTypesLoadFromTheShippedFiles)
 }
 
 }  // namespace
+
+TEST(SampleInstallation, TradesAndMediaStartWithTheInstallationsRecords)
+{
+    // The managers' first records are the shipped ones (the data root is the sample data).
+    const nvkBaseLayerPartManager* trades = nvkGewerkeManager::instance();
+    const nvkBaseLayerPartManager* media = nvkMedienManager::instance();
+    ASSERT_GE(media->getDict().size(), 3u);
+    EXPECT_EQ(media->getBezeichnung(L"HVL"), L"Heizung Vorlauf");
+    EXPECT_EQ(media->getLayerkuerzel(L"HVL"), L"HVL");
+    ASSERT_EQ(trades->getDict().size(), 2u);
+    EXPECT_EQ(trades->getActDictkuerzel(), L"S") << "the first trade is the active one";
+    EXPECT_TRUE(trades->getAtDictkuerzel(L"S")->isMediumActive(L"HVL"));
+    EXPECT_FALSE(trades->getAtDictkuerzel(L"A")->isMediumActive(L"HVL"));
+    EXPECT_TRUE(trades->getAtDictkuerzel(L"A")->isMediumActive(L"$OHNE$"));
+}
+
+TEST(SampleInstallation, ARecordFileWithoutMediaListsOrLayerCodesAndOneThatCannotBeRead)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "solidbase_trades_test";
+    std::filesystem::create_directories(folder);
+    CNode root(L"Gewerke");
+    root.AddChild(L"HZ")->AddLeaf(L"BEZEICHNUNG", L"Heizung");
+    CNode* sanitary = root.AddChild(L"SAN");
+    sanitary->AddLeaf(L"KUERZEL", L"S");
+    sanitary->AddLeaf(L"MEDIEN", L"PWC:PWH");
+    ASSERT_TRUE(root.WriteToFile((folder / "Gewerke.prd").wstring(), false, false, true, 0, L':'));
+    nvkGewerkeManager* trades = nvkGewerkeManager::instance();
+    const std::vector<nvkGewerkRecord> before = trades->getDict();
+    EXPECT_EQ(trades->loadRecords((folder / "Gewerke.prd").wstring(), {L"HVL", L"PWC"}), 2);
+    EXPECT_EQ(trades->getLayerkuerzel(L"HZ"), L"HZ");
+    EXPECT_TRUE(trades->getAtDictkuerzel(L"HZ")->isMediumActive(L"HVL")) << "no list: every medium";
+    EXPECT_EQ(trades->getLayerkuerzel(L"SAN"), L"S");
+    EXPECT_FALSE(trades->getAtDictkuerzel(L"SAN")->isMediumActive(L"HVL"));
+    std::wstring why;
+    EXPECT_EQ(trades->loadRecords((folder / "fehlt.prd").wstring(), {}, &why), -1);
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(trades->getDict().size(), 2u) << "records kept";
+    trades->setRecords(before);
+    std::filesystem::remove_all(folder);
+}

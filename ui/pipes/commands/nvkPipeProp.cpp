@@ -117,8 +117,9 @@ void editPipePartProperties(AcDbObjectId partId)
     request.unitFactor = part->objZeinh();
     request.bezugType = part->getBezugTypeAt(0);
     request.insulationRecordId = part->getIsoDictRecId();
-    // A drawn part keeps its thicknesses, not the rule they came from: no rule is passed, so
-    // the dialog recomputes nothing the planner did not ask for.
+    // The part's own thickness rule: the dialog recomputes an existing part's thicknesses only
+    // when the planner picks a rule, and the rule picked is kept with the part.
+    request.insulationThicknessType = part->getIsoDescription();
     part->close();
     if (request.setup == nvkPipePropSetup::kNone) return;
     nvkPipePropDialogFunc dialog = nvkPipePropDialogSeam();
@@ -129,6 +130,7 @@ void editPipePartProperties(AcDbObjectId partId)
     nvkPipePropAnswer answer;
     // An answer that says nothing of the insulation keeps the part's.
     answer.insulationRecordId = request.insulationRecordId;
+    answer.insulationThicknessType = request.insulationThicknessType;
     if (dialog(request, answer) != IDOK) return;
     if (acdbOpenObject(part, partId, AcDb::kForWrite) != Acad::eOk) {
         // A part that keeps its values must not hand the dialog's changes to its neighbours.
@@ -142,6 +144,7 @@ void editPipePartProperties(AcDbObjectId partId)
     if (!answer.material.empty()) static_cast<AcDbEntity*>(part)->setMaterial(answer.material.c_str());
     writeInsulation(part, answer.insulation);
     if (answer.insulationRecordId != part->getIsoDictRecId()) part->setIsoDictRecId(answer.insulationRecordId);
+    if (answer.insulationThicknessType != part->getIsoDescription()) part->setIsoDescription(answer.insulationThicknessType);
     part->close();
     connectedObjectModifyFlags flags;
     Adesk::Int32* switches = &flags.reserved0;

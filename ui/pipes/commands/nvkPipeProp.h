@@ -36,6 +36,7 @@ struct nvkPipePropAnswer {
     int bezugType = 0;
     double insulation[4] = {};
     AcDbObjectId insulationRecordId;  // written to the part: null takes its insulation away
+    std::wstring insulationThicknessType;  // the thickness rule the part keeps
     int modifyFlags[13] = {};
 };
 

@@ -48,6 +48,7 @@ int runPipePropDialog(const nvkPipePropRequest& request, nvkPipePropAnswer& answ
     answer.bezugType = chosen.referenceEdgeType;
     for (int i = 0; i < 4; ++i) answer.insulation[i] = chosen.insulationThickness[i];
     answer.insulationRecordId = chosen.insulationRecordId;
+    answer.insulationThicknessType = chosen.insulationThicknessType;
     for (int i = 0; i < 13; ++i) answer.modifyFlags[i] = chosen.modifyFlags[i];
     return IDOK;
 }

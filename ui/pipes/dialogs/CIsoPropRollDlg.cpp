@@ -112,7 +112,9 @@ void CIsoPropRollDlg::fillMaterials()
             m_materials.SetCurSel(i);
             return;
         }
-    if (m_materials.GetCount() > 0) {
+    // A part without insulation stays without: only a record the drawing no longer holds is
+    // replaced by the first material.
+    if (m_materials.GetCount() > 0 && !r.insulationRecordId.isNull()) {
         m_materials.SetCurSel(0);
         r.insulationRecordId = idAt(0);
     }

@@ -13,6 +13,7 @@
 #include "PipesRohrnetzMaterialDlg.h"
 #include "nvkArmaturAuswahlDlg.h"
 #include "nvkBauteilDimensionenRollDlg.h"
+#include "nvkDialogPipeServices.h"
 #include "nvkMaterialRollDlg.h"
 #include "nvkPipePropExpDlg.h"
 #include "HostLog.h"
@@ -95,6 +96,8 @@ void registerTubeplanDialogCommands()
         return -1;
     };
     tubeplanDialogs::seams().insulationMaterialDialog = [] { nvkApplicationManager::isoDialog(); };
+    // Pipe-table end types and hose tables from the pipe object module's tables.
+    nvkDialogPipeServicesAttach();
     // The installation's parts sets, unless the host named its own folders.
     nvkPartsSetsManager* sets = nvkPartsSetsManager::instance();
     if (sets->partsSetsFolders().empty()) sets->addPartsSetsFolder(NvkAppDbx::dataRoot() + L"partssets");
@@ -109,6 +112,7 @@ void unregisterTubeplanDialogCommands()
 {
     tubeplanDialogs::seams().keywordMenu = nullptr;
     tubeplanDialogs::seams().insulationMaterialDialog = nullptr;
+    nvkDialogPipeServicesDetach();
     acedRegCmds->removeGroup(kGroup);
 }
 

@@ -35,6 +35,10 @@ const TubeplanSettingDeclaration kDrawingSettings[] = {
     {L"3DT_GEFAELLE_WINKEL", T::Double, 0, 0.0, nullptr},
     {L"PIPING_LABEL_NAME", T::Text, 0, 0, L""},
     {L"3DT_SCHWEISSSPALT", T::Double, 5, 0.0, nullptr},
+    // Route mode of the construction and the route's definition: the route command and dialog
+    // set them, every construct pass resets them, so they live with the drawing.
+    {L"TRASSE_GEN", T::Int, 0, 0, nullptr},
+    {L"TRASSE_DEF", T::Text, 0, 0, L""},
 };
 
 const TubeplanSettingDeclaration kDialogMemorySettings[] = {

@@ -12,12 +12,14 @@
 #include "HostInput.h"
 #include "NORVAKVARS.h"
 #include "NvkBasisBauteilEditing.h"
+#include "CNode.h"
 #include "TubeplanDialogs.h"
 #include "WinMessageBox.h"
 #include "catalogue_fixture.h"
 #include "nvkDbRohr.h"
 #include "nvkIsoDictRec.h"
 #include "nvkIsoManager.h"
+#include "nvkIsoThicknessManager.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsDataDictRecord.h"
 #include "nvkPipeProp.h"
@@ -130,6 +132,45 @@ TEST_F(PipePropDialogTest, OkWritesWhatWasChangedCancelNothingAndTheInsulationIs
         EXPECT_EQ(pipe->getIsoDictRecId(), c.rubber ? rubber : mineralWool) << c.name;
         EXPECT_DOUBLE_EQ(pipe->getSystemDruckAt(0), 6.0) << c.name;
     }
+}
+
+TEST_F(PipePropDialogTest, ThePartKeepsItsThicknessRuleAndOneWithoutInsulationStaysWithout)
+{
+    CNode rules(L"Daemmdicken");
+    for (const auto& [type, thickness] : {std::pair{L"HALB", L"80:45"}, std::pair{L"VOLL", L"80:90"}})
+        rules.AddChild(type)->AddLeaf(L"DN", thickness);
+    nvkIsoThicknessManager::instance()->loadFromNode(rules);
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> actions;
+        bool insulated;
+        double thickness;
+        const wchar_t* rule;
+    } const cases[] = {
+        // The rule is handed to the dialog, which does not recompute what the planner typed.
+        {"ok unchanged", {L"27260 click IDOK"}, true, 40, L"VOLL"},
+        {"another rule chosen", {L"27268 click 3051", L"27260 click IDOK"}, true, 45, L"HALB"},
+        {"cancel after choosing", {L"27268 click 3051", L"27260 click IDCANCEL"}, true, 40, L"VOLL"},
+        {"without insulation, ok", {L"27260 click IDOK"}, false, 0, L"VOLL"},
+    };
+    for (const Case& c : cases) {
+        {
+            AcDbObjectPointer<nvkDbRohr> pipe(pipeId, AcDb::kForWrite);
+            pipe->setIsostaerke(c.insulated ? 40.0 : 0.0);
+            pipe->setIsoDictRecId(c.insulated ? mineralWool : AcDbObjectId());
+            pipe->setIsoDescription(L"VOLL");
+        }
+        nvkDialogs::clearActions();
+        HostInput::instance().clear();
+        HostInput::instance().push(L"HALB");  // the rule menu's answer, when it is shown
+        for (const std::wstring& action : c.actions) ASSERT_TRUE(nvkDialogs::queueAction(action)) << c.name;
+        editPipePartProperties(pipeId);
+        AcDbObjectPointer<nvkDbRohr> pipe(pipeId, AcDb::kForRead);
+        EXPECT_DOUBLE_EQ(pipe->getIsostaerke(), c.thickness) << c.name;
+        EXPECT_EQ(pipe->getIsoDescription(), c.rule) << c.name;
+        EXPECT_EQ(pipe->getIsoDictRecId(), c.insulated ? mineralWool : AcDbObjectId()) << c.name;
+    }
+    nvkIsoThicknessManager::instance()->clear();
 }
 
 TEST_F(PipePropDialogTest, TheModuleFillsTheSeamWithTheDialogAndClearsItAgain)

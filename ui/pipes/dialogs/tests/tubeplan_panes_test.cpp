@@ -165,6 +165,22 @@ TEST_F(InsulationTest, MaterialListFromTheDrawingAndAnUnknownRecordReplacedByThe
     EXPECT_EQ(m_host.rec.insulationRecordId, nvkIsoManager::findIsoDictRec(L"MW"));
 }
 
+TEST_F(InsulationTest, APartWithoutInsulationStaysWithoutUntilAMaterialIsChosen)
+{
+    m_host.rec.insulationRecordId = AcDbObjectId();
+    CIsoPropRollDlg pane(27268, &m_host, &m_host);
+    open(pane, 27268);
+    EXPECT_EQ(pane.m_materials.GetCount(), 2);
+    EXPECT_EQ(pane.m_materials.GetCurSel(), -1);
+    EXPECT_TRUE(m_host.rec.insulationRecordId.isNull());
+    EXPECT_EQ(std::wstring(pane.headerText().GetString()), L"Isolierung:  - ohne - ");
+    pane.storeSettings();
+    EXPECT_TRUE(m_host.rec.insulationRecordId.isNull()) << "OK keeps the part without insulation";
+    nvkDialogs::queueAction(L"27268 select 3010 \"PIR Rohrschale\"");
+    nvkDialogs::runQueuedActions(pane);
+    EXPECT_EQ(m_host.rec.insulationRecordId, nvkIsoManager::findIsoDictRec(L"PIR"));
+}
+
 TEST_F(InsulationTest, MaterialEditorAddsToTheDrawingAndTheListIsFilledAgain)
 {
     m_host.rec.insulationRecordId = nvkIsoManager::findIsoDictRec(L"PIR");

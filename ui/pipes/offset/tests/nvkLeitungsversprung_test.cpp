@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "nvkDbBogen.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
+#include "CnvkImageWnd.h"
 #include "nvkLeitungsversprungDlg.h"
 #include "nvkStraightPipeRecipe.h"
 #include "nvkTubeplanModule.h"
@@ -249,6 +252,12 @@ TEST_F(VersprungTest, ThePanelShowsTheStoredValuesAndMakesThemCurrent)
         EXPECT_DOUBLE_EQ(vars->getDouble(kVersprungAngleKey, 0.0, VST_DECLARED), c.kept);
         EXPECT_TRUE(versprungCurrent().initialised);
         EXPECT_DOUBLE_EQ(versprungCurrent().horizontal, 120.0);
+        // The picture explaining the two distances comes from the module's picture folder.
+        auto* picture = dynamic_cast<CnvkImageWnd*>(window->GetDlgItem(3170));
+        ASSERT_NE(picture, nullptr);
+        const std::filesystem::path file(picture->imageFile());
+        EXPECT_EQ(file.stem().wstring().rfind(L"Leitungsversprung_", 0), 0u) << file;
+        EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
         window->DestroyWindow();
         delete window;
     }

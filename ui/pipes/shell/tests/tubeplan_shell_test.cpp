@@ -132,15 +132,15 @@ TEST_F(TubeplanShellTest, LoadUnloadLoadRegistersEveryCommandOnceAndLeavesNothin
 TEST_F(TubeplanShellTest, CommandsDispatchThroughTheirSeam)
 {
     load();
-    const std::size_t cutPipe = 5;
-    const AcEdCommand* command = acedRegCmds->lookupGlobalCmd(L"startCutPipe");
+    const std::size_t cutPipe = 25;  // PCFExport: its work is not in the module
+    const AcEdCommand* command = acedRegCmds->lookupGlobalCmd(L"PCFExport");
     ASSERT_NE(command, nullptr);
 
     // Without the work behind it: one clear line, no failure wording.
     HostLog::instance().clear();
     command->function();
     EXPECT_EQ(HostLog::instance().text(),
-              "\nstartCutPipe: not available yet (pipe editing is not part of this installation).\n");
+              "\nPCFExport: not available yet (PCF export is not part of this installation).\n");
 
     // Filled: the command runs the filled handler and prints nothing of its own.
     tubeplanCommandSeams()[cutPipe].handler = &doubleHandler;
@@ -194,6 +194,8 @@ const ExpectedSetting kExpectedSettings[] = {
     {L"3DT_GEFAELLE_WINKEL", T::Double, 0, 0.0, nullptr, 0.02},
     {L"PIPING_LABEL_NAME", T::Text, 0, 0, L"", 0},
     {L"3DT_SCHWEISSSPALT", T::Double, 5, 0.0, nullptr, 2.5},
+    {L"TRASSE_GEN", T::Int, 0, 0, nullptr, 1},
+    {L"TRASSE_DEF", T::Text, 0, 0, L"", 0},
     {L"3DT_CURRENT_L1_DATA", T::Double, 3, DBL_MAX, nullptr, 50},
     {L"3DT_CURRENT_L2_DATA_Boegen", T::Double, 3, 90.0, nullptr, 45},
     {L"3DT_START_WITH_REVERSED_PIPE", T::Int, 3, 0, nullptr, 1},

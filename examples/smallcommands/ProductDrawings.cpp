@@ -1,0 +1,218 @@
+// The drawings of the sample catalogues' products (see SmallCommandsData.h).
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "AcDbAnschluss.h"
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcDbPolyFaceMesh.h"
+#include "CLeaf.h"
+#include "CNode.h"
+#include "NvkAnschlussBauteilData.h"
+#include "PrdFormat.h"
+#include "SmallCommandsData.h"
+#include "SolidbaseClasses.h"
+#include "TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace smallcommands {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kSegments = 16;
+
+struct Sizes {
+    double pipe;    // outer diameter of the pipe (EN 10220)
+    double flange;  // flange outer diameter (EN 1092-1 PN16)
+    double globe;   // face-to-face length of globe valves and strainers (EN 558 series 1)
+};
+const std::map<int, Sizes> kSizes = {
+    {15, {21.3, 95, 130}},   {20, {26.9, 105, 150}},  {25, {33.7, 115, 160}},
+    {32, {42.4, 140, 180}},  {40, {48.3, 150, 200}},  {50, {60.3, 165, 230}},
+    {65, {76.1, 185, 290}},  {80, {88.9, 200, 310}},  {100, {114.3, 220, 350}},
+};
+
+// A mesh tube about the axis from a to b (side faces only: the preview draws its rings).
+AcDbPolyFaceMesh* tube(const AcGePoint3d& a, const AcGePoint3d& b, double radius)
+{
+    const AcGeVector3d axis = (b - a).normal();
+    const AcGeVector3d u = axis.perpVector().normal();
+    const AcGeVector3d v = axis.crossProduct(u);
+    auto* mesh = new AcDbPolyFaceMesh();
+    for (const AcGePoint3d& centre : {a, b})
+        for (int j = 0; j < kSegments; ++j) {
+            const double phi = 2.0 * kPi * j / kSegments;
+            mesh->appendVertex(centre + (u * std::cos(phi) + v * std::sin(phi)) * radius);
+        }
+    for (int j = 0; j < kSegments; ++j) {
+        const int p = j + 1, q = (j + 1) % kSegments + 1;
+        mesh->appendFace(static_cast<Adesk::Int16>(p), static_cast<Adesk::Int16>(q),
+                         static_cast<Adesk::Int16>(q + kSegments), static_cast<Adesk::Int16>(p + kSegments));
+    }
+    return mesh;
+}
+
+// A closed box mesh between two corners.
+AcDbPolyFaceMesh* box(const AcGePoint3d& lo, const AcGePoint3d& hi)
+{
+    auto* mesh = new AcDbPolyFaceMesh();
+    for (int i = 0; i < 8; ++i)
+        mesh->appendVertex({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+    const Adesk::Int16 faces[6][4] = {{1, 2, 4, 3}, {5, 6, 8, 7}, {1, 2, 6, 5}, {3, 4, 8, 7}, {1, 3, 7, 5}, {2, 4, 8, 6}};
+    for (const auto& f : faces) mesh->appendFace(f[0], f[1], f[2], f[3]);
+    return mesh;
+}
+
+// Marker 1 at x = 0 facing -X, marker 2 at x = length facing +X.
+AcDbAnschluss* port(int number, double x, double dn, double diameter, double pnMin, double pn, int type)
+{
+    auto* entity = new AcDbAnschluss();
+    const AcGeVector3d n = number == 1 ? AcGeVector3d(-1, 0, 0) : AcGeVector3d(1, 0, 0);
+    const AcGeVector3d xAxis(0, 0, 1);
+    entity->setCoords(AcGePoint3d(x, 0, 0), xAxis, n.crossProduct(xAxis));
+    NvkAnschlussBauteilData data = entity->getBauteilData();
+    data.setSwpNr(number);
+    data.setDn(dn);
+    data.setDurchmesser(diameter);
+    data.setPn(pn);
+    data.setMinPn(pnMin);
+    data.setVerbindungsTyp(type);
+    entity->setBauteilData(data);
+    entity->setSwpNr(number);
+    return entity;
+}
+
+struct Product {
+    std::wstring type, id;
+    double pnMin = 0, pn = 0, dn = 0;
+};
+
+// The body of a product between x = 0 and x = length along the pipe axis (X), Z up.
+std::vector<AcDbEntity*> productBody(const Product& p, const Sizes& s, double& length, int& connection)
+{
+    const double D = s.flange, r = D / 2.0, d = s.pipe / 2.0;
+    const double flange = std::max(14.0, 0.1 * D);
+    std::vector<AcDbEntity*> body;
+    auto flanged = [&](double l) {
+        body.push_back(tube({0, 0, 0}, {flange, 0, 0}, r));
+        body.push_back(tube({l - flange, 0, 0}, {l, 0, 0}, r));
+    };
+    const AcGePoint3d mid(0, 0, 0);
+    connection = 0;  // flange
+    if (p.type == L"Absperrklappe") {
+        length = p.dn <= 40 ? 33.0 : 0.5 * p.dn + 18.0;  // wafer: a disc between the pipe's flanges
+        body.push_back(tube({0, 0, 0}, {length, 0, 0}, r * 0.8));
+        body.push_back(tube({length / 2, 0, r * 0.8}, {length / 2, 0, r * 0.8 + 0.9 * D}, 0.06 * D + 4));
+        body.push_back(box({length / 2 - 10, -0.6 * D, r * 0.8 + 0.9 * D}, {length / 2 + 10, 0.1 * D, r * 0.8 + 0.9 * D + 12}));
+    } else if (p.type == L"Absperrventil F1" || p.type == L"Schmutzfänger") {
+        length = s.globe;
+        flanged(length);
+        body.push_back(tube({flange, 0, 0}, {length - flange, 0, 0}, 0.6 * r));
+        if (p.type == L"Absperrventil F1") {
+            body.push_back(tube({length / 2, 0, 0.6 * r}, {length / 2, 0, 0.6 * r + 1.1 * D}, 0.05 * D + 4));
+            body.push_back(tube({length / 2, 0, 0.6 * r + 1.1 * D}, {length / 2, 0, 0.6 * r + 1.1 * D + 14}, 0.45 * D));
+        } else {
+            // The sieve leg slants down against the flow.
+            body.push_back(tube({length / 2, 0, 0}, {length / 2 + 0.5 * D, 0, -0.9 * D}, 0.3 * r + 4));
+        }
+    } else if (p.type == L"Absperrkugelhahn") {
+        length = 2.2 * s.pipe + 40.0;
+        connection = 2;  // female thread
+        body.push_back(tube({0, 0, 0}, {length, 0, 0}, 0.75 * s.pipe));
+        body.push_back(tube({length / 2, 0, 0}, {length / 2, 0, 1.1 * s.pipe}, 0.75 * s.pipe));
+        body.push_back(box({length / 2 - 8, -8, 1.1 * s.pipe}, {length / 2 + 3.5 * s.pipe, 8, 1.1 * s.pipe + 8}));
+    } else if (p.type == L"Pumpe" || p.type == L"Doppelpumpe") {
+        length = 2.0 * D + 60.0;
+        flanged(length);
+        body.push_back(tube({flange, 0, 0}, {length - flange, 0, 0}, d + 6));
+        const int motors = p.type == L"Doppelpumpe" ? 2 : 1;
+        for (int m = 0; m < motors; ++m) {
+            const double y = motors == 1 ? 0.0 : (m == 0 ? -0.55 * D : 0.55 * D);
+            body.push_back(box({length / 2 - 0.5 * D, y - 0.5 * D, -0.3 * D}, {length / 2 + 0.5 * D, y + 0.5 * D, 0.5 * D}));
+            body.push_back(tube({length / 2, y, 0.5 * D}, {length / 2, y, 1.5 * D}, 0.4 * D));
+        }
+    } else if (p.type == L"Wärmezähler") {
+        length = 1.5 * D + 120.0;
+        flanged(length);
+        body.push_back(tube({flange, 0, 0}, {length - flange, 0, 0}, d + 4));
+        body.push_back(box({length / 2 - 60, -40, d + 4}, {length / 2 + 60, 40, d + 60}));
+    } else {
+        length = s.globe;
+        flanged(length);
+        body.push_back(box({flange, -0.6 * r, -0.6 * r}, {length - flange, 0.6 * r, 0.6 * r}));
+    }
+    (void)mid;
+    return body;
+}
+
+bool saveProduct(std::vector<AcDbEntity*> entities, const std::wstring& path)
+{
+    solidbaseRegisterClasses();
+    AcDbDatabase db;
+    AcDbBlockTableRecord* space = nullptr;
+    bool ok = acdbOpenObject(space, db.modelSpaceId(), AcDb::kForWrite) == Acad::eOk;
+    for (AcDbEntity* entity : entities) {
+        if (ok) {
+            entity->setDatabaseDefaults(&db);
+            ok = space->appendAcDbEntity(entity) == Acad::eOk;
+        }
+        if (ok) {
+            entity->close();
+        } else {
+            delete entity;
+        }
+    }
+    if (space) space->close();
+    std::error_code ec;
+    fs::create_directories(fs::path(basekit::hostPath(path)).parent_path(), ec);
+    return ok && db.saveAs(path.c_str()) == Acad::eOk;
+}
+
+}  // namespace
+
+bool writeProductDrawings(const std::wstring& dataDir, const std::wstring& outDir, std::vector<std::wstring>& written,
+                          std::vector<std::wstring>& problems)
+{
+    bool ok = true;
+    for (const wchar_t* catalogue : {L"ARM_NORD", L"PUMPEN_SUED"}) {
+        const std::wstring folder = std::wstring(L"catalogues/") + catalogue + L"/";
+        CNode index;
+        basekit::PrdError error;
+        if (!basekit::readPrdFile(dataDir + L"/" + folder + catalogue + L".aif", L':', index, error)) {
+            problems.push_back(folder + catalogue + L".aif: " + error.text());
+            ok = false;
+            continue;
+        }
+        for (int i = 0; i < index.NrOfLeaves(); ++i) {
+            CLeaf* leaf = index.GetLeafAt(i);
+            std::vector<std::wstring> values;
+            std::wstring value;
+            for (bool more = leaf->GetFirstValue(value); more; more = leaf->GetNextValue(value)) values.push_back(value);
+            if (values.size() < 8) continue;
+            Product p{values[0], values[3], std::wcstod(values[5].c_str(), nullptr), std::wcstod(values[6].c_str(), nullptr),
+                      std::wcstod(values[7].c_str(), nullptr)};
+            // Fittings for every size and pipe elements have no drawing of their own.
+            const auto sizes = kSizes.find(static_cast<int>(p.dn));
+            if (sizes == kSizes.end() || p.id.empty()) continue;
+            double length = 0.0;
+            int connection = 0;
+            std::vector<AcDbEntity*> entities = productBody(p, sizes->second, length, connection);
+            entities.push_back(port(1, 0.0, p.dn, sizes->second.pipe, p.pnMin, p.pn, connection));
+            entities.push_back(port(2, length, p.dn, sizes->second.pipe, p.pnMin, p.pn, connection));
+            const std::wstring relative = folder + p.id + L".dwg";
+            if (saveProduct(std::move(entities), outDir + L"/" + relative)) {
+                written.push_back(relative);
+            } else {
+                problems.push_back(relative + L": could not be written");
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
+}  // namespace smallcommands

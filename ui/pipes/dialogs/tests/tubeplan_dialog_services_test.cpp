@@ -1,0 +1,148 @@
+// What the dialogs' seams answer once the module fills them: the end types and hose kind of the
+// pipe object module's tables of the sample steel set.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "AcDbObjectPointer.h"
+#include "CGsPreviewCtrl.h"
+#include "NvkAnschluss.h"
+#include "nvkCatalogManager.h"
+#include "nvkDbNetComponent.h"
+#include "nvkNewNetComponent.h"
+#include "DataFolder.h"
+#include "TubeplanDialogSupport.h"
+#include "catalogue_fixture.h"
+#include "nvkDialogPipeServices.h"
+#include "nvkPartsSet.h"
+#include "nvkPartsSetsManager.h"
+
+namespace {
+
+class DialogServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        nvkPartsSetsManager::instance()->setPartsSetsFolders(
+            {(std::filesystem::path(basekit::norvakDataFolder()) / "partssets").wstring()});
+        m_set = nvkPartsSetsManager::instance()->loadPartsSet(L"RWB_STAHL_PN16", m_drawing.db());
+        ASSERT_FALSE(m_set.isNull());
+        nvkDialogPipeServicesAttach();
+    }
+    void TearDown() override { nvkDialogPipeServicesDetach(); }
+    AcDbObjectId table(const std::wstring& id)
+    {
+        AcDbObjectPointer<nvkPartsSet> set(m_set, AcDb::kForRead);
+        return set.openStatus() == Acad::eOk ? set->getDataDictId(id) : AcDbObjectId();
+    }
+    ConstructionDrawing m_drawing;
+    AcDbObjectId m_set;
+};
+
+TEST_F(DialogServicesTest, PipeTablesAnswerTheirEndTypesAndWhetherTheyAreHoses)
+{
+    const auto& seams = tubeplanDialogs::seams();
+    ASSERT_TRUE(seams.pipeEndConnectionTypes && seams.isHoseTable);
+    struct Case {
+        const wchar_t* table;
+        bool pipeTable;
+        const wchar_t* start;
+        const wchar_t* end;
+        bool hose;
+    } const cases[] = {
+        {L"RWB_ROHR", true, L"1", L"1", false},
+        {L"RWB_SCHLAUCH", true, L"2", L"2", true},
+        {L"RWB_SCHWEISSNIPPEL", true, L"1", L"3", false},  // a transition table: ends differ
+        {L"RWB_BOGEN90_3D", true, L"1", L"1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table, c.table + std::wcslen(c.table)));
+        const AcDbObjectId id = table(c.table);
+        ASSERT_FALSE(id.isNull());
+        std::wstring start, end;
+        EXPECT_EQ(seams.pipeEndConnectionTypes(id, start, end), c.pipeTable);
+        EXPECT_EQ(start, c.start);
+        EXPECT_EQ(end, c.end);
+        EXPECT_EQ(seams.isHoseTable(id), c.hose);
+    }
+    std::wstring start = L"x", end = L"y";
+    EXPECT_FALSE(seams.pipeEndConnectionTypes(m_set, start, end)) << "a parts set is no table";
+    EXPECT_EQ(start, L"x");
+    EXPECT_FALSE(seams.isHoseTable(AcDbObjectId()));
+}
+
+TEST_F(DialogServicesTest, UnloadingEmptiesTheSeams)
+{
+    nvkDialogPipeServicesDetach();
+    EXPECT_FALSE(tubeplanDialogs::seams().pipeEndConnectionTypes);
+    EXPECT_FALSE(tubeplanDialogs::seams().isHoseTable);
+}
+
+class PreviewTest : public DialogServicesTest {
+protected:
+    void SetUp() override
+    {
+        DialogServicesTest::SetUp();
+        nvkCatalogManager::getInstance()->setCatalogListFile(
+            (std::filesystem::path(basekit::norvakDataFolder()) / "catalogues" / "Kataloge.prd").wstring());
+    }
+    void TearDown() override
+    {
+        DialogServicesTest::TearDown();
+        nvkCatalogManager::getInstance()->setCatalogListFile(std::wstring());
+    }
+};
+
+TEST_F(PreviewTest, AProductWithADrawingIsPreviewedAsItsNetworkComponent)
+{
+    CGsPreviewCtrl preview;
+    ASSERT_TRUE(preview.init(true));
+    ASSERT_TRUE(tubeplanDialogs::seams().previewComponent);
+    ASSERT_TRUE(tubeplanDialogs::seams().previewComponent(L"ARM_NORD", L"AK-PN16-DN80", preview));
+    preview.zoomExtents(AcGeVector3d(-1.0, -1.0, 1.0));
+    EXPECT_GT(preview.segments().size(), 50u) << "the valve's body is drawn into the preview";
+    // A second product replaces the first; a product without a drawing of its own, a missing
+    // one and an unknown catalogue leave the preview empty (the dialog shows the picture).
+    EXPECT_TRUE(tubeplanDialogs::seams().previewComponent(L"PUMPEN_SUED", L"UP-DN32", preview));
+    for (const auto& [catalogue, product] : {std::pair{L"PUMPEN_SUED", L"RV-UNIVERSAL"},
+                                             std::pair{L"ARM_NORD", L"GIBT-ES-NICHT"},
+                                             std::pair{L"KEIN_KATALOG", L"AK-PN16-DN80"}}) {
+        EXPECT_FALSE(tubeplanDialogs::seams().previewComponent(catalogue, product, preview));
+        preview.zoomExtents();
+        EXPECT_TRUE(preview.segments().empty());
+    }
+}
+
+TEST_F(PreviewTest, TheComponentTakesItsPortsFromTheDrawingsMarkers)
+{
+    const std::wstring folder =
+        (std::filesystem::path(basekit::norvakDataFolder()) / "catalogues" / "ARM_NORD").wstring();
+    nvkDbNetComponent* component = nullptr;
+    ASSERT_EQ(newNetComponent(component, 1.0, folder, L"AV-F1-PN16-DN50", false, m_drawing.db()), 1);
+    std::unique_ptr<nvkDbNetComponent> owned(component);
+    ASSERT_EQ(component->anschlussAnzahl(), 2);
+    const NvkAnschluss* in = component->getAnschluss(0);
+    const NvkAnschluss* out = component->getAnschluss(1);
+    EXPECT_TRUE(in->getPosition().isEqualTo(AcGePoint3d::kOrigin));
+    EXPECT_TRUE(in->getNormal().isEqualTo(AcGeVector3d(-1, 0, 0)));
+    EXPECT_NEAR(out->getPosition().x, 230.0, 1e-9) << "face to face of a globe valve DN 50";
+    EXPECT_TRUE(out->getNormal().isEqualTo(AcGeVector3d(1, 0, 0)));
+    EXPECT_EQ(in->getDn(), 50.0);
+    EXPECT_EQ(in->getPn(), 16.0);
+    EXPECT_NEAR(in->getDurchmesser(), 60.3, 1e-9);
+    EXPECT_FALSE(component->getBlockId(0).isNull());
+
+    // The same drawing gives the same block; a scale moves the ports with it; the folder is
+    // searched below only when asked to.
+    nvkDbNetComponent* again = nullptr;
+    const std::wstring root = (std::filesystem::path(basekit::norvakDataFolder()) / "catalogues").wstring();
+    EXPECT_EQ(newNetComponent(again, 2.0, root, L"AV-F1-PN16-DN50.dwg", false, m_drawing.db()), 0);
+    EXPECT_EQ(again, nullptr);
+    ASSERT_EQ(newNetComponent(again, 2.0, root, L"AV-F1-PN16-DN50.dwg", true, m_drawing.db()), 1);
+    std::unique_ptr<nvkDbNetComponent> second(again);
+    EXPECT_EQ(again->getBlockId(0), component->getBlockId(0));
+    EXPECT_NEAR(again->getAnschluss(1)->getPosition().x, 460.0, 1e-9);
+}
+
+}  // namespace
