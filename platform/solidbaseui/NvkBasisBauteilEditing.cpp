@@ -1,6 +1,7 @@
 #include "NvkBasisBauteilEditing.h"
 
 #include <memory>
+#include <set>
 
 #include "AcDbTransactionManager.h"
 #include "AcGeLine3d.h"
@@ -118,9 +119,12 @@ void eraseParts(const AcDbObjectIdArray& ids)
     }
 }
 
+// The neighbour of one link follows the part. movedWhole tells whether the neighbour's other
+// joined ports moved with it (its own neighbours must follow in turn).
 bool followOne(AcDbObjectId partId, const Link& link, const connectedObjectModifyFlags& flags,
-               nvkPropagateToNeighbourFunc callback)
+               nvkPropagateToNeighbourFunc callback, bool& movedWhole)
 {
+    movedWhole = false;
     HeldPart part(partId, AcDb::kForWrite);
     HeldPart neighbour(link.neighbour, AcDb::kForWrite);
     if (!part || !neighbour) return false;
@@ -133,11 +137,20 @@ bool followOne(AcDbObjectId partId, const Link& link, const connectedObjectModif
     connectedObjectModifyFlags passed = flags;
     passed.dimension = 0;
     if (anySwitch(passed)) {
+        std::vector<std::pair<int, AcGePoint3d>> others;
+        for (int k = 0; k < neighbour->anschlussAnzahl(true); ++k) {
+            const NvkAnschluss* p = neighbour->getAnschluss(k);
+            if (k != link.neighbourPort && p && !p->getConBauteilId().isNull()) others.emplace_back(k, p->getPosition());
+        }
         std::wstring remark;
         neighbour->takeOverNeighbourChange(passed, part.get(), &own->data(), remark);
         own = part->getAnschluss(link.port);
         theirs = neighbour->getAnschluss(link.neighbourPort);
         if (!own || !theirs) return false;
+        for (const auto& other : others) {
+            const NvkAnschluss* p = neighbour->getAnschluss(other.first);
+            if (p && !p->getPosition().isEqualTo(other.second, NvkAnschluss::getTol())) movedWhole = true;
+        }
     }
     if (joinedAsTheyLie(*own, *theirs)) return true;
     if (!callback) return false;
@@ -182,6 +195,45 @@ bool followOne(AcDbObjectId partId, const Link& link, const connectedObjectModif
     return true;
 }
 
+// The connected ports of a part and whom they are joined to; false when the part does not open.
+bool linksOf(AcDbObjectId partId, std::vector<Link>& links)
+{
+    HeldPart part(partId, AcDb::kForRead);
+    if (!part) return false;
+    for (int i = 0; i < part->anschlussAnzahl(true); ++i) {
+        const NvkAnschluss* port = part->getAnschluss(i);
+        if (!port || port->getConBauteilId().isNull() || port->getConAnsNr() < 0) continue;
+        links.push_back(Link{i, port->getConBauteilId(), port->getConAnsNr()});
+    }
+    return true;
+}
+
+// Walks the neighbours of the part; a neighbour that moved as a whole passes the move on to
+// its own neighbours. Parts already reached are not walked again (rings end). Answers how many
+// neighbours could not be joined.
+int walkNeighbours(AcDbObjectId partId, const connectedObjectModifyFlags& flags, nvkPropagateToNeighbourFunc callback,
+                   std::set<AcDbObjectId>& reached)
+{
+    reached.insert(partId);
+    std::vector<Link> links;
+    if (!linksOf(partId, links)) return 1;
+    int failed = 0;
+    for (const Link& link : links) {
+        if (reached.count(link.neighbour)) continue;
+        bool movedWhole = false;
+        if (!followOne(partId, link, flags, callback, movedWhole)) {
+            ++failed;
+            continue;
+        }
+        if (movedWhole && flags.position) {
+            connectedObjectModifyFlags moveOnly;
+            moveOnly.position = flags.position;
+            failed += walkNeighbours(link.neighbour, moveOnly, callback, reached);
+        }
+    }
+    return failed;
+}
+
 }  // namespace
 
 int NvkBasisBauteilEditing::changePropsOnNeighboursEx(AcDbObjectId partId, const connectedObjectModifyFlags& flags,
@@ -190,20 +242,9 @@ int NvkBasisBauteilEditing::changePropsOnNeighboursEx(AcDbObjectId partId, const
     if (partId.isNull()) return 0;
     recorded().push_back(Request{partId, flags, callback, data, mode});
     std::vector<Link> links;
-    {
-        HeldPart part(partId, AcDb::kForRead);
-        if (!part) return 0;
-        for (int i = 0; i < part->anschlussAnzahl(true); ++i) {
-            const NvkAnschluss* port = part->getAnschluss(i);
-            if (!port || port->getConBauteilId().isNull() || port->getConAnsNr() < 0) continue;
-            links.push_back(Link{i, port->getConBauteilId(), port->getConAnsNr()});
-        }
-    }
-    int failed = 0;
-    for (const Link& link : links) {
-        if (!followOne(partId, link, flags, callback)) ++failed;
-    }
-    return failed == 0 ? 1 : 0;
+    if (!linksOf(partId, links)) return 0;
+    std::set<AcDbObjectId> reached;
+    return walkNeighbours(partId, flags, callback, reached) == 0 ? 1 : 0;
 }
 
 const std::vector<NvkBasisBauteilEditing::Request>& NvkBasisBauteilEditing::requests()

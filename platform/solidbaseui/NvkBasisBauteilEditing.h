@@ -11,7 +11,9 @@
 // then stretches to the chain's free end when it is a pipe on that axis, else the changed part
 // (when it is a pipe) is shortened by the chain's length and the chain moved with its end. The
 // ports are then joined part - chain - neighbour. A neighbour that cannot be joined keeps its
-// old connection and the chain is erased again.
+// old connection and the chain is erased again. A neighbour that followed a move as a whole
+// (its other joined ports moved with it) passes the move on to its own neighbours; parts
+// already reached are not walked again.
 //
 // Objects are opened through the caller's transaction when one runs in the part's drawing
 // (the construction holds the moved part open there), else opened and closed here. Every

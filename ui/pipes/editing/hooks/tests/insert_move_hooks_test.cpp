@@ -376,6 +376,34 @@ TEST_F(HooksTest, MovedPartsNeighboursFollowInsideTheConstructionsTransaction)
     EXPECT_TRUE(nothingLeftOpen());
 }
 
+TEST_F(HooksTest, AMoveIsPassedOnAlongTheRun)
+{
+    // Three pipes in a row; the first is lifted by 100. The second cannot stretch to it, so it
+    // is lifted as a whole, and the third follows the second. A part not joined stays.
+    const AcDbObjectId first = addPipe(50, {0, 0, 0}, {1000, 0, 0});
+    const AcDbObjectId second = addPipe(50, {1000, 0, 0}, {2000, 0, 0});
+    const AcDbObjectId third = addPipe(50, {2000, 0, 0}, {3000, 0, 0});
+    const AcDbObjectId apart = addPipe(50, {3000, 0, 0}, {4000, 0, 0});
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(first, 1, second, 0), Acad::eOk);
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(second, 1, third, 0), Acad::eOk);
+    {
+        AcDbObjectPointer<nvkDbConnectedObject> moved(first, AcDb::kForWrite);
+        ASSERT_EQ(moved->transformBy(AcGeMatrix3d::translation({0, 0, 100})), Acad::eOk);
+    }
+    connectedObjectModifyFlags flags;
+    flags.position = 1;
+    EXPECT_EQ(NvkBasisBauteilEditing::changePropsOnNeighboursEx(first, flags, tubeplanPropagateToNeighbourFunc(), nullptr,
+                                                                 0),
+              1);
+    EXPECT_TRUE(portAt(second, 0).isEqualTo({1000, 0, 100}));
+    EXPECT_TRUE(portAt(second, 1).isEqualTo({2000, 0, 100}));
+    EXPECT_TRUE(portAt(third, 0).isEqualTo({2000, 0, 100})) << "the move reached the next pipe";
+    EXPECT_TRUE(portAt(third, 1).isEqualTo({3000, 0, 100}));
+    EXPECT_EQ(partnerOf(second, 1), third);
+    EXPECT_TRUE(portAt(apart, 0).isEqualTo({3000, 0, 0}));
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
 TEST_F(HooksTest, AttachFillsTheSeamsAndDetachPutsThemBack)
 {
     tubeplanResetServiceSeams();
