@@ -10,7 +10,8 @@ sets and the catalogues can change independently.
   data/catalogues/PUMPEN_SUED/PUMPEN_SUED.aif  fitting index of "Pumpen Süd"
 
 The list also names the sample equipment-insulation catalogue (group "EQUINSU"), whose files
-tools/make_sample_equinsu.py writes under data/equinsu.
+tools/make_sample_equinsu.py writes under data/equinsu, and the sample screw catalogue (group
+"3DSCREWS"), whose content tools/make_sample_screws.py writes.
 
 The floor-heating catalogue names the folder of its material database (DATENBANK), from which
 the heating loops take their makers.
@@ -82,5 +83,11 @@ def fitting_catalogue_files(Node, prd_text, generated):
     equinsu.leaf("GRUPPEN", "EQUINSU")
     equinsu.leaf("ORDNER", "../equinsu/DMX_EQUINSU")
     equinsu.leaf("KDX", "DMXEQ")
+    # The screw catalogue of the flange bolting; tools/make_sample_screws.py writes its content.
+    screws = listing.child("SCHRAUBEN_MUSTER")
+    screws.leaf("NAME", "Schraubenhandel Muster")
+    screws.leaf("MODUL", "3D_PIPING")
+    screws.leaf("GRUPPEN", "3DSCREWS")
+    screws.leaf("ORDNER", "SCHRAUBEN_MUSTER")
     files["data/catalogues/Kataloge.prd"] = prd_text(listing, "Catalogues of the installation.\n" + generated)
     return files

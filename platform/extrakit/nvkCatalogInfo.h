@@ -19,6 +19,12 @@ public:
     // The folder of the catalogue's material database; empty when it has none.
     std::wstring getDatabasePath() const { return m_databasePath; }
     const std::vector<std::wstring>& groups() const { return m_groups; }
+    // The catalogue's content file of a kind ("3DSCREWS"): "<kind>.prd" in its folder; empty
+    // when the catalogue has no folder. Whether the file exists is for the reader to find out.
+    std::wstring getContentFilePathName(const std::wstring& kind) const
+    {
+        return m_rootPath.empty() || kind.empty() ? std::wstring() : m_rootPath + L"/" + kind + L".prd";
+    }
 
     std::wstring m_id;
     std::wstring m_displayName;

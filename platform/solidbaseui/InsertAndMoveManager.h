@@ -13,6 +13,8 @@
 #include "AcDbObjectId.h"
 #include "CString.h"
 
+class AcGePoint3d;
+class AcGeVector3d;
 class AcRxClass;
 class NvkAnschluss;
 class nvkDbConnectedObject;
@@ -51,6 +53,12 @@ public:
     static AcDbObjectId startInsert(nvkDbConnectedObject* part, AcDbObjectId pipeId, bool joinPorts,
                                     const wchar_t* kind, CString* message = nullptr);
 
+    // Moving and turning a placed part (see below).
+    static bool startMove(AcDbObjectId partId, int flags, int port, int flags2, bool copy);
+    static bool startMove(AcDbObjectId partId, int flags, const AcGePoint3d& point, const AcGeVector3d& direction,
+                          int flags2, bool copy);
+    static bool startRotate(AcDbObjectId partId, int flags, int port, int flags2);
+
     static void addCreateLeitungsbauteileFor(const AcRxClass* partClass, CreateLeitungsbauteileFunc function);
     static void removeCreateLeitungsbauteileFor(const AcRxClass* partClass);
     static void addCreateUebergaenge(CreateUebergaengeFunc function);
@@ -63,3 +71,15 @@ public:
     // Forgets every registration (tests).
     static void reset();
 };
+
+// Moving and turning a placed part (InsertAndMoveManagerMove.cpp):
+// The manager moves or turns the part only; its connections are kept as they are, so that the
+// neighbour editing (NvkBasisBauteilEditing::changePropsOnNeighboursEx) finds the neighbours
+// that are to follow. The part must not be open. Headless the destination comes from the
+// command line: startMove asks "Zielpunkt wählen: " and moves the part by the vector from its
+// reference (the port's position, or the given point) to the answer; startRotate asks
+// "Drehwinkel angeben: " and turns the part by that angle about the port's axis through the
+// port. `flags` and `flags2` (64 by a port, 1024 by a point) are the callers' kinds of move;
+// this stand-in moves the same way for each. With `copy` a free copy of the part is moved and
+// the part stays. True when something was moved or turned; false on cancel, a zero move, or
+// a part or port that does not open.

@@ -53,13 +53,145 @@ void relinkNeighbour(const RunEnd& end, nvkDbConnectedObject* newPart, int newPo
     neighbour->close();
 }
 
+// Two ports of the same size and of connection types that join.
+bool portsFit(const NvkAnschluss& a, const NvkAnschluss& b)
+{
+    return NvkAnschlussBauteilData::fitsDn(a.getDn(), b.getDn()) &&
+           (NvkAnschlussBauteilData::fitsVerbindungstyp(a.getVerbindungsTyp(), b.getVerbindungsTyp()) ||
+            NvkAnschlussBauteilData::fitsVerbindungstyp(b.getVerbindungsTyp(), a.getVerbindungsTyp()));
+}
+
+// Joins two free ports that lie on each other and fit.
 void joinIfFitting(nvkDbConnectedObject* a, int portA, nvkDbConnectedObject* b, int portB)
 {
     NvkAnschluss* pa = a->getAnschluss(portA);
     NvkAnschluss* pb = b->getAnschluss(portB);
-    if (pa && pb && pa->isFree() && pb->isFree() && pa->getPosition().isEqualTo(pb->getPosition(), NvkAnschluss::getTol())) {
+    if (pa && pb && pa->isFree() && pb->isFree() && pa->getPosition().isEqualTo(pb->getPosition(), NvkAnschluss::getTol()) &&
+        portsFit(*pa, *pb)) {
         a->connectTo(portA, b, portB);
     }
+}
+
+// A cut piece whose end meets the part's port with another size or connection type is joined
+// through the first registered transition creator that finds a chain. The chain starts at the
+// piece's end and runs into the part's place, so the piece is shortened by the chain's length
+// and the chain moved back with it. The piece must not be open (the creators open it); the
+// part is open for write. Without a chain, or when the piece cannot be shortened, the side
+// stays unjoined as before.
+void joinThroughTransitions(nvkDbConnectedObject* part, int partPort, AcDbObjectId pieceId, int piecePort,
+                            AcDbDatabase* db)
+{
+    const NvkAnschluss* own = part->getAnschluss(partPort);
+    if (!own || !own->isFree() || !db) return;
+    {
+        nvkDbConnectedObject* piece = nullptr;
+        if (acdbOpenObject(piece, pieceId, AcDb::kForRead) != Acad::eOk) return;
+        const NvkAnschluss* end = piece->getAnschluss(piecePort);
+        const bool wanted = end && end->isFree() && end->getPosition().isEqualTo(own->getPosition(), NvkAnschluss::getTol()) &&
+                            !portsFit(*end, *own);
+        piece->close();
+        if (!wanted) return;
+    }
+    for (CreateUebergaengeFunc creator : InsertAndMoveManager::createUebergaenge()) {
+        nvkConnectedObjectArray chain;
+        NvkAnschluss freeEnd;
+        CString text;
+        const int found = creator(part, partPort, pieceId, piecePort, chain, &freeEnd, text);
+        if (!found || chain.empty()) {
+            for (nvkDbConnectedObject* p : chain) if (p && p->objectId().isNull()) delete p;
+            if (found) return;  // they fit as they lie after all
+            continue;
+        }
+        const AcGeVector3d gap = freeEnd.getPosition() - own->getPosition();
+        nvkDbConnectedObject* piece = nullptr;
+        AcDbBlockTableRecord* space = nullptr;
+        bool shortened = false;
+        if (acdbOpenObject(piece, pieceId, AcDb::kForWrite) == Acad::eOk) {
+            const AcGePoint3d target = piece->getAnschluss(piecePort)->getPosition() - gap;
+            shortened = (piecePort == 0 ? piece->moveStartPoint(target) : piece->moveEndPoint(target)) != 0;
+        }
+        if (!shortened || acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) {
+            if (piece) piece->cancel();
+            for (nvkDbConnectedObject* p : chain) delete p;
+            return;
+        }
+        std::vector<nvkDbConnectedObject*> appended;
+        const AcGeMatrix3d back = AcGeMatrix3d::translation(-gap);
+        for (nvkDbConnectedObject* p : chain) {
+            p->transformBy(back);
+            if (space->appendAcDbEntity(p) == Acad::eOk) appended.push_back(p);
+            else delete p;
+        }
+        space->close();
+        nvkDbConnectedObject* previous = piece;
+        for (nvkDbConnectedObject* p : appended) {
+            for (int a = 0; a < previous->anschlussAnzahl(false); ++a) {
+                for (int b = 0; b < p->anschlussAnzahl(false); ++b) joinIfFitting(previous, a, p, b);
+            }
+            previous = p;
+        }
+        for (int a = 0; a < previous->anschlussAnzahl(false); ++a) joinIfFitting(previous, a, part, partPort);
+        for (nvkDbConnectedObject* p : appended) p->close();
+        piece->close();
+        return;
+    }
+}
+
+// The creator's pieces take the run's place: the run goes, the pieces are appended and
+// joined to each other, to the part and to the run's old neighbours.
+AcDbObjectId replaceRun(nvkDbConnectedObject* part, AcDbObjectId partId, AcDbObjectId pipeId, AcDbDatabase* db,
+                        const RunEnd (&ends)[2], nvkConnectedObjectArray& before, nvkConnectedObjectArray& after,
+                        bool joinPorts, int towardsStart, int towardsEnd, bool appendedHere)
+{
+    nvkDbConnectedObject* pipe = nullptr;
+    if (acdbOpenObject(pipe, pipeId, AcDb::kForWrite) == Acad::eOk) {
+        for (int i = 0; i < 2; ++i) {
+            if (NvkAnschluss* port = pipe->getAnschluss(i)) port->clearConnection();
+        }
+        pipe->erase();
+        pipe->close();
+    }
+    AcDbBlockTableRecord* space = nullptr;
+    std::vector<nvkDbConnectedObject*> pieces;
+    if (acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite) == Acad::eOk) {
+        for (nvkDbConnectedObject* piece : before) {
+            if (piece && space->appendAcDbEntity(piece) == Acad::eOk) pieces.push_back(piece);
+            else delete piece;
+        }
+        for (nvkDbConnectedObject* piece : after) {
+            if (piece && space->appendAcDbEntity(piece) == Acad::eOk) pieces.push_back(piece);
+            else delete piece;
+        }
+        space->close();
+    }
+    // Join the pieces to each other, to the part and to the run's old neighbours.
+    for (std::size_t a = 0; a < pieces.size(); ++a) {
+        for (int pa = 0; pa < pieces[a]->anschlussAnzahl(false); ++pa) {
+            for (std::size_t b = a + 1; b < pieces.size(); ++b) {
+                for (int pb = 0; pb < pieces[b]->anschlussAnzahl(false); ++pb) joinIfFitting(pieces[a], pa, pieces[b], pb);
+            }
+            if (joinPorts) {
+                joinIfFitting(pieces[a], pa, part, towardsStart);
+                joinIfFitting(pieces[a], pa, part, towardsEnd);
+            }
+            for (const RunEnd& end : ends) {
+                const NvkAnschluss* port = pieces[a]->getAnschluss(pa);
+                if (port && port->isFree() && port->getPosition().isEqualTo(end.position, NvkAnschluss::getTol()))
+                    relinkNeighbour(end, pieces[a], pa);
+            }
+        }
+    }
+    // A side without pieces: the part itself sits at the run's end and takes its neighbour.
+    for (const RunEnd& end : ends) {
+        for (int port : {towardsStart, towardsEnd}) {
+            const NvkAnschluss* own = part->getAnschluss(port);
+            if (own && own->isFree() && own->getPosition().isEqualTo(end.position, NvkAnschluss::getTol()))
+                relinkNeighbour(end, part, port);
+        }
+    }
+    for (nvkDbConnectedObject* piece : pieces) piece->close();
+    if (appendedHere) part->close();
+    return partId;
 }
 
 }  // namespace
@@ -147,49 +279,13 @@ AcDbObjectId InsertAndMoveManager::startFixInsert(nvkDbConnectedObject* part, Ac
             dropPart(part, appendedHere);
             return AcDbObjectId();
         }
-        if (acdbOpenObject(pipe, pipeId, AcDb::kForWrite) == Acad::eOk) {
-            for (int i = 0; i < 2; ++i) {
-                if (NvkAnschluss* port = pipe->getAnschluss(i)) port->clearConnection();
-            }
-            pipe->erase();
-            pipe->close();
-        }
-        AcDbBlockTableRecord* space = nullptr;
-        std::vector<nvkDbConnectedObject*> pieces;
-        if (acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite) == Acad::eOk) {
-            for (nvkDbConnectedObject* piece : before) {
-                if (piece && space->appendAcDbEntity(piece) == Acad::eOk) pieces.push_back(piece);
-                else delete piece;
-            }
-            for (nvkDbConnectedObject* piece : after) {
-                if (piece && space->appendAcDbEntity(piece) == Acad::eOk) pieces.push_back(piece);
-                else delete piece;
-            }
-            space->close();
-        }
-        // Join the pieces to each other, to the part and to the run's old neighbours.
-        for (std::size_t a = 0; a < pieces.size(); ++a) {
-            for (int pa = 0; pa < pieces[a]->anschlussAnzahl(false); ++pa) {
-                for (std::size_t b = a + 1; b < pieces.size(); ++b) {
-                    for (int pb = 0; pb < pieces[b]->anschlussAnzahl(false); ++pb) joinIfFitting(pieces[a], pa, pieces[b], pb);
-                }
-                if (joinPorts) {
-                    joinIfFitting(pieces[a], pa, part, towardsStart);
-                    joinIfFitting(pieces[a], pa, part, towardsEnd);
-                }
-                for (const RunEnd& end : ends) {
-                    const NvkAnschluss* port = pieces[a]->getAnschluss(pa);
-                    if (port && port->isFree() && port->getPosition().isEqualTo(end.position, NvkAnschluss::getTol()))
-                        relinkNeighbour(end, pieces[a], pa);
-                }
-            }
-        }
-        for (nvkDbConnectedObject* piece : pieces) piece->close();
-        if (appendedHere) part->close();
-        return partId;
+        // A creator that makes nothing (a flexible run, or a part that fills the run) leaves
+        // the run to be cut below: erasing it with nothing in its place would lose it.
+        if (!before.empty() || !after.empty())
+            return replaceRun(part, partId, pipeId, db, ends, before, after, joinPorts, towardsStart, towardsEnd,
+                              appendedHere);
     }
-
-    // No creator: the run is cut at the part.
+    // No creator, or one that makes nothing: the run is cut at the part.
     if (acdbOpenObject(pipe, pipeId, AcDb::kForWrite) != Acad::eOk) {
         say(message, L"Rohrleitung kann nicht geöffnet werden.");
         dropPart(part, appendedHere);
@@ -239,8 +335,13 @@ AcDbObjectId InsertAndMoveManager::startFixInsert(nvkDbConnectedObject* part, Ac
         relinkNeighbour(ends[0], part, towardsStart);
     }
     if (!restInDrawing) relinkNeighbour(ends[1], part, towardsEnd);
+    const AcDbObjectId restId = restInDrawing ? restInDrawing->objectId() : AcDbObjectId();
     pipe->close();
     if (restInDrawing) restInDrawing->close();
+    if (joinPorts) {
+        if (keepFirst) joinThroughTransitions(part, towardsStart, pipeId, 1, db);
+        if (!restId.isNull()) joinThroughTransitions(part, towardsEnd, restId, 0, db);
+    }
     if (appendedHere) part->close();
     return partId;
 }

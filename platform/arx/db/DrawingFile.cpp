@@ -11,7 +11,6 @@
 #include <cerrno>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -28,63 +27,14 @@
 #include "AcRxClass.h"
 #include "DwgMemoryFiler.h"
 #include "HostLog.h"
+#include "MappedRegion.h"
+#include "RowChecksum.h"
 #include "StoredObjectRows.h"
 
 namespace {
 
 constexpr int kApplicationId = 0x4E564B44;  // "NVKD"
 constexpr const char* kTemporaryMarker = ".saving-";
-
-// CRC-32 tables for eight bytes at a time: every row is checked on open and summed on
-// save, so a byte at a time would cost as much as reading the file.
-using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
-const CrcTables& crcTables()
-{
-    static const CrcTables tables = [] {
-        CrcTables t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[0][i] = c;
-        }
-        for (std::size_t i = 0; i < 256; ++i) {
-            for (std::size_t k = 1; k < 8; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
-        }
-        return t;
-    }();
-    return tables;
-}
-
-std::uint32_t loadLittleEndian32(const std::uint8_t* bytes)
-{
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
-// CRC-32 (the zlib polynomial) of an object row: handle, class id and owner as 8 bytes
-// little-endian each, then the filed bytes. A flipped bit in any of them shows.
-std::uint32_t rowChecksum(std::uint64_t handle, std::int64_t classId, std::uint64_t owner, const std::uint8_t* data,
-                          std::size_t size)
-{
-    const CrcTables& t = crcTables();
-    std::uint32_t crc = 0xFFFFFFFFu;
-    auto feed = [&](const std::uint8_t* bytes, std::size_t n) {
-        for (; n >= 8; bytes += 8, n -= 8) {
-            const std::uint32_t low = crc ^ loadLittleEndian32(bytes);
-            const std::uint32_t high = loadLittleEndian32(bytes + 4);
-            crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
-                  t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
-        }
-        for (; n > 0; ++bytes, --n) crc = t[0][(crc ^ *bytes) & 0xFF] ^ (crc >> 8);
-    };
-    for (std::uint64_t value : {handle, static_cast<std::uint64_t>(classId), owner}) {
-        std::uint8_t bytes[8];
-        for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-        feed(bytes, 8);
-    }
-    if (data) feed(data, size);
-    return crc ^ 0xFFFFFFFFu;
-}
 
 // Removes "<name>.saving-<pid>" files left by saves of processes that no longer run (a
 // killed save); files of running processes are saves in progress and stay.
@@ -208,13 +158,73 @@ Acad::ErrorStatus checkHeader(AcDbDatabase& database, const std::wstring& path)
     return Acad::eOk;
 }
 
+// The whole file read into memory once, for SQLite to read its pages from there: reading
+// through the file costs a system call and a page-cache copy per page, several times what
+// the rows themselves cost. Empty when the file cannot be taken whole; the file is then read
+// directly.
+class FileImage {
+public:
+    FileImage() = default;
+    ~FileImage() { arxReleaseScratchRegion(m_data, m_mapped); }
+    FileImage(const FileImage&) = delete;
+    FileImage& operator=(const FileImage&) = delete;
+
+    bool load(const std::string& path)
+    {
+        // A journal or write-ahead log beside the file belongs to its contents; SQLite reads
+        // those only from the file itself.
+        struct stat beside {};
+        if (::stat((path + "-journal").c_str(), &beside) == 0 || ::stat((path + "-wal").c_str(), &beside) == 0) return false;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat info {};
+        bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 100 &&
+                  static_cast<std::uint64_t>(info.st_size) < (std::uint64_t{1} << 40);
+        std::size_t size = ok ? static_cast<std::size_t>(info.st_size) : 0;
+        if (ok) {
+            m_data = static_cast<std::uint8_t*>(arxMapScratchRegion(size, m_mapped));
+            ok = m_data != nullptr;
+        }
+        while (ok && m_size < size) {
+            const ssize_t n = ::read(fd, m_data + m_size, size - m_size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;  // shorter than it was a moment ago: what is there is the file
+            m_size += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        // Bytes 18 and 19 of the header are 1 for files without a write-ahead log.
+        return ok && m_size >= 100 && m_data[18] == 1 && m_data[19] == 1;
+    }
+
+    // Opens the image read-only on a connection of its own; null when SQLite refuses.
+    sqlite3* open() const
+    {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+            sqlite3_deserialize(db, "main", m_data, static_cast<sqlite3_int64>(m_size),
+                                static_cast<sqlite3_int64>(m_size), SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+            sqlite3_close(db);
+            return nullptr;
+        }
+        // Pages are taken from the image in place rather than copied into SQLite's cache.
+        const std::string mmap = "PRAGMA mmap_size=" + std::to_string(m_size);
+        sqlite3_exec(db, mmap.c_str(), nullptr, nullptr, nullptr);
+        return db;
+    }
+
+private:
+    std::uint8_t* m_data = nullptr;
+    std::size_t m_mapped = 0;
+    std::size_t m_size = 0;
+};
+
 }  // namespace
 
 void DrawingFile::setSaveProgressHook(SaveProgressHook hook) { saveHook() = std::move(hook); }
 
 StoredObjectRows::~StoredObjectRows()
 {
-    for (const Block& block : m_blocks) arxUnmapRegion(block.bytes, block.size);
+    for (const Block& block : m_blocks) arxReleaseScratchRegion(block.bytes, block.size);
 }
 
 std::uint32_t StoredObjectRows::addRow(const Row& row)
@@ -228,7 +238,7 @@ std::uint32_t StoredObjectRows::addRow(const Row& row)
 bool StoredObjectRows::addBlock(std::size_t size)
 {
     std::size_t mapped = 0;
-    void* memory = arxMapRegion(size, mapped);
+    void* memory = arxMapScratchRegion(size, mapped);
     if (!memory) return false;
     m_blocks.push_back(Block{static_cast<std::uint8_t*>(memory), mapped});
     m_blockUsed = 0;
@@ -370,9 +380,12 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
     if (es != Acad::eOk) return es;
     removeStaleTemporaries(resolveLinks(toUtf8(path)));
 
-    sqlite3* raw = nullptr;
+    // The image lives until the rows are read; the rows keep copies of their bytes.
+    FileImage image;
+    sqlite3* raw = image.load(toUtf8(path)) ? image.open() : nullptr;
     // One thread uses the connection: SQLite's per-call locking is left out.
-    if (sqlite3_open_v2(toUtf8(path).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (!raw &&
+        sqlite3_open_v2(toUtf8(path).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_close(raw);
         return fail(database, path, Acad::eFileAccessErr, L"the file cannot be opened.");
     }
@@ -520,7 +533,7 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
         const StoredObjectRows::Class& cls = stored->classes[lastClassIndex];
         bool intact = !hasChecksums || (sqlite3_column_type(stmt.get(), 4) == SQLITE_INTEGER &&
                                          static_cast<std::uint64_t>(sqlite3_column_int64(stmt.get(), 4)) ==
-                                             rowChecksum(handle, classId, owner, blob, size));
+                                             arxRowChecksum(handle, classId, owner, blob, size));
         if (!intact) {
             HostLog::instance().write(L"\nObject " + AcDbHandle(handle).text() + L" of class " + cls.info.className +
                                       L" is damaged (its checksum does not match); it is kept unchanged as a proxy.\n");
@@ -704,16 +717,17 @@ Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring&
         } else {
             AcDbObject* object = arxSlotObject(slot);
             if (!object) continue;
-            const std::vector<std::uint8_t>* bytes = nullptr;
             // The proxy flag first: class casts walk the class tree, for every object.
             auto* proxy = object->isAProxy() ? AcDbProxyObject::cast(object) : nullptr;
             auto* proxyEntity = object->isAProxy() && !proxy ? AcDbProxyEntity::cast(object) : nullptr;
             if (proxy) {
                 classId = classIdFor(proxy->originalClass());
-                bytes = &proxy->originalData();
+                data = proxy->originalData().data();
+                size = proxy->originalData().size();
             } else if (proxyEntity) {
                 classId = classIdFor(proxyEntity->originalClass());
-                bytes = &proxyEntity->originalData();
+                data = proxyEntity->originalData().data();
+                size = proxyEntity->originalData().size();
             } else {
                 const AcRxClass* cls = object->isA();
                 if (!cls) return abandon(L"an object has no registered class");
@@ -725,10 +739,9 @@ Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring&
                     return abandon(L"object " + id.handle().text() + L" could not be written (" +
                                    fromUtf8(Acad::errorStatusName(es)) + L")");
                 }
-                bytes = &filer.bytes();
+                data = filer.writtenData();
+                size = filer.writtenSize();
             }
-            data = bytes->data();
-            size = bytes->size();
             owner = object->ownerId().handle().value();
         }
         if (classId < 0) return abandon(L"the class table cannot be written");
@@ -739,7 +752,7 @@ Acad::ErrorStatus DrawingFile::write(AcDbDatabase& database, const std::wstring&
         // A zero-length blob is still a blob (a null pointer would store NULL).
         static const std::uint8_t kNoBytes = 0;
         sqlite3_bind_blob(insertObject.get(), 4, data ? data : &kNoBytes, static_cast<int>(size), SQLITE_STATIC);
-        sqlite3_bind_int64(insertObject.get(), 5, rowChecksum(handle, classId, owner, data, size));
+        sqlite3_bind_int64(insertObject.get(), 5, arxRowChecksum(handle, classId, owner, data, size));
         int rc = sqlite3_step(insertObject.get());
         sqlite3_reset(insertObject.get());
         if (rc != SQLITE_DONE) return abandon(L"an object cannot be written");

@@ -1,5 +1,6 @@
 #include "DwgMemoryFiler.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "AcDbDatabase.h"
@@ -35,6 +36,7 @@ void DwgMemoryFiler::setBytes(const void* data, std::size_t size)
 {
     const auto* p = static_cast<const std::uint8_t*>(data);
     m_bytes.assign(p, p + size);
+    m_end = size;
     m_view = nullptr;
     m_viewSize = 0;
     m_readPos = 0;
@@ -44,18 +46,35 @@ void DwgMemoryFiler::setBytes(const void* data, std::size_t size)
 void DwgMemoryFiler::setView(const void* data, std::size_t size)
 {
     m_bytes.clear();
+    m_end = 0;
     m_view = static_cast<const std::uint8_t*>(data);
     m_viewSize = data ? size : 0;
     m_readPos = 0;
     m_status = Acad::eOk;
 }
 
-void DwgMemoryFiler::putTag(Tag tag) { m_bytes.push_back(static_cast<std::uint8_t>(tag)); }
+void DwgMemoryFiler::makeRoom(std::size_t size)
+{
+    // At least doubles what is written so far, so the zeroed room costs a constant per byte.
+    const std::size_t step = std::max<std::size_t>(size, std::max<std::size_t>(256, m_end));
+    m_bytes.resize(m_end + step);
+}
+
+inline void DwgMemoryFiler::put(Tag tag, const void* data, std::size_t size)
+{
+    if (m_bytes.size() - m_end < size + 1) makeRoom(size + 1);
+    std::uint8_t* out = m_bytes.data() + m_end;
+    out[0] = static_cast<std::uint8_t>(tag);
+    if (size) std::memcpy(out + 1, data, size);
+    m_end += size + 1;
+}
 
 void DwgMemoryFiler::putRaw(const void* data, std::size_t size)
 {
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    m_bytes.insert(m_bytes.end(), p, p + size);
+    if (size == 0) return;
+    if (m_bytes.size() - m_end < size) makeRoom(size);
+    std::memcpy(m_bytes.data() + m_end, data, size);
+    m_end += size;
 }
 
 bool DwgMemoryFiler::takeTag(Tag tag, std::size_t size)
@@ -78,8 +97,7 @@ void DwgMemoryFiler::takeRaw(void* data, std::size_t size)
 
 void DwgMemoryFiler::putDoubles(Tag tag, const double* values, int count)
 {
-    putTag(tag);
-    putRaw(values, sizeof(double) * count);
+    put(tag, values, sizeof(double) * count);
 }
 
 bool DwgMemoryFiler::takeDoubles(Tag tag, double* values, int count)
@@ -106,8 +124,7 @@ bool DwgMemoryFiler::takeDoubles(Tag tag, double* values, int count)
     }                                                                            \
     Acad::ErrorStatus DwgMemoryFiler::write##NAME(TYPE value)                    \
     {                                                                            \
-        putTag(Tag::TAG);                                                        \
-        putRaw(&value, sizeof(TYPE));                                            \
+        put(Tag::TAG, &value, sizeof(TYPE));                                     \
         return m_status;                                                         \
     }
 
@@ -132,9 +149,8 @@ Acad::ErrorStatus DwgMemoryFiler::readBool(bool* value)
 
 Acad::ErrorStatus DwgMemoryFiler::writeBool(bool value)
 {
-    putTag(Tag::Bool);
     std::uint8_t v = value ? 1 : 0;
-    putRaw(&v, 1);
+    put(Tag::Bool, &v, 1);
     return m_status;
 }
 
@@ -158,8 +174,7 @@ Acad::ErrorStatus DwgMemoryFiler::writeString(const std::wstring& value)
 {
     std::string utf8 = toUtf8(value);
     auto length = static_cast<std::uint32_t>(utf8.size());
-    putTag(Tag::String);
-    putRaw(&length, sizeof(length));
+    put(Tag::String, &length, sizeof(length));
     putRaw(utf8.data(), utf8.size());
     return m_status;
 }
@@ -181,8 +196,7 @@ Acad::ErrorStatus DwgMemoryFiler::readBytes(void* buffer, Adesk::UInt64 size)
 Acad::ErrorStatus DwgMemoryFiler::writeBytes(const void* buffer, Adesk::UInt64 size)
 {
     std::uint64_t length = buffer ? size : 0;
-    putTag(Tag::Bytes);
-    putRaw(&length, sizeof(length));
+    put(Tag::Bytes, &length, sizeof(length));
     if (length) putRaw(buffer, length);
     return m_status;
 }
@@ -200,8 +214,7 @@ Acad::ErrorStatus DwgMemoryFiler::readAddress(void** value)
 Acad::ErrorStatus DwgMemoryFiler::writeAddress(const void* value)
 {
     auto raw = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(value));
-    putTag(Tag::Address);
-    putRaw(&raw, sizeof(raw));
+    put(Tag::Address, &raw, sizeof(raw));
     return m_status;
 }
 
@@ -216,8 +229,7 @@ Acad::ErrorStatus DwgMemoryFiler::readDbHandle(AcDbHandle* value)
 Acad::ErrorStatus DwgMemoryFiler::writeDbHandle(const AcDbHandle& value)
 {
     std::uint64_t raw = value.value();
-    putTag(Tag::Handle);
-    putRaw(&raw, sizeof(raw));
+    put(Tag::Handle, &raw, sizeof(raw));
     return m_status;
 }
 
@@ -244,8 +256,7 @@ Acad::ErrorStatus DwgMemoryFiler::writeId(Tag tag, const AcDbObjectId& id)
     if (!id.isNull()) {
         raw = m_type == AcDb::kFileFiler ? id.handle().value() : static_cast<std::uint64_t>(id.asOldId());
     }
-    putTag(tag);
-    putRaw(&raw, sizeof(raw));
+    put(tag, &raw, sizeof(raw));
     return m_status;
 }
 

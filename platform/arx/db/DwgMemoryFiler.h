@@ -29,10 +29,19 @@ public:
     void setIdTranslator(IdTranslator translator) { m_translator = std::move(translator); }
 
     // What was written (or given with setBytes).
-    const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
+    const std::vector<std::uint8_t>& bytes() const
+    {
+        // Writing keeps spare room at the end of the buffer; it is cut off only when asked.
+        if (m_bytes.size() != m_end) m_bytes.resize(m_end);
+        return m_bytes;
+    }
+    // The same bytes without trimming the buffer (valid until the next write).
+    const std::uint8_t* writtenData() const { return m_bytes.data(); }
+    std::size_t writtenSize() const { return m_end; }
     void setBytes(std::vector<std::uint8_t> bytes)
     {
         m_bytes = std::move(bytes);
+        m_end = m_bytes.size();
         m_view = nullptr;
         m_viewSize = 0;
         m_readPos = 0;
@@ -46,7 +55,8 @@ public:
     bool atEnd() const { return m_readPos >= readSize(); }
     // Bytes left to read: readers check stored counts against it before allocating.
     std::size_t remainingBytes() const { return m_readPos < readSize() ? readSize() - m_readPos : 0; }
-    void clear() { m_bytes.clear(); m_view = nullptr; m_viewSize = 0; m_readPos = 0; m_status = Acad::eOk; }
+    // Keeps the buffer's room, so filing one object after another allocates nothing.
+    void clear() { m_end = 0; m_view = nullptr; m_viewSize = 0; m_readPos = 0; m_status = Acad::eOk; }
 
     Acad::ErrorStatus readHardOwnershipId(AcDbHardOwnershipId* id) override;
     Acad::ErrorStatus writeHardOwnershipId(const AcDbHardOwnershipId& id) override;
@@ -100,7 +110,11 @@ public:
 
 private:
     enum class Tag : std::uint8_t;
-    void putTag(Tag tag);
+    // The tag and size bytes of the value in one step: one room check, no per-byte appends.
+    void put(Tag tag, const void* data, std::size_t size);
+    // Makes room for at least size more bytes after m_end, growing in steps.
+    void makeRoom(std::size_t size);
+    // Bytes following a value just put (a string's or a byte block's contents).
     void putRaw(const void* data, std::size_t size);
     // Checks the next tag and that size bytes follow it; sets the status when not.
     bool takeTag(Tag tag, std::size_t size);
@@ -115,9 +129,11 @@ private:
     bool m_createMissingIds = false;
     IdTranslator m_translator;
     const std::uint8_t* readData() const { return m_view ? m_view : m_bytes.data(); }
-    std::size_t readSize() const { return m_view ? m_viewSize : m_bytes.size(); }
+    std::size_t readSize() const { return m_view ? m_viewSize : m_end; }
 
-    std::vector<std::uint8_t> m_bytes;
+    // Written bytes are m_bytes[0, m_end); what lies beyond is room for the next writes.
+    mutable std::vector<std::uint8_t> m_bytes;
+    std::size_t m_end = 0;
     const std::uint8_t* m_view = nullptr;
     std::size_t m_viewSize = 0;
     std::size_t m_readPos = 0;

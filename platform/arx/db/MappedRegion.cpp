@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -48,6 +49,65 @@ void* arxMapRegion(std::size_t bytes, std::size_t& mapped)
 void arxUnmapRegion(void* address, std::size_t mapped)
 {
     if (address && mapped) ::munmap(address, mapped);
+}
+
+namespace {
+
+// Scratch regions given back and kept for reuse: at most two (an open drawing's file image
+// and its stored bytes), each marked free so the system takes its pages when short of
+// memory.
+struct SpareRegion {
+    void* address = nullptr;
+    std::size_t mapped = 0;
+};
+SpareRegion g_spares[2];
+std::mutex g_sparesMutex;
+constexpr std::size_t kLargestSpare = std::size_t{256} << 20;
+
+}  // namespace
+
+void* arxMapScratchRegion(std::size_t bytes, std::size_t& mapped)
+{
+    std::lock_guard<std::mutex> lock(g_sparesMutex);
+    SpareRegion* best = nullptr;
+    for (SpareRegion& spare : g_spares) {
+        // Big enough, but not so big that a small request keeps a large region busy.
+        if (spare.address && spare.mapped >= bytes && spare.mapped / 2 <= bytes &&
+            (!best || spare.mapped < best->mapped)) {
+            best = &spare;
+        }
+    }
+    if (!best) return arxMapRegion(bytes, mapped);
+    void* address = best->address;
+    mapped = best->mapped;
+    *best = SpareRegion{};
+    return address;
+}
+
+void arxReleaseScratchRegion(void* address, std::size_t mapped)
+{
+    if (!address || !mapped) return;
+    if (mapped < kHugePage || mapped > kLargestSpare) {
+        arxUnmapRegion(address, mapped);
+        return;
+    }
+    ::madvise(address, mapped, MADV_FREE);
+    std::lock_guard<std::mutex> lock(g_sparesMutex);
+    // An empty place, else the smallest spare gives way to a larger region.
+    SpareRegion* slot = &g_spares[0];
+    for (SpareRegion& spare : g_spares) {
+        if (!spare.address) {
+            slot = &spare;
+            break;
+        }
+        if (spare.mapped < slot->mapped) slot = &spare;
+    }
+    if (slot->address && slot->mapped >= mapped) {
+        arxUnmapRegion(address, mapped);
+        return;
+    }
+    if (slot->address) arxUnmapRegion(slot->address, slot->mapped);
+    *slot = SpareRegion{address, mapped};
 }
 
 MappedRegion::~MappedRegion() { arxUnmapRegion(m_data, m_mapped); }

@@ -10,6 +10,12 @@
 void* arxMapRegion(std::size_t bytes, std::size_t& mapped);
 void arxUnmapRegion(void* address, std::size_t mapped);
 
+// The same for memory whose contents are written before they are read (file images, stored
+// bytes): a region given back with arxReleaseScratchRegion may be handed out again as it is,
+// so opening one drawing after another does not touch fresh pages each time.
+void* arxMapScratchRegion(std::size_t bytes, std::size_t& mapped);
+void arxReleaseScratchRegion(void* address, std::size_t mapped);
+
 // A growable block of mapped memory holding trivially copyable values.
 class MappedRegion {
 public:

@@ -8,6 +8,7 @@
 
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
+#include "AcEdPick.h"
 #include "AcRxClass.h"
 #include "HostInput.h"
 #include "HostLog.h"
@@ -331,6 +332,10 @@ AcDbObjectId pickedEntity(const std::wstring& text)
         space->close();
         return last;
     }
+    // A typed point picks what is drawn there, as a click in the view would.
+    ads_point at;
+    if (text.find(L',') != std::wstring::npos && arxParsePoint(text, at))
+        return arxEntityAtPick(db, AcGePoint3d(at[0], at[1], at[2]));
     AcDbObjectId id = arxIdFromHandleText(db, text.c_str());
     AcDbObject* object = nullptr;
     if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk) return AcDbObjectId::kNull;
@@ -355,6 +360,8 @@ int acedEntSel(const wchar_t* prompt, ads_name entity, ads_point pickPoint)
         return RTERROR;
     }
     acdbGetAdsName(entity, id);
+    ads_point at;
+    if (token.text.find(L',') != std::wstring::npos && arxParsePoint(token.text, at)) arxSetLastPoint(at);
     if (pickPoint) arxLastPoint(pickPoint);
     return RTNORM;
 }

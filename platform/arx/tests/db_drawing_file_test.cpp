@@ -269,6 +269,76 @@ TEST_F(DrawingFileTest, FlippedBytesNeverCrashTheReader)
     }
 }
 
+// Drawings are read from an image of the whole file; a journal beside the file makes the
+// reader take the file itself. Both ways answer alike for whole, cut and damaged files.
+TEST_F(DrawingFileTest, ReadingFromAnImageOfTheFileAnswersAsReadingTheFile)
+{
+    saveSample(30);
+    const std::vector<char> good = readAll(path);
+    struct Answer {
+        Acad::ErrorStatus status;
+        std::string error, log;
+        std::size_t objects = 0;
+        int proxies = 0;
+    };
+    auto open = [&](bool besideJournal) {
+        const std::filesystem::path journal = path.string() + "-journal";
+        if (besideJournal) writeAll(journal, {});  // empty: not a journal to roll back
+        HostLog::instance().clear();
+        Answer answer;
+        {
+            AcDbDatabase db(false, true);
+            answer.status = db.readDwgFile(path.wstring().c_str());
+            answer.error = toUtf8(db.lastFileError());
+            if (answer.status == Acad::eOk) {
+                for (const AcDbObjectId& id : db.allObjectIds()) {
+                    AcDbObject* object = arxSlotObject(id.slot());  // built: a damaged one says so
+                    if (AcDbProxyObject::cast(object) || AcDbProxyEntity::cast(object)) ++answer.proxies;
+                    ++answer.objects;
+                }
+            }
+        }
+        answer.log = HostLog::instance().text();
+        std::filesystem::remove(journal);
+        return answer;
+    };
+    std::vector<std::pair<std::string, std::vector<char>>> files = {{"whole", good}};
+    for (std::size_t keep : {good.size() / 2, good.size() / 3 + 7, std::size_t{4096}, std::size_t{150}}) {
+        files.emplace_back("cut to " + std::to_string(keep), std::vector<char>(good.begin(), good.begin() + keep));
+    }
+    for (std::size_t offset = 100; offset < good.size(); offset += good.size() / 12 + 1) {
+        std::vector<char> bad = good;
+        bad[offset] = static_cast<char>(bad[offset] ^ 0x5A);
+        files.emplace_back("flipped at " + std::to_string(offset), bad);
+    }
+    files.emplace_back("longer", good);
+    files.back().second.resize(good.size() + 1000, 'z');
+    int opened = 0;
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        writeAll(path, bytes);
+        const Answer image = open(false);
+        const Answer file = open(true);
+        EXPECT_EQ(image.status, file.status);
+        EXPECT_EQ(image.error, file.error);
+        EXPECT_EQ(image.log, file.log);
+        EXPECT_EQ(image.objects, file.objects);
+        EXPECT_EQ(image.proxies, file.proxies);
+        if (image.status == Acad::eOk) ++opened;
+    }
+    EXPECT_GE(opened, 2);  // the whole file and at least one damaged object row
+
+    // A file in write-ahead-log mode is read from the file, as before.
+    writeAll(path, good);
+    sqlite3* db = nullptr;
+    sqlite3_open(path.string().c_str(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    AcDbDatabase wal(false, true);
+    ASSERT_EQ(wal.readDwgFile(path.wstring().c_str()), Acad::eOk) << toUtf8(wal.lastFileError());
+    expectSample(wal, 30);
+}
+
 TEST_F(DrawingFileTest, KilledSaveLeavesThePreviousDrawingIntact)
 {
     saveSample(2);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "AcDbSymbolTables.h"
@@ -90,6 +92,56 @@ TEST(DwgMemoryFiler, WrongKindOrTruncationIsAStatusNotGarbage)
         Adesk::Int32 after = 1;
         EXPECT_EQ(reader.readInt32(&after), Acad::eFilerError);  // the error sticks
     }
+}
+
+// The written bytes are exactly what was written since the last clear or setBytes, whatever
+// room the buffer keeps for further writes, and reading them back sees nothing beyond.
+TEST(DwgMemoryFiler, WrittenBytesAreExactAcrossClearTrimAndGrowth)
+{
+    DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
+    std::vector<char> large(100000, 'x');
+    large.back() = 'y';
+    filer.writeBytes(large.data(), large.size());  // grows far past the first step
+    filer.writeInt32(7);
+    const std::size_t largeSize = filer.writtenSize();
+    EXPECT_EQ(filer.bytes().size(), largeSize);  // 1 tag + 8 length + data, 1 tag + 4
+    EXPECT_EQ(largeSize, 1 + 8 + large.size() + 1 + 4);
+
+    filer.clear();  // keeps its room, but nothing written is left
+    EXPECT_EQ(filer.writtenSize(), 0u);
+    EXPECT_TRUE(filer.bytes().empty());
+    Adesk::Int32 value = 0;
+    EXPECT_EQ(filer.readInt32(&value), Acad::eFilerError);
+
+    filer.clear();
+    filer.writeInt16(5);
+    const std::vector<std::uint8_t> first = filer.bytes();  // trims to what was written
+    ASSERT_EQ(first.size(), 3u);
+    filer.writeDouble(2.5);  // writing after a trim continues at the end
+    filer.writeString(std::wstring(L"Rohr"));
+    EXPECT_EQ(filer.bytes().size(), filer.writtenSize());
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), filer.bytes().begin()));
+    EXPECT_TRUE(std::equal(filer.bytes().begin(), filer.bytes().end(), filer.writtenData()));
+    filer.rewind();
+    Adesk::Int16 small = 0;
+    double d = 0;
+    std::wstring text;
+    filer.readInt16(&small);
+    filer.readDouble(&d);
+    filer.readString(text);
+    EXPECT_EQ(filer.filerStatus(), Acad::eOk);
+    EXPECT_EQ(small, 5);
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(text, L"Rohr");
+    EXPECT_TRUE(filer.atEnd());
+    EXPECT_EQ(filer.readInt16(&small), Acad::eFilerError);  // nothing beyond what was written
+
+    // Given bytes are appended to, and the byte form is the same as writing everything at once.
+    DwgMemoryFiler given(AcDb::kFileFiler, nullptr);
+    given.setBytes(first);
+    given.writeDouble(2.5);
+    given.writeString(std::wstring(L"Rohr"));
+    EXPECT_EQ(given.bytes(), filer.bytes());
 }
 
 TEST(DwgMemoryFiler, StringsAreWrittenOnlyForTheFileFiler)

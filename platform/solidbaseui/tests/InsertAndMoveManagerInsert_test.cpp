@@ -120,4 +120,88 @@ TEST_F(FixInsertTest, RefusedInsertsLeaveTheRunAsItWas)
     g_creatorAnswer = 1;
 }
 
+
+int emptyCreator(nvkDbConnectedObject*, AcDbObjectId, nvkConnectedObjectArray&, nvkConnectedObjectArray&, CString&)
+{
+    return 1;
+}
+
+TEST_F(FixInsertTest, CreatorThatMakesNothingLeavesTheRunToBeCut)
+{
+    // A flexible run's creator answers done without parts: the run must not vanish.
+    InsertAndMoveManager::addCreateLeitungsbauteileFor(RtTestPart::desc(), emptyCreator);
+    const AcDbObjectId valve = InsertAndMoveManager::startFixInsert(valveAt(400, 600), pipeId, true, L"ROHRE");
+    ASSERT_FALSE(valve.isNull());
+    double x = 0;
+    EXPECT_EQ(partnerOf(pipeId, 1, &x), valve);
+    EXPECT_DOUBLE_EQ(x, 400);
+    const AcDbObjectId rest = partnerOf(valve, 1);
+    ASSERT_FALSE(rest.isNull());
+    EXPECT_EQ(partnerOf(rest, 1), nextId);
+}
+
+// A transition of 50 from the cut piece's end towards the part (as the module's creator lays
+// its chain: from the other part's connection outwards).
+int g_transitionCalls = 0;
+int transitionCreator(nvkDbConnectedObject*, int, AcDbObjectId otherId, int otherConnection,
+                      nvkConnectedObjectArray& created, NvkAnschluss* port, CString&)
+{
+    ++g_transitionCalls;
+    nvkDbConnectedObject* other = nullptr;
+    if (acdbOpenObject(other, otherId, AcDb::kForRead) != Acad::eOk) return 0;
+    const NvkAnschluss end = *other->getAnschluss(otherConnection);
+    other->close();
+    const AcGeVector3d n = end.getNormal().normal();
+    RtTestPart* adapter = makeRtPart(end.getPosition(), -n, end.getPosition() + n * 50, n);
+    adapter->getAnschluss(1)->data().setDn(32);
+    created.push_back(adapter);
+    *port = *adapter->getAnschluss(1);
+    return 1;
+}
+
+TEST_F(FixInsertTest, PartOfAnotherSizeIsJoinedThroughTheTransitionCreators)
+{
+    InsertAndMoveManager::addCreateUebergaenge(transitionCreator);
+    struct Case {
+        const char* name;
+        double valveDn;
+        int calls;
+        double pieceEnd;
+    } cases[] = {{"same size: joined directly", 20, 0, 400}, {"other size: through a transition", 32, 2, 350}};
+    double y = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        y += 100;
+        RtTestPart* run = makeRtPart({0, y, 0}, {-1, 0, 0}, {1000, y, 0}, {1, 0, 0});
+        const AcDbObjectId runId = appendOpen(*db, run);
+        run->close();
+        g_transitionCalls = 0;
+        RtTestPart* part = makeRtPart({400, y, 0}, {-1, 0, 0}, {600, y, 0}, {1, 0, 0}, 1);
+        for (int i = 0; i < 2; ++i) part->getAnschluss(i)->data().setDn(c.valveDn);
+        const AcDbObjectId valve = InsertAndMoveManager::startFixInsert(part, runId, true, L"ROHRE");
+        ASSERT_FALSE(valve.isNull());
+        EXPECT_EQ(g_transitionCalls, c.calls);
+        double x = 0;
+        const AcDbObjectId joined = partnerOf(runId, 1, &x);
+        EXPECT_DOUBLE_EQ(x, c.pieceEnd);
+        ASSERT_FALSE(joined.isNull());
+        if (!c.calls) {
+            EXPECT_EQ(joined, valve);
+            continue;
+        }
+        EXPECT_NE(joined, valve);
+        double at = 0;
+        int valvePort = -1;
+        for (int p = 0; p < 2; ++p) {
+            if (partnerOf(joined, p, &at) == valve) valvePort = p;
+        }
+        ASSERT_NE(valvePort, -1);
+        EXPECT_DOUBLE_EQ(at, 400) << "the transition ends at the part";
+        const AcDbObjectId rest = partnerOf(valve, 1);
+        ASSERT_FALSE(rest.isNull());
+        EXPECT_NE(rest, valve);
+        EXPECT_DOUBLE_EQ(partnerOf(rest, 0, &x).isNull() ? -1 : x, 650) << "the far piece makes room too";
+    }
+}
+
 }  // namespace

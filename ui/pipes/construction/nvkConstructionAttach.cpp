@@ -1,4 +1,9 @@
-// The construction's share of the module load: the command's work and the joining.
+// The construction's share of the module load: the command's work, the joining and the
+// dialogs it shows (part properties, fitting selection).
+#include "nvkFittingSelection.h"
+#include "nvkNetComponentSeams.h"
+#include "nvkPartPropertiesDialog.h"
+#include "nvkPartPropertiesRequest.h"
 #include "nvkPipeConstruct.h"
 #include "nvkPipeJoining.h"
 #include "nvkTubeplanCommandSeams.h"
@@ -13,10 +18,14 @@ void nvkConstructionAttach()
 {
     tubeplanCommandSeams()[kStartPipingIndex].handler = &cmdStartPiping;
     nvkJoiningAttach();
+    nvkPartPropertiesDialogSeam() = &nvkRunPartPropertiesDialog;
+    nvkNetComponentSeams().selectFitting = &nvkSelectFittingForStep;
 }
 
 void nvkConstructionDetach()
 {
     tubeplanCommandSeams()[kStartPipingIndex].handler = nullptr;
     nvkJoiningDetach();
+    nvkPartPropertiesDialogSeam() = &nvkPartPropertiesNotAvailable;
+    nvkResetNetComponentSeams();
 }

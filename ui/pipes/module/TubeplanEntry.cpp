@@ -3,9 +3,14 @@
 // it again (process detach).
 #include "AcRx.h"
 #include "CNorvakTubeplanApp.h"
+#include "InsertAndMoveManager.h"
 #include "nvkDistancesRegistration.h"
+#include "nvkDrawFlexRohrJigger.h"
+#include "nvkEditCommands.h"
 #include "nvkEquInsuCommands.h"
+#include "nvkFlangeBolting.h"
 #include "nvkGripSeams.h"
+#include "nvkInsertMoveHooksAttach.h"
 #include "nvkLeitungsversprung.h"
 #include "nvkModuleLoader.h"
 #include "nvkPipeAutoConnect.h"
@@ -108,5 +113,29 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         nvkPipeRouteDetach();
         nvkTrasseJigsDetach();
     }
+    // Insert-and-move hooks: the line-part and transition creators the module registers with
+    // the insert-and-move manager (its forwarders for nvkDbRohr and nvkDbFlexRohr), the
+    // neighbour propagation and the construction's neighbour move are filled from load to unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkInsertMoveHooksAttach();
+    if (message == AcRx::kUnloadAppMsg) nvkInsertMoveHooksDetach();
+    // Flange bolting fills its two commands from load to unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkFlangeBoltingAttach();
+    if (message == AcRx::kUnloadAppMsg) nvkFlangeBoltingDetach();
+    // The flexible pipe step serves construct item 25 from load to unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK)
+        nvkPipeConstructSeams().flexPipeJig = &nvkDrawFlexRohrJigger::create;
+    if (message == AcRx::kUnloadAppMsg) nvkPipeConstructSeams().flexPipeJig = nullptr;
+    // Edit commands (remove, rotate, move) fill their command entries; the grips' move and
+    // rotation go to the insert-and-move manager, both from load to unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) {
+        nvkEditCommandsAttach();
+        nvkGripSeams().startMoveAtPort = static_cast<bool (*)(AcDbObjectId, int, int, int, bool)>(
+            &InsertAndMoveManager::startMove);
+        nvkGripSeams().startMoveAtPoint =
+            static_cast<bool (*)(AcDbObjectId, int, const AcGePoint3d&, const AcGeVector3d&, int, bool)>(
+                &InsertAndMoveManager::startMove);
+        nvkGripSeams().startRotate = &InsertAndMoveManager::startRotate;
+    }
+    if (message == AcRx::kUnloadAppMsg) nvkEditCommandsDetach();
     return result;
 }

@@ -3,19 +3,20 @@
 
 #include "nvk3dBaseConstructData.h"
 #include "nvkDbConnectedObject.h"
+#include "nvkDbNetComponent.h"
 #include "nvkPartGathering.h"
 #include "nvkPipeJigSeams.h"
 #include "nvkPipeJoining.h"
 
 namespace {
 
-// The jigs read the out text as a part keyword; a cancelled dialog's text is none, so the
-// step ends.
+// The jigs read the out text as a part keyword: the part kind chosen in the dialog under
+// "Bauteilwechsel ..."; a plainly cancelled dialog's text is none, so the step ends.
 int jigRohr(nvkDbRohr* pipe, nvk3dBaseConstructData* data, std::wstring& keyword, nvk3dBaseConstructData*& newData)
 {
     std::wstring message;
     const int done = prepareRohrForStep(pipe, data, 0, message, newData);
-    keyword.clear();
+    keyword = done ? std::wstring() : message;
     return done;
 }
 
@@ -24,7 +25,7 @@ int jigBogen(nvkDbBogen* bend, nvk3dBaseConstructData* data, std::wstring& keywo
 {
     std::wstring message;
     const int done = prepareBogenForStep(bend, data, 0, message, newData, takeFirst != 0, angle, noNearest != 0);
-    keyword.clear();
+    keyword = done ? std::wstring() : message;
     return done;
 }
 
@@ -33,7 +34,7 @@ int jigTee(nvkDbTStueck*& tee, int& joining, nvk3dBaseConstructData* data, std::
 {
     std::wstring message;
     const int done = prepareTStueckForStep(tee, joining, data, message, newData);
-    keyword.clear();
+    keyword = done ? std::wstring() : message;
     return done;
 }
 
@@ -42,7 +43,7 @@ int jigFlange(nvkDbFlansch*& flange, int& joining, nvk3dBaseConstructData* data,
 {
     std::wstring message;
     const int done = prepareFlanschForStep(flange, joining, data, mode, message, newData);
-    keyword.clear();
+    keyword = done ? std::wstring() : message;
     return done;
 }
 
@@ -50,7 +51,7 @@ int jigGasket(nvkDbUebergang*& gasket, int& joining, nvk3dBaseConstructData* dat
 {
     std::wstring message;
     const int done = prepareFlDichtungForStep(gasket, joining, data, mode, message);
-    keyword.clear();
+    keyword = done ? std::wstring() : message;
     return done;
 }
 
@@ -59,7 +60,7 @@ int jigEnd(nvkDbEndbauteil*& endPart, nvk3dBaseConstructData* data, int mode, st
 {
     std::wstring message;
     const int done = prepareEndbauteilForStep(endPart, data, mode, message, newData);
-    keyword.clear();
+    keyword = done ? std::wstring() : message;
     return done;
 }
 
@@ -68,7 +69,20 @@ int jigTransition(nvkDbUebergang*& transition, int& joining, nvk3dBaseConstructD
 {
     std::wstring message;
     const int done = prepareUebergangForStep(transition, joining, data, message, newData);
-    keyword.clear();
+    keyword = done ? std::wstring() : message;
+    return done;
+}
+
+int jigComponent(nvkDbConnectedObject*& component, int& joining, nvk3dBaseConstructData* data,
+                 nvk3dBaseConstructData*& newData)
+{
+    nvkDbNetComponent* made = nullptr;
+    const int done = prepareNetComponentForStep(made, joining, data, newData);
+    if (!done) {
+        delete made;
+        made = nullptr;
+    }
+    component = made;
     return done;
 }
 
@@ -97,6 +111,7 @@ void nvkJoiningAttach()
     seams.prepareFlDichtungForStep = &jigGasket;
     seams.prepareEndbauteilForStep = &jigEnd;
     seams.prepareUebergangForStep = &jigTransition;
+    seams.prepareNetComponentForStep = &jigComponent;
     seams.connectToPreviousPart = &jigConnect;
 }
 
@@ -113,6 +128,7 @@ void nvkJoiningDetach()
     defaults.prepareFlDichtungForStep = missing.prepareFlDichtungForStep;
     defaults.prepareEndbauteilForStep = missing.prepareEndbauteilForStep;
     defaults.prepareUebergangForStep = missing.prepareUebergangForStep;
+    defaults.prepareNetComponentForStep = missing.prepareNetComponentForStep;
     defaults.connectToPreviousPart = missing.connectToPreviousPart;
     nvkPipeJigSeams() = defaults;
 }

@@ -20,6 +20,7 @@
 #include "nvkDbUebergang.h"
 #include "nvkFrameworkManager.h"
 #include "nvkPartPropertiesRequest.h"
+#include "nvkPartsSetsManager.h"
 
 namespace {
 
@@ -135,7 +136,14 @@ bool nvkGatherFromConnection(nvkGathered& g, const nvk3dBaseConstructData& data,
     if (nvkDbPipeBaseObject::cast(owner)) {
         const auto* base = static_cast<const nvkDbBaseObject*>(owner);
         g.ownerRow = base->getPartRecId();
-        if (g.ownerInWorkingDb) g.partsSetId = base->getPartsSetId();
+        if (g.ownerInWorkingDb) {
+            g.partsSetId = base->getPartsSetId();
+        } else if (kind == nvkPartKind::Bend || kind == nvkPartKind::Tee) {
+            // A previous part of another drawing (an external reference): the parts set of
+            // the same name in this drawing.
+            nvkPartsSetsManager* sets = nvkPartsSetsManager::instance();
+            g.partsSetId = sets->findPartsSet(sets->partsSetName(base->getPartsSetId()), workingDb());
+        }
         int type = owner->getBezugTypeAt(data.connectionIndex);
         if (kind != nvkPartKind::Pipe && kind != nvkPartKind::Bend) type = nvkBezug::spiegelbild(type, true);
         g.bezug = type;
@@ -162,6 +170,7 @@ void nvkPresetRequest(nvkPartPropertiesRequest& request, const nvkGathered& g, c
     request.partsSetId = g.partsSetId;
     request.dn = g.dn;
     request.pressure = g.pressure;
+    request.hasPredecessor = g.connected;
     request.insulationFound = g.insulationFound;
     request.isoRecord = g.isoRecord;
     request.isoType = g.isoType;

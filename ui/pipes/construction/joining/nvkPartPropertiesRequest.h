@@ -1,13 +1,11 @@
 // What the preparation of a new part asks of the part-properties dialog and what the dialog
 // answers, and the seam through which the preparation shows it.
 //
-// The full part-properties dialog of the module is built elsewhere; until it fills the seam
-// the preparation shows a small stand-in ("nvkPipePropStandIn"): nominal size, second size
-// (a tee's branch, a reducer's outlet), system pressure, joining connection, part class (the
-// group's tables serving the pressure) and the reversed flag, preset with what the preparation
-// gathered. Its OK makes the chosen class the group's last used one and looks the catalogue
-// row up in it; a size the catalogue lacks answers Cancel with the reason as text (nothing is
-// drawn).
+// The part-properties dialog belongs to the dialogs of the module; the construction puts it
+// into the seam when the module loads. Until then (and in tests without a double) the seam
+// answers Cancel with the "not available yet" text, so no part is made without its properties.
+// A Cancel's text is the part keyword the user chose under "Bauteilwechsel ..." (empty when
+// the dialog was simply cancelled); the jigs take it as the next part kind.
 #pragma once
 
 #include <cfloat>
@@ -24,6 +22,7 @@ struct nvkPartPropertiesRequest {
     double secondDn = DBL_MAX;       // tees: branch; reducers: outlet; DBL_MAX none
     double angle = DBL_MAX;          // bends: degrees, for the row lookup
     double pressure = -1.0;
+    bool hasPredecessor = false;     // the part continues from a previous part's connection
     bool insulationFound = false;
     AcDbObjectId isoRecord;
     std::wstring isoType;
@@ -37,8 +36,8 @@ struct nvkPartPropertiesRequest {
 // 1 OK (the request holds the answers), 0 Cancel (text: the dialog's text).
 using nvkPartPropertiesDialogFunc = int (*)(nvkPartPropertiesRequest& request, std::wstring& text);
 
-// The dialog the preparation shows; starts as the stand-in (nvkPartPropertiesStandIn).
+// The dialog the preparation shows; starts as nvkPartPropertiesNotAvailable.
 nvkPartPropertiesDialogFunc& nvkPartPropertiesDialogSeam();
-int nvkPartPropertiesStandIn(nvkPartPropertiesRequest& request, std::wstring& text);
+int nvkPartPropertiesNotAvailable(nvkPartPropertiesRequest& request, std::wstring& text);
 // The row of the request's group for its sizes and pressure (null when the catalogue lacks it).
 AcDbObjectId nvkLookUpRequestRow(const nvkPartPropertiesRequest& request);

@@ -17,7 +17,10 @@
 //   tee, transition and flange are turned or placed by the other end as the kinds require.
 // - The slope of a continued pipe uses the slope band rule without the walk back through
 //   parallel parts (the step's height direction stands for the plane).
-// - The network component's preparation stays with the fitting selection's catalogue (seam).
+// - A network component is chosen in the fitting selection and made by the catalogue's
+//   component maker (both through nvkNetComponentSeams()). It is aligned by the connection
+//   the selection chose as its joining one (connection 0 unless the install direction says
+//   otherwise), and that connection is handed back as the joining one.
 #pragma once
 
 #include <string>
@@ -28,6 +31,7 @@ class nvkDbBogen;
 class nvkDbConnectedObject;
 class nvkDbEndbauteil;
 class nvkDbFlansch;
+class nvkDbNetComponent;
 class nvkDbRohr;
 class nvkDbTStueck;
 class nvkDbUebergang;
@@ -53,6 +57,10 @@ int prepareFlDichtungForStep(nvkDbUebergang*& gasket, int& joining, nvk3dBaseCon
                              std::wstring& message);
 int prepareEndbauteilForStep(nvkDbEndbauteil*& endPart, nvk3dBaseConstructData* data, int mode,
                              std::wstring& message, nvk3dBaseConstructData*& newData);
+// Needs a connection; the fitting selection and the component maker through
+// nvkNetComponentSeams(). 1 prepared (the caller owns the component), 0 not.
+int prepareNetComponentForStep(nvkDbNetComponent*& component, int& joining, nvk3dBaseConstructData* data,
+                               nvk3dBaseConstructData*& newData);
 
 // Puts these operations into the jigs' seam table (module load); nvkJoiningDetach puts the
 // "not available yet" answers back.

@@ -3,7 +3,11 @@
 #include <cmath>
 
 #include "AcDbObjectPointer.h"
+#include <algorithm>
+
 #include "AcGeMatrix3d.h"
+#include "NvkAnschluss.h"
+#include "nvkBezug.h"
 #include "nvk3dBaseConstructData.h"
 #include "nvkCatalogueLookup.h"
 #include "nvkDbEndbauteil.h"
@@ -44,6 +48,38 @@ void takeAnswers(nvkGathered& g, const nvkPartPropertiesRequest& request)
     if (request.pressure > 0.0) g.pressure = request.pressure;
     g.isoThickness = request.isoThickness[0];
     g.isoType = request.isoType;
+}
+
+// The pressure a flange or gasket row is looked up with: the system pressure, raised to the
+// connection's own PN range when the connection's geometry depends on its PN (a flange
+// follows the stage of the part it is bolted to).
+double flangeLookupPressure(const nvkGathered& g, const nvk3dBaseConstructData& data)
+{
+    if (!data.connected) return g.pressure;
+    const NvkAnschlussBauteilData& c = data.connection.data();
+    if (!c.istGeometriePnAbhaengig()) return g.pressure;
+    return std::max(g.pressure, std::min(c.getMinPn(), c.getPn()));
+}
+
+// The connection's frame turned about the run by whole quarter turns, so that its X axis lies
+// nearest the run's own perpendicular: a transition's eccentric rotation is then measured
+// from the same frame whichever way the previous part's connection happens to be turned.
+void squareFrame(nvkGathered& g)
+{
+    const AcGeVector3d d = g.direction.normal();
+    const AcGeVector3d p0 = d.perpVector();
+    int best = 0;
+    double bestDot = -2.0;
+    for (int k = 0; k < 4; ++k) {
+        AcGeVector3d turned = p0;
+        const double dot = turned.rotateBy(-k * M_PI / 2.0, d).dotProduct(g.xAxis);
+        if (dot > bestDot + 1e-12) {
+            bestDot = dot;
+            best = k;
+        }
+    }
+    g.xAxis.rotateBy(best * M_PI / 2.0, d);
+    g.yAxis.rotateBy(best * M_PI / 2.0, d);
 }
 
 AcDbObjectId tableOfRow(AcDbObjectId row)
@@ -90,7 +126,7 @@ int prepareTStueckForStep(nvkDbTStueck*& tee, int& joining, nvk3dBaseConstructDa
     }
     const AcGeVector3d finalNormal = data->connected ? -g.xAxis : normal;
     if (!initNewTStueck(tee, z, g.colour, g.layer, g.linetype, g.lineweight, g.pressure, row, g.bezug, g.isoType,
-                        g.isoThickness, g.isoThickness, g.isoThickness, g.isoRecord, data->axisPoint ? 0 : 1,
+                        g.isoThickness, request.isoThickness[1], request.isoThickness[2], g.isoRecord, data->axisPoint ? 0 : 1,
                         g.position, g.direction, finalNormal, 0.0))
         return 0;
     joining = chosen;
@@ -100,7 +136,14 @@ int prepareTStueckForStep(nvkDbTStueck*& tee, int& joining, nvk3dBaseConstructDa
         // The chosen connection takes the place of connection 0.
         const NvkAnschluss* first = tee->getAnschluss(0);
         const NvkAnschluss* own = tee->getAnschluss(chosen);
-        if (first && own) {
+        if (first && own && data->axisPoint) {
+            // Held at its axis point: turned about it in the plane of the run.
+            const AcGeVector3d axis = g.xAxis.crossProduct(g.direction);
+            if (!axis.isZeroLength()) {
+                const double angle = first->getNormal().angleTo(own->getNormal(), axis);
+                tee->transformBy(AcGeMatrix3d::rotation(-angle, axis, g.position));
+            }
+        } else if (first && own) {
             const AcGeMatrix3d align = AcGeMatrix3d::alignCoordSys(
                 own->getPosition(), own->getXVec(), own->getYVec(), own->getNormal(), first->getPosition(),
                 first->getXVec(), first->getYVec(), first->getNormal());
@@ -122,6 +165,7 @@ int prepareUebergangForStep(nvkDbUebergang*& transition, int& joining, nvk3dBase
     nvkStartValues(g, nvkPartKind::Transition);
     nvkGatherDisplayProps(g, data);
     if (!nvkGatherFromConnection(g, *data, nvkPartKind::Transition)) return 0;
+    if (data->connected) squareFrame(g);
     for (int round = 0; round < kMaxDialogRounds; ++round) {
         nvkPartPropertiesRequest request;
         nvkPresetRequest(request, g, group);
@@ -133,6 +177,11 @@ int prepareUebergangForStep(nvkDbUebergang*& transition, int& joining, nvk3dBase
         // Without a connection there is nothing to place it at: the dialog comes back.
         if (!data->connected) continue;
         const int chosen = request.joiningPort == 1 ? 1 : 0;
+        // An eccentric transition is turned so that its flat side lies at the reference edge.
+        double rotation = 0.0;
+        const AcGeVector3d edge = nvkBezug::calcBezugVec(request.bezug, g.yAxis, g.direction, 1.0);
+        if (!edge.isZeroLength()) rotation = g.yAxis.angleTo(edge, g.direction);
+        if (chosen == 1) rotation = -rotation;
         transition->setObjZeinh(z);
         transition->setSystemDruckAt(0, g.pressure);
         transition->setDataWithStartPoint(row, g.position, g.direction, g.yAxis, 0.0);
@@ -158,8 +207,8 @@ int prepareUebergangForStep(nvkDbUebergang*& transition, int& joining, nvk3dBase
             point = g.position - g.direction * (length / 2.0);
         }
         if (!initNewUebergangExz(transition, z, g.colour, g.layer, g.linetype, g.lineweight, g.pressure, row, g.bezug,
-                                 g.isoType, g.isoThickness, g.isoThickness, g.isoRecord, atStart ? 1 : 0, point,
-                                 direction, g.yAxis, 0.0))
+                                 g.isoType, g.isoThickness, request.isoThickness[1], g.isoRecord, atStart ? 1 : 0, point,
+                                 direction, g.yAxis, rotation))
             return 0;
         joining = chosen;
         nvkCarryPressure(transition, g.pressure);
@@ -182,11 +231,13 @@ int prepareFlanschForStep(nvkDbFlansch*& flange, int& joining, nvk3dBaseConstruc
     if (!nvkGatherFromConnection(g, *data, nvkPartKind::Flange)) return 0;
     AcDbObjectId row;
     if (g.ownerInWorkingDb && g.ownerKind == static_cast<int>(nvkPartKind::Flange)) row = g.ownerRow;
-    if (row.isNull()) row = findPartsDataRecord(g.partsSetId, L"Flansche", false, g.pressure, g.dn, DBL_MAX);
+    const double lookup = flangeLookupPressure(g, *data);
+    if (row.isNull()) row = findPartsDataRecord(g.partsSetId, L"Flansche", false, lookup, g.dn, DBL_MAX);
     int chosen = 0;
     if (row.isNull() || mode == 2 || askedAgain(*data) || nvkCtrlDown()) {
         nvkPartPropertiesRequest request;
         nvkPresetRequest(request, g, L"Flansche");
+        request.pressure = lookup;
         request.rowId = row;
         request.paneOpen[0] = !(g.partsSetId.isNull() && row.isNull()) ? g.pressure == -1.0 : true;
         request.paneOpen[1] = row.isNull() || askedAgain(*data);
@@ -232,10 +283,12 @@ int prepareFlDichtungForStep(nvkDbUebergang*& gasket, int& joining, nvk3dBaseCon
     nvkStartValues(g, nvkPartKind::Gasket);
     nvkGatherDisplayProps(g, data);
     if (!nvkGatherFromConnection(g, *data, nvkPartKind::Gasket)) return 0;
-    AcDbObjectId row = findPartsDataRecord(g.partsSetId, L"Flanschdichtungen", false, g.pressure, g.dn, DBL_MAX);
+    const double lookup = flangeLookupPressure(g, *data);
+    AcDbObjectId row = findPartsDataRecord(g.partsSetId, L"Flanschdichtungen", false, lookup, g.dn, DBL_MAX);
     if (row.isNull() || mode == 2 || askedAgain(*data) || nvkCtrlDown()) {
         nvkPartPropertiesRequest request;
         nvkPresetRequest(request, g, L"Flanschdichtungen");
+        request.pressure = lookup;
         request.rowId = row;
         request.paneOpen[1] = row.isNull() || askedAgain(*data);
         if (!nvkShowPartProperties(request, message)) return 0;

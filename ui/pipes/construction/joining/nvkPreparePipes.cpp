@@ -11,6 +11,7 @@
 #include "nvkCatalogueLookup.h"
 #include "nvkDbBogen.h"
 #include "nvkDbRohr.h"
+#include "NvkAnschluss.h"
 #include "nvkIsoManager.h"
 #include "nvkJigSettings.h"
 #include "nvkPartCreation.h"
@@ -79,19 +80,57 @@ void rememberPressure(AcDbObjectId partsSetId, AcDbObjectId tableId, double pres
     vars->set(key, pressure);
 }
 
+// The first connection normal behind the owner that does not run along the direction: the
+// walk goes from the owner's connection to its opposite one and on through the part joined
+// there, as long as those normals are parallel to the direction. Zero when there is none.
+AcGeVector3d firstBendingNormalBehind(const nvk3dBaseConstructData& data, const AcGeVector3d& direction)
+{
+    AcDbObjectId part = data.connectionOwner;
+    int entry = data.connectionIndex;
+    for (int guard = 0; guard < 10000 && !part.isNull(); ++guard) {
+        nvkDbConnectedObject* object = nullptr;
+        if (acdbOpenObject(object, part, AcDb::kForRead) != Acad::eOk) break;
+        const int ports = object->anschlussAnzahl(false);
+        const int opposite = entry == 0 ? 1 : 0;
+        const NvkAnschluss* port = ports >= 2 && entry < 2 ? object->getAnschluss(opposite) : nullptr;
+        if (!port) {
+            object->close();
+            break;
+        }
+        const AcGeVector3d normal = port->getNormal();
+        const AcDbObjectId next = port->isConnected() ? port->getConBauteilId() : AcDbObjectId();
+        const int nextEntry = port->getConAnsNr();
+        object->close();
+        if (!normal.isParallelTo(direction)) return normal;
+        if (next == data.connectionOwner) break;  // a closed loop
+        part = next;
+        entry = nextEntry;
+    }
+    return AcGeVector3d();
+}
+
 // The direction of a continued pipe with the configured slope.
-AcGeVector3d slopedDirection(AcGeVector3d d, const AcGeVector3d& heightDirection)
+AcGeVector3d slopedDirection(AcGeVector3d d, const nvk3dBaseConstructData& data)
 {
     if (nvkJigSettingInt(L"3DT_GEFAELLE_AKTIV", 0) == 0) return d;
     const double s = nvkJigSettingInt(L"3DT_GEFAELLE_RICHTUNG", 1) == 1 ? 1.0 : -1.0;
     const double target = s * nvkJigSettingDouble(L"3DT_GEFAELLE_WINKEL", 0.0);
     if (d.isParallelTo(AcGeVector3d::kZAxis)) return AcGeVector3d(0.0, 0.0, d.z >= 0.0 ? 1.0 : -1.0);
-    const AcGeVector3d h = heightDirection;
+    const AcGeVector3d h = data.heightDirection;
     const bool hasHeight = h.length() > 1e-12;
     const double current = std::asin(std::max(-1.0, std::min(1.0, d.normal().z)));
     const bool inBand = current >= target - kSlopeBand - 1e-10 && current <= target + kSlopeBand + 1e-10;
-    if (hasHeight) d = unitOr(h.crossProduct(d.crossProduct(h)), d);
-    if (!inBand) return d;
+    if (!inBand) return hasHeight ? unitOr(h.crossProduct(d.crossProduct(h)), d) : d;
+    if (data.connected && !hasHeight) {
+        // The run's last turn fixes the vertical plane the sloped pipe stays in.
+        AcGeVector3d n = firstBendingNormalBehind(data, d);
+        if (!n.isZeroLength() && !n.isParallelTo(AcGeVector3d::kZAxis) && n.isPerpendicularTo(d)) {
+            n.z = 0.0;
+            d = unitOr(n.crossProduct(d.crossProduct(n)), d);
+        }
+    } else if (hasHeight) {
+        d = unitOr(h.crossProduct(d.crossProduct(h)), d);
+    }
     const double horizontal = std::hypot(d.x, d.y);
     d.z = horizontal * std::tan(target);
     return d.normal();
@@ -139,7 +178,7 @@ int prepareRohrForStep(nvkDbRohr* pipe, nvk3dBaseConstructData* data, int mode, 
         if (!nvkGatherFromConnection(g, *data, nvkPartKind::Pipe)) return 0;
         if (g.ownerInWorkingDb && g.ownerKind == static_cast<int>(nvkPartKind::Pipe) && g.ownerRowCondition == 0)
             row = g.ownerRow;
-        g.direction = slopedDirection(g.direction, data->heightDirection);
+        g.direction = slopedDirection(g.direction, *data);
         up = upFor(g.direction, 1e-5, ownerNormal(*data));
         if (row.isNull()) row = findPartsDataRecord(g.partsSetId, L"Rohre", false, g.pressure, g.dn, DBL_MAX);
     } else {

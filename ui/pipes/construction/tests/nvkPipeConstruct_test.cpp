@@ -16,6 +16,8 @@
 #include "TestDrawing.h"
 #include "nvkDbRohr.h"
 #include "nvkPipeConstruct.h"
+#include "nvkPartPropertiesDialog.h"
+#include "nvkPartPropertiesRequest.h"
 #include "nvkPipeJoining.h"
 #include "nvkDbBogen.h"
 #include "nvkDbEndbauteil.h"
@@ -409,18 +411,20 @@ protected:
     void SetUp() override
     {
         DriverTest::SetUp();
-        // The real preparation and joining, with the stand-in part-properties dialog.
+        // The real preparation and joining, with the module's part-properties dialog.
         nvkJoiningAttach();
+        nvkPartPropertiesDialogSeam() = &nvkRunPartPropertiesDialog;
     }
     void TearDown() override
     {
+        nvkPartPropertiesDialogSeam() = &nvkPartPropertiesNotAvailable;
         nvkJoiningDetach();
         DriverTest::TearDown();
     }
+    // Actions on the part-properties dialog (27260) and its panes, as a script writes them.
     static void answerPartDialog(std::initializer_list<const wchar_t*> actions)
     {
-        for (const wchar_t* action : actions)
-            ASSERT_TRUE(nvkDialogs::queueAction(std::wstring(L"nvkPipePropStandIn ") + action));
+        for (const wchar_t* action : actions) ASSERT_TRUE(nvkDialogs::queueAction(action));
     }
     static void type(std::initializer_list<const wchar_t*> tokens)
     {
@@ -435,9 +439,10 @@ TEST_F(RunTest, ARunOfEveryPartKindJoinsEveryPortToItsPartner)
     // pipe, cap.
     type({L"0,0,0", L"Achse"});
     answerStartData(true, L"DN 80");
-    answerPartDialog({L"set 1002 50", L"click IDOK"});  // tee
-    answerPartDialog({L"set 1001 65", L"click IDOK"});  // properties of the pipe behind the tee
-    answerPartDialog({L"click IDOK"});                  // cap (the flange's row is clear at 16 bar)
+    answerPartDialog({L"27263 select 3030 \"DN 50\"", L"27260 click IDOK"});  // tee
+    answerPartDialog({L"27265 select 3028 \"DN 65\"", L"27260 click IDOK"});  // the pipe behind the tee
+    // The end: a dished end for the DN 65 pipe (the flange's row is clear at 16 bar: no dialog).
+    answerPartDialog({L"27273 select 3002 \"Klöpperboden DIN 28011\"", L"27260 click IDOK"});
     type({L"3000,0,0", L"3000,2000,0", L"3000,2500,0", L"TSTUECK", L"4000,2500,0", L"PROPERTIES", L"3000,4000,0",
           L"2000,4000,0", L"1500,4000,0", L"FLANSCH", L"500,4000,0", L"KAPPE"});
     cmdStartPiping();
@@ -492,12 +497,44 @@ TEST_F(RunTest, SnappingOntoAFreePortInsertsTheAdaptersAndEndsTheRun)
     EXPECT_EQ(far.port, 1);
 }
 
+TEST_F(RunTest, AnotherPartKindChosenInThePropertiesDialogTakesTheStep)
+{
+    // At the bend prompt a tee; its dialog's "Bauteilwechsel ..." chooses a bend instead,
+    // which is drawn there; the run goes on with a pipe.
+    type({L"0,0,0", L"Achse"});
+    answerStartData(true, L"DN 80");
+    answerPartDialog({L"27260 click 3"});
+    type({L"3000,0,0", L"TSTUECK", L"Rohrbogen", L"3000,1000,0", L"3000,2000,0", L"Ende"});
+    cmdStartPiping();
+    EXPECT_EQ(HostInput::instance().queued(), 0u);
+    EXPECT_EQ(countOf<nvkDbTStueck>(drawing.db()), 0);
+    EXPECT_EQ(countOf<nvkDbBogen>(drawing.db()), 1);
+    EXPECT_EQ(countOf<nvkDbRohr>(drawing.db()), 2);
+    int broken = 0;
+    EXPECT_EQ(freeOrBrokenPorts(drawing.db(), broken).size(), 2u);
+    EXPECT_EQ(broken, 0);
+}
+
+TEST_F(RunTest, ACancelledPropertiesDialogDrawsNoPartAndLeavesTheRunOpen)
+{
+    type({L"0,0,0", L"Achse"});
+    answerStartData(true, L"DN 80");
+    answerPartDialog({L"27260 click IDCANCEL"});
+    type({L"3000,0,0", L"TSTUECK"});
+    cmdStartPiping();
+    EXPECT_EQ(countOf<nvkDbTStueck>(drawing.db()), 0);
+    EXPECT_EQ(countOf<nvkDbRohr>(drawing.db()), 1);
+    int broken = 0;
+    EXPECT_EQ(freeOrBrokenPorts(drawing.db(), broken).size(), 2u);
+    EXPECT_EQ(broken, 0);
+}
+
 TEST_F(RunTest, StepBackOverAPipeRemovesThePipeAndTheAdaptersOfItsJoining)
 {
     type({L"0,0,0", L"Achse"});
     answerStartData(true, L"DN 80");
-    answerPartDialog({L"set 1001 65", L"click IDOK"});
-    answerPartDialog({L"click IDCANCEL"});
+    answerPartDialog({L"27265 select 3028 \"DN 65\"", L"27260 click IDOK"});
+    answerPartDialog({L"27260 click IDCANCEL"});
     // Pipe, then at the bend a pipe whose properties ask for DN 65, drawn; back over it.
     type({L"3000,0,0", L"ROHR", L"PROPERTIES", L"5000,0,0", L"Zurück"});
     cmdStartPiping();

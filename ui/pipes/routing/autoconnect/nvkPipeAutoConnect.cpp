@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "AcDbCircle.h"
+#include "AcGi.h"
 #include "AcDbDatabase.h"
 #include "AcDbEntity.h"
 #include "AcDbLayerTableRecord.h"
@@ -73,6 +73,35 @@ double unitFactor()
 }
 
 }  // namespace
+
+nvkAutoConnectSurfacePreview::nvkAutoConnectSurfacePreview(const AcGePoint3d& meeting, const AcGeVector3d& normal,
+                                                           double radius, const AcGePoint3d& port)
+    : m_meeting(meeting), m_normal(normal.length() > 1e-12 ? normal.normal() : AcGeVector3d::kZAxis), m_radius(radius),
+      m_port(port)
+{
+}
+
+bool nvkAutoConnectSurfacePreview::subWorldDraw(AcGiWorldDraw* worldDraw)
+{
+    worldDraw->geometry().circle(m_meeting, m_radius, m_normal);
+    const AcGePoint3d line[2] = {m_meeting, m_port};
+    worldDraw->geometry().polyline(2, line);
+    return true;
+}
+
+nvkAutoConnectSurfacePreview* nvkPipeAutoConnect::makeSurfacePreview(const AcGePlane& surface,
+                                                                      const AcGeVector3d& direction,
+                                                                      const AcGePoint3d& position)
+{
+    // V: where the line from the port along the search direction meets the surface.
+    AcGePoint3d meeting = position;
+    const double along = direction.dotProduct(surface.normal());
+    if (std::abs(along) > 1e-12) {
+        const double t = (surface.pointOnPlane() - position).dotProduct(surface.normal()) / along;
+        meeting = position + direction * t;
+    }
+    return new nvkAutoConnectSurfacePreview(meeting, surface.normal(), 1000.0 * unitFactor(), position);
+}
 
 nvkPipeAutoConnect* nvkPipeAutoConnect::create()
 {
@@ -216,6 +245,8 @@ int nvkPipeAutoConnect::route(nvkPipeAutoConnect* jig, AcArray<nvkConnectWeg*>* 
     }
     const double slope = nvkJigSettingDouble(L"3DT_GEFAELLE_WINKEL", 0.0);
     jig->created.removeAll();
+    nvkAutoConnectPartsState before;
+    before.take(first, second);
     const AcDbObjectId answer = nvkAutoConnect::start(
         jig->created, first, jig->firstPort, nvkDbRohr::cast(first) != nullptr, second, jig->secondPort,
         nvkDbRohr::cast(second) != nullptr, true, slope, &autoConnectBendCallback, &autoConnectOffsetCallback,
@@ -236,25 +267,62 @@ int nvkPipeAutoConnect::route(nvkPipeAutoConnect* jig, AcArray<nvkConnectWeg*>* 
                                                                        second->getAnschluss(jig->secondPort));
         for (nvkDbConnectedObject* part : parts) part->close();
         if (voided) {
-            for (AcDbObjectId id : jig->created) {
-                AcDbEntity* entity = nullptr;
-                if (acdbOpenObject(entity, id, AcDb::kForWrite) == Acad::eOk) {
-                    entity->erase();
-                    entity->close();
-                }
-            }
-            // The two ports are free again.
-            for (NvkAnschluss* port : {first->getAnschluss(jig->firstPort), second->getAnschluss(jig->secondPort)}) {
-                if (port && jig->created.contains(port->getConBauteilId())) port->clearConnection();
-            }
+            nvkAutoConnectUndoRouting(jig->created, first, jig->firstPort, second, jig->secondPort, before);
             first->close();
             second->close();
             return 0;
         }
     }
+    // No route: whatever a join changed of the two parts goes back.
+    if (answer.isNull()) nvkAutoConnectUndoRouting(jig->created, first, jig->firstPort, second, jig->secondPort, before);
     first->close();
     second->close();
     return answer.isNull() ? 0 : 1;
+}
+
+void nvkAutoConnectPartsState::take(const nvkDbConnectedObject* first, const nvkDbConnectedObject* second)
+{
+    const nvkDbConnectedObject* parts[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        if (!parts[i]) continue;
+        run[i] = nvkDbRohr::cast(parts[i]) != nullptr;
+        start[i] = parts[i]->startPoint();
+        end[i] = parts[i]->endPoint();
+        visible[i] = parts[i]->visibility() == AcDb::kVisible;
+    }
+}
+
+void nvkAutoConnectPartsState::restore(nvkDbConnectedObject* first, nvkDbConnectedObject* second) const
+{
+    nvkDbConnectedObject* parts[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        nvkDbConnectedObject* part = parts[i];
+        if (!part || !part->isWriteEnabled()) continue;
+        if (run[i]) {
+            if (!part->startPoint().isEqualTo(start[i])) part->moveStartPoint(start[i]);
+            if (!part->endPoint().isEqualTo(end[i])) part->moveEndPoint(end[i]);
+        }
+        const AcDb::Visibility wanted = visible[i] ? AcDb::kVisible : AcDb::kInvisible;
+        if (part->visibility() != wanted) part->setVisibility(wanted);
+    }
+}
+
+void nvkAutoConnectUndoRouting(const AcDbObjectIdArray& created, nvkDbConnectedObject* first, int firstPort,
+                               nvkDbConnectedObject* second, int secondPort, const nvkAutoConnectPartsState& before)
+{
+    for (AcDbObjectId id : created) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, AcDb::kForWrite) == Acad::eOk) {
+            entity->erase();
+            entity->close();
+        }
+    }
+    // The two ports are free again.
+    for (NvkAnschluss* port : {first ? first->getAnschluss(firstPort) : nullptr,
+                               second ? second->getAnschluss(secondPort) : nullptr}) {
+        if (port && created.contains(port->getConBauteilId())) port->clearConnection();
+    }
+    before.restore(first, second);
 }
 
 bool nvkPipeAutoConnect::chooseSurface(const std::vector<AcGePlane>& found, const std::vector<AcGeVector3d>& directions,
@@ -265,17 +333,7 @@ bool nvkPipeAutoConnect::chooseSurface(const std::vector<AcGePlane>& found, cons
         return true;
     }
     clearPreviews();
-    const double radius = 1000.0 * unitFactor();
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        // V: where the line from the port along the search direction meets the surface.
-        AcGePoint3d meeting = position;
-        const double along = directions[i].dotProduct(found[i].normal());
-        if (std::abs(along) > 1e-12) {
-            const double t = (found[i].pointOnPlane() - position).dotProduct(found[i].normal()) / along;
-            meeting = position + directions[i] * t;
-        }
-        previews.push_back(new AcDbCircle(meeting, found[i].normal(), radius));
-    }
+    for (std::size_t i = 0; i < found.size(); ++i) previews.push_back(makeSurfacePreview(found[i], directions[i], position));
     setDispPrompt(nvkTubeplanText(
                       L"\nAbstandsflächen-Optionen mit rechter Maustaste durchschalten. Weiter mit linker Maustaste.")
                       .c_str());

@@ -12,6 +12,7 @@
 #include "AcArray.h"
 #include "AcCmColor.h"
 #include "AcDbObjectId.h"
+#include "AcDbEntity.h"
 #include "AcEdJig.h"
 #include "AcGeLine3d.h"
 #include "AcGePlane.h"
@@ -23,6 +24,28 @@ class NvkAnschluss;
 class nvkConnectWeg;
 class nvkDbBogen;
 class nvkDbConnectedObject;
+
+// The preview of a candidate distance surface: a circle in the surface around the point where
+// the search from the port meets it, and the line from that point back to the port, drawn as
+// one entity.
+class nvkAutoConnectSurfacePreview : public AcDbEntity {
+public:
+    nvkAutoConnectSurfacePreview(const AcGePoint3d& meeting, const AcGeVector3d& normal, double radius,
+                                 const AcGePoint3d& port);
+    const AcGePoint3d& meeting() const { return m_meeting; }
+    const AcGeVector3d& surfaceNormal() const { return m_normal; }
+    double radius() const { return m_radius; }
+    const AcGePoint3d& port() const { return m_port; }
+
+protected:
+    bool subWorldDraw(AcGiWorldDraw* worldDraw) override;
+
+private:
+    AcGePoint3d m_meeting;
+    AcGeVector3d m_normal;
+    double m_radius;
+    AcGePoint3d m_port;
+};
 
 class nvkPipeAutoConnect : public AcEdJig {
 public:
@@ -39,6 +62,10 @@ public:
                                   AcArray<nvkConnectWeg*>* routes);
     static int prepareRouting(nvkPipeAutoConnect* jig);
     static int route(nvkPipeAutoConnect* jig, AcArray<nvkConnectWeg*>* routes);
+
+    // The preview of a candidate surface found from the port position along a direction.
+    static nvkAutoConnectSurfacePreview* makeSurfacePreview(const AcGePlane& surface, const AcGeVector3d& direction,
+                                                           const AcGePoint3d& position);
 
     DragStatus sampler() override;
     bool update() override { return true; }
@@ -63,7 +90,7 @@ public:
     std::wstring isoText;
     double isoThickness = 0.0;
     AcDbObjectId isoRecord;
-    std::vector<AcDbEntity*> previews;  // one per candidate surface (circle around the meeting point)
+    std::vector<AcDbEntity*> previews;  // one per candidate surface (nvkAutoConnectSurfacePreview)
     int currentPreview = 0;
     // Ids the engine created in the last routing, in creation order.
     AcDbObjectIdArray created;
@@ -101,6 +128,20 @@ int appendAutoConnectBend(nvkPipeAutoConnect* jig, nvkAutoConnectPartArray& part
 // and only with one end matched. False makes the routing void.
 bool nvkAutoConnectRouteIsClosed(const std::vector<nvkDbConnectedObject*>& parts, const NvkAnschluss* joinedA,
                                  const NvkAnschluss* joinedB);
+
+// What a routing may change of the two joined parts: the ends of a run it lengthened and the
+// visibility of a run it hid. A void routing puts them back.
+struct nvkAutoConnectPartsState {
+    AcGePoint3d start[2], end[2];
+    bool visible[2] = {true, true};
+    bool run[2] = {false, false};
+    void take(const nvkDbConnectedObject* first, const nvkDbConnectedObject* second);
+    void restore(nvkDbConnectedObject* first, nvkDbConnectedObject* second) const;
+};
+// Undoes a routing: erases the created parts, frees the two ports where they were joined to
+// them and puts the two parts back as they were before (both open for write).
+void nvkAutoConnectUndoRouting(const AcDbObjectIdArray& created, nvkDbConnectedObject* first, int firstPort,
+                               nvkDbConnectedObject* second, int secondPort, const nvkAutoConnectPartsState& before);
 
 // The command: both ports picked, options offered.
 void startPipeAutoConnect();

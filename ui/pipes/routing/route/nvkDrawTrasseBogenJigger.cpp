@@ -14,6 +14,7 @@
 #include "nvk3dBaseConstruct.h"
 #include "nvk3dBaseConstructData.h"
 #include "nvkConstructInput.h"
+#include "nvkBezug.h"
 #include "nvkDbBogen.h"
 #include "nvkDbRohr.h"
 #include "nvkJigChain.h"
@@ -135,6 +136,15 @@ bool nvkDrawTrasseBogenJigger::createStepPart()
     m_fixedAngle = false;
     m_guideSide = false;
     m_typedAngle = false;
+    m_bendsMade = false;
+    m_turnShift = 0.0;
+    m_pipeEnds.clear();
+    for (int i = 0; i < m_data->previousParts.length(); ++i) {
+        nvkDbRohr* pipe = nullptr;
+        if (acdbOpenObject(pipe, m_data->previousParts[i], AcDb::kForRead) != Acad::eOk) continue;
+        m_pipeEnds.emplace_back(m_data->previousParts[i], pipe->endPoint());
+        pipe->close();
+    }
     loadRoute();
 
     // The reference pipe: a vertical one leaves the reference edge to the user.
@@ -220,6 +230,12 @@ bool nvkDrawTrasseBogenJigger::createStepPart()
     m_rotationAxis = reference->eingangVec();
     m_useDefaultAngle = nvkJigSettingInt(L"3DT_USE_DEFAULT_ANGLE", 1) != 0;
     if (const NvkAnschluss* p0 = reference->getAnschluss(0)) m_port0Copy = *p0;
+    {
+        const AcGeVector3d a = m_rotationAxis.normal();
+        const AcGeVector3d out = reference->ausgangVec();
+        const AcGeVector3d side = out - a * out.dotProduct(a);
+        m_turn0 = side.length() > 1e-9 ? side.normal() : reference->spToBauteilCenVec();
+    }
 
     // Each line's offset from the reference pipe, as the bundle stands before the turn.
     m_lineOffsets.assign(m_lineParts.size(), AcGeVector3d(0, 0, 0));
@@ -292,9 +308,38 @@ void nvkDrawTrasseBogenJigger::setUcsForStep()
     }
     if (ux.length() < 1e-12 || uy.length() < 1e-12 || ux.isParallelTo(uy)) {
         setUCS(m_pivot);
-        return;
+    } else {
+        setUCS(m_pivot, ux.normal(), uy.normal());
     }
-    setUCS(m_pivot, ux.normal(), uy.normal());
+    // The axes the acquired angles are measured in.
+    AcGeMatrix3d ucs;
+    if (acedGetCurrentUCS(ucs) == Acad::eOk) {
+        AcGePoint3d origin;
+        AcGeVector3d z;
+        ucs.getCoordSystem(origin, m_ucsX, m_ucsY, z);
+    }
+}
+
+double nvkDrawTrasseBogenJigger::cursorTurn(double ucsAngle, const AcGeVector3d& ucsX, const AcGeVector3d& ucsY,
+                                            const AcGeVector3d& axis, const AcGeVector3d& turn0)
+{
+    if (axis.length() < 1e-12) return ucsAngle;
+    const AcGeVector3d a = axis.normal();
+    auto across = [&](const AcGeVector3d& v) { return v - a * v.dotProduct(a); };
+    const AcGeVector3d e1v = across(turn0);
+    const AcGeVector3d xv = across(ucsX);
+    if (e1v.length() < 1e-9 || xv.length() < 1e-9) return ucsAngle;
+    const AcGeVector3d e1 = e1v.normal();
+    const AcGeVector3d e2 = a.crossProduct(e1);
+    // Where the UCS X axis lies about the axis, seen from the outlet side at step start.
+    const AcGeVector3d x = xv.normal();
+    const double base = std::atan2(x.dotProduct(e2), x.dotProduct(e1));
+    // The sense in which the UCS angle turns about the axis (a UCS plane holding the axis has
+    // none: its Y axis lies along the axis, and either sense gives the same two sides).
+    const AcGeVector3d yv = across(ucsY);
+    double sense = 1.0;
+    if (yv.length() > 1e-9 && xv.crossProduct(yv).dotProduct(a) < 0.0) sense = -1.0;
+    return base + sense * ucsAngle;
 }
 
 void nvkDrawTrasseBogenJigger::updateMenuStates()
@@ -358,7 +403,10 @@ nvkDrawTrasseBogenJigger::DragStatus nvkDrawTrasseBogenJigger::sampler()
     double angle = 0.0;
     const DragStatus status = acquireAngle(angle, m_pivot);
     if (status != kNormal) return status;
-    return static_cast<DragStatus>(applyAngleSample(angle + m_orientationOffset));
+    // The angle is the orientation point's in the UCS; the bend turns about its inlet so that
+    // its outlet points to that side.
+    const double turn = cursorTurn(angle, m_ucsX, m_ucsY, m_rotationAxis, m_turn0);
+    return static_cast<DragStatus>(applyAngleSample(turn + m_orientationOffset));
 }
 
 void nvkDrawTrasseBogenJigger::applyFixedAngle(double degrees)
@@ -382,9 +430,18 @@ int nvkDrawTrasseBogenJigger::updateGeometry()
     nvkDbBogen* reference = referenceBend();
     if (!reference) return 0;
     if (!m_newAngle && !m_updateRequested) return 1;
+    if (m_updateRequested) {
+        if (const NvkAnschluss* p0 = reference->getAnschluss(0)) m_port0Copy = *p0;
+        m_bezug0 = reference->getBezugTypeAt(0);
+    }
     if (m_phase != 0) return 0;
     const AcGeMatrix3d step = m_rotation * m_inversePrevious;
     if (reference->transformBy(step) != Acad::eOk) return 0;
+    // The reference edge names the same point of the cross-section as before the turn (the
+    // inlet's axes turned with the bend).
+    if (const NvkAnschluss* p0 = reference->getAnschluss(0))
+        reference->setBezugAt(0, nvkBezug::translate(m_port0Copy.getXVec(), m_port0Copy.getYVec(), p0->getXVec(),
+                                                     p0->getYVec(), m_bezug0));
     m_inversePrevious = m_rotation.inverse();
 
     if (m_bendDirection.length() > 1e-12) {
@@ -418,9 +475,50 @@ int nvkDrawTrasseBogenJigger::updateGeometry()
         }
     }
     placeFurtherLines();
+    applyTurnShift();
     m_newAngle = false;
     m_updateRequested = false;
     return 1;
+}
+
+void nvkDrawTrasseBogenJigger::applyTurnShift()
+{
+    nvkDbBogen* reference = referenceBend();
+    if (!reference || !m_data || m_bendDirection.length() < 1e-12) return;
+    const int mode = nvkJigSettingInt(L"BOW_TRASSE", 0);
+    const double sine = std::sin(reference->angle());
+    const NvkAnschluss* inlet = reference->getAnschluss(0);
+    if (!inlet || std::abs(sine) < 1e-9) return;
+    const AcGeVector3d back = inlet->getNormal().normal();
+    const AcGeVector3d run = -back;
+    bool needed = false;
+    if (!reference->ausgangVec().isParallelTo(AcGeVector3d::kZAxis)) {
+        const AcGePoint3d corner = reference->achsenZentrum();
+        for (std::size_t i = 1; i < m_lineParts.size(); ++i) {
+            const nvkDbBogen* bend = lineBend(i);
+            if (!bend) continue;
+            const double ahead = (bend->achsenZentrum() - corner).dotProduct(run);
+            if ((mode == 0 && ahead > 1e-6) || (mode != 0 && ahead < -1e-6)) needed = true;
+        }
+    }
+    const double size = m_routeWidth / std::abs(sine);
+    const double target = needed ? (mode == 0 ? size : -size) : 0.0;
+    if (std::abs(target - m_turnShift) < 1e-9) return;
+    const AcGeVector3d shift = back * (target - m_turnShift);
+    m_turnShift = target;
+    const AcGeMatrix3d move = AcGeMatrix3d::translation(shift);
+    reference->transformBy(move);
+    m_pivot += shift;
+    m_rotation = move * m_rotation * AcGeMatrix3d::translation(-shift);
+    m_inversePrevious = m_rotation.inverse();
+    // The previous pipes follow their bends' inlets.
+    nvkDbRohr* pipe = nullptr;
+    if (m_transitionId.isNull() && m_data->previousParts.length() > 0 &&
+        acdbOpenObject(pipe, m_data->previousParts[0], AcDb::kForWrite) == Acad::eOk) {
+        pipe->setGeometry(pipe->startPoint(), reference->startPoint(), pipe->normal());
+        pipe->close();
+    }
+    placeFurtherLines();
 }
 
 void nvkDrawTrasseBogenJigger::placeFurtherLines()
@@ -574,8 +672,20 @@ int nvkDrawTrasseBogenJigger::alignSlope()
     return rounds;
 }
 
+void nvkDrawTrasseBogenJigger::restorePipeEnds()
+{
+    for (const auto& [id, end] : m_pipeEnds) {
+        nvkDbRohr* pipe = nullptr;
+        if (acdbOpenObject(pipe, id, AcDb::kForWrite) != Acad::eOk) continue;
+        if (!pipe->endPoint().isEqualTo(end)) pipe->setGeometry(pipe->startPoint(), end, pipe->normal());
+        pipe->close();
+    }
+    m_pipeEnds.clear();
+}
+
 void nvkDrawTrasseBogenJigger::finishStep()
 {
+    m_bendsMade = true;
     alignSlope();
     stretchPreviousPipes();
     appendTrasseEntities();
@@ -747,7 +857,10 @@ int nvkDrawTrasseBogenJigger::handleDragResult(int status)
         AcGePlane plane;
         const AcGePoint3d start = m_data->connected ? m_data->connection.getPosition() : m_data->startPoint;
         if (!getPunktVertikal(target, plane, start, mode, reference, nvkPipeJigSeams().clearDistance)) return 0;
-        return nvkPipeJigSeams().drawTrasseParts(this, target.z);
+        const int drawn = nvkPipeJigSeams().drawTrasseParts(this, target.z);
+        // The height jump's bends have taken the pipes' ends.
+        if (drawn != 0) m_bendsMade = true;
+        return drawn;
     }
     return 0;
 }
@@ -756,6 +869,7 @@ void nvkDrawTrasseBogenJigger::endStep()
 {
     if (m_snapHandle) deActivateAnschlussOsnap(m_snapHandle);
     m_snapHandle = 0;
+    if (!m_bendsMade) restorePipeEnds();
     if (!m_data || !m_data->connected) return;
     if (!m_appended) {
         nvkSetPortOccupied(m_data->connectionOwner, m_data->connectionIndex, false);
@@ -788,6 +902,8 @@ void nvkDrawTrasseBogenJigger::endStep()
 bool nvkDrawTrasseBogenJigger::undoStep(nvk3dBaseConstruct*, nvk3dBaseConstructData* data, nvk3dBaseConstructData* record)
 {
     setData(data);
+    m_pipeEnds.clear();
+    m_bendsMade = true;
     if (!record) return false;
     AcDbObject* bend = nullptr;
     if (acdbOpenObject(bend, record->connectionOwner, AcDb::kForWrite, true) != Acad::eOk) return false;
@@ -800,6 +916,8 @@ bool nvkDrawTrasseBogenJigger::undoStep(nvk3dBaseConstruct*, nvk3dBaseConstructD
 bool nvkDrawTrasseBogenJigger::redoStep(nvk3dBaseConstruct*, nvk3dBaseConstructData* data, nvk3dBaseConstructData* record)
 {
     setData(data);
+    m_pipeEnds.clear();
+    m_bendsMade = true;
     if (!record) return false;
     erasePart(record->connectionOwner, false);
     for (int i = 0; i < record->previousParts.length(); ++i) erasePart(record->previousParts[i], false);

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cfloat>
+#include <utility>
 #include <vector>
 
 #include "AcGeMatrix3d.h"
@@ -47,6 +48,12 @@ public:
 
     // Applies a dragged rotation angle as the sampler does; -6 when unchanged.
     int applyAngleSample(double angle);
+    // The turn about `axis` (from the outlet side `turn0` the bend had at step start) that an
+    // angle acquired in the UCS (x, y) stands for: the outlet points to the side of the
+    // orientation point wherever that point lies off the axis; a UCS plane holding the axis
+    // (a horizontal inlet in plan) gives the two sides exactly and up/down in between.
+    static double cursorTurn(double ucsAngle, const AcGeVector3d& ucsX, const AcGeVector3d& ucsY,
+                             const AcGeVector3d& axis, const AcGeVector3d& turn0);
     // The slope alignment of the reference bend at the end of the step; the rounds the solver
     // used (0 when it did not run).
     int alignSlope();
@@ -58,6 +65,7 @@ public:
     nvkDbBogen* lineBend(std::size_t line) const;
     int phase() const { return m_phase; }
     double routeWidth() const { return m_routeWidth; }
+    double turnShift() const { return m_turnShift; }
     bool fixedAngleRoute() const { return m_fixedAngle; }
     const std::vector<double>& offeredAngles() const { return m_offered; }
     const std::vector<double>& allowedAngles() const { return m_allowed; }
@@ -104,4 +112,20 @@ private:
     // Per line: its offset vector from the reference pipe's axis, taken before the turn.
     std::vector<AcGeVector3d> m_lineOffsets;
     NvkAnschluss m_port0Copy;
+    int m_bezug0 = 4;  // the reference bend's reference-edge type at port 0 when the step began
+    // The UCS axes of the step and the outlet side of the reference bend at step start.
+    AcGeVector3d m_ucsX{1.0, 0.0, 0.0};
+    AcGeVector3d m_ucsY{0.0, 1.0, 0.0};
+    AcGeVector3d m_turn0{0.0, 1.0, 0.0};
+    // The ends of the incoming pipes as the route pipe step left them; a step that ends without
+    // bends (Ende, a cancel) puts them back, so the route ends where the user accepted it.
+    std::vector<std::pair<AcDbObjectId, AcGePoint3d>> m_pipeEnds;
+    bool m_bendsMade = false;
+    void restorePipeEnds();
+    // A turn at a wall or pipe ("BOW_TRASSE": 0 before, 1 behind, 2 on it): the turning point
+    // was found for the reference line, so when the other lines would turn beyond it (before)
+    // or short of it (behind, on) every bend moves back or on by the route width over the
+    // sine of the angle; the shift is undone when the turn no longer needs it.
+    void applyTurnShift();
+    double m_turnShift = 0.0;  // along the reference bend's port-0 normal
 };

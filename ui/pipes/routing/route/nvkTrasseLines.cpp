@@ -8,6 +8,8 @@
 #include "AcDbLayerTableRecord.h"
 #include "AcDbSymbolTables.h"
 #include "HostLog.h"
+#include "nvkFrameworkManager.h"
+#include "nvkGewerkeManager.h"
 #include "nvkIsoManager.h"
 #include "nvkJigSettings.h"
 #include "nvkTubeplanModule.h"
@@ -45,13 +47,26 @@ std::vector<std::wstring> listValues(const std::wstring& text)
 
 double wholeNumber(const std::wstring& text) { return static_cast<double>(std::wcstol(text.c_str(), nullptr, 10)); }
 
-std::wstring noTrade() { return std::wstring(); }
+std::wstring activeTrade() { return nvkGewerkeManager::instance()->getActDictkuerzel(); }
 
-AcDbObjectId namedLayer(const std::wstring& trade, const std::wstring& plan, const std::wstring& medium)
+// The layer of the drawing's layer scheme for pipes of the line's trade and medium: the layer
+// new pipes get for that medium, with the trade's layer code in place of the current trade's;
+// codes without a record stand for themselves (the medium) or keep the current trade. Made in
+// the drawing when missing.
+AcDbObjectId schemeLayer(const std::wstring& trade, const std::wstring&, const std::wstring& medium)
 {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    if (!db || (trade.empty() && medium.empty())) return AcDbObjectId();
-    const std::wstring name = trade + L"_" + plan + L"_" + medium;
+    if (!db) return AcDbObjectId();
+    nvkFrameworkManager* scheme = nvkFrameworkManager::instance();
+    std::wstring mediumCode = nvkMedienManager::instance()->getLayerkuerzel(medium);
+    if (mediumCode.empty()) mediumCode = medium;
+    std::wstring name = scheme->getEntityPropsFor(L"ROHRE", mediumCode).layer;
+    const std::wstring tradeCode = nvkGewerkeManager::instance()->getLayerkuerzel(trade);
+    std::wstring storey, plant, currentTrade, planType, component, mediumPart;
+    if (!tradeCode.empty() &&
+        scheme->deComposeLayername(name, storey, plant, currentTrade, planType, component, mediumPart))
+        name = scheme->getLayername(storey, plant, tradeCode, planType, component, mediumPart);
+    if (name.empty()) return AcDbObjectId();
     AcDbLayerTable* table = nullptr;
     if (db->getLayerTable(table, AcDb::kForWrite) != Acad::eOk) return AcDbObjectId();
     AcDbObjectId id;
@@ -74,7 +89,7 @@ bool noDialog(AcDbObjectIdArray&, AcDbObjectIdArray&)
     return false;
 }
 
-nvkTrasseServiceTable defaults() { return {&noTrade, &namedLayer, &noDialog}; }
+nvkTrasseServiceTable defaults() { return {&activeTrade, &schemeLayer, &noDialog}; }
 
 }  // namespace
 

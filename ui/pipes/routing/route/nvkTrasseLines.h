@@ -11,9 +11,11 @@
 // left of the reference line looking along the route from above (Z x direction).
 //
 // Seams (nvkTrasseSeams): the active trade's dictionary code, the layer of a trade / plan kind
-// / medium and the route definition dialog. The defaults: no trade code (empty), a layer named
-// "<trade>_<plan>_<medium>" made in the drawing's layer table when missing, and a dialog that
-// answers "not available yet" (no route). The module fills them where the real services exist.
+// / medium and the route definition dialog. The defaults: the trade manager's active trade, the
+// layer scheme's pipe layer for the line's medium with the line's trade (the layer every new
+// pipe of that medium gets, so a line without trade and medium lies on the reference line's
+// layer), made in the drawing when missing, and a dialog that answers "not available yet" (no
+// route). The module fills the dialog at load.
 #pragma once
 
 #include <string>

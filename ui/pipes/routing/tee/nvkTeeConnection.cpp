@@ -266,6 +266,7 @@ int insertTStueckConnection(nvk3dBaseConstructData* source)
     request.isoA = request.isoE = pipe->isostaerke();
     request.isoT = sourceThickness;
     request.branchDn = source->connection.getDn();
+    request.isoRecord = pipe->getIsoDictRecId();
     nvkTeeDialogResult chosen;
     if (!seams.partProperties(request, chosen)) {
         pipe->close();

@@ -32,6 +32,7 @@ struct nvkTeeDialogRequest {
     int bezug = 4;                // the pipe's reference-edge type at port 0
     double isoA = 0.0, isoE = 0.0, isoT = 0.0;  // A = E: the pipe's, T: the source's thickness
     double branchDn = 0.0;        // the source connection's DN
+    AcDbObjectId isoRecord;       // the pipe's insulation: the tee's run continues it
 };
 
 // What the dialog answers after OK: every tee made later takes these values.

@@ -132,15 +132,15 @@ TEST_F(TubeplanShellTest, LoadUnloadLoadRegistersEveryCommandOnceAndLeavesNothin
 TEST_F(TubeplanShellTest, CommandsDispatchThroughTheirSeam)
 {
     load();
-    const std::size_t cutPipe = 5;
-    const AcEdCommand* command = acedRegCmds->lookupGlobalCmd(L"startCutPipe");
+    const std::size_t cutPipe = 25;  // PCFExport: its work is not in the module
+    const AcEdCommand* command = acedRegCmds->lookupGlobalCmd(L"PCFExport");
     ASSERT_NE(command, nullptr);
 
     // Without the work behind it: one clear line, no failure wording.
     HostLog::instance().clear();
     command->function();
     EXPECT_EQ(HostLog::instance().text(),
-              "\nstartCutPipe: not available yet (pipe editing is not part of this installation).\n");
+              "\nPCFExport: not available yet (PCF export is not part of this installation).\n");
 
     // Filled: the command runs the filled handler and prints nothing of its own.
     tubeplanCommandSeams()[cutPipe].handler = &doubleHandler;

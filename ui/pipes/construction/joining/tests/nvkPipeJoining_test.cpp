@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <cfloat>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -32,6 +33,8 @@
 #include "nvkPipeConstructItems.h"
 #include "nvkPipeJigSeams.h"
 #include "nvkPipeJoining.h"
+#include "nvkNetComponentSeams.h"
+#include "nvkDbNetComponent.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanSettings.h"
 
@@ -113,7 +116,7 @@ protected:
     }
     void TearDown() override
     {
-        nvkPartPropertiesDialogSeam() = &nvkPartPropertiesStandIn;
+        nvkPartPropertiesDialogSeam() = &nvkPartPropertiesNotAvailable;
         nvkJoiningDetach();
         nvkTubeplanVars() = nullptr;
         vars.reset();
@@ -367,6 +370,219 @@ TEST_F(JoiningTest, FittingsContinueFromTheConnectionWithItsSizeAndPressure)
         if (c.item == kItemTee) {
             EXPECT_DOUBLE_EQ(part->getAnschluss(nvkDbTStueck::kPortT)->getDn(), 50.0);
         }
+    }
+}
+
+// The fitting selection and the component maker of the network-component step, as doubles.
+struct FittingAsk {
+    double pressure;
+    double dn;
+};
+std::vector<FittingAsk> g_fittingAsks;
+int g_installDirection = 0;
+int g_portType = 0;
+
+int chooseValve(double pressure, double dn, nvkFittingChoice& choice)
+{
+    g_fittingAsks.push_back({pressure, dn});
+    choice.catalogue = L"ARM_NORD";
+    choice.product = L"AK-PN16-DN80";
+    choice.kdx = L"ARMKDX";
+    choice.maker = L"Armaturenwerk Nord";
+    choice.text = L"Absperrklappe PN16 DN 80";
+    choice.joiningPort = g_installDirection;
+    return 1;
+}
+
+int cancelSelection(double, double, nvkFittingChoice&) { return 0; }
+
+// A valve 200 long along its X axis: connection 0 at the origin facing -X, 1 at 200 facing +X.
+int makeValve(nvkDbNetComponent*& component, double, const std::wstring&, const std::wstring&)
+{
+    component = new nvkDbNetComponent();
+    AcArray<NvkAnschluss*> ports;
+    auto* in = new NvkAnschluss(g_portType, 16.0, 80.0, AcGeVector3d::kZAxis, AcGeVector3d::kYAxis);
+    auto* out = new NvkAnschluss(g_portType, 16.0, 80.0, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);
+    out->setPosition(AcGePoint3d(200, 0, 0));
+    ports.append(in);
+    ports.append(out);
+    component->appendNewAnschluesse(ports);
+    return 1;
+}
+
+TEST_F(JoiningTest, NetworkComponentSitsOnTheRunByItsInstallDirection)
+{
+    const AcDbObjectId pipe = addPipe(80, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+    {
+        nvkDbRohr* p = nullptr;
+        ASSERT_EQ(acdbOpenObject(p, pipe, AcDb::kForRead), Acad::eOk);
+        g_portType = p->getAnschluss(1)->getVerbindungsTyp();
+        p->close();
+    }
+    nvkNetComponentSeams().selectFitting = &chooseValve;
+    nvkNetComponentSeams().newNetComponent = &makeValve;
+    for (int direction : {0, 1}) {
+        SCOPED_TRACE(direction);
+        g_fittingAsks.clear();
+        g_installDirection = direction;
+        nvkPipeConstructData data;
+        continueAt(data, pipe, 1, kItemNetComponent);
+        nvkDbNetComponent* made = nullptr;
+        nvk3dBaseConstructData* newData = nullptr;
+        int joining = -1;
+        ASSERT_EQ(prepareNetComponentForStep(made, joining, &data, newData), 1);
+        std::unique_ptr<nvkDbNetComponent> component(made);
+        std::unique_ptr<nvk3dBaseConstructData> owned(newData);
+        EXPECT_EQ(newData, nullptr) << "the valve fits the pipe directly";
+        ASSERT_EQ(g_fittingAsks.size(), 1u);
+        EXPECT_DOUBLE_EQ(g_fittingAsks[0].pressure, 16.0);
+        EXPECT_DOUBLE_EQ(g_fittingAsks[0].dn, 80.0);
+        EXPECT_EQ(joining, direction);
+        const NvkAnschluss* joined = component->getAnschluss(direction);
+        const NvkAnschluss* other = component->getAnschluss(1 - direction);
+        EXPECT_TRUE(joined->getPosition().isEqualTo(AcGePoint3d(1000, 0, 0)));
+        EXPECT_TRUE(joined->getNormal().isEqualTo(-AcGeVector3d::kXAxis)) << "facing the pipe";
+        EXPECT_TRUE(other->getPosition().isEqualTo(AcGePoint3d(1200, 0, 0)));
+        EXPECT_TRUE(other->getNormal().isEqualTo(AcGeVector3d::kXAxis));
+        EXPECT_EQ(component->getArtikelNummer(), L"AK-PN16-DN80");
+        EXPECT_EQ(component->getCatalogKuerzel(), L"ARM_NORD");
+        EXPECT_EQ(component->getKDXKuerzel(), L"ARMKDX");
+        EXPECT_EQ(component->getHerstellerName(), L"Armaturenwerk Nord");
+        EXPECT_EQ(component->getKurztext(), L"Absperrklappe PN16 DN 80");
+        EXPECT_EQ(component->getBauteilGruppenTyp(), 3);
+        EXPECT_DOUBLE_EQ(other->getSystemDruck(), 16.0);
+    }
+}
+
+TEST_F(JoiningTest, NetworkComponentNeedsAConnectionAChoiceAndAMaker)
+{
+    const AcDbObjectId pipe = addPipe(80, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+    struct Case {
+        const char* name;
+        bool connected;
+        int (*select)(double, double, nvkFittingChoice&);
+        bool maker;
+    } cases[] = {
+        {"free start", false, &chooseValve, true},
+        {"selection cancelled", true, &cancelSelection, true},
+        {"no component maker in this installation", true, &chooseValve, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkResetNetComponentSeams();
+        nvkNetComponentSeams().selectFitting = c.select;
+        if (c.maker) nvkNetComponentSeams().newNetComponent = &makeValve;
+        nvkPipeConstructData data;
+        if (c.connected) continueAt(data, pipe, 1, kItemNetComponent);
+        else data.setBasicData(kItemNetComponent, AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis);
+        nvkDbNetComponent* made = nullptr;
+        nvk3dBaseConstructData* newData = nullptr;
+        int joining = -1;
+        EXPECT_EQ(prepareNetComponentForStep(made, joining, &data, newData), 0);
+        EXPECT_EQ(made, nullptr);
+        EXPECT_EQ(newData, nullptr);
+        delete made;
+    }
+    nvkResetNetComponentSeams();
+}
+
+TEST_F(JoiningTest, ASlopedPipeStaysInTheVerticalPlaneOfTheRunsLastTurn)
+{
+    // The last turn of the run lies between a pipe running along u (a little out of the
+    // horizontal) and the sloped pipe along d that the step continues; u is perpendicular to
+    // d. The new pipe keeps exactly the configured slope and stays perpendicular to the turn's
+    // horizontal normal (u without its height).
+    const double a = 0.03, k = 0.1, slope = 0.02;
+    const AcGeVector3d d(0.0, std::cos(a), std::sin(a));
+    const AcGeVector3d u = AcGeVector3d(1.0, -std::sin(a) * k, std::cos(a) * k).normal();
+    ASSERT_NEAR(u.dotProduct(d), 0.0, 1e-12);
+    const AcGePoint3d corner = AcGePoint3d::kOrigin + u * 1000.0;
+    const AcDbObjectId first = addPipe(80, AcGePoint3d(0, 0, 0), corner);
+    const AcDbObjectId second = addPipe(80, corner, corner + d * 1000.0);
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(first, 1, second, 0), Acad::eOk);
+    nvkJigSetSetting(L"3DT_GEFAELLE_AKTIV", 1);
+    nvkJigSetSetting(L"3DT_GEFAELLE_RICHTUNG", 1);
+    nvkJigSetSetting(L"3DT_GEFAELLE_WINKEL", slope);
+    nvkPipeConstructData data;
+    continueAt(data, second, 1, kItemPipe);
+    ASSERT_TRUE(data.heightDirection.isZeroLength());
+    std::wstring message;
+    nvk3dBaseConstructData* newData = nullptr;
+    auto pipe = std::make_unique<nvkDbRohr>();
+    ASSERT_EQ(prepareRohrForStep(pipe.get(), &data, 0, message, newData), 1);
+    delete newData;
+    const AcGeVector3d run = (pipe->endPoint() - pipe->startPoint()).normal();
+    const AcGeVector3d turn = AcGeVector3d(u.x, u.y, 0.0).normal();
+    EXPECT_NEAR(run.dotProduct(turn), 0.0, 1e-9);
+    EXPECT_NEAR(std::asin(run.z), slope, 1e-9);
+    EXPECT_GT(run.y, 0.0) << "still running on";
+}
+
+TEST_F(JoiningTest, AFlangeOnAPnDependentConnectionIsLookedUpInItsPnRange)
+{
+    nvkPartPropertiesDialogSeam() = &answerFittingDialog;
+    struct Case {
+        const char* name;
+        bool dependent;
+        double minPn, pn;
+        double asked;  // pressure the dialog is asked with (0: no dialog, the 16 bar row fits)
+    } cases[] = {
+        {"plain connection: the system pressure", false, 25, 40, 0},
+        {"PN dependent: raised to the smaller of its min PN and PN", true, 25, 40, 25},
+        {"PN dependent below the system pressure: stays", true, 6, 10, 0},
+    };
+    const AcDbObjectId pipe = addPipe(80, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_asked.clear();
+        nvkPipeConstructData data;
+        continueAt(data, pipe, 1, kItemFlange);
+        data.connection.data().setGeometriePnAbhaengig(c.dependent);
+        data.connection.data().setMinPn(c.minPn);
+        data.connection.data().setPn(c.pn);
+        std::wstring message;
+        nvk3dBaseConstructData* newData = nullptr;
+        int joining = -1;
+        nvkDbFlansch* flange = nullptr;
+        prepareFlanschForStep(flange, joining, &data, 1, message, newData);
+        delete flange;
+        delete newData;
+        if (c.asked == 0) {
+            EXPECT_TRUE(g_asked.empty());
+        } else {
+            ASSERT_EQ(g_asked.size(), 1u);
+            EXPECT_DOUBLE_EQ(g_asked[0].pressure, c.asked);
+        }
+    }
+}
+
+TEST_F(JoiningTest, ATeeJoinedByItsBranchAtAnAxisPointTurnsAboutThatPoint)
+{
+    nvkPartPropertiesDialogSeam() = [](nvkPartPropertiesRequest& request, std::wstring& text) {
+        request.joiningPort = nvkDbTStueck::kPortT;
+        return answerDialog(request, text);
+    };
+    const AcDbObjectId pipe = addPipe(80, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+    for (bool axisPoint : {false, true}) {
+        SCOPED_TRACE(axisPoint ? "held at its axis point" : "at its start");
+        nvkPipeConstructData data;
+        continueAt(data, pipe, 1, kItemTee, axisPoint);
+        std::wstring message;
+        nvk3dBaseConstructData* newData = nullptr;
+        int joining = -1;
+        nvkDbTStueck* made = nullptr;
+        ASSERT_EQ(prepareTStueckForStep(made, joining, &data, message, newData), 1);
+        std::unique_ptr<nvkDbTStueck> tee(made);
+        std::unique_ptr<nvk3dBaseConstructData> owned(newData);
+        // Where the run reaches the tee: the pipe's end, or the free end of the adapters.
+        const AcGePoint3d at = newData ? newData->connection.getPosition() : AcGePoint3d(1000, 0, 0);
+        EXPECT_EQ(joining, nvkDbTStueck::kPortT);
+        const NvkAnschluss* branch = tee->getAnschluss(nvkDbTStueck::kPortT);
+        EXPECT_TRUE(branch->getNormal().isEqualTo(-AcGeVector3d::kXAxis)) << "the branch faces the pipe";
+        if (axisPoint)
+            EXPECT_TRUE(tee->axisPoint().isEqualTo(at)) << "the tee's centre stays at the point";
+        else
+            EXPECT_TRUE(branch->getPosition().isEqualTo(at));
     }
 }
 

@@ -14,6 +14,9 @@
 #include "NvkAnschluss.h"
 #include "catalogue_fixture.h"
 #include "nvkDbBogen.h"
+#include "AcGiDrawRecorder.h"
+#include "DrawRecord.h"
+#include "nvkAutoConnect.h"
 #include "nvkDbBogenDataDict.h"
 #include "nvkDbRohr.h"
 #include "nvkJigSettings.h"
@@ -247,6 +250,46 @@ std::unique_ptr<nvkDbConnectedObject> piece(double a, double b)
     return part;
 }
 
+TEST(AutoConnectSurfacePreview, CircleInTheSurfaceAroundWhereTheSearchMeetsItAndTheLineBackToThePort)
+{
+    initTubecoreForTests();
+    struct Case {
+        AcGePoint3d port;
+        AcGeVector3d direction;
+        AcGePlane surface;
+        AcGePoint3d meeting;
+    } cases[] = {
+        {{0, 0, 0}, {1, 0, 0}, AcGePlane({2000, 5, 7}, {-1, 0, 0}), {2000, 0, 0}},
+        {{100, 0, 300}, {0, 0, 1}, AcGePlane({0, 0, 2500}, {0, 0, -1}), {100, 0, 2500}},
+        {{0, 0, 0}, {0, -1, 0}, AcGePlane({0, -800, 0}, {0, 1, 0}), {0, -800, 0}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<nvkAutoConnectSurfacePreview> preview(
+            nvkPipeAutoConnect::makeSurfacePreview(c.surface, c.direction, c.port));
+        ASSERT_NE(preview, nullptr);
+        AcGiDrawRecorder recorder;
+        recorder.drawEntity(preview.get());
+        const DrawRecord& record = recorder.record();
+        int circles = 0, lines = 0;
+        for (const DrawPrimitive& p : record.primitives) {
+            if (p.kind == PrimitiveKind::Circle) {
+                ++circles;
+                EXPECT_TRUE(p.centre.isEqualTo(c.meeting));
+                EXPECT_DOUBLE_EQ(p.radius, 1000.0);
+                EXPECT_TRUE(p.normal.isParallelTo(c.surface.normal()));
+            }
+            if (p.kind == PrimitiveKind::Polyline) {
+                ++lines;
+                ASSERT_EQ(p.points.size(), 2u);
+                EXPECT_TRUE(p.points[0].isEqualTo(c.meeting));
+                EXPECT_TRUE(p.points[1].isEqualTo(c.port));
+            }
+        }
+        EXPECT_EQ(circles, 1);
+        EXPECT_EQ(lines, 1);
+    }
+}
+
 TEST(AutoConnectClosedRoute, EveryPartMustSitOnTheRouteOnlyTheLastMayEndOpen)
 {
     initTubecoreForTests();
@@ -300,6 +343,55 @@ TEST_F(AutoConnectTest, RoutesTwoRunsWithOneBendAndLengthensBothRuns)
     }
     delete routing;
     nvkJigSetSetting(L"NO_OPT", 0);
+}
+
+TEST_F(AutoConnectTest, AVoidRoutingPutsBackTheRunsItLengthenedOrHid)
+{
+    // The engine lengthens the runs to its bend, or lengthens the first run over a second run
+    // of the same row and hides that one; voiding the routing leaves the drawing as it was.
+    struct Case {
+        const char* name;
+        AcGePoint3d firstStart, firstEnd, secondStart, secondEnd;
+        int secondPort;
+    } cases[] = {
+        {"one bend between two runs", {-1000, 0, 0}, {0, 0, 0}, {2000, 3000, 0}, {2000, 2000, 0}, 1},
+        {"a run of the same row straight on", {-1000, 0, 0}, {0, 0, 0}, {500, 0, 0}, {1500, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        const AcDbObjectId firstId = addPipe(50, c.firstStart, c.firstEnd);
+        const AcDbObjectId secondId = addPipe(50, c.secondStart, c.secondEnd);
+        nvkDbConnectedObject* first = nullptr;
+        nvkDbConnectedObject* second = nullptr;
+        ASSERT_EQ(acdbOpenObject(first, firstId, AcDb::kForWrite), Acad::eOk);
+        ASSERT_EQ(acdbOpenObject(second, secondId, AcDb::kForWrite), Acad::eOk);
+        nvkAutoConnectPartsState before;
+        before.take(first, second);
+        AcDbObjectIdArray created;
+        const AcArray<AcGePlane> surfaces;
+        const AcDbObjectId answer =
+            nvkAutoConnect::start(created, first, 1, true, second, c.secondPort, true, true, 0.0, &autoConnectBendCallback,
+                                  &autoConnectOffsetCallback, &autoConnectJoinCallback, nullptr, surfaces, nullptr);
+        ASSERT_FALSE(answer.isNull()) << c.name;
+        EXPECT_FALSE(first->endPoint().isEqualTo(c.firstEnd)) << c.name << ": the routing lengthened the first run";
+        nvkAutoConnectUndoRouting(created, first, 1, second, c.secondPort, before);
+        EXPECT_TRUE(first->startPoint().isEqualTo(c.firstStart)) << c.name;
+        EXPECT_TRUE(first->endPoint().isEqualTo(c.firstEnd)) << c.name;
+        EXPECT_TRUE(second->startPoint().isEqualTo(c.secondStart)) << c.name;
+        EXPECT_TRUE(second->endPoint().isEqualTo(c.secondEnd)) << c.name;
+        EXPECT_EQ(second->visibility(), AcDb::kVisible) << c.name;
+        EXPECT_TRUE(first->getAnschluss(1)->isFree()) << c.name;
+        EXPECT_TRUE(second->getAnschluss(c.secondPort)->isFree()) << c.name;
+        first->close();
+        second->close();
+        for (AcDbObjectId id : created) EXPECT_TRUE(id.isErased()) << c.name;
+        for (AcDbObjectId id : {firstId, secondId}) {
+            AcDbEntity* e = nullptr;
+            if (acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
+                e->erase();
+                e->close();
+            }
+        }
+    }
 }
 
 TEST_F(AutoConnectTest, BendOptionWithNothingAroundSaysSoAndReturnsToTheMenu)

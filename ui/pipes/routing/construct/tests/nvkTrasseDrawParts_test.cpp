@@ -18,6 +18,7 @@
 #include "nvk3dBaseConstructData.h"
 #include "nvkDbBogen.h"
 #include "nvkDbRohr.h"
+#include "nvkDrawTrasseBogenJigger.h"
 #include "nvkPipeBaseJigger.h"
 #include "nvkTrasseDrawParts.h"
 #include "nvkPipeRouteStart.h"
@@ -280,6 +281,64 @@ TEST_F(DrawPartsTest, HeightChangeOfATwoLineRouteLeavesOneBendPerLine)
         EXPECT_TRUE(bend->getAnschluss(0)->isConnected());
         EXPECT_TRUE(bend->ausgangVec().isCodirectionalTo(AcGeVector3d::kZAxis));
         bend->close();
+    }
+}
+
+TEST_F(DrawPartsTest, AfterAHeightJumpTheLinesGoOnSideBySideOrNestInTheirOwnPlane)
+{
+    // The route runs along X with its second line 200 to the left (+Y) and jumps up: the risers
+    // stand side by side along Y. Going on along X the top bends lie at one height, the lines
+    // side by side as before; a turn along the risers' row (towards Y) turns the bundle in its
+    // own vertical plane, so its lines nest one above the other, still parallel and apart.
+    struct Case {
+        AcGeVector3d outlet;
+        bool sideBySide;
+    } cases[] = {{AcGeVector3d::kXAxis, true}, {-AcGeVector3d::kYAxis, false}, {AcGeVector3d::kYAxis, false}};
+    for (const Case& c : cases) {
+        nvkJigSetSetting(L"TRASSE_DEF", std::wstring(L"0:HZ:VL;200:HZ:RL;"));
+        const AcDbObjectId reference = pipeAlongX(pipe50, 0);
+        const AcDbObjectId beside = pipeAlongX(pipe50, 200);
+        nvkPipeConstructData data;
+        atEndOf(data, reference, 27);
+        for (AcDbObjectId id : {pipe50, pipe50}) data.pipeRecords.append(id);
+        for (AcDbObjectId id : {bend50, bend50}) data.bendRecords.append(id);
+        data.previousParts.append(reference);
+        data.previousParts.append(beside);
+        StepJig jig;
+        jig.setData(&data);
+        ASSERT_EQ(nvkDrawTrasseParts(&jig, 3000), 1);
+        std::unique_ptr<nvk3dBaseConstructData> top(jig.nextData());
+        ASSERT_NE(top, nullptr);
+        HostInput::instance().clear();
+        HostInput::instance().push(L"Achse");
+        nvkDrawTrasseBogenJigger bends;
+        bends.setData(top.get());
+        ASSERT_TRUE(bends.createStepPart());
+        bends.updateMenuStates();
+        bool turned = false;
+        for (int k = 0; k < 4 && !turned; ++k) {
+            bends.applyAngleSample(k * kPi / 2);
+            bends.update();
+            turned = bends.referenceBend()->ausgangVec().normal().dotProduct(c.outlet) > 1 - 1e-9;
+        }
+        ASSERT_TRUE(turned);
+        const nvkDbBogen* first = bends.lineBend(0);
+        const nvkDbBogen* second = bends.lineBend(1);
+        ASSERT_NE(second, nullptr);
+        EXPECT_TRUE(second->ausgangVec().isCodirectionalTo(c.outlet));
+        const AcGeVector3d apart = second->endPoint() - first->endPoint();
+        const AcGeVector3d across = apart - c.outlet * apart.dotProduct(c.outlet);
+        EXPECT_NEAR(across.length(), 200.0, 1e-6) << c.outlet.x << "," << c.outlet.y;
+        if (c.sideBySide) EXPECT_NEAR(across.z, 0.0, 1e-6);
+        else EXPECT_NEAR(std::abs(across.z), 200.0, 1e-6);
+        bends.endStep();
+        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
+            AcDbEntity* e = nullptr;
+            if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
+                if (nvkDbConnectedObject::cast(e)) e->erase();
+                e->close();
+            }
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -20,6 +22,8 @@
 #include "nvkDbRohr.h"
 #include "nvkDrawTrasseBogenJigger.h"
 #include "nvkDrawTrasseRohrJigger.h"
+#include "nvkFrameworkManager.h"
+#include "nvkGewerkeManager.h"
 #include "nvkJigSettings.h"
 #include "nvkPipeJigSeams.h"
 #include "nvkTrasseLines.h"
@@ -102,6 +106,10 @@ protected:
         nvkResetPipeJigSeams();
         nvkResetTrasseSeams();
         HostInput::instance().clear();
+        // No trades or media unless a test sets them (the route keys then carry no trade code).
+        nvkGewerkeManager::instance()->setRecords({});
+        nvkGewerkeManager::instance()->setActDictkuerzel(L"");
+        nvkMedienManager::instance()->setRecords({});
         const AcDbObjectId set = drawing.loadSampleSet(L"RWB_STAHL_PN16");
         pipe50 = TestDrawing::row(drawing.table(set, L"RWB_ROHR"), 50);
         pipe100 = TestDrawing::row(drawing.table(set, L"RWB_ROHR"), 100);
@@ -463,5 +471,336 @@ TEST_F(RouteTest, CancelKeepsTheAcceptedSegmentAndBackErasesIt)
         EXPECT_EQ(end->getConstructItem(), back ? 2 : 1);
         EXPECT_EQ(live<nvkDbRohr>(drawing.db()).size(), back ? 0u : 3u) << (back ? "Zurück" : "cancel");
         EXPECT_TRUE(live<nvkDbBogen>(drawing.db()).empty());
+    }
+}
+
+TEST_F(RouteTest, TheTurnGoesToTheSideOfTheOrientationPoint)
+{
+    // The orientation point is shown on the side the route turns to: in plan beside a level
+    // run, and all round the top of a riser.
+    struct Case {
+        AcGePoint3d end;        // the segment's end (from the origin)
+        AcGeVector3d towards;   // where the orientation point lies from the turn
+        const wchar_t* edge;    // the answer to the reference edge of a riser (or none)
+    } cases[] = {
+        {{3000, 0, 0}, AcGeVector3d::kYAxis, nullptr},   {{3000, 0, 0}, -AcGeVector3d::kYAxis, nullptr},
+        {{0, 3000, 0}, -AcGeVector3d::kXAxis, nullptr},  {{0, 3000, 0}, AcGeVector3d::kXAxis, nullptr},
+        {{0, 0, 3000}, AcGeVector3d::kXAxis, L"Achse"},  {{0, 0, 3000}, -AcGeVector3d::kXAxis, L"Achse"},
+        {{0, 0, 3000}, AcGeVector3d::kYAxis, L"Achse"},  {{0, 0, 3000}, -AcGeVector3d::kYAxis, L"Achse"},
+    };
+    for (const Case& c : cases) {
+        nvkPipeConstructData data;
+        threeLines(data);
+        HostInput::instance().clear();
+        HostInput::instance().push(L"Achse");
+        nvkDrawTrasseRohrJigger pipes;
+        std::unique_ptr<nvk3dBaseConstructData> bendData(drawSegment(pipes, &data, c.end));
+        ASSERT_NE(bendData, nullptr);
+        nvkDrawTrasseBogenJigger bends;
+        bends.setData(bendData.get());
+        if (c.edge) HostInput::instance().push(c.edge);
+        ASSERT_TRUE(bends.createStepPart());
+        bends.updateMenuStates();
+        const AcGePoint3d corner = bends.referenceBend()->achsenZentrum();
+        const AcGePoint3d shown = corner + c.towards * 1000.0;
+        wchar_t point[128];
+        std::swprintf(point, 128, L"%.6f,%.6f,%.6f", shown.x, shown.y, shown.z);
+        HostInput::instance().push(point);
+        EXPECT_EQ(bends.sampler(), AcEdJig::kNormal);
+        bends.update();
+        const AcGeVector3d out = bends.referenceBend()->ausgangVec().normal();
+        EXPECT_GT(out.dotProduct(c.towards), 1.0 - 1e-9)
+            << "end " << c.end.x << "," << c.end.y << "," << c.end.z << " towards " << c.towards.x << ","
+            << c.towards.y << "," << c.towards.z << " got " << out.x << "," << out.y << "," << out.z;
+        bends.endStep();
+        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
+            AcDbEntity* e = nullptr;
+            if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
+                if (nvkDbConnectedObject::cast(e)) e->erase();
+                e->close();
+            }
+        }
+    }
+}
+
+TEST_F(RouteTest, EndingAtTheTurnLeavesTheRouteWhereItWasAccepted)
+{
+    // "Ende" (or a cancel) at the turn: no bend is made and the lines end where the segment
+    // was accepted, with free ends a later connection can snap to.
+    for (const bool cancel : {false, true}) {
+        nvkPipeConstructData data;
+        threeLines(data);
+        HostInput::instance().clear();
+        HostInput::instance().push(L"Achse");
+        nvkDrawTrasseRohrJigger pipes;
+        std::unique_ptr<nvk3dBaseConstructData> bendData(drawSegment(pipes, &data, AcGePoint3d(3000, 0, 0)));
+        ASSERT_NE(bendData, nullptr);
+        bendData->axisPoint = true;
+        nvkDrawTrasseBogenJigger bends;
+        bends.setData(bendData.get());
+        ASSERT_TRUE(bends.createStepPart());
+        bends.updateMenuStates();
+        ASSERT_TRUE(turnTo(bends, AcGeVector3d::kYAxis));
+        const int status = cancel ? -4 : keywordNumber(bends, L"Ende");
+        EXPECT_EQ(bends.handleDragResult(status), 2);
+        std::unique_ptr<nvk3dBaseConstructData> end(bends.nextData());
+        bends.endStep();
+        EXPECT_TRUE(live<nvkDbBogen>(drawing.db()).empty());
+        ASSERT_EQ(bendData->previousParts.length(), 3);
+        for (int i = 0; i < 3; ++i) {
+            nvkDbRohr* pipe = nullptr;
+            ASSERT_EQ(acdbOpenObject(pipe, bendData->previousParts[i], AcDb::kForRead), Acad::eOk);
+            EXPECT_NEAR(pipe->endPoint().x, 3000.0, 1e-9) << (cancel ? "cancel" : "Ende") << " line " << i;
+            EXPECT_TRUE(pipe->getAnschluss(1)->isFree());
+            EXPECT_FALSE(pipe->getAnschluss(1)->isTemporaryOccupied());
+            pipe->close();
+        }
+        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
+            AcDbEntity* e = nullptr;
+            if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
+                if (nvkDbConnectedObject::cast(e)) e->erase();
+                e->close();
+            }
+        }
+    }
+}
+
+TEST_F(RouteTest, EveryLineLiesOnTheLayerOfItsTradeAndMedium)
+{
+    // Pipes and bends of every line, the reference line's as well as the others', take the
+    // scheme's pipe layer of the line; a line without trade and medium the reference line's.
+    nvkFrameworkManager* scheme = nvkFrameworkManager::instance();
+    const std::wstring plain = scheme->getEntityPropsFor(L"ROHRE", L"").layer;
+    const std::wstring vl = scheme->getEntityPropsFor(L"ROHRE", L"VL").layer;
+    const std::wstring rl = scheme->getEntityPropsFor(L"ROHRE", L"RL").layer;
+    std::wstring storey, plant, trade, planType, component, medium;
+    ASSERT_TRUE(scheme->deComposeLayername(vl, storey, plant, trade, planType, component, medium));
+    const std::wstring heatingFlow = scheme->getLayername(storey, plant, L"H", planType, component, L"HZV");
+    const std::wstring heatingReturn = scheme->getLayername(storey, plant, L"H", planType, component, L"RL");
+    struct Case {
+        const wchar_t* definition;
+        bool records;
+        std::vector<std::wstring> layers;
+    } cases[] = {
+        {L"0::;200::;250::;", false, {plain, plain, plain}},
+        {L"0:HZ:VL;200:HZ:RL;250:HZ:VL;", false, {vl, rl, vl}},
+        {L"0:HZ:VL;200:HZ:RL;250:HZ:VL;", true, {heatingFlow, heatingReturn, heatingFlow}},
+    };
+    for (const Case& c : cases) {
+        if (c.records) {
+            nvkGewerkeManager::instance()->setRecords({nvkGewerkRecord(L"HZ", L"H", L"Heizung", {L"VL", L"RL"})});
+            nvkMedienManager::instance()->setRecords({nvkGewerkRecord(L"VL", L"HZV", L"Vorlauf", {})});
+        }
+        nvkPipeConstructData data;
+        threeLines(data);
+        nvkJigSetSetting(L"TRASSE_DEF", std::wstring(c.definition));
+        HostInput::instance().clear();
+        HostInput::instance().push(L"Achse");
+        nvkDrawTrasseRohrJigger pipes;
+        std::unique_ptr<nvk3dBaseConstructData> bendData(drawSegment(pipes, &data, AcGePoint3d(3000, 0, 0)));
+        ASSERT_NE(bendData, nullptr);
+        nvkDrawTrasseBogenJigger bends;
+        bends.setData(bendData.get());
+        ASSERT_TRUE(bends.createStepPart());
+        bends.updateMenuStates();
+        ASSERT_TRUE(turnTo(bends, AcGeVector3d::kYAxis));
+        EXPECT_EQ(bends.handleDragResult(0), 1);
+        bends.endStep();
+        std::unique_ptr<nvk3dBaseConstructData> next(bends.nextData());
+        const std::vector<AcDbObjectId>& bendIds = bends.appendedIds();
+        ASSERT_EQ(bendData->previousParts.length(), 3);
+        ASSERT_GE(bendIds.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            for (AcDbObjectId id : {bendData->previousParts[i], bendIds[static_cast<std::size_t>(i)]}) {
+                AcDbEntity* part = nullptr;
+                ASSERT_EQ(acdbOpenObject(part, id, AcDb::kForRead), Acad::eOk);
+                wchar_t* layer = part->layer();
+                EXPECT_EQ(std::wstring(layer), c.layers[static_cast<std::size_t>(i)]) << c.definition << " line " << i;
+                delete[] layer;
+                part->close();
+            }
+        }
+        nvkGewerkeManager::instance()->setRecords({});
+        nvkMedienManager::instance()->setRecords({});
+        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
+            AcDbEntity* e = nullptr;
+            if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
+                if (nvkDbConnectedObject::cast(e)) e->erase();
+                e->close();
+            }
+        }
+    }
+}
+
+TEST_F(RouteTest, TurnAtAWallKeepsEveryLineOnTheSideOfTheTurningPoint)
+{
+    // The turning point before a wall (or behind a pipe) was found for the reference line; the
+    // other lines must not turn beyond it (before) or short of it (behind), whichever side
+    // the route turns to. The shift is the route width over the sine of the angle.
+    struct Case {
+        int mode;
+        AcGeVector3d outlet;
+        bool shifted;
+    } cases[] = {
+        {0, AcGeVector3d::kYAxis, false}, {0, -AcGeVector3d::kYAxis, true},
+        {1, AcGeVector3d::kYAxis, true},  {1, -AcGeVector3d::kYAxis, false},
+    };
+    for (const Case& c : cases) {
+        nvkJigSetSetting(L"BOW_TRASSE", c.mode);
+        nvkPipeConstructData data;
+        threeLines(data);
+        HostInput::instance().clear();
+        HostInput::instance().push(L"Achse");
+        nvkDrawTrasseRohrJigger pipes;
+        std::unique_ptr<nvk3dBaseConstructData> bendData(drawSegment(pipes, &data, AcGePoint3d(3000, 0, 0)));
+        ASSERT_NE(bendData, nullptr);
+        bendData->axisPoint = true;
+        bendData->startVec = -AcGeVector3d::kXAxis;  // the wall faces the route
+        nvkDrawTrasseBogenJigger bends;
+        bends.setData(bendData.get());
+        ASSERT_TRUE(bends.createStepPart());
+        bends.updateMenuStates();
+        // Turn to the other side first, so the shift has to follow the orientation.
+        ASSERT_TRUE(turnTo(bends, -c.outlet));
+        ASSERT_TRUE(turnTo(bends, c.outlet));
+        const double width = bends.routeWidth();
+        EXPECT_NEAR(std::abs(bends.turnShift()), c.shifted ? width : 0.0, 1e-6) << c.mode;
+        double first = DBL_MAX, last = -DBL_MAX;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const nvkDbBogen* bend = bends.lineBend(i);
+            ASSERT_NE(bend, nullptr);
+            EXPECT_TRUE(bend->ausgangVec().isCodirectionalTo(c.outlet)) << c.mode << " line " << i;
+            first = std::min(first, bend->achsenZentrum().x);
+            last = std::max(last, bend->achsenZentrum().x);
+        }
+        if (c.mode == 0) EXPECT_LE(last, 3000.0 + 1e-6) << "before the wall, turning " << c.outlet.y;
+        else EXPECT_GE(first, 3000.0 - 1e-6) << "behind it, turning " << c.outlet.y;
+        // The incoming pipes end at their bends.
+        for (int i = 0; i < 3; ++i) {
+            nvkDbRohr* pipe = nullptr;
+            ASSERT_EQ(acdbOpenObject(pipe, bendData->previousParts[i], AcDb::kForRead), Acad::eOk);
+            EXPECT_TRUE(pipe->endPoint().isEqualTo(bends.lineBend(static_cast<std::size_t>(i))->startPoint(),
+                                                   AcGeTol(1e-6, 1e-6)))
+                << c.mode << " line " << i;
+            pipe->close();
+        }
+        // Turned up, no line can cross the turning point: a shift made before is undone.
+        ASSERT_TRUE(turnTo(bends, AcGeVector3d::kZAxis));
+        EXPECT_NEAR(bends.turnShift(), 0.0, 1e-9) << c.mode;
+        EXPECT_NEAR(bends.referenceBend()->achsenZentrum().x, 3000.0, 1e-6) << c.mode;
+        bends.endStep();
+        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
+            AcDbEntity* e = nullptr;
+            if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
+                if (nvkDbConnectedObject::cast(e)) e->erase();
+                e->close();
+            }
+        }
+    }
+}
+
+TEST_F(RouteTest, TurningTheBendKeepsItsReferenceEdgeOnTheSamePointOfTheSection)
+{
+    // The inlet's axes turn with the bend; its reference edge still names the point of the
+    // cross-section it named before the turn.
+    for (int type : {5, 3, 1, 0, 4}) {
+        nvkPipeConstructData data;
+        threeLines(data);
+        HostInput::instance().clear();
+        HostInput::instance().push(L"Achse");
+        nvkDrawTrasseRohrJigger pipes;
+        std::unique_ptr<nvk3dBaseConstructData> bendData(drawSegment(pipes, &data, AcGePoint3d(3000, 0, 0)));
+        nvkDrawTrasseBogenJigger bends;
+        bends.setData(bendData.get());
+        ASSERT_TRUE(bends.createStepPart());
+        bends.updateMenuStates();
+        bends.referenceBend()->setBezugAt(0, type);
+        const AcGeVector3d before = bends.referenceBend()->bezugOffsetAt(0);
+        for (const AcGeVector3d& outlet : {AcGeVector3d::kYAxis, -AcGeVector3d::kYAxis, AcGeVector3d::kZAxis}) {
+            ASSERT_TRUE(turnTo(bends, outlet));
+            EXPECT_TRUE(bends.referenceBend()->bezugOffsetAt(0).isEqualTo(before, AcGeTol(1e-6, 1e-6)))
+                << "type " << type << " outlet " << outlet.x << "," << outlet.y << "," << outlet.z;
+        }
+        bends.endStep();
+        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
+            AcDbEntity* e = nullptr;
+            if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
+                if (nvkDbConnectedObject::cast(e)) e->erase();
+                e->close();
+            }
+        }
+    }
+}
+
+TEST_F(RouteTest, ALineWhosePipeIsNotParallelStillTurnsParallel)
+{
+    // A continued or edited route may bring a line whose pipe runs slightly askew: its bend
+    // takes the reference inlet so that the outlets stay parallel, and the pipe ends at it.
+    nvkPipeConstructData data;
+    threeLines(data);
+    HostInput::instance().push(L"Achse");
+    nvkDrawTrasseRohrJigger pipes;
+    std::unique_ptr<nvk3dBaseConstructData> bendData(drawSegment(pipes, &data, AcGePoint3d(3000, 0, 0)));
+    ASSERT_NE(bendData, nullptr);
+    {
+        nvkDbRohr* pipe = nullptr;
+        ASSERT_EQ(acdbOpenObject(pipe, bendData->previousParts[2], AcDb::kForWrite), Acad::eOk);
+        pipe->setGeometry(pipe->startPoint() + AcGeVector3d(0, 20, 0), pipe->endPoint(), pipe->normal());
+        pipe->close();
+    }
+    nvkDrawTrasseBogenJigger bends;
+    bends.setData(bendData.get());
+    ASSERT_TRUE(bends.createStepPart());
+    bends.updateMenuStates();
+    for (const AcGeVector3d& outlet : {AcGeVector3d::kYAxis, -AcGeVector3d::kYAxis}) {
+        ASSERT_TRUE(turnTo(bends, outlet));
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_LT(bends.lineBend(i)->ausgangVec().angleTo(outlet), 1e-9) << "line " << i << " " << outlet.y;
+        nvkDbRohr* pipe = nullptr;
+        ASSERT_EQ(acdbOpenObject(pipe, bendData->previousParts[2], AcDb::kForRead), Acad::eOk);
+        EXPECT_TRUE(pipe->endPoint().isEqualTo(bends.lineBend(2)->startPoint(), AcGeTol(1e-6, 1e-6)));
+        pipe->close();
+    }
+    bends.endStep();
+}
+
+TEST_F(RouteTest, CancelAtTheNextSegmentKeepsTheTurnAndBackErasesIt)
+{
+    for (const bool back : {false, true}) {
+        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
+            AcDbEntity* e = nullptr;
+            if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
+                if (nvkDbConnectedObject::cast(e)) e->erase();
+                e->close();
+            }
+        }
+        nvkPipeConstructData data;
+        threeLines(data);
+        HostInput::instance().clear();
+        HostInput::instance().push(L"Achse");
+        nvkDrawTrasseRohrJigger pipes;
+        std::unique_ptr<nvk3dBaseConstructData> bendData(drawSegment(pipes, &data, AcGePoint3d(3000, 0, 0)));
+        nvkDrawTrasseBogenJigger bends;
+        bends.setData(bendData.get());
+        ASSERT_TRUE(bends.createStepPart());
+        bends.updateMenuStates();
+        ASSERT_TRUE(turnTo(bends, AcGeVector3d::kYAxis));
+        ASSERT_EQ(bends.handleDragResult(0), 1);
+        bends.endStep();
+        std::unique_ptr<nvk3dBaseConstructData> next(bends.nextData());
+        ASSERT_EQ(live<nvkDbBogen>(drawing.db()).size(), 3u);
+        nvkDrawTrasseRohrJigger more;
+        more.setData(next.get());
+        ASSERT_TRUE(more.createStepPart());
+        more.updateMenuStates();
+        const int status = back ? keywordNumber(more, L"Zurück") : -4;
+        ASSERT_NE(status, -1);
+        EXPECT_EQ(more.handleDragResult(status), 2);
+        std::unique_ptr<nvk3dBaseConstructData> end(more.nextData());
+        more.endStep();
+        EXPECT_EQ(live<nvkDbRohr>(drawing.db()).size(), 3u) << (back ? "Zurück" : "cancel");
+        // A cancel keeps the turn; going back takes the bends of its further lines away (the
+        // construction's step back takes the reference bend with the turn's own step).
+        EXPECT_EQ(live<nvkDbBogen>(drawing.db()).size(), back ? 1u : 3u) << (back ? "Zurück" : "cancel");
     }
 }

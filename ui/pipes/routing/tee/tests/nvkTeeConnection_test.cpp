@@ -10,6 +10,7 @@
 #include "HostInput.h"
 #include "WinMessageBox.h"
 #include "nvkDbBogen.h"
+#include "nvkIsoManager.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
 #include "nvkPartsDataDict.h"
@@ -339,6 +340,54 @@ TEST_F(TeeConnectionTest, RefusalsChangeNothing)
     EXPECT_EQ(insertTStueckConnection(&data), 0);
     EXPECT_EQ(insertTStueckConnection(nullptr), 0);
     EXPECT_EQ(liveIds().size(), count);
+}
+
+// The dialog is set up from the pipe (size, pressure, parts set, insulation) and the source's
+// thickness at its port; Cancel there ends the operation with the drawing unchanged.
+TEST_F(TeeConnectionTest, TheDialogIsAskedWithThePipesValuesAndCancelChangesNothing)
+{
+    const AcDbObjectId wool = nvkIsoManager::createNewIsoDictRec(L"MW");
+    {
+        AcDbObjectPointer<nvkDbRohr> pipe(mainPipe, AcDb::kForWrite);
+        pipe->setIsostaerke(40.0);
+        pipe->setIsoDictRecId(wool);
+    }
+    const AcDbObjectId source = addPipe(80, AcGePoint3d(1000, 1500, 300), AcGePoint3d(1000, 600, 300));
+    {
+        AcDbObjectPointer<nvkDbRohr> pipe(source, AcDb::kForWrite);
+        pipe->setIsostaerke(25.0);
+    }
+    const std::size_t count = liveIds().size();
+    dialogCancels = true;
+    nvk3dBaseConstructData data = portOf(source, 1);
+    queue({handleOf(mainPipe).c_str()});
+    EXPECT_EQ(insertTStueckConnection(&data), 0);
+    ASSERT_EQ(dialogCalls, 1);
+    EXPECT_DOUBLE_EQ(lastRequest.dn, 100.0);
+    EXPECT_DOUBLE_EQ(lastRequest.pressure, 6.0);
+    EXPECT_EQ(lastRequest.partsSet, setId);
+    EXPECT_EQ(lastRequest.isoRecord, wool);
+    EXPECT_DOUBLE_EQ(lastRequest.isoA, 40.0);
+    EXPECT_DOUBLE_EQ(lastRequest.isoE, 40.0);
+    EXPECT_DOUBLE_EQ(lastRequest.isoT, 25.0);
+    EXPECT_DOUBLE_EQ(lastRequest.branchDn, 80.0);
+    EXPECT_EQ(liveIds().size(), count);
+}
+
+// The pipe is picked as a planner clicks it: a point on its drawing takes it, a point beside
+// everything takes nothing (no dialog).
+TEST_F(TeeConnectionTest, ThePipeIsPickedByAPointOnIt)
+{
+    const AcDbObjectId source = addPipe(100, AcGePoint3d(1000, 1500, 300), AcGePoint3d(1000, 600, 300));
+    dialogCancels = true;
+    nvk3dBaseConstructData data = portOf(source, 1);
+    queue({L"3000,20,0"});
+    EXPECT_EQ(insertTStueckConnection(&data), 0);
+    ASSERT_EQ(dialogCalls, 1);
+    EXPECT_DOUBLE_EQ(lastRequest.dn, 100.0);
+    queue({L"3000,400,0"});
+    EXPECT_EQ(insertTStueckConnection(&data), 0);
+    EXPECT_EQ(dialogCalls, 1);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "nvkUebergangSearch.h"
 
 int TeeFixture::dialogCalls = 0;
+nvkTeeDialogRequest TeeFixture::lastRequest;
+bool TeeFixture::dialogCancels = false;
 int TeeFixture::autoConnectCalls = 0;
 int TeeFixture::fixInserts = 0;
 
@@ -26,6 +28,8 @@ AcDbObjectId g_teeRow;
 int dialogDouble(const nvkTeeDialogRequest& request, nvkTeeDialogResult& result)
 {
     ++TeeFixture::dialogCalls;
+    TeeFixture::lastRequest = request;
+    if (TeeFixture::dialogCancels) return 0;
     result.row = g_teeRow;
     result.pressure = request.pressure;
     result.isoA = request.isoA;
@@ -96,6 +100,8 @@ TeeFixture::TeeFixture()
     nvkMessageBoxes::clearRecords();
     HostInput::instance().clear();
     dialogCalls = autoConnectCalls = fixInserts = 0;
+    lastRequest = nvkTeeDialogRequest();
+    dialogCancels = false;
     setId = drawing.loadSampleSet(L"RWB_STAHL_PN16");
     drawing.setCurrentPartsSet(L"RWB_STAHL_PN16");
     teeRow = TestDrawing::row(drawing.table(setId, L"RWB_TSTUECK"), {100, 100, 100});

@@ -12,6 +12,7 @@
 #include "NvkAnschluss.h"
 #include "catalogue_fixture.h"
 #include "nvk3dBaseConstructData.h"
+#include "nvkTeeConnection.h"
 
 class AcDbEntity;
 
@@ -38,6 +39,8 @@ public:
     AcDbObjectId bend45Row;    // DN 100 45-degree bend
     AcDbObjectId mainPipe;     // DN 100 from (0,0,0) to (4000,0,0)
     static int dialogCalls;
+    static nvkTeeDialogRequest lastRequest;  // what the dialog double was last asked with
+    static bool dialogCancels;               // the dialog double answers Cancel
     static int autoConnectCalls;
     static int fixInserts;
 };

@@ -1,0 +1,560 @@
+#include "nvkDrawFlexRohrJigger.h"
+
+#include <cmath>
+
+#include "AcDbDatabase.h"
+#include "AcEdInput.h"
+#include "AcEdUcs.h"
+#include "AcGeLine3d.h"
+#include "AcGeMatrix3d.h"
+#include "AcGePlane.h"
+#include "NvkAnschluss.h"
+#include "SolidbaseDbData.h"
+#include "nvk3dBaseConstruct.h"
+#include "nvk3dBaseConstructData.h"
+#include "nvkConstructInput.h"
+#include "nvkDbFlexRohr.h"
+#include "nvkDbPipeBaseObject.h"
+#include "nvkDispCfgManager.h"
+#include "nvkJigChain.h"
+#include "nvkJigSettings.h"
+#include "nvkPartsDataDict.h"
+#include "nvkPartsSet.h"
+#include "nvkPartsSetsManager.h"
+#include "nvkPipeConstructItems.h"
+#include "nvkPipeJigSeams.h"
+#include "nvkTubeplanModule.h"
+#include "standardRealtimeCheckDialog.h"
+
+namespace {
+
+constexpr int kReferenceType = 3;
+constexpr double kHosePressure = 10.0;
+
+const wchar_t* const kFlexMenu =
+    L"Nächsten Kontrollpunkt wählen:|CMD|<Ende,E|Ende,E|Ende>------<SEPARATOR><ROHR|ROHR|Rohrleitung>"
+    L"<BOGEN|BOGEN|Bogen/Winkel><TSTUECK|TSTUECK|T-Stück><REDU|REDU|Reduzierung><UEBERGANG|UEBERGANG|Übergang/Muffe>"
+    L"<FLANSCH|FLANSCH|Flansch><KAPPE|KAPPE|Rohrkappe>------<SEPARATOR>"
+    L"<Abbiegen ... <BOW-BEFORE|BOW-BEFORE|- vor Rohr/Wand><BOW-AFTER|BOW-AFTER|- hinter Rohr/Wand>"
+    L"<BOW-ON|BOW-ON|- auf Rohr/Wand>><Höhensprung ...<HEIGHT-CEIL|HEIGHT-CEIL|unter Raumdecke>"
+    L"<HEIGHT-SEL|HEIGHT-SEL|aus Geschosstabelle><HEIGHT-MANU|HEIGHT-MANU|manuelle Höheneingabe>"
+    L"<HEIGHT-WALK|HEIGHT-WALK|über Durchgangshöhe>><Verbinden mit...<AUTO-CONNECT|AUTO-CONNECT|offenem Anschluss...>"
+    L"<ANSCHWEISS|ANSCHWEISS|Rohrleitung (Anschweissen)... ><T-ANBIND|T-ANBIND|Rohrleitung (T-Stück-Einbau)... >>"
+    L"------<SEPARATOR><Zurück,Z|Zurück,Z|Zurück><REDO,R|REDO,R|Wiederherstellen>------<SEPARATOR>"
+    L"<-|-|Optionen%s------<SEPARATOR><REALTIMECHECK,RC|ECHTZEITPRUEFUNG,EP|Echtzeit-Prüfung>>"
+    L"<PROPERTIES,P|PROPERTIES,P|Eigenschaften...>";
+
+AcGePoint3d toWorld(const ads_point p)
+{
+    AcGeMatrix3d ucs;
+    acedGetCurrentUCS(ucs);
+    return AcGePoint3d(p[0], p[1], p[2]).transformBy(ucs);
+}
+
+void toUcs(const AcGePoint3d& world, ads_point out)
+{
+    AcGeMatrix3d ucs;
+    acedGetCurrentUCS(ucs);
+    const AcGePoint3d p = AcGePoint3d(world).transformBy(ucs.inverse());
+    out[0] = p.x;
+    out[1] = p.y;
+    out[2] = p.z;
+}
+
+// The connection snap, on while the points are picked.
+class ConnectionSnap {
+public:
+    ConnectionSnap() : m_handle(activateAnschlussOsnap(0, nullptr, 0, 0, 0)) {}
+    ~ConnectionSnap() { deActivateAnschlussOsnap(m_handle); }
+    ConnectionSnap(const ConnectionSnap&) = delete;
+    ConnectionSnap& operator=(const ConnectionSnap&) = delete;
+
+private:
+    int m_handle;
+};
+
+bool perpendicularToZ(const AcGeVector3d& d) { return std::abs(d.normal().z) <= NvkAnschluss::getTol().equalVector(); }
+
+// The row of the size in the parts set's hose table ("Rohre"); null when any of it is missing.
+AcDbObjectId hoseRow(const std::wstring& setName, double size)
+{
+    nvkPartsSet* set = nvkPartsSetsManager::instance()->findPartsSet(setName, nullptr, AcDb::kForRead);
+    if (!set) return AcDbObjectId();
+    const AcDbObjectId tableId = set->getLruDictFor(L"Rohre");
+    set->close();
+    nvkPartsDataDict* table = nullptr;
+    if (tableId.isNull() || acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk) return AcDbObjectId();
+    const AcDbObjectId row = table->getAt(size);
+    table->close();
+    return row;
+}
+
+bool setHasTable(const std::wstring& setName, const std::wstring& group)
+{
+    nvkPartsSet* set = nvkPartsSetsManager::instance()->findPartsSet(setName, nullptr, AcDb::kForRead);
+    if (!set) return false;
+    const bool has = !set->getLruDictFor(group).isNull();
+    set->close();
+    return has;
+}
+
+}  // namespace
+
+nvk3dBaseJigger* nvkDrawFlexRohrJigger::create() { return new nvkDrawFlexRohrJigger(); }
+
+void nvkDrawFlexRohrJigger::setupMenu()
+{
+    std::wstring options = nvkTubeplanText(L"<NO-DEFDISTS||keine Standardabstände verwenden>");
+    const std::vector<std::wstring> tables = nvkPipeJigSeams().distanceTables();
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        options += NKWM::MenuEntry(CString((L"USE-DEFDISTS-" + std::to_wstring(i)).c_str()), L"",
+                                   CString(tables[i].c_str()))
+                       .GetString();
+    std::wstring menu = nvkTubeplanText(kFlexMenu);
+    const std::size_t at = menu.find(L"%s");
+    if (at != std::wstring::npos) menu.replace(at, 2, options);
+    setMenu(menu);
+}
+
+bool nvkDrawFlexRohrJigger::createStepPart()
+{
+    m_endConnected = false;
+    m_pipeId = AcDbObjectId();
+    m_pickStatus = kNull;
+    m_startPart = AcDbObjectId();
+    m_startPort = -1;
+    if (!m_data) return false;
+    setupMenu();
+    ConnectionSnap snap;
+    m_startedAtConnection = m_data->connected;
+
+    AcGePoint3dArray path;
+    AcGePoint3d start;
+    AcGeVector3d ds(0, 0, 0), de(0, 0, 0);
+    int snappedCount = 0;
+    if (m_data->connected) {
+        start = m_data->connection.getPosition();
+        ds = -m_data->connection.getNormal();
+        path.append(start);
+        snappedCount = 1;
+        m_startPart = m_data->connectionOwner;
+        m_startPort = m_data->connectionIndex;
+    }
+
+    m_partsSetName = nvkJigSettingText(L"3DT_CURRENT_PARTS_SET", L"");
+    const double size = m_data->connected ? m_data->connection.getDn() : nvkJigSettingDouble(L"3DT_CURRENT_L1_DATA", 0.0);
+    const AcDbObjectId row = hoseRow(m_partsSetName, size);
+    // Without a row nothing is picked; the step ends (handleDragResult answers 2).
+    if (row.isNull()) return true;
+
+    int status = kNormal;
+    bool done = false;
+    while (!done) {
+        const std::wstring prompt = L"\r\n" + nvkTubeplanText(path.isEmpty() ? L"Ersten Kontrollpunkt wählen:"
+                                                                              : L"Nächsten Kontrollpunkt wählen:");
+        acedInitGet(0, m_keywords.getKeyWordList().GetString());
+        ads_point base, picked;
+        if (!path.isEmpty()) toUcs(path.last(), base);
+        const int result = acedGetPoint(path.isEmpty() ? nullptr : base, prompt.c_str(), picked);
+        if (result == RTKWORD) {
+            // A keyword of the step ends the picking; it is answered once the hose exists.
+            wchar_t input[512] = {0};
+            acedGetInput(input, 512);
+            const CString keyword = m_keywords.getInternalKeyWordFor(CString(input));
+            for (int k = 1; !keyword.IsEmpty(); ++k) {
+                const CString at = m_keywords.getInternalKeyWordAt(k);
+                if (at.IsEmpty()) break;
+                if (at == keyword) {
+                    status = k;
+                    break;
+                }
+            }
+            break;
+        }
+        if (result != RTNORM) break;
+        AcGePoint3d point = toWorld(picked);
+        nvkSnapToAnschluss(point);
+        SolidbaseDbData* dbData = SolidbaseDbData::instance();
+        NvkAnschluss* snapped = nullptr;
+        AcDbObjectId snappedPart;
+        int snappedPort = -1;
+        if (!dbData || !dbData->getAnschlussSnappingData(snapped, snappedPart, snappedPort) || !snapped) {
+            path.append(point);
+            continue;
+        }
+        NvkAnschluss connection;
+        {
+            nvkDbPipeBaseObject* part = nullptr;
+            if (acdbOpenObject(part, snappedPart, AcDb::kForRead) != Acad::eOk) continue;
+            const NvkAnschluss* port = part->getAnschluss(snappedPort);
+            if (port) connection = *port;
+            part->close();
+            if (!port) continue;
+        }
+        ++snappedCount;
+        if (snappedCount == 1) {
+            // A connection picked first becomes the start; free points before it are dropped.
+            path.setLogicalLength(0);
+            start = connection.getPosition();
+            ds = -connection.getNormal();
+            path.append(start);
+            m_startPart = snappedPart;
+            m_startPort = snappedPort;
+            continue;
+        }
+        if (snappedCount > 2) {
+            path.append(connection.getPosition());
+            continue;
+        }
+        de = -connection.getNormal();
+        m_endConnected = true;
+        const AcGePoint3d end = connection.getPosition();
+        if (path.length() == 1 && de.isEqualTo(ds)) {
+            // Both connections face the same way: the hose runs out and back in a U.
+            const AcGeLine3d l1(start, ds);
+            const AcGeLine3d l2(end, de);
+            if (l1.isOn(end) || l2.isOn(start)) {
+                path.setLogicalLength(0);
+                break;
+            }
+            ads_point middle, reference;
+            toUcs(start + (end - start) / 2.0, middle);
+            const std::wstring ask = L"\r\n" + nvkTubeplanText(L"Bezugspunkt wählen:");
+            if (acedGetPoint(middle, ask.c_str(), reference) != RTNORM) {
+                path.setLogicalLength(0);
+                break;
+            }
+            const AcGePlane plane(toWorld(reference), ds);
+            AcGePoint3d first, second;
+            if (!plane.intersectWith(l1, first) || !plane.intersectWith(l2, second)) {
+                path.setLogicalLength(0);
+                break;
+            }
+            path.append(first);
+            path.append(second);
+        }
+        path.append(end);
+        done = true;
+    }
+
+    if (path.length() < 2) {
+        m_pickStatus = status > 0 ? status : kNull;
+        return true;
+    }
+    auto* hose = new nvkDbFlexRohr();
+    hose->setDatabaseDefaults(acdbHostApplicationServices()->workingDatabase());
+    hose->setBauteilBezug(kReferenceType);
+    const int n = path.length();
+    if (ds.isZeroLength()) ds = path[0] - path[1];
+    if (de.isZeroLength()) de = path[n - 1] - path[n - 2];
+    hose->setGeometry(path, ds.normal(), de.normal());
+    hose->setDimensions(row);
+    const AcDbObjectId id = nvkAppendToModelSpace(hose);
+    if (id.isNull()) {
+        m_pickStatus = kNull;
+        return true;
+    }
+    // A hose that begins at a connection is joined to it at once.
+    if (!m_startPart.isNull()) nvkJoinPorts(id, 0, m_startPart, m_startPort);
+    nvkDbFlexRohr* appended = nullptr;
+    if (acdbOpenObject(appended, id, AcDb::kForWrite) == Acad::eOk) {
+        if (NvkAnschluss* end = appended->getAnschluss(1)) {
+            end->data().setPn(kHosePressure);
+            NvkAnschluss copy = *end;
+            copy.setSystemDruck(kHosePressure);
+            m_data->connection = copy;
+        }
+        appended->close();
+    }
+    m_data->connectionOwner = id;
+    m_data->connectionIndex = 1;
+    m_pipeId = id;
+    setAppendedId(id);
+    m_pickStatus = status;
+    return true;
+}
+
+nvkDrawFlexRohrJigger::DragStatus nvkDrawFlexRohrJigger::sampler()
+{
+    // The first drag answers what the picking ended with. When a keyword left the step open,
+    // the next drag asks for another keyword (Enter ends the step, a point goes on as after
+    // the picking).
+    if (m_pickStatus != kNoChange) {
+        const int status = m_pickStatus;
+        m_pickStatus = kNoChange;
+        return static_cast<DragStatus>(status);
+    }
+    setUserInputControls(kNullResponseAccepted);
+    setKeywordList(m_keywordList.c_str());
+    AcGePoint3d point;
+    return acquirePoint(point);
+}
+
+bool nvkDrawFlexRohrJigger::hoseEnd(AcGePoint3d& position, AcGeVector3d& direction) const
+{
+    nvkDbFlexRohr* hose = nullptr;
+    if (m_pipeId.isNull() || acdbOpenObject(hose, m_pipeId, AcDb::kForRead) != Acad::eOk) return false;
+    const NvkAnschluss* end = hose->getAnschluss(1);
+    if (end) {
+        position = end->getPosition();
+        direction = end->getNormal();
+    }
+    hose->close();
+    return end != nullptr;
+}
+
+bool nvkDrawFlexRohrJigger::moveHoseEnd(const AcGePoint3d& point)
+{
+    nvkDbFlexRohr* hose = nullptr;
+    if (m_pipeId.isNull() || acdbOpenObject(hose, m_pipeId, AcDb::kForWrite) != Acad::eOk) return false;
+    // The hose's own end move is a check; when it agrees, the last path point moves and the
+    // end keeps its direction.
+    const bool accepted = hose->moveEndPoint(point) != 0;
+    if (accepted) {
+        AcGePoint3dArray points = hose->getControlPoints();
+        if (!points.isEmpty()) {
+            points[points.length() - 1] = point;
+            hose->setControlPoints(points);
+            hose->recalcPath();
+        }
+    }
+    hose->close();
+    return accepted;
+}
+
+int nvkDrawFlexRohrJigger::applySlope()
+{
+    if (m_startedAtConnection) return 1;
+    if (nvkJigSettingInt(L"3DT_GEFAELLE_AKTIV", 0) == 0) return 1;
+    const double angle = nvkJigSettingDouble(L"3DT_GEFAELLE_WINKEL", 0.0);
+    if (std::abs(angle) <= 1e-10) return 1;
+    AcGePoint3d end;
+    AcGeVector3d exit;
+    AcGePoint3d begin;
+    {
+        nvkDbFlexRohr* hose = nullptr;
+        if (m_pipeId.isNull() || acdbOpenObject(hose, m_pipeId, AcDb::kForRead) != Acad::eOk) return 1;
+        begin = hose->startPoint();
+        end = hose->endPoint();
+        const NvkAnschluss* port = hose->getAnschluss(1);
+        exit = port ? port->getNormal() : AcGeVector3d(0, 0, 0);
+        hose->close();
+    }
+    if (exit.isZeroLength() || !perpendicularToZ(exit)) return 1;
+    const double rise = begin.distanceTo(end) * std::tan(angle);
+    const double sign = nvkJigSettingInt(L"3DT_GEFAELLE_RICHTUNG", 0) == 1 ? 1.0 : -1.0;
+    moveHoseEnd(end + AcGeVector3d(0, 0, sign * rise));
+    return 1;
+}
+
+void nvkDrawFlexRohrJigger::setupRealtimeCheck()
+{
+    m_freeDistance = DBL_MAX;
+    if (nvkJigSettingInt(L"USE_REALTIME_CHECK", 0) == 0 || !m_data) return;
+    const double distance = nvkJigSettingDouble(L"LASTUSED_DIST_CHECK", kRealtimeCheckDefaultDistance);
+    double outer = 0.0;
+    {
+        nvkDbFlexRohr* hose = nullptr;
+        if (m_pipeId.isNull() || acdbOpenObject(hose, m_pipeId, AcDb::kForRead) != Acad::eOk) return;
+        outer = hose->durchmesser();
+        const double t = hose->isostaerke();
+        if (t > 0.0 && nvkDispCfgManager::instance().getVpDispCfg()->isDispRepTypeActive(L"B_Daemmung"))
+            outer += 2.0 * t;
+        hose->close();
+    }
+    const double f = m_data->zeinh();
+    const NvkAnschluss& c = m_data->connection;
+    AcGePlane plane;
+    AcArray<nvkCollisionParam>& found = collisionParams();
+    found.setLogicalLength(0);
+    if (nvkPreCollisionTest::findCollPointsInDir(plane, c.getPosition(), c.getNormal(), c.getYVec(), outer, distance,
+                                                 m_data->connectionOwner, found) <= 0)
+        return;
+    const double d = c.data().getDurchmesser();
+    for (int i = 0; i < found.length(); ++i) {
+        const double a = found[i].distance;
+        if (a / f > d * f) {
+            m_freeDistance = a / f;
+            return;
+        }
+    }
+}
+
+bool nvkDrawFlexRohrJigger::joinSnappedHoseEnd()
+{
+    SolidbaseDbData* dbData = SolidbaseDbData::instance();
+    NvkAnschluss* snappedPort = nullptr;
+    AcDbObjectId target;
+    int targetPort = -1;
+    if (!dbData || !dbData->getAnschlussSnappingData(snappedPort, target, targetPort) || !snappedPort) return false;
+    const NvkAnschluss snapped = *snappedPort;
+
+    std::vector<nvkDbConnectedObject*> chain;
+    std::wstring reason;
+    AcGePoint3d hoseEnd;
+    {
+        nvkDbFlexRohr* hose = nullptr;
+        if (m_pipeId.isNull() || acdbOpenObject(hose, m_pipeId, AcDb::kForRead) != Acad::eOk) return false;
+        const NvkAnschluss* end = hose->getAnschluss(1);
+        const bool fits = end && end->fitsLage(snapped);
+        hoseEnd = end ? end->getPosition() : AcGePoint3d();
+        if (!fits) {
+            hose->close();
+            return false;
+        }
+        if (!nvkPipeJigSeams().findUebergaengeBetweenParts(hose, 1, target, targetPort, chain, hoseEnd, reason)) {
+            hose->close();
+            for (nvkDbConnectedObject* part : chain) delete part;
+            nvkJigMessage(nvkTubeplanText(L"Es konnte kein Übergang zum gezeigten Anschluss gefunden werden.\nGrund:\n") +
+                          reason);
+            return false;
+        }
+        hose->close();
+    }
+    if (chain.empty()) return nvkJoinPorts(m_pipeId, 1, target, targetPort);
+    if (!moveHoseEnd(hoseEnd)) {
+        for (nvkDbConnectedObject* part : chain) delete part;
+        nvkJigMessage(L"Die Rohrleitung ist für die benötigten Übergänge zu kurz.");
+        return false;
+    }
+    std::vector<AcDbObjectId> ids;
+    for (nvkDbConnectedObject* part : chain) {
+        const AcDbObjectId id = nvkAppendToModelSpace(part);
+        if (!id.isNull()) ids.push_back(id);
+    }
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        nvkJoinCoincidentPorts(ids[i], target);
+        for (std::size_t j = i + 1; j < ids.size(); ++j) nvkJoinCoincidentPorts(ids[i], ids[j]);
+    }
+    for (const AcDbObjectId& id : ids) {
+        const int port = nvkFreePortAt(id, hoseEnd);
+        if (port >= 0) return nvkJoinPorts(m_pipeId, 1, id, port);
+    }
+    return true;
+}
+
+int nvkDrawFlexRohrJigger::handleDragResult(int status)
+{
+    const int base = nvkPipeBaseJigger::handleDragResult(status);
+    if (base != 4) return base;
+    if (m_pipeId.isNull()) return 2;
+    nvkPipeJigServices& seams = nvkPipeJigSeams();
+    if (status == 0) {
+        // An end that sits on a connection is held there: the slope would pull it off.
+        if (!m_endConnected) applySlope();
+        if (joinSnappedHoseEnd()) {
+            setAppendedId(m_pipeId);
+            setNextItem(kItemNone);
+            return 1;
+        }
+        const bool hasBends = setHasTable(m_partsSetName, L"Boegen");
+        if (hasBends && !m_endConnected) setNextAtPort(kItemBend, m_pipeId, 1, true);
+        else if (hasBends) setNextItem(kItemEnd);
+        else setNextAtPort(kItemFlexPipe, m_pipeId, 1, false);
+        return 1;
+    }
+    if (status == -1) return 2;
+    const std::wstring keyword = keywordOf(status);
+    if (keyword == L"REDO") {
+        setNextItem(kItemRedo);
+        return 2;
+    }
+    if (keyword == L"NO-DEFDISTS") {
+        nvkJigSetSetting(L"3DT_USE_DEFAULT_DISTANCES", 0);
+        return 0;
+    }
+    if (keyword.find(L"USE-DEFDISTS") != std::wstring::npos) {
+        nvkJigSetSetting(L"3DT_USE_DEFAULT_DISTANCES", 1);
+        const int k = std::stoi(keyword.substr(keyword.rfind(L'-') + 1));
+        if (k >= 0 && k < static_cast<int>(seams.distanceTables().size()))
+            seams.assignDistanceTable(m_partsSetName, k);
+        return 0;
+    }
+    if (keyword == L"REALTIMECHECK") {
+        const int wasOn = nvkJigSettingInt(L"USE_REALTIME_CHECK", 0);
+        if (wasOn) {
+            nvkJigSetSetting(L"USE_REALTIME_CHECK", 0);
+            return 0;
+        }
+        const double before = nvkJigSettingDouble(L"LASTUSED_DIST_CHECK", kRealtimeCheckDefaultDistance);
+        standardRealtimeCheckDialog(nvkTubeplanVars());
+        const int on = nvkJigSettingInt(L"USE_REALTIME_CHECK", 0);
+        const double after = nvkJigSettingDouble(L"LASTUSED_DIST_CHECK", kRealtimeCheckDefaultDistance);
+        if (on != wasOn || after != before) setupRealtimeCheck();
+        return 0;
+    }
+    if (keyword == L"BOW-BEFORE" || keyword == L"BOW-AFTER" || keyword == L"BOW-ON") {
+        const int mode = keyword == L"BOW-AFTER" ? 1 : keyword == L"BOW-ON" ? 2 : 0;
+        nvkJigSetSetting(L"USE_STD_DIST", 1);
+        AcGePoint3d begin, end;
+        AcGeVector3d exit;
+        if (!hoseEnd(end, exit)) return 0;
+        {
+            nvkDbFlexRohr* hose = nullptr;
+            if (acdbOpenObject(hose, m_pipeId, AcDb::kForRead) != Acad::eOk) return 0;
+            begin = hose->startPoint();
+            hose->close();
+        }
+        AcGePoint3d point;
+        AcGePlane plane;
+        nvkDbFlexRohr* hose = nullptr;
+        if (acdbOpenObject(hose, m_pipeId, AcDb::kForRead) != Acad::eOk) return 0;
+        const bool given = getPunktRichtungsaenderung(point, plane, begin, exit, mode, hose, seams.clearDistance);
+        hose->close();
+        if (!given || !moveHoseEnd(point)) return 0;
+        applySlope();
+        setAppendedId(m_pipeId);
+        nvk3dBaseConstructData* next = setNextAtPort(kItemBend, m_pipeId, 1, true);
+        next->startVec = plane.normal();
+        return 1;
+    }
+    if (keyword.rfind(L"HEIGHT-", 0) == 0) {
+        const int mode = keyword == L"HEIGHT-MANU"   ? 0
+                         : keyword == L"HEIGHT-CEIL" ? 1
+                         : keyword == L"HEIGHT-WALK" ? 2
+                         : keyword == L"HEIGHT-SEL"  ? 3
+                                                     : -1;
+        if (mode < 0) return 0;
+        const AcGePoint3d from = m_data->connected ? m_data->connection.getPosition() : m_data->startPoint;
+        AcGePoint3d target;
+        AcGePlane plane;
+        nvkDbFlexRohr* hose = nullptr;
+        if (acdbOpenObject(hose, m_pipeId, AcDb::kForRead) != Acad::eOk) return 0;
+        const bool given = getPunktVertikal(target, plane, from, mode, hose, seams.clearDistance);
+        hose->close();
+        if (!given) return 0;
+        return seams.drawTrasseParts(this, target.z);
+    }
+    if (keyword == L"AUTO-CONNECT") {
+        std::wstring message;
+        if (!seams.connectAnschluesse(m_data->connectionOwner, m_data->connectionIndex, AcDbObjectId(), 0, message))
+            return 0;
+        setNextItem(kItemNone);
+        return 1;
+    }
+    if (keyword == L"ANSCHWEISS") {
+        nvk3dBaseConstructData local(*m_data);
+        local.connected = false;
+        seams.weldBranchOntoPipe(&local, m_data);
+        if (!local.connected) return 0;
+        std::wstring message;
+        if (!seams.connectAnschluesse(local.connectionOwner, local.connectionIndex, m_data->connectionOwner,
+                                      m_data->connectionIndex, message))
+            return 0;
+        setNextItem(kItemNone);
+        return 1;
+    }
+    if (keyword == L"T-ANBIND") {
+        if (seams.insertTStueckConnection(m_data)) setNextItem(kItemNone);
+        return 1;
+    }
+    if (keyword == L"PROPERTIES") {
+        setNextData(m_data);
+        m_data->setBasicData(kItemPipe, m_data);
+        ++m_data->repeatCounter;
+        return 2;
+    }
+    return 0;
+}
+
+void nvkDrawFlexRohrJigger::endStep() {}

@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AcDbObjectPointer.h"
+#include "HostInput.h"
+#include "NvkAnschluss.h"
+#include "WinMessageBox.h"
+#include "catalogue_fixture.h"
+#include "nvkDbFlexRohr.h"
+#include "nvkDbNetComponent.h"
+#include "nvkDbRohr.h"
+#include "nvkDrawFlexRohrJigger.h"
+#include "nvkJigSettings.h"
+#include "nvkPartsSet.h"
+#include "nvkPipeConstructItems.h"
+#include "nvkPipeJigSeams.h"
+
+namespace {
+
+// The adapter the chain-search double puts between the hose and the target: 50 long on the
+// target's axis, its port 0 facing the hose.
+constexpr double kAdapterLength = 50.0;
+int g_chainSearches = 0;
+
+int oneAdapter(const nvkDbConnectedObject*, int, AcDbObjectId target, int targetPort,
+               std::vector<nvkDbConnectedObject*>& chain, AcGePoint3d& pipeEnd, std::wstring&)
+{
+    ++g_chainSearches;
+    AcDbObjectPointer<nvkDbConnectedObject> part(target, AcDb::kForRead);
+    const NvkAnschluss* port = part->getAnschluss(targetPort);
+    const AcGeVector3d n = port->getNormal().normal();
+    const AcGeVector3d x = n.perpVector();
+    auto* adapter = new nvkDbNetComponent();
+    auto* towardsHose = new NvkAnschluss(2, 16.0, 25.0, x, n.crossProduct(x));
+    towardsHose->setPosition(port->getPosition() + n * kAdapterLength);
+    auto* towardsTarget = new NvkAnschluss(2, 16.0, 25.0, x, (-n).crossProduct(x));
+    towardsTarget->setPosition(port->getPosition());
+    AcArray<NvkAnschluss*> ports;
+    ports.append(towardsHose).append(towardsTarget);
+    adapter->appendNewAnschluesse(ports);
+    chain.push_back(adapter);
+    pipeEnd = port->getPosition() + n * kAdapterLength;
+    return 1;
+}
+
+AcDbObjectId g_connectedFrom;
+int g_connectedPort = -1;
+int connectRecorded(AcDbObjectId from, int fromPort, AcDbObjectId, int, std::wstring&)
+{
+    g_connectedFrom = from;
+    g_connectedPort = fromPort;
+    return 1;
+}
+
+int noAdapter(const nvkDbConnectedObject*, int, AcDbObjectId target, int targetPort,
+              std::vector<nvkDbConnectedObject*>&, AcGePoint3d& pipeEnd, std::wstring&)
+{
+    ++g_chainSearches;
+    AcDbObjectPointer<nvkDbConnectedObject> part(target, AcDb::kForRead);
+    pipeEnd = part->getAnschluss(targetPort)->getPosition();
+    return 1;
+}
+
+class FlexRohrJigTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        nvkResetPipeJigSeams();
+        nvkMessageBoxes::clearAnswers();
+        HostInput::instance().clear();
+        g_chainSearches = 0;
+        nvkPipeJigSeams().findUebergaengeBetweenParts = &noAdapter;
+        setId = drawing.loadSampleSet(L"RWB_STAHL_PN16");
+        ASSERT_FALSE(setId.isNull());
+        drawing.setCurrentPartsSet(L"RWB_STAHL_PN16");
+        const AcDbObjectId hoses = drawing.table(setId, L"RWB_SCHLAUCH");
+        ASSERT_FALSE(hoses.isNull());
+        {
+            AcDbObjectPointer<nvkPartsSet> set(setId, AcDb::kForWrite);
+            set->setLruDictFor(L"Rohre", hoses);
+        }
+        pipeRow = TestDrawing::row(drawing.table(setId, L"RWB_ROHR"), 25);
+        ASSERT_FALSE(pipeRow.isNull());
+        nvkJigSetSetting(L"3DT_CURRENT_L1_DATA", 25.0);
+        nvkJigSetSetting(L"3DT_GEFAELLE_AKTIV", 0);
+    }
+    void TearDown() override
+    {
+        nvkResetPipeJigSeams();
+        nvkMessageBoxes::clearAnswers();
+        HostInput::instance().clear();
+    }
+
+    // A straight pipe DN 25 from a to b; its port 1 at b faces away from a.
+    AcDbObjectId pipe(const AcGePoint3d& a, const AcGePoint3d& b)
+    {
+        auto* p = new nvkDbRohr();
+        p->setDatabaseDefaults(drawing.db());
+        p->setDimensions(pipeRow);
+        const AcGeVector3d d = b - a;
+        p->setGeometry(a, b, d.isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis : AcGeVector3d::kZAxis);
+        return addToModelSpace(drawing.db(), p);
+    }
+    NvkAnschluss portOf(AcDbObjectId part, int index)
+    {
+        AcDbObjectPointer<nvkDbConnectedObject> object(part, AcDb::kForRead);
+        return *object->getAnschluss(index);
+    }
+    // Runs the step with the answers queued; its drag status (as the framework would get it).
+    int pick(nvkDrawFlexRohrJigger& jig, std::initializer_list<const wchar_t*> answers)
+    {
+        for (const wchar_t* answer : answers) {
+            if (*answer) HostInput::instance().push(answer);
+            else HostInput::instance().pushEnter();
+        }
+        jig.setData(&data);
+        EXPECT_TRUE(jig.createStepPart());
+        return jig.sampler();
+    }
+    std::vector<AcGePoint3d> pathOf(AcDbObjectId hoseId)
+    {
+        AcDbObjectPointer<nvkDbFlexRohr> hose(hoseId, AcDb::kForRead);
+        const AcGePoint3dArray points = hose->getControlPoints();
+        return std::vector<AcGePoint3d>(points.begin(), points.end());
+    }
+
+    ConstructionDrawing drawing;
+    AcDbObjectId setId;
+    AcDbObjectId pipeRow;
+    nvkPipeConstructData data;
+};
+
+void expectPath(const std::vector<AcGePoint3d>& path, const std::vector<AcGePoint3d>& expected)
+{
+    ASSERT_EQ(path.size(), expected.size());
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(path[i].distanceTo(expected[i]), 0.0, 1e-6);
+    }
+}
+
+}  // namespace
+
+TEST_F(FlexRohrJigTest, APathPickedInFreeSpaceBecomesAHoseFollowedByItsNextPart)
+{
+    data.setBasicData(kItemFlexPipe, AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 0));
+    nvkDrawFlexRohrJigger jig;
+    EXPECT_EQ(pick(jig, {L"0,0,0", L"1000,0,0", L"1000,800,0", L""}), 0);
+    ASSERT_FALSE(jig.pipeId().isNull());
+    expectPath(pathOf(jig.pipeId()), {{0, 0, 0}, {1000, 0, 0}, {1000, 800, 0}});
+    {
+        AcDbObjectPointer<nvkDbFlexRohr> hose(jig.pipeId(), AcDb::kForRead);
+        EXPECT_DOUBLE_EQ(hose->dn(), 25.0);
+        EXPECT_DOUBLE_EQ(hose->getAnschluss(1)->getPn(), 10.0);
+        // Free ends leave along the first and last legs.
+        EXPECT_TRUE(hose->getAnschluss(0)->getNormal().isEqualTo(AcGeVector3d(-1, 0, 0)));
+        EXPECT_TRUE(hose->getAnschluss(1)->getNormal().isEqualTo(AcGeVector3d(0, 1, 0)));
+    }
+    EXPECT_EQ(data.connectionOwner, jig.pipeId());
+    EXPECT_EQ(data.connectionIndex, 1);
+    EXPECT_DOUBLE_EQ(data.connection.getSystemDruck(), 10.0);
+    EXPECT_EQ(jig.handleDragResult(0), 1);
+    ASSERT_NE(jig.nextData(), nullptr);
+    // The sample set's bend table follows an open end; without one, another hose.
+    {
+        AcDbObjectPointer<nvkPartsSet> set(setId, AcDb::kForRead);
+        const int expected = set->getLruDictFor(L"Boegen").isNull() ? kItemFlexPipe : kItemBend;
+        EXPECT_EQ(jig.nextData()->constructItem, expected);
+    }
+    EXPECT_EQ(g_chainSearches, 0);
+
+    // Fewer than two points: no hose, the step ends.
+    nvkDrawFlexRohrJigger single;
+    EXPECT_EQ(pick(single, {L"0,0,0", L""}), -1);
+    EXPECT_TRUE(single.pipeId().isNull());
+    EXPECT_EQ(single.handleDragResult(-1), 2);
+}
+
+TEST_F(FlexRohrJigTest, AFreePointBeforeAConnectionIsDroppedAndTheHoseStartsThere)
+{
+    const AcDbObjectId a = pipe({0, -1000, 0}, {0, 0, 0});
+    data.setBasicData(kItemFlexPipe, AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 0));
+    nvkDrawFlexRohrJigger jig;
+    EXPECT_EQ(pick(jig, {L"300,300,0", L"0,0,0", L"0,900,0", L""}), 0);
+    expectPath(pathOf(jig.pipeId()), {{0, 0, 0}, {0, 900, 0}});
+    const NvkAnschluss start = portOf(a, 1);
+    EXPECT_EQ(start.getConBauteilId(), jig.pipeId());
+}
+
+TEST_F(FlexRohrJigTest, ConnectionsSideBySideFacingTheSameWayAreJoinedByAUShape)
+{
+    const AcDbObjectId a = pipe({0, -1000, 0}, {0, 0, 0});
+    const AcDbObjectId b = pipe({500, -1000, 0}, {500, 0, 0});
+    data.setBasicData(kItemFlexPipe, portOf(a, 1), a, 1, false);
+    nvkDrawFlexRohrJigger jig;
+    EXPECT_EQ(pick(jig, {L"500,0,0", L"250,800,0"}), 0);
+    ASSERT_FALSE(jig.pipeId().isNull());
+    EXPECT_TRUE(jig.endConnected());
+    // Out of the one connection to the plane of the reference point, across, and back in.
+    expectPath(pathOf(jig.pipeId()), {{0, 0, 0}, {0, 800, 0}, {500, 800, 0}, {500, 0, 0}});
+    EXPECT_EQ(jig.handleDragResult(0), 1);
+    EXPECT_EQ(g_chainSearches, 1);
+    EXPECT_EQ(jig.nextData()->constructItem, kItemNone);
+    EXPECT_EQ(portOf(a, 1).getConBauteilId(), jig.pipeId());
+    EXPECT_EQ(portOf(b, 1).getConBauteilId(), jig.pipeId());
+}
+
+TEST_F(FlexRohrJigTest, ConnectionsOnOneAxisLineFacingTheSameWayGetNoHose)
+{
+    const AcDbObjectId a = pipe({0, -1000, 0}, {0, 0, 0});
+    pipe({0, 300, 0}, {0, 500, 0});
+    data.setBasicData(kItemFlexPipe, portOf(a, 1), a, 1, false);
+    nvkDrawFlexRohrJigger jig;
+    EXPECT_EQ(pick(jig, {L"0,500,0"}), -1);
+    EXPECT_TRUE(jig.pipeId().isNull());
+    EXPECT_EQ(jig.handleDragResult(-1), 2);
+}
+
+TEST_F(FlexRohrJigTest, AHoseSnappedOntoAConnectionNeedingAnAdapterEndsAtTheAdaptersFreePort)
+{
+    nvkPipeJigSeams().findUebergaengeBetweenParts = &oneAdapter;
+    // The target's connection at (1000, 0, 0) faces -X, towards the hose.
+    const AcDbObjectId target = pipe({2000, 0, 0}, {1000, 0, 0});
+    const AcDbObjectId start = pipe({-1000, 0, 0}, {0, 0, 0});
+    data.setBasicData(kItemFlexPipe, portOf(start, 1), start, 1, false);
+    nvkDrawFlexRohrJigger jig;
+    EXPECT_EQ(pick(jig, {L"500,300,0", L"1000,0,0"}), 0);
+    EXPECT_EQ(jig.handleDragResult(0), 1);
+    EXPECT_EQ(jig.nextData()->constructItem, kItemNone);
+    const std::vector<AcGePoint3d> path = pathOf(jig.pipeId());
+    expectPath(path, {{0, 0, 0}, {500, 300, 0}, {1000 - kAdapterLength, 0, 0}});
+    AcDbObjectId adapter;
+    {
+        AcDbObjectPointer<nvkDbFlexRohr> hose(jig.pipeId(), AcDb::kForRead);
+        const NvkAnschluss* end = hose->getAnschluss(1);
+        EXPECT_TRUE(end->getPosition().isEqualTo(AcGePoint3d(1000 - kAdapterLength, 0, 0)));
+        // The end keeps the direction it had towards the connection.
+        EXPECT_TRUE(end->getNormal().isEqualTo(AcGeVector3d(1, 0, 0)));
+        adapter = end->getConBauteilId();
+    }
+    ASSERT_FALSE(adapter.isNull());
+    EXPECT_EQ(portOf(adapter, 0).getConBauteilId(), jig.pipeId());
+    EXPECT_EQ(portOf(adapter, 1).getConBauteilId(), target);
+    EXPECT_EQ(portOf(target, 1).getConBauteilId(), adapter);
+}
+
+TEST_F(FlexRohrJigTest, TheSlopeMovesTheEndOfAHoseDrawnInFreeSpace)
+{
+    struct Case {
+        const char* name;
+        bool fromConnection;
+        int direction;
+        double endZ;
+    };
+    const double rise = 1000.0 * std::tan(0.01);
+    const Case cases[] = {
+        {"falling", false, 0, -rise},
+        {"rising", false, 1, rise},
+        {"from a connection never", true, 0, 0.0},
+    };
+    nvkJigSetSetting(L"3DT_GEFAELLE_AKTIV", 1);
+    nvkJigSetSetting(L"3DT_GEFAELLE_WINKEL", 0.01);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkJigSetSetting(L"3DT_GEFAELLE_RICHTUNG", c.direction);
+        if (c.fromConnection) {
+            const AcDbObjectId a = pipe({-1000, 5000, 0}, {0, 5000, 0});
+            data = nvkPipeConstructData();
+            data.setBasicData(kItemFlexPipe, portOf(a, 1), a, 1, false);
+        } else {
+            data = nvkPipeConstructData();
+            data.setBasicData(kItemFlexPipe, AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 0));
+        }
+        nvkDrawFlexRohrJigger jig;
+        const AcGePoint3d from = c.fromConnection ? AcGePoint3d(0, 5000, 0) : AcGePoint3d(0, 0, 0);
+        const std::wstring first = std::to_wstring(from.x) + L"," + std::to_wstring(from.y) + L",0";
+        const std::wstring second = std::to_wstring(from.x + 1000) + L"," + std::to_wstring(from.y) + L",0";
+        if (c.fromConnection) EXPECT_EQ(pick(jig, {second.c_str(), L""}), 0);
+        else EXPECT_EQ(pick(jig, {first.c_str(), second.c_str(), L""}), 0);
+        EXPECT_EQ(jig.handleDragResult(0), 1);
+        AcDbObjectPointer<nvkDbFlexRohr> hose(jig.pipeId(), AcDb::kForRead);
+        EXPECT_NEAR(hose->endPoint().z, c.endZ, 1e-9);
+        EXPECT_NEAR(hose->endPoint().x, from.x + 1000, 1e-9);
+        EXPECT_NEAR(std::abs(c.endZ), c.fromConnection ? 0.0 : 10.0003, 1e-4);
+    }
+}
+
+TEST_F(FlexRohrJigTest, WithoutTheRealtimeCheckTheWayAheadIsFree)
+{
+    nvkJigSetSetting(L"USE_REALTIME_CHECK", 0);
+    data.setBasicData(kItemFlexPipe, AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 0));
+    nvkDrawFlexRohrJigger jig;
+    pick(jig, {L"0,0,0", L"1000,0,0", L""});
+    jig.setupRealtimeCheck();
+    EXPECT_EQ(jig.freeDistance(), DBL_MAX);
+}
+
+TEST_F(FlexRohrJigTest, AKeywordEndsThePickingAndIsAnsweredForTheNewHose)
+{
+    nvkPipeJigSeams().connectAnschluesse = &connectRecorded;
+    data.setBasicData(kItemFlexPipe, AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 0));
+    nvkDrawFlexRohrJigger jig;
+    const int status = pick(jig, {L"0,0,0", L"1000,0,0", L"NO-DEFDISTS"});
+    ASSERT_GT(status, 0);
+    ASSERT_FALSE(jig.pipeId().isNull());
+    nvkJigSetSetting(L"3DT_USE_DEFAULT_DISTANCES", 1);
+    EXPECT_EQ(jig.handleDragResult(status), 0);
+    EXPECT_EQ(nvkJigSettingInt(L"3DT_USE_DEFAULT_DISTANCES", -1), 0);
+    // The step stays: the next drag takes the automatic connection from the hose's end.
+    HostInput::instance().push(L"AUTO-CONNECT");
+    const int next = jig.sampler();
+    ASSERT_GT(next, 0);
+    EXPECT_EQ(jig.handleDragResult(next), 1);
+    EXPECT_EQ(g_connectedFrom, jig.pipeId());
+    EXPECT_EQ(g_connectedPort, 1);
+    EXPECT_EQ(jig.nextData()->constructItem, kItemNone);
+}

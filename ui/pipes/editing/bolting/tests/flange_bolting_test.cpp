@@ -1,0 +1,432 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbObjectPointer.h"
+#include "AcDbSymbolTables.h"
+#include "DataFolder.h"
+#include "HostInput.h"
+#include "HostLog.h"
+#include "NvkAnschluss.h"
+#include "NvkReportDict.h"
+#include "catalogue_fixture.h"
+#include "nvkCatalogManager.h"
+#include "nvkCatalogueLookup.h"
+#include "nvkDbFlansch.h"
+#include "nvkDbFlanschDataDict.h"
+#include "nvkDbNetComponent.h"
+#include "nvkFlangeBolting.h"
+#include "nvkScrewCatalogue.h"
+
+namespace {
+
+const wchar_t* const kMismatchReport = L"Flanschpaare haben voneinader abweichende Schraubenanzahlen";
+const wchar_t* const kFailureReport = L"Keine passenden Schrauben gefunden";
+
+struct PortSpec {
+    AcGePoint3d position;
+    AcGeVector3d normal;
+    int type = 0;
+    int screws = 0;
+    double thickness = 0.0;
+};
+
+NvkAnschluss* port(const PortSpec& spec)
+{
+    const AcGeVector3d n = spec.normal.normal();
+    const AcGeVector3d x = n.perpVector();
+    auto* result = new NvkAnschluss(spec.type, 16.0, 50.0, x, n.crossProduct(x));
+    result->setPosition(spec.position);
+    result->data().setDurchmesser(60.3);
+    result->data().setScrewCount(spec.screws);
+    result->data().setFlanschDicke(spec.thickness);
+    return result;
+}
+
+// A part with two ports in model space: a network component stands in for a valve or a pipe
+// end with flange connections (the bolting looks at ports, their data and connections).
+AcDbObjectId addPart(AcDbDatabase* db, const PortSpec& a, const PortSpec& b)
+{
+    auto* part = new nvkDbNetComponent();
+    AcArray<NvkAnschluss*> ports;
+    ports.append(port(a)).append(port(b));
+    part->appendNewAnschluesse(ports);
+    return addToModelSpace(db, part);
+}
+
+std::vector<AcDbObjectId> screwsIn(AcDbDatabase* db)
+{
+    std::vector<AcDbObjectId> screws;
+    AcDbObjectPointer<AcDbBlockTableRecord> space(db->modelSpaceId(), AcDb::kForRead);
+    for (AcDbObjectId id : space->entityIds()) {
+        AcDbObjectPointer<nvkDbNetComponent> part(id, AcDb::kForRead);
+        if (part.openStatus() == Acad::eOk && part->getBauteilKlasse() == 1510) screws.push_back(id);
+    }
+    return screws;
+}
+
+std::vector<AcDbObjectId> screwList(AcDbObjectId partId, int portIndex)
+{
+    AcDbObjectPointer<nvkDbConnectedObject> part(partId, AcDb::kForRead);
+    AcDbObjectIdArray ids;
+    part->getExtIdArrayData(portIndex, L"SRDATA", ids);
+    return std::vector<AcDbObjectId>(ids.begin(), ids.end());
+}
+
+std::vector<std::wstring> blockNamesWith(AcDbDatabase* db, const std::wstring& part)
+{
+    std::vector<std::wstring> names;
+    AcDbBlockTable* table = nullptr;
+    if (db->getBlockTable(table, AcDb::kForRead) != Acad::eOk) return names;
+    for (const AcDbObjectId& id : table->recordIds()) {
+        AcDbObjectPointer<AcDbBlockTableRecord> block(id, AcDb::kForRead);
+        if (block.openStatus() == Acad::eOk && std::wstring(block->name()).find(part) != std::wstring::npos)
+            names.push_back(block->name());
+    }
+    table->close();
+    return names;
+}
+
+void useCatalogue(const std::wstring& series, std::initializer_list<std::pair<int, int>> screws)
+{
+    nvkScrewCatalogue& catalogue = nvkCurrentScrewCatalogue();
+    catalogue.clear();
+    catalogue.seriesKey = series;
+    for (const auto& [size, length] : screws)
+        catalogue.addScrew(size, length, L"ART-M" + std::to_wstring(size) + L"x" + std::to_wstring(length));
+}
+
+class FlangeBoltingTest : public testing::Test {
+protected:
+    FlangeBoltingTest()
+    {
+        // The standard flange table for joints between parts that are no flanges: DN 50 PN 16
+        // with 4 x M16 on a bolt circle of 125, raised face 2 and disc 16.
+        BuiltPartsSet set(db(), L"Piping_STEEL_HEATING");
+        const AcDbObjectId table = set.addTable(new nvkDbFlanschDataDict(), L"STD_FLANSCH", 0, 1, 1, 40, 1);
+        auto* row = new nvkDbFlanschDataDictRecord();
+        row->schlusswert = 16;
+        row->lochkreisRadius = 62.5;
+        row->lochAnzahl = standardCount;
+        row->laenge1 = 2;
+        row->laenge3 = 16;
+        m_row = BuiltPartsSet::addRow(table, row, 50.0);
+        HostLog::instance().clear();
+        useCatalogue(L"NEUT", {});
+    }
+    ~FlangeBoltingTest() override { useCatalogue(L"", {}); }
+
+    AcDbDatabase* db() { return drawing.db(); }
+
+    // Two parts joined flange to flange at x = 1000 with a gap (a gasket) before the second.
+    void joinedPair(AcDbObjectId& a, AcDbObjectId& b, int screwsA, int screwsB, double gap = 2.0)
+    {
+        a = addPart(db(), {{0, 0, 0}, {-1, 0, 0}, 1}, {{1000, 0, 0}, {1, 0, 0}, 0, screwsA});
+        b = addPart(db(), {{1000 + gap, 0, 0}, {-1, 0, 0}, 0, screwsB}, {{2000, 0, 0}, {1, 0, 0}, 1});
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(a, 1, b, 0), Acad::eOk);
+    }
+
+    int standardCount = 4;
+    ConstructionDrawing drawing;
+    AcDbObjectId m_row;
+};
+
+}  // namespace
+
+TEST(ScrewCatalogue, TakesTheNextLongerLengthElseRoundsUpToFiveOnlyWithoutAMaker)
+{
+    nvkScrewCatalogue catalogue;
+    // Arrival order differs from length order; equal lengths keep their order of arrival.
+    for (auto [length, text] : std::vector<std::pair<int, std::wstring>>{
+             {70, L"A70"}, {50, L"A50"}, {60, L"A60"}, {60, L"B60"}, {65, L"A65"}})
+        catalogue.addScrew(16, length, text);
+    catalogue.addScrew(12, 40, L"A40");
+    ASSERT_EQ(catalogue.sizes().size(), 2u);
+    std::vector<int> lengths;
+    for (const auto& l : catalogue.sizes()[0].lengths) lengths.push_back(l.length);
+    EXPECT_EQ(lengths, (std::vector<int>{50, 60, 60, 65, 70}));
+    EXPECT_EQ(catalogue.sizes()[0].lengths[1].text, L"A60");
+
+    struct Case {
+        const char* name;
+        int size;
+        double required;
+        bool found;
+        double length;
+        const wchar_t* article;
+    };
+    const Case cases[] = {
+        {"shorter than the first", 16, 45.5, true, 50, L"A50"},
+        {"between two lengths", 16, 58.8, true, 60, L"A60"},
+        {"equal takes the next longer", 16, 60.0, true, 65, L"A65"},
+        {"longer than the longest", 16, 70.0, false, 75, L""},
+        {"size not in the catalogue", 20, 61.0, false, 65, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double length = c.required;
+        std::wstring article, description;
+        EXPECT_EQ(catalogue.findScrewLength(c.size, length, article, description), c.found);
+        EXPECT_DOUBLE_EQ(length, c.length);
+        EXPECT_EQ(article, c.article);
+        EXPECT_EQ(description, L"Schraube M" + std::to_wstring(c.size) + L"x" +
+                                   std::to_wstring(static_cast<int>(c.length)) + L" mit Mutter und Unterlegscheiben");
+    }
+
+    // Without a maker every length is rounded to the next multiple of 5 above it.
+    nvkScrewCatalogue none;
+    for (auto [required, expected] : std::vector<std::pair<double, double>>{{58.8, 60}, {60.0, 65}, {0.0, 5}}) {
+        double length = required;
+        std::wstring article, description;
+        EXPECT_TRUE(none.findScrewLength(16, length, article, description));
+        EXPECT_DOUBLE_EQ(length, expected);
+        EXPECT_TRUE(article.empty());
+    }
+}
+
+TEST(ScrewCatalogue, ChoosesOnlyAnOfferedSeriesFromItsOwnCatalogue)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("bolting_catalogues_" + std::to_string(::getpid()));
+    fs::create_directories(folder / "AB-1");
+    std::ofstream(folder / "Kataloge.prd") << "#PRD 1\n[Kataloge]\n  [AB-1]\n    NAME=Schrauben AB\n"
+                                              "    GRUPPEN=3DSCREWS\n    ORDNER=AB-1\n  [/AB-1]\n[/Kataloge]\n";
+    std::ofstream(folder / "AB-1" / "3DSCREWS.prd") << "#PRD 1\n[3DSCREWS]\n  [S]\n    Name=Serie S\n    [DATA]\n"
+                                                      "      S=AB-M16x60:16:60\n      S=AB-M16x50:16:50\n"
+                                                      "    [/DATA]\n  [/S]\n[/3DSCREWS]\n";
+    nvkCatalogManager::getInstance()->setCatalogListFile((folder / "Kataloge.prd").wstring());
+    nvkScrewCatalogue& catalogue = nvkCurrentScrewCatalogue();
+    catalogue.clear();
+    catalogue.seriesKey.clear();
+
+    struct Case {
+        const char* name;
+        const wchar_t* answer;
+        const wchar_t* series;
+        const wchar_t* maker;
+        std::size_t sizes;
+    };
+    const Case cases[] = {
+        {"a catalogue id holding '-' loads its own series", L"AB-1-S", L"S", L"Schrauben AB", 1},
+        {"an answer never offered changes nothing", L"AB-S", L"S", L"Schrauben AB", 1},
+        {"no maker empties the catalogue", L"NEUT", L"NEUT", L"", 0},
+        {"nothing chosen changes nothing", L"", L"NEUT", L"", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostInput::instance().clear();
+        if (*c.answer) HostInput::instance().push(c.answer);
+        else HostInput::instance().pushEnter();
+        chooseScrewCatalogue();
+        EXPECT_EQ(catalogue.seriesKey, c.series);
+        EXPECT_EQ(catalogue.manufacturer, c.maker);
+        ASSERT_EQ(catalogue.sizes().size(), c.sizes);
+        if (c.sizes) EXPECT_EQ(catalogue.sizes()[0].lengths[0].text, L"AB-M16x50");
+    }
+    fs::remove_all(folder);
+
+    // The sample installation's screw catalogue.
+    nvkCatalogManager::getInstance()->setCatalogListFile(basekit::norvakDataFolder() + L"/catalogues/Kataloge.prd");
+    HostInput::instance().clear();
+    HostInput::instance().push(L"SCHRAUBEN_MUSTER-ISO4014");
+    chooseScrewCatalogue();
+    EXPECT_EQ(catalogue.seriesKey, L"ISO4014");
+    EXPECT_EQ(catalogue.manufacturer, L"Schraubenhandel Muster");
+    double length = 58.8;
+    std::wstring article, description;
+    EXPECT_TRUE(catalogue.findScrewLength(16, length, article, description));
+    EXPECT_EQ(length, 65);
+    EXPECT_EQ(article, L"SK4014-M16x65");
+    HostInput::instance().clear();
+    catalogue.clear();
+    catalogue.seriesKey.clear();
+}
+
+TEST_F(FlangeBoltingTest, ABoltedPairGetsOneScrewPerHoleSharingOneBlockAndARerunReplacesThem)
+{
+    AcDbObjectId a, b;
+    joinedPair(a, b, 0, 0);
+    boltFlangesOn({a, b});
+
+    const std::vector<AcDbObjectId> first = screwsIn(db());
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(screwList(a, 1), first);
+    EXPECT_TRUE(screwList(b, 0).empty());
+    // Clamp 2 + 18 + 18; washers 3, nut 14.8: 58.8 rounded up to 60 without a maker.
+    EXPECT_EQ(blockNamesWith(db(), L"_Screw_"), (std::vector<std::wstring>{L"NEUT_Screw_M16_112_0"}));
+    EXPECT_EQ(blockNamesWith(db(), L"_ScrewSimple_"), (std::vector<std::wstring>{L"NEUT_ScrewSimple_M16_112_0"}));
+    AcDbObjectId fullBlock;
+    for (const AcDbObjectId& id : first) {
+        AcDbObjectPointer<nvkDbNetComponent> screw(id, AcDb::kForRead);
+        ASSERT_EQ(screw.openStatus(), Acad::eOk);
+        EXPECT_EQ(screw->getKurztext(), L"Schraube M16x60 mit Mutter und Unterlegscheiben");
+        EXPECT_TRUE(screw->getArtikelNummer().empty());
+        EXPECT_TRUE(screw->getHerstellerName().empty());
+        AcGePoint3d origin;
+        AcGeVector3d x, y, z;
+        screw->getTransform().getCoordSystem(origin, x, y, z);
+        // On the bolt circle, at the back of the first flange, pointing against the joint.
+        EXPECT_NEAR(origin.x, 1000 - 18, 1e-9);
+        EXPECT_NEAR(std::hypot(origin.y, origin.z), 62.5, 1e-9);
+        EXPECT_TRUE(z.isEqualTo(AcGeVector3d(-1, 0, 0)));
+    }
+    // Holes half a step (45 degrees) off the connection's Y axis, 90 degrees apart.
+    {
+        AcDbObjectPointer<nvkDbNetComponent> s0(first[0], AcDb::kForRead), s1(first[1], AcDb::kForRead);
+        AcGePoint3d p0, p1;
+        AcGeVector3d x, y, z;
+        s0->getTransform().getCoordSystem(p0, x, y, z);
+        s1->getTransform().getCoordSystem(p1, x, y, z);
+        EXPECT_NEAR(p0.distanceTo(p1), 62.5 * std::sqrt(2.0), 1e-9);
+    }
+
+    boltFlangesOn({a, b});
+    const std::vector<AcDbObjectId> second = screwsIn(db());
+    ASSERT_EQ(second.size(), 4u);
+    for (const AcDbObjectId& id : first) EXPECT_TRUE(id.isErased());
+    EXPECT_EQ(screwList(a, 1), second);
+    EXPECT_EQ(blockNamesWith(db(), L"_Screw_").size(), 1u);
+
+    removeFlangeBoltingOn({a});
+    EXPECT_TRUE(screwsIn(db()).empty());
+    EXPECT_TRUE(screwList(a, 1).empty());
+}
+
+TEST_F(FlangeBoltingTest, TheNextLongerCatalogueLengthGivesTheArticleAndTheMaker)
+{
+    useCatalogue(L"ISO4017", {{16, 55}, {16, 60}, {16, 65}});
+    nvkCurrentScrewCatalogue().manufacturer = L"Schraubenhandel Muster";
+    AcDbObjectId a, b;
+    joinedPair(a, b, 0, 0);
+    boltFlangesOn({a});
+    const std::vector<AcDbObjectId> screws = screwsIn(db());
+    ASSERT_EQ(screws.size(), 4u);
+    {
+        AcDbObjectPointer<nvkDbNetComponent> screw(screws[0], AcDb::kForRead);
+        EXPECT_EQ(screw->getArtikelNummer(), L"ART-M16x60");
+        EXPECT_EQ(screw->getHerstellerName(), L"Schraubenhandel Muster");
+    }
+    EXPECT_EQ(blockNamesWith(db(), L"_Screw_"), (std::vector<std::wstring>{L"ISO4017_Screw_M16_112_0"}));
+
+    // A catalogue without a length for the joint bolts nothing and reports it.
+    useCatalogue(L"ISO4017-KURZ", {{16, 40}, {16, 50}});
+    boltFlangesOn({a});
+    EXPECT_EQ(screwsIn(db()).size(), 0u);
+    const std::vector<NvkReportDict::Report> reports = NvkReportDict::reports(db());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].text, kFailureReport);
+    EXPECT_EQ(reports[0].kind, 0);
+    EXPECT_NE(HostLog::instance().text().find("Für 1 Flansche konnten keine passenden Schrauben gefunden werden."),
+              std::string::npos);
+}
+
+TEST_F(FlangeBoltingTest, FlangesWithFourAndEightHolesGetFourScrewsAndAReport)
+{
+    AcDbObjectId a, b;
+    joinedPair(a, b, 4, 8);
+    boltFlangesOn({a, b});
+    EXPECT_EQ(screwsIn(db()).size(), 4u);
+    EXPECT_EQ(screwList(a, 1).size(), 4u);
+    std::vector<NvkReportDict::Report> reports = NvkReportDict::reports(db());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].title, L"Flansche verschrauben");
+    EXPECT_EQ(reports[0].text, kMismatchReport);
+    EXPECT_EQ(reports[0].kind, 1);
+    EXPECT_EQ(reports[0].partId, a);
+    EXPECT_EQ(reports[0].otherId, b);
+    EXPECT_TRUE(reports[0].position.isEqualTo(AcGePoint3d(1000, 0, 0)));
+    EXPECT_NE(HostLog::instance().text().find("1 Flanschpaare haben voneinander abweichende Schraubenanzahlen."),
+              std::string::npos);
+
+    // Bolting again replaces the reports of the bolting instead of adding to them.
+    boltFlangesOn({a, b});
+    EXPECT_EQ(NvkReportDict::reports(db()).size(), 1u);
+    EXPECT_EQ(screwsIn(db()).size(), 4u);
+}
+
+TEST_F(FlangeBoltingTest, JointsThatCannotBeBoltedLeaveNoScrewsAndAreReported)
+{
+    struct Case {
+        const char* name;
+        int holes;
+        double size;
+        double disc;
+    };
+    const Case cases[] = {
+        {"no hole count on either side", 0, 16, 16},
+        {"no flange thickness on either side", 4, 16, 0},
+        {"a size without screw drawings", 4, 30, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            AcDbObjectPointer<nvkDbFlanschDataDictRecord> row(m_row, AcDb::kForWrite);
+            ASSERT_EQ(row.openStatus(), Acad::eOk);
+            row->lochAnzahl = c.holes;
+            row->schlusswert = c.size;
+            row->laenge1 = c.disc > 0 ? 2 : 0;
+            row->laenge3 = c.disc;
+        }
+        AcDbObjectId a, b;
+        joinedPair(a, b, 0, 0);
+        HostLog::instance().clear();
+        boltFlangesOn({a});
+        EXPECT_TRUE(screwsIn(db()).empty());
+        EXPECT_TRUE(screwList(a, 1).empty());
+        const std::vector<NvkReportDict::Report> reports = NvkReportDict::reports(db());
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].text, kFailureReport);
+        EXPECT_NE(HostLog::instance().text().find("Für 1 Flansche"), std::string::npos);
+        removeFlangeBoltingOn({a, b});
+    }
+}
+
+TEST_F(FlangeBoltingTest, AValveBetweenFlangesIsFoundThroughItAndAPairIsBoltedOnce)
+{
+    // pipe end (flange) | valve with flanged ends | pipe end (flange): selecting all three bolts
+    // the two joints once each, from the part met first.
+    const AcDbObjectId left = addPart(db(), {{0, 0, 0}, {-1, 0, 0}, 1}, {{1000, 0, 0}, {1, 0, 0}, 0});
+    const AcDbObjectId valve = addPart(db(), {{1002, 0, 0}, {-1, 0, 0}, 0}, {{1200, 0, 0}, {1, 0, 0}, 0});
+    const AcDbObjectId right = addPart(db(), {{1202, 0, 0}, {-1, 0, 0}, 0}, {{2000, 0, 0}, {1, 0, 0}, 1});
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(left, 1, valve, 0), Acad::eOk);
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(valve, 1, right, 0), Acad::eOk);
+    boltFlangesOn({right, valve, left});
+    EXPECT_EQ(screwsIn(db()).size(), 8u);
+    EXPECT_EQ(screwList(right, 0).size(), 4u);
+    EXPECT_EQ(screwList(valve, 0).size(), 4u);
+    EXPECT_TRUE(screwList(valve, 1).empty());
+    EXPECT_TRUE(screwList(left, 1).empty());
+    EXPECT_TRUE(NvkReportDict::reports(db()).empty());
+}
+
+TEST_F(FlangeBoltingTest, TwoFlangesAreBoltedWithTheDataOfTheirRows)
+{
+    // Weld-neck flanges DN 80 PN 16 of the sample set, faces at x = 1000 and 1002: 8 x M16 on a bolt circle of 160, raised
+    // face 2 and disc 18.
+    const AcDbObjectId set = drawing.loadSampleSet(L"RWB_STAHL_PN16");
+    const AcDbObjectId row = TestDrawing::row(drawing.table(set, L"RWB_FLANSCH_PN16"), 80.0);
+    ASSERT_FALSE(row.isNull());
+    AcDbEntity* first = createPartForDictRecord(row, 1.0, 0, {1000, 0, 0}, {-1, 0, 0}, {0, 0, 1});
+    AcDbEntity* second = createPartForDictRecord(row, 1.0, 0, {1002, 0, 0}, {1, 0, 0}, {0, 0, 1});
+    ASSERT_TRUE(first && second);
+    const AcDbObjectId a = addToModelSpace(db(), first);
+    const AcDbObjectId b = addToModelSpace(db(), second);
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(a, 0, b, 0), Acad::eOk);
+    boltFlangesOn({a, b});
+    const std::vector<AcDbObjectId> screws = screwsIn(db());
+    EXPECT_EQ(screws.size(), 8u);
+    EXPECT_EQ(screwList(a, 0), screws);
+    // Clamp 2 + 20 + 20, washers 3, nut 14.8: 62.8 rounded up to 65.
+    EXPECT_EQ(blockNamesWith(db(), L"_Screw_"), (std::vector<std::wstring>{L"NEUT_Screw_M16_121_0"}));
+    AcDbObjectPointer<nvkDbNetComponent> screw(screws[0], AcDb::kForRead);
+    AcGePoint3d origin;
+    AcGeVector3d x, y, z;
+    screw->getTransform().getCoordSystem(origin, x, y, z);
+    EXPECT_NEAR(std::hypot(origin.y, origin.z), 80.0, 1e-9);
+}

@@ -1,0 +1,236 @@
+// Cutting a placed straight pipe: into its delivery lengths, once at a measured point, or with
+// a flange joint or a screwed joint of its parts set set into it.
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "AcDbBlockTableRecord.h"
+#include "AcEdInput.h"
+#include "AcEdUcs.h"
+#include "InsertAndMoveManager.h"
+#include "NvkAnschluss.h"
+#include "NvkAnschlussBauteilData.h"
+#include "SolidbaseDbData.h"
+#include "nvkCutPipe.h"
+#include "nvkDbRohr.h"
+#include "nvkDbRohrDataDict.h"
+#include "nvkDbUebergang.h"
+#include "nvkDbUebergangDataDict.h"
+#include "nvkDrawRohrJigger.h"
+#include "nvkEditCommandSupport.h"
+#include "nvkPartCreation.h"
+#include "nvkPartsSet.h"
+#include "nvkSetUcs.h"
+#include "nvkTubeplanModule.h"
+
+using namespace nvkEditCmd;
+
+namespace {
+
+std::wstring number(const wchar_t* format, double value)
+{
+    wchar_t buffer[64];
+    std::swprintf(buffer, 64, format, value);
+    return buffer;
+}
+
+// Either delivery length of the row is above 0.
+bool hasDeliveryLength(AcDbObjectId rowId)
+{
+    nvkDbRohrDataDictRecord* row = nullptr;
+    if (acdbOpenObject(row, rowId, AcDb::kForRead) != Acad::eOk) return false;
+    const bool has = (row->zusatzwert2 > 0.0 && row->zusatzwert2 < 1e300) ||
+                     (row->stangenLaenge > 0.0 && row->stangenLaenge < 1e300);
+    row->close();
+    return has;
+}
+
+// The joint tables of one group of the parts set for the pressure that are of the kind and
+// have a row for the DN, each with its menu entry.
+void addJointEntries(nvkCutMenu& menu, AcDbObjectId partsSetId, const wchar_t* group, int kind, double pressure,
+                     double dn, bool flanges)
+{
+    nvkPartsSet* set = nullptr;
+    AcDbObjectIdArray tables;
+    if (acdbOpenObject(set, partsSetId, AcDb::kForRead) != Acad::eOk) return;
+    set->getDataDicts(group, pressure, tables);
+    set->close();
+    std::wstring entries;
+    for (const AcDbObjectId& tableId : tables) {
+        nvkDbUebergangDataDict* table = nullptr;
+        if (acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk) continue;
+        if (table->getUebergangArt() == kind && !table->getAt(dn).isNull()) {
+            const std::wstring keyword = std::to_wstring(static_cast<long long>(tableId.asOldId()));
+            if (flanges) {
+                const double lo = table->minPressure(), hi = table->maxPressure();
+                entries += lo != hi ? formatMenuKey(L"<%lld|Flanschverbindung PN %.0f/%.0f>",
+                                                    {keyword, number(L"%.0f", lo), number(L"%.0f", hi)})
+                                    : formatMenuKey(L"<%lld|Flanschverbindung PN %.0f>", {keyword, number(L"%.0f", lo)});
+            } else {
+                std::wstring text = table->getComboSelText();
+                for (std::size_t at = text.find(L"\r\n"); at != std::wstring::npos; at = text.find(L"\r\n", at))
+                    text.replace(at, 2, L"  ");
+                entries += L"<" + NKWM::EscapeMenuText(CString(keyword)).str() + L"|" +
+                           NKWM::EscapeMenuText(CString(text)).str() + L">";
+            }
+            menu.joints[keyword] = tableId;
+        }
+        table->close();
+    }
+    if (entries.empty()) return;
+    menu.text += nvkTubeplanText(flanges ? L"<UE|mit Flanschen" : L"<UE|mit Verschraubungen/Muffen") + entries + L">";
+}
+
+}  // namespace
+
+nvkCutMenu nvkMakeCutMenu(AcDbObjectId pipeId)
+{
+    nvkCutMenu menu;
+    menu.text = L"|CMD|";
+    nvkDbRohr* pipe = nullptr;
+    if (acdbOpenObject(pipe, pipeId, AcDb::kForRead) != Acad::eOk) return menu;
+    const AcDbObjectId row = pipe->getPartRecId();
+    const AcDbObjectId partsSet = pipe->getPartsSetId();
+    const double pressure = pipe->getSystemDruckAt(0);
+    const double dn = pipe->dn();
+    const NvkAnschluss* c0 = pipe->getAnschluss(0);
+    const NvkAnschluss* c1 = pipe->getAnschluss(1);
+    const bool fits = c0 && c1 && NvkAnschlussBauteilData::fitsLogicalWith(c0->data(), c1->data());
+    pipe->close();
+    if (hasDeliveryLength(row)) {
+        menu.text += nvkTubeplanText(L"<SCHUSS||Nach Lieferlängen auftrennen>");
+        menu.split = true;
+    }
+    if (fits) {
+        menu.text += nvkTubeplanText(L"<CUT|einfach auftrennen>");
+        menu.cut = true;
+    }
+    addJointEntries(menu, partsSet, L"Flanschdichtungen", 3, pressure, dn, true);
+    addJointEntries(menu, partsSet, L"Schraubuebergaenge", 2, pressure, dn, false);
+    return menu;
+}
+
+bool nvkCutPipeAt(AcDbObjectId pipeId, const AcGePoint3d& pickPoint, AcDbObjectId* pieceId)
+{
+    SavedUcs savedUcs;
+    AcGePoint3d start, end;
+    AcGeVector3d direction, up;
+    {
+        nvkDbRohr* pipe = nullptr;
+        if (acdbOpenObject(pipe, pipeId, AcDb::kForRead) != Acad::eOk) return false;
+        start = pipe->startPoint();
+        end = pipe->endPoint();
+        direction = pipe->richtVec();
+        up = pipe->normal();
+        pipe->close();
+    }
+    // Measured from the end nearer to the pick.
+    const bool fromStart = pickPoint.distanceTo(start) < pickPoint.distanceTo(end);
+    const AcGePoint3d base = fromStart ? start : end;
+    const AcGeVector3d along = fromStart ? direction : -direction;
+    AcGeVector3d y = up - up.dotProduct(along) * along;
+    if (y.length() < 1e-9) y = along.perpVector();
+    setUCS(base, along, y.normal());
+    ads_point origin = {0.0, 0.0, 0.0};
+    double distance = 0.0;
+    if (acedGetDist(origin, nvkTubeplanText(L"\nTrennpunkt zeigen: ").c_str(), &distance) != RTNORM) return false;
+    const AcGePoint3d cut = base + distance * along;
+    const double length = start.distanceTo(end);
+    const double tol = NvkAnschluss::getTol().equalPoint();
+    bool done = false;
+    if (distance >= -tol && distance <= length + tol) {
+        nvkDbRohr* pipe = nullptr;
+        if (acdbOpenObject(pipe, pipeId, AcDb::kForWrite) == Acad::eOk) {
+            auto* piece = nvkDbRohr::cast(pipe->clone());
+            // Both pieces must keep the pipe's minimum length: a refused move leaves the pipe
+            // as it was and inserts no overlapping copy.
+            if (piece && piece->moveStartPoint(cut) && pipe->moveEndPoint(cut)) done = true;
+            if (!done) {
+                delete piece;
+                pipe->close();
+            } else {
+                // The end neighbour goes over to the piece; the two pieces meet at the cut.
+                NvkAnschluss* endPort = pipe->getAnschluss(1);
+                const AcDbObjectId endPartner = endPort->isFree() ? AcDbObjectId() : endPort->getConBauteilId();
+                const int endPartnerPort = endPort->getConAnsNr();
+                endPort->clearConnection();
+                for (int i = 0; i < piece->anschlussAnzahl(); ++i) piece->getAnschluss(i)->clearConnection();
+                AcDbObjectId id;
+                AcDbBlockTableRecord* space = nullptr;
+                if (acdbOpenObject(space, pipe->ownerId(), AcDb::kForWrite) == Acad::eOk &&
+                    space->appendAcDbEntity(id, piece) == Acad::eOk) {
+                    pipe->connectTo(1, piece, 0);
+                    if (!endPartner.isNull()) {
+                        nvkDbConnectedObject* partner = nullptr;
+                        if (acdbOpenObject(partner, endPartner, AcDb::kForWrite) == Acad::eOk) {
+                            if (NvkAnschluss* back = partner->getAnschluss(endPartnerPort)) back->clearConnection();
+                            piece->connectTo(1, partner, endPartnerPort);
+                            partner->close();
+                        }
+                        SolidbaseDbData::instance()->appendModifiedObjectId(endPartner);
+                    }
+                    piece->close();
+                    if (pieceId) *pieceId = id;
+                } else {
+                    delete piece;
+                    done = false;
+                }
+                if (space) space->close();
+                if (!done) pipe->cancel();
+                else pipe->close();
+            }
+        }
+    }
+    if (!done) message(L"Trennpunkt liegt nicht auf der Rohrleitung");
+    return done;
+}
+
+AcDbObjectId nvkInsertJoint(AcDbObjectId pipeId, AcDbObjectId tableId)
+{
+    nvkDbRohr* pipe = nullptr;
+    if (acdbOpenObject(pipe, pipeId, AcDb::kForRead) != Acad::eOk) return AcDbObjectId();
+    const double dn = pipe->dn();
+    AcDbObjectId row;
+    nvkPartsDataDict* table = nullptr;
+    if (acdbOpenObject(table, tableId, AcDb::kForRead) == Acad::eOk) {
+        row = table->getAt(dn);
+        table->close();
+    }
+    auto* joint = new nvkDbUebergang();
+    initNewUebergang(joint, SolidbaseDbData::instance()->zeinh(), pipe->color(), pipe->layerId(), pipe->linetypeId(),
+                     pipe->lineWeight(), pipe->getSystemDruckAt(0), row, 4, L"", 0.0, AcDbObjectId(), 1,
+                     pipe->midpoint(), pipe->richtVec(), pipe->normal());
+    pipe->close();
+    return InsertAndMoveManager::startInsert(joint, pipeId, true, L"ROHRE");
+}
+
+void cmdStartCutPipe()
+{
+    AcDbObjectId id;
+    AcGePoint3d point;
+    if (!pickEntity(nvkTubeplanText(L"Rohrleitung wählen:"), id, point)) return;
+    {
+        nvkDbRohr* pipe = nullptr;
+        if (acdbOpenObject(pipe, id, AcDb::kForRead) != Acad::eOk) {
+            message(L"Keine Rohrleitung gewählt.");
+            return;
+        }
+        pipe->close();
+    }
+    const nvkCutMenu menu = nvkMakeCutMenu(id);
+    const std::wstring answer = showContextMenu(menu.text);
+    if (answer.empty()) return;
+    if (answer == L"SCHUSS" && menu.split) {
+        std::vector<AcDbObjectId> pieces;
+        splitRohrIntoDeliveryLengths(pieces, id, true, true);
+        return;
+    }
+    if (answer == L"CUT" && menu.cut) {
+        nvkCutPipeAt(id, point, nullptr);
+        return;
+    }
+    // A joint is taken only as one of the entries offered.
+    const auto joint = menu.joints.find(answer);
+    if (joint != menu.joints.end()) nvkInsertJoint(id, joint->second);
+}

@@ -1,0 +1,180 @@
+#include "nvkEditCommandSupport.h"
+
+#include <vector>
+
+#include "AcApDocManager.h"
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcEdInput.h"
+#include "AcEdSelectionSet.h"
+#include "AcEdUcs.h"
+#include "AcEditor.h"
+#include "CDialog.h"
+#include "CModuleResourceSwitch.h"
+#include "NvkKeyWordManager.h"
+#include <cwchar>
+#include "NvkAnschluss.h"
+#include "nvkDbConnectedObject.h"
+#include "nvkTubeplanModule.h"
+
+namespace nvkEditCmd {
+
+bool pickEntity(const std::wstring& prompt, AcDbObjectId& id, AcGePoint3d& worldPoint)
+{
+    ads_name name;
+    ads_point picked = {0.0, 0.0, 0.0};
+    if (acedEntSel(prompt.c_str(), name, picked) != RTNORM) return false;
+    if (acdbGetObjectId(id, name) != Acad::eOk || id.isNull()) return false;
+    resbuf from{};
+    from.restype = RTSHORT;
+    from.resval.rint = 1;
+    resbuf to{};
+    to.restype = RTSHORT;
+    to.resval.rint = 0;
+    ads_point world = {picked[0], picked[1], picked[2]};
+    if (acedTrans(picked, &from, &to, 0, world) != RTNORM) {
+        world[0] = picked[0];
+        world[1] = picked[1];
+        world[2] = picked[2];
+    }
+    worldPoint.set(world[0], world[1], world[2]);
+    return true;
+}
+
+void DisplayProps::takeFrom(const AcDbEntity* entity)
+{
+    if (!entity) return;
+    known = true;
+    colour = entity->color();
+    layer = entity->layerId();
+    linetype = entity->linetypeId();
+    lineweight = entity->lineWeight();
+}
+
+void DisplayProps::applyTo(AcDbEntity* entity) const
+{
+    if (!known || !entity) return;
+    entity->setColor(colour);
+    if (!layer.isNull()) entity->setLayer(layer);
+    if (!linetype.isNull()) entity->setLinetype(linetype);
+    entity->setLineWeight(lineweight);
+}
+
+void detachPorts(nvkDbConnectedObject* part)
+{
+    for (int i = 0; i < part->anschlussAnzahl(); ++i) {
+        NvkAnschluss* port = part->getAnschluss(i);
+        if (!port || port->isFree()) continue;
+        const AcDbObjectId partnerId = port->getConBauteilId();
+        const int partnerPort = port->getConAnsNr();
+        port->clearConnection();
+        nvkDbConnectedObject* partner = nullptr;
+        if (acdbOpenObject(partner, partnerId, AcDb::kForWrite) != Acad::eOk) continue;
+        NvkAnschluss* back = partner->getAnschluss(partnerPort);
+        if (back && back->getConBauteilId() == part->objectId() && back->getConAnsNr() == i) back->clearConnection();
+        partner->close();
+    }
+}
+
+bool eraseDetached(AcDbObjectId id)
+{
+    AcDbEntity* entity = nullptr;
+    if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) return false;
+    if (auto* part = nvkDbConnectedObject::cast(entity)) detachPorts(part);
+    const bool erased = entity->erase() == Acad::eOk;
+    entity->close();
+    return erased;
+}
+
+void insertJoined(AcArray<AcDbEntity*>& parts, const DisplayProps& props, const AcDbObjectIdArray& neighbours,
+                  AcDbObjectIdArray& ids)
+{
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbBlockTableRecord* space = nullptr;
+    if (!db || acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) {
+        for (AcDbEntity* part : parts) delete part;
+        parts.removeAll();
+        return;
+    }
+    AcDbObjectIdArray added;
+    for (AcDbEntity* part : parts) {
+        props.applyTo(part);
+        AcDbObjectId id;
+        if (space->appendAcDbEntity(id, part) != Acad::eOk) {
+            delete part;
+            continue;
+        }
+        part->close();
+        added.append(id);
+    }
+    space->close();
+    parts.removeAll();
+    AcDbObjectIdArray all = added;
+    all.append(neighbours);
+    for (const AcDbObjectId& id : all) {
+        nvkDbConnectedObject* part = nullptr;
+        if (acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) continue;
+        part->establishConnectionsFor(all);
+        part->close();
+    }
+    ids.append(added);
+}
+
+AcGeVector3d viewDirection() { return arxCurrentView().direction; }
+
+void runHostCommandOn(AcDbObjectId id, const wchar_t* command)
+{
+    ads_name entity;
+    ads_name set;
+    if (acdbGetAdsName(entity, id) == Acad::eOk && acedSSAdd(entity, nullptr, set) == RTNORM) {
+        acedSSSetFirst(set, nullptr);
+        acedSSFree(set);
+    }
+    acDocManager->sendStringToExecute(acDocManager->curDocument(), command);
+}
+
+void message(const wchar_t* text) { AfxMessageBox(nvkTubeplanText(text).c_str()); }
+
+}  // namespace nvkEditCmd
+
+namespace nvkEditCmd {
+
+std::wstring formatMenuKey(const std::wstring& key, std::initializer_list<std::wstring> values)
+{
+    const std::wstring text = nvkTubeplanText(key);
+    std::wstring out;
+    auto next = values.begin();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::size_t length = 0;
+        if (text[i] == L'%') {
+            for (const wchar_t* c : {L"%lld", L"%.0f", L"%s", L"%i"}) {
+                const std::size_t n = std::wcslen(c);
+                if (text.compare(i, n, c) == 0) length = n;
+            }
+        }
+        if (!length) {
+            out += text[i];
+            continue;
+        }
+        if (next != values.end()) out += NKWM::EscapeMenuText(CString(*next++)).str();
+        i += length - 1;
+    }
+    return out;
+}
+
+std::wstring showContextMenu(const std::wstring& text)
+{
+    CModuleResourceSwitch resources;
+    NvkKeyWordManager keywords(true);
+    keywords.init(CString(text), false, nullptr);
+    return keywords.getCommandFromContextMenu(1, nullptr).str();
+}
+
+SavedUcs::SavedUcs() { m_saved = acedGetCurrentUCS(m_ucs) == Acad::eOk; }
+
+SavedUcs::~SavedUcs()
+{
+    if (m_saved) acedSetCurrentUCS(m_ucs);
+}
+
+}  // namespace nvkEditCmd

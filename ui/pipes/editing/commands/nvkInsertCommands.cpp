@@ -1,0 +1,187 @@
+// Tee insert and valve insert.
+#include "nvkInsertCommands.h"
+
+#include "AcDbGroup.h"
+#include "AcEdInput.h"
+#include "CDialog.h"
+#include "CModuleResourceSwitch.h"
+#include "HostLog.h"
+#include "InsertAndMoveManager.h"
+#include "NORVAKVARS.h"
+#include "NvkAnschluss.h"
+#include "NvkAnschlussBauteilData.h"
+#include "SolidbaseDbData.h"
+#include "nvkArmaturAuswahlDlg.h"
+#include "nvkCatalogManager.h"
+#include "nvkDbNetComponent.h"
+#include "nvkDbPipeBaseDataDict.h"
+#include "nvkDbRohr.h"
+#include "nvkDbTStueck.h"
+#include "nvkEditCommandSupport.h"
+#include "nvkPartCreation.h"
+#include "nvkPipePropExpDlg.h"
+#include "nvkTubeplanModule.h"
+
+using namespace nvkEditCmd;
+
+namespace {
+
+nvkInsertServices g_seams;
+
+void notAvailable(const wchar_t* what) { acutPrintf(L"\n%ls: not available yet.\n", what); }
+
+// The pipe as the tee dialog and placement need it, read once so nothing stays open while
+// the dialog runs.
+struct PipeData {
+    double dn = 0.0;
+    double pressure = 0.0;
+    AcDbObjectId table;
+    AcDbObjectId partsSet;
+    AcDbObjectId isoRecord;
+    std::wstring isoType;
+    double isoThickness = 0.0;
+    int bezug = 4;
+    bool reversed = false;
+    AcGePoint3d midpoint;
+    AcGeVector3d entry;
+    AcGeVector3d normal;
+};
+
+// The connection type of the table's end (0 start, 1 end); -2 when the table does not open.
+int tableType(AcDbObjectId tableId, int end)
+{
+    nvkDbPipeBaseDataDict* table = nullptr;
+    if (acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk) return -2;
+    const int type = table->getVerbindungstypAt(end);
+    table->close();
+    return type;
+}
+
+}  // namespace
+
+nvkInsertServices& nvkInsertSeams() { return g_seams; }
+
+AcDbObjectId nvkInsertTee(AcDbObjectId pipeId)
+{
+    PipeData p;
+    DisplayProps props;
+    {
+        nvkDbRohr* pipe = nullptr;
+        if (acdbOpenObject(pipe, pipeId, AcDb::kForRead) != Acad::eOk) {
+            message(L"T-Stücke können nur in starre Rohrleitungen eingefügt werden.");
+            return AcDbObjectId();
+        }
+        props.takeFrom(pipe);
+        p.dn = pipe->dn();
+        p.pressure = pipe->getSystemDruckAt(0);
+        p.table = pipe->getPartDictId();
+        p.partsSet = pipe->getPartsSetId();
+        p.isoRecord = pipe->getIsoDictRecId();
+        p.isoType = pipe->getIsoDescription();
+        p.isoThickness = pipe->isostaerke();
+        p.bezug = pipe->getBezugTypeAt(0);
+        p.reversed = pipe->getSwitchedRecordUsage() != 0;
+        p.midpoint = pipe->midpoint();
+        p.entry = pipe->eingangVec();
+        p.normal = pipe->normal();
+        pipe->close();
+    }
+    INT_PTR answer = IDCANCEL;
+    nvkPipePropRecord chosen;
+    {
+        CModuleResourceSwitch resources;
+        nvkPipePropExpDlg dialog(nullptr);
+        dialog.initFromSettings(L"TStuecke", p.dn, p.pressure, AcDbObjectId(), p.partsSet, 1, p.isoRecord,
+                                p.isoType.c_str(), p.bezug);
+        dialog.setupForTStueck(p.isoThickness, p.isoThickness, 0.0, 0.0);
+        nvkPipePropExpDlg::setPaneStates(0, 1, 1, 0);
+        answer = dialog.DoModal();
+        chosen = dialog.record();
+    }
+    if (answer != IDOK || chosen.catalogueRecordId.isNull()) return AcDbObjectId();
+
+    // The tee's run inlet must fit the pipe's entry side; when it only fits the other end the
+    // tee is set in turned round.
+    AcGeVector3d direction = p.entry;
+    AcDbObjectId teeTable = chosen.dataDictId;
+    if (teeTable.isNull()) {
+        AcDbObject* row = nullptr;
+        if (acdbOpenObject(row, chosen.catalogueRecordId, AcDb::kForRead) == Acad::eOk) {
+            teeTable = row->ownerId();
+            row->close();
+        }
+    }
+    const int tt = tableType(teeTable, 0);
+    const int entrySide = p.reversed ? 0 : 1;
+    const int tp = tableType(p.table, entrySide);
+    const int other = tableType(p.table, 1 - entrySide);
+    if (tt != -2 && tp != -2 && !NvkAnschlussBauteilData::fitsVerbindungstyp(tt, tp) &&
+        NvkAnschlussBauteilData::fitsVerbindungstyp(tt, other))
+        direction = -direction;
+
+    auto* tee = new nvkDbTStueck();
+    initNewTStueck(tee, SolidbaseDbData::instance()->zeinh(), props.colour, props.layer, props.linetype,
+                   static_cast<int>(props.lineweight), chosen.systemPressure, chosen.catalogueRecordId, 4,
+                   chosen.insulationThicknessType, chosen.insulationThickness[0], chosen.insulationThickness[1],
+                   chosen.insulationThickness[2], chosen.insulationRecordId, 0, p.midpoint, direction, p.normal, 0.0);
+    CString why;
+    const AcDbObjectId inserted = InsertAndMoveManager::startInsert(tee, pipeId, true, L"ROHRE", &why);
+    // A refused insertion says why; a cancelled one (no reason) says nothing.
+    if (inserted.isNull() && !why.IsEmpty()) AfxMessageBox(nvkTubeplanText(why.str()).c_str());
+    return inserted;
+}
+
+AcDbObjectIdArray nvkInsertArmatur()
+{
+    AcDbObjectIdArray ids;
+    INT_PTR answer = IDCANCEL;
+    {
+        CModuleResourceSwitch resources;
+        nvkArmaturAuswahlDlg dialog(nullptr, nullptr, nullptr);
+        answer = dialog.DoModal();
+    }
+    if (answer != IDOK) return ids;
+    nvkCatalogProduct* product = nvkDtCatalogManager::getDtInstance()->findProduct(nvkArmaturAuswahlDlg::lastCatalog,
+                                                                                    nvkArmaturAuswahlDlg::lastProduct);
+    if (!product) {
+        AfxMessageBox(nvkTubeplanText(L"Armatur konnte nicht erzeugt werden.").c_str(), MB_OK | MB_ICONINFORMATION);
+        return ids;
+    }
+    if (!g_seams.newNetComponent || !g_seams.insertComponent) {
+        notAvailable(L"Armatur einbauen (Bauteil aus dem Katalog)");
+        return ids;
+    }
+    std::wstring drawing;
+    nvkDbNetComponent* component = g_seams.newNetComponent(*product, drawing);
+    if (!component) {
+        const std::wstring text = nvkTubeplanText(L"Zeichnung \"%s\" nicht vorhanden.");
+        const std::size_t at = text.find(L"%s");
+        AfxMessageBox((at == std::wstring::npos ? text : text.substr(0, at) + drawing + text.substr(at + 2)).c_str());
+        return ids;
+    }
+    const AcDbObjectId inserted = g_seams.insertComponent(component, L"GERAET");
+    if (inserted.isNull()) return ids;
+    ids.append(inserted);
+    if (g_seams.addAnbauteile) g_seams.addAnbauteile(*product, ids);
+    if (ids.length() > 1) arxCreateGroup(inserted.database(), ids, L"*");
+    std::wstring names[5];
+    if (g_seams.insertionNames && g_seams.insertionNames(*product, names)) {
+        static const wchar_t* const kKeys[5] = {L"TEC_INSNAME_HZ", L"TEC_INSNAME_TW", L"TEC_INSNAME_AW",
+                                                L"TEC_INSNAME_GAS", L"TEC_INSNAME_KN"};
+        NORVAKVARS vars;
+        for (const AcDbObjectId& id : ids) {
+            for (int i = 0; i < 5; ++i)
+                if (!names[i].empty()) vars.make_set(kKeys[i], names[i], VST_OBJECT, id);
+        }
+    }
+    return ids;
+}
+
+void cmdStartPipeTstueckInsert()
+{
+    AcDbObjectId id;
+    AcGePoint3d point;
+    if (pickEntity(L"\n" + nvkTubeplanText(L"Wo soll das T-Stück eingefügt werden?"), id, point)) nvkInsertTee(id);
+}
+
+void cmdStartArmaturAuswahl() { nvkInsertArmatur(); }

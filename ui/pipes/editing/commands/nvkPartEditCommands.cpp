@@ -1,0 +1,328 @@
+// Remove, rotate and move of a picked pipe part.
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "AcDbExtents.h"
+#include "AcDbGroup.h"
+#include "AcEdInput.h"
+#include "AcEditor.h"
+#include "AcGeMatrix3d.h"
+#include "CDialog.h"
+#include "InsertAndMoveManager.h"
+#include "NvkAnschluss.h"
+#include "NvkAnschlussBauteilData.h"
+#include "NvkBasisBauteilEditing.h"
+#include "SolidbaseDbData.h"
+#include "SystemVariables.h"
+#include "nvkDbFlansch.h"
+#include "nvkDbRohr.h"
+#include "nvkDbUebergang.h"
+#include "nvkEditCommandSupport.h"
+#include "nvkEditCommands.h"
+#include "nvkTubeplanModule.h"
+#include "nvkTubeplanServiceSeams.h"
+#include "nvkUebergangSearch.h"
+
+using namespace nvkEditCmd;
+
+namespace {
+
+struct Partner {
+    AcDbObjectId id;
+    int port = -1;
+};
+
+// Erases what the part's "AUTO_CONNECT" lists of its connections 0 and 1 name.
+void eraseAutoConnected(const nvkDbConnectedObject* part)
+{
+    for (int side = 0; side < 2; ++side) {
+        AcDbObjectIdArray ids;
+        if (!part->getExtIdArrayData(side, L"AUTO_CONNECT", ids)) continue;
+        for (const AcDbObjectId& id : ids) {
+            if (!id.isNull() && !id.isErased()) eraseDetached(id);
+        }
+    }
+}
+
+bool isFitting(const AcDbEntity* entity)
+{
+    return nvkDbUebergang::cast(entity) != nullptr || nvkDbFlansch::cast(entity) != nullptr;
+}
+
+// Joins the far end of `gone` (the pipe merged into `kept`) to whatever `gone` was joined to
+// there: that partner now meets `kept` at `keptPort`.
+void relinkFarEnd(nvkDbRohr* kept, int keptPort, nvkDbRohr* gone, int goneFarPort)
+{
+    NvkAnschluss* far = gone->getAnschluss(goneFarPort);
+    if (!far || far->isFree()) return;
+    const AcDbObjectId partnerId = far->getConBauteilId();
+    const int partnerPort = far->getConAnsNr();
+    far->clearConnection();
+    nvkDbConnectedObject* partner = nullptr;
+    if (acdbOpenObject(partner, partnerId, AcDb::kForWrite) != Acad::eOk) return;
+    if (NvkAnschluss* back = partner->getAnschluss(partnerPort)) back->clearConnection();
+    if (NvkAnschluss* own = kept->getAnschluss(keptPort)) {
+        own->clearConnection();
+        if (own->fitsLage(*partner->getAnschluss(partnerPort))) kept->connectTo(keptPort, partner, partnerPort);
+    }
+    partner->close();
+}
+
+}  // namespace
+
+nvkRemoveResult nvkRemoveBauteil(AcDbObjectId partId)
+{
+    nvkRemoveResult result;
+    nvkDbConnectedObject* part = nullptr;
+    if (acdbOpenObject(part, partId, AcDb::kForRead) != Acad::eOk) {
+        // Not a pipe part: the object goes as it is.
+        result.removed = eraseDetached(partId);
+        return result;
+    }
+    const NvkAnschluss* c0 = part->getAnschluss(0);
+    const NvkAnschluss* c1 = part->getAnschluss(1);
+    if (part->anschlussAnzahl(false) < 2 || !c0 || !c1 || c0->isFree() || c1->isFree()) {
+        eraseAutoConnected(part);
+        part->close();
+        result.removed = eraseDetached(partId);
+        return result;
+    }
+    const AcGePoint3d removedC0 = c0->getPosition();
+    Partner direct[2];
+    for (int s = 0; s < 2; ++s) {
+        const NvkAnschluss* c = part->getAnschluss(s);
+        direct[s] = {c->getConBauteilId(), c->getConAnsNr()};
+    }
+    part->close();
+
+    // The run on each side: fittings next to the part go with it; the first other part ends
+    // the walk.
+    DisplayProps props;
+    AcDbObjectId partsSet;
+    bool firstMet = false;
+    bool endsInPipe[2] = {false, false};
+    Partner partner[2];
+    AcDbObjectIdArray fittings;
+    for (int s = 0; s < 2; ++s) {
+        AcDbObjectIdArray neighbours = NvkBasisBauteilEditing::getNeighbours(partId, 6, s);
+        neighbours.remove(partId);
+        AcDbObjectId lastFitting;
+        for (const AcDbObjectId& id : neighbours) {
+            nvkDbConnectedObject* neighbour = nullptr;
+            if (acdbOpenObject(neighbour, id, AcDb::kForRead) != Acad::eOk) continue;
+            if (!firstMet) {
+                firstMet = true;
+                props.takeFrom(neighbour);
+                partsSet = neighbour->getPartsSetId();
+            }
+            if (isFitting(neighbour)) {
+                lastFitting = id;
+                fittings.append(id);
+                neighbour->close();
+                continue;
+            }
+            endsInPipe[s] = nvkDbRohr::cast(neighbour) != nullptr;
+            neighbour->close();
+            break;
+        }
+        partner[s] = direct[s];
+        if (lastFitting.isNull()) continue;
+        nvkDbConnectedObject* fitting = nullptr;
+        partner[s] = Partner();
+        if (acdbOpenObject(fitting, lastFitting, AcDb::kForRead, true) != Acad::eOk) continue;
+        if (fitting->anschlussAnzahl(false) > 1) {
+            const NvkAnschluss* f0 = fitting->getAnschluss(0);
+            const NvkAnschluss* f1 = fitting->getAnschluss(1);
+            const NvkAnschluss* far =
+                f0->getPosition().distanceTo(removedC0) > f1->getPosition().distanceTo(removedC0) ? f0 : f1;
+            if (!far->isFree()) partner[s] = {far->getConBauteilId(), far->getConAnsNr()};
+        }
+        fitting->close();
+    }
+    if (!endsInPipe[0] && endsInPipe[1]) std::swap(partner[0], partner[1]);
+    const Partner A = partner[0];
+    const Partner B = partner[1];
+
+    // The part and its fittings go; the partners' ports that pointed at them are freed.
+    for (const AcDbObjectId& id : fittings) eraseDetached(id);
+    result.removed = eraseDetached(partId);
+
+    nvkDbConnectedObject* a = nullptr;
+    nvkDbConnectedObject* b = nullptr;
+    if (A.id.isNull() || B.id.isNull() || A.id == B.id || acdbOpenObject(a, A.id, AcDb::kForWrite) != Acad::eOk)
+        return result;
+    if (acdbOpenObject(b, B.id, AcDb::kForWrite) != Acad::eOk) {
+        a->close();
+        return result;
+    }
+    nvkDbRohr* pipeA = nvkDbRohr::cast(a);
+    nvkDbRohr* pipeB = nvkDbRohr::cast(b);
+    nvkChainParts chain;
+    CString reason;
+    NvkAnschluss freeEnd;
+    int freeEndNumber = -1;
+    const double unitFactor = SolidbaseDbData::instance()->zeinh();
+    AcDbObjectId set1 = partsSet, set2 = partsSet;
+    bool eraseB = false;
+    if (pipeA && pipeB && !pipeA->getPartRecId().isNull() && pipeA->getPartRecId() == pipeB->getPartRecId()) {
+        // One pipe again: A reaches over B to B's far end.
+        const AcGePoint3d aStart = pipeA->startPoint(), aEnd = pipeA->endPoint();
+        const AcGePoint3d bStart = pipeB->startPoint(), bEnd = pipeB->endPoint();
+        const AcGePoint3d target = bStart.distanceTo(aEnd) > bEnd.distanceTo(aEnd) ? bStart : bEnd;
+        const int bFarPort = target == bStart ? 0 : 1;
+        const bool endMoves = bStart.distanceTo(aEnd) < bStart.distanceTo(aStart);
+        const int moved = endMoves ? pipeA->moveEndPoint(target) : pipeA->moveStartPoint(target);
+        if (moved) {
+            relinkFarEnd(pipeA, endMoves ? 1 : 0, pipeB, bFarPort);
+            eraseB = true;
+            result.reconnected = true;
+        }
+    } else if (pipeA) {
+        if (findUebergaengeBetweenParts(chain, &freeEnd, freeEndNumber, reason, unitFactor, b, B.port, a, A.port, set1,
+                                        set2, 0, 1, 0)) {
+            const AcGePoint3d to = freeEnd.getPosition();
+            if (pipeA->startPoint().distanceTo(to) < pipeA->endPoint().distanceTo(to))
+                pipeA->moveStartPoint(to);
+            else
+                pipeA->moveEndPoint(to);
+            result.reconnected = true;
+        }
+    } else if (findUebergaengeBetweenParts(chain, &freeEnd, freeEndNumber, reason, unitFactor, a, A.port, b, B.port,
+                                           set1, set2, 2, 1, 0)) {
+        result.reconnected = true;
+    }
+    if (!result.reconnected) {
+        for (AcDbEntity* piece : chain) delete piece;
+        chain.removeAll();
+    }
+    a->close();
+    b->close();
+    if (eraseB) eraseDetached(B.id);
+    AcDbObjectIdArray ends;
+    ends.append(A.id);
+    if (!eraseB) ends.append(B.id);
+    insertJoined(chain, props, ends, result.inserted);
+    return result;
+}
+
+void nvkRotateBauteil(AcDbObjectId partId, const AcGePoint3d& pickPoint)
+{
+    nvkDbConnectedObject* part = nullptr;
+    if (acdbOpenObject(part, partId, AcDb::kForRead) != Acad::eOk || part->anschlussAnzahl(false) < 1) {
+        if (part) part->close();
+        runHostCommandOn(partId, L"_rotate\r");
+        return;
+    }
+    const int found = part->getAnschlussOn(pickPoint, viewDirection());
+    if (found < 0) {
+        part->close();
+        return;
+    }
+    if (part->anschlussAnzahl(false) > 1 && found <= 1) {
+        const NvkAnschluss* c0 = part->getAnschluss(0);
+        const NvkAnschluss* c1 = part->getAnschluss(1);
+        const bool inLine = c0->isFluchtendTo(*c1, false);
+        const bool fit = NvkAnschlussBauteilData::fitsDn(c0->getDn(), c1->getDn()) &&
+                         c0->getVerbindungsTyp() == c1->getVerbindungsTyp();
+        if (inLine && (fit || (c0->isFree() && c1->isFree()))) {
+            const AcGePoint3d p0 = c0->getPosition();
+            const AcGeVector3d n = c0->getNormal();
+            const double d = p0.distanceTo(c1->getPosition());
+            part->close();
+            const std::wstring answer =
+                showContextMenu(nvkTubeplanText(L"|CMD|<FLIP|Einbaurichtung wechseln><ROT|Um Achse rotieren>"));
+            if (answer.empty()) return;
+            if (answer == L"FLIP") {
+                // Half a turn about an axis across the part through its centre: the two
+                // connections change places.
+                const AcGePoint3d centre = p0 - 0.5 * d * n;
+                if (acdbOpenObject(part, partId, AcDb::kForWrite) != Acad::eOk) return;
+                part->transformBy(AcGeMatrix3d::rotation(std::numbers::pi, n.perpVector(), centre));
+                part->close();
+                return;
+            }
+            InsertAndMoveManager::startRotate(partId, 64, found, 64);
+            return;
+        }
+    }
+    part->close();
+    InsertAndMoveManager::startRotate(partId, 64, found, 64);
+}
+
+bool nvkMoveBauteil(AcDbObjectId partId, const AcGePoint3d& pickPoint)
+{
+    nvkDbConnectedObject* part = nullptr;
+    if (acdbOpenObject(part, partId, AcDb::kForRead) != Acad::eOk) {
+        runHostCommandOn(partId, L"_move\r");
+        return false;
+    }
+    bool connected = false;
+    for (int i = 0; i < part->anschlussAnzahl(); ++i) {
+        const NvkAnschluss* c = part->getAnschluss(i);
+        if (c && !c->isFree()) connected = true;
+    }
+    AcDbExtents before;
+    const bool hasExtents = part->getGeomExtents(before) == Acad::eOk;
+    const int found = part->getAnschlussOn(pickPoint, viewDirection());
+    const int type = found >= 0 ? part->getAnschluss(found)->getVerbindungsTyp() : 0;
+    part->close();
+
+    bool moved = false;
+    if (found >= 0) {
+        const int mode = type == -1 ? 1024 : 64;
+        moved = InsertAndMoveManager::startMove(partId, mode, found, mode, false);
+    } else {
+        moved = InsertAndMoveManager::startMove(partId, 1024, pickPoint, AcGeVector3d::kZAxis, 1024, false);
+    }
+    if (!moved) return false;
+
+    resbuf pickStyle{};
+    const AcDbObjectId group = arxFirstGroupOfEntity(partId);
+    if (hasExtents && !group.isNull() && acedGetVar(L"PICKSTYLE", &pickStyle) == RTNORM &&
+        pickStyle.restype == RTSHORT && pickStyle.resval.rint == 1) {
+        AcDbExtents after;
+        if (acdbOpenObject(part, partId, AcDb::kForRead) == Acad::eOk) {
+            part->getGeomExtents(after);
+            part->close();
+        }
+        const AcGeVector3d shift = after.minPoint() - before.minPoint();
+        // The part itself has moved already: only the other members follow.
+        for (const AcDbObjectId& member : arxGroupMembers(group, AcDbEntity::desc())) {
+            if (member == partId) continue;
+            AcDbEntity* entity = nullptr;
+            if (acdbOpenObject(entity, member, AcDb::kForWrite) != Acad::eOk) continue;
+            entity->transformBy(AcGeMatrix3d::translation(shift));
+            entity->close();
+        }
+    }
+    if (connected && AfxMessageBox(nvkTubeplanText(L"Angeschlossene Bauteile nachführen?").c_str(),
+                                   MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        connectedObjectModifyFlags flags;
+        flags.position = 1;
+        NvkBasisBauteilEditing::changePropsOnNeighboursEx(partId, flags, tubeplanPropagateToNeighbourFunc(), nullptr,
+                                                           0);
+    }
+    return true;
+}
+
+void cmdStartRemoveBauteil()
+{
+    AcDbObjectId id;
+    AcGePoint3d point;
+    if (pickEntity(nvkTubeplanText(L"Bauteil wählen:"), id, point)) nvkRemoveBauteil(id);
+}
+
+void cmdStartRotateBauteil()
+{
+    AcDbObjectId id;
+    AcGePoint3d point;
+    if (pickEntity(nvkTubeplanText(L"Bauteil wählen:"), id, point)) nvkRotateBauteil(id, point);
+}
+
+void cmdStartMoveBauteil()
+{
+    AcDbObjectId id;
+    AcGePoint3d point;
+    if (pickEntity(nvkTubeplanText(L"Bauteil wählen:"), id, point)) nvkMoveBauteil(id, point);
+}

@@ -1,0 +1,169 @@
+#include <string>
+#include <vector>
+
+#include "AcEdUcs.h"
+#include "HostInput.h"
+#include "WinMessageBox.h"
+#include "catalogue_fixture.h"
+#include "edit_fixture.h"
+#include "nvkCutPipe.h"
+#include "nvkDbRohr.h"
+#include "nvkDbUebergang.h"
+#include "nvkDbUebergangDataDict.h"
+#include "nvkDbRohrDataDict.h"
+#include "nvkEditCommands.h"
+
+namespace {
+
+class CutPipeTest : public EditCommandTest {
+protected:
+    int messagesSaying(const std::wstring& text) const
+    {
+        int n = 0;
+        for (const auto& r : nvkMessageBoxes::records()) n += r.text == text;
+        return n;
+    }
+};
+
+TEST_F(CutPipeTest, TheMenuOffersSplitCutAndTheFlangeJointsOfTheSet)
+{
+    const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {1000, 0, 0});
+    const nvkCutMenu menu = nvkMakeCutMenu(pipe);
+    EXPECT_TRUE(menu.split);
+    EXPECT_TRUE(menu.cut);
+    EXPECT_EQ(menu.text.rfind(L"|CMD|<SCHUSS||Nach Lieferlängen auftrennen><CUT|einfach auftrennen><UE|mit Flanschen", 0),
+              0u)
+        << std::string(menu.text.begin(), menu.text.end());
+    EXPECT_NE(menu.text.find(L"|Flanschverbindung PN 16>"), std::wstring::npos);
+    EXPECT_FALSE(menu.joints.empty());
+    for (const auto& [keyword, table] : menu.joints) EXPECT_NE(menu.text.find(L"<" + keyword + L"|"), std::wstring::npos);
+}
+
+TEST_F(CutPipeTest, AScrewedJointWithMenuCharactersInItsTextStaysOneEntry)
+{
+    BuiltPartsSet set(drawing.db(), L"CUT_JOINTS");
+    auto* rohr = new nvkDbRohrDataDict();
+    const AcDbObjectId pipeTable = set.addTable(rohr, L"CUT_ROHR", 1, 1, 1, 40, 1);
+    (void)pipeTable;
+    auto* joints = new nvkDbUebergangDataDict();
+    joints->uebergangArt = nvkDbUebergangDataDict::kUebergang;
+    const AcDbObjectId table = set.addTable(joints, L"CUT_SCHRAUB", 1, 3, 1, 40, 2);
+    {
+        nvkPartsDataDict* t = nullptr;
+        ASSERT_EQ(acdbOpenObject(t, table, AcDb::kForWrite), Acad::eOk);
+        t->setComboSelText(L"Muffe A|B>C\r\nverzinkt");
+        t->close();
+    }
+    BuiltPartsSet::addRow(table, new nvkDbUebergangDataDictRecord(), 50, 50);
+    const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {1000, 0, 0});
+    {
+        nvkDbRohr* p = nullptr;
+        ASSERT_EQ(acdbOpenObject(p, pipe, AcDb::kForWrite), Acad::eOk);
+        p->setPartsSetId(set.id());
+        p->close();
+    }
+    const nvkCutMenu menu = nvkMakeCutMenu(pipe);
+    ASSERT_EQ(menu.joints.size(), 1u);
+    EXPECT_NE(menu.text.find(L"<UE|mit Verschraubungen/Muffen<"), std::wstring::npos);
+    EXPECT_NE(menu.text.find(L"|Muffe A\\|B\\>C  verzinkt>>"), std::wstring::npos)
+        << std::string(menu.text.begin(), menu.text.end());
+}
+
+TEST_F(CutPipeTest, ACutNearAnEndOrOffThePipeCutsNothingAndSaysSo)
+{
+    struct Case {
+        const wchar_t* distance;
+        bool cut;
+        double at;  // x of the cut, measured from the start
+    };
+    const Case cases[] = {
+        {L"0", false, 0}, {L"5", false, 0}, {L"995", false, 0}, {L"1000", false, 0},
+        {L"1200", false, 0}, {L"-100", false, 0}, {L"500", true, 500}, {L"10", true, 10},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::wstring(k.distance).size());
+        nvkMessageBoxes::clearRecords();
+        const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {1000, 0, 0});
+        const AcDbObjectId next = addPipe(50, {1000, 0, 0}, {1500, 0, 0});
+        join(pipe, 1, next, 0);
+        answers({k.distance});
+        AcDbObjectId piece;
+        EXPECT_EQ(nvkCutPipeAt(pipe, {100, 0, 0}, &piece), k.cut);
+        EXPECT_EQ(messagesSaying(L"Trennpunkt liegt nicht auf der Rohrleitung"), k.cut ? 0 : 1);
+        EXPECT_TRUE(portAt(pipe, 0).isEqualTo({0, 0, 0}));
+        if (k.cut) {
+            EXPECT_TRUE(portAt(pipe, 1).isEqualTo({k.at, 0, 0}));
+            EXPECT_TRUE(portAt(piece, 0).isEqualTo({k.at, 0, 0}));
+            EXPECT_TRUE(portAt(piece, 1).isEqualTo({1000, 0, 0}));
+            EXPECT_EQ(recordOf(piece), recordOf(pipe));
+            EXPECT_EQ(partnerOf(pipe, 1), piece);
+            EXPECT_EQ(partnerOf(piece, 1), next);
+            EXPECT_EQ(partnerOf(next, 0), piece);
+        } else {
+            EXPECT_TRUE(piece.isNull());
+            EXPECT_TRUE(portAt(pipe, 1).isEqualTo({1000, 0, 0}));
+            EXPECT_EQ(partnerOf(pipe, 1), next);
+        }
+        AcGeMatrix3d ucs;
+        ASSERT_EQ(acedGetCurrentUCS(ucs), Acad::eOk);
+        EXPECT_TRUE(ucs.isEqualTo(AcGeMatrix3d::kIdentity));
+        EXPECT_TRUE(nothingLeftOpen());
+    }
+}
+
+TEST_F(CutPipeTest, APickNearTheEndMeasuresFromTheEnd)
+{
+    const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {1000, 0, 0});
+    answers({L"300"});
+    AcDbObjectId piece;
+    ASSERT_TRUE(nvkCutPipeAt(pipe, {900, 0, 0}, &piece));
+    EXPECT_TRUE(portAt(pipe, 1).isEqualTo({700, 0, 0}));
+    EXPECT_TRUE(portAt(piece, 1).isEqualTo({1000, 0, 0}));
+}
+
+TEST_F(CutPipeTest, TheCommandInsertsAnOfferedJointAndIgnoresAnAnswerNotOffered)
+{
+    const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {1000, 0, 0});
+    const nvkCutMenu menu = nvkMakeCutMenu(pipe);
+    ASSERT_FALSE(menu.joints.empty());
+    // A table id that was not offered: nothing opens, nothing is inserted.
+    answers({L"L", L"123456789"});
+    cmdStartCutPipe();
+    const std::size_t before = liveParts().size();
+    EXPECT_EQ(before, 1u);
+    // The offered flange joint, placed at x 300.
+    HostInput::instance().clear();
+    answers({L"L", menu.joints.begin()->first, L"300,0,0"});
+    cmdStartCutPipe();
+    int joints = 0;
+    for (AcDbObjectId id : liveParts()) {
+        nvkDbUebergang* part = nullptr;
+        if (acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) continue;
+        ++joints;
+        part->close();
+    }
+    EXPECT_EQ(joints, 1);
+    EXPECT_GT(liveParts().size(), before);
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+TEST_F(CutPipeTest, SplitIntoDeliveryLengthsFromTheMenu)
+{
+    const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {13000, 0, 0});
+    answers({L"L", L"SCHUSS"});
+    cmdStartCutPipe();
+    // 6 m bars: two whole ones and the remainder.
+    EXPECT_EQ(liveParts().size(), 3u);
+    EXPECT_TRUE(nothingLeftOpen());
+    (void)pipe;
+}
+
+TEST_F(CutPipeTest, AnObjectThatIsNoPipeIsRefused)
+{
+    addLine({0, 0, 0}, {10, 0, 0});
+    answers({L"L"});
+    cmdStartCutPipe();
+    EXPECT_EQ(messagesSaying(L"Keine Rohrleitung gewählt."), 1);
+}
+
+}  // namespace

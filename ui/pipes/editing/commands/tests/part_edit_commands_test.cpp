@@ -1,0 +1,268 @@
+#include <string>
+#include <vector>
+
+#include "AcCmColor.h"
+#include "AcDbGroup.h"
+#include "AcDbLine.h"
+#include "AcEdInput.h"
+#include "AcEditor.h"
+#include "HostInput.h"
+#include "NvkAnschluss.h"
+#include "NvkBasisBauteilEditing.h"
+#include "SystemVariables.h"
+#include "WinMessageBox.h"
+#include "edit_fixture.h"
+#include "nvkDbConnectedObject.h"
+#include "nvkDbRohr.h"
+#include "nvkEditCommands.h"
+
+namespace {
+
+class RemoveTest : public EditCommandTest {};
+class MoveTest : public EditCommandTest {};
+class RotateTest : public EditCommandTest {};
+
+void setPickStyle(int value)
+{
+    resbuf rb{};
+    rb.restype = RTSHORT;
+    rb.resval.rint = static_cast<short>(value);
+    ASSERT_EQ(acedSetVar(L"PICKSTYLE", &rb), RTNORM);
+}
+
+TEST_F(RemoveTest, ATeeBetweenTwoPipesOfOneRecordLeavesOnePipeJoinedOnwards)
+{
+    const AcDbObjectId tee = addTee({1000, 0, 0});
+    const AcDbObjectId a = addPipe(50, {0, 0, 0}, portAt(tee, 0));
+    const AcDbObjectId b = addPipe(50, portAt(tee, 1), {2000, 0, 0});
+    const AcDbObjectId c = addPipe(50, {2000, 0, 0}, {2500, 0, 0});
+    join(a, 1, tee, 0);
+    join(tee, 1, b, 0);
+    join(b, 1, c, 0);
+
+    const nvkRemoveResult result = nvkRemoveBauteil(tee);
+
+    EXPECT_TRUE(result.removed);
+    EXPECT_TRUE(result.reconnected);
+    EXPECT_EQ(result.inserted.length(), 0);
+    EXPECT_TRUE(isErased(tee));
+    EXPECT_TRUE(isErased(b));
+    EXPECT_TRUE(portAt(a, 0).isEqualTo({0, 0, 0}));
+    EXPECT_TRUE(portAt(a, 1).isEqualTo({2000, 0, 0}));
+    EXPECT_EQ(partnerOf(a, 1), c);
+    EXPECT_EQ(partnerOf(c, 0), a);
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+TEST_F(RemoveTest, FlangesBesideThePartGoWithItAndThePipesJoin)
+{
+    // pipe a | flange | tee | flange (turned back) | pipe b, the tee between the flange faces.
+    const AcDbObjectId a = addPipe(50, {0, 0, 0}, {1000, 0, 0});
+    const AcDbObjectId f1 = addFlange({1000, 0, 0}, AcGeVector3d::kXAxis);
+    const AcDbObjectId tee = addTee({0, 0, 0});
+    moveBy(tee, portAt(f1, 1) - portAt(tee, 0));
+    const AcGePoint3d teeEnd = portAt(tee, 1);
+    const AcDbObjectId f2 = addFlange({0, 0, 0}, -AcGeVector3d::kXAxis);
+    moveBy(f2, teeEnd - portAt(f2, 1));
+    const AcDbObjectId b = addPipe(50, portAt(f2, 0), portAt(f2, 0) + AcGeVector3d(1000, 0, 0));
+    join(a, 1, f1, 0);
+    join(f1, 1, tee, 0);
+    join(tee, 1, f2, 1);
+    join(f2, 0, b, 0);
+    const AcGePoint3d bEnd = portAt(b, 1);
+
+    const nvkRemoveResult result = nvkRemoveBauteil(tee);
+
+    EXPECT_TRUE(result.reconnected);
+    for (AcDbObjectId gone : {tee, f1, f2, b}) EXPECT_TRUE(isErased(gone));
+    EXPECT_TRUE(portAt(a, 1).isEqualTo(bEnd));
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+TEST_F(RemoveTest, WithOneSideEndingInAPipeThePipeReachesTheOtherPart)
+{
+    // The pipe is on side 0 with the tee along +X, on side 1 with the tee turned round.
+    for (const AcGeVector3d& direction : {AcGeVector3d::kXAxis, -AcGeVector3d::kXAxis}) {
+        SCOPED_TRACE(direction.x);
+        const AcDbObjectId tee = addTee({5000, 0, 0}, direction);
+        const int left = direction.x > 0 ? 0 : 1;
+        const AcDbObjectId pipe = addPipe(50, {4000, 0, 0}, portAt(tee, left));
+        const AcDbObjectId bend = addBend(portAt(tee, 1 - left));
+        join(pipe, 1, tee, left);
+        join(tee, 1 - left, bend, 0);
+        const AcGePoint3d bendStart = portAt(bend, 0);
+
+        const nvkRemoveResult result = nvkRemoveBauteil(tee);
+
+        EXPECT_TRUE(result.reconnected);
+        EXPECT_TRUE(isErased(tee));
+        EXPECT_FALSE(isErased(bend));
+        EXPECT_TRUE(portAt(pipe, 1).isEqualTo(bendStart));
+        EXPECT_EQ(partnerOf(pipe, 1), bend);
+        EXPECT_TRUE(nothingLeftOpen());
+    }
+}
+
+TEST_F(RemoveTest, PipesOfDifferentRecordsGetTheAdapterChainInTheFirstNeighboursLook)
+{
+    const AcDbObjectId tee = addTee({1000, 0, 0});
+    const AcDbObjectId a = addPipe(50, {0, 0, 0}, portAt(tee, 0));
+    const AcDbObjectId b = addPipe(65, portAt(tee, 1), {2000, 0, 0});
+    {
+        AcDbEntity* entity = nullptr;
+        ASSERT_EQ(acdbOpenObject(entity, a, AcDb::kForWrite), Acad::eOk);
+        entity->setColorIndex(3);
+        entity->close();
+    }
+    join(a, 1, tee, 0);
+    join(tee, 1, b, 0);
+
+    const nvkRemoveResult result = nvkRemoveBauteil(tee);
+
+    ASSERT_TRUE(result.reconnected);
+    ASSERT_GE(result.inserted.length(), 1);
+    for (const AcDbObjectId& id : result.inserted) {
+        AcDbEntity* entity = nullptr;
+        ASSERT_EQ(acdbOpenObject(entity, id, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(entity->colorIndex(), 3);
+        entity->close();
+    }
+    EXPECT_FALSE(isErased(b));
+    EXPECT_TRUE(result.inserted.contains(partnerOf(a, 1)));  // the pipe meets the chain
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+TEST_F(RemoveTest, APartWithAFreeConnectionGoesWithItsAutoConnectObjectsOnly)
+{
+    const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {1000, 0, 0});
+    const AcDbObjectId cap = addCap({1000, 0, 0});
+    join(pipe, 1, cap, 0);
+    const AcDbObjectId listed = addLine({0, 100, 0}, {100, 100, 0});
+    const AcDbObjectId other = addLine({0, 200, 0}, {100, 200, 0});
+    {
+        nvkDbConnectedObject* part = nullptr;
+        ASSERT_EQ(acdbOpenObject(part, cap, AcDb::kForWrite), Acad::eOk);
+        AcDbObjectIdArray ids;
+        ids.append(listed);
+        part->setExtIdArrayData(0, L"AUTO_CONNECT", ids);
+        part->close();
+    }
+
+    const nvkRemoveResult result = nvkRemoveBauteil(cap);
+
+    EXPECT_TRUE(result.removed);
+    EXPECT_FALSE(result.reconnected);
+    EXPECT_TRUE(isErased(cap));
+    EXPECT_TRUE(isErased(listed));
+    EXPECT_FALSE(isErased(other));
+    EXPECT_FALSE(isErased(pipe));
+    EXPECT_TRUE(portAt(pipe, 1).isEqualTo({1000, 0, 0}));
+    EXPECT_TRUE(partnerOf(pipe, 1).isNull());
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+TEST_F(RemoveTest, AnObjectThatIsNoPipePartIsErased)
+{
+    const AcDbObjectId line = addLine({0, 0, 0}, {10, 0, 0});
+    EXPECT_TRUE(nvkRemoveBauteil(line).removed);
+    EXPECT_TRUE(isErased(line));
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+TEST_F(RemoveTest, TheCommandAsksForThePartAndCancelChangesNothing)
+{
+    const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {1000, 0, 0});
+    answers({L"*CANCEL*"});
+    cmdStartRemoveBauteil();
+    EXPECT_FALSE(isErased(pipe));
+}
+
+TEST_F(MoveTest, WithPickStyleOneTheGroupMovesOnceByThePartsDisplacement)
+{
+    struct Case {
+        int pickStyle;
+        AcGeVector3d lineShift;
+    };
+    for (const Case& k : {Case{1, {0, 500, 0}}, Case{0, {0, 0, 0}}}) {
+        SCOPED_TRACE(k.pickStyle);
+        const AcDbObjectId pipe = addPipe(50, {0, 1000.0 * k.pickStyle, 0}, {1000, 1000.0 * k.pickStyle, 0});
+        const AcDbObjectId line = addLine({0, 1000.0 * k.pickStyle + 100, 0}, {100, 1000.0 * k.pickStyle + 100, 0});
+        AcDbObjectIdArray members;
+        members.append(pipe);
+        members.append(line);
+        ASSERT_FALSE(arxCreateGroup(drawing.db(), members).isNull());
+        setPickStyle(k.pickStyle);
+        const AcGePoint3d mid(500, 1000.0 * k.pickStyle, 0);
+        answers({L"500," + std::to_wstring(1000 * k.pickStyle + 500) + L",0"});
+
+        EXPECT_TRUE(nvkMoveBauteil(pipe, mid));
+
+        EXPECT_TRUE(portAt(pipe, 0).isEqualTo({0, 1000.0 * k.pickStyle + 500, 0}));
+        AcDbLine* moved = nullptr;
+        ASSERT_EQ(acdbOpenObject(moved, line, AcDb::kForRead), Acad::eOk);
+        EXPECT_TRUE(moved->startPoint().isEqualTo(AcGePoint3d(0, 1000.0 * k.pickStyle + 100, 0) + k.lineShift));
+        moved->close();
+        EXPECT_TRUE(nvkMessageBoxes::records().empty());  // a free pipe never asks
+        EXPECT_TRUE(nothingLeftOpen());
+    }
+}
+
+TEST_F(MoveTest, AConnectedPartAsksWhetherTheNeighboursFollow)
+{
+    for (const wchar_t* answer : {L"IDYES", L"IDNO"}) {
+        SCOPED_TRACE(answer);
+        NvkBasisBauteilEditing::reset();
+        nvkMessageBoxes::clearRecords();
+        const AcDbObjectId tee = addTee({1000, 3000, 0});
+        const AcDbObjectId pipe = addPipe(50, {0, 3000, 0}, portAt(tee, 0));
+        join(pipe, 1, tee, 0);
+        nvkMessageBoxes::pushAnswer(std::wstring_view(answer));
+        const AcGePoint3d at = portAt(tee, 1);
+        answers({std::to_wstring(at.x + 200) + L"," + std::to_wstring(at.y) + L",0"});
+
+        EXPECT_TRUE(nvkMoveBauteil(tee, at));
+
+        ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+        EXPECT_EQ(nvkMessageBoxes::records()[0].text, L"Angeschlossene Bauteile nachführen?");
+        const auto& requests = NvkBasisBauteilEditing::requests();
+        if (std::wstring(answer) == L"IDYES") {
+            ASSERT_EQ(requests.size(), 1u);
+            EXPECT_EQ(requests[0].partId, tee);
+            EXPECT_EQ(requests[0].flags.position, 1);
+            EXPECT_EQ(requests[0].flags.dimension, 0);
+            EXPECT_NE(requests[0].callback, nullptr);
+        } else {
+            EXPECT_TRUE(requests.empty());
+        }
+        EXPECT_TRUE(nothingLeftOpen());
+    }
+}
+
+TEST_F(RotateTest, FlipTurnsTheRunPartEndForEnd)
+{
+    const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {1000, 0, 0});
+    answers({L"FLIP"});
+    nvkRotateBauteil(pipe, {0, 0, 0});
+    EXPECT_TRUE(portAt(pipe, 0).isEqualTo({1000, 0, 0}));
+    EXPECT_TRUE(portAt(pipe, 1).isEqualTo({0, 0, 0}));
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+TEST_F(RotateTest, RotTurnsAboutThePickedConnectionAndCancelLeavesThePart)
+{
+    const AcDbObjectId tee = addTee({1000, 0, 0});
+    const AcGePoint3d t0 = portAt(tee, 0);
+    const AcGePoint3d branch = portAt(tee, 2);
+    answers({L"ROT", L"90"});
+    nvkRotateBauteil(tee, t0);
+    EXPECT_EQ(HostInput::instance().queued(), 0u);
+    EXPECT_TRUE(portAt(tee, 0).isEqualTo(t0));
+    EXPECT_FALSE(portAt(tee, 2).isEqualTo(branch));  // the branch turned about the run axis
+    const AcGePoint3d turned = portAt(tee, 2);
+    answers({L"*CANCEL*"});
+    nvkRotateBauteil(tee, t0);
+    EXPECT_TRUE(portAt(tee, 2).isEqualTo(turned));
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+}  // namespace
