@@ -4,9 +4,11 @@
 
 #include "AcDbObjectPointer.h"
 #include "CGsPreviewCtrl.h"
+#include "nvkAssortmentCheck.h"
 #include "nvkCatalogManager.h"
 #include "nvkDbNetComponent.h"
 #include "nvkNewNetComponent.h"
+#include "nvkSortimentPruefung.h"
 #include "TubeplanDialogSupport.h"
 #include "nvkDbPipeBaseDataDict.h"
 #include "nvkDbRohrDataDict.h"
@@ -68,6 +70,7 @@ void nvkDialogPipeServicesAttach()
     tubeplanDialogs::seams().pipeEndConnectionTypes = &nvkPipeTableEndTypes;
     tubeplanDialogs::seams().isHoseTable = &nvkIsHoseTable;
     tubeplanDialogs::seams().previewComponent = &nvkPreviewCatalogueProduct;
+    nvkSortimentPruefung::addCheck(&nvkTubeplanAssortmentCheck);
 }
 
 void nvkDialogPipeServicesDetach()
@@ -76,4 +79,5 @@ void nvkDialogPipeServicesDetach()
     tubeplanDialogs::seams().isHoseTable = nullptr;
     tubeplanDialogs::seams().previewComponent = nullptr;
     previewed().reset();
+    nvkSortimentPruefung::removeCheck(&nvkTubeplanAssortmentCheck);
 }

@@ -1,7 +1,8 @@
 // What the dialogs ask of the pipe object module and the UI base library: the connection types
 // of a pipe table's two ends, whether a pipe table is a hose system, and the network component
 // of a catalogue product for the 3D preview. The dialogs reach them through their seams; the
-// module fills those at load and empties them at unload.
+// module fills those at load and empties them at unload. The module's assortment check
+// (nvkAssortmentCheck.h) joins the UI base library's checks with them.
 #pragma once
 
 #include <string>

@@ -6,11 +6,17 @@
 #include <string>
 
 #include "AcDbObjectPointer.h"
+#include "AcDbBlockTableRecord.h"
 #include "CGsPreviewCtrl.h"
+#include "CNode.h"
 #include "NvkAnschluss.h"
 #include "nvkCatalogManager.h"
 #include "nvkDbNetComponent.h"
+#include "nvkDbRohr.h"
 #include "nvkNewNetComponent.h"
+#include "nvkPartsDataDict.h"
+#include "nvkReportNavigator.h"
+#include "nvkSortimentPruefung.h"
 #include "DataFolder.h"
 #include "TubeplanDialogSupport.h"
 #include "catalogue_fixture.h"
@@ -143,6 +149,80 @@ TEST_F(PreviewTest, TheComponentTakesItsPortsFromTheDrawingsMarkers)
     std::unique_ptr<nvkDbNetComponent> second(again);
     EXPECT_EQ(again->getBlockId(0), component->getBlockId(0));
     EXPECT_NEAR(again->getAnschluss(1)->getPosition().x, 460.0, 1e-9);
+}
+
+// A small steel set read from a tree: its pipe table offers the given sizes.
+AcDbObjectId loadSteelSet(AcDbDatabase* db, const std::vector<int>& dns)
+{
+    CNode root(L"Stahl Test");
+    root.AddLeaf(L"ID", L"ST_TEST");
+    root.AddLeaf(L"GEWERK", L"Piping");
+    root.AddChild(L"DEFAULT");
+    root.AddChild(L"VERBINDUNGSTYPEN");
+    CNode* table = root.AddChild(L"T_ROHR");
+    CNode* rows = table->AddChild(L"DATEN");
+    table->AddLeaf(L"TABELLENART", L"Rohre rawData V2");
+    table->AddLeaf(L"GRUPPE", L"Rohre");
+    table->AddLeaf(L"VERBINDUNG_A", L"1");
+    table->AddLeaf(L"VERBINDUNG_E", L"1");
+    for (int dn : dns) {
+        const std::wstring d = dn == 50 ? L"60.3" : L"88.9";
+        rows->AddLeaf(L"L1", L"R-" + std::to_wstring(dn) + L":" + std::to_wstring(dn) + L":" + d +
+                                 L":0:3.2:5:0:6000:0:0:0:0:0:0:0:0:SE:SE");
+    }
+    std::vector<std::wstring> problems;
+    return nvkPartsSetsManager::instance()->loadPartsSetFromNode(root, L"test", L"", db, &problems);
+}
+
+AcDbObjectId rowOf(AcDbObjectId setId, double dn)
+{
+    AcDbObjectPointer<nvkPartsSet> set(setId, AcDb::kForRead);
+    if (set.openStatus() != Acad::eOk) return AcDbObjectId();
+    AcDbObjectPointer<nvkPartsDataDict> table(set->getDataDictId(L"T_ROHR"), AcDb::kForRead);
+    return table.openStatus() == Acad::eOk ? table->getAt(dn) : AcDbObjectId();
+}
+
+TEST_F(DialogServicesTest, ReadingASetAgainRelinksItsPartsAndReportsThoseItNoLongerOffers)
+{
+    const AcDbObjectId first = loadSteelSet(m_drawing.db(), {50, 80});
+    ASSERT_FALSE(first.isNull());
+    AcDbObjectId pipes[2];
+    for (int i = 0; i < 2; ++i) {
+        auto* pipe = new nvkDbRohr();
+        ASSERT_EQ(pipe->changePartRecord(rowOf(first, i == 0 ? 50 : 80), true), Acad::eOk);
+        pipes[i] = addToModelSpace(m_drawing.db(), pipe);
+    }
+    auto rowOfPipe = [](AcDbObjectId id) {
+        AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+        return pipe->getPartRecId();
+    };
+    nvkReportNavigator::clearReports();
+    int count = -1;
+
+    // The same set again: every part finds its row in the new tables.
+    const AcDbObjectId same = loadSteelSet(m_drawing.db(), {50, 80});
+    ASSERT_EQ(nvkSortimentPruefung::start(0, count), 1);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(rowOfPipe(pipes[0]), rowOf(same, 50));
+    EXPECT_EQ(rowOfPipe(pipes[1]), rowOf(same, 80));
+
+    // DN 80 is gone from the set: that pipe keeps its row and is reported, the other follows.
+    const AcDbObjectId kept = rowOf(same, 80);
+    const AcDbObjectId smaller = loadSteelSet(m_drawing.db(), {50});
+    ASSERT_EQ(nvkSortimentPruefung::start(0, count), 1);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(rowOfPipe(pipes[0]), rowOf(smaller, 50));
+    EXPECT_EQ(rowOfPipe(pipes[1]), kept);
+    ASSERT_EQ(nvkReportNavigator::reports().size(), 1u);
+    EXPECT_NE(nvkReportNavigator::reports()[0].find(L"Stahl Test / T_ROHR"), std::wstring::npos)
+        << std::string(nvkReportNavigator::reports()[0].begin(), nvkReportNavigator::reports()[0].end());
+
+    // Unloaded, the module's check no longer runs.
+    nvkDialogPipeServicesDetach();
+    loadSteelSet(m_drawing.db(), {50});
+    ASSERT_EQ(nvkSortimentPruefung::start(0, count), 1);
+    EXPECT_EQ(count, 0);
+    nvkReportNavigator::clearReports();
 }
 
 }  // namespace
