@@ -21,6 +21,7 @@ void nvkEditCommandsAttach()
     tubeplanCommandSeams()[kRotateIndex].handler = &cmdStartRotateBauteil;
     tubeplanCommandSeams()[kMoveIndex].handler = &cmdStartMoveBauteil;
     tubeplanCommandSeams()[kRemoveIndex].handler = &cmdStartRemoveBauteil;
+    nvkInsertServicesAttach();
 }
 
 void nvkEditCommandsDetach()
@@ -31,4 +32,5 @@ void nvkEditCommandsDetach()
     tubeplanCommandSeams()[kRotateIndex].handler = nullptr;
     tubeplanCommandSeams()[kMoveIndex].handler = nullptr;
     tubeplanCommandSeams()[kRemoveIndex].handler = nullptr;
+    nvkInsertServicesDetach();
 }

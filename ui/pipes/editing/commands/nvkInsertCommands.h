@@ -26,6 +26,10 @@ struct nvkInsertServices {
     bool (*insertionNames)(const nvkCatalogProduct& product, std::wstring names[5]) = nullptr;
 };
 nvkInsertServices& nvkInsertSeams();
+// Fills the seams with the catalogue drawing's component and the manager's placing (module
+// load); Detach empties them again.
+void nvkInsertServicesAttach();
+void nvkInsertServicesDetach();
 
 // Tee into the pipe: the dialog, then the insertion; the tee's id, null when nothing was inserted.
 AcDbObjectId nvkInsertTee(AcDbObjectId pipeId);

@@ -1,3 +1,5 @@
+#include <dlfcn.h>
+
 #include <string>
 #include <vector>
 
@@ -7,8 +9,15 @@
 #include "TubeplanDialogs.h"
 #include "WinMessageBox.h"
 #include "edit_fixture.h"
+#include "DataFolder.h"
+#include "nvkArmaturAuswahlDlg.h"
+#include "nvkCatalogManager.h"
+#include "nvkDbNetComponent.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
+#include "AcRx.h"
+#include "InsertAndMoveManager.h"
+#include "NvkAnschluss.h"
 #include "nvkInsertCommands.h"
 #include "nvkPipePropExpDlg.h"
 #include "nvkTubeplanSettings.h"
@@ -89,6 +98,132 @@ TEST_F(InsertCommandTest, TheValveInsertStopsOnCancelAndSaysWhatIsMissing)
     nvkDialogs::queueAction(L"30044 click IDCANCEL");
     EXPECT_EQ(nvkInsertArmatur().length(), 0);
     EXPECT_TRUE(liveParts().empty());
+}
+
+// The module's own entry point (Tubecore exports one as well).
+AcRx::AppRetCode tubeplanEntry(AcRx::AppMsgCode message)
+{
+    void* module = dlopen("Tubeplan.so", RTLD_NOW | RTLD_NOLOAD);
+    if (!module) return AcRx::kRetError;
+    auto entry = reinterpret_cast<AcRx::AppRetCode (*)(AcRx::AppMsgCode, void*)>(dlsym(module, "acrxEntryPoint"));
+    const AcRx::AppRetCode result = entry ? entry(message, nullptr) : AcRx::kRetError;
+    dlclose(module);
+    return result;
+}
+
+// The valve insert as the loaded module runs it: its services, the line parts and the
+// adapters between the welded pipe and the flanged valve all come from the module's load.
+class ValveInsertTest : public InsertCommandTest {
+protected:
+    void SetUp() override
+    {
+        InsertCommandTest::SetUp();
+        nvkCatalogManager::getInstance()->setCatalogListFile(basekit::norvakDataFolder() + L"/catalogues/Kataloge.prd");
+        ASSERT_EQ(tubeplanEntry(AcRx::kInitAppMsg), AcRx::kRetOK);
+        nvkDialogs::clearActions();
+    }
+    void TearDown() override
+    {
+        tubeplanEntry(AcRx::kUnloadAppMsg);
+        nvkArmaturAuswahlDlg::lastCatalog.clear();
+        nvkArmaturAuswahlDlg::lastProduct.clear();
+        nvkCatalogManager::getInstance()->setCatalogListFile(std::wstring());
+        InsertCommandTest::TearDown();
+    }
+    // Chooses the product in the fitting selection (preselected by its keys) and answers OK.
+    void choose(const std::wstring& catalogue, const std::wstring& product)
+    {
+        nvkArmaturAuswahlDlg::lastCatalog = catalogue;
+        nvkArmaturAuswahlDlg::lastProduct = product;
+        nvkDialogs::queueAction(L"30044 click IDOK");
+    }
+    std::vector<AcDbObjectId> components() const
+    {
+        std::vector<AcDbObjectId> result;
+        for (AcDbObjectId id : liveParts()) {
+            nvkDbNetComponent* c = nullptr;
+            if (acdbOpenObject(c, id, AcDb::kForRead) != Acad::eOk) continue;
+            c->close();
+            result.push_back(id);
+        }
+        return result;
+    }
+};
+
+TEST_F(ValveInsertTest, AValveFromTheSampleCatalogueIsSetIntoThePickedPipeAndJoinedOnBothSides)
+{
+    struct Case {
+        const wchar_t* name;
+        AcGePoint3d start, end;
+        const wchar_t* pick;
+        const wchar_t* place;
+        AcGePoint3d middle;
+    };
+    // Along the drawing's X axis, and a pipe drawn the other way round (the valve is turned
+    // to follow it).
+    const Case cases[] = {
+        {L"along +X", {0, 0, 0}, {2000, 0, 0}, L"1500,0,0", L"800,0,0", {800, 0, 0}},
+        {L"along -Y", {0, 3000, 0}, {0, 1000, 0}, L"0,1500,0", L"0,2000,0", {0, 2000, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const AcDbObjectId pipe = addPipe(50, k.start, k.end);
+        {
+            // The run's system pressure, as the construction gives it.
+            nvkDbRohr* p = nullptr;
+            ASSERT_EQ(acdbOpenObject(p, pipe, AcDb::kForWrite), Acad::eOk);
+            p->setSystemDruckAt(0, 10.0);
+            p->setSystemDruckAt(1, 10.0);
+            p->close();
+        }
+        choose(L"ARM_NORD", L"AV-F1-PN16-DN50");
+        answers({k.pick, k.place});
+        const AcDbObjectIdArray ids = nvkInsertArmatur();
+        ASSERT_EQ(ids.length(), 1);
+        const AcDbObjectId valve = ids[0];
+        const AcGePoint3d in = portAt(valve, 0), out = portAt(valve, 1);
+        EXPECT_NEAR(in.distanceTo(out), 230.0, 1e-6) << "the catalogue's face to face";
+        EXPECT_TRUE((in + (out - in) / 2).isEqualTo(k.middle));
+        EXPECT_NEAR((out - in).normal().dotProduct((k.end - k.start).normal()), 1.0, 1e-9) << "turned along the run";
+        // Joined on both sides: the welded run reaches the flanged valve through adapters, and
+        // the chain on each side runs on to the run's old end.
+        std::vector<AcGePoint3d> farEnds;
+        for (int side = 0; side < 2; ++side) {
+            int port = side;
+            AcDbObjectId at = valve;
+            int steps = 0;
+            for (;;) {
+                int entered = -1;
+                const AcDbObjectId next = partnerOf(at, port, &entered);
+                if (next.isNull() || ++steps > 10) break;
+                at = next;
+                port = 1 - entered;
+            }
+            EXPECT_GE(steps, 2) << "an adapter and a pipe on side " << side;
+            farEnds.push_back(portAt(at, port));
+        }
+        EXPECT_TRUE(farEnds[0].isEqualTo(k.start, NvkAnschluss::getTol())) << farEnds[0].x << "," << farEnds[0].y;
+        EXPECT_TRUE(farEnds[1].isEqualTo(k.end, NvkAnschluss::getTol())) << farEnds[1].x << "," << farEnds[1].y;
+        EXPECT_TRUE(nothingLeftOpen());
+    }
+}
+
+TEST_F(ValveInsertTest, AMissingDrawingOrACancelledPickInsertsNothing)
+{
+    const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {2000, 0, 0});
+    // A product of the catalogue without a drawing: the box names the drawing looked for.
+    choose(L"ARM_NORD", L"ENTLUEFTER");
+    nvkMessageBoxes::clearRecords();
+    EXPECT_EQ(nvkInsertArmatur().length(), 0);
+    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+    EXPECT_NE(nvkMessageBoxes::records()[0].text.find(L"ARM_NORD/ENTLUEFTER\" nicht vorhanden."), std::wstring::npos)
+        << std::string(nvkMessageBoxes::records()[0].text.begin(), nvkMessageBoxes::records()[0].text.end());
+    // No answer at the pipe pick: cancelled, the component is dropped.
+    choose(L"ARM_NORD", L"AV-F1-PN16-DN50");
+    EXPECT_EQ(nvkInsertArmatur().length(), 0);
+    EXPECT_TRUE(components().empty());
+    EXPECT_TRUE(portAt(pipe, 1).isEqualTo({2000, 0, 0}));
+    EXPECT_TRUE(nothingLeftOpen());
 }
 
 }  // namespace
