@@ -13,6 +13,9 @@
 #include "nvkInsertMoveHooksAttach.h"
 #include "nvkLeitungsversprung.h"
 #include "nvkModuleLoader.h"
+#include "nvkNetComponentSeams.h"
+#include "nvkNewNetComponent.h"
+#include "nvkCatalogManager.h"
 #include "nvkPipeAutoConnect.h"
 #include "nvkPipeConstruct.h"
 #include "nvkPipeGrips.h"
@@ -45,6 +48,17 @@ struct LibraryEntry {
 };
 
 LibraryEntry g_libraryEntry;
+
+// The construction's network component: made from the product's drawing in its catalogue's
+// folder (connection 0 at the origin, as the catalogue drawings are drawn).
+int catalogueNetComponent(nvkDbNetComponent*& component, double unitFactor, const std::wstring& catalogue,
+                          const std::wstring& product)
+{
+    component = nullptr;
+    nvkCatalogInfo* info = nvkDtCatalogManager::getDtInstance()->findCatalogInfo(catalogue);
+    if (!info || info->getStrRootPath().empty() || product.empty()) return 0;
+    return newNetComponent(component, unitFactor, info->getStrRootPath(), product, false);
+}
 
 }  // namespace
 
@@ -137,5 +151,9 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         nvkGripSeams().startRotate = &InsertAndMoveManager::startRotate;
     }
     if (message == AcRx::kUnloadAppMsg) nvkEditCommandsDetach();
+    // The construction's "SONDER" step makes its component from the catalogue drawing; the
+    // construction's detach puts the seam back.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK)
+        nvkNetComponentSeams().newNetComponent = &catalogueNetComponent;
     return result;
 }

@@ -13,6 +13,8 @@
 
 #include "AcDbDatabase.h"
 #include "AcRx.h"
+#include "DataFolder.h"
+#include "nvkCatalogManager.h"
 #include "DialogAutomation.h"
 #include "HostInput.h"
 #include "NORVAKVARS.h"
@@ -586,4 +588,41 @@ TEST_F(JoiningTest, ATeeJoinedByItsBranchAtAnAxisPointTurnsAboutThatPoint)
     }
 }
 
+// The loaded module makes the "SONDER" step's component from the product's catalogue drawing.
+TEST(ModuleNetComponent, TheLoadedModuleMakesTheComponentFromTheCatalogueDrawing)
+{
+    initTubecore();
+    void* module = dlopen("Tubeplan.so", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(module, nullptr);
+    auto entry = reinterpret_cast<AcRx::AppRetCode (*)(AcRx::AppMsgCode, void*)>(dlsym(module, "acrxEntryPoint"));
+    ASSERT_NE(entry, nullptr);
+    TestDrawing drawing;
+    nvkCatalogManager::getInstance()->setCatalogListFile(basekit::norvakDataFolder() + L"/catalogues/Kataloge.prd");
+    ASSERT_EQ(entry(AcRx::kInitAppMsg, nullptr), AcRx::kRetOK);
+    struct Case {
+        const wchar_t* catalogue;
+        const wchar_t* product;
+        int made;
+    };
+    const Case cases[] = {
+        {L"ARM_NORD", L"AV-F1-PN16-DN50", 1},
+        {L"ARM_NORD", L"ENTLUEFTER", 0},  // in the catalogue, but no drawing
+        {L"NIRGENDS", L"AV-F1-PN16-DN50", 0},
+    };
+    for (const Case& k : cases) {
+        nvkDbNetComponent* component = nullptr;
+        EXPECT_EQ(nvkNetComponentSeams().newNetComponent(component, 1.0, k.catalogue, k.product), k.made) << k.product;
+        std::unique_ptr<nvkDbNetComponent> owned(component);
+        EXPECT_EQ(component != nullptr, k.made == 1);
+        if (!component) continue;
+        ASSERT_EQ(component->anschlussAnzahl(), 2);
+        EXPECT_TRUE(component->getAnschluss(0)->getPosition().isEqualTo(AcGePoint3d::kOrigin));
+        EXPECT_NEAR(component->getAnschluss(1)->getPosition().x, 230.0, 1e-9);
+    }
+    entry(AcRx::kUnloadAppMsg, nullptr);
+    nvkCatalogManager::getInstance()->setCatalogListFile(std::wstring());
+    dlclose(module);
+}
+
 }  // namespace
+
