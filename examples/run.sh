@@ -16,10 +16,14 @@ for script in "$here"/construction/run.sh "$here"/*/run.sh; do
     ran_construction=1
   fi
   echo "== example: $name"
-  if ! bash "$script" "$build" "$out/$name"; then
+  # Each session starts from the installation's settings, in a settings home of its own, so
+  # neither what the user stored nor what an earlier session changed alters what it draws.
+  settings="$(mktemp -d)"
+  if ! XDG_CONFIG_HOME="$settings" bash "$script" "$build" "$out/$name"; then
     echo "example $name failed" >&2
     status=1
   fi
+  rm -rf "$settings"
 done
 echo "Outputs are in $out"
 exit $status

@@ -101,6 +101,12 @@ public:
     // materials (template 29150). 1 when it was shown and closed, 0 without a working drawing.
     static int isoDialog();
 
+    // After an editing action: the parts the action changed (the given ids and those the
+    // drawing recorded as modified) are looked at once each and the drawing's record is
+    // emptied, so the next action starts from a clean record. Answers how many live parts
+    // were looked at; erased ids and ids of another drawing are passed over.
+    static int examineModifiedBauteile(AcDbDatabase* database, const AcDbObjectIdArray& ids);
+
     // Empties every list (tests).
     void reset();
 

@@ -4,6 +4,7 @@
 #include "AcRx.h"
 #include "CNorvakTubeplanApp.h"
 #include "InsertAndMoveManager.h"
+#include "nvkApplicationManager.h"
 #include "nvkDistancesRegistration.h"
 #include "nvkDrawFlexRohrJigger.h"
 #include "nvkEditCommands.h"
@@ -116,6 +117,9 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         nvkPipeGripsAttach();
         nvkGripSeams().runPipeConstruct = &runPipeConstruct;
         nvkGripSeams().editPipePartProperties = &editPipePartProperties;
+        nvkGripSeams().examineModifiedBauteile = [](AcDbDatabase* database, const AcDbObjectIdArray& ids) {
+            nvkApplicationManager::examineModifiedBauteile(database, ids);
+        };
     }
     if (message == AcRx::kUnloadAppMsg) nvkPipeGripsDetach();
     // Route work: the route jigs join the construction at load and leave at unload.

@@ -304,9 +304,17 @@ void buildHorizontalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBas
     const AcGeVector3d sideways = teeRun.crossProduct(AcGeVector3d::kZAxis);
     const double pressure = templateTee->getSystemDruckAt(nvkDbTStueck::kPortT);
     const int maxUnits = static_cast<int>(pipeAxis.length() / std::max(templateTee->objZeinh(), 1e-9));
+    // The coupling the parts set puts between two bends (sets whose fittings have plain ends);
+    // found once by the first probe that finds one, kept for the run.
+    nvkDbUebergang* U = nullptr;
+    struct DropCoupling {
+        nvkDbUebergang*& u;
+        ~DropCoupling() { delete u; }
+    } dropCoupling{U};
 
     for (int pass = 0; pass < 2; ++pass) {
         nvkEntityArray risers;
+        nvkEntityArray couplings;  // this pass's couplings, the one before B0 first
         if (pass == 0) {
             if (dn < 80.0 || row45.isNull()) continue;
             nvkDbBogen* K1 = nvkNewBend(templateTee);
@@ -329,6 +337,37 @@ void buildHorizontalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBas
         }
         auto* first = static_cast<nvkDbBogen*>(risers[0]);
         auto* last = static_cast<nvkDbBogen*>(risers.last());
+
+        // Does the set need a coupling between bends? A probe bend some way beyond the riser's
+        // first bend tells: the chain between them holds one when it does.
+        {
+            const AcGeVector3d firstOut = first->getAnschluss(1)->getNormal();
+            const AcGeVector3d probeShift = firstOut * (200.0 * templateTee->objZeinh());
+            nvkDbBogen* probe = nullptr;
+            if (pass == 0) {
+                probe = static_cast<nvkDbBogen*>(nvkCloneEntity(last));
+                if (probe) nvkMoveEntity(probe, probeShift);
+            } else {
+                probe = nvkNewBend(templateTee);
+                probe->setDataWithAxisPoint(row90, first->achsenZentrum() + probeShift, firstOut, firstOut.perpVector(),
+                                            87.5 * kRad);
+            }
+            if (probe) nvkProbeCoupling(first, probe, slopeActive, U);
+            delete probe;
+        }
+        nvkDbUebergang* beforeB0 = nullptr;
+        if (U) {
+            if (B0) {
+                beforeB0 = nvkPlaceCoupling(U, J.getPosition(), B0->eingangVec(), B0->normal());
+                nvkMoveOntoOutlet(B0, beforeB0);
+                couplings.append(beforeB0);
+            }
+            if (pass == 0) {
+                nvkDbUebergang* between = nvkPlaceCoupling(U, first->endPoint(), last->eingangVec(), first->normal());
+                nvkMoveOntoOutlet(last, between);
+                couplings.append(between);
+            }
+        }
         last->setSystemDruckAt(1, pressure);
 
         // The tee beside the pipe where the riser's outlet plane meets the axis.
@@ -337,6 +376,7 @@ void buildHorizontalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBas
         AcGePoint3d at;
         if (planeNormal.length() == 0.0 || !pipeAxis.intersectWith(AcGePlane(outlet->getPosition(), planeNormal.normal()), at)) {
             deleteEntityArray(risers);
+            deleteEntityArray(couplings);
             continue;
         }
         auto* T = new nvkDbTStueck();
@@ -351,6 +391,7 @@ void buildHorizontalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBas
         if (!nvkChainBetween(chain, T, nvkDbTStueck::kPortT, last, 1, 0)) {
             delete T;
             deleteEntityArray(risers);
+            deleteEntityArray(couplings);
             continue;
         }
         nvkEntityArray variant;
@@ -369,6 +410,8 @@ void buildHorizontalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBas
                 const double rise =
                     std::abs(red->getAnschluss(0)->getPosition().z - red->getAnschluss(1)->getPosition().z);
                 for (int k = 0; k < risers.length(); ++k) nvkMoveEntity(risers[k], AcGeVector3d(0, 0, rise));
+                for (int k = 0; k < couplings.length(); ++k)
+                    if (couplings[k] != beforeB0) nvkMoveEntity(couplings[k], AcGeVector3d(0, 0, rise));
             }
         }
         bool keep = true;
@@ -386,6 +429,8 @@ void buildHorizontalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBas
         if (keep && P) P->moveEndPoint(last->getAnschluss(1)->getPosition());
         for (int k = 0; k < risers.length(); ++k) variant.append(risers[k]);
         risers.removeAll();
+        for (int k = 0; k < couplings.length(); ++k) variant.append(couplings[k]);
+        couplings.removeAll();
 
         // The start: from the connection (or the turning bend's outlet) to the riser's inlet.
         nvkEntityArray start;

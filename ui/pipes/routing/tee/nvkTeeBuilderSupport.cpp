@@ -4,6 +4,7 @@
 #include "nvk3dBaseConstructData.h"
 #include "nvkDbBogen.h"
 #include "nvkDbTStueck.h"
+#include "nvkDbUebergang.h"
 #include "nvkUebergangSearch.h"
 
 nvkDbBogen* nvkNewBend(const nvkDbBaseObject* from)
@@ -81,4 +82,35 @@ AcGeVector3d nvkUpFor(const AcGePoint3d& start, const AcGePoint3d& end)
 {
     const AcGeVector3d dir = end - start;
     return dir.isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kXAxis : AcGeVector3d::kZAxis;
+}
+
+void nvkProbeCoupling(nvkDbConnectedObject* from, nvkDbConnectedObject* probe, int slopeActive,
+                      nvkDbUebergang*& coupling)
+{
+    nvkEntityArray chain;
+    if (nvkChainBetween(chain, from, 1, probe, 0, slopeActive) && !coupling) {
+        for (int i = 0; i < chain.length(); ++i) {
+            if (auto* found = nvkDbUebergang::cast(chain[i])) {
+                coupling = found;
+                chain[i] = nullptr;
+                break;
+            }
+        }
+    }
+    deleteEntityArray(chain);
+}
+
+nvkDbUebergang* nvkPlaceCoupling(const nvkDbUebergang* coupling, const AcGePoint3d& at, const AcGeVector3d& dir,
+                                 const AcGeVector3d& normal)
+{
+    auto* placed = nvkDbUebergang::cast(nvkCloneEntity(coupling));
+    if (!placed) return nullptr;
+    placed->setDataWithStartPoint(coupling->getPartRecId(), at, dir, normal, 0.0);
+    return placed;
+}
+
+void nvkMoveOntoOutlet(AcDbEntity* part, const nvkDbUebergang* coupling)
+{
+    auto* connected = static_cast<nvkDbConnectedObject*>(part);
+    nvkMoveEntity(part, coupling->getAnschluss(1)->getPosition() - connected->getAnschluss(0)->getPosition());
 }

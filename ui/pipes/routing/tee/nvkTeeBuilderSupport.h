@@ -9,6 +9,7 @@
 class nvkDbBaseObject;
 class nvkDbBogen;
 class nvkDbConnectedObject;
+class nvkDbUebergang;
 
 // A new bend (not placed) with the display properties, unit factor and parts set of `from`.
 nvkDbBogen* nvkNewBend(const nvkDbBaseObject* from);
@@ -28,3 +29,15 @@ bool nvkPortLinesMeet(const NvkAnschluss& a, const NvkAnschluss& b, AcGePoint3d&
 int nvkFartherPort(const nvkDbConnectedObject* part, const AcGePoint3d& point);
 // An up vector for a pipe between two points (world Z unless the pipe is vertical).
 AcGeVector3d nvkUpFor(const AcGePoint3d& start, const AcGePoint3d& end);
+
+// Whether the parts set needs a coupling where two bends of a run meet: a chain is searched
+// from port 1 of `from` to port 0 of `probe` (a part placed some way beyond it); the first
+// transition of that chain becomes `coupling` when none was found yet. The rest of the chain is
+// deleted; the probe stays the caller's.
+void nvkProbeCoupling(nvkDbConnectedObject* from, nvkDbConnectedObject* probe, int slopeActive,
+                      nvkDbUebergang*& coupling);
+// A clone of the coupling placed by its port 0 at the point, flowing along dir.
+nvkDbUebergang* nvkPlaceCoupling(const nvkDbUebergang* coupling, const AcGePoint3d& at, const AcGeVector3d& dir,
+                                 const AcGeVector3d& normal);
+// Moves a part so that its port 0 lies on the outlet (port 1) of the coupling.
+void nvkMoveOntoOutlet(AcDbEntity* part, const nvkDbUebergang* coupling);

@@ -36,7 +36,7 @@ constexpr double kRad = std::numbers::pi / 180.0;
 bool secondVariant(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseConstructData* data, const nvkDbTStueck* templateTee,
                    nvkVariantList& list, int slopeActive, const nvkTeeFrame& f, int pass, AcDbObjectId row,
                    const AcGePoint3d& Q, const AcGeVector3d& SD, const nvkDbBogen* A, const nvkDbBogen* B,
-                   int maxUnits)
+                   int maxUnits, const nvkDbUebergang* U, nvkEntityArray& couplings2)
 {
     const AcGeTol tol = NvkAnschluss::getTol();
     nvkEntityArray pending;
@@ -47,12 +47,19 @@ bool secondVariant(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseConstructData* 
         nvkDbBogen* C2 = nvkNewBend(C1);
         const NvkAnschluss* out = C1->getAnschluss(1);
         C2->setDataWithStartPoint(row, C1->endPoint(), out->getNormal(), out->getXVec(), 45.0 * kRad);
+        nvkDbUebergang* between = nullptr;
+        if (U) {
+            between = nvkPlaceCoupling(U, C1->endPoint(), C2->eingangVec(), C1->normal());
+            nvkMoveOntoOutlet(C2, between);
+        }
         AcGePoint3d meet;
         if (nvkPortLinesMeet(*C1->getAnschluss(0), *C2->getAnschluss(1), meet)) {
             nvkMoveEntity(C1, Q - meet);
             nvkMoveEntity(C2, Q - meet);
+            if (between) nvkMoveEntity(between, Q - meet);
         }
         corners.append(C1);
+        if (between) corners.append(between);  // moves and is cloned with the corner bends
         corners.append(C2);
     } else {
         nvkDbBogen* C = nvkNewBend(templateTee);
@@ -163,6 +170,8 @@ bool secondVariant(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseConstructData* 
         }
         variant.append(G);
     }
+    for (int i = 0; i < couplings2.length(); ++i) variant.append(couplings2[i]);
+    couplings2.removeAll();
 
     // The port side: from the last port-side bend, or from the connection itself, to the first
     // corner bend of this variant.
@@ -201,12 +210,21 @@ void buildVerticalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseC
     const double dn = f.J.getDn();
     const AcGeVector3d jNormal = f.J.getNormal();
     const int maxUnits = static_cast<int>(pipeAxis.length() / std::max(templateTee->objZeinh(), 1e-9));
+    // The coupling the parts set puts between two bends (sets whose fittings have plain ends);
+    // found once by the first probe that finds one, kept for the run.
+    nvkDbUebergang* U = nullptr;
+    struct DropCoupling {
+        nvkDbUebergang*& u;
+        ~DropCoupling() { delete u; }
+    } dropCoupling{U};
 
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 0 && (dn < 80.0 || row45.isNull())) continue;
         if (pass == 1 && row90.isNull()) continue;
         const AcDbObjectId row = pass == 0 ? row45 : row90;
         nvkEntityArray pending, keep;  // keep: originals whose clones go into the variant
+        // Couplings of the port side: the first array for the first variant, copies for the second.
+        nvkEntityArray couplings1, couplings2;
 
         // Port-side section.
         nvkDbBogen* A = nullptr;
@@ -225,6 +243,33 @@ void buildVerticalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseC
                 A->setDataWithStartPoint(row, SP, jNormal, f.u, 87.5 * kRad);
             }
             keep.append(A);
+
+            // Does the set need a coupling between bends? A probe bend some way beyond the last
+            // port-side bend tells: the chain between them holds one when it does.
+            const AcGeVector3d aOut = A->getAnschluss(1)->getNormal();
+            const AcGeVector3d probeShift = aOut * (200.0 * templateTee->objZeinh());
+            nvkDbBogen* probe = nullptr;
+            if (pass == 0) {
+                probe = static_cast<nvkDbBogen*>(nvkCloneEntity(B));
+                if (probe) nvkMoveEntity(probe, probeShift);
+            } else {
+                probe = nvkNewBend(templateTee);
+                probe->setDataWithAxisPoint(row90, A->endPoint() + probeShift, aOut, aOut.perpVector(), 87.5 * kRad);
+            }
+            if (probe) nvkProbeCoupling(A, probe, slopeActive, U);
+            delete probe;
+            if (U) {
+                nvkDbUebergang* U1 = nvkPlaceCoupling(U, f.J.getPosition(), A->eingangVec(), A->normal());
+                nvkMoveOntoOutlet(A, U1);
+                couplings1.append(U1);
+                couplings2.append(nvkCloneEntity(U1));
+                if (B) {
+                    nvkDbUebergang* U2 = nvkPlaceCoupling(U, A->endPoint(), B->eingangVec(), A->normal());
+                    nvkMoveOntoOutlet(B, U2);
+                    couplings1.append(U2);
+                    couplings2.append(nvkCloneEntity(U2));
+                }
+            }
             const NvkAnschluss* last = (B ? B : A)->getAnschluss(1);
             SP = last->getPosition();
             SD = last->getNormal();
@@ -242,6 +287,7 @@ void buildVerticalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseC
         bool tooClose = false;
         nvkDbBogen* D1 = nullptr;
         nvkDbBogen* D2 = nullptr;
+        nvkDbUebergang* U4 = nullptr;  // the coupling between the two corner bends
         if (ok) {
             const AcGeVector3d down = -T->getAnschluss(nvkDbTStueck::kPortT)->getNormal();
             D1 = nvkNewBend(templateTee);
@@ -252,10 +298,16 @@ void buildVerticalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseC
                 keep.append(D2);
                 const NvkAnschluss* out = D1->getAnschluss(1);
                 D2->setDataWithStartPoint(row, D1->endPoint(), out->getNormal(), out->getXVec(), 45.0 * kRad);
+                if (U) {
+                    U4 = nvkPlaceCoupling(U, D1->endPoint(), D2->eingangVec(), D1->normal());
+                    keep.append(U4);
+                    nvkMoveOntoOutlet(D2, U4);
+                }
                 AcGePoint3d meet;
                 if (nvkPortLinesMeet(*D1->getAnschluss(0), *D2->getAnschluss(1), meet)) {
                     nvkMoveEntity(D1, Q - meet);
                     nvkMoveEntity(D2, Q - meet);
+                    if (U4) nvkMoveEntity(U4, Q - meet);
                 }
             } else {
                 D1->setDataWithAxisPoint(row, Q, SD, down, 90.0 * kRad);
@@ -315,12 +367,15 @@ void buildVerticalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseC
                         const AcGeVector3d move = target - outlet->getPosition();
                         nvkMoveEntity(D1, move);
                         if (D2) nvkMoveEntity(D2, move);
+                        if (U4) nvkMoveEntity(U4, move);
                         P->setGeometry(R->getAnschluss(k)->getPosition(), lastCorner->getAnschluss(1)->getPosition(),
                                        nvkUpFor(R->getAnschluss(k)->getPosition(), lastCorner->getAnschluss(1)->getPosition()));
                     }
                 }
                 if (P) variant.append(P);
                 pending.removeAll();
+                for (int i = 0; i < couplings1.length(); ++i) variant.append(couplings1[i]);
+                couplings1.removeAll();
 
                 // The port side: from the last port-side bend, or from the connection itself, to
                 // the first corner bend.
@@ -337,6 +392,7 @@ void buildVerticalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseC
                 if (pass == 0 && A && B) variant.append(nvkCloneEntity(A));
                 variant.append(nvkCloneEntity(D1));
                 if (D2) variant.append(nvkCloneEntity(D2));
+                if (U4) variant.append(nvkCloneEntity(U4));
                 if (joined) list.push_back(variant);
                 else deleteEntityArray(variant);  // a variant not joined to the connection is no variant
             } else {
@@ -345,11 +401,15 @@ void buildVerticalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseC
         }
         deleteEntityArray(pending);
         // No corner, or a 90-degree corner bend too close to the start: the pass ends here.
+        deleteEntityArray(couplings1);
         if (!cornerFound || tooClose) {
+            deleteEntityArray(couplings2);
             deleteEntityArray(keep);
             continue;
         }
-        const bool goOn = secondVariant(pipeAxis, data, templateTee, list, slopeActive, f, pass, row, Q, SD, A, B, maxUnits);
+        const bool goOn = secondVariant(pipeAxis, data, templateTee, list, slopeActive, f, pass, row, Q, SD, A, B,
+                                        maxUnits, U, couplings2);
+        deleteEntityArray(couplings2);
         deleteEntityArray(keep);
         if (!goOn) return;
     }

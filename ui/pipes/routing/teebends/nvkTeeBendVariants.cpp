@@ -19,6 +19,7 @@
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
 #include "nvkPipeAutoConnect.h"
+#include "nvkTeeVariants.h"
 #include "nvkUebergangSearch.h"
 
 namespace {
@@ -528,18 +529,10 @@ int nvkReducerAlignmentOffset(const AcGePoint3d& outerPort, const AcGePoint3d& t
                               int maxSteps)
 {
     const AcGeVector3d run = runDirection.normal();
-    auto angleAt = [&](int offset) { return (target - (outerPort + run * (offset * unit))).angleTo(targetNormal); };
-    const double before = angleAt(0);
-    double previous = before;
-    int offset = 1;
-    for (; offset <= maxSteps; ++offset) {
-        const double angle = angleAt(offset);
-        // A segment parallel to the run keeps its angle: nothing to gain by sliding further.
-        if (angle > previous || angle > before || std::abs(angle - previous) <= 1e-10) break;
-        previous = angle;
-    }
-    if (offset > maxSteps) offset = maxSteps + 1;
-    return std::max(0, offset - 1);
+    // The same stop as the tee's own variants: the angle grows or no longer changes.
+    return nvkReducerAlignmentOffset(
+        [&](int offset) { return (target - (outerPort + run * (offset * unit))).angleTo(targetNormal); },
+        maxSteps);
 }
 
 nvkBendVariantsOutcome nvkAddBendVariants(const nvkTeeBendVariantJob& job, nvkTeeVariantList& variants)

@@ -312,3 +312,191 @@ TEST_F(TeeBuilderTest, WasteWaterGivesNothingWhenTheBranchAlreadyLinesUp)
 }
 
 }  // namespace
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "nvkDbUebergang.h"
+#include "nvkPartsSetsManager.h"
+
+namespace {
+
+// A set whose pipes and fittings all have plain ends: two parts meet only through a press
+// coupling, which the set has for DN 20 alone.
+const char* kPlainEndSet = R"(#PRD 1
+[Steckfitting Test]
+  ID=TST_GLATT
+  NAME=Steckfitting Test
+  GEWERK=Piping
+  HERSTELLER=Test
+  HERSTELLER_KZ=TST
+  KDX=TST
+  WERKSTOFF=Cu-DHP
+  MATERIAL=Kupfer
+  MATERIALFARBE=194:184:115:51
+  PN_MIN=1
+  PN_MAX=16
+  PN_VORSCHLAEGE=6:10:16
+  [DEFAULT]
+    VERBINDUNG_A=CU_GLATT
+    VERBINDUNG_E=CU_GLATT
+    VERBINDUNG_T=CU_GLATT
+    KTEXT=<ARTICLE>
+    LTEXT=<ARTICLE>
+    PLTEXT=<ARTICLE>
+    DIMTEXT=<D>
+    STLTEXT=<MANU> <ARTNR>
+  [/DEFAULT]
+  [VERBINDUNGSTYPEN]
+    CU_PRESS_V=CU_GLATT
+    CU_GLATT=CU_PRESS_V
+  [/VERBINDUNGSTYPEN]
+  [TST_ROHR]
+    TABELLENART=Rohre rawData V2
+    GRUPPE=Rohre
+    PN_MIN=1
+    PN_MAX=16
+    [DATEN]
+      L1=R-22:20:22:0:1:0.589:0:5000:0:0:0:0:0:0:0:0:GE:GE
+      L1=R-28:25:28:0:1:0.757:0:5000:0:0:0:0:0:0:0:0:GE:GE
+    [/DATEN]
+  [/TST_ROHR]
+  [TST_BOGEN]
+    TABELLENART=feste Boegen
+    GRUPPE=Boegen
+    PN_MIN=1
+    PN_MAX=16
+    [DATEN]
+      [L1]
+        L1=20:22:1
+        L2=B90-22:90:0.076:26.4:0:26:0:26:0:0:22:22:0
+        L2=B45-22:45:0.064:26.4:0:26:0:26:0:0:22:22:0
+      [/L1]
+      [L1]
+        L1=25:28:1
+        L2=B90-28:90:0.109:33.6:0:28:0:28:0:0:28:28:0
+        L2=B45-28:45:0.09:33.6:0:28:0:28:0:0:28:28:0
+      [/L1]
+    [/DATEN]
+  [/TST_BOGEN]
+  [TST_TSTUECK]
+    TABELLENART=einfaches TStueck
+    GRUPPE=TStuecke
+    PN_MIN=1
+    PN_MAX=16
+    [DATEN]
+      L1=T-22::20:22:37:37:37:1.5:0.11:0:0:0:0:0:0:0:0:0:0:0:0:22:22:22
+      L1=T-28::25:28:43:43:43:1.5:0.16:0:0:0:0:0:0:0:0:0:0:0:0:28:28:28
+    [/DATEN]
+  [/TST_TSTUECK]
+  [TST_MUFFE]
+    TABELLENART=Uebergang rawData V1
+    GRUPPE=Uebergaenge
+    PN_MIN=1
+    PN_MAX=16
+    VERBINDUNG_A=CU_PRESS_V
+    VERBINDUNG_E=CU_PRESS_V
+    [DATEN]
+      L1=M-22::0.02:50:20:22:21:22:20:22:21:22:Pressmuffe:Pressmuffe
+    [/DATEN]
+  [/TST_MUFFE]
+[/Steckfitting Test]
+)";
+
+class CouplingProbeTest : public TeeBuilderTest {
+protected:
+    void SetUp() override
+    {
+        // The fixture's own settings folder: parallel test runs do not share the file.
+        const std::filesystem::path file = std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "plain_end_set.prd";
+        std::ofstream(file) << kPlainEndSet;
+        std::vector<std::wstring> problems;
+        setId = nvkPartsSetsManager::instance()->loadPartsSetFromFile(file.wstring(), drawing.db(), &problems);
+        ASSERT_FALSE(setId.isNull());
+        for (const std::wstring& p : problems) ADD_FAILURE() << std::string(p.begin(), p.end());
+        pipeTable = L"TST_ROHR";
+        useTeeRow(TestDrawing::row(drawing.table(setId, L"TST_TSTUECK"), 20));
+        {
+            AcDbObjectPointer<nvkDbRohr> steel(mainPipe, AcDb::kForWrite);
+            steel->erase();
+        }
+        mainPipe = addPipe(20, AcGePoint3d(0, 0, 0), AcGePoint3d(4000, 0, 0));
+        AcDbObjectPointer<nvkDbRohr> pipe(mainPipe, AcDb::kForRead);
+        AcDbObjectPointer<nvkPartsDataDict> table(pipe->getPartDictId(), AcDb::kForWrite);
+        table->setDataCategory(L"1");
+        nvkTeeConnectionSeams().bendVariants = &noBends;
+    }
+    static int couplingsAt(const std::vector<AcDbObjectId>& parts, const AcGePoint3d& point)
+    {
+        int found = 0;
+        for (const AcDbObjectId& id : parts) {
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+            auto* coupling = nvkDbUebergang::cast(part.object());
+            if (!coupling || coupling->getAnschluss(0)->getDn() != coupling->getAnschluss(1)->getDn()) continue;
+            if (coupling->getAnschluss(0)->getPosition().distanceTo(point) < 1e-6 ||
+                coupling->getAnschluss(1)->getPosition().distanceTo(point) < 1e-6)
+                ++found;
+        }
+        return found;
+    }
+};
+
+// Plain-ended bends turned at the connection: the coupling the probe found sits between the
+// connection and the first bend, and every port of the chosen variant is joined.
+TEST_F(CouplingProbeTest, TheProbeFindsTheCouplingAndEveryPortIsJoined)
+{
+    struct Case {
+        const char* name;
+        AcGePoint3d start, end;  // the source pipe; its end is the connection
+    };
+    const Case cases[] = {
+        {"pointing along the pipe beside it, corner above the pipe", {500, 800, 1000}, {1000, 800, 1000}},
+        {"pointing down beside the pipe, riser into a sideways branch", {1000, -800, 2000}, {1000, -800, 1000}},
+    };
+    double shift = 0.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case on a pipe of its own, 5 m along the one before.
+        const AcGeVector3d lift(shift, 0, 0);
+        shift += 5000.0;
+        if (lift.length() > 0.0) mainPipe = addPipe(20, AcGePoint3d(0, 0, 0) + lift, AcGePoint3d(4000, 0, 0) + lift);
+        const AcDbObjectId source = addPipe(20, c.start + lift, c.end + lift);
+        const std::vector<AcDbObjectId> inserted = connect(source, 1, {L""});  // the first variant
+        EXPECT_EQ(result, 1);
+        const std::vector<AcDbObjectId> parts = variantParts(inserted);
+        ASSERT_GE(parts.size(), 4u);
+        EXPECT_GE(couplingsAt(parts, c.end + lift), 1);
+        EXPECT_EQ(unjoinedPort(parts), "");
+    }
+}
+
+// DN 25 has no coupling in the set: no builder can join its plain ends, so no variant is
+// offered, nothing is inserted, and the operation falls back to the automatic connection.
+TEST_F(CouplingProbeTest, WithoutAFittingCouplingNoVariantIsOffered)
+{
+    AcDbObjectId tee25 = TestDrawing::row(drawing.table(setId, L"TST_TSTUECK"), 25);
+    ASSERT_FALSE(tee25.isNull());
+    useTeeRow(tee25);
+    {
+        AcDbObjectPointer<nvkDbRohr> old(mainPipe, AcDb::kForWrite);
+        old->erase();
+    }
+    mainPipe = addPipe(25, AcGePoint3d(0, 0, 0), AcGePoint3d(4000, 0, 0));
+    {
+        AcDbObjectPointer<nvkDbRohr> pipe(mainPipe, AcDb::kForRead);
+        AcDbObjectPointer<nvkPartsDataDict> table(pipe->getPartDictId(), AcDb::kForWrite);
+        table->setDataCategory(L"1");
+    }
+    const AcDbObjectId source = addPipe(25, AcGePoint3d(500, 800, 1000), AcGePoint3d(1000, 800, 1000));
+    const std::vector<AcDbObjectId> inserted = connect(source, 1, {L""});
+    EXPECT_EQ(dialogCalls, 1);
+    EXPECT_EQ(autoConnectCalls, 1);
+    for (const AcDbObjectId& id : inserted) {
+        AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+        EXPECT_EQ(nvkDbUebergang::cast(part.object()), nullptr);
+        EXPECT_EQ(nvkDbBogen::cast(part.object()), nullptr);
+    }
+}
+
+}  // namespace

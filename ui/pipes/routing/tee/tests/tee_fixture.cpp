@@ -133,12 +133,17 @@ AcDbObjectId TeeFixture::addPipe(double dn, const AcGePoint3d& start, const AcGe
 {
     auto* p = new nvkDbRohr();
     p->setObjZeinh(1.0);
-    p->setDimensions(TestDrawing::row(drawing.table(setId, L"RWB_ROHR"), dn));
+    p->setDimensions(TestDrawing::row(drawing.table(setId, pipeTable), dn));
     const AcGeVector3d dir = (end - start).normal();
     p->setGeometry(start, end, dir.isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kXAxis : AcGeVector3d::kZAxis);
     p->setSystemDruckAt(0, 6.0);
     p->setSystemDruckAt(1, 6.0);
     return addToModelSpace(drawing.db(), p);
+}
+
+void TeeFixture::useTeeRow(AcDbObjectId row)
+{
+    g_teeRow = row;
 }
 
 nvk3dBaseConstructData TeeFixture::portOf(AcDbObjectId part, int port) const

@@ -21,7 +21,7 @@ public:
     TeeFixture();
     ~TeeFixture();
 
-    // A straight pipe of the sample set, appended; its id.
+    // A straight pipe of the fixture's set (`setId`, table `pipeTable`), appended; its id.
     AcDbObjectId addPipe(double dn, const AcGePoint3d& start, const AcGePoint3d& end);
     // Construct data for the port of a part.
     nvk3dBaseConstructData portOf(AcDbObjectId part, int port) const;
@@ -32,9 +32,12 @@ public:
     // Every port of the parts is joined, its partner's port lies on it facing it, and the
     // partner points back; the reason of the first failure, empty when all hold.
     static std::string unjoinedPort(const std::vector<AcDbObjectId>& parts);
+    // The tee row the dialog double answers with.
+    static void useTeeRow(AcDbObjectId row);
 
     ConstructionDrawing drawing;
     AcDbObjectId setId;
+    std::wstring pipeTable = L"RWB_ROHR";
     AcDbObjectId teeRow;       // DN 100 equal tee
     AcDbObjectId bend45Row;    // DN 100 45-degree bend
     AcDbObjectId mainPipe;     // DN 100 from (0,0,0) to (4000,0,0)
