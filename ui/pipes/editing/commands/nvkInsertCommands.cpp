@@ -159,6 +159,17 @@ AcDbObjectIdArray nvkInsertArmatur()
         AfxMessageBox((at == std::wstring::npos ? text : text.substr(0, at) + drawing + text.substr(at + 2)).c_str());
         return ids;
     }
+    // The catalogue texts go on the component before it is placed: the parts list counts the
+    // valve by them. The sample catalogues carry no group type of their own; a device from a
+    // catalogue is of group type 3, as the construction makes it.
+    component->setCatalogKuerzel(nvkArmaturAuswahlDlg::lastCatalog);
+    component->setArtikelNummer(product->getArtNr());
+    component->setKurztext(product->getKtext());
+    if (const nvkCatalogInfo* info = nvkDtCatalogManager::getDtInstance()->findCatalogInfo(nvkArmaturAuswahlDlg::lastCatalog)) {
+        component->setKDXKuerzel(info->getKdxKey());
+        component->setHerstellerName(info->getStrDisplayName());
+    }
+    component->setBauteilGruppenTyp(3);
     const AcDbObjectId inserted = g_seams.insertComponent(component, L"GERAET");
     if (inserted.isNull()) return ids;
     ids.append(inserted);

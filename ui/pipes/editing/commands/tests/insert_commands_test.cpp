@@ -183,6 +183,17 @@ TEST_F(ValveInsertTest, AValveFromTheSampleCatalogueIsSetIntoThePickedPipeAndJoi
         const AcDbObjectId valve = ids[0];
         const AcGePoint3d in = portAt(valve, 0), out = portAt(valve, 1);
         EXPECT_NEAR(in.distanceTo(out), 230.0, 1e-6) << "the catalogue's face to face";
+        {
+            // The parts list counts the valve by its catalogue texts.
+            nvkDbNetComponent* c = nullptr;
+            ASSERT_EQ(acdbOpenObject(c, valve, AcDb::kForRead), Acad::eOk);
+            EXPECT_EQ(c->getCatalogKuerzel(), L"ARM_NORD");
+            EXPECT_EQ(c->getArtikelNummer(), L"AV-F1-PN16-DN50");
+            EXPECT_FALSE(c->getKurztext().empty());
+            EXPECT_FALSE(c->getHerstellerName().empty());
+            EXPECT_EQ(c->getBauteilGruppenTyp(), 3);
+            c->close();
+        }
         EXPECT_TRUE((in + (out - in) / 2).isEqualTo(k.middle));
         EXPECT_NEAR((out - in).normal().dotProduct((k.end - k.start).normal()), 1.0, 1e-9) << "turned along the run";
         // Joined on both sides: the welded run reaches the flanged valve through adapters, and
