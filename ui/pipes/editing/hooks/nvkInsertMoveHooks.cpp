@@ -152,6 +152,9 @@ int createLeitungsbauteileForRohr(nvkDbConnectedObject* part, AcDbObjectId pipeI
     for (nvkChainParts& chain : chains) {
         for (int k = 0; k < chain.length(); ++k) {
             giveInsulation(chain[k], insulation);
+            // The pieces stand in for the pipe they replace: same colour, layer, linetype and
+            // lineweight, so the run keeps its trade layer and its look.
+            chain[k]->setPropertiesFrom(pipe);
             if (auto* piece = nvkDbRohr::cast(chain[k])) {
                 // The piece belongs to the run: it takes the run's table where it has its DN.
                 std::wstring remark;

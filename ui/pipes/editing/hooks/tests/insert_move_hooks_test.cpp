@@ -156,6 +156,7 @@ TEST_F(HooksTest, LinePartsFillTheRunOnBothSidesWithReversedAndFreeEnds)
         pipe->setIsoDictRecId(sampleSet);  // any record: the pieces must carry this id
         pipe->setIsoDescription(L"Mineralwolle 30");
         pipe->setIsostaerke(30);
+        pipe->setColorIndex(5);
         const AcDbObjectId pipeId = addToModelSpace(drawing.db(), pipe);
         AcDbObjectId neighbour;
         if (c.neighbourAtEnd) {
@@ -187,6 +188,7 @@ TEST_F(HooksTest, LinePartsFillTheRunOnBothSidesWithReversedAndFreeEnds)
                 EXPECT_EQ(piece->getIsoDictRecId(), sampleSet);
                 EXPECT_EQ(piece->getIsoDescription(), L"Mineralwolle 30");
                 EXPECT_DOUBLE_EQ(piece->isostaerke(), 30);
+                EXPECT_EQ(piece->colorIndex(), 5) << "the pieces look like the pipe they replace";
                 EXPECT_EQ(piece->getPartDictId(), drawing.table(sampleSet, L"RWB_ROHR"));
                 EXPECT_TRUE(piece->objectId().isNull()) << "handed over, not appended";
             }
