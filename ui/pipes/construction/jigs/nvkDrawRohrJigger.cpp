@@ -332,6 +332,18 @@ void nvkDrawRohrJigger::getDynDimensions(std::vector<CNvkAlignedDim*>& aligned, 
         aligned.push_back(length);
 }
 
+bool nvkAcceptTypedPipeLength(double length, double minLength, double unitFactor)
+{
+    if (length >= minLength * unitFactor || std::abs(length - minLength * unitFactor) <= 1e-10) return true;
+    wchar_t text[512];
+    std::swprintf(text, 512,
+                  nvkTubeplanText(L"Mit dem angebenen Wert wird die minimale Rohrlänge von %.20g mm unterschritten.\n"
+                                  L"Wollen Sie trotzdem fortfahren?")
+                      .c_str(),
+                  minLength);
+    return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 bool nvkDrawRohrJigger::setDynDimensionValue(int index, double value)
 {
     if (!m_pipe) return false;
@@ -339,16 +351,7 @@ bool nvkDrawRohrJigger::setDynDimensionValue(int index, double value)
     AcGePoint3d end = (index == 0 ? m_axisPoint : m_start) + m_direction * (value * z);
     m_typedDim = index;
     if (m_data && m_data->connected) end = m_start + m_direction * std::max(0.0, (end - m_start).dotProduct(m_direction));
-    const double length = end.distanceTo(m_start);
-    if (length < m_minLength * z && std::abs(length - m_minLength * z) > 1e-10) {
-        wchar_t text[512];
-        std::swprintf(text, 512,
-                      nvkTubeplanText(L"Mit dem angebenen Wert wird die minimale Rohrlänge von %.20g mm unterschritten.\n"
-                                      L"Wollen Sie trotzdem fortfahren?")
-                          .c_str(),
-                      m_minLength);
-        if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
-    }
+    if (!nvkAcceptTypedPipeLength(end.distanceTo(m_start), m_minLength, z)) return false;
     m_end = end;
     m_sampleChanged = true;
     updateGeometry();

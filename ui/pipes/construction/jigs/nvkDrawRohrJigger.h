@@ -14,6 +14,10 @@
 #include "AcGeVector3d.h"
 #include "nvkPipeBaseJigger.h"
 
+// A typed pipe length (drawing units) below the minimum length (mm, times unitFactor) is
+// taken only when the user confirms it; true when the length may be used.
+bool nvkAcceptTypedPipeLength(double length, double minLength, double unitFactor);
+
 class nvkDbRohr;
 
 class nvkDrawRohrJigger : public nvkPipeBaseJigger {
