@@ -15,6 +15,7 @@
 #include "HostInput.h"
 #include "NORVAKVARS.h"
 #include "TestDrawing.h"
+#include "route_fixture.h"
 #include "nvk3dBaseConstructData.h"
 #include "nvkDbBogen.h"
 #include "nvkDbRohr.h"
@@ -35,122 +36,8 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180.0;
 
-void initTubecore()
-{
-    static bool done = false;
-    if (done) return;
-    // Tubecore's own entry point: both modules export one, so it is looked up in Tubecore.
-    void* module = dlopen("Tubecore.so", RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(module, nullptr);
-    auto entry = reinterpret_cast<AcRx::AppRetCode (*)(AcRx::AppMsgCode, void*)>(dlsym(module, "acrxEntryPoint"));
-    ASSERT_NE(entry, nullptr);
-    entry(AcRx::kInitAppMsg, nullptr);
-    done = true;
-}
-
-struct TubecoreFirst {
-    TubecoreFirst() { initTubecore(); }
-};
-
-// The part preparation as the joining does it: the step's first route row, 100 along the
-// connection's normal or the start vector (X when free).
-int preparePipe(nvkDbRohr* pipe, nvk3dBaseConstructData* data, std::wstring&, nvk3dBaseConstructData*& newData)
-{
-    newData = nullptr;
-    pipe->setObjZeinh(1.0);
-    pipe->setDimensions(data->pipeRecords.isEmpty() ? AcDbObjectId() : data->pipeRecords[0]);
-    const AcGePoint3d start = data->connected ? data->connection.getPosition() : data->startPoint;
-    AcGeVector3d dir = data->connected ? data->connection.getNormal() : data->startVec;
-    if (dir.length() < 1e-12) dir = AcGeVector3d::kXAxis;
-    const AcGeVector3d up = dir.isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis : AcGeVector3d::kZAxis;
-    return pipe->setGeometry(start, start + dir.normal() * 100.0, up);
-}
-
-// A 90-degree bend of the step's first route bend row at the connection (its corner there in
-// axis-point mode).
-int prepareBend(nvkDbBogen* bend, nvk3dBaseConstructData* data, std::wstring&, nvk3dBaseConstructData*& newData,
-                double&, int, int)
-{
-    newData = nullptr;
-    bend->setObjZeinh(1.0);
-    const AcDbObjectId row = data->bendRecords.isEmpty() ? AcDbObjectId() : data->bendRecords[0];
-    const NvkAnschluss& c = data->connection;
-    AcGeVector3d turn = c.getNormal().perpVector();
-    if (data->axisPoint) return bend->setDataWithAxisPoint(row, c.getPosition(), c.getNormal(), turn, kPi / 2);
-    return bend->setDataWithStartPoint(row, c.getPosition(), c.getNormal(), turn, kPi / 2);
-}
-
-template <class T>
-std::vector<AcDbObjectId> live(AcDbDatabase* db)
-{
-    std::vector<AcDbObjectId> ids;
-    for (AcDbObjectId id : db->allObjectIds()) {
-        T* part = nullptr;
-        if (!id.isErased() && acdbOpenObject(part, id, AcDb::kForRead) == Acad::eOk) {
-            ids.push_back(id);
-            part->close();
-        }
-    }
-    return ids;
-}
-
-class DrawPartsTest : public ::testing::Test {
+class DrawPartsTest : public RouteFixture {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tproutesXXXXXX").string();
-        home = ::mkdtemp(pattern.data());
-        ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-        NORVAKVARS::resetSession();
-        nvkResetPipeJigSeams();
-        nvkResetTrasseSeams();
-        HostInput::instance().clear();
-        // No trades or media unless a test sets them (the route keys then carry no trade code).
-        nvkGewerkeManager::instance()->setRecords({});
-        nvkGewerkeManager::instance()->setActDictkuerzel(L"");
-        nvkMedienManager::instance()->setRecords({});
-        const AcDbObjectId set = drawing.loadSampleSet(L"RWB_STAHL_PN16");
-        pipe50 = TestDrawing::row(drawing.table(set, L"RWB_ROHR"), 50);
-        pipe100 = TestDrawing::row(drawing.table(set, L"RWB_ROHR"), 100);
-        bend50 = TestDrawing::row(drawing.table(set, L"RWB_BOGEN90_3D"), 50);
-        bend100 = TestDrawing::row(drawing.table(set, L"RWB_BOGEN90_3D"), 100);
-        ASSERT_FALSE(pipe50.isNull() || pipe100.isNull() || bend50.isNull() || bend100.isNull());
-        nvkPipeJigSeams().prepareRohrForStep = &preparePipe;
-        nvkPipeJigSeams().prepareBogenForStep = &prepareBend;
-        vars = std::make_unique<NORVAKVARS>();
-        nvkTubeplanVars() = vars.get();
-        nvkTubeplanInitConfigVars(vars.get());
-        nvkTubeplanInitDrawingVars(vars.get());
-        nvkTubeplanInitDialogVars(vars.get());
-        nvkJigSetSetting(L"3DT_USE_DEFAULT_ANGLE", 1);
-        nvkJigSetSetting(L"3DT_GEFAELLE_AKTIV", 0);
-        for (const wchar_t* key : {L"TRASSE_CURRENT_PARTS_SYSDRUCK", L"TRASSE_CURRENT_PARTS_ISOST",
-                                   L"TRASSE_CURRENT_PARTS_ISOMAT"}) {
-            nvkJigSetSetting(std::wstring(key), std::wstring());
-            nvkJigSetSetting(std::wstring(key) + L"_TEMP", std::wstring());
-        }
-    }
-    void TearDown() override
-    {
-        nvkJigSetSetting(L"TRASSE_DEF", std::wstring());
-        nvkTubeplanVars() = nullptr;
-        vars.reset();
-        NORVAKVARS::resetSession();
-        std::filesystem::remove_all(home);
-        nvkResetPipeJigSeams();
-        nvkResetTrasseSeams();
-        HostInput::instance().clear();
-    }
-
-    // A straight pipe from the origin along X to (1000, 0, 0) in the drawing (DN of the row).
-    AcDbObjectId pipeAlongX(AcDbObjectId row, double y)
-    {
-        auto* pipe = new nvkDbRohr();
-        pipe->setObjZeinh(1.0);
-        pipe->setDimensions(row);
-        pipe->setGeometry(AcGePoint3d(0, y, 0), AcGePoint3d(1000, y, 0), AcGeVector3d::kZAxis);
-        return nvkAppendToModelSpace(pipe);
-    }
     void atEndOf(nvk3dBaseConstructData& data, AcDbObjectId pipeId, int item)
     {
         nvkDbRohr* pipe = nullptr;
@@ -159,11 +46,6 @@ protected:
         pipe->close();
     }
 
-    TubecoreFirst tubecore;
-    TestDrawing drawing;
-    std::unique_ptr<NORVAKVARS> vars;
-    std::string home;
-    AcDbObjectId pipe50, pipe100, bend50, bend100;
 };
 
 
@@ -200,7 +82,7 @@ TEST_F(DrawPartsTest, HeightChangeOfAPipeRunTurnsUpAndGoesOnWithABend)
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(next->getConstructItem(), 7);
         EXPECT_TRUE(next->axisPoint);
-        const std::vector<AcDbObjectId> bends = live<nvkDbBogen>(drawing.db());
+        const std::vector<AcDbObjectId> bends = live<nvkDbBogen>();
         ASSERT_EQ(bends.size(), 1u);
         nvkDbBogen* bend = nullptr;
         ASSERT_EQ(acdbOpenObject(bend, bends.front(), AcDb::kForRead), Acad::eOk);
@@ -233,8 +115,8 @@ TEST_F(DrawPartsTest, AStepThatAlreadyRunsVerticallyGetsOnlyItsPipe)
     jig.setData(&data);
     ASSERT_EQ(nvkDrawTrasseParts(&jig, 3000), 1);
     std::unique_ptr<nvk3dBaseConstructData> next(jig.nextData());
-    EXPECT_TRUE(live<nvkDbBogen>(drawing.db()).empty());
-    ASSERT_EQ(live<nvkDbRohr>(drawing.db()).size(), 1u);
+    EXPECT_TRUE(live<nvkDbBogen>().empty());
+    ASSERT_EQ(live<nvkDbRohr>().size(), 1u);
     // Without a bend table the turn cannot be made: nothing is drawn.
     const AcDbObjectId pipe = pipeAlongX(pipe50, 500);
     nvkPipeConstructData turn;
@@ -242,9 +124,9 @@ TEST_F(DrawPartsTest, AStepThatAlreadyRunsVerticallyGetsOnlyItsPipe)
     StepJig failing;
     failing.setData(&turn);
     nvkResetPipeJigSeams();
-    nvkPipeJigSeams().prepareRohrForStep = &preparePipe;
+    nvkPipeJigSeams().prepareRohrForStep = &routeTestPreparePipe;
     EXPECT_EQ(nvkDrawTrasseParts(&failing, 3000), 0);
-    EXPECT_TRUE(live<nvkDbBogen>(drawing.db()).empty());
+    EXPECT_TRUE(live<nvkDbBogen>().empty());
 }
 
 TEST_F(DrawPartsTest, HeightChangeOfATwoLineRouteLeavesOneBendPerLine)
@@ -266,7 +148,7 @@ TEST_F(DrawPartsTest, HeightChangeOfATwoLineRouteLeavesOneBendPerLine)
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->getConstructItem(), 27);
     EXPECT_EQ(next->previousParts.length(), 2);
-    const std::vector<AcDbObjectId> bends = live<nvkDbBogen>(drawing.db());
+    const std::vector<AcDbObjectId> bends = live<nvkDbBogen>();
     ASSERT_EQ(bends.size(), 2u) << "one bend per route line at the turn";
     // Both vertical pipes reach the height, 200 apart, each joined to its bend.
     std::vector<AcGePoint3d> tops;
@@ -398,7 +280,7 @@ TEST_F(DrawPartsTest, ContinuedRouteMeasuresTheSpacingsAndErasesOnlyWhenItGoesOn
         std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeRouteStartData(nullptr));
         if (!bendsFound) {
             EXPECT_EQ(data, nullptr);
-            EXPECT_EQ(live<nvkDbRohr>(drawing.db()).size(), 3u) << "a refused continuation keeps the pipes";
+            EXPECT_EQ(live<nvkDbRohr>().size(), 3u) << "a refused continuation keeps the pipes";
             continue;
         }
         ASSERT_NE(data, nullptr);
@@ -410,6 +292,6 @@ TEST_F(DrawPartsTest, ContinuedRouteMeasuresTheSpacingsAndErasesOnlyWhenItGoesOn
         EXPECT_NEAR(entries[1].distance, 120, 1e-6);
         EXPECT_NEAR(entries[2].distance, 30, 1e-6);
         EXPECT_EQ(nvkJigSettingText(L"TRASSE_CURRENT_PARTS_SYSDRUCK_TEMP", L""), L"16;16;16;");
-        EXPECT_TRUE(live<nvkDbRohr>(drawing.db()).empty());
+        EXPECT_TRUE(live<nvkDbRohr>().empty());
     }
 }

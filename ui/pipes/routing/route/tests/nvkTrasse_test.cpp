@@ -17,6 +17,7 @@
 #include "HostInput.h"
 #include "NORVAKVARS.h"
 #include "TestDrawing.h"
+#include "route_fixture.h"
 #include "nvk3dBaseConstructData.h"
 #include "nvkDbBogen.h"
 #include "nvkDbRohr.h"
@@ -36,113 +37,8 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180.0;
 
-void initTubecore()
-{
-    static bool done = false;
-    if (done) return;
-    // Tubecore's own entry point: both modules export one, so it is looked up in Tubecore.
-    void* module = dlopen("Tubecore.so", RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(module, nullptr);
-    auto entry = reinterpret_cast<AcRx::AppRetCode (*)(AcRx::AppMsgCode, void*)>(dlsym(module, "acrxEntryPoint"));
-    ASSERT_NE(entry, nullptr);
-    entry(AcRx::kInitAppMsg, nullptr);
-    done = true;
-}
-
-struct TubecoreFirst {
-    TubecoreFirst() { initTubecore(); }
-};
-
-// The part preparation as the joining does it: the step's first route row, 100 along the
-// connection's normal or the start vector (X when free).
-int preparePipe(nvkDbRohr* pipe, nvk3dBaseConstructData* data, std::wstring&, nvk3dBaseConstructData*& newData)
-{
-    newData = nullptr;
-    pipe->setObjZeinh(1.0);
-    pipe->setDimensions(data->pipeRecords.isEmpty() ? AcDbObjectId() : data->pipeRecords[0]);
-    const AcGePoint3d start = data->connected ? data->connection.getPosition() : data->startPoint;
-    AcGeVector3d dir = data->connected ? data->connection.getNormal() : data->startVec;
-    if (dir.length() < 1e-12) dir = AcGeVector3d::kXAxis;
-    const AcGeVector3d up = dir.isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis : AcGeVector3d::kZAxis;
-    return pipe->setGeometry(start, start + dir.normal() * 100.0, up);
-}
-
-// A 90-degree bend of the step's first route bend row at the connection (its corner there in
-// axis-point mode).
-int prepareBend(nvkDbBogen* bend, nvk3dBaseConstructData* data, std::wstring&, nvk3dBaseConstructData*& newData,
-                double&, int, int)
-{
-    newData = nullptr;
-    bend->setObjZeinh(1.0);
-    const AcDbObjectId row = data->bendRecords.isEmpty() ? AcDbObjectId() : data->bendRecords[0];
-    const NvkAnschluss& c = data->connection;
-    AcGeVector3d turn = c.getNormal().perpVector();
-    if (data->axisPoint) return bend->setDataWithAxisPoint(row, c.getPosition(), c.getNormal(), turn, kPi / 2);
-    return bend->setDataWithStartPoint(row, c.getPosition(), c.getNormal(), turn, kPi / 2);
-}
-
-template <class T>
-std::vector<AcDbObjectId> live(AcDbDatabase* db)
-{
-    std::vector<AcDbObjectId> ids;
-    for (AcDbObjectId id : db->allObjectIds()) {
-        T* part = nullptr;
-        if (!id.isErased() && acdbOpenObject(part, id, AcDb::kForRead) == Acad::eOk) {
-            ids.push_back(id);
-            part->close();
-        }
-    }
-    return ids;
-}
-
-class RouteTest : public ::testing::Test {
+class RouteTest : public RouteFixture {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tproutesXXXXXX").string();
-        home = ::mkdtemp(pattern.data());
-        ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-        NORVAKVARS::resetSession();
-        nvkResetPipeJigSeams();
-        nvkResetTrasseSeams();
-        HostInput::instance().clear();
-        // No trades or media unless a test sets them (the route keys then carry no trade code).
-        nvkGewerkeManager::instance()->setRecords({});
-        nvkGewerkeManager::instance()->setActDictkuerzel(L"");
-        nvkMedienManager::instance()->setRecords({});
-        const AcDbObjectId set = drawing.loadSampleSet(L"RWB_STAHL_PN16");
-        pipe50 = TestDrawing::row(drawing.table(set, L"RWB_ROHR"), 50);
-        pipe100 = TestDrawing::row(drawing.table(set, L"RWB_ROHR"), 100);
-        bend50 = TestDrawing::row(drawing.table(set, L"RWB_BOGEN90_3D"), 50);
-        bend100 = TestDrawing::row(drawing.table(set, L"RWB_BOGEN90_3D"), 100);
-        ASSERT_FALSE(pipe50.isNull() || pipe100.isNull() || bend50.isNull() || bend100.isNull());
-        nvkPipeJigSeams().prepareRohrForStep = &preparePipe;
-        nvkPipeJigSeams().prepareBogenForStep = &prepareBend;
-        vars = std::make_unique<NORVAKVARS>();
-        nvkTubeplanVars() = vars.get();
-        nvkTubeplanInitConfigVars(vars.get());
-        nvkTubeplanInitDrawingVars(vars.get());
-        nvkTubeplanInitDialogVars(vars.get());
-        nvkJigSetSetting(L"3DT_USE_DEFAULT_ANGLE", 1);
-        nvkJigSetSetting(L"3DT_GEFAELLE_AKTIV", 0);
-        for (const wchar_t* key : {L"TRASSE_CURRENT_PARTS_SYSDRUCK", L"TRASSE_CURRENT_PARTS_ISOST",
-                                   L"TRASSE_CURRENT_PARTS_ISOMAT"}) {
-            nvkJigSetSetting(std::wstring(key), std::wstring());
-            nvkJigSetSetting(std::wstring(key) + L"_TEMP", std::wstring());
-        }
-    }
-    void TearDown() override
-    {
-        nvkJigSetSetting(L"TRASSE_DEF", std::wstring());
-        nvkTubeplanVars() = nullptr;
-        vars.reset();
-        NORVAKVARS::resetSession();
-        std::filesystem::remove_all(home);
-        nvkResetPipeJigSeams();
-        nvkResetTrasseSeams();
-        HostInput::instance().clear();
-    }
-
     // Three lines: DN 50 reference, DN 100 at 200, DN 50 at 250 beyond it.
     void threeLines(nvk3dBaseConstructData& data)
     {
@@ -184,11 +80,6 @@ protected:
         return -1;
     }
 
-    TubecoreFirst tubecore;
-    TestDrawing drawing;
-    std::unique_ptr<NORVAKVARS> vars;
-    std::string home;
-    AcDbObjectId pipe50, pipe100, bend50, bend100;
 };
 
 }  // namespace
@@ -380,7 +271,7 @@ TEST_F(RouteTest, TurnOfThreeLinesKeepsOffsetsAndReferenceEdgeLevel)
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(next->getConstructItem(), 26);
         EXPECT_EQ(next->previousParts.length(), 2);
-        EXPECT_EQ(live<nvkDbBogen>(drawing.db()).size(), 3u);
+        EXPECT_EQ(live<nvkDbBogen>().size(), 3u);
 
         // The next segment runs on from the bends, parallel, at the same offsets and edge.
         nvkDrawTrasseRohrJigger more;
@@ -393,7 +284,7 @@ TEST_F(RouteTest, TurnOfThreeLinesKeepsOffsetsAndReferenceEdgeLevel)
             EXPECT_NEAR((pipe->startPoint() - more.linePipe(0)->startPoint()).dotProduct(left), offsets[i], 1e-6);
         }
         // Every port of the appended bends is joined to its pipe.
-        for (AcDbObjectId id : live<nvkDbBogen>(drawing.db())) {
+        for (AcDbObjectId id : live<nvkDbBogen>()) {
             nvkDbBogen* bend = nullptr;
             ASSERT_EQ(acdbOpenObject(bend, id, AcDb::kForRead), Acad::eOk);
             EXPECT_TRUE(bend->getAnschluss(0)->isConnected());
@@ -458,7 +349,7 @@ TEST_F(RouteTest, CancelKeepsTheAcceptedSegmentAndBackErasesIt)
         HostInput::instance().push(L"Achse");
         nvkDrawTrasseRohrJigger pipes;
         std::unique_ptr<nvk3dBaseConstructData> bendData(drawSegment(pipes, &data, AcGePoint3d(3000, 0, 0)));
-        ASSERT_EQ(live<nvkDbRohr>(drawing.db()).size(), 3u);
+        ASSERT_EQ(live<nvkDbRohr>().size(), 3u);
         nvkDrawTrasseBogenJigger bends;
         bends.setData(bendData.get());
         ASSERT_TRUE(bends.createStepPart());
@@ -469,8 +360,8 @@ TEST_F(RouteTest, CancelKeepsTheAcceptedSegmentAndBackErasesIt)
         std::unique_ptr<nvk3dBaseConstructData> end(bends.nextData());
         bends.endStep();
         EXPECT_EQ(end->getConstructItem(), back ? 2 : 1);
-        EXPECT_EQ(live<nvkDbRohr>(drawing.db()).size(), back ? 0u : 3u) << (back ? "Zurück" : "cancel");
-        EXPECT_TRUE(live<nvkDbBogen>(drawing.db()).empty());
+        EXPECT_EQ(live<nvkDbRohr>().size(), back ? 0u : 3u) << (back ? "Zurück" : "cancel");
+        EXPECT_TRUE(live<nvkDbBogen>().empty());
     }
 }
 
@@ -545,7 +436,7 @@ TEST_F(RouteTest, EndingAtTheTurnLeavesTheRouteWhereItWasAccepted)
         EXPECT_EQ(bends.handleDragResult(status), 2);
         std::unique_ptr<nvk3dBaseConstructData> end(bends.nextData());
         bends.endStep();
-        EXPECT_TRUE(live<nvkDbBogen>(drawing.db()).empty());
+        EXPECT_TRUE(live<nvkDbBogen>().empty());
         ASSERT_EQ(bendData->previousParts.length(), 3);
         for (int i = 0; i < 3; ++i) {
             nvkDbRohr* pipe = nullptr;
@@ -788,7 +679,7 @@ TEST_F(RouteTest, CancelAtTheNextSegmentKeepsTheTurnAndBackErasesIt)
         ASSERT_EQ(bends.handleDragResult(0), 1);
         bends.endStep();
         std::unique_ptr<nvk3dBaseConstructData> next(bends.nextData());
-        ASSERT_EQ(live<nvkDbBogen>(drawing.db()).size(), 3u);
+        ASSERT_EQ(live<nvkDbBogen>().size(), 3u);
         nvkDrawTrasseRohrJigger more;
         more.setData(next.get());
         ASSERT_TRUE(more.createStepPart());
@@ -798,9 +689,9 @@ TEST_F(RouteTest, CancelAtTheNextSegmentKeepsTheTurnAndBackErasesIt)
         EXPECT_EQ(more.handleDragResult(status), 2);
         std::unique_ptr<nvk3dBaseConstructData> end(more.nextData());
         more.endStep();
-        EXPECT_EQ(live<nvkDbRohr>(drawing.db()).size(), 3u) << (back ? "Zurück" : "cancel");
+        EXPECT_EQ(live<nvkDbRohr>().size(), 3u) << (back ? "Zurück" : "cancel");
         // A cancel keeps the turn; going back takes the bends of its further lines away (the
         // construction's step back takes the reference bend with the turn's own step).
-        EXPECT_EQ(live<nvkDbBogen>(drawing.db()).size(), back ? 1u : 3u) << (back ? "Zurück" : "cancel");
+        EXPECT_EQ(live<nvkDbBogen>().size(), back ? 1u : 3u) << (back ? "Zurück" : "cancel");
     }
 }

@@ -1,0 +1,385 @@
+// The start of a route pass from existing route pipes: a continued route ("WEITER") and the tee
+// connection of a route ("TSTUECK") with plain tees or the bypass.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "AcDbDatabase.h"
+#include "HostInput.h"
+#include "WinMessageBox.h"
+#include "catalogue_fixture.h"
+#include "nvk3dBaseConstructData.h"
+#include "nvkDbBogen.h"
+#include "nvkDbBogenDataDict.h"
+#include "nvkDbRohr.h"
+#include "nvkDbTStueck.h"
+#include "nvkDbTStueckDataDict.h"
+#include "nvkDrawTrasseBogenJigger.h"
+#include "nvkDrawTrasseRohrJigger.h"
+#include "nvkJigSettings.h"
+#include "nvkPipeBaseJigger.h"
+#include "nvkPipeConstructItems.h"
+#include "nvkPipeRouteStart.h"
+#include "nvkTrasseLines.h"
+#include "route_fixture.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+class RouteStartTest : public RouteFixture {
+protected:
+    // Answers the route prompt with the keyword, selects the pipes and ends the selection.
+    void select(const wchar_t* keyword, std::initializer_list<AcDbObjectId> pipes)
+    {
+        HostInput::instance().clear();
+        HostInput::instance().push(keyword);
+        for (AcDbObjectId id : pipes) HostInput::instance().push(id.handle().text());
+        HostInput::instance().pushEnter();
+    }
+    std::unique_ptr<nvk3dBaseConstructData> start() { return std::unique_ptr<nvk3dBaseConstructData>(nvkPipeRouteStartData(nullptr)); }
+
+    // Two lines 200 apart along X: pipes a0, a1 from 0 to 1000, the selected pipes p0, p1 from
+    // 1000 to 2000 joined to them; with `beyond`, p1 is joined at its end to c1 as well.
+    void twoLines(bool beyond)
+    {
+        for (int k = 0; k < 2; ++k) {
+            a[k] = pipeAlongX(pipe50, 200.0 * k, 0, 0, 1000);
+            p[k] = pipeAlongX(pipe50, 200.0 * k, 0, 1000, 2000);
+            nvkJoinPorts(a[k], 1, p[k], 0);
+        }
+        c1 = beyond ? pipeAlongX(pipe50, 200, 0, 2000, 3000) : AcDbObjectId();
+        if (beyond) nvkJoinPorts(p[1], 1, c1, 0);
+    }
+
+    static bool portJoined(AcDbObjectId part, int port)
+    {
+        nvkDbConnectedObject* object = nullptr;
+        if (acdbOpenObject(object, part, AcDb::kForRead) != Acad::eOk) return false;
+        const NvkAnschluss* c = object->getAnschluss(port);
+        const bool joined = c && c->isConnected();
+        object->close();
+        return joined;
+    }
+    // Every port of every live part of the drawing is joined, apart from the listed ones.
+    void expectAllJoinedBut(const std::vector<std::pair<AcDbObjectId, int>>& free)
+    {
+        for (AcDbObjectId id : live<nvkDbConnectedObject>()) {
+            nvkDbConnectedObject* object = nullptr;
+            ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForRead), Acad::eOk);
+            for (int i = 0; i < object->anschlussAnzahl(false); ++i) {
+                bool expectFree = false;
+                for (const auto& f : free) expectFree = expectFree || (f.first == id && f.second == i);
+                const NvkAnschluss* c = object->getAnschluss(i);
+                EXPECT_EQ(c->isConnected(), !expectFree) << id.handle().text() << " port " << i;
+                if (c->isConnected()) {
+                    // The partner points back and lies on the port.
+                    nvkDbConnectedObject* partner = nullptr;
+                    ASSERT_EQ(acdbOpenObject(partner, c->getConBauteilId(), AcDb::kForRead), Acad::eOk);
+                    const NvkAnschluss* back = partner->getAnschluss(c->getConAnsNr());
+                    EXPECT_EQ(back->getConBauteilId(), id);
+                    EXPECT_NEAR(back->getPosition().distanceTo(c->getPosition()), 0.0, 1e-6);
+                    partner->close();
+                }
+            }
+            object->close();
+        }
+    }
+
+    AcDbObjectId a[2], p[2], c1;
+};
+
+}  // namespace
+
+TEST_F(RouteStartTest, SpacingsAreMeasuredAcrossTheRouteAndWrittenAsWholeUnits)
+{
+    // Beside each other (in the reference's plane of direction and normal: above each other).
+    struct Case {
+        AcGeVector3d across;
+    } cases[] = {{AcGeVector3d::kYAxis}, {AcGeVector3d::kZAxis}};
+    for (const Case& c : cases) {
+        eraseAllParts();
+        auto at = [&](double d) {
+            const AcGeVector3d o = c.across * d;
+            return pipeAlongX(pipe50, o.y, o.z);
+        };
+        const AcDbObjectId reference = at(0), far = at(150), near = at(120.4);
+        select(L"WEITER", {reference, far, near});
+        std::unique_ptr<nvk3dBaseConstructData> data = start();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->getConstructItem(), kItemRoutePipes);
+        EXPECT_EQ(nvkJigSettingText(L"TRASSE_DEF", L""), L"0:0:;120:0:;30:0:;");
+        // No neighbours: the route goes on from the reference pipe's start.
+        EXPECT_FALSE(data->connected);
+        EXPECT_TRUE(data->startPoint.isEqualTo(AcGePoint3d(0, 0, 0)));
+        EXPECT_EQ(data->pipeRecords.length(), 3);
+        EXPECT_EQ(data->bendRecords.length(), 3);
+    }
+}
+
+TEST_F(RouteStartTest, ReferenceEdgeFromTheLevelsOfTheBundle)
+{
+    double r50 = 0, r100 = 0;
+    {
+        const AcDbObjectId a50 = pipeAlongX(pipe50, 0), a100 = pipeAlongX(pipe100, 300);
+        nvkDbRohr* pipe = nullptr;
+        ASSERT_EQ(acdbOpenObject(pipe, a50, AcDb::kForRead), Acad::eOk);
+        r50 = pipe->radius();
+        pipe->close();
+        ASSERT_EQ(acdbOpenObject(pipe, a100, AcDb::kForRead), Acad::eOk);
+        r100 = pipe->radius();
+        pipe->close();
+        ASSERT_GT(r100, r50);
+    }
+    struct Case {
+        const char* name;
+        double z100;  // height of the DN 100 axis, the DN 50 axis at 0
+        int edge;
+    } cases[] = {{"axes level", 0.0, 0}, {"bottoms level", r100 - r50, 1}, {"tops level", r50 - r100, 2},
+                 {"nothing level", 500.0, 0}};
+    for (const Case& c : cases) {
+        eraseAllParts();
+        const AcDbObjectId small = pipeAlongX(pipe50, 0), large = pipeAlongX(pipe100, 300, c.z100);
+        select(L"WEITER", {small, large});
+        std::unique_ptr<nvk3dBaseConstructData> data = start();
+        ASSERT_NE(data, nullptr) << c.name;
+        EXPECT_EQ(data->referenceEdge, c.edge) << c.name;
+    }
+}
+
+TEST_F(RouteStartTest, ContinuedRouteGoesOnFromTheNeighboursJoinedToThem)
+{
+    twoLines(false);
+    select(L"WEITER", {p[0], p[1]});
+    std::unique_ptr<nvk3dBaseConstructData> data = start();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->getConstructItem(), kItemRoutePipes);
+    ASSERT_TRUE(data->connected);
+    EXPECT_EQ(data->connectionOwner, a[0]);
+    EXPECT_EQ(data->connectionIndex, 1);
+    EXPECT_FALSE(data->axisPoint);
+    ASSERT_EQ(data->previousParts.length(), 1);
+    EXPECT_EQ(data->previousParts[0], a[1]);
+    // The selected pipes are gone and their neighbours free again.
+    EXPECT_TRUE(p[0].isErased() && p[1].isErased());
+    EXPECT_FALSE(portJoined(a[0], 1));
+    EXPECT_FALSE(portJoined(a[1], 1));
+
+    // The route pass draws the segment again from the neighbours and turns it.
+    nvkDrawTrasseRohrJigger pipes;
+    pipes.setData(data.get());
+    ASSERT_TRUE(pipes.createStepPart());
+    pipes.updateMenuStates();
+    pipes.applySample(AcGePoint3d(2500, 0, 0));
+    pipes.updateGeometry();
+    ASSERT_EQ(pipes.handleDragResult(0), 1);
+    pipes.endStep();
+    std::unique_ptr<nvk3dBaseConstructData> turn(pipes.nextData());
+    ASSERT_NE(turn, nullptr);
+    EXPECT_EQ(turn->getConstructItem(), kItemRouteBends);
+    nvkDrawTrasseBogenJigger bends;
+    bends.setData(turn.get());
+    ASSERT_TRUE(bends.createStepPart());
+    bends.updateMenuStates();
+    bool turned = false;
+    for (int k = 0; k < 4 && !turned; ++k) {
+        bends.applyAngleSample(k * kPi / 2);
+        bends.update();
+        turned = bends.referenceBend()->ausgangVec().normal().dotProduct(AcGeVector3d::kYAxis) > 1 - 1e-9;
+    }
+    ASSERT_TRUE(turned);
+    ASSERT_EQ(bends.handleDragResult(0), 1);
+    bends.endStep();
+    std::unique_ptr<nvk3dBaseConstructData> next(bends.nextData());
+    ASSERT_NE(next, nullptr);
+    // New pipes from the old neighbours to the new bends: every port is joined but the old
+    // pipes' starts and the new bends' outlets.
+    const std::vector<AcDbObjectId> newBends = live<nvkDbBogen>();
+    ASSERT_EQ(newBends.size(), 2u);
+    ASSERT_EQ(live<nvkDbRohr>().size(), 4u);
+    expectAllJoinedBut({{a[0], 0}, {a[1], 0}, {newBends[0], 1}, {newBends[1], 1}});
+}
+
+TEST_F(RouteStartTest, TeeConnectionSetsPlainTeesAndTheRouteGoesOnFromTheirBranches)
+{
+    // "TSTUECK", or "WEITER" over a pipe joined at both ends, which switches to the tee connection.
+    struct Case {
+        const wchar_t* keyword;
+        bool beyond;
+    } cases[] = {{L"TSTUECK", false}, {L"WEITER", true}};
+    for (const Case& c : cases) {
+        eraseAllParts();
+        twoLines(c.beyond);
+        select(c.keyword, {p[0], p[1]});
+        // The station 500 along the first pipe (UCS: X across the route, Y along it), a
+        // branch straight up out of the route's plane.
+        HostInput::instance().push(L"0,500");
+        HostInput::instance().push(L"@0,0,1000");
+        std::unique_ptr<nvk3dBaseConstructData> data = start();
+        ASSERT_NE(data, nullptr) << c.keyword;
+        EXPECT_TRUE(p[0].isErased() && p[1].isErased());
+        const std::vector<AcDbObjectId> tees = live<nvkDbTStueck>();
+        ASSERT_EQ(tees.size(), 2u);
+        EXPECT_EQ(live<nvkDbRohr>().size(), c.beyond ? 7u : 6u);
+        ASSERT_TRUE(data->connected);
+        EXPECT_EQ(data->getConstructItem(), kItemRoutePipes);
+        EXPECT_EQ(data->connectionIndex, 2);
+        EXPECT_TRUE(data->connection.getNormal().isCodirectionalTo(AcGeVector3d::kZAxis));
+        ASSERT_EQ(data->previousParts.length(), 1);
+        for (AcDbObjectId tee : tees) {
+            nvkDbTStueck* t = nullptr;
+            ASSERT_EQ(acdbOpenObject(t, tee, AcDb::kForRead), Acad::eOk);
+            EXPECT_NEAR(t->axisPoint().x, 1500, 1e-6);
+            EXPECT_TRUE(t->branchDirection().isCodirectionalTo(AcGeVector3d::kZAxis));
+            t->close();
+        }
+        std::vector<std::pair<AcDbObjectId, int>> free = {{a[0], 0}, {a[1], 0}, {tees[0], 2}, {tees[1], 2}};
+        if (c.beyond) free.push_back({c1, 1});
+        // The copies after the tees end where the pipes ended: free there, but for the second
+        // line when c1 goes on from it.
+        for (AcDbObjectId id : live<nvkDbRohr>()) {
+            nvkDbRohr* pipe = nullptr;
+            ASSERT_EQ(acdbOpenObject(pipe, id, AcDb::kForRead), Acad::eOk);
+            const AcGePoint3d end = pipe->endPoint();
+            if (end.x > 1999 && end.x < 2001 && (end.y < 100 || !c.beyond)) free.push_back({id, 1});
+            pipe->close();
+        }
+        expectAllJoinedBut(free);
+
+        // The route goes on from the branches.
+        nvkDrawTrasseRohrJigger pipes;
+        pipes.setData(data.get());
+        ASSERT_TRUE(pipes.createStepPart());
+        pipes.updateMenuStates();
+        pipes.applySample(AcGePoint3d(1500, 0, 1500));
+        pipes.updateGeometry();
+        ASSERT_EQ(pipes.handleDragResult(0), 1);
+        pipes.endStep();
+        std::unique_ptr<nvk3dBaseConstructData> turn(pipes.nextData());
+        ASSERT_NE(turn, nullptr);
+        EXPECT_TRUE(portJoined(tees[0], 2));
+        EXPECT_TRUE(portJoined(tees[1], 2));
+        for (std::size_t i = 0; i < 2; ++i)
+            EXPECT_TRUE((pipes.linePipe(i)->endPoint() - pipes.linePipe(i)->startPoint()).isCodirectionalTo(AcGeVector3d::kZAxis));
+    }
+}
+
+TEST_F(RouteStartTest, BypassLeadsTheInnerLineOverTheOuterOneWithThreeBends)
+{
+    twoLines(false);
+    select(L"TSTUECK", {p[0], p[1]});
+    // The branch towards the second line (+Y, the UCS's -X): it stays in the route's plane.
+    HostInput::instance().push(L"0,500");
+    HostInput::instance().push(L"@-1000,0,0");
+    HostInput::instance().push(L"Oben");
+    std::unique_ptr<nvk3dBaseConstructData> data = start();
+    ASSERT_NE(data, nullptr);
+    const std::vector<AcDbObjectId> tees = live<nvkDbTStueck>();
+    const std::vector<AcDbObjectId> bends = live<nvkDbBogen>();
+    ASSERT_EQ(tees.size(), 2u);
+    ASSERT_EQ(bends.size(), 3u);
+    // The outer line's tee branches along +Y, the inner one's at 45 degrees upwards; the tees
+    // stand apart along the route by the lines' spacing.
+    double teeX[2] = {0, 0};
+    for (AcDbObjectId id : tees) {
+        nvkDbTStueck* t = nullptr;
+        ASSERT_EQ(acdbOpenObject(t, id, AcDb::kForRead), Acad::eOk);
+        const bool outer = t->axisPoint().y > 100;
+        teeX[outer ? 1 : 0] = t->axisPoint().x;
+        if (outer) EXPECT_TRUE(t->branchDirection().isCodirectionalTo(AcGeVector3d::kYAxis));
+        else EXPECT_TRUE(t->branchDirection().isCodirectionalTo(AcGeVector3d(0, 1, 1).normal()));
+        t->close();
+    }
+    EXPECT_NEAR(teeX[0], 1500, 1e-6);
+    EXPECT_NEAR(teeX[1], 1700, 1e-6);
+    // The inner line passes above the outer line and comes back into the route's plane beyond
+    // it, going on along +Y from its third bend.
+    ASSERT_TRUE(data->connected);
+    EXPECT_EQ(data->connectionIndex, 1);
+    EXPECT_TRUE(data->connection.getNormal().isCodirectionalTo(AcGeVector3d::kYAxis));
+    EXPECT_NEAR(data->connection.getPosition().z, 0.0, 1e-6);
+    EXPECT_GT(data->connection.getPosition().y, 200.0);
+    double highest = -1e300;
+    for (AcDbObjectId id : bends) {
+        nvkDbBogen* bend = nullptr;
+        ASSERT_EQ(acdbOpenObject(bend, id, AcDb::kForRead), Acad::eOk);
+        EXPECT_NEAR(bend->angle(), kPi / 4, 1e-9);
+        highest = std::max(highest, bend->getAnschluss(1)->getPosition().z);
+        bend->close();
+    }
+    EXPECT_GT(highest, 60.3);  // over the outer pipe (60.3 across)
+    ASSERT_EQ(data->previousParts.length(), 1);
+    std::vector<std::pair<AcDbObjectId, int>> free = {{a[0], 0}, {a[1], 0}, {data->connectionOwner, 1},
+                                                       {data->previousParts[0], 2}};
+    for (AcDbObjectId id : live<nvkDbRohr>()) {
+        nvkDbRohr* pipe = nullptr;
+        ASSERT_EQ(acdbOpenObject(pipe, id, AcDb::kForRead), Acad::eOk);
+        if (pipe->endPoint().x > 1999) free.push_back({id, 1});
+        pipe->close();
+    }
+    expectAllJoinedBut(free);
+}
+
+TEST_F(RouteStartTest, MissingRecordsRefuseWithTheirMessageAndKeepThePipes)
+{
+    BuiltPartsSet set(drawing.db(), L"ROUTE_GAPS");
+    // 90-degree bends only, and an equal tee.
+    const AcDbObjectId bends = set.addTable(new nvkDbBogenDataDict(), L"B90", 1, 1, 1, 40, 2);
+    auto* bendRow = new nvkDbBogenDataDictRecord();
+    bendRow->durchmesser = 60.3;
+    bendRow->bogenRadius = 76;
+    bendRow->wandstaerke = 2.9;
+    BuiltPartsSet::addRow(bends, bendRow, 50, 90);
+    BuiltPartsSet teeSet(drawing.db(), L"ROUTE_GAPS_TEES");
+    const AcDbObjectId b2 = teeSet.addTable(new nvkDbBogenDataDict(), L"B90", 1, 1, 1, 40, 2);
+    auto* bendRow2 = new nvkDbBogenDataDictRecord();
+    bendRow2->durchmesser = 60.3;
+    bendRow2->bogenRadius = 76;
+    bendRow2->wandstaerke = 2.9;
+    BuiltPartsSet::addRow(b2, bendRow2, 50, 90);
+    const AcDbObjectId teeTable = teeSet.addTable(new nvkDbTStueckDataDict(), L"T", 1, 1, 1, 40, 3);
+    auto* teeRow = new nvkDbTStueckDataDictRecord();
+    teeRow->setDimValue(3, 50);
+    ASSERT_FALSE(BuiltPartsSet::addRow(teeTable, teeRow, 50, 50).isNull());
+
+    struct Case {
+        const char* name;
+        double pressure;     // 100: the sample set has no table at that pressure
+        AcDbObjectId parts;  // null: the sample set
+        const wchar_t* keyword;
+        std::vector<const wchar_t*> answers;
+        const wchar_t* message;
+    } cases[] = {
+        {"no 90-degree bend", 100, AcDbObjectId(), L"WEITER", {},
+         L"Verbindung konnte nicht hergestellt werden. Kein passende Bogen gefunden!"},
+        {"no equal tee", 16, set.id(), L"TSTUECK", {},
+         L"Verbindung konnte nicht hergestellt werden. Keine passendes T-Stück gefunden!"},
+        {"no 45-degree bend for the bypass", 16, teeSet.id(), L"TSTUECK", {L"0,500", L"@-1000,0,0"},
+         L"Verbindung konnte nicht hergestellt werden. Keine passendes T-Stück wurde gefunden!"},
+    };
+    for (const Case& c : cases) {
+        eraseAllParts();
+        twoLines(false);
+        for (AcDbObjectId id : p) {
+            nvkDbRohr* pipe = nullptr;
+            ASSERT_EQ(acdbOpenObject(pipe, id, AcDb::kForWrite), Acad::eOk);
+            pipe->setSystemDruckAt(0, c.pressure);
+            if (!c.parts.isNull()) pipe->setPartsSetId(c.parts);
+            pipe->close();
+        }
+        nvkMessageBoxes::clearRecords();
+        select(c.keyword, {p[0], p[1]});
+        for (const wchar_t* answer : c.answers) HostInput::instance().push(answer);
+        EXPECT_EQ(start(), nullptr) << c.name;
+        const std::vector<nvkMessageBoxes::Record> boxes = nvkMessageBoxes::records();
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes.front().text, c.message) << c.name;
+        EXPECT_FALSE(p[0].isErased() || p[1].isErased()) << c.name;
+        EXPECT_TRUE(live<nvkDbTStueck>().empty()) << c.name;
+        EXPECT_TRUE(portJoined(a[0], 1) && portJoined(a[1], 1)) << c.name;
+    }
+}

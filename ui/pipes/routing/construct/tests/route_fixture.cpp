@@ -1,0 +1,115 @@
+#include "route_fixture.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <numbers>
+
+#include "HostInput.h"
+#include "NORVAKVARS.h"
+#include "nvk3dBaseConstructData.h"
+#include "nvkDbBogen.h"
+#include "nvkDbConnectedObject.h"
+#include "nvkDbRohr.h"
+#include "nvkGewerkeManager.h"
+#include "nvkJigSettings.h"
+#include "nvkPipeBaseJigger.h"
+#include "nvkPipeJigSeams.h"
+#include "nvkTrasseLines.h"
+#include "nvkTubeplanModule.h"
+#include "nvkTubeplanSettings.h"
+
+// The part preparation as the joining does it: the step's first route row, 100 along the
+// connection's normal or the start vector (X when free).
+int routeTestPreparePipe(nvkDbRohr* pipe, nvk3dBaseConstructData* data, std::wstring&, nvk3dBaseConstructData*& newData)
+{
+    newData = nullptr;
+    pipe->setObjZeinh(1.0);
+    pipe->setDimensions(data->pipeRecords.isEmpty() ? AcDbObjectId() : data->pipeRecords[0]);
+    const AcGePoint3d start = data->connected ? data->connection.getPosition() : data->startPoint;
+    AcGeVector3d dir = data->connected ? data->connection.getNormal() : data->startVec;
+    if (dir.length() < 1e-12) dir = AcGeVector3d::kXAxis;
+    const AcGeVector3d up = dir.isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis : AcGeVector3d::kZAxis;
+    return pipe->setGeometry(start, start + dir.normal() * 100.0, up);
+}
+
+// A 90-degree bend of the step's first route bend row at the connection (its corner there in
+// axis-point mode).
+int routeTestPrepareBend(nvkDbBogen* bend, nvk3dBaseConstructData* data, std::wstring&, nvk3dBaseConstructData*& newData,
+                double&, int, int)
+{
+    newData = nullptr;
+    bend->setObjZeinh(1.0);
+    const AcDbObjectId row = data->bendRecords.isEmpty() ? AcDbObjectId() : data->bendRecords[0];
+    const NvkAnschluss& c = data->connection;
+    AcGeVector3d turn = c.getNormal().perpVector();
+    if (data->axisPoint) return bend->setDataWithAxisPoint(row, c.getPosition(), c.getNormal(), turn, std::numbers::pi / 2);
+    return bend->setDataWithStartPoint(row, c.getPosition(), c.getNormal(), turn, std::numbers::pi / 2);
+}
+
+void RouteFixture::SetUp()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "tproutesXXXXXX").string();
+    home = ::mkdtemp(pattern.data());
+    ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    NORVAKVARS::resetSession();
+    nvkResetPipeJigSeams();
+    nvkResetTrasseSeams();
+    HostInput::instance().clear();
+    // No trades or media unless a test sets them (the route keys then carry no trade code).
+    nvkGewerkeManager::instance()->setRecords({});
+    nvkGewerkeManager::instance()->setActDictkuerzel(L"");
+    nvkMedienManager::instance()->setRecords({});
+    const AcDbObjectId set = drawing.loadSampleSet(L"RWB_STAHL_PN16");
+    pipe50 = TestDrawing::row(drawing.table(set, L"RWB_ROHR"), 50);
+    pipe100 = TestDrawing::row(drawing.table(set, L"RWB_ROHR"), 100);
+    bend50 = TestDrawing::row(drawing.table(set, L"RWB_BOGEN90_3D"), 50);
+    bend100 = TestDrawing::row(drawing.table(set, L"RWB_BOGEN90_3D"), 100);
+    ASSERT_FALSE(pipe50.isNull() || pipe100.isNull() || bend50.isNull() || bend100.isNull());
+    nvkPipeJigSeams().prepareRohrForStep = &routeTestPreparePipe;
+    nvkPipeJigSeams().prepareBogenForStep = &routeTestPrepareBend;
+    vars = std::make_unique<NORVAKVARS>();
+    nvkTubeplanVars() = vars.get();
+    nvkTubeplanInitConfigVars(vars.get());
+    nvkTubeplanInitDrawingVars(vars.get());
+    nvkTubeplanInitDialogVars(vars.get());
+    nvkJigSetSetting(L"3DT_USE_DEFAULT_ANGLE", 1);
+    nvkJigSetSetting(L"3DT_GEFAELLE_AKTIV", 0);
+    for (const wchar_t* key : {L"TRASSE_CURRENT_PARTS_SYSDRUCK", L"TRASSE_CURRENT_PARTS_ISOST",
+                               L"TRASSE_CURRENT_PARTS_ISOMAT"}) {
+        nvkJigSetSetting(std::wstring(key), std::wstring());
+        nvkJigSetSetting(std::wstring(key) + L"_TEMP", std::wstring());
+    }
+}
+
+void RouteFixture::TearDown()
+{
+    nvkJigSetSetting(L"TRASSE_DEF", std::wstring());
+    nvkTubeplanVars() = nullptr;
+    vars.reset();
+    NORVAKVARS::resetSession();
+    std::filesystem::remove_all(home);
+    nvkResetPipeJigSeams();
+    nvkResetTrasseSeams();
+    HostInput::instance().clear();
+}
+
+void RouteFixture::eraseAllParts()
+{
+    for (AcDbObjectId id : drawing.db()->allObjectIds()) {
+        AcDbEntity* e = nullptr;
+        if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
+            if (nvkDbConnectedObject::cast(e)) e->erase();
+            e->close();
+        }
+    }
+}
+
+AcDbObjectId RouteFixture::pipeAlongX(AcDbObjectId row, double y, double z, double from, double to)
+{
+    auto* pipe = new nvkDbRohr();
+    pipe->setObjZeinh(1.0);
+    pipe->setDimensions(row);
+    pipe->setGeometry(AcGePoint3d(from, y, z), AcGePoint3d(to, y, z), AcGeVector3d::kZAxis);
+    return nvkAppendToModelSpace(pipe);
+}
