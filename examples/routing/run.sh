@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Pipe routing: a route of three parallel pipes with two turns and a height jump, a tee
-# connection to the run and an automatic connection; plan and isometric pictures and DXF.
+# Pipe routing: a route of three parallel pipes with two turns and a height jump, continued
+# later from its last segment ("WEITER") and joined by tees rising from its northern segment
+# ("TSTUECK"), a tee connection to the run and an automatic connection; plan and isometric
+# pictures and DXF.
 set -euo pipefail
 build="$1"
 out="$2"

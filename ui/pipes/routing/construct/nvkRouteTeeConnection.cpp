@@ -261,8 +261,9 @@ bool layOutBypass(LineParts& line, const AcGeVector3d& r, const AcGeVector3d& b,
     auto second = bend45(p, thickness, true, out1 + b * t, b, down);
     if (!second) return false;
     const double gap = socketGap(first.get(), 1, second.get(), 0);
-    if ((second->getAnschluss(0)->getPosition() - out1).dotProduct(b) < gap)
-        second->transformBy(AcGeMatrix3d::translation(b * gap));
+    // Room for the pipe between the two: the gap, and the overlap when the bends would cross.
+    const double apart = (second->getAnschluss(0)->getPosition() - out1).dotProduct(b);
+    if (apart < gap) second->transformBy(AcGeMatrix3d::translation(b * (gap + std::max(0.0, -apart))));
     const AcGePoint3d out2 = second->getAnschluss(1)->getPosition();
 
     if (!meet(out2, down, tee->axisPoint(), routeNormal, t) || t <= 0.0) return false;

@@ -45,11 +45,11 @@ protected:
 
     // Two lines 200 apart along X: pipes a0, a1 from 0 to 1000, the selected pipes p0, p1 from
     // 1000 to 2000 joined to them; with `beyond`, p1 is joined at its end to c1 as well.
-    void twoLines(bool beyond)
+    void twoLines(bool beyond, double spacing = 200.0)
     {
         for (int k = 0; k < 2; ++k) {
-            a[k] = pipeAlongX(pipe50, 200.0 * k, 0, 0, 1000);
-            p[k] = pipeAlongX(pipe50, 200.0 * k, 0, 1000, 2000);
+            a[k] = pipeAlongX(pipe50, spacing * k, 0, 0, 1000);
+            p[k] = pipeAlongX(pipe50, spacing * k, 0, 1000, 2000);
             nvkJoinPorts(a[k], 1, p[k], 0);
         }
         c1 = beyond ? pipeAlongX(pipe50, 200, 0, 2000, 3000) : AcDbObjectId();
@@ -322,6 +322,20 @@ TEST_F(RouteStartTest, BypassLeadsTheInnerLineOverTheOuterOneWithThreeBends)
         pipe->close();
     }
     expectAllJoinedBut(free);
+
+    // Lines too close for the bypass (its first bend ends beyond the outer line): refused, and
+    // the drawing stays as it was.
+    eraseAllParts();
+    twoLines(false, 70.0);
+    select(L"TSTUECK", {p[0], p[1]});
+    HostInput::instance().push(L"0,500");
+    HostInput::instance().push(L"@-1000,0,0");
+    HostInput::instance().push(L"Oben");
+    EXPECT_EQ(start(), nullptr);
+    EXPECT_TRUE(live<nvkDbTStueck>().empty());
+    EXPECT_TRUE(live<nvkDbBogen>().empty());
+    EXPECT_FALSE(p[0].isErased() || p[1].isErased());
+    EXPECT_TRUE(portJoined(a[0], 1) && portJoined(a[1], 1));
 }
 
 TEST_F(RouteStartTest, MissingRecordsRefuseWithTheirMessageAndKeepThePipes)
