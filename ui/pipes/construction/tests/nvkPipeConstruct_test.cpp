@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "catalogue_fixture.h"
 #include "AcRx.h"
 #include "HostInput.h"
 #include "NORVAKVARS.h"
@@ -41,22 +41,6 @@
 
 namespace {
 
-// Tubecore's own entry point: both modules export one, so it is looked up in Tubecore.
-void initTubecore()
-{
-    static bool done = false;
-    if (done) return;
-    void* module = dlopen("Tubecore.so", RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(module, nullptr);
-    auto entry = reinterpret_cast<AcRx::AppRetCode (*)(AcRx::AppMsgCode, void*)>(dlsym(module, "acrxEntryPoint"));
-    ASSERT_NE(entry, nullptr);
-    entry(AcRx::kInitAppMsg, nullptr);
-    done = true;
-}
-
-struct TubecoreFirst {
-    TubecoreFirst() { initTubecore(); }
-};
 
 AcDbObjectId g_row;
 int g_startItem = 6;
@@ -132,7 +116,7 @@ protected:
         }
         return count;
     }
-    TubecoreFirst tubecore;
+    TubecoreReady tubecore;
     TestDrawing drawing;
     std::unique_ptr<NORVAKVARS> vars;
     std::string home;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <stdlib.h>
 
 #include <cfloat>
@@ -10,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "catalogue_fixture.h"
 #include "AcApDocManager.h"
 #include "AcDbObjectPointer.h"
 #include "AcEdInput.h"
@@ -35,21 +35,6 @@
 
 namespace {
 
-void initTubecore()
-{
-    static bool done = false;
-    if (done) return;
-    void* module = dlopen("Tubecore.so", RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(module, nullptr);
-    auto entry = reinterpret_cast<AcRx::AppRetCode (*)(AcRx::AppMsgCode, void*)>(dlsym(module, "acrxEntryPoint"));
-    ASSERT_NE(entry, nullptr);
-    entry(AcRx::kInitAppMsg, nullptr);
-    done = true;
-}
-
-struct TubecoreFirst {
-    TubecoreFirst() { initTubecore(); }
-};
 
 // A point typed in the user coordinate system at origin with the X axis and the Y axis in the
 // plane of x and y, as the routine sets it before the prompt.
@@ -138,7 +123,7 @@ protected:
         ASSERT_TRUE(nvkDialogs::queueAction(L"nvkDlgInput click IDOK"));
     }
 
-    TubecoreFirst tubecore;
+    TubecoreReady tubecore;
     TestDrawing drawing;
     AcDbObjectId set;
     AcDbObjectId row;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue_fixture.h"
 #include "AcDbDatabase.h"
 #include "AcRx.h"
 #include "DataFolder.h"
@@ -42,22 +43,6 @@
 
 namespace {
 
-// Tubecore's own entry point: both modules export one, so it is looked up in Tubecore.
-void initTubecore()
-{
-    static bool done = false;
-    if (done) return;
-    void* module = dlopen("Tubecore.so", RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(module, nullptr);
-    auto entry = reinterpret_cast<AcRx::AppRetCode (*)(AcRx::AppMsgCode, void*)>(dlsym(module, "acrxEntryPoint"));
-    ASSERT_NE(entry, nullptr);
-    entry(AcRx::kInitAppMsg, nullptr);
-    done = true;
-}
-
-struct TubecoreFirst {
-    TubecoreFirst() { initTubecore(); }
-};
 
 // What the dialog double was asked and answers.
 std::vector<nvkPartPropertiesRequest> g_asked;
@@ -161,7 +146,7 @@ protected:
         return ids;
     }
 
-    TubecoreFirst tubecore;
+    TubecoreReady tubecore;
     TestDrawing drawing;
     AcDbObjectId setId;
     std::unique_ptr<NORVAKVARS> vars;
@@ -591,7 +576,7 @@ TEST_F(JoiningTest, ATeeJoinedByItsBranchAtAnAxisPointTurnsAboutThatPoint)
 // The loaded module makes the "SONDER" step's component from the product's catalogue drawing.
 TEST(ModuleNetComponent, TheLoadedModuleMakesTheComponentFromTheCatalogueDrawing)
 {
-    initTubecore();
+    initTubecoreForTests();
     void* module = dlopen("Tubeplan.so", RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(module, nullptr);
     auto entry = reinterpret_cast<AcRx::AppRetCode (*)(AcRx::AppMsgCode, void*)>(dlsym(module, "acrxEntryPoint"));

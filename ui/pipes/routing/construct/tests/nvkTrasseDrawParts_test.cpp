@@ -1,19 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <stdlib.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "AcDbDatabase.h"
-#include "AcRx.h"
 #include "HostInput.h"
-#include "NORVAKVARS.h"
 #include "TestDrawing.h"
 #include "route_fixture.h"
 #include "nvk3dBaseConstructData.h"
@@ -29,7 +24,6 @@
 #include "nvkPipeJigSeams.h"
 #include "nvkTrasseLines.h"
 #include "nvkTubeplanModule.h"
-#include "nvkTubeplanSettings.h"
 
 namespace {
 

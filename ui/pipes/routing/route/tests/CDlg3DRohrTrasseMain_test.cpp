@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "AcApDocManager.h"
 #include "AcRx.h"
 #include "CDlg3DRohrTrasseMain.h"
+#include "catalogue_fixture.h"
 #include "DialogAutomation.h"
 #include "HostInput.h"
 #include "NORVAKVARS.h"
@@ -28,22 +28,6 @@
 #include "nvkTubeplanSettings.h"
 
 namespace {
-
-void initTubecore()
-{
-    static bool done = false;
-    if (done) return;
-    void* module = dlopen("Tubecore.so", RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(module, nullptr);
-    auto entry = reinterpret_cast<AcRx::AppRetCode (*)(AcRx::AppMsgCode, void*)>(dlsym(module, "acrxEntryPoint"));
-    ASSERT_NE(entry, nullptr);
-    entry(AcRx::kInitAppMsg, nullptr);
-    done = true;
-}
-
-struct TubecoreFirst {
-    TubecoreFirst() { initTubecore(); }
-};
 
 // Heating (layer code "H") with flow, return and "no medium"; drinking water ("S") with cold
 // water and a medium whose name and code hold menu characters; a trade with no medium but
@@ -124,7 +108,7 @@ protected:
         return dialog;
     }
 
-    TubecoreFirst tubecore;
+    TubecoreReady tubecore;
     TestDrawing drawing;
     AcDbObjectId set;
     std::unique_ptr<NORVAKVARS> vars;

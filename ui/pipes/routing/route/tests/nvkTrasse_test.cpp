@@ -1,21 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "AcDbDatabase.h"
-#include "AcRx.h"
 #include "HostInput.h"
-#include "NORVAKVARS.h"
 #include "TestDrawing.h"
 #include "route_fixture.h"
 #include "nvk3dBaseConstructData.h"
@@ -30,7 +25,6 @@
 #include "nvkTrasseLines.h"
 #include "nvkTrasseGeometry.h"
 #include "nvkTubeplanModule.h"
-#include "nvkTubeplanSettings.h"
 
 namespace {
 
