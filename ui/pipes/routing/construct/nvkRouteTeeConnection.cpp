@@ -5,8 +5,8 @@
 // others with three 45-degree bends.
 //
 // Everything is laid out before anything is drawn: a station that misses a pipe, a tee longer
-// than its pipe or a bypass line that misses its end plane refuses the connection with the
-// drawing unchanged.
+// than its pipe, a bypass line that misses its end plane or bypass parts that leave no room for
+// the pipes between them refuse the connection with the drawing unchanged.
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -131,17 +131,17 @@ nvkDbRohr* pipeCopy(const nvkRoutePipe& p, const AcGePoint3d& from, const AcGePo
     return copy;
 }
 
-// A transition that the chain search puts between the tee's inlet and the pipe (null when the
+// A transition that the chain search puts between a fitting's port and a pipe (null when the
 // two fit directly).
-nvkDbUebergang* transitionAtInlet(nvkDbTStueck* tee, nvkDbRohr* pipe)
+nvkDbUebergang* transitionBetween(const nvkDbConnectedObject* fitting, int fittingPort, const nvkDbRohr* pipe, int pipePort)
 {
     nvkChainParts parts;
     NvkAnschluss freeEnd;
     int freeEndNumber = -1;
     CString message;
-    AcDbObjectId set1 = tee->getPartsSetId(), set2 = pipe->getPartsSetId();
-    const int found = findUebergaengeBetweenParts(parts, &freeEnd, freeEndNumber, message, unitFactor(), tee,
-                                                  nvkDbTStueck::kPortA, pipe, 1, set1, set2, 0, 0, 0);
+    AcDbObjectId set1 = fitting->getPartsSetId(), set2 = pipe->getPartsSetId();
+    const int found = findUebergaengeBetweenParts(parts, &freeEnd, freeEndNumber, message, unitFactor(), fitting,
+                                                  fittingPort, pipe, pipePort, set1, set2, 0, 0, 0);
     nvkDbUebergang* transition = nullptr;
     for (int i = 0; i < parts.length(); ++i) {
         if (found && !transition && nvkDbUebergang::cast(parts[i])) transition = nvkDbUebergang::cast(parts[i]);
@@ -180,7 +180,7 @@ bool layOutTee(const nvkRoutePipe& p, const AcGePoint3d& station, const AcGeVect
 
     std::unique_ptr<nvkDbRohr> before(pipeCopy(p, p.start, inlet, p.normal));
     if (!before) return false;
-    std::unique_ptr<nvkDbUebergang> in(transitionAtInlet(tee.get(), before.get()));
+    std::unique_ptr<nvkDbUebergang> in(transitionBetween(tee.get(), nvkDbTStueck::kPortA, before.get(), 1));
     std::unique_ptr<nvkDbUebergang> out;
     if (in) {
         // The same transition before and after the tee: the second is the first turned about
@@ -237,8 +237,31 @@ double socketGap(const nvkDbPipeBaseObject* a, int portA, const nvkDbPipeBaseObj
     return std::max(10.0 * unitFactor(), a->getMuffenTiefeAt(portA) + b->getMuffenTiefeAt(portB));
 }
 
+// A transition of the bypass: a copy of the one seated on the tee's branch, turned so that its
+// fitting side lies on the fitting's port at `at` and its pipe side points along `outward`.
+struct BranchTransition {
+    std::unique_ptr<nvkDbUebergang> seated;  // on the tee's branch, pipe side along R
+    int fittingSide = 0;
+    AcGeVector3d r;
+
+    // The copy, and where the pipe meets it.
+    std::unique_ptr<nvkDbUebergang> at(const AcGePoint3d& at, const AcGeVector3d& outward, AcGePoint3d& pipeEnd) const
+    {
+        std::unique_ptr<nvkDbUebergang> copy(static_cast<nvkDbUebergang*>(seated->clone()));
+        const AcGePoint3d pivot = copy->getAnschluss(fittingSide)->getPosition();
+        const AcGeVector3d axis = r.crossProduct(outward);
+        if (axis.length() > 1e-9) copy->transformBy(AcGeMatrix3d::rotation(r.angleTo(outward), axis.normal(), pivot));
+        else if (r.dotProduct(outward) < 0.0) copy->transformBy(AcGeMatrix3d::rotation(kPi, r.perpVector().normal(), pivot));
+        copy->transformBy(AcGeMatrix3d::translation(at - copy->getAnschluss(fittingSide)->getPosition()));
+        pipeEnd = copy->getAnschluss(1 - fittingSide)->getPosition();
+        return copy;
+    }
+};
+
 // The branch of an inner line of a bypass: out of the tee along R, over the other lines at the
-// bypass level along B, down to the end plane and back into the tee's plane along B.
+// bypass level along B, down to the end plane and back into the tee's plane along B. Where the
+// tee's branch and the line's pipe need a transition, one sits on the branch and on either side
+// of the first two bends and before the third, and the bends stand 40 further apart for them.
 bool layOutBypass(LineParts& line, const AcGeVector3d& r, const AcGeVector3d& b, const AcGeVector3d& side,
                   const AcGePoint3d& levelPoint, const AcGePoint3d& endPoint, const AcGeVector3d& routeNormal)
 {
@@ -246,13 +269,35 @@ bool layOutBypass(LineParts& line, const AcGeVector3d& r, const AcGeVector3d& b,
     const nvkDbTStueck* tee = teeOf(line);
     const AcGePoint3d branch = tee->getAnschluss(nvkDbTStueck::kPortT)->getPosition();
     const double thickness = tee->isostaerkeA();
+    const double extra = 40.0 * unitFactor();
 
     auto first = bend45(p, thickness, false, branch, r, b);
     if (!first) return false;
     double toLevel = 0.0;
     meet(branch, r, levelPoint, routeNormal, toLevel);
     const double shift = std::max(socketGap(tee, nvkDbTStueck::kPortT, first.get(), 0), toLevel);
-    first->transformBy(AcGeMatrix3d::translation(r * shift));
+
+    // The chain between the tee's branch and a short pipe before the first bend.
+    BranchTransition transition;
+    AcGePoint3d branchEnd = branch;  // where the first pipe starts
+    {
+        std::unique_ptr<nvkDbRohr> probe(pipeCopy(p, branch + r * shift, branch + r * (shift - 20.0 * unitFactor()), p.dir));
+        if (probe) transition.seated.reset(transitionBetween(tee, nvkDbTStueck::kPortT, probe.get(), 1));
+    }
+    if (transition.seated) {
+        transition.r = r;
+        const NvkAnschluss* t0 = transition.seated->getAnschluss(0);
+        const NvkAnschluss* t1 = transition.seated->getAnschluss(1);
+        if (!t0 || !t1) return false;
+        branchEnd = seatAt(transition.seated.get(), branch);
+        transition.fittingSide = transition.seated->getAnschluss(0)->getPosition().distanceTo(branch) <=
+                                         transition.seated->getAnschluss(1)->getPosition().distanceTo(branch)
+                                     ? 0
+                                     : 1;
+        first->transformBy(AcGeMatrix3d::translation(branchEnd - branch + r * (shift + extra)));
+    } else {
+        first->transformBy(AcGeMatrix3d::translation(r * shift));
+    }
     const AcGePoint3d out1 = first->getAnschluss(1)->getPosition();
 
     double t = 0.0;
@@ -260,36 +305,67 @@ bool layOutBypass(LineParts& line, const AcGeVector3d& r, const AcGeVector3d& b,
     const AcGeVector3d down = (b - side).normal();  // B turned back towards the route's plane
     auto second = bend45(p, thickness, true, out1 + b * t, b, down);
     if (!second) return false;
-    const double gap = socketGap(first.get(), 1, second.get(), 0);
     // Room for the pipe between the two: the gap, and the overlap when the bends would cross.
+    const double gap = socketGap(first.get(), 1, second.get(), 0);
     const double apart = (second->getAnschluss(0)->getPosition() - out1).dotProduct(b);
     if (apart < gap) second->transformBy(AcGeMatrix3d::translation(b * (gap + std::max(0.0, -apart))));
+    if (transition.seated) second->transformBy(AcGeMatrix3d::translation(b * extra));
     const AcGePoint3d out2 = second->getAnschluss(1)->getPosition();
 
     if (!meet(out2, down, tee->axisPoint(), routeNormal, t) || t <= 0.0) return false;
     auto third = bend45(p, thickness, true, out2 + down * t, down, b);
     if (!third) return false;
 
-    const AcGePoint3d in1 = first->getAnschluss(0)->getPosition();
-    const AcGePoint3d in2 = second->getAnschluss(0)->getPosition();
-    const AcGePoint3d in3 = third->getAnschluss(0)->getPosition();
-    // Each pipe only where there is room for one; its normal is the route's direction.
-    auto joinPipe = [&](const AcGePoint3d& from, const AcGePoint3d& to) {
-        if (from.distanceTo(to) <= kTol) return true;
-        nvkDbRohr* pipe = pipeCopy(p, from, to, p.dir);
-        if (!pipe) return false;
-        line.branch.push_back({std::unique_ptr<AcDbEntity>(pipe), {}});
-        return true;
+    // The ends of the pipes between the parts: the bends' ports, or the transitions there.
+    std::vector<Pending> transitions;
+    auto end = [&](const AcGePoint3d& port, const AcGeVector3d& outward) {
+        if (!transition.seated) return port;
+        AcGePoint3d pipeEnd;
+        transitions.push_back({transition.at(port, outward, pipeEnd), {}});
+        return pipeEnd;
     };
-    if ((in1 - branch).dotProduct(r) < -kTol || (in2 - out1).dotProduct(b) < -kTol ||
-        (in3 - out2).dotProduct(down) < -kTol)
+    const AcGePoint3d in1 = end(first->getAnschluss(0)->getPosition(), -r);
+    const AcGePoint3d from1 = end(out1, b);
+    const AcGePoint3d in2 = end(second->getAnschluss(0)->getPosition(), -b);
+    const AcGePoint3d from2 = end(out2, down);
+    const AcGePoint3d in3 = end(third->getAnschluss(0)->getPosition(), -down);
+    if ((in1 - branchEnd).dotProduct(r) < -kTol || (in2 - from1).dotProduct(b) < -kTol ||
+        (in3 - from2).dotProduct(down) < -kTol)
         return false;
-    if (!joinPipe(branch, in1)) return false;
-    line.branch.push_back({std::move(first), {}});
-    if (!joinPipe(out1, in2)) return false;
-    line.branch.push_back({std::move(second), {}});
-    if (!joinPipe(out2, in3)) return false;
-    line.branch.push_back({std::move(third), {}});
+
+    // Each pipe only where there is room for one; its normal is the route's direction.
+    std::vector<Pending> pipes;
+    auto joinPipe = [&](const AcGePoint3d& from, const AcGePoint3d& to) {
+        if (from.distanceTo(to) <= kTol) {
+            pipes.push_back({nullptr, {}});
+            return true;
+        }
+        nvkDbRohr* pipe = pipeCopy(p, from, to, p.dir);
+        pipes.push_back({std::unique_ptr<AcDbEntity>(pipe), {}});
+        return pipe != nullptr;
+    };
+    if (!joinPipe(branchEnd, in1) || !joinPipe(from1, in2) || !joinPipe(from2, in3)) return false;
+
+    // In order from the tee's branch.
+    auto add = [&](std::unique_ptr<AcDbEntity> part) {
+        if (part) line.branch.push_back({std::move(part), {}});
+    };
+    if (transition.seated) add(std::move(transition.seated));
+    std::size_t k = 0;
+    auto nextTransition = [&]() {
+        if (k < transitions.size()) add(std::move(transitions[k++].part));
+    };
+    add(std::move(pipes[0].part));
+    nextTransition();
+    add(std::move(first));
+    nextTransition();
+    add(std::move(pipes[1].part));
+    nextTransition();
+    add(std::move(second));
+    nextTransition();
+    add(std::move(pipes[2].part));
+    nextTransition();
+    add(std::move(third));
     line.startPort = 1;
     return true;
 }

@@ -18,6 +18,10 @@
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
 #include "nvkDbTStueckDataDict.h"
+#include "nvkDbUebergang.h"
+#include "nvkDbUebergangDataDict.h"
+#include "nvkPartsSet.h"
+#include "nvkUebergangSearch.h"
 #include "nvkDrawTrasseBogenJigger.h"
 #include "nvkDrawTrasseRohrJigger.h"
 #include "nvkJigSettings.h"
@@ -336,6 +340,85 @@ TEST_F(RouteStartTest, BypassLeadsTheInnerLineOverTheOuterOneWithThreeBends)
     EXPECT_TRUE(live<nvkDbBogen>().empty());
     EXPECT_FALSE(p[0].isErased() || p[1].isErased());
     EXPECT_TRUE(portJoined(a[0], 1) && portJoined(a[1], 1));
+}
+
+TEST_F(RouteStartTest, BypassOfScrewedFittingsGetsTheTransitionsTheChainSearchFinds)
+{
+    // The sample set's tees and 45-degree bends get threaded ends (type 2), its pipes stay
+    // welded (1); a screwed transition (3 to 1) joins them.
+    AcDbObjectId setId;
+    {
+        AcDbObject* row = nullptr;
+        ASSERT_EQ(acdbOpenObject(row, pipe50, AcDb::kForRead), Acad::eOk);
+        const AcDbObjectId tableId = row->ownerId();
+        row->close();
+        AcDbObject* table = nullptr;
+        ASSERT_EQ(acdbOpenObject(table, tableId, AcDb::kForRead), Acad::eOk);
+        setId = table->ownerId();
+        table->close();
+    }
+    for (const wchar_t* table : {L"RWB_TSTUECK", L"RWB_BOGEN45_3D"}) {
+        nvkDbPipeBaseDataDict* t = nullptr;
+        ASSERT_EQ(acdbOpenObject(t, drawing.table(setId, table), AcDb::kForWrite), Acad::eOk);
+        for (int port = 0; port < 3; ++port) t->setVerbindungstypAt(port, 2);
+        t->close();
+    }
+    auto* joints = new nvkDbUebergangDataDict();
+    joints->uebergangArt = nvkDbUebergangDataDict::kUebergang;
+    joints->setStrId(L"SCHRAUB");
+    joints->setPressureRange(1, 40);
+    joints->setLeveldataCount(2);
+    joints->setVerbindungstypAt(0, 3);
+    joints->setVerbindungstypAt(1, 1);
+    AcDbObjectId jointsId;
+    {
+        nvkPartsSet* set = nullptr;
+        ASSERT_EQ(acdbOpenObject(set, setId, AcDb::kForWrite), Acad::eOk);
+        ASSERT_EQ(set->addDataDict(joints, jointsId), Acad::eOk);
+        joints->close();
+        set->close();
+    }
+    auto* joint = new nvkDbUebergangDataDictRecord();
+    joint->durchmesser1 = joint->durchmesser2 = 60.3;
+    joint->laenge = 30;
+    ASSERT_FALSE(BuiltPartsSet::addRow(jointsId, joint, 50, 50).isNull());
+    clearUebergangSearchCache();
+
+    // Wide apart and thickly insulated: the transitions lengthen the way round.
+    twoLines(false, 400.0);
+    for (AcDbObjectId id : p) {
+        nvkDbRohr* pipe = nullptr;
+        ASSERT_EQ(acdbOpenObject(pipe, id, AcDb::kForWrite), Acad::eOk);
+        pipe->setIsostaerke(60);
+        pipe->close();
+    }
+    select(L"TSTUECK", {p[0], p[1]});
+    HostInput::instance().push(L"0,300");
+    HostInput::instance().push(L"@-1000,0,0");
+    HostInput::instance().push(L"Unten");
+    std::unique_ptr<nvk3dBaseConstructData> data = start();
+    clearUebergangSearchCache();
+    ASSERT_NE(data, nullptr);
+    // Two at each tee's run, one on the inner tee's branch, two at each of the first two bends,
+    // one before the third.
+    EXPECT_EQ(live<nvkDbUebergang>().size(), 4u + 6u);
+    EXPECT_EQ(live<nvkDbBogen>().size(), 3u);
+    // Under the outer line this time.
+    for (AcDbObjectId id : live<nvkDbBogen>()) {
+        nvkDbBogen* bend = nullptr;
+        ASSERT_EQ(acdbOpenObject(bend, id, AcDb::kForRead), Acad::eOk);
+        EXPECT_LE(bend->getAnschluss(0)->getPosition().z, 1e-6);
+        bend->close();
+    }
+    std::vector<std::pair<AcDbObjectId, int>> free = {{a[0], 0}, {a[1], 0}, {data->connectionOwner, 1},
+                                                       {data->previousParts[0], 2}};
+    for (AcDbObjectId id : live<nvkDbRohr>()) {
+        nvkDbRohr* pipe = nullptr;
+        ASSERT_EQ(acdbOpenObject(pipe, id, AcDb::kForRead), Acad::eOk);
+        if (pipe->endPoint().x > 1999) free.push_back({id, 1});
+        pipe->close();
+    }
+    expectAllJoinedBut(free);
 }
 
 TEST_F(RouteStartTest, MissingRecordsRefuseWithTheirMessageAndKeepThePipes)
