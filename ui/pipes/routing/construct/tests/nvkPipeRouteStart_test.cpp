@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "AcDbDatabase.h"
+#include "AcDbLayerTableRecord.h"
+#include "AcDbSymbolTables.h"
 #include "HostInput.h"
 #include "WinMessageBox.h"
 #include "catalogue_fixture.h"
@@ -123,6 +125,47 @@ TEST_F(RouteStartTest, SpacingsAreMeasuredAcrossTheRouteAndWrittenAsWholeUnits)
         EXPECT_EQ(data->pipeRecords.length(), 3);
         EXPECT_EQ(data->bendRecords.length(), 3);
     }
+}
+
+TEST_F(RouteStartTest, APipeWhoseLayerDoesNotOpenIsLeftOutOfEveryList)
+{
+    // Layers named as the route names them: trade and medium come from the name.
+    AcDbObjectId layers[2];
+    {
+        AcDbLayerTable* table = nullptr;
+        ASSERT_EQ(drawing.db()->getLayerTable(table, AcDb::kForWrite), Acad::eOk);
+        const wchar_t* names[2] = {L"HZ_R_VL", L"HZ_R_RL"};
+        for (int i = 0; i < 2; ++i) {
+            auto* record = new AcDbLayerTableRecord();
+            record->setName(names[i]);
+            ASSERT_EQ(table->add(layers[i], record), Acad::eOk);
+            record->close();
+        }
+        table->close();
+    }
+    const AcDbObjectId pipes[3] = {pipeAlongX(pipe50, 0), pipeAlongX(pipe50, 200), pipeAlongX(pipe50, 500)};
+    const double pressures[3] = {6, 10, 16};
+    const AcDbObjectId layerOf[3] = {layers[0], layers[1], layers[0]};
+    for (int i = 0; i < 3; ++i) {
+        nvkDbRohr* pipe = nullptr;
+        ASSERT_EQ(acdbOpenObject(pipe, pipes[i], AcDb::kForWrite), Acad::eOk);
+        pipe->setSystemDruckAt(0, pressures[i]);
+        ASSERT_EQ(pipe->setLayer(layerOf[i]), Acad::eOk);
+        pipe->close();
+    }
+    // The middle pipe's layer goes away.
+    AcDbObject* gone = nullptr;
+    ASSERT_EQ(acdbOpenObject(gone, layers[1], AcDb::kForWrite), Acad::eOk);
+    gone->erase();
+    gone->close();
+    select(L"WEITER", {pipes[0], pipes[1], pipes[2]});
+    std::unique_ptr<nvk3dBaseConstructData> data = start();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(nvkJigSettingText(L"TRASSE_CURRENT_PARTS_SYSDRUCK_TEMP", L""), L"6;16;");
+    EXPECT_EQ(nvkJigSettingText(L"TRASSE_DEF", L""), L"0:HZ:VL;500:HZ:VL;");
+    EXPECT_EQ(data->pipeRecords.length(), 2);
+    EXPECT_EQ(data->bendRecords.length(), 2);
+    EXPECT_FALSE(pipes[1].isErased()) << "a pipe left out of the route stays";
 }
 
 TEST_F(RouteStartTest, ReferenceEdgeFromTheLevelsOfTheBundle)
