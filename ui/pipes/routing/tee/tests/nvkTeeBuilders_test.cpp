@@ -658,5 +658,33 @@ TEST_F(PlainEndBranchTest, TheSlidTeeVariantsCarryTheirCouplings)
     }
 }
 
+// The same on the drawing: the variant of the slid tee chosen and inserted has every port joined,
+// the coupling before the turning bend on the connection.
+TEST_F(PlainEndBranchTest, TheSlidTeeVariantChosenIsJoinedOnTheDrawing)
+{
+    nvkTeeConnectionSeams().verticalBranch = [](const AcGeLineSeg3d&, const nvk3dBaseConstructData*,
+                                                const nvkDbTStueck*, nvkVariantList&, double, int) {};
+    const AcGePoint3d end(2000, -800, 1000);
+    const AcDbObjectId source = addPipe(20, AcGePoint3d(2000, -1300, 1000), end);
+    const std::vector<AcDbObjectId> inserted = connect(source, 1, {L"PREV", L""});  // the last variant
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(autoConnectCalls, 0);
+    const std::vector<AcDbObjectId> parts = variantParts(inserted);
+    int tees = 0, branchBends = 0;
+    for (const AcDbObjectId& id : parts) {
+        AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+        if (auto* tee = nvkDbTStueck::cast(part.object())) {
+            ++tees;
+            EXPECT_LT(tee->axisPoint().x, 2000.0 - 50.0);  // slid against the run, under its 45-degree branch
+        }
+        if (auto* bend = nvkDbBogen::cast(part.object()); bend && std::abs(bend->angle() - std::numbers::pi / 4.0) < 1e-6)
+            ++branchBends;
+    }
+    EXPECT_EQ(tees, 1);
+    EXPECT_EQ(branchBends, 1);  // the bend into the branch: the slid tee's variant, not the riser's own
+    EXPECT_EQ(couplingsAt(parts, end), 1);
+    EXPECT_EQ(unjoinedPort(parts), "");
+}
+
 }  // namespace
 
