@@ -543,9 +543,9 @@ protected:
     std::string unjoinedInVariant(const nvkEntityArray& variant) const
     {
         const NvkAnschluss& J = data.connection;
-        auto* tee = nvkDbTStueck::cast(variant.isEmpty() ? nullptr : variant[0]);
-        if (!tee) return "the variant does not start with its tee";
-        if (!axis.isOn(tee->axisPoint(), NvkAnschluss::getTol())) return "the tee is off the pipe axis";
+        auto* own = nvkDbTStueck::cast(variant.isEmpty() ? nullptr : variant[0]);
+        if (!own) return "the variant does not start with its tee";
+        if (!axis.isOn(own->axisPoint(), NvkAnschluss::getTol())) return "the tee is off the pipe axis";
         int atConnection = 0;
         for (int i = 0; i < variant.length(); ++i) {
             auto* part = static_cast<const nvkDbConnectedObject*>(variant[i]);
