@@ -15,6 +15,8 @@
 #include "nvkDbNetComponent.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
 #include "AcDbGroup.h"
 #include "AcGeMatrix3d.h"
 #include "AcRx.h"
@@ -382,6 +384,40 @@ TEST_F(ValveAddOnTest, UnloadingTheModuleTakesTheAddOnPartsAndInsertionNamesAway
     EXPECT_EQ(nvkInsertSeams().addAnbauteile, nullptr);
     EXPECT_EQ(nvkInsertSeams().insertionNames, nullptr);
     ASSERT_EQ(tubeplanEntry(AcRx::kInitAppMsg), AcRx::kRetOK);
+}
+
+// An add-on part that is gone again by the time the names are written (erased in between)
+// gets no settings; the valve still gets its own.
+void addErasedPart(const nvkCatalogProduct&, AcDbObjectIdArray& ids)
+{
+    AcDbBlockTableRecord* space = nullptr;
+    if (acdbOpenObject(space, ids[0].database()->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return;
+    auto* part = new nvkDbNetComponent();
+    part->setCatalogKuerzel(L"ARM_NORD");
+    part->setArtikelNummer(L"EA-AK-DN50");
+    AcDbObjectId id;
+    if (space->appendAcDbEntity(id, part) == Acad::eOk) {
+        part->erase();
+        part->close();
+        ids.append(id);
+    } else {
+        delete part;
+    }
+    space->close();
+}
+
+TEST_F(ValveAddOnTest, AnAddOnPartThatCannotBeOpenedGetsNoSettings)
+{
+    addRun({0, 0, 0}, {2000, 0, 0});
+    nvkInsertSeams().addAnbauteile = &addErasedPart;
+    choose(L"ARM_NORD", L"AK-PN16-DN50");
+    answers({L"1500,0,0", L"800,0,0"});
+    const AcDbObjectIdArray ids = nvkInsertArmatur();
+    ASSERT_EQ(ids.length(), 2);
+    EXPECT_EQ(objectSetting(ids[0], L"TEC_INSNAME_HZ"), L"ABSPERRKLAPPE");
+    EXPECT_EQ(objectSetting(ids[1], L"TEC_INSNAME_HZ"), L"<none>");
+    EXPECT_EQ(objectSetting(ids[1], L"TEC_INSNAME_KN"), L"<none>");
+    EXPECT_TRUE(nothingLeftOpen());
 }
 
 }  // namespace
