@@ -218,7 +218,8 @@ private:
         part->m_artNr = article;
         part->m_text = valueAt(*values, 1);
         part->m_maker = valueAt(*values, 2);
-        part->m_file = valueAt(*values, 3);
+        // Like a product, an add-on part without a drawing name is drawn in "<article>.dwg".
+        part->m_file = valueAt(*values, 3).empty() ? article : valueAt(*values, 3);
         part->m_attProduct = valueAt(*values, 4);
         part->m_attAnbau = valueAt(*values, 5);
         part->m_anbauteile = parts(valueAt(*values, 6));

@@ -16,7 +16,8 @@
 //   13-17 technical insertion names: heating, drinking water, waste water, gas, air [""]
 //   18 add-on parts: article numbers of the index's add-on parts, separated by "," [none]
 // The add-on parts are the leaves of the index's child node "Anbauteile", one per part:
-//    1 article number  2 text  3 maker  4 drawing (relative to the catalogue's folder)
+//    1 article number  2 text  3 maker  4 drawing (relative to the catalogue's folder;
+//      empty: the article number, as for products)
 //    5 connection number of the part it sits on  6 its own connection number (both empty:
 //      its drawing is drawn in the coordinates of the part it sits on)
 //    7 its own add-on parts (article numbers, ",")  8-12 insertion names as 13-17 above

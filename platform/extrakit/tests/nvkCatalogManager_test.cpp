@@ -83,7 +83,7 @@ protected:
         CNode* parts = index.AddChild(L"Anbauteile");
         parts->AddLeaf(L"Z", L"ANTRIEB:Stellantrieb:Antriebe AG:antrieb.dwg:::SCHALTER:Antrieb HZ::::Antrieb Luft");
         parts->AddLeaf(L"Z", L"SCHALTER:Endschalter:Antriebe AG:schalter.dwg:1:2:ANTRIEB");
-        parts->AddLeaf(L"Z", L"HEBEL:Handhebel:Werk:hebel.dwg");
+        parts->AddLeaf(L"Z", L"HEBEL:Handhebel:Werk");
         ASSERT_TRUE(basekit::writePrdFile((folder / "KAT" / "KAT.aif").wstring(), index, nullptr));
         nvkCatalogManager::getInstance()->setCatalogListFile((folder / "Kataloge.prd").wstring());
     }
@@ -145,6 +145,7 @@ TEST_F(OwnCatalogue, TheDeviceDataAndTheAddOnPartsOfAFullLine)
     EXPECT_EQ(parts[0]->getFileName(), L"antrieb.dwg");
     EXPECT_EQ(parts[0]->getAttNameProduct() + parts[0]->getAttNameAnbau(), L"");
     EXPECT_EQ(parts[1]->getArtNr(), L"HEBEL");
+    EXPECT_EQ(parts[1]->getFileName(), L"HEBEL") << "no drawing named: the article number, as for products";
     EXPECT_FALSE(product->getAnbauteile(parts, cursor)) << "one group per product";
 
     // Nested: the switch sits on the actuator by its connections; the switch naming the
