@@ -164,7 +164,18 @@ int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
             double sigma = 0.0;
             for (std::size_t i = 0; i < entries.size(); ++i) {
                 sigma += entries[i].distance;
-                if (i == 0 && std::abs(sigma) < 1e-9) continue;  // the turning bend stands for it
+                if (i == 0 && std::abs(sigma) < 1e-9) {
+                    // The turning bend stands for it; the line's pipe ends at its inlet (placed by
+                    // its corner, the bend starts short of the pipe's end).
+                    if (data->connected && data->previousParts.length() > 0) {
+                        nvkDbRohr* pipe = nullptr;
+                        if (acdbOpenObject(pipe, data->previousParts[0], AcDb::kForWrite) == Acad::eOk) {
+                            pipe->setGeometry(pipe->startPoint(), turning->startPoint(), pipe->normal());
+                            pipe->close();
+                        }
+                    }
+                    continue;
+                }
                 auto* bend = static_cast<nvkDbBogen*>(turning->clone());
                 const AcDbObjectId record =
                     static_cast<int>(i) < data->bendRecords.length() ? data->bendRecords[static_cast<int>(i)] : row;
@@ -192,7 +203,10 @@ int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
         if (data->connected) nvkJoinCoincidentPorts(turningId, data->connectionOwner);
         for (std::size_t i = 0; i < lineBends.size(); ++i) {
             if (!lineBends[i]) {
-                if (i == 0) routeBends[0] = turningId;
+                if (i == 0) {
+                    routeBends[0] = turningId;
+                    if (data->previousParts.length() > 0) nvkJoinCoincidentPorts(turningId, data->previousParts[0]);
+                }
                 continue;
             }
             routeBends[i] = nvkAppendToModelSpace(lineBends[i]);

@@ -30,12 +30,16 @@
 #include "nvkPipeBaseJigger.h"
 #include "nvkPipeConstructItems.h"
 #include "nvkPipeRouteStart.h"
+#include "nvkTrasseDrawParts.h"
 #include "nvkTrasseLines.h"
 #include "route_fixture.h"
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+
+// A jig that drags nothing: the height change prepares its own parts.
+class HeightJig : public nvkPipeBaseJigger {};
 
 class RouteStartTest : public RouteFixture {
 protected:
@@ -200,55 +204,74 @@ TEST_F(RouteStartTest, ReferenceEdgeFromTheLevelsOfTheBundle)
 
 TEST_F(RouteStartTest, ContinuedRouteGoesOnFromTheNeighboursJoinedToThem)
 {
-    twoLines(false);
-    select(L"WEITER", {p[0], p[1]});
-    std::unique_ptr<nvk3dBaseConstructData> data = start();
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->getConstructItem(), kItemRoutePipes);
-    ASSERT_TRUE(data->connected);
-    EXPECT_EQ(data->connectionOwner, a[0]);
-    EXPECT_EQ(data->connectionIndex, 1);
-    EXPECT_FALSE(data->axisPoint);
-    ASSERT_EQ(data->previousParts.length(), 1);
-    EXPECT_EQ(data->previousParts[0], a[1]);
-    // The selected pipes are gone and their neighbours free again.
-    EXPECT_TRUE(p[0].isErased() && p[1].isErased());
-    EXPECT_FALSE(portJoined(a[0], 1));
-    EXPECT_FALSE(portJoined(a[1], 1));
+    // The new segment ends in a turn of the route bend step, or in a height change at its end.
+    for (const bool heightChange : {false, true}) {
+        eraseAllParts();
+        twoLines(false);
+        select(L"WEITER", {p[0], p[1]});
+        std::unique_ptr<nvk3dBaseConstructData> data = start();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->getConstructItem(), kItemRoutePipes);
+        ASSERT_TRUE(data->connected);
+        EXPECT_EQ(data->connectionOwner, a[0]);
+        EXPECT_EQ(data->connectionIndex, 1);
+        EXPECT_FALSE(data->axisPoint);
+        ASSERT_EQ(data->previousParts.length(), 1);
+        EXPECT_EQ(data->previousParts[0], a[1]);
+        // The selected pipes are gone and their neighbours free again.
+        EXPECT_TRUE(p[0].isErased() && p[1].isErased());
+        EXPECT_FALSE(portJoined(a[0], 1));
+        EXPECT_FALSE(portJoined(a[1], 1));
 
-    // The route pass draws the segment again from the neighbours and turns it.
-    nvkDrawTrasseRohrJigger pipes;
-    pipes.setData(data.get());
-    ASSERT_TRUE(pipes.createStepPart());
-    pipes.updateMenuStates();
-    pipes.applySample(AcGePoint3d(2500, 0, 0));
-    pipes.updateGeometry();
-    ASSERT_EQ(pipes.handleDragResult(0), 1);
-    pipes.endStep();
-    std::unique_ptr<nvk3dBaseConstructData> turn(pipes.nextData());
-    ASSERT_NE(turn, nullptr);
-    EXPECT_EQ(turn->getConstructItem(), kItemRouteBends);
-    nvkDrawTrasseBogenJigger bends;
-    bends.setData(turn.get());
-    ASSERT_TRUE(bends.createStepPart());
-    bends.updateMenuStates();
-    bool turned = false;
-    for (int k = 0; k < 4 && !turned; ++k) {
-        bends.applyAngleSample(k * kPi / 2);
-        bends.update();
-        turned = bends.referenceBend()->ausgangVec().normal().dotProduct(AcGeVector3d::kYAxis) > 1 - 1e-9;
+        // The route pass draws the segment again from the neighbours.
+        nvkDrawTrasseRohrJigger pipes;
+        pipes.setData(data.get());
+        ASSERT_TRUE(pipes.createStepPart());
+        pipes.updateMenuStates();
+        pipes.applySample(AcGePoint3d(2500, 0, 0));
+        pipes.updateGeometry();
+        ASSERT_EQ(pipes.handleDragResult(0), 1);
+        pipes.endStep();
+        std::unique_ptr<nvk3dBaseConstructData> turn(pipes.nextData());
+        ASSERT_NE(turn, nullptr);
+        EXPECT_EQ(turn->getConstructItem(), kItemRouteBends);
+        std::unique_ptr<nvk3dBaseConstructData> next;
+        if (heightChange) {
+            HeightJig jig;
+            jig.setData(turn.get());
+            ASSERT_EQ(nvkDrawTrasseParts(&jig, 2000.0), 1);
+            next.reset(jig.nextData());
+        } else {
+            nvkDrawTrasseBogenJigger bends;
+            bends.setData(turn.get());
+            ASSERT_TRUE(bends.createStepPart());
+            bends.updateMenuStates();
+            bool turned = false;
+            for (int k = 0; k < 4 && !turned; ++k) {
+                bends.applyAngleSample(k * kPi / 2);
+                bends.update();
+                turned = bends.referenceBend()->ausgangVec().normal().dotProduct(AcGeVector3d::kYAxis) > 1 - 1e-9;
+            }
+            ASSERT_TRUE(turned);
+            ASSERT_EQ(bends.handleDragResult(0), 1);
+            bends.endStep();
+            next.reset(bends.nextData());
+        }
+        ASSERT_NE(next, nullptr);
+        // New pipes from the old neighbours to the new bends (and risers after them): every port
+        // is joined but the old pipes' starts and the open ends of the run.
+        const std::vector<AcDbObjectId> newBends = live<nvkDbBogen>();
+        ASSERT_EQ(newBends.size(), 2u);
+        std::vector<std::pair<AcDbObjectId, int>> free = {{a[0], 0}, {a[1], 0}};
+        if (heightChange) {
+            ASSERT_EQ(live<nvkDbRohr>().size(), 6u);
+            for (int i = 0; i < next->previousParts.length(); ++i) free.push_back({next->previousParts[i], 1});
+        } else {
+            ASSERT_EQ(live<nvkDbRohr>().size(), 4u);
+            for (AcDbObjectId bend : newBends) free.push_back({bend, 1});
+        }
+        expectAllJoinedBut(free);
     }
-    ASSERT_TRUE(turned);
-    ASSERT_EQ(bends.handleDragResult(0), 1);
-    bends.endStep();
-    std::unique_ptr<nvk3dBaseConstructData> next(bends.nextData());
-    ASSERT_NE(next, nullptr);
-    // New pipes from the old neighbours to the new bends: every port is joined but the old
-    // pipes' starts and the new bends' outlets.
-    const std::vector<AcDbObjectId> newBends = live<nvkDbBogen>();
-    ASSERT_EQ(newBends.size(), 2u);
-    ASSERT_EQ(live<nvkDbRohr>().size(), 4u);
-    expectAllJoinedBut({{a[0], 0}, {a[1], 0}, {newBends[0], 1}, {newBends[1], 1}});
 }
 
 TEST_F(RouteStartTest, TeeConnectionSetsPlainTeesAndTheRouteGoesOnFromTheirBranches)
