@@ -30,6 +30,7 @@
 #include "nvkPipeBaseJigger.h"
 #include "nvkPipeConstructItems.h"
 #include "nvkPipeRouteStart.h"
+#include "nvkRouteSelection.h"
 #include "nvkTrasseDrawParts.h"
 #include "nvkTrasseLines.h"
 #include "route_fixture.h"
@@ -485,6 +486,43 @@ TEST_F(RouteStartTest, BypassOfScrewedFittingsGetsTheTransitionsTheChainSearchFi
         pipe->close();
     }
     expectAllJoinedBut(free);
+}
+
+TEST_F(RouteStartTest, BendRowsOfALineAFreeAngleRowServesBothAngles)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::vector<double>> tables;  // the angles of the DN 50 rows, table by table
+        int bend90;                               // index of the row taken (table * 10 + row), -1 none
+        int bend45;
+    } cases[] = {
+        {"fixed rows", {{45, 90}}, 1, 0},
+        {"a free-angle row first", {{0, 90, 45}}, 0, 0},
+        {"90 in one table, 45 in the next", {{90}, {30, 45}}, 0, 11},
+        {"no 45-degree row", {{90, 30}}, 0, -1},
+    };
+    int setNumber = 0;
+    for (const Case& c : cases) {
+        BuiltPartsSet set(drawing.db(), L"ROUTE_BENDS_" + std::to_wstring(++setNumber));
+        std::vector<std::vector<AcDbObjectId>> rows;
+        for (std::size_t t = 0; t < c.tables.size(); ++t) {
+            const AcDbObjectId table =
+                set.addTable(new nvkDbBogenDataDict(), L"B" + std::to_wstring(t), 1, 1, 1, 40, 2);
+            rows.emplace_back();
+            for (double angle : c.tables[t]) {
+                auto* row = new nvkDbBogenDataDictRecord();
+                row->durchmesser = 60.3;
+                row->bogenRadius = 76;
+                rows.back().push_back(BuiltPartsSet::addRow(table, row, 50, angle));
+            }
+        }
+        auto rowAt = [&](int index) { return index < 0 ? AcDbObjectId() : rows[index / 10][index % 10]; };
+        AcDbObjectId tee, bend90, bend45;
+        nvkRouteFittingRows(set.id(), 50, 0, tee, bend90, bend45);
+        EXPECT_TRUE(tee.isNull()) << c.name;
+        EXPECT_EQ(bend90, rowAt(c.bend90)) << c.name;
+        EXPECT_EQ(bend45, rowAt(c.bend45)) << c.name;
+    }
 }
 
 TEST_F(RouteStartTest, MissingRecordsRefuseWithTheirMessageAndKeepThePipes)
