@@ -15,6 +15,7 @@
 #include "nvkDbNetComponent.h"
 #include "nvkDbRohr.h"
 #include "nvkDrawFlexRohrJigger.h"
+#include "nvkDrawRohrJigger.h"
 #include "nvkJigSettings.h"
 #include "nvkPartsSet.h"
 #include "nvkPipeConstructItems.h"
@@ -64,6 +65,69 @@ int noAdapter(const nvkDbConnectedObject*, int, AcDbObjectId target, int targetP
     AcDbObjectPointer<nvkDbConnectedObject> part(target, AcDb::kForRead);
     pipeEnd = part->getAnschluss(targetPort)->getPosition();
     return 1;
+}
+
+// Doubles of the services the keywords of a pipe step call, with what they were asked.
+struct RunServices {
+    bool branchMade = true;     // the weld-on branch: made, or cancelled with its data untouched
+    int connectResult = 1;      // automatic connection
+    int teeResult = 1;          // tee connection
+    AcDbObjectId branchPart;    // where the branch is welded on (its cut-out 3)
+    int welds = 0;
+    bool weldDataWasFresh = true;  // no connection flag on entry
+    const nvk3dBaseConstructData* weldPrevious = nullptr;
+    int connects = 0;
+    AcDbObjectId from, to;
+    int fromPort = -1, toPort = -1;
+    const nvk3dBaseConstructData* teeData = nullptr;
+} g_run;
+
+int weldBranchDouble(nvk3dBaseConstructData* local, nvk3dBaseConstructData* current)
+{
+    ++g_run.welds;
+    g_run.weldDataWasFresh = !local->connected;
+    g_run.weldPrevious = current;
+    if (!g_run.branchMade) return 0;
+    local->setBasicData(kItemPipe, current->connection, g_run.branchPart, 3, false);
+    return 1;
+}
+
+int connectDouble(AcDbObjectId from, int fromPort, AcDbObjectId to, int toPort, std::wstring&)
+{
+    ++g_run.connects;
+    g_run.from = from;
+    g_run.fromPort = fromPort;
+    g_run.to = to;
+    g_run.toPort = toPort;
+    return g_run.connectResult;
+}
+
+int teeDouble(nvk3dBaseConstructData* current)
+{
+    g_run.teeData = current;
+    return g_run.teeResult;
+}
+
+AcDbObjectId g_stepPipeRow;
+
+// The straight pipe's preparation for a step that continues from a connection: 100 long.
+int preparePipeAtConnection(nvkDbRohr* pipe, nvk3dBaseConstructData* data, std::wstring&,
+                            nvk3dBaseConstructData*& newData)
+{
+    newData = nullptr;
+    pipe->setDimensions(g_stepPipeRow);
+    const AcGePoint3d start = data->connection.getPosition();
+    return pipe->setGeometry(start, start + data->connection.getNormal().normal() * 100.0, AcGeVector3d::kZAxis);
+}
+
+// The drag status of a keyword of the step's menu; 0 when the menu lacks it.
+int statusOf(nvkPipeBaseJigger& jig, const std::wstring& keyword)
+{
+    for (int k = 1;; ++k) {
+        const CString at = jig.keywords().getInternalKeyWordAt(k);
+        if (at.IsEmpty()) return 0;
+        if (std::wstring(at.GetString()) == keyword) return k;
+    }
 }
 
 class FlexRohrJigTest : public testing::Test {
@@ -319,4 +383,108 @@ TEST_F(FlexRohrJigTest, AKeywordEndsThePickingAndIsAnsweredForTheNewHose)
     EXPECT_EQ(g_connectedFrom, jig.pipeId());
     EXPECT_EQ(g_connectedPort, 1);
     EXPECT_EQ(jig.nextData()->constructItem, kItemNone);
+}
+
+TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheConnectionKeywordsAlike)
+{
+    nvkPipeJigSeams().weldBranchOntoPipe = &weldBranchDouble;
+    nvkPipeJigSeams().connectAnschluesse = &connectDouble;
+    nvkPipeJigSeams().insertTStueckConnection = &teeDouble;
+    nvkPipeJigSeams().prepareRohrForStep = &preparePipeAtConnection;
+    g_stepPipeRow = pipeRow;
+    const AcDbObjectId branched = pipe({-3000, -1000, 0}, {-3000, 1000, 0});
+    double x = 0.0;
+
+    enum class Connect { None, BranchToStep, StepToAny };
+    struct Case {
+        const char* name;
+        const wchar_t* keyword;
+        bool branchMade;
+        int connectResult;
+        int teeResult;
+        int result;
+        int nextItem;  // -1: no next step data; -2: the step itself again, repeated
+        Connect connect;
+    };
+    const Case cases[] = {
+        {"weld-on branch joined to the run", L"ANSCHWEISS", true, 1, 1, 1, kItemNone, Connect::BranchToStep},
+        {"weld-on branch not joined", L"ANSCHWEISS", true, 0, 1, 0, -1, Connect::BranchToStep},
+        // A step that began at a connection must not take the cancelled branch for one.
+        {"weld-on branch cancelled", L"ANSCHWEISS", false, 1, 1, 0, -1, Connect::None},
+        {"tee connection made", L"T-ANBIND", true, 1, 1, 1, kItemNone, Connect::None},
+        {"tee connection failed ends the step too", L"T-ANBIND", true, 1, 0, 1, -1, Connect::None},
+        {"automatic connection made", L"AUTO-CONNECT", true, 1, 1, 1, kItemNone, Connect::StepToAny},
+        {"automatic connection failed", L"AUTO-CONNECT", true, 0, 1, 0, -1, Connect::StepToAny},
+        {"properties repeat the step", L"PROPERTIES", true, 1, 1, 2, -2, Connect::None},
+    };
+    for (const bool hoseStep : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(hoseStep ? "hose: " : "straight pipe: ") + c.name);
+            g_run = RunServices();
+            g_run.branchMade = c.branchMade;
+            g_run.connectResult = c.connectResult;
+            g_run.teeResult = c.teeResult;
+            g_run.branchPart = branched;
+            // Every step starts at a previous part of its own, so no hose end is met again.
+            x += 1000.0;
+            const AcDbObjectId previous = pipe({x, -1000, 0}, {x, 0, 0});
+            data = nvkPipeConstructData();
+            data.setBasicData(hoseStep ? kItemFlexPipe : kItemPipe, portOf(previous, 1), previous, 1, false);
+            std::unique_ptr<nvkPipeBaseJigger> jig;
+            if (hoseStep) {
+                auto hose = std::make_unique<nvkDrawFlexRohrJigger>();
+                const std::wstring point = std::to_wstring(x) + L",800,0";
+                ASSERT_EQ(pick(*hose, {point.c_str(), L""}), 0);
+                ASSERT_FALSE(hose->pipeId().isNull());
+                jig = std::move(hose);
+            } else {
+                auto straight = std::make_unique<nvkDrawRohrJigger>();
+                straight->setData(&data);
+                ASSERT_TRUE(straight->createStepPart());
+                jig = std::move(straight);
+            }
+            // The step's own connection: the hose's end, or the previous part's port.
+            const AcDbObjectId stepPart = data.connectionOwner;
+            const int stepPort = data.connectionIndex;
+            const int status = statusOf(*jig, c.keyword);
+            ASSERT_GT(status, 0);
+            EXPECT_EQ(jig->handleDragResult(status), c.result);
+
+            if (c.nextItem == -1) {
+                EXPECT_EQ(jig->nextData(), nullptr);
+            } else if (c.nextItem == -2) {
+                EXPECT_EQ(jig->nextData(), &data);
+                EXPECT_EQ(data.constructItem, kItemPipe);
+                EXPECT_EQ(data.repeatCounter, 1);
+            } else {
+                ASSERT_NE(jig->nextData(), nullptr);
+                EXPECT_EQ(jig->nextData()->constructItem, c.nextItem);
+                delete jig->nextData();
+            }
+            if (std::wstring(c.keyword) == L"ANSCHWEISS") {
+                EXPECT_EQ(g_run.welds, 1);
+                EXPECT_TRUE(g_run.weldDataWasFresh);
+                EXPECT_EQ(g_run.weldPrevious, &data);
+            }
+            if (std::wstring(c.keyword) == L"T-ANBIND") EXPECT_EQ(g_run.teeData, &data);
+            switch (c.connect) {
+            case Connect::None:
+                EXPECT_EQ(g_run.connects, 0);
+                break;
+            case Connect::BranchToStep:
+                EXPECT_EQ(g_run.connects, 1);
+                EXPECT_EQ(g_run.from, branched);
+                EXPECT_EQ(g_run.fromPort, 3);
+                EXPECT_EQ(g_run.to, stepPart);
+                EXPECT_EQ(g_run.toPort, stepPort);
+                break;
+            case Connect::StepToAny:
+                EXPECT_EQ(g_run.connects, 1);
+                EXPECT_EQ(g_run.from, stepPart);
+                EXPECT_EQ(g_run.fromPort, stepPort);
+                EXPECT_TRUE(g_run.to.isNull());
+                break;
+            }
+        }
+    }
 }
