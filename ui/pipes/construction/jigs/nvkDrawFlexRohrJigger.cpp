@@ -1,5 +1,6 @@
 #include "nvkDrawFlexRohrJigger.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "AcDbDatabase.h"
@@ -525,36 +526,8 @@ int nvkDrawFlexRohrJigger::handleDragResult(int status)
         if (!given) return 0;
         return seams.drawTrasseParts(this, target.z);
     }
-    if (keyword == L"AUTO-CONNECT") {
-        std::wstring message;
-        if (!seams.connectAnschluesse(m_data->connectionOwner, m_data->connectionIndex, AcDbObjectId(), 0, message))
-            return 0;
-        setNextItem(kItemNone);
-        return 1;
-    }
-    if (keyword == L"ANSCHWEISS") {
-        nvk3dBaseConstructData local(*m_data);
-        local.connected = false;
-        seams.weldBranchOntoPipe(&local, m_data);
-        if (!local.connected) return 0;
-        std::wstring message;
-        if (!seams.connectAnschluesse(local.connectionOwner, local.connectionIndex, m_data->connectionOwner,
-                                      m_data->connectionIndex, message))
-            return 0;
-        setNextItem(kItemNone);
-        return 1;
-    }
-    if (keyword == L"T-ANBIND") {
-        if (seams.insertTStueckConnection(m_data)) setNextItem(kItemNone);
-        return 1;
-    }
-    if (keyword == L"PROPERTIES") {
-        setNextData(m_data);
-        m_data->setBasicData(kItemPipe, m_data);
-        ++m_data->repeatCounter;
-        return 2;
-    }
-    return 0;
+    // Any keyword that is not one of the run's connection keywords keeps the drag going.
+    return std::max(handleRunKeyword(keyword), 0);
 }
 
 void nvkDrawFlexRohrJigger::endStep() {}

@@ -136,6 +136,42 @@ bool nvkPipeBaseJigger::update()
     return true;
 }
 
+int nvkPipeBaseJigger::handleRunKeyword(const std::wstring& keyword)
+{
+    nvkPipeJigServices& seams = nvkPipeJigSeams();
+    if (keyword == L"AUTO-CONNECT") {
+        std::wstring message;
+        if (!seams.connectAnschluesse(m_data->connectionOwner, m_data->connectionIndex, AcDbObjectId(), 0, message))
+            return 0;
+        setNextItem(kItemNone);
+        return 1;
+    }
+    if (keyword == L"ANSCHWEISS") {
+        // Fresh data: the routine says by the connection flag alone whether a branch was made.
+        nvkPipeConstructData branch;
+        seams.weldBranchOntoPipe(&branch, m_data);
+        if (!branch.connected) return 0;
+        std::wstring message;
+        if (!seams.connectAnschluesse(branch.connectionOwner, branch.connectionIndex, m_data->connectionOwner,
+                                      m_data->connectionIndex, message))
+            return 0;
+        setNextItem(kItemNone);
+        return 1;
+    }
+    if (keyword == L"T-ANBIND") {
+        // The step ends either way; a failed tee connection has removed its own variants.
+        if (seams.insertTStueckConnection(m_data)) setNextItem(kItemNone);
+        return 1;
+    }
+    if (keyword == L"PROPERTIES") {
+        setNextData(m_data);
+        m_data->setBasicData(kItemPipe, m_data);
+        ++m_data->repeatCounter;
+        return 2;
+    }
+    return -1;
+}
+
 std::wstring nvkPipeBaseJigger::keywordOf(int status) const
 {
     return std::wstring(m_keywords.getInternalKeyWordAt(status).GetString());

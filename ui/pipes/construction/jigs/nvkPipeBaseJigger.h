@@ -68,6 +68,11 @@ public:
     // there is nothing to join.
     bool joinSnappedEnd(AcDbObjectId pipeId);
 
+    // The keywords every pipe step answers alike: AUTO-CONNECT, ANSCHWEISS and T-ANBIND close
+    // the run by a connection made elsewhere (next item 0), PROPERTIES repeats the step with
+    // the properties request. The drag result, or -1 when the keyword is none of them.
+    int handleRunKeyword(const std::wstring& keyword);
+
     // The internal keyword of a drag status (keyword number).
     std::wstring keywordOf(int status) const;
     // Sets up the keyword manager from a menu text (prefixed with the hint) and the jig's

@@ -466,7 +466,9 @@ TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheConnectionKeyword
                 EXPECT_TRUE(g_run.weldDataWasFresh);
                 EXPECT_EQ(g_run.weldPrevious, &data);
             }
-            if (std::wstring(c.keyword) == L"T-ANBIND") EXPECT_EQ(g_run.teeData, &data);
+            if (std::wstring(c.keyword) == L"T-ANBIND") {
+                EXPECT_EQ(g_run.teeData, &data);
+            }
             switch (c.connect) {
             case Connect::None:
                 EXPECT_EQ(g_run.connects, 0);

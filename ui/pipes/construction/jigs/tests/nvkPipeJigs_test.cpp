@@ -337,8 +337,9 @@ TEST(TypedPipeLength, TheMinimumIsMeasuredInDrawingUnitsAndNamedInMillimetres)
             const auto boxes = nvkMessageBoxes::records();
             EXPECT_EQ(boxes.size(), c.asked ? 1u : 0u);
             EXPECT_EQ(taken, !c.asked || answer == IDYES);
-            if (c.asked && !boxes.empty())
+            if (c.asked && !boxes.empty()) {
                 EXPECT_NE(boxes[0].text.find(L"von 10 mm"), std::wstring::npos);
+            }
         }
     }
     nvkMessageBoxes::clearAnswers();
