@@ -9,6 +9,7 @@
 #include "AcDbObjectPointer.h"
 #include "HostInput.h"
 #include "NvkAnschluss.h"
+#include "SolidbaseDbData.h"
 #include "WinMessageBox.h"
 #include "catalogue_fixture.h"
 #include "nvkDbFlexRohr.h"
@@ -488,5 +489,59 @@ TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheConnectionKeyword
                 break;
             }
         }
+    }
+}
+
+TEST_F(FlexRohrJigTest, AHoseEndIsJoinedOnlyToASnappedConnectionAtItsPlaceFacingIt)
+{
+    struct Case {
+        const char* name;
+        AcGeVector3d offset;  // of the snapped connection from the hose's end
+        bool facingTheHose;
+        bool joined;
+    };
+    const Case cases[] = {
+        {"at the end, facing it", {0, 0, 0}, true, true},
+        {"at the end, facing away", {0, 0, 0}, false, false},
+        {"beside the end, facing it", {0, 5, 0}, true, false},
+    };
+    // With a bend table, a hose whose end sits on a connection it is not joined to ends the run.
+    {
+        const AcDbObjectId bends = drawing.table(setId, L"RWB_BOGEN90_3D");
+        ASSERT_FALSE(bends.isNull());
+        AcDbObjectPointer<nvkPartsSet> set(setId, AcDb::kForWrite);
+        set->setLruDictFor(L"Boegen", bends);
+    }
+    double y = 0.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_chainSearches = 0;
+        y += 5000.0;
+        // The target's connection at (1000, y) faces -X, towards the hose.
+        const AcDbObjectId target = pipe({2000, y, 0}, {1000, y, 0});
+        const AcDbObjectId start = pipe({-1000, y, 0}, {0, y, 0});
+        data = nvkPipeConstructData();
+        data.setBasicData(kItemFlexPipe, portOf(start, 1), start, 1, false);
+        nvkDrawFlexRohrJigger jig;
+        const std::wstring middle = L"500," + std::to_wstring(y + 300) + L",0";
+        const std::wstring end = L"1000," + std::to_wstring(y) + L",0";
+        ASSERT_EQ(pick(jig, {middle.c_str(), end.c_str()}), 0);
+        ASSERT_TRUE(jig.endConnected());
+        // What the snap reports for the end: the target's connection, moved or turned.
+        NvkAnschluss snapped = portOf(target, 1);
+        snapped.setPosition(snapped.getPosition() + c.offset);
+        if (!c.facingTheHose) {
+            const AcGeVector3d x = snapped.getXVec();
+            snapped.setCoords(x, -snapped.getYVec());
+        }
+        SolidbaseDbData::instance()->setAnschlussSnappingData(true, &snapped, target, 1);
+
+        EXPECT_EQ(jig.handleDragResult(0), 1);
+        SolidbaseDbData::instance()->setAnschlussSnappingData(false, nullptr, AcDbObjectId(), -1);
+        EXPECT_EQ(g_chainSearches, c.joined ? 1 : 0);
+        EXPECT_EQ(portOf(target, 1).getConBauteilId(), c.joined ? jig.pipeId() : AcDbObjectId());
+        EXPECT_EQ(portOf(jig.pipeId(), 1).getConBauteilId(), c.joined ? target : AcDbObjectId());
+        ASSERT_NE(jig.nextData(), nullptr);
+        EXPECT_EQ(jig.nextData()->constructItem, c.joined ? kItemNone : kItemEnd);
     }
 }
