@@ -18,6 +18,7 @@
 #include "nvkDbRohr.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkDrawBogenJigger.h"
+#include "nvkDrawFittingJiggers.h"
 #include "nvkDrawRohrJigger.h"
 #include "nvkJigGeometry.h"
 #include "nvkPipeBaseJigger.h"
@@ -343,6 +344,31 @@ TEST(TypedPipeLength, TheMinimumIsMeasuredInDrawingUnitsAndNamedInMillimetres)
         }
     }
     nvkMessageBoxes::clearAnswers();
+}
+
+TEST_F(JigTest, PropertiesRepeatTheBendAndTeeStepsWithThePropertiesRequest)
+{
+    struct Case {
+        const char* name;
+        std::unique_ptr<nvkPipeBaseJigger> jig;
+        int item;
+    };
+    Case cases[] = {
+        {"bend", std::make_unique<nvkDrawBogenJigger>(), kItemBend},
+        {"tee", std::make_unique<nvkDrawTStueckJigger>(), kItemTee},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data = nvkPipeConstructData();
+        data.setBasicData(c.item, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
+        data.repeatCounter = 1;
+        c.jig->setData(&data);
+        c.jig->setMenu(L"Test:|CMD|<Ende,E|Ende,E|Ende><PROPERTIES,P|PROPERTIES,P|Eigenschaften...>");
+        EXPECT_EQ(c.jig->handleDragResult(2), 2);
+        EXPECT_EQ(c.jig->nextData(), &data);
+        EXPECT_EQ(data.constructItem, c.item);
+        EXPECT_EQ(data.repeatCounter, 2);
+    }
 }
 
 TEST_F(JigTest, FixedLengthSplitKeepsWholePiecesAndContinuesAtTheLastOne)
