@@ -14,18 +14,21 @@ bool nvkSelectParts(std::vector<AcDbObjectId>& ids)
     return ok;
 }
 
+void nvkEraseListed(const AcDbObjectIdArray& ids)
+{
+    for (int i = 0; i < ids.length(); ++i) {
+        AcDbEntity* listed = nullptr;
+        if (ids[i].isNull() || ids[i].isErased() || acdbOpenObject(listed, ids[i], AcDb::kForWrite) != Acad::eOk)
+            continue;
+        listed->erase();
+        listed->close();
+    }
+}
+
 void nvkClearJointList(nvkDbConnectedObject* part, int port, const wchar_t* listName)
 {
     AcDbObjectIdArray ids;
-    if (part->getExtIdArrayData(port, listName, ids)) {
-        for (int i = 0; i < ids.length(); ++i) {
-            AcDbEntity* listed = nullptr;
-            if (ids[i].isNull() || ids[i].isErased() || acdbOpenObject(listed, ids[i], AcDb::kForWrite) != Acad::eOk)
-                continue;
-            listed->erase();
-            listed->close();
-        }
-    }
+    if (part->getExtIdArrayData(port, listName, ids)) nvkEraseListed(ids);
     part->setExtIdArrayData(port, listName, AcDbObjectIdArray());
 }
 

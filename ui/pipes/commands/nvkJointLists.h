@@ -18,6 +18,9 @@ class nvkDbConnectedObject;
 // The ids of the user's selection; false unless the selection ended normally.
 bool nvkSelectParts(std::vector<AcDbObjectId>& ids);
 
+// Erases the listed entities (null and erased ids are passed over).
+void nvkEraseListed(const AcDbObjectIdArray& ids);
+
 // Erases the entities listed at the port of the part (open for write) and leaves the list empty.
 void nvkClearJointList(nvkDbConnectedObject* part, int port, const wchar_t* listName);
 

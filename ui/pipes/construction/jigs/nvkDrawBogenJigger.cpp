@@ -510,12 +510,7 @@ int nvkDrawBogenJigger::handleDragResult(int status)
         checkFreeSpaceForBend(false);
         return 0;
     }
-    if (keyword == L"PROPERTIES") {
-        setNextData(m_data);
-        m_data->setBasicData(kItemBend, m_data);
-        ++m_data->repeatCounter;
-        return 2;
-    }
+    if (keyword == L"PROPERTIES") return repeatStepWithProperties(kItemBend);
     if (keyword == L"LINKS" || keyword == L"RECHTS") {
         m_rotationOffset += keyword == L"LINKS" ? kPi / 2 : -kPi / 2;
         return 0;

@@ -163,13 +163,16 @@ int nvkPipeBaseJigger::handleRunKeyword(const std::wstring& keyword)
         if (seams.insertTStueckConnection(m_data)) setNextItem(kItemNone);
         return 1;
     }
-    if (keyword == L"PROPERTIES") {
-        setNextData(m_data);
-        m_data->setBasicData(kItemPipe, m_data);
-        ++m_data->repeatCounter;
-        return 2;
-    }
+    if (keyword == L"PROPERTIES") return repeatStepWithProperties(kItemPipe);
     return -1;
+}
+
+int nvkPipeBaseJigger::repeatStepWithProperties(int item)
+{
+    setNextData(m_data);
+    m_data->setBasicData(item, m_data);
+    ++m_data->repeatCounter;
+    return 2;
 }
 
 std::wstring nvkPipeBaseJigger::keywordOf(int status) const

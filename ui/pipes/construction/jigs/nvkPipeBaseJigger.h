@@ -73,6 +73,10 @@ public:
     // the properties request. The drag result, or -1 when the keyword is none of them.
     int handleRunKeyword(const std::wstring& keyword);
 
+    // PROPERTIES: the current step data becomes the next one again, set to the item, with its
+    // properties request raised, so that the step is prepared anew with the dialog; 2.
+    int repeatStepWithProperties(int item);
+
     // The internal keyword of a drag status (keyword number).
     std::wstring keywordOf(int status) const;
     // Sets up the keyword manager from a menu text (prefixed with the hint) and the jig's

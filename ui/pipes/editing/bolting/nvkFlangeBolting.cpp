@@ -175,17 +175,6 @@ void ensureLayer(AcDbDatabase* db, const std::wstring& name)
     layers->close();
 }
 
-void eraseScrews(const AcDbObjectIdArray& ids)
-{
-    for (int i = 0; i < ids.length(); ++i) {
-        AcDbEntity* screw = nullptr;
-        if (ids[i].isNull() || ids[i].isErased() || acdbOpenObject(screw, ids[i], AcDb::kForWrite) != Acad::eOk)
-            continue;
-        screw->erase();
-        screw->close();
-    }
-}
-
 AcDbObjectId appendToModelSpace(AcDbEntity* entity)
 {
     AcDbDatabase* db = workingDb();
@@ -364,7 +353,7 @@ nvkBoltResult boltFlangePair(nvkDbConnectedObject* part, int a, AcDbObjectId mat
             // A half-bolted pair would leave screws no list knows of.
             AcDbObjectIdArray partial;
             for (const AcDbObjectId& m : made) partial.append(m);
-            eraseScrews(partial);
+            nvkEraseListed(partial);
             return kBoltFailed;
         }
         made.push_back(id);
