@@ -17,6 +17,7 @@
 #include "nvkDbRohr.h"
 #include "nvkDrawFlexRohrJigger.h"
 #include "nvkDrawRohrJigger.h"
+#include "nvkConstructInput.h"
 #include "nvkJigSettings.h"
 #include "nvkPartsSet.h"
 #include "nvkPipeConstructItems.h"
@@ -543,5 +544,55 @@ TEST_F(FlexRohrJigTest, AHoseEndIsJoinedOnlyToASnappedConnectionAtItsPlaceFacing
         EXPECT_EQ(portOf(jig.pipeId(), 1).getConBauteilId(), c.joined ? target : AcDbObjectId());
         ASSERT_NE(jig.nextData(), nullptr);
         EXPECT_EQ(jig.nextData()->constructItem, c.joined ? kItemNone : kItemEnd);
+    }
+}
+
+TEST_F(FlexRohrJigTest, AHoseOrPipeTooShortForTheAdaptersStaysUnjoinedAndSaysSo)
+{
+    nvkPipeJigSeams().findUebergaengeBetweenParts = &oneAdapter;
+    nvkPipeJigSeams().prepareRohrForStep = &preparePipeAtConnection;
+    g_stepPipeRow = pipeRow;
+    const auto adapters = [&] {
+        int n = 0;
+        for (const AcDbObjectId& id : drawing.db()->allObjectIds()) {
+            AcDbObjectPointer<nvkDbNetComponent> part(id, AcDb::kForRead);
+            if (part.openStatus() == Acad::eOk && !id.isErased()) ++n;
+        }
+        return n;
+    };
+    double y = 0.0;
+    for (const bool hoseStep : {true, false}) {
+        SCOPED_TRACE(hoseStep ? "hose" : "straight pipe");
+        nvkMessageBoxes::clearRecords();
+        g_chainSearches = 0;
+        y += 5000.0;
+        // The target's connection 55 ahead of the start faces it: the adapter (50) would leave 5.
+        const AcDbObjectId target = pipe({2000, y, 0}, {55, y, 0});
+        const AcDbObjectId start = pipe({-1000, y, 0}, {0, y, 0});
+        data = nvkPipeConstructData();
+        data.setBasicData(hoseStep ? kItemFlexPipe : kItemPipe, portOf(start, 1), start, 1, false);
+        const std::wstring end = L"55," + std::to_wstring(y) + L",0";
+        if (hoseStep) {
+            nvkDrawFlexRohrJigger jig;
+            ASSERT_EQ(pick(jig, {end.c_str()}), 0);
+            EXPECT_EQ(jig.handleDragResult(0), 1);
+            EXPECT_NE(jig.nextData()->constructItem, kItemNone);
+        } else {
+            nvkDrawRohrJigger jig;
+            jig.setData(&data);
+            ASSERT_TRUE(jig.createStepPart());
+            AcGePoint3d picked(55, y, 0);
+            ASSERT_TRUE(nvkSnapToAnschluss(picked, start));
+            jig.applySample(picked);
+            jig.m_sampleChanged = true;
+            jig.updateGeometry();
+            EXPECT_FALSE(jig.connectToSnappedAnschluss());
+        }
+        EXPECT_EQ(g_chainSearches, 1);
+        EXPECT_EQ(adapters(), 0);
+        EXPECT_TRUE(portOf(target, 1).getConBauteilId().isNull());
+        const auto boxes = nvkMessageBoxes::records();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find(L"für die benötigten Übergänge zu kurz"), std::wstring::npos);
     }
 }
