@@ -405,33 +405,20 @@ bool nvkDrawFlexRohrJigger::joinSnappedHoseEnd()
         }
         if (!nvkPipeJigSeams().findUebergaengeBetweenParts(hose, 1, target, targetPort, chain, hoseEnd, reason)) {
             hose->close();
-            for (nvkDbConnectedObject* part : chain) delete part;
-            nvkJigMessage(nvkTubeplanText(L"Es konnte kein Übergang zum gezeigten Anschluss gefunden werden.\nGrund:\n") +
-                          reason);
+            nvkDropChainNotFound(chain, reason);
             return false;
         }
         hose->close();
     }
     if (chain.empty()) return nvkJoinPorts(m_pipeId, 1, target, targetPort);
     if (!moveHoseEnd(hoseEnd)) {
-        for (nvkDbConnectedObject* part : chain) delete part;
-        nvkJigMessage(L"Die Rohrleitung ist für die benötigten Übergänge zu kurz.");
+        nvkDropChainPipeTooShort(chain);
         return false;
     }
-    std::vector<AcDbObjectId> ids;
-    for (nvkDbConnectedObject* part : chain) {
-        const AcDbObjectId id = nvkAppendToModelSpace(part);
-        if (!id.isNull()) ids.push_back(id);
-    }
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        nvkJoinCoincidentPorts(ids[i], target);
-        for (std::size_t j = i + 1; j < ids.size(); ++j) nvkJoinCoincidentPorts(ids[i], ids[j]);
-    }
-    for (const AcDbObjectId& id : ids) {
-        const int port = nvkFreePortAt(id, hoseEnd);
-        if (port >= 0) return nvkJoinPorts(m_pipeId, 1, id, port);
-    }
-    return true;
+    AcDbObjectId endPart;
+    int endPort = -1;
+    nvkAppendChain(chain, target, hoseEnd, endPart, endPort);
+    return endPart.isNull() || nvkJoinPorts(m_pipeId, 1, endPart, endPort);
 }
 
 int nvkDrawFlexRohrJigger::handleDragResult(int status)

@@ -365,9 +365,7 @@ bool nvkPipeBaseJigger::connectToSnappedAnschluss()
     std::wstring reason;
     AcGePoint3d pipeEnd = end->getPosition();
     if (!nvkPipeJigSeams().findUebergaengeBetweenParts(pipe, 1, target, targetPort, chain, pipeEnd, reason)) {
-        for (nvkDbConnectedObject* part : chain) delete part;
-        nvkJigMessage(nvkTubeplanText(L"Es konnte kein Übergang zum gezeigten Anschluss gefunden werden.\nGrund:\n") +
-                      reason);
+        nvkDropChainNotFound(chain, reason);
         return false;
     }
     if (chain.empty()) {
@@ -377,28 +375,10 @@ bool nvkPipeBaseJigger::connectToSnappedAnschluss()
     }
     // The pipe ends where the chain begins.
     if (!pipe->moveEndPoint(pipeEnd)) {
-        for (nvkDbConnectedObject* part : chain) delete part;
-        nvkJigMessage(L"Die Rohrleitung ist für die benötigten Übergänge zu kurz.");
+        nvkDropChainPipeTooShort(chain);
         return false;
     }
-    std::vector<AcDbObjectId> ids;
-    for (nvkDbConnectedObject* part : chain) {
-        const AcDbObjectId id = nvkAppendToModelSpace(part);
-        if (!id.isNull()) ids.push_back(id);
-    }
-    // Every part joins the parts and the target whose ports lie on its own.
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        nvkJoinCoincidentPorts(ids[i], target);
-        for (std::size_t j = i + 1; j < ids.size(); ++j) nvkJoinCoincidentPorts(ids[i], ids[j]);
-    }
-    for (AcDbObjectId id : ids) {
-        const int port = nvkFreePortAt(id, pipeEnd);
-        if (port >= 0) {
-            m_snapJoinPart = id;
-            m_snapJoinPort = port;
-            break;
-        }
-    }
+    nvkAppendChain(chain, target, pipeEnd, m_snapJoinPart, m_snapJoinPort);
     return true;
 }
 
