@@ -21,6 +21,7 @@
 #include "nvkJigSettings.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
+#include "nvkPartsSetsManager.h"
 #include "nvkPipeConstructItems.h"
 #include "nvkPipeJigSeams.h"
 #include "nvkSetUcs.h"
@@ -58,6 +59,15 @@ bool rowLengths(AcDbObjectId rowId, double& fixed, double& delivery)
     delivery = row->stangenLaenge > 0.0 && row->stangenLaenge < 1e300 ? row->stangenLaenge : 0.0;
     row->close();
     return true;
+}
+
+// The name of the parts set the pipe's row belongs to. The stored name is only the one read
+// with a saved part; a pipe made in this step knows its set by the row.
+std::wstring partsSetNameOf(const nvkDbRohr* pipe)
+{
+    if (!pipe) return std::wstring();
+    const std::wstring name = nvkPartsSetsManager::instance()->partsSetName(pipe->getPartsSetId());
+    return name.empty() ? pipe->storedPartsSetName() : name;
 }
 
 // The first own port of a part that is joined to nothing; -1 when none.
@@ -204,7 +214,7 @@ bool nvkDrawRohrJigger::createStepPart()
 void nvkDrawRohrJigger::updateMenuStates()
 {
     setItemState(L"NO-DEFDISTS", kNvkMenuChecked, !m_useDefaultDistances);
-    const int assigned = nvkPipeJigSeams().distanceTableOf(m_pipe ? m_pipe->storedPartsSetName() : std::wstring());
+    const int assigned = nvkPipeJigSeams().distanceTableOf(partsSetNameOf(m_pipe));
     const std::size_t count = nvkPipeJigSeams().distanceTables().size();
     for (std::size_t i = 0; i < count; ++i)
         setItemState(L"USE-DEFDISTS-" + std::to_wstring(i), kNvkMenuChecked,
@@ -412,7 +422,7 @@ int nvkDrawRohrJigger::handleDragResult(int status)
         m_useDefaultDistances = true;
         const int n = std::stoi(keyword.substr(keyword.rfind(L'-') + 1));
         if (n < 0 || n >= static_cast<int>(seams.distanceTables().size())) return 0;
-        seams.assignDistanceTable(m_pipe->storedPartsSetName(), n);
+        seams.assignDistanceTable(partsSetNameOf(m_pipe), n);
         return 0;
     }
     if (keyword == L"REALTIMECHECK") {

@@ -20,6 +20,7 @@
 #include "nvkConstructInput.h"
 #include "nvkJigSettings.h"
 #include "nvkPartsSet.h"
+#include "nvkPartsSetsManager.h"
 #include "nvkPipeConstructItems.h"
 #include "nvkPipeJigSeams.h"
 
@@ -111,6 +112,16 @@ int teeDouble(nvk3dBaseConstructData* current)
 }
 
 AcDbObjectId g_stepPipeRow;
+
+std::vector<std::wstring> twoTables() { return {L"Standard", L"Eng"}; }
+std::wstring g_assignedSet;
+int g_assignedTable = -1;
+int assignRecorded(const std::wstring& set, int table)
+{
+    g_assignedSet = set;
+    g_assignedTable = table;
+    return 1;
+}
 
 // The straight pipe's preparation for a step that continues from a connection: 100 long.
 int preparePipeAtConnection(nvkDbRohr* pipe, nvk3dBaseConstructData* data, std::wstring&,
@@ -594,5 +605,64 @@ TEST_F(FlexRohrJigTest, AHoseOrPipeTooShortForTheAdaptersStaysUnjoinedAndSaysSo)
         const auto boxes = nvkMessageBoxes::records();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].text.find(L"für die benötigten Übergänge zu kurz"), std::wstring::npos);
+    }
+}
+
+TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheOptionKeywordsAlike)
+{
+    nvkPipeJigSeams().prepareRohrForStep = &preparePipeAtConnection;
+    nvkPipeJigSeams().distanceTables = &twoTables;
+    nvkPipeJigSeams().assignDistanceTable = &assignRecorded;
+    g_stepPipeRow = pipeRow;
+    // The current parts set by its name, as the start data and the weld-on branch set it.
+    const std::wstring setName = nvkPartsSetsManager::instance()->partsSetName(setId);
+    ASSERT_FALSE(setName.empty());
+    drawing.setCurrentPartsSet(setName);
+    struct Case {
+        const char* name;
+        const wchar_t* keyword;
+        int defaultDistances;  // the setting afterwards
+        int table;             // assigned to the step's parts set; -1 none
+        int realtimeCheck;     // the setting afterwards
+    };
+    const Case cases[] = {
+        {"no clear distances", L"NO-DEFDISTS", 0, -1, 1},
+        {"clear distances of table 1", L"USE-DEFDISTS-1", 1, 1, 1},
+        {"realtime check switched off", L"REALTIMECHECK", 0, -1, 0},
+    };
+    double x = 0.0;
+    for (const bool hoseStep : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(hoseStep ? "hose: " : "straight pipe: ") + c.name);
+            nvkJigSetSetting(L"3DT_USE_DEFAULT_DISTANCES", 0);
+            nvkJigSetSetting(L"USE_REALTIME_CHECK", 1);
+            g_assignedSet.clear();
+            g_assignedTable = -1;
+            x += 1000.0;
+            const AcDbObjectId previous = pipe({x, -1000, 0}, {x, 0, 0});
+            data = nvkPipeConstructData();
+            data.setBasicData(hoseStep ? kItemFlexPipe : kItemPipe, portOf(previous, 1), previous, 1, false);
+            std::unique_ptr<nvkPipeBaseJigger> jig;
+            if (hoseStep) {
+                auto hose = std::make_unique<nvkDrawFlexRohrJigger>();
+                const std::wstring point = std::to_wstring(x) + L",800,0";
+                ASSERT_EQ(pick(*hose, {point.c_str(), L""}), 0);
+                jig = std::move(hose);
+            } else {
+                auto straight = std::make_unique<nvkDrawRohrJigger>();
+                straight->setData(&data);
+                ASSERT_TRUE(straight->createStepPart());
+                jig = std::move(straight);
+            }
+            const int status = statusOf(*jig, c.keyword);
+            ASSERT_GT(status, 0);
+            EXPECT_EQ(jig->handleDragResult(status), 0);  // the step goes on
+            EXPECT_EQ(jig->nextData(), nullptr);
+            EXPECT_EQ(nvkJigSettingInt(L"3DT_USE_DEFAULT_DISTANCES", -1), c.defaultDistances);
+            EXPECT_EQ(g_assignedTable, c.table);
+            // The table goes to the parts set of the step's row, for a new pipe too.
+            EXPECT_EQ(g_assignedSet, c.table >= 0 ? setName : L"");
+            EXPECT_EQ(nvkJigSettingInt(L"USE_REALTIME_CHECK", -1), c.realtimeCheck);
+        }
     }
 }
