@@ -15,6 +15,7 @@
 #include "nvkDbFlexRohr.h"
 #include "nvkDbNetComponent.h"
 #include "nvkDbRohr.h"
+#include "nvkDrawBogenJigger.h"
 #include "nvkDrawFlexRohrJigger.h"
 #include "nvkDrawRohrJigger.h"
 #include "nvkConstructInput.h"
@@ -112,6 +113,15 @@ int teeDouble(nvk3dBaseConstructData* current)
 }
 
 AcDbObjectId g_stepPipeRow;
+
+double g_heightDrawnTo = 0.0;
+int g_heightDraws = 0;
+int drawHeightRecorded(nvkPipeBaseJigger*, double z)
+{
+    ++g_heightDraws;
+    g_heightDrawnTo = z;
+    return 1;
+}
 
 std::vector<std::wstring> twoTables() { return {L"Standard", L"Eng"}; }
 std::wstring g_assignedSet;
@@ -663,6 +673,62 @@ TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheOptionKeywordsAli
             // The table goes to the parts set of the step's row, for a new pipe too.
             EXPECT_EQ(g_assignedSet, c.table >= 0 ? setName : L"");
             EXPECT_EQ(nvkJigSettingInt(L"USE_REALTIME_CHECK", -1), c.realtimeCheck);
+        }
+    }
+}
+
+TEST_F(FlexRohrJigTest, AHeightKeywordDrawsTheVerticalRunToThePickedHeightInEveryRunStep)
+{
+    nvkPipeJigSeams().prepareRohrForStep = &preparePipeAtConnection;
+    nvkPipeJigSeams().drawTrasseParts = &drawHeightRecorded;
+    g_stepPipeRow = pipeRow;
+    enum class Step { Hose, StraightPipe, Bend };
+    struct Case {
+        const char* name;
+        const wchar_t* typed;  // the axis height; empty: the picker is left without a height
+        int result;
+    };
+    const Case cases[] = {
+        {"height typed", L"2500", 1},
+        {"height left open", L"", 0},
+    };
+    double x = 0.0;
+    for (const Step step : {Step::Hose, Step::StraightPipe, Step::Bend}) {
+        for (const Case& c : cases) {
+            const char* kind = step == Step::Hose ? "hose: " : step == Step::Bend ? "bend: " : "pipe: ";
+            SCOPED_TRACE(std::string(kind) + c.name);
+            g_heightDraws = 0;
+            g_heightDrawnTo = 0.0;
+            x += 1000.0;
+            const AcDbObjectId previous = pipe({x, -1000, 0}, {x, 0, 0});
+            data = nvkPipeConstructData();
+            data.setBasicData(step == Step::Hose ? kItemFlexPipe : kItemPipe, portOf(previous, 1), previous, 1, false);
+            std::unique_ptr<nvkPipeBaseJigger> jig;
+            if (step == Step::Hose) {
+                auto hose = std::make_unique<nvkDrawFlexRohrJigger>();
+                const std::wstring point = std::to_wstring(x) + L",800,0";
+                ASSERT_EQ(pick(*hose, {point.c_str(), L""}), 0);
+                jig = std::move(hose);
+            } else if (step == Step::StraightPipe) {
+                auto straight = std::make_unique<nvkDrawRohrJigger>();
+                straight->setData(&data);
+                ASSERT_TRUE(straight->createStepPart());
+                jig = std::move(straight);
+            } else {
+                jig = std::make_unique<nvkDrawBogenJigger>();
+                jig->setData(&data);
+                jig->setMenu(L"Test:|CMD|<Ende,E|Ende,E|Ende><HEIGHT-MANU|HEIGHT-MANU|manuell>");
+            }
+            const int status = statusOf(*jig, L"HEIGHT-MANU");
+            ASSERT_GT(status, 0);
+            if (*c.typed) HostInput::instance().push(c.typed);
+            else HostInput::instance().pushEnter();
+            EXPECT_EQ(jig->handleDragResult(status), c.result);
+            EXPECT_EQ(g_heightDraws, c.result);
+            if (c.result) {
+                EXPECT_DOUBLE_EQ(g_heightDrawnTo, 2500.0);
+            }
+            HostInput::instance().clear();
         }
     }
 }
