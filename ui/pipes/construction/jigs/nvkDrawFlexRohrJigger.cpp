@@ -447,28 +447,9 @@ int nvkDrawFlexRohrJigger::handleDragResult(int status)
         setNextItem(kItemRedo);
         return 2;
     }
-    if (keyword == L"NO-DEFDISTS") {
-        nvkJigSetSetting(L"3DT_USE_DEFAULT_DISTANCES", 0);
-        return 0;
-    }
-    if (keyword.find(L"USE-DEFDISTS") != std::wstring::npos) {
-        nvkJigSetSetting(L"3DT_USE_DEFAULT_DISTANCES", 1);
-        const int k = std::stoi(keyword.substr(keyword.rfind(L'-') + 1));
-        if (k >= 0 && k < static_cast<int>(seams.distanceTables().size()))
-            seams.assignDistanceTable(m_partsSetName, k);
-        return 0;
-    }
+    if (handleDistanceKeyword(keyword, m_partsSetName)) return 0;
     if (keyword == L"REALTIMECHECK") {
-        const int wasOn = nvkJigSettingInt(L"USE_REALTIME_CHECK", 0);
-        if (wasOn) {
-            nvkJigSetSetting(L"USE_REALTIME_CHECK", 0);
-            return 0;
-        }
-        const double before = nvkJigSettingDouble(L"LASTUSED_DIST_CHECK", kRealtimeCheckDefaultDistance);
-        standardRealtimeCheckDialog(nvkTubeplanVars());
-        const int on = nvkJigSettingInt(L"USE_REALTIME_CHECK", 0);
-        const double after = nvkJigSettingDouble(L"LASTUSED_DIST_CHECK", kRealtimeCheckDefaultDistance);
-        if (on != wasOn || after != before) setupRealtimeCheck();
+        if (toggleRealtimeCheck()) setupRealtimeCheck();
         return 0;
     }
     if (keyword == L"BOW-BEFORE" || keyword == L"BOW-AFTER" || keyword == L"BOW-ON") {
@@ -497,21 +478,12 @@ int nvkDrawFlexRohrJigger::handleDragResult(int status)
         return 1;
     }
     if (keyword.rfind(L"HEIGHT-", 0) == 0) {
-        const int mode = keyword == L"HEIGHT-MANU"   ? 0
-                         : keyword == L"HEIGHT-CEIL" ? 1
-                         : keyword == L"HEIGHT-WALK" ? 2
-                         : keyword == L"HEIGHT-SEL"  ? 3
-                                                     : -1;
-        if (mode < 0) return 0;
-        const AcGePoint3d from = m_data->connected ? m_data->connection.getPosition() : m_data->startPoint;
-        AcGePoint3d target;
-        AcGePlane plane;
         nvkDbFlexRohr* hose = nullptr;
         if (acdbOpenObject(hose, m_pipeId, AcDb::kForRead) != Acad::eOk) return 0;
-        const bool given = getPunktVertikal(target, plane, from, mode, hose, seams.clearDistance);
+        double z = 0.0;
+        const bool picked = pickHeightTarget(keyword, hose, z);
         hose->close();
-        if (!given) return 0;
-        return seams.drawTrasseParts(this, target.z);
+        return picked ? seams.drawTrasseParts(this, z) : 0;
     }
     // Any keyword that is not one of the run's connection keywords keeps the drag going.
     return std::max(handleRunKeyword(keyword), 0);

@@ -412,31 +412,12 @@ int nvkDrawRohrJigger::handleDragResult(int status)
         setNextItem(kItemRedo);
         return 2;
     }
-    if (keyword == L"NO-DEFDISTS") {
-        nvkJigSetSetting(L"3DT_USE_DEFAULT_DISTANCES", 0);
-        m_useDefaultDistances = false;
-        return 0;
-    }
-    if (keyword.find(L"USE-DEFDISTS") != std::wstring::npos) {
-        nvkJigSetSetting(L"3DT_USE_DEFAULT_DISTANCES", 1);
-        m_useDefaultDistances = true;
-        const int n = std::stoi(keyword.substr(keyword.rfind(L'-') + 1));
-        if (n < 0 || n >= static_cast<int>(seams.distanceTables().size())) return 0;
-        seams.assignDistanceTable(partsSetNameOf(m_pipe), n);
+    if (handleDistanceKeyword(keyword, partsSetNameOf(m_pipe))) {
+        m_useDefaultDistances = nvkJigSettingInt(L"3DT_USE_DEFAULT_DISTANCES", 1) != 0;
         return 0;
     }
     if (keyword == L"REALTIMECHECK") {
-        const int wasOn = nvkJigSettingInt(L"USE_REALTIME_CHECK", 0);
-        if (wasOn) {
-            nvkJigSetSetting(L"USE_REALTIME_CHECK", 0);
-            m_maxLength = DBL_MAX;
-            return 0;
-        }
-        const double before = nvkJigSettingDouble(L"LASTUSED_DIST_CHECK", kRealtimeCheckDefaultDistance);
-        standardRealtimeCheckDialog(nvkTubeplanVars());
-        const int on = nvkJigSettingInt(L"USE_REALTIME_CHECK", 0);
-        const double after = nvkJigSettingDouble(L"LASTUSED_DIST_CHECK", kRealtimeCheckDefaultDistance);
-        if (on != wasOn || after != before) updateRealtimeLimit();
+        if (toggleRealtimeCheck()) updateRealtimeLimit();
         return 0;
     }
     if (keyword.rfind(L"BOW-", 0) == 0) {
@@ -457,17 +438,8 @@ int nvkDrawRohrJigger::handleDragResult(int status)
         return 1;
     }
     if (keyword.rfind(L"HEIGHT-", 0) == 0) {
-        const int mode = keyword == L"HEIGHT-MANU"   ? 0
-                         : keyword == L"HEIGHT-CEIL" ? 1
-                         : keyword == L"HEIGHT-WALK" ? 2
-                         : keyword == L"HEIGHT-SEL"  ? 3
-                                                     : -1;
-        if (mode < 0) return 0;
-        const AcGePoint3d from = m_data->connected ? m_data->connection.getPosition() : m_data->startPoint;
-        AcGePoint3d target;
-        AcGePlane plane;
-        if (!getPunktVertikal(target, plane, from, mode, m_pipe, seams.clearDistance)) return 0;
-        return seams.drawTrasseParts(this, target.z);
+        double z = 0.0;
+        return pickHeightTarget(keyword, m_pipe, z) ? seams.drawTrasseParts(this, z) : 0;
     }
     // Any keyword that is not one of the run's connection keywords keeps the drag going.
     return std::max(handleRunKeyword(keyword), 0);

@@ -16,6 +16,9 @@
 #include "nvkDbConnectedObject.h"
 #include "nvkJigChain.h"
 #include "nvkPipeJigSeams.h"
+#include "standardRealtimeCheckDialog.h"
+#include "nvkJigSettings.h"
+#include "AcGePlane.h"
 #include "nvkTubeplanModule.h"
 
 namespace {
@@ -165,6 +168,50 @@ int nvkPipeBaseJigger::handleRunKeyword(const std::wstring& keyword)
     }
     if (keyword == L"PROPERTIES") return repeatStepWithProperties(kItemPipe);
     return -1;
+}
+
+bool nvkPipeBaseJigger::handleDistanceKeyword(const std::wstring& keyword, const std::wstring& partsSetName)
+{
+    if (keyword == L"NO-DEFDISTS") {
+        nvkJigSetSetting(L"3DT_USE_DEFAULT_DISTANCES", 0);
+        return true;
+    }
+    if (keyword.find(L"USE-DEFDISTS") == std::wstring::npos) return false;
+    nvkJigSetSetting(L"3DT_USE_DEFAULT_DISTANCES", 1);
+    const int n = std::stoi(keyword.substr(keyword.rfind(L'-') + 1));
+    nvkPipeJigServices& seams = nvkPipeJigSeams();
+    if (n >= 0 && n < static_cast<int>(seams.distanceTables().size())) seams.assignDistanceTable(partsSetName, n);
+    return true;
+}
+
+bool nvkPipeBaseJigger::toggleRealtimeCheck()
+{
+    const int wasOn = nvkJigSettingInt(L"USE_REALTIME_CHECK", 0);
+    if (wasOn) {
+        nvkJigSetSetting(L"USE_REALTIME_CHECK", 0);
+        return true;
+    }
+    const double before = nvkJigSettingDouble(L"LASTUSED_DIST_CHECK", kRealtimeCheckDefaultDistance);
+    standardRealtimeCheckDialog(nvkTubeplanVars());
+    const int on = nvkJigSettingInt(L"USE_REALTIME_CHECK", 0);
+    const double after = nvkJigSettingDouble(L"LASTUSED_DIST_CHECK", kRealtimeCheckDefaultDistance);
+    return on != wasOn || after != before;
+}
+
+bool nvkPipeBaseJigger::pickHeightTarget(const std::wstring& keyword, const AcDbEntity* part, double& targetZ)
+{
+    const int mode = keyword == L"HEIGHT-MANU"   ? 0
+                     : keyword == L"HEIGHT-CEIL" ? 1
+                     : keyword == L"HEIGHT-WALK" ? 2
+                     : keyword == L"HEIGHT-SEL"  ? 3
+                                                 : -1;
+    if (mode < 0 || !m_data) return false;
+    const AcGePoint3d from = m_data->connected ? m_data->connection.getPosition() : m_data->startPoint;
+    AcGePoint3d target;
+    AcGePlane plane;
+    if (!getPunktVertikal(target, plane, from, mode, part, nvkPipeJigSeams().clearDistance)) return false;
+    targetZ = target.z;
+    return true;
 }
 
 int nvkPipeBaseJigger::repeatStepWithProperties(int item)

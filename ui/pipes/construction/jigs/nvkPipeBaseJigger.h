@@ -73,6 +73,18 @@ public:
     // the properties request. The drag result, or -1 when the keyword is none of them.
     int handleRunKeyword(const std::wstring& keyword);
 
+    // The options every pipe step answers alike, each keeping the drag going:
+    // NO-DEFDISTS and USE-DEFDISTS-n turn the clear distances off, or on with distance table n
+    // for the parts set; false for any other keyword.
+    bool handleDistanceKeyword(const std::wstring& keyword, const std::wstring& partsSetName);
+    // REALTIMECHECK: off when it is on, else the check's settings dialog; true when the check's
+    // state or distance changed (the step then recomputes what it limits).
+    bool toggleRealtimeCheck();
+    // HEIGHT-MANU, -CEIL, -WALK, -SEL: the height the step's run climbs or drops to from the
+    // step's start, picked for `part` (the route drawing then draws the vertical run); false
+    // when nothing was picked or the keyword names no picker.
+    bool pickHeightTarget(const std::wstring& keyword, const AcDbEntity* part, double& targetZ);
+
     // PROPERTIES: the current step data becomes the next one again, set to the item, with its
     // properties request raised, so that the step is prepared anew with the dialog; 2.
     int repeatStepWithProperties(int item);
