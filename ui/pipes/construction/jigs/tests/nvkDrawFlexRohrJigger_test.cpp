@@ -216,6 +216,34 @@ protected:
         return std::vector<AcGePoint3d>(points.begin(), points.end());
     }
 
+    enum class Step { Hose, StraightPipe, Bend };
+    // A step of the kind continuing from a pipe of its own ending at (x, 0) and facing +Y, so
+    // that no step meets the end of another: a hose picked to (x, 800), a straight pipe
+    // prepared by the double (preparePipeAtConnection), a bend with only a height keyword.
+    // Null when the step could not be made.
+    std::unique_ptr<nvkPipeBaseJigger> stepFrom(Step step, double x)
+    {
+        const AcDbObjectId previous = pipe({x, -1000, 0}, {x, 0, 0});
+        data = nvkPipeConstructData();
+        data.setBasicData(step == Step::Hose ? kItemFlexPipe : kItemPipe, portOf(previous, 1), previous, 1, false);
+        if (step == Step::Hose) {
+            auto hose = std::make_unique<nvkDrawFlexRohrJigger>();
+            const std::wstring point = std::to_wstring(x) + L",800,0";
+            if (pick(*hose, {point.c_str(), L""}) != 0 || hose->pipeId().isNull()) return nullptr;
+            return hose;
+        }
+        if (step == Step::StraightPipe) {
+            auto straight = std::make_unique<nvkDrawRohrJigger>();
+            straight->setData(&data);
+            if (!straight->createStepPart()) return nullptr;
+            return straight;
+        }
+        auto bend = std::make_unique<nvkDrawBogenJigger>();
+        bend->setData(&data);
+        bend->setMenu(L"Test:|CMD|<Ende,E|Ende,E|Ende><HEIGHT-MANU|HEIGHT-MANU|manuell>");
+        return bend;
+    }
+
     ConstructionDrawing drawing;
     AcDbObjectId setId;
     AcDbObjectId pipeRow;
@@ -448,24 +476,9 @@ TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheConnectionKeyword
             g_run.connectResult = c.connectResult;
             g_run.teeResult = c.teeResult;
             g_run.branchPart = branched;
-            // Every step starts at a previous part of its own, so no hose end is met again.
             x += 1000.0;
-            const AcDbObjectId previous = pipe({x, -1000, 0}, {x, 0, 0});
-            data = nvkPipeConstructData();
-            data.setBasicData(hoseStep ? kItemFlexPipe : kItemPipe, portOf(previous, 1), previous, 1, false);
-            std::unique_ptr<nvkPipeBaseJigger> jig;
-            if (hoseStep) {
-                auto hose = std::make_unique<nvkDrawFlexRohrJigger>();
-                const std::wstring point = std::to_wstring(x) + L",800,0";
-                ASSERT_EQ(pick(*hose, {point.c_str(), L""}), 0);
-                ASSERT_FALSE(hose->pipeId().isNull());
-                jig = std::move(hose);
-            } else {
-                auto straight = std::make_unique<nvkDrawRohrJigger>();
-                straight->setData(&data);
-                ASSERT_TRUE(straight->createStepPart());
-                jig = std::move(straight);
-            }
+            const std::unique_ptr<nvkPipeBaseJigger> jig = stepFrom(hoseStep ? Step::Hose : Step::StraightPipe, x);
+            ASSERT_NE(jig, nullptr);
             // The step's own connection: the hose's end, or the previous part's port.
             const AcDbObjectId stepPart = data.connectionOwner;
             const int stepPort = data.connectionIndex;
@@ -649,21 +662,8 @@ TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheOptionKeywordsAli
             g_assignedSet.clear();
             g_assignedTable = -1;
             x += 1000.0;
-            const AcDbObjectId previous = pipe({x, -1000, 0}, {x, 0, 0});
-            data = nvkPipeConstructData();
-            data.setBasicData(hoseStep ? kItemFlexPipe : kItemPipe, portOf(previous, 1), previous, 1, false);
-            std::unique_ptr<nvkPipeBaseJigger> jig;
-            if (hoseStep) {
-                auto hose = std::make_unique<nvkDrawFlexRohrJigger>();
-                const std::wstring point = std::to_wstring(x) + L",800,0";
-                ASSERT_EQ(pick(*hose, {point.c_str(), L""}), 0);
-                jig = std::move(hose);
-            } else {
-                auto straight = std::make_unique<nvkDrawRohrJigger>();
-                straight->setData(&data);
-                ASSERT_TRUE(straight->createStepPart());
-                jig = std::move(straight);
-            }
+            const std::unique_ptr<nvkPipeBaseJigger> jig = stepFrom(hoseStep ? Step::Hose : Step::StraightPipe, x);
+            ASSERT_NE(jig, nullptr);
             const int status = statusOf(*jig, c.keyword);
             ASSERT_GT(status, 0);
             EXPECT_EQ(jig->handleDragResult(status), 0);  // the step goes on
@@ -682,7 +682,6 @@ TEST_F(FlexRohrJigTest, AHeightKeywordDrawsTheVerticalRunToThePickedHeightInEver
     nvkPipeJigSeams().prepareRohrForStep = &preparePipeAtConnection;
     nvkPipeJigSeams().drawTrasseParts = &drawHeightRecorded;
     g_stepPipeRow = pipeRow;
-    enum class Step { Hose, StraightPipe, Bend };
     struct Case {
         const char* name;
         const wchar_t* typed;  // the axis height; empty: the picker is left without a height
@@ -700,25 +699,8 @@ TEST_F(FlexRohrJigTest, AHeightKeywordDrawsTheVerticalRunToThePickedHeightInEver
             g_heightDraws = 0;
             g_heightDrawnTo = 0.0;
             x += 1000.0;
-            const AcDbObjectId previous = pipe({x, -1000, 0}, {x, 0, 0});
-            data = nvkPipeConstructData();
-            data.setBasicData(step == Step::Hose ? kItemFlexPipe : kItemPipe, portOf(previous, 1), previous, 1, false);
-            std::unique_ptr<nvkPipeBaseJigger> jig;
-            if (step == Step::Hose) {
-                auto hose = std::make_unique<nvkDrawFlexRohrJigger>();
-                const std::wstring point = std::to_wstring(x) + L",800,0";
-                ASSERT_EQ(pick(*hose, {point.c_str(), L""}), 0);
-                jig = std::move(hose);
-            } else if (step == Step::StraightPipe) {
-                auto straight = std::make_unique<nvkDrawRohrJigger>();
-                straight->setData(&data);
-                ASSERT_TRUE(straight->createStepPart());
-                jig = std::move(straight);
-            } else {
-                jig = std::make_unique<nvkDrawBogenJigger>();
-                jig->setData(&data);
-                jig->setMenu(L"Test:|CMD|<Ende,E|Ende,E|Ende><HEIGHT-MANU|HEIGHT-MANU|manuell>");
-            }
+            const std::unique_ptr<nvkPipeBaseJigger> jig = stepFrom(step, x);
+            ASSERT_NE(jig, nullptr);
             const int status = statusOf(*jig, L"HEIGHT-MANU");
             ASSERT_GT(status, 0);
             if (*c.typed) HostInput::instance().push(c.typed);
