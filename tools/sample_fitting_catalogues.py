@@ -17,7 +17,13 @@ The floor-heating catalogue names the folder of its material database (DATENBANK
 the heating loops take their makers.
 
 A fitting index leaf is one fitting: type : catalogue : maker (the catalogue's display name) :
-product : product text : minimum PN : PN : DN.
+product : product text : minimum PN : PN : DN, and for the fittings with device data ten more:
+product class : class id : installation position : possible positions : the technical
+insertion names for heating, drinking water, waste water, gas and air : add-on parts (article
+numbers separated by ","). The add-on parts are the leaves of the index's child node
+"Anbauteile": article : text : maker : drawing : connection on the part it sits on : its own
+connection (both empty: drawn in that part's coordinates) : its own add-on parts : the five
+insertion names. Their drawings are written with the products' (smallcommands_samplegen).
 """
 
 DNS = [15, 20, 25, 32, 40, 50, 65, 80, 100]
@@ -38,6 +44,34 @@ def _fittings_nord():
     return rows
 
 
+# Device data and add-on parts of some valves of "Armaturenwerk Nord": butterfly valves with an
+# electric actuator (which carries a limit switch box) and strainers with a drain cock.
+ADDON_DNS = [50, 65, 80, 100]
+ACTUATOR_NAMES = ("STELLANTRIEB", "STELLANTRIEB", "", "", "STELLANTRIEB")
+
+
+def _devices_nord():
+    devices = {}
+    for dn in ADDON_DNS:
+        devices["AK-PN16-DN%d" % dn] = ("ARMATUR", 2010, 1, 3,
+                                        ("ABSPERRKLAPPE", "ABSPERRKLAPPE", "", "", ""), ["EA-AK-DN%d" % dn])
+        devices["SF-PN16-DN%d" % dn] = ("ARMATUR", 2030, 1, 1,
+                                        ("SCHMUTZFAENGER", "SCHMUTZFAENGER", "", "GASFILTER", ""), ["EH-SF-DN%d" % dn])
+    return devices
+
+
+def _addons_nord(maker):
+    rows = []
+    for dn in ADDON_DNS:
+        rows.append(("EA-AK-DN%d" % dn, "Elektrischer Stellantrieb DN %d" % dn, maker, "EA-AK-DN%d.dwg" % dn,
+                     "", "", ["ES-AK-DN%d" % dn], ACTUATOR_NAMES))
+        rows.append(("ES-AK-DN%d" % dn, "Endschalterbox DN %d" % dn, maker, "ES-AK-DN%d.dwg" % dn,
+                     "", "", [], ("", "", "", "", "")))
+        rows.append(("EH-SF-DN%d" % dn, "Entleerungshahn DN 15", maker, "EH-SF-DN%d.dwg" % dn,
+                     "", "", [], ("ENTLEERUNG", "ENTLEERUNG", "", "", "")))
+    return rows
+
+
 def _fittings_sued():
     rows = []
     for dn in [25, 32, 40, 50, 65, 80]:
@@ -52,11 +86,11 @@ def _fittings_sued():
 def fitting_catalogue_files(Node, prd_text, generated):
     files = {}
     catalogues = [
-        ("ARM_NORD", "Armaturenwerk Nord", _fittings_nord()),
-        ("PUMPEN_SUED", "Pumpen Süd", _fittings_sued()),
+        ("ARM_NORD", "Armaturenwerk Nord", _fittings_nord(), _devices_nord(), _addons_nord("Armaturenwerk Nord")),
+        ("PUMPEN_SUED", "Pumpen Süd", _fittings_sued(), {}, []),
     ]
     listing = Node("Kataloge")
-    for cid, name, rows in catalogues:
+    for cid, name, rows, devices, addons in catalogues:
         entry = listing.child(cid)
         entry.leaf("NAME", name)
         entry.leaf("MODUL", "3D_PIPING")
@@ -65,7 +99,15 @@ def fitting_catalogue_files(Node, prd_text, generated):
         entry.leaf("AIF", cid + "/" + cid + ".aif")
         index = Node("Armaturen")
         for kind, product, text, pn_min, pn, dn in rows:
-            index.leaf("A", kind, cid, name, product, text, pn_min, pn, dn)
+            values = [kind, cid, name, product, text, pn_min, pn, dn]
+            if product in devices:
+                klass, klass_id, position, positions, names, parts = devices[product]
+                values += [klass, klass_id, position, positions] + list(names) + [",".join(parts)]
+            index.leaf("A", *values)
+        if addons:
+            parts_node = index.child("Anbauteile")
+            for article, text, maker, drawing, on_part, own, parts, names in addons:
+                parts_node.leaf("Z", article, text, maker, drawing, on_part, own, ",".join(parts), *names)
         files["data/catalogues/%s/%s.aif" % (cid, cid)] = prd_text(
             index, "Fitting index of the catalogue %s.\n%s" % (name, generated))
     flh = listing.child("FLH")

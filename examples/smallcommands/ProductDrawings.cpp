@@ -172,6 +172,55 @@ bool saveProduct(std::vector<AcDbEntity*> entities, const std::wstring& path)
     return ok && db.saveAs(path.c_str()) == Acad::eOk;
 }
 
+// The drawings of a catalogue's add-on parts (the index's "Anbauteile" node), each drawn in
+// the coordinates of the valve it belongs to, which its article names: "EA-AK-DN<dn>" the
+// electric actuator on the stem of the butterfly valve, "ES-AK-DN<dn>" the limit switch box on
+// that actuator, "EH-SF-DN<dn>" the drain cock at the end of the strainer's sieve leg.
+bool writeAddOnDrawings(CNode& index, const std::wstring& folder, const std::wstring& outDir,
+                        std::vector<std::wstring>& written, std::vector<std::wstring>& problems)
+{
+    CNode* parts = index.FindChild(L"Anbauteile");
+    bool ok = true;
+    for (int i = 0; parts && i < parts->NrOfLeaves(); ++i) {
+        std::wstring article, value;
+        if (!parts->GetLeafAt(i)->GetFirstValue(article)) continue;
+        const std::size_t at = article.rfind(L"-DN");
+        const auto sizes = at == std::wstring::npos ? kSizes.end()
+                                                    : kSizes.find(static_cast<int>(std::wcstol(article.c_str() + at + 3, nullptr, 10)));
+        if (sizes == kSizes.end()) continue;
+        const double dn = sizes->first, D = sizes->second.flange, r = D / 2.0;
+        std::vector<AcDbEntity*> entities;
+        if (article.rfind(L"EA-AK-", 0) == 0 || article.rfind(L"ES-AK-", 0) == 0) {
+            const double length = dn <= 40 ? 33.0 : 0.5 * dn + 18.0;
+            const double top = r * 0.8 + 0.9 * D + 12;  // the lever box on the valve's stem
+            const double x = length / 2;
+            if (article.rfind(L"EA-AK-", 0) == 0) {
+                entities.push_back(box({x - 0.3 * D, -0.25 * D, top}, {x + 0.3 * D, 0.25 * D, top + 0.5 * D}));
+                entities.push_back(tube({x, 0.25 * D, top + 0.25 * D}, {x, 0.55 * D, top + 0.25 * D}, 0.12 * D));
+            } else {
+                entities.push_back(box({x - 0.12 * D, -0.12 * D, top + 0.5 * D}, {x + 0.12 * D, 0.12 * D, top + 0.65 * D}));
+            }
+        } else if (article.rfind(L"EH-SF-", 0) == 0) {
+            const double length = sizes->second.globe;
+            const AcGePoint3d legEnd(length / 2 + 0.5 * D, 0, -0.9 * D);
+            const AcGeVector3d along = (legEnd - AcGePoint3d(length / 2, 0, 0)).normal();
+            const AcGePoint3d tip = legEnd + along * 45.0;
+            entities.push_back(tube(legEnd, tip, 16.0));
+            entities.push_back(box({tip.x - 4, -4, tip.z - 4}, {tip.x + 4, 60, tip.z + 4}));
+        } else {
+            continue;
+        }
+        const std::wstring relative = folder + article + L".dwg";
+        if (saveProduct(std::move(entities), outDir + L"/" + relative)) {
+            written.push_back(relative);
+        } else {
+            problems.push_back(relative + L": could not be written");
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 }  // namespace
 
 bool writeProductDrawings(const std::wstring& dataDir, const std::wstring& outDir, std::vector<std::wstring>& written,
@@ -211,6 +260,7 @@ bool writeProductDrawings(const std::wstring& dataDir, const std::wstring& outDi
                 ok = false;
             }
         }
+        ok = writeAddOnDrawings(index, folder, outDir, written, problems) && ok;
     }
     return ok;
 }

@@ -37,19 +37,81 @@ public:
     std::vector<std::wstring> m_groups;
 };
 
+// The device data of a catalogue item: its product type and class (the class text names the
+// class a component is inserted as; empty for items that give none), the class id, the
+// installation position and the possible installation positions (0 when the catalogue gives
+// none: installed as drawn), and the technical insertion names per trade (heating, drinking
+// water, waste water, gas, air; empty when the item has none for that trade).
+class nvkDtExtCatalogItemData {
+public:
+    std::wstring getProductType() const { return m_productType; }
+    std::wstring getProductClass() const { return m_productClass; }
+    int getProductClassID() const { return m_productClassId; }
+    int getMoeglicheEinbaulagen() const { return m_possiblePositions; }
+    int getBauteillage() const { return m_position; }
+    std::wstring getTecInsNameHz() const { return m_tecInsNames[0]; }
+    std::wstring getTecInsNameTw() const { return m_tecInsNames[1]; }
+    std::wstring getTecInsNameAw() const { return m_tecInsNames[2]; }
+    std::wstring getTecInsNameGas() const { return m_tecInsNames[3]; }
+    std::wstring getTecInsNameLuft() const { return m_tecInsNames[4]; }
+
+    std::wstring m_productType;
+    std::wstring m_productClass;
+    int m_productClassId = 0;
+    int m_position = 0;
+    int m_possiblePositions = 0;
+    std::wstring m_tecInsNames[5];
+};
+
+// An add-on part of a catalogue item (an actuator on a valve, a drain cock on a strainer):
+// article number, text, maker, the drawing it is made from (relative to the catalogue's
+// folder), where it sits (its connection joined to the connection of the part it belongs
+// to; both names empty: its drawing is drawn in that part's own coordinates) and its own
+// add-on parts. The catalogue manager owns it with its product.
+class nvkCatalogAnbauteil {
+public:
+    std::wstring getArtNr() const { return m_artNr; }
+    std::wstring getKtext() const { return m_text; }
+    std::wstring getHersteller() const { return m_maker; }
+    std::wstring getFileName() const { return m_file; }
+    // The connection number ("1", "2", ...) of the part it sits on, and its own.
+    std::wstring getAttNameProduct() const { return m_attProduct; }
+    std::wstring getAttNameAnbau() const { return m_attAnbau; }
+    // Its own add-on parts, one group: a cursor below 0 fills list and answers true when
+    // there are any; the cursor then stands after the group and the next call answers false.
+    bool getAnbauteile(std::vector<const nvkCatalogAnbauteil*>& list, int& cursor) const;
+
+    std::wstring m_artNr;
+    std::wstring m_text;
+    std::wstring m_maker;
+    std::wstring m_file;
+    std::wstring m_attProduct;
+    std::wstring m_attAnbau;
+    std::vector<const nvkCatalogAnbauteil*> m_anbauteile;
+};
+
 // A product of a catalogue: article number, name, text and its picture file (empty when the
-// catalogue has no picture of it).
+// catalogue has no picture of it), its device data and its add-on parts.
 class nvkCatalogProduct {
 public:
     std::wstring getArtNr() const { return m_artNr; }
     std::wstring getName() const { return m_name; }
     std::wstring getKtext() const { return m_text; }
+    std::wstring getHersteller() const { return m_maker; }
     std::wstring getBmpPathName() const { return m_picture; }
     std::wstring getCatalogueId() const { return m_catalogue; }
+    std::wstring getProductClass() const { return m_data.getProductClass(); }
+    int getProductClassID() const { return m_data.getProductClassID(); }
+    const nvkDtExtCatalogItemData& getExtCatalogData() const { return m_data; }
+    // The product's add-on parts, as nvkCatalogAnbauteil::getAnbauteile.
+    bool getAnbauteile(std::vector<const nvkCatalogAnbauteil*>& list, int& cursor) const;
 
     std::wstring m_catalogue;
     std::wstring m_artNr;
     std::wstring m_name;
     std::wstring m_text;
+    std::wstring m_maker;
     std::wstring m_picture;
+    nvkDtExtCatalogItemData m_data;
+    std::vector<const nvkCatalogAnbauteil*> m_anbauteile;
 };

@@ -1,6 +1,7 @@
 #include "nvkCatalogManager.h"
 
 #include <filesystem>
+#include <set>
 
 #include "CLeaf.h"
 #include "CNode.h"
@@ -50,6 +51,7 @@ void nvkCatalogManager::setCatalogListFile(const std::wstring& path)
     m_loaded = false;
     m_catalogues.clear();
     m_products.clear();
+    m_anbauteile.clear();
 }
 
 void nvkCatalogManager::ensureLoaded()
@@ -110,33 +112,172 @@ nvkCatalogInfo* nvkCatalogManager::findCatalogInfo(const std::wstring& key)
     return nullptr;
 }
 
+namespace {
+
+std::vector<std::wstring> leafValues(CLeaf* leaf)
+{
+    std::vector<std::wstring> values;
+    std::wstring value;
+    for (bool more = leaf->GetFirstValue(value); more; more = leaf->GetNextValue(value)) values.push_back(value);
+    return values;
+}
+
+std::wstring valueAt(const std::vector<std::wstring>& values, std::size_t index)
+{
+    return index < values.size() ? values[index] : std::wstring();
+}
+
+int intAt(const std::vector<std::wstring>& values, std::size_t index)
+{
+    const std::wstring text = valueAt(values, index);
+    return text.empty() ? 0 : static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
+}
+
+std::vector<std::wstring> articleList(const std::wstring& text)
+{
+    std::vector<std::wstring> list;
+    std::wstring current;
+    for (wchar_t c : text + L",") {
+        if (c != L',') {
+            current.push_back(c);
+            continue;
+        }
+        while (!current.empty() && current.back() == L' ') current.pop_back();
+        const std::size_t first = current.find_first_not_of(L' ');
+        if (first != std::wstring::npos) list.push_back(current.substr(first));
+        current.clear();
+    }
+    return list;
+}
+
+void readInsertionNames(const std::vector<std::wstring>& values, std::size_t first, nvkDtExtCatalogItemData& data)
+{
+    for (std::size_t i = 0; i < 5; ++i) data.m_tecInsNames[i] = valueAt(values, first + i);
+}
+
+bool fillGroup(const std::vector<const nvkCatalogAnbauteil*>& own, std::vector<const nvkCatalogAnbauteil*>& list,
+               int& cursor)
+{
+    list.clear();
+    if (cursor >= 0 || own.empty()) {
+        cursor = 1;
+        return false;
+    }
+    list = own;
+    cursor = 1;
+    return true;
+}
+
+}  // namespace
+
+bool nvkCatalogAnbauteil::getAnbauteile(std::vector<const nvkCatalogAnbauteil*>& list, int& cursor) const
+{
+    return fillGroup(m_anbauteile, list, cursor);
+}
+
+bool nvkCatalogProduct::getAnbauteile(std::vector<const nvkCatalogAnbauteil*>& list, int& cursor) const
+{
+    return fillGroup(m_anbauteile, list, cursor);
+}
+
+namespace {
+
+// The add-on parts of an index, built on demand from their leaves; the manager keeps them.
+class nvkCatalogAnbauteilReader {
+public:
+    nvkCatalogAnbauteilReader(CNode& index, std::vector<std::unique_ptr<nvkCatalogAnbauteil>>& store)
+        : m_store(store)
+    {
+        CNode* node = index.FindChild(L"Anbauteile");
+        for (int i = 0; node && i < node->NrOfLeaves(); ++i) {
+            std::vector<std::wstring> values = leafValues(node->GetLeafAt(i));
+            if (!valueAt(values, 0).empty()) m_leaves.emplace(values[0], values);
+        }
+    }
+    const std::vector<std::wstring>* leaf(const std::wstring& article) const
+    {
+        const auto found = m_leaves.find(article);
+        return found == m_leaves.end() ? nullptr : &found->second;
+    }
+    std::vector<const nvkCatalogAnbauteil*> parts(const std::wstring& articles)
+    {
+        std::vector<const nvkCatalogAnbauteil*> result;
+        for (const std::wstring& article : articleList(articles))
+            if (const nvkCatalogAnbauteil* part = build(article)) result.push_back(part);
+        return result;
+    }
+
+private:
+    const nvkCatalogAnbauteil* build(const std::wstring& article)
+    {
+        const std::vector<std::wstring>* values = leaf(article);
+        // A part that would contain itself would never end; it is left out there.
+        if (!values || m_path.count(article)) return nullptr;
+        m_path.insert(article);
+        auto part = std::make_unique<nvkCatalogAnbauteil>();
+        part->m_artNr = article;
+        part->m_text = valueAt(*values, 1);
+        part->m_maker = valueAt(*values, 2);
+        // Like a product, an add-on part without a drawing name is drawn in "<article>.dwg".
+        part->m_file = valueAt(*values, 3).empty() ? article : valueAt(*values, 3);
+        part->m_attProduct = valueAt(*values, 4);
+        part->m_attAnbau = valueAt(*values, 5);
+        part->m_anbauteile = parts(valueAt(*values, 6));
+        m_path.erase(article);
+        m_store.push_back(std::move(part));
+        return m_store.back().get();
+    }
+
+    std::vector<std::unique_ptr<nvkCatalogAnbauteil>>& m_store;
+    std::map<std::wstring, std::vector<std::wstring>> m_leaves;
+    std::set<std::wstring> m_path;
+};
+
+}  // namespace
+
 nvkCatalogProduct* nvkCatalogManager::findProduct(const std::wstring& catalogue, const std::wstring& article)
 {
     const std::wstring key = catalogue + L"\n" + article;
     if (auto found = m_products.find(key); found != m_products.end()) return found->second.get();
     nvkCatalogInfo* info = findCatalogInfo(catalogue);
-    if (!info || info->m_aifPath.empty()) return nullptr;
+    if (!info || info->m_aifPath.empty() || article.empty()) return nullptr;
     CNode index;
     basekit::PrdError error;
     if (!basekit::readPrdFile(info->m_aifPath, L':', index, error)) return nullptr;
-    for (int i = 0; i < index.NrOfLeaves(); ++i) {
-        CLeaf* leaf = index.GetLeafAt(i);
-        std::wstring values[5];
-        if (!leaf->GetFirstValue(values[0])) continue;
-        int read = 1;
-        while (read < 5 && leaf->GetNextValue(values[read])) ++read;
-        if (read < 5 || values[1] != catalogue || values[3] != article) continue;
-        auto product = std::make_unique<nvkCatalogProduct>();
-        product->m_catalogue = catalogue;
-        product->m_artNr = article;
+    nvkCatalogAnbauteilReader anbauteile(index, m_anbauteile);
+    auto product = std::make_unique<nvkCatalogProduct>();
+    product->m_catalogue = catalogue;
+    product->m_artNr = article;
+    bool found = false;
+    for (int i = 0; i < index.NrOfLeaves() && !found; ++i) {
+        const std::vector<std::wstring> values = leafValues(index.GetLeafAt(i));
+        if (values.size() < 5 || values[1] != catalogue || values[3] != article) continue;
+        found = true;
         product->m_name = values[4];
         product->m_text = values[4];
-        std::error_code ec;
-        const std::filesystem::path picture = std::filesystem::path(info->m_rootPath) / (article + L".bmp");
-        if (std::filesystem::is_regular_file(picture, ec)) product->m_picture = picture.wstring();
-        nvkCatalogProduct* result = product.get();
-        m_products[key] = std::move(product);
-        return result;
+        product->m_maker = values[2];
+        nvkDtExtCatalogItemData& data = product->m_data;
+        data.m_productType = values[0];
+        data.m_productClass = valueAt(values, 8);
+        data.m_productClassId = intAt(values, 9);
+        data.m_position = intAt(values, 10);
+        data.m_possiblePositions = intAt(values, 11);
+        readInsertionNames(values, 12, data);
+        product->m_anbauteile = anbauteile.parts(valueAt(values, 17));
     }
-    return nullptr;
+    if (!found) {
+        const std::vector<std::wstring>* values = anbauteile.leaf(article);
+        if (!values) return nullptr;
+        product->m_name = valueAt(*values, 1);
+        product->m_text = product->m_name;
+        product->m_maker = valueAt(*values, 2);
+        readInsertionNames(*values, 7, product->m_data);
+        product->m_anbauteile = anbauteile.parts(valueAt(*values, 6));
+    }
+    std::error_code ec;
+    const std::filesystem::path picture = std::filesystem::path(info->m_rootPath) / (article + L".bmp");
+    if (std::filesystem::is_regular_file(picture, ec)) product->m_picture = picture.wstring();
+    nvkCatalogProduct* result = product.get();
+    m_products[key] = std::move(product);
+    return result;
 }

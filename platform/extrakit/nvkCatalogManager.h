@@ -5,9 +5,27 @@
 //   AIF      fitting index file, relative to the list's folder (optional)
 //   KDX      material database key (optional)
 //   DATENBANK  folder of the material database, relative to the list's folder (optional)
-// Products are found in a catalogue's fitting index (leaf values: type, catalogue, maker,
-// product, text, minimum PN, PN, DN); a product's picture is "<folder>/<product>.bmp" when
-// that file exists. A list that cannot be read leaves no catalogues; the reason is kept.
+// Products are found in a catalogue's fitting index, one leaf of the root node per product,
+// values separated by ":":
+//    1 type            2 catalogue        3 maker             4 product (article number)
+//    5 text            6 minimum PN       7 PN                8 DN
+//  and, all optional (older indexes end after the text or the DN; a missing or empty value
+//  is the default in brackets):
+//    9 product class (the class the product is inserted as) [""]
+//   10 product class id [0]    11 installation position [0]    12 possible positions [0]
+//   13-17 technical insertion names: heating, drinking water, waste water, gas, air [""]
+//   18 add-on parts: article numbers of the index's add-on parts, separated by "," [none]
+// The add-on parts are the leaves of the index's child node "Anbauteile", one per part:
+//    1 article number  2 text  3 maker  4 drawing (relative to the catalogue's folder;
+//      empty: the article number, as for products)
+//    5 connection number of the part it sits on  6 its own connection number (both empty:
+//      its drawing is drawn in the coordinates of the part it sits on)
+//    7 its own add-on parts (article numbers, ",")  8-12 insertion names as 13-17 above
+// An add-on part named but not listed, or one that would contain itself, is left out.
+// findProduct also finds an add-on part by its article number (when no product has it), as
+// a product with its texts and insertion names, so that a placed add-on part can be looked
+// up again like its product. A product's picture is "<folder>/<product>.bmp" when that file
+// exists. A list that cannot be read leaves no catalogues; the reason is kept.
 #pragma once
 
 #include <map>
@@ -43,6 +61,7 @@ private:
     std::wstring m_error;
     std::vector<std::unique_ptr<nvkCatalogInfo>> m_catalogues;
     std::map<std::wstring, std::unique_ptr<nvkCatalogProduct>> m_products;
+    std::vector<std::unique_ptr<nvkCatalogAnbauteil>> m_anbauteile;
 };
 
 // The device-catalogue instance the pipe module asks for its fittings: the same manager.

@@ -5,6 +5,10 @@
 
 #include <string>
 
+#include "AcDbObjectId.h"
+
+class nvkCatalogProduct;
+
 class nvkCatalogCmds {
 public:
     // An empty name starts nothing and answers 0.
@@ -18,4 +22,14 @@ public:
     // and kept ("<catalogue>/<article>"). Empty texts show nothing and answer 0.
     static int showCatalogProduct(const wchar_t* catalogue, const wchar_t* article);
     static const std::wstring& lastProduct();
+
+    // The add-on parts of a placed catalogue product (nvkCatalogAnbauteile.cpp): made from
+    // their drawings in the product's catalogue folder, each placed at the part it sits on
+    // (nested ones after it) and appended beside the component ids[0], with its catalogue
+    // texts, the component's layer and colour, and part class 2040; their ids are appended
+    // to ids. An add-on part whose drawing is missing is left out (its own add-on parts sit on
+    // the part it would have sat on); one whose connection is not there is dropped and ends
+    // the walk. Answers how many were added.
+    static int addAnbauteile(const nvkCatalogProduct& product, AcDbObjectIdArray& ids);
 };
+

@@ -2,9 +2,14 @@
 // products of a fitting index.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 
+#include "CNode.h"
 #include "DataFolder.h"
+#include "PrdFormat.h"
 #include "nvkCatalogManager.h"
 
 namespace {
@@ -54,6 +59,119 @@ TEST(CatalogManager, AListThatCannotBeReadLeavesNoCatalogues)
     EXPECT_EQ(manager->getCatalogList(list, nullptr, L""), 0);
     EXPECT_FALSE(manager->lastError().empty());
     manager->setCatalogListFile(std::wstring());
+}
+
+// A catalogue of its own: a list naming one catalogue whose index holds an old line (text,
+// no sizes), a line with every device field and add-on parts, and the add-on parts node.
+class OwnCatalogue : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() / ("extrakit_addons_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder / "KAT");
+        CNode list(L"Kataloge");
+        CNode* entry = list.AddChild(L"KAT");
+        entry->AddLeaf(L"NAME", L"Testkatalog");
+        entry->AddLeaf(L"ORDNER", L"KAT");
+        entry->AddLeaf(L"AIF", L"KAT/KAT.aif");
+        ASSERT_TRUE(basekit::writePrdFile((folder / "Kataloge.prd").wstring(), list, nullptr));
+        CNode index(L"Armaturen");
+        index.AddLeaf(L"A", L"Schieber:KAT:Werk:ALT-1:Schieber alt");
+        index.AddLeaf(L"A", L"Absperrklappe:KAT:Werk:AK-50:Klappe DN 50:6:16:50:ARMATUR:2040:1:7:"
+                            L"Klappe HZ::Klappe AW:::ANTRIEB, NICHTDA,HEBEL");
+        index.AddLeaf(L"A", L"Absperrklappe:KAT:Werk:AK-65:Klappe DN 65:6:16:65");
+        CNode* parts = index.AddChild(L"Anbauteile");
+        parts->AddLeaf(L"Z", L"ANTRIEB:Stellantrieb:Antriebe AG:antrieb.dwg:::SCHALTER:Antrieb HZ::::Antrieb Luft");
+        parts->AddLeaf(L"Z", L"SCHALTER:Endschalter:Antriebe AG:schalter.dwg:1:2:ANTRIEB");
+        parts->AddLeaf(L"Z", L"HEBEL:Handhebel:Werk");
+        ASSERT_TRUE(basekit::writePrdFile((folder / "KAT" / "KAT.aif").wstring(), index, nullptr));
+        nvkCatalogManager::getInstance()->setCatalogListFile((folder / "Kataloge.prd").wstring());
+    }
+    void TearDown() override
+    {
+        nvkCatalogManager::getInstance()->setCatalogListFile(std::wstring());
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(OwnCatalogue, AnOldIndexLineGivesAProductWithTheDefaultsOfTheDeviceData)
+{
+    for (const wchar_t* article : {L"ALT-1", L"AK-65"}) {
+        SCOPED_TRACE(std::string(article, article + std::wcslen(article)));
+        nvkCatalogProduct* product = nvkCatalogManager::getInstance()->findProduct(L"KAT", article);
+        ASSERT_NE(product, nullptr);
+        const nvkDtExtCatalogItemData& data = product->getExtCatalogData();
+        EXPECT_FALSE(data.getProductType().empty());
+        EXPECT_EQ(data.getProductClass(), L"");
+        EXPECT_EQ(data.getProductClassID(), 0);
+        EXPECT_EQ(data.getBauteillage(), 0);
+        EXPECT_EQ(data.getMoeglicheEinbaulagen(), 0);
+        EXPECT_EQ(data.getTecInsNameHz() + data.getTecInsNameTw() + data.getTecInsNameAw() + data.getTecInsNameGas() +
+                      data.getTecInsNameLuft(),
+                  L"");
+        std::vector<const nvkCatalogAnbauteil*> parts;
+        int cursor = -1;
+        EXPECT_FALSE(product->getAnbauteile(parts, cursor));
+        EXPECT_TRUE(parts.empty());
+    }
+    EXPECT_EQ(nvkCatalogManager::getInstance()->findProduct(L"KAT", L"ALT-1")->getName(), L"Schieber alt");
+}
+
+TEST_F(OwnCatalogue, TheDeviceDataAndTheAddOnPartsOfAFullLine)
+{
+    nvkCatalogProduct* product = nvkCatalogManager::getInstance()->findProduct(L"KAT", L"AK-50");
+    ASSERT_NE(product, nullptr);
+    const nvkDtExtCatalogItemData& data = product->getExtCatalogData();
+    EXPECT_EQ(data.getProductType(), L"Absperrklappe");
+    EXPECT_EQ(product->getProductClass(), L"ARMATUR");
+    EXPECT_EQ(product->getProductClassID(), 2040);
+    EXPECT_EQ(data.getBauteillage(), 1);
+    EXPECT_EQ(data.getMoeglicheEinbaulagen(), 7);
+    EXPECT_EQ(data.getTecInsNameHz(), L"Klappe HZ");
+    EXPECT_EQ(data.getTecInsNameTw(), L"");
+    EXPECT_EQ(data.getTecInsNameAw(), L"Klappe AW");
+    EXPECT_EQ(data.getTecInsNameLuft(), L"");
+
+    // The add-on parts in the line's order; one named but not listed is left out.
+    std::vector<const nvkCatalogAnbauteil*> parts;
+    int cursor = -1;
+    ASSERT_TRUE(product->getAnbauteile(parts, cursor));
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0]->getArtNr(), L"ANTRIEB");
+    EXPECT_EQ(parts[0]->getKtext(), L"Stellantrieb");
+    EXPECT_EQ(parts[0]->getHersteller(), L"Antriebe AG");
+    EXPECT_EQ(parts[0]->getFileName(), L"antrieb.dwg");
+    EXPECT_EQ(parts[0]->getAttNameProduct() + parts[0]->getAttNameAnbau(), L"");
+    EXPECT_EQ(parts[1]->getArtNr(), L"HEBEL");
+    EXPECT_EQ(parts[1]->getFileName(), L"HEBEL") << "no drawing named: the article number, as for products";
+    EXPECT_FALSE(product->getAnbauteile(parts, cursor)) << "one group per product";
+
+    // Nested: the switch sits on the actuator by its connections; the switch naming the
+    // actuator again (which contains it) is left out instead of going round for ever.
+    std::vector<const nvkCatalogAnbauteil*> nested;
+    int inner = -1;
+    ASSERT_TRUE(parts[0]->getAnbauteile(nested, inner));
+    ASSERT_EQ(nested.size(), 1u);
+    EXPECT_EQ(nested[0]->getArtNr(), L"SCHALTER");
+    EXPECT_EQ(nested[0]->getAttNameProduct(), L"1");
+    EXPECT_EQ(nested[0]->getAttNameAnbau(), L"2");
+    int deepest = -1;
+    EXPECT_FALSE(nested[0]->getAnbauteile(nested, deepest));
+}
+
+TEST_F(OwnCatalogue, AnAddOnPartIsFoundAgainByItsArticleNumberWithItsInsertionNames)
+{
+    nvkCatalogProduct* part = nvkCatalogManager::getInstance()->findProduct(L"KAT", L"ANTRIEB");
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->getKtext(), L"Stellantrieb");
+    EXPECT_EQ(part->getHersteller(), L"Antriebe AG");
+    EXPECT_EQ(part->getExtCatalogData().getTecInsNameHz(), L"Antrieb HZ");
+    EXPECT_EQ(part->getExtCatalogData().getTecInsNameLuft(), L"Antrieb Luft");
+    EXPECT_EQ(part->getProductClass(), L"");
+    EXPECT_EQ(nvkCatalogManager::getInstance()->findProduct(L"KAT", L"NICHTDA"), nullptr);
+    EXPECT_EQ(nvkCatalogManager::getInstance()->findProduct(L"KAT", L""), nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "nvkEquInsuCommands.h"
 #include "nvkFlangeBolting.h"
 #include "nvkGripSeams.h"
+#include "nvkInsertCommands.h"
 #include "nvkInsertMoveHooksAttach.h"
 #include "nvkLeitungsversprung.h"
 #include "nvkModuleLoader.h"
@@ -159,5 +160,9 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     // construction's detach puts the seam back.
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK)
         nvkNetComponentSeams().newNetComponent = &catalogueNetComponent;
+    // The valve insert takes the add-on parts and insertion names of the catalogue library's
+    // products from load to unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkInsertCatalogueAttach();
+    if (message == AcRx::kUnloadAppMsg) nvkInsertCatalogueDetach();
     return result;
 }

@@ -57,6 +57,31 @@ int tableType(AcDbObjectId tableId, int end)
     return type;
 }
 
+// Every part records the technical insertion names of its own catalogue item (found again by
+// its catalogue and article number), only the names it has. A part that cannot be opened,
+// or whose item is not found, gets none.
+void writeInsertionNames(const AcDbObjectIdArray& ids)
+{
+    static const wchar_t* const kKeys[5] = {L"TEC_INSNAME_HZ", L"TEC_INSNAME_TW", L"TEC_INSNAME_AW",
+                                            L"TEC_INSNAME_GAS", L"TEC_INSNAME_KN"};
+    NORVAKVARS vars;
+    for (const AcDbObjectId& id : ids) {
+        std::wstring catalogue, article;
+        {
+            nvkDbBaseObject* part = nullptr;
+            if (acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) continue;
+            catalogue = part->getCatalogKuerzel();
+            article = part->getArtikelNummer();
+            part->close();
+        }
+        const nvkCatalogProduct* item = nvkDtCatalogManager::getDtInstance()->findProduct(catalogue, article);
+        std::wstring names[5];
+        if (!item || !g_seams.insertionNames(*item, names)) continue;
+        for (int i = 0; i < 5; ++i)
+            if (!names[i].empty()) vars.make_set(kKeys[i], names[i], VST_OBJECT, id);
+    }
+}
+
 }  // namespace
 
 nvkInsertServices& nvkInsertSeams() { return g_seams; }
@@ -162,6 +187,7 @@ AcDbObjectIdArray nvkInsertArmatur()
     // The catalogue texts go on the component before it is placed: the parts list counts the
     // valve by them. The sample catalogues carry no group type of their own; a device from a
     // catalogue is of group type 3, as the construction makes it.
+    const nvkDtExtCatalogItemData& device = product->getExtCatalogData();
     component->setCatalogKuerzel(nvkArmaturAuswahlDlg::lastCatalog);
     component->setArtikelNummer(product->getArtNr());
     component->setKurztext(product->getKtext());
@@ -170,21 +196,15 @@ AcDbObjectIdArray nvkInsertArmatur()
         component->setHerstellerName(info->getStrDisplayName());
     }
     component->setBauteilGruppenTyp(3);
-    const AcDbObjectId inserted = g_seams.insertComponent(component, L"GERAET");
+    component->setBauteilKlasse(device.getProductClassID());
+    const std::wstring insertClass = device.getProductClass().empty() ? L"GERAET" : device.getProductClass();
+    const AcDbObjectId inserted =
+        g_seams.insertComponent(component, insertClass, device.getBauteillage(), device.getMoeglicheEinbaulagen());
     if (inserted.isNull()) return ids;
     ids.append(inserted);
     if (g_seams.addAnbauteile) g_seams.addAnbauteile(*product, ids);
     if (ids.length() > 1) arxCreateGroup(inserted.database(), ids, L"*");
-    std::wstring names[5];
-    if (g_seams.insertionNames && g_seams.insertionNames(*product, names)) {
-        static const wchar_t* const kKeys[5] = {L"TEC_INSNAME_HZ", L"TEC_INSNAME_TW", L"TEC_INSNAME_AW",
-                                                L"TEC_INSNAME_GAS", L"TEC_INSNAME_KN"};
-        NORVAKVARS vars;
-        for (const AcDbObjectId& id : ids) {
-            for (int i = 0; i < 5; ++i)
-                if (!names[i].empty()) vars.make_set(kKeys[i], names[i], VST_OBJECT, id);
-        }
-    }
+    if (g_seams.insertionNames) writeInsertionNames(ids);
     return ids;
 }
 

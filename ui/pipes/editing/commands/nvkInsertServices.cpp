@@ -1,10 +1,11 @@
 // The valve insert's services as the libraries have them: the component from the product's
-// catalogue drawing, and its placing in a picked run. The catalogue library keeps neither
-// add-on parts nor insertion names of its products yet, so those entries stay empty.
+// catalogue drawing, its placing in a picked run, and from the catalogue library the
+// product's add-on parts and the insertion names of its items.
 #include <memory>
 
 #include "CString.h"
 #include "InsertAndMoveManager.h"
+#include "nvkCatalogCmds.h"
 #include "nvkCatalogManager.h"
 #include "nvkDbNetComponent.h"
 #include "nvkInsertCommands.h"
@@ -25,17 +26,48 @@ nvkDbNetComponent* componentOfProduct(const nvkCatalogProduct& product, std::wst
     return component;
 }
 
-AcDbObjectId placeComponent(nvkDbNetComponent* component, const std::wstring& insertClass)
+AcDbObjectId placeComponent(nvkDbNetComponent* component, const std::wstring& insertClass, int position,
+                            int possiblePositions)
 {
-    // Installed as drawn: the catalogue does not give installation positions yet.
     CString why;
-    const AcDbObjectId id = InsertAndMoveManager::startInsert(component, insertClass.c_str(), 128, 0, 0, &why);
+    const AcDbObjectId id =
+        InsertAndMoveManager::startInsert(component, insertClass.c_str(), 128, position, possiblePositions, &why);
     // A refused insertion says why; a cancelled one (no reason) says nothing.
     if (id.isNull() && !why.IsEmpty()) AfxMessageBox(nvkTubeplanText(why.str()).c_str());
     return id;
 }
 
+void addCatalogueAnbauteile(const nvkCatalogProduct& product, AcDbObjectIdArray& ids)
+{
+    nvkCatalogCmds::addAnbauteile(product, ids);
+}
+
+bool catalogueInsertionNames(const nvkCatalogProduct& item, std::wstring names[5])
+{
+    const nvkDtExtCatalogItemData& data = item.getExtCatalogData();
+    names[0] = data.getTecInsNameHz();
+    names[1] = data.getTecInsNameTw();
+    names[2] = data.getTecInsNameAw();
+    names[3] = data.getTecInsNameGas();
+    names[4] = data.getTecInsNameLuft();
+    for (int i = 0; i < 5; ++i)
+        if (!names[i].empty()) return true;
+    return false;
+}
+
 }  // namespace
+
+void nvkInsertCatalogueAttach()
+{
+    nvkInsertSeams().addAnbauteile = &addCatalogueAnbauteile;
+    nvkInsertSeams().insertionNames = &catalogueInsertionNames;
+}
+
+void nvkInsertCatalogueDetach()
+{
+    nvkInsertSeams().addAnbauteile = nullptr;
+    nvkInsertSeams().insertionNames = nullptr;
+}
 
 void nvkInsertServicesAttach()
 {

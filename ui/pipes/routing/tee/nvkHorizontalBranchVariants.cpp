@@ -56,6 +56,11 @@ struct Run {
     AcDbObjectId row45, row90, pipeRow;
     nvkDbBogen* B0;
     double dn, pressure;
+    // The coupling the set puts between two bends (null when its fittings join directly), and
+    // the run's copy of the one placed before B0 (null without either): each final variant
+    // gets a clone of the latter.
+    const nvkDbUebergang* U;
+    const nvkDbUebergang* beforeB0;
 };
 
 nvkDbTStueck* newBesideTee(const Run& r, const AcGePoint3d& at)
@@ -94,16 +99,25 @@ bool finalPass(Run& r, int pass, AcGeVector3d& run, bool& appended)
     const AcGeTol tol = NvkAnschluss::getTol();
     const nvkTeeFrame& f = r.f;
     nvkEntityArray risers;
+    // Couplings of this pass that travel with the risers (the one before B0 stays at the
+    // connection and is only cloned into the variant).
+    nvkEntityArray couplings;
     if (pass == 0) {
         nvkDbBogen* E1 = nvkNewBend(r.templateTee);
         E1->setDataWithStartPoint(r.row45, r.P1, f.w, r.u, 45.0 * kRad);
         nvkDbBogen* E2 = nvkNewBend(r.templateTee);
         const NvkAnschluss* out = E1->getAnschluss(1);
         E2->setDataWithStartPoint(r.row45, E1->endPoint(), out->getNormal(), out->getXVec(), 45.0 * kRad);
+        if (r.U) {
+            nvkDbUebergang* between = nvkPlaceCoupling(r.U, E1->endPoint(), E2->eingangVec(), E1->normal());
+            nvkMoveOntoOutlet(E2, between);
+            couplings.append(between);
+        }
         AcGePoint3d meet;
         if (nvkPortLinesMeet(*E1->getAnschluss(0), *E2->getAnschluss(1), meet)) {
             nvkMoveEntity(E1, r.P1 - meet);
             nvkMoveEntity(E2, r.P1 - meet);
+            for (int i = 0; i < couplings.length(); ++i) nvkMoveEntity(couplings[i], r.P1 - meet);
         }
         risers.append(E1);
         risers.append(E2);
@@ -115,7 +129,7 @@ bool finalPass(Run& r, int pass, AcGeVector3d& run, bool& appended)
     auto* first = static_cast<nvkDbBogen*>(risers[0]);
     auto* last = static_cast<nvkDbBogen*>(risers.last());
     last->setSystemDruckAt(1, r.pressure);
-    const AcGePoint3d S0 = last->getAnschluss(1)->getPosition();
+    AcGePoint3d S0 = last->getAnschluss(1)->getPosition();
     const AcGeVector3d N = last->getAnschluss(1)->getNormal();
 
     // The tee where the riser's vertical plane meets the pipe.
@@ -123,6 +137,7 @@ bool finalPass(Run& r, int pass, AcGeVector3d& run, bool& appended)
     AcGePoint3d at;
     if (side.length() == 0.0 || !r.pipeAxis.intersectWith(AcGePlane(S0, side.normal()), at)) {
         deleteEntityArray(risers);
+        deleteEntityArray(couplings);
         return false;
     }
     nvkDbTStueck* T5 = newBesideTee(r, at);
@@ -134,6 +149,7 @@ bool finalPass(Run& r, int pass, AcGeVector3d& run, bool& appended)
     if (rowJ.isNull() || rowBranch.isNull()) {
         delete T5;
         deleteEntityArray(risers);
+        deleteEntityArray(couplings);
         return false;
     }
 
@@ -176,6 +192,7 @@ bool finalPass(Run& r, int pass, AcGeVector3d& run, bool& appended)
         delete G;
         delete T5;
         deleteEntityArray(risers);
+        deleteEntityArray(couplings);
         return true;
     }
 
@@ -192,7 +209,6 @@ bool finalPass(Run& r, int pass, AcGeVector3d& run, bool& appended)
 
     // G onto the branch (or onto the adapters), its inlet onto the riser's line, the tee back
     // onto the pipe axis with everything it carries.
-    nvkEntityArray carried;  // moves with the tee
     if (collected.isEmpty()) {
         nvkMoveEntity(G, T5->getAnschluss(nvkDbTStueck::kPortT)->getPosition() - G->getAnschluss(1)->getPosition());
     } else {
@@ -204,6 +220,20 @@ bool finalPass(Run& r, int pass, AcGeVector3d& run, bool& appended)
         auto* lastAdapter = static_cast<nvkDbConnectedObject*>(collected.last());
         const int k = nvkFartherPort(lastAdapter, branchPos);
         nvkMoveEntity(G, lastAdapter->getAnschluss(k)->getPosition() - G->getAnschluss(1)->getPosition());
+        // A reducer whose ports lie at different heights lifts the branch side: the risers and
+        // the couplings travelling with them rise by as much.
+        const nvkDbUebergang* R = nullptr;
+        for (int i = 0; i < collected.length(); ++i) {
+            auto* adapter = nvkDbUebergang::cast(collected[i]);
+            if (adapter->getAnschluss(0)->getDn() != adapter->getAnschluss(1)->getDn()) R = adapter;
+        }
+        if (R) {
+            const AcGeVector3d rise(
+                0, 0, std::abs(R->getAnschluss(0)->getPosition().z - R->getAnschluss(1)->getPosition().z));
+            for (int i = 0; i < risers.length(); ++i) nvkMoveEntity(risers[i], rise);
+            for (int i = 0; i < couplings.length(); ++i) nvkMoveEntity(couplings[i], rise);
+            S0 = last->getAnschluss(1)->getPosition();
+        }
     }
     const NvkAnschluss* inlet = G->getAnschluss(0);
     const AcGeVector3d line = S0.orthoProject(inlet->getPlane()) - inlet->getPosition();
@@ -215,6 +245,7 @@ bool finalPass(Run& r, int pass, AcGeVector3d& run, bool& appended)
     nvkMoveEntity(G, back);
     for (int i = 0; i < collected.length(); ++i) nvkMoveEntity(collected[i], back);
     for (int i = 0; i < risers.length(); ++i) nvkMoveEntity(risers[i], back);
+    for (int i = 0; i < couplings.length(); ++i) nvkMoveEntity(couplings[i], back);
 
     nvkEntityArray variant;
     variant.append(T5);
@@ -228,6 +259,11 @@ bool finalPass(Run& r, int pass, AcGeVector3d& run, bool& appended)
     if (ok) ok = nvkChainBetween(chain, last, 1, G, 0, 0);
     for (int i = 0; i < chain.length(); ++i) variant.append(chain[i]);
     chain.removeAll();
+    // The couplings: the one before B0 as a clone (every final variant needs its own), then
+    // the one between the riser pair.
+    if (r.beforeB0) variant.append(nvkCloneEntity(r.beforeB0));
+    for (int i = 0; i < couplings.length(); ++i) variant.append(couplings[i]);
+    couplings.removeAll();
     for (int i = 0; i < risers.length(); ++i) variant.append(nvkCloneEntity(risers[i]));
     variant.append(G);
     nvkEntityArray start;
@@ -284,12 +320,12 @@ void buildHorizontalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBas
     if (!B0 && alpha > f.angleTolerance) return;
 
     // Riser target: slope times d before the pipe's height.
-    const AcGePoint3d P1 = f.P1 - f.w * (slope * f.d);
+    AcGePoint3d P1 = f.P1 - f.w * (slope * f.d);
     if ((f.P0 - P1).length() == 0.0) {
         delete B0;
         return;
     }
-    const AcGeVector3d u = (f.P0 - P1).normal();
+    AcGeVector3d u = (f.P0 - P1).normal();
 
     // The branch direction a tee at the template's place takes with -u as reference.
     AcGeVector3d probeBranch;
@@ -311,6 +347,12 @@ void buildHorizontalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBas
         nvkDbUebergang*& u;
         ~DropCoupling() { delete u; }
     } dropCoupling{U};
+    // The run's copy of the coupling before B0, cloned into the variants of the final section.
+    nvkDbUebergang* keptBeforeB0 = nullptr;
+    struct DropKept {
+        nvkDbUebergang*& u;
+        ~DropKept() { delete u; }
+    } dropKept{keptBeforeB0};
 
     for (int pass = 0; pass < 2; ++pass) {
         nvkEntityArray risers;
@@ -358,14 +400,34 @@ void buildHorizontalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBas
         nvkDbUebergang* beforeB0 = nullptr;
         if (U) {
             if (B0) {
+                const AcGePoint3d outletBefore = B0->getAnschluss(1)->getPosition();
                 beforeB0 = nvkPlaceCoupling(U, J.getPosition(), B0->eingangVec(), B0->normal());
                 nvkMoveOntoOutlet(B0, beforeB0);
                 couplings.append(beforeB0);
+                if (!keptBeforeB0) keptBeforeB0 = nvkDbUebergang::cast(nvkCloneEntity(beforeB0));
+                // The coupling pushed B0 along the connection. The riser has to stand under B0's
+                // outlet, so the riser target (and this pass's risers, already placed on it)
+                // follow the outlet across; a change in height only lengthens the start.
+                AcGeVector3d across = B0->getAnschluss(1)->getPosition() - outletBefore;
+                across.z = 0.0;
+                if (!across.isZeroLength() && !(f.P0 - (P1 + across)).isZeroLength()) {
+                    P1 += across;
+                    u = (f.P0 - P1).normal();
+                    for (int k = 0; k < risers.length(); ++k) nvkMoveEntity(risers[k], across);
+                }
             }
             if (pass == 0) {
                 nvkDbUebergang* between = nvkPlaceCoupling(U, first->endPoint(), last->eingangVec(), first->normal());
                 nvkMoveOntoOutlet(last, between);
                 couplings.append(between);
+                // The coupling lengthened the pair: aligned as it was, its outlet would end below
+                // (or above) the pipe's height. The pair with its coupling is aligned again.
+                AcGePoint3d meet;
+                if (nvkPortLinesMeet(*first->getAnschluss(0), *last->getAnschluss(1), meet)) {
+                    nvkMoveEntity(first, P1 - meet);
+                    nvkMoveEntity(last, P1 - meet);
+                    nvkMoveEntity(between, P1 - meet);
+                }
             }
         }
         last->setSystemDruckAt(1, pressure);
@@ -450,7 +512,7 @@ void buildHorizontalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBas
     }
 
     // Final section: the tee slides along the pipe to where one more bend reaches its branch.
-    Run r{pipeAxis, data, templateTee, list, slope, f, P1, u, row45, row90, pipeRow, B0, dn, pressure};
+    Run r{pipeAxis, data, templateTee, list, slope, f, P1, u, row45, row90, pipeRow, B0, dn, pressure, U, keptBeforeB0};
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 0 && (dn < 80.0 || row45.isNull())) continue;
         if (pass == 1 && row90.isNull()) continue;

@@ -15,6 +15,10 @@
 #include "nvkDbNetComponent.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcDbGroup.h"
+#include "AcGeMatrix3d.h"
 #include "AcRx.h"
 #include "InsertAndMoveManager.h"
 #include "NvkAnschluss.h"
@@ -234,6 +238,185 @@ TEST_F(ValveInsertTest, AMissingDrawingOrACancelledPickInsertsNothing)
     EXPECT_EQ(nvkInsertArmatur().length(), 0);
     EXPECT_TRUE(components().empty());
     EXPECT_TRUE(portAt(pipe, 1).isEqualTo({2000, 0, 0}));
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+// What the valve insert handed to the placing, recorded on the way to the module's own.
+struct PlacingCall {
+    std::wstring insertClass;
+    int position = -1;
+    int possiblePositions = -1;
+};
+PlacingCall g_placing;
+AcDbObjectId (*g_realPlacing)(nvkDbNetComponent*, const std::wstring&, int, int) = nullptr;
+
+AcDbObjectId recordPlacing(nvkDbNetComponent* component, const std::wstring& insertClass, int position,
+                           int possiblePositions)
+{
+    g_placing = {insertClass, position, possiblePositions};
+    return g_realPlacing(component, insertClass, position, possiblePositions);
+}
+
+std::wstring objectSetting(AcDbObjectId id, const wchar_t* key)
+{
+    NORVAKVARS vars;
+    std::wstring value;
+    return vars.get(key, value, VST_OBJECT, id) ? value : L"<none>";
+}
+
+class ValveAddOnTest : public ValveInsertTest {
+protected:
+    void SetUp() override
+    {
+        ValveInsertTest::SetUp();
+        g_placing = PlacingCall();
+        g_realPlacing = nvkInsertSeams().insertComponent;
+        ASSERT_NE(g_realPlacing, nullptr);
+        nvkInsertSeams().insertComponent = &recordPlacing;
+    }
+    // A DN 50 run with the system pressure the construction gives it.
+    AcDbObjectId addRun(const AcGePoint3d& start, const AcGePoint3d& end)
+    {
+        const AcDbObjectId pipe = addPipe(50, start, end);
+        nvkDbRohr* p = nullptr;
+        if (acdbOpenObject(p, pipe, AcDb::kForWrite) != Acad::eOk) return pipe;
+        p->setSystemDruckAt(0, 10.0);
+        p->setSystemDruckAt(1, 10.0);
+        p->close();
+        return pipe;
+    }
+    AcGeMatrix3d transformOf(AcDbObjectId id) const
+    {
+        nvkDbNetComponent* c = nullptr;
+        if (acdbOpenObject(c, id, AcDb::kForRead) != Acad::eOk) return AcGeMatrix3d();
+        const AcGeMatrix3d m = c->getTransform();
+        c->close();
+        return m;
+    }
+};
+
+TEST_F(ValveAddOnTest, AValveWithAddOnPartsIsGroupedWithThemAndEveryPartRecordsItsInsertionNames)
+{
+    struct Case {
+        const wchar_t* name;
+        AcGePoint3d start, end;
+        const wchar_t* pick;
+        const wchar_t* place;
+    };
+    const Case cases[] = {
+        {L"along +X", {0, 0, 0}, {2000, 0, 0}, L"1500,0,0", L"800,0,0"},
+        {L"along -Y", {0, 3000, 0}, {0, 1000, 0}, L"0,1500,0", L"0,2000,0"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        addRun(k.start, k.end);
+        choose(L"ARM_NORD", L"AK-PN16-DN50");
+        answers({k.pick, k.place});
+        const AcDbObjectIdArray ids = nvkInsertArmatur();
+        // The valve, its actuator and the actuator's limit switch box, in the catalogue's order.
+        ASSERT_EQ(ids.length(), 3);
+        EXPECT_EQ(g_placing.insertClass, L"ARMATUR");
+        EXPECT_EQ(g_placing.position, 1);
+        EXPECT_EQ(g_placing.possiblePositions, 3);
+        const AcDbObjectId valve = ids[0];
+        const AcDbObjectId group = arxFirstGroupOfEntity(valve, true);
+        ASSERT_FALSE(group.isNull());
+        EXPECT_EQ(arxGroupMembers(group), (std::vector<AcDbObjectId>{ids[0], ids[1], ids[2]}));
+
+        const wchar_t* const articles[3] = {L"AK-PN16-DN50", L"EA-AK-DN50", L"ES-AK-DN50"};
+        const int classes[3] = {2010, 2040, 2040};
+        for (int i = 0; i < 3; ++i) {
+            nvkDbNetComponent* c = nullptr;
+            ASSERT_EQ(acdbOpenObject(c, ids[i], AcDb::kForRead), Acad::eOk);
+            EXPECT_EQ(c->getCatalogKuerzel(), L"ARM_NORD");
+            EXPECT_EQ(c->getArtikelNummer(), articles[i]);
+            EXPECT_EQ(c->getBauteilKlasse(), classes[i]);
+            EXPECT_FALSE(c->getKurztext().empty());
+            c->close();
+        }
+        // The add-on parts are drawn in the valve's coordinates: they went where the valve
+        // went, turned with it.
+        EXPECT_TRUE(transformOf(ids[1]).isEqualTo(transformOf(valve)));
+        EXPECT_TRUE(transformOf(ids[2]).isEqualTo(transformOf(valve)));
+
+        // Only the names an item has; the air name goes under "TEC_INSNAME_KN".
+        struct Expected {
+            const wchar_t* key;
+            const wchar_t* values[3];
+        };
+        const Expected expected[] = {
+            {L"TEC_INSNAME_HZ", {L"ABSPERRKLAPPE", L"STELLANTRIEB", L"<none>"}},
+            {L"TEC_INSNAME_TW", {L"ABSPERRKLAPPE", L"STELLANTRIEB", L"<none>"}},
+            {L"TEC_INSNAME_AW", {L"<none>", L"<none>", L"<none>"}},
+            {L"TEC_INSNAME_GAS", {L"<none>", L"<none>", L"<none>"}},
+            {L"TEC_INSNAME_KN", {L"<none>", L"STELLANTRIEB", L"<none>"}},
+        };
+        for (const Expected& e : expected)
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(objectSetting(ids[i], e.key), e.values[i]) << "part " << i;
+        EXPECT_TRUE(nothingLeftOpen());
+    }
+}
+
+TEST_F(ValveAddOnTest, AValveWithoutAddOnPartsOrDeviceDataIsPlacedAloneAsADevice)
+{
+    addRun({0, 0, 0}, {2000, 0, 0});
+    choose(L"ARM_NORD", L"AV-F1-PN16-DN50");
+    answers({L"1500,0,0", L"800,0,0"});
+    const AcDbObjectIdArray ids = nvkInsertArmatur();
+    ASSERT_EQ(ids.length(), 1);
+    EXPECT_EQ(g_placing.insertClass, L"GERAET");
+    EXPECT_EQ(g_placing.position, 0);
+    EXPECT_EQ(g_placing.possiblePositions, 0);
+    EXPECT_TRUE(arxFirstGroupOfEntity(ids[0], true).isNull());
+    for (const wchar_t* key : {L"TEC_INSNAME_HZ", L"TEC_INSNAME_TW", L"TEC_INSNAME_AW", L"TEC_INSNAME_GAS",
+                               L"TEC_INSNAME_KN"})
+        EXPECT_EQ(objectSetting(ids[0], key), L"<none>");
+    EXPECT_EQ(components().size(), 1u);
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+TEST_F(ValveAddOnTest, UnloadingTheModuleTakesTheAddOnPartsAndInsertionNamesAway)
+{
+    EXPECT_NE(nvkInsertSeams().addAnbauteile, nullptr);
+    EXPECT_NE(nvkInsertSeams().insertionNames, nullptr);
+    tubeplanEntry(AcRx::kUnloadAppMsg);
+    EXPECT_EQ(nvkInsertSeams().addAnbauteile, nullptr);
+    EXPECT_EQ(nvkInsertSeams().insertionNames, nullptr);
+    ASSERT_EQ(tubeplanEntry(AcRx::kInitAppMsg), AcRx::kRetOK);
+}
+
+// An add-on part that is gone again by the time the names are written (erased in between)
+// gets no settings; the valve still gets its own.
+void addErasedPart(const nvkCatalogProduct&, AcDbObjectIdArray& ids)
+{
+    AcDbBlockTableRecord* space = nullptr;
+    if (acdbOpenObject(space, ids[0].database()->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return;
+    auto* part = new nvkDbNetComponent();
+    part->setCatalogKuerzel(L"ARM_NORD");
+    part->setArtikelNummer(L"EA-AK-DN50");
+    AcDbObjectId id;
+    if (space->appendAcDbEntity(id, part) == Acad::eOk) {
+        part->erase();
+        part->close();
+        ids.append(id);
+    } else {
+        delete part;
+    }
+    space->close();
+}
+
+TEST_F(ValveAddOnTest, AnAddOnPartThatCannotBeOpenedGetsNoSettings)
+{
+    addRun({0, 0, 0}, {2000, 0, 0});
+    nvkInsertSeams().addAnbauteile = &addErasedPart;
+    choose(L"ARM_NORD", L"AK-PN16-DN50");
+    answers({L"1500,0,0", L"800,0,0"});
+    const AcDbObjectIdArray ids = nvkInsertArmatur();
+    ASSERT_EQ(ids.length(), 2);
+    EXPECT_EQ(objectSetting(ids[0], L"TEC_INSNAME_HZ"), L"ABSPERRKLAPPE");
+    EXPECT_EQ(objectSetting(ids[1], L"TEC_INSNAME_HZ"), L"<none>");
+    EXPECT_EQ(objectSetting(ids[1], L"TEC_INSNAME_KN"), L"<none>");
     EXPECT_TRUE(nothingLeftOpen());
 }
 

@@ -317,13 +317,14 @@ TEST_F(TeeBuilderTest, WasteWaterGivesNothingWhenTheBranchAlreadyLinesUp)
 #include <filesystem>
 #include <fstream>
 
+#include "AcRxClass.h"
 #include "nvkDbUebergang.h"
 #include "nvkPartsSetsManager.h"
 
 namespace {
 
 // A set whose pipes and fittings all have plain ends: two parts meet only through a press
-// coupling, which the set has for DN 20 alone.
+// coupling, which the set has for DN 20 and DN 80 but not for DN 25.
 const char* kPlainEndSet = R"(#PRD 1
 [Steckfitting Test]
   ID=TST_GLATT
@@ -360,6 +361,7 @@ const char* kPlainEndSet = R"(#PRD 1
     [DATEN]
       L1=R-22:20:22:0:1:0.589:0:5000:0:0:0:0:0:0:0:0:GE:GE
       L1=R-28:25:28:0:1:0.757:0:5000:0:0:0:0:0:0:0:0:GE:GE
+      L1=R-89:80:88.9:0:2:4.2:0:5000:0:0:0:0:0:0:0:0:GE:GE
     [/DATEN]
   [/TST_ROHR]
   [TST_BOGEN]
@@ -378,6 +380,11 @@ const char* kPlainEndSet = R"(#PRD 1
         L2=B90-28:90:0.109:33.6:0:28:0:28:0:0:28:28:0
         L2=B45-28:45:0.09:33.6:0:28:0:28:0:0:28:28:0
       [/L1]
+      [L1]
+        L1=80:88.9:1
+        L2=B90-89:90:1.2:106:0:104:0:104:0:0:88.9:88.9:0
+        L2=B45-89:45:0.8:106:0:104:0:104:0:0:88.9:88.9:0
+      [/L1]
     [/DATEN]
   [/TST_BOGEN]
   [TST_TSTUECK]
@@ -388,6 +395,7 @@ const char* kPlainEndSet = R"(#PRD 1
     [DATEN]
       L1=T-22::20:22:37:37:37:1.5:0.11:0:0:0:0:0:0:0:0:0:0:0:0:22:22:22
       L1=T-28::25:28:43:43:43:1.5:0.16:0:0:0:0:0:0:0:0:0:0:0:0:28:28:28
+      L1=T-89::80:88.9:140:140:140:2:1.4:0:0:0:0:0:0:0:0:0:0:0:0:88.9:88.9:88.9
     [/DATEN]
   [/TST_TSTUECK]
   [TST_MUFFE]
@@ -399,6 +407,7 @@ const char* kPlainEndSet = R"(#PRD 1
     VERBINDUNG_E=CU_PRESS_V
     [DATEN]
       L1=M-22::0.02:50:20:22:21:22:20:22:21:22:Pressmuffe:Pressmuffe
+      L1=M-89::0.3:110:80:88.9:85:88.9:80:88.9:85:88.9:Pressmuffe:Pressmuffe
     [/DATEN]
   [/TST_MUFFE]
 [/Steckfitting Test]
@@ -499,4 +508,183 @@ TEST_F(CouplingProbeTest, WithoutAFittingCouplingNoVariantIsOffered)
     }
 }
 
+// The horizontal-branch builder run directly for a source pipe of the plain-ended set beside a
+// pipe along X through the origin, with a 45-degree tee of the source's DN.
+class PlainEndBranchTest : public CouplingProbeTest {
+protected:
+    void SetUp() override
+    {
+        CouplingProbeTest::SetUp();
+        AcDbObjectPointer<nvkDbTStueckDataDict> tees(drawing.table(setId, L"TST_TSTUECK"), AcDb::kForWrite);
+        tees->abzweigWinkel = std::numbers::pi / 4.0;
+    }
+    void TearDown() override
+    {
+        deleteVariantList(list);
+        delete tee;
+    }
+    void build(double dn, const AcGePoint3d& start, const AcGePoint3d& end)
+    {
+        deleteVariantList(list);
+        delete tee;
+        const AcDbObjectId source = addPipe(dn, start, end);
+        data = portOf(source, 1);
+        tee = new nvkDbTStueck();
+        tee->setObjZeinh(1.0);
+        for (int i = 0; i < 3; ++i) tee->setSystemDruckAt(i, 6.0);
+        tee->setDataWithAxisPoint(TestDrawing::row(drawing.table(setId, L"TST_TSTUECK"), dn),
+                                  AcGePoint3d(end.x, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 0.0);
+        AcGeVector3d run = AcGeVector3d::kXAxis;
+        buildHorizontalBranchVariants(axis, &data, tee, list, 0.0, 0, run);
+    }
+    // Every port of the variant's parts faces exactly one port of another of its parts, except
+    // the tee's run ports (they go into the pipe) and the one port that meets the connection;
+    // the tee lies on the pipe axis. The reason of the first failure, empty when all hold.
+    std::string unjoinedInVariant(const nvkEntityArray& variant) const
+    {
+        const NvkAnschluss& J = data.connection;
+        auto* own = nvkDbTStueck::cast(variant.isEmpty() ? nullptr : variant[0]);
+        if (!own) return "the variant does not start with its tee";
+        if (!axis.isOn(own->axisPoint(), NvkAnschluss::getTol())) return "the tee is off the pipe axis";
+        int atConnection = 0;
+        for (int i = 0; i < variant.length(); ++i) {
+            auto* part = static_cast<const nvkDbConnectedObject*>(variant[i]);
+            for (int k = i == 0 ? 2 : 0; k < part->anschlussAnzahl(false); ++k) {
+                const NvkAnschluss* port = part->getAnschluss(k);
+                int partners = port->fitsLage(J) ? 1 : 0;
+                atConnection += partners;
+                for (int j = 0; j < variant.length(); ++j) {
+                    if (j == i) continue;
+                    auto* other = static_cast<const nvkDbConnectedObject*>(variant[j]);
+                    for (int m = 0; m < other->anschlussAnzahl(false); ++m)
+                        if (port->fitsLage(*other->getAnschluss(m))) ++partners;
+                }
+                if (partners != 1) {
+                    const std::wstring name = part->isA()->name();
+                    return std::string(name.begin(), name.end()) + " (part " + std::to_string(i) + ") port " +
+                           std::to_string(k) + " meets " + std::to_string(partners) + " ports";
+                }
+            }
+        }
+        return atConnection == 1 ? "" : "the connection is met " + std::to_string(atConnection) + " times";
+    }
+    // Couplings of the variant whose two ports both face a bend (between two bends), and those
+    // with one port on the connection and the other on a bend (before a turning bend).
+    struct Couplings {
+        int betweenBends = 0, beforeTurningBend = 0;
+    };
+    Couplings couplingsOf(const nvkEntityArray& variant) const
+    {
+        auto facesBend = [&](const NvkAnschluss* port) {
+            for (int j = 0; j < variant.length(); ++j)
+                if (auto* bend = nvkDbBogen::cast(variant[j]))
+                    for (int m = 0; m < 2; ++m)
+                        if (port->fitsLage(*bend->getAnschluss(m))) return true;
+            return false;
+        };
+        Couplings c;
+        for (int i = 0; i < variant.length(); ++i) {
+            auto* coupling = nvkDbUebergang::cast(variant[i]);
+            if (!coupling || coupling->getAnschluss(0)->getDn() != coupling->getAnschluss(1)->getDn()) continue;
+            const NvkAnschluss* a = coupling->getAnschluss(0);
+            const NvkAnschluss* b = coupling->getAnschluss(1);
+            if (facesBend(a) && facesBend(b)) ++c.betweenBends;
+            if ((a->fitsLage(data.connection) && facesBend(b)) || (b->fitsLage(data.connection) && facesBend(a)))
+                ++c.beforeTurningBend;
+        }
+        return c;
+    }
+    AcGeLineSeg3d axis{AcGePoint3d(0, 0, 0), AcGePoint3d(4000, 0, 0)};
+    nvk3dBaseConstructData data;
+    nvkDbTStueck* tee = nullptr;
+    nvkVariantList list;
+};
+
+// A connection turned into the vertical by a bend at its port, in a set that needs a coupling
+// before that bend: the coupling pushes the bend along the connection, and the risers of both
+// sections must still stand under the bend's outlet for the start to close.
+TEST_F(PlainEndBranchTest, ACouplingBeforeTheTurningBendKeepsTheRiserUnderItsOutlet)
+{
+    struct Case {
+        const char* name;
+        AcGePoint3d start, end;
+    };
+    const Case cases[] = {
+        {"level, pointing at the pipe: a 90-degree turning bend", {2000, -1300, 1000}, {2000, -800, 1000}},
+        {"falling at 45 degrees towards the pipe: a 45-degree turning bend", {2000, -1300, 1500}, {2000, -800, 1000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(20, c.start, c.end);
+        ASSERT_EQ(list.size(), 2u);  // the riser's own tee, then the tee slid along the pipe
+        for (const nvkEntityArray& variant : list) {
+            EXPECT_EQ(unjoinedInVariant(variant), "");
+            EXPECT_EQ(couplingsOf(variant).beforeTurningBend, 1);
+        }
+    }
+}
+
+// The final section's couplings: one before the turning bend in each of its variants, one
+// between the 45-degree riser pair in the first; every part joined to the next.
+TEST_F(PlainEndBranchTest, TheSlidTeeVariantsCarryTheirCouplings)
+{
+    struct Case {
+        const char* name;
+        double dn;
+        AcGePoint3d start, end;
+        std::size_t variants;  // main section, then final section
+        bool turningBend;
+    };
+    const Case cases[] = {
+        {"DN 20 pointing down: the 87.5-degree riser only", 20, {2000, -800, 2000}, {2000, -800, 1000}, 2, false},
+        {"DN 20 level: turning bend", 20, {2000, -1300, 1000}, {2000, -800, 1000}, 2, true},
+        {"DN 80 pointing down: 45-degree pair and 87.5-degree riser", 80, {2000, -1500, 2500}, {2000, -1500, 1500}, 4,
+         false},
+        {"DN 80 level: turning bend", 80, {2000, -2000, 1500}, {2000, -1500, 1500}, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(c.dn, c.start, c.end);
+        ASSERT_EQ(list.size(), c.variants);
+        for (const nvkEntityArray& variant : list) EXPECT_EQ(unjoinedInVariant(variant), "");
+        const std::size_t finals = c.variants / 2;
+        for (std::size_t k = 0; k < finals; ++k) {
+            const bool pair = finals == 2 && k == 0;
+            SCOPED_TRACE(pair ? "final section, 45-degree pair" : "final section, 87.5-degree riser");
+            const Couplings found = couplingsOf(list[list.size() - finals + k]);
+            EXPECT_EQ(found.beforeTurningBend, c.turningBend ? 1 : 0);
+            EXPECT_EQ(found.betweenBends, pair ? 1 : 0);
+        }
+    }
+}
+
+// The same on the drawing: the variant of the slid tee chosen and inserted has every port joined,
+// the coupling before the turning bend on the connection.
+TEST_F(PlainEndBranchTest, TheSlidTeeVariantChosenIsJoinedOnTheDrawing)
+{
+    nvkTeeConnectionSeams().verticalBranch = [](const AcGeLineSeg3d&, const nvk3dBaseConstructData*,
+                                                const nvkDbTStueck*, nvkVariantList&, double, int) {};
+    const AcGePoint3d end(2000, -800, 1000);
+    const AcDbObjectId source = addPipe(20, AcGePoint3d(2000, -1300, 1000), end);
+    const std::vector<AcDbObjectId> inserted = connect(source, 1, {L"PREV", L""});  // the last variant
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(autoConnectCalls, 0);
+    const std::vector<AcDbObjectId> parts = variantParts(inserted);
+    int tees = 0, branchBends = 0;
+    for (const AcDbObjectId& id : parts) {
+        AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+        if (auto* tee = nvkDbTStueck::cast(part.object())) {
+            ++tees;
+            EXPECT_LT(tee->axisPoint().x, 2000.0 - 50.0);  // slid against the run, under its 45-degree branch
+        }
+        if (auto* bend = nvkDbBogen::cast(part.object()); bend && std::abs(bend->angle() - std::numbers::pi / 4.0) < 1e-6)
+            ++branchBends;
+    }
+    EXPECT_EQ(tees, 1);
+    EXPECT_EQ(branchBends, 1);  // the bend into the branch: the slid tee's variant, not the riser's own
+    EXPECT_EQ(couplingsAt(parts, end), 1);
+    EXPECT_EQ(unjoinedPort(parts), "");
+}
+
 }  // namespace
+
