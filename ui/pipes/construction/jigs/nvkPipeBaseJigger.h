@@ -10,6 +10,9 @@
 // - The free-space check runs inside a transaction of the working drawing; a failure aborts
 //   it, so nothing is left moved. Moving the previous part's neighbours with it is the
 //   editing subsystem's service (nvkPipeJigSeams().moveNeighbours).
+// - The keywords the run steps share (connections made elsewhere, properties, clear distances,
+//   realtime check, height) are answered here, so the straight-pipe, hose and bend steps
+//   cannot drift apart; each step keeps what is its own (the hose's slope and end moves).
 // - connectToSnappedAnschluss asks the chain search from the snapped connection back to the
 //   pipe, shortens the pipe to the chain's open end, appends the adapter chain and joins it to the snapped
 //   connection at once; the join of the pipe itself to the chain (or directly to the snapped
@@ -52,8 +55,9 @@ public:
     // (registered with the framework; null: nothing changes).
     void adoptPreparedData(nvk3dBaseConstructData* prepared);
 
-    // Makes room at the previous part for a fitting whose joining connection lies at `point`
-    // (see the Part of the family); 1 when the previous part reaches the point.
+    // Makes room at the previous part for a fitting whose joining connection lies at `point`:
+    // a pipe without fixed length is lengthened or shortened, anything else moved with its
+    // neighbours (see the choices above); 1 when the previous part reaches the point.
     int checkFreeSpace(AcDbEntity* fitting, const AcGePoint3d& point, bool messages);
     int checkFreeSpaceForFitting(nvkDbConnectedObject* fitting, int joiningPort);
 
