@@ -21,6 +21,7 @@
 #include "nvkDbConnectedObject.h"
 #include "nvkDbNetComponent.h"
 #include "nvkFrameworkManager.h"
+#include "nvkJointLists.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanUi.h"
 #include "HostLog.h"
@@ -303,104 +304,44 @@ AcDbObjectId placeWeldAtPort(nvkDbConnectedObject* part, int port, const NvkAnsc
     return id;
 }
 
-namespace {
-
-// Erases the welds the port lists and leaves its list empty.
-void clearWelds(nvkDbConnectedObject* part, int port)
-{
-    AcDbObjectIdArray ids;
-    if (part->getExtIdArrayData(port, kWeldData, ids)) {
-        for (int i = 0; i < ids.length(); ++i) {
-            AcDbEntity* weld = nullptr;
-            if (ids[i].isNull() || acdbOpenObject(weld, ids[i], AcDb::kForWrite) != Acad::eOk) continue;
-            weld->erase();
-            weld->close();
-        }
-    }
-    part->setExtIdArrayData(port, kWeldData, AcDbObjectIdArray());
-}
-
-// The user's selection; false unless it ended normally.
-bool selectParts(std::vector<AcDbObjectId>& ids)
-{
-    ads_name set;
-    if (acedSSGet(L"", nullptr, nullptr, nullptr, set) != RTNORM) return false;
-    const bool ok = arxSelectionSetIds(set, ids);
-    acedSSFree(set);
-    return ok;
-}
-
-}  // namespace
-
 void placeWeldsOn(const std::vector<AcDbObjectId>& selection)
 {
     getMaterialColorFromDwg(L"Zink", blockFile(L"Screws\\Materials_2k4.dwg"), g_weldMaterial, g_weldColor);
-    std::vector<AcDbObjectId> parts;
-    // First pass: welds of the selected parts go; parts without welded ports drop out.
-    for (const AcDbObjectId& id : selection) {
-        nvkDbConnectedObject* part = nullptr;
-        if (acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) continue;
-        bool welded = false;
-        for (int i = 0; i < part->anschlussAnzahl(false); ++i) {
-            const NvkAnschluss* port = part->getAnschluss(i);
-            if (!port || port->getVerbindungsTyp() != kWeldedType) continue;
-            clearWelds(part, i);
-            welded = true;
-        }
-        part->close();
-        if (welded) parts.push_back(id);
-    }
-    // Second pass: one weld per joint, owned by the first of its parts processed.
+    const std::vector<AcDbObjectId> parts = nvkClearJointLists(selection, kWeldedType, kWeldData);
     int placed = 0;
-    for (const AcDbObjectId& id : parts) {
-        nvkDbConnectedObject* part = nullptr;
-        if (acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) continue;
-        for (int i = 0; i < part->anschlussAnzahl(false); ++i) {
-            const NvkAnschluss* port = part->getAnschluss(i);
-            if (!port || port->getVerbindungsTyp() != kWeldedType) continue;
-            nvkDbConnectedObject* other = nullptr;
-            const NvkAnschluss* otherPort = nullptr;
-            int otherIndex = 0;
-            if (!connectedPortOf(*port, other, otherPort, otherIndex)) continue;
-            // The first pass left empty lists on every selected part: a joint is taken only
-            // when the other side lists no weld yet.
-            AcDbObjectIdArray owned;
-            other->getExtIdArrayData(otherIndex, kWeldData, owned);
-            if (owned.length() == 0) {
-                const AcDbObjectId weld = placeWeldAtPort(part, i, *otherPort);
-                if (!weld.isNull()) {
-                    AcDbObjectIdArray list;
-                    list.append(weld);
-                    part->setExtIdArrayData(i, kWeldData, list);
-                    ++placed;
-                }
-            }
-            other->close();
-        }
-        part->close();
-    }
+    nvkForEachJointPort(parts, kWeldedType, [&](AcDbObjectId, nvkDbConnectedObject* part, int i,
+                                                 const NvkAnschluss& port) {
+        // A free port lists as taken too (nothing to open on the other side).
+        if (nvkJointListed(port.getConBauteilId(), port.getConAnsNr(), kWeldData)) return;
+        nvkDbConnectedObject* other = nullptr;
+        const NvkAnschluss* otherPort = nullptr;
+        int otherIndex = 0;
+        if (!connectedPortOf(port, other, otherPort, otherIndex)) return;
+        const AcDbObjectId weld = placeWeldAtPort(part, i, *otherPort);
+        other->close();
+        if (weld.isNull()) return;
+        AcDbObjectIdArray list;
+        list.append(weld);
+        part->setExtIdArrayData(i, kWeldData, list);
+        ++placed;
+    });
     acutPrintf(L"\n%d %ls\n", placed, nvkTubeplanText(L"Schweißpunkt(e) gesetzt.").c_str());
 }
 
 void removeWeldsOn(const std::vector<AcDbObjectId>& selection)
 {
-    for (const AcDbObjectId& id : selection) {
-        nvkDbConnectedObject* part = nullptr;
-        if (acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) continue;
-        for (int i = 0; i < part->anschlussAnzahl(false); ++i) clearWelds(part, i);
-        part->close();
-    }
+    nvkClearAllJointLists(selection, kWeldData);
     acutPrintf(L"\n%ls\n", nvkTubeplanText(L"Schweißpunkte entfernt.").c_str());
 }
 
 void cmdStartPipeWeld()
 {
     std::vector<AcDbObjectId> ids;
-    if (selectParts(ids)) placeWeldsOn(ids);
+    if (nvkSelectParts(ids)) placeWeldsOn(ids);
 }
 
 void cmdRemovePipeWeld()
 {
     std::vector<AcDbObjectId> ids;
-    if (selectParts(ids)) removeWeldsOn(ids);
+    if (nvkSelectParts(ids)) removeWeldsOn(ids);
 }

@@ -430,18 +430,8 @@ int nvkDrawBogenJigger::handleDragResult(int status)
         return 2;
     }
     if (keyword.rfind(L"HEIGHT-", 0) == 0) {
-        const int mode = keyword == L"HEIGHT-MANU"   ? 0
-                         : keyword == L"HEIGHT-CEIL" ? 1
-                         : keyword == L"HEIGHT-WALK" ? 2
-                         : keyword == L"HEIGHT-SEL"  ? 3
-                                                     : -1;
-        if (mode < 0) return 0;
-        AcGePoint3d target;
-        AcGePlane plane;
-        if (!getPunktVertikal(target, plane, m_data->connection.getPosition(), mode, m_bend,
-                              nvkPipeJigSeams().clearDistance))
-            return 0;
-        return nvkPipeJigSeams().drawTrasseParts(this, target.z);
+        double z = 0.0;
+        return pickHeightTarget(keyword, m_bend, z) ? nvkPipeJigSeams().drawTrasseParts(this, z) : 0;
     }
     const bool fixAngle = keyword.rfind(L"FIXANGLE", 0) == 0;
     const bool typedAngle = !fixAngle && keyword.rfind(L"ANGLE", 0) == 0 && keyword.size() > 5;
@@ -510,12 +500,7 @@ int nvkDrawBogenJigger::handleDragResult(int status)
         checkFreeSpaceForBend(false);
         return 0;
     }
-    if (keyword == L"PROPERTIES") {
-        setNextData(m_data);
-        m_data->setBasicData(kItemBend, m_data);
-        ++m_data->repeatCounter;
-        return 2;
-    }
+    if (keyword == L"PROPERTIES") return repeatStepWithProperties(kItemBend);
     if (keyword == L"LINKS" || keyword == L"RECHTS") {
         m_rotationOffset += keyword == L"LINKS" ? kPi / 2 : -kPi / 2;
         return 0;

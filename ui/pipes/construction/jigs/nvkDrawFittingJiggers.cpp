@@ -242,12 +242,7 @@ int nvkDrawTStueckJigger::handleDragResult(int status)
         return 1;
     }
     const std::wstring keyword = keywordOf(status);
-    if (keyword == L"PROPERTIES") {
-        setNextData(m_data);
-        m_data->setBasicData(kItemTee, m_data);
-        ++m_data->repeatCounter;
-        return 2;
-    }
+    if (keyword == L"PROPERTIES") return repeatStepWithProperties(kItemTee);
     const int turned = handleTurnKeyword(keyword);
     return turned < 0 ? 0 : turned;
 }

@@ -1,5 +1,6 @@
 #include "nvkDrawFlexRohrJigger.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "AcDbDatabase.h"
@@ -404,33 +405,20 @@ bool nvkDrawFlexRohrJigger::joinSnappedHoseEnd()
         }
         if (!nvkPipeJigSeams().findUebergaengeBetweenParts(hose, 1, target, targetPort, chain, hoseEnd, reason)) {
             hose->close();
-            for (nvkDbConnectedObject* part : chain) delete part;
-            nvkJigMessage(nvkTubeplanText(L"Es konnte kein Übergang zum gezeigten Anschluss gefunden werden.\nGrund:\n") +
-                          reason);
+            nvkDropChainNotFound(chain, reason);
             return false;
         }
         hose->close();
     }
     if (chain.empty()) return nvkJoinPorts(m_pipeId, 1, target, targetPort);
     if (!moveHoseEnd(hoseEnd)) {
-        for (nvkDbConnectedObject* part : chain) delete part;
-        nvkJigMessage(L"Die Rohrleitung ist für die benötigten Übergänge zu kurz.");
+        nvkDropChainPipeTooShort(chain);
         return false;
     }
-    std::vector<AcDbObjectId> ids;
-    for (nvkDbConnectedObject* part : chain) {
-        const AcDbObjectId id = nvkAppendToModelSpace(part);
-        if (!id.isNull()) ids.push_back(id);
-    }
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        nvkJoinCoincidentPorts(ids[i], target);
-        for (std::size_t j = i + 1; j < ids.size(); ++j) nvkJoinCoincidentPorts(ids[i], ids[j]);
-    }
-    for (const AcDbObjectId& id : ids) {
-        const int port = nvkFreePortAt(id, hoseEnd);
-        if (port >= 0) return nvkJoinPorts(m_pipeId, 1, id, port);
-    }
-    return true;
+    AcDbObjectId endPart;
+    int endPort = -1;
+    nvkAppendChain(chain, target, hoseEnd, endPart, endPort);
+    return endPart.isNull() || nvkJoinPorts(m_pipeId, 1, endPart, endPort);
 }
 
 int nvkDrawFlexRohrJigger::handleDragResult(int status)
@@ -459,28 +447,9 @@ int nvkDrawFlexRohrJigger::handleDragResult(int status)
         setNextItem(kItemRedo);
         return 2;
     }
-    if (keyword == L"NO-DEFDISTS") {
-        nvkJigSetSetting(L"3DT_USE_DEFAULT_DISTANCES", 0);
-        return 0;
-    }
-    if (keyword.find(L"USE-DEFDISTS") != std::wstring::npos) {
-        nvkJigSetSetting(L"3DT_USE_DEFAULT_DISTANCES", 1);
-        const int k = std::stoi(keyword.substr(keyword.rfind(L'-') + 1));
-        if (k >= 0 && k < static_cast<int>(seams.distanceTables().size()))
-            seams.assignDistanceTable(m_partsSetName, k);
-        return 0;
-    }
+    if (handleDistanceKeyword(keyword, m_partsSetName)) return 0;
     if (keyword == L"REALTIMECHECK") {
-        const int wasOn = nvkJigSettingInt(L"USE_REALTIME_CHECK", 0);
-        if (wasOn) {
-            nvkJigSetSetting(L"USE_REALTIME_CHECK", 0);
-            return 0;
-        }
-        const double before = nvkJigSettingDouble(L"LASTUSED_DIST_CHECK", kRealtimeCheckDefaultDistance);
-        standardRealtimeCheckDialog(nvkTubeplanVars());
-        const int on = nvkJigSettingInt(L"USE_REALTIME_CHECK", 0);
-        const double after = nvkJigSettingDouble(L"LASTUSED_DIST_CHECK", kRealtimeCheckDefaultDistance);
-        if (on != wasOn || after != before) setupRealtimeCheck();
+        if (toggleRealtimeCheck()) setupRealtimeCheck();
         return 0;
     }
     if (keyword == L"BOW-BEFORE" || keyword == L"BOW-AFTER" || keyword == L"BOW-ON") {
@@ -509,52 +478,15 @@ int nvkDrawFlexRohrJigger::handleDragResult(int status)
         return 1;
     }
     if (keyword.rfind(L"HEIGHT-", 0) == 0) {
-        const int mode = keyword == L"HEIGHT-MANU"   ? 0
-                         : keyword == L"HEIGHT-CEIL" ? 1
-                         : keyword == L"HEIGHT-WALK" ? 2
-                         : keyword == L"HEIGHT-SEL"  ? 3
-                                                     : -1;
-        if (mode < 0) return 0;
-        const AcGePoint3d from = m_data->connected ? m_data->connection.getPosition() : m_data->startPoint;
-        AcGePoint3d target;
-        AcGePlane plane;
         nvkDbFlexRohr* hose = nullptr;
         if (acdbOpenObject(hose, m_pipeId, AcDb::kForRead) != Acad::eOk) return 0;
-        const bool given = getPunktVertikal(target, plane, from, mode, hose, seams.clearDistance);
+        double z = 0.0;
+        const bool picked = pickHeightTarget(keyword, hose, z);
         hose->close();
-        if (!given) return 0;
-        return seams.drawTrasseParts(this, target.z);
+        return picked ? seams.drawTrasseParts(this, z) : 0;
     }
-    if (keyword == L"AUTO-CONNECT") {
-        std::wstring message;
-        if (!seams.connectAnschluesse(m_data->connectionOwner, m_data->connectionIndex, AcDbObjectId(), 0, message))
-            return 0;
-        setNextItem(kItemNone);
-        return 1;
-    }
-    if (keyword == L"ANSCHWEISS") {
-        nvk3dBaseConstructData local(*m_data);
-        local.connected = false;
-        seams.weldBranchOntoPipe(&local, m_data);
-        if (!local.connected) return 0;
-        std::wstring message;
-        if (!seams.connectAnschluesse(local.connectionOwner, local.connectionIndex, m_data->connectionOwner,
-                                      m_data->connectionIndex, message))
-            return 0;
-        setNextItem(kItemNone);
-        return 1;
-    }
-    if (keyword == L"T-ANBIND") {
-        if (seams.insertTStueckConnection(m_data)) setNextItem(kItemNone);
-        return 1;
-    }
-    if (keyword == L"PROPERTIES") {
-        setNextData(m_data);
-        m_data->setBasicData(kItemPipe, m_data);
-        ++m_data->repeatCounter;
-        return 2;
-    }
-    return 0;
+    // Any keyword that is not one of the run's connection keywords keeps the drag going.
+    return std::max(handleRunKeyword(keyword), 0);
 }
 
 void nvkDrawFlexRohrJigger::endStep() {}

@@ -47,7 +47,9 @@ public:
     void setupRealtimeCheck();
     // Joins the hose's end to the connection its last point snapped onto, through an adapter
     // chain where needed (the hose then ends at the chain's open end). False when nothing was
-    // snapped, the end does not fit the connection or no chain was found (with a message).
+    // snapped, the end does not sit on the connection facing it (a hose's end is checked in
+    // place and direction, unlike the straight pipe's snap, which checks the place only) or no
+    // chain was found (with a message).
     bool joinSnappedHoseEnd();
 
     AcDbObjectId pipeId() const { return m_pipeId; }

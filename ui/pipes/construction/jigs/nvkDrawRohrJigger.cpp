@@ -1,5 +1,6 @@
 #include "nvkDrawRohrJigger.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -20,6 +21,7 @@
 #include "nvkJigSettings.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
+#include "nvkPartsSetsManager.h"
 #include "nvkPipeConstructItems.h"
 #include "nvkPipeJigSeams.h"
 #include "nvkSetUcs.h"
@@ -57,6 +59,15 @@ bool rowLengths(AcDbObjectId rowId, double& fixed, double& delivery)
     delivery = row->stangenLaenge > 0.0 && row->stangenLaenge < 1e300 ? row->stangenLaenge : 0.0;
     row->close();
     return true;
+}
+
+// The name of the parts set the pipe's row belongs to. The stored name is only the one read
+// with a saved part; a pipe made in this step knows its set by the row.
+std::wstring partsSetNameOf(const nvkDbRohr* pipe)
+{
+    if (!pipe) return std::wstring();
+    const std::wstring name = nvkPartsSetsManager::instance()->partsSetName(pipe->getPartsSetId());
+    return name.empty() ? pipe->storedPartsSetName() : name;
 }
 
 // The first own port of a part that is joined to nothing; -1 when none.
@@ -203,7 +214,7 @@ bool nvkDrawRohrJigger::createStepPart()
 void nvkDrawRohrJigger::updateMenuStates()
 {
     setItemState(L"NO-DEFDISTS", kNvkMenuChecked, !m_useDefaultDistances);
-    const int assigned = nvkPipeJigSeams().distanceTableOf(m_pipe ? m_pipe->storedPartsSetName() : std::wstring());
+    const int assigned = nvkPipeJigSeams().distanceTableOf(partsSetNameOf(m_pipe));
     const std::size_t count = nvkPipeJigSeams().distanceTables().size();
     for (std::size_t i = 0; i < count; ++i)
         setItemState(L"USE-DEFDISTS-" + std::to_wstring(i), kNvkMenuChecked,
@@ -401,31 +412,12 @@ int nvkDrawRohrJigger::handleDragResult(int status)
         setNextItem(kItemRedo);
         return 2;
     }
-    if (keyword == L"NO-DEFDISTS") {
-        nvkJigSetSetting(L"3DT_USE_DEFAULT_DISTANCES", 0);
-        m_useDefaultDistances = false;
-        return 0;
-    }
-    if (keyword.find(L"USE-DEFDISTS") != std::wstring::npos) {
-        nvkJigSetSetting(L"3DT_USE_DEFAULT_DISTANCES", 1);
-        m_useDefaultDistances = true;
-        const int n = std::stoi(keyword.substr(keyword.rfind(L'-') + 1));
-        if (n < 0 || n >= static_cast<int>(seams.distanceTables().size())) return 0;
-        seams.assignDistanceTable(m_pipe->storedPartsSetName(), n);
+    if (handleDistanceKeyword(keyword, partsSetNameOf(m_pipe))) {
+        m_useDefaultDistances = nvkJigSettingInt(L"3DT_USE_DEFAULT_DISTANCES", 1) != 0;
         return 0;
     }
     if (keyword == L"REALTIMECHECK") {
-        const int wasOn = nvkJigSettingInt(L"USE_REALTIME_CHECK", 0);
-        if (wasOn) {
-            nvkJigSetSetting(L"USE_REALTIME_CHECK", 0);
-            m_maxLength = DBL_MAX;
-            return 0;
-        }
-        const double before = nvkJigSettingDouble(L"LASTUSED_DIST_CHECK", kRealtimeCheckDefaultDistance);
-        standardRealtimeCheckDialog(nvkTubeplanVars());
-        const int on = nvkJigSettingInt(L"USE_REALTIME_CHECK", 0);
-        const double after = nvkJigSettingDouble(L"LASTUSED_DIST_CHECK", kRealtimeCheckDefaultDistance);
-        if (on != wasOn || after != before) updateRealtimeLimit();
+        if (toggleRealtimeCheck()) updateRealtimeLimit();
         return 0;
     }
     if (keyword.rfind(L"BOW-", 0) == 0) {
@@ -446,47 +438,11 @@ int nvkDrawRohrJigger::handleDragResult(int status)
         return 1;
     }
     if (keyword.rfind(L"HEIGHT-", 0) == 0) {
-        const int mode = keyword == L"HEIGHT-MANU"   ? 0
-                         : keyword == L"HEIGHT-CEIL" ? 1
-                         : keyword == L"HEIGHT-WALK" ? 2
-                         : keyword == L"HEIGHT-SEL"  ? 3
-                                                     : -1;
-        if (mode < 0) return 0;
-        const AcGePoint3d from = m_data->connected ? m_data->connection.getPosition() : m_data->startPoint;
-        AcGePoint3d target;
-        AcGePlane plane;
-        if (!getPunktVertikal(target, plane, from, mode, m_pipe, seams.clearDistance)) return 0;
-        return seams.drawTrasseParts(this, target.z);
+        double z = 0.0;
+        return pickHeightTarget(keyword, m_pipe, z) ? seams.drawTrasseParts(this, z) : 0;
     }
-    if (keyword == L"AUTO-CONNECT") {
-        std::wstring message;
-        if (!seams.connectAnschluesse(m_data->connectionOwner, m_data->connectionIndex, AcDbObjectId(), 0, message))
-            return 0;
-        setNextItem(kItemNone);
-        return 1;
-    }
-    if (keyword == L"ANSCHWEISS") {
-        nvk3dBaseConstructData local;
-        seams.weldBranchOntoPipe(&local, m_data);
-        if (!local.connected) return 0;
-        std::wstring message;
-        if (!seams.connectAnschluesse(local.connectionOwner, local.connectionIndex, m_data->connectionOwner,
-                                      m_data->connectionIndex, message))
-            return 0;
-        setNextItem(kItemNone);
-        return 1;
-    }
-    if (keyword == L"T-ANBIND") {
-        if (seams.insertTStueckConnection(m_data)) setNextItem(kItemNone);
-        return 1;
-    }
-    if (keyword == L"PROPERTIES") {
-        setNextData(m_data);
-        m_data->setBasicData(kItemPipe, m_data);
-        ++m_data->repeatCounter;
-        return 2;
-    }
-    return 0;
+    // Any keyword that is not one of the run's connection keywords keeps the drag going.
+    return std::max(handleRunKeyword(keyword), 0);
 }
 
 void nvkDrawRohrJigger::endStep()

@@ -5,6 +5,7 @@
 #include "NvkAnschluss.h"
 #include "nvkDbConnectedObject.h"
 #include "nvkPipeBaseJigger.h"
+#include "nvkTubeplanModule.h"
 #include "nvkUebergangSearch.h"
 
 int nvkJigChainSearch(const nvkDbConnectedObject* pipe, int pipePort, AcDbObjectId target, int targetPort,
@@ -68,4 +69,44 @@ bool nvkJoinCoincidentPorts(AcDbObjectId a, AcDbObjectId b)
         if (other >= 0) return nvkJoinPorts(a, index, b, other);
     }
     return false;
+}
+
+void nvkDropChainNotFound(std::vector<nvkDbConnectedObject*>& chain, const std::wstring& reason)
+{
+    for (nvkDbConnectedObject* part : chain) delete part;
+    chain.clear();
+    nvkJigMessage(nvkTubeplanText(L"Es konnte kein Übergang zum gezeigten Anschluss gefunden werden.\nGrund:\n") +
+                  reason);
+}
+
+void nvkDropChainPipeTooShort(std::vector<nvkDbConnectedObject*>& chain)
+{
+    for (nvkDbConnectedObject* part : chain) delete part;
+    chain.clear();
+    nvkJigMessage(L"Die Rohrleitung ist für die benötigten Übergänge zu kurz.");
+}
+
+void nvkAppendChain(const std::vector<nvkDbConnectedObject*>& chain, AcDbObjectId target, const AcGePoint3d& end,
+                    AcDbObjectId& endPart, int& endPort)
+{
+    endPart = AcDbObjectId();
+    endPort = -1;
+    std::vector<AcDbObjectId> ids;
+    for (nvkDbConnectedObject* part : chain) {
+        const AcDbObjectId id = nvkAppendToModelSpace(part);
+        if (!id.isNull()) ids.push_back(id);
+    }
+    // Every part joins the parts and the target whose ports lie on its own.
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        nvkJoinCoincidentPorts(ids[i], target);
+        for (std::size_t j = i + 1; j < ids.size(); ++j) nvkJoinCoincidentPorts(ids[i], ids[j]);
+    }
+    for (const AcDbObjectId& id : ids) {
+        const int port = nvkFreePortAt(id, end);
+        if (port >= 0) {
+            endPart = id;
+            endPort = port;
+            return;
+        }
+    }
 }

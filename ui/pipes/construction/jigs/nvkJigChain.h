@@ -19,3 +19,13 @@ int nvkJigChainSearch(const nvkDbConnectedObject* pipe, int pipePort, AcDbObject
 bool nvkJoinCoincidentPorts(AcDbObjectId a, AcDbObjectId b);
 // The number of a free port of the part at the point; -1 when none.
 int nvkFreePortAt(AcDbObjectId part, const AcGePoint3d& point);
+
+// A chain that is not inserted: its parts are deleted and the user is told why, either that
+// the search found none (with its reason) or that the pipe is too short for it.
+void nvkDropChainNotFound(std::vector<nvkDbConnectedObject*>& chain, const std::wstring& reason);
+void nvkDropChainPipeTooShort(std::vector<nvkDbConnectedObject*>& chain);
+// Appends a found chain to the drawing, its parts joined to each other and to the target where
+// their ports lie on each other. Out: the part left with a free port at `end`, where the pipe
+// joins, and that port's number (null part when none).
+void nvkAppendChain(const std::vector<nvkDbConnectedObject*>& chain, AcDbObjectId target, const AcGePoint3d& end,
+                    AcDbObjectId& endPart, int& endPort);

@@ -16,6 +16,9 @@
 #include "nvkDbConnectedObject.h"
 #include "nvkJigChain.h"
 #include "nvkPipeJigSeams.h"
+#include "standardRealtimeCheckDialog.h"
+#include "nvkJigSettings.h"
+#include "AcGePlane.h"
 #include "nvkTubeplanModule.h"
 
 namespace {
@@ -134,6 +137,89 @@ bool nvkPipeBaseJigger::update()
     for (CNvkAlignedDim* dim : aligned) delete dim;
     for (CNvkAngleDim* dim : angular) delete dim;
     return true;
+}
+
+int nvkPipeBaseJigger::handleRunKeyword(const std::wstring& keyword)
+{
+    nvkPipeJigServices& seams = nvkPipeJigSeams();
+    if (keyword == L"AUTO-CONNECT") {
+        std::wstring message;
+        if (!seams.connectAnschluesse(m_data->connectionOwner, m_data->connectionIndex, AcDbObjectId(), 0, message))
+            return 0;
+        setNextItem(kItemNone);
+        return 1;
+    }
+    if (keyword == L"ANSCHWEISS") {
+        // Fresh data: the routine says by the connection flag alone whether a branch was made.
+        nvkPipeConstructData branch;
+        seams.weldBranchOntoPipe(&branch, m_data);
+        if (!branch.connected) return 0;
+        std::wstring message;
+        if (!seams.connectAnschluesse(branch.connectionOwner, branch.connectionIndex, m_data->connectionOwner,
+                                      m_data->connectionIndex, message))
+            return 0;
+        setNextItem(kItemNone);
+        return 1;
+    }
+    if (keyword == L"T-ANBIND") {
+        // The step ends either way; a failed tee connection has removed its own variants.
+        if (seams.insertTStueckConnection(m_data)) setNextItem(kItemNone);
+        return 1;
+    }
+    if (keyword == L"PROPERTIES") return repeatStepWithProperties(kItemPipe);
+    return -1;
+}
+
+bool nvkPipeBaseJigger::handleDistanceKeyword(const std::wstring& keyword, const std::wstring& partsSetName)
+{
+    if (keyword == L"NO-DEFDISTS") {
+        nvkJigSetSetting(L"3DT_USE_DEFAULT_DISTANCES", 0);
+        return true;
+    }
+    if (keyword.find(L"USE-DEFDISTS") == std::wstring::npos) return false;
+    nvkJigSetSetting(L"3DT_USE_DEFAULT_DISTANCES", 1);
+    const int n = std::stoi(keyword.substr(keyword.rfind(L'-') + 1));
+    nvkPipeJigServices& seams = nvkPipeJigSeams();
+    if (n >= 0 && n < static_cast<int>(seams.distanceTables().size())) seams.assignDistanceTable(partsSetName, n);
+    return true;
+}
+
+bool nvkPipeBaseJigger::toggleRealtimeCheck()
+{
+    const int wasOn = nvkJigSettingInt(L"USE_REALTIME_CHECK", 0);
+    if (wasOn) {
+        nvkJigSetSetting(L"USE_REALTIME_CHECK", 0);
+        return true;
+    }
+    const double before = nvkJigSettingDouble(L"LASTUSED_DIST_CHECK", kRealtimeCheckDefaultDistance);
+    standardRealtimeCheckDialog(nvkTubeplanVars());
+    const int on = nvkJigSettingInt(L"USE_REALTIME_CHECK", 0);
+    const double after = nvkJigSettingDouble(L"LASTUSED_DIST_CHECK", kRealtimeCheckDefaultDistance);
+    return on != wasOn || after != before;
+}
+
+bool nvkPipeBaseJigger::pickHeightTarget(const std::wstring& keyword, const AcDbEntity* part, double& targetZ)
+{
+    const int mode = keyword == L"HEIGHT-MANU"   ? 0
+                     : keyword == L"HEIGHT-CEIL" ? 1
+                     : keyword == L"HEIGHT-WALK" ? 2
+                     : keyword == L"HEIGHT-SEL"  ? 3
+                                                 : -1;
+    if (mode < 0 || !m_data) return false;
+    const AcGePoint3d from = m_data->connected ? m_data->connection.getPosition() : m_data->startPoint;
+    AcGePoint3d target;
+    AcGePlane plane;
+    if (!getPunktVertikal(target, plane, from, mode, part, nvkPipeJigSeams().clearDistance)) return false;
+    targetZ = target.z;
+    return true;
+}
+
+int nvkPipeBaseJigger::repeatStepWithProperties(int item)
+{
+    setNextData(m_data);
+    m_data->setBasicData(item, m_data);
+    ++m_data->repeatCounter;
+    return 2;
 }
 
 std::wstring nvkPipeBaseJigger::keywordOf(int status) const
@@ -326,9 +412,7 @@ bool nvkPipeBaseJigger::connectToSnappedAnschluss()
     std::wstring reason;
     AcGePoint3d pipeEnd = end->getPosition();
     if (!nvkPipeJigSeams().findUebergaengeBetweenParts(pipe, 1, target, targetPort, chain, pipeEnd, reason)) {
-        for (nvkDbConnectedObject* part : chain) delete part;
-        nvkJigMessage(nvkTubeplanText(L"Es konnte kein Übergang zum gezeigten Anschluss gefunden werden.\nGrund:\n") +
-                      reason);
+        nvkDropChainNotFound(chain, reason);
         return false;
     }
     if (chain.empty()) {
@@ -338,28 +422,10 @@ bool nvkPipeBaseJigger::connectToSnappedAnschluss()
     }
     // The pipe ends where the chain begins.
     if (!pipe->moveEndPoint(pipeEnd)) {
-        for (nvkDbConnectedObject* part : chain) delete part;
-        nvkJigMessage(L"Die Rohrleitung ist für die benötigten Übergänge zu kurz.");
+        nvkDropChainPipeTooShort(chain);
         return false;
     }
-    std::vector<AcDbObjectId> ids;
-    for (nvkDbConnectedObject* part : chain) {
-        const AcDbObjectId id = nvkAppendToModelSpace(part);
-        if (!id.isNull()) ids.push_back(id);
-    }
-    // Every part joins the parts and the target whose ports lie on its own.
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        nvkJoinCoincidentPorts(ids[i], target);
-        for (std::size_t j = i + 1; j < ids.size(); ++j) nvkJoinCoincidentPorts(ids[i], ids[j]);
-    }
-    for (AcDbObjectId id : ids) {
-        const int port = nvkFreePortAt(id, pipeEnd);
-        if (port >= 0) {
-            m_snapJoinPart = id;
-            m_snapJoinPort = port;
-            break;
-        }
-    }
+    nvkAppendChain(chain, target, pipeEnd, m_snapJoinPart, m_snapJoinPort);
     return true;
 }
 

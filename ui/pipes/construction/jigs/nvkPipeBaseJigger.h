@@ -10,6 +10,9 @@
 // - The free-space check runs inside a transaction of the working drawing; a failure aborts
 //   it, so nothing is left moved. Moving the previous part's neighbours with it is the
 //   editing subsystem's service (nvkPipeJigSeams().moveNeighbours).
+// - The keywords the run steps share (connections made elsewhere, properties, clear distances,
+//   realtime check, height) are answered here, so the straight-pipe, hose and bend steps
+//   cannot drift apart; each step keeps what is its own (the hose's slope and end moves).
 // - connectToSnappedAnschluss asks the chain search from the snapped connection back to the
 //   pipe, shortens the pipe to the chain's open end, appends the adapter chain and joins it to the snapped
 //   connection at once; the join of the pipe itself to the chain (or directly to the snapped
@@ -52,8 +55,9 @@ public:
     // (registered with the framework; null: nothing changes).
     void adoptPreparedData(nvk3dBaseConstructData* prepared);
 
-    // Makes room at the previous part for a fitting whose joining connection lies at `point`
-    // (see the Part of the family); 1 when the previous part reaches the point.
+    // Makes room at the previous part for a fitting whose joining connection lies at `point`:
+    // a pipe without fixed length is lengthened or shortened, anything else moved with its
+    // neighbours (see the choices above); 1 when the previous part reaches the point.
     int checkFreeSpace(AcDbEntity* fitting, const AcGePoint3d& point, bool messages);
     int checkFreeSpaceForFitting(nvkDbConnectedObject* fitting, int joiningPort);
 
@@ -67,6 +71,27 @@ public:
     // Joins the appended pipe's port 1 where connectToSnappedAnschluss decided; false when
     // there is nothing to join.
     bool joinSnappedEnd(AcDbObjectId pipeId);
+
+    // The keywords every pipe step answers alike: AUTO-CONNECT, ANSCHWEISS and T-ANBIND close
+    // the run by a connection made elsewhere (next item 0), PROPERTIES repeats the step with
+    // the properties request. The drag result, or -1 when the keyword is none of them.
+    int handleRunKeyword(const std::wstring& keyword);
+
+    // The options every pipe step answers alike, each keeping the drag going:
+    // NO-DEFDISTS and USE-DEFDISTS-n turn the clear distances off, or on with distance table n
+    // for the parts set; false for any other keyword.
+    bool handleDistanceKeyword(const std::wstring& keyword, const std::wstring& partsSetName);
+    // REALTIMECHECK: off when it is on, else the check's settings dialog; true when the check's
+    // state or distance changed (the step then recomputes what it limits).
+    bool toggleRealtimeCheck();
+    // HEIGHT-MANU, -CEIL, -WALK, -SEL: the height the step's run climbs or drops to from the
+    // step's start, picked for `part` (the route drawing then draws the vertical run); false
+    // when nothing was picked or the keyword names no picker.
+    bool pickHeightTarget(const std::wstring& keyword, const AcDbEntity* part, double& targetZ);
+
+    // PROPERTIES: the current step data becomes the next one again, set to the item, with its
+    // properties request raised, so that the step is prepared anew with the dialog; 2.
+    int repeatStepWithProperties(int item);
 
     // The internal keyword of a drag status (keyword number).
     std::wstring keywordOf(int status) const;

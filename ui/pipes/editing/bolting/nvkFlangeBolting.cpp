@@ -27,6 +27,7 @@
 #include "nvkDbFlanschDataDict.h"
 #include "nvkDbNetComponent.h"
 #include "nvkFrameworkManager.h"
+#include "nvkJointLists.h"
 #include "nvkPartsSetsManager.h"
 #include "nvkPipeWelds.h"
 #include "nvkReportNavigator.h"
@@ -174,25 +175,6 @@ void ensureLayer(AcDbDatabase* db, const std::wstring& name)
     layers->close();
 }
 
-void eraseScrews(const AcDbObjectIdArray& ids)
-{
-    for (int i = 0; i < ids.length(); ++i) {
-        AcDbEntity* screw = nullptr;
-        if (ids[i].isNull() || ids[i].isErased() || acdbOpenObject(screw, ids[i], AcDb::kForWrite) != Acad::eOk)
-            continue;
-        screw->erase();
-        screw->close();
-    }
-}
-
-// Erases the screws the connection lists and leaves its list empty.
-void clearScrews(nvkDbConnectedObject* part, int connection)
-{
-    AcDbObjectIdArray ids;
-    if (part->getExtIdArrayData(connection, kScrewData, ids)) eraseScrews(ids);
-    part->setExtIdArrayData(connection, kScrewData, AcDbObjectIdArray());
-}
-
 AcDbObjectId appendToModelSpace(AcDbEntity* entity)
 {
     AcDbDatabase* db = workingDb();
@@ -234,16 +216,6 @@ bool readFlangeRow(AcDbObjectId rowId, FlangeRow& row)
 }
 
 bool isZero(double value) { return std::fabs(value) <= 1e-10; }
-
-// The user's selection; false unless it ended normally.
-bool selectParts(std::vector<AcDbObjectId>& ids)
-{
-    ads_name set;
-    if (acedSSGet(L"", nullptr, nullptr, nullptr, set) != RTNORM) return false;
-    const bool ok = arxSelectionSetIds(set, ids);
-    acedSSFree(set);
-    return ok;
-}
 
 void addReport(AcDbDictionary* reports, const std::wstring& text, int kind, AcDbObjectId partId,
                AcDbObjectId matingId, const AcGePoint3d& position)
@@ -381,7 +353,7 @@ nvkBoltResult boltFlangePair(nvkDbConnectedObject* part, int a, AcDbObjectId mat
             // A half-bolted pair would leave screws no list knows of.
             AcDbObjectIdArray partial;
             for (const AcDbObjectId& m : made) partial.append(m);
-            eraseScrews(partial);
+            nvkEraseListed(partial);
             return kBoltFailed;
         }
         made.push_back(id);
@@ -524,64 +496,34 @@ void boltFlangesOn(const std::vector<AcDbObjectId>& selection)
     getMaterialColorFromDwg(L"Zink", screwFile(L"Screws\\Materials_2k4.dwg"), material, color);
     nvkSetScrewMaterial(material, color);
 
-    // First pass: the screws recorded on the selected parts' flanges go; parts without a
-    // flange connection drop out. The lists left empty count as none for the second pass, so
-    // a pair of two selected parts is bolted once, from the part met first.
-    std::vector<AcDbObjectId> parts;
-    for (const AcDbObjectId& id : selection) {
-        nvkDbConnectedObject* part = nullptr;
-        if (acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) continue;
-        bool flanged = false;
-        for (int i = 0; i < part->anschlussAnzahl(false); ++i) {
-            const NvkAnschluss* connection = part->getAnschluss(i);
-            if (!connection || connection->getVerbindungsTyp() != kFlangeType) continue;
-            clearScrews(part, i);
-            flanged = true;
-        }
-        part->close();
-        if (flanged) parts.push_back(id);
-    }
-
+    const std::vector<AcDbObjectId> parts = nvkClearJointLists(selection, kFlangeType, kScrewData);
     int failures = 0;
     int mismatches = 0;
-    for (const AcDbObjectId& id : parts) {
-        nvkDbConnectedObject* part = nullptr;
-        if (acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) continue;
-        for (int k = 0; k < part->anschlussAnzahl(false); ++k) {
-            const NvkAnschluss* connection = part->getAnschluss(k);
-            if (!connection || connection->getVerbindungsTyp() != kFlangeType ||
-                connection->data().istDurchgangsflansch())
-                continue;
-            AcDbObjectId matingId;
-            NvkAnschluss matingConnection;
-            int matingNumber = 0;
-            if (!findMatingFlange(id, *connection, matingId, matingConnection, matingNumber)) continue;
-            bool taken = false;
-            nvkDbConnectedObject* mating = nullptr;
-            if (acdbOpenObject(mating, matingId, AcDb::kForRead) == Acad::eOk) {
-                taken = mating->hasExtIdArrayData(matingNumber, kScrewData);
-                mating->close();
-            }
-            if (taken) continue;
-            const AcGePoint3d position = connection->getPosition();
-            std::vector<AcDbObjectId> screws;
-            const nvkBoltResult result = boltFlangePair(part, k, matingId, matingNumber, screws);
-            if (result == kBoltFailed) {
-                addReport(reports, L"Keine passenden Schrauben gefunden", 0, id, matingId, position);
-                ++failures;
-                continue;
-            }
-            AcDbObjectIdArray list;
-            for (const AcDbObjectId& screw : screws) list.append(screw);
-            part->setExtIdArrayData(k, kScrewData, list);
-            if (result == kBoltedCountsDiffer) {
-                addReport(reports, L"Flanschpaare haben voneinader abweichende Schraubenanzahlen", 1, id, matingId,
-                          position);
-                ++mismatches;
-            }
+    nvkForEachJointPort(parts, kFlangeType, [&](AcDbObjectId id, nvkDbConnectedObject* part, int k,
+                                                const NvkAnschluss& connection) {
+        if (connection.data().istDurchgangsflansch()) return;
+        AcDbObjectId matingId;
+        NvkAnschluss matingConnection;
+        int matingNumber = 0;
+        if (!findMatingFlange(id, connection, matingId, matingConnection, matingNumber)) return;
+        if (nvkJointListed(matingId, matingNumber, kScrewData)) return;
+        const AcGePoint3d position = connection.getPosition();
+        std::vector<AcDbObjectId> screws;
+        const nvkBoltResult result = boltFlangePair(part, k, matingId, matingNumber, screws);
+        if (result == kBoltFailed) {
+            addReport(reports, L"Keine passenden Schrauben gefunden", 0, id, matingId, position);
+            ++failures;
+            return;
         }
-        part->close();
-    }
+        AcDbObjectIdArray list;
+        for (const AcDbObjectId& screw : screws) list.append(screw);
+        part->setExtIdArrayData(k, kScrewData, list);
+        if (result == kBoltedCountsDiffer) {
+            addReport(reports, L"Flanschpaare haben voneinader abweichende Schraubenanzahlen", 1, id, matingId,
+                      position);
+            ++mismatches;
+        }
+    });
     if (reports) reports->close();
 
     if (failures > 0) {
@@ -596,27 +538,19 @@ void boltFlangesOn(const std::vector<AcDbObjectId>& selection)
     }
 }
 
-void removeFlangeBoltingOn(const std::vector<AcDbObjectId>& selection)
-{
-    for (const AcDbObjectId& id : selection) {
-        nvkDbConnectedObject* part = nullptr;
-        if (acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) continue;
-        for (int i = 0; i < part->anschlussAnzahl(false); ++i) clearScrews(part, i);
-        part->close();
-    }
-}
+void removeFlangeBoltingOn(const std::vector<AcDbObjectId>& selection) { nvkClearAllJointLists(selection, kScrewData); }
 
 void boltFlanges()
 {
     chooseScrewCatalogue();
     std::vector<AcDbObjectId> ids;
-    if (selectParts(ids)) boltFlangesOn(ids);
+    if (nvkSelectParts(ids)) boltFlangesOn(ids);
 }
 
 void removeFlangeBolting()
 {
     std::vector<AcDbObjectId> ids;
-    if (selectParts(ids)) removeFlangeBoltingOn(ids);
+    if (nvkSelectParts(ids)) removeFlangeBoltingOn(ids);
 }
 
 void nvkFlangeBoltingAttach()

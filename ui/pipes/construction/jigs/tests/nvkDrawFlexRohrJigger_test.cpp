@@ -9,14 +9,19 @@
 #include "AcDbObjectPointer.h"
 #include "HostInput.h"
 #include "NvkAnschluss.h"
+#include "SolidbaseDbData.h"
 #include "WinMessageBox.h"
 #include "catalogue_fixture.h"
 #include "nvkDbFlexRohr.h"
 #include "nvkDbNetComponent.h"
 #include "nvkDbRohr.h"
+#include "nvkDrawBogenJigger.h"
 #include "nvkDrawFlexRohrJigger.h"
+#include "nvkDrawRohrJigger.h"
+#include "nvkConstructInput.h"
 #include "nvkJigSettings.h"
 #include "nvkPartsSet.h"
+#include "nvkPartsSetsManager.h"
 #include "nvkPipeConstructItems.h"
 #include "nvkPipeJigSeams.h"
 
@@ -64,6 +69,88 @@ int noAdapter(const nvkDbConnectedObject*, int, AcDbObjectId target, int targetP
     AcDbObjectPointer<nvkDbConnectedObject> part(target, AcDb::kForRead);
     pipeEnd = part->getAnschluss(targetPort)->getPosition();
     return 1;
+}
+
+// Doubles of the services the keywords of a pipe step call, with what they were asked.
+struct RunServices {
+    bool branchMade = true;     // the weld-on branch: made, or cancelled with its data untouched
+    int connectResult = 1;      // automatic connection
+    int teeResult = 1;          // tee connection
+    AcDbObjectId branchPart;    // where the branch is welded on (its cut-out 3)
+    int welds = 0;
+    bool weldDataWasFresh = true;  // no connection flag on entry
+    const nvk3dBaseConstructData* weldPrevious = nullptr;
+    int connects = 0;
+    AcDbObjectId from, to;
+    int fromPort = -1, toPort = -1;
+    const nvk3dBaseConstructData* teeData = nullptr;
+} g_run;
+
+int weldBranchDouble(nvk3dBaseConstructData* local, nvk3dBaseConstructData* current)
+{
+    ++g_run.welds;
+    g_run.weldDataWasFresh = !local->connected;
+    g_run.weldPrevious = current;
+    if (!g_run.branchMade) return 0;
+    local->setBasicData(kItemPipe, current->connection, g_run.branchPart, 3, false);
+    return 1;
+}
+
+int connectDouble(AcDbObjectId from, int fromPort, AcDbObjectId to, int toPort, std::wstring&)
+{
+    ++g_run.connects;
+    g_run.from = from;
+    g_run.fromPort = fromPort;
+    g_run.to = to;
+    g_run.toPort = toPort;
+    return g_run.connectResult;
+}
+
+int teeDouble(nvk3dBaseConstructData* current)
+{
+    g_run.teeData = current;
+    return g_run.teeResult;
+}
+
+AcDbObjectId g_stepPipeRow;
+
+double g_heightDrawnTo = 0.0;
+int g_heightDraws = 0;
+int drawHeightRecorded(nvkPipeBaseJigger*, double z)
+{
+    ++g_heightDraws;
+    g_heightDrawnTo = z;
+    return 1;
+}
+
+std::vector<std::wstring> twoTables() { return {L"Standard", L"Eng"}; }
+std::wstring g_assignedSet;
+int g_assignedTable = -1;
+int assignRecorded(const std::wstring& set, int table)
+{
+    g_assignedSet = set;
+    g_assignedTable = table;
+    return 1;
+}
+
+// The straight pipe's preparation for a step that continues from a connection: 100 long.
+int preparePipeAtConnection(nvkDbRohr* pipe, nvk3dBaseConstructData* data, std::wstring&,
+                            nvk3dBaseConstructData*& newData)
+{
+    newData = nullptr;
+    pipe->setDimensions(g_stepPipeRow);
+    const AcGePoint3d start = data->connection.getPosition();
+    return pipe->setGeometry(start, start + data->connection.getNormal().normal() * 100.0, AcGeVector3d::kZAxis);
+}
+
+// The drag status of a keyword of the step's menu; 0 when the menu lacks it.
+int statusOf(nvkPipeBaseJigger& jig, const std::wstring& keyword)
+{
+    for (int k = 1;; ++k) {
+        const CString at = jig.keywords().getInternalKeyWordAt(k);
+        if (at.IsEmpty()) return 0;
+        if (std::wstring(at.GetString()) == keyword) return k;
+    }
 }
 
 class FlexRohrJigTest : public testing::Test {
@@ -127,6 +214,34 @@ protected:
         AcDbObjectPointer<nvkDbFlexRohr> hose(hoseId, AcDb::kForRead);
         const AcGePoint3dArray points = hose->getControlPoints();
         return std::vector<AcGePoint3d>(points.begin(), points.end());
+    }
+
+    enum class Step { Hose, StraightPipe, Bend };
+    // A step of the kind continuing from a pipe of its own ending at (x, 0) and facing +Y, so
+    // that no step meets the end of another: a hose picked to (x, 800), a straight pipe
+    // prepared by the double (preparePipeAtConnection), a bend with only a height keyword.
+    // Null when the step could not be made.
+    std::unique_ptr<nvkPipeBaseJigger> stepFrom(Step step, double x)
+    {
+        const AcDbObjectId previous = pipe({x, -1000, 0}, {x, 0, 0});
+        data = nvkPipeConstructData();
+        data.setBasicData(step == Step::Hose ? kItemFlexPipe : kItemPipe, portOf(previous, 1), previous, 1, false);
+        if (step == Step::Hose) {
+            auto hose = std::make_unique<nvkDrawFlexRohrJigger>();
+            const std::wstring point = std::to_wstring(x) + L",800,0";
+            if (pick(*hose, {point.c_str(), L""}) != 0 || hose->pipeId().isNull()) return nullptr;
+            return hose;
+        }
+        if (step == Step::StraightPipe) {
+            auto straight = std::make_unique<nvkDrawRohrJigger>();
+            straight->setData(&data);
+            if (!straight->createStepPart()) return nullptr;
+            return straight;
+        }
+        auto bend = std::make_unique<nvkDrawBogenJigger>();
+        bend->setData(&data);
+        bend->setMenu(L"Test:|CMD|<Ende,E|Ende,E|Ende><HEIGHT-MANU|HEIGHT-MANU|manuell>");
+        return bend;
     }
 
     ConstructionDrawing drawing;
@@ -319,4 +434,283 @@ TEST_F(FlexRohrJigTest, AKeywordEndsThePickingAndIsAnsweredForTheNewHose)
     EXPECT_EQ(g_connectedFrom, jig.pipeId());
     EXPECT_EQ(g_connectedPort, 1);
     EXPECT_EQ(jig.nextData()->constructItem, kItemNone);
+}
+
+TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheConnectionKeywordsAlike)
+{
+    nvkPipeJigSeams().weldBranchOntoPipe = &weldBranchDouble;
+    nvkPipeJigSeams().connectAnschluesse = &connectDouble;
+    nvkPipeJigSeams().insertTStueckConnection = &teeDouble;
+    nvkPipeJigSeams().prepareRohrForStep = &preparePipeAtConnection;
+    g_stepPipeRow = pipeRow;
+    const AcDbObjectId branched = pipe({-3000, -1000, 0}, {-3000, 1000, 0});
+    double x = 0.0;
+
+    enum class Connect { None, BranchToStep, StepToAny };
+    struct Case {
+        const char* name;
+        const wchar_t* keyword;
+        bool branchMade;
+        int connectResult;
+        int teeResult;
+        int result;
+        int nextItem;  // -1: no next step data; -2: the step itself again, repeated
+        Connect connect;
+    };
+    const Case cases[] = {
+        {"weld-on branch joined to the run", L"ANSCHWEISS", true, 1, 1, 1, kItemNone, Connect::BranchToStep},
+        {"weld-on branch not joined", L"ANSCHWEISS", true, 0, 1, 0, -1, Connect::BranchToStep},
+        // A step that began at a connection must not take the cancelled branch for one.
+        {"weld-on branch cancelled", L"ANSCHWEISS", false, 1, 1, 0, -1, Connect::None},
+        {"tee connection made", L"T-ANBIND", true, 1, 1, 1, kItemNone, Connect::None},
+        {"tee connection failed ends the step too", L"T-ANBIND", true, 1, 0, 1, -1, Connect::None},
+        {"automatic connection made", L"AUTO-CONNECT", true, 1, 1, 1, kItemNone, Connect::StepToAny},
+        {"automatic connection failed", L"AUTO-CONNECT", true, 0, 1, 0, -1, Connect::StepToAny},
+        {"properties repeat the step", L"PROPERTIES", true, 1, 1, 2, -2, Connect::None},
+    };
+    for (const bool hoseStep : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(hoseStep ? "hose: " : "straight pipe: ") + c.name);
+            g_run = RunServices();
+            g_run.branchMade = c.branchMade;
+            g_run.connectResult = c.connectResult;
+            g_run.teeResult = c.teeResult;
+            g_run.branchPart = branched;
+            x += 1000.0;
+            const std::unique_ptr<nvkPipeBaseJigger> jig = stepFrom(hoseStep ? Step::Hose : Step::StraightPipe, x);
+            ASSERT_NE(jig, nullptr);
+            // The step's own connection: the hose's end, or the previous part's port.
+            const AcDbObjectId stepPart = data.connectionOwner;
+            const int stepPort = data.connectionIndex;
+            const int status = statusOf(*jig, c.keyword);
+            ASSERT_GT(status, 0);
+            EXPECT_EQ(jig->handleDragResult(status), c.result);
+
+            if (c.nextItem == -1) {
+                EXPECT_EQ(jig->nextData(), nullptr);
+            } else if (c.nextItem == -2) {
+                EXPECT_EQ(jig->nextData(), &data);
+                EXPECT_EQ(data.constructItem, kItemPipe);
+                EXPECT_EQ(data.repeatCounter, 1);
+            } else {
+                ASSERT_NE(jig->nextData(), nullptr);
+                EXPECT_EQ(jig->nextData()->constructItem, c.nextItem);
+                delete jig->nextData();
+            }
+            if (std::wstring(c.keyword) == L"ANSCHWEISS") {
+                EXPECT_EQ(g_run.welds, 1);
+                EXPECT_TRUE(g_run.weldDataWasFresh);
+                EXPECT_EQ(g_run.weldPrevious, &data);
+            }
+            if (std::wstring(c.keyword) == L"T-ANBIND") {
+                EXPECT_EQ(g_run.teeData, &data);
+            }
+            switch (c.connect) {
+            case Connect::None:
+                EXPECT_EQ(g_run.connects, 0);
+                break;
+            case Connect::BranchToStep:
+                EXPECT_EQ(g_run.connects, 1);
+                EXPECT_EQ(g_run.from, branched);
+                EXPECT_EQ(g_run.fromPort, 3);
+                EXPECT_EQ(g_run.to, stepPart);
+                EXPECT_EQ(g_run.toPort, stepPort);
+                break;
+            case Connect::StepToAny:
+                EXPECT_EQ(g_run.connects, 1);
+                EXPECT_EQ(g_run.from, stepPart);
+                EXPECT_EQ(g_run.fromPort, stepPort);
+                EXPECT_TRUE(g_run.to.isNull());
+                break;
+            }
+        }
+    }
+}
+
+TEST_F(FlexRohrJigTest, AHoseEndIsJoinedOnlyToASnappedConnectionAtItsPlaceFacingIt)
+{
+    struct Case {
+        const char* name;
+        AcGeVector3d offset;  // of the snapped connection from the hose's end
+        bool facingTheHose;
+        bool joined;
+    };
+    const Case cases[] = {
+        {"at the end, facing it", {0, 0, 0}, true, true},
+        {"at the end, facing away", {0, 0, 0}, false, false},
+        {"beside the end, facing it", {0, 5, 0}, true, false},
+    };
+    // With a bend table, a hose whose end sits on a connection it is not joined to ends the run.
+    {
+        const AcDbObjectId bends = drawing.table(setId, L"RWB_BOGEN90_3D");
+        ASSERT_FALSE(bends.isNull());
+        AcDbObjectPointer<nvkPartsSet> set(setId, AcDb::kForWrite);
+        set->setLruDictFor(L"Boegen", bends);
+    }
+    double y = 0.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_chainSearches = 0;
+        y += 5000.0;
+        // The target's connection at (1000, y) faces -X, towards the hose.
+        const AcDbObjectId target = pipe({2000, y, 0}, {1000, y, 0});
+        const AcDbObjectId start = pipe({-1000, y, 0}, {0, y, 0});
+        data = nvkPipeConstructData();
+        data.setBasicData(kItemFlexPipe, portOf(start, 1), start, 1, false);
+        nvkDrawFlexRohrJigger jig;
+        const std::wstring middle = L"500," + std::to_wstring(y + 300) + L",0";
+        const std::wstring end = L"1000," + std::to_wstring(y) + L",0";
+        ASSERT_EQ(pick(jig, {middle.c_str(), end.c_str()}), 0);
+        ASSERT_TRUE(jig.endConnected());
+        // What the snap reports for the end: the target's connection, moved or turned.
+        NvkAnschluss snapped = portOf(target, 1);
+        snapped.setPosition(snapped.getPosition() + c.offset);
+        if (!c.facingTheHose) {
+            const AcGeVector3d x = snapped.getXVec();
+            snapped.setCoords(x, -snapped.getYVec());
+        }
+        SolidbaseDbData::instance()->setAnschlussSnappingData(true, &snapped, target, 1);
+
+        EXPECT_EQ(jig.handleDragResult(0), 1);
+        SolidbaseDbData::instance()->setAnschlussSnappingData(false, nullptr, AcDbObjectId(), -1);
+        EXPECT_EQ(g_chainSearches, c.joined ? 1 : 0);
+        EXPECT_EQ(portOf(target, 1).getConBauteilId(), c.joined ? jig.pipeId() : AcDbObjectId());
+        EXPECT_EQ(portOf(jig.pipeId(), 1).getConBauteilId(), c.joined ? target : AcDbObjectId());
+        ASSERT_NE(jig.nextData(), nullptr);
+        EXPECT_EQ(jig.nextData()->constructItem, c.joined ? kItemNone : kItemEnd);
+    }
+}
+
+TEST_F(FlexRohrJigTest, AHoseOrPipeTooShortForTheAdaptersStaysUnjoinedAndSaysSo)
+{
+    nvkPipeJigSeams().findUebergaengeBetweenParts = &oneAdapter;
+    nvkPipeJigSeams().prepareRohrForStep = &preparePipeAtConnection;
+    g_stepPipeRow = pipeRow;
+    const auto adapters = [&] {
+        int n = 0;
+        for (const AcDbObjectId& id : drawing.db()->allObjectIds()) {
+            AcDbObjectPointer<nvkDbNetComponent> part(id, AcDb::kForRead);
+            if (part.openStatus() == Acad::eOk && !id.isErased()) ++n;
+        }
+        return n;
+    };
+    double y = 0.0;
+    for (const bool hoseStep : {true, false}) {
+        SCOPED_TRACE(hoseStep ? "hose" : "straight pipe");
+        nvkMessageBoxes::clearRecords();
+        g_chainSearches = 0;
+        y += 5000.0;
+        // The target's connection 55 ahead of the start faces it: the adapter (50) would leave 5.
+        const AcDbObjectId target = pipe({2000, y, 0}, {55, y, 0});
+        const AcDbObjectId start = pipe({-1000, y, 0}, {0, y, 0});
+        data = nvkPipeConstructData();
+        data.setBasicData(hoseStep ? kItemFlexPipe : kItemPipe, portOf(start, 1), start, 1, false);
+        const std::wstring end = L"55," + std::to_wstring(y) + L",0";
+        if (hoseStep) {
+            nvkDrawFlexRohrJigger jig;
+            ASSERT_EQ(pick(jig, {end.c_str()}), 0);
+            EXPECT_EQ(jig.handleDragResult(0), 1);
+            EXPECT_NE(jig.nextData()->constructItem, kItemNone);
+        } else {
+            nvkDrawRohrJigger jig;
+            jig.setData(&data);
+            ASSERT_TRUE(jig.createStepPart());
+            AcGePoint3d picked(55, y, 0);
+            ASSERT_TRUE(nvkSnapToAnschluss(picked, start));
+            jig.applySample(picked);
+            jig.m_sampleChanged = true;
+            jig.updateGeometry();
+            EXPECT_FALSE(jig.connectToSnappedAnschluss());
+        }
+        EXPECT_EQ(g_chainSearches, 1);
+        EXPECT_EQ(adapters(), 0);
+        EXPECT_TRUE(portOf(target, 1).getConBauteilId().isNull());
+        const auto boxes = nvkMessageBoxes::records();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find(L"für die benötigten Übergänge zu kurz"), std::wstring::npos);
+    }
+}
+
+TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheOptionKeywordsAlike)
+{
+    nvkPipeJigSeams().prepareRohrForStep = &preparePipeAtConnection;
+    nvkPipeJigSeams().distanceTables = &twoTables;
+    nvkPipeJigSeams().assignDistanceTable = &assignRecorded;
+    g_stepPipeRow = pipeRow;
+    // The current parts set by its name, as the start data and the weld-on branch set it.
+    const std::wstring setName = nvkPartsSetsManager::instance()->partsSetName(setId);
+    ASSERT_FALSE(setName.empty());
+    drawing.setCurrentPartsSet(setName);
+    struct Case {
+        const char* name;
+        const wchar_t* keyword;
+        int defaultDistances;  // the setting afterwards
+        int table;             // assigned to the step's parts set; -1 none
+        int realtimeCheck;     // the setting afterwards
+    };
+    const Case cases[] = {
+        {"no clear distances", L"NO-DEFDISTS", 0, -1, 1},
+        {"clear distances of table 1", L"USE-DEFDISTS-1", 1, 1, 1},
+        {"realtime check switched off", L"REALTIMECHECK", 0, -1, 0},
+    };
+    double x = 0.0;
+    for (const bool hoseStep : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(hoseStep ? "hose: " : "straight pipe: ") + c.name);
+            nvkJigSetSetting(L"3DT_USE_DEFAULT_DISTANCES", 0);
+            nvkJigSetSetting(L"USE_REALTIME_CHECK", 1);
+            g_assignedSet.clear();
+            g_assignedTable = -1;
+            x += 1000.0;
+            const std::unique_ptr<nvkPipeBaseJigger> jig = stepFrom(hoseStep ? Step::Hose : Step::StraightPipe, x);
+            ASSERT_NE(jig, nullptr);
+            const int status = statusOf(*jig, c.keyword);
+            ASSERT_GT(status, 0);
+            EXPECT_EQ(jig->handleDragResult(status), 0);  // the step goes on
+            EXPECT_EQ(jig->nextData(), nullptr);
+            EXPECT_EQ(nvkJigSettingInt(L"3DT_USE_DEFAULT_DISTANCES", -1), c.defaultDistances);
+            EXPECT_EQ(g_assignedTable, c.table);
+            // The table goes to the parts set of the step's row, for a new pipe too.
+            EXPECT_EQ(g_assignedSet, c.table >= 0 ? setName : L"");
+            EXPECT_EQ(nvkJigSettingInt(L"USE_REALTIME_CHECK", -1), c.realtimeCheck);
+        }
+    }
+}
+
+TEST_F(FlexRohrJigTest, AHeightKeywordDrawsTheVerticalRunToThePickedHeightInEveryRunStep)
+{
+    nvkPipeJigSeams().prepareRohrForStep = &preparePipeAtConnection;
+    nvkPipeJigSeams().drawTrasseParts = &drawHeightRecorded;
+    g_stepPipeRow = pipeRow;
+    struct Case {
+        const char* name;
+        const wchar_t* typed;  // the axis height; empty: the picker is left without a height
+        int result;
+    };
+    const Case cases[] = {
+        {"height typed", L"2500", 1},
+        {"height left open", L"", 0},
+    };
+    double x = 0.0;
+    for (const Step step : {Step::Hose, Step::StraightPipe, Step::Bend}) {
+        for (const Case& c : cases) {
+            const char* kind = step == Step::Hose ? "hose: " : step == Step::Bend ? "bend: " : "pipe: ";
+            SCOPED_TRACE(std::string(kind) + c.name);
+            g_heightDraws = 0;
+            g_heightDrawnTo = 0.0;
+            x += 1000.0;
+            const std::unique_ptr<nvkPipeBaseJigger> jig = stepFrom(step, x);
+            ASSERT_NE(jig, nullptr);
+            const int status = statusOf(*jig, L"HEIGHT-MANU");
+            ASSERT_GT(status, 0);
+            if (*c.typed) HostInput::instance().push(c.typed);
+            else HostInput::instance().pushEnter();
+            EXPECT_EQ(jig->handleDragResult(status), c.result);
+            EXPECT_EQ(g_heightDraws, c.result);
+            if (c.result) {
+                EXPECT_DOUBLE_EQ(g_heightDrawnTo, 2500.0);
+            }
+            HostInput::instance().clear();
+        }
+    }
 }

@@ -18,6 +18,7 @@
 #include "nvkDbRohr.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkDrawBogenJigger.h"
+#include "nvkDrawFittingJiggers.h"
 #include "nvkDrawRohrJigger.h"
 #include "nvkJigGeometry.h"
 #include "nvkPipeBaseJigger.h"
@@ -265,6 +266,109 @@ TEST_F(JigTest, PipeIsHeldAtTheMinimumAndTypedLengthsBelowItAreAsked)
     EXPECT_NEAR(jig.pipe()->startPoint().distanceTo(jig.pipe()->endPoint()), 9.5, 1e-6);
     EXPECT_TRUE(jig.setDynDimensionValue(0, 1500));  // no question above the minimum
     EXPECT_NEAR(jig.pipe()->length(), 1500.0, 1e-6);
+}
+
+TEST_F(JigTest, ALengthTypedDuringTheDragBelowTheMinimumIsTakenOnlyWhenConfirmed)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* typed;
+        int answer;  // 0: no question expected
+        double length;
+    };
+    // A refused value is not taken: the drag asks again and takes the next value typed (1500).
+    const Case cases[] = {
+        {"below the minimum, confirmed", L"9.5", IDYES, 9.5},
+        {"below the minimum, refused", L"9.5", IDNO, 1500.0},
+        {"exactly the minimum", L"10", 0, 10.0},
+        {"above the minimum", L"1500", 0, 1500.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkMessageBoxes::clearRecords();
+        nvkMessageBoxes::clearAnswers();
+        HostInput::instance().clear();
+        nvkDrawRohrJigger jig;
+        data = nvkPipeConstructData();
+        data.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
+        jig.setData(&data);
+        ASSERT_TRUE(jig.createStepPart());
+        jig.update();  // shows the pipe's length dimension, which takes typed values
+        if (c.answer) nvkMessageBoxes::pushAnswer(c.answer);
+        HostInput::instance().push(c.typed);
+        if (c.answer == IDNO) HostInput::instance().push(L"1500");
+        EXPECT_EQ(jig.sampler(), AcEdJig::kNoChange);
+        EXPECT_NEAR(jig.pipe()->startPoint().distanceTo(jig.pipe()->endPoint()), c.length, 1e-6);
+        const auto boxes = nvkMessageBoxes::records();
+        if (!c.answer) {
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].buttons, L"YESNO");
+        EXPECT_NE(boxes[0].text.find(L"minimale Rohrlänge von 10 mm unterschritten"), std::wstring::npos);
+        EXPECT_EQ(nvkMessageBoxes::pendingAnswers(), 0u);
+    }
+}
+
+// The pipe and the route pipe jig share this check of a typed length (drawing units).
+TEST(TypedPipeLength, TheMinimumIsMeasuredInDrawingUnitsAndNamedInMillimetres)
+{
+    struct Case {
+        const char* name;
+        double length;
+        double unitFactor;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"millimetres, below", 9.5, 1.0, true},
+        {"millimetres, just below beyond the tolerance", 10.0 - 1e-9, 1.0, true},
+        {"millimetres, within the tolerance of the minimum", 10.0 - 5e-11, 1.0, false},
+        {"metres, below", 0.0095, 0.001, true},
+        {"metres, exactly the minimum", 0.01, 0.001, false},
+        {"metres, above", 1.5, 0.001, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int answer : {IDYES, IDNO}) {
+            nvkMessageBoxes::clearRecords();
+            nvkMessageBoxes::clearAnswers();
+            nvkMessageBoxes::pushAnswer(answer);
+            const bool taken = nvkAcceptTypedPipeLength(c.length, 10.0, c.unitFactor);
+            const auto boxes = nvkMessageBoxes::records();
+            EXPECT_EQ(boxes.size(), c.asked ? 1u : 0u);
+            EXPECT_EQ(taken, !c.asked || answer == IDYES);
+            if (c.asked && !boxes.empty()) {
+                EXPECT_NE(boxes[0].text.find(L"von 10 mm"), std::wstring::npos);
+            }
+        }
+    }
+    nvkMessageBoxes::clearAnswers();
+}
+
+TEST_F(JigTest, PropertiesRepeatTheBendAndTeeStepsWithThePropertiesRequest)
+{
+    struct Case {
+        const char* name;
+        std::unique_ptr<nvkPipeBaseJigger> jig;
+        int item;
+    };
+    Case cases[] = {
+        {"bend", std::make_unique<nvkDrawBogenJigger>(), kItemBend},
+        {"tee", std::make_unique<nvkDrawTStueckJigger>(), kItemTee},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data = nvkPipeConstructData();
+        data.setBasicData(c.item, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
+        data.repeatCounter = 1;
+        c.jig->setData(&data);
+        c.jig->setMenu(L"Test:|CMD|<Ende,E|Ende,E|Ende><PROPERTIES,P|PROPERTIES,P|Eigenschaften...>");
+        EXPECT_EQ(c.jig->handleDragResult(2), 2);
+        EXPECT_EQ(c.jig->nextData(), &data);
+        EXPECT_EQ(data.constructItem, c.item);
+        EXPECT_EQ(data.repeatCounter, 2);
+    }
 }
 
 TEST_F(JigTest, FixedLengthSplitKeepsWholePiecesAndContinuesAtTheLastOne)

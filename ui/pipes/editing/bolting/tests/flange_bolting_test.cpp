@@ -228,7 +228,9 @@ TEST(ScrewCatalogue, ChoosesOnlyAnOfferedSeriesFromItsOwnCatalogue)
         EXPECT_EQ(catalogue.seriesKey, c.series);
         EXPECT_EQ(catalogue.manufacturer, c.maker);
         ASSERT_EQ(catalogue.sizes().size(), c.sizes);
-        if (c.sizes) EXPECT_EQ(catalogue.sizes()[0].lengths[0].text, L"AB-M16x50");
+        if (c.sizes) {
+            EXPECT_EQ(catalogue.sizes()[0].lengths[0].text, L"AB-M16x50");
+        }
     }
     fs::remove_all(folder);
 
