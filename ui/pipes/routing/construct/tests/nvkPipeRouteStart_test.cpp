@@ -286,8 +286,9 @@ TEST_F(RouteStartTest, TeeConnectionSetsPlainTeesAndTheRouteGoesOnFromTheirBranc
         eraseAllParts();
         twoLines(c.beyond);
         select(c.keyword, {p[0], p[1]});
-        // The station 500 along the first pipe (UCS: X across the route, Y along it), a
-        // branch straight up out of the route's plane.
+        // The station 500 along the first pipe (UCS: X across the route, Y along it; a point
+        // off its axis is asked again), a branch straight up out of the route's plane.
+        HostInput::instance().push(L"30,500");
         HostInput::instance().push(L"0,500");
         HostInput::instance().push(L"@0,0,1000");
         std::unique_ptr<nvk3dBaseConstructData> data = start();
@@ -336,6 +337,21 @@ TEST_F(RouteStartTest, TeeConnectionSetsPlainTeesAndTheRouteGoesOnFromTheirBranc
         EXPECT_TRUE(portJoined(tees[1], 2));
         for (std::size_t i = 0; i < 2; ++i)
             EXPECT_TRUE((pipes.linePipe(i)->endPoint() - pipes.linePipe(i)->startPoint()).isCodirectionalTo(AcGeVector3d::kZAxis));
+    }
+}
+
+TEST_F(RouteStartTest, NoStationOrNoDirectionEndsThePassWithTheRouteUntouched)
+{
+    const std::vector<std::vector<const wchar_t*>> answers = {{L"*CANCEL*"}, {L""}, {L"0,500", L"*CANCEL*"}};
+    for (const auto& given : answers) {
+        eraseAllParts();
+        twoLines(false);
+        select(L"TSTUECK", {p[0], p[1]});
+        for (const wchar_t* answer : given) HostInput::instance().push(answer);
+        EXPECT_EQ(start(), nullptr);
+        EXPECT_TRUE(live<nvkDbTStueck>().empty());
+        EXPECT_FALSE(p[0].isErased() || p[1].isErased());
+        EXPECT_TRUE(portJoined(a[0], 1) && portJoined(a[1], 1));
     }
 }
 
