@@ -1,28 +1,19 @@
 #include "nvkPipeRouteStart.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AcDbDatabase.h"
-#include "AcDbSymbolTableRecord.h"
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
 #include "CDialog.h"
 #include "CModuleResourceSwitch.h"
-#include "HostLog.h"
 #include "NvkKeyWordManager.h"
 #include "SolidbaseDbData.h"
 #include "nvkConstructInput.h"
 #include "nvkDbConnectedObject.h"
-#include "nvkDbRohr.h"
-#include "nvkIsoManager.h"
 #include "nvkJigSettings.h"
-#include "nvkPartsDataDict.h"
-#include "nvkPartsSet.h"
 #include "nvkPipeBaseJigger.h"
 #include "nvkPipeConstructItems.h"
 #include "nvkPipeJigSeams.h"
@@ -67,15 +58,16 @@ nvk3dBaseConstructData* continueRoute(std::unique_ptr<nvkPipeConstructData> data
     }
     const nvkRoutePipe& first = route.pipes.front();
     nvkDbConnectedObject* neighbour = nullptr;
-    const NvkAnschluss* port = nullptr;
+    bool atNeighbour = false;
     if (!first.neighbour.isNull() && acdbOpenObject(neighbour, first.neighbour, AcDb::kForRead) == Acad::eOk) {
-        port = neighbour->getAnschluss(first.neighbourPort);
-        if (port)
+        if (const NvkAnschluss* port = neighbour->getAnschluss(first.neighbourPort)) {
             data->setBasicData(kItemRoutePipes, *port, first.neighbour, first.neighbourPort, false, pipeRecords,
                                bendRecords, route.referenceEdge);
+            atNeighbour = true;
+        }
         neighbour->close();
     }
-    if (!port) {
+    if (!atNeighbour) {
         data->setBasicData(kItemRoutePipes, first.start, pipeRecords, bendRecords);
         data->referenceEdge = route.referenceEdge;
     }

@@ -410,6 +410,23 @@ TEST_F(RouteStartTest, BypassLeadsTheInnerLineOverTheOuterOneWithThreeBends)
     }
     expectAllJoinedBut(free);
 
+    // The route goes on along +Y from the third bend and the outer tee's branch.
+    const AcDbObjectId outerTee = data->previousParts[0], lastBend = data->connectionOwner;
+    nvkDrawTrasseRohrJigger pipes;
+    pipes.setData(data.get());
+    ASSERT_TRUE(pipes.createStepPart());
+    pipes.updateMenuStates();
+    pipes.applySample(AcGePoint3d(1500, 1500, 0));
+    pipes.updateGeometry();
+    ASSERT_EQ(pipes.handleDragResult(0), 1);
+    pipes.endStep();
+    std::unique_ptr<nvk3dBaseConstructData> turn(pipes.nextData());
+    ASSERT_NE(turn, nullptr);
+    EXPECT_TRUE(portJoined(lastBend, 1));
+    EXPECT_TRUE(portJoined(outerTee, 2));
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_TRUE((pipes.linePipe(i)->endPoint() - pipes.linePipe(i)->startPoint()).isCodirectionalTo(AcGeVector3d::kYAxis));
+
     // Lines too close for the bypass (its first bend ends beyond the outer line): refused, and
     // the drawing stays as it was.
     eraseAllParts();
