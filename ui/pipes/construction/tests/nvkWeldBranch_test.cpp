@@ -343,7 +343,7 @@ TEST_F(WeldBranchTest, WithoutAPreviousStepTheStartDataDialogChoosesAndRemembers
         push(handleOf(id));
         push(inUcs(AcGePoint3d(2000, 0, 0), y0, x0.crossProduct(y0), at));
         push(inUcs(at, x0, y0, at + AcGeVector3d(0, 0, 700)));
-        for (const std::wstring action :
+        for (const std::wstring& action :
              {std::wstring(L"27257 select 3002 \"Rohrwerk Beispielstadt\""), std::wstring(L"27257 select 3001 \"16.0 bar\""),
               std::wstring(L"27257 select 3020 \"Rohr EN\""), std::wstring(L"27257 select 3004 \"Bogen 90\""),
               std::wstring(L"27257 select 3021 \"") + dn + L"\"", std::wstring(L"27259 click IDOK")})

@@ -203,7 +203,9 @@ TEST_F(JoiningTest, JoiningToThePreviousPart)
         std::unique_ptr<nvk3dBaseConstructData> owned(newData);
         EXPECT_EQ(partsOf<nvkDbConnectedObject>().size() - before, static_cast<std::size_t>(c.adapters));
         EXPECT_EQ(newData != nullptr, c.newData);
-        if (c.answer) EXPECT_EQ(nvkMessageBoxes::pendingAnswers(), 0u) << "the question was asked";
+        if (c.answer) {
+            EXPECT_EQ(nvkMessageBoxes::pendingAnswers(), 0u) << "the question was asked";
+        }
         if (!newData) continue;
         // The step continues at the reducer's free end; the current step was set by the joining.
         EXPECT_EQ(joining, 0);

@@ -146,7 +146,9 @@ TEST_F(AutoConnectTest, CreatedBendRefusesSkewFramesAndAnglesOutsideFiveTo180Deg
         std::unique_ptr<nvkDbBogen> bend(
             createAutoConnectBend(jig, 80, c.angle, {0, 0, 0}, {1, 0, 0}, c.normal, 1, 0));
         EXPECT_EQ(bend != nullptr, c.made) << c.name;
-        if (bend) EXPECT_DOUBLE_EQ(bend->getSystemDruckAt(0), 6.0);
+        if (bend) {
+            EXPECT_DOUBLE_EQ(bend->getSystemDruckAt(0), 6.0);
+        }
     }
     nvkAutoConnectPartArray parts;
     EXPECT_EQ(appendAutoConnectBend(jig, parts, 80, 90 * kDeg, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 0), 1);

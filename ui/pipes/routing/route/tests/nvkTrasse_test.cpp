@@ -190,9 +190,15 @@ TEST_F(RouteTest, FirstSegmentAsksTheReferenceEdgeAndKeepsItLevel)
             EXPECT_NEAR(pipe->startPoint().y, ys[i], 1e-9) << c.answer << " line " << i;
             EXPECT_NEAR(pipe->endPoint().x, 2000, 1e-9);
             const double r = pipe->radius(), r0 = jig.linePipe(0)->radius();
-            if (c.edge == 1) EXPECT_NEAR(pipe->startPoint().z - r, jig.linePipe(0)->startPoint().z - r0, 1e-9);
-            if (c.edge == 2) EXPECT_NEAR(pipe->startPoint().z + r, jig.linePipe(0)->startPoint().z + r0, 1e-9);
-            if (c.edge == 0) EXPECT_NEAR(pipe->startPoint().z, jig.linePipe(0)->startPoint().z, 1e-9);
+            if (c.edge == 1) {
+                EXPECT_NEAR(pipe->startPoint().z - r, jig.linePipe(0)->startPoint().z - r0, 1e-9);
+            }
+            if (c.edge == 2) {
+                EXPECT_NEAR(pipe->startPoint().z + r, jig.linePipe(0)->startPoint().z + r0, 1e-9);
+            }
+            if (c.edge == 0) {
+                EXPECT_NEAR(pipe->startPoint().z, jig.linePipe(0)->startPoint().z, 1e-9);
+            }
         }
     }
     // Nothing chosen: the step fails.
@@ -256,8 +262,12 @@ TEST_F(RouteTest, TurnOfThreeLinesKeepsOffsetsAndReferenceEdgeLevel)
             const AcGeVector3d apart = bend->endPoint() - reference->endPoint();
             EXPECT_NEAR(apart.dotProduct(left), offsets[i], 1e-6) << c.answer << " line " << i;
             const double r = bend->rohrRadius(), r0 = reference->rohrRadius();
-            if (c.edge == 1) EXPECT_NEAR(bend->endPoint().z - r, reference->endPoint().z - r0, 1e-6);
-            if (c.edge == 2) EXPECT_NEAR(bend->endPoint().z + r, reference->endPoint().z + r0, 1e-6);
+            if (c.edge == 1) {
+                EXPECT_NEAR(bend->endPoint().z - r, reference->endPoint().z - r0, 1e-6);
+            }
+            if (c.edge == 2) {
+                EXPECT_NEAR(bend->endPoint().z + r, reference->endPoint().z + r0, 1e-6);
+            }
         }
         EXPECT_EQ(bends.handleDragResult(0), 1);
         bends.endStep();
@@ -558,7 +568,9 @@ TEST_F(RouteTest, TurnAtAWallKeepsEveryLineOnTheSideOfTheTurningPoint)
             first = std::min(first, bend->achsenZentrum().x);
             last = std::max(last, bend->achsenZentrum().x);
         }
-        if (c.mode == 0) EXPECT_LE(last, 3000.0 + 1e-6) << "before the wall, turning " << c.outlet.y;
+        if (c.mode == 0) {
+            EXPECT_LE(last, 3000.0 + 1e-6) << "before the wall, turning " << c.outlet.y;
+        }
         else EXPECT_GE(first, 3000.0 - 1e-6) << "behind it, turning " << c.outlet.y;
         // The incoming pipes end at their bends.
         for (int i = 0; i < 3; ++i) {

@@ -288,7 +288,9 @@ TEST_F(TeeBuilderTest, WasteWaterBendBridgesTheAngleAndSlidesTheTee)
             ++bends;
             EXPECT_NEAR(bend->angle(), std::numbers::pi / 4, 1e-9);
         }
-        if (auto* tee = nvkDbTStueck::cast(part.object())) EXPECT_NEAR(tee->axisPoint().y, 0.0, 1e-6);
+        if (auto* tee = nvkDbTStueck::cast(part.object())) {
+            EXPECT_NEAR(tee->axisPoint().y, 0.0, 1e-6);
+        }
     }
     EXPECT_EQ(bends, 1);
     EXPECT_EQ(unjoinedPort(parts), "");
