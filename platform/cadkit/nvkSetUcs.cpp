@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "AcEditor.h"
+#include "AcEdInput.h"
 #include "AcEdUcs.h"
 #include "AcGeMatrix3d.h"
 
@@ -38,5 +40,37 @@ void ucsPlaneByView(const AcGeVector3d& view, const AcGeVector3d& first, const A
     } else {
         xAxis = second;
         yAxis = third;
+    }
+}
+
+namespace {
+
+bool transformPoint(const ads_point point, short fromSystem, short toSystem, ads_point result)
+{
+    resbuf from{};
+    from.restype = RTSHORT;
+    from.resval.rint = fromSystem;
+    resbuf to{};
+    to.restype = RTSHORT;
+    to.resval.rint = toSystem;
+    return acedTrans(point, &from, &to, 0, result) == RTNORM;
+}
+
+}  // namespace
+
+AcGePoint3d KoordtransUCS_WCS(const ads_point ucsPoint)
+{
+    ads_point world = {ucsPoint[0], ucsPoint[1], ucsPoint[2]};
+    if (!transformPoint(ucsPoint, 1, 0, world)) return AcGePoint3d(ucsPoint[0], ucsPoint[1], ucsPoint[2]);
+    return AcGePoint3d(world[0], world[1], world[2]);
+}
+
+void KoordtransWCS_UCS(const AcGePoint3d& worldPoint, ads_point ucsPoint)
+{
+    const ads_point world = {worldPoint.x, worldPoint.y, worldPoint.z};
+    if (!transformPoint(world, 0, 1, ucsPoint)) {
+        ucsPoint[0] = worldPoint.x;
+        ucsPoint[1] = worldPoint.y;
+        ucsPoint[2] = worldPoint.z;
     }
 }

@@ -64,26 +64,13 @@ struct Picked {
 
 void message(const wchar_t* text) { AfxMessageBox(nvkTubeplanText(text).c_str()); }
 
-AcGePoint3d toWorld(const ads_point point)
-{
-    resbuf from{};
-    from.restype = RTSHORT;
-    from.resval.rint = 1;
-    resbuf to{};
-    to.restype = RTSHORT;
-    to.resval.rint = 0;
-    ads_point world = {point[0], point[1], point[2]};
-    if (acedTrans(point, &from, &to, 0, world) != RTNORM) return AcGePoint3d(point[0], point[1], point[2]);
-    return AcGePoint3d(world[0], world[1], world[2]);
-}
-
 // A point prompt with the base point at the origin of the UCS just set; false unless a point.
 bool pointFromUcsOrigin(const wchar_t* prompt, AcGePoint3d& world)
 {
     ads_point base = {0.0, 0.0, 0.0};
     ads_point picked = {0.0, 0.0, 0.0};
     if (acedGetPoint(base, nvkTubeplanText(prompt).c_str(), picked) != RTNORM) return false;
-    world = toWorld(picked);
+    world = KoordtransUCS_WCS(picked);
     return true;
 }
 
@@ -279,7 +266,7 @@ int weldBranchOntoPipe(nvk3dBaseConstructData* data, nvk3dBaseConstructData* pre
     if (acedEntSel(nvkTubeplanText(L"\nBauteil wählen: ").c_str(), name, pickUcs) != RTNORM) return 0;
     AcDbObjectId partId;
     if (acdbGetObjectId(partId, name) != Acad::eOk) return 0;
-    const AcGePoint3d pick = toWorld(pickUcs);
+    const AcGePoint3d pick = KoordtransUCS_WCS(pickUcs);
     Picked part;
     if (!readPicked(partId, part) || part.kind == Kind::Other) {
         message(L"Sie haben kein geeignetes Bauteil gewählt!");

@@ -1,20 +1,21 @@
 #include "nvkEditCommandSupport.h"
 
+#include <cwchar>
 #include <vector>
 
 #include "AcApDocManager.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "AcEdInput.h"
+#include "AcEditor.h"
 #include "AcEdSelectionSet.h"
 #include "AcEdUcs.h"
-#include "AcEditor.h"
 #include "CDialog.h"
 #include "CModuleResourceSwitch.h"
-#include "NvkKeyWordManager.h"
-#include <cwchar>
 #include "NvkAnschluss.h"
 #include "nvkDbConnectedObject.h"
+#include "NvkKeyWordManager.h"
+#include "nvkSetUcs.h"
 #include "nvkTubeplanModule.h"
 
 namespace nvkEditCmd {
@@ -25,19 +26,7 @@ bool pickEntity(const std::wstring& prompt, AcDbObjectId& id, AcGePoint3d& world
     ads_point picked = {0.0, 0.0, 0.0};
     if (acedEntSel(prompt.c_str(), name, picked) != RTNORM) return false;
     if (acdbGetObjectId(id, name) != Acad::eOk || id.isNull()) return false;
-    resbuf from{};
-    from.restype = RTSHORT;
-    from.resval.rint = 1;
-    resbuf to{};
-    to.restype = RTSHORT;
-    to.resval.rint = 0;
-    ads_point world = {picked[0], picked[1], picked[2]};
-    if (acedTrans(picked, &from, &to, 0, world) != RTNORM) {
-        world[0] = picked[0];
-        world[1] = picked[1];
-        world[2] = picked[2];
-    }
-    worldPoint.set(world[0], world[1], world[2]);
+    worldPoint = KoordtransUCS_WCS(picked);
     return true;
 }
 

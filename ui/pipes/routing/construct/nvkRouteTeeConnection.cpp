@@ -42,35 +42,6 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kTol = 1e-6;
 constexpr const wchar_t* kBypassMenu = L"|CMD|<Unten||Umgehung Unten><Oben||Umgehung Oben>";
 
-AcGePoint3d toWorld(const ads_point point)
-{
-    resbuf from{};
-    from.restype = RTSHORT;
-    from.resval.rint = 1;
-    resbuf to{};
-    to.restype = RTSHORT;
-    to.resval.rint = 0;
-    ads_point world = {point[0], point[1], point[2]};
-    if (acedTrans(point, &from, &to, 0, world) != RTNORM) return AcGePoint3d(point[0], point[1], point[2]);
-    return AcGePoint3d(world[0], world[1], world[2]);
-}
-
-void toUcs(const AcGePoint3d& p, ads_point result)
-{
-    resbuf from{};
-    from.restype = RTSHORT;
-    from.resval.rint = 0;
-    resbuf to{};
-    to.restype = RTSHORT;
-    to.resval.rint = 1;
-    const ads_point world = {p.x, p.y, p.z};
-    if (acedTrans(world, &from, &to, 0, result) != RTNORM) {
-        result[0] = p.x;
-        result[1] = p.y;
-        result[2] = p.z;
-    }
-}
-
 double unitFactor()
 {
     SolidbaseDbData* data = SolidbaseDbData::instance();
@@ -407,13 +378,13 @@ bool askStationAndDirection(const nvkRouteSelection& route, AcGePoint3d& station
     setUCS(first.start, route.lateral, first.dir);
     GETSETVAR ortho(L"ORTHOMODE", 1);
     ads_point base;
-    toUcs(first.start, base);
+    KoordtransWCS_UCS(first.start, base);
     const double length = first.start.distanceTo(first.end);
     for (;;) {
         ads_point picked;
         if (acedGetPoint(base, nvkTubeplanText(L"\nAbstand aus dem Anschluss <0>:").c_str(), picked) != RTNORM)
             return false;
-        const AcGePoint3d p = toWorld(picked);
+        const AcGePoint3d p = KoordtransUCS_WCS(picked);
         const double along = (p - first.start).dotProduct(first.dir);
         const AcGePoint3d onAxis = first.start + first.dir * along;
         if (along >= -kTol && along <= length + kTol && onAxis.distanceTo(p) <= 1e-4 * std::max(1.0, length)) {
@@ -422,10 +393,10 @@ bool askStationAndDirection(const nvkRouteSelection& route, AcGePoint3d& station
         }
     }
     ads_point from;
-    toUcs(station, from);
+    KoordtransWCS_UCS(station, from);
     ads_point picked;
     if (acedGetPoint(from, (L"\r\n" + nvkTubeplanText(L"Richtung zeigen")).c_str(), picked) != RTNORM) return false;
-    const AcGeVector3d towards = toWorld(picked) - station;
+    const AcGeVector3d towards = KoordtransUCS_WCS(picked) - station;
     if (towards.length() < 1e-9) return false;
     branch = towards.normal();
     return true;
