@@ -74,6 +74,80 @@ void applyValues(nvkDbMediumObject* part, const LineValues& v)
     if (!v.layer.isNull()) part->setLayer(v.layer);
 }
 
+// The outlet (connection 1) of a previous part of a route line when that part is a bend.
+bool bendOutlet(AcDbObjectId part, NvkAnschluss& outlet)
+{
+    nvkDbConnectedObject* previous = nullptr;
+    if (acdbOpenObject(previous, part, AcDb::kForRead) != Acad::eOk) return false;
+    const bool bend = nvkDbBogen::cast(previous) != nullptr && previous->getAnschluss(1) != nullptr;
+    if (bend) outlet = *previous->getAnschluss(1);
+    previous->close();
+    return bend;
+}
+
+// Whether the way from a line's previous bend to its route bend crosses the reference line
+// (through the step's connection along its normal). Seen from above: route bends of different
+// sizes may sit a little higher or lower (bottoms or tops level), which must not hide the
+// crossing.
+bool crossesReferenceLine(const AcGePoint3d& from, const AcGePoint3d& to, const NvkAnschluss& reference,
+                          const AcGeVector3d& side)
+{
+    const double a = (from - reference.getPosition()).dotProduct(side);
+    const double b = (to - reference.getPosition()).dotProduct(side);
+    constexpr double tol = 1e-9;
+    return (a < -tol && b > tol) || (a > tol && b < -tol);
+}
+
+AcGePoint3d portPosition(AcDbObjectId part, int index)
+{
+    AcGePoint3d at;
+    nvkDbConnectedObject* object = nullptr;
+    if (acdbOpenObject(object, part, AcDb::kForRead) != Acad::eOk) return at;
+    if (const NvkAnschluss* port = object->getAnschluss(index)) at = port->getPosition();
+    object->close();
+    return at;
+}
+
+// Larger gaps between a line's previous bend and its route bend get a pipe of their own.
+constexpr double kBridgedGap = 10.0;
+
+// A straight pipe of the line's pipe row from the previous bend's outlet to the route bend's
+// inlet; null when the preparation refuses it.
+nvkDbRohr* bridgingPipe(nvkPipeBaseJigger* jig, const NvkAnschluss& outlet, AcDbObjectId previousBend,
+                        const AcGePoint3d& inlet, AcDbObjectId pipeRecord, const LineValues& values, double zeinh)
+{
+    nvkPipeConstructData step;
+    step.unitFactor = zeinh;
+    step.setBasicData(kItemPipe, outlet, previousBend, 1, false);
+    if (!pipeRecord.isNull()) step.pipeRecords.append(pipeRecord);
+    auto* pipe = new nvkDbRohr();
+    std::wstring keyword;
+    nvk3dBaseConstructData* newData = nullptr;
+    const int prepared = nvkPipeJigSeams().prepareRohrForStep(pipe, &step, keyword, newData);
+    if (newData) {
+        if (prepared && jig->construct()) jig->construct()->addDataInstance(newData);
+        else delete newData;
+    }
+    if (!prepared) {
+        delete pipe;
+        return nullptr;
+    }
+    if (!pipeRecord.isNull() && pipeRecord != pipe->getPartRecId()) pipe->setDimensions(pipeRecord);
+    const AcGeVector3d along = inlet - outlet.getPosition();
+    AcGeVector3d up = along.crossProduct(AcGeVector3d::kZAxis).crossProduct(along);
+    up = up.length() > 1e-12 ? up.normal() : along.perpVector().normal();
+    pipe->setGeometry(outlet.getPosition(), inlet, up);
+    applyValues(pipe, values);
+    return pipe;
+}
+
+// Appends the bridging pipes and joins every line's route bend to its previous bend, through
+// its pipe or, for a gap small enough to be left, directly.
+struct BendJoin {
+    AcDbObjectId previousBend;
+    nvkDbRohr* pipe = nullptr;
+};
+
 }  // namespace
 
 int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
@@ -159,6 +233,7 @@ int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
 
         // The bends of the route lines beside the turning bend.
         std::vector<nvkDbBogen*> lineBends(entries.size(), nullptr);
+        std::vector<BendJoin> joins(entries.size());
         if (route) {
             const AcGeVector3d side = d.crossProduct(AcGeVector3d::kZAxis).normal();
             double sigma = 0.0;
@@ -167,7 +242,16 @@ int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
                 if (i == 0 && std::abs(sigma) < 1e-9) {
                     // The turning bend stands for it; the line's pipe ends at its inlet (placed by
                     // its corner, the bend starts short of the pipe's end).
-                    if (data->connected && data->previousParts.length() > 0) {
+                    NvkAnschluss outlet;
+                    if (data->connected && data->previousParts.length() > 0 &&
+                        bendOutlet(data->previousParts[0], outlet)) {
+                        joins[0].previousBend = data->previousParts[0];
+                        if (outlet.getPosition().distanceTo(turning->startPoint()) > kBridgedGap)
+                            joins[0].pipe = bridgingPipe(jig, outlet, data->previousParts[0], turning->startPoint(),
+                                                         data->pipeRecords.isEmpty() ? AcDbObjectId()
+                                                                                     : data->pipeRecords[0],
+                                                         valuesAt(entries[0]), zeinh);
+                    } else if (data->connected && data->previousParts.length() > 0) {
                         nvkDbRohr* pipe = nullptr;
                         if (acdbOpenObject(pipe, data->previousParts[0], AcDb::kForWrite) == Acad::eOk) {
                             pipe->setGeometry(pipe->startPoint(), turning->startPoint(), pipe->normal());
@@ -183,12 +267,28 @@ int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
                                            turning->eingangVec(), turning->spToBauteilCenVec(), kPi / 2);
                 applyValues(bend, valuesAt(entries[i]));
                 bend->transformBy(AcGeMatrix3d::translation(-side * sigma));
+                NvkAnschluss outlet;
+                const bool afterBend = data->connected && static_cast<int>(i) < data->previousParts.length() &&
+                                       bendOutlet(data->previousParts[static_cast<int>(i)], outlet);
+                if (afterBend) {
+                    // The line lies on the other side of the reference line than the offset says.
+                    if (crossesReferenceLine(outlet.getPosition(), bend->startPoint(), data->connection, side))
+                        bend->transformBy(AcGeMatrix3d::translation(side * (2.0 * sigma)));
+                    joins[i].previousBend = data->previousParts[static_cast<int>(i)];
+                    if (outlet.getPosition().distanceTo(bend->startPoint()) > kBridgedGap) {
+                        const AcDbObjectId record = static_cast<int>(i) < data->pipeRecords.length()
+                                                        ? data->pipeRecords[static_cast<int>(i)]
+                                                        : AcDbObjectId();
+                        joins[i].pipe = bridgingPipe(jig, outlet, joins[i].previousBend, bend->startPoint(), record,
+                                                     valuesAt(entries[i]), zeinh);
+                    }
+                }
                 if (lateral.length() < 1e-12) {
                     const AcGeVector3d apart = bend->achsenZentrum() - turning->achsenZentrum();
                     if (apart.length() > 1e-9) lateral = apart.normal();
                 }
                 // The line's previous pipe ends at its bend.
-                if (data->connected && static_cast<int>(i) < data->previousParts.length()) {
+                if (!afterBend && data->connected && static_cast<int>(i) < data->previousParts.length()) {
                     nvkDbRohr* pipe = nullptr;
                     if (acdbOpenObject(pipe, data->previousParts[static_cast<int>(i)], AcDb::kForWrite) == Acad::eOk) {
                         pipe->setGeometry(pipe->startPoint(), bend->startPoint(), pipe->normal());
@@ -199,7 +299,11 @@ int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
             }
         }
         const AcDbObjectId turningId = nvkAppendToModelSpace(turning);
-        if (turningId.isNull()) return 0;
+        if (turningId.isNull()) {
+            for (nvkDbBogen* bend : lineBends) delete bend;
+            for (BendJoin& join : joins) delete join.pipe;
+            return 0;
+        }
         if (data->connected) nvkJoinCoincidentPorts(turningId, data->connectionOwner);
         for (std::size_t i = 0; i < lineBends.size(); ++i) {
             if (!lineBends[i]) {
@@ -212,6 +316,22 @@ int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
             routeBends[i] = nvkAppendToModelSpace(lineBends[i]);
             if (static_cast<int>(i) < data->previousParts.length())
                 nvkJoinCoincidentPorts(routeBends[i], data->previousParts[static_cast<int>(i)]);
+        }
+        for (std::size_t i = 0; i < joins.size(); ++i) {
+            if (joins[i].previousBend.isNull() || routeBends[i].isNull()) {
+                delete joins[i].pipe;
+                continue;
+            }
+            if (joins[i].pipe) {
+                const AcDbObjectId pipeId = nvkAppendToModelSpace(joins[i].pipe);
+                if (pipeId.isNull()) continue;
+                nvkJoinCoincidentPorts(pipeId, joins[i].previousBend);
+                nvkJoinCoincidentPorts(pipeId, routeBends[i]);
+            } else if (nvkFreePortAt(joins[i].previousBend, portPosition(joins[i].previousBend, 1)) == 1 &&
+                       nvkFreePortAt(routeBends[i], portPosition(routeBends[i], 0)) == 0) {
+                // A gap this small is left as it is; the line still runs on through it.
+                nvkJoinPorts(joins[i].previousBend, 1, routeBends[i], 0);
+            }
         }
         nvkDbBogen* placed = nullptr;
         if (acdbOpenObject(placed, turningId, AcDb::kForRead) != Acad::eOk) return 0;

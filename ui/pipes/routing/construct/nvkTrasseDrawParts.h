@@ -8,6 +8,10 @@
 // - A step that already runs vertically has no lateral direction; the vertical copies of the
 //   further lines then start at their previous parts' ports that run along the step.
 // - The parts are joined where their ports meet once they are in the drawing.
+// - A line whose previous part is a bend: its bend at the turn goes to the side of that bend
+//   when the way between them crosses the reference line (judged from above, so that bends of
+//   other sizes set higher or lower still count); a gap of more than 10 between them gets a pipe
+//   of the line, a smaller one is left and the two bends are joined across it.
 #pragma once
 
 class nvkPipeBaseJigger;

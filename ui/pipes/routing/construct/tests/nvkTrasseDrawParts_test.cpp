@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AcDbDatabase.h"
+#include "AcGeMatrix3d.h"
 #include "HostInput.h"
 #include "TestDrawing.h"
 #include "route_fixture.h"
@@ -287,5 +288,140 @@ TEST_F(DrawPartsTest, ContinuedRouteMeasuresTheSpacingsAndErasesOnlyWhenItGoesOn
         EXPECT_NEAR(entries[2].distance, 30, 1e-6);
         EXPECT_EQ(nvkJigSettingText(L"TRASSE_CURRENT_PARTS_SYSDRUCK_TEMP", L""), L"16;16;16;");
         EXPECT_TRUE(live<nvkDbRohr>().empty());
+    }
+}
+
+namespace {
+
+// A 90-degree bend of the row, coming along +Y and turning to +X, with its outlet at `outlet`.
+AcDbObjectId bendOutletAt(AcDbObjectId row, const AcGePoint3d& outlet)
+{
+    auto* bend = new nvkDbBogen();
+    bend->setObjZeinh(1.0);
+    bend->setDataWithStartPoint(row, AcGePoint3d::kOrigin, AcGeVector3d::kYAxis, AcGeVector3d::kXAxis, kPi / 2);
+    bend->transformBy(AcGeMatrix3d::translation(outlet - bend->endPoint()));
+    return nvkAppendToModelSpace(bend);
+}
+
+// The distance from a 90-degree bend's inlet to its corner.
+double legOf(AcDbObjectId row)
+{
+    nvkDbBogen bend;
+    bend.setObjZeinh(1.0);
+    bend.setDataWithStartPoint(row, AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, kPi / 2);
+    return bend.startPoint().distanceTo(bend.achsenZentrum());
+}
+
+// Every port of the part is joined to a port of another part that is joined back to it and
+// lies on it.
+void expectJoinedToPartner(AcDbObjectId id, int ports, const std::string& what)
+{
+    nvkDbConnectedObject* part = nullptr;
+    ASSERT_EQ(acdbOpenObject(part, id, AcDb::kForRead), Acad::eOk);
+    for (int k = 0; k < ports; ++k) {
+        const NvkAnschluss* port = part->getAnschluss(k);
+        ASSERT_NE(port, nullptr);
+        ASSERT_TRUE(port->isConnected()) << what << " port " << k;
+        nvkDbConnectedObject* partner = nullptr;
+        ASSERT_EQ(acdbOpenObject(partner, port->getConBauteilId(), AcDb::kForRead), Acad::eOk);
+        const NvkAnschluss* back = partner->getAnschluss(port->getConAnsNr());
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->getConBauteilId(), id) << what << " port " << k;
+        EXPECT_EQ(back->getConAnsNr(), k) << what << " port " << k;
+        const double apart = back->getPosition().distanceTo(port->getPosition());
+        partner->close();
+        EXPECT_LE(apart, 10.0) << what << " port " << k;
+    }
+    part->close();
+}
+
+}  // namespace
+
+TEST_F(DrawPartsTest, HeightChangeAfterRouteBendsBridgesTheGapsOnTheLinesOwnSide)
+{
+    // The route has just turned to +X: every line ends in a bend. The reference line's bend ends
+    // where the turn up starts; the second line (DN 100, 200 to the left by the route definition)
+    // ends short of its larger bend up (corners across from each other) by `gap`, on the side `y`
+    // where it really lies.
+    nvkJigSetSetting(L"TRASSE_DEF", std::wstring(L"0:HZ:VL;200:HZ:RL;"));
+    nvkJigSetSetting(L"TRASSE_CURRENT_PARTS_SYSDRUCK", std::wstring(L"6;10;"));
+    struct Case {
+        double gap;
+        double y;
+        bool bridged;
+    } cases[] = {{10.0, 200, false}, {10.001, 200, true}, {150, -200, true}, {0, -200, false}, {10, -200, false}};
+    for (const Case& c : cases) {
+        const std::string what = "gap " + std::to_string(c.gap) + " y " + std::to_string(c.y);
+        const AcGePoint3d turn(1000, 0, 0);
+        const AcDbObjectId reference = bendOutletAt(bend50, turn);
+        const double inletX = turn.x + legOf(bend50) - legOf(bend100);
+        const AcDbObjectId beside = bendOutletAt(bend100, AcGePoint3d(inletX - c.gap, c.y, 0));
+        nvkPipeConstructData data;
+        {
+            nvkDbBogen* bend = nullptr;
+            ASSERT_EQ(acdbOpenObject(bend, reference, AcDb::kForRead), Acad::eOk);
+            data.setBasicData(26, *bend->getAnschluss(1), reference, 1, false);
+            bend->close();
+        }
+        for (AcDbObjectId id : {pipe50, pipe100}) data.pipeRecords.append(id);
+        for (AcDbObjectId id : {bend50, bend100}) data.bendRecords.append(id);
+        data.previousParts.append(reference);
+        data.previousParts.append(beside);
+        StepJig jig;
+        jig.setData(&data);
+        ASSERT_EQ(nvkDrawTrasseParts(&jig, 3000), 1) << what;
+        std::unique_ptr<nvk3dBaseConstructData> next(jig.nextData());
+        ASSERT_NE(next, nullptr);
+        ASSERT_EQ(next->previousParts.length(), 2);
+
+        // The second line's bend at the turn lies on the side of its previous bend.
+        const std::vector<AcDbObjectId> bends = live<nvkDbBogen>();
+        ASSERT_EQ(bends.size(), 4u) << what;
+        AcDbObjectId routeBend;
+        for (AcDbObjectId id : bends) {
+            nvkDbBogen* bend = nullptr;
+            ASSERT_EQ(acdbOpenObject(bend, id, AcDb::kForRead), Acad::eOk);
+            if (id != reference && id != beside && std::abs(bend->startPoint().y) > 1.0) routeBend = id;
+            bend->close();
+        }
+        ASSERT_FALSE(routeBend.isNull()) << what;
+        nvkDbBogen* bend = nullptr;
+        ASSERT_EQ(acdbOpenObject(bend, routeBend, AcDb::kForRead), Acad::eOk);
+        const AcGePoint3d inlet = bend->startPoint();
+        const AcGePoint3d outlet = bend->endPoint();
+        bend->close();
+        EXPECT_TRUE(inlet.isEqualTo(AcGePoint3d(inletX, c.y, 0), AcGeTol(1e-6, 1e-9))) << what;
+
+        // A gap above 10 gets a DN 100 pipe of the line, from the previous bend to the route bend.
+        std::vector<AcDbObjectId> bridges;
+        for (AcDbObjectId id : live<nvkDbRohr>()) {
+            if (!next->previousParts.contains(id)) bridges.push_back(id);
+        }
+        ASSERT_EQ(bridges.size(), c.bridged ? 1u : 0u) << what;
+        if (c.bridged) {
+            nvkDbRohr* pipe = nullptr;
+            ASSERT_EQ(acdbOpenObject(pipe, bridges.front(), AcDb::kForRead), Acad::eOk);
+            EXPECT_EQ(pipe->getPartRecId(), pipe100) << what;
+            EXPECT_TRUE(pipe->startPoint().isEqualTo(AcGePoint3d(inletX - c.gap, c.y, 0), AcGeTol(1e-6, 1e-9))) << what;
+            EXPECT_TRUE(pipe->endPoint().isEqualTo(inlet, AcGeTol(1e-6, 1e-9))) << what;
+            EXPECT_NEAR(pipe->getSystemDruckAt(0), 10.0, 1e-9) << what;
+            pipe->close();
+            expectJoinedToPartner(bridges.front(), 2, what + " bridge");
+        }
+
+        // The second line's riser goes up from its own bend.
+        nvkDbRohr* riser = nullptr;
+        ASSERT_EQ(acdbOpenObject(riser, next->previousParts[1], AcDb::kForRead), Acad::eOk);
+        EXPECT_TRUE(riser->startPoint().isEqualTo(outlet, AcGeTol(1e-6, 1e-9))) << what;
+        EXPECT_NEAR(riser->endPoint().z, 3000, 1e-9);
+        riser->close();
+
+        // Every port of the made parts is joined to its partner (the risers' tops stay open).
+        for (AcDbObjectId id : bends) {
+            if (id != reference && id != beside) expectJoinedToPartner(id, 2, what + " bend");
+        }
+        for (int i = 0; i < next->previousParts.length(); ++i)
+            expectJoinedToPartner(next->previousParts[i], 1, what + " riser");
+        eraseAllParts();
     }
 }
