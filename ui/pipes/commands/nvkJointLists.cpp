@@ -1,9 +1,18 @@
 #include "nvkJointLists.h"
 
+#include <algorithm>
+
+#include "AcCmColor.h"
+#include "AcDbBlockReference.h"
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcDbLayerTableRecord.h"
+#include "AcDbSymbolTables.h"
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
 #include "NvkAnschluss.h"
 #include "nvkDbConnectedObject.h"
+#include "nvkPipeWelds.h"
 
 bool nvkSelectParts(std::vector<AcDbObjectId>& ids)
 {
@@ -85,4 +94,55 @@ void nvkForEachJointPort(const std::vector<AcDbObjectId>& parts, int connectionT
         }
         part->close();
     }
+}
+
+std::wstring nvkJointBlockFile(const std::wstring& relative)
+{
+    std::wstring path = nvkTubeplanBlockFolder() + relative;
+    std::replace(path.begin(), path.end(), L'\\', L'/');
+    return path;
+}
+
+std::wstring nvkFileStem(const std::wstring& file)
+{
+    const std::size_t slash = file.find_last_of(L"/\\");
+    std::wstring name = slash == std::wstring::npos ? file : file.substr(slash + 1);
+    const std::size_t dot = name.rfind(L'.');
+    return dot == std::wstring::npos ? name : name.substr(0, dot);
+}
+
+void nvkApplyBlockMaterial(AcDbObjectId blockId, AcDbObjectId material, const AcCmColor& color)
+{
+    AcDbBlockTableRecord* block = nullptr;
+    if (acdbOpenObject(block, blockId, AcDb::kForRead) != Acad::eOk) return;
+    const std::vector<AcDbObjectId> ids = block->entityIds();
+    block->close();
+    for (const AcDbObjectId& id : ids) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) continue;
+        if (!material.isNull()) entity->setMaterial(material);
+        entity->setColor(color);
+        AcDbObjectId nested;
+        if (auto* reference = AcDbBlockReference::cast(entity)) nested = reference->blockTableRecord();
+        entity->close();
+        if (!nested.isNull() && nested != blockId) nvkApplyBlockMaterial(nested, material, color);
+    }
+}
+
+void nvkEnsureLayer(AcDbDatabase* db, const std::wstring& name)
+{
+    if (name.empty()) return;
+    AcDbLayerTable* layers = nullptr;
+    if (db->getLayerTable(layers, AcDb::kForRead) != Acad::eOk) return;
+    const bool present = layers->has(name.c_str());
+    layers->close();
+    if (present || db->getLayerTable(layers, AcDb::kForWrite) != Acad::eOk) return;
+    auto* layer = new AcDbLayerTableRecord();
+    layer->setName(name.c_str());
+    if (layers->add(layer) == Acad::eOk) {
+        layer->close();
+    } else {
+        delete layer;
+    }
+    layers->close();
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "AcDbObjectId.h"
@@ -39,3 +40,20 @@ bool nvkJointListed(AcDbObjectId part, int port, const wchar_t* listName);
 // connection type (part id, the open part, the port's number and the port).
 using nvkJointPortVisit = std::function<void(AcDbObjectId, nvkDbConnectedObject*, int, const NvkAnschluss&)>;
 void nvkForEachJointPort(const std::vector<AcDbObjectId>& parts, int connectionType, const nvkJointPortVisit& visit);
+
+// What a joint gets is drawn from block files of the installation's block folder.
+class AcCmColor;
+class AcDbDatabase;
+
+// The block file below the installation's block folder; the folder texts use backslashes.
+std::wstring nvkJointBlockFile(const std::wstring& relative);
+
+// A file's name without folder and extension: the name its block gets in the drawing.
+std::wstring nvkFileStem(const std::wstring& file);
+
+// The entities of the block, and of blocks it references, take the material (when given) and
+// the colour.
+void nvkApplyBlockMaterial(AcDbObjectId blockId, AcDbObjectId material, const AcCmColor& color);
+
+// The layer of that name, made when the drawing has none (an empty name is passed over).
+void nvkEnsureLayer(AcDbDatabase* db, const std::wstring& name);

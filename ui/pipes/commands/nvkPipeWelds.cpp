@@ -40,60 +40,6 @@ AcCmColor g_weldColor;
 
 AcDbDatabase* workingDb() { return acdbHostApplicationServices()->workingDatabase(); }
 
-// Folder texts of the installation use backslashes; the files live under '/'.
-std::wstring blockFile(const std::wstring& relative)
-{
-    std::wstring path = nvkTubeplanBlockFolder() + relative;
-    std::replace(path.begin(), path.end(), L'\\', L'/');
-    return path;
-}
-
-std::wstring baseName(const std::wstring& file)
-{
-    const std::size_t slash = file.find_last_of(L"/\\");
-    std::wstring name = slash == std::wstring::npos ? file : file.substr(slash + 1);
-    const std::size_t dot = name.rfind(L'.');
-    return dot == std::wstring::npos ? name : name.substr(0, dot);
-}
-
-// The entities of the block (and of blocks it references) take the weld material and colour.
-void applyWeldMaterial(AcDbObjectId blockId)
-{
-    AcDbBlockTableRecord* block = nullptr;
-    if (acdbOpenObject(block, blockId, AcDb::kForRead) != Acad::eOk) return;
-    const std::vector<AcDbObjectId> ids = block->entityIds();
-    block->close();
-    for (const AcDbObjectId& id : ids) {
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) continue;
-        if (!g_weldMaterial.isNull()) entity->setMaterial(g_weldMaterial);
-        entity->setColor(g_weldColor);
-        AcDbObjectId nested;
-        if (auto* reference = AcDbBlockReference::cast(entity)) nested = reference->blockTableRecord();
-        entity->close();
-        if (!nested.isNull() && nested != blockId) applyWeldMaterial(nested);
-    }
-}
-
-// The layer of that name, made when the drawing has none.
-void ensureLayer(AcDbDatabase* db, const std::wstring& name)
-{
-    if (name.empty()) return;
-    AcDbLayerTable* layers = nullptr;
-    if (db->getLayerTable(layers, AcDb::kForRead) != Acad::eOk) return;
-    const bool present = layers->has(name.c_str());
-    layers->close();
-    if (present || db->getLayerTable(layers, AcDb::kForWrite) != Acad::eOk) return;
-    auto* layer = new AcDbLayerTableRecord();
-    layer->setName(name.c_str());
-    if (layers->add(layer) == Acad::eOk) {
-        layer->close();
-    } else {
-        delete layer;
-    }
-    layers->close();
-}
-
 // The block of that name, made when missing: one reference to the file's block, scaled
 // (d, d, width), colour by block, layer "0". Null when it neither existed nor could be made.
 AcDbObjectId weldBlock(AcDbDatabase* db, const std::wstring& name, const std::wstring& file, int d)
@@ -189,7 +135,7 @@ AcDbBlockReference* makeBlockReference(const std::wstring& file, AcDbBlockTable*
 {
     if (!table) return nullptr;
     AcDbDatabase* db = table->database();
-    const std::wstring name = baseName(file);
+    const std::wstring name = nvkFileStem(file);
     AcDbObjectId blockId;
     if (table->getAt(name.c_str(), blockId) != Acad::eOk) {
         table->close();
@@ -197,7 +143,7 @@ AcDbBlockReference* makeBlockReference(const std::wstring& file, AcDbBlockTable*
         blockId = SolidbaseUiWrapper::BlockDefLoad(file, name, db);
         if (db->getBlockTable(table, AcDb::kForWrite) != Acad::eOk) table = nullptr;
         if (blockId.isNull()) return nullptr;
-        applyWeldMaterial(blockId);
+        nvkApplyBlockMaterial(blockId, g_weldMaterial, g_weldColor);
     }
     auto* reference = new AcDbBlockReference(AcGePoint3d::kOrigin, blockId);
     reference->setScaleFactors(AcGeScale3d(sx, sy, sz));
@@ -219,8 +165,8 @@ bool createWeldComponent(int d, int dn, const AcGePoint3d& position, const AcGeV
     wchar_t fullName[64];
     std::swprintf(simpleName, 64, L"WeldSimple_D%d_DN%d", d, dn);
     std::swprintf(fullName, 64, L"Weld_D%d_DN%d", d, dn);
-    const AcDbObjectId simple = weldBlock(db, simpleName, blockFile(L"Welds\\SimpleWeld.dwg"), d);
-    const AcDbObjectId full = weldBlock(db, fullName, blockFile(L"Welds\\Weld.dwg"), d);
+    const AcDbObjectId simple = weldBlock(db, simpleName, nvkJointBlockFile(L"Welds\\SimpleWeld.dwg"), d);
+    const AcDbObjectId full = weldBlock(db, fullName, nvkJointBlockFile(L"Welds\\Weld.dwg"), d);
     if (full.isNull()) return false;
 
     std::wstring medium;
@@ -236,7 +182,7 @@ bool createWeldComponent(int d, int dn, const AcGePoint3d& position, const AcGeV
         }
     }
     const nvkEntPropsContainer props = nvkFrameworkManager::instance()->getEntityPropsFor(L"SCHRAUB", medium);
-    ensureLayer(db, props.layer);
+    nvkEnsureLayer(db, props.layer);
 
     auto* weld = new nvkDbNetComponent();
     weld->setDatabaseDefaults(db);
@@ -306,7 +252,7 @@ AcDbObjectId placeWeldAtPort(nvkDbConnectedObject* part, int port, const NvkAnsc
 
 void placeWeldsOn(const std::vector<AcDbObjectId>& selection)
 {
-    getMaterialColorFromDwg(L"Zink", blockFile(L"Screws\\Materials_2k4.dwg"), g_weldMaterial, g_weldColor);
+    getMaterialColorFromDwg(L"Zink", nvkJointBlockFile(L"Screws\\Materials_2k4.dwg"), g_weldMaterial, g_weldColor);
     const std::vector<AcDbObjectId> parts = nvkClearJointLists(selection, kWeldedType, kWeldData);
     int placed = 0;
     nvkForEachJointPort(parts, kWeldedType, [&](AcDbObjectId, nvkDbConnectedObject* part, int i,

@@ -53,22 +53,7 @@ AcCmColor g_screwColor;
 
 AcDbDatabase* workingDb() { return acdbHostApplicationServices()->workingDatabase(); }
 
-// Installation folder texts use backslashes and may leave out ".dwg"; the files live under '/'.
-std::wstring screwFile(const std::wstring& relative)
-{
-    std::wstring path = nvkTubeplanBlockFolder() + relative;
-    std::replace(path.begin(), path.end(), L'\\', L'/');
-    return path;
-}
-
-std::wstring stemOf(const std::wstring& file)
-{
-    const std::size_t slash = file.find_last_of(L"/\\");
-    std::wstring name = slash == std::wstring::npos ? file : file.substr(slash + 1);
-    const std::size_t dot = name.rfind(L'.');
-    return dot == std::wstring::npos ? name : name.substr(0, dot);
-}
-
+// Screw files of the catalogue may leave out ".dwg".
 std::wstring withExtension(const std::wstring& file)
 {
     const std::size_t slash = file.find_last_of(L"/\\");
@@ -81,25 +66,6 @@ std::wstring formatted(const wchar_t* format, const std::wstring& key, int size,
     wchar_t text[256];
     std::swprintf(text, 256, format, key.c_str(), size, total, extra);
     return text;
-}
-
-// The entities of the block (and of blocks it references) take the screw material and colour.
-void applyScrewMaterial(AcDbObjectId blockId)
-{
-    AcDbBlockTableRecord* block = nullptr;
-    if (acdbOpenObject(block, blockId, AcDb::kForRead) != Acad::eOk) return;
-    const std::vector<AcDbObjectId> ids = block->entityIds();
-    block->close();
-    for (const AcDbObjectId& id : ids) {
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) continue;
-        if (!g_screwMaterial.isNull()) entity->setMaterial(g_screwMaterial);
-        entity->setColor(g_screwColor);
-        AcDbObjectId nested;
-        if (auto* reference = AcDbBlockReference::cast(entity)) nested = reference->blockTableRecord();
-        entity->close();
-        if (!nested.isNull() && nested != blockId) applyScrewMaterial(nested);
-    }
 }
 
 // Height of a reference along Z (0 when it has no extents).
@@ -154,25 +120,6 @@ AcDbObjectId assemblyBlock(AcDbDatabase* db, const std::wstring& name, std::vect
     references.clear();
     record->close();
     return id;
-}
-
-// The layer of that name, made when the drawing has none.
-void ensureLayer(AcDbDatabase* db, const std::wstring& name)
-{
-    if (name.empty()) return;
-    AcDbLayerTable* layers = nullptr;
-    if (db->getLayerTable(layers, AcDb::kForRead) != Acad::eOk) return;
-    const bool present = layers->has(name.c_str());
-    layers->close();
-    if (present || db->getLayerTable(layers, AcDb::kForWrite) != Acad::eOk) return;
-    auto* layer = new AcDbLayerTableRecord();
-    layer->setName(name.c_str());
-    if (layers->add(layer) == Acad::eOk) {
-        layer->close();
-    } else {
-        delete layer;
-    }
-    layers->close();
 }
 
 AcDbObjectId appendToModelSpace(AcDbEntity* entity)
@@ -368,7 +315,7 @@ AcDbBlockReference* insertBlockFromFile(const std::wstring& path, const AcGePlan
     AcDbDatabase* db = workingDb();
     if (!db) return nullptr;
     const std::wstring file = withExtension(path);
-    const std::wstring name = stemOf(file);
+    const std::wstring name = nvkFileStem(file);
     AcDbBlockTable* table = nullptr;
     if (db->getBlockTable(table, AcDb::kForRead) != Acad::eOk) return nullptr;
     AcDbObjectId blockId;
@@ -377,7 +324,7 @@ AcDbBlockReference* insertBlockFromFile(const std::wstring& path, const AcGePlan
     if (!known) {
         blockId = SolidbaseUiWrapper::BlockDefLoad(file, name, db);
         if (blockId.isNull()) return nullptr;
-        applyScrewMaterial(blockId);
+        nvkApplyBlockMaterial(blockId, g_screwMaterial, g_screwColor);
     }
     auto* reference = new AcDbBlockReference(AcGePoint3d::kOrigin, blockId);
     reference->setScaleFactors(scale);
@@ -405,7 +352,7 @@ bool createBoltAssembly(int size, double clampLength, double extraLength, const 
         const std::wstring number = std::to_wstring(size);
         std::vector<AcDbBlockReference*> references;
         auto insert = [&](const std::wstring& file, double z, const AcGeScale3d& scale) {
-            AcDbBlockReference* reference = insertBlockFromFile(screwFile(file), planeAtZ(z), scale);
+            AcDbBlockReference* reference = insertBlockFromFile(nvkJointBlockFile(file), planeAtZ(z), scale);
             references.push_back(reference);
             return reference;
         };
@@ -449,7 +396,7 @@ bool createBoltAssembly(int size, double clampLength, double extraLength, const 
         }
     }
     const nvkEntPropsContainer props = nvkFrameworkManager::instance()->getEntityPropsFor(L"SCHRAUB", medium);
-    ensureLayer(db, props.layer);
+    nvkEnsureLayer(db, props.layer);
 
     auto* screw = new nvkDbNetComponent();
     screw->setDatabaseDefaults(db);
@@ -493,7 +440,7 @@ void boltFlangesOn(const std::vector<AcDbObjectId>& selection)
 
     AcDbObjectId material;
     AcCmColor color;
-    getMaterialColorFromDwg(L"Zink", screwFile(L"Screws\\Materials_2k4.dwg"), material, color);
+    getMaterialColorFromDwg(L"Zink", nvkJointBlockFile(L"Screws\\Materials_2k4.dwg"), material, color);
     nvkSetScrewMaterial(material, color);
 
     const std::vector<AcDbObjectId> parts = nvkClearJointLists(selection, kFlangeType, kScrewData);
