@@ -148,6 +148,84 @@ struct BendJoin {
     nvkDbRohr* pipe = nullptr;
 };
 
+// The end of a line's previous part when that is a straight pipe; false when it is none.
+bool pipeEnd(AcDbObjectId part, AcGePoint3d& end)
+{
+    nvkDbRohr* pipe = nullptr;
+    if (acdbOpenObject(pipe, part, AcDb::kForRead) != Acad::eOk) return false;
+    end = pipe->endPoint();
+    pipe->close();
+    return true;
+}
+
+// The free port of one of the parts, the one the route bend shall take; false when none is.
+bool freePortOf(const std::vector<AcDbObjectId>& parts, AcGePoint3d& at)
+{
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+        nvkDbConnectedObject* part = nullptr;
+        if (acdbOpenObject(part, *it, AcDb::kForRead) != Acad::eOk) continue;
+        bool found = false;
+        for (int k = 0; k < part->anschlussAnzahl(true) && !found; ++k) {
+            const NvkAnschluss* port = part->getAnschluss(k);
+            if (port && !port->isConnected()) {
+                at = port->getPosition();
+                found = true;
+            }
+        }
+        part->close();
+        if (found) return true;
+    }
+    return false;
+}
+
+// Ends a line's previous straight pipe at its bend's inlet (short of it by `shortBy` along the
+// inlet's direction) and joins the two the way a drawn part is joined. Adapters the joining
+// inserts are moved onto the bend's inlet, the pipe then ends at their far side; they are
+// handed back so that the bend can be joined to them once it is in the drawing.
+std::vector<AcDbObjectId> endPipeAtBend(AcDbObjectId pipeId, nvkDbBogen* bend, double shortBy, int item, double zeinh)
+{
+    std::vector<AcDbObjectId> inserted;
+    const NvkAnschluss* inletPort = bend->getAnschluss(0);
+    if (!inletPort) return inserted;
+    const AcGePoint3d inlet = inletPort->getPosition();
+    AcGePoint3d end = inlet;
+    if (shortBy > 0.0 && inletPort->getNormal().length() > 1e-12) end += inletPort->getNormal().normal() * shortBy;
+    nvkPipeConstructData step;
+    step.unitFactor = zeinh;
+    {
+        nvkDbRohr* pipe = nullptr;
+        if (acdbOpenObject(pipe, pipeId, AcDb::kForWrite) != Acad::eOk) return inserted;
+        pipe->setGeometry(pipe->startPoint(), end, pipe->normal());
+        step.setBasicData(item, *pipe->getAnschluss(1), pipeId, 1, false);
+        pipe->close();
+    }
+    int joining = 0;
+    std::wstring message;
+    if (!nvkPipeJigSeams().connectToPreviousPart(bend, {0}, &step, inserted, joining, message) || inserted.empty())
+        return inserted;
+    AcGePoint3d free;
+    if (!freePortOf(inserted, free)) return inserted;
+    const AcGeMatrix3d shift = AcGeMatrix3d::translation(inlet - free);
+    AcGePoint3d pipeSide = end + (inlet - free);
+    for (AcDbObjectId id : inserted) {
+        nvkDbConnectedObject* part = nullptr;
+        if (acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) continue;
+        part->transformBy(shift);
+        for (int k = 0; k < part->anschlussAnzahl(true); ++k) {
+            const NvkAnschluss* port = part->getAnschluss(k);
+            if (port && port->isConnected() && port->getConBauteilId() == pipeId) pipeSide = port->getPosition();
+        }
+        part->close();
+    }
+    nvkDbRohr* pipe = nullptr;
+    if (acdbOpenObject(pipe, pipeId, AcDb::kForWrite) == Acad::eOk) {
+        pipe->setGeometry(pipe->startPoint(), pipeSide, pipe->normal());
+        pipe->close();
+    }
+    nvkJoinCoincidentPorts(pipeId, inserted.front());
+    return inserted;
+}
+
 }  // namespace
 
 int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
@@ -176,6 +254,7 @@ int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
                                      : (z > s.z ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis);
     const double zeinh = data->zeinh() > 0.0 ? data->zeinh() : 1.0;
     AcGeVector3d lateral(0, 0, 0);
+    double u = 0.0;  // the length of a pipe the turning bend's preparation took away
     std::vector<AcDbObjectId> routeBends(entries.size());
     nvk3dBaseConstructData* next = nullptr;
 
@@ -200,6 +279,7 @@ int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
             } else if (newData) {
                 nvkDbRohr* pipe = nullptr;
                 if (acdbOpenObject(pipe, newData->connectionOwner, AcDb::kForWrite) == Acad::eOk) {
+                    u = pipe->startPoint().distanceTo(pipe->endPoint());
                     pipe->transformBy(AcGeMatrix3d::translation(turning->achsenZentrum() - turning->startPoint()));
                     if (const NvkAnschluss* port = pipe->getAnschluss(newData->connectionIndex)) s = port->getPosition();
                     pipe->erase();
@@ -234,6 +314,7 @@ int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
         // The bends of the route lines beside the turning bend.
         std::vector<nvkDbBogen*> lineBends(entries.size(), nullptr);
         std::vector<BendJoin> joins(entries.size());
+        std::vector<std::vector<AcDbObjectId>> adapters(entries.size());
         if (route) {
             const AcGeVector3d side = d.crossProduct(AcGeVector3d::kZAxis).normal();
             double sigma = 0.0;
@@ -252,11 +333,7 @@ int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
                                                                                      : data->pipeRecords[0],
                                                          valuesAt(entries[0]), zeinh);
                     } else if (data->connected && data->previousParts.length() > 0) {
-                        nvkDbRohr* pipe = nullptr;
-                        if (acdbOpenObject(pipe, data->previousParts[0], AcDb::kForWrite) == Acad::eOk) {
-                            pipe->setGeometry(pipe->startPoint(), turning->startPoint(), pipe->normal());
-                            pipe->close();
-                        }
+                        adapters[0] = endPipeAtBend(data->previousParts[0], turning, u, data->constructItem, zeinh);
                     }
                     continue;
                 }
@@ -283,17 +360,30 @@ int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
                                                      valuesAt(entries[i]), zeinh);
                     }
                 }
+                AcGePoint3d previousEnd;
+                const bool afterPipe = !afterBend && data->connected &&
+                                       static_cast<int>(i) < data->previousParts.length() &&
+                                       pipeEnd(data->previousParts[static_cast<int>(i)], previousEnd);
+                // The line lies on the other side than the offset says when its pipe ends there.
+                if (afterPipe) {
+                    const AcGeMatrix3d mirror = AcGeMatrix3d::translation(side * (2.0 * sigma));
+                    if ((bend->startPoint() + side * (2.0 * sigma)).distanceTo(previousEnd) <
+                        bend->startPoint().distanceTo(previousEnd) - 1e-9)
+                        bend->transformBy(mirror);
+                }
                 if (lateral.length() < 1e-12) {
                     const AcGeVector3d apart = bend->achsenZentrum() - turning->achsenZentrum();
                     if (apart.length() > 1e-9) lateral = apart.normal();
                 }
-                // The line's previous pipe ends at its bend.
-                if (!afterBend && data->connected && static_cast<int>(i) < data->previousParts.length()) {
-                    nvkDbRohr* pipe = nullptr;
-                    if (acdbOpenObject(pipe, data->previousParts[static_cast<int>(i)], AcDb::kForWrite) == Acad::eOk) {
-                        pipe->setGeometry(pipe->startPoint(), bend->startPoint(), pipe->normal());
-                        pipe->close();
-                    }
+                if (afterPipe) {
+                    // Lines of other sizes keep their bottoms (or tops) level with the first line.
+                    const double lift = bend->rohrRadius() - turning->rohrRadius();
+                    if (i > 0 && data->referenceEdge == 1)
+                        bend->transformBy(AcGeMatrix3d::translation(AcGeVector3d::kZAxis * lift));
+                    else if (i > 0 && data->referenceEdge == 2)
+                        bend->transformBy(AcGeMatrix3d::translation(-AcGeVector3d::kZAxis * lift));
+                    adapters[i] = endPipeAtBend(data->previousParts[static_cast<int>(i)], bend, i == 0 ? u : 0.0,
+                                                data->constructItem, zeinh);
                 }
                 lineBends[i] = bend;
             }
@@ -316,6 +406,10 @@ int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
             routeBends[i] = nvkAppendToModelSpace(lineBends[i]);
             if (static_cast<int>(i) < data->previousParts.length())
                 nvkJoinCoincidentPorts(routeBends[i], data->previousParts[static_cast<int>(i)]);
+        }
+        for (std::size_t i = 0; i < adapters.size(); ++i) {
+            if (routeBends[i].isNull()) continue;
+            for (AcDbObjectId adapter : adapters[i]) nvkJoinCoincidentPorts(routeBends[i], adapter);
         }
         for (std::size_t i = 0; i < joins.size(); ++i) {
             if (joins[i].previousBend.isNull() || routeBends[i].isNull()) {

@@ -12,6 +12,10 @@
 //   when the way between them crosses the reference line (judged from above, so that bends of
 //   other sizes set higher or lower still count); a gap of more than 10 between them gets a pipe
 //   of the line, a smaller one is left and the two bends are joined across it.
+// - A line whose previous part is a straight pipe: its bend at the turn goes to the side where
+//   that pipe ends, is raised or lowered by the difference of the pipe radii when the route keeps
+//   its bottoms or tops level, and the pipe is joined to it as a drawn part is, any adapter of
+//   the joining sitting on the bend with the pipe ending at the adapter.
 #pragma once
 
 class nvkPipeBaseJigger;

@@ -23,6 +23,7 @@
 #include "WinMessageBox.h"
 #include "nvkJigSettings.h"
 #include "nvkPipeJigSeams.h"
+#include "nvkPipeJoining.h"
 #include "nvkTrasseLines.h"
 #include "nvkTubeplanModule.h"
 
@@ -422,6 +423,140 @@ TEST_F(DrawPartsTest, HeightChangeAfterRouteBendsBridgesTheGapsOnTheLinesOwnSide
         }
         for (int i = 0; i < next->previousParts.length(); ++i)
             expectJoinedToPartner(next->previousParts[i], 1, what + " riser");
+        eraseAllParts();
+    }
+}
+
+namespace {
+
+double pipeRadiusOf(AcDbObjectId row)
+{
+    nvkDbBogen bend;
+    bend.setObjZeinh(1.0);
+    bend.setDataWithStartPoint(row, AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, kPi / 2);
+    return bend.rohrRadius();
+}
+
+}  // namespace
+
+TEST_F(DrawPartsTest, HeightChangeAfterRoutePipesJoinsEachPipeToItsBendOnItsOwnSide)
+{
+    // Two lines run along X and end in straight pipes; the reference line (DN 50) ends at the
+    // turn. The second line lies 200 to the left by the route definition, but its pipe may lie
+    // on the right; with its bottoms or tops kept level it lies higher or lower by the
+    // difference of the pipe radii. The real joining puts an adapter between a DN 50 pipe and a
+    // DN 100 bend.
+    nvkJoiningAttach();
+    nvkPipeJigSeams().prepareRohrForStep = &routeTestPreparePipe;
+    nvkPipeJigSeams().prepareBogenForStep = &routeTestPrepareBend;
+    nvkJigSetSetting(L"TRASSE_DEF", std::wstring(L"0:HZ:VL;200:HZ:RL;"));
+    const double lift = pipeRadiusOf(bend100) - pipeRadiusOf(bend50);
+    ASSERT_GT(lift, 1.0);
+    struct Case {
+        const char* name;
+        double y;  // where the second line's pipe lies
+        int edge;
+        double z;  // its height
+        bool adapter;
+    } cases[] = {
+        {"beside, axes level", 200, 0, 0, false},
+        {"other side, axes level", -200, 0, 0, false},
+        {"bottoms level", 200, 1, lift, false},
+        {"tops level", -200, 2, -lift, false},
+        {"adapter between pipe and bend", 200, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId reference = pipeAlongX(pipe50, 0);
+        const AcDbObjectId second = pipeAlongX(c.adapter ? pipe50 : pipe100, c.y, c.z);
+        nvkPipeConstructData data;
+        atEndOf(data, reference, 27);
+        for (AcDbObjectId id : {pipe50, c.adapter ? pipe50 : pipe100}) data.pipeRecords.append(id);
+        for (AcDbObjectId id : {bend50, bend100}) data.bendRecords.append(id);
+        data.previousParts.append(reference);
+        data.previousParts.append(second);
+        data.referenceEdge = c.edge;
+        StepJig jig;
+        jig.setData(&data);
+        ASSERT_EQ(nvkDrawTrasseParts(&jig, 3000), 1);
+        std::unique_ptr<nvk3dBaseConstructData> next(jig.nextData());
+        ASSERT_NE(next, nullptr);
+        ASSERT_EQ(next->previousParts.length(), 2);
+
+        // The second line's bend lies where its pipe is, its inlet at the pipe's height.
+        AcDbObjectId turning, routeBend;
+        for (AcDbObjectId id : live<nvkDbBogen>()) {
+            nvkDbBogen* bend = nullptr;
+            ASSERT_EQ(acdbOpenObject(bend, id, AcDb::kForRead), Acad::eOk);
+            (std::abs(bend->startPoint().y) > 1.0 ? routeBend : turning) = id;
+            bend->close();
+        }
+        ASSERT_FALSE(routeBend.isNull() || turning.isNull());
+        nvkDbBogen* bend = nullptr;
+        ASSERT_EQ(acdbOpenObject(bend, routeBend, AcDb::kForRead), Acad::eOk);
+        const AcGePoint3d inlet = bend->startPoint();
+        const AcGePoint3d outlet = bend->endPoint();
+        bend->close();
+        const double inletX = 1000 + legOf(bend50) - legOf(bend100);
+        EXPECT_TRUE(inlet.isEqualTo(AcGePoint3d(inletX, c.y, c.z), AcGeTol(1e-6, 1e-9)))
+            << inlet.x << "," << inlet.y << "," << inlet.z;
+
+        // The pipe ends at the bend, or at the adapter that sits on the bend.
+        std::vector<AcDbObjectId> adapters;
+        for (AcDbObjectId id : live<nvkDbConnectedObject>()) {
+            nvkDbConnectedObject* part = nullptr;
+            ASSERT_EQ(acdbOpenObject(part, id, AcDb::kForRead), Acad::eOk);
+            if (!nvkDbBogen::cast(part) && !nvkDbRohr::cast(part)) adapters.push_back(id);
+            part->close();
+        }
+        // (The sample set steps DN 50 up to DN 100 through more than one reducer.)
+        EXPECT_EQ(adapters.empty(), !c.adapter);
+        AcGePoint3d pipeEnd = inlet;
+        int onBend = 0;
+        for (AcDbObjectId id : adapters) {
+            nvkDbConnectedObject* adapter = nullptr;
+            ASSERT_EQ(acdbOpenObject(adapter, id, AcDb::kForRead), Acad::eOk);
+            for (int k = 0; k < 2; ++k) {
+                const NvkAnschluss* port = adapter->getAnschluss(k);
+                if (port->getPosition().isEqualTo(inlet, AcGeTol(1e-6, 1e-9)) && port->getConBauteilId() == routeBend)
+                    ++onBend;
+                if (port->getConBauteilId() == second) pipeEnd = port->getPosition();
+            }
+            adapter->close();
+            expectJoinedToPartner(id, 2, "adapter");
+        }
+        if (c.adapter) {
+            EXPECT_EQ(onBend, 1) << "the adapters sit on the bend's inlet";
+            EXPECT_GT(pipeEnd.distanceTo(inlet), 1.0);
+        }
+        nvkDbRohr* pipe = nullptr;
+        ASSERT_EQ(acdbOpenObject(pipe, second, AcDb::kForRead), Acad::eOk);
+        EXPECT_TRUE(pipe->endPoint().isEqualTo(pipeEnd, AcGeTol(1e-6, 1e-9)))
+            << pipe->endPoint().x << "," << pipe->endPoint().y << "," << pipe->endPoint().z;
+        EXPECT_TRUE(pipe->startPoint().isEqualTo(AcGePoint3d(0, c.y, c.z)));
+        pipe->close();
+        ASSERT_EQ(acdbOpenObject(pipe, reference, AcDb::kForRead), Acad::eOk);
+        EXPECT_TRUE(pipe->endPoint().isEqualTo(AcGePoint3d(1000, 0, 0), AcGeTol(1e-6, 1e-9)));
+        pipe->close();
+
+        // The second line's riser goes up from its own bend.
+        nvkDbRohr* riser = nullptr;
+        ASSERT_EQ(acdbOpenObject(riser, next->previousParts[1], AcDb::kForRead), Acad::eOk);
+        EXPECT_TRUE(riser->startPoint().isEqualTo(outlet, AcGeTol(1e-6, 1e-9)));
+        EXPECT_NEAR(riser->endPoint().z, 3000, 1e-9);
+        riser->close();
+
+        // Every port of the made parts is joined to its partner (the risers' tops stay open).
+        expectJoinedToPartner(turning, 2, "turning bend");
+        expectJoinedToPartner(routeBend, 2, "route bend");
+        for (AcDbObjectId id : {reference, second}) {
+            nvkDbRohr* joined = nullptr;
+            ASSERT_EQ(acdbOpenObject(joined, id, AcDb::kForRead), Acad::eOk);
+            EXPECT_TRUE(joined->getAnschluss(1)->isConnected());
+            joined->close();
+        }
+        for (int i = 0; i < next->previousParts.length(); ++i)
+            expectJoinedToPartner(next->previousParts[i], 1, "riser");
         eraseAllParts();
     }
 }
