@@ -8,16 +8,14 @@
 #include <system_error>
 
 #include "AcDbAnschluss.h"
-#include "AcDbBlockTableRecord.h"
 #include "AcDbCircle.h"
-#include "AcDbDatabase.h"
 #include "AcDbLine.h"
 #include "AcDbPolyFaceMesh.h"
 #include "CLeaf.h"
 #include "CNode.h"
 #include "NvkAnschlussBauteilData.h"
 #include "PrdFormat.h"
-#include "SolidbaseClasses.h"
+#include "SampleDrawing.h"
 
 namespace fs = std::filesystem;
 
@@ -136,33 +134,6 @@ AcDbAnschluss* marker(const BendBlock& bend, int number, const AcGePoint3d& posi
     return entity;
 }
 
-// Appends the entities to the model space of a new drawing and saves it.
-Acad::ErrorStatus saveDrawing(const std::vector<AcDbEntity*>& entities, const std::wstring& path)
-{
-    solidbaseRegisterClasses();
-    AcDbDatabase db;
-    AcDbBlockTableRecord* space = nullptr;
-    Acad::ErrorStatus es = acdbOpenObject(space, db.modelSpaceId(), AcDb::kForWrite);
-    if (es != Acad::eOk) {
-        for (AcDbEntity* entity : entities) delete entity;
-        return es;
-    }
-    for (AcDbEntity* entity : entities) {
-        entity->setDatabaseDefaults(&db);
-        if (es == Acad::eOk) es = space->appendAcDbEntity(entity);
-        if (es == Acad::eOk) {
-            entity->close();
-        } else {
-            delete entity;
-        }
-    }
-    space->close();
-    if (es != Acad::eOk) return es;
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    return db.saveAs(path.c_str());
-}
-
 }  // namespace
 
 std::vector<BendBlock> bendBlocksOfPartsSet(const std::wstring& prdFile, std::vector<std::wstring>& problems)
@@ -260,7 +231,7 @@ Acad::ErrorStatus writeBendBlock(const BendBlock& bend, const std::wstring& path
     entities.push_back(new AcDbCircle(outlet, exit, r));
     entities.push_back(marker(bend, 1, inlet, AcGeVector3d(0.0, 1.0, 0.0), axis, bend.typeA));
     entities.push_back(marker(bend, 2, outlet, AcGeVector3d(0.0, -c, -s), axis, bend.typeE));
-    return saveDrawing(entities, path);
+    return saveSampleDrawing(entities, path);
 }
 
 Acad::ErrorStatus writeShadowPipeBlock(bool hidden, const std::wstring& path)
@@ -283,7 +254,7 @@ Acad::ErrorStatus writeShadowPipeBlock(bool hidden, const std::wstring& path)
             entities.push_back(new AcDbLine(mid - along * half, mid + along * half));
         }
     }
-    return saveDrawing(entities, path);
+    return saveSampleDrawing(entities, path);
 }
 
 bool writeAllBlockDrawings(const std::wstring& dataDir, const std::wstring& outDir,

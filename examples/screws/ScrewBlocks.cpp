@@ -1,47 +1,17 @@
 #include "ScrewBlocks.h"
 
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "AcDb3dPolyline.h"
-#include "AcDbBlockTableRecord.h"
-#include "AcDbDatabase.h"
 #include "AcDbLine.h"
 #include "AcDbPolyFaceMesh.h"
-#include "SolidbaseClasses.h"
-#include "TextCodec.h"
-
-namespace fs = std::filesystem;
+#include "SampleDrawing.h"
 
 namespace screwblocks {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kRound = 24;  // segments of a circle
-
-bool saveDrawing(const std::vector<AcDbEntity*>& entities, const std::wstring& path)
-{
-    solidbaseRegisterClasses();
-    AcDbDatabase db;
-    AcDbBlockTableRecord* space = nullptr;
-    bool ok = acdbOpenObject(space, db.modelSpaceId(), AcDb::kForWrite) == Acad::eOk;
-    for (AcDbEntity* entity : entities) {
-        if (ok) {
-            entity->setDatabaseDefaults(&db);
-            ok = space->appendAcDbEntity(entity) == Acad::eOk;
-        }
-        if (ok) {
-            entity->close();
-        } else {
-            delete entity;
-        }
-    }
-    if (space) space->close();
-    std::error_code ec;
-    fs::create_directories(fs::path(basekit::hostPath(path)).parent_path(), ec);
-    return ok && db.saveAs(path.c_str()) == Acad::eOk;
-}
 
 // Points of a regular polygon of n corners on radius r at height z (a hexagon's corners lie
 // on the circle through its corners: across flats s gives r = s / sqrt(3)).
@@ -151,7 +121,7 @@ bool writeScrewBlocks(const std::wstring& outDir, std::vector<std::wstring>& wri
 {
     bool ok = true;
     auto drawing = [&](const std::wstring& relative, const std::vector<AcDbEntity*>& entities) {
-        if (saveDrawing(entities, outDir + L"/" + relative)) {
+        if (saveSampleDrawing(entities, outDir + L"/" + relative) == Acad::eOk) {
             written.push_back(relative);
         } else {
             problems.push_back(relative + L": could not be written");

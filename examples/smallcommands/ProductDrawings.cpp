@@ -1,23 +1,16 @@
 // The drawings of the sample catalogues' products (see SmallCommandsData.h).
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <map>
-#include <system_error>
 
 #include "AcDbAnschluss.h"
-#include "AcDbBlockTableRecord.h"
-#include "AcDbDatabase.h"
 #include "AcDbPolyFaceMesh.h"
 #include "CLeaf.h"
 #include "CNode.h"
 #include "NvkAnschlussBauteilData.h"
 #include "PrdFormat.h"
+#include "SampleDrawing.h"
 #include "SmallCommandsData.h"
-#include "SolidbaseClasses.h"
-#include "TextCodec.h"
-
-namespace fs = std::filesystem;
 
 namespace smallcommands {
 namespace {
@@ -149,29 +142,6 @@ std::vector<AcDbEntity*> productBody(const Product& p, const Sizes& s, double& l
     return body;
 }
 
-bool saveProduct(std::vector<AcDbEntity*> entities, const std::wstring& path)
-{
-    solidbaseRegisterClasses();
-    AcDbDatabase db;
-    AcDbBlockTableRecord* space = nullptr;
-    bool ok = acdbOpenObject(space, db.modelSpaceId(), AcDb::kForWrite) == Acad::eOk;
-    for (AcDbEntity* entity : entities) {
-        if (ok) {
-            entity->setDatabaseDefaults(&db);
-            ok = space->appendAcDbEntity(entity) == Acad::eOk;
-        }
-        if (ok) {
-            entity->close();
-        } else {
-            delete entity;
-        }
-    }
-    if (space) space->close();
-    std::error_code ec;
-    fs::create_directories(fs::path(basekit::hostPath(path)).parent_path(), ec);
-    return ok && db.saveAs(path.c_str()) == Acad::eOk;
-}
-
 // The drawings of a catalogue's add-on parts (the index's "Anbauteile" node), each drawn in
 // the coordinates of the valve it belongs to, which its article names: "EA-AK-DN<dn>" the
 // electric actuator on the stem of the butterfly valve, "ES-AK-DN<dn>" the limit switch box on
@@ -211,7 +181,7 @@ bool writeAddOnDrawings(CNode& index, const std::wstring& folder, const std::wst
             continue;
         }
         const std::wstring relative = folder + article + L".dwg";
-        if (saveProduct(std::move(entities), outDir + L"/" + relative)) {
+        if (saveSampleDrawing(entities, outDir + L"/" + relative) == Acad::eOk) {
             written.push_back(relative);
         } else {
             problems.push_back(relative + L": could not be written");
@@ -253,7 +223,7 @@ bool writeProductDrawings(const std::wstring& dataDir, const std::wstring& outDi
             entities.push_back(port(1, 0.0, p.dn, sizes->second.pipe, p.pnMin, p.pn, connection));
             entities.push_back(port(2, length, p.dn, sizes->second.pipe, p.pnMin, p.pn, connection));
             const std::wstring relative = folder + p.id + L".dwg";
-            if (saveProduct(std::move(entities), outDir + L"/" + relative)) {
+            if (saveSampleDrawing(entities, outDir + L"/" + relative) == Acad::eOk) {
                 written.push_back(relative);
             } else {
                 problems.push_back(relative + L": could not be written");

@@ -6,16 +6,13 @@
 
 #include "AcDb3dPolyline.h"
 #include "AcDbAnschluss.h"
-#include "AcDbBlockTableRecord.h"
-#include "AcDbDatabase.h"
-#include "AcDbDictionary.h"
 #include "AcDbLine.h"
 #include "AcDbMaterial.h"
 #include "AcDbPolyFaceMesh.h"
 #include "CLeaf.h"
 #include "CNode.h"
 #include "NvkAnschlussBauteilData.h"
-#include "SolidbaseClasses.h"
+#include "SampleDrawing.h"
 #include "TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -25,42 +22,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kSegments = 16;
-
-// Saves a new drawing with the entities in model space (and the material when given).
-bool saveDrawing(const std::vector<AcDbEntity*>& entities, const std::wstring& path, AcDbMaterial* material = nullptr)
-{
-    solidbaseRegisterClasses();
-    AcDbDatabase db;
-    AcDbBlockTableRecord* space = nullptr;
-    bool ok = acdbOpenObject(space, db.modelSpaceId(), AcDb::kForWrite) == Acad::eOk;
-    for (AcDbEntity* entity : entities) {
-        if (ok) {
-            entity->setDatabaseDefaults(&db);
-            ok = space->appendAcDbEntity(entity) == Acad::eOk;
-        }
-        if (ok) {
-            entity->close();
-        } else {
-            delete entity;
-        }
-    }
-    if (space) space->close();
-    if (material) {
-        AcDbDictionary* materials = nullptr;
-        AcDbObjectId id;
-        if (ok && db.getMaterialDictionary(materials, AcDb::kForWrite) == Acad::eOk &&
-            materials->setAt(material->name(), material, id) == Acad::eOk) {
-            material->close();
-        } else {
-            delete material;
-            ok = false;
-        }
-        if (materials) materials->close();
-    }
-    std::error_code ec;
-    fs::create_directories(fs::path(basekit::hostPath(path)).parent_path(), ec);
-    return ok && db.saveAs(path.c_str()) == Acad::eOk;
-}
 
 AcGePoint3d onCircle(double radius, double z, int i)
 {
@@ -166,7 +127,7 @@ bool writeSampleData(const std::wstring& outDir, std::vector<std::wstring>& writ
     };
     const std::wstring root = outDir + L"/";
     auto drawing = [&](const std::wstring& relative, const std::vector<AcDbEntity*>& entities) {
-        note(relative, saveDrawing(entities, root + relative));
+        note(relative, saveSampleDrawing(entities, root + relative) == Acad::eOk);
     };
     drawing(L"Tubeplan18/blocks/Welds/Weld.dwg", weldBead());
     drawing(L"Tubeplan18/blocks/Welds/SimpleWeld.dwg", simpleWeld());
@@ -175,7 +136,7 @@ bool writeSampleData(const std::wstring& outDir, std::vector<std::wstring>& writ
     zinc->setDescription(L"Verzinkter Stahl");
     zinc->setDiffuseColor(AcCmEntityColor(176, 184, 190));
     note(L"Tubeplan18/blocks/Screws/Materials_2k4.dwg",
-         saveDrawing({}, root + L"Tubeplan18/blocks/Screws/Materials_2k4.dwg", zinc));
+         saveSampleDrawing({}, root + L"Tubeplan18/blocks/Screws/Materials_2k4.dwg", zinc) == Acad::eOk);
 
     drawing(L"artlist/B90_DN100.dwg", bend(100, 90, 152.5, false));
     drawing(L"artlist/B45_DN80.dwg", bend(80, 45, 47.4, false));
