@@ -19,6 +19,8 @@ Nothing here reads the clock or the environment: the same source gives the same 
 import os
 import sys
 
+from tool_arguments import arguments
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 CAT = os.path.join(ROOT, "data", "equinsu", "DMX_EQUINSU")
 
@@ -61,20 +63,8 @@ def files():
     }
 
 
-def _arguments(argv, allowed=("--check",)):
-    """The options given; --help prints the description and ends, anything else ends with 2."""
-    for arg in argv[1:]:
-        if arg in ("--help", "-h"):
-            print(__doc__)
-            sys.exit(0)
-        if arg not in allowed:
-            sys.stderr.write("unknown argument %s (options: %s, --help)\n" % (arg, " ".join(allowed) or "none"))
-            sys.exit(2)
-    return set(argv[1:])
-
-
 def main():
-    check = "--check" in _arguments(sys.argv)
+    check = "--check" in arguments(sys.argv, __doc__)
     differ = False
     for path, data in files().items():
         old = open(path, "rb").read() if os.path.exists(path) else None

@@ -27,6 +27,7 @@ import os
 import sys
 
 from sample_fitting_catalogues import fitting_catalogue_files
+from tool_arguments import arguments
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 STEEL = 7.85e-6   # kg/mm3
@@ -975,7 +976,6 @@ def steel_tables_sql(arts, sets, accessories):
     return "\n".join(lines) + "\n"
 
 
-
 # ---------------------------------------------------------------------------------------
 # Cable-tray parts set: trays, ladders and ducts in the width and height steps of cable-tray
 # system catalogues (IEC 61537 classes), 3 m sections, fittings with fixed sizes. The weight of
@@ -1087,20 +1087,8 @@ def outputs():
     return files
 
 
-def _arguments(argv, allowed=("--check",)):
-    """The options given; --help prints the description and ends, anything else ends with 2."""
-    for arg in argv[1:]:
-        if arg in ("--help", "-h"):
-            print(__doc__)
-            sys.exit(0)
-        if arg not in allowed:
-            sys.stderr.write("unknown argument %s (options: %s, --help)\n" % (arg, " ".join(allowed) or "none"))
-            sys.exit(2)
-    return set(argv[1:])
-
-
 def main(argv):
-    check = "--check" in _arguments(argv)
+    check = "--check" in arguments(argv, __doc__)
     stale = []
     for rel, text in sorted(outputs().items()):
         path = os.path.join(ROOT, rel)

@@ -20,6 +20,7 @@ import os
 import sys
 
 from make_sample_installation import Node, prd_text
+from tool_arguments import arguments
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
@@ -53,7 +54,7 @@ def catalogue():
 
 
 def main(argv):
-    check = "--check" in argv[1:]
+    check = "--check" in arguments(argv, __doc__)
     path = os.path.join(ROOT, OUTPUT)
     data = catalogue().encode("utf-8")
     try:

@@ -10,6 +10,8 @@ from pathlib import Path
 
 from PIL import Image, ImageDraw
 
+from tool_arguments import arguments
+
 OUT = Path("data/Tubeplan18/blocks")
 MAGENTA = (255, 0, 255)
 SIZE = 28
@@ -27,18 +29,6 @@ def icon(mark, colour):
     pipe(draw, colour)
     draw.text((4, 0), mark, fill=(20, 20, 20))
     return image
-
-
-def _arguments(argv, allowed=()):
-    """The options given; --help prints the description and ends, anything else ends with 2."""
-    for arg in argv[1:]:
-        if arg in ("--help", "-h"):
-            print(__doc__)
-            sys.exit(0)
-        if arg not in allowed:
-            sys.stderr.write("unknown argument %s (options: %s, --help)\n" % (arg, " ".join(allowed) or "none"))
-            sys.exit(2)
-    return set(argv[1:])
 
 
 def offset_picture(colour):
@@ -82,7 +72,7 @@ def offset_picture(colour):
 
 
 def main():
-    _arguments(sys.argv)
+    arguments(sys.argv, __doc__, ())
     OUT.mkdir(parents=True, exist_ok=True)
     for scheme, colour in ((0, (70, 120, 200)), (1, (90, 140, 90))):
         strip = Image.new("RGB", (SIZE * len(MARKS), SIZE), MAGENTA)
