@@ -68,3 +68,14 @@ AcDbObjectId addToModelSpace(AcDbDatabase* db, AcDbEntity* entity)
     entity->close();
     return id;
 }
+
+bool TestDrawing::nothingLeftOpen() const
+{
+    for (AcDbObjectId id : m_db->allObjectIds()) {
+        AcDbObject* object = nullptr;
+        const Acad::ErrorStatus es = acdbOpenObject(object, id, AcDb::kForWrite, true);
+        if (es == Acad::eWasOpenForWrite || es == Acad::eWasOpenForRead) return false;
+        if (es == Acad::eOk) object->close();
+    }
+    return true;
+}

@@ -29,6 +29,9 @@ public:
     // or a null id. As many keys are compared as the table has key levels, at least one, at most
     // four: a one-level table finds its row by the first key alone.
     static AcDbObjectId row(AcDbObjectId tableId, std::initializer_list<double> keys);
+    // True when every object of the drawing, erased ones too, opens for write: a command left
+    // nothing open.
+    bool nothingLeftOpen() const;
 
 private:
     std::unique_ptr<AcDbDatabase> m_db;

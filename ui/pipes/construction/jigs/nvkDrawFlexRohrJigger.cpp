@@ -9,10 +9,9 @@
 #include "AcGeLine3d.h"
 #include "AcGeMatrix3d.h"
 #include "AcGePlane.h"
-#include "NvkAnschluss.h"
-#include "SolidbaseDbData.h"
 #include "nvk3dBaseConstruct.h"
 #include "nvk3dBaseConstructData.h"
+#include "NvkAnschluss.h"
 #include "nvkConstructInput.h"
 #include "nvkDbFlexRohr.h"
 #include "nvkDbPipeBaseObject.h"
@@ -24,7 +23,9 @@
 #include "nvkPartsSetsManager.h"
 #include "nvkPipeConstructItems.h"
 #include "nvkPipeJigSeams.h"
+#include "nvkSetUcs.h"
 #include "nvkTubeplanModule.h"
+#include "SolidbaseDbData.h"
 #include "standardRealtimeCheckDialog.h"
 
 namespace {
@@ -44,23 +45,6 @@ const wchar_t* const kFlexMenu =
     L"------<SEPARATOR><Zurück,Z|Zurück,Z|Zurück><REDO,R|REDO,R|Wiederherstellen>------<SEPARATOR>"
     L"<-|-|Optionen%s------<SEPARATOR><REALTIMECHECK,RC|ECHTZEITPRUEFUNG,EP|Echtzeit-Prüfung>>"
     L"<PROPERTIES,P|PROPERTIES,P|Eigenschaften...>";
-
-AcGePoint3d toWorld(const ads_point p)
-{
-    AcGeMatrix3d ucs;
-    acedGetCurrentUCS(ucs);
-    return AcGePoint3d(p[0], p[1], p[2]).transformBy(ucs);
-}
-
-void toUcs(const AcGePoint3d& world, ads_point out)
-{
-    AcGeMatrix3d ucs;
-    acedGetCurrentUCS(ucs);
-    const AcGePoint3d p = AcGePoint3d(world).transformBy(ucs.inverse());
-    out[0] = p.x;
-    out[1] = p.y;
-    out[2] = p.z;
-}
 
 // The connection snap, on while the points are picked.
 class ConnectionSnap {
@@ -155,7 +139,7 @@ bool nvkDrawFlexRohrJigger::createStepPart()
                                                                               : L"Nächsten Kontrollpunkt wählen:");
         acedInitGet(0, m_keywords.getKeyWordList().GetString());
         ads_point base, picked;
-        if (!path.isEmpty()) toUcs(path.last(), base);
+        if (!path.isEmpty()) KoordtransWCS_UCS(path.last(), base);
         const int result = acedGetPoint(path.isEmpty() ? nullptr : base, prompt.c_str(), picked);
         if (result == RTKWORD) {
             // A keyword of the step ends the picking; it is answered once the hose exists.
@@ -173,7 +157,7 @@ bool nvkDrawFlexRohrJigger::createStepPart()
             break;
         }
         if (result != RTNORM) break;
-        AcGePoint3d point = toWorld(picked);
+        AcGePoint3d point = KoordtransUCS_WCS(picked);
         nvkSnapToAnschluss(point);
         SolidbaseDbData* dbData = SolidbaseDbData::instance();
         NvkAnschluss* snapped = nullptr;
@@ -219,13 +203,13 @@ bool nvkDrawFlexRohrJigger::createStepPart()
                 break;
             }
             ads_point middle, reference;
-            toUcs(start + (end - start) / 2.0, middle);
+            KoordtransWCS_UCS(start + (end - start) / 2.0, middle);
             const std::wstring ask = L"\r\n" + nvkTubeplanText(L"Bezugspunkt wählen:");
             if (acedGetPoint(middle, ask.c_str(), reference) != RTNORM) {
                 path.setLogicalLength(0);
                 break;
             }
-            const AcGePlane plane(toWorld(reference), ds);
+            const AcGePlane plane(KoordtransUCS_WCS(reference), ds);
             AcGePoint3d first, second;
             if (!plane.intersectWith(l1, first) || !plane.intersectWith(l2, second)) {
                 path.setLogicalLength(0);

@@ -143,13 +143,3 @@ void EditCommandTest::answers(const std::vector<std::wstring>& tokens)
     for (const std::wstring& t : tokens) HostInput::instance().push(t);
 }
 
-bool EditCommandTest::nothingLeftOpen() const
-{
-    for (AcDbObjectId id : drawing.db()->allObjectIds()) {
-        AcDbObject* object = nullptr;
-        const Acad::ErrorStatus es = acdbOpenObject(object, id, AcDb::kForWrite, true);
-        if (es == Acad::eWasOpenForWrite || es == Acad::eWasOpenForRead) return false;
-        if (es == Acad::eOk) object->close();
-    }
-    return true;
-}

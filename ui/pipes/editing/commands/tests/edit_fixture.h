@@ -39,8 +39,8 @@ protected:
     std::vector<AcDbObjectId> liveParts() const;
     // Queued command-line answers.
     void answers(const std::vector<std::wstring>& tokens);
-    // True when every object of the drawing opens for write (nothing was left open).
-    bool nothingLeftOpen() const;
+    // True when nothing of the drawing was left open.
+    bool nothingLeftOpen() const { return drawing.nothingLeftOpen(); }
 
     ConstructionDrawing drawing;
     AcDbObjectId sampleSet;

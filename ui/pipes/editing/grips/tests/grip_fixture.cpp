@@ -185,18 +185,6 @@ int GripTest::gripEdit(AcDbObjectId id, const std::wstring& gripName, const std:
     return arxGripEdit(id, gripName);
 }
 
-bool GripTest::nothingLeftOpen() const
-{
-    for (AcDbObjectId id : drawing.db()->allObjectIds()) {
-        if (id.isErased()) continue;
-        AcDbEntity* entity = nullptr;
-        const Acad::ErrorStatus es = acdbOpenObject(entity, id, AcDb::kForWrite);
-        if (es == Acad::eWasOpenForWrite || es == Acad::eWasOpenForRead) return false;
-        if (es == Acad::eOk) entity->close();
-    }
-    return true;
-}
-
 double GripTest::pipeLength(AcDbObjectId id) const
 {
     nvkDbRohr* pipe = nullptr;

@@ -52,8 +52,8 @@ protected:
     std::wstring menuOf(AcDbObjectId id, const std::wstring& gripName);
     // Drives the host's grip editing of the named grip with the answers given.
     int gripEdit(AcDbObjectId id, const std::wstring& gripName, const std::vector<std::wstring>& answers);
-    // True when every entity of the drawing opens for write (nothing was left open).
-    bool nothingLeftOpen() const;
+    // True when nothing of the drawing was left open.
+    bool nothingLeftOpen() const { return drawing.nothingLeftOpen(); }
 
     double pipeLength(AcDbObjectId id) const;
     double dnOf(AcDbObjectId id) const;

@@ -73,18 +73,8 @@ protected:
         return addToModelSpace(drawing.db(), part);
     }
 
-    // True when every entity of the drawing opens for write (nothing was left open).
-    bool nothingLeftOpen() const
-    {
-        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
-            if (id.isErased()) continue;
-            AcDbEntity* entity = nullptr;
-            const Acad::ErrorStatus es = acdbOpenObject(entity, id, AcDb::kForWrite);
-            if (es == Acad::eWasOpenForWrite || es == Acad::eWasOpenForRead) return false;
-            if (es == Acad::eOk) entity->close();
-        }
-        return true;
-    }
+    // True when nothing of the drawing was left open.
+    bool nothingLeftOpen() const { return drawing.nothingLeftOpen(); }
 
     static AcGePoint3d portAt(AcDbObjectId id, int port)
     {
