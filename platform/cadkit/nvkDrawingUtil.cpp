@@ -2,7 +2,9 @@
 
 #include <cwctype>
 
+#include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
+#include "AcDbEntity.h"
 #include "AcDbHandle.h"
 #include "AcDbObject.h"
 #include "AcRxClass.h"
@@ -36,4 +38,24 @@ AcDbObjectId objIdFromHandleString(const wchar_t* handleText, AcDbDatabase* data
     const bool matches = object->isKindOf(classFilter);
     object->close();
     return matches ? id : AcDbObjectId();
+}
+
+AcDbObjectId ObjektEinfuegen(AcDbEntity* entity)
+{
+    if (!entity) return AcDbObjectId();
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbBlockTableRecord* space = nullptr;
+    if (!db || acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) {
+        delete entity;
+        return AcDbObjectId();
+    }
+    AcDbObjectId id;
+    const bool added = space->appendAcDbEntity(id, entity) == Acad::eOk;
+    space->close();
+    if (!added) {
+        delete entity;
+        return AcDbObjectId();
+    }
+    entity->close();
+    return id;
 }

@@ -8,6 +8,7 @@
 AcDbObjectId ownerIdFrom(AcDbObjectId id);
 
 class AcDbDatabase;
+class AcDbEntity;
 class AcRxClass;
 
 // The id of the object whose handle the hexadecimal text names, in the given database (the
@@ -16,3 +17,8 @@ class AcRxClass;
 // object.
 AcDbObjectId objIdFromHandleString(const wchar_t* handleText, AcDbDatabase* database,
                                    const AcRxClass* classFilter, bool allowErased);
+
+// Appends the new entity to the model space of the working drawing and closes it; answers its
+// id. When it cannot be appended (no working drawing, model space does not open, the append is
+// refused) the entity is deleted and the id is null. A null entity gives a null id.
+AcDbObjectId ObjektEinfuegen(AcDbEntity* entity);

@@ -5,6 +5,7 @@
 #include <cwchar>
 
 // The command table first: the window headers define a macro of one of its names.
+#include "nvkDrawingUtil.h"
 #include "nvkTubeplanCommandSeams.h"
 
 #include "AcDbBlockTableRecord.h"
@@ -41,8 +42,6 @@ const wchar_t* const kNoBendRow =
 const wchar_t* const kPivotOff =
     L"Die Versprung konnte nicht konstruiert werden. Die Drehpunkte sind möglicherweise zu weit von einander "
     L"entfernt!";
-
-AcDbDatabase* workingDb() { return acdbHostApplicationServices()->workingDatabase(); }
 
 double foldedAngle(const AcGeVector3d& d, const AcGeVector3d& reference)
 {
@@ -96,25 +95,6 @@ bool readPipe(AcDbObjectId id, PipeInfo& info)
     info.isoType = pipe->getIsoDescription();
     pipe->close();
     return !info.start.isEqualTo(info.end);
-}
-
-AcDbObjectId appendToModelSpace(AcDbEntity* entity)
-{
-    AcDbDatabase* db = workingDb();
-    AcDbBlockTableRecord* space = nullptr;
-    AcDbObjectId id;
-    if (!db || acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) {
-        delete entity;
-        return id;
-    }
-    if (space->appendAcDbEntity(id, entity) == Acad::eOk) {
-        entity->close();
-    } else {
-        delete entity;
-        id = AcDbObjectId();
-    }
-    space->close();
-    return id;
 }
 
 void eraseAll(const std::vector<AcDbObjectId>& ids)
@@ -487,7 +467,7 @@ bool buildVersprungForPipe(AcDbObjectId pipeId, const AcGeVector3d& jump, const 
     }
     // Order of the new objects: B1, B2, B3, B4, the offset pipe, the connecting pipes, the stubs.
     for (AcDbEntity* part : parts) {
-        const AcDbObjectId id = appendToModelSpace(part);
+        const AcDbObjectId id = ObjektEinfuegen(part);
         if (!id.isNull()) newIds.push_back(id);
     }
     if (replacedFittings) {

@@ -6,20 +6,21 @@
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "AcDbTransactionManager.h"
+#include "AcGePlane.h"
 #include "CDialog.h"
 #include "CDynDimUtil.h"
-#include "NvkAnschluss.h"
-#include "SolidbaseDbData.h"
 #include "nvk3dBaseConstruct.h"
 #include "nvk3dBaseConstructData.h"
+#include "NvkAnschluss.h"
 #include "nvkConstructInput.h"
 #include "nvkDbConnectedObject.h"
+#include "nvkDrawingUtil.h"
 #include "nvkJigChain.h"
-#include "nvkPipeJigSeams.h"
-#include "standardRealtimeCheckDialog.h"
 #include "nvkJigSettings.h"
-#include "AcGePlane.h"
+#include "nvkPipeJigSeams.h"
 #include "nvkTubeplanModule.h"
+#include "SolidbaseDbData.h"
+#include "standardRealtimeCheckDialog.h"
 
 namespace {
 
@@ -56,25 +57,7 @@ void nvkJigMessage(const std::wstring& text)
     AfxMessageBox(translated.c_str(), MB_OK);
 }
 
-AcDbObjectId nvkAppendToModelSpace(AcDbEntity* entity)
-{
-    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    AcDbBlockTableRecord* space = nullptr;
-    if (!entity) return AcDbObjectId();
-    if (!db || acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) {
-        delete entity;
-        return AcDbObjectId();
-    }
-    AcDbObjectId id;
-    const bool added = space->appendAcDbEntity(id, entity) == Acad::eOk;
-    space->close();
-    if (!added) {
-        delete entity;
-        return AcDbObjectId();
-    }
-    entity->close();
-    return id;
-}
+AcDbObjectId nvkAppendToModelSpace(AcDbEntity* entity) { return ObjektEinfuegen(entity); }
 
 bool nvkJoinPorts(AcDbObjectId partA, int portA, AcDbObjectId partB, int portB)
 {

@@ -19,21 +19,22 @@
 #include "AcGeScale3d.h"
 #include "HostLog.h"
 #include "NvkAnschluss.h"
-#include "NvkReportDict.h"
-#include "SolidbaseUiWrapper.h"
 #include "nvkCatalogueLookup.h"
 #include "nvkDbConnectedObject.h"
 #include "nvkDbFlansch.h"
 #include "nvkDbFlanschDataDict.h"
 #include "nvkDbNetComponent.h"
+#include "nvkDrawingUtil.h"
 #include "nvkFrameworkManager.h"
 #include "nvkJointLists.h"
 #include "nvkPartsSetsManager.h"
 #include "nvkPipeWelds.h"
+#include "NvkReportDict.h"
 #include "nvkReportNavigator.h"
 #include "nvkScrewCatalogue.h"
 #include "nvkTubeplanCommandSeams.h"
 #include "nvkTubeplanModule.h"
+#include "SolidbaseUiWrapper.h"
 
 namespace {
 
@@ -119,25 +120,6 @@ AcDbObjectId assemblyBlock(AcDbDatabase* db, const std::wstring& name, std::vect
     }
     references.clear();
     record->close();
-    return id;
-}
-
-AcDbObjectId appendToModelSpace(AcDbEntity* entity)
-{
-    AcDbDatabase* db = workingDb();
-    AcDbBlockTableRecord* space = nullptr;
-    AcDbObjectId id;
-    if (!db || acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) {
-        delete entity;
-        return id;
-    }
-    if (space->appendAcDbEntity(id, entity) == Acad::eOk) {
-        entity->close();
-    } else {
-        delete entity;
-        id = AcDbObjectId();
-    }
-    space->close();
     return id;
 }
 
@@ -295,7 +277,7 @@ nvkBoltResult boltFlangePair(nvkDbConnectedObject* part, int a, AcDbObjectId mat
         const AcGePoint3d position = own.getPosition() + v * (used.boltCircle * f) - normal * (thicknessA * f);
         nvkDbNetComponent* screw = nullptr;
         AcDbObjectId id;
-        if (createBoltAssembly(used.size, clamp, 0.0, position, normal, matingId, screw)) id = appendToModelSpace(screw);
+        if (createBoltAssembly(used.size, clamp, 0.0, position, normal, matingId, screw)) id = ObjektEinfuegen(screw);
         if (id.isNull()) {
             // A half-bolted pair would leave screws no list knows of.
             AcDbObjectIdArray partial;
