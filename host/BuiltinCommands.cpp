@@ -596,6 +596,9 @@ void registerBuiltinCommands(CadHost& host)
     host.addBuiltin(L"UNDO", undoCommand, false);
     host.addBuiltin(L"U", undoCommand, false);
     host.addBuiltin(L"LIST", listCommand);
+    // Nothing is cached on a screen here; the drawing is drawn anew for every picture.
+    host.addBuiltin(L"REGEN", [](CadHost&) { log(L"Regenerating model.\n"); });
+    host.addBuiltin(L"REGENALL", [](CadHost&) { log(L"Regenerating model.\n"); });
     host.addBuiltin(L"PNGOUT", [](CadHost& h) { viewOutCommand(h, OutputFormat::Png); });
     host.addBuiltin(L"SVGOUT", [](CadHost& h) { viewOutCommand(h, OutputFormat::Svg); });
     host.addBuiltin(L"DXFOUT", [](CadHost& h) { viewOutCommand(h, OutputFormat::Dxf); });
