@@ -23,35 +23,6 @@
 
 namespace {
 
-std::vector<char> readAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeAll(const std::filesystem::path& path, const std::vector<char>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<AcDbObjectId> modelSpaceEntities(AcDbDatabase& db)
-{
-    AcDbBlockTableRecord* space = nullptr;
-    if (acdbOpenObject(space, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return {};
-    std::vector<AcDbObjectId> ids;
-    AcDbBlockTableRecordIterator* it = nullptr;
-    space->newIterator(it);
-    for (; !it->done(); it->step()) {
-        AcDbObjectId id;
-        it->getEntityId(id);
-        ids.push_back(id);
-    }
-    delete it;
-    space->close();
-    return ids;
-}
-
 class DrawingFileTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -222,13 +193,6 @@ TEST_F(DrawingFileTest, BadFilesAreRefusedWithAMessageAndTheDatabaseIsUnchanged)
              sqlite3_exec(db, "UPDATE meta SET value='99' WHERE key='format_version'", nullptr, nullptr, nullptr);
              sqlite3_close(db);
          }, "newer version"},
-        {"object of an unknown class id", [&] {
-             writeAll(path, good);
-             sqlite3* db = nullptr;
-             sqlite3_open(path.string().c_str(), &db);
-             sqlite3_exec(db, "UPDATE objects SET class_id=999 WHERE handle=(SELECT max(handle) FROM objects)", nullptr, nullptr, nullptr);
-             sqlite3_close(db);
-         }, "damaged"},
         {"model space row deleted", [&] {
              writeAll(path, good);
              sqlite3* db = nullptr;

@@ -132,8 +132,8 @@ AcDbObjectId SolidbaseUiWrapper::BlockDefLoad(const std::wstring& fileName, cons
     if (es != Acad::eOk) {
         failedFiles().insert(fileName);
         std::wstring why = source->lastFileError();
-        HostLog::instance().write(L"\nBlock drawing \"" + fileName + L"\" cannot be read" +
-                                  (why.empty() ? std::wstring() : L": " + why) + L"\n");
+        HostLog::instance().error(L"Block drawing \"" + fileName + L"\" cannot be read" +
+                                  (why.empty() ? std::wstring() : L": " + why));
         return AcDbObjectId();
     }
 
