@@ -334,7 +334,7 @@ void CNorvakBehaelter::drawFeet(AcDbBlockTableRecord* block)
     AcDbDatabase* db = block->database();
     auto place = [&](const std::wstring& file, const AcGePoint3d& at, const AcGeScale3d& scale) {
         AcDbBlockReference* reference = BlockRefErstellen(file, L"0", AcGePlane(at, kX, kY), scale, nullptr, db);
-        if (reference) append(block, reference);
+        if (reference && !append(block, reference).isNull()) reference->close();
     };
     auto plate = [&](double x, double y) { place(plateFile, AcGePoint3d(x, y, 0), AcGeScale3d(1.5 * d, 1.5 * c, e)); };
     auto foot = [&](double x, double y, double top) {
