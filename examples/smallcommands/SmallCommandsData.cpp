@@ -9,6 +9,7 @@
 #include "AcDbLine.h"
 #include "AcDbMaterial.h"
 #include "AcDbPolyFaceMesh.h"
+#include "AcGeMatrix3d.h"
 #include "CLeaf.h"
 #include "CNode.h"
 #include "NvkAnschlussBauteilData.h"
@@ -105,6 +106,29 @@ std::vector<AcDbEntity*> insulationShell(double dx, double dy, double dz)
     return {mesh};
 }
 
+// The vessel builder's unit bodies, scaled into feet and base plates: a box of 1 x 1 centred on
+// the Z axis and a cylinder of diameter 1, both from z = 0 to 1.
+std::vector<AcDbEntity*> unitBox()
+{
+    std::vector<AcDbEntity*> box = insulationShell(1.0, 1.0, 1.0);
+    box.front()->transformBy(AcGeMatrix3d::translation(AcGeVector3d(0, 0, 0.5)));
+    return box;
+}
+
+std::vector<AcDbEntity*> unitCylinder()
+{
+    auto* mesh = new AcDbPolyFaceMesh();
+    for (int z = 0; z <= 1; ++z)
+        for (int j = 0; j < kSegments; ++j) mesh->appendVertex(onCircle(0.5, z, j));
+    for (int j = 0; j < kSegments; ++j) {
+        const int a = j + 1;
+        const int b = (j + 1) % kSegments + 1;
+        mesh->appendFace(static_cast<Adesk::Int16>(a), static_cast<Adesk::Int16>(b),
+                         static_cast<Adesk::Int16>(b + kSegments), static_cast<Adesk::Int16>(a + kSegments));
+    }
+    return {mesh};
+}
+
 bool writeList(const std::wstring& path, const wchar_t* title, const std::vector<std::wstring>& keys)
 {
     CNode root(title);
@@ -131,6 +155,8 @@ bool writeSampleData(const std::wstring& outDir, std::vector<std::wstring>& writ
     };
     drawing(L"Tubeplan18/blocks/Welds/Weld.dwg", weldBead());
     drawing(L"Tubeplan18/blocks/Welds/SimpleWeld.dwg", simpleWeld());
+    drawing(L"Tubeplan18/blocks/behaelterbau/RundKoerper.dwg", unitCylinder());
+    drawing(L"Tubeplan18/blocks/behaelterbau/RechteckKoerper.dwg", unitBox());
     auto* zinc = new AcDbMaterial();
     zinc->setName(L"Zink");
     zinc->setDescription(L"Verzinkter Stahl");

@@ -6,6 +6,13 @@
 
 AcDbObjectId nvkLayerUtil::getLayerId(const wchar_t* name, int colorIndex, AcDbDatabase* database)
 {
+    AcCmColor color;
+    color.setColorIndex(static_cast<Adesk::Int16>(colorIndex >= 1 && colorIndex <= 255 ? colorIndex : 7));
+    return getLayerId(name, color, database);
+}
+
+AcDbObjectId nvkLayerUtil::getLayerId(const wchar_t* name, const AcCmColor& color, AcDbDatabase* database)
+{
     AcDbDatabase* db = database ? database : acdbHostApplicationServices()->workingDatabase();
     if (!db || !name || !*name) return AcDbObjectId::kNull;
     AcDbLayerTable* layers = nullptr;
@@ -20,8 +27,6 @@ AcDbObjectId nvkLayerUtil::getLayerId(const wchar_t* name, int colorIndex, AcDbD
         return AcDbObjectId::kNull;
     }
     auto* record = new AcDbLayerTableRecord();
-    AcCmColor color;
-    color.setColorIndex(static_cast<Adesk::Int16>(colorIndex >= 1 && colorIndex <= 255 ? colorIndex : 7));
     record->setColor(color);
     if (record->setName(name) != Acad::eOk || layers->add(id, record) != Acad::eOk) {
         delete record;

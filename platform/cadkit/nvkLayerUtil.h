@@ -7,6 +7,7 @@
 // as the layer table does.
 #pragma once
 
+#include "AcCmColor.h"
 #include "AcDbObjectId.h"
 
 class AcDbDatabase;
@@ -14,4 +15,6 @@ class AcDbDatabase;
 class nvkLayerUtil {
 public:
     static AcDbObjectId getLayerId(const wchar_t* name, int colorIndex = 7, AcDbDatabase* database = nullptr);
+    // The same with a full colour (a layer copied from another drawing keeps a true colour).
+    static AcDbObjectId getLayerId(const wchar_t* name, const AcCmColor& colour, AcDbDatabase* database = nullptr);
 };
