@@ -190,6 +190,14 @@ void arxLoadCommand(CadHost& host)
     if (!host.loadModule(name)) host.reportFailure(L"ARXLOAD failed.");
 }
 
+// Drops the kept graphics, so the next view output draws every entity anew (a module may have
+// switched what its entities show).
+void regenCommand(CadHost& host)
+{
+    host.graphicsCache().clear();
+    HostLog::instance().write(L"Regenerating model.\n");
+}
+
 void arxUnloadCommand(CadHost& host)
 {
     std::wstring name;
@@ -590,6 +598,7 @@ void registerBuiltinCommands(CadHost& host)
     host.addBuiltin(L"MIRROR", mirrorCommand);
     host.addBuiltin(L"EXPLODE", explodeCommand);
     host.addBuiltin(L"AUDIT", auditCommand);
+    host.addBuiltin(L"REGEN", regenCommand, false);
     host.addBuiltin(L"SETVAR", setvarCommand);
     registerUnitsDialog();
     host.addBuiltin(L"UNITS", [](CadHost&) { runUnitsDialog(); });

@@ -25,6 +25,8 @@
 #include "HostInput.h"
 #include "HostLog.h"
 #include "WinMessageBox.h"
+#include "WinLibraryEntry.h"
+#include "WinModules.h"
 
 namespace {
 
@@ -146,6 +148,17 @@ bool CadHost::loadModule(const std::wstring& name)
         HostLog::instance().write(L"\nCannot load module \"" + name + L"\": it has no acrxEntryPoint.\n");
         ::dlclose(handle);
         return false;
+    }
+    // A library entry may refuse the load (a library it needs is missing); the entry has
+    // already said why.
+    if (auto libraryEntry = reinterpret_cast<DllMainFunc>(::dlsym(handle, "DllMain"))) {
+        HINSTANCE instance = nvkWinModules::adoptHandle(handle);
+        if (!libraryEntry(instance, DLL_PROCESS_ATTACH, nullptr)) {
+            libraryEntry(instance, DLL_PROCESS_DETACH, nullptr);
+            HostLog::instance().write(L"\nCannot load module \"" + name + L"\": its library entry refused the load.\n");
+            ::dlclose(handle);
+            return false;
+        }
     }
     std::vector<std::wstring> classesBefore = acrxClassDictionary()->keys();
     if (entry(AcRx::kInitAppMsg, handle) != AcRx::kRetOK) {

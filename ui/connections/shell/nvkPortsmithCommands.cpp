@@ -1,0 +1,67 @@
+#include "nvkPortsmithCommands.h"
+
+#include "AcDbAnschluss.h"
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcDbSymbolTables.h"
+#include "AcEdInput.h"
+#include "AcEdUcs.h"
+#include "AcEditor.h"
+#include "nvkPortsmithModule.h"
+
+namespace {
+
+// Appends the marker to the model space of the drawing; false (marker untouched) without one.
+bool appendToModelSpace(AcDbDatabase* db, AcDbAnschluss* marker)
+{
+    AcDbBlockTable* table = nullptr;
+    if (!db || db->getBlockTable(table, AcDb::kForRead) != Acad::eOk) return false;
+    AcDbBlockTableRecord* modelSpace = nullptr;
+    const Acad::ErrorStatus es = table->getAt(ACDB_MODEL_SPACE, modelSpace, AcDb::kForWrite);
+    table->close();
+    if (es != Acad::eOk) return false;
+    const bool appended = modelSpace->appendAcDbEntity(marker) == Acad::eOk;
+    if (appended) marker->close();
+    modelSpace->close();
+    return appended;
+}
+
+}  // namespace
+
+void portsmithInsertConnection()
+{
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (!db) return;
+    auto* marker = new AcDbAnschluss();
+    // The marker lies in the plane of the current UCS with its axes.
+    AcGeMatrix3d ucs;
+    arxGetDatabaseUcs(db, ucs);
+    AcGePoint3d origin;
+    AcGeVector3d xAxis, yAxis, zAxis;
+    ucs.getCoordSystem(origin, xAxis, yAxis, zAxis);
+    marker->setCoords(origin, xAxis, yAxis);
+
+    ads_point picked;
+    if (acedGetPoint(nullptr, portsmithText(L"Einfügepunkt wählen: ").c_str(), picked) != RTNORM) {
+        delete marker;
+        return;
+    }
+    // The point comes in UCS coordinates; the marker sits where it was picked.
+    resbuf fromUcs{nullptr, RTSHORT, {}};
+    fromUcs.resval.rint = 1;
+    resbuf toWorld{nullptr, RTSHORT, {}};
+    toWorld.resval.rint = 0;
+    ads_point world;
+    if (acedTrans(picked, &fromUcs, &toWorld, 0, world) != RTNORM) {
+        delete marker;
+        return;
+    }
+    marker->setPosition(AcGePoint3d(world[0], world[1], world[2]));
+    if (!appendToModelSpace(db, marker)) delete marker;
+}
+
+void portsmithToggleVisibility()
+{
+    AcDbAnschluss::toggleVisibleFlag();
+    acedCommand(RTSTR, L"_regen", RTNONE);
+}
