@@ -51,7 +51,9 @@ TEST(AcdbRegApp, RegistersInTheWorkingDrawing)
         SCOPED_TRACE(c.name);
         acdbHostApplicationServices()->setWorkingDatabase(c.withDrawing ? &db : nullptr);
         EXPECT_EQ(acdbRegApp(c.app), c.result);
-        if (c.result == RTNORM) EXPECT_TRUE(db.isRegisteredApplication(c.app));
+        if (c.result == RTNORM) {
+            EXPECT_TRUE(db.isRegisteredApplication(c.app));
+        }
     }
     EXPECT_FALSE(db.isRegisteredApplication(L"OTHER_APP"));
     acdbHostApplicationServices()->setWorkingDatabase(previous);

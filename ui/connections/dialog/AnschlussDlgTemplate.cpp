@@ -18,7 +18,7 @@ DlgTemplate anschlussTemplate()
     t.id = kAnschlussDlgTemplate;
     t.caption = L"Norvak Anschluss-Definitionen editieren";
     t.cx = 372;
-    t.cy = 262;
+    t.cy = 270;
     // Trade and usage, left column.
     t.items.push_back(DlgItemTemplate(kTradeGroup, K::GroupBox, 6, 4, 176, 30, L"Gewerk wählen für spezifische Anschlusstypen"));
     t.items.push_back(DlgItemTemplate(1067, K::RadioButton, 12, 16, 50, 10, L"Heizung", WS_GROUP));
@@ -27,7 +27,7 @@ DlgTemplate anschlussTemplate()
     t.items.push_back(DlgItemTemplate(kUsageLabel, K::Label, 6, 38, 176, 8, L"Verwendung", WS_GROUP));
     t.items.push_back(DlgItemTemplate(1065, K::ListBox, 6, 48, 176, 96));
     t.items.push_back(DlgItemTemplate(kTypeLabel, K::Label, 6, 148, 176, 8, L"Verbindungstyp"));
-    t.items.push_back(DlgItemTemplate(1069, K::ListBox, 6, 158, 176, 96));
+    t.items.push_back(DlgItemTemplate(1069, K::ListBox, 6, 158, 176, 106));
     // Sizes, right column.
     t.items.push_back(DlgItemTemplate(kSizeGroup, K::GroupBox, 188, 4, 178, 104, L"Maße / Dimensionen"));
     t.items.push_back(DlgItemTemplate(kDnLabel, K::Label, 194, 18, 60, 8, L"DN:"));
@@ -41,24 +41,24 @@ DlgTemplate anschlussTemplate()
     t.items.push_back(DlgItemTemplate(1063, K::Edit, 222, 74, 30, 12));
     t.items.push_back(DlgItemTemplate(kMinPnLabel, K::Label, 262, 76, 36, 8, L"min PN:"));
     t.items.push_back(DlgItemTemplate(1077, K::Edit, 300, 74, 30, 12));
-    t.items.push_back(DlgItemTemplate(kScrewLabel, K::Label, 194, 92, 40, 8, L"Schrauben"));
-    t.items.push_back(DlgItemTemplate(1071, K::Edit, 236, 90, 30, 12));
-    t.items.push_back(DlgItemTemplate(kScrewNote, K::Label, 270, 92, 60, 8, L"-1=Standard"));
+    t.items.push_back(DlgItemTemplate(kScrewLabel, K::Label, 194, 92, 42, 8, L"Schrauben"));
+    t.items.push_back(DlgItemTemplate(1071, K::Edit, 240, 90, 30, 12));
+    t.items.push_back(DlgItemTemplate(kScrewNote, K::Label, 274, 92, 60, 8, L"-1=Standard"));
     // Special connection.
-    t.items.push_back(DlgItemTemplate(kSystemGroup, K::GroupBox, 188, 112, 178, 50, L"Systemverbindung"));
+    t.items.push_back(DlgItemTemplate(kSystemGroup, K::GroupBox, 188, 112, 178, 56, L"Systemverbindung"));
     t.items.push_back(DlgItemTemplate(kNameLabel, K::Label, 194, 126, 60, 8, L"Bezeichnung"));
     t.items.push_back(DlgItemTemplate(1003, K::Edit, 258, 124, 100, 12));
-    t.items.push_back(DlgItemTemplate(kPartnerLabel, K::Label, 194, 142, 62, 16, L"Gegenanschlüsse (. ; .)"));
-    t.items.push_back(DlgItemTemplate(1004, K::Edit, 258, 140, 100, 12));
+    t.items.push_back(DlgItemTemplate(kPartnerLabel, K::Label, 194, 140, 164, 8, L"Gegenanschlüsse (. ; .)"));
+    t.items.push_back(DlgItemTemplate(1004, K::Edit, 194, 150, 164, 12));
     // Switch point and calculation type.
-    t.items.push_back(DlgItemTemplate(kSwitchGroup, K::GroupBox, 188, 166, 178, 30, L"Einfüge-Switchpunkt"));
-    t.items.push_back(DlgItemTemplate(kIndexLabel, K::Label, 194, 180, 24, 8, L"Index"));
-    t.items.push_back(DlgItemTemplate(6002, K::Edit, 220, 178, 30, 12));
-    t.items.push_back(DlgItemTemplate(1005, K::CheckBox, 262, 179, 96, 10, L"nicht  verwenden"));
-    t.items.push_back(DlgItemTemplate(kCalcGroup, K::GroupBox, 188, 200, 178, 30, L"Berechnungstyp"));
-    t.items.push_back(DlgItemTemplate(6024, K::DropDown, 194, 212, 100, 80));
-    t.items.push_back(DlgItemTemplate(IDOK, K::DefPushButton, 250, 240, 54, 14, L"OK", WS_GROUP));
-    t.items.push_back(DlgItemTemplate(IDCANCEL, K::PushButton, 310, 240, 54, 14, L"Abbrechen"));
+    t.items.push_back(DlgItemTemplate(kSwitchGroup, K::GroupBox, 188, 172, 178, 30, L"Einfüge-Switchpunkt"));
+    t.items.push_back(DlgItemTemplate(kIndexLabel, K::Label, 194, 186, 24, 8, L"Index"));
+    t.items.push_back(DlgItemTemplate(6002, K::Edit, 220, 184, 30, 12));
+    t.items.push_back(DlgItemTemplate(1005, K::CheckBox, 262, 185, 96, 10, L"nicht  verwenden"));
+    t.items.push_back(DlgItemTemplate(kCalcGroup, K::GroupBox, 188, 206, 178, 30, L"Berechnungstyp"));
+    t.items.push_back(DlgItemTemplate(6024, K::DropDown, 194, 218, 100, 80));
+    t.items.push_back(DlgItemTemplate(IDOK, K::DefPushButton, 250, 250, 54, 14, L"OK", WS_GROUP));
+    t.items.push_back(DlgItemTemplate(IDCANCEL, K::PushButton, 310, 250, 54, 14, L"Abbrechen"));
     return t;
 }
 

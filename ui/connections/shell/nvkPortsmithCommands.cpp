@@ -1,32 +1,12 @@
 #include "nvkPortsmithCommands.h"
 
 #include "AcDbAnschluss.h"
-#include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
-#include "AcDbSymbolTables.h"
 #include "AcEdInput.h"
 #include "AcEdUcs.h"
 #include "AcEditor.h"
+#include "nvkDrawingUtil.h"
 #include "nvkPortsmithModule.h"
-
-namespace {
-
-// Appends the marker to the model space of the drawing; false (marker untouched) without one.
-bool appendToModelSpace(AcDbDatabase* db, AcDbAnschluss* marker)
-{
-    AcDbBlockTable* table = nullptr;
-    if (!db || db->getBlockTable(table, AcDb::kForRead) != Acad::eOk) return false;
-    AcDbBlockTableRecord* modelSpace = nullptr;
-    const Acad::ErrorStatus es = table->getAt(ACDB_MODEL_SPACE, modelSpace, AcDb::kForWrite);
-    table->close();
-    if (es != Acad::eOk) return false;
-    const bool appended = modelSpace->appendAcDbEntity(marker) == Acad::eOk;
-    if (appended) marker->close();
-    modelSpace->close();
-    return appended;
-}
-
-}  // namespace
 
 void portsmithInsertConnection()
 {
@@ -57,7 +37,8 @@ void portsmithInsertConnection()
         return;
     }
     marker->setPosition(AcGePoint3d(world[0], world[1], world[2]));
-    if (!appendToModelSpace(db, marker)) delete marker;
+    // Without a model space the marker is deleted and nothing is inserted.
+    ObjektEinfuegen(marker);
 }
 
 void portsmithToggleVisibility()
