@@ -187,6 +187,14 @@ void arxLoadCommand(CadHost& host)
     if (!host.loadModule(name)) host.reportFailure(L"ARXLOAD failed.");
 }
 
+// Drops the kept graphics, so the next view output draws every entity anew (a module may have
+// switched what its entities show).
+void regenCommand(CadHost& host)
+{
+    host.graphicsCache().clear();
+    HostLog::instance().write(L"Regenerating model.\n");
+}
+
 void arxUnloadCommand(CadHost& host)
 {
     std::wstring name;
@@ -632,15 +640,14 @@ void registerBuiltinCommands(CadHost& host)
     host.addBuiltin(L"MIRROR", mirrorCommand);
     host.addBuiltin(L"EXPLODE", explodeCommand);
     host.addBuiltin(L"AUDIT", auditCommand);
+    host.addBuiltin(L"REGEN", regenCommand, false);
     host.addBuiltin(L"SETVAR", setvarCommand);
     registerUnitsDialog();
     host.addBuiltin(L"UNITS", [](CadHost&) { runUnitsDialog(); });
     host.addBuiltin(L"UNDO", undoCommand, false);
     host.addBuiltin(L"U", undoCommand, false);
     host.addBuiltin(L"LIST", listCommand);
-    // Nothing is cached on a screen here; the drawing is drawn anew for every picture.
-    host.addBuiltin(L"REGEN", [](CadHost&) { log(L"Regenerating model.\n"); });
-    host.addBuiltin(L"REGENALL", [](CadHost&) { log(L"Regenerating model.\n"); });
+    host.addBuiltin(L"REGENALL", regenCommand, false);
     host.addBuiltin(L"PNGOUT", [](CadHost& h) { viewOutCommand(h, OutputFormat::Png); });
     host.addBuiltin(L"SVGOUT", [](CadHost& h) { viewOutCommand(h, OutputFormat::Svg); });
     host.addBuiltin(L"DXFOUT", [](CadHost& h) { viewOutCommand(h, OutputFormat::Dxf); });

@@ -26,6 +26,8 @@
 #include "HostInput.h"
 #include "HostLog.h"
 #include "WinMessageBox.h"
+#include "WinLibraryEntry.h"
+#include "WinModules.h"
 
 namespace {
 
@@ -209,6 +211,17 @@ bool CadHost::loadModule(const std::wstring& name)
     // The host's own classes are registered on first use; they must not count as the first
     // module's (its unload would turn every object of the drawing into a proxy).
     acrxFindClass(L"AcDbObject");
+    // A library entry may refuse the load (a library it needs is missing); the entry has
+    // already said why.
+    if (auto libraryEntry = reinterpret_cast<DllMainFunc>(::dlsym(handle, "DllMain"))) {
+        HINSTANCE instance = nvkWinModules::adoptHandle(handle);
+        if (!libraryEntry(instance, DLL_PROCESS_ATTACH, nullptr)) {
+            libraryEntry(instance, DLL_PROCESS_DETACH, nullptr);
+            HostLog::instance().error(L"Cannot load module \"" + name + L"\": its library entry refused the load.");
+            ::dlclose(handle);
+            return false;
+        }
+    }
     std::vector<std::wstring> classesBefore = acrxClassDictionary()->keys();
     if (entry(AcRx::kInitAppMsg, handle) != AcRx::kRetOK) {
         HostLog::instance().error(L"Module \"" + name + L"\" refused to load.");

@@ -81,6 +81,12 @@ std::string resolveLinks(std::string path)
     return path;
 }
 
+DrawingFile::SaveInterruptHook& interruptHook()
+{
+    static DrawingFile::SaveInterruptHook hook;
+    return hook;
+}
+
 DrawingFile::SaveProgressHook& saveHook()
 {
     static DrawingFile::SaveProgressHook hook;
@@ -405,6 +411,7 @@ private:
 }  // namespace
 
 void DrawingFile::setSaveProgressHook(SaveProgressHook hook) { saveHook() = std::move(hook); }
+void DrawingFile::setSaveInterruptHook(SaveInterruptHook hook) { interruptHook() = std::move(hook); }
 
 StoredObjectRows::~StoredObjectRows()
 {
@@ -998,7 +1005,8 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
     auto exec = [&](const char* sql) { return sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
     auto abandon = [&](const std::wstring& reason) {
         const bool full = inMemory && sqlite3_errcode(db.get()) == SQLITE_FULL;
-        std::wstring detail = reason + L" (" + fromUtf8(sqlite3_errmsg(db.get())) + L")";
+        std::wstring detail = reason;
+        if (sqlite3_errcode(db.get()) != SQLITE_OK) detail += L" (" + fromUtf8(sqlite3_errmsg(db.get())) + L")";
         db.reset();
         if (imageFd >= 0) ::close(imageFd);
         std::remove(temporary.c_str());
@@ -1139,6 +1147,7 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
         if (rc != SQLITE_DONE) return abandon(L"an object cannot be written");
         ++written;
         if (saveHook()) saveHook()(written);
+        if (interruptHook() && interruptHook()(path, written)) return abandon(L"the save was interrupted");
     }
 
     auto handleText = [](const AcDbObjectId& id) { return std::to_string(id.handle().value()); };

@@ -519,3 +519,47 @@ TEST_F(DrawingFileTest, DrawingSavedBeforeRowsHadChecksumsOpensWhole)
 }
 
 }  // namespace
+
+namespace {
+
+// A save stopped by the interrupt hook fails with its reason and leaves the previous file,
+// byte for byte, and no temporary file beside it.
+TEST(DrawingFileInterrupt, InterruptedSaveKeepsThePreviousFile)
+{
+    const std::filesystem::path folder = makeTempFolder("DrawingFileInterrupt");
+    const std::filesystem::path path = folder / "kept.dwg";
+    struct Case {
+        const char* name;
+        std::size_t interruptAt;  // 0: never
+        bool saved;
+    };
+    const Case cases[] = {{"interrupted at the first row", 1, false},
+                          {"interrupted later", 5, false},
+                          {"not interrupted", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            AcDbDatabase first;
+            ASSERT_EQ(first.saveAs(path.wstring().c_str()), Acad::eOk);
+        }
+        const std::vector<char> before = readAll(path);
+        AcDbDatabase db;
+        db.registerApplication(L"SOMETHING_NEW");
+        DrawingFile::setSaveInterruptHook([&](const std::wstring& target, std::size_t rows) {
+            return c.interruptAt && rows >= c.interruptAt && target == path.wstring();
+        });
+        const Acad::ErrorStatus es = db.saveAs(path.wstring().c_str(), false, 23);
+        DrawingFile::setSaveInterruptHook(nullptr);
+        EXPECT_EQ(es == Acad::eOk, c.saved);
+        if (!c.saved) {
+            EXPECT_NE(db.lastFileError().find(L"the save was interrupted"), std::wstring::npos);
+            EXPECT_EQ(readAll(path), before);
+        }
+        std::size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) files += entry.is_regular_file() ? 1 : 0;
+        EXPECT_EQ(files, 1u);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
