@@ -42,7 +42,7 @@ TEST(AcdbRegApp, RegistersInTheWorkingDrawing)
     };
     const Case cases[] = {
         {"new name", L"NORVAK_SPEZIALANSCHLUSS", true, RTNORM},
-        {"known name", L"NORVAK_SPEZIALANSCHLUSS", true, RTNORM},
+        {"known name (held already, still registered)", L"NORVAK_SPEZIALANSCHLUSS", true, RTERROR},
         {"empty name", L"", true, RTERROR},
         {"null name", nullptr, true, RTERROR},
         {"no working drawing", L"OTHER_APP", false, RTERROR},
@@ -51,7 +51,7 @@ TEST(AcdbRegApp, RegistersInTheWorkingDrawing)
         SCOPED_TRACE(c.name);
         acdbHostApplicationServices()->setWorkingDatabase(c.withDrawing ? &db : nullptr);
         EXPECT_EQ(acdbRegApp(c.app), c.result);
-        if (c.result == RTNORM) {
+        if (c.withDrawing && c.app && *c.app) {
             EXPECT_TRUE(db.isRegisteredApplication(c.app));
         }
     }
