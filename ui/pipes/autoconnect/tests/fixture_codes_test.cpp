@@ -23,13 +23,14 @@ TEST_F(EngineTest, CodesOfTagsAndGenericTexts)
         {"waste water", L"SW", L"", 0x80},
         {"waste water with a third character", L"SWX", L"", 0x80},
         {"one-character tag", L"V", L"", 0},
-        {"lower case", L"kw", L"", 0},
+        {"lower-case text", L"P1", L"kw", 0x400},
         {"two characters decide", L"VL1", L"", 0x1},
         {"unknown tag", L"QQ", L"", 0},
         {"cold water with A", L"KWA", L"", 0x8},
         {"all heating systems", L"XL", L"", 0x30003},
         {"gas", L"G_1", L"", 0x2000},
     };
+    EXPECT_EQ(engine.pipeTypeOfKey(L"kw"), 0) << "keys are compared case-sensitively";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const AcDbAttribute attribute(AcGePoint3d(0, 0, 0), c.text.c_str(), c.tag.c_str());

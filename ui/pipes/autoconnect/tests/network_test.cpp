@@ -6,6 +6,7 @@
 
 #include "AcDbObjectPointer.h"
 #include "AcEdUcs.h"
+#include "AcEdInput.h"
 #include "AcEditor.h"
 #include "NORVAKVARS.h"
 #include "NvkAnschluss.h"
@@ -130,7 +131,10 @@ TEST_F(EngineTest, CrossingPipeGivesTheBypassAboveOrBelowIt)
             EXPECT_EQ(bypass, AcGePoint3d(1, 2, 3));
             continue;
         }
-        EXPECT_TRUE(bypass.isEqualTo(AcGePoint3d(500, c.obstacleY, c.bypassZ), AcGeTol(1e-6, 1e-6)));
+        // The test bodies are cones of a tiny half angle: 500 along the obstacle its radius has
+        // grown by less than 1e-4.
+        EXPECT_TRUE(bypass.isEqualTo(AcGePoint3d(500, c.obstacleY, c.bypassZ), AcGeTol(1e-3, 1e-3)))
+            << bypass.x << "," << bypass.y << "," << bypass.z;
         EXPECT_NEAR(distance, c.obstacleY, 1e-9);
         EXPECT_TRUE(engine.crossingDir.isEqualTo(AcGeVector3d::kZAxis, AcGeTol(1e-9, 1e-9)));
         EXPECT_EQ(engine.bypassPoint, bypass);
@@ -262,10 +266,11 @@ TEST_F(EngineTest, ReducersOfAChainAreLaidEndToEnd)
 
 TEST_F(EngineTest, ConnectionMarkerIsAClosedOutlineDrawnInverted)
 {
+    // The outline scales with the view's height: 1/512 of it per unit of the arrow.
     resbuf size;
-    size.restype = RTREAL;
-    size.resval.rreal = 512.0;
-    acedSetVar(L"VIEWSIZE", &size);
+    ASSERT_EQ(acedGetVar(L"VIEWSIZE", &size), RTNORM);
+    const double s = size.resval.rreal / 512.0;
+    ASSERT_GT(s, 0.0);
     struct Case {
         const char* name;
         int repeats;
@@ -279,12 +284,12 @@ TEST_F(EngineTest, ConnectionMarkerIsAClosedOutlineDrawnInverted)
         ASSERT_EQ(drawn.size(), c.vectors);
         EXPECT_EQ(drawn.front().from, AcGePoint3d(10, 20, 0));
         EXPECT_TRUE(drawn[6].to.isEqualTo(AcGePoint3d(10, 20, 0), AcGeTol(1e-9, 1e-9)));
-        EXPECT_TRUE(drawn[0].to.isEqualTo(AcGePoint3d(10 + 27 * std::cos(23 * kPi / 180), 20 + 27 * std::sin(23 * kPi / 180), 0),
-                                          AcGeTol(1e-9, 1e-9)));
+        EXPECT_TRUE(drawn[0].to.isEqualTo(
+            AcGePoint3d(10 + 27 * s * std::cos(23 * kPi / 180), 20 + 27 * s * std::sin(23 * kPi / 180), 0),
+            AcGeTol(1e-9, 1e-9)));
         for (const auto& v : drawn) EXPECT_EQ(v.colour, -1);
     }
     arxClearGrDrawRecord();
-    arxResetSystemVariables();
 }
 
 TEST_F(EngineTest, ReferencedPortIsReadAgainFromItsComponent)

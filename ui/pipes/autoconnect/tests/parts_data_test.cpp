@@ -130,22 +130,18 @@ TEST_F(EngineTest, SampleCopperAndHoseSetsAnswerTheLookups)
     ASSERT_FALSE(hoses.isNull());
     engine.currentType = PipeConnTypes::kColdWater;
     engine.prefDnCold = 15;
-    const AcDbObjectId tee = engine.getPartsDataForDn(copper, 22);
-    ASSERT_FALSE(tee.isNull());
-    {
-        AcDbObjectPointer<nvkDbTStueckDataDictRecord> row(tee, AcDb::kForRead);
-        ASSERT_EQ(row.openStatus(), Acad::eOk);
-        EXPECT_EQ(row->getDimValue(1), 22);
-    }
-    EXPECT_EQ(engine.pipeRecord, TestDrawing::row(drawing.table(copper, L"KPM_ROHR"), 22));
+    // Copper DN 20 (22 x 1 mm) with the preferred DN 15: the equal tee of the first tee table.
+    const AcDbObjectId tee = engine.getPartsDataForDn(copper, 20);
+    EXPECT_EQ(tee, TestDrawing::row(drawing.table(copper, L"KPM_TSTUECK"), 20));
+    EXPECT_EQ(engine.pipeRecord, TestDrawing::row(drawing.table(copper, L"KPM_ROHR"), 20));
     EXPECT_EQ(engine.pipeRecordPref, TestDrawing::row(drawing.table(copper, L"KPM_ROHR"), 15));
     EXPECT_TRUE(engine.flexRecord.isNull()) << "the copper set holds no flexible pipes";
     const AcDbObjectId bends = drawing.table(copper, L"KPM_BOGEN");
-    EXPECT_EQ(engine.coldBend90, TestDrawing::row(bends, {22, 90}));
-    EXPECT_EQ(engine.coldBend45, TestDrawing::row(bends, {22, 45}));
+    EXPECT_EQ(engine.coldBend90, TestDrawing::row(bends, {20, 90}));
+    EXPECT_EQ(engine.coldBend45, TestDrawing::row(bends, {20, 45}));
     EXPECT_EQ(engine.coldBend90Pref, TestDrawing::row(bends, {15, 90}));
 
-    engine.getPartsDataForDn(hoses, 22);
+    engine.getPartsDataForDn(hoses, 20);
     EXPECT_FALSE(engine.flexRecord.isNull());
     EXPECT_FALSE(engine.flexRecordPref.isNull());
 
