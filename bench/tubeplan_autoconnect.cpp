@@ -76,7 +76,8 @@ void prepare(NvkSanitaerAutoVerbinden& engine, const Network& net)
     engine.analyseSelection();
     engine.collectLineParts();
     engine.currentType = 0x8;
-    engine.connPoint = AcGePoint3d(5500, 15150, 400);
+    // Above the cold-water pipes of the fifth column, between rows 4 and 5 (in every size).
+    engine.connPoint = AcGePoint3d(4900, 1350, 400);
 }
 
 void BM_AnalyseSelection(benchmark::State& state)
@@ -120,13 +121,14 @@ void BM_FindCrossing(benchmark::State& state)
     prepare(engine, net);
     AcDbObjectIdArray candidates;
     const AcDbObjectId pipe = engine.findNearestPipeOfMedium(candidates);
+    if (pipe.isNull()) state.SkipWithError("no network pipe near the connection");
     engine.bypassDepth = 5;
     for (auto _ : state) {
         AcGePoint3d bypass;
         double distance = 0;
-        // A branch across three rows of pipes.
-        benchmark::DoNotOptimize(engine.findCrossing(AcGeVector3d::kYAxis, pipe, 10, AcGePoint3d(5500, 16000, 0),
-                                                     AcGePoint3d(5500, 15000, 0), bypass, distance));
+        // A branch from row 4 across rows 5 to 7.
+        benchmark::DoNotOptimize(engine.findCrossing(AcGeVector3d::kYAxis, pipe, 10, AcGePoint3d(4900, 2200, 0),
+                                                     AcGePoint3d(4900, 1200, 0), bypass, distance));
     }
     state.SetComplexityN(state.range(0));
 }
