@@ -887,6 +887,9 @@ MEDIA = [  # key, description, ACI colour
     ("$OHNE$", "ohne Medium", 256), ("HVL", "Heizung Vorlauf", 1), ("HRL", "Heizung Rücklauf", 5),
     ("PWC", "Trinkwasser kalt", 3), ("PWH", "Trinkwasser warm", 30), ("PWH-C", "Zirkulation", 6),
     ("SW", "Schmutzwasser", 34), ("RW", "Regenwasser", 150), ("G", "Gas", 2), ("KVL", "Kälte Vorlauf", 4),
+    # Media whose codes are the pipe-system keys the connection of fixtures and radiators reads
+    # from a pipe's layer.
+    ("VL", "Vorlauf", 1), ("RL", "Rücklauf", 5), ("TWK", "Kaltwasser", 3), ("TWW", "Warmwasser", 30),
 ]
 TRADES = [("S", "Haustechnik"), ("A", "Architektur")]
 COMPONENTS = [

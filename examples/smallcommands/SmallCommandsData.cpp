@@ -56,43 +56,27 @@ std::vector<AcDbEntity*> simpleWeld()
             new AcDbLine({-c, c, 0}, {c, -c, 0})};
 }
 
-// A connection marker with its switch-point number whose port direction (X x Y) is normal.
-AcDbAnschluss* marker(int number, const AcGePoint3d& position, const AcGeVector3d& normal, double dn)
-{
-    const AcGeVector3d n = normal.normal();
-    const AcGeVector3d x = n.perpVector();
-    auto* entity = new AcDbAnschluss();
-    entity->setCoords(position, x, n.crossProduct(x));
-    NvkAnschlussBauteilData data = entity->getBauteilData();
-    data.setSwpNr(number);
-    data.setDn(dn);
-    data.setVerbindungsTyp(1);
-    entity->setBauteilData(data);
-    entity->setSwpNr(number);
-    return entity;
-}
-
 // A bend with its corner at the origin: leg 1 along -X, leg 2 turned by the angle in XY.
 std::vector<AcDbEntity*> bend(double dn, double angleDeg, double leg, bool duplicateFirst)
 {
     const double a = angleDeg * kPi / 180.0;
     const AcGeVector3d out2(std::cos(a), std::sin(a), 0.0);
     std::vector<AcDbEntity*> entities;
-    if (duplicateFirst) entities.push_back(marker(1, {-leg, 40.0, 0.0}, {-1, 0, 0}, dn));
-    entities.push_back(marker(1, {-leg, 0.0, 0.0}, {-1, 0, 0}, dn));
-    entities.push_back(marker(2, AcGePoint3d::kOrigin + out2 * leg, out2, dn));
+    if (duplicateFirst) entities.push_back(sampleMarker(1, {-leg, 40.0, 0.0}, {-1, 0, 0}, dn));
+    entities.push_back(sampleMarker(1, {-leg, 0.0, 0.0}, {-1, 0, 0}, dn));
+    entities.push_back(sampleMarker(2, AcGePoint3d::kOrigin + out2 * leg, out2, dn));
     return entities;
 }
 
 std::vector<AcDbEntity*> tee(double dn, double half, double branch, double skew)
 {
-    return {marker(1, {-half, 0, 0}, {-1, 0, 0}, dn), marker(2, {half, 0, 0}, {1, 0, 0}, dn),
-            marker(3, {0, branch, skew}, {0, 1, 0}, dn)};
+    return {sampleMarker(1, {-half, 0, 0}, {-1, 0, 0}, dn), sampleMarker(2, {half, 0, 0}, {1, 0, 0}, dn),
+            sampleMarker(3, {0, branch, skew}, {0, 1, 0}, dn)};
 }
 
 std::vector<AcDbEntity*> reducer(double dn1, double dn2, double length, double offset)
 {
-    return {marker(1, AcGePoint3d::kOrigin, {-1, 0, 0}, dn1), marker(2, {length, 0, -offset}, {1, 0, 0}, dn2)};
+    return {sampleMarker(1, AcGePoint3d::kOrigin, {-1, 0, 0}, dn1), sampleMarker(2, {length, 0, -offset}, {1, 0, 0}, dn2)};
 }
 
 // An insulation shell: a closed box mesh around the origin.

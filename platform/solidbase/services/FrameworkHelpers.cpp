@@ -1,5 +1,7 @@
 #include "FrameworkHelpers.h"
 
+#include "nvkGewerkeManager.h"
+
 #include <cwctype>
 
 #include "AcCmColor.h"
@@ -31,6 +33,22 @@ bool FrameworkHelpers::DecomposeLayerPart(const std::wstring& layer, int part, s
 bool FrameworkHelpers::DecomposeLayerPartDKey(const std::wstring& layer, int part, std::wstring& key)
 {
     return DecomposeLayerPart(layer, part, key);
+}
+
+std::wstring FrameworkHelpers::DecomposeLayerPartDKey(const std::wstring& layerName, int part)
+{
+    if (part != kTrade && part != kMedium) return std::wstring();
+    std::wstring storey, plant, trade, planType, component, medium;
+    if (!nvkFrameworkManager::instance()->deComposeLayername(layerName, storey, plant, trade, planType, component,
+                                                             medium))
+        return std::wstring();
+    const std::wstring& layerCode = part == kTrade ? trade : medium;
+    if (layerCode.empty()) return std::wstring();
+    const nvkBaseLayerPartManager* records = part == kTrade
+                                                 ? static_cast<const nvkBaseLayerPartManager*>(nvkGewerkeManager::instance())
+                                                 : nvkMedienManager::instance();
+    const nvkGewerkRecord* record = records->getAtLayerkuerzel(layerCode);
+    return record ? record->dictkuerzel() : std::wstring();
 }
 
 std::wstring FrameworkHelpers::ComposeLayerMaskFor(const std::wstring& trade, const std::wstring& component,

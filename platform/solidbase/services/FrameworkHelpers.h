@@ -23,6 +23,11 @@ public:
 
     static bool DecomposeLayerPart(const std::wstring& layer, int part, std::wstring& value);
     static bool DecomposeLayerPartDKey(const std::wstring& layer, int part, std::wstring& key);
+    // The dictionary code of the record a part of the layer name stands for: the trade's (part 2)
+    // or the medium's (part 5), found by the part's layer code among the trade or medium records.
+    // Empty when the name is not one of the scheme's, the part is empty, no record has that layer
+    // code, or the part has no records (storey, plant, plan type, component).
+    static std::wstring DecomposeLayerPartDKey(const std::wstring& layerName, int part);
     static std::wstring ComposeLayerMaskFor(const std::wstring& trade, const std::wstring& component,
                                             const std::wstring& medium = std::wstring());
     // The layer of a component in the current storey, plant, trade and plan type.

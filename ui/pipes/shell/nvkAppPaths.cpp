@@ -1,14 +1,24 @@
 #include "nvkAppPaths.h"
 
 #include "NvkAppDbx.h"
+#include "nvkTubeplanUi.h"
 
 namespace {
-constexpr wchar_t kModuleName[] = L"Tubeplan18";
+
+std::wstring appPath(int kind, const wchar_t* fallbackTail)
+{
+    if (const NvkAppDbx* app = NvkAppDbx::findApp(kTubeplanModuleName)) return app->Get(kind);
+    return NvkAppDbx::dataRoot() + kTubeplanModuleName + fallbackTail;
 }
 
-std::wstring getAppPathKind6(const NvkAppDbx* application)
+}  // namespace
+
+std::wstring getAppPathKind6()
 {
-    if (!application) application = NvkAppDbx::findApp(kModuleName);
-    if (application) return application->Get(6);
-    return NvkAppDbx::dataRoot() + kModuleName + L"/blocks/";
+    return appPath(6, L"/blocks/");
+}
+
+std::wstring getAppPathKind7()
+{
+    return appPath(7, L"/");
 }

@@ -1,12 +1,10 @@
-// The application paths of the pipe UI module that other packages use to find support files.
+// The module's application folders, each ending in a separator: kind 6 holds drawing blocks
+// and dialog pictures (the wall discs and their pictures among them), kind 7 the support files.
 #pragma once
 
 #include <string>
 
-class NvkAppDbx;
-
-// The module's folder of drawing blocks and pictures (application path of kind 6), ending in the
-// folder separator: "behaelterbau/" (vessel feet and dimension sheets), "Armaturbau/",
-// "verteilerbau/" lie below it. A null application object means the module's own (found by its
-// name "Tubeplan18"); without one the installation's data root is asked directly.
-std::wstring getAppPathKind6(const NvkAppDbx* application);
+// Taken from the module's application object; before it exists (or after it left) the folders
+// it would give below the installation's data root.
+std::wstring getAppPathKind6();
+std::wstring getAppPathKind7();

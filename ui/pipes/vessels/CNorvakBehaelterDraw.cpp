@@ -143,7 +143,7 @@ double lengthAt(AcDbObjectId row, double distance)
 
 std::wstring footFile(const wchar_t* name)
 {
-    return getAppPathKind6(nullptr) + L"behaelterbau/" + name;
+    return getAppPathKind6() + L"behaelterbau/" + name;
 }
 
 }  // namespace
