@@ -298,12 +298,12 @@ AcDbObjectId CVorwandDlg::runWallRoad(AcDbObjectId wall)
 void CVorwandDlg::onZeichnen()
 {
     if (!hasWorkingDatabase() || !FrameworkHelpers::CheckLayerMask(L"P")) return;
+    // The dialog is modeless: its changes run outside any command and take the lock themselves.
+    AcAxDocLock lock;
     NvkUcs ucs;
     ucs.save();
     GetNorvakVarsPtr()->set(L"KONSTRUKTIONSHOEHE", 0.0, 0);
     setUCSKonstruktionsHoehe();
-    // The dialog is modeless: its changes run outside any command and take the lock themselves.
-    AcAxDocLock lock;
     if (updateAllData(1) && checkDimensionCount()) {
         saveLastValues(page(currentTab()));
         SwitchToACAD(this, true);
@@ -381,13 +381,13 @@ void CVorwandDlg::onAendern()
         enableWallButtons(0);
         return;
     }
+    AcAxDocLock lock;
     NvkUcs ucs;
     ucs.save();
     GetNorvakVarsPtr()->set(L"KONSTRUKTIONSHOEHE", 0.0, 0);
     setUCSKonstruktionsHoehe();
     SwitchToACAD(this, true);
     {
-        AcAxDocLock lock;
         m_currentWall = runWallRoad(m_currentWall);
         if (!m_currentWall.isNull()) {
             const AcDbObjectId changed = m_currentWall;

@@ -13,10 +13,10 @@ DlgItemTemplate drop(int id, int x, int y, int width)
 
 DlgItemTemplate check(int id, int x, int y, const wchar_t* text, DWORD style = 0)
 {
-    return DlgItemTemplate(id, K::CheckBox, x, y, 60, 10, CString(text), WS_TABSTOP | style);
+    return DlgItemTemplate(id, K::CheckBox, x, y, 72, 10, CString(text), WS_TABSTOP | style);
 }
 
-DlgItemTemplate label(int x, int y, const wchar_t* text, int width = 70)
+DlgItemTemplate label(int x, int y, const wchar_t* text, int width = 80)
 {
     return DlgItemTemplate(-1, K::Label, x, y, width, 9, CString(text));
 }
@@ -28,9 +28,10 @@ DlgTemplate page(UINT id, int height, std::vector<DlgItemTemplate> controls)
     t.cx = 289;
     t.cy = height;
     t.style = WS_CHILD | DS_SETFONT;
-    // The picture covers the page; the fields lie on it where their dimensions are drawn.
-    t.items.push_back(DlgItemTemplate(1154, K::Picture, 0, 0, 289, height));
+    // The picture covers the page, last in the z-order; the fields lie on it where their
+    // dimensions are drawn.
     for (auto& c : controls) t.items.push_back(std::move(c));
+    t.items.push_back(DlgItemTemplate(1154, K::Picture, 0, 0, 289, height));
     return t;
 }
 

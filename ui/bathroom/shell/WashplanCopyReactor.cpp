@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "AcApDocManager.h"
 #include "AcDbBlockReference.h"
 #include "AcDbPolyFaceMesh.h"
 #include "AcEdInput.h"
@@ -15,6 +16,7 @@
 #include "NorvakPasteToCommandLine.h"
 #include "RESBUFCLASS.h"
 #include "SidedeckImages.h"
+#include "AcDbDatabase.h"
 #include "acdbEntNext.h"
 
 namespace {
@@ -61,19 +63,15 @@ std::vector<AcDbObjectId> previousSelection()
     return ids;
 }
 
-// The entities after the remembered one, in drawing order (all of them when none is held).
+// The entities after the remembered one, in drawing order (all of them when none is held):
+// what acdbEntNext hands out from it, taken in one walk of the drawing.
 std::vector<AcDbObjectId> entitiesAfterRemembered()
 {
-    std::vector<AcDbObjectId> ids;
-    ads_name current{0, 0}, next;
-    if (!g_lastEntity.isNull() && acdbGetAdsName(current, g_lastEntity) != Acad::eOk) return ids;
-    while (acdbEntNext(current, next) == RTNORM) {
-        AcDbObjectId id;
-        if (acdbGetObjectId(id, next) != Acad::eOk) break;
-        ids.push_back(id);
-        current[0] = next[0];
-        current[1] = next[1];
-    }
+    std::vector<AcDbObjectId> ids = arxEntitiesInDrawingOrder(acdbHostApplicationServices()->workingDatabase());
+    if (g_lastEntity.isNull()) return ids;
+    auto at = std::find(ids.begin(), ids.end(), g_lastEntity);
+    if (at == ids.end()) return {};
+    ids.erase(ids.begin(), at + 1);
     return ids;
 }
 
@@ -87,6 +85,8 @@ void eraseEntity(AcDbObjectId id)
 
 void relinkCopies()
 {
+    // The notification comes after the command has ended: the changes take the lock themselves.
+    AcAxDocLock lock;
     std::vector<AcDbObjectId> sources;
     for (const AcDbObjectId& id : previousSelection())
         if (isWallBody(id)) sources.push_back(id);
