@@ -125,6 +125,21 @@ TEST_F(WashplanTest, FormTwoWithAnAngleAndItsFrontSolvesAnEquilateralTriangle)
     EXPECT_EQ(answers["faces"], "4");
 }
 
+TEST_F(WashplanTest, SidesTypedIntoABrokenTriangleDrawNothing)
+{
+    CEcke unit;
+    unit.formCode = 6;
+    unit.sideA = unit.sideB = unit.sideC = -1;  // all three shown at the prompts
+    unit.gamma = -4.0 / 180.0 * kPi;            // "auto"
+    unit.height = 1150;
+    answer({L"500,-1000", L"1500,-1000", L"500", L"500", L"2000"});
+    ASSERT_EQ(unit.placeInteractively(), 1);
+    nvkMessageBoxes::clearRecords();
+    EXPECT_EQ(unit.validate(), 0) << "500, 500 and 2000 make no triangle";
+    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+    EXPECT_TRUE(unit.entityId.isNull());
+}
+
 TEST_F(WashplanTest, FormOneTakesItsLegsFromTheRoomCorner)
 {
     roomCorner();
