@@ -24,6 +24,38 @@ bool CnvkImageWnd::loadImage(const std::wstring& path)
     return true;
 }
 
+bool CnvkImageWnd::drawPicture(HDC target, const RECT& area) const
+{
+    HBITMAP bitmap = gdiLoadImageFile(basekit::hostPath(m_file).c_str());
+    BITMAP info{};
+    if (!bitmap) return false;
+    if (!::GetObjectW(bitmap, sizeof(info), &info) || info.bmWidth <= 0 || info.bmHeight <= 0) {
+        ::DeleteObject(bitmap);
+        return false;
+    }
+    RECT to = area;
+    if (!m_stretch) {
+        // Unstretched pictures keep their size, centred in the field.
+        to.left = (area.left + area.right - info.bmWidth) / 2;
+        to.top = (area.top + area.bottom - info.bmHeight) / 2;
+        to.right = to.left + info.bmWidth;
+        to.bottom = to.top + info.bmHeight;
+    }
+    HDC from = ::CreateCompatibleDC(target);
+    HGDIOBJ old = ::SelectObject(from, bitmap);
+    // The mapped colour is the picture's background: the dialog shows through it.
+    if (m_mapFrom != 0xFFFFFFFF)
+        ::TransparentBlt(target, to.left, to.top, to.right - to.left, to.bottom - to.top, from, 0, 0, info.bmWidth,
+                         info.bmHeight, m_mapFrom);
+    else
+        ::StretchBlt(target, to.left, to.top, to.right - to.left, to.bottom - to.top, from, 0, 0, info.bmWidth,
+                     info.bmHeight, SRCCOPY);
+    ::SelectObject(from, old);
+    ::DeleteDC(from);
+    ::DeleteObject(bitmap);
+    return true;
+}
+
 void CnvkImageWnd::OnPaint()
 {
     CPaintDC dc(this);
@@ -31,6 +63,10 @@ void CnvkImageWnd::OnPaint()
     GetClientRect(&r);
     dc.FillSolidRect(&r, m_mapFrom == 0xFFFFFFFF ? ::GetSysColor(COLOR_BTNFACE) : m_mapTo);
     if (m_file.empty()) return;
+    if (drawPicture(dc.m_hDC, r)) {
+        if (m_frame) dc.Draw3dRect(&r, 0x404040, 0xFFFFFF);
+        return;
+    }
     CRect inner = r;
     inner.DeflateRect(4, 4);
     dc.FillSolidRect(&inner, 0xFFFFFF == m_mapFrom ? m_mapTo : 0xFFFFFF);

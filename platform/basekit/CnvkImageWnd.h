@@ -1,7 +1,7 @@
 // CnvkImageWnd: a picture shown in a static control of a dialog, loaded from a file. Options
 // as the dialogs set them: frame, alignment, stretching, one colour mapped to another (white to
-// the button face) and the erase mode. Headless the picture is kept by its file and drawn as
-// a framed field holding the file's name.
+// the button face) and the erase mode. The picture is drawn from its file (BMP or PNG); a file
+// that cannot be read shows as a framed field holding the file's name.
 #pragma once
 
 #include <string>
@@ -33,6 +33,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    bool drawPicture(HDC target, const RECT& area) const;
+
     std::wstring m_file;
     bool m_frame = true;
     int m_alignment = 0;

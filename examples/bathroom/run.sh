@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Washplan session: the host loads the bathroom module and the example's view module, draws
+# the sample room, pictures the side panel and the pre-wall dialog's pages, draws two corner
+# units from the dialog and copies one; the room goes to out/bathroom/ in plan and iso (PNG)
+# and as DXF.
+set -euo pipefail
+build="$1"
+out="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+export NORVAK_DATA_DIR="${NORVAK_DATA_DIR:-$(cd "$here/../../data" && pwd)}"
+mkdir -p "$out"
+cd "$out"
+"$build/bin/cadhost" --load Washplan --load BathroomView --script "$here/bathroom.scr" --log session.log > /dev/null
+echo "Washplan session: $out (bathroom-plan.png, bathroom-iso.png, bathroom.dxf, bathroom-panel.png, dialog-*.png, session.log)"

@@ -1,0 +1,101 @@
+#include "CVwNumString.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cwctype>
+
+#include "WashplanModule.h"
+#include "nvkGeschossManager.h"
+
+namespace {
+
+std::wstring lower(std::wstring text)
+{
+    for (auto& c : text) c = static_cast<wchar_t>(std::towlower(c));
+    return text;
+}
+
+}  // namespace
+
+std::wstring& vwRoomHeightWord()
+{
+    static std::wstring word;
+    return word;
+}
+
+std::wstring& vwShowWord()
+{
+    static std::wstring word;
+    return word;
+}
+
+double vwRoomHeight()
+{
+    std::array<double, 6> levels{};
+    if (!nvkGeschossManager::instance()->getCurGeschossHoehenMM(levels)) return 0.0;
+    return levels[3] - levels[0];
+}
+
+double vwFloorOffset()
+{
+    std::array<double, 6> levels{};
+    if (!nvkGeschossManager::instance()->getCurGeschossHoehenMM(levels)) return 0.0;
+    return levels[1] - levels[0];
+}
+
+CVwNumString::CVwNumString()
+{
+    SetFormat(L"%.0f");
+}
+
+int CVwNumString::examineVariables(double& value, const wchar_t* word)
+{
+    if (!word || !*word) return 0;
+    const std::wstring typed = lower(word);
+    const std::wstring roomHeight = vwRoomHeightWord().empty() ? washplanText(L"@Raumhöhe@RH") : vwRoomHeightWord();
+    const std::wstring show = vwShowWord().empty() ? washplanText(L"zeigen") : vwShowWord();
+    if (typed == lower(roomHeight)) {
+        value = vwRoomHeight();
+        return 1;
+    }
+    const struct {
+        std::wstring word;
+        double value;
+    } words[] = {{show, -1.0}, {washplanText(L"max"), -2.0}, {washplanText(L"min"), -3.0}, {washplanText(L"auto"), -4.0}};
+    for (const auto& w : words) {
+        if (typed != lower(w.word)) continue;
+        value = w.value;
+        return 1;
+    }
+    return 0;
+}
+
+void CVwNumString::setValue(double value)
+{
+    if (value == -1.0) {
+        SetText(vwShowWord().empty() ? washplanText(L"zeigen") : vwShowWord());
+        return;
+    }
+    if (value == -2.0) {
+        SetText(washplanText(L"max"));
+        return;
+    }
+    wchar_t buffer[64];
+    const bool whole = std::isfinite(value) && std::fabs(value) < 2147483647.0 &&
+                       std::fabs(value - static_cast<double>(static_cast<int>(value))) <= 1e-10;
+    std::swprintf(buffer, 64, whole ? L"%.0f" : GetFormat().c_str(), value);
+    SetText(buffer);
+}
+
+double CVwNumString::value(double fallback) const
+{
+    return IsValid() ? Value() : fallback;
+}
+
+double roundUpToStep(double value, double step)
+{
+    if (!(step > 0.0) || !std::isfinite(value)) return value;
+    const double next = std::trunc(value / step) * step + step;
+    return std::fabs(value - next) <= 1e-10 ? next : next + step;
+}

@@ -1,0 +1,29 @@
+// The settings Washplan declares in its three scopes (configuration, drawing, dialog memory),
+// the extended-data applications it registers in every drawing, and the accessors that read
+// drawing settings anew on every call.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class NORVAKVARS;
+
+void washplanInitConfigVars(NORVAKVARS* vars);
+// Declares the drawing settings (the first nine from their configuration twins "..._CFG") and
+// registers the extended-data applications in the working drawing when missing.
+void washplanInitDrawingVars(NORVAKVARS* vars);
+void washplanInitDialogVars(NORVAKVARS* vars);
+
+// The five applications, in registration order.
+const std::vector<std::wstring>& washplanXDataApplications();
+
+// Cladding thickness (mm); the largest double when the setting is missing.
+double getIwVerkleidungsdicke();
+// Distance of a pre-wall to a solid wall, to the floor (mm); 0 when missing.
+double getIwDistMassiv();
+double getIwDistBoden();
+// Half the distance between installation walls (mm); 0 when missing.
+double getIwHalbeDistInstwand();
+
+// AUTO_KOMPLETT read as the wall operations read it (INT_MAX when missing).
+int washplanAutoKomplett();

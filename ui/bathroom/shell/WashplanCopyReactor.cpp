@@ -1,0 +1,174 @@
+#include "WashplanCopyReactor.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "AcApDocManager.h"
+#include "AcDbBlockReference.h"
+#include "AcDbPolyFaceMesh.h"
+#include "AcEdInput.h"
+#include "AcEdSelectionSet.h"
+#include "CDesktopManager.h"
+#include "CInstwand.h"
+#include "FmtCmd.h"
+#include "NORVAKVARS.h"
+#include "NorvakPasteToCommandLine.h"
+#include "RESBUFCLASS.h"
+#include "SidedeckImages.h"
+#include "AcDbDatabase.h"
+#include "acdbEntNext.h"
+
+namespace {
+
+AcDbObjectId g_lastEntity;
+
+bool isOneOf(const wchar_t* name, std::initializer_list<const wchar_t*> names)
+{
+    if (!name) return false;
+    for (const wchar_t* n : names)
+        if (std::wstring(name) == n) return true;
+    return false;
+}
+
+bool isWallBody(AcDbObjectId id)
+{
+    AcDbPolyFaceMesh* mesh = nullptr;
+    if (acdbOpenObject(mesh, id, AcDb::kForRead) != Acad::eOk) return false;
+    RESBUFCLASS data;
+    const bool wall = data.readFrom(mesh, L"NORVAK_Iwand");
+    mesh->close();
+    return wall;
+}
+
+// The link of a copied fitting: a block reference whose 1005 text names a wall.
+bool isLinkedFitting(AcDbObjectId id)
+{
+    AcDbBlockReference* reference = nullptr;
+    if (acdbOpenObject(reference, id, AcDb::kForRead) != Acad::eOk) return false;
+    RESBUFCLASS link;
+    link.readFrom(reference, L"NORVAK_IwEinricht");
+    reference->close();
+    const std::wstring handle = link.FindString(1005);
+    return !handle.empty() && handle[0] != L'0';
+}
+
+std::vector<AcDbObjectId> previousSelection()
+{
+    std::vector<AcDbObjectId> ids;
+    ads_name set;
+    if (acedSSGet(L"_P", nullptr, nullptr, nullptr, set) != RTNORM) return ids;
+    arxSelectionSetIds(set, ids);
+    acedSSFree(set);
+    return ids;
+}
+
+// The entities after the remembered one, in drawing order (all of them when none is held):
+// what acdbEntNext hands out from it, taken in one walk of the drawing.
+std::vector<AcDbObjectId> entitiesAfterRemembered()
+{
+    std::vector<AcDbObjectId> ids = arxEntitiesInDrawingOrder(acdbHostApplicationServices()->workingDatabase());
+    if (g_lastEntity.isNull()) return ids;
+    auto at = std::find(ids.begin(), ids.end(), g_lastEntity);
+    if (at == ids.end()) return {};
+    ids.erase(ids.begin(), at + 1);
+    return ids;
+}
+
+void eraseEntity(AcDbObjectId id)
+{
+    AcDbEntity* entity = nullptr;
+    if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) return;
+    entity->erase();
+    entity->close();
+}
+
+void relinkCopies()
+{
+    // The notification comes after the command has ended: the changes take the lock themselves.
+    AcAxDocLock lock;
+    std::vector<AcDbObjectId> sources;
+    for (const AcDbObjectId& id : previousSelection())
+        if (isWallBody(id)) sources.push_back(id);
+    if (sources.empty()) return;
+    std::vector<int> sourceNumbers;
+    for (const AcDbObjectId& id : sources) sourceNumbers.push_back(getInstwandNumber(id));
+    std::vector<AcDbObjectId> copies(sources.size());
+    std::vector<std::vector<AcDbObjectId>> fittingsOf(sources.size());
+    std::vector<AcDbObjectId> fittings;
+
+    for (const AcDbObjectId& id : entitiesAfterRemembered()) {
+        if (isLinkedFitting(id)) {
+            fittings.push_back(id);
+            continue;
+        }
+        if (!isWallBody(id) || std::find(sources.begin(), sources.end(), id) != sources.end()) continue;
+        const int number = getInstwandNumber(id);
+        auto source = std::find(sourceNumbers.begin(), sourceNumbers.end(), number);
+        if (source == sourceNumbers.end()) continue;  // a wall of another number is left alone
+        const std::size_t s = static_cast<std::size_t>(source - sourceNumbers.begin());
+        if (copies[s].isNull())
+            copies[s] = id;
+        else
+            eraseEntity(id);  // a second copy of the same wall by the same command
+    }
+
+    for (const AcDbObjectId& fitting : fittings) {
+        RESBUFCLASS link;
+        if (!link.readFrom(fitting, L"NORVAK_IwEinricht")) continue;
+        const AcDbObjectId wall = idOfLinkHandle(link.FindString(1005));
+        auto source = std::find(sources.begin(), sources.end(), wall);
+        if (wall.isNull() || source == sources.end()) continue;  // links outside the selection stay
+        const std::size_t s = static_cast<std::size_t>(source - sources.begin());
+        if (copies[s].isNull()) continue;
+        acutRbSetString(link.Find(1005), handleTextOf(copies[s]).c_str());
+        link.attachTo(fitting);
+        fittingsOf[s].push_back(fitting);
+    }
+    if (sources.size() == 1 && fittingsOf[0].empty()) fittingsOf[0] = fittings;
+
+    for (std::size_t s = 0; s < sources.size(); ++s) {
+        if (copies[s].isNull()) continue;
+        CInstwand* copy = openInstwand(copies[s], true, 0);
+        if (!copy) continue;
+        copy->renumber(copies[s], fittingsOf[s]);
+        delete copy;
+    }
+    DesktopUtils::UpdateData(L"Installationswände", 0);
+}
+
+}  // namespace
+
+void washplanCommandWillStart(const wchar_t* globalName)
+{
+    // A paste also starts from the last entity of the drawing pasted into, so that entities
+    // made since an earlier copy are not taken for pasted ones.
+    if (!isOneOf(globalName, {L"COPY", L"COPYBASE", L"COPYCLIP", L"MIRROR", L"PASTECLIP"})) return;
+    ads_name last;
+    AcDbObjectId id;
+    if (acdbEntLast(last) == RTNORM && acdbGetObjectId(id, last) == Acad::eOk)
+        g_lastEntity = id;
+    else
+        g_lastEntity = AcDbObjectId::kNull;
+}
+
+void washplanCommandEnded(const wchar_t* globalName)
+{
+    if (isOneOf(globalName, {L"COPY", L"MIRROR", L"PASTECLIP"})) {
+        relinkCopies();
+        return;
+    }
+    if (!isOneOf(globalName, {L"LAYOUT_CONTROL"})) return;
+    const std::wstring file = GetNorvakVarsPtr()->getString(L"SLDB_QUICKLAYER_FILE", L"", 1);
+    if (file == L"QL_Vorwandtechnik.inf") NorvakPasteToCommandLine(FmtCmd(L"_regenall").c_str(), 0, 1);
+}
+
+AcDbObjectId washplanRememberedLastEntity()
+{
+    return g_lastEntity;
+}
+
+void washplanForgetLastEntity()
+{
+    g_lastEntity = AcDbObjectId::kNull;
+}

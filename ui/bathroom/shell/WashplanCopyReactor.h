@@ -1,0 +1,16 @@
+// Copying, mirroring or pasting installation walls with the host's own commands: each copied
+// wall gets the next free number and the layers of that number, each copied fitting is linked
+// to the copy of its wall, and a second copy of one wall made by the same command is erased.
+// After the layer control dialog the drawing is regenerated when the pre-wall quick-layer file
+// is active.
+#pragma once
+
+#include "AcDbObjectId.h"
+
+// The host's command notifications as the application object receives them.
+void washplanCommandWillStart(const wchar_t* globalName);
+void washplanCommandEnded(const wchar_t* globalName);
+
+// The entity remembered when the last watched copy command started (null before).
+AcDbObjectId washplanRememberedLastEntity();
+void washplanForgetLastEntity();

@@ -1,0 +1,120 @@
+// Copies of installation walls made by the host's copy commands: each copy gets the next free
+// number and its layers, its fittings follow it, a second copy by one command is erased, and
+// a paste starts from what the drawing held when it started.
+#include "washplan_test_support.h"
+
+#include "AcEdInput.h"
+#include "AcEdSelectionSet.h"
+#include "AcGeMatrix3d.h"
+#include "WashplanCopyReactor.h"
+
+namespace {
+
+// The user's selection of the copy command, by handles: it becomes the previous selection.
+void select(const std::vector<AcDbObjectId>& ids)
+{
+    std::vector<std::wstring> tokens;
+    for (const AcDbObjectId& id : ids) tokens.push_back(handleTextOf(id));
+    tokens.push_back(L"");
+    auto remaining = std::make_shared<std::vector<std::wstring>>(tokens);
+    HostInput::instance().setSource([remaining](InputToken& token) {
+        if (remaining->empty()) return false;
+        token.text = remaining->front();
+        remaining->erase(remaining->begin());
+        return true;
+    });
+    ads_name set;
+    ASSERT_EQ(acedSSGet(nullptr, nullptr, nullptr, nullptr, set), RTNORM);
+    acedSSFree(set);
+    HostInput::instance().setSource(nullptr);
+}
+
+// What the host's copy does: a moved clone of each entity, appended in selection order.
+std::vector<AcDbObjectId> copyEntities(const std::vector<AcDbObjectId>& ids, const AcGeVector3d& offset)
+{
+    std::vector<AcDbObjectId> copies;
+    for (const AcDbObjectId& id : ids) {
+        AcDbEntity* source = nullptr;
+        if (acdbOpenObject(source, id, AcDb::kForRead) != Acad::eOk) continue;
+        auto* copy = static_cast<AcDbEntity*>(source->clone());
+        source->close();
+        copy->transformBy(AcGeMatrix3d::translation(offset));
+        copies.push_back(ObjektEinfuegen(copy));
+    }
+    return copies;
+}
+
+std::wstring linkOf(AcDbObjectId fitting)
+{
+    RESBUFCLASS link;
+    link.readFrom(fitting, L"NORVAK_IwEinricht");
+    return link.FindString(1005);
+}
+
+}  // namespace
+
+TEST_F(WashplanTest, ACopiedWallGetsTheNextNumberAndItsFittingsFollowIt)
+{
+    const AcDbObjectId first = corner({0, 0, 0});
+    const AcDbObjectId second = corner({3000, 0, 0});
+    ASSERT_EQ(getInstwandNumber(first), 1);
+    ASSERT_EQ(getInstwandNumber(second), 2);
+    const AcDbObjectId basin = fitting(first, {300, 300, 800});
+    const AcDbObjectId outside = fitting(second, {3300, 300, 800});
+
+    washplanCommandWillStart(L"COPY");
+    select({first, basin, outside});
+    const std::vector<AcDbObjectId> copies = copyEntities({first, basin, outside}, {0, 5000, 0});
+    washplanCommandEnded(L"COPY");
+
+    ASSERT_EQ(copies.size(), 3u);
+    EXPECT_EQ(getInstwandNumber(copies[0]), 3);
+    EXPECT_EQ(getInstwandNumber(first), 1) << "the source keeps its number";
+    EXPECT_EQ(linkOf(copies[1]), handleTextOf(copies[0])) << "the copied fitting belongs to the copy";
+    EXPECT_EQ(linkOf(basin), handleTextOf(first));
+    EXPECT_EQ(linkOf(copies[2]), handleTextOf(second)) << "a link to a wall outside the selection stays";
+    EXPECT_NE(layerOfEntity(copies[0]).find(L"_03_"), std::wstring::npos) << layerOfEntity(copies[0]);
+    EXPECT_NE(layerOfEntity(copies[1]).find(L"_S_03_BTZUB_"), std::wstring::npos) << layerOfEntity(copies[1]);
+    EXPECT_NE(layerOfEntity(copies[2]).find(L"_02_"), std::wstring::npos) << "the outside fitting keeps its layer";
+}
+
+TEST_F(WashplanTest, ASecondCopyOfOneWallByOneCommandIsErasedAndOtherCommandsChangeNothing)
+{
+    const AcDbObjectId wall = corner({0, 0, 0});
+    const struct {
+        const char* name;
+        const wchar_t* command;
+        bool relinked;
+    } cases[] = {{"copy in lower case", L"copy", false}, {"another command", L"MOVE", false}, {"mirror", L"MIRROR", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        washplanCommandWillStart(c.command);
+        select({wall});
+        std::vector<AcDbObjectId> copies = copyEntities({wall}, {0, 4000, 0});
+        const std::vector<AcDbObjectId> again = copyEntities({wall}, {0, 8000, 0});
+        copies.insert(copies.end(), again.begin(), again.end());
+        washplanCommandEnded(c.command);
+        EXPECT_EQ(getInstwandNumber(copies[0]) != 1, c.relinked);
+        EXPECT_EQ(copies[1].isErased(), c.relinked) << "the second copy of the same wall";
+        for (const AcDbObjectId& id : copies) {
+            AcDbEntity* e = nullptr;
+            if (acdbOpenObject(e, id, AcDb::kForWrite) != Acad::eOk) continue;
+            e->erase();
+            e->close();
+        }
+    }
+}
+
+TEST_F(WashplanTest, APasteStartsFromTheDrawingItIsPastedInto)
+{
+    const AcDbObjectId wall = corner({0, 0, 0});
+    washplanCommandWillStart(L"COPYCLIP");
+    // A fitting inserted for the wall after the copy to the clipboard.
+    const AcDbObjectId later = fitting(wall, {200, 200, 600});
+    washplanCommandWillStart(L"PASTECLIP");
+    select({wall});
+    const std::vector<AcDbObjectId> pasted = copyEntities({wall}, {0, 6000, 0});
+    washplanCommandEnded(L"PASTECLIP");
+    EXPECT_EQ(linkOf(later), handleTextOf(wall)) << "the later fitting stays with the source wall";
+    EXPECT_EQ(getInstwandNumber(pasted[0]), 2);
+}

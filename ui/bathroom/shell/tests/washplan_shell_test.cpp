@@ -1,0 +1,182 @@
+// Loading, unloading and loading Washplan again: the commands, side-panel controls, print
+// themes, application info and catalogue handlers exist once while loaded and not at all after;
+// the drawing settings start from the configuration; panel buttons paste their commands.
+#include "washplan_test_support.h"
+
+#include "CDesktopControl.h"
+#include "CDesktopManager.h"
+#include "CDesktopManagerImpl.h"
+#include "CIWProduct.h"
+#include "CVorwandDlg.h"
+#include "WashplanCommands.h"
+#include "WashplanModule.h"
+#include "WashplanSettings.h"
+#include "WashplanUi.h"
+#include "acdbRegApp.h"
+#include "nvkApplicationManager.h"
+#include "nvkCatalogManager.h"
+#include "nvkKomponentenManager.h"
+
+namespace {
+
+struct Snapshot {
+    int commands = 0;
+    int layoutFlags = -1;
+    int controls = 0;
+    int vorwandFlags = -1;
+    int themes = 0;
+    int appInfos = 0;
+    bool productHandler = false;
+};
+
+Snapshot take()
+{
+    Snapshot s;
+    for (const AcEdCommand& command : acedRegCmds->commands()) {
+        if (command.group != washplanCommandGroup()) continue;
+        ++s.commands;
+        if (command.globalName == L"BP_IWLayout") s.layoutFlags = command.flags;
+        EXPECT_EQ(command.globalName, command.localName);
+    }
+    CDesktopManagerImpl* panel = CDesktopManager::GetDesktopManager()->impl();
+    for (const auto& [name, control] : panel->m_controlMap) {
+        if (control->m_module != washplanInstance()) continue;
+        ++s.controls;
+        if (name == CString(L"bnVorwand")) s.vorwandFlags = control->m_flags;
+    }
+    nvkApplicationManager* manager = nvkApplicationManager::instance();
+    for (const nvkPrintThema& t : manager->printThemas()) s.themes += t.module == kWashplanModuleName;
+    for (const nvkAppInfo& i : manager->appInfos()) s.appInfos += i.module == kWashplanModuleName;
+    s.productHandler = nvkCatalogManager::getInstance()->handlerClassForNode(L"BADPLANUNG", L"ScanFile") ==
+                       RUNTIME_CLASS(CIWProduct);
+    return s;
+}
+
+}  // namespace
+
+TEST_F(WashplanTest, LoadUnloadLoadLeavesOneSetOfEverything)
+{
+    const struct {
+        const char* name;
+        int edition;
+        int vorwandFlags;
+    } cases[] = {{"ordinary edition", 0, 0}, {"edition 5", 5, 24}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unload();
+        setHmVersion(c.edition);
+        load();
+        Snapshot loaded = take();
+        EXPECT_EQ(loaded.commands, 18);
+        EXPECT_EQ(loaded.layoutFlags, 2) << "only the layouts take the pick-first selection";
+        EXPECT_EQ(loaded.controls, 11);
+        EXPECT_EQ(loaded.vorwandFlags, c.vorwandFlags);
+        EXPECT_EQ(loaded.themes, 4);
+        EXPECT_EQ(loaded.appInfos, 1);
+        EXPECT_TRUE(loaded.productHandler);
+        unload();
+        Snapshot gone = take();
+        EXPECT_EQ(gone.commands, 0);
+        EXPECT_EQ(gone.controls, 0);
+        EXPECT_EQ(gone.themes, 0);
+        EXPECT_EQ(gone.appInfos, 0);
+        EXPECT_FALSE(gone.productHandler);
+        load();
+        EXPECT_EQ(take().commands, 18);
+        EXPECT_EQ(take().controls, 11);
+    }
+    // The themes in their order, with their formats.
+    const nvkPrintThema* parts = nvkApplicationManager::instance()->printThema(kWashplanModuleName, L"Material-Stückliste");
+    ASSERT_NE(parts, nullptr);
+    EXPECT_EQ(parts->formats, L"TXT|ASCII-Ausgabe;XLS|Excel-Export;ASD|ASD-Export");
+    EXPECT_EQ(parts->group, L"3D Badgestaltung");
+}
+
+TEST_F(WashplanTest, ANewDrawingStartsFromTheConfigurationAndRegistersItsApplications)
+{
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    EXPECT_DOUBLE_EQ(vars->getDouble(L"IW_MAX_WANDGEWICHT"), 80.0);
+    EXPECT_DOUBLE_EQ(getIwVerkleidungsdicke(), 20.0);
+    for (const std::wstring& application : washplanXDataApplications()) {
+        SCOPED_TRACE(std::string(application.begin(), application.end()));
+        resbuf* found = acdbTblSearch(L"APPID", application.c_str(), 0);
+        EXPECT_NE(found, nullptr);
+        acutRelRb(found);
+    }
+    vars->set(L"IW_MAX_WANDGEWICHT_CFG", 95.0, 1);
+    vars->set(L"IW_DIST_INSTWAND_CFG", 30.0, 1);
+    EXPECT_DOUBLE_EQ(vars->getDouble(L"IW_MAX_WANDGEWICHT"), 80.0) << "a declared drawing keeps its value";
+
+    TestDrawing second;  // the working drawing now
+    EXPECT_DOUBLE_EQ(vars->getDouble(L"IW_MAX_WANDGEWICHT"), 95.0);
+    EXPECT_DOUBLE_EQ(getIwHalbeDistInstwand(), 15.0);
+    resbuf* found = acdbTblSearch(L"APPID", L"NORVAK_POSNR", 0);
+    EXPECT_NE(found, nullptr) << "the second drawing registers the applications as well";
+    acutRelRb(found);
+}
+
+TEST_F(WashplanTest, CommandsNotBuiltYetSayWhatIsMissingAndButtonsPasteTheirCommands)
+{
+    const struct {
+        const wchar_t* command;
+        const char* expected;
+    } cases[] = {{L"BP_CutWall", "BP_CutWall: not available yet (cutting a pre-wall"},
+                 {L"BP_Construct", "BP_Construct: not available yet (frame construction"},
+                 {L"BP_SawLabels", "BP_SawLabels: not available yet (saw labels"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        HostLog::instance().clear();
+        acedEditor->runCommand(c.command);
+        EXPECT_NE(HostLog::instance().text().find(c.expected), std::string::npos);
+    }
+
+    CDesktopManagerImpl* panel = CDesktopManager::GetDesktopManager()->impl();
+    const struct {
+        const wchar_t* control;
+        const wchar_t* pasted;
+    } buttons[] = {{L"bnVorwand", L"_BP_InstallWall"}, {L"bnMontage", L"_BP_IWLayout"}, {L"bnDrawProfile", L"_BP_DrawProfile"}};
+    for (const auto& b : buttons) {
+        auto it = panel->m_controlMap.find(CString(b.control));
+        ASSERT_NE(it, panel->m_controlMap.end());
+        ASSERT_TRUE(it->second->m_click);
+        HostInput::instance().clear();
+        it->second->m_click(CString(b.control));
+        InputToken token;
+        ASSERT_TRUE(HostInput::instance().next(token));
+        EXPECT_EQ(token.text, b.pasted);
+    }
+    HostInput::instance().clear();
+
+    washplanAppendLayerComponents();
+    const nvkKomponenteRecord* walls = nvkKomponentenManager::instance()->getAtDictkuerzel(L"VWÄNDE");
+    ASSERT_NE(walls, nullptr);
+    EXPECT_EQ(walls->colorIndex, 120);
+    EXPECT_EQ(washplanSettingsPage(), washplanSettingsPage()) << "one settings page for the process";
+}
+
+TEST_F(WashplanTest, TheWallDialogNeedsMillimetresAndIsOneObject)
+{
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    const struct {
+        const char* name;
+        double unit;
+        bool opens;
+    } cases[] = {{"metres", 1000.0, false}, {"almost millimetres", 0.999999, false}, {"millimetres", 1.0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        destroyVorwandDlg();
+        nvkMessageBoxes::clearRecords();
+        vars->set(L"ZEICHNUNGSEINHEIT", c.unit, 0);
+        acedEditor->runCommand(L"BP_InstallWall");
+        EXPECT_EQ(vorwandDlg() != nullptr && vorwandDlg()->GetSafeHwnd() != nullptr, c.opens);
+        EXPECT_EQ(nvkMessageBoxes::records().empty(), c.opens) << "the unit message";
+    }
+    CVorwandDlg* first = vorwandDlg();
+    first->ShowWindow(SW_HIDE);
+    acedEditor->runCommand(L"BP_InstallWall");
+    EXPECT_EQ(vorwandDlg(), first) << "the same dialog comes back";
+    EXPECT_TRUE(first->IsWindowVisible());
+    unload();
+    EXPECT_EQ(vorwandDlg(), nullptr) << "unloading closes the dialog";
+    load();
+}

@@ -1,0 +1,534 @@
+#include "CInstwand.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cstdio>
+#include <cwchar>
+#include <cwctype>
+#include <map>
+
+#include "AcDbAttribute.h"
+#include "AcDbBlockReference.h"
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcDbPolyFaceMesh.h"
+#include "AcEdInput.h"
+#include "AcEdSelectionSet.h"
+#include "AcEditor.h"
+#include "CDialog.h"
+#include "CNumString.h"
+#include "FrameworkHelpers.h"
+#include "GETSETVAR.h"
+#include "HmVersionIs.h"
+#include "HostLog.h"
+#include "NORVAKVARS.h"
+#include "WashplanModule.h"
+#include "WashplanSettings.h"
+#include "nvkAnlagenManager.h"
+#include "nvkDrawingUtil.h"
+#include "nvkFrameworkManager.h"
+#include "nvkGeschossManager.h"
+#include "nvkLayerUtil.h"
+#include "nvkPlanartenManager.h"
+#include "nvkPlanartRecord.h"
+#include "nvkWashplanSeams.h"
+
+namespace {
+
+const wchar_t* const kWallData = L"NORVAK_Iwand";
+const wchar_t* const kLinkData = L"NORVAK_IwEinricht";
+
+std::map<int, CInstwandCreator>& creators()
+{
+    static std::map<int, CInstwandCreator> table;
+    return table;
+}
+
+// A selection filter built item by item; freed with the object.
+class Filter {
+public:
+    Filter& add(int code, const std::wstring& text)
+    {
+        resbuf* item = acutNewRb(code);
+        acutRbSetString(item, text.c_str());
+        append(item);
+        return *this;
+    }
+    ~Filter()
+    {
+        if (m_head) acutRelRb(m_head);
+    }
+    const resbuf* chain() const { return m_head; }
+
+private:
+    void append(resbuf* item)
+    {
+        if (!m_head) {
+            m_head = item;
+            return;
+        }
+        resbuf* last = m_head;
+        while (last->rbnext) last = last->rbnext;
+        last->rbnext = item;
+    }
+    resbuf* m_head = nullptr;
+};
+
+// Every entity of the drawing ("_X") passing the filter; empty when the selection fails.
+std::vector<AcDbObjectId> selectAll(const resbuf* filter)
+{
+    std::vector<AcDbObjectId> ids;
+    ads_name set;
+    if (acedSSGet(L"_X", nullptr, nullptr, filter, set) != RTNORM) return ids;
+    arxSelectionSetIds(set, ids);
+    acedSSFree(set);
+    return ids;
+}
+
+// The wall body filter: polyface meshes on the pre-wall layers or on "INSTWAND".
+void wallBodyFilter(Filter& filter)
+{
+    filter.add(0, L"POLYLINE")
+        .add(-4, L"<OR")
+        .add(8, FrameworkHelpers::ComposeLayerMaskFor(L"A", L"VWÄNDE"))
+        .add(8, L"INSTWAND")
+        .add(-4, L"OR>");
+}
+
+// The 1005 handle text of an entity's link data; empty when it has none.
+std::wstring linkHandleOf(AcDbObjectId entity)
+{
+    RESBUFCLASS link;
+    if (!link.readFrom(entity, kLinkData)) return {};
+    return link.FindString(1005);
+}
+
+bool isPolyFaceMesh(AcDbObjectId id)
+{
+    AcDbPolyFaceMesh* mesh = nullptr;
+    if (acdbOpenObject(mesh, id, AcDb::kForRead) != Acad::eOk) return false;
+    mesh->close();
+    return true;
+}
+
+bool setLayerOf(AcDbObjectId id, const std::wstring& layer)
+{
+    if (layer.empty()) return false;
+    AcDbEntity* entity = nullptr;
+    if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) return false;
+    nvkLayerUtil::getLayerId(layer.c_str());
+    const bool done = entity->setLayer(layer.c_str()) == Acad::eOk;
+    entity->close();
+    return done;
+}
+
+// "Installationswand %i" read back (untranslated); -1 when the text is not of that form.
+int numberFromWallName(const std::wstring& name)
+{
+    int number = -1;
+    wchar_t rest = 0;
+    if (std::swscanf(name.c_str(), L"Installationswand %d%lc", &number, &rest) != 1) return -1;
+    return number;
+}
+
+bool g_hmCached = false;
+bool g_hmValue = false;
+
+}  // namespace
+
+CInstwand::CInstwand()
+{
+    // The numeric fields may name the cladding thickness; its value follows the drawing.
+    CNumString::DefineMacro(L"VERKLEIDUNGSDICKE", [](const std::wstring& name, std::wstring& text) {
+        if (name != L"VERKLEIDUNGSDICKE") return false;
+        wchar_t buffer[64];
+        std::swprintf(buffer, 64, L"%.2f", getIwVerkleidungsdicke());
+        text = buffer;
+        return true;
+    });
+}
+
+CInstwand::~CInstwand() = default;
+
+void CInstwand::setNumber(int number)
+{
+    wallNumber = number;
+    wchar_t buffer[128];
+    std::swprintf(buffer, 128, washplanText(L"Installationswand %i").c_str(), number);
+    wallName = buffer;
+}
+
+void CInstwand::assignNextNumber()
+{
+    setNumber(findNextInstwandNumber());
+}
+
+std::wstring CInstwand::composeLayerName(const std::wstring& trade, const std::wstring& component, bool)
+{
+    if (wallNumber <= 0) return {};
+    wchar_t key[16];
+    std::swprintf(key, 16, L"%02i", wallNumber);
+    if (!nvkPlanartenManager::instance()->getAtDictkuerzel(key)) {
+        wchar_t text[128];
+        std::swprintf(text, 128, L"%ls %i", washplanText(L"Installationswand").c_str(), wallNumber);
+        FrameworkHelpers::appendPlanart(text, key, key, 50.0, 25, 18, 18);
+    }
+    const std::wstring storey = !storeyId.empty() ? storeyId : nvkGeschossManager::instance()->getActSelection();
+    const std::wstring plant = !plantId.empty() ? plantId : nvkAnlagenManager::instance()->getActSelection();
+    return nvkFrameworkManager::instance()->getLayername(storey, plant, trade, key, component, L"$OHNE$");
+}
+
+void CInstwand::renumber(AcDbObjectId body, const std::vector<AcDbObjectId>& parts)
+{
+    assignNextNumber();
+    if (!FrameworkHelpers::CheckLayerMask(L"P")) return;
+    setLayerOf(body, composeLayerName(L"A", L"VWÄNDE", true));
+    for (const AcDbObjectId& part : parts) {
+        std::wstring storey, plant, trade, planType, component, medium;
+        if (!nvkFrameworkManager::instance()->deComposeLayername(layerOfEntity(part), storey, plant, trade, planType,
+                                                                 component, medium))
+            continue;  // a part whose layer does not split keeps it
+        setLayerOf(part, composeLayerName(trade, component, true));
+    }
+    // The number stays with the body also where its layer says nothing.
+    GetNorvakVarsPtr()->set(L"IW_ID", wallNumber, 4, body);
+}
+
+std::wstring CInstwand::getDisplayName() const
+{
+    AcDbEntity* body = nullptr;
+    if (acdbOpenObject(body, entityId, AcDb::kForRead) != Acad::eOk) return wallName;
+    body->close();
+    std::wstring storey, plant, trade, planType, component, medium;
+    if (!nvkFrameworkManager::instance()->deComposeLayername(layerOfEntity(entityId), storey, plant, trade, planType,
+                                                             component, medium) ||
+        plant.empty() || planType.empty())
+        return wallName;
+    const std::size_t digits = planType.find_first_not_of(L'0');
+    const std::wstring number = digits == std::wstring::npos ? std::wstring() : planType.substr(digits);
+    const std::wstring word = washplanText(L"Installationswand");
+    if (plant == L"..") return word + L" " + number;
+    return word + L" " + plant + L"-" + number;
+}
+
+int CInstwand::findLinkedObjects(const resbuf* filter, std::vector<AcDbObjectId>& ids) const
+{
+    ads_name set;
+    if (acedSSGet(L"_X", nullptr, nullptr, filter, set) != RTNORM) return 0;
+    std::vector<AcDbObjectId> candidates;
+    arxSelectionSetIds(set, candidates);
+    acedSSFree(set);
+    for (const AcDbObjectId& id : candidates)
+        if (!entityId.isNull() && idOfLinkHandle(linkHandleOf(id)) == entityId) ids.push_back(id);
+    return static_cast<int>(ids.size());
+}
+
+void CInstwand::reportWeight(int mode)
+{
+    if (mode != 1 && mode != 2) return;
+    WashplanConstructionSeams& seams = washplanConstructionSeams();
+    if (!seams.createKonstruktionForId) return;
+    CIwKonstruktion* construction = seams.createKonstruktionForId(entityId, 1);
+    load(0);
+    if (!construction) return;
+    const double weight = seams.weight ? seams.weight(construction) : 0.0;
+    wchar_t line[256];
+    std::swprintf(line, 256, washplanText(L"\nWandgewicht %s: %.1f kg").c_str(), getDisplayName().c_str(), weight);
+    acutPrintf(L"%ls\n", line);
+    if (seams.deleteKonstruktion) seams.deleteKonstruktion(construction);
+}
+
+int CInstwand::updateTitleBlock()
+{
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (!db) return 0;
+    AcDbBlockTableRecord* paper = nullptr;
+    if (acdbOpenObject(paper, db->paperSpaceId(), AcDb::kForRead) != Acad::eOk) return 0;
+    const std::vector<AcDbObjectId> entities = paper->entityIds();
+    paper->close();
+    const std::wstring layer = FrameworkHelpers::GetLayerNameFor(L"@FORMAT", L"$OHNE$");
+    for (const AcDbObjectId& id : entities) {
+        AcDbBlockReference* reference = nullptr;
+        if (id.isErased() || acdbOpenObject(reference, id, AcDb::kForRead) != Acad::eOk) continue;
+        reference->close();
+        if (layerOfEntity(id) == layer) return fillTitleBlock(id);
+    }
+    return 0;
+}
+
+int CInstwand::fillTitleBlock(AcDbObjectId blockReference)
+{
+    AcDbBlockReference* reference = nullptr;
+    if (acdbOpenObject(reference, blockReference, AcDb::kForRead) != Acad::eOk) return 0;
+    const std::vector<AcDbObjectId> attributes = reference->attributeIds();
+    reference->close();
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    for (const AcDbObjectId& id : attributes) {
+        AcDbAttribute* attribute = nullptr;
+        if (acdbOpenObject(attribute, id, AcDb::kForWrite) != Acad::eOk) continue;
+        const std::wstring tag = attribute->tagConst();
+        std::wstring text;
+        if (tag == L"DWG_INHALT_1") {
+            text = vars->getString(L"INHALT_1", L"", 0);
+            attribute->setTextString((text.empty() ? washplanText(L"Montageplan") : text).c_str());
+        } else if (tag == L"DWG_INHALT_2") {
+            text = vars->getString(L"INHALT_2", L"", 0);
+            attribute->setTextString((text.empty() ? getDisplayName() : text).c_str());
+        } else if (tag == L"MASSSTAB") {
+            attribute->setTextString(L"");
+        } else if (tag == L"DWG_NR") {
+            if (vars->get(L"Z_NR", text, 0)) attribute->setTextString(text.c_str());
+        } else {
+            const std::wstring key = tag.rfind(L"DWG_", 0) == 0 ? tag.substr(4) : tag;
+            if (vars->get(key, text, 0)) attribute->setTextString(text.c_str());
+        }
+        attribute->close();
+    }
+    return 1;
+}
+
+CVorwand* CInstwand::asVorwand()
+{
+    return formCode >= 0 && formCode <= 4 ? preWallSelf() : nullptr;
+}
+
+CEcke* CInstwand::asEcke()
+{
+    return formCode == 5 || formCode == 6 ? cornerSelf() : nullptr;
+}
+
+void CInstwand::makeLinkData()
+{
+    xdata.Clear();
+    xdata.AddString(1001, kLinkData);
+    xdata.AddString(1005, handleTextOf(entityId).c_str());
+}
+
+void registerInstwandCreator(int formCode, CInstwandCreator creator)
+{
+    creators()[formCode] = creator;
+}
+
+void unregisterInstwandCreators()
+{
+    creators().clear();
+}
+
+CInstwand* createInstwandForForm(int formCode)
+{
+    auto it = creators().find(formCode);
+    return it == creators().end() || !it->second ? nullptr : it->second();
+}
+
+int getInstwandNumber(AcDbObjectId entity)
+{
+    std::wstring key;
+    if (FrameworkHelpers::DecomposeLayerPartDKey(layerOfEntity(entity), 3, key) && !key.empty() &&
+        std::iswdigit(key[0]))
+        return static_cast<int>(std::wcstol(key.c_str(), nullptr, 10));
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    int number = 0;
+    if (vars->get(L"IW_ID", number, 4, entity)) return number;
+    std::wstring name;
+    if (vars->get(L"IW_NAME", name, 4, entity)) {
+        number = numberFromWallName(name);
+        if (number >= 0) {
+            vars->set(L"IW_ID", number, 4, entity);
+            return number;
+        }
+    }
+    return -1;
+}
+
+int nextFreeNumber(std::vector<int> numbers)
+{
+    numbers.erase(std::remove_if(numbers.begin(), numbers.end(), [](int n) { return n <= 0; }), numbers.end());
+    if (numbers.empty()) return 1;
+    std::sort(numbers.begin(), numbers.end());
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        if (numbers[i] > static_cast<int>(i) + 1) return static_cast<int>(i) + 1;
+    return numbers.back() + 1;
+}
+
+int findNextInstwandNumber()
+{
+    Filter filter;
+    wallBodyFilter(filter);
+    std::vector<int> numbers;
+    for (const AcDbObjectId& id : selectAll(filter.chain())) numbers.push_back(getInstwandNumber(id));
+    return nextFreeNumber(std::move(numbers));
+}
+
+int readInstwandForm(AcDbObjectId entity, bool quiet)
+{
+    AcDbPolyFaceMesh* mesh = nullptr;
+    if (acdbOpenObject(mesh, entity, AcDb::kForRead) != Acad::eOk) return -1;
+    RESBUFCLASS data;
+    const bool found = data.readFrom(mesh, kWallData);
+    mesh->close();
+    // The form code is the third item, whatever its group code says.
+    const resbuf* item = data.chain();
+    for (int i = 0; item && i < 2; ++i) item = item->rbnext;
+    if (!found || !item) {
+        if (!quiet) AfxMessageBox(washplanText(L"Das ist keine gültige Installationswand.").c_str(), MB_OK);
+        return -1;
+    }
+    switch (resbufValueKind(item->restype)) {
+    case ResbufValueKind::kInt16: return item->resval.rint;
+    case ResbufValueKind::kInt32: return static_cast<short>(item->resval.rlong);
+    default: return -1;
+    }
+}
+
+AcDbObjectId getInstwandIdOfEntity(AcDbObjectId entity)
+{
+    if (isPolyFaceMesh(entity)) return entity;
+    AcDbEntity* opened = nullptr;
+    if (acdbOpenObject(opened, entity, AcDb::kForRead) != Acad::eOk) return AcDbObjectId::kNull;
+    opened->close();
+    const AcDbObjectId wall = idOfLinkHandle(linkHandleOf(entity));
+    return isPolyFaceMesh(wall) ? wall : AcDbObjectId::kNull;
+}
+
+CInstwand* openInstwand(AcDbObjectId entity, bool quiet, int withJoins)
+{
+    const AcDbObjectId body = getInstwandIdOfEntity(entity);
+    if (body.isNull()) return nullptr;
+    CInstwand* wall = createInstwandForForm(readInstwandForm(body, quiet));
+    if (!wall) return nullptr;
+    wall->entityId = body;
+    if (!wall->load(withJoins)) {
+        delete wall;
+        return nullptr;
+    }
+    return wall;
+}
+
+namespace {
+
+// The prompt, LASTPOINT and the wall body of the pick shared by both pick functions.
+AcDbObjectId pickWallBody()
+{
+    ads_name picked;
+    ads_point at;
+    if (acedEntSel(washplanText(L"\nInstallationswand wählen: ").c_str(), picked, at) != RTNORM)
+        return AcDbObjectId::kNull;
+    arxSetLastPoint(at);
+    acutPrintf(L"\n");
+    AcDbObjectId entity;
+    if (acdbGetObjectId(entity, picked) != Acad::eOk) return AcDbObjectId::kNull;
+    return getInstwandIdOfEntity(entity);
+}
+
+}  // namespace
+
+CInstwand* pickInstwand(int withJoins)
+{
+    const AcDbObjectId body = pickWallBody();
+    if (body.isNull()) return nullptr;
+    const int form = readInstwandForm(body, false);
+    // A form-4 wall is not offered to the construction commands.
+    if (form == 4) return nullptr;
+    CInstwand* wall = createInstwandForForm(form);
+    if (!wall) return nullptr;
+    wall->entityId = body;
+    wall->load(withJoins);
+    return wall;
+}
+
+CInstwand* pickInstwandForDialog(CVorwandDlg* dialog)
+{
+    const AcDbObjectId body = pickWallBody();
+    if (body.isNull()) return nullptr;
+    const int form = readInstwandForm(body, false);
+    CInstwand* wall = createInstwandForForm(form);
+    if (!wall) return nullptr;
+    wall->entityId = body;
+    const bool loaded = wall->load(1) != 0;
+    if (form >= 0 && form <= 4 && !loaded) {
+        AfxMessageBox(washplanText(L"Das ist keine Frambox-Installationswand.").c_str(), MB_ICONWARNING);
+        delete wall;
+        return nullptr;
+    }
+    wall->toDialog(dialog);
+    return wall;
+}
+
+int deleteInstwand(AcDbObjectId wallBody)
+{
+    // Neighbours are kept by body id: rebuilding one reloads the walls around it.
+    std::vector<AcDbObjectId> neighbours;
+    if (washplanAutoKomplett() == 2) {
+        CInstwand* wall = openInstwand(wallBody, true, 1);
+        // Coupled pre-walls are found by the pre-wall element's coupling detection; a corner
+        // unit has none.
+        delete wall;
+    }
+    const std::wstring handle = handleTextOf(wallBody);
+    AcDbEntity* body = nullptr;
+    if (acdbOpenObject(body, wallBody, AcDb::kForWrite) == Acad::eOk) {
+        body->erase();
+        body->close();
+    }
+    if (!handle.empty()) {
+        Filter filter;
+        filter.add(0, L"INSERT")
+            .add(-4, L"<OR")
+            .add(8, FrameworkHelpers::ComposeLayerMaskFor(L"S", L"BEFEST"))
+            .add(8, FrameworkHelpers::ComposeLayerMaskFor(L"S", L"BTZUB"))
+            .add(8, FrameworkHelpers::ComposeLayerMaskFor(L"A", L"FLIESEN"))
+            .add(8, L"KONS_*")
+            .add(8, L"MODULE_*")
+            .add(8, L"EINRICHTG_*")
+            .add(-4, L"OR>");
+        for (const AcDbObjectId& id : selectAll(filter.chain())) {
+            if (linkHandleOf(id) != handle) continue;
+            AcDbEntity* part = nullptr;
+            if (acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) continue;
+            part->erase();
+            part->close();
+        }
+    }
+    if (auto update = washplanConstructionSeams().updateKonstruktionForId)
+        for (const AcDbObjectId& neighbour : neighbours) update(neighbour, 1);
+    acedCommand(RTSTR, L"brisok", RTNONE);
+    return 1;
+}
+
+bool isHmVersion5Cached()
+{
+    if (!g_hmCached) {
+        g_hmValue = HmVersionIs(5);
+        g_hmCached = true;
+    }
+    return g_hmValue;
+}
+
+void resetHmVersion5Cache()
+{
+    g_hmCached = false;
+}
+
+std::wstring handleTextOf(AcDbObjectId id)
+{
+    if (id.isNull()) return {};
+    return id.handle().text();
+}
+
+AcDbObjectId idOfLinkHandle(const std::wstring& handleText)
+{
+    if (handleText.empty() || handleText[0] == L'0') return AcDbObjectId::kNull;
+    return objIdFromHandleString(handleText.c_str(), nullptr, nullptr, false);
+}
+
+std::wstring layerOfEntity(AcDbObjectId id)
+{
+    AcDbEntity* entity = nullptr;
+    if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) return {};
+    wchar_t* name = entity->layer();
+    std::wstring layer = name ? name : L"";
+    delete[] name;
+    entity->close();
+    return layer;
+}

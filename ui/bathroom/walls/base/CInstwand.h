@@ -1,0 +1,113 @@
+// CInstwand: an installation wall (a pre-wall element or a triangular corner unit) as one
+// operation sees it: the body in the drawing (a polyface mesh on a layer of its own, with
+// extended data and per-object settings), its number, layers and name, and the operations every
+// kind of wall has. Subclasses give the shape; the services below are shared.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "AcDbObjectId.h"
+#include "AcGePoint3d.h"
+#include "AcGeVector3d.h"
+#include "RESBUFCLASS.h"
+#include "tNetGeometry.h"
+
+class CEcke;
+class CVorwand;
+class CVorwandDlg;
+
+class CInstwand {
+public:
+    CInstwand();
+    virtual ~CInstwand();
+    CInstwand(const CInstwand&) = delete;
+    CInstwand& operator=(const CInstwand&) = delete;
+
+    // --- What each kind of wall gives ---
+    // The direction angle (XY plane) of the face nearest to the point.
+    virtual void getAngle(const AcGePoint3d& point, double& angle) const = 0;
+    // Along the nearest face, its normal, and up.
+    virtual void getFaceSystem(const AcGePoint3d& point, AcGeVector3d& direction, AcGeVector3d& normal,
+                               AcGeVector3d& up) const = 0;
+    virtual double getDepth() const = 0;
+    virtual double getHeight(const AcGePoint3d& point) const = 0;
+    virtual bool canChangeHeight() const = 0;
+    virtual int setHeight(double height) = 0;
+    virtual AcDbObjectId createMontagePlan() = 0;
+    virtual void fromDialog(CVorwandDlg* dialog) = 0;
+    virtual void toDialog(CVorwandDlg* dialog) = 0;
+    virtual int load(int withJoins) = 0;
+    virtual int validate() = 0;
+    virtual int draw() = 0;
+    virtual int updateJoins() = 0;
+
+    // --- Shared services ---
+    void setNumber(int number);
+    void assignNextNumber();
+    // Next free number; the body and the listed parts move to the layers of that number.
+    void renumber(AcDbObjectId body, const std::vector<AcDbObjectId>& parts);
+    // The layer of a part of this wall; empty while the wall has no number.
+    std::wstring composeLayerName(const std::wstring& trade, const std::wstring& component, bool flag);
+    std::wstring getDisplayName() const;
+    // Entities passing the filter whose "NORVAK_IwEinricht" link names this wall, appended;
+    // answers how many the list holds then (0 and the list untouched when the selection fails).
+    int findLinkedObjects(const resbuf* filter, std::vector<AcDbObjectId>& ids) const;
+    void reportWeight(int mode);
+    int fillTitleBlock(AcDbObjectId blockReference);
+    int updateTitleBlock();
+    CVorwand* asVorwand();
+    CEcke* asEcke();
+
+    // --- State ---
+    AcDbObjectId entityId;
+    AcDbObjectId previousEntityId;
+    // Layer-part keys of the body's layer: storey (0), plant (1), plan type (3); empty: none.
+    std::wstring storeyId;
+    std::wstring plantId;
+    std::wstring planTypeId;
+    tNetGeometry netGeometry;
+    RESBUFCLASS xdata;  // the link the wall's fittings carry
+    int stateFlags = 0;
+    int formCode = 0;
+    int wallKind = 0;
+    int preAssembly = 0;
+    int wallNumber = -1;
+    std::wstring wallName;
+
+protected:
+    // The subclass itself, for asVorwand / asEcke (the kinds live in packages above this one).
+    virtual CVorwand* preWallSelf() { return nullptr; }
+    virtual CEcke* cornerSelf() { return nullptr; }
+    // The link data of the body (1001 "NORVAK_IwEinricht", 1005 its handle) into xdata.
+    void makeLinkData();
+};
+
+// --- Walls by form: each kind registers its creator when the module loads ---
+using CInstwandCreator = CInstwand* (*)();
+void registerInstwandCreator(int formCode, CInstwandCreator creator);
+void unregisterInstwandCreators();
+// A new wall object of the form's kind; null when no kind is registered for it.
+CInstwand* createInstwandForForm(int formCode);
+
+// --- Free functions ---
+int getInstwandNumber(AcDbObjectId entity);
+int findNextInstwandNumber();
+// The next number among the given ones (above 0 counted, each occurrence a position).
+int nextFreeNumber(std::vector<int> numbers);
+int readInstwandForm(AcDbObjectId entity, bool quiet);
+AcDbObjectId getInstwandIdOfEntity(AcDbObjectId entity);
+CInstwand* openInstwand(AcDbObjectId entity, bool quiet, int withJoins);
+CInstwand* pickInstwand(int withJoins);
+CInstwand* pickInstwandForDialog(CVorwandDlg* dialog);
+int deleteInstwand(AcDbObjectId wallBody);
+bool isHmVersion5Cached();
+// Forgets the cached edition (tests that switch the edition).
+void resetHmVersion5Cache();
+
+// The wall body's handle as text, and a text back to an object id of the working drawing
+// (null for an empty text or one beginning with "0").
+std::wstring handleTextOf(AcDbObjectId id);
+AcDbObjectId idOfLinkHandle(const std::wstring& handleText);
+// The entity's layer name (empty when it does not open).
+std::wstring layerOfEntity(AcDbObjectId id);

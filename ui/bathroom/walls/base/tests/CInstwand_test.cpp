@@ -1,0 +1,141 @@
+// The installation-wall services: wall numbers, their layers and names, recognising and
+// opening the wall of an entity, and deleting a wall with its parts.
+#include "washplan_test_support.h"
+
+#include "AcDbPolyFaceMesh.h"
+#include "deletePtrArrayElements.h"
+#include "brisok.h"
+
+TEST(InstwandNumbers, TheNextNumberFillsTheFirstGap)
+{
+    const struct {
+        const char* name;
+        std::vector<int> numbers;
+        int next;
+    } cases[] = {
+        {"no walls", {}, 1},        {"gap at 3", {1, 2, 4}, 3}, {"no gap", {1, 2, 3}, 4},
+        {"a number twice", {1, 1, 3}, 4}, {"no wall 1", {2, 3}, 1}, {"walls without number", {-1, 0, 1}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(nextFreeNumber(c.numbers), c.next);
+    }
+}
+
+TEST_F(WashplanTest, TheNumberOfAWallComesFromItsLayerItsSettingOrItsName)
+{
+    const AcDbObjectId onLayer = line({0, 0, 0}, {1, 0, 0}, L"EG_BAD_A_07_VWÄNDE_$OHNE$");
+    const AcDbObjectId withId = line({0, 0, 0}, {1, 0, 0}, L"EG_BAD_A_XY_VWÄNDE_$OHNE$");
+    GetNorvakVarsPtr()->set(L"IW_ID", 5, 4, withId);
+    const AcDbObjectId withName = line({0, 0, 0}, {1, 0, 0}, L"INSTWAND");
+    GetNorvakVarsPtr()->set(L"IW_NAME", std::wstring(L"Installationswand 9"), 4, withName);
+    const AcDbObjectId nothing = line({0, 0, 0}, {1, 0, 0}, L"INSTWAND");
+    const struct {
+        const char* name;
+        AcDbObjectId id;
+        int number;
+    } cases[] = {{"plan-type key 07", onLayer, 7}, {"IW_ID", withId, 5}, {"IW_NAME", withName, 9}, {"none", nothing, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(getInstwandNumber(c.id), c.number);
+    }
+    EXPECT_EQ(GetNorvakVarsPtr()->getInt(L"IW_ID", -1, 4, withName), 9) << "the number read from the name is kept";
+
+    // Bodies numbered 1, 1 and 3 give 4.
+    for (int n : {1, 1, 3}) {
+        CEcke unit;
+        unit.formCode = 5;
+        unit.origin = AcGePoint3d(n * 2000.0, 0, 0);
+        unit.dirB = AcGeVector3d::kXAxis;
+        unit.sideA = unit.sideB = 1000;
+        unit.sideC = 1414.2135623730951;
+        unit.height = 1000;
+        unit.setNumber(n);
+        unit.computeGeometry(true);
+        ASSERT_EQ(unit.draw(), 1);
+    }
+    EXPECT_EQ(findNextInstwandNumber(), 4);
+}
+
+TEST_F(WashplanTest, LayersAndNamesOfAWall)
+{
+    CEcke unit;
+    EXPECT_EQ(unit.composeLayerName(L"A", L"VWÄNDE", true), L"") << "a wall without number has no layer";
+    unit.setNumber(7);
+    EXPECT_EQ(unit.wallName, L"Installationswand 7");
+    EXPECT_EQ(unit.composeLayerName(L"A", L"VWÄNDE", true), L"EG_BAD_A_07_VWÄNDE_$OHNE$");
+    unit.storeyId = L"OG";
+    EXPECT_EQ(unit.composeLayerName(L"S", L"BEFEST", true), L"OG_BAD_S_07_BEFEST_$OHNE$");
+    EXPECT_EQ(unit.getDisplayName(), L"Installationswand 7") << "no body yet: the name";
+
+    const struct {
+        const char* name;
+        const wchar_t* plant;
+        const wchar_t* expected;
+    } cases[] = {{"plant key", L"K", L"Installationswand K-7"}, {"no plant", L"..", L"Installationswand 7"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unit.entityId = line({0, 0, 0}, {1, 0, 0}, (std::wstring(L"EG_") + c.plant + L"_A_07_VWÄNDE_$OHNE$").c_str());
+        EXPECT_EQ(unit.getDisplayName(), c.expected);
+    }
+}
+
+TEST_F(WashplanTest, TheWallOfAnEntityIsOpenedAsItsKind)
+{
+    const AcDbObjectId wall = corner({0, 0, 0});
+    const AcDbObjectId part = fitting(wall, {100, 100, 0});
+    const AcDbObjectId unlinked = line({0, 0, 0}, {5, 5, 0});
+    RESBUFCLASS zero;
+    zero.AddString(1001, L"NORVAK_IwEinricht");
+    zero.AddString(1005, L"0");
+    zero.attachTo(unlinked);
+    EXPECT_EQ(getInstwandIdOfEntity(wall), wall);
+    EXPECT_EQ(getInstwandIdOfEntity(part), wall);
+    EXPECT_TRUE(getInstwandIdOfEntity(unlinked).isNull()) << "a link \"0\" names no wall";
+
+    CInstwand* opened = openInstwand(part, true, 0);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_NE(opened->asEcke(), nullptr);
+    EXPECT_EQ(opened->asVorwand(), nullptr);
+    EXPECT_EQ(opened->wallNumber, 1);
+    std::vector<AcDbObjectId> linked;
+    resbuf filter{};
+    filter.restype = 0;
+    filter.resval.rstring = const_cast<wchar_t*>(L"INSERT");
+    EXPECT_EQ(opened->findLinkedObjects(&filter, linked), 1);
+    std::vector<CInstwand*> walls = {opened, nullptr};
+    deletePtrArrayElements(walls);
+    EXPECT_EQ(walls.size(), 2u);
+    EXPECT_EQ(walls[0], nullptr);
+
+    // A body without wall data is no wall: the message unless quiet.
+    nvkMessageBoxes::clearRecords();
+    auto* mesh = new AcDbPolyFaceMesh();
+    mesh->appendVertex({0, 0, 0});
+    mesh->appendVertex({1, 0, 0});
+    mesh->appendVertex({0, 1, 0});
+    mesh->appendFace(1, 2, 3);
+    const AcDbObjectId bare = ObjektEinfuegen(mesh);
+    EXPECT_EQ(openInstwand(bare, true, 0), nullptr);
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+    EXPECT_EQ(readInstwandForm(bare, false), -1);
+    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+    EXPECT_EQ(nvkMessageBoxes::records()[0].text, L"Das ist keine gültige Installationswand.");
+}
+
+TEST_F(WashplanTest, DeletingAWallTakesItsLinkedPartsOnly)
+{
+    const AcDbObjectId wall = corner({0, 0, 0});
+    const AcDbObjectId other = corner({3000, 0, 0});
+    const AcDbObjectId fastening = fitting(wall, {100, 100, 0}, L"S", L"BEFEST");
+    const AcDbObjectId accessory = fitting(wall, {200, 100, 0}, L"S", L"BTZUB");
+    const AcDbObjectId foreign = fitting(other, {3100, 100, 0}, L"S", L"BEFEST");
+    const int runs = brisokRunCount();
+    EXPECT_EQ(deleteInstwand(wall), 1);
+    EXPECT_TRUE(wall.isErased());
+    EXPECT_TRUE(fastening.isErased());
+    EXPECT_TRUE(accessory.isErased());
+    EXPECT_FALSE(foreign.isErased());
+    EXPECT_FALSE(other.isErased());
+    EXPECT_EQ(brisokRunCount(), runs + 1);
+}

@@ -1,0 +1,679 @@
+#include "CEcke.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "AcCmColor.h"
+#include "AcDbLayerTableRecord.h"
+#include "AcDbPolyFaceMesh.h"
+#include "AcEdInput.h"
+#include "AcEdUcs.h"
+#include "AcEditor.h"
+#include "Archkit.h"
+#include "CDialog.h"
+#include "CVorwandDlg.h"
+#include "FindWallLines.h"
+#include "FrameworkHelpers.h"
+#include "HostLog.h"
+#include "NORVAKVARS.h"
+#include "NvkReactorAppArx.h"
+#include "OptionalMessages.h"
+#include "SystemVariables.h"
+#include "WashplanModule.h"
+#include "WashplanSettings.h"
+#include "modifyPNet.h"
+#include "nvkGeschossManager.h"
+#include "nvkLayerUtil.h"
+#include "nvkSetUcs.h"
+#include "nvkWashplanSeams.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTol = 1e-10;
+constexpr double kShow = -1.0;  // the user shows it
+constexpr double kAuto = -4.0;  // computed from the others
+
+std::wstring format(const std::wstring& pattern, double value)
+{
+    wchar_t buffer[512];
+    std::swprintf(buffer, 512, pattern.c_str(), value);
+    return buffer;
+}
+
+std::wstring format(const std::wstring& pattern, double first, double second)
+{
+    wchar_t buffer[512];
+    std::swprintf(buffer, 512, pattern.c_str(), first, second);
+    return buffer;
+}
+
+double lawOfCosines(double adjacent1, double adjacent2, double opposite)
+{
+    return std::acos((adjacent1 * adjacent1 + adjacent2 * adjacent2 - opposite * opposite) / (2.0 * adjacent1 * adjacent2));
+}
+
+double distanceToLine(const AcGePoint3d& point, const AcGePoint3d& from, const AcGePoint3d& to)
+{
+    const AcGeVector3d along = (to - from).normal();
+    const AcGeVector3d offset = point - from;
+    return (offset - along * offset.dotProduct(along)).length();
+}
+
+// A system variable kept for the whole placement and put back on every way out.
+class SysVarKeeper {
+public:
+    explicit SysVarKeeper(const wchar_t* name) : m_name(name) { m_saved = acedGetVar(name, &m_value) == RTNORM; }
+    ~SysVarKeeper()
+    {
+        if (!m_saved) return;
+        acedSetVar(m_name, &m_value);
+        if (m_value.restype == RTSTR && m_value.resval.rstring) delete[] m_value.resval.rstring;
+    }
+    SysVarKeeper(const SysVarKeeper&) = delete;
+    SysVarKeeper& operator=(const SysVarKeeper&) = delete;
+    void restore() const
+    {
+        if (m_saved) acedSetVar(m_name, &m_value);
+    }
+
+private:
+    const wchar_t* m_name;
+    resbuf m_value{};
+    bool m_saved = false;
+};
+
+void setShortVar(const wchar_t* name, int value)
+{
+    resbuf rb{};
+    rb.restype = RTSHORT;
+    rb.resval.rint = static_cast<short>(value);
+    acedSetVar(name, &rb);
+}
+
+void setRealVar(const wchar_t* name, double value)
+{
+    resbuf rb{};
+    rb.restype = RTREAL;
+    rb.resval.rreal = value;
+    acedSetVar(name, &rb);
+}
+
+// A point prompt with the object snap "nearest" on; the answer in world coordinates.
+bool promptPointOnWall(const std::wstring& prompt, const SysVarKeeper& osmode, AcGePoint3d& point)
+{
+    setShortVar(L"OSMODE", 512);
+    ads_point picked;
+    const int result = acedGetPoint(nullptr, washplanText(prompt).c_str(), picked);
+    osmode.restore();
+    if (result != RTNORM) return false;
+    point = KoordtransUCS_WCS(picked);
+    return true;
+}
+
+bool promptPointFrom(const AcGePoint3d& base, const std::wstring& prompt, AcGePoint3d& point)
+{
+    ads_point from, picked;
+    KoordtransWCS_UCS(base, from);
+    if (acedGetPoint(from, washplanText(prompt).c_str(), picked) != RTNORM) return false;
+    point = KoordtransUCS_WCS(picked);
+    return true;
+}
+
+// A distance prompt from a base point (none when base is null); Enter answers emptyAnswer when
+// given, else ends like any other non-distance.
+bool promptDistance(const AcGePoint3d* base, const std::wstring& prompt, double& distance, const double* emptyAnswer = nullptr)
+{
+    ads_point from;
+    if (base) KoordtransWCS_UCS(*base, from);
+    const int result = acedGetDist(base ? from : nullptr, washplanText(prompt).c_str(), &distance);
+    if (result == RTNONE && emptyAnswer) {
+        distance = *emptyAnswer;
+        return true;
+    }
+    return result == RTNORM;
+}
+
+std::vector<std::wstring> cornerSearchLayers()
+{
+    return {FrameworkHelpers::ComposeLayerMaskFor(L"A", L"WÄNDE"), FrameworkHelpers::ComposeLayerMaskFor(L"A", L"LWÄNDE"),
+            FrameworkHelpers::ComposeLayerMaskFor(L"A", L"VWÄNDE"), L"MSVWAND", L"LBWAND", L"INSTWAND"};
+}
+
+std::vector<std::wstring> buildingWallLayers()
+{
+    return {FrameworkHelpers::ComposeLayerMaskFor(L"A", L"WÄNDE"), FrameworkHelpers::ComposeLayerMaskFor(L"A", L"LWÄNDE"),
+            L"MSVWAND", L"LBWAND"};
+}
+
+void showNoTriangle()
+{
+    AfxMessageBox(washplanText(L"Bei gewähltem Eck-Winkel entstehen links und rechts zu kleine Winkel.\nÜberprüfen Sie die "
+                               L"vorgegebenen Längen im Dialog!")
+                      .c_str(),
+                  MB_OK);
+}
+
+}  // namespace
+
+CEcke::CEcke()
+{
+    wallKind = 4;
+    netGeometry.prepare(6);
+    netGeometry.addFace(1, 3, 6, 4);  // left
+    netGeometry.addFace(2, 1, 4, 5);  // right
+    netGeometry.addFace(3, 2, 5, 6);  // front
+    netGeometry.addFace(4, 6, 5, 4);  // top, a triangle; there is no bottom face
+}
+
+CEcke::~CEcke() = default;
+
+int CEcke::nearestSide(const AcGePoint3d& point) const
+{
+    const AcGePoint3d& p1 = netGeometry.vertices[1];
+    const AcGePoint3d& p2 = netGeometry.vertices[2];
+    const AcGePoint3d& p3 = netGeometry.vertices[3];
+    const double left = distanceToLine(point, p1, p3);
+    const double right = distanceToLine(point, p2, p1);
+    const double front = distanceToLine(point, p3, p2);
+    if (front <= std::min(left, right) + kTol) return 2;
+    return left <= right + kTol ? 0 : 1;
+}
+
+void CEcke::getAngle(const AcGePoint3d& point, double& angle) const
+{
+    AcGeVector3d direction, normal, up;
+    getSideVectors(nearestSide(point), direction, normal, up);
+    angle = std::atan2(direction.y, direction.x);
+    if (angle < 0.0) angle += 2.0 * kPi;
+}
+
+void CEcke::getFaceSystem(const AcGePoint3d& point, AcGeVector3d& direction, AcGeVector3d& normal,
+                          AcGeVector3d& up) const
+{
+    getSideVectors(nearestSide(point), direction, normal, up);
+}
+
+void CEcke::getSideVectors(int side, AcGeVector3d& direction, AcGeVector3d& normal, AcGeVector3d& up) const
+{
+    static const int kStart[3] = {1, 2, 3};
+    static const int kEnd[3] = {3, 1, 2};
+    if (side < 0 || side > 2) side = 0;
+    const AcGePoint3d& start = netGeometry.vertices[kStart[side]];
+    direction = (netGeometry.vertices[kEnd[side]] - start).normal();
+    up = (netGeometry.vertices[kStart[side] + 3] - start).normal();
+    normal = up.crossProduct(direction).normal();
+}
+
+int CEcke::setHeight(double newHeight)
+{
+    const double old = height;
+    height = newHeight;
+    if (!validate()) {
+        height = old;
+        return 0;
+    }
+    computeGeometry(true);
+    draw();
+    return 1;
+}
+
+AcDbObjectId CEcke::createMontagePlan()
+{
+    const WashplanComponentSeams& seams = washplanComponentSeams();
+    if (!seams.getMontageLayout) return AcDbObjectId::kNull;
+    const AcDbObjectId layout = seams.getMontageLayout(CString(getDisplayName().c_str()), true);
+    if (layout.isNull()) return layout;
+    if (seams.setCurrentLayout) seams.setCurrentLayout(layout);
+    AcGeVector3d direction, normal, up;
+    getSideVectors(2, direction, normal, up);
+    if (seams.createWallViewport) seams.createWallViewport(layout, -normal, entityId, wallNumber);
+    return layout;
+}
+
+void CEcke::fromDialog(CVorwandDlg* dialog)
+{
+    if (!dialog) return;
+    const int tab = dialog->currentTab();
+    if (tab == CVorwandDlg::kTabEcke1) formCode = 5;
+    if (tab == CVorwandDlg::kTabEcke2) formCode = 6;
+    height = dialog->getHeightValue(CVorwandDlg::kHeight1);
+    gamma = dialog->field(CVorwandDlg::kGamma).value() / 180.0 * kPi;
+    sideA = dialog->field(CVorwandDlg::kSideA).value();
+    sideB = dialog->field(CVorwandDlg::kSideB).value();
+    sideC = dialog->field(CVorwandDlg::kSideC).value();
+    preAssembly = dialog->m_preAssembly;
+}
+
+void CEcke::toDialog(CVorwandDlg* dialog)
+{
+    if (!dialog) return;
+    dialog->setHeightValue(CVorwandDlg::kHeight1, height);
+    dialog->field(CVorwandDlg::kSideA).setValue(sideA);
+    dialog->field(CVorwandDlg::kSideB).setValue(sideB);
+    dialog->m_currentWall = entityId;
+    const std::wstring autoWord = washplanText(L"auto");
+    if (formCode == 5) {
+        dialog->selectTab(CVorwandDlg::kTabEcke1);
+        dialog->field(CVorwandDlg::kSideC) = autoWord;
+        dialog->field(CVorwandDlg::kGamma) = autoWord;
+        dialog->m_preAssembly = preAssembly;
+    } else if (formCode == 6) {
+        dialog->selectTab(CVorwandDlg::kTabEcke2);
+        if (joinC == 0) {
+            dialog->field(CVorwandDlg::kGamma) = autoWord;
+            dialog->field(CVorwandDlg::kSideC).setValue(sideC);
+        } else {
+            dialog->field(CVorwandDlg::kGamma).setValue(gamma * 180.0 / kPi);
+            dialog->field(CVorwandDlg::kSideC) = autoWord;
+        }
+    }
+}
+
+AcDbObjectId CEcke::createFromDialog(CVorwandDlg* dialog, AcDbObjectId id)
+{
+    const bool isNew = id.isNull();
+    if (!isNew) {
+        entityId = id;
+        if (!load(0)) return id;
+    }
+    fromDialog(dialog);
+    if (!validate() || !placeInteractively() || !updateJoins() || !validate()) return id;
+    if (!draw()) return id;
+    if (isNew) makeLinkData();
+    reportWeight(washplanAutoKomplett());
+    toDialog(dialog);
+    if (isNew && isHmVersion5Cached() && joinA == 3 && joinB == 3)
+        OptionalMessages::ShowMessage(L"Bei Montage der Ecklösung vor Vorwänden muss eine bauseitige Befestigung erfolgen "
+                                      L"(Schichtholzplatten oder Beplankung mit einer OSB-Platte).",
+                                      64, L"EckeCreateVorwand");
+    return entityId;
+}
+
+int CEcke::solveTriangle(bool needGamma)
+{
+    const double a = sideA, b = sideB, c = sideC;
+    if (c == kAuto) {
+        if ((needGamma && !(gamma > 0.0)) || !(a > 0.0) || !(b > 0.0)) return 0;
+        sideC = std::sqrt(a * a + b * b - 2.0 * a * b * std::cos(gamma));
+        return 1;
+    }
+    if (a == kAuto && b == kAuto) {
+        if ((needGamma && !(gamma > 0.0)) || !(c > 0.0)) return 0;
+        sideA = sideB = c / std::sin(gamma) * std::sin((kPi - gamma) / 2.0);
+        return 1;
+    }
+    if (a == kAuto || b == kAuto) {
+        // The known one of the two legs and the front give the other leg.
+        const double known = b == kAuto ? a : b;
+        if ((needGamma && !(gamma > 0.0)) || !(known > 0.0) || !(c > 0.0)) return 0;
+        const double s = std::sin(gamma) * known / c;
+        if (std::fabs(s) > 1.0) return -1;
+        const double opposite = std::asin(s);
+        const double between = kPi - gamma - opposite;
+        if (std::fabs(between) <= kTol) return -1;
+        const double missing = std::sqrt(known * known + c * c - 2.0 * known * c * std::cos(between));
+        (b == kAuto ? sideB : sideA) = missing;
+        return 1;
+    }
+    return needGamma ? 2 : 0;  // all three given: form 2 needs no angle, form 1 takes none
+}
+
+int CEcke::placeFormOne()
+{
+    SysVarKeeper osmode(L"OSMODE");
+    SysVarKeeper snapang(L"SNAPANG");
+    SysVarKeeper lastPoint(L"LASTPOINT");
+    AcGeVector3d left, right;
+    if (!isPlaced()) {
+        AcGePoint3d picked;
+        if (!promptPointOnWall(L"\nWandlinie wählen: ", osmode, picked)) return 0;
+        AcGePoint3d e1, e2;
+        if (!Archkit::getConnPoints(picked, cornerSearchLayers(), NvkReactorAppArx::isAecAvailable(), e1, e2)) return 0;
+        origin = e1;
+        right = (e2 - e1).normal();
+        std::vector<ArchLine> lines;
+        Archkit::getLineSetInPlane(AcGePlane(e1, AcGeVector3d::kZAxis), {{{L"LINE"}, buildingWallLayers()}}, {}, lines);
+        bool found = false;
+        for (const ArchLine& line : lines) {
+            const bool atStart = line.start.isEqualTo(e1), atEnd = line.end.isEqualTo(e1);
+            if (!atStart && !atEnd) continue;
+            const AcGeVector3d along = ((atStart ? line.end : line.start) - e1).normal();
+            if (along.isParallelTo(right)) continue;
+            left = along;
+            found = true;
+        }
+        if (found) {
+            AcGePoint3d reference;
+            const AcDbObjectId wall = FindWallLines(e1, e2, picked, buildingWallLayers(), reference, 1);
+            if (!wall.isNull()) {
+                const std::wstring layer = layerOfEntity(wall);
+                FrameworkHelpers::DecomposeLayerPart(layer, 0, storeyId);
+                FrameworkHelpers::DecomposeLayerPart(layer, 1, plantId);
+            }
+        } else {
+            AcGePoint3d towards;
+            if (!promptPointFrom(e1, L"\nRichtung der zweiten Dreieckseite: ", towards)) return 0;
+            left = (towards - e1).normal();
+        }
+        if (left.crossProduct(right).z <= 0.0) std::swap(left, right);
+    } else {
+        left = dirA;
+        right = dirB;
+    }
+    if (sideA == kShow) {
+        setRealVar(L"SNAPANG", std::atan2(left.y, left.x));
+        const bool ok = promptDistance(&origin, L"\nLänge der linken Seite: ", sideA);
+        snapang.restore();
+        if (!ok) return 0;
+    }
+    if (sideB == kShow) {
+        setRealVar(L"SNAPANG", std::atan2(right.y, right.x));
+        const bool ok = promptDistance(&origin, L"\nLänge der rechten Seite: ", sideB);
+        snapang.restore();
+        if (!ok) return 0;
+    }
+    if (sideC == kShow) {
+        const AcGePoint3d p2 = origin + right * sideB, p3 = origin + left * sideA;
+        const AcGePoint3d* base = sideB > 0.0 ? &p2 : sideA > 0.0 ? &p3 : nullptr;
+        if (!promptDistance(base, L"\nLänge der Front: ", sideC)) return 0;
+    }
+    gamma = left.angleTo(right);
+    dirB = right;
+    const int solved = solveTriangle(false);
+    if (solved < 0) showNoTriangle();
+    return solved > 0 ? 1 : 0;
+}
+
+int CEcke::placeFormTwo()
+{
+    SysVarKeeper osmode(L"OSMODE");
+    SysVarKeeper snapang(L"SNAPANG");
+    SysVarKeeper lastPoint(L"LASTPOINT");
+    AcGePoint3d base;
+    AcGeVector3d direction;
+    if (!isPlaced()) {
+        AcGePoint3d start;
+        if (!promptPointOnWall(L"\nStartpunkt oder Wandlinie wählen: ", osmode, start)) return 0;
+        ArchWallFace face;
+        if (Archkit::getWallFaceWithConnectingWalls(AcDbObjectId::kNull, start, AcGeMatrix3d(),
+                                                    NvkReactorAppArx::isAecAvailable(), face)) {
+            double distance = 0.0;
+            const double none = 0.0;
+            if (!promptDistance(&face.first, L"\nAbstand aus der Ecke <0>: ", distance, &none)) return 0;
+            direction = (face.second - face.first).normal();
+            base = face.first + direction * distance;
+            if (direction.crossProduct(face.plane.normal()).z < 0.0) direction = -direction;
+        } else {
+            AcGePoint3d towards;
+            if (!promptPointFrom(start, L"\nAusrichtung des Dreiecks: ", towards)) return 0;
+            base = start;
+            direction = (towards - start).normal();
+        }
+    } else {
+        const AcGePoint3d& p2 = netGeometry.vertices[2];
+        const AcGePoint3d& p3 = netGeometry.vertices[3];
+        base = p3 + (p2 - p3) * 0.5;
+        direction = (p2 - p3).normal();
+    }
+    if (sideA == kShow && !promptDistance(nullptr, L"\nLänge der linken Seite: ", sideA)) return 0;
+    if (sideB == kShow && !promptDistance(nullptr, L"\nLänge der rechten Seite: ", sideB)) return 0;
+    if (sideC == kShow && !promptDistance(nullptr, L"\nLänge der Basis-Seite: ", sideC)) return 0;
+    const int solved = solveTriangle(true);
+    if (solved < 0) showNoTriangle();
+    if (solved <= 0) return 0;
+    // The base point is the middle of the base side; the apex lies on the side the base
+    // direction turns to counter-clockwise.
+    const double phi = lawOfCosines(sideB, sideC, sideA);
+    AcGeVector3d v = direction;
+    v.rotateBy(kPi - phi, AcGeVector3d::kZAxis);
+    origin = base + direction * (sideC / 2.0) + v * sideB;
+    dirB = -v;
+    return 1;
+}
+
+int CEcke::placeInteractively()
+{
+    if (wallNumber < 1) assignNextNumber();
+    const int placed = formCode == 6 ? placeFormTwo() : placeFormOne();
+    if (!placed) return 0;
+    computeGeometry(true);
+    return 1;
+}
+
+void CEcke::computeGeometry(bool rebuild)
+{
+    std::vector<AcGePoint3d>& v = netGeometry.vertices;
+    if (v.size() < 7) netGeometry.prepare(6);
+    if (rebuild) {
+        const double apex = lawOfCosines(sideA, sideB, sideC);
+        dirB = dirB.normal();
+        AcGeVector3d left = dirB;
+        left.rotateBy(-apex, AcGeVector3d::kZAxis);
+        const AcGeVector3d up = AcGeVector3d::kZAxis * height;
+        v[1] = origin;
+        v[2] = origin + dirB * sideB;
+        v[3] = origin + left * sideA;
+        v[4] = v[1] + up;
+        v[5] = v[2] + up;
+        v[6] = v[3] + up;
+    }
+    origin = v[1];
+    dirB = (v[2] - v[1]).normal();
+    dirA = (v[3] - v[1]).normal();
+    dirBA = (v[1] - v[2]).normal();
+    dirC = (v[2] - v[3]).normal();
+    sideA = v[1].distanceTo(v[3]);
+    sideB = v[1].distanceTo(v[2]);
+    sideC = v[2].distanceTo(v[3]);
+    height = v[1].distanceTo(v[4]);
+    gamma = lawOfCosines(sideA, sideB, sideC);
+}
+
+double CEcke::computeAngles(double& alpha, double& beta, double& gammaOut) const
+{
+    alpha = lawOfCosines(sideB, sideC, sideA);
+    beta = lawOfCosines(sideA, sideC, sideB);
+    gammaOut = lawOfCosines(sideA, sideB, sideC);
+    return gammaOut;
+}
+
+bool CEcke::hasStoreyHeight() const
+{
+    std::array<double, 6> levels{};
+    nvkGeschossManager::instance()->getCurGeschossHoehenMM(levels);
+    return std::fabs(height - (levels[3] - levels[0])) <= kTol;
+}
+
+int CEcke::validate()
+{
+    // Special words of the height field and sides typed into a broken triangle must not reach
+    // the body: a negative height or any value that is no number refuses the unit.
+    if (!std::isfinite(sideA) || !std::isfinite(sideB) || !std::isfinite(sideC) || !std::isfinite(gamma) ||
+        !std::isfinite(height)) {
+        AfxMessageBox(washplanText(L"Aus den Maßen ergibt sich kein gültiges Dreieck.").c_str(), MB_ICONWARNING);
+        return 0;
+    }
+    if (height < -kTol) {
+        AfxMessageBox(format(washplanText(L"Die Höhe des Dreiecks muss mindestens %.0f mm betragen."), kMinHeight).c_str(),
+                      MB_ICONWARNING);
+        return 0;
+    }
+    if (sideA < 0.0 || sideB < 0.0 || sideC < 0.0) return 1;  // still open: checked after placement
+    if (std::fabs(sideA) <= kTol && std::fabs(sideB) <= kTol && std::fabs(sideC) <= kTol) return 0;
+
+    std::wstring message;
+    if (gamma > kMaxGamma + kTol) message = washplanText(L"Der Winkel Gamma darf nicht größer als 120° werden!");
+    if (sideC >= sideA + sideB - kTol)
+        message = washplanText(L"Die Seiten 'a' und 'b' eines Rechtecks müssen in der Summe größer als Seite 'c' sein.");
+    if (sideB >= sideA + sideC - kTol)
+        message = washplanText(L"Die Seiten 'a' und 'c' eines Rechtecks müssen in der Summe größer als Seite 'b' sein.");
+    if (sideA >= sideB + sideC - kTol)
+        message = washplanText(L"Die Seiten 'b' und 'c' eines Rechtecks müssen in der Summe größer als Seite 'a' sein.");
+    const double shortest = std::min({sideA, sideB, sideC});
+    const double longest = std::max({sideA, sideB, sideC});
+    if (shortest < kMinSide - kTol)
+        message = format(washplanText(L"Keine der Seiten des Dreiecks darf kleiner als %.0f mm sein."), kMinSide);
+    if (longest > kMaxSide + kTol)
+        message = format(washplanText(L"Keine der Seiten des Dreiecks darf größer als %.0f mm sein."), kMaxSide);
+    if (!message.empty()) {
+        AfxMessageBox(message.c_str(), MB_ICONWARNING);
+        return 0;
+    }
+    double alpha = 0.0, beta = 0.0, apex = 0.0;
+    computeAngles(alpha, beta, apex);
+    const double smallest = std::min({alpha, beta, apex});
+    if (smallest < kMinAngle - kTol)
+        message = format(washplanText(L"Aus den Seitenlängen des Dreiecks ergibt sich ein zu spitzer Winkel von "
+                                      L"%.1f°.\nDer minimale Winkel beträgt %.1f°."),
+                         smallest * 180.0 / kPi, kMinAngle * 180.0 / kPi);
+    if (height >= -kTol) {
+        if (height < kMinHeight - kTol)
+            message = format(washplanText(L"Die Höhe des Dreiecks muss mindestens %.0f mm betragen."), kMinHeight);
+        if (height > kMaxHeight + kTol) message = washplanText(L"Die maximale Höhe des Dreiecks von 5080 mm ist überschritten.");
+    }
+    if (!message.empty()) {
+        AfxMessageBox(message.c_str(), MB_ICONWARNING);
+        return 0;
+    }
+    return 1;
+}
+
+int CEcke::draw()
+{
+    const std::wstring layer = composeLayerName(L"A", L"VWÄNDE", true);
+    if (!entityId.isNull()) {
+        if (!modifyPNet(entityId, netGeometry)) return 0;
+    } else {
+        entityId = makePNet(netGeometry, layer.c_str(), 256);
+        if (entityId.isNull()) return 0;
+    }
+    if (!writeXData()) return 0;
+    const AcDbObjectId layerId = nvkLayerUtil::getLayerId(layerOfEntity(entityId).c_str(), 7);
+    AcDbLayerTableRecord* record = nullptr;
+    if (!layerId.isNull() && acdbOpenObject(record, layerId, AcDb::kForWrite) == Acad::eOk) {
+        AcCmTransparency transparency;
+        transparency.setAlphaPercent(0.2);
+        record->setTransparency(transparency);
+        record->close();
+    }
+    return 1;
+}
+
+int CEcke::writeXData()
+{
+    AcDbEntity* body = nullptr;
+    if (acdbOpenObject(body, entityId, AcDb::kForWrite) != Acad::eOk) return 0;
+    RESBUFCLASS data;
+    data.AddString(1001, L"NORVAK_Iwand");
+    data.AddString(1000, L"KORLA_FRAMBOX");
+    data.AddInt(1071, formCode);
+    const Acad::ErrorStatus written = data.attachTo(body);
+    body->close();
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    vars->set(L"IW_ID", wallNumber, 4, entityId);
+    vars->set(L"IW_VORFERTIGUNG", preAssembly, 4, entityId);
+    return written == Acad::eOk ? 1 : 0;
+}
+
+int CEcke::load(int withJoins)
+{
+    AcDbPolyFaceMesh* mesh = nullptr;
+    if (acdbOpenObject(mesh, entityId, AcDb::kForRead) != Acad::eOk) return 0;
+    RESBUFCLASS data;
+    const bool found = data.readFrom(mesh, L"NORVAK_Iwand");
+    mesh->close();
+    if (!found) {
+        AfxMessageBox(washplanText(L"Das ist keine gültige Installationswand.").c_str(), MB_ICONWARNING);
+        return 0;
+    }
+    formCode = readInstwandForm(entityId, true);
+    setNumber(getInstwandNumber(entityId));
+    if (formCode != 5 && formCode != 6) return 0;
+    GetNorvakVarsPtr()->get(L"IW_VORFERTIGUNG", preAssembly, 4, entityId);
+    tNetGeometry read;
+    // A body edited into another shape is no corner unit any more.
+    if (!getPNet(entityId, read) || read.vertexCount != 6 || read.faceCount != 4) return 0;
+    netGeometry = read;
+    makeLinkData();
+    const std::wstring layer = layerOfEntity(entityId);
+    FrameworkHelpers::DecomposeLayerPart(layer, 0, storeyId);
+    FrameworkHelpers::DecomposeLayerPart(layer, 1, plantId);
+    FrameworkHelpers::DecomposeLayerPart(layer, 3, planTypeId);
+    computeGeometry(false);
+    return withJoins ? updateJoins() : 1;
+}
+
+int CEcke::updateJoins()
+{
+    AcGeMatrix3d ucs;
+    acedGetCurrentUCS(ucs);
+    AcGePoint3d ucsOrigin;
+    AcGeVector3d xAxis, yAxis, zAxis;
+    ucs.getCoordSystem(ucsOrigin, xAxis, yAxis, zAxis);
+    const AcGePlane plane(origin, xAxis, yAxis);
+    const std::vector<AcDbObjectId> excluded = {entityId};
+    std::vector<ArchLine> lines;
+    Archkit::getLineSetInPlane(plane,
+                               {{{L"LINE"}, {FrameworkHelpers::ComposeLayerMaskFor(L"A", L"WÄNDE"), L"MSVWAND"}}}, excluded,
+                               lines);
+    const std::size_t firstSet = lines.size();
+    Archkit::getLineSetInPlane(plane,
+                               {{{L"LINE", L"POLYLINE"},
+                                 {FrameworkHelpers::ComposeLayerMaskFor(L"A", L"LWÄNDE"), L"LBWAND",
+                                  FrameworkHelpers::ComposeLayerMaskFor(L"A", L"VWÄNDE"), L"INSTWAND"}}},
+                               excluded, lines);
+    const AcGePoint3d& p1 = netGeometry.vertices[1];
+    const AcGePoint3d& p2 = netGeometry.vertices[2];
+    const AcGePoint3d& p3 = netGeometry.vertices[3];
+    const AcGePoint3d leftMiddle = p1 + dirA * (sideA / 2.0);
+    const AcGePoint3d rightMiddle = p1 + (p2 - p1) * 0.5;
+    const AcGePoint3d frontMiddle = p3 + dirC * (sideC / 2.0);
+    joinA = joinB = joinC = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int kind = i < firstSet ? 1 : 3;
+        if (lines[i].contains(leftMiddle)) {
+            joinA = kind;
+            if (joinB) break;
+        } else if (lines[i].contains(rightMiddle)) {
+            joinB = kind;
+            if (joinA) break;
+        } else if (lines[i].contains(frontMiddle)) {
+            joinC = kind;
+            break;
+        }
+    }
+    return 1;
+}
+
+namespace {
+
+CInstwand* newCorner()
+{
+    return new CEcke();
+}
+
+AcDbObjectId drawCornerFromDialog(CVorwandDlg* dialog, AcDbObjectId wall)
+{
+    CEcke unit;
+    return unit.createFromDialog(dialog, wall);
+}
+
+}  // namespace
+
+void cornerUnitsAttach()
+{
+    registerInstwandCreator(5, &newCorner);
+    registerInstwandCreator(6, &newCorner);
+    setVorwandWallRoad(CVorwandDlg::kTabEcke1, &drawCornerFromDialog);
+    setVorwandWallRoad(CVorwandDlg::kTabEcke2, &drawCornerFromDialog);
+}
+
+void cornerUnitsDetach()
+{
+    setVorwandWallRoad(CVorwandDlg::kTabEcke1, nullptr);
+    setVorwandWallRoad(CVorwandDlg::kTabEcke2, nullptr);
+    unregisterInstwandCreators();
+}
