@@ -1,0 +1,25 @@
+// The layer components of the layer scheme ("ROHRE", "ARMATUR", "TEXTE" ...): the records of
+// the installation's "installation/Komponenten.prd", to which a drawing session may add its
+// own (a label class's text component). Added records live for the session.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "nvkBaseLayerPartManager.h"
+
+class nvkKomponentenManager : public nvkBaseLayerPartManager {
+public:
+    static nvkKomponentenManager* instance();
+
+    // The record of the code, or null.
+    const nvkGewerkRecord* findKomponente(const std::wstring& code) const { return getAtDictkuerzel(code); }
+    // Adds a record (layer code = code) with its colour index; false when the code is empty or
+    // already known (the known record is kept).
+    bool addKomponente(const std::wstring& code, int colorIndex, const std::wstring& name);
+    // The colour index of a record (256, by layer, when none was given).
+    int colorOf(const std::wstring& code) const;
+
+private:
+    std::map<std::wstring, int> m_colors;
+};
