@@ -95,7 +95,7 @@ TEST(CPrintEngine, PaginatesGroupsAndWritesText)
     } cases[] = {
         {"empty tree prints the head only", 0, 0, 1},
         {"one group", 1, 3, 1},
-        {"many lines break onto more pages", 4, 60, 5},
+        {"many two-line rows break onto more pages", 4, 60, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,15 +118,17 @@ TEST(CPrintEngine, PaginatesGroupsAndWritesText)
         EXPECT_EQ(page[0], L"Stückliste");
         EXPECT_EQ(page[1], L"Projekt: P-1");
         EXPECT_EQ(page.back(), L"Seite 1");
+        if (c.expectedPages < 2) continue;
+        // The first page number carries on from the given one, and the text file holds every page.
+        EXPECT_EQ(engine->WriteTempFile(3), c.expectedPages);
+        EXPECT_EQ(engine->pageText(c.expectedPages - 1).back(), L"Seite " + std::to_wstring(c.expectedPages + 2));
+        ASSERT_TRUE(engine->OutputToTextFile((dir / "list.txt").wstring(), 1));
+        const std::string text = readFile(dir / "list.txt");
+        EXPECT_NE(text.find("Hersteller 3"), std::string::npos);
+        EXPECT_NE(text.find("Seite 11"), std::string::npos);
+        EXPECT_FALSE(engine->OutputToTextFile((dir / "no" / "list.txt").wstring(), 1));
     }
-    // The first page number carries on from the given one, and the text file holds every page.
-    EXPECT_EQ(engine->WriteTempFile(3), 5);
-    EXPECT_EQ(engine->pageText(4).back(), L"Seite 7");
-    ASSERT_TRUE(engine->OutputToTextFile((dir / "list.txt").wstring(), 1));
-    const std::string text = readFile(dir / "list.txt");
-    EXPECT_NE(text.find("Hersteller 3"), std::string::npos);
-    EXPECT_NE(text.find("Seite 7"), std::string::npos);
-    EXPECT_FALSE(engine->OutputToTextFile((dir / "no" / "list.txt").wstring(), 1));
+    engine->SetDataPtr(nullptr);
     std::filesystem::remove_all(dir);
 }
 
