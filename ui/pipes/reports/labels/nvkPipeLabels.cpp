@@ -1,5 +1,6 @@
 #include "nvkPipeLabels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwctype>
 #include <map>
@@ -191,7 +192,9 @@ AcDbObjectId loadLabelBlock(const std::wstring& labelName)
     if (!isPlainName(labelName)) return AcDbObjectId();
     const std::wstring language = CTranslationManager::GetInstance()->GetActualPrintLanguage();
     const std::wstring blockName = L"PIPING_" + labelName + L"_" + language;
-    const std::wstring file = CLocalizer::GetLocalizedFile(getAppPathKind7() + L"Labels\\" + labelName + L".dwg", 0);
+    std::wstring file = CLocalizer::GetLocalizedFile(getAppPathKind7() + L"Labels\\" + labelName + L".dwg", 0);
+    // The drawing reader takes host paths.
+    std::replace(file.begin(), file.end(), L'\\', L'/');
     return SolidbaseUiWrapper::BlockDefLoad(file, blockName);
 }
 

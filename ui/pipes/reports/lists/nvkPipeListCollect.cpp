@@ -22,21 +22,17 @@
 #include "nvkPartsDataDictRecord.h"
 #include "nvkPartsSet.h"
 #include "nvkTubeplanModule.h"
+#include "sformat.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// Wide formats take wide texts for "%s", as the callers' runtime does.
 template <class... Args>
 std::wstring format(const std::wstring& pattern, Args... args)
 {
-    std::vector<wchar_t> buffer(pattern.size() + 512);
-    for (;;) {
-        const int written = std::swprintf(buffer.data(), buffer.size(), pattern.c_str(), args...);
-        if (written >= 0 && static_cast<std::size_t>(written) < buffer.size()) return std::wstring(buffer.data());
-        if (buffer.size() > (1u << 20)) return std::wstring();
-        buffer.resize(buffer.size() * 4);
-    }
+    return sformat(pattern.c_str(), args...);
 }
 
 std::wstring tr(const wchar_t* key)

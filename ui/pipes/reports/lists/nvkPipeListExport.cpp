@@ -162,9 +162,7 @@ void exportAsd(const std::wstring& file, int counter, const nvkPipeListGroups& g
     const std::wstring name = nvkTubeplanText(L"@ASD-LosTitel@Rohrleitungsbau");
     text += L"[LOS]\nName:" + name + L"\n[GEWERK]\nName:" + name + L"\n[TITEL]\nName:" + name + L"\n[POSITIONEN]\n";
     for (const nvkBauteildaten* line : groups.stuecklisteLines()) {
-        wchar_t buffer[64];
-        std::swprintf(buffer, 64, L":%.2f:", line->getStlMenge());
-        text += buffer + line->getKDXKzl() + L":" + line->getArtikelnummer() + L":0:" +
+        text += sformat(L":%.2f:", line->getStlMenge()) + line->getKDXKzl() + L":" + line->getArtikelnummer() + L":0:" +
                 pipeListAsdText(line->getKurzText()) + L":" + line->getStlEinheit() + L"\n";
     }
     text += L"[ENDE_POSITIONEN]\n[ENDE_TITEL]\n[ENDE_GEWERK]\n[ENDE_LOS]\n";
@@ -191,8 +189,7 @@ void exportGost(const std::wstring& file, int counter, const nvkPipeListGroups& 
     }
     text += L"[POSITIONEN]\n";
     for (const nvkBauteildaten* line : groups.stuecklisteLines()) {
-        wchar_t numbers[128];
-        std::swprintf(numbers, 128, L"%.f;%.f", line->getStlMenge(), line->getGewicht());
+        const std::wstring numbers = sformat(L"%.f;%.f", line->getStlMenge(), line->getGewicht());
         text += L";" + partsListLineBreaks(line->getKurzText()) + L";;" + line->getArtikelnummer() + L";" +
                 line->getHersteller() + L";" + line->getStlEinheit() + L";" + numbers + L";\n";
     }
