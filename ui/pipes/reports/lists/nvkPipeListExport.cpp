@@ -116,7 +116,7 @@ void exportXls(const std::wstring& file, int& counter, const nvkPipeListGroups& 
                         row.AddEmpty(L"POS");
                     first = false;
                     row.AddNumber(L"MENGE", line->getPoslMenge());
-                    row.AddText(L"TEXT", line->getPosText());
+                    row.AddText(L"TEXT", line->getPlText());
                     row.AddText(L"ARTNR", line->getArtikelnummer());
                     row.AddNumber(L"GEWICHT", line->getGewicht());
                 }

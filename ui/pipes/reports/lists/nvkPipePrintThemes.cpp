@@ -119,7 +119,7 @@ void pipeListFillTree(CDataTree& tree, const nvkPipeListGroups& groups, int kind
                 if (first) node->AddValue(L"POSITION", number->number);
                 first = false;
                 node->AddValue(L"ANZAHL", line->getPoslMenge());
-                node->AddValue(L"POSTEXT", line->getPosText());
+                node->AddValue(L"POSTEXT", line->getPlText());
                 node->AddValue(L"ARTNR", line->getArtikelnummer());
                 node->AddValue(L"GEWICHT", line->getGewicht());
             }
