@@ -7,7 +7,7 @@ packages=(
   libsqlite3-dev libcairo2-dev fonts-dejavu-core
   libboost-dev libpolyclipping-dev
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev libocct-visualization-dev
-  python3 python3-ezdxf python3-pil python3-pypdf
+  python3 python3-ezdxf python3-pil python3-pypdf poppler-utils python3-xlrd
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,14 @@
 #include "nvkApplicationManager.h"
 
 #include <algorithm>
+#include <ctime>
+#include <cwchar>
 
 #include "AcApDocManager.h"
+#include "CDataTree.h"
+#include "NORVAKVARS.h"
+#include "SolidbaseSettings.h"
+#include "nvkPrintHost.h"
 
 namespace {
 std::wstring text(const wchar_t* value)
@@ -61,6 +67,8 @@ int nvkApplicationManager::appendPrintthema(const wchar_t* module, const wchar_t
     if (text(module).empty() || text(theme).empty()) return 0;
     m_themas.push_back(nvkPrintThema{text(module), text(group), text(theme), first, second, text(formats), prepare,
                                      render, cleanup, exportList, last});
+    // The print host's command comes with the first theme there is to print.
+    nvkPrintHost::registerCommand();
     return 1;
 }
 
@@ -141,4 +149,18 @@ void nvkApplicationManager::runCmdList(const std::vector<std::wstring>& commands
     AcApDocument* document = curDoc();
     if (!document) return;
     for (const std::wstring& command : commands) acDocManager->sendStringToExecute(document, (command + L"\n").c_str());
+}
+
+void nvkApplicationManager::FillPrintMaskHeadData(CDataTree* node, const std::wstring& title)
+{
+    if (!node) return;
+    node->AddValue(L"TITEL", title);
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    wchar_t date[16];
+    std::wcsftime(date, 16, L"%d.%m.%y", &utc);
+    node->AddValue(L"DATUM", std::wstring(date));
+    NORVAKVARS vars;
+    for (const std::wstring& key : solidbaseProjectKeys()) node->AddValue(key, vars.getString(key, std::wstring(), VST_DECLARED));
 }

@@ -19,6 +19,7 @@
 #include "CString.h"
 
 class CDC;
+class CDataTree;
 class CPrintInfo;
 class CPropertyPage;
 
@@ -110,6 +111,11 @@ public:
     // Empties every list (tests).
     void reset();
 
+    // The head data of a print: "TITEL" (the given title, may be empty), "DATUM" (today, UTC,
+    // dd.MM.yy) and the project, client and planner data of the drawing settings (PR_NR,
+    // PR_1 ... PL_FAX).
+    static void FillPrintMaskHeadData(CDataTree* node, const std::wstring& title);
+
     // Runs the commands one after the other once the current command has ended: each is
     // queued on the current document's command line (nothing happens without a document).
     void runCmdList(const std::vector<std::wstring>& commands);
@@ -123,6 +129,9 @@ private:
 // Splits a format list ("TXT|ASCII-Ausgabe;XLS|Excel-Export"): empty entries are skipped, an
 // entry without '|' is a key shown as itself.
 std::vector<nvkOutputFormat> nvkSplitOutputFormats(const std::wstring& formats);
+
+// The name the UI modules also use for the manager.
+using ApplicationManager = nvkApplicationManager;
 
 namespace AppMan {
 CString GetDisplayString(const wchar_t* key);

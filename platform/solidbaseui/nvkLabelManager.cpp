@@ -1,5 +1,12 @@
 #include "nvkLabelManager.h"
 
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "ViewUtil.h"
+#include "nvkDbLabel.h"
+#include "nvkDrawingUtil.h"
+#include "nvkFrameworkManager.h"
+
 #include <map>
 
 namespace {
@@ -27,7 +34,17 @@ void nvkLabelManager::removeLabelUpdateFunc(const wchar_t* kind)
 nvkLabelUpdateFunc nvkLabelManager::labelUpdateFunc(const std::wstring& kind)
 {
     auto it = slots().find(kind);
-    return it == slots().end() ? nullptr : it->second;
+    if (it != slots().end()) return it->second;
+    nvkLabelUpdateFunc best = nullptr;
+    std::size_t bestLength = 0;
+    for (const auto& [registered, function] : slots()) {
+        if (kind.size() > registered.size() && kind.compare(0, registered.size(), registered) == 0 &&
+            kind[registered.size()] == L'_' && registered.size() > bestLength) {
+            best = function;
+            bestLength = registered.size();
+        }
+    }
+    return best;
 }
 
 bool nvkLabelManager::updateLabel(const std::wstring& kind, const AcDbObject* object, nvkDbLabel* label)
@@ -46,4 +63,57 @@ int nvkLabelManager::labelUpdateFuncCount()
 void nvkLabelManager::reset()
 {
     slots().clear();
+}
+
+AcDbObjectId nvkLabelManager::createLabel(const std::wstring& labelClass, int type, AcDbObjectId block,
+                                          AcDbObjectId owner, const AcGePoint3d& anchor, const AcGePoint3d& position,
+                                          const AcGeVector3d& direction, const AcGeVector3d& secondDirection,
+                                          const std::map<std::wstring, std::wstring>& variables,
+                                          AcDbObjectId viewport, const nvkEntPropsContainer& properties, int mode)
+{
+    auto* label = new nvkDbLabel();
+    label->setLabelClass(labelClass);
+    label->setLabelType(type);
+    label->setMode(mode < 0 ? 0 : mode);
+    label->setBlockId(block);
+    label->setLabelledObjectId(owner);
+    label->setViewportId(viewport);
+    label->setPlacement(anchor, position, direction, secondDirection);
+    for (const auto& [name, value] : variables) label->setVar(name, value);
+    label->setColor(properties.color);
+    if (!properties.layer.empty()) label->setLayer(properties.layer.c_str());
+    return ObjektEinfuegen(label);
+}
+
+int nvkLabelManager::getLabelsFor(AcDbObjectId owner, const std::wstring& labelClass, AcDbObjectId viewport,
+                                  AcDbObjectIdArray& labels)
+{
+    labels.setLogicalLength(0);
+    AcDbDatabase* db = owner.database() ? owner.database() : acdbHostApplicationServices()->workingDatabase();
+    if (!db || owner.isNull()) return 0;
+    AcDbBlockTableRecord* space = nullptr;
+    if (acdbOpenObject(space, db->currentSpaceId(), AcDb::kForRead) != Acad::eOk || !space) return 0;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    if (space->newIterator(it) == Acad::eOk && it) {
+        for (; !it->done(); it->step()) {
+            AcDbEntity* entity = nullptr;
+            if (it->getEntity(entity, AcDb::kForRead) != Acad::eOk || !entity) continue;
+            if (auto* label = nvkDbLabel::cast(entity)) {
+                if (label->labelledObjectId() == owner && label->labelClass() == labelClass &&
+                    (viewport.isNull() || label->viewportId() == viewport))
+                    labels.append(label->objectId());
+            }
+            entity->close();
+        }
+        delete it;
+    }
+    space->close();
+    return labels.length();
+}
+
+bool nvkLabelManager::getViewInformation(AcDbObjectId viewport, AcGeVector3d& viewDirection,
+                                         AcGeVector3d& upDirection, double& scale)
+{
+    scale = 1.0;
+    return ViewUtil::getViewVecs(viewport, viewDirection, upDirection);
 }

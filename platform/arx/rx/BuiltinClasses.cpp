@@ -11,6 +11,7 @@
 #include "AcDbLayerTableRecord.h"
 #include "AcDbLinetypeTableRecord.h"
 #include "AcDbMaterial.h"
+#include "AcDbViewportTableRecord.h"
 #include "AcDbXrecord.h"
 #include "AcDbProxyObject.h"
 #include "AcDbSymbolTables.h"
@@ -31,6 +32,7 @@ void arxRegisterBuiltinClasses()
     AcDbGroup::rxInit();
     AcDbMaterial::rxInit();
     AcDbXrecord::rxInit();
+    AcDbViewportTableRecord::rxInit();
     AcDbSymbolTable::rxInit();
     AcDbBlockTable::rxInit();
     AcDbLayerTable::rxInit();

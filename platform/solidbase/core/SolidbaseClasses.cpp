@@ -6,6 +6,7 @@
 #include "NvkDbDispRep.h"
 #include "nvkDbBaseArea.h"
 #include "nvkDbBaseObject.h"
+#include "nvkDbLabel.h"
 #include "nvkDbConnectedObject.h"
 #include "nvkDbMediumObject.h"
 #include "nvkDbNetComponent.h"
@@ -21,6 +22,7 @@ void solidbaseRegisterClasses()
     nvkDbMediumObject::rxInit();
     nvkDbNetComponent::rxInit();
     nvkDbBaseArea::rxInit();
+    nvkDbLabel::rxInit();
     AcDbAnschluss::rxInit();
     NvkDbDispRep::rxInit();
     NvkAnschlussDispRep::rxInit();

@@ -15,6 +15,7 @@
 #include "NvkDispRepMgr.h"
 #include "SolidbaseDxf.h"
 #include "nvkAttrHelper.h"
+#include "nvkDbNumberManager.h"
 #include "nvkGeoCache.h"
 
 ACRX_NO_CONS_DEFINE_MEMBERS(nvkDbBaseObject, AcDbEntity)
@@ -266,6 +267,17 @@ void nvkDbBaseObject::getInfoVariables(std::map<std::wstring, std::wstring>& var
     variables[L"KDX"] = m_kdxKuerzel;
     variables[L"ARTIKELNUMMER"] = m_artikelNummer;
     variables[L"HERSTELLER"] = m_herstellerName;
+    // The item number of the first item list that numbers the object, with its prefix.
+    std::vector<std::wstring> managers;
+    AcDbDatabase* db = objectId().database();
+    if (db && nvkDbNumberManager::hasNumbers(db, L"nvkDbDuctPosNr*", objectId(), managers) > 0) {
+        nvkDbNumberManager* manager = nullptr;
+        AcDbObjectId managerId = nvkDbNumberManager::getInstanceFor(db, managers.front());
+        if (acdbOpenObject(manager, managerId, AcDb::kForRead) == Acad::eOk && manager) {
+            variables[L"POSNR"] = manager->getPrefix() + manager->getFormattedNumber(objectId());
+            manager->close();
+        }
+    }
 }
 
 std::wstring nvkDbBaseObject::summaryInfo() const

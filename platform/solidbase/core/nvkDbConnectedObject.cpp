@@ -5,6 +5,7 @@
 #include <set>
 
 #include "AcDbDwgFiler.h"
+#include "AcDbExtents.h"
 #include "AcDbDxfFiler.h"
 #include "AcDbIdMapping.h"
 #include "AcGeLine3d.h"
@@ -523,4 +524,22 @@ Acad::ErrorStatus nvkDbConnectedObject::subDeepClone(AcDbObject* owner, AcDbObje
     // The copy keeps the source's links until the host's id translation: links to copied
     // partners are then rewritten, links to parts left behind are cut (dwgInFields).
     return nvkDbBaseObject::subDeepClone(owner, clonedObject, idMap, isPrimary);
+}
+
+double nvkDbConnectedObject::thicknessToAxisFrom(const AcGeVector3d& direction) const
+{
+    assertReadEnabled();
+    if (direction.isZeroLength()) return 0.0;
+    AcDbExtents extents;
+    if (getGeomExtents(extents) != Acad::eOk) return 0.0;
+    const AcGeVector3d unit = direction.normal();
+    const AcGePoint3d centre = midPoint();
+    const AcGePoint3d lo = extents.minPoint();
+    const AcGePoint3d hi = extents.maxPoint();
+    double reach = 0.0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const AcGePoint3d point(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z);
+        reach = std::max(reach, (point - centre).dotProduct(unit));
+    }
+    return reach;
 }

@@ -58,6 +58,9 @@ public:
     virtual AcGeVector3d eingangVec() const;
     virtual AcGeVector3d ausgangVec() const;
     virtual double length() const;
+    // How far the part reaches from its axis (through the midpoint) in the direction: the
+    // largest reach of its geometric extents along the unit direction; 0 without extents.
+    virtual double thicknessToAxisFrom(const AcGeVector3d& direction) const;
     virtual AcGePoint3d nextAxisPointToAnschluss(int index) const;
     AcGePoint3d axisPointFromAnschluss(int index) const { return nextAxisPointToAnschluss(index); }
     // Moves the start / end port; refused (0) when the part would get shorter than

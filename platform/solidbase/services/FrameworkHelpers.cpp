@@ -88,7 +88,7 @@ bool FrameworkHelpers::appendPlanart(const std::wstring& name, const std::wstrin
 void FrameworkHelpers::appendKomponente(const std::wstring& name, const std::wstring& key,
                                         const std::wstring& shortName, int colorIndex, int lineWeight)
 {
-    nvkKomponentenManager::instance()->append({key, name, shortName, colorIndex, lineWeight});
+    nvkKomponentenManager::instance()->append(key, name, shortName, colorIndex, lineWeight);
 }
 
 std::wstring SolidbaseLayers::GetDisplayString(const std::wstring& key)

@@ -130,7 +130,7 @@ std::wstring NvkAppDbx::Get(int kind) const
     case 7:
         return root + m_moduleName + L"/";
     case 8:
-        return root + L"templates/empty.xls";
+        return root + L"templates/";
     case 9:
         return root + L"insulation/";
     default:

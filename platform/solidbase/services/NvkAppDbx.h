@@ -15,7 +15,7 @@
 // basekit::norvakDataFolder(): $NORVAK_DATA_DIR, else the source tree's data/ folder):
 //   4 user data "<root>user/"; 6 module blocks and pictures "<root><module>/blocks/";
 //   7 module data (support files, block drawings) "<root><module>/"; 9 tables (insulation materials and thicknesses) "<root>insulation/";
-//   8 the empty spreadsheet template "<root>templates/empty.xls" (a file). Other kinds: empty.
+//   8 spreadsheet templates "<root>templates/" (the empty one "VorlageLeer.xlt"). Other kinds: empty.
 #pragma once
 
 #include <string>

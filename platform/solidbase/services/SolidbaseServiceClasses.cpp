@@ -3,6 +3,7 @@
 #include "AcRxClass.h"
 #include "CatalogueClasses.h"
 #include "SolidbaseClasses.h"
+#include "nvkDbNumberManager.h"
 #include "nvkIsoDictRec.h"
 
 void solidbaseRegisterServiceClasses()
@@ -11,6 +12,7 @@ void solidbaseRegisterServiceClasses()
     solidbaseRegisterClasses();
     solidbaseRegisterCatalogueClasses();
     nvkIsoDictRec::rxInit();
+    nvkDbNumberManager::rxInit();
 }
 
 namespace {

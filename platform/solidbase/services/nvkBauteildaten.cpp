@@ -95,3 +95,30 @@ bool nvkBauteildaten::isEqualBauteilForPosliste(const nvkBauteildaten& other) co
     return isEqualBauteilForStueckliste(other) && m_posText == other.m_posText &&
            m_poslEinheit == other.m_poslEinheit;
 }
+
+std::vector<std::unique_ptr<nvkBauteildaten>> nvkBauteildaten::getBauteilDatenWithChilds() const
+{
+    std::vector<std::unique_ptr<nvkBauteildaten>> items;
+    for (const nvkBauteildaten* entry : flatten()) {
+        auto copy = std::make_unique<nvkBauteildaten>();
+        copy->m_klasse = entry->m_klasse;
+        copy->m_art = entry->m_art;
+        copy->m_subCode = entry->m_subCode;
+        copy->m_hersteller = entry->m_hersteller;
+        copy->m_kdxKuerzel = entry->m_kdxKuerzel;
+        copy->m_artikelNummer = entry->m_artikelNummer;
+        copy->m_stlMenge = entry->m_stlMenge;
+        copy->m_stlEinheit = entry->m_stlEinheit;
+        copy->m_poslMenge = entry->m_poslMenge;
+        copy->m_poslEinheit = entry->m_poslEinheit;
+        copy->m_gewicht = entry->m_gewicht;
+        copy->m_sort = entry->m_sort;
+        copy->m_kurztext = entry->m_kurztext;
+        copy->m_langtext = entry->m_langtext;
+        copy->m_pltext = entry->m_pltext;
+        copy->m_dimtext = entry->m_dimtext;
+        copy->m_posText = entry->m_posText;
+        items.push_back(std::move(copy));
+    }
+    return items;
+}

@@ -52,6 +52,19 @@ public:
     // owned by the tree.
     std::vector<const nvkBauteildaten*> flatten() const;
 
+    // The same values under the names the list code reads them by: group (class), type number
+    // (kind), sub-number, catalogue code, article number, short and long text.
+    int getBgt() const { return m_klasse; }
+    int getBt() const { return m_art; }
+    int getBst() const { return m_subCode; }
+    const std::wstring& getKDXKzl() const { return m_kdxKuerzel; }
+    const std::wstring& getArtikelnummer() const { return m_artikelNummer; }
+    const std::wstring& getKurzText() const { return m_kurztext; }
+    const std::wstring& getLangText() const { return m_langtext; }
+    // This record and its descendants as separate copies, depth first, owned by the caller
+    // (each without children), so each can be filed and merged on its own.
+    std::vector<std::unique_ptr<nvkBauteildaten>> getBauteilDatenWithChilds() const;
+
     // Same part for a parts list: same class, kind, catalogue code, article number and texts.
     bool isEqualBauteilForStueckliste(const nvkBauteildaten& other) const;
     // Same part for an item list: the parts-list rule and the same item text.

@@ -143,7 +143,7 @@ TEST(NvkAppDbx, FoldersEndInASeparatorBelowTheDataRoot)
         {4, L"/opt/norvak/data/user/"},
         {6, L"/opt/norvak/data/Tubecore/blocks/"},
         {7, L"/opt/norvak/data/Tubecore/"},
-        {8, L"/opt/norvak/data/templates/empty.xls"},
+        {8, L"/opt/norvak/data/templates/"},
         {9, L"/opt/norvak/data/insulation/"},
         {1, L""},
     };

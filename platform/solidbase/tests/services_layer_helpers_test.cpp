@@ -65,9 +65,8 @@ TEST(LayerHelpers, CurrentSelectionsMakeTheLayerOfAComponent)
 
     FrameworkHelpers::appendKomponente(L"Vorwände", L"VWÄNDE", L"VWÄNDE", 120, 25);
     FrameworkHelpers::appendKomponente(L"Vorwände", L"VWÄNDE", L"VWÄNDE", 121, 25);
-    const nvkKomponenteRecord* record = nvkKomponentenManager::instance()->getAtDictkuerzel(L"VWÄNDE");
-    ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->colorIndex, 121) << "a key appended again replaces its record";
+    ASSERT_NE(nvkKomponentenManager::instance()->findKomponente(L"VWÄNDE"), nullptr);
+    EXPECT_EQ(nvkKomponentenManager::instance()->colorOf(L"VWÄNDE"), 121) << "a key appended again replaces its record";
     EXPECT_EQ(SolidbaseLayers::GetDisplayString(L"KOMPONENTE_BTZUBEHOER_LKRZ"), L"BTZUB");
 }
 

@@ -22,6 +22,9 @@
 #include "nvkPipeConstruct.h"
 #include "nvkPipeGrips.h"
 #include "nvkPipeProp.h"
+#include "nvkPipeLabels.h"
+#include "nvkPipeNumbering.h"
+#include "nvkPipePrintThemes.h"
 #include "nvkPipeRouteRegistration.h"
 #include "nvkSmallCommands.h"
 #include "nvkTeeBendServices.h"
@@ -140,6 +143,18 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     // neighbour propagation and the construction's neighbour move are filled from load to unload.
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkInsertMoveHooksAttach();
     if (message == AcRx::kUnloadAppMsg) nvkInsertMoveHooksDetach();
+    // The parts and item lists fill the four print themes from load to unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkPipeListsAttach();
+    if (message == AcRx::kUnloadAppMsg) nvkPipeListsDetach();
+    // Labels and item numbers fill their commands and the label update from load to unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) {
+        nvkPipeLabelsAttach();
+        nvkPipeNumberingAttach();
+    }
+    if (message == AcRx::kUnloadAppMsg) {
+        nvkPipeNumberingDetach();
+        nvkPipeLabelsDetach();
+    }
     // Flange bolting fills its two commands from load to unload.
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkFlangeBoltingAttach();
     if (message == AcRx::kUnloadAppMsg) nvkFlangeBoltingDetach();

@@ -22,3 +22,15 @@ std::wstring getAppPathKind7()
 {
     return appPath(7, L"/");
 }
+
+std::wstring getAppPathKind8()
+{
+    const NvkAppDbx* app = NvkAppDbx::findApp(kTubeplanModuleName);
+    return app ? app->Get(8) : std::wstring();
+}
+
+std::wstring getAppPathKind9()
+{
+    const NvkAppDbx* app = NvkAppDbx::findApp(kTubeplanModuleName);
+    return app ? app->Get(9) : std::wstring();
+}

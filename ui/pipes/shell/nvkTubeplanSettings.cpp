@@ -5,6 +5,7 @@
 #include <string>
 
 #include "NORVAKVARS.h"
+#include "SolidbaseSettings.h"
 #include "TubeplanSettings.h"
 
 namespace {
@@ -88,11 +89,13 @@ TubeplanSettingTable tubeplanSettingDeclarations(TubeplanSettingGroup group)
 void nvkTubeplanInitConfigVars(NORVAKVARS* vars)
 {
     declare(vars, TubeplanSettingGroup::Configuration);
+    solidbaseDeclareConfigSettings(vars);
 }
 
 void nvkTubeplanInitDrawingVars(NORVAKVARS* vars)
 {
     declare(vars, TubeplanSettingGroup::Drawing);
+    solidbaseDeclareDrawingSettings(vars);
 }
 
 void nvkTubeplanInitDialogVars(NORVAKVARS* vars)

@@ -146,7 +146,8 @@ std::wstring tubeplanExtendedFormatList()
     std::wstring list = tubeplanBaseFormatList();
     const std::wstring application = CRegUtil::getAppFromExtension(L"gost");
     std::error_code error;
-    // An association whose program is gone (uninstalled, moved) offers no GOST export.
+    // An association whose program is gone (uninstalled, moved) offers no GOST export. The parts
+    // list and the item lists offer it alike; only the parts list is written in it.
     if (!application.empty() && std::filesystem::exists(basekit::hostPath(application), error))
         list += nvkTubeplanText(L";GOST|GOST-Export");
     return list;
@@ -219,9 +220,8 @@ void nvkTubeplanSetupUi()
     manager->addSupportedCmdGroup(kTubeplanModuleName, group, AppMan::GetDisplayString(group));
 
     const std::wstring themeGroup = nvkTubeplanText(L"3D Rohrleitungsbau");
-    const std::wstring base = tubeplanBaseFormatList();
     const std::wstring extended = tubeplanExtendedFormatList();
-    appendTheme<0>(manager, themeGroup, base);
+    appendTheme<0>(manager, themeGroup, extended);
     appendTheme<1>(manager, themeGroup, extended);
     appendTheme<2>(manager, themeGroup, extended);
     appendTheme<3>(manager, themeGroup, extended);

@@ -148,9 +148,8 @@ TEST_F(WashplanTest, CommandsNotBuiltYetSayWhatIsMissingAndButtonsPasteTheirComm
     HostInput::instance().clear();
 
     washplanAppendLayerComponents();
-    const nvkKomponenteRecord* walls = nvkKomponentenManager::instance()->getAtDictkuerzel(L"VWÄNDE");
-    ASSERT_NE(walls, nullptr);
-    EXPECT_EQ(walls->colorIndex, 120);
+    ASSERT_NE(nvkKomponentenManager::instance()->findKomponente(L"VWÄNDE"), nullptr);
+    EXPECT_EQ(nvkKomponentenManager::instance()->colorOf(L"VWÄNDE"), 120);
     EXPECT_EQ(washplanSettingsPage(), washplanSettingsPage()) << "one settings page for the process";
 }
 

@@ -75,9 +75,9 @@ TEST_F(TubeplanModuleTest, OnlyTheItemListsOfferGostAndOnlyWhenItsProgramExists)
         else
             ::unsetenv("NORVAK_APP_GOST");
         load();
-        EXPECT_EQ(formatsOf(L"Stückliste"), kBase) << "the parts list never offers GOST";
+        // The parts list, the only list written as GOST, offers it on the same condition.
         const std::wstring items = kBase + (c.gost ? L";GOST|GOST-Export" : L"");
-        for (const wchar_t* theme : {L"Positionsliste", L"Positionsliste 2", L"Positionsliste 3"})
+        for (const wchar_t* theme : {L"Stückliste", L"Positionsliste", L"Positionsliste 2", L"Positionsliste 3"})
             EXPECT_EQ(formatsOf(theme), items);
         const nvkPrintThema* t = nvkApplicationManager::instance()->printThema(kTubeplanModuleName, L"Positionsliste");
         ASSERT_NE(t, nullptr);

@@ -80,7 +80,7 @@ TEST_F(TubeplanModuleTest, LoadUnloadLoadLeavesOneSetOfEverythingAndNothingReach
         points.append(AcGePoint3d(1, 2, 3));
         return Acad::eOk;
     };
-    tubeplanServiceSeams().updateLabelFromObject = [](const AcDbObject*, nvkDbLabel*) { ++g_calls; };
+    // The label update is the module's own, filled at load; labelUpdate shows whether it is reached.
     tubeplanServiceSeams().drawVerteilerFromNode = [](CNode*) {
         ++g_calls;
         return &g_answer;
@@ -107,8 +107,8 @@ TEST_F(TubeplanModuleTest, LoadUnloadLoadLeavesOneSetOfEverythingAndNothingReach
         EXPECT_EQ(s.transitionCreators, on);
         EXPECT_EQ(s.labelUpdate, step.loaded);
         EXPECT_EQ(s.wrapperHandler, step.loaded);
-        // Grip, label and manifold calls reach the module only while it is loaded.
-        EXPECT_EQ(g_calls, 3 * on);
+        // Grip and manifold calls reach the module only while it is loaded.
+        EXPECT_EQ(g_calls, 2 * on);
         for (const wchar_t* name : kTubeplanPanelEntries)
             EXPECT_EQ(CDesktopManager::GetDesktopManager()->ControlExists(name), on);
     }

@@ -1,0 +1,30 @@
+#include "ViewUtil.h"
+
+#include "AcDbViewportTableRecord.h"
+#include "AcEdUcs.h"
+
+AcGeVector3d ViewUtil::getViewDir(int)
+{
+    const AcGeVector3d direction = arxCurrentView().direction;
+    return direction.isZeroLength() ? AcGeVector3d::kZAxis : direction.normal();
+}
+
+AcGeVector3d ViewUtil::upFor(const AcGeVector3d& viewDirection)
+{
+    const AcGeVector3d v = viewDirection.isZeroLength() ? AcGeVector3d::kZAxis : viewDirection.normal();
+    AcGeVector3d up = AcGeVector3d::kZAxis - v * AcGeVector3d::kZAxis.dotProduct(v);
+    if (up.length() < 1e-9) up = AcGeVector3d::kYAxis - v * AcGeVector3d::kYAxis.dotProduct(v);
+    return up.normal();
+}
+
+bool ViewUtil::getViewVecs(AcDbObjectId viewport, AcGeVector3d& viewDirection, AcGeVector3d& upDirection)
+{
+    viewDirection = getViewDir(0);
+    AcDbViewportTableRecord* record = nullptr;
+    if (!viewport.isNull() && acdbOpenObject(record, viewport, AcDb::kForRead) == Acad::eOk && record) {
+        viewDirection = record->viewDirection().normal();
+        record->close();
+    }
+    upDirection = upFor(viewDirection);
+    return true;
+}

@@ -1,0 +1,144 @@
+#include "nvkPrintHost.h"
+
+#include <cwctype>
+
+#include "AcEdCommandStack.h"
+#include "AcEdInput.h"
+#include "AcEdSelectionSet.h"
+#include "CDC.h"
+#include "CPrintInfo.h"
+#include "CTranslationModule.h"
+#include "HostLog.h"
+#include "PrinterDC.h"
+#include "nvkApplicationManager.h"
+
+namespace {
+
+std::wstring shownName(const std::wstring& theme)
+{
+    return CTranslationModule::StripContext(theme);
+}
+
+std::wstring upper(std::wstring text)
+{
+    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
+    return text;
+}
+
+void printThemeCommand()
+{
+    wchar_t text[1024] = {0};
+    if (acedGetString(1, L"\nDruckthema: ", text, 1024) != RTNORM) return;
+    const nvkPrintThema* theme = nvkPrintHost::findTheme(text);
+    if (!theme) {
+        HostLog::instance().error(L"Druckthema \"" + std::wstring(text) + L"\" ist nicht vorhanden.");
+        return;
+    }
+    acedInitGet(0, L"PDF TXT XLS CSV ASD GOST");
+    wchar_t format[64] = {0};
+    const int formatStatus = acedGetKword(L"\nAusgabe [PDF/TXT/XLS/CSV/ASD/GOST] <PDF>: ", format, 64);
+    if (formatStatus != RTNORM && formatStatus != RTNONE) return;
+    const std::wstring key = formatStatus == RTNONE ? std::wstring(L"PDF") : upper(format);
+    wchar_t file[1024] = {0};
+    if (acedGetString(1, L"\nDatei: ", file, 1024) != RTNORM || !file[0]) return;
+    int counter = 1;
+    if (key != L"PDF") {
+        int typed = 1;
+        const int status = acedGetInt(L"\nExportzähler <1>: ", &typed);
+        if (status != RTNORM && status != RTNONE) return;
+        if (status == RTNORM && typed < 1) {
+            HostLog::instance().error(L"Der Exportzähler muss mindestens 1 sein.");
+            return;
+        }
+        if (status == RTNORM) counter = typed;
+    }
+    AcDbObjectIdArray ids;
+    ads_name set;
+    if (acedSSGet(nullptr, nullptr, nullptr, nullptr, set) == RTNORM) {
+        Adesk::Int32 length = 0;
+        acedSSLength(set, &length);
+        for (Adesk::Int32 i = 0; i < length; ++i) {
+            ads_name entity;
+            AcDbObjectId id;
+            if (acedSSName(set, i, entity) == RTNORM && acdbGetObjectId(id, entity) == Acad::eOk) ids.append(id);
+        }
+        acedSSFree(set);
+    }
+    const std::wstring name = shownName(theme->theme);
+    if (key == L"PDF") {
+        const int pages = nvkPrintHost::printTheme(*theme, ids, file);
+        if (pages < 0) {
+            HostLog::instance().error(L"Fehler: \"" + name + L"\" konnte nicht nach \"" + file + L"\" gedruckt werden.");
+            return;
+        }
+        acutPrintf(L"\nDruckthema \"%ls\": %d Seite(n) nach \"%ls\" gedruckt.\n", name.c_str(), pages, file);
+        return;
+    }
+    if (!nvkPrintHost::exportTheme(*theme, key, file, ids, counter)) {
+        HostLog::instance().error(L"Das Format " + key + L" wird für \"" + name + L"\" nicht angeboten.");
+        return;
+    }
+    acutPrintf(L"\nDruckthema \"%ls\": %ls-Export nach \"%ls\" (Zähler %d).\n", name.c_str(), key.c_str(), file,
+               counter);
+}
+
+}  // namespace
+
+const nvkPrintThema* nvkPrintHost::findTheme(const std::wstring& name)
+{
+    for (const nvkPrintThema& theme : nvkApplicationManager::instance()->printThemas()) {
+        if (theme.theme == name || shownName(theme.theme) == name) return &theme;
+    }
+    return nullptr;
+}
+
+int nvkPrintHost::printTheme(const nvkPrintThema& theme, const AcDbObjectIdArray& ids, const std::wstring& pdfPath)
+{
+    if (!theme.prepare || !theme.render) return -1;
+    HDC printer = CreateDCW(nullptr, nvkPrinters::defaultPrinter().c_str(), nullptr, nullptr);
+    if (!printer) return -1;
+    CDC dc;
+    dc.Attach(printer);
+    CPrintInfo info;
+    info.m_bDirect = TRUE;
+    nvkPrinters::setNextJobFile(pdfPath);
+    DOCINFOW document;
+    const std::wstring title = shownName(theme.theme);
+    document.lpszDocName = title.c_str();
+    if (StartDocW(printer, &document) <= 0) {
+        dc.Detach();
+        DeleteDC(printer);
+        return -1;
+    }
+    int pages = 0;
+    theme.prepare(&dc, &info, ids, pages);
+    info.SetMaxPage(static_cast<UINT>(pages > 0 ? pages : 1));
+    for (int page = 1; page <= pages; ++page) {
+        info.m_nCurPage = static_cast<UINT>(page);
+        StartPage(printer);
+        theme.render(&dc, &info, page, page);
+        EndPage(printer);
+    }
+    if (theme.cleanup) theme.cleanup(&dc, &info);
+    const bool written = EndDoc(printer) > 0;
+    dc.Detach();
+    DeleteDC(printer);
+    return written ? pages : -1;
+}
+
+bool nvkPrintHost::exportTheme(const nvkPrintThema& theme, const std::wstring& formatKey, const std::wstring& file,
+                               const AcDbObjectIdArray& ids, int& counter)
+{
+    if (!theme.exportList) return false;
+    bool offered = false;
+    for (const nvkOutputFormat& format : nvkSplitOutputFormats(theme.formats)) offered = offered || format.key == formatKey;
+    if (!offered) return false;
+    theme.exportList(CString(formatKey.c_str()), CString(file.c_str()), ids, counter);
+    return true;
+}
+
+void nvkPrintHost::registerCommand()
+{
+    if (acedRegCmds->lookupGlobalCmd(L"DRUCKTHEMA")) return;
+    acedRegCmds->addCommand(L"NVK_PRINTHOST", L"DRUCKTHEMA", L"DRUCKTHEMA", 0, &printThemeCommand);
+}

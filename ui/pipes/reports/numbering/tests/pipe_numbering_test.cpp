@@ -1,0 +1,107 @@
+// The item-numbering run over sample steel pipes: equal pipes share a number (also with a pipe
+// numbered in an earlier run), other parts get the next one, a text is refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AcDbObjectPointer.h"
+#include "AcDbText.h"
+#include "HostInput.h"
+#include "WinMessageBox.h"
+#include "catalogue_fixture.h"
+#include "nvkDbNumberManager.h"
+#include "nvkDbRohr.h"
+#include "nvkPipeNumbering.h"
+
+namespace {
+
+class PipeNumberingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        set = drawing.loadSampleSet(L"RWB_STAHL_PN16");
+        ASSERT_FALSE(set.isNull());
+        drawing.setCurrentPartsSet(L"RWB_STAHL_PN16");
+        nvkMessageBoxes::clearRecords();
+        nvkMessageBoxes::clearAnswers();
+        HostInput::instance().clear();
+    }
+    void TearDown() override { HostInput::instance().clear(); }
+
+    AcDbObjectId pipe(double dn, double y)
+    {
+        auto* part = new nvkDbRohr();
+        part->setDimensions(TestDrawing::row(drawing.table(set, L"RWB_ROHR"), dn));
+        part->setGeometry(AcGePoint3d(0, y, 0), AcGePoint3d(1000, y, 0), AcGeVector3d::kZAxis);
+        return addToModelSpace(drawing.db(), part);
+    }
+    // One numbering run of item list 1 without prefix and labels over the objects.
+    void number(const std::vector<AcDbObjectId>& objects)
+    {
+        for (const wchar_t* answer : {L"", L"", L"Nein"}) HostInput::instance().push(answer);
+        for (const AcDbObjectId& id : objects) HostInput::instance().push(id.handle().text());
+        HostInput::instance().pushEnter();
+        cmdP3dPositionieren();
+    }
+    std::wstring numberOf(AcDbObjectId id)
+    {
+        AcDbObjectPointer<nvkDbNumberManager> manager(
+            nvkDbNumberManager::getInstanceFor(drawing.db(), L"nvkDbDuctPosNr_PIPING_"), AcDb::kForRead);
+        return manager.openStatus() == Acad::eOk ? manager->getFormattedNumber(id) : L"?";
+    }
+
+    ConstructionDrawing drawing;
+    AcDbObjectId set;
+};
+
+}  // namespace
+
+TEST_F(PipeNumberingTest, EqualPipesShareANumberAndATextIsRefused)
+{
+    const AcDbObjectId a = pipe(50, 0), b = pipe(50, 500), c = pipe(80, 1000);
+    const AcDbObjectId text = addToModelSpace(drawing.db(), new AcDbText(AcGePoint3d(0, 2000, 0), L"Notiz"));
+    number({a, text, b, c});
+    // A later run: a new pipe equal to the numbered ones finds their number in the cache.
+    const AcDbObjectId d = pipe(50, 1500);
+    number({d});
+
+    struct Case {
+        const char* name;
+        AcDbObjectId id;
+        std::wstring number;
+    } cases[] = {
+        {"first DN 50 pipe", a, L"1"},
+        {"equal DN 50 pipe", b, L"1"},
+        {"DN 80 pipe", c, L"2"},
+        {"equal pipe of the later run", d, L"1"},
+        {"text", text, L""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(numberOf(k.id), k.number);
+    }
+    const std::vector<nvkMessageBoxes::Record> boxes = nvkMessageBoxes::records();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"Nicht unterstütztes Objekt.");
+    EXPECT_TRUE(drawing.nothingLeftOpen());
+}
+
+TEST_F(PipeNumberingTest, CacheKeepsItsArraysTogetherWhenAnObjectDoesNotOpen)
+{
+    const AcDbObjectId a = pipe(50, 0);
+    AcDbObjectIdArray ids;
+    ids.append(a);
+    ids.append(AcDbObjectId());  // does not open
+    ids.append(a);
+    AcDbObjectPointer<nvkDbNumberManager> manager(
+        nvkDbNumberManager::getOrCreate(drawing.db(), L"nvkDbDuctPosNr_PIPING_", L""), AcDb::kForRead);
+    ASSERT_EQ(manager.openStatus(), Acad::eOk);
+    EXPECT_TRUE(posCollectNumbers(ids, manager.object()));
+    EXPECT_EQ(posCacheSize(), 2);
+    int number = -1;
+    int sub = -1;
+    EXPECT_TRUE(posFindEqualNumber(a, number, sub));
+    EXPECT_EQ(number, 0);  // numbered by nobody yet
+    EXPECT_FALSE(posFindEqualNumber(AcDbObjectId(), number, sub));
+}
