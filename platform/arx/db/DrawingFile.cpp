@@ -821,6 +821,10 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
     // starts again past the last handle it could: a handle at a time at first, then in
     // growing steps, so a file whose row tree is lost altogether is given up on soon.
     const auto handleLimit = static_cast<sqlite3_int64>(std::min<std::uint64_t>(roots[6], INT64_MAX));
+    // A damaged row tree may also hand back rows out of order or again: the reading only ever
+    // moves forward, a row behind it is skipped, and a pass that keeps handing back old rows
+    // counts as unreadable, so no damaged file can keep the open going round.
+    constexpr int kStaleRowsPerPass = 4096;
     sqlite3_int64 from = INT64_MIN;
     sqlite3_int64 step = 1;
     int failedInARow = 0;
@@ -828,11 +832,20 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
         sqlite3_reset(stmt.get());
         sqlite3_bind_int64(stmt.get(), 1, from);
         bool progressed = false, finished = false;
+        int staleRows = 0;
         int rc;
         while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            const sqlite3_int64 handle = sqlite3_column_int64(stmt.get(), 0);
+            if (handle < from) {
+                if (++staleRows > kStaleRowsPerPass) {
+                    if (unreadable.empty()) unreadable = L"its rows come back out of order";
+                    rc = SQLITE_CORRUPT;
+                    break;
+                }
+                continue;
+            }
             if (!takeRow(stmt.get())) return fail(database, path, Acad::eOutOfMemory, L"there is not enough memory.");
             progressed = true;
-            const sqlite3_int64 handle = sqlite3_column_int64(stmt.get(), 0);
             if (handle == INT64_MAX) {
                 finished = true;
                 break;
@@ -844,7 +857,7 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
         if (progressed) {
             failedInARow = 0;
             step = 1;
-        } else if (++failedInARow > 64 && step < (sqlite3_int64{1} << 40)) {
+        } else if (++failedInARow > 64 && step < (sqlite3_int64{1} << 61)) {
             step *= 2;
         }
         if (from < 1) from = 1;
