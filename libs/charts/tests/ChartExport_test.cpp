@@ -82,18 +82,22 @@ protected:
     void buildBars()
     {
         create(CRect(0, 0, 400, 300));
-        chart.setChartType(CHART_BARS);
-        chart.setWindowColor(RGB(250, 250, 240));
-        chart.setHeaderText(CHART_POSITION_CENTER, L"Heizkreise");
-        chart.getDataSeries().addDataSeries(L"q", RGB(0, 0, 0), 1, 0);
+        fillBars(chart);
+        mfcPaintPendingWindows();
+    }
+    static void fillBars(CChartCtrl& c)
+    {
+        c.setChartType(CHART_BARS);
+        c.setWindowColor(RGB(250, 250, 240));
+        c.setHeaderText(CHART_POSITION_CENTER, L"Heizkreise");
+        c.getDataSeries().addDataSeries(L"q", RGB(0, 0, 0), 1, 0);
         for (int i = 1; i <= 3; ++i) {
             CDataPoint p(i, 20.0 * i, RGB(220, 40, 40));
             p.m_label.Format(L"HK %d", i);
-            chart.addDataPoint(&p, 0);
+            c.addDataPoint(&p, 0);
         }
-        chart.setAxisScale(AXIS_Y, 0, 80);
-        chart.refresh(TRUE);
-        mfcPaintPendingWindows();
+        c.setAxisScale(AXIS_Y, 0, 80);
+        c.refresh(TRUE);
     }
     // The middle of the front face of bar k, in the control's coordinates.
     CPoint barCentre(int k)
@@ -152,17 +156,7 @@ TEST_F(ChartExport, RepeatedExportsWriteWhatAFreshChartWrites)
     };
     auto build = [&](CChartCtrl& c, int id) {
         ASSERT_TRUE(c.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &host, id));
-        c.setChartType(CHART_BARS);
-        c.setWindowColor(RGB(250, 250, 240));
-        c.setHeaderText(CHART_POSITION_CENTER, L"Heizkreise");
-        c.getDataSeries().addDataSeries(L"q", RGB(0, 0, 0), 1, 0);
-        for (int i = 1; i <= 3; ++i) {
-            CDataPoint p(i, 20.0 * i, RGB(220, 40, 40));
-            p.m_label.Format(L"HK %d", i);
-            c.addDataPoint(&p, 0);
-        }
-        c.setAxisScale(AXIS_Y, 0, 80);
-        c.refresh(TRUE);
+        fillBars(c);
     };
     auto exported = [&](CChartCtrl& c, const char* name) {
         const fs::path file = folder / name;
