@@ -111,17 +111,34 @@ function(add_cad_module name)
   _norvak_register_target(${name})
 endfunction()
 
-# One package of a module or library made of packages: a sub-folder with an explicit file
-# list (relative to the folder) and the packages of the same target it may use. A package
-# sees its own folder, the folders of the packages it uses (and what those use), the
-# target's public headers and the target's dependencies; its objects go into the target.
+# One package of a module or library made of packages: a sub-folder of the target's folder.
+#
+#   norvak_package(<target> <folder>
+#     SOURCES <file.cpp ...>      every .cpp of the folder (tests/ and sub-packages aside),
+#                                 relative to the folder
+#     USES <package ...>          the packages of the same target whose headers it includes
+#     DEPENDS <library ...>)      libraries beyond the target's own DEPENDS it needs
+#
 #   norvak_package(Tubecore display SOURCES nvkPipeMesh.cpp USES core)
-# Packages are declared after the ones they use. An include of a header that lies in
-# another package of the target but is not reachable this way fails the configure step.
+#
+# Declare a package after the packages it uses: packages form layers, so their includes can
+# never go round in a circle. The package compiles with its own folder, the target's public
+# headers, the folders of what it uses (and of what those use, as their headers include their
+# own uses) and the target's and its own DEPENDS; its objects go into the target.
+# Once the folder is read, the configure step fails when
+#   - a file of a package includes a header of another package it does not name in USES
+#     (naming it is needed even when a used package already uses it),
+#   - a header in the public folder includes a header of a package,
+#   - a package includes a header of module/ (the entry's own folder),
+#   - a .cpp below the target's folder belongs to no package and is not among the target's
+#     SOURCES, or a listed file does not exist.
 function(norvak_package target pkg)
-  cmake_parse_arguments(P "" "" "SOURCES;USES" ${ARGN})
+  cmake_parse_arguments(P "" "" "SOURCES;USES;DEPENDS" ${ARGN})
   if(NOT TARGET ${target})
     message(FATAL_ERROR "norvak_package(${pkg}): ${target} is not declared yet")
+  endif()
+  if(P_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "norvak_package(${target} ${pkg}): unknown arguments ${P_UNPARSED_ARGUMENTS}")
   endif()
   get_property(root TARGET ${target} PROPERTY NORVAK_SOURCE_ROOT)
   get_property(public TARGET ${target} PROPERTY NORVAK_PUBLIC_HEADERS)
@@ -129,71 +146,153 @@ function(norvak_package target pkg)
     message(FATAL_ERROR "norvak_package(${pkg}): ${target} has no PUBLIC_HEADERS folder")
   endif()
   set(dir ${root}/${pkg})
-  set(headers ${target}/${pkg})
+  if(NOT IS_DIRECTORY ${dir})
+    message(FATAL_ERROR "norvak_package(${target} ${pkg}): ${dir} is no folder")
+  endif()
   string(REPLACE "/" "." headers_target "${target}.${pkg}.headers")
   string(REPLACE "/" "." objects_target "${target}.${pkg}")
   add_library(${headers_target} INTERFACE)
   target_include_directories(${headers_target} INTERFACE ${dir} ${public})
-  set(visible ${dir} ${public})
   foreach(used IN LISTS P_USES)
     string(REPLACE "/" "." used_headers "${target}.${used}.headers")
     if(NOT TARGET ${used_headers})
       message(FATAL_ERROR "package ${target}/${pkg} uses ${used}, which is not declared before it")
     endif()
     target_link_libraries(${headers_target} INTERFACE ${used_headers})
-    get_property(used_visible TARGET ${used_headers} PROPERTY NORVAK_VISIBLE_DIRS)
-    list(APPEND visible ${used_visible})
   endforeach()
-  list(REMOVE_DUPLICATES visible)
-  set_property(TARGET ${headers_target} PROPERTY NORVAK_VISIBLE_DIRS ${visible})
-  set_property(TARGET ${target} APPEND PROPERTY NORVAK_PACKAGE_DIRS ${dir})
+  set_property(TARGET ${target} APPEND PROPERTY NORVAK_PACKAGES ${pkg})
+  set_property(TARGET ${target} PROPERTY NORVAK_PACKAGE_USES_${pkg} ${P_USES})
 
   set(sources)
   foreach(f IN LISTS P_SOURCES)
+    if(NOT EXISTS ${dir}/${f})
+      message(FATAL_ERROR "norvak_package(${target} ${pkg}): ${pkg}/${f} does not exist")
+    endif()
     list(APPEND sources ${dir}/${f})
   endforeach()
+  set_property(TARGET ${target} APPEND PROPERTY NORVAK_PACKAGE_SOURCES ${sources})
   add_library(${objects_target} OBJECT ${sources})
   get_property(deps TARGET ${target} PROPERTY NORVAK_DEPENDS)
-  target_link_libraries(${objects_target} PUBLIC ${headers_target} ${deps})
+  target_link_libraries(${objects_target} PUBLIC ${headers_target} ${deps} ${P_DEPENDS})
   target_sources(${target} PRIVATE $<TARGET_OBJECTS:${objects_target}>)
+  if(P_DEPENDS)
+    # Users of the package's headers compile against these libraries too.
+    target_link_libraries(${headers_target} INTERFACE ${P_DEPENDS})
+    target_link_libraries(${target} PRIVATE ${P_DEPENDS})
+    set_property(TARGET ${target} APPEND PROPERTY NORVAK_DEPENDS ${P_DEPENDS})
+  endif()
   # The entry file and the target's own sources see every package.
   target_include_directories(${target} PRIVATE ${dir})
-  _norvak_check_package_includes(${target} ${pkg} "${dir}" "${visible}")
+
+  # The include check runs once, when the folder that declares the target is read to its end.
+  get_property(deferred TARGET ${target} PROPERTY NORVAK_PACKAGE_CHECK_DEFERRED)
+  if(NOT deferred)
+    set_property(TARGET ${target} PROPERTY NORVAK_PACKAGE_CHECK_DEFERRED TRUE)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL norvak_check_packages [[${target}]])")
+  endif()
 endfunction()
 
-# Reads the include lines of a package's files: a header found in another package of the same
-# target that the package did not declare (directly or through what it uses) is refused.
-function(_norvak_check_package_includes target pkg dir visible)
-  get_property(root TARGET ${target} PROPERTY NORVAK_SOURCE_ROOT)
-  file(GLOB_RECURSE pkg_files ${dir}/*.h ${dir}/*.cpp)
-  file(GLOB_RECURSE all_headers ${root}/*.h)
-  foreach(h IN LISTS all_headers)
-    if(NOT h MATCHES "/tests/")
-      get_filename_component(h_name ${h} NAME)
-      file(RELATIVE_PATH rel ${root} ${h})
-      set(_norvak_header_${h_name} ${rel})
+# The package a file or header belongs to: the deepest declared package folder holding it
+# ("" for none). `packages` is the target's package list, `root` its folder.
+function(_norvak_package_of path root packages out)
+  set(best "")
+  set(best_len 0)
+  foreach(p IN LISTS packages)
+    string(LENGTH "${root}/${p}/" len)
+    string(SUBSTRING "${path}" 0 ${len} head)
+    if(head STREQUAL "${root}/${p}/" AND len GREATER best_len)
+      set(best ${p})
+      set(best_len ${len})
     endif()
   endforeach()
-  foreach(f IN LISTS pkg_files)
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+# The include check of a target's packages (see norvak_package), reporting every offending
+# include before the configure step fails. Called on its own by the first norvak_package of a
+# target.
+function(norvak_check_packages target)
+  get_property(root TARGET ${target} PROPERTY NORVAK_SOURCE_ROOT)
+  get_property(public TARGET ${target} PROPERTY NORVAK_PUBLIC_HEADERS)
+  get_property(packages TARGET ${target} PROPERTY NORVAK_PACKAGES)
+  get_property(listed TARGET ${target} PROPERTY NORVAK_PACKAGE_SOURCES)
+  file(RELATIVE_PATH public_rel ${root} ${public})
+  get_target_property(own ${target} SOURCES)
+  foreach(f IN LISTS own)
+    if(NOT f MATCHES "^\\$<")
+      get_filename_component(abs ${f} ABSOLUTE BASE_DIR ${root})
+      list(APPEND listed ${abs})
+    endif()
+  endforeach()
+
+  # Where each header of the target lies: a package, the public folder ("<public>"), module/
+  # ("<module>") or none of them ("").
+  file(GLOB_RECURSE headers ${root}/*.h)
+  foreach(h IN LISTS headers)
+    file(RELATIVE_PATH rel_h ${root} ${h})
+    if(rel_h MATCHES "(^|/)tests/")
+      continue()
+    endif()
+    get_filename_component(name ${h} NAME)
+    _norvak_package_of(${h} ${root} "${packages}" owner)
+    if(owner STREQUAL "")
+      string(FIND "${rel_h}" "${public_rel}/" at)
+      if(at EQUAL 0)
+        set(owner "<public>")
+      elseif(rel_h MATCHES "^module/")
+        set(owner "<module>")
+      endif()
+    endif()
+    list(APPEND _norvak_owners_${name} "${owner}")
+    set(_norvak_rel_${name} ${rel_h})
+  endforeach()
+
+  file(GLOB_RECURSE files ${root}/*.h ${root}/*.cpp)
+  foreach(f IN LISTS files)
+    # Only the path below the target's folder counts: the checkout may lie in a "tests" folder.
+    file(RELATIVE_PATH rel_f ${root} ${f})
+    if(rel_f MATCHES "(^|/)(tests|fuzz)/")
+      continue()
+    endif()
+    _norvak_package_of(${f} ${root} "${packages}" pkg)
+    if(f MATCHES "\\.cpp$" AND NOT f IN_LIST listed)
+      message(SEND_ERROR "${target}: ${rel_f} belongs to no package (add it to its norvak_package SOURCES)")
+    endif()
+    set(is_public FALSE)
+    string(FIND "${rel_f}" "${public_rel}/" at)
+    if(pkg STREQUAL "" AND at EQUAL 0)
+      set(is_public TRUE)
+    elseif(pkg STREQUAL "")
+      continue()  # the target's own files (the entry) see every package
+    endif()
+    get_property(uses TARGET ${target} PROPERTY NORVAK_PACKAGE_USES_${pkg})
     file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line IN LISTS lines)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" inc "${line}")
       if(inc MATCHES "\\.\\./")
-        message(FATAL_ERROR "${f}: include \"${inc}\" reaches out of its package by a relative path")
+        message(SEND_ERROR "${target}: ${rel_f} includes \"${inc}\", reaching out of its folder by a relative path")
       endif()
-      get_filename_component(inc_name ${inc} NAME)
-      if(NOT DEFINED _norvak_header_${inc_name})
-        continue()
+      get_filename_component(name ${inc} NAME)
+      if(NOT DEFINED _norvak_owners_${name})
+        continue()  # a header of another target or of the system
       endif()
-      set(found FALSE)
-      foreach(v IN LISTS visible)
-        if(EXISTS ${v}/${inc})
-          set(found TRUE)
-          break()
+      # Allowed when one header of that name lies where the file may look.
+      set(ok FALSE)
+      foreach(owner IN LISTS _norvak_owners_${name})
+        if(owner STREQUAL "<public>" OR (NOT is_public AND (owner STREQUAL pkg OR owner IN_LIST uses)))
+          set(ok TRUE)
         endif()
       endforeach()
-      if(NOT found)
-        message(FATAL_ERROR "${f}: package ${pkg} of ${target} includes ${_norvak_header_${inc_name}} of a package it does not use")
+      if(ok)
+        continue()
+      endif()
+      list(GET _norvak_owners_${name} 0 owner)
+      if(is_public)
+        message(SEND_ERROR "${target}: public header ${rel_f} includes ${_norvak_rel_${name}}, which a consumer does not see")
+      elseif(owner STREQUAL "<module>")
+        message(SEND_ERROR "${target}: package ${pkg} includes ${_norvak_rel_${name}} of module/, which no package may use")
+      else()
+        message(SEND_ERROR "${target}: package ${pkg} includes ${_norvak_rel_${name}} (${rel_f}) of package ${owner}, which it does not name in USES")
       endif()
     endforeach()
   endforeach()
@@ -211,7 +310,7 @@ endfunction()
 # One GoogleTest executable per tests/ folder, each test registered with CTest.
 # SANITIZE marks the readers' tests, which are also built in the sanitizer build.
 function(add_unit_test name)
-  cmake_parse_arguments(A "SANITIZE" "" "SOURCES;DEPENDS;ENVIRONMENT;PACKAGES" ${ARGN})
+  cmake_parse_arguments(A "SANITIZE" "" "SOURCES;DEPENDS;ENVIRONMENT;PACKAGES;INCLUDE_DIRS" ${ARGN})
   if(NORVAK_FUZZ AND NOT A_SANITIZE)
     return()
   endif()
@@ -220,6 +319,10 @@ function(add_unit_test name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # INCLUDE_DIRS: folders (relative to the calling folder) of set-up shared with other tests.
+  foreach(d IN LISTS A_INCLUDE_DIRS)
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${d})
+  endforeach()
   # PACKAGES Module/package: the test sees that package's headers (tests of a package).
   foreach(p IN LISTS A_PACKAGES)
     string(REPLACE "/" "." p_headers "${p}.headers")

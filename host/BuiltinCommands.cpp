@@ -166,9 +166,6 @@ void saveAsCommand(CadHost& host)
 {
     std::wstring path;
     if (!host.promptToken(L"Save drawing as <file name>: ", path) || path.empty()) return;
-    std::filesystem::path folder = std::filesystem::path(toUtf8(path)).parent_path();
-    std::error_code ignored;
-    if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
     if (host.database()->saveAs(path.c_str()) != Acad::eOk) {
         // The writer has logged why (an error line); the file on disk is as it was.
         if (host.database()->lastFileError().empty()) host.reportFailure(L"Cannot save \"" + path + L"\".");
@@ -190,6 +187,14 @@ void arxLoadCommand(CadHost& host)
     if (!host.loadModule(name)) host.reportFailure(L"ARXLOAD failed.");
 }
 
+// Drops the kept graphics, so the next view output draws every entity anew (a module may have
+// switched what its entities show).
+void regenCommand(CadHost& host)
+{
+    host.graphicsCache().clear();
+    HostLog::instance().write(L"Regenerating model.\n");
+}
+
 void arxUnloadCommand(CadHost& host)
 {
     std::wstring name;
@@ -197,16 +202,43 @@ void arxUnloadCommand(CadHost& host)
     if (!host.unloadModule(name)) host.reportFailure(L"ARXUNLOAD failed.");
 }
 
+bool promptYesNo(CadHost& host, const std::wstring& prompt, bool& answer);
+
 void eraseCommand(CadHost& host)
 {
-    int erased = 0;
-    for (const AcDbObjectId& id : host.selectEntities()) {
+    std::vector<AcDbObjectId> ids = host.selectEntities();
+    // Placeholders hold what a module not loaded (or a damaged row) left: erasing one loses
+    // that for good, so it is asked for first.
+    std::vector<AcDbObjectId> placeholders;
+    for (const AcDbObjectId& id : ids) {
+        if (id.slot() && arxProxyView(arxSlotObject(id.slot())).cls) placeholders.push_back(id);
+    }
+    bool erasePlaceholders = false;
+    if (!placeholders.empty()) {
+        const ProxyView first = arxProxyView(arxSlotObject(placeholders.front().slot()));
+        log(std::to_wstring(placeholders.size()) + L" of the selected objects are placeholders (e.g. " +
+            first.cls->className + L" of " + (first.cls->appName.empty() ? L"no module" : first.cls->appName) +
+            L"); erasing them loses what they hold.\n");
+        if (!promptYesNo(host, L"Erase the placeholders too? [Yes/No] <No>: ", erasePlaceholders)) return;
+    }
+    int erased = 0, refused = 0;
+    for (const AcDbObjectId& id : ids) {
+        const bool placeholder = std::find(placeholders.begin(), placeholders.end(), id) != placeholders.end();
+        if (placeholder && !erasePlaceholders) continue;
         AcDbEntity* entity = nullptr;
         if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) continue;
         if (entity->erase() == Acad::eOk) ++erased;
+        else if (placeholder) ++refused;
         entity->close();
     }
     log(std::to_wstring(erased) + L" erased.\n");
+    if (!placeholders.empty() && !erasePlaceholders) {
+        log(std::to_wstring(placeholders.size()) + L" placeholder(s) kept.\n");
+    }
+    if (refused > 0) {
+        host.reportFailure(std::to_wstring(refused) +
+                           L" placeholder(s) cannot be erased: the module of their class does not allow it.");
+    }
 }
 
 void listCommand(CadHost& host)
@@ -555,6 +587,24 @@ void auditCommand(CadHost& host)
         AcDbObject* object = nullptr;
         if (acdbOpenObject(object, id, fix ? AcDb::kForWrite : AcDb::kForRead) != Acad::eOk) continue;
         Acad::ErrorStatus es = object->audit(&audit);
+        // An entity must belong to a block: one whose owner is gone, or itself, is lost to
+        // every listing and drawing. Fixing attaches it to model space.
+        if (auto* entity = AcDbEntity::cast(object)) {
+            const AcDbObjectId owner = entity->ownerId();
+            if (owner.isNull() || owner == id || !arxSlotHasObject(owner.slot())) {
+                audit.errorsFound(1);
+                log(L"Entity " + id.handle().text() + L" (" + std::wstring(object->isA() ? object->isA()->name() : L"?") +
+                    L") has no valid owner" + (fix ? L"; it is attached to model space.\n" : L".\n"));
+                AcDbBlockTableRecord* space = nullptr;
+                if (fix && acdbOpenObject(space, host.database()->modelSpaceId(), AcDb::kForWrite) == Acad::eOk) {
+                    if (space->appendExistingEntityId(id) == Acad::eOk) {
+                        entity->setOwnerId(space->objectId());
+                        audit.errorsFixed(1);
+                    }
+                    space->close();
+                }
+            }
+        }
         if (es != Acad::eNotRecoverable && AcDbEntity::cast(object) && hasNonFiniteNumbers(host.database(), object)) {
             audit.errorsFound(1);
             log(L"Entity " + id.handle().text() + L" (" + std::wstring(object->isA() ? object->isA()->name() : L"?") +
@@ -590,12 +640,14 @@ void registerBuiltinCommands(CadHost& host)
     host.addBuiltin(L"MIRROR", mirrorCommand);
     host.addBuiltin(L"EXPLODE", explodeCommand);
     host.addBuiltin(L"AUDIT", auditCommand);
+    host.addBuiltin(L"REGEN", regenCommand, false);
     host.addBuiltin(L"SETVAR", setvarCommand);
     registerUnitsDialog();
     host.addBuiltin(L"UNITS", [](CadHost&) { runUnitsDialog(); });
     host.addBuiltin(L"UNDO", undoCommand, false);
     host.addBuiltin(L"U", undoCommand, false);
     host.addBuiltin(L"LIST", listCommand);
+    host.addBuiltin(L"REGENALL", regenCommand, false);
     host.addBuiltin(L"PNGOUT", [](CadHost& h) { viewOutCommand(h, OutputFormat::Png); });
     host.addBuiltin(L"SVGOUT", [](CadHost& h) { viewOutCommand(h, OutputFormat::Svg); });
     host.addBuiltin(L"DXFOUT", [](CadHost& h) { viewOutCommand(h, OutputFormat::Dxf); });

@@ -1,6 +1,7 @@
 #include "CadHost.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cwctype>
@@ -25,6 +26,8 @@
 #include "HostInput.h"
 #include "HostLog.h"
 #include "WinMessageBox.h"
+#include "WinLibraryEntry.h"
+#include "WinModules.h"
 
 namespace {
 
@@ -32,6 +35,39 @@ std::wstring upper(std::wstring text)
 {
     for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
     return text;
+}
+
+// The libraries a loaded object was linked against (its DT_NEEDED entries), as file names.
+std::vector<std::string> neededLibraries(void* handle)
+{
+    std::vector<std::string> names;
+    link_map* map = nullptr;
+    if (::dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_ld) return names;
+    const char* strings = nullptr;
+    for (const ElfW(Dyn)* entry = map->l_ld; entry->d_tag != DT_NULL; ++entry) {
+        if (entry->d_tag == DT_STRTAB) strings = reinterpret_cast<const char*>(entry->d_un.d_ptr);
+    }
+    if (!strings) return names;
+    for (const ElfW(Dyn)* entry = map->l_ld; entry->d_tag != DT_NULL; ++entry) {
+        if (entry->d_tag == DT_NEEDED) names.emplace_back(strings + entry->d_un.d_val);
+    }
+    return names;
+}
+
+// True when the library (already loaded) defines a module entry point of its own, not one
+// it merely reaches through its own dependencies: such a library is a module to be loaded.
+bool isModuleLibrary(const std::filesystem::path& library)
+{
+    void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!handle) return false;
+    bool own = false;
+    Dl_info info{};
+    if (void* entry = ::dlsym(handle, "acrxEntryPoint"); entry && ::dladdr(entry, &info) && info.dli_fname) {
+        std::error_code ignored;
+        own = std::filesystem::equivalent(info.dli_fname, library, ignored);
+    }
+    ::dlclose(handle);
+    return own;
 }
 
 }  // namespace
@@ -138,14 +174,53 @@ bool CadHost::loadModule(const std::wstring& name)
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* reason = ::dlerror();
-        HostLog::instance().write(L"\nCannot load module \"" + name + L"\": " + fromUtf8(reason ? reason : "?") + L"\n");
+        HostLog::instance().error(L"Cannot load module \"" + name + L"\": " + fromUtf8(reason ? reason : "?"));
         return false;
     }
     auto entry = reinterpret_cast<AcRxEntryPointFunc>(::dlsym(handle, "acrxEntryPoint"));
     if (!entry) {
-        HostLog::instance().write(L"\nCannot load module \"" + name + L"\": it has no acrxEntryPoint.\n");
+        HostLog::instance().error(L"Cannot load module \"" + name + L"\": it has no acrxEntryPoint.");
         ::dlclose(handle);
         return false;
+    }
+    // A module built on another module (linked against it) needs that one's classes and
+    // commands: it is loaded first, as the user would have had to.
+    m_loading.push_back(upper(name));
+    for (const std::string& library : neededLibraries(handle)) {
+        const std::filesystem::path beside = std::filesystem::path(path).parent_path() / library;
+        std::error_code ignored;
+        if (!std::filesystem::is_regular_file(beside, ignored) || !isModuleLibrary(beside)) continue;
+        const std::wstring needed = fromUtf8(std::filesystem::path(library).stem().string());
+        const bool loaded = std::any_of(m_modules.begin(), m_modules.end(),
+                                        [&](const Module& m) { return upper(m.name) == upper(needed); });
+        if (loaded || std::find(m_loading.begin(), m_loading.end(), upper(needed)) != m_loading.end()) continue;
+        HostLog::instance().write(L"\nModule \"" + name + L"\" needs module \"" + needed + L"\"; loading it first.\n");
+        // Looked up by name when it lies in the module folder, so it is known by that name.
+        const bool inModuleFolder = beside.parent_path().lexically_normal() ==
+                                    std::filesystem::path(m_moduleFolder + "/").parent_path().lexically_normal();
+        if (!loadModule(inModuleFolder ? needed : beside.wstring())) {
+            HostLog::instance().error(L"Cannot load module \"" + name + L"\": the module \"" + needed +
+                                      L"\" it needs could not be loaded.");
+            m_loading.pop_back();
+            ::dlclose(handle);
+            return false;
+        }
+        m_modules.back().name = needed;
+    }
+    m_loading.pop_back();
+    // The host's own classes are registered on first use; they must not count as the first
+    // module's (its unload would turn every object of the drawing into a proxy).
+    acrxFindClass(L"AcDbObject");
+    // A library entry may refuse the load (a library it needs is missing); the entry has
+    // already said why.
+    if (auto libraryEntry = reinterpret_cast<DllMainFunc>(::dlsym(handle, "DllMain"))) {
+        HINSTANCE instance = nvkWinModules::adoptHandle(handle);
+        if (!libraryEntry(instance, DLL_PROCESS_ATTACH, nullptr)) {
+            libraryEntry(instance, DLL_PROCESS_DETACH, nullptr);
+            HostLog::instance().error(L"Cannot load module \"" + name + L"\": its library entry refused the load.");
+            ::dlclose(handle);
+            return false;
+        }
     }
     std::vector<std::wstring> classesBefore = acrxClassDictionary()->keys();
     if (entry(AcRx::kInitAppMsg, handle) != AcRx::kRetOK) {

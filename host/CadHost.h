@@ -79,6 +79,7 @@ private:
     std::unique_ptr<AcDbDatabase> m_database;
     std::unique_ptr<AcGiGraphicsCache> m_graphicsCache;
     std::vector<Module> m_modules;
+    std::vector<std::wstring> m_loading;  // modules being loaded (their needs first), upper case
     std::vector<std::wstring> m_builtins;
     std::string m_moduleFolder;
     std::size_t m_expectFrom = 0;

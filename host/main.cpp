@@ -74,6 +74,7 @@ int main(int argc, char** argv)
     }
     // What the dialog automation does goes to the command-line log as well.
     nvkDialogs::setLogSink([](const std::wstring& line) { HostLog::instance().write(L"\n" + line + L"\n"); });
+    nvkDialogs::setErrorSink([](const std::wstring& line) { HostLog::instance().error(line); });
 
     int failures = 0;
     {

@@ -8,6 +8,7 @@ What it writes (layouts in data/README.md):
   data/partssets/RWB_STAHL_PN16.prd      welded steel piping, EN 10220 pipes DN15 to DN300
   data/partssets/KPM_KUPFER_PRESS.prd    copper tubes (EN 1057) with press fittings
   data/partssets/FWM_WELLSCHLAUCH.prd    stainless corrugated hoses: a set of flexible pipes only
+  data/partssets/NVK_BEHAELTER*.prd      the vessel builder's shells and heads, nozzle pipes and flanges
   data/catabase/rwb_steel/*.sql          articles, article sets and connection accessories
   data/catabase/kpm_copper/*.sql         articles of the copper press set
   data/catabase/fwm_flex/*.sql           articles of the hose set
@@ -365,14 +366,7 @@ def steel_set(arts, sets, accessories):
               "Stahlrohr EN 10220, geschweißt", "Rohr EN 10220", 1, 40)
     t.leaf("KTEXT", "Rohr <D> x <T> EN 10220")
     t.leaf("LTEXT", "Stahlrohr DN <DN>, <D> x <T> mm, EN 10220, P235TR1, <KG> kg/m")
-    rows = t.child("DATEN")
-    for dn, d, s in STEEL_PIPES:
-        number = "ST-R-DN%d" % dn
-        kg_m = tube_mass_per_mm(d, s) * 1000.0
-        bar = 6000 if dn <= 150 else 12000
-        arts.add(number, "Stahlrohr DN%d %s x %s" % (dn, fmt(d), fmt(s)),
-                 "Stahlrohr EN 10220, P235TR1, %s x %s mm, Stangenlänge %d m" % (fmt(d), fmt(s), bar // 1000), "m")
-        rows.leaf("L1", number, dn, d, 0, s, r3(kg_m), 0, bar, 0, 0, 0, 0, 0, 0, 0, 0, weld, weld)
+    steel_pipe_rows(t, STEEL_PIPES, "ST-R", arts, weld)
 
     # Bends 90 and 45 degrees, type 3D.
     for angle in (90, 45):
@@ -464,18 +458,8 @@ def steel_set(arts, sets, accessories):
     blind_rows = bf.child("DATEN")
     for dn, d, s in STEEL_PIPES:
         D, K, hole, n, size, c2, h2, h3, n1, d1 = FLANGE_PN16[dn]
-        bore = d - 2 * s
         disc = c2 - RAISED_FACE
-        cone = h2 - c2 - h3
-        volume = (ring_area(d1, bore) * RAISED_FACE + (ring_area(D, bore) - n * ring_area(hole, 0)) * disc
-                  + math.pi * cone / 12.0 * (n1 * n1 + n1 * d + d * d) - ring_area(bore, 0) * cone
-                  + ring_area(d, bore) * h3)
-        number = "ST-VF16-DN%d" % dn
-        arts.add(number, "Vorschweißflansch PN16 DN%d" % dn,
-                 "Vorschweißflansch EN 1092-1 Typ 11 B1 PN16, für Rohr %s x %s mm, %d x M%d" % (fmt(d), fmt(s), n, size),
-                 "St.")
-        flange_rows.leaf("L1", number, "", dn, d, s, r2(volume * STEEL), h2,
-                         d1, RAISED_FACE, 0, 0, D, disc, n1, cone, h3, 0, 0, n, hole, K, size, face, weld)
+        weld_neck_flange_row(flange_rows, "ST-VF16", 16, dn, d, s, FLANGE_PN16, face, arts, weld)
 
         inner, outer = GASKET_PN16[dn]
         gasket = "ST-DI16-DN%d" % dn
@@ -521,19 +505,7 @@ def steel_set(arts, sets, accessories):
         ga.leaf("VERBINDUNG_E", 0)
         grows = ga.child("DATEN")
         for dn, d, s in STEEL_PIPES:
-            D, K, hole, n, size, c2, h2, h3, n1, d1 = dims[dn]
-            bore = d - 2 * s
-            disc = c2 - RAISED_FACE
-            cone = h2 - c2 - h3
-            volume = (ring_area(d1, bore) * RAISED_FACE + (ring_area(D, bore) - n * ring_area(hole, 0)) * disc
-                      + math.pi * cone / 12.0 * (n1 * n1 + n1 * d + d * d) - ring_area(bore, 0) * cone
-                      + ring_area(d, bore) * h3)
-            number = "ST-VF%d-DN%d" % (pn, dn)
-            arts.add(number, "Vorschweißflansch PN%d DN%d" % (pn, dn),
-                     "Vorschweißflansch EN 1092-1 Typ 11 B1 PN%d, für Rohr %s x %s mm, %d x M%d" % (pn, fmt(d), fmt(s), n, size),
-                     "St.")
-            rows.leaf("L1", number, "", dn, d, s, r2(volume * STEEL), h2,
-                      d1, RAISED_FACE, 0, 0, D, disc, n1, cone, h3, 0, 0, n, hole, K, size, face_pn, weld)
+            weld_neck_flange_row(rows, "ST-VF%d" % pn, pn, dn, d, s, dims, face_pn, arts, weld)
             inner = GASKET_PN16[dn][0]
             outer = gasket_outer[dn]
             gasket = "ST-DI%d-DN%d" % (pn, dn)
@@ -567,25 +539,9 @@ def steel_set(arts, sets, accessories):
             ("10253", 0.8, 0.154, 3.0, "RWB_KAPPE", "Rohrkappe EN 10253", True)):
         t = table(root, tid, "Boden rawData V1", "Boeden", "DIN %s" % norm if not small else "EN 10253", title, title, 1, 16)
         t.leaf("KTEXT", "%s DN<DN>" % title)
-        rows = t.child("DATEN")
-        for dn, d, pipe_wall in STEEL_PIPES:
-            # Heads from DN65; the small sizes are closed with caps.
-            if (dn < 65) != small:
-                continue
-            s = plate(pipe_wall)
-            R = r2(crown * d)
-            r = r2(knuckle * d)
-            inner_radius = d / 2.0 - s
-            c = math.sqrt((R - r) ** 2 - (inner_radius - r) ** 2)
-            h2 = R - c                  # inner height of the dish
-            h1 = math.ceil(rim * s)     # straight rim
-            laenge = r2(h1 + h2 + s)
-            zylinder = r2(laenge - (R - s - c))
-            area = math.pi / 4.0 * d * d * (1.09 if norm == "28011" else 1.16) + math.pi * d * h1
-            number = ("ST-KB%s-DN%d" % (norm[-2:], dn)) if not small else "ST-KA-DN%d" % dn
-            arts.add(number, "%s DN%d" % (title, dn),
-                     "%s, Da = %s mm, s = %d mm, P265GH" % (title, fmt(d), s), "St.")
-            rows.leaf("L1", number, "", dn, d, s, r2(area * s * STEEL), 0, 0, laenge, zylinder, r, R, weld)
+        # Heads from DN65; the small sizes are closed with caps.
+        pipes = [p for p in STEEL_PIPES if (p[0] < 65) == small]
+        head_rows(t, pipes, norm, crown, knuckle, rim, title, small, arts, weld)
 
     # Hoses.
     t = table(root, "RWB_SCHLAUCH", "Flexrohre rawData V1", "Rohre", "Wellschlauch",
@@ -600,6 +556,52 @@ def steel_set(arts, sets, accessories):
                  "Edelstahl-Wellschlauch 1.4404 mit Geflecht DN%d, Biegeradius %d mm" % (dn, bend), "m")
         rows.leaf("L1", number, dn, d, s, kg_m, bend, least, upper, 0, thread, thread)
     return root
+
+
+def steel_pipe_rows(t, pipes, prefix, arts, weld):
+    rows = t.child("DATEN")
+    for dn, d, s in pipes:
+        number = "%s-DN%d" % (prefix, dn)
+        kg_m = tube_mass_per_mm(d, s) * 1000.0
+        bar = 6000 if dn <= 150 else 12000
+        arts.add(number, "Stahlrohr DN%d %s x %s" % (dn, fmt(d), fmt(s)),
+                 "Stahlrohr EN 10220, P235TR1, %s x %s mm, Stangenlänge %d m" % (fmt(d), fmt(s), bar // 1000), "m")
+        rows.leaf("L1", number, dn, d, 0, s, r3(kg_m), 0, bar, 0, 0, 0, 0, 0, 0, 0, 0, weld, weld)
+
+
+def head_rows(t, pipes, norm, crown, knuckle, rim, title, small, arts, weld, prefix="ST"):
+    rows = t.child("DATEN")
+    for dn, d, pipe_wall in pipes:
+        s = plate(pipe_wall)
+        R = r2(crown * d)
+        r = r2(knuckle * d)
+        inner_radius = d / 2.0 - s
+        c = math.sqrt((R - r) ** 2 - (inner_radius - r) ** 2)
+        h2 = R - c                  # inner height of the dish
+        h1 = math.ceil(rim * s)     # straight rim
+        laenge = r2(h1 + h2 + s)
+        zylinder = r2(laenge - (R - s - c))
+        area = math.pi / 4.0 * d * d * (1.09 if norm == "28011" else 1.16) + math.pi * d * h1
+        number = ("%s-KB%s-DN%d" % (prefix, norm[-2:], dn)) if not small else "%s-KA-DN%d" % (prefix, dn)
+        arts.add(number, "%s DN%d" % (title, dn),
+                 "%s, Da = %s mm, s = %d mm, P265GH" % (title, fmt(d), s), "St.")
+        rows.leaf("L1", number, "", dn, d, s, r2(area * s * STEEL), 0, 0, laenge, zylinder, r, R, weld)
+
+
+def weld_neck_flange_row(rows, prefix, pn, dn, d, s, dims, face, arts, weld):
+    D, K, hole, n, size, c2, h2, h3, n1, d1 = dims[dn]
+    bore = d - 2 * s
+    disc = c2 - RAISED_FACE
+    cone = h2 - c2 - h3
+    volume = (ring_area(d1, bore) * RAISED_FACE + (ring_area(D, bore) - n * ring_area(hole, 0)) * disc
+              + math.pi * cone / 12.0 * (n1 * n1 + n1 * d + d * d) - ring_area(bore, 0) * cone
+              + ring_area(d, bore) * h3)
+    number = "%s-DN%d" % (prefix, dn)
+    arts.add(number, "Vorschweißflansch PN%d DN%d" % (pn, dn),
+             "Vorschweißflansch EN 1092-1 Typ 11 B1 PN%d, für Rohr %s x %s mm, %d x M%d" % (pn, fmt(d), fmt(s), n, size),
+             "St.")
+    rows.leaf("L1", number, "", dn, d, s, r2(volume * STEEL), h2,
+              d1, RAISED_FACE, 0, 0, D, disc, n1, cone, h3, 0, 0, n, hole, K, size, face, weld)
 
 
 def table(root, tid, kind, group, subtype, descr, combo, pn_min, pn_max):
@@ -885,6 +887,9 @@ MEDIA = [  # key, description, ACI colour
     ("$OHNE$", "ohne Medium", 256), ("HVL", "Heizung Vorlauf", 1), ("HRL", "Heizung Rücklauf", 5),
     ("PWC", "Trinkwasser kalt", 3), ("PWH", "Trinkwasser warm", 30), ("PWH-C", "Zirkulation", 6),
     ("SW", "Schmutzwasser", 34), ("RW", "Regenwasser", 150), ("G", "Gas", 2), ("KVL", "Kälte Vorlauf", 4),
+    # Media whose codes are the pipe-system keys the connection of fixtures and radiators reads
+    # from a pipe's layer.
+    ("VL", "Vorlauf", 1), ("RL", "Rücklauf", 5), ("TWK", "Kaltwasser", 3), ("TWW", "Warmwasser", 30),
 ]
 TRADES = [("S", "Haustechnik"), ("A", "Architektur")]
 COMPONENTS = [
@@ -1048,6 +1053,80 @@ def cable_tray_set():
 # ---------------------------------------------------------------------------------------
 
 
+# ---------------------------------------------------------------------------------------
+# Vessel parts sets: the vessel builder's body pipes and heads, and its nozzle pipes and flanges
+
+# EN 10220 large outer diameters with the walls of welded vessel shells, DN150 to DN1000.
+VESSEL_SHELLS = [(150, 168.3, 4.5), (200, 219.1, 6.3), (250, 273.0, 6.3), (300, 323.9, 7.1),
+                 (350, 355.6, 8.0), (400, 406.4, 8.8), (450, 457.0, 10.0), (500, 508.0, 10.0),
+                 (600, 610.0, 10.0), (700, 711.0, 10.0), (800, 813.0, 10.0), (900, 914.0, 10.0),
+                 (1000, 1016.0, 10.0)]
+
+
+def vessel_root(name, set_id, code):
+    root = Node(name)
+    root.leaf("ID", set_id)
+    root.leaf("NAME", name)
+    root.leaf("GEWERK", "Piping")
+    root.leaf("HERSTELLER", "Behälterbau Muster")
+    root.leaf("HERSTELLER_KZ", code)
+    root.leaf("KDX", code)
+    root.leaf("WERKSTOFF", "P265GH")
+    root.leaf("MATERIAL", "Stahl")
+    root.leaf("MATERIALFARBE", 194, 120, 130, 150)
+    root.leaf("PN_MIN", 1)
+    root.leaf("PN_MAX", 40)
+    root.leaf("PN_VORSCHLAEGE", 6, 10, 16)
+    default = root.child("DEFAULT")
+    default.leaf("VERBINDUNG_A", 1)
+    default.leaf("VERBINDUNG_E", 1)
+    default.leaf("KTEXT", "<ARTICLE>")
+    default.leaf("LTEXT", "<ARTICLE>")
+    default.leaf("PLTEXT", "<ARTICLE>")
+    default.leaf("DIMTEXT", "DN <DN>")
+    default.leaf("STLTEXT", "<MANU> <ARTNR>")
+    return root
+
+
+def vessel_set(arts):
+    """Body pipes "BEH" and heads: "KL" after DIN 28011 (to PN10) and "KB" after DIN 28013."""
+    weld = "Schweißende (SE)"
+    root = vessel_root("Piping_SLDB_BEH_SET", "NVK_BEHAELTER", "BBM")
+    t = table(root, "BEH", "Rohre rawData V2", "Rohre", "EN 10220",
+              "Behältermantel EN 10220, geschweißt", "Behältermantel EN 10220", 1, 16)
+    t.leaf("KTEXT", "Mantel <D> x <T>")
+    steel_pipe_rows(t, VESSEL_SHELLS, "BB-M", arts, weld)
+    for norm, crown, knuckle, rim, tid, title, pn_max in (
+            ("28011", 1.0, 0.1, 3.5, "KL", "Klöpperboden DIN 28011", 10),
+            ("28013", 0.8, 0.154, 3.0, "KB", "Korbbogenboden DIN 28013", 16)):
+        t = table(root, tid, "Boden rawData V1", "Boeden", "DIN %s" % norm, title, title, 1, pn_max)
+        t.leaf("KTEXT", "%s DN<DN>" % title)
+        head_rows(t, VESSEL_SHELLS, norm, crown, knuckle, rim, title, False, arts, weld, prefix="BB")
+    return root
+
+
+def vessel_nozzle_set(arts):
+    """Nozzle pipes "STD" and EN 1092-1 weld-neck flanges PN6, PN10 and PN16."""
+    weld = "Schweißende (SE)"
+    root = vessel_root("Piping_SLDB_BEH_STUTZEN_SET", "NVK_BEHAELTER_STUTZEN", "BBM")
+    t = table(root, "STD", "Rohre rawData V2", "Rohre", "EN 10220",
+              "Stutzenrohr EN 10220, nahtlos", "Stutzenrohr EN 10220", 1, 40)
+    t.leaf("KTEXT", "Stutzen <D> x <T>")
+    steel_pipe_rows(t, STEEL_PIPES, "BB-S", arts, weld)
+    for pn, dims in ((6, FLANGE_PN6), (10, FLANGE_PN10), (16, FLANGE_PN16)):
+        face = "Flansch PN%d (FL%d)" % (pn, pn)
+        fl = table(root, "FL%d" % pn, "Flansch rawData V1", "Flansche", "Typ 11",
+                   "Vorschweißflansch EN 1092-1 Typ 11 PN%d" % pn, "Vorschweißflansch PN%d" % pn, pn, pn)
+        fl.leaf("VERBINDUNG_A", 0)
+        fl.leaf("VERBINDUNG_E", 1)
+        fl.leaf("KTEXT", "Flansch PN%d DN<DN>" % pn)
+        fl.leaf("DIMTEXT", "PN%d DN<DN>" % pn)
+        rows = fl.child("DATEN")
+        for dn, d, s in STEEL_PIPES:
+            weld_neck_flange_row(rows, "BB-VF%d" % pn, pn, dn, d, s, dims, face, arts, weld)
+    return root
+
+
 def outputs():
     files = {}
     steel_arts = Articles("RWB")
@@ -1066,6 +1145,11 @@ def outputs():
     files["data/partssets/KPM_KUPFER_PRESS.prd"] = prd_text(copper, "Parts set: copper tubes with press fittings.\n" + generated)
     files["data/partssets/FWM_WELLSCHLAUCH.prd"] = prd_text(
         flexible, "Parts set: stainless corrugated hoses (flexible pipes only).\n" + generated)
+    vessel_arts = Articles("BBM")
+    files["data/partssets/NVK_BEHAELTER.prd"] = prd_text(
+        vessel_set(vessel_arts), "Parts set: vessel shells and dished heads of the vessel builder.\n" + generated)
+    files["data/partssets/NVK_BEHAELTER_STUTZEN.prd"] = prd_text(
+        vessel_nozzle_set(vessel_arts), "Parts set: nozzle pipes and flanges of the vessel builder.\n" + generated)
     files["data/partssets/NTK_KABELTRASSEN.prd"] = prd_text(
         cable_tray_set(), "Parts set: cable trays, ladders and ducts with their fittings.\n" + generated)
     files["data/catabase/rwb_steel/10_articles.sql"] = articles_sql(

@@ -95,7 +95,7 @@ int refuseToServe(const char* what, const std::string& reason = nvkSharedObjects
 // Set once the bridge is to end (a signal or the end of serving).
 std::atomic<bool> g_stopRequested{false};
 
-// Turns SIGTERM and SIGINT into an orderly end: the signals are blocked in every thread and
+// Turns SIGTERM, SIGINT and SIGHUP (the terminal closed) into an orderly end: the signals are blocked in every thread and
 // a watcher thread takes them, notes the request and wakes the serving loop through its
 // own wait event. The handles are then closed as on any other end, so the last holder of
 // the block and events removes them.
@@ -106,6 +106,7 @@ public:
         sigemptyset(&m_signals);
         sigaddset(&m_signals, SIGTERM);
         sigaddset(&m_signals, SIGINT);
+        sigaddset(&m_signals, SIGHUP);
         sigaddset(&m_signals, SIGUSR2);  // our own "stop watching"
         pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
         m_started = pthread_create(&m_thread, nullptr, &SignalWatcher::run, this) == 0;
@@ -133,7 +134,7 @@ private:
                 return nullptr;
             if (signal == SIGUSR2)
                 continue;
-            log(signal == SIGTERM ? "SIGTERM: ending" : "SIGINT: ending");
+            log(signal == SIGTERM ? "SIGTERM: ending" : signal == SIGHUP ? "SIGHUP: ending" : "SIGINT: ending");
             g_stopRequested = true;
             SetEvent(watcher->m_wake);
         }

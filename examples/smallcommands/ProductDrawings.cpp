@@ -15,8 +15,6 @@
 namespace smallcommands {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr int kSegments = 16;
 
 struct Sizes {
     double pipe;    // outer diameter of the pipe (EN 10220)
@@ -28,37 +26,6 @@ const std::map<int, Sizes> kSizes = {
     {32, {42.4, 140, 180}},  {40, {48.3, 150, 200}},  {50, {60.3, 165, 230}},
     {65, {76.1, 185, 290}},  {80, {88.9, 200, 310}},  {100, {114.3, 220, 350}},
 };
-
-// A mesh tube about the axis from a to b (side faces only: the preview draws its rings).
-AcDbPolyFaceMesh* tube(const AcGePoint3d& a, const AcGePoint3d& b, double radius)
-{
-    const AcGeVector3d axis = (b - a).normal();
-    const AcGeVector3d u = axis.perpVector().normal();
-    const AcGeVector3d v = axis.crossProduct(u);
-    auto* mesh = new AcDbPolyFaceMesh();
-    for (const AcGePoint3d& centre : {a, b})
-        for (int j = 0; j < kSegments; ++j) {
-            const double phi = 2.0 * kPi * j / kSegments;
-            mesh->appendVertex(centre + (u * std::cos(phi) + v * std::sin(phi)) * radius);
-        }
-    for (int j = 0; j < kSegments; ++j) {
-        const int p = j + 1, q = (j + 1) % kSegments + 1;
-        mesh->appendFace(static_cast<Adesk::Int16>(p), static_cast<Adesk::Int16>(q),
-                         static_cast<Adesk::Int16>(q + kSegments), static_cast<Adesk::Int16>(p + kSegments));
-    }
-    return mesh;
-}
-
-// A closed box mesh between two corners.
-AcDbPolyFaceMesh* box(const AcGePoint3d& lo, const AcGePoint3d& hi)
-{
-    auto* mesh = new AcDbPolyFaceMesh();
-    for (int i = 0; i < 8; ++i)
-        mesh->appendVertex({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
-    const Adesk::Int16 faces[6][4] = {{1, 2, 4, 3}, {5, 6, 8, 7}, {1, 2, 6, 5}, {3, 4, 8, 7}, {1, 3, 7, 5}, {2, 4, 8, 6}};
-    for (const auto& f : faces) mesh->appendFace(f[0], f[1], f[2], f[3]);
-    return mesh;
-}
 
 // Marker 1 at x = 0 facing -X, marker 2 at x = length facing +X.
 AcDbAnschluss* port(int number, double x, double dn, double diameter, double pnMin, double pn, int type)
@@ -91,52 +58,52 @@ std::vector<AcDbEntity*> productBody(const Product& p, const Sizes& s, double& l
     const double flange = std::max(14.0, 0.1 * D);
     std::vector<AcDbEntity*> body;
     auto flanged = [&](double l) {
-        body.push_back(tube({0, 0, 0}, {flange, 0, 0}, r));
-        body.push_back(tube({l - flange, 0, 0}, {l, 0, 0}, r));
+        body.push_back(sampleTube({0, 0, 0}, {flange, 0, 0}, r));
+        body.push_back(sampleTube({l - flange, 0, 0}, {l, 0, 0}, r));
     };
     const AcGePoint3d mid(0, 0, 0);
     connection = 0;  // flange
     if (p.type == L"Absperrklappe") {
         length = p.dn <= 40 ? 33.0 : 0.5 * p.dn + 18.0;  // wafer: a disc between the pipe's flanges
-        body.push_back(tube({0, 0, 0}, {length, 0, 0}, r * 0.8));
-        body.push_back(tube({length / 2, 0, r * 0.8}, {length / 2, 0, r * 0.8 + 0.9 * D}, 0.06 * D + 4));
-        body.push_back(box({length / 2 - 10, -0.6 * D, r * 0.8 + 0.9 * D}, {length / 2 + 10, 0.1 * D, r * 0.8 + 0.9 * D + 12}));
+        body.push_back(sampleTube({0, 0, 0}, {length, 0, 0}, r * 0.8));
+        body.push_back(sampleTube({length / 2, 0, r * 0.8}, {length / 2, 0, r * 0.8 + 0.9 * D}, 0.06 * D + 4));
+        body.push_back(sampleBox({length / 2 - 10, -0.6 * D, r * 0.8 + 0.9 * D}, {length / 2 + 10, 0.1 * D, r * 0.8 + 0.9 * D + 12}));
     } else if (p.type == L"Absperrventil F1" || p.type == L"Schmutzfänger") {
         length = s.globe;
         flanged(length);
-        body.push_back(tube({flange, 0, 0}, {length - flange, 0, 0}, 0.6 * r));
+        body.push_back(sampleTube({flange, 0, 0}, {length - flange, 0, 0}, 0.6 * r));
         if (p.type == L"Absperrventil F1") {
-            body.push_back(tube({length / 2, 0, 0.6 * r}, {length / 2, 0, 0.6 * r + 1.1 * D}, 0.05 * D + 4));
-            body.push_back(tube({length / 2, 0, 0.6 * r + 1.1 * D}, {length / 2, 0, 0.6 * r + 1.1 * D + 14}, 0.45 * D));
+            body.push_back(sampleTube({length / 2, 0, 0.6 * r}, {length / 2, 0, 0.6 * r + 1.1 * D}, 0.05 * D + 4));
+            body.push_back(sampleTube({length / 2, 0, 0.6 * r + 1.1 * D}, {length / 2, 0, 0.6 * r + 1.1 * D + 14}, 0.45 * D));
         } else {
             // The sieve leg slants down against the flow.
-            body.push_back(tube({length / 2, 0, 0}, {length / 2 + 0.5 * D, 0, -0.9 * D}, 0.3 * r + 4));
+            body.push_back(sampleTube({length / 2, 0, 0}, {length / 2 + 0.5 * D, 0, -0.9 * D}, 0.3 * r + 4));
         }
     } else if (p.type == L"Absperrkugelhahn") {
         length = 2.2 * s.pipe + 40.0;
         connection = 2;  // female thread
-        body.push_back(tube({0, 0, 0}, {length, 0, 0}, 0.75 * s.pipe));
-        body.push_back(tube({length / 2, 0, 0}, {length / 2, 0, 1.1 * s.pipe}, 0.75 * s.pipe));
-        body.push_back(box({length / 2 - 8, -8, 1.1 * s.pipe}, {length / 2 + 3.5 * s.pipe, 8, 1.1 * s.pipe + 8}));
+        body.push_back(sampleTube({0, 0, 0}, {length, 0, 0}, 0.75 * s.pipe));
+        body.push_back(sampleTube({length / 2, 0, 0}, {length / 2, 0, 1.1 * s.pipe}, 0.75 * s.pipe));
+        body.push_back(sampleBox({length / 2 - 8, -8, 1.1 * s.pipe}, {length / 2 + 3.5 * s.pipe, 8, 1.1 * s.pipe + 8}));
     } else if (p.type == L"Pumpe" || p.type == L"Doppelpumpe") {
         length = 2.0 * D + 60.0;
         flanged(length);
-        body.push_back(tube({flange, 0, 0}, {length - flange, 0, 0}, d + 6));
+        body.push_back(sampleTube({flange, 0, 0}, {length - flange, 0, 0}, d + 6));
         const int motors = p.type == L"Doppelpumpe" ? 2 : 1;
         for (int m = 0; m < motors; ++m) {
             const double y = motors == 1 ? 0.0 : (m == 0 ? -0.55 * D : 0.55 * D);
-            body.push_back(box({length / 2 - 0.5 * D, y - 0.5 * D, -0.3 * D}, {length / 2 + 0.5 * D, y + 0.5 * D, 0.5 * D}));
-            body.push_back(tube({length / 2, y, 0.5 * D}, {length / 2, y, 1.5 * D}, 0.4 * D));
+            body.push_back(sampleBox({length / 2 - 0.5 * D, y - 0.5 * D, -0.3 * D}, {length / 2 + 0.5 * D, y + 0.5 * D, 0.5 * D}));
+            body.push_back(sampleTube({length / 2, y, 0.5 * D}, {length / 2, y, 1.5 * D}, 0.4 * D));
         }
     } else if (p.type == L"Wärmezähler") {
         length = 1.5 * D + 120.0;
         flanged(length);
-        body.push_back(tube({flange, 0, 0}, {length - flange, 0, 0}, d + 4));
-        body.push_back(box({length / 2 - 60, -40, d + 4}, {length / 2 + 60, 40, d + 60}));
+        body.push_back(sampleTube({flange, 0, 0}, {length - flange, 0, 0}, d + 4));
+        body.push_back(sampleBox({length / 2 - 60, -40, d + 4}, {length / 2 + 60, 40, d + 60}));
     } else {
         length = s.globe;
         flanged(length);
-        body.push_back(box({flange, -0.6 * r, -0.6 * r}, {length - flange, 0.6 * r, 0.6 * r}));
+        body.push_back(sampleBox({flange, -0.6 * r, -0.6 * r}, {length - flange, 0.6 * r, 0.6 * r}));
     }
     (void)mid;
     return body;
@@ -165,18 +132,18 @@ bool writeAddOnDrawings(CNode& index, const std::wstring& folder, const std::wst
             const double top = r * 0.8 + 0.9 * D + 12;  // the lever box on the valve's stem
             const double x = length / 2;
             if (article.rfind(L"EA-AK-", 0) == 0) {
-                entities.push_back(box({x - 0.3 * D, -0.25 * D, top}, {x + 0.3 * D, 0.25 * D, top + 0.5 * D}));
-                entities.push_back(tube({x, 0.25 * D, top + 0.25 * D}, {x, 0.55 * D, top + 0.25 * D}, 0.12 * D));
+                entities.push_back(sampleBox({x - 0.3 * D, -0.25 * D, top}, {x + 0.3 * D, 0.25 * D, top + 0.5 * D}));
+                entities.push_back(sampleTube({x, 0.25 * D, top + 0.25 * D}, {x, 0.55 * D, top + 0.25 * D}, 0.12 * D));
             } else {
-                entities.push_back(box({x - 0.12 * D, -0.12 * D, top + 0.5 * D}, {x + 0.12 * D, 0.12 * D, top + 0.65 * D}));
+                entities.push_back(sampleBox({x - 0.12 * D, -0.12 * D, top + 0.5 * D}, {x + 0.12 * D, 0.12 * D, top + 0.65 * D}));
             }
         } else if (article.rfind(L"EH-SF-", 0) == 0) {
             const double length = sizes->second.globe;
             const AcGePoint3d legEnd(length / 2 + 0.5 * D, 0, -0.9 * D);
             const AcGeVector3d along = (legEnd - AcGePoint3d(length / 2, 0, 0)).normal();
             const AcGePoint3d tip = legEnd + along * 45.0;
-            entities.push_back(tube(legEnd, tip, 16.0));
-            entities.push_back(box({tip.x - 4, -4, tip.z - 4}, {tip.x + 4, 60, tip.z + 4}));
+            entities.push_back(sampleTube(legEnd, tip, 16.0));
+            entities.push_back(sampleBox({tip.x - 4, -4, tip.z - 4}, {tip.x + 4, 60, tip.z + 4}));
         } else {
             continue;
         }

@@ -9,6 +9,7 @@
 #include "AcDbLine.h"
 #include "AcDbMaterial.h"
 #include "AcDbPolyFaceMesh.h"
+#include "AcGeMatrix3d.h"
 #include "CLeaf.h"
 #include "CNode.h"
 #include "NvkAnschlussBauteilData.h"
@@ -55,43 +56,27 @@ std::vector<AcDbEntity*> simpleWeld()
             new AcDbLine({-c, c, 0}, {c, -c, 0})};
 }
 
-// A connection marker with its switch-point number whose port direction (X x Y) is normal.
-AcDbAnschluss* marker(int number, const AcGePoint3d& position, const AcGeVector3d& normal, double dn)
-{
-    const AcGeVector3d n = normal.normal();
-    const AcGeVector3d x = n.perpVector();
-    auto* entity = new AcDbAnschluss();
-    entity->setCoords(position, x, n.crossProduct(x));
-    NvkAnschlussBauteilData data = entity->getBauteilData();
-    data.setSwpNr(number);
-    data.setDn(dn);
-    data.setVerbindungsTyp(1);
-    entity->setBauteilData(data);
-    entity->setSwpNr(number);
-    return entity;
-}
-
 // A bend with its corner at the origin: leg 1 along -X, leg 2 turned by the angle in XY.
 std::vector<AcDbEntity*> bend(double dn, double angleDeg, double leg, bool duplicateFirst)
 {
     const double a = angleDeg * kPi / 180.0;
     const AcGeVector3d out2(std::cos(a), std::sin(a), 0.0);
     std::vector<AcDbEntity*> entities;
-    if (duplicateFirst) entities.push_back(marker(1, {-leg, 40.0, 0.0}, {-1, 0, 0}, dn));
-    entities.push_back(marker(1, {-leg, 0.0, 0.0}, {-1, 0, 0}, dn));
-    entities.push_back(marker(2, AcGePoint3d::kOrigin + out2 * leg, out2, dn));
+    if (duplicateFirst) entities.push_back(sampleMarker(1, {-leg, 40.0, 0.0}, {-1, 0, 0}, dn));
+    entities.push_back(sampleMarker(1, {-leg, 0.0, 0.0}, {-1, 0, 0}, dn));
+    entities.push_back(sampleMarker(2, AcGePoint3d::kOrigin + out2 * leg, out2, dn));
     return entities;
 }
 
 std::vector<AcDbEntity*> tee(double dn, double half, double branch, double skew)
 {
-    return {marker(1, {-half, 0, 0}, {-1, 0, 0}, dn), marker(2, {half, 0, 0}, {1, 0, 0}, dn),
-            marker(3, {0, branch, skew}, {0, 1, 0}, dn)};
+    return {sampleMarker(1, {-half, 0, 0}, {-1, 0, 0}, dn), sampleMarker(2, {half, 0, 0}, {1, 0, 0}, dn),
+            sampleMarker(3, {0, branch, skew}, {0, 1, 0}, dn)};
 }
 
 std::vector<AcDbEntity*> reducer(double dn1, double dn2, double length, double offset)
 {
-    return {marker(1, AcGePoint3d::kOrigin, {-1, 0, 0}, dn1), marker(2, {length, 0, -offset}, {1, 0, 0}, dn2)};
+    return {sampleMarker(1, AcGePoint3d::kOrigin, {-1, 0, 0}, dn1), sampleMarker(2, {length, 0, -offset}, {1, 0, 0}, dn2)};
 }
 
 // An insulation shell: a closed box mesh around the origin.
@@ -102,6 +87,29 @@ std::vector<AcDbEntity*> insulationShell(double dx, double dy, double dz)
         mesh->appendVertex({(i & 1 ? 0.5 : -0.5) * dx, (i & 2 ? 0.5 : -0.5) * dy, (i & 4 ? 0.5 : -0.5) * dz});
     const Adesk::Int16 faces[6][4] = {{1, 2, 4, 3}, {5, 6, 8, 7}, {1, 2, 6, 5}, {3, 4, 8, 7}, {1, 3, 7, 5}, {2, 4, 8, 6}};
     for (const auto& f : faces) mesh->appendFace(f[0], f[1], f[2], f[3]);
+    return {mesh};
+}
+
+// The vessel builder's unit bodies, scaled into feet and base plates: a box of 1 x 1 centred on
+// the Z axis and a cylinder of diameter 1, both from z = 0 to 1.
+std::vector<AcDbEntity*> unitBox()
+{
+    std::vector<AcDbEntity*> box = insulationShell(1.0, 1.0, 1.0);
+    box.front()->transformBy(AcGeMatrix3d::translation(AcGeVector3d(0, 0, 0.5)));
+    return box;
+}
+
+std::vector<AcDbEntity*> unitCylinder()
+{
+    auto* mesh = new AcDbPolyFaceMesh();
+    for (int z = 0; z <= 1; ++z)
+        for (int j = 0; j < kSegments; ++j) mesh->appendVertex(onCircle(0.5, z, j));
+    for (int j = 0; j < kSegments; ++j) {
+        const int a = j + 1;
+        const int b = (j + 1) % kSegments + 1;
+        mesh->appendFace(static_cast<Adesk::Int16>(a), static_cast<Adesk::Int16>(b),
+                         static_cast<Adesk::Int16>(b + kSegments), static_cast<Adesk::Int16>(a + kSegments));
+    }
     return {mesh};
 }
 
@@ -131,6 +139,8 @@ bool writeSampleData(const std::wstring& outDir, std::vector<std::wstring>& writ
     };
     drawing(L"Tubeplan18/blocks/Welds/Weld.dwg", weldBead());
     drawing(L"Tubeplan18/blocks/Welds/SimpleWeld.dwg", simpleWeld());
+    drawing(L"Tubeplan18/blocks/behaelterbau/RundKoerper.dwg", unitCylinder());
+    drawing(L"Tubeplan18/blocks/behaelterbau/RechteckKoerper.dwg", unitBox());
     auto* zinc = new AcDbMaterial();
     zinc->setName(L"Zink");
     zinc->setDescription(L"Verzinkter Stahl");

@@ -28,7 +28,8 @@ protected:
                  ("cadhost-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
                   std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        // Sessions save into out/; SAVEAS makes no folders.
+        std::filesystem::create_directories(folder / "out");
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 

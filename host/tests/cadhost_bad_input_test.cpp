@@ -225,3 +225,78 @@ TEST_F(CadhostBadInputTest, SaveAsAndOpenRefuseWhatTheyMustNotTouch)
 }
 
 }  // namespace
+
+namespace {
+
+// Turns one byte of an object row's data in a saved drawing, as a disk error would.
+void damageRow(const std::filesystem::path& file, const std::string& rowCondition)
+{
+    const std::string command = "/usr/bin/python3 -c \"import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); "
+                                "c.execute('UPDATE objects SET data = substr(data, 1, 30) || x\\'5A\\' || "
+                                "substr(data, 32) WHERE " +
+                                rowCondition + "'); c.commit()\" '" + file.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+TEST_F(CadhostBadInputTest, DamagedObjectIsReportedOnEveryOpenUntilErased)
+{
+    ASSERT_EQ(run("LINE 0,0 10,0\n\nCIRCLE 5,5 2\nSAVEAS plan.dwg\n").exitCode, 0);
+    // The circle is the last object saved.
+    damageRow(folder / "plan.dwg", "handle=(SELECT max(handle) FROM objects)");
+    // Found on open, counted by AUDIT, and still there after saving and opening again.
+    ScriptRun kept = run("AUDIT Y\nSAVEAS again.dwg\nOPEN again.dwg\nAUDIT N\n", "plan.dwg");
+    EXPECT_EQ(kept.exitCode, 1) << kept.log;
+    expectInOrder(kept.log, {"is damaged (its checksum does not match)", "is damaged; it is kept unchanged as a placeholder",
+                             "Total errors found 1 fixed 0", "Saved \"again.dwg\"", "is damaged (its checksum",
+                             "Total errors found 1 fixed 0"});
+    // The user erases it (asked first); the next drawing opens clean.
+    ScriptRun erased = run("@expect-error is damaged\nERASE ALL\n\nY\nSAVEAS clean.dwg\nOPEN clean.dwg\nLIST ALL\n\n",
+                           "plan.dwg");
+    EXPECT_EQ(erased.exitCode, 0) << erased.log;
+    expectInOrder(erased.log, {"1 of the selected objects are placeholders", "2 erased.", "Opened \"clean.dwg\"",
+                               "0 found"});
+}
+
+TEST_F(CadhostBadInputTest, ExitStatusIsOneWhenInputWasRefusedOrSomethingLost)
+{
+    const std::string placed = "ARXLOAD host_test_module\nHOSTMARK 1,1\nLINE 0,0 1,0\n\nARXUNLOAD host_test_module\n";
+    runAll({
+        {"bare @ is the last point", "LINE\n2,3\n@4,0\n\nLINE\n@\n@1,1\n\nLIST ALL\n\n", 0,
+         {"2 found", "X=    6.0000  Y=    3.0000", "X=    7.0000  Y=    4.0000"}, {"Invalid point"}},
+        {"grip edit given neither point nor value", "LINE 0,0 10,0\n\nGRIPEDIT ALL\n\n1\nsomewhere\n5,5\n", 1,
+         {"required. (script line 6)", "Grip edit ended."}, {}},
+        {"placeholders kept unless the user agrees", placed + "ERASE ALL\n\n\nLIST ALL\n\n", 0,
+         {"1 of the selected objects are placeholders", "1 erased.", "1 placeholder(s) kept.", "1 found"}, {}},
+        {"placeholders erased when the user agrees", placed + "ERASE ALL\n\nYes\nLIST ALL\n\n", 0, {"2 erased.", "0 found"},
+         {}},
+        {"folder that does not exist", "SAVEAS missing/folder/x.dwg\n", 1,
+         {"Cannot save drawing \"missing/folder/x.dwg\": the folder does not exist."}, {}},
+        {"file name that is not UTF-8", "SAVEAS \"bad\xff.dwg\"\nOPEN \"bad\xff.dwg\"\n", 1,
+         {"the file name is not valid UTF-8.", "the file name is not valid UTF-8."}, {"does not exist"}},
+    });
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+}
+
+TEST_F(CadhostBadInputTest, ModuleBuiltOnAnotherLoadsItFirst)
+{
+    ScriptRun result = run("HOSTCLIENTMARK\nSAVEAS client.dwg\nLIST ALL\n\n", "--load host_test_client_module");
+    EXPECT_EQ(result.exitCode, 0) << result.log;
+    expectInOrder(result.log, {"needs module \"host_test_module\"; loading it first", "Module \"host_test_module\" loaded.",
+                               "Module \"host_test_client_module\" loaded.", "Saved \"client.dwg\"", "1 found",
+                               "HostTestMark at 7,8", "1 object(s) of module \"host_test_module\" are kept as proxies."});
+}
+
+TEST_F(CadhostBadInputTest, SaveOverAHardLinkedFileKeepsTheLink)
+{
+    namespace fs = std::filesystem;
+    ASSERT_EQ(run("LINE 0,0 1,1\n\nSAVEAS plan.dwg\n").exitCode, 0);
+    fs::create_hard_link(folder / "plan.dwg", folder / "link.dwg");
+    ScriptRun saved = run("CIRCLE 0,0 5\nSAVEAS plan.dwg\n", "plan.dwg");
+    EXPECT_EQ(saved.exitCode, 0) << saved.log;
+    EXPECT_EQ(fs::hard_link_count(folder / "plan.dwg"), 2u);
+    ScriptRun viaLink = run("LIST ALL\n\n", "link.dwg");
+    EXPECT_EQ(viaLink.exitCode, 0) << viaLink.log;
+    expectInOrder(viaLink.log, {"2 found"});
+}
+
+}  // namespace

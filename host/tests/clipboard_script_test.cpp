@@ -42,6 +42,7 @@ protected:
 
 TEST_F(ClipboardScriptTest, CopyPasteAndGroupsSurviveSaveAndOpen)
 {
+    std::filesystem::create_directories(folder / "out");  // SAVEAS makes no folders
     int code = run(
         "LINE 0,0 100,0\n"
         "\n"

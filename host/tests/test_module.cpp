@@ -81,6 +81,12 @@ void placeBrokenMark() { appendMark(AcGePoint3d(std::nan(""), 0.0, 0.0)); }
 
 }  // namespace
 
+// For a module built on this one.
+extern "C" __attribute__((visibility("default"))) void hostTestAppendMark(double x, double y)
+{
+    appendMark(AcGePoint3d(x, y, 0.0));
+}
+
 extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void*)
 {
     const wchar_t* names[] = {L"null", L"init", L"unload", L"load drawing", L"unload drawing"};

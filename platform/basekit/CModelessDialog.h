@@ -3,13 +3,13 @@
 // handler that answers its WM_CTLCOLOR* messages.
 #pragma once
 
-#include "CDialog.h"
+#include "CDialogExt.h"
 
-class CModelessDialog : public CDialog {
+class CModelessDialog : public CDialogExt {
 public:
     using ColorHandler = HBRUSH (*)(UINT message, HDC dc, HWND control);
 
-    using CDialog::CDialog;
+    using CDialogExt::CDialogExt;
 
     void SetPanelWnd(CWnd* panel) { m_panel = panel; }
     CWnd* GetPanelWnd() const { return m_panel; }

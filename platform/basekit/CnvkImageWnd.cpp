@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "CDC.h"
+#include "TextCodec.h"
 #include "WinGdi.h"
 
 BEGIN_MESSAGE_MAP(CnvkImageWnd, CStatic)
@@ -12,7 +13,8 @@ END_MESSAGE_MAP()
 bool CnvkImageWnd::loadImage(const std::wstring& path)
 {
     std::error_code error;
-    if (path.empty() || !std::filesystem::is_regular_file(std::filesystem::path(path), error)) {
+    // The callers' paths are in Windows form ("Wandscheiben\\Bmp\\x.bmp" below a folder).
+    if (path.empty() || !std::filesystem::is_regular_file(std::filesystem::path(basekit::hostPath(path)), error)) {
         m_file.clear();
         if (m_hWnd) Invalidate();
         return false;
@@ -33,7 +35,7 @@ void CnvkImageWnd::OnPaint()
     inner.DeflateRect(4, 4);
     dc.FillSolidRect(&inner, 0xFFFFFF == m_mapFrom ? m_mapTo : 0xFFFFFF);
     dc.Draw3dRect(&inner, 0x808080, 0x808080);
-    const std::wstring name = std::filesystem::path(m_file).filename().wstring();
+    const std::wstring name = std::filesystem::path(basekit::hostPath(m_file)).filename().wstring();
     dc.SetBkMode(TRANSPARENT);
     dc.DrawText(CString(name.c_str()), &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     if (m_frame) dc.Draw3dRect(&r, 0x404040, 0xFFFFFF);

@@ -281,3 +281,26 @@ nvkCatalogProduct* nvkCatalogManager::findProduct(const std::wstring& catalogue,
     m_products[key] = std::move(product);
     return result;
 }
+
+bool nvkCatalogManager::setHandlerClassForNode(const std::wstring& group, const std::wstring& kind,
+                                               const CRuntimeClass* handler)
+{
+    if (!handler || group.empty() || kind.empty()) return false;
+    m_handlers[{group, kind}] = handler;
+    return true;
+}
+
+bool nvkCatalogManager::removeHandlerClassForNode(const std::wstring& group, const std::wstring& kind,
+                                                  const CRuntimeClass* handler)
+{
+    auto it = m_handlers.find({group, kind});
+    if (it == m_handlers.end() || it->second != handler) return false;
+    m_handlers.erase(it);
+    return true;
+}
+
+const CRuntimeClass* nvkCatalogManager::handlerClassForNode(const std::wstring& group, const std::wstring& kind) const
+{
+    auto it = m_handlers.find({group, kind});
+    return it == m_handlers.end() ? nullptr : it->second;
+}

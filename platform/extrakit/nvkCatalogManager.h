@@ -35,6 +35,8 @@
 
 #include "nvkCatalogInfo.h"
 
+struct CRuntimeClass;
+
 class nvkCatalogManager {
 public:
     static nvkCatalogManager* getInstance();
@@ -53,8 +55,17 @@ public:
     // keeps the product.
     nvkCatalogProduct* findProduct(const std::wstring& catalogue, const std::wstring& article);
 
+    // Products of catalogue nodes of a (group, kind) pair are made as objects of the module's
+    // run-time class. Setting a pair again replaces its class; removing needs the class it
+    // holds (another module's registration is kept). Both answer whether anything changed.
+    bool setHandlerClassForNode(const std::wstring& group, const std::wstring& kind, const CRuntimeClass* handler);
+    bool removeHandlerClassForNode(const std::wstring& group, const std::wstring& kind, const CRuntimeClass* handler);
+    // The class of a pair; null when none is set.
+    const CRuntimeClass* handlerClassForNode(const std::wstring& group, const std::wstring& kind) const;
+
 private:
     nvkCatalogManager() = default;
+    std::map<std::pair<std::wstring, std::wstring>, const CRuntimeClass*> m_handlers;
     void ensureLoaded();
     std::wstring m_listFile;
     bool m_loaded = false;

@@ -53,13 +53,16 @@ public:
     static AcDbObjectId startInsert(nvkDbConnectedObject* part, AcDbObjectId pipeId, bool joinPorts,
                                     const wchar_t* kind, CString* message = nullptr);
 
-    // A catalogue component (valve, device) set into a run: the user picks the run
-    // ("Rohrleitung wählen: "), the component is turned so its run ports (0 to 1) follow the
-    // run's direction and laid onto its axis, then placed as startInsert above with the ports
-    // joined. `insertClass` is the component's insertion class ("GERAET" when empty); `flags`,
-    // the installation position and the possible positions are kept for the interactive
-    // placing, which this stand-in does not turn by. Null on cancel or when the picked object
-    // is no run (the message says why); the component is deleted then.
+    // A catalogue component (valve, device) set into a run (flags with 128): the user
+    // picks the run ("Rohrleitung wählen: "), the component is turned so its run ports (0 to 1)
+    // follow the run's direction and laid onto its axis, then placed as startInsert above with
+    // the ports joined. `insertClass` is the component's insertion class ("GERAET" when
+    // empty); the installation position and the possible positions are kept for the
+    // interactive placing, which this stand-in does not turn by. Null on cancel or when the
+    // picked object is no run (the message says why); the component is deleted then.
+    // Any other flags place the component freely (equipment standing on its own, a vessel):
+    // the user picks a point ("Einfügepunkt wählen: "), the component's origin is moved there
+    // (not turned) and it is appended to the model space; null on cancel (component deleted).
     static AcDbObjectId startInsert(nvkDbConnectedObject* component, const wchar_t* insertClass, int flags,
                                     int position, int possiblePositions, CString* message = nullptr);
 

@@ -8,8 +8,12 @@
 #include "InsertAndMoveManager.h"
 #include "NvkAnschluss.h"
 #include "nvkDbConnectedObject.h"
+#include "nvkDrawingUtil.h"
 
 namespace {
+
+// Flag of the component insert: set the component into a picked run (else placed freely).
+constexpr int kIntoRun = 128;
 
 void say(CString* message, const wchar_t* text)
 {
@@ -47,17 +51,32 @@ bool layOntoRun(nvkDbConnectedObject* component, const AcGePoint3d& start, const
     return true;
 }
 
+// Free placement: the component's origin goes to the picked point; a component that is already
+// in a drawing is only moved.
+AcDbObjectId placeFreely(nvkDbConnectedObject* component)
+{
+    ads_point picked;
+    if (acedGetPoint(nullptr, L"\nEinfügepunkt wählen: ", picked) != RTNORM) {
+        if (component->objectId().isNull()) delete component;
+        return AcDbObjectId();
+    }
+    const AcGePoint3d target(picked[0], picked[1], picked[2]);
+    component->transformBy(AcGeMatrix3d::translation(target - AcGePoint3d::kOrigin));
+    if (!component->objectId().isNull()) return component->objectId();
+    return ObjektEinfuegen(component);
+}
+
 }  // namespace
 
 AcDbObjectId InsertAndMoveManager::startInsert(nvkDbConnectedObject* component, const wchar_t* insertClass,
                                                int flags, int position, int possiblePositions, CString* message)
 {
-    (void)flags;
     (void)position;
     (void)possiblePositions;
     say(message, L"");
     if (!component) return AcDbObjectId();
     if (!insertClass || !*insertClass) insertClass = L"GERAET";
+    if (!(flags & kIntoRun)) return placeFreely(component);
     ads_name picked;
     ads_point at;
     AcDbObjectId pipeId;

@@ -46,7 +46,7 @@ void placeGroup(Walk& walk, const std::vector<const nvkCatalogAnbauteil*>& group
         nvkDbNetComponent* made = nullptr;
         AcDbObjectId placed;
         if (!newNetComponent(made, 1.0, walk.folder, addOn->getFileName(), false, walk.owner.database())) {
-            acutPrintf(L"\nAnbauteil \"%ls\": Zeichnung \"%ls\" nicht vorhanden.\n", addOn->getArtNr().c_str(),
+            acutPrintError(L"Anbauteil \"%ls\": Zeichnung \"%ls\" nicht vorhanden.", addOn->getArtNr().c_str(),
                        (walk.folder + L"/" + addOn->getFileName()).c_str());
         } else {
             made->setCatalogKuerzel(walk.catalogue);
@@ -74,7 +74,7 @@ void placeGroup(Walk& walk, const std::vector<const nvkCatalogAnbauteil*>& group
             if (!ok) {
                 // A part that cannot sit where the catalogue says ends the walk; what was
                 // placed stays.
-                acutPrintf(L"\nAnbauteil \"%ls\" konnte nicht angebaut werden.\n", addOn->getArtNr().c_str());
+                acutPrintError(L"Anbauteil \"%ls\" konnte nicht angebaut werden.", addOn->getArtNr().c_str());
                 walk.stopped = true;
                 return;
             }

@@ -439,7 +439,7 @@ TEST_F(BridgeProcessTest, EveryOrderlyEndRemovesTheBlockAndEvents)
         const char* name;
         int signal;  // 0: the quit command
     };
-    const Case cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"quit", 0}};
+    const Case cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}, {"quit", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AdrBridgeClient client;

@@ -193,7 +193,7 @@ int nvkDbBogenDataDictRecord::fillFromLeafLevel2(CLeaf* leaf, const std::wstring
         std::error_code ignored;
         if (blockDatei.empty() || !std::filesystem::exists(std::filesystem::path(blockDatei), ignored)) {
             const std::wstring shown = blockDatei.empty() ? catalogueFolder + block : blockDatei;
-            acutPrintf(L"File not found: %ls", shown.c_str());
+            acutPrintError(L"File not found: %ls", shown.c_str());
             blockDatei.clear();
         }
     }

@@ -226,6 +226,7 @@ Acad::ErrorStatus AcDbBlockReference::appendAttribute(AcDbObjectId& attributeId,
 AcDbObjectIterator* AcDbBlockReference::attributeIterator() const
 {
     assertReadEnabled();
+    if (m_attributes.empty()) return nullptr;
     return new AcDbObjectIterator(m_attributes);
 }
 

@@ -67,7 +67,8 @@ public:
     // The attribute stays open for write; the caller closes it.
     Acad::ErrorStatus appendAttribute(AcDbObjectId& attributeId, AcDbAttribute* attribute);
     Acad::ErrorStatus appendAttribute(AcDbAttribute* attribute) { AcDbObjectId id; return appendAttribute(id, attribute); }
-    // A new iterator over the attributes (the caller deletes it).
+    // A new iterator over the attributes (the caller deletes it); null for a reference without
+    // attributes, which has no attribute iterator.
     AcDbObjectIterator* attributeIterator() const;
     const std::vector<AcDbObjectId>& attributeIds() const { return m_attributes; }
 

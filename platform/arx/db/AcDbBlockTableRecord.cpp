@@ -59,6 +59,15 @@ bool AcDbBlockTableRecord::removeEntityId(AcDbObjectId id)
     return true;
 }
 
+Acad::ErrorStatus AcDbBlockTableRecord::appendExistingEntityId(AcDbObjectId id)
+{
+    if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
+    if (id.isNull() || std::find(m_entities.begin(), m_entities.end(), id) != m_entities.end()) return Acad::eInvalidInput;
+    assertWriteEnabled();
+    m_entities.push_back(id);
+    return Acad::eOk;
+}
+
 Acad::ErrorStatus AcDbBlockTableRecord::setOrigin(const AcGePoint3d& origin)
 {
     assertWriteEnabled();

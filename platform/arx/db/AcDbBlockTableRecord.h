@@ -27,6 +27,9 @@ public:
     const std::vector<AcDbObjectId>& entityIds() const { return m_entities; }
     // Takes an entity out of the list (used when an entity changes its owner).
     bool removeEntityId(AcDbObjectId id);
+    // Adds an entity already in the drawing to the end of the list (a drawing whose block
+    // record was lost, being recovered); the caller makes this block its owner.
+    Acad::ErrorStatus appendExistingEntityId(AcDbObjectId id);
 
     AcGePoint3d origin() const { return m_origin; }
     Acad::ErrorStatus setOrigin(const AcGePoint3d& origin);

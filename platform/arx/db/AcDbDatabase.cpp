@@ -454,7 +454,7 @@ Acad::ErrorStatus AcDbDatabase::loadLineTypeFile(const wchar_t* linetypeName, co
     if (wanted == L"CONTINUOUS") return Acad::eOk;
     std::ifstream in(toUtf8(fileName));
     if (!in) {
-        HostLog::instance().write(L"\nLinetype file \"" + std::wstring(fileName) + L"\" not found.\n");
+        HostLog::instance().error(L"Linetype file \"" + std::wstring(fileName) + L"\" not found.");
         return Acad::eFileNotFound;
     }
     std::string line;

@@ -30,8 +30,7 @@ void reportProtocolError(const AcDbObject* object, const wchar_t* what)
 {
     ++g_protocolErrors;
     const AcRxClass* cls = object ? object->isA() : nullptr;
-    HostLog::instance().write(std::wstring(L"\nProtocol error: ") + what + L" (" +
-                              (cls ? cls->name() : L"?") + L")\n");
+    HostLog::instance().error(std::wstring(L"Protocol error: ") + what + L" (" + (cls ? cls->name() : L"?") + L")");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "AcDbProxyObject.h"
 
+#include "AcDbAuditInfo.h"
 #include "AcDbDwgFiler.h"
 #include "AcRxMembers.h"
 #include "HostLog.h"
@@ -10,7 +11,8 @@ ACRX_DXF_DEFINE_MEMBERS(AcDbProxyEntity, AcDbEntity, 25, 0, 0, ACAD_PROXY_ENTITY
 namespace {
 
 // In copy and undo records a proxy files its class and bytes as one opaque item.
-void writeOpaque(AcDbDwgFiler* filer, const ProxyClassInfo& info, const std::vector<std::uint8_t>& data)
+void writeOpaque(AcDbDwgFiler* filer, const ProxyClassInfo& info, const std::vector<std::uint8_t>& data,
+                 const ProxyDamage& damage)
 {
     filer->writeString(info.className);
     filer->writeString(info.dxfName);
@@ -18,10 +20,12 @@ void writeOpaque(AcDbDwgFiler* filer, const ProxyClassInfo& info, const std::vec
     filer->writeInt32(info.proxyFlags);
     filer->writeBool(info.isEntity);
     filer->writeBytes(data.data(), data.size());
+    filer->writeBool(damage.damaged);
+    filer->writeUInt32(damage.storedChecksum);
 }
 
 Acad::ErrorStatus readOpaque(AcDbDwgFiler* filer, ProxyClassInfo& info, std::vector<std::uint8_t>& data,
-                             std::size_t size)
+                             ProxyDamage& damage, std::size_t size)
 {
     filer->readString(info.className);
     filer->readString(info.dxfName);
@@ -31,13 +35,32 @@ Acad::ErrorStatus readOpaque(AcDbDwgFiler* filer, ProxyClassInfo& info, std::vec
     info.proxyFlags = flags;
     filer->readBool(&info.isEntity);
     data.resize(size);
-    return filer->readBytes(data.data(), data.size());
+    filer->readBytes(data.data(), data.size());
+    filer->readBool(&damage.damaged);
+    Adesk::UInt32 checksum = 0;
+    filer->readUInt32(&checksum);
+    damage.storedChecksum = checksum;
+    return filer->filerStatus();
 }
 
-// Proxy flag 1: the object may be erased.
-Acad::ErrorStatus checkErase(const ProxyClassInfo& info)
+// Proxy flag 1: the object may be erased. What is kept for damage may always go: there is
+// nothing a module could still do with it.
+Acad::ErrorStatus checkErase(const ProxyClassInfo& info, const ProxyDamage& damage)
 {
-    return (info.proxyFlags & 1) ? Acad::eOk : Acad::eNotApplicable;
+    return (damage.damaged || (info.proxyFlags & 1)) ? Acad::eOk : Acad::eNotApplicable;
+}
+
+Acad::ErrorStatus auditDamage(const AcDbObject* object, const ProxyClassInfo& info, const ProxyDamage& damage,
+                              AcDbAuditInfo* auditInfo)
+{
+    if (!damage.damaged || !auditInfo) return Acad::eOk;
+    auditInfo->errorsFound(1);
+    auditInfo->printError(nullptr,
+                          (L"Object " + object->objectId().handle().text() + L" of class " + info.className +
+                           L" is damaged; it is kept unchanged as a placeholder (ERASE removes it).")
+                              .c_str(),
+                          nullptr, nullptr);
+    return Acad::eLeftErrorsUnfixed;
 }
 
 }  // namespace
@@ -53,7 +76,7 @@ void AcDbProxyObject::setOriginal(const ProxyClassInfo& info, std::vector<std::u
 Acad::ErrorStatus AcDbProxyObject::dwgOutFields(AcDbDwgFiler* filer) const
 {
     filer->writeUInt64(m_data.size());
-    writeOpaque(filer, m_class, m_data);
+    writeOpaque(filer, m_class, m_data, m_damage);
     return filer->filerStatus();
 }
 
@@ -61,10 +84,16 @@ Acad::ErrorStatus AcDbProxyObject::dwgInFields(AcDbDwgFiler* filer)
 {
     Adesk::UInt64 size = 0;
     if (filer->readUInt64(&size) != Acad::eOk || size > (1u << 30)) return Acad::eFilerError;
-    return readOpaque(filer, m_class, m_data, size);
+    return readOpaque(filer, m_class, m_data, m_damage, size);
 }
 
-Acad::ErrorStatus AcDbProxyObject::subErase(bool erasing) { return erasing ? checkErase(m_class) : Acad::eOk; }
+Acad::ErrorStatus AcDbProxyObject::subErase(bool erasing) { return erasing ? checkErase(m_class, m_damage) : Acad::eOk; }
+
+Acad::ErrorStatus AcDbProxyObject::audit(AcDbAuditInfo* auditInfo)
+{
+    Acad::ErrorStatus es = AcDbObject::audit(auditInfo);
+    return es != Acad::eOk ? es : auditDamage(this, m_class, m_damage, auditInfo);
+}
 
 AcDbProxyEntity::AcDbProxyEntity() { setAProxy(true); }
 
@@ -77,7 +106,7 @@ void AcDbProxyEntity::setOriginal(const ProxyClassInfo& info, std::vector<std::u
 Acad::ErrorStatus AcDbProxyEntity::dwgOutFields(AcDbDwgFiler* filer) const
 {
     filer->writeUInt64(m_data.size());
-    writeOpaque(filer, m_class, m_data);
+    writeOpaque(filer, m_class, m_data, m_damage);
     return filer->filerStatus();
 }
 
@@ -85,12 +114,30 @@ Acad::ErrorStatus AcDbProxyEntity::dwgInFields(AcDbDwgFiler* filer)
 {
     Adesk::UInt64 size = 0;
     if (filer->readUInt64(&size) != Acad::eOk || size > (1u << 30)) return Acad::eFilerError;
-    return readOpaque(filer, m_class, m_data, size);
+    return readOpaque(filer, m_class, m_data, m_damage, size);
 }
 
-Acad::ErrorStatus AcDbProxyEntity::subErase(bool erasing) { return erasing ? checkErase(m_class) : Acad::eOk; }
+Acad::ErrorStatus AcDbProxyEntity::subErase(bool erasing) { return erasing ? checkErase(m_class, m_damage) : Acad::eOk; }
+
+Acad::ErrorStatus AcDbProxyEntity::audit(AcDbAuditInfo* auditInfo)
+{
+    Acad::ErrorStatus es = AcDbEntity::audit(auditInfo);
+    return es != Acad::eOk ? es : auditDamage(this, m_class, m_damage, auditInfo);
+}
 
 void AcDbProxyEntity::subList() const
 {
     acutPrintf(L"\nACAD_PROXY_ENTITY  standing for %ls (%ls)\n", m_class.className.c_str(), m_class.appName.c_str());
+}
+
+ProxyView arxProxyView(const AcDbObject* object)
+{
+    if (!object || !object->isAProxy()) return {};
+    if (const auto* plain = AcDbProxyObject::cast(object)) {
+        return ProxyView{&plain->originalClass(), &plain->originalData(), &plain->damage()};
+    }
+    if (const auto* entity = AcDbProxyEntity::cast(object)) {
+        return ProxyView{&entity->originalClass(), &entity->originalData(), &entity->damage()};
+    }
+    return {};
 }

@@ -18,6 +18,7 @@
 #include <new>
 #include <vector>
 
+#include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "AcDbDictionary.h"
 #include "AcDbEntity.h"
@@ -80,6 +81,12 @@ std::string resolveLinks(std::string path)
     return path;
 }
 
+DrawingFile::SaveInterruptHook& interruptHook()
+{
+    static DrawingFile::SaveInterruptHook hook;
+    return hook;
+}
+
 DrawingFile::SaveProgressHook& saveHook()
 {
     static DrawingFile::SaveProgressHook hook;
@@ -113,31 +120,149 @@ Acad::ErrorStatus fail(AcDbDatabase& database, const std::wstring& path, Acad::E
 {
     std::wstring message = L"Cannot open drawing \"" + path + L"\": " + reason;
     database.setLastFileError(message);
-    HostLog::instance().write(L"\n" + message + L"\n");
+    HostLog::instance().error(message);
     return status;
+}
+
+// Bytes of a name that are not UTF-8 arrive as U+FFFD: such a name names no file that
+// could be told apart from others.
+bool isValidFileName(const std::wstring& path) { return path.find(L'\uFFFD') == std::wstring::npos; }
+
+// Copies the finished temporary into the target file itself, for a target whose owner the
+// copy cannot be given or that has other hard links: those stay as they are.
+bool copyInto(const std::string& temporary, const std::string& target)
+{
+    const int in = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    const int out = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    bool ok = out >= 0;
+    off_t size = 0;
+    std::vector<char> buffer(std::size_t{1} << 20);
+    while (ok) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) ok = false;
+            else done += w;
+        }
+        size += n;
+    }
+    ok = ok && ::ftruncate(out, size) == 0 && ::fsync(out) == 0;
+    if (out >= 0) ::close(out);
+    ::close(in);
+    return ok;
 }
 
 struct ClassRow {
     ProxyClassInfo info;
 };
 
-AcDbObject* makeProxy(const ProxyClassInfo& info, const std::uint8_t* data, std::size_t size)
+AcDbObject* makeProxy(const ProxyClassInfo& info, const std::uint8_t* data, std::size_t size,
+                      const ProxyDamage& damage = {})
 {
     std::vector<std::uint8_t> bytes(data, data + size);
     if (info.isEntity) {
         auto* entity = new AcDbProxyEntity();
         entity->setOriginal(info, std::move(bytes));
+        if (damage.damaged) entity->setDamaged(damage.storedChecksum);
         return entity;
     }
     auto* plain = new AcDbProxyObject();
     plain->setOriginal(info, std::move(bytes));
+    if (damage.damaged) plain->setDamaged(damage.storedChecksum);
     return plain;
+}
+
+// The checksum a damaged row is saved with: the one it was read with, so the row still
+// shows as damaged when the drawing is opened again. Should that one happen to fit the row
+// as saved now, one bit of it is turned.
+std::uint32_t damagedRowChecksum(const ProxyDamage& damage, std::uint32_t fitting)
+{
+    return damage.storedChecksum != fitting ? damage.storedChecksum : damage.storedChecksum ^ 1u;
+}
+
+// Model space could not be read: a new one takes over every entity whose owner was a block
+// record that could not be read. Answers what is to be said about it.
+std::wstring recoverModelSpace(AcDbDatabase& db)
+{
+    AcDbBlockTable* blocks = nullptr;
+    if (db.getBlockTable(blocks, AcDb::kForWrite) != Acad::eOk) return {};
+    std::vector<AcDbObjectId> lost;
+    for (const AcDbObjectId& id : blocks->recordIds()) {
+        AcDbObject* record = id.isValid() ? arxSlotObject(id.slot()) : nullptr;
+        if (!record || !record->isKindOf(AcDbBlockTableRecord::desc())) lost.push_back(id);
+    }
+    auto* space = new AcDbBlockTableRecord();
+    space->setName(ACDB_MODEL_SPACE);
+    AcDbObjectId spaceId;
+    if (blocks->add(spaceId, space) != Acad::eOk) {
+        delete space;
+        blocks->close();
+        return {};
+    }
+    blocks->close();
+    std::size_t adopted = 0;
+    for (const AcDbObjectId& id : db.allObjectIds()) {
+        AcDbObject* object = arxSlotObject(id.slot());
+        if (!object || !object->isKindOf(AcDbEntity::desc())) continue;
+        if (std::find(lost.begin(), lost.end(), object->ownerId()) == lost.end()) continue;
+        if (space->appendExistingEntityId(id) != Acad::eOk) continue;
+        object->setOwnerId(spaceId);
+        ++adopted;
+    }
+    space->close();
+    return L"Model space could not be read; a new model space holds the " + std::to_wstring(adopted) +
+           L" entities it owned.";
+}
+
+// The named-object dictionary could not be read: a new one (already the drawing's) takes over
+// every object the lost one owned, under the names its damaged bytes still give where they
+// read, else under "RECOVERED_<handle>".
+std::wstring recoverNamedObjects(AcDbDatabase& db, const AcDbObjectId& lost)
+{
+    std::map<std::uint64_t, std::wstring> oldNames;  // by handle
+    const ProxyView view = arxProxyView(lost.isValid() ? arxSlotObject(lost.slot()) : nullptr);
+    if (view.data) {
+        AcDbDictionary scratch;
+        DwgMemoryFiler filer(AcDb::kFileFiler, &db);
+        filer.setView(view.data->data(), view.data->size());
+        if (db.fileInPlace(&scratch, &filer, false) == Acad::eOk) {
+            std::unique_ptr<AcDbDictionaryIterator> it(scratch.newIterator());
+            for (; !it->done(); it->next()) oldNames[it->objectId().handle().value()] = it->name();
+        }
+    }
+    AcDbDictionary* named = nullptr;
+    if (db.getNamedObjectsDictionary(named, AcDb::kForWrite) != Acad::eOk) return {};
+    std::size_t adopted = 0, named_again = 0;
+    for (const AcDbObjectId& id : db.allObjectIds()) {
+        AcDbObject* probe = arxSlotObject(id.slot());
+        if (!probe || probe->ownerId() != lost || id == named->objectId()) continue;
+        auto known = oldNames.find(id.handle().value());
+        std::wstring name = known != oldNames.end() ? known->second : L"RECOVERED_" + id.handle().text();
+        if (named->has(name.c_str())) name += L"_" + id.handle().text();
+        AcDbObject* object = nullptr;
+        if (acdbOpenObject(object, id, AcDb::kForWrite) != Acad::eOk) continue;
+        AcDbObjectId stored;
+        if (named->setAt(name.c_str(), object, stored) == Acad::eOk) {
+            ++adopted;
+            if (known != oldNames.end()) ++named_again;
+        }
+        object->close();
+    }
+    named->close();
+    return L"The named-object dictionary could not be read; a new one holds the " + std::to_wstring(adopted) +
+           L" object(s) it owned (" + std::to_wstring(named_again) + L" under their old names).";
 }
 
 // Checks the first bytes so a foreign file is named for what it is. Only a regular file
 // is read: a FIFO or device would block the host or never end.
 Acad::ErrorStatus checkHeader(AcDbDatabase& database, const std::wstring& path)
 {
+    if (!isValidFileName(path)) return fail(database, path, Acad::eInvalidInput, L"the file name is not valid UTF-8.");
     int fd = ::open(toUtf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return fail(database, path, Acad::eFileNotFound, L"the file does not exist or cannot be read.");
     struct stat info {};
@@ -286,6 +411,7 @@ private:
 }  // namespace
 
 void DrawingFile::setSaveProgressHook(SaveProgressHook hook) { saveHook() = std::move(hook); }
+void DrawingFile::setSaveInterruptHook(SaveInterruptHook hook) { interruptHook() = std::move(hook); }
 
 StoredObjectRows::~StoredObjectRows()
 {
@@ -328,6 +454,42 @@ const std::uint8_t* StoredObjectRows::keep(const void* data, std::size_t size)
     return copy;
 }
 
+namespace {
+
+// Why a record could not be read into its object; empty when it was read whole. The filer's
+// status comes first: when it ran out or met a value of another kind, what the class answered
+// is a consequence, not the cause.
+std::wstring readFailure(const DwgMemoryFiler& filer, Acad::ErrorStatus readStatus)
+{
+    if (filer.filerStatus() != Acad::eOk) {
+        return L"its record is cut short or malformed (" + fromUtf8(Acad::errorStatusName(filer.filerStatus())) + L")";
+    }
+    if (readStatus == Acad::eNewerVersion) return L"it was saved by a newer version of its module (eNewerVersion)";
+    if (readStatus != Acad::eOk) return fromUtf8(Acad::errorStatusName(readStatus));
+    if (filer.remainingBytes() > 0) return std::to_wstring(filer.remainingBytes()) + L" bytes follow its fields";
+    return {};
+}
+
+// Reads a stored row into a throwaway object of its class, so a record that cannot be read
+// is named when the drawing is opened; the object itself is still built on first access.
+std::wstring trialRead(AcDbDatabase& database, const StoredObjectRows::Row& row, const ProxyClassInfo& cls)
+{
+    AcRxClass* rxClass = acrxFindClass(cls.className.c_str());
+    AcRxObject* created = rxClass ? rxClass->create() : nullptr;
+    std::unique_ptr<AcDbObject> object(AcDbObject::cast(created));
+    if (!object) {
+        delete created;
+        return L"its class cannot make it";
+    }
+    DwgMemoryFiler filer(AcDb::kFileFiler, &database);
+    filer.setCreateMissingIds(true);
+    filer.setView(row.data, row.size);
+    const Acad::ErrorStatus status = database.fileInPlace(object.get(), &filer, false);
+    return readFailure(filer, status);
+}
+
+}  // namespace
+
 AcDbObject* arxBuildStoredObject(AcDbObjectSlot* slot)
 {
     const std::uint32_t rowNumber = slot->storedRow;
@@ -353,10 +515,10 @@ AcDbObject* arxBuildStoredObject(AcDbObjectSlot* slot)
         filer.setCreateMissingIds(true);
         filer.setView(row.data, row.size);
         Acad::ErrorStatus readStatus = database->fileInPlace(object, &filer, false);
-        if (readStatus != Acad::eOk) {
-            HostLog::instance().write(L"\nObject " + handle.text() + L" of class " + cls.info.className +
-                                      L" could not be read (" + fromUtf8(Acad::errorStatusName(readStatus)) +
-                                      L"); it is kept unchanged as a proxy.\n");
+        const std::wstring reason = readFailure(filer, readStatus);
+        if (!reason.empty()) {
+            HostLog::instance().error(L"Object " + handle.text() + L" of class " + cls.info.className +
+                                      L" could not be read (" + reason + L"); it is kept unchanged as a proxy.");
             keepAsProxy = true;
         }
     }
@@ -455,6 +617,9 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
         return fail(database, path, Acad::eFileAccessErr, L"the file cannot be opened.");
     }
     SqliteHandle db(raw);
+    // A file cut short claims more pages than it has; SQLite then refuses the whole file
+    // unless the schema is taken leniently. The connection reads only.
+    sqlite3_exec(db.get(), "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
     const std::wstring damaged = L"the file is damaged (";
 
     int applicationId = 0;
@@ -479,7 +644,10 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
             const char* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 1));
             if (key && value) meta[key] = value;
         }
-        if (rc != SQLITE_DONE) return fail(database, path, Acad::eDwgCorrupt, damaged + fromUtf8(sqlite3_errmsg(db.get())) + L").");
+        // What was read of a damaged header may still hold every entry needed; checked below.
+        if (rc != SQLITE_DONE && meta.empty()) {
+            return fail(database, path, Acad::eDwgCorrupt, damaged + fromUtf8(sqlite3_errmsg(db.get())) + L").");
+        }
     }
     auto metaNumber = [&](const char* key, std::uint64_t& value) {
         auto it = meta.find(key);
@@ -507,6 +675,12 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
     std::uint64_t clayer = 0;
     metaNumber("clayer", clayer);
 
+    // What SQLite could not return: the first reason is named once everything readable is in.
+    std::wstring unreadable;
+    auto noteUnreadable = [&] {
+        if (unreadable.empty()) unreadable = fromUtf8(sqlite3_errmsg(db.get()));
+    };
+
     std::map<std::int64_t, ClassRow> classes;
     {
         Statement stmt = prepare(db.get(), "SELECT id, name, dxf_name, app_name, proxy_flags, is_entity FROM classes");
@@ -519,16 +693,16 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
             row.info.appName = columnText(stmt.get(), 3);
             row.info.proxyFlags = sqlite3_column_int(stmt.get(), 4);
             row.info.isEntity = sqlite3_column_int(stmt.get(), 5) != 0;
-            if (row.info.className.empty()) return fail(database, path, Acad::eDwgCorrupt, damaged + L"class without a name).");
-            classes[sqlite3_column_int64(stmt.get(), 0)] = row;
+            // A class row without a name counts as missing: its objects are kept as placeholders.
+            if (!row.info.className.empty()) classes[sqlite3_column_int64(stmt.get(), 0)] = row;
         }
-        if (rc != SQLITE_DONE) return fail(database, path, Acad::eDwgCorrupt, damaged + fromUtf8(sqlite3_errmsg(db.get())) + L").");
+        if (rc != SQLITE_DONE) noteUnreadable();
     }
 
-    // The rows are kept in a fresh database, each object to be built from its bytes on first
-    // access; an object that can only be a proxy (class not loaded, checksum wrong) is made
-    // now. The target changes only once everything has been read and checked, so a failure
-    // anywhere leaves it untouched.
+    // The rows are kept in a fresh database, each object to be built from its bytes; an
+    // object that can only be a proxy (class not loaded, checksum wrong) is made at once. The
+    // target changes only once everything has been read and checked, so a failure anywhere
+    // leaves it untouched.
     auto fresh = std::make_unique<AcDbDatabase>(false, true);
     StoredObjectRows* stored = nullptr;
     {
@@ -572,58 +746,155 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
         }
     }
     // Drawings saved before rows carried a checksum have no such column; they open unchecked.
-    Statement stmt = prepare(db.get(), "SELECT handle, class_id, owner, data, checksum FROM objects ORDER BY handle");
+    const char* const withChecksums =
+        "SELECT handle, class_id, owner, data, checksum FROM objects WHERE handle >= ? ORDER BY handle";
+    Statement stmt = prepare(db.get(), withChecksums);
     const bool hasChecksums = stmt != nullptr;
-    if (!stmt) stmt = prepare(db.get(), "SELECT handle, class_id, owner, data FROM objects ORDER BY handle");
+    if (!stmt) stmt = prepare(db.get(), "SELECT handle, class_id, owner, data FROM objects WHERE handle >= ? ORDER BY handle");
     if (!stmt) return fail(database, path, Acad::eDwgCorrupt, damaged + L"no object table).");
-    int rc;
+
     constexpr std::uint32_t kNoClass = UINT32_MAX;
     std::int64_t lastClassId = 0;  // objects of one class mostly come in runs
     std::uint32_t lastClassIndex = kNoClass;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        auto handle = static_cast<std::uint64_t>(sqlite3_column_int64(stmt.get(), 0));
-        std::int64_t classId = sqlite3_column_int64(stmt.get(), 1);
-        auto owner = static_cast<std::uint64_t>(sqlite3_column_int64(stmt.get(), 2));
-        const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt.get(), 3));
-        std::size_t size = static_cast<std::size_t>(std::max(0, sqlite3_column_bytes(stmt.get(), 3)));
+    std::size_t rowsRead = 0;
+    struct UnknownClassRow {
+        AcDbObjectSlot* slot;
+        std::int64_t classId;
+        std::uint64_t owner;
+        std::vector<std::uint8_t> bytes;
+        std::uint32_t checksum;
+    };
+    std::vector<UnknownClassRow> unknownClassRows;
+    std::vector<std::wstring> damageLines;  // named once the rows are in
+    // Takes one row; false when memory runs out.
+    auto takeRow = [&](sqlite3_stmt* row) {
+        const sqlite3_int64 rawHandle = sqlite3_column_int64(row, 0);
+        std::int64_t classId = sqlite3_column_int64(row, 1);
+        auto owner = static_cast<std::uint64_t>(sqlite3_column_int64(row, 2));
+        const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(row, 3));
+        std::size_t size = static_cast<std::size_t>(std::max(0, sqlite3_column_bytes(row, 3)));
+        if (rawHandle <= 0) {
+            damageLines.push_back(L"A row without a valid handle (" + std::to_wstring(rawHandle) + L") is left out.");
+            return true;
+        }
+        const auto handle = static_cast<std::uint64_t>(rawHandle);
+        ++rowsRead;
+        const auto storedChecksum = static_cast<std::uint64_t>(sqlite3_column_int64(row, 4));
+        const bool intact = !hasChecksums || (sqlite3_column_type(row, 4) == SQLITE_INTEGER &&
+                                               storedChecksum == arxRowChecksum(handle, classId, owner, blob, size));
+        AcDbObjectSlot* slot = fresh->slotFor(AcDbHandle(handle), true);
         if (classId != lastClassId || lastClassIndex == kNoClass) {
             auto classIt = classIndex.find(classId);
             lastClassId = classId;
             lastClassIndex = classIt == classIndex.end() ? kNoClass : classIt->second;
         }
-        if (handle == 0 || lastClassIndex == kNoClass) {
-            return fail(database, path, Acad::eDwgCorrupt,
-                        damaged + L"object " + AcDbHandle(handle).text() + L" has no valid handle or class).");
+        if (lastClassIndex == kNoClass) {
+            unknownClassRows.push_back(UnknownClassRow{slot, classId, owner, std::vector<std::uint8_t>(blob, blob + size),
+                                                       static_cast<std::uint32_t>(storedChecksum)});
+            return true;
         }
         const StoredObjectRows::Class& cls = stored->classes[lastClassIndex];
-        bool intact = !hasChecksums || (sqlite3_column_type(stmt.get(), 4) == SQLITE_INTEGER &&
-                                         static_cast<std::uint64_t>(sqlite3_column_int64(stmt.get(), 4)) ==
-                                             arxRowChecksum(handle, classId, owner, blob, size));
         if (!intact) {
-            HostLog::instance().write(L"\nObject " + AcDbHandle(handle).text() + L" of class " + cls.info.className +
-                                      L" is damaged (its checksum does not match); it is kept unchanged as a proxy.\n");
+            damageLines.push_back(L"Object " + AcDbHandle(handle).text() + L" of class " + cls.info.className +
+                                  L" is damaged (its checksum does not match); it is kept unchanged as a proxy.");
         }
-        AcDbObjectSlot* slot = fresh->slotFor(AcDbHandle(handle), true);
         if (intact && cls.buildable) {
-            StoredObjectRows::Row row;
-            row.data = stored->keep(blob, size);
-            row.size = static_cast<std::uint32_t>(size);
-            row.classIndex = lastClassIndex;
-            row.owner = owner;
-            const std::uint32_t number = (row.data || size == 0) ? stored->addRow(row) : 0;
-            if (number == 0) return fail(database, path, Acad::eOutOfMemory, L"there is not enough memory.");
+            StoredObjectRows::Row stored_row;
+            stored_row.data = stored->keep(blob, size);
+            stored_row.size = static_cast<std::uint32_t>(size);
+            stored_row.classIndex = lastClassIndex;
+            stored_row.owner = owner;
+            const std::uint32_t number = (stored_row.data || size == 0) ? stored->addRow(stored_row) : 0;
+            if (number == 0) return false;
             slot->storedRow = number;
-            continue;
+            return true;
         }
-        AcDbObject* proxy = makeProxy(cls.info, blob, size);
+        AcDbObject* proxy =
+            makeProxy(cls.info, blob, size, ProxyDamage{!intact, static_cast<std::uint32_t>(storedChecksum)});
         fresh->attachObject(slot, proxy);
         AcDbObjectId ownerId;
         if (owner) fresh->getAcDbObjectId(ownerId, true, AcDbHandle(owner));
         proxy->setOwnerId(ownerId);
+        return true;
+    };
+    // Rows come in handle order. Where SQLite cannot read on (a damaged page), the reading
+    // starts again past the last handle it could: a handle at a time at first, then in
+    // growing steps, so a file whose row tree is lost altogether is given up on soon.
+    const auto handleLimit = static_cast<sqlite3_int64>(std::min<std::uint64_t>(roots[6], INT64_MAX));
+    sqlite3_int64 from = INT64_MIN;
+    sqlite3_int64 step = 1;
+    int failedInARow = 0;
+    for (;;) {
+        sqlite3_reset(stmt.get());
+        sqlite3_bind_int64(stmt.get(), 1, from);
+        bool progressed = false, finished = false;
+        int rc;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            if (!takeRow(stmt.get())) return fail(database, path, Acad::eOutOfMemory, L"there is not enough memory.");
+            progressed = true;
+            const sqlite3_int64 handle = sqlite3_column_int64(stmt.get(), 0);
+            if (handle == INT64_MAX) {
+                finished = true;
+                break;
+            }
+            from = handle + 1;
+        }
+        if (finished || rc == SQLITE_DONE) break;
+        noteUnreadable();
+        if (progressed) {
+            failedInARow = 0;
+            step = 1;
+        } else if (++failedInARow > 64 && step < (sqlite3_int64{1} << 40)) {
+            step *= 2;
+        }
+        if (from < 1) from = 1;
+        else from = from > handleLimit - step ? handleLimit : from + step;
+        if (from >= handleLimit) break;
     }
-    if (rc != SQLITE_DONE) return fail(database, path, Acad::eDwgCorrupt, damaged + fromUtf8(sqlite3_errmsg(db.get())) + L").");
     stmt.reset();
     db.reset();
+
+    // Every stored record is read once now, so what cannot be read is named at open rather
+    // than when the object is first used; it is kept as a proxy from here on.
+    for (const AcDbObjectId& id : fresh->allObjectIds()) {
+        AcDbObjectSlot* slot = id.slot();
+        if (slot->storedRow == 0) continue;
+        const StoredObjectRows::Row& row = stored->row(slot->storedRow);
+        const ProxyClassInfo& cls = stored->classes[row.classIndex].info;
+        const std::wstring reason = trialRead(*fresh, row, cls);
+        if (reason.empty()) continue;
+        damageLines.push_back(L"Object " + slot->handle.text() + L" of class " + cls.className + L" could not be read (" +
+                              reason + L"); it is kept unchanged as a proxy.");
+        AcDbObject* proxy = makeProxy(cls, row.data, row.size);
+        AcDbObjectId ownerId;
+        if (row.owner) fresh->getAcDbObjectId(ownerId, true, AcDbHandle(row.owner));
+        slot->storedRow = 0;
+        fresh->attachObject(slot, proxy);
+        proxy->setOwnerId(ownerId);
+    }
+
+    // Objects whose class row is lost are kept as placeholders of an unknown class: an
+    // entity when a block owns it. Kept as damaged, they stay recognisable through saves.
+    if (!unknownClassRows.empty()) {
+        std::wstring handles;
+        for (std::size_t i = 0; i < unknownClassRows.size(); ++i) {
+            const UnknownClassRow& row = unknownClassRows[i];
+            AcDbObjectId ownerId;
+            if (row.owner) fresh->getAcDbObjectId(ownerId, true, AcDbHandle(row.owner));
+            AcDbObject* owner = ownerId.isValid() ? arxSlotObject(ownerId.slot()) : nullptr;
+            ProxyClassInfo info;
+            info.className = L"unknown class " + std::to_wstring(row.classId);
+            info.isEntity = owner && owner->isKindOf(AcDbBlockTableRecord::desc());
+            AcDbObject* proxy = makeProxy(info, row.bytes.data(), row.bytes.size(), ProxyDamage{true, row.checksum});
+            fresh->attachObject(row.slot, proxy);
+            proxy->setOwnerId(ownerId);
+            if (i < 20) handles += (i ? L", " : L"") + row.slot->handle.text();
+        }
+        if (unknownClassRows.size() > 20) handles += L", ...";
+        damageLines.push_back(std::to_wstring(unknownClassRows.size()) +
+                              L" object(s) name a class that is missing from the file (" + handles +
+                              L"); they are kept unchanged as placeholders of an unknown class.");
+    }
 
     auto rootId = [&](std::uint64_t handle) {
         AcDbObjectId id;
@@ -638,20 +909,39 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
     };
     if (!isA(blockTable, AcDbBlockTable::desc()) || !isA(layerTable, AcDbLayerTable::desc()) ||
         !isA(linetypeTable, AcDbLinetypeTable::desc()) || !isA(regAppTable, AcDbRegAppTable::desc()) ||
-        !isA(textStyleTable, AcDbTextStyleTable::desc()) || !isA(namedObjects, AcDbDictionary::desc())) {
-        return fail(database, path, Acad::eDwgCorrupt, damaged + L"a symbol table or the named-object dictionary is missing).");
+        !isA(textStyleTable, AcDbTextStyleTable::desc())) {
+        return fail(database, path, Acad::eDwgCorrupt, damaged + L"a symbol table is missing).");
+    }
+    fresh->setHandseed(AcDbHandle(roots[6]));
+    const bool namedObjectsLost = !isA(namedObjects, AcDbDictionary::desc());
+    const AcDbObjectId lostNamedObjects = namedObjects;
+    if (namedObjectsLost) {
+        auto* dictionary = new AcDbDictionary();
+        fresh->addAcDbObject(namedObjects, dictionary);
+        dictionary->close();
     }
     fresh->setRootIds(blockTable, layerTable, linetypeTable, regAppTable, textStyleTable, namedObjects);
-    fresh->setHandseed(AcDbHandle(roots[6]));
     AcDbObjectId layer = clayer ? rootId(clayer) : AcDbObjectId::kNull;
     fresh->setClayerId(layer.isValid() ? layer : fresh->layerZero());
+    if (namedObjectsLost) damageLines.push_back(recoverNamedObjects(*fresh, lostNamedObjects));
     if (fresh->modelSpaceId().isNull()) {
-        return fail(database, path, Acad::eDwgCorrupt, damaged + L"model space is missing).");
+        std::wstring recovered = recoverModelSpace(*fresh);
+        if (fresh->modelSpaceId().isNull()) {
+            return fail(database, path, Acad::eDwgCorrupt, damaged + L"model space is missing).");
+        }
+        damageLines.push_back(recovered);
     }
 
     database.adoptContentsOf(*fresh);
     database.setFileName(path);
     database.setLastFileError(L"");
+    for (const std::wstring& line : damageLines) HostLog::instance().error(line);
+    if (!unreadable.empty()) {
+        HostLog::instance().error(L"Drawing \"" + path + L"\" is damaged (" + unreadable + L"): " +
+                                  std::to_wstring(rowsRead) +
+                                  L" object(s) could be read, what lies on its unreadable parts is lost. The file "
+                                  L"is left as it is; save the drawing to keep what was read.");
+    }
     return Acad::eOk;
 }
 
@@ -665,12 +955,22 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
     auto reportSaveError = [&](const std::wstring& reason) {
         std::wstring message = L"Cannot save drawing \"" + path + L"\": " + reason;
         database.setLastFileError(message);
-        HostLog::instance().write(L"\n" + message + L"\n");
+        HostLog::instance().error(message);
         return Acad::eFileAccessErr;
     };
 
+    if (!isValidFileName(path)) return reportSaveError(L"the file name is not valid UTF-8.");
     // Saving through a link replaces the file it names; the link stays.
     std::string target = resolveLinks(toUtf8(path));
+    {
+        // Folders are not made on the way: a mistyped path is refused.
+        const std::string::size_type slash = target.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+        struct stat info {};
+        if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            return reportSaveError(L"the folder does not exist.");
+        }
+    }
     struct stat existing {};
     const bool replacing = ::stat(target.c_str(), &existing) == 0;
     if (replacing && !S_ISREG(existing.st_mode)) return reportSaveError(L"it is not a regular file.");
@@ -705,7 +1005,8 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
     auto exec = [&](const char* sql) { return sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
     auto abandon = [&](const std::wstring& reason) {
         const bool full = inMemory && sqlite3_errcode(db.get()) == SQLITE_FULL;
-        std::wstring detail = reason + L" (" + fromUtf8(sqlite3_errmsg(db.get())) + L")";
+        std::wstring detail = reason;
+        if (sqlite3_errcode(db.get()) != SQLITE_OK) detail += L" (" + fromUtf8(sqlite3_errmsg(db.get())) + L")";
         db.reset();
         if (imageFd >= 0) ::close(imageFd);
         std::remove(temporary.c_str());
@@ -787,6 +1088,7 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
         std::size_t size = 0;
         std::int64_t classId = -1;
         std::uint64_t owner = 0;
+        const ProxyDamage* damage = nullptr;
         if (!slot->built && slot->storedRow != 0 && stored) {
             // Never built, so never changed: the bytes it was read from are what filing it
             // would write.
@@ -806,17 +1108,13 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
         } else {
             AcDbObject* object = arxSlotObject(slot);
             if (!object) continue;
-            // The proxy flag first: class casts walk the class tree, for every object.
-            auto* proxy = object->isAProxy() ? AcDbProxyObject::cast(object) : nullptr;
-            auto* proxyEntity = object->isAProxy() && !proxy ? AcDbProxyEntity::cast(object) : nullptr;
-            if (proxy) {
-                classId = classIdFor(proxy->originalClass());
-                data = proxy->originalData().data();
-                size = proxy->originalData().size();
-            } else if (proxyEntity) {
-                classId = classIdFor(proxyEntity->originalClass());
-                data = proxyEntity->originalData().data();
-                size = proxyEntity->originalData().size();
+            // The proxy flag is looked at first: class casts walk the class tree.
+            const ProxyView proxy = arxProxyView(object);
+            if (proxy.cls) {
+                classId = classIdFor(*proxy.cls);
+                data = proxy.data->data();
+                size = proxy.data->size();
+                damage = proxy.damage;
             } else {
                 const AcRxClass* cls = object->isA();
                 if (!cls) return abandon(L"an object has no registered class");
@@ -841,12 +1139,15 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
         // A zero-length blob is still a blob (a null pointer would store NULL).
         static const std::uint8_t kNoBytes = 0;
         sqlite3_bind_blob(insertObject.get(), 4, data ? data : &kNoBytes, static_cast<int>(size), SQLITE_STATIC);
-        sqlite3_bind_int64(insertObject.get(), 5, arxRowChecksum(handle, classId, owner, data, size));
+        std::uint32_t checksum = arxRowChecksum(handle, classId, owner, data, size);
+        if (damage && damage->damaged) checksum = damagedRowChecksum(*damage, checksum);
+        sqlite3_bind_int64(insertObject.get(), 5, checksum);
         int rc = sqlite3_step(insertObject.get());
         sqlite3_reset(insertObject.get());
         if (rc != SQLITE_DONE) return abandon(L"an object cannot be written");
         ++written;
         if (saveHook()) saveHook()(written);
+        if (interruptHook() && interruptHook()(path, written)) return abandon(L"the save was interrupted");
     }
 
     auto handleText = [](const AcDbObjectId& id) { return std::to_string(id.handle().value()); };
@@ -885,9 +1186,20 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
     }
     db.reset();
 
-    // The replacement keeps the permission bits of the file it replaces (a private
-    // drawing stays private).
-    if (replacing) ::chmod(temporary.c_str(), existing.st_mode & 07777);
+    // The replacement keeps the owner, group and permission bits of the file it replaces (a
+    // private drawing stays private, another user's file stays theirs). Where the copy cannot
+    // be given the owner, or the file has other hard links, the checked copy is written into
+    // the file itself instead of being renamed over it.
+    bool inPlace = false;
+    if (replacing) {
+        struct stat made {};
+        if (::stat(temporary.c_str(), &made) == 0 && (made.st_uid != existing.st_uid || made.st_gid != existing.st_gid) &&
+            ::chown(temporary.c_str(), existing.st_uid, existing.st_gid) != 0) {
+            inPlace = true;
+        }
+        ::chmod(temporary.c_str(), existing.st_mode & 07777);
+        if (existing.st_nlink > 1) inPlace = true;
+    }
     int fd = ::open(temporary.c_str(), O_RDONLY);
     if (fd < 0 || ::fsync(fd) != 0) {
         if (fd >= 0) ::close(fd);
@@ -895,6 +1207,17 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
         return reportSaveError(L"the file cannot be synced to disk.");
     }
     ::close(fd);
+    if (inPlace) {
+        if (!copyInto(temporary, target)) {
+            // The drawing is kept whole beside the file, which may now be cut short.
+            const std::string kept = target + ".saved.dwg";
+            if (std::rename(temporary.c_str(), kept.c_str()) != 0) std::remove(temporary.c_str());
+            return reportSaveError(L"the file cannot be written in place; the drawing is saved as \"" + fromUtf8(kept) +
+                                   L"\".");
+        }
+        std::remove(temporary.c_str());
+        return Acad::eOk;
+    }
     if (std::rename(temporary.c_str(), target.c_str()) != 0) {
         std::remove(temporary.c_str());
         return reportSaveError(L"the file cannot be replaced (is the folder writable?).");

@@ -31,4 +31,8 @@ public:
     // Called after each object row written (tests interrupt a save through it).
     using SaveProgressHook = std::function<void(std::size_t rowsWritten)>;
     static void setSaveProgressHook(SaveProgressHook hook);
+    // Asked after each object row written; true interrupts the save as a failed write would:
+    // the save fails with "the save was interrupted" and the previous file stays as it was.
+    using SaveInterruptHook = std::function<bool(const std::wstring& path, std::size_t rowsWritten)>;
+    static void setSaveInterruptHook(SaveInterruptHook hook);
 };

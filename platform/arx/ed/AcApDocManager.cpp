@@ -224,10 +224,10 @@ bool AcApDocManager::allowWriteOpen(const AcDbObject* object)
     if (!doc || acedEditor->isCommandActive() || doc->holdsWriteLock()) return true;
     ++m_unlockedChanges;
     const AcRxClass* cls = object->isA();
-    HostLog::instance().write(L"\n** Error: " + std::wstring(cls ? cls->name() : L"object") + L" " +
+    HostLog::instance().error(L"** Error: " + std::wstring(cls ? cls->name() : L"object") + L" " +
                               object->objectId().handle().text() + L" of \"" + doc->m_title +
                               L"\" opened for write outside a command without a document lock" +
-                              (m_refuseUnlocked ? L"; refused" : L"") + L".\n");
+                              (m_refuseUnlocked ? L"; refused" : L"") + L".");
     return !m_refuseUnlocked;
 }
 

@@ -10,6 +10,8 @@ ACRX_NO_CONS_DEFINE_MEMBERS(AcEdCommandStack, AcRxObject)
 AcEdCommandStack* acedRegCmdsPtr()
 {
     static AcEdCommandStack* stack = [] {
+        // Modules find the stack in the system registry and check its class there.
+        if (!acrxFindClass(L"AcEdCommandStack")) AcEdCommandStack::rxInit();
         auto* created = new AcEdCommandStack();
         acrxSysRegistry()->atPut(L"ACAD_REGISTERED_COMMANDS", created);
         return created;

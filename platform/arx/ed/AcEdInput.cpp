@@ -107,6 +107,11 @@ bool arxParsePoint(const std::wstring& input, ads_point point)
     std::wstring text = input;
     bool relative = !text.empty() && text[0] == L'@';
     if (relative) text.erase(0, 1);
+    if (relative && text.empty()) {
+        // "@" alone: no distance from the last point, the last point itself.
+        for (int i = 0; i < 3; ++i) point[i] = state().lastPoint[i];
+        return true;
+    }
     std::vector<std::wstring> parts;
     std::size_t start = 0;
     for (;;) {

@@ -521,3 +521,8 @@ bool arxSelectionSetIds(const ads_name set, std::vector<AcDbObjectId>& ids)
 }
 
 std::size_t arxOpenSelectionSetCount() { return state().sets.size(); }
+
+std::vector<AcDbObjectId> arxEntitiesInDrawingOrder(AcDbDatabase* db)
+{
+    return wholeDrawing(db);
+}

@@ -40,6 +40,8 @@
 #include "Adesk.h"
 #include "resbuf.h"
 
+class AcDbDatabase;
+
 int acedSSGet(const wchar_t* mode, const void* point1, const void* point2, const resbuf* filter, ads_name set);
 int acedSSLength(const ads_name set, Adesk::Int32* length);
 // The entity name of member index (0-based).
@@ -68,5 +70,8 @@ int acedSSGetOtherCallbackPtr(AcEdSSKeywordCallback* callback);
 
 // The members of a set; false for a freed or unknown name.
 bool arxSelectionSetIds(const ads_name set, std::vector<AcDbObjectId>& ids);
+// Every live entity of the drawing in drawing order: model space, then each paper space in
+// table order (what "X" selects before filtering).
+std::vector<AcDbObjectId> arxEntitiesInDrawingOrder(AcDbDatabase* db);
 // Sets handed out and not freed yet (tests look for leaks with it).
 std::size_t arxOpenSelectionSetCount();

@@ -93,9 +93,13 @@ bool parseIndexedValue(const std::wstring& text, int& index, double& value)
     return parseNumber(text.substr(eq + 1), value);
 }
 
-// "@dx,dy[,dz]": an offset from the base point.
+// "@dx,dy[,dz]": an offset from the base point; "@" alone is no offset, as at a point prompt.
 bool parseOffset(const std::wstring& text, AcGeVector3d& offset)
 {
+    if (text == L"@") {
+        offset = AcGeVector3d();
+        return true;
+    }
     if (text.size() < 2 || text[0] != L'@') return false;
     std::vector<double> values;
     std::size_t at = 1;
@@ -190,7 +194,7 @@ int arxGripEdit(AcDbObjectId entityId, const std::wstring& selector)
                 return RTNORM;
             }
         }
-        HostLog::instance().write(L"Point or value required. (script line " + std::to_wstring(token.line) + L")\n");
+        HostLog::instance().error(L"Point or value required. (script line " + std::to_wstring(token.line) + L")");
     }
     AcDbEntity* target = nullptr;
     if (acdbOpenObject(target, entityId, AcDb::kForWrite) != Acad::eOk) {

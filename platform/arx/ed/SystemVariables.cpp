@@ -381,7 +381,7 @@ bool valueOf(const resbuf& rb, Kind kind, Value& value)
 
 int refuse(const std::wstring& name, const std::wstring& reason)
 {
-    HostLog::instance().write(L"\nSetting system variable \"" + name + L"\" refused: " + reason + L".\n");
+    HostLog::instance().error(L"Setting system variable \"" + name + L"\" refused: " + reason + L".");
     return RTERROR;
 }
 

@@ -96,9 +96,11 @@ void HostLog::removeListener(int token)
     std::erase_if(m_listeners, [token](const auto& entry) { return entry.first == token; });
 }
 
-int acutPrintf(const wchar_t* format, ...)
+namespace {
+
+// Formats as the host's printf does for modules.
+std::wstring formatForLog(const wchar_t* format, va_list args)
 {
-    if (!format) return 0;
     // Modules pass MSVC-style "%s" for wide strings; glibc's wide printf reads "%s" as a
     // narrow string, so map it to "%ls" before formatting.
     std::wstring fixed;
@@ -113,8 +115,6 @@ int acutPrintf(const wchar_t* format, ...)
         fixed += spec;
         p = q - 1;
     }
-    va_list args;
-    va_start(args, format);
     std::wstring buffer(256, L'\0');
     int n = 0;
     for (;;) {
@@ -126,10 +126,35 @@ int acutPrintf(const wchar_t* format, ...)
         if (buffer.size() > (1u << 20)) { n = 0; break; }
         buffer.resize(buffer.size() * 4);
     }
-    va_end(args);
     buffer.resize(n > 0 ? n : 0);
-    HostLog::instance().write(buffer);
-    return n;
+    return buffer;
+}
+
+}  // namespace
+
+int acutPrintf(const wchar_t* format, ...)
+{
+    if (!format) return 0;
+    va_list args;
+    va_start(args, format);
+    std::wstring text = formatForLog(format, args);
+    va_end(args);
+    HostLog::instance().write(text);
+    return static_cast<int>(text.size());
+}
+
+int acutPrintError(const wchar_t* format, ...)
+{
+    if (!format) return 0;
+    va_list args;
+    va_start(args, format);
+    std::wstring text = formatForLog(format, args);
+    va_end(args);
+    // One line: the breaks a module put around its message for acutPrintf go.
+    const std::size_t first = text.find_first_not_of(L"\n\r");
+    const std::size_t last = text.find_last_not_of(L"\n\r");
+    HostLog::instance().error(first == std::wstring::npos ? std::wstring() : text.substr(first, last - first + 1));
+    return static_cast<int>(text.size());
 }
 
 // The platform's one codec (the Win32 stand-in's) does the work.

@@ -23,9 +23,10 @@ public:
         m_lineStart = 0;
     }
 
-    // An error or a refused input, on a line of its own. Besides these, any complete line
-    // written that starts with "Cannot ", "Error", "Fehler" or "Protocol error", or ends in
-    // "could not be loaded.", counts as an error line: modules print their errors as text.
+    // An error or a refused input, on a line of its own (acutPrintError comes here). Besides
+    // these, any complete line written that starts with "Cannot ", "Error", "Fehler" or
+    // "Protocol error", or ends in "could not be loaded.", counts as an error line: older
+    // module code prints its errors as plain text.
     void error(const std::wstring& line);
     struct Error {
         std::string text;     // the line, UTF-8
@@ -59,6 +60,10 @@ private:
 
 // printf-style output to the command-line log, as the host offers it to modules.
 int acutPrintf(const wchar_t* format, ...);
+// The host's error channel beside it: the same formatting, but the text is one error line of
+// the session (a failed command, a refused input, something lost), however it is worded.
+// cadhost exits 1 for it unless the script declared it.
+int acutPrintError(const wchar_t* format, ...);
 
 // UTF-8 and wide text conversions used throughout the stand-ins.
 std::string toUtf8(const std::wstring& text);

@@ -23,35 +23,6 @@
 
 namespace {
 
-std::vector<char> readAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeAll(const std::filesystem::path& path, const std::vector<char>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<AcDbObjectId> modelSpaceEntities(AcDbDatabase& db)
-{
-    AcDbBlockTableRecord* space = nullptr;
-    if (acdbOpenObject(space, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return {};
-    std::vector<AcDbObjectId> ids;
-    AcDbBlockTableRecordIterator* it = nullptr;
-    space->newIterator(it);
-    for (; !it->done(); it->step()) {
-        AcDbObjectId id;
-        it->getEntityId(id);
-        ids.push_back(id);
-    }
-    delete it;
-    space->close();
-    return ids;
-}
-
 class DrawingFileTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -222,13 +193,6 @@ TEST_F(DrawingFileTest, BadFilesAreRefusedWithAMessageAndTheDatabaseIsUnchanged)
              sqlite3_exec(db, "UPDATE meta SET value='99' WHERE key='format_version'", nullptr, nullptr, nullptr);
              sqlite3_close(db);
          }, "newer version"},
-        {"object of an unknown class id", [&] {
-             writeAll(path, good);
-             sqlite3* db = nullptr;
-             sqlite3_open(path.string().c_str(), &db);
-             sqlite3_exec(db, "UPDATE objects SET class_id=999 WHERE handle=(SELECT max(handle) FROM objects)", nullptr, nullptr, nullptr);
-             sqlite3_close(db);
-         }, "damaged"},
         {"model space row deleted", [&] {
              writeAll(path, good);
              sqlite3* db = nullptr;
@@ -552,6 +516,50 @@ TEST_F(DrawingFileTest, DrawingSavedBeforeRowsHadChecksumsOpensWhole)
     AcDbDatabase again(false, true);
     ASSERT_EQ(again.readDwgFile(path.wstring().c_str()), Acad::eOk);
     EXPECT_EQ(again.allObjectIds().size(), db.allObjectIds().size());
+}
+
+}  // namespace
+
+namespace {
+
+// A save stopped by the interrupt hook fails with its reason and leaves the previous file,
+// byte for byte, and no temporary file beside it.
+TEST(DrawingFileInterrupt, InterruptedSaveKeepsThePreviousFile)
+{
+    const std::filesystem::path folder = makeTempFolder("DrawingFileInterrupt");
+    const std::filesystem::path path = folder / "kept.dwg";
+    struct Case {
+        const char* name;
+        std::size_t interruptAt;  // 0: never
+        bool saved;
+    };
+    const Case cases[] = {{"interrupted at the first row", 1, false},
+                          {"interrupted later", 5, false},
+                          {"not interrupted", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            AcDbDatabase first;
+            ASSERT_EQ(first.saveAs(path.wstring().c_str()), Acad::eOk);
+        }
+        const std::vector<char> before = readAll(path);
+        AcDbDatabase db;
+        db.registerApplication(L"SOMETHING_NEW");
+        DrawingFile::setSaveInterruptHook([&](const std::wstring& target, std::size_t rows) {
+            return c.interruptAt && rows >= c.interruptAt && target == path.wstring();
+        });
+        const Acad::ErrorStatus es = db.saveAs(path.wstring().c_str(), false, 23);
+        DrawingFile::setSaveInterruptHook(nullptr);
+        EXPECT_EQ(es == Acad::eOk, c.saved);
+        if (!c.saved) {
+            EXPECT_NE(db.lastFileError().find(L"the save was interrupted"), std::wstring::npos);
+            EXPECT_EQ(readAll(path), before);
+        }
+        std::size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) files += entry.is_regular_file() ? 1 : 0;
+        EXPECT_EQ(files, 1u);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1356,6 +1356,8 @@ TEST_F(BlockReferenceTest, AttributesBelongToTheReference)
     std::unique_ptr<AcDbBlockReference> copy(AcDbBlockReference::cast(reference->clone()));
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->attributeIds().empty());
+    EXPECT_EQ(std::unique_ptr<AcDbObjectIterator>(copy->attributeIterator()), nullptr)
+        << "a reference without attributes has no attribute iterator";
     EXPECT_EQ(copy->blockTableRecord(), blockId);
     bool readToEnd = false;
     std::unique_ptr<AcDbEntity> filed = fileRoundTrip(*db, *reference, readToEnd);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "AcDbEntity.h"
 
@@ -27,3 +28,11 @@ void registerTestPart();
 void unregisterTestPart();
 
 std::filesystem::path makeTempFolder(const std::string& name);
+
+// Whole-file reads and writes, for tests that damage drawing files.
+std::vector<char> readAll(const std::filesystem::path& path);
+void writeAll(const std::filesystem::path& path, const std::vector<char>& bytes);
+
+// The entities of a drawing's model space, in order.
+class AcDbDatabase;
+std::vector<AcDbObjectId> modelSpaceEntities(AcDbDatabase& db);

@@ -10,6 +10,7 @@
 #include "CNode.h"
 #include "DataFolder.h"
 #include "PrdFormat.h"
+#include "CRuntimeClass.h"
 #include "nvkCatalogManager.h"
 
 namespace {
@@ -175,3 +176,21 @@ TEST_F(OwnCatalogue, AnAddOnPartIsFoundAgainByItsArticleNumberWithItsInsertionNa
 }
 
 }  // namespace
+
+// Two modules' product classes for the same pair: the last set holds, and a module removes
+// only its own.
+TEST(CatalogManagerHandlers, ProductClassesPerNodePair)
+{
+    nvkCatalogManager* manager = nvkCatalogManager::getInstance();
+    const CRuntimeClass first{"CFirstProduct", nullptr, nullptr};
+    const CRuntimeClass second{"CSecondProduct", nullptr, nullptr};
+    EXPECT_EQ(manager->handlerClassForNode(L"BADPLANUNG", L"PRODUKT"), nullptr);
+    EXPECT_TRUE(manager->setHandlerClassForNode(L"BADPLANUNG", L"PRODUKT", &first));
+    EXPECT_TRUE(manager->setHandlerClassForNode(L"BADPLANUNG", L"ScanFile", &first));
+    EXPECT_FALSE(manager->setHandlerClassForNode(L"BADPLANUNG", L"PRODUKT", nullptr));
+    EXPECT_EQ(manager->handlerClassForNode(L"BADPLANUNG", L"PRODUKT"), &first);
+    EXPECT_FALSE(manager->removeHandlerClassForNode(L"BADPLANUNG", L"PRODUKT", &second)) << "not its class";
+    EXPECT_TRUE(manager->removeHandlerClassForNode(L"BADPLANUNG", L"PRODUKT", &first));
+    EXPECT_TRUE(manager->removeHandlerClassForNode(L"BADPLANUNG", L"ScanFile", &first));
+    EXPECT_EQ(manager->handlerClassForNode(L"BADPLANUNG", L"PRODUKT"), nullptr);
+}

@@ -158,8 +158,10 @@ INT_PTR CDialog::DoModal()
         mfcProcessPostedMessages();
         const int ran = nvkDialogs::runQueuedActions(*this);
         if (m_hWnd && !m_ended) {
-            nvkDialogs::log(L"[dialog " + key + L"] " +
-                            (ran == 0 ? L"no queued actions: cancelled." : L"still open after its queued actions: cancelled."));
+            if (ran == 0)
+                nvkDialogs::log(L"[dialog " + key + L"] " + L"no queued actions: cancelled.");
+            else
+                nvkDialogs::logError(L"[dialog " + key + L"] " + L"still open after its queued actions: cancelled.");
             SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             if (m_hWnd && !m_ended)
                 EndDialog(IDCANCEL);

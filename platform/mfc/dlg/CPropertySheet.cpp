@@ -225,8 +225,10 @@ INT_PTR CPropertySheet::DoModal()
     mfcProcessPostedMessages();
     const int ran = nvkDialogs::runQueuedActions(*this);
     if (m_hWnd && !m_ended) {
-        nvkDialogs::log(L"[property sheet " + m_caption.str() + L"] " +
-                        (ran == 0 ? L"no queued actions: cancelled." : L"still open after its queued actions: cancelled."));
+        if (ran == 0)
+            nvkDialogs::log(L"[property sheet " + m_caption.str() + L"] " + L"no queued actions: cancelled.");
+        else
+            nvkDialogs::logError(L"[property sheet " + m_caption.str() + L"] " + L"still open after its queued actions: cancelled.");
         OnCancel();
         if (!m_ended)
             EndDialog(IDCANCEL);

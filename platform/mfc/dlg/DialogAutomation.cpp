@@ -28,6 +28,7 @@ std::vector<std::wstring>& kept()
 }
 
 nvkDialogs::LogSink g_logSink = nullptr;
+nvkDialogs::LogSink g_errorSink = nullptr;
 
 std::wstring upper(std::wstring text)
 {
@@ -100,7 +101,7 @@ std::wstring describe(const DialogAction& a)
 
 void skip(const DialogAction& a, const std::wstring& why)
 {
-    nvkDialogs::log(describe(a) + L": " + why + L"; skipped" + where(a) + L".");
+    nvkDialogs::logError(describe(a) + L": " + why + L"; skipped" + where(a) + L".");
 }
 
 bool isKind(CWnd* w, const wchar_t* className)
@@ -729,6 +730,21 @@ void log(const std::wstring& line)
 void setLogSink(LogSink sink)
 {
     g_logSink = sink;
+}
+
+void logError(const std::wstring& line)
+{
+    if (!g_errorSink) {
+        log(line);
+        return;
+    }
+    kept().push_back(line);
+    g_errorSink(line);
+}
+
+void setErrorSink(LogSink sink)
+{
+    g_errorSink = sink;
 }
 
 std::vector<std::wstring> logLines()

@@ -78,6 +78,11 @@ CDialog* openDialog(const std::wstring& key);
 void log(const std::wstring& line);
 using LogSink = void (*)(const std::wstring& line);
 void setLogSink(LogSink sink);
+// A line that reports something the script asked for and did not get (an action skipped, a
+// dialog left open): kept like any other, handed to the error sink when one is installed
+// (the host counts it as an error of the session), else to the log sink.
+void logError(const std::wstring& line);
+void setErrorSink(LogSink sink);
 std::vector<std::wstring> logLines();
 void clearLog();
 

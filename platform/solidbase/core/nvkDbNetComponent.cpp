@@ -1,6 +1,7 @@
 #include "nvkDbNetComponent.h"
 
 #include <cmath>
+#include <vector>
 
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDwgFiler.h"
@@ -9,6 +10,7 @@
 #include "AcRxMembers.h"
 #include "FilingVersion.h"
 #include "HostLog.h"
+#include "NvkAnschluss.h"
 
 ACRX_DXF_DEFINE_MEMBERS(nvkDbNetComponent, nvkDbMediumObject, 25, 0, 1, NVKDBNETCOMPONENT, Solidbase)
 
@@ -83,6 +85,9 @@ bool readData(AcDbDwgFiler* filer, nvkBauteildaten& data)
     return true;
 }
 
+// The free ports of the parts in the full body's block become the component's (see the header).
+void adoptBlockPorts(nvkDbNetComponent* component);
+
 }  // namespace
 
 nvkDbNetComponent::nvkDbNetComponent() = default;
@@ -96,8 +101,71 @@ Acad::ErrorStatus nvkDbNetComponent::setMainData(AcDbObjectId fullBlock, AcDbObj
     m_blocks[2] = block3;
     m_blocks[3] = block4;
     m_blocks[4] = block5;
+    adoptBlockPorts(this);
     return Acad::eOk;
 }
+
+namespace {
+
+void adoptBlockPorts(nvkDbNetComponent* component)
+{
+    const AcDbObjectId fullBlock = component->getBlockId(0);
+    const AcGeMatrix3d transform = component->getTransform();
+    AcDbBlockTableRecord* block = nullptr;
+    if (fullBlock.isNull() || acdbOpenObject(block, fullBlock, AcDb::kForRead) != Acad::eOk) return;
+    AcArray<NvkAnschluss*> adopted;
+    bool holdsParts = false;
+    for (const AcDbObjectId& id : block->entityIds()) {
+        nvkDbConnectedObject* part = nullptr;
+        if (id.isErased() || acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) continue;
+        holdsParts = true;
+        const int count = part->anschlussAnzahl(true);
+        for (int i = 0; i < count; ++i) {
+            const NvkAnschluss* port = part->getAnschluss(i);
+            if (!port || !port->isFree()) continue;
+            auto* own = new NvkAnschluss(*port);
+            own->clearConnection();
+            own->setTemporaryOccupied(false);
+            own->doTransformBy(transform);
+            adopted.append(own);
+        }
+        part->close();
+    }
+    block->close();
+    if (!holdsParts) return;
+
+    // Joined ports of the old set keep their partner where a new port takes their place.
+    struct Joined {
+        NvkAnschluss port;
+        int index;
+    };
+    std::vector<Joined> joined;
+    for (int i = 0; i < component->anschlussAnzahl(true); ++i) {
+        const NvkAnschluss* port = component->getAnschluss(i);
+        if (port && port->isConnected()) joined.push_back({*port, i});
+    }
+    component->removeAllAnschluesse();
+    for (int j = 0; j < adopted.length(); ++j) {
+        for (const Joined& old : joined) {
+            if (!adopted[j]->getPosition().isEqualTo(old.port.getPosition()) ||
+                !adopted[j]->getNormal().isEqualTo(old.port.getNormal()))
+                continue;
+            adopted[j]->setConnection(old.port.getConBauteilId(), old.port.getConAnsNr());
+            if (old.index != j && !component->objectId().isNull()) {
+                nvkDbConnectedObject* partner = nullptr;
+                if (acdbOpenObject(partner, old.port.getConBauteilId(), AcDb::kForWrite) == Acad::eOk) {
+                    if (NvkAnschluss* back = partner->getAnschluss(old.port.getConAnsNr()))
+                        back->setConnection(component->objectId(), j);
+                    partner->close();
+                }
+            }
+            break;
+        }
+    }
+    component->appendNewAnschluesse(adopted);
+}
+
+}  // namespace
 
 AcDbObjectId nvkDbNetComponent::getBlockId(int index) const
 {

@@ -81,6 +81,18 @@ Acad::ErrorStatus AcDbAnschluss::setBauteilData(const NvkAnschlussBauteilData& d
     return Acad::eOk;
 }
 
+NvkAnschlussBauteilData& AcDbAnschluss::bauteilData()
+{
+    assertWriteEnabled();
+    return m_data;
+}
+
+const NvkAnschlussBauteilData& AcDbAnschluss::bauteilData() const
+{
+    assertReadEnabled();
+    return m_data;
+}
+
 bool AcDbAnschluss::toggleVisibleFlag()
 {
     visibleFlag() = !visibleFlag();

@@ -32,6 +32,10 @@ public:
     AcGeVector3d normal() const;
     NvkAnschlussBauteilData getBauteilData() const;
     Acad::ErrorStatus setBauteilData(const NvkAnschlussBauteilData& data);
+    // The connection data in place, for editing while the marker is open for write; the
+    // reference is valid until the marker is closed.
+    NvkAnschlussBauteilData& bauteilData();
+    const NvkAnschlussBauteilData& bauteilData() const;
 
     // Switches the drawing of all markers; answers the new state.
     static bool toggleVisibleFlag();

@@ -49,7 +49,62 @@ bool parseInteger(const std::wstring& text, long& value)
     return errno == 0 && end && *end == L'\0';
 }
 
+struct UsageTables {
+    bool filled = false;
+    std::vector<AnschlussTyp> heating, sanitary, ventilation;
+};
+
+UsageTables& usageTables()
+{
+    static UsageTables tables;
+    return tables;
+}
+
 }  // namespace
+
+bool NvkAnschlussBauteilData::istRundTyp(int type)
+{
+    switch (type) {
+    case 5: case 9: case 10: case 11: case 12: case 13: case 15: case 16: case 18:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool NvkAnschlussBauteilData::initStaticData(const std::wstring& /*folder*/)
+{
+    UsageTables& t = usageTables();
+    if (t.filled) return true;
+    // Records 0 and 1 are the same in every trade: they do not tell the trade.
+    const AnschlussTyp undefined{L"UDF", L"nicht definiert"};
+    const AnschlussTyp notConnected{L"NA", L"nicht angeschlossen"};
+    t.heating = {undefined, notConnected,
+                 {L"H_VL", L"Heizung Vorlauf"},
+                 {L"H_RL", L"Heizung Rücklauf"},
+                 {L"H_BNN", L"Bauteilanschluss Nenndurchmesser"},
+                 {L"H_BNK", L"Bauteilanschluss Kessel"},
+                 {L"H_EL", L"Entlüftung"},
+                 {L"H_EN", L"Entleerung"}};
+    t.sanitary = {undefined, notConnected,
+                  {L"S_KW", L"Kaltwasser"},
+                  {L"S_WW", L"Warmwasser"},
+                  {L"S_ZK", L"Zirkulation"},
+                  {L"S_SW", L"Schmutzwasser"},
+                  {L"S_RW", L"Regenwasser"},
+                  {L"DA_S", L"Druckanschluss Sanitär"}};
+    t.ventilation = {undefined, notConnected,
+                     {L"L_ZUL", L"Zuluft"},
+                     {L"L_ABL", L"Abluft"},
+                     {L"L_AUL", L"Außenluft"},
+                     {L"L_FOL", L"Fortluft"}};
+    t.filled = true;
+    return true;
+}
+
+const std::vector<AnschlussTyp>& NvkAnschlussBauteilData::getHzTypen() { return usageTables().heating; }
+const std::vector<AnschlussTyp>& NvkAnschlussBauteilData::getSanTypen() { return usageTables().sanitary; }
+const std::vector<AnschlussTyp>& NvkAnschlussBauteilData::getLuTypen() { return usageTables().ventilation; }
 
 bool NvkAnschlussBauteilData::operator==(const NvkAnschlussBauteilData& o) const
 {

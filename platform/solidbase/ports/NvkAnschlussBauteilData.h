@@ -11,6 +11,13 @@
 //   for it, whichever of the two sides is the special one; -1 fits nothing.
 // - Special type numbers are handed out per process in order of first use, so records store
 //   a special type by its name (marker 1000 + name), never by its number.
+// - Round cross-sections (istRund): every connection type except the square flange (5), the
+//   rectangular and oval plug connections (9 to 12), the rectangular and oval ducts (13, 15)
+//   and the rectangular and oval flange gaskets (16, 18); unknown (-1) and special types count
+//   as round.
+// - The usage tables (getHzTypen, getSanTypen, getLuTypen) are sample data of this stand-in,
+//   filled by initStaticData. In every table record 0 is "UDF" (not defined) and record 1 is
+//   "NA" (not connected, a point without values); the trade's own usages follow from record 2.
 #pragma once
 
 #include <string>
@@ -33,6 +40,12 @@ enum eVerbindungsTyp : int {
     kVerbindungRundFlanschDichtung = 17,
     kVerbindungLetzterFesterTyp = 26,
     kVerbindungSpezialStart = 1000,
+};
+
+// One usage of a trade's table: the key stored with a connection and the text shown.
+struct AnschlussTyp {
+    std::wstring key;
+    std::wstring text;
 };
 
 class NvkAnschlussBauteilData {
@@ -79,6 +92,10 @@ public:
     bool istGeometriePnAbhaengig() const { return m_geometriePnAbhaengig; }
     void setGeometriePnAbhaengig(bool dependent) { m_geometriePnAbhaengig = dependent; }
 
+    // Whether the connection's type has a round cross-section (see the header note).
+    bool istRund() const { return istRundTyp(m_verbindungsTyp); }
+    static bool istRundTyp(int type);
+
     bool operator==(const NvkAnschlussBauteilData& other) const;
     bool operator!=(const NvkAnschlussBauteilData& other) const { return !(*this == other); }
 
@@ -97,6 +114,17 @@ public:
     // Display text of a type: the special type's name, "Typ n" for the fixed ones,
     // "unbekannt" for -1.
     static std::wstring getVerbindungsBezeichnung(int type);
+
+    // --- Static connection data ---
+    // Fills the usage tables once; the folder is where the installation keeps the maker's
+    // data files, which this stand-in does not need (its tables are built in). True when the
+    // tables are filled.
+    static bool initStaticData(const std::wstring& folder);
+    // Usage tables of heating, sanitary and ventilation, in their fixed order (empty before
+    // initStaticData).
+    static const std::vector<AnschlussTyp>& getHzTypen();
+    static const std::vector<AnschlussTyp>& getSanTypen();
+    static const std::vector<AnschlussTyp>& getLuTypen();
 
     // --- Special-type registry ---
     static bool istSpezialTyp(int type) { return type >= kVerbindungSpezialStart; }

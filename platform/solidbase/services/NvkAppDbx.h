@@ -42,6 +42,8 @@ public:
     bool isInitialised() const { return m_initialised; }
 
     std::wstring Get(int kind) const;
+    // The registry key below HKEY_CURRENT_USER under which the modules keep their own keys.
+    static std::wstring registryBasePath() { return L"Software\\Norvak\\"; }
     static void setDataRoot(const std::wstring& root);
     static std::wstring dataRoot();
 

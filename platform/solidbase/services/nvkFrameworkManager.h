@@ -51,6 +51,10 @@ public:
     // --- Current context ---
     void setCurrent(const std::wstring& storey, const std::wstring& plant, const std::wstring& trade,
                     const std::wstring& planType);
+    const std::wstring& currentStorey() const { return m_storey; }
+    const std::wstring& currentPlant() const { return m_plant; }
+    const std::wstring& currentTrade() const { return m_trade; }
+    const std::wstring& currentPlanType() const { return m_planType; }
 
     // Display properties of a part kind ("ROHRE", "SCHRAUB" ...) for a medium (empty: none).
     nvkEntPropsContainer getEntityPropsFor(const std::wstring& component, const std::wstring& medium) const;

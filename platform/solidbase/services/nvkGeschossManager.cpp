@@ -1,5 +1,7 @@
 #include "nvkGeschossManager.h"
 
+#include "nvkFrameworkManager.h"
+
 #include <cmath>
 #include <cwchar>
 
@@ -81,4 +83,23 @@ std::wstring nvkGeschossManager::getHoehenString(double value, int format, int r
         return std::wstring(buffer) + suffix;
     }
     }
+}
+
+bool nvkGeschossManager::getCurGeschossHoehenMM(std::array<double, 6>& levels) const
+{
+    double four[4] = {0.0, 0.0, 0.0, 0.0};
+    const bool found = getCurGeschossHoehenMM(four);
+    levels = {four[0], four[1], four[2], four[3], four[3], four[3]};
+    return found;
+}
+
+std::wstring nvkGeschossManager::getActSelection() const
+{
+    return nvkFrameworkManager::instance()->currentStorey();
+}
+
+void nvkGeschossManager::setActSelection(const std::wstring& storeyKey)
+{
+    nvkFrameworkManager* framework = nvkFrameworkManager::instance();
+    framework->setCurrent(storeyKey, framework->currentPlant(), framework->currentTrade(), framework->currentPlanType());
 }

@@ -9,6 +9,7 @@
 // ceiling; none for absolute); other formats as 2.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,13 @@ public:
 
     // The current storey's levels in mm; false (levels 0) when there is no storey.
     bool getCurGeschossHoehenMM(double levels[4]) const;
+    // The six levels of the current storey in mm: the four above, then the suspended ceiling
+    // and the top of the storey, both at the ceiling (level 3) in this stand-in. False (all 0)
+    // when there is no storey.
+    bool getCurGeschossHoehenMM(std::array<double, 6>& levels) const;
+    // The layer key of the current storey (the layer scheme's current storey part).
+    std::wstring getActSelection() const;
+    void setActSelection(const std::wstring& storeyKey);
     // The same in drawing units (times the unit factor given).
     bool getCurGeschossHoehenReal(double levels[4], double unitFactor = 1.0) const;
     // The storey whose raw-floor to ceiling range holds the height; -1 when none.

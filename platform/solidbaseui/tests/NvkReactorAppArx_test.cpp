@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "AcEdCommandStack.h"
+#include "AcEditor.h"
+#include "AcEdInput.h"
+#include "brisok.h"
 #include "NORVAKVARS.h"
 
 namespace {
@@ -93,4 +97,46 @@ TEST_F(NvkReactorAppArxTest, DeclarationsOfAnUnloadedModuleAreNotCalled)
     g_vars->initMem();
     EXPECT_EQ(g_calls, std::vector<std::string>{"initDialogVars"});
     app.entryPoint(AcRx::kUnloadAppMsg, nullptr);
+}
+
+namespace {
+
+class CommandWatcher : public NvkReactorAppArx {
+public:
+    CommandWatcher() : NvkReactorAppArx(L"CommandWatcher", reinterpret_cast<HINSTANCE>(&g_calls), g_vars, g_translation) {}
+    void commandWillStart(const wchar_t* name) override { heard.push_back(L"start " + std::wstring(name)); }
+    void commandEnded(const wchar_t* name) override { heard.push_back(L"end " + std::wstring(name)); }
+    std::vector<std::wstring> heard;
+};
+
+void noop() {}
+
+}  // namespace
+
+TEST_F(NvkReactorAppArxTest, CommandNotificationsReachALoadedModuleOnly)
+{
+    acedRegCmds->addCommand(L"WATCH_TEST", L"WATCHED", L"WATCHED", 0, &noop);
+    CommandWatcher app;
+    acedEditor->runCommand(L"WATCHED");
+    EXPECT_TRUE(app.heard.empty()) << "not loaded yet";
+    ASSERT_EQ(app.entryPoint(AcRx::kInitAppMsg, nullptr), AcRx::kRetOK);
+    acedEditor->runCommand(L"WATCHED");
+    EXPECT_EQ(app.heard, (std::vector<std::wstring>{L"start WATCHED", L"end WATCHED"}));
+    ASSERT_EQ(app.entryPoint(AcRx::kUnloadAppMsg, nullptr), AcRx::kRetOK);
+    acedEditor->runCommand(L"WATCHED");
+    EXPECT_EQ(app.heard.size(), 2u) << "nothing after unload";
+    acedRegCmds->removeGroup(L"WATCH_TEST");
+
+    EXPECT_FALSE(NvkReactorAppArx::isAecAvailable());
+    NvkReactorAppArx::setAecAvailable(true);
+    EXPECT_TRUE(NvkReactorAppArx::isAecAvailable());
+    NvkReactorAppArx::setAecAvailable(false);
+}
+
+TEST(BrisokCommand, RunsByNameInAnyCase)
+{
+    const int before = brisokRunCount();
+    EXPECT_EQ(acedCommand(RTSTR, L"brisok", RTNONE), RTNORM);
+    EXPECT_EQ(acedCommand(RTSTR, L"Brisok", RTNONE), RTNORM);
+    EXPECT_EQ(brisokRunCount(), before + 2);
 }

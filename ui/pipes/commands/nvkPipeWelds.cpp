@@ -16,7 +16,7 @@
 #include "AcGeMatrix3d.h"
 #include "AcGeScale3d.h"
 #include "NvkAnschluss.h"
-#include "NvkAppDbx.h"
+#include "nvkAppPaths.h"
 #include "SolidbaseUiWrapper.h"
 #include "nvkDbConnectedObject.h"
 #include "nvkDbNetComponent.h"
@@ -79,8 +79,7 @@ int wholeNumber(double value) { return static_cast<int>(value); }
 
 std::wstring nvkTubeplanBlockFolder()
 {
-    const NvkAppDbx* app = NvkAppDbx::findApp(kTubeplanModuleName);
-    return app ? app->Get(6) : NvkAppDbx::dataRoot() + kTubeplanModuleName + L"/blocks/";
+    return getAppPathKind6();
 }
 
 bool getMaterialColorFromDwg(const std::wstring& materialName, const std::wstring& file, AcDbObjectId& materialId,

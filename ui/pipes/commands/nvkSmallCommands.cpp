@@ -23,12 +23,6 @@
 
 namespace {
 
-constexpr std::size_t kPipePropIndex = 3;
-constexpr std::size_t kRohrTestIndex = 6;
-constexpr std::size_t kPoly2flexIndex = 7;
-constexpr std::size_t kStartPipeWeldIndex = 12;
-constexpr std::size_t kRemovePipeWeldIndex = 13;
-constexpr std::size_t kGgdIndex = 26;
 
 // The reference every flexible pipe made by these commands gets.
 constexpr int kFlexReference = 3;
@@ -144,24 +138,24 @@ void cmdPoly2flex()
 
 void nvkCommandsAttach()
 {
-    tubeplanCommandSeams()[kRohrTestIndex].handler = &cmdRohrTest;
-    tubeplanCommandSeams()[kPoly2flexIndex].handler = &cmdPoly2flex;
-    tubeplanCommandSeams()[kStartPipeWeldIndex].handler = &cmdStartPipeWeld;
-    tubeplanCommandSeams()[kRemovePipeWeldIndex].handler = &cmdRemovePipeWeld;
-    tubeplanCommandSeams()[kGgdIndex].handler = &cmdGgd;
-    tubeplanCommandSeams()[kPipePropIndex].handler = &cmdPipeProp;
+    tubeplanCommandSeam(L"rohrTest").handler = &cmdRohrTest;
+    tubeplanCommandSeam(L"poly2flex").handler = &cmdPoly2flex;
+    tubeplanCommandSeam(L"startPipeWeld").handler = &cmdStartPipeWeld;
+    tubeplanCommandSeam(L"removePipeWeld").handler = &cmdRemovePipeWeld;
+    tubeplanCommandSeam(L"ggd").handler = &cmdGgd;
+    tubeplanCommandSeam(L"PipeProp").handler = &cmdPipeProp;
     nvkPipePropDialogSeam() = &runPipePropDialog;
     tubeplanUiSeams().startMaterialEditor = &startMatforge;
 }
 
 void nvkCommandsDetach()
 {
-    tubeplanCommandSeams()[kRohrTestIndex].handler = nullptr;
-    tubeplanCommandSeams()[kPoly2flexIndex].handler = nullptr;
-    tubeplanCommandSeams()[kStartPipeWeldIndex].handler = nullptr;
-    tubeplanCommandSeams()[kRemovePipeWeldIndex].handler = nullptr;
-    tubeplanCommandSeams()[kGgdIndex].handler = nullptr;
-    tubeplanCommandSeams()[kPipePropIndex].handler = nullptr;
+    tubeplanCommandSeam(L"rohrTest").handler = nullptr;
+    tubeplanCommandSeam(L"poly2flex").handler = nullptr;
+    tubeplanCommandSeam(L"startPipeWeld").handler = nullptr;
+    tubeplanCommandSeam(L"removePipeWeld").handler = nullptr;
+    tubeplanCommandSeam(L"ggd").handler = nullptr;
+    tubeplanCommandSeam(L"PipeProp").handler = nullptr;
     nvkPipePropDialogSeam() = nullptr;
     tubeplanUiSeams().startMaterialEditor = nullptr;
 }

@@ -1,5 +1,5 @@
-// The construction's share of the module load: the command's work, the joining and the
-// dialogs it shows (part properties, fitting selection).
+// The construction's share of the module load: the command's work and the dialogs it shows
+// (part properties, fitting selection).
 #include "nvkEditPlacedTransition.h"
 #include "nvkFittingSelection.h"
 #include "nvkPipeJigSeams.h"
@@ -7,12 +7,10 @@
 #include "nvkPartPropertiesDialog.h"
 #include "nvkPartPropertiesRequest.h"
 #include "nvkPipeConstruct.h"
-#include "nvkPipeJoining.h"
 #include "nvkTubeplanCommandSeams.h"
 
 namespace {
 
-constexpr std::size_t kStartPipingIndex = 0;
 // What the jigs' properties entry answered before the construction filled it.
 int (*g_previousEditProperties)(nvkDbConnectedObject*) = nullptr;
 
@@ -20,8 +18,7 @@ int (*g_previousEditProperties)(nvkDbConnectedObject*) = nullptr;
 
 void nvkConstructionAttach()
 {
-    tubeplanCommandSeams()[kStartPipingIndex].handler = &cmdStartPiping;
-    nvkJoiningAttach();
+    tubeplanCommandSeam(L"startPiping").handler = &cmdStartPiping;
     nvkPartPropertiesDialogSeam() = &nvkRunPartPropertiesDialog;
     nvkNetComponentSeams().selectFitting = &nvkSelectFittingForStep;
     g_previousEditProperties = nvkPipeJigSeams().editPartProperties;
@@ -30,8 +27,7 @@ void nvkConstructionAttach()
 
 void nvkConstructionDetach()
 {
-    tubeplanCommandSeams()[kStartPipingIndex].handler = nullptr;
-    nvkJoiningDetach();
+    tubeplanCommandSeam(L"startPiping").handler = nullptr;
     nvkPartPropertiesDialogSeam() = &nvkPartPropertiesNotAvailable;
     nvkResetNetComponentSeams();
     if (g_previousEditProperties) nvkPipeJigSeams().editPartProperties = g_previousEditProperties;

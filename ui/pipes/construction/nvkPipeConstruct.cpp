@@ -3,6 +3,7 @@
 #include "HostLog.h"
 #include "nvkDrawBogenJigger.h"
 #include "nvkDrawFittingJiggers.h"
+#include "nvkDrawFlexRohrJigger.h"
 #include "nvkDrawRohrJigger.h"
 #include "nvkJigSettings.h"
 #include "nvkPipeNextItem.h"
@@ -19,7 +20,7 @@ nvk3dBaseConstructData* noRouteStartData(nvk3dBaseConstructData*)
 
 nvkPipeConstructServices missing()
 {
-    return {&nvkPipeStartData, &noRouteStartData, &nvkPipeNextItem, nullptr, nullptr, nullptr};
+    return {&nvkPipeStartData, &noRouteStartData, &nvkPipeNextItem, nullptr, nullptr};
 }
 
 // Clears the route settings on every way out of a route pass.
@@ -48,7 +49,7 @@ void nvkPipeConstruct::initializeJiggerClasses()
     const nvkPipeConstructServices& seams = nvkPipeConstructSeams();
     const std::pair<int, nvk3dJiggerFactory> factories[] = {
         {kItemPipe, &nvkDrawRohrJigger::create},
-        {kItemFlexPipe, seams.flexPipeJig},
+        {kItemFlexPipe, &nvkDrawFlexRohrJigger::create},
         {kItemBend, &nvkDrawBogenJigger::create},
         {kItemTee, &nvkDrawTStueckJigger::create},
         {kItemReducer, &nvkDrawUebergangJigger::create},

@@ -4,9 +4,9 @@
 //
 // Choices of this module:
 // - The start step is this package's nvkPipeStartData, the next-part menu its nvkPipeNextItem.
-//   The start of a route and the jigs of the flexible pipe and of the route (items 25, 26, 27)
-//   are built by other work; until then they answer through nvkPipeConstructSeams(): no
-//   route start data (the pass ends with the "not available yet" line), no factory (a step of
+//   The start of a route and the jigs of the route (items 26, 27) come from the routing
+//   packages above this one, through nvkPipeConstructSeams(); without them there is no route
+//   start data (the pass ends with the "not available yet" line) and no factory (a step of
 //   that item ends the run).
 // - The route settings ("TRASSE_DEF" empty, "TRASSE_GEN" 0) are reset by runTrassePipeConstruct
 //   on every way out of the pass, an exception included.
@@ -27,7 +27,6 @@ struct nvkPipeConstructServices {
     // The start step in route mode ("TRASSE_GEN" not 0): new route, continue or tee connection.
     nvk3dBaseConstructData* (*routeStartData)(nvk3dBaseConstructData* seed);
     void (*getNextItem)(nvk3dBaseConstructData* data);
-    nvk3dJiggerFactory flexPipeJig;   // item 25
     nvk3dJiggerFactory routePipeJig;  // item 26
     nvk3dJiggerFactory routeBendJig;  // item 27
 };

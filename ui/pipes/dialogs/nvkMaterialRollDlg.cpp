@@ -14,7 +14,6 @@
 #include "nvkPartsSet.h"
 #include "nvkReportNavigator.h"
 #include "nvkSortimentPruefung.h"
-#include "nvkUebergangSearch.h"
 #include "sformat.h"
 
 using tubeplanDialogs::text;
@@ -306,7 +305,6 @@ void nvkMaterialRollDlg::onReload()
                                      text(L"Bitte überprüfen Sie nach dem Editieren die aufgelaufenen Reports.");
         AfxMessageBox(message.c_str(), MB_OK | MB_ICONINFORMATION);
     }
-    clearUebergangSearchCache();
     onMaterialChanged();
 }
 

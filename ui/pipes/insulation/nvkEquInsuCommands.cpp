@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr std::size_t kMakeIndex = 14;
-constexpr std::size_t kRemoveIndex = 15;
-constexpr std::size_t kShowIndex = 16;
 
 // The selected network components (the filter lets nothing else through); false unless the
 // selection ended normally.
@@ -136,14 +133,14 @@ void cmdShowEquipmentInsulationDlg()
 
 void nvkEquInsuAttach()
 {
-    tubeplanCommandSeams()[kMakeIndex].handler = &cmdMakeEquipmentInsulations;
-    tubeplanCommandSeams()[kRemoveIndex].handler = &cmdRemoveEquipmentInsulations;
-    tubeplanCommandSeams()[kShowIndex].handler = &cmdShowEquipmentInsulationDlg;
+    tubeplanCommandSeam(L"makeEquipmentInsulations").handler = &cmdMakeEquipmentInsulations;
+    tubeplanCommandSeam(L"removeEquipmentInsulations").handler = &cmdRemoveEquipmentInsulations;
+    tubeplanCommandSeam(L"showEquipmentInsulationDlg").handler = &cmdShowEquipmentInsulationDlg;
 }
 
 void nvkEquInsuDetach()
 {
-    tubeplanCommandSeams()[kMakeIndex].handler = nullptr;
-    tubeplanCommandSeams()[kRemoveIndex].handler = nullptr;
-    tubeplanCommandSeams()[kShowIndex].handler = nullptr;
+    tubeplanCommandSeam(L"makeEquipmentInsulations").handler = nullptr;
+    tubeplanCommandSeam(L"removeEquipmentInsulations").handler = nullptr;
+    tubeplanCommandSeam(L"showEquipmentInsulationDlg").handler = nullptr;
 }

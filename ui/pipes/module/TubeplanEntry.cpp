@@ -6,7 +6,6 @@
 #include "InsertAndMoveManager.h"
 #include "nvkApplicationManager.h"
 #include "nvkDistancesRegistration.h"
-#include "nvkDrawFlexRohrJigger.h"
 #include "nvkEditCommands.h"
 #include "nvkEquInsuCommands.h"
 #include "nvkFlangeBolting.h"
@@ -18,6 +17,7 @@
 #include "nvkNetComponentSeams.h"
 #include "nvkNewNetComponent.h"
 #include "nvkCatalogManager.h"
+#include "nvkConnectDialogs.h"
 #include "nvkPipeAutoConnect.h"
 #include "nvkPipeConstruct.h"
 #include "nvkPipeGrips.h"
@@ -99,6 +99,9 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         registerTubeplanDialogResources(nvkTubeplanInstance());
         registerTubeplanDialogCommands();
     }
+    // The connection dialogs of fixtures and radiators join a loaded module and leave at unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkConnectDialogsAttach(nvkTubeplanInstance());
+    if (message == AcRx::kUnloadAppMsg) nvkConnectDialogsDetach();
     // The construction: "startPiping" and the joining of parts join after a good load and
     // leave at unload.
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkConstructionAttach();
@@ -140,10 +143,6 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     // Flange bolting fills its two commands from load to unload.
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkFlangeBoltingAttach();
     if (message == AcRx::kUnloadAppMsg) nvkFlangeBoltingDetach();
-    // The flexible pipe step serves construct item 25 from load to unload.
-    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK)
-        nvkPipeConstructSeams().flexPipeJig = &nvkDrawFlexRohrJigger::create;
-    if (message == AcRx::kUnloadAppMsg) nvkPipeConstructSeams().flexPipeJig = nullptr;
     // Edit commands (remove, rotate, move) fill their command entries; the grips' move and
     // rotation go to the insert-and-move manager, both from load to unload.
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) {

@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr std::size_t kStartUebersprungIndex = 2;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMinLeg = 10.0;
 constexpr double kGapTol = 1e-3;
@@ -781,12 +780,12 @@ void onStartUebersprung()
 
 void nvkVersprungAttach()
 {
-    tubeplanCommandSeams()[kStartUebersprungIndex].handler = &onStartUebersprung;
+    tubeplanCommandSeam(L"startUebersprung").handler = &onStartUebersprung;
     tubeplanUiSeams().createVersprungWnd = &nvkLeitungsversprungDlg::createWnd;
 }
 
 void nvkVersprungDetach()
 {
-    tubeplanCommandSeams()[kStartUebersprungIndex].handler = nullptr;
+    tubeplanCommandSeam(L"startUebersprung").handler = nullptr;
     tubeplanUiSeams().createVersprungWnd = nullptr;
 }

@@ -3,8 +3,8 @@
 #include "AcApDocManager.h"
 #include "DialogTemplate.h"
 #include "NORVAKVARS.h"
-#include "NvkAppDbx.h"
 #include "SidedeckImages.h"
+#include "nvkAppPaths.h"
 #include "nvkTubeplanDialogTemplates.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanUi.h"
@@ -98,8 +98,7 @@ BOOL nvkLeitungsversprungDlg::OnInitDialog()
         m_angles.SetCurSel(1);
     }
     // The picture is optional: one that cannot be loaded leaves the control empty.
-    const NvkAppDbx* app = NvkAppDbx::findApp(kTubeplanModuleName);
-    const std::wstring folder = app ? app->Get(6) : NvkAppDbx::dataRoot() + kTubeplanModuleName + L"/blocks/";
+    const std::wstring folder = getAppPathKind6();
     m_picture.loadImage(folder + Sidedeck::AddColorSchemeSuffix(L"Leitungsversprung").GetString() + L".png");
     UpdateData(FALSE);
     return TRUE;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "AcEdCommandStack.h"
 
@@ -16,6 +17,11 @@ struct TubeplanCommandSeam {
 };
 
 TubeplanCommandSeam* tubeplanCommandSeams();  // kTubeplanCommandCount entries, in table order
+
+// The entry of the command with this global name, so that a package fills its commands whatever
+// their place in the table. A name the table does not hold is a fault of the caller: it throws
+// std::out_of_range naming it.
+TubeplanCommandSeam& tubeplanCommandSeam(std::wstring_view globalName);
 
 // Prints the "not available yet" line of command index; the drawing is left as it is.
 void tubeplanCommandNotAvailable(std::size_t index);

@@ -1,6 +1,7 @@
 #include "nvkTubeplanCommands.h"
 
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -107,13 +108,24 @@ const TubeplanCommand kCommands[kTubeplanCommandCount] = {
     {L"startArmaturAuswahl", L"startArmaturAuswahl", kDispatch[33]},
 };
 
-constexpr std::size_t kVerteilerCommand = 29;  // startVerteiler
+// The wrapper handler "TubeplanDrawVerteiler" is registered right after this command.
+constexpr std::wstring_view kVerteilerCommand = L"startVerteiler";
 
 }  // namespace
 
 TubeplanCommandSeam* tubeplanCommandSeams()
 {
     return g_seams;
+}
+
+TubeplanCommandSeam& tubeplanCommandSeam(std::wstring_view globalName)
+{
+    for (std::size_t i = 0; i < kTubeplanCommandCount; ++i) {
+        if (globalName == kCommands[i].globalName) return g_seams[i];
+    }
+    std::string name;
+    for (wchar_t c : globalName) name += c < 0x80 ? static_cast<char>(c) : '?';
+    throw std::out_of_range("no Tubeplan command named " + name);
 }
 
 void tubeplanCommandNotAvailable(std::size_t index)
@@ -143,7 +155,7 @@ void nvkTubeplanRegisterCommands()
         // A name the stack refuses is simply not available; the others are still added.
         (void)acedRegCmds->addCommand(group.c_str(), command.globalName, command.localName, 0, command.handler,
                                       nullptr, -1, nullptr, nullptr);
-        if (i == kVerteilerCommand) nvkTubeplanRegisterWrapperHandler();
+        if (command.globalName == kVerteilerCommand) nvkTubeplanRegisterWrapperHandler();
     }
 }
 

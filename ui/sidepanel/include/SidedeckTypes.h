@@ -48,11 +48,13 @@ struct tImageButton {
 // Where a new control goes in its collection.
 // mode: 0 before the reference, 1 after it, 2 start of the body, 3 end of the body,
 // 4 end of the head block, 5 end of the tail block. height 0 takes the design's default.
+// flags are the module's own bits, kept with the control and not read by the panel.
 struct _PlacementInfo {
     int mode = 3;
     CString reference;
     Sidedeck::EPart part = Sidedeck::ePartBody;
     int height = 0;
+    int flags = 0;
 };
 
 using DesktopClickCallback = void (*)(const CString& name);

@@ -122,6 +122,7 @@ CDesktopControl* CDesktopManagerImpl::addControl(const wchar_t* name, const wcha
     auto* control = static_cast<CDesktopControl*>(item);
     control->m_kind = kind;
     control->m_height = placement.height;
+    control->m_flags = placement.flags;
     m_controlMap[CString(name)] = control;
     return control;
 }

@@ -17,6 +17,7 @@ public:
     CString m_caption;
     int m_state = 0;   // expanding panel: 1 open; the panel writes its state back here
     int m_height = 0;  // 0: the design's default for the kind
+    int m_flags = 0;   // the adding module's flags (_PlacementInfo::flags)
     std::function<void(const CString&)> m_click;
     DesktopCreatorFunction m_creator;
     std::map<UINT, int> m_hiddenGroups;

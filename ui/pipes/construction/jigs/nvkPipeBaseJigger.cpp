@@ -38,63 +38,6 @@ void setErased(const AcDbObjectIdArray& ids, bool erased)
 
 }  // namespace
 
-int keywordToConstructItem(const std::wstring& keyword)
-{
-    static const std::pair<const wchar_t*, int> table[] = {
-        {L"ROHR", kItemPipe},   {L"BOGEN", kItemBend},          {L"FLANSCH", kItemFlange},
-        {L"TSTUECK", kItemTee}, {L"REDU", kItemReducer},        {L"UEBERGANG", kItemTransition},
-        {L"KAPPE", kItemCap},   {L"BLINDFLANSCH", kItemBlindFlange}, {L"SONDER", kItemNetComponent},
-    };
-    for (const auto& [text, item] : table) {
-        if (keyword == text) return item;
-    }
-    return -1;
-}
-
-void nvkJigMessage(const std::wstring& text)
-{
-    const std::wstring translated = nvkTubeplanText(text);
-    AfxMessageBox(translated.c_str(), MB_OK);
-}
-
-AcDbObjectId nvkAppendToModelSpace(AcDbEntity* entity) { return ObjektEinfuegen(entity); }
-
-bool nvkJoinPorts(AcDbObjectId partA, int portA, AcDbObjectId partB, int portB)
-{
-    nvkDbConnectedObject* a = nullptr;
-    if (acdbOpenObject(a, partA, AcDb::kForWrite) != Acad::eOk) return false;
-    nvkDbConnectedObject* b = nullptr;
-    if (partB != partA && acdbOpenObject(b, partB, AcDb::kForWrite) != Acad::eOk) {
-        a->close();
-        return false;
-    }
-    if (!b) b = a;
-    NvkAnschluss* pa = a->getAnschluss(portA);
-    NvkAnschluss* pb = b->getAnschluss(portB);
-    const bool ok = pa && pb;
-    if (ok) {
-        a->assertWriteEnabled();
-        b->assertWriteEnabled();
-        pa->setConnection(partB, portB);
-        pa->setTemporaryOccupied(false);
-        pb->setConnection(partA, portA);
-        pb->setTemporaryOccupied(false);
-    }
-    if (b != a) b->close();
-    a->close();
-    return ok;
-}
-
-bool nvkSetPortOccupied(AcDbObjectId part, int port, bool occupied)
-{
-    nvkDbConnectedObject* object = nullptr;
-    if (acdbOpenObject(object, part, AcDb::kForWrite) != Acad::eOk) return false;
-    NvkAnschluss* p = object->getAnschluss(port);
-    if (p) p->setTemporaryOccupied(occupied);
-    object->close();
-    return p != nullptr;
-}
-
 nvkPipeBaseJigger::nvkPipeBaseJigger() = default;
 
 nvkPipeBaseJigger::~nvkPipeBaseJigger()

@@ -1,11 +1,10 @@
-// The services the pipe jigs call in subsystems that are built elsewhere or later: the part
-// preparation and joining of the construction, the adapter-chain search, route drawing, the
-// weld-on branch, the automatic and tee connection, the neighbour propagation, the clear
-// distances and the part-properties dialog. One table per process; every entry starts as a
-// function that answers "not available yet" (0 / false, with that text as its message) and
-// is replaced by the package that provides the service when the module loads, or by test
-// doubles. The chain search, the distance entries and the flexible-table check start with this module's own
-// implementations (distances package, parts sets). nvkResetPipeJigSeams puts the defaults back.
+// The services the pipe jigs call. One table per process. The part preparation and joining,
+// the adapter-chain search, the clear distances and the flexible-table check start as this
+// module's own (joining, chain and distances packages). The services of packages above the
+// jigs (route drawing, weld-on branch, automatic and tee connection, neighbour propagation,
+// the part-properties dialog) start as functions that answer "not available yet" (0 / false,
+// with that text as its message) and are filled by their package when the module loads. Tests
+// put doubles in; nvkResetPipeJigSeams puts the defaults back.
 #pragma once
 
 #include <string>
@@ -14,6 +13,7 @@
 #include "AcDbObjectId.h"
 #include "AcGePoint3d.h"
 #include "AcGeVector3d.h"
+#include "nvkServiceMissing.h"
 
 class AcDbEntity;
 class NvkAnschluss;
@@ -27,8 +27,6 @@ class nvkDbTStueck;
 class nvkDbUebergang;
 class nvkPipeBaseJigger;
 
-// The text of every "not available yet" answer.
-extern const wchar_t* const kPipeJigServiceMissing;
 
 struct nvkPipeJigServices {
     // --- Part preparation for a step (1 done; 0 failed, keyword chooses the next item) ---

@@ -5,7 +5,7 @@
 #include "nvkCatalogueLookup.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsDataDictRecord.h"
-#include "nvkPipeJigSeams.h"
+#include "nvkServiceMissing.h"
 
 nvkPartPropertiesDialogFunc& nvkPartPropertiesDialogSeam()
 {

@@ -12,7 +12,7 @@
 #include "nvkDbPipeBaseObject.h"
 #include "nvkPartCreation.h"
 #include "nvkPartGathering.h"
-#include "nvkPipeBaseJigger.h"
+#include "nvkPipePorts.h"
 #include "nvkPipeConstructItems.h"
 #include "nvkTubeplanModule.h"
 #include "nvkUebergangSearch.h"

@@ -61,8 +61,3 @@ int prepareEndbauteilForStep(nvkDbEndbauteil*& endPart, nvk3dBaseConstructData* 
 // nvkNetComponentSeams(). 1 prepared (the caller owns the component), 0 not.
 int prepareNetComponentForStep(nvkDbNetComponent*& component, int& joining, nvk3dBaseConstructData* data,
                                nvk3dBaseConstructData*& newData);
-
-// Puts these operations into the jigs' seam table (module load); nvkJoiningDetach puts the
-// "not available yet" answers back.
-void nvkJoiningAttach();
-void nvkJoiningDetach();

@@ -18,9 +18,9 @@
 #include "nvkPartGathering.h"
 #include "nvkPartPropertiesRequest.h"
 #include "nvkPartsDataDictRecord.h"
-#include "nvkPipeBaseJigger.h"
 #include "nvkPipeConstructItems.h"
 #include "nvkPipeJoining.h"
+#include "nvkPipePorts.h"
 
 namespace {
 

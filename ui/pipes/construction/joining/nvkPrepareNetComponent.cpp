@@ -8,7 +8,6 @@
 #include "nvkDbNetComponent.h"
 #include "nvkNetComponentSeams.h"
 #include "nvkPartGathering.h"
-#include "nvkPipeJigSeams.h"
 #include "nvkPipeJoining.h"
 
 namespace {

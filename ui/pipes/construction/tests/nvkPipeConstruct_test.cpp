@@ -122,12 +122,12 @@ protected:
     std::string home;
 };
 
-TEST_F(DriverTest, EveryPartJigIsRegisteredAndMissingOnesAreNot)
+TEST_F(DriverTest, EveryPartJigIsRegisteredAndTheRouteJigsOnlyWithTheirPackage)
 {
     nvkPipeConstruct construct;
     construct.initializeJiggerClasses();
-    for (int item : {6, 7, 9, 12, 14, 17, 18, 21, 22, 23}) EXPECT_NE(construct.jiggerFactory(item), nullptr) << item;
-    for (int item : {25, 26, 27}) EXPECT_EQ(construct.jiggerFactory(item), nullptr) << item;
+    for (int item : {6, 7, 9, 12, 14, 17, 18, 21, 22, 23, 25}) EXPECT_NE(construct.jiggerFactory(item), nullptr) << item;
+    for (int item : {26, 27}) EXPECT_EQ(construct.jiggerFactory(item), nullptr) << item;
     EXPECT_EQ(construct.jiggerFactory(12), construct.jiggerFactory(23));
     EXPECT_EQ(construct.jiggerFactory(21), construct.jiggerFactory(22));
 }
@@ -398,15 +398,15 @@ protected:
     void SetUp() override
     {
         DriverTest::SetUp();
-        // The real preparation and joining, with the module's part-properties dialog.
-        nvkJoiningAttach();
+        // The real preparation and joining (the jigs' defaults), with the module's part-properties dialog.
+        nvkResetPipeJigSeams();
         nvkPartPropertiesDialogSeam() = &nvkRunPartPropertiesDialog;
     }
     void TearDown() override
     {
         nvkPartPropertiesDialogSeam() = &nvkPartPropertiesNotAvailable;
         nvkResetNetComponentSeams();
-        nvkJoiningDetach();
+        nvkResetPipeJigSeams();
         DriverTest::TearDown();
     }
     // Actions on the part-properties dialog (27260) and its panes, as a script writes them.

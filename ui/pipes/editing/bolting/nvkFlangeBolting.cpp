@@ -45,8 +45,6 @@ constexpr int kFlangeType = 0;            // connection type of a flange face
 constexpr int kScrewGroupType = 3;        // part group type of a screw
 constexpr int kScrewPartClass = 1510;     // part class of a screw
 constexpr double kPi = 3.14159265358979323846;
-constexpr std::size_t kStartBoltingIndex = 10;
-constexpr std::size_t kRemoveBoltingIndex = 11;
 
 // The screw material of the running bolting.
 AcDbObjectId g_screwMaterial;
@@ -484,12 +482,12 @@ void removeFlangeBolting()
 
 void nvkFlangeBoltingAttach()
 {
-    tubeplanCommandSeams()[kStartBoltingIndex].handler = &boltFlanges;
-    tubeplanCommandSeams()[kRemoveBoltingIndex].handler = &removeFlangeBolting;
+    tubeplanCommandSeam(L"startFlanschVerschraubung").handler = &boltFlanges;
+    tubeplanCommandSeam(L"removeFlanschVerschraubung").handler = &removeFlangeBolting;
 }
 
 void nvkFlangeBoltingDetach()
 {
-    tubeplanCommandSeams()[kStartBoltingIndex].handler = nullptr;
-    tubeplanCommandSeams()[kRemoveBoltingIndex].handler = nullptr;
+    tubeplanCommandSeam(L"startFlanschVerschraubung").handler = nullptr;
+    tubeplanCommandSeam(L"removeFlanschVerschraubung").handler = nullptr;
 }

@@ -4,10 +4,6 @@
 #include "nvkPipeAutoConnect.h"
 #include "nvkPipeJigSeams.h"
 
-namespace {
-constexpr std::size_t kAutoConnectCommandIndex = 20;  // startPipeAutoConnect in the command table
-}  // namespace
-
 void startPipeAutoConnect()
 {
     nvkPipeAutoConnect* jig = nvkPipeAutoConnect::create();
@@ -40,14 +36,14 @@ decltype(nvkPipeJigServices::connectAnschluesse) g_previousConnect = nullptr;
 
 void nvkAutoConnectAttach()
 {
-    tubeplanCommandSeams()[kAutoConnectCommandIndex].handler = &startPipeAutoConnect;
+    tubeplanCommandSeam(L"startPipeAutoConnect").handler = &startPipeAutoConnect;
     if (nvkPipeJigSeams().connectAnschluesse != &connectFromJig) g_previousConnect = nvkPipeJigSeams().connectAnschluesse;
     nvkPipeJigSeams().connectAnschluesse = &connectFromJig;
 }
 
 void nvkAutoConnectDetach()
 {
-    tubeplanCommandSeams()[kAutoConnectCommandIndex].handler = nullptr;
+    tubeplanCommandSeam(L"startPipeAutoConnect").handler = nullptr;
     // The jigs' entry goes back to what it was (the "not available yet" answer).
     if (nvkPipeJigSeams().connectAnschluesse == &connectFromJig && g_previousConnect)
         nvkPipeJigSeams().connectAnschluesse = g_previousConnect;

@@ -8,12 +8,6 @@
 #include "nvkPipeConstruct.h"
 #include "nvkTubeplanModule.h"
 
-namespace {
-
-constexpr std::size_t kTrasseCommandIndex = 1;  // 3dRohrtrasse in the command table
-
-}  // namespace
-
 void cmd3dRohrtrasse()
 {
     if (NORVAKVARS* vars = nvkTubeplanVars()) vars->set(L"TRASSE_GEN", 1, VST_DRAWING);
@@ -23,7 +17,7 @@ void cmd3dRohrtrasse()
 void nvkTrasseAttach(HINSTANCE module)
 {
     CDlg3DRohrTrasseMain::registerTemplate(module);
-    tubeplanCommandSeams()[kTrasseCommandIndex].handler = &cmd3dRohrtrasse;
+    tubeplanCommandSeam(L"3dRohrtrasse").handler = &cmd3dRohrtrasse;
 }
 
-void nvkTrasseDetach() { tubeplanCommandSeams()[kTrasseCommandIndex].handler = nullptr; }
+void nvkTrasseDetach() { tubeplanCommandSeam(L"3dRohrtrasse").handler = nullptr; }

@@ -37,7 +37,6 @@ const wchar_t* const kTeeServiceMissing = L"not available yet";
 
 namespace {
 
-constexpr std::size_t kTConnectCommand = 21;  // startPipeTConnect in the command table
 const wchar_t* const kPartKind = L"ROHRE";
 
 void missing(const wchar_t* what)
@@ -515,7 +514,7 @@ int (*g_jigEntryBefore)(nvk3dBaseConstructData*) = nullptr;
 
 void nvkTeeConnectionAttach()
 {
-    tubeplanCommandSeams()[kTConnectCommand].handler = &startPipeTConnect;
+    tubeplanCommandSeam(L"startPipeTConnect").handler = &startPipeTConnect;
     if (nvkPipeJigSeams().insertTStueckConnection != &insertTStueckConnection)
         g_jigEntryBefore = nvkPipeJigSeams().insertTStueckConnection;
     nvkPipeJigSeams().insertTStueckConnection = &insertTStueckConnection;
@@ -523,7 +522,7 @@ void nvkTeeConnectionAttach()
 
 void nvkTeeConnectionDetach()
 {
-    tubeplanCommandSeams()[kTConnectCommand].handler = nullptr;
+    tubeplanCommandSeam(L"startPipeTConnect").handler = nullptr;
     nvkResetTeeConnectionSeams();
     if (nvkPipeJigSeams().insertTStueckConnection == &insertTStueckConnection && g_jigEntryBefore)
         nvkPipeJigSeams().insertTStueckConnection = g_jigEntryBefore;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,18 @@
 #include "nvkTubeplanCommands.h"
 
 extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* packet);
+
+// Every command's entry is found by its global name, whatever its place in the table; an
+// unknown name is refused rather than answered with another command's entry.
+TEST(TubeplanCommandSeamTest, EntryByName)
+{
+    for (std::size_t i = 0; i < kTubeplanCommandCount; ++i) {
+        const std::wstring name = tubeplanCommands()[i].globalName;
+        EXPECT_EQ(&tubeplanCommandSeam(name), &tubeplanCommandSeams()[i]) << std::string(name.begin(), name.end());
+    }
+    for (const wchar_t* unknown : {L"", L"startpiping", L"startPipingX", L"startPipeTStueckInsert"})
+        EXPECT_THROW(tubeplanCommandSeam(unknown), std::out_of_range);
+}
 
 namespace {
 
@@ -132,7 +145,7 @@ TEST_F(TubeplanShellTest, LoadUnloadLoadRegistersEveryCommandOnceAndLeavesNothin
 TEST_F(TubeplanShellTest, CommandsDispatchThroughTheirSeam)
 {
     load();
-    const std::size_t cutPipe = 25;  // PCFExport: its work is not in the module
+    // PCFExport: its work is not in the module.
     const AcEdCommand* command = acedRegCmds->lookupGlobalCmd(L"PCFExport");
     ASSERT_NE(command, nullptr);
 
@@ -143,7 +156,8 @@ TEST_F(TubeplanShellTest, CommandsDispatchThroughTheirSeam)
               "\nPCFExport: not available yet (PCF export is not part of this installation).\n");
 
     // Filled: the command runs the filled handler and prints nothing of its own.
-    tubeplanCommandSeams()[cutPipe].handler = &doubleHandler;
+    TubeplanCommandSeam& pcfExport = tubeplanCommandSeam(L"PCFExport");
+    pcfExport.handler = &doubleHandler;
     HostLog::instance().clear();
     g_doubleCalls = 0;
     command->function();
@@ -153,7 +167,7 @@ TEST_F(TubeplanShellTest, CommandsDispatchThroughTheirSeam)
     // Every other command whose work has not joined the module still answers "not available
     // yet" with its own name.
     for (std::size_t i = 0; i < kTubeplanCommandCount; ++i) {
-        if (i == cutPipe || tubeplanCommandSeams()[i].handler) continue;
+        if (&tubeplanCommandSeams()[i] == &pcfExport || tubeplanCommandSeams()[i].handler) continue;
         HostLog::instance().clear();
         acedRegCmds->lookupGlobalCmd(kGlobalNames[i].c_str())->function();
         std::string name(kGlobalNames[i].begin(), kGlobalNames[i].end());

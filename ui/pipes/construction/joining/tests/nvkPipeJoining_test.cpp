@@ -96,7 +96,6 @@ protected:
         nvkJigSetSetting(L"3DT_CURRENT_PARTS_SET", std::wstring(L"Stahl EN 10220 PN16"));
         nvkJigSetSetting(L"3DT_CURRENT_SYS_PN", 16.0);
         nvkJigSetSetting(L"3DT_CURRENT_L1_DATA", 50.0);
-        nvkJoiningAttach();
         g_asked.clear();
         g_answerDn = 0.0;
         nvkPartPropertiesDialogSeam() = &answerDialog;
@@ -104,7 +103,7 @@ protected:
     void TearDown() override
     {
         nvkPartPropertiesDialogSeam() = &nvkPartPropertiesNotAvailable;
-        nvkJoiningDetach();
+        nvkResetPipeJigSeams();
         nvkTubeplanVars() = nullptr;
         vars.reset();
         NORVAKVARS::resetSession();

@@ -12,6 +12,7 @@
 #include "CRollDlgButton.h"
 #include "DataExchange.h"
 #include "DialogAutomation.h"
+#include "SwitchToAcadGuard.h"
 #include "NORVAKVARS.h"
 #include "WinInput.h"
 #include "WinShellInput.h"
@@ -320,3 +321,26 @@ TEST_F(ToolkitTest, ToggleTurnsOnAtThePressAndOffOnlyAtTheRelease)
 }
 
 }  // namespace
+
+TEST(SwitchToAcadGuardTest, HidesTheDialogForTheScopeAndShowsItAgainOnEveryWayOut)
+{
+    DlgTemplate t;
+    t.cx = 100;
+    t.cy = 60;
+    CDialog dialog;
+    ASSERT_TRUE(dialog.CreateIndirect(t));
+    dialog.ShowWindow(SW_SHOW);
+    {
+        SwitchToAcadGuard guard(&dialog);
+        EXPECT_FALSE(dialog.IsWindowVisible());
+    }
+    EXPECT_TRUE(dialog.IsWindowVisible());
+    try {
+        SwitchToAcadGuard guard(&dialog);
+        throw 1;
+    } catch (int) {
+    }
+    EXPECT_TRUE(dialog.IsWindowVisible()) << "shown again when an exception passes";
+    SwitchToAcadGuard nothing(nullptr);
+    dialog.DestroyWindow();
+}

@@ -446,7 +446,7 @@ TEST_F(DrawPartsTest, HeightChangeAfterRoutePipesJoinsEachPipeToItsBendOnItsOwnS
     // on the right; with its bottoms or tops kept level it lies higher or lower by the
     // difference of the pipe radii. The real joining puts an adapter between a DN 50 pipe and a
     // DN 100 bend.
-    nvkJoiningAttach();
+    nvkResetPipeJigSeams();
     nvkPipeJigSeams().prepareRohrForStep = &routeTestPreparePipe;
     nvkPipeJigSeams().prepareBogenForStep = &routeTestPrepareBend;
     nvkJigSetSetting(L"TRASSE_DEF", std::wstring(L"0:HZ:VL;200:HZ:RL;"));

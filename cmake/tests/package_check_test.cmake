@@ -1,0 +1,95 @@
+# Driver of the package check's test (cmake -P). Every case writes a small module "Demo" whose
+# packages lie in base/, mid/ and top/, configures it, and compares the outcome with EXPECT:
+# "ok", or a regular expression the configure error must match.
+#   check_case(<name> EXPECT <ok|regex> DECLARE <norvak_package lines> FILES <path> <text> ...)
+# (a text is never empty: an empty list item would be lost, so a plain file holds "//").
+
+set(failures 0)
+set(count 0)
+
+function(check_case name)
+  cmake_parse_arguments(C "" "EXPECT;DECLARE" "FILES" ${ARGN})
+  math(EXPR n "${count} + 1")
+  set(count ${n} PARENT_SCOPE)
+  set(src ${WORK_DIR}/case${n}/src)
+  set(bin ${WORK_DIR}/case${n}/build)
+  file(REMOVE_RECURSE ${WORK_DIR}/case${n})
+  file(MAKE_DIRECTORY ${src}/include ${src}/module)
+  file(WRITE ${src}/module/Entry.cpp "\n")
+  set(files ${C_FILES})
+  while(files)
+    list(POP_FRONT files path text)
+    file(WRITE ${src}/${path} "#pragma once\n${text}\n")
+  endwhile()
+  file(WRITE ${src}/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)
+project(package_check LANGUAGES CXX)
+set(NORVAK_MODULE_DIR \${CMAKE_BINARY_DIR}/modules)
+include(${NORVAK_SOURCE_DIR}/cmake/NorvakTargets.cmake)
+add_cad_module(Demo SOURCES module/Entry.cpp PUBLIC_HEADERS include)
+${C_DECLARE}
+")
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${src} -B ${bin} -G "${GENERATOR}"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REGEX REPLACE "[ \t\r\n]+" " " flat "${err}")
+  set(failed FALSE)
+  if(C_EXPECT STREQUAL "ok")
+    if(NOT result EQUAL 0)
+      message(SEND_ERROR "case \"${name}\": the configure step failed:\n${err}")
+      set(failed TRUE)
+    endif()
+  elseif(result EQUAL 0)
+    message(SEND_ERROR "case \"${name}\": the configure step passed; expected an error matching \"${C_EXPECT}\"")
+    set(failed TRUE)
+  elseif(NOT flat MATCHES "${C_EXPECT}")
+    message(SEND_ERROR "case \"${name}\": the error does not match \"${C_EXPECT}\":\n${err}")
+    set(failed TRUE)
+  endif()
+  if(failed)
+    math(EXPR f "${failures} + 1")
+    set(failures ${f} PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(layers "norvak_package(Demo base SOURCES b.cpp)
+norvak_package(Demo mid SOURCES m.cpp USES base)")
+
+check_case("every use declared" EXPECT ok
+  DECLARE "${layers}\nnorvak_package(Demo top SOURCES t.cpp USES mid base)"
+  FILES base/b.h "//" base/b.cpp "#include \"b.h\"" mid/m.h "#include \"b.h\"" mid/m.cpp "#include \"m.h\""
+        top/t.h "//" top/t.cpp "#include \"m.h\"\n#include \"b.h\"\n#include \"Demo.h\"\n#include <vector>"
+        include/Demo.h "//" module/Entry.cpp "#include \"t.h\"\n#include \"b.h\"")
+check_case("a use only through another package" EXPECT "package top includes base/b.h \\(top/t.cpp\\) of package base, which it does not name in USES"
+  DECLARE "${layers}\nnorvak_package(Demo top SOURCES t.cpp USES mid)"
+  FILES base/b.h "//" base/b.cpp "//" mid/m.h "#include \"b.h\"" mid/m.cpp "//" top/t.cpp "#include \"m.h\"\n#include \"b.h\"")
+check_case("a header of a package above" EXPECT "package base includes top/t.h \\(base/b.h\\) of package top"
+  DECLARE "norvak_package(Demo base SOURCES b.cpp)\nnorvak_package(Demo top SOURCES t.cpp USES base)"
+  FILES base/b.h "#include \"t.h\"" base/b.cpp "//" top/t.h "//" top/t.cpp "//")
+check_case("a use of a package declared later (a circle)" EXPECT "package Demo/base uses top, which is not declared before it"
+  DECLARE "norvak_package(Demo base SOURCES b.cpp USES top)\nnorvak_package(Demo top SOURCES t.cpp USES base)"
+  FILES base/b.cpp "//" top/t.cpp "//")
+check_case("a nested package is a package of its own" EXPECT "package mid includes mid/inner/i.h \\(mid/m.cpp\\) of package mid/inner"
+  DECLARE "norvak_package(Demo mid/inner SOURCES i.cpp)\nnorvak_package(Demo mid SOURCES m.cpp)"
+  FILES mid/inner/i.h "//" mid/inner/i.cpp "//" mid/m.cpp "#include \"i.h\"")
+check_case("a public header including a package" EXPECT "public header include/Demo.h includes base/b.h"
+  DECLARE "norvak_package(Demo base SOURCES b.cpp)"
+  FILES base/b.h "//" base/b.cpp "//" include/Demo.h "#include \"b.h\"")
+check_case("a package including the entry's folder" EXPECT "package base includes module/Entry.h of module/"
+  DECLARE "norvak_package(Demo base SOURCES b.cpp)"
+  FILES base/b.cpp "#include \"Entry.h\"" module/Entry.h "//")
+check_case("a file outside every package" EXPECT "base/extra.cpp belongs to no package"
+  DECLARE "norvak_package(Demo base SOURCES b.cpp)"
+  FILES base/b.cpp "//" base/extra.cpp "//")
+check_case("a listed file that does not exist" EXPECT "base/gone.cpp does not exist"
+  DECLARE "norvak_package(Demo base SOURCES b.cpp gone.cpp)"
+  FILES base/b.cpp "//")
+check_case("a relative include" EXPECT "reaching out of its folder by a relative path"
+  DECLARE "norvak_package(Demo base SOURCES b.cpp)"
+  FILES base/b.cpp "#include \"../include/Demo.h\"" include/Demo.h "//")
+check_case("tests are not checked" EXPECT ok
+  DECLARE "norvak_package(Demo base SOURCES b.cpp)\nnorvak_package(Demo top SOURCES t.cpp USES base)"
+  FILES base/b.cpp "//" base/tests/b_test.cpp "#include \"t.h\"" top/t.h "//" top/t.cpp "//")
+
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} of ${count} cases failed")
+endif()
+message(STATUS "all ${count} cases passed")

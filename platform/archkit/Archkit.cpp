@@ -1,0 +1,219 @@
+#include "Archkit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cwctype>
+
+#include "AcDbDatabase.h"
+#include "AcDbLine.h"
+#include "AcDbPolyFaceMesh.h"
+#include "AcEdInput.h"
+#include "AcEdSelectionSet.h"
+#include "FrameworkHelpers.h"
+#include "acutWcMatch.h"
+
+namespace {
+
+std::wstring upper(std::wstring text)
+{
+    for (auto& c : text) c = static_cast<wchar_t>(std::towupper(c));
+    return text;
+}
+
+double distanceToSegment(const AcGePoint3d& point, const AcGePoint3d& start, const AcGePoint3d& end)
+{
+    const AcGeVector3d along = end - start;
+    const double lengthSquared = along.dotProduct(along);
+    if (lengthSquared <= 0.0) return point.distanceTo(start);
+    const double t = std::clamp((point - start).dotProduct(along) / lengthSquared, 0.0, 1.0);
+    return point.distanceTo(start + along * t);
+}
+
+bool layerMatches(const std::wstring& layer, const std::vector<std::wstring>& layers)
+{
+    const std::wstring name = upper(layer);
+    for (const auto& mask : layers)
+        if (acutWcMatch(name.c_str(), upper(mask).c_str()) == RTNORM) return true;
+    return false;
+}
+
+std::wstring layerOf(const AcDbEntity* entity)
+{
+    wchar_t* name = entity->layer();
+    std::wstring layer = name ? name : L"";
+    delete[] name;
+    return layer;
+}
+
+struct WallLine {
+    AcDbObjectId id;
+    AcGePoint3d start;
+    AcGePoint3d end;
+};
+
+// The LINE entities of the working drawing on one of the layers.
+std::vector<WallLine> wallLines(const std::vector<std::wstring>& layers)
+{
+    std::vector<WallLine> lines;
+    for (const AcDbObjectId& id : arxEntitiesInDrawingOrder(acdbHostApplicationServices()->workingDatabase())) {
+        AcDbLine* line = nullptr;
+        if (acdbOpenObject(line, id, AcDb::kForRead) != Acad::eOk) continue;
+        if (layerMatches(layerOf(line), layers)) lines.push_back({id, line->startPoint(), line->endPoint()});
+        line->close();
+    }
+    return lines;
+}
+
+bool typeMatches(const wchar_t* kind, const std::vector<std::wstring>& types)
+{
+    if (types.empty()) return true;
+    for (const auto& t : types)
+        if (upper(t) == kind) return true;
+    return false;
+}
+
+int groupOf(const wchar_t* kind, const std::wstring& layer, const std::vector<ArchLineFilter>& filter)
+{
+    for (std::size_t g = 0; g < filter.size(); ++g)
+        if (typeMatches(kind, filter[g].types) && layerMatches(layer, filter[g].layers)) return static_cast<int>(g);
+    return -1;
+}
+
+// The section of one planar face with the plane: the points where its edges cross it.
+void sectionOfFace(const std::vector<AcGePoint3d>& corners, const AcGePlane& plane, std::vector<AcGePoint3d>& points)
+{
+    const std::size_t n = corners.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const AcGePoint3d& a = corners[i];
+        const AcGePoint3d& b = corners[(i + 1) % n];
+        const double da = plane.signedDistanceTo(a), db = plane.signedDistanceTo(b);
+        if (std::fabs(da) <= Archkit::kOnLineTolerance && std::fabs(db) <= Archkit::kOnLineTolerance) {
+            points.push_back(a);
+            points.push_back(b);
+        } else if (std::fabs(da) <= Archkit::kOnLineTolerance) {
+            points.push_back(a);
+        } else if ((da < 0) != (db < 0) && std::fabs(db) > Archkit::kOnLineTolerance) {
+            points.push_back(a + (b - a) * (da / (da - db)));
+        }
+    }
+}
+
+void meshSections(const AcDbPolyFaceMesh* mesh, const AcGePlane& plane, int category, AcDbObjectId id,
+                  std::vector<ArchLine>& lines)
+{
+    for (int f = 0; f < mesh->numFaces(); ++f) {
+        Adesk::Int16 v[4] = {0, 0, 0, 0};
+        if (mesh->getFaceAt(f, v) != Acad::eOk) continue;
+        std::vector<AcGePoint3d> corners;
+        for (Adesk::Int16 k : v) {
+            AcGePoint3d p;
+            if (k == 0 || mesh->getVertexAt(std::abs(k), p) != Acad::eOk) continue;
+            if (!corners.empty() && corners.back().isEqualTo(p)) continue;
+            corners.push_back(p);
+        }
+        if (corners.size() > 2 && corners.front().isEqualTo(corners.back())) corners.pop_back();
+        if (corners.size() < 3) continue;
+        std::vector<AcGePoint3d> points;
+        sectionOfFace(corners, plane, points);
+        // The two points farthest apart make the section of a convex face.
+        double best = 0.0;
+        AcGePoint3d a, b;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            for (std::size_t j = i + 1; j < points.size(); ++j)
+                if (points[i].distanceTo(points[j]) > best) {
+                    best = points[i].distanceTo(points[j]);
+                    a = points[i];
+                    b = points[j];
+                }
+        if (best > Archkit::kOnLineTolerance) lines.push_back({a, b, category, id});
+    }
+}
+
+}  // namespace
+
+bool ArchLine::contains(const AcGePoint3d& point, double tolerance) const
+{
+    return distanceToSegment(point, start, end) <= tolerance;
+}
+
+std::vector<std::wstring> Archkit::defaultWallLayers()
+{
+    return {FrameworkHelpers::ComposeLayerMaskFor(L"A", L"WÄNDE"), FrameworkHelpers::ComposeLayerMaskFor(L"A", L"LWÄNDE"),
+            L"MSVWAND", L"LBWAND"};
+}
+
+bool Archkit::getConnPoints(const AcGePoint3d& point, const std::vector<std::wstring>& layers, bool,
+                            AcGePoint3d& start, AcGePoint3d& end)
+{
+    for (const WallLine& line : wallLines(layers)) {
+        if (distanceToSegment(point, line.start, line.end) > kOnLineTolerance) continue;
+        if (line.start.isEqualTo(line.end)) continue;
+        start = line.start;
+        end = line.end;
+        return true;
+    }
+    return false;
+}
+
+int Archkit::getLineSetInPlane(const AcGePlane& plane, const std::vector<ArchLineFilter>& filter,
+                               const std::vector<AcDbObjectId>& excluded, std::vector<ArchLine>& lines)
+{
+    const std::size_t before = lines.size();
+    for (const AcDbObjectId& id : arxEntitiesInDrawingOrder(acdbHostApplicationServices()->workingDatabase())) {
+        if (std::find(excluded.begin(), excluded.end(), id) != excluded.end()) continue;
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) continue;
+        const std::wstring layer = layerOf(entity);
+        if (auto* line = AcDbLine::cast(entity)) {
+            const int group = groupOf(L"LINE", layer, filter);
+            const AcGePoint3d a = line->startPoint(), b = line->endPoint();
+            if (group >= 0 && std::fabs(plane.signedDistanceTo(a)) <= kOnLineTolerance &&
+                std::fabs(plane.signedDistanceTo(b)) <= kOnLineTolerance && !a.isEqualTo(b))
+                lines.push_back({a, b, group, id});
+        } else if (auto* mesh = AcDbPolyFaceMesh::cast(entity)) {
+            const int group = groupOf(L"POLYLINE", layer, filter);
+            if (group >= 0) meshSections(mesh, plane, group, id, lines);
+        }
+        entity->close();
+    }
+    return static_cast<int>(lines.size() - before);
+}
+
+bool Archkit::getWallFaceWithConnectingWalls(AcDbObjectId wallId, const AcGePoint3d& point,
+                                             const AcGeMatrix3d& transform, bool, ArchWallFace& face)
+{
+    AcGePoint3d at = point;
+    at.transformBy(transform);
+    const std::vector<WallLine> lines = wallLines(defaultWallLayers());
+    const WallLine* found = nullptr;
+    for (const WallLine& line : lines) {
+        if (!wallId.isNull() && line.id != wallId) continue;
+        if (line.start.isEqualTo(line.end)) continue;
+        if (distanceToSegment(AcGePoint3d(at.x, at.y, line.start.z), line.start, line.end) <= kOnLineTolerance) {
+            found = &line;
+            break;
+        }
+    }
+    if (!found) return false;
+    const AcGeVector3d direction = (found->end - found->start).normal();
+    AcGeVector3d normal = AcGeVector3d::kZAxis.crossProduct(direction).normal();
+    double thickness = 0.0;
+    for (const WallLine& other : lines) {
+        if (&other == found) continue;
+        const AcGeVector3d otherDirection = other.end - other.start;
+        if (otherDirection.length() <= 0.0 || !otherDirection.normal().isParallelTo(direction)) continue;
+        const AcGeVector3d offset = other.start - found->start;
+        const AcGeVector3d across = offset - direction * offset.dotProduct(direction);
+        const double distance = AcGeVector3d(across.x, across.y, 0.0).length();
+        if (distance <= kOnLineTolerance || distance > kMaxWallThickness) continue;
+        if (thickness > 0.0 && distance >= thickness) continue;
+        thickness = distance;
+        normal = -AcGeVector3d(across.x, across.y, 0.0).normal();  // away from the other face
+    }
+    face.wallId = found->id;
+    face.first = found->start;
+    face.second = found->end;
+    face.thickness = thickness;
+    face.plane = AcGePlane(found->start, normal);
+    return true;
+}

@@ -1,0 +1,72 @@
+// Archkit: what the building's walls look like around a point or in a plane.
+//
+// Headless the building's walls are LINE entities on wall layers; a massive wall is drawn as
+// its two face lines. Installation walls are polyface meshes, whose faces are cut with a plane.
+// Architecture objects do not exist here, so the aecAvailable arguments are accepted and not
+// used.
+//
+// Choices of this stand-in:
+// - A point lies on a line when its distance from the segment is at most kOnLineTolerance (mm).
+// - Layer lists hold names or wildcard masks (acutWcMatch), compared without regard to case.
+// - getLineSetInPlane takes LINE entities lying in the plane (both ends within the tolerance)
+//   and the sections of polyface-mesh faces with the plane; each line names its entity and
+//   the category of the filter group that took it (0 for the first group, 1 for the second...).
+// - getWallFaceWithConnectingWalls: the wall line at the point is the face; its normal points
+//   away from the nearest parallel wall line within kMaxWallThickness (the wall's other face),
+//   or to the left of the line (Z x direction) when there is none. The face runs between the
+//   line's end points, where the connecting walls meet it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "AcDbObjectId.h"
+#include "AcGeMatrix3d.h"
+#include "AcGePlane.h"
+#include "AcGePoint3d.h"
+
+struct ArchLine {
+    AcGePoint3d start;
+    AcGePoint3d end;
+    int category = 0;
+    AcDbObjectId entityId;
+
+    // Whether the point lies on the segment (distance at most the tolerance).
+    bool contains(const AcGePoint3d& point, double tolerance = 0.1) const;
+};
+
+// One group of a line filter: entity kinds ("LINE", "POLYLINE") and layer names or masks.
+struct ArchLineFilter {
+    std::vector<std::wstring> types;
+    std::vector<std::wstring> layers;
+};
+
+struct ArchWallFace {
+    AcDbObjectId wallId;
+    AcGePoint3d first;
+    AcGePoint3d second;
+    double thickness = 0.0;  // 0 when the wall's other face was not found
+    AcGePlane plane;         // through the face, normal away from the wall
+};
+
+class Archkit {
+public:
+    static constexpr double kOnLineTolerance = 0.01;
+    static constexpr double kMaxWallThickness = 1000.0;
+
+    // The end points of the wall line on one of the layers that passes through the point.
+    static bool getConnPoints(const AcGePoint3d& point, const std::vector<std::wstring>& layers, bool aecAvailable,
+                              AcGePoint3d& start, AcGePoint3d& end);
+    // Lines of the working drawing in the plane that pass one of the filter groups; entities
+    // whose ids are listed are left out. Answers how many lines were found.
+    static int getLineSetInPlane(const AcGePlane& plane, const std::vector<ArchLineFilter>& filter,
+                                 const std::vector<AcDbObjectId>& excluded, std::vector<ArchLine>& lines);
+    // The wall face at the point (in world coordinates after the transform); the wall id given
+    // restricts the search to that line. False when no wall line passes through the point.
+    static bool getWallFaceWithConnectingWalls(AcDbObjectId wallId, const AcGePoint3d& point,
+                                               const AcGeMatrix3d& transform, bool aecAvailable, ArchWallFace& face);
+
+    // The wall layers searched when a caller names none: the layer masks of trade "A" with
+    // "WÄNDE" and "LWÄNDE", and "MSVWAND", "LBWAND".
+    static std::vector<std::wstring> defaultWallLayers();
+};

@@ -1,0 +1,145 @@
+// The building's walls as the bathroom module sees them: a room corner of two massive walls
+// (each drawn as its two faces), an installation-wall body cut by a plane, wall faces with the
+// side away from the wall, and a body mesh replaced in place.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "AcDbDatabase.h"
+#include "AcDbLine.h"
+#include "AcDbPolyFaceMesh.h"
+#include "Archkit.h"
+#include "FindWallLines.h"
+#include "modifyPNet.h"
+#include "nvkDrawingUtil.h"
+#include "nvkLayerUtil.h"
+#include "tNetGeometry.h"
+
+namespace {
+
+const wchar_t* const kWall = L"EG_BAD_A_00_WÄNDE_$OHNE$";
+
+class ArchkitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = std::make_unique<AcDbDatabase>();
+        acdbHostApplicationServices()->setWorkingDatabase(db.get());
+        // Inner faces along the X axis and up the Y axis; the outer faces 240 behind them.
+        south = line({0, 0, 0}, {4000, 0, 0}, kWall);
+        line({-240, -240, 0}, {4000, -240, 0}, kWall);
+        west = line({0, 0, 0}, {0, 3000, 0}, kWall);
+        line({-240, -240, 0}, {-240, 3000, 0}, kWall);
+        other = line({5000, 5000, 0}, {6000, 5000, 0}, L"0");
+    }
+    void TearDown() override
+    {
+        acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+        db.reset();
+    }
+    AcDbObjectId line(AcGePoint3d a, AcGePoint3d b, const wchar_t* layer)
+    {
+        nvkLayerUtil::getLayerId(layer);
+        auto* l = new AcDbLine(a, b);
+        l->setLayer(layer);
+        return ObjektEinfuegen(l);
+    }
+    std::unique_ptr<AcDbDatabase> db;
+    AcDbObjectId south, west, other;
+};
+
+tNetGeometry box(double x, double y, double size, double height)
+{
+    tNetGeometry g;
+    g.prepare(8);
+    const AcGePoint3d base[4] = {{x, y, 0}, {x + size, y, 0}, {x + size, y + size, 0}, {x, y + size, 0}};
+    for (int k = 0; k < 4; ++k) {
+        g.vertices[k + 1] = base[k];
+        g.vertices[k + 5] = base[k] + AcGeVector3d(0, 0, height);
+    }
+    for (int k = 0; k < 4; ++k) g.addFace(k + 1, (k + 1) % 4 + 1, (k + 1) % 4 + 5, k + 5);
+    g.addFace(5, 6, 7, 8);
+    return g;
+}
+
+}  // namespace
+
+TEST_F(ArchkitTest, TheWallLineThroughAPoint)
+{
+    const struct {
+        const char* name;
+        AcGePoint3d point;
+        bool found;
+        AcGePoint3d start, end;
+    } cases[] = {
+        {"on the south face", {1500, 0, 0}, true, {0, 0, 0}, {4000, 0, 0}},
+        {"on the west face", {0, 2000, 0}, true, {0, 0, 0}, {0, 3000, 0}},
+        {"inside the room", {1000, 1000, 0}, false, {}, {}},
+        {"on a line of another layer", {5500, 5000, 0}, false, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcGePoint3d start, end;
+        EXPECT_EQ(Archkit::getConnPoints(c.point, Archkit::defaultWallLayers(), false, start, end), c.found);
+        if (!c.found) continue;
+        EXPECT_TRUE(start.isEqualTo(c.start));
+        EXPECT_TRUE(end.isEqualTo(c.end));
+    }
+}
+
+TEST_F(ArchkitTest, LinesInAPlaneWithTheirGroupAndMeshSections)
+{
+    nvkLayerUtil::getLayerId(L"INSTWAND");
+    const AcDbObjectId body = makePNet(box(1000, 1000, 500, 1200), L"INSTWAND");
+    ASSERT_FALSE(body.isNull());
+    const std::vector<ArchLineFilter> filter = {{{L"LINE"}, {L"*_*_A_*_WÄNDE_*"}}, {{L"POLYLINE"}, {L"INSTWAND"}}};
+    std::vector<ArchLine> lines;
+    EXPECT_EQ(Archkit::getLineSetInPlane(AcGePlane(AcGePoint3d(0, 0, 600), AcGeVector3d::kZAxis), filter, {}, lines), 4)
+        << "the walls lie at height 0; the body is cut in its four sides";
+    for (const ArchLine& l : lines) {
+        EXPECT_EQ(l.category, 1);
+        EXPECT_EQ(l.entityId, body);
+        EXPECT_NEAR(l.start.z, 600, 1e-9);
+    }
+    lines.clear();
+    EXPECT_EQ(Archkit::getLineSetInPlane(AcGePlane(), filter, {body, west}, lines), 3)
+        << "three wall lines in the floor plane (the west face excluded), the body's bottom edges not cut";
+    for (const ArchLine& l : lines) EXPECT_EQ(l.category, 0);
+    EXPECT_TRUE(lines[0].contains(AcGePoint3d(2000, 0, 0)));
+    EXPECT_FALSE(lines[0].contains(AcGePoint3d(2000, 1, 0)));
+}
+
+TEST_F(ArchkitTest, AWallFacePointsAwayFromItsWall)
+{
+    ArchWallFace face;
+    ASSERT_TRUE(Archkit::getWallFaceWithConnectingWalls(AcDbObjectId::kNull, AcGePoint3d(1000, 0, 0), AcGeMatrix3d(),
+                                                        false, face));
+    EXPECT_EQ(face.wallId, south);
+    EXPECT_NEAR(face.thickness, 240, 1e-9);
+    EXPECT_TRUE(face.plane.normal().isEqualTo(AcGeVector3d(0, 1, 0))) << "into the room";
+    ASSERT_TRUE(Archkit::getWallFaceWithConnectingWalls(AcDbObjectId::kNull, AcGePoint3d(0, 500, 0), AcGeMatrix3d(),
+                                                        false, face));
+    EXPECT_TRUE(face.plane.normal().isEqualTo(AcGeVector3d(1, 0, 0)));
+    EXPECT_FALSE(Archkit::getWallFaceWithConnectingWalls(AcDbObjectId::kNull, AcGePoint3d(800, 800, 0), AcGeMatrix3d(),
+                                                         false, face));
+
+    AcGePoint3d reference(9, 9, 9);
+    EXPECT_EQ(FindWallLines({4000, 0, 0}, {0, 0, 0}, {10, 0, 0}, Archkit::defaultWallLayers(), reference), south);
+    EXPECT_NEAR(reference.y, -240, 1e-9) << "a point on the wall's other face";
+    EXPECT_TRUE(FindWallLines({0, 0, 0}, {1, 1, 0}, {0, 0, 0}, Archkit::defaultWallLayers(), reference).isNull());
+}
+
+TEST_F(ArchkitTest, ABodyIsReshapedInPlace)
+{
+    const AcDbObjectId body = makePNet(box(0, 0, 500, 1000), L"INSTWAND");
+    EXPECT_TRUE(modifyPNet(body, box(0, 0, 600, 900)));
+    tNetGeometry read;
+    ASSERT_TRUE(getPNet(body, read));
+    EXPECT_TRUE(read.vertices[7].isEqualTo(AcGePoint3d(600, 600, 900)));
+    tNetGeometry broken = box(0, 0, 1, 1);
+    broken.faces[0][0] = 99;
+    EXPECT_FALSE(modifyPNet(body, broken));
+    ASSERT_TRUE(getPNet(body, read));
+    EXPECT_TRUE(read.vertices[7].isEqualTo(AcGePoint3d(600, 600, 900))) << "a refused geometry keeps the body";
+    EXPECT_FALSE(modifyPNet(south, box(0, 0, 1, 1))) << "a line is no body";
+}

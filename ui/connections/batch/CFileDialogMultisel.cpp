@@ -1,0 +1,57 @@
+#include "CFileDialogMultisel.h"
+
+namespace {
+
+// Paths may come with either separator.
+std::size_t lastSeparator(const std::wstring& path) { return path.find_last_of(L"/\\"); }
+
+}  // namespace
+
+CFileDialogMultisel::CFileDialogMultisel(LPCTSTR defaultExtension, LPCTSTR fileName, DWORD flags, LPCTSTR filter,
+                                         CWnd* parent)
+    : CFileDialog(TRUE, defaultExtension, fileName, flags | OFN_EXPLORER | OFN_ALLOWMULTISELECT, filter, parent)
+{
+}
+
+INT_PTR CFileDialogMultisel::DoModal()
+{
+    m_buffer = std::make_unique<wchar_t[]>(static_cast<std::size_t>(m_bufferSize));
+    m_buffer[0] = L'\0';
+    m_ofn.lpstrFile = m_buffer.get();
+    m_ofn.nMaxFile = static_cast<DWORD>(m_bufferSize);
+    m_folder.Empty();
+    m_names.RemoveAll();
+    m_paths.RemoveAll();
+    m_position = m_currentPath = nullptr;
+    m_count = 0;
+
+    if (CFileDialog::DoModal() != IDOK) {
+        const DWORD error = CommDlgExtendedError();
+        return error ? static_cast<INT_PTR>(error) : IDCANCEL;
+    }
+    for (POSITION at = GetStartPosition(); at;) {
+        const CString path = GetNextPathName(at);
+        const std::size_t slash = lastSeparator(path.str());
+        m_paths.AddTail(path);
+        m_names.AddTail(CString(slash == std::wstring::npos ? path.str() : path.str().substr(slash + 1)));
+        ++m_count;
+    }
+    m_position = m_names.GetHeadPosition();
+    m_currentPath = m_paths.GetHeadPosition();
+    if (m_currentPath) {
+        const std::wstring first = m_paths.GetHead().str();
+        const std::size_t slash = lastSeparator(first);
+        m_folder = CString(slash == std::wstring::npos ? std::wstring() : first.substr(0, slash));
+    }
+    return IDOK;
+}
+
+bool CFileDialogMultisel::getNextFileName(CString& name)
+{
+    if (!m_position) {
+        m_position = m_names.GetHeadPosition();
+        return false;
+    }
+    name = m_names.GetNext(m_position);
+    return true;
+}

@@ -1,0 +1,118 @@
+#include "nvkAnedCommand.h"
+
+#include <cmath>
+
+#include "AcDbAnschluss.h"
+#include "AcEdInput.h"
+#include "CAnschlussDlg.h"
+#include "CNvkSubStr.h"
+#include "DialogTemplate.h"
+#include "NvkAnschlussBauteilData.h"
+#include "RESBUFCLASS.h"
+#include "WinMessageBox.h"
+#include "nvkPortsmithModule.h"
+#include "openConnection.h"
+
+void loadAnschlussDlg(CAnschlussDlg& dialog, const NvkAnschlussBauteilData& data)
+{
+    dialog.m_dn = data.getDn();
+    if (data.istRund()) {
+        dialog.m_diameter = data.getDurchmesser();
+        dialog.m_lineValue = data.getFlanschDicke();
+    } else {
+        dialog.m_diameter = data.getBreite();
+        dialog.m_lineValue = data.getHoehe();
+    }
+    dialog.m_pn = static_cast<int>(data.getPn());
+    dialog.m_minPn = data.getMinPn();
+    const int type = data.getVerbindungsTyp();
+    // A special type has no entry in the list: nothing is selected.
+    dialog.m_connectionType = type > kVerbindungSpezialStart ? kVerbindungSpezialStart : type;
+    dialog.m_usageKey = data.getVerwendung().c_str();
+    dialog.m_calcType = data.getBerechnungsTyp().c_str();
+    dialog.m_switchPoint = data.getSwpNr();
+    dialog.m_screws = data.getScrewCount();
+    if (NvkAnschlussBauteilData::istSpezialTyp(type)) {
+        dialog.m_name = NvkAnschlussBauteilData::getInterneVerbindungsBezeichnung(type).c_str();
+        std::wstring partners;
+        for (int partner : NvkAnschlussBauteilData::getGueltigeVerbindungenFor(type)) {
+            if (!partners.empty()) partners += L';';
+            partners += NvkAnschlussBauteilData::getInterneVerbindungsBezeichnung(partner);
+        }
+        dialog.m_partners = partners.c_str();
+    }
+}
+
+AnschlussStoreResult storeAnschlussDlg(const CAnschlussDlg& dialog, int pnShown, NvkAnschlussBauteilData& data,
+                                       RESBUFCLASS& xdata)
+{
+    AnschlussStoreResult result;
+    data.setVerbindungsTyp(dialog.m_connectionType);
+    data.setDn(dialog.m_dn);
+    if (data.istRund()) {
+        data.setDurchmesser(dialog.m_diameter);
+        if (dialog.m_connectionType == kVerbindungFlansch)
+            data.setFlanschDicke(dialog.m_lineValue);
+        else if (dialog.m_lineValue != 0.0)
+            result.flangeThicknessRefused = true;
+    } else {
+        data.setBreite(dialog.m_diameter);
+        data.setHoehe(dialog.m_lineValue);
+    }
+    if (dialog.m_pn != pnShown) data.setPn(dialog.m_pn);
+    data.setMinPn(dialog.m_minPn);
+    data.setVerwendung(dialog.m_usageKey.str());
+    data.setBerechnungsTyp(dialog.m_calcType.str());
+    data.setSwpNr(dialog.m_switchPoint);
+    data.setScrewCount(dialog.m_screws);
+
+    if (dialog.m_name.IsEmpty()) return result;
+    const int type = NvkAnschlussBauteilData::getVerbindungsTypFromStrKennung(dialog.m_name.str());
+    data.setVerbindungsTyp(type);
+    result.special = true;
+    xdata.Clear();
+    xdata.AddString(1001, kSpecialConnectionApp);
+    xdata.AddString(1000, dialog.m_name.GetString());
+    CNvkSubStr parts;
+    parts.GetInit(dialog.m_partners.str(), L';');
+    std::wstring part;
+    while (parts.Get(part)) {
+        // Two separators in a row give an empty part: no partner.
+        if (part.empty()) continue;
+        xdata.AddString(1000, part.c_str());
+        NvkAnschlussBauteilData::addGueltigeVerbindung(type, NvkAnschlussBauteilData::getVerbindungsTypFromStrKennung(part));
+    }
+    return result;
+}
+
+void portsmithEditConnection()
+{
+    ads_name picked;
+    ads_point point;
+    if (acedEntSel(portsmithText(L"Anschluss wählen: ").c_str(), picked, point) != RTNORM) return;
+    AcDbObjectId id;
+    if (acdbGetObjectId(id, picked) != Acad::eOk || id.isNull()) return;
+    OpenedConnection connection = openConnection(id, AcDb::kForWrite);
+    if (!connection.ok()) {
+        MessageBoxW(nullptr, portsmithText(L"Gewähltes Objekt ist kein Norvak-Anschluss").c_str(), nullptr, MB_OK);
+        return;
+    }
+    CAnschlussDlg dialog;
+    loadAnschlussDlg(dialog, *connection.data);
+    const int pnShown = dialog.m_pn;
+    INT_PTR answer;
+    {
+        CMfcResourceScope resources(portsmithResourceInstance());
+        answer = dialog.DoModal();
+    }
+    if (answer == IDOK) {
+        RESBUFCLASS xdata;
+        const AnschlussStoreResult stored = storeAnschlussDlg(dialog, pnShown, *connection.data, xdata);
+        if (stored.special) connection.marker->setXData(xdata.chain());
+        if (stored.flangeThicknessRefused) {
+            MessageBoxW(nullptr, portsmithText(L"Fehler: Der Wert für Flanschdicke ist nur bei Flanschen vorgesehen.").c_str(),
+                        nullptr, MB_OK);
+        }
+    }
+    connection.close();
+}

@@ -1,0 +1,190 @@
+// The auto-connect engine of the sanitary and radiator connection commands: the pipe-system
+// code tables, the fixture connections read from block attributes, and the routines that look
+// at the drawing and the catalogue for the passes (selection analysis, catalogue records per
+// DN, nearest network pipe, free points, crossing pipes, wall discs, reducer chains). One engine
+// serves one run of one command. No routine shows a message; objects are opened for the
+// shortest time and closed on every path.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "AcDbObjectId.h"
+#include "AcGeLineSeg3d.h"
+#include "AcGePoint3d.h"
+#include "AcGeTol.h"
+#include "AcGeVector3d.h"
+#include "Adesk.h"
+#include "PipeConnTypes.h"
+#include "nvkPipeConstructItems.h"
+
+class AcDbAttribute;
+class AcDbEntity;
+class NvkAnschluss;
+class nvkDbConnectedObject;
+class nvkDbNetComponent;
+
+// A port of a component named by the component's id and the port's number. The engine keeps
+// ports this way across prompts and dialogs (a pointer into a closed or erased component
+// would dangle); the component is opened again whenever the port is needed.
+struct nvkPortRef {
+    AcDbObjectId componentId;
+    int port = -1;
+    bool isNull() const { return componentId.isNull() || port < 0; }
+};
+
+// A copy of the port as the component holds it now; false when the reference is empty, the
+// component no longer opens (erased) or has no such port.
+bool readReferencedPort(const nvkPortRef& ref, NvkAnschluss& port);
+
+class NvkSanitaerAutoVerbinden {
+public:
+    using IdList = AcDbObjectIdArray;
+    template <class T>
+    using IdMap = std::unordered_map<AcDbObjectId, T>;
+
+    NvkSanitaerAutoVerbinden();
+    virtual ~NvkSanitaerAutoVerbinden();
+    NvkSanitaerAutoVerbinden(const NvkSanitaerAutoVerbinden&) = delete;
+    NvkSanitaerAutoVerbinden& operator=(const NvkSanitaerAutoVerbinden&) = delete;
+
+    // --- Pipe-system codes and fixture connections ---
+    // Fills the tag-code and medium-code tables (a second call leaves the same content).
+    void initCodeTables();
+    // Code of a tag or attribute text: "P" + digit is generic, "SWP..." none, else the first
+    // two characters looked up exactly; 0 for anything shorter or unknown.
+    Adesk::Int32 pipeTypeOfKey(const std::wstring& key) const;
+    // Code of an open attribute: its tag's code; a generic tag adds the code of its text.
+    Adesk::Int32 pipeTypeOfAttribute(const AcDbAttribute* attribute) const;
+    // Fills code (the cached one when known), id, third-letter flag and position of the
+    // record; 0 (record untouched) when the attribute does not open.
+    int readAttrData(AcDbObjectId attributeId, PipeConnTypes::tAttrData& record) const;
+    // The block reference's connections that match the wanted code; their count, or -1 (and
+    // no records) when the reference does not open or has no attributes.
+    Adesk::Int32 collectAttrData(AcDbObjectId blockRefId, Adesk::Int32 wanted, Adesk::Int32 allowGeneric,
+                                 AcArray<PipeConnTypes::tAttrData>& records) const;
+    // The medium key of the code without its generic bit; empty when no key has that code.
+    std::wstring mediumKeyOfType(Adesk::Int32 type) const;
+
+    // --- Drawing and catalogue ---
+    // Lists every pipe of the drawing and sorts the selection (fixtures with their codes,
+    // network pipes, network components).
+    void analyseSelection();
+    // Tee, bend, pipe and flexible-pipe records of the parts set for the run DN and the
+    // preferred DN of currentType; the tee record's id (null when there is none).
+    AcDbObjectId getPartsDataForDn(AcDbObjectId partsSetId, double runDn);
+    // chosenFlexRecord: the flexible-pipe record of flexPartsSetId at the DN.
+    void getFlexRecordForDn(double dn);
+    // The nearest selected network pipe of currentType near connPoint (candidates: scratch
+    // list filled here); null when none lies within 2000 x unitFactor.
+    AcDbObjectId findNearestPipeOfMedium(IdList& candidates);
+    // Index of the nearest candidate (a foot on the axis preferred unless another pipe is
+    // more than twice as near); -1 when none lies within maxDistance.
+    int findNearestPipe(const IdList& candidates, const AcGePoint3d& point, double maxDistance,
+                        const AcGeTol& tolerance) const;
+    // linePartIds: every straight pipe, flexible pipe and bend of the drawing.
+    void collectLineParts();
+    // False when a pipe end lies within 50 drawing units of the point or a bend end on it.
+    bool isPointFree(const AcGePoint3d& point) const;
+    // Whether another pipe crosses the branch from branchStart to branchEnd; bypass and
+    // distance take the extreme bypass point and the farthest crossing.
+    bool findCrossing(const AcGeVector3d& direction, AcDbObjectId networkPipeId, double branchRadius,
+                      const AcGePoint3d& branchEnd, const AcGePoint3d& branchStart, AcGePoint3d& bypass,
+                      double& distance);
+    // Turns the branch 45 degrees about the part's port-1 normal, towards the bypass side.
+    void turnBranchDirection(AcGeVector3d& direction, const nvkDbConnectedObject* part) const;
+    // Makes a (double) wall disc for prefDn at the connection point facing the network pipe
+    // and appends it; false (nothing appended, component null) when its drawing cannot be read.
+    bool insertWallDisc(bool doubleDisc, nvkDbNetComponent*& component, const AcGeVector3d& direction,
+                        const AcGePoint3d& connectionPoint, const AcGePoint3d& pointOnPipe,
+                        const nvkDbConnectedObject* networkPipe);
+    // Places the chain's reducers end to end from the start point on the reference entity's
+    // layer and appends them to the drawing and to `reducers`; endPoint is where the last one
+    // ends (the start point without reducers). A reducer the drawing refuses is deleted and
+    // left out of `reducers`; the other parts of the chain stay the caller's.
+    void placeTransitionChain(const AcArray<AcDbEntity*>& chain, const AcDbEntity* layerReference,
+                              AcArray<AcDbEntity*>& reducers, AcGePoint3d& endPoint,
+                              const AcGePoint3d& startPoint) const;
+
+    // The wall-disc drawing's file name for prefDn ("Wandscheibe_15xRp1_2.dwg").
+    std::wstring wallDiscFileName(bool doubleDisc) const;
+
+    // --- Fields (see the class comment; the generators read and write them directly) ---
+    IdList selectedIds;
+    IdList newTeeIds;
+    IdList loopDiscIds;
+    IdList extraPartIds;
+    Adesk::Int32 layerMedium = 0;
+    Adesk::Int32 currentType = 0;
+    AcGePoint3d connPoint;
+    AcGePoint3d bypassPoint;
+    AcGeVector3d crossingDir;
+    nvkPortRef currentPort;  // none for a block attribute
+    Adesk::Int32 portIndex = 1;
+    double portDn = 0.0;
+    double lastDn = 0.0;
+    double unitFactor = 1.0;
+    AcGeTol tol;
+    AcArray<AcGeLineSeg3d> blockLines;
+    std::unordered_map<std::wstring, Adesk::Int32> tagCodes;
+    std::unordered_map<std::wstring, Adesk::Int32> mediumCodes;
+    IdMap<Adesk::Int32> blockTypes;
+    IdMap<Adesk::Int32> attrTypes;
+    IdList fixtureIds;
+    IdList pipeIds;
+    IdList componentIds;
+    IdList allPipeIds;
+    IdList linePartIds;
+    AcDbObjectId flowBend45, flowBend90;
+    AcDbObjectId returnBend45, returnBend90;
+    AcDbObjectId flowBend45Pref, flowBend90Pref;
+    AcDbObjectId returnBend45Pref, returnBend90Pref;
+    AcDbObjectId hotBend45, hotBend90;
+    AcDbObjectId coldBend45, coldBend90;
+    AcDbObjectId hotBend45Pref, hotBend90Pref;
+    AcDbObjectId coldBend45Pref, coldBend90Pref;
+    AcDbObjectId lastPipeRecord;
+    AcDbObjectId prevComponentId;
+    AcDbObjectId pipeRecordPref;
+    AcDbObjectId pipeRecord;
+    AcDbObjectId flexRecord;
+    AcDbObjectId flexRecordPref;
+    AcDbObjectId componentId;
+    nvkTStueckConstructData teeData;
+    bool useWallDiscs = false;
+    bool bypassBelow = false;
+    bool flexInEffect = false;
+    bool flexWanted = false;
+    bool underPlaster = false;
+    bool loopThroughHot = false;
+    bool loopThroughCold = false;
+    bool sideDistance = false;
+    double bypassDepth = 0.0;
+    double sideDistanceValue = 0.0;
+    double underPlasterDepth = 0.0;
+    double prefDnHot = 15.0;
+    double prefDnCold = 15.0;
+    double prefDnWaste = 50.0;
+    double prefDnFlow = 15.0;
+    double prefDnReturn = 15.0;
+    Adesk::Int32 prefDn = 0;
+    Adesk::UInt32 failureCount = 0;
+    AcDbObjectId flexPartsSetId;
+    AcDbObjectId chosenFlexRecord;
+    IdMap<AcDbObjectId> teePipes;
+    IdMap<AcDbObjectId> teeBends;
+    IdMap<AcDbObjectId> partPipes;
+    IdMap<AcDbObjectId> discPipes;
+    IdMap<AcGePoint3d> teeTargets;
+    IdMap<nvkPortRef> teePorts;  // none for an attribute connection
+    IdMap<bool> crossingFlags;
+    IdMap<AcGePoint3d> bypassPoints;
+    IdMap<double> crossingDistances;
+    IdMap<AcGeVector3d> crossingDirs;
+    IdMap<nvkPortRef> partPorts;
+    IdMap<bool> handledParts;
+
+private:
+    void clearPartsRecords();
+    double preferredDnOfCurrentType() const;
+};

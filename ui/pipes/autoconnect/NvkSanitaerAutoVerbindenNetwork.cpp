@@ -1,0 +1,277 @@
+// The engine's look at the drawing: the selection and every pipe, the nearest network pipe of a
+// pipe system, free connection points and pipes crossing a planned branch.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "AcDbAttribute.h"
+#include "AcDbBlockReference.h"
+#include "AcDbObjectPointer.h"
+#include "AcGeCone.h"
+#include "AcGeLine3d.h"
+#include "AcGeLineSeg3d.h"
+#include "FrameworkHelpers.h"
+#include "NvkAnschluss.h"
+#include "NvkSanitaerAutoVerbinden.h"
+#include "acedSSGet.h"
+#include "nvkDbBogen.h"
+#include "nvkDbFlexRohr.h"
+#include "nvkDbNetComponent.h"
+#include "nvkDbRohr.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Cylinders of the crossing test: cones of half angle -0.00001 degrees.
+constexpr double kConeCos = 0.9999999999999848;
+constexpr double kConeSin = -1.745329251994321e-07;
+// Pipe ends nearer than this (drawing units, not scaled) make a point taken.
+constexpr double kFreeDistance = 50.0;
+
+bool isPipe(const AcDbEntity* entity)
+{
+    return entity->isKindOf(nvkDbRohr::desc()) || entity->isKindOf(nvkDbFlexRohr::desc());
+}
+
+// The pipe the id names, opened for read (straight or flexible); closed when it goes.
+class OpenPipe {
+public:
+    explicit OpenPipe(AcDbObjectId id)
+    {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) return;
+        if (!isPipe(entity)) {
+            entity->close();
+            return;
+        }
+        m_pipe = static_cast<nvkDbConnectedObject*>(entity);
+    }
+    ~OpenPipe()
+    {
+        if (m_pipe) m_pipe->close();
+    }
+    OpenPipe(const OpenPipe&) = delete;
+    OpenPipe& operator=(const OpenPipe&) = delete;
+    nvkDbConnectedObject* get() const { return m_pipe; }
+    nvkDbConnectedObject* operator->() const { return m_pipe; }
+    explicit operator bool() const { return m_pipe != nullptr; }
+
+private:
+    nvkDbConnectedObject* m_pipe = nullptr;
+};
+
+std::wstring layerNameOf(const AcDbEntity* entity)
+{
+    wchar_t* layer = entity->layer();
+    std::wstring name = layer ? layer : L"";
+    delete[] layer;
+    return name;
+}
+
+// Every entity of the drawing.
+AcDbObjectIdArray wholeDrawing()
+{
+    AcDbObjectIdArray ids;
+    acedSSGet(L"_X", nullptr, nullptr, nullptr, ids);
+    return ids;
+}
+
+}  // namespace
+
+void NvkSanitaerAutoVerbinden::analyseSelection()
+{
+    for (const AcDbObjectId& id : wholeDrawing()) {
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+        if (entity.openStatus() == Acad::eOk && isPipe(entity.object())) allPipeIds.append(id);
+    }
+    for (const AcDbObjectId& id : selectedIds) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) continue;
+        if (const AcDbBlockReference* reference = AcDbBlockReference::cast(entity)) {
+            fixtureIds.append(id);
+            std::unique_ptr<AcDbObjectIterator> attributes(reference->attributeIterator());
+            if (attributes) {
+                Adesk::Int32 combined = 0;
+                for (attributes->start(); !attributes->done(); attributes->step()) {
+                    AcDbObjectPointer<AcDbAttribute> attribute(attributes->objectId(), AcDb::kForRead);
+                    if (attribute.openStatus() != Acad::eOk) continue;
+                    const Adesk::Int32 code = pipeTypeOfAttribute(attribute.object());
+                    attrTypes[attributes->objectId()] = code;
+                    combined |= code;
+                }
+                blockTypes[id] = combined;
+            }
+        } else if (entity->isKindOf(nvkDbRohr::desc())) {
+            pipeIds.append(id);
+        } else if (entity->isKindOf(nvkDbNetComponent::desc())) {
+            componentIds.append(id);
+        } else if (const nvkDbFlexRohr* flexible = nvkDbFlexRohr::cast(entity)) {
+            // Only a straight flexible pipe serves as a network pipe.
+            if (flexible->getControlPoints().length() < 3) pipeIds.append(id);
+        }
+        entity->close();
+    }
+}
+
+AcDbObjectId NvkSanitaerAutoVerbinden::findNearestPipeOfMedium(IdList& candidates)
+{
+    for (const AcDbObjectId& id : pipeIds) {
+        std::wstring layer;
+        {
+            OpenPipe pipe(id);
+            if (!pipe) continue;
+            layer = layerNameOf(pipe.get());
+        }
+        const std::wstring key = FrameworkHelpers::DecomposeLayerPartDKey(layer, FrameworkHelpers::kMedium);
+        if (key.empty()) continue;
+        const auto code = mediumCodes.find(key);
+        if (code == mediumCodes.end()) continue;
+        layerMedium = code->second;
+        if (layerMedium == currentType) candidates.append(id);
+    }
+    const int index = findNearestPipe(candidates, connPoint, 2000.0 * unitFactor, tol);
+    return index < 0 ? AcDbObjectId() : candidates[index];
+}
+
+int NvkSanitaerAutoVerbinden::findNearestPipe(const IdList& candidates, const AcGePoint3d& point, double maxDistance,
+                                             const AcGeTol& tolerance) const
+{
+    // Group A: the foot of the point lies on the pipe's axis; group B: the nearest point is an
+    // end. Each keeps its first best; an equal distance does not replace it.
+    int bestOnAxis = -1, bestAtEnd = -1;
+    double onAxisDistance = 0.0, atEndDistance = 0.0;
+    for (int i = 0; i < candidates.length(); ++i) {
+        AcGePoint3d start, end;
+        {
+            OpenPipe pipe(candidates[i]);
+            if (!pipe) continue;
+            start = pipe->startPoint();
+            end = pipe->endPoint();
+        }
+        const AcGeLineSeg3d segment(start, end);
+        const double segmentDistance = segment.distanceTo(point);
+        if (segmentDistance > maxDistance) continue;
+        const AcGeLine3d axis(start, (end - start).normal());
+        const AcGePoint3d foot = axis.closestPointTo(point, tolerance);
+        if (segment.isOn(foot, tolerance)) {
+            const double distance = foot.distanceTo(point);
+            if (bestOnAxis < 0 || distance < onAxisDistance - tolerance.equalPoint()) {
+                bestOnAxis = i;
+                onAxisDistance = distance;
+            }
+        } else if (bestAtEnd < 0 || segmentDistance < atEndDistance - tolerance.equalPoint()) {
+            bestAtEnd = i;
+            atEndDistance = segmentDistance;
+        }
+    }
+    if (bestOnAxis < 0) return bestAtEnd;
+    if (bestAtEnd >= 0 && onAxisDistance > 2.0 * atEndDistance) return bestAtEnd;
+    return bestOnAxis;
+}
+
+void NvkSanitaerAutoVerbinden::collectLineParts()
+{
+    linePartIds.setLogicalLength(0);
+    for (const AcDbObjectId& id : wholeDrawing()) {
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+        if (entity.openStatus() != Acad::eOk) continue;
+        if (isPipe(entity.object()) || entity->isKindOf(nvkDbBogen::desc())) linePartIds.append(id);
+    }
+}
+
+bool NvkSanitaerAutoVerbinden::isPointFree(const AcGePoint3d& point) const
+{
+    for (const AcDbObjectId& id : linePartIds) {
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+        if (entity.openStatus() != Acad::eOk) continue;
+        if (const nvkDbRohr* pipe = nvkDbRohr::cast(entity.object())) {
+            if (point.distanceTo(pipe->startPoint()) <= kFreeDistance ||
+                point.distanceTo(pipe->endPoint()) <= kFreeDistance)
+                return false;
+        } else if (const nvkDbFlexRohr* flexible = nvkDbFlexRohr::cast(entity.object())) {
+            const AcGePoint3dArray path = flexible->getControlPoints();
+            if (path.length() > 0 && (point.distanceTo(path.first()) <= kFreeDistance ||
+                                      point.distanceTo(path.last()) <= kFreeDistance))
+                return false;
+        } else if (const nvkDbBogen* bend = nvkDbBogen::cast(entity.object())) {
+            if (bend->startPoint().isEqualTo(point, NvkAnschluss::getTol()) ||
+                bend->endPoint().isEqualTo(point, NvkAnschluss::getTol()))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool NvkSanitaerAutoVerbinden::findCrossing(const AcGeVector3d& direction, AcDbObjectId networkPipeId,
+                                            double branchRadius, const AcGePoint3d& branchEnd,
+                                            const AcGePoint3d& branchStart, AcGePoint3d& bypass, double& distance)
+{
+    AcGeVector3d turnAxis;
+    {
+        OpenPipe network(networkPipeId);
+        if (!network) return false;
+        const NvkAnschluss* outlet = network->getAnschluss(1);
+        if (!outlet) return false;
+        turnAxis = outlet->getNormal();
+    }
+    const double length = branchEnd.distanceTo(branchStart);
+    const AcGeCone branch(kConeCos, kConeSin, branchStart, branchRadius * unitFactor, direction * length);
+    bool found = false;
+    bool bypassTaken = false;
+    for (const AcDbObjectId& id : allPipeIds) {
+        if (id == networkPipeId) continue;
+        AcGePoint3d start, end, axisStart, axisEnd;
+        double radius = 0.0, obstacleLength = 0.0;
+        {
+            OpenPipe obstacle(id);
+            if (!obstacle) continue;
+            const NvkAnschluss* first = obstacle->getAnschluss(0);
+            const NvkAnschluss* second = obstacle->getAnschluss(1);
+            if (!first || !second) continue;
+            radius = first->getDurchmesser() / 2.0;
+            start = obstacle->startPoint();
+            end = obstacle->endPoint();
+            axisStart = first->getPosition();
+            axisEnd = second->getPosition();
+            obstacleLength = obstacle->length();
+        }
+        const AcGeLineSeg3d axis(start, end);
+        int hits = 0;
+        AcGePoint3d p1, p2;
+        branch.intersectWith(axis, hits, p1, p2);
+        // Both points between the branch's ends: a pipe that only touches an end is no crossing.
+        if (hits < 2 || length < p1.distanceTo(branchStart) || length < p2.distanceTo(branchStart) ||
+            length < p1.distanceTo(branchEnd) || length < p2.distanceTo(branchEnd))
+            continue;
+        found = true;
+        const AcGePoint3d nearest = axis.closestPointTo(branchStart);
+        crossingDir = (nearest - branchStart).normal();
+        crossingDir.rotateBy(kPi / 2.0, turnAxis);
+        distance = std::max(distance, nearest.distanceTo(branchStart));
+        const AcGeCone body(kConeCos, kConeSin, start, radius * unitFactor,
+                            (axisEnd - axisStart).normal() * obstacleLength);
+        int sides = 0;
+        AcGePoint3d q1, q2;
+        body.intersectWith(AcGeLine3d(axis.midPoint(), crossingDir), sides, q1, q2);
+        if (sides == 0) continue;  // the turned direction runs along the obstacle: no surface to pass
+        if (sides == 1) q2 = q1;
+        if (!bypassBelow) {
+            bypassPoint = (q1.z >= q2.z ? q1 : q2) + AcGeVector3d(0, 0, bypassDepth);
+            if (!bypassTaken || bypassPoint.z > bypass.z) bypass = bypassPoint;
+        } else {
+            bypassPoint = (q1.z <= q2.z ? q1 : q2) - AcGeVector3d(0, 0, bypassDepth);
+            if (!bypassTaken || bypassPoint.z < bypass.z) bypass = bypassPoint;
+        }
+        bypassTaken = true;
+    }
+    return found;
+}
+
+void NvkSanitaerAutoVerbinden::turnBranchDirection(AcGeVector3d& direction, const nvkDbConnectedObject* part) const
+{
+    const NvkAnschluss* outlet = part ? part->getAnschluss(1) : nullptr;
+    if (!outlet) return;
+    const AcGeVector3d axis = outlet->getNormal();
+    direction.rotateBy(kPi / 4.0, axis);
+    if ((direction.z < 0.0 && !bypassBelow) || (direction.z > 0.0 && bypassBelow)) direction.rotateBy(-kPi / 2.0, axis);
+}

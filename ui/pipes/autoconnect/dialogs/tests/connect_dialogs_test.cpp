@@ -1,0 +1,175 @@
+// The connection dialogs driven as a user would: DN choices following the wall-disc options,
+// the illustrations, the digit filter of the edits with its bounds, and the hose-set choice.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CDlgHeizungAnbinden.h"
+#include "CDlgSanitaerAnbinden.h"
+#include "DialogAutomation.h"
+#include "DlgFlexrohrAuswahl.h"
+#include "catalogue_fixture.h"
+#include "nvkConnectDialogSupport.h"
+#include "nvkPartsSetsManager.h"
+
+namespace {
+
+class ConnectDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const DlgTemplate& t :
+             {sanitaryConnectionDialogTemplate(), radiatorConnectionDialogTemplate(), hoseSetDialogTemplate()})
+            mfcRegisterDialogTemplate(t, nullptr);
+        nvkDialogs::clearActions();
+    }
+    void TearDown() override { nvkDialogs::clearActions(); }
+    void queue(const std::vector<std::wstring>& actions)
+    {
+        for (const std::wstring& action : actions) ASSERT_TRUE(nvkDialogs::queueAction(action));
+    }
+    ConstructionDrawing drawing;
+};
+
+std::wstring fileName(const CnvkImageWnd& picture)
+{
+    const std::wstring& path = picture.imageFile();
+    return path.substr(path.find_last_of(L"\\/") + 1);
+}
+
+TEST(ConnectDialogSupport, DigitFilterClampsAndRaises)
+{
+    struct Case {
+        const char* name;
+        std::wstring text;
+        int minimum;
+        std::wstring expected;
+    } cases[] = {
+        {"letters dropped", L"12a", 0, L"12"},
+        {"no digits", L"abc", 0, L"0"},
+        {"empty", L"", 0, L"0"},
+        {"25 digits are clamped", L"1234567890123456789012345", 0, L"2147483647"},
+        {"raised to the least value", L"45", 60, L"60"},
+        {"above the least value", L"120", 60, L"120"},
+        {"a minus sign is no digit", L"-20", 50, L"50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(connectDialogs::digitsOnly(c.text, c.minimum), c.expected);
+    }
+}
+
+TEST_F(ConnectDialogTest, SanitaryDnFollowsTheWallDiscOptions)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> actions;
+        int dn;
+        int wallDiscs, loopThrough;
+        std::wstring picture;
+    } cases[] = {
+        {"defaults", {}, 15, 0, 0, L"ohne_Wandscheibe.bmp"},
+        {"wall discs on with DN 10 take DN 18",
+         {L"30047 select 24053 \"DN 10\"", L"30047 check 24047 1"}, 18, 1, 0, L"einzel_Wandscheibe.bmp"},
+        {"and off again keeps DN 18",
+         {L"30047 select 24053 \"DN 10\"", L"30047 check 24047 1", L"30047 check 24047 0"}, 18, 0, 0,
+         L"ohne_Wandscheibe.bmp"},
+        {"loop-through on with DN 12 takes DN 22",
+         {L"30047 select 24053 \"DN 12\"", L"30047 check 24047 1", L"30047 check 24048 1"}, 22, 1, 1,
+         L"doppel_Wandscheibe.bmp"},
+        {"wall discs off clear loop-through, which cannot be checked then",
+         {L"30047 check 24047 1", L"30047 check 24048 1", L"30047 check 24047 0", L"30047 check 24048 1"}, 15, 0, 0,
+         L"ohne_Wandscheibe.bmp"},
+        {"bypass below", {L"30047 check 24047 1", L"30047 check 24046 1"}, 15, 1, 0, L"einzel_Wandscheibe_unten.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        queue(c.actions);
+        queue({L"30047 click IDOK"});
+        CDlgSanitaerAnbinden dialog;
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.dnValue, c.dn);
+        EXPECT_EQ(dialog.checkWallDiscs, c.wallDiscs);
+        EXPECT_EQ(dialog.checkLoopThrough, c.loopThrough);
+        EXPECT_EQ(fileName(dialog.picture()), c.picture);
+        EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
+    }
+}
+
+TEST_F(ConnectDialogTest, SanitarySystemTypeAndDepth)
+{
+    queue({L"30047 check 24047 1", L"30047 check 24048 1", L"30047 select 24049 \"Warmwasser\"",
+           L"30047 set 24050 1234567890123456789012345", L"30047 key 24050 TAB", L"30047 click IDOK"});
+    CDlgSanitaerAnbinden dialog;
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.systemTypeIndex, 2);
+    EXPECT_EQ(std::wstring(dialog.depthText.GetString()), L"2147483647");
+}
+
+TEST_F(ConnectDialogTest, RadiatorEditsAreFilteredAndRaised)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> actions;
+        std::wstring underPlaster, side, bypass, picture;
+    } cases[] = {
+        {"defaults", {}, L"80", L"50", L"5", L"ohne_oben.bmp"},
+        {"depth 45 is raised to 60",
+         {L"30048 check 24052 1", L"30048 set 24051 45", L"30048 key 24051 TAB"}, L"60", L"50", L"5",
+         L"unterputz_oben.bmp"},
+        {"lateral distance 20 is raised to 50",
+         {L"30048 check 3154 1", L"30048 set 3158 20", L"30048 key 3158 TAB"}, L"80", L"50", L"5",
+         L"ohne_abstand_oben.bmp"},
+        {"a bypass distance of 12a is 12", {L"30048 set 24050 12a", L"30048 key 24050 TAB"}, L"80", L"50", L"12",
+         L"ohne_oben.bmp"},
+        {"the depth cannot be typed with the option off",
+         {L"30048 set 24051 200", L"30048 check 24046 1"}, L"80", L"50", L"5", L"ohne_unten.bmp"},
+        {"every option", {L"30048 check 24052 1", L"30048 check 3154 1", L"30048 check 24046 1"}, L"80", L"50", L"5",
+         L"unterputz_abstand_unten.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        queue(c.actions);
+        queue({L"30048 click IDOK"});
+        CDlgHeizungAnbinden dialog;
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(std::wstring(dialog.underPlasterText.GetString()), c.underPlaster);
+        EXPECT_EQ(std::wstring(dialog.sideDistanceText.GetString()), c.side);
+        EXPECT_EQ(std::wstring(dialog.bypassText.GetString()), c.bypass);
+        EXPECT_EQ(fileName(dialog.picture()), c.picture);
+        EXPECT_EQ(dialog.dnValue, 15);
+    }
+}
+
+TEST_F(ConnectDialogTest, HoseSetOfAMakerWithOneSetIsChosen)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> actions;
+        INT_PTR result;
+        std::wstring chosen;  // empty: none
+    } cases[] = {
+        {"a maker with one hose set", {L"30049 select 3162 \"Flexwerk Muster\"", L"30049 click IDOK"}, IDOK,
+         L"FWM_WELLSCHLAUCH"},
+        {"the placeholder chooses none",
+         {L"30049 select 3162 \"Flexwerk Muster\"", L"30049 select 3163 0", L"30049 click IDOK"}, IDOK, L""},
+        {"cancel chooses none", {L"30049 select 3162 \"Flexwerk Muster\"", L"30049 click IDCANCEL"}, IDCANCEL, L""},
+        {"all makers, nothing chosen", {L"30049 click IDOK"}, IDOK, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        queue(c.actions);
+        DlgFlexrohrAuswahl dialog;
+        ASSERT_EQ(dialog.DoModal(), c.result);
+        const std::wstring name =
+            dialog.chosenPartsSetId.isNull() ? L"" : nvkPartsSetsManager::instance()->partsSetName(dialog.chosenPartsSetId);
+        EXPECT_EQ(name.empty(), c.chosen.empty());
+        if (!c.chosen.empty()) {
+            AcDbObjectId expected = nvkPartsSetsManager::instance()->findPartsSet(c.chosen);
+            EXPECT_EQ(dialog.chosenPartsSetId, expected);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// The node-tree form of a vessel configuration: the ".beh2" file and the drawing variable
+// "BEHAELTER_DATEN" hold the same tree. Catalogues are stored by their string id, rows are
+// looked up again from the DN when read.
+#include "CNorvakBehaelter.h"
+
+#include <memory>
+
+#include "CLeaf.h"
+#include "CNode.h"
+#include "CNorvakBehaelterStutzen.h"
+#include "NORVAKVARS.h"
+#include "nvkBehaelterKataloge.h"
+#include "nvkTubeplanModule.h"
+
+namespace {
+
+constexpr int kVersion = 1;
+constexpr wchar_t kRootName[] = L"Behaelter";
+constexpr wchar_t kNozzleName[] = L"Stutzen";
+constexpr wchar_t kVariable[] = L"BEHAELTER_DATEN";
+
+// "VER" as an integer; a missing or non-numeric value counts as 0.
+int versionOf(const CNode* node)
+{
+    CLeaf* leaf = node->FindLeaf(L"VER");
+    int version = 0;
+    if (leaf) leaf->GetOnlyValue(version);
+    return version;
+}
+
+void addVersion(CNode* node)
+{
+    auto* leaf = new CLeaf(L"VER");
+    leaf->SetFirstValue(kVersion, L"%i");
+    leaf->ExitSetValues();
+    node->AddLeaf(leaf);
+}
+
+}  // namespace
+
+CNode* CNorvakBehaelterStutzen::toNode() const
+{
+    auto* node = new CNode(kNozzleName);
+    addVersion(node);
+    auto* leaf = new CLeaf(L"Allgemein");
+    leaf->SetFirstValue(name, L':');
+    leaf->SetNextValue(nennweite, L"%f");
+    leaf->SetNextValue(druck, L"%f");
+    leaf->SetNextValue(winkel, L"%.10f");
+    leaf->SetNextValue(abstand, L"%.10f");
+    leaf->SetNextValue(auskragung, L"%f");
+    leaf->SetNextValue(ausrichtung, L"%.10f");
+    leaf->SetNextValue(axialeAbweichung, L"%.10f");
+    leaf->SetNextValue(radial, L"%i");
+    leaf->SetNextValue(getDataDictStrId(rohrKatalog));
+    leaf->SetNextValue(getDataDictStrId(flanschKatalog));
+    leaf->SetNextValue(beschreibung);
+    leaf->ExitSetValues();
+    node->AddLeaf(leaf);
+    return node;
+}
+
+int CNorvakBehaelterStutzen::fromNode(CNode* node)
+{
+    if (!node) return 0;
+    if (versionOf(node) > kVersion) return 0;
+    CLeaf* leaf = node->FindLeaf(L"Allgemein");
+    if (!leaf) return 1;
+    std::wstring pipeId, flangeId;
+    double dn = nennweite;
+    leaf->GetFirstValue(name, L':');
+    leaf->GetNextValue(dn);
+    leaf->GetNextValue(druck);
+    leaf->GetNextValue(winkel);
+    leaf->GetNextValue(abstand);
+    leaf->GetNextValue(auskragung);
+    leaf->GetNextValue(ausrichtung);
+    leaf->GetNextValue(axialeAbweichung);
+    leaf->GetNextValue(radial);
+    leaf->GetNextValue(pipeId);
+    leaf->GetNextValue(flangeId);
+    leaf->GetNextValue(beschreibung);
+    rohrKatalog = findDataDictByStrId(teileSatz, pipeId);
+    flanschKatalog = findDataDictByStrId(teileSatz, flangeId);
+    setNennweite(dn);
+    return 1;
+}
+
+CNode* CNorvakBehaelter::toNode() const
+{
+    auto* root = new CNode(kRootName);
+    addVersion(root);
+    auto* general = new CLeaf(L"Allgemein");
+    general->SetFirstValue(beschreibung, L':');
+    general->SetNextValue(form, L"%i");
+    general->SetNextValue(lage, L"%i");
+    for (double value : {druck, hoehe, hoeheUeberBoden, fussBreite, fussTiefe, fussAbstandX, fussAbstandY})
+        general->SetNextValue(value, L"%f");
+    general->SetNextValue(fussForm, L"%i");
+    for (int i = 0; i < kListCount; ++i) general->SetNextValue(static_cast<int>(listAt(i)->GetSize()), L"%i");
+    general->ExitSetValues();
+    root->AddLeaf(general);
+    if (form == 1) {
+        auto* leaf = new CLeaf(L"RechteckDaten");
+        leaf->SetFirstValue(breite, L"%f");
+        leaf->SetNextValue(tiefe, L"%f");
+        leaf->SetNextValue(fussAnzahlX, L"%i");
+        leaf->SetNextValue(fussAnzahlY, L"%i");
+        leaf->SetNextValue(fussRaster, L"%i");
+        leaf->ExitSetValues();
+        root->AddLeaf(leaf);
+    } else if (form == 0) {
+        auto* leaf = new CLeaf(L"RundDaten");
+        leaf->SetFirstValue(getDataDictStrId(rohrKatalog), L':');
+        leaf->SetNextValue(getDataDictStrId(bodenKatalog));
+        leaf->SetNextValue(getDataDictStrId(deckelKatalog));
+        leaf->SetNextValue(nennweite, L"%f");
+        leaf->SetNextValue(fussAnzahl, L"%i");
+        leaf->ExitSetValues();
+        root->AddLeaf(leaf);
+    }
+    for (int i = 0; i < kListCount; ++i) {
+        const CNorvakStutzenListe& list = *listAt(i);
+        for (std::intptr_t n = 0; n < list.GetSize(); ++n) root->AddChild(list[n]->toNode());
+    }
+    return root;
+}
+
+// Name and version are checked before anything changes: a tree of another kind or a newer
+// version leaves the record, nozzles included, as it was.
+int CNorvakBehaelter::fromNode(CNode* tree)
+{
+    if (!tree) return 0;
+    if (tree->GetName() != kRootName) return 0;
+    if (versionOf(tree) > kVersion) return 0;
+    clearStutzen();
+
+    int counts[kListCount] = {};
+    if (CLeaf* general = tree->FindLeaf(L"Allgemein")) {
+        general->GetFirstValue(beschreibung, L':');
+        general->GetNextValue(form);
+        general->GetNextValue(lage);
+        for (double* value : {&druck, &hoehe, &hoeheUeberBoden, &fussBreite, &fussTiefe, &fussAbstandX, &fussAbstandY})
+            general->GetNextValue(*value);
+        general->GetNextValue(fussForm);
+        for (int& count : counts) general->GetNextValue(count);
+    }
+    if (form == 1) {
+        if (CLeaf* leaf = tree->FindLeaf(L"RechteckDaten")) {
+            leaf->GetFirstValue(breite, L':');
+            leaf->GetNextValue(tiefe);
+            leaf->GetNextValue(fussAnzahlX);
+            leaf->GetNextValue(fussAnzahlY);
+            leaf->GetNextValue(fussRaster);
+        }
+    } else if (form == 0) {
+        std::wstring pipeId, bottomId, topId;
+        double dn = nennweite;
+        if (CLeaf* leaf = tree->FindLeaf(L"RundDaten")) {
+            leaf->GetFirstValue(pipeId, L':');
+            leaf->GetNextValue(bottomId);
+            leaf->GetNextValue(topId);
+            leaf->GetNextValue(dn);
+            leaf->GetNextValue(fussAnzahl);
+        }
+        rohrKatalog = findDataDictByStrId(teileSatz, pipeId);
+        bodenKatalog = findDataDictByStrId(teileSatz, bottomId);
+        deckelKatalog = findDataDictByStrId(teileSatz, topId);
+        setNennweite(dn);
+    }
+
+    // The children are walked once, in order: each nozzle takes the next "Stutzen" after the
+    // previous one.
+    int next = 0;
+    const int children = tree->NrOfChildren();
+    for (int i = 0; i < kListCount; ++i) {
+        CNorvakStutzenListe& list = *listAt(i);
+        for (int n = 0; n < counts[i]; ++n) {
+            auto* nozzle = new CNorvakBehaelterStutzen(this);
+            list.Add(nozzle);
+            while (next < children && tree->GetChildAt(next)->GetName() != kNozzleName) ++next;
+            if (next < children) nozzle->fromNode(tree->GetChildAt(next++));
+        }
+    }
+    return 1;
+}
+
+bool CNorvakBehaelter::saveFile(const std::wstring& path) const
+{
+    std::unique_ptr<CNode> tree(toNode());
+    return tree->WriteToFile(path, false, false, true, 0, L':');
+}
+
+int CNorvakBehaelter::loadFile(const std::wstring& path)
+{
+    CNode tree;
+    std::wstring error;
+    if (!tree.ReadFromFile(path, false, L':', &error)) return 0;
+    return fromNode(&tree);
+}
+
+int CNorvakBehaelter::loadFromObject(AcDbObjectId componentId)
+{
+    NORVAKVARS* vars = nvkTubeplanVars();
+    if (!vars || componentId.isNull()) return 0;
+    std::wstring text;
+    if (!vars->get(kVariable, text, VST_OBJECT, componentId)) return 0;
+    CNode tree;
+    if (!tree.ReadFromString(text, L':')) return 0;
+    return fromNode(&tree);
+}

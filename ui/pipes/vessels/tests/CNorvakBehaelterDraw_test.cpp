@@ -1,0 +1,240 @@
+// The vessel drawn as a block and a network component: body, nozzle places and directions,
+// flanges, cut-outs joined both ways, feet, the component's free ports and its variable.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "AcDbBlockReference.h"
+#include "AcDbBlockTableRecord.h"
+#include "AcDbObjectPointer.h"
+#include "CNorvakBehaelterStutzen.h"
+#include "HostInput.h"
+#include "NvkAnschluss.h"
+#include "nvkDbEndbauteil.h"
+#include "nvkDbEndbauteilDataDict.h"
+#include "nvkDbFlansch.h"
+#include "nvkDbNetComponent.h"
+#include "nvkDbRohr.h"
+#include "vessel_fixture.h"
+
+namespace {
+
+struct PipeSeen {
+    AcDbObjectId id;
+    AcGePoint3d start, end;
+};
+
+struct BlockContent {
+    std::vector<PipeSeen> pipes;  // block order: the body pipe first for round vessels
+    std::vector<AcDbObjectId> flanges, heads;
+    std::vector<AcGePoint3d> references;
+    std::vector<AcGeScale3d> scales;
+};
+
+BlockContent contentOf(AcDbObjectId blockId)
+{
+    BlockContent content;
+    AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForRead);
+    if (block.openStatus() != Acad::eOk) return content;
+    for (const AcDbObjectId& id : block->entityIds()) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) continue;
+        if (auto* pipe = nvkDbRohr::cast(entity)) content.pipes.push_back({id, pipe->startPoint(), pipe->endPoint()});
+        else if (nvkDbFlansch::cast(entity)) content.flanges.push_back(id);
+        else if (nvkDbEndbauteil::cast(entity)) content.heads.push_back(id);
+        else if (auto* reference = AcDbBlockReference::cast(entity)) {
+            content.references.push_back(reference->position());
+            content.scales.push_back(reference->scaleFactors());
+        }
+        entity->close();
+    }
+    return content;
+}
+
+void expectPoint(const AcGePoint3d& actual, const AcGePoint3d& expected, double tolerance = 1e-6)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+double headRow(AcDbObjectId row, double* dish = nullptr, double distance = -1, double* lengthAt = nullptr)
+{
+    AcDbObjectPointer<nvkDbEndbauteilDataDictRecord> record(row, AcDb::kForRead);
+    if (dish) *dish = record->woelbRadius;
+    if (lengthAt) *lengthAt = record->getLaengeMitAusmitte(distance);
+    return record->laenge;
+}
+
+}  // namespace
+
+TEST(VesselDraw, StandingVesselBodyRunsBetweenTheHeadsAndBodyNozzlesAreJoinedByCutOuts)
+{
+    VesselDrawing drawing;
+    auto vessel = drawing.standingVessel();
+    VesselDrawing::addNozzle(*vessel, vessel->stutzenKoerper, 50, 300, 0, 0);
+    VesselDrawing::addNozzle(*vessel, vessel->stutzenKoerper, 80, 200, M_PI / 2, 1000);
+    const AcDbObjectId blockId = vessel->buildBlock(false);
+    ASSERT_FALSE(blockId.isNull());
+    const BlockContent content = contentOf(blockId);
+    ASSERT_EQ(content.heads.size(), 2u);
+    ASSERT_EQ(content.pipes.size(), 3u);
+    const double head = headRow(vessel->bodenSatz);
+    const PipeSeen& body = content.pipes[0];
+    expectPoint(body.start, AcGePoint3d(0, 0, 500 + head));
+    expectPoint(body.end, AcGePoint3d(0, 0, 2500 - headRow(vessel->deckelSatz)));
+    const double r = vessel->getKoerperRadius();
+    EXPECT_NEAR(r, 508.0, 1e-9);
+    // A body nozzle at a = 0 starts at the underside level (head tip) on the body radius.
+    const PipeSeen& first = content.pipes[1];
+    expectPoint(first.start, AcGePoint3d(r, 0, 500));
+    expectPoint(content.pipes[2].start, AcGePoint3d(0, r, 1500));
+
+    AcDbObjectPointer<nvkDbRohr> bodyPipe(body.id, AcDb::kForRead);
+    ASSERT_EQ(bodyPipe->anschlussAnzahl(true), 4) << "two cut-outs";
+    for (int cut = 2; cut < 4; ++cut) {
+        SCOPED_TRACE(cut);
+        const NvkAnschluss* cutOut = bodyPipe->getAnschluss(cut);
+        EXPECT_EQ(cutOut->getVerbindungsTyp(), 5);
+        const AcDbObjectId nozzleId = content.pipes[cut - 1].id;
+        EXPECT_EQ(cutOut->getConBauteilId(), nozzleId);
+        EXPECT_EQ(cutOut->getConAnsNr(), 0);
+        AcDbObjectPointer<nvkDbRohr> nozzle(nozzleId, AcDb::kForRead);
+        EXPECT_EQ(nozzle->getAnschluss(0)->getConBauteilId(), body.id);
+        EXPECT_EQ(nozzle->getAnschluss(0)->getConAnsNr(), cut);
+    }
+}
+
+TEST(VesselDraw, HeadNozzlesRiseWithTheDishAndRadialOnesLeanOutwards)
+{
+    VesselDrawing drawing;
+    auto vessel = drawing.newVessel();
+    vessel->lage = 1;
+    vessel->setNennweite(500);
+    vessel->hoehe = 2000;
+    vessel->hoeheUeberBoden = 800;
+    vessel->fussAnzahl = 0;
+    VesselDrawing::addNozzle(*vessel, vessel->stutzenBoden, 50, 200, 0, 0);
+    CNorvakBehaelterStutzen* radial = VesselDrawing::addNozzle(*vessel, vessel->stutzenBoden, 50, 200, 0, 100);
+    radial->radial = 1;
+    radial->setFlanschKatalogByText(L"kein Flansch");
+    VesselDrawing::addNozzle(*vessel, vessel->stutzenBoden, 50, 200, 0, 240);  // beyond the dish region
+    const BlockContent content = contentOf(vessel->buildBlock(false));
+    ASSERT_EQ(content.pipes.size(), 4u);
+    double dish = 0, atEdge = 0, atRadial = 0, atOuter = 0;
+    const double length = headRow(vessel->bodenSatz, &dish, 25, &atEdge);
+    headRow(vessel->bodenSatz, nullptr, 125, &atRadial);
+    headRow(vessel->bodenSatz, nullptr, 265, &atOuter);
+    EXPECT_NEAR(atOuter, 0.0, 1e-12) << "beyond the head's region the full row length counts";
+    expectPoint(content.pipes[1].start, AcGePoint3d(-1000 + (length - atEdge), 0, 800));
+    expectPoint(content.pipes[3].start, AcGePoint3d(-1000 + length, -240, 800));
+    // The radial nozzle (a = 100, φ = 0: R = -Y) leans by atan(a / ρ) towards -Y.
+    const AcGeVector3d direction = (content.pipes[2].end - content.pipes[2].start).normal();
+    const double theta = std::atan(100.0 / dish);
+    EXPECT_NEAR(direction.x, -std::cos(theta), 1e-9);
+    EXPECT_NEAR(direction.y, -std::sin(theta), 1e-9);
+    expectPoint(content.pipes[2].start, AcGePoint3d(-1000 + (length - atRadial), -100, 800));
+}
+
+TEST(VesselDraw, RectangularNozzlesSitByTheirOffsetsAndFlangesEndAtTheProjection)
+{
+    VesselDrawing drawing;
+    auto vessel = drawing.newVessel();
+    vessel->form = 1;
+    vessel->breite = 1000;
+    vessel->tiefe = 800;
+    vessel->hoehe = 600;
+    vessel->hoeheUeberBoden = 300;
+    vessel->fussAnzahlX = 4;
+    vessel->fussAnzahlY = 2;
+    vessel->fussAbstandX = 1000;
+    vessel->fussAbstandY = 600;
+    CNorvakBehaelterStutzen* bottom = VesselDrawing::addNozzle(*vessel, vessel->stutzenBoden, 50, 150, 0, 10);
+    bottom->setFlanschKatalogByText(L"kein Flansch");
+    VesselDrawing::addNozzle(*vessel, vessel->stutzenDeckel, 50, 200, 0, 10);  // flanged
+    CNorvakBehaelterStutzen* shortOne = VesselDrawing::addNozzle(*vessel, vessel->stutzenVorne, 50, 5, 0, 0);
+    shortOne->setFlanschKatalogByText(L"kein Flansch");
+    VesselDrawing::addNozzle(*vessel, vessel->stutzenKoerper, 50, 100, 0, 0);  // not a rectangular face
+    const BlockContent content = contentOf(vessel->buildBlock(false));
+    ASSERT_EQ(content.pipes.size(), 2u) << "L = 5 without flange gives no pipe; body nozzles are round-only";
+    expectPoint(content.pipes[0].start, AcGePoint3d(0, -10, 300));
+    expectPoint(content.pipes[1].start, AcGePoint3d(0, 10, 900));
+    ASSERT_EQ(content.flanges.size(), 1u);
+    AcDbObjectPointer<nvkDbFlansch> flange(content.flanges[0], AcDb::kForRead);
+    expectPoint(flange->getAnschluss(0)->getPosition(), AcGePoint3d(0, 10, 1100));
+    expectPoint(content.pipes[1].end, flange->getAnschluss(1)->getPosition());
+    // Feet: 4 per row over 1000 mm at a pitch of 333 (not 333.33), plates first per position.
+    ASSERT_EQ(content.references.size(), 16u);
+    EXPECT_NEAR(content.references[0].x, -499.5, 1e-9);
+    EXPECT_NEAR(content.references[4].x, -166.5, 1e-9);
+    EXPECT_NEAR(content.scales[1].sz, 300 - 5, 1e-9) << "foot from the plate to H1";
+}
+
+TEST(VesselDraw, RoundFeetStandOnARingOrUnderALyingShell)
+{
+    VesselDrawing drawing;
+    auto standing = drawing.standingVessel();
+    standing->fussAnzahl = 3;
+    standing->fussAbstandX = 1000;
+    BlockContent content = contentOf(standing->buildBlock(false));
+    ASSERT_EQ(content.references.size(), 6u);
+    expectPoint(content.references[0], AcGePoint3d(-500, 0, 0));
+    expectPoint(content.references[1], AcGePoint3d(250, -500 * std::sin(2 * M_PI / 3), 0), 1e-9);
+    expectPoint(content.references[3], AcGePoint3d(-500, 0, 5));
+
+    auto lying = drawing.newVessel();
+    lying->lage = 1;
+    lying->setNennweite(500);
+    lying->hoehe = 2000;
+    lying->hoeheUeberBoden = 600;
+    lying->fussAnzahl = 4;
+    lying->fussBreite = 100;
+    lying->fussAbstandX = 1200;
+    lying->fussAbstandY = 600;
+    content = contentOf(lying->buildBlock(false));
+    ASSERT_EQ(content.scales.size(), 8u);
+    for (const AcGeScale3d& scale : content.scales) {
+        EXPECT_TRUE(std::isfinite(scale.sx) && std::isfinite(scale.sy) && std::isfinite(scale.sz));
+    }
+    EXPECT_NEAR(content.scales[4].sz, 600 - 10, 1e-9) << "rows wider than the shell stop at the axis height";
+}
+
+TEST(VesselDraw, ComponentOffersTheNozzlesFreePortsAndKeepsItsConfiguration)
+{
+    VesselDrawing drawing;
+    auto vessel = drawing.standingVessel();
+    vessel->beschreibung = L"Heizung: Vorlauf";
+    VesselDrawing::addNozzle(*vessel, vessel->stutzenKoerper, 50, 300, 0, 200);
+    CNorvakBehaelterStutzen* bare = VesselDrawing::addNozzle(*vessel, vessel->stutzenDeckel, 80, 250, 0, 0);
+    bare->setFlanschKatalogByText(L"kein Flansch");
+    HostInput::instance().clear();
+    HostInput::instance().push(L"1000,2000,0");
+    const AcDbObjectId id = vessel->draw(AcDbObjectId());
+    ASSERT_FALSE(id.isNull());
+    {
+        AcDbObjectPointer<nvkDbNetComponent> component(id, AcDb::kForRead);
+        ASSERT_EQ(component.openStatus(), Acad::eOk);
+        EXPECT_EQ(component->getBauteilKlasse(), 100);
+        EXPECT_EQ(component->getBauteilGruppenTyp(), 3);
+        ASSERT_EQ(component->anschlussAnzahl(true), 2) << "the flange face and the bare pipe end";
+        const double r = vessel->getKoerperRadius();
+        expectPoint(component->getAnschluss(0)->getPosition(), AcGePoint3d(1000 + r + 300, 2000, 700), 1e-6);
+        EXPECT_NE(component->getKurztext().find(L"Heizung: Vorlauf"), std::wstring::npos);
+    }
+    auto taken = drawing.newVessel();
+    ASSERT_EQ(taken->loadFromObject(id), 1);
+    EXPECT_EQ(taken->beschreibung, L"Heizung: Vorlauf");
+    EXPECT_EQ(taken->stutzenKoerper.GetSize(), 1);
+
+    // Changing keeps the component; an erased one is not changed (null, nothing reported).
+    EXPECT_EQ(vessel->draw(id), id);
+    {
+        AcDbObjectPointer<nvkDbNetComponent> component(id, AcDb::kForWrite);
+        component->erase();
+    }
+    EXPECT_TRUE(vessel->draw(id).isNull());
+    HostInput::instance().clear();
+    EXPECT_TRUE(vessel->draw(AcDbObjectId()).isNull()) << "placement cancelled";
+    EXPECT_TRUE(drawing.nothingLeftOpen());
+}

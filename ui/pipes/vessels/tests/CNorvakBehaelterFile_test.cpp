@@ -1,0 +1,180 @@
+// The node-tree form of a vessel: the ".beh2" file round trip, the tree's layout, refused trees
+// and the drawing variable "BEHAELTER_DATEN".
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include <unistd.h>
+
+#include "CLeaf.h"
+#include "CNode.h"
+#include "CNorvakBehaelterStutzen.h"
+#include "nvkBehaelterKataloge.h"
+#include "vessel_fixture.h"
+
+namespace {
+
+std::filesystem::path scratchFile(const std::string& name)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("vessel_file_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    return folder / name;
+}
+
+std::unique_ptr<CNorvakBehaelter> describedVessel(const VesselDrawing& drawing)
+{
+    auto vessel = drawing.standingVessel();
+    vessel->beschreibung = L"Heizung: Vorlauf";
+    vessel->setBodenKatalogByText(false, L"Korbbogenboden DIN 28013");
+    vessel->fussForm = 1;
+    vessel->fussBreite = 80;
+    vessel->fussTiefe = 60;
+    vessel->setDruck(6.0);
+    CNorvakBehaelterStutzen* body = VesselDrawing::addNozzle(*vessel, vessel->stutzenKoerper, 80, 250, 0.1234567891, 700);
+    body->axialeAbweichung = 0.25;
+    body->ausrichtung = 0.5;
+    body->beschreibung = L"Rücklauf: oben";
+    CNorvakBehaelterStutzen* top = VesselDrawing::addNozzle(*vessel, vessel->stutzenDeckel, 100, 300, M_PI / 3, 250);
+    top->radial = 1;
+    top->setFlanschKatalogByText(L"kein Flansch");
+    VesselDrawing::addNozzle(*vessel, vessel->stutzenHinten, 50, 100, 10, 20);
+    return vessel;
+}
+
+void expectSameNozzle(const CNorvakBehaelterStutzen& a, const CNorvakBehaelterStutzen& b)
+{
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.beschreibung, b.beschreibung);
+    EXPECT_DOUBLE_EQ(a.nennweite, b.nennweite);
+    EXPECT_DOUBLE_EQ(a.druck, b.druck);
+    EXPECT_NEAR(a.winkel, b.winkel, 1e-10);
+    EXPECT_NEAR(a.abstand, b.abstand, 1e-10);
+    EXPECT_NEAR(a.auskragung, b.auskragung, 1e-6);
+    EXPECT_NEAR(a.ausrichtung, b.ausrichtung, 1e-10);
+    EXPECT_NEAR(a.axialeAbweichung, b.axialeAbweichung, 1e-10);
+    EXPECT_EQ(a.radial, b.radial);
+    EXPECT_EQ(a.rohrKatalog, b.rohrKatalog);
+    EXPECT_EQ(a.rohrSatz, b.rohrSatz);
+    EXPECT_EQ(a.flanschKatalog, b.flanschKatalog);
+    EXPECT_EQ(a.flanschSatz, b.flanschSatz);
+}
+
+}  // namespace
+
+TEST(VesselFile, SavedVesselLoadsWithEveryFieldCatalogueAndRow)
+{
+    VesselDrawing drawing;
+    auto saved = describedVessel(drawing);
+    const auto path = scratchFile("round.beh2");
+    ASSERT_TRUE(saved->saveFile(path.wstring()));
+    auto loaded = drawing.newVessel();
+    VesselDrawing::addNozzle(*loaded, loaded->stutzenLinks, 15, 10, 0, 0);
+    ASSERT_EQ(loaded->loadFile(path.wstring()), 1);
+    EXPECT_EQ(loaded->beschreibung, L"Heizung: Vorlauf") << "the ':' is escaped, not a separator";
+    EXPECT_EQ(loaded->form, 0);
+    EXPECT_EQ(loaded->lage, 2);
+    EXPECT_DOUBLE_EQ(loaded->hoehe, 2000);
+    EXPECT_DOUBLE_EQ(loaded->hoeheUeberBoden, 500);
+    EXPECT_DOUBLE_EQ(loaded->fussBreite, 80);
+    EXPECT_DOUBLE_EQ(loaded->fussTiefe, 60);
+    EXPECT_DOUBLE_EQ(loaded->fussAbstandX, 600);
+    EXPECT_DOUBLE_EQ(loaded->fussAbstandY, 600);
+    EXPECT_EQ(loaded->fussForm, 1);
+    EXPECT_EQ(loaded->fussAnzahl, 4);
+    EXPECT_DOUBLE_EQ(loaded->nennweite, 1000);
+    EXPECT_EQ(getDataDictStrId(loaded->rohrKatalog), L"BEH");
+    EXPECT_EQ(getDataDictStrId(loaded->deckelKatalog), L"KL");
+    EXPECT_EQ(getDataDictStrId(loaded->bodenKatalog), L"KB");
+    EXPECT_EQ(loaded->rohrSatz, saved->rohrSatz);
+    EXPECT_EQ(loaded->bodenSatz, saved->bodenSatz);
+    EXPECT_EQ(loaded->deckelSatz, saved->deckelSatz);
+    EXPECT_EQ(loaded->stutzenLinks.GetSize(), 0) << "the nozzles of the file replace the record's";
+    for (int list = 0; list < CNorvakBehaelter::kListCount; ++list) {
+        SCOPED_TRACE(list);
+        ASSERT_EQ(loaded->listAt(list)->GetSize(), saved->listAt(list)->GetSize());
+        for (std::intptr_t i = 0; i < saved->listAt(list)->GetSize(); ++i)
+            expectSameNozzle(*(*loaded->listAt(list))[i], *(*saved->listAt(list))[i]);
+    }
+    EXPECT_TRUE(loaded->stutzenDeckel[0]->flanschSatz.isNull()) << "kein Flansch";
+}
+
+TEST(VesselFile, TreeHoldsTheShapesLeafAndOneNodePerNozzle)
+{
+    VesselDrawing drawing;
+    auto round = describedVessel(drawing);
+    std::unique_ptr<CNode> tree(round->toNode());
+    EXPECT_EQ(tree->GetName(), L"Behaelter");
+    ASSERT_EQ(tree->NrOfLeaves(), 3);
+    EXPECT_EQ(tree->GetLeafAt(0)->GetKey(), L"VER");
+    EXPECT_EQ(tree->GetLeafAt(1)->GetKey(), L"Allgemein");
+    EXPECT_EQ(tree->GetLeafAt(2)->GetKey(), L"RundDaten");
+    EXPECT_EQ(tree->NrOfChildren(), 3);
+    EXPECT_EQ(tree->GetChildAt(0)->GetName(), L"Stutzen");
+    EXPECT_EQ(tree->GetLeafAt(1)->GetStrLeafValue(4), L"6.000000");
+    EXPECT_EQ(tree->GetChildAt(1)->FindLeaf(L"Allgemein")->GetStrLeafValue(4), L"0.1234567891")
+        << "angles with ten decimals";
+
+    round->form = 1;
+    round->breite = 1000;
+    round->tiefe = 800;
+    tree.reset(round->toNode());
+    ASSERT_TRUE(tree->FindLeaf(L"RechteckDaten"));
+    EXPECT_FALSE(tree->FindLeaf(L"RundDaten"));
+    EXPECT_EQ(tree->FindLeaf(L"Allgemein")->GetStrLeafValue(14), L"1") << "body count still written";
+}
+
+TEST(VesselFile, TreesOfAnotherKindOrNewerVersionAreRefusedAndNozzlesStay)
+{
+    VesselDrawing drawing;
+    auto source = describedVessel(drawing);
+    std::unique_ptr<CNode> good(source->toNode());
+    const std::wstring text = good->WriteToString(L':');
+    struct Case {
+        const char* name;
+        const wchar_t* rootName;
+        const wchar_t* version;
+        int result;
+    } cases[] = {
+        {"a manifold tree", L"Verteiler", L"1", 0},
+        {"version 2", L"Behaelter", L"2", 0},
+        {"version 1", L"Behaelter", L"1", 1},
+        {"version 0", L"Behaelter", L"0", 1},
+        {"version not a number", L"Behaelter", L"x", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNode tree;
+        ASSERT_TRUE(tree.ReadFromString(text, L':'));
+        tree.SetName(c.rootName);
+        tree.FindLeaf(L"VER")->SetValue(c.version);
+        auto target = drawing.newVessel();
+        VesselDrawing::addNozzle(*target, target->stutzenKoerper, 25, 50, 0, 10);
+        target->beschreibung = L"bleibt";
+        EXPECT_EQ(target->fromNode(&tree), c.result);
+        if (c.result) {
+            EXPECT_EQ(target->stutzenKoerper.GetSize(), 1);
+            EXPECT_EQ(target->stutzenKoerper[0]->name, L"Stutzen Nr.1");
+            EXPECT_EQ(target->beschreibung, L"Heizung: Vorlauf");
+        } else {
+            ASSERT_EQ(target->stutzenKoerper.GetSize(), 1);
+            EXPECT_DOUBLE_EQ(target->stutzenKoerper[0]->nennweite, 25);
+            EXPECT_EQ(target->beschreibung, L"bleibt");
+        }
+    }
+}
+
+TEST(VesselFile, CountsBeyondTheChildrenGiveDefaultNozzlesAndUnreadableFilesChangeNothing)
+{
+    VesselDrawing drawing;
+    CNode tree(L"Behaelter");
+    tree.AddLeaf(L"VER", L"1");
+    tree.AddLeaf(L"Allgemein", L"x:0:2:6:100:0:50:50:0:0:0:0:0:2:0:0:0:0");
+    auto vessel = drawing.newVessel();
+    ASSERT_EQ(vessel->fromNode(&tree), 1);
+    ASSERT_EQ(vessel->stutzenKoerper.GetSize(), 2);
+    EXPECT_FALSE(vessel->stutzenKoerper[1]->rohrKatalog.isNull()) << "a created nozzle has its defaults";
+    EXPECT_EQ(vessel->loadFile(scratchFile("fehlt.beh2").wstring()), 0);
+    EXPECT_EQ(vessel->stutzenKoerper.GetSize(), 2);
+}
