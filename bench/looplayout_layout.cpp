@@ -1,6 +1,7 @@
 // Loopweave: inward offset and whole layouts on rooms of 4, 30, 100 and 1,000 outline
 // vertices, with Clipper's offset of the same polygons as the reference. Prints, after
-// the run, our offset time as a multiple of Clipper's at every size (goal: at most 3)
+// the run, our offset time as a multiple of Clipper's at every size (goal: at most 1, no
+// slower than Clipper at any size)
 // and the exponent of whole-layout time over vertex count fitted over the four sizes
 // (goal: at most 2). Meanders with many tracks: a 20 x 30 m hall at 300, 200, 150 and
 // 100 mm spacing, and a 4 x 3 m room at 10 mm; prints the exponent of meander time over
@@ -194,14 +195,14 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nInward offset, Loopweave time / Clipper time (goal <= 3):\n");
+    std::printf("\nInward offset, Loopweave time / Clipper time (goal <= 1):\n");
     for (int n : kSizes) {
         const auto ours = reporter.seconds.find("BM_OffsetLoopweave/" + std::to_string(n));
         const auto theirs = reporter.seconds.find("BM_OffsetClipper/" + std::to_string(n));
         if (ours == reporter.seconds.end() || theirs == reporter.seconds.end())
             continue;
         const double ratio = ours->second / theirs->second;
-        std::printf("  %5d vertices: %6.2f  %s\n", n, ratio, ratio <= 3.0 ? "ok" : "OVER GOAL");
+        std::printf("  %5d vertices: %6.2f  %s\n", n, ratio, ratio <= 1.0 ? "ok" : "OVER GOAL");
     }
     std::printf("Whole layout, fitted exponent of time over vertex count (goal <= 2):\n");
     for (const char* name : {"BM_LayoutSpiral", "BM_LayoutMeander"}) {

@@ -7,6 +7,8 @@
 #include "CLegendWnd.h"
 #include "CTitleWnd.h"
 
+#include <vector>
+
 class CChartCtrl : public CWnd {
 public:
     enum enFontFor {
@@ -83,4 +85,9 @@ private:
     RECT m_legendRect;
     RECT m_chartRect;
     int m_chartType = 0;
+    // The export's off-screen bitmaps and converted image, kept for the next export: fresh
+    // multi-megabyte buffers on every export cost more than drawing the chart.
+    CBitmap m_exportImage;
+    CBitmap m_exportParts[4];
+    std::vector<unsigned char> m_exportDib;
 };

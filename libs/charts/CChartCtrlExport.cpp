@@ -9,24 +9,24 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <optional>
 #include <vector>
 
 namespace {
 
-// Header, colour table and pixel rows of a device-independent bitmap.
+// Header, colour table and pixel rows of a device-independent bitmap, in `bytes` (whose
+// memory is reused from the last export).
 struct DibBlock {
-    std::vector<unsigned char> bytes;
+    std::vector<unsigned char>& bytes;
     int colorCount = 0;
 };
 
-std::optional<DibBlock> convertToDib(CBitmap& bitmap, DWORD compression, HPALETTE palette)
+bool convertToDib(CBitmap& bitmap, DWORD compression, HPALETTE palette, DibBlock& block)
 {
     if (compression == BI_BITFIELDS)
-        return std::nullopt;
+        return false;
     BITMAP bm;
     if (!bitmap.GetBitmap(&bm))
-        return std::nullopt;
+        return false;
     BITMAPINFOHEADER header;
     std::memset(&header, 0, sizeof header);
     header.biSize = sizeof(BITMAPINFOHEADER);
@@ -40,11 +40,10 @@ std::optional<DibBlock> convertToDib(CBitmap& bitmap, DWORD compression, HPALETT
     HDC screen = ::GetDC(nullptr);
     HPALETTE previous = ::SelectPalette(screen, palette, FALSE);
     ::RealizePalette(screen);
-    std::optional<DibBlock> result;
+    bool converted = false;
     try {
-        DibBlock block;
         block.colorCount = colors;
-        block.bytes.resize(sizeof(BITMAPINFOHEADER) + 4 * static_cast<std::size_t>(colors));
+        block.bytes.assign(sizeof(BITMAPINFOHEADER) + 4 * static_cast<std::size_t>(colors), 0);
         std::memcpy(block.bytes.data(), &header, sizeof header);
         auto* info = reinterpret_cast<BITMAPINFO*>(block.bytes.data());
         ::GetDIBits(screen, bitmap.m_hObject, 0, static_cast<UINT>(bm.bmHeight), nullptr, info, DIB_RGB_COLORS);
@@ -58,16 +57,15 @@ std::optional<DibBlock> convertToDib(CBitmap& bitmap, DWORD compression, HPALETT
         const std::size_t headerAndTable = block.bytes.size();
         block.bytes.resize(headerAndTable + header.biSizeImage);
         info = reinterpret_cast<BITMAPINFO*>(block.bytes.data());
-        if (::GetDIBits(screen, bitmap.m_hObject, 0, static_cast<UINT>(bm.bmHeight), block.bytes.data() + headerAndTable,
-                        info, DIB_RGB_COLORS) != 0)
-            result = std::move(block);
+        converted = ::GetDIBits(screen, bitmap.m_hObject, 0, static_cast<UINT>(bm.bmHeight),
+                                block.bytes.data() + headerAndTable, info, DIB_RGB_COLORS) != 0;
     } catch (const std::bad_alloc&) {
-        result.reset();
+        converted = false;
     }
     if (previous)
         ::SelectPalette(screen, previous, FALSE);
     ::ReleaseDC(nullptr, screen);
-    return result;
+    return converted;
 }
 
 // Writes file header and block; on any failure a partly written regular file is removed.
@@ -117,33 +115,33 @@ int CChartCtrl::exportBitmap(CString* path)
     CClientDC reference(this);
     CRect client;
     GetClientRect(&client);
-    CBitmap composed;
-    std::optional<DibBlock> dib;
+    DibBlock dib{m_exportDib};
+    bool converted = false;
     {
-        CMemDC surface(&reference, &client, &composed);
+        CMemDC surface(&reference, &client, &m_exportImage);
         struct Part {
             CChartWndBase* window;
             const RECT* rect;
+            CBitmap* bitmap;
         };
-        const Part parts[] = {{&m_titleWnd, &m_titleRect},
-                              {&m_chartWnd, &m_chartRect},
-                              {&m_legendWnd, &m_legendRect},
-                              {&m_footerWnd, &m_footerRect}};
+        const Part parts[] = {{&m_titleWnd, &m_titleRect, &m_exportParts[0]},
+                              {&m_chartWnd, &m_chartRect, &m_exportParts[1]},
+                              {&m_legendWnd, &m_legendRect, &m_exportParts[2]},
+                              {&m_footerWnd, &m_footerRect, &m_exportParts[3]}};
         for (const Part& part : parts) {
             const CRect r(*part.rect);
             if (r.IsRectEmpty())
                 continue;
-            CBitmap childBitmap;
-            CMemDC child(&reference, &r, &childBitmap);
+            CMemDC child(&reference, &r, part.bitmap);
             part.window->draw(&child);
             surface.BitBlt(r.left, r.top, r.Width(), r.Height(), &child, 0, 0, SRCCOPY);
         }
         HPALETTE palette = ::GetCurrentObject(surface.m_hDC, OBJ_PAL);
         if (!palette)
             palette = ::GetStockObject(DEFAULT_PALETTE);
-        dib = convertToDib(composed, BI_RGB, palette);
+        converted = convertToDib(m_exportImage, BI_RGB, palette, dib);
     }
-    if (!dib)
+    if (!converted)
         return 0;
-    return writeBitmapFile(*path, *dib);
+    return writeBitmapFile(*path, dib);
 }

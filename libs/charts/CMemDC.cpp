@@ -14,9 +14,19 @@ CMemDC::CMemDC(CDC* reference, const RECT* rect, CBitmap* bitmap)
     m_oldFont = ::GetCurrentObject(m_hDC, OBJ_FONT);
     m_oldBitmap = ::GetCurrentObject(m_hDC, OBJ_BITMAP);
     if (rect && bitmap && reference) {
-        bitmap->DeleteObject();
-        if (bitmap->CreateCompatibleBitmap(reference, rect->right - rect->left, rect->bottom - rect->top))
+        const int width = rect->right - rect->left;
+        const int height = rect->bottom - rect->top;
+        BITMAP held;
+        if (width > 0 && height > 0 && bitmap->m_hObject && bitmap->GetBitmap(&held) && held.bmWidth == width &&
+            held.bmHeight == height && held.bmBitsPixel == reference->GetDeviceCaps(BITSPIXEL)) {
+            // The bitmap of the last drawing of this size: black again, as a new one starts.
             SelectObject(bitmap);
+            FillSolidRect(0, 0, width, height, RGB(0, 0, 0));
+        } else {
+            bitmap->DeleteObject();
+            if (bitmap->CreateCompatibleBitmap(reference, width, height))
+                SelectObject(bitmap);
+        }
     }
 }
 

@@ -10,7 +10,9 @@ class CString;
 class CMemDC : public CDC {
 public:
     // A memory DC compatible with the reference; with a rectangle and a bitmap object, a
-    // compatible bitmap of the rectangle's size is created in that object and selected.
+    // compatible bitmap of the rectangle's size is created in that object and selected. A
+    // bitmap the object already holds at that size and depth is kept and painted black, as a
+    // new one starts (repeated drawings then reuse their memory).
     explicit CMemDC(CDC* reference, const RECT* rect = nullptr, CBitmap* bitmap = nullptr);
     ~CMemDC() override;
 

@@ -136,6 +136,21 @@ private:
     std::vector<Node> m_nodes;
 };
 
+// True when p lies clearly farther than limit (> 0) from the line through the edge, so its
+// distance to the edge, never less than that, cannot be below limit. A cheap test before the
+// exact distance: an offset vertex lies one offset distance from most edges near it. The
+// margin keeps every case near the limit for the exact test.
+bool fartherFromLineThan(const nvkBasePoint2d& p, const EdgeBox& edge, double limit)
+{
+    if (!(limit > 0.0))
+        return false;
+    const double dx = edge.e.x - edge.s.x;
+    const double dy = edge.e.y - edge.s.y;
+    const double lengthSquared = dx * dx + dy * dy;
+    const double cross = dx * (p.y - edge.s.y) - dy * (p.x - edge.s.x);
+    return lengthSquared > 0.0 && cross * cross > limit * limit * lengthSquared * (1.0 + 1e-9);
+}
+
 bool areNeighbours(std::size_t i, std::size_t j, std::size_t n)
 {
     return i == j || (i + 1) % n == j || (j + 1) % n == i;
@@ -222,11 +237,14 @@ CPolygon* CPolygon::createOffsetPolygon(double distance, bool raw) const
             const nvkBasePoint2d& v = result->points.GetNext(pos);
             // Only edges whose box comes within the distance can be nearer than it.
             bool tooClose = false;
+            const double limit = distance - kTolerance;
             for (const EdgeBox& b : boxes) {
                 if (v.x < b.minX - distance || v.x > b.maxX + distance || v.y < b.minY - distance ||
                     v.y > b.maxY + distance)
                     continue;
-                if (distanceBetweenPoinbtAndLine(v, b.s, b.e, true) < distance - kTolerance) {
+                if (fartherFromLineThan(v, b, limit))
+                    continue;
+                if (distanceBetweenPoinbtAndLine(v, b.s, b.e, true) < limit) {
                     tooClose = true;
                     break;
                 }

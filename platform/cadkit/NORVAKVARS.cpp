@@ -1,5 +1,6 @@
 #include "NORVAKVARS.h"
 
+#include "AcEditor.h"
 #include "CLogger.h"
 #include "CNode.h"
 #include "DrawingSettingsStorage.h"
@@ -46,6 +47,17 @@ Value makeValue(double v) { Value x; x.type = VarType::Double; x.d = v; return x
 Value makeValue(const std::wstring& v) { Value x; x.type = VarType::Text; x.s = v; return x; }
 
 bool isNumber(VarType t) { return t != VarType::Text; }
+
+bool sameValue(const Value& a, const Value& b)
+{
+    if (a.type != b.type)
+        return false;
+    if (a.type == VarType::Int)
+        return a.i == b.i;
+    if (a.type == VarType::Double)
+        return a.d == b.d;
+    return a.s == b.s;
+}
 
 // Converts v to the type `to`; false for text against number.
 bool convertTo(const Value& v, VarType to, Value& out)
@@ -208,6 +220,24 @@ struct DrawingScope {
 bool g_backendGone = false;
 
 void dropDestroyedDrawing(AcDbDatabase* database);
+void writePendingDialogMemory();
+
+// Dialog-memory values set while a command runs are written when the outermost command ends
+// (a drawing pass stores some on every step; rewriting and syncing the file each time cost
+// more than the drawing).
+class CommandEndWriter : public AcEditorReactor {
+public:
+    void commandEnded(const wchar_t*) override { writeIfOutermost(); }
+    void commandCancelled(const wchar_t*) override { writeIfOutermost(); }
+    void commandFailed(const wchar_t*) override { writeIfOutermost(); }
+
+private:
+    static void writeIfOutermost()
+    {
+        if (!AcEditor::instance().isCommandActive())
+            writePendingDialogMemory();
+    }
+};
 
 class Backend {
 public:
@@ -219,8 +249,20 @@ public:
 
     // The store drops a drawing's values itself when its database is destroyed, so no host has
     // to tell it (and a stale entry never meets a new drawing at the same address).
-    Backend() { arxAddDatabaseGoneListener(&dropDestroyedDrawing); }
-    ~Backend() { g_backendGone = true; }
+    Backend()
+    {
+        arxAddDatabaseGoneListener(&dropDestroyedDrawing);
+        AcEditor::instance().addReactor(&m_commandEndWriter);
+    }
+    ~Backend()
+    {
+        // The session ends: what a command left unwritten still reaches the file (quietly, the
+        // logger may be gone by now).
+        if (m_dialogPending)
+            writeFile(m_dialog, m_dialogCorrupt, NORVAKVARS::dialogFilePath(), false);
+        AcEditor::instance().removeReactor(&m_commandEndWriter);
+        g_backendGone = true;
+    }
     Backend(const Backend&) = delete;
     Backend& operator=(const Backend&) = delete;
 
@@ -233,7 +275,21 @@ public:
     Scope& dialog() { return fileScope(m_dialog, m_dialogLoaded, m_dialogCorrupt, NORVAKVARS::dialogFilePath()); }
 
     bool saveConfig() { return writeFile(m_config, m_configCorrupt, NORVAKVARS::configFilePath()); }
-    bool saveDialog() { return writeFile(m_dialog, m_dialogCorrupt, NORVAKVARS::dialogFilePath()); }
+    bool saveDialog()
+    {
+        m_dialogPending = !writeFile(m_dialog, m_dialogCorrupt, NORVAKVARS::dialogFilePath());
+        return !m_dialogPending;
+    }
+    // A changed dialog-memory value: written at once outside a command, else when the
+    // outermost command ends.
+    bool dialogChanged()
+    {
+        if (!AcEditor::instance().isCommandActive())
+            return saveDialog();
+        m_dialogPending = true;
+        return true;
+    }
+    bool writePendingDialog() { return !m_dialogPending || saveDialog(); }
 
     const void* resolveDatabase(const void* bound, const NvkVarObject& object)
     {
@@ -324,6 +380,8 @@ public:
 
     void reset()
     {
+        writePendingDialog();
+        m_dialogPending = false;
         m_config.clear();
         m_dialog.clear();
         m_configLoaded = m_dialogLoaded = false;
@@ -384,7 +442,7 @@ private:
         return scope;
     }
 
-    bool writeFile(const Scope& scope, bool& corrupt, const std::wstring& path)
+    bool writeFile(const Scope& scope, bool& corrupt, const std::wstring& path, bool reportFailure = true)
     {
         const std::string host = basekit::hostPath(path);
         std::error_code ec;
@@ -400,7 +458,8 @@ private:
         std::wstring error;
         if (basekit::writePrdFile(path, root, &error))
             return true;
-        reportFileError(error);
+        if (reportFailure)
+            reportFileError(error);
         return false;
     }
 
@@ -452,8 +511,17 @@ private:
     bool m_dialogLoaded = false;
     bool m_configCorrupt = false;
     bool m_dialogCorrupt = false;
+    bool m_dialogPending = false;  // changed since the file was last written
+    CommandEndWriter m_commandEndWriter;
     std::map<std::pair<const void*, std::wstring>, DrawingScope> m_drawings;
 };
+
+void writePendingDialogMemory()
+{
+    Backend& b = Backend::instance();
+    std::lock_guard<std::recursive_mutex> lock(b.mutex);
+    b.writePendingDialog();
+}
 
 void dropDestroyedDrawing(AcDbDatabase* database)
 {
@@ -551,7 +619,7 @@ bool persist(Backend& b, ScopeKind kind, const void* db, const std::wstring& dic
 {
     switch (kind) {
     case ScopeKind::Config: return b.saveConfig();
-    case ScopeKind::Dialog: return b.saveDialog();
+    case ScopeKind::Dialog: return b.dialogChanged();
     case ScopeKind::Drawing:
     case ScopeKind::Object: return b.saveDrawing(db, dictionary);
     default: return true;
@@ -630,6 +698,9 @@ int doSet(const void* bound, const std::wstring& dictionary, const std::wstring&
     Value converted;
     if (!convertTo(value, found.entry->defaultValue.type, converted))
         return kVarTypeMismatch;
+    // Storing the value the dialog memory already holds writes nothing.
+    if (found.kind == ScopeKind::Dialog && found.entry->isSet && sameValue(found.entry->value, converted))
+        return kVarOk;
     found.entry->value = converted;
     found.entry->isSet = true;
     return persist(b, found.kind, found.database, dictionary) ? kVarOk : kVarStorageFailed;

@@ -25,8 +25,12 @@
 //   means the current drawing (or the drawing this store was opened on) and any other id
 //   the drawing of that object. Per-object values are keyed by the object's handle, so they
 //   stay with the object when the drawing is saved and opened again.
-// - Configuration and dialog-memory values are written to their files on every set and on
-//   save(); drawing values are handed to the storage on every set and on save(). A file
+// - Configuration values are written to their file on every set and on save(); drawing values
+//   are handed to the storage on every set and on save(). Dialog-memory values are written
+//   when they change: at once outside a command, else when the outermost command ends (or
+//   fails or is cancelled), at save(), resetSession() and the end of the process, so a pass
+//   storing a value on every step does not rewrite the file each time. Every write goes to a
+//   temporary file that is synced and renamed over the old one. A file
 //   that cannot be read leaves the defaults in force, the message (file, line, fault) is in
 //   lastFileError() and the log, and the damaged file is moved aside to "<file>.corrupt"
 //   before it is next written.

@@ -82,18 +82,22 @@ protected:
     void buildBars()
     {
         create(CRect(0, 0, 400, 300));
-        chart.setChartType(CHART_BARS);
-        chart.setWindowColor(RGB(250, 250, 240));
-        chart.setHeaderText(CHART_POSITION_CENTER, L"Heizkreise");
-        chart.getDataSeries().addDataSeries(L"q", RGB(0, 0, 0), 1, 0);
+        fillBars(chart);
+        mfcPaintPendingWindows();
+    }
+    static void fillBars(CChartCtrl& c)
+    {
+        c.setChartType(CHART_BARS);
+        c.setWindowColor(RGB(250, 250, 240));
+        c.setHeaderText(CHART_POSITION_CENTER, L"Heizkreise");
+        c.getDataSeries().addDataSeries(L"q", RGB(0, 0, 0), 1, 0);
         for (int i = 1; i <= 3; ++i) {
             CDataPoint p(i, 20.0 * i, RGB(220, 40, 40));
             p.m_label.Format(L"HK %d", i);
-            chart.addDataPoint(&p, 0);
+            c.addDataPoint(&p, 0);
         }
-        chart.setAxisScale(AXIS_Y, 0, 80);
-        chart.refresh(TRUE);
-        mfcPaintPendingWindows();
+        c.setAxisScale(AXIS_Y, 0, 80);
+        c.refresh(TRUE);
     }
     // The middle of the front face of bar k, in the control's coordinates.
     CPoint barCentre(int k)
@@ -134,6 +138,47 @@ TEST_F(ChartExport, ThirtyTwoBitBitmapReadByAnOutsideReader)
     EXPECT_EQ(lines[0], "400 300 RGB");
     EXPECT_EQ(lines[1], rgbText(RGB(250, 250, 240)));     // title band background
     EXPECT_EQ(lines[2], rgbText(RGB(190, 10, 10)));       // the bar's front: its colour darkened
+}
+
+// An export reuses the bitmaps of the one before; what it writes must be what a chart that
+// never exported writes, also when the data or the layout changed in between.
+TEST_F(ChartExport, RepeatedExportsWriteWhatAFreshChartWrites)
+{
+    struct Case {
+        const char* name;
+        void (*change)(CChartCtrl&);
+    };
+    const Case cases[] = {
+        {"nothing changed", [](CChartCtrl&) {}},
+        {"a taller scale", [](CChartCtrl& c) { c.setAxisScale(AXIS_Y, 0, 160); }},
+        {"legend hidden", [](CChartCtrl& c) { c.m_showLegend = 0; }},
+        {"title and footer hidden", [](CChartCtrl& c) { c.m_showTitle = c.m_showFooter = 0; }},
+    };
+    auto build = [&](CChartCtrl& c, int id) {
+        ASSERT_TRUE(c.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &host, id));
+        fillBars(c);
+    };
+    auto exported = [&](CChartCtrl& c, const char* name) {
+        const fs::path file = folder / name;
+        CString path(file.string().c_str());
+        EXPECT_EQ(c.exportBMPToFile(&path), 1);
+        return fileBytes(file);
+    };
+    int id = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CChartCtrl repeated;
+        build(repeated, id++);
+        exported(repeated, "first.bmp");
+        c.change(repeated);
+        repeated.refresh(TRUE);
+        const std::vector<unsigned char> again = exported(repeated, "again.bmp");
+        CChartCtrl fresh;
+        build(fresh, id++);
+        c.change(fresh);
+        fresh.refresh(TRUE);
+        EXPECT_EQ(again, exported(fresh, "fresh.bmp"));
+    }
 }
 
 TEST_F(ChartExport, EightBitDisplayWritesAColourTable)

@@ -1,6 +1,8 @@
 #include "AcDbDictionary.h"
 
+#include <algorithm>
 #include <cwctype>
+#include <optional>
 
 #include "AcDbDatabase.h"
 #include "AcDbDwgFiler.h"
@@ -8,6 +10,38 @@
 #include "FilingVersion.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbDictionary, AcDbObject, 25, 0, 0, DICTIONARY, AcDb)
+
+AcDbDictionary::~AcDbDictionary()
+{
+    for (AcDbDictionaryIterator* iterator : m_iterators) iterator->m_dictionary = nullptr;
+}
+
+void AcDbDictionary::eraseEntry(Entries::iterator it)
+{
+    for (AcDbDictionaryIterator* iterator : m_iterators) {
+        if (iterator->m_it != it) continue;
+        // The iterator now stands on the next entry, which its next step must not pass over.
+        ++iterator->m_it;
+        iterator->m_onNext = true;
+    }
+    m_entries.erase(it);
+}
+
+void AcDbDictionary::replaceEntries(Entries entries)
+{
+    // Iterators go on at the key they stood on (or the next one) in the new entries.
+    std::vector<std::optional<std::wstring>> positions;
+    for (AcDbDictionaryIterator* iterator : m_iterators) {
+        if (iterator->m_it == m_entries.end()) positions.emplace_back();
+        else positions.emplace_back(iterator->m_it->first);
+    }
+    m_entries = std::move(entries);
+    for (std::size_t i = 0; i < m_iterators.size(); ++i) {
+        AcDbDictionaryIterator* iterator = m_iterators[i];
+        iterator->m_it = positions[i] ? m_entries.lower_bound(*positions[i]) : m_entries.cend();
+        if (iterator->m_it != m_entries.end() && iterator->m_it->first != *positions[i]) iterator->m_onNext = true;
+    }
+}
 
 std::wstring AcDbDictionary::upper(const wchar_t* key)
 {
@@ -92,7 +126,7 @@ Acad::ErrorStatus AcDbDictionary::remove(const wchar_t* key, AcDbObjectId& id)
     if (it == m_entries.end()) return Acad::eKeyNotFound;
     assertWriteEnabled();
     id = it->second.id;
-    m_entries.erase(it);
+    eraseEntry(it);
     return Acad::eOk;
 }
 
@@ -102,7 +136,7 @@ Acad::ErrorStatus AcDbDictionary::remove(AcDbObjectId id)
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if (it->second.id != id) continue;
         assertWriteEnabled();
-        m_entries.erase(it);
+        eraseEntry(it);
         return Acad::eOk;
     }
     return Acad::eKeyNotFound;
@@ -128,7 +162,7 @@ Acad::ErrorStatus AcDbDictionary::setName(const wchar_t* oldName, const wchar_t*
     if (m_entries.count(upper(newName))) return Acad::eDuplicateKey;
     assertWriteEnabled();
     Entry entry{newName, it->second.id};
-    m_entries.erase(it);
+    eraseEntry(it);
     m_entries[upper(newName)] = entry;
     return Acad::eOk;
 }
@@ -136,11 +170,7 @@ Acad::ErrorStatus AcDbDictionary::setName(const wchar_t* oldName, const wchar_t*
 AcDbDictionaryIterator* AcDbDictionary::newIterator() const
 {
     assertReadEnabled();
-    std::map<std::wstring, std::pair<std::wstring, AcDbObjectId>> live;
-    for (const auto& [k, entry] : m_entries) {
-        if (!entry.id.isErased()) live[k] = {entry.key, entry.id};
-    }
-    return new AcDbDictionaryIterator(std::move(live));
+    return new AcDbDictionaryIterator(this);
 }
 
 Acad::ErrorStatus AcDbDictionary::subErase(bool erasing)
@@ -176,7 +206,7 @@ Acad::ErrorStatus AcDbDictionary::dwgInFields(AcDbDwgFiler* filer)
     Adesk::Int32 count = 0;
     filer->readInt32(&count);
     if (filer->filerStatus() != Acad::eOk || count < 0) return Acad::eFilerError;
-    std::map<std::wstring, Entry> entries;
+    Entries entries;
     for (Adesk::Int32 i = 0; i < count; ++i) {
         Entry entry;
         AcDbHardOwnershipId id;
@@ -186,27 +216,42 @@ Acad::ErrorStatus AcDbDictionary::dwgInFields(AcDbDwgFiler* filer)
         entry.id = id;
         entries[upper(entry.key.c_str())] = entry;
     }
-    m_entries = std::move(entries);
+    replaceEntries(std::move(entries));
     return Acad::eOk;
 }
 
-AcDbDictionaryIterator::AcDbDictionaryIterator(std::map<std::wstring, std::pair<std::wstring, AcDbObjectId>> entries)
-    : m_entries(std::move(entries)), m_it(m_entries.begin())
+AcDbDictionaryIterator::AcDbDictionaryIterator(const AcDbDictionary* dictionary) : m_dictionary(dictionary)
 {
+    if (!m_dictionary) return;
+    m_dictionary->m_iterators.push_back(this);
+    m_it = m_dictionary->m_entries.begin();
+    skipErased();
 }
 
-const wchar_t* AcDbDictionaryIterator::name() const { return done() ? nullptr : m_it->second.first.c_str(); }
-AcDbObjectId AcDbDictionaryIterator::objectId() const { return done() ? AcDbObjectId::kNull : m_it->second.second; }
+AcDbDictionaryIterator::~AcDbDictionaryIterator()
+{
+    if (m_dictionary) std::erase(m_dictionary->m_iterators, this);
+}
+
+void AcDbDictionaryIterator::skipErased()
+{
+    while (m_it != m_dictionary->m_entries.end() && m_it->second.id.isErased()) ++m_it;
+}
+
+const wchar_t* AcDbDictionaryIterator::name() const { return done() ? nullptr : m_it->second.key.c_str(); }
+AcDbObjectId AcDbDictionaryIterator::objectId() const { return done() ? AcDbObjectId::kNull : m_it->second.id; }
 Acad::ErrorStatus AcDbDictionaryIterator::getObject(AcDbObject*& object, AcDb::OpenMode mode) const
 {
     object = nullptr;
     if (done()) return Acad::eInvalidInput;
-    return acdbOpenObject(object, m_it->second.second, mode);
+    return acdbOpenObject(object, m_it->second.id, mode);
 }
-bool AcDbDictionaryIterator::done() const { return m_it == m_entries.end(); }
+bool AcDbDictionaryIterator::done() const { return !m_dictionary || m_it == m_dictionary->m_entries.end(); }
 bool AcDbDictionaryIterator::next()
 {
     if (done()) return false;
-    ++m_it;
+    if (!m_onNext) ++m_it;
+    m_onNext = false;
+    skipErased();
     return !done();
 }

@@ -1,10 +1,16 @@
 // A dictionary of objects by key (case-insensitive). Iteration runs in key order
 // (upper-cased keys). setAt on an existing key replaces the entry and erases the object
 // it held, unless that is the object being stored.
+//
+// An iterator walks the dictionary in place (nothing is copied), skipping erased objects.
+// Changing the dictionary while iterating is safe: an entry removed under the iterator moves
+// it on to the next key, entries added behind it are met, and an iterator whose dictionary is
+// destroyed is done.
 #pragma once
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "AcDbObject.h"
 
@@ -31,22 +37,34 @@ public:
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
+    ~AcDbDictionary() override;
+
 protected:
     Acad::ErrorStatus subErase(bool erasing) override;
 
 private:
+    friend class AcDbDictionaryIterator;
     struct Entry {
         std::wstring key;  // as given
         AcDbObjectId id;
     };
+    using Entries = std::map<std::wstring, Entry>;  // by upper-cased key
     static std::wstring upper(const wchar_t* key);
+    // Every removal goes through these, so that no iterator is left on a removed entry.
+    void eraseEntry(Entries::iterator it);
+    void replaceEntries(Entries entries);
 
-    std::map<std::wstring, Entry> m_entries;  // by upper-cased key
+    Entries m_entries;
+    mutable std::vector<AcDbDictionaryIterator*> m_iterators;  // live iterators over m_entries
 };
 
 class AcDbDictionaryIterator {
 public:
-    explicit AcDbDictionaryIterator(std::map<std::wstring, std::pair<std::wstring, AcDbObjectId>> entries);
+    explicit AcDbDictionaryIterator(const AcDbDictionary* dictionary);
+    ~AcDbDictionaryIterator();
+    AcDbDictionaryIterator(const AcDbDictionaryIterator&) = delete;
+    AcDbDictionaryIterator& operator=(const AcDbDictionaryIterator&) = delete;
+
     const wchar_t* name() const;
     AcDbObjectId objectId() const;
     Acad::ErrorStatus getObject(AcDbObject*& object, AcDb::OpenMode mode) const;
@@ -54,6 +72,11 @@ public:
     bool next();
 
 private:
-    std::map<std::wstring, std::pair<std::wstring, AcDbObjectId>> m_entries;
-    std::map<std::wstring, std::pair<std::wstring, AcDbObjectId>>::const_iterator m_it;
+    friend class AcDbDictionary;
+    // Moves on from m_it to the first entry whose object is not erased.
+    void skipErased();
+
+    const AcDbDictionary* m_dictionary;  // null once the dictionary is gone
+    AcDbDictionary::Entries::const_iterator m_it;
+    bool m_onNext = false;  // the entry m_it stood on was removed: m_it is the next one already
 };

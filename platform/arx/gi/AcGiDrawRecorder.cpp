@@ -735,7 +735,6 @@ void AcGiDrawRecorder::appendRecord(const DrawRecord& part)
 {
     DrawRecord& record = m_impl->m_record;
     const int offset = static_cast<int>(record.primitives.size());
-    record.primitives.reserve(record.primitives.size() + part.primitives.size());
     for (const DrawPrimitive& primitive : part.primitives) {
         DrawPrimitive& copy = record.primitives.emplace_back(primitive);
         if (copy.parent >= 0) copy.parent += offset;

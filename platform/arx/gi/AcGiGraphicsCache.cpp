@@ -85,7 +85,49 @@ AcGiGraphicsCache::AcGiGraphicsCache() = default;
 
 AcGiGraphicsCache::~AcGiGraphicsCache() = default;
 
-void AcGiGraphicsCache::clear() { m_entries.clear(); }
+namespace {
+
+template <class T>
+std::size_t heapBytes(const std::vector<T>& v)
+{
+    return v.capacity() * sizeof(T);
+}
+
+std::size_t heapBytes(const std::wstring& text)
+{
+    // Short texts live inside the string itself.
+    return text.capacity() > 3 ? (text.capacity() + 1) * sizeof(wchar_t) : 0;
+}
+
+// What one entity's kept graphics take, close enough to hold a budget.
+std::size_t graphicsBytes(const EntityGraphics& graphics)
+{
+    const DrawRecord& record = graphics.record;
+    std::size_t bytes = sizeof(EntityGraphics) + heapBytes(graphics.objects) + heapBytes(record.primitives) +
+                        heapBytes(record.deviationQueries) + heapBytes(record.rejectedCalls);
+    for (const DrawPrimitive& p : record.primitives) {
+        bytes += heapBytes(p.points) + heapBytes(p.pointNormals) + heapBytes(p.pointMarkers) + heapBytes(p.faceList) +
+                 heapBytes(p.edgeVisibility) + heapBytes(p.edgeColors) + heapBytes(p.edgeMarkers) +
+                 heapBytes(p.faceColors) + heapBytes(p.faceNormals) + heapBytes(p.faceVisibility) +
+                 heapBytes(p.vertexNormals) + heapBytes(p.text) + heapBytes(p.className);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+void AcGiGraphicsCache::clear()
+{
+    m_entries.clear();
+    m_bytes = 0;
+}
+
+void AcGiGraphicsCache::forget(std::unordered_map<AcDbObjectSlot*, std::shared_ptr<const EntityGraphics>>::iterator entry)
+{
+    const std::size_t bytes = graphicsBytes(*entry->second);
+    m_bytes -= std::min(m_bytes, bytes);
+    m_entries.erase(entry);
+}
 
 bool AcGiGraphicsCache::valid(const EntityGraphics& graphics, const AcGiViewSettings& settings) const
 {
@@ -113,7 +155,7 @@ std::shared_ptr<const EntityGraphics> AcGiGraphicsCache::regenerate(AcGiDrawReco
             ++m_statistics.replays;
             return it->second;
         }
-        m_entries.erase(it);
+        forget(it);
     }
 
     auto graphics = std::make_shared<EntityGraphics>();
@@ -136,6 +178,9 @@ std::shared_ptr<const EntityGraphics> AcGiGraphicsCache::regenerate(AcGiDrawReco
     if (!drawn) return nullptr;
     noteTraitObjects(graphics->record, collector);
     std::shared_ptr<const EntityGraphics> kept = std::move(graphics);
+    const std::size_t bytes = graphicsBytes(*kept);
+    if (m_bytes + bytes > m_budget) return kept;  // drawn, but not kept
+    m_bytes += bytes;
     m_entries[slot] = kept;
     return kept;
 }

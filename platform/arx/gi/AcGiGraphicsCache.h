@@ -87,12 +87,22 @@ public:
 
     void clear();
     std::size_t size() const { return m_entries.size(); }
+    // The cache keeps graphics up to this many bytes (kDefaultMemoryBudget unless set); an
+    // entity drawn beyond it is handed out but not kept, so a whole building's graphics never
+    // pile up next to the drawing. Lowering the budget drops nothing already kept.
+    static constexpr std::size_t kDefaultMemoryBudget = std::size_t(64) << 20;
+    void setMemoryBudget(std::size_t bytes) { m_budget = bytes; }
+    std::size_t memoryUsed() const { return m_bytes; }
     const Statistics& statistics() const { return m_statistics; }
     void resetStatistics() { m_statistics = Statistics(); }
 
 private:
     bool valid(const EntityGraphics& graphics, const AcGiViewSettings& settings) const;
 
+    void forget(std::unordered_map<AcDbObjectSlot*, std::shared_ptr<const EntityGraphics>>::iterator entry);
+
     std::unordered_map<AcDbObjectSlot*, std::shared_ptr<const EntityGraphics>> m_entries;
     Statistics m_statistics;
+    std::size_t m_budget = kDefaultMemoryBudget;
+    std::size_t m_bytes = 0;  // what the kept graphics take
 };

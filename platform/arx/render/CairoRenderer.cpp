@@ -3,7 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <cairo-svg.h>
@@ -46,18 +50,35 @@ private:
     AcGeVector3d m_up{0.0, 1.0, 0.0};
 };
 
+// How a stroke, dot or text is painted: the part of its resolved style a picture uses. A
+// drawing has few of them, so the scene keeps each once and its items refer to it by number.
+struct Paint {
+    std::uint32_t rgb = 0;
+    double alpha = 1.0;
+    double lineWeightMm = 0.0;
+    std::vector<double> dashes;  // the linetype's, in drawing units
+    double linetypeScale = 1.0;
+};
+
+// A run of projected points in Scene::points.
+struct Ring {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+};
+
 struct Stroke {
-    std::vector<Point2> points;
+    Ring ring;
+    std::uint32_t paint = 0;
+    // Holes of a filled face: further closed rings in Scene::holes, filled even-odd with the first.
+    std::uint32_t firstHole = 0;
+    std::uint32_t holeCount = 0;
     bool closed = false;
     bool filled = false;
-    ResolvedStyle style;
-    // Holes of a filled face: further closed rings, filled even-odd with the first.
-    std::vector<std::vector<Point2>> holes;
 };
 
 struct Dot {
     Point2 at;
-    ResolvedStyle style;
+    std::uint32_t paint = 0;
 };
 
 // Xlines and rays: drawn across the whole picture once its extent is known.
@@ -65,7 +86,7 @@ struct EndlessLine {
     Point2 origin;
     Point2 direction;
     bool bothWays = true;
-    ResolvedStyle style;
+    std::uint32_t paint = 0;
 };
 
 struct Label {
@@ -76,7 +97,7 @@ struct Label {
     double widthFactor = 1.0;
     double obliqueAngle = 0.0;
     std::string utf8;
-    ResolvedStyle style;
+    std::uint32_t paint = 0;
 };
 
 struct Bounds {
@@ -95,110 +116,162 @@ struct Bounds {
     bool empty() const { return minX > maxX; }
 };
 
-struct Scene {
+// What a picture draws, in projected coordinates and in drawing order; built record by record.
+class Scene {
+public:
+    explicit Scene(ViewKind view) : projection(view) {}
+
+    void add(const DrawRecord& record, const RenderOptions& options);
+
+    const Projection projection;
+    std::vector<Point2> points;
+    std::vector<Ring> holes;
     std::vector<Stroke> strokes;
     std::vector<Dot> dots;
     std::vector<EndlessLine> lines;
     std::vector<Label> labels;
+    std::vector<Paint> paints;
     Bounds bounds;
+
+private:
+    std::uint32_t paintOf(const ResolvedStyle& style);
+    // Projects the points; false (nothing kept) when one is not a number.
+    bool project(const AcGePoint3d* source, std::size_t count, Ring& ring);
+    void addStroke(const AcGePoint3d* source, std::size_t count, bool closed, bool filled, std::uint32_t paint);
+    void addShellFaces(const DrawPrimitive& primitive, std::uint32_t paint);
+    void addEdges(const DrawPrimitive& primitive, const std::vector<WorldEdge>& edges, std::uint32_t paint);
+
+    std::map<std::string, std::uint32_t> m_paintNumbers;  // by the paint's bytes
 };
 
-void addStroke(Scene& scene, const Projection& projection, const std::vector<AcGePoint3d>& points, bool closed,
-               bool filled, const ResolvedStyle& style)
+template <class T>
+void appendBytes(std::string& key, const T& value)
 {
-    Stroke stroke;
-    stroke.closed = closed;
-    stroke.filled = filled;
-    stroke.style = style;
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+std::uint32_t Scene::paintOf(const ResolvedStyle& style)
+{
+    // Compared by their bytes, so that a value that is not a number still finds its paint.
+    std::string key;
+    appendBytes(key, style.rgb);
+    appendBytes(key, style.alpha);
+    appendBytes(key, style.lineWeightMm);
+    appendBytes(key, style.linetypeScale);
+    for (double dash : style.linetype.dashes) appendBytes(key, dash);
+    auto [found, added] = m_paintNumbers.emplace(std::move(key), static_cast<std::uint32_t>(paints.size()));
+    if (added) paints.push_back(Paint{style.rgb, style.alpha, style.lineWeightMm, style.linetype.dashes, style.linetypeScale});
+    return found->second;
+}
+
+bool Scene::project(const AcGePoint3d* source, std::size_t count, Ring& ring)
+{
+    ring.first = static_cast<std::uint32_t>(points.size());
+    ring.count = static_cast<std::uint32_t>(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        points.push_back(projection.point(source[i]));
+        if (!points.back().isFinite()) {
+            points.resize(ring.first);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Scene::addStroke(const AcGePoint3d* source, std::size_t count, bool closed, bool filled, std::uint32_t paint)
+{
     // A point that is not a number would put cairo into its error state: such a stroke is
     // left out rather than losing the whole picture.
-    for (const AcGePoint3d& p : points) {
-        stroke.points.push_back(projection.point(p));
-        if (!stroke.points.back().isFinite()) return;
-    }
-    for (const Point2& p : stroke.points) scene.bounds.add(p);
-    if (stroke.points.size() == 1) {
-        scene.dots.push_back({stroke.points[0], style});
+    Ring ring;
+    if (!project(source, count, ring)) return;
+    for (std::uint32_t i = 0; i < ring.count; ++i) bounds.add(points[ring.first + i]);
+    if (ring.count == 1) {
+        dots.push_back({points[ring.first], paint});
+        points.resize(ring.first);
         return;
     }
-    if (!stroke.points.empty()) scene.strokes.push_back(std::move(stroke));
+    if (ring.count > 0) strokes.push_back(Stroke{ring, paint, 0, 0, closed, filled});
 }
 
 // The faces of a shell drawn with the fill type "always": one filled ring per face, its holes
 // cut out. Faces with an index outside the vertices are left out.
-void addShellFaces(Scene& scene, const Projection& projection, const DrawPrimitive& primitive,
-                   const ResolvedStyle& style)
+void Scene::addShellFaces(const DrawPrimitive& primitive, std::uint32_t paint)
 {
-    const std::vector<AcGePoint3d> points = worldPoints(primitive);
+    const std::vector<AcGePoint3d> world = worldPoints(primitive);
     const std::vector<Adesk::Int32>& list = primitive.faceList;
-    Stroke* face = nullptr;
+    bool inFace = false;  // the last stroke is the face that holes go with
     std::size_t i = 0;
     while (i < list.size()) {
         const Adesk::Int32 count = list[i++];
         const std::size_t size = static_cast<std::size_t>(count < 0 ? -static_cast<long long>(count) : count);
         if (size > list.size() - i) break;
-        std::vector<Point2> ring;
+        Ring ring;
+        ring.first = static_cast<std::uint32_t>(points.size());
         bool valid = size >= 3;
         for (std::size_t k = 0; k < size; ++k) {
             const Adesk::Int32 index = list[i + k];
-            if (index < 0 || static_cast<std::size_t>(index) >= points.size()) {
+            if (index < 0 || static_cast<std::size_t>(index) >= world.size()) {
                 valid = false;
                 continue;
             }
-            ring.push_back(projection.point(points[static_cast<std::size_t>(index)]));
-            if (!ring.back().isFinite()) valid = false;
+            points.push_back(projection.point(world[static_cast<std::size_t>(index)]));
+            if (!points.back().isFinite()) valid = false;
         }
+        ring.count = static_cast<std::uint32_t>(points.size() - ring.first);
         i += size;
         if (count < 0) {
-            if (face && valid) face->holes.push_back(std::move(ring));
+            if (inFace && valid) {
+                holes.push_back(ring);
+                ++strokes.back().holeCount;
+            } else {
+                points.resize(ring.first);
+            }
             continue;
         }
-        face = nullptr;
-        if (!valid) continue;
-        Stroke stroke;
-        stroke.closed = true;
-        stroke.filled = true;
-        stroke.style = style;
-        stroke.points = std::move(ring);
-        for (const Point2& p : stroke.points) scene.bounds.add(p);
-        scene.strokes.push_back(std::move(stroke));
-        face = &scene.strokes.back();
+        inFace = false;
+        if (!valid) {
+            points.resize(ring.first);
+            continue;
+        }
+        for (std::uint32_t k = 0; k < ring.count; ++k) bounds.add(points[ring.first + k]);
+        strokes.push_back(Stroke{ring, paint, static_cast<std::uint32_t>(holes.size()), 0, true, true});
+        inFace = true;
     }
 }
 
-void addEdges(Scene& scene, const Projection& projection, const DrawPrimitive& primitive,
-              const std::vector<WorldEdge>& edges, const ResolvedStyle& style)
+void Scene::addEdges(const DrawPrimitive& primitive, const std::vector<WorldEdge>& edges, std::uint32_t paint)
 {
-    const std::vector<AcGePoint3d> points = worldPoints(primitive);
+    const std::vector<AcGePoint3d> world = worldPoints(primitive);
     for (const WorldEdge& edge : edges) {
         if (edge.visibility == kAcGiInvisible) continue;
-        addStroke(scene, projection, {points[edge.from], points[edge.to]}, false, false, style);
+        const AcGePoint3d ends[2] = {world[edge.from], world[edge.to]};
+        addStroke(ends, 2, false, false, paint);
     }
 }
 
-Scene buildScene(const DrawRecord& record, const RenderOptions& options)
+void Scene::add(const DrawRecord& record, const RenderOptions& options)
 {
-    Scene scene;
-    const Projection projection(options.view);
     for (std::size_t i = 0; i < record.primitives.size(); ++i) {
         const DrawPrimitive& primitive = record.primitives[i];
         if (primitive.kind == PrimitiveKind::Drawable) continue;
         const ResolvedStyle style = resolveStyle(record, i, options);
         if (!style.visible) continue;
+        const std::uint32_t paint = paintOf(style);
         const bool fill = primitive.traits.fillType == kAcGiFillAlways;
         switch (primitive.kind) {
         case PrimitiveKind::Polyline:
-            addStroke(scene, projection, worldPoints(primitive), false, false, style);
+        case PrimitiveKind::Polygon: {
+            const std::vector<AcGePoint3d> world = worldPoints(primitive);
+            const bool polygon = primitive.kind == PrimitiveKind::Polygon;
+            addStroke(world.data(), world.size(), polygon, polygon && fill, paint);
             break;
-        case PrimitiveKind::Polygon:
-            addStroke(scene, projection, worldPoints(primitive), true, fill, style);
-            break;
+        }
         case PrimitiveKind::Polypoint:
             for (const AcGePoint3d& p : worldPoints(primitive)) {
                 const Point2 at = projection.point(p);
                 if (!at.isFinite()) continue;
-                scene.dots.push_back({at, style});
-                scene.bounds.add(at);
+                dots.push_back({at, paint});
+                bounds.add(at);
             }
             break;
         case PrimitiveKind::Circle:
@@ -207,31 +280,30 @@ Scene buildScene(const DrawRecord& record, const RenderOptions& options)
             if (!worldArc(primitive, arc)) break;
             bool closedShape = primitive.kind == PrimitiveKind::Circle ||
                                primitive.arcType != AcGiArcType::kAcGiArcSimple;
-            std::vector<AcGePoint3d> points = arc.points;
             if (primitive.kind == PrimitiveKind::CircularArc && primitive.arcType == AcGiArcType::kAcGiArcSector)
-                points.push_back(arc.centre);
-            addStroke(scene, projection, points, closedShape, closedShape && fill, style);
+                arc.points.push_back(arc.centre);
+            addStroke(arc.points.data(), arc.points.size(), closedShape, closedShape && fill, paint);
             break;
         }
         case PrimitiveKind::Mesh:
-            addEdges(scene, projection, primitive, edgesSeenFrom(primitive, projection.viewDirection()), style);
+            addEdges(primitive, edgesSeenFrom(primitive, projection.viewDirection()), paint);
             break;
         case PrimitiveKind::Shell:
-            if (fill) addShellFaces(scene, projection, primitive, style);
-            addEdges(scene, projection, primitive, edgesSeenFrom(primitive, projection.viewDirection()), style);
+            if (fill) addShellFaces(primitive, paint);
+            addEdges(primitive, edgesSeenFrom(primitive, projection.viewDirection()), paint);
             break;
         case PrimitiveKind::Xline:
         case PrimitiveKind::Ray: {
-            const std::vector<AcGePoint3d> points = worldPoints(primitive);
+            const std::vector<AcGePoint3d> world = worldPoints(primitive);
             EndlessLine line;
-            line.origin = projection.point(points[0]);
-            Point2 towards = projection.point(points[1]);
+            line.origin = projection.point(world[0]);
+            Point2 towards = projection.point(world[1]);
             line.direction = {towards.x - line.origin.x, towards.y - line.origin.y};
             line.bothWays = primitive.kind == PrimitiveKind::Xline;
-            line.style = style;
+            line.paint = paint;
             if (!line.origin.isFinite() || !line.direction.isFinite()) break;
-            scene.bounds.add(line.origin);
-            scene.lines.push_back(line);
+            bounds.add(line.origin);
+            lines.push_back(line);
             break;
         }
         case PrimitiveKind::Text: {
@@ -245,20 +317,19 @@ Scene buildScene(const DrawRecord& record, const RenderOptions& options)
             label.widthFactor = primitive.widthFactor > 0.0 ? primitive.widthFactor : 1.0;
             label.obliqueAngle = primitive.obliqueAngle;
             label.utf8 = toUtf8(primitive.text);
-            label.style = style;
+            label.paint = paint;
             if (!label.anchor.isFinite() || !std::isfinite(label.em)) break;
             const double length = label.em * kAverageAdvancePerEm * label.widthFactor * primitive.text.size();
-            scene.bounds.add(label.anchor);
-            scene.bounds.add({label.anchor.x + label.direction.x * length, label.anchor.y + label.direction.y * length});
-            scene.bounds.add({label.anchor.x + label.up.x * text.height, label.anchor.y + label.up.y * text.height});
-            scene.labels.push_back(std::move(label));
+            bounds.add(label.anchor);
+            bounds.add({label.anchor.x + label.direction.x * length, label.anchor.y + label.direction.y * length});
+            bounds.add({label.anchor.x + label.up.x * text.height, label.anchor.y + label.up.y * text.height});
+            labels.push_back(std::move(label));
             break;
         }
         case PrimitiveKind::Drawable:
             break;
         }
     }
-    return scene;
 }
 
 // World (projected) coordinates to the picture: fitted with a margin, Y downwards.
@@ -300,13 +371,13 @@ private:
 
 // The linetype's pattern on the screen as cairo wants it: on, off, on, off ... starting with
 // a dash. Empty (continuous) when the pattern has no gap or would be too fine to see.
-std::vector<double> screenDashes(const ResolvedStyle& style, double pixelsPerUnit)
+std::vector<double> screenDashes(const Paint& paint, double pixelsPerUnit)
 {
     std::vector<std::pair<bool, double>> parts;
-    for (double dash : style.linetype.dashes) {
+    for (double dash : paint.dashes) {
         if (!std::isfinite(dash)) return {};
         const bool on = dash >= 0.0;
-        const double length = std::fabs(dash) * style.linetypeScale * pixelsPerUnit;
+        const double length = std::fabs(dash) * paint.linetypeScale * pixelsPerUnit;
         if (!parts.empty() && parts.back().first == on) parts.back().second += length;
         else parts.emplace_back(on, length);
     }
@@ -333,13 +404,22 @@ std::vector<double> screenDashes(const ResolvedStyle& style, double pixelsPerUni
     return dashes;
 }
 
-void setStyle(cairo_t* cr, const ResolvedStyle& style, double pixelsPerUnit = 0.0)
+void setPaint(cairo_t* cr, const Paint& paint, const std::vector<double>& dashes)
 {
-    cairo_set_source_rgba(cr, ((style.rgb >> 16) & 0xFF) / 255.0, ((style.rgb >> 8) & 0xFF) / 255.0,
-                          (style.rgb & 0xFF) / 255.0, style.alpha);
-    cairo_set_line_width(cr, std::max(1.0, style.lineWeightMm * kPixelsPerMm));
-    const std::vector<double> dashes = pixelsPerUnit > 0.0 ? screenDashes(style, pixelsPerUnit) : std::vector<double>();
+    cairo_set_source_rgba(cr, ((paint.rgb >> 16) & 0xFF) / 255.0, ((paint.rgb >> 8) & 0xFF) / 255.0,
+                          (paint.rgb & 0xFF) / 255.0, paint.alpha);
+    cairo_set_line_width(cr, std::max(1.0, paint.lineWeightMm * kPixelsPerMm));
     cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0.0);
+}
+
+void traceRing(cairo_t* cr, const Fit& fit, const std::vector<Point2>& points, const Ring& ring)
+{
+    const Point2 first = fit.map(points[ring.first]);
+    cairo_move_to(cr, first.x, first.y);
+    for (std::uint32_t i = 1; i < ring.count; ++i) {
+        const Point2 p = fit.map(points[ring.first + i]);
+        cairo_line_to(cr, p.x, p.y);
+    }
 }
 
 void drawScene(cairo_t* cr, const Scene& scene, const RenderOptions& options)
@@ -349,23 +429,17 @@ void drawScene(cairo_t* cr, const Scene& scene, const RenderOptions& options)
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     const Fit fit(scene.bounds, options.width, options.height, options.margin);
+    // Lines take their linetype's dashes at the picture's scale; dots and texts are solid.
+    std::vector<std::vector<double>> dashes;
+    for (const Paint& paint : scene.paints) dashes.push_back(screenDashes(paint, fit.scale()));
+    const std::vector<double> solid;
 
     for (const Stroke& stroke : scene.strokes) {
-        setStyle(cr, stroke.style, fit.scale());
-        Point2 first = fit.map(stroke.points[0]);
-        cairo_move_to(cr, first.x, first.y);
-        for (std::size_t i = 1; i < stroke.points.size(); ++i) {
-            Point2 p = fit.map(stroke.points[i]);
-            cairo_line_to(cr, p.x, p.y);
-        }
+        setPaint(cr, scene.paints[stroke.paint], dashes[stroke.paint]);
+        traceRing(cr, fit, scene.points, stroke.ring);
         if (stroke.closed) cairo_close_path(cr);
-        for (const std::vector<Point2>& hole : stroke.holes) {
-            Point2 start = fit.map(hole[0]);
-            cairo_move_to(cr, start.x, start.y);
-            for (std::size_t i = 1; i < hole.size(); ++i) {
-                Point2 p = fit.map(hole[i]);
-                cairo_line_to(cr, p.x, p.y);
-            }
+        for (std::uint32_t h = 0; h < stroke.holeCount; ++h) {
+            traceRing(cr, fit, scene.points, scene.holes[stroke.firstHole + h]);
             cairo_close_path(cr);
         }
         if (stroke.filled) {
@@ -376,9 +450,10 @@ void drawScene(cairo_t* cr, const Scene& scene, const RenderOptions& options)
         cairo_stroke(cr);
     }
     for (const Dot& dot : scene.dots) {
-        setStyle(cr, dot.style);
+        const Paint& paint = scene.paints[dot.paint];
+        setPaint(cr, paint, solid);
         Point2 p = fit.map(dot.at);
-        cairo_arc(cr, p.x, p.y, std::max(1.5, dot.style.lineWeightMm * kPixelsPerMm), 0.0, 2.0 * M_PI);
+        cairo_arc(cr, p.x, p.y, std::max(1.5, paint.lineWeightMm * kPixelsPerMm), 0.0, 2.0 * M_PI);
         cairo_fill(cr);
     }
     for (const EndlessLine& line : scene.lines) {
@@ -389,7 +464,7 @@ void drawScene(cairo_t* cr, const Scene& scene, const RenderOptions& options)
                                              line.origin.y - line.direction.y * reach}
                                     : line.origin;
         Point2 to{line.origin.x + line.direction.x * reach, line.origin.y + line.direction.y * reach};
-        setStyle(cr, line.style, fit.scale());
+        setPaint(cr, scene.paints[line.paint], dashes[line.paint]);
         Point2 a = fit.map(from), b = fit.map(to);
         cairo_move_to(cr, a.x, a.y);
         cairo_line_to(cr, b.x, b.y);
@@ -408,7 +483,7 @@ void drawScene(cairo_t* cr, const Scene& scene, const RenderOptions& options)
         if (!std::isfinite(determinant) || std::fabs(determinant) < 1e-6) continue;  // seen edge-on
         Point2 anchor = fit.map(label.anchor);
         cairo_save(cr);
-        setStyle(cr, label.style);
+        setPaint(cr, scene.paints[label.paint], solid);
         cairo_translate(cr, anchor.x, anchor.y);
         cairo_transform(cr, &matrix);
         cairo_set_font_size(cr, 1.0);
@@ -432,62 +507,85 @@ std::wstring cairoMessage(cairo_status_t status) { return fromUtf8(cairo_status_
 
 }  // namespace
 
+namespace {
+
+// Collects the scene record by record; the surface is made and drawn when the picture is finished.
+class PictureWriter : public RecordWriter {
+public:
+    PictureWriter(OutputFormat format, const RenderOptions& options, const std::filesystem::path& path)
+        : m_format(format), m_options(options), m_path(path), m_scene(options.view)
+    {
+    }
+    void add(const DrawRecord& part) override { m_scene.add(part, m_options); }
+    bool finish(std::wstring& error) override
+    {
+        return m_format == OutputFormat::Svg ? writeSvg(error) : writePng(error);
+    }
+
+private:
+    bool failed(cairo_status_t status, const std::filesystem::path& temporary, std::wstring& error) const
+    {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        error = L"Cannot write \"" + m_path.wstring() + L"\": " + cairoMessage(status);
+        return false;
+    }
+
+    bool writePng(std::wstring& error)
+    {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_options.width, m_options.height);
+        cairo_t* cr = cairo_create(surface);
+        drawScene(cr, m_scene, m_options);
+        cairo_status_t status = cairo_status(cr);
+        cairo_destroy(cr);
+        const std::filesystem::path temporary = temporaryPathFor(m_path);
+        if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(surface, temporary.c_str());
+        cairo_surface_destroy(surface);
+        if (status != CAIRO_STATUS_SUCCESS) return failed(status, temporary, error);
+        return commitTemporaryFile(temporary, m_path, error);
+    }
+
+    bool writeSvg(std::wstring& error)
+    {
+        const std::filesystem::path temporary = temporaryPathFor(m_path);
+        cairo_surface_t* surface = cairo_svg_surface_create(temporary.c_str(), m_options.width, m_options.height);
+        cairo_status_t status = cairo_surface_status(surface);
+        if (status == CAIRO_STATUS_SUCCESS) {
+            cairo_t* cr = cairo_create(surface);
+            drawScene(cr, m_scene, m_options);
+            status = cairo_status(cr);
+            cairo_destroy(cr);
+            cairo_surface_finish(surface);
+            if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+        }
+        cairo_surface_destroy(surface);
+        if (status != CAIRO_STATUS_SUCCESS) return failed(status, temporary, error);
+        return commitTemporaryFile(temporary, m_path, error);
+    }
+
+    OutputFormat m_format;
+    RenderOptions m_options;
+    std::filesystem::path m_path;
+    Scene m_scene;
+};
+
+}  // namespace
+
+std::unique_ptr<RecordWriter> makePictureWriter(OutputFormat format, const RenderOptions& options,
+                                                const std::filesystem::path& path, std::wstring& error)
+{
+    if (!checkOptions(options, error)) return nullptr;
+    return std::make_unique<PictureWriter>(format, options, path);
+}
+
 bool renderRecordToPng(const DrawRecord& record, const RenderOptions& options, const std::filesystem::path& path,
                        std::wstring& error)
 {
-    if (!checkOptions(options, error)) return false;
-    const Scene scene = buildScene(record, options);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, options.width, options.height);
-    cairo_t* cr = cairo_create(surface);
-    drawScene(cr, scene, options);
-    cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
-    const std::filesystem::path temporary = temporaryPathFor(path);
-    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(surface, temporary.c_str());
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        error = L"Cannot write \"" + path.wstring() + L"\": " + cairoMessage(status);
-        return false;
-    }
-    return commitTemporaryFile(temporary, path, error);
+    return writeWholeRecord(record, makePictureWriter(OutputFormat::Png, options, path, error), error);
 }
 
 bool renderRecordToSvg(const DrawRecord& record, const RenderOptions& options, const std::filesystem::path& path,
                        std::wstring& error)
 {
-    if (!checkOptions(options, error)) return false;
-    const Scene scene = buildScene(record, options);
-    const std::filesystem::path temporary = temporaryPathFor(path);
-    cairo_surface_t* surface = cairo_svg_surface_create(temporary.c_str(), options.width, options.height);
-    cairo_status_t status = cairo_surface_status(surface);
-    if (status == CAIRO_STATUS_SUCCESS) {
-        cairo_t* cr = cairo_create(surface);
-        drawScene(cr, scene, options);
-        status = cairo_status(cr);
-        cairo_destroy(cr);
-        cairo_surface_finish(surface);
-        if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
-    }
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        error = L"Cannot write \"" + path.wstring() + L"\": " + cairoMessage(status);
-        return false;
-    }
-    return commitTemporaryFile(temporary, path, error);
-}
-
-bool renderRecord(const DrawRecord& record, OutputFormat format, const RenderOptions& options,
-                  const std::filesystem::path& path, std::wstring& error)
-{
-    switch (format) {
-    case OutputFormat::Png: return renderRecordToPng(record, options, path, error);
-    case OutputFormat::Svg: return renderRecordToSvg(record, options, path, error);
-    case OutputFormat::Dxf: return writeRecordAsDxf(record, options, path, error);
-    }
-    error = L"Unknown output format";
-    return false;
+    return writeWholeRecord(record, makePictureWriter(OutputFormat::Svg, options, path, error), error);
 }

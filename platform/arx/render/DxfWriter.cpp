@@ -83,6 +83,7 @@ public:
     }
     void vector(int code, const AcGeVector3d& v) { point(code, AcGePoint3d(v.x, v.y, v.z)); }
     const std::string& text() const { return m_out; }
+    void clear() { m_out.clear(); }
 
 private:
     std::string m_out;
@@ -126,32 +127,66 @@ std::string dxfString(const std::wstring& text, bool isName)
     return out;
 }
 
-class DxfWriter {
+// The entities are written as the records come, to a temporary file once they grow beyond a
+// buffer; the header and tables, which need every layer, linetype and the extents, are written
+// in front of them when the file is finished.
+class DxfWriter : public RecordWriter {
 public:
-    DxfWriter(const DrawRecord& record, const RenderOptions& options) : m_record(record), m_options(options)
+    DxfWriter(const RenderOptions& options, const std::filesystem::path& path) : m_options(options), m_path(path)
     {
         m_layers[L"0"] = LayerEntry{7, L"CONTINUOUS"};
     }
-
-    std::string write()
+    ~DxfWriter() override
     {
-        for (std::size_t i = 0; i < m_record.primitives.size(); ++i) writePrimitive(i);
+        if (m_spill) std::fclose(m_spill);
+    }
+
+    void add(const DrawRecord& part) override
+    {
+        m_record = &part;
+        for (std::size_t i = 0; i < part.primitives.size(); ++i) writePrimitive(i);
+        m_record = nullptr;
+        if (m_entities.text().size() >= kSpillBytes) spill();
+    }
+
+    bool finish(std::wstring& error) override
+    {
         writeEndlessLines();
-        DxfText file;
-        writeHeader(file);
-        writeTables(file);
-        file.group(0, "SECTION");
-        file.group(2, "BLOCKS");
-        file.group(0, "ENDSEC");
-        file.group(0, "SECTION");
-        file.group(2, "ENTITIES");
-        std::string out = file.text();
-        out += m_entities.text();
-        DxfText tail;
-        tail.group(0, "ENDSEC");
-        tail.group(0, "EOF");
-        out += tail.text();
-        return out;
+        const std::filesystem::path temporary = temporaryPathFor(m_path);
+        std::FILE* out = std::fopen(temporary.c_str(), "wb");
+        bool ok = out && !m_spillFailed;
+        if (ok) {
+            DxfText file;
+            writeHeader(file);
+            writeTables(file);
+            file.group(0, "SECTION");
+            file.group(2, "BLOCKS");
+            file.group(0, "ENDSEC");
+            file.group(0, "SECTION");
+            file.group(2, "ENTITIES");
+            ok = put(out, file.text());
+        }
+        if (ok && m_spill) {
+            std::rewind(m_spill);
+            char buffer[1 << 16];
+            for (std::size_t read; ok && (read = std::fread(buffer, 1, sizeof buffer, m_spill)) > 0;)
+                ok = std::fwrite(buffer, 1, read, out) == read;
+            ok = ok && !std::ferror(m_spill);
+        }
+        if (ok) {
+            DxfText tail;
+            tail.group(0, "ENDSEC");
+            tail.group(0, "EOF");
+            ok = put(out, m_entities.text()) && put(out, tail.text());
+        }
+        if (out) ok = std::fclose(out) == 0 && ok;
+        if (!ok) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            error = L"Cannot write \"" + m_path.wstring() + L"\"";
+            return false;
+        }
+        return commitTemporaryFile(temporary, m_path, error);
     }
 
 private:
@@ -188,7 +223,7 @@ private:
 
     Style styleOf(std::size_t index)
     {
-        const ResolvedStyle resolved = resolveStyle(m_record, index, m_options);
+        const ResolvedStyle resolved = resolveStyle(*m_record, index, m_options);
         const std::wstring name = tableName(resolved.layerName, L"0");
         int layerColor = 7;
         if (resolved.layerColor.isByACI()) layerColor = resolved.layerColor.colorIndex();
@@ -448,7 +483,7 @@ private:
 
     void writePrimitive(std::size_t index)
     {
-        const DrawPrimitive& primitive = m_record.primitives[index];
+        const DrawPrimitive& primitive = m_record->primitives[index];
         if (primitive.kind == PrimitiveKind::Drawable || !hasFiniteGeometry(primitive)) return;
         const Style style = styleOf(index);
         if (!style.visible) return;
@@ -464,7 +499,11 @@ private:
         case PrimitiveKind::Shell: writeShell(style, primitive); break;
         case PrimitiveKind::Text: writeText(style, primitive); break;
         case PrimitiveKind::Xline:
-        case PrimitiveKind::Ray: m_endless.push_back(index); break;
+        case PrimitiveKind::Ray: {
+            const std::vector<AcGePoint3d> points = worldPoints(primitive);
+            m_endless.push_back(Endless{style, points[0], points[1], primitive.kind == PrimitiveKind::Xline});
+            break;
+        }
         case PrimitiveKind::Drawable: break;
         }
     }
@@ -473,18 +512,28 @@ private:
     void writeEndlessLines()
     {
         const double span = m_hasExtents ? std::max(1.0, (m_max - m_min).length()) : 1000.0;
-        for (std::size_t index : m_endless) {
-            const DrawPrimitive& primitive = m_record.primitives[index];
-            const std::vector<AcGePoint3d> points = worldPoints(primitive);
-            AcGeVector3d direction = points[1] - points[0];
+        for (const Endless& endless : m_endless) {
+            AcGeVector3d direction = endless.through - endless.origin;
             if (direction.length() <= 0.0) continue;
             direction = direction / direction.length() * span;
-            const Style style = styleOf(index);
-            if (!style.visible) continue;
-            AcGePoint3d from = primitive.kind == PrimitiveKind::Xline ? points[0] - direction : points[0];
-            line(style, from, points[0] + direction);
+            AcGePoint3d from = endless.bothWays ? endless.origin - direction : endless.origin;
+            line(endless.style, from, endless.origin + direction);
         }
         m_endless.clear();
+    }
+
+    static bool put(std::FILE* file, const std::string& text)
+    {
+        return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    }
+
+    // Moves the entities written so far to the temporary file.
+    void spill()
+    {
+        if (!m_spill && !m_spillFailed) m_spill = std::tmpfile();
+        if (!m_spill) return;  // no temporary file: the entities stay in memory
+        m_spillFailed = !put(m_spill, m_entities.text()) || m_spillFailed;
+        m_entities.clear();
     }
 
     void writeHeader(DxfText& file) const
@@ -564,12 +613,23 @@ private:
         file.group(0, "ENDSEC");
     }
 
-    const DrawRecord& m_record;
-    const RenderOptions& m_options;
+    struct Endless {
+        Style style;
+        AcGePoint3d origin;
+        AcGePoint3d through;
+        bool bothWays = true;
+    };
+    static constexpr std::size_t kSpillBytes = 1 << 20;
+
+    const DrawRecord* m_record = nullptr;  // the part being added
+    RenderOptions m_options;
+    std::filesystem::path m_path;
     DxfText m_entities;
+    std::FILE* m_spill = nullptr;
+    bool m_spillFailed = false;
     std::map<std::wstring, LayerEntry> m_layers;
     std::map<std::wstring, std::pair<std::wstring, LinetypeInfo>> m_linetypes;  // by upper-case name
-    std::vector<std::size_t> m_endless;
+    std::vector<Endless> m_endless;
     bool m_hasExtents = false;
     AcGePoint3d m_min;
     AcGePoint3d m_max;
@@ -577,21 +637,13 @@ private:
 
 }  // namespace
 
+std::unique_ptr<RecordWriter> makeDxfWriter(const RenderOptions& options, const std::filesystem::path& path)
+{
+    return std::make_unique<DxfWriter>(options, path);
+}
+
 bool writeRecordAsDxf(const DrawRecord& record, const RenderOptions& options, const std::filesystem::path& path,
                       std::wstring& error)
 {
-    const std::string text = DxfWriter(record, options).write();
-    const std::filesystem::path temporary = temporaryPathFor(path);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            error = L"Cannot write \"" + path.wstring() + L"\"";
-            return false;
-        }
-    }
-    return commitTemporaryFile(temporary, path, error);
+    return writeWholeRecord(record, makeDxfWriter(options, path), error);
 }

@@ -1,5 +1,10 @@
 #include "ModelSpaceRenderer.h"
 
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "AcDbEntity.h"
@@ -38,7 +43,14 @@ LinetypeLookup databaseLinetypeLookup()
     };
 }
 
-Acad::ErrorStatus recordModelSpace(AcDbDatabase* database, AcGiDrawRecorder& recorder, AcGiGraphicsCache* cache)
+namespace {
+
+// Hands every entity of model space to `visit` as its own record, in drawing order: the kept
+// graphics of the cache (replayed or drawn anew), else the entity drawn into the recorder and
+// taken out of it again.
+template <class Visit>
+Acad::ErrorStatus forEachEntityRecord(AcDbDatabase* database, AcGiDrawRecorder& recorder, AcGiGraphicsCache* cache,
+                                      Visit visit)
 {
     if (!database) return Acad::eNoDatabase;
     recorder.setDatabase(database);
@@ -61,32 +73,68 @@ Acad::ErrorStatus recordModelSpace(AcDbDatabase* database, AcGiDrawRecorder& rec
         if (cache) {
             AcDbObjectId id;
             if (iterator->getEntityId(id) != Acad::eOk) continue;
-            if (auto graphics = cache->regenerate(recorder, id)) recorder.appendRecord(graphics->record);
+            if (auto graphics = cache->regenerate(recorder, id)) visit(graphics->record, recorder);
             continue;
         }
         AcDbEntity* entity = nullptr;
         if (iterator->getEntity(entity, AcDb::kForRead) != Acad::eOk) continue;
         recorder.drawEntity(entity);
         entity->close();
+        visit(recorder.record(), recorder);
     }
     delete iterator;
     modelSpace->close();
     return Acad::eOk;
 }
 
+// A layer or linetype is looked up once per picture, not once per primitive drawn on it.
+template <class Info>
+std::function<bool(AcDbObjectId, Info&)> rememberingLookup(std::function<bool(AcDbObjectId, Info&)> lookup)
+{
+    auto known = std::make_shared<std::map<const void*, std::pair<bool, Info>>>();
+    return [lookup = std::move(lookup), known](AcDbObjectId id, Info& info) {
+        auto found = known->find(id.slot());
+        if (found == known->end()) {
+            Info answer;
+            const bool ok = lookup(id, answer);
+            found = known->emplace(id.slot(), std::make_pair(ok, std::move(answer))).first;
+        }
+        info = found->second.second;
+        return found->second.first;
+    };
+}
+
+}  // namespace
+
+Acad::ErrorStatus recordModelSpace(AcDbDatabase* database, AcGiDrawRecorder& recorder, AcGiGraphicsCache* cache)
+{
+    // Drawn entities are already in the recorder's record; kept graphics are appended to it.
+    return forEachEntityRecord(database, recorder, cache, [cache](const DrawRecord& part, AcGiDrawRecorder& into) {
+        if (cache) into.appendRecord(part);
+    });
+}
+
 bool renderModelSpace(AcDbDatabase* database, OutputFormat format, const RenderOptions& options,
                       const std::filesystem::path& path, std::wstring& error, AcGiGraphicsCache* cache)
 {
+    RenderOptions withLayers = options;
+    withLayers.layerLookup = rememberingLookup(withLayers.layerLookup ? withLayers.layerLookup : databaseLayerLookup());
+    withLayers.linetypeLookup =
+        rememberingLookup(withLayers.linetypeLookup ? withLayers.linetypeLookup : databaseLinetypeLookup());
+    std::unique_ptr<RecordWriter> writer = makeRecordWriter(format, withLayers, path, error);
+    if (!writer) return false;
+    // Entity by entity: the writer keeps what its file needs, never the whole drawing's record.
     AcGiDrawRecorder recorder;
-    Acad::ErrorStatus status = recordModelSpace(database, recorder, cache);
+    Acad::ErrorStatus status =
+        forEachEntityRecord(database, recorder, cache, [&writer, cache](const DrawRecord& part, AcGiDrawRecorder& from) {
+            writer->add(part);
+            if (!cache) from.clear();
+        });
     if (status != Acad::eOk) {
         error = L"Model space cannot be read (status " + std::to_wstring(static_cast<int>(status)) + L")";
         return false;
     }
-    RenderOptions withLayers = options;
-    if (!withLayers.layerLookup) withLayers.layerLookup = databaseLayerLookup();
-    if (!withLayers.linetypeLookup) withLayers.linetypeLookup = databaseLinetypeLookup();
-    return renderRecord(recorder.record(), format, withLayers, path, error);
+    return writer->finish(error);
 }
 
 bool renderModelSpace(AcDbDatabase* database, ViewKind view, OutputFormat format, const std::filesystem::path& path,

@@ -369,3 +369,28 @@ bool commitTemporaryFile(const std::filesystem::path& temporary, const std::file
     std::filesystem::remove(temporary, code);
     return false;
 }
+
+bool writeWholeRecord(const DrawRecord& record, std::unique_ptr<RecordWriter> writer, std::wstring& error)
+{
+    if (!writer) return false;
+    writer->add(record);
+    return writer->finish(error);
+}
+
+std::unique_ptr<RecordWriter> makeRecordWriter(OutputFormat format, const RenderOptions& options,
+                                               const std::filesystem::path& path, std::wstring& error)
+{
+    switch (format) {
+    case OutputFormat::Png:
+    case OutputFormat::Svg: return makePictureWriter(format, options, path, error);
+    case OutputFormat::Dxf: return makeDxfWriter(options, path);
+    }
+    error = L"Unknown output format";
+    return nullptr;
+}
+
+bool renderRecord(const DrawRecord& record, OutputFormat format, const RenderOptions& options,
+                  const std::filesystem::path& path, std::wstring& error)
+{
+    return writeWholeRecord(record, makeRecordWriter(format, options, path, error), error);
+}

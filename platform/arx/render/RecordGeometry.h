@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,3 +82,10 @@ std::filesystem::path temporaryPathFor(const std::filesystem::path& path);
 // Renames the finished temporary file over `path`; removes it and sets `error` on failure.
 bool commitTemporaryFile(const std::filesystem::path& temporary, const std::filesystem::path& path,
                          std::wstring& error);
+
+// The writers behind makeRecordWriter: PNG and SVG through cairo, and DXF.
+std::unique_ptr<RecordWriter> makePictureWriter(OutputFormat format, const RenderOptions& options,
+                                                const std::filesystem::path& path, std::wstring& error);
+std::unique_ptr<RecordWriter> makeDxfWriter(const RenderOptions& options, const std::filesystem::path& path);
+// Writes one whole record through a writer; false when there is none (its maker set the error).
+bool writeWholeRecord(const DrawRecord& record, std::unique_ptr<RecordWriter> writer, std::wstring& error);

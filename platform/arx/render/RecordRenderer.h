@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,23 @@ struct RenderOptions {
     LayerLookup layerLookup;
     LinetypeLookup linetypeLookup;
 };
+
+// Writes a picture or DXF from records handed over one after the other (each holding whole
+// entities, as the graphics cache keeps them), so a drawing is never held as one record: the
+// writer keeps only what its output needs (for a picture its strokes in projected form, for
+// DXF the layers, linetypes and extents, the entities going to a temporary file as they come).
+// The file is the same as for one record holding the parts in the order given.
+class RecordWriter {
+public:
+    virtual ~RecordWriter() = default;
+    virtual void add(const DrawRecord& part) = 0;
+    // Writes the file by temporary name and renames it over the path; false with a message.
+    virtual bool finish(std::wstring& error) = 0;
+};
+
+// Null with a message in `error` when the options are out of range.
+std::unique_ptr<RecordWriter> makeRecordWriter(OutputFormat format, const RenderOptions& options,
+                                               const std::filesystem::path& path, std::wstring& error);
 
 // Each writes to a temporary file next to `path` and renames it over `path` once complete,
 // so a failed write leaves no half file. False with a message in `error` on failure.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "AcDbBlockTableRecord.h"
@@ -185,6 +187,88 @@ TEST_F(OpenProtocolTest, DictionaryKeysAreCaseInsensitiveAndSetAtReplaces)
     EXPECT_TRUE(first.isErased());
     EXPECT_EQ(named->getAt(L"missing", found), Acad::eKeyNotFound);
     named->close();
+}
+
+// The iterator walks the dictionary itself; what changes under it while it runs is met as
+// it is when the iterator gets there, and it never stands on an entry that is gone.
+TEST_F(OpenProtocolTest, DictionaryIteratorWalksInPlaceAndSurvivesChanges)
+{
+    enum class Change { None, RemoveCurrent, RemoveLater, AddBehind, AddBefore, EraseLaterObject, RenameCurrent,
+                        CancelledRemoval };
+    struct Case {
+        const char* name;
+        Change change;  // made while the iterator stands on "B"
+        std::vector<std::wstring> expected;
+    };
+    const Case cases[] = {
+        {"unchanged", Change::None, {L"A", L"B", L"C", L"D"}},
+        {"the current entry removed", Change::RemoveCurrent, {L"A", L"B", L"C", L"D"}},
+        {"a later entry removed", Change::RemoveLater, {L"A", L"B", L"D"}},
+        {"an entry added behind", Change::AddBehind, {L"A", L"B", L"BB", L"C", L"D"}},
+        {"an entry added before", Change::AddBefore, {L"A", L"B", L"C", L"D"}},
+        {"a later object erased", Change::EraseLaterObject, {L"A", L"B", L"D"}},
+        {"the current entry renamed", Change::RenameCurrent, {L"A", L"B", L"C", L"D", L"Z"}},
+        {"a removal taken back by cancel", Change::CancelledRemoval, {L"A", L"B", L"C", L"D"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcDbDictionary* named = nullptr;
+        ASSERT_EQ(db->getNamedObjectsDictionary(named, AcDb::kForWrite), Acad::eOk);
+        AcDbObjectId dictionaryId;
+        ASSERT_EQ(named->setAt(L"ITERATED", new AcDbDictionary(), dictionaryId), Acad::eOk);
+        named->close();
+        auto* dictionary = static_cast<AcDbDictionary*>(arxSlotObject(dictionaryId.slot()));
+        std::map<std::wstring, AcDbObjectId> ids;
+        for (const wchar_t* key : {L"A", L"B", L"C", L"D"}) {
+            ASSERT_EQ(dictionary->setAt(key, new AcDbDictionary(), ids[key]), Acad::eOk);
+            arxSlotObject(ids[key].slot())->close();
+        }
+        dictionary->close();
+
+        ASSERT_EQ(acdbOpenObject(dictionary, dictionaryId, AcDb::kForRead), Acad::eOk);
+        std::unique_ptr<AcDbDictionaryIterator> it(dictionary->newIterator());
+        dictionary->close();
+        std::vector<std::wstring> seen;
+        for (; !it->done(); it->next()) {
+            seen.push_back(it->name());
+            if (seen.back() != L"B") continue;
+            ASSERT_EQ(acdbOpenObject(dictionary, dictionaryId, AcDb::kForWrite), Acad::eOk);
+            AcDbObjectId added;
+            switch (c.change) {
+            case Change::None: break;
+            case Change::RemoveCurrent: EXPECT_EQ(dictionary->remove(L"B"), Acad::eOk); break;
+            case Change::RemoveLater: EXPECT_EQ(dictionary->remove(L"C"), Acad::eOk); break;
+            case Change::AddBehind: EXPECT_EQ(dictionary->setAt(L"BB", new AcDbDictionary(), added), Acad::eOk); break;
+            case Change::AddBefore: EXPECT_EQ(dictionary->setAt(L"AA", new AcDbDictionary(), added), Acad::eOk); break;
+            case Change::EraseLaterObject: {
+                AcDbObject* object = nullptr;
+                ASSERT_EQ(acdbOpenObject(object, ids[L"C"], AcDb::kForWrite), Acad::eOk);
+                object->erase();
+                object->close();
+                break;
+            }
+            case Change::RenameCurrent: EXPECT_EQ(dictionary->setName(L"B", L"Z"), Acad::eOk); break;
+            case Change::CancelledRemoval: EXPECT_EQ(dictionary->remove(L"C"), Acad::eOk); break;
+            }
+            if (!added.isNull()) arxSlotObject(added.slot())->close();
+            if (c.change == Change::CancelledRemoval) dictionary->cancel();
+            else dictionary->close();
+        }
+        EXPECT_EQ(seen, c.expected);
+    }
+}
+
+TEST_F(OpenProtocolTest, DictionaryIteratorIsDoneWhenItsDrawingIsGone)
+{
+    AcDbDictionary* named = nullptr;
+    ASSERT_EQ(db->getNamedObjectsDictionary(named, AcDb::kForRead), Acad::eOk);
+    std::unique_ptr<AcDbDictionaryIterator> it(named->newIterator());
+    named->close();
+    ASSERT_FALSE(it->done());
+    db.reset();
+    EXPECT_TRUE(it->done());
+    EXPECT_EQ(it->name(), nullptr);
+    EXPECT_FALSE(it->next());
 }
 
 TEST(ClosedDrawing, IdsStayDeadOnceTheSlotMemoryIsGivenBack)

@@ -243,3 +243,34 @@ TEST_F(GraphicsCacheTest, ReplaysLeaveTheRecordersOwnRecordAndCountersAlone)
 }
 
 }  // namespace
+
+// Graphics beyond the cache's memory budget are drawn every time instead of kept; what is
+// drawn is the same either way.
+TEST_F(GraphicsCacheTest, GraphicsBeyondTheMemoryBudgetAreDrawnButNotKept)
+{
+    struct Case {
+        const char* name;
+        std::size_t budget;
+        std::size_t keptAfterFirstPass;
+    };
+    const Case cases[] = {
+        {"default budget keeps all", AcGiGraphicsCache::kDefaultMemoryBudget, 4},
+        {"no budget keeps none", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcGiGraphicsCache cache;
+        cache.setMemoryBudget(c.budget);
+        AcGiDrawRecorder recorder;
+        ASSERT_EQ(recordModelSpace(m_database.get(), recorder, &cache), Acad::eOk);
+        EXPECT_EQ(cache.size(), c.keptAfterFirstPass);
+        EXPECT_EQ(cache.memoryUsed() > 0, c.keptAfterFirstPass > 0);
+        EXPECT_LE(cache.memoryUsed(), c.budget);
+        cache.resetStatistics();
+        expectCachedEqualsFresh(cache, recorder);
+        EXPECT_EQ(cache.statistics().replays, c.keptAfterFirstPass);
+        EXPECT_EQ(cache.statistics().draws, 4 - c.keptAfterFirstPass);
+        cache.clear();
+        EXPECT_EQ(cache.memoryUsed(), 0u);
+    }
+}

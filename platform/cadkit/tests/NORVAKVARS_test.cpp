@@ -1,6 +1,8 @@
 #include "NORVAKVARS.h"
 
 #include "AcDbDatabase.h"
+#include "AcEdCommandStack.h"
+#include "AcEditor.h"
 #include "CNode.h"
 #include "DrawingSettingsStorage.h"
 #include "TextCodec.h"
@@ -13,6 +15,8 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -73,6 +77,17 @@ protected:
 
     std::filesystem::path configFile() const { return m_home / "norvak" / "settings.prd"; }
     std::filesystem::path dialogFile() const { return m_home / "norvak" / "dialogs.prd"; }
+    // The value the dialog-memory file holds for the key; empty when the file or key is missing.
+    std::wstring storedDialogValue(const std::wstring& key) const
+    {
+        CNode file;
+        if (!std::filesystem::exists(dialogFile()) ||
+            !file.ReadFromFile(basekit::fromUtf8Lenient(dialogFile().string()), L':'))
+            return std::wstring();
+        const CNode* values = file.GetChild(L"VALUES");
+        const CLeaf* leaf = values ? values->FindLeaf(key) : nullptr;
+        return leaf ? leaf->GetStrLeafValue(5, L':') : std::wstring();
+    }
 
     std::filesystem::path m_home;
 };
@@ -418,4 +433,63 @@ TEST_F(NorvakVarsTest, DestroyedDrawingsValuesAreDroppedWithoutTheHost)
     storage.current = kept.get();
     EXPECT_DOUBLE_EQ(vars->getDouble(L"3DT_SCHWEISSSPALT"), 2.5) << "a drawing still open keeps its values";
     storage.current = nullptr;
+}
+
+// A drawing pass stores dialog values on every step: they reach the file once, when the
+// outermost command ends however it ends, while a store outside any command is written at once.
+TEST_F(NorvakVarsTest, DialogMemoryStoredInACommandIsWrittenWhenTheCommandEnds)
+{
+    enum class End { Normally, Cancelled, Failed };
+    struct Case {
+        const char* name;
+        End end;
+    };
+    const Case cases[] = {
+        {"command ends", End::Normally},
+        {"command cancelled", End::Cancelled},
+        {"command fails", End::Failed},
+    };
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    const std::wstring key = L"3DT_CURRENT_L1_DATA";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vars->make(key, 100.0, 3);
+        EXPECT_EQ(vars->set(key, 80, 3), kVarOk);
+        EXPECT_EQ(storedDialogValue(key), L"80") << "outside a command: at once";
+        std::vector<std::wstring> storedDuring;
+        ASSERT_EQ(acedRegCmds->addHostCommand(L"NVTEST_STEPS",
+                                              [&] {
+                                                  for (int dn : {65, 50, 40}) {
+                                                      EXPECT_EQ(vars->set(key, dn, 3), kVarOk);
+                                                      storedDuring.push_back(storedDialogValue(key));
+                                                  }
+                                                  if (c.end == End::Cancelled) AcEditor::instance().noteCancel();
+                                                  if (c.end == End::Failed) throw std::runtime_error("step");
+                                              }),
+                  Acad::eOk);
+        AcEditor::instance().runCommand(L"NVTEST_STEPS");
+        acedRegCmds->removeCmd(L"ACAD_MAIN", L"NVTEST_STEPS");
+        EXPECT_EQ(storedDuring, (std::vector<std::wstring>{L"80", L"80", L"80"}));
+        EXPECT_EQ(storedDialogValue(key), L"40");
+        EXPECT_EQ(vars->getInt(key, 0, 3), 40);
+    }
+}
+
+TEST_F(NorvakVarsTest, DialogMemoryLeftUnwrittenByACommandIsWrittenWhenTheSessionEnds)
+{
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    vars->make(L"BP_MHEIGHT", 0, 3);
+    std::wstring storedDuring = L"-";
+    ASSERT_EQ(acedRegCmds->addHostCommand(L"NVTEST_NEW",
+                                          [&] {
+                                              vars->set(L"BP_MHEIGHT", 1100, 3);
+                                              storedDuring = storedDialogValue(L"BP_MHEIGHT");
+                                              restartSession();  // as the host's NEW session does
+                                          }),
+              Acad::eOk);
+    AcEditor::instance().runCommand(L"NVTEST_NEW");
+    acedRegCmds->removeCmd(L"ACAD_MAIN", L"NVTEST_NEW");
+    EXPECT_EQ(storedDuring, L"");
+    EXPECT_EQ(storedDialogValue(L"BP_MHEIGHT"), L"1100");
+    EXPECT_EQ(vars->getInt(L"BP_MHEIGHT", 0, 3), 1100);
 }

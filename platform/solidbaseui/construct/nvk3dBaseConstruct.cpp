@@ -1,8 +1,10 @@
 #include "nvk3dBaseConstruct.h"
 
 #include <memory>
+#include <string>
 
 #include "AcDbDatabase.h"
+#include "HostLog.h"
 #include "nvk3dBaseConstructData.h"
 #include "nvk3dBaseJigger.h"
 
@@ -14,7 +16,6 @@ constexpr int kItemBack = 2;
 constexpr int kItemRedo = 3;
 constexpr int kItemSetByJoining = 4;
 constexpr int kItemContinue = 5;
-constexpr int kMaxSteps = 10000;
 
 // The pass is one undo step of the working database.
 class PassUndoGroup {
@@ -75,30 +76,48 @@ nvk3dBaseConstructData* nvk3dBaseConstruct::runJigStep(nvk3dBaseConstructData* d
     if (!jig) return nullptr;
     jig->setConstruct(this);
     jig->setData(data);
+    bool runaway = false;
     if (jig->createStepPart()) {
-        for (int round = 0; round < kMaxSteps; ++round) {
+        runaway = true;
+        for (int round = 0; round < kRunawayDragRounds && runaway; ++round) {
             jig->updateMenuStates();
             const int status = jig->drag();
             const int result = jig->handleDragResult(status);
-            if (result == 1 || result == 2) break;
+            runaway = result != 1 && result != 2;
         }
     }
     jig->endStep();
     // The jig may have replaced its current data (a preparation registered a new one).
     own(jig->data());
     appended = !jig->appendedId().isNull();
+    if (runaway) {
+        m_runaway = true;
+        HostLog::instance().error(L"Error: one step of the drawing pass was dragged " +
+                                  std::to_wstring(kRunawayDragRounds) +
+                                  L" times without an end; the pass stops (the parts drawn so far are kept).");
+        own(jig->nextData());
+        return nullptr;
+    }
     return own(jig->nextData());
 }
 
 int nvk3dBaseConstruct::doIt(nvk3dBaseConstructData* seed)
 {
     releaseAll();
+    m_runaway = false;
     own(seed);
     PassUndoGroup undoGroup;
     initializeJiggerClasses();
     m_current = own(getStartData(seed));
     int appendedSteps = 0;
-    for (int step = 0; m_current && step < kMaxSteps; ++step) {
+    for (int step = 0; m_current; ++step) {
+        if (step >= kRunawaySteps) {
+            m_runaway = true;
+            HostLog::instance().error(L"Error: the drawing pass took " + std::to_wstring(kRunawaySteps) +
+                                      L" steps without an end and was stopped as a run-away loop (" +
+                                      std::to_wstring(appendedSteps) + L" parts drawn are kept).");
+            break;
+        }
         nvk3dBaseConstructData* data = m_current;
         switch (data->constructItem) {
         case kItemEnd:

@@ -21,7 +21,10 @@
 //   back in one step.
 // - Every step data handed to the framework (seed, start data, a jig's next data, data
 //   registered with addDataInstance) is owned by it and deleted when doIt returns.
-// - More than 10000 steps without an end are taken as a run-away pass and end it.
+// - A pass of kRunawaySteps steps, or a step dragged kRunawayDragRounds times, without an end
+//   is taken as a run-away loop: the pass ends with an error line in the log (the parts drawn
+//   so far stay) and runawayStopped() answers true. Both lie far above a real pass (a pipe
+//   takes two steps, so a pass of 500,000 pipes still ends by itself).
 #pragma once
 
 #include <map>
@@ -42,8 +45,13 @@ public:
     nvk3dBaseConstruct(const nvk3dBaseConstruct&) = delete;
     nvk3dBaseConstruct& operator=(const nvk3dBaseConstruct&) = delete;
 
+    static constexpr int kRunawaySteps = 1000000;
+    static constexpr int kRunawayDragRounds = 10000;
+
     // Runs one pass (see above). Returns the number of steps that appended a part.
     int doIt(nvk3dBaseConstructData* seed);
+    // The last pass was stopped by the run-away guard.
+    bool runawayStopped() const { return m_runaway; }
 
     virtual void initializeJiggerClasses();
     virtual nvk3dBaseConstructData* getStartData(nvk3dBaseConstructData* seed) = 0;
@@ -78,4 +86,5 @@ private:
     std::vector<StepRecord> m_done;
     std::vector<StepRecord> m_redo;
     nvk3dBaseConstructData* m_current = nullptr;
+    bool m_runaway = false;
 };

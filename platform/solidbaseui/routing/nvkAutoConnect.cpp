@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
-#include <queue>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include "AcDbBlockTableRecord.h"
@@ -103,13 +102,100 @@ struct Ends {
     double diameter = 0.0;
 };
 
+// The states a search has settled, each with the state it was reached from: an open-addressing
+// table cleared by moving on its generation, so its memory serves every later search.
+class SettledStates {
+public:
+    void clear()
+    {
+        if (++m_generation == 0) {  // wrapped: stale stamps could match again
+            for (Slot& slot : m_slots) slot.generation = 0;
+            m_generation = 1;
+        }
+        m_size = 0;
+    }
+    // Adds the state with its parent; false (nothing changed) when it is settled already.
+    bool emplace(long long key, long long parent)
+    {
+        if (2 * (m_size + 1) > m_slots.size()) grow();
+        Slot& slot = m_slots[find(key)];
+        if (slot.generation == m_generation) return false;
+        slot = Slot{key, parent, m_generation};
+        ++m_size;
+        return true;
+    }
+    bool contains(long long key) const { return !m_slots.empty() && m_slots[find(key)].generation == m_generation; }
+    long long parentOf(long long key) const { return m_slots[find(key)].parent; }
+
+private:
+    struct Slot {
+        long long key = 0;
+        long long parent = 0;
+        std::uint32_t generation = 0;
+    };
+    // The slot holding the key, or the free slot where it would go.
+    std::size_t find(long long key) const
+    {
+        std::uint64_t h = static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            const Slot& slot = m_slots[i];
+            if (slot.generation != m_generation || slot.key == key) return i;
+        }
+    }
+    void grow()
+    {
+        std::vector<Slot> old(std::max<std::size_t>(1024, 2 * m_slots.size()));
+        old.swap(m_slots);
+        const std::uint32_t generation = m_generation;
+        for (const Slot& slot : old) {
+            if (slot.generation == generation) m_slots[find(slot.key)] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_size = 0;
+    std::uint32_t m_generation = 1;
+};
+
+struct SearchState {
+    int node;
+    int dir;   // 0..5, kOblique at an oblique start
+    int mask;  // surfaces whose plane holds a leg of the route so far
+    int first; // direction of the first turn (-1 none yet)
+};
+
+using SearchCost = std::tuple<int, double>;  // turns, length
+
+struct OpenEntry {
+    SearchCost cost;
+    SearchState state;
+    long long parent;  // key of the parent state, -1 at the start
+};
+
+// What a search needs besides its problem, kept between calls: a route search right after a
+// drawing was built would otherwise fault in fresh pages for every queued and settled state.
+struct SearchStorage {
+    std::vector<double> coordinates[3];
+    std::vector<unsigned char> blocked[3];  // edge from node along +axis blocked
+    std::vector<OpenEntry> open;            // a binary heap, cheapest first
+    SettledStates settled;
+};
+
+SearchStorage& searchStorage()
+{
+    thread_local SearchStorage storage;
+    return storage;
+}
+
 // The search over candidate turning points for one problem.
 class GridSearch {
 public:
     GridSearch(const Ends& ends, double minLeg, std::vector<Box> obstacles, std::vector<AxisPlane> planes,
-               const AcDbExtents& region)
+               const AcDbExtents& region, SearchStorage& storage)
         : m_ends(ends), m_minLeg(minLeg), m_obstacles(std::move(obstacles)), m_planes(std::move(planes)),
-          m_region(region)
+          m_region(region), m_storage(storage), m_c(storage.coordinates), m_blocked(storage.blocked)
     {
         m_startDir = directionOf(ends.n1);
         m_endDir = directionOf(-ends.n2);
@@ -123,12 +209,7 @@ public:
     bool find(Route& route, int firstTurn) const;
 
 private:
-    struct State {
-        int node;
-        int dir;   // 0..5, kOblique at an oblique start
-        int mask;  // surfaces whose plane holds a leg of the route so far
-        int first; // direction of the first turn (-1 none yet)
-    };
+    using State = SearchState;
 
     int index(int i, int j, int k) const { return (i * m_n[1] + j) * m_n[2] + k; }
     void unindex(int node, int& i, int& j, int& k) const
@@ -162,9 +243,10 @@ private:
     int m_startDir = -1;
     int m_endDir = -1;
     AcGePoint3d m_start, m_end;
-    std::vector<double> m_c[3];
+    SearchStorage& m_storage;
+    std::vector<double> (&m_c)[3];
     int m_n[3] = {0, 0, 0};
-    std::vector<unsigned char> m_blocked[3];  // edge from node along +axis blocked
+    std::vector<unsigned char> (&m_blocked)[3];  // edge from node along +axis blocked
 };
 
 void GridSearch::buildCoordinates()
@@ -182,11 +264,11 @@ void GridSearch::buildCoordinates()
             if (plane.axis == a) c.push_back(plane.value);
         }
         std::sort(c.begin(), c.end());
-        std::vector<double> unique;
+        std::size_t kept = 0;
         for (double v : c) {
-            if (unique.empty() || v - unique.back() > kCoordTol) unique.push_back(v);
+            if (kept == 0 || v - c[kept - 1] > kCoordTol) c[kept++] = v;
         }
-        c = unique;
+        c.resize(kept);
         m_n[a] = static_cast<int>(c.size());
     }
 }
@@ -273,26 +355,28 @@ bool GridSearch::find(Route& route, int firstTurn) const
         if (m_endDir < 0 && box.meetsSegment(m_end, m_ends.p2)) return false;
     }
     const int fullMask = (1 << m_planes.size()) - 1;
-    using Cost = std::tuple<int, double>;  // turns, length
-    struct Entry {
-        Cost cost;
-        State state;
-        long long parent;  // key of the parent state, -1 at the start
+    using Cost = SearchCost;
+    auto later = [](const OpenEntry& a, const OpenEntry& b) { return a.cost > b.cost; };
+    std::vector<OpenEntry>& open = m_storage.open;
+    open.clear();
+    SettledStates& settled = m_storage.settled;
+    settled.clear();
+    auto push = [&](const OpenEntry& entry) {
+        open.push_back(entry);
+        std::push_heap(open.begin(), open.end(), later);
     };
-    auto later = [](const Entry& a, const Entry& b) { return a.cost > b.cost; };
-    std::priority_queue<Entry, std::vector<Entry>, decltype(later)> open(later);
-    std::unordered_map<long long, long long> parentOf;  // settled states
 
     const double startLeg = m_startDir >= 0 ? 0.0 : m_minLeg;
     const State start{startNode, m_startDir >= 0 ? m_startDir : kOblique, 0, -1};
-    open.push({Cost{0, startLeg}, start, -1});
+    push({Cost{0, startLeg}, start, -1});
     long long goalKey = -1;
     while (!open.empty()) {
-        const Entry entry = open.top();
-        open.pop();
+        std::pop_heap(open.begin(), open.end(), later);
+        const OpenEntry entry = open.back();
+        open.pop_back();
         const State& s = entry.state;
         const long long key = stateKey(s.node, s.dir, s.mask, s.first);
-        if (!parentOf.emplace(key, entry.parent).second) continue;
+        if (!settled.emplace(key, entry.parent)) continue;
         const bool atStart = entry.parent < 0;
         if (!atStart && s.node == endNode && s.mask == fullMask && (m_endDir < 0 || s.dir == m_endDir) &&
             (firstTurn < 0 || s.first == firstTurn || (firstTurn == 6 && s.first < 0))) {
@@ -325,14 +409,14 @@ bool GridSearch::find(Route& route, int firstTurn) const
                 node = index(idx[0], idx[1], idx[2]);
                 const double leg = from.distanceTo(pointOf(node));
                 if (leg < m_minLeg - kCoordTol) continue;
-                if (parentOf.count(stateKey(node, dir, mask, first))) continue;
-                open.push({Cost{turns, std::get<1>(entry.cost) + leg}, State{node, dir, mask, first}, key});
+                if (settled.contains(stateKey(node, dir, mask, first))) continue;
+                push({Cost{turns, std::get<1>(entry.cost) + leg}, State{node, dir, mask, first}, key});
             }
         }
     }
     if (goalKey < 0) return false;
     std::vector<AcGePoint3d> points;
-    for (long long key = goalKey; key >= 0; key = parentOf[key]) points.push_back(pointOf(nodeOfKey(key)));
+    for (long long key = goalKey; key >= 0; key = settled.parentOf(key)) points.push_back(pointOf(nodeOfKey(key)));
     std::reverse(points.begin(), points.end());
     route.removeAll();
     if (m_startDir < 0) route.append(m_ends.p1);
@@ -681,7 +765,7 @@ int nvkAutoConnect::findRoutes(AcArray<AcArray<AcGePoint3d>>& routes, const NvkA
         }
         if (clear && std::abs(slope) < 1e-10) found.push_back(offset);  // its middle leg cannot fall
     }
-    GridSearch search(ends, minLeg, obstacles, planes, region);
+    GridSearch search(ends, minLeg, obstacles, planes, region, searchStorage());
     Route route;
     std::vector<Route> orthogonal;
     if (search.find(route, -1)) orthogonal.push_back(route);

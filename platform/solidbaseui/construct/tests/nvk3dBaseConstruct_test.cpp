@@ -9,6 +9,7 @@
 #include "AcDbLine.h"
 #include "AcEdJig.h"
 #include "HostInput.h"
+#include "HostLog.h"
 #include "nvk3dBaseConstruct.h"
 #include "nvk3dBaseConstructData.h"
 #include "nvk3dBaseJigger.h"
@@ -89,12 +90,35 @@ private:
     AcGePoint3d m_end;
 };
 
+// A step that never ends: without a part to drag it hands its own data on as the next step
+// (kStuckStep), or its drag is answered with "drag again" for ever (kStuckDrag).
+constexpr int kStuckStep = 7;
+constexpr int kStuckDrag = 8;
+
+class StuckJig : public LineJig {
+public:
+    static nvk3dBaseJigger* createStuckStep() { return new StuckJig(false); }
+    static nvk3dBaseJigger* createStuckDrag() { return new StuckJig(true); }
+    explicit StuckJig(bool drags) : m_drags(drags) {}
+    bool createStepPart() override
+    {
+        if (!m_drags) setNextData(m_data);
+        return m_drags && LineJig::createStepPart();
+    }
+    int handleDragResult(int) override { return 0; }
+
+private:
+    bool m_drags;
+};
+
 class LineConstruct : public nvk3dBaseConstruct {
 public:
     void initializeJiggerClasses() override
     {
         nvk3dBaseConstruct::initializeJiggerClasses();
         addJiggerClass(kLine, &LineJig::create);
+        addJiggerClass(kStuckStep, &StuckJig::createStuckStep);
+        addJiggerClass(kStuckDrag, &StuckJig::createStuckDrag);
     }
     nvk3dBaseConstructData* getStartData(nvk3dBaseConstructData* seed) override
     {
@@ -203,6 +227,38 @@ TEST_F(ConstructTest, ItemZeroAsksForTheNextItemAndAnUnknownItemEnds)
     LineConstruct unknown;
     unknown.startItem = 99;
     EXPECT_EQ(unknown.doIt(nullptr), 0);
+}
+
+// A pass as long as a building's straight run ends by itself; only a loop that never ends
+// is stopped, with an error line (cadhost then exits with an error) and the parts kept.
+TEST_F(ConstructTest, LongPassesRunToTheirEndAndARunawayIsStoppedWithAnError)
+{
+    struct Case {
+        const char* name;
+        int startItem;
+        int lines;  // points typed before "Ende"
+        bool runaway;
+    };
+    const Case cases[] = {
+        {"12,000 lines, more steps than the old cut-off", kLine, 12000, false},
+        {"steps that never end", kStuckStep, 0, true},
+        {"a drag that never ends", kStuckDrag, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        HostLog::instance().clear();
+        for (int i = 1; i <= c.lines; ++i) HostInput::instance().push(std::to_wstring(i * 10) + L",0");
+        input({L"Ende"});
+        LineConstruct construct;
+        construct.startItem = c.startItem;
+        EXPECT_EQ(construct.doIt(nullptr), c.lines);
+        EXPECT_EQ(construct.runawayStopped(), c.runaway);
+        EXPECT_EQ(HostLog::instance().errors().size(), c.runaway ? 1u : 0u);
+        EXPECT_EQ(lines().size(), static_cast<std::size_t>(c.lines));
+        TearDown();
+    }
+    HostLog::instance().clear();
 }
 
 TEST_F(ConstructTest, AWholePassIsOneUndoStep)
