@@ -15,10 +15,10 @@
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
 #include "nvkDbCableTrayGeometry.h"
+#include "nvkDbNumberManager.h"
 #include "nvkGeschossManager.h"
 #include "nvkPartsDataDict.h"
 #include "nvkTrayModule.h"
-#include "nvkTrayNumberingSeam.h"
 #include "nvkTrayPortGeometry.h"
 
 namespace {
@@ -185,14 +185,17 @@ std::wstring nvkDbCableTray::getPositionsNummerFor(const std::wstring& scheme) c
     const std::wstring pattern = scheme.empty() ? std::wstring(L"nvkDbCableTrayPosNr*") : scheme;
     AcDbDatabase* db = database() ? database() : acdbHostApplicationServices()->workingDatabase();
     std::vector<std::wstring> names;
-    const nvkTrayNumberingSeam& numbering = nvkTrayNumbering();
-    if (numbering.hasNumbers(db, pattern, objectId(), names) <= 0) return std::wstring();
+    if (nvkDbNumberManager::hasNumbers(db, pattern, objectId(), names) <= 0) return std::wstring();
     const std::wstring marker = L"NVK_NUMBER_MANAGER_";
     for (std::wstring name : names) {
         const std::size_t at = name.find(marker);
         if (at != std::wstring::npos) name = name.substr(at + marker.size());
-        std::wstring number;
-        if (!numbering.formattedNumber(db, name, objectId(), number)) continue;
+        nvkDbNumberManager* manager = nullptr;
+        if (acdbOpenObject(manager, nvkDbNumberManager::getInstanceFor(db, name), AcDb::kForRead) != Acad::eOk ||
+            !manager)
+            continue;
+        const std::wstring number = manager->getFormattedNumber(objectId());
+        manager->close();
         if (!number.empty()) return number;
     }
     return std::wstring();

@@ -3,6 +3,7 @@
 #include "nvkGewerkeManager.h"
 
 #include <cwctype>
+#include <utility>
 
 #include "AcCmColor.h"
 #include "nvkFrameworkManager.h"
@@ -93,7 +94,15 @@ void FrameworkHelpers::appendKomponente(const std::wstring& name, const std::wst
 
 std::wstring SolidbaseLayers::GetDisplayString(const std::wstring& key)
 {
-    if (key == L"KOMPONENTE_BTZUBEHOER") return L"Bauteilzubehör";
-    if (key == L"KOMPONENTE_BTZUBEHOER_LKRZ") return L"BTZUB";
+    // The layer components' names and layer codes as the installation's scheme spells them.
+    static const std::pair<const wchar_t*, const wchar_t*> kStrings[] = {
+        {L"KOMPONENTE_BTZUBEHOER", L"Bauteilzubehör"}, {L"KOMPONENTE_BTZUBEHOER_LKRZ", L"BTZUB"},
+        {L"KOMPONENTE_PIPES", L"Rohrleitungen"},       {L"KOMPONENTE_PIPES_LKRZ", L"ROHRE"},
+        {L"KOMPONENTE_ARMATUR", L"Armaturen"},         {L"KOMPONENTE_ARMATUR_LKRZ", L"ARMATUR"},
+        {L"KOMPONENTE_GROSSGERAET", L"Großgeräte"},    {L"KOMPONENTE_GROSSGERAET_LKRZ", L"GGERAET"},
+        {L"KOMPONENTE_SCHRAUBEN", L"Verschraubungen"}, {L"KOMPONENTE_SCHRAUBEN_LKRZ", L"SCHRAUB"},
+    };
+    for (const auto& entry : kStrings)
+        if (key == entry.first) return entry.second;
     return key;
 }

@@ -1,8 +1,7 @@
 // The functions of other work that the pipe UI module hands to the base libraries: grip
 // functions per part class, the line-part and transition creators, the label update
 // function, the neighbour propagation of the insulation grip hook, the manifold wrapper
-// handler, the four print themes' callbacks and the application-info callback that adds layer
-// components. The module always registers its own
+// handler and the four print themes' callbacks. The module always registers its own
 // forwarding functions (so loading and unloading add and remove the same set); each forwards
 // to its entry here. A null entry answers "not available yet" where a person asked for
 // something (print, export, manifold), and otherwise does nothing. The work that lands fills
@@ -42,7 +41,6 @@ struct TubeplanServiceSeams {
     nvkLabelUpdateFunc updateLabelFromObject = nullptr;
     CNvkWrapperHandler drawVerteilerFromNode = nullptr;
     TubeplanPrintSeam print[kTubeplanPrintThemeCount];
-    nvkLayerComponentsFunc appendLayerComponents = nullptr;
     // The multi-function grips (grip records with option menus, drags and typed values) of the
     // same classes; the pipe editing fills them. The classes after the first three move nothing.
     nvkDbBaseObject::GetGripDataFunc gripData[kTubeplanGripClassCount];

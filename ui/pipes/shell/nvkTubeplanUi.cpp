@@ -12,8 +12,10 @@
 #include "HostLog.h"
 #include "NorvakPasteToCommandLine.h"
 #include "TextCodec.h"
+#include "FrameworkHelpers.h"
 #include "nvkApplicationManager.h"
 #include "nvkDbPipeBaseObject.h"
+#include "nvkKomponentenManager.h"
 #include "nvkKonstruktionGefaelleDlg.h"
 #include "nvkTubeplanDialogTemplates.h"
 #include "nvkTubeplanDistanceSeams.h"
@@ -87,9 +89,25 @@ void printExport(const CString& key, const CString& file, const AcDbObjectIdArra
                nvkTubeplanText(kThemes[Theme]).c_str());
 }
 
+// The application-info callback: the layer components the pipe parts are drawn on. Records the
+// drawing's scheme holds already are left as they are (a planner may have renamed them).
 void appendLayerComponents()
 {
-    if (auto f = tubeplanServiceSeams().appendLayerComponents) f();
+    struct Component {
+        const wchar_t* code;
+        const wchar_t* displayKey;
+    };
+    static const Component kComponents[] = {{L"ROHRE", L"KOMPONENTE_PIPES"},
+                                            {L"ARMATUR", L"KOMPONENTE_ARMATUR"},
+                                            {L"GGERAET", L"KOMPONENTE_GROSSGERAET"},
+                                            {L"SCHRAUB", L"KOMPONENTE_SCHRAUBEN"}};
+    nvkKomponentenManager* manager = nvkKomponentenManager::instance();
+    for (const Component& component : kComponents) {
+        if (manager->findKomponente(component.code)) continue;
+        const std::wstring key = component.displayKey;
+        manager->append(component.code, SolidbaseLayers::GetDisplayString(key),
+                        SolidbaseLayers::GetDisplayString(key + L"_LKRZ"), 256 /* by layer */, -1);
+    }
 }
 
 // Removes the free cut-outs of the pipe parts among the ids (the second array is not used).

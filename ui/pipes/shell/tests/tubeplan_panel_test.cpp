@@ -21,6 +21,7 @@
 #include "NvkAnschluss.h"
 #include "nvkCatalogCmds.h"
 #include "nvkDbPipeBaseObject.h"
+#include "nvkKomponentenManager.h"
 #include "nvkKonstruktionGefaelleDlg.h"
 #include "nvkTubeplanModule.h"
 
@@ -318,6 +319,45 @@ TEST_F(TubeplanModuleTest, PurgeRemovesFreeCutOutsOfPipePartsAndSkipsEverythingE
     AcDbLine* line = nullptr;
     ASSERT_EQ(acdbOpenObject(line, lineId, AcDb::kForRead), Acad::eOk) << "other entities are left closed";
     line->close();
+}
+
+TEST_F(TubeplanModuleTest, LayerComponentsCallbackAddsOnlyTheMissingPipeComponents)
+{
+    load();
+    const nvkAppInfo* info = nvkApplicationManager::instance()->appInfo(kTubeplanModuleName);
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(info->layerComponents, nullptr);
+
+    nvkKomponentenManager* components = nvkKomponentenManager::instance();
+    const std::vector<nvkGewerkRecord> held = components->getDict();
+    std::vector<nvkGewerkRecord> scheme;
+    for (const nvkGewerkRecord& record : held)
+        if (record.dictkuerzel() != L"ROHRE" && record.dictkuerzel() != L"ARMATUR" &&
+            record.dictkuerzel() != L"SCHRAUB" && record.dictkuerzel() != L"GGERAET")
+            scheme.push_back(record);
+    scheme.emplace_back(L"GGERAET", L"KESSEL", L"Kessel", std::set<std::wstring>());
+    components->setRecords(scheme);
+
+    info->layerComponents();
+    const struct {
+        const wchar_t* code;
+        const wchar_t* layerCode;
+        const wchar_t* name;
+    } kExpected[] = {{L"ROHRE", L"ROHRE", L"Rohrleitungen"},
+                     {L"ARMATUR", L"ARMATUR", L"Armaturen"},
+                     {L"SCHRAUB", L"SCHRAUB", L"Verschraubungen"},
+                     {L"GGERAET", L"KESSEL", L"Kessel"}};
+    for (const auto& expected : kExpected) {
+        const nvkGewerkRecord* record = components->findKomponente(expected.code);
+        ASSERT_NE(record, nullptr) << expected.code;
+        EXPECT_EQ(record->layerkuerzel(), expected.layerCode) << expected.code;
+        EXPECT_EQ(record->bezeichnung(), expected.name) << expected.code << ": a held record is left as it is";
+    }
+    EXPECT_EQ(components->colorOf(L"ROHRE"), 256) << "new components are coloured by layer";
+    const std::size_t count = components->getDict().size();
+    info->layerComponents();
+    EXPECT_EQ(components->getDict().size(), count) << "a second call adds nothing";
+    components->setRecords(held);
 }
 
 TEST_F(TubeplanModuleTest, WindowFactoriesWithoutTheirDialogLeaveNoWindow)

@@ -1,0 +1,48 @@
+// The position number of a tray comes from the drawing's number managers.
+#include "nvkDbCableTray.h"
+
+#include <gtest/gtest.h>
+
+#include "AcDbObject.h"
+#include "nvkDbNumberManager.h"
+#include "traycore_test_support.h"
+
+namespace {
+
+void number(AcDbDatabase* db, const std::wstring& managerName, AcDbObjectId part, int value, int sub)
+{
+    nvkDbNumberManager* manager = nullptr;
+    ASSERT_EQ(acdbOpenObject(manager, nvkDbNumberManager::getOrCreate(db, managerName, L"K"), AcDb::kForWrite),
+              Acad::eOk);
+    manager->setNumbers(part, value, sub);
+    manager->close();
+}
+
+}  // namespace
+
+TEST(CableTrayTexts, PositionNumberFromTheManagersOfTheScheme)
+{
+    traycoreInit();
+    TrayDrawing drawing;
+    const AcDbObjectId numbered = drawing.append(makeStraight(3000.0));
+    const AcDbObjectId other = drawing.append(makeStraight(2000.0));
+    const AcDbObjectId loose = drawing.append(makeStraight(1000.0));
+    number(drawing.db(), L"nvkDbCableTrayPosNr1", numbered, 7, 0);
+    number(drawing.db(), L"nvkDbCableTrayPosNr1", other, 3, 2);
+    number(drawing.db(), L"Aufmass", other, 12, 0);
+
+    const struct {
+        AcDbObjectId part;
+        const wchar_t* scheme;
+        const wchar_t* expected;
+    } kCases[] = {
+        {numbered, L"", L"7"},         {other, L"", L"3.2"},         {other, L"Aufmass", L"12"},
+        {numbered, L"Aufmass", L""},   {loose, L"", L""},            {numbered, L"Keiner*", L""},
+    };
+    for (const auto& c : kCases) {
+        nvkDbCableTray* part = nullptr;
+        ASSERT_EQ(acdbOpenObject(part, c.part, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(part->getPositionsNummerFor(c.scheme), c.expected) << "scheme '" << c.scheme << "'";
+        part->close();
+    }
+}
