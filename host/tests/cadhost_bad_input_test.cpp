@@ -1,6 +1,7 @@
 // Sessions with input that goes wrong: what cadhost logs, what it leaves on disk and its
 // exit status.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "CadhostScriptFixture.h"
 
@@ -297,6 +298,23 @@ TEST_F(CadhostBadInputTest, SaveOverAHardLinkedFileKeepsTheLink)
     ScriptRun viaLink = run("LIST ALL\n\n", "link.dwg");
     EXPECT_EQ(viaLink.exitCode, 0) << viaLink.log;
     expectInOrder(viaLink.log, {"2 found"});
+}
+
+TEST_F(CadhostBadInputTest, SaveOverAnotherUsersFileKeepsItsOwnerAndGroup)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only a root session can save over another user's file";
+    ASSERT_EQ(run("LINE 0,0 1,1\n\nSAVEAS plan.dwg\n").exitCode, 0);
+    const std::string path = (folder / "plan.dwg").string();
+    const uid_t owner = 4321;
+    const gid_t group = 4322;
+    ASSERT_EQ(::chown(path.c_str(), owner, group), 0);
+    ScriptRun saved = run("CIRCLE 0,0 5\nSAVEAS plan.dwg\n", "plan.dwg");
+    EXPECT_EQ(saved.exitCode, 0) << saved.log;
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, owner);
+    EXPECT_EQ(info.st_gid, group);
+    expectInOrder(run("LIST ALL\n\n", "plan.dwg").log, {"2 found"});
 }
 
 }  // namespace
