@@ -1,5 +1,4 @@
-// Take-over from a changed neighbour, the audit of a cable-tray part and the relink of a lost
-// catalogue row.
+// The audit of a cable-tray part and the relink of a lost catalogue row.
 #include "nvkDbCableTray.h"
 
 #include <cmath>
@@ -7,11 +6,6 @@
 
 #include "AcDbAuditInfo.h"
 #include "AcDbDatabase.h"
-#include "AcGeLine3d.h"
-#include "AcGeMatrix3d.h"
-#include "AcGeRay3d.h"
-#include "connectedObjectTakeOverOptions.h"
-#include "nvkBezug.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
 #include "nvkDbCabletrayDataDict.h"
@@ -33,71 +27,6 @@ struct RelinkGuard {
 bool isNotANumber(const AcGePoint3d& p) { return std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z); }
 
 }  // namespace
-
-int nvkDbCableTray::takeOverFrom(const connectedObjectTakeOverOptions& options, nvkDbBaseObject* neighbour,
-                                 const NvkAnschluss* neighbourPort, std::wstring& message)
-{
-    markChanged();
-    const bool needsPort = options.switch1 || options.switch2 || options.bezug || options.tabelle || options.dimension;
-    if ((needsPort && !neighbourPort) || !neighbour) return 0;
-    const nvkDbCableTrayAnschluss* port0 = getKanalAnschluss(0);
-    double w = 0.0, h = 0.0;
-    if (neighbourPort) {
-        const bool parallel = port0 && neighbourPort->getYVec().isParallelTo(port0->getYVec());
-        w = parallel ? neighbourPort->data().getBreite() : neighbourPort->data().getHoehe();
-        h = parallel ? neighbourPort->data().getHoehe() : neighbourPort->data().getBreite();
-    }
-    if (options.dimension) {
-        AcDbObjectId row;
-        const AcDbObjectId table = findDataDictForDimensions(neighbour->getPartsSetId(), 0.0, w, h, 0.0, 0.0);
-        if (!table.isNull()) row = findRecordForDimensions(table, 0.0, w, h, 0.0, 0.0);
-        if (row.isNull()) {
-            if (w > 0.0) {
-                message = h <= 0.0
-                              ? nvkTrayFormat(nvkTrayTranslate(L"Kein Bauteil mit passender Dimension %.0f vorhanden.").c_str(), w)
-                              : nvkTrayFormat(
-                                    nvkTrayTranslate(L"Kein Bauteil mit passenden Dimensionen %.0f/%.0f vorhanden.").c_str(),
-                                    w, h);
-            }
-            return 0;
-        }
-        takeOverDimensions(row, neighbourPort, w, h);
-    }
-    const int c = neighbourPort ? neighbourPort->getConAnsNr() : -1;
-    if (options.bezug && neighbourPort && (c == 0 || c == 1)) {
-        const nvkDbConnectedObject* other = nvkDbConnectedObject::cast(neighbour);
-        const nvkDbCableTrayAnschluss* ownPort = getKanalAnschluss(c);
-        if (other && ownPort) {
-            const int f = ownPort->getConAnsNr();
-            const int seen = other->getBezugTypeAt(f);
-            const int translated = nvkBezug::translate(neighbourPort->getXVec(), neighbourPort->getYVec(),
-                                                       ownPort->getXVec(), ownPort->getYVec(), seen);
-            setBezugTypeAt(c, translated);
-            if (options.ausrichten) realignWithBezug(c, translated);
-        }
-    }
-    if (neighbourPort) {
-        const AcGePoint3d target = neighbourPort->getPosition();
-        if (options.laengeAnpassen) {
-            AcGeTol tolerance;
-            tolerance.setEqualPoint(unitFactor() / 10.0);
-            if (!options.laengeHalten && m_anschlussAnzahl >= 2 &&
-                AcGeLine3d(startPoint(), endPoint()).isOn(target, tolerance)) {
-                if (c == 0 && AcGeRay3d(endPoint(), startPoint()).isOn(target, tolerance)) moveStartPoint(target);
-                else if (c == 1 && AcGeRay3d(startPoint(), endPoint()).isOn(target, tolerance)) moveEndPoint(target);
-            }
-            if (c == 0) transformBy(AcGeMatrix3d::translation(target - startPoint()));
-            else if (c == 1) transformBy(AcGeMatrix3d::translation(target - endPoint()));
-        } else if (c >= 0 && c < m_anschlussAnzahl && c <= 3) {
-            const AcGePoint3d own = portPosition(c);
-            const AcGePoint3d closest = AcGeLine3d(target, neighbourPort->getNormal()).closestPointTo(own);
-            if (m_bauteilGruppe != kEgUebergang || options.ausrichten) {
-                transformBy(AcGeMatrix3d::translation(closest - own));
-            }
-        }
-    }
-    return 1;
-}
 
 Acad::ErrorStatus nvkDbCableTray::audit(AcDbAuditInfo* auditInfo)
 {
