@@ -3,6 +3,7 @@
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
 #include "AcDbObjectPointer.h"
+#include "nvkExtents.h"
 #include "nvkZonecoreClassMacros.h"
 #include "nvkZonecoreFiling.h"
 
@@ -34,19 +35,10 @@ void ZonecoreBaseRecord::setChildIds(const AcDbObjectIdArray& ids)
     m_childIds = ids;
 }
 
-namespace {
-
-bool isOriginBox(const AcDbExtents& box)
-{
-    return box.minPoint().isEqualTo(AcGePoint3d::kOrigin) && box.maxPoint().isEqualTo(AcGePoint3d::kOrigin);
-}
-
-}  // namespace
-
 bool ZonecoreBaseRecord::collectExtents(AcDbExtents& box, bool secondContour) const
 {
     assertReadEnabled();
-    if (isOriginBox(box)) box = AcDbExtents();
+    nvkBeginExtents(box);
     AcDbExtents accumulator;
     for (const AcDbObjectId& childId : m_childIds) {
         AcDbObjectPointer<ZonecoreBaseRecord> child(childId, AcDb::kForRead);

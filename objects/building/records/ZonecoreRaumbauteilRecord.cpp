@@ -3,6 +3,7 @@
 #include "AcDbDwgFiler.h"
 #include "AcDbEntity.h"
 #include "AcDbObjectPointer.h"
+#include "nvkExtents.h"
 #include "nvkZonecoreClassMacros.h"
 
 ZONECORE_DEFINE_MEMBERS(ZonecoreRaumbauteilRecord, ZonecoreBaseRecord, L"ZonecoreRaumbauteilRecord")
@@ -10,11 +11,6 @@ ZONECORE_DEFINE_MEMBERS(ZonecoreRaumbauteilRecord, ZonecoreBaseRecord, L"Zonecor
 ZonecoreRaumbauteilRecord::ZonecoreRaumbauteilRecord() : ZonecoreBaseRecord(kKind) {}
 
 namespace {
-
-bool isOriginBox(const AcDbExtents& box)
-{
-    return box.minPoint().isEqualTo(AcGePoint3d::kOrigin) && box.maxPoint().isEqualTo(AcGePoint3d::kOrigin);
-}
 
 Acad::ErrorStatus readContour(AcDbDwgFiler* filer, AcGePoint3dArray& contour)
 {
@@ -44,7 +40,7 @@ void writeContour(AcDbDwgFiler* filer, const AcGePoint3dArray& contour)
 bool ZonecoreRaumbauteilRecord::collectExtents(AcDbExtents& box, bool secondContour) const
 {
     assertReadEnabled();
-    if (isOriginBox(box)) box = AcDbExtents();
+    nvkBeginExtents(box);
     const AcGePoint3dArray& contour = secondContour ? m_contour2 : m_contour1;
     if (contour.isEmpty()) return false;
     // The component adds its points to the box like every other record, so a room's extents

@@ -13,6 +13,7 @@
 #include "CAnschlussGeo.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
+#include "nvkExtents.h"
 #include "nvkTrayPortGeometry.h"
 
 namespace {
@@ -296,10 +297,7 @@ Acad::ErrorStatus nvkDbCableTray::getGeomExtentsBody(AcDbExtents& extents) const
 
 Acad::ErrorStatus nvkDbCableTray::subGetGeomExtents(AcDbExtents& extents) const
 {
-    if (extents.minPoint().isEqualTo(AcGePoint3d::kOrigin) && extents.maxPoint().isEqualTo(AcGePoint3d::kOrigin)) {
-        // An empty box, so that only the port outlines count.
-        extents = AcDbExtents();
-    }
+    nvkBeginExtents(extents);
     return getGeomExtentsBody(extents);
 }
 

@@ -10,16 +10,17 @@
 #include "AcGeCone.h"
 #include "AcGeLine3d.h"
 #include "AcGeMatrix3d.h"
-#include "NvkAnschlussBauteilData.h"
 #include "connectedObjectModifyFlags.h"
+#include "NvkAnschlussBauteilData.h"
+#include "nvkBezug.h"
 #include "nvkDbPipeBaseDataDict.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkDynDimSeam.h"
+#include "nvkExtents.h"
 #include "nvkFittingAttributes.h"
 #include "nvkFittingCommon.h"
 #include "nvkGeoCache.h"
 #include "nvkPipeClassRegistry.h"
-#include "nvkBezug.h"
 #include "nvkPipePcf.h"
 #include "nvkPipeShared.h"
 #include "nvkPipesModule.h"
@@ -402,10 +403,7 @@ Acad::ErrorStatus nvkDbFlexRohr::subGetTransformedCopy(const AcGeMatrix3d&, AcDb
 Acad::ErrorStatus nvkDbFlexRohr::subGetGeomExtents(AcDbExtents& extents) const
 {
     assertReadEnabled();
-    const AcGePoint3d origin(0, 0, 0);
-    if (extents.minPoint().isEqualTo(origin) && extents.maxPoint().isEqualTo(origin)) {
-        extents.set(AcGePoint3d(1, 1, 1), AcGePoint3d(-1, -1, -1));
-    }
+    nvkBeginExtents(extents);
     const double outer = durchmesser() + (hasFlexInsulation() ? m_isostaerke : 0.0);
     const double halfWidth = objZeinh() * outer * 0.5;
     const AcGeVector3d x = m_ports[0].getXVec() * halfWidth;

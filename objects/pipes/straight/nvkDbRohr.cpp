@@ -16,6 +16,7 @@
 #include "nvkDbPipeBaseDataDict.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkDynDimSeam.h"
+#include "nvkExtents.h"
 #include "nvkFittingAttributes.h"
 #include "nvkFittingCommon.h"
 #include "nvkPipeClassRegistry.h"
@@ -617,6 +618,7 @@ Acad::ErrorStatus nvkDbRohr::subGetTransformedCopy(const AcGeMatrix3d&, AcDbEnti
 Acad::ErrorStatus nvkDbRohr::subGetGeomExtents(AcDbExtents& extents) const
 {
     assertReadEnabled();
+    nvkBeginExtents(extents);
     const double outer = durchmesser() + (hasInsulationToDraw() ? m_isostaerke : 0.0);
     const double w = objZeinh() * 0.5 * outer;
     const AcGeVector3d x = m_port0.getXVec() * w;

@@ -9,6 +9,7 @@
 #include "CNode.h"
 #include "DxfItemFiler.h"
 #include "HostLog.h"
+#include "nvkExtents.h"
 #include "NvkDispRepMgr.h"
 #include "core_test_support.h"
 #include "views_test_support.h"
@@ -238,3 +239,27 @@ TEST(BaseDxf, EntityListsCarryTheFieldsAndDxfFilesAreRefused)
 }
 
 }  // namespace
+
+TEST(BeginExtents, OnlyABoxAtTheOriginStartsEmpty)
+{
+    const struct {
+        const char* name;
+        AcDbExtents box;
+        bool emptied;
+    } kCases[] = {
+        {"both corners at the origin", AcDbExtents(AcGePoint3d::kOrigin, AcGePoint3d::kOrigin), true},
+        {"a box that holds the origin", AcDbExtents(AcGePoint3d(-1, -1, -1), AcGePoint3d(1, 1, 1)), false},
+        {"a box with one corner at the origin", AcDbExtents(AcGePoint3d::kOrigin, AcGePoint3d(5, 5, 5)), false},
+        {"the empty box", AcDbExtents(), true},
+    };
+    for (const auto& c : kCases) {
+        AcDbExtents box = c.box;
+        nvkBeginExtents(box);
+        box.addPoint(AcGePoint3d(100, 200, 300));
+        if (c.emptied) {
+            EXPECT_TRUE(box.minPoint().isEqualTo(AcGePoint3d(100, 200, 300))) << c.name;
+        } else {
+            EXPECT_TRUE(box.minPoint().isEqualTo(c.box.minPoint())) << c.name;
+        }
+    }
+}

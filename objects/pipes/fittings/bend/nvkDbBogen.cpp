@@ -11,14 +11,15 @@
 #include "AcDbRegion.h"
 #include "AcGeCircArc3d.h"
 #include "AcGeLine3d.h"
-#include "CNode.h"
 #include "Catabase.h"
-#include "NvkAnschlussBauteilData.h"
+#include "CNode.h"
 #include "connectedObjectModifyFlags.h"
+#include "NvkAnschlussBauteilData.h"
 #include "nvkAttrHelper.h"
 #include "nvkBauteildaten.h"
 #include "nvkBezug.h"
 #include "nvkDbBogenDataDict.h"
+#include "nvkExtents.h"
 #include "nvkFittingAttributes.h"
 #include "nvkFittingAudit.h"
 #include "nvkFittingCommon.h"
@@ -760,8 +761,7 @@ Acad::ErrorStatus nvkDbBogen::subTransformBy(const AcGeMatrix3d& transform)
 Acad::ErrorStatus nvkDbBogen::subGetGeomExtents(AcDbExtents& extents) const
 {
     assertReadEnabled();
-    if (extents.minPoint().isEqualTo(AcGePoint3d::kOrigin) && extents.maxPoint().isEqualTo(AcGePoint3d::kOrigin))
-        extents.set(AcGePoint3d(1, 1, 1), AcGePoint3d(-1, -1, -1));
+    nvkBeginExtents(extents);
     double diameter = m_port0.getDurchmesser();
     if (hasInsulationToDraw()) diameter += m_isostaerke;
     const double r = diameter * 0.5 * objZeinh();

@@ -9,6 +9,7 @@
 #include "connectedObjectModifyFlags.h"
 #include "nvkBezug.h"
 #include "nvkDbEndbauteilDataDict.h"
+#include "nvkExtents.h"
 #include "nvkFittingAttributes.h"
 #include "nvkFittingAudit.h"
 #include "nvkFittingCommon.h"
@@ -485,9 +486,7 @@ Acad::ErrorStatus nvkDbEndbauteil::subGetTransformedCopy(const AcGeMatrix3d&, Ac
 Acad::ErrorStatus nvkDbEndbauteil::subGetGeomExtents(AcDbExtents& extents) const
 {
     assertReadEnabled();
-    // A box at the origin is the caller's "nothing yet": start from the empty box.
-    if (extents.minPoint().isEqualTo(AcGePoint3d::kOrigin) && extents.maxPoint().isEqualTo(AcGePoint3d::kOrigin))
-        extents = AcDbExtents();
+    nvkBeginExtents(extents);
     const double r = m_bodyRadius * objZeinh();
     const AcGeVector3d x = m_port.getXVec() * r;
     const AcGeVector3d y = m_port.getYVec() * r;

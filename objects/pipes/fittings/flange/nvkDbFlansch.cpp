@@ -8,6 +8,7 @@
 #include "connectedObjectModifyFlags.h"
 #include "nvkBezug.h"
 #include "nvkDbFlanschDataDict.h"
+#include "nvkExtents.h"
 #include "nvkFittingAttributes.h"
 #include "nvkFittingAudit.h"
 #include "nvkFittingCommon.h"
@@ -502,10 +503,7 @@ Acad::ErrorStatus nvkDbFlansch::subGetTransformedCopy(const AcGeMatrix3d&, AcDbE
 Acad::ErrorStatus nvkDbFlansch::subGetGeomExtents(AcDbExtents& extents) const
 {
     assertReadEnabled();
-    // Corners at the origin mean "nothing yet": the flange's points alone define the box.
-    if (extents.minPoint().isEqualTo(AcGePoint3d::kOrigin) && extents.maxPoint().isEqualTo(AcGePoint3d::kOrigin)) {
-        extents = AcDbExtents();
-    }
+    nvkBeginExtents(extents);
     const double z = objZeinh();
     const double body = m_bodyRadius * z;
     const double pipe = m_pipeRadius * z;

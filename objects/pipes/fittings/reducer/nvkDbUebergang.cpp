@@ -10,16 +10,17 @@
 #include "AcGeLine3d.h"
 #include "AcGeTol.h"
 #include "connectedObjectModifyFlags.h"
+#include "nvkBezug.h"
 #include "nvkDbUebergangDataDict.h"
+#include "nvkExtents.h"
 #include "nvkFittingAttributes.h"
 #include "nvkFittingAudit.h"
 #include "nvkFittingCommon.h"
 #include "nvkIsoThicknessManager.h"
 #include "nvkPipeClassRegistry.h"
-#include "nvkPipesModule.h"
-#include "nvkBezug.h"
-#include "sformat.h"
 #include "nvkPipeShared.h"
+#include "nvkPipesModule.h"
+#include "sformat.h"
 
 NVK_PIPE_DEFINE_MEMBERS(nvkDbUebergang)
 NVK_PIPE_PART_DEFINE_ATTRIBUTE_MEMBERS(nvkDbUebergang)
@@ -487,9 +488,7 @@ Acad::ErrorStatus nvkDbUebergang::subGetTransformedCopy(const AcGeMatrix3d&, AcD
 Acad::ErrorStatus nvkDbUebergang::subGetGeomExtents(AcDbExtents& extents) const
 {
     assertReadEnabled();
-    if (extents.minPoint().isEqualTo(AcGePoint3d::kOrigin) && extents.maxPoint().isEqualTo(AcGePoint3d::kOrigin)) {
-        extents.set(AcGePoint3d(1.0, 1.0, 1.0), AcGePoint3d(-1.0, -1.0, -1.0));
-    }
+    nvkBeginExtents(extents);
     const double a = m_radius0 * objZeinh();
     const double b = m_radius1 * objZeinh();
     extents.addPoint(m_startPoint);

@@ -11,6 +11,7 @@
 #include "nvkBezug.h"
 #include "nvkDbTStueckDataDict.h"
 #include "nvkDynDimSeam.h"
+#include "nvkExtents.h"
 #include "nvkFittingAttributes.h"
 #include "nvkFittingAudit.h"
 #include "nvkFittingCommon.h"
@@ -603,9 +604,7 @@ Acad::ErrorStatus nvkDbTStueck::subGetGeomExtents(AcDbExtents& extents) const
 {
     assertReadEnabled();
     const AcGePoint3d origin;
-    if (extents.minPoint().isEqualTo(origin) && extents.maxPoint().isEqualTo(origin)) {
-        extents.set(AcGePoint3d(1.0, 1.0, 1.0), AcGePoint3d(-1.0, -1.0, -1.0));
-    }
+    nvkBeginExtents(extents);
     const double z = objZeinh();
     const bool insulated = hasInsulation();
     const double rA = (insulated ? m_radiusA + m_isostaerkeA : m_radiusA) * z;

@@ -272,6 +272,10 @@ TEST_F(ReducerTest, ExtentsHoldBothEndCircles)
     ASSERT_EQ(part->getGeomExtents(extents), Acad::eOk);
     expectPoint(extents.minPoint(), AcGePoint3d(1000, -kR0, -kR0));
     expectPoint(extents.maxPoint(), AcGePoint3d(1000 + kLength, kR0, kR0));
+    // A caller's "no box yet" at the origin does not pull the box back to the origin.
+    AcDbExtents fromOrigin(AcGePoint3d::kOrigin, AcGePoint3d::kOrigin);
+    ASSERT_EQ(part->getGeomExtents(fromOrigin), Acad::eOk);
+    expectPoint(fromOrigin.minPoint(), AcGePoint3d(1000, -kR0, -kR0));
 }
 
 TEST_F(ReducerTest, SolidLiesBetweenThePorts)
