@@ -192,24 +192,8 @@ void CDlgEditLabel::OnApply()
 
 bool CDlgEditLabel::askNewName(const wchar_t* caption, CString& name)
 {
-    CDlgRename rename(this);
-    rename.m_caption = tagsmith::translate(caption);
-    rename.m_text = name;
-    for (;;) {
-        if (rename.DoModal() != IDOK)
-            return false;
-        if (rename.m_text.IsEmpty()) {
-            tagsmith::message(L"Bitte geben Sie einen Namen für das neue Etikett ein!", MB_OK | MB_ICONEXCLAMATION);
-            continue;
-        }
-        if (m_lookup.count(rename.m_text.str())) {
-            tagsmith::message(L"Ein Etikett dieses Namens ist bereits vorhanden. Bitte wählen Sie einen eindeutigen Namen!",
-                              MB_OK | MB_ICONEXCLAMATION);
-            continue;
-        }
-        name = rename.m_text;
-        return true;
-    }
+    return askUniqueName(this, caption, L"Bitte geben Sie einen Namen für das neue Etikett ein!",
+                         L"Ein Etikett dieses Namens ist bereits vorhanden. Bitte wählen Sie einen eindeutigen Namen!", m_lookup, name);
 }
 
 void CDlgEditLabel::OnNewLabel()

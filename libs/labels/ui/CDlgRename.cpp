@@ -9,6 +9,28 @@ END_MESSAGE_MAP()
 
 CDlgRename::CDlgRename(CWnd* parent) : CDialogExt(static_cast<UINT>(IDD_RENAME), parent) {}
 
+bool askUniqueName(CWnd* parent, const wchar_t* caption, const wchar_t* emptyMessage, const wchar_t* takenMessage,
+                   const std::map<std::wstring, CProNodeBase*>& taken, CString& name)
+{
+    CDlgRename rename(parent);
+    rename.m_caption = tagsmith::translate(caption);
+    rename.m_text = name;
+    for (;;) {
+        if (rename.DoModal() != IDOK)
+            return false;
+        if (rename.m_text.IsEmpty()) {
+            tagsmith::message(emptyMessage, MB_OK | MB_ICONEXCLAMATION);
+            continue;
+        }
+        if (taken.count(rename.m_text.str())) {
+            tagsmith::message(takenMessage, MB_OK | MB_ICONEXCLAMATION);
+            continue;
+        }
+        name = rename.m_text;
+        return true;
+    }
+}
+
 BOOL CDlgRename::OnInitDialog()
 {
     CDialogExt::OnInitDialog();

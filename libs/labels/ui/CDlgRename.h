@@ -1,7 +1,12 @@
 // CDlgRename: asks for a name; its caption is the prompt.
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "CDialogExt.h"
+
+class CProNodeBase;
 
 class CDlgRename : public CDialogExt {
 public:
@@ -16,6 +21,12 @@ protected:
     void OnShowWindow(BOOL show, UINT status);
     DECLARE_MESSAGE_MAP()
 };
+
+// Asks for a name no entry of `taken` has, again after each refusal (an empty name gets
+// `emptyMessage`, a name in use `takenMessage`); false when the user cancels. `name` is the
+// proposal and, on success, the answer.
+bool askUniqueName(CWnd* parent, const wchar_t* caption, const wchar_t* emptyMessage, const wchar_t* takenMessage,
+                   const std::map<std::wstring, CProNodeBase*>& taken, CString& name);
 
 // CDlgUnit: asks for the unit of a new label type ("mm", "cm" or "inch").
 class CDlgUnit : public CDialogExt {
