@@ -4,37 +4,34 @@
 #include "AcRx.h"
 #include "CApp.h"
 #include "NORVAKVARS.h"
+#include "NvkModuleLibrary.h"
 #include "nvkModuleLoader.h"
 #include "nvkZonecoreClassRecords.h"
 #include "nvkZonecoreModule.h"
 
 namespace {
 
-CApp* g_app = nullptr;
+void attach()
+{
+    zonecoreInstance() = loaderModuleInstance();
+    zonecoreMakeClassRecords(&zonecoreInstance());
+}
 
-struct LibraryEntry {
-    LibraryEntry()
-    {
-        zonecoreInstance() = loaderModuleInstance();
-        zonecoreMakeClassRecords(&zonecoreInstance());
-        g_app = new CApp();
-        zonecoreVars() = GetNorvakVarsPtr();
-    }
-    ~LibraryEntry()
-    {
-        delete g_app;
-        g_app = nullptr;
-        zonecoreDropClassRecords();
-    }
-};
+NvkAppDbx* makeApp()
+{
+    NvkAppDbx* app = new CApp();
+    zonecoreVars() = GetNorvakVarsPtr();
+    return app;
+}
 
-LibraryEntry g_libraryEntry;
+void detach() { zonecoreDropClassRecords(); }
+
+NvkModuleLibrary g_library(&attach, &makeApp, &detach);
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message,
                                                                                    void* packet)
 {
-    if (!g_app) return AcRx::kRetError;
-    return g_app->entryPoint(message, packet);
+    return g_library.entryPoint(message, packet);
 }

@@ -5,6 +5,7 @@
 #include "AcRx.h"
 #include "NORVAKVARS.h"
 #include "NvkAppDbx.h"
+#include "NvkModuleLibrary.h"
 #include "nvkDbCableTrayDispReps.h"
 #include "nvkBauteilKlassifizierung.h"
 #include "nvkModuleLoader.h"
@@ -54,32 +55,28 @@ public:
     }
 };
 
-ElektroApp* g_app = nullptr;
+void attach()
+{
+    g_moduleInstance = loaderModuleInstance();
+    nvkSetTrayInstance(g_moduleInstance);
+    nvkMakeTrayClassRecords(&g_moduleInstance);
+}
 
-struct LibraryEntry {
-    LibraryEntry()
-    {
-        g_moduleInstance = loaderModuleInstance();
-        nvkSetTrayInstance(g_moduleInstance);
-        nvkMakeTrayClassRecords(&g_moduleInstance);
-        g_app = new ElektroApp();
-        nvkTrayVars() = GetNorvakVarsPtr();
-    }
-    ~LibraryEntry()
-    {
-        delete g_app;
-        g_app = nullptr;
-        nvkDropTrayClassRecords();
-    }
-};
+NvkAppDbx* makeApp()
+{
+    NvkAppDbx* app = new ElektroApp();
+    nvkTrayVars() = GetNorvakVarsPtr();
+    return app;
+}
 
-LibraryEntry g_libraryEntry;
+void detach() { nvkDropTrayClassRecords(); }
+
+NvkModuleLibrary g_library(&attach, &makeApp, &detach);
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message,
                                                                                    void* packet)
 {
-    if (!g_app) return AcRx::kRetError;
-    return g_app->entryPoint(message, packet);
+    return g_library.entryPoint(message, packet);
 }

@@ -5,6 +5,7 @@
 #include "AcDb3dSolid.h"
 #include "NORVAKVARS.h"
 #include "NvkAppDbx.h"
+#include "NvkModuleLibrary.h"
 #include "nvkBauteilKlassifizierung.h"
 #include "nvkModuleLoader.h"
 #include "nvkPipeClassRegistry.h"
@@ -42,33 +43,28 @@ public:
     }
 };
 
-CNorvakPipesApp* g_app = nullptr;
+void attach()
+{
+    g_moduleInstance = loaderModuleInstance();
+    nvkSetPipesInstance(g_moduleInstance);
+    nvkMakePipeClassRecords(&g_moduleInstance);
+}
 
-// Process attach and detach of the library.
-struct LibraryEntry {
-    LibraryEntry()
-    {
-        g_moduleInstance = loaderModuleInstance();
-        nvkSetPipesInstance(g_moduleInstance);
-        nvkMakePipeClassRecords(&g_moduleInstance);
-        g_app = new CNorvakPipesApp();
-        nvkPipesVars() = GetNorvakVarsPtr();
-    }
-    ~LibraryEntry()
-    {
-        delete g_app;
-        g_app = nullptr;
-        nvkDropPipeClassRecords();
-    }
-};
+NvkAppDbx* makeApp()
+{
+    NvkAppDbx* app = new CNorvakPipesApp();
+    nvkPipesVars() = GetNorvakVarsPtr();
+    return app;
+}
 
-LibraryEntry g_libraryEntry;
+void detach() { nvkDropPipeClassRecords(); }
+
+NvkModuleLibrary g_library(&attach, &makeApp, &detach);
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message,
                                                                                    void* packet)
 {
-    if (!g_app) return AcRx::kRetError;
-    return g_app->entryPoint(message, packet);
+    return g_library.entryPoint(message, packet);
 }
