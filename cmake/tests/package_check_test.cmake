@@ -89,6 +89,21 @@ check_case("tests are not checked" EXPECT ok
   DECLARE "norvak_package(Demo base SOURCES b.cpp)\nnorvak_package(Demo top SOURCES t.cpp USES base)"
   FILES base/b.cpp "//" base/tests/b_test.cpp "#include \"t.h\"" top/t.h "//" top/t.cpp "//")
 
+set(table_decl "${layers}\nnorvak_package_table(Demo README.md)")
+set(table_head "| package | holds | uses |\n| --- | --- | --- |")
+check_case("a package table that matches" EXPECT ok
+  DECLARE "${table_decl}"
+  FILES base/b.cpp "//" mid/m.cpp "//" README.md "${table_head}\n| `base` | the base | |\n| `mid` | the middle | `base` |")
+check_case("a package table with a wrong use" EXPECT "README.md says package mid uses \\[\\]; it declares \\[base\\]"
+  DECLARE "${table_decl}"
+  FILES base/b.cpp "//" mid/m.cpp "//" README.md "${table_head}\n| `base` | the base | |\n| `mid` | the middle | |")
+check_case("a package missing from the table" EXPECT "package mid has no row in the package table of README.md"
+  DECLARE "${table_decl}"
+  FILES base/b.cpp "//" mid/m.cpp "//" README.md "${table_head}\n| `base` | the base | |")
+check_case("a table row of no package" EXPECT "README.md describes package gone, which is not declared"
+  DECLARE "${table_decl}"
+  FILES base/b.cpp "//" mid/m.cpp "//" README.md "${table_head}\n| `base` | b | |\n| `mid` | m | `base` |\n| `gone` | g | |")
+
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} of ${count} cases failed")
 endif()
