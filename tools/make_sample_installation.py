@@ -365,7 +365,7 @@ def steel_set(arts, sets, accessories):
     t = table(root, "RWB_ROHR", "Rohre rawData V2", "Rohre", "EN 10220",
               "Stahlrohr EN 10220, geschweißt", "Rohr EN 10220", 1, 40)
     t.leaf("KTEXT", "Rohr <D> x <T> EN 10220")
-    t.leaf("LTEXT", "Stahlrohr DN <DN>, <D> x <T> mm, EN 10220, P235TR1, <KG> kg/m")
+    t.leaf("LTEXT", "Stahlrohr DN <DN>, <D> x <T> mm, EN 10220, P235TR1")
     steel_pipe_rows(t, STEEL_PIPES, "ST-R", arts, weld)
 
     # Bends 90 and 45 degrees, type 3D.

@@ -83,16 +83,18 @@ std::vector<const nvkBauteildaten*> nvkBauteildaten::flatten() const
     return all;
 }
 
+// The parts list orders by article: its lines show the short and long text, so the item-list
+// text (which for a pipe names its length) must not split one article into a line per length.
 bool nvkBauteildaten::isEqualBauteilForStueckliste(const nvkBauteildaten& other) const
 {
     return m_klasse == other.m_klasse && m_art == other.m_art && m_kdxKuerzel == other.m_kdxKuerzel &&
            m_artikelNummer == other.m_artikelNummer && m_kurztext == other.m_kurztext &&
-           m_langtext == other.m_langtext && m_pltext == other.m_pltext && m_stlEinheit == other.m_stlEinheit;
+           m_langtext == other.m_langtext && m_stlEinheit == other.m_stlEinheit;
 }
 
 bool nvkBauteildaten::isEqualBauteilForPosliste(const nvkBauteildaten& other) const
 {
-    return isEqualBauteilForStueckliste(other) && m_posText == other.m_posText &&
+    return isEqualBauteilForStueckliste(other) && m_pltext == other.m_pltext && m_posText == other.m_posText &&
            m_poslEinheit == other.m_poslEinheit;
 }
 

@@ -109,6 +109,10 @@ TEST(nvkBauteildaten, PartDataTreeFlattensAndComparesForLists)
     copy.setPosText(L"12");
     EXPECT_TRUE(copy.isEqualBauteilForStueckliste(*parent));
     EXPECT_FALSE(copy.isEqualBauteilForPosliste(*parent));
+    nvkBauteildaten otherLength(*parent);
+    otherLength.setTextData(L"Rohr DN 50", L"Stahlrohr DN 50", L"Rohr L = 4.000 m", L"DN 50");
+    EXPECT_TRUE(otherLength.isEqualBauteilForStueckliste(*parent)) << "one parts-list line per article";
+    EXPECT_FALSE(otherLength.isEqualBauteilForPosliste(*parent)) << "item lists keep the lengths apart";
     copy.addStlMenge(1.5);
     EXPECT_DOUBLE_EQ(copy.getStlMenge(), 4.0);
     EXPECT_EQ(copy.childCount(), 1);

@@ -227,6 +227,16 @@ TEST_F(PipeListCollectTest, WeldSeamsAreCountedOnceOverBothParts)
     }
 }
 
+TEST_F(PipeListCollectTest, PipesOfOneArticleShareOneLineWithTheirMetresAdded)
+{
+    const auto a = pipe(50, 0, 3000, 5000), b = pipe(50, 0, 2000, 6000), c = pipe(80, 0, 1000, 7000);
+    const std::vector<Line> pipes = ofType(collect({a, b, c}), 1010);
+    ASSERT_EQ(pipes.size(), 2u) << "one line for DN 50, one for DN 80";
+    const auto dn50 = std::find_if(pipes.begin(), pipes.end(), [](const Line& l) { return std::fabs(l.quantity - 5.0) < 1e-9; });
+    ASSERT_NE(dn50, pipes.end()) << "3 m and 2 m of DN 50 make 5 m";
+    EXPECT_EQ(dn50->unit, L"m");
+}
+
 TEST_F(PipeListCollectTest, WeldSeamLineTextAndProcessingSteps)
 {
     const auto a = pipe(50, 0, 1000), b = pipe(50, 1000, 2000);
