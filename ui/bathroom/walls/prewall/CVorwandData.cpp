@@ -45,16 +45,6 @@ double asReal(const resbuf* item)
     }
 }
 
-std::vector<AcDbObjectId> selectAll(const RESBUFCLASS& filter)
-{
-    std::vector<AcDbObjectId> ids;
-    ads_name set;
-    if (acedSSGet(L"_X", nullptr, nullptr, filter.chain(), set) != RTNORM) return ids;
-    arxSelectionSetIds(set, ids);
-    acedSSFree(set);
-    return ids;
-}
-
 bool openMeshVertices(AcDbObjectId id, std::vector<AcGePoint3d>& vertices)
 {
     AcDbPolyFaceMesh* mesh = nullptr;
@@ -228,7 +218,7 @@ int CVorwand::addOpeningsFromDoorsAndWindows()
     auto foot = [&](const AcGePoint3d& p) { return AcGePoint3d(p.x, p.y, startPoint.z); };
     auto onBase = [&](const AcGePoint3d& p) { return baseLine.contains(foot(p), 0.1); };
     int touched = 0;
-    for (const AcDbObjectId& id : selectAll(filter)) {
+    for (const AcDbObjectId& id : selectAllEntities(filter.chain())) {
         if (id == entityId) continue;
         std::vector<AcGePoint3d> V;
         if (!openMeshVertices(id, V)) continue;

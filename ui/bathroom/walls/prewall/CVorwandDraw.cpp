@@ -75,16 +75,6 @@ private:
     AcGeTol m_saved;
 };
 
-std::vector<AcDbObjectId> selectAll(const RESBUFCLASS& filter)
-{
-    std::vector<AcDbObjectId> ids;
-    ads_name set;
-    if (acedSSGet(L"_X", nullptr, nullptr, filter.chain(), set) != RTNORM) return ids;
-    arxSelectionSetIds(set, ids);
-    acedSSFree(set);
-    return ids;
-}
-
 void wallBodyFilter(RESBUFCLASS& filter)
 {
     filter.AddString(0, L"POLYLINE");
@@ -152,7 +142,7 @@ int CVorwand::draw()
         filter.AddString(8, L"MODULE_*");
         filter.AddString(8, L"EINRICHTG_*");
         filter.AddString(-4, L"OR>");
-        for (const AcDbObjectId& id : selectAll(filter)) {
+        for (const AcDbObjectId& id : selectAllEntities(filter.chain())) {
             AcDbEntity* part = nullptr;
             if (acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) continue;
             RESBUFCLASS link;
@@ -176,14 +166,7 @@ int CVorwand::draw()
         entityId = created;
     }
     writeXData();
-    const AcDbObjectId layerId = nvkLayerUtil::getLayerId(layerOfEntity(entityId).c_str(), 7);
-    AcDbLayerTableRecord* record = nullptr;
-    if (!layerId.isNull() && acdbOpenObject(record, layerId, AcDb::kForWrite) == Acad::eOk) {
-        AcCmTransparency transparency;
-        transparency.setAlphaPercent(0.2);
-        record->setTransparency(transparency);
-        record->close();
-    }
+    setWallLayerTransparency(entityId);
     return 1;
 }
 
@@ -194,7 +177,7 @@ int findWallByEdge(CVorwand& wall, const nvkLine3d& line, int edge, int loadFlag
     const double tolerance = std::max(AcGeContext::gTol.equalPoint(), 1e-6);
     RESBUFCLASS filter;
     wallBodyFilter(filter);
-    for (const AcDbObjectId& id : selectAll(filter)) {
+    for (const AcDbObjectId& id : selectAllEntities(filter.chain())) {
         tNetGeometry geometry;
         if (!getPNet(id, geometry) || geometry.vertexCount < 4) continue;
         const AcGePoint3d& a = geometry.vertices[static_cast<std::size_t>(kEdges[edge][0])];

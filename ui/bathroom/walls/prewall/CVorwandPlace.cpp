@@ -16,6 +16,7 @@
 #include "NORVAKVARS.h"
 #include "NvkReactorAppArx.h"
 #include "UcsToEbene.h"
+#include "WallSysVars.h"
 #include "WashplanModule.h"
 #include "WashplanSettings.h"
 #include "istRechts.h"
@@ -31,60 +32,13 @@ bool is(double value, double word)
     return std::fabs(value - word) <= kTol;
 }
 
-// A system variable kept for the whole placement and put back on every way out.
-class VarKeeper {
-public:
-    explicit VarKeeper(const wchar_t* name) : m_name(name) { m_saved = acedGetVar(name, &m_value) == RTNORM; }
-    ~VarKeeper()
-    {
-        restore();
-        if (m_value.restype == RTSTR) delete[] m_value.resval.rstring;
-    }
-    VarKeeper(const VarKeeper&) = delete;
-    VarKeeper& operator=(const VarKeeper&) = delete;
-    void restore() const
-    {
-        if (m_saved) acedSetVar(m_name, &m_value);
-    }
-    int intValue() const { return m_value.restype == RTSHORT ? m_value.resval.rint : 0; }
-
-private:
-    const wchar_t* m_name;
-    resbuf m_value{};
-    bool m_saved = false;
-};
-
-void setShort(const wchar_t* name, int value)
-{
-    resbuf rb{};
-    rb.restype = RTSHORT;
-    rb.resval.rint = static_cast<short>(value);
-    acedSetVar(name, &rb);
-}
-
-void setReal(const wchar_t* name, double value)
-{
-    resbuf rb{};
-    rb.restype = RTREAL;
-    rb.resval.rreal = value;
-    acedSetVar(name, &rb);
-}
-
-void setPoint(const wchar_t* name, const AcGePoint3d& world)
-{
-    resbuf rb{};
-    rb.restype = RTPOINT;
-    KoordtransWCS_UCS(world, rb.resval.rpoint);
-    acedSetVar(name, &rb);
-}
-
 void setSnapAngle(const AcGeVector3d& direction)
 {
     const AcGePlane ucs = UcsToEbene();
     AcGePoint3d origin;
     AcGeVector3d x, y;
     ucs.getCoordSystem(origin, x, y);
-    setReal(L"SNAPANG", std::atan2(direction.dotProduct(y), direction.dotProduct(x)));
+    setRealVar(L"SNAPANG", std::atan2(direction.dotProduct(y), direction.dotProduct(x)));
 }
 
 bool promptPoint(const AcGePoint3d* base, const wchar_t* prompt, AcGePoint3d& world)
@@ -148,8 +102,8 @@ bool CVorwand::placeInteractively(bool asPartition)
 {
     const AcGePlane ucsPlane = UcsToEbene();
     if (wallNumber < 1) assignNextNumber();
-    VarKeeper osmode(L"OSMODE"), snapAngle(L"SNAPANG"), snapBase(L"SNAPBASE"), orthoMode(L"ORTHOMODE");
-    setShort(L"ORTHOMODE", 1);
+    SysVarKeeper osmode(L"OSMODE"), snapAngle(L"SNAPANG"), snapBase(L"SNAPBASE"), orthoMode(L"ORTHOMODE");
+    setShortVar(L"ORTHOMODE", 1);
     const std::vector<std::wstring> layers = wallLayerList();
     std::vector<AcDbObjectId> excluded;
     if (!entityId.isNull()) excluded.push_back(entityId);
@@ -161,7 +115,7 @@ bool CVorwand::placeInteractively(bool asPartition)
     if (startUnset() && endUnset()) {
         newWall = true;
         CBefestLayerGuard guard;
-        setShort(L"OSMODE", 512);
+        setShortVar(L"OSMODE", 512);
         AcGePoint3d picked;
         const bool answered = promptPoint(nullptr, L"\nStartpunkt oder Wandlinie wählen: ", picked);
         osmode.restore();
@@ -178,8 +132,8 @@ bool CVorwand::placeInteractively(bool asPartition)
             startPoint = lineStart;
             direction = (lineEnd - lineStart).normal();
             setSnapAngle(direction);
-            setPoint(L"SNAPBASE", startPoint);
-            setShort(L"OSMODE", 16384);
+            setPointVar(L"SNAPBASE", startPoint);
+            setShortVar(L"OSMODE", 16384);
             const double zero = 0.0;
             double distance = 0.0;
             const bool given = promptDistance(&startPoint, L"\nAbstand aus der Ecke <0>: ", distance, &zero);
@@ -195,10 +149,10 @@ bool CVorwand::placeInteractively(bool asPartition)
         } else {
             startPoint = picked;
         }
-        setPoint(L"LASTPOINT", startPoint);
+        setPointVar(L"LASTPOINT", startPoint);
         if (linePicked && (!asPartition || formCode == 4)) {
             if (is(length, -1)) {
-                setShort(L"OSMODE", osmode.intValue() | 512 | 1);
+                setShortVar(L"OSMODE", osmode.intValue() | 512 | 1);
                 const bool given = promptPositive(&startPoint, L"\nLänge der Wand: ", length);
                 osmode.restore();
                 if (!given) return false;
@@ -207,7 +161,7 @@ bool CVorwand::placeInteractively(bool asPartition)
             }
             endPoint = startPoint + direction * length;
         } else if (is(length, -1)) {
-            setShort(L"OSMODE", 128);
+            setShortVar(L"OSMODE", 128);
             const bool given = promptPoint(&startPoint, L"\nEndpunkt der Wand: ", endPoint);
             osmode.restore();
             if (!given) return false;
@@ -222,7 +176,7 @@ bool CVorwand::placeInteractively(bool asPartition)
                 if (!endPoint.isEqualTo(far)) {
                     length = startPoint.distanceTo(endPoint);
                 } else {
-                    setShort(L"OSMODE", 128);
+                    setShortVar(L"OSMODE", 128);
                     const bool given = promptPoint(&startPoint, L"\nEndpunkt der Wand: ", endPoint);
                     osmode.restore();
                     if (!given) return false;
@@ -235,13 +189,13 @@ bool CVorwand::placeInteractively(bool asPartition)
     } else if (startUnset()) {
         setSnapAngle(direction);
         const AcGePoint3d oldStart = netGeometry.vertices.size() > 1 ? netGeometry.vertices[1] : endPoint;
-        setPoint(L"SNAPBASE", oldStart);
+        setPointVar(L"SNAPBASE", oldStart);
         if (!promptPoint(&oldStart, L"\nneuer Anfangspunkt der Wand: ", startPoint)) return false;
         length = startPoint.distanceTo(endPoint);
     } else if (endUnset()) {
         setSnapAngle(direction);
         const AcGePoint3d oldEnd = netGeometry.vertices.size() > 3 ? netGeometry.vertices[3] : startPoint;
-        setPoint(L"SNAPBASE", oldEnd);
+        setPointVar(L"SNAPBASE", oldEnd);
         if (!promptPoint(&oldEnd, L"\nneuer Endpunkt der Wand: ", endPoint)) return false;
         length = startPoint.distanceTo(endPoint);
     } else if (is(length, -1)) {
@@ -289,7 +243,7 @@ bool CVorwand::placeInteractively(bool asPartition)
             direction = (endPoint - startPoint).normal();
         };
         auto showSide = [&](AcGePoint3d& shown) {
-            setShort(L"ORTHOMODE", 0);
+            setShortVar(L"ORTHOMODE", 0);
             const AcCmColor colour = getLayerColor(FrameworkHelpers::GetLayerNameFor(L"VWÄNDE", L"$OHNE$"));
             ads_point from, to;
             KoordtransWCS_UCS(startPoint, from);
@@ -297,7 +251,7 @@ bool CVorwand::placeInteractively(bool asPartition)
             acedGrDraw(from, to, colour.colorIndex(), 0);
             const bool given = promptPoint(&startPoint, L"\nAufbau-Seite der Wand zeigen: ", shown);
             orthoMode.restore();
-            setShort(L"ORTHOMODE", 1);
+            setShortVar(L"ORTHOMODE", 1);
             return given;
         };
         if (asPartition && !linePicked) {

@@ -372,3 +372,81 @@ TEST_F(PreWallTest, FittingsFollowTheDepthByTheirHalf)
     EXPECT_TRUE(reference->position().isEqualTo(AcGePoint3d(1000, 0, 500)));
     reference->close();
 }
+
+TEST_F(PreWallTest, TheFasteningLayerGuardPutsBackWhatItChanged)
+{
+    nvkLayerUtil::getLayerId(L"EG_BAD_S_01_BEFEST_$OHNE$");
+    const wchar_t* mask = L"*_*_S_*_BEFEST_*";
+    {
+        CBefestLayerGuard guard;
+        EXPECT_TRUE(nvkLayerUtil::isLayerVisible(mask));
+    }
+    EXPECT_TRUE(nvkLayerUtil::isLayerVisible(mask)) << "a visible layer stays visible";
+    nvkLayerUtil::ensureLayerVisibility(mask, false);
+    {
+        CBefestLayerGuard guard;
+        EXPECT_TRUE(nvkLayerUtil::isLayerVisible(mask));
+    }
+    EXPECT_FALSE(nvkLayerUtil::isLayerVisible(mask)) << "switched off again";
+}
+
+namespace {
+
+// A window body of 16 vertices in four rings of four across the wall depth; ring point 3 of
+// each corner lies in the wall face at y = face (corners: 0 bottom left, 1 bottom right, 2 top
+// left, 3 top right).
+tNetGeometry windowBody(double x, double face, double sill, double width, double height)
+{
+    tNetGeometry g;
+    g.prepare(16);
+    const double xs[4] = {x, x + width, x, x + width};
+    const double zs[4] = {sill, sill, sill + height, sill + height};
+    for (int corner = 0; corner < 4; ++corner)
+        for (int k = 0; k < 4; ++k) g.vertices[static_cast<std::size_t>(4 * corner + k + 1)] = AcGePoint3d(xs[corner], face - 240 + 80 * k, zs[corner]);
+    g.addFace(4, 8, 16, 12);
+    g.addFace(1, 5, 13, 9);
+    return g;
+}
+
+// A door body of 32 vertices: V(11) and V(15) are its foot in the wall face, V(27) above V(11).
+tNetGeometry doorBody(double x, double face, double width, double height)
+{
+    tNetGeometry g;
+    g.prepare(32);
+    for (int i = 0; i < 32; ++i) g.vertices[static_cast<std::size_t>(i + 1)] = AcGePoint3d(x + width / 2, face - 100, 10 + i);
+    g.vertices[12] = AcGePoint3d(x, face, 0);
+    g.vertices[16] = AcGePoint3d(x + width, face, 0);
+    g.vertices[28] = AcGePoint3d(x, face, height);
+    g.addFace(12, 16, 28, 12);
+    return g;
+}
+
+}  // namespace
+
+TEST_F(PreWallTest, OpeningsFromTheDoorsAndWindowsBehind)
+{
+    // The wall runs along -X on the face y = 0, its depth into +Y.
+    nvkLayerUtil::getLayerId(L"FRAHMEN");
+    nvkLayerUtil::getLayerId(L"TZARGE");
+    makePNet(windowBody(1000, 0, 900, 800, 1000), L"FRAHMEN");
+    CVorwand wall;
+    shape(wall, {3000, 0, 0}, {0, 0, 0}, 200, 2200);
+    for (int drawing = 0; drawing < 3; ++drawing) ASSERT_EQ(wall.draw(), 1);
+    ASSERT_EQ(wall.openings.size(), 1u) << "a derived opening equal to one held is not appended again";
+    EXPECT_NEAR(wall.openings[0].position, 1200, 1e-6);
+    EXPECT_NEAR(wall.openings[0].sill, 900, 1e-6);
+    EXPECT_NEAR(wall.openings[0].width, 800, 1e-6);
+    EXPECT_NEAR(wall.openings[0].height, 1000, 1e-6);
+
+    // A door whose edge lies within 10 mm of the wall's start touches the wall but adds nothing.
+    makePNet(doorBody(2000, 0, 995, 2000), L"TZARGE");
+    CVorwand other;
+    shape(other, {3000, 0, 0}, {0, 0, 0}, 200, 2200);
+    EXPECT_EQ(other.addOpeningsFromDoorsAndWindows(), 1);
+    EXPECT_EQ(other.openings.size(), 1u) << "only the window";
+    // A free-standing wall takes none.
+    other.wallKind = 1;
+    other.openings.clear();
+    EXPECT_EQ(other.addOpeningsFromDoorsAndWindows(), 0);
+    EXPECT_TRUE(other.openings.empty());
+}
