@@ -113,6 +113,12 @@ void meshSections(const AcDbPolyFaceMesh* mesh, const AcGePlane& plane, int cate
         }
         if (corners.size() > 2 && corners.front().isEqualTo(corners.back())) corners.pop_back();
         if (corners.size() < 3) continue;
+        // A face lying in the plane (the bottom of a body cut at its base) has no section line of
+        // its own; its diagonal would be taken for a wall line.
+        bool inPlane = true;
+        for (const AcGePoint3d& corner : corners)
+            if (std::fabs(plane.signedDistanceTo(corner)) > Archkit::kOnLineTolerance) inPlane = false;
+        if (inPlane) continue;
         std::vector<AcGePoint3d> points;
         sectionOfFace(corners, plane, points);
         // The two points farthest apart make the section of a convex face.
@@ -216,4 +222,58 @@ bool Archkit::getWallFaceWithConnectingWalls(AcDbObjectId wallId, const AcGePoin
     face.thickness = thickness;
     face.plane = AcGePlane(found->start, normal);
     return true;
+}
+
+namespace {
+
+// Where the plan way a->b meets the segment c->d: the parameter along a->b, or -1.
+double planHit(const AcGePoint3d& a, const AcGePoint3d& b, const AcGePoint3d& c, const AcGePoint3d& d)
+{
+    const double rx = b.x - a.x, ry = b.y - a.y, sx = d.x - c.x, sy = d.y - c.y;
+    const double denominator = rx * sy - ry * sx;
+    if (std::fabs(denominator) < 1e-12) return -1.0;
+    const double qx = c.x - a.x, qy = c.y - a.y;
+    const double t = (qx * sy - qy * sx) / denominator;
+    const double u = (qx * ry - qy * rx) / denominator;
+    const double slack = Archkit::kOnLineTolerance / std::hypot(sx, sy);
+    if (u < -slack || u > 1.0 + slack || t < 0.0 || t > 1.0) return -1.0;
+    return t;
+}
+
+}  // namespace
+
+AcGePoint3d Archkit::getNextConn(const AcGePoint3d& from, const AcGePoint3d& towards,
+                                 const std::vector<std::wstring>& layers, const std::vector<AcDbObjectId>& excluded)
+{
+    const double wayLength = std::hypot(towards.x - from.x, towards.y - from.y);
+    if (wayLength <= 0.0) return towards;
+    double best = 2.0;
+    auto consider = [&](const AcGePoint3d& c, const AcGePoint3d& d) {
+        const double t = planHit(from, towards, c, d);
+        if (t >= 0.0 && t * wayLength > kOnLineTolerance && t < best) best = t;
+    };
+    for (const AcDbObjectId& id : arxEntitiesInDrawingOrder(acdbHostApplicationServices()->workingDatabase())) {
+        if (std::find(excluded.begin(), excluded.end(), id) != excluded.end()) continue;
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) continue;
+        if (layerMatches(layerOf(entity), layers)) {
+            if (auto* line = AcDbLine::cast(entity)) {
+                consider(line->startPoint(), line->endPoint());
+            } else if (auto* mesh = AcDbPolyFaceMesh::cast(entity)) {
+                for (int f = 0; f < mesh->numFaces(); ++f) {
+                    Adesk::Int16 v[4] = {0, 0, 0, 0};
+                    if (mesh->getFaceAt(f, v) != Acad::eOk) continue;
+                    AcGePoint3d p[4];
+                    bool complete = true;
+                    for (int k = 0; k < 4; ++k)
+                        if (v[k] == 0 || mesh->getVertexAt(std::abs(v[k]), p[k]) != Acad::eOk) complete = false;
+                    if (!complete) continue;
+                    for (int k = 0; k < 4; ++k) consider(p[k], p[(k + 1) % 4]);
+                }
+            }
+        }
+        entity->close();
+    }
+    if (best > 1.0) return towards;
+    return from + (towards - from) * best;
 }

@@ -11,6 +11,7 @@
 // - getLineSetInPlane takes LINE entities lying in the plane (both ends within the tolerance)
 //   and the sections of polyface-mesh faces with the plane; each line names its entity and
 //   the category of the filter group that took it (0 for the first group, 1 for the second...).
+//   A mesh face lying in the plane gives no line: its edges come from the faces beside it.
 // - getWallFaceWithConnectingWalls: the wall line at the point is the face; its normal points
 //   away from the nearest parallel wall line within kMaxWallThickness (the wall's other face),
 //   or to the left of the line (Z x direction) when there is none. The face runs between the
@@ -61,6 +62,12 @@ public:
     // whose ids are listed are left out. Answers how many lines were found.
     static int getLineSetInPlane(const AcGePlane& plane, const std::vector<ArchLineFilter>& filter,
                                  const std::vector<AcDbObjectId>& excluded, std::vector<ArchLine>& lines);
+    // The first wall line (a LINE on one of the layers, or a face of a polyface mesh on one of
+    // them, seen in plan) that the way from the point towards the target meets beyond the
+    // point itself; the target when the way meets none. Entities whose ids are listed are left
+    // out. The answer keeps the height of the way.
+    static AcGePoint3d getNextConn(const AcGePoint3d& from, const AcGePoint3d& towards,
+                                   const std::vector<std::wstring>& layers, const std::vector<AcDbObjectId>& excluded);
     // The wall face at the point (in world coordinates after the transform); the wall id given
     // restricts the search to that line. False when no wall line passes through the point.
     static bool getWallFaceWithConnectingWalls(AcDbObjectId wallId, const AcGePoint3d& point,

@@ -3,6 +3,12 @@
 #include "AcDbDatabase.h"
 #include "AcDbLayerTableRecord.h"
 #include "AcDbSymbolTables.h"
+#include "AcEdInput.h"
+#include "acutWcMatch.h"
+
+#include <cwctype>
+#include <string>
+#include <vector>
 
 AcDbObjectId nvkLayerUtil::getLayerId(const wchar_t* name, int colorIndex, AcDbDatabase* database)
 {
@@ -36,4 +42,50 @@ AcDbObjectId nvkLayerUtil::getLayerId(const wchar_t* name, const AcCmColor& colo
     record->close();
     layers->close();
     return id;
+}
+
+namespace {
+
+// Calls visit for every layer record of the working drawing whose name matches the mask.
+template <typename Visit>
+void forMatchingLayers(const wchar_t* mask, AcDb::OpenMode mode, Visit visit)
+{
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (!db || !mask) return;
+    AcDbLayerTable* layers = nullptr;
+    if (db->getLayerTable(layers, AcDb::kForRead) != Acad::eOk) return;
+    std::vector<AcDbObjectId> ids = layers->recordIds();
+    layers->close();
+    std::wstring wanted = mask;
+    for (auto& c : wanted) c = static_cast<wchar_t>(std::towupper(c));
+    for (const AcDbObjectId& id : ids) {
+        AcDbLayerTableRecord* record = nullptr;
+        if (acdbOpenObject(record, id, mode) != Acad::eOk) continue;
+        std::wstring name = record->name();
+        for (auto& c : name) c = static_cast<wchar_t>(std::towupper(c));
+        if (acutWcMatch(name.c_str(), wanted.c_str()) == RTNORM) visit(record);
+        record->close();
+    }
+}
+
+}  // namespace
+
+bool nvkLayerUtil::isLayerVisible(const wchar_t* mask)
+{
+    bool visible = true;
+    forMatchingLayers(mask, AcDb::kForRead, [&](AcDbLayerTableRecord* record) {
+        if (record->isOff()) visible = false;
+    });
+    return visible;
+}
+
+int nvkLayerUtil::ensureLayerVisibility(const wchar_t* mask, bool on)
+{
+    int changed = 0;
+    forMatchingLayers(mask, AcDb::kForWrite, [&](AcDbLayerTableRecord* record) {
+        if (record->isOff() != on) return;
+        record->setIsOff(!on);
+        ++changed;
+    });
+    return changed;
 }

@@ -17,4 +17,9 @@ public:
     static AcDbObjectId getLayerId(const wchar_t* name, int colorIndex = 7, AcDbDatabase* database = nullptr);
     // The same with a full colour (a layer copied from another drawing keeps a true colour).
     static AcDbObjectId getLayerId(const wchar_t* name, const AcCmColor& colour, AcDbDatabase* database = nullptr);
+    // Layers whose names match the mask (acutWcMatch, case ignored) in the working drawing:
+    // whether every one of them is on (true also when none matches), and switching them all on
+    // (on true) or off; ensureLayerVisibility answers how many layers it changed.
+    static bool isLayerVisible(const wchar_t* mask);
+    static int ensureLayerVisibility(const wchar_t* mask, bool on);
 };

@@ -143,3 +143,37 @@ TEST_F(ArchkitTest, ABodyIsReshapedInPlace)
     EXPECT_TRUE(read.vertices[7].isEqualTo(AcGePoint3d(600, 600, 900))) << "a refused geometry keeps the body";
     EXPECT_FALSE(modifyPNet(south, box(0, 0, 1, 1))) << "a line is no body";
 }
+
+TEST_F(ArchkitTest, ABodyCutAtItsBaseGivesItsFourEdges)
+{
+    // A box with a bottom face: cut in the plane of its base, each side face gives its bottom
+    // edge; the bottom lying in the plane gives no diagonal.
+    tNetGeometry g = box(1000, 1000, 200, 1000);
+    g.addFace(1, 4, 3, 2);
+    const AcDbObjectId body = makePNet(g, L"INSTWAND");
+    std::vector<ArchLine> lines;
+    EXPECT_EQ(Archkit::getLineSetInPlane(AcGePlane(), {{{L"POLYLINE"}, {L"INSTWAND"}}}, {}, lines), 4);
+    for (const ArchLine& line : lines) {
+        EXPECT_EQ(line.entityId, body);
+        EXPECT_NEAR(line.start.distanceTo(line.end), 200.0, 1e-9);
+    }
+}
+
+TEST_F(ArchkitTest, TheNextWallConnectionOnTheWay)
+{
+    makePNet(box(2000, -100, 200, 1000), L"INSTWAND");
+    const std::vector<std::wstring> layers = {kWall, L"INSTWAND"};
+    const struct {
+        const char* name;
+        AcGePoint3d from, towards, expected;
+    } cases[] = {
+        {"west to the wall face", {3000, 1500, 0}, {-99999, 1500, 0}, {0, 1500, 0}},
+        {"a wall line at the start is not met", {0, 1500, 0}, {99999, 1500, 0}, {99999, 1500, 0}},
+        {"a pre-wall body on the way", {3000, 50, 0}, {-99999, 50, 0}, {2200, 50, 0}},
+        {"nothing met", {3000, 1500, 0}, {3000, 99999, 0}, {3000, 99999, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(Archkit::getNextConn(c.from, c.towards, layers, {}).distanceTo(c.expected), 1e-6);
+    }
+}

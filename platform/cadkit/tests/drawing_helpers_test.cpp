@@ -117,6 +117,32 @@ TEST_F(DrawingHelpersTest, ALayerIsFoundOrMadeWithItsColour)
     EXPECT_TRUE(nvkLayerUtil::getLayerId(L"X").isNull()) << "no drawing, no layer";
 }
 
+TEST_F(DrawingHelpersTest, LayersOfAMaskAreSwitchedOnAndOff)
+{
+    nvkLayerUtil::getLayerId(L"EG_BAD_S_01_BEFEST_$OHNE$");
+    nvkLayerUtil::getLayerId(L"EG_BAD_S_02_BEFEST_$OHNE$");
+    nvkLayerUtil::getLayerId(L"EG_BAD_A_01_VWÄNDE_$OHNE$");
+    const wchar_t* mask = L"*_*_s_*_BEFEST_*";
+    const struct {
+        const char* name;
+        bool on;
+        int changed;
+        bool visible;
+    } steps[] = {
+        {"all on already", true, 0, true},
+        {"switched off", false, 2, false},
+        {"off again changes nothing", false, 0, false},
+        {"switched on", true, 2, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(nvkLayerUtil::ensureLayerVisibility(mask, step.on), step.changed);
+        EXPECT_EQ(nvkLayerUtil::isLayerVisible(mask), step.visible);
+        EXPECT_TRUE(nvkLayerUtil::isLayerVisible(L"*VWÄNDE*")) << "other layers stay";
+    }
+    EXPECT_TRUE(nvkLayerUtil::isLayerVisible(L"NOTHING_*")) << "no layer of the mask counts as visible";
+}
+
 TEST_F(DrawingHelpersTest, AMeshIsWrittenAndReadBackWithItsNumbering)
 {
     const tNetGeometry written = prism();

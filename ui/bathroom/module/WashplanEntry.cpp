@@ -4,6 +4,7 @@
 #include "AcRx.h"
 #include "CApp.h"
 #include "CEcke.h"
+#include "CVorwand.h"
 #include "CVorwandDlg.h"
 #include "VorwandDialogTemplates.h"
 #include "WashplanModule.h"
@@ -35,14 +36,16 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
                                                                                    void* packet)
 {
     if (!g_app) return AcRx::kRetError;
-    // The dialog's templates and the corner units are there before the module's UI is set up
+    // The dialog's templates, the corner units and the pre-walls are there before the module's UI is set up
     // and leave after it is torn down.
     if (message == AcRx::kInitAppMsg) {
         registerVorwandDialogTemplates(washplanInstance());
         cornerUnitsAttach();
+        preWallsAttach();
     }
     const AcRx::AppRetCode result = g_app->entryPoint(message, packet);
     if (message == AcRx::kUnloadAppMsg || (message == AcRx::kInitAppMsg && result != AcRx::kRetOK)) {
+        preWallsDetach();
         cornerUnitsDetach();
         unregisterVorwandDialogTemplates(washplanInstance());
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "CVorwand.h"
 #include "CVorwandDlg.h"
 #include "HostLog.h"
 #include "WashplanModule.h"
@@ -19,7 +20,7 @@ WashplanCommandSeam g_seams[kWashplanCommandCount] = {
     {L"frame construction", nullptr},               // BP_DrawDoubleConnector
     {L"frame construction", nullptr},               // BP_DrawAlcove
     {L"frame construction", nullptr},               // BP_ChangeProfileLength
-    {L"pre-wall openings", nullptr},                // BP_DrawOpening
+    {L"pre-wall openings", &cmdDrawOpening},        // BP_DrawOpening
     {L"assembly drawings", nullptr},                // BP_DefineIwVpProps
     {L"item numbers", nullptr},                     // BP_PositionComponent
     {L"assembly drawings", nullptr},                // BP_IWLayout

@@ -223,12 +223,14 @@ TEST_F(VorwandDialogTest, ACornerUnitIsDrawnFetchedChangedAndDeletedFromTheDialo
     EXPECT_EQ(acDocManager->unlockedChangeCount(), 0) << "every change from the dialog held the lock";
 }
 
-TEST_F(VorwandDialogTest, AFormTheModuleDoesNotHoldYetDrawsNothing)
+TEST_F(VorwandDialogTest, APreWallCancelledAtItsFirstPromptDrawsNothing)
 {
     CVorwandDlg* dialog = open();
     ASSERT_NE(dialog, nullptr);
+    answer({});
     act(L"2009 click 1256");
     EXPECT_TRUE(dialog->m_currentWall.isNull());
-    EXPECT_TRUE(logged(L"not available yet"));
+    EXPECT_FALSE(logged(L"not available yet"));
+    EXPECT_EQ(findNextInstwandNumber(), 1) << "no wall body was made";
     EXPECT_EQ(dialog->field(CVorwandDlg::kLength2).GetText(), L"zeigen");
 }

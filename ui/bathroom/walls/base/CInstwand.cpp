@@ -12,6 +12,7 @@
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
+#include "AcDbLayerTableRecord.h"
 #include "AcDbPolyFaceMesh.h"
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
@@ -74,17 +75,6 @@ private:
     }
     resbuf* m_head = nullptr;
 };
-
-// Every entity of the drawing ("_X") passing the filter; empty when the selection fails.
-std::vector<AcDbObjectId> selectAll(const resbuf* filter)
-{
-    std::vector<AcDbObjectId> ids;
-    ads_name set;
-    if (acedSSGet(L"_X", nullptr, nullptr, filter, set) != RTNORM) return ids;
-    arxSelectionSetIds(set, ids);
-    acedSSFree(set);
-    return ids;
-}
 
 // The wall body filter: polyface meshes on the pre-wall layers or on "INSTWAND".
 void wallBodyFilter(Filter& filter)
@@ -356,7 +346,7 @@ int findNextInstwandNumber()
     Filter filter;
     wallBodyFilter(filter);
     std::vector<int> numbers;
-    for (const AcDbObjectId& id : selectAll(filter.chain())) numbers.push_back(getInstwandNumber(id));
+    for (const AcDbObjectId& id : selectAllEntities(filter.chain())) numbers.push_back(getInstwandNumber(id));
     return nextFreeNumber(std::move(numbers));
 }
 
@@ -482,7 +472,7 @@ int deleteInstwand(AcDbObjectId wallBody)
             .add(8, L"MODULE_*")
             .add(8, L"EINRICHTG_*")
             .add(-4, L"OR>");
-        for (const AcDbObjectId& id : selectAll(filter.chain())) {
+        for (const AcDbObjectId& id : selectAllEntities(filter.chain())) {
             if (linkHandleOf(id) != handle) continue;
             AcDbEntity* part = nullptr;
             if (acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) continue;
@@ -494,6 +484,27 @@ int deleteInstwand(AcDbObjectId wallBody)
         for (const AcDbObjectId& neighbour : neighbours) update(neighbour, 1);
     acedCommand(RTSTR, L"brisok", RTNONE);
     return 1;
+}
+
+std::vector<AcDbObjectId> selectAllEntities(const resbuf* filter)
+{
+    std::vector<AcDbObjectId> ids;
+    ads_name set;
+    if (acedSSGet(L"_X", nullptr, nullptr, filter, set) != RTNORM) return ids;
+    arxSelectionSetIds(set, ids);
+    acedSSFree(set);
+    return ids;
+}
+
+void setWallLayerTransparency(AcDbObjectId body)
+{
+    const AcDbObjectId layerId = nvkLayerUtil::getLayerId(layerOfEntity(body).c_str(), 7);
+    AcDbLayerTableRecord* record = nullptr;
+    if (layerId.isNull() || acdbOpenObject(record, layerId, AcDb::kForWrite) != Acad::eOk) return;
+    AcCmTransparency transparency;
+    transparency.setAlphaPercent(0.2);
+    record->setTransparency(transparency);
+    record->close();
 }
 
 bool isHmVersion5Cached()

@@ -109,5 +109,9 @@ void resetHmVersion5Cache();
 // (null for an empty text or one beginning with "0").
 std::wstring handleTextOf(AcDbObjectId id);
 AcDbObjectId idOfLinkHandle(const std::wstring& handleText);
+// Every entity of the drawing ("_X") passing the filter; empty when the selection fails.
+std::vector<AcDbObjectId> selectAllEntities(const resbuf* filter);
+// The layer of a wall body is drawn with a transparency of 0.2.
+void setWallLayerTransparency(AcDbObjectId body);
 // The entity's layer name (empty when it does not open).
 std::wstring layerOfEntity(AcDbObjectId id);

@@ -22,6 +22,7 @@
 #include "OptionalMessages.h"
 #include "SystemVariables.h"
 #include "WashplanModule.h"
+#include "WallSysVars.h"
 #include "WashplanSettings.h"
 #include "modifyPNet.h"
 #include "nvkGeschossManager.h"
@@ -60,45 +61,6 @@ double distanceToLine(const AcGePoint3d& point, const AcGePoint3d& from, const A
     const AcGeVector3d along = (to - from).normal();
     const AcGeVector3d offset = point - from;
     return (offset - along * offset.dotProduct(along)).length();
-}
-
-// A system variable kept for the whole placement and put back on every way out.
-class SysVarKeeper {
-public:
-    explicit SysVarKeeper(const wchar_t* name) : m_name(name) { m_saved = acedGetVar(name, &m_value) == RTNORM; }
-    ~SysVarKeeper()
-    {
-        if (!m_saved) return;
-        acedSetVar(m_name, &m_value);
-        if (m_value.restype == RTSTR && m_value.resval.rstring) delete[] m_value.resval.rstring;
-    }
-    SysVarKeeper(const SysVarKeeper&) = delete;
-    SysVarKeeper& operator=(const SysVarKeeper&) = delete;
-    void restore() const
-    {
-        if (m_saved) acedSetVar(m_name, &m_value);
-    }
-
-private:
-    const wchar_t* m_name;
-    resbuf m_value{};
-    bool m_saved = false;
-};
-
-void setShortVar(const wchar_t* name, int value)
-{
-    resbuf rb{};
-    rb.restype = RTSHORT;
-    rb.resval.rint = static_cast<short>(value);
-    acedSetVar(name, &rb);
-}
-
-void setRealVar(const wchar_t* name, double value)
-{
-    resbuf rb{};
-    rb.restype = RTREAL;
-    rb.resval.rreal = value;
-    acedSetVar(name, &rb);
 }
 
 // A point prompt with the object snap "nearest" on; the answer in world coordinates.
@@ -551,14 +513,7 @@ int CEcke::draw()
         if (entityId.isNull()) return 0;
     }
     if (!writeXData()) return 0;
-    const AcDbObjectId layerId = nvkLayerUtil::getLayerId(layerOfEntity(entityId).c_str(), 7);
-    AcDbLayerTableRecord* record = nullptr;
-    if (!layerId.isNull() && acdbOpenObject(record, layerId, AcDb::kForWrite) == Acad::eOk) {
-        AcCmTransparency transparency;
-        transparency.setAlphaPercent(0.2);
-        record->setTransparency(transparency);
-        record->close();
-    }
+    setWallLayerTransparency(entityId);
     return 1;
 }
 

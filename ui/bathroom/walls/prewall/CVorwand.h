@@ -1,0 +1,183 @@
+// CVorwand: the pre-wall element, a straight installation wall standing in front of a solid
+// wall or free in the room as a partition. Forms: 0 straight (top may be inclined across the
+// depth below 50 degrees), 1 one ridge point, 2 two ridge points, 3 a top rising across the
+// depth over all but a flat 130 mm strip (50 degrees and more), 4 like 0 without openings.
+//
+// The outline exists twice: as dimensions (length, depth, heights, ridges, extensions) and as
+// the vertex list of the body; computeOutline(true) makes the vertices from the dimensions,
+// computeOutline(false) and the tail of every call the dimensions from the vertices.
+//
+// The wall frame: X across the depth (from the base line to the far side), Y along the base
+// line, Z up, origin at the start point.
+#pragma once
+
+#include <cfloat>
+#include <string>
+#include <vector>
+
+#include "AcCmColor.h"
+#include "AcGeMatrix3d.h"
+#include "AcGePlane.h"
+#include "CInstwand.h"
+#include "CVorwandBody.h"
+
+class CVorwand;
+
+// The couplings between pre-walls and the wall's completion belong to the coupling work, which
+// fills this table at load. Empty entries: no coupled wall is found and nothing is completed.
+struct VorwandCouplingHooks {
+    bool (*detectVorwandCouplings)(CVorwand* wall, CVorwand* other, int mode) = nullptr;
+    void (*autoComplete)(CInstwand* wall, int mode) = nullptr;
+};
+VorwandCouplingHooks& vorwandCouplingHooks();
+
+class CVorwand : public CInstwand {
+public:
+    using tOpening = ::tOpening;
+    static constexpr double kUnset = DBL_MAX;
+
+    CVorwand();
+    ~CVorwand() override;
+
+    void getAngle(const AcGePoint3d& point, double& angle) const override;
+    void getFaceSystem(const AcGePoint3d& point, AcGeVector3d& direction, AcGeVector3d& normal,
+                       AcGeVector3d& up) const override;
+    double getDepth() const override { return depth; }
+    double getHeight(const AcGePoint3d& point) const override { return getHeight(point, 0.0); }
+    double getHeight(const AcGePoint3d& point, double size) const;
+    bool canChangeHeight() const override;
+    int setHeight(double newHeight) override;
+    AcDbObjectId createMontagePlan() override;
+    void fromDialog(CVorwandDlg* dialog) override;
+    void toDialog(CVorwandDlg* dialog) override;
+    int load(int withJoins) override;
+    int validate() override;
+    int draw() override;
+    int updateJoins() override;
+
+    // --- Outline ---
+    bool computeOutline(bool fromDimensions);
+    int vertexCountOfForm() const { return CVorwandBody::outlineVertexCount(formCode); }
+
+    // --- Rules (each shows its own message) ---
+    bool checkRidgeRules();
+    bool checkLengthRules();
+    bool checkHeightRules();
+    bool checkDepthRules();
+    bool checkPreAssemblySize();
+    bool checkDepthRule(bool endTest, bool coupled) const;
+    // Checks, clips, flags and sorts the openings; false when one was removed.
+    bool validateOpenings();
+
+    // --- Stored data and openings ---
+    int writeXData();
+    // Appends an opening (the recess depth clamped to the wall depth less 2 mm); 0 when the
+    // check removed an opening, 1 without redraw, else the result of drawing.
+    int addOpening(double position, double sill, double width, double height, bool redraw, double recessDepth = 0.0,
+                   int recessSide = 0);
+    int addOpeningsFromDoorsAndWindows();
+    int moveFittingsByDepth(double delta, bool frontHalf);
+
+    // --- Placement ---
+    AcDbObjectId drawFromDialog(CVorwandDlg* dialog, AcDbObjectId wall);
+    bool placeInteractively(bool asPartition);
+
+    // The body passes (the wall's outline and openings handed to the mesh builder).
+    int buildBody();
+
+    bool startUnset() const { return startPoint.x == kUnset; }
+    bool endUnset() const { return endPoint.x == kUnset; }
+
+    // --- Dimensions ---
+    int roomHigh[4] = {1, 1, 1, 1};  // 1..3 used
+    AcDbObjectId upperWallId, lowerWallId;  // the pre-wall behind at the top / at the base
+    double roomHeight = 0.0;
+    int startCouplingKind = 0, endCouplingKind = 0;  // 0 free, 1 massive, 2 pre-wall, 3 light wall / corner
+    AcGeVector3d axisX = AcGeVector3d::kXAxis, axisY = AcGeVector3d::kYAxis, axisZ = AcGeVector3d::kZAxis;
+    AcGeMatrix3d localToWorld, worldToLocal;
+    AcGePoint3d baseCorners[4];
+    AcGePoint3d topCorners[8];
+    AcGePoint3d startPoint{kUnset, kUnset, kUnset};
+    AcGePoint3d endPoint{kUnset, kUnset, kUnset};
+    AcGePoint3d planOrigin;
+    double length = 0.0;
+    double depth = 0.0;
+    double endExtension = 0.0, startExtension = 0.0;
+    double endAngle = 0.0, startAngle = 0.0;
+    double height[4] = {0, 0, 0, 0};  // H1 start, H2 end, H3 and H4 the ridge points
+    double lengthExact = 0.0;
+    double ridge1Position = 0.0, ridge2Position = 0.0;
+    double rise = 0.0;
+    double flatWidth = 0.0;
+    double directionAngle = 0.0;
+    double inclination = 0.0;
+    double slope[3] = {0, 0, 0};
+    int startCouplingType = 0, endCouplingType = 0;
+    int startDepthRel = -2, startHeightRel = -2, startLengthRel = -2, endDepthRel = -2, endHeightRel = -2,
+        endLengthRel = -2;
+    int startLinkFlag = 0, endLinkFlag = 0;
+    CVorwand* startNeighbour = nullptr;
+    CVorwand* endNeighbour = nullptr;
+    CVorwand* farStartNeighbour = nullptr;
+    CVorwand* farEndNeighbour = nullptr;
+    CVorwand* baseStartNeighbour = nullptr;
+    CVorwand* baseEndNeighbour = nullptr;
+    std::vector<CVorwand*> farNeighbours, baseNeighbours;
+    AcGePlane bottomPlane, backPlane;
+    AcGePlane topPlane[3];
+    AcGePlane ridgePlane[2];
+    std::vector<tOpening> openings;
+
+    // --- What the joins found ---
+    int backKind = 3;  // along the base line: 3 massive wall (also nothing), 2 light wall, 0 pre-wall
+    int startOnWall = 0, endOnWall = 0;
+    int thinAgainstWall = 0, thinFreeStanding = 0;
+    bool placed = false;  // the points came from the drawing, not from a new placement
+
+    CVorwandBody body;
+
+protected:
+    CVorwand* preWallSelf() override { return this; }
+
+private:
+    void setFrame();
+    // The wall frame and planes, dimensions and flags from the vertices.
+    bool dimensionsFromOutline();
+    void clearCouplings();
+};
+
+// --- Free functions of the pre-wall ---
+// base + the vector turned by the angle in plan (the vector scaled by the drawing unit when
+// the flag is set, else divided by it); z is the vector's.
+AcGePoint3d rotatePlanVector(const AcGePoint3d& base, double angle, const AcGeVector3d& vector, bool scale);
+// The wall data of a body: 1 with the form, the reserved value, the corner vertex numbers (four
+// per opening) and the wall number; 0 when the entity is no wall of the system.
+int readIwandXData(AcDbObjectId entity, int& formCode, int& reserved, std::vector<int>& vertexNumbers, int& wallNumber);
+// The flags and depths of the openings read last (one entry per opening).
+const std::vector<int>& lastReadRecessSides();
+const std::vector<double>& lastReadRecessDepths();
+AcGePoint3d getMaterialPoint(AcDbObjectId blockReference);
+AcDbObjectId getInstwandIdOfPart(AcDbObjectId entity);
+int selectVorwandAt(CVorwand& wall, const AcGePoint3d& ucsPoint, int loadFlag);
+AcCmColor getLayerColor(const std::wstring& layerName);
+// The pre-wall one of whose base edges (0 start, 1 end, 2 far side, 3 base line) is the line,
+// loaded into the wall object; the load's result, 0 when none matches.
+int findWallByEdge(CVorwand& wall, const class nvkLine3d& line, int edge, int loadFlag);
+// BP_DrawOpening.
+void cmdDrawOpening();
+
+// Keeps the fastening layers visible while parts are placed; puts back what it changed.
+class CBefestLayerGuard {
+public:
+    CBefestLayerGuard();
+    ~CBefestLayerGuard();
+    CBefestLayerGuard(const CBefestLayerGuard&) = delete;
+    CBefestLayerGuard& operator=(const CBefestLayerGuard&) = delete;
+
+private:
+    bool m_switched = false;
+};
+
+// The pre-wall forms join the module: creators for forms 0 to 4 and the dialog's wall tabs.
+void preWallsAttach();
+void preWallsDetach();

@@ -1,0 +1,347 @@
+// The pre-wall's stored data ("NORVAK_Iwand" on the body, the per-object settings), loading a
+// wall from its body, its openings and the fittings that follow its depth.
+#include <algorithm>
+#include <cmath>
+
+#include "AcDbAttribute.h"
+#include "AcDbBlockReference.h"
+#include "AcDbPolyFaceMesh.h"
+#include "AcEdInput.h"
+#include "AcEdSelectionSet.h"
+#include "CDialog.h"
+#include "CVorwand.h"
+#include "FrameworkHelpers.h"
+#include "NORVAKVARS.h"
+#include "WashplanModule.h"
+#include "WashplanSettings.h"
+#include "nvkLine3d.h"
+
+namespace {
+
+const wchar_t* const kWallData = L"NORVAK_Iwand";
+const wchar_t* const kSystemMark = L"KORLA_FRAMBOX";
+
+// The flags and depths of the last read; a load empties them first.
+std::vector<int> g_readSides;
+std::vector<double> g_readDepths;
+
+int asShort(const resbuf* item)
+{
+    switch (resbufValueKind(item->restype)) {
+    case ResbufValueKind::kInt16: return item->resval.rint;
+    case ResbufValueKind::kInt32: return static_cast<short>(item->resval.rlong);
+    case ResbufValueKind::kReal: return static_cast<short>(item->resval.rreal);
+    default: return 0;
+    }
+}
+
+double asReal(const resbuf* item)
+{
+    switch (resbufValueKind(item->restype)) {
+    case ResbufValueKind::kReal: return item->resval.rreal;
+    case ResbufValueKind::kInt16: return item->resval.rint;
+    case ResbufValueKind::kInt32: return item->resval.rlong;
+    default: return 0.0;
+    }
+}
+
+bool openMeshVertices(AcDbObjectId id, std::vector<AcGePoint3d>& vertices)
+{
+    AcDbPolyFaceMesh* mesh = nullptr;
+    if (acdbOpenObject(mesh, id, AcDb::kForRead) != Acad::eOk) return false;
+    mesh->close();
+    tNetGeometry geometry;
+    if (!getPNet(id, geometry)) return false;
+    vertices.assign(geometry.vertices.begin() + 1, geometry.vertices.end());
+    return true;
+}
+
+}  // namespace
+
+const std::vector<int>& lastReadRecessSides()
+{
+    return g_readSides;
+}
+
+const std::vector<double>& lastReadRecessDepths()
+{
+    return g_readDepths;
+}
+
+int CVorwand::writeXData()
+{
+    RESBUFCLASS data;
+    data.AddString(1001, kWallData);
+    data.AddString(1000, kSystemMark);
+    data.AddInt(1071, formCode);
+    data.AddInt(1071, 0);
+    for (std::size_t i = 0; i < openings.size(); ++i) {
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t at = 4 * i + static_cast<std::size_t>(k);
+            const CNetPoint* corner = at < body.depthOpeningLines.size() ? body.depthOpeningLines[at]->first : nullptr;
+            data.AddInt(1071, CVorwandBody::vertexNumberOf(corner));
+        }
+        data.AddInt(1071, openings[i].recessSide);
+        data.AddReal(1040, openings[i].recessDepth);
+    }
+    AcDbEntity* entity = nullptr;
+    if (acdbOpenObject(entity, entityId, AcDb::kForWrite) == Acad::eOk) {
+        data.attachTo(entity);
+        entity->close();
+    }
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    vars->set(L"IW_ID", wallNumber, 4, entityId);
+    vars->set(L"IW_VORFERTIGUNG", preAssembly, 4, entityId);
+    return 1;
+}
+
+int readIwandXData(AcDbObjectId entity, int& formCode, int& reserved, std::vector<int>& vertexNumbers, int& wallNumber)
+{
+    AcDbPolyFaceMesh* mesh = nullptr;
+    if (acdbOpenObject(mesh, entity, AcDb::kForRead) != Acad::eOk) return 0;
+    RESBUFCLASS data;
+    const bool found = data.readFrom(mesh, kWallData);
+    mesh->close();
+    if (!found) {
+        AfxMessageBox(washplanText(L"Das ist keine gültige Installationswand.").c_str(), MB_ICONWARNING);
+        return 0;
+    }
+    const resbuf* item = data.chain();
+    const resbuf* mark = item ? item->rbnext : nullptr;
+    if (!mark || resbufValueKind(mark->restype) != ResbufValueKind::kString || !mark->resval.rstring ||
+        std::wstring(mark->resval.rstring) != kSystemMark)
+        return 0;
+    const resbuf* form = mark->rbnext;
+    if (!form) return 0;
+    formCode = asShort(form);
+    const resbuf* spare = form->rbnext;
+    reserved = spare ? asShort(spare) : 0;
+    vertexNumbers.clear();
+    int inCycle = 0;
+    for (const resbuf* value = spare ? spare->rbnext : nullptr; value; value = value->rbnext, inCycle = (inCycle + 1) % 6) {
+        if (inCycle < 4)
+            vertexNumbers.push_back(asShort(value));
+        else if (inCycle == 4)
+            g_readSides.push_back(asShort(value));
+        else
+            g_readDepths.push_back(asReal(value));
+    }
+    wallNumber = getInstwandNumber(entity);
+    return 1;
+}
+
+int CVorwand::load(int withJoins)
+{
+    g_readSides.clear();
+    g_readDepths.clear();
+    std::vector<int> numbers;
+    if (!(stateFlags & 1)) {
+        int number = -1;
+        if (!readIwandXData(entityId, formCode, stateFlags, numbers, number)) return 0;
+        setNumber(number);
+        GetNorvakVarsPtr()->get(L"IW_VORFERTIGUNG", preAssembly, 4, entityId);
+        if (!asVorwand()) return 0;
+        tNetGeometry read;
+        if (!getPNet(entityId, read)) return 0;
+        netGeometry = read;
+    }
+    makeLinkData();
+    if (!entityId.isNull()) {
+        const std::wstring layer = layerOfEntity(entityId);
+        FrameworkHelpers::DecomposeLayerPart(layer, 0, storeyId);
+        FrameworkHelpers::DecomposeLayerPart(layer, 1, plantId);
+        FrameworkHelpers::DecomposeLayerPart(layer, 3, planTypeId);
+    }
+    if (!computeOutline(false)) return 0;
+    placed = true;
+    openings.clear();
+    for (std::size_t k = 0; k + 3 < numbers.size(); k += 4) {
+        // A vertex number outside the body (an edited or damaged mesh) gives no opening.
+        bool inside = true;
+        for (std::size_t i = k; i < k + 4; ++i)
+            if (numbers[i] < 1 || numbers[i] > netGeometry.vertexCount) inside = false;
+        if (!inside) continue;
+        AcGePoint3d corner[4];
+        for (int i = 0; i < 4; ++i) {
+            corner[i] = netGeometry.vertices[static_cast<std::size_t>(numbers[k + static_cast<std::size_t>(i)])];
+            corner[i].transformBy(worldToLocal);
+        }
+        tOpening opening;
+        opening.position = corner[0].y;
+        opening.sill = corner[0].z;
+        opening.width = corner[3].y - corner[0].y;
+        opening.height = corner[1].z - corner[0].z;
+        const std::size_t index = k / 4;
+        opening.recessDepth = index < g_readDepths.size() ? g_readDepths[index] : 0.0;
+        opening.recessSide = index < g_readSides.size() ? g_readSides[index] : 0;
+        openings.push_back(opening);
+    }
+    validateOpenings();
+    if (withJoins) updateJoins();
+    return 1;
+}
+
+int CVorwand::addOpening(double position, double sill, double width, double height, bool redraw, double recessDepth,
+                         int recessSide)
+{
+    tOpening opening;
+    opening.position = position;
+    opening.sill = sill;
+    opening.width = width;
+    opening.height = height;
+    // A niche as deep as the wall would leave no back; a deeper one would stand outside it.
+    opening.recessDepth = recessDepth > 0.0 ? std::min(recessDepth, depth - 2.0) : 0.0;
+    opening.recessSide = recessSide;
+    openings.push_back(opening);
+    if (!validateOpenings()) return 0;
+    if (!redraw) return 1;
+    const int autoMode = washplanAutoKomplett();
+    const int drawn = draw();
+    if (drawn && vorwandCouplingHooks().autoComplete) vorwandCouplingHooks().autoComplete(this, autoMode);
+    return drawn;
+}
+
+int CVorwand::addOpeningsFromDoorsAndWindows()
+{
+    if (wallKind == 1) return 0;
+    std::vector<tOpening> held;
+    held.swap(openings);
+    RESBUFCLASS filter;
+    filter.AddString(0, L"POLYLINE");
+    filter.AddString(-4, L"<OR");
+    filter.AddString(8, FrameworkHelpers::ComposeLayerMaskFor(L"A", L"FENSTER").c_str());
+    filter.AddString(8, L"FRAHMEN");
+    filter.AddString(8, FrameworkHelpers::ComposeLayerMaskFor(L"A", L"TÜREN").c_str());
+    filter.AddString(8, L"TZARGE");
+    filter.AddString(-4, L"OR>");
+    const nvkLine3d baseLine(startPoint, endPoint);
+    auto foot = [&](const AcGePoint3d& p) { return AcGePoint3d(p.x, p.y, startPoint.z); };
+    auto onBase = [&](const AcGePoint3d& p) { return baseLine.contains(foot(p), 0.1); };
+    int touched = 0;
+    for (const AcDbObjectId& id : selectAllEntities(filter.chain())) {
+        if (id == entityId) continue;
+        std::vector<AcGePoint3d> V;
+        if (!openMeshVertices(id, V)) continue;
+        tOpening derived;
+        bool found = false;
+        if (V.size() == 16) {
+            if (onBase(V[3])) {
+                derived.position = std::min(foot(V[3]).distanceTo(startPoint), foot(V[7]).distanceTo(startPoint));
+                derived.sill = V[3].z - startPoint.z;
+                derived.width = V[3].distanceTo(V[7]);
+                derived.height = V[3].distanceTo(V[11]);
+                found = true;
+            } else if (onBase(V[0])) {
+                derived.position = std::min(foot(V[0]).distanceTo(startPoint), foot(V[4]).distanceTo(startPoint));
+                derived.sill = V[2].z - startPoint.z;
+                derived.width = V[2].distanceTo(V[6]);
+                derived.height = V[2].distanceTo(V[10]);
+                found = true;
+            }
+        } else if (V.size() == 32) {
+            int a = -1;
+            if (onBase(V[11]))
+                a = 11;
+            else if (onBase(V[3]))
+                a = 3;
+            if (a >= 0) {
+                derived.position = std::min(foot(V[static_cast<std::size_t>(a)]).distanceTo(startPoint),
+                                            foot(V[static_cast<std::size_t>(a + 4)]).distanceTo(startPoint));
+                derived.sill = 0.0;
+                derived.width = V[11].distanceTo(V[15]);
+                derived.height = V[11].distanceTo(V[27]);
+                found = true;
+            }
+        }
+        if (!found) continue;
+        touched = 1;
+        if (derived.position <= 10.0 || std::fabs(derived.position - length) <= 10.0) continue;
+        openings.push_back(derived);
+    }
+    // An opening derived by an earlier drawing comes back with the stored ones: it is not
+    // appended again.
+    for (const tOpening& opening : held)
+        if (std::find(openings.begin(), openings.end(), opening) == openings.end()) openings.push_back(opening);
+    return touched;
+}
+
+AcGePoint3d getMaterialPoint(AcDbObjectId blockReference)
+{
+    AcDbBlockReference* reference = nullptr;
+    if (acdbOpenObject(reference, blockReference, AcDb::kForRead) != Acad::eOk) return AcGePoint3d();
+    const AcGePoint3d insertion = reference->position();
+    const std::vector<AcDbObjectId> attributes = reference->attributeIds();
+    reference->close();
+    for (const AcDbObjectId& id : attributes) {
+        AcDbAttribute* attribute = nullptr;
+        if (acdbOpenObject(attribute, id, AcDb::kForRead) != Acad::eOk) continue;
+        const bool material = std::wstring(attribute->tagConst()) == L"MATERIAL_POINT";
+        const AcGePoint3d at = attribute->position();
+        attribute->close();
+        if (material) return at;
+    }
+    return insertion;
+}
+
+int CVorwand::moveFittingsByDepth(double delta, bool frontHalf)
+{
+    RESBUFCLASS filter;
+    filter.AddString(0, L"INSERT");
+    filter.AddString(-4, L"<OR");
+    filter.AddString(8, FrameworkHelpers::ComposeLayerMaskFor(L"S", L"BEFEST").c_str());
+    filter.AddString(8, FrameworkHelpers::ComposeLayerMaskFor(L"S", L"BTZUB").c_str());
+    filter.AddString(8, L"KONS_*");
+    filter.AddString(8, L"MODULE_*");
+    filter.AddString(8, L"EINRICHTG_*");
+    filter.AddString(-4, L"OR>");
+    std::vector<AcDbObjectId> parts;
+    findLinkedObjects(filter.chain(), parts);
+    const double half = (depth - delta) / 2.0;
+    int moved = 0;
+    for (const AcDbObjectId& id : parts) {
+        AcDbBlockReference* probe = nullptr;
+        if (acdbOpenObject(probe, id, AcDb::kForRead) != Acad::eOk) continue;
+        probe->close();
+        const AcGePoint3d point = getMaterialPoint(id);
+        AcGePoint3d local = point;
+        local.transformBy(worldToLocal);
+        if (frontHalf ? local.x > half : local.x <= half)
+            local.x += frontHalf ? delta : -delta;
+        else
+            continue;
+        local.transformBy(localToWorld);
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) continue;
+        entity->transformBy(AcGeMatrix3d::translation(local - point));
+        entity->close();
+        ++moved;
+    }
+    return moved;
+}
+
+AcDbObjectId getInstwandIdOfPart(AcDbObjectId entity)
+{
+    AcDbPolyFaceMesh* mesh = nullptr;
+    if (acdbOpenObject(mesh, entity, AcDb::kForRead) == Acad::eOk) {
+        mesh->close();
+        return entity;
+    }
+    AcDbBlockReference* reference = nullptr;
+    if (acdbOpenObject(reference, entity, AcDb::kForRead) != Acad::eOk) return AcDbObjectId::kNull;
+    resbuf* all = reference->xData(nullptr);
+    reference->close();
+    std::wstring component;
+    FrameworkHelpers::DecomposeLayerPartDKey(layerOfEntity(entity), 4, component);
+    std::wstring handle;
+    for (const resbuf* item = all; item; item = item->rbnext)
+        if (item->restype == 1005 && item->resval.rstring) {
+            handle = item->resval.rstring;
+            break;
+        }
+    if (all) acutRelRb(all);
+    if (component != L"BEFEST" && component != L"BTZUB") return AcDbObjectId::kNull;
+    const AcDbObjectId wall = idOfLinkHandle(handle);
+    if (wall.isNull() || acdbOpenObject(mesh, wall, AcDb::kForRead) != Acad::eOk) return AcDbObjectId::kNull;
+    mesh->close();
+    return wall;
+}

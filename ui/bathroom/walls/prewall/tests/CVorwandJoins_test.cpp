@@ -1,0 +1,228 @@
+// How a pre-wall meets the walls around it, and how it is placed from the user's input.
+#include "prewall_test_support.h"
+
+#include <cmath>
+
+namespace {
+
+const wchar_t* const kLightLayer = L"EG_BAD_A_00_LWÄNDE_$OHNE$";
+
+}  // namespace
+
+TEST_F(PreWallTest, WhatRunsAlongTheBaseLine)
+{
+    line({0, 5000, 0}, {3000, 5000, 0});
+    line({0, 8000, 0}, {3000, 8000, 0}, kLightLayer);
+    // A lower pre-wall behind: the cut at this wall's top misses it, so it runs along the base.
+    const AcDbObjectId behind = preWall({3000, 11000, 0}, {0, 11000, 0}, 200, 1000);
+    ASSERT_FALSE(behind.isNull());
+    const AcDbObjectId behindHigh = preWall({3000, 17000, 0}, {0, 17000, 0}, 200, 1200);
+    const struct {
+        const char* name;
+        AcGePoint3d start, end;
+        int wallKind, backKind;
+    } cases[] = {
+        {"a massive wall", {2500, 5000, 0}, {500, 5000, 0}, 0, 3},
+        {"a light wall", {2500, 8000, 0}, {500, 8000, 0}, 0, 2},
+        {"in front of a pre-wall", {2500, 11200, 0}, {500, 11200, 0}, 0, 0},
+        {"free in the room", {2500, 14000, 0}, {500, 14000, 0}, 1, 3},
+        // One as high as this wall is the wall behind at the top and is left out of the search.
+        {"in front of an equally high pre-wall", {2500, 17200, 0}, {500, 17200, 0}, 1, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVorwand wall;
+        shape(wall, c.start, c.end, 200, 1200);
+        ASSERT_EQ(wall.updateJoins(), 1);
+        EXPECT_EQ(wall.wallKind, c.wallKind);
+        EXPECT_EQ(wall.backKind, c.backKind);
+        EXPECT_DOUBLE_EQ(wall.startExtension, 0.0);
+        EXPECT_EQ(wall.upperWallId, c.start.y == 17200 ? behindHigh : AcDbObjectId::kNull);
+    }
+}
+
+TEST_F(PreWallTest, AnEqualDepthInnerCornerMitresBothWalls)
+{
+    roomCorner();
+    // Along the south wall towards the corner, then up the west wall from the corner.
+    const AcDbObjectId first = preWall({2000, 0, 0}, {0, 0, 0}, 200, 1200);
+    CVorwand second;
+    shape(second, {0, 0, 0}, {0, 2000, 0}, 200, 1200);
+    ASSERT_EQ(second.updateJoins(), 1);
+    EXPECT_NEAR(second.startExtension, -200.0, 1e-6);
+    EXPECT_EQ(second.startCouplingKind, 2);
+    ASSERT_EQ(second.draw(), 1);
+    EXPECT_TRUE(first.isErased()) << "the neighbour was redrawn with its mitre";
+    CVorwand probe;
+    ASSERT_EQ(selectVorwandAt(probe, AcGePoint3d(1000, 100, 0), 0), 1);
+    EXPECT_NEAR(probe.endExtension, -200.0, 1e-6);
+    // Both far corners meet in the mitre.
+    EXPECT_TRUE(probe.netGeometry.vertices[4].isEqualTo(AcGePoint3d(200, 200, 0), AcGeTol(1e-6, 1e-6)));
+    EXPECT_TRUE(second.netGeometry.vertices[2].isEqualTo(AcGePoint3d(200, 200, 0), AcGeTol(1e-6, 1e-6)));
+
+    // Loading either wall with its joins keeps the mitres and redraws nothing.
+    const AcDbObjectId firstNow = probe.entityId, secondNow = second.entityId;
+    CVorwand again;
+    ASSERT_EQ(selectVorwandAt(again, AcGePoint3d(1000, 100, 0), 1), 1);
+    EXPECT_NEAR(again.endExtension, -200.0, 1e-6);
+    CVorwand other;
+    ASSERT_EQ(selectVorwandAt(other, AcGePoint3d(100, 1000, 0), 1), 1);
+    EXPECT_NEAR(other.startExtension, -200.0, 1e-6);
+    EXPECT_FALSE(firstNow.isErased());
+    EXPECT_FALSE(secondNow.isErased());
+}
+
+TEST_F(PreWallTest, LinesAtTheEndsWithinTheirAngles)
+{
+    // A massive line leaving the start towards the depth side at 45 degrees gives a mitre; at
+    // 20 degrees it is ignored. At the end the limit is 20 degrees.
+    const double kPi = 3.14159265358979323846;
+    const struct {
+        const char* name;
+        bool atStart;
+        double degrees;
+        bool mitred;
+    } cases[] = {
+        {"start at 45", true, 45, true}, {"start at 20", true, 20, false},
+        {"end at 45", false, 45, true},  {"end at 15", false, 15, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_drawing.reset();
+        m_drawing = std::make_unique<TestDrawing>();
+        GetNorvakVarsPtr()->set(L"ZEICHNUNGSEINHEIT", 1.0, 0);
+        GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 20.0, 0);
+        // The wall runs along +X from the origin; its depth points to -Y.
+        const double a = c.degrees * kPi / 180;
+        if (c.atStart)
+            line({0, 0, 0}, {-std::cos(a) * 1000, -std::sin(a) * 1000, 0});
+        else
+            line({3000, 0, 0}, {3000 + std::cos(a) * 1000, -std::sin(a) * 1000, 0});
+        CVorwand wall;
+        shape(wall, {0, 0, 0}, {3000, 0, 0}, 200, 1200);
+        ASSERT_EQ(wall.updateJoins(), 1);
+        const double extension = c.atStart ? wall.startExtension : wall.endExtension;
+        if (c.mitred)
+            EXPECT_NEAR(std::fabs(extension), 200.0 / std::tan(a), 1e-6);
+        else
+            EXPECT_DOUBLE_EQ(extension, 0.0);
+    }
+}
+
+TEST_F(PreWallTest, AnInnerCornerBelowThirtyDegreesIsRefused)
+{
+    // A line 25 degrees off the wall's depth direction at its start: the mitre would exceed 60.
+    const double kPi = 3.14159265358979323846;
+    const double a = 25 * kPi / 180;
+    line({0, 0, 0}, {std::sin(a) * 1000, -std::cos(a) * 1000, 0});
+    CVorwand wall;
+    shape(wall, {0, 0, 0}, {3000, 0, 0}, 200, 1200);
+    nvkMessageBoxes::clearRecords();
+    const int result = wall.updateJoins();
+    const double degrees = std::fabs(std::atan2(wall.startExtension, 200.0)) * 180 / kPi;
+    if (result == 0) {
+        ASSERT_FALSE(nvkMessageBoxes::records().empty());
+        EXPECT_NE(nvkMessageBoxes::records().back().text.find(L"Winkelbereich >=30°"), std::wstring::npos);
+    } else {
+        EXPECT_LE(degrees, 60.001);
+    }
+}
+
+TEST_F(PreWallTest, ThinOnlyWhenFreeStanding)
+{
+    line({0, 0, 0}, {4000, 0, 0});
+    CVorwand against;
+    shape(against, {3000, 0, 0}, {1000, 0, 0}, 170, 1200);
+    ASSERT_EQ(against.updateJoins(), 1);
+    EXPECT_EQ(against.wallKind, 0);
+    EXPECT_EQ(against.thinAgainstWall, 0) << "170 - 20 = 150 is not below 145";
+    CVorwand free;
+    shape(free, {3000, 3000, 0}, {1000, 3000, 0}, 170, 1200);
+    ASSERT_EQ(free.updateJoins(), 1);
+    EXPECT_EQ(free.wallKind, 1);
+    EXPECT_EQ(free.thinFreeStanding, 1) << "170 - 40 = 130 is below 145";
+}
+
+TEST_F(PreWallTest, PlacementFromQueuedInput)
+{
+    roomCorner();
+    {
+        SCOPED_TRACE("no wall line: the wall starts at the point");
+        CVorwand wall;
+        wall.length = 1500;
+        wall.depth = 200;
+        for (double& h : wall.height) h = 1200;
+        answer({L"1000,1000", L"1000,2000", L"1500,1500"});
+        ASSERT_TRUE(wall.placeInteractively(false));
+        EXPECT_TRUE(wall.startPoint.isEqualTo(AcGePoint3d(1000, 1000, 0)));
+        EXPECT_TRUE(wall.endPoint.isEqualTo(AcGePoint3d(1000, 2500, 0)));
+        EXPECT_FALSE(logged(L"Abstand aus der Ecke"));
+    }
+    {
+        SCOPED_TRACE("an empty distance starts at the corner; the wall is built away from the wall");
+        HostLog::instance().clear();
+        CVorwand wall;
+        wall.length = 1000;
+        wall.depth = 200;
+        for (double& h : wall.height) h = 1200;
+        answer({L"0,500", L""});
+        ASSERT_TRUE(wall.placeInteractively(false));
+        EXPECT_TRUE(wall.startPoint.isEqualTo(AcGePoint3d(0, 0, 0)));
+        EXPECT_TRUE(wall.endPoint.isEqualTo(AcGePoint3d(0, 1000, 0)));
+        EXPECT_TRUE(wall.axisX.isEqualTo(AcGeVector3d::kXAxis)) << "the depth points into the room";
+        EXPECT_FALSE(logged(L"Aufbau-Seite"));
+    }
+    {
+        SCOPED_TRACE("max without a connection asks for the end");
+        HostLog::instance().clear();
+        CVorwand wall;
+        wall.length = -2;
+        wall.depth = 200;
+        for (double& h : wall.height) h = 1200;
+        answer({L"5000,5000", L"5000,9000", L"5000,6500", L"5500,5500"});
+        ASSERT_TRUE(wall.placeInteractively(false));
+        EXPECT_TRUE(logged(L"Endpunkt der Wand"));
+        EXPECT_DOUBLE_EQ(wall.length, 1500);
+    }
+    {
+        SCOPED_TRACE("a cancel at the first prompt places nothing");
+        CVorwand wall;
+        wall.length = 1000;
+        answer({});
+        EXPECT_FALSE(wall.placeInteractively(false));
+    }
+    {
+        SCOPED_TRACE("a negative distance is refused and asked again");
+        HostLog::instance().clear();
+        CVorwand wall;
+        wall.length = 1000;
+        wall.depth = 200;
+        for (double& h : wall.height) h = 1200;
+        answer({L"0,500", L"-50", L"100"});
+        ASSERT_TRUE(wall.placeInteractively(false));
+        EXPECT_TRUE(logged(L"zwischen 0 und 1000000"));
+        EXPECT_TRUE(wall.startPoint.isEqualTo(AcGePoint3d(0, 100, 0)));
+    }
+}
+
+TEST_F(PreWallTest, AWindowByCommand)
+{
+    roomCorner();
+    const AcDbObjectId body = preWall({3000, 0, 0}, {500, 0, 0}, 200, 2200);
+    // The end picked left of the start still measures from the wall's start.
+    answer({L"1500,100", L"2300,100", L"900", L"800", L"1000"});
+    acedEditor->runCommand(L"BP_DrawOpening");
+    EXPECT_TRUE(body.isErased());
+    CVorwand wall;
+    ASSERT_EQ(selectVorwandAt(wall, AcGePoint3d(2000, 100, 0), 0), 1);
+    ASSERT_EQ(wall.openings.size(), 1u);
+    EXPECT_NEAR(wall.openings[0].position, 700, 1e-6);
+    EXPECT_NEAR(wall.openings[0].sill, 900, 1e-6);
+    EXPECT_NEAR(wall.openings[0].width, 800, 1e-6);
+    EXPECT_NEAR(wall.openings[0].height, 1000, 1e-6);
+    // A cancel leaves the wall as it is.
+    const AcDbObjectId now = wall.entityId;
+    answer({L"1500,100"});
+    acedEditor->runCommand(L"BP_DrawOpening");
+    EXPECT_FALSE(now.isErased());
+}

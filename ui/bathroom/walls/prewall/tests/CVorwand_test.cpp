@@ -1,0 +1,452 @@
+// The pre-wall element: its outline in both directions, the rules of a single wall, the check
+// of its openings and its stored data.
+#include "prewall_test_support.h"
+
+#include <cmath>
+
+#include "AcDbPolyFaceMesh.h"
+#include "RESBUFCLASS.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::wstring lastMessage()
+{
+    const auto records = nvkMessageBoxes::records();
+    return records.empty() ? std::wstring() : records.back().text;
+}
+
+std::string narrow(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+}  // namespace
+
+TEST_F(PreWallTest, TheOutlineGoesBothWays)
+{
+    const struct {
+        const char* name;
+        int form;
+        double L, T, H1, H2, H3, H4, L13, L14, es, ee, incline;
+        int vertices;
+    } cases[] = {
+        {"form 0 level", 0, 3000, 200, 1200, 1200, 1200, 1200, 0, 0, 0, 0, 0, 8},
+        {"form 0 falling, oblique ends", 0, 2500, 250, 1400, 1100, 1100, 1100, 0, 0, 120, -80, 0, 8},
+        {"form 0 inclined 30", 0, 2000, 300, 1100, 1100, 1100, 1100, 0, 0, 0, 0, 30, 8},
+        {"form 4", 4, 1800, 180, 1000, 1000, 1000, 1000, 0, 0, 0, 0, 0, 8},
+        {"form 1", 1, 3000, 200, 1200, 1000, 2000, 2000, 1200, 0, 0, 0, 0, 10},
+        {"form 2", 2, 4000, 220, 1200, 1100, 2000, 1900, 1000, 3000, 40, 60, 0, 12},
+        {"form 3", 3, 2000, 400, 1100, 1100, 1100, 1100, 0, 0, 0, 0, 60, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVorwand wall;
+        wall.formCode = c.form;
+        wall.startPoint = AcGePoint3d(1000, 500, 0);
+        wall.endPoint = wall.startPoint + AcGeVector3d(std::cos(0.3), std::sin(0.3), 0) * c.L;
+        wall.length = c.L;
+        wall.depth = c.T;
+        wall.height[0] = c.H1;
+        wall.height[1] = c.H2;
+        wall.height[2] = c.H3;
+        wall.height[3] = c.H4;
+        wall.ridge1Position = c.L13;
+        wall.ridge2Position = c.L14;
+        wall.startExtension = c.es;
+        wall.endExtension = c.ee;
+        wall.inclination = c.incline * kPi / 180;
+        ASSERT_TRUE(wall.computeOutline(true));
+        EXPECT_EQ(wall.netGeometry.vertexCount, c.vertices);
+        CVorwand back;
+        back.formCode = c.form;
+        back.netGeometry = wall.netGeometry;
+        ASSERT_TRUE(back.computeOutline(false));
+        EXPECT_DOUBLE_EQ(back.length, c.L);
+        EXPECT_DOUBLE_EQ(back.depth, c.T);
+        EXPECT_NEAR(back.height[0], c.H1, 1e-9);
+        if (c.form != 3 && c.form != 0 && c.form != 4) {
+            EXPECT_NEAR(back.height[1], c.H2, 1e-9);
+            EXPECT_NEAR(back.height[2], c.H3, 1e-9);
+            EXPECT_NEAR(back.ridge1Position, c.L13, 1e-9);
+        } else {
+            EXPECT_NEAR(back.height[1], c.H2, 1e-9);
+        }
+        if (c.form == 2) {
+            EXPECT_NEAR(back.height[3], c.H4, 1e-9);
+            EXPECT_NEAR(back.ridge2Position, c.L14, 1e-9);
+        }
+        EXPECT_NEAR(back.startExtension, c.es, 1e-9);
+        EXPECT_NEAR(back.endExtension, c.ee, 1e-9);
+        EXPECT_TRUE(back.startPoint.isEqualTo(wall.startPoint));
+        if (c.form == 3) {
+            EXPECT_NEAR(back.flatWidth, 130.0, 1e-9);
+            EXPECT_EQ(back.roomHigh[1], 1);
+            EXPECT_EQ(back.roomHigh[2], 0);
+            EXPECT_EQ(back.roomHigh[3], 1);
+        }
+        if (c.form == 0 && c.incline > 0) EXPECT_NEAR(back.inclination, c.incline * kPi / 180, 1e-9);
+    }
+}
+
+TEST_F(PreWallTest, RoomHighFollowsTheRoomHeightWithinOneMillimetre)
+{
+    // The storey of the fixture: raw floor 0, ceiling 2750.
+    for (const auto& c : {std::pair<double, int>{2748.0, 0}, {2749.5, 1}, {2750.0, 1}}) {
+        CVorwand wall;
+        shape(wall, {0, 0, 0}, {2000, 0, 0}, 200, c.first);
+        EXPECT_EQ(wall.roomHigh[1], c.second) << c.first;
+        EXPECT_EQ(wall.roomHigh[3], c.second) << c.first;
+    }
+}
+
+TEST_F(PreWallTest, TheHeightUnderARidgeIsTheLowerRoof)
+{
+    CVorwand wall;
+    wall.formCode = 1;
+    wall.ridge1Position = 1000;
+    wall.height[2] = 2000;
+    shape(wall, {0, 0, 0}, {0, 3000, 0}, 200, 1000, 1);
+    wall.height[2] = 2000;
+    wall.ridge1Position = 1000;
+    ASSERT_TRUE(wall.computeOutline(true));
+    // Under the ridge itself the top is its height; halfway up the first slope, the middle.
+    EXPECT_NEAR(wall.getHeight(wall.startPoint + AcGeVector3d(100, 1000, 0), 0.0), 2000, 1e-6);
+    EXPECT_NEAR(wall.getHeight(wall.startPoint + AcGeVector3d(100, 500, 0), 0.0), 1500, 1e-6);
+    // Sampled with a square of 200 across the ridge, the lower corners win.
+    EXPECT_NEAR(wall.getHeight(wall.startPoint + AcGeVector3d(100, 1000, 0), 200.0), 1900, 1e-6);
+}
+
+TEST_F(PreWallTest, HeightChangesOnlyOnAPlainLevelWall)
+{
+    CVorwand roof;
+    roof.formCode = 1;
+    roof.ridge1Position = 1000;
+    shape(roof, {0, 0, 0}, {0, 3000, 0}, 200, 1000, 1);
+    EXPECT_FALSE(roof.canChangeHeight());
+    EXPECT_EQ(roof.setHeight(1500), 0);
+    CVorwand plain;
+    shape(plain, {0, 0, 0}, {3000, 0, 0}, 200, 1000);
+    plain.startCouplingKind = plain.endCouplingKind = 1;
+    EXPECT_TRUE(plain.canChangeHeight());
+    EXPECT_EQ(plain.setHeight(1500), 1);
+    EXPECT_DOUBLE_EQ(plain.height[1], 1500);
+    // A height the rules refuse leaves the wall as it was.
+    EXPECT_EQ(plain.setHeight(100), 0);
+    EXPECT_DOUBLE_EQ(plain.height[0], 1500);
+}
+
+TEST_F(PreWallTest, LengthLimitsCountTheFreeEnds)
+{
+    const struct {
+        const char* name;
+        int kind;  // wallKind
+        double L, T;
+        int coupled;  // both ends coupled
+        int high;
+        bool passes;
+        const wchar_t* message;
+    } cases[] = {
+        {"free 5040", 0, 5040, 200, 0, 1, true, nullptr},
+        {"free 5041", 0, 5041, 200, 0, 1, false, L"5040 mm ist überschritten"},
+        {"free 250", 0, 250, 200, 0, 1, true, nullptr},
+        {"free 249", 0, 249, 200, 0, 1, false, L"250 mm ist unterschritten"},
+        {"coupled 5000", 0, 5000, 200, 1, 1, true, nullptr},
+        {"coupled 5001", 0, 5001, 200, 1, 1, false, L"5000 mm ist überschritten"},
+        {"coupled 210", 0, 210, 200, 1, 1, true, nullptr},
+        {"half-height thin partition 1001", 1, 1001, 180, 0, 0, false, L"1000 mm ist überschritten"},
+        {"room-high thin partition 4000", 1, 4000, 180, 0, 1, true, nullptr},
+        {"room-high thin partition 4001", 1, 4001, 180, 0, 1, false, L"4000 mm ist überschritten"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkMessageBoxes::clearRecords();
+        CVorwand wall;
+        shape(wall, {0, 0, 0}, {c.L, 0, 0}, c.T, 1200);
+        wall.wallKind = c.kind;
+        wall.roomHigh[1] = c.high;
+        wall.startCouplingKind = wall.endCouplingKind = c.coupled ? 2 : 0;
+        EXPECT_EQ(wall.checkLengthRules(), c.passes);
+        if (c.message) EXPECT_NE(lastMessage().find(c.message), std::wstring::npos) << narrow(lastMessage());
+    }
+}
+
+TEST_F(PreWallTest, DepthLimitsByKindAndPreAssembly)
+{
+    const struct {
+        const char* name;
+        int kind, preAssembly, edition;
+        double T;
+        bool passes;
+    } cases[] = {
+        {"VK + 79", 0, 0, 0, 99, false},   {"VK + 80", 0, 0, 0, 100, true},
+        {"pre-assembled VK + 209", 0, 1, 0, 229, false}, {"pre-assembled VK + 210", 0, 1, 0, 230, true},
+        {"edition 5: VK + 144", 0, 1, 5, 164, false},   {"edition 5: VK + 145", 0, 1, 5, 165, true},
+        {"partition 2VK + 79", 1, 0, 0, 119, false},    {"partition 2VK + 80", 1, 0, 0, 120, true},
+        {"deeper than VK + 500", 0, 0, 0, 521, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setHmVersion(c.edition);
+        resetHmVersion5Cache();
+        CVorwand wall;
+        shape(wall, {0, 0, 0}, {2000, 0, 0}, c.T, 1200);
+        wall.wallKind = c.kind;
+        wall.preAssembly = c.preAssembly;
+        EXPECT_EQ(wall.checkDepthRules(), c.passes);
+    }
+    nvkMessageBoxes::clearRecords();
+    CVorwand thin;
+    shape(thin, {0, 0, 0}, {2000, 0, 0}, 99, 1200);
+    thin.validate();
+    EXPECT_NE(lastMessage().find(L"Installationswände (inkl. Beplankung) von 100 mm"), std::wstring::npos)
+        << narrow(lastMessage());
+}
+
+TEST_F(PreWallTest, OpeningsThatDoNotFitAreRemoved)
+{
+    CVorwand wall;
+    shape(wall, {0, 0, 0}, {3000, 0, 0}, 200, 2000);
+    const struct {
+        const char* name;
+        tOpening opening;
+        bool kept;
+        const wchar_t* message;
+        int flags;
+    } cases[] = {
+        {"a window", {1000, 500, 600, 800}, true, nullptr, 0},
+        {"a door", {1000, 0, 800, 1200}, true, nullptr, 4},
+        {"open at the top", {1000, 800, 600, 1200}, true, nullptr, 8},
+        {"clipped to the top", {1000, 800, 600, 1500}, true, nullptr, 8},
+        {"sill 0 up to the top", {1000, 0, 800, 2000}, false, L"unterbricht die Vorwand vollständig", 0},
+        {"too near the start", {100, 500, 600, 800}, false, L"linken Rand", 0},
+        {"too near the end", {2700, 500, 200, 800}, false, L"rechten Rand", 0},
+        {"too near the floor", {1000, 100, 600, 800}, false, L"unteren Rand (mindestens 220 mm", 0},
+        {"too small", {1000, 500, 150, 800}, false, L"zu klein", 0},
+        {"beyond the end", {1000, 500, 2500, 800}, false, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkMessageBoxes::clearRecords();
+        wall.openings = {c.opening};
+        EXPECT_EQ(wall.validateOpenings(), c.kept);
+        ASSERT_EQ(wall.openings.size(), c.kept ? 1u : 0u);
+        if (c.kept) EXPECT_EQ(wall.openings[0].openFlags, c.flags);
+        if (c.message)
+            EXPECT_NE(lastMessage().find(c.message), std::wstring::npos) << narrow(lastMessage());
+        else
+            EXPECT_TRUE(nvkMessageBoxes::records().empty());
+    }
+    // Two openings 100 apart (c = 220): the later one goes without a message; the rest is sorted.
+    nvkMessageBoxes::clearRecords();
+    wall.openings = {{1000, 500, 600, 800}, {1700, 500, 400, 800}};
+    EXPECT_FALSE(wall.validateOpenings());
+    ASSERT_EQ(wall.openings.size(), 1u);
+    EXPECT_DOUBLE_EQ(wall.openings[0].position, 1000.0);
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+    wall.openings = {{2200, 500, 400, 800}, {1000, 500, 600, 800}};
+    EXPECT_TRUE(wall.validateOpenings());
+    ASSERT_EQ(wall.openings.size(), 2u);
+    EXPECT_DOUBLE_EQ(wall.openings[0].position, 1000.0) << "sorted by position";
+    // A form-4 wall carries none.
+    wall.formCode = 4;
+    wall.openings = {{1000, 500, 600, 800}};
+    EXPECT_TRUE(wall.validateOpenings());
+    EXPECT_TRUE(wall.openings.empty());
+}
+
+TEST_F(PreWallTest, StoredDataWithoutOpeningsIsThreeGroupsAfterTheName)
+{
+    const AcDbObjectId body = preWall({0, 0, 0}, {2000, 0, 0});
+    RESBUFCLASS data;
+    ASSERT_TRUE(data.readFrom(body, L"NORVAK_Iwand"));
+    EXPECT_EQ(data.count(), 4);
+    EXPECT_EQ(data.FindString(1000), L"KORLA_FRAMBOX");
+    int form = -1, reserved = -1, number = -1;
+    std::vector<int> numbers;
+    ASSERT_EQ(readIwandXData(body, form, reserved, numbers, number), 1);
+    EXPECT_EQ(form, 0);
+    EXPECT_EQ(reserved, 0);
+    EXPECT_TRUE(numbers.empty());
+    EXPECT_EQ(number, 1);
+}
+
+TEST_F(PreWallTest, OpeningsAndRecessesComeBackFromTheBody)
+{
+    CVorwand wall;
+    shape(wall, {500, 500, 0}, {500, 4000, 0}, 150, 2000);
+    wall.wallKind = 1;
+    ASSERT_EQ(wall.addOpening(800, 600, 500, 700, false), 1);
+    // A recess as deep as the wall keeps 2 mm of it.
+    ASSERT_EQ(wall.addOpening(2000, 600, 500, 700, false, 150, 1), 1);
+    ASSERT_EQ(wall.draw(), 1);
+    CInstwand* loaded = openInstwand(wall.entityId, true, 0);
+    ASSERT_NE(loaded, nullptr);
+    CVorwand* back = loaded->asVorwand();
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->openings.size(), 2u);
+    const double expected[2][5] = {{800, 600, 500, 700, 0}, {2000, 600, 500, 700, 148}};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NEAR(back->openings[i].position, expected[i][0], 1e-6);
+        EXPECT_NEAR(back->openings[i].sill, expected[i][1], 1e-6);
+        EXPECT_NEAR(back->openings[i].width, expected[i][2], 1e-6);
+        EXPECT_NEAR(back->openings[i].height, expected[i][3], 1e-6);
+        EXPECT_DOUBLE_EQ(back->openings[i].recessDepth, expected[i][4]);
+    }
+    EXPECT_EQ(back->openings[1].recessSide, 1);
+    delete loaded;
+}
+
+TEST_F(PreWallTest, VertexNumbersOutsideTheBodyGiveNoOpening)
+{
+    for (int bad : {0, 9999}) {
+        SCOPED_TRACE(bad);
+        CVorwand wall;
+        shape(wall, {0, 0, 0}, {3000, 0, 0}, 200, 2000);
+        wall.addOpening(1000, 600, 500, 700, false);
+        ASSERT_EQ(wall.draw(), 1);
+        RESBUFCLASS data;
+        data.AddString(1001, L"NORVAK_Iwand");
+        data.AddString(1000, L"KORLA_FRAMBOX");
+        data.AddInt(1071, 0);
+        data.AddInt(1071, 0);
+        for (int k : {9, 10, bad, 12}) data.AddInt(1071, k);
+        data.AddInt(1071, 0);
+        data.AddReal(1040, 0.0);
+        ASSERT_EQ(data.attachTo(wall.entityId), Acad::eOk);
+        CInstwand* loaded = openInstwand(wall.entityId, true, 0);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_TRUE(loaded->asVorwand()->openings.empty());
+        delete loaded;
+    }
+}
+
+TEST_F(PreWallTest, DataOfAnotherSystemIsNoWall)
+{
+    const AcDbObjectId body = preWall({0, 0, 0}, {2000, 0, 0});
+    RESBUFCLASS data;
+    data.AddString(1001, L"NORVAK_Iwand");
+    data.AddString(1000, L"OTHER");
+    data.AddInt(1071, 0);
+    ASSERT_EQ(data.attachTo(body), Acad::eOk);
+    int form = 0, reserved = 0, number = 0;
+    std::vector<int> numbers;
+    EXPECT_EQ(readIwandXData(body, form, reserved, numbers, number), 0);
+    EXPECT_EQ(openInstwand(body, true, 0), nullptr);
+}
+
+TEST_F(PreWallTest, RedrawingKeepsFittingsLinked)
+{
+    const AcDbObjectId body = preWall({0, 0, 0}, {3000, 0, 0});
+    const AcDbObjectId part = fitting(body, {1500, 100, 500});
+    CInstwand* wall = openInstwand(body, true, 0);
+    ASSERT_NE(wall, nullptr);
+    ASSERT_EQ(wall->draw(), 1);
+    EXPECT_NE(wall->entityId, body);
+    EXPECT_TRUE(body.isErased());
+    RESBUFCLASS link;
+    ASSERT_TRUE(link.readFrom(part, L"NORVAK_IwEinricht"));
+    EXPECT_EQ(link.FindString(1005), handleTextOf(wall->entityId));
+    EXPECT_EQ(getInstwandIdOfPart(part), wall->entityId);
+    delete wall;
+}
+
+TEST_F(PreWallTest, FittingsFollowTheDepthByTheirHalf)
+{
+    // The wall runs along -X, so its depth points to +Y; depth now 300 after a change of +100.
+    CVorwand wall;
+    shape(wall, {3000, 0, 0}, {0, 0, 0}, 300, 1200);
+    ASSERT_EQ(wall.draw(), 1);
+    const AcDbObjectId front = fitting(wall.entityId, {1500, 150, 500});
+    const AcDbObjectId middle = fitting(wall.entityId, {1000, 100, 500});
+    EXPECT_EQ(wall.moveFittingsByDepth(100, true), 1);
+    AcDbBlockReference* reference = nullptr;
+    ASSERT_EQ(acdbOpenObject(reference, front, AcDb::kForRead), Acad::eOk);
+    EXPECT_TRUE(reference->position().isEqualTo(AcGePoint3d(1500, 250, 500)));
+    reference->close();
+    EXPECT_EQ(wall.moveFittingsByDepth(100, false), 1) << "exactly at half the old depth moves back";
+    ASSERT_EQ(acdbOpenObject(reference, middle, AcDb::kForRead), Acad::eOk);
+    EXPECT_TRUE(reference->position().isEqualTo(AcGePoint3d(1000, 0, 500)));
+    reference->close();
+}
+
+TEST_F(PreWallTest, TheFasteningLayerGuardPutsBackWhatItChanged)
+{
+    nvkLayerUtil::getLayerId(L"EG_BAD_S_01_BEFEST_$OHNE$");
+    const wchar_t* mask = L"*_*_S_*_BEFEST_*";
+    {
+        CBefestLayerGuard guard;
+        EXPECT_TRUE(nvkLayerUtil::isLayerVisible(mask));
+    }
+    EXPECT_TRUE(nvkLayerUtil::isLayerVisible(mask)) << "a visible layer stays visible";
+    nvkLayerUtil::ensureLayerVisibility(mask, false);
+    {
+        CBefestLayerGuard guard;
+        EXPECT_TRUE(nvkLayerUtil::isLayerVisible(mask));
+    }
+    EXPECT_FALSE(nvkLayerUtil::isLayerVisible(mask)) << "switched off again";
+}
+
+namespace {
+
+// A window body of 16 vertices in four rings of four across the wall depth; ring point 3 of
+// each corner lies in the wall face at y = face (corners: 0 bottom left, 1 bottom right, 2 top
+// left, 3 top right).
+tNetGeometry windowBody(double x, double face, double sill, double width, double height)
+{
+    tNetGeometry g;
+    g.prepare(16);
+    const double xs[4] = {x, x + width, x, x + width};
+    const double zs[4] = {sill, sill, sill + height, sill + height};
+    for (int corner = 0; corner < 4; ++corner)
+        for (int k = 0; k < 4; ++k) g.vertices[static_cast<std::size_t>(4 * corner + k + 1)] = AcGePoint3d(xs[corner], face - 240 + 80 * k, zs[corner]);
+    g.addFace(4, 8, 16, 12);
+    g.addFace(1, 5, 13, 9);
+    return g;
+}
+
+// A door body of 32 vertices: V(11) and V(15) are its foot in the wall face, V(27) above V(11).
+tNetGeometry doorBody(double x, double face, double width, double height)
+{
+    tNetGeometry g;
+    g.prepare(32);
+    for (int i = 0; i < 32; ++i) g.vertices[static_cast<std::size_t>(i + 1)] = AcGePoint3d(x + width / 2, face - 100, 10 + i);
+    g.vertices[12] = AcGePoint3d(x, face, 0);
+    g.vertices[16] = AcGePoint3d(x + width, face, 0);
+    g.vertices[28] = AcGePoint3d(x, face, height);
+    g.addFace(12, 16, 28, 12);
+    return g;
+}
+
+}  // namespace
+
+TEST_F(PreWallTest, OpeningsFromTheDoorsAndWindowsBehind)
+{
+    // The wall runs along -X on the face y = 0, its depth into +Y.
+    nvkLayerUtil::getLayerId(L"FRAHMEN");
+    nvkLayerUtil::getLayerId(L"TZARGE");
+    makePNet(windowBody(1000, 0, 900, 800, 1000), L"FRAHMEN");
+    CVorwand wall;
+    shape(wall, {3000, 0, 0}, {0, 0, 0}, 200, 2200);
+    for (int drawing = 0; drawing < 3; ++drawing) ASSERT_EQ(wall.draw(), 1);
+    ASSERT_EQ(wall.openings.size(), 1u) << "a derived opening equal to one held is not appended again";
+    EXPECT_NEAR(wall.openings[0].position, 1200, 1e-6);
+    EXPECT_NEAR(wall.openings[0].sill, 900, 1e-6);
+    EXPECT_NEAR(wall.openings[0].width, 800, 1e-6);
+    EXPECT_NEAR(wall.openings[0].height, 1000, 1e-6);
+
+    // A door whose edge lies within 10 mm of the wall's start touches the wall but adds nothing.
+    makePNet(doorBody(2000, 0, 995, 2000), L"TZARGE");
+    CVorwand other;
+    shape(other, {3000, 0, 0}, {0, 0, 0}, 200, 2200);
+    EXPECT_EQ(other.addOpeningsFromDoorsAndWindows(), 1);
+    EXPECT_EQ(other.openings.size(), 1u) << "only the window";
+    // A free-standing wall takes none.
+    other.wallKind = 1;
+    other.openings.clear();
+    EXPECT_EQ(other.addOpeningsFromDoorsAndWindows(), 0);
+    EXPECT_TRUE(other.openings.empty());
+}
