@@ -209,7 +209,8 @@ bool CNorvakBehaelter::drawBody(AcDbBlockTableRecord* block)
         box->transformBy(AcGeMatrix3d::translation(AcGeVector3d(0, 0, H1 + H / 2.0)));
         box->setColorIndex(0);
         box->setLayer(block->database()->layerZero());
-        append(block, box);
+        // A box left open could not be opened again: not drawn, not listed, not saved.
+        if (!append(block, box).isNull()) box->close();
         return true;
     }
     const PartLook look = lookFor(block, druck);

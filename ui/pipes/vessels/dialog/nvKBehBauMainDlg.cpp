@@ -248,7 +248,7 @@ void nvKBehBauMainDlg::showPages(int flags)
     for (nvkBehPage* page : {static_cast<nvkBehPage*>(stBody.get()), static_cast<nvkBehPage*>(stTop.get()),
                              static_cast<nvkBehPage*>(stRect.get())})
         if (page != detail) show(page, false);
-    if (!detail) return;
+    if (!detail || !detail->GetSafeHwnd()) return;
     show(detail, getCurrentStutzen() != nullptr);
     if (flags & 4) detail->reload();
 }

@@ -20,7 +20,7 @@ DlgTemplate page(unsigned id, const wchar_t* caption, int height)
 {
     DlgTemplate t;
     t.id = id;
-    t.caption = caption;
+    (void)caption;  // a page shows no caption of its own
     t.cx = kPageWidth;
     t.cy = height;
     t.style = kChild;
@@ -77,9 +77,9 @@ DlgTemplate mainDialog()
     t.items.push_back({kFrameSub, K::Label, 92, 108, kPageWidth, kSubHeight, L"", 0, true});
     t.items.push_back({kPicture, K::Picture, 298, 7, 220, 250});
     t.items.push_back({kPreview, K::Picture, 298, 7, 220, 250, L"", 0, true});
-    t.items.push_back({kMassblaetter, K::OwnerDrawButton, 298, 262, 60, 14, L"Massblätter", WS_TABSTOP});
-    t.items.push_back({kVorschau, K::OwnerDrawButton, 361, 262, 60, 14, L"Vorschau", WS_TABSTOP});
-    t.items.push_back({kPreviewStatic, K::Label, 430, 264, 88, 10, L"Ansicht wählen:", 0, true});
+    t.items.push_back({kMassblaetter, K::OwnerDrawButton, 298, 262, 68, 14, L"Massblätter", WS_TABSTOP});
+    t.items.push_back({kVorschau, K::OwnerDrawButton, 369, 262, 60, 14, L"Vorschau", WS_TABSTOP});
+    t.items.push_back({kPreviewStatic, K::Label, 436, 264, 82, 10, L"Ansicht wählen:", 0, true});
     static const wchar_t* const kViews[] = {L"Ob", L"Un", L"Li", L"Re", L"Vo", L"Hi", L"SW", L"SO", L"NO", L"NW"};
     for (int i = 0; i < 10; ++i)
         t.items.push_back({kViewButton0 + i, K::OwnerDrawButton, 298 + 22 * i, 282, 20, 14, kViews[i], 0, true});

@@ -105,6 +105,9 @@ void nvkStMainPropDlg::showValues()
         m_dialog->setSelectedIndex(item);
         EnableWindows(TRUE, kStKopieren, kStLoeschen, kStBeschreibung, 0);
         showText(kStBeschreibung, (*list)[item]->beschreibung);
+        // The selected item is the current nozzle: the data page follows it (a new, copied or
+        // remaining nozzle after a deletion is edited there, not the one shown before).
+        m_dialog->updateView(4);
     } else {
         EnableWindows(FALSE, kStKopieren, kStLoeschen, kStBeschreibung, 0);
         showEmpty(kStBeschreibung);

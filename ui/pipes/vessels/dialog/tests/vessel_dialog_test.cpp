@@ -199,6 +199,10 @@ TEST_F(VesselDialogTest, NozzlesAreNamedCopiedAndDeleted)
     EXPECT_DOUBLE_EQ(body[1]->nennweite, 50);
     EXPECT_EQ(body[1]->rohrKatalog, body[0]->rohrKatalog);
     EXPECT_EQ(dialog->getSelectedIndex(), 1);
+    EXPECT_EQ(dialog->stBody->current(), body[1]) << "the copy is edited, not its source";
+    type(kStRoundBodyPage, kStAuskragung, L"350");
+    EXPECT_DOUBLE_EQ(body[1]->auskragung, 350);
+    EXPECT_DOUBLE_EQ(body[0]->auskragung, 300);
     act(kStMainPage, L"click " + std::to_wstring(kStNeu));
     EXPECT_EQ(body[2]->name, L"Stutzen Nr.3");
 
@@ -208,6 +212,7 @@ TEST_F(VesselDialogTest, NozzlesAreNamedCopiedAndDeleted)
     ASSERT_EQ(body.GetSize(), 2);
     EXPECT_EQ(dialog->getSelectedIndex(), 0) << "deleting the last of three selects the first";
     EXPECT_EQ(dialog->getCurrentStutzen(), body[0]);
+    EXPECT_EQ(dialog->stBody->current(), body[0]);
 
     act(kStMainPage, L"select " + std::to_wstring(kStList) + L" 1");
     EXPECT_EQ(dialog->getSelectedIndex(), 1);
