@@ -408,22 +408,23 @@ void nvKBehBauMainDlg::onHolen()
     loadControls();
 }
 
-void nvKBehBauMainDlg::onMassblaetter()
+void nvKBehBauMainDlg::setAnsicht(int mode)
 {
-    ansicht = 0;
-    m_massblaetter.SetSwitchStatus(1);
-    m_vorschau.SetSwitchStatus(0);
+    ansicht = mode;
+    m_massblaetter.SetSwitchStatus(mode == 0 ? 1 : 0);
+    m_vorschau.SetSwitchStatus(mode == 1 ? 1 : 0);
     loadControls();
     showViewMode();
 }
 
+void nvKBehBauMainDlg::onMassblaetter()
+{
+    setAnsicht(0);
+}
+
 void nvKBehBauMainDlg::onVorschau()
 {
-    ansicht = 1;
-    m_massblaetter.SetSwitchStatus(0);
-    m_vorschau.SetSwitchStatus(1);
-    loadControls();
-    showViewMode();
+    setAnsicht(1);
     m_preview.zoomExtents(kViewDirections[6]);
 }
 

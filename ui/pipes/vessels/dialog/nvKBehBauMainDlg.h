@@ -87,6 +87,8 @@ private:
     void loadPicture();
     void updatePageButtons();
     void showViewMode();
+    // 0 the dimension sheet, 1 the preview: the switches, the controls and the preview follow.
+    void setAnsicht(int mode);
     // Index of the current page's list in the record's list order; -1 without one.
     int currentListIndex() const;
 

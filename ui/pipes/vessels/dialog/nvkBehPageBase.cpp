@@ -165,3 +165,12 @@ void nvkBehPage::selectEntry(CComboBox& list, const std::wstring& prefix, bool w
 {
     list.SetCurSel(behpage::findEntry(list, prefix, wholeNumber));
 }
+
+void nvkBehPage::takeLength(int id, double& field, const behpage::Range& range, bool showAgain)
+{
+    double value = 0.0;
+    if (m_filling || !changedNumber(id, range, value)) return;
+    field = value;
+    m_dialog->updateView(1);
+    if (showAgain) showValues();
+}

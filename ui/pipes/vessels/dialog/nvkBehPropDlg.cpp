@@ -316,20 +316,12 @@ void nvkRoundBehPropDlg::onNennweite()
 
 void nvkRoundBehPropDlg::onHoehe1()
 {
-    double value = 0.0;
-    if (m_filling || !changedNumber(kHoehe1, kLength, value)) return;
-    m_vessel.hoeheUeberBoden = value;
-    m_dialog->updateView(1);
-    showValues();
+    takeLength(kHoehe1, m_vessel.hoeheUeberBoden, kLength, true);
 }
 
 void nvkRoundBehPropDlg::onHoehe2()
 {
-    double value = 0.0;
-    if (m_filling || !changedNumber(kHoehe2, kPositiveLength, value)) return;
-    m_vessel.hoehe = value;
-    m_dialog->updateView(1);
-    showValues();
+    takeLength(kHoehe2, m_vessel.hoehe, kPositiveLength, true);
 }
 
 void nvkRoundBehPropDlg::onHoehe3()
@@ -362,34 +354,22 @@ void nvkRoundBehPropDlg::onFussAnzahl()
 
 void nvkRoundBehPropDlg::onAbstandX()
 {
-    double value = 0.0;
-    if (m_filling || !changedNumber(kFussAbstandX, kLength, value)) return;
-    m_vessel.fussAbstandX = value;
-    m_dialog->updateView(1);
+    takeLength(kFussAbstandX, m_vessel.fussAbstandX, kLength, false);
 }
 
 void nvkRoundBehPropDlg::onAbstandY()
 {
-    double value = 0.0;
-    if (m_filling || !changedNumber(kFussAbstandY, kLength, value)) return;
-    m_vessel.fussAbstandY = value;
-    m_dialog->updateView(1);
+    takeLength(kFussAbstandY, m_vessel.fussAbstandY, kLength, false);
 }
 
 void nvkRoundBehPropDlg::onBreite()
 {
-    double value = 0.0;
-    if (m_filling || !changedNumber(kFussBreite, kFootSize, value)) return;
-    m_vessel.fussBreite = value;
-    m_dialog->updateView(1);
+    takeLength(kFussBreite, m_vessel.fussBreite, kFootSize, false);
 }
 
 void nvkRoundBehPropDlg::onTiefe()
 {
-    double value = 0.0;
-    if (m_filling || !changedNumber(kFussTiefe, kFootSize, value)) return;
-    m_vessel.fussTiefe = value;
-    m_dialog->updateView(1);
+    takeLength(kFussTiefe, m_vessel.fussTiefe, kFootSize, false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -442,15 +422,6 @@ void nvkRectBehPropDlg::showValues()
     if (square) showLength(kFussTiefe, m_vessel.fussTiefe);
     else showEmpty(kFussTiefe);
     EnableWindows(square ? TRUE : FALSE, kFussTiefe, 0);
-}
-
-void nvkRectBehPropDlg::takeLength(int id, double& field, const Range& range, bool showAgain)
-{
-    double value = 0.0;
-    if (m_filling || !changedNumber(id, range, value)) return;
-    field = value;
-    m_dialog->updateView(1);
-    if (showAgain) showValues();
 }
 
 void nvkRectBehPropDlg::onBreite()

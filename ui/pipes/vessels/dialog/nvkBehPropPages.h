@@ -76,6 +76,8 @@ protected:
     bool changedNumber(int id, const behpage::Range& range, double& value);
     // The refusal of a value that lies outside what the record can take.
     void refuse(int id, const std::wstring& message);
+    // A changed field's value into the record; the preview rebuilt, with showAgain also the values.
+    void takeLength(int id, double& field, const behpage::Range& range, bool showAgain);
     void selectEntry(CComboBox& list, const std::wstring& prefix, bool wholeNumber);
 
     nvKBehBauMainDlg* m_dialog;
@@ -167,9 +169,6 @@ public:
 
 protected:
     DECLARE_MESSAGE_MAP()
-
-private:
-    void takeLength(int id, double& field, const behpage::Range& range, bool showAgain);
 };
 
 class nvkStMainPropDlg : public nvkBehPage {
