@@ -8,7 +8,9 @@ and 1; and the illustrations of the connection dialogs, side views of a fixture 
 connection: Wandscheiben/Bmp/<ohne|einzel|doppel>_Wandscheibe[_unten].bmp (without wall disc,
 single disc, loop-through disc; "_unten": bypass below a crossing pipe) and
 Wandscheiben/Heizung/Bmp/<ohne|unterputz>[_abstand]_<oben|unten>.bmp (radiator connection on
-the wall or under plaster, with lateral distance, bypass above or below). Run from the
+the wall or under plaster, with lateral distance, bypass above or below); and the vessel
+builder's dimension sheets behaelterbau/tt1.bmp to tt11.bmp (the vessel or the nozzles of one
+face with the measures the page beside them asks for). Run from the
 repository root; writes into data/Tubeplan18/blocks/. With --check nothing is written: the
 tool ends with 1 when a checked-in picture differs from what it would write or is missing."""
 import io
@@ -155,6 +157,104 @@ def radiator_picture(under_plaster, distance, below):
     return image
 
 
+def dimension(draw, start, end, label, ink=(200, 40, 40)):
+    """A measure between two points with its label at the middle."""
+    draw.line([start, end], fill=ink, width=1)
+    for x, y in (start, end):
+        draw.ellipse([x - 2, y - 2, x + 2, y + 2], fill=ink)
+    mx, my = (start[0] + end[0]) // 2, (start[1] + end[1]) // 2
+    draw.text((mx + 3, my - 6), label, fill=ink)
+
+
+def vessel_sheet(kind):
+    """One dimension sheet: round standing (tt1, body tt4, bottom tt5, top tt6), round lying
+    (tt2, body tt3, left head tt7, right head tt8) and rectangular (tt9, faces tt10, bottom and
+    top tt11)."""
+    width, height = 320, 400
+    image = Image.new("RGB", (width, height), (255, 255, 255))
+    draw = ImageDraw.Draw(image)
+    dark, fill, nozzle = (40, 40, 40), (215, 225, 240), (120, 120, 120)
+    titles = {1: "Rundbehälter stehend", 2: "Rundbehälter liegend", 3: "Stutzen Körper",
+              4: "Stutzen Körper", 5: "Stutzen Boden", 6: "Stutzen Decke", 7: "Stutzen links",
+              8: "Stutzen rechts", 9: "Rechteckbehälter", 10: "Stutzen Seitenflächen",
+              11: "Stutzen Boden / Decke"}
+    draw.text((10, 8), titles[kind], fill=dark)
+    floor = 370
+    draw.line([(10, floor), (width - 10, floor)], fill=dark, width=2)
+    if kind in (1, 4, 5, 6):
+        left, right, bottom, top = 100, 220, 300, 80
+        draw.rounded_rectangle([left, top - 25, right, bottom + 25], radius=40, fill=fill, outline=dark, width=2)
+        for x in (115, 205):
+            draw.rectangle([x - 5, bottom + 20, x + 5, floor], fill=nozzle, outline=dark)
+        if kind == 1:
+            dimension(draw, (60, floor), (60, bottom + 25), "H1")
+            dimension(draw, (60, bottom + 25), (60, top - 25), "H2")
+            dimension(draw, (35, floor), (35, top - 25), "H")
+            dimension(draw, (left, 40), (right, 40), "DN")
+        elif kind == 4:
+            draw.rectangle([right, 170, right + 50, 184], fill=nozzle, outline=dark)
+            dimension(draw, (280, floor), (280, 177), "H1")
+            dimension(draw, (250, bottom + 25), (250, 177), "H2")
+            dimension(draw, (300, bottom), (300, 177), "HT")
+            dimension(draw, (right, 200), (right + 50, 200), "L")
+        else:
+            y = bottom + 25 if kind == 5 else top - 25
+            step = 40 if kind == 5 else -40
+            draw.rectangle([170, min(y, y + step), 184, max(y, y + step)], fill=nozzle, outline=dark)
+            dimension(draw, (160, (bottom + top) // 2), (177, (bottom + top) // 2), "R")
+            dimension(draw, (195, y), (195, y + step), "L1")
+            dimension(draw, (230, y - step // 3), (230, y + step), "L2")
+            draw.text((120, 200), "alpha", fill=(200, 40, 40))
+    elif kind in (2, 3, 7, 8):
+        left, right, bottom, top = 50, 270, 260, 140
+        draw.rounded_rectangle([left - 25, top, right + 25, bottom], radius=55, fill=fill, outline=dark, width=2)
+        for x in (90, 230):
+            draw.rectangle([x - 6, bottom, x + 6, floor], fill=nozzle, outline=dark)
+        if kind == 2:
+            dimension(draw, (left - 25, 110), (right + 25, 110), "L")
+            dimension(draw, (300, floor), (300, (bottom + top) // 2), "H")
+            dimension(draw, (20, bottom), (20, top), "DN")
+        elif kind == 3:
+            draw.rectangle([150, top - 50, 164, top], fill=nozzle, outline=dark)
+            dimension(draw, (left - 25, 70), (157, 70), "A1")
+            dimension(draw, (157, 55), (right + 25, 55), "A2")
+            dimension(draw, (left, 95), (157, 95), "AT1")
+            dimension(draw, (157, 110), (right, 110), "AT2")
+        else:
+            x = left - 25 if kind == 7 else right + 25
+            step = -45 if kind == 7 else 45
+            draw.rectangle([min(x, x + step), 185, max(x, x + step), 199], fill=nozzle, outline=dark)
+            dimension(draw, (x, 120), (x + step, 120), "L1")
+            dimension(draw, (x - step, 300), (x + step, 300), "L2")
+            dimension(draw, (160, (bottom + top) // 2), (160, 192), "R")
+    else:
+        left, right, bottom, top = 60, 260, 290, 110
+        draw.rectangle([left, top, right, bottom], fill=fill, outline=dark, width=2)
+        draw.polygon([(left, top), (left + 40, top - 40), (right + 40, top - 40), (right, top)], fill=fill, outline=dark)
+        draw.polygon([(right, top), (right + 40, top - 40), (right + 40, bottom - 40), (right, bottom)], fill=fill,
+                     outline=dark)
+        for x in (75, 245):
+            draw.rectangle([x - 6, bottom, x + 6, floor], fill=nozzle, outline=dark)
+        if kind == 9:
+            dimension(draw, (left, 340), (right, 340), "B")
+            dimension(draw, (30, bottom), (30, top), "H2")
+            dimension(draw, (15, floor), (15, bottom), "H1")
+            dimension(draw, (right + 10, top - 10), (right + 50, top - 50), "T")
+        else:
+            draw.rectangle([150, 180, 170, 200], fill=nozzle, outline=dark)
+            dimension(draw, (left, 190), (150, 190), "X1")
+            dimension(draw, (170, 190), (right, 190), "X2")
+            dimension(draw, (160, bottom), (160, 200), "Y1")
+            dimension(draw, (160, top), (160, 180), "Y2")
+            if kind == 10:
+                dimension(draw, (285, floor), (285, 190), "YF")
+            else:
+                dimension(draw, (100, 150), (160, 150), "XA")
+                dimension(draw, (215, 200), (215, 190), "YA")
+            draw.text((150, 215), "L", fill=(200, 40, 40))
+    return image
+
+
 def bmp_bytes(image):
     buffer = io.BytesIO()
     image.save(buffer, format="BMP")
@@ -192,6 +292,8 @@ def pictures():
                 name = (f"Wandscheiben/Heizung/Bmp/{'unterputz' if under_plaster else 'ohne'}"
                         f"{'_abstand' if distance else ''}_{'unten' if below else 'oben'}.bmp")
                 files[name] = bmp_bytes(radiator_picture(under_plaster, distance, below))
+    for kind in range(1, 12):
+        files[f"behaelterbau/tt{kind}.bmp"] = bmp_bytes(vessel_sheet(kind))
     return files
 
 

@@ -20,6 +20,7 @@
 #include "nvkNewNetComponent.h"
 #include "nvkCatalogManager.h"
 #include "nvkConnectDialogs.h"
+#include "nvKBehBauMainDlg.h"
 #include "nvkPipeAutoConnect.h"
 #include "nvkPipeConstruct.h"
 #include "nvkPipeGrips.h"
@@ -101,6 +102,8 @@ const EntryStep kFeatures[] = {
      }},
     // The connection dialogs of fixtures and radiators.
     {[] { nvkConnectDialogsAttach(nvkTubeplanInstance()); }, &nvkConnectDialogsDetach},
+    // The vessel builder fills "startBehaelter" and registers its templates.
+    {[] { nvkBehaelterAttach(nvkTubeplanInstance()); }, [] { nvkBehaelterDetach(nvkTubeplanInstance()); }},
     // The construction: "startPiping" and the joining of parts.
     {&nvkConstructionAttach, &nvkConstructionDetach},
     // The route command and its dialog.

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "AcDb3dSolid.h"
 #include "AcDbBlockReference.h"
@@ -98,24 +100,47 @@ nvkDbRohr* makePipe(const PartLook& look, AcDbObjectId row, const AcGePoint3d& s
     return pipe;
 }
 
-// Joins the nozzle pipe's inner end (port 0) to the body part through a new cut-out port.
-void joinByCutOut(AcDbObjectId bodyId, nvkDbRohr* pipe, AcDbObjectId pipeId)
+// Joins the nozzle pipe's inner end (port 0) to the body part (open for write) through a new
+// cut-out port.
+void joinByCutOut(nvkDbConnectedObject* body, nvkDbRohr* pipe, AcDbObjectId pipeId)
 {
     NvkAnschluss* inner = pipe->getAnschluss(0);
-    if (!inner) return;
-    nvkDbConnectedObject* body = nullptr;
-    if (bodyId.isNull() || acdbOpenObject(body, bodyId, AcDb::kForWrite) != Acad::eOk) return;
+    if (!inner || !body) return;
     auto* cutOut = new NvkAnschluss(kVierkantflansch, inner->getPn(), pipe->dn(), -inner->getXVec(), inner->getYVec());
     cutOut->setPosition(inner->getPosition());
     int index = -1;
     if (body->appendAusschnitt(cutOut, index)) {
         cutOut->setConnection(pipeId, 0);
-        inner->setConnection(bodyId, index);
+        inner->setConnection(body->objectId(), index);
     } else {
         delete cutOut;
     }
-    body->close();
 }
+
+// The body parts a build cuts nozzles into, each opened for write once for all its nozzles: one
+// undo record per part instead of a copy of its growing port list per nozzle.
+class OpenBodyParts {
+public:
+    explicit OpenBodyParts(std::initializer_list<AcDbObjectId> ids)
+    {
+        for (const AcDbObjectId& id : ids) {
+            nvkDbConnectedObject* part = nullptr;
+            if (!id.isNull() && acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) part = nullptr;
+            m_parts.push_back(part);
+        }
+    }
+    ~OpenBodyParts()
+    {
+        for (nvkDbConnectedObject* part : m_parts)
+            if (part) part->close();
+    }
+    OpenBodyParts(const OpenBodyParts&) = delete;
+    OpenBodyParts& operator=(const OpenBodyParts&) = delete;
+    nvkDbConnectedObject* at(std::size_t index) const { return index < m_parts.size() ? m_parts[index] : nullptr; }
+
+private:
+    std::vector<nvkDbConnectedObject*> m_parts;
+};
 
 struct NozzleFrame {
     AcGePoint3d start;      // P on the vessel surface
@@ -184,7 +209,8 @@ bool CNorvakBehaelter::drawBody(AcDbBlockTableRecord* block)
         box->transformBy(AcGeMatrix3d::translation(AcGeVector3d(0, 0, H1 + H / 2.0)));
         box->setColorIndex(0);
         box->setLayer(block->database()->layerZero());
-        append(block, box);
+        // A box left open could not be opened again: not drawn, not listed, not saved.
+        if (!append(block, box).isNull()) box->close();
         return true;
     }
     const PartLook look = lookFor(block, druck);
@@ -276,6 +302,7 @@ void CNorvakBehaelter::drawNozzles(AcDbBlockTableRecord* block)
         return f;
     };
 
+    const OpenBodyParts body{m_bodyPipe, m_bottomHead, m_topHead};
     auto drawOne = [&](Face face, const CNorvakBehaelterStutzen& s) {
         if (!s.isValid() || s.rohrSatz.isNull()) return;
         const NozzleFrame f = frameOf(face, s);
@@ -297,11 +324,11 @@ void CNorvakBehaelter::drawNozzles(AcDbBlockTableRecord* block)
         if (pipe) pipeId = append(block, pipe);
         if (!pipeId.isNull()) {
             if (flange) pipe->connectTo(1, flange, 1);
-            AcDbObjectId bodyPart;
-            if (form == 0 && face == kBody) bodyPart = m_bodyPipe;
-            else if (form == 0 && face == kBottom) bodyPart = m_bottomHead;
-            else if (form == 0 && face == kTop) bodyPart = m_topHead;
-            if (!bodyPart.isNull()) joinByCutOut(bodyPart, pipe, pipeId);
+            nvkDbConnectedObject* bodyPart = nullptr;
+            if (form == 0 && face == kBody) bodyPart = body.at(0);
+            else if (form == 0 && face == kBottom) bodyPart = body.at(1);
+            else if (form == 0 && face == kTop) bodyPart = body.at(2);
+            if (bodyPart) joinByCutOut(bodyPart, pipe, pipeId);
             else if (NvkAnschluss* inner = pipe->getAnschluss(0)) inner->setPermanentlyOccupied(true);
             pipe->close();
         }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "AcDb3dSolid.h"
+#include "AcDbExtents.h"
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbObjectPointer.h"
@@ -30,6 +32,8 @@ struct BlockContent {
     std::vector<AcDbObjectId> flanges, heads;
     std::vector<AcGePoint3d> references;
     std::vector<AcGeScale3d> scales;
+    std::vector<AcDbExtents> solids;
+    int unopened = 0;  // entities left open by the build
 };
 
 BlockContent contentOf(AcDbObjectId blockId)
@@ -39,11 +43,17 @@ BlockContent contentOf(AcDbObjectId blockId)
     if (block.openStatus() != Acad::eOk) return content;
     for (const AcDbObjectId& id : block->entityIds()) {
         AcDbEntity* entity = nullptr;
-        if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) continue;
+        if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) {
+            ++content.unopened;
+            continue;
+        }
         if (auto* pipe = nvkDbRohr::cast(entity)) content.pipes.push_back({id, pipe->startPoint(), pipe->endPoint()});
         else if (nvkDbFlansch::cast(entity)) content.flanges.push_back(id);
         else if (nvkDbEndbauteil::cast(entity)) content.heads.push_back(id);
-        else if (auto* reference = AcDbBlockReference::cast(entity)) {
+        else if (AcDb3dSolid::cast(entity)) {
+            AcDbExtents extents;
+            if (entity->getGeomExtents(extents) == Acad::eOk) content.solids.push_back(extents);
+        } else if (auto* reference = AcDbBlockReference::cast(entity)) {
             content.references.push_back(reference->position());
             content.scales.push_back(reference->scaleFactors());
         }
@@ -156,7 +166,13 @@ TEST(VesselDraw, RectangularNozzlesSitByTheirOffsetsAndFlangesEndAtTheProjection
     CNorvakBehaelterStutzen* shortOne = VesselDrawing::addNozzle(*vessel, vessel->stutzenVorne, 50, 5, 0, 0);
     shortOne->setFlanschKatalogByText(L"kein Flansch");
     VesselDrawing::addNozzle(*vessel, vessel->stutzenKoerper, 50, 100, 0, 0);  // not a rectangular face
-    const BlockContent content = contentOf(vessel->buildBlock(false));
+    const AcDbObjectId blockId = vessel->buildBlock(false);
+    const BlockContent content = contentOf(blockId);
+    // The body: a box over the floor height, centred on the block's origin, closed after the build.
+    EXPECT_EQ(content.unopened, 0);
+    ASSERT_EQ(content.solids.size(), 1u);
+    expectPoint(content.solids[0].minPoint(), AcGePoint3d(-500, -400, 300));
+    expectPoint(content.solids[0].maxPoint(), AcGePoint3d(500, 400, 900));
     ASSERT_EQ(content.pipes.size(), 2u) << "L = 5 without flange gives no pipe; body nozzles are round-only";
     expectPoint(content.pipes[0].start, AcGePoint3d(0, -10, 300));
     expectPoint(content.pipes[1].start, AcGePoint3d(0, 10, 900));

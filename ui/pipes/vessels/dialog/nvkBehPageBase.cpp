@@ -1,0 +1,176 @@
+#include <cmath>
+#include <cwchar>
+#include <cwctype>
+
+#include "CNumString.h"
+#include "WinInput.h"
+#include "CNorvakBehaelter.h"
+#include "nvKBehBauMainDlg.h"
+#include "nvkBehPropPages.h"
+#include "nvkStrUtil.h"
+#include "nvkTubeplanModule.h"
+
+namespace behpage {
+
+bool Range::holds(double value) const
+{
+    if (!std::isfinite(value)) return false;
+    if (loOpen ? value <= lo : value < lo) return false;
+    if (hiOpen ? value >= hi : value > hi) return false;
+    return true;
+}
+
+bool holdsNumber(const std::wstring& text)
+{
+    const std::wstring digits = nvkStrUtil::removeAllNonNumeric(text);
+    for (wchar_t c : digits)
+        if (std::iswdigit(c)) return true;
+    return false;
+}
+
+double numberOfText(const std::wstring& text)
+{
+    const std::wstring digits = nvkStrUtil::removeAllNonNumeric(text);
+    if (!holdsNumber(digits)) return 0.0;
+    return std::wcstod(digits.c_str(), nullptr);
+}
+
+int findEntry(const CComboBox& list, const std::wstring& prefix, bool wholeNumber)
+{
+    if (prefix.empty()) return -1;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CString entry;
+        list.GetLBText(i, entry);
+        const std::wstring& text = entry.str();
+        if (text.compare(0, prefix.size(), prefix) != 0) continue;
+        if (wholeNumber && text.size() > prefix.size() && std::iswdigit(text[prefix.size()])) continue;
+        return i;
+    }
+    return -1;
+}
+
+void fill(CComboBox& list, const std::vector<std::wstring>& texts)
+{
+    list.ResetContent();
+    for (const std::wstring& text : texts) list.AddString(text.c_str());
+}
+
+}  // namespace behpage
+
+namespace {
+
+std::wstring formatted(const std::wstring& format, double a, double b)
+{
+    wchar_t buffer[512];
+    std::swprintf(buffer, 512, format.c_str(), a, b);
+    return buffer;
+}
+
+}  // namespace
+
+nvkBehPage::nvkBehPage(unsigned templateId, nvKBehBauMainDlg* dialog)
+    : CDialogExt(templateId, dialog), m_dialog(dialog), m_vessel(dialog->aktBehaelter)
+{
+}
+
+BOOL nvkBehPage::OnInitDialog()
+{
+    CDialogExt::OnInitDialog();
+    DialogEx::OnInitDialog(this, 0, nvkTubeplanTranslation());
+    return TRUE;
+}
+
+void nvkBehPage::DoDataExchange(CDataExchange* exchange)
+{
+    CDialogExt::DoDataExchange(exchange);
+    if (exchange->m_bSaveAndValidate || !GetSafeHwnd()) return;
+    m_filling = true;
+    fillLists();
+    showValues();
+    m_filling = false;
+}
+
+void nvkBehPage::reload()
+{
+    UpdateData(FALSE);
+}
+
+BOOL nvkBehPage::PreTranslateMessage(MSG* message)
+{
+    // Enter and Escape move on to the next field; in a multi-line field Enter starts a line.
+    if (message && message->message == WM_KEYDOWN && (message->wParam == VK_RETURN || message->wParam == VK_ESCAPE)) {
+        CWnd* focus = CWnd::GetFocus();
+        const bool newLine = message->wParam == VK_RETURN && multiLineField() != 0 && focus &&
+                             focus->GetDlgCtrlID() == multiLineField() && focus->GetParent() == this;
+        if (!newLine) message->wParam = VK_TAB;
+    }
+    return CDialogExt::PreTranslateMessage(message);
+}
+
+void nvkBehPage::showText(int id, const std::wstring& text)
+{
+    SetDlgItemText(id, text.c_str());
+    m_shown[id] = text;
+}
+
+void nvkBehPage::showLength(int id, double value)
+{
+    wchar_t buffer[64];
+    std::swprintf(buffer, 64, L"%.0f", value);
+    showText(id, buffer);
+}
+
+void nvkBehPage::showEmpty(int id)
+{
+    showText(id, L"");
+}
+
+bool nvkBehPage::changedText(int id, std::wstring& text) const
+{
+    CString now;
+    GetDlgItemText(id, now);
+    text = now.str();
+    const auto shown = m_shown.find(id);
+    return shown == m_shown.end() || shown->second != text;
+}
+
+void nvkBehPage::refuse(int id, const std::wstring& message)
+{
+    MessageBoxW(GetSafeHwnd(), message.c_str(), nvkTubeplanText(L"Behälterkonfiguration").c_str(),
+                MB_OK | MB_ICONEXCLAMATION);
+    const auto shown = m_shown.find(id);
+    SetDlgItemText(id, shown == m_shown.end() ? L"" : shown->second.c_str());
+}
+
+bool nvkBehPage::changedNumber(int id, const behpage::Range& range, double& value)
+{
+    std::wstring text;
+    if (!changedText(id, text)) return false;
+    CNumString number(text);
+    if (!number.IsValid()) {
+        refuse(id, nvkTubeplanText(L"Bitte geben Sie eine Zahl ein."));
+        return false;
+    }
+    value = number.Value();
+    if (!range.holds(value)) {
+        const wchar_t* format = range.loOpen ? L"Bitte geben Sie einen Wert über %g und bis %g ein."
+                                             : L"Bitte geben Sie einen Wert von %g bis %g ein.";
+        refuse(id, formatted(nvkTubeplanText(format), range.lo, range.hi));
+        return false;
+    }
+    return true;
+}
+
+void nvkBehPage::selectEntry(CComboBox& list, const std::wstring& prefix, bool wholeNumber)
+{
+    list.SetCurSel(behpage::findEntry(list, prefix, wholeNumber));
+}
+
+void nvkBehPage::takeLength(int id, double& field, const behpage::Range& range, bool showAgain)
+{
+    double value = 0.0;
+    if (m_filling || !changedNumber(id, range, value)) return;
+    field = value;
+    m_dialog->updateView(1);
+    if (showAgain) showValues();
+}
