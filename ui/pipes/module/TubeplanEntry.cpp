@@ -18,6 +18,7 @@
 #include "nvkNewNetComponent.h"
 #include "nvkCatalogManager.h"
 #include "nvkConnectDialogs.h"
+#include "nvkVerteilerDialogs.h"
 #include "nvkPipeAutoConnect.h"
 #include "nvkPipeConstruct.h"
 #include "nvkPipeGrips.h"
@@ -104,6 +105,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     }
     // The connection dialogs of fixtures and radiators join a loaded module and leave at unload.
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkConnectDialogsAttach(nvkTubeplanInstance());
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkVerteilerDialogsAttach(nvkTubeplanInstance());
     if (message == AcRx::kUnloadAppMsg) nvkConnectDialogsDetach();
     // The construction: "startPiping" and the joining of parts join after a good load and
     // leave at unload.
