@@ -510,9 +510,9 @@ DlgTemplate manifoldPartDialogTemplate()
         {-1, K::Label, 165, 190, 40, 8, L"Drehung:"},
         {kRotation, K::DropDownList, 210, 188, 60, 120},
         {kForce, K::CheckBox, 165, 206, 172, 10, L"Paßstück zum unteren Bauteil erzwingen"},
-        {-1, K::Label, 165, 224, 70, 8, L"Erhöhter Platzbedarf:"},
-        {kExtraSpace, K::Edit, 240, 222, 40, 12},
-        {-1, K::Label, 284, 224, 20, 8, L"mm"},
+        {-1, K::Label, 165, 224, 84, 8, L"Erhöhter Platzbedarf:"},
+        {kExtraSpace, K::Edit, 252, 222, 40, 12},
+        {-1, K::Label, 296, 224, 20, 8, L"mm"},
         {IDOK, K::DefPushButton, 230, 242, 50, 14, L"OK"},
         {IDCANCEL, K::PushButton, 287, 242, 50, 14, L"Abbrechen"},
     };

@@ -12,6 +12,7 @@
 #include "manifold_fixture.h"
 #include "nvkVerteilerBalkenlDlg.h"
 #include "nvkVerteilerBauteilDlg.h"
+#include "nvkVerteilerDialogSupport.h"
 
 class ManifoldDialogTest : public ManifoldTest {
 protected:

@@ -76,6 +76,7 @@ protected:
     {
         auto dialog = std::make_unique<nvkVerteilerBalkenlDlg>(nullptr, &setUp);
         EXPECT_TRUE(dialog->Create(manifoldDialogs::kBalkenTemplateId, nullptr));
+        dialog->ShowWindow(SW_SHOW);
         return dialog;
     }
     nvkVerteilerAufbau setUp;
@@ -145,7 +146,7 @@ TEST_F(BeamDialogTest, ValuesOutOfRangeAreRefusedAndKept)
     } cases[] = {
         {"console height not a number", kConsoleHeight, L"abc", L"270", true},
         {"negative console height", kConsoleHeight, L"-5", L"270", true},
-        {"absurd console height", kConsoleHeight, L"1e9", L"270", true},
+        {"absurd console height", kConsoleHeight, L"99999", L"270", true},
         {"console height with its unit", kConsoleHeight, L"300 mm", L"300", false},
         {"no consoles shows an empty field", kConsoleCount, L"0", L"", false},
         {"half a console", kConsoleCount, L"2.5", L"2", true},

@@ -69,6 +69,7 @@ protected:
     {
         auto dialog = std::make_unique<nvkVerteilerBauteilDlg>(nullptr, &setUp, &nozzle(), setUp.getEinbauteil(0, level));
         EXPECT_TRUE(dialog->Create(manifoldDialogs::kBauteilTemplateId, nullptr));
+        dialog->ShowWindow(SW_SHOW);
         return dialog;
     }
     int accept(int level, const std::vector<std::wstring>& actions)
