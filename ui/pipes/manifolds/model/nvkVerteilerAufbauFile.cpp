@@ -4,8 +4,7 @@
 
 #include "CLeaf.h"
 #include "CNode.h"
-#include "NORVAKVARS.h"
-#include "nvkTubeplanModule.h"
+#include "nvkObjectVariableTree.h"
 #include "nvkVerteilerAufbau.h"
 #include "nvkVerteilerBalken.h"
 #include "nvkVerteilerTempCopy.h"
@@ -119,11 +118,7 @@ int nvkVerteilerAufbau::readFromFile(const std::wstring& path)
 
 int nvkVerteilerAufbau::readFromObject(AcDbObjectId componentId)
 {
-    NORVAKVARS* vars = nvkTubeplanVars();
-    if (!vars || componentId.isNull()) return 0;
-    std::wstring text;
-    if (!vars->get(kVariable, text, VST_OBJECT, componentId)) return 0;
     CNode tree;
-    if (!tree.ReadFromString(text, L':')) return 0;
+    if (!nvkReadObjectVariableTree(kVariable, componentId, tree)) return 0;
     return fromNode(&tree);
 }
