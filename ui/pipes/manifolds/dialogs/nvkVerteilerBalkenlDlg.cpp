@@ -421,6 +421,12 @@ void nvkVerteilerBalkenlDlg::onInsulationThicknessKillFocus()
                                     L"%d");
 }
 
+BOOL nvkVerteilerBalkenlDlg::PreTranslateMessage(MSG* message)
+{
+    manifoldDialogs::enterMovesOn(message);
+    return CDialogExt::PreTranslateMessage(message);
+}
+
 void nvkVerteilerBalkenlDlg::OnOK()
 {
     m_target->copyFrom(*m_working);

@@ -26,6 +26,7 @@ public:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* exchange) override;
     void OnOK() override;
+    BOOL PreTranslateMessage(MSG* message) override;
 
     const nvkVerteilerBalken& working() const { return *m_working; }
     // The shown texts of the information fields (power, m3/h, l/s) and the total height.

@@ -469,6 +469,12 @@ void nvkVerteilerBauteilDlg::onExtraSpaceKillFocus()
     manifoldDialogs::readEditNumber(*this, kExtraSpace, kExtraSpaceRule, m_working.extraSpace, L"%.0f");
 }
 
+BOOL nvkVerteilerBauteilDlg::PreTranslateMessage(MSG* message)
+{
+    manifoldDialogs::enterMovesOn(message);
+    return CDialogExt::PreTranslateMessage(message);
+}
+
 void nvkVerteilerBauteilDlg::OnOK()
 {
     m_working.attachments.clear();

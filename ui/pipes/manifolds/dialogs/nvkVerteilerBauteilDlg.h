@@ -38,6 +38,7 @@ public:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* exchange) override;
     void OnOK() override;
+    BOOL PreTranslateMessage(MSG* message) override;
 
     const nvkVerteilerEinbauteil& working() const { return m_working; }
     const std::wstring& category() const { return m_category; }

@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "CDialog.h"
+#include "WinInput.h"
 #include "nvkStrUtil.h"
 #include "nvkTubeplanModule.h"
 #include "sformat.h"
@@ -62,6 +63,15 @@ bool readNumber(CWnd& dialog, int editId, const NumberRule& rule, double& value)
 }
 
 }  // namespace
+
+void enterMovesOn(MSG* message)
+{
+    if (!message || message->message != WM_KEYDOWN || message->wParam != VK_RETURN) return;
+    CWnd* focus = CWnd::GetFocus();
+    if (focus && focus->GetDlgCtrlID() == IDOK) return;
+    if (focus && focus->windowClassName() == L"Edit" && (focus->GetStyle() & ES_MULTILINE)) return;
+    message->wParam = VK_TAB;
+}
 
 std::wstring numberText(const wchar_t* format, double value)
 {

@@ -5,6 +5,7 @@
 #include <string>
 
 class CWnd;
+struct MSG;
 
 namespace manifoldDialogs {
 
@@ -25,6 +26,10 @@ struct NumberRule {
 // edit then shows value in the format. Answers whether the value was taken.
 bool readEditNumber(CWnd& dialog, int editId, const NumberRule& rule, double& value, const wchar_t* format);
 bool readEditNumber(CWnd& dialog, int editId, const NumberRule& rule, int& value, const wchar_t* format);
+
+// Enter moves to the next control as Tab does, except on the OK button and in a multi-line
+// edit; to be called from the dialog's PreTranslateMessage.
+void enterMovesOn(MSG* message);
 
 // The text of a number in a printf format ("%.0f", "%d", "%.i").
 std::wstring numberText(const wchar_t* format, double value);

@@ -162,9 +162,21 @@ TEST_F(BeamDialogTest, ValuesOutOfRangeAreRefusedAndKept)
         act(*dialog, kKey, {L"set " + std::to_wstring(c.edit) + L" " + c.typed, L"key " + std::to_wstring(c.edit) + L" TAB"});
         EXPECT_EQ(shown(*dialog, c.edit), c.shownAfter);
         ASSERT_EQ(boxes().size(), c.refused ? 1u : 0u);
-        if (c.refused) EXPECT_NE(boxes()[0].find(L"Der bisherige Wert bleibt"), std::wstring::npos) << boxes()[0];
+        if (c.refused) {
+            EXPECT_NE(boxes()[0].find(L"Der bisherige Wert bleibt"), std::wstring::npos) << boxes()[0];
+        }
         dialog->DestroyWindow();
     }
+}
+
+TEST_F(BeamDialogTest, EnterMovesToTheNextField)
+{
+    auto dialog = open();
+    act(*dialog, kKey, {L"set 4003 310", L"key 4003 RETURN"});
+    EXPECT_TRUE(dialog->GetSafeHwnd()) << "Enter in a field does not close the dialog";
+    EXPECT_DOUBLE_EQ(dialog->working().consoleHeight, 310);
+    EXPECT_EQ(shown(*dialog, kTotalHeight), L"390");
+    dialog->DestroyWindow();
 }
 
 TEST_F(BeamDialogTest, PowerAndVolumeFlow)
