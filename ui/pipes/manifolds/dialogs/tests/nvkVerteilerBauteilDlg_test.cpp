@@ -184,8 +184,17 @@ TEST_F(PartDialogTest, ProposalsAfterAcceptedFittings)
         EXPECT_DOUBLE_EQ(dialog.working().rotation, -90);
         EXPECT_DOUBLE_EQ(dialog.working().extraSpace, 20);
     }
-    // A part that holds a fitting is not replaced by a proposal.
+    // Accepting the DN 32 ball valve makes it the one offered; a DN 25 slot gets its DN 25 size.
+    nozzle().dn = 32;
+    ASSERT_EQ(accept(1, {}), IDOK);
+    EXPECT_EQ(setUp.getEinbauteil(0, 1)->type->article, L"KH-PN40-DN32");
+    EXPECT_EQ(nvkVerteilerBauteilDlg::lastAccepted().type->article, L"KH-PN40-DN32");
+    setUp.ensureSize(1, 3);
     nozzle().dn = 25;
+    nvkVerteilerBauteilDlg smaller(nullptr, &setUp, &nozzle(), setUp.getEinbauteil(0, 2));
+    EXPECT_EQ(smaller.working().type->article, L"KH-PN40-DN25");
+
+    // A part that holds a fitting is not replaced by a proposal.
     nvkVerteilerBauteilDlg again(nullptr, &setUp, &nozzle(), setUp.getEinbauteil(0, 0));
     EXPECT_EQ(again.working().type, accepted.type);
 }
