@@ -57,23 +57,6 @@ std::wstring dataText(const std::wstring& key)
     return CTranslationManager::GetInstance()->GetDataText(key, nvkTubeplanTranslation());
 }
 
-// The entry equal to the value, else the first above it, else the last; -1 for no entries.
-int numericSelection(const CComboBox& combo, double value)
-{
-    const int count = combo.GetCount();
-    if (count == 0) return -1;
-    CString entry;
-    for (int i = 0; i < count; ++i) {
-        combo.GetLBText(i, entry);
-        if (std::fabs(tubeplanDialogs::numberIn(entry) - value) <= kTolerance) return i;
-    }
-    for (int i = 0; i < count; ++i) {
-        combo.GetLBText(i, entry);
-        if (tubeplanDialogs::numberIn(entry) > value) return i;
-    }
-    return count - 1;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(nvkVerteilerBauteilDlg, CDialogExt)
@@ -223,7 +206,7 @@ void nvkVerteilerBauteilDlg::fillNumbers(CComboBox& combo, std::vector<double> v
     combo.ResetContent();
     combo.EnableWindow(TRUE);
     for (double v : distinct) combo.AddString(sformat(text(format).c_str(), v).c_str());
-    const int chosen = numericSelection(combo, value);
+    const int chosen = tubeplanDialogs::numericSelection(combo, value);
     if (chosen < 0) return;
     combo.SetCurSel(chosen);
     CString entry;
