@@ -8,9 +8,10 @@ and 1; and the illustrations of the connection dialogs, side views of a fixture 
 connection: Wandscheiben/Bmp/<ohne|einzel|doppel>_Wandscheibe[_unten].bmp (without wall disc,
 single disc, loop-through disc; "_unten": bypass below a crossing pipe) and
 Wandscheiben/Heizung/Bmp/<ohne|unterputz>[_abstand]_<oben|unten>.bmp (radiator connection on
-the wall or under plaster, with lateral distance, bypass above or below); and the vessel
+the wall or under plaster, with lateral distance, bypass above or below); the vessel
 builder's dimension sheets behaelterbau/tt1.bmp to tt11.bmp (the vessel or the nozzles of one
-face with the measures the page beside them asks for). Run from the
+face with the measures the page beside them asks for); and blank.bmp, the empty picture the
+fitting and installed-part dialogs show where a part has none. Run from the
 repository root; writes into data/Tubeplan18/blocks/. With --check nothing is written: the
 tool ends with 1 when a checked-in picture differs from what it would write or is missing."""
 import io
@@ -294,6 +295,8 @@ def pictures():
                 files[name] = bmp_bytes(radiator_picture(under_plaster, distance, below))
     for kind in range(1, 12):
         files[f"behaelterbau/tt{kind}.bmp"] = bmp_bytes(vessel_sheet(kind))
+    # White: the dialogs map it to the button face.
+    files["blank.bmp"] = bmp_bytes(Image.new("RGB", (150, 110), (255, 255, 255)))
     return files
 
 

@@ -18,6 +18,8 @@ public:
     std::wstring getKdxKey() const { return m_kdx; }
     // The folder of the catalogue's material database; empty when it has none.
     std::wstring getDatabasePath() const { return m_databasePath; }
+    // The part group type its products are inserted with ("BGT" of the list; 0 when absent).
+    int bgt() const { return m_bgt; }
     const std::vector<std::wstring>& groups() const { return m_groups; }
     // The catalogue's content file of a kind ("3DSCREWS"): "<kind>.prd" in its folder; empty
     // when the catalogue has no folder. Whether the file exists is for the reader to find out.
@@ -35,6 +37,7 @@ public:
     std::wstring m_kdx;
     std::wstring m_databasePath;
     std::vector<std::wstring> m_groups;
+    int m_bgt = 0;
 };
 
 // The device data of a catalogue item: its product type and class (the class text names the
@@ -100,6 +103,11 @@ public:
     std::wstring getHersteller() const { return m_maker; }
     std::wstring getBmpPathName() const { return m_picture; }
     std::wstring getCatalogueId() const { return m_catalogue; }
+    // The KDX short code of its catalogue's material database.
+    std::wstring getKDXKzl() const { return m_kdx; }
+    // The name of the drawing it is inserted from (its article number unless the catalogue
+    // names another).
+    std::wstring getInsertName() const { return m_insertName.empty() ? m_artNr : m_insertName; }
     std::wstring getProductClass() const { return m_data.getProductClass(); }
     int getProductClassID() const { return m_data.getProductClassID(); }
     const nvkDtExtCatalogItemData& getExtCatalogData() const { return m_data; }
@@ -112,6 +120,8 @@ public:
     std::wstring m_text;
     std::wstring m_maker;
     std::wstring m_picture;
+    std::wstring m_kdx;
+    std::wstring m_insertName;
     nvkDtExtCatalogItemData m_data;
     std::vector<const nvkCatalogAnbauteil*> m_anbauteile;
 };

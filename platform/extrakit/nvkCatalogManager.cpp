@@ -79,6 +79,7 @@ void nvkCatalogManager::ensureLoaded()
         info->m_aifPath = joined(folder, leafText(node, L"AIF"));
         info->m_kdx = leafText(node, L"KDX");
         info->m_databasePath = joined(folder, leafText(node, L"DATENBANK"));
+        info->m_bgt = static_cast<int>(std::wcstol(leafText(node, L"BGT").c_str(), nullptr, 10));
         m_catalogues.push_back(std::move(info));
     }
 }
@@ -248,6 +249,7 @@ nvkCatalogProduct* nvkCatalogManager::findProduct(const std::wstring& catalogue,
     auto product = std::make_unique<nvkCatalogProduct>();
     product->m_catalogue = catalogue;
     product->m_artNr = article;
+    product->m_kdx = info->m_kdx;
     bool found = false;
     for (int i = 0; i < index.NrOfLeaves() && !found; ++i) {
         const std::vector<std::wstring> values = leafValues(index.GetLeafAt(i));

@@ -5,6 +5,7 @@
 //   AIF      fitting index file, relative to the list's folder (optional)
 //   KDX      material database key (optional)
 //   DATENBANK  folder of the material database, relative to the list's folder (optional)
+//   BGT      part group type its products are inserted with (optional, 0)
 // Products are found in a catalogue's fitting index, one leaf of the root node per product,
 // values separated by ":":
 //    1 type            2 catalogue        3 maker             4 product (article number)

@@ -135,3 +135,30 @@ int nvkCatalogCmds::addAnbauteile(const nvkCatalogProduct& product, AcDbObjectId
     placeGroup(walk, group, walk.component);
     return walk.added;
 }
+
+namespace {
+
+void appendNested(const nvkCatalogAnbauteil& part, std::vector<int>& indices)
+{
+    std::vector<const nvkCatalogAnbauteil*> own;
+    int cursor = -1;
+    if (!part.getAnbauteile(own, cursor) || own.empty()) return;
+    indices.push_back(0);
+    appendNested(*own.front(), indices);
+}
+
+}  // namespace
+
+int nvkCatalogCmds::getAnbauteileIndicesFor(const nvkCatalogProduct& product, std::vector<int>& indices)
+{
+    indices.clear();
+    std::vector<const nvkCatalogAnbauteil*> group;
+    int cursor = -1;
+    if (!product.getAnbauteile(group, cursor)) return 0;
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        if (i > 0) indices.push_back(-1);
+        indices.push_back(static_cast<int>(i));
+        appendNested(*group[i], indices);
+    }
+    return static_cast<int>(indices.size());
+}

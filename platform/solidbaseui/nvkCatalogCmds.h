@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "AcDbObjectId.h"
 
@@ -31,5 +32,13 @@ public:
     // the part it would have sat on); one whose connection is not there is dropped and ends
     // the walk. Answers how many were added.
     static int addAnbauteile(const nvkCatalogProduct& product, AcDbObjectIdArray& ids);
+
+    // The add-on parts chosen for a product, as indices the way the manifold drawing walks
+    // them: the index of an add-on part in the product's group, then the index of its first own
+    // add-on part in its group (and so on down), then -1 to go back to the product's group
+    // before the next one. Headless there is no choice window: every add-on part of the
+    // product is chosen with its nested first ones ({0, -1, 1} for two plain ones; {0, 0} for
+    // one carrying one). Answers the count; indices is replaced.
+    static int getAnbauteileIndicesFor(const nvkCatalogProduct& product, std::vector<int>& indices);
 };
 

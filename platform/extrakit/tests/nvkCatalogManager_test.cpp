@@ -75,6 +75,8 @@ protected:
         entry->AddLeaf(L"NAME", L"Testkatalog");
         entry->AddLeaf(L"ORDNER", L"KAT");
         entry->AddLeaf(L"AIF", L"KAT/KAT.aif");
+        entry->AddLeaf(L"KDX", L"KATKDX");
+        entry->AddLeaf(L"BGT", L"12");
         ASSERT_TRUE(basekit::writePrdFile((folder / "Kataloge.prd").wstring(), list, nullptr));
         CNode index(L"Armaturen");
         index.AddLeaf(L"A", L"Schieber:KAT:Werk:ALT-1:Schieber alt");
@@ -118,6 +120,18 @@ TEST_F(OwnCatalogue, AnOldIndexLineGivesAProductWithTheDefaultsOfTheDeviceData)
         EXPECT_TRUE(parts.empty());
     }
     EXPECT_EQ(nvkCatalogManager::getInstance()->findProduct(L"KAT", L"ALT-1")->getName(), L"Schieber alt");
+}
+
+TEST_F(OwnCatalogue, ProductsCarryTheirCataloguesCodesAndInsertionName)
+{
+    nvkCatalogProduct* product = nvkCatalogManager::getInstance()->findProduct(L"KAT", L"AK-65");
+    ASSERT_NE(product, nullptr);
+    EXPECT_EQ(product->getKDXKzl(), L"KATKDX");
+    EXPECT_EQ(product->getInsertName(), L"AK-65") << "drawn from the drawing of its article";
+    EXPECT_EQ(nvkCatalogManager::getInstance()->findCatalogInfo(L"KAT")->bgt(), 12);
+    nvkCatalogManager::getInstance()->setCatalogListFile(sampleList());
+    EXPECT_EQ(nvkCatalogManager::getInstance()->findCatalogInfo(L"ARM_NORD")->bgt(), 0) << "no BGT in the list";
+    EXPECT_EQ(nvkCatalogManager::getInstance()->findProduct(L"ARM_NORD", L"AK-PN16-DN25")->getKDXKzl(), L"");
 }
 
 TEST_F(OwnCatalogue, TheDeviceDataAndTheAddOnPartsOfAFullLine)

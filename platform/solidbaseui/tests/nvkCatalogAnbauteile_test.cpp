@@ -231,3 +231,32 @@ TEST_F(AddOnWalk, AProductWithoutAddOnPartsOrAnEmptyListAddsNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnbauteileIndices, EveryAddOnPartWithItsNestedFirstOnes)
+{
+    nvkCatalogAnbauteil drain, cap, actuator, plain;
+    drain.m_anbauteile = {&cap};
+    actuator.m_anbauteile = {&drain};
+    struct Case {
+        const char* name;
+        std::vector<const nvkCatalogAnbauteil*> parts;
+        std::vector<int> expected;
+    } cases[] = {
+        {"none", {}, {}},
+        {"two plain ones", {&plain, &plain}, {0, -1, 1}},
+        {"one carrying one", {&drain}, {0, 0}},
+        {"nested twice, then a plain one", {&actuator, &plain}, {0, 0, 0, -1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkCatalogProduct product;
+        product.m_anbauteile = c.parts;
+        std::vector<int> indices = {7};
+        EXPECT_EQ(nvkCatalogCmds::getAnbauteileIndicesFor(product, indices), static_cast<int>(c.expected.size()));
+        EXPECT_EQ(indices, c.expected);
+    }
+}
+
+}  // namespace

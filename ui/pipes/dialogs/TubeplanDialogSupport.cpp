@@ -1,6 +1,9 @@
 #include "TubeplanDialogSupport.h"
 
+#include <cmath>
 #include <cwchar>
+
+#include "CComboBox.h"
 
 #include "NORVAKVARS.h"
 #include "nvkStrUtil.h"
@@ -33,6 +36,22 @@ double numberIn(const CString& value)
     wchar_t* end = nullptr;
     const double number = std::wcstod(digits.c_str(), &end);
     return end == digits.c_str() ? 0.0 : number;
+}
+
+int numericSelection(const CComboBox& list, double value)
+{
+    const int count = list.GetCount();
+    if (count == 0) return -1;
+    CString entry;
+    for (int i = 0; i < count; ++i) {
+        list.GetLBText(i, entry);
+        if (std::fabs(numberIn(entry) - value) < 1e-10) return i;
+    }
+    for (int i = 0; i < count; ++i) {
+        list.GetLBText(i, entry);
+        if (numberIn(entry) > value) return i;
+    }
+    return count - 1;
 }
 
 Seams& seams()

@@ -9,6 +9,7 @@
 #include "AcDbObjectId.h"
 #include "CString.h"
 
+class CComboBox;
 class CGsPreviewCtrl;
 class CWnd;
 class NORVAKVARS;
@@ -23,6 +24,9 @@ CString pressureText(double pressure);
 // The number in a text with its non-numeric characters removed ("12.5 bar" gives 12.5); 0
 // when there is none.
 double numberIn(const CString& text);
+// The entry of a list of numbers ("PN 16", "DN 25") equal to the value (within 1e-10), else the
+// first one above it, else the last; -1 for an empty list.
+int numericSelection(const CComboBox& list, double value);
 
 // Seams: a keyword context menu (the menu text as the keyword manager takes it, and the
 // entries' display texts in order) answering the chosen entry's index, -1 for none; the

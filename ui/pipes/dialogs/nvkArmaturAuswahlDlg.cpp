@@ -56,23 +56,6 @@ CString numberText(const wchar_t* format, double value)
     return CString(buffer);
 }
 
-// The entry equal to the value, else the first above it, else the last; -1 for an empty list.
-int pickValue(const CComboBox& list, double value)
-{
-    const int count = list.GetCount();
-    if (count == 0) return -1;
-    for (int i = 0; i < count; ++i) {
-        CString entry;
-        list.GetLBText(i, entry);
-        if (closeTo(tubeplanDialogs::numberIn(entry), value)) return i;
-    }
-    for (int i = 0; i < count; ++i) {
-        CString entry;
-        list.GetLBText(i, entry);
-        if (tubeplanDialogs::numberIn(entry) > value) return i;
-    }
-    return count - 1;
-}
 }  // namespace
 
 int nvkArmaturAuswahlDlg::typeKey(const std::wstring& type)
@@ -227,7 +210,7 @@ void nvkArmaturAuswahlDlg::fillValues(CComboBox& list, const std::vector<double>
         if (std::none_of(values.begin(), values.end(), [v](double w) { return closeTo(v, w); })) values.push_back(v);
     std::sort(values.begin(), values.end());
     for (double v : values) list.AddString(numberText(format, v));
-    const int picked = pickValue(list, value);
+    const int picked = tubeplanDialogs::numericSelection(list, value);
     if (picked < 0) return;
     list.SetCurSel(picked);
     CString entry;

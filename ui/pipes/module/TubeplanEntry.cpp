@@ -20,6 +20,7 @@
 #include "nvkNewNetComponent.h"
 #include "nvkCatalogManager.h"
 #include "nvkConnectDialogs.h"
+#include "nvkVerteilerDialogs.h"
 #include "nvKBehBauMainDlg.h"
 #include "nvkPipeAutoConnect.h"
 #include "nvkPipeConstruct.h"
@@ -102,6 +103,8 @@ const EntryStep kFeatures[] = {
      }},
     // The connection dialogs of fixtures and radiators.
     {[] { nvkConnectDialogsAttach(nvkTubeplanInstance()); }, &nvkConnectDialogsDetach},
+    // The manifold dialogs' templates.
+    {[] { nvkVerteilerDialogsAttach(nvkTubeplanInstance()); }, nullptr},
     // The vessel builder fills "startBehaelter" and registers its templates.
     {[] { nvkBehaelterAttach(nvkTubeplanInstance()); }, [] { nvkBehaelterDetach(nvkTubeplanInstance()); }},
     // The construction: "startPiping" and the joining of parts.

@@ -8,9 +8,8 @@
 #include "CLeaf.h"
 #include "CNode.h"
 #include "CNorvakBehaelterStutzen.h"
-#include "NORVAKVARS.h"
 #include "nvkBehaelterKataloge.h"
-#include "nvkTubeplanModule.h"
+#include "nvkObjectVariableTree.h"
 
 namespace {
 
@@ -201,11 +200,7 @@ int CNorvakBehaelter::loadFile(const std::wstring& path)
 
 int CNorvakBehaelter::loadFromObject(AcDbObjectId componentId)
 {
-    NORVAKVARS* vars = nvkTubeplanVars();
-    if (!vars || componentId.isNull()) return 0;
-    std::wstring text;
-    if (!vars->get(kVariable, text, VST_OBJECT, componentId)) return 0;
     CNode tree;
-    if (!tree.ReadFromString(text, L':')) return 0;
+    if (!nvkReadObjectVariableTree(kVariable, componentId, tree)) return 0;
     return fromNode(&tree);
 }

@@ -1,0 +1,38 @@
+// What the manifold dialogs share: reading a number typed into an edit, refusing one out of
+// range with a message (the stored value stays and is shown again), and the template ids.
+#pragma once
+
+#include <string>
+
+class CWnd;
+struct MSG;
+
+namespace manifoldDialogs {
+
+constexpr unsigned kBalkenTemplateId = 30070;
+constexpr unsigned kBauteilTemplateId = 30071;
+
+struct NumberRule {
+    double minimum;
+    double maximum;
+    bool integer;
+    // Characters that are not part of a number are removed first ("270 mm" reads 270);
+    // otherwise the number at the start of the text is taken ("20 °C" reads 20, "ca. 20" none).
+    bool clean;
+};
+
+// Reads the edit's number into value when it is a number within the rule; otherwise shows a
+// message naming the text and the allowed range and leaves value as it was. Either way the
+// edit then shows value in the format. Answers whether the value was taken.
+bool readEditNumber(CWnd& dialog, int editId, const NumberRule& rule, double& value, const wchar_t* format);
+bool readEditNumber(CWnd& dialog, int editId, const NumberRule& rule, int& value, const wchar_t* format);
+
+// Enter moves to the next control as Tab does, except on the OK button and in a multi-line
+// edit; to be called from the dialog's PreTranslateMessage.
+void enterMovesOn(MSG* message);
+
+// The text of a number in a printf format ("%.0f", "%d", "%.i").
+std::wstring numberText(const wchar_t* format, double value);
+std::wstring numberText(const wchar_t* format, int value);
+
+}  // namespace manifoldDialogs

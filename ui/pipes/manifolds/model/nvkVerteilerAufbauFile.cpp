@@ -1,0 +1,124 @@
+// The tree form of a manifold set-up ("Verteiler"): the ".manifold" file, its temporary copy
+// and the component variable "MANIFOLD_DATA" hold the same tree.
+#include <memory>
+
+#include "CLeaf.h"
+#include "CNode.h"
+#include "nvkObjectVariableTree.h"
+#include "nvkVerteilerAufbau.h"
+#include "nvkVerteilerBalken.h"
+#include "nvkVerteilerTempCopy.h"
+#include "nvkVerteilerTree.h"
+
+namespace {
+
+constexpr wchar_t kRootName[] = L"Verteiler";
+constexpr wchar_t kVariable[] = L"MANIFOLD_DATA";
+const wchar_t* const kHeadNames[2] = {L"KopfStutzenL", L"KopfStutzenR"};
+
+}  // namespace
+
+CNode* nvkVerteilerAufbau::toNode()
+{
+    CNode* root = verteilerTree::newNode(kRootName);
+    auto* ends = new CLeaf(L"StAbstLR");
+    ends->SetFirstValue(m_left, L"%f");
+    ends->SetNextValue(m_leftFixed, L"%i");
+    ends->SetNextValue(m_right, L"%f");
+    ends->SetNextValue(m_rightFixed, L"%i");
+    ends->ExitSetValues();
+    root->AddLeaf(ends);
+
+    auto* distances = new CLeaf(L"StAbst");
+    for (std::size_t i = 0; i < m_distances.size(); ++i) {
+        if (i == 0) distances->SetFirstValue(m_distances[i], L"%f");
+        else distances->SetNextValue(m_distances[i], L"%f");
+        distances->SetNextValue(m_fixed[i], L"%i");
+    }
+    distances->ExitSetValues();
+    root->AddLeaf(distances);
+
+    auto* heights = new CLeaf(L"SpHoehen");
+    for (std::size_t i = 0; i < m_heights.size(); ++i) {
+        if (i == 0) heights->SetFirstValue(m_heights[i], L"%f");
+        else heights->SetNextValue(m_heights[i], L"%f");
+    }
+    heights->ExitSetValues();
+    root->AddLeaf(heights);
+
+    root->AddChild(m_config.toNode());
+    root->AddChild(getBalken()->toNode());
+    for (const auto& nozzle : m_nozzles) root->AddChild(nozzle->toNode());
+    for (int i = 0; i < 2; ++i)
+        if (m_head[i]) root->AddChild(m_head[i]->toNode(kHeadNames[i]));
+    return root;
+}
+
+int nvkVerteilerAufbau::fromNode(CNode* tree)
+{
+    // Checked before anything changes: a refused tree leaves the set-up the planner has, so a
+    // later save or redraw cannot write an emptied set-up over the file or the manifold.
+    if (!tree || tree->GetName() != kRootName) return 0;
+    if (verteilerTree::versionOf(tree) > verteilerTree::kVersion) return 0;
+    reset();
+
+    if (CLeaf* ends = tree->FindLeaf(L"StAbstLR"); !verteilerTree::isEmpty(ends)) {
+        ends->GetFirstValue(m_left, L':');
+        ends->GetNextValue(m_leftFixed);
+        ends->GetNextValue(m_right);
+        ends->GetNextValue(m_rightFixed);
+    }
+    if (CLeaf* distances = tree->FindLeaf(L"StAbst"); !verteilerTree::isEmpty(distances)) {
+        double distance = 0.0;
+        int fixed = 0;
+        for (bool more = distances->GetFirstValue(distance, L':'); more; more = distances->GetNextValue(distance)) {
+            fixed = 0;
+            distances->GetNextValue(fixed);
+            m_distances.push_back(distance);
+            m_fixed.push_back(fixed);
+        }
+    }
+    if (CLeaf* heights = tree->FindLeaf(L"SpHoehen"); !verteilerTree::isEmpty(heights)) {
+        double height = 0.0;
+        for (bool more = heights->GetFirstValue(height, L':'); more; more = heights->GetNextValue(height))
+            m_heights.push_back(height);
+    }
+    if (CNode* config = tree->FindChild(L"Config")) m_config.fromNode(config);
+    if (CNode* beam = tree->FindChild(L"Balken")) getBalken()->fromNode(beam);
+    for (int i = 0; i < tree->NrOfChildren(); ++i) {
+        CNode* child = tree->GetChildAt(i);
+        if (child->GetName() != L"Stutzen") continue;
+        auto nozzle = std::make_unique<nvkVerteilerStutzen>();
+        if (nozzle->fromNode(child)) m_nozzles.push_back(std::move(nozzle));
+    }
+    for (int i = 0; i < 2; ++i)
+        if (CNode* head = tree->FindChild(kHeadNames[i])) getKopfStutzen(i, true)->fromNode(head);
+
+    const int nozzles = static_cast<int>(m_nozzles.size());
+    const int levels = nozzles > 0 ? static_cast<int>(m_nozzles[0]->parts.size()) : 0;
+    ensureSize(nozzles, levels);
+    return 1;
+}
+
+int nvkVerteilerAufbau::saveToFile(const std::wstring& path)
+{
+    std::unique_ptr<CNode> tree(toNode());
+    if (!tree->WriteToFile(path, false, false, true, 0, L':')) return 0;
+    copyToPrivateTemp(path, kVerteilerTempCopyName);
+    return 1;
+}
+
+int nvkVerteilerAufbau::readFromFile(const std::wstring& path)
+{
+    CNode tree;
+    std::wstring error;
+    if (!tree.ReadFromFile(path, false, L':', &error, 0)) return 0;
+    return fromNode(&tree);
+}
+
+int nvkVerteilerAufbau::readFromObject(AcDbObjectId componentId)
+{
+    CNode tree;
+    if (!nvkReadObjectVariableTree(kVariable, componentId, tree)) return 0;
+    return fromNode(&tree);
+}

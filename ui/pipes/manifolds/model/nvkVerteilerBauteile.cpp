@@ -1,0 +1,182 @@
+#include "nvkVerteilerBauteile.h"
+
+#include <unordered_map>
+
+#include "CLeaf.h"
+#include "CNode.h"
+#include "NvkAnschlussBauteilData.h"
+#include "RESBUFCLASS.h"
+#include "acdbRegApp.h"
+#include "nvkCatalogManager.h"
+#include "nvkDbNetComponent.h"
+#include "nvkNewNetComponent.h"
+#include "nvkPipeInchTable.h"
+#include "nvkTubeplanModule.h"
+#include "nvkVerteilerSeams.h"
+
+namespace {
+
+nvkVerteilerBauteilListe& list()
+{
+    static nvkVerteilerBauteilListe types;
+    return types;
+}
+
+// Kind, catalogue and article to the first type with them, so that reading a set-up costs the
+// same whatever the size of the list.
+std::unordered_map<std::wstring, const nvkVerteilerBauteil*>& index()
+{
+    static std::unordered_map<std::wstring, const nvkVerteilerBauteil*> map;
+    return map;
+}
+
+std::wstring keyOf(int kind, const std::wstring& catalogue, const std::wstring& article)
+{
+    std::wstring key = std::to_wstring(kind);
+    key.push_back(L'\n');
+    key += catalogue;
+    key.push_back(L'\n');
+    key += article;
+    return key;
+}
+
+std::vector<std::unique_ptr<nvkVerteilerBauteil>>& emptyTypes()
+{
+    static std::vector<std::unique_ptr<nvkVerteilerBauteil>> types;
+    return types;
+}
+
+void append(std::unique_ptr<nvkVerteilerBauteil> type)
+{
+    index().emplace(keyOf(type->kind, type->catalogue, type->article), type.get());
+    list().push_back(std::move(type));
+}
+
+void appendFixed(int kind, const wchar_t* name)
+{
+    auto type = std::make_unique<nvkVerteilerBauteil>();
+    type->kind = kind;
+    type->displayName = name;
+    append(std::move(type));
+}
+
+// Connection types whose parts keep the minimum PN of the index; every other part counts
+// from PN 1.
+bool keepsMinimumPn(int connectionType)
+{
+    return connectionType == 0 || connectionType == 16 || connectionType == 17 || connectionType == 18;
+}
+
+std::unique_ptr<nvkVerteilerBauteil> typeOfLeaf(CLeaf* leaf)
+{
+    auto type = std::make_unique<nvkVerteilerBauteil>();
+    type->kind = nvkVerteilerBauteil::kCatalogue;
+    std::wstring port1, port2;
+    leaf->GetFirstValue(type->category, L':');
+    leaf->GetNextValue(type->catalogue);
+    leaf->GetNextValue(type->maker);
+    leaf->GetNextValue(type->article);
+    leaf->GetNextValue(type->displayName);
+    for (double* value : {&type->minPn, &type->pn, &type->dn, &type->installLength, &type->portOffset1,
+                          &type->portOffset2, &type->installWidth, &type->installDepth})
+        leaf->GetNextValue(*value);
+    leaf->GetNextValue(port1);
+    leaf->GetNextValue(port2);
+    if (!port1.empty()) type->connectionType = NvkAnschlussBauteilData::getVerbindungsTypFromStrKennung(port1);
+    if (!keepsMinimumPn(type->connectionType)) type->minPn = 1.0;
+    if (type->category.empty()) type->category = nvkTubeplanText(L"sonstiges");
+    return type;
+}
+
+// A catalogue that the installation scans for its products (its folders searched as they are).
+bool isScanned(const nvkCatalogInfo& root)
+{
+    for (const std::wstring& group : root.groups())
+        if (group == L"SCAN") return true;
+    return false;
+}
+
+}  // namespace
+
+int loadVerteilerBauteile(int force)
+{
+    if (!list().empty()) return 1;
+    const auto& seam = nvkVerteilerSeams().loadFittingIndexes;
+    std::unique_ptr<CNode> tree(seam ? seam(force) : nullptr);
+    if (!tree) return 0;
+    appendFixed(nvkVerteilerBauteil::kEmpty, L"<leer>");
+    appendFixed(nvkVerteilerBauteil::kLeftSide, L"Anschluß von links, seitlich");
+    appendFixed(nvkVerteilerBauteil::kLeftBack, L"Anschluß von links, hinten");
+    appendFixed(nvkVerteilerBauteil::kRightBack, L"Anschluß von rechts, hinten");
+    appendFixed(nvkVerteilerBauteil::kRightSide, L"Anschluß von rechts, seitlich");
+    appendFixed(nvkVerteilerBauteil::kPipe, L"Rohr");
+    for (int i = 0; i < tree->NrOfLeaves(); ++i) append(typeOfLeaf(tree->GetLeafAt(i)));
+    return 1;
+}
+
+const nvkVerteilerBauteilListe& getVerteilerBauteile()
+{
+    loadVerteilerBauteile(0);
+    return list();
+}
+
+void freeVerteilerBauteile()
+{
+    index().clear();
+    list().clear();
+}
+
+const nvkVerteilerBauteil* findVerteilerBauteil(int kind, const std::wstring& catalogue, const std::wstring& article)
+{
+    loadVerteilerBauteile(0);
+    const auto found = index().find(keyOf(kind, catalogue, article));
+    return found == index().end() ? nullptr : found->second;
+}
+
+const nvkVerteilerBauteil* currentEmptyBauteil()
+{
+    if (emptyTypes().empty()) return makeNewEmptyBauteil();
+    return emptyTypes().back().get();
+}
+
+const nvkVerteilerBauteil* makeNewEmptyBauteil()
+{
+    emptyTypes().push_back(std::make_unique<nvkVerteilerBauteil>());
+    return emptyTypes().back().get();
+}
+
+std::wstring dnToInch(int dn)
+{
+    return nvkInchForDn(dn);
+}
+
+nvkDbNetComponent* createNetComponentForBauteil(const nvkVerteilerBauteil* type)
+{
+    if (!type || type->kind != nvkVerteilerBauteil::kCatalogue) return nullptr;
+    nvkCatalogManager* manager = nvkDtCatalogManager::getDtInstance();
+    const nvkCatalogProduct* product = manager->findProduct(type->catalogue, type->article);
+    if (!product) return nullptr;
+    const nvkCatalogInfo* root = manager->findCatalogInfo(product->getCatalogueId());
+    if (!root) return nullptr;
+    nvkDbNetComponent* component = nullptr;
+    if (!newNetComponent(component, 1.0, root->getStrRootPath(), product->getInsertName(), !isScanned(*root)) ||
+        !component)
+        return nullptr;
+    component->setCatalogKuerzel(root->getStrID());
+    component->setKDXKuerzel(product->getKDXKzl());
+    component->setArtikelNummer(product->getArtNr());
+    component->setHerstellerName(product->getHersteller());
+    component->setKurztext(product->getKtext());
+    component->setBauteilGruppenTyp(root->bgt());
+    component->setBauteilKlasse(product->getExtCatalogData().getProductClassID());
+
+    // The product record that parts lists and labels find the part by.
+    acdbRegApp(L"NORVAK_PRODUCT");
+    RESBUFCLASS xdata;
+    xdata.AddString(1001, L"NORVAK_PRODUCT");
+    xdata.AddInt(1071, 1);
+    xdata.AddString(1000, product->getKDXKzl().c_str());
+    xdata.AddString(1000, product->getArtNr().c_str());
+    xdata.attachTo(component);
+    return component;
+}

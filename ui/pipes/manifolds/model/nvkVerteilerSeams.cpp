@@ -1,0 +1,7 @@
+#include "nvkVerteilerSeams.h"
+
+nvkVerteilerSeamTable& nvkVerteilerSeams()
+{
+    static nvkVerteilerSeamTable table;
+    return table;
+}

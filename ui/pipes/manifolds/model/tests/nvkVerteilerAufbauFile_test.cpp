@@ -1,0 +1,421 @@
+// The tree form of a manifold set-up: the ".manifold" file read back by its own reader and by
+// an independent one, refused trees, missing types, the beam's accessories, the component
+// variable and the private temporary copy.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "CLeaf.h"
+#include "CNode.h"
+#include "NORVAKVARS.h"
+#include "TextCodec.h"
+#include "catalogue_fixture.h"
+#include "manifold_fixture.h"
+#include "nvkTubeplanModule.h"
+#include "nvkVerteilerAufbau.h"
+#include "nvkVerteilerBalken.h"
+#include "nvkVerteilerBauteile.h"
+#include "nvkVerteilerKataloge.h"
+#include "nvkVerteilerSeams.h"
+#include "nvkVerteilerTempCopy.h"
+
+namespace {
+
+const std::vector<IndexRow> kIndex = {
+    {L"Absperrkugelhahn", L"ARM_NORD", L"Armaturenwerk Nord", L"KH-PN40-DN25", L"Kugelhahn PN40 DN 25", 16, 40, 25,
+     90, 10, 10, 60, 50, L"17", L"17"},
+    {L"Absperrklappe", L"ARM_NORD", L"Armaturenwerk Nord", L"AK-PN16-DN25", L"Absperrklappe PN16 DN 25", 6, 16, 25,
+     40, 5, 5, 80, 30, L"17", L"17"},
+};
+
+// An independent reader of the file text: node names in order (with their depth) and the
+// values of each leaf, split at separators that are not escaped.
+struct ParsedNode {
+    int depth;
+    std::wstring name;
+    std::map<std::wstring, std::vector<std::wstring>> leaves;
+};
+
+std::wstring unescapePrd(const std::wstring& text)
+{
+    std::wstring out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != L'\\' || i + 1 == text.size()) {
+            out.push_back(text[i]);
+            continue;
+        }
+        const wchar_t next = text[++i];
+        out.push_back(next == L's' ? L' ' : next == L'n' ? L'\n' : next == L't' ? L'\t' : next);
+        if (next != L's' && next != L'n' && next != L't' && next != L'\\' && next != L'=' && next != L'[' &&
+            next != L'#' && next != L'/') {
+            out.back() = L'\\';
+            out.push_back(next);
+        }
+    }
+    return out;
+}
+
+std::vector<std::wstring> splitValues(const std::wstring& raw)
+{
+    std::vector<std::wstring> values(1);
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == L'\\' && i + 1 < raw.size() && (raw[i + 1] == L':' || raw[i + 1] == L'\\')) {
+            values.back().push_back(raw[++i]);
+        } else if (raw[i] == L':') {
+            values.emplace_back();
+        } else {
+            values.back().push_back(raw[i]);
+        }
+    }
+    return values;
+}
+
+std::vector<ParsedNode> parseFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::wstringstream lines(basekit::fromUtf8Lenient(buffer.str()));
+    std::vector<ParsedNode> nodes;
+    std::vector<std::size_t> open;
+    for (std::wstring line; std::getline(lines, line);) {
+        const std::size_t first = line.find_first_not_of(L' ');
+        if (first == std::wstring::npos || line[first] == L'#') continue;
+        line = line.substr(first);
+        if (line.rfind(L"[/", 0) == 0) {
+            open.pop_back();
+        } else if (line[0] == L'[') {
+            nodes.push_back({static_cast<int>(open.size()), line.substr(1, line.size() - 2), {}});
+            open.push_back(nodes.size() - 1);
+        } else {
+            const std::size_t equals = line.find(L'=');
+            nodes[open.back()].leaves[line.substr(0, equals)] = splitValues(unescapePrd(line.substr(equals + 1)));
+        }
+    }
+    return nodes;
+}
+
+class SetUpFileTest : public ManifoldTest {
+protected:
+    void SetUp() override
+    {
+        ManifoldTest::SetUp();
+        useFittingIndex(kIndex);
+    }
+    // Three nozzles on two levels, fixed distances, a lower nozzle and a named head nozzle.
+    void fill(nvkVerteilerAufbau& setUp)
+    {
+        setUp.ensureSize(3, 2);
+        setUp.setAbstandLinks(111.5);
+        setUp.setStutzenAbstand(1, 222.25);
+        setUp.setSpindelHoehe(0, 180);
+        setUp.setSpindelHoehe(1, 95);
+        setUp.getBalken()->nozzlePn = 10;
+        setUp.getBalken()->operatingPressure = 4.5;
+        setUp.getConfig().values[1] = 7;
+        nvkVerteilerStutzen& first = *setUp.getStutzen(0, false);
+        first.name = L"Heizung: Vorlauf";
+        first.dn = 25;
+        first.pn = 16;
+        first.power = 12000;
+        first.spread = 20;
+        first.connection = nvkVerteilerStutzen::kFemaleThread;
+        nvkVerteilerStutzen& second = *setUp.getStutzen(1, false);
+        second.setRuecklauf(1);
+        second.ownPartsSet = 1;
+        second.partsSet = L"Piping_COPPER";
+        second.getUnten(true)->dn = 15;
+        nvkVerteilerEinbauteil& part = *setUp.getEinbauteil(0, 1);
+        part.type = findVerteilerBauteil(2, L"ARM_NORD", L"KH-PN40-DN25");
+        part.rotation = -90;
+        part.extraSpace = 20;
+        part.forcePassPiece = 1;
+        part.attachments = {0, 2};
+        setUp.getEinbauteil(2, 0)->type = findVerteilerBauteil(1, L"", L"");
+        setUp.getKopfStutzen(1, true)->name = L"Kopf";
+    }
+};
+
+TEST_F(SetUpFileTest, RoundTripKeepsEveryValue)
+{
+    nvkVerteilerAufbau setUp;
+    fill(setUp);
+    const auto path = scratch("anlage.manifold");
+    ASSERT_EQ(setUp.saveToFile(path.wstring()), 1);
+
+    nvkVerteilerAufbau back;
+    ASSERT_EQ(back.readFromFile(path.wstring()), 1);
+    EXPECT_EQ(back.getAnzahlStutzen(), 3);
+    EXPECT_EQ(back.getAnzahlEbenen(), 2);
+    int fixed = 0;
+    EXPECT_DOUBLE_EQ(back.getAbstandLinks(&fixed), 111.5);
+    EXPECT_EQ(fixed, 1);
+    EXPECT_DOUBLE_EQ(back.getStutzenAbstand(1, &fixed), 222.25);
+    EXPECT_EQ(fixed, 1);
+    EXPECT_EQ(back.getStutzenAbstand(0, &fixed), 0.0);
+    EXPECT_EQ(fixed, 0);
+    EXPECT_DOUBLE_EQ(back.getSpindelHoehe(0), 180);
+    EXPECT_DOUBLE_EQ(back.getSpindelHoehe(1), 95);
+    EXPECT_DOUBLE_EQ(back.getBalken()->nozzlePn, 10);
+    EXPECT_DOUBLE_EQ(back.getBalken()->operatingPressure, 4.5);
+    EXPECT_DOUBLE_EQ(back.getConfig().values[1], 7);
+    EXPECT_DOUBLE_EQ(back.getConfig().values[3], 100);
+
+    const nvkVerteilerStutzen& first = *back.getStutzen(0, false);
+    EXPECT_EQ(first.name, L"Heizung: Vorlauf");
+    EXPECT_EQ(first.medium, L"VL");
+    EXPECT_DOUBLE_EQ(first.dn, 25);
+    EXPECT_DOUBLE_EQ(first.pn, 16);
+    EXPECT_DOUBLE_EQ(first.power, 12000);
+    EXPECT_DOUBLE_EQ(first.spread, 20);
+    EXPECT_EQ(first.connection, nvkVerteilerStutzen::kFemaleThread);
+    EXPECT_FALSE(first.hasUnten());
+    const nvkVerteilerStutzen& second = *back.getStutzen(1, false);
+    EXPECT_EQ(second.returnFlag, 1);
+    EXPECT_EQ(second.medium, L"RL");
+    EXPECT_EQ(second.ownPartsSet, 1);
+    EXPECT_EQ(second.partsSet, L"Piping_COPPER");
+    ASSERT_TRUE(second.hasUnten());
+    EXPECT_DOUBLE_EQ(const_cast<nvkVerteilerStutzen&>(second).getUnten(false)->dn, 15);
+    EXPECT_EQ(const_cast<nvkVerteilerStutzen&>(second).getUnten(false)->active, 0);
+
+    const nvkVerteilerEinbauteil& part = *back.getEinbauteil(0, 1);
+    ASSERT_NE(part.type, nullptr);
+    EXPECT_EQ(part.type->article, L"KH-PN40-DN25");
+    EXPECT_DOUBLE_EQ(part.rotation, -90);
+    EXPECT_DOUBLE_EQ(part.extraSpace, 20);
+    EXPECT_EQ(part.forcePassPiece, 1);
+    EXPECT_EQ(part.attachments, (std::vector<int>{0, 2}));
+    EXPECT_EQ(back.getEinbauteil(2, 0)->type->displayName, L"Rohr");
+    EXPECT_EQ(back.getEinbauteil(1, 0)->type->kind, 0);
+    ASSERT_NE(back.getKopfStutzen(1, false), nullptr);
+    EXPECT_EQ(back.getKopfStutzen(1, false)->name, L"Kopf");
+    EXPECT_EQ(back.getKopfStutzen(0, false), nullptr);
+}
+
+TEST_F(SetUpFileTest, FileLayoutReadByAnIndependentParser)
+{
+    nvkVerteilerAufbau setUp;
+    fill(setUp);
+    const auto path = scratch("layout.manifold");
+    ASSERT_EQ(setUp.saveToFile(path.wstring()), 1);
+    const std::vector<ParsedNode> nodes = parseFile(path);
+    std::vector<std::wstring> names;
+    for (const ParsedNode& node : nodes) names.push_back(std::to_wstring(node.depth) + node.name);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"0Verteiler", L"1Config", L"1Balken", L"1Stutzen", L"2Einbauteil",
+                                                L"2Einbauteil", L"1Stutzen", L"2Einbauteil", L"2Einbauteil",
+                                                L"1Stutzen", L"2Einbauteil", L"2Einbauteil", L"1KopfStutzenR"}));
+    const auto& root = nodes[0].leaves;
+    EXPECT_EQ(root.at(L"VER"), (std::vector<std::wstring>{L"1"}));
+    EXPECT_EQ(root.at(L"StAbstLR"), (std::vector<std::wstring>{L"111.500000", L"1", L"0.000000", L"0"}));
+    EXPECT_EQ(root.at(L"StAbst"), (std::vector<std::wstring>{L"0.000000", L"0", L"222.250000", L"1"}));
+    EXPECT_EQ(root.at(L"SpHoehen"), (std::vector<std::wstring>{L"180.000000", L"95.000000"}));
+    EXPECT_EQ(nodes[1].leaves.at(L"DATA"),
+              (std::vector<std::wstring>{L"0.000000", L"7.000000", L"100.000000", L"100.000000"}));
+    const auto& beam = nodes[2].leaves;
+    EXPECT_EQ(beam.at(L"DATA").size(), 13u);
+    EXPECT_EQ(beam.at(L"DATA")[1], L"Piping_STEEL_HEATING");
+    EXPECT_EQ(beam.at(L"DATA")[2], L"10.000000");
+    EXPECT_EQ(beam.at(L"DATA")[3], L"1");
+    EXPECT_EQ(beam.at(L"DATA")[7], L"2");
+    EXPECT_EQ(beam.at(L"DATA")[12], L"4.500000");
+    EXPECT_EQ(beam.at(L"ISOLIERUNG"), (std::vector<std::wstring>{L"-", L"0"}));
+    const auto& nozzle = nodes[3].leaves.at(L"DATA");
+    EXPECT_EQ(nozzle, (std::vector<std::wstring>{L"Heizung: Vorlauf", L"0", L"0", L"VL", L"Piping_STEEL_HEATING",
+                                                 L"25.000000", L"150.000000", L"4", L"20.000000", L"12000.000000",
+                                                 L"1.000000", L"0", L"1", L"16.000000"}));
+    EXPECT_EQ(nodes[3].leaves.count(L"DATA_UNTEN"), 0u);
+    EXPECT_EQ(nodes[6].leaves.at(L"DATA_UNTEN")[5], L"15.000000");
+    EXPECT_EQ(nodes[5].leaves.at(L"DATA"),
+              (std::vector<std::wstring>{L"-90.000000", L"1", L"20.000000", L"2", L"ARM_NORD", L"KH-PN40-DN25", L"2",
+                                         L"0", L"2"}));
+    EXPECT_EQ(nodes[4].leaves.at(L"DATA"),
+              (std::vector<std::wstring>{L"0.000000", L"0", L"0.000000", L"0", L"", L"", L"0"}));
+}
+
+TEST_F(SetUpFileTest, RefusedTreesLeaveTheSetUpAsItWas)
+{
+    struct Case {
+        const char* name;
+        std::wstring root;
+        std::wstring version;
+    } cases[] = {
+        {"newer version", L"Verteiler", L"2"},
+        {"another root", L"Behaelter", L"1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkVerteilerAufbau setUp;
+        fill(setUp);
+        CNode tree(c.root);
+        tree.AddLeaf(L"VER", c.version);
+        tree.AddChild(L"Stutzen");
+        EXPECT_EQ(setUp.fromNode(&tree), 0);
+        EXPECT_EQ(setUp.getAnzahlStutzen(), 3);
+        EXPECT_EQ(setUp.getStutzen(0, false)->name, L"Heizung: Vorlauf");
+        EXPECT_DOUBLE_EQ(setUp.getAbstandLinks(), 111.5);
+    }
+    nvkVerteilerAufbau setUp;
+    EXPECT_EQ(setUp.fromNode(nullptr), 0);
+    EXPECT_EQ(setUp.readFromFile(scratch("fehlt.manifold").wstring()), 0);
+}
+
+TEST_F(SetUpFileTest, PartWithoutInstalledTypeStaysAnEmptySlotAtItsLevel)
+{
+    nvkVerteilerAufbau setUp;
+    setUp.ensureSize(1, 3);
+    setUp.getEinbauteil(0, 1)->type = findVerteilerBauteil(2, L"ARM_NORD", L"AK-PN16-DN25");
+    setUp.getEinbauteil(0, 2)->type = findVerteilerBauteil(2, L"ARM_NORD", L"KH-PN40-DN25");
+    const auto path = scratch("fehlender-typ.manifold");
+    ASSERT_EQ(setUp.saveToFile(path.wstring()), 1);
+    // The butterfly valve left the catalogue since.
+    useFittingIndex({kIndex[0]});
+    nvkVerteilerAufbau back;
+    ASSERT_EQ(back.readFromFile(path.wstring()), 1);
+    EXPECT_EQ(back.getAnzahlEbenen(), 3);
+    EXPECT_EQ(back.getEinbauteil(0, 1)->type, currentEmptyBauteil());
+    EXPECT_EQ(back.getEinbauteil(0, 2)->type->article, L"KH-PN40-DN25");
+    // Without any fitting index every catalogue part is an empty slot.
+    nvkVerteilerSeams().loadFittingIndexes = nullptr;
+    freeVerteilerBauteile();
+    nvkVerteilerAufbau bare;
+    ASSERT_EQ(bare.readFromFile(path.wstring()), 1);
+    EXPECT_EQ(bare.getAnzahlEbenen(), 3);
+    EXPECT_EQ(bare.getEinbauteil(0, 2)->type->kind, 0);
+}
+
+TEST_F(SetUpFileTest, AttachmentCountNeverExceedsTheStoredValues)
+{
+    struct Case {
+        const char* name;
+        std::wstring data;
+        std::vector<int> attachments;
+    } cases[] = {
+        {"huge count", L"0:0:0:1:::2000000000:4:5:6", {4, 5, 6}},
+        {"negative count", L"0:0:0:1:::-3:4:5", {}},
+        {"count below the values", L"0:0:0:1:::1:4:5", {4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNode node(L"Einbauteil");
+        node.AddLeaf(L"VER", L"1");
+        node.AddLeaf(L"DATA", c.data);
+        nvkVerteilerEinbauteil part;
+        EXPECT_EQ(part.fromNode(&node), 1);
+        EXPECT_EQ(part.attachments, c.attachments);
+        EXPECT_EQ(part.type->displayName, L"Rohr");
+    }
+}
+
+TEST_F(SetUpFileTest, BeamReadsItsTypeAccessoriesOnce)
+{
+    auto type = makeType(L"Sinus 1", nvkVerteilerBalkenDaten::kSinus);
+    for (const auto& [article, insulation] :
+         std::vector<std::pair<std::wstring, int>>{{L"KON-1", 0}, {L"ENTL-1", 0}, {L"ISO-30", 1}, {L"ISO-50", 1}}) {
+        auto accessory = std::make_unique<CnvkVerteilerZubehoer>();
+        accessory->article = article;
+        accessory->insulation = insulation;
+        accessory->selected = 1;
+        type->accessories.push_back(std::move(accessory));
+    }
+    useManifoldTypes({type});
+    nvkVerteilerAufbau setUp;
+    nvkVerteilerBalken& beam = *setUp.getBalken();
+    beam.setTyp(findVerteilerTypByName(L"Sinus 1"));
+    ASSERT_TRUE(setUp.hasBalkenTyp());
+    for (const auto& accessory : beam.type->accessories)
+        if (!accessory->insulation) beam.accessories.push_back(std::make_unique<CnvkVerteilerZubehoer>(*accessory));
+    beam.accessories[0]->selected = 0;
+    beam.setInsulation(beam.type->accessories[3].get());
+    beam.insulationThickness = 50;
+    const auto path = scratch("zubehoer.manifold");
+    ASSERT_EQ(setUp.saveToFile(path.wstring()), 1);
+
+    nvkVerteilerAufbau back;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(back.readFromFile(path.wstring()), 1);
+        const nvkVerteilerBalken& read = *back.getBalken();
+        EXPECT_EQ(read.type, findVerteilerTypByName(L"Sinus 1"));
+        ASSERT_EQ(read.accessories.size(), 2u);
+        EXPECT_EQ(read.accessories[0]->article, L"KON-1");
+        EXPECT_EQ(read.accessories[0]->selected, 0);
+        EXPECT_EQ(read.accessories[1]->selected, 1);
+        EXPECT_EQ(read.accessories[1]->shortText, L"ENTL-1") << "no product: the article key";
+        ASSERT_NE(read.insulation, nullptr);
+        EXPECT_EQ(read.insulation->article, L"ISO-50");
+        EXPECT_EQ(read.insulationThickness, 50);
+    }
+
+    // A type that is not installed reads with the empty default type and no insulation.
+    CNode beamNode(L"Balken");
+    beamNode.AddLeaf(L"DATA", L"Unbekannt:Piping_STEEL_HEATING:6");
+    beamNode.AddLeaf(L"ISOLIERUNG", L"-:0");
+    nvkVerteilerBalken other;
+    ASSERT_EQ(other.fromNode(&beamNode), 1);
+    EXPECT_EQ(other.type, getDefaultVerteilerTyp());
+    EXPECT_EQ(other.insulation, nullptr);
+    EXPECT_TRUE(other.accessories.empty());
+}
+
+TEST_F(SetUpFileTest, SetUpFromTheComponentVariable)
+{
+    ConstructionDrawing drawing;
+    nvkVerteilerAufbau setUp;
+    fill(setUp);
+    std::unique_ptr<CNode> tree(setUp.toNode());
+    const AcDbObjectId component = drawing.db()->currentSpaceId();  // any object id will do for the variable
+    ASSERT_EQ(nvkTubeplanVars()->set(L"MANIFOLD_DATA", tree->WriteToString(L':'), VST_OBJECT, component), kVarOk);
+    nvkVerteilerAufbau back;
+    ASSERT_EQ(back.readFromObject(component), 1);
+    EXPECT_EQ(back.getStutzen(0, false)->name, L"Heizung: Vorlauf");
+    EXPECT_EQ(back.getAnzahlEbenen(), 2);
+    nvkVerteilerAufbau none;
+    EXPECT_EQ(none.readFromObject(AcDbObjectId::kNull), 0);
+    EXPECT_EQ(none.readFromObject(drawing.db()->blockTableId()), 0);
+}
+
+TEST_F(SetUpFileTest, TemporaryCopyIsPrivateAndReplacesAPlantedLink)
+{
+    nvkVerteilerAufbau setUp;
+    fill(setUp);
+    const std::filesystem::path folder = verteilerPrivateTempFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.parent_path().parent_path(), m_folder);
+    struct stat info {};
+    ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    const std::filesystem::path victim = scratch("fremd.txt");
+    std::ofstream(victim) << "unberührt";
+    const std::filesystem::path copy = folder / "tmpVerteilerAufbau.manifold";
+    std::filesystem::create_symlink(victim, copy);
+    const auto path = scratch("anlage.manifold");
+    ASSERT_EQ(setUp.saveToFile(path.wstring()), 1);
+    EXPECT_FALSE(std::filesystem::is_symlink(copy));
+    std::ifstream written(copy), original(path), planted(victim);
+    std::stringstream a, b, v;
+    a << written.rdbuf();
+    b << original.rdbuf();
+    v << planted.rdbuf();
+    EXPECT_EQ(a.str(), b.str());
+    EXPECT_EQ(v.str(), "unberührt");
+
+    // A link planted in place of the folder itself is not used: the file is still saved.
+    std::filesystem::remove_all(folder);
+    const std::filesystem::path elsewhere = scratch("anderswo");
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::create_directory_symlink(elsewhere, folder.parent_path());
+    EXPECT_TRUE(verteilerPrivateTempFolder().empty());
+    ASSERT_EQ(setUp.saveToFile(path.wstring()), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    // A file that cannot be written makes no copy.
+    EXPECT_EQ(setUp.saveToFile((m_folder / "fehlt" / "x.manifold").wstring()), 0);
+}
+
+}  // namespace

@@ -1,0 +1,360 @@
+// The manifold set-up: growing on demand, proposed distances, level heights, editing nozzles,
+// return nozzles and the description.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "manifold_fixture.h"
+#include "nvkVerteilerAufbau.h"
+#include "nvkVerteilerBalken.h"
+#include "nvkVerteilerBauteil.h"
+#include "nvkVerteilerBauteile.h"
+#include "nvkVerteilerSeams.h"
+
+namespace {
+
+class SetUpTest : public ManifoldTest {
+protected:
+    // Pass pieces as wide as their nozzle's DN and as long as the nozzle's PN.
+    void measureByDn()
+    {
+        nvkVerteilerSeams().messePassStueckStutzen = [](nvkVerteilerPassStutzen& record, nvkVerteilerAufbau&,
+                                                        nvkVerteilerStutzen& nozzle, nvkVerteilerEinbauteil*, double,
+                                                        double, int) {
+            record.width = nozzle.dn;
+            record.length = nozzle.pn;
+            return true;
+        };
+    }
+    void useType(int kind, int mode)
+    {
+        type = makeType(L"Test", kind);
+        type->startDistance = 120;
+        type->endDistance = 130;
+        type->endPitch = 90;
+        setUp.getBalken()->setTyp(type.get());
+        setUp.getBalken()->distanceMode = mode;
+    }
+    nvkVerteilerAufbau setUp;
+    std::shared_ptr<nvkVerteilerBalkenDaten> type;
+};
+
+TEST_F(SetUpTest, GrowsOnDemandWithNamedFlowNozzles)
+{
+    EXPECT_EQ(setUp.getAnzahlStutzen(), 0);
+    EXPECT_EQ(setUp.getStutzen(0, false), nullptr);
+    setUp.ensureSize(0, 2);
+    ASSERT_NE(setUp.getStutzen(2, true), nullptr);
+    EXPECT_EQ(setUp.getAnzahlStutzen(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const nvkVerteilerStutzen& nozzle = *setUp.getStutzen(i, false);
+        EXPECT_EQ(nozzle.name, L"<Unbenannt>");
+        EXPECT_EQ(nozzle.medium, L"VL");
+        ASSERT_EQ(nozzle.parts.size(), 2u);
+        EXPECT_EQ(nozzle.parts[1]->type, currentEmptyBauteil());
+        EXPECT_EQ(nozzle.parts[1]->type->displayName, L"<leer>");
+        EXPECT_EQ(nozzle.passPieces.size(), 2u);
+    }
+    for (int i = 0; i < 2; ++i) {
+        int fixed = -1;
+        EXPECT_EQ(setUp.getStutzenAbstand(i, &fixed), 0.0);
+        EXPECT_EQ(fixed, 0);
+    }
+    EXPECT_FALSE(setUp.hasBalkenTyp());
+}
+
+TEST_F(SetUpTest, ClearDistanceFromPassPieceWidths)
+{
+    struct Case {
+        const char* name;
+        double leftDn, rightDn, clear, expected;
+    } cases[] = {
+        {"widths 100 and 80", 100, 80, 200, 290},
+        {"widths 101 and 80 round up to 5 mm", 101, 80, 200, 295},
+        {"no pass pieces", 0, 0, 200, 200},
+        {"clear distance 0", 100, 100, 0, 100},
+    };
+    measureByDn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkVerteilerAufbau fresh;
+        auto kept = makeType(L"EV", nvkVerteilerBalkenDaten::kScaleBlock);
+        fresh.getBalken()->setTyp(kept.get());
+        fresh.getBalken()->distanceMode = nvkVerteilerBalken::kClearDistance;
+        fresh.getBalken()->clearDistance = c.clear;
+        fresh.getStutzen(1, true);
+        fresh.getStutzen(0, false)->dn = c.leftDn;
+        fresh.getStutzen(1, false)->dn = c.rightDn;
+        EXPECT_DOUBLE_EQ(fresh.calcAbstand(1), c.expected);
+    }
+}
+
+TEST_F(SetUpTest, ProposedEndDistancesByKind)
+{
+    struct Case {
+        const char* name;
+        int kind, mode;
+        double left, middle, right;
+    } cases[] = {
+        {"axis distance 150 on kind 1", nvkVerteilerBalkenDaten::kScaleBlock, 0, 75, 150, 75},
+        {"clear distance on a tubular beam ends at the end pitch", nvkVerteilerBalkenDaten::kTubular, 1, 90, 200, 90},
+        {"clear distance on kind 1 ends at start and end distance", nvkVerteilerBalkenDaten::kScaleBlock, 1, 120, 200,
+         130},
+        {"axis distance on kind 5", nvkVerteilerBalkenDaten::kPuravent, 0, 120, 90, 130},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkVerteilerAufbau fresh;
+        auto kept = makeType(L"T", c.kind);
+        kept->startDistance = 120;
+        kept->endDistance = 130;
+        kept->endPitch = 90;
+        fresh.getBalken()->setTyp(kept.get());
+        fresh.getBalken()->distanceMode = c.mode;
+        fresh.getBalken()->axisDistance = 150;
+        fresh.getStutzen(1, true);
+        fresh.updateAbstaende();
+        EXPECT_DOUBLE_EQ(fresh.getAbstandLinks(), c.left);
+        EXPECT_DOUBLE_EQ(fresh.getStutzenAbstand(0), c.middle);
+        EXPECT_DOUBLE_EQ(fresh.getAbstandRechts(), c.right);
+        EXPECT_DOUBLE_EQ(fresh.getGesamtLaenge(), c.left + c.middle + c.right);
+    }
+}
+
+TEST_F(SetUpTest, PairedKindsCountOnlyOddDistances)
+{
+    useType(nvkVerteilerBalkenDaten::kDoubleScaleBlock, 0);
+    setUp.getStutzen(3, true);
+    setUp.setAbstandLinks(50);
+    setUp.setAbstandRechts(60);
+    for (int i = 0; i < 3; ++i) setUp.setStutzenAbstand(i, 100.0 + i);
+    EXPECT_EQ(setUp.getStutzenAbstand(0), 0.0);
+    EXPECT_EQ(setUp.getStutzenAbstand(2), 0.0);
+    EXPECT_EQ(setUp.getStutzenAbstand(1), 101.0);
+    EXPECT_DOUBLE_EQ(setUp.getGesamtLaenge(), 50 + 101 + 60);
+}
+
+TEST_F(SetUpTest, FixedDistanceSurvivesUpdateUntilAllAreRecomputed)
+{
+    useType(nvkVerteilerBalkenDaten::kScaleBlock, 0);
+    setUp.getBalken()->axisDistance = 150;
+    setUp.getStutzen(2, true);
+    setUp.setStutzenAbstand(1, 333);
+    setUp.setAbstandLinks(11);
+    setUp.update(0);
+    int fixed = 0;
+    EXPECT_EQ(setUp.getStutzenAbstand(1, &fixed), 333);
+    EXPECT_EQ(fixed, 1);
+    EXPECT_EQ(setUp.getStutzenAbstand(0), 150);
+    EXPECT_EQ(setUp.getAbstandLinks(), 11);
+    setUp.recalcAbstaende(true);
+    EXPECT_EQ(setUp.getStutzenAbstand(1, &fixed), 150);
+    EXPECT_EQ(fixed, 0);
+    EXPECT_EQ(setUp.getAbstandLinks(&fixed), 75);
+    EXPECT_EQ(fixed, 0);
+}
+
+TEST_F(SetUpTest, DeletingNozzlesTakesTheirDistance)
+{
+    struct Case {
+        const char* name;
+        int nozzles, erase;
+        std::vector<double> distances;
+    } cases[] = {
+        {"the first nozzle takes distance 0", 4, 0, {101, 102}},
+        {"nozzle 3 takes distance 2", 5, 3, {100, 101, 103}},
+        {"the last nozzle takes the last distance", 3, 2, {100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkVerteilerAufbau fresh;
+        fresh.getStutzen(c.nozzles - 1, true);
+        for (int i = 0; i + 1 < c.nozzles; ++i) fresh.setStutzenAbstand(i, 100.0 + i);
+        fresh.getStutzen(c.erase, false)->name = L"weg";
+        ASSERT_TRUE(fresh.deleteStutzen(c.erase));
+        ASSERT_EQ(fresh.getAnzahlStutzen(), c.nozzles - 1);
+        for (int i = 0; i < fresh.getAnzahlStutzen(); ++i) EXPECT_NE(fresh.getStutzen(i, false)->name, L"weg");
+        for (std::size_t i = 0; i < c.distances.size(); ++i) EXPECT_EQ(fresh.getStutzenAbstand(int(i)), c.distances[i]);
+    }
+}
+
+TEST_F(SetUpTest, DeletingTheOnlyNozzleLeavesAnEmptySetUp)
+{
+    setUp.getStutzen(0, true);
+    EXPECT_TRUE(setUp.deleteStutzen(0));
+    EXPECT_EQ(setUp.getAnzahlStutzen(), 0);
+    EXPECT_FALSE(setUp.deleteStutzen(0));
+    EXPECT_DOUBLE_EQ(setUp.getGesamtLaenge(), 0.0);
+}
+
+TEST_F(SetUpTest, MovingInsertingAndCopyingNozzles)
+{
+    setUp.ensureSize(3, 1);
+    for (int i = 0; i < 3; ++i) setUp.getStutzen(i, false)->name = std::wstring(1, wchar_t(L'A' + i));
+    auto names = [&] {
+        std::wstring all;
+        for (int i = 0; i < setUp.getAnzahlStutzen(); ++i) all += setUp.getStutzen(i, false)->name;
+        return all;
+    };
+    EXPECT_FALSE(setUp.moveStutzen(1, 2));
+    EXPECT_EQ(names(), L"ABC");
+    EXPECT_TRUE(setUp.moveStutzen(0, 3));
+    EXPECT_EQ(names(), L"BCA");
+    EXPECT_TRUE(setUp.moveStutzen(2, 0));
+    EXPECT_EQ(names(), L"ABC");
+
+    EXPECT_EQ(setUp.insertStutzen(5), nullptr);
+    EXPECT_EQ(setUp.copyStutzen(3, 0), nullptr);
+    setUp.getStutzen(1, false)->dn = 40;
+    setUp.getStutzen(1, false)->getUnten(true)->dn = 20;
+    nvkVerteilerStutzen* copy = setUp.copyStutzen(1, 3);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(names(), L"ABCB");
+    EXPECT_EQ(copy->dn, 40);
+    ASSERT_TRUE(copy->hasUnten());
+    EXPECT_EQ(copy->getUnten(false)->dn, 20);
+    EXPECT_NE(copy, setUp.getStutzen(1, false));
+    EXPECT_EQ(copy->parts.size(), 1u);
+    ASSERT_NE(setUp.insertStutzen(0), nullptr);
+    EXPECT_EQ(names(), L"<Unbenannt>ABCB");
+    EXPECT_EQ(setUp.getAnzahlStutzen(), 5);
+}
+
+TEST_F(SetUpTest, WishedHeightStandsOnlyWhenThePartsFit)
+{
+    nvkVerteilerBauteil valve;
+    valve.kind = nvkVerteilerBauteil::kCatalogue;
+    valve.installLength = 100;
+    setUp.getEinbauteil(0, 0)->type = &valve;
+    setUp.getStutzen(0, false)->minHeight = 150;
+    struct Case {
+        const char* name;
+        double wish;
+        int result;
+        double kept;
+    } cases[] = {
+        {"below what the part needs", 120, 0, 200},
+        {"above it", 260, 1, 260},
+        {"exactly it", 200, 1, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double kept = 0;
+        EXPECT_EQ(setUp.setSpindelHoehe(0, c.wish, &kept), c.result);
+        EXPECT_DOUBLE_EQ(kept, c.kept);
+        EXPECT_DOUBLE_EQ(setUp.getSpindelHoehe(0), c.kept);
+    }
+}
+
+TEST_F(SetUpTest, LevelHeightsMakeRoomForPassPieces)
+{
+    nvkVerteilerBauteil valve;
+    valve.kind = nvkVerteilerBauteil::kCatalogue;
+    valve.installLength = 100;
+    measureByDn();
+    nvkVerteilerSeams().messePassStueckBauteile = [](nvkVerteilerPassStutzen& record, nvkVerteilerAufbau&,
+                                                     nvkVerteilerStutzen&, nvkVerteilerEinbauteil&,
+                                                     nvkVerteilerEinbauteil&, double, int) {
+        record.length = 35;
+        return 1;
+    };
+    setUp.ensureSize(2, 2);
+    for (int i = 0; i < 2; ++i) {
+        setUp.getEinbauteil(i, 0)->type = &valve;
+        setUp.getEinbauteil(i, 1)->type = &valve;
+        setUp.getStutzen(i, false)->minHeight = 10;
+    }
+    setUp.getStutzen(1, false)->pn = 300;  // a pass piece 300 long below nozzle 1's part
+    setUp.update(0);
+    EXPECT_DOUBLE_EQ(setUp.getSpindelHoehe(0), 50 + 300);
+    EXPECT_DOUBLE_EQ(setUp.getSpindelHoehe(1), 50 + 35 + 50);
+}
+
+TEST_F(SetUpTest, ReturnFlagSwitchesOnlyFlowAndReturnMedia)
+{
+    struct Case {
+        const char* name;
+        std::wstring medium;
+        int from, to;
+        std::wstring expected;
+    } cases[] = {
+        {"VL turns RL", L"VL", 0, 1, L"RL"},
+        {"RL turns VL", L"RL", 1, 0, L"VL"},
+        {"Heizung stays", L"Heizung", 0, 1, L"Heizung"},
+        {"same flag changes nothing", L"VL", 0, 0, L"VL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkVerteilerStutzen nozzle;
+        nozzle.medium = c.medium;
+        nozzle.returnFlag = c.from;
+        nozzle.setRuecklauf(c.to);
+        EXPECT_EQ(nozzle.medium, c.expected);
+        EXPECT_EQ(nozzle.returnFlag, c.to);
+    }
+}
+
+TEST_F(SetUpTest, InfoTextDescribesEveryNozzle)
+{
+    useType(nvkVerteilerBalkenDaten::kScaleBlock, 0);
+    setUp.ensureSize(4, 1);
+    setUp.setAbstandLinks(100);
+    for (int i = 0; i < 3; ++i) setUp.setStutzenAbstand(i, 200);
+    struct Nozzle {
+        int connection;
+        double dn;
+        std::wstring name;
+    } nozzles[] = {{1, 50, L""}, {2, 25, L"Bad"}, {5, 32, L""}, {4, 15, L""}};
+    for (int i = 0; i < 4; ++i) {
+        nvkVerteilerStutzen& nozzle = *setUp.getStutzen(i, false);
+        nozzle.connection = nozzles[i].connection;
+        nozzle.dn = nozzles[i].dn;
+        nozzle.name = nozzles[i].name;
+        nozzle.pn = 16;
+    }
+    std::wstring text;
+    setUp.getInfoText(text);
+    EXPECT_EQ(text, L"Test\nDimension: DN 50\nLänge: 700\nAnzahl Konsolen: 2\nKonsolenhöhe: 270\nAnzahl Stutzen: 4"
+                    L"\nFlansch-Stutzen PN 16, DN 50, L= 0\nLage: +100"
+                    L"\nAußengewinde-Stutzen 1\", L= 0 (Bad)\nLage: +300"
+                    L"\nLage: +500"
+                    L"\nInnengewinde-Stutzen 1/2\", L= 0\nLage: +700");
+}
+
+TEST_F(SetUpTest, SinusAmplitudeFromTheTypeTable)
+{
+    EXPECT_EQ(setUp.getSinusAmplitude(50), 10.0) << "no table";
+    useType(nvkVerteilerBalkenDaten::kSinus, 0);
+    // Catalogues list the pairs from the largest size down: the last pair of size at least DN is
+    // the smallest that fits. None fitting, or an amplitude 0, gives the table's last number.
+    type->amplitudes = {80, 30, 50, 20, 25, 12};
+    struct Case {
+        double dn, amplitude;
+    } cases[] = {{20, 12}, {25, 12}, {40, 20}, {50, 20}, {65, 30}, {100, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dn);
+        EXPECT_EQ(setUp.getSinusAmplitude(c.dn), c.amplitude);
+    }
+    type->amplitudes = {80, 0, 25, 12};
+    EXPECT_EQ(setUp.getSinusAmplitude(50), 12);
+}
+
+TEST_F(SetUpTest, UnfilledSeamsAnswerNotAvailable)
+{
+    std::vector<double> numbers;
+    std::vector<std::wstring> media;
+    std::wstring message;
+    AcDbObjectId drawn;
+    EXPECT_EQ(setUp.getPnListe(numbers, L"Piping_STEEL_HEATING"), 0);
+    EXPECT_EQ(setUp.getDnListe(numbers, L"Piping_STEEL_HEATING", 16, 0), 0);
+    EXPECT_TRUE(numbers.empty());
+    EXPECT_EQ(setUp.getMedienListe(media), 0);
+    EXPECT_EQ(setUp.pruefeBalken(message, 1), 0);
+    EXPECT_NE(message.find(L"not available yet"), std::wstring::npos);
+    EXPECT_EQ(setUp.zeichnen(drawn, AcDbObjectId::kNull, 0), 0);
+    EXPECT_TRUE(drawn.isNull());
+    EXPECT_TRUE(getVerteilerBauteile().empty());
+}
+
+}  // namespace
