@@ -10,6 +10,7 @@
 #include "nvkEquInsuCommands.h"
 #include "nvkFlangeBolting.h"
 #include "nvkGripSeams.h"
+#include "nvkHeatingCommands.h"
 #include "nvkInsertCommands.h"
 #include "nvkInsertMoveHooksAttach.h"
 #include "nvkLeitungsversprung.h"
@@ -26,6 +27,7 @@
 #include "nvkPipeNumbering.h"
 #include "nvkPipePrintThemes.h"
 #include "nvkPipeRouteRegistration.h"
+#include "nvkSanitaryCommands.h"
 #include "nvkSmallCommands.h"
 #include "nvkTeeBendServices.h"
 #include "nvkTeeConnection.h"
@@ -104,6 +106,15 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     }
     // The connection dialogs of fixtures and radiators join a loaded module and leave at unload.
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkConnectDialogsAttach(nvkTubeplanInstance());
+    // The fixture and radiator generators fill their commands from load to unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) {
+        nvkSanitaryCommandsAttach();
+        nvkHeatingCommandsAttach();
+    }
+    if (message == AcRx::kUnloadAppMsg) {
+        nvkHeatingCommandsDetach();
+        nvkSanitaryCommandsDetach();
+    }
     if (message == AcRx::kUnloadAppMsg) nvkConnectDialogsDetach();
     // The construction: "startPiping" and the joining of parts join after a good load and
     // leave at unload.

@@ -1,0 +1,149 @@
+// "GenPipesTw" end to end on small drawings, answers queued: tees on the nearest pipes, pieces
+// between them, branches up to the fixture connections, every new port joined.
+#include "autoconnect_fixture.h"
+
+#include <cmath>
+
+#include "AcDbObjectPointer.h"
+#include "CDlgSanitaerAnbinden.h"
+#include "CDlgHeizungAnbinden.h"
+#include "DialogAutomation.h"
+#include "DlgFlexrohrAuswahl.h"
+#include "HostInput.h"
+#include "NvkAnschluss.h"
+#include "WinMessageBox.h"
+#include "generator_test_support.h"
+#include "nvkDbConnectedObject.h"
+#include "nvkDbRohr.h"
+#include "nvkDbTStueck.h"
+
+namespace {
+
+class SanitaryGeneratorTest : public GeneratorTest {};
+
+TEST_F(SanitaryGeneratorTest, HotAndColdConnectedWithoutAQuestion)
+{
+    const AcDbObjectId hot = addCopperPipe(20, {0, 100, 300}, {3000, 100, 300}, L"EG_A1_S_01_ROHRE_TWW");
+    const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId fixture = addFixture({1000, 600, 800}, {{L"WW", L""}, {L"KW", L""}});
+    select({hot, cold, fixture});
+    queueDialog(L"30047 click IDOK");
+    engine.genPipesTw();
+    EXPECT_EQ(engine.failureCount, 0u);
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+    EXPECT_EQ(HostInput::instance().queued(), 0u) << "no question asked";
+    EXPECT_FALSE(isLive(hot)) << "a selected pipe with a tee is replaced by its pieces";
+    EXPECT_FALSE(isLive(cold));
+    expectEverythingJoined({{1010, 600, 800}, {1020, 600, 800}});
+    EXPECT_TRUE(reaches({1010, 600, 800}));
+    EXPECT_TRUE(reaches({1020, 600, 800}));
+}
+
+TEST_F(SanitaryGeneratorTest, ChoosingAmongTwoHotConnections)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> answers;
+        int connectedHot;  // index of the connected candidate, -1 none
+    } cases[] = {
+        {"Nicht, Nicht leaves hot water unconnected", {L"Nicht", L"Nicht"}, -1},
+        {"Enter takes the first", {L""}, 0},
+        {"Nicht, then Anbinden takes the second", {L"Nicht", L"Anbinden"}, 1},
+        {"a point on the second asks the first again", {L"Nicht", L"5,5,0", L"Anbinden"}, 0},
+        {"cancel goes on with cold water", {L"*Cancel*"}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId hot = addCopperPipe(20, {0, 100, 300}, {3000, 100, 300}, L"EG_A1_S_01_ROHRE_TWW");
+        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId fixture = addFixture({1000, 600, 800}, {{L"WW", L""}, {L"WW", L""}, {L"KW", L""}});
+        select({hot, cold, fixture});
+        queueDialog(L"30047 click IDOK");
+        for (const std::wstring& answer : c.answers) HostInput::instance().push(answer);
+        engine.genPipesTw();
+        EXPECT_EQ(HostInput::instance().queued(), 0u);
+        EXPECT_EQ(reaches({1010, 600, 800}), c.connectedHot == 0);
+        EXPECT_EQ(reaches({1020, 600, 800}), c.connectedHot == 1);
+        EXPECT_TRUE(reaches({1030, 600, 800})) << "cold water is connected in every case";
+        EXPECT_EQ(isLive(hot), c.connectedHot < 0) << "a pipe without a tee stays";
+        expectEverythingJoined({{1010, 600, 800}, {1020, 600, 800}, {1030, 600, 800}});
+        eraseAll();
+    }
+}
+
+TEST_F(SanitaryGeneratorTest, FailuresAreReportedOnceWithTheirCount)
+{
+    struct Case {
+        const char* name;
+        int aboveThePipe;  // fixtures whose cold connection lies straight above the pipe
+        int beside;
+    } cases[] = {{"three failures", 3, 0}, {"none", 0, 2}, {"one of two", 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {6000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        AcDbObjectIdArray picked;
+        picked.append(cold);
+        double x = 500;
+        for (int i = 0; i < c.aboveThePipe; ++i, x += 1000) picked.append(addFixture({x - 10, 0, 900}, {{L"KW", L""}}));
+        for (int i = 0; i < c.beside; ++i, x += 1000) picked.append(addFixture({x - 10, 700, 900}, {{L"KW", L""}}));
+        select(picked);
+        queueDialog(L"30047 click IDOK");
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, static_cast<unsigned>(c.aboveThePipe));
+        const auto boxes = nvkMessageBoxes::records();
+        if (c.aboveThePipe == 0) {
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].text.find(L"in " + std::to_wstring(c.aboveThePipe) + L" F"), std::wstring::npos)
+                << std::string(boxes[0].text.begin(), boxes[0].text.end());
+            EXPECT_EQ(boxes[0].icon, L"warning");
+        }
+        EXPECT_EQ(isLive(cold), c.beside == 0) << "a pipe whose tees all failed is not erased";
+        expectEverythingJoined({});
+        eraseAll();
+    }
+}
+
+TEST_F(SanitaryGeneratorTest, TeesOnAPipeJoinedAtBothEndsGiveThreePieces)
+{
+    const AcDbObjectId left = addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId right = addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    join(left, 1, cold, 0);
+    join(cold, 1, right, 0);
+    const AcDbObjectId a = addFixture({990, 800, 700}, {{L"KW", L""}});
+    const AcDbObjectId b = addFixture({2990, 800, 700}, {{L"KW", L""}});
+    select({cold, a, b});
+    queueDialog(L"30047 click IDOK");
+    engine.genPipesTw();
+    EXPECT_EQ(engine.failureCount, 0u);
+    EXPECT_FALSE(isLive(cold));
+    EXPECT_EQ(countMade<nvkDbTStueck>(), 2);
+    // Start to first tee, between the tees, second tee to end; plus a run and a riser per branch.
+    EXPECT_EQ(countPipesOnAxis({0, 0, 0}, {4000, 0, 0}), 3);
+    EXPECT_TRUE(reaches({1000, 800, 700}));
+    EXPECT_TRUE(reaches({3000, 800, 700}));
+    expectEverythingJoined({{1000, 800, 700}, {3000, 800, 700}});
+    EXPECT_TRUE(portJoined(left, 1)) << "the neighbours are joined to the pieces";
+    EXPECT_TRUE(portJoined(right, 0));
+}
+
+TEST_F(SanitaryGeneratorTest, CancelledDialogOrSelectionChangesNothing)
+{
+    const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId fixture = addFixture({1000, 600, 800}, {{L"KW", L""}});
+    select({cold, fixture});
+    queueDialog(L"30047 click IDCANCEL");
+    engine.genPipesTw();
+    EXPECT_TRUE(engine.madeIds.isEmpty());
+    EXPECT_TRUE(isLive(cold));
+    HostInput::instance().push(L"*Cancel*");
+    engine.genPipesTw();
+    EXPECT_TRUE(engine.madeIds.isEmpty());
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+}
+
+}  // namespace

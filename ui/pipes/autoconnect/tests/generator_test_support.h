@@ -1,0 +1,43 @@
+// Set-up of the generator command tests: copper pipes of the sample set on medium layers, a
+// selection answered through the host's input, queued dialog actions, and the checks every run
+// ends with (every port of a new part joined or on a fixture connection).
+#pragma once
+
+#include <initializer_list>
+#include <vector>
+
+#include "autoconnect_fixture.h"
+
+class GeneratorTest : public EngineTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A fresh engine, no queued answers or message boxes (between the cases of a table).
+    void resetRun();
+    AcDbObjectId addCopperPipe(double dn, const AcGePoint3d& start, const AcGePoint3d& end, const std::wstring& layer);
+    void join(AcDbObjectId a, int portA, AcDbObjectId b, int portB);
+    void select(const AcDbObjectIdArray& ids);
+    void select(std::initializer_list<AcDbObjectId> ids);
+    void queueDialog(const std::wstring& action);
+    bool isLive(AcDbObjectId id) const;
+    bool portJoined(AcDbObjectId id, int port) const;
+    // Whether a free port of a new part lies on the point (a leg reached the connection).
+    bool reaches(const AcGePoint3d& point) const;
+    // Every port of the new parts is joined to its partner or lies on one of the points.
+    void expectEverythingJoined(const std::vector<AcGePoint3d>& fixtureConnections) const;
+    template <class T>
+    int countMade() const
+    {
+        int n = 0;
+        for (const AcDbObjectId& id : engine.madeIds)
+            if (isLive(id) && isKind(id, T::desc())) ++n;
+        return n;
+    }
+    // New straight pipes lying on the segment.
+    int countPipesOnAxis(const AcGePoint3d& start, const AcGePoint3d& end) const;
+    // Erases everything of the drawing's model space (between the cases of a table).
+    void eraseAll();
+
+    bool isKind(AcDbObjectId id, AcRxClass* cls) const;
+    AcDbObjectId copper;
+};
