@@ -12,6 +12,7 @@
 #include "AcDbObjectPointer.h"
 #include "AcGeLineSeg3d.h"
 #include "CDialog.h"
+#include "HostLog.h"
 #include "CModuleResourceSwitch.h"
 #include "DlgFlexrohrAuswahl.h"
 #include "FrameworkHelpers.h"
@@ -404,7 +405,9 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
         if (deadStart || deadEnd) {
             // The tee at a free end becomes a 90 degree bend whose first port faces the rest of
             // the network; nothing is made on the free side.
+            // Towards the target, level (the leg starts level).
             AcGeVector3d turn = teeTargets[teeId] - axis;
+            turn.z = 0.0;
             turn -= run * turn.dotProduct(run);
             if (turn.isZeroLength()) turn = branch - run * branch.dotProduct(run);
             auto* bend = new nvkDbBogen();

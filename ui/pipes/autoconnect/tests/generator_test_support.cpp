@@ -116,7 +116,7 @@ bool GeneratorTest::reaches(const AcGePoint3d& point) const
     return false;
 }
 
-void GeneratorTest::expectEverythingJoined(const std::vector<AcGePoint3d>& fixtureConnections) const
+void GeneratorTest::expectEverythingJoined(const std::vector<AcGePoint3d>& allowedOpen) const
 {
     for (const AcDbObjectId& id : engine.madeIds) {
         AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
@@ -129,7 +129,7 @@ void GeneratorTest::expectEverythingJoined(const std::vector<AcGePoint3d>& fixtu
                 continue;
             }
             bool onFixture = false;
-            for (const AcGePoint3d& p : fixtureConnections) onFixture |= port->getPosition().isEqualTo(p, AcGeTol());
+            for (const AcGePoint3d& p : allowedOpen) onFixture |= port->getPosition().isEqualTo(p, AcGeTol());
             const AcGePoint3d at = port->getPosition();
             EXPECT_TRUE(onFixture) << "open port " << k << " of a " << part->isA()->name() << " at " << at.x
                                    << "," << at.y << "," << at.z;

@@ -23,8 +23,9 @@ protected:
     bool portJoined(AcDbObjectId id, int port) const;
     // Whether a free port of a new part lies on the point (a leg reached the connection).
     bool reaches(const AcGePoint3d& point) const;
-    // Every port of the new parts is joined to its partner or lies on one of the points.
-    void expectEverythingJoined(const std::vector<AcGePoint3d>& fixtureConnections) const;
+    // Every port of the new parts is joined to its partner or lies on one of the points (fixture
+    // connections, and network ends that were free before).
+    void expectEverythingJoined(const std::vector<AcGePoint3d>& allowedOpen) const;
     template <class T>
     int countMade() const
     {

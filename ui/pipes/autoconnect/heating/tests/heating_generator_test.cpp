@@ -42,7 +42,7 @@ TEST_F(HeatingGeneratorTest, RadiatorBlockToFlowAndReturn)
     EXPECT_FALSE(isLive(ret));
     EXPECT_TRUE(reaches({2000, 700, 400}));
     EXPECT_TRUE(reaches({2010, 700, 400}));
-    expectEverythingJoined({{2000, 700, 400}, {2010, 700, 400}});
+    expectEverythingJoined({{2000, 700, 400}, {2010, 700, 400}, {0, 0, 0}, {0, 100, 200}});
 }
 
 }  // namespace

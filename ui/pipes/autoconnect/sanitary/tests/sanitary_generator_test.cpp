@@ -34,7 +34,9 @@ TEST_F(SanitaryGeneratorTest, HotAndColdConnectedWithoutAQuestion)
     EXPECT_EQ(HostInput::instance().queued(), 0u) << "no question asked";
     EXPECT_FALSE(isLive(hot)) << "a selected pipe with a tee is replaced by its pieces";
     EXPECT_FALSE(isLive(cold));
-    expectEverythingJoined({{1010, 600, 800}, {1020, 600, 800}});
+    // The pipes' free starts stay free; the stretches after their tees go (nothing beyond a free end).
+    expectEverythingJoined({{1010, 600, 800}, {1020, 600, 800}, {0, 100, 300}, {0, 0, 0}});
+    EXPECT_EQ(countPipesOnAxis({1010, 100, 300}, {3000, 100, 300}), 0);
     EXPECT_TRUE(reaches({1010, 600, 800}));
     EXPECT_TRUE(reaches({1020, 600, 800}));
 }
@@ -67,7 +69,7 @@ TEST_F(SanitaryGeneratorTest, ChoosingAmongTwoHotConnections)
         EXPECT_EQ(reaches({1020, 600, 800}), c.connectedHot == 1);
         EXPECT_TRUE(reaches({1030, 600, 800})) << "cold water is connected in every case";
         EXPECT_EQ(isLive(hot), c.connectedHot < 0) << "a pipe without a tee stays";
-        expectEverythingJoined({{1010, 600, 800}, {1020, 600, 800}, {1030, 600, 800}});
+        expectEverythingJoined({{1010, 600, 800}, {1020, 600, 800}, {1030, 600, 800}, {0, 100, 300}, {0, 0, 0}});
         eraseAll();
     }
 }
@@ -87,7 +89,11 @@ TEST_F(SanitaryGeneratorTest, FailuresAreReportedOnceWithTheirCount)
         picked.append(cold);
         double x = 500;
         for (int i = 0; i < c.aboveThePipe; ++i, x += 1000) picked.append(addFixture({x - 10, 0, 900}, {{L"KW", L""}}));
-        for (int i = 0; i < c.beside; ++i, x += 1000) picked.append(addFixture({x - 10, 700, 900}, {{L"KW", L""}}));
+        std::vector<AcGePoint3d> connections = {{0, 0, 0}};
+        for (int i = 0; i < c.beside; ++i, x += 1000) {
+            picked.append(addFixture({x - 10, 700, 900}, {{L"KW", L""}}));
+            connections.push_back({x, 700, 900});
+        }
         select(picked);
         queueDialog(L"30047 click IDOK");
         engine.genPipesTw();
@@ -102,7 +108,7 @@ TEST_F(SanitaryGeneratorTest, FailuresAreReportedOnceWithTheirCount)
             EXPECT_EQ(boxes[0].icon, L"warning");
         }
         EXPECT_EQ(isLive(cold), c.beside == 0) << "a pipe whose tees all failed is not erased";
-        expectEverythingJoined({});
+        expectEverythingJoined(connections);
         eraseAll();
     }
 }
@@ -144,6 +150,57 @@ TEST_F(SanitaryGeneratorTest, CancelledDialogOrSelectionChangesNothing)
     engine.genPipesTw();
     EXPECT_TRUE(engine.madeIds.isEmpty());
     EXPECT_TRUE(nvkMessageBoxes::records().empty());
+}
+
+TEST_F(SanitaryGeneratorTest, TeeAtTheFootOfTheConnection)
+{
+    struct Case {
+        const char* name;
+        AcGePoint3d connection;
+        bool endConnected;     // the pipe's second end is joined to another pipe
+        bool bypassBelow;
+        bool teeExpected;
+        AcGePoint3d axis;      // the tee's axis point
+        double branchZ;        // z of the tee's branch direction
+        unsigned failures;
+    } cases[] = {
+        {"beside the middle of a free pipe", {1500, 600, 800}, false, false, true, {1500, 0, 0}, 0.0, 0},
+        {"beyond a free end, on the prolonged axis", {3600, 600, 800}, false, false, true, {3600, 0, 0}, 0.0, 0},
+        {"beyond a connected end: nothing, not counted", {3600, 600, 800}, true, false, false, {}, 0.0, 0},
+        {"straight above the pipe: counted", {1500, 0, 800}, false, false, false, {}, 0.0, 1},
+        {"a crossing pipe turns the branch up", {1200, 600, 800}, false, false, true, {1200, 0, 0}, 0.7071, 0},
+        {"and down with bypass below", {1200, 600, 800}, false, true, true, {1200, 0, 0}, -0.7071, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        engine.initCodeTables();
+        engine.tol.setEqualPoint(0.1);
+        engine.bypassBelow = c.bypassBelow;
+        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        if (c.endConnected) join(cold, 1, addCopperPipe(20, {3000, 0, 0}, {3000, 1000, 0}, L"EG_A1_S_01_ROHRE_TWK"), 0);
+        // A hot-water pipe across the branch of x = 1200.
+        addCopperPipe(20, {1100, 300, 0}, {1300, 300, 0}, L"EG_A1_S_01_ROHRE_TWW");
+        engine.selectedIds.append(cold);
+        engine.analyseSelection();
+        engine.currentType = PipeConnTypes::kColdWater;
+        engine.connPoint = c.connection;
+        engine.placeSanitaryTee();
+        EXPECT_EQ(engine.failureCount, c.failures);
+        ASSERT_EQ(engine.newTeeIds.length(), c.teeExpected ? 1 : 0);
+        EXPECT_EQ(engine.madeIds.length(), c.teeExpected ? 1 : 0) << "nothing else goes into the drawing";
+        if (!c.teeExpected) {
+            eraseAll();
+            continue;
+        }
+        AcDbObjectPointer<nvkDbTStueck> tee(engine.newTeeIds.first(), AcDb::kForRead);
+        ASSERT_EQ(tee.openStatus(), Acad::eOk);
+        EXPECT_TRUE(tee->axisPoint().isEqualTo(c.axis, AcGeTol())) << tee->axisPoint().x;
+        EXPECT_NEAR(tee->getAnschluss(2)->getNormal().z, c.branchZ, 1e-3);
+        EXPECT_TRUE(engine.teeTargets[engine.newTeeIds.first()].isEqualTo(c.connection));
+        tee->close();
+        eraseAll();
+    }
 }
 
 }  // namespace
