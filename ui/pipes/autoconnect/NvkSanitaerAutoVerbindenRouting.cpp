@@ -35,6 +35,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // The least gap between two fittings of a bypass.
 constexpr double kMinGap = 20.0;
+// Where a leg rises in front of a port facing sideways.
+constexpr double kInFrontOfPort = 100.0;
 
 AcGeVector3d upFor(const AcGeVector3d& direction)
 {
@@ -474,8 +476,18 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
 bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcDbObjectId teeId, AcDbObjectId pipeId,
                                         bool flexible, AcDbObjectId bend90, AcDbObjectId bend45)
 {
-    const AcGePoint3d target = teeTargets[teeId];
+    AcGePoint3d target = teeTargets[teeId];
     PortRecord from = portOf(startId, startPort);
+    // The leg ends at a port facing sideways (a wall disc, a radiator): it rises in front of the
+    // port and turns into it.
+    NvkAnschluss endPort;
+    const auto heightBend = teeBends.find(teeId);
+    const bool sideways = (heightBend == teeBends.end() || heightBend->second.isNull()) &&
+                          readReferencedPort(teePorts[teeId], endPort) &&
+                          endPort.getNormal().isPerpendicularTo(AcGeVector3d::kZAxis, tol) &&
+                          std::fabs(endPort.getPosition().z - from.position.z) > tol.equalPoint();
+    if (sideways && target.isEqualTo(endPort.getPosition(), tol))
+        target = endPort.getPosition() + endPort.getNormal() * kInFrontOfPort;
     Open<nvkDbConnectedObject> look(pipeId, AcDb::kForRead);
     if (!look) return false;
     const AcDbObjectId partsSet = look->getPartsSetId();
@@ -496,7 +508,8 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
         const AcGePoint3d corner(target.x, target.y, from.position.z);
         if (!corner.isEqualTo(target, tol) && !corner.isEqualTo(from.position, tol)) path.append(corner);
         path.append(target);
-        const AcGeVector3d endDirection = (target - path[path.length() - 2]).normal();
+        if (sideways) path.append(endPort.getPosition());
+        const AcGeVector3d endDirection = (path.last() - path[path.length() - 2]).normal();
         const AcDbObjectId record = !flexRecordPref.isNull() && look->isKindOf(nvkDbFlexRohr::desc())
                                         ? flexRecordPref
                                         : chosenFlexRecord;
@@ -588,12 +601,10 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
     if (elbow) {
         const AcGePoint3d riserStart = elbow->getAnschluss(1)->getPosition();
         appendMade(elbow);
-        // A radiator connection pointing sideways: the riser turns into it in front of it.
-        NvkAnschluss port;
+        const NvkAnschluss& port = endPort;
         AcGePoint3d riserEnd = target;
         nvkDbBogen* turnIn = nullptr;
-        if (readReferencedPort(teePorts[teeId], port) && port.getNormal().isPerpendicularTo(AcGeVector3d::kZAxis, tol) &&
-            !port.getPosition().isEqualTo(target, tol)) {
+        if (sideways) {
             turnIn = new nvkDbBogen();
             takeLook(turnIn, look.get());
             turnIn->setDataWithAxisPoint(bend90, target, rise > 0 ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis,

@@ -134,6 +134,15 @@ void NvkSanitaerAutoVerbinden::placeHeatingTee(bool horizontal)
     if (heightBend) {
         if (pipe.openStatus() == Acad::eOk) heightBend->setLayer(pipe->layerId());
         teeBends[teeId] = appendMade(heightBend);
+        // A component's connection in front of which the height bend sits: a piece joins them.
+        if (havePort && !port.getPosition().isEqualTo(c) && pipe.openStatus() == Acad::eOk) {
+            auto* piece = new nvkDbRohr();
+            piece->setDatabaseDefaults(pipe->database());
+            piece->setLayer(pipe->layerId());
+            piece->setDimensions(straightRecord);
+            piece->setGeometry(port.getPosition(), c, AcGeVector3d::kZAxis);
+            appendMade(piece);
+        }
     }
     if (shifted && pipe.openStatus() == Acad::eOk && !origin.isEqualTo(c)) {
         AcDbEntity* piece = nullptr;

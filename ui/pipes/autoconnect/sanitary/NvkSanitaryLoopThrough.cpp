@@ -107,6 +107,7 @@ void NvkSanitaerAutoVerbinden::connectLoopThroughDiscs()
                         target = placed->getAnschluss(1)->getPosition();
                 }
                 const AcGeVector3d h = horizontalFrom(foot, target);
+                currentPort = nvkPortRef{singleId, 1};
                 makeTeeFor(pipeId, foot, h, h, target, AcDbObjectId());
                 continue;
             }
@@ -122,6 +123,7 @@ void NvkSanitaerAutoVerbinden::connectLoopThroughDiscs()
             const AcGePoint3d ports[2] = {disc.inlet, disc.outlet};
             for (int k = 0; k < 2; ++k) {
                 const AcGeVector3d h = horizontalFrom(feet[k], ports[k]);
+                currentPort = nvkPortRef{disc.id, k};
                 const AcDbObjectId tee = makeTeeFor(pipeId, feet[k], h, h, ports[k], AcDbObjectId());
                 if (!tee.isNull()) teeRoles[tee] = (k == 0) == inletFirst ? kRoleEndBend : kRoleStartBend;
             }

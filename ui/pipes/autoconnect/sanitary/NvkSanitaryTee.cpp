@@ -52,8 +52,10 @@ void NvkSanitaerAutoVerbinden::placeSanitaryTee()
         madeIds.append(discId);
         AcDbObjectPointer<nvkDbNetComponent> placed(discId, AcDb::kForRead);
         // The branch ends at the disc's pipe-side port.
-        if (!loopThrough && placed.openStatus() == Acad::eOk && placed->getAnschluss(1))
+        if (!loopThrough && placed.openStatus() == Acad::eOk && placed->getAnschluss(1)) {
             target = placed->getAnschluss(1)->getPosition();
+            currentPort = nvkPortRef{discId, 1};
+        }
     }
     makeTeeFor(pipeId, foot, horizontal, horizontal, target, loopThrough ? discId : AcDbObjectId());
 }

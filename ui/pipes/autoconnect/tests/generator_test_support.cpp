@@ -14,6 +14,7 @@
 #include "NvkAnschluss.h"
 #include "WinMessageBox.h"
 #include "nvkDbConnectedObject.h"
+#include "nvkDbNetComponent.h"
 #include "nvkDbRohr.h"
 
 void GeneratorTest::SetUp()
@@ -167,4 +168,21 @@ void GeneratorTest::eraseAll()
         AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite);
         if (entity.openStatus() == Acad::eOk) entity->erase();
     }
+}
+
+AcDbObjectId GeneratorTest::addComponent(const std::vector<PortSpec>& specs)
+{
+    auto* component = new nvkDbNetComponent();
+    AcArray<NvkAnschluss*> ports;
+    for (const PortSpec& spec : specs) {
+        const AcGeVector3d x = spec.normal.perpVector().normal();
+        // The normal is X x Y.
+        auto* port = new NvkAnschluss(0, 16.0, spec.dn, x, spec.normal.crossProduct(x));
+        port->setPosition(spec.position);
+        port->data().setVerwendung(spec.usage);
+        port->data().setBerechnungsTyp(spec.kind);
+        ports.append(port);
+    }
+    component->appendNewAnschluesse(ports);
+    return addToModelSpace(drawing.db(), component);
 }

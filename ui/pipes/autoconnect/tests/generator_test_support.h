@@ -36,6 +36,15 @@ protected:
     }
     // New straight pipes lying on the segment.
     int countPipesOnAxis(const AcGePoint3d& start, const AcGePoint3d& end) const;
+    // A network component with one port per (position, normal, DN, usage, calculation type).
+    struct PortSpec {
+        AcGePoint3d position;
+        AcGeVector3d normal;
+        double dn;
+        std::wstring usage;
+        std::wstring kind;
+    };
+    AcDbObjectId addComponent(const std::vector<PortSpec>& ports);
     // Erases everything of the drawing's model space (between the cases of a table).
     void eraseAll();
 

@@ -203,4 +203,85 @@ TEST_F(SanitaryGeneratorTest, TeeAtTheFootOfTheConnection)
     }
 }
 
+TEST_F(SanitaryGeneratorTest, ComponentPortsFromDn30)
+{
+    struct Case {
+        const char* name;
+        double dn;
+        std::wstring usage;
+        bool connected;
+    } cases[] = {
+        {"hot water DN 25 is skipped", 25, L"Trinkwasser_TWW", false},
+        {"hot water DN 32 is connected", 32, L"Trinkwasser_TWW", true},
+        {"waste water makes nothing", 50, L"Abwasser_SW", false},
+        {"an unknown medium is skipped", 32, L"Trinkwasser_XYZ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId hot = addCopperPipe(32, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWW");
+        const AcDbObjectId component = addComponent({{{1500, 600, 800}, -AcGeVector3d::kZAxis, c.dn, c.usage, L""}});
+        select({hot, component});
+        queueDialog(L"30047 click IDOK");
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, 0u);
+        EXPECT_EQ(engine.newTeeIds.length(), c.connected ? 1 : 0);
+        EXPECT_EQ(isLive(hot), !c.connected);
+        if (c.connected) EXPECT_TRUE(portJoined(component, 0)) << "the riser is joined to the port";
+        expectEverythingJoined({{0, 0, 0}});
+        eraseAll();
+    }
+}
+
+TEST_F(SanitaryGeneratorTest, AFixtureComponentErasedBeforeItsBranchCountsAsFailed)
+{
+    // The engine keeps the port as the component's id and number: a component gone meanwhile
+    // (erased while the hose-set dialog was open) is no stale port but a failed connection.
+    const AcDbObjectId hot = addCopperPipe(32, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWW");
+    const AcDbObjectId component =
+        addComponent({{{1500, 600, 800}, -AcGeVector3d::kZAxis, 32, L"Trinkwasser_TWW", L""}});
+    engine.initCodeTables();
+    engine.tol.setEqualPoint(0.1);
+    engine.prefDn = 15;
+    engine.selectedIds.append(hot);
+    engine.analyseSelection();
+    engine.currentType = PipeConnTypes::kHotWater;
+    engine.connPoint = AcGePoint3d(1500, 600, 800);
+    engine.currentPort = nvkPortRef{component, 0};
+    engine.placeSanitaryTee();
+    ASSERT_EQ(engine.newTeeIds.length(), 1);
+    {
+        AcDbObjectPointer<AcDbEntity> gone(component, AcDb::kForWrite);
+        ASSERT_EQ(gone.openStatus(), Acad::eOk);
+        gone->erase();
+    }
+    engine.routeTeeGroups();
+    EXPECT_EQ(engine.failureCount, 1u);
+    EXPECT_FALSE(isLive(engine.newTeeIds.first())) << "its tee goes";
+    EXPECT_TRUE(engine.replacedPipes.empty()) << "the pipe is not cut for it";
+}
+
+TEST_F(SanitaryGeneratorTest, TwoLoopThroughDiscsOnAPipeWithAFreeEndAreWarnedAndErased)
+{
+    const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId a = addFixture({990, 600, 800}, {{L"KW", L""}});
+    const AcDbObjectId b = addFixture({1990, 600, 800}, {{L"KW", L""}});
+    select({cold, a, b});
+    // Wall discs, looped through, for cold water only.
+    for (const wchar_t* action : {L"30047 check 24047 1", L"30047 check 24048 1",
+                                  L"30047 select 24049 \"Kaltwasser\"", L"30047 click IDOK"})
+        queueDialog(action);
+    engine.genPipesTw();
+    EXPECT_TRUE(engine.loopThroughCold);
+    EXPECT_FALSE(engine.loopThroughHot);
+    const auto boxes = nvkMessageBoxes::records();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes)
+        EXPECT_NE(box.text.find(L"mindestens drei Bauteile"), std::wstring::npos);
+    EXPECT_EQ(engine.failureCount, 0u);
+    EXPECT_TRUE(engine.newTeeIds.isEmpty());
+    for (const AcDbObjectId& id : engine.madeIds) EXPECT_FALSE(isLive(id)) << "the discs are erased";
+    EXPECT_TRUE(isLive(cold));
+}
+
 }  // namespace
