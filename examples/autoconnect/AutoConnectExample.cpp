@@ -198,6 +198,19 @@ void addBox(std::vector<std::pair<AcGePoint3d, AcGePoint3d>>& lines, double x0, 
 }
 
 std::vector<AcGePoint3d> g_fixturePoints;
+// Where the supply pipes come in: open by design.
+std::vector<AcGePoint3d> g_feedPoints;
+
+// A network pipe and, joined to its start, the supply pipe that feeds it from 1 m further back.
+AcDbObjectId placeSupplied(AcDbObjectId row, const AcGePoint3d& start, const AcGePoint3d& end,
+                           const std::wstring& layer)
+{
+    const AcDbObjectId pipe = placePipe(row, start, end, layer);
+    const AcDbObjectId supply = placePipe(row, start - (end - start).normal() * 1000.0, start, layer);
+    nvkDbConnectedObject::connectAnschluesse(supply, 1, pipe, 0);
+    g_feedPoints.push_back(start - (end - start).normal() * 1000.0);
+    return pipe;
+}
 
 void placeFixtures()
 {
@@ -211,17 +224,19 @@ void placeFixtures()
         return;
     }
     g_fixturePoints.clear();
-    // Cold water at floor height, hot water 300 higher and 150 further from the wall.
-    placePipe(copperRow, {0, 0, 0}, {5000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
-    placePipe(copperRow, {0, 150, 300}, {5000, 150, 300}, L"EG_A1_S_01_ROHRE_TWW");
+    g_feedPoints.clear();
+    // Cold water at floor height, hot water 300 higher and 150 further from the wall; each fed
+    // from the left by a supply pipe joined to its start.
+    placeSupplied(copperRow, {0, 0, 0}, {5000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    placeSupplied(copperRow, {0, 150, 300}, {5000, 150, 300}, L"EG_A1_S_01_ROHRE_TWW");
     struct Fixture {
         const wchar_t* name;
-        double x, width, height;
+        double x, width, height, connection;
         std::vector<const wchar_t*> tags;
     } fixtures[] = {
-        {L"WC", 1000, 400, 400, {L"KW", L"SW"}},
-        {L"WASCHTISCH", 2500, 600, 850, {L"KW", L"WW", L"SW"}},
-        {L"DUSCHE", 4000, 900, 1200, {L"KW", L"WW"}},
+        {L"WC", 1000, 400, 800, 650, {L"KW", L"SW"}},
+        {L"WASCHTISCH", 2500, 600, 850, 550, {L"KW", L"WW", L"SW"}},
+        {L"DUSCHE", 4000, 900, 1200, 1000, {L"KW", L"WW"}},
     };
     const double wall = 800;
     for (const Fixture& f : fixtures) {
@@ -230,7 +245,7 @@ void placeFixtures()
         std::vector<std::pair<std::wstring, AcGePoint3d>> attributes;
         double offset = -100;
         for (const wchar_t* tag : f.tags) {
-            const AcGePoint3d at(f.x + offset, wall, std::wstring(tag) == L"SW" ? 100.0 : 600.0);
+            const AcGePoint3d at(f.x + offset, wall, std::wstring(tag) == L"SW" ? 100.0 : f.connection);
             attributes.push_back({tag, at});
             if (std::wstring(tag) != L"SW") g_fixturePoints.push_back(at);
             offset += 100;
@@ -239,8 +254,8 @@ void placeFixtures()
     }
 
     // Heating: flow at floor height, return 150 higher and 150 further from the wall.
-    const AcDbObjectId flow = placePipe(steelRow, {0, 5000, 0}, {5000, 5000, 0}, L"EG_A1_H_01_ROHRE_VL");
-    placePipe(steelRow, {0, 5150, 150}, {5000, 5150, 150}, L"EG_A1_H_01_ROHRE_RL");
+    const AcDbObjectId flow = placeSupplied(steelRow, {0, 5000, 0}, {5000, 5000, 0}, L"EG_A1_H_01_ROHRE_VL");
+    placeSupplied(steelRow, {0, 5150, 150}, {5000, 5150, 150}, L"EG_A1_H_01_ROHRE_RL");
     {
         // A radiator block: its flow and return connection lines come first, then its body.
         const double y = 5800, z = 300;
@@ -273,13 +288,27 @@ void placeFixtures()
         }
         radiator->appendNewAnschluesse(ports);
         appendToModelSpace(radiator);
+        // Its body, drawn as lines for the pictures.
+        std::vector<std::pair<AcGePoint3d, AcGePoint3d>> body;
+        addBox(body, 3400, 4200, 5900, 200, 800);
+        for (const auto& [from, to] : body) {
+            auto* line = new AcDbLine(from, to);
+            line->setDatabaseDefaults(workingDb());
+            line->setLayer(layerOf(L"EG_A1_H_01_OBJEKTE_$OHNE$"));
+            appendToModelSpace(line);
+        }
+        for (const double x : {3500.0, 4100.0}) {
+            auto* stub = new AcDbLine(AcGePoint3d(x, 5800, 300), AcGePoint3d(x, 5900, 300));
+            stub->setDatabaseDefaults(workingDb());
+            appendToModelSpace(stub);
+        }
     }
     acutPrintf(L"\nPlaced a bathroom of 3 fixtures and 2 radiators beside their pipes.");
 }
 
 void checkFixtures()
 {
-    int parts = 0, open = 0;
+    int parts = 0, open = 0, feeds = 0;
     for (AcDbObjectId id : workingDb()->allObjectIds()) {
         AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
         if (part.openStatus() != Acad::eOk || part->isErased()) continue;
@@ -290,13 +319,20 @@ void checkFixtures()
             bool onFixture = false;
             for (const AcGePoint3d& p : g_fixturePoints) onFixture |= port->getPosition().isEqualTo(p);
             if (onFixture) continue;
+            bool feed = false;
+            for (const AcGePoint3d& p : g_feedPoints) feed |= port->getPosition().isEqualTo(p);
+            if (feed) {
+                ++feeds;
+                continue;
+            }
             ++open;
             const AcGePoint3d at = port->getPosition();
             acutPrintf(L"\nOpen port %d of %ls at %.1f,%.1f,%.1f", k, part->isA()->name(), at.x, at.y, at.z);
         }
     }
     if (open == 0)
-        acutPrintf(L"\n%d part(s); every port joined or on its fixture connection.", parts);
+        acutPrintf(L"\n%d part(s); every port joined or on its fixture connection (%d supply end(s) open).", parts,
+                   feeds);
     else
         acutPrintf(L"\n%d part(s); %d open port(s).", parts, open);
 }
