@@ -170,3 +170,4 @@ BENCHMARK(BM_GenPipesTw)->Apply(sizes);
 BENCHMARK(BM_GenPipesHz)->Apply(sizes);
 
 }  // namespace
+BENCHMARK_MAIN();

@@ -2,7 +2,11 @@
 
 #include <new>
 
+#include "AcDbAttribute.h"
+#include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
+#include "AcDbLine.h"
+#include "AcDbSymbolTables.h"
 #include "AcDbObjectPointer.h"
 #include "AcGeLineSeg3d.h"
 #include "AcRxClass.h"
@@ -185,4 +189,45 @@ AcDbObjectId GeneratorTest::addComponent(const std::vector<PortSpec>& specs)
     }
     component->appendNewAnschluesse(ports);
     return addToModelSpace(drawing.db(), component);
+}
+
+AcDbObjectId GeneratorTest::addLinedFixture(const std::wstring& name,
+                                            const std::vector<std::pair<AcGePoint3d, AcGePoint3d>>& lines,
+                                            const std::vector<std::pair<std::wstring, AcGePoint3d>>& attributes)
+{
+    AcDbObjectId blockId;
+    {
+        AcDbBlockTable* table = nullptr;
+        if (drawing.db()->getBlockTable(table, AcDb::kForWrite) != Acad::eOk) return AcDbObjectId();
+        if (table->getAt(name.c_str(), blockId) != Acad::eOk) {
+            auto* record = new AcDbBlockTableRecord();
+            record->setName(name.c_str());
+            table->add(blockId, record);
+            for (const auto& [from, to] : lines) {
+                AcDbObjectId lineId;
+                auto* line = new AcDbLine(from, to);
+                if (record->appendAcDbEntity(lineId, line) == Acad::eOk)
+                    line->close();
+                else
+                    delete line;
+            }
+            record->close();
+        }
+        table->close();
+    }
+    AcDbObjectPointer<AcDbBlockTableRecord> space(drawing.db()->modelSpaceId(), AcDb::kForWrite);
+    auto* reference = new AcDbBlockReference(AcGePoint3d(0, 0, 0), blockId);
+    AcDbObjectId id;
+    if (space->appendAcDbEntity(id, reference) != Acad::eOk) {
+        delete reference;
+        return AcDbObjectId();
+    }
+    for (const auto& [tag, at] : attributes) {
+        auto* attribute = new AcDbAttribute(at, L"", tag.c_str());
+        AcDbObjectId attributeId;
+        reference->appendAttribute(attributeId, attribute);
+        attribute->close();
+    }
+    reference->close();
+    return id;
 }

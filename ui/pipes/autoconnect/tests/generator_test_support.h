@@ -45,6 +45,10 @@ protected:
         std::wstring kind;
     };
     AcDbObjectId addComponent(const std::vector<PortSpec>& ports);
+    // A block reference of the block (made with the lines when new) with one attribute per
+    // (tag, position).
+    AcDbObjectId addLinedFixture(const std::wstring& block, const std::vector<std::pair<AcGePoint3d, AcGePoint3d>>& lines,
+                                 const std::vector<std::pair<std::wstring, AcGePoint3d>>& attributes);
     // Erases everything of the drawing's model space (between the cases of a table).
     void eraseAll();
 

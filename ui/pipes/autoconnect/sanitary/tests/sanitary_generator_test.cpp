@@ -14,6 +14,8 @@
 #include "WinMessageBox.h"
 #include "generator_test_support.h"
 #include "nvkDbConnectedObject.h"
+#include "nvkDbFlexRohr.h"
+#include "nvkDbNetComponent.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
 
@@ -282,6 +284,106 @@ TEST_F(SanitaryGeneratorTest, TwoLoopThroughDiscsOnAPipeWithAFreeEndAreWarnedAnd
     EXPECT_TRUE(engine.newTeeIds.isEmpty());
     for (const AcDbObjectId& id : engine.madeIds) EXPECT_FALSE(isLive(id)) << "the discs are erased";
     EXPECT_TRUE(isLive(cold));
+}
+
+TEST_F(SanitaryGeneratorTest, ThreeLoopThroughDiscsTheOneAtTheFreeEndBecomesASingleDisc)
+{
+    const AcDbObjectId feed = addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    join(feed, 1, cold, 0);
+    AcDbObjectIdArray picked;
+    picked.append(cold);
+    std::vector<AcGePoint3d> connections = {{-1000, 0, 0}};
+    for (double x : {1000.0, 2000.0, 3000.0}) {
+        picked.append(addFixture({x - 10, 600, 800}, {{L"KW", L""}}));
+        connections.push_back({x, 600, 800});
+    }
+    select(picked);
+    for (const wchar_t* action : {L"30047 check 24047 1", L"30047 check 24048 1", L"30047 click IDOK"})
+        queueDialog(action);
+    engine.genPipesTw();
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+    EXPECT_EQ(engine.failureCount, 0u);
+    int singles = 0, doubles = 0;
+    for (const AcDbObjectId& id : engine.madeIds) {
+        AcDbObjectPointer<nvkDbNetComponent> disc(id, AcDb::kForRead);
+        if (disc.openStatus() != Acad::eOk || disc->isErased()) continue;
+        ++(disc->anschlussAnzahl(false) >= 3 ? doubles : singles);
+    }
+    EXPECT_EQ(doubles, 2);
+    EXPECT_EQ(singles, 1);
+    EXPECT_FALSE(isLive(cold));
+    EXPECT_TRUE(portJoined(feed, 1));
+    expectEverythingJoined(connections);
+}
+
+TEST_F(SanitaryGeneratorTest, WallDiscsTargetTheirSecondPortOrWaitForLoopThrough)
+{
+    struct Case {
+        const char* name;
+        Adesk::Int32 type;
+        bool loopCold;
+        bool tee;        // a tee (else the disc is set aside for loop-through)
+    } cases[] = {
+        {"hot water, loop-through for cold only: disc and tee", PipeConnTypes::kHotWater, true, true},
+        {"cold water, loop-through for cold: disc only", PipeConnTypes::kColdWater, true, false},
+        {"cold water without loop-through: disc and tee", PipeConnTypes::kColdWater, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        engine.initCodeTables();
+        engine.tol.setEqualPoint(0.1);
+        engine.prefDn = 15;
+        engine.useWallDiscs = true;
+        engine.loopThroughCold = c.loopCold;
+        const wchar_t* layer = c.type == PipeConnTypes::kHotWater ? L"EG_A1_S_01_ROHRE_TWW" : L"EG_A1_S_01_ROHRE_TWK";
+        engine.selectedIds.append(addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, layer));
+        engine.analyseSelection();
+        engine.currentType = c.type;
+        engine.connPoint = AcGePoint3d(1500, 600, 800);
+        engine.placeSanitaryTee();
+        EXPECT_EQ(engine.failureCount, 0u);
+        ASSERT_EQ(engine.newTeeIds.length(), c.tee ? 1 : 0);
+        EXPECT_EQ(engine.loopDiscIds.length(), c.tee ? 0 : 1);
+        if (c.tee) {
+            const AcDbObjectId tee = engine.newTeeIds.first();
+            const nvkPortRef disc = engine.teePorts[tee];
+            NvkAnschluss second;
+            ASSERT_TRUE(readReferencedPort(disc, second));
+            EXPECT_EQ(disc.port, 1);
+            EXPECT_TRUE(engine.teeTargets[tee].isEqualTo(second.getPosition()));
+            EXPECT_FALSE(engine.teeTargets[tee].isEqualTo(engine.connPoint)) << "not the fixture connection";
+        }
+        eraseAll();
+    }
+}
+
+TEST_F(SanitaryGeneratorTest, HoseSetAskedOnceARunAndAgainAfterACancel)
+{
+    const AcDbObjectId hot = addCopperPipe(20, {0, 100, 300}, {3000, 100, 300}, L"EG_A1_S_01_ROHRE_TWW");
+    const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId first = addFixture({990, 600, 800}, {{L"WW", L""}, {L"KW", L""}});
+    const AcDbObjectId second = addFixture({1990, 600, 800}, {{L"KW", L""}});
+    select({hot, cold, first, second});
+    // Flexible wanted; the hot-water pipe's group cancels the hose set, the cold-water pipe's
+    // group chooses one (and its two branches use it without asking again).
+    for (const wchar_t* action :
+         {L"30047 check 3154 1", L"30047 click IDOK", L"30049 click IDCANCEL",
+          L"30049 select 3162 \"Flexwerk Muster\"", L"30049 click IDOK"})
+        queueDialog(action);
+    engine.genPipesTw();
+    EXPECT_EQ(nvkDialogs::pendingActions(), 0u) << "the choice came twice, no more";
+    EXPECT_FALSE(engine.chosenFlexRecord.isNull());
+    EXPECT_EQ(engine.failureCount, 0u);
+    int hoses = 0;
+    for (const AcDbObjectId& id : engine.madeIds)
+        if (isLive(id) && isKind(id, nvkDbFlexRohr::desc())) ++hoses;
+    EXPECT_EQ(hoses, 2) << "one hose per cold-water branch; the hot-water branch is rigid";
+    EXPECT_TRUE(reaches({1000, 600, 800}));
+    EXPECT_TRUE(reaches({1010, 600, 800}));
+    EXPECT_TRUE(reaches({2000, 600, 800}));
+    expectEverythingJoined({{1000, 600, 800}, {1010, 600, 800}, {2000, 600, 800}, {0, 100, 300}, {0, 0, 0}});
 }
 
 }  // namespace
