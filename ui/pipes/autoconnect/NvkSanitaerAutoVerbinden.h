@@ -121,6 +121,11 @@ public:
     void placeHeatingTee(bool horizontal);
 
     // --- Routing shared by both generators ---
+    // Empties the lists of a run and the failure count (heating: the radiator command).
+    void beginRun(bool heatingRun);
+    // The end of a run: auxiliary bends of a flexible run and the replaced pipes erased (not
+    // after a stop), the new parts joined, the failures reported (also after a stop).
+    void finishRun();
     // Splits every network pipe that received tees into pieces between them (a tee at a free
     // end becomes a 90 degree bend) and routes each tee's leg to its target.
     void routeTeeGroups();

@@ -327,6 +327,12 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
     std::stable_sort(order.begin(), order.end(),
                      [](const GroupWalk& a, const GroupWalk& b) { return a.distance < b.distance; });
 
+    // A failed connection: counted, its tee erased.
+    auto dropTee = [this](AcDbObjectId teeId) {
+        ++failureCount;
+        Open<nvkDbTStueck> t(teeId, AcDb::kForWrite);
+        if (t) t->erase();
+    };
     AcGePoint3d running = start;
     bool cut = false;  // between a loop-through disc's inlet and outlet
     int made = 0;
@@ -339,9 +345,7 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
             NvkAnschluss fixturePort;
             // A fixture component erased meanwhile: its connection fails.
             if (!readReferencedPort(port, fixturePort)) {
-                ++failureCount;
-                Open<nvkDbTStueck> t(teeId, AcDb::kForWrite);
-                if (t) t->erase();
+                dropTee(teeId);
                 continue;
             }
             branchDn = fixturePort.getDn();
@@ -369,17 +373,10 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
             break;
         }
         // A flexible network pipe needs its hose record at the connection DN.
-        if (flexiblePipe && flexibleLegs && flexRecordPref.isNull()) {
-            ++failureCount;
-            Open<nvkDbTStueck> t(teeId, AcDb::kForWrite);
-            if (t) t->erase();
-            continue;
-        }
-        if (bend90Branch.isNull() || bend90Run.isNull()) {
-            // The tee cannot be connected: it goes, and the network stays whole through it.
-            ++failureCount;
-            Open<nvkDbTStueck> t(teeId, AcDb::kForWrite);
-            if (t) t->erase();
+        // The tee cannot be connected without its records: it goes, and the network stays
+        // whole through it.
+        if ((flexiblePipe && flexibleLegs && flexRecordPref.isNull()) || bend90Branch.isNull() || bend90Run.isNull()) {
+            dropTee(teeId);
             continue;
         }
 
@@ -695,6 +692,32 @@ void NvkSanitaerAutoVerbinden::eraseReplacedPipes()
         Open<nvkDbConnectedObject> pipe(pipeId, AcDb::kForWrite);
         if (pipe) pipe->erase();
     }
+}
+
+void NvkSanitaerAutoVerbinden::beginRun(bool heatingRun)
+{
+    initCodeTables();
+    heating = heatingRun;
+    failureCount = 0;
+    stopped = false;
+    for (IdList* list : {&fixtureIds, &pipeIds, &componentIds, &allPipeIds, &selectedIds}) list->setLogicalLength(0);
+    blockTypes.clear();
+    bypassPoints.clear();
+}
+
+void NvkSanitaerAutoVerbinden::finishRun()
+{
+    if (!stopped) {
+        if (flexInEffect || (flexWanted && !chosenFlexRecord.isNull())) {
+            for (const AcDbObjectId& id : auxBendIds) {
+                Open<AcDbEntity> bend(id, AcDb::kForWrite);
+                if (bend) bend->erase();
+            }
+        }
+        eraseReplacedPipes();
+    }
+    joinMadeParts();
+    reportFailures();
 }
 
 void NvkSanitaerAutoVerbinden::reportFailures() const

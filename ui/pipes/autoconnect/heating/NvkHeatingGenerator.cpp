@@ -40,16 +40,7 @@ bool isHorizontal(const AcGeVector3d& v)
 
 void NvkSanitaerAutoVerbinden::genPipesHz()
 {
-    initCodeTables();
-    heating = true;
-    fixtureIds.setLogicalLength(0);
-    pipeIds.setLogicalLength(0);
-    componentIds.setLogicalLength(0);
-    blockTypes.clear();
-    selectedIds.setLogicalLength(0);
-    allPipeIds.setLogicalLength(0);
-    bypassPoints.clear();
-    failureCount = 0;
+    beginRun(true);
 
     if (acedSSGet(L"", nullptr, nullptr, nullptr, selectedIds) == RTCAN) return;
     tol = AcGeTol();
@@ -144,10 +135,7 @@ void NvkSanitaerAutoVerbinden::genPipesHz()
     }
 
     routeTeeGroups();
-    if (stopped) return;
-    eraseReplacedPipes();
-    joinMadeParts();
-    reportFailures();
+    finishRun();
 }
 
 void cmdGenPipesHz()

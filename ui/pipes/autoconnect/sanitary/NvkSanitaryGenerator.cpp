@@ -90,15 +90,7 @@ int chooseConnection(const NvkSanitaerAutoVerbinden& engine, const AcArray<PipeC
 
 void NvkSanitaerAutoVerbinden::genPipesTw()
 {
-    initCodeTables();
-    heating = false;
-    failureCount = 0;
-    fixtureIds.setLogicalLength(0);
-    pipeIds.setLogicalLength(0);
-    componentIds.setLogicalLength(0);
-    allPipeIds.setLogicalLength(0);
-    selectedIds.setLogicalLength(0);
-    blockTypes.clear();
+    beginRun(false);
 
     if (acedSSGet(L"", nullptr, nullptr, nullptr, selectedIds) == RTCAN) return;
     tol = AcGeTol();
@@ -191,21 +183,9 @@ void NvkSanitaerAutoVerbinden::genPipesTw()
 
     connectLoopThroughDiscs();
     if (!stopped) routeTeeGroups();
-    if (stopped) {
-        // The run ended half-way: what was made stays (joined), and the report says so.
-        joinMadeParts();
-        reportFailures();
-        return;
-    }
-    if (flexInEffect || (flexWanted && !chosenFlexRecord.isNull())) {
-        for (const AcDbObjectId& id : auxBendIds) {
-            AcDbObjectPointer<AcDbEntity> bend(id, AcDb::kForWrite);
-            if (bend.openStatus() == Acad::eOk) bend->erase();
-        }
-    }
-    eraseReplacedPipes();
-    joinMadeParts();
-    reportFailures();
+    // After a stop (a single wall disc that cannot be made, the hose-set choice that cannot be
+    // shown) what was made stays, joined, and the report says so.
+    finishRun();
 }
 
 void cmdGenPipesTw()
