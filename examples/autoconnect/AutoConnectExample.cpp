@@ -1,6 +1,12 @@
-// A small command module for the automatic-connection session:
-//   ACPIPES   loads the sample steel set and places three DN 50 pipes with free ends to join;
-//   ACCHECK   reports the bends in the drawing and which of the three pipe ends are joined.
+// A small command module for the automatic-connection sessions:
+//   ACPIPES     loads the sample steel set and places three DN 50 pipes with free ends to join;
+//   ACCHECK     reports the bends in the drawing and which of the three pipe ends are joined;
+//   ACFIXTURES  places a small bathroom (WC, washbasin, shower as blocks with "KW", "WW" and "SW"
+//               attributes) beside copper cold- and hot-water pipes, and two radiators (a block
+//               with its two connection lines and "VL"/"RL" attributes, a network component with
+//               flow and return connections) beside steel flow and return pipes;
+//   ACFIXCHECK  reports the parts in the drawing and every port that is neither joined nor on a
+//               fixture connection.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,6 +15,7 @@
 #include "AcEdCommandStack.h"
 #include "AcEdInput.h"
 #include "AcRx.h"
+#include "AcRxClass.h"
 #include "DataFolder.h"
 #include "HostLog.h"
 #include "NvkAnschluss.h"
@@ -17,28 +24,73 @@
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
+#include "AcDbAttribute.h"
+#include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
+#include "AcDbLayerTableRecord.h"
+#include "AcDbLine.h"
 #include "AcDbObjectPointer.h"
+#include "AcDbSymbolTables.h"
+#include "nvkDbNetComponent.h"
 
 namespace {
 
 const wchar_t* const kGroup = L"AUTOCONNECT_EXAMPLE";
 std::vector<AcDbObjectId> g_pipes;
 
-AcDbObjectId pipeRow(AcDbObjectId setId, double dn)
+AcDbObjectId pipeRow(AcDbObjectId setId, double dn, const wchar_t* tableName = L"RWB_ROHR")
 {
     AcDbObjectPointer<nvkPartsSet> set(setId, AcDb::kForRead);
     if (set.openStatus() != Acad::eOk) return AcDbObjectId();
     for (AcDbObjectId tableId : set->allDataDictIds()) {
         AcDbObjectPointer<nvkPartsDataDict> table(tableId, AcDb::kForRead);
-        if (table.openStatus() == Acad::eOk && table->getStrId() == L"RWB_ROHR") return table->getAt(dn);
+        if (table.openStatus() == Acad::eOk && table->getStrId() == tableName) return table->getAt(dn);
     }
     return AcDbObjectId();
 }
 
-AcDbObjectId placePipe(AcDbObjectId row, const AcGePoint3d& start, const AcGePoint3d& end)
+AcDbDatabase* workingDb()
+{
+    return acdbHostApplicationServices()->workingDatabase();
+}
+
+AcDbObjectId appendToModelSpace(AcDbEntity* entity)
+{
+    AcDbBlockTableRecord* space = nullptr;
+    AcDbObjectId id;
+    if (!workingDb() || acdbOpenObject(space, workingDb()->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) {
+        delete entity;
+        return id;
+    }
+    if (space->appendAcDbEntity(id, entity) == Acad::eOk) entity->close();
+    else delete entity;
+    space->close();
+    return id;
+}
+
+AcDbObjectId layerOf(const std::wstring& name)
+{
+    AcDbLayerTable* table = nullptr;
+    AcDbObjectId id;
+    if (workingDb()->getLayerTable(table, AcDb::kForWrite) != Acad::eOk) return id;
+    if (table->getAt(name.c_str(), id) != Acad::eOk) {
+        auto* record = new AcDbLayerTableRecord();
+        record->setName(name.c_str());
+        table->add(id, record);
+        record->close();
+    }
+    table->close();
+    return id;
+}
+
+AcDbObjectId placePipe(AcDbObjectId row, const AcGePoint3d& start, const AcGePoint3d& end,
+                       const std::wstring& layer = std::wstring())
 {
     auto* pipe = new nvkDbRohr();
+    if (!layer.empty()) {
+        pipe->setDatabaseDefaults(workingDb());
+        pipe->setLayer(layerOf(layer));
+    }
     pipe->setObjZeinh(1.0);
     pipe->setDimensions(row);
     const bool vertical = std::abs(end.z - start.z) > 1e-9;
@@ -91,6 +143,200 @@ void check()
     acutPrintf(L"\n%d bend(s); %d of %d pipe ends joined.", bends, joined, static_cast<int>(g_pipes.size()));
 }
 
+// A block of lines (the first two are a radiator's connection lines) and a reference to it with
+// one attribute per (tag, point).
+AcDbObjectId placeFixture(const std::wstring& name, const std::vector<std::pair<AcGePoint3d, AcGePoint3d>>& lines,
+                          const std::vector<std::pair<std::wstring, AcGePoint3d>>& attributes)
+{
+    AcDbBlockTable* table = nullptr;
+    AcDbObjectId blockId;
+    if (workingDb()->getBlockTable(table, AcDb::kForWrite) != Acad::eOk) return AcDbObjectId();
+    if (table->getAt(name.c_str(), blockId) != Acad::eOk) {
+        auto* record = new AcDbBlockTableRecord();
+        record->setName(name.c_str());
+        table->add(blockId, record);
+        for (const auto& [from, to] : lines) {
+            AcDbObjectId lineId;
+            auto* line = new AcDbLine(from, to);
+            if (record->appendAcDbEntity(lineId, line) == Acad::eOk) line->close();
+            else delete line;
+        }
+        record->close();
+    }
+    table->close();
+    AcDbBlockTableRecord* space = nullptr;
+    if (acdbOpenObject(space, workingDb()->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return AcDbObjectId();
+    auto* reference = new AcDbBlockReference(AcGePoint3d(0, 0, 0), blockId);
+    reference->setDatabaseDefaults(workingDb());
+    reference->setLayer(layerOf(L"EG_A1_S_01_OBJEKTE_$OHNE$"));
+    AcDbObjectId id;
+    if (space->appendAcDbEntity(id, reference) != Acad::eOk) {
+        delete reference;
+        space->close();
+        return id;
+    }
+    space->close();
+    for (const auto& [tag, at] : attributes) {
+        auto* attribute = new AcDbAttribute(at, L"", tag.c_str());
+        AcDbObjectId attributeId;
+        reference->appendAttribute(attributeId, attribute);
+        attribute->close();
+    }
+    reference->close();
+    return id;
+}
+
+// A box outline of lines in the plane y = const, from (x0, z0) to (x1, z1).
+void addBox(std::vector<std::pair<AcGePoint3d, AcGePoint3d>>& lines, double x0, double x1, double y, double z0,
+            double z1)
+{
+    const AcGePoint3d a(x0, y, z0), b(x1, y, z0), c(x1, y, z1), d(x0, y, z1);
+    lines.push_back({a, b});
+    lines.push_back({b, c});
+    lines.push_back({c, d});
+    lines.push_back({d, a});
+}
+
+std::vector<AcGePoint3d> g_fixturePoints;
+// Where the supply pipes come in: open by design.
+std::vector<AcGePoint3d> g_feedPoints;
+
+// A network pipe and, joined to its start, the supply pipe that feeds it from 1 m further back.
+AcDbObjectId placeSupplied(AcDbObjectId row, const AcGePoint3d& start, const AcGePoint3d& end,
+                           const std::wstring& layer)
+{
+    const AcDbObjectId pipe = placePipe(row, start, end, layer);
+    const AcDbObjectId supply = placePipe(row, start - (end - start).normal() * 1000.0, start, layer);
+    nvkDbConnectedObject::connectAnschluesse(supply, 1, pipe, 0);
+    g_feedPoints.push_back(start - (end - start).normal() * 1000.0);
+    return pipe;
+}
+
+void placeFixtures()
+{
+    nvkPartsSetsManager* sets = nvkPartsSetsManager::instance();
+    const AcDbObjectId copper = sets->loadPartsSet(L"KPM_KUPFER_PRESS");
+    const AcDbObjectId steel = sets->loadPartsSet(L"RWB_STAHL_PN16");
+    const AcDbObjectId copperRow = pipeRow(copper, 20, L"KPM_ROHR");
+    const AcDbObjectId steelRow = pipeRow(steel, 25);
+    if (copperRow.isNull() || steelRow.isNull()) {
+        acutPrintf(L"\nThe sample sets lack the DN 20 copper or DN 25 steel pipe.");
+        return;
+    }
+    g_fixturePoints.clear();
+    g_feedPoints.clear();
+    // Cold water at floor height, hot water 300 higher and 150 further from the wall; each fed
+    // from the left by a supply pipe joined to its start.
+    placeSupplied(copperRow, {0, 0, 0}, {5000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    placeSupplied(copperRow, {0, 150, 300}, {5000, 150, 300}, L"EG_A1_S_01_ROHRE_TWW");
+    struct Fixture {
+        const wchar_t* name;
+        double x, width, height, connection;
+        std::vector<const wchar_t*> tags;
+    } fixtures[] = {
+        {L"WC", 1000, 400, 800, 650, {L"KW", L"SW"}},
+        {L"WASCHTISCH", 2500, 600, 850, 550, {L"KW", L"WW", L"SW"}},
+        {L"DUSCHE", 4000, 900, 1200, 1000, {L"KW", L"WW"}},
+    };
+    const double wall = 800;
+    for (const Fixture& f : fixtures) {
+        std::vector<std::pair<AcGePoint3d, AcGePoint3d>> lines;
+        addBox(lines, f.x - f.width / 2, f.x + f.width / 2, wall, 0, f.height);
+        std::vector<std::pair<std::wstring, AcGePoint3d>> attributes;
+        double offset = -100;
+        for (const wchar_t* tag : f.tags) {
+            const AcGePoint3d at(f.x + offset, wall, std::wstring(tag) == L"SW" ? 100.0 : f.connection);
+            attributes.push_back({tag, at});
+            if (std::wstring(tag) != L"SW") g_fixturePoints.push_back(at);
+            offset += 100;
+        }
+        placeFixture(f.name, lines, attributes);
+    }
+
+    // Heating: flow at floor height, return 150 higher and 150 further from the wall.
+    const AcDbObjectId flow = placeSupplied(steelRow, {0, 5000, 0}, {5000, 5000, 0}, L"EG_A1_H_01_ROHRE_VL");
+    placeSupplied(steelRow, {0, 5150, 150}, {5000, 5150, 150}, L"EG_A1_H_01_ROHRE_RL");
+    {
+        // A radiator block: its flow and return connection lines come first, then its body.
+        const double y = 5800, z = 300;
+        std::vector<std::pair<AcGePoint3d, AcGePoint3d>> lines = {
+            {{1500, y, z}, {1500, y + 100, z}}, {{2100, y, z}, {2100, y + 100, z}}};
+        addBox(lines, 1400, 2200, y + 100, 200, 800);
+        placeFixture(L"HEIZKOERPER", lines, {{L"VL", {1500, y, z}}, {L"RL", {2100, y, z}}});
+        g_fixturePoints.push_back({1500, y, z});
+        g_fixturePoints.push_back({2100, y, z});
+    }
+    {
+        // A radiator component: flow and return connections pointing towards the pipes.
+        auto* radiator = new nvkDbNetComponent();
+        radiator->setDatabaseDefaults(workingDb());
+        radiator->setLayer(layerOf(L"EG_A1_H_01_OBJEKTE_$OHNE$"));
+        radiator->setKurztext(L"Heizkörper 600 x 900");
+        AcArray<NvkAnschluss*> ports;
+        int type = 0;
+        {
+            AcDbObjectPointer<nvkDbRohr> sample(flow, AcDb::kForRead);
+            if (sample.openStatus() == Acad::eOk) type = sample->getAnschluss(0)->getVerbindungsTyp();
+        }
+        for (const auto& [x, kind] : {std::pair{3500.0, L"Heizung_VL"}, std::pair{4100.0, L"Heizung_RL"}}) {
+            // Facing -Y, towards the pipes.
+            auto* port = new NvkAnschluss(type, 16.0, 15.0, AcGeVector3d::kZAxis, -AcGeVector3d::kXAxis);
+            port->setPosition(AcGePoint3d(x, 5800, 300));
+            port->data().setBerechnungsTyp(kind);
+            ports.append(port);
+            g_fixturePoints.push_back(port->getPosition());
+        }
+        radiator->appendNewAnschluesse(ports);
+        appendToModelSpace(radiator);
+        // Its body, drawn as lines for the pictures.
+        std::vector<std::pair<AcGePoint3d, AcGePoint3d>> body;
+        addBox(body, 3400, 4200, 5900, 200, 800);
+        for (const auto& [from, to] : body) {
+            auto* line = new AcDbLine(from, to);
+            line->setDatabaseDefaults(workingDb());
+            line->setLayer(layerOf(L"EG_A1_H_01_OBJEKTE_$OHNE$"));
+            appendToModelSpace(line);
+        }
+        for (const double x : {3500.0, 4100.0}) {
+            auto* stub = new AcDbLine(AcGePoint3d(x, 5800, 300), AcGePoint3d(x, 5900, 300));
+            stub->setDatabaseDefaults(workingDb());
+            appendToModelSpace(stub);
+        }
+    }
+    acutPrintf(L"\nPlaced a bathroom of 3 fixtures and 2 radiators beside their pipes.");
+}
+
+void checkFixtures()
+{
+    int parts = 0, open = 0, feeds = 0;
+    for (AcDbObjectId id : workingDb()->allObjectIds()) {
+        AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+        if (part.openStatus() != Acad::eOk || part->isErased()) continue;
+        ++parts;
+        for (int k = 0; k < part->anschlussAnzahl(false); ++k) {
+            const NvkAnschluss* port = part->getAnschluss(k);
+            if (!port || port->isConnected()) continue;
+            bool onFixture = false;
+            for (const AcGePoint3d& p : g_fixturePoints) onFixture |= port->getPosition().isEqualTo(p);
+            if (onFixture) continue;
+            bool feed = false;
+            for (const AcGePoint3d& p : g_feedPoints) feed |= port->getPosition().isEqualTo(p);
+            if (feed) {
+                ++feeds;
+                continue;
+            }
+            ++open;
+            const AcGePoint3d at = port->getPosition();
+            acutPrintf(L"\nOpen port %d of %ls at %.1f,%.1f,%.1f", k, part->isA()->name(), at.x, at.y, at.z);
+        }
+    }
+    if (open == 0)
+        acutPrintf(L"\n%d part(s); every port joined or on its fixture connection (%d supply end(s) open).", parts,
+                   feeds);
+    else
+        acutPrintf(L"\n%d part(s); %d open port(s).", parts, open);
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void*)
@@ -99,6 +345,8 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         nvkPartsSetsManager::instance()->addPartsSetsFolder(basekit::norvakDataFolder() + L"/partssets");
         acedRegCmds->addCommand(kGroup, L"ACPIPES", L"ACPIPES", 0, &placePipes);
         acedRegCmds->addCommand(kGroup, L"ACCHECK", L"ACCHECK", 0, &check);
+        acedRegCmds->addCommand(kGroup, L"ACFIXTURES", L"ACFIXTURES", 0, &placeFixtures);
+        acedRegCmds->addCommand(kGroup, L"ACFIXCHECK", L"ACFIXCHECK", 0, &checkFixtures);
     } else if (message == AcRx::kUnloadAppMsg) {
         acedRegCmds->removeGroup(kGroup);
     }

@@ -28,3 +28,13 @@ bool ViewUtil::getViewVecs(AcDbObjectId viewport, AcGeVector3d& viewDirection, A
     upDirection = upFor(viewDirection);
     return true;
 }
+
+bool ViewUtil::centerTo(const AcGePoint3d& point, int)
+{
+    ArxViewState view = arxCurrentView();
+    // The view looks at its target along its direction: both move with the centre.
+    const AcGeVector3d shift = point - view.center;
+    view.center = point;
+    view.target += shift;
+    return arxSetCurrentView(view) == Acad::eOk;
+}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "AcDbObjectId.h"
+#include "AcGePoint3d.h"
 #include "AcGeVector3d.h"
 
 class ViewUtil {
@@ -17,4 +18,7 @@ public:
     static bool getViewVecs(AcDbObjectId viewport, AcGeVector3d& viewDirection, AcGeVector3d& upDirection);
     // The up direction for a view direction.
     static AcGeVector3d upFor(const AcGeVector3d& viewDirection);
+    // Centres the current view on the world point, keeping its direction and height (the
+    // second argument is not used). False when the view refuses the change.
+    static bool centerTo(const AcGePoint3d& point, int which = 0);
 };

@@ -52,6 +52,16 @@ std::wstring FrameworkHelpers::DecomposeLayerPartDKey(const std::wstring& layerN
     return record ? record->dictkuerzel() : std::wstring();
 }
 
+std::wstring FrameworkHelpers::DKeyToLKey(const std::wstring& key, int part)
+{
+    if (part != kTrade && part != kMedium) return key;
+    const nvkBaseLayerPartManager* records = part == kTrade
+                                                 ? static_cast<const nvkBaseLayerPartManager*>(nvkGewerkeManager::instance())
+                                                 : nvkMedienManager::instance();
+    const nvkGewerkRecord* record = records->getAtDictkuerzel(key);
+    return record ? record->layerkuerzel() : key;
+}
+
 std::wstring FrameworkHelpers::ComposeLayerMaskFor(const std::wstring& trade, const std::wstring& component,
                                                    const std::wstring& medium)
 {

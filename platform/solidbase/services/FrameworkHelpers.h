@@ -28,6 +28,9 @@ public:
     // Empty when the name is not one of the scheme's, the part is empty, no record has that layer
     // code, or the part has no records (storey, plant, plan type, component).
     static std::wstring DecomposeLayerPartDKey(const std::wstring& layerName, int part);
+    // The layer code of the trade (part 2) or medium (part 5) record whose dictionary code is
+    // the key; the key itself when no record has it or the part has no records.
+    static std::wstring DKeyToLKey(const std::wstring& key, int part);
     static std::wstring ComposeLayerMaskFor(const std::wstring& trade, const std::wstring& component,
                                             const std::wstring& medium = std::wstring());
     // The layer of a component in the current storey, plant, trade and plan type.

@@ -39,4 +39,28 @@ TEST(FrameworkHelpers, DecomposeLayerPartDKeyGivesTheRecordsDictionaryCode)
     trades->setRecords(tradesBefore);
 }
 
+TEST(FrameworkHelpers, DKeyToLKeyGivesTheLayerCodeOrTheKeyItself)
+{
+    nvkMedienManager* media = nvkMedienManager::instance();
+    const std::vector<nvkGewerkRecord> mediaBefore = media->getDict();
+    media->setRecords({{L"TWK", L"PWC", L"Trinkwasser kalt", {}}, {L"VL", L"HVL", L"Heizung Vorlauf", {}}});
+    struct Case {
+        const char* name;
+        std::wstring key;
+        int part;
+        std::wstring expected;
+    } cases[] = {
+        {"medium key to its layer code", L"TWK", FrameworkHelpers::kMedium, L"PWC"},
+        {"another medium", L"VL", FrameworkHelpers::kMedium, L"HVL"},
+        {"a key no record has", L"TWW", FrameworkHelpers::kMedium, L"TWW"},
+        {"a layer code is no key", L"PWC", FrameworkHelpers::kMedium, L"PWC"},
+        {"part without records", L"TWK", FrameworkHelpers::kComponent, L"TWK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FrameworkHelpers::DKeyToLKey(c.key, c.part), c.expected);
+    }
+    media->setRecords(mediaBefore);
+}
+
 }  // namespace

@@ -106,6 +106,41 @@ public:
                               AcArray<AcDbEntity*>& reducers, AcGePoint3d& endPoint,
                               const AcGePoint3d& startPoint) const;
 
+    // --- The generator commands (sanitary/ and heating/) ---
+    // "GenPipesTw": selection, dialog, tees per hot- and cold-water connection, loop-through
+    // wall discs, branches, clean-up and the failure report.
+    void genPipesTw();
+    // One tee (or wall disc) for the current connection (connPoint, currentType, currentPort).
+    void placeSanitaryTee();
+    // Connects the wall discs set aside for loop-through, per network pipe.
+    void connectLoopThroughDiscs();
+    // "GenPipesHz": selection, dialog, tees per flow and return connection, legs, clean-up and
+    // the failure report.
+    void genPipesHz();
+    // One tee for the current radiator connection; horizontal: the connection points sideways.
+    void placeHeatingTee(bool horizontal);
+
+    // --- Routing shared by both generators ---
+    // Empties the lists of a run and the failure count (heating: the radiator command).
+    void beginRun(bool heatingRun);
+    // The end of a run: auxiliary bends of a flexible run and the replaced pipes erased (not
+    // after a stop), the new parts joined, the failures reported (also after a stop).
+    void finishRun();
+    // Splits every network pipe that received tees into pieces between them (a tee at a free
+    // end becomes a 90 degree bend) and routes each tee's leg to its target.
+    void routeTeeGroups();
+    // Joins every free port of the parts made in this run (and of the neighbours freed by
+    // eraseReplacedPipes) to a free port lying on it, facing it.
+    void joinMadeParts();
+    // Erases the selected network pipes that pieces have replaced (their neighbours' ports are
+    // set free and joined to the pieces).
+    void eraseReplacedPipes();
+    // The warning with the failure count, when it is not 0.
+    void reportFailures() const;
+    // Chooses the hose set once a run (again after a cancel); false when the choice could not
+    // be shown at all.
+    bool chooseHoseSet();
+
     // The wall-disc drawing's file name for prefDn ("Wandscheibe_15xRp1_2.dwg").
     std::wstring wallDiscFileName(bool doubleDisc) const;
 
@@ -183,8 +218,37 @@ public:
     IdMap<AcGeVector3d> crossingDirs;
     IdMap<nvkPortRef> partPorts;
     IdMap<bool> handledParts;
+    // Every part this run appended (the join pass and the tests read it).
+    IdList madeIds;
+    // Parts that were joined to an erased network pipe (joined to its pieces instead).
+    IdList freedNeighbourIds;
+    // The hose-set choice could not be shown: the run ends at once.
+    bool stopped = false;
+    // Network pipes that pieces have replaced; erased at the end.
+    IdMap<bool> replacedPipes;
+    // Bends made only to feed a flexible leg; erased at the end of a flexible run.
+    IdList auxBendIds;
+    // Heating: the tees whose leg runs from a height bend (tee -> bend) and the radiator
+    // connection before its lateral shift (tee -> point).
+    IdMap<AcGePoint3d> teeOrigins;
+    // How a tee is set into its pipe: as a tee, or replaced by a bend that ends the pipe (the
+    // inlet leg of a loop-through disc) or starts it again (the outlet leg).
+    static constexpr int kRoleTee = 0, kRoleEndBend = 1, kRoleStartBend = 2;
+    IdMap<int> teeRoles;
+    // The run is in the heating command (legs end at the radiator's connection, not a riser).
+    bool heating = false;
 
 private:
+    struct GroupWalk;
+    void routeGroup(AcDbObjectId pipeId, IdList tees);
+    bool routeLeg(AcDbObjectId startId, int startPort, AcDbObjectId teeId, AcDbObjectId pipeId, bool flexible,
+                  AcDbObjectId bend90, AcDbObjectId bend45);
+    AcDbObjectId appendMade(AcDbEntity* entity);
+    // Records, crossing test and the tee at the foot point (branch along branchDirection, turned
+    // 45 degrees at a crossing); a loop-through disc is only recorded. The tee's id or null.
+    AcDbObjectId makeTeeFor(AcDbObjectId pipeId, const AcGePoint3d& foot, const AcGeVector3d& horizontal,
+                            AcGeVector3d branchDirection, const AcGePoint3d& target, AcDbObjectId loopDiscId);
+    bool footPointOn(const nvkDbConnectedObject* pipe, const AcGePoint3d& point, AcGePoint3d& foot) const;
     void clearPartsRecords();
     double preferredDnOfCurrentType() const;
 };

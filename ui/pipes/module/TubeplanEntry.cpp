@@ -12,6 +12,7 @@
 #include "nvkEquInsuCommands.h"
 #include "nvkFlangeBolting.h"
 #include "nvkGripSeams.h"
+#include "nvkHeatingCommands.h"
 #include "nvkInsertCommands.h"
 #include "nvkInsertMoveHooksAttach.h"
 #include "nvkLeitungsversprung.h"
@@ -30,6 +31,7 @@
 #include "nvkPipeNumbering.h"
 #include "nvkPipePrintThemes.h"
 #include "nvkPipeRouteRegistration.h"
+#include "nvkSanitaryCommands.h"
 #include "nvkSmallCommands.h"
 #include "nvkTeeBendServices.h"
 #include "nvkTeeConnection.h"
@@ -103,6 +105,9 @@ const EntryStep kFeatures[] = {
      }},
     // The connection dialogs of fixtures and radiators.
     {[] { nvkConnectDialogsAttach(nvkTubeplanInstance()); }, &nvkConnectDialogsDetach},
+    // The fixture and radiator generators fill their commands.
+    {&nvkSanitaryCommandsAttach, &nvkSanitaryCommandsDetach},
+    {&nvkHeatingCommandsAttach, &nvkHeatingCommandsDetach},
     // The manifold dialogs' templates.
     {[] { nvkVerteilerDialogsAttach(nvkTubeplanInstance()); }, nullptr},
     // The vessel builder fills "startBehaelter" and registers its templates.

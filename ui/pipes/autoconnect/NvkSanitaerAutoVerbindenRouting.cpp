@@ -1,0 +1,734 @@
+// What both generator commands do after their tee passes: each network pipe that received tees
+// is rebuilt piece by piece between them (a tee at a free end becomes a 90 degree bend), each
+// tee's leg runs to its target (a run at the tee's height, an elbow under or over the target and
+// a riser; rigid or flexible; past a crossing pipe at the bypass height), the new parts are
+// joined port to port, the replaced pipes are erased and the failures reported.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "AcDbObjectPointer.h"
+#include "AcGeLineSeg3d.h"
+#include "CDialog.h"
+#include "HostLog.h"
+#include "CModuleResourceSwitch.h"
+#include "DlgFlexrohrAuswahl.h"
+#include "FrameworkHelpers.h"
+#include "NvkAnschluss.h"
+#include "NvkSanitaerAutoVerbinden.h"
+#include "nvkDbBogen.h"
+#include "nvkDbFlexRohr.h"
+#include "nvkDbNetComponent.h"
+#include "nvkDbRohr.h"
+#include "nvkDbTStueck.h"
+#include "nvkDrawingUtil.h"
+#include "nvkDbPipeBaseObject.h"
+#include "nvkPartCreation.h"
+#include "SolidbaseDbData.h"
+#include "nvkTubeplanModule.h"
+#include "nvkUebergangSearch.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// The least gap between two fittings of a bypass.
+constexpr double kMinGap = 20.0;
+// Where a leg rises in front of a port facing sideways.
+constexpr double kInFrontOfPort = 100.0;
+
+AcGeVector3d upFor(const AcGeVector3d& direction)
+{
+    return direction.isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis : AcGeVector3d::kZAxis;
+}
+
+// Takes over the display properties of the reference part.
+void takeLook(AcDbEntity* part, const AcDbEntity* reference)
+{
+    part->setDatabaseDefaults(reference->database());
+    part->setLayer(reference->layerId());
+    part->setColor(reference->color());
+    part->setLinetype(reference->linetypeId());
+    part->setLineWeight(reference->lineWeight());
+}
+
+nvkDbRohr* newStraight(AcDbObjectId record, const AcDbEntity* look, const AcGePoint3d& start, const AcGePoint3d& end)
+{
+    auto* pipe = new nvkDbRohr();
+    takeLook(pipe, look);
+    pipe->setDimensions(record);
+    pipe->setGeometry(start, end, upFor(end - start));
+    return pipe;
+}
+
+nvkDbFlexRohr* newFlexible(AcDbObjectId record, const AcDbEntity* look, const AcGePoint3dArray& path,
+                           const AcGeVector3d& startNormal, const AcGeVector3d& endNormal)
+{
+    auto* pipe = new nvkDbFlexRohr();
+    takeLook(pipe, look);
+    pipe->setDimensions(record);
+    pipe->setGeometry(path, startNormal, endNormal);
+    return pipe;
+}
+
+AcGePoint3dArray twoPoints(const AcGePoint3d& a, const AcGePoint3d& b)
+{
+    AcGePoint3dArray path;
+    path.append(a);
+    path.append(b);
+    return path;
+}
+
+// A part opened for write by id; closed when it goes.
+template <class T>
+class Open {
+public:
+    Open(AcDbObjectId id, AcDb::OpenMode mode)
+    {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, mode) != Acad::eOk) return;
+        m_part = T::cast(entity);
+        if (!m_part) entity->close();
+    }
+    ~Open()
+    {
+        if (m_part) m_part->close();
+    }
+    Open(const Open&) = delete;
+    Open& operator=(const Open&) = delete;
+    T* get() const { return m_part; }
+    T* operator->() const { return m_part; }
+    explicit operator bool() const { return m_part != nullptr; }
+
+private:
+    T* m_part = nullptr;
+};
+
+struct PortRecord {
+    AcGePoint3d position;
+    AcGeVector3d normal;
+};
+
+PortRecord portOf(AcDbObjectId id, int port)
+{
+    Open<nvkDbConnectedObject> part(id, AcDb::kForRead);
+    const NvkAnschluss* p = part ? part->getAnschluss(port) : nullptr;
+    return p ? PortRecord{p->getPosition(), p->getNormal()} : PortRecord{};
+}
+
+// Cell of a point for the join pass (0.1 drawing units).
+struct Cell {
+    std::int64_t x, y, z;
+    bool operator==(const Cell& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+struct CellHash {
+    std::size_t operator()(const Cell& c) const
+    {
+        return static_cast<std::size_t>(c.x * 73856093 ^ c.y * 19349663 ^ c.z * 83492791);
+    }
+};
+Cell cellOf(const AcGePoint3d& p)
+{
+    return {std::llround(p.x * 10.0), std::llround(p.y * 10.0), std::llround(p.z * 10.0)};
+}
+
+}  // namespace
+
+AcDbObjectId NvkSanitaerAutoVerbinden::appendMade(AcDbEntity* entity)
+{
+    const AcDbObjectId id = ObjektEinfuegen(entity);
+    if (!id.isNull()) madeIds.append(id);
+    return id;
+}
+
+AcDbObjectId NvkSanitaerAutoVerbinden::makeTeeFor(AcDbObjectId pipeId, const AcGePoint3d& foot,
+                                                 const AcGeVector3d& horizontal, AcGeVector3d branchDirection,
+                                                 const AcGePoint3d& target, AcDbObjectId loopDiscId)
+{
+    AcDbObjectId partsSet;
+    double runDn = 0.0, radius = 0.0;
+    {
+        Open<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
+        if (!pipe || !pipe->getAnschluss(0)) return AcDbObjectId();
+        partsSet = pipe->getPartsSetId();
+        runDn = pipe->getAnschluss(0)->getDn();
+        radius = pipe->getAnschluss(0)->getDurchmesser() / 2.0;
+    }
+    const AcDbObjectId teeRecord = getPartsDataForDn(partsSet, runDn);
+    AcGePoint3d bypass;
+    double distance = 0.0;
+    const AcGePoint3d level(target.x, target.y, foot.z);
+    const bool crossing = findCrossing(horizontal, pipeId, radius, level, foot, bypass, distance);
+    if (crossing) {
+        bypassPoint = bypass;
+        Open<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
+        turnBranchDirection(branchDirection, pipe.get());
+    }
+    if (!loopDiscId.isNull()) {
+        discPipes[loopDiscId] = pipeId;
+        crossingFlags[loopDiscId] = crossing;
+        crossingDistances[loopDiscId] = distance;
+        loopDiscIds.append(loopDiscId);
+        return AcDbObjectId();
+    }
+    if (teeRecord.isNull()) return AcDbObjectId();
+    if (branchDirection.isZeroLength()) {
+        ++failureCount;
+        return AcDbObjectId();
+    }
+
+    auto* tee = new nvkDbTStueck();
+    {
+        Open<nvkDbPipeBaseObject> pipe(pipeId, AcDb::kForRead);
+        if (!pipe) {
+            delete tee;
+            return AcDbObjectId();
+        }
+        AcDbObjectId isoRecord;
+        double isoThickness = 0.0;
+        std::wstring isoType;
+        pipe->getIsoData(0, isoRecord, isoThickness, isoType);
+        const AcGeVector3d run = pipe->isKindOf(nvkDbRohr::desc()) ? pipe->eingangVec()
+                                                                    : pipe->getAnschluss(1)->getNormal();
+        initNewTStueck(tee, SolidbaseDbData::instance(pipe->database())->zeinh(), pipe->color(), pipe->layerId(),
+                       pipe->linetypeId(), pipe->lineWeight(), pipe->getAnschluss(0)->getSystemDruck(), teeRecord, 4,
+                       isoType, isoThickness * 3.0, isoThickness * 3.0, isoThickness * 3.0, isoRecord, 0, foot, run,
+                       branchDirection, 0.0);
+    }
+    const AcDbObjectId teeId = appendMade(tee);
+    if (teeId.isNull()) return teeId;
+    teePipes[teeId] = pipeId;
+    teeTargets[teeId] = target;
+    crossingFlags[teeId] = crossing;
+    bypassPoints[teeId] = bypassPoint;
+    crossingDistances[teeId] = distance;
+    crossingDirs[teeId] = crossingDir;
+    teePorts[teeId] = currentPort;
+    newTeeIds.append(teeId);
+    return teeId;
+}
+
+bool NvkSanitaerAutoVerbinden::footPointOn(const nvkDbConnectedObject* pipe, const AcGePoint3d& point,
+                                           AcGePoint3d& foot) const
+{
+    AcGePoint3d start = pipe->startPoint(), end = pipe->endPoint();
+    const NvkAnschluss* first = pipe->getAnschluss(0);
+    const NvkAnschluss* second = pipe->getAnschluss(1);
+    if (!first || !second || start.isEqualTo(end)) return false;
+    const AcGeTol& global = AcGeContext::gTol;
+    // A foot at a free end may lie beyond it: the axis is prolonged (doubling) until the foot
+    // leaves the end; a connected end stops the connection.
+    for (int round = 0; round < 64; ++round) {
+        foot = AcGeLineSeg3d(start, end).closestPointTo(point, tol);
+        if (foot.isEqualTo(start, global)) {
+            if (!first->isFree()) return false;
+            start += first->getNormal() * start.distanceTo(end);
+            continue;
+        }
+        if (foot.isEqualTo(end, global)) {
+            if (!second->isFree()) return false;
+            end += second->getNormal() * start.distanceTo(end);
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool NvkSanitaerAutoVerbinden::chooseHoseSet()
+{
+    if (!chosenFlexRecord.isNull()) return true;
+    INT_PTR result = IDCANCEL;
+    {
+        CModuleResourceSwitch resources;
+        DlgFlexrohrAuswahl dialog(nullptr);
+        result = dialog.DoModal();
+        flexPartsSetId = result == IDOK ? dialog.chosenPartsSetId : AcDbObjectId();
+    }
+    if (result == 0 || result == -1) return false;
+    if (!flexPartsSetId.isNull()) getFlexRecordForDn(static_cast<double>(prefDn));
+    return true;
+}
+
+void NvkSanitaerAutoVerbinden::routeTeeGroups()
+{
+    // The tees per network pipe, the pipes in the order their first tee was made.
+    std::vector<AcDbObjectId> pipes;
+    std::unordered_map<AcDbObjectId, IdList> groups;
+    for (const AcDbObjectId& tee : newTeeIds) {
+        const AcDbObjectId pipeId = teePipes[tee];
+        auto [group, added] = groups.try_emplace(pipeId);
+        if (added) pipes.push_back(pipeId);
+        group->second.append(tee);
+    }
+    for (const AcDbObjectId& pipeId : pipes) {
+        if (stopped) return;
+        routeGroup(pipeId, groups[pipeId]);
+    }
+}
+
+struct NvkSanitaerAutoVerbinden::GroupWalk {
+    AcDbObjectId tee;
+    double distance = 0.0;
+};
+
+void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
+{
+    // The network pipe as it stands; it is erased at the end when pieces replaced it.
+    bool flexiblePipe = false, startFree = false, endFree = false;
+    AcGePoint3d start, end;
+    AcGeVector3d startNormal;
+    double runDn = 0.0;
+    AcDbObjectId partsSet, runRecord;
+    std::wstring layer;
+    {
+        Open<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
+        if (!pipe) return;
+        flexiblePipe = pipe->isKindOf(nvkDbFlexRohr::desc());
+        const NvkAnschluss* a = pipe->getAnschluss(0);
+        const NvkAnschluss* e = pipe->getAnschluss(1);
+        if (!a || !e) return;
+        startFree = a->isFree();
+        endFree = e->isFree();
+        start = a->getPosition();
+        end = e->getPosition();
+        startNormal = a->getNormal();
+        runDn = a->getDn();
+        partsSet = pipe->getPartsSetId();
+        runRecord = pipe->getPartRecId();
+        wchar_t* name = pipe->layer();
+        layer = name ? name : L"";
+        delete[] name;
+    }
+    const auto medium = mediumCodes.find(FrameworkHelpers::DecomposeLayerPartDKey(layer, FrameworkHelpers::kMedium));
+    currentType = medium == mediumCodes.end() ? 0 : medium->second;
+
+    // Flexible legs: on a flexible network pipe as wanted; on a rigid one only with a hose
+    // set chosen (asked once a run, again after a cancel).
+    flexInEffect = flexiblePipe && flexWanted;
+    bool flexibleLegs = flexInEffect;
+    if (!flexiblePipe && flexWanted) {
+        if (!chooseHoseSet()) {
+            stopped = true;
+            return;
+        }
+        flexibleLegs = !chosenFlexRecord.isNull();
+    }
+
+    // From the pipe's start to its end.
+    const AcGePoint3d far = start + startNormal * 1000000.0;
+    std::vector<GroupWalk> order;
+    for (const AcDbObjectId& tee : tees) {
+        Open<nvkDbTStueck> t(tee, AcDb::kForRead);
+        if (!t) continue;
+        order.push_back({tee, t->axisPoint().distanceTo(far)});
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const GroupWalk& a, const GroupWalk& b) { return a.distance < b.distance; });
+
+    // A failed connection: counted, its tee erased.
+    auto dropTee = [this](AcDbObjectId teeId) {
+        ++failureCount;
+        Open<nvkDbTStueck> t(teeId, AcDb::kForWrite);
+        if (t) t->erase();
+    };
+    AcGePoint3d running = start;
+    bool cut = false;  // between a loop-through disc's inlet and outlet
+    int made = 0;
+    const int count = static_cast<int>(order.size());
+    for (int i = 0; i < count; ++i) {
+        const AcDbObjectId teeId = order[i].tee;
+        const nvkPortRef port = teePorts[teeId];
+        double branchDn = static_cast<double>(prefDn);
+        if (!port.isNull()) {
+            NvkAnschluss fixturePort;
+            // A fixture component erased meanwhile: its connection fails.
+            if (!readReferencedPort(port, fixturePort)) {
+                dropTee(teeId);
+                continue;
+            }
+            branchDn = fixturePort.getDn();
+        }
+        if (currentType == PipeConnTypes::kColdWater) prefDnCold = branchDn;
+        if (currentType == PipeConnTypes::kHotWater) prefDnHot = branchDn;
+        if (currentType == PipeConnTypes::kFlow) prefDnFlow = branchDn;
+        if (currentType == PipeConnTypes::kReturn) prefDnReturn = branchDn;
+        getPartsDataForDn(partsSet, runDn);
+        AcDbObjectId bend90Branch, bend90Run, bend45;
+        switch (currentType) {
+        case PipeConnTypes::kColdWater:
+            bend90Branch = coldBend90Pref, bend90Run = coldBend90, bend45 = coldBend45Pref;
+            break;
+        case PipeConnTypes::kHotWater:
+            bend90Branch = hotBend90Pref, bend90Run = hotBend90, bend45 = hotBend45Pref;
+            break;
+        case PipeConnTypes::kFlow:
+            bend90Branch = flowBend90Pref, bend90Run = flowBend90, bend45 = flowBend45Pref;
+            break;
+        case PipeConnTypes::kReturn:
+            bend90Branch = returnBend90Pref, bend90Run = returnBend90, bend45 = returnBend45Pref;
+            break;
+        default:
+            break;
+        }
+        // A flexible network pipe needs its hose record at the connection DN.
+        // The tee cannot be connected without its records: it goes, and the network stays
+        // whole through it.
+        if ((flexiblePipe && flexibleLegs && flexRecordPref.isNull()) || bend90Branch.isNull() || bend90Run.isNull()) {
+            dropTee(teeId);
+            continue;
+        }
+
+        const int role = teeRoles.count(teeId) ? teeRoles[teeId] : kRoleTee;
+        const bool deadStart = role == kRoleStartBend ||
+                               (role == kRoleTee && made == 0 && startFree &&
+                                !(endFree && count <= 2 && flexibleLegs) && count > 1);
+        const bool deadEnd = role == kRoleEndBend || (role == kRoleTee && i == count - 1 && endFree && !deadStart);
+        AcGePoint3d axis, inlet, outlet;
+        AcGeVector3d run, branch;
+        {
+            Open<nvkDbTStueck> t(teeId, AcDb::kForRead);
+            if (!t) continue;
+            axis = t->axisPoint();
+            inlet = t->getAnschluss(0)->getPosition();
+            outlet = t->getAnschluss(1)->getPosition();
+            run = (outlet - inlet).normal();
+            branch = t->getAnschluss(2)->getNormal();
+        }
+
+        Open<nvkDbConnectedObject> look(pipeId, AcDb::kForRead);
+        if (!look) return;
+        AcDbObjectId legStart = teeId;
+        int legPort = 2;
+        if (deadStart || deadEnd) {
+            // The tee at a free end becomes a 90 degree bend whose first port faces the rest of
+            // the network; nothing is made on the free side.
+            // Towards the target, level (the leg starts level).
+            AcGeVector3d turn = teeTargets[teeId] - axis;
+            turn.z = 0.0;
+            turn -= run * turn.dotProduct(run);
+            if (turn.isZeroLength()) turn = branch - run * branch.dotProduct(run);
+            auto* bend = new nvkDbBogen();
+            takeLook(bend, look.get());
+            // At the run's size, so that the network pieces fit it; the leg reduces.
+            bend->setDataWithAxisPoint(bend90Run, axis, deadEnd ? run : -run, turn.normal(), kPi / 2.0);
+            const AcGePoint3d bendInlet = bend->getAnschluss(0)->getPosition();
+            const AcDbObjectId bendId = appendMade(bend);
+            {
+                Open<nvkDbTStueck> t(teeId, AcDb::kForWrite);
+                if (t) t->erase();
+            }
+            if (bendId.isNull()) {
+                ++failureCount;
+                continue;
+            }
+            teeTargets[bendId] = teeTargets[teeId];
+            crossingFlags[bendId] = false;
+            if (deadEnd) {
+                if (!cut && !running.isEqualTo(bendInlet))
+                    appendMade(flexiblePipe ? static_cast<AcDbEntity*>(newFlexible(
+                                                  runRecord, look.get(), twoPoints(running, bendInlet),
+                                                  -run, run))
+                                            : newStraight(runRecord, look.get(), running, bendInlet));
+                // Nothing beyond a free end; after a loop-through inlet the pipe starts again at
+                // the outlet's bend.
+                running = role == kRoleEndBend ? AcGePoint3d() : end;
+                cut = role == kRoleEndBend;
+            } else {
+                running = bendInlet;
+                cut = false;
+            }
+            legStart = bendId;
+            legPort = 1;
+        } else {
+            if (!cut && !running.isEqualTo(inlet))
+                appendMade(flexiblePipe ? static_cast<AcDbEntity*>(newFlexible(runRecord, look.get(),
+                                                                               twoPoints(running, inlet),
+                                                                               -run, run))
+                                        : newStraight(runRecord, look.get(), running, inlet));
+            running = outlet;
+        }
+        ++made;
+        replacedPipes[pipeId] = true;
+        // Leg from the tee (or bend) to the target.
+        const AcDbObjectId flexRec = flexiblePipe ? flexRecordPref : chosenFlexRecord;
+        if (!routeLeg(legStart, legPort, teeId, pipeId, flexibleLegs && !flexRec.isNull(), bend90Branch,
+                      bend45))
+            ++failureCount;
+    }
+    // The stretch after the last tee keeps the network whole up to the pipe's end.
+    if (made > 0 && !cut && !running.isEqualTo(end)) {
+        Open<nvkDbConnectedObject> look(pipeId, AcDb::kForRead);
+        if (look) {
+            const AcGeVector3d run = (end - running).normal();
+            appendMade(flexiblePipe
+                           ? static_cast<AcDbEntity*>(newFlexible(runRecord, look.get(),
+                                                                  twoPoints(running, end), -run, run))
+                           : newStraight(runRecord, look.get(), running, end));
+        }
+    }
+}
+
+bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcDbObjectId teeId, AcDbObjectId pipeId,
+                                        bool flexible, AcDbObjectId bend90, AcDbObjectId bend45)
+{
+    AcGePoint3d target = teeTargets[teeId];
+    PortRecord from = portOf(startId, startPort);
+    // The leg ends at a port facing sideways (a wall disc, a radiator): it rises in front of the
+    // port and turns into it.
+    NvkAnschluss endPort;
+    const auto heightBend = teeBends.find(teeId);
+    const bool sideways = (heightBend == teeBends.end() || heightBend->second.isNull()) &&
+                          readReferencedPort(teePorts[teeId], endPort) &&
+                          endPort.getNormal().isPerpendicularTo(AcGeVector3d::kZAxis, tol) &&
+                          std::fabs(endPort.getPosition().z - from.position.z) > tol.equalPoint();
+    if (sideways && target.isEqualTo(endPort.getPosition(), tol))
+        target = endPort.getPosition() + endPort.getNormal() * kInFrontOfPort;
+    Open<nvkDbConnectedObject> look(pipeId, AcDb::kForRead);
+    if (!look) return false;
+    const AcDbObjectId partsSet = look->getPartsSetId();
+    AcGeVector3d horizontal(target.x - from.position.x, target.y - from.position.y, 0.0);
+    if (horizontal.length() < tol.equalPoint()) horizontal = AcGeVector3d(from.normal.x, from.normal.y, 0.0);
+    if (horizontal.isZeroLength()) return false;
+    horizontal.normalize();
+    const bool crossing = crossingFlags[teeId];
+
+    if (flexible) {
+        // One hose from the tee through the corner under or over the target to the target.
+        AcGePoint3dArray path;
+        path.append(from.position);
+        if (crossing) {
+            const AcGePoint3d bypass = bypassPoints[teeId];
+            path.append(AcGePoint3d(bypass.x, bypass.y, bypass.z));
+        }
+        const AcGePoint3d corner(target.x, target.y, from.position.z);
+        if (!corner.isEqualTo(target, tol) && !corner.isEqualTo(from.position, tol)) path.append(corner);
+        path.append(target);
+        if (sideways) path.append(endPort.getPosition());
+        const AcGeVector3d endDirection = (path.last() - path[path.length() - 2]).normal();
+        const AcDbObjectId record = !flexRecordPref.isNull() && look->isKindOf(nvkDbFlexRohr::desc())
+                                        ? flexRecordPref
+                                        : chosenFlexRecord;
+        return !appendMade(newFlexible(record, look.get(), path, -from.normal, endDirection)).isNull();
+    }
+
+    AcDbObjectId runPipeRecord = pipeRecordPref;
+    // Past a crossing pipe: the tee's branch leaves at 45 degrees; a 45 degree bend at the
+    // bypass height turns the leg back to horizontal.
+    if (crossing && !from.normal.isPerpendicularTo(AcGeVector3d::kZAxis, tol)) {
+        if (bend45.isNull()) return false;
+        auto* bend = new nvkDbBogen();
+        takeLook(bend, look.get());
+        AcGeVector3d turn = horizontal - from.normal * horizontal.dotProduct(from.normal);
+        if (turn.isZeroLength()) turn = upFor(from.normal);
+        bend->setDataWithStartPoint(bend45, from.position, from.normal, turn.normal(), kPi / 4.0);
+        const double rise = bend->getAnschluss(1)->getPosition().z - from.position.z;
+        const double height = bypassPoints[teeId].z - from.position.z;
+        double along = from.normal.z != 0.0 ? (height - rise) / from.normal.z : 0.0;
+        along = std::max(along, kMinGap);
+        bend->transformBy(AcGeMatrix3d::translation(from.normal * along));
+        const AcGePoint3d bendStart = bend->getAnschluss(0)->getPosition();
+        const PortRecord next{bend->getAnschluss(1)->getPosition(), bend->getAnschluss(1)->getNormal()};
+        const AcDbObjectId bendId = appendMade(bend);
+        if (bendId.isNull()) return false;
+        // The piece between the tee and the bend.
+        nvkChainParts chain;
+        CString message;
+        int freeNumber = 0;
+        AcDbObjectId set1 = partsSet, set2 = partsSet;
+        Open<nvkDbConnectedObject> a(startId, AcDb::kForRead), b(bendId, AcDb::kForRead);
+        if (!a || !b) return false;
+        const int found = findUebergaengeBetweenParts(chain, nullptr, freeNumber, message, unitFactor, a.get(),
+                                                      startPort, b.get(), 0, set1, set2, 2, 1, 0);
+        (void)bendStart;
+        for (AcDbEntity* part : chain) {
+            if (found) {
+                part->setLayer(look->layerId());
+                appendMade(part);
+            } else {
+                delete part;
+            }
+        }
+        if (!found) return false;
+        from = next;
+        startId = bendId;
+        startPort = 1;
+    }
+
+    // The run at the start's height, an elbow under or over the target and a riser.
+    const AcGePoint3d corner(target.x, target.y, from.position.z);
+    const double rise = target.z - from.position.z;
+    nvkDbConnectedObject* runEnd = nullptr;
+    nvkDbBogen* elbow = nullptr;
+    nvkDbRohr* guide = nullptr;
+    if (std::fabs(rise) > tol.equalPoint()) {
+        elbow = new nvkDbBogen();
+        takeLook(elbow, look.get());
+        elbow->setDataWithAxisPoint(bend90, corner, horizontal, rise > 0 ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis,
+                                    kPi / 2.0);
+        runEnd = elbow;
+    } else {
+        // Level with the target: the run ends on it (a guide pipe beyond it gives the port).
+        guide = newStraight(runPipeRecord, look.get(), target, target + horizontal * 100.0);
+        runEnd = guide;
+    }
+    nvkChainParts chain;
+    CString message;
+    int freeNumber = 0;
+    AcDbObjectId set1 = partsSet, set2 = partsSet;
+    int found = 0;
+    {
+        Open<nvkDbConnectedObject> a(startId, AcDb::kForRead);
+        if (a)
+            found = findUebergaengeBetweenParts(chain, nullptr, freeNumber, message, unitFactor, a.get(), startPort,
+                                                runEnd, 0, set1, set2, 2, 1, 0);
+    }
+    delete guide;
+    if (!found) {
+        for (AcDbEntity* part : chain) delete part;
+        delete elbow;
+        return false;
+    }
+    for (AcDbEntity* part : chain) {
+        if (auto* pipe = nvkDbRohr::cast(part)) runPipeRecord = pipe->getPartRecId();
+        part->setLayer(look->layerId());
+        appendMade(part);
+    }
+    if (elbow) {
+        const AcGePoint3d riserStart = elbow->getAnschluss(1)->getPosition();
+        appendMade(elbow);
+        const NvkAnschluss& port = endPort;
+        AcGePoint3d riserEnd = target;
+        nvkDbBogen* turnIn = nullptr;
+        if (sideways) {
+            turnIn = new nvkDbBogen();
+            takeLook(turnIn, look.get());
+            turnIn->setDataWithAxisPoint(bend90, target, rise > 0 ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis,
+                                         -port.getNormal(), kPi / 2.0);
+            riserEnd = turnIn->getAnschluss(0)->getPosition();
+        }
+        if (!riserStart.isEqualTo(riserEnd, tol)) {
+            if ((riserEnd - riserStart).dotProduct(AcGeVector3d::kZAxis) * rise <= 0.0) {
+                delete turnIn;
+                return false;
+            }
+            appendMade(newStraight(pipeRecordPref, look.get(), riserStart, riserEnd));
+        }
+        if (turnIn) {
+            const AcGePoint3d last = turnIn->getAnschluss(1)->getPosition();
+            appendMade(turnIn);
+            if (!last.isEqualTo(port.getPosition(), tol))
+                appendMade(newStraight(pipeRecordPref, look.get(), last, port.getPosition()));
+        }
+    }
+    return true;
+}
+
+void NvkSanitaerAutoVerbinden::joinMadeParts()
+{
+    struct Free {
+        AcDbObjectId id;
+        int port;
+        AcGePoint3d position;
+        AcGeVector3d normal;
+        bool taken = false;
+    };
+    std::vector<Free> ports;
+    std::unordered_map<Cell, std::vector<std::size_t>, CellHash> cells;
+    auto collect = [&](const AcDbObjectId& id) {
+        Open<nvkDbConnectedObject> part(id, AcDb::kForRead);
+        if (!part || part->isErased()) return;
+        for (int k = 0; k < part->anschlussAnzahl(false); ++k) {
+            const NvkAnschluss* p = part->getAnschluss(k);
+            if (!p || !p->isFree()) continue;
+            cells[cellOf(p->getPosition())].push_back(ports.size());
+            ports.push_back({id, k, p->getPosition(), p->getNormal()});
+        }
+    };
+    for (const AcDbObjectId& id : madeIds) collect(id);
+    // The parts the replaced pipes were joined to, and the fixtures' components.
+    for (const AcDbObjectId& id : freedNeighbourIds) collect(id);
+    for (const AcDbObjectId& id : componentIds) collect(id);
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        if (ports[i].taken) continue;
+        const Cell c = cellOf(ports[i].position);
+        for (std::int64_t dx = -1; dx <= 1 && !ports[i].taken; ++dx)
+            for (std::int64_t dy = -1; dy <= 1 && !ports[i].taken; ++dy)
+                for (std::int64_t dz = -1; dz <= 1 && !ports[i].taken; ++dz) {
+                    const auto it = cells.find({c.x + dx, c.y + dy, c.z + dz});
+                    if (it == cells.end()) continue;
+                    for (std::size_t j : it->second) {
+                        Free& other = ports[j];
+                        if (j == i || other.taken || other.id == ports[i].id) continue;
+                        if (!other.position.isEqualTo(ports[i].position, NvkAnschluss::getTol()) ||
+                            !other.normal.isParallelTo(ports[i].normal, NvkAnschluss::getTol()) ||
+                            other.normal.dotProduct(ports[i].normal) > 0.0)
+                            continue;
+                        if (nvkDbConnectedObject::connectAnschluesse(ports[i].id, ports[i].port, other.id,
+                                                                     other.port) == Acad::eOk) {
+                            ports[i].taken = other.taken = true;
+                            break;
+                        }
+                    }
+                }
+    }
+}
+
+void NvkSanitaerAutoVerbinden::eraseReplacedPipes()
+{
+    for (const AcDbObjectId& pipeId : pipeIds) {
+        const auto replaced = replacedPipes.find(pipeId);
+        if (replaced == replacedPipes.end() || !replaced->second) continue;
+        int ports = 0;
+        {
+            Open<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
+            if (!pipe) continue;
+            ports = pipe->anschlussAnzahl(false);
+            pipe->getConnectedEntities(freedNeighbourIds);
+        }
+        // The neighbours' ports are set free for the pieces that take the pipe's place.
+        for (int k = 0; k < ports; ++k) nvkDbConnectedObject::disconnectAnschluss(pipeId, k);
+        Open<nvkDbConnectedObject> pipe(pipeId, AcDb::kForWrite);
+        if (pipe) pipe->erase();
+    }
+}
+
+void NvkSanitaerAutoVerbinden::beginRun(bool heatingRun)
+{
+    initCodeTables();
+    heating = heatingRun;
+    failureCount = 0;
+    stopped = false;
+    for (IdList* list : {&fixtureIds, &pipeIds, &componentIds, &allPipeIds, &selectedIds}) list->setLogicalLength(0);
+    blockTypes.clear();
+    bypassPoints.clear();
+}
+
+void NvkSanitaerAutoVerbinden::finishRun()
+{
+    if (!stopped) {
+        if (flexInEffect || (flexWanted && !chosenFlexRecord.isNull())) {
+            for (const AcDbObjectId& id : auxBendIds) {
+                Open<AcDbEntity> bend(id, AcDb::kForWrite);
+                if (bend) bend->erase();
+            }
+        }
+        eraseReplacedPipes();
+    }
+    joinMadeParts();
+    reportFailures();
+}
+
+void NvkSanitaerAutoVerbinden::reportFailures() const
+{
+    if (failureCount == 0) return;
+    const std::wstring format = nvkTubeplanText(
+        L"Verbindung konnte in %i Fällen nicht hergestellt werden. Bitte prüfen Sie das Rohrsystem und die "
+        L"Anschlußnennweite");
+    std::wstring text;
+    const std::size_t at = format.find(L"%i");
+    text = at == std::wstring::npos ? format
+                                    : format.substr(0, at) + std::to_wstring(failureCount) + format.substr(at + 2);
+    AfxMessageBox(text.c_str(), MB_ICONWARNING);
+}

@@ -1,0 +1,171 @@
+// One radiator connection: the nearest flow or return pipe, an optional shift sideways along
+// the radiator's connection line, an optional 90 degree height bend that turns a sideways
+// connection towards the pipe's height, and a tee at the foot point. The leg is routed later.
+#include <cmath>
+
+#include "AcDbObjectPointer.h"
+#include "AcGeLine3d.h"
+#include "AcGeLineSeg3d.h"
+#include "NvkAnschluss.h"
+#include "NvkSanitaerAutoVerbinden.h"
+#include "nvkDbBogen.h"
+#include "nvkDbConnectedObject.h"
+#include "nvkDbFlexRohr.h"
+#include "nvkDbRohr.h"
+#include "nvkDrawingUtil.h"
+#include "nvkHeatingCommands.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Height differences below this need no height bend; up to the upper one only on the side away
+// from the bypass.
+constexpr double kLeastStep = 10.0;
+constexpr double kFreeStep = 200.0;
+
+bool bothHorizontal(const AcGeVector3d& a, const AcGeVector3d& b)
+{
+    auto horizontal = [](const AcGeVector3d& v) {
+        const double angle = v.angleTo(AcGeVector3d::kZAxis) * 180.0 / kPi;
+        return angle > 45.0 && angle < 135.0;
+    };
+    return horizontal(a) && horizontal(b);
+}
+
+}  // namespace
+
+// Whether a height step of dZ gets a bend.
+bool heightBendWanted(double dZ, bool bypassBelow)
+{
+    if (std::fabs(dZ) < kLeastStep) return false;
+    if (dZ > kFreeStep || dZ < -kFreeStep) return true;
+    if (dZ > 0.0 && dZ < kFreeStep) return bypassBelow;
+    if (dZ < 0.0 && dZ > -kFreeStep) return !bypassBelow;
+    return false;
+}
+
+void NvkSanitaerAutoVerbinden::placeHeatingTee(bool horizontal)
+{
+    if (currentType != PipeConnTypes::kFlow && currentType != PipeConnTypes::kReturn) return;
+    IdList candidates;
+    const AcDbObjectId pipeId = findNearestPipeOfMedium(candidates);
+    if (pipeId.isNull()) return;
+    AcDbObjectId partsSet;
+    double runDn = 0.0;
+    AcGeVector3d pipeDirection;
+    {
+        AcDbObjectPointer<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
+        if (pipe.openStatus() != Acad::eOk || !pipe->getAnschluss(0)) return;
+        partsSet = pipe->getPartsSetId();
+        runDn = pipe->getAnschluss(0)->getDn();
+        pipeDirection = pipe->getAnschluss(0)->getNormal();
+    }
+    if (getPartsDataForDn(partsSet, runDn).isNull()) return;
+    const AcDbObjectId bend90 = currentType == PipeConnTypes::kFlow ? flowBend90Pref : returnBend90Pref;
+    const AcDbObjectId straightRecord = pipeRecordPref;
+
+    const AcGePoint3d origin = connPoint;
+    AcGePoint3d c = connPoint;
+    // The radiator's connection line touching the point, else the port's direction.
+    bool haveLine = false;
+    AcGeVector3d lineDirection;
+    for (const AcGeLineSeg3d& line : blockLines) {
+        if (line.startPoint().isEqualTo(c) || line.endPoint().isEqualTo(c)) {
+            haveLine = true;
+            lineDirection = line.startPoint() - line.endPoint();
+            break;
+        }
+    }
+    NvkAnschluss port;
+    const bool havePort = readReferencedPort(currentPort, port);
+    bool shifted = false;
+    if (sideDistance) {
+        // A block connection touching no line has no direction: it is connected where it is.
+        const AcGeVector3d along = haveLine ? lineDirection : (havePort ? port.getNormal() : AcGeVector3d());
+        if (!along.isZeroLength() && bothHorizontal(along, pipeDirection)) {
+            c += along.normal() * sideDistanceValue;
+            shifted = !havePort;
+        }
+    }
+    if (horizontal && havePort && !haveLine) {
+        haveLine = true;
+        lineDirection = port.getNormal();
+    }
+
+    AcGePoint3d foot;
+    {
+        AcDbObjectPointer<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
+        if (pipe.openStatus() != Acad::eOk || !footPointOn(pipe.object(), c, foot)) return;
+    }
+    const double dZ = c.z - foot.z;
+    nvkDbBogen* heightBend = nullptr;
+    if (std::fabs(dZ) >= kLeastStep && horizontal) {
+        if (bend90.isNull()) {
+            ++failureCount;
+            return;
+        }
+        if (heightBendWanted(dZ, bypassBelow) && haveLine) {
+            heightBend = new nvkDbBogen();
+            AcGeVector3d turn = dZ > 0 ? -AcGeVector3d::kZAxis : AcGeVector3d::kZAxis;
+            if (underPlaster && underPlasterDepth > 0.0) {
+                turn = AcGeVector3d(c.x - foot.x, c.y - foot.y, 0.0);
+                if (turn.isZeroLength()) turn = dZ > 0 ? -AcGeVector3d::kZAxis : AcGeVector3d::kZAxis;
+            }
+            heightBend->setDataWithStartPoint(bend90, c, lineDirection.normal(), turn.normal(), kPi / 2.0);
+        }
+    }
+    AcGePoint3d target = heightBend ? heightBend->getAnschluss(1)->getPosition() : c;
+    AcGeVector3d branch(target.x - foot.x, target.y - foot.y, 0.0);
+    if (branch.length() < tol.equalPoint()) {
+        // Straight above or below the pipe: no direction to branch off in.
+        delete heightBend;
+        ++failureCount;
+        return;
+    }
+    branch.normalize();
+
+    // Only now that the tee is certain do the lateral piece and the height bend go in.
+    const AcDbObjectId teeId = makeTeeFor(pipeId, foot, branch, branch, target, AcDbObjectId());
+    if (teeId.isNull()) {
+        delete heightBend;
+        return;
+    }
+    AcDbObjectPointer<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
+    if (heightBend) {
+        if (pipe.openStatus() == Acad::eOk) heightBend->setLayer(pipe->layerId());
+        teeBends[teeId] = appendMade(heightBend);
+        // A component's connection in front of which the height bend sits: a piece joins them.
+        if (havePort && !port.getPosition().isEqualTo(c) && pipe.openStatus() == Acad::eOk) {
+            auto* piece = new nvkDbRohr();
+            piece->setDatabaseDefaults(pipe->database());
+            piece->setLayer(pipe->layerId());
+            piece->setDimensions(straightRecord);
+            piece->setGeometry(port.getPosition(), c, AcGeVector3d::kZAxis);
+            appendMade(piece);
+        }
+    }
+    if (shifted && pipe.openStatus() == Acad::eOk && !origin.isEqualTo(c)) {
+        AcDbEntity* piece = nullptr;
+        if (pipe->isKindOf(nvkDbFlexRohr::desc())) {
+            auto* flexible = new nvkDbFlexRohr();
+            flexible->setDatabaseDefaults(pipe->database());
+            flexible->setLayer(pipe->layerId());
+            flexible->setDimensions(flexRecordPref);
+            AcGePoint3dArray path;
+            path.append(origin);
+            path.append(c);
+            flexible->setGeometry(path, (origin - c).normal(), (c - origin).normal());
+            piece = flexible;
+        } else {
+            auto* straight = new nvkDbRohr();
+            straight->setDatabaseDefaults(pipe->database());
+            straight->setLayer(pipe->layerId());
+            straight->setDimensions(straightRecord);
+            straight->setGeometry(origin, c, (c - origin).isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis
+                                                                                              : AcGeVector3d::kZAxis);
+            piece = straight;
+        }
+        appendMade(piece);
+    }
+    teeOrigins[teeId] = origin;
+}

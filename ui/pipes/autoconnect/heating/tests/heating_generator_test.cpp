@@ -1,0 +1,180 @@
+// "GenPipesHz": height bends by the height step, and a radiator block connected to flow and
+// return end to end.
+#include "generator_test_support.h"
+
+#include <cmath>
+
+#include "AcGeLineSeg3d.h"
+#include "AcDbObjectPointer.h"
+#include "HostInput.h"
+#include "NvkAnschluss.h"
+#include "nvkDbConnectedObject.h"
+#include "WinMessageBox.h"
+#include "nvkHeatingCommands.h"
+
+namespace {
+
+TEST(HeatingTee, HeightBendByTheStepAndTheBypassSide)
+{
+    struct Case {
+        double dZ;
+        bool bypassBelow;
+        bool expected;
+    } cases[] = {
+        {9, true, false},    {-9, false, false},  {10, true, true},     {10, false, false},  {-10, false, true},
+        {-10, true, false},  {150, true, true},   {150, false, false},  {-150, false, true}, {-150, true, false},
+        {250, true, true},   {250, false, true},  {-250, true, true},   {-250, false, true}, {200, true, false},
+        {200, false, false}, {-200, true, false}, {-200, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dZ " << c.dZ << (c.bypassBelow ? " bypass below" : " bypass above"));
+        EXPECT_EQ(heightBendWanted(c.dZ, c.bypassBelow), c.expected);
+    }
+}
+
+class HeatingGeneratorTest : public GeneratorTest {};
+
+TEST_F(HeatingGeneratorTest, RadiatorBlockToFlowAndReturn)
+{
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId ret = addCopperPipe(20, {0, 100, 200}, {4000, 100, 200}, L"EG_A1_H_01_ROHRE_RL");
+    const AcDbObjectId radiator = addFixture({1990, 700, 400}, {{L"VL", L""}, {L"RL", L""}});
+    select({flow, ret, radiator});
+    queueDialog(L"30048 click IDOK");
+    engine.genPipesHz();
+    EXPECT_EQ(engine.failureCount, 0u);
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+    EXPECT_FALSE(isLive(flow));
+    EXPECT_FALSE(isLive(ret));
+    EXPECT_TRUE(reaches({2000, 700, 400}));
+    EXPECT_TRUE(reaches({2010, 700, 400}));
+    expectEverythingJoined({{2000, 700, 400}, {2010, 700, 400}, {0, 0, 0}, {0, 100, 200}});
+}
+
+TEST_F(HeatingGeneratorTest, ComponentConnectionsSidewaysAreMetInFront)
+{
+    struct Case {
+        const char* name;
+        AcGeVector3d normal;
+        double flowOffset, returnOffset;  // of the tee's target from the connection, along its normal
+    } cases[] = {
+        {"sideways: flow 150, return 100 in front", -AcGeVector3d::kYAxis, 150, 100},
+        {"pointing down: at the connection", -AcGeVector3d::kZAxis, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        const AcDbObjectId ret = addCopperPipe(20, {0, 200, 150}, {4000, 200, 150}, L"EG_A1_H_01_ROHRE_RL");
+        const AcGePoint3d flowAt(1500, 900, 300), returnAt(2100, 900, 300);
+        const AcDbObjectId radiator = addComponent({{flowAt, c.normal, 15, L"", L"Heizung_VL"},
+                                                    {returnAt, c.normal, 15, L"", L"Heizung_RL"}});
+        select({flow, ret, radiator});
+        queueDialog(L"30048 click IDOK");
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 0u);
+        ASSERT_EQ(engine.newTeeIds.length(), 2);
+        // Where the leg meets the connection: the tee's target, or the start of its height bend
+        // (the flow, 300 above its pipe, gets one when sideways).
+        std::vector<AcGePoint3d> targets;
+        for (const AcDbObjectId& tee : engine.newTeeIds) {
+            AcGePoint3d met = engine.teeTargets[tee];
+            if (!engine.teeBends[tee].isNull()) {
+                AcDbObjectPointer<nvkDbConnectedObject> bend(engine.teeBends[tee], AcDb::kForRead);
+                met = bend->getAnschluss(0)->getPosition();
+            }
+            targets.push_back(met);
+        }
+        EXPECT_TRUE(targets[0].isEqualTo(flowAt + c.normal * c.flowOffset)) << targets[0].y;
+        EXPECT_TRUE(targets[1].isEqualTo(returnAt + c.normal * c.returnOffset)) << targets[1].y;
+        EXPECT_TRUE(portJoined(radiator, 0));
+        EXPECT_TRUE(portJoined(radiator, 1));
+        expectEverythingJoined({{0, 0, 0}, {0, 200, 150}});
+        eraseAll();
+    }
+}
+
+TEST_F(HeatingGeneratorTest, RadiatorBlockLinesGiveTheHeightBend)
+{
+    // Connections 300 above the flow pipe, 150 above the return, their lines level.
+    const AcGePoint3d flowAt(1500, 900, 300), returnAt(2100, 900, 300);
+    const std::pair<AcGePoint3d, AcGePoint3d> flowLine{flowAt, flowAt + AcGeVector3d(0, 100, 0)};
+    const std::pair<AcGePoint3d, AcGePoint3d> returnLine{returnAt, returnAt + AcGeVector3d(0, 100, 0)};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<AcGePoint3d, AcGePoint3d>> lines;
+        int blockLines;
+        bool flowBend;  // the flow connection (300 above) gets a height bend
+    } cases[] = {
+        {"two level lines: a height bend at the flow only", {flowLine, returnLine}, 2, true},
+        {"one line: what exists, no horizontal flag", {flowLine}, 1, false},
+        {"no line", {}, 0, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        const AcDbObjectId ret = addCopperPipe(20, {0, 200, 150}, {4000, 200, 150}, L"EG_A1_H_01_ROHRE_RL");
+        const AcDbObjectId radiator = addLinedFixture(L"HK" + std::to_wstring(n++), c.lines,
+                                                      {{L"VL", flowAt}, {L"RL", returnAt}});
+        select({flow, ret, radiator});
+        queueDialog(L"30048 click IDOK");
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 0u);
+        EXPECT_EQ(engine.blockLines.length(), c.blockLines);
+        ASSERT_EQ(engine.newTeeIds.length(), 2);
+        int bends = 0;
+        for (const auto& [tee, bend] : engine.teeBends) bends += bend.isNull() ? 0 : 1;
+        EXPECT_EQ(bends, c.flowBend ? 1 : 0);
+        EXPECT_TRUE(reaches(flowAt) || portJoined(engine.teeBends[engine.newTeeIds.first()], 0));
+        expectEverythingJoined({flowAt, returnAt, {0, 0, 0}, {0, 200, 150}});
+        eraseAll();
+    }
+}
+
+TEST_F(HeatingGeneratorTest, TeePassLeavesNothingWhenNoTeeComes)
+{
+    // The foot of the connection falls beyond the pipe's connected end: no tee, and no lateral
+    // piece or height bend either.
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {1000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    join(flow, 1, addCopperPipe(20, {1000, 0, 0}, {1000, -1000, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+    engine.initCodeTables();
+    engine.tol.setEqualPoint(0.7);
+    engine.prefDn = 15;
+    engine.prefDnFlow = 15;
+    engine.sideDistance = true;
+    engine.sideDistanceValue = 50;
+    engine.selectedIds.append(flow);
+    engine.analyseSelection();
+    engine.currentType = PipeConnTypes::kFlow;
+    AcGeLineSeg3d line(AcGePoint3d(1500, 600, 400), AcGePoint3d(1600, 600, 400));
+    engine.blockLines.append(line);
+    engine.connPoint = AcGePoint3d(1500, 600, 400);
+    engine.placeHeatingTee(true);
+    EXPECT_TRUE(engine.madeIds.isEmpty());
+    EXPECT_EQ(engine.failureCount, 0u);
+}
+
+TEST_F(HeatingGeneratorTest, BlockConnectionTouchingNoLineIsNotShifted)
+{
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    engine.initCodeTables();
+    engine.tol.setEqualPoint(0.7);
+    engine.prefDn = 15;
+    engine.prefDnFlow = 15;
+    engine.sideDistance = true;
+    engine.sideDistanceValue = 50;
+    engine.selectedIds.append(flow);
+    engine.analyseSelection();
+    engine.currentType = PipeConnTypes::kFlow;
+    engine.connPoint = AcGePoint3d(1500, 600, 400);
+    engine.placeHeatingTee(false);
+    ASSERT_EQ(engine.newTeeIds.length(), 1);
+    const AcGePoint3d target = engine.teeTargets[engine.newTeeIds.first()];
+    EXPECT_TRUE(target.isEqualTo(AcGePoint3d(1500, 600, 400)));
+    EXPECT_FALSE(std::isnan(target.x));
+    EXPECT_EQ(engine.madeIds.length(), 1) << "the tee only";
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// Loop-through wall discs: the network pipe runs into a double wall disc and out again. Per
+// network pipe the discs set aside by the tee pass are gathered; each gets a leg from the pipe
+// to its inlet and one from its outlet back (the pipe is cut between them), and a disc at a free
+// pipe end becomes a single disc fed through a bend.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "AcDbObjectPointer.h"
+#include "CDialog.h"
+#include "NvkAnschluss.h"
+#include "NvkSanitaerAutoVerbinden.h"
+#include "nvkDbConnectedObject.h"
+#include "nvkDbNetComponent.h"
+#include "nvkTubeplanModule.h"
+
+namespace {
+
+struct Disc {
+    AcDbObjectId id;
+    double distance = 0.0;
+    AcGePoint3d inlet, outlet, fixture;
+};
+
+void eraseEntity(AcDbObjectId id)
+{
+    AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite);
+    if (entity.openStatus() == Acad::eOk) entity->erase();
+}
+
+AcGeVector3d horizontalFrom(const AcGePoint3d& from, const AcGePoint3d& to)
+{
+    AcGeVector3d h(to.x - from.x, to.y - from.y, 0.0);
+    return h.isZeroLength() ? h : h.normal();
+}
+
+}  // namespace
+
+void NvkSanitaerAutoVerbinden::connectLoopThroughDiscs()
+{
+    IdList pending = loopDiscIds;
+    while (!pending.isEmpty() && !stopped) {
+        const AcDbObjectId pipeId = discPipes[pending.first()];
+        IdList group, rest;
+        for (const AcDbObjectId& disc : pending) (discPipes[disc] == pipeId ? group : rest).append(disc);
+        pending = rest;
+
+        bool startFree = false, endFree = false;
+        AcGePoint3d start;
+        {
+            AcDbObjectPointer<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
+            if (pipe.openStatus() != Acad::eOk || !pipe->getAnschluss(0) || !pipe->getAnschluss(1)) continue;
+            startFree = pipe->getAnschluss(0)->isFree();
+            endFree = pipe->getAnschluss(1)->isFree();
+            start = pipe->startPoint();
+        }
+        std::vector<Disc> discs;
+        for (const AcDbObjectId& id : group) {
+            AcDbObjectPointer<nvkDbNetComponent> disc(id, AcDb::kForRead);
+            if (disc.openStatus() != Acad::eOk || disc->anschlussAnzahl(false) < 3) continue;
+            discs.push_back({id, disc->midPoint().distanceTo(start), disc->getAnschluss(0)->getPosition(),
+                             disc->getAnschluss(1)->getPosition(), disc->getAnschluss(2)->getPosition()});
+        }
+        std::stable_sort(discs.begin(), discs.end(),
+                         [](const Disc& a, const Disc& b) { return a.distance < b.distance; });
+        const bool freeEnd = startFree || endFree;
+        // Too few discs on a pipe that ends free: nothing to loop through.
+        if (discs.size() < 3 && freeEnd) {
+            for (const Disc& disc : discs) {
+                AfxMessageBox(
+                    nvkTubeplanText(L"Für eine Anbindung mit Durchschleifen werden mindestens drei Bauteile benötigt.")
+                        .c_str(),
+                    MB_ICONWARNING);
+                discPipes.erase(disc.id);
+                eraseEntity(disc.id);
+            }
+            continue;
+        }
+        for (std::size_t i = 0; i < discs.size(); ++i) {
+            const Disc& disc = discs[i];
+            const bool atFreeEnd = (i + 1 == discs.size() && endFree) || (i == 0 && startFree);
+            if (atFreeEnd) {
+                // A single disc at the fixture's place, fed through a bend at the pipe's end.
+                AcGePoint3d foot;
+                bool made = false;
+                nvkDbNetComponent* single = nullptr;
+                {
+                    AcDbObjectPointer<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
+                    if (pipe.openStatus() == Acad::eOk && footPointOn(pipe.object(), disc.fixture, foot))
+                        made = insertWallDisc(false, single, horizontalFrom(foot, disc.fixture), disc.fixture, foot,
+                                              pipe.object());
+                }
+                if (!made || !single) {
+                    // The run cannot go on: what was made stays, and the report says so.
+                    ++failureCount;
+                    stopped = true;
+                    return;
+                }
+                const AcDbObjectId singleId = single->objectId();
+                madeIds.append(singleId);
+                eraseEntity(disc.id);
+                madeIds.remove(disc.id);
+                AcGePoint3d target = disc.fixture;
+                {
+                    AcDbObjectPointer<nvkDbNetComponent> placed(singleId, AcDb::kForRead);
+                    if (placed.openStatus() == Acad::eOk && placed->getAnschluss(1))
+                        target = placed->getAnschluss(1)->getPosition();
+                }
+                const AcGeVector3d h = horizontalFrom(foot, target);
+                currentPort = nvkPortRef{singleId, 1};
+                makeTeeFor(pipeId, foot, h, h, target, AcDbObjectId());
+                continue;
+            }
+            // Two legs: the pipe ends in a bend under the inlet and starts again under the outlet.
+            AcGePoint3d feet[2];
+            {
+                AcDbObjectPointer<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
+                if (pipe.openStatus() != Acad::eOk || !footPointOn(pipe.object(), disc.inlet, feet[0]) ||
+                    !footPointOn(pipe.object(), disc.outlet, feet[1]))
+                    continue;
+            }
+            const bool inletFirst = feet[0].distanceTo(start) <= feet[1].distanceTo(start);
+            const AcGePoint3d ports[2] = {disc.inlet, disc.outlet};
+            for (int k = 0; k < 2; ++k) {
+                const AcGeVector3d h = horizontalFrom(feet[k], ports[k]);
+                currentPort = nvkPortRef{disc.id, k};
+                const AcDbObjectId tee = makeTeeFor(pipeId, feet[k], h, h, ports[k], AcDbObjectId());
+                if (!tee.isNull()) teeRoles[tee] = (k == 0) == inletFirst ? kRoleEndBend : kRoleStartBend;
+            }
+        }
+    }
+}

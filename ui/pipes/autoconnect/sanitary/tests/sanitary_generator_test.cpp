@@ -1,0 +1,389 @@
+// "GenPipesTw" end to end on small drawings, answers queued: tees on the nearest pipes, pieces
+// between them, branches up to the fixture connections, every new port joined.
+#include "autoconnect_fixture.h"
+
+#include <cmath>
+
+#include "AcDbObjectPointer.h"
+#include "CDlgSanitaerAnbinden.h"
+#include "CDlgHeizungAnbinden.h"
+#include "DialogAutomation.h"
+#include "DlgFlexrohrAuswahl.h"
+#include "HostInput.h"
+#include "NvkAnschluss.h"
+#include "WinMessageBox.h"
+#include "generator_test_support.h"
+#include "nvkDbConnectedObject.h"
+#include "nvkDbFlexRohr.h"
+#include "nvkDbNetComponent.h"
+#include "nvkDbRohr.h"
+#include "nvkDbTStueck.h"
+
+namespace {
+
+class SanitaryGeneratorTest : public GeneratorTest {};
+
+TEST_F(SanitaryGeneratorTest, HotAndColdConnectedWithoutAQuestion)
+{
+    const AcDbObjectId hot = addCopperPipe(20, {0, 100, 300}, {3000, 100, 300}, L"EG_A1_S_01_ROHRE_TWW");
+    const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId fixture = addFixture({1000, 600, 800}, {{L"WW", L""}, {L"KW", L""}});
+    select({hot, cold, fixture});
+    queueDialog(L"30047 click IDOK");
+    engine.genPipesTw();
+    EXPECT_EQ(engine.failureCount, 0u);
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+    EXPECT_EQ(HostInput::instance().queued(), 0u) << "no question asked";
+    EXPECT_FALSE(isLive(hot)) << "a selected pipe with a tee is replaced by its pieces";
+    EXPECT_FALSE(isLive(cold));
+    // The pipes' free starts stay free; the stretches after their tees go (nothing beyond a free end).
+    expectEverythingJoined({{1010, 600, 800}, {1020, 600, 800}, {0, 100, 300}, {0, 0, 0}});
+    EXPECT_EQ(countPipesOnAxis({1010, 100, 300}, {3000, 100, 300}), 0);
+    EXPECT_TRUE(reaches({1010, 600, 800}));
+    EXPECT_TRUE(reaches({1020, 600, 800}));
+}
+
+TEST_F(SanitaryGeneratorTest, ChoosingAmongTwoHotConnections)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> answers;
+        int connectedHot;  // index of the connected candidate, -1 none
+    } cases[] = {
+        {"Nicht, Nicht leaves hot water unconnected", {L"Nicht", L"Nicht"}, -1},
+        {"Enter takes the first", {L""}, 0},
+        {"Nicht, then Anbinden takes the second", {L"Nicht", L"Anbinden"}, 1},
+        {"a point on the second asks the first again", {L"Nicht", L"5,5,0", L"Anbinden"}, 0},
+        {"cancel goes on with cold water", {L"*Cancel*"}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId hot = addCopperPipe(20, {0, 100, 300}, {3000, 100, 300}, L"EG_A1_S_01_ROHRE_TWW");
+        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId fixture = addFixture({1000, 600, 800}, {{L"WW", L""}, {L"WW", L""}, {L"KW", L""}});
+        select({hot, cold, fixture});
+        queueDialog(L"30047 click IDOK");
+        for (const std::wstring& answer : c.answers) HostInput::instance().push(answer);
+        engine.genPipesTw();
+        EXPECT_EQ(HostInput::instance().queued(), 0u);
+        EXPECT_EQ(reaches({1010, 600, 800}), c.connectedHot == 0);
+        EXPECT_EQ(reaches({1020, 600, 800}), c.connectedHot == 1);
+        EXPECT_TRUE(reaches({1030, 600, 800})) << "cold water is connected in every case";
+        EXPECT_EQ(isLive(hot), c.connectedHot < 0) << "a pipe without a tee stays";
+        expectEverythingJoined({{1010, 600, 800}, {1020, 600, 800}, {1030, 600, 800}, {0, 100, 300}, {0, 0, 0}});
+        eraseAll();
+    }
+}
+
+TEST_F(SanitaryGeneratorTest, FailuresAreReportedOnceWithTheirCount)
+{
+    struct Case {
+        const char* name;
+        int aboveThePipe;  // fixtures whose cold connection lies straight above the pipe
+        int beside;
+    } cases[] = {{"three failures", 3, 0}, {"none", 0, 2}, {"one of two", 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {6000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        AcDbObjectIdArray picked;
+        picked.append(cold);
+        double x = 500;
+        for (int i = 0; i < c.aboveThePipe; ++i, x += 1000) picked.append(addFixture({x - 10, 0, 900}, {{L"KW", L""}}));
+        std::vector<AcGePoint3d> connections = {{0, 0, 0}};
+        for (int i = 0; i < c.beside; ++i, x += 1000) {
+            picked.append(addFixture({x - 10, 700, 900}, {{L"KW", L""}}));
+            connections.push_back({x, 700, 900});
+        }
+        select(picked);
+        queueDialog(L"30047 click IDOK");
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, static_cast<unsigned>(c.aboveThePipe));
+        const auto boxes = nvkMessageBoxes::records();
+        if (c.aboveThePipe == 0) {
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].text.find(L"in " + std::to_wstring(c.aboveThePipe) + L" F"), std::wstring::npos)
+                << std::string(boxes[0].text.begin(), boxes[0].text.end());
+            EXPECT_EQ(boxes[0].icon, L"warning");
+        }
+        EXPECT_EQ(isLive(cold), c.beside == 0) << "a pipe whose tees all failed is not erased";
+        expectEverythingJoined(connections);
+        eraseAll();
+    }
+}
+
+TEST_F(SanitaryGeneratorTest, TeesOnAPipeJoinedAtBothEndsGiveThreePieces)
+{
+    const AcDbObjectId left = addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId right = addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    join(left, 1, cold, 0);
+    join(cold, 1, right, 0);
+    const AcDbObjectId a = addFixture({990, 800, 700}, {{L"KW", L""}});
+    const AcDbObjectId b = addFixture({2990, 800, 700}, {{L"KW", L""}});
+    select({cold, a, b});
+    queueDialog(L"30047 click IDOK");
+    engine.genPipesTw();
+    EXPECT_EQ(engine.failureCount, 0u);
+    EXPECT_FALSE(isLive(cold));
+    EXPECT_EQ(countMade<nvkDbTStueck>(), 2);
+    // Start to first tee, between the tees, second tee to end; plus a run and a riser per branch.
+    EXPECT_EQ(countPipesOnAxis({0, 0, 0}, {4000, 0, 0}), 3);
+    EXPECT_TRUE(reaches({1000, 800, 700}));
+    EXPECT_TRUE(reaches({3000, 800, 700}));
+    expectEverythingJoined({{1000, 800, 700}, {3000, 800, 700}});
+    EXPECT_TRUE(portJoined(left, 1)) << "the neighbours are joined to the pieces";
+    EXPECT_TRUE(portJoined(right, 0));
+}
+
+TEST_F(SanitaryGeneratorTest, CancelledDialogOrSelectionChangesNothing)
+{
+    const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId fixture = addFixture({1000, 600, 800}, {{L"KW", L""}});
+    select({cold, fixture});
+    queueDialog(L"30047 click IDCANCEL");
+    engine.genPipesTw();
+    EXPECT_TRUE(engine.madeIds.isEmpty());
+    EXPECT_TRUE(isLive(cold));
+    HostInput::instance().push(L"*Cancel*");
+    engine.genPipesTw();
+    EXPECT_TRUE(engine.madeIds.isEmpty());
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+}
+
+TEST_F(SanitaryGeneratorTest, TeeAtTheFootOfTheConnection)
+{
+    struct Case {
+        const char* name;
+        AcGePoint3d connection;
+        bool endConnected;     // the pipe's second end is joined to another pipe
+        bool bypassBelow;
+        bool teeExpected;
+        AcGePoint3d axis;      // the tee's axis point
+        double branchZ;        // z of the tee's branch direction
+        unsigned failures;
+    } cases[] = {
+        {"beside the middle of a free pipe", {1500, 600, 800}, false, false, true, {1500, 0, 0}, 0.0, 0},
+        {"beyond a free end, on the prolonged axis", {3600, 600, 800}, false, false, true, {3600, 0, 0}, 0.0, 0},
+        {"beyond a connected end: nothing, not counted", {3600, 600, 800}, true, false, false, {}, 0.0, 0},
+        {"straight above the pipe: counted", {1500, 0, 800}, false, false, false, {}, 0.0, 1},
+        {"a crossing pipe turns the branch up", {1200, 600, 800}, false, false, true, {1200, 0, 0}, 0.7071, 0},
+        {"and down with bypass below", {1200, 600, 800}, false, true, true, {1200, 0, 0}, -0.7071, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        engine.initCodeTables();
+        engine.tol.setEqualPoint(0.1);
+        engine.bypassBelow = c.bypassBelow;
+        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        if (c.endConnected) join(cold, 1, addCopperPipe(20, {3000, 0, 0}, {3000, 1000, 0}, L"EG_A1_S_01_ROHRE_TWK"), 0);
+        // A hot-water pipe across the branch of x = 1200.
+        addCopperPipe(20, {1100, 300, 0}, {1300, 300, 0}, L"EG_A1_S_01_ROHRE_TWW");
+        engine.selectedIds.append(cold);
+        engine.analyseSelection();
+        engine.currentType = PipeConnTypes::kColdWater;
+        engine.connPoint = c.connection;
+        engine.placeSanitaryTee();
+        EXPECT_EQ(engine.failureCount, c.failures);
+        ASSERT_EQ(engine.newTeeIds.length(), c.teeExpected ? 1 : 0);
+        EXPECT_EQ(engine.madeIds.length(), c.teeExpected ? 1 : 0) << "nothing else goes into the drawing";
+        if (!c.teeExpected) {
+            eraseAll();
+            continue;
+        }
+        AcDbObjectPointer<nvkDbTStueck> tee(engine.newTeeIds.first(), AcDb::kForRead);
+        ASSERT_EQ(tee.openStatus(), Acad::eOk);
+        EXPECT_TRUE(tee->axisPoint().isEqualTo(c.axis, AcGeTol())) << tee->axisPoint().x;
+        EXPECT_NEAR(tee->getAnschluss(2)->getNormal().z, c.branchZ, 1e-3);
+        EXPECT_TRUE(engine.teeTargets[engine.newTeeIds.first()].isEqualTo(c.connection));
+        tee->close();
+        eraseAll();
+    }
+}
+
+TEST_F(SanitaryGeneratorTest, ComponentPortsFromDn30)
+{
+    struct Case {
+        const char* name;
+        double dn;
+        std::wstring usage;
+        bool connected;
+    } cases[] = {
+        {"hot water DN 25 is skipped", 25, L"Trinkwasser_TWW", false},
+        {"hot water DN 32 is connected", 32, L"Trinkwasser_TWW", true},
+        {"waste water makes nothing", 50, L"Abwasser_SW", false},
+        {"an unknown medium is skipped", 32, L"Trinkwasser_XYZ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId hot = addCopperPipe(32, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWW");
+        const AcDbObjectId component = addComponent({{{1500, 600, 800}, -AcGeVector3d::kZAxis, c.dn, c.usage, L""}});
+        select({hot, component});
+        queueDialog(L"30047 click IDOK");
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, 0u);
+        EXPECT_EQ(engine.newTeeIds.length(), c.connected ? 1 : 0);
+        EXPECT_EQ(isLive(hot), !c.connected);
+        if (c.connected) EXPECT_TRUE(portJoined(component, 0)) << "the riser is joined to the port";
+        expectEverythingJoined({{0, 0, 0}});
+        eraseAll();
+    }
+}
+
+TEST_F(SanitaryGeneratorTest, AFixtureComponentErasedBeforeItsBranchCountsAsFailed)
+{
+    // The engine keeps the port as the component's id and number: a component gone meanwhile
+    // (erased while the hose-set dialog was open) is no stale port but a failed connection.
+    const AcDbObjectId hot = addCopperPipe(32, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWW");
+    const AcDbObjectId component =
+        addComponent({{{1500, 600, 800}, -AcGeVector3d::kZAxis, 32, L"Trinkwasser_TWW", L""}});
+    engine.initCodeTables();
+    engine.tol.setEqualPoint(0.1);
+    engine.prefDn = 15;
+    engine.selectedIds.append(hot);
+    engine.analyseSelection();
+    engine.currentType = PipeConnTypes::kHotWater;
+    engine.connPoint = AcGePoint3d(1500, 600, 800);
+    engine.currentPort = nvkPortRef{component, 0};
+    engine.placeSanitaryTee();
+    ASSERT_EQ(engine.newTeeIds.length(), 1);
+    {
+        AcDbObjectPointer<AcDbEntity> gone(component, AcDb::kForWrite);
+        ASSERT_EQ(gone.openStatus(), Acad::eOk);
+        gone->erase();
+    }
+    engine.routeTeeGroups();
+    EXPECT_EQ(engine.failureCount, 1u);
+    EXPECT_FALSE(isLive(engine.newTeeIds.first())) << "its tee goes";
+    EXPECT_TRUE(engine.replacedPipes.empty()) << "the pipe is not cut for it";
+}
+
+TEST_F(SanitaryGeneratorTest, TwoLoopThroughDiscsOnAPipeWithAFreeEndAreWarnedAndErased)
+{
+    const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId a = addFixture({990, 600, 800}, {{L"KW", L""}});
+    const AcDbObjectId b = addFixture({1990, 600, 800}, {{L"KW", L""}});
+    select({cold, a, b});
+    // Wall discs, looped through, for cold water only.
+    for (const wchar_t* action : {L"30047 check 24047 1", L"30047 check 24048 1",
+                                  L"30047 select 24049 \"Kaltwasser\"", L"30047 click IDOK"})
+        queueDialog(action);
+    engine.genPipesTw();
+    EXPECT_TRUE(engine.loopThroughCold);
+    EXPECT_FALSE(engine.loopThroughHot);
+    const auto boxes = nvkMessageBoxes::records();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes)
+        EXPECT_NE(box.text.find(L"mindestens drei Bauteile"), std::wstring::npos);
+    EXPECT_EQ(engine.failureCount, 0u);
+    EXPECT_TRUE(engine.newTeeIds.isEmpty());
+    for (const AcDbObjectId& id : engine.madeIds) EXPECT_FALSE(isLive(id)) << "the discs are erased";
+    EXPECT_TRUE(isLive(cold));
+}
+
+TEST_F(SanitaryGeneratorTest, ThreeLoopThroughDiscsTheOneAtTheFreeEndBecomesASingleDisc)
+{
+    const AcDbObjectId feed = addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    join(feed, 1, cold, 0);
+    AcDbObjectIdArray picked;
+    picked.append(cold);
+    std::vector<AcGePoint3d> connections = {{-1000, 0, 0}};
+    for (double x : {1000.0, 2000.0, 3000.0}) {
+        picked.append(addFixture({x - 10, 600, 800}, {{L"KW", L""}}));
+        connections.push_back({x, 600, 800});
+    }
+    select(picked);
+    for (const wchar_t* action : {L"30047 check 24047 1", L"30047 check 24048 1", L"30047 click IDOK"})
+        queueDialog(action);
+    engine.genPipesTw();
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+    EXPECT_EQ(engine.failureCount, 0u);
+    int singles = 0, doubles = 0;
+    for (const AcDbObjectId& id : engine.madeIds) {
+        AcDbObjectPointer<nvkDbNetComponent> disc(id, AcDb::kForRead);
+        if (disc.openStatus() != Acad::eOk || disc->isErased()) continue;
+        ++(disc->anschlussAnzahl(false) >= 3 ? doubles : singles);
+    }
+    EXPECT_EQ(doubles, 2);
+    EXPECT_EQ(singles, 1);
+    EXPECT_FALSE(isLive(cold));
+    EXPECT_TRUE(portJoined(feed, 1));
+    expectEverythingJoined(connections);
+}
+
+TEST_F(SanitaryGeneratorTest, WallDiscsTargetTheirSecondPortOrWaitForLoopThrough)
+{
+    struct Case {
+        const char* name;
+        Adesk::Int32 type;
+        bool loopCold;
+        bool tee;        // a tee (else the disc is set aside for loop-through)
+    } cases[] = {
+        {"hot water, loop-through for cold only: disc and tee", PipeConnTypes::kHotWater, true, true},
+        {"cold water, loop-through for cold: disc only", PipeConnTypes::kColdWater, true, false},
+        {"cold water without loop-through: disc and tee", PipeConnTypes::kColdWater, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        engine.initCodeTables();
+        engine.tol.setEqualPoint(0.1);
+        engine.prefDn = 15;
+        engine.useWallDiscs = true;
+        engine.loopThroughCold = c.loopCold;
+        const wchar_t* layer = c.type == PipeConnTypes::kHotWater ? L"EG_A1_S_01_ROHRE_TWW" : L"EG_A1_S_01_ROHRE_TWK";
+        engine.selectedIds.append(addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, layer));
+        engine.analyseSelection();
+        engine.currentType = c.type;
+        engine.connPoint = AcGePoint3d(1500, 600, 800);
+        engine.placeSanitaryTee();
+        EXPECT_EQ(engine.failureCount, 0u);
+        ASSERT_EQ(engine.newTeeIds.length(), c.tee ? 1 : 0);
+        EXPECT_EQ(engine.loopDiscIds.length(), c.tee ? 0 : 1);
+        if (c.tee) {
+            const AcDbObjectId tee = engine.newTeeIds.first();
+            const nvkPortRef disc = engine.teePorts[tee];
+            NvkAnschluss second;
+            ASSERT_TRUE(readReferencedPort(disc, second));
+            EXPECT_EQ(disc.port, 1);
+            EXPECT_TRUE(engine.teeTargets[tee].isEqualTo(second.getPosition()));
+            EXPECT_FALSE(engine.teeTargets[tee].isEqualTo(engine.connPoint)) << "not the fixture connection";
+        }
+        eraseAll();
+    }
+}
+
+TEST_F(SanitaryGeneratorTest, HoseSetAskedOnceARunAndAgainAfterACancel)
+{
+    const AcDbObjectId hot = addCopperPipe(20, {0, 100, 300}, {3000, 100, 300}, L"EG_A1_S_01_ROHRE_TWW");
+    const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId first = addFixture({990, 600, 800}, {{L"WW", L""}, {L"KW", L""}});
+    const AcDbObjectId second = addFixture({1990, 600, 800}, {{L"KW", L""}});
+    select({hot, cold, first, second});
+    // Flexible wanted; the hot-water pipe's group cancels the hose set, the cold-water pipe's
+    // group chooses one (and its two branches use it without asking again).
+    for (const wchar_t* action :
+         {L"30047 check 3154 1", L"30047 click IDOK", L"30049 click IDCANCEL",
+          L"30049 select 3162 \"Flexwerk Muster\"", L"30049 click IDOK"})
+        queueDialog(action);
+    engine.genPipesTw();
+    EXPECT_EQ(nvkDialogs::pendingActions(), 0u) << "the choice came twice, no more";
+    EXPECT_FALSE(engine.chosenFlexRecord.isNull());
+    EXPECT_EQ(engine.failureCount, 0u);
+    int hoses = 0;
+    for (const AcDbObjectId& id : engine.madeIds)
+        if (isLive(id) && isKind(id, nvkDbFlexRohr::desc())) ++hoses;
+    EXPECT_EQ(hoses, 2) << "one hose per cold-water branch; the hot-water branch is rigid";
+    EXPECT_TRUE(reaches({1000, 600, 800}));
+    EXPECT_TRUE(reaches({1010, 600, 800}));
+    EXPECT_TRUE(reaches({2000, 600, 800}));
+    expectEverythingJoined({{1000, 600, 800}, {1010, 600, 800}, {2000, 600, 800}, {0, 100, 300}, {0, 0, 0}});
+}
+
+}  // namespace

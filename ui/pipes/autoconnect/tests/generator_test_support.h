@@ -1,0 +1,57 @@
+// Set-up of the generator command tests: copper pipes of the sample set on medium layers, a
+// selection answered through the host's input, queued dialog actions, and the checks every run
+// ends with (every port of a new part joined or on a fixture connection).
+#pragma once
+
+#include <initializer_list>
+#include <vector>
+
+#include "autoconnect_fixture.h"
+
+class GeneratorTest : public EngineTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A fresh engine, no queued answers or message boxes (between the cases of a table).
+    void resetRun();
+    AcDbObjectId addCopperPipe(double dn, const AcGePoint3d& start, const AcGePoint3d& end, const std::wstring& layer);
+    void join(AcDbObjectId a, int portA, AcDbObjectId b, int portB);
+    void select(const AcDbObjectIdArray& ids);
+    void select(std::initializer_list<AcDbObjectId> ids);
+    void queueDialog(const std::wstring& action);
+    bool isLive(AcDbObjectId id) const;
+    bool portJoined(AcDbObjectId id, int port) const;
+    // Whether a free port of a new part lies on the point (a leg reached the connection).
+    bool reaches(const AcGePoint3d& point) const;
+    // Every port of the new parts is joined to its partner or lies on one of the points (fixture
+    // connections, and network ends that were free before).
+    void expectEverythingJoined(const std::vector<AcGePoint3d>& allowedOpen) const;
+    template <class T>
+    int countMade() const
+    {
+        int n = 0;
+        for (const AcDbObjectId& id : engine.madeIds)
+            if (isLive(id) && isKind(id, T::desc())) ++n;
+        return n;
+    }
+    // New straight pipes lying on the segment.
+    int countPipesOnAxis(const AcGePoint3d& start, const AcGePoint3d& end) const;
+    // A network component with one port per (position, normal, DN, usage, calculation type).
+    struct PortSpec {
+        AcGePoint3d position;
+        AcGeVector3d normal;
+        double dn;
+        std::wstring usage;
+        std::wstring kind;
+    };
+    AcDbObjectId addComponent(const std::vector<PortSpec>& ports);
+    // A block reference of the block (made with the lines when new) with one attribute per
+    // (tag, position).
+    AcDbObjectId addLinedFixture(const std::wstring& block, const std::vector<std::pair<AcGePoint3d, AcGePoint3d>>& lines,
+                                 const std::vector<std::pair<std::wstring, AcGePoint3d>>& attributes);
+    // Erases everything of the drawing's model space (between the cases of a table).
+    void eraseAll();
+
+    bool isKind(AcDbObjectId id, AcRxClass* cls) const;
+    AcDbObjectId copper;
+};
