@@ -8,6 +8,7 @@
 #include "nvkDistancesRegistration.h"
 #include "nvkEditCommands.h"
 #include "nvkEquInsuCommands.h"
+#include "nvkFittingIndex.h"
 #include "nvkFlangeBolting.h"
 #include "nvkGripSeams.h"
 #include "nvkInsertCommands.h"
@@ -22,6 +23,7 @@
 #include "nvkPipeConstruct.h"
 #include "nvkPipeGrips.h"
 #include "nvkPipeProp.h"
+#include "nvkPcfExport.h"
 #include "nvkPipeLabels.h"
 #include "nvkPipeNumbering.h"
 #include "nvkPipePrintThemes.h"
@@ -155,6 +157,12 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         nvkPipeNumberingDetach();
         nvkPipeLabelsDetach();
     }
+    // The PCF export fills its command and registers its two dialogs from load to unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkPcfExportAttach(nvkTubeplanInstance());
+    if (message == AcRx::kUnloadAppMsg) nvkPcfExportDetach();
+    // The fitting index fills "caif" from load to unload.
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkFittingIndexAttach();
+    if (message == AcRx::kUnloadAppMsg) nvkFittingIndexDetach();
     // Flange bolting fills its two commands from load to unload.
     if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) nvkFlangeBoltingAttach();
     if (message == AcRx::kUnloadAppMsg) nvkFlangeBoltingDetach();
