@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include "AcEdCommandStack.h"
+#include "AcDbObjectPointer.h"
 #include "DialogAutomation.h"
+#include "nvkDbConnectedObject.h"
 #include "HostInput.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
@@ -86,6 +88,11 @@ protected:
         a = pipe(50, {0, 0, 0}, {1000, 0, 0});
         b = pipe(50, {1000, 0, 0}, {2000, 0, 0});
         join(a, 1, b, 0);
+        for (const AcDbObjectId& id : {a, b}) {
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForWrite);
+            part->setKurztext(L"Rohr DN 50");
+            part->setArtikelNummer(L"R-50");
+        }
         HostLog::instance().clear();
     }
     void TearDown() override
@@ -142,13 +149,15 @@ TEST_F(PcfExportCommand, TheAttributeDialogStoresTheChoiceAndTheExportWritesIt)
     cmdPCFExport();
     std::wstring stored;
     nvkTubeplanVars()->get(L"PCFEXPORT", stored, VST_DECLARED);
-    EXPECT_EQ(stored, L":KURZTEXT:ARTIKELNUMMER:");
+    std::wstring log;
+    for (const std::wstring& line : nvkDialogs::logLines()) log += line + L"\n";
+    EXPECT_EQ(stored, L":KURZTEXT:ARTIKELNUMMER:") << std::string(log.begin(), log.end());
     const PcfFile pcf = parsePcf(read(file));
     ASSERT_EQ(pcf.blocks.size(), 1u);
     const PcfRecord& record = pcf.blocks[0].records.at(0);
     ASSERT_GE(record.values.size(), 2u);
     EXPECT_EQ(record.values[record.values.size() - 2].first, L"KURZTEXT");
-    EXPECT_EQ(record.values.back().first, L"ARTIKELNUMMER");
+    EXPECT_EQ(record.values.back(), (std::pair<std::wstring, std::wstring>{L"ARTIKELNUMMER", L"R-50"}));
 }
 
 TEST_F(PcfExportCommand, CancelAndAFileThatCannotBeWritten)

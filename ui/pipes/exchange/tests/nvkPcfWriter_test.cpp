@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AcDbObjectPointer.h"
+#include "CNode.h"
 #include "NORVAKVARS.h"
 #include "NvkAnschluss.h"
 #include "nvkDbConnectedObject.h"
@@ -133,7 +134,8 @@ TEST_F(PcfWriterTest, ARunIsWrittenInWalkOrderWithItsPointsBoresAndCodes)
     EXPECT_DOUBLE_EQ(records[4].points[0].bore, 50.0);
     EXPECT_DOUBLE_EQ(records[4].points[1].bore, 40.0);
     // Flange: SKEY from port 1 (its flange face), both points with port 0's DN.
-    EXPECT_EQ(records[6].value(L"SKEY"), L"FLFL");
+    // The sample flange's port 0 is its flange face, port 1 the welded end: the code of port 1.
+    EXPECT_EQ(records[6].value(L"SKEY"), L"FLBW");
     EXPECT_DOUBLE_EQ(records[6].points[1].bore, 40.0);
     // Gasket: no SKEY, no insulation, no identifier; item code and attributes only.
     EXPECT_FALSE(records[7].has(L"SKEY"));
@@ -251,14 +253,24 @@ TEST_F(PcfWriterTest, MaterialsOncePerArticleVerbatimAndDescriptionsForEmptyArti
 TEST_F(PcfWriterTest, AttributesFromTheTreeAndTheMappingInChosenOrder)
 {
     const AcDbObjectId part = pipe(50, {0, 0, 0}, {1000, 0, 0});
+    {
+        AcDbObjectPointer<nvkDbRohr> own(part, AcDb::kForWrite);
+        own->setKurztext(L"Rohr DN 50");
+    }
     NORVAKVARS* vars = nvkTubeplanVars();
     ASSERT_NE(vars, nullptr);
-    vars->make_set(L"NVK_ATTR_DATA",
-                   std::wstring(L"[Attribute]\n[NVK_BA_RAUM]\nformattedValue:R 101\nunitLabel:\n[ENDE_NVK_BA_RAUM]\n"
-                                L"[NVK_IN_GEHEIM]\nformattedValue:x\n[ENDE_NVK_IN_GEHEIM]\n[ENDE_Attribute]\n"),
-                   VST_OBJECT, part);
-    vars->make_set(L"FmAttribs", std::wstring(L"[Fm]\nA:ANLAGE:HZ-1\nB:VERWEIS:<BA_RAUM>\nC:LEER:<FEHLT>\n[ENDE_Fm]\n"),
-                   VST_OBJECT, part);
+    CNode attributes(L"Attribute");
+    CNode* room = attributes.AddChild(L"NVK_BA_RAUM");
+    room->AddLeaf(L"formattedValue", L"R 101");
+    room->AddLeaf(L"unitLabel", L"");
+    attributes.AddChild(L"NVK_IN_GEHEIM")->AddLeaf(L"formattedValue", L"x");
+    attributes.AddChild(L"OHNE_PRAEFIX")->AddLeaf(L"formattedValue", L"y");
+    vars->make_set(L"NVK_ATTR_DATA", attributes.WriteToString(L':'), VST_OBJECT, part);
+    CNode mapping(L"Fm");
+    mapping.AddLeaf(L"A", L"ANLAGE:HZ-1");
+    mapping.AddLeaf(L"B", L"VERWEIS:<BA_RAUM>");
+    mapping.AddLeaf(L"C", L"LEER:<FEHLT>");
+    vars->make_set(L"FmAttribs", mapping.WriteToString(L':'), VST_OBJECT, part);
     const PcfFile file = writeRun(part, {part}, 0, L"A",
                                   {L"VERWEIS", L"BA_RAUM", L"ANLAGE", L"LEER", L"IN_GEHEIM", L"KURZTEXT", L"UNBEKANNT"});
     const PcfRecord& record = file.blocks.at(0).records.at(0);
@@ -268,7 +280,7 @@ TEST_F(PcfWriterTest, AttributesFromTheTreeAndTheMappingInChosenOrder)
     EXPECT_EQ(tail[2].second, L"HZ-1");
     EXPECT_EQ(tail[3].second, L"") << "names an attribute that is not there";
     EXPECT_EQ(tail[4].second, L"") << "IN attributes are never offered";
-    EXPECT_FALSE(tail[5].second.empty()) << "the part's own information";
+    EXPECT_EQ(tail[5].second, L"Rohr DN 50") << "the part's own information";
     EXPECT_EQ(tail[6].second, L"");
 }
 
