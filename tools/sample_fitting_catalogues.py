@@ -63,7 +63,7 @@ ACTUATOR_NAMES = ("STELLANTRIEB", "STELLANTRIEB", "", "", "STELLANTRIEB")
 def _devices_nord():
     devices = {}
     for dn in ADDON_DNS:
-        devices["AK-PN16-DN%d" % dn] = ("ARMATUR", 2010, 1, 3,
+        devices["AK-PN16-DN%d" % dn] = ("ARMATUR", 2020, 1, 3,
                                         ("ABSPERRKLAPPE", "ABSPERRKLAPPE", "", "", ""), ["EA-AK-DN%d" % dn])
         devices["SF-PN16-DN%d" % dn] = ("ARMATUR", 2030, 1, 1,
                                         ("SCHMUTZFAENGER", "SCHMUTZFAENGER", "", "GASFILTER", ""), ["EH-SF-DN%d" % dn])
