@@ -6,8 +6,18 @@ Called from make_sample_installation.py (outputs); written apart from it so that
 sets and the catalogues can change independently.
 
   data/catalogues/Kataloge.prd                 catalogue list (id, name, module, groups, folder)
+  data/catalogues/ARM_NORD/ARM_NORD.prd        products of "Armaturenwerk Nord"
+  data/catalogues/PUMPEN_SUED/PUMPEN_SUED.prd  products of "Pumpen Süd"
+
   data/catalogues/ARM_NORD/ARM_NORD.aif        fitting index of "Armaturenwerk Nord"
   data/catalogues/PUMPEN_SUED/PUMPEN_SUED.aif  fitting index of "Pumpen Süd"
+
+The shipped fitting index files hold the eight values the fitting selection and the PCF export
+read (type : catalogue : catalogue name : product : text : minimum PN : PN : DN), one leaf
+"<catalogue>_<product>" per product, for every product (also those without a drawing, which
+the fitting selection offers). Tubeplan's command "caif" replaces them with the measured index
+of the fittings (seven more values: installation length, overhangs, width, depth, connection
+kinds).
 
 The list also names the sample equipment-insulation catalogue (group "EQUINSU"), whose files
 tools/make_sample_equinsu.py writes under data/equinsu, and the sample screw catalogue (group
@@ -16,11 +26,11 @@ tools/make_sample_equinsu.py writes under data/equinsu, and the sample screw cat
 The floor-heating catalogue names the folder of its material database (DATENBANK), from which
 the heating loops take their makers.
 
-A fitting index leaf is one fitting: type : catalogue : maker (the catalogue's display name) :
+A product file leaf is one product: type : catalogue : maker (the catalogue's display name) :
 product : product text : minimum PN : PN : DN, and for the fittings with device data ten more:
 product class : class id : installation position : possible positions : the technical
 insertion names for heating, drinking water, waste water, gas and air : add-on parts (article
-numbers separated by ","). The add-on parts are the leaves of the index's child node
+numbers separated by ","). The add-on parts are the leaves of the file's child node
 "Anbauteile": article : text : maker : drawing : connection on the part it sits on : its own
 connection (both empty: drawn in that part's coordinates) : its own add-on parts : the five
 insertion names. Their drawings are written with the products' (smallcommands_samplegen).
@@ -53,7 +63,7 @@ ACTUATOR_NAMES = ("STELLANTRIEB", "STELLANTRIEB", "", "", "STELLANTRIEB")
 def _devices_nord():
     devices = {}
     for dn in ADDON_DNS:
-        devices["AK-PN16-DN%d" % dn] = ("ARMATUR", 2010, 1, 3,
+        devices["AK-PN16-DN%d" % dn] = ("ARMATUR", 2020, 1, 3,
                                         ("ABSPERRKLAPPE", "ABSPERRKLAPPE", "", "", ""), ["EA-AK-DN%d" % dn])
         devices["SF-PN16-DN%d" % dn] = ("ARMATUR", 2030, 1, 1,
                                         ("SCHMUTZFAENGER", "SCHMUTZFAENGER", "", "GASFILTER", ""), ["EH-SF-DN%d" % dn])
@@ -97,19 +107,24 @@ def fitting_catalogue_files(Node, prd_text, generated):
         entry.leaf("GRUPPEN", "PRD_3D", "SCAN")
         entry.leaf("ORDNER", cid)
         entry.leaf("AIF", cid + "/" + cid + ".aif")
-        index = Node("Armaturen")
+        entry.leaf("PRD", cid + "/" + cid + ".prd")
+        index = Node("Produkte")
+        fitting_index = Node("1")
         for kind, product, text, pn_min, pn, dn in rows:
             values = [kind, cid, name, product, text, pn_min, pn, dn]
             if product in devices:
                 klass, klass_id, position, positions, names, parts = devices[product]
                 values += [klass, klass_id, position, positions] + list(names) + [",".join(parts)]
+            fitting_index.leaf(cid + "_" + product, *values[:8])
             index.leaf("A", *values)
         if addons:
             parts_node = index.child("Anbauteile")
             for article, text, maker, drawing, on_part, own, parts, names in addons:
                 parts_node.leaf("Z", article, text, maker, drawing, on_part, own, ",".join(parts), *names)
         files["data/catalogues/%s/%s.aif" % (cid, cid)] = prd_text(
-            index, "Fitting index of the catalogue %s.\n%s" % (name, generated))
+            fitting_index, "Fitting index of the catalogue %s.\n%s" % (name, generated))
+        files["data/catalogues/%s/%s.prd" % (cid, cid)] = prd_text(
+            index, "Products of the catalogue %s.\n%s" % (name, generated))
     flh = listing.child("FLH")
     flh.leaf("NAME", "Norvak Flächenheizung (Beispiel)")
     flh.leaf("MODUL", "FLH")

@@ -14,7 +14,12 @@ public:
     std::wstring getStrModulkennung() const { return m_module; }
     // The fitting index file; empty when the catalogue has none.
     std::wstring getStrAifPathName() const { return m_aifPath; }
+    // The catalogue's product file (its products with their device data and add-on parts);
+    // empty when the catalogue has none.
     std::wstring getStrPrdFilePathName() const { return m_prdPath; }
+    // The catalogue's short name (the code its inserted parts carry); the id when the list
+    // gives none.
+    std::wstring getStrKuerzel() const { return m_shortName.empty() ? m_id : m_shortName; }
     std::wstring getKdxKey() const { return m_kdx; }
     // The folder of the catalogue's material database; empty when it has none.
     std::wstring getDatabasePath() const { return m_databasePath; }
@@ -34,6 +39,8 @@ public:
     std::wstring m_module;
     std::wstring m_aifPath;
     std::wstring m_prdPath;
+    std::wstring m_shortName;
+    bool m_scanned = true;
     std::wstring m_kdx;
     std::wstring m_databasePath;
     std::vector<std::wstring> m_groups;
@@ -93,10 +100,38 @@ public:
     std::vector<const nvkCatalogAnbauteil*> m_anbauteile;
 };
 
+class nvkCatalogRoot;
+
+// An item of a catalogue's tree: the root or one of its products. Walking a catalogue starts
+// at its root and asks each item for the next item of a kind until none is left.
+class nvkCatalogItem {
+public:
+    enum Kind { kRoot = 1, kProduct = 2 };
+    virtual ~nvkCatalogItem() = default;
+    virtual Kind kind() const = 0;
+    // The next item of the kind after this one in the catalogue's order (deep: products below
+    // groups as well; the stand-in's catalogues are flat); null after the last.
+    nvkCatalogItem* getNextTypedItem(Kind kind, int deep) const;
+    // The item's device data; null for items that carry none (the root).
+    virtual const nvkDtExtCatalogItemData* getExtCatalogDataFor() const { return nullptr; }
+
+    nvkCatalogRoot* m_root = nullptr;
+    int m_index = -1;  // position among the root's products; -1 for the root
+};
+
 // A product of a catalogue: article number, name, text and its picture file (empty when the
 // catalogue has no picture of it), its device data and its add-on parts.
-class nvkCatalogProduct {
+class nvkCatalogProduct : public nvkCatalogItem {
 public:
+    Kind kind() const override { return kProduct; }
+    const nvkDtExtCatalogItemData* getExtCatalogDataFor() const override { return &m_data; }
+    // The name of the product's drawing in the catalogue's folder; with extension true it
+    // carries ".dwg". The article number when the product file names no drawing.
+    std::wstring getDwgBaseName(bool withExtension) const
+    {
+        const std::wstring base = m_drawing.empty() ? m_artNr : m_drawing;
+        return withExtension ? base + L".dwg" : base;
+    }
     std::wstring getArtNr() const { return m_artNr; }
     std::wstring getName() const { return m_name; }
     std::wstring getKtext() const { return m_text; }
@@ -107,7 +142,7 @@ public:
     std::wstring getKDXKzl() const { return m_kdx; }
     // The name of the drawing it is inserted from (its article number unless the catalogue
     // names another).
-    std::wstring getInsertName() const { return m_insertName.empty() ? m_artNr : m_insertName; }
+    std::wstring getInsertName() const { return getDwgBaseName(false); }
     std::wstring getProductClass() const { return m_data.getProductClass(); }
     int getProductClassID() const { return m_data.getProductClassID(); }
     const nvkDtExtCatalogItemData& getExtCatalogData() const { return m_data; }
@@ -120,8 +155,33 @@ public:
     std::wstring m_text;
     std::wstring m_maker;
     std::wstring m_picture;
+    std::wstring m_drawing;
     std::wstring m_kdx;
-    std::wstring m_insertName;
     nvkDtExtCatalogItemData m_data;
     std::vector<const nvkCatalogAnbauteil*> m_anbauteile;
 };
+
+// The root of a catalogue as findCatalog answers it: the catalogue's short name, the location
+// text a component of one of its products is made from (its folder), whether its folder was
+// scanned (products lie directly in it) and its products in the product file's order.
+class nvkCatalogRoot : public nvkCatalogItem {
+public:
+    Kind kind() const override { return kRoot; }
+    bool isScanned() const { return m_scanned; }
+    std::wstring getKuerzel() const { return m_shortName; }
+    std::wstring getLocation() const { return m_location; }
+    const std::vector<nvkCatalogProduct*>& products() const { return m_products; }
+
+    std::wstring m_id;
+    std::wstring m_shortName;
+    std::wstring m_location;
+    bool m_scanned = true;
+    std::vector<nvkCatalogProduct*> m_products;  // kept by the catalogue manager
+};
+
+inline nvkCatalogItem* nvkCatalogItem::getNextTypedItem(Kind kind, int /*deep*/) const
+{
+    if (!m_root || kind != kProduct) return nullptr;
+    const std::size_t next = static_cast<std::size_t>(m_index + 1);
+    return next < m_root->m_products.size() ? m_root->m_products[next] : nullptr;
+}

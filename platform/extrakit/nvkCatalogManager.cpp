@@ -51,6 +51,7 @@ void nvkCatalogManager::setCatalogListFile(const std::wstring& path)
     m_loaded = false;
     m_catalogues.clear();
     m_products.clear();
+    m_loadedCatalogues.clear();
     m_anbauteile.clear();
 }
 
@@ -77,6 +78,9 @@ void nvkCatalogManager::ensureLoaded()
         info->m_groups = split(leafText(node, L"GRUPPEN"));
         info->m_rootPath = joined(folder, leafText(node, L"ORDNER"));
         info->m_aifPath = joined(folder, leafText(node, L"AIF"));
+        info->m_prdPath = joined(folder, leafText(node, L"PRD"));
+        info->m_shortName = leafText(node, L"KUERZEL");
+        info->m_scanned = leafText(node, L"GESCANNT") != L"0";
         info->m_kdx = leafText(node, L"KDX");
         info->m_databasePath = joined(folder, leafText(node, L"DATENBANK"));
         info->m_bgt = static_cast<int>(std::wcstol(leafText(node, L"BGT").c_str(), nullptr, 10));
@@ -236,25 +240,50 @@ private:
 
 }  // namespace
 
-nvkCatalogProduct* nvkCatalogManager::findProduct(const std::wstring& catalogue, const std::wstring& article)
+// A catalogue's product file as read once: its root with the products in file order, and the
+// leaves of its add-on parts for the look-up of a placed add-on part.
+struct nvkCatalogManager::LoadedCatalogue {
+    nvkCatalogRoot root;
+    std::vector<std::unique_ptr<nvkCatalogProduct>> products;
+    CNode file;
+};
+
+namespace {
+
+std::wstring pictureOf(const nvkCatalogInfo& info, const std::wstring& article)
 {
-    const std::wstring key = catalogue + L"\n" + article;
-    if (auto found = m_products.find(key); found != m_products.end()) return found->second.get();
+    std::error_code ec;
+    const std::filesystem::path picture = std::filesystem::path(info.m_rootPath) / (article + L".bmp");
+    return std::filesystem::is_regular_file(picture, ec) ? picture.wstring() : std::wstring();
+}
+
+}  // namespace
+
+nvkCatalogManager::LoadedCatalogue* nvkCatalogManager::loadCatalogue(const std::wstring& catalogue)
+{
+    if (auto found = m_loadedCatalogues.find(catalogue); found != m_loadedCatalogues.end()) return found->second.get();
     nvkCatalogInfo* info = findCatalogInfo(catalogue);
-    if (!info || info->m_aifPath.empty() || article.empty()) return nullptr;
-    CNode index;
+    if (!info || info->m_prdPath.empty()) return nullptr;
+    auto loaded = std::make_unique<LoadedCatalogue>();
+    CNode& file = loaded->file;
     basekit::PrdError error;
-    if (!basekit::readPrdFile(info->m_aifPath, L':', index, error)) return nullptr;
-    nvkCatalogAnbauteilReader anbauteile(index, m_anbauteile);
-    auto product = std::make_unique<nvkCatalogProduct>();
-    product->m_catalogue = catalogue;
-    product->m_artNr = article;
-    product->m_kdx = info->m_kdx;
-    bool found = false;
-    for (int i = 0; i < index.NrOfLeaves() && !found; ++i) {
-        const std::vector<std::wstring> values = leafValues(index.GetLeafAt(i));
-        if (values.size() < 5 || values[1] != catalogue || values[3] != article) continue;
-        found = true;
+    if (!basekit::readPrdFile(info->m_prdPath, L':', file, error)) return nullptr;
+    nvkCatalogRoot& root = loaded->root;
+    root.m_root = &root;
+    root.m_id = info->m_id;
+    root.m_shortName = info->getStrKuerzel();
+    root.m_location = info->m_rootPath;
+    root.m_scanned = info->m_scanned;
+    nvkCatalogAnbauteilReader anbauteile(file, m_anbauteile);
+    for (int i = 0; i < file.NrOfLeaves(); ++i) {
+        const std::vector<std::wstring> values = leafValues(file.GetLeafAt(i));
+        if (values.size() < 5 || values[3].empty()) continue;
+        auto product = std::make_unique<nvkCatalogProduct>();
+        product->m_root = &root;
+        product->m_index = static_cast<int>(root.m_products.size());
+        product->m_catalogue = catalogue;
+        product->m_kdx = info->m_kdx;
+        product->m_artNr = values[3];
         product->m_name = values[4];
         product->m_text = values[4];
         product->m_maker = values[2];
@@ -266,19 +295,45 @@ nvkCatalogProduct* nvkCatalogManager::findProduct(const std::wstring& catalogue,
         data.m_possiblePositions = intAt(values, 11);
         readInsertionNames(values, 12, data);
         product->m_anbauteile = anbauteile.parts(valueAt(values, 17));
+        product->m_drawing = valueAt(values, 18);
+        product->m_picture = pictureOf(*info, product->m_artNr);
+        root.m_products.push_back(product.get());
+        loaded->products.push_back(std::move(product));
     }
-    if (!found) {
-        const std::vector<std::wstring>* values = anbauteile.leaf(article);
-        if (!values) return nullptr;
-        product->m_name = valueAt(*values, 1);
-        product->m_text = product->m_name;
-        product->m_maker = valueAt(*values, 2);
-        readInsertionNames(*values, 7, product->m_data);
-        product->m_anbauteile = anbauteile.parts(valueAt(*values, 6));
-    }
-    std::error_code ec;
-    const std::filesystem::path picture = std::filesystem::path(info->m_rootPath) / (article + L".bmp");
-    if (std::filesystem::is_regular_file(picture, ec)) product->m_picture = picture.wstring();
+    LoadedCatalogue* result = loaded.get();
+    m_loadedCatalogues[catalogue] = std::move(loaded);
+    return result;
+}
+
+nvkCatalogRoot* nvkCatalogManager::findCatalog(const std::wstring& catalogue)
+{
+    LoadedCatalogue* loaded = loadCatalogue(catalogue);
+    return loaded ? &loaded->root : nullptr;
+}
+
+nvkCatalogProduct* nvkCatalogManager::findProduct(const std::wstring& catalogue, const std::wstring& article)
+{
+    if (article.empty()) return nullptr;
+    LoadedCatalogue* loaded = loadCatalogue(catalogue);
+    if (!loaded) return nullptr;
+    // Of several products with one article number the first is the product.
+    for (nvkCatalogProduct* product : loaded->root.m_products)
+        if (product->m_artNr == article) return product;
+    const std::wstring key = catalogue + L"\n" + article;
+    if (auto found = m_products.find(key); found != m_products.end()) return found->second.get();
+    nvkCatalogAnbauteilReader anbauteile(loaded->file, m_anbauteile);
+    const std::vector<std::wstring>* values = anbauteile.leaf(article);
+    if (!values) return nullptr;
+    auto product = std::make_unique<nvkCatalogProduct>();
+    product->m_catalogue = catalogue;
+    if (const nvkCatalogInfo* info = findCatalogInfo(catalogue)) product->m_kdx = info->m_kdx;
+    product->m_artNr = article;
+    product->m_name = valueAt(*values, 1);
+    product->m_text = product->m_name;
+    product->m_maker = valueAt(*values, 2);
+    readInsertionNames(*values, 7, product->m_data);
+    product->m_anbauteile = anbauteile.parts(valueAt(*values, 6));
+    if (nvkCatalogInfo* info = findCatalogInfo(catalogue)) product->m_picture = pictureOf(*info, article);
     nvkCatalogProduct* result = product.get();
     m_products[key] = std::move(product);
     return result;

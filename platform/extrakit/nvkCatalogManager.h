@@ -3,20 +3,23 @@
 //   NAME     display name          MODUL    module id ("3D_PIPING", "FLH")
 //   GRUPPEN  filter groups, ":"    ORDNER   folder below the list's folder
 //   AIF      fitting index file, relative to the list's folder (optional)
+//   PRD      product file, relative to the list's folder (optional)
+//   KUERZEL  short name (optional; the id when missing)
+//   GESCANNT 0 when the product drawings lie in folders below the catalogue's folder [1]
 //   KDX      material database key (optional)
 //   DATENBANK  folder of the material database, relative to the list's folder (optional)
 //   BGT      part group type its products are inserted with (optional, 0)
-// Products are found in a catalogue's fitting index, one leaf of the root node per product,
+// Products come from the catalogue's product file, one leaf of the root node per product,
 // values separated by ":":
 //    1 type            2 catalogue        3 maker             4 product (article number)
 //    5 text            6 minimum PN       7 PN                8 DN
-//  and, all optional (older indexes end after the text or the DN; a missing or empty value
-//  is the default in brackets):
+//  and, all optional (a missing or empty value is the default in brackets):
 //    9 product class (the class the product is inserted as) [""]
 //   10 product class id [0]    11 installation position [0]    12 possible positions [0]
 //   13-17 technical insertion names: heating, drinking water, waste water, gas, air [""]
-//   18 add-on parts: article numbers of the index's add-on parts, separated by "," [none]
-// The add-on parts are the leaves of the index's child node "Anbauteile", one per part:
+//   18 add-on parts: article numbers of the file's add-on parts, separated by "," [none]
+//   19 drawing name in the catalogue's folder [the article number]
+// The add-on parts are the leaves of the file's child node "Anbauteile", one per part:
 //    1 article number  2 text  3 maker  4 drawing (relative to the catalogue's folder;
 //      empty: the article number, as for products)
 //    5 connection number of the part it sits on  6 its own connection number (both empty:
@@ -27,6 +30,8 @@
 // a product with its texts and insertion names, so that a placed add-on part can be looked
 // up again like its product. A product's picture is "<folder>/<product>.bmp" when that file
 // exists. A list that cannot be read leaves no catalogues; the reason is kept.
+// The fitting index (AIF) is not read here: it is the pipe module's measured index of the
+// catalogue's fittings.
 #pragma once
 
 #include <map>
@@ -55,6 +60,9 @@ public:
     // The product of the catalogue (by id) and article; null when there is none. The manager
     // keeps the product.
     nvkCatalogProduct* findProduct(const std::wstring& catalogue, const std::wstring& article);
+    // The root of the catalogue (by id) with its products in the product file's order; null
+    // when there is no such catalogue or its product file cannot be read. The manager keeps it.
+    nvkCatalogRoot* findCatalog(const std::wstring& catalogue);
 
     // Products of catalogue nodes of a (group, kind) pair are made as objects of the module's
     // run-time class. Setting a pair again replaces its class; removing needs the class it
@@ -72,6 +80,9 @@ private:
     bool m_loaded = false;
     std::wstring m_error;
     std::vector<std::unique_ptr<nvkCatalogInfo>> m_catalogues;
+    struct LoadedCatalogue;
+    LoadedCatalogue* loadCatalogue(const std::wstring& catalogue);
+    std::map<std::wstring, std::unique_ptr<LoadedCatalogue>> m_loadedCatalogues;
     std::map<std::wstring, std::unique_ptr<nvkCatalogProduct>> m_products;
     std::vector<std::unique_ptr<nvkCatalogAnbauteil>> m_anbauteile;
 };

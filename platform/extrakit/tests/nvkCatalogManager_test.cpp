@@ -1,5 +1,5 @@
 // The catalogue list of the sample installation: filters by group, catalogue infos and the
-// products of a fitting index.
+// products of a product file and the walk over a catalogue root.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -62,7 +62,7 @@ TEST(CatalogManager, AListThatCannotBeReadLeavesNoCatalogues)
     manager->setCatalogListFile(std::wstring());
 }
 
-// A catalogue of its own: a list naming one catalogue whose index holds an old line (text,
+// A catalogue of its own: a list naming one catalogue whose product file holds a short line (text,
 // no sizes), a line with every device field and add-on parts, and the add-on parts node.
 class OwnCatalogue : public ::testing::Test {
 protected:
@@ -74,7 +74,7 @@ protected:
         CNode* entry = list.AddChild(L"KAT");
         entry->AddLeaf(L"NAME", L"Testkatalog");
         entry->AddLeaf(L"ORDNER", L"KAT");
-        entry->AddLeaf(L"AIF", L"KAT/KAT.aif");
+        entry->AddLeaf(L"PRD", L"KAT/KAT.prd");
         entry->AddLeaf(L"KDX", L"KATKDX");
         entry->AddLeaf(L"BGT", L"12");
         ASSERT_TRUE(basekit::writePrdFile((folder / "Kataloge.prd").wstring(), list, nullptr));
@@ -87,7 +87,7 @@ protected:
         parts->AddLeaf(L"Z", L"ANTRIEB:Stellantrieb:Antriebe AG:antrieb.dwg:::SCHALTER:Antrieb HZ::::Antrieb Luft");
         parts->AddLeaf(L"Z", L"SCHALTER:Endschalter:Antriebe AG:schalter.dwg:1:2:ANTRIEB");
         parts->AddLeaf(L"Z", L"HEBEL:Handhebel:Werk");
-        ASSERT_TRUE(basekit::writePrdFile((folder / "KAT" / "KAT.aif").wstring(), index, nullptr));
+        ASSERT_TRUE(basekit::writePrdFile((folder / "KAT" / "KAT.prd").wstring(), index, nullptr));
         nvkCatalogManager::getInstance()->setCatalogListFile((folder / "Kataloge.prd").wstring());
     }
     void TearDown() override
@@ -187,6 +187,29 @@ TEST_F(OwnCatalogue, AnAddOnPartIsFoundAgainByItsArticleNumberWithItsInsertionNa
     EXPECT_EQ(part->getProductClass(), L"");
     EXPECT_EQ(nvkCatalogManager::getInstance()->findProduct(L"KAT", L"NICHTDA"), nullptr);
     EXPECT_EQ(nvkCatalogManager::getInstance()->findProduct(L"KAT", L""), nullptr);
+}
+
+TEST_F(OwnCatalogue, TheRootWalksEveryProductInFileOrder)
+{
+    nvkCatalogManager* manager = nvkCatalogManager::getInstance();
+    nvkCatalogRoot* root = manager->findCatalog(L"KAT");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(manager->findCatalog(L"KAT"), root) << "read once";
+    EXPECT_EQ(root->getKuerzel(), L"KAT") << "no short name in the list: the id";
+    EXPECT_TRUE(root->isScanned());
+    EXPECT_EQ(root->getLocation(), (folder / "KAT").lexically_normal().wstring());
+    std::vector<std::wstring> walked;
+    for (nvkCatalogItem* item = root->getNextTypedItem(nvkCatalogItem::kProduct, 1); item;
+         item = item->getNextTypedItem(nvkCatalogItem::kProduct, 1)) {
+        auto* product = static_cast<nvkCatalogProduct*>(item);
+        ASSERT_NE(item->getExtCatalogDataFor(), nullptr);
+        walked.push_back(product->getArtNr() + L"=" + product->getDwgBaseName(true));
+    }
+    EXPECT_EQ(walked, (std::vector<std::wstring>{L"ALT-1=ALT-1.dwg", L"AK-50=AK-50.dwg", L"AK-65=AK-65.dwg"}));
+    EXPECT_EQ(root->getExtCatalogDataFor(), nullptr);
+    EXPECT_EQ(manager->findCatalog(L"NIRGENDS"), nullptr);
+    // The product file is found by the manager's products, never the fitting index.
+    EXPECT_EQ(manager->findProduct(L"KAT", L"AK-50"), root->products()[1]);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "DialogAutomation.h"
 
+#include "CComboBox.h"
 #include "CDialog.h"
 #include "CommCtrl.h"
 
@@ -451,6 +452,23 @@ void doSelect(CWnd* w, const DialogAction& a)
 
 void doCheck(CWnd* w, const DialogAction& a)
 {
+    // A check-list box: the selected item's check mark, as a click on its box sets it; the
+    // click selects the item too, so the owner hears a selection change.
+    if (auto* box = dynamic_cast<CCheckListBox*>(w)) {
+        const int index = box->GetCurSel();
+        if (index < 0) {
+            skip(a, L"no item of the check list is selected");
+            return;
+        }
+        if (a.value != L"0" && a.value != L"1") {
+            skip(a, L"the state must be 0 or 1");
+            return;
+        }
+        box->SetCheck(index, a.value == L"1" ? 1 : 0);
+        if (CWnd* parent = w->GetParent())
+            parent->SendMessage(WM_COMMAND, MAKEWPARAM(w->GetDlgCtrlID(), LBN_SELCHANGE), reinterpret_cast<LPARAM>(w->m_hWnd));
+        return;
+    }
     const UINT type = isKind(w, L"Button") ? buttonType(w) : 0xFFFF;
     const bool check = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
     const bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;

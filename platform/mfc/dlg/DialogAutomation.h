@@ -8,7 +8,8 @@
 //                        that asks for characters (WM_GETDLGCODE with DLGC_WANTCHARS)
 //   select ID INDEX|TEXT a combo box, list box, list view, tree view or tab item, by 0-based
 //                        index or by text; a quoted value is always a text ("15")
-//   check ID 0|1         a check box or radio button, clicked when its state differs
+//   check ID 0|1         a check box or radio button, clicked when its state differs; in a
+//                        check-list box the selected item's check mark
 //   click ID             a button (focus, button down and up, BN_CLICKED)
 //   dblclick ID [INDEX]  a list box or list view item
 //   key ID NAME          a key at a control (0: the focused one): RETURN, ESCAPE, TAB, SPACE,

@@ -99,7 +99,7 @@ protected:
         CNode list(L"Kataloge");
         CNode* entry = list.AddChild(L"KAT");
         entry->AddLeaf(L"ORDNER", L"KAT");
-        entry->AddLeaf(L"AIF", L"KAT/KAT.aif");
+        entry->AddLeaf(L"PRD", L"KAT/KAT.prd");
         ASSERT_TRUE(basekit::writePrdFile((folder / "Kataloge.prd").wstring(), list, nullptr));
         CNode index(L"Armaturen");
         index.AddLeaf(L"A", L"Klappe:KAT:Werk:P:Produkt:6:16:50::::::::::A1,MISSING,A3,A5");
@@ -110,7 +110,7 @@ protected:
         parts->AddLeaf(L"Z", L"A4:Hahn:Werk:a2.dwg");
         parts->AddLeaf(L"Z", L"A3:Daneben:Werk:a1.dwg:9:1");
         parts->AddLeaf(L"Z", L"A5:Danach:Werk:a2.dwg");
-        ASSERT_TRUE(basekit::writePrdFile((folder / "KAT" / "KAT.aif").wstring(), index, nullptr));
+        ASSERT_TRUE(basekit::writePrdFile((folder / "KAT" / "KAT.prd").wstring(), index, nullptr));
         writeDrawing(folder / "KAT" / "a1.dwg", true);
         writeDrawing(folder / "KAT" / "a2.dwg", false);
         nvkCatalogManager::getInstance()->setCatalogListFile((folder / "Kataloge.prd").wstring());

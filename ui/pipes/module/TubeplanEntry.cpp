@@ -10,6 +10,7 @@
 #include "nvkDistancesRegistration.h"
 #include "nvkEditCommands.h"
 #include "nvkEquInsuCommands.h"
+#include "nvkFittingIndex.h"
 #include "nvkFlangeBolting.h"
 #include "nvkGripSeams.h"
 #include "nvkHeatingCommands.h"
@@ -26,6 +27,7 @@
 #include "nvkPipeAutoConnect.h"
 #include "nvkPipeConstruct.h"
 #include "nvkPipeGrips.h"
+#include "nvkPcfExport.h"
 #include "nvkPipeProp.h"
 #include "nvkPipeLabels.h"
 #include "nvkPipeNumbering.h"
@@ -141,6 +143,10 @@ const EntryStep kFeatures[] = {
     // Labels and item numbers fill their commands and the label update.
     {&nvkPipeLabelsAttach, &nvkPipeLabelsDetach},
     {&nvkPipeNumberingAttach, &nvkPipeNumberingDetach},
+    // The PCF export fills its command and registers its two dialogs.
+    {[] { nvkPcfExportAttach(nvkTubeplanInstance()); }, &nvkPcfExportDetach},
+    // The fitting index fills "caif".
+    {&nvkFittingIndexAttach, &nvkFittingIndexDetach},
     // Flange bolting fills its two commands.
     {&nvkFlangeBoltingAttach, &nvkFlangeBoltingDetach},
     // Edit commands (remove, rotate, move) fill their command entries; the grips' move and

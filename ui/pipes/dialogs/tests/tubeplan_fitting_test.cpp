@@ -32,9 +32,9 @@ protected:
         m_folder = std::filesystem::temp_directory_path() / ("tpfit" + std::to_string(::getpid()));
         writeUtf8(m_folder / "Kataloge.prd", "#PRD 1\n[Kataloge]\n"
                                              "  [A]\n    NAME=Werk A\n    MODUL=3D_PIPING\n    GRUPPEN=PRD_3D:SCAN\n"
-                                             "    ORDNER=A\n    AIF=A/A.aif\n  [/A]\n"
+                                             "    ORDNER=A\n    AIF=A/A.aif\n    PRD=A/A.prd\n  [/A]\n"
                                              "  [B]\n    NAME=Werk B\n    MODUL=3D_PIPING\n    GRUPPEN=PRD_3D:SCAN\n"
-                                             "    ORDNER=B\n    AIF=B/B.aif\n  [/B]\n"
+                                             "    ORDNER=B\n    AIF=B/B.aif\n    PRD=B/B.prd\n  [/B]\n"
                                              "  [H]\n    NAME=Heizung\n    MODUL=FLH\n    GRUPPEN=FLH\n  [/H]\n"
                                              "[/Kataloge]\n");
         writeUtf8(m_folder / "A" / "A.aif", "#PRD 1\n[Armaturen]\n"
@@ -53,6 +53,10 @@ protected:
                                             "  A=Schmutzfänger:B:Werk B:SANY:Schmutzfänger jeder Druck:0:0:50\n"
                                             "  A=:B:Werk B:Q1:Ohne Typ:6:16:50\n"
                                             "[/Armaturen]\n");
+        // The products are those of the index (the product file holds the same eight values).
+        for (const char* id : {"A", "B"})
+            std::filesystem::copy_file(m_folder / id / (std::string(id) + ".aif"), m_folder / id / (std::string(id) + ".prd"),
+                                       std::filesystem::copy_options::overwrite_existing);
         nvkCatalogManager::getInstance()->setCatalogListFile((m_folder / "Kataloge.prd").wstring());
         nvkArmaturAuswahlDlg::lastCatalog.clear();
         nvkArmaturAuswahlDlg::lastProduct.clear();

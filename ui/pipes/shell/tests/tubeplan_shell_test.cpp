@@ -145,19 +145,19 @@ TEST_F(TubeplanShellTest, LoadUnloadLoadRegistersEveryCommandOnceAndLeavesNothin
 TEST_F(TubeplanShellTest, CommandsDispatchThroughTheirSeam)
 {
     load();
-    // PCFExport: its work is not in the module.
-    const AcEdCommand* command = acedRegCmds->lookupGlobalCmd(L"PCFExport");
+    // cml: its work is not in the module.
+    const AcEdCommand* command = acedRegCmds->lookupGlobalCmd(L"cml");
     ASSERT_NE(command, nullptr);
 
     // Without the work behind it: one clear line, no failure wording.
     HostLog::instance().clear();
     command->function();
     EXPECT_EQ(HostLog::instance().text(),
-              "\nPCFExport: not available yet (PCF export is not part of this installation).\n");
+              "\ncml: not available yet (parts lists is not part of this installation).\n");
 
     // Filled: the command runs the filled handler and prints nothing of its own.
-    TubeplanCommandSeam& pcfExport = tubeplanCommandSeam(L"PCFExport");
-    pcfExport.handler = &doubleHandler;
+    TubeplanCommandSeam& unfilled = tubeplanCommandSeam(L"cml");
+    unfilled.handler = &doubleHandler;
     HostLog::instance().clear();
     g_doubleCalls = 0;
     command->function();
@@ -167,7 +167,7 @@ TEST_F(TubeplanShellTest, CommandsDispatchThroughTheirSeam)
     // Every other command whose work has not joined the module still answers "not available
     // yet" with its own name.
     for (std::size_t i = 0; i < kTubeplanCommandCount; ++i) {
-        if (&tubeplanCommandSeams()[i] == &pcfExport || tubeplanCommandSeams()[i].handler) continue;
+        if (&tubeplanCommandSeams()[i] == &unfilled || tubeplanCommandSeams()[i].handler) continue;
         HostLog::instance().clear();
         acedRegCmds->lookupGlobalCmd(kGlobalNames[i].c_str())->function();
         std::string name(kGlobalNames[i].begin(), kGlobalNames[i].end());

@@ -324,7 +324,7 @@ TEST_F(ValveAddOnTest, AValveWithAddOnPartsIsGroupedWithThemAndEveryPartRecordsI
         EXPECT_EQ(arxGroupMembers(group), (std::vector<AcDbObjectId>{ids[0], ids[1], ids[2]}));
 
         const wchar_t* const articles[3] = {L"AK-PN16-DN50", L"EA-AK-DN50", L"ES-AK-DN50"};
-        const int classes[3] = {2010, 2040, 2040};
+        const int classes[3] = {2020, 2040, 2040};
         for (int i = 0; i < 3; ++i) {
             nvkDbNetComponent* c = nullptr;
             ASSERT_EQ(acdbOpenObject(c, ids[i], AcDb::kForRead), Acad::eOk);

@@ -1,0 +1,181 @@
+// The command PCFExport with its two dialogs: the attributes sorted into their trade tabs, the
+// stored choice in "PCFEXPORT", OK without the attribute dialog exporting none, the file
+// written as UTF-8 and a file that cannot be written named.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "AcEdCommandStack.h"
+#include "AcDbObjectPointer.h"
+#include "DialogAutomation.h"
+#include "nvkDbConnectedObject.h"
+#include "HostInput.h"
+#include "HostLog.h"
+#include "NORVAKVARS.h"
+#include "TextCodec.h"
+#include "nvkPcfExport.h"
+#include "nvkPcfWriter.h"
+#include "nvkTubeplanModule.h"
+#include "pcf_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(PcfAttributeSorting, EachAttributeGoesToItsTradeTab)
+{
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* unit;
+        const wchar_t* text;
+        const wchar_t* group;
+        PcfAttributeGroup list;
+    } cases[] = {
+        {L"NVK_BA_RAUM", L"m", L"RAUM [m]", L"Norvak Building", kPcfBuilding},
+        {L"NVK_HT_LEISTUNG", L"W", L"LEISTUNG [W]", L"Norvak Heating", kPcfHeating},
+        {L"NVK_CO_LAST", L"", L"LAST", L"Norvak Cooling", kPcfCooling},
+        {L"NVK_PW_ZAPF", L"", L"ZAPF", L"Norvak Potable", kPcfPotable},
+        {L"NVK_WW_DU", L"", L"DU", L"Norvak Waste", kPcfWaste},
+        {L"NVK_GS_DRUCK", L"bar", L"DRUCK [bar]", L"Norvak Gas", kPcfGas},
+        {L"NVK_VE_VOLUMEN", L"", L"VOLUMEN", L"Norvak Ventilation", kPcfVentilation},
+        {L"NVK_KURZTEXT", L"", L"KURZTEXT", L"Norvak Common", kPcfCommon},
+        {L"NVK_3D_LAENGE", L"mm", L"3D_LAENGE [mm]", L"Norvak 3D Geometry", kPcf3dGeometry},
+    };
+    PcfAttributeLists lists;
+    for (const Case& c : cases) {
+        std::wstring text;
+        pcfSortAttributeIntoGroup(c.name, c.unit, text, lists);
+        EXPECT_EQ(text, c.text);
+        ASSERT_FALSE(lists.lists[c.list].empty());
+        EXPECT_EQ(lists.lists[c.list].back(), c.text);
+        EXPECT_EQ(lists.groupNames.back(), c.group);
+    }
+    // Met again: no second entry; an extended attribute keeps a common one of its name out.
+    std::wstring text;
+    pcfSortAttributeIntoGroup(L"NVK_BA_RAUM", L"m", text, lists);
+    EXPECT_EQ(lists.lists[kPcfBuilding].size(), 1u);
+    pcfAddExtendedAttribute(L"ANLAGE", L"x", text, lists);
+    EXPECT_EQ(text, L"ANLAGE");
+    pcfSortAttributeIntoGroup(L"ANLAGE", L"", text, lists);
+    EXPECT_EQ(lists.lists[kPcfCommon], (std::vector<std::wstring>{L"KURZTEXT"}));
+    EXPECT_EQ(lists.groupNames.size(), 10u);
+}
+
+TEST(PcfStoredChoice, NamesBetweenColonsAndAPartOfAnotherName)
+{
+    EXPECT_EQ(pcfNamesOf(L":A:B:"), (std::vector<std::wstring>{L"A", L"B"}));
+    EXPECT_TRUE(pcfNamesOf(L"").empty());
+    std::wstring stored = pcfWithName(L"", L"AB", true);
+    EXPECT_EQ(stored, L":AB:");
+    stored = pcfWithName(stored, L"B", true);
+    EXPECT_EQ(stored, L":AB:B:") << "B is checked beside AB";
+    EXPECT_EQ(pcfWithName(stored, L"B", true), stored);
+    EXPECT_EQ(pcfWithName(stored, L"B", false), L":AB:") << "unchecking removes only B";
+    EXPECT_EQ(pcfWithName(L":A:B:C:", L"B", false), L":A:C:");
+    EXPECT_EQ(pcfWithName(L":A:B:C:", L"A", false), L":B:C:");
+}
+
+class PcfExportCommand : public PcfDrawing {
+protected:
+    void SetUp() override
+    {
+        PcfDrawing::SetUp();
+        nvkDialogs::clearActions();
+        mfcRegisterDialogTemplate(pcfExportDialogTemplate(), nullptr);
+        mfcRegisterDialogTemplate(pcfExportMetaDataDialogTemplate(), nullptr);
+        a = pipe(50, {0, 0, 0}, {1000, 0, 0});
+        b = pipe(50, {1000, 0, 0}, {2000, 0, 0});
+        join(a, 1, b, 0);
+        for (const AcDbObjectId& id : {a, b}) {
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForWrite);
+            part->setKurztext(L"Rohr DN 50");
+            part->setArtikelNummer(L"R-50");
+        }
+        HostLog::instance().clear();
+    }
+    void TearDown() override
+    {
+        nvkDialogs::clearActions();
+        HostInput::instance().clear();
+        PcfDrawing::TearDown();
+    }
+    void run(const std::wstring& isoName, const fs::path& file)
+    {
+        HostInput::instance().push(handleOf(a));
+        HostInput::instance().push(isoName);
+        nvkDialogs::queueAction(L"FILE select " + file.wstring());
+        cmdPCFExport();
+    }
+    static std::wstring read(const fs::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return basekit::fromUtf8Lenient(bytes.str());
+    }
+    AcDbObjectId a, b;
+};
+
+TEST_F(PcfExportCommand, OkWithoutTheAttributeDialogExportsNoAttributes)
+{
+    nvkTubeplanVars()->make_set(L"PCFEXPORT", std::wstring(L":KURZTEXT:"), VST_DRAWING);
+    nvkDialogs::queueAction(L"30060 click IDOK");
+    const fs::path file = folder / "einzel.pcf";
+    run(L"ISO-1", file);
+    ASSERT_TRUE(fs::exists(file));
+    std::ifstream raw(file, std::ios::binary);
+    EXPECT_NE(raw.get(), 0xEF) << "no byte-order mark";
+    const PcfFile pcf = parsePcf(read(file));
+    ASSERT_EQ(pcf.blocks.size(), 1u);
+    EXPECT_EQ(pcf.blocks[0].name, L"ISO-1");
+    ASSERT_EQ(pcf.blocks[0].records.size(), 2u) << "mode 0 writes the picked part's whole run";
+    EXPECT_FALSE(pcf.blocks[0].records[0].has(L"KURZTEXT"));
+}
+
+TEST_F(PcfExportCommand, TheAttributeDialogStoresTheChoiceAndTheExportWritesIt)
+{
+    nvkTubeplanVars()->make_set(L"PCFEXPORT", std::wstring(L":KURZTEXT:"), VST_DRAWING);
+    nvkDialogs::queueAction(L"30060 click 3005");
+    nvkDialogs::queueAction(L"30061 select 3011 \"ARTIKELNUMMER\"");
+    nvkDialogs::queueAction(L"30061 check 3011 1");
+    nvkDialogs::queueAction(L"30061 click IDOK");
+    nvkDialogs::queueAction(L"30060 check 3002 1");
+    nvkDialogs::queueAction(L"30060 click IDOK");
+    const fs::path file = folder / "alle.pcf";
+    HostInput::instance().push(L"ALLE");
+    nvkDialogs::queueAction(L"FILE select " + file.wstring());
+    cmdPCFExport();
+    std::wstring stored;
+    nvkTubeplanVars()->get(L"PCFEXPORT", stored, VST_DECLARED);
+    std::wstring log;
+    for (const std::wstring& line : nvkDialogs::logLines()) log += line + L"\n";
+    EXPECT_EQ(stored, L":KURZTEXT:ARTIKELNUMMER:") << std::string(log.begin(), log.end());
+    const PcfFile pcf = parsePcf(read(file));
+    ASSERT_EQ(pcf.blocks.size(), 1u);
+    const PcfRecord& record = pcf.blocks[0].records.at(0);
+    ASSERT_GE(record.values.size(), 2u);
+    EXPECT_EQ(record.values[record.values.size() - 2].first, L"KURZTEXT");
+    EXPECT_EQ(record.values.back(), (std::pair<std::wstring, std::wstring>{L"ARTIKELNUMMER", L"R-50"}));
+}
+
+TEST_F(PcfExportCommand, CancelAndAFileThatCannotBeWritten)
+{
+    nvkDialogs::queueAction(L"30060 click IDCANCEL");
+    const fs::path file = folder / "nie.pcf";
+    run(L"X", file);
+    EXPECT_FALSE(fs::exists(file));
+    HostInput::instance().clear();
+    nvkDialogs::clearActions();
+
+    HostLog::instance().clear();
+    nvkDialogs::queueAction(L"30060 click IDOK");
+    const fs::path blocked = folder / "fehlt" / "x.pcf";
+    run(L"X", blocked);
+    EXPECT_FALSE(fs::exists(blocked));
+    ASSERT_EQ(HostLog::instance().errors().size(), 1u);
+    EXPECT_NE(HostLog::instance().text().find(blocked.string()), std::string::npos) << HostLog::instance().text();
+}
+
+}  // namespace

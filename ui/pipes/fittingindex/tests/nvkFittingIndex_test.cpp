@@ -1,0 +1,227 @@
+// The fitting index of a catalogue: measured from the products' drawings, kept as read while a
+// product file stands beside it, rebuilt by "caif" for one catalogue or all.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AcDbAnschluss.h"
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcDbLine.h"
+#include "CLeaf.h"
+#include "CNode.h"
+#include "DataFolder.h"
+#include "HostInput.h"
+#include "HostLog.h"
+#include "PrdFormat.h"
+#include "catalogue_fixture.h"
+#include "nvkCatalogManager.h"
+#include "nvkFittingIndex.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::wstring> values(const CLeaf* leaf)
+{
+    std::vector<std::wstring> list;
+    auto* own = const_cast<CLeaf*>(leaf);
+    std::wstring value;
+    for (bool more = own->GetFirstValue(value, L':'); more; more = own->GetNextValue(value)) list.push_back(value);
+    return list;
+}
+
+std::vector<std::wstring> leafNames(const CNode& tree)
+{
+    std::vector<std::wstring> names;
+    for (int i = 0; i < tree.NrOfLeaves(); ++i) names.push_back(tree.GetLeafAt(i)->GetKey());
+    return names;
+}
+
+// Two catalogues of their own: KAT with drawings written here (a straight valve, one whose
+// second connection sits beside the first's axis, a three-way body) and the sample catalogue's
+// valve drawings under a second id, each with its product file and its index in the temporary
+// folder.
+class FittingIndex : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("tubeplan_aif_" + std::to_string(::getpid()) + "_" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder / "KAT");
+        CNode list(L"Kataloge");
+        CNode* kat = list.AddChild(L"KAT");
+        kat->AddLeaf(L"NAME", L"Test <Werk|A>");
+        kat->AddLeaf(L"MODUL", L"3D_PIPING");
+        kat->AddLeaf(L"GRUPPEN", L"PRD_3D:SCAN");
+        kat->AddLeaf(L"ORDNER", L"KAT");
+        kat->AddLeaf(L"AIF", L"KAT/KAT.aif");
+        kat->AddLeaf(L"PRD", L"KAT/KAT.prd");
+        kat->AddLeaf(L"KUERZEL", L"TK");
+        CNode* nord = list.AddChild(L"NORD");
+        nord->AddLeaf(L"NAME", L"Nord");
+        nord->AddLeaf(L"MODUL", L"3D_PIPING");
+        nord->AddLeaf(L"GRUPPEN", L"PRD_3D:SCAN");
+        nord->AddLeaf(L"ORDNER", basekit::norvakDataFolder() + L"/catalogues/ARM_NORD");
+        nord->AddLeaf(L"AIF", L"NORD.aif");
+        nord->AddLeaf(L"PRD", L"NORD.prd");
+        CNode* other = list.AddChild(L"FREMD");
+        other->AddLeaf(L"MODUL", L"FLH");
+        other->AddLeaf(L"GRUPPEN", L"PRD_3D:SCAN");
+        other->AddLeaf(L"AIF", L"FREMD.aif");
+        CNode* noIndex = list.AddChild(L"OHNE");
+        noIndex->AddLeaf(L"MODUL", L"3D_PIPING");
+        noIndex->AddLeaf(L"GRUPPEN", L"PRD_3D:SCAN");
+        ASSERT_TRUE(basekit::writePrdFile((folder / "Kataloge.prd").wstring(), list, nullptr));
+
+        CNode products(L"Produkte");
+        products.AddLeaf(L"P", L"Schieber:KAT:Werk:V1:Schieber DN 50:6:16:50:ARMATUR");
+        products.AddLeaf(L"P", L"Klappe:KAT:Werk:V1:Zweiter mit gleicher Nummer:6:16:50:ARMATUR::::::::::fehlt");
+        products.AddLeaf(L"P", L"Ventil:KAT:Werk:SCHIEF:Versetzt:6:16:50:ARMATUR");
+        products.AddLeaf(L"P", L"Geraet:KAT:Werk:GERAET:Kein Armatur:6:16:50");
+        products.AddLeaf(L"P", L":KAT:Werk:OHNETYP:Ohne Typ:6:16:50:ARMATUR");
+        products.AddLeaf(L"P", L"Hahn:KAT:Werk:FEHLT:Ohne Zeichnung:6:16:50:ARMATUR");
+        products.AddLeaf(L"P", L"Dreiwegeventil:KAT:Werk:DREI:Drei Wege:6:16:40:ARMATUR");
+        ASSERT_TRUE(basekit::writePrdFile((folder / "KAT" / "KAT.prd").wstring(), products, nullptr));
+        writeDrawing(folder / "KAT" / "V1.dwg", {{0, 0, 0}, {200, 0, 0}});
+        writeDrawing(folder / "KAT" / "SCHIEF.dwg", {{0, 0, 0}, {200, 30, 0}});
+        writeDrawing(folder / "KAT" / "DREI.dwg", {{0, 0, 0}, {160, 0, 0}, {80, 0, 90}});
+
+        CNode nordProducts(L"Produkte");
+        nordProducts.AddLeaf(L"P", L"Absperrventil F1:NORD:Nord:AV-F1-PN16-DN50:Absperrventil Form 1 PN16 DN 50:6:16:50:ARMATUR");
+        ASSERT_TRUE(basekit::writePrdFile((folder / "NORD.prd").wstring(), nordProducts, nullptr));
+        nvkCatalogManager::getInstance()->setCatalogListFile((folder / "Kataloge.prd").wstring());
+        HostLog::instance().clear();
+    }
+    void TearDown() override
+    {
+        HostInput::instance().clear();
+        nvkCatalogManager::getInstance()->setCatalogListFile(std::wstring());
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    // A line along the first two points with a connection marker at every point, each facing
+    // away from the drawing's centre line along X (the third, when given, along +Z).
+    static void writeDrawing(const fs::path& path, const std::vector<AcGePoint3d>& ports)
+    {
+        AcDbDatabase drawing;
+        AcDbBlockTableRecord* space = nullptr;
+        ASSERT_EQ(acdbOpenObject(space, drawing.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+        std::vector<AcDbEntity*> entities{new AcDbLine(ports[0] + AcGeVector3d(0, 0, -20), ports[1] + AcGeVector3d(0, 0, 35))};
+        for (std::size_t n = 0; n < ports.size(); ++n) {
+            auto* marker = new AcDbAnschluss();
+            const AcGeVector3d normal = n == 0 ? AcGeVector3d(-1, 0, 0) : n == 1 ? AcGeVector3d(1, 0, 0) : AcGeVector3d(0, 0, 1);
+            const AcGeVector3d x = n == 2 ? AcGeVector3d(1, 0, 0) : AcGeVector3d(0, 0, 1);
+            marker->setCoords(ports[n], x, normal.crossProduct(x));
+            marker->setSwpNr(static_cast<int>(n) + 1);
+            NvkAnschlussBauteilData data = marker->getBauteilData();
+            data.setDn(n == 2 ? 25 : 50);
+            data.setPn(16);
+            data.setMinPn(6);
+            data.setVerbindungsTyp(n == 0 ? 0 : 1);
+            marker->setBauteilData(data);
+            entities.push_back(marker);
+        }
+        for (AcDbEntity* entity : entities) {
+            entity->setDatabaseDefaults(&drawing);
+            AcDbObjectId id;
+            ASSERT_EQ(space->appendAcDbEntity(id, entity), Acad::eOk);
+            entity->close();
+        }
+        space->close();
+        ASSERT_EQ(drawing.saveAs(path.wstring().c_str()), Acad::eOk);
+    }
+    nvkCatalogInfo* info(const wchar_t* id) { return nvkCatalogManager::getInstance()->findCatalogInfo(id); }
+
+    ConstructionDrawing drawing;
+    fs::path folder;
+};
+
+TEST_F(FittingIndex, MeasuresEachFittingOnceAndNamesWhatItSkips)
+{
+    std::unique_ptr<CNode> tree(buildFittingIndex(info(L"KAT"), 1));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->GetName(), L"1");
+    // The second V1 is skipped before its part is made; the misaligned one is named; a product
+    // that is no fitting or has no type is left out silently; a missing drawing is named.
+    EXPECT_EQ(leafNames(*tree), (std::vector<std::wstring>{L"TK_V1", L"TK_DREI"}));
+    const std::string log = HostLog::instance().text();
+    EXPECT_NE(log.find("KAT: SCHIEF: Anschlüsse liegen nicht gegenüber"), std::string::npos) << log;
+    EXPECT_NE(log.find("KAT: FEHLT: Konnte nicht geladen werden"), std::string::npos) << log;
+    EXPECT_EQ(log.find("GERAET"), std::string::npos);
+    EXPECT_EQ(log.find("OHNETYP"), std::string::npos);
+    EXPECT_EQ(log.find("V1:"), std::string::npos) << "the duplicate is skipped without a message";
+
+    const std::vector<std::wstring> v1 = values(tree->GetLeafAt(0));
+    ASSERT_EQ(v1.size(), 15u);
+    EXPECT_EQ(std::vector<std::wstring>(v1.begin(), v1.begin() + 5),
+              (std::vector<std::wstring>{L"Schieber", L"TK", L"Test <Werk|A>", L"V1", L"Schieber DN 50"}));
+    // The component's extents hold its connection markers too (5 either side of a port).
+    EXPECT_EQ(std::vector<std::wstring>(v1.begin() + 5, v1.begin() + 13),
+              (std::vector<std::wstring>{L"6.000000", L"16.000000", L"50.000000", L"200.000000", L"20.000000",
+                                         L"35.000000", L"210.000000", L"10.000000"}));
+    EXPECT_EQ(v1[13], NvkAnschlussBauteilData::getInterneVerbindungsBezeichnung(0));
+    EXPECT_EQ(v1[14], NvkAnschlussBauteilData::getInterneVerbindungsBezeichnung(1));
+    // A third connection of a fitting is not measured: the installation length runs 0 to 1.
+    EXPECT_EQ(values(tree->GetLeafAt(1))[8], L"160.000000");
+
+    // The file holds what was answered.
+    CNode file;
+    ASSERT_TRUE(file.ReadFromFile((folder / "KAT" / "KAT.aif").wstring(), false, L':', nullptr, 0));
+    EXPECT_EQ(leafNames(file), leafNames(*tree));
+}
+
+TEST_F(FittingIndex, AReadableFileIsAnsweredAsReadWhileAProductFileStandsBesideIt)
+{
+    CNode old;
+    old.SetName(L"1");
+    old.AddLeaf(L"ALT_X", L"Alt:ALT:Alt:X:Alt:0:0:0");
+    ASSERT_TRUE(old.WriteToFile((folder / "KAT" / "KAT.aif").wstring(), false, false, true, 0, L':'));
+    std::unique_ptr<CNode> tree(buildFittingIndex(info(L"KAT"), 0));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(leafNames(*tree), (std::vector<std::wstring>{L"ALT_X"})) << "force 0: the file as it is";
+    tree.reset(buildFittingIndex(info(L"KAT"), 1));
+    EXPECT_EQ(leafNames(*tree), (std::vector<std::wstring>{L"TK_V1", L"TK_DREI"})) << "force 1 measures";
+    // No index kept for another module or without an index path; an unreadable product file
+    // means no root: nothing answered, nothing written.
+    EXPECT_EQ(buildFittingIndex(info(L"FREMD"), 1), nullptr);
+    EXPECT_EQ(buildFittingIndex(info(L"OHNE"), 1), nullptr);
+    EXPECT_EQ(buildFittingIndex(nullptr, 1), nullptr);
+    fs::remove(folder / "NORD.prd");
+    EXPECT_EQ(buildFittingIndex(info(L"NORD"), 1), nullptr);
+    EXPECT_FALSE(fs::exists(folder / "NORD.aif"));
+}
+
+TEST_F(FittingIndex, TheMergedIndexOfASampleDrawingAndCaifForOneOrAll)
+{
+    std::unique_ptr<CNode> merged(loadFittingIndexes(0));
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(leafNames(*merged), (std::vector<std::wstring>{L"TK_V1", L"TK_DREI", L"NORD_AV-F1-PN16-DN50"}));
+    // The sample valve's measured face to face, as the valve insert places it.
+    EXPECT_EQ(values(merged->GetLeafAt(2))[8], L"230.000000");
+
+    // caif offers the catalogues with an index path (escaped names), then rebuilds the chosen.
+    fs::remove(folder / "KAT" / "KAT.aif");
+    fs::remove(folder / "NORD.aif");
+    HostInput::instance().push(L"NORD");
+    cmdCaif();
+    EXPECT_TRUE(fs::exists(folder / "NORD.aif"));
+    EXPECT_FALSE(fs::exists(folder / "KAT" / "KAT.aif"));
+    const std::string log = HostLog::instance().text();
+    EXPECT_EQ(log.find("OHNE"), std::string::npos) << "no index path, not offered";
+    HostInput::instance().push(L"Alle");
+    cmdCaif();
+    EXPECT_TRUE(fs::exists(folder / "KAT" / "KAT.aif"));
+    EXPECT_FALSE(fs::exists(folder / "FREMD.aif")) << "offered, but not a piping catalogue";
+    // Escape dismisses the menu: nothing rebuilt.
+    fs::remove(folder / "NORD.aif");
+    cmdCaif();
+    EXPECT_FALSE(fs::exists(folder / "NORD.aif"));
+}
+
+}  // namespace
