@@ -23,6 +23,9 @@ CString pressureText(double pressure);
 // The number in a text with its non-numeric characters removed ("12.5 bar" gives 12.5); 0
 // when there is none.
 double numberIn(const CString& text);
+// Whether a field shows one of the dialogs' placeholders ("- bitte wählen -", "- ungültig -")
+// rather than something typed.
+bool isPlaceholder(const CString& shown);
 
 // Seams: a keyword context menu (the menu text as the keyword manager takes it, and the
 // entries' display texts in order) answering the chosen entry's index, -1 for none; the
