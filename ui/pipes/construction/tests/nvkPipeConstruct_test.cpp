@@ -464,6 +464,22 @@ protected:
     }
 };
 
+TEST_F(RunTest, GoingBackAfterAFlangeLeavesNoCounterFlangesBehind)
+{
+    // Each "Zurück" at the pipe after the flange used to leave the counter flange the pipe's
+    // joining had brought, and the flange came again: one pipe and five flanges.
+    type({L"0,0,0", L"Achse"});
+    answerStartData(true, L"DN 80");
+    type({L"3000,0,0", L"FLANSCH", L"Zurück", L"Zurück", L"Zurück", L"Ende"});
+    cmdStartPiping();
+    AcDbDatabase* db = drawing.db();
+    EXPECT_EQ(countOf<nvkDbRohr>(db), 1);
+    EXPECT_EQ(countOf<nvkDbFlansch>(db), 2) << "the flange and the counter flange of the last pipe step";
+    int broken = 0;
+    freeOrBrokenPorts(db, broken);
+    EXPECT_EQ(broken, 0);
+}
+
 TEST_F(RunTest, ARunOfEveryPartKindJoinsEveryPortToItsPartner)
 {
     // Free start, DN 80: pipe, bend, pipe, tee with a DN 50 branch, a DN 65 pipe behind the
