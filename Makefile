@@ -36,7 +36,7 @@ $(FUZZ_BUILD)/build.ninja: CMakeLists.txt | deps
 	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
 
 test-fuzz: deps $(FUZZ_BUILD)/build.ninja
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target sanitizer_checks
 	cd $(FUZZ_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
 
 test: test-main test-fuzz

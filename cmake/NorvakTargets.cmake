@@ -364,6 +364,9 @@ function(add_unit_test name)
     return()
   endif()
   add_executable(${name} ${A_SOURCES})
+  if(NORVAK_FUZZ)
+    set_property(GLOBAL APPEND PROPERTY NORVAK_SANITIZER_TARGETS ${name})
+  endif()
   target_link_libraries(${name} PRIVATE ${A_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
   # INCLUDE_DIRS: folders (relative to the calling folder) of set-up shared with other tests.
   foreach(d IN LISTS A_INCLUDE_DIRS)
@@ -409,13 +412,14 @@ function(add_fuzz_target name)
     set(A_SECONDS 20)
   endif()
   add_executable(${name} ${A_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY NORVAK_SANITIZER_TARGETS ${name})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${A_DEPENDS})
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
   add_test(NAME ${name}
-    COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${NORVAK_TEST_HOME}
-            sh -c "rm -rf '${work}' && mkdir -p '${work}' && cp -r '${CMAKE_CURRENT_SOURCE_DIR}/${A_CORPUS}/.' '${work}/' && exec '$<TARGET_FILE:${name}>' -max_total_time=${A_SECONDS} -rss_limit_mb=2048 -timeout=10 '${work}'")
+    COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${work}.home
+            sh -c "rm -rf '${work}' '${work}.home' && mkdir -p '${work}' '${work}.home' && cp -r '${CMAKE_CURRENT_SOURCE_DIR}/${A_CORPUS}/.' '${work}/' && exec '$<TARGET_FILE:${name}>' -max_total_time=${A_SECONDS} -rss_limit_mb=2048 -timeout=10 '${work}'")
 endfunction()
 
 # The platform's own floors, bottom to top: the operating system and the database engine; the
@@ -535,7 +539,8 @@ endfunction()
 
 # An example session run as a test, as a planner would run it: cadhost loads the modules of
 # LOAD in order, runs SCRIPT (relative to the calling folder) in a fresh working folder below
-# the build and keeps its log there (session.log). The test fails when cadhost exits non-zero:
+# the build and keeps its log there (session.log). Each session has a settings home of its own
+# (<working folder>.home), so sessions running side by side never see each other's settings. The test fails when cadhost exits non-zero:
 # an @expect that does not hold, a module that does not load, a refused command. The log's
 # end is printed on failure.
 #   add_session_test(example_tubecore SCRIPT tubecore.scr LOAD Tubecore TubecoreExample)
@@ -557,9 +562,9 @@ function(add_session_test name)
   endforeach()
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name})
   add_test(NAME ${name}
-    COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${NORVAK_TEST_HOME}
+    COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${work}.home
             NORVAK_DATA_DIR=${CMAKE_SOURCE_DIR}/data NORVAK_MODULE_DIR=${NORVAK_MODULE_DIR}
-            sh -c "rm -rf '${work}' && mkdir -p '${work}' && cd '${work}' && '$<TARGET_FILE:cadhost>'${loads} --script '${script}' --log session.log > stdout.txt 2>&1 || { status=$?; tail -n 40 session.log; echo \"cadhost exited with \$status\"; exit 1; }")
+            sh -c "rm -rf '${work}' '${work}.home' && mkdir -p '${work}' '${work}.home' && cd '${work}' && '$<TARGET_FILE:cadhost>'${loads} --script '${script}' --log session.log > stdout.txt 2>&1 || { status=$?; tail -n 40 session.log; echo \"cadhost exited with \$status\"; exit 1; }")
   set_property(GLOBAL APPEND PROPERTY NORVAK_SESSION_SCRIPTS ${script})
 endfunction()
 
@@ -571,7 +576,20 @@ function(add_example_test name folder)
   endif()
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name})
   add_test(NAME ${name}
-    COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${NORVAK_TEST_HOME} NORVAK_DATA_DIR=${CMAKE_SOURCE_DIR}/data
+    COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${work}.home NORVAK_DATA_DIR=${CMAKE_SOURCE_DIR}/data
             NORVAK_MODULE_DIR=${NORVAK_MODULE_DIR}
-            sh -c "rm -rf '${work}' && bash '${folder}/run.sh' '${CMAKE_BINARY_DIR}' '${work}'")
+            sh -c "rm -rf '${work}' '${work}.home' && mkdir -p '${work}.home' && bash '${folder}/run.sh' '${CMAKE_BINARY_DIR}' '${work}'")
+endfunction()
+
+# The sanitizer build's one target: its tests and fuzz targets and what they link, nothing
+# else of the folders it reads (`make test-fuzz` builds only this).
+function(norvak_sanitizer_target)
+  if(NOT NORVAK_FUZZ)
+    return()
+  endif()
+  get_property(targets GLOBAL PROPERTY NORVAK_SANITIZER_TARGETS)
+  add_custom_target(sanitizer_checks)
+  if(targets)
+    add_dependencies(sanitizer_checks ${targets})
+  endif()
 endfunction()

@@ -29,6 +29,7 @@
 #include "CadHost.h"
 #include "Clipboard.h"
 #include "GripCommands.h"
+#include "SaneCoordinates.h"
 #include "SystemVariables.h"
 #include "UnitsDialog.h"
 #include "HostLog.h"
@@ -540,11 +541,13 @@ public:
     Acad::ErrorStatus writePoint2d(const AcGePoint2d& value) override
     {
         note(value.x), note(value.y);
+        notePoint(value.x), notePoint(value.y);
         return DwgMemoryFiler::writePoint2d(value);
     }
     Acad::ErrorStatus writePoint3d(const AcGePoint3d& value) override
     {
         note(value.x), note(value.y), note(value.z);
+        notePoint(value.x), notePoint(value.y), notePoint(value.z);
         return DwgMemoryFiler::writePoint3d(value);
     }
     Acad::ErrorStatus writeVector2d(const AcGeVector2d& value) override
@@ -563,17 +566,27 @@ public:
         return DwgMemoryFiler::writeScale3d(value);
     }
 
+    // Whether every point lies within the sane range (finite ones only; see allFinite).
+    bool allPointsSane() const { return m_sane; }
+
 private:
     void note(double value) { m_finite = m_finite && std::isfinite(value); }
+    // A point beyond the sane range (10,000 km) is a slip that draws and measures as nonsense
+    // too; other numbers may hold large markers and are not judged.
+    void notePoint(double value) { m_sane = m_sane && (!std::isfinite(value) || isSaneCoordinate(value)); }
     bool m_finite = true;
+    bool m_sane = true;
 };
 
-bool hasNonFiniteNumbers(AcDbDatabase* database, const AcDbObject* object)
+// Empty when the object's numbers are sound, else what is wrong with them.
+std::wstring numberFault(AcDbDatabase* database, const AcDbObject* object)
 {
-    if (AcDbProxyEntity::cast(object) || AcDbProxyObject::cast(object)) return false;  // bytes only
+    if (AcDbProxyEntity::cast(object) || AcDbProxyObject::cast(object)) return std::wstring();  // bytes only
     FiniteCheckFiler filer(database);
     object->dwgOutFields(&filer);
-    return !filer.allFinite();
+    if (!filer.allFinite()) return L"has coordinates that are not finite numbers";
+    if (!filer.allPointsSane()) return L"has coordinates beyond the drawing's sane range of 1e10";
+    return std::wstring();
 }
 
 void auditCommand(CadHost& host)
@@ -605,10 +618,12 @@ void auditCommand(CadHost& host)
                 }
             }
         }
-        if (es != Acad::eNotRecoverable && AcDbEntity::cast(object) && hasNonFiniteNumbers(host.database(), object)) {
+        const std::wstring fault =
+            es != Acad::eNotRecoverable && AcDbEntity::cast(object) ? numberFault(host.database(), object) : L"";
+        if (!fault.empty()) {
             audit.errorsFound(1);
             log(L"Entity " + id.handle().text() + L" (" + std::wstring(object->isA() ? object->isA()->name() : L"?") +
-                L") has coordinates that are not finite numbers" + (fix ? L"; it is erased.\n" : L".\n"));
+                L") " + fault + (fix ? L"; it is erased.\n" : L".\n"));
             if (fix) audit.errorsFixed(1);
             es = Acad::eNotRecoverable;
         }

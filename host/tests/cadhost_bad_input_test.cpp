@@ -129,6 +129,13 @@ TEST_F(CadhostBadInputTest, AuditReportsAndErasesEntitiesWithCoordinatesThatAreN
           "HostTestMark at 1,1"},
          {}},
     }, "--load host_test_module");
+    // Points beyond the sane range (1e10 drawing units) are reported and erased the same way.
+    runAll({
+        {"far out", "LINE 0,0 1e9,0\n\nLINE 0,0 -5e10,0\n\nAUDIT N\nLIST ALL\n\n", 0,
+         {"has coordinates beyond the drawing's sane range of 1e10.", "Total errors found 1 fixed 0", "2 found"}, {}},
+        {"far out fixed", "LINE 0,0 1e9,0\n\nLINE 0,0 -5e10,0\n\nAUDIT Y\nLIST ALL\n\n", 0,
+         {"sane range of 1e10; it is erased.", "Total errors found 1 fixed 1", "Erased 1 objects", "1 found"}, {}},
+    });
 }
 
 TEST_F(CadhostBadInputTest, PlaceholdersAreNeitherMovedNorCopied)

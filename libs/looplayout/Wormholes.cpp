@@ -1,5 +1,7 @@
 #include "Wormholes.h"
 
+#include <algorithm>
+
 #include "CPolygon.h"
 #include "LoopDebug.h"
 #include "ObjectRegistry.h"
@@ -291,8 +293,12 @@ bool addWormholesAcrossTheGap(CPolygon* outer, bool forward, CPolygon* inner)
         const double toR = getClosestPointOnPolygon(b, *inner, edgeR, r, nullptr);
         if (!edgeU || !edgeR || toU > 1.5 * s || toR > 1.5 * s || toU <= 1.0 || toR <= 1.0)
             continue;
+        // The two legs are tracks of their own: like every other pair they keep 0.6 spacings
+        // apart (the nearest points of two legs that do not cross lie at one of their ends).
         nvkBasePoint2d crossing;
-        if (distanceBetweenTwoPoints(u, r) < 0.5 * s || getIntersection(crossing, a, u, b, r, true, true))
+        const double legGap = std::min({distanceBetweenPoinbtAndLine(a, b, r, true), distanceBetweenPoinbtAndLine(u, b, r, true),
+                                        distanceBetweenPoinbtAndLine(b, a, u, true), distanceBetweenPoinbtAndLine(r, a, u, true)});
+        if (legGap < 0.6 * s || getIntersection(crossing, a, u, b, r, true, true))
             continue;
         placeWormholes(outer, segmentA, a, segmentB, b, inner, edgeU, u, inner, edgeR, r, false);
         return true;

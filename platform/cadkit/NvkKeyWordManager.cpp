@@ -385,8 +385,11 @@ CString NvkKeyWordManager::describeMenu() const
 CString NvkKeyWordManager::getCommandFromContextMenu(int, const AcGePoint3d*)
 {
     InputToken token;
+    m_menuCancelled = true;
     if (!HostInput::instance().prompt(describeMenu().str(), token)) return CString();
-    if (token.isEnter() || upper(token.text) == kEscapeToken) return CString();
+    if (upper(token.text) == kEscapeToken) return CString();
+    m_menuCancelled = false;
+    if (token.isEnter()) return CString();
     const NvkMenuItem* item = matchEntry(token.text, true);
     if (!item) {
         HostLog::instance().error(L"Error: \"" + token.text + L"\" is no entry of the menu (script line " +

@@ -91,6 +91,9 @@ public:
     // Picks an entry from the next input (see above). position and point place a real menu;
     // headless they are kept only for the prompt.
     CString getCommandFromContextMenu(int position = 1, const AcGePoint3d* point = nullptr);
+    // True when the last getCommandFromContextMenu ended by Escape or with no input left (a
+    // cancel), false after Enter, an unknown answer or a chosen entry.
+    bool lastMenuCancelled() const { return m_menuCancelled; }
 
     // The parsed menu.
     const std::vector<NvkMenuItem>& items() const { return m_items; }
@@ -107,6 +110,7 @@ private:
     CString describeMenu() const;
 
     bool m_contextMenu = true;
+    bool m_menuCancelled = false;
     bool m_flag = false;
     CString m_prompt;
     CString m_keywordList;

@@ -1,6 +1,7 @@
 // Insert side of the insert-and-move manager for a catalogue component: the run is picked
 // first, the component is laid onto the run's axis, then placed along it as any part.
 #include <cmath>
+#include "SanePointInput.h"
 
 #include "AcDbObjectId.h"
 #include "AcEdInput.h"
@@ -56,7 +57,7 @@ bool layOntoRun(nvkDbConnectedObject* component, const AcGePoint3d& start, const
 AcDbObjectId placeFreely(nvkDbConnectedObject* component)
 {
     ads_point picked;
-    if (acedGetPoint(nullptr, L"\nEinfügepunkt wählen: ", picked) != RTNORM) {
+    if (nvkGetSanePoint(nullptr, L"\nEinfügepunkt wählen: ", picked) != RTNORM) {
         if (component->objectId().isNull()) delete component;
         return AcDbObjectId();
     }

@@ -1,5 +1,6 @@
 // Insert side of the insert-and-move manager: setting a part into a straight run.
 #include "InsertAndMoveManager.h"
+#include "SanePointInput.h"
 
 #include <memory>
 #include <vector>
@@ -364,7 +365,7 @@ AcDbObjectId InsertAndMoveManager::startInsert(nvkDbConnectedObject* part, AcDbO
         pipe->close();
     }
     ads_point picked;
-    if (acedGetPoint(nullptr, L"\nEinfügepunkt auf der Rohrleitung wählen: ", picked) != RTNORM) {
+    if (nvkGetSanePoint(nullptr, L"\nEinfügepunkt auf der Rohrleitung wählen: ", picked) != RTNORM) {
         dropPart(part, false);
         return AcDbObjectId();
     }

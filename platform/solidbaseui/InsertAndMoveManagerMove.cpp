@@ -2,6 +2,7 @@
 // ports or by a point, or turned about a port's axis, the destination read from the command
 // line. Neighbours are left to the neighbour editing.
 #include <cmath>
+#include "SanePointInput.h"
 
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
@@ -44,7 +45,7 @@ bool moveFrom(AcDbObjectId partId, const AcGePoint3d& reference, bool copy)
 {
     ads_point base = {reference.x, reference.y, reference.z};
     ads_point target;
-    if (acedGetPoint(base, L"\nZielpunkt wählen: ", target) != RTNORM) return false;
+    if (nvkGetSanePoint(base, L"\nZielpunkt wählen: ", target) != RTNORM) return false;
     const AcGeVector3d shift = AcGePoint3d(target[0], target[1], target[2]) - reference;
     if (shift.length() < 1e-9) return false;
     nvkDbConnectedObject* part = openTarget(partId, copy);

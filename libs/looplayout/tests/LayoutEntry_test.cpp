@@ -4,6 +4,8 @@
 #include "LoopweaveApp.h"
 #include "LoopTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -271,6 +273,36 @@ TEST(LayoutEntry, EndsUpTo1point8SpacingsApartShareOneEdgeOfTheFirstRing)
     }
 }
 
+// The smallest distance of a point of the path from a segment of it that lies at least two
+// spacings further along (tracks nearer along the path meet at the turns anyway). The points
+// are taken every eighth of a spacing.
+double smallestTrackDistance(const std::vector<Pt>& path, double spacing)
+{
+    std::vector<double> at(path.size(), 0.0);
+    for (std::size_t i = 1; i < path.size(); ++i)
+        at[i] = at[i - 1] + std::hypot(path[i].first - path[i - 1].first, path[i].second - path[i - 1].second);
+    double smallest = 1e300;
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        const double length = at[i] - at[i - 1];
+        const int steps = std::max(1, static_cast<int>(std::ceil(length / (spacing / 8.0))));
+        for (int k = 0; k <= steps; ++k) {
+            const double t = static_cast<double>(k) / steps;
+            const double px = path[i - 1].first + t * (path[i].first - path[i - 1].first);
+            const double py = path[i - 1].second + t * (path[i].second - path[i - 1].second);
+            const double pAt = at[i - 1] + t * length;
+            for (std::size_t j = 1; j < path.size(); ++j) {
+                if (at[j] > pAt - 2.0 * spacing && at[j - 1] < pAt + 2.0 * spacing) continue;
+                const double ax = path[j - 1].first, ay = path[j - 1].second;
+                const double dx = path[j].first - ax, dy = path[j].second - ay;
+                const double ll = dx * dx + dy * dy;
+                const double u = ll > 0.0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / ll, 0.0, 1.0) : 0.0;
+                smallest = std::min(smallest, std::hypot(px - ax - u * dx, py - ay - u * dy));
+            }
+        }
+    }
+    return smallest;
+}
+
 // Rooms whose outline approximates a circle: the rings have no corners for the crossing
 // search, and the spiral laid only the ring along the wall. The whole floor is covered now
 // (pipe length about area / spacing) and the path does not cross itself.
@@ -302,6 +334,9 @@ TEST(LayoutEntry, SpiralCoversRoomsWithCurvedOutlines)
                 length += std::hypot(path[i].first - path[i - 1].first, path[i].second - path[i - 1].second);
             const double area = 0.5 * c.vertices * c.radius * c.radius * std::sin(2 * M_PI / c.vertices);
             EXPECT_GT(length, 0.85 * area / spacing);
+            // Also where the spiral crosses from ring to ring, every track keeps 0.6 spacings
+            // from its neighbours.
+            EXPECT_GE(smallestTrackDistance(path, spacing), 0.6 * spacing - 1e-6);
             for (std::size_t i = 1; i < path.size(); ++i) {
                 for (std::size_t j = i + 2; j < path.size(); ++j) {
                     nvkBasePoint2d x;

@@ -68,8 +68,20 @@ void nvkDbContourArea::purgeContourPoints()
     assertWriteEnabled();
     // 1 mm in drawing units and 1 degree.
     const AcGeTol tolerance(objZeinh(), M_PI / 180.0);
-    m_polygon.cleanObsoleteKonturKanten(tolerance);
-    m_heights.resize(static_cast<std::size_t>(m_polygon.konturPointCount()), 0.0);
+    const AcGePoint3dArray before = m_polygon.getKonturPoints();
+    if (m_polygon.cleanObsoleteKonturKanten(tolerance) == 0) return;
+    // The points left are the old ones in their order: each keeps its own height, and the
+    // heights of the removed points go with them.
+    std::vector<double> kept;
+    int from = 0;
+    for (int k = 0; k < m_polygon.konturPointCount(); ++k) {
+        const AcGePoint3d point = m_polygon.getKonturPoint(k);
+        while (from < before.length() && before[from] != point) ++from;
+        const std::size_t old = static_cast<std::size_t>(from);
+        kept.push_back(from < before.length() && old < m_heights.size() ? m_heights[old] : 0.0);
+        ++from;
+    }
+    m_heights = std::move(kept);
 }
 
 bool nvkDbContourArea::addHole(const AcGePoint3dArray& points)

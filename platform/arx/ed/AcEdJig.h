@@ -67,6 +67,11 @@ public:
     DragStatus acquireAngle(double& angle, const AcGePoint3d& basePoint);
     DragStatus acquireDist(double& distance);
     DragStatus acquireDist(double& distance, const AcGePoint3d& basePoint);
+    // Whether the input the last acquire call read is a final pick (not a hover sample).
+    bool isFinalSample() const { return m_final; }
+    // A sampler that refuses the final pick it read (after saying why) calls this and returns
+    // kNoChange: the drag asks for the point again.
+    void refuseSample() { m_final = false; }
 
     // Appends entity() to the current space of the working database; its id.
     AcDbObjectId append();

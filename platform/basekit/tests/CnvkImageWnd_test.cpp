@@ -5,14 +5,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 TEST(CnvkImageWnd, LoadsAFileNamedWithBackslashes)
 {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / "cnvkimagewnd_test" / "Bmp";
+    // A folder of this process's own: the test may run beside itself (another build's run).
+    const fs::path top = fs::temp_directory_path() / ("cnvkimagewnd_test_" + std::to_string(::getpid()));
+    const fs::path folder = top / "Bmp";
     fs::create_directories(folder);
     std::ofstream(folder / "bild.bmp") << "BM";
-    const std::wstring root = (fs::temp_directory_path() / "cnvkimagewnd_test").wstring();
+    const std::wstring root = top.wstring();
     struct Case {
         const char* name;
         std::wstring path;
@@ -29,5 +34,5 @@ TEST(CnvkImageWnd, LoadsAFileNamedWithBackslashes)
         EXPECT_EQ(picture.loadImage(c.path), c.loaded);
         EXPECT_EQ(picture.imageFile(), c.loaded ? c.path : std::wstring());
     }
-    fs::remove_all(fs::temp_directory_path() / "cnvkimagewnd_test");
+    fs::remove_all(top);
 }

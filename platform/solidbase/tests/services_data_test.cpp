@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "AcDbDatabase.h"
@@ -311,7 +313,9 @@ TEST(SampleInstallation, TradesAndMediaStartWithTheInstallationsRecords)
 
 TEST(SampleInstallation, ARecordFileWithoutMediaListsOrLayerCodesAndOneThatCannotBeRead)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "solidbase_trades_test";
+    // A folder of this process's own: the test may run beside itself (another build's run).
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("solidbase_trades_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     CNode root(L"Gewerke");
     root.AddChild(L"HZ")->AddLeaf(L"BEZEICHNUNG", L"Heizung");

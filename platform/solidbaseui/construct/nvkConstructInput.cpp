@@ -9,6 +9,8 @@
 #include "AcDbExtents.h"
 #include "AcEdInput.h"
 #include "AcEdUcs.h"
+#include "HostLog.h"
+#include "SaneCoordinates.h"
 #include "NvkAnschluss.h"
 #include "SolidbaseDbData.h"
 #include "nvkDbConnectedObject.h"
@@ -30,9 +32,46 @@ double outerRadius(const AcDbEntity* part)
     return port ? port->getDurchmesser() / 2.0 : 0.0;
 }
 
+// A typed length or height; one beyond the drawing's sane range is refused with a message and
+// asked again.
 bool askMillimetres(const wchar_t* prompt, double& value)
 {
-    return acedGetReal(prompt, &value) == RTNORM && std::isfinite(value);
+    for (;;) {
+        double typed = 0.0;
+        if (acedGetReal(prompt, &typed) != RTNORM) return false;
+        if (isSaneCoordinate(typed)) {
+            value = typed;
+            return true;
+        }
+        acutPrintError(L"\nDer Wert %g liegt außerhalb des zulässigen Bereichs von -%g bis %g mm.\n", typed,
+                       kSaneCoordinateLimit, kSaneCoordinateLimit);
+    }
+}
+
+// The entity the planner pointed at: of the entities whose extents hold the point (1 mm
+// around it), the one with the smallest box, so a pipe in front of a wall wins over the wall.
+// Null when the point is on nothing (the distance to a wall is used then).
+AcDbObjectId referenceAt(const AcGePoint3d& point, const AcDbEntity* part)
+{
+    nvkPartSpatialIndex* index = nvkPartSpatialIndex::forDatabase();
+    if (!index) return AcDbObjectId();
+    const AcGeVector3d tol(unitFactor(), unitFactor(), unitFactor());
+    std::vector<AcDbObjectId> ids;
+    index->query(AcDbExtents(point - tol, point + tol), ids);
+    const AcDbObjectId own = part ? part->objectId() : AcDbObjectId();
+    AcDbObjectId best;
+    double smallest = std::numeric_limits<double>::infinity();
+    for (const AcDbObjectId& id : ids) {
+        AcDbExtents box;
+        if (id == own || !index->extentsOf(id, box)) continue;
+        const AcGeVector3d size = box.maxPoint() - box.minPoint();
+        const double volume = (size.x + 1.0) * (size.y + 1.0) * (size.z + 1.0);
+        if (volume < smallest) {
+            smallest = volume;
+            best = id;
+        }
+    }
+    return best;
 }
 
 struct SnapState {
@@ -75,8 +114,11 @@ bool getPunktRichtungsaenderung(AcGePoint3d& result, AcGePlane& plane, const AcG
     if (acedGetPoint(nullptr, L"\nPunkt auf Wand oder Rohr zeigen: ", picked) != RTNORM) return false;
     const AcGePoint3d p(picked[0], picked[1], picked[2]);
     const double z = unitFactor();
-    const double clear = clearDistance ? clearDistance(part, AcDbObjectId()) : 0.0;
-    const double offset = mode == 2 ? 0.0 : (std::max(0.0, clear) * z + outerRadius(part) * z);
+    // The clear distance function answers the distance of the part's axis from the surface
+    // of what was picked (a wall, a pipe, a bend); without one the part just touches it.
+    const double offset = mode == 2        ? 0.0
+                          : clearDistance ? std::max(0.0, clearDistance(part, referenceAt(p, part))) * z
+                                          : outerRadius(part) * z;
     const double along = (p - start).dotProduct(d);
     const double s = mode == 0 ? along - offset : mode == 1 ? along + offset : along;
     if (s <= 0.0) return false;
@@ -89,8 +131,8 @@ bool getPunktVertikal(AcGePoint3d& result, AcGePlane& plane, const AcGePoint3d& 
                       const AcDbEntity* part, nvkClearDistanceFunc clearDistance)
 {
     const double z = unitFactor();
-    const double clear = clearDistance ? std::max(0.0, clearDistance(part, AcDbObjectId())) : 0.0;
-    const double keep = (clear + outerRadius(part)) * z;
+    // An axis distance from the ceiling or floor (see above).
+    const double keep = (clearDistance ? std::max(0.0, clearDistance(part, AcDbObjectId())) : outerRadius(part)) * z;
     double height = 0.0;
     switch (mode) {
     case 1: {
@@ -120,7 +162,14 @@ bool getPunktVertikal(AcGePoint3d& result, AcGePlane& plane, const AcGePoint3d& 
         break;
     }
     }
-    if (std::abs(height - start.z) < 1e-10) return false;
+    if (std::abs(height - start.z) < 1e-10) {
+        acutPrintError(L"\nDie Höhe ist die aktuelle Höhe: es gibt keinen Höhenversatz.\n");
+        return false;
+    }
+    if (!isSaneCoordinate(height)) {
+        acutPrintError(L"\nDie Höhe %g liegt außerhalb des zulässigen Bereichs.\n", height);
+        return false;
+    }
     result = AcGePoint3d(start.x, start.y, height);
     plane = AcGePlane(result, AcGeVector3d(0.0, 0.0, 1.0));
     return true;

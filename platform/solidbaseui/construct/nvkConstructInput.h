@@ -33,16 +33,19 @@ bool getStartPunktMitBezugsObjekten(AcGePoint3d& point, AcGeVector3d& offsetX, A
 
 // Where a run from `start` along `dir` turns at a wall or pipe: prompts for a point on the
 // wall or pipe. Mode 0 before it, 1 behind it, 2 on it (the turn lies at the projection of the
-// point onto the axis, moved back / forth by the clear distance plus the part's radius; on it
-// without distance). `plane` is the wall's plane (through the picked point, normal along the
-// run). False when cancelled or when the turn would lie behind the start.
+// point onto the axis, moved back / forth by the distance the clear distance function answers
+// for the part beside the entity under the picked point (an axis distance; null reference when
+// the point is on nothing), by the part's radius without a function; on it without distance).
+// `plane` is the wall's plane (through the picked point, normal along the run). False when
+// cancelled or when the turn would lie behind the start.
 bool getPunktRichtungsaenderung(AcGePoint3d& result, AcGePlane& plane, const AcGePoint3d& start,
                                 const AcGeVector3d& dir, int mode, const AcDbEntity* part,
                                 nvkClearDistanceFunc clearDistance);
 
 // The target of a vertical step from `start`: mode 0 typed height of the axis (mm); 1 under
-// the ceiling (ceiling height typed, the axis keeps the clear distance plus radius below it);
-// 2 over the walkway height (typed, the axis keeps clear distance plus radius above it);
+// the ceiling (ceiling height typed, the axis keeps the wall distance of the clear distance
+// function below it, the part's radius without one); 2 over the walkway height (typed, the
+// axis keeps that distance above it);
 // 3 from the storey table (the storey's level is typed, then the height above it). The result
 // is `start` with the new Z; `plane` the horizontal plane through it. False when cancelled or
 // when the target equals the start height.

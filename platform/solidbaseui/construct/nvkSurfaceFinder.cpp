@@ -83,12 +83,14 @@ bool getPunktRichtungsaenderungEx(AcGePoint3d& result, AcGePlane& plane, const A
         if (axis == 1) faceNormal.y = sign;
         if (axis == 2) faceNormal.z = sign;
         const double radius = outerRadiusOf(part) * unit;
-        const double clear = clearDistance ? std::max(0.0, clearDistance(part, hit.id)) * unit : 0.0;
+        // The clear distance function answers the distance of the run's axis from the face
+        // (the part's radius and insulation are in it); without one the run touches the face.
+        const double keep = clearDistance ? std::max(0.0, clearDistance(part, hit.id)) * unit : radius;
         // Distances along the ray that keep the run's axis off the face by the wanted amount.
         const double slant = std::abs(component);
         double along = entry;
-        if (mode == 0) along = entry - (clear + radius) / slant;
-        else if (mode == 1) along = exit + (clear + radius) / slant;
+        if (mode == 0) along = entry - keep / slant;
+        else if (mode == 1) along = exit + keep / slant;
         else along = entry - radius / slant;
         if (along <= 0.0) return false;
         result = start + d * along;

@@ -6,6 +6,7 @@
 
 #include "AcDbDatabase.h"
 #include "HostInput.h"
+#include "HostLog.h"
 #include "InsertAndMoveManager.h"
 #include "NvkBasisBauteilEditing.h"
 #include "../routing/tests/routing_test_support.h"
@@ -65,9 +66,12 @@ TEST_F(MoveTest, MovesByPortOrPointAndKeepsTheConnections)
         {"by the given point (200,0,0)", false, L"200,80,0", true, {100, 80, 0}},
         {"cancelled", true, L"*CANCEL*", false, {100, 0, 0}},
         {"to where it is", true, L"100,0,0", false, {100, 0, 0}},
+        // A target beyond the drawing's sane range is refused and asked again.
+        {"far out, then cancelled", true, L"1e300,0,0", false, {100, 0, 0}},
     };
     for (const Case& k : cases) {
         SetUp();
+        HostLog::instance().clear();
         HostInput::instance().push(k.answer);
         const bool moved = k.byPort ? InsertAndMoveManager::startMove(b, 64, 0, 64, false)
                                     : InsertAndMoveManager::startMove(b, 1024, AcGePoint3d(200, 0, 0),
@@ -78,6 +82,7 @@ TEST_F(MoveTest, MovesByPortOrPointAndKeepsTheConnections)
         ASSERT_EQ(acdbOpenObject(part, b, AcDb::kForRead), Acad::eOk);
         EXPECT_EQ(part->getAnschluss(0)->getConBauteilId(), a) << k.name;  // the follow-up finds a
         part->close();
+        EXPECT_EQ(HostLog::instance().errors().size(), k.answer[0] == L'1' && k.answer[1] == L'e' ? 1u : 0u) << k.name;
         TearDown();
     }
 }

@@ -23,6 +23,7 @@
 #include "nvkPipeConstruct.h"
 #include "nvkPipeConstructItems.h"
 #include "nvkPipeJigSeams.h"
+#include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
 
 namespace {
@@ -114,8 +115,10 @@ bool axisPointAt(AcDbObjectId pipeId, const nvk3dBaseConstructData* seed, bool& 
     nvkDbRohr* pipe = nullptr;
     if (acdbOpenObject(pipe, pipeId, AcDb::kForRead) != Acad::eOk) return false;
     const bool foreign = pipe->database() != acdbHostApplicationServices()->workingDatabase();
+    // A pipe of fixed piece length (its row's condition) keeps its end: the bend starts there.
+    const bool fixedLength = pipe->isCatalogRecordCondition() != 0;
     pipe->close();
-    if (foreign) return false;
+    if (foreign || fixedLength) return false;
     const std::wstring answer = contextMenu(kAxisMenu);
     if (answer == L"Achse") return true;
     if (answer == L"Punkt") return false;
@@ -161,6 +164,8 @@ nvk3dBaseConstructData* nvkPipeStartData(nvk3dBaseConstructData* seed)
             const int result = acedGetPoint(nullptr, promptText.c_str(), picked);
             if (result == RTNORM) {
                 start = AcGePoint3d(picked[0], picked[1], picked[2]);
+                // A start beyond the drawing's range is refused with a message and asked again.
+                if (!nvkCheckPointLimit(start)) continue;
                 nvkSnapToAnschluss(start);
                 at = lastSnap();
                 break;

@@ -1,5 +1,7 @@
 #include "CIsoRollDlg.h"
 
+#include "nvkTubeplanLimits.h"
+
 #include <cfloat>
 #include <cwchar>
 #include <cwctype>
@@ -161,24 +163,40 @@ void CIsoRollDlg::onMaterialChanged()
 
 void CIsoRollDlg::onThicknessKillFocus()
 {
+    // The field's number ("40 mm" is 40). A value out of range is refused with a message and
+    // the field shows the thickness kept.
     CString value;
     GetDlgItemText(3019, value);
-    // The leading whole number of the field ("40 mm" is 40).
-    const wchar_t* at = value.GetString();
-    while (*at && std::iswspace(*at)) ++at;
-    thickness = static_cast<double>(std::wcstol(at, nullptr, 10));
+    std::wstring message;
+    if (!nvkParseWithinLimit(nvkLimit::kThickness, value.str(), thickness, &message))
+        AfxMessageBox(message.c_str(), MB_OK | MB_ICONEXCLAMATION);
     SetDlgItemText(3019, wholeMillimetres(thickness, false));
 }
 
+std::wstring CIsoRollDlg::fieldRefusal() const
+{
+    if (!m_hWnd) return std::wstring();
+    CString value;
+    GetDlgItemText(3019, value);
+    double typed = 0.0;
+    std::wstring message;
+    return nvkParseWithinLimit(nvkLimit::kThickness, value.str(), typed, &message) ? std::wstring() : message;
+}
+
+int CIsoRollDlg::isValid() { return fieldRefusal().empty() ? 1 : 0; }
+
 CString CIsoRollDlg::getErrorText()
 {
+    const std::wstring refusal = fieldRefusal();
+    if (!refusal.empty()) return CString(refusal.c_str());
     return CString(text(L"Sie haben noch keine gültigen Bauteildimensionen angegeben.").c_str());
 }
 
 void CIsoRollDlg::storeSettings()
 {
     NORVAKVARS* v = tubeplanDialogs::vars();
-    if (!v) return;
+    // A thickness out of range never reaches the planner's settings.
+    if (!v || !nvkWithinLimit(nvkLimit::kThickness, thickness)) return;
     v->set(L"3DT_CUR_ISOSTAERKE", thickness, 2);
     v->set(L"3DT_CUR_ISOTHICKNESS_TYPE", thicknessType, 2);
     v->set(L"3DT_CUR_ISOMAT", nvkIsoManager::getIsoStrId(material), 2);

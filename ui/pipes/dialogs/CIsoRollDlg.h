@@ -17,7 +17,8 @@ public:
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* exchange) override;
-    int isValid() override { return 1; }
+    // Invalid while the thickness field holds a value out of range (its message is the error).
+    int isValid() override;
     CString getErrorText() override;
     void storeSettings() override;
 
@@ -37,6 +38,8 @@ protected:
 
 private:
     AcDbObjectId idAt(int index) const;
+    // The refusal of the thickness field's text; empty when it holds a value in range.
+    std::wstring fieldRefusal() const;
     CStartDataExpDlg* m_host;
     std::vector<AcDbObjectId> m_ids;  // item data = position here
 };

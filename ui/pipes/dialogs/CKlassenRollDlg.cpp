@@ -1,5 +1,7 @@
 #include "CKlassenRollDlg.h"
 
+#include "nvkTubeplanLimits.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cwchar>
@@ -470,7 +472,15 @@ void CKlassenRollDlg::onPartsSetChanged()
 
 void CKlassenRollDlg::pressureFromText(const CString& value)
 {
-    pressure = tubeplanDialogs::numberIn(value);
+    // A pressure out of range or no number is refused with a message; the field shows the
+    // pressure kept.
+    std::wstring message;
+    if (tubeplanDialogs::isPlaceholder(value)) return;
+    if (!nvkParseWithinLimit(nvkLimit::kPressure, value.str(), pressure, &message)) {
+        AfxMessageBox(message.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        m_pressures.SetWindowText(tubeplanDialogs::pressureText(pressure));
+        return;
+    }
     m_pressures.SetWindowText(tubeplanDialogs::pressureText(pressure));
     fillPipeClasses();
     fillBendClasses();

@@ -1,5 +1,7 @@
 #include "PipesRohrnetzMaterialDlg.h"
 
+#include "nvkTubeplanLimits.h"
+
 #include <algorithm>
 #include <cfloat>
 
@@ -352,7 +354,12 @@ void PipesRohrnetzMaterialDlg::fillPressures()
 
 void PipesRohrnetzMaterialDlg::pressureFromText(const CString& value)
 {
-    pressure = tubeplanDialogs::numberIn(value);
+    // A pressure out of range or no number is refused with a message; the field shows the
+    // pressure kept.
+    std::wstring message;
+    if (tubeplanDialogs::isPlaceholder(value)) return;
+    if (!nvkParseWithinLimit(nvkLimit::kPressure, value.str(), pressure, &message))
+        MessageBoxW(m_hWnd, message.c_str(), text(L"Betriebsdruck").c_str(), MB_OK | MB_ICONWARNING);
     m_pressures.SetWindowText(pressureField(pressure));
 }
 
@@ -382,7 +389,13 @@ void PipesRohrnetzMaterialDlg::OnOK()
     // The field is read as the decimal number the field handlers read: "12.5 bar" is 12.5.
     CString field;
     m_pressures.GetWindowText(field);
-    pressure = tubeplanDialogs::numberIn(field);
+    std::wstring message;
+    if (!nvkParseWithinLimit(nvkLimit::kPressure, field.str(), pressure, &message)) {
+        // The dialog stays open with the pressure kept.
+        MessageBoxW(m_hWnd, message.c_str(), text(L"Betriebsdruck").c_str(), MB_OK | MB_ICONWARNING);
+        m_pressures.SetWindowText(pressureField(pressure));
+        return;
+    }
     for (int i = 0; i < m_pressures.GetCount(); ++i) {
         CString entry;
         m_pressures.GetLBText(i, entry);

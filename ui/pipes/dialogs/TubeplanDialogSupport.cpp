@@ -29,6 +29,12 @@ CString pressureText(double pressure)
     return CString(buffer);
 }
 
+bool isPlaceholder(const CString& shown)
+{
+    const std::wstring text_ = shown.str();
+    return text_ == text(L"- bitte wählen -") || text_ == text(L"- ungültig -");
+}
+
 double numberIn(const CString& value)
 {
     const std::wstring digits = nvkStrUtil::removeAllNonNumeric(value.str());

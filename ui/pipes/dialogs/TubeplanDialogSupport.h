@@ -27,6 +27,9 @@ double numberIn(const CString& text);
 // The entry of a list of numbers ("PN 16", "DN 25") equal to the value (within 1e-10), else the
 // first one above it, else the last; -1 for an empty list.
 int numericSelection(const CComboBox& list, double value);
+// Whether a field shows one of the dialogs' placeholders ("- bitte wählen -", "- ungültig -")
+// rather than something typed.
+bool isPlaceholder(const CString& shown);
 
 // Seams: a keyword context menu (the menu text as the keyword manager takes it, and the
 // entries' display texts in order) answering the chosen entry's index, -1 for none; the

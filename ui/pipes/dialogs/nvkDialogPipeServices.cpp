@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "AcDbDatabase.h"
 #include "AcDbObjectPointer.h"
 #include "CGsPreviewCtrl.h"
 #include "nvkAssortmentCheck.h"
@@ -21,6 +22,16 @@ std::unique_ptr<nvkDbNetComponent>& previewed()
 {
     static std::unique_ptr<nvkDbNetComponent> component;
     return component;
+}
+
+// The drawing the previews' blocks are loaded into: a preview never adds a block to the
+// planner's drawing. Made on the first preview, kept for the process (a product shown again
+// finds its block there).
+AcDbDatabase* previewDatabase()
+{
+    static std::unique_ptr<AcDbDatabase> database;
+    if (!database) database = std::make_unique<AcDbDatabase>(true, true);
+    return database.get();
 }
 }  // namespace
 
@@ -59,7 +70,8 @@ bool nvkPreviewCatalogueProduct(const std::wstring& catalogue, const std::wstrin
     nvkCatalogInfo* info = nvkDtCatalogManager::getDtInstance()->findCatalogInfo(catalogue);
     if (!info) return false;
     nvkDbNetComponent* component = nullptr;
-    if (!newNetComponent(component, 1.0, info->getStrRootPath(), product, false) || !component) return false;
+    if (!newNetComponent(component, 1.0, info->getStrRootPath(), product, false, previewDatabase()) || !component)
+        return false;
     previewed().reset(component);
     preview.addDrawable(component);
     return true;

@@ -1,5 +1,7 @@
 #include "nvkMaterialRollDlg.h"
 
+#include "nvkTubeplanLimits.h"
+
 #include <cfloat>
 #include <cmath>
 
@@ -263,7 +265,16 @@ void nvkMaterialRollDlg::onMaterialChanged()
 void nvkMaterialRollDlg::pressureFrom(const CString& shown)
 {
     nvkPipePropRecord& r = rec();
-    r.systemPressure = tubeplanDialogs::numberIn(shown);
+    // A pressure out of range or no number is refused with a message; the field shows the
+    // pressure kept.
+    std::wstring message;
+    if (tubeplanDialogs::isPlaceholder(shown)) return;
+    if (!nvkParseWithinLimit(nvkLimit::kPressure, shown.str(), r.systemPressure, &message)) {
+        AfxMessageBox(message.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        if (r.systemPressure > 0.0) m_pressures.SetWindowText(materialPanePressureText(r.systemPressure));
+        else m_pressures.SetWindowText(text(L"- bitte wählen -").c_str());
+        return;
+    }
     m_pressures.SetWindowText(materialPanePressureText(r.systemPressure));
     updateHeader();
     r.modifyFlags[5] = 1;

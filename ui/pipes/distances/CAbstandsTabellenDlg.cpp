@@ -1,5 +1,7 @@
 #include "CAbstandsTabellenDlg.h"
 
+#include "nvkTubeplanLimits.h"
+
 #include <cmath>
 #include <cwchar>
 
@@ -145,6 +147,9 @@ void CAbstandsTabellenDlg::DoDataExchange(CDataExchange* exchange)
         }
         m_name = m_table->getDisplayName();
     }
+    // What the fields held before: a refused value leaves the table and the fields' numbers as
+    // they were.
+    const double kept[6] = {m_base, m_shareLarger, m_shareSmaller, m_minimum, m_maximum, m_step};
     DDX_Text(exchange, kBase, m_base);
     DDX_Text(exchange, kShareLarger, m_shareLarger);
     DDX_Text(exchange, kShareSmaller, m_shareSmaller);
@@ -158,6 +163,24 @@ void CAbstandsTabellenDlg::DoDataExchange(CDataExchange* exchange)
         SetDlgItemText(kLabelLarger, m_labelLarger);
     }
     if (!exchange->m_bSaveAndValidate || !m_table) return;
+    std::wstring refusal;
+    const struct {
+        nvkLimit limit;
+        double value;
+    } fields[] = {{nvkLimit::kDistance, m_base},    {nvkLimit::kShare, m_shareLarger}, {nvkLimit::kShare, m_shareSmaller},
+                  {nvkLimit::kDistance, m_minimum}, {nvkLimit::kDistance, m_maximum},  {nvkLimit::kDistance, m_step}};
+    for (const auto& field : fields)
+        if (refusal.empty()) nvkWithinLimit(field.limit, field.value, &refusal);
+    // A maximum of 0 means none.
+    if (refusal.empty() && std::fabs(m_maximum) > kTolerance && m_minimum > m_maximum)
+        refusal = nvkTubeplanText(L"Der Mindestabstand liegt über dem Maximalabstand.") + L" " +
+                  nvkTubeplanText(L"Der Wert bleibt unverändert.");
+    if (!refusal.empty()) {
+        m_base = kept[0], m_shareLarger = kept[1], m_shareSmaller = kept[2];
+        m_minimum = kept[3], m_maximum = kept[4], m_step = kept[5];
+        AfxMessageBox(refusal.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        exchange->Fail();
+    }
     switch (m_group) {
     case 0: m_table->setRohrWandUnisoliert(m_base, m_shareLarger, m_minimum, m_maximum, m_step); break;
     case 1: m_table->setRohrWandIsoliert(m_base, m_shareLarger, m_minimum, m_maximum, m_step); break;

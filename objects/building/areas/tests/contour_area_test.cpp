@@ -140,12 +140,13 @@ TEST(ContourArea, EditsKeepOneHeightPerPoint)
         {"modify checked across fails",
          [](nvkDbContourArea& a) { return a.modifyContourPoint(0, AcGePoint3d(2000, 5000, 0), true); }, false,
          {0, 1, 2, 3, 4}},
+        // Point 3 lies on the top edge: it goes with its height, point 4 keeps its own.
         {"purge drops the straight point and its height",
          [](nvkDbContourArea& a) {
              a.purgeContourPoints();
              return true;
          },
-         true, {0, 1, 2, 3}},
+         true, {0, 1, 2, 4}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include "CDlgInput.h"
 #include "DialogAutomation.h"
 #include "HostInput.h"
+#include "HostLog.h"
 #include "NORVAKVARS.h"
 #include "nvkConstructInput.h"
 #include "standardRealtimeCheckDialog.h"
@@ -70,8 +71,18 @@ TEST_F(InputTest, VerticalTargetsByMode)
     }
     AcGePoint3d result;
     AcGePlane plane;
-    HostInput::instance().push(L"0");  // no height change
+    HostLog::instance().clear();
+    HostInput::instance().push(L"0");  // no height change: said, not silently ignored
     EXPECT_FALSE(getPunktVertikal(result, plane, {10, 20, 0}, 0, nullptr, &clear100));
+    EXPECT_EQ(HostLog::instance().errors().size(), 1u);
+    // A height beyond the sane range is refused and asked again.
+    HostInput::instance().push(L"1e300");
+    HostInput::instance().push(L"-1e300");
+    HostInput::instance().push(L"2500");
+    ASSERT_TRUE(getPunktVertikal(result, plane, {10, 20, 0}, 0, nullptr, &clear100));
+    EXPECT_EQ(result.z, 2500);
+    EXPECT_EQ(HostLog::instance().errors().size(), 3u);
+    HostLog::instance().clear();
 }
 
 TEST_F(InputTest, StartPointFromAReferencePoint)

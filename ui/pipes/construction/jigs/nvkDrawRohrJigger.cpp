@@ -1,5 +1,7 @@
 #include "nvkDrawRohrJigger.h"
 
+#include "nvkTubeplanLimits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -244,6 +246,13 @@ nvkDrawRohrJigger::DragStatus nvkDrawRohrJigger::sampler()
     AcGePoint3d point;
     const DragStatus status = acquirePoint(point, m_start);
     if (status != kNormal) return status;
+    // A picked end beyond the drawing's range, on the start or making an absurd pipe is
+    // refused with a message and asked again (the pipe is not clamped to a stub).
+    if (isFinalSample() &&
+        (!nvkCheckPointLimit(point) || !nvkCheckLimit(nvkLimit::kLength, point.distanceTo(m_start) / zeinh()))) {
+        refuseSample();
+        return kNoChange;
+    }
     nvkSnapToAnschluss(point, m_data ? m_data->connectionOwner : AcDbObjectId());
     if (point.isEqualTo(m_lastSample)) return kNoChange;
     m_lastSample = point;
@@ -345,6 +354,7 @@ void nvkDrawRohrJigger::getDynDimensions(std::vector<CNvkAlignedDim*>& aligned, 
 
 bool nvkAcceptTypedPipeLength(double length, double minLength, double unitFactor)
 {
+    if (!nvkCheckLimit(nvkLimit::kLength, length / unitFactor)) return false;
     if (length >= minLength * unitFactor || std::abs(length - minLength * unitFactor) <= 1e-10) return true;
     wchar_t text[512];
     std::swprintf(text, 512,
@@ -449,6 +459,7 @@ void nvkDrawRohrJigger::endStep()
 {
     if (m_snapHandle) deActivateAnschlussOsnap(m_snapHandle);
     m_snapHandle = 0;
+    dropAdaptersOnBack();
     const AcDbObjectId appended = appendedId();
     if (!appended.isNull() && m_fixedLength > 0.0 && m_fixedLength < DBL_MAX) {
         std::vector<AcDbObjectId> pieces;

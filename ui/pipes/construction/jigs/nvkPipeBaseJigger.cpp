@@ -294,6 +294,15 @@ int nvkPipeBaseJigger::checkFreeSpaceForFitting(nvkDbConnectedObject* fitting, i
     return checkFreeSpace(fitting, point, true);
 }
 
+void nvkPipeBaseJigger::dropAdaptersOnBack()
+{
+    // "Zurück" before the part was placed: the adapters this step's joining inserted (a
+    // counter flange, a transition) go as well, or every step back would leave another set.
+    if (!appendedId().isNull() || !nextData() || nextData()->getConstructItem() != kItemBack) return;
+    setErased(m_joinedAdapters, true);
+    m_joinedAdapters.setLogicalLength(0);
+}
+
 bool nvkPipeBaseJigger::familyUndoStep(nvk3dBaseConstructData* data, nvk3dBaseConstructData* record, bool makeRoom)
 {
     setData(data);

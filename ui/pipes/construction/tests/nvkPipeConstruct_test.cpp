@@ -12,9 +12,11 @@
 #include "catalogue_fixture.h"
 #include "AcRx.h"
 #include "HostInput.h"
+#include "HostLog.h"
 #include "NORVAKVARS.h"
 #include "TestDrawing.h"
 #include "nvkDbRohr.h"
+#include "nvkDbRohrDataDict.h"
 #include "nvkPipeConstruct.h"
 #include "nvkPartPropertiesDialog.h"
 #include "nvkNetComponentSeams.h"
@@ -224,6 +226,24 @@ TEST_F(DriverTest, StartFromAFreePointAsksHeightAndStartDataAndDrawsAPipeThere)
     EXPECT_EQ(pipes(), 1);
 }
 
+TEST_F(DriverTest, PointsAndLengthsOutOfRangeAreRefusedAndAskedAgain)
+{
+    HostLog::instance().clear();
+    HostInput::instance().clear();
+    for (const wchar_t* answer : {L"1e300,1e300", L"500,300", L"Achse"}) HostInput::instance().push(answer);
+    answerStartData(true);
+    // The end: far out, on the start, a thousandth beside it, a kilometre and more; then a
+    // sound one.
+    for (const wchar_t* answer : {L"1e300,300", L"-1e300,300", L"500,300", L"500.001,300", L"2000000,300", L"1500,300"})
+        HostInput::instance().push(answer);
+    cmdStartPiping();
+    EXPECT_EQ(pipes(), 1);
+    EXPECT_EQ(HostLog::instance().errors().size(), 6u) << HostLog::instance().text();
+    EXPECT_NE(HostLog::instance().text().find("Koordinate 1e+300 mm abgelehnt"), std::string::npos);
+    EXPECT_NE(HostLog::instance().text().find("Länge 0 mm abgelehnt"), std::string::npos);
+    HostLog::instance().clear();
+}
+
 TEST_F(DriverTest, StartByReferenceObjectsAddsTheOffsets)
 {
     HostInput::instance().push(L"BEZPOINT");
@@ -269,6 +289,30 @@ TEST_F(DriverTest, StartOnAFreePortOfAPipeStartsABendWithAxisOrPoint)
         EXPECT_EQ(data->axisPoint, c.axis);
         EXPECT_TRUE(data->connection.getPosition().isEqualTo(AcGePoint3d(100, 0, 0)));
         EXPECT_EQ(HostInput::instance().queued(), 0u) << "no height menu and no start-data dialog";
+    }
+    // A pipe of fixed piece length (its row's second extra value): the bend starts at its end
+    // without the axis/point menu.
+    {
+        nvkDbRohr* open = nullptr;
+        ASSERT_EQ(acdbOpenObject(open, pipeId, AcDb::kForRead), Acad::eOk);
+        const AcDbObjectId row = open->getPartRecId();
+        open->close();
+        nvkDbRohrDataDictRecord* record = nullptr;
+        ASSERT_EQ(acdbOpenObject(record, row, AcDb::kForWrite), Acad::eOk);
+        const double before = record->zusatzwert2;
+        record->zusatzwert2 = 6000.0;
+        record->close();
+        HostInput::instance().clear();
+        HostInput::instance().push(L"100,0");
+        HostInput::instance().push(L"Achse");
+        std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr));
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->getConstructItem(), 7);
+        EXPECT_FALSE(data->axisPoint);
+        EXPECT_EQ(HostInput::instance().queued(), 1u) << "the axis/point menu is not asked";
+        ASSERT_EQ(acdbOpenObject(record, row, AcDb::kForWrite), Acad::eOk);
+        record->zusatzwert2 = before;
+        record->close();
     }
     // A seed on the port takes the seed's axis flag without asking.
     nvkPipeConstructData seed;
@@ -419,6 +463,22 @@ protected:
         for (const wchar_t* token : tokens) HostInput::instance().push(token);
     }
 };
+
+TEST_F(RunTest, GoingBackAfterAFlangeLeavesNoCounterFlangesBehind)
+{
+    // Each "Zurück" at the pipe after the flange used to leave the counter flange the pipe's
+    // joining had brought, and the flange came again: one pipe and five flanges.
+    type({L"0,0,0", L"Achse"});
+    answerStartData(true, L"DN 80");
+    type({L"3000,0,0", L"FLANSCH", L"Zurück", L"Zurück", L"Zurück", L"Ende"});
+    cmdStartPiping();
+    AcDbDatabase* db = drawing.db();
+    EXPECT_EQ(countOf<nvkDbRohr>(db), 1);
+    EXPECT_EQ(countOf<nvkDbFlansch>(db), 2) << "the flange and the counter flange of the last pipe step";
+    int broken = 0;
+    freeOrBrokenPorts(db, broken);
+    EXPECT_EQ(broken, 0);
+}
 
 TEST_F(RunTest, ARunOfEveryPartKindJoinsEveryPortToItsPartner)
 {

@@ -7,6 +7,7 @@
 
 #include "AcDbObjectPointer.h"
 #include "AcDbBlockTableRecord.h"
+#include "AcDbSymbolTables.h"
 #include "CGsPreviewCtrl.h"
 #include "CNode.h"
 #include "NvkAnschluss.h"
@@ -105,7 +106,18 @@ TEST_F(PreviewTest, AProductWithADrawingIsPreviewedAsItsNetworkComponent)
     CGsPreviewCtrl preview;
     ASSERT_TRUE(preview.init(true));
     ASSERT_TRUE(tubeplanDialogs::seams().previewComponent);
+    const auto blockCount = [&] {
+        AcDbBlockTable* blocks = nullptr;
+        EXPECT_EQ(m_drawing.db()->getBlockTable(blocks, AcDb::kForRead), Acad::eOk);
+        int n = 0;
+        for (const AcDbObjectId& id : blocks->recordIds()) n += id.isErased() ? 0 : 1;
+        blocks->close();
+        return n;
+    };
+    const int blocksBefore = blockCount();
     ASSERT_TRUE(tubeplanDialogs::seams().previewComponent(L"ARM_NORD", L"AK-PN16-DN80", preview));
+    ASSERT_TRUE(tubeplanDialogs::seams().previewComponent(L"ARM_NORD", L"AK-PN16-DN80", preview));
+    EXPECT_EQ(blockCount(), blocksBefore) << "previews live outside the planner's drawing";
     preview.zoomExtents(AcGeVector3d(-1.0, -1.0, 1.0));
     EXPECT_GT(preview.segments().size(), 50u) << "the valve's body is drawn into the preview";
     // A second product replaces the first; a product without a drawing of its own, a missing

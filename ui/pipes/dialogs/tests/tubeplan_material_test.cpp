@@ -84,6 +84,28 @@ TEST_F(MaterialTest, OkRefusesWithoutMaterialAndAbovePressureOfEveryStage)
     EXPECT_EQ(vars()->getString(L"3DT_CURRENT_PARTS_SET", L"?", 2), L"");
 }
 
+TEST_F(MaterialTest, APressureOutOfRangeIsRefusedWithAMessageAndThePressureKept)
+{
+    for (const std::wstring& typed : {std::wstring(L"-5"), std::wstring(L"0"), std::wstring(L"abc"), std::wstring(L"nan"),
+                                      std::wstring(L"1e-300"), std::wstring(200, L'7')}) {
+        SCOPED_TRACE(std::string(typed.begin(), typed.end()));
+        vars()->set(L"3DT_CURRENT_SYS_PN", 10.0, 2);
+        nvkMessageBoxes::clearRecords();
+        nvkDialogs::clearActions();
+        nvkDialogs::queueAction(L"30045 select 3071 \"Werk Nord\"");
+        nvkDialogs::queueAction(L"30045 select 3143 \"Stahl Nord\"");
+        nvkDialogs::queueAction(L"30045 set 3144 " + typed);
+        nvkDialogs::queueAction(L"30045 key 3144 TAB");  // leaving the field refuses the value
+        nvkDialogs::queueAction(L"30045 click IDOK");    // OK takes the pressure kept
+        PipesRohrnetzMaterialDlg dialog;
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        const auto boxes = nvkMessageBoxes::records();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_NE(boxes.back().text.find(L"Der Wert bleibt unverändert."), std::wstring::npos) << boxes.back().text;
+        EXPECT_EQ(vars()->getDouble(L"3DT_CURRENT_SYS_PN", 0, 2), 10.0);
+    }
+}
+
 TEST_F(MaterialTest, CurrentDrawingPressureOfOneBarOrMoreReplacesTheListChoice)
 {
     vars()->set(L"3DT_CURRENT_SYS_PN", 0.5, 2);

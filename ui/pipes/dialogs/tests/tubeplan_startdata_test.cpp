@@ -3,6 +3,8 @@
 // Cancel leaves alone.
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 #include <cfloat>
 #include <cstdlib>
 #include <filesystem>
@@ -136,6 +138,30 @@ TEST_F(StartDataTest, ScriptChoosesClassesDnAndInsulationAndOkStoresThem)
     AcDbObjectPointer<nvkPartsSet> set(m_steel, AcDb::kForRead);
     EXPECT_EQ(set->getLruDictFor(L"Rohre"), tableOf(m_steel, L"ROHR_ST"));
     EXPECT_EQ(set->getLruDictFor(L"Boegen"), tableOf(m_steel, L"BOGEN_5D"));
+}
+
+TEST_F(StartDataTest, AThicknessOutOfRangeIsRefusedAndTheStoredOneKept)
+{
+    nvkIsoManager::createNewIsoDictRec(L"MW-Schale");
+    for (const wchar_t* typed : {L"-100", L"1e300", L"abc", L"40abc"}) {
+        SCOPED_TRACE(std::string(typed, typed + std::wcslen(typed)));
+        vars()->set(L"3DT_CUR_ISOSTAERKE", 30.0, 2);
+        nvkMessageBoxes::clearRecords();
+        nvkDialogs::clearActions();
+        for (const std::wstring& a : {std::wstring(L"27257 select 3001 \"10.0 bar\""),
+                                      std::wstring(L"27257 select 3020 ROHR_ST"),
+                                      std::wstring(L"27257 select 3004 BOGEN_5D"),
+                                      std::wstring(L"27257 select 3021 \"DN 80\""),
+                                      L"27256 set 3019 " + std::wstring(typed), std::wstring(L"27256 key 3019 TAB"),
+                                      std::wstring(L"27259 click IDOK")})
+            ASSERT_TRUE(nvkDialogs::queueAction(a));
+        CStartDataExpDlg dialog;
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        const auto boxes = nvkMessageBoxes::records();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find(L"Der Wert bleibt unverändert."), std::wstring::npos);
+        EXPECT_EQ(vars()->getDouble(L"3DT_CUR_ISOSTAERKE", 0, 2), 30.0);
+    }
 }
 
 TEST_F(StartDataTest, OkWithoutDnWarnsAndStaysOpenCancelStoresNothing)

@@ -4,11 +4,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "CAbstandsTabellenDlg.h"
 #include "DialogAutomation.h"
 #include "HostInput.h"
 #include "HostLog.h"
+#include "WinMessageBox.h"
 #include "NORVAKVARS.h"
 #include "nvkAbstandsTabelle.h"
 #include "nvkAbstandsTabellenManager.h"
@@ -134,6 +137,39 @@ TEST_F(DistanceEditorTest, FieldsChangeTheTableWhenTheyLoseTheFocus)
     EXPECT_EQ(smaller, 5);
     table.getRohrWandUnisoliert(base, larger, minimum, maximum, step);
     EXPECT_EQ(base, 100);  // the other groups are untouched
+}
+
+TEST_F(DistanceEditorTest, ValuesOutOfRangeAndAMinimumAboveTheMaximumAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> fields;  // "<id> <text>"
+    } cases[] = {
+        {"a negative base", {L"6225 -219.45"}},
+        {"an absurd base", {L"6225 1e300"}},
+        {"a negative share", {L"6226 -5"}},
+        {"a minimum above the maximum", {L"6228 400", L"6229 300"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkMessageBoxes::clearRecords();
+        nvkDialogs::clearActions();
+        nvkAbstandsTabelle table;
+        double before[5];
+        table.getRohrWandUnisoliert(before[0], before[1], before[2], before[3], before[4]);
+        act(L"select 6222 0");
+        for (const std::wstring& field : c.fields) act(L"set " + field);
+        act(L"click IDOK");  // refused: the dialog stays open
+        act(L"click IDCANCEL");
+        CAbstandsTabellenDlg dialog(&table);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        ASSERT_FALSE(nvkMessageBoxes::records().empty());
+        EXPECT_NE(nvkMessageBoxes::records().back().text.find(L"Der Wert bleibt unverändert."), std::wstring::npos)
+            << std::string(nvkMessageBoxes::records().back().text.begin(), nvkMessageBoxes::records().back().text.end());
+        double after[5];
+        table.getRohrWandUnisoliert(after[0], after[1], after[2], after[3], after[4]);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(after[i], before[i]) << i;
+    }
 }
 
 TEST_F(DistanceEditorTest, NewTableAndCancelLeavesNoTable)

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cwchar>
+#include <set>
 
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
@@ -170,12 +171,17 @@ bool findMatingFlange(AcDbObjectId partId, const NvkAnschluss& connection, AcDbO
 {
     AcDbObjectId nextId = connection.getConBauteilId();
     int number = connection.getConAnsNr();
+    // Where the walk comes from: the reached port must point back there. On a damaged drawing
+    // links may point one way only or round in a circle; the walk then finds no mating flange
+    // instead of running on.
+    AcDbObjectId fromId = partId;
+    std::set<AcDbObjectId> visited{partId};
     for (;;) {
-        if (nextId.isNull() || nextId == partId || nextId.isErased()) return false;
+        if (nextId.isNull() || nextId.isErased() || !visited.insert(nextId).second) return false;
         nvkDbConnectedObject* part = nullptr;
         if (acdbOpenObject(part, nextId, AcDb::kForRead) != Acad::eOk) return false;
         const NvkAnschluss* reached = part->getAnschluss(number);
-        if (!reached) {
+        if (!reached || reached->getConBauteilId() != fromId) {
             part->close();
             return false;
         }
@@ -194,6 +200,7 @@ bool findMatingFlange(AcDbObjectId partId, const NvkAnschluss& connection, AcDbO
         const int onwardNumber = onward ? onward->getConAnsNr() : 0;
         part->close();
         if (!onward) return false;
+        fromId = nextId;
         nextId = onwardId;
         number = onwardNumber;
     }
@@ -469,7 +476,8 @@ void removeFlangeBoltingOn(const std::vector<AcDbObjectId>& selection) { nvkClea
 
 void boltFlanges()
 {
-    chooseScrewCatalogue();
+    // Escape at the series menu ends the command: nothing is asked or added.
+    if (!chooseScrewCatalogue()) return;
     std::vector<AcDbObjectId> ids;
     if (nvkSelectParts(ids)) boltFlangesOn(ids);
 }

@@ -101,10 +101,10 @@ void nvkAddScrewSeries(nvkScrewCatalogue& catalogue, CNode* series)
     }
 }
 
-void chooseScrewCatalogue()
+bool chooseScrewCatalogue()
 {
     std::vector<nvkCatalogInfo*> catalogues;
-    if (nvkCatalogManager::getInstance()->getCatalogList(catalogues, nullptr, kScrewKind) == 0) return;
+    if (nvkCatalogManager::getInstance()->getCatalogList(catalogues, nullptr, kScrewKind) == 0) return true;
 
     // An answer is taken only as one of the entries offered: a catalogue id holding "-" or a
     // typed id that was never offered cannot pick another catalogue's series.
@@ -135,20 +135,26 @@ void chooseScrewCatalogue()
     NvkKeyWordManager manager(true);
     manager.init(menu.c_str());
     const std::wstring answer = manager.getCommandFromContextMenu(1, nullptr).str();
+    if (manager.lastMenuCancelled()) return false;
     const Offer* chosen = nullptr;
     for (const Offer& offer : offers)
         if (!answer.empty() && offer.keyword == answer) chosen = &offer;
-    if (!chosen) return;
+    if (!chosen) return true;
 
+    // A series is the catalogue's and its name: a same-named series of another maker brings
+    // its own lengths, articles and abbreviation.
     nvkScrewCatalogue& catalogue = nvkCurrentScrewCatalogue();
-    if (chosen->series == catalogue.seriesKey) return;
+    const std::wstring catalogueId = chosen->catalogue ? chosen->catalogue->getStrID() : std::wstring();
+    if (chosen->series == catalogue.seriesKey && catalogueId == catalogue.catalogueId) return true;
     catalogue.seriesKey = chosen->series;
+    catalogue.catalogueId = catalogueId;
     catalogue.clear();
-    if (!chosen->catalogue) return;
+    if (!chosen->catalogue) return true;
     catalogue.manufacturer = chosen->catalogue->getStrDisplayName();
     const std::wstring database = chosen->catalogue->getDatabasePath();
     if (!database.empty()) catalogue.kdx = matKeyOfDatabaseFile(database);
     // The series comes from the chosen catalogue's own tree, even when an earlier catalogue
     // has a series of the same name.
     nvkAddScrewSeries(catalogue, chosen->tree->FindChild(chosen->series));
+    return true;
 }

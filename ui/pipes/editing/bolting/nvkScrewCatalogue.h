@@ -39,6 +39,7 @@ public:
     std::wstring manufacturer;
     std::wstring kdx;
     std::wstring seriesKey;  // the series chosen last; prefixes the screw block names
+    std::wstring catalogueId;  // the catalogue of that series (empty: no maker)
 
 private:
     std::vector<nvkManScrewsSizes> m_sizes;
@@ -57,5 +58,6 @@ void nvkAddScrewSeries(nvkScrewCatalogue& catalogue, CNode* series);
 
 // Offers the series of every catalogue of the kind "3DSCREWS" and "no maker" in a context
 // menu and loads the chosen series into the module's catalogue (unchanged when no catalogue
-// of that kind exists, nothing is chosen or the chosen series is the current one).
-void chooseScrewCatalogue();
+// of that kind exists, nothing is chosen or the chosen series of the same catalogue is the
+// current one). False when the menu was cancelled (Escape): the caller ends its command.
+bool chooseScrewCatalogue();

@@ -57,11 +57,14 @@ void addJointEntries(nvkCutMenu& menu, AcDbObjectId partsSetId, const wchar_t* g
     set->getDataDicts(group, pressure, tables);
     set->close();
     std::wstring entries;
+    int offered = 0;
     for (const AcDbObjectId& tableId : tables) {
         nvkDbUebergangDataDict* table = nullptr;
         if (acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk) continue;
         if (table->getUebergangArt() == kind && !table->getAt(dn).isNull()) {
-            const std::wstring keyword = std::to_wstring(static_cast<long long>(tableId.asOldId()));
+            // A keyword that stays the same from run to run (the parts set's order), so a
+            // script or a planner's habit can name the joint.
+            const std::wstring keyword = (flanges ? L"FL" : L"SV") + std::to_wstring(++offered);
             if (flanges) {
                 const double lo = table->minPressure(), hi = table->maxPressure();
                 entries += lo != hi ? formatMenuKey(L"<%lld|Flanschverbindung PN %.0f/%.0f>",

@@ -16,6 +16,9 @@
 #include "nvkGripSeams.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPipeGrips.h"
+#include "HostLog.h"
+#include "nvkTubeplanLimits.h"
+#include "nvkTubeplanModule.h"
 
 using nvkGrips::named;
 
@@ -152,17 +155,22 @@ void setRohrGripDimValue(CGripUtil* grip, AcDbEntity* entity, int index, double 
 {
     nvkDbRohr* pipe = entity ? nvkDbRohr::cast(entity) : nullptr;
     if (!pipe || !grip || index < 0 || index > 1) return;
-    // A length must be above 0: a negative one would turn the pipe round.
-    if (!(value > 0.0)) return;
+    // A length out of range (0 or negative would turn the pipe round) is refused with a message.
+    if (!nvkCheckLimit(nvkLimit::kLength, value)) return;
     const double z = pipe->objZeinh();
     const AcGeVector3d d = pipe->richtVec();
+    bool moved = true;
     if (named(grip, L"nvkDbRohr::StretchStartGrip")) {
         const AcGePoint3d from = index == 0 ? pipe->endPoint() : pipe->nextAxisPointToAnschluss(1);
-        pipe->moveStartPoint(from - d * (value * z));
+        moved = pipe->moveStartPoint(from - d * (value * z));
     } else if (named(grip, L"nvkDbRohr::StretchEndGrip")) {
         const AcGePoint3d from = index == 0 ? pipe->startPoint() : pipe->nextAxisPointToAnschluss(0);
-        pipe->moveEndPoint(from + d * (value * z));
+        moved = pipe->moveEndPoint(from + d * (value * z));
     }
+    if (!moved)
+        acutPrintError(L"\n%ls\n",
+                       nvkTubeplanText(L"Das Rohr kann nicht auf diese Länge gebracht werden; es bleibt unverändert.")
+                           .c_str());
 }
 
 namespace {

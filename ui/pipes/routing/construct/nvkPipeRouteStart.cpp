@@ -1,5 +1,7 @@
 #include "nvkPipeRouteStart.h"
 
+#include "nvkTubeplanLimits.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,9 +96,13 @@ nvk3dBaseConstructData* nvkPipeRouteStartData(nvk3dBaseConstructData* seed)
             const int result = acedGetPoint(nullptr, promptText.c_str(), picked);
             if (result == RTNORM) {
                 start = AcGePoint3d(picked[0], picked[1], picked[2]);
+                // A start beyond the drawing's range is refused with a message and asked again.
+                if (!nvkCheckPointLimit(start)) continue;
                 break;
             }
             if (result == RTCAN) return nullptr;
+            // Enter ends the command, nothing drawn.
+            if (result == RTNONE) return data.release();
             if (result != RTKWORD) continue;
             wchar_t input[512] = {0};
             acedGetInput(input, 512);

@@ -5,9 +5,11 @@
 
 #include "AcDbDatabase.h"
 #include "AcDbSymbolTableRecord.h"
+#include "FrameworkHelpers.h"
 #include "NvkAnschluss.h"
 #include "nvkDbConnectedObject.h"
 #include "nvkDbRohr.h"
+#include "nvkFrameworkManager.h"
 #include "nvkIsoManager.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
@@ -21,18 +23,22 @@ std::wstring printf1(const wchar_t* format, double value)
     return text;
 }
 
-// Trade and medium from a route layer name "<trade>_<plan>_<medium>".
+// Trade and medium of a pipe's layer, as the route definition names them: the dictionary
+// codes of the trade and medium records the layer scheme's name holds (storey, plant, trade,
+// plan type, component, medium); a code without a record stands for itself. Both empty for a
+// layer outside the scheme: the route then keeps the current trade.
 void layerKeys(const std::wstring& name, std::wstring& trade, std::wstring& medium)
 {
-    const std::size_t first = name.find(L'_');
-    const std::size_t last = name.rfind(L'_');
-    if (first == std::wstring::npos || last == first) {
-        trade = name;
-        medium.clear();
+    std::wstring storey, plant, tradeCode, planType, component, mediumCode;
+    trade.clear();
+    medium.clear();
+    if (!nvkFrameworkManager::instance()->deComposeLayername(name, storey, plant, tradeCode, planType, component,
+                                                             mediumCode))
         return;
-    }
-    trade = name.substr(0, first);
-    medium = name.substr(last + 1);
+    trade = FrameworkHelpers::DecomposeLayerPartDKey(name, FrameworkHelpers::kTrade);
+    if (trade.empty()) trade = tradeCode;
+    medium = FrameworkHelpers::DecomposeLayerPartDKey(name, FrameworkHelpers::kMedium);
+    if (medium.empty()) medium = mediumCode;
 }
 
 struct Candidate {

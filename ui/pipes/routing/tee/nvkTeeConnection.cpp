@@ -10,6 +10,7 @@
 #include "AcDbEntity.h"
 #include "AcEdInput.h"
 #include "AcGeMatrix3d.h"
+#include "HostLog.h"
 #include "AcGePlane.h"
 #include "CDialog.h"
 #include "HostLog.h"
@@ -219,8 +220,16 @@ int nvkChooseTeeVariant(const std::vector<AcDbObjectIdArray>& ids)
         if (status != RTNORM) return current;
         const CString keyword = manager.getInternalKeyWordFor(CString(answer));
         if (keyword == L"ENDE") return current;
-        if (keyword == L"PREV") --current;
-        else if (keyword == L"NEXT") ++current;
+        if (keyword == L"PREV") {
+            --current;
+        } else if (keyword == L"NEXT") {
+            ++current;
+        } else {
+            // Anything else is said to be no choice; the same variant is offered again.
+            acutPrintError(L"\n%ls\n", (L"\"" + std::wstring(answer) + L"\" " +
+                                          nvkTubeplanText(L"ist keine der angebotenen Möglichkeiten."))
+                                             .c_str());
+        }
         if (current < 0) current = count - 1;
         if (current >= count) current = 0;
     }

@@ -196,9 +196,16 @@ TEST(ScrewCatalogue, ChoosesOnlyAnOfferedSeriesFromItsOwnCatalogue)
     const fs::path folder = fs::temp_directory_path() / ("bolting_catalogues_" + std::to_string(::getpid()));
     fs::create_directories(folder / "AB-1");
     std::ofstream(folder / "Kataloge.prd") << "#PRD 1\n[Kataloge]\n  [AB-1]\n    NAME=Schrauben AB\n"
-                                              "    GRUPPEN=3DSCREWS\n    ORDNER=AB-1\n  [/AB-1]\n[/Kataloge]\n";
+                                              "    GRUPPEN=3DSCREWS\n    ORDNER=AB-1\n  [/AB-1]\n"
+                                              "  [CD-2]\n    NAME=Schrauben CD\n    GRUPPEN=3DSCREWS\n"
+                                              "    ORDNER=CD-2\n  [/CD-2]\n[/Kataloge]\n";
     std::ofstream(folder / "AB-1" / "3DSCREWS.prd") << "#PRD 1\n[3DSCREWS]\n  [S]\n    Name=Serie <S|1>\n    [DATA]\n"
                                                       "      S=AB-M16x60:16:60\n      S=AB-M16x50:16:50\n"
+                                                      "    [/DATA]\n  [/S]\n[/3DSCREWS]\n";
+    // A second maker with a series of the same name and its own lengths.
+    fs::create_directories(folder / "CD-2");
+    std::ofstream(folder / "CD-2" / "3DSCREWS.prd") << "#PRD 1\n[3DSCREWS]\n  [S]\n    Name=Serie S\n    [DATA]\n"
+                                                      "      S=CD-M16x45:16:45\n      S=CD-M20x70:20:70\n"
                                                       "    [/DATA]\n  [/S]\n[/3DSCREWS]\n";
     nvkCatalogManager::getInstance()->setCatalogListFile((folder / "Kataloge.prd").wstring());
     nvkScrewCatalogue& catalogue = nvkCurrentScrewCatalogue();
@@ -211,25 +218,30 @@ TEST(ScrewCatalogue, ChoosesOnlyAnOfferedSeriesFromItsOwnCatalogue)
         const wchar_t* series;
         const wchar_t* maker;
         std::size_t sizes;
+        const wchar_t* firstLength;
+        bool goesOn;
     };
     const Case cases[] = {
         // The series' menu text holds "<", "|" and ">": it stays one entry.
-        {"a catalogue id holding '-' loads its own series", L"AB-1-S", L"S", L"Schrauben AB", 1},
-        {"an answer never offered changes nothing", L"AB-S", L"S", L"Schrauben AB", 1},
-        {"no maker empties the catalogue", L"NEUT", L"NEUT", L"", 0},
-        {"nothing chosen changes nothing", L"", L"NEUT", L"", 0},
+        {"a catalogue id holding '-' loads its own series", L"AB-1-S", L"S", L"Schrauben AB", 1, L"AB-M16x50", true},
+        {"an answer never offered changes nothing", L"AB-S", L"S", L"Schrauben AB", 1, L"AB-M16x50", true},
+        {"a same-named series of another maker brings its own lengths", L"CD-2-S", L"S", L"Schrauben CD", 2,
+         L"CD-M16x45", true},
+        {"Escape changes nothing and ends the command", L"*CANCEL*", L"S", L"Schrauben CD", 2, L"CD-M16x45", false},
+        {"no maker empties the catalogue", L"NEUT", L"NEUT", L"", 0, L"", true},
+        {"nothing chosen changes nothing", L"", L"NEUT", L"", 0, L"", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HostInput::instance().clear();
         if (*c.answer) HostInput::instance().push(c.answer);
         else HostInput::instance().pushEnter();
-        chooseScrewCatalogue();
+        EXPECT_EQ(chooseScrewCatalogue(), c.goesOn);
         EXPECT_EQ(catalogue.seriesKey, c.series);
         EXPECT_EQ(catalogue.manufacturer, c.maker);
         ASSERT_EQ(catalogue.sizes().size(), c.sizes);
         if (c.sizes) {
-            EXPECT_EQ(catalogue.sizes()[0].lengths[0].text, L"AB-M16x50");
+            EXPECT_EQ(catalogue.sizes()[0].lengths[0].text, c.firstLength);
         }
     }
     fs::remove_all(folder);
@@ -406,6 +418,42 @@ TEST_F(FlangeBoltingTest, AValveBetweenFlangesIsFoundThroughItAndAPairIsBoltedOn
     EXPECT_TRUE(screwList(valve, 1).empty());
     EXPECT_TRUE(screwList(left, 1).empty());
     EXPECT_TRUE(NvkReportDict::reports(db()).empty());
+}
+
+TEST_F(FlangeBoltingTest, LinksThatDoNotPointBackFindNoMatingFlangeAndEnd)
+{
+    // a's flange end meets the plain part b; b runs on to c, whose far end points back at b
+    // one way only (a damaged drawing): the walk would go round b and c for ever.
+    const AcDbObjectId a = addPart(db(), {{0, 0, 0}, {-1, 0, 0}, 1}, {{1000, 0, 0}, {1, 0, 0}, 0});
+    const AcDbObjectId b = addPart(db(), {{1000, 0, 0}, {-1, 0, 0}, 1}, {{1200, 0, 0}, {1, 0, 0}, 1});
+    const AcDbObjectId c = addPart(db(), {{1200, 0, 0}, {-1, 0, 0}, 1}, {{1400, 0, 0}, {1, 0, 0}, 1});
+    const AcDbObjectId d = addPart(db(), {{1400, 0, 0}, {-1, 0, 0}, 0}, {{2000, 0, 0}, {1, 0, 0}, 1});
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(a, 1, b, 0), Acad::eOk);
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(b, 1, c, 0), Acad::eOk);
+    const auto linkOneWay = [](AcDbObjectId from, int port, AcDbObjectId to, int toPort) {
+        AcDbObjectPointer<nvkDbConnectedObject> part(from, AcDb::kForWrite);
+        ASSERT_EQ(part.openStatus(), Acad::eOk);
+        part->getAnschluss(port)->setConnection(to, toPort);
+    };
+    linkOneWay(c, 1, b, 0);
+    const auto mating = [&](AcDbObjectId id, int port) {
+        AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+        EXPECT_EQ(part.openStatus(), Acad::eOk);
+        const NvkAnschluss connection = *part->getAnschluss(port);
+        part.close();
+        AcDbObjectId matingId;
+        NvkAnschluss matingConnection;
+        int number = -1;
+        return findMatingFlange(id, connection, matingId, matingConnection, number) ? matingId : AcDbObjectId();
+    };
+    EXPECT_TRUE(mating(a, 1).isNull());
+
+    // A flange that points at another flange whose port points elsewhere is no pair.
+    linkOneWay(c, 1, d, 0);
+    linkOneWay(d, 0, c, 1);
+    EXPECT_EQ(mating(a, 1), d);  // sound links: found through b and c
+    linkOneWay(d, 0, b, 1);
+    EXPECT_TRUE(mating(a, 1).isNull());
 }
 
 TEST_F(FlangeBoltingTest, TwoFlangesAreBoltedWithTheDataOfTheirRows)

@@ -37,6 +37,11 @@ TEST_F(CutPipeTest, TheMenuOffersSplitCutAndTheFlangeJointsOfTheSet)
     EXPECT_NE(menu.text.find(L"|Flanschverbindung PN 16>"), std::wstring::npos);
     EXPECT_FALSE(menu.joints.empty());
     for (const auto& [keyword, table] : menu.joints) EXPECT_NE(menu.text.find(L"<" + keyword + L"|"), std::wstring::npos);
+    // The joints are named by fixed keywords in the set's order, the same in every run, so
+    // a script can answer them.
+    EXPECT_NE(menu.text.find(L"<UE|mit Flanschen<FL1|Flanschverbindung PN"), std::wstring::npos)
+        << std::string(menu.text.begin(), menu.text.end());
+    EXPECT_EQ(menu.joints.count(L"FL1"), 1u);
 }
 
 TEST_F(CutPipeTest, AScrewedJointWithMenuCharactersInItsTextStaysOneEntry)

@@ -7,6 +7,7 @@
 #include "AcDbObjectPointer.h"
 #include "AcEdInput.h"
 #include "CGripUtil.h"
+#include "HostLog.h"
 #include "NvkBasisBauteilEditing.h"
 #include "NvkKeyWordManager.h"
 #include "WinMessageBox.h"
@@ -322,15 +323,19 @@ TEST_F(GripTest, StretchHandlesTakeTypedLengthsAndDragsAlongTheAxisOnly)
         double length;
         int keptPort;
         int result = RTNORM;
+        bool said = false;  // the refusal is an error line
     };
     const Case cases[] = {
         {"length at the end", L"nvkDbRohr::StretchEndGrip", L"1200", 1200, 0},
-        {"a free pipe has no axis length to type into", L"nvkDbRohr::StretchEndGrip", L"#1=800", 1000, 0, RTCAN},
+        {"a free pipe has no axis length to type into", L"nvkDbRohr::StretchEndGrip", L"#1=800", 1000, 0, RTCAN, true},
         {"length at the start", L"nvkDbRohr::StretchStartGrip", L"400", 400, 1},
-        {"zero refused", L"nvkDbRohr::StretchEndGrip", L"0", 1000, 0},
-        {"below 10 mm refused", L"nvkDbRohr::StretchStartGrip", L"9.5", 1000, 1},
+        {"zero refused", L"nvkDbRohr::StretchEndGrip", L"0", 1000, 0, RTNORM, true},
+        {"below 10 mm refused", L"nvkDbRohr::StretchStartGrip", L"9.5", 1000, 1, RTNORM, true},
+        {"5 mm refused", L"nvkDbRohr::StretchEndGrip", L"5", 1000, 0, RTNORM, true},
         {"10 mm taken", L"nvkDbRohr::StretchEndGrip", L"10", 10, 0},
-        {"negative refused", L"nvkDbRohr::StretchEndGrip", L"-300", 1000, 0},
+        {"negative refused", L"nvkDbRohr::StretchEndGrip", L"-300", 1000, 0, RTNORM, true},
+        {"absurd refused", L"nvkDbRohr::StretchEndGrip", L"1e300", 1000, 0, RTNORM, true},
+        {"a kilometre and more refused", L"nvkDbRohr::StretchEndGrip", L"1e15", 1000, 0, RTNORM, true},
         {"sideways drag projected onto the axis", L"nvkDbRohr::StretchEndGrip", L"@100,50,0", 1100, 0},
         {"drag to below 10 mm refused", L"nvkDbRohr::StretchStartGrip", L"@995,0,0", 1000, 1},
     };
@@ -338,7 +343,9 @@ TEST_F(GripTest, StretchHandlesTakeTypedLengthsAndDragsAlongTheAxisOnly)
         SCOPED_TRACE(c.name);
         const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {1000, 0, 0});
         const AcGePoint3d kept = portPoint(pipe, c.keptPort);
+        HostLog::instance().clear();
         EXPECT_EQ(gripEdit(pipe, c.grip, {c.answer}), c.result);
+        EXPECT_EQ(HostLog::instance().errors().empty(), !c.said) << HostLog::instance().text();
         EXPECT_NEAR(pipeLength(pipe), c.length, 1e-9);
         EXPECT_TRUE(portPoint(pipe, c.keptPort).isEqualTo(kept));
         EXPECT_NEAR(portPoint(pipe, 1 - c.keptPort).y, 0.0, 1e-9);

@@ -12,6 +12,7 @@
 #include "AcDbLayerTableRecord.h"
 #include "AcDbSymbolTables.h"
 #include "HostInput.h"
+#include "HostLog.h"
 #include "WinMessageBox.h"
 #include "catalogue_fixture.h"
 #include "nvk3dBaseConstructData.h"
@@ -22,6 +23,7 @@
 #include "nvkDbTStueckDataDict.h"
 #include "nvkDbUebergang.h"
 #include "nvkDbUebergangDataDict.h"
+#include "nvkGewerkeManager.h"
 #include "nvkPartsSet.h"
 #include "nvkUebergangSearch.h"
 #include "nvkDrawTrasseBogenJigger.h"
@@ -106,6 +108,27 @@ protected:
 
 }  // namespace
 
+TEST_F(RouteStartTest, EnterAtTheStartEndsTheCommandAndAStartFarOutIsRefused)
+{
+    // Enter ends the command with nothing drawn (it used to ask again for ever); the next
+    // answer is left unread.
+    HostInput::instance().clear();
+    HostInput::instance().pushEnter();
+    HostInput::instance().push(L"0,0,0");
+    std::unique_ptr<nvk3dBaseConstructData> data = start();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->getConstructItem(), kItemEnd);
+    EXPECT_EQ(HostInput::instance().queued(), 1u);
+    // A start beyond the drawing's range is refused with a message and asked again.
+    HostInput::instance().clear();
+    HostLog::instance().clear();
+    HostInput::instance().push(L"1e300,1e300");
+    HostInput::instance().push(L"*CANCEL*");
+    EXPECT_EQ(start(), nullptr);
+    EXPECT_EQ(HostLog::instance().errors().size(), 1u);
+    HostLog::instance().clear();
+}
+
 TEST_F(RouteStartTest, SpacingsAreMeasuredAcrossTheRouteAndWrittenAsWholeUnits)
 {
     // Beside each other (in the reference's plane of direction and normal: above each other).
@@ -123,7 +146,7 @@ TEST_F(RouteStartTest, SpacingsAreMeasuredAcrossTheRouteAndWrittenAsWholeUnits)
         std::unique_ptr<nvk3dBaseConstructData> data = start();
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(data->getConstructItem(), kItemRoutePipes);
-        EXPECT_EQ(nvkJigSettingText(L"TRASSE_DEF", L""), L"0:0:;120:0:;30:0:;");
+        EXPECT_EQ(nvkJigSettingText(L"TRASSE_DEF", L""), L"0::;120::;30::;");
         // No neighbours: the route goes on from the reference pipe's start.
         EXPECT_FALSE(data->connected);
         EXPECT_TRUE(data->startPoint.isEqualTo(AcGePoint3d(0, 0, 0)));
@@ -134,12 +157,16 @@ TEST_F(RouteStartTest, SpacingsAreMeasuredAcrossTheRouteAndWrittenAsWholeUnits)
 
 TEST_F(RouteStartTest, APipeWhoseLayerDoesNotOpenIsLeftOutOfEveryList)
 {
-    // Layers named as the route names them: trade and medium come from the name.
+    // Layers of the layer scheme (storey, plant, trade, plan type, component, medium): the
+    // route takes the trade's and medium's record codes from the name, not the storey.
+    nvkGewerkeManager::instance()->setRecords({nvkGewerkRecord(L"HZ", L"S", L"Heizung", {L"VL", L"RL"})});
+    nvkMedienManager::instance()->setRecords(
+        {nvkGewerkRecord(L"VL", L"HZV", L"Vorlauf", {}), nvkGewerkRecord(L"RL", L"HZR", L"Rücklauf", {})});
     AcDbObjectId layers[2];
     {
         AcDbLayerTable* table = nullptr;
         ASSERT_EQ(drawing.db()->getLayerTable(table, AcDb::kForWrite), Acad::eOk);
-        const wchar_t* names[2] = {L"HZ_R_VL", L"HZ_R_RL"};
+        const wchar_t* names[2] = {L"EG_A1_S_01_ROHRE_HZV", L"EG_A1_S_01_ROHRE_HZR"};
         for (int i = 0; i < 2; ++i) {
             auto* record = new AcDbLayerTableRecord();
             record->setName(names[i]);
@@ -166,7 +193,8 @@ TEST_F(RouteStartTest, APipeWhoseLayerDoesNotOpenIsLeftOutOfEveryList)
     select(L"WEITER", {pipes[0], pipes[1], pipes[2]});
     std::unique_ptr<nvk3dBaseConstructData> data = start();
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(nvkJigSettingText(L"TRASSE_CURRENT_PARTS_SYSDRUCK_TEMP", L""), L"6;16;");
+    // With a trade the route's working lists carry its code.
+    EXPECT_EQ(nvkJigSettingText(L"TRASSE_CURRENT_PARTS_SYSDRUCK_TEMPHZ", L""), L"6;16;");
     EXPECT_EQ(nvkJigSettingText(L"TRASSE_DEF", L""), L"0:HZ:VL;500:HZ:VL;");
     EXPECT_EQ(data->pipeRecords.length(), 2);
     EXPECT_EQ(data->bendRecords.length(), 2);

@@ -8,6 +8,7 @@
 #include "AcDbObjectPointer.h"
 #include "AcEdInput.h"
 #include "HostInput.h"
+#include "HostLog.h"
 #include "WinMessageBox.h"
 #include "nvkDbBogen.h"
 #include "nvkIsoManager.h"
@@ -75,13 +76,14 @@ TEST_F(TeeConnectionTest, ArrowKeysWrapEnterKeepsEscapeDropsAll)
         const char* name;
         std::vector<const wchar_t*> answers;
         int chosen;
+        std::size_t refusals = 0;  // error lines saying an answer is no choice
     };
     const Case cases[] = {
         {"previous at the first shows the last", {L"PREV", L""}, 2},
         {"next at the last shows the first", {L"NEXT", L"NEXT", L"NEXT", L""}, 0},
         {"Enter keeps the first", {L""}, 0},
         {"Ende keeps the shown one", {L"NEXT", L"ENDE"}, 1},
-        {"unknown input changes nothing", {L"xyz", L"NEXT", L""}, 1},
+        {"unknown input changes nothing and is said to be no choice", {L"xyz", L"NEXT", L""}, 1, 1},
         {"Escape", {L"NEXT", kEscapeToken}, -1},
     };
     for (const Case& c : cases) {
@@ -90,7 +92,9 @@ TEST_F(TeeConnectionTest, ArrowKeysWrapEnterKeepsEscapeDropsAll)
         for (int j = 0; j < 3; ++j) ids[j].append(addPipe(50, AcGePoint3d(0, 500.0 * (j + 1), 0), AcGePoint3d(100, 500.0 * (j + 1), 0)));
         HostInput::instance().clear();
         for (const wchar_t* a : c.answers) HostInput::instance().push(a);
+        HostLog::instance().clear();
         EXPECT_EQ(nvkChooseTeeVariant(ids), c.chosen);
+        EXPECT_EQ(HostLog::instance().errors().size(), c.refusals);
         if (c.chosen < 0) continue;
         for (int j = 0; j < 3; ++j) {
             AcDbObjectPointer<AcDbEntity> e(ids[j][0], AcDb::kForRead);
