@@ -129,3 +129,21 @@ TEST_F(CutTest, APieceThatFailsItsRulesLeavesTheWallAndItsFittingsAlone)
     EXPECT_NEAR(pieces[0]->height[0], 2400.0, 1e-6);
     EXPECT_EQ(linkedWall(part), id);
 }
+
+TEST_F(CutTest, AHeightCutOfARidgeFormShowsTheRidgeMessageAndChangesNothing)
+{
+    CVorwand ridge;
+    shape(ridge, {0, 0, 0}, {3000, 0, 0}, 200, 2000, 1);
+    ridge.ridge1Position = 1500;
+    ridge.height[2] = ridge.height[3] = 2400;
+    ASSERT_TRUE(ridge.computeOutline(true));
+    ASSERT_EQ(ridge.draw(), 1);
+    const AcDbObjectId part = fitting(ridge.entityId, {500, -100, 1800});
+    cut(ridge.entityId, {point(0, 0, 1200)});
+    EXPECT_TRUE(messageContains(L"Firstpunkt"));
+    const auto pieces = walls();
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0]->entityId, ridge.entityId);
+    EXPECT_EQ(pieces[0]->formCode, 1);
+    EXPECT_EQ(linkedWall(part), ridge.entityId);
+}
