@@ -78,13 +78,9 @@ WallDrawing& drawingOf(int n)
 void BM_DetectCouplings(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    WallDrawing& d = drawingOf(n);
-    std::unique_ptr<CInstwand> opened(openInstwand(d.middle, true, 0));
+    std::unique_ptr<CInstwand> opened(openInstwand(drawingOf(n).middle, true, 0));
     CVorwand* wall = opened ? opened->asVorwand() : nullptr;
-    if (!wall) {
-        state.SkipWithError("the wall did not open");
-        return;
-    }
+    if (!wall) return state.SkipWithError("the wall did not open");
     for (auto _ : state) {
         if (!detectVorwandCouplings(wall, nullptr, 0) || !wall->startNeighbour || !wall->endNeighbour)
             state.SkipWithError("the neighbours were not found");
@@ -97,13 +93,9 @@ void BM_DetectCouplings(benchmark::State& state)
 void BM_CompleteWithTwoNeighbours(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    WallDrawing& d = drawingOf(n);
-    std::unique_ptr<CInstwand> opened(openInstwand(d.middle, true, 0));
+    std::unique_ptr<CInstwand> opened(openInstwand(drawingOf(n).middle, true, 0));
     CVorwand* wall = opened ? opened->asVorwand() : nullptr;
-    if (!wall) {
-        state.SkipWithError("the wall did not open");
-        return;
-    }
+    if (!wall) return state.SkipWithError("the wall did not open");
     g_rebuilds = 0;
     for (auto _ : state) wall->autoComplete(2);
     state.counters["rebuilds_per_completion"] =

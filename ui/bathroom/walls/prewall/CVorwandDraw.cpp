@@ -305,7 +305,12 @@ int CVorwand::updateJoins()
             if (istRechts(E, S, L.endPoint(), floor, &a)) continue;
             if (a > -kPi / 6 && std::fabs(a + kPi / 6) > 0.001) continue;
         } else {
-            if (!istRechts(S, E, L.endPoint(), floor, &a)) continue;
+            // Straight back along the base line is the start edge of a pre-wall lying on it: the
+            // inner corner of a mitre, as at the start, whichever wall was drawn first.
+            const bool right = istRechts(S, E, L.endPoint(), floor, &a);
+            const bool straightBack = std::fabs(a + kPi) <= 1e-9;
+            if (!right && !straightBack) continue;
+            if (straightBack) a = kPi;
             if (a < kPi / 9 && std::fabs(a - kPi / 9) > 0.001) continue;
         }
         if (sameDirection(along, P1 - P)) {
