@@ -9,11 +9,14 @@
 #include <memory>
 
 #include "AcDbDatabase.h"
+#include "AcDbEntity.h"
+#include "AcGeMatrix3d.h"
 #include "AcRx.h"
 #include "ArxDrawingSettingsStorage.h"
 #include "CVorwand.h"
 #include "NORVAKVARS.h"
 #include "VorwandCoupling.h"
+#include "nvkDrawingUtil.h"
 #include "nvkFrameworkManager.h"
 #include "nvkWashplanSeams.h"
 
@@ -24,7 +27,7 @@ namespace {
 int g_rebuilds = 0;
 
 // A drawing of N walls: three in line at the origin (the examined one in the middle), the rest
-// in rows far from them, each on its own.
+// in rows away from them, each on its own.
 struct WallDrawing {
     std::unique_ptr<AcDbDatabase> db;
     AcDbObjectId middle;
@@ -68,10 +71,18 @@ WallDrawing& drawingOf(int n)
     drawWall({0, 0, 0}, {2000, 0, 0});
     drawWall({2000, 0, 0}, {4000, 0, 0}, &d.middle);
     drawWall({4000, 0, 0}, {6000, 0, 0});
-    for (int i = 3; i < n; ++i) {
-        const double x = (i % 50) * 3000.0, y = 5000.0 + (i / 50) * 3000.0;
-        drawWall({x, y, 0}, {x + 2000, y, 0});
+    // The others are copies of one wall body (with its wall data) moved into rows: drawing each
+    // would write the drawing's per-object settings once a wall, which is not what is measured.
+    AcDbObjectId model;
+    drawWall({0, 5000, 0}, {2000, 5000, 0}, &model);
+    AcDbEntity* source = nullptr;
+    if (acdbOpenObject(source, model, AcDb::kForRead) != Acad::eOk) return d;
+    for (int i = 4; i < n; ++i) {
+        auto* copy = static_cast<AcDbEntity*>(source->clone());
+        copy->transformBy(AcGeMatrix3d::translation(AcGeVector3d((i % 50) * 3000.0, (i / 50) * 3000.0, 0)));
+        ObjektEinfuegen(copy);
     }
+    source->close();
     return d;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AcEdUcs.h"
 #include "AcEditor.h"
 #include "HmVersionIs.h"
 
@@ -196,7 +197,9 @@ TEST_F(CouplingTest, MarkersPointAtTheOffendingCorner)
     shape(wall, {0, 0, 0}, {2000, 0, 0}, 150, 1200);
     shape(neighbour, {2000, 0, 0}, {4000, 0, 0}, 190, 1200);
     wall.startCouplingType = 3;
+    arxClearRedrawRecord();
     EXPECT_FALSE(wall.checkCouplingRules(&neighbour, 0, 3));
+    EXPECT_EQ(arxRedrawRecord().size(), 1u) << "the screen is redrawn after the message";
     ASSERT_EQ(constructionRecord().markers.size(), 1u);
     EXPECT_TRUE(same(constructionRecord().markers[0], wall.netGeometry.vertices[2])) << "own B";
     EXPECT_EQ(constructionRecord().markerColours[0], 2);
