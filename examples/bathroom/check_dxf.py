@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Reads the bathroom session's DXF as a planner's CAD program would and checks the wall bodies:
 every face of every polyface mesh names vertices of its own mesh, and the pre-walls are there
-with the window in the first one (8 outline points and 16 opening points)."""
+with the window in the first one (8 outline points and 16 opening points), beside the third
+pre-wall and the piece split off the first."""
 import sys
 
 import ezdxf
@@ -36,6 +37,10 @@ def check(path):
     plain = [counts for counts in pre_walls.values() if counts[0] == 8]
     if len(with_window) != 1 or len(plain) != 1:
         return f"pre-wall vertex counts {sorted(pre_walls.values())}"
+    # The wall in front of the east pre-wall (06) and the split-off piece of the first (07).
+    later = [layer for layer in walls if "_06_" in layer or "_07_" in layer]
+    if len(later) != 2:
+        return f"expected the third pre-wall and the cut piece, found layers {sorted(walls)}"
     print(f"{len(walls)} wall bodies; pre-walls (vertices, faces): {sorted(pre_walls.values())}")
     return None
 

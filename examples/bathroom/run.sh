@@ -2,7 +2,9 @@
 # Washplan session: the host loads the bathroom module and the example's view module, draws
 # the sample room, pictures the side panel and the pre-wall dialog's pages, draws two corner
 # units from the dialog and copies one, draws two mitred pre-walls in a corner and a window in
-# one of them; the room goes to out/bathroom/ in plan and iso (PNG) and as DXF.
+# one of them, a third pre-wall against the room face of the second, which is then made deeper,
+# and the first split with BP_CutWall; the room goes to out/bathroom/ in plan and iso (PNG) and
+# as DXF.
 set -euo pipefail
 build="$1"
 out="$2"

@@ -56,6 +56,34 @@ int nvkLine3d::intersectWith(const nvkLine3d& other, double skewTolerance, doubl
     return 1;
 }
 
+bool nvkLine3d::ueberlappt(const nvkLine3d& other, double tolerance) const
+{
+    const nvkLine3d& longer = length() >= other.length() ? *this : other;
+    const nvkLine3d& shorter = &longer == this ? other : *this;
+    const AcGeVector3d along = longer.direction();
+    if (along.length() == 0.0) return false;
+    // Distance of a point from the longer segment's carrier line.
+    auto offLine = [&](const AcGePoint3d& p) {
+        const AcGeVector3d v = p - longer.m_start;
+        return (v - along * v.dotProduct(along)).length();
+    };
+    if (offLine(shorter.m_start) > tolerance || offLine(shorter.m_end) > tolerance) return false;
+    const double a = (shorter.m_start - longer.m_start).dotProduct(along);
+    const double b = (shorter.m_end - longer.m_start).dotProduct(along);
+    const double shared = std::min(std::max(a, b), longer.length()) - std::max(std::min(a, b), 0.0);
+    return shared > tolerance;
+}
+
+int nvkLine3d::gemeinsamerPunkt(const nvkLine3d& other, double tolerance) const
+{
+    auto near = [&](const AcGePoint3d& p) {
+        return p.distanceTo(other.m_start) <= tolerance || p.distanceTo(other.m_end) <= tolerance;
+    };
+    if (near(m_start)) return -1;
+    if (near(m_end)) return 1;
+    return 0;
+}
+
 double nvkLine3d::getAnschlussWinkel(const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGePoint3d& p3,
                                      const AcGeVector3d& normal)
 {

@@ -9,6 +9,12 @@
 // - getAnschlussWinkel(p1, p2, p3, normal): the turn from the direction p1->p2 to the
 //   direction p2->p3, seen against the normal (from its tip): right turns are positive, left
 //   turns negative, in [-pi, pi); going straight on is 0, going straight back -pi.
+// - ueberlappt(other, tolerance): both segments lie on one carrier line (every end point within
+//   the tolerance of the longer segment's line) and share a stretch longer than the tolerance;
+//   segments touching end to end only, or crossing, do not overlap.
+// - gemeinsamerPunkt(other, tolerance): -1 when an end point of the other segment lies within the
+//   tolerance of this segment's start, 1 when one lies at its end (the start is tried first),
+//   0 otherwise.
 #pragma once
 
 #include "AcGePoint3d.h"
@@ -32,6 +38,8 @@ public:
     bool contains(const AcGePoint3d& point, double tolerance) const { return distanceTo(point) <= tolerance; }
     bool isParallelTo(const nvkLine3d& other, double angleTolerance) const;
     int intersectWith(const nvkLine3d& other, double skewTolerance, double endTolerance, AcGePoint3d& at) const;
+    bool ueberlappt(const nvkLine3d& other, double tolerance) const;
+    int gemeinsamerPunkt(const nvkLine3d& other, double tolerance) const;
 
     static double getAnschlussWinkel(const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGePoint3d& p3,
                                      const AcGeVector3d& normal = AcGeVector3d::kZAxis);

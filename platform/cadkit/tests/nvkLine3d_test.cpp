@@ -72,3 +72,35 @@ TEST(NvkLine3d, DistanceAndParallel)
     EXPECT_TRUE(a.isParallelTo(nvkLine3d({0, 1, 0}, {-5, 1, 0}), 1e-9));
     EXPECT_FALSE(a.isParallelTo(nvkLine3d({0, 1, 0}, {5, 2, 0}), 1e-9));
 }
+
+TEST(NvkLine3d, OverlapNeedsOneCarrierAndASharedStretch)
+{
+    const nvkLine3d face({0, 0, 0}, {3000, 0, 0});
+    const struct {
+        const char* name;
+        nvkLine3d other;
+        bool overlaps;
+    } cases[] = {
+        {"the same edge reversed", nvkLine3d({3000, 0, 0}, {0, 0, 0}), true},
+        {"a short edge inside", nvkLine3d({1000, 1.5, 0}, {1200, 1.5, 0}), true},
+        {"beyond the tolerance beside", nvkLine3d({1000, 2.5, 0}, {1200, 2.5, 0}), false},
+        {"touching end to end", nvkLine3d({3000, 0, 0}, {3200, 0, 0}), false},
+        {"sharing 3 mm at the end", nvkLine3d({2997, 0, 0}, {3200, 0, 0}), true},
+        {"crossing at right angles", nvkLine3d({1000, -100, 0}, {1000, 100, 0}), false},
+        {"a point", nvkLine3d({1000, 0, 0}, {1000, 0, 0}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(face.ueberlappt(c.other, 2.0), c.overlaps);
+        EXPECT_EQ(c.other.ueberlappt(face, 2.0), c.overlaps);
+    }
+}
+
+TEST(NvkLine3d, CommonPointAtTheStartTheEndOrNeither)
+{
+    const nvkLine3d face({0, 0, 0}, {3000, 0, 0});
+    EXPECT_EQ(face.gemeinsamerPunkt(nvkLine3d({1, 0, 0}, {1, 200, 0}), 2.0), -1);
+    EXPECT_EQ(face.gemeinsamerPunkt(nvkLine3d({3000, 200, 0}, {3000, 1, 0}), 2.0), 1);
+    EXPECT_EQ(face.gemeinsamerPunkt(nvkLine3d({1500, 0, 0}, {1500, 200, 0}), 2.0), 0);
+    EXPECT_EQ(face.gemeinsamerPunkt(nvkLine3d({3, 0, 0}, {3, 200, 0}), 2.0), 0);
+}

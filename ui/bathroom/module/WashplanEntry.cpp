@@ -6,6 +6,7 @@
 #include "CEcke.h"
 #include "CVorwand.h"
 #include "CVorwandDlg.h"
+#include "VorwandCoupling.h"
 #include "VorwandDialogTemplates.h"
 #include "WashplanModule.h"
 #include "nvkModuleLoader.h"
@@ -42,9 +43,11 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         registerVorwandDialogTemplates(washplanInstance());
         cornerUnitsAttach();
         preWallsAttach();
+        wallCouplingsAttach();
     }
     const AcRx::AppRetCode result = g_app->entryPoint(message, packet);
     if (message == AcRx::kUnloadAppMsg || (message == AcRx::kInitAppMsg && result != AcRx::kRetOK)) {
+        wallCouplingsDetach();
         preWallsDetach();
         cornerUnitsDetach();
         unregisterVorwandDialogTemplates(washplanInstance());

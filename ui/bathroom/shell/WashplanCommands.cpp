@@ -6,13 +6,14 @@
 #include "CVorwand.h"
 #include "CVorwandDlg.h"
 #include "HostLog.h"
+#include "VorwandCoupling.h"
 #include "WashplanModule.h"
 
 namespace {
 
 WashplanCommandSeam g_seams[kWashplanCommandCount] = {
     {L"pre-wall dialog", &cmdInstallWall},          // BP_InstallWall
-    {L"cutting a pre-wall", nullptr},               // BP_CutWall
+    {L"cutting a pre-wall", &cmdCutWall},           // BP_CutWall
     {L"component insertion", nullptr},              // BP_InsertComponent
     {L"frame construction", nullptr},               // BP_Construct
     {L"frame construction", nullptr},               // BP_DrawProfile

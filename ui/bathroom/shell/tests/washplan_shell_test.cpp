@@ -120,7 +120,7 @@ TEST_F(WashplanTest, CommandsNotBuiltYetSayWhatIsMissingAndButtonsPasteTheirComm
     const struct {
         const wchar_t* command;
         const char* expected;
-    } cases[] = {{L"BP_CutWall", "BP_CutWall: not available yet (cutting a pre-wall"},
+    } cases[] = {{L"BP_DrawAlcove", "BP_DrawAlcove: not available yet (frame construction"},
                  {L"BP_Construct", "BP_Construct: not available yet (frame construction"},
                  {L"BP_SawLabels", "BP_SawLabels: not available yet (saw labels"}};
     for (const auto& c : cases) {

@@ -86,13 +86,6 @@ void wallBodyFilter(Filter& filter)
         .add(-4, L"OR>");
 }
 
-// The 1005 handle text of an entity's link data; empty when it has none.
-std::wstring linkHandleOf(AcDbObjectId entity)
-{
-    RESBUFCLASS link;
-    if (!link.readFrom(entity, kLinkData)) return {};
-    return link.FindString(1005);
-}
 
 bool isPolyFaceMesh(AcDbObjectId id)
 {
@@ -221,12 +214,19 @@ void CInstwand::reportWeight(int mode)
     if (!seams.createKonstruktionForId) return;
     CIwKonstruktion* construction = seams.createKonstruktionForId(entityId, 1);
     load(0);
-    if (!construction) return;
+    printWeight(construction);
+}
+
+double CInstwand::printWeight(CIwKonstruktion* construction)
+{
+    if (!construction) return 0.0;
+    WashplanConstructionSeams& seams = washplanConstructionSeams();
     const double weight = seams.weight ? seams.weight(construction) : 0.0;
     wchar_t line[256];
     std::swprintf(line, 256, washplanText(L"\nWandgewicht %s: %.1f kg").c_str(), getDisplayName().c_str(), weight);
     acutPrintf(L"%ls\n", line);
     if (seams.deleteKonstruktion) seams.deleteKonstruktion(construction);
+    return weight;
 }
 
 int CInstwand::updateTitleBlock()
@@ -451,8 +451,7 @@ int deleteInstwand(AcDbObjectId wallBody)
     std::vector<AcDbObjectId> neighbours;
     if (washplanAutoKomplett() == 2) {
         CInstwand* wall = openInstwand(wallBody, true, 1);
-        // Coupled pre-walls are found by the pre-wall element's coupling detection; a corner
-        // unit has none.
+        if (wall) neighbours = wall->coupledWallIds();
         delete wall;
     }
     const std::wstring handle = handleTextOf(wallBody);
@@ -484,6 +483,20 @@ int deleteInstwand(AcDbObjectId wallBody)
         for (const AcDbObjectId& neighbour : neighbours) update(neighbour, 1);
     acedCommand(RTSTR, L"brisok", RTNONE);
     return 1;
+}
+
+std::wstring linkHandleOf(AcDbObjectId entity)
+{
+    RESBUFCLASS link;
+    if (!link.readFrom(entity, kLinkData)) return {};
+    return link.FindString(1005);
+}
+
+std::vector<AcDbObjectId> selectAllWallBodies()
+{
+    Filter filter;
+    wallBodyFilter(filter);
+    return selectAllEntities(filter.chain());
 }
 
 std::vector<AcDbObjectId> selectAllEntities(const resbuf* filter)

@@ -41,6 +41,9 @@ public:
     virtual int validate() = 0;
     virtual int draw() = 0;
     virtual int updateJoins() = 0;
+    // The bodies of the walls coupled to this one, in the order their constructions are rebuilt
+    // after it changed or was deleted; a kind without couplings has none.
+    virtual std::vector<AcDbObjectId> coupledWallIds() { return {}; }
 
     // --- Shared services ---
     void setNumber(int number);
@@ -54,6 +57,8 @@ public:
     // answers how many the list holds then (0 and the list untouched when the selection fails).
     int findLinkedObjects(const resbuf* filter, std::vector<AcDbObjectId>& ids) const;
     void reportWeight(int mode);
+    // Prints the construction's weight ("Wandgewicht ...") and deletes it; its weight, 0 for none.
+    double printWeight(class CIwKonstruktion* construction);
     int fillTitleBlock(AcDbObjectId blockReference);
     int updateTitleBlock();
     CVorwand* asVorwand();
@@ -111,6 +116,10 @@ std::wstring handleTextOf(AcDbObjectId id);
 AcDbObjectId idOfLinkHandle(const std::wstring& handleText);
 // Every entity of the drawing ("_X") passing the filter; empty when the selection fails.
 std::vector<AcDbObjectId> selectAllEntities(const resbuf* filter);
+// Every wall body of the drawing: polyface meshes on the pre-wall layers or on "INSTWAND".
+std::vector<AcDbObjectId> selectAllWallBodies();
+// The wall handle (1005) of an entity's "NORVAK_IwEinricht" link; empty when it has none.
+std::wstring linkHandleOf(AcDbObjectId entity);
 // The layer of a wall body is drawn with a transparency of 0.2.
 void setWallLayerTransparency(AcDbObjectId body);
 // The entity's layer name (empty when it does not open).

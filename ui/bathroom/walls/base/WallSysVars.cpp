@@ -6,6 +6,29 @@
 #include "SystemVariables.h"
 #include "nvkSetUcs.h"
 
+TextVarKeeper::TextVarKeeper(const wchar_t* name) : m_name(name)
+{
+    resbuf value{};
+    if (acedGetVar(name, &value) == RTNORM && value.restype == RTSTR && value.resval.rstring) {
+        m_old = value.resval.rstring;
+        m_saved = true;
+    }
+    if (value.restype == RTSTR) delete[] value.resval.rstring;
+}
+
+TextVarKeeper::~TextVarKeeper()
+{
+    if (m_saved) set(m_old);
+}
+
+void TextVarKeeper::set(const std::wstring& text) const
+{
+    resbuf value{};
+    value.restype = RTSTR;
+    value.resval.rstring = const_cast<wchar_t*>(text.c_str());
+    acedSetVar(m_name, &value);
+}
+
 SysVarKeeper::SysVarKeeper(const wchar_t* name) : m_name(name)
 {
     m_saved = acedGetVar(name, &m_value) == RTNORM;

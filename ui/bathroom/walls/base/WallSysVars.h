@@ -2,6 +2,8 @@
 // SNAPBASE, ORTHOMODE ...): a keeper that puts a variable back on every way out, and setters.
 #pragma once
 
+#include <string>
+
 #include "resbuf.h"
 
 class AcGePoint3d;
@@ -20,6 +22,21 @@ public:
 private:
     const wchar_t* m_name;
     resbuf m_value{};
+    bool m_saved = false;
+};
+
+// A text system variable (CLAYER ...) kept for a scope and put back at its end.
+class TextVarKeeper {
+public:
+    explicit TextVarKeeper(const wchar_t* name);
+    ~TextVarKeeper();
+    TextVarKeeper(const TextVarKeeper&) = delete;
+    TextVarKeeper& operator=(const TextVarKeeper&) = delete;
+    void set(const std::wstring& text) const;
+
+private:
+    const wchar_t* m_name;
+    std::wstring m_old;
     bool m_saved = false;
 };
 

@@ -84,6 +84,27 @@ void CVorwand::clearCouplings()
     baseNeighbours.clear();
 }
 
+std::vector<AcDbObjectId> CVorwand::coupledWallIds()
+{
+    std::vector<AcDbObjectId> ids;
+    auto detect = vorwandCouplingHooks().detectVorwandCouplings;
+    if (!detect) return ids;
+    clearCouplings();
+    detect(this, nullptr, 0);
+    auto add = [&](const CVorwand* wall) {
+        if (wall && !wall->entityId.isNull() &&
+            std::find(ids.begin(), ids.end(), wall->entityId) == ids.end())
+            ids.push_back(wall->entityId);
+    };
+    if (startLinkFlag != 1) add(startNeighbour);
+    if (endLinkFlag != 1) add(endNeighbour);
+    for (const CVorwand* wall : {farStartNeighbour, farEndNeighbour, baseStartNeighbour, baseEndNeighbour}) add(wall);
+    for (const CVorwand* wall : farNeighbours) add(wall);
+    for (const CVorwand* wall : baseNeighbours) add(wall);
+    clearCouplings();
+    return ids;
+}
+
 void CVorwand::setFrame()
 {
     localToWorld.setCoordSystem(startPoint, axisX, axisY, axisZ);

@@ -85,6 +85,26 @@ public:
     // The body passes (the wall's outline and openings handed to the mesh builder).
     int buildBody();
 
+    // --- Couplings, their rules, the completion and cutting (defined by the coupling package) ---
+    // A point of this wall's plan frame (X across the depth, Y along the wall, millimetres)
+    // expressed in the other wall's plan frame.
+    AcGePoint3d toPlanOf(const AcGePoint3d& local, const CVorwand& other) const;
+    // Side 0 start, 1 end, 2 a neighbour in front (far face), 3 one behind (base face).
+    bool checkCouplingRules(CVorwand* neighbour, int side, int mode);
+    void autoComplete(int mode);
+    // Makes this wall the piece of a cut (kind 0 first and 2 lower piece keep the start, 1 the
+    // second piece keeps the end, 3 the upper piece) without fitting or drawing it; the openings
+    // follow the piece. False for an unknown kind or a value that leaves no wall.
+    bool shapeCut(double value, int kind);
+    // shapeCut, then joins, rules and drawing; the body id, null when the joins or rules fail.
+    AcDbObjectId applyCut(double value, int kind);
+    // Detects the couplings (through the hook table) and answers the coupled bodies: the start
+    // and end neighbours unless their link flag is set, the four face-end neighbours, then the
+    // middle ones of both faces. The links are cleared again, as their objects die with the
+    // next detection.
+    std::vector<AcDbObjectId> coupledWallIds() override;
+    void clearCouplings();
+
     bool startUnset() const { return startPoint.x == kUnset; }
     bool endUnset() const { return endPoint.x == kUnset; }
 
@@ -143,7 +163,6 @@ private:
     void setFrame();
     // The wall frame and planes, dimensions and flags from the vertices.
     bool dimensionsFromOutline();
-    void clearCouplings();
 };
 
 // --- Free functions of the pre-wall ---

@@ -18,6 +18,7 @@
 #include "Archkit.h"
 #include "CDialog.h"
 #include "CVorwand.h"
+#include "WallSysVars.h"
 #include "FrameworkHelpers.h"
 #include "NORVAKVARS.h"
 #include "WashplanModule.h"
@@ -31,36 +32,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTol = 1e-10;
-
-// A text system variable kept for a scope.
-class TextVarKeeper {
-public:
-    explicit TextVarKeeper(const wchar_t* name) : m_name(name)
-    {
-        resbuf value{};
-        if (acedGetVar(name, &value) == RTNORM && value.restype == RTSTR && value.resval.rstring) {
-            m_old = value.resval.rstring;
-            m_saved = true;
-        }
-        if (value.restype == RTSTR) delete[] value.resval.rstring;
-    }
-    ~TextVarKeeper()
-    {
-        if (m_saved) set(m_old);
-    }
-    void set(const std::wstring& text) const
-    {
-        resbuf value{};
-        value.restype = RTSTR;
-        value.resval.rstring = const_cast<wchar_t*>(text.c_str());
-        acedSetVar(m_name, &value);
-    }
-
-private:
-    const wchar_t* m_name;
-    std::wstring m_old;
-    bool m_saved = false;
-};
 
 // The host's geometric tolerance for the time of the joins.
 class ToleranceKeeper {
@@ -175,9 +146,7 @@ int findWallByEdge(CVorwand& wall, const nvkLine3d& line, int edge, int loadFlag
     static const int kEdges[4][2] = {{1, 2}, {3, 4}, {2, 4}, {1, 3}};
     if (edge < 0 || edge > 3) return 0;
     const double tolerance = std::max(AcGeContext::gTol.equalPoint(), 1e-6);
-    RESBUFCLASS filter;
-    wallBodyFilter(filter);
-    for (const AcDbObjectId& id : selectAllEntities(filter.chain())) {
+    for (const AcDbObjectId& id : selectAllWallBodies()) {
         tNetGeometry geometry;
         if (!getPNet(id, geometry) || geometry.vertexCount < 4) continue;
         const AcGePoint3d& a = geometry.vertices[static_cast<std::size_t>(kEdges[edge][0])];
@@ -336,7 +305,12 @@ int CVorwand::updateJoins()
             if (istRechts(E, S, L.endPoint(), floor, &a)) continue;
             if (a > -kPi / 6 && std::fabs(a + kPi / 6) > 0.001) continue;
         } else {
-            if (!istRechts(S, E, L.endPoint(), floor, &a)) continue;
+            // Straight back along the base line is the start edge of a pre-wall lying on it: the
+            // inner corner of a mitre, as at the start, whichever wall was drawn first.
+            const bool right = istRechts(S, E, L.endPoint(), floor, &a);
+            const bool straightBack = std::fabs(a + kPi) <= 1e-9;
+            if (!right && !straightBack) continue;
+            if (straightBack) a = kPi;
             if (a < kPi / 9 && std::fabs(a - kPi / 9) > 0.001) continue;
         }
         if (sameDirection(along, P1 - P)) {

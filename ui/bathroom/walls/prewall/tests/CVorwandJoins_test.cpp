@@ -72,6 +72,25 @@ TEST_F(PreWallTest, AnEqualDepthInnerCornerMitresBothWalls)
     EXPECT_FALSE(secondNow.isErased());
 }
 
+TEST_F(PreWallTest, AnEqualDepthInnerCornerMitresWhicheverWallIsDrawnFirst)
+{
+    roomCorner();
+    // Up the west wall from the corner first, then along the south wall towards the corner.
+    const AcDbObjectId first = preWall({0, 0, 0}, {0, 2000, 0}, 200, 1200);
+    CVorwand second;
+    shape(second, {2000, 0, 0}, {0, 0, 0}, 200, 1200);
+    ASSERT_EQ(second.updateJoins(), 1);
+    EXPECT_NEAR(second.endExtension, -200.0, 1e-6);
+    EXPECT_EQ(second.endCouplingKind, 2);
+    ASSERT_EQ(second.draw(), 1);
+    EXPECT_TRUE(first.isErased()) << "the neighbour was redrawn with its mitre";
+    CVorwand probe;
+    ASSERT_EQ(selectVorwandAt(probe, AcGePoint3d(100, 1000, 0), 0), 1);
+    EXPECT_NEAR(probe.startExtension, -200.0, 1e-6);
+    EXPECT_TRUE(probe.netGeometry.vertices[2].isEqualTo(AcGePoint3d(200, 200, 0), AcGeTol(1e-6, 1e-6)));
+    EXPECT_TRUE(second.netGeometry.vertices[4].isEqualTo(AcGePoint3d(200, 200, 0), AcGeTol(1e-6, 1e-6)));
+}
+
 TEST_F(PreWallTest, LinesAtTheEndsWithinTheirAngles)
 {
     // A massive line leaving the start towards the depth side at 45 degrees gives a mitre; at

@@ -1,0 +1,317 @@
+// Coupling detection: the walls of the drawing are opened once into a module-wide list; one
+// pass over it classifies how each touches the examined pre-wall and links both ways.
+#include "VorwandCoupling.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "CDialog.h"
+#include "CEcke.h"
+#include "CVorwand.h"
+#include "NORVAKVARS.h"
+#include "WashplanModule.h"
+#include "deletePtrArrayElements.h"
+#include "nvkLine3d.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTol = 1e-10;
+
+std::vector<CInstwand*> g_walls;
+double g_tolerance = 2.0;
+
+AcGePoint3d flat(const AcGePoint3d& p)
+{
+    return AcGePoint3d(p.x, p.y, 0.0);
+}
+
+// The four base edges of a pre-wall: start A-B, end C-D, far side B-D, base line A-C.
+struct Edges {
+    nvkLine3d start, end, far, base;
+};
+
+Edges edgesOf(const CVorwand& wall, bool flatten)
+{
+    const std::vector<AcGePoint3d>& v = wall.netGeometry.vertices;
+    auto at = [&](std::size_t k) { return flatten ? flat(v[k]) : v[k]; };
+    return Edges{nvkLine3d(at(1), at(2)), nvkLine3d(at(3), at(4)), nvkLine3d(at(2), at(4)), nvkLine3d(at(1), at(3))};
+}
+
+int typeFromExtension(double extension)
+{
+    if (std::fabs(extension) <= kTol) return 3;
+    return extension > 0 ? 4 : 5;
+}
+
+bool sloped(const CVorwand& wall)
+{
+    return wall.formCode != 0 || std::fabs(wall.slope[0]) > kTol;
+}
+
+bool isPartition(const CVorwand& wall)
+{
+    return wall.wallKind == 1;
+}
+
+bool contains(const std::vector<CVorwand*>& list, const CVorwand* wall)
+{
+    return std::find(list.begin(), list.end(), wall) != list.end();
+}
+
+// Links a neighbour at a face of the wall by where it stands on it: at the face's start, its
+// end, or between them.
+void linkAtFace(CVorwand*& atStart, CVorwand*& atEnd, std::vector<CVorwand*>& between, int commonPoint,
+                CVorwand* neighbour)
+{
+    if (commonPoint == -1)
+        atStart = neighbour;
+    else if (commonPoint == 1)
+        atEnd = neighbour;
+    else if (!contains(between, neighbour))
+        between.push_back(neighbour);
+}
+
+enum class Outcome { None, Linked, Refused };
+
+class Detection {
+public:
+    Detection(CVorwand* wall, int mode) : m_wall(wall), m_mode(mode), m_edges(edgesOf(*wall, true)) {}
+
+    // One wall of the list examined against both ends and both faces.
+    Outcome examine(CInstwand* candidate)
+    {
+        m_corner = candidate->asEcke();
+        m_n = candidate->asVorwand();
+        if (!m_corner && !m_n) return Outcome::None;
+        const std::vector<AcGePoint3d>& v = candidate->netGeometry.vertices;
+        if (m_corner) {
+            if (v.size() < 4) return Outcome::None;
+            m_nEdges.start = m_nEdges.end = nvkLine3d(v[2], v[3]);
+        } else {
+            if (v.size() < 5) return Outcome::None;
+            m_nEdges = edgesOf(*m_n, false);
+        }
+        // Walls not standing at floor level are never coupled.
+        const double z = m_nEdges.start.startPoint().z;
+        if (!std::isfinite(z) || std::fabs(z) >= g_tolerance) return Outcome::None;
+        if (!m_wall->startNeighbour) {
+            const Outcome outcome = atEnd(true);
+            if (outcome != Outcome::None) return outcome;
+        }
+        if (!m_wall->endNeighbour) {
+            const Outcome outcome = atEnd(false);
+            if (outcome != Outcome::None) return outcome;
+        }
+        if (m_corner) return Outcome::None;
+        const Outcome outcome = atFace(true);
+        if (outcome != Outcome::None) return outcome;
+        return atFace(false);
+    }
+
+private:
+    bool meets(const nvkLine3d& a, const nvkLine3d& b) const { return a.ueberlappt(b, g_tolerance); }
+
+    bool checks(int side) { return m_mode == 0 || m_wall->checkCouplingRules(m_n, side, m_mode); }
+
+    // In checking mode a coupling with a roof form or a sloped top is a construction error.
+    bool roofRefused()
+    {
+        if (m_mode != 3 || !sloped(*m_wall)) return false;
+        AfxMessageBox(washplanText(L"Konstruktionsfehler:\n\nKopplungen in Verbindung mit Dachschrägen sind nicht möglich.")
+                          .c_str(),
+                      MB_ICONERROR);
+        return true;
+    }
+
+    Outcome atEnd(bool start)
+    {
+        const nvkLine3d& mine = start ? m_edges.start : m_edges.end;
+        CVorwand*& slot = start ? m_wall->startNeighbour : m_wall->endNeighbour;
+        int& kind = start ? m_wall->startCouplingKind : m_wall->endCouplingKind;
+        int& type = start ? m_wall->startCouplingType : m_wall->endCouplingType;
+        const double extension = start ? m_wall->startExtension : m_wall->endExtension;
+        const int side = start ? 0 : 1;
+        if (m_corner) {
+            if (!meets(mine, m_nEdges.start)) return Outcome::None;
+            kind = 3;
+            return Outcome::Linked;
+        }
+        // Against the neighbour's start or end edge: in line (or angled).
+        for (int which = 0; which < 2; ++which) {
+            if (!meets(mine, which == 0 ? m_nEdges.start : m_nEdges.end)) continue;
+            if (m_n->formCode == 4) {
+                kind = 0;
+                return Outcome::Linked;
+            }
+            if (roofRefused()) return Outcome::Refused;
+            if (isPartition(*m_n)) {
+                kind = 0;
+                return Outcome::Linked;
+            }
+            slot = m_n;
+            kind = 2;
+            type = typeFromExtension(extension);
+            if (!checks(side)) return Outcome::Refused;
+            (which == 0 ? m_n->startNeighbour : m_n->endNeighbour) = m_wall;
+            return Outcome::Linked;
+        }
+        // Against the neighbour's far face: an inner corner.
+        if (meets(mine, m_nEdges.far)) {
+            if (roofRefused()) return Outcome::Refused;
+            slot = m_n;
+            kind = 2;
+            type = 2;
+            if (!checks(side)) return Outcome::Refused;
+            linkAtFace(m_n->farStartNeighbour, m_n->farEndNeighbour, m_n->farNeighbours,
+                       m_nEdges.far.gemeinsamerPunkt(mine, g_tolerance), m_wall);
+            return Outcome::Linked;
+        }
+        // Against the neighbour's base line: an outer corner (an inner one at a partition).
+        if (meets(mine, m_nEdges.base)) {
+            if (roofRefused()) return Outcome::Refused;
+            if (isPartition(*m_wall) && !isPartition(*m_n)) return Outcome::Refused;
+            slot = m_n;
+            kind = 2;
+            type = isPartition(*m_n) ? 2 : 1;
+            if (!checks(side)) return Outcome::Refused;
+            linkAtFace(m_n->baseStartNeighbour, m_n->baseEndNeighbour, m_n->baseNeighbours,
+                       m_nEdges.base.gemeinsamerPunkt(mine, g_tolerance), m_wall);
+            return Outcome::Linked;
+        }
+        return Outcome::None;
+    }
+
+    // A neighbour whose start (else end) edge stands on the wall's far face (room side) or on
+    // its base face.
+    Outcome atFace(bool far)
+    {
+        CVorwand*& atStart = far ? m_wall->farStartNeighbour : m_wall->baseStartNeighbour;
+        CVorwand*& atEndOfFace = far ? m_wall->farEndNeighbour : m_wall->baseEndNeighbour;
+        std::vector<CVorwand*>& between = far ? m_wall->farNeighbours : m_wall->baseNeighbours;
+        if (atStart == m_n || atEndOfFace == m_n || contains(between, m_n)) return Outcome::None;
+        const nvkLine3d& face = far ? m_edges.far : m_edges.base;
+        for (int which = 0; which < 2; ++which) {
+            const nvkLine3d& edge = which == 0 ? m_nEdges.start : m_nEdges.end;
+            if (!meets(edge, face)) continue;
+            if (roofRefused()) return Outcome::Refused;
+            const int commonPoint = face.gemeinsamerPunkt(edge, g_tolerance);
+            // Behind the wall the rules hold for the walls at the face's ends only on a ridge
+            // form, which checking mode refuses above.
+            const bool checked = far || commonPoint == 0 || m_wall->formCode == 1;
+            if (checked && !checks(far ? 2 : 3)) return Outcome::Refused;
+            linkAtFace(atStart, atEndOfFace, between, commonPoint, m_n);
+            (which == 0 ? m_n->startNeighbour : m_n->endNeighbour) = m_wall;
+            return Outcome::Linked;
+        }
+        return Outcome::None;
+    }
+
+    CVorwand* m_wall;
+    int m_mode;
+    Edges m_edges;
+    Edges m_nEdges;
+    CEcke* m_corner = nullptr;
+    CVorwand* m_n = nullptr;
+};
+
+// The neighbours along a face in the order they stand along the wall.
+void sortAlongWall(const CVorwand& wall, std::vector<CVorwand*>& neighbours)
+{
+    auto key = [&](const CVorwand* n) {
+        const AcGePoint3d local = n->endNeighbour == &wall && n->startNeighbour != &wall ? n->baseCorners[3]
+                                                                                          : AcGePoint3d::kOrigin;
+        return n->toPlanOf(local, wall).y;
+    };
+    std::vector<double> keys;
+    keys.reserve(neighbours.size());
+    for (const CVorwand* n : neighbours) keys.push_back(key(n));
+    for (std::size_t i = 0; i + 1 < neighbours.size(); ++i)
+        for (std::size_t j = i + 1; j < neighbours.size(); ++j)
+            if (keys[j] < keys[i]) {
+                std::swap(keys[i], keys[j]);
+                std::swap(neighbours[i], neighbours[j]);
+            }
+}
+
+void rebuildWallList(const CVorwand& wall, int mode)
+{
+    clearVorwandCouplingWalls();
+    g_tolerance = 2.0 * GetNorvakVarsPtr()->getDouble(L"ZEICHNUNGSEINHEIT", 1.0);
+    for (const AcDbObjectId& id : selectAllWallBodies()) {
+        if (id == wall.entityId || id == wall.previousEntityId || id == wall.upperWallId || id == wall.lowerWallId)
+            continue;
+        // Checking mode reads the neighbours' walls above and below, which the joins find;
+        // linking only needs their outlines, so their joins (and what they redraw) are skipped.
+        if (CInstwand* opened = openInstwand(id, true, mode == 3 ? 1 : 0)) g_walls.push_back(opened);
+    }
+}
+
+bool detect(CVorwand* wall, CVorwand* other, int mode)
+{
+    return detectVorwandCouplings(wall, other, mode);
+}
+
+void complete(CInstwand* wall, int mode)
+{
+    if (CVorwand* preWall = wall ? wall->asVorwand() : nullptr) preWall->autoComplete(mode);
+}
+
+}  // namespace
+
+const std::vector<CInstwand*>& vorwandCouplingWalls()
+{
+    return g_walls;
+}
+
+void clearVorwandCouplingWalls()
+{
+    deletePtrArrayElements(g_walls);
+    g_walls.clear();
+}
+
+bool detectVorwandCouplings(CVorwand* wall, CVorwand* other, int mode)
+{
+    if (!wall) return false;
+    if (other) {
+        if (other == wall->startNeighbour || other == wall->endNeighbour || other == wall->farStartNeighbour ||
+            other == wall->farEndNeighbour || other == wall->baseStartNeighbour || other == wall->baseEndNeighbour ||
+            contains(wall->farNeighbours, other) || contains(wall->baseNeighbours, other))
+            return true;
+    }
+    if (wall->formCode == 4) return true;
+    if (wall->netGeometry.vertices.size() < 5) return true;
+    if (!other) {
+        // The wall's links point into the list about to be deleted.
+        wall->clearCouplings();
+        rebuildWallList(*wall, mode);
+    }
+    Detection detection(wall, mode);
+    for (CInstwand* candidate : g_walls) {
+        if (candidate == wall || candidate->entityId == wall->entityId) continue;
+        if (other && candidate != other) continue;
+        if (detection.examine(candidate) == Outcome::Refused) return false;
+    }
+    sortAlongWall(*wall, wall->farNeighbours);
+    sortAlongWall(*wall, wall->baseNeighbours);
+    return true;
+}
+
+AcGePoint3d CVorwand::toPlanOf(const AcGePoint3d& local, const CVorwand& other) const
+{
+    const AcGePoint3d world = rotatePlanVector(startPoint, directionAngle - kPi / 2, local.asVector(), true);
+    return rotatePlanVector(other.planOrigin, -(other.directionAngle - kPi / 2), world.asVector(), false);
+}
+
+void wallCouplingsAttach()
+{
+    vorwandCouplingHooks().detectVorwandCouplings = &detect;
+    vorwandCouplingHooks().autoComplete = &complete;
+}
+
+void wallCouplingsDetach()
+{
+    vorwandCouplingHooks() = VorwandCouplingHooks{};
+    clearVorwandCouplingWalls();
+}

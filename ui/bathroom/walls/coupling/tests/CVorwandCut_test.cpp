@@ -1,0 +1,149 @@
+// BP_CutWall: a pre-wall cut across its length or along its height, its fittings and openings
+// going with their piece.
+#include "coupling_test_support.h"
+
+#include <algorithm>
+
+#include "AcDbBlockReference.h"
+#include "AcEditor.h"
+#include "HostInput.h"
+
+namespace {
+
+std::wstring point(double x, double y, double z)
+{
+    return std::to_wstring(x) + L"," + std::to_wstring(y) + L"," + std::to_wstring(z);
+}
+
+}  // namespace
+
+class CutTest : public CouplingTest {
+protected:
+    void cut(AcDbObjectId wall, const std::vector<std::wstring>& points)
+    {
+        HostInput::instance().push(handleTextOf(wall));
+        for (const auto& p : points) HostInput::instance().push(p);
+        acedEditor->runCommand(L"BP_CutWall");
+    }
+    // The walls of the drawing, ordered by their start along X, then up.
+    std::vector<std::unique_ptr<CVorwand>> walls()
+    {
+        std::vector<std::unique_ptr<CVorwand>> list;
+        for (const AcDbObjectId& id : selectAllWallBodies())
+            if (auto wall = open(id)) list.push_back(std::move(wall));
+        std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+            return a->startPoint.x != b->startPoint.x ? a->startPoint.x < b->startPoint.x
+                                                       : a->startPoint.z < b->startPoint.z;
+        });
+        return list;
+    }
+    static AcDbObjectId linkedWall(AcDbObjectId fitting) { return idOfLinkHandle(linkHandleOf(fitting)); }
+};
+
+TEST_F(CutTest, APointAboveTheStartCutsAlongTheHeight)
+{
+    const AcDbObjectId id = preWall({0, 0, 0}, {1000, 0, 0}, 200, 2400);
+    cut(id, {point(0, 0, 1200)});
+    const auto pieces = walls();
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_NEAR(pieces[0]->height[0], 1200.0, 1e-6);
+    EXPECT_NEAR(pieces[0]->startPoint.z, 0.0, 1e-6);
+    EXPECT_NEAR(pieces[1]->height[0], 1200.0, 1e-6);
+    EXPECT_NEAR(pieces[1]->startPoint.z, 1200.0, 1e-6);
+    EXPECT_NEAR(pieces[1]->length, 1000.0, 1e-6);
+    EXPECT_NE(pieces[0]->wallNumber, pieces[1]->wallNumber);
+    EXPECT_NE(HostLog::instance().text().find("Gesamtlänge/höhe der Installationswand: 1000/2400"), std::string::npos);
+}
+
+TEST_F(CutTest, APointAlongTheBaseCutsTheLengthAndTheSecondPieceKeepsTheEnd)
+{
+    const AcDbObjectId id = preWall({0, 0, 0}, {3000, 0, 0}, 200, 2000);
+    {
+        auto wall = open(id);
+        ASSERT_EQ(wall->addOpening(2000, 900, 500, 600, true), 1);
+    }
+    const AcDbObjectId body = selectAllWallBodies().front();
+    const AcDbObjectId before = fitting(body, {500, -100, 1000});
+    const AcDbObjectId beyond = fitting(body, {2500, -100, 1000});
+    cut(body, {point(1200, 0, 200)});
+    const auto pieces = walls();
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_NEAR(pieces[0]->length, 1200.0, 1e-6);
+    EXPECT_NEAR(pieces[1]->length, 1800.0, 1e-6);
+    EXPECT_TRUE(pieces[1]->endPoint.isEqualTo(AcGePoint3d(3000, 0, 0), AcGeTol(1e-6, 1e-6)));
+    EXPECT_TRUE(pieces[0]->openings.empty());
+    ASSERT_EQ(pieces[1]->openings.size(), 1u);
+    EXPECT_NEAR(pieces[1]->openings[0].position, 800.0, 1e-6) << "the window keeps its place in the room";
+    EXPECT_EQ(linkedWall(before), pieces[0]->entityId);
+    EXPECT_EQ(linkedWall(beyond), pieces[1]->entityId);
+    EXPECT_EQ(layerOfEntity(beyond), pieces[1]->composeLayerName(L"S", L"BEFEST", true));
+    EXPECT_NE(layerOfEntity(before), layerOfEntity(beyond));
+}
+
+TEST_F(CutTest, PiecesOfTenMillimetresAreRefusedElevenAccepted)
+{
+    const AcDbObjectId id = preWall({0, 0, 0}, {3000, 0, 0}, 200, 2000);
+    cut(id, {point(10, 0, 0), point(2990, 0, 0), point(1500, 0, 0)});
+    int tooSmall = 0;
+    for (const auto& r : nvkMessageBoxes::records())
+        if (r.text == L"Die Teilung ist zu klein.") ++tooSmall;
+    EXPECT_EQ(tooSmall, 2);
+    EXPECT_EQ(walls().size(), 2u);
+
+    // 11 mm passes the size check and goes on to the wall rules.
+    m_drawing.reset();
+    m_drawing = std::make_unique<TestDrawing>();
+    GetNorvakVarsPtr()->set(L"ZEICHNUNGSEINHEIT", 1.0, 0);
+    nvkMessageBoxes::clearRecords();
+    const AcDbObjectId other = preWall({0, 0, 0}, {3000, 0, 0}, 200, 2000);
+    cut(other, {point(11, 0, 0)});
+    for (const auto& r : nvkMessageBoxes::records()) EXPECT_NE(r.text, L"Die Teilung ist zu klein.");
+}
+
+TEST_F(CutTest, CornerUnitsAndRoofFormsCannotBeCut)
+{
+    const AcDbObjectId unit = corner({5000, 5000, 0});
+    CVorwand flatTop;
+    shape(flatTop, {0, 0, 0}, {3000, 0, 0}, 200, 2000, 4);
+    ASSERT_EQ(flatTop.draw(), 1);
+    for (AcDbObjectId id : {unit, flatTop.entityId}) {
+        nvkMessageBoxes::clearRecords();
+        HostInput::instance().push(handleTextOf(id));  // refused, then the prompt is cancelled
+        acedEditor->runCommand(L"BP_CutWall");
+        ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+        EXPECT_EQ(nvkMessageBoxes::records()[0].text, L"Sie haben keine teilbare Installationswand gewählt.");
+    }
+    EXPECT_EQ(selectAllWallBodies().size(), 2u) << "nothing was cut";
+}
+
+TEST_F(CutTest, APieceThatFailsItsRulesLeavesTheWallAndItsFittingsAlone)
+{
+    // The upper piece of 100 mm is below the wall's minimum height.
+    const AcDbObjectId id = preWall({0, 0, 0}, {1000, 0, 0}, 200, 2400);
+    const AcDbObjectId part = fitting(id, {500, -100, 2350});
+    cut(id, {point(0, 0, 2300)});
+    EXPECT_TRUE(anyMessage());
+    const auto pieces = walls();
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0]->entityId, id) << "the body was not redrawn";
+    EXPECT_NEAR(pieces[0]->height[0], 2400.0, 1e-6);
+    EXPECT_EQ(linkedWall(part), id);
+}
+
+TEST_F(CutTest, AHeightCutOfARidgeFormShowsTheRidgeMessageAndChangesNothing)
+{
+    CVorwand ridge;
+    shape(ridge, {0, 0, 0}, {3000, 0, 0}, 200, 2000, 1);
+    ridge.ridge1Position = 1500;
+    ridge.height[2] = ridge.height[3] = 2400;
+    ASSERT_TRUE(ridge.computeOutline(true));
+    ASSERT_EQ(ridge.draw(), 1);
+    const AcDbObjectId part = fitting(ridge.entityId, {500, -100, 1800});
+    cut(ridge.entityId, {point(0, 0, 1200)});
+    EXPECT_TRUE(messageContains(L"Firstpunkt"));
+    const auto pieces = walls();
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0]->entityId, ridge.entityId);
+    EXPECT_EQ(pieces[0]->formCode, 1);
+    EXPECT_EQ(linkedWall(part), ridge.entityId);
+}

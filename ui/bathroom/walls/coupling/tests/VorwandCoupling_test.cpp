@@ -1,0 +1,341 @@
+// Which walls a pre-wall is coupled to, the rules coupled walls keep, and the completion that
+// rebuilds the frame constructions after a change.
+#include "coupling_test_support.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "AcEdUcs.h"
+#include "AcEditor.h"
+#include "HmVersionIs.h"
+
+namespace {
+
+bool same(const AcGePoint3d& a, const AcGePoint3d& b)
+{
+    return a.isEqualTo(b, AcGeTol(1e-6, 1e-6));
+}
+
+}  // namespace
+
+TEST_F(CouplingTest, InLineWallsOfEqualDepthPointAtEachOther)
+{
+    const AcDbObjectId left = preWall({0, 0, 0}, {2000, 0, 0});
+    const AcDbObjectId right = preWall({2000, 0, 0}, {4000, 0, 0});
+    auto wall = open(left);
+    ASSERT_TRUE(wall);
+    ASSERT_TRUE(detectVorwandCouplings(wall.get(), nullptr, 0));
+    EXPECT_EQ(wall->endCouplingKind, 2);
+    EXPECT_EQ(wall->endCouplingType, 3);
+    ASSERT_NE(wall->endNeighbour, nullptr);
+    EXPECT_EQ(wall->endNeighbour->entityId, right);
+    EXPECT_EQ(wall->endNeighbour->startNeighbour, wall.get());
+    EXPECT_EQ(wall->startNeighbour, nullptr);
+    EXPECT_EQ(wall->startCouplingKind, 0);
+    EXPECT_FALSE(anyMessage());
+
+    // Seen from the other wall, and a second detection with the same wall object.
+    auto other = open(right);
+    ASSERT_TRUE(detectVorwandCouplings(other.get(), nullptr, 0));
+    ASSERT_NE(other->startNeighbour, nullptr);
+    EXPECT_EQ(other->startNeighbour->entityId, left);
+    EXPECT_EQ(other->startCouplingType, 3);
+    ASSERT_TRUE(detectVorwandCouplings(wall.get(), nullptr, 0));
+    ASSERT_NE(wall->endNeighbour, nullptr);
+    EXPECT_EQ(wall->endNeighbour->entityId, right);
+}
+
+TEST_F(CouplingTest, AStartOnAnotherWallsFarFaceIsAnInnerCornerListedAlongThatFace)
+{
+    // The long wall runs along +X with its far face at y = -200; the others leave that face
+    // towards -Y, so their start edges lie on it.
+    const AcDbObjectId face = preWall({0, 0, 0}, {3000, 0, 0});
+    const AcDbObjectId atStart = preWall({200, -200, 0}, {200, -1500, 0});
+    const AcDbObjectId middleLate = preWall({2000, -200, 0}, {2000, -1500, 0});
+    const AcDbObjectId middleEarly = preWall({1000, -200, 0}, {1000, -1500, 0});
+    const AcDbObjectId atEnd = preWall({3000, -200, 0}, {3000, -1500, 0});
+
+    auto wall = open(middleEarly);
+    ASSERT_TRUE(detectVorwandCouplings(wall.get(), nullptr, 0));
+    EXPECT_EQ(wall->startCouplingKind, 2);
+    EXPECT_EQ(wall->startCouplingType, 2);
+    ASSERT_NE(wall->startNeighbour, nullptr);
+    EXPECT_EQ(wall->startNeighbour->entityId, face);
+    const auto& middle = wall->startNeighbour->farNeighbours;
+    ASSERT_EQ(middle.size(), 1u);
+    EXPECT_EQ(middle[0], wall.get());
+
+    // The face's own view: one at each end of the face, the middle ones sorted along it.
+    auto faceWall = open(face);
+    ASSERT_TRUE(detectVorwandCouplings(faceWall.get(), nullptr, 0));
+    ASSERT_NE(faceWall->farStartNeighbour, nullptr);
+    EXPECT_EQ(faceWall->farStartNeighbour->entityId, atStart);
+    ASSERT_NE(faceWall->farEndNeighbour, nullptr);
+    EXPECT_EQ(faceWall->farEndNeighbour->entityId, atEnd);
+    ASSERT_EQ(faceWall->farNeighbours.size(), 2u);
+    EXPECT_EQ(faceWall->farNeighbours[0]->entityId, middleEarly);
+    EXPECT_EQ(faceWall->farNeighbours[1]->entityId, middleLate);
+    EXPECT_EQ(faceWall->farNeighbours[0]->startNeighbour, faceWall.get());
+    EXPECT_TRUE(faceWall->baseNeighbours.empty());
+    EXPECT_FALSE(anyMessage());
+}
+
+TEST_F(CouplingTest, APreWallAgainstACornerUnitGetsKindThreeAndNoPointer)
+{
+    const AcDbObjectId unit = corner({0, 0, 0});
+    CInstwand* opened = openInstwand(unit, true, 0);
+    ASSERT_NE(opened, nullptr);
+    const AcGePoint3d v2 = opened->netGeometry.vertices[2], v3 = opened->netGeometry.vertices[3];
+    delete opened;
+    // The wall's depth runs along the unit's front, from v3 towards v2.
+    AcGeVector3d across = (v2 - v3).normal();
+    const AcGeVector3d along = AcGeVector3d::kZAxis.crossProduct(across);
+    const AcGePoint3d start = v3 + (v2 - v3) * 0.25;
+    const AcDbObjectId id = preWall(start, start + along * 1500, 200);
+    auto wall = open(id);
+    ASSERT_TRUE(wall);
+    ASSERT_TRUE(detectVorwandCouplings(wall.get(), nullptr, 0));
+    EXPECT_EQ(wall->startCouplingKind, 3);
+    EXPECT_EQ(wall->startNeighbour, nullptr);
+}
+
+TEST_F(CouplingTest, AWallStandingOnAnotherIsNeverCoupled)
+{
+    const AcDbObjectId left = preWall({0, 0, 0}, {2000, 0, 0});
+    preWall({2000, 0, 500}, {4000, 0, 500});
+    preWall({2000, 0, 2.5}, {4000, 0, 2.5});
+    auto wall = open(left);
+    ASSERT_TRUE(detectVorwandCouplings(wall.get(), nullptr, 0));
+    EXPECT_EQ(wall->endNeighbour, nullptr);
+    EXPECT_EQ(wall->endCouplingKind, 0);
+}
+
+TEST_F(CouplingTest, CheckingModeRefusesACouplingWithASlopedTop)
+{
+    const AcDbObjectId sloped = slopedWall({0, 0, 0}, {2000, 0, 0}, 1200, 1500);
+    preWall({2000, 0, 0}, {4000, 0, 0}, 200, 1500);
+    auto wall = open(sloped);
+    ASSERT_TRUE(wall);
+    // Linking only: no message.
+    ASSERT_TRUE(detectVorwandCouplings(wall.get(), nullptr, 0));
+    EXPECT_FALSE(anyMessage());
+    wall = open(sloped);
+    EXPECT_FALSE(detectVorwandCouplings(wall.get(), nullptr, 3));
+    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+    EXPECT_NE(nvkMessageBoxes::records()[0].text.find(L"Dachschrägen"), std::wstring::npos);
+    EXPECT_EQ(nvkMessageBoxes::records()[0].icon, L"error");
+}
+
+TEST_F(CouplingTest, PlanPointsOfOneWallInTheFrameOfAnother)
+{
+    CVorwand a, b;
+    shape(a, {1000, 0, 0}, {1000, 3000, 0});
+    shape(b, {0, 500, 0}, {4000, 500, 0});
+    // a runs along +Y, so its depth points to +X: 100 deep and 700 along is (1100, 700).
+    const AcGePoint3d inB = a.toPlanOf(AcGePoint3d(100, 700, 0), b);
+    // b runs along +X with its depth to -Y: (1100, 700) is 200 behind its base line, 1100 along.
+    EXPECT_NEAR(inB.x, -200.0, 1e-9);
+    EXPECT_NEAR(inB.y, 1100.0, 1e-9);
+}
+
+TEST_F(CouplingTest, CouplingRulesOfDepthAndHeight)
+{
+    const struct {
+        const char* name;
+        int side, type;
+        double depth, neighbourDepth, height, neighbourHeight;
+        bool passes;
+        const wchar_t* message;
+        int depthRel;
+    } cases[] = {
+        {"in line 150 after a deeper 190", 0, 3, 150, 190, 1200, 1200, false,
+         L"Der Tiefenunterschied der parallel gekoppelten Vorwände muss mindestens 53mm betragen!", -2},
+        {"in line 150 after 203", 0, 3, 150, 203, 1200, 1200, true, nullptr, 1},
+        {"in line 203 after 150", 0, 3, 203, 150, 1200, 1200, true, nullptr, -1},
+        {"in line 150 before 203", 1, 3, 150, 203, 1200, 1200, true, nullptr, 1},
+        {"in line 190 after 150: the deeper below 198", 0, 3, 190, 130, 1200, 1200, false,
+         L"Die tiefere der gekoppelten Vorwände muss mindestens 198mm tief sein!", -2},
+        {"angled with unequal depths", 0, 4, 150, 203, 1200, 1200, false,
+         L"Kopplungen in diesem Winkelbereich sind nur bei gleicher Tiefe und Höhe der Vorwände möglich!", -2},
+        {"inner corner, start neighbour 50 lower", 0, 2, 200, 200, 1200, 1150, false,
+         L"Bei Inneneck-Kopplungen muss die anschließende Wand gleich hoch oder höher sein!", 0},
+        {"inner corner, neighbour 150 higher", 0, 2, 200, 200, 1200, 1350, true, nullptr, 0},
+        {"outer corner, neighbour higher", 0, 1, 200, 200, 1200, 1350, false,
+         L"Bei Außeneck-Kopplungen darf die anschließende Wand maximal gleich hoch sein!", 0},
+        {"outer corner, own 50 higher", 1, 1, 200, 200, 1250, 1200, false,
+         L"Der Höhenunterschied der gekoppelten Vorwände muss mindestens 100mm betragen!", 0},
+        {"a higher wall in front", 2, 0, 200, 200, 1200, 1300, false,
+         L"Die Wand darf nicht niedriger als die vorne anschließenden Wände sein", -2},
+        {"a higher wall behind", 3, 0, 200, 200, 1200, 1300, false,
+         L"Die Wand darf nicht niedriger als die hinten anschließenden Wände sein", -2},
+        {"a lower wall in front", 2, 0, 200, 200, 1300, 1200, true, nullptr, -2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkMessageBoxes::clearRecords();
+        constructionRecord().markers.clear();
+        CVorwand wall, neighbour;
+        shape(wall, {0, 0, 0}, {2000, 0, 0}, c.depth, c.height);
+        shape(neighbour, {2000, 0, 0}, {4000, 0, 0}, c.neighbourDepth, c.neighbourHeight);
+        wall.startCouplingType = wall.endCouplingType = c.type;
+        EXPECT_EQ(wall.checkCouplingRules(&neighbour, c.side, 3), c.passes);
+        if (c.message) {
+            ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+            EXPECT_EQ(nvkMessageBoxes::records()[0].text, c.message);
+        } else {
+            EXPECT_FALSE(anyMessage());
+        }
+        // Sides 0 and 1 mark the corner they refuse; the faces never do.
+        EXPECT_EQ(constructionRecord().markers.size(), (!c.passes && c.side < 2) ? 1u : 0u);
+        if (c.side < 2) EXPECT_EQ(c.side == 0 ? wall.startDepthRel : wall.endDepthRel, c.depthRel);
+    }
+}
+
+TEST_F(CouplingTest, MarkersPointAtTheOffendingCorner)
+{
+    CVorwand wall, neighbour;
+    shape(wall, {0, 0, 0}, {2000, 0, 0}, 150, 1200);
+    shape(neighbour, {2000, 0, 0}, {4000, 0, 0}, 190, 1200);
+    wall.startCouplingType = 3;
+    arxClearRedrawRecord();
+    EXPECT_FALSE(wall.checkCouplingRules(&neighbour, 0, 3));
+    EXPECT_EQ(arxRedrawRecord().size(), 1u) << "the screen is redrawn after the message";
+    ASSERT_EQ(constructionRecord().markers.size(), 1u);
+    EXPECT_TRUE(same(constructionRecord().markers[0], wall.netGeometry.vertices[2])) << "own B";
+    EXPECT_EQ(constructionRecord().markerColours[0], 2);
+    EXPECT_DOUBLE_EQ(constructionRecord().markerScales[0], 5.0);
+    // Shallower neighbour at the end: its B.
+    CVorwand deep, shallow;
+    shape(deep, {0, 0, 0}, {2000, 0, 0}, 200, 1200);
+    shape(shallow, {2000, 0, 0}, {4000, 0, 0}, 170, 1200);
+    deep.endCouplingType = 3;
+    EXPECT_FALSE(deep.checkCouplingRules(&shallow, 1, 3));
+    ASSERT_EQ(constructionRecord().markers.size(), 2u);
+    EXPECT_TRUE(same(constructionRecord().markers[1], shallow.netGeometry.vertices[2])) << "the neighbour's B";
+    // Own end higher than the inner-corner neighbour: own D'.
+    CVorwand high, low;
+    shape(high, {0, 0, 0}, {2000, 0, 0}, 200, 1300);
+    shape(low, {2000, 0, 0}, {4000, 0, 0}, 200, 1200);
+    high.endCouplingType = 2;
+    EXPECT_FALSE(high.checkCouplingRules(&low, 1, 3));
+    ASSERT_EQ(constructionRecord().markers.size(), 3u);
+    EXPECT_TRUE(same(constructionRecord().markers[2], high.netGeometry.vertices[8])) << "own D'";
+}
+
+TEST_F(CouplingTest, AWallWithAWallAboveOrBelowNeverFailsTheFaceRules)
+{
+    const AcDbObjectId other = preWall({0, 5000, 0}, {1000, 5000, 0});
+    for (int side : {2, 3}) {
+        for (int which = 0; which < 2; ++which) {
+            CVorwand wall, neighbour;
+            shape(wall, {0, 0, 0}, {2000, 0, 0}, 200, 1000);
+            shape(neighbour, {500, -200, 0}, {500, -1500, 0}, 200, 2000);
+            (which == 0 ? wall.upperWallId : wall.lowerWallId) = other;
+            EXPECT_TRUE(wall.checkCouplingRules(&neighbour, side, 3));
+        }
+    }
+    EXPECT_FALSE(anyMessage());
+}
+
+TEST_F(CouplingTest, InCheckingModeAStraightEqualCouplingKeepsItsLinkFlags)
+{
+    for (int mode : {0, 3}) {
+        CVorwand wall, neighbour;
+        shape(wall, {0, 0, 0}, {2000, 0, 0});
+        shape(neighbour, {2000, 0, 0}, {4000, 0, 0});
+        wall.endCouplingType = 3;
+        wall.endLinkFlag = neighbour.startLinkFlag = 1;
+        EXPECT_TRUE(wall.checkCouplingRules(&neighbour, 1, mode));
+        EXPECT_EQ(wall.endLinkFlag, mode == 3 ? 1 : 0);
+        EXPECT_EQ(neighbour.startLinkFlag, mode == 3 ? 1 : 0);
+        EXPECT_EQ(wall.endHeightRel, 0);
+        EXPECT_EQ(wall.endLengthRel, -1) << "the neighbour is as long";
+    }
+}
+
+TEST_F(CouplingTest, DepthRuleOfTheFrameUnderTheEditionSwitch)
+{
+    CVorwand wall;
+    shape(wall, {0, 0, 0}, {2000, 0, 0}, 99);  // VK 20 + 79
+    EXPECT_TRUE(wall.checkDepthRule(false, false)) << "without the edition";
+    setHmVersion(5);
+    resetHmVersion5Cache();
+    EXPECT_FALSE(wall.checkDepthRule(false, false));
+    wall.depth = 100;
+    EXPECT_TRUE(wall.checkDepthRule(false, false));
+    EXPECT_FALSE(wall.checkDepthRule(true, true)) << "a blocked end";
+    EXPECT_TRUE(wall.checkDepthRule(true, false));
+    wall.depth = 99;
+    wall.wallKind = 1;
+    EXPECT_TRUE(wall.checkDepthRule(true, true)) << "a partition";
+}
+
+TEST_F(CouplingTest, CompletionByModeBuildsOwnAndCoupledFrames)
+{
+    const AcDbObjectId left = preWall({0, 0, 0}, {2000, 0, 0});
+    const AcDbObjectId middle = preWall({2000, 0, 0}, {4000, 0, 0});
+    const AcDbObjectId right = preWall({4000, 0, 0}, {6000, 0, 0});
+    preWall({0, 5000, 0}, {2000, 5000, 0});  // far away, never rebuilt
+    for (int mode : {2, 1, 0}) {
+        SCOPED_TRACE(mode);
+        constructionRecord().created.clear();
+        constructionRecord().updated.clear();
+        HostLog::instance().clear();
+        auto wall = open(middle);
+        ASSERT_TRUE(wall);
+        wall->autoComplete(mode);
+        const bool weighed = HostLog::instance().text().find("Wandgewicht") != std::string::npos;
+        if (mode == 0) {
+            EXPECT_TRUE(constructionRecord().created.empty());
+            EXPECT_FALSE(weighed);
+        } else {
+            EXPECT_EQ(constructionRecord().created, std::vector<AcDbObjectId>{middle});
+            EXPECT_TRUE(weighed);
+            EXPECT_NE(HostLog::instance().text().find("42.0 kg"), std::string::npos);
+        }
+        const std::vector<AcDbObjectId> both{left, right};
+        EXPECT_EQ(constructionRecord().updated, mode == 2 ? both : std::vector<AcDbObjectId>{});
+        EXPECT_EQ(constructionRecord().alive, 0) << "the construction is deleted";
+    }
+    EXPECT_FALSE(anyMessage());
+}
+
+TEST_F(CouplingTest, APreAssembledWallOverTheWeightLimitWarns)
+{
+    GetNorvakVarsPtr()->set(L"IW_MAX_WANDGEWICHT", 80.0, 0);
+    constructionRecord().weight = 95.0;
+    const AcDbObjectId id = preWall({0, 0, 0}, {2000, 0, 0});
+    auto wall = open(id);
+    wall->autoComplete(1);
+    EXPECT_FALSE(anyMessage()) << "not pre-assembled";
+    // The completion reloads the wall, so the flag is the wall's stored one.
+    GetNorvakVarsPtr()->set(L"IW_VORFERTIGUNG", 1, 4, id);
+    wall->autoComplete(1);
+    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+    const auto r = nvkMessageBoxes::records()[0];
+    EXPECT_EQ(r.icon, L"warning");
+    EXPECT_NE(r.text.find(L"95.0 kg"), std::wstring::npos);
+    EXPECT_NE(r.text.find(L"80.0 kg"), std::wstring::npos);
+    EXPECT_NE(r.text.find(L"um 15.0 kg"), std::wstring::npos);
+}
+
+TEST_F(CouplingTest, AWallCoupledAtBothEndsChangedThenDeletedRebuildsBothNeighbours)
+{
+    const AcDbObjectId left = preWall({0, 0, 0}, {2000, 0, 0});
+    const AcDbObjectId middle = preWall({2000, 0, 0}, {4000, 0, 0});
+    const AcDbObjectId right = preWall({4000, 0, 0}, {6000, 0, 0});
+    GetNorvakVarsPtr()->set(L"AUTO_KOMPLETT", 2, 2);
+    {
+        auto wall = open(middle);
+        ASSERT_TRUE(wall);
+        // A window added and drawn is a change: its completion runs through the hook.
+        ASSERT_EQ(wall->addOpening(800, 900, 500, 600, true), 1);
+        EXPECT_EQ(constructionRecord().created, std::vector<AcDbObjectId>{wall->entityId});
+        const std::vector<AcDbObjectId> both{left, right};
+        EXPECT_EQ(constructionRecord().updated, both);
+        constructionRecord().updated.clear();
+        ASSERT_EQ(deleteInstwand(wall->entityId), 1);
+        EXPECT_EQ(constructionRecord().updated, both);
+    }
+    EXPECT_EQ(constructionRecord().alive, 0);
+}
