@@ -23,6 +23,7 @@
 #include "nvkCatalogManager.h"
 #include "nvkConnectDialogs.h"
 #include "nvkVerteilerDialogs.h"
+#include "nvkVerteilerSeams.h"
 #include "nvKBehBauMainDlg.h"
 #include "nvkPipeAutoConnect.h"
 #include "nvkPipeConstruct.h"
@@ -147,6 +148,9 @@ const EntryStep kFeatures[] = {
     {[] { nvkPcfExportAttach(nvkTubeplanInstance()); }, &nvkPcfExportDetach},
     // The fitting index fills "caif".
     {&nvkFittingIndexAttach, &nvkFittingIndexDetach},
+    // The manifolds' installed-part types come from the fitting indexes.
+    {[] { nvkVerteilerSeams().loadFittingIndexes = &loadFittingIndexes; },
+     [] { nvkVerteilerSeams().loadFittingIndexes = nullptr; }},
     // Flange bolting fills its two commands.
     {&nvkFlangeBoltingAttach, &nvkFlangeBoltingDetach},
     // Edit commands (remove, rotate, move) fill their command entries; the grips' move and
