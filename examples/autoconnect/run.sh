@@ -2,12 +2,7 @@
 # Automatic connection: pipes with free ends are joined by the routing engine's bends and the
 # pipes lengthened to them; plan and isometric pictures and DXF.
 set -euo pipefail
-build="$1"
-out="$2"
-here="$(cd "$(dirname "$0")" && pwd)"
-export NORVAK_DATA_DIR="${NORVAK_DATA_DIR:-$(cd "$here/../../data" && pwd)}"
-mkdir -p "$out"
-cd "$out"
+source "$(dirname "$0")/../example_setup.sh" "$1" "$2"
 "$build/bin/cadhost" --load Tubecore --load AutoConnectExample --script "$here/autoconnect.scr" --log session.log > /dev/null
 echo "Automatic-connection session: $out (autoconnect-plan.png, autoconnect-iso.png, autoconnect.dxf, session.log)"
 # Fixtures and radiators connected to the water and heating pipes.

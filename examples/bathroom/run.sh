@@ -6,11 +6,6 @@
 # and the first split with BP_CutWall; the room goes to out/bathroom/ in plan and iso (PNG) and
 # as DXF.
 set -euo pipefail
-build="$1"
-out="$2"
-here="$(cd "$(dirname "$0")" && pwd)"
-export NORVAK_DATA_DIR="${NORVAK_DATA_DIR:-$(cd "$here/../../data" && pwd)}"
-mkdir -p "$out"
-cd "$out"
+source "$(dirname "$0")/../example_setup.sh" "$1" "$2"
 "$build/bin/cadhost" --load Washplan --load BathroomView --script "$here/bathroom.scr" --log session.log > /dev/null
 echo "Washplan session: $out (bathroom-plan.png, bathroom-iso.png, bathroom.dxf, bathroom-panel.png, dialog-*.png, session.log)"

@@ -2,11 +2,6 @@
 # Adapter-chain session: the host loads Tubecore and the example module, which joins a DN 50
 # welded pipe to a DN 80 flanged pipe with the chain search and writes the run as pictures.
 set -euo pipefail
-build="$1"
-out="$2"
-here="$(cd "$(dirname "$0")" && pwd)"
-export NORVAK_DATA_DIR="${NORVAK_DATA_DIR:-$(cd "$here/../../data" && pwd)}"
-mkdir -p "$out"
-cd "$out"
+source "$(dirname "$0")/../example_setup.sh" "$1" "$2"
 "$build/bin/cadhost" --load Tubecore --load TubeplanChainExample --script "$here/chain.scr" --log session.log > /dev/null
 echo "Chain session: $out (chain-plan.png, chain-iso.png, chain-iso.svg, session.log)"

@@ -3,11 +3,6 @@
 # (pipes to typed points, bends, a tee with a smaller branch, the reducer found by the joining,
 # a flange pair, caps); the drawing is saved and opened again, then pictured.
 set -euo pipefail
-build="$1"
-out="$2"
-here="$(cd "$(dirname "$0")" && pwd)"
-export NORVAK_DATA_DIR="${NORVAK_DATA_DIR:-$(cd "$here/../../data" && pwd)}"
-mkdir -p "$out"
-cd "$out"
+source "$(dirname "$0")/../example_setup.sh" "$1" "$2"
 "$build/bin/cadhost" --load Tubecore --script "$here/construction.scr" --log session.log > /dev/null
 echo "Pipe construction: $out (construction.dwg, construction-plan.png, construction-iso.png, construction-iso.svg, construction.dxf, session.log)"

@@ -5,11 +5,6 @@
 # the connection dialogs of fixtures and radiators with the hose-set choice; a picture of each
 # dialog as it opened and as the script left it goes to the output folder.
 set -euo pipefail
-build="$1"
-out="$2"
-here="$(cd "$(dirname "$0")" && pwd)"
-export NORVAK_DATA_DIR="${NORVAK_DATA_DIR:-$(cd "$here/../../data" && pwd)}"
-mkdir -p "$out"
-cd "$out"
+source "$(dirname "$0")/../example_setup.sh" "$1" "$2"
 "$build/bin/cadhost" --load Tubecore --script "$here/dialogs.scr" --log session.log > /dev/null
 echo "Tubeplan dialogs: $out (startdata-, partprops-, material-, fitting-, anbinden-sanitaer-, anbinden-heizung- and flexrohr-first.png / -filled.png, fitting-preview.png, session.log)"

@@ -4,12 +4,7 @@
 # assigned to the sample parts set and saved, and the clear distances of two sample pipes are
 # printed.
 set -euo pipefail
-build="$1"
-out="$2"
-here="$(cd "$(dirname "$0")" && pwd)"
-export NORVAK_DATA_DIR="${NORVAK_DATA_DIR:-$(cd "$here/../../data" && pwd)}"
-mkdir -p "$out"
-cd "$out"
+source "$(dirname "$0")/../example_setup.sh" "$1" "$2"
 rm -f distTable.prd
 "$build/bin/cadhost" --load Tubecore --load TubecoreExample --load Tubeplan --load DistancesExample \
   --script "$here/distances.scr" --log session.log > /dev/null

@@ -3,12 +3,7 @@
 # the parts list and item list 1 are printed to PDF and exported as TXT, XLS, CSV and ASD; the
 # PDF pages are turned into pictures and their text is extracted for reading.
 set -euo pipefail
-build="$1"
-out="$2"
-here="$(cd "$(dirname "$0")" && pwd)"
-export NORVAK_DATA_DIR="${NORVAK_DATA_DIR:-$(cd "$here/../../data" && pwd)}"
-mkdir -p "$out"
-cd "$out"
+source "$(dirname "$0")/../example_setup.sh" "$1" "$2"
 "$build/bin/cadhost" --load Tubecore --script "$here/lists.scr" --log session.log > /dev/null
 for pdf in stueckliste positionsliste; do
   pdftoppm -png -r 60 "$pdf.pdf" "$pdf-page"

@@ -4,11 +4,6 @@
 # ("TSTUECK"), a tee connection to the run and an automatic connection; plan and isometric
 # pictures and DXF.
 set -euo pipefail
-build="$1"
-out="$2"
-here="$(cd "$(dirname "$0")" && pwd)"
-export NORVAK_DATA_DIR="${NORVAK_DATA_DIR:-$(cd "$here/../../data" && pwd)}"
-mkdir -p "$out"
-cd "$out"
+source "$(dirname "$0")/../example_setup.sh" "$1" "$2"
 "$build/bin/cadhost" --load Tubecore --script "$here/routing.scr" --log session.log > /dev/null
 echo "Pipe routing: $out (routing-plan.png, routing-iso.png, routing.dxf, session.log)"

@@ -4,12 +4,7 @@
 # quantity take-off is listed on the log; the run is drawn in plan and isometric views (PNG,
 # SVG) and as DXF into out/cabletray/.
 set -euo pipefail
-build="$1"
-out="$2"
-here="$(cd "$(dirname "$0")" && pwd)"
-export NORVAK_DATA_DIR="${NORVAK_DATA_DIR:-$(cd "$here/../../data" && pwd)}"
-mkdir -p "$out"
-cd "$out"
+source "$(dirname "$0")/../example_setup.sh" "$1" "$2"
 "$build/bin/cadhost" --load Traycore --load TraycoreExample --script "$here/traycore.scr" --log session.log > /dev/null
 # The pictures and the DXF of the run go to the cable-tray folder beside this one.
 pictures="$out/../cabletray"

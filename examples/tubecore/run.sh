@@ -3,11 +3,6 @@
 # few pipe parts from it, the drawing is saved and opened again, the catalogue tables are listed
 # on the log and the parts are written as plan and isometric pictures and as DXF.
 set -euo pipefail
-build="$1"
-out="$2"
-here="$(cd "$(dirname "$0")" && pwd)"
-export NORVAK_DATA_DIR="${NORVAK_DATA_DIR:-$(cd "$here/../../data" && pwd)}"
-mkdir -p "$out"
-cd "$out"
+source "$(dirname "$0")/../example_setup.sh" "$1" "$2"
 "$build/bin/cadhost" --load Tubecore --load TubecoreExample --script "$here/tubecore.scr" --log session.log > /dev/null
 echo "Tubecore session: $out (tubecore.dwg, tubecore-plan.png, tubecore-iso.png, tubecore-iso.svg, tubecore.dxf, session.log)"

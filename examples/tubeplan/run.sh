@@ -3,12 +3,7 @@
 # Tubeplan, runs one of its commands whose work is not in the module yet (it says so and
 # changes nothing), unloads Tubeplan and loads it again.
 set -euo pipefail
-build="$1"
-out="$2"
-here="$(cd "$(dirname "$0")" && pwd)"
-export NORVAK_DATA_DIR="${NORVAK_DATA_DIR:-$(cd "$here/../../data" && pwd)}"
-mkdir -p "$out"
-cd "$out"
+source "$(dirname "$0")/../example_setup.sh" "$1" "$2"
 "$build/bin/cadhost" --load Tubecore --script "$here/tubeplan.scr" --log session.log > /dev/null
 echo "Tubeplan session: $out (session.log)"
 # The side panel with Tubeplan's entries, as pictures (tubeplan-panel.png, tubeplan-panel-slope.png).

@@ -6,12 +6,7 @@
 # and the isometric view as pictures, the plan as DXF; an outside DXF reader finds the vessel's
 # height and diameter in the drawing's extents.
 set -euo pipefail
-build="$1"
-out="$2"
-here="$(cd "$(dirname "$0")" && pwd)"
-export NORVAK_DATA_DIR="${NORVAK_DATA_DIR:-$(cd "$here/../../data" && pwd)}"
-mkdir -p "$out"
-cd "$out"
+source "$(dirname "$0")/../example_setup.sh" "$1" "$2"
 "$build/bin/cadhost" --load Tubecore --script "$here/vessels.scr" --log session.log > /dev/null
 test -s puffer.beh2
 /usr/bin/python3 - vessels.dxf <<'PY'
