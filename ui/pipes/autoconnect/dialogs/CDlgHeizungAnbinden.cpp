@@ -98,7 +98,12 @@ void CDlgHeizungAnbinden::normaliseEdit(int id, CString& value, int minimum)
 {
     CString text;
     GetDlgItemText(id, text);
-    value = connectDialogs::digitsOnly(text.GetString(), minimum).c_str();
+    int distance = 0;
+    std::wstring message;
+    if (connectDialogs::acceptDistance(text.GetString(), minimum, distance, &message))
+        value = std::to_wstring(distance).c_str();
+    else
+        AfxMessageBox(message.c_str(), MB_OK | MB_ICONEXCLAMATION);
     SetDlgItemText(id, value);
 }
 

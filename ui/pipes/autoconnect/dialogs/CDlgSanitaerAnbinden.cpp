@@ -123,7 +123,12 @@ void CDlgSanitaerAnbinden::onDepthKillFocus()
 {
     CString text;
     GetDlgItemText(kDepth, text);
-    depthText = connectDialogs::digitsOnly(text.GetString()).c_str();
+    int depth = 0;
+    std::wstring message;
+    if (connectDialogs::acceptDistance(text.GetString(), 0, depth, &message))
+        depthText = std::to_wstring(depth).c_str();
+    else
+        AfxMessageBox(message.c_str(), MB_OK | MB_ICONEXCLAMATION);
     SetDlgItemText(kDepth, depthText);
 }
 

@@ -1,12 +1,16 @@
 #include "nvkConnectDialogSupport.h"
 
 #include <climits>
+#include <cmath>
 
 #include "CComboBox.h"
 #include "CDirPath.h"
 #include "CnvkImageWnd.h"
 #include "TubeplanDialogSupport.h"
 #include "nvkAppPaths.h"
+#include "nvkTubeplanLimits.h"
+#include "nvkTubeplanModule.h"
+#include "sformat.h"
 
 namespace connectDialogs {
 
@@ -22,11 +26,20 @@ int digitsValue(const std::wstring& text)
     return static_cast<int>(value);
 }
 
-std::wstring digitsOnly(const std::wstring& text, int minimum)
+bool acceptDistance(const std::wstring& text, int minimum, int& value, std::wstring* message)
 {
-    int value = digitsValue(text);
-    if (value < minimum) value = minimum;
-    return std::to_wstring(value);
+    double typed = 0.0;
+    if (!nvkParseWithinLimit(nvkLimit::kDistance, text, typed, message)) return false;
+    if (typed != std::floor(typed) || typed < minimum) {
+        if (message)
+            *message = sformat(L"%ls \u201e%ls\u201c: %ls %d mm. %ls",
+                               nvkTubeplanText(L"Ungültiger Wert").c_str(), text.c_str(),
+                               nvkTubeplanText(L"erlaubt sind ganze Millimeter ab").c_str(), minimum,
+                               nvkTubeplanText(L"Der Wert bleibt unverändert.").c_str());
+        return false;
+    }
+    value = static_cast<int>(typed);
+    return true;
 }
 
 int selectedDn(const CComboBox& list)

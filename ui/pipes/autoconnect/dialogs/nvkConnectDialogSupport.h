@@ -10,10 +10,10 @@ class CnvkImageWnd;
 
 namespace connectDialogs {
 
-// The text reduced to its digits, as the decimal integer of their value ("12a" gives "12",
-// no digits "0"); a value beyond the integer range is clamped to 2147483647. Values below
-// minimum are raised to it.
-std::wstring digitsOnly(const std::wstring& text, int minimum = 0);
+// Checks a distance typed into a connection dialog: a whole number of millimetres from
+// `minimum` up to the distance limit of the module. False with the refusal in *message (the
+// field then shows its stored value again and keeps it).
+bool acceptDistance(const std::wstring& text, int minimum, int& value, std::wstring* message);
 // The integer the digit filter gives for the text.
 int digitsValue(const std::wstring& text);
 

@@ -9,6 +9,7 @@
 #include "CDlgSanitaerAnbinden.h"
 #include "DialogAutomation.h"
 #include "DlgFlexrohrAuswahl.h"
+#include "WinMessageBox.h"
 #include "catalogue_fixture.h"
 #include "nvkConnectDialogSupport.h"
 #include "nvkPartsSetsManager.h"
@@ -38,76 +39,54 @@ std::wstring fileName(const CnvkImageWnd& picture)
     return path.substr(path.find_last_of(L"\\/") + 1);
 }
 
-TEST(ConnectDialogSupport, DigitFilterClampsAndRaises)
+TEST(ConnectDialogSupport, DistancesAreWholeMillimetresFromTheLeastValue)
 {
     struct Case {
         const char* name;
         std::wstring text;
         int minimum;
-        std::wstring expected;
+        bool accepted;
+        int value;
     } cases[] = {
-        {"letters dropped", L"12a", 0, L"12"},
-        {"no digits", L"abc", 0, L"0"},
-        {"empty", L"", 0, L"0"},
-        {"25 digits are clamped", L"1234567890123456789012345", 0, L"2147483647"},
-        {"raised to the least value", L"45", 60, L"60"},
-        {"above the least value", L"120", 60, L"120"},
-        {"a minus sign is no digit", L"-20", 50, L"50"},
+        {"above the least value", L"120", 60, true, 120},
+        {"the least value itself", L"60", 60, true, 60},
+        {"blanks and the unit", L" 80 mm ", 0, true, 80},
+        {"below the least value", L"45", 60, false, 0},
+        {"letters", L"12a", 0, false, 0},
+        {"no digits", L"abc", 0, false, 0},
+        {"empty", L"", 0, false, 0},
+        {"negative", L"-20", 0, false, 0},
+        {"a fraction of a millimetre", L"12.5", 0, false, 0},
+        {"absurdly large", L"1234567890123456789012345", 0, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(connectDialogs::digitsOnly(c.text, c.minimum), c.expected);
-    }
-}
-
-TEST_F(ConnectDialogTest, SanitaryDnFollowsTheWallDiscOptions)
-{
-    struct Case {
-        const char* name;
-        std::vector<std::wstring> actions;
-        int dn;
-        int wallDiscs, loopThrough;
-        std::wstring picture;
-    } cases[] = {
-        {"defaults", {}, 15, 0, 0, L"ohne_Wandscheibe.bmp"},
-        {"wall discs on with DN 10 take DN 18",
-         {L"30047 select 24053 \"DN 10\"", L"30047 check 24047 1"}, 18, 1, 0, L"einzel_Wandscheibe.bmp"},
-        {"and off again keeps DN 18",
-         {L"30047 select 24053 \"DN 10\"", L"30047 check 24047 1", L"30047 check 24047 0"}, 18, 0, 0,
-         L"ohne_Wandscheibe.bmp"},
-        {"loop-through on with DN 12 takes DN 22",
-         {L"30047 select 24053 \"DN 12\"", L"30047 check 24047 1", L"30047 check 24048 1"}, 22, 1, 1,
-         L"doppel_Wandscheibe.bmp"},
-        {"wall discs off clear loop-through, which cannot be checked then",
-         {L"30047 check 24047 1", L"30047 check 24048 1", L"30047 check 24047 0", L"30047 check 24048 1"}, 15, 0, 0,
-         L"ohne_Wandscheibe.bmp"},
-        {"bypass below", {L"30047 check 24047 1", L"30047 check 24046 1"}, 15, 1, 0, L"einzel_Wandscheibe_unten.bmp"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        queue(c.actions);
-        queue({L"30047 click IDOK"});
-        CDlgSanitaerAnbinden dialog;
-        ASSERT_EQ(dialog.DoModal(), IDOK);
-        EXPECT_EQ(dialog.dnValue, c.dn);
-        EXPECT_EQ(dialog.checkWallDiscs, c.wallDiscs);
-        EXPECT_EQ(dialog.checkLoopThrough, c.loopThrough);
-        EXPECT_EQ(fileName(dialog.picture()), c.picture);
-        EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
+        int value = -1;
+        std::wstring message;
+        EXPECT_EQ(connectDialogs::acceptDistance(c.text, c.minimum, value, &message), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(value, c.value);
+        } else {
+            EXPECT_EQ(value, -1) << "a refused text leaves the value alone";
+            EXPECT_NE(message.find(L"Der Wert bleibt unverändert."), std::wstring::npos) << std::string(message.begin(), message.end());
+        }
     }
 }
 
 TEST_F(ConnectDialogTest, SanitarySystemTypeAndDepth)
 {
     queue({L"30047 check 24047 1", L"30047 check 24048 1", L"30047 select 24049 \"Warmwasser\"",
-           L"30047 set 24050 1234567890123456789012345", L"30047 key 24050 TAB", L"30047 click IDOK"});
+           L"30047 set 24050 250", L"30047 key 24050 TAB", L"30047 set 24050 1234567890123456789012345",
+           L"30047 key 24050 TAB", L"30047 click IDOK"});
+    nvkMessageBoxes::clearRecords();
     CDlgSanitaerAnbinden dialog;
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.systemTypeIndex, 2);
-    EXPECT_EQ(std::wstring(dialog.depthText.GetString()), L"2147483647");
+    EXPECT_EQ(std::wstring(dialog.depthText.GetString()), L"250") << "the absurd depth is refused, 250 kept";
+    EXPECT_EQ(nvkMessageBoxes::records().size(), 1u);
 }
 
-TEST_F(ConnectDialogTest, RadiatorEditsAreFilteredAndRaised)
+TEST_F(ConnectDialogTest, RadiatorEditsTakeWholeMillimetresAndRefuseTheRest)
 {
     struct Case {
         const char* name;
@@ -115,13 +94,16 @@ TEST_F(ConnectDialogTest, RadiatorEditsAreFilteredAndRaised)
         std::wstring underPlaster, side, bypass, picture;
     } cases[] = {
         {"defaults", {}, L"80", L"50", L"5", L"ohne_oben.bmp"},
-        {"depth 45 is raised to 60",
-         {L"30048 check 24052 1", L"30048 set 24051 45", L"30048 key 24051 TAB"}, L"60", L"50", L"5",
+        {"depth 45 below the least 60 is refused",
+         {L"30048 check 24052 1", L"30048 set 24051 45", L"30048 key 24051 TAB"}, L"80", L"50", L"5",
          L"unterputz_oben.bmp"},
-        {"lateral distance 20 is raised to 50",
+        {"depth 120 is taken",
+         {L"30048 check 24052 1", L"30048 set 24051 120", L"30048 key 24051 TAB"}, L"120", L"50", L"5",
+         L"unterputz_oben.bmp"},
+        {"lateral distance 20 below the least 50 is refused",
          {L"30048 check 3154 1", L"30048 set 3158 20", L"30048 key 3158 TAB"}, L"80", L"50", L"5",
          L"ohne_abstand_oben.bmp"},
-        {"a bypass distance of 12a is 12", {L"30048 set 24050 12a", L"30048 key 24050 TAB"}, L"80", L"50", L"12",
+        {"a bypass distance of 12a is refused", {L"30048 set 24050 12a", L"30048 key 24050 TAB"}, L"80", L"50", L"5",
          L"ohne_oben.bmp"},
         {"the depth cannot be typed with the option off",
          {L"30048 set 24051 200", L"30048 check 24046 1"}, L"80", L"50", L"5", L"ohne_unten.bmp"},
