@@ -391,14 +391,30 @@ function(add_unit_test name)
 endfunction()
 
 # A Google Benchmark program in bench/.
+#   add_bench(<name> SOURCES ... DEPENDS ... [NEEDS <target ...>] [PACKAGES Module/package ...]
+#             [INCLUDE_DIRS <folder ...>])
+# NEEDS: the benchmark is left out when one of these targets is not built here; PACKAGES and
+# INCLUDE_DIRS as for add_unit_test (INCLUDE_DIRS relative to the source tree's root).
 function(add_bench name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;DEPENDS;NEEDS;PACKAGES;INCLUDE_DIRS" ${ARGN})
   if(NORVAK_FUZZ)
     return()
   endif()
+  foreach(t IN LISTS A_NEEDS)
+    if(NOT TARGET ${t})
+      return()
+    endif()
+  endforeach()
   find_package(benchmark REQUIRED)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPENDS} benchmark::benchmark)
+  foreach(p IN LISTS A_PACKAGES)
+    string(REPLACE "/" "." p_headers "${p}.headers")
+    target_link_libraries(${name} PRIVATE ${p_headers})
+  endforeach()
+  foreach(d IN LISTS A_INCLUDE_DIRS)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/${d})
+  endforeach()
 endfunction()
 
 # A libFuzzer target, built only in the sanitizer build (clang). CTest runs it for a
