@@ -5,6 +5,7 @@
 
 #include "CVorwand.h"
 #include "CVorwandDlg.h"
+#include "FrameCommands.h"
 #include "FrameConstruction.h"
 #include "HostLog.h"
 #include "VorwandCoupling.h"
@@ -17,11 +18,11 @@ WashplanCommandSeam g_seams[kWashplanCommandCount] = {
     {L"cutting a pre-wall", &cmdCutWall},           // BP_CutWall
     {L"component insertion", nullptr},              // BP_InsertComponent
     {L"frame construction", &cmdConstruct},         // BP_Construct
-    {L"frame construction", nullptr},               // BP_DrawProfile
-    {L"frame construction", nullptr},               // BP_DrawConnector
-    {L"frame construction", nullptr},               // BP_DrawDoubleConnector
-    {L"frame construction", nullptr},               // BP_DrawAlcove
-    {L"frame construction", nullptr},               // BP_ChangeProfileLength
+    {L"frame construction", &cmdDrawProfile}, // BP_DrawProfile
+    {L"frame construction", &cmdDrawConnector}, // BP_DrawConnector
+    {L"frame construction", &cmdDrawDoubleConnector}, // BP_DrawDoubleConnector
+    {L"frame construction", &cmdDrawAlcove}, // BP_DrawAlcove
+    {L"frame construction", &cmdChangeProfileLength}, // BP_ChangeProfileLength
     {L"pre-wall openings", &cmdDrawOpening},        // BP_DrawOpening
     {L"assembly drawings", nullptr},                // BP_DefineIwVpProps
     {L"item numbers", nullptr},                     // BP_PositionComponent

@@ -1,0 +1,16 @@
+// The manual frame commands: a profile drawn at a right angle from another, a profile's length
+// changed, an angle connector where two profiles meet, a parallel connector between the rails of
+// coupled walls, and a niche cut into a pre-wall. They work on the inserted profile blocks and
+// insert their parts as the construction does, for the wall of the first profile picked.
+#pragma once
+
+#include <string>
+
+void cmdDrawProfile();           // BP_DrawProfile
+void cmdChangeProfileLength();   // BP_ChangeProfileLength
+void cmdDrawConnector();         // BP_DrawConnector
+void cmdDrawDoubleConnector();   // BP_DrawDoubleConnector
+void cmdDrawAlcove();            // BP_DrawAlcove
+
+// "%f" with trailing zeros and then a trailing point removed (1200.0 -> "1200", 12.5 -> "12.5").
+std::wstring formatNumberTrimmed(double value);

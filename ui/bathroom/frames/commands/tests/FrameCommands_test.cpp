@@ -1,0 +1,323 @@
+// The manual frame commands with queued picks and points: lengths changed or refused, angle and
+// parallel connectors by angle and distance, a niche cut into a pre-wall, and what the commands
+// put back when they end.
+#include <cmath>
+#include <memory>
+
+#include "AcDbBlockReference.h"
+#include "AcDbObjectPointer.h"
+#include "AcDbSymbolTables.h"
+#include "BlockRefEinfuegen.h"
+#include "CIwKonsProfil.h"
+#include "CIwKonstruktion.h"
+#include "FrameCommands.h"
+#include "FrameConstruction.h"
+#include "FrameDrawings.h"
+#include "SystemVariables.h"
+#include "WashplanModule.h"
+#include "prewall_test_support.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The construction the auxiliary construction of the commands gets: the common step only.
+class CommonStepOnly : public CIwKonstruktion {
+public:
+    double getWeight() const override { return 0.0; }
+    bool isPlainCase() const override { return true; }
+    bool construct() override { return true; }
+    void insertParts() override {}
+    bool check() override { return true; }
+};
+
+CIwKonstruktion* makeCommonStepOnly(CVorwand*)
+{
+    return new CommonStepOnly();
+}
+
+}  // namespace
+
+class FrameCommands : public PreWallTest {
+protected:
+    void SetUp() override
+    {
+        PreWallTest::SetUp();
+        prewallConstructionSeam().create = &makeCommonStepOnly;
+        m_wall = preWall({0, -3000, 0}, {2000, -3000, 0});
+        m_otherWall = preWall({0, -6000, 0}, {2000, -6000, 0});
+    }
+    void TearDown() override
+    {
+        prewallConstructionSeam() = PrewallConstructionSeam();
+        PreWallTest::TearDown();
+    }
+    // A profile block of the wall from start to end (reference Z: drawn lying in plan).
+    AcDbObjectId profile(const AcGePoint3d& start, const AcGePoint3d& end, AcDbObjectId wall = AcDbObjectId())
+    {
+        std::unique_ptr<CInstwand> opened(openInstwand(wall.isNull() ? m_wall : wall, true, 0));
+        setFrameDrawingPaths(getAppDataFolder(), false);
+        frameDrawings().layer = opened->composeLayerName(L"S", L"BEFEST", true);
+        CIwKonsProfil part;
+        part.init(start, end, AcGeVector3d::kZAxis, 0);
+        part.insert(opened->xdata);
+        return lastReference();
+    }
+    AcDbObjectId lastReference()
+    {
+        AcDbObjectId last;
+        for (const AcDbObjectId& id : references()) last = id;
+        return last;
+    }
+    std::vector<AcDbObjectId> references()
+    {
+        resbuf* filter = acutNewRb(0);
+        acutRbSetString(filter, L"INSERT");
+        std::vector<AcDbObjectId> all = selectAllEntities(filter);
+        acutRelRb(filter);
+        return all;
+    }
+    int blocksNamed(const std::wstring& name)
+    {
+        int n = 0;
+        for (const AcDbObjectId& id : references())
+            if (getBlockname(id) == name) ++n;
+        return n;
+    }
+    AcDbObjectId m_wall, m_otherWall;
+};
+
+TEST(FormatNumberTrimmed, Table)
+{
+    struct Case {
+        double value;
+        const wchar_t* text;
+    } cases[] = {{1200.0, L"1200"}, {12.5, L"12.5"}, {0.0, L"0"}, {1200.5, L"1200.5"}, {100.0, L"100"}};
+    for (const Case& c : cases) EXPECT_EQ(formatNumberTrimmed(c.value), c.text) << c.value;
+}
+
+TEST_F(FrameCommands, ChangeProfileLength)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* pick;
+        const wchar_t* point;  // UCS: origin at the fixed end, X along the profile
+        double length;
+        double startX;
+    } cases[] = {
+        {"shorter than 40 changes nothing", L"100,0,20", L"-39,0", 1200, 0},
+        {"within a millimetre changes nothing", L"100,0,20", L"-1200.5,0", 1200, 0},
+        {"at the start: the end stays", L"100,0,20", L"-1500,0", 1500, -300},
+        {"at the end: the start stays", L"1100,0,20", L"1500,0", 1500, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId id = profile({0, 0, 0}, {1200, 0, 0});
+        HostLog::instance().clear();
+        answer({c.pick, c.point});
+        acedEditor->runCommand(L"BP_ChangeProfileLength");
+        EXPECT_TRUE(logged(L" (1200): ")) << "the length shown without decimals";
+        AcDbObjectPointer<AcDbBlockReference> block(id, AcDb::kForRead);
+        ASSERT_EQ(block.openStatus(), Acad::eOk);
+        EXPECT_NEAR(block->scaleFactors().sx, c.length, 1e-9);
+        EXPECT_NEAR(block->position().x, c.startX, 1e-9);
+        block->close();
+        AcDbEntity* entity = nullptr;
+        acdbOpenObject(entity, id, AcDb::kForWrite);
+        entity->erase();
+        entity->close();
+    }
+}
+
+TEST_F(FrameCommands, ConnectorByAngle)
+{
+    struct Case {
+        const char* name;
+        double degrees;
+        bool sameWall;
+        const wchar_t* block;  // null: nothing inserted
+    } cases[] = {
+        {"right angle", 90, true, L"Verbinder"},
+        {"45 degrees: the rigid connector", 45, true, L"Verbinder45"},
+        {"60 degrees: nothing", 60, true, nullptr},
+        {"two walls: nothing", 90, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double a = c.degrees * kPi / 180.0;
+        const AcDbObjectId first = profile({0, 0, 0}, {1000, 0, 0});
+        const AcDbObjectId second =
+            profile({0, 0, 0}, {1000 * std::cos(a), 1000 * std::sin(a), 0}, c.sameWall ? m_wall : m_otherWall);
+        const std::size_t before = references().size();
+        wchar_t pick2[64];
+        std::swprintf(pick2, 64, L"%.3f,%.3f,20", 600 * std::cos(a), 600 * std::sin(a));
+        answer({L"600,0,20", pick2});
+        acedEditor->runCommand(L"BP_DrawConnector");
+        const AcDbObjectId added = lastReference();
+        if (!c.block) {
+            EXPECT_EQ(references().size(), before);
+        } else {
+            ASSERT_EQ(references().size(), before + 1);
+            EXPECT_EQ(getBlockname(added), c.block);
+            EXPECT_EQ(linkHandleOf(added), handleTextOf(m_wall)) << "the connector belongs to the wall";
+        }
+        if (c.degrees == 90 && c.block) {
+            AcDbObjectPointer<AcDbBlockReference> block(added, AcDb::kForRead);
+            EXPECT_TRUE(block->position().isEqualTo({20, 20, 20}));
+        }
+        for (const AcDbObjectId& id : references()) {
+            AcDbEntity* entity = nullptr;
+            acdbOpenObject(entity, id, AcDb::kForWrite);
+            entity->erase();
+            entity->close();
+        }
+        (void)first;
+        (void)second;
+    }
+}
+
+TEST_F(FrameCommands, ParallelConnectorByRailDistance)
+{
+    struct Case {
+        const char* name;
+        double apart;      // across the rails
+        double pickShift;  // second pick along the rails
+        bool inserted;
+        bool message;
+    } cases[] = {
+        {"145 apart", 145, 0, true, false},
+        {"146 apart: the message", 146, 0, false, true},
+        {"picks more than 200 apart: nothing", 145, 150, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkMessageBoxes::clearRecords();
+        profile({0, 0, 0}, {1000, 0, 0});
+        profile({0, c.apart, 0}, {1000, c.apart, 0});
+        wchar_t pick2[64];
+        // Given in the UCS the command set at the first rail: X up, Y across towards -Y, Z along the rail.
+        std::swprintf(pick2, 64, L"0,%.3f,%.3f", -c.apart, c.pickShift);
+        answer({L"400,0,20", L"500,0", pick2});
+        acedEditor->runCommand(L"BP_DrawDoubleConnector");
+        EXPECT_EQ(blocksNamed(L"Parallelverbinder1") + blocksNamed(L"Parallelverbinder2"), c.inserted ? 1 : 0);
+        EXPECT_EQ(!nvkMessageBoxes::records().empty(), c.message);
+        for (const AcDbObjectId& id : references()) {
+            AcDbEntity* entity = nullptr;
+            acdbOpenObject(entity, id, AcDb::kForWrite);
+            entity->erase();
+            entity->close();
+        }
+    }
+}
+
+class NicheCommand : public FrameCommands {
+protected:
+    void SetUp() override
+    {
+        FrameCommands::SetUp();
+        NORVAKVARS* vars = GetNorvakVarsPtr();
+        vars->set(L"NIESCHE_BREITE", 600.0, 0);
+        vars->set(L"NIESCHE_HOEHE", 1000.0, 0);
+        vars->set(L"NIESCHE_BRUESTUNG", 400.0, 0);
+        m_niche = preWall({0, 0, 0}, {3000, 0, 0}, 150, 2000);
+        m_nicheNumber = getInstwandNumber(m_niche);
+    }
+    // Every change redraws the wall as a new body: the body of the niche wall now.
+    AcDbObjectId nicheBody()
+    {
+        for (const AcDbObjectId& body : selectAllWallBodies())
+            if (getInstwandNumber(body) == m_nicheNumber) return body;
+        return AcDbObjectId();
+    }
+    CVorwand::tOpening lastOpening()
+    {
+        std::unique_ptr<CInstwand> wall(openInstwand(nicheBody(), true, 0));
+        CVorwand* pre = wall ? wall->asVorwand() : nullptr;
+        if (!pre || pre->openings.empty()) return {};
+        return pre->openings.back();
+    }
+    std::size_t openingCount()
+    {
+        std::unique_ptr<CInstwand> wall(openInstwand(nicheBody(), true, 0));
+        CVorwand* pre = wall ? wall->asVorwand() : nullptr;
+        return pre ? pre->openings.size() : 0;
+    }
+    AcDbObjectId m_niche;
+    int m_nicheNumber = -1;
+};
+
+TEST_F(NicheCommand, NicheFromThePickedEdge)
+{
+    // The wall runs along +X with its depth towards -Y: the reference face lies at y = 0.
+    struct Case {
+        const char* name;
+        const wchar_t* pick;
+        const wchar_t* distance;
+        double position;
+        int recessSide;
+    } cases[] = {
+        {"near the start of the reference edge", L"100,0,0", L"300", 300, 1},
+        {"near the end", L"2900,0,0", L"300", 3000 - 300 - 600, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = openingCount();
+        answer({c.pick, c.distance});
+        HostLog::instance().clear();
+        acedEditor->runCommand(L"BP_DrawAlcove");
+        ASSERT_EQ(openingCount(), before + 1) << HostLog::instance().text();
+        const CVorwand::tOpening niche = lastOpening();
+        EXPECT_NEAR(niche.position, c.position, 1e-6);
+        EXPECT_NEAR(niche.width, 600, 1e-9);
+        EXPECT_NEAR(niche.height, 1000, 1e-9);
+        EXPECT_NEAR(niche.sill, 400, 1e-9);
+        EXPECT_NEAR(niche.recessDepth, 148, 1e-9);
+        EXPECT_EQ(niche.recessSide, c.recessSide);
+    }
+}
+
+TEST_F(NicheCommand, NicheOnTheDepthFace)
+{
+    answer({L"100,-150,0", L"300"});
+    acedEditor->runCommand(L"BP_DrawAlcove");
+    ASSERT_EQ(openingCount(), 1u);
+    EXPECT_NEAR(lastOpening().position, 300, 1e-6);
+    EXPECT_EQ(lastOpening().recessSide, 0);
+}
+
+TEST_F(NicheCommand, RaisedEdgeAddsNothing)
+{
+    answer({L"100,0,2000", L"300"});
+    acedEditor->runCommand(L"BP_DrawAlcove");
+    EXPECT_EQ(openingCount(), 0u);
+}
+
+TEST_F(NicheCommand, CancelledDistanceAddsNothingAndRestoresTheVariables)
+{
+    resbuf value;
+    value.restype = RTREAL;
+    value.resval.rreal = 0.3;
+    value.rbnext = nullptr;
+    acedSetVar(L"SNAPANG", &value);
+    value.restype = RTSHORT;
+    value.resval.rint = 33;
+    acedSetVar(L"OSMODE", &value);
+    answer({L"100,0,0"});
+    acedEditor->runCommand(L"BP_DrawAlcove");
+    EXPECT_EQ(openingCount(), 0u);
+    resbuf after;
+    acedGetVar(L"SNAPANG", &after);
+    EXPECT_NEAR(after.resval.rreal, 0.3, 1e-12);
+    acedGetVar(L"OSMODE", &after);
+    EXPECT_EQ(after.resval.rint, 33);
+}
+
+TEST_F(NicheCommand, NothingInTheWindow)
+{
+    nvkMessageBoxes::clearRecords();
+    answer({L"100,900,0", L"300"});
+    acedEditor->runCommand(L"BP_DrawAlcove");
+    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+    EXPECT_EQ(nvkMessageBoxes::records()[0].text, L"Keine Wand gefunden.");
+    EXPECT_EQ(openingCount(), 0u);
+}
