@@ -3,8 +3,13 @@
 // "FLH"), its fitting index file and the key of its material database.
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "CRuntimeClass.h"
+#include "CWnd.h"
 
 class nvkCatalogInfo {
 public:
@@ -101,19 +106,27 @@ public:
 };
 
 class nvkCatalogRoot;
+class CNode;
 
 // An item of a catalogue's tree: the root or one of its products. Walking a catalogue starts
-// at its root and asks each item for the next item of a kind until none is left.
-class nvkCatalogItem {
+// at its root and asks each item for the next item of a kind until none is left. Items are
+// objects of the framework's run-time classes, so that a module can have the products of its
+// catalogue nodes made as its own class (nvkCatalogManager::setHandlerClassForNode).
+class nvkCatalogItem : public CCmdTarget {
 public:
     enum Kind { kRoot = 1, kProduct = 2 };
-    virtual ~nvkCatalogItem() = default;
+    ~nvkCatalogItem() override = default;
     virtual Kind kind() const = 0;
     // The next item of the kind after this one in the catalogue's order (deep: products below
-    // groups as well; the stand-in's catalogues are flat); null after the last.
+    // groups as well, in the order of the catalogue's file); null after the last.
     nvkCatalogItem* getNextTypedItem(Kind kind, int deep) const;
     // The item's device data; null for items that carry none (the root).
     virtual const nvkDtExtCatalogItemData* getExtCatalogDataFor() const { return nullptr; }
+    // The article number of a product; the catalogue key of a root.
+    virtual std::wstring getArtNr() const { return std::wstring(); }
+    // The root of the item's catalogue (the root itself for a root); null for an item that
+    // belongs to no catalogue.
+    nvkCatalogRoot* getRootItem() const { return m_root; }
 
     nvkCatalogRoot* m_root = nullptr;
     int m_index = -1;  // position among the root's products; -1 for the root
@@ -121,25 +134,59 @@ public:
 
 // A product of a catalogue: article number, name, text and its picture file (empty when the
 // catalogue has no picture of it), its device data and its add-on parts.
+//
+// Products of node catalogues are filled from their node (setFromNode), products of scanned
+// folders of drawings from their drawing file (setFromFile). A node product keeps the raw
+// values of every leaf of its node, to be read by key (getValue). Node keys read here:
+//   ARTNR article number    BLOCKNAME drawing/block name (the article number when missing)
+//   NAME  name (the short text when missing)   KTEXT short text   LTEXT long text
+//   BMP   picture, relative to the catalogue folder   HERSTELLER maker   KDX short code
+// Texts and picture are those of the article: when the catalogue's article table
+// (nvkCatalogRoot::articleTexts) holds the current article number, its entry wins, so an
+// article number changed after filling shows that article's texts.
+// Drawings of a node product lie in views below the catalogue folder: "3D\", "VORNE\",
+// "LINKS\", "RECHTS\", "HINTEN\", "OBEN\", each "<block name>.dwg"; a scanned product's 3D
+// drawing is its own file.
 class nvkCatalogProduct : public nvkCatalogItem {
+    DECLARE_DYNCREATE(nvkCatalogProduct)
+
 public:
     Kind kind() const override { return kProduct; }
     const nvkDtExtCatalogItemData* getExtCatalogDataFor() const override { return &m_data; }
+
+    // Fills the product from a catalogue node; folder is the catalogue's folder ending with a
+    // separator. 0 for a null node or one naming neither ARTNR nor BLOCKNAME, else 1.
+    virtual int setFromNode(CNode* node, const std::wstring& folder);
+    // Fills the product from a drawing file of a scanned folder (article number, name and
+    // block name are the file's title). 0 when the path is empty, else 1.
+    virtual int setFromFile(const std::wstring& path);
+
     // The name of the product's drawing in the catalogue's folder; with extension true it
     // carries ".dwg". The article number when the product file names no drawing.
-    std::wstring getDwgBaseName(bool withExtension) const
+    virtual std::wstring getDwgBaseName(bool withExtension) const
     {
-        const std::wstring base = m_drawing.empty() ? m_artNr : m_drawing;
+        const std::wstring base = getBlockname();
         return withExtension ? base + L".dwg" : base;
     }
-    std::wstring getArtNr() const { return m_artNr; }
-    std::wstring getName() const { return m_name; }
-    std::wstring getKtext() const { return m_text; }
-    std::wstring getHersteller() const { return m_maker; }
-    std::wstring getBmpPathName() const { return m_picture; }
+    virtual std::wstring getBlockname() const { return m_drawing.empty() ? m_artNr : m_drawing; }
+    std::wstring getArtNr() const override { return m_artNr; }
+    void setArtNr(const std::wstring& artNr) { m_artNr = artNr; }
+    virtual std::wstring getName() const { return m_name; }
+    virtual std::wstring getKtext() const { return ktextFor(m_artNr); }
+    virtual std::wstring getLtext() const { return ltextFor(m_artNr); }
+    virtual std::wstring getHersteller() const { return m_maker; }
+    virtual std::wstring getBmpPathName() const { return bmpPathNameFor(m_artNr); }
+    // Texts and picture of another article of the product's catalogue (the product's own
+    // when the article table does not hold it).
+    std::wstring ktextFor(const std::wstring& article) const;
+    std::wstring ltextFor(const std::wstring& article) const;
+    std::wstring bmpPathNameFor(const std::wstring& article) const;
+    // The text drawn with the product's labels (lines ended by "\n"); empty when none.
+    virtual std::wstring getDwgText() const { return m_dwgText; }
+    void setDwgText(const std::wstring& text) { m_dwgText = text; }
     std::wstring getCatalogueId() const { return m_catalogue; }
     // The KDX short code of its catalogue's material database.
-    std::wstring getKDXKzl() const { return m_kdx; }
+    virtual std::wstring getKDXKzl() const { return m_kdx; }
     // The name of the drawing it is inserted from (its article number unless the catalogue
     // names another).
     std::wstring getInsertName() const { return getDwgBaseName(false); }
@@ -149,34 +196,79 @@ public:
     // The product's add-on parts, as nvkCatalogAnbauteil::getAnbauteile.
     bool getAnbauteile(std::vector<const nvkCatalogAnbauteil*>& list, int& cursor) const;
 
+    // Drawing paths of the views (empty when the product has no folder) and whether the file
+    // exists.
+    virtual std::wstring get3dDwgPathName() const;
+    virtual std::wstring getVorneDwgPathName() const { return viewPath(L"VORNE"); }
+    virtual std::wstring getLinksDwgPathName() const { return viewPath(L"LINKS"); }
+    virtual std::wstring getRechtsDwgPathName() const { return viewPath(L"RECHTS"); }
+    virtual std::wstring getHintenDwgPathName() const { return viewPath(L"HINTEN"); }
+    virtual std::wstring getObenDwgPathName() const { return viewPath(L"OBEN"); }
+    bool has3dDwg() const { return fileExists(get3dDwgPathName()); }
+    bool hasVorneDwg() const { return fileExists(getVorneDwgPathName()); }
+    bool hasLinksDwg() const { return fileExists(getLinksDwgPathName()); }
+    bool hasRechtsDwg() const { return fileExists(getRechtsDwgPathName()); }
+    bool hasHintenDwg() const { return fileExists(getHintenDwgPathName()); }
+    bool hasObenDwg() const { return fileExists(getObenDwgPathName()); }
+
+    // Values by key of the node the product was filled from: whether the node had the leaf,
+    // its raw value text, and its value n counted from 1 (':' separated; empty when missing).
+    bool hasValue(const std::wstring& key) const;
+    std::wstring getRawValue(const std::wstring& key) const;
+    std::wstring getValue(const std::wstring& key, int n = 1) const;
+    // Value n of the key as a number; fallback when the leaf or value is missing.
+    double getDoubleValue(const std::wstring& key, int n, double fallback = 0.0) const;
+
     std::wstring m_catalogue;
     std::wstring m_artNr;
     std::wstring m_name;
     std::wstring m_text;
+    std::wstring m_longText;
     std::wstring m_maker;
     std::wstring m_picture;
     std::wstring m_drawing;
     std::wstring m_kdx;
+    std::wstring m_dwgText;
+    std::wstring m_folder;     // catalogue folder with its separator (node products)
+    std::wstring m_file;       // the drawing file (scanned products)
+    std::vector<std::pair<std::wstring, std::wstring>> m_values;  // node leaves: key, raw value
     nvkDtExtCatalogItemData m_data;
     std::vector<const nvkCatalogAnbauteil*> m_anbauteile;
+
+private:
+    std::wstring viewPath(const wchar_t* view) const;
+    static bool fileExists(const std::wstring& path);
+};
+
+// The texts of one article in a catalogue's article table.
+struct nvkCatalogArticleTexts {
+    std::wstring shortText;
+    std::wstring longText;
+    std::wstring picture;  // full path; empty when none
 };
 
 // The root of a catalogue as findCatalog answers it: the catalogue's short name, the location
 // text a component of one of its products is made from (its folder), whether its folder was
-// scanned (products lie directly in it) and its products in the product file's order.
+// scanned (products lie directly in it) and its products in the catalogue's order. Its
+// article number is the catalogue key.
 class nvkCatalogRoot : public nvkCatalogItem {
 public:
     Kind kind() const override { return kRoot; }
+    std::wstring getArtNr() const override { return m_id; }
+    std::wstring getKey() const { return m_id; }
     bool isScanned() const { return m_scanned; }
     std::wstring getKuerzel() const { return m_shortName; }
     std::wstring getLocation() const { return m_location; }
     const std::vector<nvkCatalogProduct*>& products() const { return m_products; }
+    // The texts of an article of the catalogue's article table; null when it has none.
+    const nvkCatalogArticleTexts* articleTexts(const std::wstring& article) const;
 
     std::wstring m_id;
     std::wstring m_shortName;
     std::wstring m_location;
     bool m_scanned = true;
     std::vector<nvkCatalogProduct*> m_products;  // kept by the catalogue manager
+    std::map<std::wstring, nvkCatalogArticleTexts> m_articles;
 };
 
 inline nvkCatalogItem* nvkCatalogItem::getNextTypedItem(Kind kind, int /*deep*/) const

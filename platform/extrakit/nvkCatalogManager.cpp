@@ -1,7 +1,11 @@
 #include "nvkCatalogManager.h"
 
+#include <algorithm>
+#include <cwctype>
 #include <filesystem>
 #include <set>
+
+#include "CRuntimeClass.h"
 
 #include "CLeaf.h"
 #include "CNode.h"
@@ -263,17 +267,31 @@ nvkCatalogManager::LoadedCatalogue* nvkCatalogManager::loadCatalogue(const std::
 {
     if (auto found = m_loadedCatalogues.find(catalogue); found != m_loadedCatalogues.end()) return found->second.get();
     nvkCatalogInfo* info = findCatalogInfo(catalogue);
-    if (!info || info->m_prdPath.empty()) return nullptr;
+    if (!info) return nullptr;
+    const CRuntimeClass* scanHandler = handlerClassForNode(info->m_module, L"ScanFile");
+    if (info->m_prdPath.empty() && !(scanHandler && !info->m_rootPath.empty())) return nullptr;
     auto loaded = std::make_unique<LoadedCatalogue>();
     CNode& file = loaded->file;
-    basekit::PrdError error;
-    if (!basekit::readPrdFile(info->m_prdPath, L':', file, error)) return nullptr;
     nvkCatalogRoot& root = loaded->root;
     root.m_root = &root;
     root.m_id = info->m_id;
     root.m_shortName = info->getStrKuerzel();
     root.m_location = info->m_rootPath;
     root.m_scanned = info->m_scanned;
+    if (info->m_prdPath.empty()) {
+        loadScannedFolder(*info, scanHandler, *loaded);
+        LoadedCatalogue* result = loaded.get();
+        m_loadedCatalogues[catalogue] = std::move(loaded);
+        return result;
+    }
+    basekit::PrdError error;
+    if (!basekit::readPrdFile(info->m_prdPath, L':', file, error)) return nullptr;
+    if (file.FindChild(L"PRODUKT") || file.FindChild(L"GRUPPE")) {
+        loadNodeCatalogue(*info, *loaded);
+        LoadedCatalogue* result = loaded.get();
+        m_loadedCatalogues[catalogue] = std::move(loaded);
+        return result;
+    }
     nvkCatalogAnbauteilReader anbauteile(file, m_anbauteile);
     for (int i = 0; i < file.NrOfLeaves(); ++i) {
         const std::vector<std::wstring> values = leafValues(file.GetLeafAt(i));
@@ -303,6 +321,101 @@ nvkCatalogManager::LoadedCatalogue* nvkCatalogManager::loadCatalogue(const std::
     LoadedCatalogue* result = loaded.get();
     m_loadedCatalogues[catalogue] = std::move(loaded);
     return result;
+}
+
+namespace {
+
+// A product of the module's registered class for the node kind, or a plain one.
+std::unique_ptr<nvkCatalogProduct> makeProduct(const CRuntimeClass* handler)
+{
+    if (handler) {
+        CCmdTarget* object = handler->CreateObject();
+        if (auto* product = dynamic_cast<nvkCatalogProduct*>(object)) return std::unique_ptr<nvkCatalogProduct>(product);
+        delete object;
+    }
+    return std::make_unique<nvkCatalogProduct>();
+}
+
+std::wstring withSeparator(const std::wstring& folder)
+{
+    if (folder.empty() || folder.back() == L'/' || folder.back() == L'\\') return folder;
+    return folder + L"/";
+}
+
+}  // namespace
+
+void nvkCatalogManager::addProduct(LoadedCatalogue& loaded, std::unique_ptr<nvkCatalogProduct> product)
+{
+    product->m_index = static_cast<int>(loaded.root.m_products.size());
+    loaded.root.m_products.push_back(product.get());
+    loaded.products.push_back(std::move(product));
+}
+
+void nvkCatalogManager::loadNodeCatalogue(const nvkCatalogInfo& info, LoadedCatalogue& loaded)
+{
+    const CRuntimeClass* handler = handlerClassForNode(info.m_module, L"PRODUKT");
+    const std::wstring folder = withSeparator(info.m_rootPath);
+    // The article table: "<article>=<short text>:<long text>:<picture in the folder>".
+    if (CNode* articles = loaded.file.FindChild(L"ARTIKEL")) {
+        for (int i = 0; i < articles->NrOfLeaves(); ++i) {
+            CLeaf* leaf = articles->GetLeafAt(i);
+            nvkCatalogArticleTexts texts;
+            texts.shortText = leaf->GetStrLeafValue(1, L':');
+            texts.longText = leaf->GetStrLeafValue(2, L':');
+            const std::wstring picture = leaf->GetStrLeafValue(3, L':');
+            if (!picture.empty()) texts.picture = folder + picture;
+            loaded.root.m_articles.emplace(leaf->GetKey(), texts);
+        }
+    }
+    // Products in the file's order, those of groups where the group stands.
+    std::vector<CNode*> stack{&loaded.file};
+    std::vector<int> next{0};
+    while (!stack.empty()) {
+        CNode* node = stack.back();
+        if (next.back() >= node->NrOfChildren()) {
+            stack.pop_back();
+            next.pop_back();
+            continue;
+        }
+        CNode* child = node->GetChildAt(next.back()++);
+        if (child->GetName() == L"GRUPPE") {
+            if (stack.size() < 256) {
+                stack.push_back(child);
+                next.push_back(0);
+            }
+            continue;
+        }
+        if (child->GetName() != L"PRODUKT") continue;
+        std::unique_ptr<nvkCatalogProduct> product = makeProduct(handler);
+        product->m_root = &loaded.root;
+        product->m_catalogue = info.m_id;
+        product->m_kdx = info.m_kdx;
+        if (!product->setFromNode(child, folder)) continue;
+        addProduct(loaded, std::move(product));
+    }
+}
+
+void nvkCatalogManager::loadScannedFolder(const nvkCatalogInfo& info, const CRuntimeClass* handler,
+                                          LoadedCatalogue& loaded)
+{
+    std::vector<std::filesystem::path> drawings;
+    std::error_code ec;
+    std::filesystem::recursive_directory_iterator it(info.m_rootPath, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::wstring ext = it->path().extension().wstring();
+        for (wchar_t& c : ext) c = static_cast<wchar_t>(std::towlower(c));
+        if (ext == L".dwg") drawings.push_back(it->path());
+    }
+    std::sort(drawings.begin(), drawings.end());
+    for (const std::filesystem::path& drawing : drawings) {
+        std::unique_ptr<nvkCatalogProduct> product = makeProduct(handler);
+        product->m_root = &loaded.root;
+        product->m_catalogue = info.m_id;
+        product->m_kdx = info.m_kdx;
+        if (!product->setFromFile(drawing.wstring())) continue;
+        addProduct(loaded, std::move(product));
+    }
 }
 
 nvkCatalogRoot* nvkCatalogManager::findCatalog(const std::wstring& catalogue)

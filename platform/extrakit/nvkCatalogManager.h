@@ -30,6 +30,13 @@
 // a product with its texts and insertion names, so that a placed add-on part can be looked
 // up again like its product. A product's picture is "<folder>/<product>.bmp" when that file
 // exists. A list that cannot be read leaves no catalogues; the reason is kept.
+// Node catalogues: a product file whose root has child nodes "PRODUKT" (nested freely in
+// "GRUPPE" nodes) is one; each node becomes a product of the class registered for the pair
+// (MODUL of the catalogue, "PRODUKT"), filled by its setFromNode with the catalogue's folder.
+// The file's child "ARTIKEL" is the article table (<article>=<short>:<long>:<picture>).
+// Scanned folders of drawings: a catalogue without a product file whose module registered a
+// class for "ScanFile" has one product per "*.dwg" below its folder (sorted by path), filled
+// by its setFromFile.
 // The fitting index (AIF) is not read here: it is the pipe module's measured index of the
 // catalogue's fittings.
 #pragma once
@@ -82,6 +89,9 @@ private:
     std::vector<std::unique_ptr<nvkCatalogInfo>> m_catalogues;
     struct LoadedCatalogue;
     LoadedCatalogue* loadCatalogue(const std::wstring& catalogue);
+    void loadNodeCatalogue(const nvkCatalogInfo& info, LoadedCatalogue& loaded);
+    void loadScannedFolder(const nvkCatalogInfo& info, const CRuntimeClass* handler, LoadedCatalogue& loaded);
+    void addProduct(LoadedCatalogue& loaded, std::unique_ptr<nvkCatalogProduct> product);
     std::map<std::wstring, std::unique_ptr<LoadedCatalogue>> m_loadedCatalogues;
     std::map<std::wstring, std::unique_ptr<nvkCatalogProduct>> m_products;
     std::vector<std::unique_ptr<nvkCatalogAnbauteil>> m_anbauteile;
