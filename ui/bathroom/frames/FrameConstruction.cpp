@@ -4,6 +4,7 @@
 
 #include "AcEditor.h"
 #include "CEcke.h"
+#include "CEwKonstruktion.h"
 #include "CInstwand.h"
 #include "CIwKonstruktion.h"
 #include "CVorwand.h"
@@ -15,10 +16,9 @@
 
 namespace {
 
-// The corner-unit construction is not part of this installation yet.
-CIwKonstruktion* createCornerKonstruktion(CEcke*)
+CIwKonstruktion* createCornerKonstruktion(CEcke* unit)
 {
-    return nullptr;
+    return new CEwKonstruktion(unit);
 }
 
 // An index outside a list inside a construction must not leave the module: the planner is told

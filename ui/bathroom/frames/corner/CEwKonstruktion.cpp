@@ -1,0 +1,307 @@
+#include "CEwKonstruktion.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cwchar>
+
+#include "AcDbBlockReference.h"
+#include "AcDbObjectPointer.h"
+#include "CEcke.h"
+#include "CIWProduct.h"
+#include "CIwKonsProfil.h"
+#include "CIwKonsWinkel.h"
+#include "MontageBesonderheit.h"
+#include "NORVAKVARS.h"
+#include "RESBUFCLASS.h"
+#include "WashplanSettings.h"
+#include "nvkCatalogInfo.h"
+#include "nvkCatalogManager.h"
+#include "nvkGeschossManager.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+template <typename T>
+void deleteAll(std::vector<T*>& parts)
+{
+    for (T* part : parts) delete part;
+    parts.clear();
+}
+
+double distanceToLine(const AcGePoint3d& point, const AcGePoint3d& a, const AcGePoint3d& b)
+{
+    const AcGeVector3d d = b - a;
+    const double lengthSquared = d.dotProduct(d);
+    if (lengthSquared <= 0.0) return point.distanceTo(a);
+    return point.distanceTo(a + d * ((point - a).dotProduct(d) / lengthSquared));
+}
+
+// Text of item n (0-based) of an extended-data chain; empty when there is none.
+std::wstring itemText(const RESBUFCLASS& data, int n)
+{
+    const resbuf* item = data.chain();
+    for (int i = 0; item && i < n; ++i) item = item->rbnext;
+    if (!item || !item->resval.rstring) return {};
+    return item->resval.rstring;
+}
+
+}  // namespace
+
+CEwKonstruktion::CEwKonstruktion(CEcke* unit) : CIwKonstruktion(unit), ecke(unit) {}
+
+CEwKonstruktion::~CEwKonstruktion()
+{
+    for (auto& rails : floorRails) deleteAll(rails);
+    deleteAll(topRails);
+    for (auto& verticals : sideVerticals) deleteAll(verticals);
+    deleteAll(depthProfiles);
+    deleteAll(stiffeningProfiles);
+    deleteAll(extraProfiles);
+    deleteAll(brackets);
+    for (CIwKonsProfil*& vertical : cornerVerticals) {
+        delete vertical;
+        vertical = nullptr;
+    }
+}
+
+double CEwKonstruktion::cladding() const
+{
+    const double cl = getIwVerkleidungsdicke();
+    return cl == DBL_MAX ? 0.0 : cl;
+}
+
+bool CEwKonstruktion::atStoreyHeight() const
+{
+    return ecke && ecke->hasStoreyHeight();
+}
+
+bool CEwKonstruktion::isSideFree(int side) const
+{
+    if (!ecke) return true;
+    switch (side) {
+    case 0: return ecke->joinA == 0;
+    case 1: return ecke->joinB == 0;
+    case 2: return ecke->joinC == 0;
+    default: return true;
+    }
+}
+
+AcGePoint3d CEwKonstruktion::sideStartBase(int side) const
+{
+    static const int start[3] = {2, 0, 1};
+    return baseCorners[start[side]];
+}
+
+AcGePoint3d CEwKonstruktion::sideEndBase(int side) const
+{
+    static const int end[3] = {1, 2, 0};
+    return baseCorners[end[side]];
+}
+
+AcGePoint3d CEwKonstruktion::sideStartTop(int side) const
+{
+    static const int start[3] = {2, 0, 1};
+    return topCorners[start[side]];
+}
+
+AcGePoint3d CEwKonstruktion::sideEndTop(int side) const
+{
+    static const int end[3] = {1, 2, 0};
+    return topCorners[end[side]];
+}
+
+double CEwKonstruktion::sideLength(int side) const
+{
+    return sideStartBase(side).distanceTo(sideEndBase(side));
+}
+
+double CEwKonstruktion::getSideEndOffset(int side, int end) const
+{
+    static const int startCorner[3] = {2, 0, 1};
+    static const int endCorner[3] = {1, 2, 0};
+    const double cl = cladding();
+    const double alpha = cornerAngles[end == 0 ? startCorner[side] : endCorner[side]];
+    const double a = isSideFree(side) ? cl + 40.0 : 40.0;
+    double b = 0.0;
+    if (side == 0 && end == 0) b = isSideFree(1) ? cl : 0.0;
+    if (side == 0 && end == 1) b = isSideFree(2) ? cl + 40.0 : 0.0;
+    if (side == 1 && end == 0) b = isSideFree(2) ? cl + 40.0 : 0.0;
+    if (side == 1 && end == 1) b = isSideFree(0) ? cl + 40.0 : 40.0;
+    if (side == 2 && end == 0) b = (isSideFree(2) ? 0.0 : 40.0) + (isSideFree(0) ? cl : 0.0);
+    if (side == 2 && end == 1) b = (isSideFree(2) ? 0.0 : 40.0) + (isSideFree(1) ? cl : 0.0);
+    if (alpha < kPi / 2.0 || std::fabs(alpha - kPi / 2.0) <= 0.01) return b / std::sin(alpha) + a / std::tan(alpha);
+    return a / std::tan(alpha / 2.0);
+}
+
+bool CEwKonstruktion::isLongFreeSide(int side) const
+{
+    if (!isSideFree(side)) return false;
+    const double L = sideLength(side) - getSideEndOffset(side, 0) - getSideEndOffset(side, 1);
+    const bool noModule = side < 0 || side > 2 || sideModules[side].empty();
+    return L > 1000.0 || (noModule && L > 500.0);
+}
+
+bool CEwKonstruktion::isPlainCase() const
+{
+    int longFree = 0;
+    for (int side = 0; side < 3; ++side)
+        if (isLongFreeSide(side)) ++longFree;
+    if (longFree <= 1) return true;
+    if (isSideFree(2)) return false;
+    if (std::fabs(cornerAngles[2] - kPi / 2.0) > 0.01) return false;
+    if (!sideModules[0].empty() || !sideModules[1].empty()) return false;
+    const double l0 = sideLength(0), l1 = sideLength(1);
+    if (std::fabs(l0 - l1) > 1e-10) return false;
+    return l0 < 1150.0 && std::fabs(l0 - 1150.0) > 1e-10;
+}
+
+int CEwKonstruktion::nearestSide(const AcGePoint3d& point) const
+{
+    double best = distanceToLine(point, sideStartBase(2), sideEndBase(2));
+    int side = 2;
+    const double d0 = distanceToLine(point, sideStartBase(0), sideEndBase(0));
+    if (d0 < best) {
+        best = d0;
+        side = 0;
+    }
+    if (distanceToLine(point, sideStartBase(1), sideEndBase(1)) < best) side = 1;
+    return side;
+}
+
+void CEwKonstruktion::collect(bool interactive)
+{
+    CIwKonstruktion::collect(interactive);
+    if (!ecke) return;
+    const tNetGeometry& net = ecke->netGeometry;
+    if (net.vertexCount >= 6 && net.vertices.size() > 6) {
+        baseCorners[2] = net.vertices[1];
+        baseCorners[0] = net.vertices[2];
+        baseCorners[1] = net.vertices[3];
+        topCorners[2] = net.vertices[4];
+        topCorners[0] = net.vertices[5];
+        topCorners[1] = net.vertices[6];
+    }
+    // The interior angle at each corner, between its two sides.
+    for (int k = 0; k < 3; ++k) {
+        const AcGeVector3d toNext = baseCorners[(k + 1) % 3] - baseCorners[k];
+        const AcGeVector3d toPrevious = baseCorners[(k + 2) % 3] - baseCorners[k];
+        cornerAngles[k] = toNext.angleTo(toPrevious);
+    }
+    for (int side = 0; side < 3; ++side) {
+        AcGeVector3d vertical;
+        ecke->getSideVectors(side, sideAxes[side].direction, sideAxes[side].normal, vertical);
+    }
+    nvkGeschossManager* storeys = nvkGeschossManager::instance();
+    const int storey = storeys->getGeschossDatenFromAbsolut(baseCorners[2].z);
+    if (const nvkGeschossRecord* record = storey >= 0 ? storeys->geschossAt(storey) : nullptr)
+        floorLevel = record->levels[0];
+    collectModules();
+}
+
+void CEwKonstruktion::collectModules()
+{
+    for (auto& modules : sideModules) modules.clear();
+    const std::wstring handle = ecke->xdata.FindString(1005);
+    resbuf* filter = acutNewRb(0);
+    acutRbSetString(filter, L"INSERT");
+    const std::vector<AcDbObjectId> candidates = selectAllEntities(filter);
+    acutRelRb(filter);
+    nvkCatalogManager* catalogue = nvkCatalogManager::getInstance();
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    for (const AcDbObjectId& id : candidates) {
+        AcDbObjectPointer<AcDbBlockReference> block(id, AcDb::kForRead);
+        if (block.openStatus() != Acad::eOk) continue;
+        RESBUFCLASS link;
+        link.readFrom(block.object(), L"NORVAK_IwEinricht");
+        if (handle.empty() || link.FindString(1005) != handle) continue;
+        RESBUFCLASS productData;
+        if (!productData.readFrom(block.object(), L"NORVAK_PRODUCT")) continue;
+        auto* product = dynamic_cast<CIWProduct*>(catalogue->findProduct(itemText(productData, 2), itemText(productData, 3)));
+        if (!product || !product->getRootItem() || product->getRootItem()->getArtNr() != L"KORL_KWIX") continue;
+        if (std::fabs(product->geometryValue(1)) <= 1e-10) continue;
+        CIwBlocker module;
+        const AcGePoint3d p = block->position();
+        module.id = id;
+        module.product = product;
+        MontageBesonderheit holders;
+        findMontageBesonderheit(holders, L"KORL_KWIX\\" + product->getArtNr(), 4, ecke->getHeight(AcGePoint3d::kOrigin),
+                                -1.0);
+        if (holders.halteprofilLinks == 1) module.flags |= CIwBlocker::kHolderStart;
+        if (holders.halteprofilRechts == 1) module.flags |= CIwBlocker::kHolderEnd;
+        if (holders.halteprofilOben == 1) module.flags |= CIwBlocker::kHolderAbove;
+        if (holders.halteprofilUnten == 1) module.flags |= CIwBlocker::kHolderBelow;
+        const int side = nearestSide(p);
+        module.zTop = p.z + product->geometryValue(3);
+        module.zBottom = p.z - product->geometryValue(4);
+        module.gtPin = vars ? vars->getInt(L"GT_PIN", 0, VST_OBJECT, NvkVarObject(id)) : 0;
+        const AcGePoint3d start = sideStartBase(side);
+        const AcGeVector3d along = sideAxes[side].direction;
+        const AcGePoint3d projected = start + along * (p - start).dotProduct(along);
+        const double x = AcGePoint3d(projected.x, projected.y, start.z).distanceTo(start);
+        module.x0 = x - product->geometryValue(1);
+        module.x1 = x + product->geometryValue(2);
+        sideModules[side].push_back(module);
+    }
+    for (auto& modules : sideModules)
+        std::stable_sort(modules.begin(), modules.end(),
+                         [](const CIwBlocker& a, const CIwBlocker& b) { return a.x0 < b.x0; });
+}
+
+bool CEwKonstruktion::construct()
+{
+    buildFloorRails();
+    buildTopRails();
+    buildCornerVerticals();
+    frameModules();
+    fillSideVerticals();
+    return ecke && ecke->formCode == 5 ? addStiffeningForm1() : addStiffeningForm2();
+}
+
+bool CEwKonstruktion::check()
+{
+    return true;
+}
+
+void CEwKonstruktion::insertParts()
+{
+    if (!ecke) return;
+    const RESBUFCLASS& link = ecke->xdata;
+    auto insertAll = [&](const std::vector<CIwKonsProfil*>& parts) {
+        for (const CIwKonsProfil* part : parts) part->insert(link);
+    };
+    for (const auto& rails : floorRails) insertAll(rails);
+    insertAll(topRails);
+    for (const auto& verticals : sideVerticals) insertAll(verticals);
+    for (const CIwKonsProfil* vertical : cornerVerticals)
+        if (vertical) vertical->insert(link);
+    insertAll(depthProfiles);
+    insertAll(stiffeningProfiles);
+    insertAll(extraProfiles);
+    for (const CIwKonsWinkel* bracket : brackets) {
+        AcDbObjectId id;
+        bracket->insert(id, link);
+    }
+}
+
+double CEwKonstruktion::getWeight() const
+{
+    double weight = 0.0;
+    auto addAll = [&](const std::vector<CIwKonsProfil*>& parts) {
+        for (const CIwKonsProfil* part : parts) weight += part->getWeight();
+    };
+    for (const auto& rails : floorRails) addAll(rails);
+    addAll(topRails);
+    for (const auto& verticals : sideVerticals) addAll(verticals);
+    addAll(depthProfiles);
+    addAll(stiffeningProfiles);
+    addAll(extraProfiles);
+    for (const CIwKonsProfil* vertical : cornerVerticals)
+        if (vertical) weight += vertical->getWeight();
+    for (const auto& modules : sideModules)
+        for (const CIwBlocker& module : modules)
+            if (module.product) weight += static_cast<const CIWProduct*>(module.product)->weight;
+    for (const CIwKonsWinkel* bracket : brackets) weight += bracket->getWeight();
+    return weight;
+}

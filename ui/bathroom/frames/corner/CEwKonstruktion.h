@@ -1,0 +1,84 @@
+// CEwKonstruktion: the frame construction of a triangular corner unit: the geometric model of
+// its corners and sides, the modules standing at each side, the passes that build floor and top
+// rails, corner and side verticals, module holders and stiffening, and the insertion and weight
+// of the parts. All parts are built in drawing coordinates.
+#pragma once
+
+#include <vector>
+
+#include "AcGePoint3d.h"
+#include "AcGeVector3d.h"
+#include "CIwBlocker.h"
+#include "CIwKonstruktion.h"
+
+class CEcke;
+class CIwKonsProfil;
+class CIwKonsWinkel;
+
+class CEwKonstruktion : public CIwKonstruktion {
+public:
+    struct SideAxes {
+        AcGeVector3d direction;  // start corner to end corner
+        AcGeVector3d normal;     // into the unit
+    };
+
+    explicit CEwKonstruktion(CEcke* unit = nullptr);
+    ~CEwKonstruktion() override;
+
+    double getWeight() const override;
+    bool isPlainCase() const override;
+    void collect(bool interactive) override;
+    bool construct() override;
+    void insertParts() override;
+    // The module layout is accepted as collected.
+    bool check() override;
+
+    bool isSideFree(int side) const;
+    // How far from the side's start (end 0) or end corner (end 1) its rails end, mm.
+    double getSideEndOffset(int side, int end) const;
+    bool isLongFreeSide(int side) const;
+    double sideLength(int side) const;
+    // The side a point belongs to: the nearest side line (side 2 first, then 0, then 1 when
+    // strictly nearer).
+    int nearestSide(const AcGePoint3d& point) const;
+    // Base and top corners where a side starts and ends.
+    AcGePoint3d sideStartBase(int side) const;
+    AcGePoint3d sideEndBase(int side) const;
+    AcGePoint3d sideStartTop(int side) const;
+    AcGePoint3d sideEndTop(int side) const;
+
+    // The passes, run in this order by construct.
+    void buildFloorRails();
+    void buildTopRails();
+    void buildCornerVerticals();
+    void frameModules();
+    void fillSideVerticals();
+    bool addStiffeningForm1();
+    bool addStiffeningForm2();
+    void fillVerticalGap(std::vector<CIwKonsProfil*>& list, int side, double from, double to);
+    void addVerticalProfile(std::vector<CIwKonsProfil*>& list, int side, bool flip, double position, int kind);
+    // The stiffening heights (absolute) of a unit whose top lies at topZ over the floor level.
+    static std::vector<double> stiffeningHeights(double floor, double topZ);
+
+    CEcke* ecke = nullptr;
+    AcGePoint3d baseCorners[3];
+    AcGePoint3d topCorners[3];
+    double cornerAngles[3] = {0.0, 0.0, 0.0};
+    SideAxes sideAxes[3];
+    double floorLevel = 0.0;
+    std::vector<CIwBlocker> sideModules[3];
+    std::vector<CIwKonsProfil*> floorRails[3];
+    std::vector<CIwKonsProfil*> topRails;
+    std::vector<CIwKonsWinkel*> brackets;
+    CIwKonsProfil* cornerVerticals[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    std::vector<CIwKonsProfil*> sideVerticals[3];
+    std::vector<CIwKonsProfil*> depthProfiles;
+    std::vector<CIwKonsProfil*> stiffeningProfiles;
+    std::vector<CIwKonsProfil*> extraProfiles;
+
+private:
+    double cladding() const;
+    bool atStoreyHeight() const;
+    // The module scan: the unit's modules into the side lists.
+    void collectModules();
+};

@@ -1,0 +1,335 @@
+// The construction passes of the corner unit.
+#include "CEwKonstruktion.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "CEcke.h"
+#include "CInstwand.h"
+#include "CIwKonsConnector.h"
+#include "CIwKonsProfil.h"
+#include "CIwKonsWinkel.h"
+#include "WashplanSettings.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+const AcGeVector3d kUp = AcGeVector3d::kZAxis;
+
+// v rotated by -90 degrees about Z.
+AcGeVector3d turn(const AcGeVector3d& v)
+{
+    return AcGeVector3d(v.y, -v.x, v.z);
+}
+
+CIwKonsProfil* newProfile(const AcGePoint3d& from, const AcGePoint3d& to, const AcGeVector3d& reference)
+{
+    auto* profile = new CIwKonsProfil();
+    profile->init(from, to, reference, 0);
+    return profile;
+}
+
+void connect(CIwKonsProfil* profile, const AcGePoint3d& at, const AcGeVector3d& direction, const AcGeVector3d& reference,
+             double angle = 0.0, bool fixed45 = false)
+{
+    auto* connector = new CIwKonsConnector(at, direction, reference, angle, fixed45);
+    if (!profile->addConnector(connector)) delete connector;
+}
+
+AcGePoint3d nearestOnLine(const AcGePoint3d& point, const AcGePoint3d& a, const AcGeVector3d& direction)
+{
+    const double lengthSquared = direction.dotProduct(direction);
+    if (lengthSquared <= 0.0) return a;
+    return a + direction * ((point - a).dotProduct(direction) / lengthSquared);
+}
+
+AcGePoint3d atHeight(AcGePoint3d p, double z)
+{
+    p.z = z;
+    return p;
+}
+
+}  // namespace
+
+void CEwKonstruktion::buildFloorRails()
+{
+    const double cl = cladding();
+    const bool preassembled = isVormontage();
+    const bool form1 = ecke && ecke->formCode == 5;
+    auto addBrackets = [&](const CIwKonsProfil* rail, double fromStart, double fromEnd) {
+        const AcGeVector3d d = rail->direction;
+        brackets.push_back(new CIwKonsWinkel(rail->getStartPoint() + d * fromStart + kUp * 20.0, turn(d), kUp));
+        brackets.push_back(new CIwKonsWinkel(rail->getEndPoint() - d * fromEnd + kUp * 20.0, turn(d), kUp));
+    };
+    if (isSideFree(2)) {
+        const double t = cl + 20.0;
+        const AcGeVector3d D = sideAxes[2].direction, N = sideAxes[2].normal;
+        CIwKonsProfil* rail = newProfile(baseCorners[1] + D * getSideEndOffset(2, 0) + N * t,
+                                         baseCorners[0] - D * getSideEndOffset(2, 1) + N * t, kUp);
+        floorRails[2].push_back(rail);
+        if (preassembled) addBrackets(rail, 250, 250);
+    }
+    CIwKonsProfil* rail0 = nullptr;
+    CIwKonsProfil* rail1 = nullptr;
+    if (isSideFree(0) || (form1 && preassembled)) {
+        const double t = isSideFree(0) ? cl + 20.0 : 20.0;
+        const AcGeVector3d D = sideAxes[0].direction, N = sideAxes[0].normal;
+        rail0 = newProfile(baseCorners[2] + D * getSideEndOffset(0, 0) + N * t,
+                           baseCorners[1] - D * getSideEndOffset(0, 1) + N * t, kUp);
+        floorRails[0].push_back(rail0);
+        if (preassembled) addBrackets(rail0, 150, 130);
+    }
+    if (isSideFree(1) || (form1 && preassembled)) {
+        const double t = isSideFree(1) ? cl + 20.0 : 20.0;
+        const AcGeVector3d D = sideAxes[1].direction, N = sideAxes[1].normal;
+        rail1 = newProfile(baseCorners[0] + D * getSideEndOffset(1, 0) + N * t,
+                           baseCorners[2] - D * getSideEndOffset(1, 1) + N * t, kUp);
+        floorRails[1].push_back(rail1);
+        if (preassembled) addBrackets(rail1, 130, 110);
+    }
+    if (form1 && preassembled && rail0 && rail1) {
+        const AcGeVector3d D0 = sideAxes[0].direction, D1 = sideAxes[1].direction;
+        connect(rail0, rail0->getStartPoint() + D0 * 40.0 - D1 * 20.0 + kUp * 20.0, D0, -D1);
+    }
+}
+
+void CEwKonstruktion::buildTopRails()
+{
+    const double cl = cladding();
+    const bool storey = atStoreyHeight();
+    const bool preassembled = isVormontage();
+    const bool form1 = ecke && ecke->formCode == 5;
+    const double dz = storey ? 0.0 : cl;
+    auto addBrackets = [&](const CIwKonsProfil* rail, double fromStart, double fromEnd) {
+        if (!preassembled || !storey) return;
+        const AcGeVector3d d = rail->direction;
+        brackets.push_back(new CIwKonsWinkel(rail->getStartPoint() + d * fromStart - kUp * 20.0, turn(d), -kUp));
+        brackets.push_back(new CIwKonsWinkel(rail->getEndPoint() - d * fromEnd - kUp * 20.0, turn(d), -kUp));
+    };
+    auto rail = [&](int side, const AcGePoint3d& from, const AcGePoint3d& to) {
+        const double t = isSideFree(side) ? cl + 20.0 : 20.0;
+        const AcGeVector3d D = sideAxes[side].direction, N = sideAxes[side].normal;
+        CIwKonsProfil* profile = newProfile(from + D * getSideEndOffset(side, 0) + N * t - kUp * dz,
+                                            to - D * getSideEndOffset(side, 1) + N * t - kUp * dz, -kUp);
+        if (!isSideFree(side)) profile->rotateAboutAxis(kPi / 2.0);
+        topRails.push_back(profile);
+        return profile;
+    };
+    if (!storey || isSideFree(2)) {
+        CIwKonsProfil* profile = rail(2, topCorners[1], topCorners[0]);
+        const AcGeVector3d D = sideAxes[2].direction, N = sideAxes[2].normal;
+        if (!isSideFree(2)) {
+            connect(profile, profile->getStartPoint() + N * 20.0 - kUp * 20.0, N, D, kPi / 2.0 - cornerAngles[1], true);
+            connect(profile, profile->getEndPoint() + N * 20.0 - kUp * 20.0, N, -D, kPi / 2.0 - cornerAngles[0], true);
+        }
+        addBrackets(profile, 250, 250);
+    }
+    if (isSideFree(0) || !storey || (form1 && isVormontage())) {
+        CIwKonsProfil* profile = rail(0, topCorners[2], topCorners[1]);
+        const AcGeVector3d D = sideAxes[0].direction, N = sideAxes[0].normal;
+        if (isSideFree(2))
+            connect(profile, profile->getEndPoint() + N * 20.0 - kUp * 20.0, N, -D, kPi / 2.0 - cornerAngles[1], true);
+        addBrackets(profile, 150, 130);
+    }
+    if (isSideFree(1) || !storey || (form1 && isVormontage())) {
+        CIwKonsProfil* profile = rail(1, topCorners[0], topCorners[2]);
+        const AcGeVector3d D = sideAxes[1].direction, N = sideAxes[1].normal;
+        if (isSideFree(2))
+            connect(profile, profile->getStartPoint() + N * 20.0 - kUp * 20.0, N, D, kPi / 2.0 - cornerAngles[0], true);
+        if (isSideFree(0) && (cornerAngles[2] <= kPi / 2.0 || std::fabs(cornerAngles[2] - kPi / 2.0) <= 1e-10))
+            connect(profile, profile->getEndPoint() + N * 20.0 - kUp * 20.0, N, -D, kPi / 2.0 - cornerAngles[2], true);
+        addBrackets(profile, 130, 110);
+    }
+}
+
+void CEwKonstruktion::buildCornerVerticals()
+{
+    const double cl = cladding();
+    const double a = atStoreyHeight() ? 40.0 : cl + 40.0;
+    auto startVertical = [&](int side) {
+        const AcGeVector3d D = sideAxes[side].direction, N = sideAxes[side].normal;
+        const double x = getSideEndOffset(side, 0) + 20.0;
+        const AcGePoint3d bottom = sideStartBase(side) + D * x + N * cl + kUp * 40.0;
+        const AcGePoint3d top = sideStartTop(side) + D * x + N * cl - kUp * a;
+        CIwKonsProfil* profile = newProfile(bottom, top, N);
+        connect(profile, bottom + D * 20.0 + N * 20.0, D, kUp);
+        connect(profile, top + D * 20.0 + N * 20.0, D, -kUp);
+        return profile;
+    };
+    auto endVertical = [&](int side) {
+        const AcGeVector3d D = sideAxes[side].direction, N = sideAxes[side].normal;
+        const double x = getSideEndOffset(side, 1) + 20.0;
+        const AcGePoint3d bottom = sideEndBase(side) - D * x + N * cl + kUp * 40.0;
+        const AcGePoint3d top = sideEndTop(side) - D * x + N * cl - kUp * a;
+        CIwKonsProfil* profile = newProfile(bottom, top, N);
+        connect(profile, bottom - D * 20.0 + N * 20.0, -D, kUp);
+        connect(profile, top - D * 20.0 + N * 20.0, -D, -kUp);
+        return profile;
+    };
+    if (isSideFree(2)) {
+        cornerVerticals[2] = startVertical(2);
+        cornerVerticals[5] = endVertical(2);
+    }
+    if (isSideFree(0)) {
+        cornerVerticals[0] = startVertical(0);
+        cornerVerticals[3] = endVertical(0);
+    }
+    if (isSideFree(1)) {
+        cornerVerticals[1] = startVertical(1);
+        const bool rightAngle = std::fabs(cornerAngles[2] - kPi / 2.0) <= 0.01;
+        if (rightAngle && cornerVerticals[0]) {
+            const AcGeVector3d D1 = sideAxes[1].direction, N1 = sideAxes[1].normal;
+            const double e = getSideEndOffset(1, 1);
+            connect(cornerVerticals[0], baseCorners[2] - D1 * e + N1 * (cl + 20.0) + kUp * 40.0, -D1, kUp);
+            connect(cornerVerticals[0], topCorners[2] - D1 * e + N1 * (cl + 20.0) - kUp * a, -D1, -kUp);
+        } else {
+            // Without a side-0 vertical at corner 2 the rails of side 1 get a vertical of their own there.
+            cornerVerticals[4] = endVertical(1);
+        }
+    }
+    if (ecke && ecke->formCode == 5 && isVormontage()) {
+        const AcGeVector3d D0 = sideAxes[0].direction, D1 = sideAxes[1].direction;
+        const AcGePoint3d bottom = baseCorners[2] - D1 * 20.0 + kUp * 40.0;
+        const AcGePoint3d top = topCorners[2] - D1 * 20.0 - kUp * a;
+        CIwKonsProfil* profile = newProfile(bottom, top, D0);
+        connect(profile, bottom + D0 * 40.0, D0, kUp);
+        connect(profile, bottom + D0 * 20.0 - D1 * 20.0, -D1, kUp);
+        connect(profile, top + D0 * 40.0, D0, -kUp);
+        connect(profile, top + D0 * 20.0 - D1 * 20.0, -D1, -kUp);
+        extraProfiles.push_back(profile);
+    }
+}
+
+void CEwKonstruktion::frameModules()
+{
+    const double cl = cladding();
+    const double a = atStoreyHeight() ? 40.0 : cl + 40.0;
+    for (int side : {2, 0, 1}) {
+        const AcGeVector3d D = sideAxes[side].direction, N = sideAxes[side].normal;
+        const AcGePoint3d B = sideStartBase(side), T = sideStartTop(side);
+        for (const CIwBlocker& module : sideModules[side]) {
+            if (module.flags & CIwBlocker::kHolderStart) {
+                const double x = module.x0 - 20.0;
+                const AcGePoint3d bottom = B + D * x + N * cl + kUp * 40.0, top = T + D * x + N * cl - kUp * a;
+                CIwKonsProfil* profile = newProfile(bottom, top, N);
+                connect(profile, bottom + D * 20.0 + N * 20.0, D, kUp);
+                connect(profile, top + D * 20.0 + N * 20.0, D, -kUp);
+                sideVerticals[side].push_back(profile);
+            }
+            if (module.flags & CIwBlocker::kHolderEnd) {
+                const double x = module.x1 + 20.0;
+                const AcGePoint3d bottom = B + D * x + N * cl + kUp * 40.0, top = T + D * x + N * cl - kUp * a;
+                CIwKonsProfil* profile = newProfile(bottom, top, N);
+                connect(profile, bottom - D * 20.0 + N * 20.0, -D, kUp);
+                connect(profile, top - D * 20.0 + N * 20.0, -D, -kUp);
+                sideVerticals[side].push_back(profile);
+            }
+            // Module heights are absolute: holders are placed over the unit's base, wherever it stands.
+            const double above = module.zTop - B.z + 40.0, below = module.zBottom - B.z - 40.0;
+            if (module.flags & CIwBlocker::kHolderAbove) {
+                CIwKonsProfil* profile =
+                    newProfile(B + D * module.x0 + N * cl + kUp * above, B + D * module.x1 + N * cl + kUp * above, -kUp);
+                connect(profile, profile->getStartPoint(), D, kUp);
+                connect(profile, profile->getEndPoint(), -D, kUp);
+                extraProfiles.push_back(profile);
+            }
+            if (module.flags & CIwBlocker::kHolderBelow) {
+                CIwKonsProfil* profile =
+                    newProfile(B + D * module.x0 + N * cl + kUp * below, B + D * module.x1 + N * cl + kUp * below, kUp);
+                connect(profile, profile->getStartPoint(), D, -kUp);
+                connect(profile, profile->getEndPoint(), -D, -kUp);
+                extraProfiles.push_back(profile);
+            }
+        }
+    }
+}
+
+void CEwKonstruktion::fillSideVerticals()
+{
+    for (int side : {2, 0, 1}) {
+        if (!isSideFree(side)) continue;
+        double x = getSideEndOffset(side, 0) + 20.0;
+        std::vector<CIwKonsProfil*> ordered;
+        const AcGePoint3d S = sideStartBase(side);
+        const AcGeVector3d D = sideAxes[side].direction;
+        // Walk a copy: the gaps are filled into the new list, which is checked for verticals as well.
+        const std::vector<CIwKonsProfil*> existing = sideVerticals[side];
+        for (CIwKonsProfil* vertical : existing) {
+            const AcGePoint3d foot = nearestOnLine(vertical->getStartPointOffset20(), S, sideEndBase(side) - S);
+            const double p = S.distanceTo(foot);
+            fillVerticalGap(ordered, side, x, p);
+            ordered.push_back(vertical);
+            x = p;
+        }
+        fillVerticalGap(ordered, side, x, sideLength(side) - (getSideEndOffset(side, 1) + 20.0));
+        sideVerticals[side] = ordered;
+        (void)D;
+    }
+}
+
+void CEwKonstruktion::fillVerticalGap(std::vector<CIwKonsProfil*>& list, int side, double x, double y)
+{
+    double b = y - x;
+    double c = x;
+    while (b > 500.0) {
+        if (b < 1000.0) {
+            b /= 2.0;
+            c += b;
+            for (const CIwBlocker& module : sideModules[side]) {
+                if (c - module.x0 > 1e-10 && module.x1 - c > 1e-10) {
+                    if (y - module.x1 > 60.0)
+                        c = module.x1 + 20.0;
+                    else if (module.x0 - x > 60.0)
+                        c = module.x0 - 20.0;
+                }
+            }
+        } else {
+            c += 500.0;
+            b -= 500.0;
+        }
+        addVerticalProfile(list, side, false, c, 0);
+    }
+}
+
+void CEwKonstruktion::addVerticalProfile(std::vector<CIwKonsProfil*>& list, int side, bool flip, double p, int kind)
+{
+    const double cl = cladding();
+    double g = topCorners[2].z - baseCorners[2].z - 40.0;
+    if (!atStoreyHeight()) g -= cl;
+    const double at = flip ? p - 20.0 : p + 20.0;
+    const AcGeVector3d D = sideAxes[side].direction, N = sideAxes[side].normal;
+    const AcGeVector3d v = flip ? D : -D;
+    const AcGePoint3d S = sideStartBase(side);
+    const AcGePoint3d bottom = S + D * at + N * (cl + 20.0) + kUp * 40.0;
+    const AcGePoint3d top = S + D * at + N * (cl + 20.0) + kUp * g;
+    const AcGePoint3d reference = bottom + v * 20.0;
+    auto standsThere = [&](const CIwKonsProfil* vertical) {
+        return vertical && vertical->getStartPointOffset20().isEqualTo(reference);
+    };
+    for (int entry : {0, 3, 1, 4, 2, 5})
+        if (standsThere(cornerVerticals[entry])) return;
+    for (const auto& verticals : sideVerticals)
+        for (const CIwKonsProfil* vertical : verticals)
+            if (standsThere(vertical)) return;
+    for (const CIwKonsProfil* vertical : list)
+        if (standsThere(vertical)) return;
+    auto* profile = new CIwKonsProfil();
+    profile->init(bottom, top, v, kind);
+    connect(profile, bottom + v * 40.0, v, kUp);
+    connect(profile, top + v * 40.0, v, -kUp);
+    list.push_back(profile);
+}
+
+std::vector<double> CEwKonstruktion::stiffeningHeights(double F, double H)
+{
+    std::vector<double> heights;
+    if (!(H > F + 1200.0 && H - (F + 1200.0) > 1.0)) return heights;
+    const bool low = H <= F + 1400.0 || std::fabs(H - (F + 1400.0)) <= 1e-10;
+    heights.push_back(low ? F + 800.0 : F + 1200.0);
+    double R = H - heights.back();
+    while (R > 2000.0) {
+        R -= 2000.0;
+        heights.push_back(heights.back() + (R < 200.0 ? 1600.0 : 2000.0));
+    }
+    return heights;
+}

@@ -1,0 +1,173 @@
+// The corner-unit construction: side end offsets, long free sides, vertical spacing, stiffening
+// heights and the frame of typical units.
+#include <cmath>
+#include <memory>
+
+#include "CEcke.h"
+#include "CEwKonstruktion.h"
+#include "CIwKonsProfil.h"
+#include "FrameConstruction.h"
+#include "prewall_test_support.h"
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+}
+
+class CornerConstruction : public PreWallTest {
+protected:
+    // A collected construction of a corner unit of form 1 at the origin (right angle at corner 2),
+    // sides free unless joined.
+    std::unique_ptr<CEwKonstruktion> collected(double side = 1000, double height = 1150, int joinA = 0, int joinB = 0,
+                                               int joinC = 0, const AcGePoint3d& at = {0, 0, 0})
+    {
+        const AcDbObjectId body = corner(at, side, side, -4, height);
+        m_unit.reset(static_cast<CEcke*>(openInstwand(body, true, 1)));
+        EXPECT_NE(m_unit, nullptr);
+        m_unit->joinA = joinA;
+        m_unit->joinB = joinB;
+        m_unit->joinC = joinC;
+        auto construction = std::make_unique<CEwKonstruktion>(m_unit.get());
+        construction->collect(false);
+        return construction;
+    }
+    // Positions along the side of the verticals' reference points, from the side's start.
+    static std::vector<double> positions(const CEwKonstruktion& c, int side, const std::vector<CIwKonsProfil*>& list)
+    {
+        std::vector<double> result;
+        const AcGePoint3d S = c.sideStartBase(side);
+        for (const CIwKonsProfil* v : list) {
+            AcGePoint3d p = v->getStartPointOffset20();
+            result.push_back((p - S).dotProduct(c.sideAxes[side].direction));
+        }
+        return result;
+    }
+    std::unique_ptr<CEcke> m_unit;
+};
+
+TEST_F(CornerConstruction, SideEndOffsetsByCornerAngle)
+{
+    auto c = collected();
+    struct Case {
+        const char* name;
+        double degrees;
+        double expected;  // side 0 at corner 2, sides 0 and 1 free, cladding 20
+    } cases[] = {
+        {"right angle: b", 90, 20},
+        {"90.5 degrees still by the right-angle rule", 90.5,
+         20 / std::sin(90.5 * kPi / 180) + 60 / std::tan(90.5 * kPi / 180)},
+        {"120 degrees: a / tan 60", 120, 60 / std::tan(kPi / 3)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c->cornerAngles[2] = k.degrees * kPi / 180;
+        EXPECT_NEAR(c->getSideEndOffset(0, 0), k.expected, 1e-9);
+    }
+    EXPECT_TRUE(c->isSideFree(3));
+}
+
+TEST_F(CornerConstruction, GapsGetVerticalsAtMostFiveHundredApart)
+{
+    auto c = collected(2500, 1150);
+    struct Case {
+        const char* name;
+        double from, to;
+        std::vector<double> at;
+    } cases[] = {
+        {"800", 100, 900, {500}},
+        {"1700", 100, 1800, {600, 1100, 1450}},
+        {"exactly 1000", 100, 1100, {600}},
+        {"500: none", 100, 600, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<CIwKonsProfil*> list;
+        c->fillVerticalGap(list, 2, k.from, k.to);
+        const std::vector<double> got = positions(*c, 2, list);
+        ASSERT_EQ(got.size(), k.at.size());
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], k.at[i], 1e-6);
+        for (CIwKonsProfil* v : list) delete v;
+    }
+    // A midpoint inside a module moves to 20 beyond its end.
+    CIwBlocker module;
+    module.x0 = 400;
+    module.x1 = 600;
+    c->sideModules[2].push_back(module);
+    std::vector<CIwKonsProfil*> list;
+    c->fillVerticalGap(list, 2, 100, 900);
+    const std::vector<double> got = positions(*c, 2, list);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_NEAR(got[0], 620, 1e-6);
+    for (CIwKonsProfil* v : list) delete v;
+}
+
+TEST(CornerStiffening, Heights)
+{
+    struct Case {
+        double H;
+        std::vector<double> heights;
+    } cases[] = {{1200, {}},          {1300, {800}},         {2500, {1200}},           {3100, {1200}},
+                 {3300, {1200, 2800}}, {3500, {1200, 3200}}, {5300, {1200, 3200, 4800}}};
+    for (const Case& k : cases) EXPECT_EQ(CEwKonstruktion::stiffeningHeights(0, k.H), k.heights) << k.H;
+}
+
+TEST_F(CornerConstruction, LongFreeSideAndPlainCase)
+{
+    auto c = collected(1000, 1150, 0, 0, 1);
+    EXPECT_TRUE(c->isPlainCase()) << "side 2 at a wall, right angle, equal sides of 1000 without modules";
+    auto big = collected(1150, 1150, 0, 0, 1);
+    EXPECT_FALSE(big->isPlainCase()) << "sides of 1150";
+}
+
+TEST_F(CornerConstruction, FrontFreeAtStoreyHeight)
+{
+    // Sides 0 and 1 at walls, side 2 free, as high as the storey (2750 - 0).
+    auto c = collected(1000, 2750, 1, 1, 0);
+    ASSERT_TRUE(m_unit->hasStoreyHeight());
+    c->construct();
+    EXPECT_EQ(c->floorRails[2].size(), 1u);
+    EXPECT_TRUE(c->floorRails[0].empty());
+    EXPECT_TRUE(c->floorRails[1].empty());
+    EXPECT_EQ(c->topRails.size(), 1u);
+    EXPECT_NE(c->cornerVerticals[2], nullptr);
+    EXPECT_NE(c->cornerVerticals[5], nullptr);
+    EXPECT_EQ(c->cornerVerticals[0], nullptr);
+    EXPECT_TRUE(c->brackets.empty());
+    // The side's verticals stand at most 500 apart, corner verticals included.
+    std::vector<double> at = positions(*c, 2, c->sideVerticals[2]);
+    at.insert(at.begin(), positions(*c, 2, {c->cornerVerticals[2]})[0] + 20);
+    at.push_back(positions(*c, 2, {c->cornerVerticals[5]})[0] - 20);
+    ASSERT_GE(at.size(), 3u);
+    for (std::size_t i = 1; i < at.size(); ++i) EXPECT_LE(at[i] - at[i - 1], 500 + 1e-6);
+    EXPECT_GT(c->getWeight(), 0.0);
+}
+
+TEST_F(CornerConstruction, SideOneFreeSideZeroAtWallGetsAVerticalAtCornerTwo)
+{
+    auto c = collected(1000, 1150, 1, 0, 1);
+    c->construct();
+    EXPECT_EQ(c->cornerVerticals[0], nullptr);
+    ASSERT_NE(c->cornerVerticals[4], nullptr) << "side 1's rails end at a vertical of their own";
+}
+
+TEST_F(CornerConstruction, InteractiveConstructionInsertsTheFrameOnItsLayer)
+{
+    const AcDbObjectId body = corner({0, 0, 0}, 1000, 1000, -4, 1150);
+    AcDbObjectId id = body;
+    updateKonstruktionForId(id, true);
+    resbuf* filter = acutNewRb(0);
+    acutRbSetString(filter, L"INSERT");
+    const std::vector<AcDbObjectId> blocks = selectAllEntities(filter);
+    acutRelRb(filter);
+    ASSERT_FALSE(blocks.empty());
+    std::unique_ptr<CInstwand> unit(openInstwand(body, true, 0));
+    for (const AcDbObjectId& block : blocks) {
+        EXPECT_EQ(linkHandleOf(block), handleTextOf(body));
+        EXPECT_EQ(layerOfEntity(block), unit->composeLayerName(L"S", L"BEFEST", true));
+    }
+    // Built again: the previous frame goes first.
+    updateKonstruktionForId(id, true);
+    resbuf* again = acutNewRb(0);
+    acutRbSetString(again, L"INSERT");
+    EXPECT_EQ(selectAllEntities(again).size(), blocks.size());
+    acutRelRb(again);
+}
