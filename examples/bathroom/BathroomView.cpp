@@ -25,6 +25,7 @@
 #include "DialogTemplate.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
+#include "AcDbBlockReference.h"
 #include "RESBUFCLASS.h"
 #include "SidedeckImages.h"
 #include "TextCodec.h"
@@ -159,6 +160,32 @@ void listWalls()
     acutPrintf(L"\nInstallation walls: %d.", walls);
 }
 
+// The planner's niche size in the drawing: 600 wide, 600 high, 300 above the wall's base.
+void setNicheSize()
+{
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    vars->set(L"NIESCHE_BREITE", 600.0, 0);
+    vars->set(L"NIESCHE_HOEHE", 600.0, 0);
+    vars->set(L"NIESCHE_BRUESTUNG", 300.0, 0);
+    acutPrintf(L"\nNiche 600 x 600 at 300.");
+}
+
+// The frame blocks of the drawing (block references on fastening layers).
+void countFrameBlocks()
+{
+    int blocks = 0;
+    for (const AcDbObjectId& id : arxEntitiesInDrawingOrder(acdbHostApplicationServices()->workingDatabase())) {
+        AcDbBlockReference* reference = nullptr;
+        if (acdbOpenObject(reference, id, AcDb::kForRead) != Acad::eOk) continue;
+        wchar_t* layer = reference->layer();
+        const std::wstring layerName = layer ? layer : L"";
+        delete[] layer;
+        reference->close();
+        if (layerName.find(L"_BEFEST_") != std::wstring::npos) ++blocks;
+    }
+    acutPrintf(L"\nFrame blocks: %d.", blocks);
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void*)
@@ -172,6 +199,8 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         acedRegCmds->addCommand(kGroup, L"BATHROOMPANEL", L"BATHROOMPANEL", 0, &buildPage);
         acedRegCmds->addCommand(kGroup, L"BATHROOMPICTURE", L"BATHROOMPICTURE", 0, &writePicture);
         acedRegCmds->addCommand(kGroup, L"BATHROOMWALLS", L"BATHROOMWALLS", 0, &listWalls);
+        acedRegCmds->addCommand(kGroup, L"BATHROOMNICHESIZE", L"BATHROOMNICHESIZE", 0, &setNicheSize);
+        acedRegCmds->addCommand(kGroup, L"BATHROOMFRAMES", L"BATHROOMFRAMES", 0, &countFrameBlocks);
     } else if (message == AcRx::kUnloadAppMsg) {
         CDesktopManager::Release();
         g_host.reset();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Washplan session: the host loads the bathroom module and the example's view module, draws
 # the sample room, pictures the side panel and the pre-wall dialog's pages, draws two corner
-# units from the dialog and copies one, draws two mitred pre-walls in a corner and a window in
-# one of them, a third pre-wall against the room face of the second, which is then made deeper,
+# units from the dialog (framed as they are drawn, the first framed again with BP_Construct) and
+# copies one, draws two mitred pre-walls in a corner and a window in
+# one of them, a third pre-wall against the room face of the second with a niche (BP_DrawAlcove), which is then made deeper,
 # and the first split with BP_CutWall; the room goes to out/bathroom/ in plan and iso (PNG) and
 # as DXF.
 set -euo pipefail
