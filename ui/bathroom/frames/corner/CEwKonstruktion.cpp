@@ -259,10 +259,6 @@ bool CEwKonstruktion::construct()
     return ecke && ecke->formCode == 5 ? addStiffeningForm1() : addStiffeningForm2();
 }
 
-bool CEwKonstruktion::check()
-{
-    return true;
-}
 
 void CEwKonstruktion::insertParts()
 {

@@ -4,6 +4,7 @@
 // of the parts. All parts are built in drawing coordinates.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "AcGePoint3d.h"
@@ -30,8 +31,13 @@ public:
     void collect(bool interactive) override;
     bool construct() override;
     void insertParts() override;
-    // The module layout is accepted as collected.
+    // Tests every module against the room the frame leaves it and asks the planner about those
+    // that do not fit: true when all fit or were left out, false after one was moved.
     bool check() override;
+    // The checks of one side's modules (positions along the side from S in direction D, usable
+    // from u0 to u1, module tops up to mt over the unit's base); false after a move.
+    bool checkModule(const AcGePoint3d& S, const AcGeVector3d& D, double u0, double u1, double mt,
+                     std::vector<CIwBlocker>& modules);
 
     bool isSideFree(int side) const;
     // How far from the side's start (end 0) or end corner (end 1) its rails end, mm.
@@ -75,8 +81,14 @@ public:
     std::vector<CIwKonsProfil*> depthProfiles;
     std::vector<CIwKonsProfil*> stiffeningProfiles;
     std::vector<CIwKonsProfil*> extraProfiles;
+    // Insertion points each moved module held in the checks so far.
+    std::vector<std::pair<AcDbObjectId, AcGePoint3d>> heldPositions;
 
 private:
+    // Moves the module unless that brings it back where it stood before in this construction's
+    // checks (answers that would move it back and forth for ever); false when it did not move.
+    bool moveModule(const CIwBlocker& module, const AcGeVector3d& offset, bool withGroups);
+    bool isLow() const;
     double cladding() const;
     bool atStoreyHeight() const;
     // The module scan: the unit's modules into the side lists.

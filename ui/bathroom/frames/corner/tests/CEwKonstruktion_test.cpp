@@ -5,6 +5,8 @@
 
 #include "CEcke.h"
 #include "CEwKonstruktion.h"
+#include "AcDbBlockReference.h"
+#include "AcDbObjectPointer.h"
 #include "CIwKonsProfil.h"
 #include "FrameConstruction.h"
 #include "prewall_test_support.h"
@@ -170,4 +172,109 @@ TEST_F(CornerConstruction, InteractiveConstructionInsertsTheFrameOnItsLayer)
     acutRbSetString(again, L"INSERT");
     EXPECT_EQ(selectAllEntities(again).size(), blocks.size());
     acutRelRb(again);
+}
+
+class CornerCheck : public CornerConstruction {
+protected:
+    // A module record of a block reference linked to the unit, placed at x along side 2.
+    CIwBlocker module(CEwKonstruktion& c, double x0, double x1, double zBottom, double zTop, int flags = 0)
+    {
+        CIwBlocker m;
+        const AcGePoint3d at = c.sideStartBase(2) + c.sideAxes[2].direction * x0;
+        m.id = fitting(m_unit->entityId, at);
+        m.x0 = x0;
+        m.x1 = x1;
+        m.zBottom = zBottom;
+        m.zTop = zTop;
+        m.flags = flags;
+        return m;
+    }
+    static AcGePoint3d where(AcDbObjectId id)
+    {
+        AcDbObjectPointer<AcDbBlockReference> block(id, AcDb::kForRead);
+        return block.openStatus() == Acad::eOk ? block->position() : AcGePoint3d::kOrigin;
+    }
+};
+
+TEST_F(CornerCheck, StartSideQuestions)
+{
+    auto c = collected(1000, 1150);  // a low unit
+    const double u0 = c->getSideEndOffset(2, 0), u1 = c->sideLength(2) - c->getSideEndOffset(2, 1);
+    const AcGePoint3d S = c->sideStartBase(2);
+    const AcGeVector3d D = c->sideAxes[2].direction;
+    struct Case {
+        const char* name;
+        double x0;
+        int flags;
+        int answer;  // queued: IDYES / IDNO for questions, button index for numbered answers
+        bool accepted;
+        double moved;  // along D
+    } cases[] = {
+        {"45 outside, yes: moved back", u0 + 40 - 45, 0, IDYES, false, 45},
+        {"45 outside, no: left out", u0 + 40 - 45, 0, IDNO, true, 0},
+        {"50 into the corner profile's room, shared profile", u0 + 40 + 50, CIwBlocker::kHolderStart, 0, false, -50},
+        {"50 into the corner profile's room, moved away", u0 + 40 + 50, CIwBlocker::kHolderStart, 1, false, 55},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<CIwBlocker> list{module(*c, k.x0, k.x0 + 300, 300, 700, k.flags)};
+        const AcGePoint3d before = where(list[0].id);
+        nvkMessageBoxes::clearAnswers();
+        nvkMessageBoxes::pushAnswer(k.answer);
+        EXPECT_EQ(c->checkModule(S, D, u0, u1, 1150 - 105 - 20, list), k.accepted);
+        const double moved = list.empty() ? 0.0 : (where(list[0].id) - before).dotProduct(D);
+        EXPECT_NEAR(moved, k.moved, 1e-6);
+    }
+}
+
+TEST_F(CornerCheck, LowerEdgeCountsFromTheUnitsBase)
+{
+    // A unit based at 3000: a module 150 over its base fits, one 100 over it is asked about.
+    auto c = collected(1000, 1150, 0, 0, 0, {0, 0, 3000});
+    const double u0 = c->getSideEndOffset(2, 0), u1 = c->sideLength(2) - c->getSideEndOffset(2, 1);
+    const AcGePoint3d S = c->sideStartBase(2);
+    const AcGeVector3d D = c->sideAxes[2].direction;
+    nvkMessageBoxes::clearRecords();
+    std::vector<CIwBlocker> fits{module(*c, u0 + 100, u0 + 400, 3150, 3600)};
+    EXPECT_TRUE(c->checkModule(S, D, u0, u1, 1150 - 105 - 20, fits));
+    EXPECT_EQ(fits.size(), 1u);
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+    std::vector<CIwBlocker> low{module(*c, u0 + 100, u0 + 400, 3100, 3600)};
+    nvkMessageBoxes::pushAnswer(0);
+    const AcGePoint3d before = where(low[0].id);
+    EXPECT_FALSE(c->checkModule(S, D, u0, u1, 1150 - 105 - 20, low));
+    EXPECT_NEAR(where(low[0].id).z - before.z, 5, 1e-6) << "raised to 105 over the base";
+}
+
+TEST_F(CornerCheck, ModuleMovedBackIsLeftOut)
+{
+    auto c = collected(1000, 1150);
+    const double u0 = c->getSideEndOffset(2, 0), u1 = c->sideLength(2) - c->getSideEndOffset(2, 1);
+    const AcGePoint3d S = c->sideStartBase(2);
+    const AcGeVector3d D = c->sideAxes[2].direction;
+    // Wider than the room between the end lines: moved in from the start, it sticks out at the end.
+    const double width = u1 - u0;
+    std::vector<CIwBlocker> list{module(*c, u0 - 60, u0 - 60 + width, 300, 700)};
+    // As the driver would collect again after each move: the record follows the block.
+    auto collectAgain = [&](const AcGePoint3d& from) {
+        const double moved = (where(list[0].id) - from).dotProduct(D);
+        list[0].x0 += moved;
+        list[0].x1 += moved;
+    };
+    AcGePoint3d before = where(list[0].id);
+    nvkMessageBoxes::pushAnswer(IDYES);
+    EXPECT_FALSE(c->checkModule(S, D, u0, u1, 1000, list)) << "moved in at the start";
+    collectAgain(before);
+    before = where(list[0].id);
+    nvkMessageBoxes::pushAnswer(IDYES);
+    EXPECT_FALSE(c->checkModule(S, D, u0, u1, 1000, list)) << "moved back at the end";
+    collectAgain(before);
+    nvkMessageBoxes::pushAnswer(IDYES);
+    nvkMessageBoxes::clearRecords();
+    EXPECT_TRUE(c->checkModule(S, D, u0, u1, 1000, list)) << "a move to where it stood before is refused";
+    EXPECT_TRUE(list.empty());
+    bool told = false;
+    for (const auto& r : nvkMessageBoxes::records())
+        told = told || r.text.find(L"wird nicht berücksichtigt") != std::wstring::npos;
+    EXPECT_TRUE(told);
 }
