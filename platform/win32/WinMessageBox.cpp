@@ -100,6 +100,30 @@ void writeRecord(const nvkMessageBoxes::Record& record)
     std::fputs(line.c_str(), stderr);
 }
 
+// Called with the mutex held: the next queued answer presses its button when the box has it;
+// otherwise the box keeps its default and the record says why.
+void takeQueuedAnswer(State& s, nvkMessageBoxes::Record& record, const std::function<bool(int)>& isButton,
+                      const std::function<std::wstring(int)>& nameOf)
+{
+    if (s.answers.empty()) return;
+    const int queued = s.answers.front();
+    s.answers.pop_front();
+    if (isButton(queued)) {
+        record.answer = queued;
+        record.answeredFromQueue = true;
+    } else {
+        record.note = L"queued " + nameOf(queued) + L" is no button of this box";
+    }
+}
+
+void publish(const nvkMessageBoxes::Record& record, const std::function<void(const nvkMessageBoxes::Record&)>& sink)
+{
+    if (sink)
+        sink(record);
+    else
+        writeRecord(record);
+}
+
 }  // namespace
 
 namespace nvkMessageBoxes {
@@ -231,23 +255,13 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
         record.caption = caption ? caption : s.defaultCaption;
         const std::size_t defaultIndex = (type & MB_DEFMASK) >> 8;
         record.answer = defaultIndex < set.buttons.size() ? set.buttons[defaultIndex] : set.buttons.front();
-        if (!s.answers.empty()) {
-            const int queued = s.answers.front();
-            s.answers.pop_front();
-            if (std::find(set.buttons.begin(), set.buttons.end(), queued) != set.buttons.end()) {
-                record.answer = queued;
-                record.answeredFromQueue = true;
-            } else {
-                record.note = L"queued " + nvkMessageBoxes::answerName(queued) + L" is no button of this box";
-            }
-        }
+        takeQueuedAnswer(s, record,
+                         [&](int queued) { return std::find(set.buttons.begin(), set.buttons.end(), queued) != set.buttons.end(); },
+                         [](int queued) { return nvkMessageBoxes::answerName(queued); });
         s.records.push_back(record);
         sink = s.sink;
     }
-    if (sink)
-        sink(record);
-    else
-        writeRecord(record);
+    publish(record, sink);
     return record.answer;
 }
 
@@ -267,23 +281,13 @@ int nvkMessageBoxes::showCustomBox(HWND owner, const std::wstring& text, const s
         std::lock_guard lock(s.mutex);
         readEnvironmentAnswers(s);
         record.answer = 0;
-        if (!s.answers.empty()) {
-            const int queued = s.answers.front();
-            s.answers.pop_front();
-            if (queued >= 0 && static_cast<std::size_t>(queued) < buttonLabels.size()) {
-                record.answer = queued;
-                record.answeredFromQueue = true;
-            } else {
-                record.note = L"queued " + std::to_wstring(queued) + L" is no button of this box";
-            }
-        }
+        takeQueuedAnswer(s, record,
+                         [&](int queued) { return queued >= 0 && static_cast<std::size_t>(queued) < buttonLabels.size(); },
+                         [](int queued) { return std::to_wstring(queued); });
         s.records.push_back(record);
         sink = s.sink;
     }
-    if (sink)
-        sink(record);
-    else
-        writeRecord(record);
+    publish(record, sink);
     return record.answer;
 }
 

@@ -173,7 +173,8 @@ TEST(SampleBlockDrawings, GenerationIsDeterministicAndTheCheckedInFilesAreCurren
     ASSERT_TRUE(sampledata::writeAllBlockDrawings(kData.wstring(), second.wstring(), writtenSecond, problems));
     EXPECT_TRUE(problems.empty());
     ASSERT_EQ(writtenFirst, writtenSecond);
-    EXPECT_EQ(writtenFirst.size(), 30u);
+    // 28 bend blocks, 2 shadow-pipe symbols, 14 frame element drawings of the bathroom module.
+    EXPECT_EQ(writtenFirst.size(), 44u);
     for (const std::wstring& file : writtenFirst) {
         SCOPED_TRACE(fs::path(file).string());
         const std::string bytes = bytesOf(first / file);

@@ -120,6 +120,21 @@ private:
     double m_old = 0.0;
 };
 
+// From the picked end of the profile, the point at the clear distance the planner gives along it
+// (UCS: origin at the end, X along the profile); the UCS then stands there perpendicular to the
+// profile. False when the distance is not given.
+bool pointAtClearDistance(const ProfilePick& picked, AcGePoint3d& S, AcGeVector3d& along)
+{
+    const AcGePoint3d E = picked.nearEnd();
+    along = picked.farEnd() - E;
+    setUCS(E, along, picked.normal);
+    double distance = 0.0;
+    if (!askClearDistance(distance)) return false;
+    S = E + along.normal() * distance;
+    setUCS(S, picked.normal, along.crossProduct(picked.normal));
+    return true;
+}
+
 void drawProfile()
 {
     ProfilePick picked;
@@ -127,13 +142,9 @@ void drawProfile()
     NvkUcs ucs;
     ucs.save();
     GETSETVAR ortho(L"ORTHOMODE", 1);
-    const AcGePoint3d E = picked.nearEnd(), O = picked.farEnd();
-    const AcGeVector3d along = O - E;
-    setUCS(E, along, picked.normal);
-    double distance = 0.0;
-    if (!askClearDistance(distance)) return;
-    const AcGePoint3d S = E + along.normal() * distance;
-    setUCS(S, picked.normal, along.crossProduct(picked.normal));
+    AcGePoint3d S;
+    AcGeVector3d along;
+    if (!pointAtClearDistance(picked, S, along)) return;
     ads_point origin = {0.0, 0.0, 0.0}, answer;
     const std::wstring prompt = FormatPrompt(washplanText(L"Endpunkt des neuen Profils: "), 1);
     if (acedGetPoint(origin, prompt.c_str(), answer) != RTNORM) return;
@@ -221,13 +232,9 @@ void drawDoubleConnector()
     NvkUcs ucs;
     ucs.save();
     GETSETVAR ortho(L"ORTHOMODE", 1);
-    const AcGePoint3d E = first.nearEnd(), O = first.farEnd();
-    const AcGeVector3d along = O - E;
-    setUCS(E, along, first.normal);
-    double distance = 0.0;
-    if (!askClearDistance(distance)) return;
-    const AcGePoint3d S = E + along.normal() * distance;
-    setUCS(S, first.normal, along.crossProduct(first.normal));
+    AcGePoint3d S;
+    AcGeVector3d along;
+    if (!pointAtClearDistance(first, S, along)) return;
     if (!pickProfile(numberedPrompt(2), second, true)) return;
     if (!first.profileX.isParallelTo(second.profileX)) return;
     const AcGePoint3d C1 = nearestToViewLine(first.axisStart, first.profileX, S);

@@ -6,7 +6,7 @@
 
 #include "CEcke.h"
 #include "CInstwand.h"
-#include "CIwKonsConnector.h"
+#include "CornerFrameGeometry.h"
 #include "CIwKonsProfil.h"
 #include "CIwKonsWinkel.h"
 #include "WashplanSettings.h"
@@ -29,25 +29,6 @@ CIwKonsProfil* newProfile(const AcGePoint3d& from, const AcGePoint3d& to, const 
     return profile;
 }
 
-void connect(CIwKonsProfil* profile, const AcGePoint3d& at, const AcGeVector3d& direction, const AcGeVector3d& reference,
-             double angle = 0.0, bool fixed45 = false)
-{
-    auto* connector = new CIwKonsConnector(at, direction, reference, angle, fixed45);
-    if (!profile->addConnector(connector)) delete connector;
-}
-
-AcGePoint3d nearestOnLine(const AcGePoint3d& point, const AcGePoint3d& a, const AcGeVector3d& direction)
-{
-    const double lengthSquared = direction.dotProduct(direction);
-    if (lengthSquared <= 0.0) return a;
-    return a + direction * ((point - a).dotProduct(direction) / lengthSquared);
-}
-
-AcGePoint3d atHeight(AcGePoint3d p, double z)
-{
-    p.z = z;
-    return p;
-}
 
 }  // namespace
 
@@ -89,7 +70,7 @@ void CEwKonstruktion::buildFloorRails()
     }
     if (form1 && preassembled && rail0 && rail1) {
         const AcGeVector3d D0 = sideAxes[0].direction, D1 = sideAxes[1].direction;
-        connect(rail0, rail0->getStartPoint() + D0 * 40.0 - D1 * 20.0 + kUp * 20.0, D0, -D1);
+        attachConnector(rail0, rail0->getStartPoint() + D0 * 40.0 - D1 * 20.0 + kUp * 20.0, D0, -D1);
     }
 }
 
@@ -119,8 +100,8 @@ void CEwKonstruktion::buildTopRails()
         CIwKonsProfil* profile = rail(2, topCorners[1], topCorners[0]);
         const AcGeVector3d D = sideAxes[2].direction, N = sideAxes[2].normal;
         if (!isSideFree(2)) {
-            connect(profile, profile->getStartPoint() + N * 20.0 - kUp * 20.0, N, D, kPi / 2.0 - cornerAngles[1], true);
-            connect(profile, profile->getEndPoint() + N * 20.0 - kUp * 20.0, N, -D, kPi / 2.0 - cornerAngles[0], true);
+            attachConnector(profile, profile->getStartPoint() + N * 20.0 - kUp * 20.0, N, D, kPi / 2.0 - cornerAngles[1], true);
+            attachConnector(profile, profile->getEndPoint() + N * 20.0 - kUp * 20.0, N, -D, kPi / 2.0 - cornerAngles[0], true);
         }
         addBrackets(profile, 250, 250);
     }
@@ -128,16 +109,16 @@ void CEwKonstruktion::buildTopRails()
         CIwKonsProfil* profile = rail(0, topCorners[2], topCorners[1]);
         const AcGeVector3d D = sideAxes[0].direction, N = sideAxes[0].normal;
         if (isSideFree(2))
-            connect(profile, profile->getEndPoint() + N * 20.0 - kUp * 20.0, N, -D, kPi / 2.0 - cornerAngles[1], true);
+            attachConnector(profile, profile->getEndPoint() + N * 20.0 - kUp * 20.0, N, -D, kPi / 2.0 - cornerAngles[1], true);
         addBrackets(profile, 150, 130);
     }
     if (isSideFree(1) || !storey || (form1 && isVormontage())) {
         CIwKonsProfil* profile = rail(1, topCorners[0], topCorners[2]);
         const AcGeVector3d D = sideAxes[1].direction, N = sideAxes[1].normal;
         if (isSideFree(2))
-            connect(profile, profile->getStartPoint() + N * 20.0 - kUp * 20.0, N, D, kPi / 2.0 - cornerAngles[0], true);
+            attachConnector(profile, profile->getStartPoint() + N * 20.0 - kUp * 20.0, N, D, kPi / 2.0 - cornerAngles[0], true);
         if (isSideFree(0) && (cornerAngles[2] <= kPi / 2.0 || std::fabs(cornerAngles[2] - kPi / 2.0) <= 1e-10))
-            connect(profile, profile->getEndPoint() + N * 20.0 - kUp * 20.0, N, -D, kPi / 2.0 - cornerAngles[2], true);
+            attachConnector(profile, profile->getEndPoint() + N * 20.0 - kUp * 20.0, N, -D, kPi / 2.0 - cornerAngles[2], true);
         addBrackets(profile, 130, 110);
     }
 }
@@ -152,8 +133,8 @@ void CEwKonstruktion::buildCornerVerticals()
         const AcGePoint3d bottom = sideStartBase(side) + D * x + N * cl + kUp * 40.0;
         const AcGePoint3d top = sideStartTop(side) + D * x + N * cl - kUp * a;
         CIwKonsProfil* profile = newProfile(bottom, top, N);
-        connect(profile, bottom + D * 20.0 + N * 20.0, D, kUp);
-        connect(profile, top + D * 20.0 + N * 20.0, D, -kUp);
+        attachConnector(profile, bottom + D * 20.0 + N * 20.0, D, kUp);
+        attachConnector(profile, top + D * 20.0 + N * 20.0, D, -kUp);
         return profile;
     };
     auto endVertical = [&](int side) {
@@ -162,8 +143,8 @@ void CEwKonstruktion::buildCornerVerticals()
         const AcGePoint3d bottom = sideEndBase(side) - D * x + N * cl + kUp * 40.0;
         const AcGePoint3d top = sideEndTop(side) - D * x + N * cl - kUp * a;
         CIwKonsProfil* profile = newProfile(bottom, top, N);
-        connect(profile, bottom - D * 20.0 + N * 20.0, -D, kUp);
-        connect(profile, top - D * 20.0 + N * 20.0, -D, -kUp);
+        attachConnector(profile, bottom - D * 20.0 + N * 20.0, -D, kUp);
+        attachConnector(profile, top - D * 20.0 + N * 20.0, -D, -kUp);
         return profile;
     };
     if (isSideFree(2)) {
@@ -180,8 +161,8 @@ void CEwKonstruktion::buildCornerVerticals()
         if (rightAngle && cornerVerticals[0]) {
             const AcGeVector3d D1 = sideAxes[1].direction, N1 = sideAxes[1].normal;
             const double e = getSideEndOffset(1, 1);
-            connect(cornerVerticals[0], baseCorners[2] - D1 * e + N1 * (cl + 20.0) + kUp * 40.0, -D1, kUp);
-            connect(cornerVerticals[0], topCorners[2] - D1 * e + N1 * (cl + 20.0) - kUp * a, -D1, -kUp);
+            attachConnector(cornerVerticals[0], baseCorners[2] - D1 * e + N1 * (cl + 20.0) + kUp * 40.0, -D1, kUp);
+            attachConnector(cornerVerticals[0], topCorners[2] - D1 * e + N1 * (cl + 20.0) - kUp * a, -D1, -kUp);
         } else {
             // Without a side-0 vertical at corner 2 the rails of side 1 get a vertical of their own there.
             cornerVerticals[4] = endVertical(1);
@@ -192,10 +173,10 @@ void CEwKonstruktion::buildCornerVerticals()
         const AcGePoint3d bottom = baseCorners[2] - D1 * 20.0 + kUp * 40.0;
         const AcGePoint3d top = topCorners[2] - D1 * 20.0 - kUp * a;
         CIwKonsProfil* profile = newProfile(bottom, top, D0);
-        connect(profile, bottom + D0 * 40.0, D0, kUp);
-        connect(profile, bottom + D0 * 20.0 - D1 * 20.0, -D1, kUp);
-        connect(profile, top + D0 * 40.0, D0, -kUp);
-        connect(profile, top + D0 * 20.0 - D1 * 20.0, -D1, -kUp);
+        attachConnector(profile, bottom + D0 * 40.0, D0, kUp);
+        attachConnector(profile, bottom + D0 * 20.0 - D1 * 20.0, -D1, kUp);
+        attachConnector(profile, top + D0 * 40.0, D0, -kUp);
+        attachConnector(profile, top + D0 * 20.0 - D1 * 20.0, -D1, -kUp);
         extraProfiles.push_back(profile);
     }
 }
@@ -212,16 +193,16 @@ void CEwKonstruktion::frameModules()
                 const double x = module.x0 - 20.0;
                 const AcGePoint3d bottom = B + D * x + N * cl + kUp * 40.0, top = T + D * x + N * cl - kUp * a;
                 CIwKonsProfil* profile = newProfile(bottom, top, N);
-                connect(profile, bottom + D * 20.0 + N * 20.0, D, kUp);
-                connect(profile, top + D * 20.0 + N * 20.0, D, -kUp);
+                attachConnector(profile, bottom + D * 20.0 + N * 20.0, D, kUp);
+                attachConnector(profile, top + D * 20.0 + N * 20.0, D, -kUp);
                 sideVerticals[side].push_back(profile);
             }
             if (module.flags & CIwBlocker::kHolderEnd) {
                 const double x = module.x1 + 20.0;
                 const AcGePoint3d bottom = B + D * x + N * cl + kUp * 40.0, top = T + D * x + N * cl - kUp * a;
                 CIwKonsProfil* profile = newProfile(bottom, top, N);
-                connect(profile, bottom - D * 20.0 + N * 20.0, -D, kUp);
-                connect(profile, top - D * 20.0 + N * 20.0, -D, -kUp);
+                attachConnector(profile, bottom - D * 20.0 + N * 20.0, -D, kUp);
+                attachConnector(profile, top - D * 20.0 + N * 20.0, -D, -kUp);
                 sideVerticals[side].push_back(profile);
             }
             // Module heights are absolute: holders are placed over the unit's base, wherever it stands.
@@ -229,15 +210,15 @@ void CEwKonstruktion::frameModules()
             if (module.flags & CIwBlocker::kHolderAbove) {
                 CIwKonsProfil* profile =
                     newProfile(B + D * module.x0 + N * cl + kUp * above, B + D * module.x1 + N * cl + kUp * above, -kUp);
-                connect(profile, profile->getStartPoint(), D, kUp);
-                connect(profile, profile->getEndPoint(), -D, kUp);
+                attachConnector(profile, profile->getStartPoint(), D, kUp);
+                attachConnector(profile, profile->getEndPoint(), -D, kUp);
                 extraProfiles.push_back(profile);
             }
             if (module.flags & CIwBlocker::kHolderBelow) {
                 CIwKonsProfil* profile =
                     newProfile(B + D * module.x0 + N * cl + kUp * below, B + D * module.x1 + N * cl + kUp * below, kUp);
-                connect(profile, profile->getStartPoint(), D, -kUp);
-                connect(profile, profile->getEndPoint(), -D, -kUp);
+                attachConnector(profile, profile->getStartPoint(), D, -kUp);
+                attachConnector(profile, profile->getEndPoint(), -D, -kUp);
                 extraProfiles.push_back(profile);
             }
         }
@@ -315,8 +296,8 @@ void CEwKonstruktion::addVerticalProfile(std::vector<CIwKonsProfil*>& list, int 
         if (standsThere(vertical)) return;
     auto* profile = new CIwKonsProfil();
     profile->init(bottom, top, v, kind);
-    connect(profile, bottom + v * 40.0, v, kUp);
-    connect(profile, top + v * 40.0, v, -kUp);
+    attachConnector(profile, bottom + v * 40.0, v, kUp);
+    attachConnector(profile, top + v * 40.0, v, -kUp);
     list.push_back(profile);
 }
 

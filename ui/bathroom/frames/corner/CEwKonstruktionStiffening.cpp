@@ -7,7 +7,7 @@
 #include "CDialog.h"
 #include "CEcke.h"
 #include "CInstwand.h"
-#include "CIwKonsConnector.h"
+#include "CornerFrameGeometry.h"
 #include "CIwKonsProfil.h"
 #include "CIwKonsWinkel.h"
 #include "WashplanModule.h"
@@ -17,19 +17,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 const AcGeVector3d kUp = AcGeVector3d::kZAxis;
 
-void connect(CIwKonsProfil* profile, const AcGePoint3d& at, const AcGeVector3d& direction, const AcGeVector3d& reference,
-             double angle = 0.0, bool fixed45 = false)
-{
-    auto* connector = new CIwKonsConnector(at, direction, reference, angle, fixed45);
-    if (!profile->addConnector(connector)) delete connector;
-}
-
-AcGePoint3d nearestOnLine(const AcGePoint3d& point, const AcGePoint3d& a, const AcGeVector3d& direction)
-{
-    const double lengthSquared = direction.dotProduct(direction);
-    if (lengthSquared <= 0.0) return a;
-    return a + direction * ((point - a).dotProduct(direction) / lengthSquared);
-}
 
 // The intersection of two lines in plan (heights taken from the first line's point).
 AcGePoint3d intersectInPlan(const AcGePoint3d& p, const AcGeVector3d& u, const AcGePoint3d& q, const AcGeVector3d& v)
@@ -91,9 +78,9 @@ bool CEwKonstruktion::addStiffeningForm1()
     }
     auto endConnector = [&](CIwKonsProfil* profile, const Vertical& v, const AcGePoint3d& end) {
         if (v.cornerOneHalf)
-            connect(profile, end - D2 * 20.0 - kUp * 20.0, -D2, -N2, cornerAngles[1], true);
+            attachConnector(profile, end - D2 * 20.0 - kUp * 20.0, -D2, -N2, cornerAngles[1], true);
         else
-            connect(profile, end + D2 * 20.0 - kUp * 20.0, D2, -N2, cornerAngles[0], true);
+            attachConnector(profile, end + D2 * 20.0 - kUp * 20.0, D2, -N2, cornerAngles[0], true);
     };
     if (!atStoreyHeight()) {
         for (const Vertical& v : verticals) {
@@ -103,9 +90,9 @@ bool CEwKonstruktion::addStiffeningForm1()
             auto* profile = new CIwKonsProfil();
             profile->init(start, end, -kUp, 0);
             if (v.cornerOneHalf)
-                connect(profile, start + D2 * 20.0 - kUp * 20.0, D2, N2);
+                attachConnector(profile, start + D2 * 20.0 - kUp * 20.0, D2, N2);
             else
-                connect(profile, start - D2 * 20.0 - kUp * 20.0, -D2, N2);
+                attachConnector(profile, start - D2 * 20.0 - kUp * 20.0, -D2, N2);
             endConnector(profile, v, end);
             depthProfiles.push_back(profile);
         }
@@ -118,7 +105,7 @@ bool CEwKonstruktion::addStiffeningForm1()
             const AcGePoint3d P = atHeight(v.P, z + 20.0);
             auto* profile = new CIwKonsProfil();
             profile->init(P + N2 * (cl + 40.0), P + N2 * v.L, -kUp, 0);
-            connect(profile, profile->getStartPoint() - kUp * 40.0, N2, -kUp);
+            attachConnector(profile, profile->getStartPoint() - kUp * 40.0, N2, -kUp);
             endConnector(profile, v, profile->getEndPoint());
             stiffeningProfiles.push_back(profile);
             if (v.cornerOneHalf) {
@@ -146,7 +133,7 @@ bool CEwKonstruktion::addStiffeningForm1()
             auto* profile = new CIwKonsProfil();
             profile->init(o, l, N0, 0);
             if (preassembled && edition) {
-                connect(profile, o - D1 * 20.0 - kUp * 20.0, -kUp, D0);
+                attachConnector(profile, o - D1 * 20.0 - kUp * 20.0, -kUp, D0);
                 const AcGeVector3d d = profile->direction;
                 brackets.push_back(new CIwKonsWinkel(o + d * 110.0 - D1 * 20.0, kUp, -D1));
                 brackets.push_back(new CIwKonsWinkel(l - d * 130.0 - D1 * 20.0, kUp, -D1));
@@ -169,7 +156,7 @@ bool CEwKonstruktion::addStiffeningForm1()
             auto* profile = new CIwKonsProfil();
             profile->init(o, l, N1, 0);
             if (preassembled && edition) {
-                connect(profile, l + D0 * 20.0 - kUp * 20.0, -kUp, -D1);
+                attachConnector(profile, l + D0 * 20.0 - kUp * 20.0, -kUp, -D1);
                 const AcGeVector3d d = profile->direction;
                 brackets.push_back(new CIwKonsWinkel(o + d * 130.0 + D0 * 20.0, kUp, D0));
                 brackets.push_back(new CIwKonsWinkel(l - d * 110.0 + D0 * 20.0, kUp, D0));
@@ -216,8 +203,8 @@ bool CEwKonstruktion::addStiffeningForm2()
                 if (start.distanceTo(q) <= 65.0) continue;
                 auto* profile = new CIwKonsProfil();
                 profile->init(start, q, -kUp, 0);
-                connect(profile, start - kUp * 40.0, -kUp, N0);
-                connect(profile, q + D0 * 20.0 - kUp * 20.0, D0, -N0, cornerAngles[1], true);
+                attachConnector(profile, start - kUp * 40.0, -kUp, N0);
+                attachConnector(profile, q + D0 * 20.0 - kUp * 20.0, D0, -N0, cornerAngles[1], true);
                 depthProfiles.push_back(profile);
                 made = true;
             }
@@ -231,8 +218,8 @@ bool CEwKonstruktion::addStiffeningForm2()
                 if (start.distanceTo(q) <= 65.0) continue;
                 auto* profile = new CIwKonsProfil();
                 profile->init(start, q, -kUp, 0);
-                connect(profile, start - kUp * 40.0, -kUp, N1);
-                connect(profile, q - D1 * 20.0 - kUp * 20.0, -D1, -N1, cornerAngles[0], true);
+                attachConnector(profile, start - kUp * 40.0, -kUp, N1);
+                attachConnector(profile, q - D1 * 20.0 - kUp * 20.0, -D1, -N1, cornerAngles[0], true);
                 depthProfiles.push_back(profile);
                 made = true;
             }

@@ -120,9 +120,8 @@ TEST_F(WashplanTest, CommandsNotBuiltYetSayWhatIsMissingAndButtonsPasteTheirComm
     const struct {
         const wchar_t* command;
         const char* expected;
-    } cases[] = {{L"BP_DrawAlcove", "BP_DrawAlcove: not available yet (frame construction"},
-                 {L"BP_Construct", "BP_Construct: not available yet (frame construction"},
-                 {L"BP_SawLabels", "BP_SawLabels: not available yet (saw labels"}};
+    } cases[] = {{L"BP_SawLabels", "BP_SawLabels: not available yet (saw labels"},
+                 {L"BP_IWLayout", "BP_IWLayout: not available yet (assembly drawings"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
         HostLog::instance().clear();
