@@ -1,6 +1,9 @@
 // The corner-unit construction: side end offsets, long free sides, vertical spacing, stiffening
 // heights and the frame of typical units.
 #include <cmath>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "CEcke.h"
@@ -9,7 +12,10 @@
 #include "AcDbObjectPointer.h"
 #include "CIwKonsProfil.h"
 #include "FrameConstruction.h"
+#include "RESBUFCLASS.h"
 #include "prewall_test_support.h"
+// After the command stack, whose flag names the window library also defines.
+#include "nvkCatalogManager.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -277,4 +283,71 @@ TEST_F(CornerCheck, ModuleMovedBackIsLeftOut)
     for (const auto& r : nvkMessageBoxes::records())
         told = told || r.text.find(L"wird nicht berücksichtigt") != std::wstring::npos;
     EXPECT_TRUE(told);
+}
+
+// A small "KORL_KWIX" catalogue with one module, 250 left and 260 right of its insertion point,
+// 1120 up, weighing 12.5 kg.
+class CornerModules : public CornerConstruction {
+protected:
+    void SetUp() override
+    {
+        CornerConstruction::SetUp();
+        m_catalogue = m_home / "catalogues";
+        std::filesystem::create_directories(m_catalogue / "kwix");
+        std::ofstream(m_catalogue / "Kataloge.prd")
+            << "[Kataloge]\n[KORL_KWIX]\nNAME=KORL_KWIX\nMODUL=BADPLANUNG\nORDNER=kwix\nPRD=kwix/Katalog.prd\n"
+               "[/KORL_KWIX]\n[/Kataloge]\n";
+        std::ofstream(m_catalogue / "kwix" / "Katalog.prd")
+            << "[KORL_KWIX]\n[PRODUKT]\nARTNR=WC-100\nIW_GEOMETRIE=250:260:1120:0:0:110:0\nGEWICHT=12.5\n[/PRODUKT]\n"
+               "[PRODUKT]\nARTNR=FLAT\nIW_GEOMETRIE=0:260:1120:0\nGEWICHT=1\n[/PRODUKT]\n[/KORL_KWIX]\n";
+        nvkCatalogManager::getInstance()->setCatalogListFile((m_catalogue / "Kataloge.prd").wstring());
+    }
+    void TearDown() override
+    {
+        nvkCatalogManager::getInstance()->setCatalogListFile(L"");
+        CornerConstruction::TearDown();
+    }
+    // A module block of the unit with its product data.
+    AcDbObjectId placeModule(const AcGePoint3d& at, const wchar_t* article)
+    {
+        const AcDbObjectId id = fitting(m_unit->entityId, at);
+        db()->registerApplication(L"NORVAK_PRODUCT");
+        RESBUFCLASS product;
+        product.AddString(1001, L"NORVAK_PRODUCT");
+        product.AddString(1000, L"BADPLANUNG");
+        product.AddString(1000, L"KORL_KWIX");
+        product.AddString(1000, article);
+        product.attachTo(id);
+        return id;
+    }
+    std::filesystem::path m_catalogue;
+};
+
+TEST_F(CornerModules, ModulesOfTheUnitAreFoundAndHeld)
+{
+    auto c = collected(1200, 1500);
+    const AcGePoint3d S = c->sideStartBase(2);
+    const AcGeVector3d D = c->sideAxes[2].direction, N = c->sideAxes[2].normal;
+    const double middle = c->sideLength(2) / 2;
+    placeModule(S + D * middle + N * 100 + AcGeVector3d(0, 0, 200), L"WC-100");
+    placeModule(S + D * 200 + N * 100, L"FLAT");  // no left extent: no module
+    c->collect(false);
+    ASSERT_EQ(c->sideModules[2].size(), 1u);
+    EXPECT_TRUE(c->sideModules[0].empty());
+    EXPECT_TRUE(c->sideModules[1].empty());
+    const CIwBlocker& m = c->sideModules[2][0];
+    EXPECT_NEAR(m.x0, middle - 250, 1e-6);
+    EXPECT_NEAR(m.x1, middle + 260, 1e-6);
+    EXPECT_NEAR(m.zBottom, 200, 1e-6);
+    EXPECT_NEAR(m.zTop, 1320, 1e-6);
+    EXPECT_EQ(m.flags, CIwBlocker::kHolderStart | CIwBlocker::kHolderEnd) << "holders left and right by default";
+    c->construct();
+    std::vector<double> at = positions(*c, 2, c->sideVerticals[2]);
+    const bool heldLeft = std::count_if(at.begin(), at.end(), [&](double x) { return std::fabs(x - (m.x0 - 20)) < 1e-6; }) == 1;
+    const bool heldRight = std::count_if(at.begin(), at.end(), [&](double x) { return std::fabs(x - (m.x1 + 20)) < 1e-6; }) == 1;
+    EXPECT_TRUE(heldLeft);
+    EXPECT_TRUE(heldRight);
+    double frame = 0.0;
+    for (const CIwKonsProfil* v : c->sideVerticals[2]) frame += v->getWeight();
+    EXPECT_GT(c->getWeight(), 12.5 + frame) << "the module's weight counts";
 }
