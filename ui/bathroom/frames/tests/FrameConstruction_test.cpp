@@ -151,3 +151,23 @@ TEST_F(FrameDriver, InvalidIndexEndsWithAMessage)
     EXPECT_EQ(construction, nullptr);
     EXPECT_TRUE(logged(L"Die Rahmenkonstruktion konnte nicht erstellt werden"));
 }
+
+TEST_F(FrameDriver, InMemoryConstructionLeavesJoinedWallsAsTheyAre)
+{
+    // Two pre-walls meeting at a corner; building one's frame in memory (weight, lists) redraws
+    // neither of them.
+    AcDbObjectId first = preWall({0, 0, 0}, {2000, 0, 0});
+    const AcDbObjectId second = preWall({2000, 0, 0}, {2000, 2000, 0});
+    const std::wstring firstHandle = handleTextOf(first), secondHandle = handleTextOf(second);
+    for (int round = 0; round < 2; ++round) {
+        CIwKonstruktion* construction = createKonstruktionForId(first, false);
+        ASSERT_NE(construction, nullptr);
+        CInstwand* wall = construction->wall;
+        delete construction;
+        delete wall;
+    }
+    EXPECT_FALSE(erased(first));
+    EXPECT_FALSE(erased(second));
+    EXPECT_EQ(handleTextOf(first), firstHandle);
+    EXPECT_EQ(handleTextOf(second), secondHandle);
+}
