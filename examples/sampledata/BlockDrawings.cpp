@@ -257,6 +257,62 @@ Acad::ErrorStatus writeShadowPipeBlock(bool hidden, const std::wstring& path)
     return saveSampleDrawing(entities, path);
 }
 
+namespace {
+
+// The frame parts of the bathroom module, each a box in its block frame (mm). A profile is one
+// millimetre long along X (its references are scaled by their length), 40 x 40 about the rail
+// axis 20 above the insertion edge; a parallel connector spans the drawn rail distance 133
+// along Z about its insertion point (its references are scaled by distance / 133).
+struct FrameElement {
+    const wchar_t* name;
+    double lo[3];
+    double hi[3];
+};
+
+const FrameElement kFrameElements[] = {
+    {L"Profil", {0, -20, 0}, {1, 20, 40}},
+    {L"Verbinder", {-40, -20, 0}, {0, 20, 40}},
+    {L"Verbinder45", {-40, -20, 0}, {0, 20, 40}},
+    {L"Verbinder2", {0, -20, -5}, {61, 20, 0}},
+    {L"GelenkSchraube", {-5, -25, -5}, {5, 25, 5}},
+    {L"Klammer", {-20, -25, 0}, {20, 25, 10}},
+    {L"Winkel", {0, -20, 0}, {60, 20, 5}},
+    {L"Winkel2", {0, -20, 0}, {60, 5, 60}},
+    {L"Doppelverbinder", {-20, -10, -66.5}, {20, 10, 66.5}},
+};
+
+// The element drawings the simple-drawing setting swaps for ones named with a leading "_".
+bool hasSimpleVariant(const std::wstring& name)
+{
+    return name == L"Profil" || name == L"Verbinder" || name == L"Verbinder45" || name == L"Verbinder2" ||
+           name == L"GelenkSchraube";
+}
+
+std::vector<std::pair<std::wstring, const FrameElement*>> frameElementFiles()
+{
+    std::vector<std::pair<std::wstring, const FrameElement*>> files;
+    for (const FrameElement& element : kFrameElements) {
+        files.emplace_back(std::wstring(L"Washplan18/blocks/") + element.name + L".dwg", &element);
+        if (hasSimpleVariant(element.name))
+            files.emplace_back(std::wstring(L"Washplan18/blocks/_") + element.name + L".dwg", &element);
+    }
+    return files;
+}
+
+}  // namespace
+
+Acad::ErrorStatus writeFrameElementBlock(const std::wstring& name, const std::wstring& path)
+{
+    for (const FrameElement& element : kFrameElements) {
+        if (name != element.name && name != std::wstring(L"_") + element.name) continue;
+        std::vector<AcDbEntity*> entities;
+        entities.push_back(sampleBox(AcGePoint3d(element.lo[0], element.lo[1], element.lo[2]),
+                                     AcGePoint3d(element.hi[0], element.hi[1], element.hi[2])));
+        return saveSampleDrawing(entities, path);
+    }
+    return Acad::eKeyNotFound;
+}
+
 bool writeAllBlockDrawings(const std::wstring& dataDir, const std::wstring& outDir,
                            std::vector<std::wstring>& written, std::vector<std::wstring>& problems)
 {
@@ -292,6 +348,8 @@ bool writeAllBlockDrawings(const std::wstring& dataDir, const std::wstring& outD
         const std::wstring relative = hidden ? L"Tubecore/sldshadowPipeHidden.dwg" : L"Tubecore/sldshadowPipe.dwg";
         write(relative, writeShadowPipeBlock(hidden, (fs::path(outDir) / relative).wstring()));
     }
+    for (const auto& [relative, element] : frameElementFiles())
+        write(relative, writeFrameElementBlock(fs::path(relative).stem().wstring(), (fs::path(outDir) / relative).wstring()));
     return ok;
 }
 
@@ -309,6 +367,9 @@ std::vector<std::wstring> existingBlockDrawings(const std::wstring& dataDir)
     }
     for (const wchar_t* name : {L"sldshadowPipe.dwg", L"sldshadowPipeHidden.dwg"})
         if (fs::exists(root / "Tubecore" / name)) found.push_back(std::wstring(L"Tubecore/") + name);
+    for (const auto& file : fs::directory_iterator(root / "Washplan18" / "blocks", ec))
+        if (file.is_regular_file() && file.path().extension() == ".dwg")
+            found.push_back(L"Washplan18/blocks/" + file.path().filename().wstring());
     std::sort(found.begin(), found.end());
     return found;
 }

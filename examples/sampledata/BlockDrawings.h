@@ -51,13 +51,19 @@ std::vector<BendBlock> bendBlocksOfPartsSet(const std::wstring& prdFile, std::ve
 Acad::ErrorStatus writeBendBlock(const BendBlock& bend, const std::wstring& path);
 Acad::ErrorStatus writeShadowPipeBlock(bool hidden, const std::wstring& path);
 
+// An element drawing of the bathroom module's frame parts ("Profil", "Verbinder", ... or the
+// simple variant with a leading "_"): a box in the part's block frame. eKeyNotFound for an
+// unknown name.
+Acad::ErrorStatus writeFrameElementBlock(const std::wstring& name, const std::wstring& path);
+
 // Every block drawing of the installation below dataDir ("partssets/*.prd" read from there)
 // written below outDir (paths relative to it, '/'-separated, in the order written).
 // Answers false when a parts set could not be read or a file not written.
 bool writeAllBlockDrawings(const std::wstring& dataDir, const std::wstring& outDir,
                            std::vector<std::wstring>& written, std::vector<std::wstring>& problems);
 
-// The block drawings found below dataDir ("partssets/<ID>/*.dwg", "Tubecore/sldshadow*.dwg"),
+// The block drawings found below dataDir ("partssets/<ID>/*.dwg", "Tubecore/sldshadow*.dwg",
+// "Washplan18/blocks/*.dwg"),
 // relative, sorted.
 std::vector<std::wstring> existingBlockDrawings(const std::wstring& dataDir);
 

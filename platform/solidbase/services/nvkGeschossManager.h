@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "AcGePoint3d.h"
+
 class nvkGeschossRecord {
 public:
     std::wstring name;
@@ -43,6 +45,12 @@ public:
     bool getCurGeschossHoehenReal(double levels[4], double unitFactor = 1.0) const;
     // The storey whose raw-floor to ceiling range holds the height; -1 when none.
     int getGeschossDatenFromAbsolut(double height) const;
+
+    // The points of a storey found by its name (the layer scheme's storey key): its raw floor,
+    // finished floor, raw ceiling underside and ceiling levels as points (0, 0, level). False
+    // (the points untouched) when no storey has that name.
+    bool getGeschossPunkte(const std::wstring& storeyKey, AcGePoint3d& rawFloor, AcGePoint3d& finishedFloor,
+                           AcGePoint3d& rawCeiling, AcGePoint3d& ceiling) const;
 
     std::wstring getHoehenString(double value, int format, int reference) const;
 

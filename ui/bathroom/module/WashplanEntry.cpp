@@ -6,6 +6,8 @@
 #include "CEcke.h"
 #include "CVorwand.h"
 #include "CVorwandDlg.h"
+#include "CVwKonstruktion.h"
+#include "FrameConstruction.h"
 #include "VorwandCoupling.h"
 #include "VorwandDialogTemplates.h"
 #include "WashplanModule.h"
@@ -44,9 +46,13 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         cornerUnitsAttach();
         preWallsAttach();
         wallCouplingsAttach();
+        frameConstructionAttach();
+        preWallFramesAttach();
     }
     const AcRx::AppRetCode result = g_app->entryPoint(message, packet);
     if (message == AcRx::kUnloadAppMsg || (message == AcRx::kInitAppMsg && result != AcRx::kRetOK)) {
+        preWallFramesDetach();
+        frameConstructionDetach();
         wallCouplingsDetach();
         preWallsDetach();
         cornerUnitsDetach();

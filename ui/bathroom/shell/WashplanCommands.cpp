@@ -5,6 +5,7 @@
 
 #include "CVorwand.h"
 #include "CVorwandDlg.h"
+#include "FrameConstruction.h"
 #include "HostLog.h"
 #include "VorwandCoupling.h"
 #include "WashplanModule.h"
@@ -15,7 +16,7 @@ WashplanCommandSeam g_seams[kWashplanCommandCount] = {
     {L"pre-wall dialog", &cmdInstallWall},          // BP_InstallWall
     {L"cutting a pre-wall", &cmdCutWall},           // BP_CutWall
     {L"component insertion", nullptr},              // BP_InsertComponent
-    {L"frame construction", nullptr},               // BP_Construct
+    {L"frame construction", &cmdConstruct},         // BP_Construct
     {L"frame construction", nullptr},               // BP_DrawProfile
     {L"frame construction", nullptr},               // BP_DrawConnector
     {L"frame construction", nullptr},               // BP_DrawDoubleConnector

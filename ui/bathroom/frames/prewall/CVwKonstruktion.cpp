@@ -11,6 +11,7 @@
 #include "CIwKonsProfil.h"
 #include "CIwKonsWinkel.h"
 #include "CVorwand.h"
+#include "FrameConstruction.h"
 #include "MfcPosition.h"
 #include "NORVAKVARS.h"
 #include "VwKonsHelpers.h"
@@ -70,6 +71,25 @@ CIwKonstruktion* createVwKonstruktion(CInstwand* wall)
     construction->wall = wall;
     construction->vorwand = preWall;
     return construction;
+}
+
+namespace {
+
+CIwKonstruktion* createForPreWall(CVorwand* wall)
+{
+    return createVwKonstruktion(wall);
+}
+
+}  // namespace
+
+void preWallFramesAttach()
+{
+    prewallConstructionSeam().create = &createForPreWall;
+}
+
+void preWallFramesDetach()
+{
+    prewallConstructionSeam() = PrewallConstructionSeam{};
 }
 
 CVwKonstruktion::CVwKonstruktion() = default;

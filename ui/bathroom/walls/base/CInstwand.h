@@ -77,6 +77,9 @@ public:
     int formCode = 0;
     int wallKind = 0;
     int preAssembly = 0;
+    // Set on helper wall objects (the manual frame commands): the construction then skips the
+    // coupling check.
+    int noCouplingCheck = 0;
     int wallNumber = -1;
     std::wstring wallName;
 

@@ -1,0 +1,151 @@
+#include "FrameConstruction.h"
+
+#include <stdexcept>
+
+#include "AcEditor.h"
+#include "CEcke.h"
+#include "CInstwand.h"
+#include "CIwKonstruktion.h"
+#include "CVorwand.h"
+#include "HostLog.h"
+#include "MarkerArrow.h"
+#include "VorwandCoupling.h"
+#include "WashplanModule.h"
+#include "nvkWashplanSeams.h"
+
+namespace {
+
+// The corner-unit construction is not part of this installation yet.
+CIwKonstruktion* createCornerKonstruktion(CEcke*)
+{
+    return nullptr;
+}
+
+// An index outside a list inside a construction must not leave the module: the planner is told
+// and the construction is dropped.
+void reportFailedConstruction(const std::invalid_argument& fault)
+{
+    acutPrintf(L"%ls %hs\n", washplanText(L"\nDie Rahmenkonstruktion konnte nicht erstellt werden:").c_str(),
+               fault.what());
+}
+
+CIwKonstruktion* runKonstruktion(CIwKonstruktion* construction, bool interactive)
+{
+    try {
+        construction->collect(interactive);
+        if (interactive)
+            while (!construction->check()) construction->collect(interactive);
+        construction->construct();
+        if (interactive) construction->insertParts();
+        return construction;
+    } catch (const std::invalid_argument& fault) {
+        reportFailedConstruction(fault);
+        delete construction;
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+PrewallConstructionSeam& prewallConstructionSeam()
+{
+    static PrewallConstructionSeam seam;
+    return seam;
+}
+
+CIwKonstruktion* createKonstruktion(CInstwand* wall, bool interactive)
+{
+    if (!wall) return nullptr;
+    CIwKonstruktion* construction = nullptr;
+    if (CVorwand* preWall = wall->asVorwand()) {
+        if (!prewallConstructionSeam().create) return nullptr;
+        construction = prewallConstructionSeam().create(preWall);
+        if (!construction) return nullptr;
+        construction->wall = wall;
+        // The coupling check tells the planner about a refused coupling; the frame is built all the same.
+        if (!wall->noCouplingCheck) detectVorwandCouplings(preWall, nullptr, 3);
+    } else if (CEcke* unit = wall->asEcke()) {
+        construction = createCornerKonstruktion(unit);
+        if (!construction) return nullptr;
+        construction->wall = wall;
+    } else {
+        return nullptr;
+    }
+    return runKonstruktion(construction, interactive);
+}
+
+CIwKonstruktion* createKonstruktionForId(AcDbObjectId& id, bool interactive)
+{
+    CInstwand* wall = openInstwand(id, true, 1);
+    if (!wall) return nullptr;
+    CIwKonstruktion* construction = createKonstruktion(wall, interactive);
+    // Without a construction nobody would be left to delete the wall object.
+    if (!construction) delete wall;
+    return construction;
+}
+
+void updateKonstruktionForId(AcDbObjectId& id, bool interactive)
+{
+    CInstwand* wall = openInstwand(id, true, 1);
+    if (!wall) return;
+    delete createKonstruktion(wall, interactive);
+    delete wall;
+}
+
+void cmdConstruct()
+{
+    CInstwand* wall = pickInstwand(1);
+    if (!wall) return;
+    delete createKonstruktion(wall, true);
+    delete wall;
+}
+
+namespace {
+
+CIwKonstruktion* seamCreate(CInstwand* wall, int interactive)
+{
+    return createKonstruktion(wall, interactive != 0);
+}
+
+CIwKonstruktion* seamCreateForId(AcDbObjectId id, int interactive)
+{
+    return createKonstruktionForId(id, interactive != 0);
+}
+
+void seamUpdateForId(AcDbObjectId id, int interactive)
+{
+    updateKonstruktionForId(id, interactive != 0);
+}
+
+double seamWeight(const CIwKonstruktion* construction)
+{
+    return construction ? construction->getWeight() : 0.0;
+}
+
+void seamDelete(CIwKonstruktion* construction)
+{
+    delete construction;
+}
+
+int seamMarkerArrow(const AcGePoint3d& point, int count, int colour, double scale)
+{
+    return drawMarkerArrow(point, count, colour, static_cast<int>(scale));
+}
+
+}  // namespace
+
+void frameConstructionAttach()
+{
+    WashplanConstructionSeams& seams = washplanConstructionSeams();
+    seams.createKonstruktion = &seamCreate;
+    seams.createKonstruktionForId = &seamCreateForId;
+    seams.updateKonstruktionForId = &seamUpdateForId;
+    seams.weight = &seamWeight;
+    seams.deleteKonstruktion = &seamDelete;
+    seams.drawMarkerArrow = &seamMarkerArrow;
+}
+
+void frameConstructionDetach()
+{
+    washplanConstructionSeams() = WashplanConstructionSeams();
+}

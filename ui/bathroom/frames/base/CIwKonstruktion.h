@@ -1,0 +1,46 @@
+// CIwKonstruktion: the frame construction of one installation wall, the contract the pre-wall
+// and corner-unit constructions fulfil: collect the inputs (the common first step lives here),
+// check them with the planner, construct the parts and insert them. A construction never owns
+// its wall.
+#pragma once
+
+#include <string>
+
+#include "AcGeMatrix3d.h"
+#include "CIwKonsGeo.h"
+
+class CInstwand;
+
+class CIwKonstruktion : public CIwKonsGeo {
+public:
+    explicit CIwKonstruktion(CInstwand* wall = nullptr) : wall(wall) {}
+    ~CIwKonstruktion() override = default;
+    CIwKonstruktion(const CIwKonstruktion&) = delete;
+    CIwKonstruktion& operator=(const CIwKonstruktion&) = delete;
+
+    virtual double getWeight() const = 0;  // kg, all parts
+    virtual bool isPlainCase() const = 0;
+    // The common first step: element drawings, construction layer, floor build-up,
+    // pre-assembly and, when interactive, the erasing of the wall's previous frame blocks.
+    // Every derived collect calls it first with the same flag.
+    virtual void collect(bool interactive);
+    virtual bool construct() = 0;
+    virtual void insertParts() = 0;
+    // Accept the collected layout (true) or not after asking the planner; a rejecting check has
+    // acted on the answer, and the driver collects again.
+    virtual bool check() = 0;
+
+    bool isEcke() const;
+    bool isVorwand() const;
+    bool isVormontage() const { return vormontage; }
+
+    CInstwand* wall = nullptr;
+    AcGeMatrix3d toLocal;
+    AcGeMatrix3d toDrawing;
+    double floorBuildUp = 0.0;  // mm, finished floor above raw floor of the wall's storey
+    bool vormontage = false;
+};
+
+// Erases the frame blocks whose "NORVAK_IwEinricht" link names exactly the wall handle; answers
+// how many were erased.
+int eraseFrameBlocksOf(const std::wstring& wallHandle);

@@ -1,0 +1,262 @@
+// The construction base: the common collect step (element drawings, layer, floor build-up,
+// erasing the wall's previous frame), the special assemblies, the marker arrow and the group move.
+#include <cmath>
+#include <fstream>
+
+#include "AcDbBlockReference.h"
+#include "AcDbDictionary.h"
+#include "AcDbGroup.h"
+#include "AcDbObjectPointer.h"
+#include "AcEdInput.h"
+#include "AcEdUcs.h"
+#include "CIwKonstruktion.h"
+#include "FrameDrawings.h"
+#include "MarkerArrow.h"
+#include "MontageBesonderheit.h"
+#include "NvkAppDbx.h"
+#include "SystemVariables.h"
+#include "WashplanModule.h"
+#include "WinTime.h"
+#include "brisok.h"
+#include "washplan_test_support.h"
+
+namespace {
+
+// The construction base alone: a construction of nothing but the common step.
+class BareKonstruktion : public CIwKonstruktion {
+public:
+    using CIwKonstruktion::CIwKonstruktion;
+    double getWeight() const override { return 0.0; }
+    bool isPlainCase() const override { return true; }
+    bool construct() override { return true; }
+    void insertParts() override {}
+    bool check() override { return true; }
+};
+
+}  // namespace
+
+class FrameBase : public WashplanTest {
+protected:
+    // A block reference of the named block (defined empty when missing) linked to the handle.
+    AcDbObjectId linkedBlock(const wchar_t* name, const std::wstring& handle)
+    {
+        AcDbBlockTable* blocks = nullptr;
+        db()->getBlockTable(blocks, AcDb::kForWrite);
+        AcDbObjectId block;
+        if (blocks->getAt(name, block) != Acad::eOk) {
+            auto* record = new AcDbBlockTableRecord();
+            record->setName(name);
+            blocks->add(block, record);
+            record->close();
+        }
+        blocks->close();
+        const AcDbObjectId id = ObjektEinfuegen(new AcDbBlockReference(AcGePoint3d::kOrigin, block));
+        RESBUFCLASS link;
+        link.AddString(1001, L"NORVAK_IwEinricht");
+        link.AddString(1005, handle.c_str());
+        link.attachTo(id);
+        return id;
+    }
+    static bool erased(AcDbObjectId id)
+    {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, AcDb::kForRead, true) != Acad::eOk) return true;
+        const bool gone = entity->isErased();
+        entity->close();
+        return gone;
+    }
+};
+
+TEST_F(FrameBase, CollectSetsDrawingsLayerAndFloorBuildUp)
+{
+    const AcDbObjectId body = corner({0, 0, 0});
+    std::unique_ptr<CInstwand> wall(openInstwand(body, true, 1));
+    ASSERT_NE(wall, nullptr);
+    wall->preAssembly = 1;
+    struct Case {
+        const char* name;
+        int simple;
+        const wchar_t* profile;
+    } cases[] = {{"full drawings", 0, L"Profil.dwg"}, {"simple drawings", 1, L"_Profil.dwg"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetNorvakVarsPtr()->set(L"IW_USE_SIMPLE_DRAWINGS", c.simple, VST_CONFIG);
+        BareKonstruktion construction(wall.get());
+        construction.collect(false);
+        EXPECT_EQ(frameDrawings().profile, getAppDataFolder() + c.profile);
+        EXPECT_EQ(frameDrawings().layer, wall->composeLayerName(L"S", L"BEFEST", true));
+        EXPECT_NEAR(construction.floorBuildUp, 70.0, 1e-9) << "finished floor above raw floor";
+        EXPECT_TRUE(construction.isVormontage());
+        EXPECT_TRUE(construction.isEcke());
+        EXPECT_FALSE(construction.isVorwand());
+    }
+}
+
+TEST_F(FrameBase, InteractiveCollectErasesOnlyThisWallsFrameBlocks)
+{
+    const AcDbObjectId body = corner({0, 0, 0});
+    const AcDbObjectId other = corner({3000, 0, 0});
+    std::unique_ptr<CInstwand> wall(openInstwand(body, true, 1));
+    ASSERT_NE(wall, nullptr);
+    const std::wstring handle = handleTextOf(body);
+    const AcDbObjectId parallel = linkedBlock(L"Parallelverbinder7", handle);
+    const AcDbObjectId profile = linkedBlock(L"_Profil", handle);
+    const AcDbObjectId ofOther = linkedBlock(L"Profil", handleTextOf(other));
+    const AcDbObjectId notAFramePart = linkedBlock(L"WC", handle);
+    const AcDbObjectId caseDiffers = linkedBlock(L"Klammer", handle + L"0");
+
+    BareKonstruktion quiet(wall.get());
+    quiet.collect(false);
+    EXPECT_FALSE(erased(parallel)) << "a construction in memory erases nothing";
+
+    BareKonstruktion construction(wall.get());
+    construction.collect(true);
+    EXPECT_TRUE(erased(parallel));
+    EXPECT_TRUE(erased(profile));
+    EXPECT_FALSE(erased(ofOther)) << "another wall's frame";
+    EXPECT_FALSE(erased(notAFramePart)) << "a block of this wall outside the frame names";
+    EXPECT_FALSE(erased(caseDiffers)) << "a handle that only begins like the wall's";
+}
+
+class SpecialAssemblies : public WashplanTest {
+protected:
+    void SetUp() override
+    {
+        WashplanTest::SetUp();
+        resetMontageBesonderheiten();
+        m_root = m_home / "data";
+        std::filesystem::create_directories(m_root / "Washplan18" / "blocks");
+        m_oldRoot = NvkAppDbx::dataRoot();
+        NvkAppDbx::setDataRoot(m_root.wstring() + L"/");
+    }
+    void TearDown() override
+    {
+        NvkAppDbx::setDataRoot(m_oldRoot);
+        resetMontageBesonderheiten();
+        WashplanTest::TearDown();
+    }
+    void writeFile(const std::string& text)
+    {
+        std::ofstream(m_root / "Washplan18" / "blocks" / "FramboxMontageBesonderheiten.prd") << text;
+    }
+    std::filesystem::path m_root;
+    std::wstring m_oldRoot;
+};
+
+TEST_F(SpecialAssemblies, EntriesByKindHeightAndDepth)
+{
+    writeFile(
+        "[Besonderheiten]\n"
+        "[Artikel]\nName=KORL_KWIX\\\\4711\nWAND_VORFILTER=ECKWAND\nHalteprofile=0:0:1:0\n[/Artikel]\n"
+        "[Artikel]\nName=KORL_KWIX\\\\4711\nHalteprofile=1:0:0:1\n[/Artikel]\n"
+        "[Artikel]\nName=KORL_KWIX\\\\500\nWANDHOEHEN=1000:2000\nHalteprofile=0:1:0:0\n[/Artikel]\n"
+        "[Artikel]\nName=KORL_KWIX\\\\600\nWANDHOEHEN=1000:-1\nWANDTIEFEN=100:200\nHalteprofile=0:0:0:0\n[/Artikel]\n"
+        "[/Besonderheiten]\n");
+    struct Case {
+        const char* name;
+        const wchar_t* article;
+        int kind;
+        double height, depth;
+        bool found;
+        MontageBesonderheit expected;
+    } cases[] = {
+        {"corner unit takes the first entry", L"KORL_KWIX\\4711", 4, 1000, -1, true, {0, 0, 1, 0}},
+        {"pre-wall takes the second", L"KORL_KWIX\\4711", 0, 1000, 150, true, {1, 0, 0, 1}},
+        {"height at the maximum", L"KORL_KWIX\\500", 0, 2000, 150, true, {0, 1, 0, 0}},
+        {"height within 1e-10 above the maximum", L"KORL_KWIX\\500", 0, 2000 + 1e-11, 150, true, {0, 1, 0, 0}},
+        {"height 0.1 above the maximum", L"KORL_KWIX\\500", 0, 2000.1, 150, false, {1, 1, 0, 0}},
+        {"no upper height limit", L"KORL_KWIX\\600", 1, 4000, 150, true, {0, 0, 0, 0}},
+        {"a corner unit's depth -1 misses a depth range", L"KORL_KWIX\\600", 4, 4000, -1, false, {1, 1, 0, 0}},
+        {"article without an entry", L"KORL_KWIX\\999", 0, 1000, 150, false, {1, 1, 0, 0}},
+        {"kind outside the keywords", L"KORL_KWIX\\4711", 7, 1000, 150, true, {1, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MontageBesonderheit out;
+        out.halteprofilOben = 7;
+        EXPECT_EQ(findMontageBesonderheit(out, c.article, c.kind, c.height, c.depth), c.found);
+        EXPECT_EQ(out.halteprofilLinks, c.expected.halteprofilLinks);
+        EXPECT_EQ(out.halteprofilRechts, c.expected.halteprofilRechts);
+        EXPECT_EQ(out.halteprofilOben, c.expected.halteprofilOben);
+        EXPECT_EQ(out.halteprofilUnten, c.expected.halteprofilUnten);
+    }
+}
+
+TEST_F(SpecialAssemblies, MissingFileGivesDefaultsAndIsTriedAgain)
+{
+    MontageBesonderheit out;
+    out.halteprofilUnten = 1;
+    EXPECT_FALSE(findMontageBesonderheit(out, L"KORL_KWIX\\4711", 0, 1000, 150));
+    EXPECT_EQ(out.halteprofilLinks, 1);
+    EXPECT_EQ(out.halteprofilUnten, 0);
+    writeFile("[B]\n[Artikel]\nName=KORL_KWIX\\\\4711\nHalteprofile=0:0:0:0\n[/Artikel]\n[/B]\n");
+    EXPECT_TRUE(findMontageBesonderheit(out, L"KORL_KWIX\\4711", 0, 1000, 150)) << "the next call reads the file";
+    EXPECT_EQ(out.halteprofilLinks, 0);
+}
+
+TEST_F(FrameBase, MarkerArrowEdgesAndWaits)
+{
+    struct Case {
+        const char* name;
+        int count;
+        std::vector<DWORD> waits;
+    } cases[] = {{"once, no wait", 1, {}}, {"three times", 3, {500, 500, 500}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArxViewState view;
+        view.height = 1024;
+        ASSERT_EQ(arxSetCurrentView(view), Acad::eOk);
+        AcGeMatrix3d ucsBefore;
+        acedGetCurrentUCS(ucsBefore);
+        nvkClock::useManualClock(0);
+        nvkClock::clearSleeps();
+        arxClearGrDrawRecord();
+        const int runs = brisokRunCount();
+        EXPECT_EQ(drawMarkerArrow({100, 200, 0}, c.count, 2, 5), RTNORM);
+        EXPECT_EQ(nvkClock::sleeps(), c.waits);
+        nvkClock::useSystemClock();
+        const std::vector<ArxGrDrawVector>& vectors = arxGrDrawRecord();
+        ASSERT_EQ(vectors.size(), 7u * c.count);
+        EXPECT_TRUE(vectors[0].worldFrom.isEqualTo({100, 200, 0})) << "the tip at the point";
+        const double lengths[] = {135, 39.5, 135, 25, 135, 39.5};
+        for (int i = 0; i < 6; ++i) EXPECT_NEAR(vectors[i].worldFrom.distanceTo(vectors[i].worldTo), lengths[i], 1e-9);
+        EXPECT_EQ(vectors[0].colour, 2);
+        EXPECT_EQ(vectors[0].highlight, 0);
+        EXPECT_EQ(brisokRunCount(), runs + 1);
+        AcGeMatrix3d ucsAfter;
+        acedGetCurrentUCS(ucsAfter);
+        EXPECT_TRUE(ucsAfter.isEqualTo(ucsBefore)) << "the UCS is restored";
+    }
+}
+
+TEST_F(FrameBase, GroupMoveMovesEachMemberOnce)
+{
+    const AcDbObjectId module = line({0, 0, 0}, {100, 0, 0});
+    const AcDbObjectId first = line({0, 100, 0}, {100, 100, 0});
+    const AcDbObjectId second = line({0, 200, 0}, {100, 200, 0});
+    const AcDbObjectId alone = line({0, 300, 0}, {100, 300, 0});
+    auto group = [&](const wchar_t* name, std::initializer_list<AcDbObjectId> members) {
+        AcDbDictionary* groups = nullptr;
+        db()->getGroupDictionary(groups, AcDb::kForWrite);
+        auto* g = new AcDbGroup(name);
+        AcDbObjectId id;
+        groups->setAt(name, g, id);
+        for (const AcDbObjectId& m : members) g->append(m);
+        g->close();
+        groups->close();
+    };
+    group(L"A", {module, first});
+    group(L"B", {second, module, first});
+    auto startX = [](AcDbObjectId id) {
+        AcDbObjectPointer<AcDbLine> l(id, AcDb::kForRead);
+        return l->startPoint().x;
+    };
+    moveEntityWithGroups(module, {50, 0, 0}, true);
+    EXPECT_NEAR(startX(module), 50, 1e-9);
+    EXPECT_NEAR(startX(first), 50, 1e-9) << "in both groups, moved once";
+    EXPECT_NEAR(startX(second), 50, 1e-9);
+    EXPECT_NEAR(startX(alone), 0, 1e-9);
+    moveEntityWithGroups(module, {50, 0, 0}, false);
+    EXPECT_NEAR(startX(module), 100, 1e-9);
+    EXPECT_NEAR(startX(first), 50, 1e-9) << "without groups only the entity";
+}

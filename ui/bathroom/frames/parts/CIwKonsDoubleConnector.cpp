@@ -1,0 +1,130 @@
+#include "CIwKonsDoubleConnector.h"
+
+#include "AcDbBlockReference.h"
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcDbSymbolTables.h"
+#include "CIwKonsKlammer.h"
+#include "FrameDrawings.h"
+#include "RESBUFCLASS.h"
+#include "nvkDrawingUtil.h"
+
+namespace {
+
+bool hasBlock(AcDbBlockTable* table, const std::wstring& name)
+{
+    AcDbObjectId id;
+    return table->getAt(name.c_str(), id) == Acad::eOk;
+}
+
+std::wstring freeParallelName(AcDbBlockTable* table)
+{
+    const std::wstring base = L"Parallelverbinder";
+    if (!hasBlock(table, base + L"1")) return base + L"1";
+    for (int n = 2;; ++n) {
+        const std::wstring name = base + std::to_wstring(n);
+        if (!hasBlock(table, name)) return name;
+    }
+}
+
+}  // namespace
+
+CIwKonsDoubleConnector::CIwKonsDoubleConnector(const AcGePoint3d& at, const AcGeVector3d& along,
+                                               const AcGeVector3d& reference, double halfOffset, double railDistance)
+{
+    init(at, along, reference, railDistance);
+    clamps[0] = new CIwKonsKlammer(at + reference * halfOffset, along, reference);
+    clamps[1] = new CIwKonsKlammer(at - reference * halfOffset, along, reference);
+}
+
+CIwKonsDoubleConnector::~CIwKonsDoubleConnector()
+{
+    delete clamps[0];
+    delete clamps[1];
+}
+
+void CIwKonsDoubleConnector::init(const AcGePoint3d& at, const AcGeVector3d& along, const AcGeVector3d& reference,
+                                  double railDistance)
+{
+    CIwKonsGeo::init(at, along, reference);
+    distance = railDistance;
+}
+
+void CIwKonsDoubleConnector::transformBy(const AcGeMatrix3d& matrix)
+{
+    CIwKonsGeo::transformBy(matrix);
+    for (CIwKonsKlammer* clamp : clamps)
+        if (clamp) clamp->transformBy(matrix);
+}
+
+double CIwKonsDoubleConnector::zScale() const
+{
+    return distance > kDrawnDistance ? 1.0 : distance / kDrawnDistance;
+}
+
+std::wstring nextParallelBlockName()
+{
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbBlockTable* table = nullptr;
+    if (!db || db->getBlockTable(table, AcDb::kForRead) != Acad::eOk) return {};
+    const std::wstring name = freeParallelName(table);
+    table->close();
+    return name;
+}
+
+void CIwKonsDoubleConnector::insert(AcDbObjectId& id, const RESBUFCLASS& xdata) const
+{
+    id = AcDbObjectId();
+    if (!active) return;
+    const std::wstring& layer = frameDrawings().layer;
+    AcDbObjectId parts[3];
+    parts[0] = insertBlock(frameBlockFile(blockName), layer, AcGeScale3d(1.0, 1.0, zScale()), xdata);
+    for (int i = 0; i < 2; ++i)
+        if (clamps[i]) clamps[i]->insert(parts[i + 1], xdata);
+
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbBlockTable* table = nullptr;
+    if (!db || db->getBlockTable(table, AcDb::kForWrite) != Acad::eOk) return;
+    auto* record = new AcDbBlockTableRecord();
+    record->setName(freeParallelName(table).c_str());
+    AcDbObjectId recordId;
+    if (table->add(recordId, record) != Acad::eOk) {
+        delete record;
+        table->close();
+        return;
+    }
+    table->close();
+
+    AcDbBlockReference* opened[3] = {nullptr, nullptr, nullptr};
+    bool allOpen = true;
+    for (int i = 0; i < 3; ++i)
+        if (acdbOpenObject(opened[i], parts[i], AcDb::kForWrite) != Acad::eOk) allOpen = false;
+    if (!allOpen) {
+        for (AcDbBlockReference* reference : opened)
+            if (reference) reference->close();
+        record->close();
+        return;
+    }
+    AcDbObjectId connectorLayer;
+    for (int i = 0; i < 3; ++i) {
+        auto* copy = static_cast<AcDbEntity*>(opened[i]->clone());
+        if (copy && record->appendAcDbEntity(copy) == Acad::eOk) {
+            copy->setVisibility(AcDb::kVisible, true);
+            copy->close();
+        } else {
+            delete copy;
+        }
+        if (i == 0) connectorLayer = opened[i]->layerId();
+    }
+    for (AcDbBlockReference* reference : opened) {
+        reference->erase();
+        reference->close();
+    }
+    record->close();
+
+    auto* block = new AcDbBlockReference(AcGePoint3d::kOrigin, recordId);
+    block->setDatabaseDefaults(db);
+    if (!connectorLayer.isNull()) block->setLayer(connectorLayer);
+    id = ObjektEinfuegen(block);
+    if (!id.isNull() && !xdata.isEmpty()) xdata.attachTo(id);
+}

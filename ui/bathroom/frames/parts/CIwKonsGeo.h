@@ -1,0 +1,34 @@
+// CIwKonsGeo: the common ground of every frame part (and of a construction): an insertion point
+// and two axes in the construction's own system, and whether the part still counts.
+#pragma once
+
+#include <string>
+
+#include "AcDbObjectId.h"
+#include "AcGeMatrix3d.h"
+#include "AcGePoint3d.h"
+#include "AcGeScale3d.h"
+#include "AcGeVector3d.h"
+
+class RESBUFCLASS;
+
+class CIwKonsGeo {
+public:
+    CIwKonsGeo() = default;
+    virtual ~CIwKonsGeo() = default;
+
+    // position and direction as given; side := reference x direction.
+    void init(const AcGePoint3d& position, const AcGeVector3d& direction, const AcGeVector3d& reference);
+    // The block's Z axis: direction x side.
+    AcGeVector3d getNormal() const;
+    void transformBy(const AcGeMatrix3d& matrix);
+    // A reference of the drawing file (or the block of that name) with this part's plane and the
+    // scale, on the layer, carrying the extended data; null when it could not be made.
+    AcDbObjectId insertBlock(const std::wstring& blockSource, const std::wstring& layer, const AcGeScale3d& scale,
+                             const RESBUFCLASS& xdata) const;
+
+    bool active = true;
+    AcGePoint3d position;
+    AcGeVector3d direction;
+    AcGeVector3d side;
+};
