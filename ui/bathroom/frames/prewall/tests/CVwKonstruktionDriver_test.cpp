@@ -53,3 +53,19 @@ TEST_F(VwKonsTest, AnIndexFaultEndsTheConstructionWithAMessage)
     EXPECT_EQ(k, nullptr);
     EXPECT_TRUE(logged(L"Die Rahmenkonstruktion konnte nicht erstellt werden"));
 }
+
+TEST_F(VwKonsTest, TheWeightPrintNamesTheWall)
+{
+    CVorwand drawn;
+    plain(drawn, 3000, 200, 2000);
+    ASSERT_EQ(drawn.draw(), 1);
+    AcDbObjectId id = drawn.entityId;
+    CIwKonstruktion* k = createKonstruktionForId(id, false);
+    ASSERT_NE(k, nullptr);
+    std::unique_ptr<CInstwand> wall(k->wall);
+    HostLog::instance().clear();
+    const double weight = wall->printWeight(k);
+    EXPECT_GT(weight, 10.0);
+    EXPECT_TRUE(logged(L"Wandgewicht " + wall->getDisplayName() + L": "));
+    EXPECT_GT(wall->getDisplayName().size(), 1u);
+}
