@@ -251,6 +251,42 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     return record.answer;
 }
 
+int nvkMessageBoxes::showCustomBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT iconType,
+                                   const std::vector<std::wstring>& buttonLabels)
+{
+    nvkMessageBoxes::Record record;
+    record.owner = owner;
+    record.text = text;
+    record.caption = caption;
+    record.type = iconType;
+    record.icon = iconOf(iconType);
+    for (std::size_t i = 0; i < buttonLabels.size(); ++i) record.buttons += (i ? L";" : L"") + buttonLabels[i];
+    std::function<void(const nvkMessageBoxes::Record&)> sink;
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        readEnvironmentAnswers(s);
+        record.answer = 0;
+        if (!s.answers.empty()) {
+            const int queued = s.answers.front();
+            s.answers.pop_front();
+            if (queued >= 0 && static_cast<std::size_t>(queued) < buttonLabels.size()) {
+                record.answer = queued;
+                record.answeredFromQueue = true;
+            } else {
+                record.note = L"queued " + std::to_wstring(queued) + L" is no button of this box";
+            }
+        }
+        s.records.push_back(record);
+        sink = s.sink;
+    }
+    if (sink)
+        sink(record);
+    else
+        writeRecord(record);
+    return record.answer;
+}
+
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     const std::wstring wideText = nvkWinText::fromUtf8(text ? text : "");

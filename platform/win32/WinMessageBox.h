@@ -90,6 +90,13 @@ void clearRecords();
 // The host routes boxes into its own log; an empty function restores the default output.
 void setLogSink(std::function<void(const Record&)> sink);
 
+// A box with buttons of its own (labels in order); answers the 0-based index of the button
+// pressed. A queued answer n presses button n; one outside the buttons is not taken (the first
+// button, the default, is pressed and the record says why). Recorded like the other boxes, its
+// buttons as the labels joined by ";".
+int showCustomBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT iconType,
+                  const std::vector<std::wstring>& buttonLabels);
+
 void setDefaultCaption(std::wstring caption);
 std::wstring defaultCaption();
 
