@@ -3,7 +3,8 @@
 // with the erasing of the old frame, check, passes, insertion; the wall's opening and coupling
 // detection run untimed before each); BM_RowDetection times only the
 // coupling detection of every wall, the share the couplings work owns (its wall list is rebuilt
-// per call: n^2 over the row). Goal: the frame without the detection linear in N.
+// per call: n^2 over the row); BM_UpdateRow runs the driver's updateKonstruktionForId for every
+// wall (both together). Goal: the frame without the detection linear in N.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "ArxDrawingSettingsStorage.h"
 #include "CVorwand.h"
 #include "CVwKonstruktion.h"
+#include "FrameConstruction.h"
 #include "NORVAKVARS.h"
 #include "RESBUFCLASS.h"
 #include "VorwandCoupling.h"
@@ -152,6 +154,17 @@ void BM_FrameRow(benchmark::State& state)
     clearVorwandCouplingWalls();
 }
 
+// The driver's entry point as the completion calls it: detection, collect, check, passes, insertion.
+void BM_UpdateRow(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Row& row = rowOf(n);
+    for (auto _ : state)
+        for (AcDbObjectId id : row.walls) updateKonstruktionForId(id, true);
+    state.SetComplexityN(n);
+    clearVorwandCouplingWalls();
+}
+
 void BM_RowDetection(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
@@ -168,5 +181,6 @@ void BM_RowDetection(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_FrameRow)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+BENCHMARK(BM_UpdateRow)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
 BENCHMARK(BM_RowDetection)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
 BENCHMARK_MAIN();

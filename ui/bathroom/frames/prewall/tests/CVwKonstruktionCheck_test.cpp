@@ -3,14 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
-#include <deque>
 
 #include "AcDbBlockReference.h"
 #include "vwkons_test_support.h"
 // After the test support: its headers name what the catalogue's window headers define.
 #include "CIWProduct.h"
-
-std::deque<int>& tmpAdvAnswers();
 
 namespace {
 
@@ -62,13 +59,8 @@ protected:
         m.id = fitting(m_wall->entityId, at);
         return m;
     }
-    static void press(int button)
-    {
-        if (button == IDYES || button == IDNO)
-            nvkMessageBoxes::pushAnswer(button);
-        else
-            tmpAdvAnswers().push_back(button);
-    }
+    // Yes / No for the yes/no questions, the button index (0 for "1") for the numbered ones.
+    static void press(int button) { nvkMessageBoxes::pushAnswer(button); }
 
     std::unique_ptr<CVorwand> m_wall;
     std::unique_ptr<CVwKonstruktion> m_k;
