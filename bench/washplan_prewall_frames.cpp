@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -123,6 +124,10 @@ Row& rowOf(int n)
     return row;
 }
 
+// The phases' shares of BM_FrameRow (ms): collect with the erasing of the old frame and the module
+// scan, check and passes, insertion.
+double g_collectMs = 0, g_constructMs = 0, g_insertMs = 0;
+
 // One wall's frame as the interactive construction builds it; the opening of the wall and the
 // coupling detection are not timed.
 void frameWall(benchmark::State& state, AcDbObjectId id)
@@ -134,19 +139,31 @@ void frameWall(benchmark::State& state, AcDbObjectId id)
     state.ResumeTiming();
     if (!wall) return;
     std::unique_ptr<CIwKonstruktion> k(createVwKonstruktion(wall));
-    do
-        k->collect(true);
-    while (!k->check());
+    auto now = [] { return std::chrono::steady_clock::now(); };
+    const auto t0 = now();
+    k->collect(true);
+    const auto t1 = now();
+    while (!k->check()) k->collect(true);
     k->construct();
+    const auto t2 = now();
     k->insertParts();
+    const auto t3 = now();
+    auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    g_collectMs += ms(t1 - t0);
+    g_constructMs += ms(t2 - t1);
+    g_insertMs += ms(t3 - t2);
 }
 
 void BM_FrameRow(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     Row& row = rowOf(n);
+    g_collectMs = g_constructMs = g_insertMs = 0;
     for (auto _ : state)
         for (const AcDbObjectId& id : row.walls) frameWall(state, id);
+    state.counters["collect_ms"] = g_collectMs;
+    state.counters["passes_ms"] = g_constructMs;
+    state.counters["insert_ms"] = g_insertMs;
     state.counters["walls"] = n;
     state.counters["per_wall_ms"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
                                                                                     benchmark::Counter::kInvert);

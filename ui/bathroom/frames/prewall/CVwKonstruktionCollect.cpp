@@ -105,10 +105,15 @@ void CVwKonstruktion::collectModules()
     const std::wstring handle = w.xdata.FindString(1005);
     if (handle.empty()) return;
     NORVAKVARS* vars = GetNorvakVarsPtr();
-    // Only the wall's own linked block references are looked at.
+    // Only the wall's own linked block references are looked at; the frame parts (of every
+    // wall) carry no product and are left out by their block names before any link is read.
     std::vector<AcDbObjectId> linked;
     RESBUFCLASS filter;
     filter.AddString(0, L"INSERT");
+    filter.AddString(-4, L"<NOT");
+    filter.AddString(2, L"_Verbinder*,_Kwixverbinder_*,_Profil,_Winkel,Verbinder*,Doppelverbinder,Parallelverbinder*,"
+                        L"Klammer,Kwixverbinder_*,Profil,Winkel,Winkel2");
+    filter.AddString(-4, L"NOT>");
     w.findLinkedObjects(filter.chain(), linked);
     for (const AcDbObjectId& id : linked) {
         if (linkHandleOf(id) != handle) continue;
