@@ -42,6 +42,15 @@ bool CVwKonstruktion::frameOpenings()
         doubleConnectors.push_back(new CIwKonsDoubleConnector(at, direction, Z, 20.0, railDistance));
     };
 
+    // A horizontal profile from a to b lying above its line (up +1) or below it (-1), with its
+    // connectors 40 mm above or below its ends, moved in by the inset.
+    auto horizontal = [&](VwProfileList& list, const AcGePoint3d& a, const AcGePoint3d& b, double up, double inset) {
+        CIwKonsProfil* p = makeProfile(a, b, up * Z);
+        setConnector(p, 0, a + 40.0 * up * Z + inset * X, X, up * Z);
+        setConnector(p, 1, b + 40.0 * up * Z - inset * X, -X, up * Z);
+        list.push_back(p);
+    };
+
     for (const CIwBlocker& o : openingBlocks) {
         const double x0 = o.x0, x1 = o.x1, zT = o.zTop, zB = o.zBottom;
         const bool closedTop = zT != kBig;
@@ -49,69 +58,42 @@ bool CVwKonstruktion::frameOpenings()
         addVerticalProfile(frontVerticals, true, false, x0 - 20.0, 3);
         addVerticalProfile(frontVerticals, true, true, x1 + 20.0, 4);
 
+        const double inset = plain ? 40.0 : 0.0;
         if (closedTop) {
-            CIwKonsProfil* L = makeProfile(F(x0, yF, zT), F(x1, yF, zT), Z);
             if (plain) {
-                CIwKonsProfil* T = makeProfile(F(x0, yF, H - Dm), F(x1, yF, H - Dm), -Z);
-                setConnector(T, 0, T->getStartPoint() - 40.0 * Z + 40.0 * X, X, -Z);
-                setConnector(T, 1, T->getEndPoint() - 40.0 * Z - 40.0 * X, -X, -Z);
-                frontOpeningTopRails.push_back(T);
+                horizontal(frontOpeningTopRails, F(x0, yF, H - Dm), F(x1, yF, H - Dm), -1.0, 40.0);
                 post(F(x0, yF, zT + 40.0), F(x0, yF, H - Dm - 40.0), X, 20.0 * Y, Y, d);
                 post(F(x1, yF, zT + 40.0), F(x1, yF, H - Dm - 40.0), -X, 20.0 * Y, Y, d);
             }
-            frontHorizontals.push_back(L);
-            const double inset = plain ? 40.0 : 0.0;
-            setConnector(L, 0, L->getStartPoint() + 40.0 * Z + inset * X, X, Z);
-            setConnector(L, 1, L->getEndPoint() + 40.0 * Z - inset * X, -X, Z);
+            horizontal(frontHorizontals, F(x0, yF, zT), F(x1, yF, zT), 1.0, inset);
         }
         if (raised) {
-            CIwKonsProfil* S = makeProfile(F(x0, yF, zB), F(x1, yF, zB), -Z);
             if (plain) {
                 post(F(x1 - 40.0, yF, Db + 40.0), F(x1 - 40.0, yF, zB - 40.0), X, 40.0 * X + 20.0 * Y, Y, 133.0);
                 post(F(x0 + 40.0, yF, Db + 40.0), F(x0 + 40.0, yF, zB - 40.0), -X, -40.0 * X + 20.0 * Y, Y, 133.0);
-                CIwKonsProfil* R = makeProfile(F(x0, yF, Db), F(x1, yF, Db), Z);
-                setConnector(R, 0, R->getStartPoint() + 40.0 * Z + 40.0 * X, X, Z);
-                setConnector(R, 1, R->getEndPoint() + 40.0 * Z - 40.0 * X, -X, Z);
-                frontOpeningFloorRails.push_back(R);
+                horizontal(frontOpeningFloorRails, F(x0, yF, Db), F(x1, yF, Db), 1.0, 40.0);
             }
-            frontHorizontals.push_back(S);
-            const double inset = plain ? 40.0 : 0.0;
-            setConnector(S, 0, S->getStartPoint() - 40.0 * Z + inset * X, X, -Z);
-            setConnector(S, 1, S->getEndPoint() - 40.0 * Z - inset * X, -X, -Z);
+            horizontal(frontHorizontals, F(x0, yF, zB), F(x1, yF, zB), -1.0, inset);
         }
 
         if (partition) {
             addVerticalProfile(backVerticals, false, false, x0 - 20.0, 0);
             addVerticalProfile(backVerticals, false, true, x1 + 20.0, 0);
             if (closedTop) {
-                CIwKonsProfil* L = makeProfile(B(x0, yB, zT), B(x1, yB, zT), Z);
                 if (plain) {
-                    CIwKonsProfil* T = makeProfile(B(x0, yB, H - Dm), B(x1, yB, H - Dm), -Z);
-                    setConnector(T, 0, T->getStartPoint() - 40.0 * Z + 40.0 * X, X, -Z);
-                    setConnector(T, 1, T->getEndPoint() - 40.0 * Z - 40.0 * X, -X, -Z);
-                    backTopRails.push_back(T);
+                    horizontal(backTopRails, B(x0, yB, H - Dm), B(x1, yB, H - Dm), -1.0, 40.0);
                     post(B(x0, yB, zT + 40.0), B(x0, yB, H - Dm - 40.0), X, -20.0 * Y, -Y, 133.0);
                     post(B(x1, yB, zT + 40.0), B(x1, yB, H - Dm - 40.0), -X, -20.0 * Y, -Y, 133.0);
                 }
-                backOpeningTopProfiles.push_back(L);
-                const double inset = plain ? 40.0 : 0.0;
-                setConnector(L, 0, L->getStartPoint() + 40.0 * Z + inset * X, X, Z);
-                setConnector(L, 1, L->getEndPoint() + 40.0 * Z - inset * X, -X, Z);
+                horizontal(backOpeningTopProfiles, B(x0, yB, zT), B(x1, yB, zT), 1.0, inset);
             }
             if (raised) {
-                CIwKonsProfil* S = makeProfile(B(x0, yB, zB), B(x1, yB, zB), -Z);
                 if (plain) {
-                    CIwKonsProfil* R = makeProfile(B(x0, yB, Db), B(x1, yB, Db), Z);
-                    setConnector(R, 0, R->getStartPoint() + 40.0 * Z + 40.0 * X, X, Z);
-                    setConnector(R, 1, R->getEndPoint() + 40.0 * Z - 40.0 * X, -X, Z);
-                    backOpeningFloorRails.push_back(R);
+                    horizontal(backOpeningFloorRails, B(x0, yB, Db), B(x1, yB, Db), 1.0, 40.0);
                     post(B(x0, yB, Db + 40.0), B(x0, yB, zB - 40.0), X, -20.0 * Y, -Y, 133.0);
                     post(B(x1, yB, Db + 40.0), B(x1, yB, zB - 40.0), -X, -20.0 * Y, -Y, 133.0);
                 }
-                backOpeningBottomProfiles.push_back(S);
-                const double inset = plain ? 40.0 : 0.0;
-                setConnector(S, 0, S->getStartPoint() - 40.0 * Z + inset * X, X, -Z);
-                setConnector(S, 1, S->getEndPoint() - 40.0 * Z - inset * X, -X, -Z);
+                horizontal(backOpeningBottomProfiles, B(x0, yB, zB), B(x1, yB, zB), -1.0, inset);
             }
             continue;
         }
