@@ -10,8 +10,9 @@ import ezdxf
 
 
 def meshes(doc):
+    """The wall bodies (the frames' parts on the fastening layers are meshes as well)."""
     for entity in doc.modelspace().query("POLYLINE"):
-        if entity.is_poly_face_mesh:
+        if entity.is_poly_face_mesh and "VWÄNDE" in entity.dxf.layer:
             yield entity
 
 

@@ -6,6 +6,7 @@
 #include "CEcke.h"
 #include "CVorwand.h"
 #include "CVorwandDlg.h"
+#include "CVwKonstruktion.h"
 #include "FrameConstruction.h"
 #include "VorwandCoupling.h"
 #include "VorwandDialogTemplates.h"
@@ -46,9 +47,11 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         preWallsAttach();
         wallCouplingsAttach();
         frameConstructionAttach();
+        preWallFramesAttach();
     }
     const AcRx::AppRetCode result = g_app->entryPoint(message, packet);
     if (message == AcRx::kUnloadAppMsg || (message == AcRx::kInitAppMsg && result != AcRx::kRetOK)) {
+        preWallFramesDetach();
         frameConstructionDetach();
         wallCouplingsDetach();
         preWallsDetach();

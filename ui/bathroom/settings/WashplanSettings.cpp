@@ -29,6 +29,9 @@ const Declaration kConfiguration[] = {
     {L"IW_DIST_MASSIV_CFG", Kind::Double, 0.0, nullptr},
     {L"IW_DIST_BODEN_CFG", Kind::Double, 0.0, nullptr},
     {L"IW_DIST_INSTWAND_CFG", Kind::Double, 0.0, nullptr},
+    // The article number of the module that brings its own support (the frame builds no
+    // holding profiles for it).
+    {L"IW_SONDERMODUL_ARTNR", Kind::Text, 0, L"WC-SOLO"},
     {L"IW_VERKLEIDUNGSPLATTE_TYP", Kind::Int, 0, nullptr},
     {L"STL_FORMAT", Kind::Int, 0, nullptr},
     {L"STL_LANGTEXT", Kind::Int, 0, nullptr},

@@ -222,8 +222,13 @@ double CInstwand::printWeight(CIwKonstruktion* construction)
     if (!construction) return 0.0;
     WashplanConstructionSeams& seams = washplanConstructionSeams();
     const double weight = seams.weight ? seams.weight(construction) : 0.0;
+    // The word book names the wall with "%s"; wide formatting reads a wide text only as "%ls"
+    // (with "%s" it printed the name's first letter).
+    std::wstring pattern = washplanText(L"\nWandgewicht %s: %.1f kg");
+    for (std::size_t at = pattern.find(L"%s"); at != std::wstring::npos; at = pattern.find(L"%s", at + 3))
+        pattern.replace(at, 2, L"%ls");
     wchar_t line[256];
-    std::swprintf(line, 256, washplanText(L"\nWandgewicht %s: %.1f kg").c_str(), getDisplayName().c_str(), weight);
+    std::swprintf(line, 256, pattern.c_str(), getDisplayName().c_str(), weight);
     acutPrintf(L"%ls\n", line);
     if (seams.deleteKonstruktion) seams.deleteKonstruktion(construction);
     return weight;

@@ -1,0 +1,362 @@
+// The layout check: every module is tested against the rules of the rail frame; an offending
+// module is marked and the planner chooses to move it (the check then ends with false and the
+// driver collects again) or to leave it out of this construction.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "AcDbBlockReference.h"
+#include "AcEdUcs.h"
+#include "CVorwand.h"
+#include "CVwKonstruktion.h"
+#include "MarkerArrow.h"
+#include "VwKonsHelpers.h"
+#include "VwModuleProducts.h"
+#include "WashplanModule.h"
+#include "WinMessageBox.h"
+#include "advMessageBox.h"
+
+using namespace vwkons;
+
+namespace {
+
+const wchar_t* const kCaption = L"Frambox-Konstruktion";
+
+std::wstring text(const wchar_t* key)
+{
+    return washplanText(key);
+}
+
+// The word book's text formatted with the numbers.
+std::wstring formatted(const wchar_t* key, double value)
+{
+    wchar_t buffer[2048];
+    std::swprintf(buffer, 2048, text(key).c_str(), value);
+    return buffer;
+}
+
+std::wstring formatted(const wchar_t* key, int a, int b, int c, int d)
+{
+    wchar_t buffer[2048];
+    std::swprintf(buffer, 2048, text(key).c_str(), a, b, c, d);
+    return buffer;
+}
+
+bool askYesNo(const std::wstring& message)
+{
+    return MessageBoxW(nullptr, message.c_str(), kCaption, MB_ICONWARNING | MB_YESNO) == IDYES;
+}
+
+int askNumbered(const std::wstring& message, const wchar_t* buttons)
+{
+    return advMessageBox(message.c_str(), buttons, 32, kCaption);
+}
+
+void notice(const std::wstring& message)
+{
+    MessageBoxW(nullptr, message.c_str(), kCaption, MB_ICONWARNING | MB_OK);
+}
+
+AcGePoint3d blockPosition(AcDbObjectId id)
+{
+    AcDbBlockReference* ref = nullptr;
+    if (acdbOpenObject(ref, id, AcDb::kForRead) != Acad::eOk || !ref) return AcGePoint3d();
+    const AcGePoint3d p = ref->position();
+    ref->close();
+    return p;
+}
+
+const wchar_t* const kStartOutside[2] = {
+    L"Das Modul hinten links liegt %.0f mm außerhalb der Installationswand.\nSoll die Lage des Moduls automatisch korrigiert werden?",
+    L"Das Modul vorne links liegt %.0f mm außerhalb der Installationswand.\nSoll die Lage des Moduls automatisch korrigiert werden?"};
+const wchar_t* const kStartClose[2] = {
+    L"Das Modul hinten links liegt zu nah im Bereich des linken Eckprofils.\n\nSoll das Modul... \n1) ...so verschoben werden, dass es das Eckprofil mitnutzt?\n2) ...weit genug vom Eckprofil weggeschoben werden?\n3) ...nicht berücksichtigt werden?",
+    L"Das Modul vorne links liegt zu nah im Bereich des linken Eckprofils.\n\nSoll das Modul... \n1) ...so verschoben werden, dass es das Eckprofil mitnutzt?\n2) ...weit genug vom Eckprofil weggeschoben werden?\n3) ...nicht berücksichtigt werden?"};
+const wchar_t* const kEndOutside[2] = {
+    L"Das Modul hinten rechts liegt %.0f mm außerhalb der Installationswand.\nSoll die Lage des Moduls automatisch korrigiert werden?",
+    L"Das Modul vorne rechts liegt %.0f mm außerhalb der Installationswand.\nSoll die Lage des Moduls automatisch korrigiert werden?"};
+const wchar_t* const kEndClose[2] = {
+    L"Das Modul hinten rechts liegt zu nah im Bereich des rechten Eckprofils.\n\nSoll das Modul... \n1) ...so verschoben werden, dass es das Eckprofil mitnutzt?\n2) ...weit genug vom Eckprofil weggeschoben werden?\n3) ...nicht berücksichtigt werden?",
+    L"Das Modul vorne rechts liegt zu nah im Bereich des rechten Eckprofils.\n\nSoll das Modul... \n1) ...so verschoben werden, dass es das Eckprofil mitnutzt?\n2) ...weit genug vom Eckprofil weggeschoben werden?\n3) ...nicht berücksichtigt werden?"};
+const wchar_t* const kStacked[2] = {
+    L"Das %i. Modul hinten überschneidet sich mit dem %i. Modul.\n\nWählen Sie die Vorgehensweise zur Korrektur:\n\n1) Die Module übereinander ausrichten.\n2) Das %i. Modul versetzen.\n3) Das %i. Modul versetzen.\n4) Die Module nicht berücksichtigen.",
+    L"Das %i. Modul vorne überschneidet sich mit dem %i. Modul.\n\nWählen Sie die Vorgehensweise zur Korrektur:\n\n1) Die Module übereinander ausrichten.\n2) Das %i. Modul versetzen.\n3) Das %i. Modul versetzen.\n4) Die Module nicht berücksichtigen."};
+const wchar_t* const kSideBySide[2] = {
+    L"Das %i. Modul hinten überschneidet sich mit dem %i. Modul.\n\nWählen Sie die Vorgehensweise zur Korrektur:\n\n1) Das %i. Modul versetzen.\n2) Das %i. Modul versetzen.\n3) Die Module nicht berücksichtigen.",
+    L"Das %i. Modul vorne überschneidet sich mit dem %i. Modul.\n\nWählen Sie die Vorgehensweise zur Korrektur:\n\n1) Das %i. Modul versetzen.\n2) Das %i. Modul versetzen.\n3) Die Module nicht berücksichtigen."};
+const wchar_t* const kTooLow =
+    L"Das Modul sitzt %.0f mm zu niedrig in der Installationswand.\nWählen Sie die Vorgehensweise zur Korrektur:\n\nDas Modul ...\n1) ... inkl. Keramik passend nach oben versetzen.\n2) ... ohne Keramik passend nach oben versetzen.\n3) ... nicht berücksichtigen.";
+const wchar_t* const kTooLowStuck =
+    L"Das Modul sitzt %.0f mm zu niedrig in der Installationswand.\nEs lässt sich auch nicht hoch genug versetzen.\n\nBitte korrigieren Sie die Vorwandgeometrie.";
+const wchar_t* const kWallTooLow =
+    L"Die Vorwandhöhe ist für dieses Modul %.0f mm zu niedrig.\nWählen Sie die Vorgehensweise zur Korrektur:\n\nDas Modul ...\n1) ... inkl. Keramik passend nach unten versetzen.\n2) ... ohne Keramik passend nach unten versetzen.\n3) ... nicht berücksichtigen.";
+const wchar_t* const kWallTooLowStuck =
+    L"Die Vorwandhöhe ist für dieses Modul %.0f mm zu niedrig.\nDas Modul lässt sich auch nicht tief genug versetzen.\n\nBitte korrigieren Sie die Vorwandgeometrie.";
+const wchar_t* const kOffset =
+    L"Zwei Module liegen %.0f mm versetzt zueinander gegenüber.\nDie Konstruktion kann nur korrekt ausgeführt werden, wenn die Module\nexakt gegenüber liegen, oder weit genug voneinander entfernt sind.\nWählen Sie die Vorgehensweise zur Korrektur:\n\n1) Das markierte Modul versetzen.\n2) Das gegenüberliegende Modul versetzen.\n3) Die Module nicht berücksichtigen.";
+const wchar_t* const kDepth =
+    L"Die Installationswand erreicht nicht die erforderliche Tiefe von %.0f mm (inkl. Beplankung).\nBitte korrigieren Sie die Installationswand-Tiefe.";
+const wchar_t* const kBackAndForth =
+    L"Das Modul lässt sich nicht passend in die Installationswand versetzen und wird bei der Konstruktion nicht berücksichtigt.";
+
+}  // namespace
+
+void CVwKonstruktion::showModule(const CIwBlocker& m, bool front) const
+{
+    AcGePoint3d centre((m.x0 + m.x1) / 2.0, front ? 0.0 : vorwand->depth, (m.zBottom + m.zTop) / 2.0);
+    drawMarkerArrow(centre.transformBy(toDrawing), 1, 2, 5);
+}
+
+namespace {
+
+// Moves the module unless it would go back to a place it held during this construction; false
+// then (the module is reported and left out).
+bool moveModule(std::map<AcDbObjectId, std::vector<AcGePoint3d>>& history, AcDbObjectId id, const AcGeVector3d& v,
+                bool withGroups)
+{
+    const AcGePoint3d now = blockPosition(id);
+    std::vector<AcGePoint3d>& held = history[id];
+    if (std::find_if(held.begin(), held.end(), [&](const AcGePoint3d& p) { return p.distanceTo(now) <= 0.5; }) ==
+        held.end())
+        held.push_back(now);
+    const AcGePoint3d target = now + v;
+    for (const AcGePoint3d& p : held)
+        if (p.distanceTo(target) <= 0.5) {
+            notice(text(kBackAndForth));
+            return false;
+        }
+    moveEntityWithGroups(id, v, withGroups);
+    return true;
+}
+
+}  // namespace
+
+bool CVwKonstruktion::moveAlong(const CIwBlocker& m, double distance)
+{
+    AcGeVector3d v = distance * X;
+    v.transformBy(toDrawing);
+    return moveModule(modulePositions, m.id, v, true);
+}
+
+bool CVwKonstruktion::moveVertically(const CIwBlocker& m, double distance, bool withGroups)
+{
+    return moveModule(modulePositions, m.id, distance * AcGeVector3d::kZAxis, withGroups);
+}
+
+// Start and end rules of one face. False with moved set when a module was moved.
+bool CVwKonstruktion::checkEnds(VwBlockerList& modules, bool front, bool& moved)
+{
+    const int f = front ? 1 : 0;
+    if (modules.empty()) return true;
+    const double Ls = front ? frontStartBase.x + railEndOffset(0) : backStartBase.x + railEndOffset(2);
+    for (std::size_t i = 0; i < modules.size();) {
+        const CIwBlocker m = modules[i];
+        const double c = m.x0 - 40.0 - Ls;
+        const double ds = (m.flags & 2) ? 105.0 : 0.0;
+        int action = 0;  // 0 passes, 1 disregard
+        if (c < 0 && std::fabs(c) > 1.0) {
+            showModule(m, front);
+            if (askYesNo(formatted(kStartOutside[f], -c))) {
+                if (moveAlong(m, -c)) return moved = true, false;
+            }
+            action = 1;
+        } else if (c > 0 && std::fabs(c) > 1.0 && ds > c && std::fabs(c - ds) > 1.0) {
+            showModule(m, front);
+            const int answer = askNumbered(text(kStartClose[f]), L"1;2;3");
+            if (answer == 0 && moveAlong(m, -c)) return moved = true, false;
+            if (answer == 1 && moveAlong(m, ds - c)) return moved = true, false;
+            action = 1;
+        }
+        if (action == 1)
+            modules.erase(modules.begin() + static_cast<long>(i));
+        else
+            ++i;
+    }
+    const double Le = front ? frontEndBase.x - railEndOffset(1) : backEndBase.x - railEndOffset(3);
+    for (std::size_t i = 0; i < modules.size();) {
+        const CIwBlocker m = modules[i];
+        const double r = m.x1 + 40.0 - Le;
+        const double de = (m.flags & 4) ? 105.0 : 0.0;
+        int action = 0;
+        if (r > 0 && std::fabs(r) > 1.0) {
+            showModule(m, front);
+            if (askYesNo(formatted(kEndOutside[f], r))) {
+                if (moveAlong(m, -r)) return moved = true, false;
+            }
+            action = 1;
+        } else if (std::fabs(r) > kTol && r > -de && std::fabs(r + de) > 1.0) {
+            showModule(m, front);
+            const int answer = askNumbered(text(kEndClose[f]), L"1;2;3");
+            if (answer == 0 && moveAlong(m, std::fabs(r))) return moved = true, false;
+            if (answer == 1 && moveAlong(m, -(de - std::fabs(r)))) return moved = true, false;
+            action = 1;
+        }
+        if (action == 1)
+            modules.erase(modules.begin() + static_cast<long>(i));
+        else
+            ++i;
+    }
+    return true;
+}
+
+bool CVwKonstruktion::checkOverlaps(VwBlockerList& modules, bool front, bool& moved)
+{
+    const int f = front ? 1 : 0;
+    auto geq = [](double a, double b) { return a > b || std::fabs(a - b) <= kTol; };
+    for (std::size_t i = 0; i + 1 < modules.size();) {
+        const CIwBlocker A = modules[i], B = modules[i + 1];
+        const bool stacked = geq(A.zBottom, B.zTop) || geq(B.zBottom, A.zTop);
+        bool test = true;
+        if (stacked) {
+            test = false;
+            if (std::fabs(A.x0 - B.x0) > kTol) {
+                const CIwBlocker& later = A.x0 > B.x0 ? A : B;
+                if (later.flags & 2) test = true;
+            }
+            if (!test && std::fabs(A.x1 - B.x1) > kTol) {
+                const CIwBlocker& nearer = A.x1 < B.x1 ? A : B;
+                if (nearer.flags & 4) test = true;
+            }
+        }
+        if (!test) {
+            ++i;
+            continue;
+        }
+        const double bStart = ((B.flags & 2) && !(B.flags & 1)) ? B.x0 - 40.0 : B.x0;
+        const double aEnd = ((A.flags & 4) && !(A.flags & 1)) ? A.x1 + 40.0 : A.x1;
+        const double g = bStart - aEnd;
+        if (g >= 0) {
+            ++i;
+            continue;
+        }
+        showModule(A, front);
+        const int n = static_cast<int>(i);
+        int answer = 0;
+        if (stacked)
+            answer = askNumbered(formatted(kStacked[f], n + 1, n + 2, n + 1, n + 2), L"1;2;3;4");
+        else
+            answer = askNumbered(formatted(kSideBySide[f], n + 1, n + 2, n + 1, n + 2), L"1;2;3") + 1;
+        if (answer == 0) {
+            const double d = ((A.flags & 2) && (B.flags & 2)) ? A.x0 - B.x0 : A.x1 - B.x1;
+            if (moveAlong(B, d)) return moved = true, false;
+        } else if (answer == 1) {
+            if (moveAlong(A, -std::fabs(g))) return moved = true, false;
+        } else if (answer == 2) {
+            if (moveAlong(B, std::fabs(g))) return moved = true, false;
+        }
+        modules.erase(modules.begin() + static_cast<long>(i), modules.begin() + static_cast<long>(i) + 2);
+    }
+    return true;
+}
+
+bool CVwKonstruktion::checkHeights(VwBlockerList& modules, bool front, bool& moved)
+{
+    for (std::size_t i = 0; i < modules.size();) {
+        const CIwBlocker m = modules[i];
+        auto edgeAt = [&](double x, bool atStart) {
+            double h = 0.0, a = 0.0;
+            getUpperEdgeAt(x, front, h, a);
+            if (std::fabs(a) <= kTol) return h - 65.0;
+            if ((atStart && a < 0) || (!atStart && a > kTol))
+                return h - 61.0 / std::tan((kPi / 2.0 - std::fabs(a)) / 2.0) - 44.0;
+            return h;
+        };
+        const double E = std::min(edgeAt(m.x0, true), edgeAt(m.x1, false));
+        const double H = E - m.zTop - ((m.flags & 8) ? 105.0 : 0.0);
+        const double F = m.zBottom - 105.0 - ((m.flags & 16) ? 105.0 : 0.0);
+        bool disregard = false;
+        if (H >= 0 || std::fabs(H) <= 1.0) {
+            if (!(F >= 0 || std::fabs(F) <= kTol)) {
+                showModule(m, front);
+                if (H + F >= 0 || std::fabs(H + F) <= 1.0) {
+                    const int answer = askNumbered(formatted(kTooLow, std::fabs(F)), L"1;2;3");
+                    if ((answer == 0 || answer == 1) && moveVertically(m, std::fabs(F), answer == 0))
+                        return moved = true, false;
+                } else {
+                    notice(formatted(kTooLowStuck, std::fabs(F)));
+                }
+                disregard = true;
+            }
+        } else {
+            showModule(m, front);
+            const double room = H + m.zBottom - ((m.flags & 16) ? 105.0 : 0.0);
+            if (room >= 105.0 || std::fabs(room - 105.0) <= kTol) {
+                const int answer = askNumbered(formatted(kWallTooLow, std::fabs(H)), L"1;2;3");
+                if ((answer == 0 || answer == 1) && moveVertically(m, -std::fabs(H), answer == 0))
+                    return moved = true, false;
+            } else {
+                notice(formatted(kWallTooLowStuck, std::fabs(H)));
+            }
+            disregard = true;
+        }
+        if (disregard)
+            modules.erase(modules.begin() + static_cast<long>(i));
+        else
+            ++i;
+    }
+    return true;
+}
+
+bool CVwKonstruktion::checkOpposite(bool& moved)
+{
+    if (!isPartition(*vorwand)) return true;
+    std::vector<std::pair<CIwBlocker, CIwBlocker>> pairs;
+    for (std::size_t vi = 0; vi < frontModules.size();) {
+        bool restart = false;
+        for (std::size_t ri = 0; ri < backModules.size(); ++ri) {
+            const CIwBlocker V = frontModules[vi], R = backModules[ri];
+            double s = 0.0;
+            if (R.x0 - V.x0 > 1.0 && V.x1 - R.x0 > 1.0) s = R.x0 - V.x0;
+            if (R.x1 - V.x0 > 1.0 && V.x1 - R.x1 > 1.0) s = R.x1 - V.x1;
+            if (std::fabs(s) > kTol) {
+                showModule(V, true);
+                const int answer = askNumbered(formatted(kOffset, std::fabs(s)), L"1;2;3");
+                if (answer == 0 && moveAlong(V, s)) return moved = true, false;
+                if (answer == 1 && moveAlong(R, -s)) return moved = true, false;
+                frontModules.erase(frontModules.begin() + static_cast<long>(vi));
+                backModules.erase(backModules.begin() + static_cast<long>(ri));
+                restart = true;
+                break;
+            }
+            if (std::fabs(R.x0 - V.x0) <= 1.0 && std::fabs(R.x1 - V.x1) <= 1.0) pairs.emplace_back(V, R);
+        }
+        if (!restart) ++vi;
+    }
+    m_pairs = pairs;
+    return true;
+}
+
+void CVwKonstruktion::checkDepth()
+{
+    const bool partition = isPartition(*vorwand);
+    double T = editionSwitch() ? 115.0 : 80.0;
+    for (const VwBlockerList* list : {&frontModules, &backModules})
+        for (const CIwBlocker& m : *list) {
+            const double p6 = moduleGeometry(m.product, 6), p7 = moduleGeometry(m.product, 7);
+            if (p6 - T > kTol) T = p6;
+            const double second = p7 + (partition ? 80.0 : 40.0);
+            if (second - T > kTol) T = second;
+        }
+    for (const auto& [v, r] : m_pairs) {
+        const double sum = moduleGeometry(v.product, 6) + moduleGeometry(r.product, 6);
+        if (sum - T > kTol) T = sum;
+    }
+    if (T > usableDepth) notice(formatted(kDepth, T + cladding() * (partition ? 2.0 : 1.0)));
+}
+
+bool CVwKonstruktion::check()
+{
+    acedRedraw(nullptr, 0);
+    m_pairs.clear();
+    bool moved = false;
+    if (!checkEnds(frontModules, true, moved)) return false;
+    if (!checkEnds(backModules, false, moved)) return false;
+    if (!checkOverlaps(frontModules, true, moved)) return false;
+    if (!checkOverlaps(backModules, false, moved)) return false;
+    if (!checkHeights(frontModules, true, moved)) return false;
+    if (!checkHeights(backModules, false, moved)) return false;
+    if (!checkOpposite(moved)) return false;
+    checkDepth();
+    acedRedraw(nullptr, 0);
+    return true;
+}

@@ -1,0 +1,231 @@
+// The closing passes: angle brackets (or parallel connectors) fixing a pre-assembled frame,
+// the back holding rails over the special module, and the trimming at coupled ends.
+#include <cmath>
+#include <vector>
+
+#include "CIwKonsConnector.h"
+#include "CIwKonsDoubleConnector.h"
+#include "CIwKonsProfil.h"
+#include "CIwKonsWinkel.h"
+#include "CVorwand.h"
+#include "CVwKonstruktion.h"
+#include "VwKonsHelpers.h"
+
+using namespace vwkons;
+
+namespace {
+
+AcGePoint3d A(const CIwKonsProfil* p) { return p->getStartPointOffset20(); }
+AcGePoint3d B(const CIwKonsProfil* p) { return p->getEndPointOffset20(); }
+
+// The brackets between the outer points of a run: at most 800 mm apart, evenly spread.
+std::vector<AcGePoint3d> intermediatePoints(const AcGePoint3d& P, const AcGePoint3d& Q, double length)
+{
+    std::vector<AcGePoint3d> points;
+    const int n = static_cast<int>(std::floor(length)) / 800;
+    if (n < 1) return points;
+    const double d = length / (n + 1);
+    const AcGeVector3d u = (Q - P).normal();
+    for (int i = 1; i <= n; ++i) points.push_back(P + i * d * u);
+    return points;
+}
+
+}  // namespace
+
+bool CVwKonstruktion::addPrefabBrackets()
+{
+    if (!vormontage) return true;
+    const CVorwand& w = *vorwand;
+    const bool partition = isPartition(w);
+    const bool edition = editionSwitch();
+    const double g = halfDistInstwand();
+    auto bracket = [&](const AcGePoint3d& at, const AcGeVector3d& dir, const AcGeVector3d& ref) {
+        brackets.push_back(new CIwKonsWinkel(at, dir, ref));
+    };
+    auto run = [&](const AcGePoint3d& P, const AcGePoint3d& Q, const AcGeVector3d& dir, const AcGeVector3d& ref) {
+        bracket(P, dir, ref);
+        bracket(Q, dir, ref);
+        for (const AcGePoint3d& p : intermediatePoints(P, Q, P.distanceTo(Q))) bracket(p, dir, ref);
+    };
+    // Is an intermediate point kept free for a door-like opening (or any opening)?
+    auto nearOpening = [&](double x, bool anySill) {
+        for (const tOpening& o : w.openings)
+            if ((anySill || o.sill == 0.0) && o.position - 105.0 < x && x < o.position + o.width + 105.0) return true;
+        return false;
+    };
+
+    if (!frontFloorRails.empty()) {
+        const AcGePoint3d P = A(frontFloorRails.front()) + 200.0 * X;
+        const AcGePoint3d Q = B(frontFloorRails.back()) - 200.0 * X;
+        const double length = P.distanceTo(Q);
+        struct Rule {
+            VwProfileList* list;
+            AcGeVector3d dir, ref;
+        };
+        for (const Rule& rule : {Rule{&backOpeningFloorRails, Y, Z}, Rule{&backOpeningLowerRails, Z, -Y},
+                                 Rule{&backOpeningUpperRails, Z, -Y}, Rule{&frontOpeningTopRails, -Y, -Z},
+                                 Rule{&frontOpeningFloorRails, -Y, Z}})
+            for (const CIwKonsProfil* p : *rule.list) {
+                bracket(A(p) + 200.0 * X, rule.dir, rule.ref);
+                bracket(B(p) - 200.0 * X, rule.dir, rule.ref);
+            }
+        if (w.lowerWallId.isNull() || !edition) {
+            bracket(P, -Y, Z);
+            bracket(Q, -Y, Z);
+            for (const AcGePoint3d& p : intermediatePoints(P, Q, length))
+                if (!nearOpening(p.x, false)) bracket(p, -Y, Z);
+        } else {
+            const AcGeVector3d shift = g * X + 20.0 * Y - (g + 20.0) * Z;
+            auto connector = [&](const AcGePoint3d& at) {
+                doubleConnectors.push_back(new CIwKonsDoubleConnector(at, Y, Z, g + 20.0, 133.0));
+            };
+            connector(P + shift);
+            connector(Q + shift);
+            for (const AcGePoint3d& p : intermediatePoints(P, Q, length)) connector(p + shift);
+        }
+    }
+    if (!backFloorRails.empty()) {
+        const AcGePoint3d P = A(backFloorRails.front()) + 200.0 * X;
+        const AcGePoint3d Q = B(backFloorRails.back()) - 200.0 * X;
+        double length = P.distanceTo(Q);
+        for (const tOpening& o : w.openings) length -= o.width;
+        if (w.lowerWallId.isNull() || !partition || !edition) {
+            bracket(P, Y, Z);
+            bracket(Q, Y, Z);
+            for (const AcGePoint3d& p : intermediatePoints(P, Q, length))
+                if (!nearOpening(p.x, true)) bracket(p, Y, Z);
+        } else {
+            const AcGeVector3d shift = g * X - 20.0 * Y - (g + 20.0) * Z;
+            auto connector = [&](const AcGePoint3d& at) {
+                doubleConnectors.push_back(new CIwKonsDoubleConnector(at, -Y, Z, g + 20.0, 133.0));
+            };
+            connector(P + shift);
+            connector(Q + shift);
+            for (const AcGePoint3d& p : intermediatePoints(P, Q, length)) connector(p + shift);
+        }
+    }
+    auto verticalRun = [&](const CIwKonsProfil* v, const AcGeVector3d& dir, const AcGeVector3d& ref) {
+        AcGePoint3d P = A(v), Q = B(v);
+        P.z = floorBuildUp;
+        Q.z += 40.0;
+        if (!(P.distanceTo(Q) > 400.0)) return;
+        run(P + 200.0 * Z, Q - 200.0 * Z, dir, ref);
+    };
+    if (frontStartVertical && w.startCouplingKind == 1) verticalRun(frontStartVertical, -Y, X);
+    if (backStartVertical && (w.startCouplingKind == 1 || !partition))
+        verticalRun(backStartVertical, partition ? Y : -X, partition ? X : -Y);
+    if (frontEndVertical && w.endCouplingKind == 1) verticalRun(frontEndVertical, -Y, -X);
+    if (backEndVertical && (w.endCouplingKind == 1 || !partition))
+        verticalRun(backEndVertical, partition ? Y : X, partition ? -X : -Y);
+
+    if (!frontTopRails.empty() && topFlag(w, 1)) {
+        const AcGePoint3d P0 = A(frontTopRails.front());
+        AcGePoint3d Q0 = B(frontTopRails.back());
+        bool found = false;
+        double furthest = -kBig;
+        for (std::size_t k = 1; k < frontTopRails.size(); ++k) {
+            const AcGePoint3d b = B(frontTopRails[k]);
+            if (b.x > furthest) {
+                furthest = b.x;
+                if (b.x > P0.x) {
+                    Q0 = b;
+                    found = true;
+                }
+            }
+        }
+        if (!found) Q0 = B(frontTopRails.back());
+        const AcGePoint3d P = P0 + 200.0 * X, Q = Q0 - 200.0 * X;
+        bracket(P, -Y, -Z);
+        bracket(Q, -Y, -Z);
+        for (const AcGePoint3d& p : intermediatePoints(P, Q, P.distanceTo(Q)))
+            if (!nearOpening(p.x, false)) bracket(p, -Y, -Z);
+    }
+    if (!backTopRails.empty() && !topFlag(w, 1) && !partition)
+        run(A(backTopRails.front()) + 200.0 * X, B(backTopRails.back()) - 200.0 * X, Z, -Y);
+    if (!backHorizontals.empty()) {
+        if (w.formCode == 0 && !partition) {
+            for (const CIwKonsProfil* p : backHorizontals) run(A(p) + 200.0 * X, B(p) - 200.0 * X, -Z, -Y);
+        } else {
+            run(A(backHorizontals.front()) + 200.0 * X, B(backHorizontals.back()) - 200.0 * X, -Z, -Y);
+        }
+    }
+    return true;
+}
+
+bool CVwKonstruktion::addBackHoldingRails()
+{
+    const CVorwand& w = *vorwand;
+    if (isPartition(w)) return true;
+    const double D = w.depth;
+    for (const CIwBlocker& m : frontModules) {
+        if (!(m.flags & 1)) continue;
+        backHorizontals.push_back(
+            makeProfile(AcGePoint3d(m.x0, D, m.zBottom + 20.0), AcGePoint3d(m.x1, D, m.zBottom + 20.0), -Y));
+        backHorizontals.push_back(makeProfile(AcGePoint3d(m.x0, D, m.zTop - 20.0), AcGePoint3d(m.x1, D, m.zTop - 20.0), -Y));
+    }
+    return true;
+}
+
+bool CVwKonstruktion::fitCoupledEnds()
+{
+    const CVorwand& w = *vorwand;
+    const double c = cladding();
+    auto heightOf = [](const CIwBlocker& r) { return r.zTop - r.zBottom; };
+    auto atLeast = [](double value, double h) { return value > h || std::fabs(value - h) <= 1.0; };
+    // A cut that splits a rail keeps the tail in the same list, so the rail stays complete.
+    auto cutX = [](VwProfileList& list, bool first, double from, double to) {
+        if (list.empty()) return;
+        CIwKonsProfil* piece = first ? list.front() : list.back();
+        if (CIwKonsProfil* tail = piece->cutGapX(from, to)) list.push_back(tail);
+    };
+    auto frontCorner = [&](const CIwBlocker* R, int joinKind, CIwKonsProfil* vertical, bool start) {
+        if (!R || joinKind != 1) return;
+        if (vertical) {
+            vertical->cutGapZ(0.0, heightOf(*R));
+            dropConnector(vertical, 0);
+            if (!vertical->active) dropConnector(vertical, 1);
+        }
+        const double a = R->angle;
+        if (start) {
+            const double x = c * std::tan(a) + R->x1 - c / std::cos(a);
+            cutX(frontFloorRails, true, R->x0, x);
+            if (topFlag(w, 1) && atLeast(heightOf(*R), frontStartTop.z)) cutX(frontTopRails, true, R->x0, x);
+        } else {
+            const double x = c * std::tan(a) + R->x0 + c / std::cos(a);
+            cutX(frontFloorRails, false, x, R->x1);
+            if (topFlag(w, 3) && atLeast(heightOf(*R), frontEndTop.z)) cutX(frontTopRails, false, x, R->x1);
+        }
+    };
+    frontCorner(frontStartCorner, w.startCouplingKind, frontStartVertical, true);
+    frontCorner(frontEndCorner, w.endCouplingKind, frontEndVertical, false);
+    auto backCorner = [&](const CIwBlocker* R, int joinKind, CIwKonsProfil* vertical, bool start) {
+        if (!R || joinKind != 1) return;
+        if (vertical) vertical->cutGapZ(0.0, heightOf(*R));
+        cutX(backFloorRails, start, R->x0, R->x1);
+        if (topFlag(w, start ? 1 : 3) && atLeast(heightOf(*R), start ? backStartTop.z : backEndTop.z))
+            cutX(backTopRails, start, R->x0, R->x1);
+    };
+    backCorner(backStartCorner, w.startCouplingKind, backStartVertical, true);
+    backCorner(backEndCorner, w.endCouplingKind, backEndVertical, false);
+    if (isPartition(w)) return true;
+    auto neighbourEnd = [&](const CIwBlocker* N, double topZ, CIwKonsProfil* vertical, CIwKonsProfil* floorEnd,
+                            VwProfileList& depthProfiles) {
+        if (!N) return;
+        if (topZ - heightOf(*N) > kTol && vertical) vertical->cutGapZ(0.0, N->zTop);
+        const double width = N->x1 - N->x0;
+        if (!(width < w.depth || std::fabs(width - w.depth) <= 1.0)) return;
+        if (floorEnd) floorEnd->cutGapY(N->x0, kBig);
+        for (CIwKonsProfil* p : depthProfiles) {
+            if (!(N->zTop > p->getStartPoint().z)) break;
+            const AcGePoint3d before = p->getEndPoint();
+            p->cutGapY(N->x0 - 40.0, kBig);
+            if (CIwKonsConnector* second = p->connectors[1]) {
+                const AcGeVector3d shift = p->getEndPoint() - before;
+                second->transformBy(AcGeMatrix3d::translation(shift));
+            }
+        }
+    };
+    neighbourEnd(startNeighbour, backStartTop.z, backStartVertical, startFloorEndProfile, startDepthProfiles);
+    neighbourEnd(endNeighbour, backEndTop.z, backEndVertical, endFloorEndProfile, endDepthProfiles);
+    return true;
+}

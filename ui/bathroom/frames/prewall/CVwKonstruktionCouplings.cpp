@@ -1,0 +1,124 @@
+// The coupling framing pass: verticals at the borders of walls meeting this one at a corner or
+// against a face, rails at a lower wall's top, and at an end-to-end joint with a thinner or
+// lower neighbour a vertical beside its face and a profile through the depth over it.
+#include <algorithm>
+
+#include "CIwKonsProfil.h"
+#include "CVorwand.h"
+#include "CVwKonstruktion.h"
+#include "VwKonsHelpers.h"
+
+using namespace vwkons;
+
+CIwKonsProfil* CVwKonstruktion::makeCouplingTopRail(const CIwBlocker& r, bool front, int end)
+{
+    const CVorwand& w = *vorwand;
+    if (std::fabs(r.angle) > kTol) return nullptr;
+    if (end == 1 && w.endCouplingKind != 0) return nullptr;
+    if (end == -1 && w.startCouplingKind != 0) return nullptr;
+    const double V = cladding();
+    const double y = front ? V : w.depth - V;
+    const double z = r.zTop - V - 20.0;
+    const double fromX = end == -1 ? railEndOffset(front ? 0 : 2) + r.x0 + 40.0 : r.x0;
+    const double toX = end == 1 ? r.x1 - railEndOffset(front ? 1 : 3) - 40.0 : r.x1;
+    CIwKonsProfil* p = makeProfile(AcGePoint3d(fromX, y, z), AcGePoint3d(toX, y, z), front ? Y : -Y);
+    const double sy = front ? 20.0 : -20.0;
+    setConnector(p, 0, p->getStartPoint() - 20.0 * Z + sy * Y, X, -Z);
+    if (p->length > 130.0) setConnector(p, 1, p->getEndPoint() - 20.0 * Z + sy * Y, -X, -Z);
+    return p;
+}
+
+CIwKonsProfil* CVwKonstruktion::makeCouplingUpperRail(const CIwBlocker& r, bool front, int end)
+{
+    const CVorwand& w = *vorwand;
+    const double V = cladding();
+    const double y = front ? V : w.depth - V;
+    const double z = r.zTop + 20.0;
+    const double fromX = end == -1 ? railEndOffset(front ? 0 : 2) + r.x0 + 40.0 : r.x0;
+    const double toX = end == 1 ? r.x1 - railEndOffset(front ? 1 : 3) - 40.0 : r.x1;
+    if (toX - fromX < 160.0 - kTol) return nullptr;
+    CIwKonsProfil* p = makeProfile(AcGePoint3d(fromX, y, z), AcGePoint3d(toX, y, z), front ? Y : -Y);
+    const double sy = front ? 20.0 : -20.0;
+    setConnector(p, 0, p->getStartPoint() + 20.0 * Z + sy * Y, X, Z);
+    setConnector(p, 1, p->getEndPoint() + 20.0 * Z + sy * Y, -X, Z);
+    return p;
+}
+
+bool CVwKonstruktion::frameCouplings()
+{
+    const CVorwand& w = *vorwand;
+    const bool partition = isPartition(w);
+    const double D = w.depth;
+    auto rails = [&](const CIwBlocker& r, bool front, int end) {
+        if (CIwKonsProfil* p = makeCouplingTopRail(r, front, end)) extraProfiles.push_back(p);
+        if (CIwKonsProfil* p = makeCouplingUpperRail(r, front, end)) extraProfiles.push_back(p);
+    };
+    auto lowerBy40 = [](const CIwBlocker& r, double height) {
+        const double h = r.zTop - r.zBottom;
+        return h < height && std::fabs(h - height) > 40.0;
+    };
+    if (const CIwBlocker* c = frontStartCorner) {
+        addVerticalProfile(frontVerticals, true, true, c->x1 + 20.0, 0);
+        if (partition) addVerticalProfile(backVerticals, false, true, c->x1 + 20.0, 0);
+        if (lowerBy40(*c, frontStartTop.z)) rails(*c, true, -1);
+    }
+    if (const CIwBlocker* c = frontEndCorner) {
+        addVerticalProfile(frontVerticals, true, false, c->x0 - 20.0, 0);
+        if (partition) addVerticalProfile(backVerticals, false, false, c->x0 - 20.0, 0);
+        if (lowerBy40(*c, frontEndTop.z)) rails(*c, true, 1);
+    }
+    if (partition) {
+        if (const CIwBlocker* c = backStartCorner) {
+            addVerticalProfile(backVerticals, false, true, c->x1 + 20.0, 0);
+            addVerticalProfile(frontVerticals, true, true, c->x1 + 20.0, 0);
+            if (lowerBy40(*c, backStartTop.z)) rails(*c, false, -1);
+        }
+        if (const CIwBlocker* c = backEndCorner) {
+            addVerticalProfile(backVerticals, false, false, c->x0 - 20.0, 0);
+            addVerticalProfile(frontVerticals, true, false, c->x0 - 20.0, 0);
+            if (lowerBy40(*c, backEndTop.z)) rails(*c, false, 1);
+        }
+    }
+    auto abutments = [&](const VwBlockerList& list, bool front) {
+        for (const CIwBlocker& r : list) {
+            addVerticalProfile(front ? frontVerticals : backVerticals, front, false, r.x0 - 20.0, 0);
+            addVerticalProfile(front ? frontVerticals : backVerticals, front, true, r.x1 + 20.0, 0);
+            if (partition) {
+                addVerticalProfile(front ? backVerticals : frontVerticals, !front, false, r.x0 - 20.0, 0);
+                addVerticalProfile(front ? backVerticals : frontVerticals, !front, true, r.x1 + 20.0, 0);
+            }
+            double e1 = 0.0, e2 = 0.0, slope = 0.0;
+            getUpperEdgeAt(r.x0 - 20.0, front, e1, slope);
+            getUpperEdgeAt(r.x1 + 20.0, front, e2, slope);
+            if (std::fabs(r.angle) <= kTol && std::min(e1, e2) - r.zTop > kTol) rails(r, front, 0);
+        }
+    };
+    abutments(frontAbutments, true);
+    abutments(backAbutments, false);
+
+    // End-to-end joints: a vertical beside a thinner neighbour's face, a depth profile over a
+    // lower one.
+    auto joint = [&](const CIwBlocker* n, bool atStart) {
+        if (!n) return;
+        const double x = atStart ? railEndOffset(2) : backEndBase.x - railEndOffset(3);
+        const double s = atStart ? 1.0 : -1.0;
+        if (D - (n->x1 - n->x0) > 1.0) {
+            double zt = 0.0, slope = 0.0;
+            getUpperEdgeAt(x, true, zt, slope);
+            zt = std::min(zt, n->zTop);
+            const AcGePoint3d a(x, n->x0 - 20.0, 40.0), b(x, n->x0 - 20.0, zt);
+            CIwKonsProfil* p = makeProfile(a, b, s * X);
+            setConnector(p, 0, a + s * 20.0 * X - 20.0 * Y, -Y, Z);
+            setConnector(p, 1, b + s * 20.0 * X + 20.0 * Y, Y, -Z);
+            extraProfiles.push_back(p);
+        }
+        const double topZ = atStart ? backStartTop.z : backEndTop.z;
+        const CVorwand* coupled = atStart ? w.startNeighbour : w.endNeighbour;
+        if (topZ - (n->zTop - n->zBottom) > kTol && w.lowerWallId.isNull() && coupled && coupled->upperWallId.isNull()) {
+            if (CIwKonsProfil* p = makeDepthProfile(x, n->zTop + 20.0, s * X, true, true)) extraProfiles.push_back(p);
+        }
+    };
+    joint(startNeighbour, true);
+    joint(endNeighbour, false);
+    return true;
+}

@@ -1,0 +1,196 @@
+// Operations the middle passes share: a vertical of a face kept clear of the openings, a profile
+// through the depth, the floor profile through the depth at an end, and the top flag over a
+// position.
+#include <cmath>
+#include <vector>
+
+#include "AcGeLine3d.h"
+#include "CIwKonsConnector.h"
+#include "CIwKonsProfil.h"
+#include "CIwKonsWinkel.h"
+#include "CVorwand.h"
+#include "CVwKonstruktion.h"
+#include "HostLog.h"
+#include "MarkerArrow.h"
+#include "VwKonsHelpers.h"
+#include "WashplanModule.h"
+
+using namespace vwkons;
+
+namespace {
+
+double floorHeight(const CVwKonstruktion& k)
+{
+    if (!k.vormontage) return 0.0;
+    return k.vorwand->lowerWallId.isNull() ? distBoden() : halfDistInstwand();
+}
+
+// The head connector of a vertical by the slope of the top over it.
+void setHeadConnector(CIwKonsProfil* profile, const AcGePoint3d& head, const AcGeVector3d& v, bool side, double slope)
+{
+    if (isZero(slope))
+        setConnector(profile, 1, head + 40.0 * v, v, -Z);
+    else if (slope > 0)
+        setConnector(profile, 1, side ? head : head - 40.0 * X, -X, -Z, slope);
+    else
+        setConnector(profile, 1, side ? head + 40.0 * X : head, X, -Z, -slope);
+}
+
+CIwKonsWinkel* bracket2(const AcGePoint3d& at, const AcGeVector3d& direction, const AcGeVector3d& reference)
+{
+    auto* bracket = new CIwKonsWinkel(at, direction, reference);
+    bracket->blockName = L"Winkel2";
+    return bracket;
+}
+
+}  // namespace
+
+void CVwKonstruktion::addVerticalProfile(VwProfileList& list, bool front, bool side, double x, int kind)
+{
+    const double c = cladding();
+    std::vector<const CIwKonsProfil*> existing;
+    if (const CIwKonsProfil* start = front ? frontStartVertical : backStartVertical) existing.push_back(start);
+    for (const CIwKonsProfil* v : front ? frontVerticals : backVerticals) existing.push_back(v);
+    if (const CIwKonsProfil* end = front ? frontEndVertical : backEndVertical) existing.push_back(end);
+    for (const CIwKonsProfil* v : existing) {
+        const double e = std::fabs(v->getStartPointOffset20().x - x);
+        if (!(e < 40.0 && std::fabs(e - 40.0) > kTol)) continue;
+        if (e <= 1.0) return;
+        acutPrintf(L"%ls\n", washplanText(L"\nKollision zweier Vertikalstäbe.").c_str());
+        AcGePoint3d at = v->getStartPointOffset20();
+        drawMarkerArrow(at.transformBy(toDrawing), 1, 2, 5);
+    }
+    const double y = front ? c + 20.0 : vorwand->depth - c - 20.0;
+    const double xl = side ? x - 20.0 : x + 20.0;
+    const AcGeVector3d v = side ? X : -X;
+    double H = 0.0, slope = 0.0;
+    getUpperEdgeAt(x, front, H, slope);
+    const AcGePoint3d foot(xl, y, floorHeight(*this) + 40.0), head(xl, y, H);
+    CIwKonsProfil* profile = makeProfile(foot, head, v, kind);
+    list.push_back(profile);
+    setConnector(profile, 0, foot + 40.0 * v, v, Z);
+    setHeadConnector(profile, head, v, side, slope);
+
+    for (const CIwBlocker& o : openingBlocks) {
+        if (!(o.x0 < xl - kTol && xl < o.x1 - kTol)) continue;
+        CIwKonsProfil* piece = profile->cutGap(o.zBottom - foot.z - 40.0, o.zTop - foot.z + 40.0);
+        if (profile->getStartPoint().distanceTo(foot) > kTol)
+            setConnector(profile, 0, profile->getStartPoint() + 40.0 * v, v, Z);
+        if (profile->getEndPoint().distanceTo(head) > kTol)
+            setConnector(profile, 1, profile->getEndPoint() + 40.0 * v, v, -Z);
+        if (piece) {
+            list.push_back(piece);
+            setConnector(piece, 0, piece->getStartPoint() + 40.0 * v, v, Z);
+            double pieceH = 0.0, pieceSlope = 0.0;
+            getUpperEdgeAt(x, front, pieceH, pieceSlope);
+            setHeadConnector(piece, piece->getEndPoint(), v, side, pieceSlope);
+        }
+        if (!isZero(o.nicheDepth)) {
+            const double yN = o.openingKind != 0 ? c + 20.0 : usableDepth;
+            const AcGePoint3d a(x - 20.0, yN, o.zBottom), b(x - 20.0, yN, o.zTop);
+            bool held = false;
+            for (const CIwKonsProfil* e : extraProfiles)
+                if (e->getStartPoint().isEqualTo(a) && e->getEndPoint().isEqualTo(b)) held = true;
+            if (!held) {
+                CIwKonsProfil* niche = makeProfile(a, b, X);
+                setConnector(niche, 0, a + v, v, Z);
+                setConnector(niche, 1, b + v, v, -Z);
+                extraProfiles.push_back(niche);
+            }
+        }
+    }
+}
+
+CIwKonsProfil* CVwKonstruktion::makeDepthProfile(double x, double z, const AcGeVector3d& r, bool endVariant,
+                                                 bool backConnector)
+{
+    const CVorwand& w = *vorwand;
+    const double c = cladding();
+    if (backConnector && !w.checkDepthRule(false, true)) backConnector = false;
+    const AcGePoint3d start(x, c + 40.0, z);
+    double endY = w.depth;
+    if (isPartition(w))
+        endY = w.depth - c - 40.0;
+    else if (backConnector)
+        endY -= 40.0;
+    const AcGePoint3d end(x, endY, z);
+    CIwKonsProfil* profile = makeProfile(start, end, r);
+    setConnector(profile, 0, start - 20.0 * Z + 20.0 * r, Y, -Z);
+    if (backConnector) {
+        if (endVariant)
+            setConnector(profile, 1, end + 20.0 * Z + 20.0 * r, -Y, Z);
+        else
+            setConnector(profile, 1, end + 40.0 * r, -Y, r);
+    }
+    if (editionSwitch() && vormontage && !backConnector && !isPartition(w)) {
+        if (endVariant)
+            brackets.push_back(bracket2(end + 40.0 * r, Y, -r));
+        else
+            brackets.push_back(bracket2(end + 20.0 * r + 20.0 * Z, Y, -Z));
+    }
+    return profile;
+}
+
+CIwKonsProfil* CVwKonstruktion::makeFloorEndProfile(int end)
+{
+    if (frontFloorRails.empty()) return nullptr;
+    const CVorwand& w = *vorwand;
+    const double c = cladding();
+    const AcGePoint3d P = end == 0 ? frontFloorRails.front()->getStartPoint() + 20.0 * X + 20.0 * Y
+                                   : frontFloorRails.back()->getEndPoint() - 20.0 * X + 20.0 * Y;
+    const CIwBlocker* neighbour = end == 0 ? startNeighbour : endNeighbour;
+    double endY = 0.0;
+    if (isPartition(w))
+        endY = w.depth - c - 40.0;
+    else if (neighbour && w.depth - (neighbour->x1 - neighbour->x0) > 1.0)
+        endY = neighbour->x0;
+    else
+        endY = w.checkDepthRule(false, true) ? w.depth - 40.0 : w.depth;
+    const AcGePoint3d Q(P.x, endY, P.z);
+    CIwKonsProfil* profile = makeProfile(P, Q, Z);
+    const double d = usableDepth;
+    if (editionSwitch() && vormontage) {
+        if (d >= 145.0 - kTol && d < 210.0) {
+            profile->init(P + 65.0 * Z, Q + 65.0 * Z, Z, 0);
+            setConnector(profile, 0, P + 105.0 * Z, Y, Z);
+            if (w.checkDepthRule(false, true)) setConnector(profile, 1, Q + 65.0 * Z, -Y, -Z);
+            return profile;
+        }
+        if (d >= 115.0 - kTol && d < 146.0) {
+            CIwKonsProfil* raised = makeProfile(P + 180.0 * Z, Q + 180.0 * Z, Z);
+            setConnector(raised, 0, P + 220.0 * Z, Y, Z);
+            extraProfiles.push_back(raised);
+            lastMadeProfile = raised;
+            const double s = end == 0 ? 1.0 : -1.0;
+            brackets.push_back(bracket2(Q + 20.0 * s * X + 200.0 * Z, Y, -s * X));
+        }
+    }
+    if (!isPartition(w) && !vormontage) return profile;
+    setConnector(profile, 0, P + 40.0 * Z, Y, Z);
+    if (d >= 210.0 - kTol) setConnector(profile, 1, Q + 40.0 * Z, -Y, Z);
+    return profile;
+}
+
+bool CVwKonstruktion::isTopFlagSetAt(double x) const
+{
+    const CVorwand& w = *vorwand;
+    const double E = std::max(frontEndTop.x, backEndTop.x);
+    std::vector<std::pair<double, int>> bounds;
+    switch (w.formCode) {
+    case 0:
+    case 4:  // a plain wall without openings
+        bounds = {{E, 1}};
+        break;
+    case 1:
+        bounds = {{frontBreak1.x, 1}, {E, 2}};
+        break;
+    case 2:
+        bounds = {{frontBreak1.x, 1}, {frontBreak2.x, 2}, {E, 3}};
+        break;
+    default:
+        return true;
+    }
+    for (const auto& [bound, flag] : bounds)
+        if (x <= bound) return topFlag(w, flag);
+    return true;
+}

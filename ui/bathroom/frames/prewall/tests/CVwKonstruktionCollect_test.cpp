@@ -1,0 +1,184 @@
+// Collect of the modules standing in a wall (found by their link to it and their catalogue
+// product) and of the records of the walls coupled to it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "NvkAppDbx.h"
+#include "TextCodec.h"
+#include "VorwandCoupling.h"
+#include "vwkons_test_support.h"
+// After the test support: its headers name what the catalogue's window headers define.
+#include "CIWProduct.h"
+#include "MontageBesonderheit.h"
+#include "nvkCatalogManager.h"
+#include "VwModuleProducts.h"
+
+namespace {
+
+void writeText(const std::filesystem::path& path, const std::wstring& text)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << basekit::toUtf8(text);
+}
+
+}  // namespace
+
+class VwCollectTest : public VwKonsTest {
+protected:
+    void SetUp() override
+    {
+        VwKonsTest::SetUp();
+        resetMontageBesonderheiten();
+        iwproduct::resetExtData();
+        m_dir = m_home / "catalogues";
+        nvkCatalogManager* manager = nvkCatalogManager::getInstance();
+        manager->setHandlerClassForNode(L"BADPLANUNG", L"PRODUKT", RUNTIME_CLASS(CIWProduct));
+        writeText(m_dir / "Kataloge.prd",
+                  L"[Kataloge]\n[KORL_KWIX]\nNAME=KORL_KWIX\nMODUL=BADPLANUNG\nORDNER=kwix\nPRD=kwix/Katalog.prd\nKDX=KX\n"
+                  L"[/KORL_KWIX]\n[OTHER]\nNAME=OTHER\nMODUL=BADPLANUNG\nORDNER=other\nPRD=other/Katalog.prd\n"
+                  L"KDX=OX\n[/OTHER]\n[/Kataloge]\n");
+        const std::wstring products =
+            L"[PRODUKT]\nARTNR=WC-100\nIW_GEOMETRIE=250:250:1120:0:0:110:0\nGEWICHT=12.5\n[/PRODUKT]\n"
+            L"[PRODUKT]\nARTNR=WC-SOLO\nIW_GEOMETRIE=200:200:1000:0:0:100:0\nGEWICHT=20\n[/PRODUKT]\n"
+            L"[PRODUKT]\nARTNR=FLAT\nIW_GEOMETRIE=0:0:1000:0:0:0:0\n[/PRODUKT]\n";
+        writeText(m_dir / "kwix/Katalog.prd", L"[KORL_KWIX]\n" + products + L"[/KORL_KWIX]\n");
+        writeText(m_dir / "other/Katalog.prd", L"[OTHER]\n" + products + L"[/OTHER]\n");
+        manager->setCatalogListFile((m_dir / "Kataloge.prd").wstring());
+        // The special assemblies: WC-100 with a holding profile only on its left.
+        m_oldRoot = NvkAppDbx::dataRoot();
+        m_dataRoot = m_home / "data";
+        std::filesystem::create_directories(m_dataRoot / "Washplan18" / "blocks");
+        NvkAppDbx::setDataRoot(m_dataRoot.wstring() + L"/");
+        const std::wstring special =
+            L"[B]\n[Artikel]\nName=KORL_KWIX\\\\WC-100\nHalteprofile=1:0:0:0\n[/Artikel]\n[/B]\n";
+        writeText(m_dataRoot / "Washplan18" / "blocks" / "FramboxMontageBesonderheiten.prd", special);
+        writeText(m_dir / "kwix" / "KDX" / "FramboxMontageBesonderheiten.prd", special);
+    }
+    void TearDown() override
+    {
+        nvkCatalogManager* manager = nvkCatalogManager::getInstance();
+        manager->setCatalogListFile(L"");
+        manager->removeHandlerClassForNode(L"BADPLANUNG", L"PRODUKT", RUNTIME_CLASS(CIWProduct));
+        NvkAppDbx::setDataRoot(m_oldRoot);
+        resetMontageBesonderheiten();
+        iwproduct::resetExtData();
+        clearVorwandCouplingWalls();
+        VwKonsTest::TearDown();
+    }
+    // A module block of the wall (its link) naming a catalogue product.
+    AcDbObjectId moduleBlock(AcDbObjectId wall, const AcGePoint3d& at, const wchar_t* catalogue, const wchar_t* article)
+    {
+        const AcDbObjectId id = fitting(wall, at);
+        RESBUFCLASS product;
+        product.AddString(1001, L"NORVAK_PRODUCT");
+        product.AddInt(1071, 1);
+        product.AddString(1000, catalogue);
+        product.AddString(1000, article);
+        product.attachTo(id);
+        return id;
+    }
+    std::filesystem::path m_dir, m_dataRoot;
+    std::wstring m_oldRoot;
+};
+
+// The wall runs along X from the origin with its depth towards -Y: the front face (Y = 0 of the
+// construction) lies at y = -200 of the drawing, the back face at y = 0.
+TEST_F(VwCollectTest, ModulesOfTheWallByFaceWithTheirFlags)
+{
+    CVorwand drawn;
+    plain(drawn, 3000, 200, 2000);
+    ASSERT_EQ(drawn.draw(), 1);
+    CVorwand other;
+    shape(other, AcGePoint3d(0, 3000, 0), AcGePoint3d(2000, 3000, 0));
+    ASSERT_EQ(other.draw(), 1);
+    const AcDbObjectId front = moduleBlock(drawn.entityId, {1000, -200, 100}, L"KORL_KWIX", L"WC-100");
+    const AcDbObjectId back = moduleBlock(drawn.entityId, {2000, 0, 100}, L"KORL_KWIX", L"WC-100");
+    const AcDbObjectId middle = moduleBlock(drawn.entityId, {2600, -100, 100}, L"KORL_KWIX", L"WC-SOLO");
+    moduleBlock(other.entityId, {500, 3000, 100}, L"KORL_KWIX", L"WC-100");  // another wall's
+    moduleBlock(drawn.entityId, {400, -200, 100}, L"OTHER", L"WC-100");       // another catalogue
+    moduleBlock(drawn.entityId, {700, -200, 100}, L"KORL_KWIX", L"FLAT");     // no extent
+    fitting(drawn.entityId, {800, -200, 100});                                 // no product
+
+    CVorwand wall;
+    wall.entityId = drawn.entityId;
+    ASSERT_EQ(wall.load(0), 1);
+    auto k = collected(wall);
+    ASSERT_EQ(k->frontModules.size(), 1u);
+    ASSERT_EQ(k->backModules.size(), 2u);
+    const CIwBlocker& f = k->frontModules[0];
+    EXPECT_EQ(f.id, front);
+    EXPECT_DOUBLE_EQ(f.x0, 750);
+    EXPECT_DOUBLE_EQ(f.x1, 1250);
+    EXPECT_DOUBLE_EQ(f.zBottom, 100);
+    EXPECT_DOUBLE_EQ(f.zTop, 1220);
+    EXPECT_EQ(f.flags, 2);  // left is the start side on the front face
+    EXPECT_EQ(k->backModules[0].id, back);
+    EXPECT_EQ(k->backModules[0].flags, 4);  // and the end side on the back face
+    // Exactly half the depth: the back face. The special module gets flag 1 (not a partition).
+    EXPECT_EQ(k->backModules[1].id, middle);
+    EXPECT_EQ(k->backModules[1].flags & 1, 1);
+    EXPECT_DOUBLE_EQ(moduleWeight(k->backModules[1].product), 20.0);
+}
+
+TEST_F(VwCollectTest, WeightCountsEachRemainingModuleOnce)
+{
+    CVorwand drawn;
+    plain(drawn, 3000, 200, 2000);
+    ASSERT_EQ(drawn.draw(), 1);
+    moduleBlock(drawn.entityId, {1000, -200, 200}, L"KORL_KWIX", L"WC-100");
+    CVorwand wall;
+    wall.entityId = drawn.entityId;
+    ASSERT_EQ(wall.load(0), 1);
+    auto k = collected(wall);
+    ASSERT_EQ(k->frontModules.size(), 1u);
+    ASSERT_TRUE(k->construct());
+    const double withModule = k->getWeight();
+    const CIwBlocker module = k->frontModules[0];
+    k->frontModules.clear();
+    EXPECT_NEAR(withModule - k->getWeight(), 12.5, 1e-9);
+}
+
+TEST_F(VwCollectTest, CouplingRecordsAreRebuiltByEveryCollect)
+{
+    // Three walls in a row along X, and one whose start stands against the middle of the
+    // first one's front face.
+    CVorwand a, b, c;
+    shape(a, AcGePoint3d(0, 0, 0), AcGePoint3d(2000, 0, 0), 200, 2000);
+    shape(b, AcGePoint3d(2000, 0, 0), AcGePoint3d(4000, 0, 0), 200, 1500);
+    shape(c, AcGePoint3d(1000, -200, 0), AcGePoint3d(1000, -1200, 0), 200, 1000);
+    ASSERT_EQ(a.draw(), 1);
+    ASSERT_EQ(b.draw(), 1);
+    ASSERT_EQ(c.draw(), 1);
+    std::unique_ptr<CInstwand> opened(openInstwand(b.entityId, true, 1));
+    CVorwand& wall = *opened->asVorwand();
+    ASSERT_TRUE(detectVorwandCouplings(&wall, nullptr, 0));
+    ASSERT_NE(wall.startNeighbour, nullptr);
+    auto k = collected(wall);
+    ASSERT_NE(k->startNeighbour, nullptr);
+    EXPECT_NEAR(k->startNeighbour->x1 - k->startNeighbour->x0, 200, 1e-6);
+    EXPECT_NEAR(k->startNeighbour->zTop, 2000, 1e-6);
+    EXPECT_EQ(k->startBlocked, nullptr);
+    // Without couplings a new collect drops the records.
+    wall.clearCouplings();
+    k->collect(false);
+    EXPECT_EQ(k->startNeighbour, nullptr);
+
+    std::unique_ptr<CInstwand> first(openInstwand(a.entityId, true, 1));
+    CVorwand& wallA = *first->asVorwand();
+    ASSERT_TRUE(detectVorwandCouplings(&wallA, nullptr, 0));
+    auto ka = collected(wallA);
+    ASSERT_EQ(ka->frontAbutments.size(), 1u);
+    EXPECT_NEAR(ka->frontAbutments[0].x0, 800, 1e-6);  // its depth lies towards -X
+    EXPECT_NEAR(ka->frontAbutments[0].x1, 1000, 1e-6);
+    EXPECT_NEAR(ka->frontAbutments[0].zTop, 1000, 1e-6);
+
+    std::unique_ptr<CInstwand> third(openInstwand(c.entityId, true, 1));
+    CVorwand& wallC = *third->asVorwand();
+    ASSERT_TRUE(detectVorwandCouplings(&wallC, nullptr, 0));
+    auto kc = collected(wallC);
+    EXPECT_NE(kc->startBlocked, nullptr);
+    EXPECT_EQ(kc->startNeighbour, nullptr);
+}

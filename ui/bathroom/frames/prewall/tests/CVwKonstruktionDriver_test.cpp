@@ -1,0 +1,71 @@
+// The pre-wall construction through the driver: built from the drawing by id, weighed, and an
+// index fault inside a pass ends the construction with a message instead of leaving the module.
+#include <gtest/gtest.h>
+
+#include "FrameConstruction.h"
+#include "HostLog.h"
+#include "vwkons_test_support.h"
+
+namespace {
+
+// A construction whose pass reaches past the end of a list.
+class IndexFaultConstruction : public CVwKonstruktion {
+public:
+    bool construct() override
+    {
+        swapArrayItems(frontVerticals, 0, static_cast<long>(frontVerticals.size()));
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(VwKonsTest, TheDriverBuildsAndWeighsAPreWallFrame)
+{
+    CVorwand drawn;
+    plain(drawn, 3000, 200, 2000);
+    ASSERT_EQ(drawn.draw(), 1);
+    AcDbObjectId id = drawn.entityId;
+    CIwKonstruktion* k = createKonstruktionForId(id, false);
+    ASSERT_NE(k, nullptr);
+    auto* frame = dynamic_cast<CVwKonstruktion*>(k);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->frontFloorRails.empty());
+    EXPECT_NE(frame->frontStartVertical, nullptr);
+    EXPECT_GT(k->getWeight(), 10.0);
+    CInstwand* wall = k->wall;
+    delete k;
+    delete wall;
+}
+
+TEST_F(VwKonsTest, AnIndexFaultEndsTheConstructionWithAMessage)
+{
+    prewallConstructionSeam().create = [](CVorwand* wall) -> CIwKonstruktion* {
+        auto* k = new IndexFaultConstruction();
+        k->wall = wall;
+        k->vorwand = wall;
+        return k;
+    };
+    CVorwand wall;
+    plain(wall);
+    CIwKonstruktion* k = nullptr;
+    EXPECT_NO_THROW(k = createKonstruktion(&wall, false));
+    EXPECT_EQ(k, nullptr);
+    EXPECT_TRUE(logged(L"Die Rahmenkonstruktion konnte nicht erstellt werden"));
+}
+
+TEST_F(VwKonsTest, TheWeightPrintNamesTheWall)
+{
+    CVorwand drawn;
+    plain(drawn, 3000, 200, 2000);
+    ASSERT_EQ(drawn.draw(), 1);
+    AcDbObjectId id = drawn.entityId;
+    CIwKonstruktion* k = createKonstruktionForId(id, false);
+    ASSERT_NE(k, nullptr);
+    std::unique_ptr<CInstwand> wall(k->wall);
+    HostLog::instance().clear();
+    const double weight = wall->printWeight(k);
+    EXPECT_GT(weight, 10.0);
+    EXPECT_TRUE(logged(L"Wandgewicht " + wall->getDisplayName() + L": "));
+    EXPECT_GT(wall->getDisplayName().size(), 1u);
+}

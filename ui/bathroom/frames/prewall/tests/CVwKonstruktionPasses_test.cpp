@@ -1,0 +1,338 @@
+// The construction passes at the positions they must reach.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "HostLog.h"
+#include "vwkons_test_support.h"
+
+namespace {
+
+std::vector<double> gapFill(CVwKonstruktion& k, double from, double to)
+{
+    VwProfileList list;
+    k.fillVerticalGap(list, true, from, to);
+    std::vector<double> xs;
+    for (CIwKonsProfil* p : list) {
+        xs.push_back(p->getStartPointOffset20().x);
+        delete p;
+    }
+    return xs;
+}
+
+int countLines(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(VwKonsTest, GapsAreFilledEvery500)
+{
+    CVorwand wall;
+    plain(wall, 5000);
+    auto k = collected(wall);
+    EXPECT_EQ(gapFill(*k, 0, 1200), (std::vector<double>{500, 850}));
+    EXPECT_EQ(gapFill(*k, 0, 2100), (std::vector<double>{500, 1000, 1500, 1800}));
+    EXPECT_EQ(gapFill(*k, 0, 600), (std::vector<double>{300}));
+    EXPECT_TRUE(gapFill(*k, 0, 500).empty());
+}
+
+TEST_F(VwKonsTest, GapMiddleAvoidsAModule)
+{
+    CVorwand wall;
+    plain(wall, 5000);
+    auto k = collected(wall);
+    CIwBlocker m;
+    m.x0 = 200;
+    m.x1 = 500;
+    k->frontModules.push_back(m);
+    EXPECT_EQ(gapFill(*k, 0, 800), (std::vector<double>{520}));
+    k->frontModules[0].x0 = 50;
+    k->frontModules[0].x1 = 750;
+    EXPECT_TRUE(gapFill(*k, 0, 800).empty());
+}
+
+TEST_F(VwKonsTest, SecondVerticalAtTheSamePlaceAddsNothingOneBesideIsReported)
+{
+    CVorwand wall;
+    plain(wall);
+    auto k = collected(wall);
+    k->addVerticalProfile(k->frontVerticals, true, false, 1000, 0);
+    HostLog::instance().clear();
+    k->addVerticalProfile(k->frontVerticals, true, false, 1000, 0);
+    EXPECT_EQ(k->frontVerticals.size(), 1u);
+    EXPECT_EQ(countLines(HostLog::instance().text(), "Kollision zweier Vertikalstäbe."), 0);
+    k->addVerticalProfile(k->frontVerticals, true, false, 1020, 0);
+    EXPECT_EQ(k->frontVerticals.size(), 2u);
+    EXPECT_EQ(countLines(HostLog::instance().text(), "Kollision zweier Vertikalstäbe."), 1);
+}
+
+TEST_F(VwKonsTest, VerticalInAnOpeningIsSplitAroundIt)
+{
+    CVorwand wall;
+    plain(wall);
+    wall.openings.push_back(tOpening{900, 800, 600, 600, 0, 0, 0});
+    auto k = collected(wall);
+    const CIwBlocker o = k->openingBlocks[0];
+    k->addVerticalProfile(k->frontVerticals, true, false, 1200, 0);
+    ASSERT_EQ(k->frontVerticals.size(), 2u);
+    EXPECT_DOUBLE_EQ(k->frontVerticals[0]->getEndPoint().z, o.zBottom - 40);
+    EXPECT_DOUBLE_EQ(k->frontVerticals[1]->getStartPoint().z, o.zTop + 40);
+    EXPECT_DOUBLE_EQ(k->frontVerticals[0]->getStartPoint().z, 40);
+    // At the opening's edge (profile line at x0) nothing is cut.
+    k->addVerticalProfile(k->backVerticals, false, true, o.x0 + 20, 0);
+    EXPECT_EQ(k->backVerticals.size(), 1u);
+}
+
+TEST_F(VwKonsTest, FloorRailIsCutAtADoorOnly)
+{
+    CVorwand wall;
+    plain(wall);
+    wall.openings.push_back(tOpening{1000, 0, 900, 1500, 0, 0, 4});
+    wall.openings.push_back(tOpening{2300, 800, 400, 600, 0, 0, 0});
+    auto k = collected(wall);
+    k->buildFrontFloorRail();
+    ASSERT_EQ(k->frontFloorRails.size(), 2u);
+    EXPECT_DOUBLE_EQ(k->frontFloorRails[0]->getStartPoint().x, 12.5);
+    EXPECT_DOUBLE_EQ(k->frontFloorRails[0]->getEndPoint().x, 987.5);
+    EXPECT_DOUBLE_EQ(k->frontFloorRails[1]->getStartPoint().x, 1912.5);
+    EXPECT_DOUBLE_EQ(k->frontFloorRails[1]->getEndPoint().x, 3000 - 12.5);
+    EXPECT_DOUBLE_EQ(k->frontFloorRails[0]->getStartPoint().y, 32.5);
+    k->buildBackFloorRail();
+    EXPECT_TRUE(k->backFloorRails.empty());
+}
+
+TEST_F(VwKonsTest, TopRailSetbacksOnASlopeAndAtABreak)
+{
+    CVorwand wall;
+    plain(wall, 3000, 200, 2000, 1);
+    wall.height[1] = 2000;
+    wall.height[2] = 2000 + 1500;  // 45 degrees up to the ridge, 45 down to the end
+    wall.ridge1Position = 1500;
+    ASSERT_TRUE(wall.computeOutline(true));
+    wall.roomHigh[1] = wall.roomHigh[2] = wall.roomHigh[3] = 1;
+    auto k = collected(wall);
+    k->buildTopRails();
+    ASSERT_EQ(k->frontTopRails.size(), 2u);
+    const CIwKonsProfil* up = k->frontTopRails[0];
+    const CIwKonsProfil* down = k->frontTopRails[1];
+    // A 90 degree break sets both rails back 40 mm along their own direction from the ridge.
+    const AcGePoint3d ridge(1500, 32.5, 3500);
+    const double o = 0.0;  // closed top, not pre-assembled
+    EXPECT_NEAR(up->getEndPoint().distanceTo(ridge - 40 * up->direction + o * AcGeVector3d(0, 0, -1)), 0, 1e-6);
+    EXPECT_NEAR(down->getStartPoint().distanceTo(ridge + 40 * down->direction), 0, 1e-6);
+    // Rising at the start: E / cos(a) - o tan(a) along the top line from the start corner.
+    const double E = k->railEndOffset(0);
+    const AcGePoint3d start(0, 32.5, 2000);
+    EXPECT_NEAR(up->getStartPoint().distanceTo(start + (E / std::cos(std::atan(1.0))) * up->direction), 0, 1e-6);
+}
+
+TEST_F(VwKonsTest, ThinWallBackVerticalsStart300Up)
+{
+    CVorwand wall;
+    plain(wall, 3000, 120, 2000);
+    wall.thinAgainstWall = 1;
+    auto k = collected(wall);
+    k->buildFrontFloorRail();
+    k->buildEndVerticals();
+    ASSERT_NE(k->backStartVertical, nullptr);
+    ASSERT_NE(k->backEndVertical, nullptr);
+    EXPECT_NEAR(std::min(k->backStartVertical->getStartPoint().z, k->backStartVertical->getEndPoint().z), 300, 1e-9);
+    ASSERT_NE(k->frontStartVertical, nullptr);
+    EXPECT_NEAR(k->frontStartVertical->getStartPoint().z, 40, 1e-9);
+}
+
+TEST_F(VwKonsTest, CrossProfilesBehindAnOpeningFromUsableDepthAbove144)
+{
+    // The wall's depth is whole millimetres: the cladding makes the usable depth 144 or 144.1.
+    for (double cladding : {12.0, 11.9}) {
+        GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", cladding, 0);
+        CVorwand wall;
+        plain(wall, 3000, 156, 2000);
+        wall.openings.push_back(tOpening{1000, 800, 600, 600, 0, 0, 0});
+        auto k = collected(wall);
+        k->buildFrontFloorRail();
+        k->buildEndVerticals();
+        k->frameOpenings();
+        EXPECT_EQ(k->extraProfiles.size(), cladding < 12.0 ? 4u : 0u) << k->usableDepth;
+        EXPECT_EQ(k->backOpeningUpperRails.size(), 1u);
+        EXPECT_EQ(k->backOpeningLowerRails.size(), 1u);
+    }
+}
+
+TEST_F(VwKonsTest, PrefabBracketRuns)
+{
+    struct Case {
+        double length;  // the wall; the run lies 2 x (12.5 + 200) inside
+        int intermediate;
+    };
+    for (const Case& c : {Case{1000 + 425, 1}, Case{799 + 425, 0}, Case{1600 + 425, 2}}) {
+        CVorwand wall;
+        plain(wall, c.length);
+        auto k = collected(wall);
+        k->vormontage = true;
+        k->buildFrontFloorRail();
+        k->addPrefabBrackets();
+        // Two outer brackets and the intermediate ones on the floor rail.
+        EXPECT_EQ(static_cast<int>(k->brackets.size()), 2 + c.intermediate) << c.length;
+        if (c.intermediate == 2) {
+            const double step = k->brackets[3]->position.x - k->brackets[2]->position.x;
+            EXPECT_NEAR(step, 1600.0 / 3.0, 1e-9);
+        }
+    }
+}
+
+TEST_F(VwKonsTest, PrefabBracketsKeepADoorFree)
+{
+    CVorwand wall;
+    plain(wall, 6000);
+    wall.preAssembly = 0;
+    wall.openings.push_back(tOpening{1000, 0, 900, 1500, 0, 0, 4});
+    auto k = collected(wall);
+    k->vormontage = true;
+    k->buildFrontFloorRail();
+    k->addPrefabBrackets();
+    ASSERT_FALSE(k->brackets.empty());
+    for (const CIwKonsWinkel* b : k->brackets) EXPECT_FALSE(895 < b->position.x && b->position.x < 2005) << b->position.x;
+}
+
+TEST_F(VwKonsTest, BackHoldingRailsOverTheSpecialModule)
+{
+    CVorwand wall;
+    plain(wall);
+    auto k = collected(wall);
+    CIwBlocker m;
+    m.x0 = 500;
+    m.x1 = 900;
+    m.zBottom = 0;
+    m.zTop = 1120;
+    m.flags = 1;
+    k->frontModules.push_back(m);
+    k->addBackHoldingRails();
+    ASSERT_EQ(k->backHorizontals.size(), 2u);
+    EXPECT_DOUBLE_EQ(k->backHorizontals[0]->getStartPoint().z, 20);
+    EXPECT_DOUBLE_EQ(k->backHorizontals[1]->getStartPoint().z, 1100);
+    EXPECT_DOUBLE_EQ(k->backHorizontals[0]->getStartPoint().y, 200);
+    wall.wallKind = 1;
+    k->addBackHoldingRails();
+    EXPECT_EQ(k->backHorizontals.size(), 2u);
+}
+
+TEST_F(VwKonsTest, CornerCutsOfTheFloorRails)
+{
+    CVorwand wall;
+    plain(wall, 3100);
+    wall.startCouplingKind = wall.endCouplingKind = 1;
+    auto k = collected(wall);
+    k->buildFrontFloorRail();
+    ASSERT_DOUBLE_EQ(k->frontFloorRails[0]->getStartPoint().x, 0);
+    k->frontStartCorner = new CIwBlocker();
+    k->frontStartCorner->x0 = 0;
+    k->frontStartCorner->x1 = 100;
+    k->frontStartCorner->zTop = 2000;
+    k->frontEndCorner = new CIwBlocker();
+    k->frontEndCorner->x0 = 3000;
+    k->frontEndCorner->x1 = 3100;
+    k->frontEndCorner->zTop = 2000;
+    k->fitCoupledEnds();
+    ASSERT_EQ(k->frontFloorRails.size(), 1u);
+    EXPECT_DOUBLE_EQ(k->frontFloorRails[0]->getStartPoint().x, 87.5);
+    EXPECT_DOUBLE_EQ(k->frontFloorRails[0]->getEndPoint().x, 3012.5);
+}
+
+TEST_F(VwKonsTest, ConstructRunsTheClosingPassOnlyWithoutPreAssembly)
+{
+    CVorwand wall;
+    plain(wall, 3100);
+    wall.startCouplingKind = 1;
+    auto k = collected(wall);
+    k->frontStartCorner = new CIwBlocker();
+    k->frontStartCorner->x1 = 100;
+    k->frontStartCorner->zTop = 2000;
+    k->vormontage = true;
+    EXPECT_TRUE(k->construct());
+    EXPECT_LT(k->frontFloorRails[0]->getStartPoint().x, 87.5);
+}
+
+TEST_F(VwKonsTest, WeightIsPartsPlusModules)
+{
+    CVorwand wall;
+    plain(wall);
+    auto k = collected(wall);
+    ASSERT_TRUE(k->construct());
+    double parts = 0;
+    for (VwProfileList* list : k->profileLists())
+        for (CIwKonsProfil* p : *list) parts += p->getWeight();
+    for (CIwKonsProfil* p : k->singleProfiles())
+        if (p) parts += p->getWeight();
+    for (CIwKonsConnector* c : k->connectors) parts += c->getWeight();
+    for (CIwKonsDoubleConnector* c : k->doubleConnectors) parts += c->getWeight();
+    for (CIwKonsWinkel* b : k->brackets) parts += b->getWeight();
+    EXPECT_GT(parts, 10.0);
+    EXPECT_NEAR(k->getWeight(), parts, 1e-9);
+}
+
+// Form 4 is a plain wall without openings: its frame is that of the same wall as form 0 without
+// openings, less the top rails that form 4 does not get.
+TEST_F(VwKonsTest, Form4FrameIsTheForm0FrameWithoutTopRails)
+{
+    auto frameOf = [](int form) {
+        CVorwand wall;
+        plain(wall, 2600, 200, 2000, form);
+        auto k = collected(wall);
+        EXPECT_TRUE(k->construct());
+        std::vector<std::string> parts;
+        for (VwProfileList* list : k->profileLists()) {
+            if (list == &k->frontTopRails || list == &k->backTopRails) continue;
+            for (const CIwKonsProfil* p : *list) {
+                char text[160];
+                std::snprintf(text, sizeof text, "%.3f %.3f %.3f %.3f %.3f %.3f %d", p->getStartPoint().x,
+                              p->getStartPoint().y, p->getStartPoint().z, p->getEndPoint().x, p->getEndPoint().y,
+                              p->getEndPoint().z, p->active ? 1 : 0);
+                parts.push_back(text);
+            }
+        }
+        for (const CIwKonsProfil* p : k->singleProfiles())
+            parts.push_back(p ? std::to_string(p->length) : "none");
+        parts.push_back(std::to_string(k->connectors.size()) + " " + std::to_string(k->doubleConnectors.size()) + " " +
+                        std::to_string(k->brackets.size()));
+        const std::size_t topRails = k->frontTopRails.size() + k->backTopRails.size();
+        return std::make_pair(parts, topRails);
+    };
+    const auto plainFrame = frameOf(0);
+    const auto form4 = frameOf(4);
+    EXPECT_EQ(form4.first, plainFrame.first);
+    EXPECT_GT(plainFrame.second, 0u);
+    EXPECT_EQ(form4.second, 0u);
+}
+
+// On a pre-assembled plain wall the posts over an opening run from its top profile to the rail
+// piece under the wall top; an opening 60 mm under that line leaves no room for a post.
+TEST_F(VwKonsTest, NoPostOverAnOpeningTooCloseToTheTop)
+{
+    for (double gap : {60.0, 300.0}) {
+        CVorwand wall;
+        plain(wall, 3000, 200, 2000);
+        wall.preAssembly = 1;
+        // Opening top (widened by the cladding) 'gap' under the wall top.
+        const double top = 2000 - gap - 12.5;
+        wall.openings.push_back(tOpening{1000, 900, 600, top - 900, 0, 0, 0});
+        auto k = collected(wall);
+        ASSERT_TRUE(k->vormontage);
+        k->buildFrontFloorRail();
+        k->buildEndVerticals();
+        k->frameOpenings();
+        int posts = 0;
+        for (const CIwKonsProfil* p : k->extraProfiles)
+            if (std::fabs(p->direction.z) > 0.99 && p->getStartPoint().z > 900) ++posts;
+        EXPECT_EQ(posts, gap > 100 ? 2 : 0) << gap;
+        EXPECT_EQ(k->frontOpeningTopRails.size(), 1u);
+        for (const CIwKonsProfil* p : k->extraProfiles) EXPECT_GT(p->length, 0.0);
+    }
+}

@@ -1,0 +1,149 @@
+// A generated set of pre-walls drawn through the wall classes, framed like the driver frames
+// them (couplings detected, collected, constructed): every frame is closed, no two profiles
+// overlap and every opening is framed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "VorwandCoupling.h"
+#include "vwkons_frame_checks.h"
+#include "vwkons_test_support.h"
+
+namespace {
+
+struct WallSpec {
+    AcGePoint3d start, end;
+    double depth, height;
+    int form;
+    int kind;  // 1: partition wall (free in the room), 0: against a room wall along its base line
+    std::vector<tOpening> openings;
+};
+
+}  // namespace
+
+class VwFrameSetTest : public VwKonsTest {
+protected:
+    void TearDown() override
+    {
+        clearVorwandCouplingWalls();
+        VwKonsTest::TearDown();
+    }
+    AcDbObjectId draw(const WallSpec& spec)
+    {
+        CVorwand wall;
+        shape(wall, spec.start, spec.end, spec.depth, spec.height, spec.form);
+        if (spec.form == 1 || spec.form == 2) {
+            wall.height[2] = spec.height + 300;
+            wall.height[3] = spec.height + 300;
+            wall.ridge1Position = wall.length / 3;
+            wall.ridge2Position = 2 * wall.length / 3;
+            if (spec.form == 1) wall.ridge1Position = wall.length / 2;
+        }
+        if (spec.form == 3) wall.inclination = 55.0 * 3.14159265358979323846 / 180.0;
+        EXPECT_TRUE(wall.computeOutline(true));
+        wall.openings = spec.openings;
+        if (spec.kind == 0) line(spec.start, spec.end);
+        EXPECT_EQ(wall.draw(), 1);
+        return wall.entityId;
+    }
+    // The frame of a drawn wall as the driver builds it in memory; the faults found.
+    std::vector<std::string> frameFaults(AcDbObjectId id, int kind, std::string& summary)
+    {
+        std::unique_ptr<CInstwand> opened(openInstwand(id, true, 1));
+        if (!opened || !opened->asVorwand()) return {"wall does not open"};
+        CVorwand& wall = *opened->asVorwand();
+        EXPECT_EQ(wall.wallKind, kind);
+        detectVorwandCouplings(&wall, nullptr, 0);
+        auto k = collected(wall);
+        EXPECT_TRUE(k->construct());
+        std::vector<std::string> faults;
+        // Form 3 (a top inclined by 50 degrees or more) is built otherwise: under its closed top
+        // the front verticals stop the cladding thickness below the top rail, and on a partition
+        // wall the back verticals reach c x tan(inclination) into the back top rail. Only its
+        // openings are checked.
+        if (wall.formCode != 3) {
+            faults = frameClosedFaults(*k);
+            for (const std::string& f : frameOverlapFaults(*k)) faults.push_back(f);
+        }
+        for (const std::string& f : frameOpeningFaults(*k)) faults.push_back(f);
+        if (getenv("VW_DUMP")) {
+            for (VwProfileList* list : k->profileLists())
+                for (CIwKonsProfil* p : *list)
+                    if (p->active)
+                        std::printf("P %.1f %.1f %.1f -> %.1f %.1f %.1f n %.2f %.2f %.2f\n", p->getStartPoint().x,
+                                    p->getStartPoint().y, p->getStartPoint().z, p->getEndPoint().x, p->getEndPoint().y,
+                                    p->getEndPoint().z, p->getNormal().x, p->getNormal().y, p->getNormal().z);
+            for (CIwKonsProfil* p : k->singleProfiles())
+                if (p && p->active)
+                    std::printf("S %.1f %.1f %.1f -> %.1f %.1f %.1f\n", p->getStartPoint().x, p->getStartPoint().y,
+                                p->getStartPoint().z, p->getEndPoint().x, p->getEndPoint().y, p->getEndPoint().z);
+        }
+        std::ostringstream s;
+        s << "form " << wall.formCode << " L " << wall.length << " H " << wall.height[0] << " D " << wall.depth
+          << " kind " << wall.wallKind << " openings " << wall.openings.size();
+        summary = s.str();
+        return faults;
+    }
+    void expectSound(const std::vector<std::pair<AcDbObjectId, int>>& walls)
+    {
+        for (const auto& [id, kind] : walls) {
+            std::string summary;
+            const std::vector<std::string> faults = frameFaults(id, kind, summary);
+            std::ostringstream all;
+            for (const std::string& f : faults) all << "\n  " << f;
+            EXPECT_TRUE(faults.empty()) << summary << all.str();
+        }
+    }
+};
+
+TEST_F(VwFrameSetTest, SingleWallsOfEveryFormWithOpenings)
+{
+    const tOpening window{600, 900, 600, 700, 0, 0, 0};
+    const tOpening door{1500, 0, 900, 1500, 0, 0, 0};
+    const tOpening niche{400, 600, 500, 400, 80, 0, 0};
+    std::vector<std::pair<AcDbObjectId, int>> walls;
+    double y = 0;
+    for (int kind : {0, 1}) {
+        for (int form : {0, 1, 2, 3}) {
+            for (double length : {1000.0, 2450.0, 4000.0}) {
+                for (double height : {1200.0, 2000.0}) {
+                    WallSpec spec{AcGePoint3d(0, y, 0), AcGePoint3d(length, y, 0), 200, height, form, kind, {}};
+                    if (form == 0 && length > 2000) spec.openings = {window, door};
+                    if (form == 0 && length == 1000) spec.openings = {niche};
+                    walls.emplace_back(draw(spec), kind);
+                    y += 2000;
+                }
+            }
+        }
+    }
+    expectSound(walls);
+}
+
+TEST_F(VwFrameSetTest, RowCoupledEndToEnd)
+{
+    std::vector<std::pair<AcDbObjectId, int>> walls;
+    for (int i = 0; i < 3; ++i) {
+        WallSpec spec{AcGePoint3d(2000.0 * i, 0, 0), AcGePoint3d(2000.0 * (i + 1), 0, 0), 200, 2000, 0, 0, {}};
+        if (i == 1) spec.openings = {tOpening{600, 800, 700, 600, 0, 0, 0}};
+        walls.emplace_back(draw(spec), 0);
+        WallSpec partition = spec;
+        partition.start.y = partition.end.y = 4000;
+        partition.kind = 1;
+        walls.emplace_back(draw(partition), 1);
+    }
+    expectSound(walls);
+}
+
+TEST_F(VwFrameSetTest, InnerCornerAndPartitionWall)
+{
+    std::vector<std::pair<AcDbObjectId, int>> walls;
+    // Along X, then from its end down -Y: the second wall's start stands against the first.
+    walls.emplace_back(draw({AcGePoint3d(0, 0, 0), AcGePoint3d(3000, 0, 0), 200, 2000, 0, 0, {}}), 0);
+    walls.emplace_back(draw({AcGePoint3d(3000, -200, 0), AcGePoint3d(3000, -2200, 0), 200, 2000, 0, 0, {}}), 0);
+    walls.emplace_back(draw({AcGePoint3d(0, 5000, 0), AcGePoint3d(2500, 5000, 0), 250, 2000, 0, 1,
+                             {tOpening{800, 900, 600, 600, 0, 0, 0}}}),
+                       1);
+    expectSound(walls);
+}
