@@ -12,7 +12,7 @@
 #include "nvkNewNetComponent.h"
 #include "nvkPipeInchTable.h"
 #include "nvkTubeplanModule.h"
-#include "nvkVerteilerSeams.h"
+#include "nvkFittingIndex.h"
 
 namespace {
 
@@ -101,8 +101,7 @@ bool isScanned(const nvkCatalogInfo& root)
 int loadVerteilerBauteile(int force)
 {
     if (!list().empty()) return 1;
-    const auto& seam = nvkVerteilerSeams().loadFittingIndexes;
-    std::unique_ptr<CNode> tree(seam ? seam(force) : nullptr);
+    std::unique_ptr<CNode> tree(loadFittingIndexes(force));
     if (!tree) return 0;
     appendFixed(nvkVerteilerBauteil::kEmpty, L"<leer>");
     appendFixed(nvkVerteilerBauteil::kLeftSide, L"Anschluß von links, seitlich");
