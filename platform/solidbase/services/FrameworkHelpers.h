@@ -17,8 +17,6 @@
 
 #include <string>
 
-class nvkBaseLayerPartManager;
-
 class FrameworkHelpers {
 public:
     enum ELayerPart { kStorey = 0, kPlant = 1, kTrade = 2, kPlanType = 3, kComponent = 4, kMedium = 5 };
@@ -38,9 +36,6 @@ public:
     // The layer of a component in the current storey, plant, trade and plan type.
     static std::wstring GetLayerNameFor(const std::wstring& component, const std::wstring& medium);
     static int CheckLayerMask(const wchar_t* letter);
-    // The manager of the part's records: the trades' (part 2) or the media's (part 5); null for
-    // parts without records (FrameworkHelpersLayerParts.cpp).
-    static nvkBaseLayerPartManager* GetLayerPartMgr(int part);
     static void setLayerMaskParts(const std::wstring& letters);
 
     static bool appendPlanart(const std::wstring& name, const std::wstring& key, const std::wstring& shortKey,

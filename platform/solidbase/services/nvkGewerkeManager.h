@@ -16,9 +16,6 @@ public:
     // The catalogues activated for the drawing's trades (empty: all).
     std::vector<std::wstring> getActDeActivatedCatalogs() const { return m_activated; }
     void setActivatedCatalogs(const std::vector<std::wstring>& catalogues) { m_activated = catalogues; }
-    // The dictionary codes of the media the active trade does not use, in the medium
-    // dictionary's order (nvkGewerkeMedia.cpp); empty without an active trade.
-    std::vector<std::wstring> getActDeActivatedMedia() const;
 
 private:
     nvkGewerkeManager() = default;

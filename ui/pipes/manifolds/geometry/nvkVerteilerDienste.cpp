@@ -5,9 +5,7 @@
 #include "AcGePlane.h"
 #include "AcGeScale3d.h"
 #include "BlockRefErstellen.h"
-#include "FrameworkHelpers.h"
-#include "RESBUFCLASS.h"
-#include "acdbRegApp.h"
+#include "nvkLayerPartMgr.h"
 #include "nvkAppPaths.h"
 #include "nvkAttachNetComponents.h"
 #include "nvkCatalogInfo.h"
@@ -23,7 +21,7 @@
 #include "nvkVerteilerBalkenDaten.h"
 
 CLayerPartSwitch::CLayerPartSwitch(int layerPart, const std::wstring& code)
-    : m_manager(FrameworkHelpers::GetLayerPartMgr(layerPart))
+    : m_manager(nvkGetLayerPartMgr(layerPart))
 {
     if (!m_manager) return;
     m_saved = m_manager->getActDictkuerzel();
@@ -96,15 +94,7 @@ nvkDbNetComponent* addOnComponent(const nvkCatalogAnbauteil& addOn, const nvkCat
     const nvkCatalogInfo* info = nvkDtCatalogManager::getDtInstance()->findCatalogInfo(product.getCatalogueId());
     component->setBauteilGruppenTyp(info ? info->bgt() : 0);
     component->setBauteilKlasse(2040);
-    if (!addOn.getArtNr().empty()) {
-        acdbRegApp(L"NORVAK_PRODUCT");
-        RESBUFCLASS xdata;
-        xdata.AddString(1001, L"NORVAK_PRODUCT");
-        xdata.AddInt(1071, 1);
-        xdata.AddString(1000, product.getKDXKzl().c_str());
-        xdata.AddString(1000, addOn.getArtNr().c_str());
-        xdata.attachTo(component);
-    }
+    if (!addOn.getArtNr().empty()) attachProductRecord(component, product.getKDXKzl(), addOn.getArtNr());
     return component;
 }
 

@@ -8,7 +8,7 @@
 #include "nvkCatalogueLookup.h"
 #include "nvkDbBogenDataDict.h"
 #include "nvkDbFlanschDataDict.h"
-#include "nvkGewerkeManager.h"
+#include "nvkLayerPartMgr.h"
 #include "nvkVerteilerAufbau.h"
 #include "nvkVerteilerBalken.h"
 #include "nvkVerteilerBalkenDaten.h"
@@ -41,7 +41,7 @@ double largestNozzleDn(nvkVerteilerAufbau& setUp, const nvkVerteilerBalkenDaten&
 
 int nvkVerteilerGeometrie::getMedienListe(std::vector<std::wstring>& list) const
 {
-    const std::vector<std::wstring> deactivated = nvkGewerkeManager::instance()->getActDeActivatedMedia();
+    const std::vector<std::wstring> deactivated = nvkGetActDeActivatedMedia();
     std::vector<nvkGewerkRecord> media = nvkMedienManager::instance()->getDict();
     std::stable_sort(media.begin(), media.end(), [](const nvkGewerkRecord& a, const nvkGewerkRecord& b) {
         return a.dictkuerzel() < b.dictkuerzel();

@@ -21,6 +21,9 @@
 #include "nvkVerteilerAufbau.h"
 #include "nvkVerteilerBalken.h"
 #include "nvkVerteilerBalkenGeometrie.h"
+#include "nvkVerteilerBauteile.h"
+#include "nvkVerteilerEinbauteil.h"
+#include "nvkVerteilerStutzen.h"
 #include "nvkVerteilerZeichnen.h"
 
 namespace {
@@ -179,6 +182,45 @@ TEST_F(DrawManifoldTest, CancelledPlacementAndTheWrapperHandler)
     CNode wrong(L"Behaelter");
     EXPECT_EQ(drawVerteilerFromNode(&wrong), nullptr);
     EXPECT_EQ(boxes(), std::vector<std::wstring>{L"Das Übernehmen des Verteileraufbaus ist fehlgeschlagen."});
+}
+
+TEST_F(DrawManifoldTest, InstalledPartsAreGroupedWithTheComponentAndReplacedOnRedraw)
+{
+    useFittingIndex({{L"Absperrklappe", L"ARM_NORD", L"Armaturenwerk Nord", L"AK-PN16-DN25",
+                      L"Absperrklappe PN16 DN 25", 6, 16, 25, 40, 5, 5, 80, 30, L"17", L"17"}});
+    setUp.ensureSize(2, 1);
+    setUp.setStutzenAbstand(0, 200);
+    for (int i = 0; i < 2; ++i) {
+        setUp.getStutzen(i, false)->dn = 25;
+        setUp.getEinbauteil(i, 0)->type = findVerteilerBauteil(2, L"ARM_NORD", L"AK-PN16-DN25");
+    }
+    ASSERT_NE(setUp.getEinbauteil(0, 0)->type, nullptr);
+    const AcDbObjectId id = drawNew();
+    ASSERT_FALSE(id.isNull());
+    const AcDbObjectId group = arxFirstGroupOfEntity(id, true);
+    ASSERT_FALSE(group.isNull());
+    std::vector<AcDbObjectId> members = arxGroupMembers(group);
+    ASSERT_EQ(members.size(), 3u) << "two valves and the component";
+    EXPECT_EQ(members.back(), id);
+    {
+        // The valves stand over their nozzles, moved with the component's placement.
+        AcDbObjectPointer<nvkDbNetComponent> first(members[0], AcDb::kForRead);
+        AcDbObjectPointer<nvkDbNetComponent> second(members[1], AcDb::kForRead);
+        ASSERT_EQ(first.openStatus(), Acad::eOk);
+        ASSERT_EQ(second.openStatus(), Acad::eOk);
+        const AcGePoint3d a = first->getTransform() * AcGePoint3d::kOrigin;
+        const AcGePoint3d b = second->getTransform() * AcGePoint3d::kOrigin;
+        EXPECT_NEAR(a.x, 1000 + 500, 1e-6);
+        EXPECT_NEAR(b.x - a.x, 200, 1e-6);
+        EXPECT_NEAR(a.y, 2000, 1e-6);
+    }
+    const AcDbObjectId oldValve = members[0];
+    EXPECT_EQ(createVerteilerInDrawing(setUp, id, 1), id);
+    EXPECT_FALSE(alive(oldValve)) << "the companions of the earlier drawing are gone";
+    const AcDbObjectId regrouped = arxFirstGroupOfEntity(id, true);
+    ASSERT_FALSE(regrouped.isNull());
+    EXPECT_EQ(arxGroupMembers(regrouped).size(), 3u);
+    EXPECT_TRUE(drawing.nothingLeftOpen());
 }
 
 }  // namespace
