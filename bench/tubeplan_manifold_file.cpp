@@ -1,6 +1,6 @@
 // Reading a manifold set-up of 40 nozzles on 8 levels from its file against installed-part type
 // lists of 1,000, 10,000 and 100,000 catalogue fittings, and filling those lists from the
-// fitting index. Reading looks each part's type up by kind, catalogue and article, so its time
+// fitting index file of a catalogue. Reading looks each part's type up by kind, catalogue and article, so its time
 // should not grow with the list; filling grows linearly.
 #include <benchmark/benchmark.h>
 
@@ -14,7 +14,8 @@
 #include "CNode.h"
 #include "nvkVerteilerAufbau.h"
 #include "nvkVerteilerBauteile.h"
-#include "nvkVerteilerSeams.h"
+#include "PrdFormat.h"
+#include "nvkCatalogManager.h"
 
 namespace {
 
@@ -45,12 +46,42 @@ CNode* fittingIndex(int types)
     return root;
 }
 
+// A catalogue list of one piping catalogue whose index file holds the types, in a folder of
+// its own; the list goes back to the installation's when it ends.
+struct IndexedCatalogue {
+    std::filesystem::path folder;
+
+    explicit IndexedCatalogue(int types)
+    {
+        folder = std::filesystem::temp_directory_path() /
+                 ("bench_manifold_index_" + std::to_string(::getpid()) + "_" + std::to_string(types));
+        std::filesystem::create_directories(folder / "IDX");
+        std::unique_ptr<CNode> index(fittingIndex(types));
+        basekit::writePrdFile((folder / "IDX" / "IDX.aif").wstring(), *index, nullptr);
+        CNode list(L"Kataloge");
+        CNode* catalogue = list.AddChild(L"IDX");
+        catalogue->AddLeaf(L"MODUL", L"3D_PIPING");
+        catalogue->AddLeaf(L"GRUPPEN", L"PRD_3D:SCAN");
+        catalogue->AddLeaf(L"ORDNER", L"IDX");
+        catalogue->AddLeaf(L"AIF", L"IDX/IDX.aif");
+        catalogue->AddLeaf(L"PRD", L"IDX/IDX.prd");
+        basekit::writePrdFile((folder / "Kataloge.prd").wstring(), list, nullptr);
+        nvkCatalogManager::getInstance()->setCatalogListFile((folder / "Kataloge.prd").wstring());
+    }
+    ~IndexedCatalogue()
+    {
+        nvkCatalogManager::getInstance()->setCatalogListFile(L"");
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
 struct ManifoldFile {
+    IndexedCatalogue catalogue;
     std::wstring path;
 
-    explicit ManifoldFile(int types)
+    explicit ManifoldFile(int types) : catalogue(types)
     {
-        nvkVerteilerSeams().loadFittingIndexes = [types](int) { return fittingIndex(types); };
         freeVerteilerBauteile();
         loadVerteilerBauteile(0);
         nvkVerteilerAufbau setUp;
@@ -69,7 +100,6 @@ struct ManifoldFile {
     {
         std::filesystem::remove(path);
         freeVerteilerBauteile();
-        nvkVerteilerSeams() = nvkVerteilerSeamTable();
     }
 };
 
@@ -84,13 +114,12 @@ void BM_ManifoldReadFromFile(benchmark::State& state)
 void BM_ManifoldFillTypeList(benchmark::State& state)
 {
     const int types = static_cast<int>(state.range(0));
-    nvkVerteilerSeams().loadFittingIndexes = [types](int) { return fittingIndex(types); };
+    IndexedCatalogue catalogue(types);
     for (auto _ : state) {
         freeVerteilerBauteile();
         benchmark::DoNotOptimize(loadVerteilerBauteile(0));
     }
     freeVerteilerBauteile();
-    nvkVerteilerSeams() = nvkVerteilerSeamTable();
     state.SetComplexityN(state.range(0));
 }
 

@@ -252,3 +252,16 @@ AcDbEntity* createPartForDictRecord(AcDbObjectId rowId, double unitFactor, int r
     }
     return nullptr;
 }
+
+AcDbObjectId findOrLoadPartsSet(const std::wstring& name)
+{
+    if (name.empty()) return AcDbObjectId();
+    nvkPartsSetsManager* sets = nvkPartsSetsManager::instance();
+    const AcDbObjectId present = sets->findPartsSet(name);
+    if (!present.isNull()) return present;
+    std::vector<partsSetInfo> infos;
+    sets->getPartsSetsInfo(infos, L"Piping", {}, L"*");
+    for (const partsSetInfo& info : infos)
+        if (info.displayName == name) return sets->loadPartsSet(name);
+    return AcDbObjectId();
+}

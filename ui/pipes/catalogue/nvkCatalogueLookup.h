@@ -46,3 +46,7 @@ AcDbEntity* createPartForDictRecord(AcDbObjectId rowId, double unitFactor, int r
 // The parts set of the setting "3DT_CURRENT_PARTS_SET" in the working drawing (null when
 // none is set or it is not loaded).
 AcDbObjectId currentPartsSetId();
+
+// The parts set of that name in the working drawing, loaded from the installation's piping
+// sets when missing (their descriptions read anew on every call); null when there is none.
+AcDbObjectId findOrLoadPartsSet(const std::wstring& name);

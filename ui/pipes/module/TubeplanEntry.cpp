@@ -23,7 +23,7 @@
 #include "nvkCatalogManager.h"
 #include "nvkConnectDialogs.h"
 #include "nvkVerteilerDialogs.h"
-#include "nvkVerteilerSeams.h"
+#include "nvkVerteilerZeichnen.h"
 #include "nvKBehBauMainDlg.h"
 #include "nvkPipeAutoConnect.h"
 #include "nvkPipeConstruct.h"
@@ -113,6 +113,8 @@ const EntryStep kFeatures[] = {
     {&nvkHeatingCommandsAttach, &nvkHeatingCommandsDetach},
     // The manifold dialogs' templates.
     {[] { nvkVerteilerDialogsAttach(nvkTubeplanInstance()); }, nullptr},
+    // The manifold drawing serves the wrapper handler "TubeplanDrawVerteiler".
+    {&nvkVerteilerZeichnenAttach, &nvkVerteilerZeichnenDetach},
     // The vessel builder fills "startBehaelter" and registers its templates.
     {[] { nvkBehaelterAttach(nvkTubeplanInstance()); }, [] { nvkBehaelterDetach(nvkTubeplanInstance()); }},
     // The construction: "startPiping" and the joining of parts.
@@ -148,9 +150,6 @@ const EntryStep kFeatures[] = {
     {[] { nvkPcfExportAttach(nvkTubeplanInstance()); }, &nvkPcfExportDetach},
     // The fitting index fills "caif".
     {&nvkFittingIndexAttach, &nvkFittingIndexDetach},
-    // The manifolds' installed-part types come from the fitting indexes.
-    {[] { nvkVerteilerSeams().loadFittingIndexes = &loadFittingIndexes; },
-     [] { nvkVerteilerSeams().loadFittingIndexes = nullptr; }},
     // Flange bolting fills its two commands.
     {&nvkFlangeBoltingAttach, &nvkFlangeBoltingDetach},
     // Edit commands (remove, rotate, move) fill their command entries; the grips' move and

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cwctype>
 
+#include "CNumString.h"
 #include "HostLog.h"
+#include "nvkStrUtil.h"
+#include "sformat.h"
 #include "AcGePoint3d.h"
 #include "SaneCoordinates.h"
 #include "nvkTubeplanModule.h"
@@ -55,15 +58,21 @@ bool nvkWithinLimit(nvkLimit limit, double value, std::wstring* message)
     return within;
 }
 
-bool nvkParseWithinLimit(nvkLimit limit, const std::wstring& text, double& value, std::wstring* message)
+namespace {
+
+std::wstring trimmed(const std::wstring& text)
 {
-    const nvkLimitRange& range = nvkTubeplanLimit(limit);
     std::size_t from = 0, to = text.size();
     while (from < to && std::iswspace(text[from])) ++from;
     while (to > from && std::iswspace(text[to - 1])) --to;
-    std::wstring typed = text.substr(from, to - from);
-    std::wstring digits = typed;
-    const std::wstring unit = range.unit;
+    return text.substr(from, to - from);
+}
+
+// The whole text as one number, its unit allowed after it.
+bool wholeNumber(const std::wstring& text, const wchar_t* unitText, double& read)
+{
+    std::wstring digits = trimmed(text);
+    const std::wstring unit = unitText ? unitText : L"";
     if (!unit.empty() && digits.size() > unit.size() &&
         digits.compare(digits.size() - unit.size(), unit.size(), unit) == 0) {
         digits.resize(digits.size() - unit.size());
@@ -72,20 +81,91 @@ bool nvkParseWithinLimit(nvkLimit limit, const std::wstring& text, double& value
     // A decimal comma reads as a point.
     for (wchar_t& c : digits)
         if (c == L',') c = L'.';
+    if (digits.empty()) return false;
     wchar_t* end = nullptr;
-    const double read = digits.empty() ? NAN : std::wcstod(digits.c_str(), &end);
-    const bool whole = !digits.empty() && end && *end == L'\0';
-    if (!whole || !nvkWithinLimit(limit, read)) {
-        if (message) {
-            if (typed.size() > 40) typed = typed.substr(0, 40) + L"...";
-            *message = whole ? refusal(range, number(read))
-                             : nvkTubeplanText(range.what) + L" \"" + typed + L"\" " +
-                                   nvkTubeplanText(L"ist keine Zahl. Der Wert bleibt unverändert.");
-        }
-        return false;
+    read = std::wcstod(digits.c_str(), &end);
+    return end && *end == L'\0';
+}
+
+// The number the text starts with (blanks before it allowed).
+bool leadingNumber(const std::wstring& text, double& read)
+{
+    std::size_t at = 0;
+    while (at < text.size() && std::iswspace(static_cast<wint_t>(text[at]))) ++at;
+    std::size_t end = at;
+    if (end < text.size() && (text[end] == L'-' || text[end] == L'+')) ++end;
+    bool digits = false;
+    while (end < text.size() &&
+           (std::iswdigit(static_cast<wint_t>(text[end])) || text[end] == L'.' || text[end] == L',')) {
+        digits = digits || std::iswdigit(static_cast<wint_t>(text[end]));
+        ++end;
     }
-    value = read;
+    if (!digits) return false;
+    std::wstring number = text.substr(at, end - at);
+    for (wchar_t& c : number)
+        if (c == L',') c = L'.';
+    if (!basekit::isNumberText(number)) return false;
+    read = basekit::parseDouble(number);
     return true;
+}
+
+bool readNumber(const std::wstring& text, const nvkNumberRule& rule, double& read)
+{
+    switch (rule.read) {
+    case nvkNumberRead::kWhole:
+        return wholeNumber(text, rule.unit, read);
+    case nvkNumberRead::kExpression: {
+        const CNumString expression(text);
+        if (!expression.IsValid()) return false;
+        read = expression.Value();
+        return true;
+    }
+    case nvkNumberRead::kDigits: {
+        const std::wstring digits = nvkStrUtil::removeAllNonNumeric(text);
+        if (digits.empty() || !basekit::isNumberText(digits)) return false;
+        read = basekit::parseDouble(digits);
+        return true;
+    }
+    case nvkNumberRead::kLeading:
+        return leadingNumber(text, read);
+    }
+    return false;
+}
+
+}  // namespace
+
+nvkNumberCheck nvkCheckNumber(const std::wstring& text, const nvkNumberRule& rule, double& value, double* read)
+{
+    double number = 0.0;
+    if (!readNumber(text, rule, number) || std::isnan(number)) return nvkNumberCheck::kNoNumber;
+    if (read) *read = number;
+    const bool within = std::isfinite(number) &&
+                        (rule.lowestOpen ? number > rule.lowest : number >= rule.lowest) &&
+                        (rule.highestOpen ? number < rule.highest : number <= rule.highest) &&
+                        (!rule.integer || number == std::floor(number));
+    if (!within) return nvkNumberCheck::kOutOfRange;
+    value = number;
+    return nvkNumberCheck::kTaken;
+}
+
+bool nvkParseWithinLimit(nvkLimit limit, const std::wstring& text, double& value, std::wstring* message)
+{
+    const nvkLimitRange& range = nvkTubeplanLimit(limit);
+    nvkNumberRule rule{range.lowest, range.highest};
+    rule.lowestOpen = !range.lowestAllowed;
+    rule.unit = range.unit;
+    double read = 0.0;
+    const nvkNumberCheck check = nvkCheckNumber(text, rule, value, &read);
+    if (check == nvkNumberCheck::kTaken) return true;
+    if (message) {
+        std::wstring typed = trimmed(text);
+        if (typed.size() > 40) typed = typed.substr(0, 40) + L"...";
+        *message = check == nvkNumberCheck::kOutOfRange
+                       ? refusal(range, number(read))
+                       : nvkTubeplanText(range.what) + L" \"" + typed + L"\" " +
+                             nvkTubeplanText(L"ist keine Zahl. Der Wert bleibt unverändert.");
+    }
+    return false;
 }
 
 bool nvkCheckLimit(nvkLimit limit, double value)

@@ -36,6 +36,36 @@ bool nvkWithinLimit(nvkLimit limit, double value, std::wstring* message = nullpt
 // or lies out of range; value is then left as it was.
 bool nvkParseWithinLimit(nvkLimit limit, const std::wstring& text, double& value, std::wstring* message = nullptr);
 
+// How a typed text is read as a number.
+enum class nvkNumberRead {
+    kWhole,       // the whole text is one number: blanks around it, a decimal comma, the rule's unit after it
+    kExpression,  // a number expression ("100+50", "2*40", a decimal comma)
+    kDigits,      // the characters that are no part of a number dropped first ("PN 2,5" reads 2.5)
+    kLeading,     // the number the text starts with ("20 °C" reads 20, "ca. 20" none)
+};
+
+// The range a typed value must lie in and how the text is read. An open end excludes its bound.
+struct nvkNumberRule {
+    double lowest;
+    double highest;
+    bool lowestOpen = false;
+    bool highestOpen = false;
+    bool integer = false;  // only whole numbers
+    nvkNumberRead read = nvkNumberRead::kWhole;
+    const wchar_t* unit = L"";  // with kWhole: allowed after the number
+};
+
+enum class nvkNumberCheck {
+    kTaken,       // value holds the number
+    kNoNumber,    // the text is no number; value unchanged
+    kOutOfRange,  // a number outside the rule (or not whole); value unchanged, *read holds it
+};
+
+// The module's one parse-and-check of a typed number: every prompt and dialog reads through
+// it and words its own refusal from the answer.
+nvkNumberCheck nvkCheckNumber(const std::wstring& text, const nvkNumberRule& rule, double& value,
+                              double* read = nullptr);
+
 // Checks the value at a command-line prompt: false after printing the refusal as an error.
 bool nvkCheckLimit(nvkLimit limit, double value);
 // A point's three coordinates, the same way.

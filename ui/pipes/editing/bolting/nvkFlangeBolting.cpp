@@ -406,18 +406,6 @@ bool createBoltAssembly(int size, double clampLength, double extraLength, const 
     return true;
 }
 
-AcDbObjectId findOrLoadPartsSet(const std::wstring& name)
-{
-    nvkPartsSetsManager* sets = nvkPartsSetsManager::instance();
-    const AcDbObjectId present = sets->findPartsSet(name);
-    if (!present.isNull()) return present;
-    std::vector<partsSetInfo> infos;
-    sets->getPartsSetsInfo(infos, L"Piping", {}, L"*");
-    for (const partsSetInfo& info : infos)
-        if (info.displayName == name) return sets->loadPartsSet(name);
-    return AcDbObjectId();
-}
-
 void boltFlangesOn(const std::vector<AcDbObjectId>& selection)
 {
     AcDbDictionary* reports = nullptr;

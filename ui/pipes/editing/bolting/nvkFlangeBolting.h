@@ -46,10 +46,6 @@ bool createBoltAssembly(int size, double clampLength, double extraLength, const 
 // from world coordinates into the plane's coordinate system. Null when there is no block.
 AcDbBlockReference* insertBlockFromFile(const std::wstring& path, const AcGePlane& plane, const AcGeScale3d& scale);
 
-// The parts set of that name in the working drawing, loaded from the installation's piping
-// sets when missing; null when there is none.
-AcDbObjectId findOrLoadPartsSet(const std::wstring& name);
-
 // The screw material of this run (set by the bolting before it starts).
 void nvkSetScrewMaterial(AcDbObjectId materialId, const AcCmColor& color);
 

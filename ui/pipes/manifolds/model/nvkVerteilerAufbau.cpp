@@ -438,17 +438,6 @@ bool nvkVerteilerAufbau::deleteStutzen(int index)
     return true;
 }
 
-int nvkVerteilerAufbau::zeichnen(AcDbObjectId& result, AcDbObjectId replace, int uniformCurve)
-{
-    result = m_geometrie.createVerteilerInDrawing(*this, replace, uniformCurve);
-    return result.isNull() ? 0 : 1;
-}
-
-int nvkVerteilerAufbau::pruefeBalken(std::wstring& message, int uniformCurve)
-{
-    return m_geometrie.checkBalkenQuerschnitt(*this, message, uniformCurve);
-}
-
 int nvkVerteilerAufbau::getMedienListe(std::vector<std::wstring>& list)
 {
     return m_geometrie.getMedienListe(list);

@@ -79,8 +79,6 @@ public:
     bool deleteStutzen(int index);
 
     // Forwarders to the geometry object.
-    int zeichnen(AcDbObjectId& result, AcDbObjectId replace, int uniformCurve);
-    int pruefeBalken(std::wstring& message, int uniformCurve);
     int getMedienListe(std::vector<std::wstring>& list);
     int getPnListe(std::vector<double>& list, const std::wstring& partsSet);
     int getDnListe(std::vector<double>& list, const std::wstring& partsSet, double pn, double largestDn);

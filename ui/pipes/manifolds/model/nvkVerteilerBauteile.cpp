@@ -12,7 +12,7 @@
 #include "nvkNewNetComponent.h"
 #include "nvkPipeInchTable.h"
 #include "nvkTubeplanModule.h"
-#include "nvkVerteilerSeams.h"
+#include "nvkFittingIndex.h"
 
 namespace {
 
@@ -101,8 +101,7 @@ bool isScanned(const nvkCatalogInfo& root)
 int loadVerteilerBauteile(int force)
 {
     if (!list().empty()) return 1;
-    const auto& seam = nvkVerteilerSeams().loadFittingIndexes;
-    std::unique_ptr<CNode> tree(seam ? seam(force) : nullptr);
+    std::unique_ptr<CNode> tree(loadFittingIndexes(force));
     if (!tree) return 0;
     appendFixed(nvkVerteilerBauteil::kEmpty, L"<leer>");
     appendFixed(nvkVerteilerBauteil::kLeftSide, L"Anschluß von links, seitlich");
@@ -170,13 +169,17 @@ nvkDbNetComponent* createNetComponentForBauteil(const nvkVerteilerBauteil* type)
     component->setBauteilGruppenTyp(root->bgt());
     component->setBauteilKlasse(product->getExtCatalogData().getProductClassID());
 
-    // The product record that parts lists and labels find the part by.
+    attachProductRecord(component, product->getKDXKzl(), product->getArtNr());
+    return component;
+}
+
+void attachProductRecord(nvkDbNetComponent* component, const std::wstring& kdx, const std::wstring& article)
+{
     acdbRegApp(L"NORVAK_PRODUCT");
     RESBUFCLASS xdata;
     xdata.AddString(1001, L"NORVAK_PRODUCT");
     xdata.AddInt(1071, 1);
-    xdata.AddString(1000, product->getKDXKzl().c_str());
-    xdata.AddString(1000, product->getArtNr().c_str());
+    xdata.AddString(1000, kdx.c_str());
+    xdata.AddString(1000, article.c_str());
     xdata.attachTo(component);
-    return component;
 }

@@ -33,3 +33,6 @@ std::wstring dnToInch(int dn);
 // A network component of a catalogue type (kind 2), outside any drawing; the caller owns it.
 // Null for other kinds, an unknown product or a drawing that cannot be read.
 nvkDbNetComponent* createNetComponentForBauteil(const nvkVerteilerBauteil* type);
+// The product record ("NORVAK_PRODUCT": KDX code and article) that parts lists and labels find
+// a catalogue part by.
+void attachProductRecord(nvkDbNetComponent* component, const std::wstring& kdx, const std::wstring& article);

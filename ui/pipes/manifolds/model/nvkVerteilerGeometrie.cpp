@@ -1,56 +1,66 @@
 #include "nvkVerteilerGeometrie.h"
 
-#include "HostLog.h"
+#include <algorithm>
+#include <cmath>
+
+#include "AcDbObjectPointer.h"
+#include "nvkBaseLayerPartManager.h"
+#include "nvkCatalogueLookup.h"
+#include "nvkDbBogenDataDict.h"
+#include "nvkDbFlanschDataDict.h"
+#include "nvkLayerPartMgr.h"
+#include "nvkVerteilerAufbau.h"
+#include "nvkVerteilerBalken.h"
+#include "nvkVerteilerBalkenDaten.h"
+#include "nvkVerteilerPartsSets.h"
 #include "nvkVerteilerSeams.h"
+#include "nvkVerteilerStutzen.h"
 
 namespace {
 
-void notAvailable(const wchar_t* what)
+const nvkVerteilerBalkenDaten* typeOf(nvkVerteilerAufbau& setUp)
 {
-    acutPrintf(L"\n%ls: not available yet (the manifold drawing is not part of this installation).\n", what);
+    nvkVerteilerBalken* beam = setUp.getBalken();
+    return beam && setUp.hasBalkenTyp() ? beam->type : nullptr;
+}
+
+// The largest nozzle size; for kind 5 the larger of the end nozzles'.
+double largestNozzleDn(nvkVerteilerAufbau& setUp, const nvkVerteilerBalkenDaten& type)
+{
+    const int count = setUp.getAnzahlStutzen();
+    if (count == 0) return 0.0;
+    if (type.kind == nvkVerteilerBalkenDaten::kPuravent)
+        return std::max(setUp.getStutzen(0, false)->dn, setUp.getStutzen(count - 1, false)->dn);
+    double largest = 0.0;
+    for (int i = 0; i < count; ++i)
+        if (nvkVerteilerStutzen* nozzle = setUp.getStutzen(i, false)) largest = std::max(largest, nozzle->dn);
+    return largest;
 }
 
 }  // namespace
 
-AcDbObjectId nvkVerteilerGeometrie::createVerteilerInDrawing(nvkVerteilerAufbau& setUp, AcDbObjectId replace,
-                                                            int uniformCurve) const
-{
-    const auto& seam = nvkVerteilerSeams().zeichnen;
-    if (!seam) {
-        notAvailable(L"Verteiler zeichnen");
-        return AcDbObjectId::kNull;
-    }
-    return seam(setUp, replace, uniformCurve);
-}
-
-int nvkVerteilerGeometrie::checkBalkenQuerschnitt(nvkVerteilerAufbau& setUp, std::wstring& message,
-                                                  int uniformCurve) const
-{
-    const auto& seam = nvkVerteilerSeams().pruefeBalken;
-    if (!seam) {
-        message = L"Balkenprüfung: not available yet (the manifold beam is not part of this installation).";
-        return 0;
-    }
-    return seam(setUp, message, uniformCurve);
-}
-
 int nvkVerteilerGeometrie::getMedienListe(std::vector<std::wstring>& list) const
 {
-    const auto& seam = nvkVerteilerSeams().getMedienListe;
-    return seam ? seam(list) : 0;
+    const std::vector<std::wstring> deactivated = nvkGetActDeActivatedMedia();
+    std::vector<nvkGewerkRecord> media = nvkMedienManager::instance()->getDict();
+    std::stable_sort(media.begin(), media.end(), [](const nvkGewerkRecord& a, const nvkGewerkRecord& b) {
+        return a.dictkuerzel() < b.dictkuerzel();
+    });
+    for (const nvkGewerkRecord& medium : media)
+        if (std::find(deactivated.begin(), deactivated.end(), medium.dictkuerzel()) == deactivated.end())
+            list.push_back(medium.bezeichnung() + L":" + medium.dictkuerzel());
+    return 1;
 }
 
 int nvkVerteilerGeometrie::collectPnListe(std::vector<double>& list, const std::wstring& partsSet) const
 {
-    const auto& seam = nvkVerteilerSeams().collectPnListe;
-    return seam ? seam(list, partsSet) : 0;
+    return ::collectPnListe(list, partsSet);
 }
 
 int nvkVerteilerGeometrie::collectDnListe(std::vector<double>& list, const std::wstring& partsSet, double pn,
                                           double largestDn) const
 {
-    const auto& seam = nvkVerteilerSeams().collectDnListe;
-    return seam ? seam(list, partsSet, pn, largestDn) : 0;
+    return ::collectDnListe(list, partsSet, pn, largestDn);
 }
 
 bool nvkVerteilerGeometrie::messePassStueckStutzen(nvkVerteilerPassStutzen& record, nvkVerteilerAufbau& setUp,
@@ -68,4 +78,62 @@ int nvkVerteilerGeometrie::messePassStueckBauteile(nvkVerteilerPassStutzen& reco
 {
     const auto& seam = nvkVerteilerSeams().messePassStueckBauteile;
     return seam ? seam(record, setUp, nozzle, lower, upper, spindleHeight, searchFlag) : 0;
+}
+
+AcDbObjectId nvkVerteilerGeometrie::getDictRecord(nvkVerteilerAufbau& setUp, const std::wstring& kind, double key1,
+                                                  double key2) const
+{
+    return getTypeDictRecord(typeOf(setUp), kind, key1, key2);
+}
+
+double nvkVerteilerGeometrie::getMaxBogenRadius(nvkVerteilerAufbau& setUp) const
+{
+    const nvkVerteilerBalkenDaten* type = typeOf(setUp);
+    if (!type || setUp.getAnzahlStutzen() == 0) return 0.0;
+    AcDbObjectPointer<nvkDbBogenDataDictRecord> bend(getDictRecord(setUp, L"Boegen", largestNozzleDn(setUp, *type), 90.0),
+                                                     AcDb::kForRead);
+    return bend.openStatus() == Acad::eOk ? bend->getBogenRadius() : 0.0;
+}
+
+double nvkVerteilerGeometrie::getSeitenAbstand(nvkVerteilerAufbau& setUp) const
+{
+    const double r90 = getMaxBogenRadius(setUp);
+    const nvkVerteilerBalkenDaten* type = typeOf(setUp);
+    nvkVerteilerBalken* beam = setUp.getBalken();
+    if (!type || !beam) return r90;
+    const double dn = largestNozzleDn(setUp, *type);
+    double flange = dn * 0.5 * 1.2;
+    AcDbObjectId row;
+    if (findFlanschRecordForConnection(row, findOrLoadPartsSet(type->partsSet), beam->nozzlePn, dn,
+                                       type->connectionType)) {
+        AcDbObjectPointer<nvkDbFlanschDataDictRecord> record(row, AcDb::kForRead);
+        if (record.openStatus() == Acad::eOk) flange = record->aussenRadius;
+    }
+    return std::max(r90, beam->insulationThickness + flange + 100.0);
+}
+
+double nvkVerteilerGeometrie::getAnschlussHoehe(nvkVerteilerAufbau& setUp) const
+{
+    const nvkVerteilerBalkenDaten* type = typeOf(setUp);
+    nvkVerteilerBalken* beam = setUp.getBalken();
+    const double base = beam ? beam->consoleHeight : 0.0;
+    if (!type) return base;
+    if (type->isPaired() || type->kind == nvkVerteilerBalkenDaten::kPuravent)
+        return getMaxBogenRadius(setUp) + type->height / 2.0 + base;
+    return type->height + base;
+}
+
+void nvkVerteilerGeometrie::getStutzenLage(nvkVerteilerAufbau& setUp, int index, double& y, double& turn) const
+{
+    y = 0.0;
+    turn = 0.0;
+    const nvkVerteilerBalkenDaten* type = typeOf(setUp);
+    if (!type || !type->isPaired()) return;
+    const double side = type->width / 2.0 + getSeitenAbstand(setUp);
+    if (index % 2 == 0) {
+        y = -side;
+    } else {
+        y = side;
+        turn = M_PI;
+    }
 }

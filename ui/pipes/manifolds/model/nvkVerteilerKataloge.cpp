@@ -3,7 +3,8 @@
 #include "CTranslationManager.h"
 #include "nvkCatalogManager.h"
 #include "nvkTubeplanModule.h"
-#include "nvkVerteilerSeams.h"
+#include "nvkVerteilerPartsSets.h"
+#include "nvkVerteilerTypen.h"
 
 namespace {
 
@@ -30,18 +31,15 @@ void loadTypes()
 {
     if (!types().empty()) return;
     if (!defaultType()) defaultType() = std::make_unique<nvkVerteilerBalkenDaten>();
-    const auto& reader = nvkVerteilerSeams().readVerteilerTypes;
-    if (!reader) return;
     std::vector<nvkCatalogInfo*> catalogues;
     nvkDtCatalogManager::getDtInstance()->getCatalogList(catalogues, nullptr, L"MANIFOLD2");
-    for (nvkCatalogInfo* info : catalogues) reader(info->getContentFilePathName(L"MANIFOLD2"), types());
+    for (nvkCatalogInfo* info : catalogues) readVerteilerTypes(info->getContentFilePathName(L"MANIFOLD2"), types());
 }
 
 void loadMaterialSets()
 {
     if (!materialSets().empty()) return;
-    const auto& reader = nvkVerteilerSeams().readVerteilerMaterialSets;
-    if (reader) reader(materialSets());
+    readVerteilerMaterialSets(materialSets());
 }
 
 }  // namespace
@@ -97,6 +95,12 @@ const nvkVerteilerMaterialSet* findMaterialSetByName(const std::wstring& partsSe
     for (const auto& set : getVerteilerMaterialSets())
         if (set->partsSet == partsSet) return set.get();
     return nullptr;
+}
+
+void setVerteilerTypen(nvkVerteilerTypListe list)
+{
+    if (!defaultType()) defaultType() = std::make_unique<nvkVerteilerBalkenDaten>();
+    types() = std::move(list);
 }
 
 void freeVerteilerKataloge()

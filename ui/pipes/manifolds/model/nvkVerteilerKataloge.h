@@ -29,5 +29,9 @@ const nvkVerteilerMaterialSetListe& getVerteilerMaterialSets();
 const nvkVerteilerMaterialSet* findMaterialSet(const std::wstring& material, const std::wstring& maker);
 const nvkVerteilerMaterialSet* findMaterialSetByName(const std::wstring& partsSet);
 
+// Puts the types in place of those of the catalogues (a set-up made from types that come from
+// elsewhere, as tests and benchmarks do); read from the catalogues again after a free.
+void setVerteilerTypen(nvkVerteilerTypListe list);
+
 // Empties the type list and the material sets (the default type stays: set-ups refer to it).
 void freeVerteilerKataloge();

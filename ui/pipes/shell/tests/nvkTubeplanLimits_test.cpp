@@ -70,3 +70,50 @@ TEST(nvkTubeplanLimits, PromptsPrintTheRefusalAsAnErrorAndPointsAreCheckedPerCoo
     EXPECT_NE(HostLog::instance().text().find("Koordinate 1e+300 mm abgelehnt"), std::string::npos);
     HostLog::instance().clear();
 }
+
+TEST(nvkTubeplanLimits, OneParseAndCheckReadsEachWayAndKeepsTheValueOnRefusal)
+{
+    using R = nvkNumberRead;
+    using C = nvkNumberCheck;
+    struct Case {
+        const char* name;
+        R read;
+        const wchar_t* typed;
+        double lowest, highest;
+        bool lowestOpen, integer;
+        C expected;
+        double value;  // when taken, else what was read for a range refusal
+    } cases[] = {
+        {"a whole text with its unit", R::kWhole, L" 40 mm ", 0, 100, false, false, C::kTaken, 40},
+        {"letters behind a whole number", R::kWhole, L"40abc", 0, 100, false, false, C::kNoNumber, 0},
+        {"an expression", R::kExpression, L"100+50", 0, 1000, false, false, C::kTaken, 150},
+        {"an expression with a comma", R::kExpression, L"2,5*2", 0, 1000, false, false, C::kTaken, 5},
+        {"no expression", R::kExpression, L"abc", 0, 1000, false, false, C::kNoNumber, 0},
+        {"an expression out of range", R::kExpression, L"-10", 0, 1000, false, false, C::kOutOfRange, -10},
+        {"the open lowest bound", R::kExpression, L"0", 0, 1000, true, false, C::kOutOfRange, 0},
+        {"digits of a list entry", R::kDigits, L"PN 2,5", 0, 1000, false, false, C::kTaken, 2.5},
+        {"no digits", R::kDigits, L"PN", 0, 1000, false, false, C::kNoNumber, 0},
+        {"two decimal points", R::kDigits, L"1.2.3", 0, 1000, false, false, C::kNoNumber, 0},
+        {"a leading number", R::kLeading, L"20 °C", 0, 100, false, false, C::kTaken, 20},
+        {"words before the number", R::kLeading, L"ca. 20", 0, 100, false, false, C::kNoNumber, 0},
+        {"a whole number asked", R::kWhole, L"12.5", 0, 100, false, true, C::kOutOfRange, 12.5},
+        {"not a number", R::kWhole, L"nan", 0, 100, false, false, C::kNoNumber, 0},
+        {"absurdly large", R::kExpression, L"1e300", 0, 100, false, false, C::kOutOfRange, 1e300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkNumberRule rule{c.lowest, c.highest};
+        rule.lowestOpen = c.lowestOpen;
+        rule.integer = c.integer;
+        rule.read = c.read;
+        rule.unit = L"mm";
+        double value = 7.0, read = -1.0;
+        EXPECT_EQ(nvkCheckNumber(c.typed, rule, value, &read), c.expected);
+        if (c.expected == C::kTaken) {
+            EXPECT_EQ(value, c.value);
+        } else {
+            EXPECT_EQ(value, 7.0) << "a refused value leaves the stored one";
+            if (c.expected == C::kOutOfRange) EXPECT_EQ(read, c.value);
+        }
+    }
+}

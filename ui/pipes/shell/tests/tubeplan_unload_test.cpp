@@ -5,6 +5,9 @@
 #include <dlfcn.h>
 
 #include "AcEdCommandStack.h"
+#include "CNode.h"
+#include "HostLog.h"
+#include "WinMessageBox.h"
 #include "AcDbDatabase.h"
 #include "CGripUtil.h"
 #include "NvkBasisBauteilEditing.h"
@@ -24,7 +27,6 @@
 namespace {
 
 int g_calls = 0;
-CNode g_answer;
 
 struct Snapshot {
     int commands = 0;
@@ -64,7 +66,10 @@ Snapshot take()
     s.flexCreator = InsertAndMoveManager::createLeitungsbauteileFor(nvkDbFlexRohr::desc()) != nullptr;
     s.transitionCreators = static_cast<int>(InsertAndMoveManager::createUebergaenge().size());
     s.labelUpdate = nvkLabelManager::updateLabel(L"nvkDbPipeLabels", nullptr, nullptr);
-    s.wrapperHandler = CNvkArx::callWrapperHandler(L"TubeplanDrawVerteiler", nullptr) == &g_answer;
+    // The module's manifold handler refuses an empty tree with a message; unloaded, nothing answers.
+    const std::size_t boxes = nvkMessageBoxes::records().size();
+    s.wrapperHandler = CNvkArx::callWrapperHandler(L"TubeplanDrawVerteiler", nullptr) == nullptr &&
+                       nvkMessageBoxes::records().size() == boxes + 1;
     return s;
 }
 
@@ -80,11 +85,8 @@ TEST_F(TubeplanModuleTest, LoadUnloadLoadLeavesOneSetOfEverythingAndNothingReach
         points.append(AcGePoint3d(1, 2, 3));
         return Acad::eOk;
     };
-    // The label update is the module's own, filled at load; labelUpdate shows whether it is reached.
-    tubeplanServiceSeams().drawVerteilerFromNode = [](CNode*) {
-        ++g_calls;
-        return &g_answer;
-    };
+    // The label update and the manifold handler are the module's own, filled at load;
+    // labelUpdate and wrapperHandler show whether they are reached.
 
     const struct {
         const char* step;
@@ -107,20 +109,23 @@ TEST_F(TubeplanModuleTest, LoadUnloadLoadLeavesOneSetOfEverythingAndNothingReach
         EXPECT_EQ(s.transitionCreators, on);
         EXPECT_EQ(s.labelUpdate, step.loaded);
         EXPECT_EQ(s.wrapperHandler, step.loaded);
-        // Grip and manifold calls reach the module only while it is loaded.
-        EXPECT_EQ(g_calls, 2 * on);
+        // Grip calls reach the module only while it is loaded.
+        EXPECT_EQ(g_calls, on);
         for (const wchar_t* name : kTubeplanPanelEntries)
             EXPECT_EQ(CDesktopManager::GetDesktopManager()->ControlExists(name), on);
     }
 }
 
-TEST_F(TubeplanModuleTest, TheManifoldHandlerSaysWhenItsWorkIsMissing)
+TEST_F(TubeplanModuleTest, TheManifoldHandlerRefusesATreeThatIsNoManifold)
 {
     load();
     HostLog::instance().clear();
-    EXPECT_EQ(CNvkArx::callWrapperHandler(L"TubeplanDrawVerteiler", nullptr), nullptr);
-    EXPECT_EQ(HostLog::instance().text(),
-              "\nTubeplanDrawVerteiler: not available yet (manifolds are not part of this installation).\n");
+    nvkMessageBoxes::clearRecords();
+    CNode vessel(L"Behaelter");
+    EXPECT_EQ(CNvkArx::callWrapperHandler(L"TubeplanDrawVerteiler", &vessel), nullptr);
+    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+    EXPECT_EQ(nvkMessageBoxes::records()[0].text, L"Das Übernehmen des Verteileraufbaus ist fehlgeschlagen.");
+    EXPECT_EQ(HostLog::instance().text().find("not available yet"), std::string::npos);
 }
 
 namespace {

@@ -2,7 +2,6 @@
 #include <cwchar>
 #include <cwctype>
 
-#include "CNumString.h"
 #include "WinInput.h"
 #include "CNorvakBehaelter.h"
 #include "nvKBehBauMainDlg.h"
@@ -12,27 +11,28 @@
 
 namespace behpage {
 
-bool Range::holds(double value) const
+namespace {
+
+nvkNumberRule anyDigits()
 {
-    if (!std::isfinite(value)) return false;
-    if (loOpen ? value <= lo : value < lo) return false;
-    if (hiOpen ? value >= hi : value > hi) return false;
-    return true;
+    nvkNumberRule rule{-HUGE_VAL, HUGE_VAL};
+    rule.read = nvkNumberRead::kDigits;
+    return rule;
 }
+
+}  // namespace
 
 bool holdsNumber(const std::wstring& text)
 {
-    const std::wstring digits = nvkStrUtil::removeAllNonNumeric(text);
-    for (wchar_t c : digits)
-        if (std::iswdigit(c)) return true;
-    return false;
+    double value = 0.0;
+    return nvkCheckNumber(text, anyDigits(), value) != nvkNumberCheck::kNoNumber;
 }
 
 double numberOfText(const std::wstring& text)
 {
-    const std::wstring digits = nvkStrUtil::removeAllNonNumeric(text);
-    if (!holdsNumber(digits)) return 0.0;
-    return std::wcstod(digits.c_str(), nullptr);
+    double value = 0.0;
+    nvkCheckNumber(text, anyDigits(), value);
+    return value;
 }
 
 int findEntry(const CComboBox& list, const std::wstring& prefix, bool wholeNumber)
@@ -142,23 +142,25 @@ void nvkBehPage::refuse(int id, const std::wstring& message)
     SetDlgItemText(id, shown == m_shown.end() ? L"" : shown->second.c_str());
 }
 
-bool nvkBehPage::changedNumber(int id, const behpage::Range& range, double& value)
+bool nvkBehPage::changedNumber(int id, const nvkNumberRule& range, double& value)
 {
     std::wstring text;
     if (!changedText(id, text)) return false;
-    CNumString number(text);
-    if (!number.IsValid()) {
+    nvkNumberRule rule = range;
+    rule.read = nvkNumberRead::kExpression;
+    switch (nvkCheckNumber(text, rule, value)) {
+    case nvkNumberCheck::kTaken:
+        return true;
+    case nvkNumberCheck::kNoNumber:
         refuse(id, nvkTubeplanText(L"Bitte geben Sie eine Zahl ein."));
         return false;
+    case nvkNumberCheck::kOutOfRange:
+        break;
     }
-    value = number.Value();
-    if (!range.holds(value)) {
-        const wchar_t* format = range.loOpen ? L"Bitte geben Sie einen Wert über %g und bis %g ein."
+    const wchar_t* format = range.lowestOpen ? L"Bitte geben Sie einen Wert über %g und bis %g ein."
                                              : L"Bitte geben Sie einen Wert von %g bis %g ein.";
-        refuse(id, formatted(nvkTubeplanText(format), range.lo, range.hi));
-        return false;
-    }
-    return true;
+    refuse(id, formatted(nvkTubeplanText(format), range.lowest, range.highest));
+    return false;
 }
 
 void nvkBehPage::selectEntry(CComboBox& list, const std::wstring& prefix, bool wholeNumber)
@@ -166,7 +168,7 @@ void nvkBehPage::selectEntry(CComboBox& list, const std::wstring& prefix, bool w
     list.SetCurSel(behpage::findEntry(list, prefix, wholeNumber));
 }
 
-void nvkBehPage::takeLength(int id, double& field, const behpage::Range& range, bool showAgain)
+void nvkBehPage::takeLength(int id, double& field, const nvkNumberRule& range, bool showAgain)
 {
     double value = 0.0;
     if (m_filling || !changedNumber(id, range, value)) return;

@@ -13,7 +13,6 @@
 #include "nvkTubeplanModule.h"
 
 using namespace behIds;
-using behpage::Range;
 
 namespace {
 
@@ -22,10 +21,10 @@ constexpr double kMaxFoot = 10000.0;
 constexpr double kMaxPressure = 1000.0;
 constexpr int kMaxFeet = 100;
 
-const Range kLength{0.0, kMaxLength};
-const Range kPositiveLength{0.0, kMaxLength, true};
-const Range kFootSize{0.0, kMaxFoot, true};
-const Range kFeet{0.0, kMaxFeet};
+const nvkNumberRule kLength{0.0, kMaxLength};
+const nvkNumberRule kPositiveLength{0.0, kMaxLength, true};
+const nvkNumberRule kFootSize{0.0, kMaxFoot, true};
+const nvkNumberRule kFeet{0.0, kMaxFeet};
 
 std::wstring pnText(double pressure)
 {
@@ -149,19 +148,25 @@ void nvkBehMainPropDlg::takePressure(int id, double factor)
 {
     std::wstring text;
     if (m_filling || !changedText(id, text)) return;
-    if (!behpage::holdsNumber(text)) {
+    // The pressure is typed in the unit of the field; the record holds bar.
+    nvkNumberRule rule{0.0, kMaxPressure * factor};
+    rule.read = nvkNumberRead::kDigits;
+    double typed = 0.0;
+    switch (nvkCheckNumber(text, rule, typed)) {
+    case nvkNumberCheck::kTaken:
+        break;
+    case nvkNumberCheck::kNoNumber:
         refuse(id, nvkTubeplanText(L"Bitte geben Sie eine Zahl ein."));
         return;
-    }
-    const double pressure = behpage::numberOfText(text) / factor;
-    const Range range{0.0, kMaxPressure};
-    if (!range.holds(pressure) || text.find(L'-') != std::wstring::npos) {
+    case nvkNumberCheck::kOutOfRange: {
         wchar_t buffer[256];
         std::swprintf(buffer, 256, nvkTubeplanText(L"Bitte geben Sie einen Druck von %g bis %g bar ein.").c_str(), 0.0,
                       kMaxPressure);
         refuse(id, buffer);
         return;
     }
+    }
+    const double pressure = typed / factor;
     m_vessel.setDruck(pressure);
     m_dialog->loadControls();
 }
@@ -328,7 +333,7 @@ void nvkRoundBehPropDlg::onHoehe3()
 {
     double value = 0.0;
     // The total height must leave a vessel above the floor height.
-    const Range range{m_vessel.hoeheUeberBoden, m_vessel.hoeheUeberBoden + kMaxLength, true};
+    const nvkNumberRule range{m_vessel.hoeheUeberBoden, m_vessel.hoeheUeberBoden + kMaxLength, true};
     if (m_filling || !changedNumber(kHoehe3, range, value)) return;
     m_vessel.hoehe = value - m_vessel.hoeheUeberBoden;
     m_dialog->updateView(1);
@@ -447,7 +452,7 @@ void nvkRectBehPropDlg::onHoeheUeberBoden()
 void nvkRectBehPropDlg::onGesamt()
 {
     double value = 0.0;
-    const Range range{m_vessel.hoeheUeberBoden, m_vessel.hoeheUeberBoden + kMaxLength, true};
+    const nvkNumberRule range{m_vessel.hoeheUeberBoden, m_vessel.hoeheUeberBoden + kMaxLength, true};
     if (m_filling || !changedNumber(kGesamt, range, value)) return;
     m_vessel.hoehe = value - m_vessel.hoeheUeberBoden;
     m_dialog->updateView(1);

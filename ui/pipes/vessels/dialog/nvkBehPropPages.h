@@ -14,6 +14,7 @@
 #include "CComboBox.h"
 #include "CDialogExt.h"
 #include "CListCtrl.h"
+#include "nvkTubeplanLimits.h"
 
 class CNorvakBehaelter;
 class CNorvakBehaelterStutzen;
@@ -21,18 +22,9 @@ class nvKBehBauMainDlg;
 
 namespace behpage {
 
-// The bounds a field's value must keep; an open end excludes its bound.
-struct Range {
-    double lo;
-    double hi;
-    bool loOpen = false;
-    bool hiOpen = false;
-    bool holds(double value) const;
-};
-
 // The number a list entry or pressure text holds (non-numeric characters removed); 0 without one.
 double numberOfText(const std::wstring& text);
-// Whether the text holds a number once its non-numeric characters are removed.
+// Whether the text is a number once its non-numeric characters are removed.
 bool holdsNumber(const std::wstring& text);
 // The first entry that begins with the prefix; with wholeNumber the prefix must be followed by
 // the end of the entry or a character that is no digit ("DN 15" does not select "DN 150").
@@ -71,13 +63,13 @@ protected:
     void showEmpty(int id);
     // The field's text when it differs from the text shown; false when it is unchanged.
     bool changedText(int id, std::wstring& text) const;
-    // The value of a changed field; false when unchanged or refused (a message names the range,
-    // the field shows its stored value again).
-    bool changedNumber(int id, const behpage::Range& range, double& value);
+    // The value of a changed field, read as a number expression; false when unchanged or refused
+    // (a message names the range, the field shows its stored value again).
+    bool changedNumber(int id, const nvkNumberRule& range, double& value);
     // The refusal of a value that lies outside what the record can take.
     void refuse(int id, const std::wstring& message);
     // A changed field's value into the record; the preview rebuilt, with showAgain also the values.
-    void takeLength(int id, double& field, const behpage::Range& range, bool showAgain);
+    void takeLength(int id, double& field, const nvkNumberRule& range, bool showAgain);
     void selectEntry(CComboBox& list, const std::wstring& prefix, bool wholeNumber);
 
     nvKBehBauMainDlg* m_dialog;

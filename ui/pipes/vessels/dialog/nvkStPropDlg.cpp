@@ -13,16 +13,15 @@
 #include "nvkTubeplanModule.h"
 
 using namespace behIds;
-using behpage::Range;
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kMaxLength = 100000.0;
-const Range kSigned{-kMaxLength, kMaxLength};
-const Range kProjection{0.0, kMaxLength, true};
-const Range kTurn{-360.0, 360.0};
-const Range kTilt{-90.0, 90.0, true, true};
+const nvkNumberRule kSigned{-kMaxLength, kMaxLength};
+const nvkNumberRule kProjection{0.0, kMaxLength, true};
+const nvkNumberRule kTurn{-360.0, 360.0};
+const nvkNumberRule kTilt{-90.0, 90.0, true, true};
 
 double degrees(double radians)
 {
@@ -434,7 +433,7 @@ bool nvkStRoundTopPropDlg::insideHead(int id, double distance)
 void nvkStRoundTopPropDlg::onR()
 {
     double value = 0.0;
-    if (m_filling || !m_stutzen || !changedNumber(kStR, Range{0.0, kMaxLength}, value)) return;
+    if (m_filling || !m_stutzen || !changedNumber(kStR, nvkNumberRule{0.0, kMaxLength}, value)) return;
     if (!insideHead(kStR, value)) return;
     m_stutzen->setAbstand(value);
     afterField();
@@ -479,7 +478,7 @@ void nvkStRoundTopPropDlg::onL2()
     double value = 0.0;
     if (m_filling || !m_stutzen) return;
     const double rise = m_vessel.getBodenWoelbung(m_stutzen->abstand + m_stutzen->nennweite / 2.0);
-    if (!changedNumber(kStL2, Range{-rise, kMaxLength, true}, value)) return;
+    if (!changedNumber(kStL2, nvkNumberRule{-rise, kMaxLength, true}, value)) return;
     m_stutzen->setAuskragung(value + rise);
     afterField();
 }

@@ -8,7 +8,10 @@
 #include "nvkVerteilerAufbau.h"
 #include "nvkVerteilerBalken.h"
 #include "nvkVerteilerKataloge.h"
-#include "nvkVerteilerSeams.h"
+#include "CNode.h"
+#include "PrdFormat.h"
+#include "catalogue_fixture.h"
+#include "nvkPartsSetsManager.h"
 
 namespace {
 
@@ -54,24 +57,33 @@ protected:
         sinus->height = 300;
         sinus->partsSet = L"Piping_COPPER";
         useManifoldTypes({tubular, larger, sinus});
-        nvkVerteilerSeams().readVerteilerMaterialSets = [](std::vector<std::unique_ptr<nvkVerteilerMaterialSet>>& out) {
-            for (const auto& [set, maker, material] :
-                 std::vector<std::tuple<const wchar_t*, const wchar_t*, const wchar_t*>>{
-                     {L"Piping_STEEL_HEATING", L"Neutral", L"Stahl"},
-                     {L"Piping_COPPER", L"Neutral", L"Kupfer"},
-                     {L"Piping_INOX", L"Muster", L"Edelstahl"}})
-                out.push_back(std::make_unique<nvkVerteilerMaterialSet>(nvkVerteilerMaterialSet{set, maker, material}));
-            return 1;
-        };
-        nvkVerteilerSeams().collectPnListe = [](std::vector<double>& list, const std::wstring& set) {
-            static const std::map<std::wstring, std::vector<double>> pns = {
-                {L"Piping_STEEL_HEATING", {6, 10, 16}}, {L"Piping_COPPER", {10, 16}}, {L"Piping_INOX", {}}};
-            const auto found = pns.find(set);
-            if (found == pns.end()) return 0;
-            list.insert(list.end(), found->second.begin(), found->second.end());
-            return 1;
-        };
+        // The installation's parts sets: three files of this test's own folder.
+        m_previousFolders = nvkPartsSetsManager::instance()->partsSetsFolders();
+        std::filesystem::create_directories(scratch("sets"));
+        for (const auto& [set, maker, material, pns] :
+             std::vector<std::tuple<const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*>>{
+                 {L"Piping_STEEL_HEATING", L"Neutral", L"Stahl", L"6:10:16"},
+                 {L"Piping_COPPER", L"Neutral", L"Kupfer", L"10:16"},
+                 {L"Piping_INOX", L"Muster", L"Edelstahl", L""}}) {
+            CNode root(set);
+            root.AddLeaf(L"ID", set);
+            root.AddLeaf(L"NAME", set);
+            root.AddLeaf(L"GEWERK", L"Piping");
+            root.AddLeaf(L"HERSTELLER", maker);
+            root.AddLeaf(L"WERKSTOFF", material);
+            if (*pns) root.AddLeaf(L"PN_VORSCHLAEGE", pns);
+            const std::wstring file = (scratch("sets") / (std::wstring(set) + L".prd")).wstring();
+            ASSERT_TRUE(basekit::writePrdFile(file, root, nullptr));
+        }
+        nvkPartsSetsManager::instance()->setPartsSetsFolders({scratch("sets").wstring()});
     }
+    void TearDown() override
+    {
+        nvkPartsSetsManager::instance()->setPartsSetsFolders(m_previousFolders);
+        ManifoldDialogTest::TearDown();
+    }
+    ConstructionDrawing drawing;
+    std::vector<std::wstring> m_previousFolders;
     std::unique_ptr<nvkVerteilerBalkenlDlg> open()
     {
         auto dialog = std::make_unique<nvkVerteilerBalkenlDlg>(nullptr, &setUp);
@@ -265,9 +277,6 @@ TEST_F(BeamDialogTest, AcceptedInsulationOutlivesTheDialog)
     ASSERT_EQ(back.readFromFile(path.wstring()), 1);
     ASSERT_NE(back.getBalken()->insulation, nullptr);
     EXPECT_EQ(back.getBalken()->insulation->article, L"ISO-50");
-    std::wstring message;
-    AcDbObjectId drawn;
-    EXPECT_EQ(setUp.zeichnen(drawn, AcDbObjectId::kNull, 0), 0) << "drawing is not in the module yet";
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "nvkCatalogManager.h"
 #include "nvkVerteilerBauteile.h"
 #include "nvkVerteilerKataloge.h"
+#include "DataFolder.h"
+#include "PrdFormat.h"
 #include "nvkVerteilerSeams.h"
 
 CNode* fittingIndexOf(const std::vector<IndexRow>& rows)
@@ -33,6 +35,46 @@ CNode* fittingIndexOf(const std::vector<IndexRow>& rows)
     return root;
 }
 
+namespace {
+
+// The installation's catalogues without their fitting indexes (paths made absolute, so the
+// list can live in the test's folder) and, when asked, the catalogue "IDX" whose index file
+// the test writes.
+void writeCatalogueList(const std::filesystem::path& folder, bool withIndex)
+{
+    CNode list(L"Kataloge");
+    const std::filesystem::path installation = std::filesystem::path(basekit::norvakDataFolder()) / "catalogues";
+    CNode installed;
+    basekit::PrdError error;
+    if (basekit::readPrdFile((installation / "Kataloge.prd").wstring(), L':', installed, error)) {
+        for (int i = 0; i < installed.NrOfChildren(); ++i) {
+            const CNode* source = installed.GetChildAt(i);
+            CNode* copy = list.AddChild(source->GetName());
+            for (int l = 0; l < source->NrOfLeaves(); ++l) {
+                const CLeaf* leaf = source->GetLeafAt(l);
+                const std::wstring& key = leaf->GetKey();
+                if (key == L"AIF") continue;
+                const bool path = key == L"ORDNER" || key == L"PRD" || key == L"DATENBANK";
+                copy->AddLeaf(key, path ? (installation / leaf->GetValue()).lexically_normal().wstring()
+                                        : leaf->GetValue());
+            }
+        }
+    }
+    if (withIndex) {
+        CNode* catalogue = list.AddChild(L"IDX");
+        catalogue->AddLeaf(L"NAME", L"Index");
+        catalogue->AddLeaf(L"MODUL", L"3D_PIPING");
+        catalogue->AddLeaf(L"GRUPPEN", L"PRD_3D:SCAN");
+        catalogue->AddLeaf(L"ORDNER", L"IDX");
+        catalogue->AddLeaf(L"AIF", L"IDX/IDX.aif");
+        catalogue->AddLeaf(L"PRD", L"IDX/IDX.prd");
+    }
+    ASSERT_TRUE(basekit::writePrdFile((folder / "Kataloge.prd").wstring(), list, nullptr));
+    nvkCatalogManager::getInstance()->setCatalogListFile((folder / "Kataloge.prd").wstring());
+}
+
+}  // namespace
+
 void ManifoldTest::SetUp()
 {
     nvkVerteilerSeams() = nvkVerteilerSeamTable();
@@ -43,6 +85,8 @@ void ManifoldTest::SetUp()
                ("manifold_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
     std::filesystem::remove_all(m_folder);
     std::filesystem::create_directories(m_folder);
+    // The installation's catalogues, but no fitting index but the one a test writes.
+    writeCatalogueList(m_folder, false);
     // The temporary copy of saved files goes below this test's own folder.
     const char* tmp = std::getenv("TMPDIR");
     m_hadTmp = tmp != nullptr;
@@ -65,46 +109,41 @@ void ManifoldTest::TearDown()
 void ManifoldTest::useFittingIndex(const std::vector<IndexRow>& rows)
 {
     freeVerteilerBauteile();
-    nvkVerteilerSeams().loadFittingIndexes = [rows](int) { return fittingIndexOf(rows); };
+    std::filesystem::create_directories(m_folder / "IDX");
+    std::unique_ptr<CNode> index(fittingIndexOf(rows));
+    ASSERT_TRUE(basekit::writePrdFile((m_folder / "IDX" / "IDX.aif").wstring(), *index, nullptr));
+    writeCatalogueList(m_folder, true);
 }
 
 void ManifoldTest::useManifoldTypes(std::vector<std::shared_ptr<nvkVerteilerBalkenDaten>> types)
 {
     freeVerteilerKataloge();
-    const std::filesystem::path list = m_folder / "Kataloge.prd";
-    std::ofstream(list) << "[Kataloge]\n  [VERTEILER_TEST]\n    NAME=Verteiler Test\n    MODUL=3D_PIPING\n"
-                           "    GRUPPEN=MANIFOLD2\n    ORDNER=.\n  [/VERTEILER_TEST]\n[/Kataloge]\n";
-    nvkCatalogManager::getInstance()->setCatalogListFile(list.wstring());
-    nvkVerteilerSeams().readVerteilerTypes = [types](const std::wstring& path,
-                                                     std::vector<std::unique_ptr<nvkVerteilerBalkenDaten>>& out) {
-        if (path.find(L"MANIFOLD2") == std::wstring::npos) return 0;
-        for (const auto& type : types) {
-            auto copy = std::make_unique<nvkVerteilerBalkenDaten>();
-            copy->displayName = type->displayName;
-            copy->typeName = type->typeName;
-            copy->selectionLabel = type->selectionLabel;
-            copy->description = type->description;
-            copy->constructionWord = type->constructionWord;
-            copy->fixedPitch = type->fixedPitch;
-            copy->largestNozzle = type->largestNozzle;
-            copy->startDistance = type->startDistance;
-            copy->endDistance = type->endDistance;
-            copy->nozzlePitch = type->nozzlePitch;
-            copy->endPitch = type->endPitch;
-            copy->kind = type->kind;
-            copy->width = type->width;
-            copy->height = type->height;
-            copy->partsSet = type->partsSet;
-            copy->nominalSize = type->nominalSize;
-            copy->amplitudes = type->amplitudes;
-            for (const auto& accessory : type->accessories)
-                copy->accessories.push_back(std::make_unique<CnvkVerteilerZubehoer>(*accessory));
-            out.push_back(std::move(copy));
-        }
-        return 1;
-    };
+    nvkVerteilerTypListe list;
+    for (const auto& type : types) {
+        auto copy = std::make_unique<nvkVerteilerBalkenDaten>();
+        copy->displayName = type->displayName;
+        copy->typeName = type->typeName;
+        copy->selectionLabel = type->selectionLabel;
+        copy->description = type->description;
+        copy->constructionWord = type->constructionWord;
+        copy->fixedPitch = type->fixedPitch;
+        copy->largestNozzle = type->largestNozzle;
+        copy->startDistance = type->startDistance;
+        copy->endDistance = type->endDistance;
+        copy->nozzlePitch = type->nozzlePitch;
+        copy->endPitch = type->endPitch;
+        copy->kind = type->kind;
+        copy->width = type->width;
+        copy->height = type->height;
+        copy->partsSet = type->partsSet;
+        copy->nominalSize = type->nominalSize;
+        copy->amplitudes = type->amplitudes;
+        for (const auto& accessory : type->accessories)
+            copy->accessories.push_back(std::make_unique<CnvkVerteilerZubehoer>(*accessory));
+        list.push_back(std::move(copy));
+    }
+    setVerteilerTypen(std::move(list));
 }
-
 std::shared_ptr<nvkVerteilerBalkenDaten> ManifoldTest::makeType(const std::wstring& name, int kind)
 {
     auto type = std::make_shared<nvkVerteilerBalkenDaten>();

@@ -1,5 +1,5 @@
 // Shared set-up of the manifold tests: empty seams and catalogues around every test, a fitting
-// index and manifold types handed in through the seams, and a private scratch folder.
+// index file of a test catalogue, manifold types put in place, and a private scratch folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,10 +28,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The fitting index the installed-part list is loaded from (list emptied first).
+    // The fitting index the installed-part list is loaded from (list emptied first): the index
+    // file of the one catalogue of this test's catalogue list.
     void useFittingIndex(const std::vector<IndexRow>& rows);
-    // The manifold types the type catalogue answers with (read from a catalogue list of one
-    // "MANIFOLD2" catalogue); the list is emptied first. The records are copied per read.
+    // The manifold types in place of the catalogues' (copies of the records).
     void useManifoldTypes(std::vector<std::shared_ptr<nvkVerteilerBalkenDaten>> types);
     // A type record of that kind with the usual names.
     static std::shared_ptr<nvkVerteilerBalkenDaten> makeType(const std::wstring& name, int kind);

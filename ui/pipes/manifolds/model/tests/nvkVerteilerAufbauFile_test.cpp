@@ -281,8 +281,7 @@ TEST_F(SetUpFileTest, PartWithoutInstalledTypeStaysAnEmptySlotAtItsLevel)
     EXPECT_EQ(back.getEinbauteil(0, 1)->type, currentEmptyBauteil());
     EXPECT_EQ(back.getEinbauteil(0, 2)->type->article, L"KH-PN40-DN25");
     // Without any fitting index every catalogue part is an empty slot.
-    nvkVerteilerSeams().loadFittingIndexes = nullptr;
-    freeVerteilerBauteile();
+    useFittingIndex({});
     nvkVerteilerAufbau bare;
     ASSERT_EQ(bare.readFromFile(path.wstring()), 1);
     EXPECT_EQ(bare.getAnzahlEbenen(), 3);

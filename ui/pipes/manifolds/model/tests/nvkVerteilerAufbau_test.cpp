@@ -2,6 +2,7 @@
 // return nozzles and the description.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "manifold_fixture.h"
@@ -9,6 +10,9 @@
 #include "nvkVerteilerBalken.h"
 #include "nvkVerteilerBauteil.h"
 #include "nvkVerteilerBauteile.h"
+#include "nvkBaseLayerPartManager.h"
+#include "nvkGewerkeManager.h"
+#include "nvkVerteilerGeometrie.h"
 #include "nvkVerteilerSeams.h"
 
 namespace {
@@ -340,21 +344,66 @@ TEST_F(SetUpTest, SinusAmplitudeFromTheTypeTable)
     EXPECT_EQ(setUp.getSinusAmplitude(50), 12);
 }
 
-TEST_F(SetUpTest, UnfilledSeamsAnswerNotAvailable)
+TEST_F(SetUpTest, AnUnknownPartsSetHasNoPnOrDnList)
 {
     std::vector<double> numbers;
-    std::vector<std::wstring> media;
-    std::wstring message;
-    AcDbObjectId drawn;
-    EXPECT_EQ(setUp.getPnListe(numbers, L"Piping_STEEL_HEATING"), 0);
-    EXPECT_EQ(setUp.getDnListe(numbers, L"Piping_STEEL_HEATING", 16, 0), 0);
+    EXPECT_EQ(setUp.getPnListe(numbers, L"Piping_GIBT_ES_NICHT"), 0);
+    EXPECT_EQ(setUp.getDnListe(numbers, L"Piping_GIBT_ES_NICHT", 16, 0), 0);
     EXPECT_TRUE(numbers.empty());
-    EXPECT_EQ(setUp.getMedienListe(media), 0);
-    EXPECT_EQ(setUp.pruefeBalken(message, 1), 0);
-    EXPECT_NE(message.find(L"not available yet"), std::wstring::npos);
-    EXPECT_EQ(setUp.zeichnen(drawn, AcDbObjectId::kNull, 0), 0);
-    EXPECT_TRUE(drawn.isNull());
-    EXPECT_TRUE(getVerteilerBauteile().empty());
 }
 
 }  // namespace
+
+TEST_F(SetUpTest, PairedNozzlesStandFrontAndRearAroundTheBeam)
+{
+    useType(nvkVerteilerBalkenDaten::kSinusBogen, nvkVerteilerBalken::kAxisDistance);
+    type->width = 100;
+    setUp.getBalken()->insulationThickness = 20;
+    setUp.getStutzen(1, true);
+    setUp.getStutzen(0, false)->dn = 50;
+    setUp.getStutzen(1, false)->dn = 50;
+    const nvkVerteilerGeometrie& geometry = setUp.getGeometrie();
+    // No bend row (no parts set): the offset comes from insulation, flange estimate and 100.
+    EXPECT_DOUBLE_EQ(geometry.getMaxBogenRadius(setUp), 0);
+    EXPECT_DOUBLE_EQ(geometry.getSeitenAbstand(setUp), 20 + 50 * 0.6 + 100);
+    double y = 0, turn = 0;
+    geometry.getStutzenLage(setUp, 0, y, turn);
+    EXPECT_DOUBLE_EQ(y, -200);
+    EXPECT_DOUBLE_EQ(turn, 0);
+    geometry.getStutzenLage(setUp, 1, y, turn);
+    EXPECT_DOUBLE_EQ(y, 200);
+    EXPECT_DOUBLE_EQ(turn, M_PI);
+    EXPECT_DOUBLE_EQ(setUp.getStutzenAbstand(0), 0) << "a pair stands at one x";
+    EXPECT_DOUBLE_EQ(geometry.getAnschlussHoehe(setUp), 0 + type->height / 2 + setUp.getBalken()->consoleHeight);
+
+    useType(nvkVerteilerBalkenDaten::kSinus, nvkVerteilerBalken::kAxisDistance);
+    geometry.getStutzenLage(setUp, 1, y, turn);
+    EXPECT_DOUBLE_EQ(y, 0);
+    EXPECT_DOUBLE_EQ(turn, 0);
+}
+
+TEST_F(SetUpTest, NoTypeOrNoNozzlesHaveNoBendRadius)
+{
+    EXPECT_DOUBLE_EQ(setUp.getGeometrie().getMaxBogenRadius(setUp), 0) << "no type";
+    useType(nvkVerteilerBalkenDaten::kPuravent, nvkVerteilerBalken::kAxisDistance);
+    EXPECT_DOUBLE_EQ(setUp.getGeometrie().getMaxBogenRadius(setUp), 0) << "no nozzles";
+    EXPECT_TRUE(setUp.getGeometrie().getDictRecord(setUp, L"Rohre", 50, 0).isNull());
+}
+
+TEST_F(SetUpTest, MediaOfTheDrawingWithoutThoseItsTradeSwitchedOff)
+{
+    nvkMedienManager* media = nvkMedienManager::instance();
+    nvkGewerkeManager* trades = nvkGewerkeManager::instance();
+    const auto previousMedia = media->getDict();
+    const auto previousTrades = trades->getDict();
+    const std::wstring previousTrade = trades->getActDictkuerzel();
+    media->setRecords({{L"VL", L"VL", L"Vorlauf", {}}, {L"AW", L"AW", L"Abwasser", {}}, {L"RL", L"RL", L"Rücklauf", {}}});
+    trades->setRecords({{L"H", L"H", L"Heizung", {L"VL", L"RL"}}});
+    trades->setActDictkuerzel(L"H");
+    std::vector<std::wstring> list{L"schon da"};
+    EXPECT_EQ(setUp.getMedienListe(list), 1);
+    EXPECT_EQ(list, (std::vector<std::wstring>{L"schon da", L"Rücklauf:RL", L"Vorlauf:VL"}));
+    media->setRecords(previousMedia);
+    trades->setRecords(previousTrades);
+    trades->setActDictkuerzel(previousTrade);
+}

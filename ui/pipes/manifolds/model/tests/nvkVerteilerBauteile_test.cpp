@@ -93,19 +93,12 @@ TEST_F(InstalledPartsTest, LookupsTakeTheFirstMatch)
     EXPECT_EQ(getVerteilerBauteile().size(), 8u) << "loaded again on use";
 }
 
-TEST_F(InstalledPartsTest, NoFittingIndexLeavesTheListEmpty)
+TEST_F(InstalledPartsTest, AnInstallationWithoutFittingIndexOffersTheSixFixedEntries)
 {
-    EXPECT_EQ(loadVerteilerBauteile(0), 0);
-    EXPECT_TRUE(getVerteilerBauteile().empty());
-    EXPECT_EQ(findVerteilerBauteil(1, L"", L""), nullptr);
-    int forced = -1;
-    nvkVerteilerSeams().loadFittingIndexes = [&forced](int force) {
-        forced = force;
-        return fittingIndexOf({});
-    };
-    EXPECT_EQ(loadVerteilerBauteile(1), 1);
-    EXPECT_EQ(forced, 1);
+    EXPECT_EQ(loadVerteilerBauteile(0), 1);
     EXPECT_EQ(getVerteilerBauteile().size(), 6u);
+    EXPECT_NE(findVerteilerBauteil(nvkVerteilerBauteil::kPipe, L"", L""), nullptr);
+    EXPECT_EQ(findVerteilerBauteil(nvkVerteilerBauteil::kCatalogue, L"ARM_NORD", L"AK-PN16-DN25"), nullptr);
 }
 
 TEST_F(InstalledPartsTest, InchSizes)

@@ -1,0 +1,326 @@
+// The manifold type catalogue: records per variant and per size, their names, article tables,
+// descriptions and accessories; the parts-set lookups of the manifolds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <tuple>
+#include <unistd.h>
+
+#include "AcDbObjectPointer.h"
+#include "CLeaf.h"
+#include "CNode.h"
+#include "PrdFormat.h"
+#include "catalogue_fixture.h"
+#include "nvkDbEndbauteilDataDict.h"
+#include "nvkDbRohrDataDict.h"
+#include "nvkPartsSetsManager.h"
+#include "nvkVerteilerPartsSets.h"
+#include "nvkVerteilerTypen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ManifoldTypesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::temp_directory_path() /
+                   ("manifold_types_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(m_folder, ec);
+    }
+    // Writes the content file and reads it.
+    int read(const CNode& root)
+    {
+        const std::wstring path = (m_folder / "MANIFOLD2.prd").wstring();
+        EXPECT_TRUE(basekit::writePrdFile(path, root, nullptr));
+        return readVerteilerTypes(path, list);
+    }
+    static CNode* addType(CNode& root, const wchar_t* id, const wchar_t* word)
+    {
+        CNode* type = root.AddChild(L"VERTEILERTYP");
+        type->AddLeaf(L"ID", id);
+        type->AddLeaf(L"NAME", std::wstring(id) + L" Name");
+        type->AddLeaf(L"TYP", word);
+        return type;
+    }
+    static CNode* addVariant(CNode& type, const wchar_t* id)
+    {
+        CNode* variant = type.AddChild(id);
+        if (*id) variant->AddLeaf(L"ID", id);
+        variant->AddLeaf(L"Masse", L"120:300");
+        return variant;
+    }
+    fs::path m_folder;
+    std::vector<std::unique_ptr<nvkVerteilerBalkenDaten>> list;
+};
+
+TEST_F(ManifoldTypesTest, TwoTypesOfTwoVariantsGiveFourRecordsInFileOrder)
+{
+    CNode root(L"Verteiler");
+    CNode* sinus = addType(root, L"KV", L"KV_SINUS1");
+    addVariant(*sinus, L"150");
+    CNode* bogen = addVariant(*sinus, L"200");
+    bogen->AddLeaf(L"TYP", L"KV_SINUS_BOGEN");
+    root.AddChild(L"ANDERES")->AddLeaf(L"ID", L"x");
+    CNode* scale = addType(root, L"EV", L"EV_SCALEBLOCK");
+    scale->AddLeaf(L"DWG", L"ev.dwg");
+    CNode* select = addVariant(*scale, L"");
+    select->AddLeaf(L"Select", L"Gr. 2");
+    CNode* own = addVariant(*scale, L"3");
+    own->AddLeaf(L"DWG", L"ev3.dwg");
+    own->AddLeaf(L"Raster", L"100:110:80:1");
+    // A type without "NAME" and a variant without measures are not offered.
+    CNode* unnamed = root.AddChild(L"VERTEILERTYP");
+    unnamed->AddLeaf(L"ID", L"X");
+    unnamed->AddLeaf(L"TYP", L"EV_SCALEBLOCK");
+    addVariant(*unnamed, L"1");
+    scale->AddChild(L"ohne")->AddLeaf(L"ID", L"ohne Masse");
+
+    ASSERT_EQ(read(root), 1);
+    ASSERT_EQ(list.size(), 4u);
+    const std::wstring folder = m_folder.wstring() + L"/";
+    struct Expected {
+        const wchar_t* name;
+        int kind;
+        const wchar_t* word;
+        std::wstring drawing;
+    } expected[] = {
+        {L"KV 150", nvkVerteilerBalkenDaten::kSinus, L"KV_SINUS1", L""},
+        {L"KV 200", nvkVerteilerBalkenDaten::kSinusBogen, L"KV_SINUS_BOGEN", L""},
+        {L"EV Gr. 2", nvkVerteilerBalkenDaten::kScaleBlock, L"EV_SCALEBLOCK", folder + L"ev.dwg"},
+        {L"EV 3", nvkVerteilerBalkenDaten::kScaleBlock, L"EV_SCALEBLOCK", folder + L"ev3.dwg"},
+    };
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(list[i]->displayName, expected[i].name);
+        EXPECT_EQ(list[i]->kind, expected[i].kind);
+        EXPECT_EQ(list[i]->constructionWord, expected[i].word);
+        EXPECT_EQ(list[i]->blockDrawing, expected[i].drawing);
+        EXPECT_DOUBLE_EQ(list[i]->width, 120);
+        EXPECT_DOUBLE_EQ(list[i]->height, 300);
+    }
+    EXPECT_EQ(list[0]->typeName, L"KV Name");
+    EXPECT_DOUBLE_EQ(list[3]->startDistance, 100);
+    EXPECT_DOUBLE_EQ(list[3]->endDistance, 110);
+    EXPECT_DOUBLE_EQ(list[3]->nozzlePitch, 80);
+    EXPECT_EQ(list[3]->fixedPitch, 1);
+}
+
+TEST_F(ManifoldTypesTest, ArticleTablesDescriptionsAmplitudesAndAccessories)
+{
+    CNode root(L"Verteiler");
+    CNode* type = addType(root, L"KV", L"KV_SINUS1");
+    type->AddLeaf(L"beschreibung", L"Typ-Titel:Zeile 1:Zeile 2::nicht mehr");
+    type->AddLeaf(L"VERTEILERANSCHLUSS", L"3");
+    CNode* first = addVariant(*type, L"1");
+    first->AddLeaf(L"artnr_fl", L"P-100:2:3");
+    first->AddLeaf(L"artnr_gew", L"A-B-7:4");
+    first->AddLeaf(L"artnr", L"KV-1");
+    first->AddLeaf(L"sinusamplitude", L"25:10:32:12:40");
+    first->AddLeaf(L"beschreibung", L":leer");
+    first->AddChild(L"zubehör");
+    CNode* second = addVariant(*type, L"2");
+    second->AddLeaf(L"artnr", L"KV-2");
+    second->AddLeaf(L"artnr_var", L"KV-2-VAR");
+    second->AddLeaf(L"beschreibung", L"Eigener Titel:a:b");
+    CNode* accessories = second->AddChild(L"zubehör");
+    CNode* shell = accessories->AddChild(L"iso");
+    shell->AddLeaf(L"einheit", L"len");
+    shell->AddLeaf(L"isolierungdicke", L"30");
+    shell->AddLeaf(L"beschreibung", L"Isolierschale");
+    shell->AddLeaf(L"standart", L"1");
+    accessories->AddChild(L"konsole")->AddLeaf(L"einheit", L"vlstutzen");
+    addVariant(*type, L"3");
+
+    ASSERT_EQ(read(root), 1);
+    ASSERT_EQ(list.size(), 3u);
+    const nvkVerteilerBalkenDaten& a = *list[0];
+    EXPECT_EQ(a.flangedArticles, (std::map<int, std::wstring>{{2, L"P-102"}, {3, L"P-103"}}));
+    EXPECT_EQ(a.threadedArticles, (std::map<int, std::wstring>{{4, L"A-B-11"}}));
+    EXPECT_EQ(a.articleNumber, L"KV-1");
+    EXPECT_EQ(a.amplitudes, (std::vector<double>{25, 10, 32, 12})) << "a lone last value has no amplitude";
+    EXPECT_EQ(a.connectionType, 3);
+    EXPECT_EQ(a.descriptionTitle, L"Typ-Titel") << "an empty own title takes the type's";
+    EXPECT_EQ(a.descriptionBody, L"Zeile 1 Zeile 2");
+    ASSERT_EQ(a.accessories.size(), 1u) << "an empty accessory list still gets the set-up";
+    EXPECT_EQ(a.accessories[0]->unit, CnvkVerteilerZubehoer::kPerSetUp);
+    EXPECT_EQ(a.accessories[0]->article, L"aufbau");
+    EXPECT_EQ(a.accessories[0]->selected, 1);
+
+    const nvkVerteilerBalkenDaten& b = *list[1];
+    EXPECT_EQ(b.articleNumber, L"KV-2-VAR");
+    EXPECT_EQ(b.descriptionTitle, L"Eigener Titel");
+    EXPECT_EQ(b.descriptionBody, L"a\r\nb");
+    ASSERT_EQ(b.accessories.size(), 3u);
+    EXPECT_EQ(b.accessories[0]->shortText, L"Isolierschale");
+    EXPECT_EQ(b.accessories[0]->unit, CnvkVerteilerZubehoer::kPerLength);
+    EXPECT_EQ(b.accessories[0]->insulation, 1);
+    EXPECT_EQ(b.accessories[0]->insulationThickness, 30);
+    EXPECT_EQ(b.accessories[0]->selected, 1);
+    EXPECT_EQ(b.accessories[1]->unit, CnvkVerteilerZubehoer::kPerFlowNozzle);
+    EXPECT_EQ(list[2]->accessories.size(), 0u) << "no accessory node, no accessories";
+}
+
+TEST_F(ManifoldTypesTest, AFileThatIsNoNodeTreeReadsNothing)
+{
+    EXPECT_EQ(readVerteilerTypes((m_folder / "fehlt.prd").wstring(), list), 0);
+    std::ofstream(m_folder / "kaputt.prd") << "[Verteiler]\n  [VERTEILERTYP]\n";
+    EXPECT_EQ(readVerteilerTypes((m_folder / "kaputt.prd").wstring(), list), 0);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST(ManifoldTypeKinds, EveryConstructionWordHasItsKind)
+{
+    const std::pair<const wchar_t*, int> cases[] = {
+        {L"EV_SCALEBLOCK", 1}, {L"EV_DOUBLE_SCALEBLOCK", 2}, {L"KV_SINUS_BOGEN", 3}, {L"KV_SINUS1", 4},
+        {L"KV_SCALEBLOCK", 4}, {L"RV_SET", 0},           {L"RV_SET_2", 0},       {L"RV_SET_PURAVENT", 5},
+        {L"UNBEKANNT", 1}};
+    for (const auto& [word, kind] : cases) EXPECT_EQ(verteilerKindOf(word), kind) << std::wstring(word).size();
+}
+
+// Tubular types and the lists read the parts sets of the drawing.
+class ManifoldPartsSetTest : public ManifoldTypesTest {
+protected:
+    AcDbObjectId pipeTable(BuiltPartsSet& set, const wchar_t* id, std::vector<std::pair<double, double>> rows)
+    {
+        const AcDbObjectId table = set.addTable(new nvkDbRohrDataDict(), id, 1, 1, 1, 40, 1);
+        for (const auto& [dn, outer] : rows) {
+            auto* row = new nvkDbRohrDataDictRecord();
+            row->durchmesser = outer;
+            row->wandstaerke = 2;
+            BuiltPartsSet::addRow(table, row, dn);
+        }
+        return table;
+    }
+    ConstructionDrawing drawing;
+};
+
+TEST_F(ManifoldPartsSetTest, RvSetGivesOneRecordPerSizeButTheSmallest)
+{
+    BuiltPartsSet set(drawing.db(), L"RV_STAHL");
+    pipeTable(set, L"RV_ROHR", {{15, 21.3}, {20, 26.9}, {25, 33.7}});
+    const AcDbObjectId caps = set.addTable(new nvkDbEndbauteilDataDict(), L"RV_BODEN", 1, 1, 1, 40, 1);
+    for (const auto& [dn, outer, length] : std::vector<std::tuple<double, double, double>>{
+             {15, 21.3, 20}, {20, 26.9, 25}, {25, 33.7, 30}}) {
+        auto* row = new nvkDbEndbauteilDataDictRecord();
+        row->durchmesser = outer;
+        row->laenge = length;
+        BuiltPartsSet::addRow(caps, row, dn);
+    }
+    CNode root(L"Verteiler");
+    CNode* type = addType(root, L"RV", L"RV_SET");
+    type->AddLeaf(L"SET", L"RV_STAHL");
+    type->AddLeaf(L"PIPE_DICT", L"RV_ROHR");
+    type->AddLeaf(L"END_DICT", L"RV_BODEN");
+    type->AddLeaf(L"BOGEN_DICT", L"RV_BOGEN");
+    // A type whose parts set is missing yields nothing.
+    addType(root, L"RW", L"RV_SET")->AddLeaf(L"SET", L"GIBT_ES_NICHT");
+
+    ASSERT_EQ(read(root), 1);
+    ASSERT_EQ(list.size(), 2u);
+    struct Expected {
+        const wchar_t* name;
+        double dn, largest, pitch, width;
+    } expected[] = {{L"RV 20", 20, 15, 15 * 0.6 + 25, 26.9}, {L"RV 25", 25, 20, 20 * 0.6 + 30, 33.7}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const nvkVerteilerBalkenDaten& r = *list[i];
+        EXPECT_EQ(r.displayName, expected[i].name);
+        EXPECT_EQ(r.kind, nvkVerteilerBalkenDaten::kTubular);
+        EXPECT_DOUBLE_EQ(r.nominalSize, expected[i].dn);
+        EXPECT_DOUBLE_EQ(r.largestNozzle, expected[i].largest);
+        EXPECT_DOUBLE_EQ(r.startDistance, expected[i].pitch);
+        EXPECT_DOUBLE_EQ(r.endPitch, expected[i].pitch);
+        EXPECT_DOUBLE_EQ(r.width, expected[i].width);
+        EXPECT_EQ(r.dictionaries[0], L"RV_ROHR");
+        EXPECT_EQ(r.dictionaries[1], L"RV_BODEN");
+        EXPECT_EQ(r.dictionaries[2], L"") << "only pipe and end-cap tables";
+        EXPECT_TRUE(r.accessories.empty());
+    }
+    EXPECT_EQ(list[0]->selectionLabel, L"DN 20");
+    EXPECT_EQ(list[0]->description, L"Rundrohrverteiler DN 20\n");
+}
+
+TEST_F(ManifoldPartsSetTest, PuraventAndRvSet2TakeTheirSizesFromTheChildren)
+{
+    BuiltPartsSet set(drawing.db(), L"RV_STAHL");
+    pipeTable(set, L"RV_ROHR", {{50, 60.3}, {80, 88.9}});
+    CNode root(L"Verteiler");
+    CNode* pura = addType(root, L"PV", L"RV_SET_PURAVENT");
+    pura->AddLeaf(L"SET", L"RV_STAHL");
+    pura->AddLeaf(L"PIPE_DICT", L"RV_ROHR");
+    pura->AddChild(L"a")->AddLeaf(L"DN", L"50");
+    CNode* raster = pura->AddChild(L"b");
+    raster->AddLeaf(L"DN", L"80");
+    raster->AddLeaf(L"Raster", L"300:180");
+    CNode* two = addType(root, L"R2", L"RV_SET_2");
+    two->AddLeaf(L"SET", L"RV_STAHL");
+    two->AddLeaf(L"PIPE_DICT", L"RV_ROHR");
+    CNode* child = two->AddChild(L"c");
+    child->AddLeaf(L"DN", L"65");
+    child->AddLeaf(L"Descr", L"Eigener Text");
+    child->AddChild(L"zubehör");
+
+    ASSERT_EQ(read(root), 1);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0]->displayName, L"PV 50");
+    EXPECT_EQ(list[0]->kind, nvkVerteilerBalkenDaten::kPuravent);
+    EXPECT_DOUBLE_EQ(list[0]->width, 60.3);
+    EXPECT_DOUBLE_EQ(list[0]->endPitch, 150);
+    EXPECT_DOUBLE_EQ(list[0]->nozzlePitch, 125);
+    EXPECT_DOUBLE_EQ(list[1]->endPitch, 300);
+    EXPECT_DOUBLE_EQ(list[1]->nozzlePitch, 180);
+    EXPECT_EQ(list[2]->kind, nvkVerteilerBalkenDaten::kTubular);
+    EXPECT_DOUBLE_EQ(list[2]->width, 0) << "no pipe row of DN 65";
+    EXPECT_DOUBLE_EQ(list[2]->nozzlePitch, 162.5);
+    EXPECT_DOUBLE_EQ(list[2]->startDistance, 162.5);
+    EXPECT_EQ(list[2]->description, L"Eigener Text");
+    ASSERT_EQ(list[2]->accessories.size(), 1u);
+    EXPECT_EQ(list[2]->accessories[0]->article, L"") << "the set-up accessory of a tubular type has no article";
+}
+
+TEST_F(ManifoldPartsSetTest, DnListOfTwoPipeTablesIsSortedAndBounded)
+{
+    BuiltPartsSet set(drawing.db(), L"RV_STAHL");
+    pipeTable(set, L"ROHR_A", {{25, 33.7}, {15, 21.3}});
+    pipeTable(set, L"ROHR_B", {{20, 26.9}, {15, 21.3}});
+    struct Case {
+        double largest;
+        std::vector<double> expected;
+    } cases[] = {{0, {15, 20, 25}}, {20, {15, 20}}, {20 - 1e-11, {15, 20}}, {-1, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.largest);
+        std::vector<double> dns;
+        EXPECT_EQ(collectDnListe(dns, L"RV_STAHL", 16, c.largest), 1);
+        EXPECT_EQ(dns, c.expected);
+    }
+    std::vector<double> none;
+    EXPECT_EQ(collectDnListe(none, L"GIBT_ES_NICHT", 16, 0), 0);
+    EXPECT_EQ(collectPnListe(none, L"GIBT_ES_NICHT"), 0);
+}
+
+TEST_F(ManifoldPartsSetTest, RowsOfTheTypeByKind)
+{
+    BuiltPartsSet set(drawing.db(), L"RV_STAHL");
+    pipeTable(set, L"RV_ROHR", {{50, 60.3}});
+    nvkVerteilerBalkenDaten type;
+    type.partsSet = L"RV_STAHL";
+    type.dictionaries[0] = L"RV_ROHR";
+    EXPECT_FALSE(getTypeDictRecord(&type, L"Rohre", 50, 0).isNull());
+    EXPECT_TRUE(getTypeDictRecord(&type, L"Rohre", 65, 0).isNull());
+    EXPECT_TRUE(getTypeDictRecord(&type, L"Boegen", 50, 90).isNull()) << "no bend table named";
+    EXPECT_TRUE(getTypeDictRecord(&type, L"Sonstiges", 50, 0).isNull());
+    EXPECT_TRUE(getTypeDictRecord(nullptr, L"Rohre", 50, 0).isNull());
+}
+
+}  // namespace

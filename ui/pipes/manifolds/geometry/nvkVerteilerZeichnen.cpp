@@ -1,0 +1,232 @@
+#include "nvkVerteilerZeichnen.h"
+
+#include <cmath>
+#include <memory>
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcDbGroup.h"
+#include "AcDbObjectPointer.h"
+#include "AcGeMatrix3d.h"
+#include "CNode.h"
+#include "FrameworkHelpers.h"
+#include "InsertAndMoveManager.h"
+#include "NORVAKVARS.h"
+#include "NvkAnschluss.h"
+#include "SolidbaseDbData.h"
+#include "WinMessageBox.h"
+#include "nvkBaseLayerPartManager.h"
+#include "nvkDbNetComponent.h"
+#include "nvkFrameworkManager.h"
+#include "nvkLayerUtil.h"
+#include "nvkTubeplanModule.h"
+#include "nvkTubeplanServiceSeams.h"
+#include "nvkVerteilerAufbau.h"
+#include "nvkVerteilerBalken.h"
+#include "nvkVerteilerBalkenDaten.h"
+#include "nvkVerteilerBalkenGeometrie.h"
+#include "nvkVerteilerBauteil.h"
+#include "nvkVerteilerBauteile.h"
+#include "nvkVerteilerDienste.h"
+#include "nvkVerteilerEinbauteil.h"
+#include "nvkVerteilerStutzen.h"
+
+const wchar_t* const kVerteilerDatenVariable = L"MANIFOLD_DATA";
+
+namespace {
+
+void applyProps(AcDbEntity& entity, const nvkEntPropsContainer& props, AcDbDatabase* database)
+{
+    entity.setColor(props.color);
+    if (!props.layer.empty()) entity.setLayer(nvkLayerUtil::getLayerId(props.layer.c_str(), props.color, database));
+    entity.setLinetype(props.linetype.c_str());
+    entity.setLineWeight(static_cast<AcDb::LineWeight>(props.lineWeight));
+}
+
+// The six auxiliary ports: both ends and the middle of the beam's axis and of its rear face.
+AcArray<NvkAnschluss*> auxiliaryPorts(double length, double width, const AcGeMatrix3d& placement)
+{
+    AcArray<NvkAnschluss*> ports;
+    for (const AcGePoint3d& at : {AcGePoint3d(0, 0, 0), AcGePoint3d(length / 2, 0, 0), AcGePoint3d(length, 0, 0),
+                                  AcGePoint3d(0, width / 2, 0), AcGePoint3d(length / 2, width / 2, 0),
+                                  AcGePoint3d(length, width / 2, 0)}) {
+        auto* port = new NvkAnschluss(-1, 0.0, 0.0, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis);
+        port->setPosition(at);
+        port->doTransformBy(placement);
+        ports.append(port);
+    }
+    return ports;
+}
+
+// The members of the manifold's own (anonymous) group but the component, erased with the group.
+void eraseCompanions(AcDbObjectId componentId)
+{
+    const AcDbObjectId groupId = arxFirstGroupOfEntity(componentId, true);
+    if (groupId.isNull()) return;
+    for (const AcDbObjectId& id : arxGroupMembers(groupId)) {
+        if (id == componentId) continue;
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite);
+        if (entity.openStatus() == Acad::eOk) entity->erase();
+    }
+    AcDbObjectPointer<AcDbGroup> group(groupId, AcDb::kForWrite);
+    if (group.openStatus() == Acad::eOk) group->erase();
+}
+
+void setVariables(AcDbObjectId componentId, nvkVerteilerAufbau& setUp)
+{
+    NORVAKVARS* vars = nvkTubeplanVars();
+    if (!vars) return;
+    std::unique_ptr<CNode> tree(setUp.toNode());
+    const int kind = setUp.hasBalkenTyp() ? setUp.getBalken()->type->kind : 0;
+    const std::wstring insertName = kind <= nvkVerteilerBalkenDaten::kDoubleScaleBlock ? L"MAP:one chamber manifold"
+                                                                                        : L"MAP:two chamber manifold";
+    const std::pair<const wchar_t*, std::wstring> values[] = {{kVerteilerDatenVariable, tree->WriteToString(L':')},
+                                                              {L"TEC_INSNAME_HZ", insertName},
+                                                              {L"TEC_INSNAME_TW", L"VV_R01"}};
+    for (const auto& [name, value] : values) {
+        vars->make(name, std::wstring(), VST_OBJECT, componentId);
+        vars->set(name, value, VST_OBJECT, componentId);
+    }
+}
+
+// The installed catalogue parts of every nozzle, stacked from the connection height by the
+// level heights and turned with the nozzle and the part, in manifold coordinates.
+void placeInstalledParts(nvkVerteilerAufbau& setUp, AcDbBlockTableRecord& space, AcDbObjectIdArray& ids)
+{
+    const nvkVerteilerGeometrie& geometry = setUp.getGeometrie();
+    const double z0 = geometry.getAnschlussHoehe(setUp);
+    nvkMedienManager* media = nvkMedienManager::instance();
+    AcDbDatabase* database = space.database();
+    double x = setUp.getAbstandLinks();
+    for (int i = 0; i < setUp.getAnzahlStutzen(); ++i) {
+        if (i > 0) x += setUp.getStutzenAbstand(i - 1);
+        nvkVerteilerStutzen* nozzle = setUp.getStutzen(i, true);
+        double y = 0.0, turn = 0.0;
+        geometry.getStutzenLage(setUp, i, y, turn);
+        const std::wstring previous = media->getActDictkuerzel();
+        if (media->getAtDictkuerzel(nozzle->medium)) media->setActDictkuerzel(nozzle->medium);
+        const nvkEntPropsContainer props =
+            nvkFrameworkManager::instance()->getEntityPropsFor(L"ROHRE", media->getActDictkuerzel());
+        media->setActDictkuerzel(previous);
+        double z = z0;
+        for (int level = 0; level < setUp.getAnzahlEbenen(); ++level) {
+            z += setUp.getSpindelHoehe(level);
+            nvkVerteilerEinbauteil* part = setUp.getEinbauteil(i, level);
+            if (!part || !part->type || part->type->kind != nvkVerteilerBauteil::kCatalogue) continue;
+            std::vector<nvkDbNetComponent*> components;
+            createBauteilMitAnbauteilen(*part, components);
+            const AcGeMatrix3d place =
+                AcGeMatrix3d::translation(AcGeVector3d(x, y, z - part->installLength() / 2)) *
+                AcGeMatrix3d::rotation(turn + part->rotation * M_PI / 180.0, AcGeVector3d::kZAxis);
+            for (nvkDbNetComponent* component : components) {
+                component->transformBy(place);
+                component->setDatabaseDefaults(database);
+                applyProps(*component, props, database);
+                AcDbObjectId id;
+                if (space.appendAcDbEntity(id, component) != Acad::eOk) {
+                    delete component;
+                    continue;
+                }
+                component->close();
+                ids.append(id);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+AcDbObjectId createVerteilerInDrawing(nvkVerteilerAufbau& setUp, AcDbObjectId replace, int uniform)
+{
+    AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
+    if (!database || !setUp.getBalken()) return AcDbObjectId();
+    CLayerPartSwitch heating(FrameworkHelpers::kTrade, L"H");
+
+    const AcDbObjectId blockId = buildBalkenBlock(setUp, uniform);
+    if (blockId.isNull()) {
+        MessageBoxW(nullptr, nvkTubeplanText(kBalkenFehlerText).c_str(), nvkTubeplanText(L"Verteiler").c_str(),
+                    MB_OK | MB_ICONWARNING);
+        return AcDbObjectId();
+    }
+    {
+        AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForWrite);
+        if (block.openStatus() == Acad::eOk) zeichneKonsolen(*block.object(), setUp);
+    }
+    const double length = setUp.getGesamtLaenge();
+    const double width = setUp.hasBalkenTyp() ? setUp.getBalken()->type->width : 0.0;
+    std::wstring infoText;
+    setUp.getInfoText(infoText);
+
+    AcDbObjectId componentId;
+    if (!replace.isNull()) {
+        AcDbObjectPointer<nvkDbNetComponent> component(replace, AcDb::kForWrite);
+        if (component.openStatus() != Acad::eOk) return AcDbObjectId();
+        // Only now that the new beam stands and the component opens do the old companions go.
+        eraseCompanions(replace);
+        component->removeAllAnschluesse();
+        component->setMainData(blockId, AcDbObjectId(), AcDbObjectId(), AcDbObjectId(), AcDbObjectId());
+        component->appendNewAnschluesse(auxiliaryPorts(length, width, component->getTransform()), 0);
+        component->setBauteilGruppenTyp(3);
+        component->setBauteilKlasse(100);
+        component->setKurztext(infoText);
+        componentId = replace;
+    } else {
+        auto* component = new nvkDbNetComponent();
+        component->setDatabaseDefaults(database);
+        component->setMainData(blockId, AcDbObjectId(), AcDbObjectId(), AcDbObjectId(), AcDbObjectId());
+        applyProps(*component, nvkFrameworkManager::instance()->getEntityPropsFor(L"GGERAET", L"$OHNE$"), database);
+        component->appendNewAnschluesse(auxiliaryPorts(length, width, AcGeMatrix3d::kIdentity), 0);
+        component->setBauteilGruppenTyp(3);
+        component->setBauteilKlasse(100);
+        component->setKurztext(infoText);
+        NORVAKVARS* vars = nvkTubeplanVars();
+        int mediumLayer = 0;
+        const bool hadSetting = vars && vars->get(L"SLDB_CATPRODUCT_MEDIUM_LAYER", mediumLayer, VST_DECLARED);
+        if (vars) vars->make_set(L"SLDB_CATPRODUCT_MEDIUM_LAYER", 0, VST_DECLARED);
+        componentId = InsertAndMoveManager::startInsert(component, L"GGERAET", 1, 7, 1);
+        if (vars && hadSetting) vars->set(L"SLDB_CATPRODUCT_MEDIUM_LAYER", mediumLayer, VST_DECLARED);
+        if (componentId.isNull()) return AcDbObjectId();
+    }
+    setVariables(componentId, setUp);
+
+    AcGeMatrix3d placement;
+    {
+        AcDbObjectPointer<nvkDbNetComponent> component(componentId, AcDb::kForRead);
+        if (component.openStatus() != Acad::eOk) return componentId;
+        placement = component->getTransform();
+    }
+    AcDbObjectIdArray ids;
+    {
+        AcDbObjectPointer<AcDbBlockTableRecord> space(database->modelSpaceId(), AcDb::kForWrite);
+        if (space.openStatus() != Acad::eOk) return AcDbObjectId();
+        placeInstalledParts(setUp, *space.object(), ids);
+    }
+    if (ids.isEmpty()) return componentId;
+    for (const AcDbObjectId& id : ids) {
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite);
+        if (entity.openStatus() == Acad::eOk) entity->transformBy(placement);
+    }
+    ids.append(componentId);
+    for (const AcDbObjectId& id : ids) {
+        AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForWrite);
+        if (part.openStatus() == Acad::eOk) part->establishConnectionsFor(ids);
+    }
+    if (SolidbaseDbData* data = SolidbaseDbData::instance(database)) data->removeAllModifiedObjectIds();
+    arxCreateGroup(database, ids, L"*");
+    return componentId;
+}
+
+CNode* drawVerteilerFromNode(CNode* tree)
+{
+    nvkVerteilerAufbau setUp;
+    if (!tree || setUp.fromNode(tree) != 1) {
+        MessageBoxW(nullptr, L"Das Übernehmen des Verteileraufbaus ist fehlgeschlagen.", L"Verteiler", MB_OK);
+        return nullptr;
+    }
+    createVerteilerInDrawing(setUp, AcDbObjectId(), 0);
+    return nullptr;
+}
+
+void nvkVerteilerZeichnenAttach() { tubeplanServiceSeams().drawVerteilerFromNode = &drawVerteilerFromNode; }
+
+void nvkVerteilerZeichnenDetach() { tubeplanServiceSeams().drawVerteilerFromNode = nullptr; }

@@ -1,0 +1,241 @@
+// The manifold beam: the chamber solids of sinus beams, the cross-section check and its
+// verdict, and the beam block of scale-block and pipe beams.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "AcDb3dSolid.h"
+#include "AcDbBlockTableRecord.h"
+#include "AcDbExtents.h"
+#include "AcDbObjectPointer.h"
+#include "AcDbSymbolTables.h"
+#include "catalogue_fixture.h"
+#include "manifold_fixture.h"
+#include "nvkDbEndbauteilDataDict.h"
+#include "nvkDbRohrDataDict.h"
+#include "nvkVerteilerAufbau.h"
+#include "nvkVerteilerBalken.h"
+#include "FrameworkHelpers.h"
+#include "nvkGewerkeManager.h"
+#include "nvkVerteilerBalkenGeometrie.h"
+#include "nvkVerteilerDienste.h"
+#include "nvkVerteilerStutzen.h"
+
+namespace {
+
+TEST(BeamCheckVerdict, NinetyPercentPassesAndLessFails)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> fractions;
+        int usable;
+        std::wstring lines;
+    } cases[] = {
+        {"exactly 90 %", {1.0, 0.9}, 1,
+         L"\nStutzen Nr 1: Querschnitt im Balken: 100.0%\nStutzen Nr 2: Querschnitt im Balken: 90.0%"},
+        {"89.9 % fails the beam", {1.0, 0.899}, 0,
+         L"\nStutzen Nr 1: Querschnitt im Balken: 100.0%\nStutzen Nr 2: Querschnitt im Balken: 89.9%"},
+        {"no nozzles", {}, 1, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring report = L"alt";
+        EXPECT_EQ(reportBalkenQuerschnitt(c.fractions, report), c.usable);
+        const std::wstring header = c.usable
+                                        ? L"Der Balken kann verwendet werden. Hier die Ergebnisse der Prüfung:\n\n"
+                                        : L"Der Balken kann N I C H T verwendet werden!!! Hier die Ergebnisse der "
+                                          L"Prüfung:\n\n";
+        EXPECT_EQ(report, header + c.lines);
+    }
+}
+
+class BeamTest : public ManifoldTest {
+protected:
+    void useType(const std::wstring& word, int kind)
+    {
+        type = makeType(word, kind);
+        type->constructionWord = word;
+        type->nozzlePitch = 100;
+        type->width = 120;
+        type->height = 200;
+        type->startDistance = 40;
+        type->largestNozzle = 50;
+        setUp.getBalken()->setTyp(type.get());
+        setUp.getBalken()->consoleHeight = 300;
+    }
+    static double volume(AcDbEntity* entity)
+    {
+        double v = 0;
+        auto* solid = AcDb3dSolid::cast(entity);
+        return solid && solid->getVolume(v) == Acad::eOk ? v : -1;
+    }
+    // The share of nozzle 1 the report gives.
+    static double share(const std::wstring& report)
+    {
+        const std::size_t at = report.find(L"Querschnitt im Balken: ");
+        return at == std::wstring::npos ? -1 : std::wcstod(report.c_str() + at + 23, nullptr);
+    }
+    nvkVerteilerAufbau setUp;
+    std::shared_ptr<nvkVerteilerBalkenDaten> type;
+};
+
+TEST_F(BeamTest, UniformChambersFillTheBeamUpToItsLength)
+{
+    for (const auto& [word, kind] : {std::pair<std::wstring, int>{L"KV_SINUS1", nvkVerteilerBalkenDaten::kSinus},
+                                     {L"KV_SINUS_BOGEN", nvkVerteilerBalkenDaten::kSinusBogen}}) {
+        SCOPED_TRACE(std::string(word.begin(), word.end()));
+        useType(word, kind);
+        setUp.setAbstandLinks(500);
+        setUp.setAbstandRechts(500);
+        AcDbEntity* upper = nullptr;
+        AcDbEntity* lower = nullptr;
+        ASSERT_TRUE(buildKammerKoerper(setUp, 1, upper, lower));
+        std::unique_ptr<AcDbEntity> a(upper), b(lower);
+        EXPECT_NEAR(volume(upper) + volume(lower), 1000.0 * 120 * 200, 1000.0 * 120 * 200 * 1e-3);
+        EXPECT_EQ(upper->colorIndex(), 5);
+        EXPECT_EQ(lower->colorIndex(), 1);
+        AcDbExtents extents;
+        ASSERT_EQ(upper->getGeomExtents(extents), Acad::eOk);
+        EXPECT_NEAR(extents.maxPoint().x, 1000, 1e-6) << "cut at the beam's length";
+        EXPECT_NEAR(extents.maxPoint().y, 60, 1e-6);
+        EXPECT_NEAR(extents.maxPoint().z, 500, 1e-6) << "from the console height up";
+        ASSERT_EQ(lower->getGeomExtents(extents), Acad::eOk);
+        EXPECT_NEAR(extents.minPoint().y, -60, 1e-6);
+        EXPECT_NEAR(extents.minPoint().z, 300, 1e-6);
+    }
+}
+
+TEST_F(BeamTest, FlowAndReturnSharesOfANozzleMakeTheWhole)
+{
+    useType(L"KV_SINUS1", nvkVerteilerBalkenDaten::kSinus);
+    setUp.ensureSize(1, 0);
+    setUp.getStutzen(0, false)->dn = 50;
+    setUp.setAbstandLinks(500);
+    setUp.setAbstandRechts(500);
+    std::wstring report;
+    checkBalkenQuerschnitt(setUp, report, 1);
+    const double flow = share(report);
+    setUp.getStutzen(0, false)->returnFlag = 1;
+    const int usable = checkBalkenQuerschnitt(setUp, report, 1);
+    const double back = share(report);
+    EXPECT_NEAR(flow + back, 100.0, 0.2) << std::string(report.begin(), report.end());
+    EXPECT_EQ(usable, back >= 90.0 ? 1 : 0);
+}
+
+TEST_F(BeamTest, ASinusBeamWithoutNozzlesPassesAndOtherBeamsCannotBeChecked)
+{
+    useType(L"KV_SINUS1", nvkVerteilerBalkenDaten::kSinus);
+    setUp.setAbstandLinks(500);
+    setUp.setAbstandRechts(500);
+    std::wstring report;
+    EXPECT_EQ(checkBalkenQuerschnitt(setUp, report, 1), 1);
+    EXPECT_EQ(report, L"Der Balken kann verwendet werden. Hier die Ergebnisse der Prüfung:\n\n");
+    useType(L"EV_SCALEBLOCK", nvkVerteilerBalkenDaten::kScaleBlock);
+    EXPECT_EQ(checkBalkenQuerschnitt(setUp, report, 1), 0);
+    EXPECT_EQ(report, kBalkenFehlerText);
+}
+
+int blockCount(AcDbDatabase* db)
+{
+    AcDbBlockTable* blocks = nullptr;
+    if (db->getBlockTable(blocks, AcDb::kForRead) != Acad::eOk) return -1;
+    const int count = static_cast<int>(blocks->recordIds().size());
+    blocks->close();
+    return count;
+}
+
+int entityCount(AcDbObjectId blockId)
+{
+    AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForRead);
+    return block.openStatus() == Acad::eOk ? static_cast<int>(block->entityIds().size()) : -1;
+}
+
+TEST_F(BeamTest, AScaleBlockWithoutItsDrawingLeavesNoBlockDefinition)
+{
+    ConstructionDrawing drawing;
+    useType(L"EV_SCALEBLOCK", nvkVerteilerBalkenDaten::kScaleBlock);
+    type->blockDrawing = scratch("fehlt.dwg").wstring();
+    const int before = blockCount(drawing.db());
+    EXPECT_TRUE(buildBalkenBlock(setUp, 1).isNull());
+    EXPECT_EQ(blockCount(drawing.db()), before);
+}
+
+TEST_F(BeamTest, SinusAndPipeBeamBlocks)
+{
+    ConstructionDrawing drawing;
+    useType(L"KV_SINUS1", nvkVerteilerBalkenDaten::kSinus);
+    setUp.setAbstandLinks(500);
+    setUp.setAbstandRechts(500);
+    const AcDbObjectId sinus = buildBalkenBlock(setUp, 1);
+    ASSERT_FALSE(sinus.isNull());
+    EXPECT_EQ(entityCount(sinus), 2);
+    {
+        AcDbObjectPointer<AcDbBlockTableRecord> block(sinus, AcDb::kForRead);
+        EXPECT_TRUE(block->isAnonymous());
+    }
+
+    BuiltPartsSet set(drawing.db(), L"RV_STAHL");
+    const AcDbObjectId pipes = set.addTable(new nvkDbRohrDataDict(), L"RV_ROHR", 1, 1, 1, 40, 1);
+    auto* pipe = new nvkDbRohrDataDictRecord();
+    pipe->durchmesser = 88.9;
+    pipe->wandstaerke = 3.2;
+    BuiltPartsSet::addRow(pipes, pipe, 80);
+    const AcDbObjectId caps = set.addTable(new nvkDbEndbauteilDataDict(), L"RV_BODEN", 1, 1, 1, 40, 1);
+    auto* cap = new nvkDbEndbauteilDataDictRecord();
+    cap->durchmesser = 88.9;
+    cap->wandstaerke = 3.2;
+    cap->laenge = 40;
+    BuiltPartsSet::addRow(caps, cap, 80);
+    useType(L"RV_SET", nvkVerteilerBalkenDaten::kTubular);
+    type->partsSet = L"RV_STAHL";
+    type->dictionaries[0] = L"RV_ROHR";
+    type->dictionaries[1] = L"RV_BODEN";
+    type->nominalSize = 80;
+    type->height = 88.9;
+    const AcDbObjectId tubular = buildBalkenBlock(setUp, 1);
+    ASSERT_FALSE(tubular.isNull());
+    EXPECT_EQ(entityCount(tubular), 3) << "two end caps and the pipe";
+
+    type->dictionaries[1] = L"FEHLT";
+    const int before = blockCount(drawing.db());
+    EXPECT_TRUE(buildBalkenBlock(setUp, 1).isNull());
+    EXPECT_EQ(blockCount(drawing.db()), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ManifoldConsoles, StandEvenlyAlongTheBeam)
+{
+    EXPECT_EQ(konsolenPositionen(1000, 2), (std::vector<double>{250, 750}));
+    EXPECT_EQ(konsolenPositionen(900, 3), (std::vector<double>{150, 450, 750}));
+    EXPECT_TRUE(konsolenPositionen(1000, 0).empty());
+}
+
+TEST(ManifoldLayerPartSwitch, MakesTheCodeCurrentAndPutsThePreviousBack)
+{
+    nvkGewerkeManager* trades = nvkGewerkeManager::instance();
+    const auto previous = trades->getDict();
+    const std::wstring previousActive = trades->getActDictkuerzel();
+    trades->setRecords({{L"S", L"S", L"Sanitär", {}}, {L"H", L"H", L"Heizung", {}}});
+    trades->setActDictkuerzel(L"S");
+    {
+        CLayerPartSwitch heating(FrameworkHelpers::kTrade, L"H");
+        EXPECT_EQ(trades->getActDictkuerzel(), L"H");
+    }
+    EXPECT_EQ(trades->getActDictkuerzel(), L"S") << "every way out restores";
+    {
+        CLayerPartSwitch unknown(FrameworkHelpers::kTrade, L"X");
+        EXPECT_EQ(trades->getActDictkuerzel(), L"S") << "an unknown code changes nothing";
+        trades->setActDictkuerzel(L"H");
+        EXPECT_EQ(unknown.restore(), 1);
+        EXPECT_EQ(trades->getActDictkuerzel(), L"S") << "restore sets the saved one anyway";
+    }
+    EXPECT_EQ(CLayerPartSwitch(FrameworkHelpers::kStorey, L"EG").restore(), 0);
+    trades->setRecords(previous);
+    trades->setActDictkuerzel(previousActive);
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// Drawing a manifold: the component with its ports and variables, the redraw in place that
+// replaces only the manifold's own companions, a beam that cannot be built, and the wrapper
+// handler of outside callers.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbGroup.h"
+#include "AcDbLine.h"
+#include "AcDbObjectPointer.h"
+#include "CNode.h"
+#include "HostInput.h"
+#include "NORVAKVARS.h"
+#include "NvkAnschluss.h"
+#include "WinMessageBox.h"
+#include "catalogue_fixture.h"
+#include "manifold_fixture.h"
+#include "nvkDbNetComponent.h"
+#include "nvkTubeplanModule.h"
+#include "nvkVerteilerAufbau.h"
+#include "nvkVerteilerBalken.h"
+#include "nvkVerteilerBalkenGeometrie.h"
+#include "nvkVerteilerBauteile.h"
+#include "nvkVerteilerEinbauteil.h"
+#include "nvkVerteilerStutzen.h"
+#include "nvkVerteilerZeichnen.h"
+
+namespace {
+
+class DrawManifoldTest : public ManifoldTest {
+protected:
+    void SetUp() override
+    {
+        ManifoldTest::SetUp();
+        nvkMessageBoxes::clearRecords();
+        HostInput::instance().clear();
+        type = makeType(L"KV_SINUS1", nvkVerteilerBalkenDaten::kSinus);
+        type->constructionWord = L"KV_SINUS1";
+        type->nozzlePitch = 100;
+        type->width = 120;
+        type->height = 200;
+        type->startDistance = 40;
+        type->largestNozzle = 50;
+        setUp.getBalken()->setTyp(type.get());
+        setUp.setAbstandLinks(500);
+        setUp.setAbstandRechts(500);
+    }
+    void TearDown() override
+    {
+        HostInput::instance().clear();
+        ManifoldTest::TearDown();
+    }
+    AcDbObjectId drawNew(const wchar_t* at = L"1000,2000,0")
+    {
+        HostInput::instance().push(at);
+        return createVerteilerInDrawing(setUp, AcDbObjectId(), 1);
+    }
+    AcDbObjectId addLine()
+    {
+        AcDbObjectPointer<AcDbBlockTableRecord> space(drawing.db()->modelSpaceId(), AcDb::kForWrite);
+        auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(100, 0, 0));
+        AcDbObjectId id;
+        space->appendAcDbEntity(id, line);
+        line->close();
+        return id;
+    }
+    static bool alive(AcDbObjectId id)
+    {
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+        return entity.openStatus() == Acad::eOk;
+    }
+    static std::vector<std::wstring> boxes()
+    {
+        std::vector<std::wstring> texts;
+        for (const auto& record : nvkMessageBoxes::records()) texts.push_back(record.text);
+        return texts;
+    }
+    ConstructionDrawing drawing;
+    nvkVerteilerAufbau setUp;
+    std::shared_ptr<nvkVerteilerBalkenDaten> type;
+};
+
+TEST_F(DrawManifoldTest, WithoutNozzlesTheComponentCarriesSixPortsAndThreeVariables)
+{
+    const AcDbObjectId id = drawNew();
+    ASSERT_FALSE(id.isNull());
+    {
+        AcDbObjectPointer<nvkDbNetComponent> component(id, AcDb::kForRead);
+        ASSERT_EQ(component.openStatus(), Acad::eOk);
+        EXPECT_EQ(component->getBauteilKlasse(), 100);
+        EXPECT_EQ(component->getBauteilGruppenTyp(), 3);
+        ASSERT_EQ(component->anschlussAnzahl(true), 6);
+        const AcGePoint3d expected[] = {{1000, 2000, 0}, {1500, 2000, 0}, {2000, 2000, 0},
+                                        {1000, 2060, 0}, {1500, 2060, 0}, {2000, 2060, 0}};
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(component->getAnschluss(i)->getPosition().distanceTo(expected[i]) < 1e-6);
+        }
+        EXPECT_FALSE(component->getBlockId(0).isNull());
+    }
+    NORVAKVARS* vars = nvkTubeplanVars();
+    ASSERT_NE(vars, nullptr);
+    std::wstring data, heating, water;
+    EXPECT_TRUE(vars->get(kVerteilerDatenVariable, data, VST_OBJECT, id));
+    EXPECT_NE(data.find(L"[Verteiler]"), std::wstring::npos);
+    EXPECT_TRUE(vars->get(L"TEC_INSNAME_HZ", heating, VST_OBJECT, id));
+    EXPECT_EQ(heating, L"MAP:two chamber manifold");
+    EXPECT_TRUE(vars->get(L"TEC_INSNAME_TW", water, VST_OBJECT, id));
+    EXPECT_EQ(water, L"VV_R01");
+    EXPECT_TRUE(arxFirstGroupOfEntity(id).isNull()) << "nothing to group";
+    nvkVerteilerAufbau back;
+    EXPECT_EQ(back.readFromObject(id), 1);
+    EXPECT_DOUBLE_EQ(back.getGesamtLaenge(), 1000);
+    EXPECT_TRUE(drawing.nothingLeftOpen());
+}
+
+TEST_F(DrawManifoldTest, RedrawKeepsThePlacementAndReplacesOnlyTheManifoldsOwnCompanions)
+{
+    const AcDbObjectId id = drawNew();
+    ASSERT_FALSE(id.isNull());
+    AcGeMatrix3d before;
+    {
+        AcDbObjectPointer<nvkDbNetComponent> component(id, AcDb::kForRead);
+        before = component->getTransform();
+    }
+    // A companion of an earlier drawing, and a line the user grouped with the manifold.
+    const AcDbObjectId companion = addLine();
+    const AcDbObjectId users = addLine();
+    AcDbObjectIdArray own, named;
+    own.append(companion);
+    own.append(id);
+    named.append(id);
+    named.append(users);
+    ASSERT_FALSE(arxCreateGroup(drawing.db(), named, L"MEINE").isNull());
+    ASSERT_FALSE(arxCreateGroup(drawing.db(), own, L"*").isNull());
+
+    setUp.setAbstandRechts(700);
+    EXPECT_EQ(createVerteilerInDrawing(setUp, id, 1), id);
+    EXPECT_FALSE(alive(companion));
+    EXPECT_TRUE(alive(users)) << "a group the user made is not the manifold's";
+    AcDbObjectPointer<nvkDbNetComponent> component(id, AcDb::kForRead);
+    EXPECT_TRUE(component->getTransform().isEqualTo(before));
+    ASSERT_EQ(component->anschlussAnzahl(true), 6);
+    EXPECT_TRUE(component->getAnschluss(2)->getPosition().distanceTo(AcGePoint3d(2200, 2000, 0)) < 1e-6);
+}
+
+TEST_F(DrawManifoldTest, ABeamThatCannotBeBuiltKeepsTheOldManifold)
+{
+    const AcDbObjectId id = drawNew();
+    ASSERT_FALSE(id.isNull());
+    const AcDbObjectId companion = addLine();
+    AcDbObjectIdArray own;
+    own.append(companion);
+    own.append(id);
+    ASSERT_FALSE(arxCreateGroup(drawing.db(), own, L"*").isNull());
+    auto scale = makeType(L"EV", nvkVerteilerBalkenDaten::kScaleBlock);
+    scale->constructionWord = L"EV_SCALEBLOCK";
+    scale->blockDrawing = scratch("fehlt.dwg").wstring();
+    setUp.getBalken()->setTyp(scale.get());
+    EXPECT_TRUE(createVerteilerInDrawing(setUp, id, 0).isNull());
+    EXPECT_EQ(boxes(), std::vector<std::wstring>{kBalkenFehlerText});
+    EXPECT_TRUE(alive(companion)) << "the old companions stay";
+    setUp.getBalken()->setTyp(type.get());
+}
+
+TEST_F(DrawManifoldTest, CancelledPlacementAndTheWrapperHandler)
+{
+    EXPECT_TRUE(createVerteilerInDrawing(setUp, AcDbObjectId(), 1).isNull()) << "no point given";
+    std::unique_ptr<CNode> tree(setUp.toNode());
+    HostInput::instance().push(L"0,0,0");
+    EXPECT_EQ(drawVerteilerFromNode(tree.get()), nullptr);
+    int components = 0;
+    {
+        AcDbObjectPointer<AcDbBlockTableRecord> space(drawing.db()->modelSpaceId(), AcDb::kForRead);
+        for (const AcDbObjectId& entity : space->entityIds()) {
+            AcDbObjectPointer<nvkDbNetComponent> component(entity, AcDb::kForRead);
+            if (component.openStatus() == Acad::eOk) ++components;
+        }
+    }
+    EXPECT_EQ(components, 1) << "the handler draws the tree it is handed";
+    CNode wrong(L"Behaelter");
+    EXPECT_EQ(drawVerteilerFromNode(&wrong), nullptr);
+    EXPECT_EQ(boxes(), std::vector<std::wstring>{L"Das Übernehmen des Verteileraufbaus ist fehlgeschlagen."});
+}
+
+TEST_F(DrawManifoldTest, InstalledPartsAreGroupedWithTheComponentAndReplacedOnRedraw)
+{
+    useFittingIndex({{L"Absperrklappe", L"ARM_NORD", L"Armaturenwerk Nord", L"AK-PN16-DN25",
+                      L"Absperrklappe PN16 DN 25", 6, 16, 25, 40, 5, 5, 80, 30, L"17", L"17"}});
+    setUp.ensureSize(2, 1);
+    setUp.setStutzenAbstand(0, 200);
+    for (int i = 0; i < 2; ++i) {
+        setUp.getStutzen(i, false)->dn = 25;
+        setUp.getEinbauteil(i, 0)->type = findVerteilerBauteil(2, L"ARM_NORD", L"AK-PN16-DN25");
+    }
+    ASSERT_NE(setUp.getEinbauteil(0, 0)->type, nullptr);
+    const AcDbObjectId id = drawNew();
+    ASSERT_FALSE(id.isNull());
+    const AcDbObjectId group = arxFirstGroupOfEntity(id, true);
+    ASSERT_FALSE(group.isNull());
+    std::vector<AcDbObjectId> members = arxGroupMembers(group);
+    ASSERT_EQ(members.size(), 3u) << "two valves and the component";
+    EXPECT_EQ(members.back(), id);
+    {
+        // The valves stand over their nozzles, moved with the component's placement.
+        AcDbObjectPointer<nvkDbNetComponent> first(members[0], AcDb::kForRead);
+        AcDbObjectPointer<nvkDbNetComponent> second(members[1], AcDb::kForRead);
+        ASSERT_EQ(first.openStatus(), Acad::eOk);
+        ASSERT_EQ(second.openStatus(), Acad::eOk);
+        const AcGePoint3d a = first->getTransform() * AcGePoint3d::kOrigin;
+        const AcGePoint3d b = second->getTransform() * AcGePoint3d::kOrigin;
+        EXPECT_NEAR(a.x, 1000 + 500, 1e-6);
+        EXPECT_NEAR(b.x - a.x, 200, 1e-6);
+        EXPECT_NEAR(a.y, 2000, 1e-6);
+    }
+    const AcDbObjectId oldValve = members[0];
+    EXPECT_EQ(createVerteilerInDrawing(setUp, id, 1), id);
+    EXPECT_FALSE(alive(oldValve)) << "the companions of the earlier drawing are gone";
+    const AcDbObjectId regrouped = arxFirstGroupOfEntity(id, true);
+    ASSERT_FALSE(regrouped.isNull());
+    EXPECT_EQ(arxGroupMembers(regrouped).size(), 3u);
+    EXPECT_TRUE(drawing.nothingLeftOpen());
+}
+
+}  // namespace
