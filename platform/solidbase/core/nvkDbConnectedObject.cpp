@@ -15,6 +15,7 @@
 #include "NvkAnschluss.h"
 #include "SolidbaseDxf.h"
 #include "connectedObjectModifyFlags.h"
+#include "nvkBezug.h"
 
 ACRX_NO_CONS_DEFINE_MEMBERS(nvkDbConnectedObject, nvkDbBaseObject)
 
@@ -162,10 +163,18 @@ AcGeVector3d nvkDbConnectedObject::bezugOffsetAt(int) const { return AcGeVector3
 
 AcGePoint3d nvkDbConnectedObject::bezugPointAt(int index) const { return nextAxisPointToAnschluss(index) + bezugOffsetAt(index); }
 
-Acad::ErrorStatus nvkDbConnectedObject::applyBezugFromAt(const nvkDbConnectedObject* other, int otherPort)
+Acad::ErrorStatus nvkDbConnectedObject::applyBezugFromAt(const nvkDbConnectedObject* other, int otherPort,
+                                                        bool reversed)
 {
     if (!other) return Acad::eInvalidInput;
-    return setBezugType(other->getBezugTypeAt(otherPort));
+    const NvkAnschluss* theirs = other->getAnschluss(otherPort);
+    const int ownIndex = reversed ? 1 : 0;
+    const NvkAnschluss* own = getAnschluss(ownIndex);
+    if (!theirs || !own) return Acad::eInvalidInput;
+    const int type = nvkBezug::translate(theirs->getXVec(), theirs->getYVec(), own->getXVec(), own->getYVec(),
+                                         other->getBezugTypeAt(otherPort));
+    setBezugTypeAt(ownIndex, type);
+    return Acad::eOk;
 }
 
 int nvkDbConnectedObject::takeOverNeighbourChange(const connectedObjectModifyFlags&, nvkDbConnectedObject*,

@@ -77,8 +77,11 @@ public:
     virtual AcGeVector3d bezugOffsetAt(int index) const;
     virtual AcGePoint3d bezugPointAt(int index) const;
     Acad::ErrorStatus setBauteilBezug(int type) { return setBezugType(type); }
-    // Takes the reference-edge type the other part has at its port.
-    Acad::ErrorStatus applyBezugFromAt(const nvkDbConnectedObject* other, int otherPort);
+    // Takes over the reference edge the other part has at its port, at the own port that
+    // faces it: port 1 when the part is used the other way round (reversed), else port 0.
+    // The edge is carried over through both ports' frames, so it stays the same edge in
+    // space (a bottom edge stays at the bottom whichever way the part is turned).
+    Acad::ErrorStatus applyBezugFromAt(const nvkDbConnectedObject* other, int otherPort, bool reversed = false);
     // Take-over from a changed neighbour; the base takes nothing over and answers 0.
     virtual int takeOverNeighbourChange(const connectedObjectModifyFlags& flags, nvkDbConnectedObject* other,
                                         const NvkAnschlussBauteilData* otherPortData, std::wstring& message);

@@ -208,11 +208,11 @@ int search(nvkChainParts& parts, NvkAnschluss* freeEnd, int& freeEndNumber, CStr
         }
         if (auto* flange = nvkDbFlansch::cast(entity)) {
             p = item->reversed ? flange->startPoint() : flange->endPoint();
-            if (source.part) flange->applyBezugFromAt(source.part, source.number);
+            if (source.part) flange->applyBezugFromAt(source.part, source.number, item->reversed);
         } else if (auto* transition = nvkDbUebergang::cast(entity)) {
             if (item->eccentric) transition->changeRotationExzAt(item->reversed ? 1 : 0, offsetVector);
             p = item->reversed ? transition->startPoint() : transition->endPoint();
-            if (source.part) transition->applyBezugFromAt(source.part, source.number);
+            if (source.part) transition->applyBezugFromAt(source.part, source.number, item->reversed);
         } else if (auto* pipe = nvkDbRohr::cast(entity)) {
             const double length = pipeIndex < path.pipeLengths.size() ? path.pipeLengths[pipeIndex] : item->length;
             ++pipeIndex;
@@ -221,7 +221,7 @@ int search(nvkChainParts& parts, NvkAnschluss* freeEnd, int& freeEndNumber, CStr
             const AcGePoint3d start = p;
             pipe->setGeometry(start, start + d * (unitFactor * length), u);
             p = pipe->endPoint();
-            if (source.part) pipe->applyBezugFromAt(source.part, source.number);
+            if (source.part) pipe->applyBezugFromAt(source.part, source.number, item->reversed);
         }
     }
 

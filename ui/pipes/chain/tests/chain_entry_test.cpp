@@ -9,6 +9,7 @@
 #include "NvkAnschluss.h"
 #include "NvkAnschlussBauteilData.h"
 #include "catalogue_fixture.h"
+#include "nvkBezug.h"
 #include "nvkCatalogueLookup.h"
 #include "nvkDbFlansch.h"
 #include "nvkDbRohr.h"
@@ -87,6 +88,33 @@ TEST_F(ChainEntryTest, FiftyToEightyTakesTheOneReducerCataloguedTheOtherWayRound
     EXPECT_EQ(freeEndNumber, 0);
     EXPECT_DOUBLE_EQ(freeEnd.getDn(), 80.0);
     EXPECT_DOUBLE_EQ(reducer->getSystemDruckAt(0), 6.0);
+}
+
+// A pipe aligned by an edge other than its axis hands that edge on to the chain: the reducer
+// used the other way round keeps the same edge in space at the joint, so the run goes on
+// along the planner's edge (left and right trade places when the part is turned).
+TEST_F(ChainEntryTest, TheReducerTakesOverTheSourceEdgeAtTheJoint)
+{
+    for (int type : {kBezugUntenMitte, kBezugMitteLinks, kBezugUntenRechts, kBezugObenLinks}) {
+        SCOPED_TRACE(type);
+        TearDown();
+        auto a = pipe(50, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+        a->setBezugTypeAt(1, type);
+        auto b = pipe(80, AcGePoint3d(1500, 0, 0), AcGePoint3d(2500, 0, 0));
+        ASSERT_EQ(between(*a, 1, *b, 0), 1) << message.str().c_str();
+        ASSERT_EQ(parts.length(), 1);
+        auto* reducer = nvkDbUebergang::cast(parts[0]);
+        ASSERT_NE(reducer, nullptr);
+        EXPECT_TRUE(reducer->getAnschluss(1)->getPosition().isEqualTo(AcGePoint3d(1000, 0, 0)));
+        // The same edge: the reference points lie in the same direction from the joint (the
+        // reducer puts corner points on its circle, the pipe on the square around it).
+        const AcGePoint3d joint(1000, 0, 0);
+        const AcGeVector3d own = reducer->bezugPointAt(1) - joint;
+        const AcGeVector3d source = a->bezugPointAt(1) - joint;
+        ASSERT_FALSE(source.isZeroLength());
+        EXPECT_TRUE(own.normal().isEqualTo(source.normal(), AcGeTol(1e-9, 1e-9)))
+            << own.x << " " << own.y << " " << own.z << " vs " << source.x << " " << source.y << " " << source.z;
+    }
 }
 
 TEST_F(ChainEntryTest, FailuresSayWhy)
