@@ -100,6 +100,17 @@ double floorBuildUp()
     return levels[1] - levels[0];
 }
 
+// The host's drag hands a typed point over as typed, in the current UCS (the jigs turn the UCS
+// onto the wall they measure along).
+AcGePoint3d typedToWorld(const AcGePoint3d& point)
+{
+    AcGeMatrix3d ucs;
+    if (acedGetCurrentUCS(ucs) != Acad::eOk) return point;
+    AcGePoint3d world = point;
+    world.transformBy(ucs);
+    return world;
+}
+
 void setIntVar(const wchar_t* name, int value)
 {
     resbuf rb{};
@@ -288,6 +299,7 @@ AcEdJig::DragStatus NvkBlockRefInsert::sampler()
         AcGePoint3d point;
         const DragStatus status = hasBasePoint() ? acquirePoint(point, basePoint) : acquirePoint(point);
         if (status != kNormal) return status;
+        point = typedToWorld(point);
         if (state.keepHeight) point.z = state.insertHeight;
         if (point.isEqualTo(state.lastPoint) && !forceUpdate) {
             applyMatrix = false;
@@ -303,6 +315,9 @@ AcEdJig::DragStatus NvkBlockRefInsert::sampler()
     double angle = 0.0;
     const DragStatus status = acquireAngle(angle, p);
     if (status == kNull) return kNull;
+    // A cancel (or a keyword) is answered as it came: compared as an unchanged angle first, it
+    // would end the drag as accepted and insert the block the user cancelled.
+    if (status != kNormal) return status;
     if (std::fabs(angle - state.lastAngle) <= 1e-10 && !forceUpdate) {
         applyMatrix = false;
         return kNoChange;
@@ -310,7 +325,6 @@ AcEdJig::DragStatus NvkBlockRefInsert::sampler()
     forceUpdate = false;
     applyMatrix = true;
     state.lastAngle = angle;
-    if (status != kNormal) return status;
     AcGePoint3d origin;
     AcGeVector3d axisX, axisY;
     jigPlane.getCoordSystem(origin, axisX, axisY);

@@ -155,6 +155,9 @@ AcEdJig::DragStatus NvkModulInsert::sampler()
     AcGePoint3d point;
     const DragStatus status = acquirePoint(point, p0);
     if (status != kNormal) return status;
+    // The drag hands a typed point over in the current UCS (the module's plane).
+    AcGeMatrix3d ucs;
+    if (acedGetCurrentUCS(ucs) == Acad::eOk) point.transformBy(ucs);
     g_lastAcquired = point;
     // Only the module's own X axis is free.
     const AcGeVector3d axis = direction.isZeroLength() ? AcGeVector3d::kXAxis : direction.normal();

@@ -135,7 +135,9 @@ TEST_F(ModulVariantenTest, TheDialogOffersTheNamesAndAnswersTheChosenOne)
         for (const auto& v : modulVariants()) dialog.m_variants.push_back(v.get());
         ASSERT_TRUE(nvkDialogs::queueAction(c.action));
         EXPECT_EQ(dialog.DoModal(), c.result) << c.action;
-        if (c.result == IDOK) EXPECT_EQ(dialog.m_selected, c.selected) << c.action;
+        if (c.result == IDOK) {
+            EXPECT_EQ(dialog.m_selected, c.selected) << c.action;
+        }
     }
 }
 
