@@ -4,6 +4,8 @@
 #include "AcRx.h"
 #include "CApp.h"
 #include "CEcke.h"
+#include "CInstWandModulVariante.h"
+#include "CModulVariantenDlg.h"
 #include "CVorwand.h"
 #include "CVorwandDlg.h"
 #include "VorwandCoupling.h"
@@ -41,6 +43,9 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     // and leave after it is torn down.
     if (message == AcRx::kInitAppMsg) {
         registerVorwandDialogTemplates(washplanInstance());
+        registerModulVariantenDlgTemplate(washplanInstance());
+        // The variants file is read again after each load, when a component first needs it.
+        forgetModulVariantenLoad();
         cornerUnitsAttach();
         preWallsAttach();
         wallCouplingsAttach();
@@ -50,6 +55,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         wallCouplingsDetach();
         preWallsDetach();
         cornerUnitsDetach();
+        forgetModulVariantenLoad();
         unregisterVorwandDialogTemplates(washplanInstance());
     }
     return result;

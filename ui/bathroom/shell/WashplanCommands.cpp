@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "ComponentInsertion.h"
 #include "CVorwand.h"
 #include "CVorwandDlg.h"
 #include "HostLog.h"
@@ -14,7 +15,7 @@ namespace {
 WashplanCommandSeam g_seams[kWashplanCommandCount] = {
     {L"pre-wall dialog", &cmdInstallWall},          // BP_InstallWall
     {L"cutting a pre-wall", &cmdCutWall},           // BP_CutWall
-    {L"component insertion", nullptr},              // BP_InsertComponent
+    {L"component insertion", &cmdInsertComponent},  // BP_InsertComponent
     {L"frame construction", nullptr},               // BP_Construct
     {L"frame construction", nullptr},               // BP_DrawProfile
     {L"frame construction", nullptr},               // BP_DrawConnector
