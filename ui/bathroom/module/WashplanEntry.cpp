@@ -3,6 +3,7 @@
 // it, and a pre-wall dialog still present with it (process detach).
 #include "AcRx.h"
 #include "CApp.h"
+#include "CDlgCatalogOptions.h"
 #include "CEcke.h"
 #include "CInstWandModulVariante.h"
 #include "CModulVariantenDlg.h"
@@ -44,6 +45,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     if (message == AcRx::kInitAppMsg) {
         registerVorwandDialogTemplates(washplanInstance());
         registerModulVariantenDlgTemplate(washplanInstance());
+        registerCatalogOptionsTemplate(washplanInstance());
         // The variants file is read again after each load, when a component first needs it.
         forgetModulVariantenLoad();
         cornerUnitsAttach();
@@ -56,6 +58,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         preWallsDetach();
         cornerUnitsDetach();
         forgetModulVariantenLoad();
+        destroyCatalogOptionsDialog();
         unregisterVorwandDialogTemplates(washplanInstance());
     }
     return result;

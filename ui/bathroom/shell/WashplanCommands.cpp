@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "CDlgCatalogOptions.h"
 #include "ComponentInsertion.h"
 #include "CVorwand.h"
 #include "CVorwandDlg.h"
@@ -27,8 +28,8 @@ WashplanCommandSeam g_seams[kWashplanCommandCount] = {
     {L"item numbers", nullptr},                     // BP_PositionComponent
     {L"assembly drawings", nullptr},                // BP_IWLayout
     {L"saw labels", nullptr},                       // BP_SawLabels
-    {L"component catalogue", nullptr},              // BP_ShowCatalog
-    {L"component labels", nullptr},                 // BP_Label
+    {L"component catalogue", &cmdShowCatalog},      // BP_ShowCatalog
+    {L"component labels", &cmdLabelProduct},       // BP_Label
     {L"assembly drawings", nullptr},                // BP_DimWall
     {L"item numbers", nullptr},                     // BP_UpdatePosnr
 };
