@@ -86,6 +86,7 @@ void message(const wchar_t* text)
 BEGIN_MESSAGE_MAP(CDlgCatalogOptions, CModelessDialog)
 ON_MESSAGE(WM_USER + 123, OnProductSelected)
 ON_EN_KILLFOCUS(1264, onHeightLeft)
+ON_BN_CLICKED(1265, onWallMountingClicked)
 END_MESSAGE_MAP()
 
 CDlgCatalogOptions::CDlgCatalogOptions() : CModelessDialog(kTemplate, nullptr) {}
@@ -109,6 +110,12 @@ void CDlgCatalogOptions::onHeightLeft()
 {
     OnModified();
     // A typed height counts at once; one the field refuses leaves the stored height.
+    UpdateData(TRUE);
+}
+
+void CDlgCatalogOptions::onWallMountingClicked()
+{
+    OnModified();
     UpdateData(TRUE);
 }
 

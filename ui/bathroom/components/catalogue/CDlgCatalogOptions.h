@@ -17,6 +17,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* exchange) override;
     void onHeightLeft();
+    void onWallMountingClicked();
     DECLARE_MESSAGE_MAP()
 };
 

@@ -309,12 +309,9 @@ bool insertModule(NvkModulInsert* jig, std::vector<AcDbObjectId>& out, CInstWand
     }
     const AcDbObjectId id = jig->append();
     jig->block = nullptr;
-    if (!id.isNull()) {
-        block->close();
-        out.push_back(id);
-    } else {
-        delete block;
-    }
+    // Appended, the drawing owns the block (append closed it); else it is ours to delete.
+    if (!id.isNull()) out.push_back(id);
+    else delete block;
     for (const auto& child : module->children)
         insertModule(jig, out, child.get(), moduleKey, referencePlane, referencePoint, &origin, layer, wallXdata);
     return !out.empty();

@@ -29,6 +29,10 @@ protected:
     }
     void TearDown() override
     {
+        // No test of the component work leaves an error on the host's log (protocol errors of
+        // objects left open or closed twice among them).
+        for (const auto& error : HostLog::instance().errors())
+            ADD_FAILURE() << "host log error: " << error.text;
         nvkCatalogManager::getInstance()->setCatalogListFile(L"");
         iwproduct::resetExtData();
         forgetModulVariantenLoad();
