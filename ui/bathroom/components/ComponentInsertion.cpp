@@ -20,6 +20,7 @@
 #include "CModulVariantenDlg.h"
 #include "CNvkSubStr.h"
 #include "CVorwand.h"
+#include "CurrentLayerKeeper.h"
 #include "Catabase.h"
 #include "FrameworkHelpers.h"
 #include "HostLog.h"
@@ -43,23 +44,6 @@
 namespace {
 
 constexpr const wchar_t* kProductDict = L"NVK_PRODUCT_DICT";
-
-// The current layer, put back when the command ends.
-class CurrentLayerGuard {
-public:
-    CurrentLayerGuard()
-    {
-        if (AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase()) m_layer = db->clayer();
-    }
-    ~CurrentLayerGuard()
-    {
-        AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-        if (db && !m_layer.isNull()) db->setClayer(m_layer);
-    }
-
-private:
-    AcDbObjectId m_layer;
-};
 
 void makeCurrentAndVisible(const std::wstring& layer)
 {
@@ -282,7 +266,7 @@ void cmdInsertComponent()
     }
     const bool hasWall = !wallXdata.isEmpty();
 
-    CurrentLayerGuard keepLayer;
+    CurrentLayerKeeper keepLayer;
     makeCurrentAndVisible(componentLayer);
     if (product->mountingKind == INWAND && hasWall) {
         // Set into the wall: behind the cladding.

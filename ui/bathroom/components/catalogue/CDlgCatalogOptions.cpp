@@ -9,6 +9,7 @@
 #include "AcEdUcs.h"
 #include "AcEditor.h"
 #include "CIWProduct.h"
+#include "CurrentLayerKeeper.h"
 #include "DDX_NvkVars.h"
 #include "DialogTemplate.h"
 #include "FrameworkHelpers.h"
@@ -58,22 +59,6 @@ private:
     const wchar_t* m_name;
     std::wstring m_value;
     bool m_saved = false;
-};
-
-class CurrentLayerKeeper {
-public:
-    CurrentLayerKeeper()
-    {
-        if (AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase()) m_layer = db->clayer();
-    }
-    ~CurrentLayerKeeper()
-    {
-        AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-        if (db && !m_layer.isNull()) db->setClayer(m_layer);
-    }
-
-private:
-    AcDbObjectId m_layer;
 };
 
 void message(const wchar_t* text)

@@ -16,7 +16,18 @@
 #include "WashplanModule.h"
 #include "HostLog.h"
 
-IMPLEMENT_DYNCREATE(CIWProduct, nvkCatalogProduct)
+// The framework's classes carry no run-time class of their own here: the chain ends at this
+// class.
+CCmdTarget* CIWProduct::CreateObject()
+{
+    return new CIWProduct;
+}
+
+const CRuntimeClass CIWProduct::runtimeClass_CIWProduct = {"CIWProduct", &CIWProduct::CreateObject, nullptr};
+
+namespace {
+const bool g_registered = (CRuntimeClass::Register(RUNTIME_CLASS(CIWProduct)), true);
+}  // namespace
 
 namespace {
 

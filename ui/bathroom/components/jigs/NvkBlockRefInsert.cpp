@@ -20,6 +20,7 @@
 #include "CIWProduct.h"
 #include "CatalogueFiles.h"
 #include "HostLog.h"
+#include "JigSupport.h"
 #include "NORVAKVARS.h"
 #include "NvkReactorAppArx.h"
 #include "NvkUcs.h"
@@ -62,19 +63,6 @@ bool equalNoCase(const std::wstring& a, const wchar_t* b)
     return true;
 }
 
-AcGePoint3d toWorld(const ads_point point)
-{
-    resbuf from{};
-    from.restype = RTSHORT;
-    from.resval.rint = 1;
-    resbuf to{};
-    to.restype = RTSHORT;
-    to.resval.rint = 0;
-    ads_point result = {point[0], point[1], point[2]};
-    acedTrans(point, &from, &to, 0, result);
-    return AcGePoint3d(result[0], result[1], result[2]);
-}
-
 void setUcs(const AcGePoint3d& origin, const AcGeVector3d& x, const AcGeVector3d& y)
 {
     AcGeMatrix3d ucs;
@@ -90,14 +78,6 @@ void moveUcsOrigin(const AcGePoint3d& origin)
     AcGeVector3d x, y, z;
     ucs.getCoordSystem(o, x, y, z);
     setUcs(origin, x, y);
-}
-
-// The floor build-up between raw and finished floor of the current storey (mm).
-double floorBuildUp()
-{
-    double levels[4] = {0, 0, 0, 0};
-    nvkGeschossManager::instance()->getCurGeschossHoehenMM(levels);
-    return levels[1] - levels[0];
 }
 
 // The host's drag hands a typed point over as typed, in the current UCS (the jigs turn the UCS
@@ -344,7 +324,7 @@ void NvkBlockRefInsert::pickReference(std::wstring& prompt)
     // From here on ortho is on and object snaps off; the run puts both back when it ends.
     setIntVar(L"ORTHOMODE", 1);
     setIntVar(L"OSMODE", 0);
-    const AcGePoint3d pickPoint = toWorld(pick);
+    const AcGePoint3d pickPoint = ucsToWorld(pick);
 
     AcGePoint3d lookup = pickPoint;
     AcDbObjectId lookupId = picked;
@@ -407,7 +387,7 @@ void NvkBlockRefInsert::pickBasePoint(std::wstring& prompt, const std::wstring& 
     } else {
         result = acedGetPoint(nullptr, washplanText(L"\nBezugspunkt wählen: ").c_str(), point);
     }
-    if (result == RTNORM) basePoint = toWorld(point);
+    if (result == RTNORM) basePoint = ucsToWorld(point);
     if (hasBasePoint()) moveUcsOrigin(basePoint);
     prompt = normalPrompt;
 }
@@ -454,6 +434,13 @@ AcDbObjectId NvkBlockRefInsert::run(CIWProduct* product, const wchar_t* layer, c
     state.currentSwpIndex = 0;
     std::vector<AcDbObjectId> hidden;
     hideAttributeDefinitions(definition, hidden);
+    // A cancel in either phase discards the block and brings the attribute definitions back.
+    auto cancelled = [&]() {
+        discardBlock();
+        restoreErasedEntities(hidden);
+        state.insertPhase = 0;
+        return AcDbObjectId();
+    };
 
     state.insertPhase = 1;
     std::wstring prompt = normalPrompt;
@@ -461,12 +448,7 @@ AcDbObjectId NvkBlockRefInsert::run(CIWProduct* product, const wchar_t* layer, c
         setDispPrompt(prompt.c_str());
         const DragStatus status = drag();
         if (status == kNormal) break;
-        if (status == kCancel) {
-            discardBlock();
-            restoreErasedEntities(hidden);
-            state.insertPhase = 0;
-            return AcDbObjectId();
-        }
+        if (status == kCancel) return cancelled();
         if (status == kNull) {
             state.currentSwpIndex = (state.currentSwpIndex + 1) % state.candidateCount;
             forceUpdate = true;
@@ -491,12 +473,7 @@ AcDbObjectId NvkBlockRefInsert::run(CIWProduct* product, const wchar_t* layer, c
         for (;;) {
             const DragStatus status = drag();
             if (status == kNormal) break;
-            if (status == kCancel) {
-                discardBlock();
-                restoreErasedEntities(hidden);
-                state.insertPhase = 0;
-                return AcDbObjectId();
-            }
+            if (status == kCancel) return cancelled();
             if (status == kNull) {
                 extraRotation += kPi / 2.0;
                 forceUpdate = true;

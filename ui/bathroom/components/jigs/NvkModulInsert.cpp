@@ -18,6 +18,7 @@
 #include "CInstwand.h"
 #include "CatalogueFiles.h"
 #include "HostLog.h"
+#include "JigSupport.h"
 #include "NvkBlockRefInsert.h"
 #include "NvkReactorAppArx.h"
 #include "NvkUcs.h"
@@ -35,25 +36,6 @@ namespace {
 // The sampler's points, kept while the module is loaded.
 AcGePoint3d g_lastAcquired;
 AcGePoint3d g_lastApplied(DBL_MAX, DBL_MAX, DBL_MAX);
-
-double floorBuildUp()
-{
-    double levels[4] = {0, 0, 0, 0};
-    nvkGeschossManager::instance()->getCurGeschossHoehenMM(levels);
-    return levels[1] - levels[0];
-}
-
-AcGePoint3d toWorld(const ads_point point)
-{
-    resbuf from{}, to{};
-    from.restype = RTSHORT;
-    from.resval.rint = 1;
-    to.restype = RTSHORT;
-    to.resval.rint = 0;
-    ads_point result = {point[0], point[1], point[2]};
-    acedTrans(point, &from, &to, 0, result);
-    return AcGePoint3d(result[0], result[1], result[2]);
-}
 
 std::wstring handleText(AcDbObjectId id)
 {
@@ -248,7 +230,7 @@ bool insertModule(NvkModulInsert* jig, std::vector<AcDbObjectId>& out, CInstWand
                     return !out.empty();
                 }
                 ArchWallFace chosen;
-                if (Archkit::getWallFace(AcDbObjectId(), toWorld(picked), AcGeMatrix3d(), aec, chosen)) {
+                if (Archkit::getWallFace(AcDbObjectId(), ucsToWorld(picked), AcGeMatrix3d(), aec, chosen)) {
                     face = chosen;
                     takeAxes(face);
                 }
