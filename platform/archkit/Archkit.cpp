@@ -190,6 +190,15 @@ bool Archkit::getWallFaceWithConnectingWalls(AcDbObjectId wallId, const AcGePoin
 {
     AcGePoint3d at = point;
     at.transformBy(transform);
+    // A picked body (a pre-wall) gives its own face; a point without an id tries the wall
+    // lines first and then the bodies.
+    if (!wallId.isNull()) {
+        AcDbPolyFaceMesh* mesh = nullptr;
+        if (acdbOpenObject(mesh, wallId, AcDb::kForRead) == Acad::eOk) {
+            mesh->close();
+            return getBodyWallFace(wallId, point, transform, face);
+        }
+    }
     const std::vector<WallLine> lines = wallLines(defaultWallLayers());
     const WallLine* found = nullptr;
     for (const WallLine& line : lines) {
@@ -200,7 +209,7 @@ bool Archkit::getWallFaceWithConnectingWalls(AcDbObjectId wallId, const AcGePoin
             break;
         }
     }
-    if (!found) return false;
+    if (!found) return wallId.isNull() && getBodyWallFace(wallId, point, transform, face);
     const AcGeVector3d direction = (found->end - found->start).normal();
     AcGeVector3d normal = AcGeVector3d::kZAxis.crossProduct(direction).normal();
     double thickness = 0.0;
@@ -220,7 +229,7 @@ bool Archkit::getWallFaceWithConnectingWalls(AcDbObjectId wallId, const AcGePoin
     face.first = found->start;
     face.second = found->end;
     face.thickness = thickness;
-    face.plane = AcGePlane(found->start, normal);
+    face.plane = facePlane(found->start, normal);
     return true;
 }
 

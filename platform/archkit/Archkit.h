@@ -15,7 +15,10 @@
 // - getWallFaceWithConnectingWalls: the wall line at the point is the face; its normal points
 //   away from the nearest parallel wall line within kMaxWallThickness (the wall's other face),
 //   or to the left of the line (Z x direction) when there is none. The face runs between the
-//   line's end points, where the connecting walls meet it.
+//   line's end points, where the connecting walls meet it. A picked polyface mesh (a pre-wall
+//   body) gives its vertical face at the point, normal away from the body's middle; a point
+//   without an id that lies on no wall line is looked up on the bodies as well. Face planes
+//   carry the axes of facePlane: along the face, then up.
 #pragma once
 
 #include <string>
@@ -72,6 +75,16 @@ public:
     // restricts the search to that line. False when no wall line passes through the point.
     static bool getWallFaceWithConnectingWalls(AcDbObjectId wallId, const AcGePoint3d& point,
                                                const AcGeMatrix3d& transform, bool aecAvailable, ArchWallFace& face);
+    // The same for a single wall: the face of the wall at the point (WallFaceAtBody.cpp).
+    static bool getWallFace(AcDbObjectId wallId, const AcGePoint3d& point, const AcGeMatrix3d& transform,
+                            bool aecAvailable, ArchWallFace& face);
+    // The vertical face of a body (polyface mesh) passing the point in plan, one reaching the
+    // point's height first; with a null id the first body of the drawing that has one.
+    static bool getBodyWallFace(AcDbObjectId bodyId, const AcGePoint3d& point, const AcGeMatrix3d& transform,
+                                ArchWallFace& face);
+    // The plane of a vertical face: its axes are the horizontal direction along the face (the
+    // first axis; first x second = the outward normal) and the world Z axis.
+    static AcGePlane facePlane(const AcGePoint3d& origin, const AcGeVector3d& outward);
 
     // The wall layers searched when a caller names none: the layer masks of trade "A" with
     // "WÄNDE" and "LWÄNDE", and "MSVWAND", "LBWAND".

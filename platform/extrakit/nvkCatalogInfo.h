@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "CRuntimeClass.h"
-#include "CWnd.h"
 
 class nvkCatalogInfo {
 public:
@@ -109,13 +107,14 @@ class nvkCatalogRoot;
 class CNode;
 
 // An item of a catalogue's tree: the root or one of its products. Walking a catalogue starts
-// at its root and asks each item for the next item of a kind until none is left. Items are
-// objects of the framework's run-time classes, so that a module can have the products of its
-// catalogue nodes made as its own class (nvkCatalogManager::setHandlerClassForNode).
-class nvkCatalogItem : public CCmdTarget {
+// at its root and asks each item for the next item of a kind until none is left. A module can
+// have the products of its catalogue nodes made as its own class
+// (nvkCatalogManager::setHandlerClassForNode): a run-time class of the framework that is also a
+// product.
+class nvkCatalogItem {
 public:
     enum Kind { kRoot = 1, kProduct = 2 };
-    ~nvkCatalogItem() override = default;
+    virtual ~nvkCatalogItem() = default;
     virtual Kind kind() const = 0;
     // The next item of the kind after this one in the catalogue's order (deep: products below
     // groups as well, in the order of the catalogue's file); null after the last.
@@ -148,8 +147,6 @@ public:
 // "LINKS\", "RECHTS\", "HINTEN\", "OBEN\", each "<block name>.dwg"; a scanned product's 3D
 // drawing is its own file.
 class nvkCatalogProduct : public nvkCatalogItem {
-    DECLARE_DYNCREATE(nvkCatalogProduct)
-
 public:
     Kind kind() const override { return kProduct; }
     const nvkDtExtCatalogItemData* getExtCatalogDataFor() const override { return &m_data; }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "CRuntimeClass.h"
+#include "CWnd.h"
 
 #include "CLeaf.h"
 #include "CNode.h"
@@ -325,7 +326,8 @@ nvkCatalogManager::LoadedCatalogue* nvkCatalogManager::loadCatalogue(const std::
 
 namespace {
 
-// A product of the module's registered class for the node kind, or a plain one.
+// A product of the module's registered class for the node kind (a run-time class that is also
+// a product), or a plain one.
 std::unique_ptr<nvkCatalogProduct> makeProduct(const CRuntimeClass* handler)
 {
     if (handler) {

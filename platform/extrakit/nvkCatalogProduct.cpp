@@ -29,16 +29,6 @@ std::wstring fileTitle(const std::wstring& path)
 
 }  // namespace
 
-// The run-time class chain of the catalogue's products starts here: the framework's own
-// classes carry none in this build.
-CCmdTarget* nvkCatalogProduct::CreateObject()
-{
-    return new nvkCatalogProduct;
-}
-
-const CRuntimeClass nvkCatalogProduct::runtimeClass_nvkCatalogProduct = {"nvkCatalogProduct",
-                                                                         &nvkCatalogProduct::CreateObject, nullptr};
-
 int nvkCatalogProduct::setFromNode(CNode* node, const std::wstring& folder)
 {
     if (!node) return 0;

@@ -8,6 +8,7 @@
 
 #include "AcDbObjectId.h"
 
+class nvkCatalogItem;
 class nvkCatalogProduct;
 
 class nvkCatalogCmds {
@@ -23,6 +24,11 @@ public:
     // and kept ("<catalogue>/<article>"). Empty texts show nothing and answer 0.
     static int showCatalogProduct(const wchar_t* catalogue, const wchar_t* article);
     static const std::wstring& lastProduct();
+
+    // The product current in the catalogue dialog (nvkCatalogDlg.cpp); null when none or a
+    // catalogue is selected. setCurCatalogItem makes an item current as the dialog does.
+    static nvkCatalogProduct* getCurCatalogProduct();
+    static void setCurCatalogItem(nvkCatalogItem* item);
 
     // The add-on parts of a placed catalogue product (nvkCatalogAnbauteile.cpp): made from
     // their drawings in the product's catalogue folder, each placed at the part it sits on

@@ -3,7 +3,10 @@
 // it, and a pre-wall dialog still present with it (process detach).
 #include "AcRx.h"
 #include "CApp.h"
+#include "CDlgCatalogOptions.h"
 #include "CEcke.h"
+#include "CInstWandModulVariante.h"
+#include "CModulVariantenDlg.h"
 #include "CVorwand.h"
 #include "CVorwandDlg.h"
 #include "CVwKonstruktion.h"
@@ -43,6 +46,10 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     // and leave after it is torn down.
     if (message == AcRx::kInitAppMsg) {
         registerVorwandDialogTemplates(washplanInstance());
+        registerModulVariantenDlgTemplate(washplanInstance());
+        registerCatalogOptionsTemplate(washplanInstance());
+        // The variants file is read again after each load, when a component first needs it.
+        forgetModulVariantenLoad();
         cornerUnitsAttach();
         preWallsAttach();
         wallCouplingsAttach();
@@ -56,6 +63,8 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         wallCouplingsDetach();
         preWallsDetach();
         cornerUnitsDetach();
+        forgetModulVariantenLoad();
+        destroyCatalogOptionsDialog();
         unregisterVorwandDialogTemplates(washplanInstance());
     }
     return result;

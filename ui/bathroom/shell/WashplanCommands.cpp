@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "CDlgCatalogOptions.h"
+#include "ComponentInsertion.h"
 #include "CVorwand.h"
 #include "CVorwandDlg.h"
 #include "FrameCommands.h"
@@ -16,7 +18,7 @@ namespace {
 WashplanCommandSeam g_seams[kWashplanCommandCount] = {
     {L"pre-wall dialog", &cmdInstallWall},          // BP_InstallWall
     {L"cutting a pre-wall", &cmdCutWall},           // BP_CutWall
-    {L"component insertion", nullptr},              // BP_InsertComponent
+    {L"component insertion", &cmdInsertComponent},  // BP_InsertComponent
     {L"frame construction", &cmdConstruct},         // BP_Construct
     {L"frame construction", &cmdDrawProfile}, // BP_DrawProfile
     {L"frame construction", &cmdDrawConnector}, // BP_DrawConnector
@@ -28,8 +30,8 @@ WashplanCommandSeam g_seams[kWashplanCommandCount] = {
     {L"item numbers", nullptr},                     // BP_PositionComponent
     {L"assembly drawings", nullptr},                // BP_IWLayout
     {L"saw labels", nullptr},                       // BP_SawLabels
-    {L"component catalogue", nullptr},              // BP_ShowCatalog
-    {L"component labels", nullptr},                 // BP_Label
+    {L"component catalogue", &cmdShowCatalog},      // BP_ShowCatalog
+    {L"component labels", &cmdLabelProduct},       // BP_Label
     {L"assembly drawings", nullptr},                // BP_DimWall
     {L"item numbers", nullptr},                     // BP_UpdatePosnr
 };

@@ -1,7 +1,6 @@
 #include "CIWProduct.h"
 
 #include <cwchar>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -9,6 +8,7 @@
 
 #include "AcDbDatabase.h"
 #include "CLeaf.h"
+#include "CatalogueFiles.h"
 #include "CNode.h"
 #include "NORVAKVARS.h"
 #include "TextCodec.h"
@@ -16,7 +16,18 @@
 #include "WashplanModule.h"
 #include "HostLog.h"
 
-IMPLEMENT_DYNCREATE(CIWProduct, nvkCatalogProduct)
+// The framework's classes carry no run-time class of their own here: the chain ends at this
+// class.
+CCmdTarget* CIWProduct::CreateObject()
+{
+    return new CIWProduct;
+}
+
+const CRuntimeClass CIWProduct::runtimeClass_CIWProduct = {"CIWProduct", &CIWProduct::CreateObject, nullptr};
+
+namespace {
+const bool g_registered = (CRuntimeClass::Register(RUNTIME_CLASS(CIWProduct)), true);
+}  // namespace
 
 namespace {
 
@@ -141,10 +152,8 @@ int CIWProduct::setFromNode(CNode* node, const std::wstring& folder)
         entry = tables.loaded.emplace(folder, 0).first;
         ++tables.filesTried;
         // Most folders have no extra-data file: that is no fault and is not reported.
-        const std::wstring file = folder + L"Kdx\\ExtData.prdx";
-        std::error_code ec;
-        CNode* tree = std::filesystem::is_regular_file(basekit::hostPath(file), ec) ? TreeItems::ReadFromFile(file, 1)
-                                                                                   : nullptr;
+        const std::string file = existingCatalogueFile(folder + L"Kdx\\ExtData.prdx");
+        CNode* tree = file.empty() ? nullptr : TreeItems::ReadFromFile(basekit::fromUtf8Lenient(file), 1);
         if (tree) {
             tables.trees.emplace_back(tree);
             entry->second = 1;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "CRuntimeClass.h"
+#include "CWnd.h"
 #include "nvkCatalogInfo.h"
 
 class CNode;
@@ -30,7 +31,8 @@ enum : int {
 // Where a component is mounted; the catalogue keyword is the name.
 enum MountingKind : int { INBODEN = 0, AUFBODEN = 1, INWAND = 2, ANWAND = 3, INDECKE = 4, UNTERDECKE = 5 };
 
-class CIWProduct : public nvkCatalogProduct {
+// A run-time class of the framework, so that the catalogue manager can make it by class.
+class CIWProduct : public nvkCatalogProduct, public CCmdTarget {
     DECLARE_DYNCREATE(CIWProduct)
 
 public:

@@ -1,0 +1,361 @@
+#include "ComponentInsertion.h"
+
+#include <cfloat>
+#include <memory>
+
+#include "AcDbBlockReference.h"
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcDbGroup.h"
+#include "AcEdInput.h"
+#include "AcEdSelectionSet.h"
+#include "AcEdUcs.h"
+#include "AcEditor.h"
+#include "AcGePlane.h"
+#include "CAdsCollect.h"
+#include "CDialog.h"
+#include "CIWProduct.h"
+#include "CInstWandModulVariante.h"
+#include "CInstwand.h"
+#include "CModulVariantenDlg.h"
+#include "CNvkSubStr.h"
+#include "CVorwand.h"
+#include "CurrentLayerKeeper.h"
+#include "Catabase.h"
+#include "FrameworkHelpers.h"
+#include "HostLog.h"
+#include "NORVAKVARS.h"
+#include "NorvakPasteToCommandLine.h"
+#include "NvkBlockRefInsert.h"
+#include "NvkModulInsert.h"
+#include "NvkUcs.h"
+#include "RESBUFCLASS.h"
+#include "SystemVariables.h"
+#include "WashplanModule.h"
+#include "WashplanSettings.h"
+#include "nvkCatalogCmds.h"
+#include "nvkCatalogManager.h"
+#include "nvkLayerUtil.h"
+#include "nvkDispCfgManager.h"
+#include "nvkVisLockedLayers.h"
+#include "nvkCatalogDlg.h"
+#include "nvkWashplanSeams.h"
+
+namespace {
+
+constexpr const wchar_t* kProductDict = L"NVK_PRODUCT_DICT";
+
+void makeCurrentAndVisible(const std::wstring& layer)
+{
+    if (layer.empty()) return;
+    nvkLayerUtil::ensureLayerVisibility(layer.c_str(), true);
+    const AcDbObjectId id = nvkLayerUtil::getLayerId(layer.c_str(), 7);
+    if (AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase(); db && !id.isNull()) db->setClayer(id);
+}
+
+// Opens the block for writing and hands it to the step; a block that does not open skips the step.
+template <class Step>
+void withBlock(AcDbObjectId id, Step step)
+{
+    AcDbBlockReference* block = nullptr;
+    if (acdbOpenObject(block, id, AcDb::kForWrite) != Acad::eOk) return;
+    step(block);
+    block->close();
+}
+
+void setLayer(AcDbEntity* entity, const std::wstring& layer)
+{
+    if (!layer.empty()) entity->setLayer(nvkLayerUtil::getLayerId(layer.c_str(), 7));
+}
+
+void markBarrierFree(AcDbObjectId id)
+{
+    if (NORVAKVARS* vars = GetNorvakVarsPtr()) vars->make_set(L"BARRIEREFREI", 1, VST_OBJECT, id);
+}
+
+std::wstring blockName(AcDbBlockReference* block)
+{
+    AcDbBlockTableRecord* record = nullptr;
+    if (acdbOpenObject(record, block->blockTableRecord(), AcDb::kForRead) != Acad::eOk) return std::wstring();
+    const wchar_t* name = nullptr;
+    record->getName(name);
+    std::wstring result = name ? name : L"";
+    record->close();
+    return result;
+}
+
+// The data version of an article in the material database (row "UpdateIds", sub 0, column 0).
+std::wstring currentDataVersion(const std::wstring& article)
+{
+    // The article number is looked up as a value, never spliced into a query.
+    const unsigned long id = matIdOfKey(article.c_str());
+    if (!id) return std::wstring();
+    CMatTable* table = nullptr;
+    if (matFindTable(&table, nullptr, L"UpdateIds") != 0 || !table) return std::wstring();
+    std::wstring text;
+    matGetText(text, table, id, 0, 0);
+    return text;
+}
+
+std::wstring dateOf(const std::wstring& field)
+{
+    if (field.size() < 4) return field;
+    return field.substr(0, 2) + L"." + field.substr(3 < field.size() ? 3 : field.size(), 2) + L"." +
+           field.substr(field.size() - 4);
+}
+
+void reportWeight(AcDbObjectId wallId, const std::wstring& wallName)
+{
+    WashplanConstructionSeams& seams = washplanConstructionSeams();
+    if (wallId.isNull() || !seams.createKonstruktionForId) return;
+    CIwKonstruktion* construction = seams.createKonstruktionForId(wallId, 1);
+    if (!construction) return;
+    const double weight = seams.weight ? seams.weight(construction) : 0.0;
+    acutPrintf((washplanText(L"\nWandgewicht %s: %.1f kg") + L"\n").c_str(), wallName.c_str(), weight);
+    // The limit holds for pre-assembled walls only.
+    std::unique_ptr<CInstwand> wall(openInstwand(wallId, true, 0));
+    if (wall && wall->preAssembly) {
+        const double maximum =
+            GetNorvakVarsPtr() ? GetNorvakVarsPtr()->getDouble(L"IW_MAX_WANDGEWICHT", DBL_MAX, VST_DECLARED) : DBL_MAX;
+        if (weight > maximum) {
+            CString message;
+            message.Format(washplanText(L"Das Gewicht der Installationswand übersteigt mit %.1f kg\ndas Maximalgewicht "
+                                        L"für die Vormontage von %.1f kg um %.1f kg.")
+                               .c_str(),
+                           weight, maximum, weight - maximum);
+            AfxMessageBox(message, MB_ICONWARNING | MB_OK);
+        }
+    }
+    if (seams.deleteKonstruktion) seams.deleteKonstruktion(construction);
+}
+
+}  // namespace
+
+int checkProductDataVersion(std::wstring key, std::wstring currentVersion)
+{
+    NORVAKVARS store(nullptr, kProductDict);
+    const std::wstring stored = store.getString(key, std::wstring(), VST_DRAWING);
+    const std::wstring now = substr(currentVersion, L':', 2);
+    const std::wstring before = substr(stored, L':', 2);
+    if (now == before) return 1;
+    CString question;
+    question.Format(washplanText(L"Die Datanorm-Version des Herstellers %s ist vom %s.\nDie bis Dato in der Zeichnung "
+                                 L"verwendete Version ist vom %s.\nZum Fortfahren ist eine Umstellung aller Bauteile in "
+                                 L"der Zeichnung\nerforderlich!\n\nSollen alle Bauteile auf die jetzige Herstellerdatei "
+                                 L"verweisen ?")
+                        .c_str(),
+                    key.c_str(), dateOf(now).c_str(), dateOf(before).c_str());
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
+    store.set(key, currentVersion, VST_DRAWING);
+    return 1;
+}
+
+bool explodeBlockReference(AcDbObjectId block, std::vector<AcDbObjectId>& out)
+{
+    ads_name name = {0, 0};
+    if (acdbGetAdsName(name, block) != Acad::eOk) return false;
+    ads_name set = {0, 0};
+    acedSSAdd(name, nullptr, set);
+    CAdsCollect collector(1);
+    acedCommand(RTSTR, L"._EXPLODE", RTPICKS, set, RTSTR, L"", RTNONE);
+    acedSSFree(set);
+    std::vector<AcDbObjectId> made = collector.collect();
+    // Where the host has no explode command, the block is exploded here the same way.
+    AcDbBlockReference* reference = nullptr;
+    if (made.empty() && acdbOpenObject(reference, block, AcDb::kForWrite) == Acad::eOk) {
+        AcDbVoidPtrArray parts;
+        if (reference->explode(parts) == Acad::eOk) {
+            AcDbObjectId spaceId = reference->ownerId();
+            AcDbBlockTableRecord* space = nullptr;
+            if (acdbOpenObject(space, spaceId, AcDb::kForWrite) == Acad::eOk) {
+                for (void* part : parts) {
+                    auto* entity = static_cast<AcDbEntity*>(part);
+                    AcDbObjectId id;
+                    if (space->appendAcDbEntity(id, entity) == Acad::eOk) {
+                        entity->close();
+                        made.push_back(id);
+                    } else {
+                        delete entity;
+                    }
+                }
+                space->close();
+                reference->erase();
+            } else {
+                for (void* part : parts) delete static_cast<AcDbEntity*>(part);
+            }
+        }
+        reference->close();
+    }
+    out.insert(out.end(), made.begin(), made.end());
+    return true;
+}
+
+void createAnonymousGroup(AcDbObjectId& out, const std::vector<AcDbObjectId>& ids, const wchar_t* name)
+{
+    out = AcDbObjectId();
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (!db) return;
+    auto* group = new AcDbGroup(L"", true);
+    for (const AcDbObjectId& id : ids) group->append(id);
+    AcDbObjectId id;
+    if (AcDbGroup::addToGroupDictionary(db, group, name, id) != Acad::eOk) {
+        delete group;
+        return;
+    }
+    group->close();
+    out = id;
+}
+
+void cmdInsertComponent()
+{
+    NvkUcs ucs;
+    ucs.save();
+    CIWProduct* product = dynamic_cast<CIWProduct*>(nvkCatalogCmds::getCurCatalogProduct());
+    if (!product) return;
+    if (product->flags & PF_NO_DRAWING) {
+        AfxMessageBox(washplanText(L"Diesem Produkt ist keine Zeichnung direkt zugeordnet.\nEventuell ist es Teil eines "
+                                   L"Leitungsystems, das mit den\nentsprechenden Werkzeugen eingebaut wird.")
+                          .c_str(),
+                      MB_ICONINFORMATION | MB_OK);
+        return;
+    }
+    // Wall mounting on (also when never stored): the jig's first input picks the reference.
+    const int wallMounting = GetNorvakVarsPtr() ? GetNorvakVarsPtr()->getInt(L"BP_WANDMONTAGE", kVarUnsetInt, VST_DECLARED)
+                                                : kVarUnsetInt;
+    if (wallMounting != 0) NorvakPasteToCommandLine((washplanText(L"@CmdOption@bezugsObjekt") + L"\r").c_str(), 0, 0);
+    if (CWnd* view = acedGetAcadDwgView()) view->SendMessage(WM_SETFOCUS, 0, 0);
+    CBefestLayerGuard fastening;
+    // The pre-wall layers are shown in the current viewport for the pick.
+    const std::wstring preWalls = FrameworkHelpers::ComposeLayerMaskFor(L"*", L"VWÄNDE", L"$OHNE$");
+    if (!nvkLayerUtil::isLayerVisible(preWalls.c_str())) {
+        removeVisLockedLayerComponent(nvkDispCfgManager::instance().getVpDispCfgForWrite(), preWalls);
+        nvkLayerUtil::ensureLayerVisibility(preWalls.c_str(), true);
+        updateQuickLayerBar();
+    }
+
+    const AcDbObjectId block = insertComponentBlock(product);
+    if (block.isNull()) return;
+    std::vector<AcDbObjectId> insertedIds{block};
+    AcGePoint3d referencePoint;
+    AcGePlane referencePlane;
+    {
+        AcDbBlockReference* reference = nullptr;
+        if (acdbOpenObject(reference, block, AcDb::kForRead) == Acad::eOk) {
+            referencePoint = getUsedSwpPoint(reference);
+            AcGePoint3d origin;
+            AcGeVector3d x, y, z;
+            reference->blockTransform().getCoordSystem(origin, x, y, z);
+            referencePlane = AcGePlane(origin, x.normal(), y.normal());
+            reference->close();
+        }
+    }
+
+    AcDbObjectId wallId;
+    RESBUFCLASS wallXdata;
+    int wallKind = InstWall::MASSIVWAND;
+    std::wstring wallName, componentLayer, fasteningLayer;
+    if (std::unique_ptr<CInstwand> wall{openInstwand(blockInsertState().pickedWallId, true, 1)}) {
+        wallId = wall->entityId;
+        wallXdata = wall->xdata;
+        wallKind = wall->wallKind;
+        wallName = wall->getDisplayName();
+        componentLayer = wall->composeLayerName(L"S", L"BTZUB", true);
+        fasteningLayer = wall->composeLayerName(L"S", L"BEFEST", true);
+    } else {
+        componentLayer = FrameworkHelpers::GetLayerNameFor(L"BTZUB", L"");
+    }
+    const bool hasWall = !wallXdata.isEmpty();
+
+    CurrentLayerKeeper keepLayer;
+    makeCurrentAndVisible(componentLayer);
+    if (product->mountingKind == INWAND && hasWall) {
+        // Set into the wall: behind the cladding.
+        AcGePoint3d origin;
+        AcGeVector3d x, y;
+        referencePlane.getCoordSystem(origin, x, y);
+        withBlock(block, [&](AcDbBlockReference* b) {
+            b->transformBy(AcGeMatrix3d::translation(y.normal() * getIwVerkleidungsdicke()));
+        });
+    }
+    if (hasWall) {
+        withBlock(block, [&](AcDbBlockReference* b) {
+            b->setXData(wallXdata.chain());
+            setLayer(b, componentLayer);
+        });
+    }
+
+    if (product->flags & PF_EXPLODE) {
+        std::vector<AcDbObjectId> parts;
+        explodeBlockReference(block, parts);
+        if (hasWall)
+            for (const AcDbObjectId& part : parts) {
+                AcDbBlockReference* reference = nullptr;
+                if (acdbOpenObject(reference, part, AcDb::kForWrite) != Acad::eOk) continue;
+                reference->setXData(wallXdata.chain());
+                setLayer(reference, componentLayer);
+                reference->close();
+            }
+        reportWeight(wallId, wallName);
+        return;
+    }
+
+    const std::wstring kdx = product->getKDXKzl();
+    const std::wstring catalogueKey = product->getRootItem() ? product->getRootItem()->getArtNr() : std::wstring();
+    const std::wstring article = product->getArtNr();
+    if (product->dataVersionCheck) {
+        const std::wstring current = currentDataVersion(article);
+        NORVAKVARS store(nullptr, kProductDict);
+        if (store.exists(kdx, VST_DRAWING)) checkProductDataVersion(kdx, current);
+        else store.make(kdx, current, VST_DRAWING);
+    }
+    withBlock(block, [&](AcDbBlockReference* b) { setProductRecord(b, catalogueKey, article); });
+    if (product->flags & PF_BARRIEREFREI) markBarrierFree(block);
+
+    ensureModulVariantenLoaded();
+    std::vector<CInstWandModulVariante*> variants;
+    findVariants(variants, catalogueKey + L"\\" + article, wallKind, -1, -1);
+    CInstWandModulVariante* variant = nullptr;
+    if (variants.empty()) {
+        // Without a wall there is no fastening layer: the block stays on the component layer.
+        if (!fasteningLayer.empty()) withBlock(block, [&](AcDbBlockReference* b) { setLayer(b, fasteningLayer); });
+    } else if (variants.size() == 1) {
+        variant = variants[0];
+    } else {
+        CModulVariantenDlg dialog;
+        dialog.m_variants = variants;
+        if (dialog.DoModal() == IDOK && dialog.m_selected >= 0 && dialog.m_selected < static_cast<int>(variants.size()))
+            variant = variants[static_cast<std::size_t>(dialog.m_selected)];
+    }
+    if (variant) {
+        NvkModulInsert jig;
+        std::vector<AcDbObjectId> modules;
+        insertVariantModules(&jig, modules, variant, catalogueKey + article, &referencePlane, &referencePoint,
+                             fasteningLayer, hasWall ? wallXdata.chain() : nullptr);
+        for (const AcDbObjectId& id : modules) {
+            withBlock(id, [&](AcDbBlockReference* b) {
+                const std::wstring name = blockName(b);
+                if (product->flags & PF_BARRIEREFREI) {
+                    if (name == L"beh_wtl" || name == L"beh_wtr") setLayer(b, componentLayer);
+                }
+            });
+            if (product->flags & PF_BARRIEREFREI) markBarrierFree(id);
+        }
+        insertedIds.insert(insertedIds.end(), modules.begin(), modules.end());
+        if (!modules.empty()) {
+            // The modules decide the wall: the component belongs to its first module's wall.
+            std::unique_ptr<CInstwand> moduleWall{openInstwand(modules[0], true, 0)};
+            if (moduleWall && moduleWall->entityId != wallId) {
+                wallName = moduleWall->getDisplayName();
+                wallId = moduleWall->entityId;
+                // The block keeps the component layer of the wall it was placed at.
+                withBlock(block, [&](AcDbBlockReference* b) {
+                    b->setXData(moduleWall->xdata.chain());
+                    setLayer(b, componentLayer);
+                });
+            }
+        }
+    }
+    AcDbObjectId group;
+    createAnonymousGroup(group, insertedIds, L"*");
+    reportWeight(wallId, wallName);
+}

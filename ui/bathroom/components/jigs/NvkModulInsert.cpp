@@ -1,0 +1,312 @@
+#include "NvkModulInsert.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cwctype>
+
+#include "AcDbBlockReference.h"
+#include "AcDbDatabase.h"
+#include "AcEdInput.h"
+#include "AcEdUcs.h"
+#include "AcEditor.h"
+#include "AcGePlanarEnt.h"
+#include "Archkit.h"
+#include "CIWProduct.h"
+#include "CInstWandModulVariante.h"
+#include "CInstwand.h"
+#include "CatalogueFiles.h"
+#include "HostLog.h"
+#include "JigSupport.h"
+#include "NvkBlockRefInsert.h"
+#include "NvkReactorAppArx.h"
+#include "NvkUcs.h"
+#include "RESBUFCLASS.h"
+#include "SolidbaseUiWrapper.h"
+#include "TextCodec.h"
+#include "WashplanModule.h"
+#include "nvkCatalogManager.h"
+#include "nvkFrameworkManager.h"
+#include "nvkGeschossManager.h"
+#include "nvkLayerUtil.h"
+
+namespace {
+
+// The sampler's points, kept while the module is loaded.
+AcGePoint3d g_lastAcquired;
+AcGePoint3d g_lastApplied(DBL_MAX, DBL_MAX, DBL_MAX);
+
+std::wstring handleText(AcDbObjectId id)
+{
+    AcDbObject* object = nullptr;
+    if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk) return std::wstring();
+    wchar_t text[32] = {0};
+    AcDbHandle handle;
+    object->getAcDbHandle(handle);
+    handle.getIntoAsciiBuffer(text, 32);
+    object->close();
+    return text;
+}
+
+std::wstring layerName(AcDbObjectId id)
+{
+    AcDbEntity* entity = nullptr;
+    if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) return std::wstring();
+    wchar_t* name = entity->layer();
+    std::wstring layer = name ? name : L"";
+    delete[] name;
+    entity->close();
+    return layer;
+}
+
+}  // namespace
+
+int compareExact(const std::wstring& a, const std::wstring& b)
+{
+    return a.compare(b);
+}
+
+int compareNoCase(const std::wstring& a, const std::wstring& b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const wint_t x = std::towlower(a[i]), y = std::towlower(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+int findInStringArray(const std::vector<std::wstring>& array, const std::wstring& text, StringCompare compare, int start,
+                      bool backwards)
+{
+    if (start < 0 || start >= static_cast<int>(array.size())) return -1;
+    if (!compare) compare = compareExact;
+    if (backwards) {
+        for (int i = start; i >= 0; --i)
+            if (compare(array[static_cast<std::size_t>(i)], text) == 0) return i;
+    } else {
+        for (int i = start; i < static_cast<int>(array.size()); ++i)
+            if (compare(array[static_cast<std::size_t>(i)], text) == 0) return i;
+    }
+    return -1;
+}
+
+void setProductRecord(AcDbEntity* entity, const std::wstring& catalogueKey, const std::wstring& article)
+{
+    RESBUFCLASS record;
+    record.AddString(1001, L"NORVAK_PRODUCT");
+    record.AddInt(1071, 1);
+    record.AddString(1000, catalogueKey.c_str());
+    record.AddString(1000, article.c_str());
+    record.attachTo(entity);
+}
+
+void setWallRecord(AcDbEntity* entity, const resbuf* wallXdata)
+{
+    if (wallXdata) entity->setXData(wallXdata);
+}
+
+NvkModulInsert::~NvkModulInsert()
+{
+    if (block && block->objectId().isNull()) delete block;
+}
+
+AcDbEntity* NvkModulInsert::entity() const
+{
+    return block;
+}
+
+bool NvkModulInsert::update()
+{
+    if (applyMatrix) {
+        block->transformBy(block->blockTransform().inverse());
+        block->transformBy(planeMatrix);
+        block->transformBy(dragMatrix);
+        applyMatrix = false;
+    }
+    return true;
+}
+
+AcEdJig::DragStatus NvkModulInsert::sampler()
+{
+    setUserInputControls(kNullResponseAccepted | kAccept3dCoordinates);
+    setKeywordList(washplanText(L"Bezugspunkt").c_str());
+    AcGePoint3d p0 = AcGePoint3d::kOrigin;
+    p0.transformBy(planeMatrix);
+    AcGePoint3d point;
+    const DragStatus status = acquirePoint(point, p0);
+    if (status != kNormal) return status;
+    // The drag hands a typed point over in the current UCS (the module's plane).
+    AcGeMatrix3d ucs;
+    if (acedGetCurrentUCS(ucs) == Acad::eOk) point.transformBy(ucs);
+    g_lastAcquired = point;
+    // Only the module's own X axis is free.
+    const AcGeVector3d axis = direction.isZeroLength() ? AcGeVector3d::kXAxis : direction.normal();
+    point = p0 + axis * (point - p0).dotProduct(axis);
+    if (point.isEqualTo(g_lastApplied) && !forceUpdate) {
+        applyMatrix = false;
+        return kNoChange;
+    }
+    applyMatrix = true;
+    g_lastApplied = point;
+    forceUpdate = false;
+    dragMatrix = AcGeMatrix3d::translation(point - p0);
+    return kNormal;
+}
+
+bool insertModule(NvkModulInsert* jig, std::vector<AcDbObjectId>& out, CInstWandModul* module,
+                  const std::wstring& moduleKey, const AcGePlanarEnt* referencePlane, const AcGePoint3d* referencePoint,
+                  const AcGePoint3d* parentOrigin, const std::wstring& layer, const resbuf* wallXdata)
+{
+    jig->dragMatrix = AcGeMatrix3d();
+    if (!module->articleFilter.empty() &&
+        findInStringArray(module->articleFilter, moduleKey, compareNoCase, 0, false) < 0)
+        return !out.empty();
+    setUCSKonstruktionsHoehe();
+    acedCommand(RTSTR, L"brisok", RTNONE);
+
+    CIWProduct* product = module->product;
+    if (!product)
+        product = dynamic_cast<CIWProduct*>(
+            nvkCatalogManager::getInstance()->findProduct(module->catalogue, module->articleNumber));
+    if (!product) return !out.empty();
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    const AcDbObjectId layerId = nvkLayerUtil::getLayerId(layer.empty() ? L"0" : layer.c_str(), 7);
+    const std::string file = existingCatalogueFile(componentDrawingPath(*product));
+    if (file.empty()) return !out.empty();
+    const AcDbObjectId definition =
+        SolidbaseUiWrapper::BlockDefLoad(basekit::fromUtf8Lenient(file), product->getBlockname(), db);
+    if (definition.isNull()) return !out.empty();
+
+    auto* block = new AcDbBlockReference(AcGePoint3d::kOrigin, definition);
+    block->setLayer(layerId);
+    setWallRecord(block, wallXdata);
+    nvkCatalogRoot* root = product->getRootItem();
+    setProductRecord(block, root ? root->getArtNr() : std::wstring(), product->getArtNr());
+
+    AcGePoint3d o0;
+    AcGeVector3d x0, y0;
+    referencePlane->getCoordSystem(o0, x0, y0);
+    x0.normalize();
+    y0.normalize();
+    const AcGeVector3d z0 = x0.crossProduct(y0);
+    AcGeVector3d axisX = x0, axisY = y0, axisZ = z0;
+
+    if (module->planeReference == CInstWandModul::PLANE_WALL) {
+        const bool aec = NvkReactorAppArx::isAecAvailable();
+        const AcGePoint3d probe(referencePoint->x, referencePoint->y, 0.0);
+        ArchWallFace face;
+        bool found = Archkit::getWallFace(AcDbObjectId(), probe, AcGeMatrix3d(), aec, face);
+        auto takeAxes = [&](const ArchWallFace& f) {
+            AcGePoint3d origin;
+            AcGeVector3d a1, a2;
+            f.plane.getCoordSystem(origin, a1, a2);
+            axisX = a1.normal();
+            axisZ = a2.normal();
+            axisY = axisZ.crossProduct(axisX);
+        };
+        if (found) {
+            takeAxes(face);
+            // A component in the corner of two faces: the user says which one it is mounted on.
+            const AcGeVector3d steps[4] = {{5, 0, 0}, {-5, 0, 0}, {0, 5, 0}, {0, -5, 0}};
+            for (const AcGeVector3d& step : steps) {
+                ArchWallFace other;
+                if (!Archkit::getWallFace(AcDbObjectId(), probe + step, AcGeMatrix3d(), aec, other)) continue;
+                if (other.plane.normal().isParallelTo(face.plane.normal()) &&
+                    other.plane.normal().dotProduct(face.plane.normal()) > 0 &&
+                    std::fabs((other.first - face.first).dotProduct(face.plane.normal())) < Archkit::kOnLineTolerance)
+                    continue;  // the same face
+                resbuf from{}, to{};
+                from.restype = RTSHORT;
+                from.resval.rint = 0;
+                to.restype = RTSHORT;
+                to.resval.rint = 1;
+                const AcGePoint3d basePoint = probe + step;
+                ads_point world = {basePoint.x, basePoint.y, basePoint.z}, base = {0, 0, 0}, picked = {0, 0, 0};
+                acedTrans(world, &from, &to, 0, base);
+                if (acedGetPoint(base, washplanText(L"Welches ist die Einbau-Wandfläche?: ").c_str(), picked) != RTNORM) {
+                    delete block;
+                    return !out.empty();
+                }
+                ArchWallFace chosen;
+                if (Archkit::getWallFace(AcDbObjectId(), ucsToWorld(picked), AcGeMatrix3d(), aec, chosen)) {
+                    face = chosen;
+                    takeAxes(face);
+                }
+                break;
+            }
+            RESBUFCLASS wall;
+            wall.AddString(1001, L"NORVAK_IwEinricht");
+            wall.AddString(1005, handleText(face.wallId).c_str());
+            wall.attachTo(block);
+            const int number = getInstwandNumber(face.wallId);
+            std::wstring storey, plant, trade, planType, component, medium;
+            if (number > 0 && nvkFrameworkManager::instance()->deComposeLayername(layerName(face.wallId), storey, plant,
+                                                                                   trade, planType, component, medium)) {
+                wchar_t type[16];
+                std::swprintf(type, 16, L"%02i", number);
+                const std::wstring moduleLayer =
+                    nvkFrameworkManager::instance()->getLayername(storey, plant, L"S", type, L"BEFEST", L"$OHNE$");
+                block->setLayer(nvkLayerUtil::getLayerId(moduleLayer.c_str(), 7));
+            }
+        }
+        // Without a wall face the module keeps the component's axes and gets no wall of its own.
+    }
+
+    AcGePoint3d origin = AcGePoint3d::kOrigin;
+    if (module->referencePoint == CInstWandModul::HMODUL_IP) origin = o0;
+    else if (module->referencePoint == CInstWandModul::HMODUL_SWP) origin = *referencePoint;
+    switch (module->heightReference) {
+    case CInstWandModul::LMODUL: origin.z = parentOrigin->z; break;
+    case CInstWandModul::OKFFB: origin.z = floorBuildUp(); break;
+    case CInstWandModul::OKRFB: origin.z = 0.0; break;
+    default: break;
+    }
+    origin += axisX * module->offsetX.Value() + axisY * module->offsetY.Value() + axisZ * module->offsetZ.Value();
+
+    jig->block = block;
+    jig->planeMatrix = AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                                                   AcGeVector3d::kZAxis, origin, axisX, axisY, axisZ);
+    jig->applyMatrix = true;
+    jig->update();
+
+    if (!module->xFixed) {
+        jig->direction = axisX;
+        acutPrintf(L"%ls", washplanText(L"\nLage wählen: ").c_str());
+        AcGeMatrix3d ucs;
+        ucs.setCoordSystem(origin, axisX, axisY, axisZ);
+        acedSetCurrentUCS(ucs);
+        jig->setDispPrompt(washplanText(L"\nLage wählen: ").c_str());
+        jig->forceUpdate = true;
+        for (;;) {
+            const AcEdJig::DragStatus status = jig->drag();
+            if (status == AcEdJig::kNormal) break;
+            if (status == AcEdJig::kCancel) {
+                delete block;
+                jig->block = nullptr;
+                return !out.empty();
+            }
+        }
+    }
+    const AcDbObjectId id = jig->append();
+    jig->block = nullptr;
+    // Appended, the drawing owns the block (append closed it); else it is ours to delete.
+    if (!id.isNull()) out.push_back(id);
+    else delete block;
+    for (const auto& child : module->children)
+        insertModule(jig, out, child.get(), moduleKey, referencePlane, referencePoint, &origin, layer, wallXdata);
+    return !out.empty();
+}
+
+bool insertVariantModules(NvkModulInsert* jig, std::vector<AcDbObjectId>& out, const CInstWandModulVariante* variant,
+                          const std::wstring& moduleKey, const AcGePlanarEnt* referencePlane,
+                          const AcGePoint3d* referencePoint, const std::wstring& layer, const resbuf* wallXdata)
+{
+    AcGePoint3d o0;
+    AcGeVector3d x0, y0;
+    referencePlane->getCoordSystem(o0, x0, y0);
+    for (const auto& module : variant->modules)
+        insertModule(jig, out, module.get(), moduleKey, referencePlane, referencePoint, &o0, layer, wallXdata);
+    return !out.empty();
+}

@@ -1,0 +1,152 @@
+// The block insertion jig: insertion points and their order, the "used" mark, placing by a
+// point and on a pre-wall face, cancels in both phases.
+#include "components_test_support.h"
+
+#include "AcDbAttributeDefinition.h"
+#include "AttributeEinfuegen.h"
+
+namespace {
+
+class BlockInsertTest : public ComponentTest {
+protected:
+    // A block definition of the drawing with attribute definitions at the given places.
+    AcDbObjectId definition(const wchar_t* name, std::vector<std::pair<const wchar_t*, AcGePoint3d>> tags)
+    {
+        AcDbBlockTable* table = nullptr;
+        db()->getBlockTable(table, AcDb::kForWrite);
+        auto* record = new AcDbBlockTableRecord();
+        record->setName(name);
+        AcDbObjectId id;
+        table->add(id, record);
+        table->close();
+        for (const auto& [tag, at] : tags) {
+            auto* attdef = new AcDbAttributeDefinition(at, L"", tag, tag);
+            attdef->setNormal(AcGeVector3d::kXAxis);
+            record->appendAcDbEntity(attdef);
+            attdef->close();
+        }
+        record->close();
+        return id;
+    }
+    int attributeDefinitionsOf(AcDbObjectId definitionId)
+    {
+        int count = 0;
+        AcDbBlockTableRecord* record = nullptr;
+        if (acdbOpenObject(record, definitionId, AcDb::kForRead) != Acad::eOk) return -1;
+        for (const AcDbObjectId& id : record->entityIds()) {
+            AcDbAttributeDefinition* attdef = nullptr;
+            if (acdbOpenObject(attdef, id, AcDb::kForRead) != Acad::eOk) continue;
+            ++count;
+            attdef->close();
+        }
+        record->close();
+        return count;
+    }
+    AcDbObjectId definitionNamed(const wchar_t* name)
+    {
+        AcDbBlockTable* table = nullptr;
+        db()->getBlockTable(table, AcDb::kForRead);
+        AcDbObjectId id;
+        table->getAt(name, id);
+        table->close();
+        return id;
+    }
+};
+
+TEST_F(BlockInsertTest, CandidatesAreOnePerPlaceInTheOrderOfTheirNumbers)
+{
+    const AcDbObjectId id = definition(L"B", {{L"SWP3", {10, 0, 0}}, {L"SWP1", {0, 0, 0}}, {L"SWP2", {10, 0, 0}},
+                                              {L"TEXT", {5, 5, 5}}});
+    std::vector<SwpCandidate> candidates;
+    collectSwpCandidates(id, candidates);
+    ASSERT_EQ(candidates.size(), 2u);
+    EXPECT_EQ(candidates[0].number, 1);
+    EXPECT_EQ(candidates[1].number, 3);  // SWP2 stands where SWP3 stands: it counts once
+    EXPECT_TRUE(candidates[0].direction.isEqualTo(AcGeVector3d::kYAxis));
+
+    // Without insertion points the block is dragged by its origin, X as normal.
+    collectSwpCandidates(definition(L"EMPTY", {}), candidates);
+    ASSERT_EQ(candidates.size(), 1u);
+    EXPECT_EQ(candidates[0].number, 0);
+    EXPECT_TRUE(candidates[0].normal.isEqualTo(AcGeVector3d::kXAxis));
+}
+
+TEST_F(BlockInsertTest, TheChosenCandidatesOwnNumberIsMarkedUsed)
+{
+    const AcDbObjectId id = definition(L"B13", {{L"SWP1", {0, 0, 0}}, {L"SWP3", {0, 0, 400}}});
+    auto* reference = new AcDbBlockReference(AcGePoint3d(100, 0, 0), id);
+    const AcDbObjectId referenceId = ObjektEinfuegen(reference);
+    ASSERT_EQ(AttributeEinfuegen(referenceId), 2);
+    AcDbBlockReference* open = nullptr;
+    ASSERT_EQ(acdbOpenObject(open, referenceId, AcDb::kForWrite), Acad::eOk);
+    EXPECT_TRUE(markUsedSwp(open, 3));
+    open->close();
+    EXPECT_EQ(attributesOf(referenceId), (std::map<std::wstring, std::wstring>{{L"SWP1", L""}, {L"SWP3", L"used"}}));
+    ASSERT_EQ(acdbOpenObject(open, referenceId, AcDb::kForRead), Acad::eOk);
+    EXPECT_TRUE(getUsedSwpPoint(open).isEqualTo(AcGePoint3d(100, 0, 400)));
+    open->close();
+}
+
+TEST_F(BlockInsertTest, ANullResponseCyclesThroughTheInsertionPointsAndBackToTheFirst)
+{
+    GetNorvakVarsPtr()->set(L"BP_MHEIGHT", 400, VST_DIALOG);
+    const struct { std::vector<const wchar_t*> tokens; const wchar_t* used; double z; } cases[] = {
+        {{L"1000,500", L"0"}, L"SWP1", 470.0},            // SWP1 (floor) at 400 + the build-up
+        {{L"", L"1000,500", L"0"}, L"SWP2", 70.0},        // SWP2 (400 up in the block) at 470
+        {{L"", L"", L"1000,500", L"0"}, L"SWP1", 470.0},  // past the last: the first again
+    };
+    for (const auto& c : cases) {
+        tokens(c.tokens);
+        const AcDbObjectId id = insertComponentBlock(product(L"100"));
+        ASSERT_FALSE(id.isNull());
+        EXPECT_TRUE(positionOf(id).isEqualTo(AcGePoint3d(1000, 500, c.z))) << c.used;
+        EXPECT_EQ(attributesOf(id)[c.used], L"used");
+        EXPECT_TRUE(blockInsertState().pickedWallId.isNull());
+    }
+}
+
+TEST_F(BlockInsertTest, AWallFacePickSetsTheCandidateAtTheMountingHeightUnrotated)
+{
+    const AcDbObjectId wall = preWall({0, 0, 0}, {2000, 0, 0});
+    GetNorvakVarsPtr()->set(L"BP_MHEIGHT", 0, VST_DIALOG);
+    tokens({L"bezugsObjekt", L"1000,0", L"300,0"});
+    const AcDbObjectId id = insertComponentBlock(product(L"100"));
+    ASSERT_FALSE(id.isNull());
+    EXPECT_EQ(blockInsertState().pickedWallId, wall);
+    // The face at y = 0 looks away from the body (+Y); the distance runs along it.
+    const AcGeMatrix3d transform = transformOf(id);
+    AcGePoint3d origin;
+    AcGeVector3d x, y, z;
+    transform.getCoordSystem(origin, x, y, z);
+    EXPECT_TRUE(origin.isEqualTo(AcGePoint3d(700, 0, 70))) << origin.x << "," << origin.y << "," << origin.z;
+    EXPECT_TRUE(x.isEqualTo(AcGeVector3d(-1, 0, 0)));
+    EXPECT_TRUE(y.isEqualTo(AcGeVector3d(0, -1, 0))) << "the block's front (-Y) faces the room";
+    EXPECT_TRUE(z.isEqualTo(AcGeVector3d::kZAxis));
+    // A product whose user sets the angle too is asked for it after the distance.
+    product(L"100")->flags |= PF_ANG_USER;
+    tokens({L"bezugsObjekt", L"1000,0", L"300,0", L"90"});
+    ASSERT_FALSE(insertComponentBlock(product(L"100")).isNull());
+    EXPECT_EQ(HostInput::instance().queued(), 0u);
+    product(L"100")->flags &= ~PF_ANG_USER;
+}
+
+TEST_F(BlockInsertTest, ACancelInEitherPhaseAppendsNothingAndRestoresTheAttributeDefinitions)
+{
+    for (const auto& list : {std::vector<const wchar_t*>{}, std::vector<const wchar_t*>{L"1000,500"}}) {
+        this->tokens(list);
+        const std::size_t before = blockReferences().size();
+        EXPECT_TRUE(insertComponentBlock(product(L"100")).isNull());
+        EXPECT_EQ(blockReferences().size(), before);
+        EXPECT_EQ(attributeDefinitionsOf(definitionNamed(L"KWIX_WC_100")), 2);
+    }
+}
+
+TEST_F(BlockInsertTest, AProductWithoutItsDrawingInsertsNothingQuietly)
+{
+    std::filesystem::remove(m_sample.kwixFolder / "3D" / "KWIX_WT_200.dwg");
+    tokens({L"1000,500", L"0"});
+    EXPECT_TRUE(insertComponentBlock(product(L"200")).isNull());
+    EXPECT_TRUE(HostLog::instance().errors().empty());
+}
+
+}  // namespace

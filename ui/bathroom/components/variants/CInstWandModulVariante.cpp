@@ -1,0 +1,267 @@
+#include "CInstWandModulVariante.h"
+
+#include <cwchar>
+#include <cwctype>
+
+#include "CLeaf.h"
+#include "CatalogueFiles.h"
+#include "CNode.h"
+#include "TextCodec.h"
+#include "TreeItems.h"
+#include "WashplanModule.h"
+#include "nvkCatalogManager.h"
+
+namespace {
+
+bool g_loadTried = false;
+
+std::vector<std::wstring> values(CLeaf* leaf)
+{
+    std::vector<std::wstring> list;
+    const int count = leaf->NrOfValues(L':');
+    for (int i = 1; i <= count; ++i) list.push_back(leaf->GetStrLeafValue(i, L':'));
+    return list;
+}
+
+double number(const std::wstring& text)
+{
+    return std::wcstod(text.c_str(), nullptr);
+}
+
+int wallKindOf(const std::wstring& word)
+{
+    static const wchar_t* const kinds[] = {L"VORWAND", L"TRENNWAND", L"STAENDERWAND", L"MASSIVWAND", L"ECKWAND"};
+    for (int i = 0; i < 5; ++i)
+        if (word == kinds[i]) return i;
+    return -1;
+}
+
+// ART_VORFILTER and WAND_VORFILTER of a group or variant, added to the lists.
+void readPreFilters(CNode* node, std::vector<std::wstring>& articles, std::vector<int>& walls)
+{
+    if (CLeaf* leaf = node->FindLeaf(L"ART_VORFILTER")) {
+        const std::vector<std::wstring> list = values(leaf);
+        if (!list.empty()) {
+            const std::wstring prefix = list[0] + L"\\";
+            for (std::size_t i = 1; i < list.size(); ++i)
+                if (!list[i].empty()) articles.push_back(prefix + list[i]);
+        }
+    }
+    if (CLeaf* leaf = node->FindLeaf(L"WAND_VORFILTER"))
+        for (const std::wstring& word : values(leaf))
+            if (const int kind = wallKindOf(word); kind >= 0) walls.push_back(kind);
+}
+
+std::wstring normalisedName(const std::wstring& text)
+{
+    // Every line end becomes CR LF, whether the file gave LF or CR LF, and the name ends with one.
+    std::wstring result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') {
+            result += L"\r\n";
+            ++i;
+        } else if (text[i] == L'\n') {
+            result += L"\r\n";
+        } else {
+            result += text[i];
+        }
+    }
+    if (result.empty() || result.back() != L'\n') result += L"\r\n";
+    return result;
+}
+
+void parseModule(CNode* node, std::vector<std::unique_ptr<CInstWandModul>>& into, int depth)
+{
+    auto module = std::make_unique<CInstWandModul>();
+    if (CLeaf* leaf = node->FindLeaf(L"ART_FILTER")) {
+        const std::vector<std::wstring> list = values(leaf);
+        for (std::size_t i = 1; i < list.size(); ++i)
+            if (!list[i].empty()) module->articleFilter.push_back(list[0] + list[i]);
+    }
+    if (CLeaf* leaf = node->FindLeaf(L"ARTNR")) {
+        module->catalogue = leaf->GetStrLeafValue(1, L':');
+        module->articleNumber = leaf->GetStrLeafValue(2, L':');
+    }
+    if (CLeaf* leaf = node->FindLeaf(L"EINBAU")) {
+        const std::vector<std::wstring> list = values(leaf);
+        int* modes[3] = {&module->xFixed, &module->yFixed, &module->zFixed};
+        CNumString* offsets[3] = {&module->offsetX, &module->offsetY, &module->offsetZ};
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            const std::size_t at = axis * 2;
+            if (at < list.size()) {
+                if (list[at] == L"FIX") *modes[axis] = 1;
+                else if (list[at] == L"VAR") *modes[axis] = 0;
+            }
+            if (at + 1 < list.size()) offsets[axis]->SetText(list[at + 1]);
+        }
+    }
+    if (CLeaf* leaf = node->FindLeaf(L"BEZUG")) {
+        const std::vector<std::wstring> list = values(leaf);
+        static const wchar_t* const heights[] = {L"HMODUL", L"LMODUL", L"OKRFB", L"OKFFB", L"UKD", L"UKW"};
+        static const wchar_t* const planes[] = {L"HMODUL", L"LMODUL", L"WALL", L"USER"};
+        if (!list.empty())
+            for (int i = 0; i < 6; ++i)
+                if (list[0] == heights[i]) module->heightReference = i;
+        if (list.size() > 1)
+            for (int i = 0; i < 4; ++i)
+                if (list[1] == planes[i]) module->planeReference = i;
+        if (list.size() > 2) {
+            if (list[2] == L"HMODUL_SWP") module->referencePoint = CInstWandModul::HMODUL_SWP;
+            else if (list[2] == L"HMODUL_IP") module->referencePoint = CInstWandModul::HMODUL_IP;
+        }
+    }
+    // Children nest like the file; a file nested beyond reason stops there.
+    if (depth < 64)
+        for (int i = 0; i < node->NrOfChildren(); ++i)
+            if (CNode* child = node->GetChildAt(i); child->GetName() == L"MODUL")
+                parseModule(child, module->children, depth + 1);
+    into.push_back(std::move(module));
+}
+
+void parseVariant(CNode* node, const std::vector<std::wstring>& inheritedArticles, const std::vector<int>& inheritedWalls,
+                  int depth);
+
+void parseGroup(CNode* node, const std::vector<std::wstring>& inheritedArticles, const std::vector<int>& inheritedWalls,
+                int depth)
+{
+    std::vector<std::wstring> articles = inheritedArticles;
+    std::vector<int> walls = inheritedWalls;
+    readPreFilters(node, articles, walls);
+    if (depth >= 64) return;
+    for (int i = 0; i < node->NrOfChildren(); ++i) {
+        CNode* child = node->GetChildAt(i);
+        if (child->GetName() == L"GRUPPE") parseGroup(child, articles, walls, depth + 1);
+        else if (child->GetName() == L"VARIANTE") parseVariant(child, articles, walls, depth + 1);
+    }
+}
+
+void parseVariant(CNode* node, const std::vector<std::wstring>& inheritedArticles, const std::vector<int>& inheritedWalls,
+                  int depth)
+{
+    std::vector<std::wstring> articles = inheritedArticles;
+    std::vector<int> walls = inheritedWalls;
+    modulVariants().push_back(std::make_unique<CInstWandModulVariante>());
+    CInstWandModulVariante& variant = *modulVariants().back();
+    if (CLeaf* leaf = node->FindLeaf(L"NAME")) {
+        std::wstring text;
+        leaf->GetOnlyValue(text);
+        variant.name = normalisedName(text);
+    }
+    readPreFilters(node, articles, walls);
+    if (CLeaf* leaf = node->FindLeaf(L"WANDHOEHEN")) {
+        variant.wallHeightMin = number(leaf->GetStrLeafValue(1, L':'));
+        variant.wallHeightMax = number(leaf->GetStrLeafValue(2, L':'));
+    }
+    if (CLeaf* leaf = node->FindLeaf(L"WANDTIEFEN")) {
+        variant.wallDepthMin = number(leaf->GetStrLeafValue(1, L':'));
+        variant.wallDepthMax = number(leaf->GetStrLeafValue(2, L':'));
+    }
+    if (CLeaf* leaf = node->FindLeaf(L"DEFAULT_BEZUGSHOEHE")) variant.defaultReferenceHeight = number(leaf->GetStrLeafValue(1, L':'));
+    if (CLeaf* leaf = node->FindLeaf(L"DEFAULT_WANDABSTAND")) variant.defaultWallDistance = number(leaf->GetStrLeafValue(1, L':'));
+    if (CLeaf* leaf = node->FindLeaf(L"HALBE_BEWEGUNGSBREITE")) variant.halfMovementWidth = number(leaf->GetStrLeafValue(1, L':'));
+    if (CLeaf* leaf = node->FindLeaf(L"BARRIEREFREI"))
+        variant.barrierFree = static_cast<int>(std::wcstol(leaf->GetStrLeafValue(1, L':').c_str(), nullptr, 10));
+    if (CLeaf* leaf = node->FindLeaf(L"DEFAULT_BETAETIGUNG")) variant.defaultActuation = leaf->GetStrLeafValue(1, L':');
+    variant.articlePreFilter = articles;
+    variant.wallPreFilter = walls;
+    // The variant's own modules first; a nested variant (appended after this one) inherits
+    // only the filters.
+    for (int i = 0; i < node->NrOfChildren(); ++i)
+        if (CNode* child = node->GetChildAt(i); child->GetName() == L"MODUL") parseModule(child, variant.modules, 0);
+    if (depth >= 64) return;
+    for (int i = 0; i < node->NrOfChildren(); ++i)
+        if (CNode* child = node->GetChildAt(i); child->GetName() == L"VARIANTE") parseVariant(child, articles, walls, depth + 1);
+}
+
+bool equalNoCase(const std::wstring& a, const std::wstring& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::towlower(a[i]) != std::towlower(b[i])) return false;
+    return true;
+}
+
+bool inRange(double value, double minimum, double maximum)
+{
+    if (value == -1.0) return true;
+    return (minimum == -1.0 || value >= minimum) && (maximum == -1.0 || value <= maximum);
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<CInstWandModulVariante>>& modulVariants()
+{
+    static std::vector<std::unique_ptr<CInstWandModulVariante>> variants;
+    return variants;
+}
+
+void freeModulVarianten()
+{
+    modulVariants().clear();
+}
+
+void parseModulVarianten(CNode* root)
+{
+    if (!root) return;
+    for (int i = 0; i < root->NrOfChildren(); ++i) {
+        CNode* child = root->GetChildAt(i);
+        if (child->GetName() == L"GRUPPE") parseGroup(child, {}, {}, 0);
+        else if (child->GetName() == L"VARIANTE") parseVariant(child, {}, {}, 0);
+    }
+}
+
+bool loadModulVarianten(const std::wstring& path)
+{
+    freeModulVarianten();
+    CNode* tree = nullptr;
+    if (!TreeItems::ReadFromFile(path, tree, 0)) {
+        delete tree;
+        return false;
+    }
+    parseModulVarianten(tree);
+    delete tree;
+    return true;
+}
+
+int findVariants(std::vector<CInstWandModulVariante*>& out, const std::wstring& key, int wallKind, double wallHeight,
+                 double wallDepth)
+{
+    for (const auto& variant : modulVariants())
+        for (const std::wstring& article : variant->articlePreFilter) {
+            if (!equalNoCase(article, key)) continue;
+            for (int kind : variant->wallPreFilter) {
+                if (kind != wallKind) continue;
+                if (inRange(wallHeight, variant->wallHeightMin, variant->wallHeightMax) &&
+                    inRange(wallDepth, variant->wallDepthMin, variant->wallDepthMax))
+                    out.push_back(variant.get());
+            }
+        }
+    return static_cast<int>(out.size());
+}
+
+std::wstring modulVariantenPath()
+{
+    if (nvkCatalogInfo* info = nvkCatalogManager::getInstance()->findCatalogInfo(L"KORL_KWIX")) {
+        std::wstring folder = info->getStrRootPath();
+        if (!folder.empty() && folder.back() != L'/' && folder.back() != L'\\') folder += L"/";
+        const std::string path = existingCatalogueFile(folder + L"KDX\\FramboxModulvarianten.prd");
+        if (!folder.empty() && !path.empty()) return basekit::fromUtf8Lenient(path);
+    }
+    return getAppDataFolder() + L"FramboxModulvarianten.prd";
+}
+
+void ensureModulVariantenLoaded()
+{
+    if (g_loadTried) return;
+    g_loadTried = true;
+    const std::wstring path = modulVariantenPath();
+    // No file at either place is no fault: components are then placed without modules.
+    if (!existingCatalogueFile(path).empty()) loadModulVarianten(path);
+    else freeModulVarianten();
+}
+
+void forgetModulVariantenLoad()
+{
+    g_loadTried = false;
+    freeModulVarianten();
+}

@@ -1,0 +1,144 @@
+// Module variants: the filters of groups and variants, nested variants, module records, the
+// name's line ends and the choice dialog.
+#include <gtest/gtest.h>
+
+#include "CInstWandModulVariante.h"
+#include "CModulVariantenDlg.h"
+#include "CNode.h"
+#include "DialogAutomation.h"
+#include "TreeItems.h"
+
+namespace {
+
+class ModulVariantenTest : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        freeModulVarianten();
+        nvkDialogs::clearActions();
+    }
+    static void parse(const std::wstring& text)
+    {
+        freeModulVarianten();
+        CNode* tree = TreeItems::ReadFromString(text);
+        ASSERT_NE(tree, nullptr);
+        parseModulVarianten(tree);
+        delete tree;
+    }
+    static std::vector<CInstWandModulVariante*> find(const std::wstring& key, int kind)
+    {
+        std::vector<CInstWandModulVariante*> out;
+        findVariants(out, key, kind, -1, -1);
+        return out;
+    }
+};
+
+const wchar_t* const kFile =
+    L"[Varianten]\n"
+    L"[GRUPPE]\nART_VORFILTER=KORL_KWIX:100:200\nWAND_VORFILTER=VORWAND:UNSINN\n"
+    L"  [VARIANTE]\nNAME=Eins\\nzwei\nWAND_VORFILTER=ECKWAND\n"
+    L"    [MODUL]\nARTNR=KORL_KWIX:M1\nEINBAU=FIX:300:VAR:10:FIX:1200\nBEZUG=OKRFB:HMODUL:HMODUL_IP\n"
+    L"      [MODUL]\nARTNR=KORL_KWIX:M2\nBEZUG=LMODUL:WALL:HMODUL_SWP\nART_FILTER=KORL_KWIX:100\n[/MODUL]\n"
+    L"    [/MODUL]\n"
+    L"    [VARIANTE]\nNAME=Innen\nART_VORFILTER=KORL_KWIX:300\nWAND_VORFILTER=TRENNWAND\n"
+    L"      [MODUL]\nARTNR=KORL_KWIX:M3\n[/MODUL]\n"
+    L"    [/VARIANTE]\n"
+    L"  [/VARIANTE]\n"
+    L"[/GRUPPE]\n"
+    L"[VARIANTE]\nNAME=Ohne Wand\\r\\nFilter\nART_VORFILTER=KORL_KWIX:100\nWANDHOEHEN=1000:2000\n[/VARIANTE]\n"
+    L"[/Varianten]\n";
+
+TEST_F(ModulVariantenTest, AGroupsArticlesAreFoundInAnyCaseForItsAndTheVariantsWallKinds)
+{
+    parse(kFile);
+    ASSERT_EQ(modulVariants().size(), 3u);
+    const struct { const wchar_t* key; int kind; std::size_t count; } cases[] = {
+        // The outer variant and the nested one (which inherits the group's filters).
+        {L"KORL_KWIX\\100", InstWall::VORWAND, 2}, {L"korl_kwix\\200", InstWall::ECKWAND, 2},
+        {L"Korl_Kwix\\100", InstWall::MASSIVWAND, 0}, {L"KORL_KWIX100", InstWall::VORWAND, 0},
+        {L"KORL_KWIX\\300", InstWall::VORWAND, 1}, {L"KORL_KWIX\\300", InstWall::STAENDERWAND, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(find(c.key, c.kind).size(), c.count) << c.key << " " << c.kind;
+    // A variant without any wall filter is never offered.
+    for (int kind = 0; kind <= 4; ++kind)
+        for (CInstWandModulVariante* v : find(L"KORL_KWIX\\100", kind)) EXPECT_NE(v, modulVariants()[2].get());
+}
+
+TEST_F(ModulVariantenTest, ANestedVariantKeepsItsParentsFiltersAndOnlyItsOwnModules)
+{
+    parse(kFile);
+    CInstWandModulVariante* outer = modulVariants()[0].get();
+    CInstWandModulVariante* inner = modulVariants()[1].get();
+    EXPECT_EQ(inner->name, L"Innen\r\n");
+    EXPECT_EQ(inner->articlePreFilter,
+              (std::vector<std::wstring>{L"KORL_KWIX\\100", L"KORL_KWIX\\200", L"KORL_KWIX\\300"}));
+    EXPECT_EQ(inner->wallPreFilter, (std::vector<int>{InstWall::VORWAND, InstWall::ECKWAND, InstWall::TRENNWAND}));
+    ASSERT_EQ(inner->modules.size(), 1u);
+    EXPECT_EQ(inner->modules[0]->articleNumber, L"M3");
+    EXPECT_EQ(find(L"KORL_KWIX\\300", InstWall::TRENNWAND), (std::vector<CInstWandModulVariante*>{inner}));
+    // The parent variant is offered for the group's articles with both wall kinds.
+    EXPECT_EQ(find(L"KORL_KWIX\\100", InstWall::ECKWAND), (std::vector<CInstWandModulVariante*>{outer, inner}));
+
+    ASSERT_EQ(outer->modules.size(), 1u);
+    const CInstWandModul& m1 = *outer->modules[0];
+    EXPECT_EQ(m1.catalogue, L"KORL_KWIX");
+    EXPECT_EQ(m1.articleNumber, L"M1");
+    EXPECT_EQ(m1.xFixed, 1);
+    EXPECT_EQ(m1.yFixed, 0);
+    EXPECT_DOUBLE_EQ(m1.offsetX.Value(), 300.0);
+    EXPECT_DOUBLE_EQ(m1.offsetZ.Value(), 1200.0);
+    EXPECT_EQ(m1.heightReference, CInstWandModul::OKRFB);
+    EXPECT_EQ(m1.planeReference, CInstWandModul::PLANE_HMODUL);
+    EXPECT_EQ(m1.referencePoint, CInstWandModul::HMODUL_IP);
+    ASSERT_EQ(m1.children.size(), 1u);
+    const CInstWandModul& m2 = *m1.children[0];
+    EXPECT_EQ(m2.heightReference, CInstWandModul::LMODUL);
+    EXPECT_EQ(m2.planeReference, CInstWandModul::PLANE_WALL);
+    EXPECT_EQ(m2.referencePoint, CInstWandModul::HMODUL_SWP);
+    EXPECT_EQ(m2.articleFilter, (std::vector<std::wstring>{L"KORL_KWIX100"}));
+    // Names end with CR LF, lone line feeds become CR LF.
+    EXPECT_EQ(outer->name, L"Eins\r\nzwei\r\n");
+    EXPECT_EQ(modulVariants()[2]->name, L"Ohne Wand\r\nFilter\r\n");
+    EXPECT_DOUBLE_EQ(modulVariants()[2]->wallHeightMin, 1000.0);
+}
+
+TEST_F(ModulVariantenTest, HeightAndDepthRangesFilterWhenGiven)
+{
+    parse(L"[V]\n[VARIANTE]\nART_VORFILTER=K:1\nWAND_VORFILTER=VORWAND\nWANDHOEHEN=1000:-1\nWANDTIEFEN=-1:250\n"
+          L"[/VARIANTE]\n[/V]\n");
+    const struct { double height, depth; int count; } cases[] = {
+        {-1, -1, 1}, {999, -1, 0}, {1000, 250, 1}, {5000, 251, 0}, {-1, 100, 1}};
+    for (const auto& c : cases) {
+        std::vector<CInstWandModulVariante*> out;
+        EXPECT_EQ(findVariants(out, L"K\\1", InstWall::VORWAND, c.height, c.depth), c.count) << c.height << " " << c.depth;
+    }
+}
+
+TEST_F(ModulVariantenTest, AFileThatCannotBeReadLeavesNoVariants)
+{
+    parse(kFile);
+    EXPECT_FALSE(loadModulVarianten(L"/nonexistent/FramboxModulvarianten.prd"));
+    EXPECT_TRUE(modulVariants().empty());
+}
+
+TEST_F(ModulVariantenTest, TheDialogOffersTheNamesAndAnswersTheChosenOne)
+{
+    registerModulVariantenDlgTemplate(nullptr);
+    parse(kFile);
+    struct { const wchar_t* action; INT_PTR result; int selected; } cases[] = {
+        {L"2003 click IDOK", IDOK, 0},
+        {L"2003 dblclick 1184 2", IDOK, 2},
+        {L"2003 click IDCANCEL", IDCANCEL, 0},
+    };
+    for (const auto& c : cases) {
+        CModulVariantenDlg dialog;
+        for (const auto& v : modulVariants()) dialog.m_variants.push_back(v.get());
+        ASSERT_TRUE(nvkDialogs::queueAction(c.action));
+        EXPECT_EQ(dialog.DoModal(), c.result) << c.action;
+        if (c.result == IDOK) {
+            EXPECT_EQ(dialog.m_selected, c.selected) << c.action;
+        }
+    }
+}
+
+}  // namespace
