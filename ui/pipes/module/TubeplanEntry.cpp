@@ -25,6 +25,7 @@
 #include "nvkVerteilerDialogs.h"
 #include "nvkVerteilerSeams.h"
 #include "nvKBehBauMainDlg.h"
+#include "nvkPwtCfgDlg.h"
 #include "nvkPipeAutoConnect.h"
 #include "nvkPipeConstruct.h"
 #include "nvkPipeGrips.h"
@@ -115,6 +116,8 @@ const EntryStep kFeatures[] = {
     {[] { nvkVerteilerDialogsAttach(nvkTubeplanInstance()); }, nullptr},
     // The vessel builder fills "startBehaelter" and registers its templates.
     {[] { nvkBehaelterAttach(nvkTubeplanInstance()); }, [] { nvkBehaelterDetach(nvkTubeplanInstance()); }},
+    // The plate heat exchanger fills "startPwtGenerator" and registers its template.
+    {[] { nvkPwtAttach(nvkTubeplanInstance()); }, [] { nvkPwtDetach(nvkTubeplanInstance()); }},
     // The construction: "startPiping" and the joining of parts.
     {&nvkConstructionAttach, &nvkConstructionDetach},
     // The route command and its dialog.
