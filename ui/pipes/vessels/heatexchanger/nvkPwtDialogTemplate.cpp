@@ -27,7 +27,7 @@ void connection(DlgTemplate& t, int i, int x, int y)
     t.items.push_back({kDn0 + i, K::DropDownList, x + 24, y + 12, 40, 90, L"", WS_TABSTOP | WS_VSCROLL});
     label(t, x + 68, y + 12, 10, L"L:");
     edit(t, kLength0 + i, x + 80, y + 12, 30);
-    t.items.push_back({kFlanged0 + i, K::CheckBox, x + 6, y + 28, 80, 10, L"Flanschausfuehrung", WS_TABSTOP});
+    t.items.push_back({kFlanged0 + i, K::CheckBox, x + 6, y + 28, 104, 10, L"Flanschausfuehrung", WS_TABSTOP});
     label(t, x + 6, y + 40, 10, L"X:");
     edit(t, kX0 + i, x + 18, y + 40, 30);
     label(t, x + 54, y + 40, 10, L"Y:");
