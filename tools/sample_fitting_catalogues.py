@@ -152,7 +152,7 @@ def fitting_catalogue_files(Node, prd_text, generated):
     generated_parts = listing.child("PIPE_EZBT")
     generated_parts.leaf("NAME", "Erzeugte Bauteile")
     generated_parts.leaf("MODUL", "3D_PIPING")
-    generated_parts.leaf("GRUPPEN", "PRD_3D")
+    generated_parts.leaf("GRUPPEN", "ARMATURBAU")
     generated_parts.leaf("ORDNER", "PIPE_EZBT")
     files["data/catalogues/Kataloge.prd"] = prd_text(listing, "Catalogues of the installation.\n" + generated)
     return files
