@@ -362,6 +362,8 @@ void CPwtCfgDlg::onZeichnen()
 void CPwtCfgDlg::onAendern()
 {
     takeValues();
+    // Without a drawn exchanger there is nothing to change (the button is disabled then).
+    if (config.drawnExchanger.isNull()) return;
     if (pwtValidate(config)) {
         const AcDbObjectId changed = pwtDraw(config, config.drawnExchanger);
         if (!changed.isNull()) {

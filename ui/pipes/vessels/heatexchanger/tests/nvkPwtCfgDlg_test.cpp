@@ -20,6 +20,7 @@
 #include "catalogue_fixture.h"
 #include "nvkArmaturLookup.h"
 #include "nvkDbNetComponent.h"
+#include "nvkDbRohrDataDict.h"
 #include "nvkPwtCfgDlg.h"
 #include "nvkPwtDraw.h"
 #include "nvkTubeplanModule.h"
@@ -161,6 +162,22 @@ TEST_F(PwtDialogTest, ANewPnRefillsTheDnListsAndAMissingDnTakesTheFirst)
     dialog->config.connections[3].dn = std::wstring(L"17");
     dialog->fillDnLists();
     EXPECT_EQ(dialog->config.connections[3].dn.Value(), 15);
+}
+
+TEST_F(PwtDialogTest, Dn15NeverSelects150)
+{
+    open();
+    BuiltPartsSet set(drawing.db(), L"Piping_GROSS");
+    const AcDbObjectId table = set.addTable(new nvkDbRohrDataDict(), L"ROHR", 1, 1, 1, 40, 1);
+    for (double dn : {150.0, 200.0}) BuiltPartsSet::addRow(table, new nvkDbRohrDataDictRecord(), dn);
+    pwtLookup().setArmaturZiel(L"", L"Piping_GROSS");
+    dialog->config.connections[2].dn = std::wstring(L"15");
+    dialog->config.connections[3].dn = std::wstring(L"200");
+    dialog->fillDnLists();
+    EXPECT_EQ(dialog->config.connections[2].dn.Value(), 150) << "no entry is DN 15: the first entry is taken";
+    EXPECT_EQ(text(kDn0 + 2), L"150");
+    EXPECT_EQ(dialog->config.connections[3].dn.Value(), 200);
+    EXPECT_EQ(text(kDn0 + 3), L"200");
 }
 
 TEST_F(PwtDialogTest, RefusedValuesAreNamedAndTheRecordKeepsItsValue)
