@@ -9,6 +9,7 @@ What it writes (layouts in data/README.md):
   data/partssets/KPM_KUPFER_PRESS.prd    copper tubes (EN 1057) with press fittings
   data/partssets/FWM_WELLSCHLAUCH.prd    stainless corrugated hoses: a set of flexible pipes only
   data/partssets/NVK_BEHAELTER*.prd      the vessel builder's shells and heads, nozzle pipes and flanges
+  data/partssets/NVK_STAHL_HEIZUNG.prd   steel pipes and PN 6/10/16 flanges ("Piping_STEEL_HEATING")
   data/catabase/rwb_steel/*.sql          articles, article sets and connection accessories
   data/catabase/kpm_copper/*.sql         articles of the copper press set
   data/catabase/fwm_flex/*.sql           articles of the hose set
@@ -1105,13 +1106,15 @@ def vessel_set(arts):
     return root
 
 
-def vessel_nozzle_set(arts):
-    """Nozzle pipes "STD" and EN 1092-1 weld-neck flanges PN6, PN10 and PN16."""
+def vessel_nozzle_set(arts, name="Piping_SLDB_BEH_STUTZEN_SET", set_id="NVK_BEHAELTER_STUTZEN",
+                      pipe_text=("Stutzenrohr EN 10220, nahtlos", "Stutzenrohr EN 10220", "Stutzen <D> x <T>")):
+    """Pipes "STD" and EN 1092-1 weld-neck flanges PN6, PN10 and PN16: the vessel builder's nozzles,
+    and the steel heating set the fitting generator and the plate heat exchanger take their
+    connections from."""
     weld = "Schweißende (SE)"
-    root = vessel_root("Piping_SLDB_BEH_STUTZEN_SET", "NVK_BEHAELTER_STUTZEN", "BBM")
-    t = table(root, "STD", "Rohre rawData V2", "Rohre", "EN 10220",
-              "Stutzenrohr EN 10220, nahtlos", "Stutzenrohr EN 10220", 1, 40)
-    t.leaf("KTEXT", "Stutzen <D> x <T>")
+    root = vessel_root(name, set_id, "BBM")
+    t = table(root, "STD", "Rohre rawData V2", "Rohre", "EN 10220", pipe_text[0], pipe_text[1], 1, 40)
+    t.leaf("KTEXT", pipe_text[2])
     steel_pipe_rows(t, STEEL_PIPES, "BB-S", arts, weld)
     for pn, dims in ((6, FLANGE_PN6), (10, FLANGE_PN10), (16, FLANGE_PN16)):
         face = "Flansch PN%d (FL%d)" % (pn, pn)
@@ -1150,6 +1153,10 @@ def outputs():
         vessel_set(vessel_arts), "Parts set: vessel shells and dished heads of the vessel builder.\n" + generated)
     files["data/partssets/NVK_BEHAELTER_STUTZEN.prd"] = prd_text(
         vessel_nozzle_set(vessel_arts), "Parts set: nozzle pipes and flanges of the vessel builder.\n" + generated)
+    files["data/partssets/NVK_STAHL_HEIZUNG.prd"] = prd_text(
+        vessel_nozzle_set(Articles("BBM"), "Piping_STEEL_HEATING", "NVK_STAHL_HEIZUNG",
+                          ("Stahlrohr EN 10220, nahtlos", "Stahlrohr EN 10220", "Rohr <D> x <T>")),
+        "Parts set: steel heating pipes and flanges of the fitting generator and the plate heat exchanger.\n" + generated)
     files["data/partssets/NTK_KABELTRASSEN.prd"] = prd_text(
         cable_tray_set(), "Parts set: cable trays, ladders and ducts with their fittings.\n" + generated)
     files["data/catabase/rwb_steel/10_articles.sql"] = articles_sql(

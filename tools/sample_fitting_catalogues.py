@@ -146,5 +146,13 @@ def fitting_catalogue_files(Node, prd_text, generated):
     screws.leaf("MODUL", "3D_PIPING")
     screws.leaf("GRUPPEN", "3DSCREWS")
     screws.leaf("ORDNER", "SCHRAUBEN_MUSTER")
+    # The catalogue of the generated pumps and valves. Its folder holds nothing in the sample:
+    # the generator writes below "KDX\" of it, so sessions that generate name a list of their
+    # own that puts the folder into their output.
+    generated_parts = listing.child("PIPE_EZBT")
+    generated_parts.leaf("NAME", "Erzeugte Bauteile")
+    generated_parts.leaf("MODUL", "3D_PIPING")
+    generated_parts.leaf("GRUPPEN", "ARMATURBAU")
+    generated_parts.leaf("ORDNER", "PIPE_EZBT")
     files["data/catalogues/Kataloge.prd"] = prd_text(listing, "Catalogues of the installation.\n" + generated)
     return files

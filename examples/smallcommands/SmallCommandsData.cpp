@@ -113,6 +113,30 @@ std::vector<AcDbEntity*> unitCylinder()
     return {mesh};
 }
 
+// The fitting generator's unit bodies, scaled into pumps and valves: bodies centred on the
+// origin, motors reaching from the origin to y = -1.
+std::vector<AcDbEntity*> moved(std::vector<AcDbEntity*> entities, const AcGeMatrix3d& transform)
+{
+    for (AcDbEntity* entity : entities) entity->transformBy(transform);
+    return entities;
+}
+
+std::vector<AcDbEntity*> unitBodyCylinder()
+{
+    return moved(unitCylinder(), AcGeMatrix3d::translation(AcGeVector3d(0, 0, -0.5)));
+}
+
+std::vector<AcDbEntity*> unitBodyBox()
+{
+    return moved(unitBox(), AcGeMatrix3d::translation(AcGeVector3d(0, 0, -0.5)));
+}
+
+std::vector<AcDbEntity*> unitMotor()
+{
+    // The cylinder turned onto -Y: z = 0 .. 1 becomes y = 0 .. -1.
+    return moved(unitCylinder(), AcGeMatrix3d::rotation(M_PI / 2.0, AcGeVector3d::kXAxis, AcGePoint3d::kOrigin));
+}
+
 bool writeList(const std::wstring& path, const wchar_t* title, const std::vector<std::wstring>& keys)
 {
     CNode root(title);
@@ -141,6 +165,13 @@ bool writeSampleData(const std::wstring& outDir, std::vector<std::wstring>& writ
     drawing(L"Tubeplan18/blocks/Welds/SimpleWeld.dwg", simpleWeld());
     drawing(L"Tubeplan18/blocks/behaelterbau/RundKoerper.dwg", unitCylinder());
     drawing(L"Tubeplan18/blocks/behaelterbau/RechteckKoerper.dwg", unitBox());
+    drawing(L"Tubeplan18/blocks/Armaturbau/PumpeKoerper.dwg", unitBodyCylinder());
+    drawing(L"Tubeplan18/blocks/Armaturbau/PumpeMotor.dwg", unitMotor());
+    drawing(L"Tubeplan18/blocks/Armaturbau/DpumpeKoerper.dwg", unitBodyBox());
+    drawing(L"Tubeplan18/blocks/Armaturbau/DpumpeMotor_L.dwg", unitMotor());
+    drawing(L"Tubeplan18/blocks/Armaturbau/DpumpeMotor_R.dwg", unitMotor());
+    drawing(L"Tubeplan18/blocks/Armaturbau/MischerKoerper.dwg", unitBodyBox());
+    drawing(L"Tubeplan18/blocks/Armaturbau/MischerMotor.dwg", unitMotor());
     auto* zinc = new AcDbMaterial();
     zinc->setName(L"Zink");
     zinc->setDescription(L"Verzinkter Stahl");

@@ -29,6 +29,8 @@ public:
     void clearDrawables();
     // Zooms to the drawables' extents looking along the direction (from the eye to the target).
     void zoomExtents(const AcGeVector3d& viewDirection = AcGeVector3d(-1.0, -1.0, 1.0));
+    // The direction of the last zoom.
+    const AcGeVector3d& viewDirection() const { return m_direction; }
     // The model was told a drawable changed: it is drawn again.
     void onModified();
 

@@ -93,6 +93,11 @@ public:
     Acad::ErrorStatus wblockCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId ownerId, AcDbIdMapping& idMap,
                                          AcDb::DuplicateRecordCloning drc, bool deferXlation = false);
 
+    // A new database whose model space holds copies of the block's entities (the block's
+    // origin at the world origin); the caller owns it. Null with the error for a block that
+    // cannot be opened or entities that cannot be copied. (AcDbDatabaseWblock.cpp)
+    Acad::ErrorStatus wblock(AcDbDatabase*& output, AcDbObjectId blockId);
+
     // Registers an application name for extended data (idempotent).
     bool registerApplication(const wchar_t* appName);
     bool isRegisteredApplication(const wchar_t* appName) const;

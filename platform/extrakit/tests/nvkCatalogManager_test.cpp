@@ -33,7 +33,8 @@ TEST(CatalogManager, FiltersTheSampleCataloguesByGroup)
     EXPECT_EQ(manager->getCatalogList(list, nullptr, L"FLH"), 1);
     EXPECT_EQ(list[0]->getKdxKey(), L"NVKFH");
     EXPECT_TRUE(std::filesystem::is_directory(list[0]->getDatabasePath()));
-    EXPECT_EQ(manager->getCatalogList(list, nullptr, L""), 5);
+    EXPECT_EQ(manager->getCatalogList(list, nullptr, L""), 6);
+    EXPECT_EQ(manager->getCatalogList(list, nullptr, L"ARMATURBAU"), 1) << "the generated parts";
     EXPECT_EQ(manager->getCatalogList(list, nullptr, L"EQUINSU"), 1);
     EXPECT_TRUE(std::filesystem::is_directory(list[0]->getStrRootPath() + L"/KDX"));
     EXPECT_EQ(manager->getCatalogList(list, nullptr, L"3DSCREWS"), 1);

@@ -25,6 +25,7 @@
 #include "nvkVerteilerDialogs.h"
 #include "nvkVerteilerZeichnen.h"
 #include "nvKBehBauMainDlg.h"
+#include "nvkPwtCfgDlg.h"
 #include "nvkPipeAutoConnect.h"
 #include "nvkPipeConstruct.h"
 #include "nvkPipeGrips.h"
@@ -117,6 +118,8 @@ const EntryStep kFeatures[] = {
     {&nvkVerteilerZeichnenAttach, &nvkVerteilerZeichnenDetach},
     // The vessel builder fills "startBehaelter" and registers its templates.
     {[] { nvkBehaelterAttach(nvkTubeplanInstance()); }, [] { nvkBehaelterDetach(nvkTubeplanInstance()); }},
+    // The plate heat exchanger fills "startPwtGenerator" and registers its template.
+    {[] { nvkPwtAttach(nvkTubeplanInstance()); }, [] { nvkPwtDetach(nvkTubeplanInstance()); }},
     // The construction: "startPiping" and the joining of parts.
     {&nvkConstructionAttach, &nvkConstructionDetach},
     // The route command and its dialog.

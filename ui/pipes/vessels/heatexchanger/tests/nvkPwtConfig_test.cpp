@@ -1,0 +1,212 @@
+// The plate heat exchanger record: its text form, versions, description, file and checks.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "WinMessageBox.h"
+#include "nvkPwtConfig.h"
+
+namespace {
+
+// The example record: 400 x 600 x 200, PN 16, connection 0 flanged DN 25, L 100, X 80, Y 120.
+tPwtConfig exampleRecord()
+{
+    tPwtConfig config;
+    config.width = 400;
+    config.height = 600;
+    config.depth = 200;
+    config.pressureStage = std::wstring(L"16");
+    tPwtConnection& c = config.connections[0];
+    c.present = 1;
+    c.flanged = 1;
+    c.dn = std::wstring(L"25");
+    c.length = 100;
+    c.offsetX = 80;
+    c.offsetY = 120;
+    return config;
+}
+
+void expectSame(const tPwtConfig& a, const tPwtConfig& b)
+{
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+    EXPECT_EQ(a.depth, b.depth);
+    EXPECT_EQ(a.partsListText, b.partsListText);
+    EXPECT_EQ(a.pressureStage.GetText(), b.pressureStage.GetText());
+    for (int i = 0; i < kPwtConnections; ++i) {
+        SCOPED_TRACE(i);
+        const tPwtConnection &x = a.connections[i], &y = b.connections[i];
+        EXPECT_EQ(x.dn.GetText(), y.dn.GetText());
+        EXPECT_EQ(x.length, y.length);
+        EXPECT_EQ(x.offsetX, y.offsetX);
+        EXPECT_EQ(x.offsetY, y.offsetY);
+        EXPECT_EQ(x.present, y.present);
+        EXPECT_EQ(x.flanged, y.flanged);
+    }
+}
+
+std::vector<std::wstring> boxes()
+{
+    std::vector<std::wstring> texts;
+    for (const auto& record : nvkMessageBoxes::records()) texts.push_back(record.text);
+    nvkMessageBoxes::clearRecords();
+    return texts;
+}
+
+std::filesystem::path tempFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "pwtXXXXXX").string();
+    return ::mkdtemp(pattern.data());
+}
+
+AcDbObjectId someId(std::uintptr_t n)
+{
+    return AcDbObjectId(reinterpret_cast<AcDbObjectSlot*>(n));
+}
+
+}  // namespace
+
+TEST(PwtConfig, RecordTextReadsBackEqualWithoutTheDrawnExchanger)
+{
+    tPwtConfig config = exampleRecord();
+    config.connections[5].present = 1;
+    config.connections[5].dn = std::wstring(L"32");
+    config.connections[5].length = 7;
+    config.drawnExchanger = someId(0x10);
+    std::wstring text;
+    ASSERT_TRUE(pwtToString(config, text));
+    EXPECT_EQ(text.rfind(L"1|400|600|200|16||1|1|25|100|80|120|0|0|15|0|0|0|", 0), 0u);
+    EXPECT_EQ(std::count(text.begin(), text.end(), L'|'), 54) << "version and 53 fields, each ended by a bar";
+
+    tPwtConfig read;
+    ASSERT_TRUE(pwtFromString(read, text));
+    expectSame(read, config);
+    EXPECT_TRUE(read.drawnExchanger.isNull()) << "the drawn exchanger is never stored";
+
+    tPwtConfig target;
+    target.drawnExchanger = someId(0x20);
+    target = config;
+    EXPECT_EQ(target.drawnExchanger, someId(0x20)) << "assignment keeps the target's";
+    expectSame(target, config);
+}
+
+TEST(PwtConfig, ABarInTheTextIsWrittenAsASlashSoEveryFieldKeepsItsPlace)
+{
+    tPwtConfig config = exampleRecord();
+    config.partsListText = L"A|B";
+    config.connections[7].present = 1;
+    config.connections[7].offsetY = 33;
+    std::wstring text;
+    pwtToString(config, text);
+    EXPECT_EQ(std::count(text.begin(), text.end(), L'|'), 54);
+    tPwtConfig read;
+    ASSERT_TRUE(pwtFromString(read, text));
+    EXPECT_EQ(read.partsListText, L"A/B");
+    config.partsListText = L"A/B";
+    expectSame(read, config);
+    std::wstring description;
+    pwtDescription(read, description);
+    EXPECT_EQ(description, L"A/B");
+}
+
+TEST(PwtConfig, ANewerVersionIsRefusedAndTheLiveRecordStaysVersionZeroIsRead)
+{
+    nvkMessageBoxes::clearRecords();
+    tPwtConfig live = exampleRecord();
+    std::wstring text;
+    pwtToString(live, text);
+    tPwtConfig fresh;
+    EXPECT_FALSE(pwtFromString(fresh, L"2" + text.substr(1)));
+    EXPECT_EQ(boxes(), std::vector<std::wstring>{L"Dieser Wärmetauscher ist mit einer neueren Version erstellt worden"});
+    expectSame(live, exampleRecord());
+    EXPECT_EQ(fresh.width, 0) << "nothing of a newer record is read";
+
+    tPwtConfig old;
+    ASSERT_TRUE(pwtFromString(old, L"0" + text.substr(1)));
+    expectSame(old, live);
+    // A short text reads what it has; the rest is empty.
+    tPwtConfig shortOne;
+    EXPECT_TRUE(pwtFromString(shortOne, L"1|300|"));
+    EXPECT_EQ(shortOne.width, 300);
+    EXPECT_EQ(shortOne.height, 0);
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST(PwtConfig, DescriptionListsThePresentConnectionsInFourLines)
+{
+    std::wstring text;
+    ASSERT_TRUE(pwtDescription(exampleRecord(), text));
+    EXPECT_EQ(text, L"Plattenwärmetauscher\nBxHxT: 400x600x200\nAnschlüsse Ausführung PN 16:\n"
+                    L"Flanschanschluss vorne: DN25, L=100\n");
+    tPwtConfig config = exampleRecord();
+    config.connections[6].present = 1;
+    config.connections[6].length = 40;
+    pwtDescription(config, text);
+    EXPECT_NE(text.find(L"Flanschanschluss vorne: DN25, L=100\nGewindeanschluss hinten: DN15, L=40\n"),
+              std::wstring::npos);
+}
+
+TEST(PwtConfig, ValidationNamesTheFirstMissingValue)
+{
+    nvkMessageBoxes::clearRecords();
+    struct Case {
+        int width, height, depth;
+        const wchar_t* pn;
+        const wchar_t* message;  // null: valid
+    } cases[] = {
+        {0, 0, 0, L"", L"Die Angabe der Breite fehlt"},
+        {400, 0, 200, L"16", L"Die Angabe der Höhe fehlt"},
+        {400, 600, -1, L"16", L"Die Angabe der Tiefe fehlt"},
+        {400, 600, 200, L"", L"Die Angabe der Druckstufe fehlt"},
+        {400, 600, 200, L"0", L"Die Angabe der Druckstufe fehlt"},
+        {400, 600, 200, L"2.5", nullptr},
+    };
+    for (const Case& c : cases) {
+        tPwtConfig config;
+        config.width = c.width;
+        config.height = c.height;
+        config.depth = c.depth;
+        config.pressureStage = std::wstring(c.pn);
+        config.connections[0].present = 1;
+        config.connections[0].dn = std::wstring(L"0");  // connections are not checked
+        EXPECT_EQ(pwtValidate(config), c.message == nullptr) << c.width << " " << c.height;
+        const auto shown = boxes();
+        if (c.message) EXPECT_EQ(shown, std::vector<std::wstring>{c.message});
+        else EXPECT_TRUE(shown.empty());
+    }
+}
+
+TEST(PwtConfig, FileIsCodePage1252TextWithOneZeroByteAndUnwritablePathsAreNamed)
+{
+    const auto dir = tempFolder();
+    const std::wstring path = (dir / "Waerme.pwt").wstring();
+    tPwtConfig config = exampleRecord();
+    config.partsListText = L"Größe";
+    ASSERT_TRUE(pwtWriteFile(config, path));
+    // Read by another program as code page 1252 text.
+    const std::string check = "/usr/bin/python3 -c \"import sys; b=open(sys.argv[1],'rb').read(); "
+                              "assert b.endswith(bytes(1)) and b.count(bytes(1))==1; "
+                              "t=b[:-1].decode('cp1252'); assert t.startswith('1|400|600|200|16|Gr\\u00f6\\u00dfe|1|1|25|'), t\" '" +
+                              (dir / "Waerme.pwt").string() + "'";
+    EXPECT_EQ(std::system(check.c_str()), 0);
+
+    tPwtConfig read;
+    ASSERT_TRUE(pwtReadFile(read, path));
+    expectSame(read, config);
+
+    nvkMessageBoxes::clearRecords();
+    const std::wstring bad = (dir / "fehlt" / "x.pwt").wstring();
+    EXPECT_FALSE(pwtWriteFile(config, bad));
+    EXPECT_FALSE(pwtReadFile(read, bad));
+    const auto shown = boxes();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].find(bad), std::wstring::npos);
+    EXPECT_NE(shown[1].find(bad), std::wstring::npos);
+    expectSame(read, config);
+    std::filesystem::remove_all(dir);
+}
