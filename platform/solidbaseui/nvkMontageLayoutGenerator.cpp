@@ -78,9 +78,9 @@ std::filesystem::path hostPath(std::wstring folder)
 std::vector<nvkMontageView> nvkMontageLayoutGenerator::montageLayoutViews()
 {
     return {
-        {AcGePoint3d(142.5, 148.5, 0.0), 245.0, 257.0, AcGeVector3d(1.0, -1.0, 1.0)},
-        {AcGePoint3d(342.5, 216.0, 0.0), 135.0, 122.0, AcGeVector3d(0.0, 0.0, 1.0)},
-        {AcGePoint3d(342.5, 89.0, 0.0), 135.0, 112.0, AcGeVector3d(0.0, -1.0, 0.0)},
+        {AcGePoint3d(142.5, 153.5, 0.0), 245.0, 247.0, AcGeVector3d(1.0, -1.0, 1.0)},
+        {AcGePoint3d(340.0, 216.0, 0.0), 130.0, 122.0, AcGeVector3d(0.0, 0.0, 1.0)},
+        {AcGePoint3d(340.0, 94.0, 0.0), 130.0, 102.0, AcGeVector3d(0.0, -1.0, 0.0)},
     };
 }
 
