@@ -479,3 +479,38 @@ TEST_F(PipeUpdateTest, TheExportIsFoundByName)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PipeUpdateTest, EscapeAtThePromptChangesNothing)
+{
+    buildRun(100, true);
+    const std::vector<Part> before = parts();
+    CString text(tree(runTree(100, 80)).c_str());
+    EXPECT_FALSE(updatePipes(text));  // nothing queued: the selection is cancelled
+    const std::vector<Part> after = parts();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) EXPECT_TRUE(samePart(after[i], before[i]));
+}
+
+TEST_F(PipeUpdateTest, ASelectedTeeBringsThePipesBehindItsReducersAlong)
+{
+    buildRun(100, true);
+    HostInput::instance().push(handleOf(t));
+    HostInput::instance().push(L"");
+    CString text(tree(runTree(100, 80)).c_str());
+    ASSERT_TRUE(updatePipes(text));
+    // The tee and the pipes it reaches (through its reducers or directly) are rebuilt; the bend
+    // and the pipe beyond it were not chosen.
+    for (const AcDbObjectId& id : {t, p1, p2, p4}) {
+        AcDbObjectPointer<AcDbEntity> old(id, AcDb::kForRead, true);
+        EXPECT_TRUE(old->isErased());
+    }
+    for (const AcDbObjectId& id : {b, p3}) {
+        AcDbObjectPointer<AcDbEntity> kept(id, AcDb::kForRead, true);
+        EXPECT_FALSE(kept->isErased());
+    }
+    expectEveryTouchingPortJoined();
+}
+
+}  // namespace
