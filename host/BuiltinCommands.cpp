@@ -33,6 +33,7 @@
 #include "SystemVariables.h"
 #include "UnitsDialog.h"
 #include "HostLog.h"
+#include "LayoutRenderer.h"
 #include "ModelSpaceRenderer.h"
 #include "RecordRenderer.h"
 
@@ -276,10 +277,13 @@ void viewOutCommand(CadHost& host, OutputFormat format)
     std::wstring path;
     if (!host.promptToken(L"Enter file name: ", path) || path.empty()) return;
     std::wstring view;
-    if (!host.promptToken(L"View [Plan/Iso] <Plan>: ", view)) return;
+    if (!host.promptToken(L"View [Plan/Iso/Layout] <Plan>: ", view)) return;
     RenderOptions options;
     std::wstring key = upper(view);
-    if (key.empty() || key == L"P" || key == L"PLAN") {
+    std::wstring layoutName;
+    if (key == L"L" || key == L"LAYOUT") {
+        if (!host.promptToken(L"Layout name: ", layoutName) || layoutName.empty()) return;
+    } else if (key.empty() || key == L"P" || key == L"PLAN") {
         options.view = ViewKind::Plan;
     } else if (key == L"I" || key == L"ISO") {
         options.view = ViewKind::Iso;
@@ -291,7 +295,10 @@ void viewOutCommand(CadHost& host, OutputFormat format)
     std::error_code ignored;
     if (!target.parent_path().empty()) std::filesystem::create_directories(target.parent_path(), ignored);
     std::wstring error;
-    if (!renderModelSpace(host.database(), format, options, target, error, &host.graphicsCache())) {
+    const bool written = layoutName.empty()
+                             ? renderModelSpace(host.database(), format, options, target, error, &host.graphicsCache())
+                             : renderLayout(host.database(), layoutName, format, options, target, error);
+    if (!written) {
         host.reportFailure(L"Cannot write \"" + path + L"\": " + error);
         return;
     }

@@ -1,5 +1,6 @@
 #include "ViewUtil.h"
 
+#include "AcDbViewport.h"
 #include "AcDbViewportTableRecord.h"
 #include "AcEdUcs.h"
 
@@ -20,6 +21,14 @@ AcGeVector3d ViewUtil::upFor(const AcGeVector3d& viewDirection)
 bool ViewUtil::getViewVecs(AcDbObjectId viewport, AcGeVector3d& viewDirection, AcGeVector3d& upDirection)
 {
     viewDirection = getViewDir(0);
+    // A layout's viewport entity shows its own view.
+    AcDbViewport* sheetViewport = nullptr;
+    if (!viewport.isNull() && acdbOpenObject(sheetViewport, viewport, AcDb::kForRead) == Acad::eOk && sheetViewport) {
+        viewDirection = sheetViewport->viewDirection();
+        sheetViewport->close();
+        upDirection = upFor(viewDirection);
+        return true;
+    }
     AcDbViewportTableRecord* record = nullptr;
     if (!viewport.isNull() && acdbOpenObject(record, viewport, AcDb::kForRead) == Acad::eOk && record) {
         viewDirection = record->viewDirection().normal();

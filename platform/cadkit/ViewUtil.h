@@ -2,8 +2,8 @@
 // the target towards the viewer; the second vector is the view's up direction on the screen.
 //
 // Choices of this stand-in: the up direction is world Z made perpendicular to the view
-// direction, or world Y when looking along Z. A viewport record (AcDbViewportTableRecord)
-// gives its own view direction; a null id or one that does not open gives the current view's.
+// direction, or world Y when looking along Z. A viewport record (AcDbViewportTableRecord) or a
+// layout's viewport (AcDbViewport) gives its own view direction; a null id or one that does not open gives the current view's.
 #pragma once
 
 #include "AcDbObjectId.h"

@@ -9,8 +9,10 @@
 #include "AcDbGroup.h"
 #include "AcDbEntity.h"
 #include "AcDbLayerTableRecord.h"
+#include "AcDbLayout.h"
 #include "AcDbLinetypeTableRecord.h"
 #include "AcDbMaterial.h"
+#include "AcDbViewport.h"
 #include "AcDbViewportTableRecord.h"
 #include "AcDbXrecord.h"
 #include "AcDbProxyObject.h"
@@ -32,6 +34,7 @@ void arxRegisterBuiltinClasses()
     AcDbGroup::rxInit();
     AcDbMaterial::rxInit();
     AcDbXrecord::rxInit();
+    AcDbLayout::rxInit();
     AcDbViewportTableRecord::rxInit();
     AcDbSymbolTable::rxInit();
     AcDbBlockTable::rxInit();
@@ -48,5 +51,6 @@ void arxRegisterBuiltinClasses()
     AcDbProxyObject::rxInit();
     AcDbProxyEntity::rxInit();
     arxRegisterBuiltinEntityClasses();
+    AcDbViewport::rxInit();
     arxRegisterBuiltinSolidClasses();
 }

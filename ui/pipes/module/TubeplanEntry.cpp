@@ -7,6 +7,7 @@
 #include "CNorvakTubeplanApp.h"
 #include "InsertAndMoveManager.h"
 #include "nvkApplicationManager.h"
+#include "nvkAssemblyPlan.h"
 #include "nvkDistancesRegistration.h"
 #include "nvkEditCommands.h"
 #include "nvkEquInsuCommands.h"
@@ -149,6 +150,8 @@ const EntryStep kFeatures[] = {
     // Labels and item numbers fill their commands and the label update.
     {&nvkPipeLabelsAttach, &nvkPipeLabelsDetach},
     {&nvkPipeNumberingAttach, &nvkPipeNumberingDetach},
+    // The assembly plan fills "cml".
+    {&nvkAssemblyPlanAttach, &nvkAssemblyPlanDetach},
     // The PCF export fills its command and registers its two dialogs.
     {[] { nvkPcfExportAttach(nvkTubeplanInstance()); }, &nvkPcfExportDetach},
     // The fitting index fills "caif".

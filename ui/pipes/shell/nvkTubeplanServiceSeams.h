@@ -1,10 +1,10 @@
 // The functions of other work that the pipe UI module hands to the base libraries: grip
-// functions per part class, the line-part and transition creators, the label update
-// function, the neighbour propagation of the insulation grip hook, the manifold wrapper
-// handler and the four print themes' callbacks. The module always registers its own
+// functions per part class, the line-part and transition creators, the neighbour propagation of
+// the insulation grip hook and the manifold wrapper handler (the labels and the lists register
+// their label update and print themes themselves). The module always registers its own
 // forwarding functions (so loading and unloading add and remove the same set); each forwards
 // to its entry here. A null entry answers "not available yet" where a person asked for
-// something (print, export, manifold), and otherwise does nothing. The work that lands fills
+// something (the manifold), and otherwise does nothing. The work that lands fills
 // its entries; tests fill them with doubles.
 #pragma once
 
@@ -21,15 +21,6 @@
 constexpr std::size_t kTubeplanGripClassCount = 7;
 // The first three have a move function of their own; the others move nothing.
 constexpr std::size_t kTubeplanGripMoveCount = 3;
-// Print themes, in registration order: parts list, item lists 1 to 3.
-constexpr std::size_t kTubeplanPrintThemeCount = 4;
-
-struct TubeplanPrintSeam {
-    nvkPrintPrepareFunc prepare = nullptr;
-    nvkPrintRenderFunc render = nullptr;
-    nvkPrintCleanupFunc cleanup = nullptr;
-    nvkPrintExportFunc exportList = nullptr;
-};
 
 struct TubeplanServiceSeams {
     nvkDbBaseObject::GetBaseGripPointsFunc gripPoints[kTubeplanGripClassCount];
@@ -38,9 +29,7 @@ struct TubeplanServiceSeams {
     CreateLeitungsbauteileFunc createLeitungsbauteileForFlexRohr = nullptr;
     CreateUebergaengeFunc createUebergaenge = nullptr;
     nvkPropagateToNeighbourFunc propagateToNeighbour = nullptr;
-    nvkLabelUpdateFunc updateLabelFromObject = nullptr;
     CNvkWrapperHandler drawVerteilerFromNode = nullptr;
-    TubeplanPrintSeam print[kTubeplanPrintThemeCount];
     // The multi-function grips (grip records with option menus, drags and typed values) of the
     // same classes; the pipe editing fills them. The classes after the first three move nothing.
     nvkDbBaseObject::GetGripDataFunc gripData[kTubeplanGripClassCount];

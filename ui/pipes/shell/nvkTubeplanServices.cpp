@@ -19,7 +19,6 @@ const wchar_t* const kGripClasses[kTubeplanGripClassCount] = {
     L"nvkDbRohr", L"nvkDbFlexRohr", L"nvkDbBogen", L"nvkDbTStueck", L"nvkDbUebergang", L"nvkDbFlansch", L"nvkDbEndbauteil",
 };
 
-const wchar_t* const kLabelKind = L"nvkDbPipeLabels";
 
 const AcRxClass* findClass(const wchar_t* name)
 {
@@ -89,11 +88,6 @@ int createUebergaenge(nvkDbConnectedObject* part, int connection, AcDbObjectId o
     return g_seams.createUebergaenge(part, connection, otherId, otherConnection, created, port, message);
 }
 
-void updateLabelFromObject(const AcDbObject* object, nvkDbLabel* label)
-{
-    if (g_seams.updateLabelFromObject) g_seams.updateLabelFromObject(object, label);
-}
-
 int propagateToNeighbour(nvkDbConnectedObject* changed, int connection, nvkDbConnectedObject* neighbour,
                          int neighbourConnection, NvkAnschluss* port, AcDbObjectIdArray& created, CString& message)
 {
@@ -135,15 +129,12 @@ void nvkTubeplanRegisterServiceHooks()
         nvkDbBaseObject::AddFuncMoveBaseGripPointsAt(partClass, gripDataMoveOf(i));
         g_gripClasses.push_back(partClass);
     }
-    nvkLabelManager::setLabelUpdateFunc(kLabelKind, &updateLabelFromObject);
 }
 
 void nvkTubeplanUnRegisterServiceHooks()
 {
     for (const AcRxClass* partClass : g_gripClasses) nvkDbBaseObject::RemoveGripFuncs(partClass);
     g_gripClasses.clear();
-    if (nvkLabelManager::labelUpdateFunc(kLabelKind) == &updateLabelFromObject)
-        nvkLabelManager::removeLabelUpdateFunc(kLabelKind);
 }
 
 void nvkTubeplanRegisterCreators()

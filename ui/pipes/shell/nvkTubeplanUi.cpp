@@ -34,10 +34,6 @@ namespace {
 
 TubeplanUiSeams g_uiSeams;
 
-const wchar_t* const kThemes[kTubeplanPrintThemeCount] = {
-    L"@Druckthema@Stückliste", L"@Druckthema@Positionsliste", L"@Druckthema@Positionsliste 2",
-    L"@Druckthema@Positionsliste 3"};
-
 // A panel button starts its command as if typed and hands the focus back to the drawing.
 void paste(const wchar_t* command)
 {
@@ -60,33 +56,6 @@ void onRohrklasseneditorButton(const CString&)
         return;
     }
     acutPrintf(L"\nParts-set editor: not available yet (the material editor is not part of this installation).\n");
-}
-
-// Print callbacks of one theme; the list work fills the theme's seam.
-template <std::size_t Theme>
-void printPrepare(CDC* dc, CPrintInfo* info, const AcDbObjectIdArray& ids, int& pageCount)
-{
-    if (auto f = tubeplanServiceSeams().print[Theme].prepare) return f(dc, info, ids, pageCount);
-    pageCount = 0;
-    acutPrintf(L"\n%ls: not available yet (parts lists are not part of this installation).\n",
-               nvkTubeplanText(kThemes[Theme]).c_str());
-}
-template <std::size_t Theme>
-void printRender(CDC* dc, CPrintInfo* info, int first, int last)
-{
-    if (auto f = tubeplanServiceSeams().print[Theme].render) f(dc, info, first, last);
-}
-template <std::size_t Theme>
-void printCleanup(CDC* dc, CPrintInfo* info)
-{
-    if (auto f = tubeplanServiceSeams().print[Theme].cleanup) f(dc, info);
-}
-template <std::size_t Theme>
-void printExport(const CString& key, const CString& file, const AcDbObjectIdArray& ids, int& counter)
-{
-    if (auto f = tubeplanServiceSeams().print[Theme].exportList) return f(key, file, ids, counter);
-    acutPrintf(L"\n%ls: not available yet (parts lists are not part of this installation).\n",
-               nvkTubeplanText(kThemes[Theme]).c_str());
 }
 
 // The application-info callback: the layer components the pipe parts are drawn on. Records the
@@ -121,14 +90,6 @@ void purgeFreeAusschnitte(const AcDbObjectIdArray& ids, const AcDbObjectIdArray&
         if (part->hasAusschnitteToPurge() && part->upgradeOpen() == Acad::eOk) part->purgeFreeAusschnitte();
         part->close();
     }
-}
-
-template <std::size_t Theme>
-void appendTheme(nvkApplicationManager* manager, const std::wstring& group, const std::wstring& formats)
-{
-    manager->appendPrintthema(kTubeplanModuleName, group.c_str(), nvkTubeplanText(kThemes[Theme]).c_str(), 0, 1,
-                              formats.c_str(), &printPrepare<Theme>, &printRender<Theme>, &printCleanup<Theme>,
-                              &printExport<Theme>, 0);
 }
 
 // A dialog made from the module's template under the side panel's parent window.
@@ -237,20 +198,12 @@ void nvkTubeplanSetupUi()
     const wchar_t* group = L"Konstruktion Rohrleitungen 3D";
     manager->addSupportedCmdGroup(kTubeplanModuleName, group, AppMan::GetDisplayString(group));
 
-    const std::wstring themeGroup = nvkTubeplanText(L"3D Rohrleitungsbau");
-    const std::wstring extended = tubeplanExtendedFormatList();
-    appendTheme<0>(manager, themeGroup, extended);
-    appendTheme<1>(manager, themeGroup, extended);
-    appendTheme<2>(manager, themeGroup, extended);
-    appendTheme<3>(manager, themeGroup, extended);
 }
 
 void nvkTubeplanTeardownUi()
 {
     CDesktopManager::GetDesktopManager()->RemoveControls(nvkTubeplanInstance());
     nvkApplicationManager* manager = nvkApplicationManager::instance();
-    for (const wchar_t* theme : kThemes)
-        manager->removePrintthema(kTubeplanModuleName, nvkTubeplanText(theme).c_str());
     manager->removeAppInfo(kTubeplanModuleName);
     // The supported group goes with the rest, or a reload would announce it twice.
     manager->removeSupportedCmdGroup(kTubeplanModuleName);

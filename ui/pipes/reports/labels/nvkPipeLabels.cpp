@@ -39,7 +39,6 @@
 #include "nvkLabelManager.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanCommandSeams.h"
-#include "nvkTubeplanServiceSeams.h"
 
 namespace {
 
@@ -465,14 +464,15 @@ void cmdP3dAktualisieren()
 
 void nvkPipeLabelsAttach()
 {
-    tubeplanServiceSeams().updateLabelFromObject = &updateLabelFromObject;
+    nvkLabelManager::setLabelUpdateFunc(kLabelKind, &updateLabelFromObject);
     tubeplanCommandSeam(L"P3dBeschriften").handler = &cmdP3dBeschriften;
     tubeplanCommandSeam(L"P3dAktualisieren").handler = &cmdP3dAktualisieren;
 }
 
 void nvkPipeLabelsDetach()
 {
-    tubeplanServiceSeams().updateLabelFromObject = nullptr;
+    if (nvkLabelManager::labelUpdateFunc(kLabelKind) == &updateLabelFromObject)
+        nvkLabelManager::removeLabelUpdateFunc(kLabelKind);
     tubeplanCommandSeam(L"P3dBeschriften").handler = nullptr;
     tubeplanCommandSeam(L"P3dAktualisieren").handler = nullptr;
 }

@@ -14,7 +14,7 @@
 #include "nvkPipeListCollect.h"
 #include "nvkPipeListExport.h"
 #include "nvkTubeplanModule.h"
-#include "nvkTubeplanServiceSeams.h"
+#include "nvkTubeplanUi.h"
 
 namespace {
 
@@ -49,10 +49,25 @@ void exportList(const CString& key, const CString& file, const AcDbObjectIdArray
                     pipeListEngine(Kind), pipeListTree(Kind), Kind);
 }
 
+const wchar_t* const kThemes[kPipeListThemeCount] = {
+    L"@Druckthema@Stückliste", L"@Druckthema@Positionsliste", L"@Druckthema@Positionsliste 2",
+    L"@Druckthema@Positionsliste 3"};
+
 template <int Kind>
-TubeplanPrintSeam seamOf()
+nvkPrintThema themeOf()
 {
-    return TubeplanPrintSeam{&prepare<Kind>, &render<Kind>, &cleanup<Kind>, &exportList<Kind>};
+    nvkPrintThema theme;
+    theme.module = kTubeplanModuleName;
+    theme.group = nvkTubeplanText(L"3D Rohrleitungsbau");
+    theme.theme = nvkTubeplanText(kThemes[Kind]);
+    theme.first = 0;
+    theme.second = 1;
+    theme.formats = tubeplanExtendedFormatList();
+    theme.prepare = &prepare<Kind>;
+    theme.render = &render<Kind>;
+    theme.cleanup = &cleanup<Kind>;
+    theme.exportList = &exportList<Kind>;
+    return theme;
 }
 
 }  // namespace
@@ -143,18 +158,32 @@ void printFillDataTree(CDC* dc, CPrintInfo* info, const AcDbObjectIdArray& selec
     pageCount = engine->GetPageCount();
 }
 
+nvkPrintThema pipeListPrintTheme(int kind)
+{
+    switch (kind) {
+    case 0: return themeOf<0>();
+    case 1: return themeOf<1>();
+    case 2: return themeOf<2>();
+    case 3: return themeOf<3>();
+    default: return nvkPrintThema();
+    }
+}
+
 void nvkPipeListsAttach()
 {
-    TubeplanServiceSeams& seams = tubeplanServiceSeams();
-    seams.print[0] = seamOf<0>();
-    seams.print[1] = seamOf<1>();
-    seams.print[2] = seamOf<2>();
-    seams.print[3] = seamOf<3>();
+    nvkApplicationManager* manager = nvkApplicationManager::instance();
+    for (int kind = 0; kind < kPipeListThemeCount; ++kind) {
+        const nvkPrintThema theme = pipeListPrintTheme(kind);
+        manager->appendPrintthema(theme.module.c_str(), theme.group.c_str(), theme.theme.c_str(), theme.first,
+                                  theme.second, theme.formats.c_str(), theme.prepare, theme.render, theme.cleanup,
+                                  theme.exportList, theme.last);
+    }
 }
 
 void nvkPipeListsDetach()
 {
-    for (auto& seam : tubeplanServiceSeams().print) seam = TubeplanPrintSeam{};
+    nvkApplicationManager* manager = nvkApplicationManager::instance();
+    for (const wchar_t* theme : kThemes) manager->removePrintthema(kTubeplanModuleName, nvkTubeplanText(theme).c_str());
     for (int kind = 0; kind < kPipeListThemeCount; ++kind) {
         g_trees[kind].DeleteAllChildren();
         g_engines[kind].reset();

@@ -12,6 +12,7 @@ class CDataTree;
 class CPrintEngine;
 class CPrintInfo;
 struct nvkPipeListGroups;
+struct nvkPrintThema;
 
 // Theme kinds: 0 parts list, 1 to 3 the item lists of variants 0 to 2.
 constexpr int kPipeListThemeCount = 4;
@@ -29,6 +30,10 @@ void printFillDataTree(CDC* dc, CPrintInfo* info, const AcDbObjectIdArray& selec
 CPrintEngine* pipeListEngine(int kind);
 CDataTree* pipeListTree(int kind);
 
-// Fills and empties the print entries of the module's service table.
+// The theme of that kind as the module registers it with the application manager (name, group,
+// formats and the four callbacks).
+nvkPrintThema pipeListPrintTheme(int kind);
+
+// Registers the four themes with the application manager at load and removes them at unload.
 void nvkPipeListsAttach();
 void nvkPipeListsDetach();

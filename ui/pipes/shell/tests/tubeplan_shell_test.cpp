@@ -145,18 +145,25 @@ TEST_F(TubeplanShellTest, LoadUnloadLoadRegistersEveryCommandOnceAndLeavesNothin
 TEST_F(TubeplanShellTest, CommandsDispatchThroughTheirSeam)
 {
     load();
-    // cml: its work is not in the module.
-    const AcEdCommand* command = acedRegCmds->lookupGlobalCmd(L"cml");
+    // The first command whose work is not in the module.
+    std::size_t index = 0;
+    while (index < kTubeplanCommandCount && tubeplanCommandSeams()[index].handler) ++index;
+    ASSERT_LT(index, kTubeplanCommandCount) << "every command has its work";
+    const std::wstring& globalName = kGlobalNames[index];
+    const AcEdCommand* command = acedRegCmds->lookupGlobalCmd(globalName.c_str());
     ASSERT_NE(command, nullptr);
 
     // Without the work behind it: one clear line, no failure wording.
     HostLog::instance().clear();
     command->function();
-    EXPECT_EQ(HostLog::instance().text(),
-              "\ncml: not available yet (parts lists is not part of this installation).\n");
+    const std::string name(globalName.begin(), globalName.end());
+    const std::wstring missing = tubeplanCommandSeams()[index].missingWork;
+    EXPECT_EQ(HostLog::instance().text(), "\n" + name + ": not available yet (" +
+                                              std::string(missing.begin(), missing.end()) +
+                                              " is not part of this installation).\n");
 
     // Filled: the command runs the filled handler and prints nothing of its own.
-    TubeplanCommandSeam& unfilled = tubeplanCommandSeam(L"cml");
+    TubeplanCommandSeam& unfilled = tubeplanCommandSeams()[index];
     unfilled.handler = &doubleHandler;
     HostLog::instance().clear();
     g_doubleCalls = 0;

@@ -167,12 +167,8 @@ protected:
     // Prints the theme of that kind to a PDF; answers pdftotext's layout text.
     std::vector<std::string> printed(int kind)
     {
-        const TubeplanPrintSeam& seam = tubeplanServiceSeams().print[kind];
-        nvkPrintThema theme;
+        nvkPrintThema theme = pipeListPrintTheme(kind);
         theme.theme = L"@Druckthema@Liste";
-        theme.prepare = seam.prepare;
-        theme.render = seam.render;
-        theme.cleanup = seam.cleanup;
         const fs::path pdf = folder / ("list" + std::to_string(kind) + ".pdf");
         EXPECT_GT(nvkPrintHost::printTheme(theme, selection, pdf.wstring()), 0);
         EXPECT_TRUE(fs::exists(pdf));
@@ -182,8 +178,8 @@ protected:
     fs::path exported(int kind, const std::wstring& key, const std::string& name, int& counter)
     {
         const fs::path file = folder / name;
-        tubeplanServiceSeams().print[kind].exportList(CString(key.c_str()), CString(file.wstring().c_str()),
-                                                      selection, counter);
+        pipeListPrintTheme(kind).exportList(CString(key.c_str()), CString(file.wstring().c_str()), selection,
+                                            counter);
         return file;
     }
 
