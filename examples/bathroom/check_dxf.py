@@ -74,7 +74,7 @@ def check_corner_frames(doc):
                 bodies[layer.replace("_A_", "_S_").replace("_VWÄNDE_", "_BEFEST_")] = points
     framed = 0
     for frame_layer, body in bodies.items():
-        parts = [m for m in meshes(doc) if m.dxf.layer == frame_layer]
+        parts = [m for m in doc.modelspace().query("POLYLINE") if m.is_poly_face_mesh and m.dxf.layer == frame_layer]
         if not parts:
             return f"{frame_layer}: the corner unit has no frame"
         framed += 1

@@ -25,6 +25,8 @@ def body_boxes(doc):
         if not entity.is_poly_face_mesh or "VWÄNDE" not in entity.dxf.layer:
             continue
         points = [v.dxf.location for v in entity.vertices if v.is_poly_face_mesh_vertex]
+        if len(points) == 6:
+            continue  # a triangular corner unit: its frame is checked against its triangle by check_dxf.py
         lo = Vec3(min(p.x for p in points), min(p.y for p in points), min(p.z for p in points))
         hi = Vec3(max(p.x for p in points), max(p.y for p in points), max(p.z for p in points))
         boxes[number_of(entity.dxf.layer)] = (lo, hi)
@@ -49,7 +51,12 @@ def check(path):
         parts[number] = parts.get(number, 0) + 1
     if not frames:
         return "no frame parts on any fastening layer"
+    corner_units = {number_of(e.dxf.layer) for e in doc.modelspace().query("POLYLINE")
+                    if e.is_poly_face_mesh and "VWÄNDE" in e.dxf.layer
+                    and len([v for v in e.vertices if v.is_poly_face_mesh_vertex]) == 6}
     for number, corners in sorted(frames.items()):
+        if number in corner_units:
+            continue
         if number not in bodies:
             return f"frame of wall {number} without a pre-wall body"
         lo, hi = bodies[number]

@@ -33,8 +33,21 @@ CIwKonstruktion* runKonstruktion(CIwKonstruktion* construction, bool interactive
 {
     try {
         construction->collect(interactive);
+        // Each refused check moves modules and collects again; moves that never settle (a module
+        // pushed from one rule into another) must not hold the planner's session for ever.
+        constexpr int kMaxCheckRounds = 25;
+        int rounds = 0;
         if (interactive)
-            while (!construction->check()) construction->collect(interactive);
+            while (!construction->check()) {
+                if (++rounds > kMaxCheckRounds) {
+                    acutPrintf(L"%ls\n", washplanText(L"\nDie Lage der Module ließ sich nicht bereinigen; die "
+                                                      L"Rahmenkonstruktion wird nicht erstellt.")
+                                             .c_str());
+                    delete construction;
+                    return nullptr;
+                }
+                construction->collect(interactive);
+            }
         construction->construct();
         if (interactive) construction->insertParts();
         return construction;
