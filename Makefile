@@ -6,6 +6,8 @@ JOBS       ?= $(shell nproc)
 export CCACHE_DIR     ?= $(HOME)/.cache/ccache
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
+# The test programs share a precompiled header; ccache caches them only with these.
+export CCACHE_SLOPPINESS := pch_defines,time_macros
 
 .PHONY: deps configure build run test test-main test-fuzz clean
 
@@ -30,6 +32,7 @@ $(FUZZ_BUILD)/build.ninja: CMakeLists.txt | deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DNORVAK_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
+	  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
 	  "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
 	  "-DCMAKE_C_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
 	  "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined" \

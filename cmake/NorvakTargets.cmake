@@ -355,6 +355,20 @@ endfunction()
 
 # One GoogleTest executable per tests/ folder, each test registered with CTest.
 # SANITIZE marks the readers' tests, which are also built in the sanitizer build.
+# Test sources spend most of their compile time parsing gtest and gmock and run little code
+# of their own: they compile unoptimised and share one precompiled gtest/gmock header, made
+# by a small program compiled with exactly their options.
+function(_norvak_test_compile_setup name)
+  if(NOT TARGET norvak_test_pch)
+    add_executable(norvak_test_pch ${CMAKE_SOURCE_DIR}/cmake/test_pch_main.cpp)
+    target_compile_options(norvak_test_pch PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0> -Winvalid-pch)
+    target_link_libraries(norvak_test_pch PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+    target_precompile_headers(norvak_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0> -Winvalid-pch)
+  target_precompile_headers(${name} REUSE_FROM norvak_test_pch)
+endfunction()
+
 function(add_unit_test name)
   cmake_parse_arguments(A "SANITIZE" "" "SOURCES;DEPENDS;ENVIRONMENT;PACKAGES;INCLUDE_DIRS" ${ARGN})
   if(NORVAK_FUZZ AND NOT A_SANITIZE)
@@ -366,6 +380,8 @@ function(add_unit_test name)
   add_executable(${name} ${A_SOURCES})
   if(NORVAK_FUZZ)
     set_property(GLOBAL APPEND PROPERTY NORVAK_SANITIZER_TARGETS ${name})
+  else()
+    _norvak_test_compile_setup(${name})
   endif()
   target_link_libraries(${name} PRIVATE ${A_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
   # INCLUDE_DIRS: folders (relative to the calling folder) of set-up shared with other tests.
