@@ -30,6 +30,7 @@
 #include "nvkVerteilerDienste.h"
 #include "nvkVerteilerEinbauteil.h"
 #include "nvkVerteilerStutzen.h"
+#include "nvkVerteilerSeitenAnschluesse.h"
 #include "nvkVerteilerStutzenAbschnitte.h"
 #include "nvkDbUebergang.h"
 
@@ -220,6 +221,7 @@ AcDbObjectId createVerteilerInDrawing(nvkVerteilerAufbau& setUp, AcDbObjectId re
         AcDbObjectPointer<AcDbBlockTableRecord> space(database->modelSpaceId(), AcDb::kForWrite);
         if (space.openStatus() != Acad::eOk) return AcDbObjectId();
         placeInstalledParts(setUp, gaskets, *space.object(), ids);
+        buildSeitenAnschluesse(setUp, *space.object(), ids);
     }
     if (ids.isEmpty()) return componentId;
     for (const AcDbObjectId& id : ids) {

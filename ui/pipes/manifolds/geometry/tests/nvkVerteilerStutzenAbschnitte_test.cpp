@@ -1,6 +1,6 @@
 // The nozzle branches: the open end's connection type, the chain up to it on the sample steel
-// set, the bends of paired beams with the pipe piece that makes up a smaller bend, and the
-// beam of "RV_SET_PURAVENT".
+// set, the bends of paired beams with the pipe piece that makes up a smaller bend, the beam of
+// "RV_SET_PURAVENT", and a side outlet's stub off the riser.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,7 +22,10 @@
 #include "nvkVerteilerBalken.h"
 #include "nvkVerteilerBalkenGeometrie.h"
 #include "nvkVerteilerStutzen.h"
+#include "nvkVerteilerSeitenAnschluesse.h"
 #include "nvkVerteilerStutzenAbschnitte.h"
+#include "nvkVerteilerBauteile.h"
+#include "nvkVerteilerEinbauteil.h"
 
 namespace {
 
@@ -207,6 +210,68 @@ TEST_F(BranchTest, PuraventBeamNeedsTwoNozzlesAndRisesAtBothEnds)
     }
     EXPECT_EQ(bends, 2);
     EXPECT_NEAR(pipeLength, 1000 - 2 * 76, 1e-6) << "between the two bends' start points";
+}
+
+}  // namespace
+
+namespace {
+
+class SideConnectionTest : public ManifoldTest {};
+
+TEST_F(SideConnectionTest, ASideOutletOnABeamWithoutNeighboursAcrossIsAStubOffTheRiser)
+{
+    ConstructionDrawing drawing;
+    const AcDbObjectId steelId = drawing.loadSampleSet(L"RWB_STAHL_PN16");
+    std::wstring steel;
+    {
+        AcDbObjectPointer<nvkPartsSet> set(steelId, AcDb::kForRead);
+        ASSERT_EQ(set.openStatus(), Acad::eOk);
+        steel = set->getName();
+    }
+    auto type = makeType(L"RV_SET", nvkVerteilerBalkenDaten::kTubular);
+    type->height = 100;
+    nvkVerteilerAufbau setUp;
+    setUp.getBalken()->setTyp(type.get());
+    setUp.getBalken()->partsSet = steel;
+    setUp.getBalken()->consoleHeight = 300;
+    setUp.setAbstandLinks(200);
+    setUp.ensureSize(1, 2);
+    setUp.getStutzen(0, false)->dn = 50;
+    const nvkVerteilerBauteil* outlet = findVerteilerBauteil(nvkVerteilerBauteil::kLeftBack, L"", L"");
+    ASSERT_NE(outlet, nullptr);
+    setUp.getEinbauteil(0, 1)->type = outlet;
+    const double z = 400 + setUp.getSpindelHoehe(0) + setUp.getSpindelHoehe(1);
+
+    // The riser the drawing laid on the nozzle's axis through the outlet's level.
+    AcDbObjectIdArray ids;
+    AcDbObjectPointer<AcDbBlockTableRecord> space(drawing.db()->modelSpaceId(), AcDb::kForWrite);
+    {
+        auto* riser = new nvkDbRohr();
+        riser->setObjZeinh(1.0);
+        riser->setDimensions(TestDrawing::row(drawing.table(steelId, L"RWB_ROHR"), 50));
+        ASSERT_EQ(riser->setGeometry(AcGePoint3d(200, 0, 400), AcGePoint3d(200, 0, z + 500), AcGeVector3d::kYAxis), 1);
+        AcDbObjectId id;
+        ASSERT_EQ(space->appendAcDbEntity(id, riser), Acad::eOk);
+        riser->close();
+        ids.append(id);
+    }
+    EXPECT_EQ(buildSeitenAnschluesse(setUp, *space.object(), ids), 1);
+    space.close();
+    ASSERT_EQ(ids.length(), 2);
+    AcDbObjectPointer<nvkDbRohr> riser(ids[0], AcDb::kForRead);
+    AcDbObjectPointer<nvkDbRohr> stub(ids[1], AcDb::kForRead);
+    ASSERT_EQ(stub.openStatus(), Acad::eOk);
+    EXPECT_NEAR(stub->length(), 2 * 60.3, 1e-6) << "twice the riser's outer diameter";
+    EXPECT_TRUE(stub->startPoint().isEqualTo(AcGePoint3d(200, 60.3 / 2, z)));
+    EXPECT_TRUE(stub->richtVec().isCodirectionalTo(AcGeVector3d::kYAxis));
+    ASSERT_EQ(riser->anschlussAnzahl(true), 3) << "one cut-out on the riser";
+    const NvkAnschluss& cutOut = *riser->getAnschluss(2);
+    EXPECT_EQ(cutOut.getVerbindungsTyp(), 5);
+    EXPECT_TRUE(cutOut.getNormal().isCodirectionalTo(-AcGeVector3d::kYAxis)) << "facing into the riser";
+    EXPECT_EQ(cutOut.getConBauteilId(), ids[1]);
+    EXPECT_EQ(cutOut.getConAnsNr(), 0);
+    EXPECT_EQ(stub->getAnschluss(0)->getConBauteilId(), ids[0]);
+    EXPECT_EQ(stub->getAnschluss(0)->getConAnsNr(), 2);
 }
 
 }  // namespace
