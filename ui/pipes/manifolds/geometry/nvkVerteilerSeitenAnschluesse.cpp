@@ -142,7 +142,7 @@ int buildSeitenAnschluesse(nvkVerteilerAufbau& setUp, AcDbBlockTableRecord& spac
         auto partner = [&](double px, double py) -> std::unique_ptr<nvkDbNetComponent> {
             nvkVerteilerEinbauteil* other = setUp.getEinbauteil(p, level);
             if (!other) return nullptr;
-            std::unique_ptr<nvkDbNetComponent> component(createNetComponentForBauteil(other->type));
+            std::unique_ptr<nvkDbNetComponent> component(createUprightComponentForBauteil(other->type));
             if (!component) return nullptr;
             component->transformBy(AcGeMatrix3d::translation(AcGeVector3d(px, py, z - other->installLength() / 2)) *
                                    AcGeMatrix3d::rotation(at[i].turn + other->rotation * M_PI / 180.0,

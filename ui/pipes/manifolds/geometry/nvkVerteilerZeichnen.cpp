@@ -132,8 +132,9 @@ void placeInstalledParts(nvkVerteilerAufbau& setUp, std::vector<std::unique_ptr<
                 AcArray<AcDbEntity*> chain;
                 nvkVerteilerPassStutzen scratch;
                 nvkVerteilerPassStutzen* record = setUp.getPassStutzen(i, level);
+                // As drawn, the chain closes the whole gap between the two parts.
                 geometry.buildPassStueckBauteile(record ? *record : scratch, chain, setUp, *nozzle, lower, *part, rise,
-                                                 part->forcePassPiece);
+                                                 1);
                 const AcGeMatrix3d place =
                     AcGeMatrix3d::translation(AcGeVector3d(x, y, z - lower.installLength() / 2));
                 for (AcDbEntity* piece : chain) appendPlaced(piece, place, props, space, ids);
@@ -145,7 +146,8 @@ void placeInstalledParts(nvkVerteilerAufbau& setUp, std::vector<std::unique_ptr<
             createBauteilMitAnbauteilen(*part, components);
             const AcGeMatrix3d place =
                 AcGeMatrix3d::translation(AcGeVector3d(x, y, z - part->installLength() / 2)) *
-                AcGeMatrix3d::rotation(turn + part->rotation * M_PI / 180.0, AcGeVector3d::kZAxis);
+                AcGeMatrix3d::rotation(turn + part->rotation * M_PI / 180.0, AcGeVector3d::kZAxis) *
+                verteilerBauteilAufrecht();
             for (nvkDbNetComponent* component : components) appendPlaced(component, place, props, space, ids);
         }
     }

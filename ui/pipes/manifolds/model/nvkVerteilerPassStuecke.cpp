@@ -121,7 +121,7 @@ bool nvkVerteilerGeometrie::buildPassStueckStutzen(nvkVerteilerPassStutzen& reco
     std::unique_ptr<nvkDbNetComponent> component;
     double z = nozzle.minHeight;
     if (part) {
-        component.reset(createNetComponentForBauteil(part->type));
+        component.reset(createUprightComponentForBauteil(part->type));
         if (!component) record.needed = 1;
         else if (std::fabs(part->installLength()) > kTiny) z = height - part->installLength() / 2;
     } else {
@@ -218,8 +218,8 @@ int nvkVerteilerGeometrie::buildPassStueckBauteile(nvkVerteilerPassStutzen& reco
     record.needed = 0;
     AcDbObjectId partsSet = stutzenPartsSet(setUp, nozzle);
     if (partsSet.isNull()) return 0;
-    std::unique_ptr<nvkDbNetComponent> a(createNetComponentForBauteil(lower.type));
-    std::unique_ptr<nvkDbNetComponent> u(createNetComponentForBauteil(upper.type));
+    std::unique_ptr<nvkDbNetComponent> a(createUprightComponentForBauteil(lower.type));
+    std::unique_ptr<nvkDbNetComponent> u(createUprightComponentForBauteil(upper.type));
     if (!a || !u) {
         if (!a && u) record.multiPiece = 1;
         record.needed = 1;
@@ -247,8 +247,10 @@ int nvkVerteilerGeometrie::buildPassStueckBauteile(nvkVerteilerPassStutzen& reco
         record.needed = 0;
         return 0;
     }
-    const NvkAnschluss& other = fromLower ? *u->getAnschluss(0) : *a->getAnschluss(1);
-    record.length = freeEnd.getPosition().distanceTo(other.getPosition());
+    // The chain's own length: measured against the other part's port instead, a part longer in
+    // the index than in its drawing would make the level heights grow on every pass.
+    const NvkAnschluss& from = fromLower ? *a->getAnschluss(1) : *u->getAnschluss(0);
+    record.length = freeEnd.getPosition().distanceTo(from.getPosition());
     record.needed = 1;
     record.connectionType1 = a->getAnschluss(1)->getVerbindungsTyp();
     record.connectionType2 = u->getAnschluss(0)->getVerbindungsTyp();

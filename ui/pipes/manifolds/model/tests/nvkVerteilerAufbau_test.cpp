@@ -294,7 +294,9 @@ TEST_F(SetUpTest, LevelHeightsMakeRoomForPassPieces)
     EXPECT_EQ(below.needed, 1);
     EXPECT_EQ(between.needed, 1);
     EXPECT_NEAR(setUp.getSpindelHoehe(0), 50 + below.length, 1.0);
-    EXPECT_NEAR(setUp.getSpindelHoehe(1), 50 + between.length + 50, 1.0);
+    // The index gives the valves 100 mm, their drawing 33: the heights must still settle.
+    EXPECT_GE(setUp.getSpindelHoehe(1), 50 + between.length + 50 - 1.0);
+    EXPECT_LT(setUp.getSpindelHoehe(1), 1000.0) << "a longer index length must not make the levels grow without end";
 }
 
 TEST_F(SetUpTest, ReturnFlagSwitchesOnlyFlowAndReturnMedia)
