@@ -80,6 +80,16 @@ void linkCutOut(nvkDbRohr& riser, const NvkAnschluss& cutOut, AcDbObjectId pipeI
     pipe->getAnschluss(port)->setConnection(riser.objectId(), index);
 }
 
+// Appends the chain; when it ends in a straight pipe, that pipe's port 1 meets the riser through
+// the cut-out.
+void appendJoinedToRiser(AcArray<AcDbEntity*>& chain, nvkDbRohr& riser, const NvkAnschluss& cutOut,
+                         const nvkEntPropsContainer& props, AcDbBlockTableRecord& space, AcDbObjectIdArray& ids)
+{
+    const bool endsInPipe = !chain.isEmpty() && nvkDbRohr::cast(chain.last());
+    const AcDbObjectId last = appendChain(chain, props, space, ids);
+    if (endsInPipe && !last.isNull()) linkCutOut(riser, cutOut, last, 1);
+}
+
 bool pointsAlong(const NvkAnschluss& port, const AcGeVector3d& direction)
 {
     return port.getNormal().isCodirectionalTo(direction, AcGeContext::gTol);
@@ -173,9 +183,7 @@ int buildSeitenAnschluesse(nvkVerteilerAufbau& setUp, AcDbBlockTableRecord& spac
                 AcDbObjectId set1 = partsSet, set2 = partsSet;
                 if (findUebergaengeToPart(chain, &freeEnd, freeNumber, message, 1.0, component.get(), 2, cutOut, set1,
                                           set2, 2, 0, 0)) {
-                    const bool endsInPipe = !chain.isEmpty() && nvkDbRohr::cast(chain.last());
-                    const AcDbObjectId last = appendChain(chain, props, space, ids);
-                    if (endsInPipe && !last.isNull()) linkCutOut(*riser, cutOut, last, 1);
+                    appendJoinedToRiser(chain, *riser, cutOut, props, space, ids);
                 } else {
                     deleteAll(chain);
                 }
@@ -239,11 +247,7 @@ int buildSeitenAnschluesse(nvkVerteilerAufbau& setUp, AcDbBlockTableRecord& spac
             appendListed(bend1.release(), props, space, ids);
             appendListed(bend2.release(), props, space, ids);
             appendChain(second, props, space, ids);
-            const bool endsInPipe = !third.isEmpty() && nvkDbRohr::cast(third.last());
-            const AcDbObjectId last = appendChain(third, props, space, ids);
-            if (endsInPipe && !last.isNull()) {
-                linkCutOut(*riser, atRiser, last, 1);
-            }
+            appendJoinedToRiser(third, *riser, atRiser, props, space, ids);
             riser->close();
         } else if (beamKind == nvkVerteilerBalkenDaten::kDoubleScaleBlock) {
             if (!inRange) continue;
@@ -265,11 +269,7 @@ int buildSeitenAnschluesse(nvkVerteilerAufbau& setUp, AcDbBlockTableRecord& spac
             AcDbObjectId set1 = partsSet, set2 = partsSet;
             if (findUebergaengeFromPoint(chain, &freeEnd, freeNumber, message, 1.0, *component->getAnschluss(2), atRiser,
                                          set1, set2, 2, 0, 0)) {
-                const bool endsInPipe = !chain.isEmpty() && nvkDbRohr::cast(chain.last());
-                const AcDbObjectId last = appendChain(chain, props, space, ids);
-                if (endsInPipe && !last.isNull()) {
-                    linkCutOut(*riser, atRiser, last, 1);
-                }
+                appendJoinedToRiser(chain, *riser, atRiser, props, space, ids);
             } else {
                 deleteAll(chain);
             }
