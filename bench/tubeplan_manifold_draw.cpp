@@ -1,7 +1,7 @@
-// Drawing a manifold of 8, 16 and 32 nozzles with three installed valves each, redrawn in place
-// (its companions replaced), in drawings of 1,000 and 100,000 pipe parts. Only the manifold's own
-// objects are searched and joined, so the time should grow with the nozzles and not with the
-// drawing.
+// Drawing a manifold of 8, 16 and 32 nozzles with three installed valves each (their fitting
+// chains from the sample steel set), redrawn in place (its companions replaced), in drawings of
+// 1,000 and 100,000 pipe parts. Only the manifold's own objects are searched and joined, so the
+// time should grow with the nozzles and not with the drawing.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -20,6 +20,7 @@
 #include "catalogue_fixture.h"
 #include "nvkCatalogManager.h"
 #include "nvkDbRohr.h"
+#include "nvkPartsSet.h"
 #include "nvkVerteilerAufbau.h"
 #include "nvkVerteilerBalken.h"
 #include "nvkVerteilerBalkenDaten.h"
@@ -61,7 +62,7 @@ struct ValveCatalogue {
         basekit::writePrdFile((folder / "Kataloge.prd").wstring(), list, nullptr);
         CNode index(L"1");
         index.AddLeaf(L"ARM_NORD_AK-PN16-DN25", L"Absperrklappe:ARM_NORD:Armaturenwerk Nord:AK-PN16-DN25:"
-                                                 L"Absperrklappe PN16 DN 25:6:16:25:40:5:5:80:30:17:17");
+                                                 L"Absperrklappe PN16 DN 25:6:16:25:33:5:5:80:30:17:17");
         basekit::writePrdFile((folder / "IDX" / "IDX.aif").wstring(), index, nullptr);
         nvkCatalogManager::getInstance()->setCatalogListFile((folder / "Kataloge.prd").wstring());
         freeVerteilerBauteile();
@@ -96,13 +97,21 @@ void BM_ManifoldRedraw(benchmark::State& state)
                             .wstring();
     nvkVerteilerAufbau setUp;
     setUp.getBalken()->setTyp(&type);
+    // The nozzles' fitting chains come from the sample steel set.
+    {
+        AcDbObjectPointer<nvkPartsSet> steel(drawing.loadSampleSet(L"RWB_STAHL_PN16"), AcDb::kForRead);
+        if (steel.openStatus() == Acad::eOk) setUp.getBalken()->partsSet = steel->getName();
+    }
+    setUp.getBalken()->nozzlePn = 16;
     setUp.ensureSize(nozzles, 3);
     const nvkVerteilerBauteil* valve = findVerteilerBauteil(2, L"ARM_NORD", L"AK-PN16-DN25");
     for (int n = 0; n < nozzles; ++n) {
         setUp.getStutzen(n, false)->dn = 25;
+        setUp.getStutzen(n, false)->pn = 16;
         if (n + 1 < nozzles) setUp.setStutzenAbstand(n, 150);
         for (int level = 0; level < 3; ++level) setUp.getEinbauteil(n, level)->type = valve;
     }
+    setUp.update(0);
     HostInput::instance().clear();
     HostInput::instance().push(L"0,-5000,0");
     const AcDbObjectId id = createVerteilerInDrawing(setUp, AcDbObjectId(), 0);

@@ -1,5 +1,6 @@
 #include "nvkVerteilerBalkenGeometrie.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cwchar>
 #include <filesystem>
@@ -22,6 +23,8 @@
 #include "nvkPartsSet.h"
 #include "nvkVerteilerPartsSets.h"
 #include "nvkDbRohr.h"
+#include "nvkDbBogen.h"
+#include "nvkDbUebergang.h"
 #include "nvkPartCreation.h"
 #include "nvkTubeplanModule.h"
 #include "nvkVerteilerAufbau.h"
@@ -237,6 +240,60 @@ bool buildRohrBalken(nvkVerteilerAufbau& setUp, AcDbBlockTableRecord& block, AcD
     return true;
 }
 
+// The beam of "RV_SET_PURAVENT": a pipe of the beam's size with a 90° bend rising at each end
+// for the end nozzles, and a reducer between pipe and bend where the beam is the larger. The
+// parts are made before the block, so a missing row leaves nothing behind; they are not joined.
+bool buildPuraventTeile(nvkVerteilerAufbau& setUp, std::vector<std::unique_ptr<AcDbEntity>>& parts)
+{
+    const int count = setUp.getAnzahlStutzen();
+    if (count < 2) return false;
+    nvkVerteilerBalken& beam = *setUp.getBalken();
+    const nvkVerteilerBalkenDaten& type = *beam.type;
+    const nvkVerteilerGeometrie& geometry = setUp.getGeometrie();
+    const double length = setUp.getGesamtLaenge();
+    const double z = type.height / 2 + beam.consoleHeight;
+    const double ends[2] = {setUp.getStutzen(0, false)->dn, setUp.getStutzen(count - 1, false)->dn};
+    AcCmColor colour;
+    colour.setColorIndex(0);
+    AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
+    const AcDbObjectId layer = layerZeroOf(database);
+    const AcDbObjectId linetype = database ? database->continuousLinetype() : AcDbObjectId();
+    AcGePoint3d pipeEnds[2];
+    for (int side = 0; side < 2; ++side) {
+        const AcDbObjectId bendRow = geometry.getDictRecord(setUp, L"Boegen", ends[side], 90.0);
+        if (bendRow.isNull()) return false;
+        const AcGeVector3d outwards = side == 0 ? -AcGeVector3d::kXAxis : AcGeVector3d::kXAxis;
+        auto bend = std::make_unique<nvkDbBogen>();
+        initNewBogen(bend.get(), 1.0, colour, layer, linetype, -3, beam.nozzlePn, 0, bendRow, 0, L"", 0.0,
+                     AcDbObjectId(), 1, AcGePoint3d(side == 0 ? 0.0 : length, 0, z), outwards, AcGeVector3d::kZAxis,
+                     M_PI / 2);
+        pipeEnds[side] = bend->startPoint();
+        parts.push_back(std::move(bend));
+        if (type.nominalSize > ends[side] + kEqual) {
+            const AcDbObjectId reducerRow = geometry.getDictRecord(setUp, L"Reduzierungen", type.nominalSize, ends[side]);
+            if (reducerRow.isNull()) return false;
+            auto reducer = std::make_unique<nvkDbUebergang>();
+            initNewUebergang(reducer.get(), 1.0, colour, layer, linetype, -3, beam.nozzlePn, reducerRow, 0, L"", 0.0,
+                             AcDbObjectId(), 0, pipeEnds[side], outwards, AcGeVector3d::kZAxis);
+            pipeEnds[side] = reducer->startPoint();
+            parts.push_back(std::move(reducer));
+        }
+    }
+    const AcDbObjectId pipeRow = geometry.getDictRecord(setUp, L"Rohre", type.nominalSize, DBL_MAX);
+    if (!pipeRow.isNull()) {
+        auto pipe = std::make_unique<nvkDbRohr>();
+        if (initNewRohr(pipe.get(), 1.0, colour, layer, linetype, -3, beam.nozzlePn, 0, pipeRow, 0, L"", 0.0,
+                        AcDbObjectId(), pipeEnds[0], pipeEnds[1], AcGeVector3d::kZAxis))
+            parts.push_back(std::move(pipe));
+    }
+    for (auto& part : parts) {
+        auto* connected = nvkDbConnectedObject::cast(part.get());
+        for (int port = 0; connected && port < connected->anschlussAnzahl(false); ++port)
+            connected->getAnschluss(port)->setPermanentlyOccupied(true);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool buildKammerKoerper(nvkVerteilerAufbau& setUp, int uniform, AcDbEntity*& upper, AcDbEntity*& lower)
@@ -346,7 +403,10 @@ AcDbObjectId buildBalkenBlock(nvkVerteilerAufbau& setUp, int uniform)
     AcDbEntity* upper = nullptr;
     AcDbEntity* lower = nullptr;
     AcDbObjectId loaded;
-    if (isSinusBeam(word)) {
+    std::vector<std::unique_ptr<AcDbEntity>> puravent;
+    if (word == L"RV_SET_PURAVENT") {
+        if (!buildPuraventTeile(setUp, puravent)) return AcDbObjectId();
+    } else if (isSinusBeam(word)) {
         if (!buildKammerKoerper(setUp, uniform, upper, lower)) {
             delete upper;
             delete lower;
@@ -378,6 +438,8 @@ AcDbObjectId buildBalkenBlock(nvkVerteilerAufbau& setUp, int uniform)
         appendTo(*block.object(), reference);
     } else if (word == L"RV_SET" || word == L"RV_SET_2") {
         buildRohrBalken(setUp, *block.object(), database);
+    } else {
+        for (auto& part : puravent) appendTo(*block.object(), part.release());
     }
     return blockId;
 }

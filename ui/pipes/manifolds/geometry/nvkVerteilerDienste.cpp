@@ -19,6 +19,8 @@
 #include "nvkVerteilerAufbau.h"
 #include "nvkVerteilerBalken.h"
 #include "nvkVerteilerBalkenDaten.h"
+#include "nvkFrameworkManager.h"
+#include "nvkLayerUtil.h"
 
 CLayerPartSwitch::CLayerPartSwitch(int layerPart, const std::wstring& code)
     : m_manager(nvkGetLayerPartMgr(layerPart))
@@ -143,4 +145,23 @@ int createBauteilMitAnbauteilen(const nvkVerteilerEinbauteil& part, std::vector<
         }
     }
     return 1;
+}
+
+void applyVerteilerProps(AcDbEntity& entity, const nvkEntPropsContainer& props, AcDbDatabase* database)
+{
+    entity.setColor(props.color);
+    if (!props.layer.empty()) entity.setLayer(nvkLayerUtil::getLayerId(props.layer.c_str(), props.color, database));
+    entity.setLinetype(props.linetype.c_str());
+    entity.setLineWeight(static_cast<AcDb::LineWeight>(props.lineWeight));
+}
+
+nvkEntPropsContainer rohrePropsFor(const std::wstring& medium)
+{
+    nvkMedienManager* media = nvkMedienManager::instance();
+    const std::wstring previous = media->getActDictkuerzel();
+    if (media->getAtDictkuerzel(medium)) media->setActDictkuerzel(medium);
+    const nvkEntPropsContainer props =
+        nvkFrameworkManager::instance()->getEntityPropsFor(L"ROHRE", media->getActDictkuerzel());
+    media->setActDictkuerzel(previous);
+    return props;
 }

@@ -6,6 +6,9 @@
 #include <vector>
 
 class AcDbBlockTableRecord;
+class AcDbDatabase;
+class AcDbEntity;
+struct nvkEntPropsContainer;
 class nvkBaseLayerPartManager;
 class nvkDbNetComponent;
 class nvkVerteilerAufbau;
@@ -41,3 +44,8 @@ int zeichneKonsolen(AcDbBlockTableRecord& record, nvkVerteilerAufbau& setUp);
 // each attached to the one before, appended to components (not in a drawing; the caller
 // owns them). 0 when the main component or the catalogue product is missing, else 1.
 int createBauteilMitAnbauteilen(const nvkVerteilerEinbauteil& part, std::vector<nvkDbNetComponent*>& components);
+
+// Colour, layer, line type and line weight of a layer component's properties on the entity.
+void applyVerteilerProps(AcDbEntity& entity, const nvkEntPropsContainer& props, AcDbDatabase* database);
+// The "ROHRE" properties of the medium (its key); the medium stays as it was.
+nvkEntPropsContainer rohrePropsFor(const std::wstring& medium);

@@ -30,18 +30,13 @@
 #include "nvkVerteilerDienste.h"
 #include "nvkVerteilerEinbauteil.h"
 #include "nvkVerteilerStutzen.h"
+#include "nvkVerteilerSeitenAnschluesse.h"
+#include "nvkVerteilerStutzenAbschnitte.h"
+#include "nvkDbUebergang.h"
 
 const wchar_t* const kVerteilerDatenVariable = L"MANIFOLD_DATA";
 
 namespace {
-
-void applyProps(AcDbEntity& entity, const nvkEntPropsContainer& props, AcDbDatabase* database)
-{
-    entity.setColor(props.color);
-    if (!props.layer.empty()) entity.setLayer(nvkLayerUtil::getLayerId(props.layer.c_str(), props.color, database));
-    entity.setLinetype(props.linetype.c_str());
-    entity.setLineWeight(static_cast<AcDb::LineWeight>(props.lineWeight));
-}
 
 // The six auxiliary ports: both ends and the middle of the beam's axis and of its rear face.
 AcArray<NvkAnschluss*> auxiliaryPorts(double length, double width, const AcGeMatrix3d& placement)
@@ -89,47 +84,71 @@ void setVariables(AcDbObjectId componentId, nvkVerteilerAufbau& setUp)
     }
 }
 
-// The installed catalogue parts of every nozzle, stacked from the connection height by the
-// level heights and turned with the nozzle and the part, in manifold coordinates.
-void placeInstalledParts(nvkVerteilerAufbau& setUp, AcDbBlockTableRecord& space, AcDbObjectIdArray& ids)
+// Appends the entity (moved by place, with the properties) to the space and collects its id;
+// an entity that cannot be appended is deleted.
+void appendPlaced(AcDbEntity* entity, const AcGeMatrix3d& place, const nvkEntPropsContainer& props,
+                  AcDbBlockTableRecord& space, AcDbObjectIdArray& ids)
+{
+    AcDbDatabase* database = space.database();
+    entity->transformBy(place);
+    entity->setDatabaseDefaults(database);
+    applyVerteilerProps(*entity, props, database);
+    AcDbObjectId id;
+    if (space.appendAcDbEntity(id, entity) != Acad::eOk) {
+        delete entity;
+        return;
+    }
+    entity->close();
+    ids.append(id);
+}
+
+// What stands on every nozzle: the gasket at its first catalogue part, the installed catalogue
+// parts stacked from the connection height by the level heights (turned with the nozzle and
+// the part) and the fitting chains between consecutive parts, in manifold coordinates.
+void placeInstalledParts(nvkVerteilerAufbau& setUp, std::vector<std::unique_ptr<nvkDbUebergang>>& gaskets,
+                         AcDbBlockTableRecord& space, AcDbObjectIdArray& ids)
 {
     const nvkVerteilerGeometrie& geometry = setUp.getGeometrie();
     const double z0 = geometry.getAnschlussHoehe(setUp);
-    nvkMedienManager* media = nvkMedienManager::instance();
-    AcDbDatabase* database = space.database();
     double x = setUp.getAbstandLinks();
     for (int i = 0; i < setUp.getAnzahlStutzen(); ++i) {
         if (i > 0) x += setUp.getStutzenAbstand(i - 1);
         nvkVerteilerStutzen* nozzle = setUp.getStutzen(i, true);
         double y = 0.0, turn = 0.0;
         geometry.getStutzenLage(setUp, i, y, turn);
-        const std::wstring previous = media->getActDictkuerzel();
-        if (media->getAtDictkuerzel(nozzle->medium)) media->setActDictkuerzel(nozzle->medium);
-        const nvkEntPropsContainer props =
-            nvkFrameworkManager::instance()->getEntityPropsFor(L"ROHRE", media->getActDictkuerzel());
-        media->setActDictkuerzel(previous);
+        const nvkEntPropsContainer props = rohrePropsFor(nozzle->medium);
         double z = z0;
+        int previous = -1;
+        double rise = 0.0;
         for (int level = 0; level < setUp.getAnzahlEbenen(); ++level) {
-            z += setUp.getSpindelHoehe(level);
+            rise += setUp.getSpindelHoehe(level);
             nvkVerteilerEinbauteil* part = setUp.getEinbauteil(i, level);
             if (!part || !part->type || part->type->kind != nvkVerteilerBauteil::kCatalogue) continue;
+            if (previous < 0) {
+                if (i < static_cast<int>(gaskets.size()) && gaskets[i])
+                    appendPlaced(gaskets[i].release(), AcGeMatrix3d::kIdentity, props, space, ids);
+            } else {
+                nvkVerteilerEinbauteil& lower = *setUp.getEinbauteil(i, previous);
+                AcArray<AcDbEntity*> chain;
+                nvkVerteilerPassStutzen scratch;
+                nvkVerteilerPassStutzen* record = setUp.getPassStutzen(i, level);
+                // As drawn, the chain closes the whole gap between the two parts.
+                geometry.buildPassStueckBauteile(record ? *record : scratch, chain, setUp, *nozzle, lower, *part, rise,
+                                                 1);
+                const AcGeMatrix3d place =
+                    AcGeMatrix3d::translation(AcGeVector3d(x, y, z - lower.installLength() / 2));
+                for (AcDbEntity* piece : chain) appendPlaced(piece, place, props, space, ids);
+            }
+            z += rise;
+            rise = 0.0;
+            previous = level;
             std::vector<nvkDbNetComponent*> components;
             createBauteilMitAnbauteilen(*part, components);
             const AcGeMatrix3d place =
                 AcGeMatrix3d::translation(AcGeVector3d(x, y, z - part->installLength() / 2)) *
-                AcGeMatrix3d::rotation(turn + part->rotation * M_PI / 180.0, AcGeVector3d::kZAxis);
-            for (nvkDbNetComponent* component : components) {
-                component->transformBy(place);
-                component->setDatabaseDefaults(database);
-                applyProps(*component, props, database);
-                AcDbObjectId id;
-                if (space.appendAcDbEntity(id, component) != Acad::eOk) {
-                    delete component;
-                    continue;
-                }
-                component->close();
-                ids.append(id);
-            }
+                AcGeMatrix3d::rotation(turn + part->rotation * M_PI / 180.0, AcGeVector3d::kZAxis) *
+                verteilerBauteilAufrecht();
+            for (nvkDbNetComponent* component : components) appendPlaced(component, place, props, space, ids);
         }
     }
 }
@@ -148,9 +167,13 @@ AcDbObjectId createVerteilerInDrawing(nvkVerteilerAufbau& setUp, AcDbObjectId re
                     MB_OK | MB_ICONWARNING);
         return AcDbObjectId();
     }
+    std::vector<std::unique_ptr<nvkDbUebergang>> gaskets;
     {
         AcDbObjectPointer<AcDbBlockTableRecord> block(blockId, AcDb::kForWrite);
-        if (block.openStatus() == Acad::eOk) zeichneKonsolen(*block.object(), setUp);
+        if (block.openStatus() == Acad::eOk) {
+            zeichneKonsolen(*block.object(), setUp);
+            buildStutzenAbschnitte(setUp, *block.object(), gaskets);
+        }
     }
     const double length = setUp.getGesamtLaenge();
     const double width = setUp.hasBalkenTyp() ? setUp.getBalken()->type->width : 0.0;
@@ -174,7 +197,7 @@ AcDbObjectId createVerteilerInDrawing(nvkVerteilerAufbau& setUp, AcDbObjectId re
         auto* component = new nvkDbNetComponent();
         component->setDatabaseDefaults(database);
         component->setMainData(blockId, AcDbObjectId(), AcDbObjectId(), AcDbObjectId(), AcDbObjectId());
-        applyProps(*component, nvkFrameworkManager::instance()->getEntityPropsFor(L"GGERAET", L"$OHNE$"), database);
+        applyVerteilerProps(*component, nvkFrameworkManager::instance()->getEntityPropsFor(L"GGERAET", L"$OHNE$"), database);
         component->appendNewAnschluesse(auxiliaryPorts(length, width, AcGeMatrix3d::kIdentity), 0);
         component->setBauteilGruppenTyp(3);
         component->setBauteilKlasse(100);
@@ -199,7 +222,8 @@ AcDbObjectId createVerteilerInDrawing(nvkVerteilerAufbau& setUp, AcDbObjectId re
     {
         AcDbObjectPointer<AcDbBlockTableRecord> space(database->modelSpaceId(), AcDb::kForWrite);
         if (space.openStatus() != Acad::eOk) return AcDbObjectId();
-        placeInstalledParts(setUp, *space.object(), ids);
+        placeInstalledParts(setUp, gaskets, *space.object(), ids);
+        buildSeitenAnschluesse(setUp, *space.object(), ids);
     }
     if (ids.isEmpty()) return componentId;
     for (const AcDbObjectId& id : ids) {

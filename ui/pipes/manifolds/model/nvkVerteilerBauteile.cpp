@@ -1,5 +1,6 @@
 #include "nvkVerteilerBauteile.h"
 
+#include <cmath>
 #include <unordered_map>
 
 #include "CLeaf.h"
@@ -170,6 +171,15 @@ nvkDbNetComponent* createNetComponentForBauteil(const nvkVerteilerBauteil* type)
     component->setBauteilKlasse(product->getExtCatalogData().getProductClassID());
 
     attachProductRecord(component, product->getKDXKzl(), product->getArtNr());
+    return component;
+}
+
+AcGeMatrix3d verteilerBauteilAufrecht() { return AcGeMatrix3d::rotation(-M_PI / 2, AcGeVector3d::kYAxis); }
+
+nvkDbNetComponent* createUprightComponentForBauteil(const nvkVerteilerBauteil* type)
+{
+    nvkDbNetComponent* component = createNetComponentForBauteil(type);
+    if (component) component->transformBy(verteilerBauteilAufrecht());
     return component;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AcGeMatrix3d.h"
 #include "nvkVerteilerBauteil.h"
 
 class nvkDbNetComponent;
@@ -33,6 +34,11 @@ std::wstring dnToInch(int dn);
 // A network component of a catalogue type (kind 2), outside any drawing; the caller owns it.
 // Null for other kinds, an unknown product or a drawing that cannot be read.
 nvkDbNetComponent* createNetComponentForBauteil(const nvkVerteilerBauteil* type);
+// Catalogue parts are modelled lying along +x with their inlet at the origin; on a manifold
+// they stand on their nozzle. This turn takes x to +z (inlet facing down, outlet up).
+AcGeMatrix3d verteilerBauteilAufrecht();
+// The type's network component turned upright (see above); null as createNetComponentForBauteil.
+nvkDbNetComponent* createUprightComponentForBauteil(const nvkVerteilerBauteil* type);
 // The product record ("NORVAK_PRODUCT": KDX code and article) that parts lists and labels find
 // a catalogue part by.
 void attachProductRecord(nvkDbNetComponent* component, const std::wstring& kdx, const std::wstring& article);

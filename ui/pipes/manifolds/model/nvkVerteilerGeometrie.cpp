@@ -13,7 +13,6 @@
 #include "nvkVerteilerBalken.h"
 #include "nvkVerteilerBalkenDaten.h"
 #include "nvkVerteilerPartsSets.h"
-#include "nvkVerteilerSeams.h"
 #include "nvkVerteilerStutzen.h"
 
 namespace {
@@ -61,23 +60,6 @@ int nvkVerteilerGeometrie::collectDnListe(std::vector<double>& list, const std::
                                           double largestDn) const
 {
     return ::collectDnListe(list, partsSet, pn, largestDn);
-}
-
-bool nvkVerteilerGeometrie::messePassStueckStutzen(nvkVerteilerPassStutzen& record, nvkVerteilerAufbau& setUp,
-                                                   nvkVerteilerStutzen& nozzle, nvkVerteilerEinbauteil* part,
-                                                   double height, double extension, int searchFlag) const
-{
-    const auto& seam = nvkVerteilerSeams().messePassStueckStutzen;
-    return seam ? seam(record, setUp, nozzle, part, height, extension, searchFlag) : false;
-}
-
-int nvkVerteilerGeometrie::messePassStueckBauteile(nvkVerteilerPassStutzen& record, nvkVerteilerAufbau& setUp,
-                                                   nvkVerteilerStutzen& nozzle, nvkVerteilerEinbauteil& lower,
-                                                   nvkVerteilerEinbauteil& upper, double spindleHeight,
-                                                   int searchFlag) const
-{
-    const auto& seam = nvkVerteilerSeams().messePassStueckBauteile;
-    return seam ? seam(record, setUp, nozzle, lower, upper, spindleHeight, searchFlag) : 0;
 }
 
 AcDbObjectId nvkVerteilerGeometrie::getDictRecord(nvkVerteilerAufbau& setUp, const std::wstring& kind, double key1,

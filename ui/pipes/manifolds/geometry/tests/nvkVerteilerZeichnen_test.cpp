@@ -17,6 +17,9 @@
 #include "catalogue_fixture.h"
 #include "manifold_fixture.h"
 #include "nvkDbNetComponent.h"
+#include "nvkDbRohr.h"
+#include "nvkDbUebergang.h"
+#include "nvkPartsSet.h"
 #include "nvkTubeplanModule.h"
 #include "nvkVerteilerAufbau.h"
 #include "nvkVerteilerBalken.h"
@@ -221,6 +224,70 @@ TEST_F(DrawManifoldTest, InstalledPartsAreGroupedWithTheComponentAndReplacedOnRe
     ASSERT_FALSE(regrouped.isNull());
     EXPECT_EQ(arxGroupMembers(regrouped).size(), 3u);
     EXPECT_TRUE(drawing.nothingLeftOpen());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawManifoldTest, StackedValvesOnTheSteelSetStandUprightAndAreJoined)
+{
+    // The index gives the valve's real length (33), so the level heights fit the parts.
+    useFittingIndex({{L"Absperrklappe", L"ARM_NORD", L"Armaturenwerk Nord", L"AK-PN16-DN25",
+                      L"Absperrklappe PN16 DN 25", 6, 16, 25, 33, 5, 5, 80, 30, L"17", L"17"}});
+    AcDbObjectPointer<nvkPartsSet> steel(drawing.loadSampleSet(L"RWB_STAHL_PN16"), AcDb::kForRead);
+    ASSERT_EQ(steel.openStatus(), Acad::eOk);
+    setUp.getBalken()->partsSet = steel->getName();
+    steel.close();
+    setUp.getBalken()->nozzlePn = 16;
+    setUp.ensureSize(1, 2);
+    nvkVerteilerStutzen& nozzle = *setUp.getStutzen(0, false);
+    nozzle.dn = 25;
+    nozzle.pn = 16;
+    const nvkVerteilerBauteil* valve = findVerteilerBauteil(2, L"ARM_NORD", L"AK-PN16-DN25");
+    ASSERT_NE(valve, nullptr);
+    setUp.getEinbauteil(0, 0)->type = valve;
+    setUp.getEinbauteil(0, 1)->type = valve;
+    setUp.update(0);
+
+    const AcDbObjectId id = drawNew();
+    ASSERT_FALSE(id.isNull());
+    const AcDbObjectId group = arxFirstGroupOfEntity(id, true);
+    ASSERT_FALSE(group.isNull());
+    int valves = 0, fittings = 0;
+    for (const AcDbObjectId& member : arxGroupMembers(group)) {
+        if (member == id) continue;
+        AcDbObjectPointer<nvkDbConnectedObject> part(member, AcDb::kForRead);
+        ASSERT_EQ(part.openStatus(), Acad::eOk);
+        if (nvkDbNetComponent::cast(part.object())) {
+            ++valves;
+            EXPECT_TRUE(part->getAnschluss(0)->getNormal().isCodirectionalTo(-AcGeVector3d::kZAxis))
+                << "inlet facing down onto the nozzle";
+            // The lower valve is joined at both ports, the upper one at its inlet; its outlet is
+            // where the planner's pipework starts.
+            EXPECT_TRUE(part->getAnschluss(0)->isConnected()) << "valve inlet";
+            if (valves == 1) EXPECT_TRUE(part->getAnschluss(1)->isConnected()) << "lower valve outlet";
+        } else {
+            // The fittings between the valves close the gap as drawn.
+            ++fittings;
+            EXPECT_TRUE(part->getAnschluss(0)->isConnected());
+            EXPECT_TRUE(part->getAnschluss(1)->isConnected());
+        }
+    }
+    EXPECT_EQ(valves, 2);
+    EXPECT_GE(fittings, 1);
+    // The branch from the beam up to the lower valve lies in the component's block.
+    AcDbObjectPointer<nvkDbNetComponent> component(id, AcDb::kForRead);
+    ASSERT_EQ(component.openStatus(), Acad::eOk);
+    AcDbObjectPointer<AcDbBlockTableRecord> block(component->getBlockId(0), AcDb::kForRead);
+    ASSERT_EQ(block.openStatus(), Acad::eOk);
+    int pipes = 0;
+    for (const AcDbObjectId& entity : block->entityIds()) {
+        AcDbObjectPointer<AcDbEntity> piece(entity, AcDb::kForRead);
+        if (nvkDbRohr::cast(piece.object())) ++pipes;
+    }
+    EXPECT_GE(pipes, 1);
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
 }
 
 }  // namespace

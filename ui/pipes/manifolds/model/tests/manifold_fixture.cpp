@@ -12,7 +12,6 @@
 #include "nvkVerteilerKataloge.h"
 #include "DataFolder.h"
 #include "PrdFormat.h"
-#include "nvkVerteilerSeams.h"
 
 CNode* fittingIndexOf(const std::vector<IndexRow>& rows)
 {
@@ -77,7 +76,6 @@ void writeCatalogueList(const std::filesystem::path& folder, bool withIndex)
 
 void ManifoldTest::SetUp()
 {
-    nvkVerteilerSeams() = nvkVerteilerSeamTable();
     freeVerteilerBauteile();
     freeVerteilerKataloge();
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -96,7 +94,6 @@ void ManifoldTest::SetUp()
 
 void ManifoldTest::TearDown()
 {
-    nvkVerteilerSeams() = nvkVerteilerSeamTable();
     freeVerteilerBauteile();
     freeVerteilerKataloge();
     nvkCatalogManager::getInstance()->setCatalogListFile(L"");

@@ -21,7 +21,6 @@
 #include "nvkVerteilerBalken.h"
 #include "nvkVerteilerBauteile.h"
 #include "nvkVerteilerKataloge.h"
-#include "nvkVerteilerSeams.h"
 #include "nvkVerteilerTempCopy.h"
 
 namespace {

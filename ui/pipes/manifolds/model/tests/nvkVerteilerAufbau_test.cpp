@@ -5,7 +5,11 @@
 #include <cmath>
 #include <memory>
 
+#include "AcDbObjectPointer.h"
+#include "WinMessageBox.h"
+#include "catalogue_fixture.h"
 #include "manifold_fixture.h"
+#include "nvkPartsSet.h"
 #include "nvkVerteilerAufbau.h"
 #include "nvkVerteilerBalken.h"
 #include "nvkVerteilerBauteil.h"
@@ -13,23 +17,20 @@
 #include "nvkBaseLayerPartManager.h"
 #include "nvkGewerkeManager.h"
 #include "nvkVerteilerGeometrie.h"
-#include "nvkVerteilerSeams.h"
 
 namespace {
 
 class SetUpTest : public ManifoldTest {
 protected:
-    // Pass pieces as wide as their nozzle's DN and as long as the nozzle's PN.
-    void measureByDn()
+    // The sample steel set in a drawing of this test, named as the beam's parts set.
+    std::wstring useSteelSet()
     {
-        nvkVerteilerSeams().messePassStueckStutzen = [](nvkVerteilerPassStutzen& record, nvkVerteilerAufbau&,
-                                                        nvkVerteilerStutzen& nozzle, nvkVerteilerEinbauteil*, double,
-                                                        double, int) {
-            record.width = nozzle.dn;
-            record.length = nozzle.pn;
-            return true;
-        };
+        drawing = std::make_unique<ConstructionDrawing>();
+        AcDbObjectPointer<nvkPartsSet> set(drawing->loadSampleSet(L"RWB_STAHL_PN16"), AcDb::kForRead);
+        EXPECT_EQ(set.openStatus(), Acad::eOk);
+        return set.openStatus() == Acad::eOk ? set->getName() : std::wstring();
     }
+    std::unique_ptr<ConstructionDrawing> drawing;
     void useType(int kind, int mode)
     {
         type = makeType(L"Test", kind);
@@ -70,28 +71,39 @@ TEST_F(SetUpTest, GrowsOnDemandWithNamedFlowNozzles)
 
 TEST_F(SetUpTest, ClearDistanceFromPassPieceWidths)
 {
+    // Without installed parts each nozzle rises as one steel pipe to its open weld end: the pass
+    // piece is as wide as the pipe (DN 100: 114.3, DN 80: 88.9, DN 50: 60.3).
+    const std::wstring steel = useSteelSet();
     struct Case {
         const char* name;
         double leftDn, rightDn, clear, expected;
+        std::wstring leftSet;
     } cases[] = {
-        {"widths 100 and 80", 100, 80, 200, 290},
-        {"widths 101 and 80 round up to 5 mm", 101, 80, 200, 295},
-        {"no pass pieces", 0, 0, 200, 200},
-        {"clear distance 0", 100, 100, 0, 100},
+        {"114.3 and 88.9 round up to 5 mm", 100, 80, 200, 305, steel},
+        {"60.3 and 60.3 round up to 5 mm", 50, 50, 200, 265, steel},
+        {"no parts set, no pass piece", 100, 80, 200, 245, L"GIBTS-NICHT"},
+        {"clear distance 0", 100, 100, 0, 115, steel},
     };
-    measureByDn();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         nvkVerteilerAufbau fresh;
         auto kept = makeType(L"EV", nvkVerteilerBalkenDaten::kScaleBlock);
         fresh.getBalken()->setTyp(kept.get());
+        fresh.getBalken()->partsSet = steel;
         fresh.getBalken()->distanceMode = nvkVerteilerBalken::kClearDistance;
         fresh.getBalken()->clearDistance = c.clear;
         fresh.getStutzen(1, true);
-        fresh.getStutzen(0, false)->dn = c.leftDn;
-        fresh.getStutzen(1, false)->dn = c.rightDn;
+        for (int i = 0; i < 2; ++i) {
+            nvkVerteilerStutzen& nozzle = *fresh.getStutzen(i, false);
+            nozzle.dn = i == 0 ? c.leftDn : c.rightDn;
+            nozzle.pn = 16;
+            nozzle.connection = nvkVerteilerStutzen::kOpenEnd;
+            nozzle.ownPartsSet = 1;
+            nozzle.partsSet = i == 0 ? c.leftSet : steel;
+        }
         EXPECT_DOUBLE_EQ(fresh.calcAbstand(1), c.expected);
     }
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
 }
 
 TEST_F(SetUpTest, ProposedEndDistancesByKind)
@@ -253,26 +265,38 @@ TEST_F(SetUpTest, WishedHeightStandsOnlyWhenThePartsFit)
 
 TEST_F(SetUpTest, LevelHeightsMakeRoomForPassPieces)
 {
-    nvkVerteilerBauteil valve;
-    valve.kind = nvkVerteilerBauteil::kCatalogue;
-    valve.installLength = 100;
-    measureByDn();
-    nvkVerteilerSeams().messePassStueckBauteile = [](nvkVerteilerPassStutzen& record, nvkVerteilerAufbau&,
-                                                     nvkVerteilerStutzen&, nvkVerteilerEinbauteil&,
-                                                     nvkVerteilerEinbauteil&, double, int) {
-        record.length = 35;
-        return 1;
-    };
+    // Two butterfly valves DN 25 stacked on DN 50 nozzles of the steel set: the first level makes
+    // room for the chain from the beam up to the valve, the second for the one between the valves.
+    const std::wstring steel = useSteelSet();
+    useFittingIndex({{L"Absperrklappe", L"ARM_NORD", L"Armaturenwerk Nord", L"AK-PN16-DN25", L"Absperrklappe", 16, 16,
+                      25, 100, 0, 100, 80, 80, L"17", L"17"}});
+    const nvkVerteilerBauteil* valve = findVerteilerBauteil(nvkVerteilerBauteil::kCatalogue, L"ARM_NORD", L"AK-PN16-DN25");
+    ASSERT_NE(valve, nullptr);
+    setUp.getBalken()->partsSet = steel;
     setUp.ensureSize(2, 2);
     for (int i = 0; i < 2; ++i) {
-        setUp.getEinbauteil(i, 0)->type = &valve;
-        setUp.getEinbauteil(i, 1)->type = &valve;
-        setUp.getStutzen(i, false)->minHeight = 10;
+        nvkVerteilerStutzen& nozzle = *setUp.getStutzen(i, false);
+        nozzle.dn = 25;
+        nozzle.pn = 16;
+        nozzle.minHeight = 10;
+        setUp.getEinbauteil(i, 0)->type = valve;
+        setUp.getEinbauteil(i, 1)->type = valve;
     }
-    setUp.getStutzen(1, false)->pn = 300;  // a pass piece 300 long below nozzle 1's part
     setUp.update(0);
-    EXPECT_DOUBLE_EQ(setUp.getSpindelHoehe(0), 50 + 300);
-    EXPECT_DOUBLE_EQ(setUp.getSpindelHoehe(1), 50 + 35 + 50);
+    nvkVerteilerPassStutzen below, between;
+    ASSERT_TRUE(setUp.getGeometrie().messePassStueckStutzen(below, setUp, *setUp.getStutzen(0, false),
+                                                             setUp.getEinbauteil(0, 0), setUp.getSpindelHoehe(0), 0, 0));
+    ASSERT_EQ(setUp.getGeometrie().messePassStueckBauteile(between, setUp, *setUp.getStutzen(0, false),
+                                                            *setUp.getEinbauteil(0, 0), *setUp.getEinbauteil(0, 1),
+                                                            setUp.getSpindelHoehe(1), 0),
+              1);
+    EXPECT_GT(below.length, 0.0);
+    EXPECT_EQ(below.needed, 1);
+    EXPECT_EQ(between.needed, 1);
+    EXPECT_NEAR(setUp.getSpindelHoehe(0), 50 + below.length, 1.0);
+    // The index gives the valves 100 mm, their drawing 33: the heights must still settle.
+    EXPECT_GE(setUp.getSpindelHoehe(1), 50 + between.length + 50 - 1.0);
+    EXPECT_LT(setUp.getSpindelHoehe(1), 1000.0) << "a longer index length must not make the levels grow without end";
 }
 
 TEST_F(SetUpTest, ReturnFlagSwitchesOnlyFlowAndReturnMedia)

@@ -9,7 +9,6 @@
 #include "manifold_fixture.h"
 #include "nvkDbNetComponent.h"
 #include "nvkVerteilerBauteile.h"
-#include "nvkVerteilerSeams.h"
 
 namespace {
 

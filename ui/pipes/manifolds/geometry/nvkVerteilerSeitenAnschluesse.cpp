@@ -1,0 +1,301 @@
+#include "nvkVerteilerSeitenAnschluesse.h"
+
+#include <cfloat>
+#include <cmath>
+#include <memory>
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbObjectPointer.h"
+#include "AcGeMatrix3d.h"
+#include "CString.h"
+#include "NvkAnschluss.h"
+#include "nvkDbBogen.h"
+#include "nvkDbNetComponent.h"
+#include "nvkDbRohr.h"
+#include "nvkFrameworkManager.h"
+#include "nvkPartCreation.h"
+#include "nvkUebergangSearch.h"
+#include "nvkVerteilerAufbau.h"
+#include "nvkVerteilerBalken.h"
+#include "nvkVerteilerBalkenDaten.h"
+#include "nvkVerteilerBauteil.h"
+#include "nvkVerteilerBauteile.h"
+#include "nvkVerteilerDienste.h"
+#include "nvkVerteilerStutzen.h"
+
+namespace {
+
+bool isSide(const nvkVerteilerEinbauteil* part)
+{
+    return part && part->type && part->type->kind >= nvkVerteilerBauteil::kLeftSide &&
+           part->type->kind <= nvkVerteilerBauteil::kRightBack;
+}
+
+// Appends the entity to the space with the properties and lists its id; false (entity deleted)
+// when it cannot be appended.
+bool appendListed(AcDbEntity* entity, const nvkEntPropsContainer& props, AcDbBlockTableRecord& space,
+                  AcDbObjectIdArray& ids)
+{
+    entity->setDatabaseDefaults(space.database());
+    applyVerteilerProps(*entity, props, space.database());
+    AcDbObjectId id;
+    if (space.appendAcDbEntity(id, entity) != Acad::eOk) {
+        delete entity;
+        return false;
+    }
+    entity->close();
+    ids.append(id);
+    return true;
+}
+
+// Appends every piece of the chain; the id of the last one appended (null when none).
+AcDbObjectId appendChain(AcArray<AcDbEntity*>& chain, const nvkEntPropsContainer& props, AcDbBlockTableRecord& space,
+                         AcDbObjectIdArray& ids)
+{
+    AcDbObjectId last;
+    for (AcDbEntity* piece : chain)
+        if (appendListed(piece, props, space, ids)) last = ids.last();
+    chain.removeAll();
+    return last;
+}
+
+void deleteAll(AcArray<AcDbEntity*>& chain)
+{
+    for (AcDbEntity* piece : chain) delete piece;
+    chain.removeAll();
+}
+
+// Adds the cut-out to the riser and links it with port of the listed straight pipe.
+void linkCutOut(nvkDbRohr& riser, const NvkAnschluss& cutOut, AcDbObjectId pipeId, int port)
+{
+    AcDbObjectPointer<nvkDbRohr> pipe(pipeId, AcDb::kForWrite);
+    if (pipe.openStatus() != Acad::eOk) return;
+    auto* added = new NvkAnschluss(cutOut);
+    int index = -1;
+    if (!riser.appendAusschnitt(added, index)) {
+        delete added;
+        return;
+    }
+    added->setConnection(pipeId, port);
+    pipe->getAnschluss(port)->setConnection(riser.objectId(), index);
+}
+
+// Appends the chain; when it ends in a straight pipe, that pipe's port 1 meets the riser through
+// the cut-out.
+void appendJoinedToRiser(AcArray<AcDbEntity*>& chain, nvkDbRohr& riser, const NvkAnschluss& cutOut,
+                         const nvkEntPropsContainer& props, AcDbBlockTableRecord& space, AcDbObjectIdArray& ids)
+{
+    const bool endsInPipe = !chain.isEmpty() && nvkDbRohr::cast(chain.last());
+    const AcDbObjectId last = appendChain(chain, props, space, ids);
+    if (endsInPipe && !last.isNull()) linkCutOut(riser, cutOut, last, 1);
+}
+
+bool pointsAlong(const NvkAnschluss& port, const AcGeVector3d& direction)
+{
+    return port.getNormal().isCodirectionalTo(direction, AcGeContext::gTol);
+}
+
+struct Nozzle {
+    double x = 0.0, y = 0.0, turn = 0.0;
+};
+
+}  // namespace
+
+int buildSeitenAnschluesse(nvkVerteilerAufbau& setUp, AcDbBlockTableRecord& space, AcDbObjectIdArray& ids)
+{
+    nvkVerteilerBalken* beam = setUp.getBalken();
+    const nvkVerteilerBalkenDaten* type = setUp.balkenTyp();
+    if (!beam || !type) return 1;
+    const nvkVerteilerGeometrie& geometry = setUp.getGeometrie();
+    const int n = setUp.getAnzahlStutzen();
+    const int beamKind = type->kind;
+    const bool paired = type->isPaired();
+    const double z0 = geometry.getAnschlussHoehe(setUp);
+    const double pressure = beam->nozzlePn;
+
+    // Places along the beam and across it; side connections turn the nozzles of paired beams
+    // their own way.
+    std::vector<Nozzle> at(n);
+    for (int i = 0; i < n; ++i) {
+        at[i].x = i == 0 ? setUp.getAbstandLinks() : at[i - 1].x + setUp.getStutzenAbstand(i - 1);
+        double turn = 0.0;
+        geometry.getStutzenLage(setUp, i, at[i].y, turn);
+        if (beamKind == nvkVerteilerBalkenDaten::kSinusBogen) at[i].turn = i % 2 == 0 ? 0.0 : M_PI;
+        else if (beamKind == nvkVerteilerBalkenDaten::kDoubleScaleBlock) at[i].turn = i % 2 == 0 ? M_PI : 0.0;
+    }
+
+    for (int i = 0; i < n; ++i) {
+        nvkVerteilerStutzen* nozzle = setUp.getStutzen(i, true);
+        AcDbObjectId partsSet = geometry.stutzenPartsSet(setUp, *nozzle);
+        if (partsSet.isNull()) continue;
+        double z = z0;
+        int level = -1;
+        for (int j = 0; j < setUp.getAnzahlEbenen(); ++j) {
+            z += setUp.getSpindelHoehe(j);
+            if (isSide(setUp.getEinbauteil(i, j))) {
+                level = j;
+                break;
+            }
+        }
+        if (level < 0) continue;
+        const int kind = setUp.getEinbauteil(i, level)->type->kind;
+        const nvkEntPropsContainer props = rohrePropsFor(nozzle->medium);
+        const bool before = kind == nvkVerteilerBauteil::kLeftSide || kind == nvkVerteilerBauteil::kLeftBack;
+        const int step = beamKind == nvkVerteilerBalkenDaten::kSinusBogen ? 2 : 1;
+        const int p = before ? i - step : i + step;
+        const int q = paired ? (before ? (p % 2 == 0 ? p + 1 : p) : (i % 2 == 0 ? i + 1 : i)) : (before ? p : i);
+        const bool inRange = p >= 0 && p < n && q >= 0 && q < n;
+        const double d = inRange ? setUp.getStutzenAbstand(q) : 0.0;
+        const AcGePoint3d riserPoint(at[i].x, at[i].y, z);
+
+        // The partner part's component, placed at the partner's place along the beam.
+        auto partner = [&](double px, double py) -> std::unique_ptr<nvkDbNetComponent> {
+            nvkVerteilerEinbauteil* other = setUp.getEinbauteil(p, level);
+            if (!other) return nullptr;
+            std::unique_ptr<nvkDbNetComponent> component(createUprightComponentForBauteil(other->type));
+            if (!component) return nullptr;
+            component->transformBy(AcGeMatrix3d::translation(AcGeVector3d(px, py, z - other->installLength() / 2)) *
+                                   AcGeMatrix3d::rotation(at[i].turn + other->rotation * M_PI / 180.0,
+                                                          AcGeVector3d::kZAxis));
+            if (component->anschlussAnzahl(false) < 3) return nullptr;
+            return component;
+        };
+
+        if (kind == nvkVerteilerBauteil::kLeftSide || kind == nvkVerteilerBauteil::kRightSide) {
+            if (beamKind != nvkVerteilerBalkenDaten::kSinusBogen && beamKind != nvkVerteilerBalkenDaten::kSinus)
+                continue;
+            if (!inRange) continue;
+            const AcGeVector3d v = before ? AcGeVector3d::kXAxis : -AcGeVector3d::kXAxis;
+            std::unique_ptr<nvkDbNetComponent> component = partner(before ? at[i].x - d : at[i].x + d, at[i].y);
+            if (!component || !pointsAlong(*component->getAnschluss(2), v)) continue;
+            nvkDbRohr* riser = geometry.findRohrAtPoint(ids, riserPoint);
+            if (!riser) continue;
+            const AcGePoint3d cutAt = riserPoint + v * riser->radius();
+            const NvkAnschluss& side = *component->getAnschluss(2);
+            if ((cutAt - side.getPosition()).dotProduct(v) > 0) {
+                NvkAnschluss cutOut(5, pressure, side.getDn(), AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);
+                cutOut.setSystemDruck(pressure);
+                cutOut.setPosition(cutAt);
+                AcArray<AcDbEntity*> chain;
+                NvkAnschluss freeEnd;
+                int freeNumber = -1;
+                CString message;
+                AcDbObjectId set1 = partsSet, set2 = partsSet;
+                if (findUebergaengeToPart(chain, &freeEnd, freeNumber, message, 1.0, component.get(), 2, cutOut, set1,
+                                          set2, 2, 0, 0)) {
+                    appendJoinedToRiser(chain, *riser, cutOut, props, space, ids);
+                } else {
+                    deleteAll(chain);
+                }
+            }
+            riser->close();
+            continue;
+        }
+
+        // Kinds 4 and 6: across the beam.
+        if (beamKind == nvkVerteilerBalkenDaten::kSinusBogen || beamKind == nvkVerteilerBalkenDaten::kSinus) {
+            if (!inRange) continue;
+            const AcGeVector3d across = paired && i % 2 == 1 ? -AcGeVector3d::kYAxis : AcGeVector3d::kYAxis;
+            std::unique_ptr<nvkDbNetComponent> component = partner(before ? at[i].x - d : at[i].x + d, at[i].y);
+            if (!component || !pointsAlong(*component->getAnschluss(2), across)) continue;
+            const NvkAnschluss side = *component->getAnschluss(2);
+            AcArray<AcDbEntity*> first;
+            NvkAnschluss freeEnd;
+            int freeNumber = -1;
+            CString message;
+            AcDbObjectId set1 = partsSet, set2 = partsSet;
+            NvkAnschluss opposite = side;
+            opposite.setVerbindungsTyp(1);
+            if (!findUebergaengeFromPoint(first, &freeEnd, freeNumber, message, 1.0, side, opposite, set1, set2, 2, 0,
+                                          0)) {
+                deleteAll(first);
+                continue;
+            }
+            const double reach = freeEnd.getPosition().distanceTo(side.getPosition());
+            nvkDbRohr* riser = geometry.findRohrAtPoint(ids, riserPoint);
+            if (!riser) {
+                deleteAll(first);
+                continue;
+            }
+            const AcGePoint3d p0 = riserPoint + across * riser->radius();
+            const AcDbObjectId bendRow = geometry.getDictRecord(setUp, L"Boegen", side.getDn(), DBL_MAX);
+            if (bendRow.isNull()) {
+                deleteAll(first);
+                riser->close();
+                continue;
+            }
+            const AcGeVector3d turnTo = kind == nvkVerteilerBauteil::kLeftBack ? AcGeVector3d::kXAxis
+                                                                                : -AcGeVector3d::kXAxis;
+            AcCmColor colour;
+            colour.setColorIndex(0);
+            auto bend1 = std::make_unique<nvkDbBogen>();
+            initNewBogen(bend1.get(), 1.0, colour, AcDbObjectId(), AcDbObjectId(), -3, pressure, 0, bendRow, 0, L"",
+                         0.0, AcDbObjectId(), 0, side.getPosition() + across * reach, across, turnTo, M_PI / 2);
+            auto bend2 = std::make_unique<nvkDbBogen>();
+            initNewBogen(bend2.get(), 1.0, colour, AcDbObjectId(), AcDbObjectId(), -3, pressure, 0, bendRow, 0, L"",
+                         0.0, AcDbObjectId(), 0, AcGePoint3d(p0.x, bend1->startPoint().y, p0.z), across, -turnTo,
+                         M_PI / 2);
+            AcArray<AcDbEntity*> second, third;
+            findUebergaengeBetweenParts(second, nullptr, freeNumber, message, 1.0, bend1.get(), 1, bend2.get(), 1, set1,
+                                        set2, 2, 0, 0);
+            NvkAnschluss atRiser(1, pressure, side.getDn(), -AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
+            atRiser.setCoords(AcGeVector3d::kZAxis.crossProduct(across), AcGeVector3d::kZAxis);
+            atRiser.setPosition(p0);
+            findUebergaengeFromAnschluss(third, nullptr, freeNumber, message, 1.0, atRiser, bend2.get(), 0, set1, set2,
+                                         2, 0, 0);
+            appendChain(first, props, space, ids);
+            appendListed(bend1.release(), props, space, ids);
+            appendListed(bend2.release(), props, space, ids);
+            appendChain(second, props, space, ids);
+            appendJoinedToRiser(third, *riser, atRiser, props, space, ids);
+            riser->close();
+        } else if (beamKind == nvkVerteilerBalkenDaten::kDoubleScaleBlock) {
+            if (!inRange) continue;
+            const AcGeVector3d towards = i % 2 == 0 ? AcGeVector3d::kYAxis : -AcGeVector3d::kYAxis;
+            const double side = type->width / 2 + geometry.getSeitenAbstand(setUp);
+            std::unique_ptr<nvkDbNetComponent> component = partner(at[i].x, i % 2 == 0 ? side : -side);
+            if (!component || !pointsAlong(*component->getAnschluss(2), -towards)) continue;
+            nvkDbRohr* riser = geometry.findRohrAtPoint(ids, riserPoint);
+            if (!riser) continue;
+            const AcGePoint3d p0 = riserPoint + towards * riser->radius();
+            NvkAnschluss atRiser(1, pressure, component->getAnschluss(2)->getDn(), AcGeVector3d::kXAxis,
+                                 AcGeVector3d::kZAxis);
+            atRiser.setCoords(AcGeVector3d::kZAxis.crossProduct(towards), AcGeVector3d::kZAxis);
+            atRiser.setPosition(p0);
+            AcArray<AcDbEntity*> chain;
+            NvkAnschluss freeEnd;
+            int freeNumber = -1;
+            CString message;
+            AcDbObjectId set1 = partsSet, set2 = partsSet;
+            if (findUebergaengeFromPoint(chain, &freeEnd, freeNumber, message, 1.0, *component->getAnschluss(2), atRiser,
+                                         set1, set2, 2, 0, 0)) {
+                appendJoinedToRiser(chain, *riser, atRiser, props, space, ids);
+            } else {
+                deleteAll(chain);
+            }
+            riser->close();
+        } else {
+            // Beams without a partner across: a stub twice the riser's diameter leaves it to +y.
+            nvkDbRohr* riser = geometry.findRohrAtPoint(ids, riserPoint);
+            if (!riser) continue;
+            const AcGePoint3d p1 = riserPoint + AcGeVector3d::kYAxis * riser->radius();
+            const AcGePoint3d p2 = p1 + AcGeVector3d::kYAxis * (2 * riser->durchmesser());
+            auto* stub = nvkDbRohr::cast(riser->clone());
+            if (!stub || !stub->setGeometry(p1, p2, AcGeVector3d::kZAxis)) {
+                delete stub;
+                riser->close();
+                continue;
+            }
+            for (int port = 0; port < stub->anschlussAnzahl(true); ++port) stub->getAnschluss(port)->clearConnection();
+            const double dn = stub->dn();
+            if (appendListed(stub, props, space, ids)) {
+                NvkAnschluss cutOut(5, pressure, dn, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
+                cutOut.setSystemDruck(pressure);
+                cutOut.setPosition(p1);
+                linkCutOut(*riser, cutOut, ids.last(), 0);
+            }
+            riser->close();
+        }
+    }
+    return 1;
+}

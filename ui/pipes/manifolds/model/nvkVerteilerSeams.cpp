@@ -1,7 +1,0 @@
-#include "nvkVerteilerSeams.h"
-
-nvkVerteilerSeamTable& nvkVerteilerSeams()
-{
-    static nvkVerteilerSeamTable table;
-    return table;
-}
