@@ -15,8 +15,8 @@
 #include "nvkPartsDataDict.h"
 #include "nvkPartsDataDictRecord.h"
 #include "nvkPipeBaseJigger.h"
-#include "nvkPipeJigSeams.h"
 #include "nvkTrasseLines.h"
+#include "nvkPipeJigSeams.h"
 
 namespace {
 

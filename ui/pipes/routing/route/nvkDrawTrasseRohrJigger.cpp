@@ -20,12 +20,13 @@
 #include "nvkJigSettings.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
-#include "nvkPipeJigSeams.h"
+#include "nvkJigDistances.h"
 #include "nvkSetUcs.h"
 #include "nvkTrasseGeometry.h"
 #include "nvkJigChain.h"
 #include "nvkTrasseJoin.h"
 #include "nvkTubeplanModule.h"
+#include "nvkPipeJigSeams.h"
 
 namespace {
 
@@ -410,7 +411,7 @@ int nvkDrawTrasseRohrJigger::handleDragResult(int status)
         AcGePlane plane;
         const AcGeVector3d dir = (reference->endPoint() - reference->startPoint()).normal();
         if (!getPunktRichtungsaenderung(turn, plane, reference->startPoint(), dir, mode, reference,
-                                        nvkPipeJigSeams().clearDistance))
+                                        &nvkJigClearDistance))
             return 0;
         if (!reference->setGeometry(reference->startPoint(), turn, reference->normal())) return 0;
         for (std::size_t i = 1; i < m_lineParts.size(); ++i) {

@@ -23,6 +23,9 @@
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
 #include "nvkPipeConstructItems.h"
+#include "nvkAbstandsTabelle.h"
+#include "nvkAbstandsTabellenManager.h"
+#include "nvkPipeJigHooks.h"
 #include "nvkPipeJigSeams.h"
 
 namespace {
@@ -123,15 +126,42 @@ int drawHeightRecorded(nvkPipeBaseJigger*, double z)
     return 1;
 }
 
-std::vector<std::wstring> twoTables() { return {L"Standard", L"Eng"}; }
-std::wstring g_assignedSet;
-int g_assignedTable = -1;
-int assignRecorded(const std::wstring& set, int table)
-{
-    g_assignedSet = set;
-    g_assignedTable = table;
-    return 1;
-}
+// Two distance tables in the module's store for the time of a test; which of them a parts set
+// is assigned to (-1 none: an unassigned set falls back to the store's first table).
+class TwoDistanceTables {
+public:
+    TwoDistanceTables()
+    {
+        nvkAbstandsTabellenManager* manager = nvkAbstandsTabellenManager::instance();
+        m_before = manager->tabelleCount();
+        for (const wchar_t* name : {L"Standard", L"Eng"}) {
+            nvkAbstandsTabelle* table = manager->newTabelle();
+            table->setName(name);
+            m_tables.push_back(table);
+        }
+    }
+    ~TwoDistanceTables()
+    {
+        for (nvkAbstandsTabelle* table : m_tables) nvkAbstandsTabellenManager::instance()->removeTabelle(table);
+    }
+    // The index among the store's tables, as the menu counts them.
+    int indexOf(int own) const { return m_before + own; }
+    int assignedTo(const std::wstring& set) const
+    {
+        const auto& mapping = nvkAbstandsTabellenManager::instance()->mapping();
+        const auto found = mapping.find(set);
+        nvkAbstandsTabelle* assigned = found == mapping.end() ? nullptr : found->second;
+        for (std::size_t i = 0; i < m_tables.size(); ++i) {
+            if (m_tables[i] == assigned) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    void unassign(const std::wstring& set) { nvkAbstandsTabellenManager::instance()->setTabelleForPartsSet(set, nullptr); }
+
+private:
+    int m_before = 0;
+    std::vector<nvkAbstandsTabelle*> m_tables;
+};
 
 // The straight pipe's preparation for a step that continues from a connection: 100 long.
 int preparePipeAtConnection(nvkDbRohr* pipe, nvk3dBaseConstructData* data, std::wstring&,
@@ -158,6 +188,7 @@ protected:
     void SetUp() override
     {
         nvkResetPipeJigSeams();
+        nvkResetPipeJigHooks();
         nvkMessageBoxes::clearAnswers();
         HostInput::instance().clear();
         g_chainSearches = 0;
@@ -179,6 +210,7 @@ protected:
     void TearDown() override
     {
         nvkResetPipeJigSeams();
+        nvkResetPipeJigHooks();
         nvkMessageBoxes::clearAnswers();
         HostInput::instance().clear();
     }
@@ -417,7 +449,7 @@ TEST_F(FlexRohrJigTest, WithoutTheRealtimeCheckTheWayAheadIsFree)
 
 TEST_F(FlexRohrJigTest, AKeywordEndsThePickingAndIsAnsweredForTheNewHose)
 {
-    nvkPipeJigSeams().connectAnschluesse = &connectRecorded;
+    nvkPipeJigHooks().connectAnschluesse = &connectRecorded;
     data.setBasicData(kItemFlexPipe, AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 0));
     nvkDrawFlexRohrJigger jig;
     const int status = pick(jig, {L"0,0,0", L"1000,0,0", L"NO-DEFDISTS"});
@@ -438,9 +470,9 @@ TEST_F(FlexRohrJigTest, AKeywordEndsThePickingAndIsAnsweredForTheNewHose)
 
 TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheConnectionKeywordsAlike)
 {
-    nvkPipeJigSeams().weldBranchOntoPipe = &weldBranchDouble;
-    nvkPipeJigSeams().connectAnschluesse = &connectDouble;
-    nvkPipeJigSeams().insertTStueckConnection = &teeDouble;
+    nvkPipeJigHooks().weldBranchOntoPipe = &weldBranchDouble;
+    nvkPipeJigHooks().connectAnschluesse = &connectDouble;
+    nvkPipeJigHooks().insertTStueckConnection = &teeDouble;
     nvkPipeJigSeams().prepareRohrForStep = &preparePipeAtConnection;
     g_stepPipeRow = pipeRow;
     const AcDbObjectId branched = pipe({-3000, -1000, 0}, {-3000, 1000, 0});
@@ -634,8 +666,7 @@ TEST_F(FlexRohrJigTest, AHoseOrPipeTooShortForTheAdaptersStaysUnjoinedAndSaysSo)
 TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheOptionKeywordsAlike)
 {
     nvkPipeJigSeams().prepareRohrForStep = &preparePipeAtConnection;
-    nvkPipeJigSeams().distanceTables = &twoTables;
-    nvkPipeJigSeams().assignDistanceTable = &assignRecorded;
+    TwoDistanceTables tables;
     g_stepPipeRow = pipeRow;
     // The current parts set by its name, as the start data and the weld-on branch set it.
     const std::wstring setName = nvkPartsSetsManager::instance()->partsSetName(setId);
@@ -659,19 +690,20 @@ TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheOptionKeywordsAli
             SCOPED_TRACE(std::string(hoseStep ? "hose: " : "straight pipe: ") + c.name);
             nvkJigSetSetting(L"3DT_USE_DEFAULT_DISTANCES", 0);
             nvkJigSetSetting(L"USE_REALTIME_CHECK", 1);
-            g_assignedSet.clear();
-            g_assignedTable = -1;
+            tables.unassign(setName);
             x += 1000.0;
             const std::unique_ptr<nvkPipeBaseJigger> jig = stepFrom(hoseStep ? Step::Hose : Step::StraightPipe, x);
             ASSERT_NE(jig, nullptr);
-            const int status = statusOf(*jig, c.keyword);
+            // The table's keyword counts the store's tables.
+            const std::wstring keyword =
+                c.table >= 0 ? L"USE-DEFDISTS-" + std::to_wstring(tables.indexOf(c.table)) : std::wstring(c.keyword);
+            const int status = statusOf(*jig, keyword);
             ASSERT_GT(status, 0);
             EXPECT_EQ(jig->handleDragResult(status), 0);  // the step goes on
             EXPECT_EQ(jig->nextData(), nullptr);
             EXPECT_EQ(nvkJigSettingInt(L"3DT_USE_DEFAULT_DISTANCES", -1), c.defaultDistances);
-            EXPECT_EQ(g_assignedTable, c.table);
             // The table goes to the parts set of the step's row, for a new pipe too.
-            EXPECT_EQ(g_assignedSet, c.table >= 0 ? setName : L"");
+            EXPECT_EQ(tables.assignedTo(setName), c.table);
             EXPECT_EQ(nvkJigSettingInt(L"USE_REALTIME_CHECK", -1), c.realtimeCheck);
         }
     }
@@ -680,7 +712,7 @@ TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheOptionKeywordsAli
 TEST_F(FlexRohrJigTest, AHeightKeywordDrawsTheVerticalRunToThePickedHeightInEveryRunStep)
 {
     nvkPipeJigSeams().prepareRohrForStep = &preparePipeAtConnection;
-    nvkPipeJigSeams().drawTrasseParts = &drawHeightRecorded;
+    nvkPipeJigHooks().drawTrasseParts = &drawHeightRecorded;
     g_stepPipeRow = pipeRow;
     struct Case {
         const char* name;

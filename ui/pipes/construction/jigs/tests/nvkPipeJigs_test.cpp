@@ -22,6 +22,7 @@
 #include "nvkDrawRohrJigger.h"
 #include "nvkJigGeometry.h"
 #include "nvkPipeBaseJigger.h"
+#include "nvkPipeJigHooks.h"
 #include "nvkPipeJigSeams.h"
 #include "nvkAbstandsTabelle.h"
 #include "nvkAbstandsTabellenManager.h"
@@ -73,6 +74,7 @@ protected:
     void SetUp() override
     {
         nvkResetPipeJigSeams();
+        nvkResetPipeJigHooks();
         nvkMessageBoxes::clearAnswers();
         HostInput::instance().clear();
         setId = drawing.loadSampleSet(L"RWB_STAHL_PN16");
@@ -83,6 +85,7 @@ protected:
     void TearDown() override
     {
         nvkResetPipeJigSeams();
+        nvkResetPipeJigHooks();
         nvkMessageBoxes::clearAnswers();
         HostInput::instance().clear();
     }
@@ -634,7 +637,7 @@ TEST_F(FreeSpaceTest, PointBehindTheStartMovesThePartWithItsNeighboursOrAbortsTh
     EXPECT_TRUE(end().isEqualTo({1000, 0, 0}));
     delete fitting;
     // With the neighbour move the whole part follows the point.
-    nvkPipeJigSeams().moveNeighbours = [](AcDbObjectId, const AcGeVector3d&, std::wstring&) { return 1; };
+    nvkPipeJigHooks().moveNeighbours = [](AcDbObjectId, const AcGeVector3d&, std::wstring&) { return 1; };
     EXPECT_EQ(jig.checkFreeSpace(nullptr, {-300, 0, 0}, false), 1);
     EXPECT_TRUE(end().isEqualTo({-300, 0, 0}));
     EXPECT_TRUE(start().isEqualTo({-1300, 0, 0}));
@@ -643,7 +646,7 @@ TEST_F(FreeSpaceTest, PointBehindTheStartMovesThePartWithItsNeighboursOrAbortsTh
 TEST_F(FreeSpaceTest, FixedLengthPipeIsNeverLengthened)
 {
     setFixedLength(1000);
-    nvkPipeJigSeams().moveNeighbours = [](AcDbObjectId, const AcGeVector3d&, std::wstring&) { return 1; };
+    nvkPipeJigHooks().moveNeighbours = [](AcDbObjectId, const AcGeVector3d&, std::wstring&) { return 1; };
     EXPECT_EQ(jig.checkFreeSpace(nullptr, {1200, 0, 0}, false), 1);
     EXPECT_TRUE(start().isEqualTo({200, 0, 0}));
     EXPECT_TRUE(end().isEqualTo({1200, 0, 0}));

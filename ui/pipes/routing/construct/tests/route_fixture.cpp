@@ -14,6 +14,7 @@
 #include "nvkGewerkeManager.h"
 #include "nvkJigSettings.h"
 #include "nvkPipeBaseJigger.h"
+#include "nvkPipeJigHooks.h"
 #include "nvkPipeJigSeams.h"
 #include "nvkTrasseLines.h"
 #include "nvkTubeplanModule.h"
@@ -54,6 +55,7 @@ void RouteFixture::SetUp()
     ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
     NORVAKVARS::resetSession();
     nvkResetPipeJigSeams();
+    nvkResetPipeJigHooks();
     nvkResetTrasseSeams();
     HostInput::instance().clear();
     // No trades or media unless a test sets them (the route keys then carry no trade code).
@@ -90,6 +92,7 @@ void RouteFixture::TearDown()
     NORVAKVARS::resetSession();
     std::filesystem::remove_all(home);
     nvkResetPipeJigSeams();
+    nvkResetPipeJigHooks();
     nvkResetTrasseSeams();
     HostInput::instance().clear();
 }
