@@ -30,6 +30,7 @@
 #include "nvkSetUcs.h"
 #include "nvkTubeplanModule.h"
 #include "standardRealtimeCheckDialog.h"
+#include "nvkJigJoining.h"
 #include "nvkPipeJigSeams.h"
 
 namespace {
@@ -162,7 +163,7 @@ bool nvkDrawRohrJigger::createStepPart()
     m_pipe = new nvkDbRohr();
     std::wstring keyword;
     nvk3dBaseConstructData* newData = nullptr;
-    if (!nvkPipeJigSeams().prepareRohrForStep(m_pipe, m_data, keyword, newData)) {
+    if (!nvkJigPrepareRohr(m_pipe, m_data, keyword, newData)) {
         setNextItemFromKeyword(keyword);
         return false;
     }

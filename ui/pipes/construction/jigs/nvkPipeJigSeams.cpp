@@ -7,7 +7,7 @@ namespace {
 
 nvkPipeJigServices ownServices()
 {
-    return {&nvkJigPrepareRohr, &nvkJigPrepareBogen, &nvkJigConnectToPreviousPart, &nvkJigChainSearch};
+    return {&nvkJigPrepareBogen, &nvkJigConnectToPreviousPart, &nvkJigChainSearch};
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The four services below the jigs that tests still replace: the straight pipe's and the
-// bend's preparation, the joining to the previous part and the adapter-chain search. They
+// The three services below the jigs that tests still replace: the bend's preparation, the
+// joining to the previous part and the adapter-chain search. They
 // start as this module's own (nvkJigJoining.h, nvkJigChain.h); nvkResetPipeJigSeams puts
 // them back. Everything else the jigs need from below they call directly; what packages
 // above them serve goes through nvkPipeJigHooks().
@@ -14,11 +14,8 @@
 class nvk3dBaseConstructData;
 class nvkDbBogen;
 class nvkDbConnectedObject;
-class nvkDbRohr;
 
 struct nvkPipeJigServices {
-    int (*prepareRohrForStep)(nvkDbRohr* pipe, nvk3dBaseConstructData* data, std::wstring& keyword,
-                              nvk3dBaseConstructData*& newData);
     int (*prepareBogenForStep)(nvkDbBogen* bend, nvk3dBaseConstructData* data, std::wstring& keyword,
                                nvk3dBaseConstructData*& newData, double& angle, int a, int b);
     int (*connectToPreviousPart)(nvkDbConnectedObject* part, const std::vector<int>& candidatePorts,

@@ -32,6 +32,7 @@
 #include "NvkAnschluss.h"
 #include "TestDrawing.h"
 #include "nvkPipeJigHooks.h"
+#include "joining_fixture.h"
 #include "nvkPipeJigSeams.h"
 #include "nvkPipeNextItem.h"
 #include "nvkPipeStartStep.h"
@@ -44,24 +45,12 @@
 
 namespace {
 
-AcDbObjectId g_row;
 
 nvk3dBaseConstructData* throwingStart(nvk3dBaseConstructData*) { throw std::runtime_error("start step"); }
 
 // The start-data dialog's answers (the sample steel set at 16 bar, straight pipes and 90-degree
 // bends of the size), queued before the pass.
 void answerStartData(bool ok, const wchar_t* size = L"DN 50");
-
-int preparePipe(nvkDbRohr* pipe, nvk3dBaseConstructData* data, std::wstring&, nvk3dBaseConstructData*& newData)
-{
-    newData = nullptr;
-    pipe->setObjZeinh(1.0);
-    pipe->setSystemDruckAt(0, 6.0);
-    pipe->setSwitchedRecordUsage(0);
-    pipe->setDimensions(g_row);
-    const AcGePoint3d start = data->connected ? data->connection.getPosition() : data->startPoint;
-    return pipe->setGeometry(start, start + AcGeVector3d(100, 0, 0), AcGeVector3d::kZAxis);
-}
 
 class DriverTest : public ::testing::Test {
 protected:
@@ -78,15 +67,16 @@ protected:
         nvkResetPipeJigHooks();
         HostInput::instance().clear();
         const AcDbObjectId set = drawing.loadSampleSet(L"RWB_STAHL_PN16");
-        g_row = TestDrawing::row(drawing.table(set, L"RWB_ROHR"), 50);
-        ASSERT_FALSE(g_row.isNull());
-        nvkPipeJigSeams().prepareRohrForStep = &preparePipe;
+        row50 = TestDrawing::row(drawing.table(set, L"RWB_ROHR"), 50);
+        ASSERT_FALSE(row50.isNull());
         vars = std::make_unique<NORVAKVARS>();
         nvkTubeplanVars() = vars.get();
         // The settings declared as the module declares them at load.
         nvkTubeplanInitConfigVars(vars.get());
         nvkTubeplanInitDrawingVars(vars.get());
         nvkTubeplanInitDialogVars(vars.get());
+        // The real preparation and joining, with a dialog that takes the preset.
+        joining = std::make_unique<RealJoiningScope>(set, 16.0, 50.0);
         registerTubeplanDialogResources(nullptr);
         nvkDialogs::clearActions();
         nvkJigSetSetting(L"TRASSE_GEN", 0);  // plain mode, whatever an earlier session left
@@ -94,6 +84,7 @@ protected:
     void TearDown() override
     {
         nvkDialogs::clearActions();
+        joining.reset();
         nvkTubeplanVars() = nullptr;
         vars.reset();
         NORVAKVARS::resetSession();
@@ -115,9 +106,21 @@ protected:
         }
         return count;
     }
+    // A straight DN 50 pipe from the origin 100 along X in the drawing.
+    AcDbObjectId pipeAlongX()
+    {
+        auto* pipe = new nvkDbRohr();
+        pipe->setObjZeinh(1.0);
+        pipe->setSystemDruckAt(0, 16.0);
+        pipe->setDimensions(row50);
+        pipe->setGeometry(AcGePoint3d(0, 0, 0), AcGePoint3d(100, 0, 0), AcGeVector3d::kZAxis);
+        return nvkAppendToModelSpace(pipe);
+    }
     TubecoreReady tubecore;
     TestDrawing drawing;
+    AcDbObjectId row50;
     std::unique_ptr<NORVAKVARS> vars;
+    std::unique_ptr<RealJoiningScope> joining;
     std::string home;
 };
 
@@ -269,13 +272,7 @@ TEST_F(DriverTest, StartByReferenceObjectsAddsTheOffsets)
 
 TEST_F(DriverTest, StartOnAFreePortOfAPipeStartsABendWithAxisOrPoint)
 {
-    auto* pipe = new nvkDbRohr();
-    nvkPipeConstructData start;
-    start.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
-    std::wstring keyword;
-    nvk3dBaseConstructData* none = nullptr;
-    preparePipe(pipe, &start, keyword, none);
-    const AcDbObjectId pipeId = nvkAppendToModelSpace(pipe);
+    const AcDbObjectId pipeId = pipeAlongX();
     struct Case {
         const wchar_t* answer;
         int item;
@@ -345,13 +342,7 @@ TEST_F(DriverTest, RouteModeStartWaitsForTheRouteStart)
 
 TEST_F(DriverTest, NextPartMenuAfterAStraightPipe)
 {
-    auto* pipe = new nvkDbRohr();
-    nvkPipeConstructData start;
-    start.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
-    std::wstring keyword;
-    nvk3dBaseConstructData* none = nullptr;
-    preparePipe(pipe, &start, keyword, none);
-    const AcDbObjectId pipeId = nvkAppendToModelSpace(pipe);
+    const AcDbObjectId pipeId = pipeAlongX();
     struct Case {
         const wchar_t* answer;
         int item;

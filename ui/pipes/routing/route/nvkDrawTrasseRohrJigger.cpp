@@ -26,7 +26,7 @@
 #include "nvkJigChain.h"
 #include "nvkTrasseJoin.h"
 #include "nvkTubeplanModule.h"
-#include "nvkPipeJigSeams.h"
+#include "nvkJigJoining.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ bool nvkDrawTrasseRohrJigger::createStepPart()
             nvkJigSetSetting(L"3DT_CURRENT_SYS_PN", pressureAt(entry.position));
             std::wstring keyword;
             nvk3dBaseConstructData* newData = nullptr;
-            if (!nvkPipeJigSeams().prepareRohrForStep(pipe, m_data, keyword, newData)) {
+            if (!nvkJigPrepareRohr(pipe, m_data, keyword, newData)) {
                 delete pipe;
                 setNextItemFromKeyword(keyword);
                 return false;

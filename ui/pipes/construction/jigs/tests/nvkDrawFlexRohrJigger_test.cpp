@@ -25,6 +25,7 @@
 #include "nvkPipeConstructItems.h"
 #include "nvkAbstandsTabelle.h"
 #include "nvkAbstandsTabellenManager.h"
+#include "joining_fixture.h"
 #include "nvkPipeJigHooks.h"
 #include "nvkPipeJigSeams.h"
 
@@ -115,8 +116,6 @@ int teeDouble(nvk3dBaseConstructData* current)
     return g_run.teeResult;
 }
 
-AcDbObjectId g_stepPipeRow;
-
 double g_heightDrawnTo = 0.0;
 int g_heightDraws = 0;
 int drawHeightRecorded(nvkPipeBaseJigger*, double z)
@@ -162,16 +161,6 @@ private:
     int m_before = 0;
     std::vector<nvkAbstandsTabelle*> m_tables;
 };
-
-// The straight pipe's preparation for a step that continues from a connection: 100 long.
-int preparePipeAtConnection(nvkDbRohr* pipe, nvk3dBaseConstructData* data, std::wstring&,
-                            nvk3dBaseConstructData*& newData)
-{
-    newData = nullptr;
-    pipe->setDimensions(g_stepPipeRow);
-    const AcGePoint3d start = data->connection.getPosition();
-    return pipe->setGeometry(start, start + data->connection.getNormal().normal() * 100.0, AcGeVector3d::kZAxis);
-}
 
 // The drag status of a keyword of the step's menu; 0 when the menu lacks it.
 int statusOf(nvkPipeBaseJigger& jig, const std::wstring& keyword)
@@ -248,10 +237,21 @@ protected:
         return std::vector<AcGePoint3d>(points.begin(), points.end());
     }
 
+    // The real preparation and joining of the straight-pipe steps (the steel set at 16 bar, DN
+    // 25), the hoses staying the last used pipe table.
+    std::unique_ptr<RealJoiningScope> realJoining()
+    {
+        auto scope = std::make_unique<RealJoiningScope>(setId, 16.0, 25.0);
+        const AcDbObjectId hoses = drawing.table(setId, L"RWB_SCHLAUCH");
+        AcDbObjectPointer<nvkPartsSet> set(setId, AcDb::kForWrite);
+        set->setLruDictFor(L"Rohre", hoses);
+        return scope;
+    }
+
     enum class Step { Hose, StraightPipe, Bend };
     // A step of the kind continuing from a pipe of its own ending at (x, 0) and facing +Y, so
     // that no step meets the end of another: a hose picked to (x, 800), a straight pipe
-    // prepared by the double (preparePipeAtConnection), a bend with only a height keyword.
+    // prepared by the joining, a bend with only a height keyword.
     // Null when the step could not be made.
     std::unique_ptr<nvkPipeBaseJigger> stepFrom(Step step, double x)
     {
@@ -473,8 +473,7 @@ TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheConnectionKeyword
     nvkPipeJigHooks().weldBranchOntoPipe = &weldBranchDouble;
     nvkPipeJigHooks().connectAnschluesse = &connectDouble;
     nvkPipeJigHooks().insertTStueckConnection = &teeDouble;
-    nvkPipeJigSeams().prepareRohrForStep = &preparePipeAtConnection;
-    g_stepPipeRow = pipeRow;
+    const std::unique_ptr<RealJoiningScope> joining = realJoining();
     const AcDbObjectId branched = pipe({-3000, -1000, 0}, {-3000, 1000, 0});
     double x = 0.0;
 
@@ -616,8 +615,7 @@ TEST_F(FlexRohrJigTest, AHoseEndIsJoinedOnlyToASnappedConnectionAtItsPlaceFacing
 TEST_F(FlexRohrJigTest, AHoseOrPipeTooShortForTheAdaptersStaysUnjoinedAndSaysSo)
 {
     nvkPipeJigSeams().findUebergaengeBetweenParts = &oneAdapter;
-    nvkPipeJigSeams().prepareRohrForStep = &preparePipeAtConnection;
-    g_stepPipeRow = pipeRow;
+    const std::unique_ptr<RealJoiningScope> joining = realJoining();
     const auto adapters = [&] {
         int n = 0;
         for (const AcDbObjectId& id : drawing.db()->allObjectIds()) {
@@ -665,9 +663,8 @@ TEST_F(FlexRohrJigTest, AHoseOrPipeTooShortForTheAdaptersStaysUnjoinedAndSaysSo)
 
 TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheOptionKeywordsAlike)
 {
-    nvkPipeJigSeams().prepareRohrForStep = &preparePipeAtConnection;
+    const std::unique_ptr<RealJoiningScope> joining = realJoining();
     TwoDistanceTables tables;
-    g_stepPipeRow = pipeRow;
     // The current parts set by its name, as the start data and the weld-on branch set it.
     const std::wstring setName = nvkPartsSetsManager::instance()->partsSetName(setId);
     ASSERT_FALSE(setName.empty());
@@ -711,9 +708,8 @@ TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheOptionKeywordsAli
 
 TEST_F(FlexRohrJigTest, AHeightKeywordDrawsTheVerticalRunToThePickedHeightInEveryRunStep)
 {
-    nvkPipeJigSeams().prepareRohrForStep = &preparePipeAtConnection;
+    const std::unique_ptr<RealJoiningScope> joining = realJoining();
     nvkPipeJigHooks().drawTrasseParts = &drawHeightRecorded;
-    g_stepPipeRow = pipeRow;
     struct Case {
         const char* name;
         const wchar_t* typed;  // the axis height; empty: the picker is left without a height

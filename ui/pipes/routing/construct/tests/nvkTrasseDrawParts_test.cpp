@@ -120,7 +120,6 @@ TEST_F(DrawPartsTest, AStepThatAlreadyRunsVerticallyGetsOnlyItsPipe)
     failing.setData(&turn);
     nvkResetPipeJigSeams();
     nvkResetPipeJigHooks();
-    nvkPipeJigSeams().prepareRohrForStep = &routeTestPreparePipe;
     EXPECT_EQ(nvkDrawTrasseParts(&failing, 3000), 0);
     EXPECT_TRUE(live<nvkDbBogen>().empty());
 }
@@ -448,7 +447,6 @@ TEST_F(DrawPartsTest, HeightChangeAfterRoutePipesJoinsEachPipeToItsBendOnItsOwnS
     // DN 100 bend.
     nvkResetPipeJigSeams();
     nvkResetPipeJigHooks();
-    nvkPipeJigSeams().prepareRohrForStep = &routeTestPreparePipe;
     nvkPipeJigSeams().prepareBogenForStep = &routeTestPrepareBend;
     nvkJigSetSetting(L"TRASSE_DEF", std::wstring(L"0:HZ:VL;200:HZ:RL;"));
     const double lift = pipeRadiusOf(bend100) - pipeRadiusOf(bend50);
