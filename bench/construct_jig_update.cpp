@@ -36,7 +36,7 @@
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
-#include "nvkPipeJigSeams.h"
+#include "joining_fixture.h"
 #include "nvkPreCollisionTest.h"
 #include "nvkStraightPipeRecipe.h"
 #include "nvkTubeplanModule.h"
@@ -62,19 +62,9 @@ std::filesystem::path dataFolder()
 
 AcDbObjectId g_row;
 
-int preparePipe(nvkDbRohr* pipe, nvk3dBaseConstructData* data, std::wstring&, nvk3dBaseConstructData*& newData)
-{
-    newData = nullptr;
-    pipe->setObjZeinh(1.0);
-    pipe->setSystemDruckAt(0, 6.0);
-    pipe->setSwitchedRecordUsage(0);
-    pipe->setDimensions(g_row);
-    const AcGePoint3d start = data->connection.getPosition();
-    return pipe->setGeometry(start, start + data->connection.getNormal() * 100.0, AcGeVector3d::kZAxis);
-}
-
 struct Drawing {
     std::unique_ptr<AcDbDatabase> db;
+    AcDbObjectId setId;
     AcDbObjectId middle;  // the pipe the dragged one continues from
     nvkPipeConstructData data;
 };
@@ -114,7 +104,8 @@ Drawing& drawing(int parts)
     Drawing& d = *slot;
     d.db = std::make_unique<AcDbDatabase>(true, true);
     acdbHostApplicationServices()->setWorkingDatabase(d.db.get());
-    const AcDbObjectId setId = nvkPartsSetsManager::instance()->loadPartsSet(L"RWB_STAHL_PN16", d.db.get());
+    d.setId = nvkPartsSetsManager::instance()->loadPartsSet(L"RWB_STAHL_PN16", d.db.get());
+    const AcDbObjectId setId = d.setId;
     nvkPartsSet* set = nullptr;
     if (acdbOpenObject(set, setId, AcDb::kForRead) == Acad::eOk) {
         const AcDbObjectId table = set->getDataDictId(L"RWB_ROHR");
@@ -160,7 +151,8 @@ void BM_JigUpdate(benchmark::State& state)
 {
     Drawing& d = drawing(static_cast<int>(state.range(0)));
     nvkTubeplanVars() = &settings();
-    nvkPipeJigSeams().prepareRohrForStep = &preparePipe;
+    // The real preparation and joining of the continued pipe.
+    RealJoiningScope joining(d.setId, 6.0, 50.0);
     nvkDrawRohrJigger jig;
     jig.setData(&d.data);
     if (!jig.createStepPart()) {

@@ -339,10 +339,14 @@ AcDbObjectId pickedEntity(const std::wstring& text)
         space->close();
         return last;
     }
-    // A typed point picks what is drawn there, as a click in the view would.
+    // A typed point picks what is drawn there, as a click in the view would. Like every typed
+    // point it is given in the current UCS.
     ads_point at;
-    if (text.find(L',') != std::wstring::npos && arxParsePoint(text, at))
-        return arxEntityAtPick(db, AcGePoint3d(at[0], at[1], at[2]));
+    if (text.find(L',') != std::wstring::npos && arxParsePoint(text, at)) {
+        AcGeMatrix3d ucs;
+        acedGetCurrentUCS(ucs);
+        return arxEntityAtPick(db, ucs * AcGePoint3d(at[0], at[1], at[2]));
+    }
     AcDbObjectId id = arxIdFromHandleText(db, text.c_str());
     AcDbObject* object = nullptr;
     if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk) return AcDbObjectId::kNull;

@@ -121,4 +121,21 @@ TEST_F(PickTest, EntitySelectionTakesAPointLikeAClick)
     EXPECT_NE(HostLog::instance().text().find("Nothing selected."), std::string::npos);
 }
 
+TEST_F(PickTest, ATypedPickPointIsReadInTheCurrentUcs)
+{
+    // The UCS's origin on the north line: the point that names the south line in the world
+    // names the north line here.
+    AcGeMatrix3d ucs;
+    ucs.setCoordSystem(AcGePoint3d(0, 50, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);
+    ASSERT_EQ(acedSetCurrentUCS(ucs), Acad::eOk);
+    HostInput::instance().push(L"30,0");
+    ads_name picked;
+    ads_point at = {0, 0, 0};
+    ASSERT_EQ(acedEntSel(L"Select: ", picked, at), RTNORM);
+    AcDbObjectId id;
+    ASSERT_EQ(acdbGetObjectId(id, picked), Acad::eOk);
+    EXPECT_EQ(nameOf(id), "north");
+    ASSERT_EQ(acedSetCurrentUCS(AcGeMatrix3d()), Acad::eOk);
+}
+
 }  // namespace

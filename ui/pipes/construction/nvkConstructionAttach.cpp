@@ -2,7 +2,7 @@
 // (part properties, fitting selection).
 #include "nvkEditPlacedTransition.h"
 #include "nvkFittingSelection.h"
-#include "nvkPipeJigSeams.h"
+#include "nvkPipeJigHooks.h"
 #include "nvkNetComponentSeams.h"
 #include "nvkPartPropertiesDialog.h"
 #include "nvkPartPropertiesRequest.h"
@@ -21,8 +21,8 @@ void nvkConstructionAttach()
     tubeplanCommandSeam(L"startPiping").handler = &cmdStartPiping;
     nvkPartPropertiesDialogSeam() = &nvkRunPartPropertiesDialog;
     nvkNetComponentSeams().selectFitting = &nvkSelectFittingForStep;
-    g_previousEditProperties = nvkPipeJigSeams().editPartProperties;
-    nvkPipeJigSeams().editPartProperties = &nvkEditPlacedTransition;
+    g_previousEditProperties = nvkPipeJigHooks().editPartProperties;
+    nvkPipeJigHooks().editPartProperties = &nvkEditPlacedTransition;
 }
 
 void nvkConstructionDetach()
@@ -30,6 +30,6 @@ void nvkConstructionDetach()
     tubeplanCommandSeam(L"startPiping").handler = nullptr;
     nvkPartPropertiesDialogSeam() = &nvkPartPropertiesNotAvailable;
     nvkResetNetComponentSeams();
-    if (g_previousEditProperties) nvkPipeJigSeams().editPartProperties = g_previousEditProperties;
+    if (g_previousEditProperties) nvkPipeJigHooks().editPartProperties = g_previousEditProperties;
     g_previousEditProperties = nullptr;
 }

@@ -18,10 +18,7 @@ nvk3dBaseConstructData* noRouteStartData(nvk3dBaseConstructData*)
     return nullptr;
 }
 
-nvkPipeConstructServices missing()
-{
-    return {&nvkPipeStartData, &noRouteStartData, &nvkPipeNextItem, nullptr, nullptr};
-}
+nvkPipeConstructUpwardHooks missing() { return {&noRouteStartData, nullptr, nullptr}; }
 
 // Clears the route settings on every way out of a route pass.
 class RouteSettingsReset {
@@ -35,18 +32,18 @@ public:
 
 }  // namespace
 
-nvkPipeConstructServices& nvkPipeConstructSeams()
+nvkPipeConstructUpwardHooks& nvkPipeConstructHooks()
 {
-    static nvkPipeConstructServices services = missing();
-    return services;
+    static nvkPipeConstructUpwardHooks hooks = missing();
+    return hooks;
 }
 
-void nvkResetPipeConstructSeams() { nvkPipeConstructSeams() = missing(); }
+void nvkResetPipeConstructHooks() { nvkPipeConstructHooks() = missing(); }
 
 void nvkPipeConstruct::initializeJiggerClasses()
 {
     nvk3dBaseConstruct::initializeJiggerClasses();
-    const nvkPipeConstructServices& seams = nvkPipeConstructSeams();
+    const nvkPipeConstructUpwardHooks& hooks = nvkPipeConstructHooks();
     const std::pair<int, nvk3dJiggerFactory> factories[] = {
         {kItemPipe, &nvkDrawRohrJigger::create},
         {kItemFlexPipe, &nvkDrawFlexRohrJigger::create},
@@ -59,8 +56,8 @@ void nvkPipeConstruct::initializeJiggerClasses()
         {kItemBlindFlange, &nvkDrawEndbauteilJigger::create},
         {kItemTransition, &nvkDrawUebergangJigger::create},
         {kItemNetComponent, &nvkDrawNetComponentJigger::create},
-        {kItemRoutePipes, seams.routePipeJig},
-        {kItemRouteBends, seams.routeBendJig},
+        {kItemRoutePipes, hooks.routePipeJig},
+        {kItemRouteBends, hooks.routeBendJig},
     };
     for (const auto& [item, factory] : factories) {
         if (factory) addJiggerClass(item, factory);
@@ -69,10 +66,10 @@ void nvkPipeConstruct::initializeJiggerClasses()
 
 nvk3dBaseConstructData* nvkPipeConstruct::getStartData(nvk3dBaseConstructData* seed)
 {
-    return nvkPipeConstructSeams().getStartData(seed);
+    return nvkPipeStartData(seed);
 }
 
-void nvkPipeConstruct::getNextItem(nvk3dBaseConstructData* data) { nvkPipeConstructSeams().getNextItem(data); }
+void nvkPipeConstruct::getNextItem(nvk3dBaseConstructData* data) { nvkPipeNextItem(data); }
 
 void cmdStartPiping()
 {

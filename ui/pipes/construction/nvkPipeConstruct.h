@@ -5,7 +5,7 @@
 // Choices of this module:
 // - The start step is this package's nvkPipeStartData, the next-part menu its nvkPipeNextItem.
 //   The start of a route and the jigs of the route (items 26, 27) come from the routing
-//   packages above this one, through nvkPipeConstructSeams(); without them there is no route
+//   packages above this one, through nvkPipeConstructHooks(); without them there is no route
 //   start data (the pass ends with the "not available yet" line) and no factory (a step of
 //   that item ends the run).
 // - The route settings ("TRASSE_DEF" empty, "TRASSE_GEN" 0) are reset by runTrassePipeConstruct
@@ -22,16 +22,17 @@ public:
     void getNextItem(nvk3dBaseConstructData* data) override;
 };
 
-struct nvkPipeConstructServices {
-    nvk3dBaseConstructData* (*getStartData)(nvk3dBaseConstructData* seed);
+// Upward hooks of the pass: the route start and the route jigs, which the routing packages
+// above this one fill at load and put back at unload.
+struct nvkPipeConstructUpwardHooks {
     // The start step in route mode ("TRASSE_GEN" not 0): new route, continue or tee connection.
     nvk3dBaseConstructData* (*routeStartData)(nvk3dBaseConstructData* seed);
-    void (*getNextItem)(nvk3dBaseConstructData* data);
     nvk3dJiggerFactory routePipeJig;  // item 26
     nvk3dJiggerFactory routeBendJig;  // item 27
 };
-nvkPipeConstructServices& nvkPipeConstructSeams();
-void nvkResetPipeConstructSeams();
+nvkPipeConstructUpwardHooks& nvkPipeConstructHooks();
+// The route start back to "not available yet", no route jigs.
+void nvkResetPipeConstructHooks();
 
 // "startPiping": a fresh run.
 void cmdStartPiping();

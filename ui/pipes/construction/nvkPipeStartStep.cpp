@@ -22,7 +22,7 @@
 #include "nvkPartsSetsManager.h"
 #include "nvkPipeConstruct.h"
 #include "nvkPipeConstructItems.h"
-#include "nvkPipeJigSeams.h"
+#include "nvkWeldBranch.h"
 #include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
 
@@ -138,7 +138,7 @@ nvk3dBaseConstructData* nvkPipeStartData(nvk3dBaseConstructData* seed)
     AcGeVector3d height = getHoehenEinbauRichtung();
     if (nvkJigSettingInt(L"TRASSE_GEN", 0) != 0) {
         snap.off();
-        return nvkPipeConstructSeams().routeStartData(seed);
+        return nvkPipeConstructHooks().routeStartData(seed);
     }
 
     AcGePoint3d start;
@@ -180,7 +180,7 @@ nvk3dBaseConstructData* nvkPipeStartData(nvk3dBaseConstructData* seed)
                 snap.on();
             } else if (keyword == L"ANSCHWEISS") {
                 snap.off();
-                nvkPipeJigSeams().weldBranchOntoPipe(data.get(), nullptr);
+                weldBranchOntoPipe(data.get(), nullptr);
                 return data.release();
             }
         }

@@ -6,7 +6,7 @@
 // so the pass ends without a part.
 //
 // Choices of this module:
-// - Route mode ("TRASSE_GEN" not 0) is answered by nvkPipeConstructSeams().routeStartData
+// - Route mode ("TRASSE_GEN" not 0) is answered by nvkPipeConstructHooks().routeStartData
 //   until the route start is built; its default logs "not available yet" and ends the pass.
 // - The connection the run starts at is copied at once after the point input: the snap's own
 //   port pointer is only valid until the next prompt (the context menus are prompts).

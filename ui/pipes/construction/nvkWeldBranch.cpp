@@ -29,7 +29,7 @@
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
 #include "nvkPipeConstructItems.h"
-#include "nvkPipeJigSeams.h"
+#include "nvkPipeJigHooks.h"
 #include "nvkSetUcs.h"
 #include "nvkSurfaceHit.h"
 #include "nvkTubeplanModule.h"
@@ -250,7 +250,7 @@ bool askBranchData(const Picked& part, double& dn)
     return true;
 }
 
-decltype(nvkPipeJigServices::weldBranchOntoPipe) g_previousSeam = nullptr;
+decltype(nvkPipeJigUpwardHooks::weldBranchOntoPipe) g_previousSeam = nullptr;
 
 }  // namespace
 
@@ -336,13 +336,13 @@ int weldBranchOntoPipe(nvk3dBaseConstructData* data, nvk3dBaseConstructData* pre
 
 void nvkWeldBranchAttach()
 {
-    nvkPipeJigServices& seams = nvkPipeJigSeams();
-    if (seams.weldBranchOntoPipe != &weldBranchOntoPipe) g_previousSeam = seams.weldBranchOntoPipe;
-    seams.weldBranchOntoPipe = &weldBranchOntoPipe;
+    nvkPipeJigUpwardHooks& hooks = nvkPipeJigHooks();
+    if (hooks.weldBranchOntoPipe != &weldBranchOntoPipe) g_previousSeam = hooks.weldBranchOntoPipe;
+    hooks.weldBranchOntoPipe = &weldBranchOntoPipe;
 }
 
 void nvkWeldBranchDetach()
 {
-    nvkPipeJigServices& seams = nvkPipeJigSeams();
-    if (seams.weldBranchOntoPipe == &weldBranchOntoPipe && g_previousSeam) seams.weldBranchOntoPipe = g_previousSeam;
+    nvkPipeJigUpwardHooks& hooks = nvkPipeJigHooks();
+    if (hooks.weldBranchOntoPipe == &weldBranchOntoPipe && g_previousSeam) hooks.weldBranchOntoPipe = g_previousSeam;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "HostLog.h"
+#include "NvkUcs.h"
 #include "nvkTubeplanCommandSeams.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanServices.h"
@@ -54,6 +55,10 @@ TubeplanCommandSeam g_seams[kTubeplanCommandCount] = {
 template <std::size_t Index>
 void dispatch()
 {
+    // The steps of a command set the UCS they work in; the user gets back the one they had, so
+    // that points typed after the command mean what they meant before it.
+    NvkUcs userUcs;
+    userUcs.save();
     if (AcRxFunctionPtr handler = g_seams[Index].handler) {
         handler();
         return;

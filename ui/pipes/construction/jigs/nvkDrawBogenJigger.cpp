@@ -17,9 +17,10 @@
 #include "nvkJigSettings.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsDataDictRecord.h"
-#include "nvkPipeJigSeams.h"
+#include "nvkPipeJigHooks.h"
 #include "nvkSetUcs.h"
 #include "nvkTubeplanModule.h"
+#include "nvkPipeJigSeams.h"
 
 namespace {
 
@@ -405,7 +406,7 @@ void nvkDrawBogenJigger::appendAndContinue(bool flexible)
 
 int nvkDrawBogenJigger::handleDragResult(int status)
 {
-    const bool flexible = nvkPipeJigSeams().lastPipeTableIsFlexible();
+    const bool flexible = nvkLastPipeTableIsFlexible();
     const int base = nvkPipeBaseJigger::handleDragResult(status);
     if (base != 4) return base;
     if (status == 0 || status == -3 || status == -1) {
@@ -431,7 +432,7 @@ int nvkDrawBogenJigger::handleDragResult(int status)
     }
     if (keyword.rfind(L"HEIGHT-", 0) == 0) {
         double z = 0.0;
-        return pickHeightTarget(keyword, m_bend, z) ? nvkPipeJigSeams().drawTrasseParts(this, z) : 0;
+        return pickHeightTarget(keyword, m_bend, z) ? nvkPipeJigHooks().drawTrasseParts(this, z) : 0;
     }
     const bool fixAngle = keyword.rfind(L"FIXANGLE", 0) == 0;
     const bool typedAngle = !fixAngle && keyword.rfind(L"ANGLE", 0) == 0 && keyword.size() > 5;

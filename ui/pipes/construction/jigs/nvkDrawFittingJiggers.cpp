@@ -14,7 +14,8 @@
 #include "nvkDbTStueck.h"
 #include "nvkDbUebergang.h"
 #include "nvkJigSettings.h"
-#include "nvkPipeJigSeams.h"
+#include "nvkJigJoining.h"
+#include "nvkPipeJigHooks.h"
 #include "nvkSetUcs.h"
 #include "nvkTubeplanModule.h"
 
@@ -182,7 +183,7 @@ bool nvkDrawTStueckJigger::createStepPart()
     nvkDbTStueck* tee = nullptr;
     std::wstring keyword;
     nvk3dBaseConstructData* newData = nullptr;
-    if (!nvkPipeJigSeams().prepareTStueckForStep(tee, m_joining, m_data, keyword, newData) || !tee) {
+    if (!nvkJigPrepareTStueck(tee, m_joining, m_data, keyword, newData) || !tee) {
         delete tee;
         setNextItemFromKeyword(keyword);
         return false;
@@ -233,7 +234,7 @@ int nvkDrawTStueckJigger::updateGeometry()
 
 int nvkDrawTStueckJigger::handleDragResult(int status)
 {
-    const bool flexible = nvkPipeJigSeams().lastPipeTableIsFlexible();
+    const bool flexible = nvkLastPipeTableIsFlexible();
     const int base = nvkPipeBaseJigger::handleDragResult(status);
     if (base != 4) return base;
     if (status == 0 || status == -3 || status == -1) {
@@ -257,7 +258,7 @@ bool nvkDrawUebergangJigger::createStepPart()
     nvkDbUebergang* transition = nullptr;
     std::wstring keyword;
     nvk3dBaseConstructData* newData = nullptr;
-    if (!nvkPipeJigSeams().prepareUebergangForStep(transition, m_joining, m_data, keyword, newData) || !transition) {
+    if (!nvkJigPrepareUebergang(transition, m_joining, m_data, keyword, newData) || !transition) {
         delete transition;
         setNextItemFromKeyword(keyword);
         return false;
@@ -274,7 +275,7 @@ bool nvkDrawUebergangJigger::createStepPart()
         makeRoom();
         return true;
     }
-    const bool flexible = nvkPipeJigSeams().lastPipeTableIsFlexible();
+    const bool flexible = nvkLastPipeTableIsFlexible();
     makeRoom();
     appendAndContinue(flexible ? kItemFlexPipe : kItemPipe);
     return false;
@@ -302,7 +303,7 @@ int nvkDrawUebergangJigger::updateGeometry()
 
 int nvkDrawUebergangJigger::handleDragResult(int status)
 {
-    const bool flexible = nvkPipeJigSeams().lastPipeTableIsFlexible();
+    const bool flexible = nvkLastPipeTableIsFlexible();
     const int base = nvkPipeBaseJigger::handleDragResult(status);
     if (base != 4) return base;
     if (status == 0 || status == -3 || status == -1) {
@@ -312,7 +313,7 @@ int nvkDrawUebergangJigger::handleDragResult(int status)
     }
     const std::wstring keyword = keywordOf(status);
     if (keyword == L"PROPERTIES") {
-        if (nvkPipeJigSeams().editPartProperties(m_fitting)) makeRoom();
+        if (nvkPipeJigHooks().editPartProperties(m_fitting)) makeRoom();
         return 0;
     }
     const int turned = handleTurnKeyword(keyword);
@@ -327,7 +328,7 @@ bool nvkDrawNetComponentJigger::createStepPart()
 {
     if (!m_data) return false;
     nvk3dBaseConstructData* newData = nullptr;
-    if (!nvkPipeJigSeams().prepareNetComponentForStep(m_fitting, m_joining, m_data, newData) || !m_fitting) return false;
+    if (!nvkJigPrepareNetComponent(m_fitting, m_joining, m_data, newData) || !m_fitting) return false;
     adoptPreparedData(newData);
     m_rotationOffset = 0.0;
     m_holdAtAxis = m_data->axisPoint;
@@ -445,7 +446,7 @@ bool nvkDrawFlanschJigger::createStepPart()
     nvkDbFlansch* flange = nullptr;
     std::wstring keyword;
     nvk3dBaseConstructData* newData = nullptr;
-    if (!nvkPipeJigSeams().prepareFlanschForStep(flange, m_joining, m_data, 1, keyword, newData) || !flange) {
+    if (!nvkJigPrepareFlansch(flange, m_joining, m_data, 1, keyword, newData) || !flange) {
         delete flange;
         setNextItemFromKeyword(keyword);
         return false;
@@ -463,7 +464,7 @@ bool nvkDrawFlDichtungJigger::createStepPart()
     if (!m_data || !m_data->connected) return false;
     nvkDbUebergang* gasket = nullptr;
     std::wstring keyword;
-    if (!nvkPipeJigSeams().prepareFlDichtungForStep(gasket, m_joining, m_data, 1, keyword) || !gasket) {
+    if (!nvkJigPrepareFlDichtung(gasket, m_joining, m_data, 1, keyword) || !gasket) {
         delete gasket;
         setNextItemFromKeyword(keyword);
         return false;
@@ -481,7 +482,7 @@ bool nvkDrawEndbauteilJigger::createStepPart()
     nvkDbEndbauteil* endPart = nullptr;
     std::wstring keyword;
     nvk3dBaseConstructData* newData = nullptr;
-    if (!nvkPipeJigSeams().prepareEndbauteilForStep(endPart, m_data, 1, keyword, newData) || !endPart) {
+    if (!nvkJigPrepareEndbauteil(endPart, m_data, 1, keyword, newData) || !endPart) {
         delete endPart;
         delete newData;
         setNextItemFromKeyword(keyword);

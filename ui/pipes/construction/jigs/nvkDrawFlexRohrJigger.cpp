@@ -22,11 +22,13 @@
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
 #include "nvkPipeConstructItems.h"
-#include "nvkPipeJigSeams.h"
+#include "nvkJigDistances.h"
+#include "nvkPipeJigHooks.h"
 #include "nvkSetUcs.h"
 #include "nvkTubeplanModule.h"
 #include "SolidbaseDbData.h"
 #include "standardRealtimeCheckDialog.h"
+#include "nvkPipeJigSeams.h"
 
 namespace {
 
@@ -90,7 +92,7 @@ nvk3dBaseJigger* nvkDrawFlexRohrJigger::create() { return new nvkDrawFlexRohrJig
 void nvkDrawFlexRohrJigger::setupMenu()
 {
     std::wstring options = nvkTubeplanText(L"<NO-DEFDISTS||keine Standardabstände verwenden>");
-    const std::vector<std::wstring> tables = nvkPipeJigSeams().distanceTables();
+    const std::vector<std::wstring> tables = nvkJigDistanceTables();
     for (std::size_t i = 0; i < tables.size(); ++i)
         options += NKWM::MenuEntry(CString((L"USE-DEFDISTS-" + std::to_wstring(i)).c_str()), L"",
                                    CString(tables[i].c_str()))
@@ -410,7 +412,7 @@ int nvkDrawFlexRohrJigger::handleDragResult(int status)
     const int base = nvkPipeBaseJigger::handleDragResult(status);
     if (base != 4) return base;
     if (m_pipeId.isNull()) return 2;
-    nvkPipeJigServices& seams = nvkPipeJigSeams();
+    nvkPipeJigUpwardHooks& hooks = nvkPipeJigHooks();
     if (status == 0) {
         // An end that sits on a connection is held there: the slope would pull it off.
         if (!m_endConnected) applySlope();
@@ -452,7 +454,7 @@ int nvkDrawFlexRohrJigger::handleDragResult(int status)
         AcGePlane plane;
         nvkDbFlexRohr* hose = nullptr;
         if (acdbOpenObject(hose, m_pipeId, AcDb::kForRead) != Acad::eOk) return 0;
-        const bool given = getPunktRichtungsaenderung(point, plane, begin, exit, mode, hose, seams.clearDistance);
+        const bool given = getPunktRichtungsaenderung(point, plane, begin, exit, mode, hose, &nvkJigClearDistance);
         hose->close();
         if (!given || !moveHoseEnd(point)) return 0;
         applySlope();
@@ -467,7 +469,7 @@ int nvkDrawFlexRohrJigger::handleDragResult(int status)
         double z = 0.0;
         const bool picked = pickHeightTarget(keyword, hose, z);
         hose->close();
-        return picked ? seams.drawTrasseParts(this, z) : 0;
+        return picked ? hooks.drawTrasseParts(this, z) : 0;
     }
     // Any keyword that is not one of the run's connection keywords keeps the drag going.
     return std::max(handleRunKeyword(keyword), 0);

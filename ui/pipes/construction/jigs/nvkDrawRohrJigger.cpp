@@ -25,10 +25,13 @@
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
 #include "nvkPipeConstructItems.h"
-#include "nvkPipeJigSeams.h"
+#include "nvkJigDistances.h"
+#include "nvkPipeJigHooks.h"
 #include "nvkSetUcs.h"
 #include "nvkTubeplanModule.h"
 #include "standardRealtimeCheckDialog.h"
+#include "nvkJigJoining.h"
+#include "nvkPipeJigSeams.h"
 
 namespace {
 
@@ -130,7 +133,7 @@ AcDbEntity* nvkDrawRohrJigger::entity() const { return m_pipe; }
 std::wstring nvkDrawRohrJigger::buildMenu() const
 {
     std::wstring options = nvkTubeplanText(L"<NO-DEFDISTS||keine Standardabstände verwenden>");
-    const std::vector<std::wstring> tables = nvkPipeJigSeams().distanceTables();
+    const std::vector<std::wstring> tables = nvkJigDistanceTables();
     for (std::size_t i = 0; i < tables.size(); ++i) {
         // Table names come from data: escaped, so they stay one entry.
         options += L"<USE-DEFDISTS-" + std::to_wstring(i) + L"||" +
@@ -160,7 +163,7 @@ bool nvkDrawRohrJigger::createStepPart()
     m_pipe = new nvkDbRohr();
     std::wstring keyword;
     nvk3dBaseConstructData* newData = nullptr;
-    if (!nvkPipeJigSeams().prepareRohrForStep(m_pipe, m_data, keyword, newData)) {
+    if (!nvkJigPrepareRohr(m_pipe, m_data, keyword, newData)) {
         setNextItemFromKeyword(keyword);
         return false;
     }
@@ -216,8 +219,8 @@ bool nvkDrawRohrJigger::createStepPart()
 void nvkDrawRohrJigger::updateMenuStates()
 {
     setItemState(L"NO-DEFDISTS", kNvkMenuChecked, !m_useDefaultDistances);
-    const int assigned = nvkPipeJigSeams().distanceTableOf(partsSetNameOf(m_pipe));
-    const std::size_t count = nvkPipeJigSeams().distanceTables().size();
+    const int assigned = nvkJigDistanceTableOf(partsSetNameOf(m_pipe));
+    const std::size_t count = nvkJigDistanceTables().size();
     for (std::size_t i = 0; i < count; ++i)
         setItemState(L"USE-DEFDISTS-" + std::to_wstring(i), kNvkMenuChecked,
                      m_useDefaultDistances && static_cast<int>(i) == assigned);
@@ -417,7 +420,7 @@ int nvkDrawRohrJigger::handleDragResult(int status)
     deActivateAnschlussOsnap(m_snapHandle);
     m_snapHandle = 0;
     const std::wstring keyword = keywordOf(status);
-    nvkPipeJigServices& seams = nvkPipeJigSeams();
+    nvkPipeJigUpwardHooks& hooks = nvkPipeJigHooks();
     if (keyword == L"REDO") {
         setNextItem(kItemRedo);
         return 2;
@@ -436,7 +439,7 @@ int nvkDrawRohrJigger::handleDragResult(int status)
         AcGePoint3d point;
         AcGePlane plane;
         if (!getPunktRichtungsaenderung(point, plane, m_pipe->startPoint(), m_direction, mode, m_pipe,
-                                        seams.clearDistance))
+                                        &nvkJigClearDistance))
             return 0;
         if (!m_pipe->moveEndPoint(point)) return 0;
         m_end = point;
@@ -449,7 +452,7 @@ int nvkDrawRohrJigger::handleDragResult(int status)
     }
     if (keyword.rfind(L"HEIGHT-", 0) == 0) {
         double z = 0.0;
-        return pickHeightTarget(keyword, m_pipe, z) ? seams.drawTrasseParts(this, z) : 0;
+        return pickHeightTarget(keyword, m_pipe, z) ? hooks.drawTrasseParts(this, z) : 0;
     }
     // Any keyword that is not one of the run's connection keywords keeps the drag going.
     return std::max(handleRunKeyword(keyword), 0);

@@ -11,7 +11,7 @@
 
 class nvkDbConnectedObject;
 
-// See nvkPipeJigServices::findUebergaengeBetweenParts.
+// See nvkPipeJigUpwardHooks::findUebergaengeBetweenParts.
 int nvkJigChainSearch(const nvkDbConnectedObject* pipe, int pipePort, AcDbObjectId target, int targetPort,
                       std::vector<nvkDbConnectedObject*>& chain, AcGePoint3d& pipeEnd, std::wstring& message);
 // Joins the free ports of the two parts (in the drawing) that lie on each other; false when

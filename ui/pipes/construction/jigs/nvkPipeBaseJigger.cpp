@@ -17,10 +17,12 @@
 #include "nvkDrawingUtil.h"
 #include "nvkJigChain.h"
 #include "nvkJigSettings.h"
-#include "nvkPipeJigSeams.h"
+#include "nvkJigDistances.h"
+#include "nvkPipeJigHooks.h"
 #include "nvkTubeplanModule.h"
 #include "SolidbaseDbData.h"
 #include "standardRealtimeCheckDialog.h"
+#include "nvkPipeJigSeams.h"
 
 namespace {
 
@@ -67,10 +69,10 @@ bool nvkPipeBaseJigger::update()
 
 int nvkPipeBaseJigger::handleRunKeyword(const std::wstring& keyword)
 {
-    nvkPipeJigServices& seams = nvkPipeJigSeams();
+    nvkPipeJigUpwardHooks& hooks = nvkPipeJigHooks();
     if (keyword == L"AUTO-CONNECT") {
         std::wstring message;
-        if (!seams.connectAnschluesse(m_data->connectionOwner, m_data->connectionIndex, AcDbObjectId(), 0, message))
+        if (!hooks.connectAnschluesse(m_data->connectionOwner, m_data->connectionIndex, AcDbObjectId(), 0, message))
             return 0;
         setNextItem(kItemNone);
         return 1;
@@ -78,10 +80,10 @@ int nvkPipeBaseJigger::handleRunKeyword(const std::wstring& keyword)
     if (keyword == L"ANSCHWEISS") {
         // Fresh data: the routine says by the connection flag alone whether a branch was made.
         nvkPipeConstructData branch;
-        seams.weldBranchOntoPipe(&branch, m_data);
+        hooks.weldBranchOntoPipe(&branch, m_data);
         if (!branch.connected) return 0;
         std::wstring message;
-        if (!seams.connectAnschluesse(branch.connectionOwner, branch.connectionIndex, m_data->connectionOwner,
+        if (!hooks.connectAnschluesse(branch.connectionOwner, branch.connectionIndex, m_data->connectionOwner,
                                       m_data->connectionIndex, message))
             return 0;
         setNextItem(kItemNone);
@@ -89,7 +91,7 @@ int nvkPipeBaseJigger::handleRunKeyword(const std::wstring& keyword)
     }
     if (keyword == L"T-ANBIND") {
         // The step ends either way; a failed tee connection has removed its own variants.
-        if (seams.insertTStueckConnection(m_data)) setNextItem(kItemNone);
+        if (hooks.insertTStueckConnection(m_data)) setNextItem(kItemNone);
         return 1;
     }
     if (keyword == L"PROPERTIES") return repeatStepWithProperties(kItemPipe);
@@ -105,8 +107,7 @@ bool nvkPipeBaseJigger::handleDistanceKeyword(const std::wstring& keyword, const
     if (keyword.find(L"USE-DEFDISTS") == std::wstring::npos) return false;
     nvkJigSetSetting(L"3DT_USE_DEFAULT_DISTANCES", 1);
     const int n = std::stoi(keyword.substr(keyword.rfind(L'-') + 1));
-    nvkPipeJigServices& seams = nvkPipeJigSeams();
-    if (n >= 0 && n < static_cast<int>(seams.distanceTables().size())) seams.assignDistanceTable(partsSetName, n);
+    if (n >= 0 && n < static_cast<int>(nvkJigDistanceTables().size())) nvkJigAssignDistanceTable(partsSetName, n);
     return true;
 }
 
@@ -135,7 +136,7 @@ bool nvkPipeBaseJigger::pickHeightTarget(const std::wstring& keyword, const AcDb
     const AcGePoint3d from = m_data->connected ? m_data->connection.getPosition() : m_data->startPoint;
     AcGePoint3d target;
     AcGePlane plane;
-    if (!getPunktVertikal(target, plane, from, mode, part, nvkPipeJigSeams().clearDistance)) return false;
+    if (!getPunktVertikal(target, plane, from, mode, part, &nvkJigClearDistance)) return false;
     targetZ = target.z;
     return true;
 }
@@ -268,7 +269,7 @@ int nvkPipeBaseJigger::checkFreeSpace(AcDbEntity* fitting, const AcGePoint3d& po
     move.setToTranslation(shift);
     if (prevPort && previous->transformBy(move) == Acad::eOk) {
         std::wstring message;
-        if (nvkPipeJigSeams().moveNeighbours(m_data->connectionOwner, shift, message)) {
+        if (nvkPipeJigHooks().moveNeighbours(m_data->connectionOwner, shift, message)) {
             transaction.commit();
             return 1;
         }

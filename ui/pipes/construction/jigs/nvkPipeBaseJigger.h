@@ -9,7 +9,7 @@
 //   name holding "<", ">", "|" or "," stays one entry.
 // - The free-space check runs inside a transaction of the working drawing; a failure aborts
 //   it, so nothing is left moved. Moving the previous part's neighbours with it is the
-//   editing subsystem's service (nvkPipeJigSeams().moveNeighbours).
+//   editing subsystem's service (nvkPipeJigHooks().moveNeighbours).
 // - The keywords the run steps share (connections made elsewhere, properties, clear distances,
 //   realtime check, height) are answered here, so the straight-pipe, hose and bend steps
 //   cannot drift apart; each step keeps what is its own (the hose's slope and end moves).

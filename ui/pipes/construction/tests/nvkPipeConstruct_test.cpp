@@ -31,6 +31,8 @@
 #include "nvkDbUebergang.h"
 #include "NvkAnschluss.h"
 #include "TestDrawing.h"
+#include "nvkPipeJigHooks.h"
+#include "joining_fixture.h"
 #include "nvkPipeJigSeams.h"
 #include "nvkPipeNextItem.h"
 #include "nvkPipeStartStep.h"
@@ -44,28 +46,11 @@
 namespace {
 
 
-AcDbObjectId g_row;
-int g_startItem = 6;
-
-nvk3dBaseConstructData* freeStart(nvk3dBaseConstructData*)
-{
-    auto* data = new nvkPipeConstructData();
-    data->setBasicData(g_startItem, AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 0));
-    return data;
-}
-
 nvk3dBaseConstructData* throwingStart(nvk3dBaseConstructData*) { throw std::runtime_error("start step"); }
 
-int preparePipe(nvkDbRohr* pipe, nvk3dBaseConstructData* data, std::wstring&, nvk3dBaseConstructData*& newData)
-{
-    newData = nullptr;
-    pipe->setObjZeinh(1.0);
-    pipe->setSystemDruckAt(0, 6.0);
-    pipe->setSwitchedRecordUsage(0);
-    pipe->setDimensions(g_row);
-    const AcGePoint3d start = data->connected ? data->connection.getPosition() : data->startPoint;
-    return pipe->setGeometry(start, start + AcGeVector3d(100, 0, 0), AcGeVector3d::kZAxis);
-}
+// The start-data dialog's answers (the sample steel set at 16 bar, straight pipes and 90-degree
+// bends of the size), queued before the pass.
+void answerStartData(bool ok, const wchar_t* size = L"DN 50");
 
 class DriverTest : public ::testing::Test {
 protected:
@@ -77,33 +62,36 @@ protected:
         home = ::mkdtemp(pattern.data());
         ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
         NORVAKVARS::resetSession();
-        nvkResetPipeConstructSeams();
+        nvkResetPipeConstructHooks();
         nvkResetPipeJigSeams();
+        nvkResetPipeJigHooks();
         HostInput::instance().clear();
         const AcDbObjectId set = drawing.loadSampleSet(L"RWB_STAHL_PN16");
-        g_row = TestDrawing::row(drawing.table(set, L"RWB_ROHR"), 50);
-        ASSERT_FALSE(g_row.isNull());
-        nvkPipeJigSeams().prepareRohrForStep = &preparePipe;
+        row50 = TestDrawing::row(drawing.table(set, L"RWB_ROHR"), 50);
+        ASSERT_FALSE(row50.isNull());
         vars = std::make_unique<NORVAKVARS>();
         nvkTubeplanVars() = vars.get();
         // The settings declared as the module declares them at load.
         nvkTubeplanInitConfigVars(vars.get());
         nvkTubeplanInitDrawingVars(vars.get());
         nvkTubeplanInitDialogVars(vars.get());
+        // The real preparation and joining, with a dialog that takes the preset.
+        joining = std::make_unique<RealJoiningScope>(set, 16.0, 50.0);
         registerTubeplanDialogResources(nullptr);
         nvkDialogs::clearActions();
         nvkJigSetSetting(L"TRASSE_GEN", 0);  // plain mode, whatever an earlier session left
-        g_startItem = 6;
     }
     void TearDown() override
     {
         nvkDialogs::clearActions();
+        joining.reset();
         nvkTubeplanVars() = nullptr;
         vars.reset();
         NORVAKVARS::resetSession();
         std::filesystem::remove_all(home);
-        nvkResetPipeConstructSeams();
+        nvkResetPipeConstructHooks();
         nvkResetPipeJigSeams();
+        nvkResetPipeJigHooks();
         HostInput::instance().clear();
     }
     int pipes()
@@ -118,9 +106,21 @@ protected:
         }
         return count;
     }
+    // A straight DN 50 pipe from the origin 100 along X in the drawing.
+    AcDbObjectId pipeAlongX()
+    {
+        auto* pipe = new nvkDbRohr();
+        pipe->setObjZeinh(1.0);
+        pipe->setSystemDruckAt(0, 16.0);
+        pipe->setDimensions(row50);
+        pipe->setGeometry(AcGePoint3d(0, 0, 0), AcGePoint3d(100, 0, 0), AcGeVector3d::kZAxis);
+        return nvkAppendToModelSpace(pipe);
+    }
     TubecoreReady tubecore;
     TestDrawing drawing;
+    AcDbObjectId row50;
     std::unique_ptr<NORVAKVARS> vars;
+    std::unique_ptr<RealJoiningScope> joining;
     std::string home;
 };
 
@@ -151,11 +151,18 @@ TEST_F(DriverTest, CancelAtTheFirstPromptDrawsNothing)
 
 TEST_F(DriverTest, StartDataLeftAtTheEndItemDrawsNothing)
 {
-    nvkPipeConstructSeams().getStartData = &freeStart;
-    g_startItem = 1;  // the start step hands back its data unfilled
+    // The start-data dialog cancelled: the start step hands back its data at the end item.
+    HostInput::instance().push(L"0,0,0");
+    HostInput::instance().push(L"Achse");
+    answerStartData(false);
     cmdStartPiping();
     EXPECT_EQ(pipes(), 0);
-    g_startItem = 6;
+    // A start whose first pipe prompt is cancelled.
+    HostInput::instance().clear();
+    nvkDialogs::clearActions();
+    HostInput::instance().push(L"0,0,0");
+    HostInput::instance().push(L"Achse");
+    answerStartData(true);
     HostInput::instance().push(L"*CANCEL*");
     cmdStartPiping();
     EXPECT_EQ(pipes(), 0);
@@ -163,10 +170,12 @@ TEST_F(DriverTest, StartDataLeftAtTheEndItemDrawsNothing)
 
 TEST_F(DriverTest, APipeFromAFreePointAndUndoOfTheWholePassInOneStep)
 {
-    nvkPipeConstructSeams().getStartData = &freeStart;
+    HostInput::instance().push(L"0,0,0");
+    HostInput::instance().push(L"Achse");
+    answerStartData(true);
     HostInput::instance().push(L">400,20");
     HostInput::instance().push(L"1000,0");
-    cmdStartPiping();  // the bend that follows cannot be prepared yet: the run ends there
+    cmdStartPiping();  // the bend that follows finds no input: the run ends there
     EXPECT_EQ(pipes(), 1);
     EXPECT_EQ(drawing.db()->undoGroupCount(), 1u);
     EXPECT_TRUE(drawing.db()->undoLastGroup());
@@ -175,7 +184,7 @@ TEST_F(DriverTest, APipeFromAFreePointAndUndoOfTheWholePassInOneStep)
 
 // The start-data dialog answered as a user would: DN 50 (or another size) of the sample set,
 // OK (or Cancel).
-void answerStartData(bool ok, const wchar_t* size = L"DN 50")
+void answerStartData(bool ok, const wchar_t* size)
 {
     const std::wstring sizeAction = std::wstring(L"27257 select 3021 \"") + size + L"\"";
     for (const wchar_t* action : {L"27257 select 3002 \"Rohrwerk Beispielstadt\"", L"27257 select 3001 \"16.0 bar\"",
@@ -263,13 +272,7 @@ TEST_F(DriverTest, StartByReferenceObjectsAddsTheOffsets)
 
 TEST_F(DriverTest, StartOnAFreePortOfAPipeStartsABendWithAxisOrPoint)
 {
-    auto* pipe = new nvkDbRohr();
-    nvkPipeConstructData start;
-    start.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
-    std::wstring keyword;
-    nvk3dBaseConstructData* none = nullptr;
-    preparePipe(pipe, &start, keyword, none);
-    const AcDbObjectId pipeId = nvkAppendToModelSpace(pipe);
+    const AcDbObjectId pipeId = pipeAlongX();
     struct Case {
         const wchar_t* answer;
         int item;
@@ -339,13 +342,7 @@ TEST_F(DriverTest, RouteModeStartWaitsForTheRouteStart)
 
 TEST_F(DriverTest, NextPartMenuAfterAStraightPipe)
 {
-    auto* pipe = new nvkDbRohr();
-    nvkPipeConstructData start;
-    start.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
-    std::wstring keyword;
-    nvk3dBaseConstructData* none = nullptr;
-    preparePipe(pipe, &start, keyword, none);
-    const AcDbObjectId pipeId = nvkAppendToModelSpace(pipe);
+    const AcDbObjectId pipeId = pipeAlongX();
     struct Case {
         const wchar_t* answer;
         int item;
@@ -372,18 +369,17 @@ TEST_F(DriverTest, NextPartMenuAfterAStraightPipe)
 
 TEST_F(DriverTest, RouteSettingsAreResetAfterThePassAlsoWhenItThrows)
 {
-    nvkPipeConstructSeams().getStartData = &throwingStart;
-    vars->make_set(L"TRASSE_GEN", 1, VST_CONFIG);
-    vars->make_set(L"TRASSE_DEF", std::wstring(L"0:A:B;150:C:D;"), VST_CONFIG);
+    nvkPipeConstructHooks().routeStartData = &throwingStart;
+    nvkJigSetSetting(L"TRASSE_GEN", 1);
+    nvkJigSetSetting(L"TRASSE_DEF", std::wstring(L"0:A:B;150:C:D;"));
     EXPECT_THROW(runTrassePipeConstruct(), std::runtime_error);
     EXPECT_EQ(vars->getInt(L"TRASSE_GEN"), 0);
     EXPECT_EQ(vars->getString(L"TRASSE_DEF"), L"");
     vars->set(L"TRASSE_GEN", 1);
-    nvkResetPipeConstructSeams();
+    nvkResetPipeConstructHooks();
     runTrassePipeConstruct();
     EXPECT_EQ(vars->getInt(L"TRASSE_GEN"), 0);
 }
-
 
 // The parts of the drawing of one class, and every own port of every part that is free or whose
 // partner does not point back from the same place.
@@ -444,6 +440,7 @@ protected:
         DriverTest::SetUp();
         // The real preparation and joining (the jigs' defaults), with the module's part-properties dialog.
         nvkResetPipeJigSeams();
+        nvkResetPipeJigHooks();
         nvkPartPropertiesDialogSeam() = &nvkRunPartPropertiesDialog;
     }
     void TearDown() override
@@ -451,6 +448,7 @@ protected:
         nvkPartPropertiesDialogSeam() = &nvkPartPropertiesNotAvailable;
         nvkResetNetComponentSeams();
         nvkResetPipeJigSeams();
+        nvkResetPipeJigHooks();
         DriverTest::TearDown();
     }
     // Actions on the part-properties dialog (27260) and its panes, as a script writes them.

@@ -3,7 +3,7 @@
 #include "NvkBasisBauteilEditing.h"
 #include "connectedObjectModifyFlags.h"
 #include "nvkInsertMoveHooks.h"
-#include "nvkPipeJigSeams.h"
+#include "nvkPipeJigHooks.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanServiceSeams.h"
 
@@ -37,7 +37,7 @@ int nvkMoveNeighbours(AcDbObjectId part, const AcGeVector3d&, std::wstring& mess
 void nvkInsertMoveHooksAttach()
 {
     TubeplanServiceSeams& services = tubeplanServiceSeams();
-    nvkPipeJigServices& jigs = nvkPipeJigSeams();
+    nvkPipeJigUpwardHooks& jigs = nvkPipeJigHooks();
     if (!g_previous.attached) {
         g_previous.rohr = services.createLeitungsbauteileForRohr;
         g_previous.flexRohr = services.createLeitungsbauteileForFlexRohr;
@@ -57,7 +57,7 @@ void nvkInsertMoveHooksDetach()
 {
     if (!g_previous.attached) return;
     TubeplanServiceSeams& services = tubeplanServiceSeams();
-    nvkPipeJigServices& jigs = nvkPipeJigSeams();
+    nvkPipeJigUpwardHooks& jigs = nvkPipeJigHooks();
     // Only our own entries go back: one a test or other work put there since stays.
     if (services.createLeitungsbauteileForRohr == &createLeitungsbauteileForRohr)
         services.createLeitungsbauteileForRohr = g_previous.rohr;

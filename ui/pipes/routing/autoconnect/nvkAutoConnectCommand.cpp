@@ -2,7 +2,7 @@
 #include "nvkTubeplanCommandSeams.h"
 
 #include "nvkPipeAutoConnect.h"
-#include "nvkPipeJigSeams.h"
+#include "nvkPipeJigHooks.h"
 
 void startPipeAutoConnect()
 {
@@ -31,20 +31,20 @@ int connectFromJig(AcDbObjectId fromPart, int fromPort, AcDbObjectId toPart, int
 }  // namespace
 
 namespace {
-decltype(nvkPipeJigServices::connectAnschluesse) g_previousConnect = nullptr;
+decltype(nvkPipeJigUpwardHooks::connectAnschluesse) g_previousConnect = nullptr;
 }
 
 void nvkAutoConnectAttach()
 {
     tubeplanCommandSeam(L"startPipeAutoConnect").handler = &startPipeAutoConnect;
-    if (nvkPipeJigSeams().connectAnschluesse != &connectFromJig) g_previousConnect = nvkPipeJigSeams().connectAnschluesse;
-    nvkPipeJigSeams().connectAnschluesse = &connectFromJig;
+    if (nvkPipeJigHooks().connectAnschluesse != &connectFromJig) g_previousConnect = nvkPipeJigHooks().connectAnschluesse;
+    nvkPipeJigHooks().connectAnschluesse = &connectFromJig;
 }
 
 void nvkAutoConnectDetach()
 {
     tubeplanCommandSeam(L"startPipeAutoConnect").handler = nullptr;
     // The jigs' entry goes back to what it was (the "not available yet" answer).
-    if (nvkPipeJigSeams().connectAnschluesse == &connectFromJig && g_previousConnect)
-        nvkPipeJigSeams().connectAnschluesse = g_previousConnect;
+    if (nvkPipeJigHooks().connectAnschluesse == &connectFromJig && g_previousConnect)
+        nvkPipeJigHooks().connectAnschluesse = g_previousConnect;
 }

@@ -27,7 +27,7 @@
 #include "nvkIsoManager.h"
 #include "nvkJigSettings.h"
 #include "nvkPartsSetsManager.h"
-#include "nvkPipeJigSeams.h"
+#include "nvkJigDistances.h"
 #include "nvkSurfaceFinder.h"
 #include "nvkTubeplanModule.h"
 
@@ -381,7 +381,7 @@ bool nvkPipeAutoConnect::runOptions(const NvkAnschluss& port, nvkDbConnectedObje
                 AcGePoint3d turn;
                 AcGePlane plane;
                 if (!getPunktRichtungsaenderungEx(turn, plane, position, direction, mode, part,
-                                                  nvkPipeJigSeams().clearDistance))
+                                                  &nvkJigClearDistance))
                     continue;
                 if (plane.normal().isPerpendicularTo(direction)) continue;
                 bool known = false;
@@ -407,7 +407,7 @@ bool nvkPipeAutoConnect::runOptions(const NvkAnschluss& port, nvkDbConnectedObje
             if (mode == 1) std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the wait cursor's moment
             AcGePoint3d target;
             AcGePlane plane;
-            if (getPunktVertikal(target, plane, position, mode, part, nvkPipeJigSeams().clearDistance))
+            if (getPunktVertikal(target, plane, position, mode, part, &nvkJigClearDistance))
                 surfaces.append(plane);
             continue;
         }

@@ -1,7 +1,7 @@
 #include "nvkPipeRouteRegistration.h"
 
 #include "nvkPipeConstruct.h"
-#include "nvkPipeJigSeams.h"
+#include "nvkPipeJigHooks.h"
 #include "nvkPipeRouteStart.h"
 #include "nvkTrasseDrawParts.h"
 
@@ -12,16 +12,16 @@ int (*g_previousDraw)(nvkPipeBaseJigger*, double) = nullptr;
 
 void nvkPipeRouteAttach()
 {
-    g_previousStart = nvkPipeConstructSeams().routeStartData;
-    g_previousDraw = nvkPipeJigSeams().drawTrasseParts;
-    nvkPipeConstructSeams().routeStartData = &nvkPipeRouteStartData;
-    nvkPipeJigSeams().drawTrasseParts = &nvkDrawTrasseParts;
+    g_previousStart = nvkPipeConstructHooks().routeStartData;
+    g_previousDraw = nvkPipeJigHooks().drawTrasseParts;
+    nvkPipeConstructHooks().routeStartData = &nvkPipeRouteStartData;
+    nvkPipeJigHooks().drawTrasseParts = &nvkDrawTrasseParts;
 }
 
 void nvkPipeRouteDetach()
 {
-    if (g_previousStart) nvkPipeConstructSeams().routeStartData = g_previousStart;
-    if (g_previousDraw) nvkPipeJigSeams().drawTrasseParts = g_previousDraw;
+    if (g_previousStart) nvkPipeConstructHooks().routeStartData = g_previousStart;
+    if (g_previousDraw) nvkPipeJigHooks().drawTrasseParts = g_previousDraw;
     g_previousStart = nullptr;
     g_previousDraw = nullptr;
 }

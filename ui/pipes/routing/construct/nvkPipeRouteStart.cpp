@@ -18,7 +18,7 @@
 #include "nvkJigSettings.h"
 #include "nvkPipeBaseJigger.h"
 #include "nvkPipeConstructItems.h"
-#include "nvkPipeJigSeams.h"
+
 #include "nvkRouteSelection.h"
 #include "nvkTrasseLines.h"
 #include "nvkTubeplanModule.h"

@@ -15,8 +15,9 @@
 #include "nvkPartsDataDict.h"
 #include "nvkPartsDataDictRecord.h"
 #include "nvkPipeBaseJigger.h"
-#include "nvkPipeJigSeams.h"
 #include "nvkTrasseLines.h"
+#include "nvkJigJoining.h"
+#include "nvkPipeJigSeams.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ nvkDbRohr* bridgingPipe(nvkPipeBaseJigger* jig, const NvkAnschluss& outlet, AcDb
     auto* pipe = new nvkDbRohr();
     std::wstring keyword;
     nvk3dBaseConstructData* newData = nullptr;
-    const int prepared = nvkPipeJigSeams().prepareRohrForStep(pipe, &step, keyword, newData);
+    const int prepared = nvkJigPrepareRohr(pipe, &step, keyword, newData);
     if (newData) {
         if (prepared && jig->construct()) jig->construct()->addDataInstance(newData);
         else delete newData;
@@ -452,7 +453,7 @@ int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
         pipe = new nvkDbRohr();
         std::wstring keyword;
         nvk3dBaseConstructData* newData = nullptr;
-        if (!nvkPipeJigSeams().prepareRohrForStep(pipe, data, keyword, newData)) {
+        if (!nvkJigPrepareRohr(pipe, data, keyword, newData)) {
             delete pipe;
             if (newData && !route) {
                 if (jig->construct()) jig->construct()->addDataInstance(newData);

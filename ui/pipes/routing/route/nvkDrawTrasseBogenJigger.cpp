@@ -22,10 +22,12 @@
 #include "nvkJigSettings.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsDataDictRecord.h"
-#include "nvkPipeJigSeams.h"
+#include "nvkJigDistances.h"
+#include "nvkPipeJigHooks.h"
 #include "nvkSetUcs.h"
 #include "nvkTrasseGeometry.h"
 #include "nvkTubeplanModule.h"
+#include "nvkPipeJigSeams.h"
 
 namespace {
 
@@ -856,8 +858,8 @@ int nvkDrawTrasseBogenJigger::handleDragResult(int status)
         AcGePoint3d target;
         AcGePlane plane;
         const AcGePoint3d start = m_data->connected ? m_data->connection.getPosition() : m_data->startPoint;
-        if (!getPunktVertikal(target, plane, start, mode, reference, nvkPipeJigSeams().clearDistance)) return 0;
-        const int drawn = nvkPipeJigSeams().drawTrasseParts(this, target.z);
+        if (!getPunktVertikal(target, plane, start, mode, reference, &nvkJigClearDistance)) return 0;
+        const int drawn = nvkPipeJigHooks().drawTrasseParts(this, target.z);
         // The height jump's bends have taken the pipes' ends.
         if (drawn != 0) m_bendsMade = true;
         return drawn;

@@ -20,12 +20,13 @@
 #include "nvkJigSettings.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
-#include "nvkPipeJigSeams.h"
+#include "nvkJigDistances.h"
 #include "nvkSetUcs.h"
 #include "nvkTrasseGeometry.h"
 #include "nvkJigChain.h"
 #include "nvkTrasseJoin.h"
 #include "nvkTubeplanModule.h"
+#include "nvkJigJoining.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ bool nvkDrawTrasseRohrJigger::createStepPart()
             nvkJigSetSetting(L"3DT_CURRENT_SYS_PN", pressureAt(entry.position));
             std::wstring keyword;
             nvk3dBaseConstructData* newData = nullptr;
-            if (!nvkPipeJigSeams().prepareRohrForStep(pipe, m_data, keyword, newData)) {
+            if (!nvkJigPrepareRohr(pipe, m_data, keyword, newData)) {
                 delete pipe;
                 setNextItemFromKeyword(keyword);
                 return false;
@@ -410,7 +411,7 @@ int nvkDrawTrasseRohrJigger::handleDragResult(int status)
         AcGePlane plane;
         const AcGeVector3d dir = (reference->endPoint() - reference->startPoint()).normal();
         if (!getPunktRichtungsaenderung(turn, plane, reference->startPoint(), dir, mode, reference,
-                                        nvkPipeJigSeams().clearDistance))
+                                        &nvkJigClearDistance))
             return 0;
         if (!reference->setGeometry(reference->startPoint(), turn, reference->normal())) return 0;
         for (std::size_t i = 1; i < m_lineParts.size(); ++i) {

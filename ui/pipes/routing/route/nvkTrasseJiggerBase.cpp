@@ -10,8 +10,8 @@
 #include "nvkDbMediumObject.h"
 #include "nvkDbPipeBaseObject.h"
 #include "nvkJigSettings.h"
-#include "nvkPipeJigSeams.h"
 #include "nvkTubeplanModule.h"
+#include "nvkPipeJigSeams.h"
 
 namespace {
 constexpr const wchar_t* kEdgeMenu =

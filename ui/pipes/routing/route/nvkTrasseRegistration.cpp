@@ -24,13 +24,13 @@ bool routeDefinitionDialog(AcDbObjectIdArray& pipeRecords, AcDbObjectIdArray& be
 void nvkTrasseJigsAttach()
 {
     nvkTrasseSeams().routeDialog = &routeDefinitionDialog;
-    nvkPipeConstructSeams().routePipeJig = &nvkDrawTrasseRohrJigger::create;
-    nvkPipeConstructSeams().routeBendJig = &nvkDrawTrasseBogenJigger::create;
+    nvkPipeConstructHooks().routePipeJig = &nvkDrawTrasseRohrJigger::create;
+    nvkPipeConstructHooks().routeBendJig = &nvkDrawTrasseBogenJigger::create;
 }
 
 void nvkTrasseJigsDetach()
 {
-    nvkPipeConstructSeams().routePipeJig = nullptr;
-    nvkPipeConstructSeams().routeBendJig = nullptr;
+    nvkPipeConstructHooks().routePipeJig = nullptr;
+    nvkPipeConstructHooks().routeBendJig = nullptr;
     nvkResetTrasseSeams();
 }

@@ -29,7 +29,7 @@
 #include "nvkPartCreation.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPipeBaseJigger.h"
-#include "nvkPipeJigSeams.h"
+#include "nvkPipeJigHooks.h"
 #include "nvkTeePosition.h"
 #include "nvkTubeplanModule.h"
 #include "nvkUebergangSearch.h"
@@ -69,7 +69,7 @@ AcDbObjectId noFixInsert(AcDbEntity*, const std::wstring&, AcDbObjectId, bool)
 int jigAutoConnect(AcDbObjectId fromPart, int fromPort, AcDbObjectId toPart, int toPort)
 {
     std::wstring message;
-    return nvkPipeJigSeams().connectAnschluesse(fromPart, fromPort, toPart, toPort, message);
+    return nvkPipeJigHooks().connectAnschluesse(fromPart, fromPort, toPart, toPort, message);
 }
 
 nvkTeeConnectionServices defaults()
@@ -524,15 +524,15 @@ int (*g_jigEntryBefore)(nvk3dBaseConstructData*) = nullptr;
 void nvkTeeConnectionAttach()
 {
     tubeplanCommandSeam(L"startPipeTConnect").handler = &startPipeTConnect;
-    if (nvkPipeJigSeams().insertTStueckConnection != &insertTStueckConnection)
-        g_jigEntryBefore = nvkPipeJigSeams().insertTStueckConnection;
-    nvkPipeJigSeams().insertTStueckConnection = &insertTStueckConnection;
+    if (nvkPipeJigHooks().insertTStueckConnection != &insertTStueckConnection)
+        g_jigEntryBefore = nvkPipeJigHooks().insertTStueckConnection;
+    nvkPipeJigHooks().insertTStueckConnection = &insertTStueckConnection;
 }
 
 void nvkTeeConnectionDetach()
 {
     tubeplanCommandSeam(L"startPipeTConnect").handler = nullptr;
     nvkResetTeeConnectionSeams();
-    if (nvkPipeJigSeams().insertTStueckConnection == &insertTStueckConnection && g_jigEntryBefore)
-        nvkPipeJigSeams().insertTStueckConnection = g_jigEntryBefore;
+    if (nvkPipeJigHooks().insertTStueckConnection == &insertTStueckConnection && g_jigEntryBefore)
+        nvkPipeJigHooks().insertTStueckConnection = g_jigEntryBefore;
 }

@@ -11,9 +11,9 @@
 #include "nvkDbTStueck.h"
 #include "NORVAKVARS.h"
 #include "nvkTubeplanModule.h"
-#include "nvkPipeJigSeams.h"
 #include "nvkTeeConnection.h"
 #include "nvkUebergangSearch.h"
+#include "nvkPipeJigSeams.h"
 
 namespace {
 constexpr double kDeg = 180.0 / std::numbers::pi;

@@ -187,7 +187,7 @@ TEST_F(FrameCommands, ParallelConnectorByRailDistance)
     } cases[] = {
         {"145 apart", 145, 0, true, false},
         {"146 apart: the message", 146, 0, false, true},
-        {"picks more than 200 apart: nothing", 145, 250, false, false},
+        {"picks more than 200 apart: nothing", 145, 150, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,8 +195,8 @@ TEST_F(FrameCommands, ParallelConnectorByRailDistance)
         profile({0, 0, 0}, {1000, 0, 0});
         profile({0, c.apart, 0}, {1000, c.apart, 0});
         wchar_t pick2[64];
-        // A pick point is a point in the drawing: at the second rail, shifted away from it in height.
-        std::swprintf(pick2, 64, L"400,%.3f,%.3f", c.apart, 20.0 + c.pickShift);
+        // Given in the UCS the command set at the first rail: X up, Y across towards -Y, Z along the rail.
+        std::swprintf(pick2, 64, L"0,%.3f,%.3f", -c.apart, c.pickShift);
         answer({L"400,0,20", L"500,0", pick2});
         acedEditor->runCommand(L"BP_DrawDoubleConnector");
         EXPECT_EQ(blocksNamed(L"Parallelverbinder1") + blocksNamed(L"Parallelverbinder2"), c.inserted ? 1 : 0);

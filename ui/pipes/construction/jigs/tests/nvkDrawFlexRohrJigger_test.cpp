@@ -23,6 +23,10 @@
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
 #include "nvkPipeConstructItems.h"
+#include "nvkAbstandsTabelle.h"
+#include "nvkAbstandsTabellenManager.h"
+#include "joining_fixture.h"
+#include "nvkPipeJigHooks.h"
 #include "nvkPipeJigSeams.h"
 
 namespace {
@@ -112,8 +116,6 @@ int teeDouble(nvk3dBaseConstructData* current)
     return g_run.teeResult;
 }
 
-AcDbObjectId g_stepPipeRow;
-
 double g_heightDrawnTo = 0.0;
 int g_heightDraws = 0;
 int drawHeightRecorded(nvkPipeBaseJigger*, double z)
@@ -123,25 +125,42 @@ int drawHeightRecorded(nvkPipeBaseJigger*, double z)
     return 1;
 }
 
-std::vector<std::wstring> twoTables() { return {L"Standard", L"Eng"}; }
-std::wstring g_assignedSet;
-int g_assignedTable = -1;
-int assignRecorded(const std::wstring& set, int table)
-{
-    g_assignedSet = set;
-    g_assignedTable = table;
-    return 1;
-}
+// Two distance tables in the module's store for the time of a test; which of them a parts set
+// is assigned to (-1 none: an unassigned set falls back to the store's first table).
+class TwoDistanceTables {
+public:
+    TwoDistanceTables()
+    {
+        nvkAbstandsTabellenManager* manager = nvkAbstandsTabellenManager::instance();
+        m_before = manager->tabelleCount();
+        for (const wchar_t* name : {L"Standard", L"Eng"}) {
+            nvkAbstandsTabelle* table = manager->newTabelle();
+            table->setName(name);
+            m_tables.push_back(table);
+        }
+    }
+    ~TwoDistanceTables()
+    {
+        for (nvkAbstandsTabelle* table : m_tables) nvkAbstandsTabellenManager::instance()->removeTabelle(table);
+    }
+    // The index among the store's tables, as the menu counts them.
+    int indexOf(int own) const { return m_before + own; }
+    int assignedTo(const std::wstring& set) const
+    {
+        const auto& mapping = nvkAbstandsTabellenManager::instance()->mapping();
+        const auto found = mapping.find(set);
+        nvkAbstandsTabelle* assigned = found == mapping.end() ? nullptr : found->second;
+        for (std::size_t i = 0; i < m_tables.size(); ++i) {
+            if (m_tables[i] == assigned) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    void unassign(const std::wstring& set) { nvkAbstandsTabellenManager::instance()->setTabelleForPartsSet(set, nullptr); }
 
-// The straight pipe's preparation for a step that continues from a connection: 100 long.
-int preparePipeAtConnection(nvkDbRohr* pipe, nvk3dBaseConstructData* data, std::wstring&,
-                            nvk3dBaseConstructData*& newData)
-{
-    newData = nullptr;
-    pipe->setDimensions(g_stepPipeRow);
-    const AcGePoint3d start = data->connection.getPosition();
-    return pipe->setGeometry(start, start + data->connection.getNormal().normal() * 100.0, AcGeVector3d::kZAxis);
-}
+private:
+    int m_before = 0;
+    std::vector<nvkAbstandsTabelle*> m_tables;
+};
 
 // The drag status of a keyword of the step's menu; 0 when the menu lacks it.
 int statusOf(nvkPipeBaseJigger& jig, const std::wstring& keyword)
@@ -158,6 +177,7 @@ protected:
     void SetUp() override
     {
         nvkResetPipeJigSeams();
+        nvkResetPipeJigHooks();
         nvkMessageBoxes::clearAnswers();
         HostInput::instance().clear();
         g_chainSearches = 0;
@@ -179,6 +199,7 @@ protected:
     void TearDown() override
     {
         nvkResetPipeJigSeams();
+        nvkResetPipeJigHooks();
         nvkMessageBoxes::clearAnswers();
         HostInput::instance().clear();
     }
@@ -216,10 +237,21 @@ protected:
         return std::vector<AcGePoint3d>(points.begin(), points.end());
     }
 
+    // The real preparation and joining of the straight-pipe steps (the steel set at 16 bar, DN
+    // 25), the hoses staying the last used pipe table.
+    std::unique_ptr<RealJoiningScope> realJoining()
+    {
+        auto scope = std::make_unique<RealJoiningScope>(setId, 16.0, 25.0);
+        const AcDbObjectId hoses = drawing.table(setId, L"RWB_SCHLAUCH");
+        AcDbObjectPointer<nvkPartsSet> set(setId, AcDb::kForWrite);
+        set->setLruDictFor(L"Rohre", hoses);
+        return scope;
+    }
+
     enum class Step { Hose, StraightPipe, Bend };
     // A step of the kind continuing from a pipe of its own ending at (x, 0) and facing +Y, so
     // that no step meets the end of another: a hose picked to (x, 800), a straight pipe
-    // prepared by the double (preparePipeAtConnection), a bend with only a height keyword.
+    // prepared by the joining, a bend with only a height keyword.
     // Null when the step could not be made.
     std::unique_ptr<nvkPipeBaseJigger> stepFrom(Step step, double x)
     {
@@ -417,7 +449,7 @@ TEST_F(FlexRohrJigTest, WithoutTheRealtimeCheckTheWayAheadIsFree)
 
 TEST_F(FlexRohrJigTest, AKeywordEndsThePickingAndIsAnsweredForTheNewHose)
 {
-    nvkPipeJigSeams().connectAnschluesse = &connectRecorded;
+    nvkPipeJigHooks().connectAnschluesse = &connectRecorded;
     data.setBasicData(kItemFlexPipe, AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 0));
     nvkDrawFlexRohrJigger jig;
     const int status = pick(jig, {L"0,0,0", L"1000,0,0", L"NO-DEFDISTS"});
@@ -438,11 +470,10 @@ TEST_F(FlexRohrJigTest, AKeywordEndsThePickingAndIsAnsweredForTheNewHose)
 
 TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheConnectionKeywordsAlike)
 {
-    nvkPipeJigSeams().weldBranchOntoPipe = &weldBranchDouble;
-    nvkPipeJigSeams().connectAnschluesse = &connectDouble;
-    nvkPipeJigSeams().insertTStueckConnection = &teeDouble;
-    nvkPipeJigSeams().prepareRohrForStep = &preparePipeAtConnection;
-    g_stepPipeRow = pipeRow;
+    nvkPipeJigHooks().weldBranchOntoPipe = &weldBranchDouble;
+    nvkPipeJigHooks().connectAnschluesse = &connectDouble;
+    nvkPipeJigHooks().insertTStueckConnection = &teeDouble;
+    const std::unique_ptr<RealJoiningScope> joining = realJoining();
     const AcDbObjectId branched = pipe({-3000, -1000, 0}, {-3000, 1000, 0});
     double x = 0.0;
 
@@ -584,8 +615,7 @@ TEST_F(FlexRohrJigTest, AHoseEndIsJoinedOnlyToASnappedConnectionAtItsPlaceFacing
 TEST_F(FlexRohrJigTest, AHoseOrPipeTooShortForTheAdaptersStaysUnjoinedAndSaysSo)
 {
     nvkPipeJigSeams().findUebergaengeBetweenParts = &oneAdapter;
-    nvkPipeJigSeams().prepareRohrForStep = &preparePipeAtConnection;
-    g_stepPipeRow = pipeRow;
+    const std::unique_ptr<RealJoiningScope> joining = realJoining();
     const auto adapters = [&] {
         int n = 0;
         for (const AcDbObjectId& id : drawing.db()->allObjectIds()) {
@@ -633,10 +663,8 @@ TEST_F(FlexRohrJigTest, AHoseOrPipeTooShortForTheAdaptersStaysUnjoinedAndSaysSo)
 
 TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheOptionKeywordsAlike)
 {
-    nvkPipeJigSeams().prepareRohrForStep = &preparePipeAtConnection;
-    nvkPipeJigSeams().distanceTables = &twoTables;
-    nvkPipeJigSeams().assignDistanceTable = &assignRecorded;
-    g_stepPipeRow = pipeRow;
+    const std::unique_ptr<RealJoiningScope> joining = realJoining();
+    TwoDistanceTables tables;
     // The current parts set by its name, as the start data and the weld-on branch set it.
     const std::wstring setName = nvkPartsSetsManager::instance()->partsSetName(setId);
     ASSERT_FALSE(setName.empty());
@@ -659,19 +687,20 @@ TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheOptionKeywordsAli
             SCOPED_TRACE(std::string(hoseStep ? "hose: " : "straight pipe: ") + c.name);
             nvkJigSetSetting(L"3DT_USE_DEFAULT_DISTANCES", 0);
             nvkJigSetSetting(L"USE_REALTIME_CHECK", 1);
-            g_assignedSet.clear();
-            g_assignedTable = -1;
+            tables.unassign(setName);
             x += 1000.0;
             const std::unique_ptr<nvkPipeBaseJigger> jig = stepFrom(hoseStep ? Step::Hose : Step::StraightPipe, x);
             ASSERT_NE(jig, nullptr);
-            const int status = statusOf(*jig, c.keyword);
+            // The table's keyword counts the store's tables.
+            const std::wstring keyword =
+                c.table >= 0 ? L"USE-DEFDISTS-" + std::to_wstring(tables.indexOf(c.table)) : std::wstring(c.keyword);
+            const int status = statusOf(*jig, keyword);
             ASSERT_GT(status, 0);
             EXPECT_EQ(jig->handleDragResult(status), 0);  // the step goes on
             EXPECT_EQ(jig->nextData(), nullptr);
             EXPECT_EQ(nvkJigSettingInt(L"3DT_USE_DEFAULT_DISTANCES", -1), c.defaultDistances);
-            EXPECT_EQ(g_assignedTable, c.table);
             // The table goes to the parts set of the step's row, for a new pipe too.
-            EXPECT_EQ(g_assignedSet, c.table >= 0 ? setName : L"");
+            EXPECT_EQ(tables.assignedTo(setName), c.table);
             EXPECT_EQ(nvkJigSettingInt(L"USE_REALTIME_CHECK", -1), c.realtimeCheck);
         }
     }
@@ -679,9 +708,8 @@ TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheOptionKeywordsAli
 
 TEST_F(FlexRohrJigTest, AHeightKeywordDrawsTheVerticalRunToThePickedHeightInEveryRunStep)
 {
-    nvkPipeJigSeams().prepareRohrForStep = &preparePipeAtConnection;
-    nvkPipeJigSeams().drawTrasseParts = &drawHeightRecorded;
-    g_stepPipeRow = pipeRow;
+    const std::unique_ptr<RealJoiningScope> joining = realJoining();
+    nvkPipeJigHooks().drawTrasseParts = &drawHeightRecorded;
     struct Case {
         const char* name;
         const wchar_t* typed;  // the axis height; empty: the picker is left without a height

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <vector>
 
 #include "AcDbDatabase.h"
 #include "HostInput.h"
+#include "NORVAKVARS.h"
 #include "NvkAnschluss.h"
 #include "SolidbaseDbData.h"
 #include "WinMessageBox.h"
@@ -22,11 +25,14 @@
 #include "nvkDrawRohrJigger.h"
 #include "nvkJigGeometry.h"
 #include "nvkPipeBaseJigger.h"
+#include "nvkPipeJigHooks.h"
 #include "nvkPipeJigSeams.h"
 #include "nvkAbstandsTabelle.h"
 #include "nvkAbstandsTabellenManager.h"
 #include "AcRx.h"
 #include "TestDrawing.h"
+#include "joining_fixture.h"
+#include "nvkTubeplanModule.h"
 
 namespace {
 
@@ -52,39 +58,38 @@ struct TubecoreFirst {
     TubecoreFirst() { initTubecore(); }
 };
 
-// The part preparation as the joining does it for a free start: the row, the unit factor,
-// 100 mm from the start along the start vector (X when free).
-int preparePipe(nvkDbRohr* pipe, nvk3dBaseConstructData* data, std::wstring&, nvk3dBaseConstructData*& newData)
-{
-    newData = nullptr;
-    pipe->setObjZeinh(1.0);
-    pipe->setSystemDruckAt(0, 6.0);
-    pipe->setSwitchedRecordUsage(0);
-    pipe->setDimensions(g_pipeRow);
-    const AcGePoint3d start = data->connected ? data->connection.getPosition() : data->startPoint;
-    AcGeVector3d dir = data->connected ? data->connection.getNormal() : data->startVec;
-    if (dir.length() < 1e-12) dir = AcGeVector3d::kXAxis;
-    const AcGeVector3d up = dir.isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis : AcGeVector3d::kZAxis;
-    return pipe->setGeometry(start, start + dir.normal() * 100.0, up);
-}
-
 class JigTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A settings home of this test's own: the preparation reads and writes settings.
+        std::string pattern = (std::filesystem::temp_directory_path() / "tpjigsXXXXXX").string();
+        home = ::mkdtemp(pattern.data());
+        ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        NORVAKVARS::resetSession();
         nvkResetPipeJigSeams();
+        nvkResetPipeJigHooks();
         nvkMessageBoxes::clearAnswers();
         HostInput::instance().clear();
         setId = drawing.loadSampleSet(L"RWB_STAHL_PN16");
         g_pipeRow = TestDrawing::row(drawing.table(setId, L"RWB_ROHR"), 50);
         ASSERT_FALSE(g_pipeRow.isNull());
-        nvkPipeJigSeams().prepareRohrForStep = &preparePipe;
+        vars = std::make_unique<NORVAKVARS>();
+        nvkTubeplanVars() = vars.get();
+        // The real preparation and joining: the steel set at 6 bar, DN 50.
+        joining = std::make_unique<RealJoiningScope>(setId, 6.0, 50.0);
     }
     void TearDown() override
     {
+        joining.reset();
         nvkResetPipeJigSeams();
+        nvkResetPipeJigHooks();
         nvkMessageBoxes::clearAnswers();
         HostInput::instance().clear();
+        nvkTubeplanVars() = nullptr;
+        vars.reset();
+        NORVAKVARS::resetSession();
+        std::filesystem::remove_all(home);
     }
     void setFixedLength(double length)
     {
@@ -125,6 +130,9 @@ protected:
     TestDrawing drawing;
     AcDbObjectId setId;
     nvkPipeConstructData data;
+    std::string home;
+    std::unique_ptr<NORVAKVARS> vars;
+    std::unique_ptr<RealJoiningScope> joining;
 };
 
 TEST(JigGeometry, ContinuedPipeEndIsProjectedOntoItsAxis)
@@ -634,7 +642,7 @@ TEST_F(FreeSpaceTest, PointBehindTheStartMovesThePartWithItsNeighboursOrAbortsTh
     EXPECT_TRUE(end().isEqualTo({1000, 0, 0}));
     delete fitting;
     // With the neighbour move the whole part follows the point.
-    nvkPipeJigSeams().moveNeighbours = [](AcDbObjectId, const AcGeVector3d&, std::wstring&) { return 1; };
+    nvkPipeJigHooks().moveNeighbours = [](AcDbObjectId, const AcGeVector3d&, std::wstring&) { return 1; };
     EXPECT_EQ(jig.checkFreeSpace(nullptr, {-300, 0, 0}, false), 1);
     EXPECT_TRUE(end().isEqualTo({-300, 0, 0}));
     EXPECT_TRUE(start().isEqualTo({-1300, 0, 0}));
@@ -643,7 +651,7 @@ TEST_F(FreeSpaceTest, PointBehindTheStartMovesThePartWithItsNeighboursOrAbortsTh
 TEST_F(FreeSpaceTest, FixedLengthPipeIsNeverLengthened)
 {
     setFixedLength(1000);
-    nvkPipeJigSeams().moveNeighbours = [](AcDbObjectId, const AcGeVector3d&, std::wstring&) { return 1; };
+    nvkPipeJigHooks().moveNeighbours = [](AcDbObjectId, const AcGeVector3d&, std::wstring&) { return 1; };
     EXPECT_EQ(jig.checkFreeSpace(nullptr, {1200, 0, 0}, false), 1);
     EXPECT_TRUE(start().isEqualTo({200, 0, 0}));
     EXPECT_TRUE(end().isEqualTo({1200, 0, 0}));

@@ -34,6 +34,7 @@
 #include "nvkPartsSet.h"
 #include "nvkCatalogueLookup.h"
 #include "nvkPipeConstructItems.h"
+#include "nvkPipeJigHooks.h"
 #include "nvkPipeJigSeams.h"
 #include "nvkPipeJoining.h"
 #include "nvkNetComponentSeams.h"
@@ -42,7 +43,6 @@
 #include "nvkTubeplanSettings.h"
 
 namespace {
-
 
 // What the dialog double was asked and answers.
 std::vector<nvkPartPropertiesRequest> g_asked;
@@ -70,6 +70,7 @@ protected:
         ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
         NORVAKVARS::resetSession();
         nvkResetPipeJigSeams();
+        nvkResetPipeJigHooks();
         nvkMessageBoxes::clearAnswers();
         nvkMessageBoxes::clearRecords();
         HostInput::instance().clear();
@@ -104,6 +105,7 @@ protected:
     {
         nvkPartPropertiesDialogSeam() = &nvkPartPropertiesNotAvailable;
         nvkResetPipeJigSeams();
+        nvkResetPipeJigHooks();
         nvkTubeplanVars() = nullptr;
         vars.reset();
         NORVAKVARS::resetSession();

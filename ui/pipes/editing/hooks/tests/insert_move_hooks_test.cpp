@@ -21,6 +21,7 @@
 #include "nvkDbUebergang.h"
 #include "nvkInsertMoveHooks.h"
 #include "nvkInsertMoveHooksAttach.h"
+#include "nvkPipeJigHooks.h"
 #include "nvkPipeJigSeams.h"
 #include "nvkTubeplanServiceSeams.h"
 #include "nvkTubeplanServices.h"
@@ -356,7 +357,7 @@ TEST_F(HooksTest, MovedPartsNeighboursFollowInsideTheConstructionsTransaction)
         const AcGeVector3d shift(100, 0, 0);
         ASSERT_EQ(moved->transformBy(AcGeMatrix3d::translation(shift)), Acad::eOk);
         std::wstring message;
-        EXPECT_EQ(nvkPipeJigSeams().moveNeighbours(pipe, shift, message), 1) << message;
+        EXPECT_EQ(nvkPipeJigHooks().moveNeighbours(pipe, shift, message), 1) << message;
         transaction.commit();
     }
     EXPECT_TRUE(portAt(next, 0).isEqualTo({1100, 0, 0})) << "the joined pipe got shorter";
@@ -400,17 +401,18 @@ TEST_F(HooksTest, AttachFillsTheSeamsAndDetachPutsThemBack)
 {
     tubeplanResetServiceSeams();
     nvkResetPipeJigSeams();
-    const auto jigDefault = nvkPipeJigSeams().moveNeighbours;
+    nvkResetPipeJigHooks();
+    const auto jigDefault = nvkPipeJigHooks().moveNeighbours;
     nvkInsertMoveHooksAttach();
     EXPECT_EQ(tubeplanServiceSeams().createLeitungsbauteileForRohr, &createLeitungsbauteileForRohr);
     EXPECT_EQ(tubeplanServiceSeams().createLeitungsbauteileForFlexRohr, &createLeitungsbauteileForFlexRohr);
     EXPECT_EQ(tubeplanServiceSeams().createUebergaenge, &createUebergaenge);
     EXPECT_EQ(tubeplanServiceSeams().propagateToNeighbour, &propagateToNeighbour);
-    EXPECT_EQ(nvkPipeJigSeams().moveNeighbours, &nvkMoveNeighbours);
+    EXPECT_EQ(nvkPipeJigHooks().moveNeighbours, &nvkMoveNeighbours);
     nvkInsertMoveHooksDetach();
     EXPECT_EQ(tubeplanServiceSeams().createLeitungsbauteileForRohr, nullptr);
     EXPECT_EQ(tubeplanServiceSeams().propagateToNeighbour, nullptr);
-    EXPECT_EQ(nvkPipeJigSeams().moveNeighbours, jigDefault);
+    EXPECT_EQ(nvkPipeJigHooks().moveNeighbours, jigDefault);
 }
 
 TEST_F(HooksTest, ManagerSetsATeeIntoAPipeThroughTheModulesCreator)

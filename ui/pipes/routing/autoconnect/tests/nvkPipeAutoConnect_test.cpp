@@ -2,7 +2,10 @@
 // the check behind "NO_OPT" and a routing between two pipes of the sample steel set.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -42,6 +45,11 @@ class AutoConnectTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // A settings home of this test's own: what other sessions left in the user's settings
+        // folder must not steer the routing.
+        std::string pattern = (std::filesystem::temp_directory_path() / "tpautoconnectXXXXXX").string();
+        home = ::mkdtemp(pattern.data());
+        ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
         clearUebergangSearchCache();
         HostInput::instance().clear();
         setId = drawing.loadSampleSet(L"RWB_STAHL_PN16");
@@ -56,7 +64,9 @@ protected:
     {
         delete jig;
         HostInput::instance().clear();
+        std::filesystem::remove_all(home);
     }
+    std::string home;
     // A pipe of the sample set, appended and closed.
     AcDbObjectId addPipe(double dn, const AcGePoint3d& start, const AcGePoint3d& end)
     {

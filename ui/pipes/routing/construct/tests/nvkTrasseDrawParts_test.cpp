@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -22,6 +21,7 @@
 #include "nvkPipeRouteStart.h"
 #include "WinMessageBox.h"
 #include "nvkJigSettings.h"
+#include "nvkPipeJigHooks.h"
 #include "nvkPipeJigSeams.h"
 #include "nvkPipeJoining.h"
 #include "nvkTrasseLines.h"
@@ -43,7 +43,6 @@ protected:
     }
 
 };
-
 
 bool g_dialogOk = true;
 bool routeDialog(AcDbObjectIdArray& pipes, AcDbObjectIdArray& bends)
@@ -120,7 +119,7 @@ TEST_F(DrawPartsTest, AStepThatAlreadyRunsVerticallyGetsOnlyItsPipe)
     StepJig failing;
     failing.setData(&turn);
     nvkResetPipeJigSeams();
-    nvkPipeJigSeams().prepareRohrForStep = &routeTestPreparePipe;
+    nvkResetPipeJigHooks();
     EXPECT_EQ(nvkDrawTrasseParts(&failing, 3000), 0);
     EXPECT_TRUE(live<nvkDbBogen>().empty());
 }
@@ -447,7 +446,7 @@ TEST_F(DrawPartsTest, HeightChangeAfterRoutePipesJoinsEachPipeToItsBendOnItsOwnS
     // difference of the pipe radii. The real joining puts an adapter between a DN 50 pipe and a
     // DN 100 bend.
     nvkResetPipeJigSeams();
-    nvkPipeJigSeams().prepareRohrForStep = &routeTestPreparePipe;
+    nvkResetPipeJigHooks();
     nvkPipeJigSeams().prepareBogenForStep = &routeTestPrepareBend;
     nvkJigSetSetting(L"TRASSE_DEF", std::wstring(L"0:HZ:VL;200:HZ:RL;"));
     const double lift = pipeRadiusOf(bend100) - pipeRadiusOf(bend50);

@@ -14,24 +14,11 @@
 #include "nvkGewerkeManager.h"
 #include "nvkJigSettings.h"
 #include "nvkPipeBaseJigger.h"
+#include "nvkPipeJigHooks.h"
 #include "nvkPipeJigSeams.h"
 #include "nvkTrasseLines.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanSettings.h"
-
-// The part preparation as the joining does it: the step's first route row, 100 along the
-// connection's normal or the start vector (X when free).
-int routeTestPreparePipe(nvkDbRohr* pipe, nvk3dBaseConstructData* data, std::wstring&, nvk3dBaseConstructData*& newData)
-{
-    newData = nullptr;
-    pipe->setObjZeinh(1.0);
-    pipe->setDimensions(data->pipeRecords.isEmpty() ? AcDbObjectId() : data->pipeRecords[0]);
-    const AcGePoint3d start = data->connected ? data->connection.getPosition() : data->startPoint;
-    AcGeVector3d dir = data->connected ? data->connection.getNormal() : data->startVec;
-    if (dir.length() < 1e-12) dir = AcGeVector3d::kXAxis;
-    const AcGeVector3d up = dir.isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis : AcGeVector3d::kZAxis;
-    return pipe->setGeometry(start, start + dir.normal() * 100.0, up);
-}
 
 // A 90-degree bend of the step's first route bend row at the connection (its corner there in
 // axis-point mode).
@@ -54,6 +41,7 @@ void RouteFixture::SetUp()
     ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
     NORVAKVARS::resetSession();
     nvkResetPipeJigSeams();
+    nvkResetPipeJigHooks();
     nvkResetTrasseSeams();
     HostInput::instance().clear();
     // No trades or media unless a test sets them (the route keys then carry no trade code).
@@ -66,13 +54,14 @@ void RouteFixture::SetUp()
     bend50 = TestDrawing::row(drawing.table(set, L"RWB_BOGEN90_3D"), 50);
     bend100 = TestDrawing::row(drawing.table(set, L"RWB_BOGEN90_3D"), 100);
     ASSERT_FALSE(pipe50.isNull() || pipe100.isNull() || bend50.isNull() || bend100.isNull());
-    nvkPipeJigSeams().prepareRohrForStep = &routeTestPreparePipe;
     nvkPipeJigSeams().prepareBogenForStep = &routeTestPrepareBend;
     vars = std::make_unique<NORVAKVARS>();
     nvkTubeplanVars() = vars.get();
     nvkTubeplanInitConfigVars(vars.get());
     nvkTubeplanInitDrawingVars(vars.get());
     nvkTubeplanInitDialogVars(vars.get());
+    // The real preparation of the pipes: the steel set at 16 bar, DN 50.
+    joining = std::make_unique<RealJoiningScope>(set, 16.0, 50.0);
     nvkJigSetSetting(L"3DT_USE_DEFAULT_ANGLE", 1);
     nvkJigSetSetting(L"3DT_GEFAELLE_AKTIV", 0);
     for (const wchar_t* key : {L"TRASSE_CURRENT_PARTS_SYSDRUCK", L"TRASSE_CURRENT_PARTS_ISOST",
@@ -85,11 +74,13 @@ void RouteFixture::SetUp()
 void RouteFixture::TearDown()
 {
     nvkJigSetSetting(L"TRASSE_DEF", std::wstring());
+    joining.reset();
     nvkTubeplanVars() = nullptr;
     vars.reset();
     NORVAKVARS::resetSession();
     std::filesystem::remove_all(home);
     nvkResetPipeJigSeams();
+    nvkResetPipeJigHooks();
     nvkResetTrasseSeams();
     HostInput::instance().clear();
 }

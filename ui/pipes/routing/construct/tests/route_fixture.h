@@ -1,8 +1,8 @@
 // Shared set-up of the tests of route passes (route jigs, route start, height changes): Tubecore
 // ready, a working drawing with the sample steel set, Tubeplan's settings with their
-// declarations, the jig and route services reset (the part preparation replaced by the simple
-// one below), no trades or media, and the route lists emptied; everything is put back after the
-// test.
+// declarations, the jig and route services reset (the real pipe preparation, the bend
+// preparation replaced by the simple one below), no trades or media, and the route lists
+// emptied; everything is put back after the test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,16 +16,14 @@
 #include "NORVAKVARS.h"
 #include "TestDrawing.h"
 #include "catalogue_fixture.h"
+#include "joining_fixture.h"
 
 class nvk3dBaseConstructData;
 class nvkDbBogen;
 class nvkDbRohr;
 
-// The part preparation the fixture puts in place of the joining's: a pipe of the step's first
-// route row, 100 along the connection's normal or the start vector (X when free); a 90-degree
-// bend of the first route bend row at the connection (its corner there in axis-point mode).
-int routeTestPreparePipe(nvkDbRohr* pipe, nvk3dBaseConstructData* data, std::wstring& keyword,
-                         nvk3dBaseConstructData*& newData);
+// The bend preparation the fixture puts in place of the joining's: a 90-degree bend of the
+// first route bend row at the connection (its corner there in axis-point mode).
 int routeTestPrepareBend(nvkDbBogen* bend, nvk3dBaseConstructData* data, std::wstring& keyword,
                          nvk3dBaseConstructData*& newData, double& angle, int a, int b);
 
@@ -56,6 +54,7 @@ protected:
     TubecoreReady tubecore;
     TestDrawing drawing;
     std::unique_ptr<NORVAKVARS> vars;
+    std::unique_ptr<RealJoiningScope> joining;
     std::string home;
     AcDbObjectId pipe50, pipe100, bend50, bend100;
 };

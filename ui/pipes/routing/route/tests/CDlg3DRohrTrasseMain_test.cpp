@@ -305,8 +305,8 @@ TEST_F(RouteDialogTest, TradeAndMediumChoices)
 TEST_F(RouteDialogTest, CommandRunsOneRoutePassAndResetsTheRouteSettings)
 {
     static int seen = -1;
-    nvkResetPipeConstructSeams();
-    nvkPipeConstructSeams().routeStartData = [](nvk3dBaseConstructData*) -> nvk3dBaseConstructData* {
+    nvkResetPipeConstructHooks();
+    nvkPipeConstructHooks().routeStartData = [](nvk3dBaseConstructData*) -> nvk3dBaseConstructData* {
         seen = nvkTubeplanVars()->getInt(L"TRASSE_GEN", -1, 2);
         nvkTubeplanVars()->set(L"TRASSE_DEF", std::wstring(L"0:HZ:HZV;"), 0);
         return nullptr;
@@ -319,7 +319,7 @@ TEST_F(RouteDialogTest, CommandRunsOneRoutePassAndResetsTheRouteSettings)
     EXPECT_EQ(text(L"TRASSE_DEF"), L"");
     nvkTrasseDetach();
     EXPECT_EQ(tubeplanCommandSeams()[1].handler, nullptr);
-    nvkResetPipeConstructSeams();
+    nvkResetPipeConstructHooks();
 }
 
 TEST_F(RouteDialogTest, AScriptFillsTheGridByKeysAndTyping)

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -21,7 +20,7 @@
 #include "nvkFrameworkManager.h"
 #include "nvkGewerkeManager.h"
 #include "nvkJigSettings.h"
-#include "nvkPipeJigSeams.h"
+
 #include "nvkTrasseLines.h"
 #include "nvkTrasseGeometry.h"
 #include "nvkTubeplanModule.h"

@@ -39,8 +39,9 @@ TEST(ReducerAlignment, StopsAtTheFirstWorseAngleWhenFlatAndAtTheBound)
 #include "nvkDbTStueckDataDict.h"
 #include "nvkJigSettings.h"
 #include "nvkPartsDataDict.h"
-#include "nvkPipeJigSeams.h"
+
 #include "nvkTeeConnection.h"
+#include "nvkPipeJigSeams.h"
 #include "nvkTubeplanModule.h"
 #include "tee_fixture.h"
 

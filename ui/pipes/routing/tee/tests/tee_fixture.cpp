@@ -14,6 +14,7 @@
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
 #include "nvkPipeBaseJigger.h"
+#include "nvkPipeJigHooks.h"
 #include "nvkPipeJigSeams.h"
 #include "nvkTeeConnection.h"
 #include "nvkUebergangSearch.h"
@@ -103,6 +104,7 @@ TeeFixture::TeeFixture()
     clearUebergangSearchCache();
     nvkResetTeeConnectionSeams();
     nvkResetPipeJigSeams();
+    nvkResetPipeJigHooks();
     nvkMessageBoxes::clearAnswers();
     nvkMessageBoxes::clearRecords();
     HostInput::instance().clear();
@@ -126,6 +128,7 @@ TeeFixture::~TeeFixture()
 {
     nvkResetTeeConnectionSeams();
     nvkResetPipeJigSeams();
+    nvkResetPipeJigHooks();
     HostInput::instance().clear();
 }
 
