@@ -1,7 +1,9 @@
 #include "WashplanUi.h"
 
+#include "CBeplankungsliste.h"
 #include "CCfgTabFrambox.h"
 #include "CDesktopManager.h"
+#include "CStueckliste.h"
 #include "CVorwandDlg.h"
 #include "DialogTemplate.h"
 #include "FmtCmd.h"
@@ -81,6 +83,14 @@ void appendTheme(nvkApplicationManager* manager, const std::wstring& group)
                               &printCleanup<Theme>, &printExport<Theme>, 0);
 }
 
+// The parts list and the cladding list are this module's own work: their callbacks directly.
+void appendListTheme(nvkApplicationManager* manager, const std::wstring& group, int theme, nvkPrintPrepareFunc prepare,
+                     nvkPrintRenderFunc render, nvkPrintCleanupFunc cleanup, nvkPrintExportFunc exportList)
+{
+    manager->appendPrintthema(kWashplanModuleName, group.c_str(), washplanText(kWashplanPrintThemes[theme]).c_str(), 0, 1,
+                              washplanText(kThemeFormats[theme]).c_str(), prepare, render, cleanup, exportList, 0);
+}
+
 }  // namespace
 
 void onVorwandButton() { paste(L"BP_InstallWall"); }
@@ -131,8 +141,9 @@ void washplanSetupUi()
     manager->appendAppInfo(kWashplanModuleName, washplanText(L"Badplanung").c_str(), 8.0, 0, &washplanSettingsPage,
                            &washplanAppendLayerComponents, nullptr, nullptr);
     const std::wstring group = washplanText(L"3D Badgestaltung");
-    appendTheme<0>(manager, group);
-    appendTheme<1>(manager, group);
+    appendListTheme(manager, group, 0, &printPrepareMaterialStueckliste, &printRenderMaterialStueckliste,
+                    &printCleanupMaterialStueckliste, &printExportMaterialStueckliste);
+    appendListTheme(manager, group, 1, &cladPrintPrepare, &cladPrintPages, &cladPrintFinish, &cladExport);
     appendTheme<2>(manager, group);
     appendTheme<3>(manager, group);
     manager->addSupportedCmdGroup(kWashplanModuleName, L"Konstruktion Badplanung 3D",

@@ -35,6 +35,8 @@ struct WashplanPrintSeam {
 
 // Components, assembly layouts and lists.
 struct WashplanComponentSeams {
+    // The saw lists' themes (2 sorted, 3 optimised); entries 0 and 1 are not read: the parts
+    // and cladding lists are called directly.
     WashplanPrintSeam print[4];
     AcDbObjectId (*getMontageLayout)(const CString& name, bool create) = nullptr;
     bool (*setCurrentLayout)(AcDbObjectId layout) = nullptr;
