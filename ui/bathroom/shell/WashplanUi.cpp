@@ -8,6 +8,7 @@
 #include "HmVersionIs.h"
 #include "HostLog.h"
 #include "NorvakPasteToCommandLine.h"
+#include "SawListThemes.h"
 #include "WashplanModule.h"
 #include "nvkApplicationManager.h"
 #include "nvkWashplanSeams.h"
@@ -132,8 +133,13 @@ void washplanSetupUi()
     const std::wstring group = washplanText(L"3D Badgestaltung");
     appendTheme<0>(manager, group);
     appendTheme<1>(manager, group);
-    appendTheme<2>(manager, group);
-    appendTheme<3>(manager, group);
+    manager->appendPrintthema(kWashplanModuleName, group.c_str(), washplanText(kWashplanPrintThemes[2]).c_str(), 0, 1,
+                              washplanText(kThemeFormats[2]).c_str(), &printPrepareSaegelisteSortiert,
+                              &printRenderSaegelisteSortiert, &printCleanupSaegelisten, &printExportSaegelisteSortiert, 0);
+    manager->appendPrintthema(kWashplanModuleName, group.c_str(), washplanText(kWashplanPrintThemes[3]).c_str(), 0, 1,
+                              washplanText(kThemeFormats[3]).c_str(), &printPrepareSaegelisteOptimiert,
+                              &printRenderSaegelisteOptimiert, &printCleanupSaegelisten, &printExportSaegelisteOptimiert,
+                              0);
     manager->addSupportedCmdGroup(kWashplanModuleName, L"Konstruktion Badplanung 3D",
                                   AppMan::GetDisplayString(L"Konstruktion Badplanung 3D").GetString());
 }
@@ -144,6 +150,7 @@ void washplanTeardownUi()
     CDesktopManager::GetDesktopManager()->RemoveControls(washplanInstance());
     nvkApplicationManager* manager = nvkApplicationManager::instance();
     for (const wchar_t* theme : kWashplanPrintThemes) manager->removePrintthema(kWashplanModuleName, washplanText(theme).c_str());
+    releaseSaegelisteThemes();
     manager->removeAppInfo(kWashplanModuleName);
     // A second load announces the group again; one entry per loaded module.
     manager->removeSupportedCmdGroup(kWashplanModuleName);
