@@ -1,5 +1,6 @@
 #include "WashplanUi.h"
 
+#include "CCfgTabFrambox.h"
 #include "CDesktopManager.h"
 #include "CVorwandDlg.h"
 #include "DialogTemplate.h"
@@ -158,10 +159,7 @@ void washplanTeardownUi()
 
 CPropertyPage* washplanSettingsPage()
 {
-    static CPropertyPage* page = nullptr;
-    if (!page)
-        if (auto create = washplanComponentSeams().createSettingsPage) page = create();
-    return page;
+    return createCfgTabFrambox();
 }
 
 void washplanAppendLayerComponents()

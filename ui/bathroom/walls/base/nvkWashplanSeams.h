@@ -35,7 +35,6 @@ struct WashplanPrintSeam {
 
 // Components, assembly layouts and lists.
 struct WashplanComponentSeams {
-    CPropertyPage* (*createSettingsPage)() = nullptr;  // CCfgTabFrambox
     WashplanPrintSeam print[4];
     AcDbObjectId (*getMontageLayout)(const CString& name, bool create) = nullptr;
     bool (*setCurrentLayout)(AcDbObjectId layout) = nullptr;

@@ -11,6 +11,8 @@
 #include "SawListThemes.h"
 #include "WashplanCommands.h"
 
+#include <fstream>
+
 namespace {
 
 std::vector<tStabStueck> pieces(std::initializer_list<std::pair<int, const wchar_t*>> list)
@@ -259,4 +261,49 @@ TEST_F(SawListTest, LabelLibraryIsBoundWhenFirstCalled)
     EXPECT_EQ(list.printLabels(), 1);
     EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
     for (const auto& record : nvkMessageBoxes::records()) EXPECT_EQ(record.caption.find(L"DLL Error"), std::wstring::npos);
+}
+
+TEST_F(SawListTest, TextExportWritesTheChosenList)
+{
+    GetNorvakVarsPtr()->set(L"PR_NR", std::wstring(L"P-4711"), 0);
+    AcDbObjectIdArray ids;
+    ids.append(rail(2998, 1));
+    ids.append(rail(2000, 2));
+    ids.append(rail(2000, 2));
+    const std::filesystem::path folder = m_home / "out";
+    std::filesystem::create_directories(folder);
+    auto read = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    struct Case {
+        const char* name;
+        const wchar_t* format;
+        bool optimised;
+        const char* expected;  // empty: no file
+    };
+    const Case cases[] = {
+        {"optimised", L"TXT", true, "5m-Schiene Nr. 1 (Rest: 2 mm)"},
+        {"sorted", L"TXT", false, "2x   Pos.Nr. 02: 2000 mm"},
+        {"keys are compared exactly", L"txt", true, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = folder / ("list" + std::to_string(n++) + ".txt");
+        int counter = 1;
+        (c.optimised ? printExportSaegelisteOptimiert : printExportSaegelisteSortiert)(
+            CString(c.format), CString(file.wstring()), ids, counter);
+        if (!*c.expected) {
+            EXPECT_FALSE(std::filesystem::exists(file));
+            continue;
+        }
+        const std::string text = read(file);
+        EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+        EXPECT_NE(text.find("P-4711"), std::string::npos);
+    }
+    // A list that cannot be written is reported.
+    int counter = 1;
+    printExportSaegelisteSortiert(CString(L"TXT"), CString((folder / "missing" / "list.txt").wstring()), ids, counter);
+    EXPECT_TRUE(logged(L"konnte nicht nach"));
 }
