@@ -14,27 +14,15 @@
 #include "HostLog.h"
 #include "ListHeadData.h"
 #include "NORVAKVARS.h"
-#include "RESBUFCLASS.h"
 #include "WashplanModule.h"
-#include "acedSSGet.h"
+#include "WholeWallSelection.h"
 #include "sformat.h"
-
-namespace {
-
-constexpr int kRtNorm = 5100;
-
-}  // namespace
 
 bool CBeplankungsliste::collect(const AcDbObjectIdArray& ids)
 {
     AcDbObjectIdArray selection = ids;
     if (selection.isEmpty()) {
-        RESBUFCLASS filter;
-        filter.AddString(-4, L"<OR");
-        filter.AddString(0, L"INSERT");
-        filter.AddString(0, L"POLYLINE");
-        filter.AddString(-4, L"OR>");
-        if (acedSSGet(nullptr, nullptr, nullptr, filter.chain(), selection) != kRtNorm) return false;
+        if (!selectListObjects(selection)) return false;
     }
     std::vector<AcDbObjectId> walls;
     std::set<AcDbObjectId> met;

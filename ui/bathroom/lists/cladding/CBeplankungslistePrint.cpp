@@ -56,20 +56,12 @@ void cladPrintPrepare(CDC* dc, CPrintInfo* info, const AcDbObjectIdArray& ids, i
 {
     pageCount = 0;
     buildCladdingPrintData(ids);
-    CPrintEngine* engine = getCladdingPrintEngine();
-    // The engine counts pages from 0, the print record from 1.
-    engine->SetCurPage(info && info->m_nCurPage > 0 ? static_cast<int>(info->m_nCurPage) - 1 : 0);
-    engine->SetEngineDC(dc);
-    engine->WriteTempFile(-1);
-    pageCount = engine->GetPageCount();
+    pageCount = layoutListPages(*getCladdingPrintEngine(), dc, info);
 }
 
 void cladPrintPages(CDC* dc, CPrintInfo*, int fromPage, int toPage)
 {
-    CPrintEngine* engine = getCladdingPrintEngine();
-    engine->SetCurPage(fromPage - 1);
-    engine->SetEngineDC(dc);
-    engine->RenderPage(0, toPage - fromPage);
+    renderListPages(*getCladdingPrintEngine(), dc, fromPage, toPage);
 }
 
 void cladPrintFinish(CDC*, CPrintInfo*)

@@ -18,14 +18,12 @@
 #include "WashplanModule.h"
 #include "WinMessageBox.h"
 #include "WholeWallSelection.h"
-#include "acedSSGet.h"
 #include "nvkCatalogInfo.h"
 #include "nvkCatalogManager.h"
 #include "sformat.h"
 
 namespace {
 
-constexpr int kRtNorm = 5100;
 constexpr int kUnset = 2147483647;
 constexpr double kBoardArea = 1.5;  // m², one board of 1000 x 1500 mm
 constexpr int kBarLength = 5000;
@@ -232,12 +230,7 @@ int CStueckliste::collect(const AcDbObjectIdArray& selection)
 
     AcDbObjectIdArray ids = selection;
     if (ids.isEmpty()) {
-        RESBUFCLASS filter;
-        filter.AddString(-4, L"<OR");
-        filter.AddString(0, L"INSERT");
-        filter.AddString(0, L"POLYLINE");
-        filter.AddString(-4, L"OR>");
-        if (acedSSGet(nullptr, nullptr, nullptr, filter.chain(), ids) != kRtNorm) return 0;
+        if (!selectListObjects(ids)) return 0;
     }
     const int wholeWalls = setting(L"STL_GANZEWAND");
     if (wholeWalls != 0) extendToWholeWalls(ids);

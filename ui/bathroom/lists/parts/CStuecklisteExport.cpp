@@ -21,14 +21,6 @@
 
 namespace {
 
-std::wstring settingText(const wchar_t* key)
-{
-    NORVAKVARS* vars = GetNorvakVarsPtr();
-    std::wstring value;
-    if (vars) vars->get(key, value, 2);
-    return value;
-}
-
 void fillList(CStList& list, const std::vector<std::unique_ptr<CArticle>>& articles)
 {
     for (const auto& article : articles) list.Add(article.get());
@@ -83,10 +75,10 @@ int CStueckliste::writeXls(const CString& path) const
 
 bool CStueckliste::writeAsd(const CString& path) const
 {
-    std::wstring text = L"VERSION 2.0\n[PROJEKTDATEN]\n" + settingText(L"PR_NR") + L"\n" + utcDateText() + L"\n";
+    std::wstring text = L"VERSION 2.0\n[PROJEKTDATEN]\n" + listSettingText(L"PR_NR") + L"\n" + utcDateText() + L"\n";
     for (const wchar_t* group : {L"PR_", L"BH_", L"PL_"})
         for (const wchar_t* field : {L"1", L"2", L"STR", L"LKZ", L"PLZ", L"ORT", L"TEL", L"FAX"})
-            text += settingText((std::wstring(group) + field).c_str()) + L"\n";
+            text += listSettingText((std::wstring(group) + field).c_str()) + L"\n";
     text += L"[ENDE_PROJEKTDATEN]\n[LOS]\nNAME:" + washplanText(L"Materialzusammenstellung aus Korla Frambox") +
             L"\n[GEWERK]\nNAME:" + washplanText(L"Sanitär") + L"\n[TITEL]\nNAME:" + path.str() + L"\n[POSITIONEN]\n";
 

@@ -64,20 +64,12 @@ void printPrepareMaterialStueckliste(CDC* dc, CPrintInfo* info, const AcDbObject
 {
     pageCount = 0;
     fillMaterialStuecklistePrintData(selection);
-    CPrintEngine* printEngine = engine();
-    // The engine counts pages from 0, the print record from 1.
-    printEngine->SetCurPage(info && info->m_nCurPage > 0 ? static_cast<int>(info->m_nCurPage) - 1 : 0);
-    printEngine->SetEngineDC(dc);
-    printEngine->WriteTempFile(-1);
-    pageCount = printEngine->GetPageCount();
+    pageCount = layoutListPages(*engine(), dc, info);
 }
 
 void printRenderMaterialStueckliste(CDC* dc, CPrintInfo*, int firstPage, int lastPage)
 {
-    CPrintEngine* printEngine = engine();
-    printEngine->SetCurPage(firstPage - 1);
-    printEngine->SetEngineDC(dc);
-    printEngine->RenderPage(0, lastPage - firstPage);
+    renderListPages(*engine(), dc, firstPage, lastPage);
 }
 
 void printCleanupMaterialStueckliste(CDC*, CPrintInfo*)

@@ -16,6 +16,16 @@ constexpr int kRtNorm = 5100;
 
 }  // namespace
 
+bool selectListObjects(AcDbObjectIdArray& ids)
+{
+    RESBUFCLASS filter;
+    filter.AddString(-4, L"<OR");
+    filter.AddString(0, L"INSERT");
+    filter.AddString(0, L"POLYLINE");
+    filter.AddString(-4, L"OR>");
+    return acedSSGet(nullptr, nullptr, nullptr, filter.chain(), ids) == kRtNorm;
+}
+
 void extendToWholeWalls(AcDbObjectIdArray& ids)
 {
     RESBUFCLASS filter;

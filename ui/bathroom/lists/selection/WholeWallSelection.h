@@ -1,5 +1,5 @@
-// The whole-wall extension of the material lists: a selection widened by every block
-// reference that belongs to an installation wall met in it.
+// The selection of the material lists: the user's pick of block references and walls, and the
+// whole-wall extension that widens a selection by every block reference of its walls.
 #pragma once
 
 #include "AcDbObjectId.h"
@@ -9,3 +9,7 @@
 // (its handle, compared exactly), appended once each in drawing order. Objects appended here
 // are not looked at again; objects of no wall are passed over.
 void extendToWholeWalls(AcDbObjectIdArray& ids);
+
+// The user selects block references and installation walls (the list commands' filter); false
+// when the selection is cancelled or empty, ids filled in selection order otherwise.
+bool selectListObjects(AcDbObjectIdArray& ids);
