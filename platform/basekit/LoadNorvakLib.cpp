@@ -91,7 +91,8 @@ std::vector<std::string> libraryFileCandidates(const std::wstring& libraryName)
     if (underscore != std::string::npos && underscore > 0)
         stem.erase(underscore);
     std::vector<std::string> names{file};
-    for (const std::string& name : {"lib" + lowerAscii(stem) + ".so", stem + ".so", lowerAscii(stem) + ".so"}) {
+    for (const std::string& name :
+         {"lib" + lowerAscii(stem) + ".so", "lib" + stem + ".so", stem + ".so", lowerAscii(stem) + ".so"}) {
         bool seen = false;
         for (const std::string& n : names)
             seen = seen || n == name;

@@ -2,9 +2,9 @@
 // module handle, or null when it cannot be found or loaded.
 //
 // The handle is the dynamic linker's handle (dlopen). A name is looked for under the file
-// names "<name>", "lib<stem>.so", "<Stem>.so" and "<stem>.so", where Stem is the name
-// without folder, extension and build tag ("Cadkit_2k3x64.dbx" -> "libcadkit.so",
-// "Cadkit.so", "cadkit.so"; stem in lower case), first in the name's own folder when it has
+// names "<name>", "lib<stem>.so", "lib<Stem>.so", "<Stem>.so" and "<stem>.so", where Stem is
+// the name without folder, extension and build tag ("Cadkit_2k3x64.dbx" -> "libcadkit.so",
+// "libCadkit.so", "Cadkit.so", "cadkit.so"; stem in lower case), first in the name's own folder when it has
 // one, then in $NORVAK_MODULE_DIR, in the folder holding this library, in the folders of
 // $NORVAK_LIBRARY_PATH (':'-separated) and finally through the dynamic linker's own search.
 // The caller's instance handle is not looked into: its form belongs to the Win32 stand-in.

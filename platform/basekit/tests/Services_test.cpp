@@ -136,7 +136,11 @@ TEST(CLogger, RecordNamesPlaceAndText)
 TEST(LoadNorvakLib, FindsProductLibrariesByTheirWindowsNames)
 {
     EXPECT_EQ(basekit::libraryFileCandidates(L"..\\Enabler\\Cadkit_2k3x64.dbx"),
-              (std::vector<std::string>{"Cadkit_2k3x64.dbx", "libcadkit.so", "Cadkit.so", "cadkit.so"}));
+              (std::vector<std::string>{"Cadkit_2k3x64.dbx", "libcadkit.so", "libCadkit.so", "Cadkit.so", "cadkit.so"}));
+    // Libraries built under their product name keep its capitals ("libTagsmith.so").
+    EXPECT_EQ(basekit::libraryFileCandidates(L"Tagsmith_100x64.dll"),
+              (std::vector<std::string>{"Tagsmith_100x64.dll", "libtagsmith.so", "libTagsmith.so", "Tagsmith.so",
+                                        "tagsmith.so"}));
 
     // The handle is one the Win32 stand-in's GetProcAddress accepts: the module loader binds
     // LoadNorvakLib itself and every function of the libraries it loads that way.

@@ -3,6 +3,7 @@
 // it, and a pre-wall dialog still present with it (process detach).
 #include "AcRx.h"
 #include "CApp.h"
+#include "CCfgTabFrambox.h"
 #include "CDlgCatalogOptions.h"
 #include "CEcke.h"
 #include "CInstWandModulVariante.h"
@@ -48,6 +49,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         registerVorwandDialogTemplates(washplanInstance());
         registerModulVariantenDlgTemplate(washplanInstance());
         registerCatalogOptionsTemplate(washplanInstance());
+        registerCfgTabFramboxTemplate(washplanInstance());
         // The variants file is read again after each load, when a component first needs it.
         forgetModulVariantenLoad();
         cornerUnitsAttach();

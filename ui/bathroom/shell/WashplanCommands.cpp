@@ -5,6 +5,7 @@
 
 #include "CDlgCatalogOptions.h"
 #include "ComponentInsertion.h"
+#include "CSaegeliste.h"
 #include "CVorwand.h"
 #include "CVorwandDlg.h"
 #include "FrameCommands.h"
@@ -29,7 +30,7 @@ WashplanCommandSeam g_seams[kWashplanCommandCount] = {
     {L"assembly drawings", nullptr},                // BP_DefineIwVpProps
     {L"item numbers", nullptr},                     // BP_PositionComponent
     {L"assembly drawings", nullptr},                // BP_IWLayout
-    {L"saw labels", nullptr},                       // BP_SawLabels
+    {L"saw labels", &cmdSawLabels},                 // BP_SawLabels
     {L"component catalogue", &cmdShowCatalog},      // BP_ShowCatalog
     {L"component labels", &cmdLabelProduct},       // BP_Label
     {L"assembly drawings", nullptr},                // BP_DimWall

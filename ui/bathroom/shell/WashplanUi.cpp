@@ -1,6 +1,9 @@
 #include "WashplanUi.h"
 
+#include "CBeplankungsliste.h"
+#include "CCfgTabFrambox.h"
 #include "CDesktopManager.h"
+#include "CStueckliste.h"
 #include "CVorwandDlg.h"
 #include "DialogTemplate.h"
 #include "FmtCmd.h"
@@ -8,6 +11,7 @@
 #include "HmVersionIs.h"
 #include "HostLog.h"
 #include "NorvakPasteToCommandLine.h"
+#include "SawListThemes.h"
 #include "WashplanModule.h"
 #include "nvkApplicationManager.h"
 #include "nvkWashplanSeams.h"
@@ -43,41 +47,12 @@ void clicked(const CString&)
     Callback();
 }
 
-// The list work fills the themes' callbacks; until then a theme prints no pages.
-template <int Theme>
-void printPrepare(CDC* dc, CPrintInfo* info, const AcDbObjectIdArray& ids, int& pageCount)
+// The four list themes with their callbacks.
+void appendListTheme(nvkApplicationManager* manager, const std::wstring& group, int theme, nvkPrintPrepareFunc prepare,
+                     nvkPrintRenderFunc render, nvkPrintCleanupFunc cleanup, nvkPrintExportFunc exportList)
 {
-    if (auto f = washplanComponentSeams().print[Theme].prepare) return f(dc, info, ids, pageCount);
-    pageCount = 0;
-    acutPrintf(L"\n%ls: not available yet (the material lists are not part of this installation).\n",
-               washplanText(kWashplanPrintThemes[Theme]).c_str());
-}
-template <int Theme>
-void printRender(CDC* dc, CPrintInfo* info, int first, int last)
-{
-    if (auto f = washplanComponentSeams().print[Theme].render) f(dc, info, first, last);
-}
-// The two saw lists share one finish.
-template <int Theme>
-void printCleanup(CDC* dc, CPrintInfo* info)
-{
-    constexpr int shared = Theme == 3 ? 2 : Theme;
-    if (auto f = washplanComponentSeams().print[shared].cleanup) f(dc, info);
-}
-template <int Theme>
-void printExport(const CString& key, const CString& file, const AcDbObjectIdArray& ids, int& counter)
-{
-    if (auto f = washplanComponentSeams().print[Theme].exportList) return f(key, file, ids, counter);
-    acutPrintf(L"\n%ls: not available yet (the material lists are not part of this installation).\n",
-               washplanText(kWashplanPrintThemes[Theme]).c_str());
-}
-
-template <int Theme>
-void appendTheme(nvkApplicationManager* manager, const std::wstring& group)
-{
-    manager->appendPrintthema(kWashplanModuleName, group.c_str(), washplanText(kWashplanPrintThemes[Theme]).c_str(), 0, 1,
-                              washplanText(kThemeFormats[Theme]).c_str(), &printPrepare<Theme>, &printRender<Theme>,
-                              &printCleanup<Theme>, &printExport<Theme>, 0);
+    manager->appendPrintthema(kWashplanModuleName, group.c_str(), washplanText(kWashplanPrintThemes[theme]).c_str(), 0, 1,
+                              washplanText(kThemeFormats[theme]).c_str(), prepare, render, cleanup, exportList, 0);
 }
 
 }  // namespace
@@ -130,10 +105,13 @@ void washplanSetupUi()
     manager->appendAppInfo(kWashplanModuleName, washplanText(L"Badplanung").c_str(), 8.0, 0, &washplanSettingsPage,
                            &washplanAppendLayerComponents, nullptr, nullptr);
     const std::wstring group = washplanText(L"3D Badgestaltung");
-    appendTheme<0>(manager, group);
-    appendTheme<1>(manager, group);
-    appendTheme<2>(manager, group);
-    appendTheme<3>(manager, group);
+    appendListTheme(manager, group, 0, &printPrepareMaterialStueckliste, &printRenderMaterialStueckliste,
+                    &printCleanupMaterialStueckliste, &printExportMaterialStueckliste);
+    appendListTheme(manager, group, 1, &cladPrintPrepare, &cladPrintPages, &cladPrintFinish, &cladExport);
+    appendListTheme(manager, group, 2, &printPrepareSaegelisteSortiert, &printRenderSaegelisteSortiert,
+                    &printCleanupSaegelisten, &printExportSaegelisteSortiert);
+    appendListTheme(manager, group, 3, &printPrepareSaegelisteOptimiert, &printRenderSaegelisteOptimiert,
+                    &printCleanupSaegelisten, &printExportSaegelisteOptimiert);
     manager->addSupportedCmdGroup(kWashplanModuleName, L"Konstruktion Badplanung 3D",
                                   AppMan::GetDisplayString(L"Konstruktion Badplanung 3D").GetString());
 }
@@ -144,6 +122,7 @@ void washplanTeardownUi()
     CDesktopManager::GetDesktopManager()->RemoveControls(washplanInstance());
     nvkApplicationManager* manager = nvkApplicationManager::instance();
     for (const wchar_t* theme : kWashplanPrintThemes) manager->removePrintthema(kWashplanModuleName, washplanText(theme).c_str());
+    releaseSaegelisteThemes();
     manager->removeAppInfo(kWashplanModuleName);
     // A second load announces the group again; one entry per loaded module.
     manager->removeSupportedCmdGroup(kWashplanModuleName);
@@ -151,10 +130,7 @@ void washplanTeardownUi()
 
 CPropertyPage* washplanSettingsPage()
 {
-    static CPropertyPage* page = nullptr;
-    if (!page)
-        if (auto create = washplanComponentSeams().createSettingsPage) page = create();
-    return page;
+    return createCfgTabFrambox();
 }
 
 void washplanAppendLayerComponents()

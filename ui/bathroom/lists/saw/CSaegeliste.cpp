@@ -1,0 +1,251 @@
+#include "CSaegeliste.h"
+
+#include <memory>
+#include <string>
+
+#include "AcDbBlockReference.h"
+#include "AcDbObjectPointer.h"
+#include "CArticle.h"
+#include "CInstwand.h"
+#include "CNode.h"
+#include "CProjectInfo.h"
+#include "CStList.h"
+#include "CTextStListExport.h"
+#include "NvkAppDbx.h"
+#include "HostLog.h"
+#include "NORVAKVARS.h"
+#include "RESBUFCLASS.h"
+#include "WashplanModule.h"
+#include "WholeWallSelection.h"
+#include "acedSSGet.h"
+
+#include <ctime>
+#include "AcEdInput.h"
+
+namespace {
+
+constexpr int kNoteRest = 1200;  // mm: a bar with this much left may be cut better by hand
+
+// The item-number format of the drawing: prefix, the number with at least DIGITS_POSNR digits
+// (leading zeros), postfix.
+struct ItemNumberFormat {
+    CString format;
+    CString prefix;
+    CString postfix;
+
+    ItemNumberFormat()
+    {
+        NORVAKVARS* vars = GetNorvakVarsPtr();
+        int digits = vars ? vars->getInt(L"DIGITS_POSNR", 2, VST_DECLARED) : 2;
+        // The field width comes from a setting: keep it to what a number can use.
+        digits = digits < 0 ? 0 : (digits > 10 ? 10 : digits);
+        format.Format(L"%%s%%0%dd%%s", digits);
+        if (vars) {
+            prefix = vars->getString(L"POSNR_PREFIX", std::wstring(), VST_DECLARED);
+            postfix = vars->getString(L"POSNR_POSTFIX", std::wstring(), VST_DECLARED);
+        }
+    }
+    CString operator()(int number) const
+    {
+        CString text;
+        text.Format(format.GetString(), prefix.GetString(), number, postfix.GetString());
+        return text;
+    }
+};
+
+// The rail blocks (full and simplified drawing).
+int selectRails(AcDbObjectIdArray& ids)
+{
+    RESBUFCLASS filter;
+    filter.AddString(0, L"INSERT");
+    filter.AddString(-4, L"<OR");
+    filter.AddString(2, L"PROFIL");
+    filter.AddString(2, L"_PROFIL");
+    filter.AddString(-4, L"OR>");
+    return acedSSGet(nullptr, nullptr, nullptr, filter.chain(), ids);
+}
+
+std::wstring wallNameOf(AcDbObjectId rail)
+{
+    std::unique_ptr<CInstwand> wall(openInstwand(rail, true, 0));
+    return wall ? wall->getDisplayName() : washplanText(L"ohne Installationswand");
+}
+
+RailRenumbering& railRenumbering()
+{
+    static RailRenumbering renumber = nullptr;
+    return renumber;
+}
+
+}  // namespace
+
+bool CSaegeliste::collectProfiles(const AcDbObjectIdArray& selection)
+{
+    const ItemNumberFormat itemNumber;
+    AcDbObjectIdArray ids;
+    if (!selection.isEmpty())
+        ids = selection;
+    else if (selectRails(ids) != RTNORM)
+        return false;
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    if (vars && vars->getInt(L"STL_GANZEWAND", 1, VST_DECLARED) != 0) extendToWholeWalls(ids);
+
+    m_pieces.clear();
+    m_pieceRails.clear();
+    for (int i = 0; i < ids.length(); ++i) {
+        AcDbObjectPointer<AcDbBlockReference> rail(ids[i], AcDb::kForRead);
+        if (rail.openStatus() != Acad::eOk) continue;
+        RESBUFCLASS numbers;
+        if (!numbers.readFrom(rail.object(), L"NORVAK_POSNR") || numbers.count() < 3) continue;
+        const resbuf* number = numbers.Find(1071, 1);
+        if (!number) continue;
+        tStabStueck piece;
+        piece.length = static_cast<int>(rail->scaleFactors().sx);
+        piece.itemNumber = itemNumber(static_cast<int>(number->resval.rlong));
+        m_pieces.push_back(piece);
+        m_pieceRails.push_back(ids[i]);
+    }
+    return cutIntoBars();
+}
+
+bool CSaegeliste::cutIntoBars()
+{
+    m_bars.clear();
+    const int tooLong = CStabVerschnitt::findTooLongPiece(m_pieces);
+    if (tooLong >= 0) {
+        // Without this the lists would just stay empty: say which rail keeps them from being cut.
+        const tStabStueck& piece = m_pieces[static_cast<std::size_t>(tooLong)];
+        const std::wstring wall = static_cast<std::size_t>(tooLong) < m_pieceRails.size()
+                                      ? wallNameOf(m_pieceRails[static_cast<std::size_t>(tooLong)])
+                                      : washplanText(L"ohne Installationswand");
+        acutPrintf(washplanText(L"\nDie Schiene Pos.Nr. %ls (%i mm, %ls) ist länger als eine 5m-Schiene und kann nicht "
+                                L"zugeschnitten werden; es werden keine Sägeliste und keine Etiketten erstellt.\n")
+                       .c_str(),
+                   piece.itemNumber.GetString(), piece.length, wall.c_str());
+        return false;
+    }
+    CStabVerschnitt cutter;
+    cutter.cutPieces(m_pieces, m_bars);
+    return !m_bars.empty();
+}
+
+void CSaegeliste::buildSortedList()
+{
+    m_sortedTexts.clear();
+    struct Entry {
+        int length;
+        int count;
+        CString itemNumber;
+    };
+    std::vector<Entry> entries;  // longest first
+    for (const tStabStueck& piece : m_pieces) {
+        auto it = entries.begin();
+        while (it != entries.end() && it->length > piece.length) ++it;
+        if (it != entries.end() && it->length == piece.length)
+            ++it->count;
+        else
+            entries.insert(it, Entry{piece.length, 1, piece.itemNumber});
+    }
+    const std::wstring format = washplanText(L"%ix%sPos.Nr. %s: %i mm\n");
+    for (const Entry& e : entries) {
+        const wchar_t* blanks = e.count <= 9 ? L"   " : (e.count <= 99 ? L"  " : L" ");
+        CString text;
+        text.Format(format.c_str(), e.count, blanks, e.itemNumber.GetString(), e.length);
+        m_sortedTexts.push_back(text);
+    }
+}
+
+void CSaegeliste::buildOptimisedList()
+{
+    m_optimisedTexts.clear();
+    const std::wstring head = washplanText(L"5m-Schiene Nr. %i (Rest: %i mm)\n");
+    const std::wstring run = washplanText(L"   %ix Pos.Nr. %s: %i mm\n");
+    bool bigRest = false;
+    for (std::size_t b = 0; b < m_bars.size(); ++b) {
+        const auto& pieces = m_bars[b].pieces;
+        int used = 0;
+        for (const tStabStueck& p : pieces) used += p.length;
+        const int rest = static_cast<int>(CStabVerschnitt::kBarLength) - used;
+        bigRest = bigRest || rest >= kNoteRest;
+        CString text;
+        text.Format(head.c_str(), static_cast<int>(b + 1), rest);
+        for (std::size_t i = 0; i < pieces.size();) {
+            std::size_t end = i + 1;
+            while (end < pieces.size() && pieces[end].itemNumber == pieces[i].itemNumber) ++end;
+            text.AppendFormat(run.c_str(), static_cast<int>(end - i), pieces[i].itemNumber.GetString(), pieces[i].length);
+            i = end;
+        }
+        m_optimisedTexts.push_back(text);
+    }
+    if (m_bars.empty()) return;
+    m_optimisedTexts.push_back(CString(washplanText(
+        L"\n\nDie ermittelte Anzahl an 5m-Schienen kann im Vergleich zur Stückliste abweichen,\nda diese Sägeliste "
+        L"immer den Stab-Verschnitt berücksichtigt.\n")));
+    if (bigRest)
+        m_optimisedTexts.push_back(CString(washplanText(
+            L"\nEine weitere manuelle Optimierung ist evtl. noch möglich: Schienen, die an Wand, Decke oder Boden\n"
+            L"geschraubt werden können in 1200mm-Stücke aufgeteilt werden. Dadurch kann sich eine bessere\nAusnutzung "
+            L"der 5m-Schienen ergeben.")));
+}
+
+int CSaegeliste::writeTxt(const CString& path, bool optimised)
+{
+    std::vector<std::unique_ptr<CArticle>> articles;
+    CStList list(10);
+    for (const CString& text : optimised ? m_optimisedTexts : m_sortedTexts) {
+        articles.push_back(std::make_unique<CArticle>());
+        articles.back()->m_text = text;
+        list.Add(articles.back().get());
+    }
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    auto setting = [vars](const wchar_t* key) {
+        return vars ? vars->getString(key, std::wstring(), VST_DECLARED) : std::wstring();
+    };
+    CProjectInfo project;
+    project.m_number = setting(L"PR_NR");
+    project.m_title.Format(L"%ls - %ls", setting(L"PR_1").c_str(), setting(L"PR_2").c_str());
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    project.m_date.Format(L"%02d.%02d.%02d", utc.tm_mday, utc.tm_mon + 1, utc.tm_year + 1900);
+    if (project.m_number.IsEmpty()) project.m_number = L" ";
+    if (project.m_title.IsEmpty()) project.m_title = L" ";
+    const NvkAppDbx* app = NvkAppDbx::findApp(kWashplanModuleName);
+    const CString templateFile((app ? app->Get(7) : std::wstring()) + L"PrintLayouts\\FramboxSaegelisteVorlage.txt");
+    CTextStListExport exporter;
+    return exporter.CreateStList(list, path, templateFile, &project);
+}
+
+CNode* buildSawLabelTree(const std::vector<t5mStab>& bars)
+{
+    auto* data = new CNode(L"Data");
+    data->AddLeaf(L"Information", L"");
+    const std::wstring numberFormat = washplanText(L"Pos.Nr. %s");
+    const std::wstring lengthFormat = washplanText(L"Länge® %i mm");
+    const std::wstring barFormat = washplanText(L"von 5m-Stab Nr. %i");
+    for (std::size_t b = 0; b < bars.size(); ++b) {
+        for (const tStabStueck& piece : bars[b].pieces) {
+            CNode* label = data->AddChild(L"Label");
+            label->AddLeaf(L"Properties", L"1");
+            CNode* content = label->AddChild(L"Content");
+            CString line;
+            line.Format(numberFormat.c_str(), piece.itemNumber.GetString());
+            content->AddLeaf(L"Text", line.str());
+            line.Format(lengthFormat.c_str(), piece.length);
+            content->AddLeaf(L"Text", line.str());
+            line.Format(barFormat.c_str(), static_cast<int>(b + 1));
+            content->AddLeaf(L"Text", line.str());
+        }
+    }
+    return data;
+}
+
+void setRailRenumbering(RailRenumbering renumber)
+{
+    railRenumbering() = renumber;
+}
+
+void renumberRails()
+{
+    if (RailRenumbering renumber = railRenumbering()) renumber();
+}

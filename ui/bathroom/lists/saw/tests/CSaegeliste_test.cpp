@@ -1,0 +1,309 @@
+#include "CSaegeliste.h"
+
+#include "washplan_test_support.h"
+
+#include "AcGeScale3d.h"
+#include "CDataTree.h"
+#include "CLeaf.h"
+#include "CNode.h"
+#include "CPrintEngine.h"
+#include "DialogAutomation.h"
+#include "SawListThemes.h"
+#include "WashplanCommands.h"
+
+#include <fstream>
+
+namespace {
+
+std::vector<tStabStueck> pieces(std::initializer_list<std::pair<int, const wchar_t*>> list)
+{
+    std::vector<tStabStueck> result;
+    for (const auto& [length, number] : list) result.push_back(tStabStueck{length, CString(number)});
+    return result;
+}
+
+std::vector<std::wstring> texts(const CNode& content)
+{
+    std::vector<std::wstring> lines;
+    for (int i = 0; i < content.NrOfLeaves(); ++i) lines.push_back(content.GetLeafAt(i)->GetValue());
+    return lines;
+}
+
+class SawListTest : public WashplanTest {
+protected:
+    void TearDown() override
+    {
+        setSawLabelPrinter(nullptr);
+        WashplanTest::TearDown();
+    }
+
+    // A rail block scaled to its length, with its item number and, when given, its wall link.
+    AcDbObjectId rail(int length, int number, AcDbObjectId wall = AcDbObjectId())
+    {
+        AcDbBlockTable* blocks = nullptr;
+        db()->getBlockTable(blocks, AcDb::kForWrite);
+        AcDbObjectId block;
+        if (blocks->getAt(L"PROFIL", block) != Acad::eOk) {
+            auto* record = new AcDbBlockTableRecord();
+            record->setName(L"PROFIL");
+            blocks->add(block, record);
+            record->close();
+        }
+        blocks->close();
+        auto* reference = new AcDbBlockReference(AcGePoint3d(0, 100.0 * m_rails++, 0), block);
+        reference->setScaleFactors(AcGeScale3d(length, 1, 1));
+        const AcDbObjectId id = ObjektEinfuegen(reference);
+        if (number > 0) {
+            RESBUFCLASS posnr;
+            posnr.AddString(1001, L"NORVAK_POSNR");
+            posnr.AddInt(1071, 1);
+            posnr.AddInt(1071, number);
+            posnr.attachTo(id);
+        }
+        if (!wall.isNull()) {
+            RESBUFCLASS link;
+            link.AddString(1001, L"NORVAK_IwEinricht");
+            link.AddString(1005, handleTextOf(wall).c_str());
+            link.attachTo(id);
+        }
+        return id;
+    }
+
+    int m_rails = 0;
+};
+
+std::vector<CNode*> g_printedTrees;
+std::vector<std::wstring> g_printedFolders;
+std::vector<std::vector<std::vector<std::wstring>>> g_labels;  // per call: per label its texts
+
+void recordLabels(CStringList* folders, CNode* data)
+{
+    g_printedFolders.clear();
+    for (POSITION p = folders->GetHeadPosition(); p;) g_printedFolders.push_back(folders->GetNext(p).str());
+    std::vector<std::vector<std::wstring>> labels;
+    for (int i = 0; i < data->NrOfChildren(); ++i) {
+        CNode* label = data->GetChildAt(i);
+        if (label->GetName() != L"Label") continue;
+        labels.push_back(texts(*label->FindChild(L"Content")));
+    }
+    g_labels.push_back(labels);
+}
+
+}  // namespace
+
+TEST_F(SawListTest, SortedListCountsLengthsUnderTheFirstItemNumber)
+{
+    CSaegeliste list;
+    list.pieces() = pieces({{900, L"02"}, {1200, L"01"}, {900, L"07"}});
+    for (int i = 0; i < 10; ++i) list.pieces().push_back(tStabStueck{500, CString(L"03")});
+    for (int i = 0; i < 100; ++i) list.pieces().push_back(tStabStueck{300, CString(L"04")});
+    list.buildSortedList();
+    const std::vector<CString> expected = {L"1x   Pos.Nr. 01: 1200 mm\n", L"2x   Pos.Nr. 02: 900 mm\n",
+                                           L"10x  Pos.Nr. 03: 500 mm\n", L"100x Pos.Nr. 04: 300 mm\n"};
+    EXPECT_EQ(list.sortedTexts(), expected);
+}
+
+TEST_F(SawListTest, OptimisedListGroupsRunsOfOneItemNumber)
+{
+    struct Case {
+        const char* name;
+        std::vector<tStabStueck> pieces;
+        std::vector<CString> bars;
+        bool secondNote;
+    };
+    const Case cases[] = {
+        {"the bar 03, 03, 05, 03", pieces({{1000, L"03"}, {1000, L"03"}, {1000, L"05"}, {1000, L"03"}}),
+         {L"5m-Schiene Nr. 1 (Rest: 1000 mm)\n   2x Pos.Nr. 03: 1000 mm\n   1x Pos.Nr. 05: 1000 mm\n"
+          L"   1x Pos.Nr. 03: 1000 mm\n"},
+         false},
+        {"a rest of 1200 brings the note", pieces({{3800, L"01"}}), {L"5m-Schiene Nr. 1 (Rest: 1200 mm)\n   1x Pos.Nr. 01: 3800 mm\n"},
+         true},
+        {"a rest of 1199 does not", pieces({{3801, L"01"}}), {L"5m-Schiene Nr. 1 (Rest: 1199 mm)\n   1x Pos.Nr. 01: 3801 mm\n"},
+         false},
+        {"2998 and 2000 share a bar", pieces({{2000, L"02"}, {2998, L"01"}}),
+         {L"5m-Schiene Nr. 1 (Rest: 2 mm)\n   1x Pos.Nr. 01: 2998 mm\n   1x Pos.Nr. 02: 2000 mm\n"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSaegeliste list;
+        list.pieces() = c.pieces;
+        ASSERT_TRUE(list.cutIntoBars());
+        list.buildOptimisedList();
+        const auto& out = list.optimisedTexts();
+        ASSERT_EQ(out.size(), c.bars.size() + (c.secondNote ? 2 : 1));
+        for (std::size_t i = 0; i < c.bars.size(); ++i) EXPECT_EQ(out[i], c.bars[i]);
+        EXPECT_NE(out[c.bars.size()].Find(L"Stab-Verschnitt"), -1);
+        if (c.secondNote) EXPECT_NE(out.back().Find(L"1200mm-Stücke"), -1);
+    }
+}
+
+TEST_F(SawListTest, ThreeLabelsFromTwoBars)
+{
+    CSaegeliste list;
+    list.pieces() = pieces({{3000, L"01"}, {2500, L"02"}, {1500, L"03"}});
+    ASSERT_TRUE(list.cutIntoBars());
+    ASSERT_EQ(list.bars().size(), 2u);
+    g_labels.clear();
+    setSawLabelPrinter(&recordLabels);
+    EXPECT_EQ(list.printLabels(), 1);
+    ASSERT_EQ(g_labels.size(), 1u);
+    const std::vector<std::vector<std::wstring>> expected = {
+        {L"Pos.Nr. 01", L"Länge® 3000 mm", L"von 5m-Stab Nr. 1"},
+        {L"Pos.Nr. 03", L"Länge® 1500 mm", L"von 5m-Stab Nr. 1"},
+        {L"Pos.Nr. 02", L"Länge® 2500 mm", L"von 5m-Stab Nr. 2"},
+    };
+    EXPECT_EQ(g_labels[0], expected);
+    ASSERT_EQ(g_printedFolders.size(), 1u);
+    EXPECT_NE(g_printedFolders[0].find(L"insulation"), std::wstring::npos);
+
+    std::unique_ptr<CNode> tree(buildSawLabelTree(list.bars()));
+    EXPECT_EQ(tree->GetName(), L"Data");
+    ASSERT_EQ(tree->NrOfLeaves(), 1);
+    EXPECT_EQ(tree->GetLeafAt(0)->GetKey(), L"Information");
+    EXPECT_EQ(tree->GetLeafAt(0)->GetValue(), L"");
+    ASSERT_EQ(tree->NrOfChildren(), 3);
+    ASSERT_NE(tree->GetChildAt(0)->FindLeaf(L"Properties"), nullptr);
+    EXPECT_EQ(tree->GetChildAt(0)->FindLeaf(L"Properties")->GetValue(), L"1");
+}
+
+TEST_F(SawListTest, RailsOfTheDrawingAreGatheredWithTheirItemNumbers)
+{
+    GetNorvakVarsPtr()->set(L"DIGITS_POSNR", 3, 0);
+    GetNorvakVarsPtr()->set(L"POSNR_PREFIX", std::wstring(L"A-"), 0);
+    AcDbObjectIdArray ids;
+    ids.append(rail(2998, 1));
+    ids.append(rail(2000, 2));
+    ids.append(rail(1500, 0));  // no item number: not a piece
+    CSaegeliste list;
+    ASSERT_TRUE(list.collectProfiles(ids));
+    ASSERT_EQ(list.pieces().size(), 2u);
+    EXPECT_EQ(list.pieces()[0].itemNumber, L"A-001");
+    ASSERT_EQ(list.bars().size(), 1u);
+    EXPECT_EQ(list.bars()[0].pieces.size(), 2u);
+}
+
+TEST_F(SawListTest, SelectedRailBringsInItsWholeWall)
+{
+    const AcDbObjectId wall = corner({0, 0, 0});
+    const AcDbObjectId first = rail(1000, 1, wall);
+    rail(1200, 2, wall);
+    rail(1300, 3);  // another wall's rail stays out
+    AcDbObjectIdArray ids;
+    ids.append(first);
+    CSaegeliste list;
+    ASSERT_TRUE(list.collectProfiles(ids));
+    EXPECT_EQ(list.pieces().size(), 2u);
+
+    GetNorvakVarsPtr()->set(L"STL_GANZEWAND", 0, 0);
+    ASSERT_TRUE(list.collectProfiles(ids));
+    EXPECT_EQ(list.pieces().size(), 1u);
+}
+
+TEST_F(SawListTest, RailLongerThanABarStopsBothListsAndIsNamed)
+{
+    AcDbObjectIdArray ids;
+    ids.append(rail(2000, 1));
+    ids.append(rail(5001, 2));
+    CSaegeliste list;
+    EXPECT_FALSE(list.collectProfiles(ids));
+    EXPECT_TRUE(list.bars().empty());
+    EXPECT_TRUE(logged(L"Pos.Nr. 02 (5001 mm"));
+    for (bool optimised : {false, true}) {
+        int pages = -1;
+        (optimised ? printPrepareSaegelisteOptimiert : printPrepareSaegelisteSortiert)(nullptr, nullptr, ids, pages);
+        EXPECT_EQ(pages, 0);
+        EXPECT_EQ(saegelisteTree(optimised)->GetChildCount(), 0);
+    }
+}
+
+TEST_F(SawListTest, PrintDataHoldsTheListTexts)
+{
+    AcDbObjectIdArray ids;
+    ids.append(rail(2998, 1));
+    ids.append(rail(2000, 2));
+    ids.append(rail(4000, 3));
+    int pages = 0;
+    printPrepareSaegelisteOptimiert(nullptr, nullptr, ids, pages);
+    EXPECT_EQ(pages, 1);
+    CDataTree* tree = saegelisteTree(true);
+    ASSERT_EQ(tree->GetChildCount(), 1);
+    CDataTree* head = tree->GetChild(0);
+    EXPECT_EQ(head->GetValue(L"COVERTITLE"), L"Sägeliste");
+    EXPECT_EQ(head->GetValue(L"TITEL"), L"Vorwandplanung");
+    ASSERT_EQ(head->GetChildCount(), 1);
+    ASSERT_EQ(head->GetChild(0)->GetChildCount(), 3);  // two bars and the note
+    EXPECT_EQ(head->GetChild(0)->GetChild(0)->GetValue(L"TEXT"),
+              L"5m-Schiene Nr. 1 (Rest: 1000 mm)\n   1x Pos.Nr. 03: 4000 mm\n");
+    const auto page = saegelisteEngine(true)->pageText(0);
+    bool listed = false;
+    for (const std::wstring& line : page) listed = listed || line.find(L"Pos.Nr. 01: 2998 mm") != std::wstring::npos;
+    EXPECT_TRUE(listed);
+    printCleanupSaegelisten(nullptr, nullptr);
+    EXPECT_EQ(tree->GetChildCount(), 0);
+}
+
+TEST_F(SawListTest, SawLabelsCommandEndsOnACancelledSelection)
+{
+    rail(1000, 1);
+    g_labels.clear();
+    setSawLabelPrinter(&recordLabels);
+    cmdSawLabels();  // the empty input queue cancels the selection
+    EXPECT_TRUE(g_labels.empty());
+}
+
+TEST_F(SawListTest, LabelLibraryIsBoundWhenFirstCalled)
+{
+    // The real label library: its choice dialog opens on the labels and is closed.
+    CSaegeliste list;
+    list.pieces() = pieces({{1000, L"01"}});
+    ASSERT_TRUE(list.cutIntoBars());
+    nvkDialogs::queueAction(L"2000 click 1");
+    EXPECT_EQ(list.printLabels(), 1);
+    EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
+    for (const auto& record : nvkMessageBoxes::records()) EXPECT_EQ(record.caption.find(L"DLL Error"), std::wstring::npos);
+}
+
+TEST_F(SawListTest, TextExportWritesTheChosenList)
+{
+    GetNorvakVarsPtr()->set(L"PR_NR", std::wstring(L"P-4711"), 0);
+    AcDbObjectIdArray ids;
+    ids.append(rail(2998, 1));
+    ids.append(rail(2000, 2));
+    ids.append(rail(2000, 2));
+    const std::filesystem::path folder = m_home / "out";
+    std::filesystem::create_directories(folder);
+    auto read = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    struct Case {
+        const char* name;
+        const wchar_t* format;
+        bool optimised;
+        const char* expected;  // empty: no file
+    };
+    const Case cases[] = {
+        {"optimised", L"TXT", true, "5m-Schiene Nr. 1 (Rest: 2 mm)"},
+        {"sorted", L"TXT", false, "2x   Pos.Nr. 02: 2000 mm"},
+        {"keys are compared exactly", L"txt", true, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = folder / ("list" + std::to_string(n++) + ".txt");
+        int counter = 1;
+        (c.optimised ? printExportSaegelisteOptimiert : printExportSaegelisteSortiert)(
+            CString(c.format), CString(file.wstring()), ids, counter);
+        if (!*c.expected) {
+            EXPECT_FALSE(std::filesystem::exists(file));
+            continue;
+        }
+        const std::string text = read(file);
+        EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+        EXPECT_NE(text.find("P-4711"), std::string::npos);
+    }
+    // A list that cannot be written is reported.
+    int counter = 1;
+    printExportSaegelisteSortiert(CString(L"TXT"), CString((folder / "missing" / "list.txt").wstring()), ids, counter);
+    EXPECT_TRUE(logged(L"konnte nicht nach"));
+}
