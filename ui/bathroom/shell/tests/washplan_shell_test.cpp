@@ -120,14 +120,17 @@ TEST_F(WashplanTest, CommandsNotBuiltYetSayWhatIsMissingAndButtonsPasteTheirComm
     const struct {
         const wchar_t* command;
         const char* expected;
-    } cases[] = {{L"BP_SawLabels", "BP_SawLabels: not available yet (saw labels"},
-                 {L"BP_IWLayout", "BP_IWLayout: not available yet (assembly drawings"}};
+    } cases[] = {{L"BP_IWLayout", "BP_IWLayout: not available yet (assembly drawings"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
         HostLog::instance().clear();
         acedEditor->runCommand(c.command);
         EXPECT_NE(HostLog::instance().text().find(c.expected), std::string::npos);
     }
+    // The saw labels are built: the command asks for rails (none given here) and ends.
+    HostLog::instance().clear();
+    acedEditor->runCommand(L"BP_SawLabels");
+    EXPECT_EQ(HostLog::instance().text().find("not available yet"), std::string::npos);
 
     CDesktopManagerImpl* panel = CDesktopManager::GetDesktopManager()->impl();
     const struct {

@@ -8,6 +8,7 @@
 #include "CNode.h"
 #include "CPrintEngine.h"
 #include "DialogAutomation.h"
+#include "PrinterDC.h"
 #include "SawListThemes.h"
 #include "WashplanCommands.h"
 #include "nvkPrintHost.h"
@@ -259,10 +260,22 @@ TEST_F(SawListTest, LabelLibraryIsBoundWhenFirstCalled)
     CSaegeliste list;
     list.pieces() = pieces({{1000, L"01"}});
     ASSERT_TRUE(list.cutIntoBars());
-    nvkDialogs::queueAction(L"2000 click 1");
+    const std::filesystem::path pdf = m_home / "labels.pdf";
+    nvkPrinters::setNextJobFile(pdf.wstring());
+    nvkDialogs::queueAction(L"2000 click 1012");  // print
+    nvkDialogs::queueAction(L"2000 click 1");     // close
     EXPECT_EQ(list.printLabels(), 1);
     EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
     for (const auto& record : nvkMessageBoxes::records()) EXPECT_EQ(record.caption.find(L"DLL Error"), std::wstring::npos);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    std::string text;
+    if (FILE* pipe = ::popen(("pdftotext '" + pdf.string() + "' -").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+        ::pclose(pipe);
+    }
+    EXPECT_NE(text.find("Pos.Nr. 01"), std::string::npos) << text;
+    EXPECT_NE(text.find("von 5m-Stab Nr. 1"), std::string::npos) << text;
 }
 
 TEST_F(SawListTest, TextExportWritesTheChosenList)
