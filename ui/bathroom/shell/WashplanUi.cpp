@@ -1,7 +1,9 @@
 #include "WashplanUi.h"
 
+#include "CBeplankungsliste.h"
 #include "CCfgTabFrambox.h"
 #include "CDesktopManager.h"
+#include "CStueckliste.h"
 #include "CVorwandDlg.h"
 #include "DialogTemplate.h"
 #include "FmtCmd.h"
@@ -45,41 +47,12 @@ void clicked(const CString&)
     Callback();
 }
 
-// The list work fills the themes' callbacks; until then a theme prints no pages.
-template <int Theme>
-void printPrepare(CDC* dc, CPrintInfo* info, const AcDbObjectIdArray& ids, int& pageCount)
+// The four lists are this module's own work: their callbacks directly.
+void appendListTheme(nvkApplicationManager* manager, const std::wstring& group, int theme, nvkPrintPrepareFunc prepare,
+                     nvkPrintRenderFunc render, nvkPrintCleanupFunc cleanup, nvkPrintExportFunc exportList)
 {
-    if (auto f = washplanComponentSeams().print[Theme].prepare) return f(dc, info, ids, pageCount);
-    pageCount = 0;
-    acutPrintf(L"\n%ls: not available yet (the material lists are not part of this installation).\n",
-               washplanText(kWashplanPrintThemes[Theme]).c_str());
-}
-template <int Theme>
-void printRender(CDC* dc, CPrintInfo* info, int first, int last)
-{
-    if (auto f = washplanComponentSeams().print[Theme].render) f(dc, info, first, last);
-}
-// The two saw lists share one finish.
-template <int Theme>
-void printCleanup(CDC* dc, CPrintInfo* info)
-{
-    constexpr int shared = Theme == 3 ? 2 : Theme;
-    if (auto f = washplanComponentSeams().print[shared].cleanup) f(dc, info);
-}
-template <int Theme>
-void printExport(const CString& key, const CString& file, const AcDbObjectIdArray& ids, int& counter)
-{
-    if (auto f = washplanComponentSeams().print[Theme].exportList) return f(key, file, ids, counter);
-    acutPrintf(L"\n%ls: not available yet (the material lists are not part of this installation).\n",
-               washplanText(kWashplanPrintThemes[Theme]).c_str());
-}
-
-template <int Theme>
-void appendTheme(nvkApplicationManager* manager, const std::wstring& group)
-{
-    manager->appendPrintthema(kWashplanModuleName, group.c_str(), washplanText(kWashplanPrintThemes[Theme]).c_str(), 0, 1,
-                              washplanText(kThemeFormats[Theme]).c_str(), &printPrepare<Theme>, &printRender<Theme>,
-                              &printCleanup<Theme>, &printExport<Theme>, 0);
+    manager->appendPrintthema(kWashplanModuleName, group.c_str(), washplanText(kWashplanPrintThemes[theme]).c_str(), 0, 1,
+                              washplanText(kThemeFormats[theme]).c_str(), prepare, render, cleanup, exportList, 0);
 }
 
 }  // namespace
@@ -132,15 +105,13 @@ void washplanSetupUi()
     manager->appendAppInfo(kWashplanModuleName, washplanText(L"Badplanung").c_str(), 8.0, 0, &washplanSettingsPage,
                            &washplanAppendLayerComponents, nullptr, nullptr);
     const std::wstring group = washplanText(L"3D Badgestaltung");
-    appendTheme<0>(manager, group);
-    appendTheme<1>(manager, group);
-    manager->appendPrintthema(kWashplanModuleName, group.c_str(), washplanText(kWashplanPrintThemes[2]).c_str(), 0, 1,
-                              washplanText(kThemeFormats[2]).c_str(), &printPrepareSaegelisteSortiert,
-                              &printRenderSaegelisteSortiert, &printCleanupSaegelisten, &printExportSaegelisteSortiert, 0);
-    manager->appendPrintthema(kWashplanModuleName, group.c_str(), washplanText(kWashplanPrintThemes[3]).c_str(), 0, 1,
-                              washplanText(kThemeFormats[3]).c_str(), &printPrepareSaegelisteOptimiert,
-                              &printRenderSaegelisteOptimiert, &printCleanupSaegelisten, &printExportSaegelisteOptimiert,
-                              0);
+    appendListTheme(manager, group, 0, &printPrepareMaterialStueckliste, &printRenderMaterialStueckliste,
+                    &printCleanupMaterialStueckliste, &printExportMaterialStueckliste);
+    appendListTheme(manager, group, 1, &cladPrintPrepare, &cladPrintPages, &cladPrintFinish, &cladExport);
+    appendListTheme(manager, group, 2, &printPrepareSaegelisteSortiert, &printRenderSaegelisteSortiert,
+                    &printCleanupSaegelisten, &printExportSaegelisteSortiert);
+    appendListTheme(manager, group, 3, &printPrepareSaegelisteOptimiert, &printRenderSaegelisteOptimiert,
+                    &printCleanupSaegelisten, &printExportSaegelisteOptimiert);
     manager->addSupportedCmdGroup(kWashplanModuleName, L"Konstruktion Badplanung 3D",
                                   AppMan::GetDisplayString(L"Konstruktion Badplanung 3D").GetString());
 }

@@ -1,5 +1,5 @@
 // Work of the bathroom module that is not built yet, reached through tables of functions: the
-// frame construction, the components and assembly drawings with their print themes. A null
+// frame construction, the components and assembly drawings. A null
 // entry answers "not available yet" (commands) or quietly nothing (services: null, false, 0).
 // The work that lands fills its entries at load; tests fill them with doubles.
 #pragma once
@@ -9,9 +9,7 @@
 #include "AcGeVector3d.h"
 #include "CString.h"
 
-class CDC;
 class CInstwand;
-class CPrintInfo;
 class CPropertyPage;
 class CIwKonstruktion;
 
@@ -25,17 +23,10 @@ struct WashplanConstructionSeams {
     int (*drawMarkerArrow)(const AcGePoint3d& point, int count, int colour, double scale) = nullptr;
 };
 
-// One print theme's four callbacks.
-struct WashplanPrintSeam {
-    void (*prepare)(CDC*, CPrintInfo*, const AcDbObjectIdArray&, int&) = nullptr;
-    void (*render)(CDC*, CPrintInfo*, int, int) = nullptr;
-    void (*cleanup)(CDC*, CPrintInfo*) = nullptr;
-    void (*exportList)(const CString&, const CString&, const AcDbObjectIdArray&, int&) = nullptr;
-};
-
 // Components, assembly layouts and lists.
 struct WashplanComponentSeams {
-    WashplanPrintSeam print[4];
+    // The saw lists' themes (2 sorted, 3 optimised); entries 0 and 1 are not read: the parts
+    // and cladding lists are called directly.
     AcDbObjectId (*getMontageLayout)(const CString& name, bool create) = nullptr;
     bool (*setCurrentLayout)(AcDbObjectId layout) = nullptr;
     bool (*createWallViewport)(AcDbObjectId layout, const AcGeVector3d& direction, AcDbObjectId wallBody,

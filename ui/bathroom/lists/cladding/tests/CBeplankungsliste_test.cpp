@@ -1,0 +1,168 @@
+// The cladding list: the named pieces of a wall's faces, the boards of one cutting run over
+// all walls, the board texts and the text export.
+#include "prewall_test_support.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "CBeplankungsliste.h"
+#include "CMinPlattenVerschnitt.h"
+#include "TextCodec.h"
+
+namespace {
+
+class CladdingTest : public PreWallTest {
+protected:
+    // A drawn wall whose top is free (not room high): it gets a shelf and a lowered front.
+    AcDbObjectId freeWall(const AcGePoint3d& start, const AcGePoint3d& end, double height = 1200, int kind = 0,
+                          std::vector<std::array<double, 4>> openings = {})
+    {
+        CVorwand wall;
+        shape(wall, start, end, 200, height);
+        for (int& flag : wall.roomHigh) flag = 0;
+        wall.wallKind = kind;
+        for (const auto& o : openings) wall.addOpening(o[0], o[1], o[2], o[3], false);
+        EXPECT_EQ(wall.draw(), 1);
+        return wall.entityId;
+    }
+    static std::string text(const CString& s) { return basekit::toUtf8(s.str()); }
+    static std::vector<std::string> dump(const CBeplankungsliste& list)
+    {
+        std::vector<std::string> lines;
+        for (std::size_t i = 0; i < list.pieces().size(); ++i) {
+            const tFlaechenStueck& p = list.pieces()[i];
+            std::ostringstream line;
+            line << p.width << "x" << p.height << " k" << p.kind;
+            for (int x : p.positions) line << " " << x;
+            std::wstring name = list.names()[i].str();
+            name = name.substr(name.find(L':') + 2);
+            line << " " << basekit::toUtf8(name);
+            lines.push_back(line.str());
+        }
+        return lines;
+    }
+};
+
+}  // namespace
+
+TEST_F(CladdingTest, AWallAgainstTheBuildingWithFreeEndsHasFrontEndFacesAndShelf)
+{
+    roomCorner();
+    // Run from right to left: the depth lies to the right, into the room; both ends stand free.
+    const AcDbObjectId wall = freeWall({3000, 0, 0}, {1000, 0, 0});
+    AcDbObjectIdArray ids;
+    ids.append(wall);
+    CBeplankungsliste list;
+    ASSERT_TRUE(list.collect(ids));
+    const std::vector<std::string> pieces = dump(list);
+    ASSERT_EQ(pieces.size(), 4u) << ::testing::PrintToString(pieces);
+    ASSERT_EQ(list.names().size(), 4u);
+    EXPECT_EQ(pieces[0].substr(0, pieces[0].find(' ')), "1960x1180") << pieces[0];
+    EXPECT_NE(pieces[0].find("Frontfläche"), std::string::npos);
+    EXPECT_EQ(pieces[1], "200x1200 k0 linke Stirnseite");
+    EXPECT_EQ(pieces[2], "200x1200 k0 rechte Stirnseite");
+    EXPECT_EQ(pieces[3], "200x2000 k0 Ablage");
+    EXPECT_EQ(text(list.names()[3]).substr(0, 17), "Installationswand");
+    // Every part of every piece lies on exactly one board.
+    std::map<int, double> partArea;
+    for (const tGrundPlatte& board : list.boards())
+        for (const tPlatte& part : board.parts) partArea[part.pieceIndex] += double(part.width) * part.height;
+    for (std::size_t i = 0; i < list.pieces().size(); ++i)
+        EXPECT_NEAR(partArea[int(i)], list.pieces()[i].area(), 1.0) << pieces[i];
+}
+
+TEST_F(CladdingTest, OpeningsSplitTheFrontAndBringTheirReveals)
+{
+    const AcDbObjectId wall = freeWall({0, 0, 0}, {4000, 0, 0}, 2000, 0, {{800, 0, 700, 1200}, {2500, 600, 800, 600}});
+    AcDbObjectIdArray ids;
+    ids.append(wall);
+    CBeplankungsliste list;
+    ASSERT_TRUE(list.collect(ids));
+    const std::vector<std::string> pieces = dump(list);
+    int fronts = 0, verticals = 0, horizontals = 0;
+    for (const std::string& p : pieces) {
+        fronts += p.find("Frontfläche") != std::string::npos;
+        verticals += p.find("Öffnung-Innen Vertikal") != std::string::npos;
+        horizontals += p.find("Öffnung-Innen Horizontal") != std::string::npos;
+    }
+    EXPECT_EQ(verticals, 4) << ::testing::PrintToString(pieces);
+    EXPECT_EQ(horizontals, 3) << "the window with a sill has two, the door one";
+    EXPECT_EQ(fronts, 5) << "before, between and after the openings, and below and above the window";
+    ASSERT_EQ(list.names().size(), list.pieces().size());
+}
+
+TEST_F(CladdingTest, APartitionWallRepeatsItsFrontAsBack)
+{
+    const AcDbObjectId wall = freeWall({0, 0, 0}, {2000, 0, 0}, 1200, 1);
+    AcDbObjectIdArray ids;
+    ids.append(wall);
+    CBeplankungsliste list;
+    ASSERT_TRUE(list.collect(ids));
+    const std::vector<std::string> pieces = dump(list);
+    std::vector<std::string> fronts, backs;
+    for (const std::string& p : pieces) {
+        if (p.find("Frontfläche") != std::string::npos) fronts.push_back(p.substr(0, p.find(" Front")));
+        if (p.find("Rückseite") != std::string::npos) backs.push_back(p.substr(0, p.find(" Rück")));
+    }
+    EXPECT_FALSE(fronts.empty());
+    EXPECT_EQ(backs, fronts) << ::testing::PrintToString(pieces);
+}
+
+TEST_F(CladdingTest, AllWallsAreCutInOneRun)
+{
+    AcDbObjectIdArray ids;
+    ids.append(freeWall({0, 0, 0}, {2000, 0, 0}));
+    ids.append(freeWall({0, 3000, 0}, {1500, 3000, 0}));
+    CBeplankungsliste list;
+    ASSERT_TRUE(list.collect(ids));
+    std::vector<tGrundPlatte> oneRun;
+    CMinPlattenVerschnitt cutter;
+    cutter.setBoardSize(1000, 1500);
+    ASSERT_TRUE(cutter.optimize(list.pieces(), oneRun));
+    EXPECT_EQ(list.boards().size(), oneRun.size());
+    std::size_t parts = 0, runParts = 0;
+    for (const tGrundPlatte& b : list.boards()) parts += b.parts.size();
+    for (const tGrundPlatte& b : oneRun) runParts += b.parts.size();
+    EXPECT_EQ(parts, runParts) << "no piece is packed twice";
+}
+
+TEST_F(CladdingTest, BoardTextsShowTheRestAndEachPartsPiece)
+{
+    CBeplankungsliste list;
+    list.names() = {L"Installationswand EG-1: Frontfläche", L"Installationswand EG-1: Ablage"};
+    tGrundPlatte board;
+    tPlatte big;
+    big.pieceIndex = 0;
+    big.width = 1000;
+    big.height = 1000;
+    tPlatte small = big;
+    small.pieceIndex = 1;
+    small.width = 500;
+    small.height = 400;
+    board.parts = {big, small};
+    list.boards().push_back(board);
+    list.buildBoardTexts();
+    ASSERT_EQ(list.boardTexts().size(), 1u);
+    EXPECT_EQ(list.boardTexts()[0].str(),
+              L"GKFI-Platte Nr. 1 (Rest: 0.30 m²)\n"
+              L"   1000 x 1000 mm - in Installationswand EG-1: Frontfläche\n"
+              L"   500 x 400 mm - in Installationswand EG-1: Ablage\n");
+
+    // Exported after the template; a file that cannot be written is said.
+    int status = 0;
+    AcDbObjectIdArray ids;
+    ids.append(freeWall({0, 0, 0}, {2000, 0, 0}));
+    const std::filesystem::path file = m_home / "beplankung.txt";
+    cladExport(L"TXT", file.wstring().c_str(), ids, status);
+    std::ifstream in(file);
+    std::stringstream content;
+    content << in.rdbuf();
+    EXPECT_NE(content.str().find("GKFI-Platte Nr. 1 (Rest: "), std::string::npos) << content.str();
+    EXPECT_NE(content.str().find("- in Installationswand"), std::string::npos);
+    nvkMessageBoxes::clearRecords();
+    cladExport(L"TXT", (m_home / "fehlt" / "b.txt").wstring().c_str(), ids, status);
+    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+    cladExport(L"txt", (m_home / "klein.txt").wstring().c_str(), ids, status);
+    EXPECT_FALSE(std::filesystem::exists(m_home / "klein.txt")) << "the key is compared exactly";
+}

@@ -1,0 +1,267 @@
+// The parts list: what each kind of block counts as, the connector packages, whole walls from
+// one part, and the three exports read back by outside readers.
+#include "prewall_test_support.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "CArticle.h"
+#include "CStueckliste.h"
+#include "RESBUFCLASS.h"
+
+namespace {
+
+std::string run(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    ::pclose(pipe);
+    return output;
+}
+
+class StuecklisteTest : public PreWallTest {
+protected:
+    void SetUp() override
+    {
+        PreWallTest::SetUp();
+        vars()->set(L"STL_GANZEWAND", 0, 2);
+    }
+    NORVAKVARS* vars() { return GetNorvakVarsPtr(); }
+
+    // A block reference of that block name, X scaled to the length, linked to the wall when one
+    // is given.
+    AcDbObjectId block(const wchar_t* name, double length = 1.0, AcDbObjectId wall = AcDbObjectId())
+    {
+        AcDbBlockTable* blocks = nullptr;
+        db()->getBlockTable(blocks, AcDb::kForWrite);
+        AcDbObjectId record;
+        if (blocks->getAt(name, record) != Acad::eOk) {
+            auto* definition = new AcDbBlockTableRecord();
+            definition->setName(name);
+            blocks->add(record, definition);
+            definition->close();
+        }
+        blocks->close();
+        auto* reference = new AcDbBlockReference(AcGePoint3d(0, 0, 0), record);
+        reference->setScaleFactors(AcGeScale3d(length, 1, 1));
+        const AcDbObjectId id = ObjektEinfuegen(reference);
+        if (!wall.isNull()) {
+            RESBUFCLASS link;
+            link.AddString(1001, L"NORVAK_IwEinricht");
+            link.AddString(1005, handleTextOf(wall).c_str());
+            link.attachTo(id);
+        }
+        return id;
+    }
+    AcDbObjectIdArray blocks(const wchar_t* name, int count)
+    {
+        AcDbObjectIdArray ids;
+        for (int i = 0; i < count; ++i) ids.append(block(name));
+        return ids;
+    }
+    std::filesystem::path out(const char* name) const { return m_home / name; }
+};
+
+}  // namespace
+
+TEST_F(StuecklisteTest, ConnectorsMakePackagesByMode)
+{
+    const struct {
+        const char* name;
+        int connectors;
+        int mode;
+        double packages10, packages5, packages3, packages1, single;
+    } cases[] = {
+        {"150 in mode 1", 150, 1, 2, 0, 0, 1, 0},
+        {"150 in mode 2", 150, 2, 2, 0, 0, 1, 0},
+        {"148 in mode 1", 148, 1, 2, 0, 0, 0, 8},
+        {"148 in mode 2", 148, 2, 2, 0, 0, 1, 0},
+        {"117 in mode 1: one of each", 117, 1, 1, 1, 0, 0, 7},
+        {"35 in mode 3: fractional packages beside the connectors", 35, 3, 0.5, 0, 0, 0, 35},
+        {"12 in mode 0: single connectors", 12, 0, 0, 0, 0, 0, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vars()->set(L"STL_AUSGABE_VERBINDER_TYP", c.mode, 2);
+        const AcDbObjectIdArray ids = blocks(L"Verbinder", c.connectors);
+        CStueckliste list;
+        EXPECT_EQ(list.collect(ids), c.connectors);
+        EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kPackages10).quantity, c.packages10);
+        EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kPackages5).quantity, c.packages5);
+        EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kPackages3).quantity, c.packages3);
+        EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kPackages1).quantity, c.packages1);
+        EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kConnectors).quantity, c.single);
+        EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kScrews).quantity, 0) << "no cladding, no screws";
+    }
+}
+
+TEST_F(StuecklisteTest, BlockNamesCountAsTheirParts)
+{
+    vars()->set(L"STL_AUSGABE_VERBINDER_TYP", 0, 2);
+    vars()->set(L"STL_AUSGABE_SCHIENE_TYP", 0, 2);
+    const struct {
+        const wchar_t* block;
+        double connectors, joints, parallel, angles, railMetres;
+    } cases[] = {
+        {L"StepVerbinder", 2, 1, 0, 0, 0},
+        {L"_stepverbinder45", 2, 1, 0, 0, 0},
+        {L"Verbinder45", 1, 0, 0, 0, 0},
+        {L"_VERBINDER2", 1, 0, 0, 0, 0},
+        {L"Parallelverbinder-lang", 0, 0, 1, 0, 0},
+        {L"parallelverbinder", 0, 0, 0, 0, 0},
+        {L"DOPPELVERBINDER", 0, 0, 1, 0, 0},
+        {L"Winkel2", 0, 0, 0, 1, 0},
+        {L"_Profil", 0, 0, 0, 0, 1.25},
+        {L"Profilrest", 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.block, c.block + std::wcslen(c.block)));
+        AcDbObjectIdArray ids;
+        ids.append(block(c.block, 1250));
+        CStueckliste list;
+        EXPECT_EQ(list.collect(ids), 1);
+        EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kConnectors).quantity, c.connectors);
+        EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kJoints).quantity, c.joints);
+        EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kParallelConnectors).quantity, c.parallel);
+        EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kWallAngles).quantity, c.angles);
+        EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kRailsInMetres).quantity, c.railMetres);
+    }
+}
+
+TEST_F(StuecklisteTest, NothingRecognisedWarnsAndExportsNothing)
+{
+    AcDbObjectIdArray ids;
+    ids.append(block(L"Sonstiges"));
+    nvkMessageBoxes::clearRecords();
+    EXPECT_EQ(exportMaterialStueckliste(1, ids, out("leer.txt").wstring().c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(out("leer.txt")));
+    const auto boxes = nvkMessageBoxes::records();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"Keine Bauteile erkannt.");
+}
+
+TEST_F(StuecklisteTest, RailsInBarsAreCutAndAnOverlongRailIsNamed)
+{
+    vars()->set(L"STL_AUSGABE_SCHIENE_TYP", 2, 2);
+    const AcDbObjectId wall = preWall({0, 0, 0}, {2000, 0, 0});
+    AcDbObjectIdArray ids;
+    for (double length : {2998.0, 2000.0, 2999.0, 2000.0}) ids.append(block(L"Profil", length, wall));
+    {
+        CStueckliste list;
+        list.collect(ids);
+        EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kRailsInBars).quantity, 3) << "2998 + 2000 share a bar";
+    }
+    ids.append(block(L"Profil", 5200, wall));
+    nvkMessageBoxes::clearRecords();
+    CStueckliste list;
+    list.collect(ids);
+    EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kRailsInBars).quantity, 0);
+    const auto boxes = nvkMessageBoxes::records();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(L"5200 mm"), std::wstring::npos) << std::string(boxes[0].text.begin(), boxes[0].text.end());
+    EXPECT_NE(boxes[0].text.find(L"Installationswand"), std::wstring::npos);
+}
+
+TEST_F(StuecklisteTest, WholeWallsComeFromOnePart)
+{
+    vars()->set(L"STL_GANZEWAND", 1, 2);
+    vars()->set(L"STL_AUSGABE_VERBINDER_TYP", 0, 2);
+    const AcDbObjectId wall = preWall({0, 0, 0}, {2000, 0, 0});
+    const AcDbObjectId other = preWall({0, 3000, 0}, {2000, 3000, 0});
+    const AcDbObjectId picked = block(L"Verbinder", 1, wall);
+    block(L"Verbinder", 1, wall);
+    block(L"Winkel", 1, wall);
+    block(L"Verbinder", 1, other);
+    AcDbObjectIdArray ids;
+    ids.append(picked);
+    CStueckliste list;
+    list.collect(ids);
+    EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kConnectors).quantity, 2) << "each counted once, the other wall not";
+    EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kWallAngles).quantity, 1);
+}
+
+TEST_F(StuecklisteTest, ExportsAreReadBackByOutsideReaders)
+{
+    vars()->set(L"STL_AUSGABE_VERBINDER_TYP", 0, 2);
+    vars()->set(L"STL_AUSGABE_SCHIENE_TYP", 0, 2);
+    vars()->set(L"STL_AUSGABE_SPACHTEL_TYP", 0, 2);
+    vars()->set(L"PR_NR", std::wstring(L"P-42"), 0);
+    vars()->set(L"PR_1", std::wstring(L"Bad Nord"), 0);
+    AcDbObjectIdArray ids = blocks(L"Verbinder", 3);
+    ids.append(block(L"Profil", 2500));
+    ids.append(block(L"Winkel"));
+
+    const std::filesystem::path asd = out("liste.asd");
+    ASSERT_EQ(exportMaterialStueckliste(3, ids, asd.wstring().c_str()), 1);
+    // An ASD reader of our own making: sections, six colon-introduced fields per position.
+    const std::string asdCheck =
+        "import sys\n"
+        "raw = open(sys.argv[1], 'rb').read()\n"
+        "assert b'\\r\\n' in raw and raw.count(b'\\n') == raw.count(b'\\r\\n'), 'CR LF lines'\n"
+        "lines = raw.decode('cp1252').split('\\r\\n')\n"
+        "assert lines[0] == 'VERSION 2.0' and lines[1] == '[PROJEKTDATEN]' and lines[2] == 'P-42', lines[:3]\n"
+        "assert lines[4] == 'Bad Nord' and lines[28] == '[ENDE_PROJEKTDATEN]', lines[28]\n"
+        "assert lines[34] == 'NAME:' + sys.argv[1], lines[34]\n"
+        "start = lines.index('[POSITIONEN]'); end = lines.index('[ENDE_POSITIONEN]')\n"
+        "for p in lines[start + 1:end]:\n"
+        "    f = p.split(':')\n"
+        "    assert f[0] == '' and len(f) == 7, p\n"
+        "    print('|'.join(f[1:]))\n"
+        "print(lines[end + 1:])\n";
+    std::ofstream(out("asd.py")) << asdCheck;
+    EXPECT_EQ(run("/usr/bin/python3 " + out("asd.py").string() + " " + asd.string() + " 2>&1"),
+              "0.50|KORL|520100|0||Stck\n"
+              "3.00|KORL|520200|0||Stck\n"
+              "1.00|KORL|520230|0||Stck\n"
+              "['[ENDE_TITEL]', '[ENDE_GEWERK]', '[ENDE_LOS]', '']\n")
+        << "rails in metres are written as bars: 2.5 m / 5";
+
+    const std::filesystem::path txt = out("liste.txt");
+    ASSERT_EQ(exportMaterialStueckliste(1, ids, txt.wstring().c_str()), 1);
+    EXPECT_EQ(run("/usr/bin/python3 -c \"import sys; t = open(sys.argv[1], encoding='utf-8').read(); "
+                  "print([l.split() for l in t.splitlines() if l[:4].strip().isdigit()])\" " +
+                  txt.string()),
+              "[['1', '2.50', 'm', 'Frambox', 'Schiene', '5m', '520100'], ['2', '3.00', 'Stck', 'Frambox', 'Verbinder', "
+              "'520200'], ['3', '1.00', 'Stck', 'Frambox', 'Wandwinkel', '520230']]\n");
+
+    const std::filesystem::path xls = out("liste.xls");
+    ASSERT_EQ(exportMaterialStueckliste(2, ids, xls.wstring().c_str()), 1);
+    EXPECT_EQ(run("/usr/bin/python3 -c \"import sys, xlrd; s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0); "
+                  "[print(s.row_values(r)) for r in range(s.nrows)]\" " +
+                  xls.string()),
+              "['Pos.', 'Menge', 'Einheit', 'Text', 'Artikelnummer']\n"
+              "[1.0, 2.5, 'm', 'Frambox Schiene 5m', '520100']\n"
+              "[2.0, 3.0, 'Stck', 'Frambox Verbinder', '520200']\n"
+              "[3.0, 1.0, 'Stck', 'Frambox Wandwinkel', '520230']\n");
+
+    // A key in small letters writes nothing; a text or spreadsheet export that fails says so.
+    int counter = 1;
+    printExportMaterialStueckliste(L"txt", out("klein.txt").wstring().c_str(), ids, counter);
+    EXPECT_FALSE(std::filesystem::exists(out("klein.txt")));
+    for (int kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        nvkMessageBoxes::clearRecords();
+        EXPECT_EQ(exportMaterialStueckliste(kind, ids, (m_home / "fehlt" / "liste").wstring().c_str()), 0);
+        const auto boxes = nvkMessageBoxes::records();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find(L"konnte nicht"), std::wstring::npos);
+    }
+    nvkMessageBoxes::clearRecords();
+    EXPECT_EQ(exportMaterialStueckliste(3, ids, (m_home / "fehlt" / "liste.asd").wstring().c_str()), 0);
+    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+    EXPECT_EQ(nvkMessageBoxes::records()[0].icon, L"error");
+}
+
+TEST(AsdPositionText, KeepsSixFieldsAndJoinsLines)
+{
+    const struct {
+        const wchar_t* text;
+        const wchar_t* written;
+    } cases[] = {{L"Rohr: 1/2", L"Rohr® 1/2"}, {L"WC-Element\r\nBauhöhe 1120", L"WC-Element|Bauhöhe 1120"},
+                 {L"a:b:c\n", L"a®b®c|"}, {L"", L""}};
+    for (const auto& c : cases) EXPECT_EQ(asdPositionText(c.text), c.written);
+}
