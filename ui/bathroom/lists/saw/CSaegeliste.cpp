@@ -11,15 +11,14 @@
 #include "CProjectInfo.h"
 #include "CStList.h"
 #include "CTextStListExport.h"
-#include "NvkAppDbx.h"
 #include "HostLog.h"
+#include "ListHeadData.h"
 #include "NORVAKVARS.h"
 #include "RESBUFCLASS.h"
 #include "WashplanModule.h"
 #include "WholeWallSelection.h"
 #include "acedSSGet.h"
 
-#include <ctime>
 #include "AcEdInput.h"
 
 namespace {
@@ -197,21 +196,8 @@ int CSaegeliste::writeTxt(const CString& path, bool optimised)
         articles.back()->m_text = text;
         list.Add(articles.back().get());
     }
-    NORVAKVARS* vars = GetNorvakVarsPtr();
-    auto setting = [vars](const wchar_t* key) {
-        return vars ? vars->getString(key, std::wstring(), VST_DECLARED) : std::wstring();
-    };
-    CProjectInfo project;
-    project.m_number = setting(L"PR_NR");
-    project.m_title.Format(L"%ls - %ls", setting(L"PR_1").c_str(), setting(L"PR_2").c_str());
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    project.m_date.Format(L"%02d.%02d.%02d", utc.tm_mday, utc.tm_mon + 1, utc.tm_year + 1900);
-    if (project.m_number.IsEmpty()) project.m_number = L" ";
-    if (project.m_title.IsEmpty()) project.m_title = L" ";
-    const NvkAppDbx* app = NvkAppDbx::findApp(kWashplanModuleName);
-    const CString templateFile((app ? app->Get(7) : std::wstring()) + L"PrintLayouts\\FramboxSaegelisteVorlage.txt");
+    const CProjectInfo project = washplanProjectInfo();
+    const CString templateFile(washplanSupportFolder() + L"PrintLayouts\\FramboxSaegelisteVorlage.txt");
     CTextStListExport exporter;
     return exporter.CreateStList(list, path, templateFile, &project);
 }

@@ -10,7 +10,7 @@
 #include "CSaegeliste.h"
 #include "HmVersionIs.h"
 #include "HostLog.h"
-#include "NvkAppDbx.h"
+#include "ListHeadData.h"
 #include "TextCodec.h"
 #include "WashplanModule.h"
 #include "nvkApplicationManager.h"
@@ -26,12 +26,6 @@ Theme& theme(bool optimised)
 {
     static Theme themes[2];
     return themes[optimised ? 1 : 0];
-}
-
-std::wstring supportFolder()
-{
-    const NvkAppDbx* app = NvkAppDbx::findApp(kWashplanModuleName);
-    return app ? app->Get(7) : std::wstring();
 }
 
 bool fileExists(const std::wstring& path)
@@ -96,7 +90,7 @@ bool fillSaegelistePrintData(const AcDbObjectIdArray& selection, bool optimised)
         list.buildOptimisedList();
     else
         list.buildSortedList();
-    const std::wstring mask = CLocalizer::GetLocalizedFile(supportFolder() + L"PrintLayouts\\Saegeliste.prx", 0);
+    const std::wstring mask = CLocalizer::GetLocalizedFile(washplanSupportFolder() + L"PrintLayouts\\Saegeliste.prx", 0);
     if (!fileExists(mask)) return false;
     CPrintEngine* engine = saegelisteEngine(optimised);
     CDataTree* tree = saegelisteTree(optimised);

@@ -127,6 +127,10 @@ TEST_F(WashplanTest, CommandsNotBuiltYetSayWhatIsMissingAndButtonsPasteTheirComm
         acedEditor->runCommand(c.command);
         EXPECT_NE(HostLog::instance().text().find(c.expected), std::string::npos);
     }
+    // The saw labels are built: the command asks for rails (none given here) and ends.
+    HostLog::instance().clear();
+    acedEditor->runCommand(L"BP_SawLabels");
+    EXPECT_EQ(HostLog::instance().text().find("not available yet"), std::string::npos);
 
     CDesktopManagerImpl* panel = CDesktopManager::GetDesktopManager()->impl();
     const struct {

@@ -8,8 +8,11 @@
 #include "CNode.h"
 #include "CPrintEngine.h"
 #include "DialogAutomation.h"
+#include "PrinterDC.h"
 #include "SawListThemes.h"
 #include "WashplanCommands.h"
+#include "nvkPrintHost.h"
+#include "nvkApplicationManager.h"
 
 #include <fstream>
 
@@ -257,10 +260,22 @@ TEST_F(SawListTest, LabelLibraryIsBoundWhenFirstCalled)
     CSaegeliste list;
     list.pieces() = pieces({{1000, L"01"}});
     ASSERT_TRUE(list.cutIntoBars());
-    nvkDialogs::queueAction(L"2000 click 1");
+    const std::filesystem::path pdf = m_home / "labels.pdf";
+    nvkPrinters::setNextJobFile(pdf.wstring());
+    nvkDialogs::queueAction(L"2000 click 1012");  // print
+    nvkDialogs::queueAction(L"2000 click 1");     // close
     EXPECT_EQ(list.printLabels(), 1);
     EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
     for (const auto& record : nvkMessageBoxes::records()) EXPECT_EQ(record.caption.find(L"DLL Error"), std::wstring::npos);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    std::string text;
+    if (FILE* pipe = ::popen(("pdftotext '" + pdf.string() + "' -").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+        ::pclose(pipe);
+    }
+    EXPECT_NE(text.find("Pos.Nr. 01"), std::string::npos) << text;
+    EXPECT_NE(text.find("von 5m-Stab Nr. 1"), std::string::npos) << text;
 }
 
 TEST_F(SawListTest, TextExportWritesTheChosenList)
@@ -306,4 +321,27 @@ TEST_F(SawListTest, TextExportWritesTheChosenList)
     int counter = 1;
     printExportSaegelisteSortiert(CString(L"TXT"), CString((folder / "missing" / "list.txt").wstring()), ids, counter);
     EXPECT_TRUE(logged(L"konnte nicht nach"));
+}
+
+TEST_F(SawListTest, PrintedSawListReadsBackFromThePdf)
+{
+    AcDbObjectIdArray ids;
+    ids.append(rail(2998, 1));
+    ids.append(rail(2000, 2));
+    ids.append(rail(3800, 3));
+    const nvkPrintThema* theme = nvkPrintHost::findTheme(L"Sägeliste - optimiert");
+    ASSERT_NE(theme, nullptr);
+    const std::filesystem::path pdf = m_home / "saegeliste.pdf";
+    EXPECT_EQ(nvkPrintHost::printTheme(*theme, ids, pdf.wstring()), 1);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string command = "pdftotext -layout '" + pdf.string() + "' -";
+    std::string text;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+        ::pclose(pipe);
+    }
+    for (const char* wanted : {"Sägeliste", "5m-Schiene Nr. 1 (Rest: 1200 mm)", "1x Pos.Nr. 03: 3800 mm",
+                               "5m-Schiene Nr. 2 (Rest: 2 mm)", "1x Pos.Nr. 01: 2998 mm", "1200mm-Stücke"})
+        EXPECT_NE(text.find(wanted), std::string::npos) << wanted << "\n" << text;
 }
