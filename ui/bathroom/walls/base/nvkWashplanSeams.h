@@ -33,14 +33,10 @@ struct WashplanPrintSeam {
     void (*exportList)(const CString&, const CString&, const AcDbObjectIdArray&, int&) = nullptr;
 };
 
-// Components, assembly layouts and lists.
+// The settings page and the lists.
 struct WashplanComponentSeams {
     CPropertyPage* (*createSettingsPage)() = nullptr;  // CCfgTabFrambox
     WashplanPrintSeam print[4];
-    AcDbObjectId (*getMontageLayout)(const CString& name, bool create) = nullptr;
-    bool (*setCurrentLayout)(AcDbObjectId layout) = nullptr;
-    bool (*createWallViewport)(AcDbObjectId layout, const AcGeVector3d& direction, AcDbObjectId wallBody,
-                               int wallNumber) = nullptr;
 };
 
 WashplanConstructionSeams& washplanConstructionSeams();
