@@ -102,17 +102,26 @@ std::wstring wallTextsLayer(int wallNumber)
     return nvkFrameworkManager::instance()->getLayername(L"", L"", L"S", planType, L"TEXTE", L"$OHNE$");
 }
 
+// The layers of the table with their names.
+std::vector<std::pair<AcDbObjectId, std::wstring>> layerNames(const AcDbLayerTable* layers)
+{
+    std::vector<std::pair<AcDbObjectId, std::wstring>> names;
+    for (const AcDbObjectId& id : layers->recordIds()) {
+        AcDbLayerTableRecord* record = nullptr;
+        if (acdbOpenObject(record, id, AcDb::kForRead) != Acad::eOk) continue;
+        names.emplace_back(id, record->name());
+        record->close();
+    }
+    return names;
+}
+
 // Sorts the drawing's layers into those to freeze and those to thaw in the wall's viewports.
 void classifyLayers(const AcDbLayerTable* layers, int wallNumber, AcDbObjectIdArray& freeze, AcDbObjectIdArray& thaw)
 {
     const std::wstring wallTrade = FrameworkHelpers::DKeyToLKey(L"A", 2);
     const std::wstring bodies = FrameworkHelpers::DKeyToLKey(L"VWÄNDE", 4);
     const std::wstring accessories = FrameworkHelpers::DKeyToLKey(L"BTZUB", 4);
-    for (const AcDbObjectId& id : layers->recordIds()) {
-        AcDbLayerTableRecord* record = nullptr;
-        if (acdbOpenObject(record, id, AcDb::kForRead) != Acad::eOk) continue;
-        const std::wstring name = record->name();
-        record->close();
+    for (const auto& [id, name] : layerNames(layers)) {
         std::wstring storey, plant, trade, planType, component, medium;
         if (!nvkFrameworkManager::instance()->deComposeLayername(name, storey, plant, trade, planType, component,
                                                                  medium))
@@ -354,11 +363,7 @@ bool createWallViewport(AcDbObjectId layoutId, const AcGeVector3d& wallDirection
                                  7, drawing);
         AcDbLayerTable* current = nullptr;
         if (drawing->getLayerTable(current, AcDb::kForRead) == Acad::eOk) {
-            for (const AcDbObjectId& id : current->recordIds()) {
-                AcDbLayerTableRecord* record = nullptr;
-                if (acdbOpenObject(record, id, AcDb::kForRead) != Acad::eOk) continue;
-                const std::wstring name = record->name();
-                record->close();
+            for (const auto& [id, name] : layerNames(current)) {
                 std::wstring storey, plant, trade, planType, component, medium;
                 if (framework->deComposeLayername(name, storey, plant, trade, planType, component, medium) &&
                     trade == L"S" && component == L"TEXTE" && planType == key && id != textsLayers[0])

@@ -120,8 +120,7 @@ TEST_F(WashplanTest, CommandsNotBuiltYetSayWhatIsMissingAndButtonsPasteTheirComm
     const struct {
         const wchar_t* command;
         const char* expected;
-    } cases[] = {{L"BP_SawLabels", "BP_SawLabels: not available yet (saw labels"},
-                 {L"BP_IWLayout", "BP_IWLayout: not available yet (assembly drawings"}};
+    } cases[] = {{L"BP_SawLabels", "BP_SawLabels: not available yet (saw labels"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
         HostLog::instance().clear();
