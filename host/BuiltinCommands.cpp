@@ -673,6 +673,8 @@ void registerBuiltinCommands(CadHost& host)
     host.addBuiltin(L"PNGOUT", [](CadHost& h) { viewOutCommand(h, OutputFormat::Png); });
     host.addBuiltin(L"SVGOUT", [](CadHost& h) { viewOutCommand(h, OutputFormat::Svg); });
     host.addBuiltin(L"DXFOUT", [](CadHost& h) { viewOutCommand(h, OutputFormat::Dxf); });
+    // Prints a layout (or the model) to a one-page PDF, texts kept as text.
+    host.addBuiltin(L"PDFOUT", [](CadHost& h) { viewOutCommand(h, OutputFormat::Pdf); });
     registerClipboardCommands(host);
     registerGripCommands(host);
 }

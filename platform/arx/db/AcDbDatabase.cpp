@@ -1,5 +1,9 @@
 #include "AcDbDatabase.h"
 
+#include "AcDbLayout.h"
+#include "AcDbLayoutManager.h"
+#include "CrossDatabaseClone.h"
+
 #include <algorithm>
 #include <cwctype>
 #include <fstream>
@@ -357,7 +361,19 @@ AcDbObjectId AcDbDatabase::modelSpaceId() const
 {
     return cachedLookup(m_modelSpaceCache, [this] { return tableEntry(m_blockTableId, ACDB_MODEL_SPACE); });
 }
-AcDbObjectId AcDbDatabase::paperSpaceId() const { return tableEntry(m_blockTableId, ACDB_PAPER_SPACE); }
+// The sheet of the current layout, once one was made current; the drawing's first paper space
+// before.
+AcDbObjectId AcDbDatabase::paperSpaceId() const
+{
+    const AcDbObjectId current = acdbLayoutManager()->getCurrentLayoutId(const_cast<AcDbDatabase*>(this));
+    AcDbLayout* layout = nullptr;
+    if (!current.isNull() && acdbOpenObject(layout, current, AcDb::kForRead) == Acad::eOk) {
+        const AcDbObjectId block = layout->getBlockTableRecordId();
+        layout->close();
+        if (!block.isNull()) return block;
+    }
+    return tableEntry(m_blockTableId, ACDB_PAPER_SPACE);
+}
 AcDbObjectId AcDbDatabase::layerZero() const { return tableEntry(m_layerTableId, L"0"); }
 AcDbObjectId AcDbDatabase::continuousLinetype() const
 {
@@ -406,6 +422,7 @@ Acad::ErrorStatus AcDbDatabase::deepCloneObjects(const AcDbObjectIdArray& ids, A
     }
     owner->close();
     if (!deferXlation) arxTranslateClonedIds(idMap);
+    arxRepointForeignRecords(idMap);
     return Acad::eOk;
 }
 

@@ -7,11 +7,8 @@
 #include "AcRxMembers.h"
 #include "FilingVersion.h"
 
-ACRX_DXF_DEFINE_MEMBERS(AcDbLayout, AcDbObject, 25, 0, 0, LAYOUT, AcDb)
+ACRX_DXF_DEFINE_MEMBERS(AcDbLayout, AcDbPlotSettings, 25, 0, 0, LAYOUT, AcDb)
 
-namespace {
-constexpr double kLargestPaper = 100000.0;  // 100 m of sheet
-}
 
 AcDbLayout::AcDbLayout() = default;
 
@@ -42,23 +39,6 @@ Acad::ErrorStatus AcDbLayout::setBlockTableRecordId(AcDbObjectId id)
 {
     assertWriteEnabled();
     m_blockId = id;
-    return Acad::eOk;
-}
-
-void AcDbLayout::getPlotPaperSize(double& width, double& height) const
-{
-    assertReadEnabled();
-    width = m_paperWidth;
-    height = m_paperHeight;
-}
-
-Acad::ErrorStatus AcDbLayout::setPlotPaperSize(double width, double height)
-{
-    if (!(width > 0.0) || !(height > 0.0) || width > kLargestPaper || height > kLargestPaper)
-        return Acad::eInvalidInput;
-    assertWriteEnabled();
-    m_paperWidth = width;
-    m_paperHeight = height;
     return Acad::eOk;
 }
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "AcDbObject.h"
+#include "AcDbPlotSettings.h"
 
-class AcDbLayout : public AcDbObject {
+class AcDbLayout : public AcDbPlotSettings {
 public:
     ACRX_DECLARE_MEMBERS(AcDbLayout);
     static constexpr Adesk::Int32 kVersion = 1;
@@ -24,11 +24,7 @@ public:
     AcDbObjectId getBlockTableRecordId() const { assertReadEnabled(); return m_blockId; }
     Acad::ErrorStatus setBlockTableRecordId(AcDbObjectId id);
 
-    // The sheet size in millimetres (A3 landscape, 420 x 297, unless set). The host takes the
-    // size from a plot-settings validator; sizes not above zero or beyond 100 m are refused
-    // with eInvalidInput.
-    void getPlotPaperSize(double& width, double& height) const;
-    Acad::ErrorStatus setPlotPaperSize(double width, double height);
+    // The sheet size (getPlotPaperSize, setPlotPaperSize) comes with the plot settings.
 
     // The viewports on the sheet in drawing order (erased ones left out).
     AcDbObjectIdArray getViewportArray() const;
@@ -40,6 +36,4 @@ private:
     std::wstring m_name;
     int m_tabOrder = 0;
     AcDbObjectId m_blockId;
-    double m_paperWidth = 420.0;
-    double m_paperHeight = 297.0;
 };

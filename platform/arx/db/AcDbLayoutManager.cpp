@@ -9,7 +9,9 @@
 #include "AcDbDictionary.h"
 #include "AcDbEntity.h"
 #include "AcDbLayout.h"
+#include "AcDbIdMapping.h"
 #include "AcDbSymbolTables.h"
+#include "AcDbViewport.h"
 
 namespace {
 
@@ -113,8 +115,20 @@ Acad::ErrorStatus AcDbLayoutManager::createLayout(const wchar_t* name, AcDbObjec
         blockTableRecordId = AcDbObjectId();
         return es;
     }
+    double paperWidth = 0.0, paperHeight = 0.0;
+    layout->getPlotPaperSize(paperWidth, paperHeight);
     layout->close();
     block->setLayoutId(layoutId);
+    if (m_createViewports) {
+        auto* sheet = new AcDbViewport();
+        sheet->setCenterPoint(AcGePoint3d(paperWidth / 2.0, paperHeight / 2.0, 0.0));
+        sheet->setWidth(paperWidth);
+        sheet->setHeight(paperHeight);
+        sheet->setPaperSpaceViewport(true);
+        AcDbObjectId sheetId;
+        if (block->appendAcDbEntity(sheetId, sheet) == Acad::eOk) sheet->close();
+        else delete sheet;
+    }
     block->close();
     return Acad::eOk;
 }
@@ -194,6 +208,107 @@ Acad::ErrorStatus AcDbLayoutManager::deleteLayout(const wchar_t* name, AcDbDatab
         layout->erase();
         layout->close();
     }
+    return Acad::eOk;
+}
+
+namespace {
+
+// The current layout per drawing, by handle: a drawing that is gone leaves a handle that no
+// longer opens as a layout of the drawing at that address, which reads as "none".
+std::vector<std::pair<const AcDbDatabase*, AcDbHandle>>& currentLayouts()
+{
+    static std::vector<std::pair<const AcDbDatabase*, AcDbHandle>> layouts;
+    return layouts;
+}
+
+}  // namespace
+
+Acad::ErrorStatus AcDbLayoutManager::setCurrentLayoutId(AcDbObjectId layoutId)
+{
+    AcDbLayout* layout = nullptr;
+    if (layoutId.isNull() || acdbOpenObject(layout, layoutId, AcDb::kForRead) != Acad::eOk) return Acad::eInvalidInput;
+    layout->close();
+    const AcDbDatabase* db = layoutId.database();
+    for (auto& [database, handle] : currentLayouts()) {
+        if (database == db) {
+            handle = layoutId.handle();
+            return Acad::eOk;
+        }
+    }
+    currentLayouts().emplace_back(db, layoutId.handle());
+    return Acad::eOk;
+}
+
+AcDbObjectId AcDbLayoutManager::getCurrentLayoutId(AcDbDatabase* database) const
+{
+    AcDbDatabase* db = drawingOf(database);
+    if (!db) return AcDbObjectId();
+    for (const auto& [known, handle] : currentLayouts()) {
+        if (known != db) continue;
+        AcDbObjectId id;
+        if (db->getAcDbObjectId(id, false, handle) != Acad::eOk || id.isNull() || id.isErased()) return AcDbObjectId();
+        AcDbLayout* layout = nullptr;
+        if (acdbOpenObject(layout, id, AcDb::kForRead) != Acad::eOk) return AcDbObjectId();
+        layout->close();
+        return id;
+    }
+    return AcDbObjectId();
+}
+
+Acad::ErrorStatus AcDbLayoutManager::cloneLayout(AcDbObjectId sourceLayoutId, const wchar_t* newName,
+                                                 int newTabOrder, AcDbObjectId* newLayoutId,
+                                                 AcDbDatabase* database)
+{
+    AcDbDatabase* db = drawingOf(database);
+    AcDbLayout* source = nullptr;
+    Acad::ErrorStatus es = acdbOpenObject(source, sourceLayoutId, AcDb::kForRead);
+    if (es != Acad::eOk) return es;
+    const AcDbObjectId sourceBlock = source->getBlockTableRecordId();
+    double width = 0.0, height = 0.0;
+    source->getPlotPaperSize(width, height);
+    source->close();
+
+    // The copy takes the source's sheet, its own paper-space viewport included.
+    const bool createViewports = m_createViewports;
+    m_createViewports = false;
+    AcDbObjectId layoutId, blockId;
+    es = createLayout(newName, layoutId, blockId, db);
+    m_createViewports = createViewports;
+    if (es != Acad::eOk) return es;
+    AcDbBlockTableRecord* block = nullptr;
+    AcDbObjectIdArray ids;
+    if (acdbOpenObject(block, sourceBlock, AcDb::kForRead) == Acad::eOk) {
+        for (const AcDbObjectId& id : block->entityIds()) {
+            if (!id.isErased()) ids.append(id);
+        }
+        block->close();
+    }
+    if (!ids.isEmpty()) {
+        AcDbIdMapping map;
+        db->deepCloneObjects(ids, blockId, map);
+    }
+    // Tab positions from the requested one on move one on.
+    std::vector<std::pair<int, AcDbObjectId>> order;
+    for (const auto& [name, id] : layoutsOf(layoutDictionaryId(db, false))) {
+        AcDbLayout* layout = nullptr;
+        if (id == layoutId || acdbOpenObject(layout, id, AcDb::kForRead) != Acad::eOk) continue;
+        order.emplace_back(layout->getTabOrder(), id);
+        layout->close();
+    }
+    const int tab = newTabOrder < 1 ? 1 : newTabOrder;
+    for (const auto& [position, id] : order) {
+        AcDbLayout* layout = nullptr;
+        if (position < tab || acdbOpenObject(layout, id, AcDb::kForWrite) != Acad::eOk) continue;
+        layout->setTabOrder(position + 1);
+        layout->close();
+    }
+    AcDbLayout* copy = nullptr;
+    if (acdbOpenObject(copy, layoutId, AcDb::kForWrite) == Acad::eOk) {
+        copy->setTabOrder(tab);
+        copy->setPlotPaperSize(width, height);
+        copy->close();
+    }
+    if (newLayoutId) *newLayoutId = layoutId;
     return Acad::eOk;
 }
 

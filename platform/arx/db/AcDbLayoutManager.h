@@ -25,8 +25,29 @@ public:
     // Erases the layout, its block record and everything on it.
     Acad::ErrorStatus deleteLayout(const wchar_t* name, AcDbDatabase* database = nullptr);
     int countLayouts(AcDbDatabase* database = nullptr) const;
+    // The layout current in the drawing: the sheet that paper-space work goes to
+    // (AcDbDatabase::paperSpaceId). Picks and selections stay in the drawing's current space.
+    // eInvalidInput for an id that is no layout of the drawing.
+    Acad::ErrorStatus setCurrentLayoutId(AcDbObjectId layoutId);
+    // Null while no layout was made current (or it is gone).
+    AcDbObjectId getCurrentLayoutId(AcDbDatabase* database = nullptr) const;
+    // A copy of the layout (plot settings and everything on its sheet) under a new name at a
+    // tab position (1 = first layout tab; later layouts move one on). Refuses names as
+    // createLayout does.
+    Acad::ErrorStatus cloneLayout(AcDbObjectId sourceLayoutId, const wchar_t* newName, int newTabOrder,
+                                  AcDbObjectId* newLayoutId = nullptr, AcDbDatabase* database = nullptr);
+    // With this option on a new layout gets its own paper-space viewport
+    // (the whole sheet, first in its viewport list).
+    void setCreateViewports(bool create) { m_createViewports = create; }
+    bool createViewports() const { return m_createViewports; }
+    // Redraws the layout tabs; headless there are none to redraw.
+    void updateLayoutTabs() {}
+
     // The layout dictionary; null when the drawing has none yet and create is false.
     static AcDbObjectId layoutDictionaryId(AcDbDatabase* database, bool create);
+
+private:
+    bool m_createViewports = false;
 };
 
 // The one layout manager of the host (acdbHostApplicationServices()->layoutManager()).

@@ -1,5 +1,6 @@
 #include "AcDbViewport.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "AcDbBlockTableRecord.h"
@@ -241,6 +242,9 @@ Acad::ErrorStatus AcDbViewport::dwgOutFields(AcDbDwgFiler* filer) const
     filer->writeDouble(m_viewHeight);
     filer->writeBool(m_on);
     filer->writeBool(m_locked);
+    filer->writeBool(m_paperSpace);
+    filer->writeInt32(static_cast<Adesk::Int32>(m_frozenLayers.size()));
+    for (const AcDbObjectId& id : m_frozenLayers) filer->writeSoftPointerId(id);
     return filer->filerStatus();
 }
 
@@ -264,6 +268,21 @@ Acad::ErrorStatus AcDbViewport::dwgInFields(AcDbDwgFiler* filer)
     filer->readDouble(&viewHeight);
     filer->readBool(&on);
     filer->readBool(&locked);
+    bool paperSpace = false;
+    std::vector<AcDbObjectId> frozen;
+    if (version >= 2) {
+        filer->readBool(&paperSpace);
+        Adesk::Int32 count = 0;
+        filer->readInt32(&count);
+        if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+        // A count beyond what a drawing's layer table holds is damage, not a drawing.
+        if (count < 0 || count > 1000000) return Acad::eFilerError;
+        for (Adesk::Int32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
+            AcDbSoftPointerId id;
+            filer->readSoftPointerId(&id);
+            frozen.push_back(id);
+        }
+    }
     if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
     const double length = direction.length();
     if (!sane(width) || !sane(height) || !sane(viewHeight) || !(length > 1e-12)) return Acad::eFilerError;
@@ -276,5 +295,51 @@ Acad::ErrorStatus AcDbViewport::dwgInFields(AcDbDwgFiler* filer)
     m_viewHeight = viewHeight;
     m_on = on;
     m_locked = locked;
+    m_paperSpace = paperSpace;
+    m_frozenLayers = std::move(frozen);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbViewport::setPaperSpaceViewport(bool paperSpace)
+{
+    assertWriteEnabled();
+    m_paperSpace = paperSpace;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbViewport::freezeLayersInViewport(const AcDbObjectIdArray& layerIds)
+{
+    assertWriteEnabled();
+    for (const AcDbObjectId& id : layerIds) {
+        if (!id.isNull() && !isLayerFrozenInViewport(id)) m_frozenLayers.push_back(id);
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbViewport::thawLayersInViewport(const AcDbObjectIdArray& layerIds)
+{
+    assertWriteEnabled();
+    for (const AcDbObjectId& id : layerIds) std::erase(m_frozenLayers, id);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbViewport::thawAllLayersInViewport()
+{
+    assertWriteEnabled();
+    m_frozenLayers.clear();
+    return Acad::eOk;
+}
+
+bool AcDbViewport::isLayerFrozenInViewport(AcDbObjectId layerId) const
+{
+    assertReadEnabled();
+    return std::find(m_frozenLayers.begin(), m_frozenLayers.end(), layerId) != m_frozenLayers.end();
+}
+
+Acad::ErrorStatus AcDbViewport::getFrozenLayerList(AcDbObjectIdArray& layerIds) const
+{
+    assertReadEnabled();
+    layerIds.setLogicalLength(0);
+    for (const AcDbObjectId& id : m_frozenLayers) layerIds.append(id);
     return Acad::eOk;
 }

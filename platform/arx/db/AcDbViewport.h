@@ -11,16 +11,22 @@
 //   units per model unit). Setting the scale keeps the height and changes viewHeight.
 // - number(): the viewport's place among the viewports of its layout, from 1; -1 while it lies
 //   on no layout.
+// - The layout's own paper-space viewport (the sheet itself, first in its layout's list) is
+//   marked by setPaperSpaceViewport; it shows no model.
+// - Layers frozen in a viewport are kept as a list of layer ids; the viewport hides what lies on
+//   them, the drawing's other viewports do not.
 #pragma once
 
 #include "AcDbEntity.h"
 #include "AcGeMatrix3d.h"
 #include "AcGePoint2d.h"
 
+#include <vector>
+
 class AcDbViewport : public AcDbEntity {
 public:
     ACRX_DECLARE_MEMBERS(AcDbViewport);
-    static constexpr Adesk::Int32 kVersion = 1;
+    static constexpr Adesk::Int32 kVersion = 2;  // 2: frozen layers, paper-space mark
 
     AcDbViewport();
 
@@ -51,6 +57,16 @@ public:
     Acad::ErrorStatus setUnlocked();
     int number() const;
 
+    bool isPaperSpaceViewport() const { assertReadEnabled(); return m_paperSpace; }
+    Acad::ErrorStatus setPaperSpaceViewport(bool paperSpace);
+
+    // Layers frozen in this viewport only; null ids are skipped, duplicates kept once.
+    Acad::ErrorStatus freezeLayersInViewport(const AcDbObjectIdArray& layerIds);
+    Acad::ErrorStatus thawLayersInViewport(const AcDbObjectIdArray& layerIds);
+    Acad::ErrorStatus thawAllLayersInViewport();
+    bool isLayerFrozenInViewport(AcDbObjectId layerId) const;
+    Acad::ErrorStatus getFrozenLayerList(AcDbObjectIdArray& layerIds) const;
+
     // The display frame (see above) and the projection of a model point onto the sheet.
     void viewFrame(AcGeVector3d& xAxis, AcGeVector3d& yAxis) const;
     AcGePoint3d modelToPaper(const AcGePoint3d& point) const;
@@ -79,4 +95,6 @@ private:
     double m_viewHeight = 100.0;
     bool m_on = true;
     bool m_locked = false;
+    bool m_paperSpace = false;
+    std::vector<AcDbObjectId> m_frozenLayers;
 };

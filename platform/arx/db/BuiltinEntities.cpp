@@ -1,6 +1,7 @@
 #include "BuiltinEntities.h"
 
 #include "AcDb3dPolyline.h"
+#include "AcDbAlignedDimension.h"
 #include "AcDbArc.h"
 #include "AcDbAttribute.h"
 #include "AcDbAttributeDefinition.h"
@@ -26,4 +27,5 @@ void arxRegisterBuiltinEntityClasses()
     AcDbAttributeDefinition::rxInit();
     AcDbAttribute::rxInit();
     AcDbBlockReference::rxInit();
+    AcDbAlignedDimension::rxInit();
 }

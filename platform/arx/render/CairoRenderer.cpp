@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
 
@@ -519,7 +520,8 @@ public:
     void add(const DrawRecord& part) override { m_scene.add(part, m_options); }
     bool finish(std::wstring& error) override
     {
-        return m_format == OutputFormat::Svg ? writeSvg(error) : writePng(error);
+        if (m_format == OutputFormat::Pdf) return writeVector(error, true);
+        return m_format == OutputFormat::Svg ? writeVector(error, false) : writePng(error);
     }
 
 private:
@@ -545,10 +547,13 @@ private:
         return commitTemporaryFile(temporary, m_path, error);
     }
 
-    bool writeSvg(std::wstring& error)
+    // SVG, or PDF (one page, texts as text so that readers find them).
+    bool writeVector(std::wstring& error, bool pdf)
     {
         const std::filesystem::path temporary = temporaryPathFor(m_path);
-        cairo_surface_t* surface = cairo_svg_surface_create(temporary.c_str(), m_options.width, m_options.height);
+        cairo_surface_t* surface =
+            pdf ? cairo_pdf_surface_create(temporary.c_str(), m_options.width, m_options.height)
+                : cairo_svg_surface_create(temporary.c_str(), m_options.width, m_options.height);
         cairo_status_t status = cairo_surface_status(surface);
         if (status == CAIRO_STATUS_SUCCESS) {
             cairo_t* cr = cairo_create(surface);

@@ -1,5 +1,6 @@
 #include "LayoutRenderer.h"
 
+#include <cmath>
 #include <memory>
 
 #include "AcDbBlockTableRecord.h"
@@ -25,9 +26,9 @@ void drawBlock(AcDbObjectId blockId, AcGiDrawRecorder& recorder, RecordWriter& w
     for (const AcDbObjectId& id : ids) {
         AcDbEntity* entity = nullptr;
         if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) continue;
-        bool inside = true;
+        bool inside = !clip || !clip->isLayerFrozenInViewport(entity->layerId());
         AcDbExtents extents;
-        if (clip && entity->getGeomExtents(extents) == Acad::eOk) {
+        if (inside && clip && entity->getGeomExtents(extents) == Acad::eOk) {
             const AcGePoint3d low = extents.minPoint(), high = extents.maxPoint();
             const AcGePoint3d center = clip->centerPoint();
             for (int corner = 0; corner < 8 && inside; ++corner) {
@@ -61,10 +62,19 @@ bool renderLayout(AcDbDatabase* database, const std::wstring& layoutName, Output
     }
     const AcDbObjectId sheet = layout->getBlockTableRecordId();
     const AcDbObjectIdArray viewports = layout->getViewportArray();
+    double paperWidth = 0.0, paperHeight = 0.0;
+    layout->getPlotPaperSize(paperWidth, paperHeight);
     layout->close();
 
     RenderOptions plan = options;
     plan.view = ViewKind::Plan;
+    if (format == OutputFormat::Pdf) {
+        // One page of the sheet's size (points); the sheet's frame fills it.
+        constexpr double kPointsPerMm = 72.0 / 25.4;
+        plan.width = static_cast<int>(std::lround(paperWidth * kPointsPerMm));
+        plan.height = static_cast<int>(std::lround(paperHeight * kPointsPerMm));
+        plan.margin = 0;
+    }
     if (!plan.layerLookup) plan.layerLookup = databaseLayerLookup();
     if (!plan.linetypeLookup) plan.linetypeLookup = databaseLinetypeLookup();
     std::unique_ptr<RecordWriter> writer = makeRecordWriter(format, plan, path, error);
@@ -75,7 +85,8 @@ bool renderLayout(AcDbDatabase* database, const std::wstring& layoutName, Output
     for (const AcDbObjectId& id : viewports) {
         AcDbViewport* viewport = nullptr;
         if (acdbOpenObject(viewport, id, AcDb::kForRead) != Acad::eOk) continue;
-        if (viewport->isOn()) {
+        // The sheet's own viewport shows the sheet, which is drawn already.
+        if (viewport->isOn() && !viewport->isPaperSpaceViewport()) {
             recorder.worldDraw()->geometry().pushModelTransform(viewport->modelToPaperTransform());
             drawBlock(database->modelSpaceId(), recorder, *writer, viewport);
             recorder.worldDraw()->geometry().popModelTransform();

@@ -382,7 +382,8 @@ std::unique_ptr<RecordWriter> makeRecordWriter(OutputFormat format, const Render
 {
     switch (format) {
     case OutputFormat::Png:
-    case OutputFormat::Svg: return makePictureWriter(format, options, path, error);
+    case OutputFormat::Svg:
+    case OutputFormat::Pdf: return makePictureWriter(format, options, path, error);
     case OutputFormat::Dxf: return makeDxfWriter(options, path);
     }
     error = L"Unknown output format";

@@ -1,4 +1,4 @@
-// Turns a draw record into files people and other programs read: PNG and SVG pictures
+// Turns a draw record into files people and other programs read: PNG, SVG and PDF pictures
 // (plan or isometric view) and DXF drawings.
 //
 // Pictures are wire views on white: every polyline, circle, arc and text, and of meshes and
@@ -34,7 +34,8 @@
 struct DrawRecord;
 
 enum class ViewKind { Plan, Iso };
-enum class OutputFormat { Png, Svg, Dxf };
+// Pdf: one page of width x height points, texts kept as text.
+enum class OutputFormat { Png, Svg, Dxf, Pdf };
 
 struct LayerInfo {
     std::wstring name;

@@ -10,6 +10,7 @@
 #include "AcDbEntity.h"
 #include "AcDbLayerTableRecord.h"
 #include "AcDbLayout.h"
+#include "AcDbPlotSettings.h"
 #include "AcDbLinetypeTableRecord.h"
 #include "AcDbMaterial.h"
 #include "AcDbViewport.h"
@@ -34,6 +35,7 @@ void arxRegisterBuiltinClasses()
     AcDbGroup::rxInit();
     AcDbMaterial::rxInit();
     AcDbXrecord::rxInit();
+    AcDbPlotSettings::rxInit();
     AcDbLayout::rxInit();
     AcDbViewportTableRecord::rxInit();
     AcDbSymbolTable::rxInit();

@@ -7,6 +7,7 @@
 #include "nvkDbBaseArea.h"
 #include "nvkDbBaseObject.h"
 #include "nvkDbLabel.h"
+#include "NvkPosNr.h"
 #include "nvkDbConnectedObject.h"
 #include "nvkDbMediumObject.h"
 #include "nvkDbNetComponent.h"
@@ -23,6 +24,7 @@ void solidbaseRegisterClasses()
     nvkDbNetComponent::rxInit();
     nvkDbBaseArea::rxInit();
     nvkDbLabel::rxInit();
+    NvkPosNr::rxInit();
     AcDbAnschluss::rxInit();
     NvkDbDispRep::rxInit();
     NvkAnschlussDispRep::rxInit();

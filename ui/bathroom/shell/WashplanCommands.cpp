@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "AssemblyCommands.h"
 #include "CDlgCatalogOptions.h"
 #include "ComponentInsertion.h"
 #include "CSaegeliste.h"
@@ -11,7 +12,10 @@
 #include "FrameCommands.h"
 #include "FrameConstruction.h"
 #include "HostLog.h"
+#include "MontageLayouts.h"
+#include "ProfileNumbering.h"
 #include "VorwandCoupling.h"
+#include "WallDimensions.h"
 #include "WashplanModule.h"
 
 namespace {
@@ -27,14 +31,14 @@ WashplanCommandSeam g_seams[kWashplanCommandCount] = {
     {L"frame construction", &cmdDrawAlcove}, // BP_DrawAlcove
     {L"frame construction", &cmdChangeProfileLength}, // BP_ChangeProfileLength
     {L"pre-wall openings", &cmdDrawOpening},        // BP_DrawOpening
-    {L"assembly drawings", nullptr},                // BP_DefineIwVpProps
-    {L"item numbers", nullptr},                     // BP_PositionComponent
-    {L"assembly drawings", nullptr},                // BP_IWLayout
-    {L"saw labels", &cmdSawLabels},                 // BP_SawLabels
+    {L"assembly drawings", &cmdDefineIwVpProps},   // BP_DefineIwVpProps
+    {L"item numbers", &cmdPositionComponent},       // BP_PositionComponent
+    {L"assembly drawings", &cmdIWLayout},           // BP_IWLayout
+    {L"saw labels", &cmdSawLabels},                  // BP_SawLabels
     {L"component catalogue", &cmdShowCatalog},      // BP_ShowCatalog
     {L"component labels", &cmdLabelProduct},       // BP_Label
-    {L"assembly drawings", nullptr},                // BP_DimWall
-    {L"item numbers", nullptr},                     // BP_UpdatePosnr
+    {L"assembly drawings", &cmdDimWall},            // BP_DimWall
+    {L"item numbers", &cmdUpdatePosnr},             // BP_UpdatePosnr
 };
 
 const wchar_t* const kNames[kWashplanCommandCount] = {

@@ -11,6 +11,7 @@
 #include "AcGeVector3d.h"
 #include "CIwBlocker.h"
 #include "CIwKonstruktion.h"
+#include "DimChains.h"
 
 class CEcke;
 class CIwKonsProfil;
@@ -28,6 +29,11 @@ public:
 
     double getWeight() const override;
     bool isPlainCase() const override;
+    // Dimension chains of the assembly plans seen along the view direction (world, towards the
+    // viewer): along each side turned to the viewer, and through the heights of the members at
+    // the unit's back corner. Both answer 1.
+    int collectHorizontalDimChains(const AcGeVector3d& view, DimChainList& chains) const;
+    int collectVerticalDimChains(const AcGeVector3d& view, DimChainList& chains) const;
     void collect(bool interactive) override;
     bool construct() override;
     void insertParts() override;

@@ -13,6 +13,7 @@
 
 #include "CIwBlocker.h"
 #include "CIwKonstruktion.h"
+#include "DimChains.h"
 
 class CVorwand;
 class CIwKonsProfil;
@@ -59,6 +60,14 @@ public:
     bool addPrefabBrackets();
     bool addBackHoldingRails();
     bool fitCoupledEnds();
+
+    // --- Dimension chains of the assembly plans (after construct, before insertion) ---
+    // Appends the chains seen along the view direction (world, from the target towards the
+    // viewer): horizontal ones on the floor along the face turned to the viewer (or across the
+    // depth seen from beyond the start), vertical ones through the heights of the horizontal
+    // members. Both answer 1.
+    int collectHorizontalDimChains(const AcGeVector3d& view, DimChainList& chains) const;
+    int collectVerticalDimChains(const AcGeVector3d& view, DimChainList& chains) const;
 
     // --- Operations the passes share ---
     void addVerticalProfile(VwProfileList& list, bool front, bool side, double x, int kind);

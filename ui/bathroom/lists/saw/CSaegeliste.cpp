@@ -13,6 +13,7 @@
 #include "CTextStListExport.h"
 #include "HostLog.h"
 #include "ListHeadData.h"
+#include "ProfileNumbering.h"
 #include "NORVAKVARS.h"
 #include "RESBUFCLASS.h"
 #include "WashplanModule.h"
@@ -68,12 +69,6 @@ std::wstring wallNameOf(AcDbObjectId rail)
 {
     std::unique_ptr<CInstwand> wall(openInstwand(rail, true, 0));
     return wall ? wall->getDisplayName() : washplanText(L"ohne Installationswand");
-}
-
-RailRenumbering& railRenumbering()
-{
-    static RailRenumbering renumber = nullptr;
-    return renumber;
 }
 
 }  // namespace
@@ -226,12 +221,7 @@ CNode* buildSawLabelTree(const std::vector<t5mStab>& bars)
     return data;
 }
 
-void setRailRenumbering(RailRenumbering renumber)
-{
-    railRenumbering() = renumber;
-}
-
 void renumberRails()
 {
-    if (RailRenumbering renumber = railRenumbering()) renumber();
+    renumberProfiles();
 }

@@ -51,10 +51,7 @@ CNode* buildSawLabelTree(const std::vector<t5mStab>& bars);
 using SawLabelPrinter = void (*)(CStringList* folders, CNode* data);
 void setSawLabelPrinter(SawLabelPrinter printer);
 
-// Renumbering of the rails before a list or labels (the item-number work of the assembly
-// plans). Null: the rails keep the numbers they have.
-using RailRenumbering = void (*)();
-void setRailRenumbering(RailRenumbering renumber);
+// Renumbering of the rails before a list or labels: the assembly plans' item numbers.
 void renumberRails();
 
 // BP_SawLabels.

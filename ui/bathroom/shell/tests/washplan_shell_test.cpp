@@ -115,18 +115,8 @@ TEST_F(WashplanTest, ANewDrawingStartsFromTheConfigurationAndRegistersItsApplica
     acutRelRb(found);
 }
 
-TEST_F(WashplanTest, CommandsNotBuiltYetSayWhatIsMissingAndButtonsPasteTheirCommands)
+TEST_F(WashplanTest, TheSawLabelsCommandIsBuiltAndButtonsPasteTheirCommands)
 {
-    const struct {
-        const wchar_t* command;
-        const char* expected;
-    } cases[] = {{L"BP_IWLayout", "BP_IWLayout: not available yet (assembly drawings"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.expected);
-        HostLog::instance().clear();
-        acedEditor->runCommand(c.command);
-        EXPECT_NE(HostLog::instance().text().find(c.expected), std::string::npos);
-    }
     // The saw labels are built: the command asks for rails (none given here) and ends.
     HostLog::instance().clear();
     acedEditor->runCommand(L"BP_SawLabels");

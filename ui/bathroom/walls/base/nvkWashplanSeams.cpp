@@ -6,14 +6,7 @@ WashplanConstructionSeams& washplanConstructionSeams()
     return seams;
 }
 
-WashplanComponentSeams& washplanComponentSeams()
-{
-    static WashplanComponentSeams seams;
-    return seams;
-}
-
 void washplanResetSeams()
 {
     washplanConstructionSeams() = WashplanConstructionSeams();
-    washplanComponentSeams() = WashplanComponentSeams();
 }

@@ -1,5 +1,5 @@
-// Work of the bathroom module that is not built yet, reached through tables of functions: the
-// frame construction, the components and assembly drawings. A null
+// The frame construction, reached through a table of functions by the packages below it (the
+// walls and the components). A null
 // entry answers "not available yet" (commands) or quietly nothing (services: null, false, 0).
 // The work that lands fills its entries at load; tests fill them with doubles.
 #pragma once
@@ -10,7 +10,6 @@
 #include "CString.h"
 
 class CInstwand;
-class CPropertyPage;
 class CIwKonstruktion;
 
 // The frame construction: building it for a wall, its weight and its deletion.
@@ -23,14 +22,5 @@ struct WashplanConstructionSeams {
     int (*drawMarkerArrow)(const AcGePoint3d& point, int count, int colour, double scale) = nullptr;
 };
 
-// Components, assembly layouts and lists.
-struct WashplanComponentSeams {
-    AcDbObjectId (*getMontageLayout)(const CString& name, bool create) = nullptr;
-    bool (*setCurrentLayout)(AcDbObjectId layout) = nullptr;
-    bool (*createWallViewport)(AcDbObjectId layout, const AcGeVector3d& direction, AcDbObjectId wallBody,
-                               int wallNumber) = nullptr;
-};
-
 WashplanConstructionSeams& washplanConstructionSeams();
-WashplanComponentSeams& washplanComponentSeams();
 void washplanResetSeams();

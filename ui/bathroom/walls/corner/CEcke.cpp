@@ -1,5 +1,7 @@
 #include "CEcke.h"
 
+#include "MontageLayouts.h"
+
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -184,14 +186,12 @@ int CEcke::setHeight(double newHeight)
 
 AcDbObjectId CEcke::createMontagePlan()
 {
-    const WashplanComponentSeams& seams = washplanComponentSeams();
-    if (!seams.getMontageLayout) return AcDbObjectId::kNull;
-    const AcDbObjectId layout = seams.getMontageLayout(CString(getDisplayName().c_str()), true);
+    const AcDbObjectId layout = getMontageLayout(getDisplayName(), true);
     if (layout.isNull()) return layout;
-    if (seams.setCurrentLayout) seams.setCurrentLayout(layout);
+    setCurrentLayout(layout);
     AcGeVector3d direction, normal, up;
     getSideVectors(2, direction, normal, up);
-    if (seams.createWallViewport) seams.createWallViewport(layout, -normal, entityId, wallNumber);
+    createWallViewport(layout, -normal, entityId, wallNumber);
     return layout;
 }
 

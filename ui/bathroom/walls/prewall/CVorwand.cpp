@@ -1,5 +1,7 @@
 #include "CVorwand.h"
 
+#include "MontageLayouts.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -343,14 +345,12 @@ int CVorwand::setHeight(double newHeight)
 
 AcDbObjectId CVorwand::createMontagePlan()
 {
-    WashplanComponentSeams& seams = washplanComponentSeams();
-    if (!seams.getMontageLayout) return AcDbObjectId::kNull;
-    const AcDbObjectId layout = seams.getMontageLayout(getDisplayName().c_str(), true);
+    const AcDbObjectId layout = getMontageLayout(getDisplayName(), true);
     if (layout.isNull()) return layout;
-    if (seams.setCurrentLayout) seams.setCurrentLayout(layout);
-    AcGeVector3d view = backPlane.normal();
-    view.transformBy(localToWorld);
-    if (seams.createWallViewport) seams.createWallViewport(layout, view, entityId, wallNumber);
+    setCurrentLayout(layout);
+    // The wall's face normal in the drawing: from the base line towards the room side, where
+    // the planner looks at the frame from.
+    createWallViewport(layout, axisX, entityId, wallNumber);
     return layout;
 }
 

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Assembly plans: the sample bathroom catalogue and the layout template with its label blocks are
+# written by code into the example's own data folder (the installation's data linked beside
+# them); the host loads Washplan and the bathroom example's view module and runs the session of
+# assembly.cadhost with item-number labels in the layouts (edition 5): two framed pre-walls, a
+# washbasin from the catalogue, BP_IWLayout over both walls and the plans printed to PDF. The PDF
+# pages are read back with pdftotext: each shows its wall's name, dimensions and item numbers.
+# Everything goes to out/assembly/.
+set -euo pipefail
+source "$(dirname "$0")/../example_setup.sh" "$1" "$2"
+"$build/bin/bathroom_sample_catalogue" "$NORVAK_DATA_DIR" "$out/catalogue-data" > /dev/null
+"$build/bin/assembly_sample_data" "$out/catalogue-data" "$out/data" > /dev/null
+export NORVAK_DATA_DIR="$out/data"
+export NORVAK_HM_VERSION=5
+"$build/bin/cadhost" --load Washplan --load BathroomView --script "$here/assembly.cadhost" --log session.log > /dev/null
+for wall in 1 2; do
+  text="$(pdftotext "assembly-wall$wall.pdf" -)"
+  for expected in "Installationswand BAD-$wall" "Montageplan" "1160" "1070" "02"; do
+    if ! grep -qF -- "$expected" <<< "$text"; then
+      echo "assembly-wall$wall.pdf does not show \"$expected\"" >&2
+      exit 1
+    fi
+  done
+done
+echo "Assembly plans: $out (assembly-wall1.pdf, assembly-wall2.pdf, assembly-wall1.png, assembly-plan.png, session.log)"

@@ -1,0 +1,221 @@
+#include "ProfileNumbering.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "AcApDocManager.h"
+#include "AcDbBlockReference.h"
+#include "AcDbDatabase.h"
+#include "AcGeMatrix3d.h"
+#include "AcGePlane.h"
+#include "CInstwand.h"
+#include "FrameworkHelpers.h"
+#include "NORVAKVARS.h"
+#include "NvkPosNr.h"
+#include "RESBUFCLASS.h"
+#include "ViewUtil.h"
+#include "acedSSGet.h"
+#include "nvkDbLabel.h"
+#include "nvkDrawingUtil.h"
+#include "nvkFrameworkManager.h"
+#include "nvkLayerUtil.h"
+
+const wchar_t* const kPosNrApp = L"NORVAK_POSNR";
+const wchar_t* const kPosKreisApp = L"NORVAK_POSKREIS";
+const wchar_t* const kProfileLabelKind = L"BP_Profile_Label";
+const wchar_t* const kHeightMarkKind = L"BP_METERRISS";
+
+namespace {
+
+AcDbObjectIdArray selectAll(const RESBUFCLASS& filter)
+{
+    AcDbObjectIdArray ids;
+    acedSSGet(L"_X", nullptr, nullptr, filter.chain(), ids);
+    return ids;
+}
+
+void eraseEntity(AcDbObjectId id)
+{
+    AcDbEntity* entity = nullptr;
+    if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) return;
+    entity->erase();
+    entity->close();
+}
+
+AcDbObjectId handleToId(const std::wstring& handle, AcDbDatabase* database)
+{
+    return objIdFromHandleString(handle.c_str(), database, nullptr, false);
+}
+
+}  // namespace
+
+std::wstring formatItemNumber(int number)
+{
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    int digits = vars->getInt(L"DIGITS_POSNR", 2, 2);
+    if (digits < 0 || digits > 30) digits = 0;  // no sensible width: as many digits as needed
+    wchar_t format[32];
+    std::swprintf(format, 32, L"%%ls%%0%dd%%ls", digits);
+    wchar_t text[256];
+    std::swprintf(text, 256, format, vars->getString(L"POSNR_PREFIX", L"", 2).c_str(), number,
+                  vars->getString(L"POSNR_POSTFIX", L"", 2).c_str());
+    return text;
+}
+
+int itemNumberOf(AcDbObjectId profile)
+{
+    RESBUFCLASS data;
+    if (!data.readFrom(profile, kPosNrApp)) return 0;
+    const resbuf* number = data.Find(1071, 1);
+    return number ? static_cast<short>(number->resval.rlong) : 0;
+}
+
+int clearItemNumbers()
+{
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    RESBUFCLASS references;
+    references.AddString(0, L"INSERT");
+    // The number labels named by the profiles, read before their records go.
+    std::vector<AcDbObjectId> numberLabels;
+    for (const AcDbObjectId& id : selectAll(references)) {
+        RESBUFCLASS circle;
+        if (circle.readFrom(id, kPosKreisApp)) {
+            const AcDbObjectId label = handleToId(circle.FindString(1005), db);
+            if (!label.isNull()) numberLabels.push_back(label);
+        }
+        AcDbObject* reference = nullptr;
+        if (acdbOpenObject(reference, id, AcDb::kForWrite) != Acad::eOk) continue;
+        RESBUFCLASS remove;
+        remove.AddString(1001, kPosNrApp);
+        remove.attachTo(reference);
+        RESBUFCLASS removeCircle;
+        removeCircle.AddString(1001, kPosKreisApp);
+        removeCircle.attachTo(reference);
+        reference->close();
+    }
+    // Only this module's labels go: the number labels of the profiles and the profile labels
+    // and height marks of the layouts; labels of other modules (pipe labels ...) stay.
+    for (const AcDbObjectId& id : numberLabels) eraseEntity(id);
+    RESBUFCLASS labels;
+    labels.AddString(0, L"NvkDbLabel");
+    for (const AcDbObjectId& id : selectAll(labels)) {
+        nvkDbLabel* label = nullptr;
+        if (acdbOpenObject(label, id, AcDb::kForWrite) != Acad::eOk) continue;
+        const std::wstring kind = label->labelClass();
+        if (kind == kProfileLabelKind || kind == kHeightMarkKind) label->erase();
+        label->close();
+    }
+    return 1;
+}
+
+int numberProfiles()
+{
+    AcAxDocLock lock;
+    if (lock.lockStatus() != Acad::eOk) return 0;
+    RESBUFCLASS filter;
+    filter.AddString(0, L"INSERT");
+    filter.AddString(2, L"PROFIL,_PROFIL");
+    const AcDbObjectIdArray profiles = selectAll(filter);
+    if (profiles.isEmpty()) return 0;
+    const bool edition5 = isHmVersion5Cached();
+    std::vector<double> lengths;
+    std::vector<int> numbers;
+    std::vector<std::wstring> textLayers;
+    for (const AcDbObjectId& id : profiles) {
+        AcDbBlockReference* reference = nullptr;
+        if (acdbOpenObject(reference, id, AcDb::kForWrite) != Acad::eOk) continue;
+        const double length = reference->scaleFactors().sx;
+        std::size_t index = 0;
+        while (index < lengths.size() && lengths[index] != length) ++index;  // exact: any difference is another rail
+        if (index == lengths.size()) lengths.push_back(length);
+        numbers.push_back(static_cast<int>(index) + 1);
+        if (!edition5) {
+            wchar_t* layerName = reference->layer();
+            std::wstring storey, plant, trade, planType, component, medium;
+            nvkFrameworkManager::instance()->deComposeLayername(layerName ? layerName : L"", storey, plant, trade,
+                                                                planType, component, medium);
+            delete[] layerName;
+            const std::wstring layer =
+                nvkFrameworkManager::instance()->getLayername(storey, plant, trade, planType, L"TEXTE", medium);
+            nvkLayerUtil::getLayerId(layer.c_str(), 7);
+            textLayers.push_back(layer);
+        }
+        reference->close();
+    }
+    if (numbers.size() < static_cast<std::size_t>(profiles.length())) return 0;
+
+    for (int i = 0; i < profiles.length(); ++i) {
+        AcDbBlockReference* reference = nullptr;
+        if (acdbOpenObject(reference, profiles[i], AcDb::kForWrite) != Acad::eOk) continue;
+        RESBUFCLASS data;
+        data.AddString(1001, kPosNrApp);
+        data.AddInt(1071, 1);
+        data.AddInt(1071, numbers[static_cast<std::size_t>(i)]);
+        data.attachTo(reference);
+        const std::wstring text = formatItemNumber(numbers[static_cast<std::size_t>(i)]);
+        const AcGeMatrix3d transform = reference->blockTransform();
+        const AcGeVector3d halfAxis = (transform * AcGeVector3d::kXAxis) / 2.0;
+        const AcGePoint3d middle = reference->position() + halfAxis;
+        reference->close();
+        if (!edition5) createPosNrLabel(middle, middle, text, profiles[i], textLayers[static_cast<std::size_t>(i)]);
+    }
+    return 1;
+}
+
+int renumberProfiles()
+{
+    clearItemNumbers();
+    return numberProfiles();
+}
+
+void cmdPositionComponent() { renumberProfiles(); }
+
+int createPosNrLabel(const AcGePoint3d& aim, const AcGePoint3d& position, const std::wstring& text,
+                     AcDbObjectId part, const std::wstring& layer)
+{
+    const AcGeVector3d viewDirection = ViewUtil::getViewDir(0);
+    AcGeMatrix3d toWorld;
+    toWorld.setToPlaneToWorld(AcGePlane(position, viewDirection));
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    double unit = vars->getDouble(L"ZEICHNUNGSEINHEIT", 1.0, 2);
+    if (!(unit > 0.0) || unit == kVarUnsetDouble) unit = 1.0;
+    const AcDbObjectId layerId = nvkLayerUtil::getLayerId(layer.c_str(), 7);
+    auto* label = new NvkPosNr();
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (db) label->setTextStyle(db->textstyle());
+    label->setHeight(vars->getDouble(L"POS_TXT_HOEHE", 3.5, 2) * unit);
+    label->setText(text);
+    label->setColorIndex(static_cast<Adesk::UInt16>(vars->getInt(L"POS_FARBE_NR", 1, 2)));
+    if (!layerId.isNull()) label->setLayer(layerId);
+    label->transformBy(toWorld);
+    label->setPosition(position);
+    label->setAlignmentPoint(position);
+    label->setAimPoint(aim);
+    label->setFrameKind(vars->getInt(L"POSNR_RAHMEN", 0, 2));
+    label->setLeaderColor(vars->getInt(L"FARBE_POSLINIE", 7, 2));
+    label->setFrameColor(vars->getInt(L"FARBE_POSRAHMEN", 253, 2));
+    label->setFrameLinetype(vars->getString(L"LTYP_POSRAHMEN", L"Continuous", 2));
+    label->setLeaderLinetype(vars->getString(L"LTYP_POSLINIE", L"Continuous", 2));
+    label->setFrameSize(vars->getDouble(L"POSNR_RAHMEN_FAKTOR", 1.3, 2),
+                        vars->getDouble(L"POSNR_RAHMEN_BREITE", 8.0, 2) * unit,
+                        vars->getDouble(L"POSNR_RAHMEN_HOEHE", 5.0, 2) * unit);
+    const AcDbObjectId labelId = ObjektEinfuegen(label);
+    if (labelId.isNull()) return 1;
+    const std::wstring handle = handleTextOf(labelId);
+    RESBUFCLASS circle;
+    if (circle.readFrom(part, kPosKreisApp) && circle.Find(1005)) {
+        RESBUFCLASS updated;
+        updated.AddString(1001, kPosKreisApp);
+        const resbuf* version = circle.Find(1071);
+        updated.AddInt(1071, version ? version->resval.rlong : 1);
+        updated.AddString(1005, handle.c_str());
+        updated.attachTo(part);
+    } else {
+        RESBUFCLASS record;
+        record.AddString(1001, kPosKreisApp);
+        record.AddInt(1071, 1);
+        record.AddString(1005, handle.c_str());
+        record.attachTo(part);
+    }
+    return 1;
+}

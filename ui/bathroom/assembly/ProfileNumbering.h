@@ -1,0 +1,32 @@
+// Item numbers of the frame profiles: every profile block ("PROFIL", "_PROFIL") of the drawing
+// gets the number of its length (its X scale), equal lengths sharing one, stored as extended
+// data "NORVAK_POSNR"; without the edition switch each also gets an item-number label in model
+// space, whose handle it keeps in "NORVAK_POSKREIS".
+#pragma once
+
+#include <string>
+
+#include "AcDbObjectId.h"
+#include "AcGePoint3d.h"
+
+extern const wchar_t* const kPosNrApp;     // "NORVAK_POSNR"
+extern const wchar_t* const kPosKreisApp;  // "NORVAK_POSKREIS"
+// Label kinds this module makes in the layouts.
+extern const wchar_t* const kProfileLabelKind;  // "BP_Profile_Label"
+extern const wchar_t* const kHeightMarkKind;    // "BP_METERRISS"
+
+// clearItemNumbers, then numberProfiles; BP_PositionComponent.
+int renumberProfiles();
+// Removes the numbers and number labels of every profile and erases the labels this module
+// made (item-number labels, profile labels and height marks); 1.
+int clearItemNumbers();
+// 1 when numbered; 0 when the document cannot be locked, there is no profile or one cannot be
+// opened for writing (then nothing is written).
+int numberProfiles();
+// The item-number text of a number by "DIGITS_POSNR", "POSNR_PREFIX" and "POSNR_POSTFIX".
+std::wstring formatItemNumber(int number);
+// The number a profile carries; 0 when it has none.
+int itemNumberOf(AcDbObjectId profile);
+int createPosNrLabel(const AcGePoint3d& aim, const AcGePoint3d& position, const std::wstring& text,
+                     AcDbObjectId part, const std::wstring& layer);
+void cmdPositionComponent();

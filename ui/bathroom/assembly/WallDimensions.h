@@ -1,0 +1,15 @@
+// Wall dimensions in the assembly layouts: chains of linear dimensions through the positions of
+// a wall's frame profiles (built afresh in memory for every dimensioning), a height mark one
+// metre above the finished floor, and the refresh of a layout's dimensions and labels.
+#pragma once
+
+#include "AcDbObjectId.h"
+
+class CInstwand;
+
+// False when the wall is missing, the layout does not open or is the model layout.
+bool refreshLayoutAnnotations(AcDbObjectId layoutId, CInstwand* wall);
+// A null viewport dimensions in the current view (model space).
+void dimensionWall(AcDbObjectId viewport, AcDbObjectId wallEntity);
+// BP_DimWall.
+void cmdDimWall();

@@ -1,0 +1,440 @@
+// The assembly plans: viewport data, zoom, layouts from the template and their reuse, item
+// numbers, dimension chains and their rules, the height mark, profile labels and the renumbering
+// that leaves other modules' labels alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "AcDbAlignedDimension.h"
+#include "AcDbExtents.h"
+#include "AcDbLayout.h"
+#include "AcDbLayoutManager.h"
+#include "AcDbLine.h"
+#include "AcDbViewport.h"
+#include "AcApDocManager.h"
+#include "AcEdSelectionSet.h"
+#include "AcEdUcs.h"
+#include "AssemblyCommands.h"
+#include "CIwKonsProfil.h"
+#include "DialogAutomation.h"
+#include "MontageLayouts.h"
+#include "MontageTemplate.h"
+#include "NvkAppDbx.h"
+#include "NvkPosNr.h"
+#include "ProfileLabels.h"
+#include "ProfileNumbering.h"
+#include "RESBUFCLASS.h"
+#include "WallDimensions.h"
+#include "acedSSGet.h"
+#include "nvkDbLabel.h"
+#include "nvkLabelManager.h"
+#include "vwkons_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+AcDbObjectIdArray allOfType(const wchar_t* type)
+{
+    RESBUFCLASS filter;
+    filter.AddString(0, type);
+    AcDbObjectIdArray ids;
+    acedSSGet(L"_X", nullptr, nullptr, filter.chain(), ids);
+    return ids;
+}
+
+std::vector<std::wstring> dimensionTexts(AcDbObjectId owner = AcDbObjectId::kNull)
+{
+    std::vector<std::wstring> texts;
+    for (const AcDbObjectId& id : allOfType(L"DIMENSION")) {
+        AcDbAlignedDimension* dimension = nullptr;
+        if (acdbOpenObject(dimension, id, AcDb::kForRead) != Acad::eOk) continue;
+        if (owner.isNull() || dimension->ownerId() == owner) texts.push_back(dimension->shownText());
+        dimension->close();
+    }
+    return texts;
+}
+
+}  // namespace
+
+class AssemblyTest : public VwKonsTest {
+protected:
+    void SetUp() override
+    {
+        VwKonsTest::SetUp();
+        m_root = fs::path(m_home) / "data";
+        fs::create_directories(m_root);
+        // The installation's data beside a support folder of our own with the template.
+        const fs::path installation = NORVAK_SOURCE_DATA;
+        for (const auto& entry : fs::directory_iterator(installation)) {
+            if (entry.path().filename() == "Washplan18") continue;
+            fs::create_symlink(entry.path(), m_root / entry.path().filename());
+        }
+        fs::create_directories(m_root / "Washplan18");
+        for (const auto& entry : fs::directory_iterator(installation / "Washplan18"))
+            fs::create_symlink(entry.path(), m_root / "Washplan18" / entry.path().filename());
+        NvkAppDbx::setDataRoot(m_root.wstring());
+        std::wstring error;
+        ASSERT_TRUE(writeMontageTemplate(m_root / "Washplan18", error)) << std::string(error.begin(), error.end());
+        nvkDialogs::clearActions();
+        // The numbering locks the drawing's document, as a command does.
+        acDocManager->setCurrentDatabase(db());
+        acedSSSetFirst(nullptr, nullptr);  // no selection left from before
+    }
+    void TearDown() override
+    {
+        acDocManager->reset();
+        nvkDialogs::clearActions();
+        NvkAppDbx::setDataRoot(L"");
+        VwKonsTest::TearDown();
+    }
+    // A viewport on a layout of its own, with viewport data.
+    AcDbObjectId viewportWithData(const std::wstring& data)
+    {
+        AcDbObjectId layoutId, sheet;
+        const std::wstring name = L"Blatt" + std::to_wstring(++m_sheets);
+        EXPECT_EQ(acdbLayoutManager()->createLayout(name.c_str(), layoutId, sheet), Acad::eOk);
+        AcDbBlockTableRecord* space = nullptr;
+        EXPECT_EQ(acdbOpenObject(space, sheet, AcDb::kForWrite), Acad::eOk);
+        auto* viewport = new AcDbViewport();
+        AcDbObjectId id;
+        space->appendAcDbEntity(id, viewport);
+        viewport->close();
+        space->close();
+        if (!data.empty()) {
+            GetNorvakVarsPtr()->make(kViewportIwProps, std::wstring(), 4, id);
+            GetNorvakVarsPtr()->set(kViewportIwProps, data, 4, id);
+        }
+        return id;
+    }
+    AcDbObjectId profileBlock()
+    {
+        AcDbBlockTable* table = nullptr;
+        db()->getBlockTable(table, AcDb::kForWrite);
+        AcDbObjectId id;
+        if (table->getAt(L"PROFIL", id) != Acad::eOk || id.isNull()) {
+            auto* block = new AcDbBlockTableRecord();
+            block->setName(L"PROFIL");
+            table->add(id, block);
+            block->appendAcDbEntity(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+            block->close();
+        }
+        table->close();
+        return id;
+    }
+    AcDbObjectId profile(double length, const AcGePoint3d& at = AcGePoint3d::kOrigin, const std::wstring& layer = L"")
+    {
+        auto* reference = new AcDbBlockReference(at, profileBlock());
+        reference->setScaleFactors(AcGeScale3d(length, 1, 1));
+        if (!layer.empty()) {
+            nvkLayerUtil::getLayerId(layer.c_str());
+            reference->setLayer(layer.c_str());
+        }
+        return ObjektEinfuegen(reference);
+    }
+    fs::path m_root;
+    int m_sheets = 0;
+};
+
+TEST_F(AssemblyTest, ViewportDataGiveTheViewAndTheFlags)
+{
+    struct Case {
+        const char* name;
+        std::wstring data;
+        AcGeVector3d direction;
+        bool itemNumbers, dimensions;
+    } cases[] = {
+        {"not a view keyword: front", L"XYZ|1|1|", {0, -1, 0}, true, true},
+        {"from above", L"TOP|0|1|", {0, 0, 1}, false, true},
+        {"south-west, normalised", L"SW|1|0|", AcGeVector3d(-1, -1, 1).normal(), true, false},
+        {"a flag above 1 counts as yes", L"BACK|2|0|", {0, 1, 0}, true, false},
+        {"no data: direction kept", L"", {7, 7, 7}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId viewport = viewportWithData(c.data);
+        AcGeVector3d direction(7, 7, 7);
+        bool numbers = true, dimensions = true;
+        readViewportIwProps(viewport, direction, numbers, dimensions);
+        EXPECT_TRUE(direction.isEqualTo(c.direction));
+        EXPECT_EQ(numbers, c.itemNumbers);
+        EXPECT_EQ(dimensions, c.dimensions);
+    }
+}
+
+TEST_F(AssemblyTest, ZoomFitsTheExtentsIntoTheViewport)
+{
+    struct Case {
+        const char* name;
+        AcGePoint3d high;
+        double viewHeight;
+    } cases[] = {
+        {"wide: the height follows from the width", {1000, 500, 0}, 1000},
+        {"tall: the height itself", {500, 1000, 0}, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcDbViewport viewport;
+        viewport.setWidth(100);
+        viewport.setHeight(100);
+        AcDbExtents extents;
+        extents.addPoint(AcGePoint3d::kOrigin);
+        extents.addPoint(c.high);
+        zoomViewportToExtents(&viewport, extents);
+        EXPECT_NEAR(viewport.viewHeight(), c.viewHeight, 1e-9);
+        EXPECT_NEAR(viewport.viewCenter().x, c.high.x / 2, 1e-9);
+    }
+}
+
+TEST_F(AssemblyTest, TheWallFrameTurnsViewsWithTheWall)
+{
+    const AcGeVector3d w(0, 1, 0);  // the wall's face looks north
+    EXPECT_TRUE(wallFrameToWorld(viewKeywordDirection(L"FRONT"), w).isEqualTo(w));
+    EXPECT_TRUE(wallFrameToWorld(viewKeywordDirection(L"BACK"), w).isEqualTo(-w));
+    EXPECT_TRUE(wallFrameToWorld(viewKeywordDirection(L"TOP"), w).isEqualTo(AcGeVector3d::kZAxis));
+    EXPECT_TRUE(wallFrameToWorld(viewKeywordDirection(L"RIGHT"), w).isEqualTo(AcGeVector3d(-1, 0, 0)));
+}
+
+TEST_F(AssemblyTest, ALayoutIsImportedOnceAndReusedByName)
+{
+    nvkDialogs::queueAction(L"nvkDlgStringSelect select 1001 1");
+    nvkDialogs::queueAction(L"nvkDlgStringSelect click IDOK");
+    const AcDbObjectId first = getMontageLayout(L"Installationswand X", true);
+    ASSERT_FALSE(first.isNull());
+    AcDbLayout* layout = nullptr;
+    ASSERT_EQ(acdbOpenObject(layout, first, AcDb::kForRead), Acad::eOk);
+    const AcDbObjectIdArray viewports = layout->getViewportArray();
+    layout->close();
+    ASSERT_EQ(viewports.length(), 4);  // the sheet's own, then the three wall viewports
+    std::vector<std::wstring> data;
+    for (int i = 1; i < viewports.length(); ++i) data.push_back(GetNorvakVarsPtr()->getString(kViewportIwProps, L"", 4, viewports[i]));
+    EXPECT_EQ(data, (std::vector<std::wstring>{L"FRONT|1|1|", L"TOP|0|1|", L"SW|0|0|"}));
+    const int layouts = acdbLayoutManager()->countLayouts();
+    EXPECT_EQ(getMontageLayout(L"Installationswand X", true), first);
+    EXPECT_EQ(acdbLayoutManager()->countLayouts(), layouts);
+    EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
+}
+
+TEST_F(AssemblyTest, ACancelledTemplateChoiceMakesNoLayout)
+{
+    nvkDialogs::queueAction(L"nvkDlgStringSelect click IDCANCEL");
+    EXPECT_TRUE(getMontageLayout(L"Installationswand Y", true).isNull());
+    EXPECT_TRUE(getMontageLayout(L"Installationswand Y", false).isNull());
+}
+
+TEST_F(AssemblyTest, EqualLengthsShareANumber)
+{
+    setHmVersion(5);
+    resetHmVersion5Cache();
+    std::vector<AcDbObjectId> profiles;
+    for (double length : {1200.0, 800.0, 1200.0, 600.0, 800.0, 600.0000001}) profiles.push_back(profile(length));
+    ASSERT_EQ(renumberProfiles(), 1);
+    std::vector<int> numbers;
+    for (const AcDbObjectId& id : profiles) numbers.push_back(itemNumberOf(id));
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 1, 3, 2, 4}));
+    EXPECT_TRUE(allOfType(L"NvkPosNr").isEmpty());  // the edition labels in the layouts instead
+}
+
+TEST_F(AssemblyTest, NumbersGetModelSpaceLabelsWithoutTheEdition)
+{
+    const AcDbObjectId id = profile(1200.0, AcGePoint3d(100, 0, 0));
+    ASSERT_EQ(renumberProfiles(), 1);
+    const AcDbObjectIdArray labels = allOfType(L"NvkPosNr");
+    ASSERT_EQ(labels.length(), 1);
+    NvkPosNr* label = nullptr;
+    ASSERT_EQ(acdbOpenObject(label, labels[0], AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(label->text(), L"01");
+    EXPECT_TRUE(label->aimPoint().isEqualTo(AcGePoint3d(700, 0, 0)));  // the middle of the rail
+    label->close();
+    RESBUFCLASS circle;
+    ASSERT_TRUE(circle.readFrom(id, kPosKreisApp));
+    EXPECT_EQ(circle.FindString(1005), handleTextOf(labels[0]));
+    ASSERT_EQ(renumberProfiles(), 1);  // renumbering replaces the label
+    EXPECT_EQ(allOfType(L"NvkPosNr").length(), 1);
+}
+
+TEST_F(AssemblyTest, TheNumberTextFollowsTheSettings)
+{
+    struct Case {
+        const char* name;
+        int digits;
+        const wchar_t* prefix;
+        const wchar_t* postfix;
+        int number;
+        const wchar_t* text;
+    } cases[] = {
+        {"three digits with prefix and postfix", 3, L"A-", L"/1", 12, L"A-012/1"},
+        {"as many digits as needed", 0, L"", L"", 7, L"7"},
+        {"two digits", 2, L"P", L"", 7, L"P07"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NORVAKVARS* vars = GetNorvakVarsPtr();
+        vars->set(L"DIGITS_POSNR", c.digits, 2);
+        vars->set(L"POSNR_PREFIX", std::wstring(c.prefix), 2);
+        vars->set(L"POSNR_POSTFIX", std::wstring(c.postfix), 2);
+        EXPECT_EQ(formatItemNumber(c.number), c.text);
+    }
+}
+
+TEST_F(AssemblyTest, RenumberingErasesOnlyThisModulesLabels)
+{
+    const AcDbObjectId rail = profile(1000.0);
+    nvkEntPropsContainer properties;
+    const AcDbObjectId pipeLabel = nvkLabelManager::createLabel(L"PIPE_LABEL", 11, AcDbObjectId::kNull, rail, {},
+                                                                {}, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, {},
+                                                                AcDbObjectId::kNull, properties, -1);
+    const AcDbObjectId profileLabel =
+        nvkLabelManager::createLabel(kProfileLabelKind, 11, AcDbObjectId::kNull, rail, {}, {}, AcGeVector3d::kXAxis,
+                                     AcGeVector3d::kYAxis, {}, AcDbObjectId::kNull, properties, -1);
+    const AcDbObjectId heightMark =
+        nvkLabelManager::createLabel(kHeightMarkKind, 11, AcDbObjectId::kNull, rail, {}, {}, AcGeVector3d::kXAxis,
+                                     AcGeVector3d::kYAxis, {}, AcDbObjectId::kNull, properties, -1);
+    ASSERT_EQ(renumberProfiles(), 1);
+    EXPECT_FALSE(pipeLabel.isErased());
+    EXPECT_TRUE(profileLabel.isErased());
+    EXPECT_TRUE(heightMark.isErased());
+}
+
+TEST_F(AssemblyTest, TheFrontChainRunsFromOutsideToOutsideWithItsOverallDimension)
+{
+    CVorwand wall;
+    plain(wall, 1200, 200, 1200);
+    CVwKonstruktion k;
+    k.wall = &wall;
+    k.vorwand = &wall;
+    auto vertical = [](double x) {
+        auto* p = new CIwKonsProfil();
+        p->init(AcGePoint3d(x, 0, 0), AcGePoint3d(x, 0, 1000), AcGeVector3d::kXAxis, 0);
+        return p;
+    };
+    k.frontStartVertical = vertical(0);
+    k.frontVerticals.push_back(vertical(580));
+    k.frontEndVertical = vertical(1160);
+    DimChainList chains;
+    k.collectHorizontalDimChains(AcGeVector3d(0, -1, 0), chains);
+    ASSERT_EQ(chains.size(), 2u);
+    std::vector<double> xs;
+    for (const AcGePoint3d& p : chains[0]) xs.push_back(p.x);
+    EXPECT_EQ(xs, (std::vector<double>{0, 20, 600, 1180, 1200}));
+    EXPECT_EQ(chains[1].front().distanceTo(chains[1].back()), 1200);
+    for (const DimChain& chain : chains)
+        for (const AcGePoint3d& p : chain) EXPECT_EQ(p.z, 0.0);
+    DimChainList none;
+    k.collectHorizontalDimChains(AcGeVector3d(1, 0, 0), none);  // from beyond the wall's end
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(AssemblyTest, ChainStationsKeepTheirDeadBands)
+{
+    struct Case {
+        const char* name;
+        DimChain points;
+        int axis;
+        double tolerance;
+        std::vector<double> expected;
+    } cases[] = {
+        {"0.8 mm in the wrong order stay", {{0, 0, 0}, {100, 0, 0}, {99.2, 0, 0}, {300, 0, 0}}, 0, 0, {0, 100, 99.2, 300}},
+        {"more than 1 mm apart are ordered", {{0, 0, 0}, {100, 0, 0}, {98, 0, 0}}, 0, 0, {0, 98, 100}},
+        {"equal stations collapse", {{0, 0, 0}, {50, 0, 0}, {50, 0, 0}}, 0, 0, {0, 50}},
+        {"heights 10 mm apart are one", {{0, 0, 0}, {0, 0, 1200}, {0, 0, 1208}, {0, 0, 2000}}, 2, 10.0, {0, 1208, 2000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DimChainRule rule;
+        rule.planeNormal = c.axis == 0 ? AcGeVector3d::kYAxis : AcGeVector3d::kXAxis;
+        rule.sortAxis = c.axis;
+        rule.stationTolerance = c.tolerance;
+        DimChainList chains;
+        finishDimChain(c.points, rule, AcGeMatrix3d(), chains);
+        ASSERT_EQ(chains.size(), 1u);
+        std::vector<double> got;
+        for (const AcGePoint3d& p : chains[0]) got.push_back(c.axis == 0 ? p.x : p.z);
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST_F(AssemblyTest, TheHeightMarkStandsAMetreAboveTheFinishedFloor)
+{
+    nvkGeschossManager* storeys = nvkGeschossManager::instance();
+    storeys->clear();
+    nvkGeschossRecord storey;
+    storey.name = L"EG";
+    storey.levels[0] = 0;
+    storey.levels[1] = 50;
+    storey.levels[2] = 2600;
+    storey.levels[3] = 2750;
+    storeys->addGeschoss(storey);
+    storeys->setCurGeschoss(0);
+    const AcDbObjectId wall = preWall(AcGePoint3d(0, 0, 0), AcGePoint3d(1800, 0, 0), 200, 1200);
+    ArxViewState view = arxCurrentView();
+    const ArxViewState before = view;
+    view.direction = AcGeVector3d(0, -1, 0);  // looking at the wall's room side
+    arxSetCurrentView(view);
+    dimensionWall(AcDbObjectId::kNull, wall);
+    arxSetCurrentView(before);
+    const std::vector<std::wstring> texts = dimensionTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), L"1050"), texts.end());
+    bool marked = false;
+    for (const AcDbObjectId& id : allOfType(L"NvkDbLabel")) {
+        nvkDbLabel* label = nullptr;
+        if (acdbOpenObject(label, id, AcDb::kForRead) != Acad::eOk) continue;
+        marked = marked || (label->labelClass() == kHeightMarkKind && label->getVar(L"MI_OKFB") == L"+ 1.00 m FFB");
+        label->close();
+    }
+    EXPECT_TRUE(marked);
+}
+
+TEST_F(AssemblyTest, LabelsOfProfilesAtOnePlaceArePushedApartAndANumberlessOneGetsNone)
+{
+    setHmVersion(5);
+    resetHmVersion5Cache();
+    const AcDbObjectId wallId = preWall(AcGePoint3d(0, 0, 0), AcGePoint3d(1800, 0, 0), 200, 1200);
+    std::unique_ptr<CInstwand> wall(openInstwand(wallId, true, 1));
+    ASSERT_TRUE(wall);
+    const std::wstring layer = wall->composeLayerName(L"S", L"BEFEST", false);
+    // Two rails at one place.
+    profile(600, AcGePoint3d(600, -100, 0), layer);
+    profile(600, AcGePoint3d(600, -100, 0), layer);
+    ASSERT_EQ(renumberProfiles(), 1);
+    const AcDbObjectId unnumbered = profile(400, AcGePoint3d(100, -100, 0), layer);
+    labelProfilesInViewport(AcDbObjectId::kNull, wall.get());
+    std::vector<AcGePoint3d> positions;
+    for (const AcDbObjectId& id : allOfType(L"NvkDbLabel")) {
+        nvkDbLabel* label = nullptr;
+        ASSERT_EQ(acdbOpenObject(label, id, AcDb::kForRead), Acad::eOk);
+        EXPECT_NE(label->labelledObjectId(), unnumbered);
+        EXPECT_EQ(label->getVar(L"POSNR"), L"01");
+        positions.push_back(label->position());
+        label->close();
+    }
+    ASSERT_EQ(positions.size(), 2u);
+    AcGeVector3d apart = positions[1] - positions[0];
+    apart.z = 0;  // measured across the view from above
+    EXPECT_GE(apart.length(), kLabelSpacing);
+}
+
+TEST_F(AssemblyTest, ASecondLayoutRunReusesTheLayoutAndReplacesItsDimensions)
+{
+    preWall(AcGePoint3d(0, 0, 0), AcGePoint3d(1800, 0, 0), 200, 1200);
+    auto run = [&] {
+        nvkDialogs::queueAction(L"nvkDlgStringSelect select 1001 1");
+        nvkDialogs::queueAction(L"nvkDlgStringSelect click IDOK");
+        HostInput::instance().push(L"ALL");
+        HostInput::instance().push(L"");
+        cmdIWLayout();
+    };
+    run();
+    const int layouts = acdbLayoutManager()->countLayouts();
+    ASSERT_GE(layouts, 1);
+    const std::size_t dimensions = allOfType(L"DIMENSION").length();
+    EXPECT_GT(dimensions, 4u);
+    nvkDialogs::clearActions();
+    run();
+    EXPECT_EQ(acdbLayoutManager()->countLayouts(), layouts);
+    EXPECT_EQ(static_cast<std::size_t>(allOfType(L"DIMENSION").length()), dimensions);
+}
