@@ -109,19 +109,19 @@ DlgTemplate armaturGeneratorTemplate()
     t.cy = 255;
     auto label = [&t](int x, int y, int w, const wchar_t* text) { t.items.push_back({-1, K::Label, x, y + 2, w, 10, text}); };
     auto edit = [&t](int id, int y) {
-        t.items.push_back({id, K::Edit, 104, y, 40, 13, L"", WS_TABSTOP | ES_AUTOHSCROLL});
+        t.items.push_back({id, K::Edit, 116, y, 32, 13, L"", WS_TABSTOP | ES_AUTOHSCROLL});
     };
     t.items.push_back({-1, K::GroupBox, 6, 4, 165, 66, L"Abmessungen"});
-    label(12, 16, 90, L"Einbaulänge:");
+    label(10, 16, 104, L"Einbaulänge:");
     edit(kLength, 16);
-    label(148, 16, 20, L"[mm]");
-    label(12, 34, 90, L"Baubreite (nur Doppelpumpe):");
+    label(151, 16, 19, L"[mm]");
+    label(10, 34, 106, L"Baubreite (nur Doppelpumpe):");
     edit(kWidth, 34);
-    label(148, 34, 20, L"[mm]");
-    label(12, 52, 78, L"Ausladung des Motors:");
-    t.items.push_back({kMotor, K::CheckBox, 90, 52, 10, 10, L"", WS_TABSTOP});
+    label(151, 34, 19, L"[mm]");
+    label(10, 52, 92, L"Ausladung des Motors:");
+    t.items.push_back({kMotor, K::CheckBox, 103, 54, 10, 10, L"", WS_TABSTOP});
     edit(kOverhang, 52);
-    label(148, 52, 20, L"[mm]");
+    label(151, 52, 19, L"[mm]");
 
     t.items.push_back({-1, K::GroupBox, 6, 74, 165, 50, L"Anschlussrichtung Mischer"});
     t.items.push_back({kBack, K::RadioButton, 14, 86, 100, 10, L"nach hinten", WS_TABSTOP | WS_GROUP});
@@ -137,9 +137,9 @@ DlgTemplate armaturGeneratorTemplate()
     label(146, 158, 20, L"DN");
 
     t.items.push_back({-1, K::GroupBox, 6, 180, 165, 50, L"Anschlussvarianten"});
-    t.items.push_back({kFlange, K::RadioButton, 14, 192, 150, 10, L"Flansch", WS_TABSTOP | WS_GROUP});
-    t.items.push_back({kFlange + 1, K::RadioButton, 14, 204, 150, 10, L"Innengewinde (Rp - Gewindedichtend)"});
-    t.items.push_back({kFlange + 2, K::RadioButton, 14, 216, 150, 10, L"Außengewinde (G - Flachdichtend)"});
+    t.items.push_back({kFlange, K::RadioButton, 10, 192, 160, 10, L"Flansch", WS_TABSTOP | WS_GROUP});
+    t.items.push_back({kFlange + 1, K::RadioButton, 10, 204, 160, 10, L"Innengewinde (Rp - Gewindedichtend)"});
+    t.items.push_back({kFlange + 2, K::RadioButton, 10, 216, 160, 10, L"Außengewinde (G - Flachdichtend)"});
 
     t.items.push_back({IDOK, K::DefPushButton, 36, 236, 60, 14, L"OK", WS_TABSTOP | WS_GROUP});
     t.items.push_back({IDCANCEL, K::PushButton, 104, 236, 60, 14, L"Abbrechen", WS_TABSTOP});
