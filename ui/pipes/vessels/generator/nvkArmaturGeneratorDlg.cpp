@@ -38,29 +38,6 @@ std::wstring itemText(const CWnd& dialog, int id)
     return text.str();
 }
 
-// The first entry that begins with the text and goes on with no further part of a number
-// ("DN 15" never selects "DN 150"); -1 when none does. Case is ignored, as the list's own
-// prefix search does.
-int findWholeEntry(const CComboBox& list, const std::wstring& text)
-{
-    for (int i = 0; i < list.GetCount(); ++i) {
-        CString entry;
-        list.GetLBText(i, entry);
-        const std::wstring& value = entry.str();
-        if (value.size() < text.size()) continue;
-        bool same = true;
-        for (std::size_t c = 0; c < text.size() && same; ++c)
-            same = std::towlower(value[c]) == std::towlower(text[c]);
-        if (!same) continue;
-        if (value.size() > text.size()) {
-            const wchar_t next = value[text.size()];
-            if (std::iswdigit(next) || next == L'.' || next == L',') continue;
-        }
-        return i;
-    }
-    return -1;
-}
-
 // The number in a list entry ("PN 2.5" gives 2.5).
 double entryNumber(const CComboBox& list, int index)
 {
@@ -82,7 +59,7 @@ void fillList(CComboBox* list, const std::vector<double>& values, const wchar_t*
     if (values.empty()) return;
     const std::wstring translated = nvkTubeplanText(format);
     for (double value : values) list->AddString(sformat(translated.c_str(), value).c_str());
-    int chosen = findWholeEntry(*list, sformat(translated.c_str(), field));
+    int chosen = nvkFindWholeEntry(*list, sformat(translated.c_str(), field));
     if (chosen < 0) {
         chosen = 0;
         field = entryNumber(*list, 0);
@@ -93,6 +70,29 @@ void fillList(CComboBox* list, const std::vector<double>& values, const wchar_t*
 using K = DlgItemKind;
 
 }  // namespace
+
+// The first entry that begins with the text and goes on with no further part of a number
+// ("DN 15" never selects "DN 150"); -1 when none does. Case is ignored, as the list's own
+// prefix search does.
+int nvkFindWholeEntry(const CComboBox& list, const std::wstring& text)
+{
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CString entry;
+        list.GetLBText(i, entry);
+        const std::wstring& value = entry.str();
+        if (value.size() < text.size()) continue;
+        bool same = true;
+        for (std::size_t c = 0; c < text.size() && same; ++c)
+            same = std::towlower(value[c]) == std::towlower(text[c]);
+        if (!same) continue;
+        if (value.size() > text.size()) {
+            const wchar_t next = value[text.size()];
+            if (std::iswdigit(next) || next == L'.' || next == L',') continue;
+        }
+        return i;
+    }
+    return -1;
+}
 
 BEGIN_MESSAGE_MAP(CArmaturGeneratorDlg, CDialogExt)
     ON_BN_CLICKED(kMotor, OnBnClickedMotor)

@@ -58,6 +58,12 @@ protected:
 
 DlgTemplate armaturGeneratorTemplate();
 
+class CComboBox;
+// The first entry of a list of numbers that begins with the text (case ignored, as the list's
+// own prefix search) and goes on with no further part of a number, so "DN 15" never selects
+// "DN 150"; -1 when none does. The plate heat exchanger's lists use it too.
+int nvkFindWholeEntry(const CComboBox& list, const std::wstring& text);
+
 // "startArmaturGenerator": the kind from a keyword menu, then the dialog, with the module's
 // resources current.
 void cmdStartArmaturGenerator();
