@@ -5,7 +5,7 @@
 // - The file is one of our own drawings; the entities of its model space are copied into the
 //   block definition (origin (0,0,0)). Layers missing in the target are created with the
 //   source's colour, line types missing there become "ByLayer", materials "ByLayer"; block
-//   references inside the file are left out.
+//   references bring their definitions along (a name the target has keeps the target's).
 // - A first argument without a folder and without ".dwg" names a block of the drawing.
 // - The reference is returned outside any drawing (the caller appends or deletes it); its
 //   layer is the second argument, its coordinate system the plane's (origin, X and Y axes),

@@ -126,6 +126,9 @@ public:
     // The root of the item's catalogue (the root itself for a root); null for an item that
     // belongs to no catalogue.
     nvkCatalogRoot* getRootItem() const { return m_root; }
+    // The item's number in its catalogue for this session (the position among the root's
+    // products; -1 for a root): what the catalogue's active-item setting holds.
+    int getTmpIndex() const { return m_index; }
 
     nvkCatalogRoot* m_root = nullptr;
     int m_index = -1;  // position among the root's products; -1 for the root

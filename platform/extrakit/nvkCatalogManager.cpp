@@ -12,6 +12,7 @@
 #include "CNode.h"
 #include "DataFolder.h"
 #include "PrdFormat.h"
+#include "nvkCatalogLoaded.h"
 
 namespace {
 
@@ -245,13 +246,6 @@ private:
 
 }  // namespace
 
-// A catalogue's product file as read once: its root with the products in file order, and the
-// leaves of its add-on parts for the look-up of a placed add-on part.
-struct nvkCatalogManager::LoadedCatalogue {
-    nvkCatalogRoot root;
-    std::vector<std::unique_ptr<nvkCatalogProduct>> products;
-    CNode file;
-};
 
 namespace {
 
@@ -324,11 +318,7 @@ nvkCatalogManager::LoadedCatalogue* nvkCatalogManager::loadCatalogue(const std::
     return result;
 }
 
-namespace {
-
-// A product of the module's registered class for the node kind (a run-time class that is also
-// a product), or a plain one.
-std::unique_ptr<nvkCatalogProduct> makeProduct(const CRuntimeClass* handler)
+std::unique_ptr<nvkCatalogProduct> nvkCatalogMakeProduct(const CRuntimeClass* handler)
 {
     if (handler) {
         CCmdTarget* object = handler->CreateObject();
@@ -337,6 +327,8 @@ std::unique_ptr<nvkCatalogProduct> makeProduct(const CRuntimeClass* handler)
     }
     return std::make_unique<nvkCatalogProduct>();
 }
+
+namespace {
 
 std::wstring withSeparator(const std::wstring& folder)
 {
@@ -388,7 +380,7 @@ void nvkCatalogManager::loadNodeCatalogue(const nvkCatalogInfo& info, LoadedCata
             continue;
         }
         if (child->GetName() != L"PRODUKT") continue;
-        std::unique_ptr<nvkCatalogProduct> product = makeProduct(handler);
+        std::unique_ptr<nvkCatalogProduct> product = nvkCatalogMakeProduct(handler);
         product->m_root = &loaded.root;
         product->m_catalogue = info.m_id;
         product->m_kdx = info.m_kdx;
@@ -411,7 +403,7 @@ void nvkCatalogManager::loadScannedFolder(const nvkCatalogInfo& info, const CRun
     }
     std::sort(drawings.begin(), drawings.end());
     for (const std::filesystem::path& drawing : drawings) {
-        std::unique_ptr<nvkCatalogProduct> product = makeProduct(handler);
+        std::unique_ptr<nvkCatalogProduct> product = nvkCatalogMakeProduct(handler);
         product->m_root = &loaded.root;
         product->m_catalogue = info.m_id;
         product->m_kdx = info.m_kdx;

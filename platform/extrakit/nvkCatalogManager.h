@@ -70,6 +70,13 @@ public:
     // The root of the catalogue (by id) with its products in the product file's order; null
     // when there is no such catalogue or its product file cannot be read. The manager keeps it.
     nvkCatalogRoot* findCatalog(const std::wstring& catalogue);
+    // Adds a part drawing to the catalogue (by id) as a product of its own (nvkCatalogAddFile.cpp):
+    // article number, name and drawing are the file's title, as for a scanned folder, and it
+    // follows the catalogue's products (a catalogue that has no product file starts empty). A
+    // file the catalogue already holds gives its product again. Null for an unknown catalogue,
+    // a catalogue whose product file cannot be read, or a path that names no file. The manager
+    // keeps the product; its temporary index stays valid until the catalogue list is read again.
+    nvkCatalogItem* addCatalogFile(const std::wstring& catalogue, const std::wstring& path);
 
     // Products of catalogue nodes of a (group, kind) pair are made as objects of the module's
     // run-time class. Setting a pair again replaces its class; removing needs the class it

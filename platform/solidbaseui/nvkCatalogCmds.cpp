@@ -14,6 +14,7 @@ int nvkCatalogCmds::executeCatalogCommand(const wchar_t* catalogue)
     g_last = catalogue;
     ++g_count;
     acutPrintf(L"\nCatalogue \"%ls\" started.\n", catalogue);
+    insertActiveItem(catalogue);
     return 1;
 }
 

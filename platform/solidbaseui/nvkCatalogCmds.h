@@ -1,6 +1,7 @@
 // The catalogue commands of the UI base library: starting a catalogue by its name. Headless
 // the catalogue window does not exist; the stand-in prints which catalogue was started and
-// keeps the name, so callers and tests see what was asked.
+// keeps the name, so callers and tests see what was asked, and inserts the catalogue's active
+// item when a module made one active (insertActiveItem).
 #pragma once
 
 #include <string>
@@ -19,6 +20,21 @@ public:
     static const std::wstring& lastCatalogue();
     static int executeCount();
     static void reset();
+
+    // Marks a catalogue as updated (a part drawing was added to it; nvkCatalogActiveItem.cpp):
+    // headless it is printed, kept and counted. An empty name marks nothing and answers 0.
+    static int setCatalogisUpdated(const wchar_t* catalogue, int updated);
+    static const std::wstring& lastUpdatedCatalogue();
+    static int updatedCount();
+    static void resetUpdates();
+    // The catalogue's active item, the product whose temporary index the configuration
+    // setting "SLDB_ACT_CATALOG_<catalogue>_ITEM_INDEX" holds, becomes the current item and is
+    // placed freely from its drawing ("Einfügepunkt wählen: ") with its catalogue texts (a
+    // generated part's "BAUTEIL_KTEXT" and "BAUTEIL_CLASS" where the catalogue has none), as
+    // the catalogue window's insert does. executeCatalogCommand runs it. Null when the setting
+    // is missing or names no product, the drawing is missing (printed) or the placing is
+    // cancelled.
+    static AcDbObjectId insertActiveItem(const wchar_t* catalogue);
 
     // Shows a product of a catalogue (catalogue key, article number): headless it is printed
     // and kept ("<catalogue>/<article>"). Empty texts show nothing and answer 0.

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "CNode.h"
 #include "DataFolder.h"
@@ -231,4 +232,68 @@ TEST(CatalogManagerHandlers, ProductClassesPerNodePair)
     EXPECT_TRUE(manager->removeHandlerClassForNode(L"BADPLANUNG", L"PRODUKT", &first));
     EXPECT_TRUE(manager->removeHandlerClassForNode(L"BADPLANUNG", L"ScanFile", &first));
     EXPECT_EQ(manager->handlerClassForNode(L"BADPLANUNG", L"PRODUKT"), nullptr);
+}
+
+// Part drawings added to catalogues: a catalogue without a product file gets a root of its own
+// with the added files in order; a file added twice (in another spelling) is one product; an
+// unknown catalogue, a missing file and a product file that cannot be read add nothing.
+TEST(CatalogManagerAddFile, AddedDrawingsBecomeProductsWithTheirSessionIndex)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("extrakit_addfile_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "GEN" / "KDX" / "Pumpen" / "16" / "50");
+    CNode list(L"Kataloge");
+    CNode* generated = list.AddChild(L"GEN");
+    generated->AddLeaf(L"NAME", L"Erzeugte Bauteile");
+    generated->AddLeaf(L"ORDNER", L"GEN");
+    CNode* broken = list.AddChild(L"KAPUTT");
+    broken->AddLeaf(L"ORDNER", L"GEN");
+    broken->AddLeaf(L"PRD", L"GEN/fehlt.prd");
+    ASSERT_TRUE(basekit::writePrdFile((folder / "Kataloge.prd").wstring(), list, nullptr));
+    const std::filesystem::path parts = folder / "GEN" / "KDX" / "Pumpen" / "16" / "50";
+    for (const char* name : {"Flanschpumpe_300_250_16_50.dwg", "Flanschpumpe_400_250_16_50.dwg"})
+        std::ofstream(parts / name) << "drawing";
+    nvkCatalogManager* manager = nvkCatalogManager::getInstance();
+    manager->setCatalogListFile((folder / "Kataloge.prd").wstring());
+    EXPECT_EQ(manager->findCatalog(L"GEN"), nullptr) << "nothing to list before a file is added";
+
+    const std::wstring first = (parts / "Flanschpumpe_300_250_16_50.dwg").wstring();
+    nvkCatalogItem* item = manager->addCatalogFile(L"GEN", first);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getTmpIndex(), 0);
+    auto* product = static_cast<nvkCatalogProduct*>(item);
+    EXPECT_EQ(product->getArtNr(), L"Flanschpumpe_300_250_16_50");
+    EXPECT_EQ(product->getCatalogueId(), L"GEN");
+    EXPECT_TRUE(product->has3dDwg());
+    EXPECT_EQ(manager->findProduct(L"GEN", L"Flanschpumpe_300_250_16_50"), product) << "found like any product";
+    std::wstring otherSpelling = (folder / "GEN" / "KDX" / ".." / "KDX").wstring() + L"\\Pumpen\\16\\50\\" +
+                                 L"Flanschpumpe_300_250_16_50.dwg";
+    EXPECT_EQ(manager->addCatalogFile(L"GEN", otherSpelling), item) << "one file, one product";
+    nvkCatalogItem* second = manager->addCatalogFile(L"GEN", (parts / "Flanschpumpe_400_250_16_50.dwg").wstring());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getTmpIndex(), 1);
+    nvkCatalogRoot* root = manager->findCatalog(L"GEN");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->products().size(), 2u);
+    EXPECT_EQ(root->getRootItem(), root);
+    EXPECT_EQ(root->getTmpIndex(), -1);
+
+    struct Refused {
+        const char* name;
+        std::wstring catalogue, path;
+    } refused[] = {
+        {"unknown catalogue", L"NIRGENDS", first},
+        {"missing file", L"GEN", (parts / "fehlt.dwg").wstring()},
+        {"a folder", L"GEN", parts.wstring()},
+        {"empty path", L"GEN", L""},
+        {"unreadable product file", L"KAPUTT", first},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(manager->addCatalogFile(c.catalogue, c.path), nullptr);
+    }
+    EXPECT_EQ(manager->findCatalog(L"GEN")->products().size(), 2u);
+    manager->setCatalogListFile(std::wstring());
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }

@@ -27,6 +27,7 @@
 #include "nvkVerteilerZeichnen.h"
 #include "nvKBehBauMainDlg.h"
 #include "nvkPwtCfgDlg.h"
+#include "nvkArmaturGeneratorDlg.h"
 #include "nvkPipeAutoConnect.h"
 #include "nvkPipeConstruct.h"
 #include "nvkPipeGrips.h"
@@ -121,6 +122,8 @@ const EntryStep kFeatures[] = {
     {[] { nvkBehaelterAttach(nvkTubeplanInstance()); }, [] { nvkBehaelterDetach(nvkTubeplanInstance()); }},
     // The plate heat exchanger fills "startPwtGenerator" and registers its template.
     {[] { nvkPwtAttach(nvkTubeplanInstance()); }, [] { nvkPwtDetach(nvkTubeplanInstance()); }},
+    // The fitting generator fills "startArmaturGenerator" and registers its template.
+    {[] { nvkArmaturGeneratorAttach(nvkTubeplanInstance()); }, &nvkArmaturGeneratorDetach},
     // The construction: "startPiping" and the joining of parts.
     {&nvkConstructionAttach, &nvkConstructionDetach},
     // The route command and its dialog.

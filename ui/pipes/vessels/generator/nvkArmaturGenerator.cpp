@@ -21,6 +21,8 @@
 #include "TextCodec.h"
 #include "nvkAppPaths.h"
 #include "nvkArmaturLookup.h"
+#include "nvkCatalogCmds.h"
+#include "nvkCatalogManager.h"
 #include "nvkDbFlansch.h"
 #include "nvkDbFlanschDataDict.h"
 #include "nvkDbRohr.h"
@@ -323,4 +325,61 @@ std::wstring armaturPartFile(const nvkArmaturValues& v, std::wstring* why)
         return std::wstring();
     }
     return path;
+}
+
+std::wstring armaturTargetFolder(const std::wstring& catalogueFolder)
+{
+    if (catalogueFolder.empty() || catalogueFolder.back() == L'\\' || catalogueFolder.back() == L'/')
+        return catalogueFolder + L"KDX\\";
+    return catalogueFolder + L"\\KDX\\";
+}
+
+nvkCatalogItem* generateArmatur(const nvkArmaturValues& v, std::wstring* why)
+{
+    const std::wstring path = armaturPartPath(v);
+    std::error_code ignored;
+    const bool existed = !path.empty() && std::filesystem::exists(basekit::hostPath(path), ignored);
+    const std::wstring file = armaturPartFile(v, why);
+    if (file.empty()) return nullptr;
+    nvkCatalogManager* catalogues = nvkDtCatalogManager::getDtInstance();
+    nvkCatalogItem* item = nullptr;
+    // A part generated before is only added again; a new one is added, then announced.
+    if (existed) {
+        nvkCatalogCmds::setCatalogisUpdated(kArmaturCatalogue, 1);
+        item = catalogues->addCatalogFile(kArmaturCatalogue, file);
+    } else {
+        item = catalogues->addCatalogFile(kArmaturCatalogue, file);
+        if (item) nvkCatalogCmds::setCatalogisUpdated(kArmaturCatalogue, 1);
+    }
+    if (!item && why)
+        *why = sformat(L"Die Datei \"%ls\" kann nicht in den Katalog \"%ls\" aufgenommen werden.", file.c_str(),
+                       kArmaturCatalogue);
+    return item;
+}
+
+nvkCatalogItem* generatePumpe(double length, double overhang, double pn, double dn, int connection)
+{
+    nvkArmaturValues v;
+    v.kind = nvkArmaturKind::kPumpe;
+    v.length = length, v.overhang = overhang, v.pn = pn, v.dn = dn, v.connection = connection;
+    return generateArmatur(v);
+}
+
+nvkCatalogItem* generateDoppelpumpe(double length, double overhang, double width, double pn, double dn,
+                                    int connection)
+{
+    nvkArmaturValues v;
+    v.kind = nvkArmaturKind::kDoppelpumpe;
+    v.length = length, v.overhang = overhang, v.width = width, v.pn = pn, v.dn = dn, v.connection = connection;
+    return generateArmatur(v);
+}
+
+nvkCatalogItem* generateDreiwegeventil(double length, double overhang, double pn, double dn, int connection,
+                                       int direction)
+{
+    nvkArmaturValues v;
+    v.kind = nvkArmaturKind::kDreiwegeventil;
+    v.length = length, v.overhang = overhang, v.pn = pn, v.dn = dn, v.connection = connection;
+    v.direction = direction;
+    return generateArmatur(v);
 }

@@ -9,6 +9,8 @@
 
 #include <string>
 
+class nvkCatalogItem;
+
 // Connection codes of the generated parts.
 constexpr int kArmaturFlansch = 0;        // flange connection
 constexpr int kArmaturInnengewinde = 2;   // female thread
@@ -35,3 +37,20 @@ std::wstring armaturPartPath(const nvkArmaturValues& values);
 // made). Empty when the variant's flange or pipe row is missing (nothing is written), a unit
 // body cannot be inserted, or the drawing cannot be written; *why then says what failed.
 std::wstring armaturPartFile(const nvkArmaturValues& values, std::wstring* why = nullptr);
+
+// The catalogue of the generated parts.
+constexpr wchar_t kArmaturCatalogue[] = L"PIPE_EZBT";
+
+// The target folder below a catalogue's folder: "<folder>\KDX\" (the folder with or without
+// its closing separator).
+std::wstring armaturTargetFolder(const std::wstring& catalogueFolder);
+
+// Generates the part (or takes its existing file) and adds it to the catalogue of generated
+// parts, which is marked as updated: the catalogue item that now stands for it, owned by the
+// catalogue library. Null when no part file could be had or added; *why then says why.
+nvkCatalogItem* generateArmatur(const nvkArmaturValues& values, std::wstring* why = nullptr);
+nvkCatalogItem* generatePumpe(double length, double overhang, double pn, double dn, int connection);
+nvkCatalogItem* generateDoppelpumpe(double length, double overhang, double width, double pn, double dn,
+                                    int connection);
+nvkCatalogItem* generateDreiwegeventil(double length, double overhang, double pn, double dn, int connection,
+                                       int direction);

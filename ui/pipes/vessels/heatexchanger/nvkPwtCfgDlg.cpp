@@ -14,6 +14,7 @@
 #include "SwitchToAcadGuard.h"
 #include "WinInput.h"
 #include "WinMessageBox.h"
+#include "nvkArmaturGeneratorDlg.h"
 #include "nvkArmaturLookup.h"
 #include "nvkCatalogManager.h"
 #include "nvkDbNetComponent.h"
@@ -50,21 +51,6 @@ std::wstring itemText(const CWnd& dialog, int id)
     return text.str();
 }
 
-// The first entry that begins with the text and goes on with no digit ("15" never selects
-// "150"); -1 when none does.
-int findWholeEntry(const CComboBox& list, const std::wstring& text)
-{
-    for (int i = 0; i < list.GetCount(); ++i) {
-        CString entry;
-        list.GetLBText(i, entry);
-        const std::wstring& value = entry.str();
-        if (value.size() < text.size() || value.compare(0, text.size(), text) != 0) continue;
-        if (value.size() > text.size() && std::iswdigit(value[text.size()])) continue;
-        return i;
-    }
-    return -1;
-}
-
 // Fills the list and selects the field's entry; a field matching none takes the first entry.
 void fillList(CComboBox* list, const std::vector<double>& values, CNumString& field)
 {
@@ -72,7 +58,7 @@ void fillList(CComboBox* list, const std::vector<double>& values, CNumString& fi
     list->ResetContent();
     if (values.empty()) return;
     for (double value : values) list->AddString(entryText(value).c_str());
-    int chosen = findWholeEntry(*list, entryText(field.Value()));
+    int chosen = nvkFindWholeEntry(*list, entryText(field.Value()));
     if (chosen < 0) {
         chosen = 0;
         CString first;
@@ -158,7 +144,7 @@ void CPwtCfgDlg::showValues()
     number(kTiefe, config.depth);
     SetDlgItemText(kText, config.partsListText.c_str());
     if (auto* list = static_cast<CComboBox*>(GetDlgItem(kPn)))
-        list->SetCurSel(findWholeEntry(*list, entryText(config.pressureStage.Value())));
+        list->SetCurSel(nvkFindWholeEntry(*list, entryText(config.pressureStage.Value())));
     for (int i = 0; i < kPwtConnections; ++i) {
         const tPwtConnection& c = config.connections[i];
         CheckDlgButton(kPresent0 + i, c.present ? BST_CHECKED : BST_UNCHECKED);
@@ -167,7 +153,7 @@ void CPwtCfgDlg::showValues()
         number(kX0 + i, c.offsetX);
         number(kY0 + i, c.offsetY);
         if (auto* list = static_cast<CComboBox*>(GetDlgItem(kDn0 + i)))
-            list->SetCurSel(findWholeEntry(*list, entryText(c.dn.Value())));
+            list->SetCurSel(nvkFindWholeEntry(*list, entryText(c.dn.Value())));
     }
     UpdateData(FALSE);
 }

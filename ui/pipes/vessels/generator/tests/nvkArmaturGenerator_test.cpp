@@ -53,6 +53,7 @@ struct PartFile {
     std::vector<std::pair<AcGePoint3d, AcGeVector3d>> points;  // connection points: place, facing
     std::vector<AcGePoint3d> flangeFaces;                      // free port 0 of each flange
     int pipes = 0;
+    int drawnBodies = 0;  // references whose block lies in the part drawing and holds something
 
     explicit PartFile(const std::wstring& path) : db(std::make_unique<AcDbDatabase>(false, true))
     {
@@ -66,6 +67,9 @@ struct PartFile {
             if (auto* reference = AcDbBlockReference::cast(entity)) {
                 references.push_back(reference->position());
                 scales.push_back(reference->scaleFactors());
+                AcDbObjectPointer<AcDbBlockTableRecord> body(reference->blockTableRecord(), AcDb::kForRead);
+                if (body.openStatus() == Acad::eOk && body->database() == db.get() && !body->entityIds().empty())
+                    ++drawnBodies;
             } else if (auto* point = AcDbAnschluss::cast(entity)) {
                 points.emplace_back(point->position(), point->normal());
             } else if (auto* flange = nvkDbFlansch::cast(entity)) {
@@ -119,6 +123,7 @@ TEST_F(GeneratorTest, AFlangePumpIsWrittenOnceWithItsBodyMotorAndVariables)
     EXPECT_EQ(part.flangeFaces.size(), 2u);
     EXPECT_EQ(part.pipes, 0) << "the flange pump has no pipe between its flanges";
     ASSERT_EQ(part.references.size(), 2u) << "body and motor";
+    EXPECT_EQ(part.drawnBodies, 2) << "their blocks come along into the part drawing";
     expectPoint(part.references[0], AcGePoint3d(0, 0, 150));
     EXPECT_NEAR(part.scales[1].sy, 250 - 0.5 * part.scales[0].sx, 1e-9) << "the motor reaches the overhang";
     EXPECT_EQ(part.variable(L"BAUTEIL_CLASS"), L"ARMATUR");
