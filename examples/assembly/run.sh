@@ -3,7 +3,8 @@
 # written by code into the example's own data folder (the installation's data linked beside
 # them); the host loads Washplan and the bathroom example's view module and runs the session of
 # assembly.cadhost with item-number labels in the layouts (edition 5): two framed pre-walls, a
-# washbasin from the catalogue, BP_IWLayout over both walls and the plans printed to PDF. The PDF
+# washbasin from the catalogue, BP_IWLayout over both walls and the plans printed to PDF, the
+# parts, cladding and saw lists printed and exported and the saw labels printed. The PDF
 # pages are read back with pdftotext: each shows its wall's name, dimensions and item numbers.
 # Everything goes to out/assembly/.
 set -euo pipefail
@@ -22,4 +23,11 @@ for wall in 1 2; do
     fi
   done
 done
-echo "Assembly plans: $out (assembly-wall1.pdf, assembly-wall2.pdf, assembly-wall1.png, assembly-plan.png, session.log)"
+for list in stueckliste.pdf stueckliste.txt stueckliste.xls stueckliste.asd beplankung.pdf beplankung.txt \
+            saegeliste-sortiert.pdf saegeliste-optimiert.pdf saegeliste-optimiert.txt; do
+  if [ ! -s "$list" ]; then
+    echo "$list was not written" >&2
+    exit 1
+  fi
+done
+echo "Assembly plans and lists: $out (assembly-wall1.pdf, assembly-wall2.pdf, assembly-wall1.png, assembly-plan.png, session.log)"
