@@ -13,7 +13,7 @@ source "$(dirname "$0")/../example_setup.sh" "$1" "$2"
 "$build/bin/cadhost" --load Tubecore --script "$here/equipment.scr" --log session.log > /dev/null
 rm -rf data
 cp -r "$NORVAK_DATA_DIR" data
-NORVAK_DATA_DIR="$out/data" "$build/bin/cadhost" --load Tubecore --script "$here/generator.scr" \
+NORVAK_DATA_DIR="$out/data" "$build/bin/cadhost" --load Tubecore --script "$here/generator.cadhost" \
   --log generator.log > /dev/null
 /usr/bin/python3 - waermetauscher.pwt equipment.dxf <<'PY'
 import sys
