@@ -13,6 +13,7 @@
 #include "FrameConstruction.h"
 #include "VorwandCoupling.h"
 #include "VorwandDialogTemplates.h"
+#include "WallLinkIndex.h"
 #include "WashplanModule.h"
 #include "nvkModuleLoader.h"
 
@@ -29,6 +30,7 @@ struct LibraryEntry {
     ~LibraryEntry()
     {
         destroyVorwandDlg();
+        forgetWallLinkIndex();
         delete g_app;
         g_app = nullptr;
     }
@@ -63,6 +65,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         wallCouplingsDetach();
         preWallsDetach();
         cornerUnitsDetach();
+        forgetWallLinkIndex();
         forgetModulVariantenLoad();
         destroyCatalogOptionsDialog();
         unregisterVorwandDialogTemplates(washplanInstance());

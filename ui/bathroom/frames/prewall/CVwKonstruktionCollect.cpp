@@ -11,6 +11,7 @@
 #include "RESBUFCLASS.h"
 #include "VwKonsHelpers.h"
 #include "VwModuleProducts.h"
+#include "WallLinkIndex.h"
 #include "setFromPlaneToPlane.h"
 
 using namespace vwkons;
@@ -108,13 +109,13 @@ void CVwKonstruktion::collectModules()
     // Only the wall's own linked block references are looked at; the frame parts (of every
     // wall) carry no product and are left out by their block names before any link is read.
     std::vector<AcDbObjectId> linked;
-    RESBUFCLASS filter;
-    filter.AddString(0, L"INSERT");
-    filter.AddString(-4, L"<NOT");
-    filter.AddString(2, L"_Verbinder*,_Kwixverbinder_*,_Profil,_Winkel,Verbinder*,Doppelverbinder,Parallelverbinder*,"
-                        L"Klammer,Kwixverbinder_*,Profil,Winkel,Winkel2");
-    filter.AddString(-4, L"NOT>");
-    w.findLinkedObjects(filter.chain(), linked);
+    w.findLinkedObjects(
+        [](AcDbObjectId id) {
+            return isBlockReferenceNamed(id, L"*") &&
+                   !isBlockReferenceNamed(id, L"_Verbinder*,_Kwixverbinder_*,_Profil,_Winkel,Verbinder*,Doppelverbinder,"
+                                              L"Parallelverbinder*,Klammer,Kwixverbinder_*,Profil,Winkel,Winkel2");
+        },
+        linked);
     for (const AcDbObjectId& id : linked) {
         if (linkHandleOf(id) != handle) continue;
         CIWProduct* product = moduleProductOf(id);
