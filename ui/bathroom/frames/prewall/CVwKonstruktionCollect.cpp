@@ -101,6 +101,7 @@ void CVwKonstruktion::collectModules()
 {
     frontModules.clear();
     backModules.clear();
+    collectedModules.clear();
     CVorwand& w = *vorwand;
     const double D = w.depth;
     const std::wstring handle = w.xdata.FindString(1005);
@@ -117,7 +118,7 @@ void CVwKonstruktion::collectModules()
         },
         linked);
     for (const AcDbObjectId& id : linked) {
-        if (linkHandleOf(id) != handle) continue;
+        if (linkHandleOf(id) != handle || leftOutModules.count(id)) continue;
         CIWProduct* product = moduleProductOf(id);
         if (!product) continue;
         if (moduleRootArticle(product) != L"KORL_KWIX") continue;
@@ -150,6 +151,7 @@ void CVwKonstruktion::collectModules()
         if (vars->get(L"GT_PIN", value, 4, id)) record.gtPin = value;
         if (!isPartition(w) && moduleArticle(product) == specialModuleArticle()) record.flags |= 1;
         (front ? frontModules : backModules).push_back(record);
+        collectedModules.push_back(id);
     }
 }
 
