@@ -1,8 +1,11 @@
 // Interactive construction of one corner unit (collect with its erase of the previous frame and
 // the module scan, check, passes, insertion) in a drawing holding N frame blocks of other walls.
-// Goal: grows at most as log N.
+// Goal: grows at most as log N. The drawing's link index is built by the first construction
+// (one pass over the drawing, reported as first_ms) and kept up afterwards; the timed loop is
+// the construction as a planner repeats it.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -28,6 +31,7 @@ namespace {
 struct CornerDrawing {
     std::unique_ptr<AcDbDatabase> db;
     AcDbObjectId unit;
+    double firstMs = 0.0;
 };
 
 CornerDrawing& drawingOf(int n)
@@ -87,6 +91,10 @@ CornerDrawing& drawingOf(int n)
         const AcDbObjectId id = ObjektEinfuegen(reference);
         link.attachTo(id);
     }
+    const auto start = std::chrono::steady_clock::now();
+    AcDbObjectId id = d.unit;
+    updateKonstruktionForId(id, true);
+    d.firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return d;
 }
 
@@ -97,6 +105,7 @@ void BM_CornerConstruction(benchmark::State& state)
         AcDbObjectId id = d.unit;
         updateKonstruktionForId(id, true);
     }
+    state.counters["first_ms"] = d.firstMs;
     state.SetComplexityN(state.range(0));
 }
 

@@ -2,8 +2,8 @@
 // each): BM_FrameRow rebuilds every wall's frame as the interactive construction does (collect
 // with the erasing of the old frame, check, passes, insertion; the wall's opening and coupling
 // detection run untimed before each); BM_RowDetection times only the
-// coupling detection of every wall, the share the couplings work owns (its wall list is rebuilt
-// per call: n^2 over the row); BM_UpdateRow runs the driver's updateKonstruktionForId for every
+// coupling detection of every wall, the share the couplings work owns (each call opens the walls
+// near the wall with their joins, which read the whole drawing: linear per call, n^2 over the row); BM_UpdateRow runs the driver's updateKonstruktionForId for every
 // wall (both together). Goal: the frame without the detection linear in N.
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,6 @@
 #include "FrameConstruction.h"
 
+#include <set>
 #include <stdexcept>
 
 #include "AcEditor.h"
@@ -120,9 +121,20 @@ CIwKonstruktion* seamCreate(CInstwand* wall, int interactive)
     return createKonstruktion(wall, interactive != 0);
 }
 
+// Constructions handed out through the seam with a wall object the driver opened: the seam's
+// callers cannot delete that wall (they do not know the construction's type), so the seam's
+// delete does.
+std::set<const CIwKonstruktion*>& constructionsOwningTheirWall()
+{
+    static std::set<const CIwKonstruktion*> constructions;
+    return constructions;
+}
+
 CIwKonstruktion* seamCreateForId(AcDbObjectId id, int interactive)
 {
-    return createKonstruktionForId(id, interactive != 0);
+    CIwKonstruktion* construction = createKonstruktionForId(id, interactive != 0);
+    if (construction) constructionsOwningTheirWall().insert(construction);
+    return construction;
 }
 
 void seamUpdateForId(AcDbObjectId id, int interactive)
@@ -137,7 +149,10 @@ double seamWeight(const CIwKonstruktion* construction)
 
 void seamDelete(CIwKonstruktion* construction)
 {
+    if (!construction) return;
+    CInstwand* wall = constructionsOwningTheirWall().erase(construction) ? construction->wall : nullptr;
     delete construction;
+    delete wall;
 }
 
 int seamMarkerArrow(const AcGePoint3d& point, int count, int colour, double scale)

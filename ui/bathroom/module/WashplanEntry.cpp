@@ -14,6 +14,7 @@
 #include "FrameConstruction.h"
 #include "VorwandCoupling.h"
 #include "VorwandDialogTemplates.h"
+#include "WallLinkIndex.h"
 #include "WashplanModule.h"
 #include "nvkModuleLoader.h"
 
@@ -30,6 +31,7 @@ struct LibraryEntry {
     ~LibraryEntry()
     {
         destroyVorwandDlg();
+        forgetWallLinkIndex();
         delete g_app;
         g_app = nullptr;
     }
@@ -65,6 +67,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         wallCouplingsDetach();
         preWallsDetach();
         cornerUnitsDetach();
+        forgetWallLinkIndex();
         forgetModulVariantenLoad();
         destroyCatalogOptionsDialog();
         unregisterVorwandDialogTemplates(washplanInstance());

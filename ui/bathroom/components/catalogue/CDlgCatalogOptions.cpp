@@ -14,6 +14,7 @@
 #include "DialogTemplate.h"
 #include "FrameworkHelpers.h"
 #include "InsertText.h"
+#include "NumberText.h"
 #include "NvkUcs.h"
 #include "RESBUFCLASS.h"
 #include "SystemVariables.h"
@@ -34,17 +35,6 @@ constexpr int kMinHeight = -1;
 constexpr int kMaxHeight = 20000;
 
 CDlgCatalogOptions* g_options = nullptr;
-
-// "%f" without trailing zeros and point: 900.0 gives "900", 12.5 gives "12.5".
-std::wstring trimmedNumber(double value)
-{
-    wchar_t text[64];
-    std::swprintf(text, 64, L"%f", value);
-    std::wstring result = text;
-    while (!result.empty() && result.back() == L'0') result.pop_back();
-    if (!result.empty() && result.back() == L'.') result.pop_back();
-    return result;
-}
 
 // Keeps a text system variable and puts it back at the end of the scope.
 class TextVarKeeper {
@@ -115,7 +105,7 @@ LRESULT CDlgCatalogOptions::OnProductSelected(WPARAM item, LPARAM)
         if (height == -1.0 && root && root->isScanned() && !(product->flags & PF_BLOCK_DATA_READ))
             height = product->readBlockMountingData() ? product->mountingHeight : 0.0;
         if (field) {
-            field->SetWindowText(trimmedNumber(height).c_str());
+            field->SetWindowText(formatNumberTrimmed(height).c_str());
             field->EnableWindow(TRUE);
         }
     } else if (field) {

@@ -3,11 +3,13 @@
 // of the first module; the weight line and the pre-assembly limit; the data-version check.
 #include "components_test_support.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "AcDbDictionary.h"
 #include "AcDbGroup.h"
 #include "ComponentInsertion.h"
+#include "FrameConstruction.h"
 #include "DialogAutomation.h"
 #include "RESBUFCLASS.h"
 #include "nvkCatalogCmds.h"
@@ -188,3 +190,24 @@ TEST_F(InsertComponentTest, TheDataVersionIsAskedOnlyWhenItsDateDiffers)
 }
 
 }  // namespace
+
+// The components example's layout: a WC on an 1800 mm pre-wall with the module variant that
+// groups a crossbar with the WC module. Moving one grouped module drags the other, whose rule
+// moves the group back; the check must settle (a module left out stays out, a move back into a
+// layout already held is refused) and the frame be built, with the planner's default answers.
+TEST_F(InsertComponentTest, ModulesWhoseRulesUndoEachOtherSettleAndTheFrameIsBuilt)
+{
+    frameConstructionAttach();  // the real construction, not the fixture's double
+    CVorwand w;
+    shape(w, {0, 0, 0}, {1800, 0, 0});
+    ASSERT_EQ(w.draw(), 1);
+    nvkDialogs::queueAction(L"2003 select 1184 1");
+    nvkDialogs::queueAction(L"2003 click IDOK");
+    insert(L"100", {L"900,-200", L"", L"0,0"});
+    EXPECT_FALSE(logged(L"nicht bereinigen")) << "the check went round without end";
+    EXPECT_TRUE(logged(L"Wandgewicht Installationswand")) << HostLog::instance().text();
+    const auto records = nvkMessageBoxes::records();
+    EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const nvkMessageBoxes::Record& r) {
+        return r.text.find(L"wird bei der Konstruktion nicht") != std::wstring::npos;
+    }));
+}

@@ -8,45 +8,15 @@
 #include "FrameDrawings.h"
 #include "NORVAKVARS.h"
 #include "RESBUFCLASS.h"
+#include "WallLinkIndex.h"
 #include "WashplanModule.h"
-#include "resbuf.h"
 #include "nvkGeschossManager.h"
 
 namespace {
 
 // The blocks of frame parts, generated or drawn by hand, in the simple and the full drawings.
-const wchar_t* const kFrameBlockNames[] = {L"_Verbinder*", L"_Kwixverbinder_*", L"_Profil", L"_Winkel",
-                                           L"Verbinder*",  L"Doppelverbinder",  L"Parallelverbinder*",
-                                           L"Klammer",     L"Kwixverbinder_*",  L"Profil",
-                                           L"Winkel",      L"Winkel2"};
-
-struct FrameBlockFilter {
-    FrameBlockFilter()
-    {
-        add(0, L"INSERT");
-        add(-4, L"<OR");
-        for (const wchar_t* name : kFrameBlockNames) add(2, name);
-        add(-4, L"OR>");
-    }
-    ~FrameBlockFilter()
-    {
-        if (head) acutRelRb(head);
-    }
-    FrameBlockFilter(const FrameBlockFilter&) = delete;
-    FrameBlockFilter& operator=(const FrameBlockFilter&) = delete;
-    void add(int code, const wchar_t* text)
-    {
-        resbuf* item = acutNewRb(code);
-        acutRbSetString(item, text);
-        if (!head)
-            head = item;
-        else
-            tail->rbnext = item;
-        tail = item;
-    }
-    resbuf* head = nullptr;
-    resbuf* tail = nullptr;
-};
+const wchar_t* const kFrameBlockNames = L"_Verbinder*,_Kwixverbinder_*,_Profil,_Winkel,Verbinder*,Doppelverbinder,"
+                                        L"Parallelverbinder*,Klammer,Kwixverbinder_*,Profil,Winkel,Winkel2";
 
 double floorBuildUpOf(const CInstwand& wall)
 {
@@ -89,15 +59,14 @@ void CIwKonstruktion::collect(bool interactive)
 
 int eraseFrameBlocksOf(const std::wstring& wallHandle)
 {
-    FrameBlockFilter filter;
     int erased = 0;
-    for (const AcDbObjectId& id : selectAllEntities(filter.head)) {
+    for (const AcDbObjectId& id : linkedEntitiesOf(wallHandle)) {
+        if (!isBlockReferenceNamed(id, kFrameBlockNames)) continue;
         AcDbEntity* entity = nullptr;
         if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) continue;
         RESBUFCLASS link;
         link.readFrom(entity, L"NORVAK_IwEinricht");
-        const resbuf* handle = link.Find(1005);
-        if (handle && link.FindString(1005) == wallHandle) {
+        if (link.Find(1005) && link.FindString(1005) == wallHandle) {
             entity->erase();
             ++erased;
         }

@@ -333,16 +333,6 @@ void drawAlcove()
 
 }  // namespace
 
-std::wstring formatNumberTrimmed(double value)
-{
-    wchar_t text[512];
-    std::swprintf(text, 512, L"%f", value);
-    std::wstring result = text;
-    while (!result.empty() && result.back() == L'0') result.pop_back();
-    while (!result.empty() && result.back() == L'.') result.pop_back();
-    return result;
-}
-
 void cmdDrawProfile() { guarded(&drawProfile); }
 void cmdChangeProfileLength() { guarded(&changeProfileLength); }
 void cmdDrawConnector() { guarded(&drawConnector); }

@@ -4,13 +4,10 @@
 // insert their parts as the construction does, for the wall of the first profile picked.
 #pragma once
 
-#include <string>
+#include "NumberText.h"
 
 void cmdDrawProfile();           // BP_DrawProfile
 void cmdChangeProfileLength();   // BP_ChangeProfileLength
 void cmdDrawConnector();         // BP_DrawConnector
 void cmdDrawDoubleConnector();   // BP_DrawDoubleConnector
 void cmdDrawAlcove();            // BP_DrawAlcove
-
-// "%f" with trailing zeros and then a trailing point removed (1200.0 -> "1200", 12.5 -> "12.5").
-std::wstring formatNumberTrimmed(double value);

@@ -14,6 +14,7 @@
 #include "MontageBesonderheit.h"
 #include "NORVAKVARS.h"
 #include "RESBUFCLASS.h"
+#include "WallLinkIndex.h"
 #include "WashplanSettings.h"
 #include "nvkCatalogInfo.h"
 #include "nvkCatalogManager.h"
@@ -204,10 +205,7 @@ void CEwKonstruktion::collectModules()
 {
     for (auto& modules : sideModules) modules.clear();
     const std::wstring handle = ecke->xdata.FindString(1005);
-    resbuf* filter = acutNewRb(0);
-    acutRbSetString(filter, L"INSERT");
-    const std::vector<AcDbObjectId> candidates = selectAllEntities(filter);
-    acutRelRb(filter);
+    const std::vector<AcDbObjectId> candidates = linkedEntitiesOf(handle);
     nvkCatalogManager* catalogue = nvkCatalogManager::getInstance();
     NORVAKVARS* vars = GetNorvakVarsPtr();
     for (const AcDbObjectId& id : candidates) {

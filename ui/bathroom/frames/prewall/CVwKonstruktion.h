@@ -8,6 +8,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -127,6 +128,15 @@ public:
     // collect and check rounds: a module sent back to one of them is left out instead of being
     // moved back and forth for ever.
     std::map<AcDbObjectId, std::vector<AcGePoint3d>> modulePositions;
+    // Modules the check left out (by the planner's answer or because they could not be placed):
+    // they stay out of this construction, so a later collect does not bring them back to be
+    // questioned and moved again while other modules move.
+    std::set<AcDbObjectId> leftOutModules;
+    // The layouts (positions of every module the last collect found, in its order) the check has
+    // produced in this construction: a move that drags grouped modules back into one of them is
+    // undone and the module left out, since the rules would go on undoing each other.
+    std::vector<AcDbObjectId> collectedModules;
+    std::vector<std::vector<AcGePoint3d>> moduleLayouts;
 
 private:
     // Opposite module pairs of a partition wall, found by the check for its depth rule.
@@ -136,8 +146,13 @@ private:
     void collectCouplings();
     // The check's actions on one module record.
     void showModule(const CIwBlocker& module, bool front) const;
+    // Moves the module (with its groups) unless that repeats a position or a layout held during
+    // this construction; false then, and the module is to be left out.
+    bool moveModule(AcDbObjectId id, const AcGeVector3d& move, bool withGroups);
     bool moveAlong(const CIwBlocker& module, double distance);
     bool moveVertically(const CIwBlocker& module, double distance, bool withGroups);
+    // Takes the module out of the list and out of the rest of this construction.
+    void leaveOut(VwBlockerList& modules, std::size_t index);
     bool checkEnds(VwBlockerList& modules, bool front, bool& moved);
     bool checkOverlaps(VwBlockerList& modules, bool front, bool& moved);
     bool checkHeights(VwBlockerList& modules, bool front, bool& moved);

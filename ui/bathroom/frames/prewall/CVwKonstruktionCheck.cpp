@@ -109,13 +109,28 @@ void CVwKonstruktion::showModule(const CIwBlocker& m, bool front) const
 
 namespace {
 
-// Moves the module unless it would go back to a place it held during this construction; false
-// then (the module is reported and left out).
-bool moveModule(std::map<AcDbObjectId, std::vector<AcGePoint3d>>& history, AcDbObjectId id, const AcGeVector3d& v,
-                bool withGroups)
+std::vector<AcGePoint3d> layoutOf(const std::vector<AcDbObjectId>& modules)
+{
+    std::vector<AcGePoint3d> layout;
+    layout.reserve(modules.size());
+    for (const AcDbObjectId& id : modules) layout.push_back(blockPosition(id));
+    return layout;
+}
+
+bool sameLayout(const std::vector<AcGePoint3d>& a, const std::vector<AcGePoint3d>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (a[k].distanceTo(b[k]) > 0.5) return false;
+    return true;
+}
+
+}  // namespace
+
+bool CVwKonstruktion::moveModule(AcDbObjectId id, const AcGeVector3d& v, bool withGroups)
 {
     const AcGePoint3d now = blockPosition(id);
-    std::vector<AcGePoint3d>& held = history[id];
+    std::vector<AcGePoint3d>& held = modulePositions[id];
     if (std::find_if(held.begin(), held.end(), [&](const AcGePoint3d& p) { return p.distanceTo(now) <= 0.5; }) ==
         held.end())
         held.push_back(now);
@@ -125,22 +140,41 @@ bool moveModule(std::map<AcDbObjectId, std::vector<AcGePoint3d>>& history, AcDbO
             notice(text(kBackAndForth));
             return false;
         }
+    // A module moved with its group moves the group's other modules too; the rule of one of them
+    // may move the group back. The layouts held so far catch that.
+    std::vector<AcDbObjectId> modules = collectedModules;
+    if (std::find(modules.begin(), modules.end(), id) == modules.end()) modules.push_back(id);
+    const std::vector<AcGePoint3d> before = layoutOf(modules);
+    if (std::none_of(moduleLayouts.begin(), moduleLayouts.end(),
+                     [&](const std::vector<AcGePoint3d>& layout) { return sameLayout(layout, before); }))
+        moduleLayouts.push_back(before);
     moveEntityWithGroups(id, v, withGroups);
+    const std::vector<AcGePoint3d> after = layoutOf(modules);
+    if (std::any_of(moduleLayouts.begin(), moduleLayouts.end(),
+                    [&](const std::vector<AcGePoint3d>& layout) { return sameLayout(layout, after); })) {
+        moveEntityWithGroups(id, -v, withGroups);
+        notice(text(kBackAndForth));
+        return false;
+    }
     return true;
 }
-
-}  // namespace
 
 bool CVwKonstruktion::moveAlong(const CIwBlocker& m, double distance)
 {
     AcGeVector3d v = distance * X;
     v.transformBy(toDrawing);
-    return moveModule(modulePositions, m.id, v, true);
+    return moveModule(m.id, v, true);
 }
 
 bool CVwKonstruktion::moveVertically(const CIwBlocker& m, double distance, bool withGroups)
 {
-    return moveModule(modulePositions, m.id, distance * AcGeVector3d::kZAxis, withGroups);
+    return moveModule(m.id, distance * AcGeVector3d::kZAxis, withGroups);
+}
+
+void CVwKonstruktion::leaveOut(VwBlockerList& modules, std::size_t index)
+{
+    leftOutModules.insert(modules[index].id);
+    modules.erase(modules.begin() + static_cast<long>(index));
 }
 
 // Start and end rules of one face. False with moved set when a module was moved.
@@ -168,7 +202,7 @@ bool CVwKonstruktion::checkEnds(VwBlockerList& modules, bool front, bool& moved)
             action = 1;
         }
         if (action == 1)
-            modules.erase(modules.begin() + static_cast<long>(i));
+            leaveOut(modules, i);
         else
             ++i;
     }
@@ -192,7 +226,7 @@ bool CVwKonstruktion::checkEnds(VwBlockerList& modules, bool front, bool& moved)
             action = 1;
         }
         if (action == 1)
-            modules.erase(modules.begin() + static_cast<long>(i));
+            leaveOut(modules, i);
         else
             ++i;
     }
@@ -244,7 +278,8 @@ bool CVwKonstruktion::checkOverlaps(VwBlockerList& modules, bool front, bool& mo
         } else if (answer == 2) {
             if (moveAlong(B, std::fabs(g))) return moved = true, false;
         }
-        modules.erase(modules.begin() + static_cast<long>(i), modules.begin() + static_cast<long>(i) + 2);
+        leaveOut(modules, i + 1);
+        leaveOut(modules, i);
     }
     return true;
 }
@@ -290,7 +325,7 @@ bool CVwKonstruktion::checkHeights(VwBlockerList& modules, bool front, bool& mov
             disregard = true;
         }
         if (disregard)
-            modules.erase(modules.begin() + static_cast<long>(i));
+            leaveOut(modules, i);
         else
             ++i;
     }
@@ -313,8 +348,8 @@ bool CVwKonstruktion::checkOpposite(bool& moved)
                 const int answer = askNumbered(formatted(kOffset, std::fabs(s)), L"1;2;3");
                 if (answer == 0 && moveAlong(V, s)) return moved = true, false;
                 if (answer == 1 && moveAlong(R, -s)) return moved = true, false;
-                frontModules.erase(frontModules.begin() + static_cast<long>(vi));
-                backModules.erase(backModules.begin() + static_cast<long>(ri));
+                leaveOut(frontModules, vi);
+                leaveOut(backModules, ri);
                 restart = true;
                 break;
             }

@@ -11,6 +11,7 @@
 #include "RESBUFCLASS.h"
 #include "VwKonsHelpers.h"
 #include "VwModuleProducts.h"
+#include "WallLinkIndex.h"
 #include "setFromPlaneToPlane.h"
 
 using namespace vwkons;
@@ -100,6 +101,7 @@ void CVwKonstruktion::collectModules()
 {
     frontModules.clear();
     backModules.clear();
+    collectedModules.clear();
     CVorwand& w = *vorwand;
     const double D = w.depth;
     const std::wstring handle = w.xdata.FindString(1005);
@@ -108,15 +110,15 @@ void CVwKonstruktion::collectModules()
     // Only the wall's own linked block references are looked at; the frame parts (of every
     // wall) carry no product and are left out by their block names before any link is read.
     std::vector<AcDbObjectId> linked;
-    RESBUFCLASS filter;
-    filter.AddString(0, L"INSERT");
-    filter.AddString(-4, L"<NOT");
-    filter.AddString(2, L"_Verbinder*,_Kwixverbinder_*,_Profil,_Winkel,Verbinder*,Doppelverbinder,Parallelverbinder*,"
-                        L"Klammer,Kwixverbinder_*,Profil,Winkel,Winkel2");
-    filter.AddString(-4, L"NOT>");
-    w.findLinkedObjects(filter.chain(), linked);
+    w.findLinkedObjects(
+        [](AcDbObjectId id) {
+            return isBlockReferenceNamed(id, L"*") &&
+                   !isBlockReferenceNamed(id, L"_Verbinder*,_Kwixverbinder_*,_Profil,_Winkel,Verbinder*,Doppelverbinder,"
+                                              L"Parallelverbinder*,Klammer,Kwixverbinder_*,Profil,Winkel,Winkel2");
+        },
+        linked);
     for (const AcDbObjectId& id : linked) {
-        if (linkHandleOf(id) != handle) continue;
+        if (linkHandleOf(id) != handle || leftOutModules.count(id)) continue;
         CIWProduct* product = moduleProductOf(id);
         if (!product) continue;
         if (moduleRootArticle(product) != L"KORL_KWIX") continue;
@@ -149,6 +151,7 @@ void CVwKonstruktion::collectModules()
         if (vars->get(L"GT_PIN", value, 4, id)) record.gtPin = value;
         if (!isPartition(w) && moduleArticle(product) == specialModuleArticle()) record.flags |= 1;
         (front ? frontModules : backModules).push_back(record);
+        collectedModules.push_back(id);
     }
 }
 

@@ -26,6 +26,7 @@
 #include "NORVAKVARS.h"
 #include "WashplanModule.h"
 #include "WashplanSettings.h"
+#include "WallLinkIndex.h"
 #include "nvkAnlagenManager.h"
 #include "nvkDrawingUtil.h"
 #include "nvkFrameworkManager.h"
@@ -195,15 +196,11 @@ std::wstring CInstwand::getDisplayName() const
     return word + L" " + plant + L"-" + number;
 }
 
-int CInstwand::findLinkedObjects(const resbuf* filter, std::vector<AcDbObjectId>& ids) const
+int CInstwand::findLinkedObjects(const std::function<bool(AcDbObjectId)>& accept, std::vector<AcDbObjectId>& ids) const
 {
-    ads_name set;
-    if (acedSSGet(L"_X", nullptr, nullptr, filter, set) != RTNORM) return 0;
-    std::vector<AcDbObjectId> candidates;
-    arxSelectionSetIds(set, candidates);
-    acedSSFree(set);
-    for (const AcDbObjectId& id : candidates)
-        if (!entityId.isNull() && idOfLinkHandle(linkHandleOf(id)) == entityId) ids.push_back(id);
+    if (entityId.isNull()) return static_cast<int>(ids.size());
+    for (const AcDbObjectId& id : linkedEntitiesOf(handleTextOf(entityId)))
+        if (idOfLinkHandle(linkHandleOf(id)) == entityId && (!accept || accept(id))) ids.push_back(id);
     return static_cast<int>(ids.size());
 }
 

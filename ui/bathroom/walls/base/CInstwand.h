@@ -4,6 +4,7 @@
 // kind of wall has. Subclasses give the shape; the services below are shared.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,10 @@ public:
     // The layer of a part of this wall; empty while the wall has no number.
     std::wstring composeLayerName(const std::wstring& trade, const std::wstring& component, bool flag);
     std::wstring getDisplayName() const;
-    // Entities passing the filter whose "NORVAK_IwEinricht" link names this wall, appended;
-    // answers how many the list holds then (0 and the list untouched when the selection fails).
-    int findLinkedObjects(const resbuf* filter, std::vector<AcDbObjectId>& ids) const;
+    // Entities of model and paper space whose "NORVAK_IwEinricht" link names this wall and that
+    // the test accepts (all of them without one), appended in handle order; answers how many
+    // the list holds then. Found through the drawing's link index (WallLinkIndex.h).
+    int findLinkedObjects(const std::function<bool(AcDbObjectId)>& accept, std::vector<AcDbObjectId>& ids) const;
     void reportWeight(int mode);
     // Prints the construction's weight ("Wandgewicht ...") and deletes it; its weight, 0 for none.
     double printWeight(class CIwKonstruktion* construction);

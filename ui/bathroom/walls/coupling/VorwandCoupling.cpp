@@ -1,11 +1,13 @@
-// Coupling detection: the walls of the drawing are opened once into a module-wide list; one
-// pass over it classifies how each touches the examined pre-wall and links both ways.
+// Coupling detection: the walls near the examined pre-wall are opened once into a module-wide
+// list; one pass over it classifies how each touches the wall and links both ways.
 #include "VorwandCoupling.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 
+#include "AcDbEntity.h"
+#include "AcDbExtents.h"
 #include "CDialog.h"
 #include "CEcke.h"
 #include "CVorwand.h"
@@ -235,13 +237,58 @@ void sortAlongWall(const CVorwand& wall, std::vector<CVorwand*>& neighbours)
             }
 }
 
+// A box in plan (x, y) around a wall, grown by a margin.
+struct PlanBox {
+    double minX = DBL_MAX, minY = DBL_MAX, maxX = -DBL_MAX, maxY = -DBL_MAX;
+    void add(const AcGePoint3d& p)
+    {
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    bool meets(const PlanBox& other) const
+    {
+        return minX <= other.maxX && other.minX <= maxX && minY <= other.maxY && other.minY <= maxY;
+    }
+};
+
+// Every edge a coupling compares lies within its wall's body, and two edges meet only within
+// the tolerance: a body whose extents stay farther from the wall cannot touch it. A body
+// without extents is kept (examined as before).
+bool mayTouch(AcDbObjectId body, const PlanBox& near)
+{
+    AcDbEntity* entity = nullptr;
+    if (acdbOpenObject(entity, body, AcDb::kForRead) != Acad::eOk) return true;
+    AcDbExtents extents;
+    const bool known = entity->getGeomExtents(extents) == Acad::eOk && extents.isValid();
+    entity->close();
+    if (!known) return true;
+    PlanBox box;
+    box.add(extents.minPoint());
+    box.add(extents.maxPoint());
+    return box.meets(near);
+}
+
 void rebuildWallList(const CVorwand& wall, int mode)
 {
     clearVorwandCouplingWalls();
     g_tolerance = 2.0 * GetNorvakVarsPtr()->getDouble(L"ZEICHNUNGSEINHEIT", 1.0);
+    // Only the walls near this one are opened: opening one (in checking mode with its joins)
+    // reads the drawing, and a list of every wall made each call cubic over a row of walls.
+    // The net's vertices count from 1; the first entry is no point of the wall.
+    PlanBox near;
+    const std::vector<AcGePoint3d>& vertices = wall.netGeometry.vertices;
+    for (std::size_t k = 1; k < vertices.size(); ++k) near.add(vertices[k]);
+    const double margin = 2.0 * g_tolerance;
+    near.minX -= margin;
+    near.minY -= margin;
+    near.maxX += margin;
+    near.maxY += margin;
     for (const AcDbObjectId& id : selectAllWallBodies()) {
         if (id == wall.entityId || id == wall.previousEntityId || id == wall.upperWallId || id == wall.lowerWallId)
             continue;
+        if (!mayTouch(id, near)) continue;
         // Checking mode reads the neighbours' walls above and below, which the joins find;
         // linking only needs their outlines, so their joins (and what they redraw) are skipped.
         if (CInstwand* opened = openInstwand(id, true, mode == 3 ? 1 : 0)) g_walls.push_back(opened);

@@ -10,12 +10,12 @@ class CVorwand;
 
 // Finds the walls touching the wall and links them both ways. Mode 0 links only and never
 // shows a message; mode 3 also checks the coupling rules. Without another wall the module-wide
-// wall list is rebuilt first (every earlier neighbour pointer dies with it); with one, only that
-// wall of the present list is examined. False when a rule failed or a coupling is forbidden
+// wall list is rebuilt first from the walls whose plan extents come near the wall (every earlier
+// neighbour pointer dies with it); with one, only that wall of the present list is examined. False when a rule failed or a coupling is forbidden
 // (the message has been shown).
 bool detectVorwandCouplings(CVorwand* wall, CVorwand* other, int mode);
 
-// The walls of the drawing as the last rebuild opened them (owned by the list).
+// The walls near the wall of the last rebuild, as it opened them (owned by the list).
 const std::vector<CInstwand*>& vorwandCouplingWalls();
 void clearVorwandCouplingWalls();
 

@@ -8,12 +8,14 @@
 #include "AcDbPolyFaceMesh.h"
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
+#include "acutWcMatch.h"
 #include "CDialog.h"
 #include "CVorwand.h"
 #include "FrameworkHelpers.h"
 #include "NORVAKVARS.h"
 #include "WashplanModule.h"
 #include "WashplanSettings.h"
+#include "WallLinkIndex.h"
 #include "nvkLine3d.h"
 
 namespace {
@@ -285,17 +287,18 @@ AcGePoint3d getMaterialPoint(AcDbObjectId blockReference)
 
 int CVorwand::moveFittingsByDepth(double delta, bool frontHalf)
 {
-    RESBUFCLASS filter;
-    filter.AddString(0, L"INSERT");
-    filter.AddString(-4, L"<OR");
-    filter.AddString(8, FrameworkHelpers::ComposeLayerMaskFor(L"S", L"BEFEST").c_str());
-    filter.AddString(8, FrameworkHelpers::ComposeLayerMaskFor(L"S", L"BTZUB").c_str());
-    filter.AddString(8, L"KONS_*");
-    filter.AddString(8, L"MODULE_*");
-    filter.AddString(8, L"EINRICHTG_*");
-    filter.AddString(-4, L"OR>");
+    const std::wstring layers[] = {FrameworkHelpers::ComposeLayerMaskFor(L"S", L"BEFEST"),
+                                   FrameworkHelpers::ComposeLayerMaskFor(L"S", L"BTZUB"), L"KONS_*", L"MODULE_*",
+                                   L"EINRICHTG_*"};
+    auto fitting = [&](AcDbObjectId id) {
+        if (!isBlockReferenceNamed(id, L"*")) return false;
+        const std::wstring layer = layerOfEntity(id);
+        for (const std::wstring& mask : layers)
+            if (acutWcMatch(layer.c_str(), mask.c_str()) == RTNORM) return true;
+        return false;
+    };
     std::vector<AcDbObjectId> parts;
-    findLinkedObjects(filter.chain(), parts);
+    findLinkedObjects(fitting, parts);
     const double half = (depth - delta) / 2.0;
     int moved = 0;
     for (const AcDbObjectId& id : parts) {

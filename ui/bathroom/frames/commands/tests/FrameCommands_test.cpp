@@ -92,7 +92,8 @@ TEST(FormatNumberTrimmed, Table)
     struct Case {
         double value;
         const wchar_t* text;
-    } cases[] = {{1200.0, L"1200"}, {12.5, L"12.5"}, {0.0, L"0"}, {1200.5, L"1200.5"}, {100.0, L"100"}};
+    } cases[] = {{1200.0, L"1200"}, {12.5, L"12.5"}, {0.0, L"0"}, {1200.5, L"1200.5"}, {100.0, L"100"},
+                   {-7.25, L"-7.25"}, {1e20, L"100000000000000000000"}};
     for (const Case& c : cases) EXPECT_EQ(formatNumberTrimmed(c.value), c.text) << c.value;
 }
 

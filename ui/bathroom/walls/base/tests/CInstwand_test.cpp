@@ -2,7 +2,11 @@
 // opening the wall of an entity, and deleting a wall with its parts.
 #include "washplan_test_support.h"
 
+#include <cwctype>
+
+#include "AcDbIdMapping.h"
 #include "AcDbPolyFaceMesh.h"
+#include "WallLinkIndex.h"
 #include "deletePtrArrayElements.h"
 #include "brisok.h"
 
@@ -99,10 +103,7 @@ TEST_F(WashplanTest, TheWallOfAnEntityIsOpenedAsItsKind)
     EXPECT_EQ(opened->asVorwand(), nullptr);
     EXPECT_EQ(opened->wallNumber, 1);
     std::vector<AcDbObjectId> linked;
-    resbuf filter{};
-    filter.restype = 0;
-    filter.resval.rstring = const_cast<wchar_t*>(L"INSERT");
-    EXPECT_EQ(opened->findLinkedObjects(&filter, linked), 1);
+    EXPECT_EQ(opened->findLinkedObjects([](AcDbObjectId id) { return isBlockReferenceNamed(id, L"*"); }, linked), 1);
     std::vector<CInstwand*> walls = {opened, nullptr};
     deletePtrArrayElements(walls);
     EXPECT_EQ(walls.size(), 2u);
@@ -138,4 +139,52 @@ TEST_F(WashplanTest, DeletingAWallTakesItsLinkedPartsOnly)
     EXPECT_FALSE(foreign.isErased());
     EXPECT_FALSE(other.isErased());
     EXPECT_EQ(brisokRunCount(), runs + 1);
+}
+
+// The link index answers what a scan of the whole drawing would, after every kind of change
+// made once it was built: new links, links moved to another wall, erase, copy and undo.
+TEST_F(WashplanTest, TheLinkIndexFollowsEveryChangeOfTheDrawing)
+{
+    const AcDbObjectId first = corner({0, 0, 0});
+    const AcDbObjectId second = corner({5000, 0, 0});
+    const std::wstring firstHandle = handleTextOf(first), secondHandle = handleTextOf(second);
+    const AcDbObjectId kept = fitting(first, {100, 100, 0});
+    EXPECT_EQ(linkedEntitiesOf(firstHandle), std::vector<AcDbObjectId>{kept}) << "built on the first question";
+
+    const AcDbObjectId added = fitting(first, {200, 100, 0});
+    const AcDbObjectId moved = fitting(first, {300, 100, 0});
+    RESBUFCLASS link;
+    link.AddString(1001, L"NORVAK_IwEinricht");
+    link.AddString(1005, secondHandle.c_str());
+    link.attachTo(moved);
+    EXPECT_EQ(linkedEntitiesOf(firstHandle), (std::vector<AcDbObjectId>{kept, added}));
+    EXPECT_EQ(linkedEntitiesOf(secondHandle), std::vector<AcDbObjectId>{moved});
+    std::wstring lower = secondHandle;
+    for (wchar_t& c : lower) c = static_cast<wchar_t>(std::towlower(c));
+    EXPECT_EQ(linkedEntitiesOf(lower), std::vector<AcDbObjectId>{moved}) << "a handle in any case";
+
+    // Erased inside an undo group, then the group undone: the part comes back.
+    db()->beginUndoGroup();
+    AcDbEntity* part = nullptr;
+    ASSERT_EQ(acdbOpenObject(part, added, AcDb::kForWrite), Acad::eOk);
+    part->erase();
+    part->close();
+    link.attachTo(kept);  // moved to the second wall in the same step
+    db()->endUndoGroup();
+    EXPECT_EQ(linkedEntitiesOf(firstHandle), std::vector<AcDbObjectId>{});
+    EXPECT_EQ(linkedEntitiesOf(secondHandle), (std::vector<AcDbObjectId>{kept, moved}));
+    ASSERT_TRUE(db()->undoLastGroup());
+    EXPECT_EQ(linkedEntitiesOf(firstHandle), (std::vector<AcDbObjectId>{kept, added}));
+    EXPECT_EQ(linkedEntitiesOf(secondHandle), std::vector<AcDbObjectId>{moved});
+
+    // A copy carries the link of its original.
+    AcDbObjectIdArray sources;
+    sources.append(kept);
+    AcDbIdMapping map;
+    ASSERT_EQ(db()->deepCloneObjects(sources, db()->modelSpaceId(), map), Acad::eOk);
+    AcDbIdPair pair(kept, AcDbObjectId::kNull, false);
+    ASSERT_TRUE(map.compute(pair));
+    EXPECT_EQ(linkedEntitiesOf(firstHandle), (std::vector<AcDbObjectId>{kept, added, pair.value()}));
+    EXPECT_TRUE(linkedEntitiesOf(L"").empty());
+    EXPECT_TRUE(linkedEntitiesOf(L"FFFFF").empty());
 }

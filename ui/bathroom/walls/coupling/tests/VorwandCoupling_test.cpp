@@ -339,3 +339,27 @@ TEST_F(CouplingTest, AWallCoupledAtBothEndsChangedThenDeletedRebuildsBothNeighbo
     }
     EXPECT_EQ(constructionRecord().alive, 0);
 }
+
+// Only walls within the tolerance of the examined one are opened; a wall that meets it only at
+// the tolerance's edge is still found, one farther away is not opened at all.
+TEST_F(CouplingTest, OnlyTheWallsNearTheWallAreOpenedForTheDetection)
+{
+    const AcDbObjectId middle = preWall({2000, 0, 0}, {4000, 0, 0});
+    const AcDbObjectId left = preWall({0, 0, 0}, {2000, 0, 0});
+    const AcDbObjectId gapped = preWall({4001.5, 0, 0}, {6000, 0, 0});
+    preWall({0, 3000, 0}, {2000, 3000, 0});
+    preWall({8000, 0, 0}, {10000, 0, 0});
+    auto wall = open(middle);
+    ASSERT_TRUE(wall);
+    ASSERT_TRUE(detectVorwandCouplings(wall.get(), nullptr, 0));
+    ASSERT_NE(wall->startNeighbour, nullptr);
+    EXPECT_EQ(wall->startNeighbour->entityId, left);
+    ASSERT_NE(wall->endNeighbour, nullptr) << "1.5 apart is within the tolerance of 2";
+    EXPECT_EQ(wall->endNeighbour->entityId, gapped);
+    std::vector<AcDbObjectId> listed;
+    for (const CInstwand* opened : vorwandCouplingWalls()) listed.push_back(opened->entityId);
+    std::sort(listed.begin(), listed.end());
+    std::vector<AcDbObjectId> expected = {left, gapped};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+}
