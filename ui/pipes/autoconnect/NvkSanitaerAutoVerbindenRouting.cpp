@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +36,9 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // The least gap between two fittings of a bypass.
 constexpr double kMinGap = 20.0;
+// A bypass bend too near its tee for the joint parts moves on by steps, at most this often.
+constexpr int kChainTries = 20;
+constexpr double kChainStep = 10.0;
 // Where a leg rises in front of a port facing sideways.
 constexpr double kInFrontOfPort = 100.0;
 
@@ -355,19 +359,19 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
         if (currentType == PipeConnTypes::kFlow) prefDnFlow = branchDn;
         if (currentType == PipeConnTypes::kReturn) prefDnReturn = branchDn;
         getPartsDataForDn(partsSet, runDn);
-        AcDbObjectId bend90Branch, bend90Run, bend45;
+        AcDbObjectId bend90Branch, bend90Run, bend45, bend45Run;
         switch (currentType) {
         case PipeConnTypes::kColdWater:
-            bend90Branch = coldBend90Pref, bend90Run = coldBend90, bend45 = coldBend45Pref;
+            bend90Branch = coldBend90Pref, bend90Run = coldBend90, bend45 = coldBend45Pref, bend45Run = coldBend45;
             break;
         case PipeConnTypes::kHotWater:
-            bend90Branch = hotBend90Pref, bend90Run = hotBend90, bend45 = hotBend45Pref;
+            bend90Branch = hotBend90Pref, bend90Run = hotBend90, bend45 = hotBend45Pref, bend45Run = hotBend45;
             break;
         case PipeConnTypes::kFlow:
-            bend90Branch = flowBend90Pref, bend90Run = flowBend90, bend45 = flowBend45Pref;
+            bend90Branch = flowBend90Pref, bend90Run = flowBend90, bend45 = flowBend45Pref, bend45Run = flowBend45;
             break;
         case PipeConnTypes::kReturn:
-            bend90Branch = returnBend90Pref, bend90Run = returnBend90, bend45 = returnBend45Pref;
+            bend90Branch = returnBend90Pref, bend90Run = returnBend90, bend45 = returnBend45Pref, bend45Run = returnBend45;
             break;
         default:
             break;
@@ -453,8 +457,8 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
         replacedPipes[pipeId] = true;
         // Leg from the tee (or bend) to the target.
         const AcDbObjectId flexRec = flexiblePipe ? flexRecordPref : chosenFlexRecord;
-        if (!routeLeg(legStart, legPort, teeId, pipeId, flexibleLegs && !flexRec.isNull(), bend90Branch,
-                      bend45))
+        if (!routeLeg(legStart, legPort, teeId, pipeId, flexibleLegs && !flexRec.isNull(), bend90Branch, bend45,
+                      bend45Run))
             ++failureCount;
     }
     // The stretch after the last tee keeps the network whole up to the pipe's end.
@@ -470,8 +474,57 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
     }
 }
 
+AcDbObjectId NvkSanitaerAutoVerbinden::returnToLevel(const AcGePoint3d& fromPosition, const AcGeVector3d& along,
+                                                    const AcGePoint3d& axis, double crossingAt,
+                                                    const AcGePoint3d& target, const AcDbEntity* look,
+                                                    AcDbObjectId bend45, AcDbObjectId pipeRecordId,
+                                                    AcDbObjectId bend90)
+{
+    const double levelZ = axis.z;
+    const double drop = levelZ - fromPosition.z;
+    if (std::fabs(drop) <= tol.equalPoint() || bend45.isNull()) return AcDbObjectId();
+    // The first bend turns back beyond the crossing pipe by the bypass height, so that the
+    // way down (or up) clears it.
+    const double reached = (fromPosition - axis).dotProduct(along);
+    const double pass = std::max(kMinGap, crossingAt - reached + std::fabs(drop));
+    auto down = std::make_unique<nvkDbBogen>();
+    takeLook(down.get(), look);
+    down->setDataWithStartPoint(bend45, fromPosition + along * pass, along,
+                                drop > 0.0 ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis, kPi / 4.0);
+    const AcGePoint3d downIn = down->getAnschluss(0)->getPosition();
+    const AcGePoint3d downOut = down->getAnschluss(1)->getPosition();
+    const AcGeVector3d slope = down->getAnschluss(1)->getNormal();
+    auto level = std::make_unique<nvkDbBogen>();
+    takeLook(level.get(), look);
+    const AcGeVector3d back = along - slope * along.dotProduct(slope);
+    level->setDataWithStartPoint(bend45, downOut, slope, back.normal(), kPi / 4.0);
+    const double rest = levelZ - level->getAnschluss(1)->getPosition().z;
+    const double gap = slope.z != 0.0 ? rest / slope.z : -1.0;
+    if (gap < kMinGap - tol.equalPoint()) return AcDbObjectId();
+    level->transformBy(AcGeMatrix3d::translation(slope * gap));
+    const AcGePoint3d levelIn = level->getAnschluss(0)->getPosition();
+    const AcGePoint3d levelOut = level->getAnschluss(1)->getPosition();
+    // The corner under or over the target must lie ahead of the level bend, with room for the
+    // corner bend's own length.
+    const AcGePoint3d corner(target.x, target.y, levelOut.z);
+    double reach = 0.0;
+    if (std::fabs(target.z - levelOut.z) > tol.equalPoint() && !bend90.isNull()) {
+        auto trial = std::make_unique<nvkDbBogen>();
+        takeLook(trial.get(), look);
+        trial->setDataWithAxisPoint(bend90, corner, along,
+                                    target.z > levelOut.z ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis, kPi / 2.0);
+        reach = trial->getAnschluss(0)->getPosition().distanceTo(corner);
+    }
+    if ((corner - levelOut).dotProduct(along) < reach + kMinGap) return AcDbObjectId();
+    appendMade(newStraight(pipeRecordId, look, fromPosition, downIn));
+    appendMade(down.release());
+    appendMade(newStraight(pipeRecordId, look, downOut, levelIn));
+    return appendMade(level.release());
+}
+
 bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcDbObjectId teeId, AcDbObjectId pipeId,
-                                        bool flexible, AcDbObjectId bend90, AcDbObjectId bend45)
+                                        bool flexible, AcDbObjectId bend90, AcDbObjectId bend45,
+                                        AcDbObjectId bend45Run)
 {
     AcGePoint3d target = teeTargets[teeId];
     PortRecord from = portOf(startId, startPort);
@@ -493,6 +546,14 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
     if (horizontal.isZeroLength()) return false;
     horizontal.normalize();
     const bool crossing = crossingFlags[teeId];
+    // The height the leg runs at away from a bypass: the tee's (or end bend's) axis.
+    AcGePoint3d axis = from.position;
+    {
+        Open<nvkDbConnectedObject> start(startId, AcDb::kForRead);
+        if (start) axis = start->axisPoint();
+    }
+    bool bypassed = false;
+    AcDbObjectId bypassBend45, bypassPipe;
 
     if (flexible) {
         // One hose from the tee through the corner under or over the target to the target.
@@ -517,43 +578,77 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
     // Past a crossing pipe: the tee's branch leaves at 45 degrees; a 45 degree bend at the
     // bypass height turns the leg back to horizontal.
     if (crossing && !from.normal.isPerpendicularTo(AcGeVector3d::kZAxis, tol)) {
-        if (bend45.isNull()) return false;
+        // The bypass keeps the size of the branch it starts from: a branch of the run's size
+        // takes the run's 45 degree bends and pipe (the leg reduces after the bypass).
+        double startDn = 0.0;
+        {
+            Open<nvkDbConnectedObject> start(startId, AcDb::kForRead);
+            const NvkAnschluss* port = start ? start->getAnschluss(startPort) : nullptr;
+            if (port) startDn = port->getDn();
+        }
+        const bool runSize = !bend45Run.isNull() && std::fabs(startDn - look->getAnschluss(0)->getDn()) < 1e-6;
+        bypassBend45 = runSize ? bend45Run : bend45;
+        bypassPipe = runSize ? pipeRecord : pipeRecordPref;
+        if (bypassBend45.isNull()) return false;
         auto* bend = new nvkDbBogen();
         takeLook(bend, look.get());
         AcGeVector3d turn = horizontal - from.normal * horizontal.dotProduct(from.normal);
         if (turn.isZeroLength()) turn = upFor(from.normal);
-        bend->setDataWithStartPoint(bend45, from.position, from.normal, turn.normal(), kPi / 4.0);
+        bend->setDataWithStartPoint(bypassBend45, from.position, from.normal, turn.normal(), kPi / 4.0);
         const double rise = bend->getAnschluss(1)->getPosition().z - from.position.z;
         const double height = bypassPoints[teeId].z - from.position.z;
         double along = from.normal.z != 0.0 ? (height - rise) / from.normal.z : 0.0;
         along = std::max(along, kMinGap);
         bend->transformBy(AcGeMatrix3d::translation(from.normal * along));
-        const AcGePoint3d bendStart = bend->getAnschluss(0)->getPosition();
-        const PortRecord next{bend->getAnschluss(1)->getPosition(), bend->getAnschluss(1)->getNormal()};
-        const AcDbObjectId bendId = appendMade(bend);
-        if (bendId.isNull()) return false;
-        // The piece between the tee and the bend.
+        // The piece between the tee and the bend: where the gap is too short for the joint
+        // parts the bend moves on (the bypass height is then passed a little higher or lower).
         nvkChainParts chain;
-        CString message;
-        int freeNumber = 0;
-        AcDbObjectId set1 = partsSet, set2 = partsSet;
-        Open<nvkDbConnectedObject> a(startId, AcDb::kForRead), b(bendId, AcDb::kForRead);
-        if (!a || !b) return false;
-        const int found = findUebergaengeBetweenParts(chain, nullptr, freeNumber, message, unitFactor, a.get(),
-                                                      startPort, b.get(), 0, set1, set2, 2, 1, 0);
-        (void)bendStart;
-        for (AcDbEntity* part : chain) {
-            if (found) {
-                part->setLayer(look->layerId());
-                appendMade(part);
-            } else {
-                delete part;
+        int found = 0;
+        {
+            Open<nvkDbConnectedObject> a(startId, AcDb::kForRead);
+            if (!a) {
+                delete bend;
+                return false;
+            }
+            for (int tries = 0; tries < kChainTries && !found; ++tries) {
+                for (AcDbEntity* part : chain) delete part;
+                chain.setLogicalLength(0);
+                CString message;
+                int freeNumber = 0;
+                AcDbObjectId set1 = partsSet, set2 = partsSet;
+                found = findUebergaengeBetweenParts(chain, nullptr, freeNumber, message, unitFactor, a.get(),
+                                                    startPort, bend, 0, set1, set2, 2, 1, 0);
+                if (!found) bend->transformBy(AcGeMatrix3d::translation(from.normal * kChainStep));
             }
         }
-        if (!found) return false;
+        if (!found) {
+            for (AcDbEntity* part : chain) delete part;
+            delete bend;
+            return false;
+        }
+        const PortRecord next{bend->getAnschluss(1)->getPosition(), bend->getAnschluss(1)->getNormal()};
+        for (AcDbEntity* part : chain) {
+            part->setLayer(look->layerId());
+            appendMade(part);
+        }
+        const AcDbObjectId bendId = appendMade(bend);
+        if (bendId.isNull()) return false;
         from = next;
         startId = bendId;
         startPort = 1;
+        bypassed = true;
+    }
+    if (bypassed) {
+        // Past the crossing pipe the leg goes back to its own height: a 45 degree bend towards it
+        // and one that levels out again. Where the corner under or over the target comes too
+        // soon for them, the leg stays at the bypass height.
+        if (const AcDbObjectId levelId = returnToLevel(from.position, from.normal, axis, crossingDistances[teeId],
+                                                       target, look.get(), bypassBend45, bypassPipe, bend90);
+            !levelId.isNull()) {
+            startId = levelId;
+            startPort = 1;
+            from = portOf(levelId, 1);
+        }
     }
 
     // The run at the start's height, an elbow under or over the target and a riser.

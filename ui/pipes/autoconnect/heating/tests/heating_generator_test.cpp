@@ -8,6 +8,7 @@
 #include "AcDbObjectPointer.h"
 #include "HostInput.h"
 #include "NvkAnschluss.h"
+#include "nvkDbBogen.h"
 #include "nvkDbConnectedObject.h"
 #include "WinMessageBox.h"
 #include "nvkHeatingCommands.h"
@@ -175,6 +176,53 @@ TEST_F(HeatingGeneratorTest, BlockConnectionTouchingNoLineIsNotShifted)
     EXPECT_TRUE(target.isEqualTo(AcGePoint3d(1500, 600, 400)));
     EXPECT_FALSE(std::isnan(target.x));
     EXPECT_EQ(engine.madeIds.length(), 1) << "the tee only";
+}
+
+TEST_F(HeatingGeneratorTest, ALegCrossingAPipeGetsASwanNeckOfThree45DegreeBends)
+{
+    struct Case {
+        const char* name;
+        bool bypassBelow;
+        double secondBendTurns;  // the z sign of the second bend's outlet
+    } cases[] = {{"bypass below: the second bend turns up", true, 1.0},
+                 {"bypass above: the second bend turns down", false, -1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        // The flow leg to the radiator crosses the return pipe, which lies level with the flow.
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        const AcDbObjectId ret = addCopperPipe(20, {0, 200, 0}, {4000, 200, 0}, L"EG_A1_H_01_ROHRE_RL");
+        // Both go on beyond the radiator (the tees sit between two joined ends).
+        join(flow, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+        join(ret, 1, addCopperPipe(20, {4000, 200, 0}, {5000, 200, 0}, L"EG_A1_H_01_ROHRE_RL"), 0);
+        const AcDbObjectId radiator = addComponent({{{1500, 900, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"},
+                                                    {{2100, 900, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_RL"}});
+        select({flow, ret, radiator});
+        if (c.bypassBelow) queueDialog(L"30048 check 24046 1");
+        queueDialog(L"30048 click IDOK");
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 0u);
+        ASSERT_EQ(engine.newTeeIds.length(), 2);
+        EXPECT_TRUE(engine.crossingFlags[engine.newTeeIds.first()]) << "the flow leg crosses the return";
+        int bends45 = 0, second = 0;
+        for (const AcDbObjectId& id : engine.madeIds) {
+            AcDbObjectPointer<nvkDbBogen> bend(id, AcDb::kForRead);
+            if (bend.openStatus() != Acad::eOk || bend->isErased() || std::fabs(bend->angle() - M_PI / 4) > 1e-6)
+                continue;
+            ++bends45;
+            const AcGeVector3d in = bend->getAnschluss(0)->getNormal(), out = bend->getAnschluss(1)->getNormal();
+            if (std::fabs(in.z) < 1e-9 && std::fabs(out.z) > 0.5) {
+                ++second;
+                EXPECT_GT(out.z * c.secondBendTurns, 0.0);
+            }
+        }
+        EXPECT_EQ(bends45, 3);
+        EXPECT_EQ(second, 1);
+        EXPECT_TRUE(portJoined(radiator, 0));
+        EXPECT_TRUE(portJoined(radiator, 1));
+        expectEverythingJoined({{0, 0, 0}, {0, 200, 0}});
+        eraseAll();
+    }
 }
 
 }  // namespace
