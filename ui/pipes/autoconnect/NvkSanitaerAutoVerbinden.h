@@ -8,6 +8,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "AcDbObjectId.h"
 #include "AcGeLineSeg3d.h"
@@ -240,6 +241,18 @@ public:
 
 private:
     struct GroupWalk;
+    // A leg that starts at a bend ending its network pipe; routed once every pipe is rebuilt,
+    // so that its test against the other end bends' stubs and legs sees them all.
+    struct EndLeg {
+        AcDbObjectId bend, tee, pipe;
+        bool flexible = false;
+        AcDbObjectId bend90, bend45, bend45Run;
+    };
+    std::vector<EndLeg> endLegs;
+    void routeEndLegs();
+    // Whether the end leg's way towards its target crosses another end bend's network stub
+    // (radiators) or another branch's way (fixtures); bypass and distance as findCrossing gives.
+    bool endLegCrosses(const EndLeg& leg, AcGePoint3d& bypass, double& distance) const;
     void routeGroup(AcDbObjectId pipeId, IdList tees);
     bool routeLeg(AcDbObjectId startId, int startPort, AcDbObjectId teeId, AcDbObjectId pipeId, bool flexible,
                   AcDbObjectId bend90, AcDbObjectId bend45, AcDbObjectId bend45Run);

@@ -266,9 +266,112 @@ void NvkSanitaerAutoVerbinden::routeTeeGroups()
         if (added) pipes.push_back(pipeId);
         group->second.append(tee);
     }
+    endLegs.clear();
     for (const AcDbObjectId& pipeId : pipes) {
         if (stopped) return;
         routeGroup(pipeId, groups[pipeId]);
+    }
+    routeEndLegs();
+}
+
+bool NvkSanitaerAutoVerbinden::endLegCrosses(const EndLeg& leg, AcGePoint3d& bypass, double& distance) const
+{
+    // Test lengths: ahead of a bend's outlet, and along another end bend's stub.
+    constexpr double kAhead = 1000.0, kBehind = 20.0, kStubBehind = 30.0, kBranchTest = 3000.0;
+    struct Ends {
+        AcGePoint3d axis, inlet, outlet;
+        AcGeVector3d in, out;
+        double radius = 0.0;
+    };
+    auto endsOf = [](AcDbObjectId id, int inPort, int outPort, Ends& e) {
+        Open<nvkDbConnectedObject> part(id, AcDb::kForRead);
+        const NvkAnschluss* a = part ? part->getAnschluss(inPort) : nullptr;
+        const NvkAnschluss* b = part ? part->getAnschluss(outPort) : nullptr;
+        if (!a || !b) return false;
+        e = {part->axisPoint(), a->getPosition(), b->getPosition(), a->getNormal(), b->getNormal(),
+             b->getDurchmesser() / 2.0};
+        return true;
+    };
+    Ends self;
+    if (!endsOf(leg.bend, 0, 1, self)) return false;
+    // A bend turning off a riser never bypasses.
+    if (!self.in.isPerpendicularTo(AcGeVector3d::kZAxis, tol)) return false;
+    const AcGeLineSeg3d ahead(self.axis - self.out * kBehind,
+                              self.outlet + self.out * (heating ? kAhead : kBranchTest));
+    auto meets = [&](const AcGeLineSeg3d& other, double otherRadius) {
+        AcGeTol touch = tol;
+        touch.setEqualPoint(self.radius + otherRadius);
+        AcGePoint3d at;
+        if (!ahead.intersectWith(other, at, touch)) return false;
+        const AcGePoint3d onOther = other.closestPointTo(at);
+        bypass = bypassBelow ? AcGePoint3d(at.x, at.y, onOther.z - otherRadius - bypassDepth)
+                             : AcGePoint3d(at.x, at.y, onOther.z + otherRadius + bypassDepth);
+        distance = AcGeVector3d(at.x - self.axis.x, at.y - self.axis.y, 0.0).length();
+        return true;
+    };
+    for (const EndLeg& other : endLegs) {
+        if (other.bend == leg.bend) continue;
+        Ends e;
+        if (!endsOf(other.bend, 0, 1, e)) continue;
+        // Radiators: the other end bend's network stub; fixtures: the other branch's way.
+        const AcGeLineSeg3d test = heating ? AcGeLineSeg3d(e.axis - e.in * kStubBehind, e.inlet + e.in * kAhead)
+                                           : AcGeLineSeg3d(e.outlet, e.outlet + e.out * kBranchTest);
+        if (meets(test, e.radius)) return true;
+    }
+    if (!heating) {
+        for (const AcDbObjectId& tee : newTeeIds) {
+            Ends e;
+            if (!endsOf(tee, 0, 2, e)) continue;
+            if (meets(AcGeLineSeg3d(e.outlet, e.outlet + e.out * kBranchTest), e.radius)) return true;
+        }
+    }
+    return false;
+}
+
+void NvkSanitaerAutoVerbinden::routeEndLegs()
+{
+    for (const EndLeg& leg : endLegs) {
+        if (stopped) return;
+        AcDbObjectId start = leg.bend;
+        AcGePoint3d bypass;
+        double distance = 0.0;
+        const bool own = crossingFlags[leg.tee];
+        const bool other = !own && endLegCrosses(leg, bypass, distance);
+        if (other) {
+            crossingFlags[leg.tee] = true;
+            bypassPoints[leg.tee] = bypass;
+            crossingDistances[leg.tee] = distance;
+        }
+        if ((own || other) && !leg.flexible) {
+            // Rigid: the end bend turns 45 degrees up (down with bypass below) towards its
+            // target, and the leg passes the crossing at the bypass height.
+            std::unique_ptr<nvkDbBogen> turned;
+            {
+                Open<nvkDbBogen> bend(leg.bend, AcDb::kForRead);
+                Open<nvkDbConnectedObject> pipe(leg.pipe, AcDb::kForRead);
+                if (bend && pipe) {
+                    AcGeVector3d out = bend->getAnschluss(1)->getNormal();
+                    const AcGeVector3d in = -bend->getAnschluss(0)->getNormal();
+                    turnBranchDirection(out, pipe.get());
+                    if (!out.isPerpendicularTo(AcGeVector3d::kZAxis, tol)) {
+                        turned = std::make_unique<nvkDbBogen>();
+                        takeLook(turned.get(), bend.get());
+                        turned->setDataWithAxisPoint(bend->getPartRecId(), bend->axisPoint(), in, out,
+                                                     bend->angle());
+                    }
+                }
+            }
+            if (turned) {
+                const AcDbObjectId turnedId = appendMade(turned.release());
+                if (!turnedId.isNull()) {
+                    Open<nvkDbBogen> bend(leg.bend, AcDb::kForWrite);
+                    if (bend) bend->erase();
+                    start = turnedId;
+                }
+            }
+        }
+        if (!routeLeg(start, 1, leg.tee, leg.pipe, leg.flexible, leg.bend90, leg.bend45, leg.bend45Run))
+            ++failureCount;
     }
 }
 
@@ -455,10 +558,12 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
         }
         ++made;
         replacedPipes[pipeId] = true;
-        // Leg from the tee (or bend) to the target.
+        // Leg from the tee (or bend) to the target; a bend's leg once every pipe is rebuilt.
         const AcDbObjectId flexRec = flexiblePipe ? flexRecordPref : chosenFlexRecord;
-        if (!routeLeg(legStart, legPort, teeId, pipeId, flexibleLegs && !flexRec.isNull(), bend90Branch, bend45,
-                      bend45Run))
+        const bool flexibleLeg = flexibleLegs && !flexRec.isNull();
+        if (legStart != teeId)
+            endLegs.push_back({legStart, teeId, pipeId, flexibleLeg, bend90Branch, bend45, bend45Run});
+        else if (!routeLeg(legStart, legPort, teeId, pipeId, flexibleLeg, bend90Branch, bend45, bend45Run))
             ++failureCount;
     }
     // The stretch after the last tee keeps the network whole up to the pipe's end.
@@ -514,6 +619,18 @@ AcDbObjectId NvkSanitaerAutoVerbinden::returnToLevel(const AcGePoint3d& fromPosi
         trial->setDataWithAxisPoint(bend90, corner, along,
                                     target.z > levelOut.z ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis, kPi / 2.0);
         reach = trial->getAnschluss(0)->getPosition().distanceTo(corner);
+        // The joint parts (a reducer among them) must fit between the two as well.
+        nvkChainParts chain;
+        CString message;
+        int freeNumber = 0;
+        AcDbObjectId set1 = look->isKindOf(nvkDbConnectedObject::desc())
+                                ? static_cast<const nvkDbConnectedObject*>(look)->getPartsSetId()
+                                : AcDbObjectId();
+        AcDbObjectId set2 = set1;
+        const int found = findUebergaengeBetweenParts(chain, nullptr, freeNumber, message, unitFactor, level.get(), 1,
+                                                      trial.get(), 0, set1, set2, 2, 1, 0);
+        for (AcDbEntity* part : chain) delete part;
+        if (!found) return AcDbObjectId();
     }
     if ((corner - levelOut).dotProduct(along) < reach + kMinGap) return AcDbObjectId();
     appendMade(newStraight(pipeRecordId, look, fromPosition, downIn));

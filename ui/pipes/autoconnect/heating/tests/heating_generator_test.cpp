@@ -225,4 +225,45 @@ TEST_F(HeatingGeneratorTest, ALegCrossingAPipeGetsASwanNeckOfThree45DegreeBends)
     }
 }
 
+TEST_F(HeatingGeneratorTest, EndBendsWhoseLegCrossesTheOtherStubGetASwanNeck)
+{
+    for (bool below : {false, true}) {
+        SCOPED_TRACE(below ? "bypass below" : "bypass above");
+        resetRun();
+        // Both pipes end free before the radiator: each connection gets an end bend beyond the
+        // free end. The flow leg (x = 2500) runs across the return's stub up to x = 2600; the
+        // return leg crosses nothing.
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        const AcDbObjectId ret = addCopperPipe(20, {0, 300, 0}, {2000, 300, 0}, L"EG_A1_H_01_ROHRE_RL");
+        const AcDbObjectId radiator = addComponent({{{2500, 1400, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"},
+                                                    {{2600, 1400, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_RL"}});
+        select({flow, ret, radiator});
+        if (below) queueDialog(L"30048 check 24046 1");
+        queueDialog(L"30048 click IDOK");
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 0u);
+        ASSERT_EQ(engine.newTeeIds.length(), 2);
+        EXPECT_TRUE(engine.crossingFlags[engine.newTeeIds[0]]) << "the flow leg bypasses";
+        EXPECT_FALSE(engine.crossingFlags[engine.newTeeIds[1]]) << "the return leg does not";
+        int bends45 = 0, tilted = 0;
+        for (const AcDbObjectId& id : engine.madeIds) {
+            AcDbObjectPointer<nvkDbBogen> bend(id, AcDb::kForRead);
+            if (bend.openStatus() != Acad::eOk || bend->isErased()) continue;
+            if (std::fabs(bend->angle() - M_PI / 4) < 1e-6) ++bends45;
+            // The end bend turned 45 degrees towards the bypass side.
+            const AcGeVector3d out = bend->getAnschluss(1)->getNormal();
+            if (std::fabs(bend->angle() - M_PI / 2) < 1e-6 && std::fabs(std::fabs(out.z) - M_SQRT1_2) < 1e-6) {
+                ++tilted;
+                EXPECT_LT(out.z * (below ? 1 : -1), 0.0);
+            }
+        }
+        EXPECT_EQ(tilted, 1);
+        EXPECT_EQ(bends45, 3);
+        EXPECT_TRUE(portJoined(radiator, 0));
+        EXPECT_TRUE(portJoined(radiator, 1));
+        expectEverythingJoined({{0, 0, 0}, {0, 300, 0}});
+        eraseAll();
+    }
+}
+
 }  // namespace
