@@ -649,12 +649,32 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
     // port and turns into it.
     NvkAnschluss endPort;
     const auto heightBend = teeBends.find(teeId);
-    const bool sideways = (heightBend == teeBends.end() || heightBend->second.isNull()) &&
-                          readReferencedPort(teePorts[teeId], endPort) &&
-                          endPort.getNormal().isPerpendicularTo(AcGeVector3d::kZAxis, tol) &&
+    const bool hasHeightBend = heightBend != teeBends.end() && !heightBend->second.isNull();
+    double inFront = kInFrontOfPort;
+    bool endPortKnown = false;
+    if (hasHeightBend) {
+        // Under plaster the height bend turns level into the wall: the leg runs the depth
+        // behind it, rises there and turns back into it.
+        Open<nvkDbConnectedObject> bend(heightBend->second, AcDb::kForRead);
+        if (bend && bend->getAnschluss(1)) {
+            endPort = *bend->getAnschluss(1);
+            endPortKnown = true;
+            inFront = underPlasterDepth;
+            if (!bend90.isNull()) {
+                auto trial = std::make_unique<nvkDbBogen>();
+                takeLook(trial.get(), bend.get());
+                trial->setDataWithAxisPoint(bend90, endPort.getPosition(), AcGeVector3d::kZAxis, -endPort.getNormal(),
+                                            kPi / 2.0);
+                inFront = std::max(inFront, trial->getAnschluss(1)->getPosition().distanceTo(endPort.getPosition()));
+            }
+        }
+    } else {
+        endPortKnown = readReferencedPort(teePorts[teeId], endPort);
+    }
+    const bool sideways = endPortKnown && endPort.getNormal().isPerpendicularTo(AcGeVector3d::kZAxis, tol) &&
                           std::fabs(endPort.getPosition().z - from.position.z) > tol.equalPoint();
     if (sideways && target.isEqualTo(endPort.getPosition(), tol))
-        target = endPort.getPosition() + endPort.getNormal() * kInFrontOfPort;
+        target = endPort.getPosition() + endPort.getNormal() * inFront;
     Open<nvkDbConnectedObject> look(pipeId, AcDb::kForRead);
     if (!look) return false;
     const AcDbObjectId partsSet = look->getPartsSetId();

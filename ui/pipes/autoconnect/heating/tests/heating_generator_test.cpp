@@ -10,6 +10,7 @@
 #include "NvkAnschluss.h"
 #include "nvkDbBogen.h"
 #include "nvkDbConnectedObject.h"
+#include "nvkDbRohr.h"
 #include "WinMessageBox.h"
 #include "nvkHeatingCommands.h"
 
@@ -262,6 +263,65 @@ TEST_F(HeatingGeneratorTest, EndBendsWhoseLegCrossesTheOtherStubGetASwanNeck)
         EXPECT_TRUE(portJoined(radiator, 0));
         EXPECT_TRUE(portJoined(radiator, 1));
         expectEverythingJoined({{0, 0, 0}, {0, 300, 0}});
+        eraseAll();
+    }
+}
+
+TEST_F(HeatingGeneratorTest, UnderPlasterLegsRunTheDepthBehindTheHeightBend)
+{
+    // Connections 300 above the flow pipe on level lines: the flow gets a height bend.
+    const AcGePoint3d flowAt(1500, 900, 300), returnAt(2100, 900, 300);
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> actions;
+        bool intoTheWall;  // the height bend turns level, away from the pipe
+    } cases[] = {
+        {"under-plaster depth 80", {L"30048 check 24052 1"}, true},
+        {"option off: the height bend turns down to the pipe", {}, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        const AcDbObjectId ret = addCopperPipe(20, {0, 200, 150}, {4000, 200, 150}, L"EG_A1_H_01_ROHRE_RL");
+        join(flow, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+        join(ret, 1, addCopperPipe(20, {4000, 200, 150}, {5000, 200, 150}, L"EG_A1_H_01_ROHRE_RL"), 0);
+        const AcDbObjectId radiator = addLinedFixture(
+            L"UP" + std::to_wstring(n++),
+            {{flowAt, flowAt + AcGeVector3d(100, 0, 0)}, {returnAt, returnAt + AcGeVector3d(100, 0, 0)}},
+            {{L"VL", flowAt}, {L"RL", returnAt}});
+        select({flow, ret, radiator});
+        for (const wchar_t* action : c.actions) queueDialog(action);
+        queueDialog(L"30048 click IDOK");
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 0u);
+        ASSERT_EQ(engine.newTeeIds.length(), 2);
+        const AcDbObjectId heightBend = engine.teeBends[engine.newTeeIds.first()];
+        ASSERT_FALSE(heightBend.isNull());
+        AcGeVector3d out;
+        AcGePoint3d outlet;
+        {
+            AcDbObjectPointer<nvkDbBogen> bend(heightBend, AcDb::kForRead);
+            out = bend->getAnschluss(1)->getNormal();
+            outlet = bend->getAnschluss(1)->getPosition();
+        }
+        EXPECT_EQ(out.isPerpendicularTo(AcGeVector3d::kZAxis), c.intoTheWall);
+        if (c.intoTheWall) {
+            // The riser stands the depth behind the outlet.
+            const AcGePoint3d behind = outlet + out * 80.0;
+            bool riser = false;
+            for (const AcDbObjectId& id : engine.madeIds) {
+                AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+                if (pipe.openStatus() != Acad::eOk || pipe->isErased()) continue;
+                const AcGePoint3d a = pipe->startPoint(), b = pipe->endPoint();
+                riser |= (b - a).isParallelTo(AcGeVector3d::kZAxis) && std::fabs(a.x - behind.x) < 1e-6 &&
+                         std::fabs(a.y - behind.y) < 1e-6;
+            }
+            EXPECT_TRUE(riser);
+        }
+        EXPECT_TRUE(portJoined(heightBend, 1)) << "the leg reaches the height bend";
+        expectEverythingJoined({flowAt, returnAt, {0, 0, 0}, {0, 200, 150}});
         eraseAll();
     }
 }
