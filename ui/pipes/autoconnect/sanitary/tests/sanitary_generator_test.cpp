@@ -13,6 +13,7 @@
 #include "NvkAnschluss.h"
 #include "WinMessageBox.h"
 #include "generator_test_support.h"
+#include "nvkDbBogen.h"
 #include "nvkDbConnectedObject.h"
 #include "nvkDbFlexRohr.h"
 #include "nvkDbNetComponent.h"
@@ -384,6 +385,37 @@ TEST_F(SanitaryGeneratorTest, HoseSetAskedOnceARunAndAgainAfterACancel)
     EXPECT_TRUE(reaches({1010, 600, 800}));
     EXPECT_TRUE(reaches({2000, 600, 800}));
     expectEverythingJoined({{1000, 600, 800}, {1010, 600, 800}, {2000, 600, 800}, {0, 100, 300}, {0, 0, 0}});
+}
+
+TEST_F(SanitaryGeneratorTest, ABranchCrossingAPipeIsLedPastItAndBackToItsHeight)
+{
+    for (bool below : {false, true}) {
+        SCOPED_TRACE(below ? "bypass below" : "bypass above");
+        resetRun();
+        // Cold and hot water level with each other, both running on beyond the fixture: the cold
+        // branch crosses the hot-water pipe.
+        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId hot = addCopperPipe(20, {0, 150, 0}, {3000, 150, 0}, L"EG_A1_S_01_ROHRE_TWW");
+        join(cold, 1, addCopperPipe(20, {3000, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK"), 0);
+        join(hot, 1, addCopperPipe(20, {3000, 150, 0}, {4000, 150, 0}, L"EG_A1_S_01_ROHRE_TWW"), 0);
+        const AcDbObjectId fixture = addFixture({1000, 1500, 800}, {{L"KW", L""}, {L"WW", L""}});
+        select({cold, hot, fixture});
+        if (below) queueDialog(L"30047 check 24046 1");
+        queueDialog(L"30047 click IDOK");
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, 0u);
+        int bends45 = 0;
+        for (const AcDbObjectId& id : engine.madeIds) {
+            AcDbObjectPointer<nvkDbBogen> bend(id, AcDb::kForRead);
+            if (bend.openStatus() == Acad::eOk && !bend->isErased() && std::fabs(bend->angle() - M_PI / 4) < 1e-6)
+                ++bends45;
+        }
+        EXPECT_EQ(bends45, 3) << "level at the bypass height, towards the run's height and level again";
+        EXPECT_TRUE(reaches({1010, 1500, 800}));
+        EXPECT_TRUE(reaches({1020, 1500, 800}));
+        expectEverythingJoined({{1010, 1500, 800}, {1020, 1500, 800}, {0, 0, 0}, {0, 150, 0}});
+        eraseAll();
+    }
 }
 
 }  // namespace
