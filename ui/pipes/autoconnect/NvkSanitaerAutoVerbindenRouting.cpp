@@ -693,9 +693,40 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
     AcDbObjectId bypassBend45, bypassPipe;
 
     if (flexible) {
-        // One hose from the tee through the corner under or over the target to the target.
+        // One hose from the tee through the corner under or over the target to the target. The
+        // reducers of the chain a rigid leg would take sit on the branch first, end to end,
+        // so that the hose starts at its own size.
+        AcGePoint3d hoseStart = from.position;
+        const AcGePoint3d elbowAt(target.x, target.y, from.position.z);
+        if (!bend90.isNull() && std::fabs(target.z - from.position.z) > tol.equalPoint()) {
+            auto elbow = std::make_unique<nvkDbBogen>();
+            takeLook(elbow.get(), look.get());
+            elbow->setDataWithAxisPoint(bend90, elbowAt, horizontal,
+                                        target.z > from.position.z ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis,
+                                        kPi / 2.0);
+            nvkChainParts chain;
+            CString message;
+            int freeNumber = 0;
+            AcDbObjectId set1 = partsSet, set2 = partsSet;
+            int found = 0;
+            {
+                Open<nvkDbConnectedObject> start(startId, AcDb::kForRead);
+                if (start)
+                    found = findUebergaengeBetweenParts(chain, nullptr, freeNumber, message, unitFactor, start.get(),
+                                                        startPort, elbow.get(), 0, set1, set2, 2, 1, 0);
+            }
+            if (found) {
+                AcArray<AcDbEntity*> reducers;
+                placeTransitionChain(chain, look.get(), reducers, hoseStart, from.position);
+                for (AcDbEntity* reducer : reducers) madeIds.append(reducer->objectId());
+                for (AcDbEntity* part : chain)
+                    if (reducers.find(part) < 0) delete part;
+            } else {
+                for (AcDbEntity* part : chain) delete part;
+            }
+        }
         AcGePoint3dArray path;
-        path.append(from.position);
+        path.append(hoseStart);
         if (crossing) {
             const AcGePoint3d bypass = bypassPoints[teeId];
             path.append(AcGePoint3d(bypass.x, bypass.y, bypass.z));

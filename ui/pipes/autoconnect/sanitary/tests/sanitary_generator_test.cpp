@@ -19,6 +19,7 @@
 #include "nvkDbNetComponent.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
+#include "nvkDbUebergang.h"
 
 namespace {
 
@@ -381,6 +382,17 @@ TEST_F(SanitaryGeneratorTest, HoseSetAskedOnceARunAndAgainAfterACancel)
     for (const AcDbObjectId& id : engine.madeIds)
         if (isLive(id) && isKind(id, nvkDbFlexRohr::desc())) ++hoses;
     EXPECT_EQ(hoses, 2) << "one hose per cold-water branch; the hot-water branch is rigid";
+    // Each hose starts at its own size: a reducer sits on the DN 20 tee's branch before it.
+    for (const AcDbObjectId& id : engine.madeIds) {
+        AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+        if (hose.openStatus() != Acad::eOk || hose->isErased()) continue;
+        EXPECT_TRUE(portJoined(id, 0));
+        AcDbObjectIdArray neighbours;
+        hose->getConnectedEntities(neighbours);
+        bool fromReducer = false;
+        for (const AcDbObjectId& n : neighbours) fromReducer |= isKind(n, nvkDbUebergang::desc());
+        EXPECT_TRUE(fromReducer);
+    }
     EXPECT_TRUE(reaches({1000, 600, 800}));
     EXPECT_TRUE(reaches({1010, 600, 800}));
     EXPECT_TRUE(reaches({2000, 600, 800}));
