@@ -137,6 +137,24 @@ Cell cellOf(const AcGePoint3d& p)
     return {std::llround(p.x * 10.0), std::llround(p.y * 10.0), std::llround(p.z * 10.0)};
 }
 
+// The joint parts between a port of the start and the target's port, in the parts set, laid
+// straight between them; non-zero when found (the parts are the caller's either way).
+int chainBetween(nvkChainParts& chain, const nvkDbConnectedObject* start, int startPort,
+                 const nvkDbConnectedObject* target, int targetPort, AcDbObjectId partsSet, double unitFactor)
+{
+    CString message;
+    int freeNumber = 0;
+    AcDbObjectId set1 = partsSet, set2 = partsSet;
+    return findUebergaengeBetweenParts(chain, nullptr, freeNumber, message, unitFactor, start, startPort, target,
+                                       targetPort, set1, set2, 2, 1, 0);
+}
+
+void deleteAll(nvkChainParts& chain)
+{
+    for (AcDbEntity* part : chain) delete part;
+    chain.setLogicalLength(0);
+}
+
 }  // namespace
 
 AcDbObjectId NvkSanitaerAutoVerbinden::appendMade(AcDbEntity* entity)
@@ -620,16 +638,11 @@ AcDbObjectId NvkSanitaerAutoVerbinden::returnToLevel(const AcGePoint3d& fromPosi
                                     target.z > levelOut.z ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis, kPi / 2.0);
         reach = trial->getAnschluss(0)->getPosition().distanceTo(corner);
         // The joint parts (a reducer among them) must fit between the two as well.
+        const auto* network = nvkDbConnectedObject::cast(look);
         nvkChainParts chain;
-        CString message;
-        int freeNumber = 0;
-        AcDbObjectId set1 = look->isKindOf(nvkDbConnectedObject::desc())
-                                ? static_cast<const nvkDbConnectedObject*>(look)->getPartsSetId()
-                                : AcDbObjectId();
-        AcDbObjectId set2 = set1;
-        const int found = findUebergaengeBetweenParts(chain, nullptr, freeNumber, message, unitFactor, level.get(), 1,
-                                                      trial.get(), 0, set1, set2, 2, 1, 0);
-        for (AcDbEntity* part : chain) delete part;
+        const int found = chainBetween(chain, level.get(), 1, trial.get(), 0,
+                                       network ? network->getPartsSetId() : AcDbObjectId(), unitFactor);
+        deleteAll(chain);
         if (!found) return AcDbObjectId();
     }
     if ((corner - levelOut).dotProduct(along) < reach + kMinGap) return AcDbObjectId();
@@ -705,15 +718,10 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
                                         target.z > from.position.z ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis,
                                         kPi / 2.0);
             nvkChainParts chain;
-            CString message;
-            int freeNumber = 0;
-            AcDbObjectId set1 = partsSet, set2 = partsSet;
             int found = 0;
             {
                 Open<nvkDbConnectedObject> start(startId, AcDb::kForRead);
-                if (start)
-                    found = findUebergaengeBetweenParts(chain, nullptr, freeNumber, message, unitFactor, start.get(),
-                                                        startPort, elbow.get(), 0, set1, set2, 2, 1, 0);
+                if (start) found = chainBetween(chain, start.get(), startPort, elbow.get(), 0, partsSet, unitFactor);
             }
             if (found) {
                 AcArray<AcDbEntity*> reducers;
@@ -722,7 +730,7 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
                 for (AcDbEntity* part : chain)
                     if (reducers.find(part) < 0) delete part;
             } else {
-                for (AcDbEntity* part : chain) delete part;
+                deleteAll(chain);
             }
         }
         AcGePoint3dArray path;
@@ -779,18 +787,13 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
                 return false;
             }
             for (int tries = 0; tries < kChainTries && !found; ++tries) {
-                for (AcDbEntity* part : chain) delete part;
-                chain.setLogicalLength(0);
-                CString message;
-                int freeNumber = 0;
-                AcDbObjectId set1 = partsSet, set2 = partsSet;
-                found = findUebergaengeBetweenParts(chain, nullptr, freeNumber, message, unitFactor, a.get(),
-                                                    startPort, bend, 0, set1, set2, 2, 1, 0);
+                deleteAll(chain);
+                found = chainBetween(chain, a.get(), startPort, bend, 0, partsSet, unitFactor);
                 if (!found) bend->transformBy(AcGeMatrix3d::translation(from.normal * kChainStep));
             }
         }
         if (!found) {
-            for (AcDbEntity* part : chain) delete part;
+            deleteAll(chain);
             delete bend;
             return false;
         }
@@ -837,19 +840,14 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
         runEnd = guide;
     }
     nvkChainParts chain;
-    CString message;
-    int freeNumber = 0;
-    AcDbObjectId set1 = partsSet, set2 = partsSet;
     int found = 0;
     {
         Open<nvkDbConnectedObject> a(startId, AcDb::kForRead);
-        if (a)
-            found = findUebergaengeBetweenParts(chain, nullptr, freeNumber, message, unitFactor, a.get(), startPort,
-                                                runEnd, 0, set1, set2, 2, 1, 0);
+        if (a) found = chainBetween(chain, a.get(), startPort, runEnd, 0, partsSet, unitFactor);
     }
     delete guide;
     if (!found) {
-        for (AcDbEntity* part : chain) delete part;
+        deleteAll(chain);
         delete elbow;
         return false;
     }

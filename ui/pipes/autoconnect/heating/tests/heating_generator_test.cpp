@@ -205,19 +205,17 @@ TEST_F(HeatingGeneratorTest, ALegCrossingAPipeGetsASwanNeckOfThree45DegreeBends)
         EXPECT_EQ(engine.failureCount, 0u);
         ASSERT_EQ(engine.newTeeIds.length(), 2);
         EXPECT_TRUE(engine.crossingFlags[engine.newTeeIds.first()]) << "the flow leg crosses the return";
-        int bends45 = 0, second = 0;
-        for (const AcDbObjectId& id : engine.madeIds) {
+        const std::vector<AcDbObjectId> bends45 = madeBends(M_PI / 4);
+        int second = 0;
+        for (const AcDbObjectId& id : bends45) {
             AcDbObjectPointer<nvkDbBogen> bend(id, AcDb::kForRead);
-            if (bend.openStatus() != Acad::eOk || bend->isErased() || std::fabs(bend->angle() - M_PI / 4) > 1e-6)
-                continue;
-            ++bends45;
             const AcGeVector3d in = bend->getAnschluss(0)->getNormal(), out = bend->getAnschluss(1)->getNormal();
             if (std::fabs(in.z) < 1e-9 && std::fabs(out.z) > 0.5) {
                 ++second;
                 EXPECT_GT(out.z * c.secondBendTurns, 0.0);
             }
         }
-        EXPECT_EQ(bends45, 3);
+        EXPECT_EQ(bends45.size(), 3u);
         EXPECT_EQ(second, 1);
         EXPECT_TRUE(portJoined(radiator, 0));
         EXPECT_TRUE(portJoined(radiator, 1));
@@ -246,20 +244,18 @@ TEST_F(HeatingGeneratorTest, EndBendsWhoseLegCrossesTheOtherStubGetASwanNeck)
         ASSERT_EQ(engine.newTeeIds.length(), 2);
         EXPECT_TRUE(engine.crossingFlags[engine.newTeeIds[0]]) << "the flow leg bypasses";
         EXPECT_FALSE(engine.crossingFlags[engine.newTeeIds[1]]) << "the return leg does not";
-        int bends45 = 0, tilted = 0;
-        for (const AcDbObjectId& id : engine.madeIds) {
+        int tilted = 0;
+        for (const AcDbObjectId& id : madeBends(M_PI / 2)) {
             AcDbObjectPointer<nvkDbBogen> bend(id, AcDb::kForRead);
-            if (bend.openStatus() != Acad::eOk || bend->isErased()) continue;
-            if (std::fabs(bend->angle() - M_PI / 4) < 1e-6) ++bends45;
             // The end bend turned 45 degrees towards the bypass side.
             const AcGeVector3d out = bend->getAnschluss(1)->getNormal();
-            if (std::fabs(bend->angle() - M_PI / 2) < 1e-6 && std::fabs(std::fabs(out.z) - M_SQRT1_2) < 1e-6) {
+            if (std::fabs(std::fabs(out.z) - M_SQRT1_2) < 1e-6) {
                 ++tilted;
                 EXPECT_LT(out.z * (below ? 1 : -1), 0.0);
             }
         }
         EXPECT_EQ(tilted, 1);
-        EXPECT_EQ(bends45, 3);
+        EXPECT_EQ(madeBends(M_PI / 4).size(), 3u);
         EXPECT_TRUE(portJoined(radiator, 0));
         EXPECT_TRUE(portJoined(radiator, 1));
         expectEverythingJoined({{0, 0, 0}, {0, 300, 0}});

@@ -13,7 +13,6 @@
 #include "NvkAnschluss.h"
 #include "WinMessageBox.h"
 #include "generator_test_support.h"
-#include "nvkDbBogen.h"
 #include "nvkDbConnectedObject.h"
 #include "nvkDbFlexRohr.h"
 #include "nvkDbNetComponent.h"
@@ -416,13 +415,8 @@ TEST_F(SanitaryGeneratorTest, ABranchCrossingAPipeIsLedPastItAndBackToItsHeight)
         queueDialog(L"30047 click IDOK");
         engine.genPipesTw();
         EXPECT_EQ(engine.failureCount, 0u);
-        int bends45 = 0;
-        for (const AcDbObjectId& id : engine.madeIds) {
-            AcDbObjectPointer<nvkDbBogen> bend(id, AcDb::kForRead);
-            if (bend.openStatus() == Acad::eOk && !bend->isErased() && std::fabs(bend->angle() - M_PI / 4) < 1e-6)
-                ++bends45;
-        }
-        EXPECT_EQ(bends45, 3) << "level at the bypass height, towards the run's height and level again";
+        EXPECT_EQ(madeBends(M_PI / 4).size(), 3u)
+            << "level at the bypass height, towards the run's height and level again";
         EXPECT_TRUE(reaches({1010, 1500, 800}));
         EXPECT_TRUE(reaches({1020, 1500, 800}));
         expectEverythingJoined({{1010, 1500, 800}, {1020, 1500, 800}, {0, 0, 0}, {0, 150, 0}});
