@@ -212,6 +212,52 @@ AcDbObjectId placeSupplied(AcDbObjectId row, const AcGePoint3d& start, const AcG
     return pipe;
 }
 
+// A radiator network component with a flow and a return connection at (xFlow | xReturn, y, z)
+// facing the given way, with its body drawn as lines behind them.
+void placeRadiator(AcDbObjectId sampleFlow, double xFlow, double xReturn, double y, double z,
+                   const AcGeVector3d& facing)
+{
+    auto* radiator = new nvkDbNetComponent();
+    radiator->setDatabaseDefaults(workingDb());
+    radiator->setLayer(layerOf(L"EG_A1_H_01_OBJEKTE_$OHNE$"));
+    radiator->setKurztext(L"Heizkörper 600 x 900");
+    AcArray<NvkAnschluss*> ports;
+    int type = 0;
+    {
+        AcDbObjectPointer<nvkDbRohr> sample(sampleFlow, AcDb::kForRead);
+        if (sample.openStatus() == Acad::eOk) type = sample->getAnschluss(0)->getVerbindungsTyp();
+    }
+    // A port's normal is its X axis crossed with its Y axis.
+    const AcGeVector3d yAxis = facing.isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kXAxis
+                                                                         : facing.crossProduct(AcGeVector3d::kZAxis);
+    const AcGeVector3d xAxis = yAxis.crossProduct(facing);
+    for (const auto& [x, kind] : {std::pair{xFlow, L"Heizung_VL"}, std::pair{xReturn, L"Heizung_RL"}}) {
+        auto* port = new NvkAnschluss(type, 16.0, 15.0, xAxis, yAxis);
+        port->setPosition(AcGePoint3d(x, y, z));
+        port->data().setBerechnungsTyp(kind);
+        ports.append(port);
+        g_fixturePoints.push_back(port->getPosition());
+    }
+    radiator->appendNewAnschluesse(ports);
+    appendToModelSpace(radiator);
+    // Its body, drawn as lines for the pictures: behind the connections, or above them when they
+    // face down.
+    std::vector<std::pair<AcGePoint3d, AcGePoint3d>> body;
+    const bool down = facing.z < -0.5;
+    addBox(body, xFlow - 100, xReturn + 100, down ? y : y + 100, down ? z + 100 : z - 100, down ? z + 700 : z + 500);
+    for (const auto& [from, to] : body) {
+        auto* line = new AcDbLine(from, to);
+        line->setDatabaseDefaults(workingDb());
+        line->setLayer(layerOf(L"EG_A1_H_01_OBJEKTE_$OHNE$"));
+        appendToModelSpace(line);
+    }
+    for (const double x : {xFlow, xReturn}) {
+        auto* stub = new AcDbLine(AcGePoint3d(x, y, z), AcGePoint3d(x, y, z) - facing * 100.0);
+        stub->setDatabaseDefaults(workingDb());
+        appendToModelSpace(stub);
+    }
+}
+
 void placeFixtures()
 {
     nvkPartsSetsManager* sets = nvkPartsSetsManager::instance();
@@ -266,44 +312,16 @@ void placeFixtures()
         g_fixturePoints.push_back({1500, y, z});
         g_fixturePoints.push_back({2100, y, z});
     }
-    {
-        // A radiator component: flow and return connections pointing towards the pipes.
-        auto* radiator = new nvkDbNetComponent();
-        radiator->setDatabaseDefaults(workingDb());
-        radiator->setLayer(layerOf(L"EG_A1_H_01_OBJEKTE_$OHNE$"));
-        radiator->setKurztext(L"Heizkörper 600 x 900");
-        AcArray<NvkAnschluss*> ports;
-        int type = 0;
-        {
-            AcDbObjectPointer<nvkDbRohr> sample(flow, AcDb::kForRead);
-            if (sample.openStatus() == Acad::eOk) type = sample->getAnschluss(0)->getVerbindungsTyp();
-        }
-        for (const auto& [x, kind] : {std::pair{3500.0, L"Heizung_VL"}, std::pair{4100.0, L"Heizung_RL"}}) {
-            // Facing -Y, towards the pipes.
-            auto* port = new NvkAnschluss(type, 16.0, 15.0, AcGeVector3d::kZAxis, -AcGeVector3d::kXAxis);
-            port->setPosition(AcGePoint3d(x, 5800, 300));
-            port->data().setBerechnungsTyp(kind);
-            ports.append(port);
-            g_fixturePoints.push_back(port->getPosition());
-        }
-        radiator->appendNewAnschluesse(ports);
-        appendToModelSpace(radiator);
-        // Its body, drawn as lines for the pictures.
-        std::vector<std::pair<AcGePoint3d, AcGePoint3d>> body;
-        addBox(body, 3400, 4200, 5900, 200, 800);
-        for (const auto& [from, to] : body) {
-            auto* line = new AcDbLine(from, to);
-            line->setDatabaseDefaults(workingDb());
-            line->setLayer(layerOf(L"EG_A1_H_01_OBJEKTE_$OHNE$"));
-            appendToModelSpace(line);
-        }
-        for (const double x : {3500.0, 4100.0}) {
-            auto* stub = new AcDbLine(AcGePoint3d(x, 5800, 300), AcGePoint3d(x, 5900, 300));
-            stub->setDatabaseDefaults(workingDb());
-            appendToModelSpace(stub);
-        }
-    }
-    acutPrintf(L"\nPlaced a bathroom of 3 fixtures and 2 radiators beside their pipes.");
+    // A radiator component: flow and return connections facing -Y, towards the pipes.
+    placeRadiator(flow, 3500, 4100, 5800, 300, -AcGeVector3d::kYAxis);
+
+    // A corner of its own: flow and return level with each other, both ending free before the
+    // radiator. Each ends in a bend beyond its free end; the flow leg crosses the return's stub
+    // and passes it in a swan neck. The connections face down.
+    const AcDbObjectId flow2 = placeSupplied(steelRow, {0, 8000, 0}, {2000, 8000, 0}, L"EG_A1_H_01_ROHRE_VL");
+    placeSupplied(steelRow, {0, 8300, 0}, {2000, 8300, 0}, L"EG_A1_H_01_ROHRE_RL");
+    placeRadiator(flow2, 2500, 2600, 9400, 400, -AcGeVector3d::kZAxis);
+    acutPrintf(L"\nPlaced a bathroom of 3 fixtures and 3 radiators beside their pipes.");
 }
 
 void checkFixtures()

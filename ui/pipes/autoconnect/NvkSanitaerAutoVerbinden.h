@@ -8,6 +8,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "AcDbObjectId.h"
 #include "AcGeLineSeg3d.h"
@@ -240,10 +241,28 @@ public:
 
 private:
     struct GroupWalk;
+    // A leg that starts at a bend ending its network pipe; routed once every pipe is rebuilt,
+    // so that its test against the other end bends' stubs and legs sees them all.
+    struct EndLeg {
+        AcDbObjectId bend, tee, pipe;
+        bool flexible = false;
+        AcDbObjectId bend90, bend45, bend45Run;
+    };
+    std::vector<EndLeg> endLegs;
+    void routeEndLegs();
+    // Whether the end leg's way towards its target crosses another end bend's network stub
+    // (radiators) or another branch's way (fixtures); bypass and distance as findCrossing gives.
+    bool endLegCrosses(const EndLeg& leg, AcGePoint3d& bypass, double& distance) const;
     void routeGroup(AcDbObjectId pipeId, IdList tees);
     bool routeLeg(AcDbObjectId startId, int startPort, AcDbObjectId teeId, AcDbObjectId pipeId, bool flexible,
-                  AcDbObjectId bend90, AcDbObjectId bend45);
+                  AcDbObjectId bend90, AcDbObjectId bend45, AcDbObjectId bend45Run);
     AcDbObjectId appendMade(AcDbEntity* entity);
+    // After a bypass: a 45 degree bend back towards the axis height beyond the crossing pipe and
+    // one that levels out there, with their pipes; the levelling bend's id, or null (nothing
+    // made) when the corner under or over the target comes too soon for them.
+    AcDbObjectId returnToLevel(const AcGePoint3d& fromPosition, const AcGeVector3d& along, const AcGePoint3d& axis,
+                               double crossingAt, const AcGePoint3d& target, const AcDbEntity* look,
+                               AcDbObjectId bend45, AcDbObjectId pipeRecordId, AcDbObjectId bend90);
     // Records, crossing test and the tee at the foot point (branch along branchDirection, turned
     // 45 degrees at a crossing); a loop-through disc is only recorded. The tee's id or null.
     AcDbObjectId makeTeeFor(AcDbObjectId pipeId, const AcGePoint3d& foot, const AcGeVector3d& horizontal,

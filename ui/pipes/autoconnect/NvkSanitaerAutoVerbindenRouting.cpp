@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +36,9 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // The least gap between two fittings of a bypass.
 constexpr double kMinGap = 20.0;
+// A bypass bend too near its tee for the joint parts moves on by steps, at most this often.
+constexpr int kChainTries = 20;
+constexpr double kChainStep = 10.0;
 // Where a leg rises in front of a port facing sideways.
 constexpr double kInFrontOfPort = 100.0;
 
@@ -131,6 +135,24 @@ struct CellHash {
 Cell cellOf(const AcGePoint3d& p)
 {
     return {std::llround(p.x * 10.0), std::llround(p.y * 10.0), std::llround(p.z * 10.0)};
+}
+
+// The joint parts between a port of the start and the target's port, in the parts set, laid
+// straight between them; non-zero when found (the parts are the caller's either way).
+int chainBetween(nvkChainParts& chain, const nvkDbConnectedObject* start, int startPort,
+                 const nvkDbConnectedObject* target, int targetPort, AcDbObjectId partsSet, double unitFactor)
+{
+    CString message;
+    int freeNumber = 0;
+    AcDbObjectId set1 = partsSet, set2 = partsSet;
+    return findUebergaengeBetweenParts(chain, nullptr, freeNumber, message, unitFactor, start, startPort, target,
+                                       targetPort, set1, set2, 2, 1, 0);
+}
+
+void deleteAll(nvkChainParts& chain)
+{
+    for (AcDbEntity* part : chain) delete part;
+    chain.setLogicalLength(0);
 }
 
 }  // namespace
@@ -262,9 +284,112 @@ void NvkSanitaerAutoVerbinden::routeTeeGroups()
         if (added) pipes.push_back(pipeId);
         group->second.append(tee);
     }
+    endLegs.clear();
     for (const AcDbObjectId& pipeId : pipes) {
         if (stopped) return;
         routeGroup(pipeId, groups[pipeId]);
+    }
+    routeEndLegs();
+}
+
+bool NvkSanitaerAutoVerbinden::endLegCrosses(const EndLeg& leg, AcGePoint3d& bypass, double& distance) const
+{
+    // Test lengths: ahead of a bend's outlet, and along another end bend's stub.
+    constexpr double kAhead = 1000.0, kBehind = 20.0, kStubBehind = 30.0, kBranchTest = 3000.0;
+    struct Ends {
+        AcGePoint3d axis, inlet, outlet;
+        AcGeVector3d in, out;
+        double radius = 0.0;
+    };
+    auto endsOf = [](AcDbObjectId id, int inPort, int outPort, Ends& e) {
+        Open<nvkDbConnectedObject> part(id, AcDb::kForRead);
+        const NvkAnschluss* a = part ? part->getAnschluss(inPort) : nullptr;
+        const NvkAnschluss* b = part ? part->getAnschluss(outPort) : nullptr;
+        if (!a || !b) return false;
+        e = {part->axisPoint(), a->getPosition(), b->getPosition(), a->getNormal(), b->getNormal(),
+             b->getDurchmesser() / 2.0};
+        return true;
+    };
+    Ends self;
+    if (!endsOf(leg.bend, 0, 1, self)) return false;
+    // A bend turning off a riser never bypasses.
+    if (!self.in.isPerpendicularTo(AcGeVector3d::kZAxis, tol)) return false;
+    const AcGeLineSeg3d ahead(self.axis - self.out * kBehind,
+                              self.outlet + self.out * (heating ? kAhead : kBranchTest));
+    auto meets = [&](const AcGeLineSeg3d& other, double otherRadius) {
+        AcGeTol touch = tol;
+        touch.setEqualPoint(self.radius + otherRadius);
+        AcGePoint3d at;
+        if (!ahead.intersectWith(other, at, touch)) return false;
+        const AcGePoint3d onOther = other.closestPointTo(at);
+        bypass = bypassBelow ? AcGePoint3d(at.x, at.y, onOther.z - otherRadius - bypassDepth)
+                             : AcGePoint3d(at.x, at.y, onOther.z + otherRadius + bypassDepth);
+        distance = AcGeVector3d(at.x - self.axis.x, at.y - self.axis.y, 0.0).length();
+        return true;
+    };
+    for (const EndLeg& other : endLegs) {
+        if (other.bend == leg.bend) continue;
+        Ends e;
+        if (!endsOf(other.bend, 0, 1, e)) continue;
+        // Radiators: the other end bend's network stub; fixtures: the other branch's way.
+        const AcGeLineSeg3d test = heating ? AcGeLineSeg3d(e.axis - e.in * kStubBehind, e.inlet + e.in * kAhead)
+                                           : AcGeLineSeg3d(e.outlet, e.outlet + e.out * kBranchTest);
+        if (meets(test, e.radius)) return true;
+    }
+    if (!heating) {
+        for (const AcDbObjectId& tee : newTeeIds) {
+            Ends e;
+            if (!endsOf(tee, 0, 2, e)) continue;
+            if (meets(AcGeLineSeg3d(e.outlet, e.outlet + e.out * kBranchTest), e.radius)) return true;
+        }
+    }
+    return false;
+}
+
+void NvkSanitaerAutoVerbinden::routeEndLegs()
+{
+    for (const EndLeg& leg : endLegs) {
+        if (stopped) return;
+        AcDbObjectId start = leg.bend;
+        AcGePoint3d bypass;
+        double distance = 0.0;
+        const bool own = crossingFlags[leg.tee];
+        const bool other = !own && endLegCrosses(leg, bypass, distance);
+        if (other) {
+            crossingFlags[leg.tee] = true;
+            bypassPoints[leg.tee] = bypass;
+            crossingDistances[leg.tee] = distance;
+        }
+        if ((own || other) && !leg.flexible) {
+            // Rigid: the end bend turns 45 degrees up (down with bypass below) towards its
+            // target, and the leg passes the crossing at the bypass height.
+            std::unique_ptr<nvkDbBogen> turned;
+            {
+                Open<nvkDbBogen> bend(leg.bend, AcDb::kForRead);
+                Open<nvkDbConnectedObject> pipe(leg.pipe, AcDb::kForRead);
+                if (bend && pipe) {
+                    AcGeVector3d out = bend->getAnschluss(1)->getNormal();
+                    const AcGeVector3d in = -bend->getAnschluss(0)->getNormal();
+                    turnBranchDirection(out, pipe.get());
+                    if (!out.isPerpendicularTo(AcGeVector3d::kZAxis, tol)) {
+                        turned = std::make_unique<nvkDbBogen>();
+                        takeLook(turned.get(), bend.get());
+                        turned->setDataWithAxisPoint(bend->getPartRecId(), bend->axisPoint(), in, out,
+                                                     bend->angle());
+                    }
+                }
+            }
+            if (turned) {
+                const AcDbObjectId turnedId = appendMade(turned.release());
+                if (!turnedId.isNull()) {
+                    Open<nvkDbBogen> bend(leg.bend, AcDb::kForWrite);
+                    if (bend) bend->erase();
+                    start = turnedId;
+                }
+            }
+        }
+        if (!routeLeg(start, 1, leg.tee, leg.pipe, leg.flexible, leg.bend90, leg.bend45, leg.bend45Run))
+            ++failureCount;
     }
 }
 
@@ -355,19 +480,19 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
         if (currentType == PipeConnTypes::kFlow) prefDnFlow = branchDn;
         if (currentType == PipeConnTypes::kReturn) prefDnReturn = branchDn;
         getPartsDataForDn(partsSet, runDn);
-        AcDbObjectId bend90Branch, bend90Run, bend45;
+        AcDbObjectId bend90Branch, bend90Run, bend45, bend45Run;
         switch (currentType) {
         case PipeConnTypes::kColdWater:
-            bend90Branch = coldBend90Pref, bend90Run = coldBend90, bend45 = coldBend45Pref;
+            bend90Branch = coldBend90Pref, bend90Run = coldBend90, bend45 = coldBend45Pref, bend45Run = coldBend45;
             break;
         case PipeConnTypes::kHotWater:
-            bend90Branch = hotBend90Pref, bend90Run = hotBend90, bend45 = hotBend45Pref;
+            bend90Branch = hotBend90Pref, bend90Run = hotBend90, bend45 = hotBend45Pref, bend45Run = hotBend45;
             break;
         case PipeConnTypes::kFlow:
-            bend90Branch = flowBend90Pref, bend90Run = flowBend90, bend45 = flowBend45Pref;
+            bend90Branch = flowBend90Pref, bend90Run = flowBend90, bend45 = flowBend45Pref, bend45Run = flowBend45;
             break;
         case PipeConnTypes::kReturn:
-            bend90Branch = returnBend90Pref, bend90Run = returnBend90, bend45 = returnBend45Pref;
+            bend90Branch = returnBend90Pref, bend90Run = returnBend90, bend45 = returnBend45Pref, bend45Run = returnBend45;
             break;
         default:
             break;
@@ -451,10 +576,12 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
         }
         ++made;
         replacedPipes[pipeId] = true;
-        // Leg from the tee (or bend) to the target.
+        // Leg from the tee (or bend) to the target; a bend's leg once every pipe is rebuilt.
         const AcDbObjectId flexRec = flexiblePipe ? flexRecordPref : chosenFlexRecord;
-        if (!routeLeg(legStart, legPort, teeId, pipeId, flexibleLegs && !flexRec.isNull(), bend90Branch,
-                      bend45))
+        const bool flexibleLeg = flexibleLegs && !flexRec.isNull();
+        if (legStart != teeId)
+            endLegs.push_back({legStart, teeId, pipeId, flexibleLeg, bend90Branch, bend45, bend45Run});
+        else if (!routeLeg(legStart, legPort, teeId, pipeId, flexibleLeg, bend90Branch, bend45, bend45Run))
             ++failureCount;
     }
     // The stretch after the last tee keeps the network whole up to the pipe's end.
@@ -470,8 +597,64 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
     }
 }
 
+AcDbObjectId NvkSanitaerAutoVerbinden::returnToLevel(const AcGePoint3d& fromPosition, const AcGeVector3d& along,
+                                                    const AcGePoint3d& axis, double crossingAt,
+                                                    const AcGePoint3d& target, const AcDbEntity* look,
+                                                    AcDbObjectId bend45, AcDbObjectId pipeRecordId,
+                                                    AcDbObjectId bend90)
+{
+    const double levelZ = axis.z;
+    const double drop = levelZ - fromPosition.z;
+    if (std::fabs(drop) <= tol.equalPoint() || bend45.isNull()) return AcDbObjectId();
+    // The first bend turns back beyond the crossing pipe by the bypass height, so that the
+    // way down (or up) clears it.
+    const double reached = (fromPosition - axis).dotProduct(along);
+    const double pass = std::max(kMinGap, crossingAt - reached + std::fabs(drop));
+    auto down = std::make_unique<nvkDbBogen>();
+    takeLook(down.get(), look);
+    down->setDataWithStartPoint(bend45, fromPosition + along * pass, along,
+                                drop > 0.0 ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis, kPi / 4.0);
+    const AcGePoint3d downIn = down->getAnschluss(0)->getPosition();
+    const AcGePoint3d downOut = down->getAnschluss(1)->getPosition();
+    const AcGeVector3d slope = down->getAnschluss(1)->getNormal();
+    auto level = std::make_unique<nvkDbBogen>();
+    takeLook(level.get(), look);
+    const AcGeVector3d back = along - slope * along.dotProduct(slope);
+    level->setDataWithStartPoint(bend45, downOut, slope, back.normal(), kPi / 4.0);
+    const double rest = levelZ - level->getAnschluss(1)->getPosition().z;
+    const double gap = slope.z != 0.0 ? rest / slope.z : -1.0;
+    if (gap < kMinGap - tol.equalPoint()) return AcDbObjectId();
+    level->transformBy(AcGeMatrix3d::translation(slope * gap));
+    const AcGePoint3d levelIn = level->getAnschluss(0)->getPosition();
+    const AcGePoint3d levelOut = level->getAnschluss(1)->getPosition();
+    // The corner under or over the target must lie ahead of the level bend, with room for the
+    // corner bend's own length.
+    const AcGePoint3d corner(target.x, target.y, levelOut.z);
+    double reach = 0.0;
+    if (std::fabs(target.z - levelOut.z) > tol.equalPoint() && !bend90.isNull()) {
+        auto trial = std::make_unique<nvkDbBogen>();
+        takeLook(trial.get(), look);
+        trial->setDataWithAxisPoint(bend90, corner, along,
+                                    target.z > levelOut.z ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis, kPi / 2.0);
+        reach = trial->getAnschluss(0)->getPosition().distanceTo(corner);
+        // The joint parts (a reducer among them) must fit between the two as well.
+        const auto* network = nvkDbConnectedObject::cast(look);
+        nvkChainParts chain;
+        const int found = chainBetween(chain, level.get(), 1, trial.get(), 0,
+                                       network ? network->getPartsSetId() : AcDbObjectId(), unitFactor);
+        deleteAll(chain);
+        if (!found) return AcDbObjectId();
+    }
+    if ((corner - levelOut).dotProduct(along) < reach + kMinGap) return AcDbObjectId();
+    appendMade(newStraight(pipeRecordId, look, fromPosition, downIn));
+    appendMade(down.release());
+    appendMade(newStraight(pipeRecordId, look, downOut, levelIn));
+    return appendMade(level.release());
+}
+
 bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcDbObjectId teeId, AcDbObjectId pipeId,
-                                        bool flexible, AcDbObjectId bend90, AcDbObjectId bend45)
+                                        bool flexible, AcDbObjectId bend90, AcDbObjectId bend45,
+                                        AcDbObjectId bend45Run)
 {
     AcGePoint3d target = teeTargets[teeId];
     PortRecord from = portOf(startId, startPort);
@@ -479,12 +662,32 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
     // port and turns into it.
     NvkAnschluss endPort;
     const auto heightBend = teeBends.find(teeId);
-    const bool sideways = (heightBend == teeBends.end() || heightBend->second.isNull()) &&
-                          readReferencedPort(teePorts[teeId], endPort) &&
-                          endPort.getNormal().isPerpendicularTo(AcGeVector3d::kZAxis, tol) &&
+    const bool hasHeightBend = heightBend != teeBends.end() && !heightBend->second.isNull();
+    double inFront = kInFrontOfPort;
+    bool endPortKnown = false;
+    if (hasHeightBend) {
+        // Under plaster the height bend turns level into the wall: the leg runs the depth
+        // behind it, rises there and turns back into it.
+        Open<nvkDbConnectedObject> bend(heightBend->second, AcDb::kForRead);
+        if (bend && bend->getAnschluss(1)) {
+            endPort = *bend->getAnschluss(1);
+            endPortKnown = true;
+            inFront = underPlasterDepth;
+            if (!bend90.isNull()) {
+                auto trial = std::make_unique<nvkDbBogen>();
+                takeLook(trial.get(), bend.get());
+                trial->setDataWithAxisPoint(bend90, endPort.getPosition(), AcGeVector3d::kZAxis, -endPort.getNormal(),
+                                            kPi / 2.0);
+                inFront = std::max(inFront, trial->getAnschluss(1)->getPosition().distanceTo(endPort.getPosition()));
+            }
+        }
+    } else {
+        endPortKnown = readReferencedPort(teePorts[teeId], endPort);
+    }
+    const bool sideways = endPortKnown && endPort.getNormal().isPerpendicularTo(AcGeVector3d::kZAxis, tol) &&
                           std::fabs(endPort.getPosition().z - from.position.z) > tol.equalPoint();
     if (sideways && target.isEqualTo(endPort.getPosition(), tol))
-        target = endPort.getPosition() + endPort.getNormal() * kInFrontOfPort;
+        target = endPort.getPosition() + endPort.getNormal() * inFront;
     Open<nvkDbConnectedObject> look(pipeId, AcDb::kForRead);
     if (!look) return false;
     const AcDbObjectId partsSet = look->getPartsSetId();
@@ -493,11 +696,45 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
     if (horizontal.isZeroLength()) return false;
     horizontal.normalize();
     const bool crossing = crossingFlags[teeId];
+    // The height the leg runs at away from a bypass: the tee's (or end bend's) axis.
+    AcGePoint3d axis = from.position;
+    {
+        Open<nvkDbConnectedObject> start(startId, AcDb::kForRead);
+        if (start) axis = start->axisPoint();
+    }
+    bool bypassed = false;
+    AcDbObjectId bypassBend45, bypassPipe;
 
     if (flexible) {
-        // One hose from the tee through the corner under or over the target to the target.
+        // One hose from the tee through the corner under or over the target to the target. The
+        // reducers of the chain a rigid leg would take sit on the branch first, end to end,
+        // so that the hose starts at its own size.
+        AcGePoint3d hoseStart = from.position;
+        const AcGePoint3d elbowAt(target.x, target.y, from.position.z);
+        if (!bend90.isNull() && std::fabs(target.z - from.position.z) > tol.equalPoint()) {
+            auto elbow = std::make_unique<nvkDbBogen>();
+            takeLook(elbow.get(), look.get());
+            elbow->setDataWithAxisPoint(bend90, elbowAt, horizontal,
+                                        target.z > from.position.z ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis,
+                                        kPi / 2.0);
+            nvkChainParts chain;
+            int found = 0;
+            {
+                Open<nvkDbConnectedObject> start(startId, AcDb::kForRead);
+                if (start) found = chainBetween(chain, start.get(), startPort, elbow.get(), 0, partsSet, unitFactor);
+            }
+            if (found) {
+                AcArray<AcDbEntity*> reducers;
+                placeTransitionChain(chain, look.get(), reducers, hoseStart, from.position);
+                for (AcDbEntity* reducer : reducers) madeIds.append(reducer->objectId());
+                for (AcDbEntity* part : chain)
+                    if (reducers.find(part) < 0) delete part;
+            } else {
+                deleteAll(chain);
+            }
+        }
         AcGePoint3dArray path;
-        path.append(from.position);
+        path.append(hoseStart);
         if (crossing) {
             const AcGePoint3d bypass = bypassPoints[teeId];
             path.append(AcGePoint3d(bypass.x, bypass.y, bypass.z));
@@ -517,43 +754,72 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
     // Past a crossing pipe: the tee's branch leaves at 45 degrees; a 45 degree bend at the
     // bypass height turns the leg back to horizontal.
     if (crossing && !from.normal.isPerpendicularTo(AcGeVector3d::kZAxis, tol)) {
-        if (bend45.isNull()) return false;
+        // The bypass keeps the size of the branch it starts from: a branch of the run's size
+        // takes the run's 45 degree bends and pipe (the leg reduces after the bypass).
+        double startDn = 0.0;
+        {
+            Open<nvkDbConnectedObject> start(startId, AcDb::kForRead);
+            const NvkAnschluss* port = start ? start->getAnschluss(startPort) : nullptr;
+            if (port) startDn = port->getDn();
+        }
+        const bool runSize = !bend45Run.isNull() && std::fabs(startDn - look->getAnschluss(0)->getDn()) < 1e-6;
+        bypassBend45 = runSize ? bend45Run : bend45;
+        bypassPipe = runSize ? pipeRecord : pipeRecordPref;
+        if (bypassBend45.isNull()) return false;
         auto* bend = new nvkDbBogen();
         takeLook(bend, look.get());
         AcGeVector3d turn = horizontal - from.normal * horizontal.dotProduct(from.normal);
         if (turn.isZeroLength()) turn = upFor(from.normal);
-        bend->setDataWithStartPoint(bend45, from.position, from.normal, turn.normal(), kPi / 4.0);
+        bend->setDataWithStartPoint(bypassBend45, from.position, from.normal, turn.normal(), kPi / 4.0);
         const double rise = bend->getAnschluss(1)->getPosition().z - from.position.z;
         const double height = bypassPoints[teeId].z - from.position.z;
         double along = from.normal.z != 0.0 ? (height - rise) / from.normal.z : 0.0;
         along = std::max(along, kMinGap);
         bend->transformBy(AcGeMatrix3d::translation(from.normal * along));
-        const AcGePoint3d bendStart = bend->getAnschluss(0)->getPosition();
-        const PortRecord next{bend->getAnschluss(1)->getPosition(), bend->getAnschluss(1)->getNormal()};
-        const AcDbObjectId bendId = appendMade(bend);
-        if (bendId.isNull()) return false;
-        // The piece between the tee and the bend.
+        // The piece between the tee and the bend: where the gap is too short for the joint
+        // parts the bend moves on (the bypass height is then passed a little higher or lower).
         nvkChainParts chain;
-        CString message;
-        int freeNumber = 0;
-        AcDbObjectId set1 = partsSet, set2 = partsSet;
-        Open<nvkDbConnectedObject> a(startId, AcDb::kForRead), b(bendId, AcDb::kForRead);
-        if (!a || !b) return false;
-        const int found = findUebergaengeBetweenParts(chain, nullptr, freeNumber, message, unitFactor, a.get(),
-                                                      startPort, b.get(), 0, set1, set2, 2, 1, 0);
-        (void)bendStart;
-        for (AcDbEntity* part : chain) {
-            if (found) {
-                part->setLayer(look->layerId());
-                appendMade(part);
-            } else {
-                delete part;
+        int found = 0;
+        {
+            Open<nvkDbConnectedObject> a(startId, AcDb::kForRead);
+            if (!a) {
+                delete bend;
+                return false;
+            }
+            for (int tries = 0; tries < kChainTries && !found; ++tries) {
+                deleteAll(chain);
+                found = chainBetween(chain, a.get(), startPort, bend, 0, partsSet, unitFactor);
+                if (!found) bend->transformBy(AcGeMatrix3d::translation(from.normal * kChainStep));
             }
         }
-        if (!found) return false;
+        if (!found) {
+            deleteAll(chain);
+            delete bend;
+            return false;
+        }
+        const PortRecord next{bend->getAnschluss(1)->getPosition(), bend->getAnschluss(1)->getNormal()};
+        for (AcDbEntity* part : chain) {
+            part->setLayer(look->layerId());
+            appendMade(part);
+        }
+        const AcDbObjectId bendId = appendMade(bend);
+        if (bendId.isNull()) return false;
         from = next;
         startId = bendId;
         startPort = 1;
+        bypassed = true;
+    }
+    if (bypassed) {
+        // Past the crossing pipe the leg goes back to its own height: a 45 degree bend towards it
+        // and one that levels out again. Where the corner under or over the target comes too
+        // soon for them, the leg stays at the bypass height.
+        if (const AcDbObjectId levelId = returnToLevel(from.position, from.normal, axis, crossingDistances[teeId],
+                                                       target, look.get(), bypassBend45, bypassPipe, bend90);
+            !levelId.isNull()) {
+            startId = levelId;
+            startPort = 1;
+            from = portOf(levelId, 1);
+        }
     }
 
     // The run at the start's height, an elbow under or over the target and a riser.
@@ -574,19 +840,14 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
         runEnd = guide;
     }
     nvkChainParts chain;
-    CString message;
-    int freeNumber = 0;
-    AcDbObjectId set1 = partsSet, set2 = partsSet;
     int found = 0;
     {
         Open<nvkDbConnectedObject> a(startId, AcDb::kForRead);
-        if (a)
-            found = findUebergaengeBetweenParts(chain, nullptr, freeNumber, message, unitFactor, a.get(), startPort,
-                                                runEnd, 0, set1, set2, 2, 1, 0);
+        if (a) found = chainBetween(chain, a.get(), startPort, runEnd, 0, partsSet, unitFactor);
     }
     delete guide;
     if (!found) {
-        for (AcDbEntity* part : chain) delete part;
+        deleteAll(chain);
         delete elbow;
         return false;
     }

@@ -115,6 +115,13 @@ void NvkSanitaerAutoVerbinden::placeHeatingTee(bool horizontal)
         }
     }
     AcGePoint3d target = heightBend ? heightBend->getAnschluss(1)->getPosition() : c;
+    // The branch leaves at the foot of where the leg ends: past a height bend that is the
+    // bend's outlet, which lies its radius along the connection line from the connection.
+    if (heightBend) {
+        AcGePoint3d moved;
+        AcDbObjectPointer<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
+        if (pipe.openStatus() == Acad::eOk && footPointOn(pipe.object(), target, moved)) foot = moved;
+    }
     AcGeVector3d branch(target.x - foot.x, target.y - foot.y, 0.0);
     if (branch.length() < tol.equalPoint()) {
         // Straight above or below the pipe: no direction to branch off in.

@@ -1,5 +1,6 @@
 #include "generator_test_support.h"
 
+#include <cmath>
 #include <new>
 
 #include "AcDbAttribute.h"
@@ -17,6 +18,7 @@
 #include "HostInput.h"
 #include "NvkAnschluss.h"
 #include "WinMessageBox.h"
+#include "nvkDbBogen.h"
 #include "nvkDbConnectedObject.h"
 #include "nvkDbNetComponent.h"
 #include "nvkDbRohr.h"
@@ -230,4 +232,15 @@ AcDbObjectId GeneratorTest::addLinedFixture(const std::wstring& name,
     }
     reference->close();
     return id;
+}
+
+std::vector<AcDbObjectId> GeneratorTest::madeBends(double angle) const
+{
+    std::vector<AcDbObjectId> bends;
+    for (const AcDbObjectId& id : engine.madeIds) {
+        AcDbObjectPointer<nvkDbBogen> bend(id, AcDb::kForRead);
+        if (bend.openStatus() == Acad::eOk && !bend->isErased() && std::fabs(bend->angle() - angle) < 1e-6)
+            bends.push_back(id);
+    }
+    return bends;
 }

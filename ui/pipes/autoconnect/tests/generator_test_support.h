@@ -34,6 +34,8 @@ protected:
             if (isLive(id) && isKind(id, T::desc())) ++n;
         return n;
     }
+    // The live bends of the run turning by the angle (radians).
+    std::vector<AcDbObjectId> madeBends(double angle) const;
     // New straight pipes lying on the segment.
     int countPipesOnAxis(const AcGePoint3d& start, const AcGePoint3d& end) const;
     // A network component with one port per (position, normal, DN, usage, calculation type).

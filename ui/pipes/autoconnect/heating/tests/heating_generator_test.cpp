@@ -8,7 +8,9 @@
 #include "AcDbObjectPointer.h"
 #include "HostInput.h"
 #include "NvkAnschluss.h"
+#include "nvkDbBogen.h"
 #include "nvkDbConnectedObject.h"
+#include "nvkDbRohr.h"
 #include "WinMessageBox.h"
 #include "nvkHeatingCommands.h"
 
@@ -175,6 +177,149 @@ TEST_F(HeatingGeneratorTest, BlockConnectionTouchingNoLineIsNotShifted)
     EXPECT_TRUE(target.isEqualTo(AcGePoint3d(1500, 600, 400)));
     EXPECT_FALSE(std::isnan(target.x));
     EXPECT_EQ(engine.madeIds.length(), 1) << "the tee only";
+}
+
+TEST_F(HeatingGeneratorTest, ALegCrossingAPipeGetsASwanNeckOfThree45DegreeBends)
+{
+    struct Case {
+        const char* name;
+        bool bypassBelow;
+        double secondBendTurns;  // the z sign of the second bend's outlet
+    } cases[] = {{"bypass below: the second bend turns up", true, 1.0},
+                 {"bypass above: the second bend turns down", false, -1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        // The flow leg to the radiator crosses the return pipe, which lies level with the flow.
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        const AcDbObjectId ret = addCopperPipe(20, {0, 200, 0}, {4000, 200, 0}, L"EG_A1_H_01_ROHRE_RL");
+        // Both go on beyond the radiator (the tees sit between two joined ends).
+        join(flow, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+        join(ret, 1, addCopperPipe(20, {4000, 200, 0}, {5000, 200, 0}, L"EG_A1_H_01_ROHRE_RL"), 0);
+        const AcDbObjectId radiator = addComponent({{{1500, 900, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"},
+                                                    {{2100, 900, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_RL"}});
+        select({flow, ret, radiator});
+        if (c.bypassBelow) queueDialog(L"30048 check 24046 1");
+        queueDialog(L"30048 click IDOK");
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 0u);
+        ASSERT_EQ(engine.newTeeIds.length(), 2);
+        EXPECT_TRUE(engine.crossingFlags[engine.newTeeIds.first()]) << "the flow leg crosses the return";
+        const std::vector<AcDbObjectId> bends45 = madeBends(M_PI / 4);
+        int second = 0;
+        for (const AcDbObjectId& id : bends45) {
+            AcDbObjectPointer<nvkDbBogen> bend(id, AcDb::kForRead);
+            const AcGeVector3d in = bend->getAnschluss(0)->getNormal(), out = bend->getAnschluss(1)->getNormal();
+            if (std::fabs(in.z) < 1e-9 && std::fabs(out.z) > 0.5) {
+                ++second;
+                EXPECT_GT(out.z * c.secondBendTurns, 0.0);
+            }
+        }
+        EXPECT_EQ(bends45.size(), 3u);
+        EXPECT_EQ(second, 1);
+        EXPECT_TRUE(portJoined(radiator, 0));
+        EXPECT_TRUE(portJoined(radiator, 1));
+        expectEverythingJoined({{0, 0, 0}, {0, 200, 0}});
+        eraseAll();
+    }
+}
+
+TEST_F(HeatingGeneratorTest, EndBendsWhoseLegCrossesTheOtherStubGetASwanNeck)
+{
+    for (bool below : {false, true}) {
+        SCOPED_TRACE(below ? "bypass below" : "bypass above");
+        resetRun();
+        // Both pipes end free before the radiator: each connection gets an end bend beyond the
+        // free end. The flow leg (x = 2500) runs across the return's stub up to x = 2600; the
+        // return leg crosses nothing.
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        const AcDbObjectId ret = addCopperPipe(20, {0, 300, 0}, {2000, 300, 0}, L"EG_A1_H_01_ROHRE_RL");
+        const AcDbObjectId radiator = addComponent({{{2500, 1400, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"},
+                                                    {{2600, 1400, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_RL"}});
+        select({flow, ret, radiator});
+        if (below) queueDialog(L"30048 check 24046 1");
+        queueDialog(L"30048 click IDOK");
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 0u);
+        ASSERT_EQ(engine.newTeeIds.length(), 2);
+        EXPECT_TRUE(engine.crossingFlags[engine.newTeeIds[0]]) << "the flow leg bypasses";
+        EXPECT_FALSE(engine.crossingFlags[engine.newTeeIds[1]]) << "the return leg does not";
+        int tilted = 0;
+        for (const AcDbObjectId& id : madeBends(M_PI / 2)) {
+            AcDbObjectPointer<nvkDbBogen> bend(id, AcDb::kForRead);
+            // The end bend turned 45 degrees towards the bypass side.
+            const AcGeVector3d out = bend->getAnschluss(1)->getNormal();
+            if (std::fabs(std::fabs(out.z) - M_SQRT1_2) < 1e-6) {
+                ++tilted;
+                EXPECT_LT(out.z * (below ? 1 : -1), 0.0);
+            }
+        }
+        EXPECT_EQ(tilted, 1);
+        EXPECT_EQ(madeBends(M_PI / 4).size(), 3u);
+        EXPECT_TRUE(portJoined(radiator, 0));
+        EXPECT_TRUE(portJoined(radiator, 1));
+        expectEverythingJoined({{0, 0, 0}, {0, 300, 0}});
+        eraseAll();
+    }
+}
+
+TEST_F(HeatingGeneratorTest, UnderPlasterLegsRunTheDepthBehindTheHeightBend)
+{
+    // Connections 300 above the flow pipe on level lines: the flow gets a height bend.
+    const AcGePoint3d flowAt(1500, 900, 300), returnAt(2100, 900, 300);
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> actions;
+        bool intoTheWall;  // the height bend turns level, away from the pipe
+    } cases[] = {
+        {"under-plaster depth 80", {L"30048 check 24052 1"}, true},
+        {"option off: the height bend turns down to the pipe", {}, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        const AcDbObjectId ret = addCopperPipe(20, {0, 200, 150}, {4000, 200, 150}, L"EG_A1_H_01_ROHRE_RL");
+        join(flow, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+        join(ret, 1, addCopperPipe(20, {4000, 200, 150}, {5000, 200, 150}, L"EG_A1_H_01_ROHRE_RL"), 0);
+        const AcDbObjectId radiator = addLinedFixture(
+            L"UP" + std::to_wstring(n++),
+            {{flowAt, flowAt + AcGeVector3d(100, 0, 0)}, {returnAt, returnAt + AcGeVector3d(100, 0, 0)}},
+            {{L"VL", flowAt}, {L"RL", returnAt}});
+        select({flow, ret, radiator});
+        for (const wchar_t* action : c.actions) queueDialog(action);
+        queueDialog(L"30048 click IDOK");
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 0u);
+        ASSERT_EQ(engine.newTeeIds.length(), 2);
+        const AcDbObjectId heightBend = engine.teeBends[engine.newTeeIds.first()];
+        ASSERT_FALSE(heightBend.isNull());
+        AcGeVector3d out;
+        AcGePoint3d outlet;
+        {
+            AcDbObjectPointer<nvkDbBogen> bend(heightBend, AcDb::kForRead);
+            out = bend->getAnschluss(1)->getNormal();
+            outlet = bend->getAnschluss(1)->getPosition();
+        }
+        EXPECT_EQ(out.isPerpendicularTo(AcGeVector3d::kZAxis), c.intoTheWall);
+        if (c.intoTheWall) {
+            // The riser stands the depth behind the outlet.
+            const AcGePoint3d behind = outlet + out * 80.0;
+            bool riser = false;
+            for (const AcDbObjectId& id : engine.madeIds) {
+                AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+                if (pipe.openStatus() != Acad::eOk || pipe->isErased()) continue;
+                const AcGePoint3d a = pipe->startPoint(), b = pipe->endPoint();
+                riser |= (b - a).isParallelTo(AcGeVector3d::kZAxis) && std::fabs(a.x - behind.x) < 1e-6 &&
+                         std::fabs(a.y - behind.y) < 1e-6;
+            }
+            EXPECT_TRUE(riser);
+        }
+        EXPECT_TRUE(portJoined(heightBend, 1)) << "the leg reaches the height bend";
+        expectEverythingJoined({flowAt, returnAt, {0, 0, 0}, {0, 200, 150}});
+        eraseAll();
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "nvkDbNetComponent.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
+#include "nvkDbUebergang.h"
 
 namespace {
 
@@ -380,10 +381,47 @@ TEST_F(SanitaryGeneratorTest, HoseSetAskedOnceARunAndAgainAfterACancel)
     for (const AcDbObjectId& id : engine.madeIds)
         if (isLive(id) && isKind(id, nvkDbFlexRohr::desc())) ++hoses;
     EXPECT_EQ(hoses, 2) << "one hose per cold-water branch; the hot-water branch is rigid";
+    // Each hose starts at its own size: a reducer sits on the DN 20 tee's branch before it.
+    for (const AcDbObjectId& id : engine.madeIds) {
+        AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+        if (hose.openStatus() != Acad::eOk || hose->isErased()) continue;
+        EXPECT_TRUE(portJoined(id, 0));
+        AcDbObjectIdArray neighbours;
+        hose->getConnectedEntities(neighbours);
+        bool fromReducer = false;
+        for (const AcDbObjectId& n : neighbours) fromReducer |= isKind(n, nvkDbUebergang::desc());
+        EXPECT_TRUE(fromReducer);
+    }
     EXPECT_TRUE(reaches({1000, 600, 800}));
     EXPECT_TRUE(reaches({1010, 600, 800}));
     EXPECT_TRUE(reaches({2000, 600, 800}));
     expectEverythingJoined({{1000, 600, 800}, {1010, 600, 800}, {2000, 600, 800}, {0, 100, 300}, {0, 0, 0}});
+}
+
+TEST_F(SanitaryGeneratorTest, ABranchCrossingAPipeIsLedPastItAndBackToItsHeight)
+{
+    for (bool below : {false, true}) {
+        SCOPED_TRACE(below ? "bypass below" : "bypass above");
+        resetRun();
+        // Cold and hot water level with each other, both running on beyond the fixture: the cold
+        // branch crosses the hot-water pipe.
+        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId hot = addCopperPipe(20, {0, 150, 0}, {3000, 150, 0}, L"EG_A1_S_01_ROHRE_TWW");
+        join(cold, 1, addCopperPipe(20, {3000, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK"), 0);
+        join(hot, 1, addCopperPipe(20, {3000, 150, 0}, {4000, 150, 0}, L"EG_A1_S_01_ROHRE_TWW"), 0);
+        const AcDbObjectId fixture = addFixture({1000, 1500, 800}, {{L"KW", L""}, {L"WW", L""}});
+        select({cold, hot, fixture});
+        if (below) queueDialog(L"30047 check 24046 1");
+        queueDialog(L"30047 click IDOK");
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, 0u);
+        EXPECT_EQ(madeBends(M_PI / 4).size(), 3u)
+            << "level at the bypass height, towards the run's height and level again";
+        EXPECT_TRUE(reaches({1010, 1500, 800}));
+        EXPECT_TRUE(reaches({1020, 1500, 800}));
+        expectEverythingJoined({{1010, 1500, 800}, {1020, 1500, 800}, {0, 0, 0}, {0, 150, 0}});
+        eraseAll();
+    }
 }
 
 }  // namespace

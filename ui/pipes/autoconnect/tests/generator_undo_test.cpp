@@ -1,0 +1,158 @@
+// The generator commands as the host runs them: each run is one undo step, also one that stopped
+// half-way, and UNDO takes back everything of that run and nothing of the command before it.
+#include "generator_test_support.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "AcDbBlockTableRecord.h"
+#include "AcDbObjectPointer.h"
+#include "AcEdCommandStack.h"
+#include "AcEditor.h"
+#include "NvkAnschluss.h"
+#include "NvkAppDbx.h"
+#include "WinMessageBox.h"
+#include "nvkDbConnectedObject.h"
+#include "nvkHeatingCommands.h"
+#include "nvkSanitaryCommands.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const wchar_t* const kGroup = L"GENERATOR_UNDO_TEST";
+
+// A data folder that mirrors the installed one (links) but lacks the single wall discs: a
+// loop-through group at a free pipe end then cannot make its single disc and the run stops.
+class NoSingleWallDiscs {
+public:
+    NoSingleWallDiscs()
+    {
+        m_old = NvkAppDbx::dataRoot();
+        m_root = fs::temp_directory_path() / ("nvk_undo_" + std::to_string(::getpid()) + "_" +
+                                              std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        mirror(fs::path(m_old), m_root);
+        NvkAppDbx::setDataRoot(m_root.wstring());
+    }
+    ~NoSingleWallDiscs()
+    {
+        NvkAppDbx::setDataRoot(m_old);
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+
+private:
+    // Links every entry, except that the folders on the way to the wall discs are copied as
+    // folders and the single discs left out.
+    static void mirror(const fs::path& from, const fs::path& to)
+    {
+        fs::create_directories(to);
+        for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+            const std::wstring name = entry.path().filename().wstring();
+            if (name.rfind(L"Wandscheibe_", 0) == 0) continue;
+            const bool onTheWay = entry.is_directory() && (name.rfind(L"Tubeplan", 0) == 0 || name == L"blocks" ||
+                                                           name == L"Wandscheiben");
+            if (onTheWay)
+                mirror(entry.path(), to / entry.path().filename());
+            else
+                fs::create_symlink(entry.path(), to / entry.path().filename());
+        }
+    }
+    std::wstring m_old;
+    fs::path m_root;
+};
+
+class GeneratorUndoTest : public GeneratorTest {
+protected:
+    void SetUp() override
+    {
+        GeneratorTest::SetUp();
+        acedRegCmds->addCommand(kGroup, L"TESTGENTW", L"TESTGENTW", 0, &cmdGenPipesTw);
+        acedRegCmds->addCommand(kGroup, L"TESTGENHZ", L"TESTGENHZ", 0, &cmdGenPipesHz);
+    }
+    void TearDown() override
+    {
+        acedRegCmds->removeGroup(kGroup);
+        GeneratorTest::TearDown();
+    }
+    // The live entities of model space.
+    int liveEntities() const
+    {
+        AcDbBlockTableRecord* space = nullptr;
+        if (acdbOpenObject(space, drawing.db()->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return -1;
+        int live = 0;
+        for (const AcDbObjectId& id : space->entityIds()) live += id.isErased() ? 0 : 1;
+        space->close();
+        return live;
+    }
+};
+
+TEST_F(GeneratorUndoTest, AStoppedRunReportsItsFailureAndIsUndoneInOneStep)
+{
+    // The command before: a washbasin connected to its own cold-water pipe.
+    const AcDbObjectId other = addCopperPipe(20, {0, 3000, 0}, {3000, 3000, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId basin = addFixture({990, 3600, 800}, {{L"KW", L""}});
+    select({other, basin});
+    queueDialog(L"30047 click IDOK");
+    ASSERT_TRUE(acedEditor->runCommand(L"TESTGENTW"));
+    ASSERT_FALSE(isLive(other)) << "the first run replaced its pipe";
+    const std::size_t groups = drawing.db()->undoGroupCount();
+
+    // Three loop-through discs on a pipe with a free end: the single disc at the free end
+    // cannot be made, and the run stops there.
+    const AcDbObjectId feed = addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    join(feed, 1, cold, 0);
+    AcDbObjectIdArray picked;
+    picked.append(cold);
+    for (double x : {1000.0, 2000.0, 3000.0}) picked.append(addFixture({x - 10, 600, 800}, {{L"KW", L""}}));
+    const int before = liveEntities();
+    resetRun();
+    select(picked);
+    for (const wchar_t* action : {L"30047 check 24047 1", L"30047 check 24048 1", L"30047 click IDOK"})
+        queueDialog(action);
+    {
+        NoSingleWallDiscs missing;
+        acedEditor->runCommand(L"TESTGENTW");
+    }
+    const auto boxes = nvkMessageBoxes::records();
+    ASSERT_EQ(boxes.size(), 1u) << "the stop still reports";
+    EXPECT_NE(boxes.front().text.find(L"in 1 F"), std::wstring::npos) << "the failed disc counted";
+    EXPECT_GT(liveEntities(), before) << "the discs made before the stop stay until UNDO";
+    EXPECT_EQ(drawing.db()->undoGroupCount(), groups + 1) << "one undo step";
+
+    ASSERT_TRUE(drawing.db()->undoLastGroup());
+    EXPECT_EQ(liveEntities(), before) << "nothing of the stopped run is left";
+    EXPECT_TRUE(isLive(cold));
+    EXPECT_TRUE(portJoined(feed, 1)) << "the network as it was";
+    EXPECT_TRUE(portJoined(cold, 0));
+    EXPECT_FALSE(isLive(other)) << "the command before is not undone";
+}
+
+TEST_F(GeneratorUndoTest, ARadiatorRunWithAFailureIsOneUndoStep)
+{
+    // The flow connection lies straight above its pipe (no direction to branch off in: counted),
+    // the return is connected.
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId ret = addCopperPipe(20, {0, 200, 150}, {4000, 200, 150}, L"EG_A1_H_01_ROHRE_RL");
+    const AcDbObjectId radiator = addComponent({{{1500, 0, 600}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"},
+                                                {{2100, 900, 600}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_RL"}});
+    const int before = liveEntities();
+    const std::size_t groups = drawing.db()->undoGroupCount();
+    select({flow, ret, radiator});
+    queueDialog(L"30048 click IDOK");
+    ASSERT_TRUE(acedEditor->runCommand(L"TESTGENHZ"));
+    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+    EXPECT_FALSE(isLive(ret));
+    EXPECT_TRUE(isLive(flow)) << "no tee on it: it stays";
+    EXPECT_EQ(drawing.db()->undoGroupCount(), groups + 1);
+    ASSERT_TRUE(drawing.db()->undoLastGroup());
+    EXPECT_EQ(liveEntities(), before);
+    EXPECT_TRUE(isLive(ret));
+    EXPECT_FALSE(portJoined(radiator, 1)) << "the radiator's return is free again";
+}
+
+}  // namespace
