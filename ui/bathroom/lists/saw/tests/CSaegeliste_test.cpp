@@ -2,6 +2,7 @@
 
 #include "washplan_test_support.h"
 
+#include "AcApDocManager.h"
 #include "AcGeScale3d.h"
 #include "CDataTree.h"
 #include "CLeaf.h"
@@ -34,8 +35,15 @@ std::vector<std::wstring> texts(const CNode& content)
 
 class SawListTest : public WashplanTest {
 protected:
+    void SetUp() override
+    {
+        WashplanTest::SetUp();
+        // The lists renumber the rails first, which locks the drawing's document as a command does.
+        acDocManager->setCurrentDatabase(db());
+    }
     void TearDown() override
     {
+        acDocManager->reset();
         setSawLabelPrinter(nullptr);
         WashplanTest::TearDown();
     }
