@@ -12,6 +12,7 @@
 #include "AcDbIdMapping.h"
 #include "AcDbSymbolTables.h"
 #include "AcDbViewport.h"
+#include "ReactorDispatch.h"
 
 namespace {
 
@@ -213,12 +214,28 @@ Acad::ErrorStatus AcDbLayoutManager::deleteLayout(const wchar_t* name, AcDbDatab
 
 namespace {
 
-// The current layout per drawing, by handle: a drawing that is gone leaves a handle that no
-// longer opens as a layout of the drawing at that address, which reads as "none".
-std::vector<std::pair<const AcDbDatabase*, AcDbHandle>>& currentLayouts()
+using CurrentLayouts = std::vector<std::pair<const AcDbDatabase*, AcDbHandle>>;
+
+void forgetDrawing(AcDbDatabase* db);
+
+// The current layout per drawing, by handle. A drawing's entry goes with the drawing: a new
+// drawing made at the same address must not take over its predecessor's current layout.
+// Never destroyed: databases may be deleted after every other static is gone.
+CurrentLayouts& currentLayouts()
 {
-    static std::vector<std::pair<const AcDbDatabase*, AcDbHandle>> layouts;
-    return layouts;
+    static CurrentLayouts* layouts = [] {
+        arxAddDatabaseGoneListener(&forgetDrawing);
+        return new CurrentLayouts();
+    }();
+    return *layouts;
+}
+
+void forgetDrawing(AcDbDatabase* db)
+{
+    CurrentLayouts& layouts = currentLayouts();
+    for (auto it = layouts.begin(); it != layouts.end();) {
+        it = it->first == db ? layouts.erase(it) : it + 1;
+    }
 }
 
 }  // namespace

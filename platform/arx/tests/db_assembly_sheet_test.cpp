@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "AcDbAlignedDimension.h"
 #include "AcDbBlockReference.h"
@@ -77,6 +78,22 @@ TEST(AssemblySheet, TheCurrentLayoutIsThePaperSpace)
     EXPECT_EQ(acdbLayoutManager()->setCurrentLayoutId(db.modelSpaceId()), Acad::eInvalidInput);
     acdbLayoutManager()->deleteLayout(L"Plan", &db);
     EXPECT_EQ(db.paperSpaceId(), firstPaper);  // a deleted current layout is none
+}
+
+TEST(AssemblySheet, ANewDrawingAtAGoneDrawingsAddressHasNoCurrentLayout)
+{
+    // The same storage for both drawings: the second one gets the first one's address.
+    std::optional<AcDbDatabase> db;
+    db.emplace();
+    AcDbObjectId layoutId, blockId;
+    ASSERT_EQ(acdbLayoutManager()->createLayout(L"Plan", layoutId, blockId, &*db), Acad::eOk);
+    ASSERT_EQ(acdbLayoutManager()->setCurrentLayoutId(layoutId), Acad::eOk);
+    db.reset();
+    db.emplace();
+    const AcDbObjectId firstPaper = db->paperSpaceId();
+    ASSERT_EQ(acdbLayoutManager()->createLayout(L"Plan", layoutId, blockId, &*db), Acad::eOk);
+    EXPECT_TRUE(acdbLayoutManager()->getCurrentLayoutId(&*db).isNull());
+    EXPECT_EQ(db->paperSpaceId(), firstPaper);
 }
 
 TEST(AssemblySheet, ALayoutIsCopiedAtATabWithItsSheet)
