@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <chrono>
 #include <cmath>
 #include <random>
 
@@ -149,8 +148,9 @@ double roundHalfAway(double x)
 
 double getRandom()
 {
-    static std::mt19937 generator(static_cast<std::uint32_t>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count() % 0xFFFFFFFFull));
+    // A fixed seed: the same room gives the same layout in every run (a seed from the clock
+    // made rare layouts, and their failures, impossible to reproduce).
+    static std::mt19937 generator(5489u);
     static std::uniform_real_distribution<double> uniform(0.0, 1.0);
     return uniform(generator);
 }
