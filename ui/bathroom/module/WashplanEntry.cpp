@@ -8,6 +8,7 @@
 #include "CEcke.h"
 #include "CInstWandModulVariante.h"
 #include "CModulVariantenDlg.h"
+#include "CPosPropDlg.h"
 #include "CVorwand.h"
 #include "CVorwandDlg.h"
 #include "CVwKonstruktion.h"
@@ -52,6 +53,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         registerModulVariantenDlgTemplate(washplanInstance());
         registerCatalogOptionsTemplate(washplanInstance());
         registerCfgTabFramboxTemplate(washplanInstance());
+        registerPosPropDlgTemplate(washplanInstance());
         // The variants file is read again after each load, when a component first needs it.
         forgetModulVariantenLoad();
         cornerUnitsAttach();

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "AcApDocManager.h"
+#include "CPosPropDlg.h"
 #include "DDX_TextEx.h"
 #include "DataExchange.h"
 #include "DialogTemplate.h"
@@ -218,7 +219,8 @@ BOOL CCfgTabFrambox::OnApply()
 void CCfgTabFrambox::OnPosPropButton()
 {
     CMfcResourceScope resources(washplanInstance());
-    acutPrintf(L"\n%ls\n", washplanText(L"Die Einstellungen der Positionsnummern sind noch nicht verfügbar.").c_str());
+    CPosPropDlg dialog(this);
+    if (dialog.DoModal() == IDOK) OnSettingChanged();
 }
 
 CCfgTabFrambox* createCfgTabFrambox()
