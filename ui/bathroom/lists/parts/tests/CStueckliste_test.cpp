@@ -4,11 +4,14 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
+#include "BathroomSampleCatalogue.h"
 #include "CArticle.h"
 #include "CStueckliste.h"
 #include "RESBUFCLASS.h"
+#include "nvkCatalogManager.h"
 
 namespace {
 
@@ -130,6 +133,32 @@ TEST_F(StuecklisteTest, BlockNamesCountAsTheirParts)
         EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kWallAngles).quantity, c.angles);
         EXPECT_DOUBLE_EQ(list.fixedItem(CStueckliste::kRailsInMetres).quantity, c.railMetres);
     }
+}
+
+TEST_F(StuecklisteTest, ReferencesOfOneCatalogueProductMakeOneLine)
+{
+    const BathroomSample sample = writeBathroomSampleCatalogue(m_home / "catalogues");
+    nvkCatalogManager::getInstance()->setCatalogListFile(sample.listFile.wstring());
+    auto component = [&](const wchar_t* article) {
+        const AcDbObjectId id = block(article == std::wstring(L"100") ? L"KWIX_WC_100" : L"KWIX_WT_200");
+        RESBUFCLASS data;
+        data.AddString(1001, L"NORVAK_PRODUCT");
+        data.AddInt(1071, 1);
+        data.AddString(1000, L"KORL_KWIX");
+        data.AddString(1000, article);
+        data.attachTo(id);
+        return id;
+    };
+    AcDbObjectIdArray ids;
+    for (const wchar_t* article : {L"200", L"100", L"200"}) ids.append(component(article));
+    CStueckliste list;
+    EXPECT_EQ(list.collect(ids), 3);
+    ASSERT_TRUE(list.makeArticles());
+    std::map<std::wstring, double> quantities;
+    for (const auto& article : list.articles()) quantities[article->m_articleNumber.str()] += article->m_quantity;
+    EXPECT_EQ(quantities, (std::map<std::wstring, double>{{L"100", 1.0}, {L"200", 2.0}})) << "one line per product";
+    EXPECT_EQ(list.articles().size(), 2u);
+    nvkCatalogManager::getInstance()->setCatalogListFile(L"");
 }
 
 TEST_F(StuecklisteTest, NothingRecognisedWarnsAndExportsNothing)
