@@ -8,10 +8,12 @@ namespace {
 const wchar_t* const kTemplateName = L"nvkDlgStringSelect";
 constexpr int kIdList = 1001;
 
+// Registered with the process, and again whenever it is missing: a template registered under
+// the module whose resources happen to be current would leave with that module, and every
+// later choice would fail to open.
 const wchar_t* templateName()
 {
-    static bool done = false;
-    if (!done) {
+    if (!mfcFindDialogTemplate(kTemplateName)) {
         DlgTemplate t;
         t.name = kTemplateName;
         t.caption = L"Auswahl";
@@ -23,8 +25,7 @@ const wchar_t* templateName()
             {IDOK, K::DefPushButton, 82, 119, 50, 14, L"OK"},
             {IDCANCEL, K::PushButton, 143, 119, 50, 14, L"Abbrechen"},
         };
-        mfcRegisterDialogTemplate(t);
-        done = true;
+        mfcRegisterDialogTemplate(t, AfxGetInstanceHandle());
     }
     return kTemplateName;
 }

@@ -184,7 +184,7 @@ AcDbObjectId getMontageLayout(const std::wstring& name, bool create)
 bool importLayoutFromTemplate(const std::wstring& newName, std::wstring templateLayoutName,
                               const std::wstring& templatePath)
 {
-    AfxSetResourceHandle(washplanInstance());
+    CMfcResourceScope resources(washplanInstance());  // back to the caller's resources on every way out
     AcDbDatabase* drawing = acdbHostApplicationServices()->workingDatabase();
     if (!drawing) return false;
     auto* templateDb = new AcDbDatabase(false, true);

@@ -33,6 +33,8 @@
 #include "nvkDbLabel.h"
 #include "nvkLabelManager.h"
 #include "vwkons_test_support.h"
+// The window stand-in's macros after the host's headers, which use some of their names.
+#include "DialogTemplate.h"
 
 namespace fs = std::filesystem;
 
@@ -203,8 +205,10 @@ TEST_F(AssemblyTest, ALayoutIsImportedOnceAndReusedByName)
 {
     nvkDialogs::queueAction(L"nvkDlgStringSelect select 1001 1");
     nvkDialogs::queueAction(L"nvkDlgStringSelect click IDOK");
+    const HINSTANCE resources = AfxGetResourceHandle();
     const AcDbObjectId first = getMontageLayout(L"Installationswand X", true);
     ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(AfxGetResourceHandle(), resources) << "the caller's resources are current again";
     AcDbLayout* layout = nullptr;
     ASSERT_EQ(acdbOpenObject(layout, first, AcDb::kForRead), Acad::eOk);
     const AcDbObjectIdArray viewports = layout->getViewportArray();
