@@ -10,6 +10,7 @@
 #include "FrameworkHelpers.h"
 #include "HmVersionIs.h"
 #include "HostLog.h"
+#include "ListHeadData.h"
 #include "NorvakPasteToCommandLine.h"
 #include "SawListThemes.h"
 #include "WashplanModule.h"
@@ -122,7 +123,7 @@ void washplanTeardownUi()
     CDesktopManager::GetDesktopManager()->RemoveControls(washplanInstance());
     nvkApplicationManager* manager = nvkApplicationManager::instance();
     for (const wchar_t* theme : kWashplanPrintThemes) manager->removePrintthema(kWashplanModuleName, washplanText(theme).c_str());
-    releaseSaegelisteThemes();
+    releaseListPrintThemes();
     manager->removeAppInfo(kWashplanModuleName);
     // A second load announces the group again; one entry per loaded module.
     manager->removeSupportedCmdGroup(kWashplanModuleName);

@@ -1,54 +1,18 @@
-// The print theme of the cladding list: its engine and data tree, the print data and the four
-// callbacks.
+// The print theme of the cladding list: the print data and the four callbacks.
 #include "CBeplankungsliste.h"
 
-#include <filesystem>
-
 #include "CDataTree.h"
-#include "CLocalizer.h"
-#include "CPrintEngine.h"
-#include "CPrintInfo.h"
-#include "HmVersionIs.h"
-#include "HostLog.h"
 #include "ListHeadData.h"
-#include "TextCodec.h"
 #include "WashplanModule.h"
 #include "WinMessageBox.h"
-#include "nvkApplicationManager.h"
 #include "sformat.h"
-
-namespace {
-
-CPrintEngine* getCladdingPrintEngine()
-{
-    static CPrintEngine* engine = nullptr;
-    if (!engine) engine = CPrintEngine::newInstance(washplanTranslation());
-    return engine;
-}
-
-CDataTree& getCladdingPrintTree()
-{
-    static CDataTree tree;
-    return tree;
-}
-
-}  // namespace
 
 void buildCladdingPrintData(const AcDbObjectIdArray& ids)
 {
     CBeplankungsliste list;
     if (list.collect(ids)) list.buildBoardTexts();
-    const std::wstring mask = CLocalizer::GetLocalizedFile(washplanSupportFolder() + L"PrintLayouts\\Saegeliste.prx", 0);
-    if (!std::filesystem::exists(basekit::hostPath(mask))) return;
-    CPrintEngine* engine = getCladdingPrintEngine();
-    if (!engine->SetMaskFilePath(mask)) acutPrintf(L"\n%ls\n", engine->lastError().c_str());
-    CDataTree& tree = getCladdingPrintTree();
-    engine->SetDataPtr(&tree);
-    CDataTree* head = tree.AddChild();
-    CDataTree* lines = head->AddChild();
-    ApplicationManager::FillPrintMaskHeadData(
-        head, washplanText(HmVersionIs(5) ? L"Frambox Vorwandplanung" : L"Vorwandplanung"));
-    head->AddValue(L"COVERTITLE", washplanText(L"Beplankungsliste"));
+    CDataTree* lines = listPrintTheme(ListTheme::Cladding).startPrintData(L"Saegeliste.prx", washplanText(L"Beplankungsliste"));
+    if (!lines) return;
     for (const CString& text : list.boardTexts()) lines->AddChild()->AddValue(L"TEXT", text.str());
 }
 
@@ -56,17 +20,17 @@ void cladPrintPrepare(CDC* dc, CPrintInfo* info, const AcDbObjectIdArray& ids, i
 {
     pageCount = 0;
     buildCladdingPrintData(ids);
-    pageCount = layoutListPages(*getCladdingPrintEngine(), dc, info);
+    pageCount = listPrintTheme(ListTheme::Cladding).layoutPages(dc, info);
 }
 
 void cladPrintPages(CDC* dc, CPrintInfo*, int fromPage, int toPage)
 {
-    renderListPages(*getCladdingPrintEngine(), dc, fromPage, toPage);
+    listPrintTheme(ListTheme::Cladding).renderPages(dc, fromPage, toPage);
 }
 
 void cladPrintFinish(CDC*, CPrintInfo*)
 {
-    getCladdingPrintTree().DeleteAllChildren();
+    listPrintTheme(ListTheme::Cladding).clear();
 }
 
 void cladExport(const CString& format, const CString& fileName, const AcDbObjectIdArray& ids, int&)

@@ -1,55 +1,21 @@
-// The print theme of the parts list: its engine and data tree, the print data and the
-// prepare, render and clean-up callbacks.
+// The print theme of the parts list: the print data and the prepare, render and clean-up
+// callbacks.
 #include "CStueckliste.h"
-
-#include <filesystem>
 
 #include "AcEdInput.h"
 #include "CArticle.h"
 #include "CDataTree.h"
-#include "CLocalizer.h"
-#include "CPrintEngine.h"
-#include "CPrintInfo.h"
-#include "HmVersionIs.h"
-#include "HostLog.h"
 #include "ListHeadData.h"
-#include "TextCodec.h"
 #include "WashplanModule.h"
-#include "nvkApplicationManager.h"
 #include "sformat.h"
-
-namespace {
-
-CPrintEngine* engine()
-{
-    static CPrintEngine* instance = nullptr;
-    if (!instance) instance = CPrintEngine::newInstance(washplanTranslation());
-    return instance;
-}
-
-CDataTree& tree()
-{
-    static CDataTree instance;
-    return instance;
-}
-
-}  // namespace
 
 void fillMaterialStuecklistePrintData(const AcDbObjectIdArray& selection)
 {
     CStueckliste list;
     if (!list.collect(selection)) return;
     list.makeArticles();
-    const std::wstring mask =
-        CLocalizer::GetLocalizedFile(washplanSupportFolder() + L"PrintLayouts\\Stueckliste.prx", 0);
-    if (!std::filesystem::exists(basekit::hostPath(mask))) return;
-    CPrintEngine* printEngine = engine();
-    if (!printEngine->SetMaskFilePath(mask)) acutPrintf(L"\n%ls\n", printEngine->lastError().c_str());
-    printEngine->SetDataPtr(&tree());
-    CDataTree* head = tree().AddChild();
-    CDataTree* lines = head->AddChild();
-    ApplicationManager::FillPrintMaskHeadData(
-        head, washplanText(HmVersionIs(5) ? L"Frambox Vorwandplanung" : L"Vorwandplanung"));
+    CDataTree* lines = listPrintTheme(ListTheme::Parts).startPrintData(L"Stueckliste.prx", std::wstring());
+    if (!lines) return;
     for (const auto& article : list.articles()) {
         CDataTree* line = lines->AddChild();
         line->AddValue(L"POSNO", std::to_wstring(article->m_position));
@@ -64,15 +30,15 @@ void printPrepareMaterialStueckliste(CDC* dc, CPrintInfo* info, const AcDbObject
 {
     pageCount = 0;
     fillMaterialStuecklistePrintData(selection);
-    pageCount = layoutListPages(*engine(), dc, info);
+    pageCount = listPrintTheme(ListTheme::Parts).layoutPages(dc, info);
 }
 
 void printRenderMaterialStueckliste(CDC* dc, CPrintInfo*, int firstPage, int lastPage)
 {
-    renderListPages(*engine(), dc, firstPage, lastPage);
+    listPrintTheme(ListTheme::Parts).renderPages(dc, firstPage, lastPage);
 }
 
 void printCleanupMaterialStueckliste(CDC*, CPrintInfo*)
 {
-    tree().DeleteAllChildren();
+    listPrintTheme(ListTheme::Parts).clear();
 }

@@ -1,56 +1,28 @@
 #include "SawListThemes.h"
 
-#include <filesystem>
-#include <memory>
-
 #include "CDataTree.h"
-#include "CLocalizer.h"
-#include "CPrintEngine.h"
-#include "CPrintInfo.h"
 #include "CSaegeliste.h"
-#include "HmVersionIs.h"
 #include "HostLog.h"
 #include "ListHeadData.h"
-#include "TextCodec.h"
 #include "WashplanModule.h"
-#include "nvkApplicationManager.h"
 
 namespace {
 
-struct Theme {
-    std::unique_ptr<CPrintEngine> engine;
-    CDataTree tree;
-};
-
-Theme& theme(bool optimised)
+ListPrintTheme& theme(bool optimised)
 {
-    static Theme themes[2];
-    return themes[optimised ? 1 : 0];
-}
-
-bool fileExists(const std::wstring& path)
-{
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(basekit::hostPath(path), error);
+    return listPrintTheme(optimised ? ListTheme::SawOptimised : ListTheme::SawSorted);
 }
 
 void prepare(CDC* dc, CPrintInfo* info, const AcDbObjectIdArray& ids, int& pageCount, bool optimised)
 {
     pageCount = 0;
     if (!fillSaegelistePrintData(ids, optimised)) return;
-    CPrintEngine* engine = saegelisteEngine(optimised);
-    engine->SetCurPage(info && info->m_nCurPage > 0 ? static_cast<int>(info->m_nCurPage) - 1 : 0);
-    engine->SetEngineDC(dc);
-    engine->WriteTempFile(-1);
-    pageCount = engine->GetPageCount();
+    pageCount = theme(optimised).layoutPages(dc, info);
 }
 
 void render(CDC* dc, int first, int last, bool optimised)
 {
-    CPrintEngine* engine = saegelisteEngine(optimised);
-    engine->SetCurPage(first - 1);
-    engine->SetEngineDC(dc);
-    engine->RenderPage(0, last - first);
+    theme(optimised).renderPages(dc, first, last);
 }
 
 void exportList(const CString& format, const CString& path, const AcDbObjectIdArray& ids, bool optimised)
@@ -71,14 +43,12 @@ void exportList(const CString& format, const CString& path, const AcDbObjectIdAr
 
 CPrintEngine* saegelisteEngine(bool optimised)
 {
-    Theme& t = theme(optimised);
-    if (!t.engine) t.engine.reset(CPrintEngine::newInstance(washplanTranslation()));
-    return t.engine.get();
+    return &theme(optimised).engine();
 }
 
 CDataTree* saegelisteTree(bool optimised)
 {
-    return &theme(optimised).tree;
+    return &theme(optimised).tree();
 }
 
 bool fillSaegelistePrintData(const AcDbObjectIdArray& selection, bool optimised)
@@ -90,17 +60,8 @@ bool fillSaegelistePrintData(const AcDbObjectIdArray& selection, bool optimised)
         list.buildOptimisedList();
     else
         list.buildSortedList();
-    const std::wstring mask = CLocalizer::GetLocalizedFile(washplanSupportFolder() + L"PrintLayouts\\Saegeliste.prx", 0);
-    if (!fileExists(mask)) return false;
-    CPrintEngine* engine = saegelisteEngine(optimised);
-    CDataTree* tree = saegelisteTree(optimised);
-    if (!engine->SetMaskFilePath(mask)) acutPrintf(L"\n%ls\n", engine->lastError().c_str());
-    engine->SetDataPtr(tree);
-    CDataTree* head = tree->AddChild();
-    CDataTree* lines = head->AddChild();
-    ApplicationManager::FillPrintMaskHeadData(
-        head, washplanText(HmVersionIs(5) ? L"Frambox Vorwandplanung" : L"Vorwandplanung"));
-    head->AddValue(L"COVERTITLE", washplanText(L"Sägeliste"));
+    CDataTree* lines = theme(optimised).startPrintData(L"Saegeliste.prx", washplanText(L"Sägeliste"));
+    if (!lines) return false;
     for (const CString& text : optimised ? list.optimisedTexts() : list.sortedTexts())
         lines->AddChild()->AddValue(L"TEXT", text.str());
     return true;
@@ -128,8 +89,8 @@ void printRenderSaegelisteOptimiert(CDC* dc, CPrintInfo*, int first, int last)
 
 void printCleanupSaegelisten(CDC*, CPrintInfo*)
 {
-    saegelisteTree(false)->DeleteAllChildren();
-    saegelisteTree(true)->DeleteAllChildren();
+    theme(false).clear();
+    theme(true).clear();
 }
 
 void printExportSaegelisteSortiert(const CString& format, const CString& path, const AcDbObjectIdArray& ids, int&)
@@ -140,12 +101,4 @@ void printExportSaegelisteSortiert(const CString& format, const CString& path, c
 void printExportSaegelisteOptimiert(const CString& format, const CString& path, const AcDbObjectIdArray& ids, int&)
 {
     exportList(format, path, ids, true);
-}
-
-void releaseSaegelisteThemes()
-{
-    for (bool optimised : {false, true}) {
-        theme(optimised).tree.DeleteAllChildren();
-        theme(optimised).engine.reset();
-    }
 }

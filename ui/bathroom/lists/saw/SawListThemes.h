@@ -1,6 +1,6 @@
 // The print themes "Sägeliste - sortiert" and "Sägeliste - optimiert": each with its own print
-// engine (made on first use) and data tree, filled from a CSaegeliste of the selection, and
-// the callbacks the print host calls. The two themes share one clean-up.
+// engine and data tree (the lists' print themes), filled from a CSaegeliste of the selection,
+// and the callbacks the print host calls. The two themes share one clean-up.
 #pragma once
 
 #include "AcDbObjectId.h"
@@ -25,6 +25,3 @@ void printRenderSaegelisteOptimiert(CDC* dc, CPrintInfo* info, int first, int la
 void printCleanupSaegelisten(CDC* dc, CPrintInfo* info);
 void printExportSaegelisteSortiert(const CString& format, const CString& path, const AcDbObjectIdArray& ids, int& counter);
 void printExportSaegelisteOptimiert(const CString& format, const CString& path, const AcDbObjectIdArray& ids, int& counter);
-
-// Frees both engines and empties both trees (module unload).
-void releaseSaegelisteThemes();
