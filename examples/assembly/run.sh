@@ -24,10 +24,10 @@ for wall in 1 2; do
   done
 done
 for list in stueckliste.pdf stueckliste.txt stueckliste.xls stueckliste.asd beplankung.pdf beplankung.txt \
-            saegeliste-sortiert.pdf saegeliste-optimiert.pdf saegeliste-optimiert.txt; do
+            saegeliste-sortiert.pdf saegeliste-optimiert.pdf saegeliste-optimiert.txt Etikettendruck.pdf; do
   if [ ! -s "$list" ]; then
     echo "$list was not written" >&2
     exit 1
   fi
 done
-echo "Assembly plans and lists: $out (assembly-wall1.pdf, assembly-wall2.pdf, assembly-wall1.png, assembly-plan.png, session.log)"
+echo "Assembly plans and lists: $out (assembly-wall1.pdf, assembly-wall2.pdf, assembly-wall1.png, assembly-plan.png, Etikettendruck.pdf, session.log)"

@@ -33,10 +33,19 @@ std::wstring utcDateText()
     return sformat(L"%02d.%02d.%02d", utc.tm_mday, utc.tm_mon + 1, utc.tm_year + 1900);
 }
 
+std::wstring washplanProjectTitle()
+{
+    // The two parts joined only when both are there: no dangling " - " for a missing one.
+    const std::wstring first = listSettingText(L"PR_1");
+    const std::wstring second = listSettingText(L"PR_2");
+    if (first.empty() || second.empty()) return first + second;
+    return first + L" - " + second;
+}
+
 CProjectInfo washplanProjectInfo()
 {
     std::wstring number = listSettingText(L"PR_NR");
-    std::wstring title = sformat(L"%s - %s", listSettingText(L"PR_1").c_str(), listSettingText(L"PR_2").c_str());
+    std::wstring title = washplanProjectTitle();
     if (number.empty()) number = L" ";
     if (title.empty()) title = L" ";
     return CProjectInfo(number.c_str(), title.c_str(), utcDateText().c_str());

@@ -16,7 +16,9 @@ class CProjectInfo;
 std::wstring listSettingText(const wchar_t* key);
 // Today's date (UTC) as "%02d.%02d.%02d" of day, month and four-digit year.
 std::wstring utcDateText();
-// Project number PR_NR, title "PR_1 - PR_2" and today's date; an empty number or title
+// The project's title: "PR_1 - PR_2", or the one of them that is set; empty without either.
+std::wstring washplanProjectTitle();
+// Project number PR_NR, the project's title and today's date; an empty number or title
 // becomes one blank.
 CProjectInfo washplanProjectInfo();
 // The bathroom module's support folder (print masks, text and spreadsheet templates), ending

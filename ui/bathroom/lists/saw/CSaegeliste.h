@@ -3,6 +3,7 @@
 // pieces from which bar, with each bar's rest), and the saw labels of the bars.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "AcDbObjectId.h"
@@ -25,7 +26,8 @@ public:
     void buildOptimisedList();
     // The chosen list through the text template; the exporter's result (0 when it failed).
     int writeTxt(const CString& path, bool optimised);
-    // Hands the labels of the bars to the label library; always 1.
+    // Hands the labels of the bars to the label library; always 1. A printed job goes to the
+    // printers' output folder as sawLabelsFileName().
     int printLabels();
 
     std::vector<tStabStueck>& pieces() { return m_pieces; }
@@ -44,6 +46,9 @@ private:
 // The label tree of the bars: root "Data" with an empty "Information" leaf and one "Label" per
 // piece (bar order, cutting order), each with "Properties" = "1" and a "Content" child holding
 // three "Text" leaves (item number, length, bar number). Owned by the caller.
+// "Etikettendruck - <project>.pdf", or "Etikettendruck.pdf" without a project; characters that
+// cannot stand in a file name become '_'.
+std::wstring sawLabelsFileName();
 CNode* buildSawLabelTree(const std::vector<t5mStab>& bars);
 
 // The label library's entry ("Tagsmith2", bound when first called). Tests put a double here;

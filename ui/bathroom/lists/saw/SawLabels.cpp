@@ -1,10 +1,13 @@
 // BP_SawLabels and the label library, bound when first called, as every late-bound library of
 // the module: when it is missing the loader says so once and the call prints nothing.
+#include <cwchar>
 #include <memory>
 
 #include "CNode.h"
 #include "CSaegeliste.h"
+#include "ListHeadData.h"
 #include "NvkAppDbx.h"
+#include "PrinterDC.h"
 #include "WashplanModule.h"
 #include "nvkModuleLoader.h"
 
@@ -28,6 +31,16 @@ void setSawLabelPrinter(SawLabelPrinter printer)
     g_printer = printer;
 }
 
+std::wstring sawLabelsFileName()
+{
+    std::wstring name = L"Etikettendruck";
+    const std::wstring project = washplanProjectTitle();
+    if (!project.empty()) name += L" - " + project;
+    for (wchar_t& c : name)
+        if (std::wcschr(L"/\\:*?\"<>|", c) || c < 32) c = L'_';
+    return name + L".pdf";
+}
+
 int CSaegeliste::printLabels()
 {
     std::unique_ptr<CNode> data(buildSawLabelTree(m_bars));
@@ -35,7 +48,12 @@ int CSaegeliste::printLabels()
     CStringList folders;
     const NvkAppDbx* app = NvkAppDbx::findApp(kWashplanModuleName);
     folders.AddTail(CString(app ? app->Get(9) : std::wstring()));
+    // The labels' print job is named after the project, not after the label document's title
+    // ("Etikettendruck -"); a job the planner cancels leaves the name to nobody.
+    const std::wstring folder = nvkPrinters::outputFolder();
+    nvkPrinters::setNextJobFile((folder.empty() ? std::wstring() : folder + L"/") + sawLabelsFileName());
     (g_printer ? g_printer : &callLabelLibrary)(&folders, data.get());
+    nvkPrinters::setNextJobFile(std::wstring());
     return 1;
 }
 

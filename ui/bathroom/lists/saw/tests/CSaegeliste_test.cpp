@@ -8,7 +8,9 @@
 #include "CLeaf.h"
 #include "CNode.h"
 #include "CPrintEngine.h"
+#include "CProjectInfo.h"
 #include "DialogAutomation.h"
+#include "ListHeadData.h"
 #include "PrinterDC.h"
 #include "SawListThemes.h"
 #include "WashplanCommands.h"
@@ -268,11 +270,13 @@ TEST_F(SawListTest, LabelLibraryIsBoundWhenFirstCalled)
     CSaegeliste list;
     list.pieces() = pieces({{1000, L"01"}});
     ASSERT_TRUE(list.cutIntoBars());
-    const std::filesystem::path pdf = m_home / "labels.pdf";
-    nvkPrinters::setNextJobFile(pdf.wstring());
+    // Without a project the job is named plainly.
+    const std::filesystem::path pdf = m_home / "Etikettendruck.pdf";
+    nvkPrinters::setOutputFolder(m_home.wstring());
     nvkDialogs::queueAction(L"2000 click 1012");  // print
     nvkDialogs::queueAction(L"2000 click 1");     // close
     EXPECT_EQ(list.printLabels(), 1);
+    nvkPrinters::setOutputFolder(L"");
     EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
     for (const auto& record : nvkMessageBoxes::records()) EXPECT_EQ(record.caption.find(L"DLL Error"), std::wstring::npos);
     ASSERT_TRUE(std::filesystem::exists(pdf));
@@ -284,6 +288,30 @@ TEST_F(SawListTest, LabelLibraryIsBoundWhenFirstCalled)
     }
     EXPECT_NE(text.find("Pos.Nr. 01"), std::string::npos) << text;
     EXPECT_NE(text.find("von 5m-Stab Nr. 1"), std::string::npos) << text;
+}
+
+TEST_F(SawListTest, TheProjectTitleAndTheLabelsFileJoinOnlyWhatIsSet)
+{
+    const struct {
+        const char* name;
+        const wchar_t* first;
+        const wchar_t* second;
+        const wchar_t* title;
+        const wchar_t* labels;
+    } cases[] = {
+        {"both", L"Bad Nord", L"OG", L"Bad Nord - OG", L"Etikettendruck - Bad Nord - OG.pdf"},
+        {"the first", L"Bad Nord", L"", L"Bad Nord", L"Etikettendruck - Bad Nord.pdf"},
+        {"the second", L"", L"OG", L"OG", L"Etikettendruck - OG.pdf"},
+        {"none", L"", L"", L" ", L"Etikettendruck.pdf"},
+        {"a folder sign", L"Bad 1/2", L"", L"Bad 1/2", L"Etikettendruck - Bad 1_2.pdf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetNorvakVarsPtr()->set(L"PR_1", std::wstring(c.first), 0);
+        GetNorvakVarsPtr()->set(L"PR_2", std::wstring(c.second), 0);
+        EXPECT_EQ(washplanProjectInfo().m_title.str(), c.title);
+        EXPECT_EQ(sawLabelsFileName(), c.labels);
+    }
 }
 
 TEST_F(SawListTest, TextExportWritesTheChosenList)
@@ -324,6 +352,10 @@ TEST_F(SawListTest, TextExportWritesTheChosenList)
         const std::string text = read(file);
         EXPECT_NE(text.find(c.expected), std::string::npos) << text;
         EXPECT_NE(text.find("P-4711"), std::string::npos);
+        const std::size_t project = text.find("Projekt:");
+        ASSERT_NE(project, std::string::npos);
+        EXPECT_EQ(text.substr(project, text.find('\n', project) - project).find('-'), std::string::npos)
+            << "no project title, no dangling separator: " << text;
     }
     // A list that cannot be written is reported.
     int counter = 1;
