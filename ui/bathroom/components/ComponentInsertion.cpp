@@ -39,7 +39,8 @@
 #include "nvkDispCfgManager.h"
 #include "nvkVisLockedLayers.h"
 #include "nvkCatalogDlg.h"
-#include "nvkWashplanSeams.h"
+#include "FrameConstruction.h"
+#include "CIwKonstruktion.h"
 
 namespace {
 
@@ -106,11 +107,14 @@ std::wstring dateOf(const std::wstring& field)
 
 void reportWeight(AcDbObjectId wallId, const std::wstring& wallName)
 {
-    WashplanConstructionSeams& seams = washplanConstructionSeams();
-    if (wallId.isNull() || !seams.createKonstruktionForId) return;
-    CIwKonstruktion* construction = seams.createKonstruktionForId(wallId, 1);
+    if (wallId.isNull()) return;
+    AcDbObjectId id = wallId;
+    CIwKonstruktion* construction = createKonstruktionForId(id, true);
     if (!construction) return;
-    const double weight = seams.weight ? seams.weight(construction) : 0.0;
+    // The construction names the wall object the driver opened for it: both are ours to delete.
+    std::unique_ptr<CInstwand> constructedWall(construction->wall);
+    std::unique_ptr<CIwKonstruktion> owned(construction);
+    const double weight = construction->getWeight();
     acutPrintf((washplanText(L"\nWandgewicht %s: %.1f kg") + L"\n").c_str(), wallName.c_str(), weight);
     // The limit holds for pre-assembled walls only.
     std::unique_ptr<CInstwand> wall(openInstwand(wallId, true, 0));
@@ -126,7 +130,6 @@ void reportWeight(AcDbObjectId wallId, const std::wstring& wallName)
             AfxMessageBox(message, MB_ICONWARNING | MB_OK);
         }
     }
-    if (seams.deleteKonstruktion) seams.deleteKonstruktion(construction);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "CEwKonstruktion.h"
 #include "CInstwand.h"
 #include "CIwKonstruktion.h"
+#include "CVwKonstruktion.h"
 #include "CVorwand.h"
 #include "HostLog.h"
 #include "MarkerArrow.h"
@@ -30,8 +31,17 @@ void reportFailedConstruction(const std::invalid_argument& fault)
                fault.what());
 }
 
+PrewallKonstruktionForTests& prewallKonstruktionForTests()
+{
+    static PrewallKonstruktionForTests make = nullptr;
+    return make;
+}
+
+}  // namespace
+
 CIwKonstruktion* runKonstruktion(CIwKonstruktion* construction, bool interactive)
 {
+    if (!construction) return nullptr;
     try {
         construction->collect(interactive);
         // Each refused check moves modules and collects again; moves that never settle (a module
@@ -59,12 +69,9 @@ CIwKonstruktion* runKonstruktion(CIwKonstruktion* construction, bool interactive
     }
 }
 
-}  // namespace
-
-PrewallConstructionSeam& prewallConstructionSeam()
+void setPrewallKonstruktionForTests(PrewallKonstruktionForTests make)
 {
-    static PrewallConstructionSeam seam;
-    return seam;
+    prewallKonstruktionForTests() = make;
 }
 
 CIwKonstruktion* createKonstruktion(CInstwand* wall, bool interactive)
@@ -72,8 +79,7 @@ CIwKonstruktion* createKonstruktion(CInstwand* wall, bool interactive)
     if (!wall) return nullptr;
     CIwKonstruktion* construction = nullptr;
     if (CVorwand* preWall = wall->asVorwand()) {
-        if (!prewallConstructionSeam().create) return nullptr;
-        construction = prewallConstructionSeam().create(preWall);
+        construction = prewallKonstruktionForTests() ? prewallKonstruktionForTests()(preWall) : createVwKonstruktion(wall);
         if (!construction) return nullptr;
         construction->wall = wall;
         // The coupling check tells the planner about a refused coupling; the frame is built all the same.
@@ -176,4 +182,5 @@ void frameConstructionAttach()
 void frameConstructionDetach()
 {
     washplanConstructionSeams() = WashplanConstructionSeams();
+    prewallKonstruktionForTests() = nullptr;
 }

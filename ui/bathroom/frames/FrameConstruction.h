@@ -1,7 +1,7 @@
 // The frame construction driver: builds the construction of a pre-wall or a corner unit, runs it
 // through collect, check (interactive only, again and again while the planner's answers change
 // the layout), construct and, interactive, the insertion of its parts; the entry points by id and
-// the command BP_Construct; the module's construction seams filled at load.
+// the command BP_Construct; the wall work's construction seams filled at load.
 #pragma once
 
 #include "AcDbObjectId.h"
@@ -11,7 +11,7 @@ class CIwKonstruktion;
 class CVorwand;
 
 // A new construction the caller deletes (the wall stays the caller's and must outlive it); null
-// when the wall is neither a pre-wall nor a corner unit, or its construction is not available.
+// when the wall is neither a pre-wall nor a corner unit, or its construction failed.
 CIwKonstruktion* createKonstruktion(CInstwand* wall, bool interactive);
 // Opens the wall of the entity (a part block or the wall itself); null when that yields no wall.
 // The caller deletes the construction and then the wall object it names.
@@ -21,14 +21,17 @@ void updateKonstruktionForId(AcDbObjectId& id, bool interactive);
 // BP_Construct.
 void cmdConstruct();
 
-// The pre-wall construction, built by a later package: a null entry, or one answering null,
-// leaves pre-walls without a frame ("not available yet").
-struct PrewallConstructionSeam {
-    CIwKonstruktion* (*create)(CVorwand* wall) = nullptr;
-};
-PrewallConstructionSeam& prewallConstructionSeam();
+// Runs a construction through its phases: collect, the check with the planner (interactive only,
+// again and again while the answers change the layout), construct and, interactive, the
+// insertion of its parts. Returns the construction, or null after deleting it when a phase
+// failed (an index outside a list, a check that never settles).
+CIwKonstruktion* runKonstruktion(CIwKonstruktion* construction, bool interactive);
 
-// The construction joins the module: the wall work's construction seams and the command
-// entries; detaching empties them.
+// Tests only: what a pre-wall gets instead of its frame construction (the fixtures' scripted
+// constructions); null, and the module's unload, give pre-walls their real construction again.
+using PrewallKonstruktionForTests = CIwKonstruktion* (*)(CVorwand* wall);
+void setPrewallKonstruktionForTests(PrewallKonstruktionForTests make);
+
+// The construction joins the module: the wall work's construction seams; detaching empties them.
 void frameConstructionAttach();
 void frameConstructionDetach();

@@ -11,7 +11,6 @@
 #include "CPosPropDlg.h"
 #include "CVorwand.h"
 #include "CVorwandDlg.h"
-#include "CVwKonstruktion.h"
 #include "FrameConstruction.h"
 #include "VorwandCoupling.h"
 #include "VorwandDialogTemplates.h"
@@ -60,11 +59,9 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         preWallsAttach();
         wallCouplingsAttach();
         frameConstructionAttach();
-        preWallFramesAttach();
     }
     const AcRx::AppRetCode result = g_app->entryPoint(message, packet);
     if (message == AcRx::kUnloadAppMsg || (message == AcRx::kInitAppMsg && result != AcRx::kRetOK)) {
-        preWallFramesDetach();
         frameConstructionDetach();
         wallCouplingsDetach();
         preWallsDetach();

@@ -1,8 +1,5 @@
 #include "WashplanCommands.h"
 
-#include <array>
-#include <utility>
-
 #include "AssemblyCommands.h"
 #include "CDlgCatalogOptions.h"
 #include "ComponentInsertion.h"
@@ -11,7 +8,6 @@
 #include "CVorwandDlg.h"
 #include "FrameCommands.h"
 #include "FrameConstruction.h"
-#include "HostLog.h"
 #include "MontageLayouts.h"
 #include "ProfileNumbering.h"
 #include "VorwandCoupling.h"
@@ -20,69 +16,34 @@
 
 namespace {
 
-WashplanCommandSeam g_seams[kWashplanCommandCount] = {
-    {L"pre-wall dialog", &cmdInstallWall},          // BP_InstallWall
-    {L"cutting a pre-wall", &cmdCutWall},           // BP_CutWall
-    {L"component insertion", &cmdInsertComponent},  // BP_InsertComponent
-    {L"frame construction", &cmdConstruct},         // BP_Construct
-    {L"frame construction", &cmdDrawProfile}, // BP_DrawProfile
-    {L"frame construction", &cmdDrawConnector}, // BP_DrawConnector
-    {L"frame construction", &cmdDrawDoubleConnector}, // BP_DrawDoubleConnector
-    {L"frame construction", &cmdDrawAlcove}, // BP_DrawAlcove
-    {L"frame construction", &cmdChangeProfileLength}, // BP_ChangeProfileLength
-    {L"pre-wall openings", &cmdDrawOpening},        // BP_DrawOpening
-    {L"assembly drawings", &cmdDefineIwVpProps},   // BP_DefineIwVpProps
-    {L"item numbers", &cmdPositionComponent},       // BP_PositionComponent
-    {L"assembly drawings", &cmdIWLayout},           // BP_IWLayout
-    {L"saw labels", &cmdSawLabels},                  // BP_SawLabels
-    {L"component catalogue", &cmdShowCatalog},      // BP_ShowCatalog
-    {L"component labels", &cmdLabelProduct},       // BP_Label
-    {L"assembly drawings", &cmdDimWall},            // BP_DimWall
-    {L"item numbers", &cmdUpdatePosnr},             // BP_UpdatePosnr
+// Global and local names are the same. Only the assembly layouts work on what was selected
+// before the command (pick-first, flags 2); all others are modal.
+const WashplanCommand kCommands[kWashplanCommandCount] = {
+    {L"BP_InstallWall", 0, &cmdInstallWall},
+    {L"BP_CutWall", 0, &cmdCutWall},
+    {L"BP_InsertComponent", 0, &cmdInsertComponent},
+    {L"BP_Construct", 0, &cmdConstruct},
+    {L"BP_DrawProfile", 0, &cmdDrawProfile},
+    {L"BP_DrawConnector", 0, &cmdDrawConnector},
+    {L"BP_DrawDoubleConnector", 0, &cmdDrawDoubleConnector},
+    {L"BP_DrawAlcove", 0, &cmdDrawAlcove},
+    {L"BP_ChangeProfileLength", 0, &cmdChangeProfileLength},
+    {L"BP_DrawOpening", 0, &cmdDrawOpening},
+    {L"BP_DefineIwVpProps", 0, &cmdDefineIwVpProps},
+    {L"BP_PositionComponent", 0, &cmdPositionComponent},
+    {L"BP_IWLayout", 2, &cmdIWLayout},
+    {L"BP_SawLabels", 0, &cmdSawLabels},
+    {L"BP_ShowCatalog", 0, &cmdShowCatalog},
+    {L"BP_Label", 0, &cmdLabelProduct},
+    {L"BP_DimWall", 0, &cmdDimWall},
+    {L"BP_UpdatePosnr", 0, &cmdUpdatePosnr},
 };
-
-const wchar_t* const kNames[kWashplanCommandCount] = {
-    L"BP_InstallWall",   L"BP_CutWall",          L"BP_InsertComponent", L"BP_Construct",
-    L"BP_DrawProfile",   L"BP_DrawConnector",    L"BP_DrawDoubleConnector", L"BP_DrawAlcove",
-    L"BP_ChangeProfileLength", L"BP_DrawOpening", L"BP_DefineIwVpProps", L"BP_PositionComponent",
-    L"BP_IWLayout",      L"BP_SawLabels",        L"BP_ShowCatalog",     L"BP_Label",
-    L"BP_DimWall",       L"BP_UpdatePosnr",
-};
-
-template <std::size_t Index>
-void dispatch()
-{
-    if (AcRxFunctionPtr handler = g_seams[Index].handler) {
-        handler();
-        return;
-    }
-    acutPrintf(L"\n%ls: not available yet (%ls is not part of this installation).\n", kNames[Index],
-               g_seams[Index].missingWork);
-}
-
-template <std::size_t... Index>
-std::array<WashplanCommand, sizeof...(Index)> makeTable(std::index_sequence<Index...>)
-{
-    // Only the assembly layouts work on what was selected before the command.
-    return {WashplanCommand{kNames[Index], std::wstring(kNames[Index]) == L"BP_IWLayout" ? 2 : 0, &dispatch<Index>}...};
-}
-
-const std::array<WashplanCommand, kWashplanCommandCount>& table()
-{
-    static const auto rows = makeTable(std::make_index_sequence<kWashplanCommandCount>());
-    return rows;
-}
 
 }  // namespace
 
 const WashplanCommand* washplanCommands()
 {
-    return table().data();
-}
-
-WashplanCommandSeam* washplanCommandSeams()
-{
-    return g_seams;
+    return kCommands;
 }
 
 std::wstring washplanCommandGroup()
@@ -93,7 +54,7 @@ std::wstring washplanCommandGroup()
 void washplanRegisterCommands()
 {
     const std::wstring group = washplanCommandGroup();
-    for (const WashplanCommand& command : table())
+    for (const WashplanCommand& command : kCommands)
         acedRegCmds->addCommand(group.c_str(), command.name, command.name, command.flags, command.handler, nullptr, -1,
                                 nullptr, nullptr);
 }

@@ -8,6 +8,7 @@
 
 #include "AcDbDictionary.h"
 #include "AcDbGroup.h"
+#include "CIwKonstruktion.h"
 #include "ComponentInsertion.h"
 #include "FrameConstruction.h"
 #include "DialogAutomation.h"
@@ -16,11 +17,25 @@
 
 namespace {
 
-struct FakeConstruction {
-    double weight = 0.0;
-};
-FakeConstruction g_construction;
+// The frame a pre-wall gets in these tests: no parts, a weight the test sets.
+double g_weight = 0.0;
 int g_constructions = 0;
+
+class WeightOnlyKonstruktion : public CIwKonstruktion {
+public:
+    double getWeight() const override { return g_weight; }
+    bool isPlainCase() const override { return true; }
+    void collect(bool) override {}
+    bool check() override { return true; }
+    bool construct() override { return true; }
+    void insertParts() override {}
+};
+
+CIwKonstruktion* weightOnly(CVorwand*)
+{
+    ++g_constructions;
+    return new WeightOnlyKonstruktion();
+}
 
 class InsertComponentTest : public ComponentTest {
 protected:
@@ -28,14 +43,8 @@ protected:
     {
         ComponentTest::SetUp();
         g_constructions = 0;
-        g_construction.weight = 95.0;
-        WashplanConstructionSeams& seams = washplanConstructionSeams();
-        seams.createKonstruktionForId = [](AcDbObjectId, int) {
-            ++g_constructions;
-            return reinterpret_cast<CIwKonstruktion*>(&g_construction);
-        };
-        seams.weight = [](const CIwKonstruktion* c) { return reinterpret_cast<const FakeConstruction*>(c)->weight; };
-        seams.deleteKonstruktion = [](CIwKonstruktion*) {};
+        g_weight = 95.0;
+        setPrewallKonstruktionForTests(&weightOnly);
         nvkDialogs::clearActions();
     }
     void TearDown() override
@@ -157,7 +166,7 @@ TEST_F(InsertComponentTest, APreAssembledWallOverItsLimitIsWarnedAbout)
     const struct { double weight; std::size_t boxes; } cases[] = {{95.0, 1}, {60.0, 0}};
     for (const auto& c : cases) {
         nvkMessageBoxes::clearRecords();
-        g_construction.weight = c.weight;
+        g_weight = c.weight;
         nvkDialogs::queueAction(L"2003 click IDOK");
         insert(L"100", {L"1000,0", L"300,0"});
         EXPECT_EQ(nvkMessageBoxes::records().size(), c.boxes) << c.weight;
@@ -197,7 +206,7 @@ TEST_F(InsertComponentTest, TheDataVersionIsAskedOnlyWhenItsDateDiffers)
 // layout already held is refused) and the frame be built, with the planner's default answers.
 TEST_F(InsertComponentTest, ModulesWhoseRulesUndoEachOtherSettleAndTheFrameIsBuilt)
 {
-    frameConstructionAttach();  // the real construction, not the fixture's double
+    setPrewallKonstruktionForTests(nullptr);  // the real construction, not the fixture's double
     CVorwand w;
     shape(w, {0, 0, 0}, {1800, 0, 0});
     ASSERT_EQ(w.draw(), 1);

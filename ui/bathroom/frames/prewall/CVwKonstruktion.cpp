@@ -11,7 +11,6 @@
 #include "CIwKonsProfil.h"
 #include "CIwKonsWinkel.h"
 #include "CVorwand.h"
-#include "FrameConstruction.h"
 #include "MfcPosition.h"
 #include "NORVAKVARS.h"
 #include "VwKonsHelpers.h"
@@ -71,25 +70,6 @@ CIwKonstruktion* createVwKonstruktion(CInstwand* wall)
     construction->wall = wall;
     construction->vorwand = preWall;
     return construction;
-}
-
-namespace {
-
-CIwKonstruktion* createForPreWall(CVorwand* wall)
-{
-    return createVwKonstruktion(wall);
-}
-
-}  // namespace
-
-void preWallFramesAttach()
-{
-    prewallConstructionSeam().create = &createForPreWall;
-}
-
-void preWallFramesDetach()
-{
-    prewallConstructionSeam() = PrewallConstructionSeam{};
 }
 
 CVwKonstruktion::CVwKonstruktion() = default;

@@ -164,11 +164,6 @@ private:
 // caller deletes it; the wall must outlive it.
 CIwKonstruktion* createVwKonstruktion(CInstwand* wall);
 
-// The pre-wall construction joins the driver: its pre-wall seam makes CVwKonstruktion; detaching
-// empties it.
-void preWallFramesAttach();
-void preWallFramesDetach();
-
 // Exchanges the entries i and j of a pointer list; an index outside the list throws
 // CInvalidArgException before anything changes.
 void swapArrayItems(VwProfileList& list, long i, long j);

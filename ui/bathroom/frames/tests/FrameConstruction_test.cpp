@@ -1,11 +1,13 @@
-// The construction driver: the phases by mode, the entry points by id and BP_Construct, the
-// seams it fills, and an invalid index inside a construction kept inside the module.
+// The construction driver: the phases by mode (a scripted construction run through them), the
+// entry points by id and BP_Construct with the real constructions, the seams it fills, and an
+// invalid index inside a construction kept inside the module.
 #include <stdexcept>
 
 #include "AcDbBlockReference.h"
 #include "CIwKonstruktion.h"
 #include "FrameConstruction.h"
 #include "MfcPosition.h"
+#include "WallLinkIndex.h"
 #include "prewall_test_support.h"
 
 namespace {
@@ -47,11 +49,6 @@ public:
     void insertParts() override { ++g_trace.inserts; }
 };
 
-CIwKonstruktion* makeScripted(CVorwand*)
-{
-    return new ScriptedKonstruktion();
-}
-
 }  // namespace
 
 class FrameDriver : public PreWallTest {
@@ -60,15 +57,49 @@ protected:
     {
         PreWallTest::SetUp();
         g_trace = Trace();
-        prewallConstructionSeam().create = &makeScripted;
     }
-    void TearDown() override
+    // The scripted construction of the wall run through the driver's phases; the caller deletes
+    // the construction, then the wall object.
+    CIwKonstruktion* runScripted(AcDbObjectId body, bool interactive)
     {
-        prewallConstructionSeam() = PrewallConstructionSeam();
-        PreWallTest::TearDown();
+        CInstwand* wall = openInstwand(body, true, 1);
+        EXPECT_NE(wall, nullptr);
+        if (!wall) return nullptr;
+        auto* construction = new ScriptedKonstruktion();
+        construction->wall = wall;
+        CIwKonstruktion* result = runKonstruktion(construction, interactive);
+        if (!result) delete wall;
+        return result;
     }
-    // A frame block of the wall: erased by every interactive collect.
-    AcDbObjectId frameBlock(AcDbObjectId wall) { return fitting(wall, {10, 10, 0}, L"S", L"BEFEST"); }
+    // The frame profile blocks linked to the wall.
+    static int frameBlocksOf(AcDbObjectId body)
+    {
+        int n = 0;
+        for (const AcDbObjectId& id : linkedEntitiesOf(handleTextOf(body)))
+            if (isBlockReferenceNamed(id, L"Profil*,_Profil*")) ++n;
+        return n;
+    }
+    // A profile block of the wall: erased by every interactive collect.
+    AcDbObjectId frameBlock(AcDbObjectId wall)
+    {
+        const AcDbObjectId id = fitting(wall, {10, 10, 0}, L"S", L"BEFEST");
+        AcDbBlockTable* blocks = nullptr;
+        db()->getBlockTable(blocks, AcDb::kForWrite);
+        AcDbObjectId profile;
+        if (blocks->getAt(L"Profil", profile) != Acad::eOk) {
+            auto* record = new AcDbBlockTableRecord();
+            record->setName(L"Profil");
+            blocks->add(profile, record);
+            record->close();
+        }
+        blocks->close();
+        AcDbBlockReference* reference = nullptr;
+        if (acdbOpenObject(reference, id, AcDb::kForWrite) == Acad::eOk) {
+            reference->setBlockTableRecord(profile);
+            reference->close();
+        }
+        return id;
+    }
     static bool erased(AcDbObjectId id)
     {
         AcDbEntity* entity = nullptr;
@@ -82,14 +113,16 @@ protected:
 TEST_F(FrameDriver, RejectingCheckCollectsAgain)
 {
     AcDbObjectId body = preWall({0, 0, 0}, {2000, 0, 0});
+    const AcDbObjectId previous = frameBlock(body);
     g_trace.checkAnswers = {false, false};
-    CIwKonstruktion* construction = createKonstruktionForId(body, true);
+    CIwKonstruktion* construction = runScripted(body, true);
     ASSERT_NE(construction, nullptr);
     EXPECT_EQ(g_trace.collects, 3);
     EXPECT_EQ(g_trace.checks, 3);
     EXPECT_EQ(g_trace.constructs, 1);
     EXPECT_EQ(g_trace.inserts, 1);
     EXPECT_EQ(g_trace.collectModes, (std::vector<bool>{true, true, true}));
+    EXPECT_TRUE(erased(previous)) << "an interactive collect erases the wall's previous frame";
     CInstwand* wall = construction->wall;
     EXPECT_TRUE(construction->isVorwand());
     delete construction;
@@ -101,7 +134,7 @@ TEST_F(FrameDriver, InMemoryConstructionErasesAndInsertsNothing)
     AcDbObjectId body = preWall({0, 0, 0}, {2000, 0, 0});
     // A block named like a profile, linked to the wall.
     const AcDbObjectId previous = frameBlock(body);
-    CIwKonstruktion* construction = createKonstruktionForId(body, false);
+    CIwKonstruktion* construction = runScripted(body, false);
     ASSERT_NE(construction, nullptr);
     EXPECT_EQ(g_trace.collects, 1);
     EXPECT_EQ(g_trace.checks, 0);
@@ -112,6 +145,16 @@ TEST_F(FrameDriver, InMemoryConstructionErasesAndInsertsNothing)
     CInstwand* wall = construction->wall;
     washplanConstructionSeams().deleteKonstruktion(construction);
     delete wall;
+    // Through the entry point the real pre-wall construction in memory leaves the drawing too.
+    CIwKonstruktion* real = createKonstruktionForId(body, false);
+    ASSERT_NE(real, nullptr);
+    EXPECT_TRUE(real->isVorwand());
+    EXPECT_GT(real->getWeight(), 0.0);
+    EXPECT_FALSE(erased(previous));
+    EXPECT_EQ(frameBlocksOf(body), 1) << "the previous profile only: nothing inserted";
+    CInstwand* realWall = real->wall;
+    delete real;
+    delete realWall;
 }
 
 TEST_F(FrameDriver, EntryPointsWithoutAWall)
@@ -123,23 +166,16 @@ TEST_F(FrameDriver, EntryPointsWithoutAWall)
     EXPECT_EQ(createKonstruktion(nullptr, true), nullptr);
 }
 
-TEST_F(FrameDriver, PreWallWithoutItsConstructionIsNotAvailableYet)
-{
-    prewallConstructionSeam() = PrewallConstructionSeam();
-    AcDbObjectId body = preWall({0, 0, 0}, {2000, 0, 0});
-    EXPECT_EQ(createKonstruktionForId(body, false), nullptr);
-}
-
 TEST_F(FrameDriver, ConstructCommandBuildsThePickedWall)
 {
     AcDbObjectId body = preWall({0, 0, 0}, {2000, 0, 0});
+    const AcDbObjectId previous = frameBlock(body);
     answer({handleTextOf(body).c_str()});
     HostLog::instance().clear();
     acedEditor->runCommand(L"BP_Construct");
-    EXPECT_EQ(g_trace.collects, 1);
-    EXPECT_EQ(g_trace.inserts, 1);
-    EXPECT_FALSE(logged(L"not available yet"));
-    (void)body;
+    EXPECT_TRUE(erased(previous)) << "the previous frame goes";
+    EXPECT_GT(frameBlocksOf(body), 4) << "the new frame's profiles are inserted and linked to the wall";
+    EXPECT_EQ(g_trace.collects, 0) << "no double: the real construction";
 }
 
 TEST_F(FrameDriver, InvalidIndexEndsWithAMessage)
@@ -147,7 +183,7 @@ TEST_F(FrameDriver, InvalidIndexEndsWithAMessage)
     AcDbObjectId body = preWall({0, 0, 0}, {2000, 0, 0});
     g_trace.throwInConstruct = true;
     CIwKonstruktion* construction = nullptr;
-    EXPECT_NO_THROW(construction = createKonstruktionForId(body, true));
+    EXPECT_NO_THROW(construction = runScripted(body, true));
     EXPECT_EQ(construction, nullptr);
     EXPECT_TRUE(logged(L"Die Rahmenkonstruktion konnte nicht erstellt werden"));
 }

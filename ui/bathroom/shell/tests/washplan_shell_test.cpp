@@ -21,6 +21,7 @@ namespace {
 
 struct Snapshot {
     int commands = 0;
+    int direct = 0;  // commands registered with their package's own handler
     int layoutFlags = -1;
     int controls = 0;
     int vorwandFlags = -1;
@@ -37,6 +38,10 @@ Snapshot take()
         ++s.commands;
         if (command.globalName == L"BP_IWLayout") s.layoutFlags = command.flags;
         EXPECT_EQ(command.globalName, command.localName);
+        for (std::size_t i = 0; i < kWashplanCommandCount; ++i)
+            if (command.globalName == washplanCommands()[i].name && command.function == washplanCommands()[i].handler &&
+                command.function != nullptr)
+                ++s.direct;
     }
     CDesktopManagerImpl* panel = CDesktopManager::GetDesktopManager()->impl();
     for (const auto& [name, control] : panel->m_controlMap) {
@@ -68,6 +73,7 @@ TEST_F(WashplanTest, LoadUnloadLoadLeavesOneSetOfEverything)
         load();
         Snapshot loaded = take();
         EXPECT_EQ(loaded.commands, 18);
+        EXPECT_EQ(loaded.direct, 18) << "every command calls its work directly";
         EXPECT_EQ(loaded.layoutFlags, 2) << "only the layouts take the pick-first selection";
         EXPECT_EQ(loaded.controls, 11);
         EXPECT_EQ(loaded.vorwandFlags, c.vorwandFlags);

@@ -17,6 +17,7 @@
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
 #include "AcEditor.h"
+#include "acutWcMatch.h"
 #include "CDialog.h"
 #include "CNumString.h"
 #include "FrameworkHelpers.h"
@@ -462,24 +463,11 @@ int deleteInstwand(AcDbObjectId wallBody)
         body->erase();
         body->close();
     }
-    if (!handle.empty()) {
-        Filter filter;
-        filter.add(0, L"INSERT")
-            .add(-4, L"<OR")
-            .add(8, FrameworkHelpers::ComposeLayerMaskFor(L"S", L"BEFEST"))
-            .add(8, FrameworkHelpers::ComposeLayerMaskFor(L"S", L"BTZUB"))
-            .add(8, FrameworkHelpers::ComposeLayerMaskFor(L"A", L"FLIESEN"))
-            .add(8, L"KONS_*")
-            .add(8, L"MODULE_*")
-            .add(8, L"EINRICHTG_*")
-            .add(-4, L"OR>");
-        for (const AcDbObjectId& id : selectAllEntities(filter.chain())) {
-            if (linkHandleOf(id) != handle) continue;
-            AcDbEntity* part = nullptr;
-            if (acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) continue;
-            part->erase();
-            part->close();
-        }
+    for (const AcDbObjectId& id : linkedPartBlocksOf(handle)) {
+        AcDbEntity* part = nullptr;
+        if (acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) continue;
+        part->erase();
+        part->close();
     }
     if (auto update = washplanConstructionSeams().updateKonstruktionForId)
         for (const AcDbObjectId& neighbour : neighbours) update(neighbour, 1);
@@ -492,6 +480,53 @@ std::wstring linkHandleOf(AcDbObjectId entity)
     RESBUFCLASS link;
     if (!link.readFrom(entity, kLinkData)) return {};
     return link.FindString(1005);
+}
+
+namespace {
+
+// The link handle and layer of a block reference; false for any other entity.
+bool linkedBlockFacts(AcDbObjectId id, std::wstring& link, std::wstring& layer)
+{
+    AcDbBlockReference* reference = nullptr;
+    if (acdbOpenObject(reference, id, AcDb::kForRead) != Acad::eOk) return false;
+    wchar_t* name = reference->layer();
+    layer = name ? name : L"";
+    delete[] name;
+    reference->close();
+    link = linkHandleOf(id);
+    return true;
+}
+
+}  // namespace
+
+std::vector<AcDbObjectId> linkedBlocksOf(const std::wstring& wallHandle)
+{
+    std::vector<AcDbObjectId> blocks;
+    std::wstring link, layer;
+    for (const AcDbObjectId& id : linkedEntitiesOf(wallHandle))
+        if (linkedBlockFacts(id, link, layer) && link == wallHandle) blocks.push_back(id);
+    return blocks;
+}
+
+std::vector<AcDbObjectId> linkedPartBlocksOf(const std::wstring& wallHandle)
+{
+    const std::wstring masks[] = {FrameworkHelpers::ComposeLayerMaskFor(L"S", L"BEFEST"),
+                                  FrameworkHelpers::ComposeLayerMaskFor(L"S", L"BTZUB"),
+                                  FrameworkHelpers::ComposeLayerMaskFor(L"A", L"FLIESEN"),
+                                  L"KONS_*",
+                                  L"MODULE_*",
+                                  L"EINRICHTG_*"};
+    std::vector<AcDbObjectId> blocks;
+    std::wstring link, layer;
+    for (const AcDbObjectId& id : linkedEntitiesOf(wallHandle)) {
+        if (!linkedBlockFacts(id, link, layer) || link != wallHandle) continue;
+        for (const std::wstring& mask : masks)
+            if (arxWcMatch(layer, mask)) {
+                blocks.push_back(id);
+                break;
+            }
+    }
+    return blocks;
 }
 
 std::vector<AcDbObjectId> selectAllWallBodies()

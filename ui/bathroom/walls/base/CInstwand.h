@@ -125,6 +125,12 @@ std::vector<AcDbObjectId> selectAllEntities(const resbuf* filter);
 std::vector<AcDbObjectId> selectAllWallBodies();
 // The wall handle (1005) of an entity's "NORVAK_IwEinricht" link; empty when it has none.
 std::wstring linkHandleOf(AcDbObjectId entity);
+// The block references whose link names exactly this wall handle and that lie on the layers of
+// a wall's parts (frame parts, fittings, tiles, constructions, modules, furnishing), found
+// through the link index, in handle order.
+std::vector<AcDbObjectId> linkedPartBlocksOf(const std::wstring& wallHandle);
+// The linked block references of any layer (the link naming exactly this wall handle).
+std::vector<AcDbObjectId> linkedBlocksOf(const std::wstring& wallHandle);
 // The layer of a wall body is drawn with a transparency of 0.2.
 void setWallLayerTransparency(AcDbObjectId body);
 // The entity's layer name (empty when it does not open).

@@ -72,11 +72,7 @@ void relink(AcDbObjectId fitting, const std::wstring& handle, const std::wstring
 std::vector<AcDbObjectId> fittingsBeyond(const CVorwand& wall, const AcGeLine3d& line, double c)
 {
     std::vector<AcDbObjectId> beyond;
-    const std::wstring handle = handleTextOf(wall.entityId);
-    RESBUFCLASS filter;
-    filter.AddString(0, L"INSERT");
-    for (const AcDbObjectId& id : selectAllEntities(filter.chain())) {
-        if (handle.empty() || linkHandleOf(id) != handle) continue;
+    for (const AcDbObjectId& id : linkedBlocksOf(handleTextOf(wall.entityId))) {
         AcGePoint3d at;
         if (!insertionPoint(id, at)) continue;
         if (line.closestPointTo(at).distanceTo(wall.startPoint) > c) beyond.push_back(id);

@@ -103,17 +103,8 @@ int CVorwand::draw()
         previousEntityId = old;
         entityId = created;
         const std::wstring oldHandle = handleTextOf(old), newHandle = handleTextOf(created);
-        RESBUFCLASS filter;
-        filter.AddString(0, L"INSERT");
-        filter.AddString(-4, L"<OR");
-        filter.AddString(8, FrameworkHelpers::ComposeLayerMaskFor(L"S", L"BEFEST").c_str());
-        filter.AddString(8, FrameworkHelpers::ComposeLayerMaskFor(L"S", L"BTZUB").c_str());
-        filter.AddString(8, FrameworkHelpers::ComposeLayerMaskFor(L"A", L"FLIESEN").c_str());
-        filter.AddString(8, L"KONS_*");
-        filter.AddString(8, L"MODULE_*");
-        filter.AddString(8, L"EINRICHTG_*");
-        filter.AddString(-4, L"OR>");
-        for (const AcDbObjectId& id : selectAllEntities(filter.chain())) {
+        // The wall's parts and fittings follow its new body.
+        for (const AcDbObjectId& id : linkedPartBlocksOf(oldHandle)) {
             AcDbEntity* part = nullptr;
             if (acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) continue;
             RESBUFCLASS link;

@@ -21,21 +21,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// The construction the auxiliary construction of the commands gets: the common step only.
-class CommonStepOnly : public CIwKonstruktion {
-public:
-    double getWeight() const override { return 0.0; }
-    bool isPlainCase() const override { return true; }
-    bool construct() override { return true; }
-    void insertParts() override {}
-    bool check() override { return true; }
-};
-
-CIwKonstruktion* makeCommonStepOnly(CVorwand*)
-{
-    return new CommonStepOnly();
-}
-
 }  // namespace
 
 class FrameCommands : public PreWallTest {
@@ -43,14 +28,8 @@ protected:
     void SetUp() override
     {
         PreWallTest::SetUp();
-        prewallConstructionSeam().create = &makeCommonStepOnly;
         m_wall = preWall({0, -3000, 0}, {2000, -3000, 0});
         m_otherWall = preWall({0, -6000, 0}, {2000, -6000, 0});
-    }
-    void TearDown() override
-    {
-        prewallConstructionSeam() = PrewallConstructionSeam();
-        PreWallTest::TearDown();
     }
     // A profile block of the wall from start to end (reference Z: drawn lying in plan).
     AcDbObjectId profile(const AcGePoint3d& start, const AcGePoint3d& end, AcDbObjectId wall = AcDbObjectId())

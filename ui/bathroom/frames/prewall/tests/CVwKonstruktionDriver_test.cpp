@@ -40,16 +40,13 @@ TEST_F(VwKonsTest, TheDriverBuildsAndWeighsAPreWallFrame)
 
 TEST_F(VwKonsTest, AnIndexFaultEndsTheConstructionWithAMessage)
 {
-    prewallConstructionSeam().create = [](CVorwand* wall) -> CIwKonstruktion* {
-        auto* k = new IndexFaultConstruction();
-        k->wall = wall;
-        k->vorwand = wall;
-        return k;
-    };
     CVorwand wall;
     plain(wall);
+    auto* faulty = new IndexFaultConstruction();
+    faulty->wall = &wall;
+    faulty->vorwand = &wall;
     CIwKonstruktion* k = nullptr;
-    EXPECT_NO_THROW(k = createKonstruktion(&wall, false));
+    EXPECT_NO_THROW(k = runKonstruktion(faulty, false));
     EXPECT_EQ(k, nullptr);
     EXPECT_TRUE(logged(L"Die Rahmenkonstruktion konnte nicht erstellt werden"));
 }

@@ -131,8 +131,10 @@ TEST_F(WashplanTest, DeletingAWallTakesItsLinkedPartsOnly)
     const AcDbObjectId fastening = fitting(wall, {100, 100, 0}, L"S", L"BEFEST");
     const AcDbObjectId accessory = fitting(wall, {200, 100, 0}, L"S", L"BTZUB");
     const AcDbObjectId foreign = fitting(other, {3100, 100, 0}, L"S", L"BEFEST");
+    const AcDbObjectId furniture = fitting(wall, {300, 100, 0}, L"A", L"MOEBEL");  // no wall part's layer
     const int runs = brisokRunCount();
     EXPECT_EQ(deleteInstwand(wall), 1);
+    EXPECT_FALSE(furniture.isErased());
     EXPECT_TRUE(wall.isErased());
     EXPECT_TRUE(fastening.isErased());
     EXPECT_TRUE(accessory.isErased());

@@ -342,9 +342,12 @@ TEST_F(PreWallTest, RedrawingKeepsFittingsLinked)
 {
     const AcDbObjectId body = preWall({0, 0, 0}, {3000, 0, 0});
     const AcDbObjectId part = fitting(body, {1500, 100, 500});
+    // Linked, but on a layer of no wall part (a room's furniture): left as it is.
+    const AcDbObjectId elsewhere = fitting(body, {1800, 100, 500}, L"A", L"MOEBEL");
     CInstwand* wall = openInstwand(body, true, 0);
     ASSERT_NE(wall, nullptr);
     ASSERT_EQ(wall->draw(), 1);
+    EXPECT_EQ(linkHandleOf(elsewhere), handleTextOf(body));
     EXPECT_NE(wall->entityId, body);
     EXPECT_TRUE(body.isErased());
     RESBUFCLASS link;
