@@ -354,11 +354,20 @@ function(add_norvak_program name)
 endfunction()
 
 # One GoogleTest executable per tests/ folder, each test registered with CTest.
-# SANITIZE marks the readers' tests, which are also built in the sanitizer build.
+# The sanitizer build is for the code that reads what comes from outside (stored records, the
+# drawing file, settings and catalogue files): SANITIZE marks a test program built there whole,
+# SANITIZE_READERS one of which it builds only the sources that read stored records or drawing
+# files (see _norvak_reading_sources); the rest of the program runs in the main build only.
 # Test sources spend most of their compile time parsing gtest and gmock and run little code
 # of their own: they compile unoptimised and share one precompiled gtest/gmock header, made
-# by a small program compiled with exactly their options.
-function(_norvak_test_compile_setup name)
+# by a small program compiled with exactly their options. OPTIMIZED keeps the build's
+# optimisation for a program that runs heavy computation in its own code (at -O0 it would
+# cost more running than it saves compiling); it compiles without the shared header, which
+# is valid only for unoptimised code.
+function(_norvak_test_compile_setup name optimized)
+  if(optimized)
+    return()
+  endif()
   if(NOT TARGET norvak_test_pch)
     add_executable(norvak_test_pch ${CMAKE_SOURCE_DIR}/cmake/test_pch_main.cpp)
     target_compile_options(norvak_test_pch PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0> -Winvalid-pch)
@@ -369,9 +378,27 @@ function(_norvak_test_compile_setup name)
   target_precompile_headers(${name} REUSE_FROM norvak_test_pch)
 endfunction()
 
+# The sources of `sources_var` the sanitizer build keeps of a SANITIZE_READERS program: those
+# that use a filer (read or write records: they round-trip them) or open a drawing file, and
+# those that define no test (set-up the kept tests share).
+function(_norvak_reading_sources sources_var)
+  set(kept)
+  foreach(f IN LISTS ${sources_var})
+    get_filename_component(abs ${f} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(STRINGS ${abs} reads REGEX "Filer|readDwgFile|dwgInFields|dxfInFields")
+    file(STRINGS ${abs} tests REGEX "^[ \t]*TEST(_F|_P)?[ \t]*\\(")
+    if(reads OR NOT tests)
+      list(APPEND kept ${f})
+    endif()
+  endforeach()
+  set(${sources_var} ${kept} PARENT_SCOPE)
+endfunction()
+
 function(add_unit_test name)
-  cmake_parse_arguments(A "SANITIZE" "" "SOURCES;DEPENDS;ENVIRONMENT;PACKAGES;INCLUDE_DIRS" ${ARGN})
-  if(NORVAK_FUZZ AND NOT A_SANITIZE)
+  cmake_parse_arguments(A "SANITIZE;SANITIZE_READERS;OPTIMIZED" "" "SOURCES;DEPENDS;ENVIRONMENT;PACKAGES;INCLUDE_DIRS" ${ARGN})
+  if(NORVAK_FUZZ AND A_SANITIZE_READERS AND NOT A_SANITIZE)
+    _norvak_reading_sources(A_SOURCES)
+  elseif(NORVAK_FUZZ AND NOT A_SANITIZE)
     return()
   endif()
   if(NOT A_SOURCES)
@@ -381,7 +408,7 @@ function(add_unit_test name)
   if(NORVAK_FUZZ)
     set_property(GLOBAL APPEND PROPERTY NORVAK_SANITIZER_TARGETS ${name})
   endif()
-  _norvak_test_compile_setup(${name})
+  _norvak_test_compile_setup(${name} "${A_OPTIMIZED}")
   target_link_libraries(${name} PRIVATE ${A_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
   # INCLUDE_DIRS: folders (relative to the calling folder) of set-up shared with other tests.
   foreach(d IN LISTS A_INCLUDE_DIRS)
