@@ -394,6 +394,29 @@ function(_norvak_reading_sources sources_var)
   set(${sources_var} ${kept} PARENT_SCOPE)
 endfunction()
 
+# Definitions naming a folder or file of this build (NAME="/abs/path"), set only on those of
+# the target's sources whose text names the macro. ccache hashes every -D into a source's key,
+# so a path given to every source keeps a second clone (other folders) from reusing any cached
+# object of the target; a source that uses the macro through a header of its own must name it.
+#   norvak_path_definitions(basekit NORVAK_SOURCE_DATA_DIR="${NORVAK_SOURCE_DATA_DIR}")
+function(norvak_path_definitions target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(definition IN LISTS ARGN)
+    string(REGEX REPLACE "=.*" "" macro "${definition}")
+    foreach(f IN LISTS sources)
+      if(f MATCHES "^\\$<")
+        continue()
+      endif()
+      get_filename_component(abs ${f} ABSOLUTE BASE_DIR ${source_dir})
+      file(STRINGS ${abs} uses REGEX "${macro}")
+      if(uses)
+        set_property(SOURCE ${abs} APPEND PROPERTY COMPILE_DEFINITIONS "${definition}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # The folder macros of a test program (NORVAK_SOURCE_DIR and its kin, see add_unit_test).
 set(_NORVAK_PATH_MACROS "NORVAK_(TEST_SOURCE|SOURCE|BINARY|MODULE)_DIR")
 
