@@ -380,9 +380,10 @@ endfunction()
 
 # The sources of `sources_var` the sanitizer build keeps of a SANITIZE_READERS program: those
 # that use a filer (read or write records: they round-trip them) or open a drawing file, and
-# those that define no test (set-up the kept tests share).
+# those that define no test (set-up the kept tests share); none when no test is kept.
 function(_norvak_reading_sources sources_var)
   set(kept)
+  set(any_test FALSE)
   foreach(f IN LISTS ${sources_var})
     get_filename_component(abs ${f} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     file(STRINGS ${abs} reads REGEX "Filer|readDwgFile|dwgInFields|dxfInFields")
@@ -390,7 +391,13 @@ function(_norvak_reading_sources sources_var)
     if(reads OR NOT tests)
       list(APPEND kept ${f})
     endif()
+    if(reads AND tests)
+      set(any_test TRUE)
+    endif()
   endforeach()
+  if(NOT any_test)
+    set(kept)
+  endif()
   set(${sources_var} ${kept} PARENT_SCOPE)
 endfunction()
 
