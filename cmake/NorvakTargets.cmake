@@ -354,11 +354,20 @@ function(add_norvak_program name)
 endfunction()
 
 # One GoogleTest executable per tests/ folder, each test registered with CTest.
-# SANITIZE marks the readers' tests, which are also built in the sanitizer build.
+# The sanitizer build is for the code that reads what comes from outside (stored records, the
+# drawing file, settings and catalogue files): SANITIZE marks a test program built there whole,
+# SANITIZE_READERS one of which it builds only the sources that read stored records or drawing
+# files (see _norvak_reading_sources); the rest of the program runs in the main build only.
 # Test sources spend most of their compile time parsing gtest and gmock and run little code
 # of their own: they compile unoptimised and share one precompiled gtest/gmock header, made
-# by a small program compiled with exactly their options.
-function(_norvak_test_compile_setup name)
+# by a small program compiled with exactly their options. OPTIMIZED keeps the build's
+# optimisation for a program that runs heavy computation in its own code (at -O0 it would
+# cost more running than it saves compiling); it compiles without the shared header, which
+# is valid only for unoptimised code.
+function(_norvak_test_compile_setup name optimized)
+  if(optimized)
+    return()
+  endif()
   if(NOT TARGET norvak_test_pch)
     add_executable(norvak_test_pch ${CMAKE_SOURCE_DIR}/cmake/test_pch_main.cpp)
     target_compile_options(norvak_test_pch PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0> -Winvalid-pch)
@@ -369,9 +378,131 @@ function(_norvak_test_compile_setup name)
   target_precompile_headers(${name} REUSE_FROM norvak_test_pch)
 endfunction()
 
+# The sources of `sources_var` the sanitizer build keeps of a SANITIZE_READERS program: those
+# that use a filer (read or write records: they round-trip them) or open a drawing file, and
+# those that define no test (set-up the kept tests share); none when no test is kept.
+function(_norvak_reading_sources sources_var)
+  set(kept)
+  set(any_test FALSE)
+  foreach(f IN LISTS ${sources_var})
+    get_filename_component(abs ${f} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(STRINGS ${abs} reads REGEX "Filer|readDwgFile|dwgInFields|dxfInFields")
+    file(STRINGS ${abs} tests REGEX "^[ \t]*TEST(_F|_P)?[ \t]*\\(")
+    if(reads OR NOT tests)
+      list(APPEND kept ${f})
+    endif()
+    if(reads AND tests)
+      set(any_test TRUE)
+    endif()
+  endforeach()
+  if(NOT any_test)
+    set(kept)
+  endif()
+  set(${sources_var} ${kept} PARENT_SCOPE)
+endfunction()
+
+# Definitions naming a folder or file of this build (NAME="/abs/path"), set only on those of
+# the target's sources whose text names the macro. ccache hashes every -D into a source's key,
+# so a path given to every source keeps a second clone (other folders) from reusing any cached
+# object of the target; a source that uses the macro through a header of its own must name it.
+#   norvak_path_definitions(basekit NORVAK_SOURCE_DATA_DIR="${NORVAK_SOURCE_DATA_DIR}")
+function(norvak_path_definitions target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(definition IN LISTS ARGN)
+    string(REGEX REPLACE "=.*" "" macro "${definition}")
+    foreach(f IN LISTS sources)
+      if(f MATCHES "^\\$<")
+        continue()
+      endif()
+      get_filename_component(abs ${f} ABSOLUTE BASE_DIR ${source_dir})
+      file(STRINGS ${abs} uses REGEX "${macro}")
+      if(uses)
+        set_property(SOURCE ${abs} APPEND PROPERTY COMPILE_DEFINITIONS "${definition}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# The folder macros of a test program (NORVAK_SOURCE_DIR and its kin, see add_unit_test).
+set(_NORVAK_PATH_MACROS "NORVAK_(TEST_SOURCE|SOURCE|BINARY|MODULE)_DIR")
+
+# The names of the test headers that use the folder macros, or include (by name) a header that
+# does. Read once per configure.
+function(_norvak_path_macro_headers out)
+  get_property(known GLOBAL PROPERTY NORVAK_PATH_MACRO_HEADERS SET)
+  if(NOT known)
+    set(globs)
+    foreach(top platform common libs objects ui apps host examples bench)
+      list(APPEND globs ${CMAKE_SOURCE_DIR}/${top}/*.h)
+    endforeach()
+    file(GLOB_RECURSE headers ${globs})
+    list(FILTER headers INCLUDE REGEX "/tests/")
+    set(flagged)
+    set(rest)
+    foreach(h IN LISTS headers)
+      file(STRINGS ${h} hits REGEX "${_NORVAK_PATH_MACROS}")
+      get_filename_component(name ${h} NAME)
+      if(hits)
+        list(APPEND flagged ${name})
+      else()
+        list(APPEND rest ${h})
+      endif()
+    endforeach()
+    set(changed TRUE)
+    while(changed)
+      set(changed FALSE)
+      set(still)
+      foreach(h IN LISTS rest)
+        _norvak_includes_one_of(${h} "${flagged}" hit)
+        if(hit)
+          get_filename_component(name ${h} NAME)
+          list(APPEND flagged ${name})
+          set(changed TRUE)
+        else()
+          list(APPEND still ${h})
+        endif()
+      endforeach()
+      set(rest ${still})
+    endwhile()
+    set_property(GLOBAL PROPERTY NORVAK_PATH_MACRO_HEADERS "${flagged}")
+  endif()
+  get_property(flagged GLOBAL PROPERTY NORVAK_PATH_MACRO_HEADERS)
+  set(${out} "${flagged}" PARENT_SCOPE)
+endfunction()
+
+# True when `file` includes, by file name, one of `names`.
+function(_norvak_includes_one_of file names out)
+  set(hit FALSE)
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" inc "${line}")
+    get_filename_component(name ${inc} NAME)
+    if(name IN_LIST names)
+      set(hit TRUE)
+      break()
+    endif()
+  endforeach()
+  set(${out} ${hit} PARENT_SCOPE)
+endfunction()
+
+# True when a test source uses the folder macros itself or through one of `headers`.
+function(_norvak_uses_path_macros source headers out)
+  get_filename_component(abs ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  file(STRINGS ${abs} hits REGEX "${_NORVAK_PATH_MACROS}")
+  if(hits)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    _norvak_includes_one_of(${abs} "${headers}" hit)
+    set(${out} ${hit} PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(add_unit_test name)
-  cmake_parse_arguments(A "SANITIZE" "" "SOURCES;DEPENDS;ENVIRONMENT;PACKAGES;INCLUDE_DIRS" ${ARGN})
-  if(NORVAK_FUZZ AND NOT A_SANITIZE)
+  cmake_parse_arguments(A "SANITIZE;SANITIZE_READERS;OPTIMIZED" "" "SOURCES;DEPENDS;ENVIRONMENT;PACKAGES;INCLUDE_DIRS" ${ARGN})
+  if(NORVAK_FUZZ AND A_SANITIZE_READERS AND NOT A_SANITIZE)
+    _norvak_reading_sources(A_SOURCES)
+  elseif(NORVAK_FUZZ AND NOT A_SANITIZE)
     return()
   endif()
   if(NOT A_SOURCES)
@@ -381,7 +512,7 @@ function(add_unit_test name)
   if(NORVAK_FUZZ)
     set_property(GLOBAL APPEND PROPERTY NORVAK_SANITIZER_TARGETS ${name})
   endif()
-  _norvak_test_compile_setup(${name})
+  _norvak_test_compile_setup(${name} "${A_OPTIMIZED}")
   target_link_libraries(${name} PRIVATE ${A_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
   # INCLUDE_DIRS: folders (relative to the calling folder) of set-up shared with other tests.
   foreach(d IN LISTS A_INCLUDE_DIRS)
@@ -392,11 +523,22 @@ function(add_unit_test name)
     string(REPLACE "/" "." p_headers "${p}.headers")
     target_link_libraries(${name} PRIVATE ${p_headers})
   endforeach()
-  target_compile_definitions(${name} PRIVATE
+  # The folders a test finds its data and modules in, defined only for the sources that use
+  # them (directly or through a test header): ccache hashes every -D into a source's key, so
+  # with them on every source a second clone (other folders) would compile each test again.
+  _norvak_path_macro_headers(path_headers)
+  set(path_definitions
     NORVAK_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
     NORVAK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     NORVAK_BINARY_DIR="${CMAKE_BINARY_DIR}"
     NORVAK_MODULE_DIR="${NORVAK_MODULE_DIR}")
+  foreach(f IN LISTS A_SOURCES)
+    _norvak_uses_path_macros(${f} "${path_headers}" uses)
+    get_property(defined SOURCE ${f} PROPERTY COMPILE_DEFINITIONS)
+    if(uses AND NOT defined MATCHES "NORVAK_SOURCE_DIR=")
+      set_property(SOURCE ${f} APPEND PROPERTY COMPILE_DEFINITIONS ${path_definitions})
+    endif()
+  endforeach()
   # Every test process gets a settings home of its own (see private-home.sh).
   set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/private-home.sh)
   gtest_discover_tests(${name}
