@@ -15,6 +15,7 @@
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
 #include "nvkDbUebergang.h"
+#include "nvkPlaceholderGuard.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanServiceSeams.h"
 
@@ -160,6 +161,7 @@ void cmdPipeProp()
     if (acedEntSel(nvkTubeplanText(L"\nBauteil wählen: ").c_str(), name, pickPoint) != RTNORM) return;
     AcDbObjectId id;
     if (acdbGetObjectId(id, name) != Acad::eOk) return;
+    if (nvkRefusePlaceholder(id)) return;
     AcDbEntity* entity = nullptr;
     if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) return;
     if (nvkDbPipeBaseObject::cast(entity)) {

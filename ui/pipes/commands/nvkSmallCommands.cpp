@@ -18,6 +18,7 @@
 #include "nvkPipePropDialog.h"
 #include "nvkPipeWelds.h"
 #include "nvkTubeplanCommandSeams.h"
+#include "nvkPlaceholderGuard.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanUi.h"
 
@@ -130,6 +131,7 @@ void cmdPoly2flex()
     if (acedEntSel(nullptr, name, pickPoint) != RTNORM) return;
     AcDbObjectId id;
     if (acdbGetObjectId(id, name) != Acad::eOk) return;
+    if (nvkRefusePlaceholder(id)) return;
     AcDbEntity* entity = nullptr;
     if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) return;
     nvkPoly2flex(entity, workingDb());

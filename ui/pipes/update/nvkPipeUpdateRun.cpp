@@ -39,6 +39,7 @@
 #include "nvkIsoManager.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
+#include "nvkPlaceholderGuard.h"
 #include "nvkTubeplanModule.h"
 #include "nvkUebergangSearch.h"
 #include "resbuf.h"
@@ -709,6 +710,7 @@ bool askSelection(Run& run)
     std::vector<AcDbObjectId> ids;
     arxSelectionSetIds(set, ids);
     acedSSFree(set);
+    nvkDropPlaceholders(ids);
     run.selection = ids;
     run.selectionGiven = !ids.empty();
     return true;
