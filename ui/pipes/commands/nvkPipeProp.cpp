@@ -135,7 +135,7 @@ void editPipePartProperties(AcDbObjectId partId)
     if (dialog(request, answer) != IDOK) return;
     if (acdbOpenObject(part, partId, AcDb::kForWrite) != Acad::eOk) {
         // A part that keeps its values must not hand the dialog's changes to its neighbours.
-        acutPrintf(L"\n%ls\n", nvkTubeplanText(L"Das Bauteil konnte nicht geändert werden.").c_str());
+        acutPrintError(L"\n%ls\n", nvkTubeplanText(L"Das Bauteil konnte nicht geändert werden.").c_str());
         return;
     }
     part->setBezugTypeAt(0, answer.bezugType);

@@ -106,7 +106,7 @@ bool nvkPoly2flex(AcDbEntity* entity, AcDbDatabase* db)
     }
     nvkFlexPath path;
     if (!nvkFlexPathFromLines(lineEnds, path)) {
-        acutPrintf(L"%ls", nvkTubeplanText(L"\nDas gewählte Objekt enthält keine Linien.\n").c_str());
+        acutPrintError(L"%ls", nvkTubeplanText(L"\nDas gewählte Objekt enthält keine Linien.\n").c_str());
         return false;
     }
     // The picked entity goes only once its pipe is in the drawing.

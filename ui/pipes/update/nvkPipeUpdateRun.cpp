@@ -726,7 +726,7 @@ bool updatePipesFromTree(PipeUpdateContext& context, const CString& tree)
     if (!db) return false;
     Run run{context, db, {}, {}, {}, {}, false};
     if (!checkTree(run, root.get())) {
-        acutPrintf(L"\n%ls\n", nvkTubeplanText(L"Die Ergebnisdaten passen nicht zur Zeichnung; nichts geändert.").c_str());
+        acutPrintError(L"\n%ls\n", nvkTubeplanText(L"Die Ergebnisdaten passen nicht zur Zeichnung; nichts geändert.").c_str());
         return false;
     }
 
@@ -794,7 +794,7 @@ extern "C" __attribute__((visibility("default"))) bool updatePipes(CString& tree
         PipeUpdateContext context;
         return updatePipesFromTree(context, tree);
     } catch (...) {
-        acutPrintf(L"\nupdatePipes: %ls\n", nvkTubeplanText(L"Die Rohrleitungen konnten nicht aktualisiert werden.").c_str());
+        acutPrintError(L"\nupdatePipes: %ls\n", nvkTubeplanText(L"Die Rohrleitungen konnten nicht aktualisiert werden.").c_str());
         return false;
     }
 }

@@ -322,7 +322,7 @@ int autoLabelObject(const std::wstring& name, int modeIn, AcDbObjectId object, A
     const int mode = modeIn == -1 ? labelModeFromSettings() : modeIn;
     const AcDbObjectId block = loadLabelBlock(labelName);
     if (block.isNull()) {
-        acutPrintf(L"\n%ls \"%ls\"\n", nvkTubeplanText(L"Kein Beschriftungsblock für").c_str(), labelName.c_str());
+        acutPrintError(L"\n%ls \"%ls\"\n", nvkTubeplanText(L"Kein Beschriftungsblock für").c_str(), labelName.c_str());
         return 0;
     }
     const std::wstring labelClass = labelClassName(labelName);

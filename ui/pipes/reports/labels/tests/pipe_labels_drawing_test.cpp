@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "AcDbAttributeDefinition.h"
+#include "HostLog.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbLine.h"
 #include "AcDbObjectPointer.h"
@@ -118,7 +119,11 @@ TEST_F(PipeLabelsDrawingTest, LabelNameOutsideTheLabelFolderLabelsNothing)
 {
     const AcDbObjectId a = pipe({0, 0, 0}, {2000, 0, 0});
     NORVAKVARS().set(L"PIPING_LABEL_NAME", std::wstring(L"..\\..\\x"), VST_DRAWING);
+    HostLog::instance().clear();
     EXPECT_EQ(autoLabelObject(L"", -1, a, AcDbObjectId()), 0);
+    // Refused through the host's error channel, naming the label.
+    ASSERT_EQ(HostLog::instance().errors().size(), 1u) << HostLog::instance().text();
+    EXPECT_NE(HostLog::instance().errors()[0].text.find("..\\..\\x"), std::string::npos);
     EXPECT_EQ(labelsOf(a, L"..\\..\\x"), 0);
     EXPECT_EQ(labelsOf(a), 0);
 }
