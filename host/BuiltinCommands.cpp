@@ -30,6 +30,7 @@
 #include "Clipboard.h"
 #include "GripCommands.h"
 #include "SaneCoordinates.h"
+#include "SettingsCommands.h"
 #include "SystemVariables.h"
 #include "UnitsDialog.h"
 #include "HostLog.h"
@@ -677,4 +678,5 @@ void registerBuiltinCommands(CadHost& host)
     host.addBuiltin(L"PDFOUT", [](CadHost& h) { viewOutCommand(h, OutputFormat::Pdf); });
     registerClipboardCommands(host);
     registerGripCommands(host);
+    registerSettingsCommands(host);
 }

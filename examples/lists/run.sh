@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Parts list and item list: a small DN 80 heating run with a valve is numbered for item list 1,
-# the parts list and item list 1 are printed to PDF and exported as TXT, XLS, CSV and ASD; the
-# PDF pages are turned into pictures and their text is extracted for reading.
+# Parts list and item list: a small DN 80 heating run with a valve is numbered for item list 1
+# and labelled automatically, the parts list and item list 1 are printed to PDF and exported as
+# TXT, XLS, CSV and ASD; the PDF pages are turned into pictures and their text is extracted for
+# reading.
 set -euo pipefail
 source "$(dirname "$0")/../example_setup.sh" "$1" "$2"
 "$build/bin/cadhost" --load Tubecore --script "$here/lists.scr" --log session.log > /dev/null

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "AcDbAnschluss.h"
+#include "AcDbAttributeDefinition.h"
 #include "AcDbCircle.h"
 #include "AcDbLine.h"
 #include "AcDbPolyFaceMesh.h"
@@ -313,6 +314,38 @@ Acad::ErrorStatus writeFrameElementBlock(const std::wstring& name, const std::ws
     return Acad::eKeyNotFound;
 }
 
+namespace {
+
+// The pipe module's label blocks, by label name.
+const wchar_t* const kPipeLabelNames[] = {L"POS"};
+
+AcDbAttributeDefinition* labelTag(const AcGePoint3d& at, const wchar_t* tag, double height)
+{
+    auto* definition = new AcDbAttributeDefinition(at, L"", tag, tag);
+    definition->setHeight(height);
+    return definition;
+}
+
+}  // namespace
+
+Acad::ErrorStatus writePipeLabelBlock(const std::wstring& name, const std::wstring& path)
+{
+    if (name != L"POS") return Acad::eKeyNotFound;
+    // A strip 900 wide and 200 high about the origin (the labels place a block by its middle):
+    // more than four times as wide as high, so automatic labels lie beside their part. The item
+    // number is 90 high: 1.8 mm on a plan printed at 1:50.
+    constexpr double kHalfWidth = 450.0, kHalfHeight = 100.0, kNumberCell = 220.0;
+    std::vector<AcDbEntity*> entities;
+    const AcGePoint3d corners[4] = {
+        {-kHalfWidth, -kHalfHeight, 0}, {kHalfWidth, -kHalfHeight, 0}, {kHalfWidth, kHalfHeight, 0}, {-kHalfWidth, kHalfHeight, 0}};
+    for (int i = 0; i < 4; ++i) entities.push_back(new AcDbLine(corners[i], corners[(i + 1) % 4]));
+    const double divider = -kHalfWidth + kNumberCell;
+    entities.push_back(new AcDbLine(AcGePoint3d(divider, -kHalfHeight, 0), AcGePoint3d(divider, kHalfHeight, 0)));
+    entities.push_back(labelTag(AcGePoint3d(-kHalfWidth + 30, -45, 0), L"POSNR", 90.0));
+    entities.push_back(labelTag(AcGePoint3d(divider + 25, -20, 0), L"KURZTEXT", 40.0));
+    return saveSampleDrawing(entities, path);
+}
+
 bool writeAllBlockDrawings(const std::wstring& dataDir, const std::wstring& outDir,
                            std::vector<std::wstring>& written, std::vector<std::wstring>& problems)
 {
@@ -350,6 +383,10 @@ bool writeAllBlockDrawings(const std::wstring& dataDir, const std::wstring& outD
     }
     for (const auto& [relative, element] : frameElementFiles())
         write(relative, writeFrameElementBlock(fs::path(relative).stem().wstring(), (fs::path(outDir) / relative).wstring()));
+    for (const wchar_t* name : kPipeLabelNames) {
+        const std::wstring relative = std::wstring(L"Tubeplan18/Labels/") + name + L".dwg";
+        write(relative, writePipeLabelBlock(name, (fs::path(outDir) / relative).wstring()));
+    }
     return ok;
 }
 
@@ -370,6 +407,9 @@ std::vector<std::wstring> existingBlockDrawings(const std::wstring& dataDir)
     for (const auto& file : fs::directory_iterator(root / "Washplan18" / "blocks", ec))
         if (file.is_regular_file() && file.path().extension() == ".dwg")
             found.push_back(L"Washplan18/blocks/" + file.path().filename().wstring());
+    for (const auto& file : fs::directory_iterator(root / "Tubeplan18" / "Labels", ec))
+        if (file.is_regular_file() && file.path().extension() == ".dwg")
+            found.push_back(L"Tubeplan18/Labels/" + file.path().filename().wstring());
     std::sort(found.begin(), found.end());
     return found;
 }

@@ -56,6 +56,12 @@ Acad::ErrorStatus writeShadowPipeBlock(bool hidden, const std::wstring& path);
 // unknown name.
 Acad::ErrorStatus writeFrameElementBlock(const std::wstring& name, const std::wstring& path);
 
+// A label block of the pipe module ("Tubeplan18/Labels/<name>.dwg"): a frame with the label's
+// variables as attribute definitions (tag = variable name), drawn in the label's frame about
+// the origin, sized for plans in millimetres. "POS" shows the item
+// number (POSNR) large and the short text (KURZTEXT) beside it. eKeyNotFound for an unknown name.
+Acad::ErrorStatus writePipeLabelBlock(const std::wstring& name, const std::wstring& path);
+
 // Every block drawing of the installation below dataDir ("partssets/*.prd" read from there)
 // written below outDir (paths relative to it, '/'-separated, in the order written).
 // Answers false when a parts set could not be read or a file not written.
@@ -63,7 +69,7 @@ bool writeAllBlockDrawings(const std::wstring& dataDir, const std::wstring& outD
                            std::vector<std::wstring>& written, std::vector<std::wstring>& problems);
 
 // The block drawings found below dataDir ("partssets/<ID>/*.dwg", "Tubecore/sldshadow*.dwg",
-// "Washplan18/blocks/*.dwg"),
+// "Washplan18/blocks/*.dwg", "Tubeplan18/Labels/*.dwg"),
 // relative, sorted.
 std::vector<std::wstring> existingBlockDrawings(const std::wstring& dataDir);
 

@@ -285,6 +285,27 @@ TEST_F(CadhostBadInputTest, ExitStatusIsOneWhenInputWasRefusedOrSomethingLost)
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
 }
 
+TEST_F(CadhostBadInputTest, SettingsAreSetByTheirTypeAndRefusedValuesKeepTheStoredOne)
+{
+    const std::string show = "HOSTSETTINGS\n";
+    runAll({
+        {"text", "NORVAKVARS HOST_TEST_NAME Zweiter\n" + show, 0,
+         {"HOST_TEST_NAME = \"Zweiter\"", "HOST_TEST_COUNT 3 HOST_TEST_RATIO 0.5 HOST_TEST_NAME Zweiter"}, {}},
+        {"whole number", "NORVAKVARS HOST_TEST_COUNT 7\n" + show, 0, {"HOST_TEST_COUNT 7 "}, {}},
+        {"number", "NORVAKVARS HOST_TEST_RATIO 0.25\n" + show, 0, {"HOST_TEST_RATIO 0.25 "}, {}},
+        {"not a number, asked again", "NORVAKVARS HOST_TEST_COUNT abc 5\n" + show, 1,
+         {"\"abc\" refused, it is not a number; the value stays 3.", "HOST_TEST_COUNT 5 "}, {}},
+        {"fraction for a whole number", "NORVAKVARS HOST_TEST_COUNT 2.5\n\n" + show, 1,
+         {"it takes whole numbers only; the value stays 3.", "HOST_TEST_COUNT 3 "}, {}},
+        {"infinity", "NORVAKVARS HOST_TEST_RATIO inf\n\n" + show, 1, {"not a number", "HOST_TEST_RATIO 0.5 "}, {}},
+        {"Enter keeps the value", "NORVAKVARS HOST_TEST_COUNT\n\n" + show, 0, {"<3>", "HOST_TEST_COUNT 3 "}, {}},
+        {"escape keeps the value", "NORVAKVARS HOST_TEST_NAME *CANCEL*\n" + show, 0, {"HOST_TEST_NAME Erster"}, {}},
+        {"unknown setting", "NORVAKVARS NO_SUCH_SETTING\n", 1, {"unknown setting \"NO_SUCH_SETTING\""}, {}},
+        {"kept with the drawing", "NORVAKVARS HOST_TEST_COUNT 9\nSAVEAS s.dwg\nOPEN s.dwg\n" + show, 0,
+         {"Opened \"s.dwg\"", "HOST_TEST_COUNT 9 "}, {}},
+    }, "--load host_test_module");
+}
+
 TEST_F(CadhostBadInputTest, ModuleBuiltOnAnotherLoadsItFirst)
 {
     ScriptRun result = run("HOSTCLIENTMARK\nSAVEAS client.dwg\nLIST ALL\n\n", "--load host_test_client_module");

@@ -1,5 +1,6 @@
 // A module for the host's tests: prints every message it receives, and adds one small
-// entity class (HostTestMark, a point with a size) with a command HOSTMARK that places one.
+// entity class (HostTestMark, a point with a size) with a command HOSTMARK that places one,
+// and three drawing settings (a whole number, a number, a text) that HOSTSETTINGS prints.
 #include <cmath>
 
 #include "AcDbBlockTableRecord.h"
@@ -12,6 +13,7 @@
 #include "AcRx.h"
 #include "AcRxMembers.h"
 #include "HostLog.h"
+#include "NORVAKVARS.h"
 
 namespace {
 
@@ -79,6 +81,21 @@ void placeMark()
 // A mark as a damaged drawing from elsewhere may hold it: no input can make one.
 void placeBrokenMark() { appendMark(AcGePoint3d(std::nan(""), 0.0, 0.0)); }
 
+void declareSettings()
+{
+    NORVAKVARS vars;
+    vars.make(L"HOST_TEST_COUNT", 3, VST_DRAWING);
+    vars.make(L"HOST_TEST_RATIO", 0.5, VST_DRAWING);
+    vars.make(L"HOST_TEST_NAME", std::wstring(L"Erster"), VST_DRAWING);
+}
+
+void printSettings()
+{
+    NORVAKVARS vars;
+    acutPrintf(L"HOST_TEST_COUNT %d HOST_TEST_RATIO %g HOST_TEST_NAME %ls\n", vars.getInt(L"HOST_TEST_COUNT"),
+               vars.getDouble(L"HOST_TEST_RATIO"), vars.getString(L"HOST_TEST_NAME").c_str());
+}
+
 }  // namespace
 
 // For a module built on this one.
@@ -96,6 +113,10 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         HostTestMark::rxInit();
         acedRegCmds->addCommand(L"HOST_TEST", L"HOSTMARK", L"HOSTMARK", 0, placeMark);
         acedRegCmds->addCommand(L"HOST_TEST", L"HOSTBROKENMARK", L"HOSTBROKENMARK", 0, placeBrokenMark);
+        acedRegCmds->addCommand(L"HOST_TEST", L"HOSTSETTINGS", L"HOSTSETTINGS", 0, printSettings);
+    } else if (message == AcRx::kLoadDwgMsg) {
+        // Drawing settings are declared on every drawing the module meets.
+        declareSettings();
     } else if (message == AcRx::kUnloadAppMsg) {
         acedRegCmds->removeGroup(L"HOST_TEST");
         deleteAcRxClass(HostTestMark::desc());

@@ -10,6 +10,8 @@
 #include "NvkAnschluss.h"
 #include "nvkDbConnectedObject.h"
 #include "nvkDrawingUtil.h"
+#include "nvkFrameworkManager.h"
+#include "nvkLayerUtil.h"
 
 namespace {
 
@@ -19,6 +21,18 @@ constexpr int kIntoRun = 128;
 void say(CString* message, const wchar_t* text)
 {
     if (message) *message = text;
+}
+
+// A new component goes on the layer of its insert class (the component part of the layer
+// scheme, "GERAET" ...) in the current storey, plant and plan type, as the construction puts
+// its parts on theirs; one already on a layer of its own keeps it.
+void layOnInsertClassLayer(nvkDbConnectedObject* component, const wchar_t* insertClass)
+{
+    if (!component->objectId().isNull() || !component->layerId().isNull()) return;
+    const nvkEntPropsContainer props = nvkFrameworkManager::instance()->getEntityPropsFor(insertClass, L"");
+    if (props.layer.empty()) return;
+    const AcDbObjectId layer = nvkLayerUtil::getLayerId(props.layer.c_str(), props.color);
+    if (!layer.isNull()) component->setLayer(layer);
 }
 
 // Turns the component so that its run (port 0 to port 1) points along the run's axis and
@@ -77,6 +91,7 @@ AcDbObjectId InsertAndMoveManager::startInsert(nvkDbConnectedObject* component, 
     say(message, L"");
     if (!component) return AcDbObjectId();
     if (!insertClass || !*insertClass) insertClass = L"GERAET";
+    layOnInsertClassLayer(component, insertClass);
     if (!(flags & kIntoRun)) return placeFreely(component);
     ads_name picked;
     ads_point at;

@@ -7,6 +7,7 @@
 #include "nvkDrawingUtil.h"
 #include "nvkFrameworkManager.h"
 
+#include <cmath>
 #include <map>
 
 namespace {
@@ -65,6 +66,33 @@ void nvkLabelManager::reset()
     slots().clear();
 }
 
+namespace {
+
+// A label lies in the plane of its two directions. Callers that orient a label by its normal
+// hand the view direction (or a vector along it) as the second direction: such a label would
+// be seen edge-on, so it is laid into the view instead, facing the viewer, its text running
+// along the given direction turned to read from left to right (bottom to top when it runs
+// up the screen).
+void faceTheView(AcDbObjectId viewport, AcGeVector3d& direction, AcGeVector3d& second)
+{
+    AcGeVector3d view, up;
+    ViewUtil::getViewVecs(viewport, view, up);
+    if (view.isZeroLength() || second.isZeroLength()) return;
+    const AcGeVector3d normalOfView = view.normal();
+    if (std::fabs(second.normal().dotProduct(normalOfView)) < 0.9) return;
+    const AcGeVector3d screenUp = up.isZeroLength() ? normalOfView.perpVector() : up.normal();
+    const AcGeVector3d screenRight = screenUp.crossProduct(normalOfView).normal();
+    AcGeVector3d x = direction - normalOfView * direction.dotProduct(normalOfView);
+    if (x.length() < 1e-9) x = screenRight;
+    x = x.normal();
+    const double right = x.dotProduct(screenRight);
+    if (right < -1e-9 || (std::fabs(right) <= 1e-9 && x.dotProduct(screenUp) < 0.0)) x = -x;
+    direction = x;
+    second = normalOfView.crossProduct(x);
+}
+
+}  // namespace
+
 AcDbObjectId nvkLabelManager::createLabel(const std::wstring& labelClass, int type, AcDbObjectId block,
                                           AcDbObjectId owner, const AcGePoint3d& anchor, const AcGePoint3d& position,
                                           const AcGeVector3d& direction, const AcGeVector3d& secondDirection,
@@ -78,7 +106,9 @@ AcDbObjectId nvkLabelManager::createLabel(const std::wstring& labelClass, int ty
     label->setBlockId(block);
     label->setLabelledObjectId(owner);
     label->setViewportId(viewport);
-    label->setPlacement(anchor, position, direction, secondDirection);
+    AcGeVector3d x = direction, y = secondDirection;
+    faceTheView(viewport, x, y);
+    label->setPlacement(anchor, position, x, y);
     for (const auto& [name, value] : variables) label->setVar(name, value);
     label->setColor(properties.color);
     if (!properties.layer.empty()) label->setLayer(properties.layer.c_str());

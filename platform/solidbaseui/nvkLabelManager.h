@@ -8,7 +8,10 @@
 //
 // The manager also makes labels (createLabel appends an nvkDbLabel to the model space of the
 // working drawing with the given properties), finds the labels of an object in a viewport and
-// answers a viewport's view vectors (view scale 1).
+// answers a viewport's view vectors (view scale 1). A label lies in the plane of its direction
+// and second direction; a second direction along the view of its viewport (the active view for
+// none) is taken as the label's normal: the label is laid into the view, facing the viewer,
+// its text along the direction and reading from left to right.
 #pragma once
 
 #include <map>

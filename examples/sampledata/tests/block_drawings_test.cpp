@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "AcDbAnschluss.h"
+#include "AcDbAttributeDefinition.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbCircle.h"
 #include "AcDbDatabase.h"
@@ -165,6 +166,35 @@ TEST(SampleBlockDrawings, ShadowPipeSymbolsHaveUnitDiameterAndNoMarkers)
     }
 }
 
+TEST(SampleBlockDrawings, PipeLabelBlockShowsItemNumberAndShortTextInAWideStrip)
+{
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile((kData / "Tubeplan18" / "Labels" / "POS.dwg").wstring().c_str()), Acad::eOk);
+    AcDbBlockTableRecord* space = nullptr;
+    ASSERT_EQ(acdbOpenObject(space, db.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+    std::set<std::wstring> tags;
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (const AcDbObjectId& id : space->entityIds()) {
+        AcDbEntity* entity = nullptr;
+        ASSERT_EQ(acdbOpenObject(entity, id, AcDb::kForRead), Acad::eOk);
+        if (auto* tag = AcDbAttributeDefinition::cast(entity)) tags.insert(tag->tagConst());
+        if (auto* line = AcDbLine::cast(entity)) {
+            for (const AcGePoint3d& p : {line->startPoint(), line->endPoint()}) {
+                minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+                minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+            }
+        }
+        entity->close();
+    }
+    space->close();
+    EXPECT_EQ(tags, (std::set<std::wstring>{L"POSNR", L"KURZTEXT"}));
+    // Not a tall block: automatic labels lie in the view.
+    EXPECT_LT(4.0 * (maxY - minY), maxX - minX);
+    // Placed by its middle.
+    EXPECT_DOUBLE_EQ(minX, -maxX);
+    EXPECT_DOUBLE_EQ(minY, -maxY);
+}
+
 TEST(SampleBlockDrawings, GenerationIsDeterministicAndTheCheckedInFilesAreCurrent)
 {
     const fs::path first = tempFolder("first"), second = tempFolder("second");
@@ -173,8 +203,9 @@ TEST(SampleBlockDrawings, GenerationIsDeterministicAndTheCheckedInFilesAreCurren
     ASSERT_TRUE(sampledata::writeAllBlockDrawings(kData.wstring(), second.wstring(), writtenSecond, problems));
     EXPECT_TRUE(problems.empty());
     ASSERT_EQ(writtenFirst, writtenSecond);
-    // 28 bend blocks, 2 shadow-pipe symbols, 14 frame element drawings of the bathroom module.
-    EXPECT_EQ(writtenFirst.size(), 44u);
+    // 28 bend blocks, 2 shadow-pipe symbols, 14 frame element drawings of the bathroom module,
+    // 1 label block of the pipe module.
+    EXPECT_EQ(writtenFirst.size(), 45u);
     for (const std::wstring& file : writtenFirst) {
         SCOPED_TRACE(fs::path(file).string());
         const std::string bytes = bytesOf(first / file);

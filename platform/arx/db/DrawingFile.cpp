@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <set>
 #include <vector>
 
 #include "AcDbBlockTableRecord.h"
@@ -822,9 +823,16 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
     // growing steps, so a file whose row tree is lost altogether is given up on soon.
     const auto handleLimit = static_cast<sqlite3_int64>(std::min<std::uint64_t>(roots[6], INT64_MAX));
     // A damaged row tree may also hand back rows out of order or again: the reading only ever
-    // moves forward, a row behind it is skipped, and a pass that keeps handing back old rows
-    // counts as unreadable, so no damaged file can keep the open going round.
+    // moves forward, a row behind it that was read before is skipped, and a pass that keeps
+    // handing back old rows counts as unreadable, so no damaged file can keep the open going
+    // round. A row behind it that was not read yet is whole and is taken (it would be lost
+    // otherwise); the file is named as damaged.
     constexpr int kStaleRowsPerPass = 4096;
+    std::vector<sqlite3_int64> readInOrder;  // ascending, as the forward reading takes them
+    std::set<sqlite3_int64> readBehind;      // taken out of order
+    auto alreadyRead = [&](sqlite3_int64 handle) {
+        return std::binary_search(readInOrder.begin(), readInOrder.end(), handle) || readBehind.count(handle) > 0;
+    };
     sqlite3_int64 from = INT64_MIN;
     sqlite3_int64 step = 1;
     int failedInARow = 0;
@@ -842,9 +850,14 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
                     rc = SQLITE_CORRUPT;
                     break;
                 }
+                if (alreadyRead(handle)) continue;
+                if (unreadable.empty()) unreadable = L"its rows come back out of order";
+                if (!takeRow(stmt.get())) return fail(database, path, Acad::eOutOfMemory, L"there is not enough memory.");
+                readBehind.insert(handle);
                 continue;
             }
             if (!takeRow(stmt.get())) return fail(database, path, Acad::eOutOfMemory, L"there is not enough memory.");
+            readInOrder.push_back(handle);
             progressed = true;
             if (handle == INT64_MAX) {
                 finished = true;

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -58,6 +59,24 @@ void runSql(const fs::path& file, const std::string& sql)
     ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db) << " in " << sql;
     sqlite3_close(db);
+}
+
+// The leaf pages of the object rows (numbered from 1), in the order the row tree walks them.
+std::vector<int> objectLeafPages(const fs::path& file)
+{
+    std::vector<int> pages;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_open(file.string().c_str(), &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name='objects' AND pagetype='leaf' ORDER BY path", -1,
+                           &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) pages.push_back(sqlite3_column_int(stmt, 0));
+    } else {
+        ADD_FAILURE() << sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return pages;
 }
 
 // The entities of model space that are there (an erased one saved in the list is not).
@@ -184,6 +203,12 @@ TEST_F(DamagedDrawingTest, DamagedFilesKeepWhatIsStillWhole)
     ASSERT_EQ(good.size() % pageSize, 0u);
     const std::size_t pages = good.size() / pageSize;
     ASSERT_GE(pages, 8u);
+    // Two neighbouring leaves of the row tree change places: the tree hands back a page of
+    // rows behind the ones it gave before.
+    const std::vector<int> leaves = objectLeafPages(path);
+    ASSERT_GE(leaves.size(), 3u);
+    const std::size_t swapA = static_cast<std::size_t>(leaves[leaves.size() / 2 - 1] - 1) * pageSize;
+    const std::size_t swapB = static_cast<std::size_t>(leaves[leaves.size() / 2] - 1) * pageSize;
     auto sql = [&](std::string statement) { return [this, statement] { runSql(path, statement); }; };
     auto bytes = [&](std::function<void(std::vector<char>&)> change) {
         return [this, &good, change] {
@@ -237,6 +262,13 @@ TEST_F(DamagedDrawingTest, DamagedFilesKeepWhatIsStillWhole)
         {"truncated to half", bytes([&](std::vector<char>& b) { b.resize((pages / 2) * pageSize); }), true, -1, -1,
          "object(s) could be read"},
         {"truncated to 4096 bytes", bytes([&](std::vector<char>& b) { b.resize(4096); }), false, 0, 0, "damaged"},
+        {"rows out of order",
+         bytes([&](std::vector<char>& b) {
+             std::swap_ranges(b.begin() + static_cast<std::ptrdiff_t>(swapA),
+                              b.begin() + static_cast<std::ptrdiff_t>(swapA + pageSize),
+                              b.begin() + static_cast<std::ptrdiff_t>(swapB));
+         }),
+         true, kParts, kParts, "its rows come back out of order"},
     };
     int keptWhole = 0, damagedFiles = 0;
     for (const Case& c : cases) {

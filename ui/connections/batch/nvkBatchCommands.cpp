@@ -27,7 +27,7 @@ bool chooseFiles(Selection& selection)
     CFileDialogMultisel dialog(L"dwg", nullptr, kBatchDialogFlags, nullptr, nullptr);
     const INT_PTR answer = dialog.DoModal();
     if (answer != IDOK) {
-        if (answer != IDCANCEL) acutPrintf(L"\nDateiauswahl nicht möglich (Fehler 0x%X).", static_cast<unsigned>(answer));
+        if (answer != IDCANCEL) acutPrintError(L"\nDateiauswahl nicht möglich (Fehler 0x%X).", static_cast<unsigned>(answer));
         return false;
     }
     selection.folder = dialog.folder().str();
@@ -40,9 +40,9 @@ bool chooseFiles(Selection& selection)
 void reportFailure(const BatchFileResult& result, int number, int count)
 {
     if (!result.read)
-        acutPrintf(L"\nnicht gelesen: %d/%d: %ls: %ls", number, count, result.name.c_str(), result.reason.c_str());
+        acutPrintError(L"\nnicht gelesen: %d/%d: %ls: %ls", number, count, result.name.c_str(), result.reason.c_str());
     else if (result.saveTried && !result.saved)
-        acutPrintf(L"\nnicht gespeichert: %d/%d: %ls: %ls", number, count, result.name.c_str(), result.reason.c_str());
+        acutPrintError(L"\nnicht gespeichert: %d/%d: %ls: %ls", number, count, result.name.c_str(), result.reason.c_str());
 }
 
 // Both values, or false (nothing done) on a cancel or a value out of range.
@@ -53,7 +53,7 @@ bool askPair(int (*ask)(const wchar_t*, Value*), const wchar_t* oldPrompt, const
     if (ask(oldPrompt, &oldValue) != RTNORM || ask(newPrompt, &newValue) != RTNORM) return false;
     for (Value value : {oldValue, newValue}) {
         if (!(value >= Value{0} && value <= maximum)) {
-            acutPrintf(L"\nUngültiger Wert: %g (erlaubt 0 bis %g).", static_cast<double>(value), static_cast<double>(maximum));
+            acutPrintError(L"\nUngültiger Wert: %g (erlaubt 0 bis %g).", static_cast<double>(value), static_cast<double>(maximum));
             return false;
         }
     }

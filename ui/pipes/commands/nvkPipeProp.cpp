@@ -15,6 +15,7 @@
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
 #include "nvkDbUebergang.h"
+#include "nvkPlaceholderGuard.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanServiceSeams.h"
 
@@ -134,7 +135,7 @@ void editPipePartProperties(AcDbObjectId partId)
     if (dialog(request, answer) != IDOK) return;
     if (acdbOpenObject(part, partId, AcDb::kForWrite) != Acad::eOk) {
         // A part that keeps its values must not hand the dialog's changes to its neighbours.
-        acutPrintf(L"\n%ls\n", nvkTubeplanText(L"Das Bauteil konnte nicht geändert werden.").c_str());
+        acutPrintError(L"\n%ls\n", nvkTubeplanText(L"Das Bauteil konnte nicht geändert werden.").c_str());
         return;
     }
     part->setBezugTypeAt(0, answer.bezugType);
@@ -160,6 +161,7 @@ void cmdPipeProp()
     if (acedEntSel(nvkTubeplanText(L"\nBauteil wählen: ").c_str(), name, pickPoint) != RTNORM) return;
     AcDbObjectId id;
     if (acdbGetObjectId(id, name) != Acad::eOk) return;
+    if (nvkRefusePlaceholder(id)) return;
     AcDbEntity* entity = nullptr;
     if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) return;
     if (nvkDbPipeBaseObject::cast(entity)) {

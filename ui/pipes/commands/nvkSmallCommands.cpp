@@ -18,6 +18,7 @@
 #include "nvkPipePropDialog.h"
 #include "nvkPipeWelds.h"
 #include "nvkTubeplanCommandSeams.h"
+#include "nvkPlaceholderGuard.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanUi.h"
 
@@ -105,7 +106,7 @@ bool nvkPoly2flex(AcDbEntity* entity, AcDbDatabase* db)
     }
     nvkFlexPath path;
     if (!nvkFlexPathFromLines(lineEnds, path)) {
-        acutPrintf(L"%ls", nvkTubeplanText(L"\nDas gewählte Objekt enthält keine Linien.\n").c_str());
+        acutPrintError(L"%ls", nvkTubeplanText(L"\nDas gewählte Objekt enthält keine Linien.\n").c_str());
         return false;
     }
     // The picked entity goes only once its pipe is in the drawing.
@@ -130,6 +131,7 @@ void cmdPoly2flex()
     if (acedEntSel(nullptr, name, pickPoint) != RTNORM) return;
     AcDbObjectId id;
     if (acdbGetObjectId(id, name) != Acad::eOk) return;
+    if (nvkRefusePlaceholder(id)) return;
     AcDbEntity* entity = nullptr;
     if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) return;
     nvkPoly2flex(entity, workingDb());

@@ -22,8 +22,8 @@ int nvkSelectFittingForStep(double pressure, double dn, nvkFittingChoice& choice
     const nvkCatalogProduct* product =
         catalogues->findProduct(nvkArmaturAuswahlDlg::lastCatalog, nvkArmaturAuswahlDlg::lastProduct);
     if (!product) {
-        acutPrintf(L"\nDas Bauteil %ls ist im Katalog %ls nicht vorhanden.\n", nvkArmaturAuswahlDlg::lastProduct.c_str(),
-                   nvkArmaturAuswahlDlg::lastCatalog.c_str());
+        acutPrintError(L"\nDas Bauteil %ls ist im Katalog %ls nicht vorhanden.\n", nvkArmaturAuswahlDlg::lastProduct.c_str(),
+                       nvkArmaturAuswahlDlg::lastCatalog.c_str());
         return 0;
     }
     choice.catalogue = nvkArmaturAuswahlDlg::lastCatalog;

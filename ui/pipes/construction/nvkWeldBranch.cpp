@@ -32,6 +32,7 @@
 #include "nvkPipeJigHooks.h"
 #include "nvkSetUcs.h"
 #include "nvkSurfaceHit.h"
+#include "nvkPlaceholderGuard.h"
 #include "nvkTubeplanModule.h"
 
 namespace {
@@ -266,6 +267,7 @@ int weldBranchOntoPipe(nvk3dBaseConstructData* data, nvk3dBaseConstructData* pre
     if (acedEntSel(nvkTubeplanText(L"\nBauteil wählen: ").c_str(), name, pickUcs) != RTNORM) return 0;
     AcDbObjectId partId;
     if (acdbGetObjectId(partId, name) != Acad::eOk) return 0;
+    if (nvkRefusePlaceholder(partId)) return 0;
     const AcGePoint3d pick = KoordtransUCS_WCS(pickUcs);
     Picked part;
     if (!readPicked(partId, part) || part.kind == Kind::Other) {

@@ -36,8 +36,8 @@ int nvkEditAbstandsTabelle(nvkAbstandsTabelle* table)
     }
     if (result == IDOK) {
         if (!store->saveToFile()) {
-            acutPrintf(L"\nFehler: Die Abstandstabellen konnten nicht in \"%ls\" gespeichert werden.",
-                       store->fileName().c_str());
+            acutPrintError(L"\nFehler: Die Abstandstabellen konnten nicht in \"%ls\" gespeichert werden.",
+                           store->fileName().c_str());
         }
     } else {
         store->reload();

@@ -25,6 +25,7 @@
 #include "nvkCatalogueLookup.h"
 #include "nvkLeitungsversprungDlg.h"
 #include "nvkPartCreation.h"
+#include "nvkPlaceholderGuard.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanUi.h"
 #include "nvkVersprungValues.h"
@@ -704,6 +705,7 @@ void buildLeitungsversprung()
     std::vector<AcDbObjectId> selected;
     arxSelectionSetIds(set, selected);
     acedSSFree(set);
+    nvkDropPlaceholders(selected);
     std::vector<AcDbObjectId> pipes;
     std::vector<AcGeVector3d> directions;
     for (const AcDbObjectId& id : selected) {

@@ -40,8 +40,8 @@ bool validSlope(double angle)
 void refuse(const std::wstring& text)
 {
     // The typed text is an argument, never part of the translated text.
-    acutPrintf(L"\n%ls \"%ls\"\n", nvkTubeplanText(L"Ungültiges Gefälle, der gespeicherte Wert bleibt:").c_str(),
-               text.c_str());
+    acutPrintError(L"\n%ls \"%ls\"\n", nvkTubeplanText(L"Ungültiges Gefälle, der gespeicherte Wert bleibt:").c_str(),
+                   text.c_str());
 }
 
 NORVAKVARS* vars()

@@ -39,6 +39,7 @@
 #include "nvkIsoManager.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
+#include "nvkPlaceholderGuard.h"
 #include "nvkTubeplanModule.h"
 #include "nvkUebergangSearch.h"
 #include "resbuf.h"
@@ -709,6 +710,7 @@ bool askSelection(Run& run)
     std::vector<AcDbObjectId> ids;
     arxSelectionSetIds(set, ids);
     acedSSFree(set);
+    nvkDropPlaceholders(ids);
     run.selection = ids;
     run.selectionGiven = !ids.empty();
     return true;
@@ -724,7 +726,7 @@ bool updatePipesFromTree(PipeUpdateContext& context, const CString& tree)
     if (!db) return false;
     Run run{context, db, {}, {}, {}, {}, false};
     if (!checkTree(run, root.get())) {
-        acutPrintf(L"\n%ls\n", nvkTubeplanText(L"Die Ergebnisdaten passen nicht zur Zeichnung; nichts geändert.").c_str());
+        acutPrintError(L"\n%ls\n", nvkTubeplanText(L"Die Ergebnisdaten passen nicht zur Zeichnung; nichts geändert.").c_str());
         return false;
     }
 
@@ -792,7 +794,7 @@ extern "C" __attribute__((visibility("default"))) bool updatePipes(CString& tree
         PipeUpdateContext context;
         return updatePipesFromTree(context, tree);
     } catch (...) {
-        acutPrintf(L"\nupdatePipes: %ls\n", nvkTubeplanText(L"Die Rohrleitungen konnten nicht aktualisiert werden.").c_str());
+        acutPrintError(L"\nupdatePipes: %ls\n", nvkTubeplanText(L"Die Rohrleitungen konnten nicht aktualisiert werden.").c_str());
         return false;
     }
 }

@@ -206,7 +206,7 @@ int CIWProduct::readBlockMountingData()
     if (filePath.empty() || side->readDwgFile(filePath.c_str(), kShareDenyWrite) != Acad::eOk) {
         const std::wstring format =
             washplanText(L"\nDatei '%s' kann nicht gelesen werden. Wahrscheinlich ist Sie gerade geöffnet.");
-        acutPrintf(format.c_str(), filePath.c_str());
+        acutPrintError(format.c_str(), filePath.c_str());
         return 0;
     }
     {

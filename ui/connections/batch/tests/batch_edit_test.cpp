@@ -168,6 +168,12 @@ TEST_F(BatchTest, RefusedValuesAndCancelsTouchNoFile)
         if (!c.log.empty()) {
             EXPECT_NE(HostLog::instance().text().find(c.log), std::string::npos) << HostLog::instance().text();
         }
+        // A refused value is an error of the session (the host's exit status); a cancel is not.
+        const auto& errors = HostLog::instance().errors();
+        EXPECT_EQ(errors.size(), c.log.empty() ? 0u : 1u) << HostLog::instance().text();
+        if (!c.log.empty() && !errors.empty()) {
+            EXPECT_NE(errors[0].text.find(c.log), std::string::npos);
+        }
         nvkDialogs::clearActions();
         HostInput::instance().clear();
     }

@@ -14,6 +14,7 @@
 #include "CModuleResourceSwitch.h"
 #include "NvkAnschluss.h"
 #include "nvkDbConnectedObject.h"
+#include "nvkPlaceholderGuard.h"
 #include "NvkKeyWordManager.h"
 #include "nvkSetUcs.h"
 #include "nvkTubeplanModule.h"
@@ -26,6 +27,7 @@ bool pickEntity(const std::wstring& prompt, AcDbObjectId& id, AcGePoint3d& world
     ads_point picked = {0.0, 0.0, 0.0};
     if (acedEntSel(prompt.c_str(), name, picked) != RTNORM) return false;
     if (acdbGetObjectId(id, name) != Acad::eOk || id.isNull()) return false;
+    if (nvkRefusePlaceholder(id)) return false;
     worldPoint = KoordtransUCS_WCS(picked);
     return true;
 }

@@ -20,6 +20,7 @@
 #include "nvkDbUebergang.h"
 #include "nvkEditCommandSupport.h"
 #include "nvkEditCommands.h"
+#include "nvkPlaceholderGuard.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanServiceSeams.h"
 #include "nvkUebergangSearch.h"
@@ -74,6 +75,7 @@ void relinkFarEnd(nvkDbRohr* kept, int keptPort, nvkDbRohr* gone, int goneFarPor
 nvkRemoveResult nvkRemoveBauteil(AcDbObjectId partId)
 {
     nvkRemoveResult result;
+    if (nvkRefusePlaceholder(partId)) return result;
     nvkDbConnectedObject* part = nullptr;
     if (acdbOpenObject(part, partId, AcDb::kForRead) != Acad::eOk) {
         // Not a pipe part: the object goes as it is.

@@ -320,9 +320,11 @@ int autoLabelObject(const std::wstring& name, int modeIn, AcDbObjectId object, A
 {
     const std::wstring labelName = name.empty() ? textSetting(L"PIPING_LABEL_NAME") : name;
     const int mode = modeIn == -1 ? labelModeFromSettings() : modeIn;
+    // No label chosen (the drawing's label name is empty): nothing to label, nothing refused.
+    if (labelName.empty()) return 0;
     const AcDbObjectId block = loadLabelBlock(labelName);
     if (block.isNull()) {
-        acutPrintf(L"\n%ls \"%ls\"\n", nvkTubeplanText(L"Kein Beschriftungsblock für").c_str(), labelName.c_str());
+        acutPrintError(L"\n%ls \"%ls\"\n", nvkTubeplanText(L"Kein Beschriftungsblock für").c_str(), labelName.c_str());
         return 0;
     }
     const std::wstring labelClass = labelClassName(labelName);

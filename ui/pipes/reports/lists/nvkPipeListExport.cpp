@@ -66,7 +66,7 @@ std::wstring partsListLineBreaks(const std::wstring& text)
 void exportTxt(const std::wstring& file, int& counter, CPrintEngine* engine, CDataTree* tree,
                const nvkPipeListGroups& groups, int kind)
 {
-    if (!engine->SetMaskFilePath(pipeListMaskPath(kind))) acutPrintf(L"\n%ls\n", engine->lastError().c_str());
+    if (!engine->SetMaskFilePath(pipeListMaskPath(kind))) acutPrintError(L"\n%ls\n", engine->lastError().c_str());
     engine->SetDataPtr(tree);
     pipeListFillTree(*tree, groups, kind);
     engine->WriteTempFile(counter);

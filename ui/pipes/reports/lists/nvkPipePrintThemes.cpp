@@ -147,7 +147,7 @@ void printFillDataTree(CDC* dc, CPrintInfo* info, const AcDbObjectIdArray& selec
 {
     pageCount = 0;
     if (!engine || !tree || kind < 0 || kind >= kPipeListThemeCount) return;
-    if (!engine->SetMaskFilePath(pipeListMaskPath(kind))) acutPrintf(L"\n%ls\n", engine->lastError().c_str());
+    if (!engine->SetMaskFilePath(pipeListMaskPath(kind))) acutPrintError(L"\n%ls\n", engine->lastError().c_str());
     engine->SetDataPtr(tree);
     nvkPipeListGroups groups;
     pipeListCollect(groups, selection, kind);

@@ -31,6 +31,7 @@
 #include "nvkPipeBaseJigger.h"
 #include "nvkPipeJigHooks.h"
 #include "nvkTeePosition.h"
+#include "nvkPlaceholderGuard.h"
 #include "nvkTubeplanModule.h"
 #include "nvkUebergangSearch.h"
 
@@ -247,6 +248,7 @@ int insertTStueckConnection(nvk3dBaseConstructData* source)
     if (acedEntSel(pickPrompt.c_str(), picked, pickPoint) != RTNORM) return 0;
     AcDbObjectId pipeId;
     acdbGetObjectId(pipeId, picked);
+    if (nvkRefusePlaceholder(pipeId)) return 0;
     nvkDbRohr* pipe = nullptr;
     if (acdbOpenObject(pipe, pipeId, AcDb::kForRead) != Acad::eOk || !pipe) {
         AfxMessageBox(nvkTubeplanText(L"T-Stücke können nur in starre Rohrleitungen eingefügt werden.").c_str(), MB_OK);

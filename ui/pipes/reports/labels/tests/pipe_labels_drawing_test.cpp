@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "AcDbAttributeDefinition.h"
+#include "HostLog.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbLine.h"
 #include "AcDbObjectPointer.h"
@@ -118,9 +119,18 @@ TEST_F(PipeLabelsDrawingTest, LabelNameOutsideTheLabelFolderLabelsNothing)
 {
     const AcDbObjectId a = pipe({0, 0, 0}, {2000, 0, 0});
     NORVAKVARS().set(L"PIPING_LABEL_NAME", std::wstring(L"..\\..\\x"), VST_DRAWING);
+    HostLog::instance().clear();
     EXPECT_EQ(autoLabelObject(L"", -1, a, AcDbObjectId()), 0);
+    // Refused through the host's error channel, naming the label.
+    ASSERT_EQ(HostLog::instance().errors().size(), 1u) << HostLog::instance().text();
+    EXPECT_NE(HostLog::instance().errors()[0].text.find("..\\..\\x"), std::string::npos);
     EXPECT_EQ(labelsOf(a, L"..\\..\\x"), 0);
     EXPECT_EQ(labelsOf(a), 0);
+    // No label name at all (none chosen): no labels, and nothing is refused.
+    NORVAKVARS().set(L"PIPING_LABEL_NAME", std::wstring(), VST_DRAWING);
+    HostLog::instance().clear();
+    EXPECT_EQ(autoLabelObject(L"", -1, a, AcDbObjectId()), 0);
+    EXPECT_TRUE(HostLog::instance().errors().empty()) << HostLog::instance().text();
 }
 
 TEST_F(PipeLabelsDrawingTest, PipeSeenEndOnGetsAFrame)
@@ -137,6 +147,32 @@ TEST_F(PipeLabelsDrawingTest, PipeSeenEndOnGetsAFrame)
     EXPECT_NEAR(d.length(), 1.0, 1e-9);
     EXPECT_NEAR(e.length(), 1.0, 1e-9);
     EXPECT_FALSE(d.isParallelTo(e));
+}
+
+TEST_F(PipeLabelsDrawingTest, AutomaticLabelsLieInThePlanFacingTheViewerAndReadFromLeftOrBelow)
+{
+    // The current view looks straight down; the orientation gives the labels a normal along it.
+    struct Case {
+        const char* name;
+        AcGePoint3d start, end;
+        AcGeVector3d text;  // the direction the label's text runs
+    } cases[] = {
+        {"pipe to the east", {0, 0, 0}, {2000, 0, 0}, AcGeVector3d::kXAxis},
+        {"pipe to the west", {2000, 3000, 0}, {0, 3000, 0}, AcGeVector3d::kXAxis},
+        {"pipe to the north", {5000, 0, 0}, {5000, 2000, 0}, AcGeVector3d::kYAxis},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId part = pipe(c.start, c.end);
+        ASSERT_EQ(autoLabelObject(L"POS", 0, part, AcDbObjectId()), 1);
+        AcDbObjectIdArray labels;
+        nvkLabelManager::getLabelsFor(part, L"nvkDbPipeLabels_POS", AcDbObjectId(), labels);
+        AcDbObjectPointer<nvkDbLabel> label(labels[0], AcDb::kForRead);
+        ASSERT_EQ(label.openStatus(), Acad::eOk);
+        EXPECT_TRUE(label->direction().isEqualTo(c.text)) << label->direction().x << "," << label->direction().y;
+        // In the plan and facing up, towards the viewer.
+        EXPECT_TRUE(label->direction().crossProduct(label->secondDirection()).isEqualTo(AcGeVector3d::kZAxis));
+    }
 }
 
 TEST_F(PipeLabelsDrawingTest, LabelComponentFromTheLayerMask)
