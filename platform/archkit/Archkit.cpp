@@ -9,6 +9,7 @@
 #include "AcDbPolyFaceMesh.h"
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
+#include "EntitiesOfKinds.h"
 #include "FrameworkHelpers.h"
 #include "acutWcMatch.h"
 
@@ -55,7 +56,9 @@ struct WallLine {
 std::vector<WallLine> wallLines(const std::vector<std::wstring>& layers)
 {
     std::vector<WallLine> lines;
-    for (const AcDbObjectId& id : arxEntitiesInDrawingOrder(acdbHostApplicationServices()->workingDatabase())) {
+    static const std::vector<const AcRxClass*> kinds = {AcDbLine::desc()};
+    for (const AcDbObjectId& id :
+         arxEntitiesOfKindsInDrawingOrder(acdbHostApplicationServices()->workingDatabase(), kinds)) {
         AcDbLine* line = nullptr;
         if (acdbOpenObject(line, id, AcDb::kForRead) != Acad::eOk) continue;
         if (layerMatches(layerOf(line), layers)) lines.push_back({id, line->startPoint(), line->endPoint()});
@@ -165,7 +168,10 @@ int Archkit::getLineSetInPlane(const AcGePlane& plane, const std::vector<ArchLin
                                const std::vector<AcDbObjectId>& excluded, std::vector<ArchLine>& lines)
 {
     const std::size_t before = lines.size();
-    for (const AcDbObjectId& id : arxEntitiesInDrawingOrder(acdbHostApplicationServices()->workingDatabase())) {
+    // Only lines and polyface meshes can give a line: the rest of the drawing is never opened.
+    static const std::vector<const AcRxClass*> kinds = {AcDbLine::desc(), AcDbPolyFaceMesh::desc()};
+    for (const AcDbObjectId& id :
+         arxEntitiesOfKindsInDrawingOrder(acdbHostApplicationServices()->workingDatabase(), kinds)) {
         if (std::find(excluded.begin(), excluded.end(), id) != excluded.end()) continue;
         AcDbEntity* entity = nullptr;
         if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) continue;

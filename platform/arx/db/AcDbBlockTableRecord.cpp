@@ -11,6 +11,7 @@
 #include "AcGi.h"
 #include "AcRxMembers.h"
 #include "FilingVersion.h"
+#include "LookupIndexes.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbBlockTableRecord, AcDbSymbolTableRecord, 25, 0, 0, BLOCK_RECORD, AcDb)
 
@@ -38,6 +39,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& entityId,
     }
     if (entity->materialId().isNull()) entity->setMaterial(db->byLayerMaterial(), false);
     m_entities.push_back(entityId);
+    arxBlockEntityAppended(this);
     return Acad::eOk;
 }
 
@@ -56,6 +58,7 @@ bool AcDbBlockTableRecord::removeEntityId(AcDbObjectId id)
     if (it == m_entities.end()) return false;
     assertWriteEnabled();
     m_entities.erase(it);
+    arxBlockEntityListChanged(this);
     return true;
 }
 
@@ -65,6 +68,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendExistingEntityId(AcDbObjectId id)
     if (id.isNull() || std::find(m_entities.begin(), m_entities.end(), id) != m_entities.end()) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_entities.push_back(id);
+    arxBlockEntityAppended(this);
     return Acad::eOk;
 }
 
@@ -170,6 +174,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::dwgInFields(AcDbDwgFiler* filer)
     }
     m_layoutId = layout;
     m_entities = std::move(entities);
+    arxBlockEntityListChanged(this);
     return Acad::eOk;
 }
 

@@ -8,6 +8,7 @@
 #include "AcDbSymbolTableRecord.h"
 #include "AcRxMembers.h"
 #include "FilingVersion.h"
+#include "LookupIndexes.h"
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbSymbolTable, AcDbObject)
 
@@ -32,7 +33,9 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const wchar_t* name, AcDbObjectId& reco
     AcDbObjectId erasedMatch;
     // Names of another length never match; the length test spares most case-blind compares.
     const std::size_t length = std::wcslen(name);
-    for (const AcDbObjectId& id : m_records) {
+    // In a drawing only the records of that name are read.
+    const std::vector<AcDbObjectId>* named = arxRecordsNamed(this, name);
+    for (const AcDbObjectId& id : named ? *named : m_records) {
         const AcDbSymbolTableRecord* record = peekRecord(id);
         if (!record || record->name().size() != length || wcscasecmp(record->name().c_str(), name) != 0) continue;
         if (!id.isErased()) {
@@ -85,6 +88,7 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& recordId, AcDbSymbolTableRe
     if (es != Acad::eOk) return es;
     record->setOwnerId(objectId());
     m_records.push_back(recordId);
+    arxRecordAdded(this, recordId, record->name());
     return Acad::eOk;
 }
 
@@ -125,6 +129,7 @@ Acad::ErrorStatus AcDbSymbolTable::dwgInFields(AcDbDwgFiler* filer)
     }
     m_anonymousCounter = counter;
     m_records = std::move(records);
+    arxRecordListReplaced(this);
     return Acad::eOk;
 }
 

@@ -6,6 +6,7 @@
 #include "AcDbDwgFiler.h"
 #include "AcRxMembers.h"
 #include "FilingVersion.h"
+#include "LookupIndexes.h"
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbSymbolTableRecord, AcDbObject)
 ACRX_DXF_DEFINE_MEMBERS(AcDbRegAppTableRecord, AcDbSymbolTableRecord, 25, 0, 0, APPID, AcDb)
@@ -28,6 +29,7 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const wchar_t* name)
     }
     assertWriteEnabled();
     m_name = name;
+    arxRecordRenamed(this);
     return Acad::eOk;
 }
 
@@ -46,6 +48,8 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dwgInFields(AcDbDwgFiler* filer)
     Adesk::Int32 version = 0;
     if ((es = readFilingVersion(filer, 1, version)) != Acad::eOk) return es;
     filer->readString(m_name);
+    // An undo may give the record back an earlier name.
+    if (filer->filerType() == AcDb::kUndoFiler) arxRecordRenamed(this);
     return filer->filerStatus();
 }
 

@@ -1,4 +1,6 @@
 #include "AcEdSelectionSet.h"
+#include "EntitiesOfKinds.h"
+#include "LookupIndexes.h"
 
 #include <algorithm>
 #include <map>
@@ -81,11 +83,9 @@ IdList liveEntitiesOf(AcDbObjectId spaceId)
     return ids;
 }
 
-// Every live entity of model space, then of each paper space in table order.
-IdList wholeDrawing(AcDbDatabase* db)
+// Model space, then each paper space in table order.
+IdList drawingSpaces(AcDbDatabase* db)
 {
-    IdList ids;
-    if (!db) return ids;
     IdList spaces{db->modelSpaceId()};
     AcDbBlockTable* table = nullptr;
     if (db->getBlockTable(table, AcDb::kForRead) == Acad::eOk) {
@@ -98,7 +98,15 @@ IdList wholeDrawing(AcDbDatabase* db)
         }
         table->close();
     }
-    for (const AcDbObjectId& spaceId : spaces) {
+    return spaces;
+}
+
+// Every live entity of model space, then of each paper space in table order.
+IdList wholeDrawing(AcDbDatabase* db)
+{
+    IdList ids;
+    if (!db) return ids;
+    for (const AcDbObjectId& spaceId : drawingSpaces(db)) {
         IdList part = liveEntitiesOf(spaceId);
         ids.insert(ids.end(), part.begin(), part.end());
     }
@@ -525,4 +533,18 @@ std::size_t arxOpenSelectionSetCount() { return state().sets.size(); }
 std::vector<AcDbObjectId> arxEntitiesInDrawingOrder(AcDbDatabase* db)
 {
     return wholeDrawing(db);
+}
+
+std::vector<AcDbObjectId> arxEntitiesOfKindsInDrawingOrder(AcDbDatabase* db, const std::vector<const AcRxClass*>& kinds)
+{
+    IdList ids;
+    if (!db) return ids;
+    for (const AcDbObjectId& spaceId : drawingSpaces(db)) {
+        AcDbBlockTableRecord* space = nullptr;
+        if (acdbOpenObject(space, spaceId, AcDb::kForRead) != Acad::eOk) continue;
+        for (const AcDbObjectId& id : arxBlockEntitiesOfKinds(space, kinds))
+            if (isLive(id)) ids.push_back(id);
+        space->close();
+    }
+    return ids;
 }

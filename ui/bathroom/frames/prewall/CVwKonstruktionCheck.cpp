@@ -6,6 +6,9 @@
 #include <cstdio>
 
 #include "AcDbBlockReference.h"
+#include "AcDbDatabase.h"
+#include "AcDbDictionary.h"
+#include "AcDbGroup.h"
 #include "AcEdUcs.h"
 #include "CVorwand.h"
 #include "CVwKonstruktion.h"
@@ -115,6 +118,26 @@ std::vector<AcGePoint3d> layoutOf(const std::vector<AcDbObjectId>& modules)
     layout.reserve(modules.size());
     for (const AcDbObjectId& id : modules) layout.push_back(blockPosition(id));
     return layout;
+}
+
+// True when one group of the drawing holds both modules (a variant's module with its crossbar,
+// placed together): every move of one drags the other, so no answer could part them.
+bool sameGroup(AcDbObjectId a, AcDbObjectId b)
+{
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbDictionary* groups = nullptr;
+    if (!db || db->getGroupDictionary(groups, AcDb::kForRead) != Acad::eOk) return false;
+    bool shared = false;
+    AcDbDictionaryIterator* it = groups->newIterator();
+    for (; it && !it->done() && !shared; it->next()) {
+        AcDbGroup* group = nullptr;
+        if (acdbOpenObject(group, it->objectId(), AcDb::kForRead) != Acad::eOk) continue;
+        shared = group->has(a) && group->has(b);
+        group->close();
+    }
+    delete it;
+    groups->close();
+    return shared;
 }
 
 bool sameLayout(const std::vector<AcGePoint3d>& a, const std::vector<AcGePoint3d>& b)
@@ -240,8 +263,8 @@ bool CVwKonstruktion::checkOverlaps(VwBlockerList& modules, bool front, bool& mo
     for (std::size_t i = 0; i + 1 < modules.size();) {
         const CIwBlocker A = modules[i], B = modules[i + 1];
         const bool stacked = geq(A.zBottom, B.zTop) || geq(B.zBottom, A.zTop);
-        bool test = true;
-        if (stacked) {
+        bool test = !sameGroup(A.id, B.id);
+        if (test && stacked) {
             test = false;
             if (std::fabs(A.x0 - B.x0) > kTol) {
                 const CIwBlocker& later = A.x0 > B.x0 ? A : B;

@@ -80,26 +80,7 @@ protected:
         return n;
     }
     // A profile block of the wall: erased by every interactive collect.
-    AcDbObjectId frameBlock(AcDbObjectId wall)
-    {
-        const AcDbObjectId id = fitting(wall, {10, 10, 0}, L"S", L"BEFEST");
-        AcDbBlockTable* blocks = nullptr;
-        db()->getBlockTable(blocks, AcDb::kForWrite);
-        AcDbObjectId profile;
-        if (blocks->getAt(L"Profil", profile) != Acad::eOk) {
-            auto* record = new AcDbBlockTableRecord();
-            record->setName(L"Profil");
-            blocks->add(profile, record);
-            record->close();
-        }
-        blocks->close();
-        AcDbBlockReference* reference = nullptr;
-        if (acdbOpenObject(reference, id, AcDb::kForWrite) == Acad::eOk) {
-            reference->setBlockTableRecord(profile);
-            reference->close();
-        }
-        return id;
-    }
+    AcDbObjectId frameBlock(AcDbObjectId wall) { return fitting(wall, {10, 10, 0}, L"S", L"BEFEST", L"Profil"); }
     static bool erased(AcDbObjectId id)
     {
         AcDbEntity* entity = nullptr;

@@ -124,14 +124,14 @@ protected:
     }
     // A fitting of the wall: a block reference on the wall's layer of a component, linked to it.
     AcDbObjectId fitting(AcDbObjectId wall, const AcGePoint3d& at, const wchar_t* trade = L"S",
-                         const wchar_t* component = L"BTZUB")
+                         const wchar_t* component = L"BTZUB", const wchar_t* blockName = L"WC")
     {
         AcDbBlockTable* blocks = nullptr;
         db()->getBlockTable(blocks, AcDb::kForWrite);
         AcDbObjectId block;
-        if (blocks->getAt(L"WC", block) != Acad::eOk) {
+        if (blocks->getAt(blockName, block) != Acad::eOk) {
             auto* record = new AcDbBlockTableRecord();
-            record->setName(L"WC");
+            record->setName(blockName);
             blocks->add(block, record);
             record->close();
         }

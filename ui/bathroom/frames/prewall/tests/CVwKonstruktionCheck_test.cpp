@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "AcDbBlockReference.h"
+#include "AcDbGroup.h"
 #include "vwkons_test_support.h"
 // After the test support: its headers name what the catalogue's window headers define.
 #include "CIWProduct.h"
@@ -155,6 +156,29 @@ TEST_F(VwCheckTest, SideBySideModulesOverlapping)
         EXPECT_NEAR(positionOf(b.id).x - pb.x, c.movedB, 1e-9);
     }
     EXPECT_TRUE(m_k->frontModules.empty());
+}
+
+// A module and the crossbar its variant placed with it (one group): every move of one drags
+// the other, so their overlap is no question; both stay where they are and are framed.
+TEST_F(VwCheckTest, OverlappingModulesOfOneGroupAreNotQuestioned)
+{
+    wallOf();
+    const CIwBlocker module1 = module(500, 1000, 200, 1000, 0);
+    const CIwBlocker crossbar = module(350, 1150, 570, 630, 0);
+    const CIwBlocker other = module(2000, 2400, 200, 1000, 0);
+    AcDbObjectId groupId;
+    auto* group = new AcDbGroup(L"", true);
+    group->append(crossbar.id);
+    group->append(module1.id);
+    ASSERT_EQ(AcDbGroup::addToGroupDictionary(db(), group, L"*", groupId), Acad::eOk);
+    group->close();
+    m_k->frontModules = {crossbar, module1, other};
+    const AcGePoint3d p1 = positionOf(module1.id), p2 = positionOf(crossbar.id);
+    EXPECT_TRUE(m_k->check());
+    EXPECT_FALSE(asked(L"überschneidet sich"));
+    EXPECT_TRUE(positionOf(module1.id).isEqualTo(p1));
+    EXPECT_TRUE(positionOf(crossbar.id).isEqualTo(p2));
+    EXPECT_EQ(m_k->frontModules.size(), 3u);
 }
 
 TEST_F(VwCheckTest, TheSpecialModuleTouchingTheNextPasses)
