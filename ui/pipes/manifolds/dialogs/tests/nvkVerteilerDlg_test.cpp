@@ -507,6 +507,41 @@ TEST_F(MainDialogTest, TheBeamDialogsKindChangeReDerivesTheDirections)
     EXPECT_EQ(boxes()[0], L"Stutzenabstände anpassen?");
 }
 
+TEST_F(MainDialogTest, CtrlTwoChecksAVariantOfTheBeamAndKeepsTheChosenType)
+{
+    auto larger = makeType(L"KV_SINUS1 65", nvkVerteilerBalkenDaten::kSinus);
+    larger->typeName = L"KV_SINUS1";
+    larger->selectionLabel = L"DN 65";
+    larger->constructionWord = L"KV_SINUS1";
+    larger->nozzlePitch = 120;
+    larger->width = 160;
+    larger->height = 260;
+    larger->startDistance = 40;
+    larger->largestNozzle = 65;
+    auto chosen = makeType(L"KV_SINUS1", nvkVerteilerBalkenDaten::kSinus);
+    chosen->constructionWord = L"KV_SINUS1";
+    chosen->nozzlePitch = 100;
+    chosen->width = 120;
+    chosen->height = 200;
+    chosen->startDistance = 40;
+    chosen->largestNozzle = 50;
+    useManifoldTypes({chosen, larger});
+    open();
+    useType(L"KV_SINUS1");
+    nozzles({0, 1});
+    setUp().recalcAbstaende(true);
+    dialog->updateDialog();
+    nvkKeyboard::setKeyDown(VK_CONTROL, true);
+    nvkKeyboard::setKeyDown('2', true);
+    HostInput::instance().push(L"DNüüü65");
+    act({L"click " + std::to_wstring(kDraw)});
+    nvkKeyboard::releaseAll();
+    EXPECT_EQ(HostInput::instance().queued(), 0u) << "the variant was asked for";
+    ASSERT_EQ(boxes().size(), 1u) << "the check's report";
+    EXPECT_EQ(setUp().getBalken()->type, findVerteilerTypByName(L"KV_SINUS1")) << "the chosen type again";
+    EXPECT_TRUE(dialog->currentManifold().isNull()) << "a check draws nothing";
+}
+
 TEST(ManifoldCommand, TheCommandEntryIsFilledAtLoadAndEmptiedAtUnload)
 {
     nvkVerteilerDialogsAttach(nullptr);
