@@ -1,5 +1,7 @@
 #include "CDesktopButton.h"
 
+#include <algorithm>
+
 #include "CDC.h"
 #include "CListCtrl.h"
 #include "AfxResourceImages.h"
@@ -190,7 +192,16 @@ void CDesktopButton::DrawItem(LPDRAWITEMSTRUCT item)
         oldFont = ::SelectObject(item->hDC, font->m_hObject);
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(ink);
-    dc->DrawText(caption, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    if (caption.Find(L'\n') >= 0) {
+        // A caption of several lines stands as a block in the middle, each line from the left.
+        RECT block = text;
+        dc->DrawText(caption, &block, DT_LEFT | DT_NOPREFIX | DT_CALCRECT);
+        const int height = block.bottom - block.top;
+        text.top = std::max(text.top, (text.top + text.bottom - height) / 2);
+        dc->DrawText(caption, &text, DT_LEFT | DT_NOPREFIX);
+    } else {
+        dc->DrawText(caption, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    }
     if (oldFont)
         ::SelectObject(item->hDC, oldFont);
 }

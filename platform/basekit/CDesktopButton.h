@@ -4,6 +4,7 @@
 //
 // Choices: the look is flat or a vertical gradient of the window background; the picture's
 // magenta pixels (0xFF00FF) are transparent; a button without function draws its caption grey;
+// a caption of several lines is drawn as a block in the middle, each line from the left;
 // WaitForModalDialog only records its arguments (nothing waits headless).
 #pragma once
 

@@ -114,8 +114,8 @@ const EntryStep kFeatures[] = {
     // The fixture and radiator generators fill their commands.
     {&nvkSanitaryCommandsAttach, &nvkSanitaryCommandsDetach},
     {&nvkHeatingCommandsAttach, &nvkHeatingCommandsDetach},
-    // The manifold dialogs' templates.
-    {[] { nvkVerteilerDialogsAttach(nvkTubeplanInstance()); }, nullptr},
+    // The manifold editor fills "startVerteiler" and registers its templates and pictures.
+    {[] { nvkVerteilerDialogsAttach(nvkTubeplanInstance()); }, [] { nvkVerteilerDialogsDetach(nvkTubeplanInstance()); }},
     // The manifold drawing serves the wrapper handler "TubeplanDrawVerteiler".
     {&nvkVerteilerZeichnenAttach, &nvkVerteilerZeichnenDetach},
     // The vessel builder fills "startBehaelter" and registers its templates.

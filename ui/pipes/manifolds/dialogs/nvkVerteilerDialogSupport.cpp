@@ -51,6 +51,11 @@ std::wstring numberText(const wchar_t* format, int value)
     return basekit::formatNumber(format, static_cast<long long>(value));
 }
 
+bool readTypedNumber(CWnd& dialog, int editId, const NumberRule& rule, double& value)
+{
+    return readNumber(dialog, editId, rule, value);
+}
+
 bool readEditNumber(CWnd& dialog, int editId, const NumberRule& rule, double& value, const wchar_t* format)
 {
     const bool taken = readNumber(dialog, editId, rule, value);

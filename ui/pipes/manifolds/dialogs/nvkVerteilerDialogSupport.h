@@ -11,6 +11,12 @@ namespace manifoldDialogs {
 
 constexpr unsigned kBalkenTemplateId = 30070;
 constexpr unsigned kBauteilTemplateId = 30071;
+constexpr unsigned kHauptTemplateId = 30072;
+constexpr unsigned kStutzenTemplateId = 30073;
+constexpr unsigned kStutzenDelTemplateId = 30074;
+constexpr unsigned kStutzenInsertTemplateId = 30075;
+constexpr unsigned kStutzenCopyTemplateId = 30076;
+constexpr unsigned kStutzenMoveTemplateId = 30077;
 
 struct NumberRule {
     double minimum;
@@ -25,6 +31,8 @@ struct NumberRule {
 // message naming the text and the allowed range and leaves value as it was. Either way the
 // edit then shows value in the format. Answers whether the value was taken.
 bool readEditNumber(CWnd& dialog, int editId, const NumberRule& rule, double& value, const wchar_t* format);
+// The same without writing the edit again: the caller shows what it keeps.
+bool readTypedNumber(CWnd& dialog, int editId, const NumberRule& rule, double& value);
 bool readEditNumber(CWnd& dialog, int editId, const NumberRule& rule, int& value, const wchar_t* format);
 
 // Enter moves to the next control as Tab does, except on the OK button and in a multi-line

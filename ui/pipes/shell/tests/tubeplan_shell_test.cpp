@@ -145,10 +145,16 @@ TEST_F(TubeplanShellTest, LoadUnloadLoadRegistersEveryCommandOnceAndLeavesNothin
 TEST_F(TubeplanShellTest, CommandsDispatchThroughTheirSeam)
 {
     load();
-    // The first command whose work is not in the module.
+    // The first command whose work is not in the module; when every command has its work, the
+    // first one is emptied for this test and gets its work back at the end.
     std::size_t index = 0;
     while (index < kTubeplanCommandCount && tubeplanCommandSeams()[index].handler) ++index;
-    ASSERT_LT(index, kTubeplanCommandCount) << "every command has its work";
+    AcRxFunctionPtr taken = nullptr;
+    if (index == kTubeplanCommandCount) {
+        index = 0;
+        taken = tubeplanCommandSeams()[0].handler;
+        tubeplanCommandSeams()[0].handler = nullptr;
+    }
     const std::wstring& globalName = kGlobalNames[index];
     const AcEdCommand* command = acedRegCmds->lookupGlobalCmd(globalName.c_str());
     ASSERT_NE(command, nullptr);
@@ -181,6 +187,7 @@ TEST_F(TubeplanShellTest, CommandsDispatchThroughTheirSeam)
         EXPECT_EQ(HostLog::instance().text().rfind("\n" + name + ": not available yet (", 0), 0u) << name;
     }
     EXPECT_EQ(g_doubleCalls, 1);
+    if (taken) unfilled.handler = taken;
 }
 
 namespace {

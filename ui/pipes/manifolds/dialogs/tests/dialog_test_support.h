@@ -13,6 +13,10 @@
 #include "nvkVerteilerBalkenlDlg.h"
 #include "nvkVerteilerBauteilDlg.h"
 #include "nvkVerteilerDialogSupport.h"
+#include "nvkVerteilerDlg.h"
+#include "nvkVerteilerStutzenDlgs.h"
+#include "nvkVerteilerZellenBilder.h"
+#include "nvkTubeplanModule.h"
 
 class ManifoldDialogTest : public ManifoldTest {
 protected:
@@ -21,6 +25,12 @@ protected:
         ManifoldTest::SetUp();
         mfcRegisterDialogTemplate(manifoldBeamDialogTemplate(), nullptr);
         mfcRegisterDialogTemplate(manifoldPartDialogTemplate(), nullptr);
+        mfcRegisterDialogTemplate(manifoldMainDialogTemplate(), nullptr);
+        for (const DlgTemplate& t : manifoldNozzleDialogTemplates()) mfcRegisterDialogTemplate(t, nullptr);
+        // The buttons look for their pictures in the module's resources; a test has none of its
+        // own, so they stand in the current resource module as well.
+        verteilerBilder::registerPictures(nvkTubeplanInstance());
+        verteilerBilder::registerPictures(AfxGetResourceHandle());
         nvkDialogs::clearActions();
         nvkMessageBoxes::clearRecords();
     }
@@ -56,6 +66,8 @@ protected:
     {
         const std::filesystem::path folder = std::filesystem::path(NORVAK_BINARY_DIR) / "testhome" / "manifolds";
         std::filesystem::create_directories(folder);
+        // The owner-drawn buttons (grid cells, headers) paint themselves as a message loop would.
+        dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
         EXPECT_TRUE(nvkDialogs::writePicture(dialog, (folder / name).wstring())) << name;
     }
 };

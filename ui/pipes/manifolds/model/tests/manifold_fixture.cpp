@@ -135,6 +135,8 @@ void ManifoldTest::useManifoldTypes(std::vector<std::shared_ptr<nvkVerteilerBalk
         copy->partsSet = type->partsSet;
         copy->nominalSize = type->nominalSize;
         copy->amplitudes = type->amplitudes;
+        copy->frontRearForbidden = type->frontRearForbidden;
+        copy->downwardForbidden = type->downwardForbidden;
         for (const auto& accessory : type->accessories)
             copy->accessories.push_back(std::make_unique<CnvkVerteilerZubehoer>(*accessory));
         list.push_back(std::move(copy));
