@@ -541,4 +541,65 @@ TEST_F(HeatingGeneratorTest, ATeeStaysOnItsPipeWhenTheConnectionLineLiesAboveIt)
     }
 }
 
+TEST_F(HeatingGeneratorTest, AnEndLegsChainEndsOnItsConnectionOrIsCountedNeverShortOfIt)
+{
+    // Beyond the free end of a DN 20 flow pipe a block connection level with the pipe: an end bend
+    // DN 20, a pipe and a reducer to DN 15 lead to it. The chain bridges the whole way or is not
+    // found: a connection too near for the chain's fittings and a pipe between them (20 or 30 beyond
+    // what the fittings take) is counted as failed, and no chain part stops short of it.
+    struct Run {
+        double outletY = 0.0;  // of the end bend
+        double legPipes = 0.0;  // length of the leg's pipes
+        int legParts = 0;
+        bool reached = false;
+        Adesk::UInt32 failures = 0;
+    };
+    auto run = [&](double y, std::vector<AcGePoint3d> open) {
+        resetRun();
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        const AcGePoint3d at(2500, y, 0);
+        const AcDbObjectId radiator = addFixture({2490, y, 0}, {{L"VL", L""}});
+        select({flow, radiator});
+        queueDialog(L"30048 click IDOK");
+        engine.genPipesHz();
+        Run r;
+        r.failures = engine.failureCount;
+        const std::vector<AcDbObjectId> bends = madeBends(M_PI / 2);
+        EXPECT_EQ(bends.size(), 1u) << "the end bend only: the connection lies level with it";
+        if (bends.size() == 1) {
+            AcDbObjectPointer<nvkDbBogen> bend(bends.front(), AcDb::kForRead);
+            r.outletY = bend->getAnschluss(1)->getPosition().y;
+            open.push_back(bend->getAnschluss(1)->getPosition());
+        }
+        // The leg runs along +Y beyond the end bend; the network's pieces lie on y = 0.
+        for (const AcDbObjectId& id : engine.madeIds) {
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+            if (part.openStatus() != Acad::eOk || part->isErased()) continue;
+            const AcGePoint3d a = part->getAnschluss(0)->getPosition(), b = part->getAnschluss(1)->getPosition();
+            if (a.y <= r.outletY - 1e-6 || b.y <= r.outletY - 1e-6) continue;
+            ++r.legParts;
+            if (nvkDbRohr::cast(part.object())) r.legPipes += a.distanceTo(b);
+        }
+        r.reached = reaches(at);
+        open.push_back(at);
+        open.push_back({0, 0, 0});
+        expectEverythingJoined(open);
+        eraseAll();
+        return r;
+    };
+    // The fittings' share of the way, from a connection far off.
+    const Run far = run(1000, {});
+    ASSERT_TRUE(far.reached);
+    EXPECT_EQ(far.failures, 0u);
+    ASSERT_GT(far.legPipes, 0.0);
+    const double fittings = 1000 - far.outletY - far.legPipes;
+    for (double gap : {20.0, 30.0}) {
+        SCOPED_TRACE(testing::Message() << "a gap of " << gap << " beyond the fittings");
+        const Run r = run(far.outletY + fittings + gap, {});
+        EXPECT_EQ(r.failures, 1u);
+        EXPECT_FALSE(r.reached);
+        EXPECT_EQ(r.legParts, 0) << "no chain part short of the connection";
+    }
+}
+
 }  // namespace
