@@ -238,6 +238,12 @@ public:
     IdMap<int> teeRoles;
     // The run is in the heating command (legs end at the radiator's connection, not a riser).
     bool heating = false;
+    // What a leg is made of: bends, pipes and joint parts; hoses of a flexible network pipe's set
+    // between rigid bends (radiators); reducers and one hose up to the connection.
+    static constexpr int kLegRigid = 0, kLegPieces = 1, kLegContinuous = 2;
+    // Heating: the piece joining a component's connection to the height bend in front of it
+    // (tee -> piece); it goes with the bend when one hose takes the bend's place.
+    IdMap<AcDbObjectId> heightBendPieces;
 
 private:
     struct GroupWalk;
@@ -245,7 +251,7 @@ private:
     // so that its test against the other end bends' stubs and legs sees them all.
     struct EndLeg {
         AcDbObjectId bend, tee, pipe;
-        bool flexible = false;
+        int mode = kLegRigid;
         AcDbObjectId bend90, bend45, bend45Run;
     };
     std::vector<EndLeg> endLegs;
@@ -254,7 +260,7 @@ private:
     // (radiators) or another branch's way (fixtures); bypass and distance as findCrossing gives.
     bool endLegCrosses(const EndLeg& leg, AcGePoint3d& bypass, double& distance) const;
     void routeGroup(AcDbObjectId pipeId, IdList tees);
-    bool routeLeg(AcDbObjectId startId, int startPort, AcDbObjectId teeId, AcDbObjectId pipeId, bool flexible,
+    bool routeLeg(AcDbObjectId startId, int startPort, AcDbObjectId teeId, AcDbObjectId pipeId, int legMode,
                   AcDbObjectId bend90, AcDbObjectId bend45, AcDbObjectId bend45Run);
     AcDbObjectId appendMade(AcDbEntity* entity);
     // After a bypass: a 45 degree bend back towards the axis height beyond the crossing pipe and
@@ -268,6 +274,11 @@ private:
     AcDbObjectId makeTeeFor(AcDbObjectId pipeId, const AcGePoint3d& foot, const AcGeVector3d& horizontal,
                             AcGeVector3d branchDirection, const AcGePoint3d& target, AcDbObjectId loopDiscId);
     bool footPointOn(const nvkDbConnectedObject* pipe, const AcGePoint3d& point, AcGePoint3d& foot) const;
+    // Heating: the level direction in which a tee at the foot point branches towards the leg's
+    // end, laid out against the radiator's connection line when there is one; zero when the end
+    // lies straight above or below the foot point.
+    AcGeVector3d branchTowards(const AcGePoint3d& foot, const AcGePoint3d& target, bool haveLine,
+                               const AcGePoint3d& lineStart, const AcGePoint3d& lineEnd, bool heightBend) const;
     void clearPartsRecords();
     double preferredDnOfCurrentType() const;
 };

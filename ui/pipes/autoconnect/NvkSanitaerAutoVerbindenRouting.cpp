@@ -41,6 +41,10 @@ constexpr int kChainTries = 20;
 constexpr double kChainStep = 10.0;
 // Where a leg rises in front of a port facing sideways.
 constexpr double kInFrontOfPort = 100.0;
+// A flexible leg past a crossing pipe: how far out along the turned branch its guide bend lies,
+// and how far the hose leads along the branch before it heads for the bypass.
+constexpr double kGuideReach = 500.0;
+constexpr double kHoseLead = 50.0;
 
 AcGeVector3d upFor(const AcGeVector3d& direction)
 {
@@ -285,9 +289,17 @@ void NvkSanitaerAutoVerbinden::routeTeeGroups()
         group->second.append(tee);
     }
     endLegs.clear();
-    for (const AcDbObjectId& pipeId : pipes) {
-        if (stopped) return;
-        routeGroup(pipeId, groups[pipeId]);
+    if (stopped) return;
+    for (std::size_t k = 0; k < pipes.size(); ++k) {
+        routeGroup(pipes[k], groups[pipes[k]]);
+        if (stopped) {
+            // The run ends here: every connection it did not make is reported, the stopped
+            // group's and the later groups' tees and the legs still waiting at end bends.
+            for (std::size_t rest = k; rest < pipes.size(); ++rest)
+                failureCount += static_cast<Adesk::UInt32>(groups[pipes[rest]].length());
+            failureCount += static_cast<Adesk::UInt32>(endLegs.size());
+            return;
+        }
     }
     routeEndLegs();
 }
@@ -360,7 +372,7 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
             bypassPoints[leg.tee] = bypass;
             crossingDistances[leg.tee] = distance;
         }
-        if ((own || other) && !leg.flexible) {
+        if ((own || other) && leg.mode == kLegRigid) {
             // Rigid: the end bend turns 45 degrees up (down with bypass below) towards its
             // target, and the leg passes the crossing at the bypass height.
             std::unique_ptr<nvkDbBogen> turned;
@@ -388,7 +400,7 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
                 }
             }
         }
-        if (!routeLeg(start, 1, leg.tee, leg.pipe, leg.flexible, leg.bend90, leg.bend45, leg.bend45Run))
+        if (!routeLeg(start, 1, leg.tee, leg.pipe, leg.mode, leg.bend90, leg.bend45, leg.bend45Run))
             ++failureCount;
     }
 }
@@ -500,7 +512,9 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
         // A flexible network pipe needs its hose record at the connection DN.
         // The tee cannot be connected without its records: it goes, and the network stays
         // whole through it.
-        if ((flexiblePipe && flexibleLegs && flexRecordPref.isNull()) || bend90Branch.isNull() || bend90Run.isNull()) {
+        // A radiator leg on a flexible network pipe is made of its hoses in either flexible mode.
+        if ((flexiblePipe && (flexibleLegs || heating) && flexRecordPref.isNull()) || bend90Branch.isNull() ||
+            bend90Run.isNull()) {
             dropTee(teeId);
             continue;
         }
@@ -578,10 +592,13 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
         replacedPipes[pipeId] = true;
         // Leg from the tee (or bend) to the target; a bend's leg once every pipe is rebuilt.
         const AcDbObjectId flexRec = flexiblePipe ? flexRecordPref : chosenFlexRecord;
-        const bool flexibleLeg = flexibleLegs && !flexRec.isNull();
+        // Radiators on a flexible network pipe without flexible legs wanted: hoses of the
+        // network's own set between rigid bends.
+        int legMode = flexibleLegs && !flexRec.isNull() ? kLegContinuous : kLegRigid;
+        if (legMode == kLegRigid && heating && flexiblePipe) legMode = kLegPieces;
         if (legStart != teeId)
-            endLegs.push_back({legStart, teeId, pipeId, flexibleLeg, bend90Branch, bend45, bend45Run});
-        else if (!routeLeg(legStart, legPort, teeId, pipeId, flexibleLeg, bend90Branch, bend45, bend45Run))
+            endLegs.push_back({legStart, teeId, pipeId, legMode, bend90Branch, bend45, bend45Run});
+        else if (!routeLeg(legStart, legPort, teeId, pipeId, legMode, bend90Branch, bend45, bend45Run))
             ++failureCount;
     }
     // The stretch after the last tee keeps the network whole up to the pipe's end.
@@ -653,7 +670,7 @@ AcDbObjectId NvkSanitaerAutoVerbinden::returnToLevel(const AcGePoint3d& fromPosi
 }
 
 bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcDbObjectId teeId, AcDbObjectId pipeId,
-                                        bool flexible, AcDbObjectId bend90, AcDbObjectId bend45,
+                                        int legMode, AcDbObjectId bend90, AcDbObjectId bend45,
                                         AcDbObjectId bend45Run)
 {
     AcGePoint3d target = teeTargets[teeId];
@@ -705,7 +722,7 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
     bool bypassed = false;
     AcDbObjectId bypassBend45, bypassPipe;
 
-    if (flexible) {
+    if (legMode == kLegContinuous && !heating) {
         // One hose from the tee through the corner under or over the target to the target. The
         // reducers of the chain a rigid leg would take sit on the branch first, end to end,
         // so that the hose starts at its own size.
@@ -750,10 +767,125 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
         return !appendMade(newFlexible(record, look.get(), path, -from.normal, endDirection)).isNull();
     }
 
+    // A flexible radiator leg past a crossing pipe: a guide bend 500 out along the turned branch
+    // gives the adapter chain its target (only the chain's reducers are placed); it is never
+    // inserted.
+    std::unique_ptr<nvkDbBogen> guideBend;
+    if (legMode != kLegRigid && crossing) {
+        if (bend90.isNull()) return false;
+        guideBend = std::make_unique<nvkDbBogen>();
+        takeLook(guideBend.get(), look.get());
+        AcGeVector3d side;
+        {
+            Open<nvkDbConnectedObject> start(startId, AcDb::kForRead);
+            if (start) side = start->normal();
+        }
+        if (side.isZeroLength() || side.isParallelTo(from.normal)) side = from.normal.perpVector();
+        guideBend->setDataWithStartPoint(bend90, from.position, from.normal, side.normal(), kPi / 2.0);
+        guideBend->transformBy(AcGeMatrix3d::translation(from.normal * kGuideReach));
+    }
+    // The reducers of the chain a rigid leg would take towards the part, laid end to end from the
+    // start so that the hose begins at its own size; where the last one ends (the start without).
+    auto placeReducers = [&](const nvkDbConnectedObject* towards) {
+        AcGePoint3d end = from.position;
+        nvkChainParts chain;
+        int found = 0;
+        {
+            Open<nvkDbConnectedObject> start(startId, AcDb::kForRead);
+            if (start && towards)
+                found = chainBetween(chain, start.get(), startPort, towards, 0, partsSet, unitFactor);
+        }
+        if (!found) {
+            deleteAll(chain);
+            return end;
+        }
+        AcArray<AcDbEntity*> reducers;
+        placeTransitionChain(chain, look.get(), reducers, end, from.position);
+        for (AcDbEntity* reducer : reducers) madeIds.append(reducer->objectId());
+        for (AcDbEntity* part : chain)
+            if (reducers.find(part) < 0) delete part;
+        return end;
+    };
+    // A hose's first points: the end of the reducers and, past a crossing pipe, a lead along the
+    // turned branch and the point over (under) the crossing pipe at the bypass height.
+    auto hoseStartPath = [&](const AcGePoint3d& x) {
+        AcGePoint3dArray path;
+        path.append(x);
+        if (crossing && guideBend) {
+            path.append(x + from.normal * kHoseLead);
+            if (!bypassPoints[teeId].isEqualTo(path.last(), tol)) path.append(bypassPoints[teeId]);
+        }
+        return path;
+    };
+
+    if (legMode == kLegContinuous) {
+        // One hose from the reducers on the tee through the corner under (over) the connection up
+        // to the radiator: the corner bend only shows the way and is not inserted.
+        const AcDbObjectId hoseRecord =
+            !flexRecordPref.isNull() && look->isKindOf(nvkDbFlexRohr::desc()) ? flexRecordPref : chosenFlexRecord;
+        if (hoseRecord.isNull()) return false;
+        const AcGePoint3d corner(target.x, target.y, from.position.z);
+        const double rise = target.z - from.position.z;
+        const bool level = std::fabs(rise) <= tol.equalPoint();
+        std::unique_ptr<nvkDbConnectedObject> way;
+        if (!level) {
+            if (bend90.isNull()) return false;
+            auto cornerBend = std::make_unique<nvkDbBogen>();
+            takeLook(cornerBend.get(), look.get());
+            cornerBend->setDataWithAxisPoint(bend90, corner, horizontal,
+                                             rise > 0 ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis, kPi / 2.0);
+            way = std::move(cornerBend);
+        } else {
+            way.reset(newStraight(pipeRecordPref, look.get(), target, target + horizontal * 100.0));
+        }
+        NvkAnschluss radiator;
+        const bool havePort = readReferencedPort(teePorts[teeId], radiator);
+        const AcGePoint3d x = placeReducers(guideBend ? static_cast<const nvkDbConnectedObject*>(guideBend.get())
+                                                      : way.get());
+        AcGePoint3dArray path = hoseStartPath(x);
+        auto add = [&](const AcGePoint3d& p) {
+            if (!p.isEqualTo(path.last(), tol)) path.append(p);
+        };
+        if (!level) add(corner);
+        AcGeVector3d endNormal;
+        if (hasHeightBend && havePort) {
+            // The hose takes the height bend's place: it swings out beyond the connection and
+            // comes back into the radiator's connection; the bend (and the piece before it) go.
+            Open<nvkDbBogen> bend(heightBend->second, AcDb::kForWrite);
+            if (bend) {
+                const AcGePoint3d bendStart = bend->getAnschluss(0)->getPosition();
+                const AcGeVector3d bendBack = bend->getAnschluss(0)->getNormal();
+                add(underPlasterDepth > 0.0 ? target : target + radiator.getNormal() * (2.5 * bend->dn()));
+                if (sideDistance) add(bend->getAnschluss(1)->getPosition());
+                add(bendStart + bendBack * (bendStart.distanceTo(radiator.getPosition()) / 3.0));
+                bend->erase();
+            }
+            const auto piece = heightBendPieces.find(teeId);
+            if (piece != heightBendPieces.end()) {
+                Open<AcDbEntity> before(piece->second, AcDb::kForWrite);
+                if (before) before->erase();
+            }
+            add(radiator.getPosition());
+            endNormal = -radiator.getNormal();
+        } else if (hasHeightBend) {
+            add(target);
+            endNormal = -endPort.getNormal();
+        } else if (havePort) {
+            if (!level) add(corner + (radiator.getPosition() - corner) / 2.0);
+            add(radiator.getPosition());
+            endNormal = -radiator.getNormal();
+        } else {
+            add(target);
+            endNormal = path.length() > 1 ? (path.last() - path[path.length() - 2]).normal() : horizontal;
+        }
+        if (path.length() < 2) return true;
+        return !appendMade(newFlexible(hoseRecord, look.get(), path, -from.normal, endNormal)).isNull();
+    }
+
     AcDbObjectId runPipeRecord = pipeRecordPref;
     // Past a crossing pipe: the tee's branch leaves at 45 degrees; a 45 degree bend at the
     // bypass height turns the leg back to horizontal.
-    if (crossing && !from.normal.isPerpendicularTo(AcGeVector3d::kZAxis, tol)) {
+    if (legMode == kLegRigid && crossing && !from.normal.isPerpendicularTo(AcGeVector3d::kZAxis, tol)) {
         // The bypass keeps the size of the branch it starts from: a branch of the run's size
         // takes the run's 45 degree bends and pipe (the leg reduces after the bypass).
         double startDn = 0.0;
@@ -822,65 +954,76 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
         }
     }
 
-    // The run at the start's height, an elbow under or over the target and a riser.
+    // The run at the start's height, an elbow under or over the target and a riser. The way is
+    // laid out first; nothing goes in when the target lies too near for the elbow.
     const AcGePoint3d corner(target.x, target.y, from.position.z);
     const double rise = target.z - from.position.z;
+    std::unique_ptr<nvkDbBogen> elbow, turnIn;
+    std::unique_ptr<nvkDbRohr> guide;
     nvkDbConnectedObject* runEnd = nullptr;
-    nvkDbBogen* elbow = nullptr;
-    nvkDbRohr* guide = nullptr;
+    AcGePoint3d riserStart, riserEnd = target;
     if (std::fabs(rise) > tol.equalPoint()) {
-        elbow = new nvkDbBogen();
-        takeLook(elbow, look.get());
+        elbow = std::make_unique<nvkDbBogen>();
+        takeLook(elbow.get(), look.get());
         elbow->setDataWithAxisPoint(bend90, corner, horizontal, rise > 0 ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis,
                                     kPi / 2.0);
-        runEnd = elbow;
-    } else {
-        // Level with the target: the run ends on it (a guide pipe beyond it gives the port).
-        guide = newStraight(runPipeRecord, look.get(), target, target + horizontal * 100.0);
-        runEnd = guide;
-    }
-    nvkChainParts chain;
-    int found = 0;
-    {
-        Open<nvkDbConnectedObject> a(startId, AcDb::kForRead);
-        if (a) found = chainBetween(chain, a.get(), startPort, runEnd, 0, partsSet, unitFactor);
-    }
-    delete guide;
-    if (!found) {
-        deleteAll(chain);
-        delete elbow;
-        return false;
-    }
-    for (AcDbEntity* part : chain) {
-        if (auto* pipe = nvkDbRohr::cast(part)) runPipeRecord = pipe->getPartRecId();
-        part->setLayer(look->layerId());
-        appendMade(part);
-    }
-    if (elbow) {
-        const AcGePoint3d riserStart = elbow->getAnschluss(1)->getPosition();
-        appendMade(elbow);
-        const NvkAnschluss& port = endPort;
-        AcGePoint3d riserEnd = target;
-        nvkDbBogen* turnIn = nullptr;
+        runEnd = elbow.get();
+        riserStart = elbow->getAnschluss(1)->getPosition();
         if (sideways) {
-            turnIn = new nvkDbBogen();
-            takeLook(turnIn, look.get());
+            turnIn = std::make_unique<nvkDbBogen>();
+            takeLook(turnIn.get(), look.get());
             turnIn->setDataWithAxisPoint(bend90, target, rise > 0 ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis,
-                                         -port.getNormal(), kPi / 2.0);
+                                         -endPort.getNormal(), kPi / 2.0);
             riserEnd = turnIn->getAnschluss(0)->getPosition();
         }
-        if (!riserStart.isEqualTo(riserEnd, tol)) {
-            if ((riserEnd - riserStart).dotProduct(AcGeVector3d::kZAxis) * rise <= 0.0) {
-                delete turnIn;
-                return false;
-            }
-            appendMade(newStraight(pipeRecordPref, look.get(), riserStart, riserEnd));
+        if (!riserStart.isEqualTo(riserEnd, tol) && (riserEnd - riserStart).dotProduct(AcGeVector3d::kZAxis) * rise <= 0.0)
+            return false;
+    } else {
+        // Level with the target: the run ends on it (a guide pipe beyond it gives the port).
+        guide.reset(newStraight(runPipeRecord, look.get(), target, target + horizontal * 100.0));
+        runEnd = guide.get();
+    }
+    // Between rigid bends: straight pipes, or hoses of the network's own set when the network
+    // pipe is flexible.
+    auto piece = [&](const AcGePoint3d& a, const AcGePoint3d& b) -> AcDbEntity* {
+        if (legMode == kLegPieces)
+            return newFlexible(flexRecordPref, look.get(), twoPoints(a, b), (a - b).normal(), (b - a).normal());
+        return newStraight(pipeRecordPref, look.get(), a, b);
+    };
+    if (legMode == kLegPieces) {
+        const AcGePoint3d x =
+            placeReducers(guideBend ? static_cast<const nvkDbConnectedObject*>(guideBend.get()) : runEnd);
+        AcGePoint3dArray path = hoseStartPath(x);
+        const AcGePoint3d reach = runEnd->getAnschluss(0)->getPosition();
+        if (!reach.isEqualTo(path.last(), tol)) path.append(reach);
+        if (path.length() > 1) {
+            const AcGeVector3d endNormal = elbow ? horizontal : (reach - path[path.length() - 2]).normal();
+            appendMade(newFlexible(flexRecordPref, look.get(), path, -from.normal, endNormal));
         }
+    } else {
+        nvkChainParts chain;
+        int found = 0;
+        {
+            Open<nvkDbConnectedObject> a(startId, AcDb::kForRead);
+            if (a) found = chainBetween(chain, a.get(), startPort, runEnd, 0, partsSet, unitFactor);
+        }
+        if (!found) {
+            deleteAll(chain);
+            return false;
+        }
+        for (AcDbEntity* part : chain) {
+            if (auto* pipe = nvkDbRohr::cast(part)) runPipeRecord = pipe->getPartRecId();
+            part->setLayer(look->layerId());
+            appendMade(part);
+        }
+    }
+    if (elbow) {
+        appendMade(elbow.release());
+        if (!riserStart.isEqualTo(riserEnd, tol)) appendMade(piece(riserStart, riserEnd));
         if (turnIn) {
             const AcGePoint3d last = turnIn->getAnschluss(1)->getPosition();
-            appendMade(turnIn);
-            if (!last.isEqualTo(port.getPosition(), tol))
-                appendMade(newStraight(pipeRecordPref, look.get(), last, port.getPosition()));
+            appendMade(turnIn.release());
+            if (!last.isEqualTo(endPort.getPosition(), tol)) appendMade(piece(last, endPort.getPosition()));
         }
     }
     return true;

@@ -22,6 +22,9 @@ constexpr double kPi = 3.14159265358979323846;
 // from the bypass.
 constexpr double kLeastStep = 10.0;
 constexpr double kFreeStep = 200.0;
+// A branch is laid out against the radiator's connection line only when the pipe lies farther
+// from that line than this.
+constexpr double kLineClearance = 50.0;
 
 bool bothHorizontal(const AcGeVector3d& a, const AcGeVector3d& b)
 {
@@ -42,6 +45,31 @@ bool heightBendWanted(double dZ, bool bypassBelow)
     if (dZ > 0.0 && dZ < kFreeStep) return bypassBelow;
     if (dZ < 0.0 && dZ > -kFreeStep) return !bypassBelow;
     return false;
+}
+
+AcGeVector3d NvkSanitaerAutoVerbinden::branchTowards(const AcGePoint3d& foot, const AcGePoint3d& target, bool haveLine,
+                                                    const AcGePoint3d& lineStart, const AcGePoint3d& lineEnd,
+                                                    bool heightBend) const
+{
+    // The branch point under (over) the leg's end at the height of the pipe.
+    AcGePoint3d branchPoint(target.x, target.y, foot.z);
+    if (haveLine && !lineStart.isEqualTo(lineEnd)) {
+        // The branch is laid out against the radiator's connection line: in the line's plane
+        // when the line is level and no height bend turned the connection. Only the direction
+        // is taken from there; the tee stays on the axis of its pipe.
+        AcGePoint3d from = foot, to = branchPoint;
+        if (!heightBend && std::fabs(lineStart.z - lineEnd.z) <= AcGeContext::gTol.equalPoint())
+            from.z = to.z = lineStart.z;
+        const AcGeLine3d reference(lineStart, lineEnd - lineStart);
+        AcGePoint3d meeting;
+        if (!from.isEqualTo(to) && AcGeLine3d(from, to - from).intersectWith(reference, meeting, tol) &&
+            from.distanceTo(reference.closestPointTo(from)) > kLineClearance)
+            to = meeting;
+        branchPoint = AcGePoint3d(to.x, to.y, foot.z);
+    }
+    AcGeVector3d branch = branchPoint - foot;
+    branch.z = 0.0;
+    return branch.length() < tol.equalPoint() ? AcGeVector3d() : branch.normal();
 }
 
 void NvkSanitaerAutoVerbinden::placeHeatingTee(bool horizontal)
@@ -69,10 +97,13 @@ void NvkSanitaerAutoVerbinden::placeHeatingTee(bool horizontal)
     // The radiator's connection line touching the point, else the port's direction.
     bool haveLine = false;
     AcGeVector3d lineDirection;
+    AcGePoint3d lineStart, lineEnd;
     for (const AcGeLineSeg3d& line : blockLines) {
         if (line.startPoint().isEqualTo(c) || line.endPoint().isEqualTo(c)) {
             haveLine = true;
-            lineDirection = line.startPoint() - line.endPoint();
+            lineStart = line.startPoint();
+            lineEnd = line.endPoint();
+            lineDirection = lineStart - lineEnd;
             break;
         }
     }
@@ -90,6 +121,8 @@ void NvkSanitaerAutoVerbinden::placeHeatingTee(bool horizontal)
     if (horizontal && havePort && !haveLine) {
         haveLine = true;
         lineDirection = port.getNormal();
+        lineStart = port.getPosition();
+        lineEnd = lineStart + lineDirection * 10.0;
     }
 
     AcGePoint3d foot;
@@ -122,17 +155,18 @@ void NvkSanitaerAutoVerbinden::placeHeatingTee(bool horizontal)
         AcDbObjectPointer<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
         if (pipe.openStatus() == Acad::eOk && footPointOn(pipe.object(), target, moved)) foot = moved;
     }
-    AcGeVector3d branch(target.x - foot.x, target.y - foot.y, 0.0);
-    if (branch.length() < tol.equalPoint()) {
+    AcGeVector3d horizontalWay(target.x - foot.x, target.y - foot.y, 0.0);
+    const AcGeVector3d branch = branchTowards(foot, target, haveLine, lineStart, lineEnd, heightBend != nullptr);
+    if (horizontalWay.length() < tol.equalPoint() || branch.isZeroLength()) {
         // Straight above or below the pipe: no direction to branch off in.
         delete heightBend;
         ++failureCount;
         return;
     }
-    branch.normalize();
+    horizontalWay.normalize();
 
     // Only now that the tee is certain do the lateral piece and the height bend go in.
-    const AcDbObjectId teeId = makeTeeFor(pipeId, foot, branch, branch, target, AcDbObjectId());
+    const AcDbObjectId teeId = makeTeeFor(pipeId, foot, horizontalWay, branch, target, AcDbObjectId());
     if (teeId.isNull()) {
         delete heightBend;
         return;
@@ -148,7 +182,7 @@ void NvkSanitaerAutoVerbinden::placeHeatingTee(bool horizontal)
             piece->setLayer(pipe->layerId());
             piece->setDimensions(straightRecord);
             piece->setGeometry(port.getPosition(), c, AcGeVector3d::kZAxis);
-            appendMade(piece);
+            heightBendPieces[teeId] = appendMade(piece);
         }
     }
     if (shifted && pipe.openStatus() == Acad::eOk && !origin.isEqualTo(c)) {

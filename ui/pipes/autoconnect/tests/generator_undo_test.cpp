@@ -12,6 +12,9 @@
 #include "AcDbObjectPointer.h"
 #include "AcEdCommandStack.h"
 #include "AcEditor.h"
+#include "CDlgHeizungAnbinden.h"
+#include "DlgFlexrohrAuswahl.h"
+#include "DialogTemplate.h"
 #include "NvkAnschluss.h"
 #include "NvkAppDbx.h"
 #include "WinMessageBox.h"
@@ -153,6 +156,50 @@ TEST_F(GeneratorUndoTest, ARadiatorRunWithAFailureIsOneUndoStep)
     EXPECT_EQ(liveEntities(), before);
     EXPECT_TRUE(isLive(ret));
     EXPECT_FALSE(portJoined(radiator, 1)) << "the radiator's return is free again";
+}
+
+TEST_F(GeneratorUndoTest, ARadiatorRunStoppedAtTheHoseSetChoiceReportsAndIsUndoneInOneStep)
+{
+    // The command before: a radiator's flow connected to its own pipe.
+    const AcDbObjectId other = addCopperPipe(20, {0, 3000, 0}, {4000, 3000, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId first = addComponent({{{1500, 3900, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+    select({other, first});
+    queueDialog(L"30048 click IDOK");
+    ASSERT_TRUE(acedEditor->runCommand(L"TESTGENHZ"));
+    ASSERT_FALSE(isLive(other)) << "the first run replaced its pipe";
+    ASSERT_TRUE(portJoined(first, 0));
+    const std::size_t groups = drawing.db()->undoGroupCount();
+
+    // Flexible legs wanted on straight pipes: the hose-set choice has no dialog to show, and
+    // the run stops before its first leg. Both connections stay unmade.
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId ret = addCopperPipe(20, {0, 200, 150}, {4000, 200, 150}, L"EG_A1_H_01_ROHRE_RL");
+    const AcDbObjectId radiator = addComponent({{{1500, 900, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"},
+                                                {{2100, 900, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_RL"}});
+    const int before = liveEntities();
+    resetRun();
+    // No hose-set template anywhere (the module's own included); the radiator dialog stays.
+    mfcUnregisterDialogTemplates(AfxGetResourceHandle());
+    mfcRegisterDialogTemplate(radiatorConnectionDialogTemplate(), nullptr);
+    ASSERT_EQ(mfcFindDialogTemplate(hoseSetDialogTemplate().id), nullptr);
+    select({flow, ret, radiator});
+    queueDialog(L"30048 check 3155 1");
+    queueDialog(L"30048 click IDOK");
+    acedEditor->runCommand(L"TESTGENHZ");
+    const auto boxes = nvkMessageBoxes::records();
+    ASSERT_EQ(boxes.size(), 1u) << "the stop still reports";
+    EXPECT_NE(boxes.front().text.find(L"in 2 F"), std::wstring::npos) << "both unmade connections counted";
+    EXPECT_GT(liveEntities(), before) << "the tees made before the stop stay until UNDO";
+    EXPECT_TRUE(isLive(flow)) << "no pipe is erased at a stop";
+    EXPECT_TRUE(isLive(ret));
+    EXPECT_EQ(drawing.db()->undoGroupCount(), groups + 1) << "one undo step";
+
+    ASSERT_TRUE(drawing.db()->undoLastGroup());
+    EXPECT_EQ(liveEntities(), before) << "nothing of the stopped run is left";
+    EXPECT_FALSE(portJoined(radiator, 0));
+    EXPECT_FALSE(portJoined(radiator, 1));
+    EXPECT_FALSE(isLive(other)) << "the command before is not undone";
+    EXPECT_TRUE(portJoined(first, 0));
 }
 
 }  // namespace

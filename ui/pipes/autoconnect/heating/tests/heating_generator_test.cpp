@@ -10,7 +10,9 @@
 #include "NvkAnschluss.h"
 #include "nvkDbBogen.h"
 #include "nvkDbConnectedObject.h"
+#include "nvkDbFlexRohr.h"
 #include "nvkDbRohr.h"
+#include "nvkPartsDataDict.h"
 #include "WinMessageBox.h"
 #include "nvkHeatingCommands.h"
 
@@ -34,7 +36,56 @@ TEST(HeatingTee, HeightBendByTheStepAndTheBypassSide)
     }
 }
 
-class HeatingGeneratorTest : public GeneratorTest {};
+class HeatingGeneratorTest : public GeneratorTest {
+protected:
+    // Welded steel of the sample steel set: a pipe, or one of its corrugated hoses, on the layer.
+    AcDbObjectId addSteel(bool hose, double dn, const AcGePoint3d& start, const AcGePoint3d& end,
+                          const std::wstring& layer)
+    {
+        // Loaded once: loading the set again would replace the tables the parts refer to.
+        if (steel.isNull()) {
+            steel = drawing.loadSampleSet(L"RWB_STAHL_PN16");
+            // Hoses rated like the set's fittings, so that a hose network finds its own hoses
+            // beside its tees (the lookups take the tables serving the tees' pressure).
+            nvkPartsDataDict* hoses = nullptr;
+            if (acdbOpenObject(hoses, drawing.table(steel, L"RWB_SCHLAUCH"), AcDb::kForWrite) == Acad::eOk) {
+                hoses->setPressureRange(1, 40);
+                hoses->close();
+            }
+        }
+        ensureLayer(layer);
+        const AcGeVector3d d = end - start;
+        if (!hose) {
+            auto* pipe = new nvkDbRohr();
+            pipe->setDatabaseDefaults(drawing.db());
+            pipe->setLayer(layer.c_str());
+            pipe->setDimensions(TestDrawing::row(drawing.table(steel, L"RWB_ROHR"), dn));
+            pipe->setGeometry(start, end, d.isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis : AcGeVector3d::kZAxis);
+            return addToModelSpace(drawing.db(), pipe);
+        }
+        auto* pipe = new nvkDbFlexRohr();
+        pipe->setDatabaseDefaults(drawing.db());
+        pipe->setLayer(layer.c_str());
+        pipe->setDimensions(TestDrawing::row(drawing.table(steel, L"RWB_SCHLAUCH"), dn));
+        AcGePoint3dArray path;
+        path.append(start);
+        path.append(end);
+        pipe->setGeometry(path, -d.normal(), d.normal());
+        return addToModelSpace(drawing.db(), pipe);
+    }
+    AcDbObjectId steel;
+    // The live hoses of the run that are no pieces of the network (off the network's axis y = 0).
+    std::vector<AcDbObjectId> legHoses() const
+    {
+        std::vector<AcDbObjectId> hoses;
+        for (const AcDbObjectId& id : engine.madeIds) {
+            AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+            if (hose.openStatus() != Acad::eOk || hose->isErased()) continue;
+            if (std::fabs(hose->startPoint().y) > 1e-6 || std::fabs(hose->endPoint().y) > 1e-6) hoses.push_back(id);
+        }
+        return hoses;
+    }
+};
 
 TEST_F(HeatingGeneratorTest, RadiatorBlockToFlowAndReturn)
 {
@@ -319,6 +370,235 @@ TEST_F(HeatingGeneratorTest, UnderPlasterLegsRunTheDepthBehindTheHeightBend)
         EXPECT_TRUE(portJoined(heightBend, 1)) << "the leg reaches the height bend";
         expectEverythingJoined({flowAt, returnAt, {0, 0, 0}, {0, 200, 150}});
         eraseAll();
+    }
+}
+
+TEST_F(HeatingGeneratorTest, FlexibleNetworkLegsAreHosesBetweenBendsOrOneHoseUpToTheRadiator)
+{
+    // A corrugated steel hose carries the flow; a radiator's flow connection points down 400 above
+    // it and 600 to the side.
+    const AcGePoint3d port(2000, 600, 400);
+    struct Case {
+        const char* name;
+        bool flexibleWanted;
+        int cornerBends;  // rigid 90 degree bends of the leg
+        int legHoses;
+    } cases[] = {
+        {"flexible not wanted: the network's hoses between a rigid corner bend", false, 1, 2},
+        {"flexible wanted: one hose from the tee up to the radiator", true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId flow = addSteel(true, 20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        join(flow, 0, addSteel(false, 20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+        join(flow, 1, addSteel(false, 20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+        const AcDbObjectId radiator = addComponent({{port, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+        select({flow, radiator});
+        if (c.flexibleWanted) queueDialog(L"30048 check 3155 1");
+        queueDialog(L"30048 click IDOK");
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 0u);
+        ASSERT_EQ(engine.newTeeIds.length(), 1);
+        EXPECT_FALSE(isLive(flow));
+        EXPECT_EQ(countMade<nvkDbRohr>(), 0) << "no rigid pipe in a leg or the network";
+        const std::vector<AcDbObjectId> corners = madeBends(M_PI / 2);
+        ASSERT_EQ(static_cast<int>(corners.size()), c.cornerBends);
+        const std::vector<AcDbObjectId> hoses = legHoses();
+        ASSERT_EQ(static_cast<int>(hoses.size()), c.legHoses);
+        AcGePoint3d branch;
+        {
+            AcDbObjectPointer<nvkDbConnectedObject> tee(engine.newTeeIds.first(), AcDb::kForRead);
+            branch = tee->getAnschluss(2)->getPosition();
+        }
+        // The first leg hose starts on the tee's branch; the last one ends on the radiator.
+        AcDbObjectPointer<nvkDbFlexRohr> first(hoses.front(), AcDb::kForRead);
+        EXPECT_TRUE(first->startPoint().isEqualTo(branch));
+        AcDbObjectPointer<nvkDbFlexRohr> last(hoses.back(), AcDb::kForRead);
+        EXPECT_TRUE(last->endPoint().isEqualTo(port));
+        if (c.cornerBends == 1) {
+            // The corner under the connection turns from the run towards it; the hoses end on
+            // its two ports.
+            AcDbObjectPointer<nvkDbBogen> corner(corners.front(), AcDb::kForRead);
+            EXPECT_TRUE(corner->axisPoint().isEqualTo(AcGePoint3d(2000, 600, 0)));
+            EXPECT_TRUE(corner->getAnschluss(1)->getNormal().isEqualTo(AcGeVector3d::kZAxis));
+            EXPECT_TRUE(first->endPoint().isEqualTo(corner->getAnschluss(0)->getPosition()));
+            EXPECT_TRUE(last->startPoint().isEqualTo(corner->getAnschluss(1)->getPosition()));
+            EXPECT_TRUE(portJoined(corners.front(), 0));
+            EXPECT_TRUE(portJoined(corners.front(), 1));
+        } else {
+            // One hose: along the run to the corner under the connection, then up into it.
+            const AcGePoint3dArray path = first->getControlPoints();
+            bool viaCorner = false;
+            for (const AcGePoint3d& p : path) viaCorner |= p.isEqualTo(AcGePoint3d(2000, 600, 0));
+            EXPECT_TRUE(viaCorner);
+            EXPECT_TRUE(first->getAnschluss(1)->getNormal().isEqualTo(AcGeVector3d::kZAxis));
+        }
+        EXPECT_TRUE(portJoined(radiator, 0));
+        expectEverythingJoined({});
+        eraseAll();
+    }
+}
+
+TEST_F(HeatingGeneratorTest, FlexibleLegPastACrossingPipeLeadsAlongTheTurnedBranchOverThePipe)
+{
+    // The flow hose's leg to the radiator crosses the return pipe (not selected, level with the
+    // flow); neither flexible mode builds the rigid swan neck: the hose leaves along the tee's
+    // turned branch and passes over the return pipe.
+    const AcGePoint3d port(1500, 900, 400);
+    for (bool flexibleWanted : {false, true}) {
+        SCOPED_TRACE(flexibleWanted ? "one hose up to the radiator" : "hoses between rigid bends");
+        resetRun();
+        const AcDbObjectId flow = addSteel(true, 20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        join(flow, 0, addSteel(false, 20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+        join(flow, 1, addSteel(false, 20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+        addSteel(false, 20, {0, 200, 0}, {4000, 200, 0}, L"EG_A1_H_01_ROHRE_RL");
+        const AcDbObjectId radiator = addComponent({{port, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+        select({flow, radiator});
+        if (flexibleWanted) queueDialog(L"30048 check 3155 1");
+        queueDialog(L"30048 click IDOK");
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 0u);
+        ASSERT_EQ(engine.newTeeIds.length(), 1);
+        const AcDbObjectId tee = engine.newTeeIds.first();
+        ASSERT_TRUE(engine.crossingFlags[tee]);
+        EXPECT_TRUE(madeBends(M_PI / 4).empty()) << "no rigid swan neck";
+        EXPECT_EQ(madeBends(M_PI / 2).size(), flexibleWanted ? 0u : 1u) << "the guide bend is never inserted";
+        AcGePoint3d branch;
+        AcGeVector3d along;
+        {
+            AcDbObjectPointer<nvkDbConnectedObject> t(tee, AcDb::kForRead);
+            branch = t->getAnschluss(2)->getPosition();
+            along = t->getAnschluss(2)->getNormal();
+        }
+        EXPECT_NEAR(along.z, M_SQRT1_2, 1e-6) << "the branch turned 45 degrees up";
+        const std::vector<AcDbObjectId> hoses = legHoses();
+        ASSERT_FALSE(hoses.empty());
+        AcDbObjectPointer<nvkDbFlexRohr> first(hoses.front(), AcDb::kForRead);
+        const AcGePoint3dArray path = first->getControlPoints();
+        ASSERT_GE(path.length(), 3);
+        EXPECT_TRUE(path[0].isEqualTo(branch));
+        EXPECT_TRUE(path[1].isEqualTo(branch + along * 50.0));
+        // Over the return pipe (radius 13.45) by the bypass distance.
+        EXPECT_NEAR(path[2].y, 200.0, 20.0);
+        EXPECT_GT(path[2].z, 13.45);
+        EXPECT_TRUE(portJoined(radiator, 0));
+        expectEverythingJoined({});
+        eraseAll();
+    }
+}
+
+TEST_F(HeatingGeneratorTest, ATeeStaysOnItsPipeWhenTheConnectionLineLiesAboveIt)
+{
+    // Connections above the flow pipe that get no height bend: the branch is laid out against the
+    // radiator's level connection line, the tee sits on the pipe's axis and branches level.
+    struct Case {
+        const char* name;
+        double height;   // of the connection above the pipe
+        bool component;  // a component's sideways connection (its port line), else a block's lines
+    } cases[] = {
+        {"block lines 150 above, bypass above: no height bend", 150, false},
+        {"a component's sideways connection 150 above", 150, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+        join(flow, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+        const AcGePoint3d flowAt(1500, 900, c.height), returnAt(2100, 900, c.height);
+        AcDbObjectId radiator;
+        if (c.component) {
+            radiator = addComponent({{flowAt, -AcGeVector3d::kYAxis, 15, L"", L"Heizung_VL"}});
+        } else {
+            radiator = addLinedFixture(L"LV" + std::to_wstring(n++),
+                                       {{flowAt, flowAt + AcGeVector3d(0, 100, 0)},
+                                        {returnAt, returnAt + AcGeVector3d(0, 100, 0)}},
+                                       {{L"VL", flowAt}, {L"RL", returnAt}});
+        }
+        select({flow, radiator});
+        queueDialog(L"30048 click IDOK");
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 0u);
+        ASSERT_EQ(engine.newTeeIds.length(), 1);
+        const AcDbObjectId tee = engine.newTeeIds.first();
+        EXPECT_TRUE(engine.teeBends[tee].isNull());
+        {
+            AcDbObjectPointer<nvkDbConnectedObject> t(tee, AcDb::kForRead);
+            EXPECT_TRUE(t->axisPoint().isEqualTo(AcGePoint3d(1500, 0, 0))) << t->axisPoint().z;
+            EXPECT_TRUE(t->getAnschluss(2)->getNormal().isEqualTo(AcGeVector3d::kYAxis));
+        }
+        EXPECT_TRUE(portJoined(tee, 0));
+        EXPECT_TRUE(portJoined(tee, 1));
+        EXPECT_TRUE(portJoined(tee, 2));
+        if (c.component)
+            EXPECT_TRUE(portJoined(radiator, 0));
+        else
+            EXPECT_TRUE(reaches(flowAt));
+        expectEverythingJoined({flowAt});
+        eraseAll();
+    }
+}
+
+TEST_F(HeatingGeneratorTest, AnEndLegsChainEndsOnItsConnectionOrIsCountedNeverShortOfIt)
+{
+    // Beyond the free end of a DN 20 flow pipe a block connection level with the pipe: an end bend
+    // DN 20, a pipe and a reducer to DN 15 lead to it. The chain bridges the whole way or is not
+    // found: a connection too near for the chain's fittings and a pipe between them (20 or 30 beyond
+    // what the fittings take) is counted as failed, and no chain part stops short of it.
+    struct Run {
+        double outletY = 0.0;  // of the end bend
+        double legPipes = 0.0;  // length of the leg's pipes
+        int legParts = 0;
+        bool reached = false;
+        Adesk::UInt32 failures = 0;
+    };
+    auto run = [&](double y, std::vector<AcGePoint3d> open) {
+        resetRun();
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        const AcGePoint3d at(2500, y, 0);
+        const AcDbObjectId radiator = addFixture({2490, y, 0}, {{L"VL", L""}});
+        select({flow, radiator});
+        queueDialog(L"30048 click IDOK");
+        engine.genPipesHz();
+        Run r;
+        r.failures = engine.failureCount;
+        const std::vector<AcDbObjectId> bends = madeBends(M_PI / 2);
+        EXPECT_EQ(bends.size(), 1u) << "the end bend only: the connection lies level with it";
+        if (bends.size() == 1) {
+            AcDbObjectPointer<nvkDbBogen> bend(bends.front(), AcDb::kForRead);
+            r.outletY = bend->getAnschluss(1)->getPosition().y;
+            open.push_back(bend->getAnschluss(1)->getPosition());
+        }
+        // The leg runs along +Y beyond the end bend; the network's pieces lie on y = 0.
+        for (const AcDbObjectId& id : engine.madeIds) {
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+            if (part.openStatus() != Acad::eOk || part->isErased()) continue;
+            const AcGePoint3d a = part->getAnschluss(0)->getPosition(), b = part->getAnschluss(1)->getPosition();
+            if (a.y <= r.outletY - 1e-6 || b.y <= r.outletY - 1e-6) continue;
+            ++r.legParts;
+            if (nvkDbRohr::cast(part.object())) r.legPipes += a.distanceTo(b);
+        }
+        r.reached = reaches(at);
+        open.push_back(at);
+        open.push_back({0, 0, 0});
+        expectEverythingJoined(open);
+        eraseAll();
+        return r;
+    };
+    // The fittings' share of the way, from a connection far off.
+    const Run far = run(1000, {});
+    ASSERT_TRUE(far.reached);
+    EXPECT_EQ(far.failures, 0u);
+    ASSERT_GT(far.legPipes, 0.0);
+    const double fittings = 1000 - far.outletY - far.legPipes;
+    for (double gap : {20.0, 30.0}) {
+        SCOPED_TRACE(testing::Message() << "a gap of " << gap << " beyond the fittings");
+        const Run r = run(far.outletY + fittings + gap, {});
+        EXPECT_EQ(r.failures, 1u);
+        EXPECT_FALSE(r.reached);
+        EXPECT_EQ(r.legParts, 0) << "no chain part short of the connection";
     }
 }
 
