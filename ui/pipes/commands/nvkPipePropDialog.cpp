@@ -1,46 +1,50 @@
 #include "nvkPipePropDialog.h"
 
-#include "CModuleResourceSwitch.h"
-#include "WinTypes.h"
-#include "nvkPipePropExpDlg.h"
+#include "WinMessageBox.h"
+#include "nvkPartPropertiesRunner.h"
 
 namespace {
 
-// Sets the dialog up for the request's part kind; false for a kind the dialog has no set-up for.
-bool setUp(nvkPipePropExpDlg& dialog, const nvkPipePropRequest& request)
+// The dialog's part group of the request's set-up; empty for a set-up it has none for.
+std::wstring groupOf(nvkPipePropSetup setup)
 {
-    const double* v = request.values;
-    switch (request.setup) {
-    case nvkPipePropSetup::kRohr: dialog.setupForRohr(v[0]); return true;
-    case nvkPipePropSetup::kBogen: dialog.setupForBogen(v[0]); return true;
-    case nvkPipePropSetup::kTStueck: dialog.setupForTStueck(v[0], v[1], v[2], 0.0); return true;
-    case nvkPipePropSetup::kReduzierung: dialog.setupForReduzierung(v[0], v[1]); return true;
-    case nvkPipePropSetup::kUebergang: dialog.setupForUebergang(v[0], v[1]); return true;
-    // Seals and flanges pass their PN first, then the insulation thickness.
-    case nvkPipePropSetup::kDichtung: dialog.setupForDichtung(v[1], v[0]); return true;
-    case nvkPipePropSetup::kFlansch: dialog.setupForFlansch(v[1], v[0]); return true;
-    case nvkPipePropSetup::kKappeBoden: dialog.setupForKappeBoden(v[0]); return true;
+    switch (setup) {
+    case nvkPipePropSetup::kRohr: return L"Rohre";
+    case nvkPipePropSetup::kBogen: return L"Boegen";
+    case nvkPipePropSetup::kTStueck: return L"TStuecke";
+    case nvkPipePropSetup::kReduzierung: return L"Reduzierungen";
+    case nvkPipePropSetup::kUebergang: return L"Schraubuebergaenge";
+    case nvkPipePropSetup::kDichtung: return L"Flanschdichtungen";
+    case nvkPipePropSetup::kFlansch: return L"Flansche";
+    case nvkPipePropSetup::kKappeBoden: return L"Boeden";
     case nvkPipePropSetup::kNone: break;
     }
-    return false;
+    return std::wstring();
 }
 
 }  // namespace
 
 int runPipePropDialog(const nvkPipePropRequest& request, nvkPipePropAnswer& answer)
 {
-    INT_PTR result = IDCANCEL;
-    nvkPipePropRecord chosen;
-    {
-        CModuleResourceSwitch resources;
-        nvkPipePropExpDlg dialog(nullptr);
-        if (!setUp(dialog, request)) return IDCANCEL;
-        dialog.initFromPart(request.recordId, request.systemPressure, request.insulationRecordId,
-                            request.insulationThicknessType.c_str(), request.bezugType);
-        result = dialog.DoModal();
-        chosen = dialog.record();
+    nvkPartPropertiesDialogRequest shown;
+    shown.group = groupOf(request.setup);
+    const double* v = request.values;
+    // Seals and flanges pass their PN first, then the insulation thickness.
+    const bool ratedFirst = request.setup == nvkPipePropSetup::kDichtung || request.setup == nvkPipePropSetup::kFlansch;
+    if (ratedFirst) {
+        shown.pn = v[0];
+        shown.isoThickness[0] = v[1];
+    } else {
+        for (int i = 0; i < 3; ++i) shown.isoThickness[i] = v[i];
     }
-    if (result != IDOK) return IDCANCEL;
+    shown.fromPart = true;
+    shown.rowId = request.recordId;
+    shown.pressure = request.systemPressure;
+    shown.isoRecord = request.insulationRecordId;
+    shown.isoType = request.insulationThicknessType;
+    shown.bezug = request.bezugType;
+    nvkPipePropRecord chosen;
+    if (!nvkShowPartPropertiesDialog(shown, chosen)) return IDCANCEL;
     answer.recordId = chosen.catalogueRecordId;
     answer.systemPressure = chosen.systemPressure;
     answer.unitFactor = request.unitFactor;

@@ -3,13 +3,11 @@
 #include <string>
 
 #include "AcDbObjectPointer.h"
-#include "CModuleResourceSwitch.h"
-#include "WinTypes.h"
 #include "nvkDbUebergang.h"
 #include "nvkPartCreation.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsDataDictRecord.h"
-#include "nvkPipePropExpDlg.h"
+#include "nvkPartPropertiesRunner.h"
 
 namespace {
 
@@ -38,20 +36,18 @@ int nvkEditPlacedTransition(nvkDbConnectedObject* part)
     transition->getIsoData(0, isoRecord, thickness, isoText);
     if (isoRecord.isNull()) isoRecord = transition->getIsoDictRecId();
     const int bezug = transition->getBezugTypeAt(0);
-    INT_PTR result = IDCANCEL;
+    nvkPartPropertiesDialogRequest shown;
+    shown.group = groupOfRow(row) == L"Schraubuebergaenge" ? L"Schraubuebergaenge" : L"Reduzierungen";
+    shown.isoThickness[0] = transition->getIsostaerke0();
+    shown.isoThickness[1] = transition->getIsostaerke1();
+    shown.fromPart = true;
+    shown.rowId = row;
+    shown.pressure = transition->getSystemDruckAt(0);
+    shown.isoRecord = isoRecord;
+    shown.isoType = isoText;
+    shown.bezug = bezug;
     nvkPipePropRecord chosen;
-    {
-        CModuleResourceSwitch resources;
-        nvkPipePropExpDlg dialog(nullptr);
-        if (groupOfRow(row) == L"Schraubuebergaenge")
-            dialog.setupForUebergang(transition->getIsostaerke0(), transition->getIsostaerke1());
-        else
-            dialog.setupForReduzierung(transition->getIsostaerke0(), transition->getIsostaerke1());
-        dialog.initFromPart(row, transition->getSystemDruckAt(0), isoRecord, isoText.c_str(), bezug);
-        result = dialog.DoModal();
-        chosen = dialog.record();
-    }
-    if (result != IDOK || chosen.catalogueRecordId.isNull()) return 0;
+    if (!nvkShowPartPropertiesDialog(shown, chosen) || chosen.catalogueRecordId.isNull()) return 0;
     const NvkAnschluss* inlet = transition->getAnschluss(0);
     if (!inlet) return 0;
     const AcGePoint3d start = inlet->getPosition();

@@ -1,34 +1,13 @@
 #include "nvkPartPropertiesDialog.h"
 
 #include "AcDbObjectPointer.h"
-#include "CModuleResourceSwitch.h"
-#include "WinTypes.h"
 #include "nvkCatalogueLookup.h"
 #include "nvkPartPropertiesRequest.h"
+#include "nvkPartPropertiesRunner.h"
 #include "nvkPartsDataDictRecord.h"
 #include "nvkPartsSet.h"
-#include "nvkPipePropExpDlg.h"
 
 namespace {
-
-// The set-up of the dialog for the request's group; false for a group it has none for.
-bool setUp(nvkPipePropExpDlg& dialog, const nvkPartPropertiesRequest& request)
-{
-    const std::wstring& group = request.group;
-    const double* t = request.isoThickness;
-    if (group == L"Rohre") dialog.setupForRohr(t[0]);
-    else if (group == L"Boegen") dialog.setupForBogen(t[0]);
-    else if (group == L"TStuecke")
-        dialog.setupForTStueck(t[0], t[1], t[2], request.secondDn != DBL_MAX ? request.secondDn : 0.0);
-    else if (group == L"Reduzierungen") dialog.setupForReduzierung(t[0], t[1]);
-    else if (group == L"Schraubuebergaenge") dialog.setupForUebergang(t[0], t[1]);
-    // Flanges and gaskets open at the pressure their row was looked up with.
-    else if (group == L"Flansche") dialog.setupForFlansch(t[0], request.pressure > 0.0 ? request.pressure : 0.0);
-    else if (group == L"Flanschdichtungen") dialog.setupForDichtung(t[0], request.pressure > 0.0 ? request.pressure : 0.0);
-    else if (group == L"Boeden" || group == L"Blindflansche") dialog.setupForKappeBoden(t[0]);
-    else return false;
-    return true;
-}
 
 // The table the dialog starts with: the one offered, else the preset row's, else the parts
 // set's last used one of the group.
@@ -48,24 +27,24 @@ AcDbObjectId startTable(const nvkPartPropertiesRequest& request, AcDbObjectId pa
 int nvkRunPartPropertiesDialog(nvkPartPropertiesRequest& request, std::wstring& text)
 {
     text.clear();
-    const AcDbObjectId partsSetId = request.partsSetId.isNull() ? currentPartsSetId() : request.partsSetId;
-    const AcDbObjectId table = startTable(request, partsSetId);
-    INT_PTR result = IDCANCEL;
+    nvkPartPropertiesDialogRequest shown;
+    shown.group = request.group;
+    for (int i = 0; i < 3; ++i) shown.isoThickness[i] = request.isoThickness[i];
+    shown.branchDn = request.secondDn != DBL_MAX ? request.secondDn : 0.0;
+    // Flanges and gaskets open at the pressure their row was looked up with.
+    shown.pn = request.pressure > 0.0 ? request.pressure : 0.0;
+    shown.partsSetId = request.partsSetId.isNull() ? currentPartsSetId() : request.partsSetId;
+    shown.tableId = startTable(request, shown.partsSetId);
+    shown.dn = request.dn;
+    shown.pressure = request.pressure;
+    shown.hasPredecessor = request.hasPredecessor;
+    if (request.insulationFound) shown.isoRecord = request.isoRecord;
+    shown.isoType = request.isoType;
+    shown.bezug = request.bezug;
+    shown.setPanes = true;
+    for (int i = 0; i < 4; ++i) shown.paneOpen[i] = request.paneOpen[i];
     nvkPipePropRecord chosen;
-    {
-        CModuleResourceSwitch resources;
-        nvkPipePropExpDlg dialog(nullptr);
-        if (!setUp(dialog, request)) return 0;
-        dialog.initFromSettings(request.group.c_str(), request.dn, request.pressure, table, partsSetId,
-                                request.hasPredecessor ? 1 : 0,
-                                request.insulationFound ? request.isoRecord : AcDbObjectId(),
-                                request.isoType.c_str(), request.bezug);
-        nvkPipePropExpDlg::setPaneStates(request.paneOpen[0], request.paneOpen[1], request.paneOpen[2],
-                                         request.paneOpen[3]);
-        result = dialog.DoModal();
-        chosen = dialog.record();
-    }
-    if (result != IDOK) {
+    if (!nvkShowPartPropertiesDialog(shown, chosen)) {
         text = chosen.exchangeCommand;
         return 0;
     }

@@ -15,6 +15,7 @@
 #include "nvkBauteilDimensionenRollDlg.h"
 #include "nvkDialogPipeServices.h"
 #include "nvkMaterialRollDlg.h"
+#include "nvkPartPropertiesRunner.h"
 #include "nvkPipePropExpDlg.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
@@ -224,17 +225,18 @@ int runPartPropertiesDialog()
     if (thickness == DBL_MAX) thickness = 0;
     const std::wstring material = v->getString(L"3DT_CUR_ISOMAT", L"", 2);
     const AcDbObjectId insulation = material.empty() ? AcDbObjectId() : nvkIsoManager::findIsoDictRec(material);
-    INT_PTR result = IDCANCEL;
+    nvkPartPropertiesDialogRequest shown;
+    shown.group = L"Rohre";
+    shown.isoThickness[0] = thickness;
+    shown.dn = v->getDouble(L"3DT_CURRENT_L1_DATA", DBL_MAX, 2);
+    shown.pressure = pressure;
+    shown.tableId = table;
+    shown.partsSetId = setId;
+    shown.isoRecord = insulation;
+    shown.isoType = v->getString(L"3DT_CUR_ISOTHICKNESS_TYPE", L"", 2);
+    shown.bezug = kBezugAchse;
     nvkPipePropRecord chosen;
-    {
-        CModuleResourceSwitch resources;
-        nvkPipePropExpDlg dialog(nullptr);
-        dialog.setupForRohr(thickness);
-        dialog.initFromSettings(L"Rohre", v->getDouble(L"3DT_CURRENT_L1_DATA", DBL_MAX, 2), pressure, table, setId, 0,
-                                insulation, v->getString(L"3DT_CUR_ISOTHICKNESS_TYPE", L"", 2).c_str(), kBezugAchse);
-        result = dialog.DoModal();
-        chosen = dialog.record();
-    }
+    const INT_PTR result = nvkShowPartPropertiesDialog(shown, chosen) ? IDOK : IDCANCEL;
     if (result != IDOK) {
         if (!chosen.exchangeCommand.empty())
             acutPrintf(L"\nBauteileigenschaften: Bauteilwechsel %ls.\n", chosen.exchangeCommand.c_str());

@@ -9,11 +9,14 @@
 #include "AcRx.h"
 #include "NORVAKVARS.h"
 #include "nvkDbPipeBaseDataDict.h"
+#include "nvkDbRohrDataDict.h"
+#include "nvkDbUebergangDataDict.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsDataDictRecord.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
 #include "nvkTubeplanModule.h"
+#include "nvkUebergangSearch.h"
 
 void initTubecoreForTests()
 {
@@ -100,4 +103,29 @@ void BuiltPartsSet::setLastUsed(const std::wstring& group, AcDbObjectId tableId)
 {
     AcDbObjectPointer<nvkPartsSet> set(m_id, AcDb::kForWrite);
     if (set.openStatus() == Acad::eOk) set->setLruDictFor(group, tableId);
+}
+
+AcDbObjectId BuiltPartsSet::addPipeRow(const std::wstring& tableId, double dn, double diameter, int type)
+{
+    const AcDbObjectId table = addTable(new nvkDbRohrDataDict(), tableId, type, type, 1, 40, 1);
+    auto* row = new nvkDbRohrDataDictRecord();
+    row->durchmesser = diameter;
+    row->wandstaerke = 2.0;
+    const AcDbObjectId id = table.isNull() ? AcDbObjectId() : addRow(table, row, dn);
+    clearUebergangSearchCache();
+    return id;
+}
+
+AcDbObjectId BuiltPartsSet::addAdapterRow(const std::wstring& tableId, double dn, double diameter, int typeIn,
+                                          int typeOut, double length)
+{
+    auto* adapters = new nvkDbUebergangDataDict();
+    adapters->uebergangArt = nvkDbUebergangDataDict::kUebergang;
+    const AcDbObjectId table = addTable(adapters, tableId, typeIn, typeOut, 1, 40, 2);
+    auto* row = new nvkDbUebergangDataDictRecord();
+    row->durchmesser1 = row->durchmesser2 = diameter;
+    row->laenge = length;
+    const AcDbObjectId id = table.isNull() ? AcDbObjectId() : addRow(table, row, dn, dn);
+    clearUebergangSearchCache();
+    return id;
 }

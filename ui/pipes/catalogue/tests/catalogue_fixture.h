@@ -32,10 +32,12 @@ private:
     NORVAKVARS* m_previousVars = nullptr;
 };
 
-// An empty parts set in the drawing, filled table by table.
+// An empty parts set in the drawing, filled table by table, or a set already there (a loaded
+// sample set) that a test adds tables to.
 class BuiltPartsSet {
 public:
     BuiltPartsSet(AcDbDatabase* db, const std::wstring& name);
+    explicit BuiltPartsSet(AcDbObjectId existing) : m_id(existing) {}
     AcDbObjectId id() const { return m_id; }
     // Stores the table in the set with its id, port types, pressure range and level count.
     AcDbObjectId addTable(nvkPartsDataDict* table, const std::wstring& tableId, int typeA, int typeE, double pnMin,
@@ -44,6 +46,14 @@ public:
     static AcDbObjectId addRow(AcDbObjectId tableId, nvkPartsDataDictRecord* row, double key1,
                                double key2 = 1.7976931348623157e308);
     void setLastUsed(const std::wstring& group, AcDbObjectId tableId);
+
+    // A pipe table of one row: DN, outer diameter, both ends of the connection type. The row.
+    AcDbObjectId addPipeRow(const std::wstring& tableId, double dn, double diameter, int type);
+    // A screwed-transition table of one row, the adapter the chain search and the joining put
+    // between two ends of the DN that do not fit each other: from typeIn to typeOut, `length`
+    // long. The chain search's cached items are dropped, so its next search sees the row.
+    AcDbObjectId addAdapterRow(const std::wstring& tableId, double dn, double diameter, int typeIn, int typeOut,
+                               double length);
 
 private:
     AcDbObjectId m_id;

@@ -20,7 +20,7 @@
 #include "nvkPipeJigHooks.h"
 #include "nvkSetUcs.h"
 #include "nvkTubeplanModule.h"
-#include "nvkPipeJigSeams.h"
+#include "nvkJigJoining.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ bool nvkDrawBogenJigger::createStepPart()
     std::wstring keyword;
     nvk3dBaseConstructData* newData = nullptr;
     double angle = DBL_MAX;
-    if (!nvkPipeJigSeams().prepareBogenForStep(m_bend, m_data, keyword, newData, angle, 0, 0)) {
+    if (!nvkJigPrepareBogen(m_bend, m_data, keyword, newData, angle, 0, 0)) {
         setNextItemFromKeyword(keyword);
         return false;
     }

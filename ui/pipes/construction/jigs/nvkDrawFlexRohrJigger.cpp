@@ -28,7 +28,6 @@
 #include "nvkTubeplanModule.h"
 #include "SolidbaseDbData.h"
 #include "standardRealtimeCheckDialog.h"
-#include "nvkPipeJigSeams.h"
 
 namespace {
 
@@ -389,7 +388,7 @@ bool nvkDrawFlexRohrJigger::joinSnappedHoseEnd()
             hose->close();
             return false;
         }
-        if (!nvkPipeJigSeams().findUebergaengeBetweenParts(hose, 1, target, targetPort, chain, hoseEnd, reason)) {
+        if (!nvkJigChainSearch(hose, 1, target, targetPort, chain, hoseEnd, reason)) {
             hose->close();
             nvkDropChainNotFound(chain, reason);
             return false;

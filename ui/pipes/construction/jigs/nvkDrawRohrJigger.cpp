@@ -31,7 +31,6 @@
 #include "nvkTubeplanModule.h"
 #include "standardRealtimeCheckDialog.h"
 #include "nvkJigJoining.h"
-#include "nvkPipeJigSeams.h"
 
 namespace {
 
@@ -112,7 +111,7 @@ void joinCoupledPiece(nvkDbRohr* piece, AcDbObjectId lastPiece, double unitFacto
     local.unitFactor = unitFactor;
     int port = 0;
     std::wstring message;
-    nvkPipeJigSeams().connectToPreviousPart(piece, {0, 1}, &local, inserted, port, message);
+    nvkJigConnectToPreviousPart(piece, {0, 1}, &local, inserted, port, message);
 }
 
 bool perpendicularToZ(const AcGeVector3d& d) { return std::abs(d.normal().z) <= NvkAnschluss::getTol().equalVector(); }

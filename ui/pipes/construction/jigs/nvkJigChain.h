@@ -11,7 +11,8 @@
 
 class nvkDbConnectedObject;
 
-// See nvkPipeJigUpwardHooks::findUebergaengeBetweenParts.
+// The parts (new, not appended) that lead from the target part's port back to the pipe's
+// port; `pipeEnd` receives where the pipe must end. 1 found, 0 none (reason in message).
 int nvkJigChainSearch(const nvkDbConnectedObject* pipe, int pipePort, AcDbObjectId target, int targetPort,
                       std::vector<nvkDbConnectedObject*>& chain, AcGePoint3d& pipeEnd, std::wstring& message);
 // Joins the free ports of the two parts (in the drawing) that lie on each other; false when

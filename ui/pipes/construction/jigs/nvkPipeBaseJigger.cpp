@@ -22,7 +22,6 @@
 #include "nvkTubeplanModule.h"
 #include "SolidbaseDbData.h"
 #include "standardRealtimeCheckDialog.h"
-#include "nvkPipeJigSeams.h"
 
 namespace {
 
@@ -347,7 +346,7 @@ bool nvkPipeBaseJigger::connectToSnappedAnschluss()
     std::vector<nvkDbConnectedObject*> chain;
     std::wstring reason;
     AcGePoint3d pipeEnd = end->getPosition();
-    if (!nvkPipeJigSeams().findUebergaengeBetweenParts(pipe, 1, target, targetPort, chain, pipeEnd, reason)) {
+    if (!nvkJigChainSearch(pipe, 1, target, targetPort, chain, pipeEnd, reason)) {
         nvkDropChainNotFound(chain, reason);
         return false;
     }

@@ -33,7 +33,6 @@
 #include "TestDrawing.h"
 #include "nvkPipeJigHooks.h"
 #include "joining_fixture.h"
-#include "nvkPipeJigSeams.h"
 #include "nvkPipeNextItem.h"
 #include "nvkPipeStartStep.h"
 #include "DialogAutomation.h"
@@ -63,7 +62,6 @@ protected:
         ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
         NORVAKVARS::resetSession();
         nvkResetPipeConstructHooks();
-        nvkResetPipeJigSeams();
         nvkResetPipeJigHooks();
         HostInput::instance().clear();
         const AcDbObjectId set = drawing.loadSampleSet(L"RWB_STAHL_PN16");
@@ -90,7 +88,6 @@ protected:
         NORVAKVARS::resetSession();
         std::filesystem::remove_all(home);
         nvkResetPipeConstructHooks();
-        nvkResetPipeJigSeams();
         nvkResetPipeJigHooks();
         HostInput::instance().clear();
     }
@@ -439,7 +436,6 @@ protected:
     {
         DriverTest::SetUp();
         // The real preparation and joining (the jigs' defaults), with the module's part-properties dialog.
-        nvkResetPipeJigSeams();
         nvkResetPipeJigHooks();
         nvkPartPropertiesDialogSeam() = &nvkRunPartPropertiesDialog;
     }
@@ -447,7 +443,6 @@ protected:
     {
         nvkPartPropertiesDialogSeam() = &nvkPartPropertiesNotAvailable;
         nvkResetNetComponentSeams();
-        nvkResetPipeJigSeams();
         nvkResetPipeJigHooks();
         DriverTest::TearDown();
     }

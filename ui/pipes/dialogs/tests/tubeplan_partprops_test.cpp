@@ -7,6 +7,7 @@
 #include "HostInput.h"
 #include "nvkIsoDictRec.h"
 #include "nvkIsoManager.h"
+#include "nvkPartPropertiesRunner.h"
 #include "nvkPipePropExpDlg.h"
 #include "tubeplan_dialog_test_support.h"
 
@@ -106,6 +107,43 @@ TEST_F(PartPropsTest, OkWritesOnlyTheRememberedDimensionsThatWereSet)
     EXPECT_EQ(next.record().rememberedLevels[1], DBL_MAX);
     EXPECT_EQ(next.record().portCount, 3);
     EXPECT_EQ(next.record().insulatedPortCount, 3);
+}
+
+// The one runner every caller shows the dialog through: OK and Cancel as the planner ends it,
+// the panes the request opens, and nothing shown for a group the dialog has no set-up for.
+TEST_F(PartPropsTest, TheRunnerShowsTheDialogForTheRequestsGroup)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* group;
+        const wchar_t* end;  // the button the planner ends with; null: nothing is shown
+        bool ok;
+    } cases[] = {
+        {"a pipe, OK", L"Rohre", L"IDOK", true},
+        {"a pipe, Cancel", L"Rohre", L"IDCANCEL", false},
+        {"a group without a set-up", L"Kabeltrassen", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkPartPropertiesDialogRequest request;
+        request.group = c.group;
+        request.dn = 80;
+        request.pressure = 10;
+        request.tableId = m_pipes;
+        request.partsSetId = m_set;
+        request.isoRecord = m_iso;
+        request.bezug = 4;
+        request.setPanes = true;
+        request.paneOpen[1] = request.paneOpen[2] = true;
+        nvkPipePropExpDlg::setPaneStates(1, 1, 0, 0);
+        if (c.end) nvkDialogs::queueAction(std::wstring(L"27260 click ") + c.end);
+        nvkPipePropRecord chosen;
+        EXPECT_EQ(nvkShowPartPropertiesDialog(request, chosen), c.ok);
+        if (c.ok) EXPECT_EQ(chosen.dataDictId, m_pipes);
+        // Shown: the request's panes were opened (Cancel keeps them); not shown: untouched.
+        const std::vector<int> expected = c.end ? std::vector<int>{0, 1, 1, 0} : std::vector<int>{1, 1, 0, 0};
+        EXPECT_EQ(flags(), expected);
+    }
 }
 
 TEST_F(PartPropsTest, PaneOpenFlagsFollowOkAndNotCancel)

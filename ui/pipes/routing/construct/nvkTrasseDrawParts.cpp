@@ -1,5 +1,7 @@
 #include "nvkTrasseDrawParts.h"
 
+#include <cfloat>
+
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -17,7 +19,6 @@
 #include "nvkPipeBaseJigger.h"
 #include "nvkTrasseLines.h"
 #include "nvkJigJoining.h"
-#include "nvkPipeJigSeams.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ std::vector<AcDbObjectId> endPipeAtBend(AcDbObjectId pipeId, nvkDbBogen* bend, d
     }
     int joining = 0;
     std::wstring message;
-    if (!nvkPipeJigSeams().connectToPreviousPart(bend, {0}, &step, inserted, joining, message) || inserted.empty())
+    if (!nvkJigConnectToPreviousPart(bend, {0}, &step, inserted, joining, message) || inserted.empty())
         return inserted;
     AcGePoint3d free;
     if (!freePortOf(inserted, free)) return inserted;
@@ -268,8 +269,10 @@ int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
             turning = new nvkDbBogen();
             std::wstring keyword;
             nvk3dBaseConstructData* newData = nullptr;
-            double angle = 0.0;
-            if (!nvkPipeJigSeams().prepareBogenForStep(turning, data, keyword, newData, angle, 0, 0)) {
+            // No wanted angle: the row of the last used angle. The turn's own angle is set
+            // below; a wanted 0 degrees asked for a bend no catalogue has.
+            double angle = DBL_MAX;
+            if (!nvkJigPrepareBogen(turning, data, keyword, newData, angle, 0, 0)) {
                 delete turning;
                 return 0;
             }

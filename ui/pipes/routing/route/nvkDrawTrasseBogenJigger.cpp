@@ -27,7 +27,7 @@
 #include "nvkSetUcs.h"
 #include "nvkTrasseGeometry.h"
 #include "nvkTubeplanModule.h"
-#include "nvkPipeJigSeams.h"
+#include "nvkJigJoining.h"
 
 namespace {
 
@@ -179,7 +179,7 @@ bool nvkDrawTrasseBogenJigger::createStepPart()
             std::wstring keyword;
             nvk3dBaseConstructData* newData = nullptr;
             double angle = DBL_MAX;
-            if (!nvkPipeJigSeams().prepareBogenForStep(bend, m_data, keyword, newData, angle, 0, 0)) {
+            if (!nvkJigPrepareBogen(bend, m_data, keyword, newData, angle, 0, 0)) {
                 delete bend;
                 setNextItemFromKeyword(keyword);
                 return false;

@@ -11,7 +11,7 @@
 #include "nvkDbPipeBaseObject.h"
 #include "nvkJigSettings.h"
 #include "nvkTubeplanModule.h"
-#include "nvkPipeJigSeams.h"
+#include "nvkJigJoining.h"
 
 namespace {
 constexpr const wchar_t* kEdgeMenu =
@@ -179,7 +179,7 @@ AcGePoint3d nvkTrasseJiggerBase::joinLineToPart(nvkDbConnectedObject* part, AcDb
     std::vector<AcDbObjectId> inserted;
     int joining = 0;
     std::wstring message;
-    if (!nvkPipeJigSeams().connectToPreviousPart(part, {0}, &local, inserted, joining, message)) return at;
+    if (!nvkJigConnectToPreviousPart(part, {0}, &local, inserted, joining, message)) return at;
     if (inserted.empty()) return at;
     m_adapters[line] = takeOverAdapter(inserted.front());
     for (std::size_t k = 1; k < inserted.size(); ++k) {

@@ -13,7 +13,7 @@
 #include "nvkTubeplanModule.h"
 #include "nvkTeeConnection.h"
 #include "nvkUebergangSearch.h"
-#include "nvkPipeJigSeams.h"
+#include "nvkJigJoining.h"
 
 namespace {
 constexpr double kDeg = 180.0 / std::numbers::pi;
@@ -41,7 +41,7 @@ void buildWasteWaterBendVariant(nvkDbTStueck* templateTee, const AcGeRay3d& axis
     std::wstring keyword;
     nvk3dBaseConstructData* prepared = nullptr;
     double wanted = c;
-    bool ok = nvkPipeJigSeams().prepareBogenForStep(bend, &local, keyword, prepared, wanted, 0, 0) != 0 &&
+    bool ok = nvkJigPrepareBogen(bend, &local, keyword, prepared, wanted, 0, 0) != 0 &&
               std::abs(bend->angle() * kDeg - c) < angleTolerance;
 
     nvkEntityArray chain1;

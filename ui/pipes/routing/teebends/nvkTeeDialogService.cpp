@@ -1,7 +1,5 @@
-#include "CModuleResourceSwitch.h"
-#include "WinTypes.h"
 #include "nvkPartsSet.h"
-#include "nvkPipePropExpDlg.h"
+#include "nvkPartPropertiesRunner.h"
 #include "nvkTeeBendServices.h"
 #include "nvkTeeConnection.h"
 
@@ -17,21 +15,25 @@ int nvkRunTeePartProperties(const nvkTeeDialogRequest& request, nvkTeeDialogResu
             set->close();
         }
     }
-    INT_PTR answer = IDCANCEL;
+    nvkPartPropertiesDialogRequest shown;
+    shown.group = L"TStuecke";
+    shown.isoThickness[0] = request.isoA;
+    shown.isoThickness[1] = request.isoE;
+    shown.isoThickness[2] = request.isoT;
+    shown.branchDn = request.branchDn;
+    shown.dn = request.dn;
+    shown.pressure = request.pressure;
+    shown.tableId = table;
+    shown.partsSetId = request.partsSet;
+    shown.isoRecord = request.isoRecord;
+    shown.isoType = request.isoType;
+    shown.bezug = request.bezug;
+    shown.setUpAfterFilling = true;
+    // Material and insulation closed, execution / dimensions and the tee's insulation open.
+    shown.setPanes = true;
+    shown.paneOpen[1] = shown.paneOpen[2] = true;
     nvkPipePropRecord chosen;
-    {
-        CModuleResourceSwitch resources;
-        nvkPipePropExpDlg dialog(nullptr);
-        dialog.initFromSettings(L"TStuecke", request.dn, request.pressure, table, request.partsSet, 0,
-                                request.isoRecord, request.isoType.c_str(), request.bezug);
-        // After the settings: the branch takes the connection's DN, not the last tee's.
-        dialog.setupForTStueck(request.isoA, request.isoE, request.isoT, request.branchDn);
-        // Material and insulation closed, execution / dimensions and the tee's insulation open.
-        nvkPipePropExpDlg::setPaneStates(0, 1, 1, 0);
-        answer = dialog.DoModal();
-        chosen = dialog.record();
-    }
-    if (answer != IDOK) return 0;
+    if (!nvkShowPartPropertiesDialog(shown, chosen)) return 0;
     result.row = chosen.catalogueRecordId;
     result.pressure = chosen.systemPressure;
     result.isoType = chosen.insulationThicknessType;

@@ -13,12 +13,13 @@
 #include "WinMessageBox.h"
 #include "catalogue_fixture.h"
 #include "nvkDbFlexRohr.h"
-#include "nvkDbNetComponent.h"
 #include "nvkDbRohr.h"
+#include "nvkDbUebergang.h"
 #include "nvkDrawBogenJigger.h"
 #include "nvkDrawFlexRohrJigger.h"
 #include "nvkDrawRohrJigger.h"
 #include "nvkConstructInput.h"
+#include "nvkJigChain.h"
 #include "nvkJigSettings.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
@@ -27,35 +28,11 @@
 #include "nvkAbstandsTabellenManager.h"
 #include "joining_fixture.h"
 #include "nvkPipeJigHooks.h"
-#include "nvkPipeJigSeams.h"
 
 namespace {
 
-// The adapter the chain-search double puts between the hose and the target: 50 long on the
-// target's axis, its port 0 facing the hose.
-constexpr double kAdapterLength = 50.0;
-int g_chainSearches = 0;
-
-int oneAdapter(const nvkDbConnectedObject*, int, AcDbObjectId target, int targetPort,
-               std::vector<nvkDbConnectedObject*>& chain, AcGePoint3d& pipeEnd, std::wstring&)
-{
-    ++g_chainSearches;
-    AcDbObjectPointer<nvkDbConnectedObject> part(target, AcDb::kForRead);
-    const NvkAnschluss* port = part->getAnschluss(targetPort);
-    const AcGeVector3d n = port->getNormal().normal();
-    const AcGeVector3d x = n.perpVector();
-    auto* adapter = new nvkDbNetComponent();
-    auto* towardsHose = new NvkAnschluss(2, 16.0, 25.0, x, n.crossProduct(x));
-    towardsHose->setPosition(port->getPosition() + n * kAdapterLength);
-    auto* towardsTarget = new NvkAnschluss(2, 16.0, 25.0, x, (-n).crossProduct(x));
-    towardsTarget->setPosition(port->getPosition());
-    AcArray<NvkAnschluss*> ports;
-    ports.append(towardsHose).append(towardsTarget);
-    adapter->appendNewAnschluesse(ports);
-    chain.push_back(adapter);
-    pipeEnd = port->getPosition() + n * kAdapterLength;
-    return 1;
-}
+// The adapter row of the test's own table between a hose and a welded pipe.
+constexpr double kAdapterRowLength = 50.0;
 
 AcDbObjectId g_connectedFrom;
 int g_connectedPort = -1;
@@ -63,15 +40,6 @@ int connectRecorded(AcDbObjectId from, int fromPort, AcDbObjectId, int, std::wst
 {
     g_connectedFrom = from;
     g_connectedPort = fromPort;
-    return 1;
-}
-
-int noAdapter(const nvkDbConnectedObject*, int, AcDbObjectId target, int targetPort,
-              std::vector<nvkDbConnectedObject*>&, AcGePoint3d& pipeEnd, std::wstring&)
-{
-    ++g_chainSearches;
-    AcDbObjectPointer<nvkDbConnectedObject> part(target, AcDb::kForRead);
-    pipeEnd = part->getAnschluss(targetPort)->getPosition();
     return 1;
 }
 
@@ -176,12 +144,9 @@ class FlexRohrJigTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        nvkResetPipeJigSeams();
         nvkResetPipeJigHooks();
         nvkMessageBoxes::clearAnswers();
         HostInput::instance().clear();
-        g_chainSearches = 0;
-        nvkPipeJigSeams().findUebergaengeBetweenParts = &noAdapter;
         setId = drawing.loadSampleSet(L"RWB_STAHL_PN16");
         ASSERT_FALSE(setId.isNull());
         drawing.setCurrentPartsSet(L"RWB_STAHL_PN16");
@@ -191,25 +156,31 @@ protected:
             AcDbObjectPointer<nvkPartsSet> set(setId, AcDb::kForWrite);
             set->setLruDictFor(L"Rohre", hoses);
         }
-        pipeRow = TestDrawing::row(drawing.table(setId, L"RWB_ROHR"), 25);
+        // Threaded DN 25 pipes: the set's hoses (threaded ends too) screw onto them directly.
+        // Its welded pipes take a hose through the adapter of the test's table.
+        BuiltPartsSet set(setId);
+        pipeRow = set.addPipeRow(L"TEST_GEWINDEROHR", 25, 33.7, 2);
         ASSERT_FALSE(pipeRow.isNull());
+        weldedRow = TestDrawing::row(drawing.table(setId, L"RWB_ROHR"), 25);
+        ASSERT_FALSE(weldedRow.isNull());
+        adapterRow = set.addAdapterRow(L"TEST_SCHLAUCHADAPTER", 25, 33.7, 1, 2, kAdapterRowLength);
+        ASSERT_FALSE(adapterRow.isNull());
         nvkJigSetSetting(L"3DT_CURRENT_L1_DATA", 25.0);
         nvkJigSetSetting(L"3DT_GEFAELLE_AKTIV", 0);
     }
     void TearDown() override
     {
-        nvkResetPipeJigSeams();
         nvkResetPipeJigHooks();
         nvkMessageBoxes::clearAnswers();
         HostInput::instance().clear();
     }
 
-    // A straight pipe DN 25 from a to b; its port 1 at b faces away from a.
-    AcDbObjectId pipe(const AcGePoint3d& a, const AcGePoint3d& b)
+    // A straight pipe DN 25 (threaded, or welded) from a to b; its port 1 at b faces away from a.
+    AcDbObjectId pipe(const AcGePoint3d& a, const AcGePoint3d& b, bool welded = false)
     {
         auto* p = new nvkDbRohr();
         p->setDatabaseDefaults(drawing.db());
-        p->setDimensions(pipeRow);
+        p->setDimensions(welded ? weldedRow : pipeRow);
         const AcGeVector3d d = b - a;
         p->setGeometry(a, b, d.isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis : AcGeVector3d::kZAxis);
         return addToModelSpace(drawing.db(), p);
@@ -278,7 +249,31 @@ protected:
 
     ConstructionDrawing drawing;
     AcDbObjectId setId;
-    AcDbObjectId pipeRow;
+    // How far in front of a welded connection the chain search ends a threaded end: the
+    // adapter the search makes from the row of the test's table, as long as the search
+    // places it.
+    double adapterLength()
+    {
+        const AcDbObjectId welded = pipe({-9000, -9000, 0}, {-8000, -9000, 0}, true);
+        const AcDbObjectId threaded = pipe({-5000, -9000, 0}, {-4000, -9000, 0});
+        std::vector<nvkDbConnectedObject*> chain;
+        AcGePoint3d end;
+        std::wstring reason;
+        double length = 0.0;
+        {
+            AcDbObjectPointer<nvkDbConnectedObject> from(threaded, AcDb::kForRead);
+            if (nvkJigChainSearch(from.object(), 1, welded, 1, chain, end, reason))
+                length = end.distanceTo(AcGePoint3d(-8000, -9000, 0));
+        }
+        for (nvkDbConnectedObject* part : chain) delete part;
+        for (AcDbObjectId id : {welded, threaded}) {
+            AcDbObjectPointer<AcDbEntity> probe(id, AcDb::kForWrite);
+            probe->erase();
+        }
+        return length;
+    }
+
+    AcDbObjectId pipeRow, weldedRow, adapterRow;
     nvkPipeConstructData data;
 };
 
@@ -319,7 +314,6 @@ TEST_F(FlexRohrJigTest, APathPickedInFreeSpaceBecomesAHoseFollowedByItsNextPart)
         const int expected = set->getLruDictFor(L"Boegen").isNull() ? kItemFlexPipe : kItemBend;
         EXPECT_EQ(jig.nextData()->constructItem, expected);
     }
-    EXPECT_EQ(g_chainSearches, 0);
 
     // Fewer than two points: no hose, the step ends.
     nvkDrawFlexRohrJigger single;
@@ -351,7 +345,6 @@ TEST_F(FlexRohrJigTest, ConnectionsSideBySideFacingTheSameWayAreJoinedByAUShape)
     // Out of the one connection to the plane of the reference point, across, and back in.
     expectPath(pathOf(jig.pipeId()), {{0, 0, 0}, {0, 800, 0}, {500, 800, 0}, {500, 0, 0}});
     EXPECT_EQ(jig.handleDragResult(0), 1);
-    EXPECT_EQ(g_chainSearches, 1);
     EXPECT_EQ(jig.nextData()->constructItem, kItemNone);
     EXPECT_EQ(portOf(a, 1).getConBauteilId(), jig.pipeId());
     EXPECT_EQ(portOf(b, 1).getConBauteilId(), jig.pipeId());
@@ -370,9 +363,8 @@ TEST_F(FlexRohrJigTest, ConnectionsOnOneAxisLineFacingTheSameWayGetNoHose)
 
 TEST_F(FlexRohrJigTest, AHoseSnappedOntoAConnectionNeedingAnAdapterEndsAtTheAdaptersFreePort)
 {
-    nvkPipeJigSeams().findUebergaengeBetweenParts = &oneAdapter;
-    // The target's connection at (1000, 0, 0) faces -X, towards the hose.
-    const AcDbObjectId target = pipe({2000, 0, 0}, {1000, 0, 0});
+    // The target's welded connection at (1000, 0, 0) faces -X, towards the hose.
+    const AcDbObjectId target = pipe({2000, 0, 0}, {1000, 0, 0}, true);
     const AcDbObjectId start = pipe({-1000, 0, 0}, {0, 0, 0});
     data.setBasicData(kItemFlexPipe, portOf(start, 1), start, 1, false);
     nvkDrawFlexRohrJigger jig;
@@ -380,19 +372,27 @@ TEST_F(FlexRohrJigTest, AHoseSnappedOntoAConnectionNeedingAnAdapterEndsAtTheAdap
     EXPECT_EQ(jig.handleDragResult(0), 1);
     EXPECT_EQ(jig.nextData()->constructItem, kItemNone);
     const std::vector<AcGePoint3d> path = pathOf(jig.pipeId());
-    expectPath(path, {{0, 0, 0}, {500, 300, 0}, {1000 - kAdapterLength, 0, 0}});
+    const double length = adapterLength();
+    ASSERT_GT(length, 10.0);
+    expectPath(path, {{0, 0, 0}, {500, 300, 0}, {1000 - length, 0, 0}});
     AcDbObjectId adapter;
     {
         AcDbObjectPointer<nvkDbFlexRohr> hose(jig.pipeId(), AcDb::kForRead);
         const NvkAnschluss* end = hose->getAnschluss(1);
-        EXPECT_TRUE(end->getPosition().isEqualTo(AcGePoint3d(1000 - kAdapterLength, 0, 0)));
+        EXPECT_TRUE(end->getPosition().isEqualTo(AcGePoint3d(1000 - length, 0, 0)));
         // The end keeps the direction it had towards the connection.
         EXPECT_TRUE(end->getNormal().isEqualTo(AcGeVector3d(1, 0, 0)));
         adapter = end->getConBauteilId();
     }
     ASSERT_FALSE(adapter.isNull());
-    EXPECT_EQ(portOf(adapter, 0).getConBauteilId(), jig.pipeId());
-    EXPECT_EQ(portOf(adapter, 1).getConBauteilId(), target);
+    // The adapter starts at the target's connection and ends where the hose does.
+    {
+        AcDbObjectPointer<nvkDbUebergang> made(adapter, AcDb::kForRead);
+        ASSERT_EQ(made.openStatus(), Acad::eOk);
+    }
+    EXPECT_TRUE(portOf(adapter, 0).getPosition().isEqualTo(AcGePoint3d(1000, 0, 0)));
+    EXPECT_EQ(portOf(adapter, 0).getConBauteilId(), target);
+    EXPECT_EQ(portOf(adapter, 1).getConBauteilId(), jig.pipeId());
     EXPECT_EQ(portOf(target, 1).getConBauteilId(), adapter);
 }
 
@@ -581,7 +581,6 @@ TEST_F(FlexRohrJigTest, AHoseEndIsJoinedOnlyToASnappedConnectionAtItsPlaceFacing
     double y = 0.0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_chainSearches = 0;
         y += 5000.0;
         // The target's connection at (1000, y) faces -X, towards the hose.
         const AcDbObjectId target = pipe({2000, y, 0}, {1000, y, 0});
@@ -604,7 +603,6 @@ TEST_F(FlexRohrJigTest, AHoseEndIsJoinedOnlyToASnappedConnectionAtItsPlaceFacing
 
         EXPECT_EQ(jig.handleDragResult(0), 1);
         SolidbaseDbData::instance()->setAnschlussSnappingData(false, nullptr, AcDbObjectId(), -1);
-        EXPECT_EQ(g_chainSearches, c.joined ? 1 : 0);
         EXPECT_EQ(portOf(target, 1).getConBauteilId(), c.joined ? jig.pipeId() : AcDbObjectId());
         EXPECT_EQ(portOf(jig.pipeId(), 1).getConBauteilId(), c.joined ? target : AcDbObjectId());
         ASSERT_NE(jig.nextData(), nullptr);
@@ -614,12 +612,11 @@ TEST_F(FlexRohrJigTest, AHoseEndIsJoinedOnlyToASnappedConnectionAtItsPlaceFacing
 
 TEST_F(FlexRohrJigTest, AHoseOrPipeTooShortForTheAdaptersStaysUnjoinedAndSaysSo)
 {
-    nvkPipeJigSeams().findUebergaengeBetweenParts = &oneAdapter;
     const std::unique_ptr<RealJoiningScope> joining = realJoining();
     const auto adapters = [&] {
         int n = 0;
         for (const AcDbObjectId& id : drawing.db()->allObjectIds()) {
-            AcDbObjectPointer<nvkDbNetComponent> part(id, AcDb::kForRead);
+            AcDbObjectPointer<nvkDbUebergang> part(id, AcDb::kForRead);
             if (part.openStatus() == Acad::eOk && !id.isErased()) ++n;
         }
         return n;
@@ -628,14 +625,15 @@ TEST_F(FlexRohrJigTest, AHoseOrPipeTooShortForTheAdaptersStaysUnjoinedAndSaysSo)
     for (const bool hoseStep : {true, false}) {
         SCOPED_TRACE(hoseStep ? "hose" : "straight pipe");
         nvkMessageBoxes::clearRecords();
-        g_chainSearches = 0;
         y += 5000.0;
-        // The target's connection 55 ahead of the start faces it: the adapter (50) would leave 5.
-        const AcDbObjectId target = pipe({2000, y, 0}, {55, y, 0});
+        // The target's welded connection faces the start 5 further than the adapter is long:
+        // the adapter would leave 5.
+        const double gap = adapterLength() + 5.0;
+        const AcDbObjectId target = pipe({2000, y, 0}, {gap, y, 0}, true);
         const AcDbObjectId start = pipe({-1000, y, 0}, {0, y, 0});
         data = nvkPipeConstructData();
         data.setBasicData(hoseStep ? kItemFlexPipe : kItemPipe, portOf(start, 1), start, 1, false);
-        const std::wstring end = L"55," + std::to_wstring(y) + L",0";
+        const std::wstring end = std::to_wstring(gap) + L"," + std::to_wstring(y) + L",0";
         if (hoseStep) {
             nvkDrawFlexRohrJigger jig;
             ASSERT_EQ(pick(jig, {end.c_str()}), 0);
@@ -645,15 +643,14 @@ TEST_F(FlexRohrJigTest, AHoseOrPipeTooShortForTheAdaptersStaysUnjoinedAndSaysSo)
             nvkDrawRohrJigger jig;
             jig.setData(&data);
             ASSERT_TRUE(jig.createStepPart());
-            AcGePoint3d picked(55, y, 0);
+            AcGePoint3d picked(gap, y, 0);
             ASSERT_TRUE(nvkSnapToAnschluss(picked, start));
             jig.applySample(picked);
             jig.m_sampleChanged = true;
             jig.updateGeometry();
             EXPECT_FALSE(jig.connectToSnappedAnschluss());
         }
-        EXPECT_EQ(g_chainSearches, 1);
-        EXPECT_EQ(adapters(), 0);
+            EXPECT_EQ(adapters(), 0);
         EXPECT_TRUE(portOf(target, 1).getConBauteilId().isNull());
         const auto boxes = nvkMessageBoxes::records();
         ASSERT_EQ(boxes.size(), 1u);

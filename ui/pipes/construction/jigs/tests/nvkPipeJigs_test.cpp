@@ -26,11 +26,11 @@
 #include "nvkJigGeometry.h"
 #include "nvkPipeBaseJigger.h"
 #include "nvkPipeJigHooks.h"
-#include "nvkPipeJigSeams.h"
 #include "nvkAbstandsTabelle.h"
 #include "nvkAbstandsTabellenManager.h"
 #include "AcRx.h"
 #include "TestDrawing.h"
+#include "catalogue_fixture.h"
 #include "joining_fixture.h"
 #include "nvkTubeplanModule.h"
 
@@ -67,7 +67,6 @@ protected:
         home = ::mkdtemp(pattern.data());
         ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
         NORVAKVARS::resetSession();
-        nvkResetPipeJigSeams();
         nvkResetPipeJigHooks();
         nvkMessageBoxes::clearAnswers();
         HostInput::instance().clear();
@@ -82,7 +81,6 @@ protected:
     void TearDown() override
     {
         joining.reset();
-        nvkResetPipeJigSeams();
         nvkResetPipeJigHooks();
         nvkMessageBoxes::clearAnswers();
         HostInput::instance().clear();
@@ -410,45 +408,43 @@ TEST_F(JigTest, FixedLengthPipesOfAtMostOnePieceStayWhole)
     EXPECT_EQ(pipes().size(), 2u);
 }
 
-// The joining as a socket row needs it: a 50 mm coupling (a pipe part) at the last piece's end.
-int coupleWithASleeve(nvkDbConnectedObject*, const std::vector<int>& candidates, nvk3dBaseConstructData* data,
-                      std::vector<AcDbObjectId>& inserted, int& port, std::wstring&)
-{
-    port = candidates.front();
-    auto* sleeve = new nvkDbRohr();
-    sleeve->setObjZeinh(1.0);
-    sleeve->setDimensions(g_pipeRow);
-    const AcGePoint3d at = data->connection.getPosition();
-    sleeve->setGeometry(at, at + data->connection.getNormal() * 50.0, AcGeVector3d::kZAxis);
-    const AcDbObjectId id = addToModelSpace(acdbHostApplicationServices()->workingDatabase(), sleeve);
-    nvkJoinPorts(data->connectionOwner, data->connectionIndex, id, 0);
-    inserted.push_back(id);
-    return 1;
-}
-
-TEST_F(JigTest, FixedLengthPiecesJoinThroughTheCouplingsTheJoiningInserts)
+// The pieces of one row always fit each other at one of the two ends the split offers the
+// joining, so the real joining puts nothing between them: they lie end to end, each joined to
+// the one before.
+TEST_F(JigTest, FixedLengthPiecesOfOneRowMeetWithoutCouplings)
 {
     setFixedLength(2000);
-    nvkPipeJigSeams().connectToPreviousPart = &coupleWithASleeve;
     struct Case {
         const char* name;
         double length;
-        std::vector<double> starts;  // of the pieces and couplings, in list order
+        std::vector<double> starts;  // of the pieces, in list order
     } cases[] = {
-        {"room for both pieces", 5500, {0, 2000, 2050}},
-        {"the coupling leaves too little for a second piece", 4030, {0}},
+        {"two whole pieces and a rest", 5500, {0, 2000}},
+        {"two whole pieces and a short rest", 4030, {0, 2000}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto jig = drawPipe(c.length);
         std::vector<double> starts;
-        for (nvkDbRohr* pipe : pipes()) {
-            if (pipe->startPoint().x >= 0.0 && pipe->startPoint().x < c.length) starts.push_back(pipe->startPoint().x);
-        }
+        for (nvkDbRohr* pipe : pipes()) starts.push_back(pipe->startPoint().x);
         delete jig->nextData();
         std::sort(starts.begin(), starts.end());
         EXPECT_EQ(starts, c.starts);
-        for (nvkDbRohr* pipe : pipes()) {
+        const auto drawn = pipes();
+        ASSERT_EQ(drawn.size(), 2u);
+        EXPECT_EQ(drawn[0]->getAnschluss(1)->getConBauteilId(), drawn[1]->objectId());
+        EXPECT_EQ(drawn[1]->getAnschluss(0)->getConBauteilId(), drawn[0]->objectId());
+        // No coupling: the pieces are the only parts in the drawing.
+        int parts = 0;
+        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
+            nvkDbConnectedObject* part = nullptr;
+            if (!id.isErased() && acdbOpenObject(part, id, AcDb::kForRead) == Acad::eOk) {
+                ++parts;
+                part->close();
+            }
+        }
+        EXPECT_EQ(parts, 2);
+        for (nvkDbRohr* pipe : drawn) {
             nvkDbRohr* open = nullptr;
             ASSERT_EQ(acdbOpenObject(open, pipe->objectId(), AcDb::kForWrite), Acad::eOk);
             open->erase();
@@ -456,8 +452,6 @@ TEST_F(JigTest, FixedLengthPiecesJoinThroughTheCouplingsTheJoiningInserts)
         }
     }
 }
-
-int g_chainCalls = 0;
 
 TEST_F(JigTest, SnappingOntoAFreePortJoinsAndClosesTheRun)
 {
@@ -472,14 +466,6 @@ TEST_F(JigTest, SnappingOntoAFreePortJoinsAndClosesTheRun)
         pipe->setGeometry({2000, 0, 0}, {1000, 0, 0}, {0, 0, 1});
         target = nvkAppendToModelSpace(pipe);
     }
-    g_chainCalls = 0;
-    nvkPipeJigSeams().findUebergaengeBetweenParts = [](const nvkDbConnectedObject*, int, AcDbObjectId, int,
-                                                       std::vector<nvkDbConnectedObject*>& chain, AcGePoint3d&,
-                                                       std::wstring&) {
-        ++g_chainCalls;
-        chain.clear();
-        return 1;  // the ports fit as they are
-    };
     nvkDrawRohrJigger jig;
     data.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
     jig.setData(&data);
@@ -490,8 +476,10 @@ TEST_F(JigTest, SnappingOntoAFreePortJoinsAndClosesTheRun)
     jig.applySample(picked);
     jig.m_sampleChanged = true;
     jig.updateGeometry();
+    const std::size_t before = drawing.db()->allObjectIds().size();
     EXPECT_EQ(jig.handleDragResult(0), 1);
-    EXPECT_EQ(g_chainCalls, 1);
+    // The ports fit as they are: the dragged pipe is the only part added.
+    EXPECT_EQ(drawing.db()->allObjectIds().size(), before + 1);
     ASSERT_NE(jig.nextData(), nullptr);
     EXPECT_EQ(jig.nextData()->constructItem, 0);  // the run was closed at the port
     nvkDbRohr* joined = nullptr;
@@ -503,22 +491,19 @@ TEST_F(JigTest, SnappingOntoAFreePortJoinsAndClosesTheRun)
 
 TEST_F(JigTest, NoChainToTheSnappedPortShowsTheReason)
 {
+    // A pipe of a connection type that nothing in the set leads to.
+    const AcDbObjectId pressRow = BuiltPartsSet(setId).addPipeRow(L"TEST_PRESSROHR", 50, 60.3, 4);
+    ASSERT_FALSE(pressRow.isNull());
     AcDbObjectId target;
     {
         auto* pipe = new nvkDbRohr();
         pipe->setObjZeinh(1.0);
         pipe->setSystemDruckAt(0, 6.0);
         pipe->setSwitchedRecordUsage(0);
-        pipe->setDimensions(g_pipeRow);
+        pipe->setDimensions(pressRow);
         pipe->setGeometry({2000, 0, 0}, {1000, 0, 0}, {0, 0, 1});
         target = nvkAppendToModelSpace(pipe);
     }
-    nvkPipeJigSeams().findUebergaengeBetweenParts = [](const nvkDbConnectedObject*, int, AcDbObjectId, int,
-                                                       std::vector<nvkDbConnectedObject*>&, AcGePoint3d&,
-                                                       std::wstring& reason) {
-        reason = L"kein Übergang DN 50 / DN 80";
-        return 0;
-    };
     nvkMessageBoxes::clearRecords();
     nvkDrawRohrJigger jig;
     data.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
@@ -532,7 +517,7 @@ TEST_F(JigTest, NoChainToTheSnappedPortShowsTheReason)
     EXPECT_FALSE(jig.connectToSnappedAnschluss());
     const auto boxes = nvkMessageBoxes::records();
     ASSERT_FALSE(boxes.empty());
-    EXPECT_NE(boxes.back().text.find(L"kein Übergang DN 50 / DN 80"), std::wstring::npos);
+    EXPECT_NE(boxes.back().text.find(L"Keine passenden Übergangsbauteile gefunden."), std::wstring::npos);
     EXPECT_NE(boxes.back().text.find(L"Es konnte kein Übergang"), std::wstring::npos);
 }
 

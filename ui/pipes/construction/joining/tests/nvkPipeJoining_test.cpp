@@ -35,7 +35,6 @@
 #include "nvkCatalogueLookup.h"
 #include "nvkPipeConstructItems.h"
 #include "nvkPipeJigHooks.h"
-#include "nvkPipeJigSeams.h"
 #include "nvkPipeJoining.h"
 #include "nvkNetComponentSeams.h"
 #include "nvkDbNetComponent.h"
@@ -69,7 +68,6 @@ protected:
         home = ::mkdtemp(pattern.data());
         ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
         NORVAKVARS::resetSession();
-        nvkResetPipeJigSeams();
         nvkResetPipeJigHooks();
         nvkMessageBoxes::clearAnswers();
         nvkMessageBoxes::clearRecords();
@@ -104,7 +102,6 @@ protected:
     void TearDown() override
     {
         nvkPartPropertiesDialogSeam() = &nvkPartPropertiesNotAvailable;
-        nvkResetPipeJigSeams();
         nvkResetPipeJigHooks();
         nvkTubeplanVars() = nullptr;
         vars.reset();

@@ -22,7 +22,6 @@
 #include "nvkInsertMoveHooks.h"
 #include "nvkInsertMoveHooksAttach.h"
 #include "nvkPipeJigHooks.h"
-#include "nvkPipeJigSeams.h"
 #include "nvkTubeplanServiceSeams.h"
 #include "nvkTubeplanServices.h"
 
@@ -400,7 +399,6 @@ TEST_F(HooksTest, AMoveIsPassedOnAlongTheRun)
 TEST_F(HooksTest, AttachFillsTheSeamsAndDetachPutsThemBack)
 {
     tubeplanResetServiceSeams();
-    nvkResetPipeJigSeams();
     nvkResetPipeJigHooks();
     const auto jigDefault = nvkPipeJigHooks().moveNeighbours;
     nvkInsertMoveHooksAttach();

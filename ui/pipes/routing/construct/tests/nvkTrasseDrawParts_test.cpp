@@ -22,7 +22,6 @@
 #include "WinMessageBox.h"
 #include "nvkJigSettings.h"
 #include "nvkPipeJigHooks.h"
-#include "nvkPipeJigSeams.h"
 #include "nvkPipeJoining.h"
 #include "nvkTrasseLines.h"
 #include "nvkTubeplanModule.h"
@@ -113,12 +112,14 @@ TEST_F(DrawPartsTest, AStepThatAlreadyRunsVerticallyGetsOnlyItsPipe)
     EXPECT_TRUE(live<nvkDbBogen>().empty());
     ASSERT_EQ(live<nvkDbRohr>().size(), 1u);
     // Without a bend table the turn cannot be made: nothing is drawn.
-    const AcDbObjectId pipe = pipeAlongX(pipe50, 500);
+    BuiltPartsSet noBends(drawing.db(), L"ONLY_PIPES");
+    const AcDbObjectId plainPipe = noBends.addPipeRow(L"ONLY_PIPES_ROHR", 50, 60.3, 1);
+    ASSERT_FALSE(plainPipe.isNull());
+    const AcDbObjectId pipe = pipeAlongX(plainPipe, 500);
     nvkPipeConstructData turn;
     atEndOf(turn, pipe, 6);
     StepJig failing;
     failing.setData(&turn);
-    nvkResetPipeJigSeams();
     nvkResetPipeJigHooks();
     EXPECT_EQ(nvkDrawTrasseParts(&failing, 3000), 0);
     EXPECT_TRUE(live<nvkDbBogen>().empty());
@@ -445,9 +446,7 @@ TEST_F(DrawPartsTest, HeightChangeAfterRoutePipesJoinsEachPipeToItsBendOnItsOwnS
     // on the right; with its bottoms or tops kept level it lies higher or lower by the
     // difference of the pipe radii. The real joining puts an adapter between a DN 50 pipe and a
     // DN 100 bend.
-    nvkResetPipeJigSeams();
     nvkResetPipeJigHooks();
-    nvkPipeJigSeams().prepareBogenForStep = &routeTestPrepareBend;
     nvkJigSetSetting(L"TRASSE_DEF", std::wstring(L"0:HZ:VL;200:HZ:RL;"));
     const double lift = pipeRadiusOf(bend100) - pipeRadiusOf(bend50);
     ASSERT_GT(lift, 1.0);

@@ -15,24 +15,9 @@
 #include "nvkJigSettings.h"
 #include "nvkPipeBaseJigger.h"
 #include "nvkPipeJigHooks.h"
-#include "nvkPipeJigSeams.h"
 #include "nvkTrasseLines.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanSettings.h"
-
-// A 90-degree bend of the step's first route bend row at the connection (its corner there in
-// axis-point mode).
-int routeTestPrepareBend(nvkDbBogen* bend, nvk3dBaseConstructData* data, std::wstring&, nvk3dBaseConstructData*& newData,
-                double&, int, int)
-{
-    newData = nullptr;
-    bend->setObjZeinh(1.0);
-    const AcDbObjectId row = data->bendRecords.isEmpty() ? AcDbObjectId() : data->bendRecords[0];
-    const NvkAnschluss& c = data->connection;
-    AcGeVector3d turn = c.getNormal().perpVector();
-    if (data->axisPoint) return bend->setDataWithAxisPoint(row, c.getPosition(), c.getNormal(), turn, std::numbers::pi / 2);
-    return bend->setDataWithStartPoint(row, c.getPosition(), c.getNormal(), turn, std::numbers::pi / 2);
-}
 
 void RouteFixture::SetUp()
 {
@@ -40,7 +25,6 @@ void RouteFixture::SetUp()
     home = ::mkdtemp(pattern.data());
     ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
     NORVAKVARS::resetSession();
-    nvkResetPipeJigSeams();
     nvkResetPipeJigHooks();
     nvkResetTrasseSeams();
     HostInput::instance().clear();
@@ -54,7 +38,6 @@ void RouteFixture::SetUp()
     bend50 = TestDrawing::row(drawing.table(set, L"RWB_BOGEN90_3D"), 50);
     bend100 = TestDrawing::row(drawing.table(set, L"RWB_BOGEN90_3D"), 100);
     ASSERT_FALSE(pipe50.isNull() || pipe100.isNull() || bend50.isNull() || bend100.isNull());
-    nvkPipeJigSeams().prepareBogenForStep = &routeTestPrepareBend;
     vars = std::make_unique<NORVAKVARS>();
     nvkTubeplanVars() = vars.get();
     nvkTubeplanInitConfigVars(vars.get());
@@ -79,7 +62,6 @@ void RouteFixture::TearDown()
     vars.reset();
     NORVAKVARS::resetSession();
     std::filesystem::remove_all(home);
-    nvkResetPipeJigSeams();
     nvkResetPipeJigHooks();
     nvkResetTrasseSeams();
     HostInput::instance().clear();
@@ -100,6 +82,9 @@ AcDbObjectId RouteFixture::pipeAlongX(AcDbObjectId row, double y, double z, doub
 {
     auto* pipe = new nvkDbRohr();
     pipe->setObjZeinh(1.0);
+    // Drawn at the set's 16 bar, as the construction draws them.
+    pipe->setSystemDruckAt(0, 16.0);
+    pipe->setSystemDruckAt(1, 16.0);
     pipe->setDimensions(row);
     pipe->setGeometry(AcGePoint3d(from, y, z), AcGePoint3d(to, y, z), AcGeVector3d::kZAxis);
     return nvkAppendToModelSpace(pipe);

@@ -1,8 +1,8 @@
 // Shared set-up of the tests of route passes (route jigs, route start, height changes): Tubecore
 // ready, a working drawing with the sample steel set, Tubeplan's settings with their
-// declarations, the jig and route services reset (the real pipe preparation, the bend
-// preparation replaced by the simple one below), no trades or media, and the route lists
-// emptied; everything is put back after the test.
+// declarations, the jig and route services reset (the real preparation and joining of the
+// steel set at 16 bar, DN 50), no trades or media, and the route lists emptied; everything is
+// put back after the test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,11 +21,6 @@
 class nvk3dBaseConstructData;
 class nvkDbBogen;
 class nvkDbRohr;
-
-// The bend preparation the fixture puts in place of the joining's: a 90-degree bend of the
-// first route bend row at the connection (its corner there in axis-point mode).
-int routeTestPrepareBend(nvkDbBogen* bend, nvk3dBaseConstructData* data, std::wstring& keyword,
-                         nvk3dBaseConstructData*& newData, double& angle, int a, int b);
 
 class RouteFixture : public ::testing::Test {
 protected:

@@ -40,8 +40,9 @@ TEST(ReducerAlignment, StopsAtTheFirstWorseAngleWhenFlatAndAtTheBound)
 #include "nvkJigSettings.h"
 #include "nvkPartsDataDict.h"
 
+#include "joining_fixture.h"
+#include "nvkPartsSet.h"
 #include "nvkTeeConnection.h"
-#include "nvkPipeJigSeams.h"
 #include "nvkTubeplanModule.h"
 #include "tee_fixture.h"
 
@@ -255,26 +256,14 @@ TEST_F(TeeBuilderTest, AnAngledTeeUnderTheCornerGetsOneMoreBendIntoItsBranch)
     EXPECT_EQ(unjoinedPort(parts), "");
 }
 
-// The bend preparation as the construction does it from a connection: the 45-degree row at the
-// connection, turned by the wanted angle.
-AcDbObjectId g_bendRow;
-int prepareBendDouble(nvkDbBogen* bend, nvk3dBaseConstructData* data, std::wstring&, nvk3dBaseConstructData*& created,
-                      double& angle, int, int)
-{
-    created = nullptr;
-    bend->setObjZeinh(1.0);
-    bend->setSystemDruckAt(0, 6.0);
-    bend->setSystemDruckAt(1, 6.0);
-    const AcGeVector3d n = data->connection.getNormal();
-    bend->setDataWithStartPoint(g_bendRow, data->connection.getPosition(), n, n.perpVector(), 45.0 * std::numbers::pi / 180.0);
-    angle = 45.0;
-    return 1;
-}
-
 TEST_F(TeeBuilderTest, WasteWaterBendBridgesTheAngleAndSlidesTheTee)
 {
-    g_bendRow = bend45Row;
-    nvkPipeJigSeams().prepareBogenForStep = &prepareBendDouble;
+    // The real bend preparation: the steel set at 6 bar, DN 100, its 45-degree bends last used.
+    RealJoiningScope joining(setId, 6.0, 100.0);
+    {
+        AcDbObjectPointer<nvkPartsSet> set(setId, AcDb::kForWrite);
+        set->setLruDictFor(L"Boegen", drawing.table(setId, L"RWB_BOGEN45_3D"));
+    }
     nvkTeeConnectionSeams().bendVariants = &noBends;
     // A pipe entering at 45 degrees in plan: its axis meets the pipe axis at (1000, 0, 0).
     const AcDbObjectId source = addPipe(100, AcGePoint3d(2000, 1000, 0), AcGePoint3d(1600, 600, 0));
@@ -299,7 +288,7 @@ TEST_F(TeeBuilderTest, WasteWaterBendBridgesTheAngleAndSlidesTheTee)
 
 TEST_F(TeeBuilderTest, WasteWaterGivesNothingWhenTheBranchAlreadyLinesUp)
 {
-    nvkPipeJigSeams().prepareBogenForStep = &prepareBendDouble;
+    RealJoiningScope joining(setId, 6.0, 100.0);
     nvkTubeplanVars()->make_set(L"ABWASSER_ANBINDEN", 0, VST_DRAWING);
     auto* tee = new nvkDbTStueck();
     tee->setObjZeinh(1.0);

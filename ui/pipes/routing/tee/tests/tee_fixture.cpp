@@ -15,7 +15,6 @@
 #include "nvkDbTStueck.h"
 #include "nvkPipeBaseJigger.h"
 #include "nvkPipeJigHooks.h"
-#include "nvkPipeJigSeams.h"
 #include "nvkTeeConnection.h"
 #include "nvkUebergangSearch.h"
 
@@ -103,7 +102,6 @@ TeeFixture::TeeFixture()
     NORVAKVARS::resetSession();
     clearUebergangSearchCache();
     nvkResetTeeConnectionSeams();
-    nvkResetPipeJigSeams();
     nvkResetPipeJigHooks();
     nvkMessageBoxes::clearAnswers();
     nvkMessageBoxes::clearRecords();
@@ -127,7 +125,6 @@ TeeFixture::TeeFixture()
 TeeFixture::~TeeFixture()
 {
     nvkResetTeeConnectionSeams();
-    nvkResetPipeJigSeams();
     nvkResetPipeJigHooks();
     HostInput::instance().clear();
 }
