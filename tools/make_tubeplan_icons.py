@@ -11,7 +11,11 @@ Wandscheiben/Heizung/Bmp/<ohne|unterputz>[_abstand]_<oben|unten>.bmp (radiator c
 the wall or under plaster, with lateral distance, bypass above or below); the vessel
 builder's dimension sheets behaelterbau/tt1.bmp to tt11.bmp (the vessel or the nozzles of one
 face with the measures the page beside them asks for); and blank.bmp, the empty picture the
-fitting and installed-part dialogs show where a part has none. Run from the
+fitting and installed-part dialogs show where a part has none; the ten view buttons of the plate
+heat exchanger's preview, Ansichten/Ansicht_<Oben|Unten|Links|Rechts|Vorne|Hinten|SW|SO|NO|NW>.bmp
+(a cube: the six views seen from a corner beside the viewed face, which is red; the four
+isometric views seen from their corner, the front blue, the right side green, the back orange
+and the left side yellow). Run from the
 repository root; writes into data/Tubeplan18/blocks/. With --check nothing is written: the
 tool ends with 1 when a checked-in picture differs from what it would write or is missing."""
 import io
@@ -256,6 +260,57 @@ def vessel_sheet(kind):
     return image
 
 
+VIEWS = [("Oben", (0, 0, 1)), ("Unten", (0, 0, -1)), ("Links", (-1, 0, 0)), ("Rechts", (1, 0, 0)),
+         ("Vorne", (0, -1, 0)), ("Hinten", (0, 1, 0)), ("SW", (-1, -1, 1)), ("SO", (1, -1, 1)),
+         ("NO", (1, 1, 1)), ("NW", (-1, 1, 1))]
+
+
+def view_icon(direction):
+    """A unit cube as seen along the view direction (from the target towards the eye, as the
+    host counts it); a plain view shows the cube from a corner beside the viewed face."""
+    width, height = 26, 18
+    image = Image.new("RGB", (width, height), (255, 255, 255))
+    draw = ImageDraw.Draw(image)
+    axis_view = sum(1 for c in direction if c) == 1
+    eye = tuple(d + o for d, o in zip(direction, (-0.6, -0.8, 0.7))) if axis_view else direction
+    norm = sum(c * c for c in eye) ** 0.5
+    z = [c / norm for c in eye]
+    up = (0, 0, 1)
+    x = (up[1] * z[2] - up[2] * z[1], up[2] * z[0] - up[0] * z[2], up[0] * z[1] - up[1] * z[0])
+    xn = sum(c * c for c in x) ** 0.5
+    x = [c / xn for c in x]
+    y = (z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0])
+
+    def project(p):
+        u = sum(a * b for a, b in zip(p, x))
+        v = sum(a * b for a, b in zip(p, y))
+        return (width / 2 + u * 4.6, height / 2 - v * 4.6)
+
+    faces = []
+    for axis in range(3):
+        for sign in (-1, 1):
+            normal = [0, 0, 0]
+            normal[axis] = sign
+            if sum(a * b for a, b in zip(normal, z)) <= 1e-9:
+                continue
+            others = [a for a in range(3) if a != axis]
+            corners = []
+            for s1, s2 in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+                p = [0, 0, 0]
+                p[axis], p[others[0]], p[others[1]] = sign, s1, s2
+                corners.append(project(p))
+            sides = {(0, -1, 0): (90, 140, 220), (1, 0, 0): (90, 180, 90), (0, 1, 0): (235, 150, 60),
+                     (-1, 0, 0): (235, 215, 70)}
+            if axis_view:
+                fill = (220, 60, 60) if tuple(normal) == tuple(direction) else (225, 225, 225)
+            else:
+                fill = sides.get(tuple(normal), (225, 225, 225))
+            faces.append((corners, fill))
+    for corners, fill in faces:
+        draw.polygon(corners, fill=fill, outline=(40, 40, 40))
+    return image
+
+
 def bmp_bytes(image):
     buffer = io.BytesIO()
     image.save(buffer, format="BMP")
@@ -295,6 +350,8 @@ def pictures():
                 files[name] = bmp_bytes(radiator_picture(under_plaster, distance, below))
     for kind in range(1, 12):
         files[f"behaelterbau/tt{kind}.bmp"] = bmp_bytes(vessel_sheet(kind))
+    for name, direction in VIEWS:
+        files[f"Ansichten/Ansicht_{name}.bmp"] = bmp_bytes(view_icon(direction))
     # White: the dialogs map it to the button face.
     files["blank.bmp"] = bmp_bytes(Image.new("RGB", (150, 110), (255, 255, 255)))
     return files

@@ -1,15 +1,13 @@
 #include "BlockRefErstellen.h"
 
 #include <filesystem>
-#include <map>
 #include <vector>
 #include <memory>
 
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
-#include "AcDbEntity.h"
-#include "AcDbLayerTableRecord.h"
+#include "AcDbIdMapping.h"
 #include "AcDbSymbolTables.h"
 #include "AcGeMatrix3d.h"
 #include "AcGePlane.h"
@@ -17,25 +15,6 @@
 #include "nvkLayerUtil.h"
 
 namespace {
-
-std::wstring takeName(wchar_t* name)
-{
-    std::wstring text = name ? name : L"";
-    delete[] name;
-    return text;
-}
-
-AcCmColor layerColour(AcDbObjectId layerId)
-{
-    AcDbLayerTableRecord* layer = nullptr;
-    AcCmColor colour;
-    colour.setColorIndex(7);
-    if (acdbOpenObject(layer, layerId, AcDb::kForRead) == Acad::eOk) {
-        colour = layer->color();
-        layer->close();
-    }
-    return colour;
-}
 
 AcDbObjectId existingBlock(AcDbDatabase* target, const std::wstring& name)
 {
@@ -54,86 +33,6 @@ std::filesystem::path pathOf(const std::wstring& file)
     for (wchar_t& c : text)
         if (c == L'\\') c = L'/';
     return std::filesystem::path(text);
-}
-
-AcDbObjectId nestedBlock(AcDbObjectId sourceBlockId, AcDbDatabase* target,
-                         std::map<AcDbObjectId, AcDbObjectId>& nested, int depth);
-
-// Copies the entities into the target's block. A block reference brings its block definition
-// along (once per drawing: a definition of that name already in the target is used), nested
-// ones too, so a drawing made of unit bodies draws as a whole.
-void copyEntities(const std::vector<AcDbObjectId>& entityIds, AcDbBlockTableRecord* block, AcDbDatabase* target,
-                  std::map<AcDbObjectId, AcDbObjectId>& nested, int depth)
-{
-    for (const AcDbObjectId& id : entityIds) {
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) continue;
-        AcDbObjectId targetBlock;
-        if (auto* reference = AcDbBlockReference::cast(entity)) {
-            targetBlock = nestedBlock(reference->blockTableRecord(), target, nested, depth);
-            if (targetBlock.isNull()) {
-                entity->close();
-                continue;
-            }
-        }
-        const std::wstring layerName = takeName(entity->layer());
-        const std::wstring linetypeName = takeName(entity->linetype());
-        const AcCmColor colour = layerColour(entity->layerId());
-        auto* copy = AcDbEntity::cast(entity->clone());
-        entity->close();
-        if (!copy) continue;
-        if (auto* reference = AcDbBlockReference::cast(copy)) reference->setBlockTableRecord(targetBlock);
-        AcDbObjectId copyId;
-        if (block->appendAcDbEntity(copyId, copy) != Acad::eOk) {
-            delete copy;
-            continue;
-        }
-        // The copy still names the source drawing's records: point it at the target's.
-        AcDbObjectId layer = nvkLayerUtil::getLayerId(layerName.empty() ? L"0" : layerName.c_str(), colour, target);
-        if (layer.isNull()) layer = target->layerZero();
-        copy->setLayer(layer, false, true);
-        if (linetypeName.empty() || copy->setLinetype(linetypeName.c_str(), false) != Acad::eOk)
-            copy->setLinetype(target->byLayerLinetype(), false);
-        copy->setMaterial(target->byLayerMaterial(), false);
-        copy->close();
-    }
-}
-
-// The target's copy of a block definition of the source drawing; null when it cannot be had
-// (a block nested deeper than any drawing holds, one that contains itself).
-AcDbObjectId nestedBlock(AcDbObjectId sourceBlockId, AcDbDatabase* target, std::map<AcDbObjectId, AcDbObjectId>& nested,
-                         int depth)
-{
-    if (auto found = nested.find(sourceBlockId); found != nested.end()) return found->second;
-    if (depth > 32) return AcDbObjectId();
-    AcDbBlockTableRecord* source = nullptr;
-    if (acdbOpenObject(source, sourceBlockId, AcDb::kForRead) != Acad::eOk) return AcDbObjectId();
-    const wchar_t* text = nullptr;
-    source->getName(text);
-    const bool anonymous = source->isAnonymous();
-    const std::wstring name = text ? text : L"";
-    const std::vector<AcDbObjectId> entityIds = source->entityIds();
-    source->close();
-    if (!anonymous) {
-        const AcDbObjectId existing = existingBlock(target, name);
-        if (!existing.isNull()) return nested[sourceBlockId] = existing;
-    }
-    AcDbBlockTable* blocks = nullptr;
-    if (target->getBlockTable(blocks, AcDb::kForWrite) != Acad::eOk) return AcDbObjectId();
-    auto* copy = new AcDbBlockTableRecord();
-    copy->setName(anonymous ? L"*U" : name.c_str());
-    AcDbObjectId copyId;
-    const bool added = blocks->add(copyId, copy) == Acad::eOk;
-    blocks->close();
-    if (!added) {
-        delete copy;
-        return AcDbObjectId();
-    }
-    // Known before its entities are copied: a block that contains itself stops there.
-    nested[sourceBlockId] = AcDbObjectId();
-    copyEntities(entityIds, copy, target, nested, depth + 1);
-    copy->close();
-    return nested[sourceBlockId] = copyId;
 }
 
 }  // namespace
@@ -175,9 +74,24 @@ AcDbObjectId nvkLoadBlockFromFile(const std::wstring& fileName, const std::wstri
     }
     blocks->close();
 
-    std::map<AcDbObjectId, AcDbObjectId> nested;
-    copyEntities(entityIds, block, target, nested, 0);
     block->close();
+
+    // Cloned with the host's id mapping: the copies connect to each other, their layers and
+    // nested block definitions are the target's of the same name (made there when missing),
+    // and the catalogue rows they draw from come along.
+    AcDbObjectIdArray ids;
+    for (const AcDbObjectId& id : entityIds) {
+        if (!id.isErased()) ids.append(id);
+    }
+    if (!ids.isEmpty()) {
+        AcDbIdMapping map;
+        map.setOrigDb(source.get());
+        map.setDestDb(target);
+        if (source->wblockCloneObjects(ids, blockId, map, AcDb::kDrcIgnore) != Acad::eOk) {
+            why = L"cannot be copied";
+            return AcDbObjectId();
+        }
+    }
     return blockId;
 }
 

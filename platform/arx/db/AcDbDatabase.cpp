@@ -3,6 +3,7 @@
 #include "AcDbLayout.h"
 #include "AcDbLayoutManager.h"
 #include "CrossDatabaseClone.h"
+#include "ReferencedDataCarry.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -421,8 +422,11 @@ Acad::ErrorStatus AcDbDatabase::deepCloneObjects(const AcDbObjectIdArray& ids, A
         source->close();
     }
     owner->close();
-    if (!deferXlation) arxTranslateClonedIds(idMap);
+    // Symbol-table records by name first, then the data objects the clones still name in
+    // the source (catalogue rows ...), and only then the ids through the completed map.
     arxRepointForeignRecords(idMap);
+    arxCarryReferencedData(idMap);
+    if (!deferXlation) arxTranslateClonedIds(idMap);
     return Acad::eOk;
 }
 

@@ -64,40 +64,6 @@ AcDbObjectId linetypeIn(AcDbDatabase* destination, AcDbObjectId sourceLinetype)
     return id.isNull() ? destination->continuousLinetype() : id;
 }
 
-AcDbObjectId blockIn(AcDbDatabase* destination, AcDbObjectId sourceBlock)
-{
-    AcDbBlockTableRecord* source = nullptr;
-    if (acdbOpenObject(source, sourceBlock, AcDb::kForRead) != Acad::eOk) return AcDbObjectId::kNull;
-    const std::wstring name = source->name();
-    AcDbObjectIdArray entities;
-    for (const AcDbObjectId& id : source->entityIds()) {
-        if (!id.isErased()) entities.append(id);
-    }
-    AcDbDatabase* origin = source->database();
-    source->close();
-    AcDbBlockTable* blocks = nullptr;
-    if (destination->getBlockTable(blocks, AcDb::kForWrite) != Acad::eOk) return AcDbObjectId::kNull;
-    AcDbObjectId id;
-    if (blocks->getAt(name.c_str(), id) == Acad::eOk && !id.isNull()) {
-        blocks->close();
-        return id;
-    }
-    auto* block = new AcDbBlockTableRecord();
-    block->setName(name.c_str());
-    if (blocks->add(id, block) != Acad::eOk) {
-        delete block;
-        blocks->close();
-        return AcDbObjectId::kNull;
-    }
-    block->close();
-    blocks->close();
-    if (origin && !entities.isEmpty()) {
-        AcDbIdMapping contents;
-        origin->wblockCloneObjects(entities, id, contents, AcDb::kDrcIgnore);
-    }
-    return id;
-}
-
 void repointEntity(AcDbEntity* entity, AcDbDatabase* destination)
 {
     if (foreign(entity->layerId(), destination)) entity->setLayer(layerIn(destination, entity->layerId()), false, true);
@@ -123,7 +89,7 @@ void arxRepointForeignRecords(AcDbIdMapping& idMap)
         repointEntity(entity, destination);
         if (auto* reference = AcDbBlockReference::cast(entity)) {
             if (foreign(reference->blockTableRecord(), destination)) {
-                const AcDbObjectId block = blockIn(destination, reference->blockTableRecord());
+                const AcDbObjectId block = arxBlockInDestination(destination, reference->blockTableRecord());
                 if (!block.isNull()) reference->setBlockTableRecord(block);
             }
             for (const AcDbObjectId& attributeId : reference->attributeIds()) {
@@ -135,4 +101,47 @@ void arxRepointForeignRecords(AcDbIdMapping& idMap)
         }
         entity->close();
     }
+}
+
+AcDbObjectId arxBlockInDestination(AcDbDatabase* destination, AcDbObjectId sourceBlock)
+{
+    // Nested deeper than any drawing holds: an anonymous block that contains itself.
+    static int depth = 0;
+    if (depth > 32) return AcDbObjectId::kNull;
+    struct Nesting {
+        Nesting() { ++depth; }
+        ~Nesting() { --depth; }
+    } nesting;
+    AcDbBlockTableRecord* source = nullptr;
+    if (!destination || acdbOpenObject(source, sourceBlock, AcDb::kForRead) != Acad::eOk) return AcDbObjectId::kNull;
+    const std::wstring name = source->name();
+    // An anonymous block is its own: one of the same generated name there is another block.
+    const bool anonymous = source->isAnonymous();
+    AcDbObjectIdArray entities;
+    for (const AcDbObjectId& id : source->entityIds()) {
+        if (!id.isErased()) entities.append(id);
+    }
+    AcDbDatabase* origin = source->database();
+    source->close();
+    AcDbBlockTable* blocks = nullptr;
+    if (destination->getBlockTable(blocks, AcDb::kForWrite) != Acad::eOk) return AcDbObjectId::kNull;
+    AcDbObjectId id;
+    if (!anonymous && blocks->getAt(name.c_str(), id) == Acad::eOk && !id.isNull()) {
+        blocks->close();
+        return id;
+    }
+    auto* block = new AcDbBlockTableRecord();
+    block->setName(anonymous ? L"*U" : name.c_str());
+    if (blocks->add(id, block) != Acad::eOk) {
+        delete block;
+        blocks->close();
+        return AcDbObjectId::kNull;
+    }
+    block->close();
+    blocks->close();
+    if (origin && !entities.isEmpty()) {
+        AcDbIdMapping contents;
+        origin->wblockCloneObjects(entities, id, contents, AcDb::kDrcIgnore);
+    }
+    return id;
 }

@@ -5,6 +5,13 @@
 // current one). Records the destination has stay as they are.
 #pragma once
 
+#include "AcDbObjectId.h"
+
+class AcDbDatabase;
 class AcDbIdMapping;
 
 void arxRepointForeignRecords(AcDbIdMapping& idMap);
+
+// The destination's block definition of the source block's name, or a copy of the source's
+// made there (its entities cloned along); null when neither can be had.
+AcDbObjectId arxBlockInDestination(AcDbDatabase* destination, AcDbObjectId sourceBlock);

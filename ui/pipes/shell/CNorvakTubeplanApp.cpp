@@ -1,5 +1,6 @@
 #include "CNorvakTubeplanApp.h"
 
+#include "nvkPipingScanProduct.h"
 #include "nvkTubeplanCommands.h"
 #include "nvkTubeplanDistanceSeams.h"
 #include "nvkTubeplanModule.h"
@@ -35,6 +36,7 @@ int CNorvakTubeplanApp::registerServices()
     int status = NvkReactorAppArx::registerServices();
     if (status != 0) return status;
     nvkTubeplanRegisterServiceHooks();
+    nvkTubeplanRegisterScanProduct();
     nvkTubeplanLoadDistanceTables(*this);
     return 0;
 }
@@ -44,6 +46,7 @@ int CNorvakTubeplanApp::unRegisterServices()
     // Whatever registerServices handed out goes again, so no grip or label update reaches an
     // unloaded module.
     nvkTubeplanUnRegisterServiceHooks();
+    nvkTubeplanUnRegisterScanProduct();
     return NvkReactorAppArx::unRegisterServices();
 }
 

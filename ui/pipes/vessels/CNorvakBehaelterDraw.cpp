@@ -15,9 +15,9 @@
 #include "AcDb3dSolid.h"
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
+#include "BlockDefEinfuegen.h"
 #include "AcDbDatabase.h"
 #include "AcDbObjectPointer.h"
-#include "AcDbSymbolTables.h"
 #include "AcEdInput.h"
 #include "AcGeMatrix3d.h"
 #include "AcGePlane.h"
@@ -177,18 +177,9 @@ AcDbObjectId CNorvakBehaelter::buildBlock(bool silent)
 {
     if (!validate(silent)) return AcDbObjectId();
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    if (!db) return AcDbObjectId();
-    AcDbBlockTable* blocks = nullptr;
-    if (db->getBlockTable(blocks, AcDb::kForWrite) != Acad::eOk) return AcDbObjectId();
-    auto* block = new AcDbBlockTableRecord();
-    block->setName(L"*U");
-    AcDbObjectId blockId;
-    if (blocks->add(blockId, block) != Acad::eOk) {
-        blocks->close();
-        delete block;
-        return AcDbObjectId();
-    }
-    blocks->close();
+    const AcDbObjectId blockId = db ? BlockDefEinfuegen(L"*U", db) : AcDbObjectId();
+    AcDbBlockTableRecord* block = nullptr;
+    if (blockId.isNull() || acdbOpenObject(block, blockId, AcDb::kForWrite) != Acad::eOk) return AcDbObjectId();
     drawBody(block);
     drawNozzles(block);
     drawFeet(block);

@@ -109,26 +109,27 @@ DlgTemplate armaturGeneratorTemplate()
     t.cy = 255;
     auto label = [&t](int x, int y, int w, const wchar_t* text) { t.items.push_back({-1, K::Label, x, y + 2, w, 10, text}); };
     auto edit = [&t](int id, int y) {
-        t.items.push_back({id, K::Edit, 116, y, 32, 13, L"", WS_TABSTOP | ES_AUTOHSCROLL});
+        t.items.push_back({id, K::Edit, 129, y, 23, 13, L"", WS_TABSTOP | ES_AUTOHSCROLL});
     };
-    t.items.push_back({-1, K::GroupBox, 6, 4, 165, 66, L"Abmessungen"});
+    // The longest label and the unit need the whole width: the edits sit between them.
+    t.items.push_back({-1, K::GroupBox, 6, 4, 169, 66, L"Abmessungen"});
     label(10, 16, 104, L"Einbaulänge:");
     edit(kLength, 16);
-    label(151, 16, 19, L"[mm]");
-    label(10, 34, 106, L"Baubreite (nur Doppelpumpe):");
+    label(154, 16, 20, L"[mm]");
+    label(10, 34, 118, L"Baubreite (nur Doppelpumpe):");
     edit(kWidth, 34);
-    label(151, 34, 19, L"[mm]");
+    label(154, 34, 20, L"[mm]");
     label(10, 52, 92, L"Ausladung des Motors:");
-    t.items.push_back({kMotor, K::CheckBox, 103, 54, 10, 10, L"", WS_TABSTOP});
+    t.items.push_back({kMotor, K::CheckBox, 110, 54, 10, 10, L"", WS_TABSTOP});
     edit(kOverhang, 52);
-    label(151, 52, 19, L"[mm]");
+    label(154, 52, 20, L"[mm]");
 
-    t.items.push_back({-1, K::GroupBox, 6, 74, 165, 50, L"Anschlussrichtung Mischer"});
+    t.items.push_back({-1, K::GroupBox, 6, 74, 169, 50, L"Anschlussrichtung Mischer"});
     t.items.push_back({kBack, K::RadioButton, 14, 86, 100, 10, L"nach hinten", WS_TABSTOP | WS_GROUP});
     t.items.push_back({kBack + 1, K::RadioButton, 14, 98, 100, 10, L"nach links"});
     t.items.push_back({kBack + 2, K::RadioButton, 14, 110, 100, 10, L"nach rechts"});
 
-    t.items.push_back({-1, K::GroupBox, 6, 128, 165, 48, L"Nenndruck / Nennweite"});
+    t.items.push_back({-1, K::GroupBox, 6, 128, 169, 48, L"Nenndruck / Nennweite"});
     label(12, 140, 50, L"Nenndruck");
     t.items.push_back({kPn, K::DropDownList, 70, 140, 70, 90, L"", WS_TABSTOP | WS_VSCROLL | WS_GROUP});
     label(146, 140, 20, L"PN");
@@ -136,7 +137,7 @@ DlgTemplate armaturGeneratorTemplate()
     t.items.push_back({kDn, K::DropDownList, 70, 158, 70, 90, L"", WS_TABSTOP | WS_VSCROLL});
     label(146, 158, 20, L"DN");
 
-    t.items.push_back({-1, K::GroupBox, 6, 180, 165, 50, L"Anschlussvarianten"});
+    t.items.push_back({-1, K::GroupBox, 6, 180, 169, 50, L"Anschlussvarianten"});
     t.items.push_back({kFlange, K::RadioButton, 10, 192, 160, 10, L"Flansch", WS_TABSTOP | WS_GROUP});
     t.items.push_back({kFlange + 1, K::RadioButton, 10, 204, 160, 10, L"Innengewinde (Rp - Gewindedichtend)"});
     t.items.push_back({kFlange + 2, K::RadioButton, 10, 216, 160, 10, L"Außengewinde (G - Flachdichtend)"});

@@ -5,6 +5,7 @@
 #include "nvkPwtCfgDlg.h"
 
 #include <cmath>
+#include <filesystem>
 #include <cwctype>
 
 #include "AcEdInput.h"
@@ -12,9 +13,11 @@
 #include "CModuleResourceSwitch.h"
 #include "NORVAKVARS.h"
 #include "SwitchToAcadGuard.h"
+#include "TextCodec.h"
 #include "WinInput.h"
 #include "WinMessageBox.h"
 #include "nvkArmaturGeneratorDlg.h"
+#include "nvkAppPaths.h"
 #include "nvkArmaturLookup.h"
 #include "nvkCatalogManager.h"
 #include "nvkDbNetComponent.h"
@@ -36,6 +39,9 @@ const AcGeVector3d kViewDirections[10] = {
     {0, 0, 1}, {0, 0, -1}, {-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0},
     {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1},
 };
+// The view buttons' pictures below the module's block folder, in the order of the directions.
+const wchar_t* const kViewPictures[10] = {L"Oben", L"Unten", L"Links", L"Rechts", L"Vorne",
+                                          L"Hinten", L"SW", L"SO", L"NO", L"NW"};
 
 enum Field { kFieldDn, kFieldLength, kFieldX, kFieldY, kFieldFlanged };
 
@@ -110,9 +116,22 @@ BOOL CPwtCfgDlg::OnInitDialog()
         pwtLookup().setArmaturZiel(catalogue->getStrRootPath() + L"KDX\\", kPartsSet);
     fillPnList();
     fillDnLists();
+    showViewPictures();
     if (m_preview.init(true)) m_preview.addDrawable(m_component.get());
     showValues();
     return TRUE;
+}
+
+void CPwtCfgDlg::showViewPictures()
+{
+    // A missing picture leaves the button its short caption, so it still says what it shows.
+    for (int i = 0; i < 10; ++i) {
+        const std::wstring file = getAppPathKind6() + L"Ansichten/Ansicht_" + kViewPictures[i] + L".bmp";
+        std::error_code error;
+        if (!m_viewButtons[i].GetSafeHwnd() || !std::filesystem::is_regular_file(basekit::hostPath(file), error)) continue;
+        m_viewButtons[i].SetBitmapFile(file.c_str(), 0x0F00);
+        m_viewButtons[i].SetWindowText(L"");
+    }
 }
 
 void CPwtCfgDlg::DoDataExchange(CDataExchange* exchange)

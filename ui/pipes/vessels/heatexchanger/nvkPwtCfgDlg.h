@@ -57,6 +57,8 @@ public:
     bool takeValues();
     // Shows the record in the fields.
     void showValues();
+    // Gives the ten view buttons their pictures.
+    void showViewPictures();
 
     void onNeu();
     void onLaden();

@@ -6,9 +6,9 @@
 #include "AcDb3dSolid.h"
 #include "AcDbAnschluss.h"
 #include "AcDbBlockTableRecord.h"
+#include "BlockDefEinfuegen.h"
 #include "AcDbDatabase.h"
 #include "AcDbObjectPointer.h"
-#include "AcDbSymbolTables.h"
 #include "AcEdInput.h"
 #include "AcGeMatrix3d.h"
 #include "InsertAndMoveManager.h"
@@ -151,18 +151,9 @@ AcDbObjectId pwtBuildBlock(const tPwtConfig& config)
     pwtBuildConnections(config, entities);
 
     AcDbDatabase* db = workingDatabase();
-    AcDbBlockTable* blocks = nullptr;
-    if (!db || db->getBlockTable(blocks, AcDb::kForWrite) != Acad::eOk) {
-        deleteAll(entities);
-        return AcDbObjectId();
-    }
-    auto* block = new AcDbBlockTableRecord();
-    block->setName(L"*U");
-    AcDbObjectId blockId;
-    const bool added = blocks->add(blockId, block) == Acad::eOk;
-    blocks->close();
-    if (!added) {
-        delete block;
+    const AcDbObjectId blockId = db ? BlockDefEinfuegen(L"*U", db) : AcDbObjectId();
+    AcDbBlockTableRecord* block = nullptr;
+    if (blockId.isNull() || acdbOpenObject(block, blockId, AcDb::kForWrite) != Acad::eOk) {
         deleteAll(entities);
         return AcDbObjectId();
     }

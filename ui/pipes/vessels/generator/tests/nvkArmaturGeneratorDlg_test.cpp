@@ -35,6 +35,7 @@
 #include "nvkCatalogManager.h"
 #include "nvkDbNetComponent.h"
 #include "nvkDbRohrDataDict.h"
+#include "nvkPipingScanProduct.h"
 #include "nvkTubeplanModule.h"
 
 using namespace armaturIds;
@@ -307,6 +308,50 @@ TEST_F(GeneratorDialogTest, AGeneratedPumpIsAddedToItsCatalogueAndPlacedFromIt)
     EXPECT_EQ(nvkCatalogManager::getInstance()->findCatalog(kArmaturCatalogue)->products().size(), 1u);
     EXPECT_EQ(componentsIn(drawing.db()).size(), 1u);
     EXPECT_EQ(nvkCatalogCmds::executeCount(), 2);
+}
+
+// The parts lie in the catalogue's folder: a later session lists them from there and places
+// one as the planner picks it, with its flanges drawn from the rows the part file carries.
+TEST_F(GeneratorDialogTest, ALaterSessionListsAndPlacesTheGeneratedParts)
+{
+    nvkTubeplanRegisterScanProduct();
+    drawing.loadSampleSet(L"NVK_STAHL_HEIZUNG");
+    struct Made {
+        const wchar_t* kind;
+        const wchar_t* length;
+        const wchar_t* dn;
+    } made[] = {{L"Pumpe", L"300", L"DN 50"}, {L"Dreiwegeventil", L"250", L"DN 65"}};
+    for (const Made& part : made) {
+        CArmaturGeneratorDlg dialog(part.kind);
+        queue(L"set " + id(kLength) + L" " + part.length);
+        queue(L"set " + id(kOverhang) + L" 200");
+        queue(L"select " + id(kPn) + L" \"PN 16\"");
+        queue(L"select " + id(kDn) + L" \"" + part.dn + L"\"");
+        queue(L"click IDOK");
+        EXPECT_EQ(dialog.DoModal(), IDOK);  // placing cancelled: the part stays in the catalogue
+    }
+    ASSERT_TRUE(boxes().empty());
+
+    // The next session: the catalogue list read afresh, nothing of the first session's catalogue.
+    nvkCatalogManager::getInstance()->setCatalogListFile((folder / "Kataloge.prd").wstring());
+    nvkCatalogRoot* catalogue = nvkCatalogManager::getInstance()->findCatalog(kArmaturCatalogue);
+    ASSERT_NE(catalogue, nullptr);
+    std::vector<std::wstring> listed;
+    for (nvkCatalogProduct* product : catalogue->products()) listed.push_back(product->getArtNr());
+    EXPECT_EQ(listed, (std::vector<std::wstring>{L"Flansch-Dreiwegeventil_250_200_0_16_65",
+                                                 L"Flanschpumpe_300_200_16_50"}));
+
+    nvkCatalogProduct* pump = nvkCatalogManager::getInstance()->findProduct(kArmaturCatalogue, L"Flanschpumpe_300_200_16_50");
+    ASSERT_NE(pump, nullptr);
+    nvkTubeplanVars()->set(L"SLDB_ACT_CATALOG_PIPE_EZBT_ITEM_INDEX", pump->getTmpIndex(), VST_CONFIG);
+    HostInput::instance().push(L"500,0,0");
+    EXPECT_EQ(nvkCatalogCmds::executeCatalogCommand(kArmaturCatalogue), 1);
+    const std::vector<AcDbObjectId> placed = componentsIn(drawing.db());
+    ASSERT_EQ(placed.size(), 1u);
+    AcDbObjectPointer<nvkDbNetComponent> component(placed[0], AcDb::kForRead);
+    EXPECT_EQ(component->getArtikelNummer(), L"Flanschpumpe_300_200_16_50");
+    ASSERT_EQ(component->anschlussAnzahl(), 2) << "the flanges' free ports";
+    nvkTubeplanUnRegisterScanProduct();
 }
 
 TEST_F(GeneratorDialogTest, AValveWithTheMotorBoxClearedHasNoMotor)

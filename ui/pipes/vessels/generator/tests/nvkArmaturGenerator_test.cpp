@@ -21,6 +21,7 @@
 #include "nvkArmaturLookup.h"
 #include "nvkDbFlansch.h"
 #include "nvkDbRohr.h"
+#include "nvkPartsSetsManager.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ struct PartFile {
     std::vector<AcGeScale3d> scales;
     std::vector<std::pair<AcGePoint3d, AcGeVector3d>> points;  // connection points: place, facing
     std::vector<AcGePoint3d> flangeFaces;                      // free port 0 of each flange
+    std::vector<std::wstring> flangeSets;  // the parts set of each flange's row, when the row is the file's own
     int pipes = 0;
     int drawnBodies = 0;  // references whose block lies in the part drawing and holds something
 
@@ -74,6 +76,10 @@ struct PartFile {
                 points.emplace_back(point->position(), point->normal());
             } else if (auto* flange = nvkDbFlansch::cast(entity)) {
                 flangeFaces.push_back(flange->getAnschluss(0)->getPosition());
+                const AcDbObjectId row = flange->getPartRecId();
+                flangeSets.push_back(row.database() == db.get()
+                                         ? nvkPartsSetsManager::instance()->partsSetName(flange->getPartsSetId())
+                                         : std::wstring());
             } else if (nvkDbRohr::cast(entity)) {
                 ++pipes;
             }
@@ -121,6 +127,8 @@ TEST_F(GeneratorTest, AFlangePumpIsWrittenOnceWithItsBodyMotorAndVariables)
 
     PartFile part(expected);
     EXPECT_EQ(part.flangeFaces.size(), 2u);
+    EXPECT_EQ(part.flangeSets, (std::vector<std::wstring>{L"Piping_STEEL_HEATING", L"Piping_STEEL_HEATING"}))
+        << "the flanges' rows came along with their parts set, so they draw and save there";
     EXPECT_EQ(part.pipes, 0) << "the flange pump has no pipe between its flanges";
     ASSERT_EQ(part.references.size(), 2u) << "body and motor";
     EXPECT_EQ(part.drawnBodies, 2) << "their blocks come along into the part drawing";
