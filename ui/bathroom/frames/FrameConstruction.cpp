@@ -27,7 +27,7 @@ CIwKonstruktion* createCornerKonstruktion(CEcke* unit)
 // and the construction is dropped.
 void reportFailedConstruction(const std::invalid_argument& fault)
 {
-    acutPrintf(L"%ls %hs\n", washplanText(L"\nDie Rahmenkonstruktion konnte nicht erstellt werden:").c_str(),
+    acutPrintError(L"%ls %hs\n", washplanText(L"\nDie Rahmenkonstruktion konnte nicht erstellt werden:").c_str(),
                fault.what());
 }
 

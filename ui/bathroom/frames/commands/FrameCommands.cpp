@@ -46,7 +46,7 @@ void guarded(const std::function<void()>& command)
     try {
         command();
     } catch (const std::invalid_argument& fault) {
-        acutPrintf(L"%ls %hs\n", washplanText(L"\nDer Befehl wurde abgebrochen:").c_str(), fault.what());
+        acutPrintError(L"%ls %hs\n", washplanText(L"\nDer Befehl wurde abgebrochen:").c_str(), fault.what());
     }
 }
 

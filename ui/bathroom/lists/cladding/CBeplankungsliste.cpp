@@ -86,6 +86,6 @@ int CBeplankungsliste::writeSawListTxt(const CString& fileName) const
     CTextStListExport exporter;
     const int result = exporter.CreateStList(
         list, fileName, (washplanSupportFolder() + L"PrintLayouts\\FramboxBeplSaegelisteVorlage.txt").c_str(), &project);
-    if (!result) acutPrintf(L"\n%ls\n", exporter.lastError().c_str());
+    if (!result) acutPrintError(L"\n%ls\n", exporter.lastError().c_str());
     return result;
 }

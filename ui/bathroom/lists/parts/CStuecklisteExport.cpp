@@ -58,7 +58,7 @@ int CStueckliste::writeTxt(const CString& path) const
     CTextStListExport exporter;
     const int result = exporter.CreateStList(list, path, (washplanSupportFolder() + L"PrintLayouts\\FramboxStlVorlage.txt").c_str(),
                                              &project);
-    if (!result) acutPrintf(L"\n%ls\n", exporter.lastError().c_str());
+    if (!result) acutPrintError(L"\n%ls\n", exporter.lastError().c_str());
     return result;
 }
 
@@ -69,7 +69,7 @@ int CStueckliste::writeXls(const CString& path) const
     CStListExport exporter;
     const int result = exporter.CreateStList(list, path, (washplanSupportFolder() + L"PrintLayouts\\VorlStuecklisteBer.xlt").c_str(),
                                              (getAppDataFolder() + L"VorlStueckliste.xlt").c_str(), nullptr, nullptr);
-    if (!result) acutPrintf(L"\n%ls\n", exporter.lastError().c_str());
+    if (!result) acutPrintError(L"\n%ls\n", exporter.lastError().c_str());
     return result;
 }
 

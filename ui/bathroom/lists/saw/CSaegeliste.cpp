@@ -112,7 +112,7 @@ bool CSaegeliste::cutIntoBars()
         const std::wstring wall = static_cast<std::size_t>(tooLong) < m_pieceRails.size()
                                       ? wallNameOf(m_pieceRails[static_cast<std::size_t>(tooLong)])
                                       : washplanText(L"ohne Installationswand");
-        acutPrintf(washplanText(L"\nDie Schiene Pos.Nr. %ls (%i mm, %ls) ist länger als eine 5m-Schiene und kann nicht "
+        acutPrintError(washplanText(L"\nDie Schiene Pos.Nr. %ls (%i mm, %ls) ist länger als eine 5m-Schiene und kann nicht "
                                 L"zugeschnitten werden; es werden keine Sägeliste und keine Etiketten erstellt.\n")
                        .c_str(),
                    piece.itemNumber.GetString(), piece.length, wall.c_str());

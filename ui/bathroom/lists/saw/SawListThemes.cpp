@@ -36,7 +36,7 @@ void exportList(const CString& format, const CString& path, const AcDbObjectIdAr
     else
         list.buildSortedList();
     if (list.writeTxt(path, optimised) == 0)
-        acutPrintf(washplanText(L"\nDie Sägeliste konnte nicht nach \"%ls\" geschrieben werden.\n").c_str(), path.GetString());
+        acutPrintError(washplanText(L"\nDie Sägeliste konnte nicht nach \"%ls\" geschrieben werden.\n").c_str(), path.GetString());
 }
 
 }  // namespace
