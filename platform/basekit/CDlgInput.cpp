@@ -13,10 +13,11 @@ constexpr int kIdPrompt = 1001;
 constexpr int kIdValue = 1002;
 constexpr int kIdUnit = 1003;
 
+// Registered with the process, and again whenever it is missing: a template registered under
+// the module whose resources happen to be current would leave with that module.
 void registerTemplate()
 {
-    static bool done = false;
-    if (done) return;
+    if (mfcFindDialogTemplate(kTemplateName)) return;
     DlgTemplate t;
     t.name = kTemplateName;
     t.caption = L"Eingabe";
@@ -30,8 +31,7 @@ void registerTemplate()
         {IDOK, K::DefPushButton, 82, 41, 50, 14, L"OK"},
         {IDCANCEL, K::PushButton, 143, 41, 50, 14, L"Abbrechen"},
     };
-    mfcRegisterDialogTemplate(t);
-    done = true;
+    mfcRegisterDialogTemplate(t, AfxGetInstanceHandle());
 }
 
 const wchar_t* templateName()

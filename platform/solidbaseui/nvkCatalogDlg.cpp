@@ -11,11 +11,11 @@ nvkCatalogDlg* g_dialog = nullptr;
 nvkCatalogItem* g_currentItem = nullptr;
 int g_quickLayerBarUpdates = 0;
 
+// Registered with the process, and again whenever it is missing: a template registered under
+// the module whose resources happen to be current would leave with that module.
 void registerTemplate()
 {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
+    if (mfcFindDialogTemplate(L"nvkCatalogDlg")) return;
     using K = DlgItemKind;
     DlgTemplate t;
     t.name = L"nvkCatalogDlg";
@@ -28,7 +28,7 @@ void registerTemplate()
         DlgItemTemplate(2317, K::DropDownList, 4, 158, 100, 60, CString(), WS_TABSTOP),
         DlgItemTemplate(2165, K::PushButton, 166, 158, 50, 14, CString(L"Einfügen"), WS_TABSTOP),
     };
-    mfcRegisterDialogTemplate(t);
+    mfcRegisterDialogTemplate(t, AfxGetInstanceHandle());
 }
 
 }  // namespace

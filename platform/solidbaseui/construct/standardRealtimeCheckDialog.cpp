@@ -8,10 +8,11 @@ namespace {
 
 const wchar_t* const kTemplateName = L"nvkRealtimeCheck";
 
+// Registered with the process, and again whenever it is missing: a template registered under
+// the module whose resources happen to be current would leave with that module.
 void registerTemplate()
 {
-    static bool done = false;
-    if (done) return;
+    if (mfcFindDialogTemplate(kTemplateName)) return;
     DlgTemplate t;
     t.name = kTemplateName;
     t.caption = L"Echtzeit-Prüfung";
@@ -25,8 +26,7 @@ void registerTemplate()
         {IDOK, K::DefPushButton, 62, 43, 50, 14, L"OK"},
         {IDCANCEL, K::PushButton, 123, 43, 50, 14, L"Abbrechen"},
     };
-    mfcRegisterDialogTemplate(t);
-    done = true;
+    mfcRegisterDialogTemplate(t, AfxGetInstanceHandle());
 }
 
 class CRealtimeCheckDlg : public CDialog {

@@ -7,6 +7,7 @@
 #include "AcDbObjectPointer.h"
 #include "CLocalizer.h"
 #include "CRollDlgButton.h"
+#include "HostLog.h"
 #include "NvkAppDbx.h"
 #include "TubeplanDialogSupport.h"
 #include "nvkPartsDataDict.h"
@@ -296,12 +297,23 @@ void nvkBauteilDimensionenRollDlg::fillLevel(int k)
     }
     auto offered = [&](double x) { return std::find(values.begin(), values.end(), x) != values.end(); };
     table.close();
+    // A size the parts set lacks is replaced silently nowhere: the planner reads which one is used.
+    const double wanted = level[k];
+    auto sayReplaced = [&] {
+        if (wanted == -1.0 || wanted == level[k]) return;
+        acutPrintf(L"\n%ls\n", sformat(text(L"%s gibt es in diesem Materialset nicht; verwendet wird %s.").c_str(),
+                                        dimensionText(levelFormat[k], wanted).c_str(),
+                                        dimensionText(levelFormat[k], level[k]).c_str())
+                                    .c_str());
+    };
     if (offered(level[k])) {
         if (levelCount == k) r.catalogueRecordId = recordAt(k);
     } else if (r.rememberedLevels[k - 1] != DBL_MAX && offered(r.rememberedLevels[k - 1])) {
         level[k] = r.rememberedLevels[k - 1];
+        sayReplaced();
     } else if (values.size() == 1) {
         level[k] = values.front();
+        sayReplaced();
     } else {
         level[k] = -1.0;
         list->InsertString(0, text(L"- bitte wählen -").c_str());

@@ -8,6 +8,7 @@
 #include "AcDbObjectPointer.h"
 #include "AcDbDatabase.h"
 #include "CRollDlgButton.h"
+#include "HostLog.h"
 #include "CToolTipCtrl.h"
 #include "NORVAKVARS.h"
 #include "TubeplanDialogSupport.h"
@@ -215,8 +216,15 @@ void nvkMaterialRollDlg::fillPressures()
         r.systemPressure = -1;
         m_pressures.SetWindowText(text(L"- bitte wählen -").c_str());
     } else {
+        const double wanted = r.systemPressure;
         r.systemPressure = suggestions.front();
         m_pressures.SetWindowText(materialPanePressureText(r.systemPressure));
+        // The only stage of the set stands in for one it lacks: the planner reads which one.
+        if (wanted > 0 && wanted != r.systemPressure)
+            acutPrintf(L"\n%ls\n", sformat(text(L"Die Druckstufe %s gibt es in diesem Materialset nicht; verwendet wird %s.").c_str(),
+                                            materialPanePressureText(wanted).GetString(),
+                                            materialPanePressureText(r.systemPressure).GetString())
+                                        .c_str());
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CDialog.h"
+#include "HostLog.h"
 #include "nvkBauteilDimensionenRollDlg.h"
 #include "tubeplan_dialog_test_support.h"
 
@@ -154,6 +155,36 @@ TEST_F(DimensionsTest, NewTeeJoinedThroughItsBranchFixesLevelThreeAndFiltersTheO
     EXPECT_EQ(std::wstring(pane.headerText().GetString()), L"Dimensionen: DN 100 / DN 100 / DN 50");
     pane.DestroyWindow();
     host.DestroyWindow();
+}
+
+TEST_F(DimensionsTest, ASizeTheSetLacksIsReplacedByTheOnlyOneAndNamed)
+{
+    const AcDbObjectId pipes = addTable(m_db, m_set, L"R_ST", L"Rohre", 16, 1, {{80}});
+    struct Case {
+        double given;
+        bool named;
+    };
+    for (const Case& c : {Case{999, true}, Case{80, false}}) {
+        HostLog::instance().clear();
+        Host host;
+        ASSERT_TRUE(host.Create(990, nullptr));
+        host.rec.dataDictName = L"Rohre";
+        host.rec.partsSetId = m_set;
+        host.rec.systemPressure = 10;
+        host.rec.mode = 1;
+        host.rec.givenDimension = c.given;
+        host.rec.dataDictId = pipes;
+        nvkBauteilDimensionenRollDlg pane(27265, &host, &host);
+        host.pane = &pane;
+        ASSERT_TRUE(pane.Create(27265, &host));
+        EXPECT_EQ(pane.level[1], 80);
+        EXPECT_EQ(HostLog::instance().text().find("DN 999 gibt es in diesem Materialset nicht; verwendet wird DN 80.") !=
+                      std::string::npos,
+                  c.named)
+            << HostLog::instance().text();
+        pane.DestroyWindow();
+        host.DestroyWindow();
+    }
 }
 
 TEST_F(DimensionsTest, ALevelFormatFromTheCatalogueIsNeverUsedAsAFormatWithOtherConversions)

@@ -317,6 +317,30 @@ TEST_F(MaterialPaneTest, PressureListFromSuggestionsBetweenTheBoundsThenTheBound
     }
 }
 
+TEST_F(MaterialPaneTest, TheOnlyStageStandingInForAMissingOneIsNamed)
+{
+    const AcDbObjectId oneStage = addSet(m_db, L"Stahl Ein", L"Werk Nord", {{L"ROHR1", L"Rohre", 1, 16, {50}}}, {10});
+    struct Case {
+        double hostPressure;
+        bool named;
+    };
+    for (const Case& c : {Case{999, true}, Case{10, false}}) {
+        HostLog::instance().clear();
+        m_host.rec.partsSetId = oneStage;
+        m_host.rec.systemPressure = c.hostPressure;
+        m_host.rec.initialSystemPressure = c.hostPressure;
+        nvkMaterialRollDlg pane(27270, &m_host, &m_host);
+        open(pane, 27270);
+        EXPECT_EQ(m_host.rec.systemPressure, 10) << c.hostPressure;
+        EXPECT_EQ(HostLog::instance().text().find(
+                      "Die Druckstufe 999.0 bar gibt es in diesem Materialset nicht; verwendet wird 10.0 bar.") !=
+                      std::string::npos,
+                  c.named)
+            << HostLog::instance().text();
+        pane.DestroyWindow();
+    }
+}
+
 TEST_F(MaterialPaneTest, MakersMaterialsAndAGroupMissingFromTheSet)
 {
     m_host.rec.dataDictName = L"TStuecke";
