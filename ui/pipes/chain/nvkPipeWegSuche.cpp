@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "AcDbObjectPointer.h"
+#include "DatabaseSerial.h"
 #include "NvkAnschlussBauteilData.h"
 #include "nvkDbFlanschDataDict.h"
 #include "nvkDbPipeBaseDataDict.h"
@@ -316,10 +317,15 @@ nvkPipeSetItemsList* nvkPipeWegItemsFor(AcDbObjectId partsSet1, AcDbObjectId par
                                         bool eccentricPreferred)
 {
     auto& cache = nvkPipeWegCache();
+    // Lists of drawings that are gone are dropped: their ids may name other sets now.
+    cache.erase(std::remove_if(cache.begin(), cache.end(),
+                               [](const auto& cached) { return !arxDatabaseSerialAlive(cached->drawing); }),
+                cache.end());
+    const std::uint64_t drawing = arxDatabaseSerial(partsSet1.database());
     nvkPipeSetItemsList* list = nullptr;
     for (auto& cached : cache) {
-        if (cached->partsSet1 == partsSet1 && cached->partsSet2 == partsSet2 && cached->pressure == pressure &&
-            cached->eccentricPreferred == eccentricPreferred) {
+        if (cached->drawing == drawing && cached->partsSet1 == partsSet1 && cached->partsSet2 == partsSet2 &&
+            cached->pressure == pressure && cached->eccentricPreferred == eccentricPreferred) {
             list = cached.get();
             break;
         }
@@ -327,6 +333,7 @@ nvkPipeSetItemsList* nvkPipeWegItemsFor(AcDbObjectId partsSet1, AcDbObjectId par
     if (!list) {
         std::unique_ptr<nvkPipeSetItemsList> built = buildList(partsSet1, partsSet2, pressure, eccentricPreferred);
         if (!built) return nullptr;
+        built->drawing = drawing;
         list = built.get();
         cache.insert(cache.begin(), std::move(built));
     }

@@ -3,6 +3,8 @@
 // header is for the search's own files and its tests.
 #pragma once
 
+#include <cstdint>
+
 #include <array>
 #include <map>
 #include <memory>
@@ -43,6 +45,8 @@ struct nvkPipeWegItem {
 struct nvkPipeSetItemsList {
     AcDbObjectId partsSet1;
     AcDbObjectId partsSet2;
+    // The drawing the sets belong to: ids of a closed drawing may come again in a later one.
+    std::uint64_t drawing = 0;
     double pressure = 0.0;
     bool eccentricPreferred = false;
     // In build order; the list never grows after it is built, so item addresses stay.

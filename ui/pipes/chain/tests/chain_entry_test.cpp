@@ -173,6 +173,20 @@ TEST_F(ChainEntryTest, ReloadingAPartsSetDropsTheCachedItems)
     EXPECT_TRUE(nvkPipeWegCache().empty());
 }
 
+TEST_F(ChainEntryTest, ItemListsOfAClosedDrawingAreNeverTakenForALaterOne)
+{
+    // A later drawing may hand out the ids a closed one had; its sets are other sets then.
+    {
+        ConstructionDrawing other;
+        const AcDbObjectId otherSet = other.loadSampleSet(L"RWB_STAHL_PN16");
+        ASSERT_NE(nvkPipeWegItemsFor(otherSet, otherSet, 6.0, false), nullptr);
+        ASSERT_EQ(nvkPipeWegCache().size(), 1u);
+    }
+    ASSERT_NE(nvkPipeWegItemsFor(setId, setId, 6.0, false), nullptr);
+    ASSERT_EQ(nvkPipeWegCache().size(), 1u);
+    EXPECT_EQ(nvkPipeWegCache().front()->partsSet1, setId);
+}
+
 TEST_F(ChainEntryTest, TheSetListsPartnersOfStandardTypesByNumber)
 {
     EXPECT_EQ(NvkAnschlussBauteilData::getGueltigeVerbindungenFor(2), std::vector<int>{3});
