@@ -28,7 +28,7 @@ CIwKonstruktion* createCornerKonstruktion(CEcke* unit)
 void reportFailedConstruction(const std::invalid_argument& fault)
 {
     acutPrintError(L"%ls %hs\n", washplanText(L"\nDie Rahmenkonstruktion konnte nicht erstellt werden:").c_str(),
-               fault.what());
+                   fault.what());
 }
 
 PrewallKonstruktionForTests& prewallKonstruktionForTests()
@@ -51,9 +51,9 @@ CIwKonstruktion* runKonstruktion(CIwKonstruktion* construction, bool interactive
         if (interactive)
             while (!construction->check()) {
                 if (++rounds > kMaxCheckRounds) {
-                    acutPrintf(L"%ls\n", washplanText(L"\nDie Lage der Module ließ sich nicht bereinigen; die "
-                                                      L"Rahmenkonstruktion wird nicht erstellt.")
-                                             .c_str());
+                    acutPrintError(L"%ls\n", washplanText(L"\nDie Lage der Module ließ sich nicht bereinigen; die "
+                                                           L"Rahmenkonstruktion wird nicht erstellt.")
+                                                  .c_str());
                     delete construction;
                     return nullptr;
                 }
