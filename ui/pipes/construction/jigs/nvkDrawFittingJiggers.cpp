@@ -159,6 +159,7 @@ void nvkTurningFittingJigger::endStep()
     delete m_fitting;
     m_fitting = nullptr;
     makeRoom();
+    dropAdaptersOfUnplacedStep();
 }
 
 bool nvkTurningFittingJigger::undoStep(nvk3dBaseConstruct*, nvk3dBaseConstructData* data,

@@ -461,7 +461,7 @@ void nvkDrawRohrJigger::endStep()
 {
     if (m_snapHandle) deActivateAnschlussOsnap(m_snapHandle);
     m_snapHandle = 0;
-    dropAdaptersOnBack();
+    dropAdaptersOfUnplacedStep();
     const AcDbObjectId appended = appendedId();
     if (!appended.isNull() && m_fixedLength > 0.0 && m_fixedLength < DBL_MAX) {
         std::vector<AcDbObjectId> pieces;

@@ -325,12 +325,22 @@ int nvkPipeBaseJigger::checkFreeSpaceForFitting(nvkDbConnectedObject* fitting, i
     return checkFreeSpace(fitting, point, true);
 }
 
-void nvkPipeBaseJigger::dropAdaptersOnBack()
+void nvkPipeBaseJigger::dropAdaptersOfUnplacedStep()
 {
-    // "Zurück" before the part was placed: the adapters this step's joining inserted (a
-    // counter flange, a transition) go as well, or every step back would leave another set.
-    if (!appendedId().isNull() || !nextData() || nextData()->getConstructItem() != kItemBack) return;
-    setErased(m_joinedAdapters, true);
+    // A step that ends ("Ende", Escape, a cancelled dialog) or goes back with nothing placed
+    // leaves nothing: the adapters its joining inserted (a counter flange, a transition) go
+    // too, or every step back would leave another set. Adapters a step before inserted for a
+    // part that was then chosen otherwise at its prompt are this step's as well: the step
+    // starts at one of them (a placed part's adapters lie behind it, never at the step's start).
+    if (!appendedId().isNull()) return;
+    // No next step ends the pass as "Ende" does (a cancelled dialog, a refused tee connection).
+    const int next = nextData() ? nextData()->getConstructItem() : kItemEnd;
+    if (next != kItemBack && next != kItemEnd) return;
+    AcDbObjectIdArray unplaced = m_joinedAdapters;
+    if (m_data && m_data->idList3.contains(m_data->connectionOwner))
+        for (int i = 0; i < m_data->idList3.length(); ++i)
+            if (!unplaced.contains(m_data->idList3[i])) unplaced.append(m_data->idList3[i]);
+    setErased(unplaced, true);
     m_joinedAdapters.setLogicalLength(0);
 }
 

@@ -465,7 +465,8 @@ TEST_F(RunTest, EachStepBackAfterAFlangeTakesBackOneStep)
     // "Zurück" takes back one step: the flange with the counter flange (back at the bend
     // prompt the flange was chosen at), then the pipe (its end asked again); one more has
     // nothing to take back and stays at that prompt. A step back used to place the flange
-    // again at once: one pipe and five flanges after three.
+    // again at once: one pipe and five flanges after three. A run ended or cancelled at the
+    // pipe keeps the flange, not the counter flange brought for the pipe never drawn.
     struct Case {
         const char* name;
         std::vector<const wchar_t*> answers;
@@ -474,17 +475,23 @@ TEST_F(RunTest, EachStepBackAfterAFlangeTakesBackOneStep)
         int linesNothingLeft;
     };
     const Case cases[] = {
-        {"ended at the pipe after the flange", {L"Ende"}, 1, 2, 0},
+        {"ended at the pipe after the flange", {L"Ende"}, 1, 1, 0},
+        {"cancelled at the pipe after the flange", {L"*CANCEL*"}, 1, 1, 0},
+        {"a bend chosen at the pipe after the flange, cancelled", {L"BOGEN", L"*CANCEL*"}, 1, 1, 0},
+        {"a bend chosen at the pipe, then back", {L"BOGEN", L"Zurück", L"Ende"}, 1, 0, 0},
+        {"a pipe drawn after the flange, ended", {L"1000,0,0", L"Ende"}, 2, 2, 0},
+        {"the pipe's properties dialog cancelled", {L"PROPERTIES"}, 1, 1, 0},
         {"back over the flange", {L"Zurück", L"Ende"}, 1, 0, 0},
         {"back over the flange and the pipe", {L"Zurück", L"Zurück", L"Ende"}, 0, 0, 0},
         {"one back too many", {L"Zurück", L"Zurück", L"Zurück", L"Ende"}, 0, 0, 1},
-        {"back over the flange, forward again", {L"Zurück", L"REDO", L"Ende"}, 1, 2, 0},
+        {"back over the flange, forward again", {L"Zurück", L"REDO", L"Ende"}, 1, 1, 0},
         {"back, then a pipe on instead of the flange", {L"Zurück", L"ROHR", L"5000,0,0", L"Ende"}, 2, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HostLog::instance().clear();
         HostInput::instance().clear();
+        nvkDialogs::clearActions();
         type({L"0,0,0", L"Achse"});
         answerStartData(true, L"DN 80");
         type({L"3000,0,0", L"FLANSCH"});
