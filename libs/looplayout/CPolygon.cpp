@@ -289,14 +289,19 @@ bool CPolygon::calculateNormals()
     nvkBasePoint2d previousNormal = anchorNormal;
     POSITION current = anchor;
     stepForward(current);
-    while (current != anchor) {
-        nvkBasePoint2d ps, pe, cs, ce;
+    // Each edge's direction is needed twice, as the current edge and then as the previous one.
+    Angle a1;
+    {
+        nvkBasePoint2d ps, pe;
         getEdge(previous, ps, pe);
+        getAngleToXAxis(a1, ps, pe);
+    }
+    while (current != anchor) {
+        nvkBasePoint2d cs, ce;
         getEdge(current, cs, ce);
         if (isEqual(cs, ce))
             return false;
-        Angle a1, a2;
-        getAngleToXAxis(a1, ps, pe);
+        Angle a2;
         getAngleToXAxis(a2, cs, ce);
         nvkBasePoint2d normal = previousNormal;
         normal.rotateCounterclockwiseDegrees(Angle(a2.getDegrees() - a1.getDegrees()).getDegrees());
@@ -304,6 +309,7 @@ bool CPolygon::calculateNormals()
         edgeNormals.SetAt(current, normal);
         previous = current;
         previousNormal = normal;
+        a1 = a2;
         stepForward(current);
     }
     return true;
