@@ -794,4 +794,37 @@ TEST_F(HeatingGeneratorTest, AHoseNetworkWithoutAHoseOfTheConnectionsSizeLosesIt
     EXPECT_NE(nvkMessageBoxes::records().front().text.find(L"in 1 F"), std::wstring::npos);
 }
 
+TEST_F(HeatingGeneratorTest, AnEndLegTakesTheSizesOfItsOwnConnection)
+{
+    // The flow pipe ends free before a DN 15 flow connection; the return, joined at both ends, gets
+    // a DN 20 connection whose pipe is rebuilt after the flow's. The flow's end leg, routed last,
+    // rises in DN 15 all the same.
+    const AcGePoint3d flowAt(2500, 900, 400), returnAt(2700, 900, 400);
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+    const AcDbObjectId ret = addCopperPipe(20, {0, -300, 0}, {4000, -300, 0}, L"EG_A1_H_01_ROHRE_RL");
+    join(ret, 0, addCopperPipe(20, {-1000, -300, 0}, {0, -300, 0}, L"EG_A1_H_01_ROHRE_RL"), 1);
+    join(ret, 1, addCopperPipe(20, {4000, -300, 0}, {5000, -300, 0}, L"EG_A1_H_01_ROHRE_RL"), 0);
+    const AcDbObjectId radiator = addComponent({{flowAt, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"},
+                                                {returnAt, -AcGeVector3d::kZAxis, 20, L"", L"Heizung_RL"}});
+    select({flow, ret, radiator});
+    queueDialog(L"30048 click IDOK");
+    engine.genPipesHz();
+    EXPECT_EQ(engine.failureCount, 0u);
+    int risers = 0;
+    for (const AcDbObjectId& id : engine.madeIds) {
+        AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+        if (pipe.openStatus() != Acad::eOk || pipe->isErased()) continue;
+        for (const AcGePoint3d& at : {flowAt, returnAt}) {
+            if (!pipe->startPoint().isEqualTo(at) && !pipe->endPoint().isEqualTo(at)) continue;
+            ++risers;
+            EXPECT_EQ(pipe->dn(), at == flowAt ? 15.0 : 20.0);
+        }
+    }
+    EXPECT_EQ(risers, 2);
+    EXPECT_TRUE(portJoined(radiator, 0));
+    EXPECT_TRUE(portJoined(radiator, 1));
+    expectEverythingJoined({});
+}
+
 }  // namespace
