@@ -827,4 +827,53 @@ TEST_F(HeatingGeneratorTest, AnEndLegTakesTheSizesOfItsOwnConnection)
     expectEverythingJoined({});
 }
 
+TEST_F(HeatingGeneratorTest, AConnectionLevelWithTheRunIsReachedOneTooNearForACornerIsCounted)
+{
+    // A block connection beside the flow pipe: level with it, the leg's chain runs straight up to it;
+    // 15 above it there is no room for the corner under it and a riser, and a pipe slanting up to
+    // it could not be joined to the run: counted, nothing but the tee is made.
+    struct Case {
+        const char* name;
+        double height;
+        bool connected;
+    } cases[] = {{"level: the chain ends on it", 0, true}, {"15 above: counted", 15, false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcGePoint3d at(1500, 900, c.height);
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+        join(flow, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+        const AcDbObjectId radiator =
+            addLinedFixture(L"NR" + std::to_wstring(n++), {{at, at + AcGeVector3d(0, 100, 0)}}, {{L"VL", at}});
+        select({flow, radiator});
+        queueDialog(L"30048 click IDOK");
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, c.connected ? 0u : 1u);
+        ASSERT_EQ(engine.newTeeIds.length(), 1);
+        const AcDbObjectId tee = engine.newTeeIds.first();
+        EXPECT_EQ(reaches(at), c.connected);
+        EXPECT_TRUE(madeBends(M_PI / 2).empty());
+        // Off the network's axis: the leg's parts only.
+        int legParts = 0;
+        for (const AcDbObjectId& id : engine.madeIds) {
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+            if (part.openStatus() != Acad::eOk || part->isErased() || id == tee) continue;
+            if (part->getAnschluss(1)->getPosition().y > 1.0) ++legParts;
+        }
+        if (c.connected)
+            EXPECT_GT(legParts, 0);
+        else
+            EXPECT_EQ(legParts, 0);
+        std::vector<AcGePoint3d> open{at};
+        if (!c.connected) {
+            AcDbObjectPointer<nvkDbConnectedObject> t(tee, AcDb::kForRead);
+            open.push_back(t->getAnschluss(2)->getPosition());
+        }
+        expectEverythingJoined(open);
+        eraseAll();
+    }
+}
+
 }  // namespace
