@@ -15,7 +15,6 @@
 #include "nvkDbFlexRohr.h"
 #include "nvkArticleListGeometry.h"
 #include "nvkPipeProp.h"
-#include "nvkPipePropDialog.h"
 #include "nvkPipeWelds.h"
 #include "nvkTubeplanCommandSeams.h"
 #include "nvkPlaceholderGuard.h"
@@ -146,7 +145,6 @@ void nvkCommandsAttach()
     tubeplanCommandSeam(L"removePipeWeld").handler = &cmdRemovePipeWeld;
     tubeplanCommandSeam(L"ggd").handler = &cmdGgd;
     tubeplanCommandSeam(L"PipeProp").handler = &cmdPipeProp;
-    nvkPipePropDialogSeam() = &runPipePropDialog;
     tubeplanUiSeams().startMaterialEditor = &startMatforge;
 }
 
@@ -158,6 +156,5 @@ void nvkCommandsDetach()
     tubeplanCommandSeam(L"removePipeWeld").handler = nullptr;
     tubeplanCommandSeam(L"ggd").handler = nullptr;
     tubeplanCommandSeam(L"PipeProp").handler = nullptr;
-    nvkPipePropDialogSeam() = nullptr;
     tubeplanUiSeams().startMaterialEditor = nullptr;
 }
