@@ -3,16 +3,13 @@
 #include "nvkFittingSelection.h"
 #include "nvkNetComponentSeams.h"
 #include "nvkPipeConstruct.h"
-#include "nvkTubeplanCommandSeams.h"
 
 void nvkConstructionAttach()
 {
-    tubeplanCommandSeam(L"startPiping").handler = &cmdStartPiping;
     nvkNetComponentSeams().selectFitting = &nvkSelectFittingForStep;
 }
 
 void nvkConstructionDetach()
 {
-    tubeplanCommandSeam(L"startPiping").handler = nullptr;
     nvkResetNetComponentSeams();
 }

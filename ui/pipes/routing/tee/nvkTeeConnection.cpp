@@ -1,7 +1,5 @@
 #include "nvkTeeConnection.h"
 
-// The command table first: its host header must come before the window headers' macros.
-#include "nvkTubeplanCommandSeams.h"
 
 #include <cmath>
 #include <cstdio>
@@ -530,7 +528,6 @@ int (*g_jigEntryBefore)(nvk3dBaseConstructData*) = nullptr;
 
 void nvkTeeConnectionAttach()
 {
-    tubeplanCommandSeam(L"startPipeTConnect").handler = &startPipeTConnect;
     if (nvkPipeJigHooks().insertTStueckConnection != &insertTStueckConnection)
         g_jigEntryBefore = nvkPipeJigHooks().insertTStueckConnection;
     nvkPipeJigHooks().insertTStueckConnection = &insertTStueckConnection;
@@ -538,7 +535,6 @@ void nvkTeeConnectionAttach()
 
 void nvkTeeConnectionDetach()
 {
-    tubeplanCommandSeam(L"startPipeTConnect").handler = nullptr;
     nvkResetTeeConnectionSeams();
     if (nvkPipeJigHooks().insertTStueckConnection == &insertTStueckConnection && g_jigEntryBefore)
         nvkPipeJigHooks().insertTStueckConnection = g_jigEntryBefore;
