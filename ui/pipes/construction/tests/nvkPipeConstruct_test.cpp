@@ -19,11 +19,9 @@
 #include "nvkDbRohr.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkPipeConstruct.h"
-#include "nvkPartPropertiesDialog.h"
 #include "nvkNetComponentSeams.h"
 #include "nvkDbNetComponent.h"
 #include "nvkEditPlacedTransition.h"
-#include "nvkPartPropertiesRequest.h"
 #include "nvkPipeJoining.h"
 #include "nvkDbBogen.h"
 #include "nvkDbEndbauteil.h"
@@ -74,10 +72,9 @@ protected:
         nvkTubeplanInitConfigVars(vars.get());
         nvkTubeplanInitDrawingVars(vars.get());
         nvkTubeplanInitDialogVars(vars.get());
-        // The real preparation and joining, with a dialog that takes the preset.
-        joining = std::make_unique<RealJoiningScope>(set, 16.0, 50.0);
-        registerTubeplanDialogResources(nullptr);
+        // The real preparation and joining, with a part-properties dialog answered with OK.
         nvkDialogs::clearActions();
+        joining = std::make_unique<RealJoiningScope>(set, 16.0, 50.0);
         nvkJigSetSetting(L"TRASSE_GEN", 0);  // plain mode, whatever an earlier session left
     }
     void TearDown() override
@@ -436,13 +433,13 @@ protected:
     void SetUp() override
     {
         DriverTest::SetUp();
-        // The real preparation and joining (the jigs' defaults), with the module's part-properties dialog.
+        // The real preparation and joining (the jigs' defaults); the part-properties dialog
+        // takes the answers each test queues.
         nvkResetPipeJigHooks();
-        nvkPartPropertiesDialogSeam() = &nvkRunPartPropertiesDialog;
+        nvkDialogs::clearActions();
     }
     void TearDown() override
     {
-        nvkPartPropertiesDialogSeam() = &nvkPartPropertiesNotAvailable;
         nvkResetNetComponentSeams();
         nvkResetPipeJigHooks();
         DriverTest::TearDown();
