@@ -25,6 +25,19 @@ box = bbox.extents(doc.modelspace())
 assert box.has_data, "nothing in the DXF"
 print("manifold extents: x %.0f .. %.0f, y %.0f .. %.0f, z %.0f .. %.0f" % (
     box.extmin.x, box.extmax.x, box.extmin.y, box.extmax.y, box.extmin.z, box.extmax.z))
+# The set-up's distances: 100 to the first nozzle, five between nozzles, 100 after the last.
+ends = [float(v) for v in text.split("StAbstLR=")[1].split("\n")[0].split(":")[0::2]]
+pitches = [float(v) for v in text.split("StAbst=")[1].split("\n")[0].split(":")[0::2]]
+length = sum(ends) + sum(pitches)
+assert len(pitches) == 5, pitches
+# The consoles stand on the floor (z 0); the beam ends at its length (the levers of the first
+# valve reach out past its start); the valves, pump and heat meter rise above the beam's top
+# (console 270 + beam 200) by the two levels.
+assert abs(box.extmin.z) < 1, box
+assert abs(box.extmax.x - length) < 1, (box, length)
+levels = [float(v) for v in text.split("SpHoehen=")[1].split("\n")[0].split(":")]
+assert box.extmax.z > 470 + sum(levels), (box, levels)
+print("beam %.0f long, nozzle pitch %.0f, levels %s" % (length, pitches[0], levels))
 PY
 echo "Manifolds: $out (manifolds-dialog.png, heizverteiler.manifold, manifolds-plan.png, manifolds-iso.png," \
   "manifolds.dxf, manifolds-dialog-picked.png, manifolds-handed-over.png, session.log)"
