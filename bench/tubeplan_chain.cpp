@@ -182,15 +182,17 @@ void BM_Search(benchmark::State& state)
     double dn = 0, larger = 0;
     jointSizes(items, dn, larger);
     const nvkPipeWegRequest r = jointRequest(joint, dn, larger);
-    int found = 0;
+    int found = 0, evaluations = 0;
     for (auto _ : state) {
         nvkPipeWegSuche search(*list, r);
         const bool ok = search.run();
         found = ok ? static_cast<int>(search.result()->items.size()) : 0;
+        evaluations = search.evaluations();
         benchmark::DoNotOptimize(found);
     }
     state.counters["items"] = static_cast<double>(list->items.size());
     state.counters["chain"] = found;
+    state.counters["evaluations"] = evaluations;
 }
 
 void BM_Oracle(benchmark::State& state)

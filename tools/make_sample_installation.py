@@ -17,6 +17,7 @@ What it writes (layouts in data/README.md):
   data/insulation/Daemmstoffe.tabelle    insulation materials
   data/insulation/Daemmdicken.tabelle    insulation thickness by type and DN
   data/installation/*.prd                installation types, media, trades, components
+  data/catalogues/VERTEILER_MUSTER/*     manifold types and their pictures (tools/sample_manifolds.py)
 
 Dimensions follow the public standard tables (EN 10220, EN 10253, EN 1092-1, EN 1514-1,
 DIN 28011, DIN 28013, EN 1057); weights are computed from the dimensions with steel
@@ -29,6 +30,7 @@ import os
 import sys
 
 from sample_fitting_catalogues import fitting_catalogue_files
+from sample_manifolds import manifold_files
 from tool_arguments import arguments
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -1175,6 +1177,7 @@ def outputs():
     files["data/installation/Gewerke.prd"] = prd_text(trades, "Trades.\n" + generated)
     files["data/installation/Komponenten.prd"] = prd_text(components, "Layer components.\n" + generated)
     files.update(fitting_catalogue_files(Node, prd_text, generated))
+    files.update(manifold_files(Node, prd_text, generated))
     return files
 
 
@@ -1183,7 +1186,7 @@ def main(argv):
     stale = []
     for rel, text in sorted(outputs().items()):
         path = os.path.join(ROOT, rel)
-        data = text.encode("utf-8")
+        data = text if isinstance(text, bytes) else text.encode("utf-8")
         try:
             with open(path, "rb") as f:
                 same = f.read() == data

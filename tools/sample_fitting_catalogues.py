@@ -12,12 +12,15 @@ sets and the catalogues can change independently.
   data/catalogues/ARM_NORD/ARM_NORD.aif        fitting index of "Armaturenwerk Nord"
   data/catalogues/PUMPEN_SUED/PUMPEN_SUED.aif  fitting index of "Pumpen Süd"
 
-The shipped fitting index files hold the eight values the fitting selection and the PCF export
-read (type : catalogue : catalogue name : product : text : minimum PN : PN : DN), one leaf
-"<catalogue>_<product>" per product, for every product (also those without a drawing, which
-the fitting selection offers). Tubeplan's command "caif" replaces them with the measured index
-of the fittings (seven more values: installation length, overhangs, width, depth, connection
-kinds).
+The shipped fitting index files hold, one leaf "<catalogue>_<product>" per product (also those
+without a drawing, which the fitting selection offers), the eight values the fitting selection
+and the PCF export read (type : catalogue : catalogue name : product : text : minimum PN : PN :
+DN) and, for every product with a drawing, the seven values Tubeplan's command "caif" measures
+from it: installation length (between the connections), the reach below the axis and above
+it, width along the axis (the connection markers reach 5 beyond the body), depth across, the
+two connection kinds. They follow the drawings' own measures (product_measures, the same
+formulas as smallcommands_samplegen's ProductDrawings.cpp), so the manifold editor stacks
+valves, pumps and heat meters by their real lengths without running "caif" first.
 
 The list also names the sample equipment-insulation catalogue (group "EQUINSU"), whose files
 tools/make_sample_equinsu.py writes under data/equinsu, and the sample screw catalogue (group
@@ -36,7 +39,61 @@ connection (both empty: drawn in that part's coordinates) : its own add-on parts
 insertion names. Their drawings are written with the products' (smallcommands_samplegen).
 """
 
+import math
+
+from sample_manifolds import manifold_catalogue_entry
+
 DNS = [15, 20, 25, 32, 40, 50, 65, 80, 100]
+
+# Pipe outer diameter (EN 10220), PN16 flange diameter (EN 1092-1), globe valve face-to-face
+# length (EN 558 series 1): the sizes the product drawings are made of.
+SIZES = {15: (21.3, 95, 130), 20: (26.9, 105, 150), 25: (33.7, 115, 160), 32: (42.4, 140, 180),
+         40: (48.3, 150, 200), 50: (60.3, 165, 230), 65: (76.1, 185, 290), 80: (88.9, 200, 310),
+         100: (114.3, 220, 350)}
+MARKER = 5.0  # how far a connection marker reaches beyond its point along the axis
+
+
+def product_measures(kind, dn):
+    """The seven measured values of a product drawing, or None without a drawing."""
+    if dn not in SIZES:
+        return None
+    pipe, D, globe = SIZES[dn]
+    r, d = D / 2.0, pipe / 2.0
+    connection = 0  # flange
+    if kind == "Absperrklappe":
+        length = 33.0 if dn <= 40 else 0.5 * dn + 18.0
+        below, above, depth = 0.8 * r, 0.8 * r + 0.9 * D + 12, 0.6 * D + max(0.8 * r, 0.1 * D)
+        width = length + 2 * MARKER
+    elif kind == "Absperrventil F1":
+        length = globe
+        below, above, depth = r, 0.6 * r + 1.1 * D + 14, 2 * max(r, 0.45 * D)
+        width = length + 2 * MARKER
+    elif kind == "Schmutzfänger":
+        length = globe
+        leg = 0.3 * r + 4
+        # The sieve leg's end circle, square to its slanted axis (0.5 D along, 0.9 D down).
+        across = 0.5 / math.hypot(0.5, 0.9)
+        below, above, depth = 0.9 * D + leg * across, r, 2 * max(r, leg)
+        width = length + 2 * MARKER
+    elif kind == "Absperrkugelhahn":
+        length = 2.2 * pipe + 40.0
+        connection = 2  # female thread
+        below, above, depth = 0.75 * pipe, 1.1 * pipe + 8, 1.5 * pipe
+        width = length / 2 + 3.5 * pipe + MARKER
+    elif kind in ("Pumpe", "Doppelpumpe"):
+        length = 2.0 * D + 60.0
+        below, above = 0.5 * D, 1.5 * D
+        depth = D if kind == "Pumpe" else 2.1 * D
+        width = length + 2 * MARKER
+    elif kind == "Wärmezähler":
+        length = 1.5 * D + 120.0
+        below, above, depth = r, max(r, d + 4 + 56), 2 * max(r, 40)
+        width = length + 2 * MARKER
+    else:
+        length = globe
+        below, above, depth = r, r, D
+        width = length + 2 * MARKER
+    return [round(v, 4) for v in (length, below, above, width, depth)] + [str(connection), str(connection)]
 
 
 def _fittings_nord():
@@ -115,7 +172,9 @@ def fitting_catalogue_files(Node, prd_text, generated):
             if product in devices:
                 klass, klass_id, position, positions, names, parts = devices[product]
                 values += [klass, klass_id, position, positions] + list(names) + [",".join(parts)]
-            fitting_index.leaf(cid + "_" + product, *values[:8])
+            # "caif" measures products of a type only.
+            measures = product_measures(kind, dn) if kind else None
+            fitting_index.leaf(cid + "_" + product, *(values[:8] + (measures or [])))
             index.leaf("A", *values)
         if addons:
             parts_node = index.child("Anbauteile")
@@ -154,5 +213,7 @@ def fitting_catalogue_files(Node, prd_text, generated):
     generated_parts.leaf("MODUL", "3D_PIPING")
     generated_parts.leaf("GRUPPEN", "ARMATURBAU")
     generated_parts.leaf("ORDNER", "PIPE_EZBT")
+    # The manifold types (tools/sample_manifolds.py writes the catalogue's content).
+    manifold_catalogue_entry(listing)
     files["data/catalogues/Kataloge.prd"] = prd_text(listing, "Catalogues of the installation.\n" + generated)
     return files

@@ -6,12 +6,18 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 CadhostRun runCadhost(const std::filesystem::path& folder, const std::string& script, const std::string& extraArgs)
 {
     std::ofstream(folder / "script.scr") << script;
-    const std::string command = "cd '" + folder.string() + "' && '" + std::string(NORVAK_CADHOST_PATH) + "' " +
-                                extraArgs + " --script script.scr --log session.log > stdout.txt 2>&1";
+    // A settings home of the session's own: sessions of tests running side by side would
+    // otherwise read and write one settings file at once.
+    std::error_code ignored;
+    std::filesystem::create_directories(folder / "home", ignored);
+    const std::string command = "cd '" + folder.string() + "' && XDG_CONFIG_HOME='" + (folder / "home").string() +
+                                "' '" + std::string(NORVAK_CADHOST_PATH) + "' " + extraArgs +
+                                " --script script.scr --log session.log > stdout.txt 2>&1";
     const int status = std::system(command.c_str());
     CadhostRun result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -13,7 +13,7 @@ struct CadhostRun {
 
 // Writes the script to folder/script.scr and runs the build's cadhost in that folder with the
 // extra arguments (for example "--load Tubecore"), "--script script.scr --log session.log";
-// its own output goes to folder/stdout.txt.
+// its own output goes to folder/stdout.txt and its settings to folder/home.
 CadhostRun runCadhost(const std::filesystem::path& folder, const std::string& script,
                       const std::string& extraArgs = "");
 

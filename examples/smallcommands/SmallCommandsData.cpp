@@ -165,6 +165,13 @@ bool writeSampleData(const std::wstring& outDir, std::vector<std::wstring>& writ
     drawing(L"Tubeplan18/blocks/Welds/SimpleWeld.dwg", simpleWeld());
     drawing(L"Tubeplan18/blocks/behaelterbau/RundKoerper.dwg", unitCylinder());
     drawing(L"Tubeplan18/blocks/behaelterbau/RechteckKoerper.dwg", unitBox());
+    // The manifold consoles: foot plate and post, scaled the same way.
+    drawing(L"Tubeplan18/blocks/verteilerbau/RundKoerper.dwg", unitCylinder());
+    drawing(L"Tubeplan18/blocks/verteilerbau/RechteckKoerper.dwg", unitBox());
+    // The scale-block manifold's beam: a unit box from x = 0 to 1, centred on y, z from 0 to 1,
+    // scaled by the beam's length, width and height.
+    drawing(L"catalogues/VERTEILER_MUSTER/EV_Block.dwg",
+            moved(unitBox(), AcGeMatrix3d::translation(AcGeVector3d(0.5, 0, 0))));
     drawing(L"Tubeplan18/blocks/Armaturbau/PumpeKoerper.dwg", unitBodyCylinder());
     drawing(L"Tubeplan18/blocks/Armaturbau/PumpeMotor.dwg", unitMotor());
     drawing(L"Tubeplan18/blocks/Armaturbau/DpumpeKoerper.dwg", unitBodyBox());

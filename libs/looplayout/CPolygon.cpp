@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -263,40 +264,75 @@ bool CPolygon::getOrthogonalVectorPointingInside(const nvkBasePoint2d& start, co
     return false;
 }
 
+bool CPolygon::normalsStillHold(POSITION anchor, const nvkBasePoint2d& anchorNormal) const
+{
+    const NormalsSource& source = m_normalsSource;
+    if (!source.known || anchor != source.anchor ||
+        std::memcmp(&anchorNormal, &source.anchorNormal, sizeof anchorNormal) != 0 ||
+        static_cast<std::size_t>(GetCount()) != source.vertices.size() ||
+        static_cast<std::size_t>(edgeNormals.GetCount()) != source.normals.size())
+        return false;
+    std::size_t i = 0;
+    for (POSITION pos = GetHeadPosition(); pos; ++i) {
+        const POSITION here = pos;
+        const nvkBasePoint2d& vertex = points.GetNext(pos);
+        nvkBasePoint2d normal;
+        if (here != source.vertices[i].first ||
+            std::memcmp(&vertex, &source.vertices[i].second, sizeof vertex) != 0 || !edgeNormals.Lookup(here, normal) ||
+            std::memcmp(&normal, &source.normals[i], sizeof normal) != 0)
+            return false;
+    }
+    return true;
+}
+
 bool CPolygon::calculateNormals()
 {
-    edgeNormals.RemoveAll();
+    // The anchor is looked for every time (it draws random samples, and later layouts
+    // depend on the sequence); the rest follows from the anchor and the vertices alone, so
+    // normals worked out from the same ones before still hold.
     POSITION anchor = nullptr;
     nvkBasePoint2d anchorNormal;
+    bool degenerate = false;
     POSITION pos = GetHeadPosition();
     while (pos) {
         POSITION edgePos = pos;
         nvkBasePoint2d s, e, inside;
         getNextEdge(pos, s, e);
-        if (isEqual(s, e))
-            return false;
+        if (isEqual(s, e)) {
+            degenerate = true;
+            break;
+        }
         if (getOrthogonalVectorPointingInside(s, e, inside)) {
             anchor = edgePos;
             anchorNormal = inside.getNormal();
-            edgeNormals.SetAt(anchor, anchorNormal);
             break;
         }
     }
-    if (!anchor)
+    if (!degenerate && anchor && normalsStillHold(anchor, anchorNormal))
+        return true;
+    m_normalsSource.known = false;
+    edgeNormals.RemoveAll();
+    if (degenerate || !anchor)
         return false;
+    edgeNormals.SetAt(anchor, anchorNormal);
 
     POSITION previous = anchor;
     nvkBasePoint2d previousNormal = anchorNormal;
     POSITION current = anchor;
     stepForward(current);
-    while (current != anchor) {
-        nvkBasePoint2d ps, pe, cs, ce;
+    // Each edge's direction is needed twice, as the current edge and then as the previous one.
+    Angle a1;
+    {
+        nvkBasePoint2d ps, pe;
         getEdge(previous, ps, pe);
+        getAngleToXAxis(a1, ps, pe);
+    }
+    while (current != anchor) {
+        nvkBasePoint2d cs, ce;
         getEdge(current, cs, ce);
         if (isEqual(cs, ce))
             return false;
-        Angle a1, a2;
-        getAngleToXAxis(a1, ps, pe);
+        Angle a2;
         getAngleToXAxis(a2, cs, ce);
         nvkBasePoint2d normal = previousNormal;
         normal.rotateCounterclockwiseDegrees(Angle(a2.getDegrees() - a1.getDegrees()).getDegrees());
@@ -304,7 +340,22 @@ bool CPolygon::calculateNormals()
         edgeNormals.SetAt(current, normal);
         previous = current;
         previousNormal = normal;
+        a1 = a2;
         stepForward(current);
     }
+
+    NormalsSource& source = m_normalsSource;
+    source.anchor = anchor;
+    source.anchorNormal = anchorNormal;
+    source.vertices.clear();
+    source.normals.clear();
+    for (POSITION at = GetHeadPosition(); at;) {
+        const POSITION here = at;
+        source.vertices.emplace_back(here, points.GetNext(at));
+        nvkBasePoint2d normal;
+        edgeNormals.Lookup(here, normal);
+        source.normals.push_back(normal);
+    }
+    source.known = true;
     return true;
 }

@@ -12,6 +12,8 @@
 #include "nvkBasePoint2d.h"
 
 #include <cfloat>
+#include <utility>
+#include <vector>
 
 class CWormhole;
 class CWormholeLocation;
@@ -114,6 +116,19 @@ public:
 
 private:
     void removeAt(POSITION pos);
+    bool normalsStillHold(POSITION anchor, const nvkBasePoint2d& anchorNormal) const;
+
+    // What the last complete calculateNormals worked from and gave (the ring is often asked
+    // again, unchanged, while it is being tidied): vertices with their positions in ring
+    // order, the anchor edge and its normal, the normals in ring order.
+    struct NormalsSource {
+        bool known = false;
+        POSITION anchor = nullptr;
+        nvkBasePoint2d anchorNormal;
+        std::vector<std::pair<POSITION, nvkBasePoint2d>> vertices;
+        std::vector<nvkBasePoint2d> normals;
+    };
+    NormalsSource m_normalsSource;
 };
 
 // Allocates a polygon owned by the object registry.

@@ -71,10 +71,14 @@ public:
     {
         if (m_nodes.empty())
             return;
-        std::vector<std::size_t> stack = {0};
-        while (!stack.empty()) {
-            const Node& node = m_nodes[stack.back()];
-            stack.pop_back();
+        // The tree is balanced, so the stack never holds more than its depth plus one
+        // entries: 64 covers any polygon that fits in memory. A fixed stack keeps a query
+        // free of allocation (the offset asks one per vertex).
+        std::size_t stack[64];
+        std::size_t top = 0;
+        stack[top++] = 0;
+        while (top > 0) {
+            const Node& node = m_nodes[stack[--top]];
             if (boxGap(edge, node.box) >= limit)
                 continue;
             if (node.left == 0) {
@@ -83,8 +87,8 @@ public:
                         visit(m_order[k]);
                 continue;
             }
-            stack.push_back(node.left);
-            stack.push_back(node.right);
+            stack[top++] = node.left;
+            stack[top++] = node.right;
         }
     }
 
@@ -231,26 +235,34 @@ CPolygon* CPolygon::createOffsetPolygon(double distance, bool raw) const
     if (result->GetCount() >= 3 && !raw) {
         result->removeSelfIntersections();
         result->disableAutoUpdate();
-        const std::vector<EdgeBox> boxes = edgeBoxes(*this);
-        for (POSITION pos = result->GetHeadPosition(); pos;) {
-            POSITION here = pos;
-            const nvkBasePoint2d& v = result->points.GetNext(pos);
-            // Only edges whose box comes within the distance can be nearer than it.
-            bool tooClose = false;
-            const double limit = distance - kTolerance;
-            for (const EdgeBox& b : boxes) {
-                if (v.x < b.minX - distance || v.x > b.maxX + distance || v.y < b.minY - distance ||
-                    v.y > b.maxY + distance)
-                    continue;
-                if (fartherFromLineThan(v, b, limit))
-                    continue;
-                if (distanceBetweenPoinbtAndLine(v, b.s, b.e, true) < limit) {
-                    tooClose = true;
-                    break;
-                }
+        // A vertex nearer than the distance to an edge of this polygon goes. No distance
+        // is below a limit of zero or less: then there is nothing to test.
+        const double limit = distance - kTolerance;
+        if (limit > 0.0) {
+            const std::vector<EdgeBox> boxes = edgeBoxes(*this);
+            const BoxTree<EdgeBox> tree(boxes);
+            for (POSITION pos = result->GetHeadPosition(); pos;) {
+                POSITION here = pos;
+                const nvkBasePoint2d& v = result->points.GetNext(pos);
+                // Only edges whose box comes within the distance can be nearer than it; the
+                // tree hands out those and a few more, which the box test drops again.
+                const struct {
+                    double minX, maxX, minY, maxY;
+                } point = {v.x, v.x, v.y, v.y};
+                bool tooClose = false;
+                tree.query(point, distance + kTolerance, [&](std::size_t k) {
+                    const EdgeBox& b = boxes[k];
+                    if (tooClose || v.x < b.minX - distance || v.x > b.maxX + distance || v.y < b.minY - distance ||
+                        v.y > b.maxY + distance)
+                        return;
+                    if (fartherFromLineThan(v, b, limit))
+                        return;
+                    if (distanceBetweenPoinbtAndLine(v, b.s, b.e, true) < limit)
+                        tooClose = true;
+                });
+                if (tooClose)
+                    result->removeAt(here);
             }
-            if (tooClose)
-                result->removeAt(here);
         }
     }
     result->enableAutoUpdate();

@@ -47,6 +47,33 @@ TEST_F(RegistryTest, OrientationAndInwardNormals)
     }
 }
 
+TEST_F(RegistryTest, NormalsAreWorkedOutAgainWhenAVertexMovedOrTheMapWasCleared)
+{
+    // A ring asked again unchanged keeps its normals; a vertex moved in place, or normals
+    // dropped from the map, make it work them out anew.
+    CPolygon* ring = makePolygon({{0, 0}, {60, 0}, {60, 30}, {30, 30}, {30, 60}, {0, 60}});
+    ASSERT_TRUE(ring->calculateNormals());
+    ASSERT_TRUE(ring->calculateNormals());
+    POSITION third = ring->GetHeadPosition();
+    ring->stepForward(third);
+    ring->stepForward(third);
+    ring->points.GetAt(third) = P(60, 90);  // the L becomes a step of another shape
+    ASSERT_TRUE(ring->calculateNormals());
+    CPolygon* fresh = makePolygon({{0, 0}, {60, 0}, {60, 90}, {30, 30}, {30, 60}, {0, 60}});
+    for (POSITION pos = ring->GetHeadPosition(), other = fresh->GetHeadPosition(); pos;) {
+        const nvkBasePoint2d mine = ring->getEdgeNormal(pos, 1.0);
+        const nvkBasePoint2d theirs = fresh->getEdgeNormal(other, 1.0);
+        EXPECT_NEAR(mine.x, theirs.x, 1e-12);
+        EXPECT_NEAR(mine.y, theirs.y, 1e-12);
+        ring->stepForward(pos);
+        fresh->stepForward(other);
+        if (pos == ring->GetHeadPosition()) break;
+    }
+    ring->edgeNormals.RemoveAll();
+    ASSERT_TRUE(ring->calculateNormals());
+    EXPECT_EQ(ring->edgeNormals.GetCount(), ring->GetCount());
+}
+
 TEST_F(RegistryTest, NormalsOfAConcaveRingAllPointInside)
 {
     CPolygon* l = makePolygon({{0, 0}, {60, 0}, {60, 30}, {30, 30}, {30, 60}, {0, 60}});

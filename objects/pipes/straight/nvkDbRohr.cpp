@@ -5,7 +5,6 @@
 #include <cstdarg>
 #include <cwchar>
 
-#include "AcDb3dSolid.h"
 #include "AcDbExtents.h"
 #include "AcGeCylinder.h"
 #include "AcGeInterval.h"
@@ -337,12 +336,6 @@ int nvkDbRohr::getGeoCaches(std::vector<nvkGeoCache*>& caches) const
     return 1;
 }
 
-std::wstring nvkDbRohr::getPcfText() const
-{
-    assertReadEnabled();
-    return nvkPipePcfText(startPoint(), endPoint(), m_port0, m_port1, dn());
-}
-
 // --- Dimensions ---
 
 bool nvkDbRohr::getLengthDimension(CNvkAlignedDim*& dim, const AcGeVector3d& viewDir, const AcGeVector3d& cursorSide,
@@ -631,23 +624,4 @@ Acad::ErrorStatus nvkDbRohr::subGetGeomExtents(AcDbExtents& extents) const
         extents.addPoint(p - y);
     }
     return Acad::eOk;
-}
-
-AcDb3dSolid* nvkDbRohr::create3dSolid() const
-{
-    const double z = objZeinh();
-    const double height = length() * z;
-    const double radius = durchmesser() * 0.5 * z;
-    auto* solid = new AcDb3dSolid();
-    if (solid->createFrustum(height, radius, radius, radius) != Acad::eOk) {
-        delete solid;
-        return nullptr;
-    }
-    const AcGePoint3d origin = startPoint() + m_richtVec * (height * 0.5);
-    const AcGeVector3d x = m_port0.getXVec();
-    const AcGeVector3d y = -m_port0.getYVec();
-    solid->transformBy(AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
-                                                   AcGeVector3d::kZAxis, origin, x, y, x.crossProduct(y)));
-    solid->setPropertiesFrom(this);
-    return solid;
 }

@@ -1,11 +1,14 @@
-// The straight pipe's information node and parts-list data: built on demand from its
-// geometry, its catalogue row, table and parts set and the drawing's weld gap.
+// What the straight pipe tells others: its information node and parts-list data (built on
+// demand from its geometry, its catalogue row, table and parts set and the drawing's weld
+// gap), its PCF text and its solid.
 #include <cfloat>
 #include <cmath>
 #include <cstdarg>
 #include <cwchar>
 
+#include "AcDb3dSolid.h"
 #include "AcDbExtents.h"
+#include "AcGeMatrix3d.h"
 #include "CNode.h"
 #include "Catabase.h"
 #include "NORVAKVARS.h"
@@ -18,6 +21,7 @@
 #include "nvkIsoDictRec.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
+#include "nvkPipePcf.h"
 #include "nvkPipesModule.h"
 #include "nvkStrUtil.h"
 
@@ -246,4 +250,29 @@ nvkBauteildaten* nvkDbRohr::getBauteilDaten(int requestBits) const
         data->setTextData(texts[0], texts[1], texts[2], texts[3]);
     }
     return data;
+}
+
+std::wstring nvkDbRohr::getPcfText() const
+{
+    assertReadEnabled();
+    return nvkPipePcfText(startPoint(), endPoint(), m_port0, m_port1, dn());
+}
+
+AcDb3dSolid* nvkDbRohr::create3dSolid() const
+{
+    const double z = objZeinh();
+    const double height = length() * z;
+    const double radius = durchmesser() * 0.5 * z;
+    auto* solid = new AcDb3dSolid();
+    if (solid->createFrustum(height, radius, radius, radius) != Acad::eOk) {
+        delete solid;
+        return nullptr;
+    }
+    const AcGePoint3d origin = startPoint() + m_richtVec * (height * 0.5);
+    const AcGeVector3d x = m_port0.getXVec();
+    const AcGeVector3d y = -m_port0.getYVec();
+    solid->transformBy(AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                                                   AcGeVector3d::kZAxis, origin, x, y, x.crossProduct(y)));
+    solid->setPropertiesFrom(this);
+    return solid;
 }

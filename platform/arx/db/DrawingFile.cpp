@@ -880,23 +880,29 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
     stmt.reset();
     db.reset();
 
-    // Every stored record is read once now, so what cannot be read is named at open rather
-    // than when the object is first used; it is kept as a proxy from here on.
-    for (const AcDbObjectId& id : fresh->allObjectIds()) {
-        AcDbObjectSlot* slot = id.slot();
-        if (slot->storedRow == 0) continue;
-        const StoredObjectRows::Row& row = stored->row(slot->storedRow);
-        const ProxyClassInfo& cls = stored->classes[row.classIndex].info;
-        const std::wstring reason = trialRead(*fresh, row, cls);
-        if (reason.empty()) continue;
-        damageLines.push_back(L"Object " + slot->handle.text() + L" of class " + cls.className + L" could not be read (" +
-                              reason + L"); it is kept unchanged as a proxy.");
-        AcDbObject* proxy = makeProxy(cls, row.data, row.size);
-        AcDbObjectId ownerId;
-        if (row.owner) fresh->getAcDbObjectId(ownerId, true, AcDbHandle(row.owner));
-        slot->storedRow = 0;
-        fresh->attachObject(slot, proxy);
-        proxy->setOwnerId(ownerId);
+    // A file without row checksums cannot tell a damaged record from a whole one: there
+    // every stored record is read once now, so what cannot be read is named at open rather
+    // than when the object is first used, and kept as a proxy from here on. With checksums a
+    // damaged row was named above; a whole row holds the very bytes its class wrote, and its
+    // object is built (and, should its class no longer read them, named and kept as a
+    // proxy) when it is first used.
+    if (!hasChecksums) {
+        for (const AcDbObjectId& id : fresh->allObjectIds()) {
+            AcDbObjectSlot* slot = id.slot();
+            if (slot->storedRow == 0) continue;
+            const StoredObjectRows::Row& row = stored->row(slot->storedRow);
+            const ProxyClassInfo& cls = stored->classes[row.classIndex].info;
+            const std::wstring reason = trialRead(*fresh, row, cls);
+            if (reason.empty()) continue;
+            damageLines.push_back(L"Object " + slot->handle.text() + L" of class " + cls.className + L" could not be read (" +
+                                  reason + L"); it is kept unchanged as a proxy.");
+            AcDbObject* proxy = makeProxy(cls, row.data, row.size);
+            AcDbObjectId ownerId;
+            if (row.owner) fresh->getAcDbObjectId(ownerId, true, AcDbHandle(row.owner));
+            slot->storedRow = 0;
+            fresh->attachObject(slot, proxy);
+            proxy->setOwnerId(ownerId);
+        }
     }
 
     // Objects whose class row is lost are kept as placeholders of an unknown class: an

@@ -164,6 +164,30 @@ TEST_F(DrawingFileTest, ObjectOfANewerVersionIsKeptUnchangedAsProxy)
     EXPECT_NE(HostLog::instance().text().find("eNewerVersion"), std::string::npos);
 }
 
+TEST_F(DrawingFileTest, AWholeRowIsBuiltOnlyWhenFirstUsedAndNamedThenIfItsClassCannotReadIt)
+{
+    // The row's checksum matches (its module wrote a newer version): opening builds nothing
+    // of it and names nothing; the first use finds it unreadable and keeps it as a proxy.
+    TestPart::versionToWrite = TestPart::kVersion + 1;
+    saveSample(3);
+    TestPart::versionToWrite = TestPart::kVersion;
+    HostLog::instance().clear();
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
+    EXPECT_EQ(HostLog::instance().text().find("eNewerVersion"), std::string::npos);
+    std::vector<AcDbObjectId> ids = modelSpaceEntities(db);
+    ASSERT_EQ(ids.size(), 3u);
+    for (const AcDbObjectId& id : ids) {
+        EXPECT_EQ(id.slot()->built, nullptr);
+        EXPECT_NE(id.slot()->storedRow, 0u);
+    }
+    AcDbProxyEntity* proxy = nullptr;
+    ASSERT_EQ(acdbOpenObject(proxy, ids[1], AcDb::kForRead), Acad::eOk);
+    proxy->close();
+    EXPECT_NE(HostLog::instance().text().find("eNewerVersion"), std::string::npos);
+    EXPECT_EQ(ids[0].slot()->built, nullptr);
+}
+
 TEST_F(DrawingFileTest, BadFilesAreRefusedWithAMessageAndTheDatabaseIsUnchanged)
 {
     saveSample();

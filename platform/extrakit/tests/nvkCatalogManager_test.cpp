@@ -34,12 +34,14 @@ TEST(CatalogManager, FiltersTheSampleCataloguesByGroup)
     EXPECT_EQ(manager->getCatalogList(list, nullptr, L"FLH"), 1);
     EXPECT_EQ(list[0]->getKdxKey(), L"NVKFH");
     EXPECT_TRUE(std::filesystem::is_directory(list[0]->getDatabasePath()));
-    EXPECT_EQ(manager->getCatalogList(list, nullptr, L""), 6);
+    EXPECT_EQ(manager->getCatalogList(list, nullptr, L""), 7);
     EXPECT_EQ(manager->getCatalogList(list, nullptr, L"ARMATURBAU"), 1) << "the generated parts";
     EXPECT_EQ(manager->getCatalogList(list, nullptr, L"EQUINSU"), 1);
     EXPECT_TRUE(std::filesystem::is_directory(list[0]->getStrRootPath() + L"/KDX"));
     EXPECT_EQ(manager->getCatalogList(list, nullptr, L"3DSCREWS"), 1);
     EXPECT_TRUE(std::filesystem::is_regular_file(list[0]->getContentFilePathName(L"3DSCREWS")));
+    EXPECT_EQ(manager->getCatalogList(list, nullptr, L"MANIFOLD2"), 1) << "the manifold types";
+    EXPECT_TRUE(std::filesystem::is_regular_file(list[0]->getContentFilePathName(L"MANIFOLD2")));
 }
 
 TEST(CatalogManager, FindsProductsOfTheFittingIndexAndNothingElse)

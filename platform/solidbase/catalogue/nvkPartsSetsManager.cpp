@@ -14,6 +14,7 @@
 #include "nvkPartsDataDictRecord.h"
 #include "nvkPartsDataDictDecorator.h"
 #include "nvkPartsSet.h"
+#include "ConnectionRulesOfDrawing.h"
 #include "NvkAnschlussBauteilData.h"
 
 #include <algorithm>
@@ -208,7 +209,8 @@ AcDbObjectId nvkPartsSetsManager::loadPartsSetFromNode(CNode& root, const std::w
         report(problems, sourceName + L": the parts set cannot be stored (status " + std::to_wstring(es) + L")");
         return AcDbObjectId();
     }
-    registerSpecialConnectionTypes(root.FindChild(L"VERBINDUNGSTYPEN"));
+    // The set's rules go with the drawing it is loaded into.
+    addConnectionRulesOfSet(root.FindChild(L"VERBINDUNGSTYPEN"), database);
 
     // The set's values every table starts from; the table's own leaves override them.
     AcCmEntityColor setColour;
@@ -293,26 +295,6 @@ void nvkPartsSetsManager::notifyLoaded()
     // A copy: a listener may remove itself.
     const std::vector<LoadedListener> listeners = m_loadedListeners;
     for (LoadedListener listener : listeners) listener();
-}
-
-void nvkPartsSetsManager::registerSpecialConnectionTypes(CNode* types)
-{
-    if (!types) return;
-    // Names first, so that partners may name types declared further down.
-    for (int i = 0; i < types->NrOfLeaves(); ++i) {
-        NvkAnschlussBauteilData::getVerbindungsTypFromStrKennung(types->GetLeafAt(i)->GetKey());
-    }
-    for (int i = 0; i < types->NrOfLeaves(); ++i) {
-        CLeaf* leaf = types->GetLeafAt(i);
-        // A key that is a standard type number lists partners of that standard type.
-        int type = NvkAnschlussBauteilData::getVerbindungsTypFromStrKennung(leaf->GetKey());
-        for (int n = 1; n <= leaf->NrOfValues(L':'); ++n) {
-            std::wstring partner = leaf->GetStrLeafValue(n, L':');
-            if (partner.empty()) continue;
-            NvkAnschlussBauteilData::addGueltigeVerbindung(type,
-                                                           NvkAnschlussBauteilData::getVerbindungsTypFromStrKennung(partner));
-        }
-    }
 }
 
 AcDbObjectId nvkPartsSetsManager::findPartsSet(const std::wstring& name, AcDbDatabase* database) const

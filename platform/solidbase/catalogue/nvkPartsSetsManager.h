@@ -95,7 +95,6 @@ public:
 
 private:
     nvkPartsSetsManager() = default;
-    static void registerSpecialConnectionTypes(CNode* types);
     void notifyLoaded();
     std::vector<std::wstring> m_folders;
     std::vector<LoadedListener> m_loadedListeners;

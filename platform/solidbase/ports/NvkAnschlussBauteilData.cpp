@@ -1,11 +1,17 @@
 #include "NvkAnschlussBauteilData.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cwchar>
+#include <cstdint>
 #include <map>
 
 #include "AcDbDwgFiler.h"
+#include "CLeaf.h"
+#include "CNode.h"
+#include "ConnectionRulesOfDrawing.h"
+#include "DatabaseSerial.h"
 #include "AcDbDxfFiler.h"
 #include "FilingVersion.h"
 #include "SolidbaseDxf.h"
@@ -13,9 +19,17 @@
 
 namespace {
 
+// A partner rule and the drawing it came with (0: the whole session). A parts set's own rules
+// and those read from a drawing's file hold only while that drawing is open: a later drawing,
+// possibly at the same address, must not join parts by rules it never loaded.
+struct PartnerRule {
+    int type;
+    std::uint64_t drawing;
+};
+
 struct SpecialTypeRegistry {
-    std::vector<std::wstring> names;               // index i is type 1000 + i
-    std::map<int, std::vector<int>> partners;      // type -> partner types in order
+    std::vector<std::wstring> names;                    // index i is type 1000 + i
+    std::map<int, std::vector<PartnerRule>> partners;   // type -> partner rules in order
 };
 
 SpecialTypeRegistry& registry()
@@ -58,6 +72,24 @@ UsageTables& usageTables()
 {
     static UsageTables tables;
     return tables;
+}
+
+// The partner types of the rules still in force, in order of registration; rules of closed
+// drawings are dropped on the way.
+std::vector<int> livePartners(int type)
+{
+    auto it = registry().partners.find(type);
+    if (it == registry().partners.end()) return {};
+    std::vector<PartnerRule>& rules = it->second;
+    rules.erase(std::remove_if(rules.begin(), rules.end(),
+                               [](const PartnerRule& rule) {
+                                   return rule.drawing != 0 && !arxDatabaseSerialAlive(rule.drawing);
+                               }),
+                rules.end());
+    std::vector<int> types;
+    for (const PartnerRule& rule : rules)
+        if (std::find(types.begin(), types.end(), rule.type) == types.end()) types.push_back(rule.type);
+    return types;
 }
 
 }  // namespace
@@ -210,9 +242,7 @@ bool NvkAnschlussBauteilData::fitsVerbindungstyp(int ownType, int otherType)
     if (!isKnownType(ownType) || !isKnownType(otherType)) return false;
     if (ownType == otherType) return true;
     auto listed = [](int special, int partner) {
-        auto it = registry().partners.find(special);
-        if (it == registry().partners.end()) return false;
-        for (int type : it->second) {
+        for (int type : livePartners(special)) {
             if (type == partner) return true;
         }
         return false;
@@ -244,11 +274,7 @@ std::wstring NvkAnschlussBauteilData::getInterneVerbindungsBezeichnung(int type)
     return std::to_wstring(type);
 }
 
-std::vector<int> NvkAnschlussBauteilData::getGueltigeVerbindungenFor(int type)
-{
-    auto it = registry().partners.find(type);
-    return it == registry().partners.end() ? std::vector<int>() : it->second;
-}
+std::vector<int> NvkAnschlussBauteilData::getGueltigeVerbindungenFor(int type) { return livePartners(type); }
 
 int NvkAnschlussBauteilData::getSpezialAnschlussVerbindungsTyp(const std::wstring& name)
 {
@@ -277,14 +303,39 @@ int NvkAnschlussBauteilData::getVerbindungsTypFromStrKennung(const std::wstring&
 
 bool NvkAnschlussBauteilData::addGueltigeVerbindung(int type, int partnerType)
 {
+    return addConnectionRuleOfDrawing(type, partnerType, nullptr);
+}
+
+bool addConnectionRuleOfDrawing(int type, int partnerType, const AcDbDatabase* drawing)
+{
     if (type == kVerbindungUnbekannt || partnerType == kVerbindungUnbekannt) return false;
     if (!isKnownType(type) || !isKnownType(partnerType)) return false;
+    const std::uint64_t owner = arxDatabaseSerial(drawing);
     auto& list = registry().partners[type];
-    for (int existing : list) {
-        if (existing == partnerType) return true;
+    for (const PartnerRule& existing : list) {
+        // A rule for the whole session already covers every drawing.
+        if (existing.type == partnerType && (existing.drawing == owner || existing.drawing == 0)) return true;
     }
-    list.push_back(partnerType);
+    list.push_back({partnerType, owner});
     return true;
+}
+
+void addConnectionRulesOfSet(const CNode* types, const AcDbDatabase* drawing)
+{
+    if (!types) return;
+    // Names first, so that partners may name types declared further down.
+    for (int i = 0; i < types->NrOfLeaves(); ++i)
+        NvkAnschlussBauteilData::getVerbindungsTypFromStrKennung(types->GetLeafAt(i)->GetKey());
+    for (int i = 0; i < types->NrOfLeaves(); ++i) {
+        const CLeaf* leaf = types->GetLeafAt(i);
+        // A key that is a standard type number lists partners of that standard type.
+        const int type = NvkAnschlussBauteilData::getVerbindungsTypFromStrKennung(leaf->GetKey());
+        for (int n = 1; n <= leaf->NrOfValues(L':'); ++n) {
+            const std::wstring partner = leaf->GetStrLeafValue(n, L':');
+            if (partner.empty()) continue;
+            addConnectionRuleOfDrawing(type, NvkAnschlussBauteilData::getVerbindungsTypFromStrKennung(partner), drawing);
+        }
+    }
 }
 
 void NvkAnschlussBauteilData::resetSpezialVerbindungen()
@@ -332,7 +383,7 @@ Acad::ErrorStatus NvkAnschlussBauteilData::readVerbindungsTyp(AcDbDwgFiler* file
         for (Adesk::Int32 i = 0; i < count; ++i) {
             std::wstring partnerName;
             if (filer->readString(partnerName) != Acad::eOk) return filer->filerStatus();
-            addGueltigeVerbindung(special, getVerbindungsTypFromStrKennung(partnerName));
+            addConnectionRuleOfDrawing(special, getVerbindungsTypFromStrKennung(partnerName), filer->database());
         }
     }
     type = special;

@@ -11,6 +11,7 @@
 #include "nvkPartsSetsManager.h"
 #include "CLeaf.h"
 #include "CNode.h"
+#include "ConnectionRulesOfDrawing.h"
 #include "NvkAnschlussBauteilData.h"
 #include "PrdFormat.h"
 
@@ -35,6 +36,7 @@ const char* const kSampleSet = R"(#PRD 1
   [VERBINDUNGSTYPEN]
     TEST_PRESS=TEST_GLATT
     TEST_GLATT=TEST_PRESS:1
+    17=0
   [/VERBINDUNGSTYPEN]
   [Rohre DIN]
     TABELLENART=Test Rohre
@@ -266,6 +268,41 @@ TEST_F(PartsSetTest, SpecialConnectionTypesOfTheSetAreRegisteredWithTheirPartner
     EXPECT_TRUE(NvkAnschlussBauteilData::fitsVerbindungstyp(press, glatt));
     EXPECT_TRUE(NvkAnschlussBauteilData::fitsVerbindungstyp(glatt, 1));
     EXPECT_EQ(NvkAnschlussBauteilData::getGueltigeVerbindungenFor(press), (std::vector<int>{glatt}));
+}
+
+TEST_F(PartsSetTest, ASetsConnectionRulesGoWithTheDrawingItWasLoadedInto)
+{
+    const int glatt = NvkAnschlussBauteilData::getSpezialAnschlussVerbindungsTyp(L"TEST_GLATT");
+    const int press = NvkAnschlussBauteilData::getSpezialAnschlussVerbindungsTyp(L"TEST_PRESS");
+    // Two standard types made partners by the set: the rule a closed drawing must not leave behind.
+    const int flange = 17, face = 0;
+    auto first = std::make_unique<AcDbDatabase>();
+    auto second = std::make_unique<AcDbDatabase>();
+    ASSERT_FALSE(nvkPartsSetsManager::instance()->loadPartsSet(L"ST_TEST", first.get()).isNull());
+    ASSERT_FALSE(nvkPartsSetsManager::instance()->loadPartsSet(L"ST_TEST", second.get()).isNull());
+    first.reset();
+    EXPECT_TRUE(NvkAnschlussBauteilData::fitsVerbindungstyp(press, glatt)) << "still loaded in the second drawing";
+    second.reset();
+    EXPECT_FALSE(NvkAnschlussBauteilData::fitsVerbindungstyp(press, glatt));
+    EXPECT_TRUE(NvkAnschlussBauteilData::getGueltigeVerbindungenFor(press).empty());
+    EXPECT_TRUE(NvkAnschlussBauteilData::getGueltigeVerbindungenFor(flange).empty());
+    EXPECT_TRUE(NvkAnschlussBauteilData::fitsVerbindungstyp(press, press)) << "a type always fits itself";
+
+    // A later drawing has them again only when it loads the set itself.
+    AcDbDatabase later;
+    EXPECT_FALSE(NvkAnschlussBauteilData::fitsVerbindungstyp(glatt, press));
+    ASSERT_FALSE(nvkPartsSetsManager::instance()->loadPartsSet(L"ST_TEST", &later).isNull());
+    EXPECT_TRUE(NvkAnschlussBauteilData::fitsVerbindungstyp(glatt, press));
+    EXPECT_EQ(NvkAnschlussBauteilData::getGueltigeVerbindungenFor(flange), (std::vector<int>{face}));
+
+    // A rule for the session outlives every drawing.
+    {
+        AcDbDatabase scratch;
+        EXPECT_TRUE(NvkAnschlussBauteilData::addGueltigeVerbindung(press, 2));
+        EXPECT_TRUE(addConnectionRuleOfDrawing(press, 3, &scratch));
+    }
+    EXPECT_TRUE(NvkAnschlussBauteilData::fitsVerbindungstyp(press, 2));
+    EXPECT_FALSE(NvkAnschlussBauteilData::fitsVerbindungstyp(press, 3));
 }
 
 // Counts the rows a file's table holds: the leaves of its last level under "DATEN".

@@ -64,6 +64,8 @@ void nvk3dBaseConstruct::releaseAll()
     m_owned.clear();
     m_done.clear();
     m_redo.clear();
+    m_promptItems.clear();
+    m_lastStep = {};
     m_current = nullptr;
 }
 
@@ -133,7 +135,16 @@ int nvk3dBaseConstruct::doIt(nvk3dBaseConstructData* seed)
             break;
         case kItemBack: {
             if (m_done.empty()) {
-                m_current = nullptr;
+                // Nothing drawn yet to step back over: the prompt that was left stays, as a
+                // planner who typed one "Zurück" too many would expect, instead of ending the
+                // pass under the answers still to come.
+                if (!m_lastStep.stepData) {
+                    m_current = nullptr;
+                    break;
+                }
+                acutPrintf(L"\nEs gibt keinen Schritt mehr, der zurückgenommen werden kann.");
+                m_lastStep.stepData->constructItem = m_lastStep.promptItem;
+                m_current = m_lastStep.stepData;
                 break;
             }
             StepRecord record = m_done.back();
@@ -146,7 +157,11 @@ int nvk3dBaseConstruct::doIt(nvk3dBaseConstructData* seed)
                 jig->undoStep(this, record.stepData, record.nextData);
             }
             m_redo.push_back(record);
-            record.stepData->constructItem = record.item;
+            // Back to the prompt the step was chosen at: a part placed at once (a flange chosen
+            // at the bend prompt) would otherwise be placed again at once.
+            record.stepData->constructItem = record.promptItem;
+            m_promptItems.erase(record.stepData);
+            m_lastStep = record;
             m_current = record.stepData;
             --appendedSteps;
             break;
@@ -166,12 +181,17 @@ int nvk3dBaseConstruct::doIt(nvk3dBaseConstructData* seed)
                 jig->redoStep(this, record.stepData, record.nextData);
             }
             m_done.push_back(record);
+            // The step that followed may have re-aimed its data since (a joining marks the data
+            // it took adapters from): forward again starts it as it was first handed on.
+            if (record.nextData) record.nextData->constructItem = record.nextItem;
             m_current = record.nextData;
             ++appendedSteps;
             break;
         }
         default: {
             const int item = data->constructItem;
+            const auto reaimed = m_promptItems.find(data);
+            const int promptItem = reaimed == m_promptItems.end() ? item : reaimed->second;
             bool appended = false;
             nvk3dBaseConstructData* next = runJigStep(data, appended);
             if (appended) {
@@ -182,9 +202,16 @@ int nvk3dBaseConstruct::doIt(nvk3dBaseConstructData* seed)
                     stepData = own(new nvk3dBaseConstructData(*data));
                     stepData->constructItem = item;
                 }
-                m_done.push_back({stepData, next, item});
+                m_promptItems.erase(data);
+                m_done.push_back({stepData, next, item, promptItem, next ? next->constructItem : kItemEnd});
                 m_redo.clear();
                 ++appendedSteps;
+                m_lastStep = {};
+            } else {
+                // A keyword re-aimed the step's own data at another part kind: stepping back
+                // over that part returns to this prompt.
+                if (next == data && next->constructItem != item) m_promptItems[data] = promptItem;
+                m_lastStep = {data, nullptr, item, promptItem};
             }
             m_current = next;
             break;

@@ -8,7 +8,9 @@
 // - Items: 0, 4 (set by a joining) and 5 (continue after a split) ask getNextItem (still one
 //   of these afterwards ends the pass), 1 ends, 2 steps back over
 //   the last finished step (the jig of that step's item gets undoStep; the step then runs
-//   again from its own data; with nothing to step back over the pass ends), 3 steps forward
+//   again from its own data, at the prompt it was chosen at when a keyword there re-aimed
+//   the data; with nothing to step back over a line says so and the step that was left runs
+//   again; before any step the pass ends), 3 steps forward
 //   again over the step undone last (redoStep; continues with the data that followed it; with
 //   nothing to redo the item is asked for again), any other item runs the jig registered for
 //   it; an item without a jig ends the pass.
@@ -72,6 +74,11 @@ public:
         nvk3dBaseConstructData* stepData = nullptr;
         nvk3dBaseConstructData* nextData = nullptr;
         int item = 0;
+        // The item of the prompt the step was chosen at (a keyword there re-aimed the data):
+        // stepping back over the step returns to that prompt.
+        int promptItem = 0;
+        // The item the next data was handed on with.
+        int nextItem = 0;
     };
     const std::vector<StepRecord>& doneSteps() const { return m_done; }
 
@@ -85,6 +92,11 @@ private:
     std::vector<nvk3dBaseConstructData*> m_ownedOrder;
     std::vector<StepRecord> m_done;
     std::vector<StepRecord> m_redo;
+    // Data re-aimed by a keyword without placing a part, with the item of its first prompt.
+    std::map<nvk3dBaseConstructData*, int> m_promptItems;
+    // The step that ran last without placing a part, or the step stepped back to: where a
+    // "Zurück" with nothing left to step back over returns.
+    StepRecord m_lastStep;
     nvk3dBaseConstructData* m_current = nullptr;
     bool m_runaway = false;
 };

@@ -6,6 +6,7 @@
 // shortest time and closed on every path.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +23,7 @@
 class AcDbAttribute;
 class AcDbEntity;
 class NvkAnschluss;
+class nvkDbBogen;
 class nvkDbConnectedObject;
 class nvkDbNetComponent;
 
@@ -249,11 +251,41 @@ private:
     struct GroupWalk;
     // A leg that starts at a bend ending its network pipe; routed once every pipe is rebuilt,
     // so that its test against the other end bends' stubs and legs sees them all.
+    // The straight and flexible records a leg was given at its tee (the engine's fields hold the
+    // last tee's by the time the end legs are routed).
+    struct LegRecords {
+        AcDbObjectId pipePref, pipeRun, flexPref, flexRun;
+    };
     struct EndLeg {
         AcDbObjectId bend, tee, pipe;
         int mode = kLegRigid;
         AcDbObjectId bend90, bend45, bend45Run;
+        AcDbObjectId bend90Run;
+        LegRecords records;
     };
+    // How one hose begins when it does not start at the leg's first port: its first points, the
+    // direction at its start, and the port the leg's layout is measured from.
+    struct LeadIn {
+        AcGePoint3dArray path;
+        AcGeVector3d startNormal;
+        AcGePoint3d fromPosition;
+        AcGeVector3d fromNormal;
+    };
+    LegRecords currentRecords() const { return {pipeRecordPref, pipeRecord, flexRecordPref, flexRecord}; }
+    void useRecords(const LegRecords& r)
+    {
+        pipeRecordPref = r.pipePref, pipeRecord = r.pipeRun, flexRecordPref = r.flexPref, flexRecord = r.flexRun;
+    }
+    // The network piece that ends at an end bend's inlet (end bend -> piece), made while its
+    // pipe was rebuilt.
+    IdMap<AcDbObjectId> endBendPieces;
+    // Radiators, one hose up to the connection at an end bend: it starts where the network piece
+    // to the end bend starts (reducers there when the sizes differ) and takes the end bend's and
+    // the piece's place; false when it cannot be made (both stay).
+    bool routeContinuousEndLeg(const EndLeg& leg, bool crossing);
+    // The end bend as it is replaced past a crossing: turned 45 degrees about the network pipe
+    // towards the bypass side (not appended); none when the turn leaves it level.
+    std::unique_ptr<nvkDbBogen> turnedEndBend(AcDbObjectId bendId, AcDbObjectId pipeId) const;
     std::vector<EndLeg> endLegs;
     void routeEndLegs();
     // Whether the end leg's way towards its target crosses another end bend's network stub
@@ -261,7 +293,7 @@ private:
     bool endLegCrosses(const EndLeg& leg, AcGePoint3d& bypass, double& distance) const;
     void routeGroup(AcDbObjectId pipeId, IdList tees);
     bool routeLeg(AcDbObjectId startId, int startPort, AcDbObjectId teeId, AcDbObjectId pipeId, int legMode,
-                  AcDbObjectId bend90, AcDbObjectId bend45, AcDbObjectId bend45Run);
+                  AcDbObjectId bend90, AcDbObjectId bend45, AcDbObjectId bend45Run, const LeadIn* lead = nullptr);
     AcDbObjectId appendMade(AcDbEntity* entity);
     // After a bypass: a 45 degree bend back towards the axis height beyond the crossing pipe and
     // one that levels out there, with their pipes; the levelling bend's id, or null (nothing

@@ -45,6 +45,8 @@ constexpr double kInFrontOfPort = 100.0;
 // and how far the hose leads along the branch before it heads for the bypass.
 constexpr double kGuideReach = 500.0;
 constexpr double kHoseLead = 50.0;
+// The shortest straight pipe there is.
+constexpr double kLeastPipe = 10.0;
 
 AcGeVector3d upFor(const AcGeVector3d& direction)
 {
@@ -362,6 +364,7 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
 {
     for (const EndLeg& leg : endLegs) {
         if (stopped) return;
+        useRecords(leg.records);
         AcDbObjectId start = leg.bend;
         AcGePoint3d bypass;
         double distance = 0.0;
@@ -372,25 +375,15 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
             bypassPoints[leg.tee] = bypass;
             crossingDistances[leg.tee] = distance;
         }
-        if ((own || other) && leg.mode == kLegRigid) {
-            // Rigid: the end bend turns 45 degrees up (down with bypass below) towards its
-            // target, and the leg passes the crossing at the bypass height.
-            std::unique_ptr<nvkDbBogen> turned;
-            {
-                Open<nvkDbBogen> bend(leg.bend, AcDb::kForRead);
-                Open<nvkDbConnectedObject> pipe(leg.pipe, AcDb::kForRead);
-                if (bend && pipe) {
-                    AcGeVector3d out = bend->getAnschluss(1)->getNormal();
-                    const AcGeVector3d in = -bend->getAnschluss(0)->getNormal();
-                    turnBranchDirection(out, pipe.get());
-                    if (!out.isPerpendicularTo(AcGeVector3d::kZAxis, tol)) {
-                        turned = std::make_unique<nvkDbBogen>();
-                        takeLook(turned.get(), bend.get());
-                        turned->setDataWithAxisPoint(bend->getPartRecId(), bend->axisPoint(), in, out,
-                                                     bend->angle());
-                    }
-                }
-            }
+        if (heating && leg.mode == kLegContinuous) {
+            if (!routeContinuousEndLeg(leg, own || other)) ++failureCount;
+            continue;
+        }
+        if ((own || other) && leg.mode != kLegContinuous) {
+            // The end bend is replaced by one turned 45 degrees up (down with bypass below)
+            // towards its target: a rigid leg passes the crossing at the bypass height, hoses
+            // between rigid bends lead off along it.
+            std::unique_ptr<nvkDbBogen> turned = turnedEndBend(leg.bend, leg.pipe);
             if (turned) {
                 const AcDbObjectId turnedId = appendMade(turned.release());
                 if (!turnedId.isNull()) {
@@ -403,6 +396,119 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
         if (!routeLeg(start, 1, leg.tee, leg.pipe, leg.mode, leg.bend90, leg.bend45, leg.bend45Run))
             ++failureCount;
     }
+}
+
+std::unique_ptr<nvkDbBogen> NvkSanitaerAutoVerbinden::turnedEndBend(AcDbObjectId bendId, AcDbObjectId pipeId) const
+{
+    Open<nvkDbBogen> bend(bendId, AcDb::kForRead);
+    Open<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
+    if (!bend || !pipe) return nullptr;
+    AcGeVector3d out = bend->getAnschluss(1)->getNormal();
+    const AcGeVector3d in = -bend->getAnschluss(0)->getNormal();
+    turnBranchDirection(out, pipe.get());
+    if (out.isPerpendicularTo(AcGeVector3d::kZAxis, tol)) return nullptr;
+    auto turned = std::make_unique<nvkDbBogen>();
+    takeLook(turned.get(), bend.get());
+    turned->setDataWithAxisPoint(bend->getPartRecId(), bend->axisPoint(), in, out, bend->angle());
+    return turned;
+}
+
+bool NvkSanitaerAutoVerbinden::routeContinuousEndLeg(const EndLeg& leg, bool crossing)
+{
+    AcGePoint3d axis, inlet, outlet;
+    AcGeVector3d inNormal, outNormal;
+    {
+        Open<nvkDbBogen> bend(leg.bend, AcDb::kForRead);
+        if (!bend || !bend->getAnschluss(0) || !bend->getAnschluss(1)) return false;
+        axis = bend->axisPoint();
+        inlet = bend->getAnschluss(0)->getPosition();
+        inNormal = bend->getAnschluss(0)->getNormal();
+        outlet = bend->getAnschluss(1)->getPosition();
+        outNormal = bend->getAnschluss(1)->getNormal();
+    }
+    Open<nvkDbConnectedObject> look(leg.pipe, AcDb::kForRead);
+    if (!look) return false;
+    const bool flexibleNetwork = look->isKindOf(nvkDbFlexRohr::desc());
+    const AcDbObjectId hoseRecord = flexibleNetwork && !leg.records.flexPref.isNull() ? leg.records.flexPref
+                                                                                      : chosenFlexRecord;
+    if (hoseRecord.isNull() || leg.bend90.isNull()) return false;
+
+    // Where the network piece up to the end bend starts: the hose begins there.
+    AcGePoint3d running = inlet;
+    AcDbObjectId pieceId;
+    if (const auto piece = endBendPieces.find(leg.bend); piece != endBendPieces.end()) {
+        Open<nvkDbConnectedObject> p(piece->second, AcDb::kForRead);
+        if (p && !p->isErased() && p->getAnschluss(0) && p->getAnschluss(1)) {
+            const AcGePoint3d a = p->getAnschluss(0)->getPosition(), b = p->getAnschluss(1)->getPosition();
+            running = a.distanceTo(inlet) > b.distanceTo(inlet) ? a : b;
+            pieceId = piece->second;
+        }
+    }
+    const AcGePoint3d target = teeTargets[leg.tee];
+
+    // The sizes differ: the reducers between the network's size and the connection's go first,
+    // end to end from the running point (found between a bend of the network's size there and
+    // one of the connection's at the end bend's inlet, facing each other).
+    AcGePoint3d x = running;
+    AcArray<AcDbEntity*> reducers;
+    const bool sameHose = !leg.records.flexRun.isNull() && leg.records.flexRun == leg.records.flexPref;
+    if (!sameHose && !running.isEqualTo(inlet)) {
+        if (leg.bend90Run.isNull()) return false;
+        AcGeVector3d second = target - AcGePoint3d(target.x, target.y, axis.z);
+        if (second.isZeroLength() || second.isParallelTo(inNormal)) second = inNormal.perpVector();
+        second.normalize();
+        nvkDbBogen atRunning, atInlet;
+        takeLook(&atRunning, look.get());
+        takeLook(&atInlet, look.get());
+        atRunning.setDataWithStartPoint(leg.bend90Run, running, inNormal, second, kPi / 2.0);
+        atInlet.setDataWithStartPoint(leg.bend90, inlet, -inNormal, second, kPi / 2.0);
+        nvkChainParts chain;
+        if (!chainBetween(chain, &atRunning, 0, &atInlet, 0, look->getPartsSetId(), unitFactor)) {
+            deleteAll(chain);
+            return false;
+        }
+        placeTransitionChain(chain, look.get(), reducers, x, running);
+        for (AcDbEntity* reducer : reducers) madeIds.append(reducer->objectId());
+        for (AcDbEntity* part : chain)
+            if (reducers.find(part) < 0) delete part;
+    }
+
+    // The hose runs along the stub to the end bend's corner; past a crossing it follows the end
+    // bend as it would be turned 45 degrees towards the bypass side (that bend is not made) and
+    // leads out along it over (under) the crossing.
+    LeadIn lead;
+    lead.path.append(x);
+    lead.startNormal = inNormal;
+    lead.fromPosition = outlet;
+    lead.fromNormal = outNormal;
+    std::unique_ptr<nvkDbBogen> turned = crossing ? turnedEndBend(leg.bend, leg.pipe) : nullptr;
+    auto add = [&](const AcGePoint3d& p) {
+        if (!p.isEqualTo(lead.path.last(), tol)) lead.path.append(p);
+    };
+    if (turned) {
+        const NvkAnschluss* out = turned->getAnschluss(1);
+        add(turned->getAnschluss(0)->getPosition());
+        add(out->getPosition() + out->getNormal() * kHoseLead);
+        const AcGePoint3d over = bypassPoints[leg.tee];
+        if (!over.isEqualTo(lead.path.last(), tol)) add(over);
+        lead.fromPosition = out->getPosition();
+        lead.fromNormal = out->getNormal();
+    } else {
+        add(axis);
+    }
+    if (!routeLeg(leg.bend, 1, leg.tee, leg.pipe, kLegContinuous, leg.bend90, leg.bend45, leg.bend45Run, &lead)) {
+        for (AcDbEntity* reducer : reducers) {
+            Open<AcDbEntity> made(reducer->objectId(), AcDb::kForWrite);
+            if (made) made->erase();
+        }
+        return false;
+    }
+    for (const AcDbObjectId& id : {leg.bend, pieceId}) {
+        if (id.isNull()) continue;
+        Open<AcDbEntity> replaced(id, AcDb::kForWrite);
+        if (replaced) replaced->erase();
+    }
+    return true;
 }
 
 struct NvkSanitaerAutoVerbinden::GroupWalk {
@@ -472,6 +578,18 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
     };
     AcGePoint3d running = start;
     bool cut = false;  // between a loop-through disc's inlet and outlet
+    // A bend that starts the pipe again waits for the network piece that leaves its inlet.
+    AcDbObjectId startBend;
+    AcGePoint3d startBendInlet;
+    auto networkPiece = [&](const AcDbEntity* look, const AcGePoint3d& a, const AcGePoint3d& b) {
+        const AcGeVector3d run = (b - a).normal();
+        const AcDbObjectId id =
+            appendMade(flexiblePipe ? static_cast<AcDbEntity*>(newFlexible(runRecord, look, twoPoints(a, b), -run, run))
+                                    : newStraight(runRecord, look, a, b));
+        if (!startBend.isNull() && a.isEqualTo(startBendInlet)) endBendPieces[startBend] = id;
+        startBend = AcDbObjectId();
+        return id;
+    };
     int made = 0;
     const int count = static_cast<int>(order.size());
     for (int i = 0; i < count; ++i) {
@@ -566,10 +684,7 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
             crossingFlags[bendId] = false;
             if (deadEnd) {
                 if (!cut && !running.isEqualTo(bendInlet))
-                    appendMade(flexiblePipe ? static_cast<AcDbEntity*>(newFlexible(
-                                                  runRecord, look.get(), twoPoints(running, bendInlet),
-                                                  -run, run))
-                                            : newStraight(runRecord, look.get(), running, bendInlet));
+                    endBendPieces[bendId] = networkPiece(look.get(), running, bendInlet);
                 // Nothing beyond a free end; after a loop-through inlet the pipe starts again at
                 // the outlet's bend.
                 running = role == kRoleEndBend ? AcGePoint3d() : end;
@@ -577,15 +692,13 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
             } else {
                 running = bendInlet;
                 cut = false;
+                startBend = bendId;
+                startBendInlet = bendInlet;
             }
             legStart = bendId;
             legPort = 1;
         } else {
-            if (!cut && !running.isEqualTo(inlet))
-                appendMade(flexiblePipe ? static_cast<AcDbEntity*>(newFlexible(runRecord, look.get(),
-                                                                               twoPoints(running, inlet),
-                                                                               -run, run))
-                                        : newStraight(runRecord, look.get(), running, inlet));
+            if (!cut && !running.isEqualTo(inlet)) networkPiece(look.get(), running, inlet);
             running = outlet;
         }
         ++made;
@@ -597,20 +710,15 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
         int legMode = flexibleLegs && !flexRec.isNull() ? kLegContinuous : kLegRigid;
         if (legMode == kLegRigid && heating && flexiblePipe) legMode = kLegPieces;
         if (legStart != teeId)
-            endLegs.push_back({legStart, teeId, pipeId, legMode, bend90Branch, bend45, bend45Run});
+            endLegs.push_back({legStart, teeId, pipeId, legMode, bend90Branch, bend45, bend45Run, bend90Run,
+                               currentRecords()});
         else if (!routeLeg(legStart, legPort, teeId, pipeId, legMode, bend90Branch, bend45, bend45Run))
             ++failureCount;
     }
     // The stretch after the last tee keeps the network whole up to the pipe's end.
     if (made > 0 && !cut && !running.isEqualTo(end)) {
         Open<nvkDbConnectedObject> look(pipeId, AcDb::kForRead);
-        if (look) {
-            const AcGeVector3d run = (end - running).normal();
-            appendMade(flexiblePipe
-                           ? static_cast<AcDbEntity*>(newFlexible(runRecord, look.get(),
-                                                                  twoPoints(running, end), -run, run))
-                           : newStraight(runRecord, look.get(), running, end));
-        }
+        if (look) networkPiece(look.get(), running, end);
     }
 }
 
@@ -671,10 +779,10 @@ AcDbObjectId NvkSanitaerAutoVerbinden::returnToLevel(const AcGePoint3d& fromPosi
 
 bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcDbObjectId teeId, AcDbObjectId pipeId,
                                         int legMode, AcDbObjectId bend90, AcDbObjectId bend45,
-                                        AcDbObjectId bend45Run)
+                                        AcDbObjectId bend45Run, const LeadIn* lead)
 {
     AcGePoint3d target = teeTargets[teeId];
-    PortRecord from = portOf(startId, startPort);
+    PortRecord from = lead ? PortRecord{lead->fromPosition, lead->fromNormal} : portOf(startId, startPort);
     // The leg ends at a port facing sideways (a wall disc, a radiator): it rises in front of the
     // port and turns into it.
     NvkAnschluss endPort;
@@ -705,6 +813,14 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
                           std::fabs(endPort.getPosition().z - from.position.z) > tol.equalPoint();
     if (sideways && target.isEqualTo(endPort.getPosition(), tol))
         target = endPort.getPosition() + endPort.getNormal() * inFront;
+    // A radiator's connection facing the way the leg would rise (or drop) to it: a rigid corner
+    // under (over) it would meet it from behind, so the corner turns away and the leg cannot
+    // reach it. One hose bends round into it.
+    if (heating && legMode != kLegContinuous && !hasHeightBend && endPortKnown) {
+        const double rise = target.z - from.position.z;
+        const double facing = (rise > 0.0 ? 1.0 : -1.0) * endPort.getNormal().z;
+        if (std::fabs(rise) > tol.equalPoint() && facing > std::sin(tol.equalVector())) return false;
+    }
     Open<nvkDbConnectedObject> look(pipeId, AcDb::kForRead);
     if (!look) return false;
     const AcDbObjectId partsSet = look->getPartsSetId();
@@ -771,7 +887,7 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
     // gives the adapter chain its target (only the chain's reducers are placed); it is never
     // inserted.
     std::unique_ptr<nvkDbBogen> guideBend;
-    if (legMode != kLegRigid && crossing) {
+    if (legMode != kLegRigid && crossing && !lead) {
         if (bend90.isNull()) return false;
         guideBend = std::make_unique<nvkDbBogen>();
         takeLook(guideBend.get(), look.get());
@@ -840,9 +956,10 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
         }
         NvkAnschluss radiator;
         const bool havePort = readReferencedPort(teePorts[teeId], radiator);
-        const AcGePoint3d x = placeReducers(guideBend ? static_cast<const nvkDbConnectedObject*>(guideBend.get())
-                                                      : way.get());
-        AcGePoint3dArray path = hoseStartPath(x);
+        AcGePoint3dArray path =
+            lead ? lead->path
+                 : hoseStartPath(placeReducers(guideBend ? static_cast<const nvkDbConnectedObject*>(guideBend.get())
+                                                         : way.get()));
         auto add = [&](const AcGePoint3d& p) {
             if (!p.isEqualTo(path.last(), tol)) path.append(p);
         };
@@ -879,7 +996,9 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
             endNormal = path.length() > 1 ? (path.last() - path[path.length() - 2]).normal() : horizontal;
         }
         if (path.length() < 2) return true;
-        return !appendMade(newFlexible(hoseRecord, look.get(), path, -from.normal, endNormal)).isNull();
+        return !appendMade(newFlexible(hoseRecord, look.get(), path, lead ? lead->startNormal : -from.normal,
+                                       endNormal))
+                    .isNull();
     }
 
     AcDbObjectId runPipeRecord = pipeRecordPref;
@@ -1009,7 +1128,18 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
         }
         if (!found) {
             deleteAll(chain);
-            return false;
+            // A radiator's end bend without a swan neck: the network's own pipe runs on from its
+            // outlet to where the chain should have ended, straight along the leg (a pipe
+            // towards the connection itself would leave the bend at a slant, joined to
+            // nothing); counted, so that the planner checks the size there.
+            const AcGePoint3d reach = runEnd->getAnschluss(0)->getPosition();
+            const AcGeVector3d way = reach - from.position;
+            const bool endBend = startId != teeId && !bypassed && !crossing;
+            if (!heating || !endBend || way.length() < kLeastPipe ||
+                !way.normal().isCodirectionalTo(from.normal, NvkAnschluss::getTol()) ||
+                appendMade(newStraight(look->getPartRecId(), look.get(), from.position, reach)).isNull())
+                return false;
+            ++failureCount;
         }
         for (AcDbEntity* part : chain) {
             if (auto* pipe = nvkDbRohr::cast(part)) runPipeRecord = pipe->getPartRecId();

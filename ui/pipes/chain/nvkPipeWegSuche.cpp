@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cwchar>
+#include <map>
 
 #include "AcDbObjectPointer.h"
 #include "DatabaseSerial.h"
@@ -377,21 +378,34 @@ bool nvkChainTypeIsPnDependent(int type)
 // --- The search ---
 
 nvkPipeWegSuche::nvkPipeWegSuche(const nvkPipeSetItemsList& items, const nvkPipeWegRequest& request)
-    : m_list(items), m_request(request), m_held(items.held)
+    : m_list(items),
+      m_request(request),
+      m_ownScratch(items.scratch.inUse ? std::make_unique<nvkPipeWegScratch>() : nullptr),
+      m_scratch(m_ownScratch ? *m_ownScratch : items.scratch),
+      m_paths(m_scratch.paths),
+      m_held(items.held),
+      m_touched(m_scratch.touched)
 {
-    if (m_held.size() != items.items.size()) m_held.assign(items.items.size(), std::array<int, 12>{});
+    m_scratch.inUse = true;
+    m_paths.clear();
+    m_touched.clear();
+    if (m_held.size() != items.items.size()) m_held.assign(items.items.size(), std::array<int, 13>{});
 }
 
 nvkPipeWegSuche::~nvkPipeWegSuche()
 {
     for (int index : m_touched) m_held[static_cast<std::size_t>(index)].fill(0);
+    m_scratch.inUse = false;
 }
 
 void nvkPipeWegSuche::hold(const nvkPipeWegItem* item, std::size_t position, int delta)
 {
     if (position >= 12) return;
     auto& held = m_held[static_cast<std::size_t>(item->index)];
-    if (delta > 0 && std::all_of(held.begin(), held.end(), [](int n) { return n == 0; })) m_touched.push_back(item->index);
+    if (!held[12]) {
+        held[12] = 1;
+        m_touched.push_back(item->index);
+    }
     held[position] += delta;
 }
 
@@ -400,7 +414,7 @@ void nvkPipeWegSuche::count(const nvkPipeWeg& path, int delta)
     for (std::size_t i = 0; i < path.items.size(); ++i) hold(path.items[i], i, delta);
 }
 
-void nvkPipeWegSuche::addItem(nvkPipeWeg& path, const nvkPipeWegItem* item)
+void nvkPipeWegSuche::addItem(nvkPipeWeg& path, const nvkPipeWegItem* item, bool held)
 {
     path.valid = 1;
     if (!path.items.empty() && item->socketIn > 1e-10 && path.items.back()->isPipe && !path.pipeLengths.empty()) {
@@ -414,18 +428,10 @@ void nvkPipeWegSuche::addItem(nvkPipeWeg& path, const nvkPipeWegItem* item)
         path.pipeLengths.push_back(length);
         path.hasPipe = 1;
     }
-    hold(item, path.items.size(), +1);
+    if (!held) hold(item, path.items.size(), +1);
     path.items.push_back(item);
     path.totalLength += length;
     path.totalOffset += item->offset;
-}
-
-std::size_t nvkPipeWegSuche::copyPath(const nvkPipeWeg& from)
-{
-    m_paths.push_back(from);
-    m_paths.back().reached = false;
-    count(m_paths.back(), +1);
-    return m_paths.size() - 1;
 }
 
 void nvkPipeWegSuche::dropPath(std::size_t path)
@@ -437,9 +443,40 @@ void nvkPipeWegSuche::dropPath(std::size_t path)
 
 const std::vector<int>& nvkPipeWegSuche::partners(int type)
 {
-    auto it = m_partners.find(type);
-    if (it == m_partners.end()) it = m_partners.emplace(type, nvkChainPartnerTypes(type)).first;
-    return it->second;
+    auto& known = m_scratch.partners;
+    for (std::size_t i = 0; i < m_partnerCount; ++i) {
+        if (known[i].first == type) return known[i].second;
+    }
+    // Looked up afresh by every search: types may be registered between two searches.
+    if (m_partnerCount == known.size()) known.emplace_back();
+    auto& entry = known[m_partnerCount++];
+    entry.first = type;
+    const std::vector<int> fresh = nvkChainPartnerTypes(type);
+    entry.second.assign(fresh.begin(), fresh.end());
+    return entry.second;
+}
+
+bool nvkPipeWegSuche::fitsTargetType(int type)
+{
+    for (std::size_t i = 0; i < m_targetFitCount; ++i) {
+        if (m_targetFits[i].first == type) return m_targetFits[i].second;
+    }
+    // nvkChainTypesFit, answered from the partner lists this search keeps anyway. A list of
+    // its own type alone stands for no registered partners, which only matters for equal
+    // types, and those fit exactly when the fixed rule says so.
+    const int target = m_request.targetType;
+    auto lists = [](const std::vector<int>& partnerTypes, int other) {
+        return std::find(partnerTypes.begin(), partnerTypes.end(), other) != partnerTypes.end();
+    };
+    bool fits = false;
+    if (type != kVerbindungUnbekannt && target != kVerbindungUnbekannt) {
+        if (NvkAnschlussBauteilData::fitsVerbindungstyp(type, target))
+            fits = true;
+        else if (type != target)
+            fits = lists(partners(type), target) || lists(partners(target), type);
+    }
+    if (m_targetFitCount < m_targetFits.size()) m_targetFits[m_targetFitCount++] = {type, fits};
+    return fits;
 }
 
 void nvkPipeWegSuche::candidates(double minPn, double maxPn, double dn, int type,
@@ -456,21 +493,48 @@ void nvkPipeWegSuche::candidates(double minPn, double maxPn, double dn, int type
             found.push_back(item);
         }
     }
-    if (!sorted) return;
+    if (sorted) sortByTargetDistance(found);
+}
+
+void nvkPipeWegSuche::sortByTargetDistance(std::vector<const nvkPipeWegItem*>& found)
+{
     // Nearest exit size to the target first; an exchange sort, as the order of equally near
-    // items is part of the result.
+    // items is part of the result. Candidates already in order (often) are left as they are.
     const double target = m_request.targetDn;
+    std::vector<double>& distance = m_scratch.distance;
+    distance.resize(found.size());
+    bool inOrder = true;
     for (std::size_t i = 0; i < found.size(); ++i) {
-        for (std::size_t j = i + 1; j < found.size(); ++j) {
-            if (std::fabs(found[j]->dnOut - target) < std::fabs(found[i]->dnOut - target)) std::swap(found[i], found[j]);
+        distance[i] = std::fabs(found[i]->dnOut - target);
+        if (i > 0 && distance[i] < distance[i - 1]) inOrder = false;
+    }
+    if (inOrder) return;
+    // The place being filled is kept in registers while the rest is scanned; the exchanges
+    // are selects rather than branches (the outcome of each comparison is hard to predict).
+    const std::size_t n = found.size();
+    double* keys = distance.data();
+    const nvkPipeWegItem** items = found.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        double nearest = keys[i];
+        const nvkPipeWegItem* item = items[i];
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const double key = keys[j];
+            const nvkPipeWegItem* other = items[j];
+            const bool nearer = key < nearest;
+            keys[j] = nearer ? nearest : key;
+            items[j] = nearer ? item : other;
+            nearest = nearer ? key : nearest;
+            item = nearer ? other : item;
         }
+        keys[i] = nearest;
+        items[i] = item;
     }
 }
 
-bool nvkPipeWegSuche::reachesTarget(const nvkPipeWegItem* item) const
+bool nvkPipeWegSuche::reachesTarget(const nvkPipeWegItem* item)
 {
     if (std::fabs(item->dnOut - m_request.targetDn) > kDnTol) return false;
-    if (!nvkChainTypesFit(item->typeOut, m_request.targetType)) return false;
+    if (!fitsTargetType(item->typeOut)) return false;
     if (m_request.targetPnDependent && nvkChainTypeIsPnDependent(item->typeOut) &&
         !rangesOverlap(item->minPn, item->maxPn, m_request.targetMinPn, m_request.targetPn))
         return false;
@@ -479,23 +543,39 @@ bool nvkPipeWegSuche::reachesTarget(const nvkPipeWegItem* item) const
 
 int nvkPipeWegSuche::lowerBound()
 {
-    std::vector<char> seen(m_list.items.size(), 0);
-    std::vector<const nvkPipeWegItem*> layer, next, found;
+    std::vector<std::uint32_t>& seen = m_scratch.seen;
+    if (seen.size() != m_list.items.size()) {
+        seen.assign(m_list.items.size(), 0);
+        m_scratch.pass = 0;
+    }
+    if (++m_scratch.pass == 0) {
+        std::fill(seen.begin(), seen.end(), 0);
+        m_scratch.pass = 1;
+    }
+    const std::uint32_t pass = m_scratch.pass;
+    std::vector<const nvkPipeWegItem*>& layer = m_scratch.layer;
+    std::vector<const nvkPipeWegItem*>& next = m_scratch.next;
+    std::vector<const nvkPipeWegItem*>& found = m_scratch.expanded;
+    layer.clear();
+    next.clear();
     const double target = m_request.targetDn;
     auto expand = [&](double minPn, double maxPn, double dn, int type, int position) {
         candidates(minPn, maxPn, dn, type, found, false);
         for (const nvkPipeWegItem* item : found) {
-            char& mark = seen[static_cast<std::size_t>(item->index)];
-            if (mark) continue;
+            std::uint32_t& mark = seen[static_cast<std::size_t>(item->index)];
+            if (mark == pass) continue;
             // From the third item on every size change leads towards the target.
             if (position >= 3 && ((item->dnIn > item->dnOut && target > item->dnIn) ||
                                   (item->dnIn < item->dnOut && target < item->dnIn)))
                 continue;
-            mark = 1;
+            mark = pass;
             next.push_back(item);
         }
     };
     expand(m_request.sourceMinPn, m_request.sourcePn, m_request.sourceDn, m_request.sourceType, 1);
+    // The source's candidates are the depth-first search's first ones too.
+    m_scratch.found[0] = found;
+    m_rootCandidates = true;
     for (int depth = 1; !next.empty(); ++depth) {
         layer.swap(next);
         next.clear();
@@ -514,27 +594,40 @@ bool nvkPipeWegSuche::extend(std::size_t pathIndex, double minPn, double maxPn, 
         m_paths[pathIndex].valid = 0;
         return false;
     }
-    std::vector<const nvkPipeWegItem*> found;
-    candidates(minPn, maxPn, dn, type, found, true);
+    // One candidate list per level: the deeper levels this one leads to use their own.
+    const std::size_t depth = m_paths[pathIndex].items.size();
+    std::vector<const nvkPipeWegItem*>& found = m_scratch.found[depth];
+    if (depth == 0 && m_rootCandidates)
+        sortByTargetDistance(found);
+    else
+        candidates(minPn, maxPn, dn, type, found, true);
     if (found.empty()) {
         m_paths[pathIndex].valid = 0;
         return false;
     }
-    const nvkPipeWeg saved = m_paths[pathIndex];
-    std::vector<std::size_t> extended;
-    extended.reserve(found.size());
-    addItem(m_paths[pathIndex], found[0]);
-    extended.push_back(pathIndex);
-    for (std::size_t i = 1; i < found.size(); ++i) {
-        // A copy of the saved state (held like every path), then the candidate.
-        const std::size_t index = copyPath(saved);
-        addItem(m_paths[index], found[i]);
-        extended.push_back(index);
+    // The first candidate goes onto the path itself, each other one onto a copy of the path
+    // as it stands now. A copy is made only when its turn comes (most searches end before),
+    // but it holds its items from now on, as the searches of the candidates before it must
+    // see them held. Which path comes first in the list does not matter: every path that
+    // reaches the target is shorter than the ones before it.
+    const int copies = static_cast<int>(found.size()) - 1;
+    nvkPipeWeg saved;
+    if (copies > 0) {
+        saved = m_paths[pathIndex];
+        saved.reached = false;
+        for (std::size_t i = 0; i < depth; ++i) hold(saved.items[i], i, copies);
+        for (std::size_t i = 1; i < found.size(); ++i) hold(found[i], depth, +1);
     }
+    addItem(m_paths[pathIndex], found[0], false);
     bool below = false;
-    for (std::size_t i = 0; i < extended.size(); ++i) {
-        if (!m_paths[extended[i]].alive) continue;
-        const Outcome outcome = evaluate(extended[i], found[i]);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        std::size_t extended = pathIndex;
+        if (i > 0) {
+            extended = m_paths.size();
+            m_paths.push_back(saved);
+            addItem(m_paths.back(), found[i], true);
+        }
+        const Outcome outcome = evaluate(extended, found[i]);
         if (outcome == Outcome::Reached || m_done) return true;
         if (outcome == Outcome::Below) below = true;
     }
@@ -646,7 +739,7 @@ nvkPipeWegSuche::Outcome nvkPipeWegSuche::evaluate(std::size_t pathIndex, const 
             return Outcome::None;
         }
         const auto& held = m_held[static_cast<std::size_t>(item->index)];
-        for (std::size_t i = 0; i < last && i < held.size(); ++i) {
+        for (std::size_t i = 0; i < last && i < 12; ++i) {
             if (held[i] - ownCount[i] > 0) {
                 dropPath(pathIndex);
                 return Outcome::None;
@@ -670,6 +763,10 @@ bool nvkPipeWegSuche::run()
     m_result = nullptr;
     m_paths.clear();
     m_paths.reserve(16);
+    m_rootCandidates = false;
+    // A path holds at most twelve items, so there are at most thirteen levels of candidates.
+    if (m_scratch.found.size() < nvkPipeWegList<const nvkPipeWegItem*>::kCapacity + 1)
+        m_scratch.found.resize(nvkPipeWegList<const nvkPipeWegItem*>::kCapacity + 1);
     // No chain at all, or none within the search's eleven items: the depth-first search
     // could not find one either.
     m_lowerBound = lowerBound();

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include <array>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -41,51 +40,6 @@ struct nvkPipeWegItem {
     mutable std::wstring name;
 };
 
-// The candidate items of one parts set for one pressure and eccentric preference.
-struct nvkPipeSetItemsList {
-    AcDbObjectId partsSet1;
-    AcDbObjectId partsSet2;
-    // The drawing the sets belong to: ids of a closed drawing may come again in a later one.
-    std::uint64_t drawing = 0;
-    double pressure = 0.0;
-    bool eccentricPreferred = false;
-    // In build order; the list never grows after it is built, so item addresses stay.
-    std::vector<nvkPipeWegItem> items;
-
-    // The order of use: build order with the flange items of the set's last-used flange table
-    // moved in front of the first flange item. Rebuilt from the build order on every use, so
-    // the order depends on the last-used table only, never on earlier searches.
-    std::vector<const nvkPipeWegItem*> order;
-    AcDbObjectId orderedForFlangeTable;
-    bool ordered = false;
-    // Items by (DN in, type in), in the order of use within one key.
-    using EntryKey = std::pair<double, int>;
-    std::vector<std::pair<EntryKey, const nvkPipeWegItem*>> entries;
-    // Working counts of a search (kept here so that a search allocates nothing per item).
-    mutable std::vector<std::array<int, 12>> held;
-
-    void applyFlangeOrder(AcDbObjectId lastUsedFlangeTable);
-    // The items that enter with that DN and type, in the order of use.
-    std::pair<const std::pair<EntryKey, const nvkPipeWegItem*>*, const std::pair<EntryKey, const nvkPipeWegItem*>*>
-    entering(double dn, int type) const;
-};
-
-// The cache of item lists, newest first.
-std::vector<std::unique_ptr<nvkPipeSetItemsList>>& nvkPipeWegCache();
-// The list of the key, built from the first parts set when the cache has none (null when the
-// parts set does not open).
-nvkPipeSetItemsList* nvkPipeWegItemsFor(AcDbObjectId partsSet1, AcDbObjectId partsSet2, double pressure,
-                                        bool eccentricPreferred);
-
-// --- Connection rules used by the search ---
-// Partner types of a type: those registered for it; a type with none registered takes its own
-// kind only (equal types fit).
-std::vector<int> nvkChainPartnerTypes(int type);
-// Two types fit when they are equal known types or one is listed as partner of the other.
-bool nvkChainTypesFit(int own, int other);
-// Flange faces (flange, square flange) depend on the pressure rating.
-bool nvkChainTypeIsPnDependent(int type);
-
 // A short list of fixed capacity (a path never holds more than 12 entries).
 template <typename T>
 struct nvkPipeWegList {
@@ -114,6 +68,72 @@ struct nvkPipeWeg {
     bool reached = false;
     bool alive = true;
 };
+
+// Working storage of the searches on one list, kept between searches so that a search
+// allocates next to nothing once the list has served one. A search uses it while it lives
+// (its result stays valid that long); a second search alive on the same list at that time
+// gets storage of its own.
+struct nvkPipeWegScratch {
+    bool inUse = false;
+    // Item index -> the breadth-first pass that last reached it (no clearing per pass).
+    std::vector<std::uint32_t> seen;
+    std::uint32_t pass = 0;
+    std::vector<const nvkPipeWegItem*> layer, next, expanded;
+    // Candidates by path length: the depth-first search holds one list per level.
+    std::vector<std::vector<const nvkPipeWegItem*>> found;
+    std::vector<double> distance;  // of the candidates being sorted, to the target DN
+    std::vector<nvkPipeWeg> paths;
+    std::vector<int> touched;
+    std::vector<std::pair<int, std::vector<int>>> partners;
+};
+
+// The candidate items of one parts set for one pressure and eccentric preference.
+struct nvkPipeSetItemsList {
+    AcDbObjectId partsSet1;
+    AcDbObjectId partsSet2;
+    // The drawing the sets belong to: ids of a closed drawing may come again in a later one.
+    std::uint64_t drawing = 0;
+    double pressure = 0.0;
+    bool eccentricPreferred = false;
+    // In build order; the list never grows after it is built, so item addresses stay.
+    std::vector<nvkPipeWegItem> items;
+
+    // The order of use: build order with the flange items of the set's last-used flange table
+    // moved in front of the first flange item. Rebuilt from the build order on every use, so
+    // the order depends on the last-used table only, never on earlier searches.
+    std::vector<const nvkPipeWegItem*> order;
+    AcDbObjectId orderedForFlangeTable;
+    bool ordered = false;
+    // Items by (DN in, type in), in the order of use within one key.
+    using EntryKey = std::pair<double, int>;
+    std::vector<std::pair<EntryKey, const nvkPipeWegItem*>> entries;
+    // Working counts of a search (kept here so that a search allocates nothing per item):
+    // per position, and in the last entry whether the search has listed the item to be
+    // cleared at its end.
+    mutable std::vector<std::array<int, 13>> held;
+    mutable nvkPipeWegScratch scratch;
+
+    void applyFlangeOrder(AcDbObjectId lastUsedFlangeTable);
+    // The items that enter with that DN and type, in the order of use.
+    std::pair<const std::pair<EntryKey, const nvkPipeWegItem*>*, const std::pair<EntryKey, const nvkPipeWegItem*>*>
+    entering(double dn, int type) const;
+};
+
+// The cache of item lists, newest first.
+std::vector<std::unique_ptr<nvkPipeSetItemsList>>& nvkPipeWegCache();
+// The list of the key, built from the first parts set when the cache has none (null when the
+// parts set does not open).
+nvkPipeSetItemsList* nvkPipeWegItemsFor(AcDbObjectId partsSet1, AcDbObjectId partsSet2, double pressure,
+                                        bool eccentricPreferred);
+
+// --- Connection rules used by the search ---
+// Partner types of a type: those registered for it; a type with none registered takes its own
+// kind only (equal types fit).
+std::vector<int> nvkChainPartnerTypes(int type);
+// Two types fit when they are equal known types or one is listed as partner of the other.
+bool nvkChainTypesFit(int own, int other);
+// Flange faces (flange, square flange) depend on the pressure rating.
+bool nvkChainTypeIsPnDependent(int type);
 
 // The inputs of one search, in catalogue units.
 struct nvkPipeWegRequest {
@@ -153,13 +173,14 @@ private:
     Outcome evaluate(std::size_t path, const nvkPipeWegItem* item);
     void candidates(double minPn, double maxPn, double dn, int type, std::vector<const nvkPipeWegItem*>& found,
                     bool sorted);
+    void sortByTargetDistance(std::vector<const nvkPipeWegItem*>& found);
     const std::vector<int>& partners(int type);
+    bool fitsTargetType(int type);
     // The fewest items any chain can have (a breadth-first pass over the items, without the
     // search's position rules): 0 when no chain exists at all.
     int lowerBound();
-    bool reachesTarget(const nvkPipeWegItem* item) const;
-    void addItem(nvkPipeWeg& path, const nvkPipeWegItem* item);
-    std::size_t copyPath(const nvkPipeWeg& from);
+    bool reachesTarget(const nvkPipeWegItem* item);
+    void addItem(nvkPipeWeg& path, const nvkPipeWegItem* item, bool held);
     void dropPath(std::size_t path);
     void count(const nvkPipeWeg& path, int delta);
     void hold(const nvkPipeWegItem* item, std::size_t position, int delta);
@@ -169,13 +190,19 @@ private:
     int m_best = 99999;
     int m_evaluations = 0;
     bool m_capHit = false;
-    std::vector<nvkPipeWeg> m_paths;  // alive false: deleted
+    std::unique_ptr<nvkPipeWegScratch> m_ownScratch;  // only when the list's is in use
+    nvkPipeWegScratch& m_scratch;
+    std::vector<nvkPipeWeg>& m_paths;  // alive false: deleted
     // How many live paths hold each item at each position (length mode 0 check): the list's
     // counts, and the items touched, which are zeroed again at the end.
-    std::vector<std::array<int, 12>>& m_held;
-    std::vector<int> m_touched;
-    std::map<int, std::vector<int>> m_partners;
+    std::vector<std::array<int, 13>>& m_held;
+    std::vector<int>& m_touched;
+    std::size_t m_partnerCount = 0;  // entries of m_scratch.partners that belong to this search
+    // Whether an item's exit type fits the target's, by exit type (few types per search).
+    std::array<std::pair<int, bool>, 8> m_targetFits{};
+    std::size_t m_targetFitCount = 0;
     int m_lowerBound = 0;
+    bool m_rootCandidates = false;  // the source's candidates are in m_scratch.found[0]
     bool m_done = false;
     const nvkPipeWeg* m_result = nullptr;
 };

@@ -19,7 +19,6 @@
 #include "NORVAKVARS.h"
 #include "TextCodec.h"
 #include "nvkPcfWriter.h"
-#include "nvkTubeplanCommandSeams.h"
 #include "nvkTubeplanModule.h"
 
 namespace {
@@ -423,7 +422,5 @@ void nvkPcfExportAttach(HINSTANCE module)
 {
     mfcRegisterDialogTemplate(pcfExportDialogTemplate(), module);
     mfcRegisterDialogTemplate(pcfExportMetaDataDialogTemplate(), module);
-    tubeplanCommandSeam(L"PCFExport").handler = &cmdPCFExport;
 }
 
-void nvkPcfExportDetach() { tubeplanCommandSeam(L"PCFExport").handler = nullptr; }

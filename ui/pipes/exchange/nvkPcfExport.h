@@ -84,4 +84,3 @@ bool pcfWriteFile(const std::wstring& path);
 
 void cmdPCFExport();
 void nvkPcfExportAttach(HINSTANCE module);
-void nvkPcfExportDetach();

@@ -18,7 +18,6 @@
 #include "nvkCatalogManager.h"
 #include "nvkDbNetComponent.h"
 #include "nvkNewNetComponent.h"
-#include "nvkTubeplanCommandSeams.h"
 #include "nvkTubeplanModule.h"
 
 namespace {
@@ -155,6 +154,4 @@ void cmdCaif()
     }
 }
 
-void nvkFittingIndexAttach() { tubeplanCommandSeam(L"caif").handler = &cmdCaif; }
 
-void nvkFittingIndexDetach() { tubeplanCommandSeam(L"caif").handler = nullptr; }

@@ -20,6 +20,3 @@ CNode* loadFittingIndexes(int force);
 
 // Command "caif": rebuilds the index of one catalogue or of all of them after a menu choice.
 void cmdCaif();
-
-void nvkFittingIndexAttach();
-void nvkFittingIndexDetach();

@@ -2,8 +2,6 @@
 
 #include <cwchar>
 
-// The command table first: the window headers define a macro of one of its names.
-#include "nvkTubeplanCommandSeams.h"
 
 #include "AcDbDatabase.h"
 #include "AcEdInput.h"
@@ -131,16 +129,4 @@ void cmdShowEquipmentInsulationDlg()
     dialog.DoModal();
 }
 
-void nvkEquInsuAttach()
-{
-    tubeplanCommandSeam(L"makeEquipmentInsulations").handler = &cmdMakeEquipmentInsulations;
-    tubeplanCommandSeam(L"removeEquipmentInsulations").handler = &cmdRemoveEquipmentInsulations;
-    tubeplanCommandSeam(L"showEquipmentInsulationDlg").handler = &cmdShowEquipmentInsulationDlg;
-}
 
-void nvkEquInsuDetach()
-{
-    tubeplanCommandSeam(L"makeEquipmentInsulations").handler = nullptr;
-    tubeplanCommandSeam(L"removeEquipmentInsulations").handler = nullptr;
-    tubeplanCommandSeam(L"showEquipmentInsulationDlg").handler = nullptr;
-}

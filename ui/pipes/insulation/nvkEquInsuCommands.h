@@ -22,7 +22,3 @@ void removeEquipmentInsulationsOn(const std::vector<AcDbObjectId>& components);
 void cmdMakeEquipmentInsulations();
 void cmdRemoveEquipmentInsulations();
 void cmdShowEquipmentInsulationDlg();
-
-// Fill and clear the three commands' entries of the module's command table.
-void nvkEquInsuAttach();
-void nvkEquInsuDetach();

@@ -7,14 +7,9 @@
 #include "CNorvakTubeplanApp.h"
 #include "InsertAndMoveManager.h"
 #include "nvkApplicationManager.h"
-#include "nvkAssemblyPlan.h"
 #include "nvkDistancesRegistration.h"
 #include "nvkEditCommands.h"
-#include "nvkEquInsuCommands.h"
-#include "nvkFittingIndex.h"
-#include "nvkFlangeBolting.h"
 #include "nvkGripSeams.h"
-#include "nvkHeatingCommands.h"
 #include "nvkInsertCommands.h"
 #include "nvkInsertMoveHooksAttach.h"
 #include "nvkLeitungsversprung.h"
@@ -37,7 +32,6 @@
 #include "nvkPipeNumbering.h"
 #include "nvkPipePrintThemes.h"
 #include "nvkPipeRouteRegistration.h"
-#include "nvkSanitaryCommands.h"
 #include "nvkSmallCommands.h"
 #include "nvkTeeBendServices.h"
 #include "nvkTeeConnection.h"
@@ -88,12 +82,13 @@ struct EntryStep {
 // its load failed.
 const EntryStep kFoundation[] = {
     {[] { nvkDistancesAttach(nvkTubeplanInstance()); }, [] { nvkDistancesDetach(nvkTubeplanInstance()); }},
+    // The material editor start behind the palette's button.
     {&nvkCommandsAttach, &nvkCommandsDetach},
-    // The tee connection fills its command and the jigs' "T-ANBIND" entry; its bend variants
-    // and insertions come from the tee-bends package.
+    // The tee connection fills the jigs' "T-ANBIND" entry; its bend variants and insertions
+    // come from the tee-bends package.
     {&nvkTeeConnectionAttach, &nvkTeeConnectionDetach},
     {&nvkTeeBendServicesAttach, &nvkTeeBendServicesDetach},
-    {&nvkEquInsuAttach, &nvkEquInsuDetach},
+    // The offset's side-panel window.
     {&nvkVersprungAttach, &nvkVersprungDetach},
 };
 
@@ -111,26 +106,22 @@ const EntryStep kFeatures[] = {
      }},
     // The connection dialogs of fixtures and radiators.
     {[] { nvkConnectDialogsAttach(nvkTubeplanInstance()); }, &nvkConnectDialogsDetach},
-    // The fixture and radiator generators fill their commands.
-    {&nvkSanitaryCommandsAttach, &nvkSanitaryCommandsDetach},
-    {&nvkHeatingCommandsAttach, &nvkHeatingCommandsDetach},
-    // The manifold editor fills "startVerteiler" and registers its templates and pictures.
+    // The manifold editor registers its templates and pictures.
     {[] { nvkVerteilerDialogsAttach(nvkTubeplanInstance()); }, [] { nvkVerteilerDialogsDetach(nvkTubeplanInstance()); }},
     // The manifold drawing serves the wrapper handler "TubeplanDrawVerteiler".
     {&nvkVerteilerZeichnenAttach, &nvkVerteilerZeichnenDetach},
-    // The vessel builder fills "startBehaelter" and registers its templates.
-    {[] { nvkBehaelterAttach(nvkTubeplanInstance()); }, [] { nvkBehaelterDetach(nvkTubeplanInstance()); }},
-    // The plate heat exchanger fills "startPwtGenerator" and registers its template.
-    {[] { nvkPwtAttach(nvkTubeplanInstance()); }, [] { nvkPwtDetach(nvkTubeplanInstance()); }},
-    // The fitting generator fills "startArmaturGenerator" and registers its template.
-    {[] { nvkArmaturGeneratorAttach(nvkTubeplanInstance()); }, &nvkArmaturGeneratorDetach},
-    // The construction: "startPiping" and the joining of parts.
+    // The vessel builder, the plate heat exchanger and the fitting generator register their
+    // templates.
+    {[] { nvkBehaelterAttach(nvkTubeplanInstance()); }, nullptr},
+    {[] { nvkPwtAttach(nvkTubeplanInstance()); }, nullptr},
+    {[] { nvkArmaturGeneratorAttach(nvkTubeplanInstance()); }, nullptr},
+    // The construction's fitting selection of the network-component step.
     {&nvkConstructionAttach, &nvkConstructionDetach},
-    // The route command and its dialog.
-    {[] { nvkTrasseAttach(nvkTubeplanInstance()); }, &nvkTrasseDetach},
+    // The route dialog's template.
+    {[] { nvkTrasseAttach(nvkTubeplanInstance()); }, nullptr},
     // The weld-on branch serves the construction's seam.
     {&nvkWeldBranchAttach, &nvkWeldBranchDetach},
-    // The automatic connection fills its command and the pipe jigs' connection entry.
+    // The automatic connection fills the pipe jigs' connection entry.
     {&nvkAutoConnectAttach, &nvkAutoConnectDetach},
     // Pipe grips: the grip functions of every part class and what their actions continue with.
     {[] {
@@ -150,19 +141,13 @@ const EntryStep kFeatures[] = {
     {&nvkInsertMoveHooksAttach, &nvkInsertMoveHooksDetach},
     // The parts and item lists fill the four print themes.
     {&nvkPipeListsAttach, &nvkPipeListsDetach},
-    // Labels and item numbers fill their commands and the label update.
+    // The labels fill the label update; the item numbers forget their cache at unload.
     {&nvkPipeLabelsAttach, &nvkPipeLabelsDetach},
-    {&nvkPipeNumberingAttach, &nvkPipeNumberingDetach},
-    // The assembly plan fills "cml".
-    {&nvkAssemblyPlanAttach, &nvkAssemblyPlanDetach},
-    // The PCF export fills its command and registers its two dialogs.
-    {[] { nvkPcfExportAttach(nvkTubeplanInstance()); }, &nvkPcfExportDetach},
-    // The fitting index fills "caif".
-    {&nvkFittingIndexAttach, &nvkFittingIndexDetach},
-    // Flange bolting fills its two commands.
-    {&nvkFlangeBoltingAttach, &nvkFlangeBoltingDetach},
-    // Edit commands (remove, rotate, move) fill their command entries; the grips' move and
-    // rotation go to the insert-and-move manager.
+    {nullptr, &nvkPipeNumberingDetach},
+    // The PCF export registers its two dialogs.
+    {[] { nvkPcfExportAttach(nvkTubeplanInstance()); }, nullptr},
+    // The insert services of the edit commands; the grips' move and rotation go to the
+    // insert-and-move manager.
     {[] {
          nvkEditCommandsAttach();
          nvkGripSeams().startMoveAtPort = static_cast<bool (*)(AcDbObjectId, int, int, int, bool)>(

@@ -4,9 +4,7 @@
 #include <cmath>
 #include <cwchar>
 
-// The command table first: the window headers define a macro of one of its names.
 #include "nvkDrawingUtil.h"
-#include "nvkTubeplanCommandSeams.h"
 
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
@@ -782,12 +780,10 @@ void onStartUebersprung()
 
 void nvkVersprungAttach()
 {
-    tubeplanCommandSeam(L"startUebersprung").handler = &onStartUebersprung;
     tubeplanUiSeams().createVersprungWnd = &nvkLeitungsversprungDlg::createWnd;
 }
 
 void nvkVersprungDetach()
 {
-    tubeplanCommandSeam(L"startUebersprung").handler = nullptr;
     tubeplanUiSeams().createVersprungWnd = nullptr;
 }

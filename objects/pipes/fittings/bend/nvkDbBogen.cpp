@@ -4,34 +4,22 @@
 #include <limits>
 #include <memory>
 
-#include "AcDb3dSolid.h"
-#include "AcDbArc.h"
-#include "AcDbCircle.h"
 #include "AcDbExtents.h"
-#include "AcDbRegion.h"
-#include "AcGeCircArc3d.h"
 #include "AcGeLine3d.h"
-#include "Catabase.h"
-#include "CNode.h"
 #include "connectedObjectModifyFlags.h"
 #include "NvkAnschlussBauteilData.h"
-#include "nvkAttrHelper.h"
-#include "nvkBauteildaten.h"
 #include "nvkBezug.h"
 #include "nvkDbBogenDataDict.h"
 #include "nvkExtents.h"
 #include "nvkFittingAttributes.h"
 #include "nvkFittingAudit.h"
 #include "nvkFittingCommon.h"
-#include "nvkFittingPartsList.h"
 #include "nvkGeoCache.h"
 #include "nvkPartsSet.h"
-#include "nvkPartsSetsManager.h"
 #include "nvkPipeClassRegistry.h"
 #include "nvkPipeShared.h"
 #include "nvkPipesModule.h"
 #include "nvkStrUtil.h"
-#include "sformat.h"
 
 NVK_PIPE_DEFINE_MEMBERS(nvkDbBogen)
 
@@ -47,8 +35,6 @@ bool meet(const AcGePoint3d& p0, const AcGeVector3d& u0, const AcGePoint3d& p1, 
     if (u0.isZeroLength() || u1.isZeroLength()) return false;
     return AcGeLine3d(p0, u0).intersectWith(AcGeLine3d(p1, u1), point, tol);
 }
-
-std::wstring formatNumber(const wchar_t* format, double value) { return sformat(format, value); }
 
 }  // namespace
 
@@ -405,122 +391,6 @@ Acad::ErrorStatus nvkDbBogen::changePartRecord(AcDbObjectId rowId, bool)
     return Acad::eOk;
 }
 
-int nvkDbBogen::takeOverNeighbourChange(const connectedObjectModifyFlags& flags, nvkDbConnectedObject* other,
-                                        const NvkAnschlussBauteilData* otherPortData, std::wstring& message)
-{
-    assertWriteEnabled();
-    recordGraphicsModified(true);
-    if (((flags.dimension || flags.isostaerke || flags.druck || flags.bezug) && !otherPortData) || !other) return 0;
-
-    double pressure = getSystemDruckAt(0);
-    double nominalPressure = 0.0;
-    AcDbObjectId tableId = getPartDictId();
-    NvkAnschlussBauteilData noData;
-    if (!findDataDictForChange(flags, other, otherPortData ? *otherPortData : noData, message, pressure,
-                               nominalPressure, tableId))
-        return 0;
-
-    // The own port k that the other part joins, and the other part's port there.
-    int k = -1;
-    int otherPort = -1;
-    for (int i = 0; i < 2 && k < 0; ++i) {
-        const NvkAnschluss* own = getAnschluss(i);
-        if (own->getConBauteilId() == other->objectId() && !other->objectId().isNull()) {
-            k = i;
-            otherPort = own->getConAnsNr();
-        }
-    }
-    if (k < 0) {
-        for (int j = 0; j < other->anschlussAnzahl(true); ++j) {
-            const NvkAnschluss* port = other->getAnschluss(j);
-            if (port && !objectId().isNull() && port->getConBauteilId() == objectId()) {
-                k = port->getConAnsNr();
-                otherPort = j;
-                break;
-            }
-        }
-    }
-    const NvkAnschluss* otherAnschluss = otherPort >= 0 ? other->getAnschluss(otherPort) : nullptr;
-
-    double dnValue = getDimValue1();
-    const double angleDegrees = getDimValue2();
-    if (flags.dimension && otherPortData) dnValue = otherPortData->getDn();
-
-    nvkDbBogenDataDict* table = nullptr;
-    if (acdbOpenObject(table, tableId, AcDb::kForRead) != Acad::eOk || !table) return 0;
-    AcDbObjectId rowId;
-    const int levels = table->getLeveldataCount();
-    if (levels == 1) rowId = table->getAt(dnValue);
-    else if (levels == 2) rowId = table->getAt(dnValue, angleDegrees);
-    if (rowId.isNull())
-        message = sformat(nvkPipesTranslate(L"Kein Bogen mit passender Dimension (DN %.0f/%.1f°) vorhanden.").c_str(),
-                          dnValue, angleDegrees);
-
-    int switched = getSwitchedRecordUsage();
-    if (!rowId.isNull() && otherPortData && (k == 0 || k == 1)) {
-        const int otherType = otherPortData->getVerbindungsTyp();
-        const int typeA = table->getVerbindungstypAt(nvkDbPipeBaseDataDict::kPortA);
-        const int typeE = table->getVerbindungstypAt(nvkDbPipeBaseDataDict::kPortE);
-        // The type port k has under the current flag, and the one it would have swapped.
-        const bool kIsA = (k == 0) != (switched != 0);
-        const int current = kIsA ? typeA : typeE;
-        const int swappedType = kIsA ? typeE : typeA;
-        if (NvkAnschlussBauteilData::fitsVerbindungstyp(current, otherType)) {
-        } else if (NvkAnschlussBauteilData::fitsVerbindungstyp(swappedType, otherType)) {
-            switched = switched ? 0 : 1;
-        } else {
-            rowId = AcDbObjectId();
-            message = nvkPipesTranslate(L"Verbindungstyp der Bauteile unpassend.");
-        }
-    }
-    table->close();
-    if (rowId.isNull()) return 0;
-
-    if (flags.bezug && otherAnschluss && (k == 0 || k == 1)) {
-        const int otherType = other->getBezugTypeAt(otherPort);
-        const NvkAnschluss* own = getAnschluss(k);
-        setBezugAt(k, nvkBezug::translate(otherAnschluss->getXVec(), otherAnschluss->getYVec(), own->getXVec(),
-                                          own->getYVec(), otherType));
-    }
-
-    setSwitchedRecordUsage(switched);
-    changeRowKeepingPosition(rowId);
-    setSystemDruckAt(0, pressure);
-
-    if ((flags.isoDictRec || flags.isostaerke) && otherPort >= 0) {
-        double thickness = 0.0;
-        AcDbObjectId isoRecId;
-        std::wstring description;
-        if (findIsoDataAmAnschluss(other->objectId(), otherPort, thickness, isoRecId, description)) {
-            if (flags.isostaerke) {
-                setIsostaerke(thickness);
-                setIsoDescription(description);
-                recomputeBezugOffsets();
-            }
-            if (flags.isoDictRec || getIsoDictRecId().isNull()) setIsoDictRecId(isoRecId);
-        }
-    }
-
-    if (flags.position) {
-        if (otherAnschluss && (k == 0 || k == 1)) {
-            const AcGePoint3d own = k == 0 ? startPoint() : endPoint();
-            translateBy(otherAnschluss->getPosition() - own);
-        } else {
-            transformBy(AcGeMatrix3d::kIdentity);
-        }
-    } else if (otherAnschluss) {
-        if (k == 0 || k == 1) {
-            const AcGePoint3d own = k == 0 ? startPoint() : endPoint();
-            const AcGeLine3d axis(otherAnschluss->getPosition(), otherAnschluss->getNormal());
-            const AcGePoint3d onAxis = axis.closestPointTo(own);
-            translateBy(onAxis - own);
-        } else {
-            transformBy(AcGeMatrix3d::kIdentity);
-        }
-    }
-    return 1;
-}
-
 // --- Pipe-part operations ---
 
 double nvkDbBogen::getDimValue1() const { return dn(); }
@@ -566,114 +436,6 @@ int nvkDbBogen::getGeoCaches(std::vector<nvkGeoCache*>& caches) const
     caches.clear();
     for (nvkGeoCache* cache : m_surfaceCaches) caches.push_back(cache);
     return 1;
-}
-
-std::wstring nvkDbBogen::getPcfText() const
-{
-    assertReadEnabled();
-    const AcGePoint3d s = startPoint();
-    const AcGePoint3d e = endPoint();
-    const AcGePoint3d c = achsenZentrum();
-    const double dnValue = m_port0.getDn();
-    std::wstring text;
-    text += sformat(L"\n    END-POINT          %.2f %.2f %.2f %.2f", s.x, s.y, s.z, dnValue);
-    text += sformat(L"\n    END-POINT          %.2f %.2f %.2f %.2f", e.x, e.y, e.z, dnValue);
-    text += sformat(L"\n    CENTRE-POINT       %.2f %.2f %.2f", c.x, c.y, c.z);
-    text += sformat(L"\n    ANGLE              %.0f", m_angle * 180.0 / kPi * 100.0);
-    if (m_port0.isFree()) text += sformat(L"\n\nEND-POSITION-NULL    %.2f %.2f %.2f", s.x, s.y, s.z);
-    if (m_port1.isFree()) text += sformat(L"\n\nEND-POSITION-NULL    %.2f %.2f %.2f", e.x, e.y, e.z);
-    return text;
-}
-
-CNode* nvkDbBogen::getInfoNode() const
-{
-    assertReadEnabled();
-    CNode* node = nvkDbPipeBaseObject::getInfoNode();
-    if (!node) node = new CNode(L"Attributes");
-    node->AddChild(nvkAttrHelper::createNode(L"IFC_ELEMENT_TYPE", std::wstring(L"IFC_FLOW_FITTING"), -1, L""));
-    node->AddChild(nvkAttrHelper::createNode(L"TYP", nvkPipesTranslate(L"Bogen"), -1, L""));
-    node->AddChild(nvkAttrHelper::createNode(L"NVK_3D_NOMINAL_DIAMETER:DN", m_port0.getDn(), 1000003, 0, -1, L""));
-    node->AddChild(nvkAttrHelper::createNode(L"NVK_3D_ANGLE:DEG", m_angle * 180.0 / kPi, 23001, 0, -1, L""));
-    return node;
-}
-
-nvkBauteildaten* nvkDbBogen::getBauteilDaten(int requestBits) const
-{
-    assertReadEnabled();
-    auto* result = new nvkBauteildaten();
-    nvkPartsSet* set = nullptr;
-    if (acdbOpenObject(set, getPartsSetId(), AcDb::kForRead) != Acad::eOk || !set) return result;
-    nvkDbBogenDataDict* table = nullptr;
-    if (acdbOpenObject(table, getPartDictId(), AcDb::kForRead) != Acad::eOk || !table) {
-        set->close();
-        return result;
-    }
-    nvkDbBogenDataDictRecord* row = nullptr;
-    if (acdbOpenObject(row, getPartRecId(), AcDb::kForRead) != Acad::eOk || !row) {
-        table->close();
-        set->close();
-        return result;
-    }
-    nvkPartsSetsManager::instance()->ensureKdxFileLoaded(getPartDictId());
-
-    double weight = row->getGewicht();
-    if (m_angleFix == 0) weight = weight * m_angle / 1.5707963267948966;
-
-    nvkFittingListData data = nvkFittingListDataOf(*table, 1020);
-    data.weight = weight;
-    data.sort = static_cast<long long>(row->winkelKey) + 10 * static_cast<long long>(row->dn);
-    for (wchar_t ch : set->getComboSelText()) data.sort += 100 * static_cast<long long>(ch);
-    nvkFittingFillPartsList(result, requestBits, nvkFittingArticles(data.makerCode, row->getArtikelNr()), data,
-                            [&](const nvkFittingArticle& article) -> nvkFittingReplacements {
-                                return {{L"<MANU>", data.makerName},
-                                        {L"<ARTNR>", article.number},
-                                        {L"<DN>", formatNumber(L"%.0f", row->dn)},
-                                        {L"<D>", formatNumber(L"%.1f", row->getDurchmesser())},
-                                        {L"<T>", formatNumber(L"%.2f", row->getWandstaerke())},
-                                        {L"<ANG>", formatNumber(L"%.0f", m_angle * 180.0 / kPi)},
-                                        {L"<KG>", formatNumber(L"%.3f", weight)},
-                                        {L"<1-DESC>", row->getAnsDesc(0)},
-                                        {L"<2-DESC>", row->getAnsDesc(1)}};
-                            });
-    row->close();
-    table->close();
-    set->close();
-    return result;
-}
-
-AcDb3dSolid* nvkDbBogen::create3dSolid() const
-{
-    assertReadEnabled();
-    AcDbCircle circle(m_bogenStart, eingangVec().normal(), m_port0.getDurchmesser() * 0.5);
-    AcDbVoidPtrArray curves;
-    curves.append(&circle);
-    AcDbVoidPtrArray regions;
-    if (AcDbRegion::createFromCurves(curves, regions) != Acad::eOk || regions.length() != 1) {
-        for (int i = 0; i < regions.length(); ++i) delete static_cast<AcDbRegion*>(regions[i]);
-        return nullptr;
-    }
-    std::unique_ptr<AcDbRegion> region(static_cast<AcDbRegion*>(regions[0]));
-    const AcGePoint3d middle = midpoint();
-    const AcGeCircArc3d geArc(m_bogenStart, middle, m_bogenEnde);
-    if (std::fabs(geArc.radius()) <= 1e-10) return nullptr;
-    const AcGeVector3d arcNormal = geArc.normal();
-    const AcGeVector3d reference = arcNormal.perpVector();
-    AcDbArc arc;
-    arc.setCenter(geArc.center());
-    arc.setNormal(arcNormal);
-    arc.setRadius(geArc.radius());
-    const double startAngle = reference.angleTo(m_bogenStart - geArc.center(), arcNormal);
-    const double endAngle = reference.angleTo(m_bogenEnde - geArc.center(), arcNormal);
-    if (arc.setStartAngle(startAngle) != Acad::eOk || arc.setEndAngle(endAngle) != Acad::eOk) return nullptr;
-    if (std::fabs(startAngle - endAngle) <= 1e-4) return nullptr;
-    // The path needs no place in the drawing here: the arc is swept where it stands.
-    auto* solid = new AcDb3dSolid();
-    if (solid->extrudeAlongPath(region.get(), &arc, 0.0) != Acad::eOk) {
-        delete solid;
-        return nullptr;
-    }
-    solid->setPropertiesFrom(this, true);
-    return solid;
 }
 
 Acad::ErrorStatus nvkDbBogen::getCompoundObjectTransform(AcGeMatrix3d& transform) const

@@ -26,8 +26,11 @@ public:
     ~CountedData() override { ++g_deletedData; }
 };
 
+constexpr int kMark = 9;
+
 // Draws one line from the step's start point to a picked point; the next step continues at
-// its end. "Ende" ends the run, "Zurück" steps back, "REDO" forward again.
+// its end. "Ende" ends the run, "Zurück" steps back, "REDO" forward again, "MARK" turns the
+// step into a mark placed at once.
 class LineJig : public nvk3dBaseJigger {
 public:
     static nvk3dBaseJigger* create() { return new LineJig(); }
@@ -38,7 +41,7 @@ public:
     }
     void updateMenuStates() override
     {
-        setKeywordList(L"Ende Zurück REDO");
+        setKeywordList(L"Ende Zurück REDO MARK");
         setUserInputControls(130);
     }
     DragStatus sampler() override { return acquirePoint(m_end, m_data->startPoint); }
@@ -57,6 +60,12 @@ public:
             next->connectionOwner = appendedId();
             setNextData(next);
             return 1;
+        }
+        if (status == 4) {
+            delete next;
+            m_data->constructItem = kMark;
+            setNextData(m_data);
+            return 2;
         }
         next->setBasicData(status == 2 ? 2 : status == 3 ? 3 : 1);
         setNextData(next);
@@ -77,7 +86,7 @@ public:
         return setErased(record->connectionOwner, false);
     }
 
-private:
+protected:
     static bool setErased(AcDbObjectId id, bool erased)
     {
         AcDbObject* object = nullptr;
@@ -88,6 +97,23 @@ private:
     }
     AcDbLine* m_line = nullptr;
     AcGePoint3d m_end;
+};
+
+// A short line up from the step's start, placed at once without a drag (as a flange is);
+// the next step draws a line from its end.
+class MarkJig : public LineJig {
+public:
+    static nvk3dBaseJigger* create() { return new MarkJig(); }
+    bool createStepPart() override
+    {
+        m_line = new AcDbLine(m_data->startPoint, m_data->startPoint + AcGeVector3d(0, 10, 0));
+        append();
+        auto* next = new CountedData();
+        next->setBasicData(kLine, m_line->endPoint(), AcGeVector3d(0, 0, 0));
+        next->connectionOwner = appendedId();
+        setNextData(next);
+        return false;
+    }
 };
 
 // A step that never ends: without a part to drag it hands its own data on as the next step
@@ -119,6 +145,7 @@ public:
         addJiggerClass(kLine, &LineJig::create);
         addJiggerClass(kStuckStep, &StuckJig::createStuckStep);
         addJiggerClass(kStuckDrag, &StuckJig::createStuckDrag);
+        addJiggerClass(kMark, &MarkJig::create);
     }
     nvk3dBaseConstructData* getStartData(nvk3dBaseConstructData* seed) override
     {
@@ -216,6 +243,48 @@ TEST_F(ConstructTest, BackThenANewStepForgetsTheRedo)
     const auto drawn = lines();
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_TRUE(drawn[0]->endPoint().isEqualTo(AcGePoint3d(50, 0, 0)));
+}
+
+// "Zurück" takes back one step and returns to the prompt the step was chosen at; one too
+// many says so and stays at its prompt, so the answers after it still reach the pass.
+TEST_F(ConstructTest, BackReturnsToThePromptTheStepWasChosenAt)
+{
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> answers;
+        std::vector<AcGePoint3d> ends;  // of the lines left, in drawing order
+        int nothingLeft;                // lines saying there is nothing to take back
+    };
+    const AcGePoint3d up(100, 10, 0);
+    const Case cases[] = {
+        {"a mark, ended", {L"100,0", L"MARK", L"Ende"}, {{100, 0, 0}, up}, 0},
+        {"back over a mark placed at once", {L"100,0", L"MARK", L"Zurück", L"200,0", L"Ende"}, {{100, 0, 0}, {200, 0, 0}}, 0},
+        {"back over the mark and the line", {L"100,0", L"MARK", L"Zurück", L"Zurück", L"50,0", L"Ende"}, {{50, 0, 0}}, 0},
+        {"back over the mark, forward again", {L"100,0", L"MARK", L"Zurück", L"REDO", L"100,50", L"Ende"},
+         {{100, 0, 0}, up, {100, 50, 0}}, 0},
+        {"back at the first prompt", {L"Zurück", L"30,0", L"Ende"}, {{30, 0, 0}}, 1},
+        {"one back too many", {L"100,0", L"Zurück", L"Zurück", L"70,0", L"Ende"}, {{70, 0, 0}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        HostLog::instance().clear();
+        for (const wchar_t* answer : c.answers) HostInput::instance().push(answer);
+        LineConstruct construct;
+        construct.doIt(nullptr);
+        EXPECT_EQ(HostInput::instance().queued(), 0u);
+        const auto drawn = lines();
+        ASSERT_EQ(drawn.size(), c.ends.size());
+        for (std::size_t i = 0; i < drawn.size(); ++i) EXPECT_TRUE(drawn[i]->endPoint().isEqualTo(c.ends[i])) << i;
+        int nothingLeft = 0;
+        const std::string& log = HostLog::instance().text();
+        for (std::size_t at = log.find("keinen Schritt mehr"); at != std::string::npos;
+             at = log.find("keinen Schritt mehr", at + 1))
+            ++nothingLeft;
+        EXPECT_EQ(nothingLeft, c.nothingLeft);
+        TearDown();
+    }
+    HostLog::instance().clear();
 }
 
 TEST_F(ConstructTest, ItemZeroAsksForTheNextItemAndAnUnknownItemEnds)

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-// The command table first: its command-stack header must come before the window headers.
-#include "nvkTubeplanCommandSeams.h"
 
 #include "AcDbBlockReference.h"
 #include "AcDbLine.h"
@@ -144,12 +142,4 @@ void cmdGenPipesHz()
     engine.genPipesHz();
 }
 
-void nvkHeatingCommandsAttach()
-{
-    tubeplanCommandSeam(L"GenPipesHz").handler = &cmdGenPipesHz;
-}
 
-void nvkHeatingCommandsDetach()
-{
-    tubeplanCommandSeam(L"GenPipesHz").handler = nullptr;
-}

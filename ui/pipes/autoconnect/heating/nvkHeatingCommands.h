@@ -1,9 +1,6 @@
-// The radiator connection command "GenPipesHz", filled into the module's command table from load
-// to unload.
+// The radiator connection command "GenPipesHz".
 #pragma once
 
 void cmdGenPipesHz();
-void nvkHeatingCommandsAttach();
-void nvkHeatingCommandsDetach();
 // Whether a sideways radiator connection dZ above (negative: below) its pipe gets a height bend.
 bool heightBendWanted(double dZ, bool bypassBelow);

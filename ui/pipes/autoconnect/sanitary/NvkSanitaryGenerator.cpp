@@ -5,8 +5,6 @@
 #include <set>
 #include <string>
 
-// The command table first: its command-stack header must come before the window headers.
-#include "nvkTubeplanCommandSeams.h"
 
 #include "AcDbAttribute.h"
 #include "AcDbBlockReference.h"
@@ -194,12 +192,4 @@ void cmdGenPipesTw()
     engine.genPipesTw();
 }
 
-void nvkSanitaryCommandsAttach()
-{
-    tubeplanCommandSeam(L"GenPipesTw").handler = &cmdGenPipesTw;
-}
 
-void nvkSanitaryCommandsDetach()
-{
-    tubeplanCommandSeam(L"GenPipesTw").handler = nullptr;
-}

@@ -1,7 +1,4 @@
-// The sanitary connection command "GenPipesTw", filled into the module's command table from load
-// to unload.
+// The sanitary connection command "GenPipesTw".
 #pragma once
 
 void cmdGenPipesTw();
-void nvkSanitaryCommandsAttach();
-void nvkSanitaryCommandsDetach();

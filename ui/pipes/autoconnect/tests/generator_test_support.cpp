@@ -21,7 +21,9 @@
 #include "nvkDbBogen.h"
 #include "nvkDbConnectedObject.h"
 #include "nvkDbNetComponent.h"
+#include "nvkDbFlexRohr.h"
 #include "nvkDbRohr.h"
+#include "nvkPartsDataDict.h"
 
 void GeneratorTest::SetUp()
 {
@@ -63,6 +65,40 @@ AcDbObjectId GeneratorTest::addCopperPipe(double dn, const AcGePoint3d& start, c
     pipe->setDimensions(TestDrawing::row(drawing.table(copper, L"KPM_ROHR"), dn));
     const AcGeVector3d d = end - start;
     pipe->setGeometry(start, end, d.isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis : AcGeVector3d::kZAxis);
+    return addToModelSpace(drawing.db(), pipe);
+}
+
+AcDbObjectId GeneratorTest::addSteel(bool hose, double dn, const AcGePoint3d& start, const AcGePoint3d& end,
+                                     const std::wstring& layer)
+{
+    // Loaded once: loading the set again would replace the tables the parts refer to.
+    if (steel.isNull()) {
+        steel = drawing.loadSampleSet(L"RWB_STAHL_PN16");
+        // The lookups take the tables serving the tees' pressure.
+        nvkPartsDataDict* hoses = nullptr;
+        if (acdbOpenObject(hoses, drawing.table(steel, L"RWB_SCHLAUCH"), AcDb::kForWrite) == Acad::eOk) {
+            hoses->setPressureRange(1, 40);
+            hoses->close();
+        }
+    }
+    ensureLayer(layer);
+    const AcGeVector3d d = end - start;
+    if (!hose) {
+        auto* pipe = new nvkDbRohr();
+        pipe->setDatabaseDefaults(drawing.db());
+        pipe->setLayer(layer.c_str());
+        pipe->setDimensions(TestDrawing::row(drawing.table(steel, L"RWB_ROHR"), dn));
+        pipe->setGeometry(start, end, d.isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis : AcGeVector3d::kZAxis);
+        return addToModelSpace(drawing.db(), pipe);
+    }
+    auto* pipe = new nvkDbFlexRohr();
+    pipe->setDatabaseDefaults(drawing.db());
+    pipe->setLayer(layer.c_str());
+    pipe->setDimensions(TestDrawing::row(drawing.table(steel, L"RWB_SCHLAUCH"), dn));
+    AcGePoint3dArray path;
+    path.append(start);
+    path.append(end);
+    pipe->setGeometry(path, -d.normal(), d.normal());
     return addToModelSpace(drawing.db(), pipe);
 }
 

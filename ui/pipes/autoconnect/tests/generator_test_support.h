@@ -15,6 +15,10 @@ protected:
     // A fresh engine, no queued answers or message boxes (between the cases of a table).
     void resetRun();
     AcDbObjectId addCopperPipe(double dn, const AcGePoint3d& start, const AcGePoint3d& end, const std::wstring& layer);
+    // Welded steel of the sample steel set: a pipe, or one of its corrugated hoses (rated like the
+    // set's fittings, so that a hose network finds its own hoses beside its tees), on the layer.
+    AcDbObjectId addSteel(bool hose, double dn, const AcGePoint3d& start, const AcGePoint3d& end,
+                          const std::wstring& layer);
     void join(AcDbObjectId a, int portA, AcDbObjectId b, int portB);
     void select(const AcDbObjectIdArray& ids);
     void select(std::initializer_list<AcDbObjectId> ids);
@@ -56,4 +60,5 @@ protected:
 
     bool isKind(AcDbObjectId id, AcRxClass* cls) const;
     AcDbObjectId copper;
+    AcDbObjectId steel;
 };

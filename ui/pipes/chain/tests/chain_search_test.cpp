@@ -89,6 +89,35 @@ TEST(ChainSearch, ElevenItemsAreFoundAndTwelveAreNot)
     EXPECT_FALSE(twelve.evaluationCapHit());
 }
 
+TEST(ChainSearch, ASearchKeepsItsChainWhileAnotherRunsOnTheSameList)
+{
+    // The searches of one list share working storage: one alive beside another gets its own,
+    // and a later search finds what the first found.
+    ListBuilder b;
+    for (int dn = 10; dn < 30; ++dn) b.add(dn, dn + 1, kWeld, kWeld, 1, 40, L"Red " + std::to_wstring(dn));
+    nvkPipeSetItemsList& list = b.done();
+    nvkPipeWegSuche first(list, request(10, kWeld, 14, kWeld));
+    ASSERT_TRUE(first.run());
+    int secondEvaluations = 0;
+    {
+        nvkPipeWegSuche second(list, request(20, kWeld, 29, kWeld));
+        ASSERT_TRUE(second.run());
+        EXPECT_EQ(second.result()->items.size(), 9u);
+        secondEvaluations = second.evaluations();
+        nvkPipeWegSuche none(list, request(29, kWeld, 20, kWeld));
+        EXPECT_FALSE(none.run());
+    }
+    ASSERT_EQ(first.result()->items.size(), 4u);
+    EXPECT_EQ(first.result()->items[0]->label(), L"Red 10");
+    EXPECT_EQ(first.result()->items[3]->label(), L"Red 13");
+    for (int again = 0; again < 2; ++again) {
+        nvkPipeWegSuche later(list, request(20, kWeld, 29, kWeld));
+        ASSERT_TRUE(later.run());
+        EXPECT_EQ(later.result()->items.size(), 9u);
+        EXPECT_EQ(later.evaluations(), secondEvaluations);
+    }
+}
+
 TEST(ChainSearch, FlangeFacesOfDifferentRatingsDoNotMeet)
 {
     const int face = kVerbindungFlansch;

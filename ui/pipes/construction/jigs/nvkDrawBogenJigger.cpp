@@ -570,6 +570,7 @@ void nvkDrawBogenJigger::endStep()
         delete m_bend;
         m_bend = nullptr;
         checkFreeSpaceForBend(true);
+        dropAdaptersOfUnplacedStep();
         return;
     }
     if (!nvkJoinPorts(appended, 0, m_data->connectionOwner, m_data->connectionIndex)) {

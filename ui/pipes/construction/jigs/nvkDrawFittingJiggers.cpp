@@ -13,9 +13,9 @@
 #include "nvkDbFlansch.h"
 #include "nvkDbTStueck.h"
 #include "nvkDbUebergang.h"
+#include "nvkEditPlacedTransition.h"
 #include "nvkJigSettings.h"
 #include "nvkJigJoining.h"
-#include "nvkPipeJigHooks.h"
 #include "nvkSetUcs.h"
 #include "nvkTubeplanModule.h"
 
@@ -159,6 +159,7 @@ void nvkTurningFittingJigger::endStep()
     delete m_fitting;
     m_fitting = nullptr;
     makeRoom();
+    dropAdaptersOfUnplacedStep();
 }
 
 bool nvkTurningFittingJigger::undoStep(nvk3dBaseConstruct*, nvk3dBaseConstructData* data,
@@ -313,7 +314,7 @@ int nvkDrawUebergangJigger::handleDragResult(int status)
     }
     const std::wstring keyword = keywordOf(status);
     if (keyword == L"PROPERTIES") {
-        if (nvkPipeJigHooks().editPartProperties(m_fitting)) makeRoom();
+        if (nvkEditPlacedTransition(m_fitting)) makeRoom();
         return 0;
     }
     const int turned = handleTurnKeyword(keyword);

@@ -329,14 +329,13 @@ void nvkDrawRohrJigger::updateRealtimeLimit()
     }
 }
 
-void nvkDrawRohrJigger::getDynDimensions(std::vector<CNvkAlignedDim*>& aligned, std::vector<CNvkAngleDim*>&,
-                                         const AcGeVector3d& viewDir)
+void nvkAddPipeLengthDimensions(nvkDbRohr& pipe, bool fromConnection, const AcGePoint3d& axisPoint,
+                                const AcGePoint3d& start, const AcGeVector3d& direction, double unitFactor,
+                                const AcGeVector3d& viewDir, std::vector<CNvkAlignedDim*>& aligned)
 {
-    if (!m_pipe) return;
-    const double z = zeinh();
-    if (m_data && m_data->connected && !m_axisPoint.isEqualTo(m_start)) {
-        AcGeVector3d n = m_direction.crossProduct(viewDir);
-        AcGePoint3d a = m_axisPoint, b = m_end;
+    if (fromConnection && !axisPoint.isEqualTo(start)) {
+        AcGeVector3d n = direction.crossProduct(viewDir);
+        AcGePoint3d a = axisPoint, b = pipe.endPoint();
         if (n.length() > 1e-12) {
             n = n.normal();
             const AcGeVector3d side = viewDir.crossProduct(viewDir.perpVector());
@@ -344,14 +343,22 @@ void nvkDrawRohrJigger::getDynDimensions(std::vector<CNvkAlignedDim*>& aligned, 
                 n = -n;
                 std::swap(a, b);
             }
-            const AcGeVector3d offset = n * (m_pipe->radius() * z);
+            const AcGeVector3d offset = n * (pipe.radius() * unitFactor);
             aligned.push_back(new CNvkAlignedDim(a + offset, b + offset, n, 1,
-                                                 CDynDimUtil::createMillimeterDimText(a, b, z), 0));
+                                                 CDynDimUtil::createMillimeterDimText(a, b, unitFactor), 0));
         }
     }
     CNvkAlignedDim* length = nullptr;
-    if (m_pipe->getLengthDimension(length, viewDir, viewDir.crossProduct(viewDir.perpVector()), true) && length)
+    if (pipe.getLengthDimension(length, viewDir, viewDir.crossProduct(viewDir.perpVector()), true) && length)
         aligned.push_back(length);
+}
+
+void nvkDrawRohrJigger::getDynDimensions(std::vector<CNvkAlignedDim*>& aligned, std::vector<CNvkAngleDim*>&,
+                                         const AcGeVector3d& viewDir)
+{
+    if (!m_pipe) return;
+    nvkAddPipeLengthDimensions(*m_pipe, m_data && m_data->connected, m_axisPoint, m_start, m_direction, zeinh(),
+                               viewDir, aligned);
 }
 
 bool nvkAcceptTypedPipeLength(double length, double minLength, double unitFactor)
@@ -461,7 +468,7 @@ void nvkDrawRohrJigger::endStep()
 {
     if (m_snapHandle) deActivateAnschlussOsnap(m_snapHandle);
     m_snapHandle = 0;
-    dropAdaptersOnBack();
+    dropAdaptersOfUnplacedStep();
     const AcDbObjectId appended = appendedId();
     if (!appended.isNull() && m_fixedLength > 0.0 && m_fixedLength < DBL_MAX) {
         std::vector<AcDbObjectId> pieces;

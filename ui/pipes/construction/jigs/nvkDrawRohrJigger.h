@@ -18,7 +18,15 @@
 // taken only when the user confirms it; true when the length may be used.
 bool nvkAcceptTypedPipeLength(double length, double minLength, double unitFactor);
 
+class CNvkAlignedDim;
 class nvkDbRohr;
+
+// The dynamic dimensions of a pipe being drawn: from the axis point of the part it continues
+// from (when that is not where the pipe starts) to the pipe's end, beside the pipe, and the
+// pipe's own length. `fromConnection`: the step continues from a connection.
+void nvkAddPipeLengthDimensions(nvkDbRohr& pipe, bool fromConnection, const AcGePoint3d& axisPoint,
+                                const AcGePoint3d& start, const AcGeVector3d& direction, double unitFactor,
+                                const AcGeVector3d& viewDir, std::vector<CNvkAlignedDim*>& aligned);
 
 class nvkDrawRohrJigger : public nvkPipeBaseJigger {
 public:

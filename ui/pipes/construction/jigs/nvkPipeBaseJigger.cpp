@@ -27,6 +27,10 @@ namespace {
 
 bool samePoint(const AcGePoint3d& a, const AcGePoint3d& b) { return a.distanceTo(b) <= 1e-4; }
 
+// Erases the parts of one step together, or brings them back. Their own links stay as they
+// are, so parts brought back are joined as before; a part outside the group forgets an erased
+// part (its port is free again, not linked to a part that is gone, and the next step can join
+// there) and is linked back when the part returns to a port still free.
 void setErased(const AcDbObjectIdArray& ids, bool erased)
 {
     for (int i = 0; i < ids.length(); ++i) {
@@ -34,6 +38,33 @@ void setErased(const AcDbObjectIdArray& ids, bool erased)
         if (acdbOpenObject(part, ids[i], AcDb::kForWrite, true) != Acad::eOk) continue;
         part->erase(erased);
         part->close();
+    }
+    struct Link {
+        AcDbObjectId part;
+        int port;
+        AcDbObjectId partner;
+        int partnerPort;
+    };
+    std::vector<Link> outward;
+    for (int i = 0; i < ids.length(); ++i) {
+        nvkDbConnectedObject* part = nullptr;
+        if (acdbOpenObject(part, ids[i], AcDb::kForRead, true) != Acad::eOk) continue;
+        for (int p = 0; p < part->anschlussAnzahl(false); ++p) {
+            const NvkAnschluss* port = part->getAnschluss(p);
+            if (port && port->isConnected() && !ids.contains(port->getConBauteilId()))
+                outward.push_back({ids[i], p, port->getConBauteilId(), port->getConAnsNr()});
+        }
+        part->close();
+    }
+    for (const Link& link : outward) {
+        nvkDbConnectedObject* partner = nullptr;
+        if (acdbOpenObject(partner, link.partner, AcDb::kForWrite) != Acad::eOk) continue;
+        if (NvkAnschluss* back = partner->getAnschluss(link.partnerPort)) {
+            const bool pointsBack = back->getConBauteilId() == link.part && back->getConAnsNr() == link.port;
+            if (erased && pointsBack) back->clearConnection();
+            if (!erased && !back->isConnected()) back->setConnection(link.part, link.port);
+        }
+        partner->close();
     }
 }
 
@@ -294,12 +325,22 @@ int nvkPipeBaseJigger::checkFreeSpaceForFitting(nvkDbConnectedObject* fitting, i
     return checkFreeSpace(fitting, point, true);
 }
 
-void nvkPipeBaseJigger::dropAdaptersOnBack()
+void nvkPipeBaseJigger::dropAdaptersOfUnplacedStep()
 {
-    // "Zurück" before the part was placed: the adapters this step's joining inserted (a
-    // counter flange, a transition) go as well, or every step back would leave another set.
-    if (!appendedId().isNull() || !nextData() || nextData()->getConstructItem() != kItemBack) return;
-    setErased(m_joinedAdapters, true);
+    // A step that ends ("Ende", Escape, a cancelled dialog) or goes back with nothing placed
+    // leaves nothing: the adapters its joining inserted (a counter flange, a transition) go
+    // too, or every step back would leave another set. Adapters a step before inserted for a
+    // part that was then chosen otherwise at its prompt are this step's as well: the step
+    // starts at one of them (a placed part's adapters lie behind it, never at the step's start).
+    if (!appendedId().isNull()) return;
+    // No next step ends the pass as "Ende" does (a cancelled dialog, a refused tee connection).
+    const int next = nextData() ? nextData()->getConstructItem() : kItemEnd;
+    if (next != kItemBack && next != kItemEnd) return;
+    AcDbObjectIdArray unplaced = m_joinedAdapters;
+    if (m_data && m_data->idList3.contains(m_data->connectionOwner))
+        for (int i = 0; i < m_data->idList3.length(); ++i)
+            if (!unplaced.contains(m_data->idList3[i])) unplaced.append(m_data->idList3[i]);
+    setErased(unplaced, true);
     m_joinedAdapters.setLogicalLength(0);
 }
 
@@ -308,10 +349,11 @@ bool nvkPipeBaseJigger::familyUndoStep(nvk3dBaseConstructData* data, nvk3dBaseCo
     setData(data);
     if (!record) return false;
     AcDbEntity* part = nullptr;
-    if (acdbOpenObject(part, record->connectionOwner, AcDb::kForWrite, true) != Acad::eOk) return false;
-    part->erase(true);
+    if (acdbOpenObject(part, record->connectionOwner, AcDb::kForRead, true) != Acad::eOk) return false;
     part->close();
-    setErased(record->idList3, true);
+    AcDbObjectIdArray stepParts = record->idList3;
+    stepParts.append(record->connectionOwner);
+    setErased(stepParts, true);
     if (makeRoom && data && data->axisPoint) checkFreeSpace(nullptr, data->connection.getPosition(), true);
     return true;
 }
@@ -321,11 +363,26 @@ bool nvkPipeBaseJigger::familyRedoStep(nvk3dBaseConstructData* data, nvk3dBaseCo
     setData(data);
     if (!record) return false;
     nvkDbConnectedObject* part = nullptr;
-    if (acdbOpenObject(part, record->connectionOwner, AcDb::kForWrite, true) != Acad::eOk) return false;
-    part->erase(false);
+    if (acdbOpenObject(part, record->connectionOwner, AcDb::kForRead, true) != Acad::eOk) return false;
     AcGePoint3d start = part->startPoint();
     part->close();
-    setErased(record->idList3, false);
+    AcDbObjectIdArray stepParts = record->idList3;
+    stepParts.append(record->connectionOwner);
+    // The previous part goes back to where the step joined it: the port linked to it (a
+    // flange joins with its far port, not at its start point).
+    if (data) {
+        for (int i = 0; i < stepParts.length(); ++i) {
+            nvkDbConnectedObject* stepPart = nullptr;
+            if (acdbOpenObject(stepPart, stepParts[i], AcDb::kForRead, true) != Acad::eOk) continue;
+            for (int p = 0; p < stepPart->anschlussAnzahl(false); ++p) {
+                const NvkAnschluss* port = stepPart->getAnschluss(p);
+                if (port && port->getConBauteilId() == data->connectionOwner && port->getConAnsNr() == data->connectionIndex)
+                    start = port->getPosition();
+            }
+            stepPart->close();
+        }
+    }
+    setErased(stepParts, false);
     if (makeRoom && data && data->axisPoint) checkFreeSpace(nullptr, start, true);
     return true;
 }

@@ -65,9 +65,9 @@ public:
     // Undo / redo of a step that appended one part (the record's connection owner) and the
     // adapters its joining inserted (the record's third id list).
     bool familyUndoStep(nvk3dBaseConstructData* data, nvk3dBaseConstructData* record, bool makeRoom);
-    // Erases the adapters this step's joining inserted when the step ends by "Zurück" with
-    // nothing placed.
-    void dropAdaptersOnBack();
+    // Erases the adapters inserted for this step's part when the step ends by "Ende", Escape
+    // or "Zurück" with nothing placed (see the definition).
+    void dropAdaptersOfUnplacedStep();
     bool familyRedoStep(nvk3dBaseConstructData* data, nvk3dBaseConstructData* record, bool makeRoom);
 
     // The snap of the dragged pipe's end (its port 1) onto a free connection; see above.

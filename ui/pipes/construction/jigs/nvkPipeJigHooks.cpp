@@ -17,12 +17,10 @@ int missingMove(AcDbObjectId, const AcGeVector3d&, std::wstring& message)
     message = kPipeJigServiceMissing;
     return 0;
 }
-int missingProperties(nvkDbConnectedObject*) { return 0; }
 
 nvkPipeJigUpwardHooks missingHooks()
 {
-    return {&missingTrasse, &missingConnectPorts, &missingWeld, &missingTeeConnection, &missingMove,
-            &missingProperties};
+    return {&missingTrasse, &missingConnectPorts, &missingWeld, &missingTeeConnection, &missingMove};
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Upward hooks of the pipe jigs: the keywords of a step whose work lives in packages above
 // the jigs (route drawing, weld-on branch, automatic and tee connection, neighbour
-// propagation, the part-properties dialog of a placed part). Each starts as a function that
-// answers "not available yet" (0, with that text as its message where there is one) and is
-// filled by its package when the module loads and put back when it unloads. Everything the
-// jigs need from below (joining, chain search, distances) they call directly.
+// propagation). Each starts as a function that answers "not available yet" (0, with that text
+// as its message where there is one) and is filled by its package when the module loads and
+// put back when it unloads. Everything the jigs need from below (joining, chain search,
+// distances, the part-properties dialog) they call directly.
 #pragma once
 
 #include <string>
@@ -12,7 +12,6 @@
 #include "AcGeVector3d.h"
 
 class nvk3dBaseConstructData;
-class nvkDbConnectedObject;
 class nvkPipeBaseJigger;
 
 struct nvkPipeJigUpwardHooks {
@@ -27,8 +26,6 @@ struct nvkPipeJigUpwardHooks {
     int (*insertTStueckConnection)(nvk3dBaseConstructData* current);
     // Passes a part's displacement on to its neighbours, 1 done (editing/hooks).
     int (*moveNeighbours)(AcDbObjectId part, const AcGeVector3d& displacement, std::wstring& message);
-    // Opens the part-properties dialog for a placed part; 1 on OK, the part refilled (construction).
-    int (*editPartProperties)(nvkDbConnectedObject* part);
 };
 
 nvkPipeJigUpwardHooks& nvkPipeJigHooks();

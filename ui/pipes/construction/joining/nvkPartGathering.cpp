@@ -6,7 +6,6 @@
 #include "AcDbEntity.h"
 #include "AcDbLayerTableRecord.h"
 #include "AcDbSymbolTables.h"
-#include "CModuleResourceSwitch.h"
 #include "WinInput.h"
 #include "nvk3dBaseConstructData.h"
 #include "nvkBezug.h"
@@ -178,10 +177,3 @@ void nvkPresetRequest(nvkPartPropertiesRequest& request, const nvkGathered& g, c
     request.bezug = g.bezug;
 }
 
-int nvkShowPartProperties(nvkPartPropertiesRequest& request, std::wstring& message)
-{
-    CModuleResourceSwitch resources;
-    nvkPartPropertiesDialogFunc dialog = nvkPartPropertiesDialogSeam();
-    if (!dialog) return 0;
-    return dialog(request, message);
-}

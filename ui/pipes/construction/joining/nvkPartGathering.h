@@ -54,8 +54,6 @@ void nvkGatherDisplayProps(nvkGathered& g, const nvk3dBaseConstructData* data);
 bool nvkGatherFromConnection(nvkGathered& g, const nvk3dBaseConstructData& data, nvkPartKind kind);
 // A request for the part-properties dialog preset from the gathered values.
 void nvkPresetRequest(nvkPartPropertiesRequest& request, const nvkGathered& g, const std::wstring& group);
-// The dialog through its seam (module resources current meanwhile); 1 OK, 0 Cancel.
-int nvkShowPartProperties(nvkPartPropertiesRequest& request, std::wstring& message);
 // Whether the step runs again because the user asked for the part's properties ("PROPERTIES"
 // counts the step data's repeats): the first such request already shows the dialog.
 bool askedAgain(const nvk3dBaseConstructData& data);

@@ -1,11 +1,5 @@
 // What the preparation of a new part asks of the part-properties dialog and what the dialog
-// answers, and the seam through which the preparation shows it.
-//
-// The part-properties dialog belongs to the dialogs of the module; the construction puts it
-// into the seam when the module loads. Until then (and in tests without a double) the seam
-// answers Cancel with the "not available yet" text, so no part is made without its properties.
-// A Cancel's text is the part keyword the user chose under "Bauteilwechsel ..." (empty when
-// the dialog was simply cancelled); the jigs take it as the next part kind.
+// answers (nvkRunPartPropertiesDialog in nvkPartPropertiesDialog.h shows it).
 #pragma once
 
 #include <cfloat>
@@ -32,12 +26,3 @@ struct nvkPartPropertiesRequest {
     int joiningPort = 0;             // tee, transition, flange: the connection joined to the run
     int reversed = 0;                // pipe, bend: the row used from its end
 };
-
-// 1 OK (the request holds the answers), 0 Cancel (text: the dialog's text).
-using nvkPartPropertiesDialogFunc = int (*)(nvkPartPropertiesRequest& request, std::wstring& text);
-
-// The dialog the preparation shows; starts as nvkPartPropertiesNotAvailable.
-nvkPartPropertiesDialogFunc& nvkPartPropertiesDialogSeam();
-int nvkPartPropertiesNotAvailable(nvkPartPropertiesRequest& request, std::wstring& text);
-// The row of the request's group for its sizes and pressure (null when the catalogue lacks it).
-AcDbObjectId nvkLookUpRequestRow(const nvkPartPropertiesRequest& request);

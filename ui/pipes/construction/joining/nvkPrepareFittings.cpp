@@ -16,6 +16,7 @@
 #include "nvkDbUebergang.h"
 #include "nvkPartCreation.h"
 #include "nvkPartGathering.h"
+#include "nvkPartPropertiesDialog.h"
 #include "nvkPartPropertiesRequest.h"
 #include "nvkPartsDataDictRecord.h"
 #include "nvkPipeConstructItems.h"
@@ -109,7 +110,7 @@ int prepareTStueckForStep(nvkDbTStueck*& tee, int& joining, nvk3dBaseConstructDa
     }
     request.paneOpen[0] = g.pressure == -1.0 || g.partsSetId.isNull();
     request.paneOpen[1] = request.paneOpen[2] = true;
-    if (!nvkShowPartProperties(request, message)) return 0;
+    if (!nvkRunPartPropertiesDialog(request, message)) return 0;
     const AcDbObjectId row = request.rowId;
     if (row.isNull()) return 0;
     takeAnswers(g, request);
@@ -170,7 +171,7 @@ int prepareUebergangForStep(nvkDbUebergang*& transition, int& joining, nvk3dBase
         nvkPartPropertiesRequest request;
         nvkPresetRequest(request, g, group);
         request.paneOpen[1] = request.paneOpen[2] = true;
-        if (!nvkShowPartProperties(request, message)) return 0;
+        if (!nvkRunPartPropertiesDialog(request, message)) return 0;
         const AcDbObjectId row = request.rowId;
         if (row.isNull()) return 0;
         takeAnswers(g, request);
@@ -241,7 +242,7 @@ int prepareFlanschForStep(nvkDbFlansch*& flange, int& joining, nvk3dBaseConstruc
         request.rowId = row;
         request.paneOpen[0] = !(g.partsSetId.isNull() && row.isNull()) ? g.pressure == -1.0 : true;
         request.paneOpen[1] = row.isNull() || askedAgain(*data);
-        if (!nvkShowPartProperties(request, message)) return 0;
+        if (!nvkRunPartPropertiesDialog(request, message)) return 0;
         row = request.rowId;
         takeAnswers(g, request);
         chosen = request.joiningPort == 1 ? 1 : 0;
@@ -291,7 +292,7 @@ int prepareFlDichtungForStep(nvkDbUebergang*& gasket, int& joining, nvk3dBaseCon
         request.pressure = lookup;
         request.rowId = row;
         request.paneOpen[1] = row.isNull() || askedAgain(*data);
-        if (!nvkShowPartProperties(request, message)) return 0;
+        if (!nvkRunPartPropertiesDialog(request, message)) return 0;
         row = request.rowId;
         if (request.pressure > 0.0) g.pressure = request.pressure;
     }
@@ -324,7 +325,7 @@ int prepareEndbauteilForStep(nvkDbEndbauteil*& endPart, nvk3dBaseConstructData* 
         request.paneOpen[0] = g.partsSetId.isNull() ? row.isNull() || askedAgain(*data)
                                                     : askedAgain(*data);
         request.paneOpen[1] = true;
-        if (!nvkShowPartProperties(request, message)) return 0;
+        if (!nvkRunPartPropertiesDialog(request, message)) return 0;
         row = request.rowId;
         takeAnswers(g, request);
     }

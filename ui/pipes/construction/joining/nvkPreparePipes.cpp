@@ -16,6 +16,7 @@
 #include "nvkJigSettings.h"
 #include "nvkPartCreation.h"
 #include "nvkPartGathering.h"
+#include "nvkPartPropertiesDialog.h"
 #include "nvkPartPropertiesRequest.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsDataDictRecord.h"
@@ -216,7 +217,7 @@ int prepareRohrForStep(nvkDbRohr* pipe, nvk3dBaseConstructData* data, int mode, 
             request.paneOpen[1] = row.isNull() || askedAgain(*data);
             request.paneOpen[2] = !g.insulationFound || askedAgain(*data);
             request.paneOpen[3] = askedAgain(*data);
-            if (!nvkShowPartProperties(request, message)) return 0;
+            if (!nvkRunPartPropertiesDialog(request, message)) return 0;
             row = request.rowId;
             g.pressure = request.pressure;
             g.isoThickness = request.isoThickness[0];
@@ -317,7 +318,7 @@ int prepareBogenForStep(nvkDbBogen* bend, nvk3dBaseConstructData* data, int mode
         request.paneOpen[0] = g.pressure == -1.0 || g.partsSetId.isNull();
         request.paneOpen[1] = row.isNull() || askedAgain(*data);
         request.paneOpen[2] = !g.insulationFound || askedAgain(*data);
-        if (!nvkShowPartProperties(request, message)) return 0;
+        if (!nvkRunPartPropertiesDialog(request, message)) return 0;
         row = request.rowId;
         g.pressure = request.pressure;
         g.isoThickness = request.isoThickness[0];

@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "catalogue_fixture.h"
 #include "AcRx.h"
@@ -18,11 +19,9 @@
 #include "nvkDbRohr.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkPipeConstruct.h"
-#include "nvkPartPropertiesDialog.h"
 #include "nvkNetComponentSeams.h"
 #include "nvkDbNetComponent.h"
 #include "nvkEditPlacedTransition.h"
-#include "nvkPartPropertiesRequest.h"
 #include "nvkPipeJoining.h"
 #include "nvkDbBogen.h"
 #include "nvkDbEndbauteil.h"
@@ -73,10 +72,9 @@ protected:
         nvkTubeplanInitConfigVars(vars.get());
         nvkTubeplanInitDrawingVars(vars.get());
         nvkTubeplanInitDialogVars(vars.get());
-        // The real preparation and joining, with a dialog that takes the preset.
-        joining = std::make_unique<RealJoiningScope>(set, 16.0, 50.0);
-        registerTubeplanDialogResources(nullptr);
+        // The real preparation and joining, with a part-properties dialog answered with OK.
         nvkDialogs::clearActions();
+        joining = std::make_unique<RealJoiningScope>(set, 16.0, 50.0);
         nvkJigSetSetting(L"TRASSE_GEN", 0);  // plain mode, whatever an earlier session left
     }
     void TearDown() override
@@ -435,13 +433,13 @@ protected:
     void SetUp() override
     {
         DriverTest::SetUp();
-        // The real preparation and joining (the jigs' defaults), with the module's part-properties dialog.
+        // The real preparation and joining (the jigs' defaults); the part-properties dialog
+        // takes the answers each test queues.
         nvkResetPipeJigHooks();
-        nvkPartPropertiesDialogSeam() = &nvkRunPartPropertiesDialog;
+        nvkDialogs::clearActions();
     }
     void TearDown() override
     {
-        nvkPartPropertiesDialogSeam() = &nvkPartPropertiesNotAvailable;
         nvkResetNetComponentSeams();
         nvkResetPipeJigHooks();
         DriverTest::TearDown();
@@ -457,20 +455,66 @@ protected:
     }
 };
 
-TEST_F(RunTest, GoingBackAfterAFlangeLeavesNoCounterFlangesBehind)
+TEST_F(RunTest, EachStepBackAfterAFlangeTakesBackOneStep)
 {
-    // Each "Zurück" at the pipe after the flange used to leave the counter flange the pipe's
-    // joining had brought, and the flange came again: one pipe and five flanges.
-    type({L"0,0,0", L"Achse"});
-    answerStartData(true, L"DN 80");
-    type({L"3000,0,0", L"FLANSCH", L"Zurück", L"Zurück", L"Zurück", L"Ende"});
-    cmdStartPiping();
-    AcDbDatabase* db = drawing.db();
-    EXPECT_EQ(countOf<nvkDbRohr>(db), 1);
-    EXPECT_EQ(countOf<nvkDbFlansch>(db), 2) << "the flange and the counter flange of the last pipe step";
-    int broken = 0;
-    freeOrBrokenPorts(db, broken);
-    EXPECT_EQ(broken, 0);
+    // Pipe east, "FLANSCH" at the bend prompt (placed at once; the next pipe's joining brings
+    // the counter flange), then the answers of each case at the next pipe's prompt. Each
+    // "Zurück" takes back one step: the flange with the counter flange (back at the bend
+    // prompt the flange was chosen at), then the pipe (its end asked again); one more has
+    // nothing to take back and stays at that prompt. A step back used to place the flange
+    // again at once: one pipe and five flanges after three. A run ended or cancelled at the
+    // pipe keeps the flange, not the counter flange brought for the pipe never drawn.
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> answers;
+        int pipes;
+        int flanges;
+        int linesNothingLeft;
+    };
+    const Case cases[] = {
+        {"ended at the pipe after the flange", {L"Ende"}, 1, 1, 0},
+        {"cancelled at the pipe after the flange", {L"*CANCEL*"}, 1, 1, 0},
+        {"a bend chosen at the pipe after the flange, cancelled", {L"BOGEN", L"*CANCEL*"}, 1, 1, 0},
+        {"a bend chosen at the pipe, then back", {L"BOGEN", L"Zurück", L"Ende"}, 1, 0, 0},
+        {"a pipe drawn after the flange, ended", {L"1000,0,0", L"Ende"}, 2, 2, 0},
+        {"the pipe's properties dialog cancelled", {L"PROPERTIES"}, 1, 1, 0},
+        {"back over the flange", {L"Zurück", L"Ende"}, 1, 0, 0},
+        {"back over the flange and the pipe", {L"Zurück", L"Zurück", L"Ende"}, 0, 0, 0},
+        {"one back too many", {L"Zurück", L"Zurück", L"Zurück", L"Ende"}, 0, 0, 1},
+        {"back over the flange, forward again", {L"Zurück", L"REDO", L"Ende"}, 1, 1, 0},
+        {"back, then a pipe on instead of the flange", {L"Zurück", L"ROHR", L"5000,0,0", L"Ende"}, 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostLog::instance().clear();
+        HostInput::instance().clear();
+        nvkDialogs::clearActions();
+        type({L"0,0,0", L"Achse"});
+        answerStartData(true, L"DN 80");
+        type({L"3000,0,0", L"FLANSCH"});
+        for (const wchar_t* answer : c.answers) HostInput::instance().push(answer);
+        cmdStartPiping();
+        EXPECT_EQ(HostInput::instance().queued(), 0u) << "every answer went to the run, \"Ende\" last";
+        AcDbDatabase* db = drawing.db();
+        EXPECT_EQ(countOf<nvkDbRohr>(db), c.pipes);
+        EXPECT_EQ(countOf<nvkDbFlansch>(db), c.flanges);
+        int broken = 0;
+        freeOrBrokenPorts(db, broken);
+        EXPECT_EQ(broken, 0);
+        const std::string log = HostLog::instance().text();
+        int nothingLeft = 0;
+        for (std::size_t at = log.find("keinen Schritt mehr"); at != std::string::npos;
+             at = log.find("keinen Schritt mehr", at + 1))
+            ++nothingLeft;
+        EXPECT_EQ(nothingLeft, c.linesNothingLeft);
+        for (AcDbObjectId id : db->allObjectIds()) {
+            AcDbEntity* part = nullptr;
+            if (!id.isErased() && acdbOpenObject(part, id, AcDb::kForWrite) == Acad::eOk) {
+                if (nvkDbConnectedObject::cast(part)) part->erase();
+                part->close();
+            }
+        }
+    }
 }
 
 TEST_F(RunTest, ARunOfEveryPartKindJoinsEveryPortToItsPartner)
@@ -651,6 +695,10 @@ TEST_F(RunTest, StepBackOverAPipeRemovesThePipeAndTheAdaptersOfItsJoining)
     cmdStartPiping();
     EXPECT_EQ(countOf<nvkDbRohr>(drawing.db()), 1);
     EXPECT_EQ(countOf<nvkDbUebergang>(drawing.db()), 0);
+    int broken = 0;
+    const std::vector<FreePort> free = freeOrBrokenPorts(drawing.db(), broken);
+    EXPECT_EQ(broken, 0) << "the first pipe keeps no link to the parts taken back";
+    EXPECT_EQ(free.size(), 2u);
 }
 
 }  // namespace

@@ -33,7 +33,6 @@
 #include "NvkReportDict.h"
 #include "nvkReportNavigator.h"
 #include "nvkScrewCatalogue.h"
-#include "nvkTubeplanCommandSeams.h"
 #include "nvkTubeplanModule.h"
 #include "SolidbaseUiWrapper.h"
 
@@ -476,14 +475,4 @@ void removeFlangeBolting()
     if (nvkSelectParts(ids)) removeFlangeBoltingOn(ids);
 }
 
-void nvkFlangeBoltingAttach()
-{
-    tubeplanCommandSeam(L"startFlanschVerschraubung").handler = &boltFlanges;
-    tubeplanCommandSeam(L"removeFlanschVerschraubung").handler = &removeFlangeBolting;
-}
 
-void nvkFlangeBoltingDetach()
-{
-    tubeplanCommandSeam(L"startFlanschVerschraubung").handler = nullptr;
-    tubeplanCommandSeam(L"removeFlanschVerschraubung").handler = nullptr;
-}

@@ -56,7 +56,3 @@ void removeFlangeBoltingOn(const std::vector<AcDbObjectId>& selection);
 // The commands startFlanschVerschraubung and removeFlanschVerschraubung.
 void boltFlanges();
 void removeFlangeBolting();
-
-// Fills and empties the two commands' entries of the command table.
-void nvkFlangeBoltingAttach();
-void nvkFlangeBoltingDetach();

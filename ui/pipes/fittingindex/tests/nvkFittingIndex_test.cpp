@@ -225,3 +225,74 @@ TEST_F(FittingIndex, TheMergedIndexOfASampleDrawingAndCaifForOneOrAll)
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped indexes of the sample catalogues hold for every product with a drawing the seven
+// values "caif" measures, and the same ones: each product is measured here from its drawing
+// (listed as a fitting in a product file of the test's own) and compared.
+TEST_F(FittingIndex, TheShippedIndexesHoldWhatCaifMeasuresFromTheDrawings)
+{
+    const fs::path catalogues = fs::path(basekit::norvakDataFolder()) / "catalogues";
+    CNode list(L"Kataloge");
+    int measurable = 0;
+    std::vector<std::unique_ptr<CNode>> shipped;
+    for (const wchar_t* id : {L"ARM_NORD", L"PUMPEN_SUED"}) {
+        const fs::path index = catalogues / id / (std::wstring(id) + L".aif");
+        auto tree = std::make_unique<CNode>();
+        basekit::PrdError error;
+        ASSERT_TRUE(basekit::readPrdFile(index.wstring(), L':', *tree, error)) << index;
+        const std::wstring own = std::wstring(L"M_") + id;
+        CNode* entry = list.AddChild(own);
+        entry->AddLeaf(L"NAME", own);
+        entry->AddLeaf(L"MODUL", L"3D_PIPING");
+        entry->AddLeaf(L"GRUPPEN", L"PRD_3D:SCAN");
+        entry->AddLeaf(L"ORDNER", (catalogues / id).wstring());
+        entry->AddLeaf(L"AIF", (folder / (own + L".aif")).wstring());
+        entry->AddLeaf(L"PRD", (folder / (own + L".prd")).wstring());
+        entry->AddLeaf(L"KUERZEL", id);
+        // Every product as a fitting, so that each with a drawing is measured.
+        CNode products(L"Produkte");
+        for (int i = 0; i < tree->NrOfLeaves(); ++i) {
+            std::vector<std::wstring> v = values(tree->GetLeafAt(i));
+            ASSERT_GE(v.size(), 8u);
+            if (v.size() == 15) ++measurable;
+            else EXPECT_EQ(v.size(), 8u) << "eight values or all fifteen: " << tree->GetLeafAt(i)->GetKey();
+            if (v[0].empty()) continue;
+            std::wstring line;
+            for (std::size_t k = 0; k < 8; ++k) line += v[k] + L":";
+            products.AddLeaf(L"P", line + L"ARMATUR");
+        }
+        ASSERT_TRUE(basekit::writePrdFile((folder / (own + L".prd")).wstring(), products, nullptr));
+        shipped.push_back(std::move(tree));
+    }
+    ASSERT_TRUE(basekit::writePrdFile((folder / "Messung.prd").wstring(), list, nullptr));
+    nvkCatalogManager::getInstance()->setCatalogListFile((folder / "Messung.prd").wstring());
+    // Butterfly valves, globe valves, strainers, ball valves, pumps, double pumps, heat meters.
+    EXPECT_EQ(measurable, 38 + 18) << "valves, pumps and heat meters of every size";
+
+    int compared = 0;
+    for (std::size_t c = 0; c < shipped.size(); ++c) {
+        const std::wstring own = c == 0 ? L"M_ARM_NORD" : L"M_PUMPEN_SUED";
+        std::unique_ptr<CNode> measured(buildFittingIndex(info(own.c_str()), 1));
+        ASSERT_NE(measured, nullptr);
+        for (int i = 0; i < shipped[c]->NrOfLeaves(); ++i) {
+            const CLeaf* leaf = shipped[c]->GetLeafAt(i);
+            const std::vector<std::wstring> expected = values(leaf);
+            if (expected.size() != 15) continue;
+            SCOPED_TRACE(leaf->GetKey());
+            const CLeaf* found = measured->FindLeaf(leaf->GetKey());
+            ASSERT_NE(found, nullptr) << "measured from its drawing";
+            const std::vector<std::wstring> got = values(found);
+            ASSERT_EQ(got.size(), 15u);
+            for (std::size_t k = 8; k < 13; ++k)
+                EXPECT_NEAR(std::stod(got[k]), std::stod(expected[k]), 1e-3) << "value " << k + 1;
+            EXPECT_EQ(got[13], expected[13]);
+            EXPECT_EQ(got[14], expected[14]);
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, measurable);
+}
+
+}  // namespace

@@ -1,8 +1,5 @@
 #include "nvkVerteilerDialogs.h"
 
-// The command table first: its names collide with the drawing headers' macros.
-#include "nvkTubeplanCommandSeams.h"
-
 #include "CModuleResourceSwitch.h"
 #include "CToolTipCtrl.h"
 #include "WinMessageBox.h"
@@ -22,13 +19,11 @@ void nvkVerteilerDialogsAttach(HINSTANCE module)
     mfcRegisterDialogTemplate(manifoldMainDialogTemplate(), module);
     for (const DlgTemplate& t : manifoldNozzleDialogTemplates()) mfcRegisterDialogTemplate(t, module);
     verteilerBilder::registerPictures(module);
-    tubeplanCommandSeam(L"startVerteiler").handler = &cmdStartVerteiler;
 }
 
 void nvkVerteilerDialogsDetach(HINSTANCE module)
 {
     (void)module;
-    tubeplanCommandSeam(L"startVerteiler").handler = nullptr;
 }
 
 int runVerteilerBalkenDialog(CWnd* parent, nvkVerteilerAufbau& setUp)

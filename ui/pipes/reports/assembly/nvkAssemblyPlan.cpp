@@ -3,7 +3,6 @@
 #include "NvkAppDbx.h"
 #include "nvkMontageLayoutGenerator.h"
 #include "nvkPipeLabels.h"
-#include "nvkTubeplanCommandSeams.h"
 #include "nvkTubeplanUi.h"
 
 std::wstring getAppPathKind4()
@@ -25,12 +24,4 @@ void cmdCml()
     nvkMontageLayoutGenerator::createMontageLayout(&labelLayoutObject, L"PIPING_LABEL_NAME", labelFolder);
 }
 
-void nvkAssemblyPlanAttach()
-{
-    tubeplanCommandSeam(L"cml").handler = &cmdCml;
-}
 
-void nvkAssemblyPlanDetach()
-{
-    tubeplanCommandSeam(L"cml").handler = nullptr;
-}

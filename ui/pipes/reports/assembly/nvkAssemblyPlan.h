@@ -13,7 +13,3 @@ void cmdCml();
 bool labelLayoutObject(AcDbObjectId object, AcDbObjectId viewport, const AcGePoint3d& point);
 // The application path of kind 4 (the root of the user data folders), ending in a separator.
 std::wstring getAppPathKind4();
-
-// Fills the command entry "cml" at load and empties it at unload.
-void nvkAssemblyPlanAttach();
-void nvkAssemblyPlanDetach();

@@ -38,7 +38,6 @@
 #include "nvkLabelJig.h"
 #include "nvkLabelManager.h"
 #include "nvkTubeplanModule.h"
-#include "nvkTubeplanCommandSeams.h"
 
 namespace {
 
@@ -467,14 +466,10 @@ void cmdP3dAktualisieren()
 void nvkPipeLabelsAttach()
 {
     nvkLabelManager::setLabelUpdateFunc(kLabelKind, &updateLabelFromObject);
-    tubeplanCommandSeam(L"P3dBeschriften").handler = &cmdP3dBeschriften;
-    tubeplanCommandSeam(L"P3dAktualisieren").handler = &cmdP3dAktualisieren;
 }
 
 void nvkPipeLabelsDetach()
 {
     if (nvkLabelManager::labelUpdateFunc(kLabelKind) == &updateLabelFromObject)
         nvkLabelManager::removeLabelUpdateFunc(kLabelKind);
-    tubeplanCommandSeam(L"P3dBeschriften").handler = nullptr;
-    tubeplanCommandSeam(L"P3dAktualisieren").handler = nullptr;
 }

@@ -14,7 +14,6 @@
 #include "nvkDbPipeBaseObject.h"
 #include "nvkPipeLabels.h"
 #include "nvkPositionenManager.h"
-#include "nvkTubeplanCommandSeams.h"
 #include "nvkTubeplanModule.h"
 
 namespace {
@@ -106,14 +105,9 @@ void cmdP3dPositionieren()
                                              &posFindEqualNumber, &posPlaceLabel);
 }
 
-void nvkPipeNumberingAttach()
-{
-    tubeplanCommandSeam(L"P3dPositionieren").handler = &cmdP3dPositionieren;
-}
 
 void nvkPipeNumberingDetach()
 {
-    tubeplanCommandSeam(L"P3dPositionieren").handler = nullptr;
     g_data.clear();
     g_numbers.clear();
     g_subNumbers.clear();

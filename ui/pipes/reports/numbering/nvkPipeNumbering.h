@@ -17,5 +17,5 @@ bool posPlaceLabel(AcDbObjectId object, const AcGePoint3d& point);
 // The cached entries (tests).
 int posCacheSize();
 
-void nvkPipeNumberingAttach();
+// Forgets the cached numbers when the module unloads.
 void nvkPipeNumberingDetach();

@@ -1,5 +1,4 @@
 // The command and the pipe jigs' entry of the automatic connection.
-#include "nvkTubeplanCommandSeams.h"
 
 #include "nvkPipeAutoConnect.h"
 #include "nvkPipeJigHooks.h"
@@ -36,14 +35,12 @@ decltype(nvkPipeJigUpwardHooks::connectAnschluesse) g_previousConnect = nullptr;
 
 void nvkAutoConnectAttach()
 {
-    tubeplanCommandSeam(L"startPipeAutoConnect").handler = &startPipeAutoConnect;
     if (nvkPipeJigHooks().connectAnschluesse != &connectFromJig) g_previousConnect = nvkPipeJigHooks().connectAnschluesse;
     nvkPipeJigHooks().connectAnschluesse = &connectFromJig;
 }
 
 void nvkAutoConnectDetach()
 {
-    tubeplanCommandSeam(L"startPipeAutoConnect").handler = nullptr;
     // The jigs' entry goes back to what it was (the "not available yet" answer).
     if (nvkPipeJigHooks().connectAnschluesse == &connectFromJig && g_previousConnect)
         nvkPipeJigHooks().connectAnschluesse = g_previousConnect;

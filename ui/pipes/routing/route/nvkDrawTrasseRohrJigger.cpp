@@ -8,7 +8,6 @@
 #include "AcEdUcs.h"
 #include "AcGePlane.h"
 #include "CDialog.h"
-#include "CDynDimUtil.h"
 #include "NvkAnschluss.h"
 #include "nvkDrawRohrJigger.h"
 #include "nvk3dBaseConstruct.h"
@@ -285,25 +284,8 @@ void nvkDrawTrasseRohrJigger::getDynDimensions(std::vector<CNvkAlignedDim*>& ali
 {
     nvkDbRohr* reference = referencePipe();
     if (!reference) return;
-    const double z = zeinh();
-    if (m_data && m_data->connected && !m_dimBase.isEqualTo(m_start)) {
-        AcGeVector3d n = m_direction.crossProduct(viewDir);
-        AcGePoint3d a = m_dimBase, b = reference->endPoint();
-        if (n.length() > 1e-12) {
-            n = n.normal();
-            const AcGeVector3d side = viewDir.crossProduct(viewDir.perpVector());
-            if (!CDynDimUtil::isVectorOnCorrectDimSide(n, viewDir, side)) {
-                n = -n;
-                std::swap(a, b);
-            }
-            const AcGeVector3d offset = n * (reference->radius() * z);
-            aligned.push_back(new CNvkAlignedDim(a + offset, b + offset, n, 1,
-                                                 CDynDimUtil::createMillimeterDimText(a, b, z), 0));
-        }
-    }
-    CNvkAlignedDim* length = nullptr;
-    if (reference->getLengthDimension(length, viewDir, viewDir.crossProduct(viewDir.perpVector()), true) && length)
-        aligned.push_back(length);
+    nvkAddPipeLengthDimensions(*reference, m_data && m_data->connected, m_dimBase, m_start, m_direction, zeinh(),
+                               viewDir, aligned);
 }
 
 bool nvkDrawTrasseRohrJigger::setDynDimensionValue(int index, double value)

@@ -1,7 +1,6 @@
 #include "nvkTrasseCommand.h"
 
 // The command stack's names first: the window headers define some of them as macros.
-#include "nvkTubeplanCommandSeams.h"
 
 #include "CDlg3DRohrTrasseMain.h"
 #include "NORVAKVARS.h"
@@ -17,7 +16,5 @@ void cmd3dRohrtrasse()
 void nvkTrasseAttach(HINSTANCE module)
 {
     CDlg3DRohrTrasseMain::registerTemplate(module);
-    tubeplanCommandSeam(L"3dRohrtrasse").handler = &cmd3dRohrtrasse;
 }
 
-void nvkTrasseDetach() { tubeplanCommandSeam(L"3dRohrtrasse").handler = nullptr; }

@@ -2,12 +2,10 @@
 // pass ("TRASSE_GEN" 1, drawing) and hands it to the construction's route entry, which asks for
 // the start point, opens the route definition dialog and resets the route settings afterwards.
 //
-// nvkTrasseAttach fills the command's entry in the command table and registers the dialog's
-// template; nvkTrasseDetach clears the entry again (the templates leave with the module's).
+// nvkTrasseAttach registers the dialog's template (the templates leave with the module's).
 #pragma once
 
 #include "WinTypes.h"
 
 void cmd3dRohrtrasse();
 void nvkTrasseAttach(HINSTANCE module);
-void nvkTrasseDetach();

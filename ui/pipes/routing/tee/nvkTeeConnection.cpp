@@ -1,7 +1,5 @@
 #include "nvkTeeConnection.h"
 
-// The command table first: its host header must come before the window headers' macros.
-#include "nvkTubeplanCommandSeams.h"
 
 #include <cmath>
 #include <cstdio>
@@ -30,6 +28,7 @@
 #include "nvkPartsDataDict.h"
 #include "nvkPipeBaseJigger.h"
 #include "nvkPipeJigHooks.h"
+#include "nvkTeePartProperties.h"
 #include "nvkTeePosition.h"
 #include "nvkPlaceholderGuard.h"
 #include "nvkTubeplanModule.h"
@@ -46,11 +45,6 @@ void missing(const wchar_t* what)
     acutPrintf(L"\n%ls: %ls.\n", what, kTeeServiceMissing);
 }
 
-int noDialog(const nvkTeeDialogRequest&, nvkTeeDialogResult&)
-{
-    missing(L"part properties");
-    return 0;
-}
 int noBendVariants(const nvkTeeBendRequest&, nvkVariantList&)
 {
     missing(L"bend variants");
@@ -75,7 +69,7 @@ int jigAutoConnect(AcDbObjectId fromPart, int fromPort, AcDbObjectId toPart, int
 
 nvkTeeConnectionServices defaults()
 {
-    return {&noDialog, &noBendVariants, &noInsert, &noFixInsert, &jigAutoConnect, &buildHorizontalBranchVariants,
+    return {&noBendVariants, &noInsert, &noFixInsert, &jigAutoConnect, &buildHorizontalBranchVariants,
             &buildVerticalBranchVariants, &buildWasteWaterBendVariant};
 }
 
@@ -236,6 +230,24 @@ int nvkChooseTeeVariant(const std::vector<AcDbObjectIdArray>& ids)
     }
 }
 
+nvkTeeDialogRequest nvkTeeDialogRequestFor(const nvkDbRohr& pipe, const nvk3dBaseConstructData& source)
+{
+    double sourceThickness = 0.0;
+    AcDbObjectId sourceIsoRecord;
+    sourceInsulation(source, sourceThickness, sourceIsoRecord);
+    nvkTeeDialogRequest request;
+    request.dn = pipe.dn();
+    request.pressure = pipe.getSystemDruckAt(0);
+    request.partsSet = pipe.getPartsSetId();
+    request.isoType = pipe.getIsoDescription();
+    request.bezug = pipe.getBezugTypeAt(0);
+    request.isoA = request.isoE = pipe.isostaerke();
+    request.isoT = sourceThickness;
+    request.branchDn = source.connection.getDn();
+    request.isoRecord = pipe.getIsoDictRecId();
+    return request;
+}
+
 int insertTStueckConnection(nvk3dBaseConstructData* source)
 {
     if (!source) return 0;
@@ -267,18 +279,9 @@ int insertTStueckConnection(nvk3dBaseConstructData* source)
     sourceInsulation(*source, sourceThickness, sourceIsoRecord);
 
     // 5: the part-properties dialog for the tee.
-    nvkTeeDialogRequest request;
-    request.dn = pipe->dn();
-    request.pressure = pipe->getSystemDruckAt(0);
-    request.partsSet = pipe->getPartsSetId();
-    request.isoType = pipe->getIsoDescription();
-    request.bezug = pipe->getBezugTypeAt(0);
-    request.isoA = request.isoE = pipe->isostaerke();
-    request.isoT = sourceThickness;
-    request.branchDn = source->connection.getDn();
-    request.isoRecord = pipe->getIsoDictRecId();
+    const nvkTeeDialogRequest request = nvkTeeDialogRequestFor(*pipe, *source);
     nvkTeeDialogResult chosen;
-    if (!seams.partProperties(request, chosen)) {
+    if (!nvkRunTeePartProperties(request, chosen)) {
         pipe->close();
         return 0;
     }
@@ -525,7 +528,6 @@ int (*g_jigEntryBefore)(nvk3dBaseConstructData*) = nullptr;
 
 void nvkTeeConnectionAttach()
 {
-    tubeplanCommandSeam(L"startPipeTConnect").handler = &startPipeTConnect;
     if (nvkPipeJigHooks().insertTStueckConnection != &insertTStueckConnection)
         g_jigEntryBefore = nvkPipeJigHooks().insertTStueckConnection;
     nvkPipeJigHooks().insertTStueckConnection = &insertTStueckConnection;
@@ -533,7 +535,6 @@ void nvkTeeConnectionAttach()
 
 void nvkTeeConnectionDetach()
 {
-    tubeplanCommandSeam(L"startPipeTConnect").handler = nullptr;
     nvkResetTeeConnectionSeams();
     if (nvkPipeJigHooks().insertTStueckConnection == &insertTStueckConnection && g_jigEntryBefore)
         nvkPipeJigHooks().insertTStueckConnection = g_jigEntryBefore;

@@ -4,9 +4,10 @@
 // variants (its own direct one, then the builders), shows them one at a time while the user
 // switches with the arrow keys, keeps the chosen one and sets its tee into the pipe.
 //
-// The services it calls in other subsystems go through nvkTeeConnectionSeams(): the part-
-// properties dialog, the bend variants, the insert-and-move manager's two insertions and the
-// automatic connection of the fallback. The variant builders of this package are entries of
+// It shows the part-properties dialog for the new tee itself (nvkTeePartProperties.h). The
+// services it calls in packages above it go through nvkTeeConnectionSeams(): the bend
+// variants, the insert-and-move manager's two insertions and the automatic connection of the
+// fallback. The variant builders of this package are entries of
 // the same table, so tests can replace them by doubles.
 #pragma once
 
@@ -21,6 +22,7 @@
 class AcDbEntity;
 class nvk3dBaseConstructData;
 class nvkDbConnectedObject;
+class nvkDbRohr;
 class nvkDbTStueck;
 
 // What the part-properties dialog is set up with for the new tee.
@@ -66,8 +68,6 @@ enum nvkTeeBendAnswer : int {
 extern const wchar_t* const kTeeServiceMissing;
 
 struct nvkTeeConnectionServices {
-    // The part-properties dialog for a new tee; 1 on OK with the result filled.
-    int (*partProperties)(const nvkTeeDialogRequest& request, nvkTeeDialogResult& result);
     // The bend variants (one bend turning the connection towards the branch).
     int (*bendVariants)(const nvkTeeBendRequest& request, nvkVariantList& list);
     // The insert-and-move manager: lets the user slide a tee (not in the drawing) along the
@@ -91,6 +91,9 @@ struct nvkTeeConnectionServices {
 
 nvkTeeConnectionServices& nvkTeeConnectionSeams();
 void nvkResetTeeConnectionSeams();
+
+// What the dialog is set up with for a tee on the pipe joining the source connection.
+nvkTeeDialogRequest nvkTeeDialogRequestFor(const nvkDbRohr& pipe, const nvk3dBaseConstructData& source);
 
 // The command: pick a connection (connection snap), then the pipe.
 void startPipeTConnect();

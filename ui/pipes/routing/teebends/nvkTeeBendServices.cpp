@@ -67,7 +67,6 @@ void nvkTeeBendServicesAttach()
     seams.bendVariants = &bendVariants;
     seams.startInsert = &insertSliding;
     seams.startFixInsert = &insertFixed;
-    seams.partProperties = &nvkRunTeePartProperties;
 }
 
 void nvkTeeBendServicesDetach()
@@ -77,6 +76,5 @@ void nvkTeeBendServicesDetach()
     if (seams.bendVariants == &bendVariants) seams.bendVariants = g_before.bendVariants;
     if (seams.startInsert == &insertSliding) seams.startInsert = g_before.startInsert;
     if (seams.startFixInsert == &insertFixed) seams.startFixInsert = g_before.startFixInsert;
-    if (seams.partProperties == &nvkRunTeePartProperties) seams.partProperties = g_before.partProperties;
     g_attached = false;
 }

@@ -1,11 +1,11 @@
-// Loading, unloading and loading Tubeplan again: its commands, their seams and its settings.
+// Loading, unloading and loading Tubeplan again: its commands and its settings.
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <stdexcept>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,22 +15,9 @@
 #include "HostLog.h"
 #include "NORVAKVARS.h"
 #include "TubeplanSettings.h"
-#include "nvkTubeplanCommandSeams.h"
 #include "nvkTubeplanCommands.h"
 
 extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* packet);
-
-// Every command's entry is found by its global name, whatever its place in the table; an
-// unknown name is refused rather than answered with another command's entry.
-TEST(TubeplanCommandSeamTest, EntryByName)
-{
-    for (std::size_t i = 0; i < kTubeplanCommandCount; ++i) {
-        const std::wstring name = tubeplanCommands()[i].globalName;
-        EXPECT_EQ(&tubeplanCommandSeam(name), &tubeplanCommandSeams()[i]) << std::string(name.begin(), name.end());
-    }
-    for (const wchar_t* unknown : {L"", L"startpiping", L"startPipingX", L"startPipeTStueckInsert"})
-        EXPECT_THROW(tubeplanCommandSeam(unknown), std::out_of_range);
-}
 
 namespace {
 
@@ -70,7 +57,6 @@ protected:
     void TearDown() override
     {
         unload();
-        for (std::size_t i = 0; i < kTubeplanCommandCount; ++i) tubeplanCommandSeams()[i].handler = nullptr;
         NORVAKVARS::setDrawingStorage(nullptr);
         NORVAKVARS::resetSession();
         std::filesystem::remove_all(m_home);
@@ -97,9 +83,6 @@ const std::vector<std::wstring> kGlobalNames = {
     L"startRemoveBauteil", L"startPipeAutoConnect", L"startPipeTConnect", L"P3dBeschriften", L"P3dAktualisieren",
     L"P3dPositionieren", L"PCFExport", L"ggd", L"caif", L"startBehaelter", L"startVerteiler",
     L"startArmaturGenerator", L"startPwtGenerator", L"cml", L"startArmaturAuswahl"};
-
-int g_doubleCalls = 0;
-void doubleHandler() { ++g_doubleCalls; }
 
 }  // namespace
 
@@ -142,52 +125,16 @@ TEST_F(TubeplanShellTest, LoadUnloadLoadRegistersEveryCommandOnceAndLeavesNothin
     }
 }
 
-TEST_F(TubeplanShellTest, CommandsDispatchThroughTheirSeam)
+// Every command runs its package's work: one row per name, each with its work.
+TEST_F(TubeplanShellTest, EveryCommandHasItsWorkAndANameOfItsOwn)
 {
-    load();
-    // The first command whose work is not in the module; when every command has its work, the
-    // first one is emptied for this test and gets its work back at the end.
-    std::size_t index = 0;
-    while (index < kTubeplanCommandCount && tubeplanCommandSeams()[index].handler) ++index;
-    AcRxFunctionPtr taken = nullptr;
-    if (index == kTubeplanCommandCount) {
-        index = 0;
-        taken = tubeplanCommandSeams()[0].handler;
-        tubeplanCommandSeams()[0].handler = nullptr;
-    }
-    const std::wstring& globalName = kGlobalNames[index];
-    const AcEdCommand* command = acedRegCmds->lookupGlobalCmd(globalName.c_str());
-    ASSERT_NE(command, nullptr);
-
-    // Without the work behind it: one clear line, no failure wording.
-    HostLog::instance().clear();
-    command->function();
-    const std::string name(globalName.begin(), globalName.end());
-    const std::wstring missing = tubeplanCommandSeams()[index].missingWork;
-    EXPECT_EQ(HostLog::instance().text(), "\n" + name + ": not available yet (" +
-                                              std::string(missing.begin(), missing.end()) +
-                                              " is not part of this installation).\n");
-
-    // Filled: the command runs the filled handler and prints nothing of its own.
-    TubeplanCommandSeam& unfilled = tubeplanCommandSeams()[index];
-    unfilled.handler = &doubleHandler;
-    HostLog::instance().clear();
-    g_doubleCalls = 0;
-    command->function();
-    EXPECT_EQ(g_doubleCalls, 1);
-    EXPECT_EQ(HostLog::instance().text(), "");
-
-    // Every other command whose work has not joined the module still answers "not available
-    // yet" with its own name.
+    std::set<std::wstring> names;
     for (std::size_t i = 0; i < kTubeplanCommandCount; ++i) {
-        if (&tubeplanCommandSeams()[i] == &unfilled || tubeplanCommandSeams()[i].handler) continue;
-        HostLog::instance().clear();
-        acedRegCmds->lookupGlobalCmd(kGlobalNames[i].c_str())->function();
-        std::string name(kGlobalNames[i].begin(), kGlobalNames[i].end());
-        EXPECT_EQ(HostLog::instance().text().rfind("\n" + name + ": not available yet (", 0), 0u) << name;
+        const TubeplanCommand& command = tubeplanCommands()[i];
+        SCOPED_TRACE(std::string(kGlobalNames[i].begin(), kGlobalNames[i].end()));
+        EXPECT_NE(command.handler, nullptr);
+        EXPECT_TRUE(names.insert(command.globalName).second) << "one row per name";
     }
-    EXPECT_EQ(g_doubleCalls, 1);
-    if (taken) unfilled.handler = taken;
 }
 
 namespace {

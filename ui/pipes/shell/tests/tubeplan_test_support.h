@@ -15,7 +15,6 @@
 #include "DrawingSettingsStorage.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
-#include "nvkTubeplanCommandSeams.h"
 #include "nvkTubeplanServiceSeams.h"
 #include "nvkTubeplanUi.h"
 
@@ -75,7 +74,6 @@ protected:
     void TearDown() override
     {
         unload();
-        for (std::size_t i = 0; i < kTubeplanCommandCount; ++i) tubeplanCommandSeams()[i].handler = nullptr;
         tubeplanResetServiceSeams();
         tubeplanUiSeams() = TubeplanUiSeams();
         NORVAKVARS::setDrawingStorage(nullptr);

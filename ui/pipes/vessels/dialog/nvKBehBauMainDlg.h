@@ -106,6 +106,5 @@ std::vector<DlgTemplate> vesselDialogTemplates();
 
 // "startBehaelter": the builder run modally with the module's resources current.
 void cmdStartBehaelter();
-// Fills and empties the command's entry of the module's command table (load and unload).
+// Registers the builder's templates with the module (load).
 void nvkBehaelterAttach(HINSTANCE module);
-void nvkBehaelterDetach(HINSTANCE module);

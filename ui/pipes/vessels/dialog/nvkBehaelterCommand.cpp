@@ -1,6 +1,5 @@
 // The command "startBehaelter" and its entry in the module's command table.
 // The command stack's header comes before the window headers, whose macros it would meet.
-#include "nvkTubeplanCommandSeams.h"
 
 #include <memory>
 
@@ -17,11 +16,5 @@ void cmdStartBehaelter()
 void nvkBehaelterAttach(HINSTANCE module)
 {
     for (const DlgTemplate& t : vesselDialogTemplates()) mfcRegisterDialogTemplate(t, module);
-    tubeplanCommandSeam(L"startBehaelter").handler = &cmdStartBehaelter;
 }
 
-void nvkBehaelterDetach(HINSTANCE module)
-{
-    (void)module;
-    tubeplanCommandSeam(L"startBehaelter").handler = nullptr;
-}

@@ -1,6 +1,5 @@
 // The fitting generator's dialog and the command "startArmaturGenerator".
 // The command stack's header comes before the window headers, whose macros it would meet.
-#include "nvkTubeplanCommandSeams.h"
 
 #include "nvkArmaturGeneratorDlg.h"
 
@@ -325,10 +324,5 @@ void cmdStartArmaturGenerator()
 void nvkArmaturGeneratorAttach(HINSTANCE module)
 {
     mfcRegisterDialogTemplate(armaturGeneratorTemplate(), module);
-    tubeplanCommandSeam(L"startArmaturGenerator").handler = &cmdStartArmaturGenerator;
 }
 
-void nvkArmaturGeneratorDetach()
-{
-    tubeplanCommandSeam(L"startArmaturGenerator").handler = nullptr;
-}

@@ -68,6 +68,5 @@ int nvkFindWholeEntry(const CComboBox& list, const std::wstring& text);
 // resources current.
 void cmdStartArmaturGenerator();
 
-// Registers the template and fills the command's entry (module load); Detach empties it.
+// Registers the dialog's template with the module (load).
 void nvkArmaturGeneratorAttach(HINSTANCE module);
-void nvkArmaturGeneratorDetach();

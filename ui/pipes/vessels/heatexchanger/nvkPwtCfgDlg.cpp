@@ -1,6 +1,5 @@
 // The plate heat exchanger dialog and the command "startPwtGenerator".
 // The command stack's header comes before the window headers, whose macros it would meet.
-#include "nvkTubeplanCommandSeams.h"
 
 #include "nvkPwtCfgDlg.h"
 
@@ -404,11 +403,5 @@ void cmdStartPwtGenerator()
 void nvkPwtAttach(HINSTANCE module)
 {
     mfcRegisterDialogTemplate(pwtDialogTemplate(), module);
-    tubeplanCommandSeam(L"startPwtGenerator").handler = &cmdStartPwtGenerator;
 }
 
-void nvkPwtDetach(HINSTANCE module)
-{
-    (void)module;
-    tubeplanCommandSeam(L"startPwtGenerator").handler = nullptr;
-}

@@ -94,6 +94,5 @@ DlgTemplate pwtDialogTemplate();
 
 // "startPwtGenerator": the dialog run modally with the module's resources current.
 void cmdStartPwtGenerator();
-// Fills and empties the command's entry of the module's command table (load and unload).
+// Registers the dialog's template with the module (load).
 void nvkPwtAttach(HINSTANCE module);
-void nvkPwtDetach(HINSTANCE module);

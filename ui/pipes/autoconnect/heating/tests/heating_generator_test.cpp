@@ -12,6 +12,8 @@
 #include "nvkDbConnectedObject.h"
 #include "nvkDbFlexRohr.h"
 #include "nvkDbRohr.h"
+#include "nvkDbTStueck.h"
+#include "nvkDbUebergang.h"
 #include "nvkPartsDataDict.h"
 #include "WinMessageBox.h"
 #include "nvkHeatingCommands.h"
@@ -38,42 +40,6 @@ TEST(HeatingTee, HeightBendByTheStepAndTheBypassSide)
 
 class HeatingGeneratorTest : public GeneratorTest {
 protected:
-    // Welded steel of the sample steel set: a pipe, or one of its corrugated hoses, on the layer.
-    AcDbObjectId addSteel(bool hose, double dn, const AcGePoint3d& start, const AcGePoint3d& end,
-                          const std::wstring& layer)
-    {
-        // Loaded once: loading the set again would replace the tables the parts refer to.
-        if (steel.isNull()) {
-            steel = drawing.loadSampleSet(L"RWB_STAHL_PN16");
-            // Hoses rated like the set's fittings, so that a hose network finds its own hoses
-            // beside its tees (the lookups take the tables serving the tees' pressure).
-            nvkPartsDataDict* hoses = nullptr;
-            if (acdbOpenObject(hoses, drawing.table(steel, L"RWB_SCHLAUCH"), AcDb::kForWrite) == Acad::eOk) {
-                hoses->setPressureRange(1, 40);
-                hoses->close();
-            }
-        }
-        ensureLayer(layer);
-        const AcGeVector3d d = end - start;
-        if (!hose) {
-            auto* pipe = new nvkDbRohr();
-            pipe->setDatabaseDefaults(drawing.db());
-            pipe->setLayer(layer.c_str());
-            pipe->setDimensions(TestDrawing::row(drawing.table(steel, L"RWB_ROHR"), dn));
-            pipe->setGeometry(start, end, d.isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis : AcGeVector3d::kZAxis);
-            return addToModelSpace(drawing.db(), pipe);
-        }
-        auto* pipe = new nvkDbFlexRohr();
-        pipe->setDatabaseDefaults(drawing.db());
-        pipe->setLayer(layer.c_str());
-        pipe->setDimensions(TestDrawing::row(drawing.table(steel, L"RWB_SCHLAUCH"), dn));
-        AcGePoint3dArray path;
-        path.append(start);
-        path.append(end);
-        pipe->setGeometry(path, -d.normal(), d.normal());
-        return addToModelSpace(drawing.db(), pipe);
-    }
-    AcDbObjectId steel;
     // The live hoses of the run that are no pieces of the network (off the network's axis y = 0).
     std::vector<AcDbObjectId> legHoses() const
     {
@@ -541,15 +507,17 @@ TEST_F(HeatingGeneratorTest, ATeeStaysOnItsPipeWhenTheConnectionLineLiesAboveIt)
     }
 }
 
-TEST_F(HeatingGeneratorTest, AnEndLegsChainEndsOnItsConnectionOrIsCountedNeverShortOfIt)
+TEST_F(HeatingGeneratorTest, AnEndLegsChainEndsOnItsConnectionOrTheNetworksPipeRunsOnToItCounted)
 {
     // Beyond the free end of a DN 20 flow pipe a block connection level with the pipe: an end bend
     // DN 20, a pipe and a reducer to DN 15 lead to it. The chain bridges the whole way or is not
     // found: a connection too near for the chain's fittings and a pipe between them (20 or 30 beyond
-    // what the fittings take) is counted as failed, and no chain part stops short of it.
+    // what the fittings take) is counted as failed, and no chain part stops short of it: a pipe of
+    // the network's size runs on from the end bend's outlet straight to the connection.
     struct Run {
         double outletY = 0.0;  // of the end bend
         double legPipes = 0.0;  // length of the leg's pipes
+        double legPipeDn = 0.0;
         int legParts = 0;
         bool reached = false;
         Adesk::UInt32 failures = 0;
@@ -578,7 +546,12 @@ TEST_F(HeatingGeneratorTest, AnEndLegsChainEndsOnItsConnectionOrIsCountedNeverSh
             const AcGePoint3d a = part->getAnschluss(0)->getPosition(), b = part->getAnschluss(1)->getPosition();
             if (a.y <= r.outletY - 1e-6 || b.y <= r.outletY - 1e-6) continue;
             ++r.legParts;
-            if (nvkDbRohr::cast(part.object())) r.legPipes += a.distanceTo(b);
+            if (nvkDbRohr::cast(part.object())) {
+                r.legPipes += a.distanceTo(b);
+                r.legPipeDn = part->getAnschluss(0)->getDn();
+                EXPECT_NEAR(a.x, 2500.0, 1e-6) << "along the leg";
+                EXPECT_NEAR(b.x, 2500.0, 1e-6);
+            }
         }
         r.reached = reaches(at);
         open.push_back(at);
@@ -597,8 +570,309 @@ TEST_F(HeatingGeneratorTest, AnEndLegsChainEndsOnItsConnectionOrIsCountedNeverSh
         SCOPED_TRACE(testing::Message() << "a gap of " << gap << " beyond the fittings");
         const Run r = run(far.outletY + fittings + gap, {});
         EXPECT_EQ(r.failures, 1u);
-        EXPECT_FALSE(r.reached);
-        EXPECT_EQ(r.legParts, 0) << "no chain part short of the connection";
+        EXPECT_TRUE(r.reached);
+        EXPECT_EQ(r.legParts, 1) << "one pipe, no chain part short of the connection";
+        EXPECT_NEAR(r.legPipes, fittings + gap, 1e-6);
+        EXPECT_EQ(r.legPipeDn, 20.0) << "the network's own pipe";
+    }
+}
+
+TEST_F(HeatingGeneratorTest, OneHoseAtAFreeEndRunsFromTheNetworkThroughTheEndBendsCorner)
+{
+    // A steel hose network ends free before the radiator; flexible wanted: one hose runs from where
+    // the network stub begins (the rigid pipe before the hose network) through the end bend's
+    // corner up to the radiator; the end bend and the stub go. A smaller connection gets the
+    // reducer at the stub's start, the hose beginning after it.
+    const AcGePoint3d port(2500, 600, 400);
+    struct Case {
+        const char* name;
+        double connectionDn;
+        bool reducer;
+    } cases[] = {{"the network's size: no reducer", 20, false}, {"DN 15: a reducer where the stub begins", 15, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId flow = addSteel(true, 20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        join(flow, 0, addSteel(false, 20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+        const AcDbObjectId radiator =
+            addComponent({{port, -AcGeVector3d::kZAxis, c.connectionDn, L"", L"Heizung_VL"}});
+        select({flow, radiator});
+        queueDialog(L"30048 check 3155 1");
+        queueDialog(L"30048 click IDOK");
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 0u);
+        ASSERT_EQ(engine.newTeeIds.length(), 1);
+        EXPECT_FALSE(isLive(flow));
+        EXPECT_TRUE(madeBends(M_PI / 2).empty()) << "the end bend gave its place to the hose";
+        EXPECT_EQ(countMade<nvkDbRohr>(), 0);
+        ASSERT_EQ(countMade<nvkDbFlexRohr>(), 1) << "the stub is no separate hose";
+        AcGePoint3d hoseStart;
+        AcGePoint3dArray path;
+        for (const AcDbObjectId& id : engine.madeIds) {
+            AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+            if (hose.openStatus() != Acad::eOk || hose->isErased()) continue;
+            path = hose->getControlPoints();
+            hoseStart = hose->startPoint();
+            EXPECT_TRUE(hose->getAnschluss(0)->getNormal().isEqualTo(-AcGeVector3d::kXAxis));
+            EXPECT_EQ(hose->dn(), c.connectionDn);
+        }
+        const int reducers = countMade<nvkDbUebergang>();
+        EXPECT_EQ(reducers, c.reducer ? 1 : 0);
+        if (c.reducer) {
+            EXPECT_GT(hoseStart.x, 0.0) << "after the reducer";
+            EXPECT_NEAR(hoseStart.y, 0.0, 1e-9);
+        } else {
+            EXPECT_TRUE(hoseStart.isEqualTo(AcGePoint3d(0, 0, 0)));
+        }
+        bool viaEndCorner = false, viaCorner = false;
+        for (const AcGePoint3d& p : path) {
+            viaEndCorner |= p.isEqualTo(AcGePoint3d(2500, 0, 0));
+            viaCorner |= p.isEqualTo(AcGePoint3d(2500, 600, 0));
+        }
+        EXPECT_TRUE(viaEndCorner) << "through the end bend's corner";
+        EXPECT_TRUE(viaCorner) << "and the corner under the connection";
+        EXPECT_TRUE(path.last().isEqualTo(port));
+        EXPECT_TRUE(portJoined(radiator, 0));
+        expectEverythingJoined({});
+        eraseAll();
+    }
+}
+
+TEST_F(HeatingGeneratorTest, HosesPastAnotherEndBendsStubLeadOffAlongTheTurnedEndBend)
+{
+    // Steel hose networks for flow and return end free before the radiator; the flow leg crosses
+    // the return's stub. Hoses between rigid bends: the flow's end bend is replaced by one turned
+    // 45 degrees towards the bypass side and the hose leads off along it. One hose up to the
+    // radiator: that bend is not made, the hose follows it.
+    struct Case {
+        const char* name;
+        bool flexibleWanted;
+        bool below;
+        int turnedBends;
+    } cases[] = {
+        {"hoses between rigid bends, bypass above", false, false, 1},
+        {"hoses between rigid bends, bypass below", false, true, 1},
+        {"one hose up to the radiator", true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId flow = addSteel(true, 20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        join(flow, 0, addSteel(false, 20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+        const AcDbObjectId ret = addSteel(true, 20, {0, 300, 0}, {2000, 300, 0}, L"EG_A1_H_01_ROHRE_RL");
+        join(ret, 0, addSteel(false, 20, {-1000, 300, 0}, {0, 300, 0}, L"EG_A1_H_01_ROHRE_RL"), 1);
+        const AcDbObjectId radiator = addComponent({{{2500, 1400, 400}, -AcGeVector3d::kZAxis, 20, L"", L"Heizung_VL"},
+                                                    {{2600, 1400, 400}, -AcGeVector3d::kZAxis, 20, L"", L"Heizung_RL"}});
+        select({flow, ret, radiator});
+        if (c.flexibleWanted) queueDialog(L"30048 check 3155 1");
+        if (c.below) queueDialog(L"30048 check 24046 1");
+        queueDialog(L"30048 click IDOK");
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, 0u);
+        ASSERT_EQ(engine.newTeeIds.length(), 2);
+        EXPECT_TRUE(engine.crossingFlags[engine.newTeeIds[0]]) << "the flow leg bypasses";
+        EXPECT_FALSE(engine.crossingFlags[engine.newTeeIds[1]]);
+        int turned = 0;
+        for (const AcDbObjectId& id : madeBends(M_PI / 2)) {
+            AcDbObjectPointer<nvkDbBogen> bend(id, AcDb::kForRead);
+            const double z = bend->getAnschluss(1)->getNormal().z;
+            if (std::fabs(std::fabs(z) - M_SQRT1_2) < 1e-6) {
+                ++turned;
+                EXPECT_LT(z * (c.below ? 1 : -1), 0.0);
+            }
+        }
+        EXPECT_EQ(turned, c.turnedBends);
+        EXPECT_TRUE(madeBends(M_PI / 4).empty()) << "no rigid swan neck";
+        // The flow's hose leads 50 along the turned bend's outlet; one hose leaves the network's axis
+        // where that bend would begin, towards its outlet.
+        int leads = 0;
+        for (const AcDbObjectId& id : legHoses()) {
+            AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+            const AcGePoint3dArray path = hose->getControlPoints();
+            for (int k = 0; k + 1 < path.length(); ++k) {
+                const AcGeVector3d step = path[k + 1] - path[k];
+                const bool lead = c.flexibleWanted ? std::fabs(path[k].y) < 1e-6 && std::fabs(path[k].z) < 1e-6 &&
+                                                         path[k + 1].y > 0.0 && std::fabs(path[k + 1].z) > 1.0
+                                                   : std::fabs(step.length() - 50.0) < 1e-6 &&
+                                                         std::fabs(std::fabs(step.normal().z) - M_SQRT1_2) < 1e-6;
+                if (lead) {
+                    ++leads;
+                    EXPECT_LT(step.z * (c.below ? 1 : -1), 0.0);
+                }
+            }
+        }
+        EXPECT_EQ(leads, 1);
+        EXPECT_TRUE(portJoined(radiator, 0));
+        EXPECT_TRUE(portJoined(radiator, 1));
+        expectEverythingJoined({});
+        eraseAll();
+    }
+}
+
+TEST_F(HeatingGeneratorTest, AConnectionFacingTheWayTheLegRisesCannotBeReachedByARigidCorner)
+{
+    // A radiator connection 400 above the flow pipe: facing down, the corner under it turns up into
+    // it; facing up, that corner would meet it from behind, so the leg fails, counted, and nothing
+    // but the tee is made for it.
+    const AcGePoint3d port(1500, 900, 400);
+    struct Case {
+        const char* name;
+        AcGeVector3d facing;
+        bool connected;
+    } cases[] = {{"facing down: connected", -AcGeVector3d::kZAxis, true},
+                 {"facing up: counted, no leg", AcGeVector3d::kZAxis, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+        join(flow, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+        const AcDbObjectId radiator = addComponent({{port, c.facing, 15, L"", L"Heizung_VL"}});
+        select({flow, radiator});
+        queueDialog(L"30048 click IDOK");
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, c.connected ? 0u : 1u);
+        ASSERT_EQ(engine.newTeeIds.length(), 1);
+        const AcDbObjectId tee = engine.newTeeIds.first();
+        EXPECT_TRUE(isLive(tee));
+        EXPECT_EQ(portJoined(radiator, 0), c.connected);
+        EXPECT_EQ(madeBends(M_PI / 2).size(), c.connected ? 1u : 0u);
+        EXPECT_EQ(portJoined(tee, 2), c.connected);
+        std::vector<AcGePoint3d> open;
+        if (!c.connected) {
+            AcDbObjectPointer<nvkDbConnectedObject> t(tee, AcDb::kForRead);
+            open.push_back(t->getAnschluss(2)->getPosition());
+            EXPECT_EQ(nvkMessageBoxes::records().size(), 1u);
+        }
+        expectEverythingJoined(open);
+        eraseAll();
+    }
+}
+
+TEST_F(HeatingGeneratorTest, ThreeTeesGiveFourPieces)
+{
+    // Three radiators over one flow pipe joined at both ends.
+    const AcDbObjectId left = addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId right = addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    join(left, 1, flow, 0);
+    join(flow, 1, right, 0);
+    AcDbObjectIdArray selection;
+    selection.append(flow);
+    for (double x : {1000.0, 2000.0, 3000.0})
+        selection.append(addComponent({{{x, 900, 400}, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}}));
+    select(selection);
+    queueDialog(L"30048 click IDOK");
+    engine.genPipesHz();
+    EXPECT_EQ(engine.failureCount, 0u);
+    EXPECT_FALSE(isLive(flow));
+    EXPECT_EQ(countMade<nvkDbTStueck>(), 3);
+    // Start to tee 1, tee 1 to tee 2, tee 2 to tee 3, tee 3 to end.
+    EXPECT_EQ(countPipesOnAxis({0, 0, 0}, {4000, 0, 0}), 4);
+    for (int k = 1; k < selection.length(); ++k) EXPECT_TRUE(portJoined(selection[k], 0));
+    EXPECT_TRUE(portJoined(left, 1));
+    EXPECT_TRUE(portJoined(right, 0));
+    expectEverythingJoined({});
+}
+
+TEST_F(HeatingGeneratorTest, AHoseNetworkWithoutAHoseOfTheConnectionsSizeLosesItsTee)
+{
+    // A DN 50 hose network and a DN 65 connection: the set has bends of DN 65 but no hose.
+    const AcDbObjectId flow = addSteel(true, 50, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    join(flow, 0, addSteel(false, 50, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+    join(flow, 1, addSteel(false, 50, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+    const AcDbObjectId radiator = addComponent({{{2000, 900, 400}, -AcGeVector3d::kZAxis, 65, L"", L"Heizung_VL"}});
+    select({flow, radiator});
+    queueDialog(L"30048 click IDOK");
+    engine.genPipesHz();
+    EXPECT_EQ(engine.failureCount, 1u);
+    ASSERT_EQ(engine.newTeeIds.length(), 1);
+    EXPECT_FALSE(isLive(engine.newTeeIds.first())) << "its tee goes";
+    EXPECT_TRUE(isLive(flow)) << "the network stays whole";
+    EXPECT_FALSE(portJoined(radiator, 0));
+    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+    EXPECT_NE(nvkMessageBoxes::records().front().text.find(L"in 1 F"), std::wstring::npos);
+}
+
+TEST_F(HeatingGeneratorTest, AnEndLegTakesTheSizesOfItsOwnConnection)
+{
+    // The flow pipe ends free before a DN 15 flow connection; the return, joined at both ends, gets
+    // a DN 20 connection whose pipe is rebuilt after the flow's. The flow's end leg, routed last,
+    // rises in DN 15 all the same.
+    const AcGePoint3d flowAt(2500, 900, 400), returnAt(2700, 900, 400);
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+    const AcDbObjectId ret = addCopperPipe(20, {0, -300, 0}, {4000, -300, 0}, L"EG_A1_H_01_ROHRE_RL");
+    join(ret, 0, addCopperPipe(20, {-1000, -300, 0}, {0, -300, 0}, L"EG_A1_H_01_ROHRE_RL"), 1);
+    join(ret, 1, addCopperPipe(20, {4000, -300, 0}, {5000, -300, 0}, L"EG_A1_H_01_ROHRE_RL"), 0);
+    const AcDbObjectId radiator = addComponent({{flowAt, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"},
+                                                {returnAt, -AcGeVector3d::kZAxis, 20, L"", L"Heizung_RL"}});
+    select({flow, ret, radiator});
+    queueDialog(L"30048 click IDOK");
+    engine.genPipesHz();
+    EXPECT_EQ(engine.failureCount, 0u);
+    int risers = 0;
+    for (const AcDbObjectId& id : engine.madeIds) {
+        AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+        if (pipe.openStatus() != Acad::eOk || pipe->isErased()) continue;
+        for (const AcGePoint3d& at : {flowAt, returnAt}) {
+            if (!pipe->startPoint().isEqualTo(at) && !pipe->endPoint().isEqualTo(at)) continue;
+            ++risers;
+            EXPECT_EQ(pipe->dn(), at == flowAt ? 15.0 : 20.0);
+        }
+    }
+    EXPECT_EQ(risers, 2);
+    EXPECT_TRUE(portJoined(radiator, 0));
+    EXPECT_TRUE(portJoined(radiator, 1));
+    expectEverythingJoined({});
+}
+
+TEST_F(HeatingGeneratorTest, AConnectionLevelWithTheRunIsReachedOneTooNearForACornerIsCounted)
+{
+    // A block connection beside the flow pipe: level with it, the leg's chain runs straight up to it;
+    // 15 above it there is no room for the corner under it and a riser, and a pipe slanting up to
+    // it could not be joined to the run: counted, nothing but the tee is made.
+    struct Case {
+        const char* name;
+        double height;
+        bool connected;
+    } cases[] = {{"level: the chain ends on it", 0, true}, {"15 above: counted", 15, false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcGePoint3d at(1500, 900, c.height);
+        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+        join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+        join(flow, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+        const AcDbObjectId radiator =
+            addLinedFixture(L"NR" + std::to_wstring(n++), {{at, at + AcGeVector3d(0, 100, 0)}}, {{L"VL", at}});
+        select({flow, radiator});
+        queueDialog(L"30048 click IDOK");
+        engine.genPipesHz();
+        EXPECT_EQ(engine.failureCount, c.connected ? 0u : 1u);
+        ASSERT_EQ(engine.newTeeIds.length(), 1);
+        const AcDbObjectId tee = engine.newTeeIds.first();
+        EXPECT_EQ(reaches(at), c.connected);
+        EXPECT_TRUE(madeBends(M_PI / 2).empty());
+        // Off the network's axis: the leg's parts only.
+        int legParts = 0;
+        for (const AcDbObjectId& id : engine.madeIds) {
+            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+            if (part.openStatus() != Acad::eOk || part->isErased() || id == tee) continue;
+            if (part->getAnschluss(1)->getPosition().y > 1.0) ++legParts;
+        }
+        if (c.connected)
+            EXPECT_GT(legParts, 0);
+        else
+            EXPECT_EQ(legParts, 0);
+        std::vector<AcGePoint3d> open{at};
+        if (!c.connected) {
+            AcDbObjectPointer<nvkDbConnectedObject> t(tee, AcDb::kForRead);
+            open.push_back(t->getAnschluss(2)->getPosition());
+        }
+        expectEverythingJoined(open);
+        eraseAll();
     }
 }
 

@@ -13,6 +13,7 @@
 #include "NvkAnschluss.h"
 #include "WinMessageBox.h"
 #include "generator_test_support.h"
+#include "nvkDbBogen.h"
 #include "nvkDbConnectedObject.h"
 #include "nvkDbFlexRohr.h"
 #include "nvkDbNetComponent.h"
@@ -422,6 +423,68 @@ TEST_F(SanitaryGeneratorTest, ABranchCrossingAPipeIsLedPastItAndBackToItsHeight)
         expectEverythingJoined({{1010, 1500, 800}, {1020, 1500, 800}, {0, 0, 0}, {0, 150, 0}});
         eraseAll();
     }
+}
+
+TEST_F(SanitaryGeneratorTest, ATeeBeyondAFreeEndBecomesA90DegreeBend)
+{
+    // The cold-water pipe ends free before the fixture: the tee on its prolonged axis becomes a
+    // 90 degree bend turning towards the fixture, the pipe is drawn on up to it.
+    const AcDbObjectId left = addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    join(left, 1, cold, 0);
+    const AcDbObjectId fixture = addFixture({3490, 800, 700}, {{L"KW", L""}});
+    select({cold, fixture});
+    queueDialog(L"30047 click IDOK");
+    engine.genPipesTw();
+    EXPECT_EQ(engine.failureCount, 0u);
+    EXPECT_FALSE(isLive(cold));
+    EXPECT_EQ(countMade<nvkDbTStueck>(), 0) << "no tee at a free end";
+    int endBends = 0;
+    for (const AcDbObjectId& id : madeBends(M_PI / 2)) {
+        AcDbObjectPointer<nvkDbBogen> bend(id, AcDb::kForRead);
+        if (!bend->axisPoint().isEqualTo(AcGePoint3d(3500, 0, 0))) continue;
+        ++endBends;
+        EXPECT_TRUE(bend->getAnschluss(1)->getNormal().isEqualTo(AcGeVector3d::kYAxis)) << "level, towards the fixture";
+        EXPECT_TRUE(portJoined(id, 0));
+    }
+    EXPECT_EQ(endBends, 1);
+    EXPECT_EQ(countPipesOnAxis({0, 0, 0}, {3500, 0, 0}), 1) << "the pipe drawn on up to the bend";
+    EXPECT_TRUE(reaches({3500, 800, 700}));
+    EXPECT_TRUE(portJoined(left, 1));
+    expectEverythingJoined({{3500, 800, 700}});
+}
+
+TEST_F(SanitaryGeneratorTest, AFlexibleNetworkPipeGivesFlexiblePieces)
+{
+    // A corrugated steel hose carries the cold water between two rigid pipes: the pieces between
+    // the tee and its ends are hoses of its own set.
+    const AcDbObjectId cold = addSteel(true, 20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId left = addSteel(false, 20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId right = addSteel(false, 20, {3000, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    join(left, 1, cold, 0);
+    join(cold, 1, right, 0);
+    const AcDbObjectId fixture = addFixture({1490, 800, 700}, {{L"KW", L""}});
+    select({cold, fixture});
+    queueDialog(L"30047 click IDOK");
+    engine.genPipesTw();
+    EXPECT_EQ(engine.failureCount, 0u);
+    EXPECT_FALSE(isLive(cold));
+    ASSERT_EQ(countMade<nvkDbTStueck>(), 1);
+    int pieces = 0;
+    for (const AcDbObjectId& id : engine.madeIds) {
+        AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+        if (hose.openStatus() != Acad::eOk || hose->isErased()) continue;
+        const AcGePoint3d a = hose->startPoint(), b = hose->endPoint();
+        if (std::fabs(a.y) > 1e-9 || std::fabs(b.y) > 1e-9) continue;
+        ++pieces;
+        EXPECT_EQ(hose->dn(), 20.0);
+    }
+    EXPECT_EQ(pieces, 2) << "start to tee, tee to end";
+    EXPECT_EQ(countPipesOnAxis({0, 0, 0}, {3000, 0, 0}), 0) << "no rigid piece on the network";
+    EXPECT_TRUE(reaches({1500, 800, 700}));
+    EXPECT_TRUE(portJoined(left, 1));
+    EXPECT_TRUE(portJoined(right, 0));
+    expectEverythingJoined({{1500, 800, 700}});
 }
 
 }  // namespace

@@ -3,19 +3,16 @@
 #include <string>
 
 #include "AcDbObjectPointer.h"
+#include "DialogAutomation.h"
+#include "TubeplanDialogs.h"
 #include "nvkJigSettings.h"
-#include "nvkPartPropertiesRequest.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
 
 namespace {
 
-int takePreset(nvkPartPropertiesRequest& request, std::wstring&)
-{
-    if (request.rowId.isNull()) request.rowId = nvkLookUpRequestRow(request);
-    if (request.pressure <= 0.0) request.pressure = 16.0;
-    return request.rowId.isNull() ? 0 : 1;
-}
+// More than any test's construction shows the dialog.
+constexpr int kOkAnswers = 64;
 
 }  // namespace
 
@@ -35,7 +32,8 @@ RealJoiningScope::RealJoiningScope(AcDbObjectId setId, double pressure, double d
     nvkJigSetSetting(L"3DT_CURRENT_PARTS_SET", nvkPartsSetsManager::instance()->partsSetName(setId));
     nvkJigSetSetting(L"3DT_CURRENT_SYS_PN", pressure);
     nvkJigSetSetting(L"3DT_CURRENT_L1_DATA", dn);
-    nvkPartPropertiesDialogSeam() = &takePreset;
+    registerTubeplanDialogResources(nullptr);
+    for (int i = 0; i < kOkAnswers; ++i) nvkDialogs::queueAction(L"27260 click IDOK");
 }
 
-RealJoiningScope::~RealJoiningScope() { nvkPartPropertiesDialogSeam() = &nvkPartPropertiesNotAvailable; }
+RealJoiningScope::~RealJoiningScope() { nvkDialogs::clearActions(); }

@@ -1,8 +1,8 @@
 // The real preparation and joining of the construction in a test: the set made current in
 // Tubeplan's settings (nvkTubeplanVars(), declared as the module declares them) at a pressure
-// and size, its last used pipe, bend and cap tables, and a part-properties dialog that takes
-// the row looked up for the preset (16 bar when the pressure is unknown; Cancel without a row).
-// The dialog is put back to "not available" when the scope ends.
+// and size, its last used pipe, bend and cap tables, and the part-properties dialog answered
+// with OK whenever it comes (it then takes the row of the size and pressure it opened with).
+// The queued answers are dropped when the scope ends.
 #pragma once
 
 #include "AcDbObjectId.h"

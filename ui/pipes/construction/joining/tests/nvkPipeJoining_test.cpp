@@ -13,6 +13,7 @@
 
 #include "catalogue_fixture.h"
 #include "AcDbDatabase.h"
+#include "AcDbObjectPointer.h"
 #include "AcRx.h"
 #include "DataFolder.h"
 #include "nvkCatalogManager.h"
@@ -30,7 +31,8 @@
 #include "nvkDbTStueck.h"
 #include "nvkDbUebergang.h"
 #include "nvkJigSettings.h"
-#include "nvkPartPropertiesRequest.h"
+#include "TubeplanDialogs.h"
+#include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
 #include "nvkCatalogueLookup.h"
 #include "nvkPipeConstructItems.h"
@@ -43,22 +45,15 @@
 
 namespace {
 
-// What the dialog double was asked and answers.
-std::vector<nvkPartPropertiesRequest> g_asked;
-double g_answerDn = 0.0;  // 0: keep the preset
-
-int answerDialog(nvkPartPropertiesRequest& request, std::wstring&)
+// The part-properties dialog (27260) answered as a planner clicks it; its dimensions pane is
+// 27265 for pipes, 27263 for tees and 27272 for reducers.
+void answerPartDialog(std::initializer_list<const wchar_t*> actions)
 {
-    g_asked.push_back(request);
-    if (g_answerDn > 0.0) {
-        request.dn = g_answerDn;
-        request.rowId = nvkLookUpRequestRow(request);
-    } else if (request.rowId.isNull()) {
-        request.rowId = nvkLookUpRequestRow(request);
-    }
-    if (request.pressure <= 0.0) request.pressure = 16.0;
-    return request.rowId.isNull() ? 0 : 1;
+    for (const wchar_t* action : actions) ASSERT_TRUE(nvkDialogs::queueAction(action)) << action;
 }
+
+// Whether the dialog came and took every answer queued for it.
+bool dialogTookItsAnswers() { return nvkDialogs::pendingActions() == 0; }
 
 class JoiningTest : public ::testing::Test {
 protected:
@@ -95,13 +90,10 @@ protected:
         nvkJigSetSetting(L"3DT_CURRENT_PARTS_SET", std::wstring(L"Stahl EN 10220 PN16"));
         nvkJigSetSetting(L"3DT_CURRENT_SYS_PN", 16.0);
         nvkJigSetSetting(L"3DT_CURRENT_L1_DATA", 50.0);
-        g_asked.clear();
-        g_answerDn = 0.0;
-        nvkPartPropertiesDialogSeam() = &answerDialog;
+        registerTubeplanDialogResources(nullptr);
     }
     void TearDown() override
     {
-        nvkPartPropertiesDialogSeam() = &nvkPartPropertiesNotAvailable;
         nvkResetPipeJigHooks();
         nvkTubeplanVars() = nullptr;
         vars.reset();
@@ -110,6 +102,12 @@ protected:
         nvkMessageBoxes::clearAnswers();
         HostInput::instance().clear();
         nvkDialogs::clearActions();
+    }
+    // The action choosing the set's concentric reducers in the reducer's dimensions pane.
+    std::wstring concentricReducers()
+    {
+        AcDbObjectPointer<nvkPartsDataDict> table(drawing.table(setId, L"RWB_RED_KONZ"), AcDb::kForRead);
+        return L"27272 select 3002 \"" + table->getComboSelText() + L"\"";
     }
     // A pipe of the sample set in the drawing from a to b.
     AcDbObjectId addPipe(double dn, const AcGePoint3d& a, const AcGePoint3d& b)
@@ -230,28 +228,27 @@ TEST_F(JoiningTest, PipeFromTheSettingsAndTheDialogWhenAsked)
     std::wstring message;
     nvk3dBaseConstructData* newData = nullptr;
     auto pipe = std::make_unique<nvkDbRohr>();
-    ASSERT_EQ(prepareRohrForStep(pipe.get(), &data, 0, message, newData), 1);
-    EXPECT_TRUE(g_asked.empty()) << "size, pressure and row are known from the settings";
+    // No answer is queued: a dialog would have been cancelled.
+    ASSERT_EQ(prepareRohrForStep(pipe.get(), &data, 0, message, newData), 1) << "size, pressure and row are known from the settings";
     EXPECT_DOUBLE_EQ(pipe->dn(), 50.0);
     EXPECT_DOUBLE_EQ(pipe->getSystemDruckAt(0), 16.0);
     EXPECT_TRUE(pipe->startPoint().isEqualTo(AcGePoint3d(100, 200, 0)));
     EXPECT_TRUE((pipe->endPoint() - pipe->startPoint()).isCodirectionalTo(AcGeVector3d::kXAxis));
     // "Eigenschaften..." repeats the step: the dialog comes, and its Cancel ends the step.
     data.repeatCounter = 1;
-    g_answerDn = 40.0;
+    answerPartDialog({L"27265 select 3028 \"DN 40\"", L"27260 click IDOK"});
     pipe = std::make_unique<nvkDbRohr>();
     ASSERT_EQ(prepareRohrForStep(pipe.get(), &data, 0, message, newData), 1);
-    ASSERT_EQ(g_asked.size(), 1u);
-    EXPECT_EQ(g_asked[0].group, L"Rohre");
-    EXPECT_DOUBLE_EQ(g_asked[0].dn, 50.0);
+    EXPECT_TRUE(dialogTookItsAnswers());
     EXPECT_DOUBLE_EQ(pipe->dn(), 40.0);
-    nvkPartPropertiesDialogSeam() = [](nvkPartPropertiesRequest&, std::wstring& text) {
-        text = L"abgebrochen";
-        return 0;
-    };
+    // A Cancel through "Bauteilwechsel ..." hands the chosen part kind on as the message.
+    HostInput::instance().pushEnter();
+    HostInput::instance().push(L"Flansch");
+    answerPartDialog({L"27260 click 3", L"27260 click 3"});
     pipe = std::make_unique<nvkDbRohr>();
     EXPECT_EQ(prepareRohrForStep(pipe.get(), &data, 2, message, newData), 0);
-    EXPECT_EQ(message, L"abgebrochen");
+    EXPECT_TRUE(dialogTookItsAnswers());
+    EXPECT_EQ(message, L"FLANSCH");
     EXPECT_EQ(newData, nullptr);
 }
 
@@ -260,7 +257,7 @@ TEST_F(JoiningTest, ALargerPipeChosenInTheDialogStartsBehindTheReducer)
     const AcDbObjectId previous = addPipe(50, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
     nvkPipeConstructData data;
     continueAt(data, previous, 1, kItemPipe);
-    g_answerDn = 65.0;
+    answerPartDialog({L"27260 click 3023", L"27265 select 3028 \"DN 65\"", L"27260 click IDOK"});
     std::wstring message;
     nvk3dBaseConstructData* newData = nullptr;
     auto pipe = std::make_unique<nvkDbRohr>();
@@ -282,36 +279,26 @@ TEST_F(JoiningTest, ALargerPipeChosenInTheDialogStartsBehindTheReducer)
     previousPart->close();
 }
 
-double g_answerSecondDn = 0.0;
-
-int answerFittingDialog(nvkPartPropertiesRequest& request, std::wstring& text)
-{
-    if (g_answerSecondDn > 0.0) request.secondDn = g_answerSecondDn;
-    request.rowId = AcDbObjectId();
-    return answerDialog(request, text);
-}
-
 TEST_F(JoiningTest, FittingsContinueFromTheConnectionWithItsSizeAndPressure)
 {
-    nvkPartPropertiesDialogSeam() = &answerFittingDialog;
     struct Case {
         const char* name;
         int item;
         double pipeDn;
-        double secondDn;     // answered in the dialog (0: none)
-        bool dialog;         // the dialog is shown
+        const wchar_t* secondDn;  // chosen in the dialog's dimensions pane (null: no dialog)
         int joining;         // the part's connection joined to the pipe
         double freeDn;       // size at the part's connection the run goes on from (-1: none)
     } cases[] = {
-        {"tee with a smaller branch", kItemTee, 80, 50, true, 0, 80},
-        {"flange by its weld neck, no dialog at 16 bar", kItemFlange, 80, 0, false, 1, 80},
-        {"reducer", kItemReducer, 100, 80, true, 0, 80},
-        {"cap of the last used class", kItemCap, 50, 0, false, 0, -1},
+        {"tee with a smaller branch", kItemTee, 80, L"27263 select 3030 \"DN 50\"", 0, 80},
+        {"flange by its weld neck, no dialog at 16 bar", kItemFlange, 80, nullptr, 1, 80},
+        {"reducer", kItemReducer, 100, L"27272 select 3029 \"DN 80\"", 0, 80},  // concentric, below
+        {"cap of the last used class", kItemCap, 50, nullptr, 0, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_asked.clear();
-        g_answerSecondDn = c.secondDn;
+        // The set has two kinds of reducer: the planner takes the concentric one first.
+        if (c.item == kItemReducer) answerPartDialog({concentricReducers().c_str()});
+        if (c.secondDn) answerPartDialog({c.secondDn, L"27260 click IDOK"});
         const AcDbObjectId pipe = addPipe(c.pipeDn, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
         nvkPipeConstructData data;
         continueAt(data, pipe, 1, c.item);
@@ -341,7 +328,7 @@ TEST_F(JoiningTest, FittingsContinueFromTheConnectionWithItsSizeAndPressure)
         std::unique_ptr<nvk3dBaseConstructData> owned(newData);
         ASSERT_EQ(done, 1);
         EXPECT_EQ(newData, nullptr) << "the part fits the pipe directly";
-        EXPECT_EQ(g_asked.size(), c.dialog ? 1u : 0u);
+        EXPECT_TRUE(dialogTookItsAnswers());
         EXPECT_EQ(joining, c.joining);
         const NvkAnschluss* joined = part->getAnschluss(joining);
         ASSERT_NE(joined, nullptr);
@@ -507,21 +494,23 @@ TEST_F(JoiningTest, ASlopedPipeStaysInTheVerticalPlaneOfTheRunsLastTurn)
 
 TEST_F(JoiningTest, AFlangeOnAPnDependentConnectionIsLookedUpInItsPnRange)
 {
-    nvkPartPropertiesDialogSeam() = &answerFittingDialog;
     struct Case {
         const char* name;
         bool dependent;
         double minPn, pn;
-        double asked;  // pressure the dialog is asked with (0: no dialog, the 16 bar row fits)
+        // The dialog comes: the 16 bar row does not fit the raised pressure, which the PN 16
+        // set does not offer either, so the planner can only cancel.
+        bool dialog;
     } cases[] = {
-        {"plain connection: the system pressure", false, 25, 40, 0},
-        {"PN dependent: raised to the smaller of its min PN and PN", true, 25, 40, 25},
-        {"PN dependent below the system pressure: stays", true, 6, 10, 0},
+        {"plain connection: the system pressure", false, 25, 40, false},
+        {"PN dependent: raised to the smaller of its min PN and PN", true, 25, 40, true},
+        {"PN dependent below the system pressure: stays", true, 6, 10, false},
     };
     const AcDbObjectId pipe = addPipe(80, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_asked.clear();
+        nvkDialogs::clearActions();
+        if (c.dialog) answerPartDialog({L"27260 click IDCANCEL"});
         nvkPipeConstructData data;
         continueAt(data, pipe, 1, kItemFlange);
         data.connection.data().setGeometriePnAbhaengig(c.dependent);
@@ -531,27 +520,21 @@ TEST_F(JoiningTest, AFlangeOnAPnDependentConnectionIsLookedUpInItsPnRange)
         nvk3dBaseConstructData* newData = nullptr;
         int joining = -1;
         nvkDbFlansch* flange = nullptr;
-        prepareFlanschForStep(flange, joining, &data, 1, message, newData);
-        delete flange;
-        delete newData;
-        if (c.asked == 0) {
-            EXPECT_TRUE(g_asked.empty());
-        } else {
-            ASSERT_EQ(g_asked.size(), 1u);
-            EXPECT_DOUBLE_EQ(g_asked[0].pressure, c.asked);
-        }
+        const int done = prepareFlanschForStep(flange, joining, &data, 1, message, newData);
+        std::unique_ptr<nvkDbFlansch> made(flange);
+        std::unique_ptr<nvk3dBaseConstructData> owned(newData);
+        EXPECT_EQ(done, c.dialog ? 0 : 1) << "a dialog not expected would have been cancelled";
+        EXPECT_TRUE(dialogTookItsAnswers());
     }
 }
 
 TEST_F(JoiningTest, ATeeJoinedByItsBranchAtAnAxisPointTurnsAboutThatPoint)
 {
-    nvkPartPropertiesDialogSeam() = [](nvkPartPropertiesRequest& request, std::wstring& text) {
-        request.joiningPort = nvkDbTStueck::kPortT;
-        return answerDialog(request, text);
-    };
     const AcDbObjectId pipe = addPipe(80, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
     for (bool axisPoint : {false, true}) {
         SCOPED_TRACE(axisPoint ? "held at its axis point" : "at its start");
+        // Joined by its branch (the third choice of the tee's dimensions pane).
+        answerPartDialog({L"27263 check 1069 1", L"27260 click IDOK"});
         nvkPipeConstructData data;
         continueAt(data, pipe, 1, kItemTee, axisPoint);
         std::wstring message;

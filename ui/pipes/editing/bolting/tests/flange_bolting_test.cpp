@@ -313,6 +313,38 @@ TEST_F(FlangeBoltingTest, ABoltedPairGetsOneScrewPerHoleSharingOneBlockAndARerun
     EXPECT_TRUE(screwList(a, 1).empty());
 }
 
+// The command as the planner meets it: Escape at the series menu ends it before the
+// selection is asked, Escape at the selection adds nothing; answered, the pair is bolted.
+TEST_F(FlangeBoltingTest, TheCommandCancelledAtEachPromptAddsNothing)
+{
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> answers;
+        std::size_t screws;
+        std::size_t left;  // answers the command did not ask for
+    };
+    const Case cases[] = {
+        {"Escape at the series menu", {L"*CANCEL*", L"ALL", L""}, 0, 2},
+        {"Escape at the selection", {L"SCHRAUBEN_MUSTER-ISO4014", L"*CANCEL*"}, 0, 0},
+        {"both answered", {L"SCHRAUBEN_MUSTER-ISO4014", L"ALL", L""}, 4, 0},
+    };
+    nvkCatalogManager::getInstance()->setCatalogListFile(basekit::norvakDataFolder() + L"/catalogues/Kataloge.prd");
+    AcDbObjectId a, b;
+    joinedPair(a, b, 0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostInput::instance().clear();
+        for (const wchar_t* answer : c.answers) {
+            if (*answer) HostInput::instance().push(answer);
+            else HostInput::instance().pushEnter();
+        }
+        boltFlanges();
+        EXPECT_EQ(screwsIn(db()).size(), c.screws);
+        EXPECT_EQ(HostInput::instance().queued(), c.left);
+    }
+    HostInput::instance().clear();
+}
+
 TEST_F(FlangeBoltingTest, TheNextLongerCatalogueLengthGivesTheArticleAndTheMaker)
 {
     useCatalogue(L"ISO4017", {{16, 55}, {16, 60}, {16, 65}});

@@ -152,6 +152,35 @@ TEST_F(CutPipeTest, TheCommandInsertsAnOfferedJointAndIgnoresAnAnswerNotOffered)
     EXPECT_TRUE(nothingLeftOpen());
 }
 
+TEST_F(CutPipeTest, EscapeAtEachPromptLeavesThePipeWhole)
+{
+    const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {1000, 0, 0});
+    const nvkCutMenu menu = nvkMakeCutMenu(pipe);
+    ASSERT_FALSE(menu.joints.empty());
+    const std::wstring joint = menu.joints.begin()->first;
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> answers;
+    };
+    const Case cases[] = {
+        {"at the pick", {L"*CANCEL*"}},
+        {"at the menu", {L"L", L"*CANCEL*"}},
+        {"at the cut point", {L"L", L"CUT", L"*CANCEL*"}},
+        {"at the joint's place", {L"L", joint, L"*CANCEL*"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostInput::instance().clear();
+        for (const std::wstring& answer : c.answers) HostInput::instance().push(answer);
+        cmdStartCutPipe();
+        EXPECT_EQ(HostInput::instance().queued(), 0u);
+        ASSERT_EQ(liveParts().size(), 1u);
+        EXPECT_TRUE(portAt(pipe, 0).isEqualTo({0, 0, 0}));
+        EXPECT_TRUE(portAt(pipe, 1).isEqualTo({1000, 0, 0}));
+        EXPECT_TRUE(nothingLeftOpen());
+    }
+}
+
 TEST_F(CutPipeTest, SplitIntoDeliveryLengthsFromTheMenu)
 {
     const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {13000, 0, 0});

@@ -1,8 +1,14 @@
 #include "edit_fixture.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <system_error>
+
 #include "AcDbLine.h"
 #include "AcGeMatrix3d.h"
 #include "HostInput.h"
+#include "NORVAKVARS.h"
 #include "NvkAnschluss.h"
 #include "NvkBasisBauteilEditing.h"
 #include "WinMessageBox.h"
@@ -15,6 +21,10 @@
 
 void EditCommandTest::SetUp()
 {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tpeditXXXXXX").string();
+    m_home = ::mkdtemp(pattern.data());
+    ::setenv("XDG_CONFIG_HOME", m_home.c_str(), 1);
+    NORVAKVARS::resetSession();
     sampleSet = drawing.loadSampleSet(L"RWB_STAHL_PN16");
     ASSERT_FALSE(sampleSet.isNull());
     drawing.setCurrentPartsSet(L"RWB_STAHL_PN16");
@@ -31,6 +41,9 @@ void EditCommandTest::TearDown()
     NvkBasisBauteilEditing::reset();
     nvkMessageBoxes::clearAnswers();
     HostInput::instance().clear();
+    NORVAKVARS::resetSession();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_home, ignored);
 }
 
 AcDbObjectId EditCommandTest::addPipe(double dn, const AcGePoint3d& start, const AcGePoint3d& end)

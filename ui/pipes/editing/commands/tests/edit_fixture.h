@@ -44,4 +44,9 @@ protected:
 
     ConstructionDrawing drawing;
     AcDbObjectId sampleSet;
+
+private:
+    // A settings home of this test's own: the commands remember dialog values there, and test
+    // processes running side by side would otherwise hand each other what they remembered.
+    std::string m_home;
 };

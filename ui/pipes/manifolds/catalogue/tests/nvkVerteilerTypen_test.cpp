@@ -11,6 +11,7 @@
 #include "AcDbObjectPointer.h"
 #include "CLeaf.h"
 #include "CNode.h"
+#include "DataFolder.h"
 #include "PrdFormat.h"
 #include "catalogue_fixture.h"
 #include "nvkDbEndbauteilDataDict.h"
@@ -321,6 +322,37 @@ TEST_F(ManifoldPartsSetTest, RowsOfTheTypeByKind)
     EXPECT_TRUE(getTypeDictRecord(&type, L"Boegen", 50, 90).isNull()) << "no bend table named";
     EXPECT_TRUE(getTypeDictRecord(&type, L"Sonstiges", 50, 0).isNull());
     EXPECT_TRUE(getTypeDictRecord(nullptr, L"Rohre", 50, 0).isNull());
+}
+
+}  // namespace
+
+namespace {
+
+// The installation's manifold catalogue: a type of every construction word over the sample
+// steel set, each with its measures and (but the pipe-set ones) its accessories.
+TEST_F(ManifoldPartsSetTest, TheShippedCatalogueOffersEveryConstructionWordOnTheSteelSet)
+{
+    const std::wstring content = basekit::norvakDataFolder() + L"/catalogues/VERTEILER_MUSTER/MANIFOLD2.prd";
+    ASSERT_EQ(readVerteilerTypes(content, list), 1);
+    std::map<std::wstring, int> byWord;
+    for (const auto& type : list) {
+        SCOPED_TRACE(type->displayName);
+        ++byWord[type->constructionWord];
+        EXPECT_GT(type->width, 0);
+        EXPECT_GT(type->height, 0);
+        EXPECT_GT(type->largestNozzle, 0);
+        EXPECT_TRUE(fs::is_regular_file(fs::path(type->picture))) << "the type's picture";
+        if (type->constructionWord != L"RV_SET") EXPECT_FALSE(type->accessories.empty());
+        if (type->kind == nvkVerteilerBalkenDaten::kSinus) EXPECT_FALSE(type->amplitudes.empty());
+        if (type->kind == nvkVerteilerBalkenDaten::kScaleBlock)
+            EXPECT_TRUE(fs::is_regular_file(fs::path(type->blockDrawing))) << "the scale block's drawing";
+    }
+    for (const wchar_t* word :
+         {L"KV_SINUS1", L"KV_SINUS_BOGEN", L"EV_SCALEBLOCK", L"RV_SET", L"RV_SET_2", L"RV_SET_PURAVENT"})
+        EXPECT_GE(byWord[word], 1) << word;
+    EXPECT_EQ(byWord[L"KV_SINUS1"], 2);
+    // "RV_SET" over the steel set's pipes and caps: every size both have but the smallest.
+    EXPECT_EQ(byWord[L"RV_SET"], 5) << "caps DN 15 to 50";
 }
 
 }  // namespace

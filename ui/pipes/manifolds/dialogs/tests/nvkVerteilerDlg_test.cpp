@@ -1,10 +1,7 @@
 // The manifold editor driven as a planner would: the grid as it shows a set-up (labels, which
 // headers and levels open, pictures, distances and spindle heights with their fonts), the
 // direct edits with their refusals, the nozzle header rules of the beam kinds, the files, and a
-// drawn manifold read back with "Holen <"; the command's entry in the module.
-// The command table first: its names collide with the drawing headers' macros.
-#include "nvkTubeplanCommandSeams.h"
-
+// drawn manifold read back with "Holen <".
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -540,14 +537,6 @@ TEST_F(MainDialogTest, CtrlTwoChecksAVariantOfTheBeamAndKeepsTheChosenType)
     ASSERT_EQ(boxes().size(), 1u) << "the check's report";
     EXPECT_EQ(setUp().getBalken()->type, findVerteilerTypByName(L"KV_SINUS1")) << "the chosen type again";
     EXPECT_TRUE(dialog->currentManifold().isNull()) << "a check draws nothing";
-}
-
-TEST(ManifoldCommand, TheCommandEntryIsFilledAtLoadAndEmptiedAtUnload)
-{
-    nvkVerteilerDialogsAttach(nullptr);
-    EXPECT_EQ(tubeplanCommandSeam(L"startVerteiler").handler, &cmdStartVerteiler);
-    nvkVerteilerDialogsDetach(nullptr);
-    EXPECT_EQ(tubeplanCommandSeam(L"startVerteiler").handler, nullptr);
 }
 
 }  // namespace

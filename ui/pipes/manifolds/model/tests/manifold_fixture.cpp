@@ -36,8 +36,8 @@ CNode* fittingIndexOf(const std::vector<IndexRow>& rows)
 
 namespace {
 
-// The installation's catalogues without their fitting indexes (paths made absolute, so the
-// list can live in the test's folder) and, when asked, the catalogue "IDX" whose index file
+// The installation's catalogues without their fitting indexes and manifold types (paths made
+// absolute, so the list can live in the test's folder) and, when asked, the catalogue "IDX" whose index file
 // the test writes.
 void writeCatalogueList(const std::filesystem::path& folder, bool withIndex)
 {
@@ -48,6 +48,10 @@ void writeCatalogueList(const std::filesystem::path& folder, bool withIndex)
     if (basekit::readPrdFile((installation / "Kataloge.prd").wstring(), L':', installed, error)) {
         for (int i = 0; i < installed.NrOfChildren(); ++i) {
             const CNode* source = installed.GetChildAt(i);
+            // The tests put their own manifold types in place: the installation's type catalogue
+            // (which loads its parts sets into the drawing when read) stays out.
+            const CLeaf* groups = source->FindLeaf(L"GRUPPEN");
+            if (groups && groups->GetValue().find(L"MANIFOLD2") != std::wstring::npos) continue;
             CNode* copy = list.AddChild(source->GetName());
             for (int l = 0; l < source->NrOfLeaves(); ++l) {
                 const CLeaf* leaf = source->GetLeafAt(l);

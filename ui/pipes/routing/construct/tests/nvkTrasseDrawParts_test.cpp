@@ -90,13 +90,7 @@ TEST_F(DrawPartsTest, HeightChangeOfAPipeRunTurnsUpAndGoesOnWithABend)
         EXPECT_NEAR(vertical->endPoint().z, c.z, 1e-9);
         EXPECT_TRUE(vertical->endPoint().isEqualTo(AcGePoint3d(vertical->startPoint().x, vertical->startPoint().y, c.z)));
         vertical->close();
-        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
-            AcDbEntity* e = nullptr;
-            if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
-                if (nvkDbConnectedObject::cast(e)) e->erase();
-                e->close();
-            }
-        }
+        eraseAllParts();
     }
 }
 
@@ -215,13 +209,7 @@ TEST_F(DrawPartsTest, AfterAHeightJumpTheLinesGoOnSideBySideOrNestInTheirOwnPlan
         if (c.sideBySide) EXPECT_NEAR(across.z, 0.0, 1e-6);
         else EXPECT_NEAR(std::abs(across.z), 200.0, 1e-6);
         bends.endStep();
-        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
-            AcDbEntity* e = nullptr;
-            if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
-                if (nvkDbConnectedObject::cast(e)) e->erase();
-                e->close();
-            }
-        }
+        eraseAllParts();
     }
 }
 

@@ -7,7 +7,6 @@
 #include <string>
 
 // The command stack's names first: the window headers define some of them as macros.
-#include "nvkTubeplanCommandSeams.h"
 
 #include "AcApDocManager.h"
 #include "AcRx.h"
@@ -311,14 +310,10 @@ TEST_F(RouteDialogTest, CommandRunsOneRoutePassAndResetsTheRouteSettings)
         nvkTubeplanVars()->set(L"TRASSE_DEF", std::wstring(L"0:HZ:HZV;"), 0);
         return nullptr;
     };
-    nvkTrasseAttach(nullptr);
-    ASSERT_NE(tubeplanCommandSeams()[1].handler, nullptr);
-    tubeplanCommandSeams()[1].handler();
+    cmd3dRohrtrasse();
     EXPECT_EQ(seen, 1);
     EXPECT_EQ(vars->getInt(L"TRASSE_GEN", -1, 2), 0);
     EXPECT_EQ(text(L"TRASSE_DEF"), L"");
-    nvkTrasseDetach();
-    EXPECT_EQ(tubeplanCommandSeams()[1].handler, nullptr);
     nvkResetPipeConstructHooks();
 }
 

@@ -297,13 +297,7 @@ TEST_F(RouteTest, TurnOfThreeLinesKeepsOffsetsAndReferenceEdgeLevel)
         delete after;
         delete next;
         delete bendData;
-        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
-            AcDbEntity* e = nullptr;
-            if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
-                if (nvkDbConnectedObject::cast(e)) e->erase();
-                e->close();
-            }
-        }
+        eraseAllParts();
     }
 }
 
@@ -339,13 +333,7 @@ TEST_F(RouteTest, SlopeAlignmentOfTheTurnWithin25Steps)
 TEST_F(RouteTest, CancelKeepsTheAcceptedSegmentAndBackErasesIt)
 {
     for (const bool back : {false, true}) {
-        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
-            AcDbEntity* e = nullptr;
-            if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
-                if (nvkDbConnectedObject::cast(e)) e->erase();
-                e->close();
-            }
-        }
+        eraseAllParts();
         nvkPipeConstructData data;
         threeLines(data);
         HostInput::instance().clear();
@@ -407,13 +395,7 @@ TEST_F(RouteTest, TheTurnGoesToTheSideOfTheOrientationPoint)
             << "end " << c.end.x << "," << c.end.y << "," << c.end.z << " towards " << c.towards.x << ","
             << c.towards.y << "," << c.towards.z << " got " << out.x << "," << out.y << "," << out.z;
         bends.endStep();
-        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
-            AcDbEntity* e = nullptr;
-            if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
-                if (nvkDbConnectedObject::cast(e)) e->erase();
-                e->close();
-            }
-        }
+        eraseAllParts();
     }
 }
 
@@ -449,13 +431,7 @@ TEST_F(RouteTest, EndingAtTheTurnLeavesTheRouteWhereItWasAccepted)
             EXPECT_FALSE(pipe->getAnschluss(1)->isTemporaryOccupied());
             pipe->close();
         }
-        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
-            AcDbEntity* e = nullptr;
-            if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
-                if (nvkDbConnectedObject::cast(e)) e->erase();
-                e->close();
-            }
-        }
+        eraseAllParts();
     }
 }
 
@@ -516,13 +492,7 @@ TEST_F(RouteTest, EveryLineLiesOnTheLayerOfItsTradeAndMedium)
         }
         nvkGewerkeManager::instance()->setRecords({});
         nvkMedienManager::instance()->setRecords({});
-        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
-            AcDbEntity* e = nullptr;
-            if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
-                if (nvkDbConnectedObject::cast(e)) e->erase();
-                e->close();
-            }
-        }
+        eraseAllParts();
     }
 }
 
@@ -585,13 +555,7 @@ TEST_F(RouteTest, TurnAtAWallKeepsEveryLineOnTheSideOfTheTurningPoint)
         EXPECT_NEAR(bends.turnShift(), 0.0, 1e-9) << c.mode;
         EXPECT_NEAR(bends.referenceBend()->achsenZentrum().x, 3000.0, 1e-6) << c.mode;
         bends.endStep();
-        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
-            AcDbEntity* e = nullptr;
-            if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
-                if (nvkDbConnectedObject::cast(e)) e->erase();
-                e->close();
-            }
-        }
+        eraseAllParts();
     }
 }
 
@@ -618,13 +582,7 @@ TEST_F(RouteTest, TurningTheBendKeepsItsReferenceEdgeOnTheSamePointOfTheSection)
                 << "type " << type << " outlet " << outlet.x << "," << outlet.y << "," << outlet.z;
         }
         bends.endStep();
-        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
-            AcDbEntity* e = nullptr;
-            if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
-                if (nvkDbConnectedObject::cast(e)) e->erase();
-                e->close();
-            }
-        }
+        eraseAllParts();
     }
 }
 
@@ -663,13 +621,7 @@ TEST_F(RouteTest, ALineWhosePipeIsNotParallelStillTurnsParallel)
 TEST_F(RouteTest, CancelAtTheNextSegmentKeepsTheTurnAndBackErasesIt)
 {
     for (const bool back : {false, true}) {
-        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
-            AcDbEntity* e = nullptr;
-            if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
-                if (nvkDbConnectedObject::cast(e)) e->erase();
-                e->close();
-            }
-        }
+        eraseAllParts();
         nvkPipeConstructData data;
         threeLines(data);
         HostInput::instance().clear();

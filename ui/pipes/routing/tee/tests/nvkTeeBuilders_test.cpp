@@ -1,5 +1,6 @@
 // The variant builders and what they share.
 #include <gtest/gtest.h>
+#include "DialogAutomation.h"
 
 #include "nvkTeeVariants.h"
 
@@ -265,6 +266,17 @@ TEST_F(TeeBuilderTest, WasteWaterBendBridgesTheAngleAndSlidesTheTee)
         set->setLruDictFor(L"Boegen", drawing.table(setId, L"RWB_BOGEN45_3D"));
     }
     nvkTeeConnectionSeams().bendVariants = &noBends;
+    // OK for the tee; the bend's dialog comes without a row (the builder's angle is none of the
+    // defaults) and the planner takes the 45-degree bends.
+    std::wstring bends45;
+    {
+        AcDbObjectPointer<nvkPartsDataDict> table(drawing.table(setId, L"RWB_BOGEN45_3D"), AcDb::kForRead);
+        bends45 = table->getComboSelText();
+    }
+    nvkDialogs::clearActions();
+    nvkDialogs::queueAction(L"27260 click IDOK");
+    nvkDialogs::queueAction(L"27267 select 3002 \"" + bends45 + L"\"");
+    nvkDialogs::queueAction(L"27260 click IDOK");
     // A pipe entering at 45 degrees in plan: its axis meets the pipe axis at (1000, 0, 0).
     const AcDbObjectId source = addPipe(100, AcGePoint3d(2000, 1000, 0), AcGePoint3d(1600, 600, 0));
     const std::vector<AcDbObjectId> inserted = connect(source, 1, {});
@@ -417,7 +429,6 @@ protected:
         ASSERT_FALSE(setId.isNull());
         for (const std::wstring& p : problems) ADD_FAILURE() << std::string(p.begin(), p.end());
         pipeTable = L"TST_ROHR";
-        useTeeRow(TestDrawing::row(drawing.table(setId, L"TST_TSTUECK"), 20));
         {
             AcDbObjectPointer<nvkDbRohr> steel(mainPipe, AcDb::kForWrite);
             steel->erase();
@@ -476,9 +487,7 @@ TEST_F(CouplingProbeTest, TheProbeFindsTheCouplingAndEveryPortIsJoined)
 // offered, nothing is inserted, and the operation falls back to the automatic connection.
 TEST_F(CouplingProbeTest, WithoutAFittingCouplingNoVariantIsOffered)
 {
-    AcDbObjectId tee25 = TestDrawing::row(drawing.table(setId, L"TST_TSTUECK"), 25);
-    ASSERT_FALSE(tee25.isNull());
-    useTeeRow(tee25);
+    ASSERT_FALSE(TestDrawing::row(drawing.table(setId, L"TST_TSTUECK"), 25).isNull()) << "the dialog's DN 25 tee";
     {
         AcDbObjectPointer<nvkDbRohr> old(mainPipe, AcDb::kForWrite);
         old->erase();
@@ -491,7 +500,7 @@ TEST_F(CouplingProbeTest, WithoutAFittingCouplingNoVariantIsOffered)
     }
     const AcDbObjectId source = addPipe(25, AcGePoint3d(500, 800, 1000), AcGePoint3d(1000, 800, 1000));
     const std::vector<AcDbObjectId> inserted = connect(source, 1, {L""});
-    EXPECT_EQ(dialogCalls, 1);
+    EXPECT_EQ(dialogsShown(), 1);
     EXPECT_EQ(autoConnectCalls, 1);
     for (const AcDbObjectId& id : inserted) {
         AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);

@@ -117,7 +117,7 @@ TEST_F(TeeConnectionTest, DirectVariantIsSetIntoThePipeAndJoinedAllRound)
     nvk3dBaseConstructData data = portOf(source, 1);
     queue({handleOf(mainPipe).c_str()});
     ASSERT_EQ(insertTStueckConnection(&data), 1);
-    EXPECT_EQ(dialogCalls, 1);
+    EXPECT_EQ(dialogsShown(), 1);
     EXPECT_EQ(fixInserts, 1);
     std::vector<AcDbObjectId> inserted;
     for (const AcDbObjectId& id : liveIds())
@@ -338,7 +338,7 @@ TEST_F(TeeConnectionTest, RefusalsChangeNothing)
     EXPECT_EQ(insertTStueckConnection(&data), 0);
     ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
     EXPECT_EQ(nvkMessageBoxes::records()[0].text, L"T-Stücke können nur in starre Rohrleitungen eingefügt werden.");
-    EXPECT_EQ(dialogCalls, 0);
+    EXPECT_EQ(dialogsShown(), 0);
     // Escape at the pick, and no construct data at all.
     queue({kEscapeToken});
     EXPECT_EQ(insertTStueckConnection(&data), 0);
@@ -362,19 +362,23 @@ TEST_F(TeeConnectionTest, TheDialogIsAskedWithThePipesValuesAndCancelChangesNoth
         pipe->setIsostaerke(25.0);
     }
     const std::size_t count = liveIds().size();
-    dialogCancels = true;
+    answerDialogWith(L"27260 click IDCANCEL");
     nvk3dBaseConstructData data = portOf(source, 1);
+    {
+        AcDbObjectPointer<nvkDbRohr> pipe(mainPipe, AcDb::kForRead);
+        const nvkTeeDialogRequest request = nvkTeeDialogRequestFor(*pipe.object(), data);
+        EXPECT_DOUBLE_EQ(request.dn, 100.0);
+        EXPECT_DOUBLE_EQ(request.pressure, 6.0);
+        EXPECT_EQ(request.partsSet, setId);
+        EXPECT_EQ(request.isoRecord, wool);
+        EXPECT_DOUBLE_EQ(request.isoA, 40.0);
+        EXPECT_DOUBLE_EQ(request.isoE, 40.0);
+        EXPECT_DOUBLE_EQ(request.isoT, 25.0);
+        EXPECT_DOUBLE_EQ(request.branchDn, 80.0);
+    }
     queue({handleOf(mainPipe).c_str()});
     EXPECT_EQ(insertTStueckConnection(&data), 0);
-    ASSERT_EQ(dialogCalls, 1);
-    EXPECT_DOUBLE_EQ(lastRequest.dn, 100.0);
-    EXPECT_DOUBLE_EQ(lastRequest.pressure, 6.0);
-    EXPECT_EQ(lastRequest.partsSet, setId);
-    EXPECT_EQ(lastRequest.isoRecord, wool);
-    EXPECT_DOUBLE_EQ(lastRequest.isoA, 40.0);
-    EXPECT_DOUBLE_EQ(lastRequest.isoE, 40.0);
-    EXPECT_DOUBLE_EQ(lastRequest.isoT, 25.0);
-    EXPECT_DOUBLE_EQ(lastRequest.branchDn, 80.0);
+    EXPECT_EQ(dialogsShown(), 1);
     EXPECT_EQ(liveIds().size(), count);
 }
 
@@ -383,15 +387,14 @@ TEST_F(TeeConnectionTest, TheDialogIsAskedWithThePipesValuesAndCancelChangesNoth
 TEST_F(TeeConnectionTest, ThePipeIsPickedByAPointOnIt)
 {
     const AcDbObjectId source = addPipe(100, AcGePoint3d(1000, 1500, 300), AcGePoint3d(1000, 600, 300));
-    dialogCancels = true;
+    answerDialogWith(L"27260 click IDCANCEL");
     nvk3dBaseConstructData data = portOf(source, 1);
     queue({L"3000,20,0"});
     EXPECT_EQ(insertTStueckConnection(&data), 0);
-    ASSERT_EQ(dialogCalls, 1);
-    EXPECT_DOUBLE_EQ(lastRequest.dn, 100.0);
+    EXPECT_EQ(dialogsShown(), 1);
     queue({L"3000,400,0"});
     EXPECT_EQ(insertTStueckConnection(&data), 0);
-    EXPECT_EQ(dialogCalls, 1);
+    EXPECT_EQ(dialogsShown(), 1);
 }
 
 }  // namespace

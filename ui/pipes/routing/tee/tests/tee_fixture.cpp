@@ -7,39 +7,24 @@
 #include "AcDbBlockTableRecord.h"
 #include "AcDbObjectPointer.h"
 #include "AcRxClass.h"
+#include "DialogAutomation.h"
 #include "HostInput.h"
 #include "NORVAKVARS.h"
 #include "TestDrawing.h"
+#include "TubeplanDialogs.h"
 #include "WinMessageBox.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
 #include "nvkPipeBaseJigger.h"
 #include "nvkPipeJigHooks.h"
 #include "nvkTeeConnection.h"
+#include "nvkTubeplanSettings.h"
 #include "nvkUebergangSearch.h"
 
-int TeeFixture::dialogCalls = 0;
-nvkTeeDialogRequest TeeFixture::lastRequest;
-bool TeeFixture::dialogCancels = false;
 int TeeFixture::autoConnectCalls = 0;
 int TeeFixture::fixInserts = 0;
 
 namespace {
-
-AcDbObjectId g_teeRow;
-
-int dialogDouble(const nvkTeeDialogRequest& request, nvkTeeDialogResult& result)
-{
-    ++TeeFixture::dialogCalls;
-    TeeFixture::lastRequest = request;
-    if (TeeFixture::dialogCancels) return 0;
-    result.row = g_teeRow;
-    result.pressure = request.pressure;
-    result.isoA = request.isoA;
-    result.isoE = request.isoE;
-    result.isoT = request.isoT;
-    return 1;
-}
 
 // Sets the tee into the pipe where it lies: the pipe ends at the tee's nearer run port, a new
 // piece runs from the other run port to the pipe's old end, and the ports are joined.
@@ -106,16 +91,18 @@ TeeFixture::TeeFixture()
     nvkMessageBoxes::clearAnswers();
     nvkMessageBoxes::clearRecords();
     HostInput::instance().clear();
-    dialogCalls = autoConnectCalls = fixInserts = 0;
-    lastRequest = nvkTeeDialogRequest();
-    dialogCancels = false;
+    autoConnectCalls = fixInserts = 0;
     setId = drawing.loadSampleSet(L"RWB_STAHL_PN16");
     drawing.setCurrentPartsSet(L"RWB_STAHL_PN16");
     teeRow = TestDrawing::row(drawing.table(setId, L"RWB_TSTUECK"), {100, 100, 100});
     bend45Row = TestDrawing::row(drawing.table(setId, L"RWB_BOGEN45_3D"), 100);
-    g_teeRow = teeRow;
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    nvkTubeplanInitConfigVars(vars);
+    nvkTubeplanInitDrawingVars(vars);
+    nvkTubeplanInitDialogVars(vars);
+    registerTubeplanDialogResources(nullptr);
+    answerDialogWith(L"27260 click IDOK");
     nvkTeeConnectionServices& s = nvkTeeConnectionSeams();
-    s.partProperties = &dialogDouble;
     s.startFixInsert = &fixInsertDouble;
     s.startInsert = &startInsertDouble;
     s.autoConnect = &autoConnectDouble;
@@ -124,6 +111,7 @@ TeeFixture::TeeFixture()
 
 TeeFixture::~TeeFixture()
 {
+    nvkDialogs::clearActions();
     nvkResetTeeConnectionSeams();
     nvkResetPipeJigHooks();
     HostInput::instance().clear();
@@ -141,9 +129,15 @@ AcDbObjectId TeeFixture::addPipe(double dn, const AcGePoint3d& start, const AcGe
     return addToModelSpace(drawing.db(), p);
 }
 
-void TeeFixture::useTeeRow(AcDbObjectId row)
+void TeeFixture::answerDialogWith(const wchar_t* action)
 {
-    g_teeRow = row;
+    nvkDialogs::clearActions();
+    for (int i = 0; i < kDialogAnswers; ++i) nvkDialogs::queueAction(action);
+}
+
+int TeeFixture::dialogsShown() const
+{
+    return kDialogAnswers - static_cast<int>(nvkDialogs::pendingActions());
 }
 
 nvk3dBaseConstructData TeeFixture::portOf(AcDbObjectId part, int port) const

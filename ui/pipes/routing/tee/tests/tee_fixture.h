@@ -1,6 +1,7 @@
 // Shared set-up of the tee connection tests: the sample steel set, a DN 100 pipe along X in
-// model space, free source pipes whose open end is the connection, and test doubles of the
-// services the tee connection calls (dialog, insert-and-move, automatic connection).
+// model space, free source pipes whose open end is the connection, the part-properties dialog
+// of the new tee answered by script (OK unless a test says otherwise) and test doubles of the
+// services the tee connection calls in other packages (insert-and-move, automatic connection).
 #pragma once
 
 #include <memory>
@@ -18,6 +19,8 @@ class AcDbEntity;
 
 class TeeFixture {
 public:
+    static constexpr int kDialogAnswers = 64;
+
     TeeFixture();
     ~TeeFixture();
 
@@ -32,8 +35,11 @@ public:
     // Every port of the parts is joined, its partner's port lies on it facing it, and the
     // partner points back; the reason of the first failure, empty when all hold.
     static std::string unjoinedPort(const std::vector<AcDbObjectId>& parts);
-    // The tee row the dialog double answers with.
-    static void useTeeRow(AcDbObjectId row);
+    // The part-properties dialog answers every time it comes with this action ("27260 click
+    // IDOK": the row of the pipe's size with the connection's branch, from the tee table last
+    // used in the pipe's parts set); dialogsShown() counts the times it came since.
+    void answerDialogWith(const wchar_t* action);
+    int dialogsShown() const;
 
     ConstructionDrawing drawing;
     AcDbObjectId setId;
@@ -41,9 +47,6 @@ public:
     AcDbObjectId teeRow;       // DN 100 equal tee
     AcDbObjectId bend45Row;    // DN 100 45-degree bend
     AcDbObjectId mainPipe;     // DN 100 from (0,0,0) to (4000,0,0)
-    static int dialogCalls;
-    static nvkTeeDialogRequest lastRequest;  // what the dialog double was last asked with
-    static bool dialogCancels;               // the dialog double answers Cancel
     static int autoConnectCalls;
     static int fixInserts;
 };

@@ -1,7 +1,6 @@
 // The vessel builder driven as a planner would: pages and page buttons, nozzle list, the
 // position fields and their refusals, fields taken over only when changed, DN entries matched
 // by the whole number, the vessel files named when they fail, and the links to a drawn vessel.
-#include "nvkTubeplanCommandSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -501,15 +500,12 @@ TEST_F(VesselDialogTest, PreviewShowsTheVesselOnlyWhenComplete)
     dialog->DestroyWindow();
 }
 
-TEST_F(VesselDialogTest, CommandRunsTheBuilderFromTheModuleTable)
+TEST_F(VesselDialogTest, CommandRunsTheBuilderWithTheTemplatesTheModuleRegistered)
 {
     nvkBehaelterAttach(nullptr);
-    ASSERT_NE(tubeplanCommandSeam(L"startBehaelter").handler, nullptr);
     ASSERT_TRUE(nvkDialogs::queueAction(key(kMainDialog) + L" click IDOK"));
-    tubeplanCommandSeam(L"startBehaelter").handler();
+    cmdStartBehaelter();
     EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
-    nvkBehaelterDetach(nullptr);
-    EXPECT_EQ(tubeplanCommandSeam(L"startBehaelter").handler, nullptr);
 }
 
 }  // namespace

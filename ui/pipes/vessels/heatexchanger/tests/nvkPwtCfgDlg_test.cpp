@@ -1,7 +1,6 @@
 // The plate heat exchanger dialog driven as a planner would: lists from the parts set, a new PN
 // refilling the DN lists, connection 0 and 4 copying to their own face, refused values kept,
 // "Ändern <" only with a drawn exchanger, files named when they fail, and the command's entry.
-#include "nvkTubeplanCommandSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -266,12 +265,4 @@ TEST_F(PwtDialogTest, SavedFileLoadsBackAndAnUnwritablePathIsNamed)
     const auto shown = boxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find(blocked), std::wstring::npos);
-}
-
-TEST(PwtCommand, TheCommandEntryIsFilledAtLoadAndEmptiedAtUnload)
-{
-    nvkPwtAttach(nullptr);
-    EXPECT_EQ(tubeplanCommandSeam(L"startPwtGenerator").handler, &cmdStartPwtGenerator);
-    nvkPwtDetach(nullptr);
-    EXPECT_EQ(tubeplanCommandSeam(L"startPwtGenerator").handler, nullptr);
 }

@@ -1,6 +1,5 @@
 // The part-properties dialog of the tee connection run as a planner clicks it: a new tee of
-// the pipe's parts set with the pipe's size and insulation, the panes it opens with, Cancel,
-// and the module filling the tee connection's entry at load.
+// the pipe's parts set with the pipe's size and insulation, the panes it opens with, Cancel.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,8 +15,8 @@
 #include "nvkIsoManager.h"
 #include "nvkPartsDataDictRecord.h"
 #include "nvkPipePropExpDlg.h"
-#include "nvkTeeBendServices.h"
 #include "nvkTeeConnection.h"
+#include "nvkTeePartProperties.h"
 #include "nvkTubeplanSettings.h"
 
 namespace {
@@ -105,15 +104,4 @@ TEST_F(TeeDialogTest, CancelGivesNoTee)
     nvkTeeDialogResult result;
     EXPECT_EQ(nvkRunTeePartProperties(request, result), 0);
     EXPECT_TRUE(result.row.isNull());
-}
-
-TEST_F(TeeDialogTest, TheModuleFillsTheTeeConnectionsDialogAndPutsTheOldEntryBack)
-{
-    nvkResetTeeConnectionSeams();
-    auto* before = nvkTeeConnectionSeams().partProperties;
-    nvkTeeBendServicesAttach();
-    EXPECT_EQ(nvkTeeConnectionSeams().partProperties, &nvkRunTeePartProperties);
-    nvkTeeBendServicesDetach();
-    EXPECT_EQ(nvkTeeConnectionSeams().partProperties, before);
-    nvkResetTeeConnectionSeams();
 }

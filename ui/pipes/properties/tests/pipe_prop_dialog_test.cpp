@@ -1,6 +1,7 @@
 // PipeProp run through the part-properties dialog as a planner clicks it: OK with another
-// nominal size or insulation thickness changes the pipe, Cancel changes nothing, and an
-// insulated pipe confirmed unchanged keeps its insulation.
+// nominal size, insulation thickness or pressure changes the pipe (a pressure also its
+// neighbours), Cancel or a part that cannot be written changes nothing, and an insulated pipe
+// confirmed unchanged keeps its insulation.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,9 +24,7 @@
 #include "nvkPartsDataDict.h"
 #include "nvkPartsDataDictRecord.h"
 #include "nvkPipeProp.h"
-#include "nvkPipePropDialog.h"
 #include "nvkPipePropExpDlg.h"
-#include "nvkSmallCommands.h"
 #include "nvkTubeplanServiceSeams.h"
 #include "nvkTubeplanSettings.h"
 
@@ -51,7 +50,6 @@ protected:
         HostInput::instance().clear();
         // The insulation pane open, so its thickness can be typed.
         nvkPipePropExpDlg::setPaneStates(1, 1, 1, 0);
-        nvkPipePropDialogSeam() = &runPipePropDialog;
         tubeplanServiceSeams().propagateToNeighbour = &noPropagation;
 
         BuiltPartsSet set(drawing.db(), L"Stahl Nord");
@@ -83,7 +81,6 @@ protected:
     void TearDown() override
     {
         nvkDialogs::clearActions();
-        nvkPipePropDialogSeam() = nullptr;
         tubeplanServiceSeams().propagateToNeighbour = nullptr;
         nvkPipePropExpDlg::setPaneStates(1, 1, 0, 0);
     }
@@ -173,11 +170,45 @@ TEST_F(PipePropDialogTest, ThePartKeepsItsThicknessRuleAndOneWithoutInsulationSt
     nvkIsoThicknessManager::instance()->clear();
 }
 
-TEST_F(PipePropDialogTest, TheModuleFillsTheSeamWithTheDialogAndClearsItAgain)
+TEST_F(PipePropDialogTest, OkWithAnotherPressureWritesThePartAndCarriesItToTheNeighbours)
 {
-    nvkPipePropDialogSeam() = nullptr;
-    nvkCommandsAttach();
-    EXPECT_EQ(nvkPipePropDialogSeam(), &runPipePropDialog);
-    nvkCommandsDetach();
-    EXPECT_EQ(nvkPipePropDialogSeam(), nullptr);
+    for (const wchar_t* action : {L"27270 set 3001 10 bar", L"27270 key 3001 TAB", L"27260 click IDOK"})
+        ASSERT_TRUE(nvkDialogs::queueAction(action));
+    editPipePartProperties(pipeId);
+    {
+        AcDbObjectPointer<nvkDbRohr> pipe(pipeId, AcDb::kForRead);
+        EXPECT_DOUBLE_EQ(pipe->getSystemDruckAt(0), 10.0);
+        EXPECT_DOUBLE_EQ(pipe->getIsostaerke(), 40.0) << "the pipe's insulation thickness was shown and kept";
+    }
+    ASSERT_EQ(NvkBasisBauteilEditing::requests().size(), 1u);
+    const NvkBasisBauteilEditing::Request& request = NvkBasisBauteilEditing::requests()[0];
+    EXPECT_EQ(request.partId, pipeId);
+    EXPECT_EQ(request.flags.druck, 1);
+    EXPECT_EQ(request.callback, &noPropagation);
+}
+
+TEST_F(PipePropDialogTest, CancelOrAPartThatCannotBeWrittenLeavesPartAndNeighboursAsTheyAre)
+{
+    const struct {
+        const char* name;
+        bool heldOpen;  // another reader holds the part: it cannot be written after OK
+        const wchar_t* end;
+    } cases[] = {{"cancel", false, L"27260 click IDCANCEL"}, {"part held open elsewhere", true, L"27260 click IDOK"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NvkBasisBauteilEditing::reset();
+        nvkDialogs::clearActions();
+        for (const wchar_t* action : {L"27270 set 3001 16 bar", L"27270 key 3001 TAB", c.end})
+            ASSERT_TRUE(nvkDialogs::queueAction(action));
+        {
+            nvkDbRohr* held = nullptr;
+            if (c.heldOpen) ASSERT_EQ(acdbOpenObject(held, pipeId, AcDb::kForRead), Acad::eOk);
+            editPipePartProperties(pipeId);
+            if (held) held->close();
+        }
+        EXPECT_EQ(nvkDialogs::pendingActions(), 0u) << "the dialog came";
+        AcDbObjectPointer<nvkDbRohr> pipe(pipeId, AcDb::kForRead);
+        EXPECT_DOUBLE_EQ(pipe->getSystemDruckAt(0), 6.0);
+        EXPECT_TRUE(NvkBasisBauteilEditing::requests().empty());
+    }
 }

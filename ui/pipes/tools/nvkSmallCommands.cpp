@@ -13,11 +13,6 @@
 #include "NvkAppDbx.h"
 #include "WinShellExecute.h"
 #include "nvkDbFlexRohr.h"
-#include "nvkArticleListGeometry.h"
-#include "nvkPipeProp.h"
-#include "nvkPipePropDialog.h"
-#include "nvkPipeWelds.h"
-#include "nvkTubeplanCommandSeams.h"
 #include "nvkPlaceholderGuard.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanUi.h"
@@ -140,24 +135,10 @@ void cmdPoly2flex()
 
 void nvkCommandsAttach()
 {
-    tubeplanCommandSeam(L"rohrTest").handler = &cmdRohrTest;
-    tubeplanCommandSeam(L"poly2flex").handler = &cmdPoly2flex;
-    tubeplanCommandSeam(L"startPipeWeld").handler = &cmdStartPipeWeld;
-    tubeplanCommandSeam(L"removePipeWeld").handler = &cmdRemovePipeWeld;
-    tubeplanCommandSeam(L"ggd").handler = &cmdGgd;
-    tubeplanCommandSeam(L"PipeProp").handler = &cmdPipeProp;
-    nvkPipePropDialogSeam() = &runPipePropDialog;
     tubeplanUiSeams().startMaterialEditor = &startMatforge;
 }
 
 void nvkCommandsDetach()
 {
-    tubeplanCommandSeam(L"rohrTest").handler = nullptr;
-    tubeplanCommandSeam(L"poly2flex").handler = nullptr;
-    tubeplanCommandSeam(L"startPipeWeld").handler = nullptr;
-    tubeplanCommandSeam(L"removePipeWeld").handler = nullptr;
-    tubeplanCommandSeam(L"ggd").handler = nullptr;
-    tubeplanCommandSeam(L"PipeProp").handler = nullptr;
-    nvkPipePropDialogSeam() = nullptr;
     tubeplanUiSeams().startMaterialEditor = nullptr;
 }

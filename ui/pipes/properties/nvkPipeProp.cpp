@@ -9,6 +9,7 @@
 #include "nvkDbBogen.h"
 #include "nvkDbEndbauteil.h"
 #include "nvkDbFlansch.h"
+#include "nvkPipePropDialog.h"
 #include "nvkDbFlexRohr.h"
 #include "nvkDbNetComponent.h"
 #include "nvkDbPipeBaseObject.h"
@@ -54,12 +55,6 @@ void writeInsulation(nvkDbPipeBaseObject* part, const double insulation[4])
 }
 
 }  // namespace
-
-nvkPipePropDialogFunc& nvkPipePropDialogSeam()
-{
-    static nvkPipePropDialogFunc dialog = nullptr;
-    return dialog;
-}
 
 nvkPipePropSetup nvkPipePropSetupFor(const nvkDbPipeBaseObject* part, double values[3])
 {
@@ -123,16 +118,11 @@ void editPipePartProperties(AcDbObjectId partId)
     request.insulationThicknessType = part->getIsoDescription();
     part->close();
     if (request.setup == nvkPipePropSetup::kNone) return;
-    nvkPipePropDialogFunc dialog = nvkPipePropDialogSeam();
-    if (!dialog) {
-        acutPrintf(L"\nPipeProp: not available yet (the part-properties dialog is not part of this installation).\n");
-        return;
-    }
     nvkPipePropAnswer answer;
     // An answer that says nothing of the insulation keeps the part's.
     answer.insulationRecordId = request.insulationRecordId;
     answer.insulationThicknessType = request.insulationThicknessType;
-    if (dialog(request, answer) != IDOK) return;
+    if (runPipePropDialog(request, answer) != IDOK) return;
     if (acdbOpenObject(part, partId, AcDb::kForWrite) != Acad::eOk) {
         // A part that keeps its values must not hand the dialog's changes to its neighbours.
         acutPrintError(L"\n%ls\n", nvkTubeplanText(L"Das Bauteil konnte nicht geändert werden.").c_str());

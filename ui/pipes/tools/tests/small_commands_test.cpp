@@ -16,7 +16,6 @@
 #include "nvkDbFlexRohr.h"
 #include "nvkPipeInchTable.h"
 #include "nvkSmallCommands.h"
-#include "nvkTubeplanCommandSeams.h"
 #include "nvkTubeplanUi.h"
 
 namespace {
@@ -178,14 +177,10 @@ TEST_F(SmallCommandsTest, Poly2flexOnAnEntityWithoutLinesKeepsItAndMakesNothing)
     EXPECT_EQ(space.others[0], id);
 }
 
-TEST_F(SmallCommandsTest, TheCommandTableHoldsTheseCommandsOnlyWhileAttached)
+TEST_F(SmallCommandsTest, ThePalettesMaterialEditorStartIsTheModulesOnlyWhileAttached)
 {
     nvkCommandsAttach();
-    EXPECT_EQ(tubeplanCommandSeams()[6].handler, &cmdRohrTest);
-    EXPECT_EQ(tubeplanCommandSeams()[7].handler, &cmdPoly2flex);
     EXPECT_EQ(tubeplanUiSeams().startMaterialEditor, &startMatforge);
     nvkCommandsDetach();
     EXPECT_EQ(tubeplanUiSeams().startMaterialEditor, nullptr);
-    EXPECT_EQ(tubeplanCommandSeams()[6].handler, nullptr);
-    EXPECT_EQ(tubeplanCommandSeams()[7].handler, nullptr);
 }

@@ -1,10 +1,6 @@
 // PipeProp: the part-properties edit of a picked pipe part (also called by the grip menus),
 // or the catalogue product of a picked network component.
-//
-// The part-properties dialog is reached through nvkPipePropDialogSeam(): the dialog work fills
-// it when it joins the module; while it is empty the edit says that the dialog is not
-// available and changes nothing. The changes reach the connected parts only when the part
-// itself took them.
+// The changes reach the connected parts only when the part itself took them.
 #pragma once
 
 #include <string>
@@ -39,10 +35,6 @@ struct nvkPipePropAnswer {
     std::wstring insulationThicknessType;  // the thickness rule the part keeps
     int modifyFlags[13] = {};
 };
-
-// Runs the dialog modally: IDOK with the answer filled, else IDCANCEL.
-using nvkPipePropDialogFunc = int (*)(const nvkPipePropRequest& request, nvkPipePropAnswer& answer);
-nvkPipePropDialogFunc& nvkPipePropDialogSeam();
 
 // The set-up of the part's class and the values it passes.
 nvkPipePropSetup nvkPipePropSetupFor(const nvkDbPipeBaseObject* part, double values[3]);

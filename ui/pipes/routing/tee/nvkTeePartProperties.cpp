@@ -1,6 +1,7 @@
-#include "nvkPartsSet.h"
+#include "nvkTeePartProperties.h"
+
 #include "nvkPartPropertiesRunner.h"
-#include "nvkTeeBendServices.h"
+#include "nvkPartsSet.h"
 #include "nvkTeeConnection.h"
 
 int nvkRunTeePartProperties(const nvkTeeDialogRequest& request, nvkTeeDialogResult& result)
