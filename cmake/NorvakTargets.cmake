@@ -506,7 +506,7 @@ endfunction()
 # unity file naming its members by absolute path would never hit there). Files with
 # definitions of their own (the folder macros) compile alone, as does a file whose names clash
 # with those of every open batch.
-set(NORVAK_TEST_BATCH_SIZE 1 CACHE STRING "Test sources per compiled batch (1: one object per file)")
+set(NORVAK_TEST_BATCH_SIZE 8 CACHE STRING "Test sources per compiled batch (1: one object per file)")
 
 # The names `file` declares at file scope (unindented lines): types, functions, variables,
 # aliases, macros and gmock matchers/actions. A batch never holds two files declaring one name.
@@ -533,6 +533,16 @@ function(_norvak_file_scope_names file out)
       continue()
     endif()
     list(APPEND names ${n})
+  endforeach()
+  # Constants of a declaration continued on indented lines (`kA = 1,\n    kB = 2;`): every kName
+  # given a value on an indented line counts, a local one as well (that only batches less).
+  file(STRINGS ${file} lines REGEX "^[ \t]+.*k[A-Z][A-Za-z0-9_]*[ \t]*=[^=]")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCHALL "k[A-Z][A-Za-z0-9_]*[ \t]*=[^=]" found "${line}")
+    foreach(m IN LISTS found)
+      string(REGEX REPLACE "[ \t]*=.*$" "" m "${m}")
+      list(APPEND names ${m})
+    endforeach()
   endforeach()
   list(REMOVE_DUPLICATES names)
   set(${out} "${names}" PARENT_SCOPE)

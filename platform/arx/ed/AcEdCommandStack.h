@@ -12,6 +12,10 @@
 
 using AcRxFunctionPtr = void (*)();
 
+// The window headers define TRANSPARENT as a macro (a background mode); the flag's name must not
+// turn into a number when both are seen by one translation unit.
+#pragma push_macro("TRANSPARENT")
+#undef TRANSPARENT
 namespace ACRX_CMD {
 constexpr Adesk::Int32 MODAL = 0;
 constexpr Adesk::Int32 TRANSPARENT = 1;
@@ -23,6 +27,7 @@ constexpr Adesk::Int32 NOTILEMODE = 32;
 constexpr Adesk::Int32 NOPAPERSPACE = 64;
 constexpr Adesk::Int32 SESSION = 0x00200000;
 }  // namespace ACRX_CMD
+#pragma pop_macro("TRANSPARENT")
 
 class AcEdCommand {
 public:

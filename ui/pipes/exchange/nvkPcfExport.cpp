@@ -2,6 +2,7 @@
 #include "AcEdCommandStack.h"
 #include "nvkPcfExport.h"
 
+#include <cwchar>
 #include <fstream>
 #include <memory>
 
@@ -92,7 +93,11 @@ void fillLists(const std::vector<AcDbObjectId>& ids, PcfAttributeLists& lists)
         {
             AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
             if (entity.openStatus() != Acad::eOk) continue;
-            if (entity->layer() == L"*ADSK_SYSTEM_LIGHTS") continue;
+            // The host's light layer holds no parts; the name comes as a copy we own.
+            wchar_t* layerName = entity->layer();
+            const bool lights = layerName && std::wcscmp(layerName, L"*ADSK_SYSTEM_LIGHTS") == 0;
+            delete[] layerName;
+            if (lights) continue;
             tree.reset(FMAttributeDataInterface::GetData(entity.object()));
         }
         if (!tree) continue;
