@@ -74,21 +74,29 @@ UsageTables& usageTables()
     return tables;
 }
 
-// The partner types of the rules still in force, in order of registration; rules of closed
-// drawings are dropped on the way.
-std::vector<int> livePartners(int type)
+// The partner rules of `type` still in force, in order of registration; rules of closed
+// drawings are dropped on the way (in place: the join checks ask this for every candidate).
+const std::vector<PartnerRule>* liveRules(int type)
 {
     auto it = registry().partners.find(type);
-    if (it == registry().partners.end()) return {};
+    if (it == registry().partners.end()) return nullptr;
     std::vector<PartnerRule>& rules = it->second;
     rules.erase(std::remove_if(rules.begin(), rules.end(),
                                [](const PartnerRule& rule) {
                                    return rule.drawing != 0 && !arxDatabaseSerialAlive(rule.drawing);
                                }),
                 rules.end());
+    return &rules;
+}
+
+// The partner types of the rules still in force, each once, in order of registration.
+std::vector<int> livePartners(int type)
+{
     std::vector<int> types;
-    for (const PartnerRule& rule : rules)
-        if (std::find(types.begin(), types.end(), rule.type) == types.end()) types.push_back(rule.type);
+    if (const std::vector<PartnerRule>* rules = liveRules(type)) {
+        for (const PartnerRule& rule : *rules)
+            if (std::find(types.begin(), types.end(), rule.type) == types.end()) types.push_back(rule.type);
+    }
     return types;
 }
 
@@ -242,8 +250,10 @@ bool NvkAnschlussBauteilData::fitsVerbindungstyp(int ownType, int otherType)
     if (!isKnownType(ownType) || !isKnownType(otherType)) return false;
     if (ownType == otherType) return true;
     auto listed = [](int special, int partner) {
-        for (int type : livePartners(special)) {
-            if (type == partner) return true;
+        const std::vector<PartnerRule>* rules = liveRules(special);
+        if (!rules) return false;
+        for (const PartnerRule& rule : *rules) {
+            if (rule.type == partner) return true;
         }
         return false;
     };
