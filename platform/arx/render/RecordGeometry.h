@@ -83,9 +83,21 @@ std::filesystem::path temporaryPathFor(const std::filesystem::path& path);
 bool commitTemporaryFile(const std::filesystem::path& temporary, const std::filesystem::path& path,
                          std::wstring& error);
 
+// How a picture writer holds its strokes, the bulk of a picture: in memory up to a batch's worth,
+// full batches in a temporary file until the picture is drawn, so a building's picture never
+// holds all of its strokes. A batch ends only between records (whole entities).
+struct PictureBatching {
+    std::size_t batchBytes = std::size_t(4) << 20;
+    // SVG: cairo writes the document's frame and texts, the strokes are written to the file as
+    // they are drawn (the bytes cairo would write). False: the whole page through cairo, which
+    // keeps all of it in memory until the end (as for PDF).
+    bool streamSvg = true;
+};
+
 // The writers behind makeRecordWriter: PNG and SVG through cairo, and DXF.
 std::unique_ptr<RecordWriter> makePictureWriter(OutputFormat format, const RenderOptions& options,
-                                                const std::filesystem::path& path, std::wstring& error);
+                                                const std::filesystem::path& path, std::wstring& error,
+                                                const PictureBatching& batching = PictureBatching());
 std::unique_ptr<RecordWriter> makeDxfWriter(const RenderOptions& options, const std::filesystem::path& path);
 // Writes one whole record through a writer; false when there is none (its maker set the error).
 bool writeWholeRecord(const DrawRecord& record, std::unique_ptr<RecordWriter> writer, std::wstring& error);
