@@ -2,6 +2,7 @@
 #include "RecordRenderer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <clocale>
 #include <cstdint>
@@ -667,7 +668,11 @@ bool drawScene(cairo_t* cr, Scene& scene, const RenderOptions& options)
 // them), with paths cairo itself built: a stroke, a filled face with its stroke, a filled dot.
 class SvgElements {
 public:
-    explicit SvgElements(std::FILE* file) : m_file(file), m_ok(file != nullptr) { m_text.reserve(kFlushBytes + 4096); }
+    explicit SvgElements(std::FILE* file)
+        : m_file(file), m_ok(file != nullptr), m_decimalPoint(std::localeconv()->decimal_point)
+    {
+        m_text.reserve(kFlushBytes + 4096);
+    }
 
     void stroke(const Paint& paint, const std::vector<double>& dashes, const cairo_path_t& path)
     {
@@ -737,8 +742,47 @@ private:
     // the point dropped, no minus on zero, whatever the locale's decimal point.
     void number(double value)
     {
+        if (!appendFixedPointNumber(value)) appendPrintedNumber(value);
+    }
+
+    // Path coordinates are cairo's fixed point (multiples of 1/256): those are written with
+    // integers, rounded to six places half to even as printf rounds them, since printing was
+    // most of a picture's writing time.
+    bool appendFixedPointNumber(double value)
+    {
+        if (value == 0.0) {
+            m_text += '0';
+            return true;
+        }
+        const double scaled = value * 256.0;
+        if (!(std::fabs(value) >= 0.1) || !(std::fabs(scaled) < 1e15) || scaled != std::trunc(scaled)) return false;
+        const auto units = static_cast<std::uint64_t>(std::fabs(scaled));
+        std::uint64_t whole = units / 256;
+        const std::uint64_t hundredMillionths = (units % 256) * 390625;  // 1/256 = 0.00390625
+        std::uint64_t millionths = hundredMillionths / 100;
+        const std::uint64_t rest = hundredMillionths % 100;
+        if (rest > 50 || (rest == 50 && (millionths & 1))) ++millionths;
+        if (millionths == 1000000) {
+            millionths = 0;
+            ++whole;
+        }
+        if (value < 0.0) m_text += '-';
+        char digits[24];
+        m_text.append(digits, std::to_chars(digits, digits + sizeof digits, whole).ptr);
+        if (millionths == 0) return true;
+        char fraction[7] = {'0', '0', '0', '0', '0', '0', 0};
+        for (int i = 5; i >= 0; --i, millionths /= 10) fraction[i] = static_cast<char>('0' + millionths % 10);
+        int length = 6;
+        while (fraction[length - 1] == '0') --length;
+        m_text += '.';
+        m_text.append(fraction, static_cast<std::size_t>(length));
+        return true;
+    }
+
+    void appendPrintedNumber(double value)
+    {
         if (value == 0.0) value = 0.0;
-        const std::string point = std::localeconv()->decimal_point;
+        const std::string& point = m_decimalPoint;
         char buffer[512];
         if (std::fabs(value) >= 0.1) {
             std::snprintf(buffer, sizeof buffer, "%f", value);
@@ -823,6 +867,7 @@ private:
 
     std::FILE* m_file;
     bool m_ok;
+    const std::string m_decimalPoint;
     std::string m_text;
 };
 
