@@ -1,8 +1,12 @@
 #include "AcGiDrawRecorder.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "AcGiDrawable.h"
 #include "AcGiGraphicsCache.h"
@@ -111,6 +115,9 @@ public:
     void clear();
 
     DrawRecord m_record;
+    // Storage that entities drawn apart record into, kept from one to the next.
+    static constexpr std::size_t kMaxSparePrimitives = 4096;
+    std::vector<DrawPrimitive> m_sparePrimitives;
     RecordingTraits m_traits;
     std::vector<AcGeMatrix3d> m_stack;  // cumulative model-to-world transforms
     std::size_t m_stackFloor = 0;       // pushes of enclosing drawables, not to be popped
@@ -718,7 +725,11 @@ bool AcGiDrawRecorder::drawEntityApart(AcGiDrawable* drawable, EntityGraphics& g
     part.plotGeneration = impl.m_record.plotGeneration;
     part.viewport = impl.m_record.viewport;
     // The entity draws into a record of its own, so its indices count from 0 and nothing is
-    // copied; the recorder's record is put back afterwards.
+    // copied; the recorder's record is put back afterwards. It records into the spare
+    // storage of earlier entities (no growing step by step), and its primitives then move to
+    // storage of their exact size, so kept graphics carry no spare room.
+    impl.m_sparePrimitives.clear();
+    part.primitives = std::move(impl.m_sparePrimitives);
     std::swap(part, impl.m_record);
     const unsigned askedBefore = impl.m_asked;
     impl.m_asked = 0;
@@ -728,6 +739,14 @@ bool AcGiDrawRecorder::drawEntityApart(AcGiDrawable* drawable, EntityGraphics& g
     impl.m_asked |= askedBefore;
     std::swap(part, impl.m_record);
     resetTraits();
+    std::vector<DrawPrimitive> exact;
+    exact.reserve(part.primitives.size());
+    std::move(part.primitives.begin(), part.primitives.end(), std::back_inserter(exact));
+    impl.m_sparePrimitives = std::move(part.primitives);
+    impl.m_sparePrimitives.clear();
+    // One huge entity's room (a block of thousands of parts) is not kept for the rest.
+    if (impl.m_sparePrimitives.capacity() > Impl::kMaxSparePrimitives) impl.m_sparePrimitives = std::vector<DrawPrimitive>();
+    part.primitives = std::move(exact);
     return true;
 }
 
