@@ -745,7 +745,8 @@ bool AcGiDrawRecorder::drawEntityApart(AcGiDrawable* drawable, EntityGraphics& g
     impl.m_sparePrimitives = std::move(part.primitives);
     impl.m_sparePrimitives.clear();
     // One huge entity's room (a block of thousands of parts) is not kept for the rest.
-    if (impl.m_sparePrimitives.capacity() > Impl::kMaxSparePrimitives) impl.m_sparePrimitives = std::vector<DrawPrimitive>();
+    if (impl.m_sparePrimitives.capacity() > Impl::kMaxSparePrimitives)
+        impl.m_sparePrimitives = std::vector<DrawPrimitive>();
     part.primitives = std::move(exact);
     return true;
 }

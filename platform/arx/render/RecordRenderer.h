@@ -68,8 +68,9 @@ struct RenderOptions {
 
 // Writes a picture or DXF from records handed over one after the other (each holding whole
 // entities, as the graphics cache keeps them), so a drawing is never held as one record: the
-// writer keeps only what its output needs (for a picture its strokes in projected form, for
-// DXF the layers, linetypes and extents, the entities going to a temporary file as they come).
+// writer keeps only what its output needs (for a picture its strokes in projected form, a batch
+// at a time, full batches going to a temporary file; for DXF the layers, linetypes and extents,
+// the entities going to a temporary file as they come).
 // The file is the same as for one record holding the parts in the order given.
 class RecordWriter {
 public:
