@@ -17,6 +17,7 @@
 #include "DialogAutomation.h"
 #include "HostInput.h"
 #include "NorvakPasteToCommandLine.h"
+#include "WinShellExecute.h"
 #include "nvkApplicationManager.h"
 #include "NvkAnschluss.h"
 #include "nvkCatalogCmds.h"
@@ -249,6 +250,16 @@ TEST_F(TubeplanModuleTest, PanelButtonsPasteTheirCommands)
     }
 }
 
+TEST_F(TubeplanModuleTest, ThePalettesMaterialEditorButtonStartsTheEditor)
+{
+    load();
+    nvkShellExecute::clear();
+    ASSERT_TRUE(clickPanelEntry(L"bn3DRMatEd"));
+    ASSERT_EQ(nvkShellExecute::calls().size(), 1u);
+    EXPECT_EQ(nvkShellExecute::calls()[0].file, L"Matforge.exe");
+    EXPECT_EQ(HostLog::instance().text().find("not available yet"), std::string::npos);
+}
+
 namespace {
 // A straight pipe part from (0,0,0) to (1000,0,0) with its two own ports.
 class PurgeTestPipe : public nvkDbPipeBaseObject {
@@ -364,13 +375,13 @@ TEST_F(TubeplanModuleTest, WindowFactoriesWithoutTheirDialogLeaveNoWindow)
 {
     CWnd host;
     host.CreateEx(0, nullptr, L"panel", WS_POPUP, RECT{0, 0, 200, 200}, nullptr, 0);
-    // Not loaded: the module's templates are not registered, so no dialog can be made.
-    for (auto factory : {&tubeplanCreateKonstruktionWnd, &tubeplanCreateGefaelleWnd, &tubeplanCreateVersprungWnd}) {
+    // Not loaded: the module's templates are not registered, so no palette dialog can be made.
+    for (auto factory : {&tubeplanCreateKonstruktionWnd, &tubeplanCreateGefaelleWnd}) {
         CWnd* window = &host;
         EXPECT_EQ(factory(window, &host), 0);
         EXPECT_EQ(window, nullptr);
     }
-    // Loaded, the pipe-offset panel's window comes from the offset work.
+    // Loaded, the pipe-offset panel's window comes from the offset package.
     load();
     CWnd* window = nullptr;
     EXPECT_EQ(tubeplanCreateVersprungWnd(window, &host), 1);

@@ -1,5 +1,5 @@
 // A fixture for tests that load and unload the module: a fresh settings home, a drawing store
-// held in memory, the host log emptied; unloading and emptying every seam at the end.
+// held in memory, the host log emptied; unloading at the end.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include "DrawingSettingsStorage.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
-#include "nvkTubeplanServiceSeams.h"
+#include "nvkTubeplanPanel.h"
 #include "nvkTubeplanUi.h"
 
 extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* packet);
@@ -74,8 +74,6 @@ protected:
     void TearDown() override
     {
         unload();
-        tubeplanResetServiceSeams();
-        tubeplanUiSeams() = TubeplanUiSeams();
         NORVAKVARS::setDrawingStorage(nullptr);
         NORVAKVARS::resetSession();
         ::unsetenv("NORVAK_APP_GOST");

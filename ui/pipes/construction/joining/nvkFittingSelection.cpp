@@ -5,7 +5,7 @@
 #include "WinTypes.h"
 #include "nvkArmaturAuswahlDlg.h"
 #include "nvkCatalogManager.h"
-#include "nvkNetComponentSeams.h"
+#include "nvkNewNetComponent.h"
 
 int nvkSelectFittingForStep(double pressure, double dn, nvkFittingChoice& choice)
 {
@@ -35,4 +35,13 @@ int nvkSelectFittingForStep(double pressure, double dn, nvkFittingChoice& choice
     }
     choice.joiningPort = nvkArmaturAuswahlDlg::einbaurichtung == 1 ? 1 : 0;
     return 1;
+}
+
+int nvkNewCatalogueNetComponent(nvkDbNetComponent*& component, double unitFactor, const std::wstring& catalogue,
+                                const std::wstring& product)
+{
+    component = nullptr;
+    nvkCatalogInfo* info = nvkDtCatalogManager::getDtInstance()->findCatalogInfo(catalogue);
+    if (!info || info->getStrRootPath().empty() || product.empty()) return 0;
+    return newNetComponent(component, unitFactor, info->getStrRootPath(), product, false);
 }
