@@ -19,16 +19,10 @@ protected:
         m_steel = addSet(m_db, L"Stahl Nord", L"Werk Nord",
                          {{L"ROHR_ST", L"Rohre", 1, 16, {15, 20, 80}}, {L"BOGEN_3D", L"Boegen", 1, 40, {20, 80}}},
                          {6, 10, 12, 16, 25});
-        m_hoses = addSet(m_db, L"Schlauch Nord", L"Werk Nord", {{L"SCHLAUCH", L"Rohre", 1, 10, {16, 20}}}, {6, 10});
+        // A hose table by its kind, as the pipe object module's tables tell it.
+        m_hoses = addSet(m_db, L"Schlauch Nord", L"Werk Nord",
+                         {{L"SCHLAUCH", L"Rohre", 1, 10, {16, 20}, L"Flexrohre rawData V1"}}, {6, 10});
         m_copper = addSet(m_db, L"Kupfer Süd", L"Kupfer Süd", {{L"CU", L"Rohre", 1, 16, {15, 22}}}, {6, 10, 16});
-        tubeplanDialogs::seams().isHoseTable = [this](AcDbObjectId table) {
-            return table == tableOf(m_hoses, L"SCHLAUCH");
-        };
-    }
-    void TearDown() override
-    {
-        tubeplanDialogs::seams().isHoseTable = nullptr;
-        DialogTest::TearDown();
     }
     AcDbObjectId m_steel, m_hoses, m_copper;
 };

@@ -1,17 +1,12 @@
 // What the dialogs of the pipe UI module share: the settings store, translated texts, the
-// pressure format and the seams of work that is not in the module yet.
+// pressure format, number parsing and menu escaping.
 #pragma once
 
-#include <functional>
 #include <string>
-#include <vector>
 
-#include "AcDbObjectId.h"
 #include "CString.h"
 
 class CComboBox;
-class CGsPreviewCtrl;
-class CWnd;
 class NORVAKVARS;
 
 namespace tubeplanDialogs {
@@ -30,26 +25,6 @@ int numericSelection(const CComboBox& list, double value);
 // Whether a field shows one of the dialogs' placeholders ("- bitte wählen -", "- ungültig -")
 // rather than something typed.
 bool isPlaceholder(const CString& shown);
-
-// Seams: a keyword context menu (the menu text as the keyword manager takes it, and the
-// entries' display texts in order) answering the chosen entry's index, -1 for none; the
-// insulation-material editor of the UI base library; the pipe tables' end types. Unset: "not
-// available yet".
-struct Seams {
-    std::function<int(const std::wstring& menu, const std::vector<std::wstring>& entries)> keywordMenu;
-    std::function<void()> insulationMaterialDialog;
-    // The connection types of a pipe table's two ends (false when the table is not a pipe
-    // table of the pipe object module).
-    std::function<bool(AcDbObjectId table, std::wstring& start, std::wstring& end)> pipeEndConnectionTypes;
-    // Whether a pipe table is a hose system (unset: its kind is the flexible-pipe kind).
-    std::function<bool(AcDbObjectId table)> isHoseTable;
-    // Makes the network component of a catalogue product and hands it to the preview control
-    // as its drawable (the provider keeps it alive until it is asked again); false when no
-    // component could be made (the fitting selection then shows its picture).
-    std::function<bool(const std::wstring& catalogue, const std::wstring& product, CGsPreviewCtrl& preview)>
-        previewComponent;
-};
-Seams& seams();
 
 // The translated text with its first "%s" replaced by the value (a word book's text is never
 // used as a format, so a value or a changed entry cannot misread arguments).

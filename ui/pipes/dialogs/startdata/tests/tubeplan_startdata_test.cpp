@@ -21,6 +21,8 @@
 #include "tubeplan_dialog_test_support.h"
 #include "DialogAutomation.h"
 #include "DrawingSettingsStorage.h"
+#include "HostInput.h"
+#include "HostLog.h"
 #include "NORVAKVARS.h"
 #include "TubeplanDialogSupport.h"
 #include "TubeplanDialogs.h"
@@ -207,20 +209,19 @@ TEST_F(StartDataTest, BothPanesAreOpenWhateverThePinSettingAndTheDialogReopensWh
 TEST_F(StartDataTest, ThicknessRuleNeedsADnAndNamesCannotChangeTheMenu)
 {
     nvkIsoThicknessManager::instance()->loadFromFile((dataFolder() / "insulation" / "Daemmdicken.tabelle").wstring());
-    std::wstring shownMenu;
-    tubeplanDialogs::seams().keywordMenu = [&](const std::wstring& menu, const std::vector<std::wstring>& entries) {
-        shownMenu = menu;
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            if (entries[i] == L"GEG50") return static_cast<int>(i);
-        return -1;
-    };
+    // The planner's pick in the keyword menu, as a script gives it.
+    HostInput::instance().clear();
+    HostInput::instance().push(L"GEG50");
+    HostLog::instance().clear();
+    const auto menuShown = [] { return HostLog::instance().text().find("Kontextmenü [") != std::string::npos; };
     CStartDataExpDlg dialog;
     ASSERT_TRUE(dialog.Create(27259));
     CIsoRollDlg* iso = dialog.insulationPane();
     iso->onThicknessMenu();
     ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
     EXPECT_EQ(nvkMessageBoxes::records()[0].text, L"Sie haben noch keine gültige Bauteildimension angegeben.");
-    EXPECT_TRUE(shownMenu.empty());
+    EXPECT_FALSE(menuShown());
+    EXPECT_EQ(HostInput::instance().queued(), 1u) << "no menu, no pick taken";
 
     dialog.currentDn = 80;
     iso->onThicknessMenu();
@@ -229,9 +230,17 @@ TEST_F(StartDataTest, ThicknessRuleNeedsADnAndNamesCannotChangeTheMenu)
     CString field;
     iso->GetDlgItemText(3019, field);
     EXPECT_EQ(std::wstring(field.GetString()), std::to_wstring(static_cast<int>(iso->thickness)) + L" mm");
-    EXPECT_EQ(shownMenu.rfind(L"|CMD|", 0), 0u);
+    EXPECT_TRUE(menuShown());
+    EXPECT_NE(HostLog::instance().text().find("GEG50"), std::string::npos) << "the rules are the menu's entries";
+    EXPECT_EQ(HostInput::instance().queued(), 0u);
+
+    // Enter picks nothing: the thickness stays.
+    const double chosen = iso->thickness;
+    HostInput::instance().pushEnter();
+    iso->onThicknessMenu();
+    EXPECT_EQ(iso->thicknessType, L"GEG50");
+    EXPECT_EQ(iso->thickness, chosen);
     EXPECT_EQ(tubeplanDialogs::escapeMenuText(L"A|B>C<"), L"A\\|B\\>C\\<");
-    tubeplanDialogs::seams().keywordMenu = nullptr;
     dialog.DestroyWindow();
 }
 

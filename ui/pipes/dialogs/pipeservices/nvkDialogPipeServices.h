@@ -1,8 +1,8 @@
 // What the dialogs ask of the pipe object module and the UI base library: the connection types
 // of a pipe table's two ends, whether a pipe table is a hose system, and the network component
-// of a catalogue product for the 3D preview. The dialogs reach them through their seams; the
-// module fills those at load and empties them at unload. The module's assortment check
-// (nvkAssortmentCheck.h) joins the UI base library's checks with them.
+// of a catalogue product for the 3D preview. The dialogs call them directly; the module's
+// assortment check (nvkAssortmentCheck.h) joins the UI base library's checks at load and leaves
+// them at unload.
 #pragma once
 
 #include <string>
@@ -24,5 +24,7 @@ bool nvkIsHoseTable(AcDbObjectId table);
 // the module unloads. False when the catalogue or the drawing is missing.
 bool nvkPreviewCatalogueProduct(const std::wstring& catalogue, const std::wstring& product, CGsPreviewCtrl& preview);
 
+// Adds the module's assortment check to the UI base library's; detaching removes it and lets go
+// of the previewed component.
 void nvkDialogPipeServicesAttach();
 void nvkDialogPipeServicesDetach();

@@ -2,6 +2,7 @@
 
 #include "nvkTubeplanLimits.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cwchar>
 #include <cwctype>
@@ -13,10 +14,12 @@
 #include "CStartDataExpDlg.h"
 #include "NORVAKVARS.h"
 #include "NvkAppDbx.h"
+#include "NvkKeyWordManager.h"
 #include "TubeplanDialogSupport.h"
 #include "nvkIsoDictRec.h"
 #include "nvkIsoManager.h"
 #include "nvkIsoThicknessManager.h"
+#include "nvkApplicationManager.h"
 
 using tubeplanDialogs::text;
 
@@ -132,14 +135,13 @@ void CIsoRollDlg::onThicknessMenu()
         const std::wstring safe = tubeplanDialogs::escapeMenuText(type);
         menu += L"<" + safe + L"|" + safe + L">";
     }
-    auto& chooser = tubeplanDialogs::seams().keywordMenu;
-    if (!chooser) {
-        AfxMessageBox(L"Thickness rules: the keyword menu is not available yet.", MB_OK);
-        return;
-    }
-    const int chosen = chooser(menu, types);
-    if (chosen < 0 || chosen >= static_cast<int>(types.size())) return;
-    thicknessType = types[static_cast<std::size_t>(chosen)];
+    // The chosen entry's keyword is found among the offered rules; none chosen keeps the thickness.
+    NvkKeyWordManager keywords(true);
+    keywords.init(CString(menu.c_str()));
+    const CString chosen = keywords.getCommandFromContextMenu();
+    const auto rule = std::find(types.begin(), types.end(), std::wstring(chosen.GetString()));
+    if (chosen.IsEmpty() || rule == types.end()) return;
+    thicknessType = *rule;
     thickness = nvkIsoThicknessManager::instance()->calcThicknessFor(thicknessType, dn);
     SetDlgItemText(3019, wholeMillimetres(thickness, true));
     UpdateData(FALSE);
@@ -147,11 +149,7 @@ void CIsoRollDlg::onThicknessMenu()
 
 void CIsoRollDlg::onMaterialDialog()
 {
-    auto& editor = tubeplanDialogs::seams().insulationMaterialDialog;
-    if (editor)
-        editor();
-    else
-        AfxMessageBox(L"Insulation materials: the editor is not available yet.", MB_OK);
+    nvkApplicationManager::isoDialog();
     fillMaterials();
 }
 

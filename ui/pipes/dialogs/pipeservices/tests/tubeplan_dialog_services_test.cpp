@@ -1,5 +1,6 @@
-// What the dialogs' seams answer once the module fills them: the end types and hose kind of the
-// pipe object module's tables of the sample steel set.
+// What the dialogs read of the pipe object module and the UI base library: the end types and hose
+// kind of the pipe object module's tables of the sample steel set, the preview component of a
+// catalogue product, and the assortment check after a parts set was read again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,7 +20,6 @@
 #include "nvkReportNavigator.h"
 #include "nvkSortimentPruefung.h"
 #include "DataFolder.h"
-#include "TubeplanDialogSupport.h"
 #include "catalogue_fixture.h"
 #include "nvkDialogPipeServices.h"
 #include "nvkPartsSet.h"
@@ -49,8 +49,6 @@ protected:
 
 TEST_F(DialogServicesTest, PipeTablesAnswerTheirEndTypesAndWhetherTheyAreHoses)
 {
-    const auto& seams = tubeplanDialogs::seams();
-    ASSERT_TRUE(seams.pipeEndConnectionTypes && seams.isHoseTable);
     struct Case {
         const wchar_t* table;
         bool pipeTable;
@@ -68,22 +66,26 @@ TEST_F(DialogServicesTest, PipeTablesAnswerTheirEndTypesAndWhetherTheyAreHoses)
         const AcDbObjectId id = table(c.table);
         ASSERT_FALSE(id.isNull());
         std::wstring start, end;
-        EXPECT_EQ(seams.pipeEndConnectionTypes(id, start, end), c.pipeTable);
+        EXPECT_EQ(nvkPipeTableEndTypes(id, start, end), c.pipeTable);
         EXPECT_EQ(start, c.start);
         EXPECT_EQ(end, c.end);
-        EXPECT_EQ(seams.isHoseTable(id), c.hose);
+        EXPECT_EQ(nvkIsHoseTable(id), c.hose);
     }
     std::wstring start = L"x", end = L"y";
-    EXPECT_FALSE(seams.pipeEndConnectionTypes(m_set, start, end)) << "a parts set is no table";
+    EXPECT_FALSE(nvkPipeTableEndTypes(m_set, start, end)) << "a parts set is no table";
     EXPECT_EQ(start, L"x");
-    EXPECT_FALSE(seams.isHoseTable(AcDbObjectId()));
+    EXPECT_FALSE(nvkIsHoseTable(AcDbObjectId()));
 }
 
-TEST_F(DialogServicesTest, UnloadingEmptiesTheSeams)
+TEST_F(DialogServicesTest, TheTablesAnswerWhetherTheModuleIsAttachedOrNot)
 {
+    // The dialogs ask directly, so an answer never depends on what the module attached.
     nvkDialogPipeServicesDetach();
-    EXPECT_FALSE(tubeplanDialogs::seams().pipeEndConnectionTypes);
-    EXPECT_FALSE(tubeplanDialogs::seams().isHoseTable);
+    std::wstring start, end;
+    EXPECT_TRUE(nvkPipeTableEndTypes(table(L"RWB_SCHWEISSNIPPEL"), start, end));
+    EXPECT_EQ(start + L"/" + end, L"1/3");
+    EXPECT_TRUE(nvkIsHoseTable(table(L"RWB_SCHLAUCH")));
+    nvkDialogPipeServicesAttach();
 }
 
 class PreviewTest : public DialogServicesTest {
@@ -105,7 +107,6 @@ TEST_F(PreviewTest, AProductWithADrawingIsPreviewedAsItsNetworkComponent)
 {
     CGsPreviewCtrl preview;
     ASSERT_TRUE(preview.init(true));
-    ASSERT_TRUE(tubeplanDialogs::seams().previewComponent);
     const auto blockCount = [&] {
         AcDbBlockTable* blocks = nullptr;
         EXPECT_EQ(m_drawing.db()->getBlockTable(blocks, AcDb::kForRead), Acad::eOk);
@@ -115,18 +116,18 @@ TEST_F(PreviewTest, AProductWithADrawingIsPreviewedAsItsNetworkComponent)
         return n;
     };
     const int blocksBefore = blockCount();
-    ASSERT_TRUE(tubeplanDialogs::seams().previewComponent(L"ARM_NORD", L"AK-PN16-DN80", preview));
-    ASSERT_TRUE(tubeplanDialogs::seams().previewComponent(L"ARM_NORD", L"AK-PN16-DN80", preview));
+    ASSERT_TRUE(nvkPreviewCatalogueProduct(L"ARM_NORD", L"AK-PN16-DN80", preview));
+    ASSERT_TRUE(nvkPreviewCatalogueProduct(L"ARM_NORD", L"AK-PN16-DN80", preview));
     EXPECT_EQ(blockCount(), blocksBefore) << "previews live outside the planner's drawing";
     preview.zoomExtents(AcGeVector3d(-1.0, -1.0, 1.0));
     EXPECT_GT(preview.segments().size(), 50u) << "the valve's body is drawn into the preview";
     // A second product replaces the first; a product without a drawing of its own, a missing
     // one and an unknown catalogue leave the preview empty (the dialog shows the picture).
-    EXPECT_TRUE(tubeplanDialogs::seams().previewComponent(L"PUMPEN_SUED", L"UP-DN32", preview));
+    EXPECT_TRUE(nvkPreviewCatalogueProduct(L"PUMPEN_SUED", L"UP-DN32", preview));
     for (const auto& [catalogue, product] : {std::pair{L"PUMPEN_SUED", L"RV-UNIVERSAL"},
                                              std::pair{L"ARM_NORD", L"GIBT-ES-NICHT"},
                                              std::pair{L"KEIN_KATALOG", L"AK-PN16-DN80"}}) {
-        EXPECT_FALSE(tubeplanDialogs::seams().previewComponent(catalogue, product, preview));
+        EXPECT_FALSE(nvkPreviewCatalogueProduct(catalogue, product, preview));
         preview.zoomExtents();
         EXPECT_TRUE(preview.segments().empty());
     }

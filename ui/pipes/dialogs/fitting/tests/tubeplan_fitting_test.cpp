@@ -3,13 +3,13 @@
 // stage, the choice kept for the next opening, and OK with no fitting left by the filters.
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 
 #include <unistd.h>
 
-#include "AcGiDrawable.h"
-#include "TubeplanDialogSupport.h"
+#include "DataFolder.h"
 #include "nvkArmaturAuswahlDlg.h"
 #include "nvkCatalogManager.h"
 #include "tubeplan_dialog_test_support.h"
@@ -175,50 +175,36 @@ TEST_F(FittingTest, NoFittingAtAllEndsTheDialogWithCancel)
     EXPECT_EQ(nvkMessageBoxes::records()[0].text, L"Es sind keine Armaturen vorhanden.\nBitte Armaturen installieren.");
 }
 
-// A box standing in for a component made for the product.
-class Box : public AcGiDrawable {
-public:
-    Adesk::UInt32 setAttributes(AcGiDrawableTraits*) override { return kDrawableNone; }
-    bool worldDraw(AcGiWorldDraw* draw) override
-    {
-        AcGePoint3d base[5] = {{0, 0, 0}, {200, 0, 0}, {200, 100, 0}, {0, 100, 0}, {0, 0, 0}};
-        draw->geometry().polyline(5, base);
-        AcGePoint3d rise[2] = {{0, 0, 0}, {0, 0, 150}};
-        draw->geometry().polyline(2, rise);
-        return true;
-    }
-    void viewportDraw(AcGiViewportDraw*) override {}
-};
-
-TEST_F(FittingTest, PreviewDrawsTheComponentTheProviderMadeElseThePictureStays)
+TEST_F(FittingTest, PreviewDrawsTheProductsComponentElseThePictureStays)
 {
-    nvkArmaturAuswahlDlg::lastCatalog = L"A";
-    nvkArmaturAuswahlDlg::lastProduct = L"S80";
-    Box box;
-    std::wstring asked;
+    // The installation's sample catalogues: a valve with a drawing of its own, and a check valve
+    // for every size that has none.
+    nvkCatalogManager::getInstance()->setCatalogListFile(
+        (std::filesystem::path(basekit::norvakDataFolder()) / "catalogues" / "Kataloge.prd").wstring());
     struct Case {
-        bool made;
+        const wchar_t* catalogue;
+        const wchar_t* product;
         bool previewShown;
     };
-    for (const Case& c : {Case{true, true}, Case{false, false}}) {
-        tubeplanDialogs::seams().previewComponent = [&](const std::wstring& catalogue, const std::wstring& product,
-                                                        CGsPreviewCtrl& preview) {
-            asked = catalogue + L"/" + product;
-            if (c.made) preview.addDrawable(&box);
-            return c.made;
-        };
+    for (const Case& c : {Case{L"ARM_NORD", L"AK-PN16-DN80", true}, Case{L"PUMPEN_SUED", L"RV-UNIVERSAL", false}}) {
+        SCOPED_TRACE(std::string(c.product, c.product + std::wcslen(c.product)));
+        nvkArmaturAuswahlDlg::lastCatalog = c.catalogue;
+        nvkArmaturAuswahlDlg::lastProduct = c.product;
         double pn = 16, dn = 80;
         nvkArmaturAuswahlDlg dialog(nullptr, &pn, &dn);
         ASSERT_TRUE(dialog.Create(30044));
+        ASSERT_NE(dialog.current, nullptr);
+        ASSERT_EQ(dialog.current->product, c.product);
         dialog.onPreview();
-        EXPECT_EQ(asked, L"A/S80");
         EXPECT_EQ((dialog.m_preview.GetStyle() & WS_VISIBLE) != 0, c.previewShown);
         EXPECT_EQ((dialog.m_picture.GetStyle() & WS_VISIBLE) != 0, !c.previewShown);
-        EXPECT_EQ(dialog.m_preview.segments().size(), c.made ? 5u : 0u);
+        if (c.previewShown)
+            EXPECT_GT(dialog.m_preview.segments().size(), 50u) << "the valve's body is drawn into the preview";
+        else
+            EXPECT_TRUE(dialog.m_preview.segments().empty());
         dialog.onPicture();
         dialog.DestroyWindow();
     }
-    tubeplanDialogs::seams().previewComponent = nullptr;
     nvkArmaturAuswahlDlg::previewMode = 0;
 }
 

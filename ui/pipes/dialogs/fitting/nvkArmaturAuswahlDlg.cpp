@@ -12,6 +12,7 @@
 #include "NvkAppDbx.h"
 #include "CTranslationModule.h"
 #include "TubeplanDialogSupport.h"
+#include "nvkDialogPipeServices.h"
 #include "WinMessageBox.h"
 #include "nvkCatalogManager.h"
 #include "nvkTubeplanModule.h"
@@ -293,13 +294,12 @@ void nvkArmaturAuswahlDlg::showPicture()
     }
     nvkCatalogProduct* product = nvkDtCatalogManager::getDtInstance()->findProduct(current->catalogue, current->product);
     if (!product) return;
-    // The 3D preview draws a network component made for the product; until the component maker
-    // of the UI base library is in the installation, the picture stands in for it.
-    const auto& makePreview = tubeplanDialogs::seams().previewComponent;
+    // The 3D preview draws a network component made for the product; a product without a
+    // drawing of its own shows its picture instead.
     bool previewShown = false;
-    if (previewMode == 1 && acdbHostApplicationServices()->workingDatabase() && makePreview && m_preview.m_hWnd) {
+    if (previewMode == 1 && acdbHostApplicationServices()->workingDatabase() && m_preview.m_hWnd) {
         m_preview.clearDrawables();
-        previewShown = makePreview(current->catalogue, current->product, m_preview);
+        previewShown = nvkPreviewCatalogueProduct(current->catalogue, current->product, m_preview);
         if (previewShown) m_preview.zoomExtents(AcGeVector3d(-1.0, -1.0, 1.0));
     }
     if (previewShown) {

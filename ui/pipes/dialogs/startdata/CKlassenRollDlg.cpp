@@ -14,6 +14,7 @@
 #include "NORVAKVARS.h"
 #include "NvkAppDbx.h"
 #include "TubeplanDialogSupport.h"
+#include "nvkDialogPipeServices.h"
 #include "nvkGewerkeManager.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
@@ -324,10 +325,8 @@ void CKlassenRollDlg::fillClasses(CDblComboBox& list, const std::wstring& group,
 
 bool CKlassenRollDlg::pipeEndsAlike(AcDbObjectId table)
 {
-    const auto& ends = tubeplanDialogs::seams().pipeEndConnectionTypes;
-    if (!ends) return false;
     std::wstring start, end;
-    return ends(table, start, end) && start == end;
+    return nvkPipeTableEndTypes(table, start, end) && start == end;
 }
 
 bool CKlassenRollDlg::isFlexibleTable(AcDbObjectId id)

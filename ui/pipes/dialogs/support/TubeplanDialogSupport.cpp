@@ -60,12 +60,6 @@ int numericSelection(const CComboBox& list, double value)
     return count - 1;
 }
 
-Seams& seams()
-{
-    static Seams s;
-    return s;
-}
-
 std::wstring literalPattern(const std::wstring& name)
 {
     std::wstring out;

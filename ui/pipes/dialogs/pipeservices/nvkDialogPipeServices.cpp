@@ -10,7 +10,6 @@
 #include "nvkDbNetComponent.h"
 #include "nvkNewNetComponent.h"
 #include "nvkSortimentPruefung.h"
-#include "TubeplanDialogSupport.h"
 #include "nvkDbPipeBaseDataDict.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkPartsDataDict.h"
@@ -79,17 +78,11 @@ bool nvkPreviewCatalogueProduct(const std::wstring& catalogue, const std::wstrin
 
 void nvkDialogPipeServicesAttach()
 {
-    tubeplanDialogs::seams().pipeEndConnectionTypes = &nvkPipeTableEndTypes;
-    tubeplanDialogs::seams().isHoseTable = &nvkIsHoseTable;
-    tubeplanDialogs::seams().previewComponent = &nvkPreviewCatalogueProduct;
     nvkSortimentPruefung::addCheck(&nvkTubeplanAssortmentCheck);
 }
 
 void nvkDialogPipeServicesDetach()
 {
-    tubeplanDialogs::seams().pipeEndConnectionTypes = nullptr;
-    tubeplanDialogs::seams().isHoseTable = nullptr;
-    tubeplanDialogs::seams().previewComponent = nullptr;
     previewed().reset();
     nvkSortimentPruefung::removeCheck(&nvkTubeplanAssortmentCheck);
 }

@@ -9,6 +9,7 @@
 #include "CToolTipCtrl.h"
 #include "NORVAKVARS.h"
 #include "TubeplanDialogSupport.h"
+#include "nvkDialogPipeServices.h"
 #include "WinMessageBox.h"
 #include "nvkGewerkeManager.h"
 #include "nvkPartsDataDict.h"
@@ -126,15 +127,8 @@ bool PipesRohrnetzMaterialDlg::holdsFlexiblePipes(AcDbObjectId setId)
     if (set.openStatus() != Acad::eOk) return false;
     AcDbObjectIdArray pipes;
     set->getDataDicts(L"Rohre", 0.0, pipes);
-    const auto& hose = tubeplanDialogs::seams().isHoseTable;
-    for (const AcDbObjectId& id : pipes) {
-        if (hose) {
-            if (hose(id)) return true;
-            continue;
-        }
-        AcDbObjectPointer<nvkPartsDataDict> table(id, AcDb::kForRead);
-        if (table.openStatus() == Acad::eOk && table->getKindName() == L"Flexrohre rawData V1") return true;
-    }
+    for (const AcDbObjectId& id : pipes)
+        if (nvkIsHoseTable(id)) return true;
     return false;
 }
 
