@@ -4,9 +4,8 @@
 #include "nvkTubeplanCommands.h"
 #include "nvkTubeplanDistanceSeams.h"
 #include "nvkTubeplanModule.h"
-#include "nvkTubeplanServices.h"
 #include "nvkTubeplanSettings.h"
-#include "nvkTubeplanUi.h"
+#include "nvkTubeplanPanel.h"
 
 CNorvakTubeplanApp::CNorvakTubeplanApp()
     : NvkReactorAppArx(L"Tubeplan18", nvkTubeplanInstance(), nvkTubeplanVars(), nvkTubeplanTranslation())
@@ -18,16 +17,12 @@ CNorvakTubeplanApp::~CNorvakTubeplanApp() = default;
 int CNorvakTubeplanApp::init()
 {
     setupUi();
-    nvkTubeplanInstallCentralPipeGripHook();
-    nvkTubeplanRegisterCreators();
     return 0;
 }
 
 int CNorvakTubeplanApp::exitModule()
 {
-    nvkTubeplanRemoveCentralPipeGripHook();
     teardownUi();
-    nvkTubeplanUnRegisterCreators();
     return 0;
 }
 
@@ -35,7 +30,6 @@ int CNorvakTubeplanApp::registerServices()
 {
     int status = NvkReactorAppArx::registerServices();
     if (status != 0) return status;
-    nvkTubeplanRegisterServiceHooks();
     nvkTubeplanRegisterScanProduct();
     nvkTubeplanLoadDistanceTables(*this);
     return 0;
@@ -43,9 +37,7 @@ int CNorvakTubeplanApp::registerServices()
 
 int CNorvakTubeplanApp::unRegisterServices()
 {
-    // Whatever registerServices handed out goes again, so no grip or label update reaches an
-    // unloaded module.
-    nvkTubeplanUnRegisterServiceHooks();
+    // Whatever registerServices handed out goes again, so nothing reaches an unloaded module.
     nvkTubeplanUnRegisterScanProduct();
     return NvkReactorAppArx::unRegisterServices();
 }

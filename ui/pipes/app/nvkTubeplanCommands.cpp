@@ -30,8 +30,8 @@
 #include "nvkTeeConnection.h"
 #include "nvkTrasseCommand.h"
 #include "nvkTubeplanModule.h"
-#include "nvkTubeplanServices.h"
 #include "nvkVerteilerDlg.h"
+#include "nvkVerteilerZeichnen.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ void nvkTubeplanRegisterCommands()
         // A name the stack refuses is simply not available; the others are still added.
         (void)acedRegCmds->addCommand(group.c_str(), command.globalName, command.localName, command.flags,
                                       kDispatch[i], nullptr, -1, nullptr, nullptr);
-        if (command.globalName == kVerteilerCommand) nvkTubeplanRegisterWrapperHandler();
+        if (command.globalName == kVerteilerCommand) nvkRegisterVerteilerWrapperHandler();
     }
 }
 
@@ -126,5 +126,5 @@ void nvkTubeplanUnRegisterCommands()
 {
     std::wstring group = tubeplanCommandGroup();
     acedRegCmds->removeGroup(group.c_str());
-    nvkTubeplanUnRegisterWrapperHandler();
+    nvkUnRegisterVerteilerWrapperHandler();
 }

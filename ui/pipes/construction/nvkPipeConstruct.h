@@ -41,7 +41,3 @@ void runPipeConstruct(nvkPipeConstructData* seed);
 // The pass of the route command; resets the route settings afterwards.
 void runTrassePipeConstruct();
 
-// At module load "startPiping" gets its work and the jigs get the joining of parts;
-// nvkConstructionDetach gives both back at unload.
-void nvkConstructionAttach();
-void nvkConstructionDetach();

@@ -19,8 +19,6 @@
 #include "nvkPipePropExpDlg.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
-#include "NvkKeyWordManager.h"
-#include "nvkApplicationManager.h"
 #include "NvkAppDbx.h"
 #include "TubeplanDialogSupport.h"
 #include "TubeplanToolkitResources.h"
@@ -86,18 +84,7 @@ void unregisterTubeplanDialogResources(HINSTANCE module)
 
 void registerTubeplanDialogCommands()
 {
-    // Keyword menus of the dialogs go through the keyword manager: the chosen entry's keyword
-    // is found among the offered entries.
-    tubeplanDialogs::seams().keywordMenu = [](const std::wstring& menu, const std::vector<std::wstring>& entries) {
-        NvkKeyWordManager keywords(true);
-        keywords.init(CString(menu.c_str()));
-        const CString chosen = keywords.getCommandFromContextMenu();
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            if (!chosen.IsEmpty() && entries[i] == chosen.GetString()) return static_cast<int>(i);
-        return -1;
-    };
-    tubeplanDialogs::seams().insulationMaterialDialog = [] { nvkApplicationManager::isoDialog(); };
-    // Pipe-table end types and hose tables from the pipe object module's tables.
+    // The module's assortment check joins the UI base library's.
     nvkDialogPipeServicesAttach();
     // The installation's parts sets, unless the host named its own folders.
     nvkPartsSetsManager* sets = nvkPartsSetsManager::instance();
@@ -111,8 +98,6 @@ void registerTubeplanDialogCommands()
 
 void unregisterTubeplanDialogCommands()
 {
-    tubeplanDialogs::seams().keywordMenu = nullptr;
-    tubeplanDialogs::seams().insulationMaterialDialog = nullptr;
     nvkDialogPipeServicesDetach();
     acedRegCmds->removeGroup(kGroup);
 }

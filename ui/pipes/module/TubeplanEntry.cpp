@@ -5,34 +5,23 @@
 
 #include "AcRx.h"
 #include "CNorvakTubeplanApp.h"
-#include "InsertAndMoveManager.h"
-#include "nvkApplicationManager.h"
 #include "nvkDistancesRegistration.h"
 #include "nvkEditCommands.h"
-#include "nvkGripSeams.h"
 #include "nvkInsertCommands.h"
 #include "nvkInsertMoveHooksAttach.h"
-#include "nvkLeitungsversprung.h"
 #include "nvkModuleLoader.h"
-#include "nvkNetComponentSeams.h"
-#include "nvkNewNetComponent.h"
-#include "nvkCatalogManager.h"
 #include "nvkConnectDialogs.h"
 #include "nvkVerteilerDialogs.h"
-#include "nvkVerteilerZeichnen.h"
 #include "nvKBehBauMainDlg.h"
 #include "nvkPwtCfgDlg.h"
 #include "nvkArmaturGeneratorDlg.h"
 #include "nvkPipeAutoConnect.h"
-#include "nvkPipeConstruct.h"
 #include "nvkPipeGrips.h"
 #include "nvkPcfExport.h"
-#include "nvkPipeProp.h"
 #include "nvkPipeLabels.h"
 #include "nvkPipeNumbering.h"
 #include "nvkPipePrintThemes.h"
 #include "nvkPipeRouteRegistration.h"
-#include "nvkSmallCommands.h"
 #include "nvkTeeBendServices.h"
 #include "nvkTeeConnection.h"
 #include "nvkTrasseCommand.h"
@@ -60,17 +49,6 @@ struct LibraryEntry {
 
 LibraryEntry g_libraryEntry;
 
-// The construction's network component: made from the product's drawing in its catalogue's
-// folder (connection 0 at the origin, as the catalogue drawings are drawn).
-int catalogueNetComponent(nvkDbNetComponent*& component, double unitFactor, const std::wstring& catalogue,
-                          const std::wstring& product)
-{
-    component = nullptr;
-    nvkCatalogInfo* info = nvkDtCatalogManager::getDtInstance()->findCatalogInfo(catalogue);
-    if (!info || info->getStrRootPath().empty() || product.empty()) return 0;
-    return newNetComponent(component, unitFactor, info->getStrRootPath(), product, false);
-}
-
 // One step of the module's wiring: what joins at load and leaves at unload.
 struct EntryStep {
     void (*attach)();
@@ -82,14 +60,10 @@ struct EntryStep {
 // its load failed.
 const EntryStep kFoundation[] = {
     {[] { nvkDistancesAttach(nvkTubeplanInstance()); }, [] { nvkDistancesDetach(nvkTubeplanInstance()); }},
-    // The material editor start behind the palette's button.
-    {&nvkCommandsAttach, &nvkCommandsDetach},
     // The tee connection fills the jigs' "T-ANBIND" entry; its bend variants and insertions
     // come from the tee-bends package.
     {&nvkTeeConnectionAttach, &nvkTeeConnectionDetach},
     {&nvkTeeBendServicesAttach, &nvkTeeBendServicesDetach},
-    // The offset's side-panel window.
-    {&nvkVersprungAttach, &nvkVersprungDetach},
 };
 
 // The work that joins a loaded module, in order; unloading leaves it in reverse order before
@@ -108,31 +82,19 @@ const EntryStep kFeatures[] = {
     {[] { nvkConnectDialogsAttach(nvkTubeplanInstance()); }, &nvkConnectDialogsDetach},
     // The manifold editor registers its templates and pictures.
     {[] { nvkVerteilerDialogsAttach(nvkTubeplanInstance()); }, [] { nvkVerteilerDialogsDetach(nvkTubeplanInstance()); }},
-    // The manifold drawing serves the wrapper handler "TubeplanDrawVerteiler".
-    {&nvkVerteilerZeichnenAttach, &nvkVerteilerZeichnenDetach},
     // The vessel builder, the plate heat exchanger and the fitting generator register their
     // templates.
     {[] { nvkBehaelterAttach(nvkTubeplanInstance()); }, nullptr},
     {[] { nvkPwtAttach(nvkTubeplanInstance()); }, nullptr},
     {[] { nvkArmaturGeneratorAttach(nvkTubeplanInstance()); }, nullptr},
-    // The construction's fitting selection of the network-component step.
-    {&nvkConstructionAttach, &nvkConstructionDetach},
     // The route dialog's template.
     {[] { nvkTrasseAttach(nvkTubeplanInstance()); }, nullptr},
     // The weld-on branch serves the construction's seam.
     {&nvkWeldBranchAttach, &nvkWeldBranchDetach},
     // The automatic connection fills the pipe jigs' connection entry.
     {&nvkAutoConnectAttach, &nvkAutoConnectDetach},
-    // Pipe grips: the grip functions of every part class and what their actions continue with.
-    {[] {
-         nvkPipeGripsAttach();
-         nvkGripSeams().runPipeConstruct = &runPipeConstruct;
-         nvkGripSeams().editPipePartProperties = &editPipePartProperties;
-         nvkGripSeams().examineModifiedBauteile = [](AcDbDatabase* database, const AcDbObjectIdArray& ids) {
-             nvkApplicationManager::examineModifiedBauteile(database, ids);
-         };
-     },
-     &nvkPipeGripsDetach},
+    // Pipe grips: the grip functions of every part class.
+    {&nvkPipeGripsAttach, &nvkPipeGripsDetach},
     // Route work: the route jigs join the construction.
     {&nvkTrasseJigsAttach, &nvkTrasseJigsDetach},
     {&nvkPipeRouteAttach, &nvkPipeRouteDetach},
@@ -146,21 +108,8 @@ const EntryStep kFeatures[] = {
     {nullptr, &nvkPipeNumberingDetach},
     // The PCF export registers its two dialogs.
     {[] { nvkPcfExportAttach(nvkTubeplanInstance()); }, nullptr},
-    // The insert services of the edit commands; the grips' move and rotation go to the
-    // insert-and-move manager.
-    {[] {
-         nvkEditCommandsAttach();
-         nvkGripSeams().startMoveAtPort = static_cast<bool (*)(AcDbObjectId, int, int, int, bool)>(
-             &InsertAndMoveManager::startMove);
-         nvkGripSeams().startMoveAtPoint =
-             static_cast<bool (*)(AcDbObjectId, int, const AcGePoint3d&, const AcGeVector3d&, int, bool)>(
-                 &InsertAndMoveManager::startMove);
-         nvkGripSeams().startRotate = &InsertAndMoveManager::startRotate;
-     },
-     &nvkEditCommandsDetach},
-    // The construction's "SONDER" step makes its component from the catalogue drawing; the
-    // construction's detach puts the seam back.
-    {[] { nvkNetComponentSeams().newNetComponent = &catalogueNetComponent; }, nullptr},
+    // The insert services of the edit commands.
+    {&nvkEditCommandsAttach, &nvkEditCommandsDetach},
     // The valve insert takes the add-on parts and insertion names of the catalogue library's
     // products.
     {&nvkInsertCatalogueAttach, &nvkInsertCatalogueDetach},

@@ -25,7 +25,6 @@
 #include "nvkPartCreation.h"
 #include "nvkPlaceholderGuard.h"
 #include "nvkTubeplanModule.h"
-#include "nvkTubeplanUi.h"
 #include "nvkVersprungValues.h"
 
 namespace {
@@ -778,12 +777,3 @@ void onStartUebersprung()
     buildLeitungsversprung();
 }
 
-void nvkVersprungAttach()
-{
-    tubeplanUiSeams().createVersprungWnd = &nvkLeitungsversprungDlg::createWnd;
-}
-
-void nvkVersprungDetach()
-{
-    tubeplanUiSeams().createVersprungWnd = nullptr;
-}

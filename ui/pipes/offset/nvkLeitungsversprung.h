@@ -88,6 +88,3 @@ void versprungDropVariants(std::vector<VersprungVariant>& variants);
 void buildLeitungsversprung();
 void onStartUebersprung();
 
-// Fill and clear the command's entry and the panel's window factory.
-void nvkVersprungAttach();
-void nvkVersprungDetach();

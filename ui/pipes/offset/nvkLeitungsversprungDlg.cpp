@@ -7,7 +7,6 @@
 #include "nvkAppPaths.h"
 #include "nvkTubeplanDialogTemplates.h"
 #include "nvkTubeplanModule.h"
-#include "nvkTubeplanUi.h"
 #include "nvkVersprungValues.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "nvkDbUebergang.h"
 #include "nvkPlaceholderGuard.h"
 #include "nvkTubeplanModule.h"
-#include "nvkTubeplanServiceSeams.h"
+#include "nvkInsertMoveHooks.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ void editPipePartProperties(AcDbObjectId partId)
     connectedObjectModifyFlags flags;
     Adesk::Int32* switches = &flags.reserved0;
     for (int i = 0; i < 13; ++i) switches[i] = answer.modifyFlags[i];
-    NvkBasisBauteilEditing::changePropsOnNeighboursEx(partId, flags, tubeplanServiceSeams().propagateToNeighbour,
+    NvkBasisBauteilEditing::changePropsOnNeighboursEx(partId, flags, &propagateToNeighbour,
                                                       nullptr, 0);
 }
 

@@ -133,12 +133,3 @@ void cmdPoly2flex()
     entity->close();
 }
 
-void nvkCommandsAttach()
-{
-    tubeplanUiSeams().startMaterialEditor = &startMatforge;
-}
-
-void nvkCommandsDetach()
-{
-    tubeplanUiSeams().startMaterialEditor = nullptr;
-}

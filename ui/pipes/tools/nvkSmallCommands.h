@@ -39,6 +39,3 @@ bool nvkAppendFlexPipe(AcDbDatabase* db, const nvkFlexPath& path);
 // entity then stays).
 bool nvkPoly2flex(AcDbEntity* entity, AcDbDatabase* db);
 
-// Fills the entries of these commands in the module's command table, and clears them again.
-void nvkCommandsAttach();
-void nvkCommandsDetach();

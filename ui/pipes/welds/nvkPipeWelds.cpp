@@ -23,7 +23,6 @@
 #include "nvkFrameworkManager.h"
 #include "nvkJointLists.h"
 #include "nvkTubeplanModule.h"
-#include "nvkTubeplanUi.h"
 #include "HostLog.h"
 
 namespace {

@@ -17,8 +17,8 @@
 //   tee, transition and flange are turned or placed by the other end as the kinds require.
 // - The slope of a continued pipe uses the slope band rule without the walk back through
 //   parallel parts (the step's height direction stands for the plane).
-// - A network component is chosen in the fitting selection and made by the catalogue's
-//   component maker (both through nvkNetComponentSeams()). It is aligned by the connection
+// - A network component is chosen in the fitting selection and made from the chosen
+//   product's catalogue drawing (nvkFittingSelection.h). It is aligned by the connection
 //   the selection chose as its joining one (connection 0 unless the install direction says
 //   otherwise), and that connection is handed back as the joining one.
 #pragma once
@@ -57,7 +57,6 @@ int prepareFlDichtungForStep(nvkDbUebergang*& gasket, int& joining, nvk3dBaseCon
                              std::wstring& message);
 int prepareEndbauteilForStep(nvkDbEndbauteil*& endPart, nvk3dBaseConstructData* data, int mode,
                              std::wstring& message, nvk3dBaseConstructData*& newData);
-// Needs a connection; the fitting selection and the component maker through
-// nvkNetComponentSeams(). 1 prepared (the caller owns the component), 0 not.
+// Needs a connection, a product chosen in the fitting selection and its catalogue drawing. 1 prepared (the caller owns the component), 0 not.
 int prepareNetComponentForStep(nvkDbNetComponent*& component, int& joining, nvk3dBaseConstructData* data,
                                nvk3dBaseConstructData*& newData);

@@ -6,26 +6,11 @@
 #include "NvkAnschluss.h"
 #include "nvk3dBaseConstructData.h"
 #include "nvkDbNetComponent.h"
-#include "nvkNetComponentSeams.h"
+#include "nvkFittingSelection.h"
 #include "nvkPartGathering.h"
 #include "nvkPipeJoining.h"
 
 namespace {
-
-int missingSelection(double, double, nvkFittingChoice&)
-{
-    acutPrintf(L"\nBauteil - Auswahl: not available yet (the fitting selection is not loaded).\n");
-    return 0;
-}
-
-int missingMaker(nvkDbNetComponent*& component, double, const std::wstring&, const std::wstring&)
-{
-    component = nullptr;
-    acutPrintf(L"\nNetzbauteil: not available yet (catalogue components are not part of this installation).\n");
-    return 0;
-}
-
-nvkNetComponentServices missingServices() { return {&missingSelection, &missingMaker}; }
 
 // Moves an appended part of the drawing (an adapter of the joining) by a vector.
 void moveAppended(AcDbObjectId id, const AcGeMatrix3d& move)
@@ -37,14 +22,6 @@ void moveAppended(AcDbObjectId id, const AcGeMatrix3d& move)
 }
 
 }  // namespace
-
-nvkNetComponentServices& nvkNetComponentSeams()
-{
-    static nvkNetComponentServices services = missingServices();
-    return services;
-}
-
-void nvkResetNetComponentSeams() { nvkNetComponentSeams() = missingServices(); }
 
 int prepareNetComponentForStep(nvkDbNetComponent*& component, int& joining, nvk3dBaseConstructData* data,
                                nvk3dBaseConstructData*& newData)
@@ -59,9 +36,13 @@ int prepareNetComponentForStep(nvkDbNetComponent*& component, int& joining, nvk3
     nvkStartValues(g, nvkPartKind::Transition);
     nvkGatherDisplayProps(g, data);
     nvkFittingChoice choice;
-    if (!nvkNetComponentSeams().selectFitting(at.getSystemDruck(), at.getDn(), choice)) return 0;
-    if (!nvkNetComponentSeams().newNetComponent(component, z, choice.catalogue, choice.product) || !component)
+    if (!nvkSelectFittingForStep(at.getSystemDruck(), at.getDn(), choice)) return 0;
+    if (!nvkNewCatalogueNetComponent(component, z, choice.catalogue, choice.product) || !component) {
+        // The planner chose a product: say why nothing comes of it.
+        acutPrintf(L"\nDas Bauteil %ls des Katalogs %ls hat keine lesbare Zeichnung.\n", choice.product.c_str(),
+                   choice.catalogue.c_str());
         return 0;
+    }
     component->setObjZeinh(z);
     component->setColor(g.colour);
     if (!g.layer.isNull()) component->setLayer(g.layer);

@@ -19,7 +19,6 @@
 #include "nvkDbRohr.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkPipeConstruct.h"
-#include "nvkNetComponentSeams.h"
 #include "nvkDbNetComponent.h"
 #include "nvkEditPlacedTransition.h"
 #include "nvkPipeJoining.h"
@@ -440,7 +439,6 @@ protected:
     }
     void TearDown() override
     {
-        nvkResetNetComponentSeams();
         nvkResetPipeJigHooks();
         DriverTest::TearDown();
     }
@@ -640,34 +638,13 @@ TEST_F(RunTest, PropertiesOfATransitionBeingPlacedMakeItAgainWhereItStands)
     EXPECT_EQ(nvkEditPlacedTransition(&pipe), 0);
 }
 
-// A fitting chosen in the selection, and a valve 300 long made for it (catalogue doubles).
-int chooseFitting(double, double dn, nvkFittingChoice& choice)
-{
-    choice.catalogue = L"ARM_NORD";
-    choice.product = L"AK-PN16-DN80";
-    choice.maker = L"Armaturenwerk Nord";
-    choice.text = L"Absperrklappe PN16 DN 80";
-    return dn == 80.0 ? 1 : 0;
-}
-
-int makeValve(nvkDbNetComponent*& component, double, const std::wstring&, const std::wstring&)
-{
-    component = new nvkDbNetComponent();
-    AcArray<NvkAnschluss*> ports;
-    // Welded ends, like the pipes of the sample set.
-    auto* in = new NvkAnschluss(1, 16.0, 80.0, AcGeVector3d::kZAxis, AcGeVector3d::kYAxis);
-    auto* out = new NvkAnschluss(1, 16.0, 80.0, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);
-    out->setPosition(AcGePoint3d(300, 0, 0));
-    ports.append(in);
-    ports.append(out);
-    component->appendNewAnschluesse(ports);
-    return 1;
-}
-
 TEST_F(RunTest, AComponentChosenAtTheBendPromptSitsInTheRunAndTheRunGoesOnBehindIt)
 {
-    nvkNetComponentSeams().selectFitting = &chooseFitting;
-    nvkNetComponentSeams().newNetComponent = &makeValve;
+    // The stop valve PN16 DN 80 of the sample installation's fitting catalogue, chosen in the
+    // fitting selection.
+    SampleFittingCatalogues catalogues;
+    answerPartDialog({L"30044 select 1065 \"Absperrventil F1\"", L"30044 select 2056 \"Absperrventil Form 1 PN16 DN 80\"",
+                      L"30044 click IDOK"});
     type({L"0,0,0", L"Achse"});
     answerStartData(true, L"DN 80");
     // Pipe, the component turned into place, a pipe behind it, end.
@@ -682,6 +659,7 @@ TEST_F(RunTest, AComponentChosenAtTheBendPromptSitsInTheRunAndTheRunGoesOnBehind
     ASSERT_EQ(free.size(), 2u) << "only the run's two ends stay open";
     const FreePort& far = free[0].at.x > free[1].at.x ? free[0] : free[1];
     EXPECT_NEAR(far.at.x, 5000.0, 1e-6);
+    EXPECT_EQ(nvkDialogs::pendingActions(), 0u) << "the selection came and took its answers";
 }
 
 TEST_F(RunTest, StepBackOverAPipeRemovesThePipeAndTheAdaptersOfItsJoining)

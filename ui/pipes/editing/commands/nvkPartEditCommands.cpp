@@ -22,7 +22,7 @@
 #include "nvkEditCommands.h"
 #include "nvkPlaceholderGuard.h"
 #include "nvkTubeplanModule.h"
-#include "nvkTubeplanServiceSeams.h"
+#include "nvkInsertMoveHooks.h"
 #include "nvkUebergangSearch.h"
 
 using namespace nvkEditCmd;
@@ -302,7 +302,7 @@ bool nvkMoveBauteil(AcDbObjectId partId, const AcGePoint3d& pickPoint)
                                    MB_YESNO | MB_ICONQUESTION) == IDYES) {
         connectedObjectModifyFlags flags;
         flags.position = 1;
-        NvkBasisBauteilEditing::changePropsOnNeighboursEx(partId, flags, tubeplanPropagateToNeighbourFunc(), nullptr,
+        NvkBasisBauteilEditing::changePropsOnNeighboursEx(partId, flags, &propagateToNeighbour, nullptr,
                                                            0);
     }
     return true;

@@ -12,7 +12,9 @@
 #include "nvkDbFlexRohr.h"
 #include "nvkGripCommon.h"
 #include "nvkGripMenus.h"
-#include "nvkGripSeams.h"
+#include "nvkPipeProp.h"
+#include "nvkPipeConstruct.h"
+#include "InsertAndMoveManager.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPipeConstructItems.h"
 #include "nvkPipeGrips.h"
@@ -226,7 +228,7 @@ ReturnValue flexAction(CGripUtil* grip, const std::wstring& keyword, const std::
 {
     const AcDbObjectId id = grip->entityId;
     if (keyword == L"EDIT") {
-        nvkGripEditProperties(id);
+        editPipePartProperties(id);
         return AcDbGripOperations::eGetNewGripPoints;
     }
     if (auto dn = dnEntries.find(keyword); dn != dnEntries.end()) {
@@ -248,7 +250,7 @@ ReturnValue flexAction(CGripUtil* grip, const std::wstring& keyword, const std::
                               .c_str(),
                           MB_OK);
         }
-        if (changed && connected && nvkGrips::askNeighboursFollow()) nvkGripNeighboursFollow(id, true);
+        if (changed && connected && nvkGrips::askNeighboursFollow()) nvkGrips::neighboursFollow(id, true);
         return AcDbGripOperations::eGetNewGripPoints;
     }
     if (keyword == L"MOVE") {
@@ -261,10 +263,10 @@ ReturnValue flexAction(CGripUtil* grip, const std::wstring& keyword, const std::
         const AcGePoint3d m = pipe->midpoint();
         pipe->close();
         bool moved = false;
-        if (named(grip, kMoveStart)) moved = nvkGripMoveAtPort(id, 64, 0, 64);
-        else if (named(grip, kMoveEnd)) moved = nvkGripMoveAtPort(id, 64, 1, 64);
-        else moved = nvkGripMoveAtPoint(id, 1024, m, in, 1024);
-        if (moved && connected && nvkGrips::askNeighboursFollow()) nvkGripNeighboursFollow(id, false);
+        if (named(grip, kMoveStart)) moved = InsertAndMoveManager::startMove(id, 64, 0, 64, false);
+        else if (named(grip, kMoveEnd)) moved = InsertAndMoveManager::startMove(id, 64, 1, 64, false);
+        else moved = InsertAndMoveManager::startMove(id, 1024, m, in, 1024, false);
+        if (moved && connected && nvkGrips::askNeighboursFollow()) nvkGrips::neighboursFollow(id, false);
         return AcDbGripOperations::eGetNewGripPoints;
     }
     if (keyword == L"STRETCH") {
@@ -281,7 +283,7 @@ ReturnValue flexAction(CGripUtil* grip, const std::wstring& keyword, const std::
         if (!p) return AcDbGripOperations::eGripHotToWarm;
         auto* data = new nvkPipeConstructData();
         data->setBasicData(7, copy, id, port, keyword == L"KONS-X");
-        nvkGripRunConstruct(data);
+        runPipeConstruct(data);
         return AcDbGripOperations::eGripHotToWarm;
     }
     return AcDbGripOperations::eGetNewGripPoints;
@@ -331,6 +333,6 @@ ReturnValue onFlexRohrHotGrip(AcDbGripData* data, const AcDbObjectId&, int)
     if (answer.IsEmpty()) return AcDbGripOperations::eGripHotToWarm;
     const ReturnValue result = flexAction(grip, answer.str(), dnEntries);
     if (result == AcDbGripOperations::eOk) setGripUcs(grip);
-    else nvkGripExamine(grip->entityId);
+    else nvkGrips::examineChanged(grip->entityId);
     return result;
 }

@@ -15,7 +15,9 @@
 #include "nvkDbUebergang.h"
 #include "nvkGripCommon.h"
 #include "nvkGripMenus.h"
-#include "nvkGripSeams.h"
+#include "nvkPipeProp.h"
+#include "nvkPipeConstruct.h"
+#include "InsertAndMoveManager.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPipeConstructItems.h"
 #include "nvkPipeGrips.h"
@@ -58,7 +60,7 @@ CString showMenu(const std::wstring& text)
 
 void followIfWanted(const AcDbObjectId& id, bool changed, bool connected, bool dimension)
 {
-    if (changed && connected && nvkGrips::askNeighboursFollow()) nvkGripNeighboursFollow(id, dimension);
+    if (changed && connected && nvkGrips::askNeighboursFollow()) nvkGrips::neighboursFollow(id, dimension);
 }
 
 // MOVE: by the grip's port, or by a point with the entry direction.
@@ -85,8 +87,8 @@ ReturnValue moveAction(const CGripUtil* grip, bool pipeOrBend)
     const bool endPart = name.rfind(L"nvkDbEndbauteil::", 0) == 0;
     int port = nvkGrips::portOfGrip(grip);
     if (endPart && port == 1) port = -1;  // the end part's end grip moves by its end point
-    const bool moved = port >= 0 ? nvkGripMoveAtPort(id, 64, port, 64)
-                                 : nvkGripMoveAtPoint(id, 1024, point, in, flags2);
+    const bool moved = port >= 0 ? InsertAndMoveManager::startMove(id, 64, port, 64, false)
+                                 : InsertAndMoveManager::startMove(id, 1024, point, in, flags2, false);
     followIfWanted(id, moved, connected, false);
     return pipeOrBend || moved ? kNewGrips : kWarm;
 }
@@ -110,7 +112,7 @@ ReturnValue continueAction(const CGripUtil* grip, int item, bool axisPoint, bool
     part->close();
     auto* data = new nvkPipeConstructData();
     data->setBasicData(item, copy, grip->entityId, port, axisPoint);
-    nvkGripRunConstruct(data);
+    runPipeConstruct(data);
     return kWarm;
 }
 
@@ -212,7 +214,7 @@ ReturnValue hotGrip(AcDbGripData* data, Part kind)
     const bool pipeOrBend = kind == Part::Rohr || kind == Part::Bogen;
     ReturnValue result = kNewGrips;
     if (keyword == L"EDIT") {
-        nvkGripEditProperties(grip->entityId);
+        editPipePartProperties(grip->entityId);
     } else if (keyword == L"DIMEDIT") {
         if (kind == Part::Bogen) {
             bogenGripMode = 2;
@@ -229,7 +231,7 @@ ReturnValue hotGrip(AcDbGripData* data, Part kind)
     } else if (keyword == L"MOVE") {
         result = moveAction(grip, pipeOrBend);
     } else if (keyword == L"ROTATE") {
-        if (!nvkGripRotate(grip->entityId, nvkGrips::portOfGrip(grip))) return kWarm;
+        if (!InsertAndMoveManager::startRotate(grip->entityId, 64, nvkGrips::portOfGrip(grip), 64)) return kWarm;
     } else if ((keyword == L"KONS" && kind != Part::Rohr) ||
                ((keyword == L"KONS-X" || keyword == L"KONS-E") && kind == Part::Rohr)) {
         bool early = false;
@@ -241,7 +243,7 @@ ReturnValue hotGrip(AcDbGripData* data, Part kind)
     } else if (auto angle = menu.angleEntries.find(keyword); angle != menu.angleEntries.end()) {
         result = angleAction(grip, angle->second);
     }
-    nvkGripExamine(grip->entityId);
+    nvkGrips::examineChanged(grip->entityId);
     return result;
 }
 

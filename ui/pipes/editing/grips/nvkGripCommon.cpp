@@ -6,10 +6,14 @@
 #include "AcDbEntity.h"
 #include "CDialog.h"
 #include "NvkAnschluss.h"
+#include "NvkBasisBauteilEditing.h"
+#include "connectedObjectModifyFlags.h"
+#include "nvkApplicationManager.h"
 #include "nvkBauteildaten.h"
 #include "nvkDbBaseObject.h"
 #include "nvkDbConnectedObject.h"
 #include "nvkGeschossManager.h"
+#include "nvkInsertMoveHooks.h"
 #include "nvkPipeGrips.h"
 #include "nvkTubeplanModule.h"
 
@@ -106,6 +110,21 @@ bool askNeighboursFollow()
 {
     return AfxMessageBox(nvkTubeplanText(L"Angeschlossene Bauteile nachführen?").c_str(), MB_YESNO | MB_ICONQUESTION) ==
            IDYES;
+}
+
+int neighboursFollow(AcDbObjectId partId, bool dimensionChanged)
+{
+    connectedObjectModifyFlags flags;
+    if (dimensionChanged)
+        flags.dimension = 1;
+    else
+        flags.position = 1;
+    return NvkBasisBauteilEditing::changePropsOnNeighboursEx(partId, flags, &propagateToNeighbour, nullptr, 0);
+}
+
+void examineChanged(AcDbObjectId partId)
+{
+    nvkApplicationManager::examineModifiedBauteile(partId.database(), AcDbObjectIdArray());
 }
 
 }  // namespace nvkGrips

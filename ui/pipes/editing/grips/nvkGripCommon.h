@@ -54,4 +54,11 @@ std::wstring optionHint();
 // Translated yes/no question "Angeschlossene Bauteile nachführen?"; true on Yes.
 bool askNeighboursFollow();
 
+// The neighbours follow the part (the UI base library's neighbour editing with the module's
+// propagation): with only the position switch set (move, rotation, angle, finished drag) or
+// only the dimension switch (DN change).
+int neighboursFollow(AcDbObjectId partId, bool dimensionChanged);
+// The application's look at the changed parts after a grip action.
+void examineChanged(AcDbObjectId partId);
+
 }  // namespace nvkGrips

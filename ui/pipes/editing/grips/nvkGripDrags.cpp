@@ -13,7 +13,6 @@
 #include "nvkDbTStueck.h"
 #include "nvkDbUebergang.h"
 #include "nvkGripCommon.h"
-#include "nvkGripSeams.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPipeGrips.h"
 #include "HostLog.h"
@@ -236,11 +235,11 @@ void setEndbauteilGripDimValue(CGripUtil* grip, AcDbEntity* entity, int index, d
 void onBogenGripStatus(CGripUtil*, const AcDbObjectId& entityId, int status)
 {
     if (status != 1 || (bogenGripMode != 1 && bogenGripMode != 2)) return;
-    nvkGripNeighboursFollow(entityId, false);
+    nvkGrips::neighboursFollow(entityId, false);
 }
 
 void onFittingGripStatus(CGripUtil*, const AcDbObjectId& entityId, int status)
 {
     if (status != 1) return;
-    nvkGripNeighboursFollow(entityId, false);
+    nvkGrips::neighboursFollow(entityId, false);
 }

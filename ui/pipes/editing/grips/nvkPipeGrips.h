@@ -112,7 +112,8 @@ void setRohrGripUcs(CGripUtil* grip);
 void setBogenGripUcs(CGripUtil* grip);
 void setGripUcs(CGripUtil* grip);
 
-// The module's grip registration: fills the module's grip entries for every part class
-// (attach) and empties them (detach).
+// The module's grip registration: the get- and move-grip functions of every pipe part class
+// whose object module is loaded, handed to the base library (attach) and taken away again
+// (detach), so that no grip reaches an unloaded module.
 void nvkPipeGripsAttach();
 void nvkPipeGripsDetach();

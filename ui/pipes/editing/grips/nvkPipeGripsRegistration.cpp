@@ -1,45 +1,62 @@
-#include "nvkGripSeams.h"
+#include <cstddef>
+#include <vector>
+
+#include "AcRxClass.h"
+#include "nvkDbBaseObject.h"
 #include "nvkPipeGrips.h"
-#include "nvkTubeplanServiceSeams.h"
 
 namespace {
 
-// In the order of the module's grip classes: straight pipe, flexible pipe, bend, tee,
-// reducer, flange, end part.
 using GetFunc = Acad::ErrorStatus (*)(const AcDbEntity*, AcDbGripDataPtrArray&, double, int, const AcGeVector3d&, int);
 using MoveFunc = Acad::ErrorStatus (*)(AcDbEntity*, const AcDbVoidPtrArray&, const AcGeVector3d&, int);
-const GetFunc kGet[kTubeplanGripClassCount] = {&getRohrGripPoints,    &getFlexRohrGripPoints, &getBogenGripPoints,
-                                               &getTStueckGripPoints, &getUebergangGripPoints, &getFlanschGripPoints,
-                                               &getEndbauteilGripPoints};
-const MoveFunc kMove[kTubeplanGripMoveCount] = {&moveRohrGripPointsAt, &moveFlexRohrGripPointsAt,
-                                                &moveBogenGripPointsAt};
+
+// The part classes with grips, looked up by name (the pipe object module registers them): the
+// first three also move by their grips, the others move nothing.
+struct GripClass {
+    const wchar_t* name;
+    GetFunc get;
+    MoveFunc move;
+};
+const GripClass kGripClasses[] = {
+    {L"nvkDbRohr", &getRohrGripPoints, &moveRohrGripPointsAt},
+    {L"nvkDbFlexRohr", &getFlexRohrGripPoints, &moveFlexRohrGripPointsAt},
+    {L"nvkDbBogen", &getBogenGripPoints, &moveBogenGripPointsAt},
+    {L"nvkDbTStueck", &getTStueckGripPoints, nullptr},
+    {L"nvkDbUebergang", &getUebergangGripPoints, nullptr},
+    {L"nvkDbFlansch", &getFlanschGripPoints, nullptr},
+    {L"nvkDbEndbauteil", &getEndbauteilGripPoints, nullptr},
+};
+
+// The classes this attach registered with, so detaching removes exactly those, also when the
+// object module has taken its classes away first.
+std::vector<const AcRxClass*> g_registered;
 
 }  // namespace
 
 void nvkPipeGripsAttach()
 {
-    TubeplanServiceSeams& seams = tubeplanServiceSeams();
-    for (std::size_t i = 0; i < kTubeplanGripClassCount; ++i) {
-        const GetFunc get = kGet[i];
-        seams.gripData[i] = [get](const nvkDbBaseObject* part, AcDbGripDataPtrArray& grips, double unitSize,
-                                  int gripSize, const AcGeVector3d& view, int flags) {
-            return get(part, grips, unitSize, gripSize, view, flags);
-        };
+    for (const GripClass& gripClass : kGripClasses) {
+        const AcRxClass* partClass = acrxFindClass(gripClass.name);
+        if (!partClass) continue;
+        const GetFunc get = gripClass.get;
+        nvkDbBaseObject::AddFuncGetBaseGripPoints(
+            partClass, nvkDbBaseObject::GetGripDataFunc([get](const nvkDbBaseObject* part, AcDbGripDataPtrArray& grips,
+                                                              double unitSize, int gripSize, const AcGeVector3d& view,
+                                                              int flags) {
+                return get(part, grips, unitSize, gripSize, view, flags);
+            }));
+        const MoveFunc move = gripClass.move;
+        nvkDbBaseObject::AddFuncMoveBaseGripPointsAt(
+            partClass, nvkDbBaseObject::MoveGripDataFunc([move](nvkDbBaseObject* part, const AcDbVoidPtrArray& appData,
+                                                                const AcGeVector3d& offset, int flags) {
+                return move ? move(part, appData, offset, flags) : Acad::eOk;
+            }));
+        g_registered.push_back(partClass);
     }
-    for (std::size_t i = 0; i < kTubeplanGripMoveCount; ++i) {
-        const MoveFunc move = kMove[i];
-        seams.gripDataMove[i] = [move](nvkDbBaseObject* part, const AcDbVoidPtrArray& appData,
-                                       const AcGeVector3d& offset, int flags) {
-            return move(part, appData, offset, flags);
-        };
-    }
-    nvkGripSeams().propagateToNeighbour = tubeplanPropagateToNeighbourFunc();
 }
 
 void nvkPipeGripsDetach()
 {
-    TubeplanServiceSeams& seams = tubeplanServiceSeams();
-    for (auto& entry : seams.gripData) entry = nullptr;
-    for (auto& entry : seams.gripDataMove) entry = nullptr;
-    nvkResetGripSeams();
+    for (const AcRxClass* partClass : g_registered) nvkDbBaseObject::RemoveGripFuncs(partClass);
+    g_registered.clear();
 }

@@ -1,23 +1,27 @@
 #include "nvkInsertMoveHooksAttach.h"
 
+#include <vector>
+
+#include "AcRxClass.h"
+#include "CGripUtil.h"
+#include "InsertAndMoveManager.h"
 #include "NvkBasisBauteilEditing.h"
 #include "connectedObjectModifyFlags.h"
+#include "nvkDbPipeBaseObject.h"
 #include "nvkInsertMoveHooks.h"
 #include "nvkPipeJigHooks.h"
 #include "nvkTubeplanModule.h"
-#include "nvkTubeplanServiceSeams.h"
 
 namespace {
 
-struct Previous {
+// What attaching registered, so detaching removes exactly that, also when the object module
+// has taken its classes away first; and the construction's entry it found.
+struct Attached {
     bool attached = false;
-    CreateLeitungsbauteileFunc rohr = nullptr;
-    CreateLeitungsbauteileFunc flexRohr = nullptr;
-    CreateUebergaengeFunc uebergaenge = nullptr;
-    nvkPropagateToNeighbourFunc propagate = nullptr;
+    std::vector<const AcRxClass*> creatorClasses;
     int (*moveNeighbours)(AcDbObjectId, const AcGeVector3d&, std::wstring&) = nullptr;
 };
-Previous g_previous;
+Attached g_attached;
 
 }  // namespace
 
@@ -28,43 +32,50 @@ int nvkMoveNeighbours(AcDbObjectId part, const AcGeVector3d&, std::wstring& mess
     // follow that way is re-joined through an adapter chain.
     connectedObjectModifyFlags flags;
     flags.position = 2;
-    if (NvkBasisBauteilEditing::changePropsOnNeighboursEx(part, flags, tubeplanPropagateToNeighbourFunc(), nullptr, 1))
-        return 1;
+    if (NvkBasisBauteilEditing::changePropsOnNeighboursEx(part, flags, &propagateToNeighbour, nullptr, 1)) return 1;
     message = nvkTubeplanText(L"Angeschlossene Bauteile konnten nicht nachgeführt werden.");
     return 0;
 }
 
+void tubeplanOnCentralPipeGripStatusChanged(CGripUtil* grip, const AcDbObjectId& partId, int status)
+{
+    if (status != 1 || !grip) return;
+    if (grip->gripName != L"nvkDbRohrInsulationDispRep::std" && grip->gripName != L"nvkDbBogenInsulationDispRep::std")
+        return;
+    connectedObjectModifyFlags flags;
+    flags.isostaerke = 1;  // the insulation take-over, as the insulation panes set it
+    (void)NvkBasisBauteilEditing::changePropsOnNeighboursEx(partId, flags, &propagateToNeighbour, nullptr, 0);
+}
+
 void nvkInsertMoveHooksAttach()
 {
-    TubeplanServiceSeams& services = tubeplanServiceSeams();
-    nvkPipeJigUpwardHooks& jigs = nvkPipeJigHooks();
-    if (!g_previous.attached) {
-        g_previous.rohr = services.createLeitungsbauteileForRohr;
-        g_previous.flexRohr = services.createLeitungsbauteileForFlexRohr;
-        g_previous.uebergaenge = services.createUebergaenge;
-        g_previous.propagate = services.propagateToNeighbour;
-        g_previous.moveNeighbours = jigs.moveNeighbours;
-        g_previous.attached = true;
+    if (g_attached.attached) return;
+    const std::pair<const wchar_t*, CreateLeitungsbauteileFunc> creators[] = {
+        {L"nvkDbRohr", &createLeitungsbauteileForRohr}, {L"nvkDbFlexRohr", &createLeitungsbauteileForFlexRohr}};
+    for (const auto& [name, creator] : creators) {
+        const AcRxClass* partClass = acrxFindClass(name);
+        if (!partClass) continue;
+        InsertAndMoveManager::addCreateLeitungsbauteileFor(partClass, creator);
+        g_attached.creatorClasses.push_back(partClass);
     }
-    services.createLeitungsbauteileForRohr = &createLeitungsbauteileForRohr;
-    services.createLeitungsbauteileForFlexRohr = &createLeitungsbauteileForFlexRohr;
-    services.createUebergaenge = &createUebergaenge;
-    services.propagateToNeighbour = &propagateToNeighbour;
+    InsertAndMoveManager::addCreateUebergaenge(&createUebergaenge);
+    setCentralPipeGripStatusChangedFunc(&tubeplanOnCentralPipeGripStatusChanged);
+    nvkPipeJigUpwardHooks& jigs = nvkPipeJigHooks();
+    g_attached.moveNeighbours = jigs.moveNeighbours;
     jigs.moveNeighbours = &nvkMoveNeighbours;
+    g_attached.attached = true;
 }
 
 void nvkInsertMoveHooksDetach()
 {
-    if (!g_previous.attached) return;
-    TubeplanServiceSeams& services = tubeplanServiceSeams();
+    if (!g_attached.attached) return;
+    for (const AcRxClass* partClass : g_attached.creatorClasses)
+        InsertAndMoveManager::removeCreateLeitungsbauteileFor(partClass);
+    InsertAndMoveManager::removeCreateUebergaenge(&createUebergaenge);
+    // Only our own hook: another module's stays.
+    if (getCentralPipeGripStatusChangedFunc() == &tubeplanOnCentralPipeGripStatusChanged)
+        removeCentralPipeGripStatusChangedFunc();
     nvkPipeJigUpwardHooks& jigs = nvkPipeJigHooks();
-    // Only our own entries go back: one a test or other work put there since stays.
-    if (services.createLeitungsbauteileForRohr == &createLeitungsbauteileForRohr)
-        services.createLeitungsbauteileForRohr = g_previous.rohr;
-    if (services.createLeitungsbauteileForFlexRohr == &createLeitungsbauteileForFlexRohr)
-        services.createLeitungsbauteileForFlexRohr = g_previous.flexRohr;
-    if (services.createUebergaenge == &createUebergaenge) services.createUebergaenge = g_previous.uebergaenge;
-    if (services.propagateToNeighbour == &propagateToNeighbour) services.propagateToNeighbour = g_previous.propagate;
-    if (jigs.moveNeighbours == &nvkMoveNeighbours) jigs.moveNeighbours = g_previous.moveNeighbours;
-    g_previous = Previous();
+    if (jigs.moveNeighbours == &nvkMoveNeighbours) jigs.moveNeighbours = g_attached.moveNeighbours;
+    g_attached = Attached();
 }

@@ -1,15 +1,20 @@
-// Puts the insert-and-move hooks where the module's callers reach them: the entries of the
-// line-part and transition creators and of the neighbour propagation behind the module's
-// registrations with the UI base library (the module registers its forwarding functions; the
-// grips, the part properties and the insulation grips hand the propagation to the neighbour
-// editing), and the construction's passing on of a moved part's displacement. Attached at
-// module load; detaching puts back what was there before.
+// Hands the insert-and-move hooks to the base libraries at module load and takes them away at
+// unload: the line-part creators of straight and flexible pipes and the transition creator
+// (insert-and-move manager), the hook through which the pipe object module reports ended
+// insulation grips, and the construction's passing on of a moved part's displacement. The
+// neighbour propagation (propagateToNeighbour) is called directly by whoever hands it to the
+// neighbour editing.
+//
+// Part classes are looked up by name when attaching; a class whose object module is not loaded
+// gets no creator.
 #pragma once
 
 #include <string>
 
 #include "AcDbObjectId.h"
 #include "AcGeVector3d.h"
+
+class CGripUtil;
 
 void nvkInsertMoveHooksAttach();
 void nvkInsertMoveHooksDetach();
@@ -18,3 +23,7 @@ void nvkInsertMoveHooksDetach();
 // pipe stretches, other parts are re-joined through an adapter chain). 1 when every neighbour
 // followed; 0 with a reason otherwise. The part may be held open by the caller's transaction.
 int nvkMoveNeighbours(AcDbObjectId part, const AcGeVector3d& displacement, std::wstring& message);
+
+// The insulation grip hook: after an insulation-thickness grip of a straight pipe or bend
+// ended (status 1), the part's neighbours take over its insulation.
+void tubeplanOnCentralPipeGripStatusChanged(CGripUtil* grip, const AcDbObjectId& partId, int status);

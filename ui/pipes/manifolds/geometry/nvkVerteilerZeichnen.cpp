@@ -9,6 +9,7 @@
 #include "AcDbObjectPointer.h"
 #include "AcGeMatrix3d.h"
 #include "CNode.h"
+#include "CNvkArx.h"
 #include "FrameworkHelpers.h"
 #include "InsertAndMoveManager.h"
 #include "NORVAKVARS.h"
@@ -20,7 +21,6 @@
 #include "nvkFrameworkManager.h"
 #include "nvkLayerUtil.h"
 #include "nvkTubeplanModule.h"
-#include "nvkTubeplanServiceSeams.h"
 #include "nvkVerteilerAufbau.h"
 #include "nvkVerteilerBalken.h"
 #include "nvkVerteilerBalkenDaten.h"
@@ -35,6 +35,7 @@
 #include "nvkDbUebergang.h"
 
 const wchar_t* const kVerteilerDatenVariable = L"MANIFOLD_DATA";
+const wchar_t* const kTubeplanWrapperHandlerName = L"TubeplanDrawVerteiler";
 
 namespace {
 
@@ -251,6 +252,12 @@ CNode* drawVerteilerFromNode(CNode* tree)
     return nullptr;
 }
 
-void nvkVerteilerZeichnenAttach() { tubeplanServiceSeams().drawVerteilerFromNode = &drawVerteilerFromNode; }
+void nvkRegisterVerteilerWrapperHandler()
+{
+    CNvkArx::addWrapperHandler(kTubeplanWrapperHandlerName, &drawVerteilerFromNode);
+}
 
-void nvkVerteilerZeichnenDetach() { tubeplanServiceSeams().drawVerteilerFromNode = nullptr; }
+void nvkUnRegisterVerteilerWrapperHandler()
+{
+    CNvkArx::removeWrapperHandler(kTubeplanWrapperHandlerName);
+}

@@ -20,5 +20,8 @@ CNode* drawVerteilerFromNode(CNode* tree);
 // The object variables a drawn manifold carries.
 extern const wchar_t* const kVerteilerDatenVariable;  // "MANIFOLD_DATA"
 
-void nvkVerteilerZeichnenAttach();
-void nvkVerteilerZeichnenDetach();
+// The wrapper handler's name and its registration with the base library (after the manifold
+// command; removed with the commands).
+extern const wchar_t* const kTubeplanWrapperHandlerName;  // "TubeplanDrawVerteiler"
+void nvkRegisterVerteilerWrapperHandler();
+void nvkUnRegisterVerteilerWrapperHandler();

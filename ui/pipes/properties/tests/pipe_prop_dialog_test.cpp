@@ -25,15 +25,10 @@
 #include "nvkPartsDataDictRecord.h"
 #include "nvkPipeProp.h"
 #include "nvkPipePropExpDlg.h"
-#include "nvkTubeplanServiceSeams.h"
+#include "nvkInsertMoveHooks.h"
 #include "nvkTubeplanSettings.h"
 
 namespace {
-
-int noPropagation(nvkDbConnectedObject*, int, nvkDbConnectedObject*, int, NvkAnschluss*, AcDbObjectIdArray&, CString&)
-{
-    return 0;
-}
 
 class PipePropDialogTest : public testing::Test {
 protected:
@@ -50,7 +45,6 @@ protected:
         HostInput::instance().clear();
         // The insulation pane open, so its thickness can be typed.
         nvkPipePropExpDlg::setPaneStates(1, 1, 1, 0);
-        tubeplanServiceSeams().propagateToNeighbour = &noPropagation;
 
         BuiltPartsSet set(drawing.db(), L"Stahl Nord");
         auto* table = new nvkPartsDataDict();
@@ -81,7 +75,6 @@ protected:
     void TearDown() override
     {
         nvkDialogs::clearActions();
-        tubeplanServiceSeams().propagateToNeighbour = nullptr;
         nvkPipePropExpDlg::setPaneStates(1, 1, 0, 0);
     }
     ConstructionDrawing drawing;
@@ -184,7 +177,7 @@ TEST_F(PipePropDialogTest, OkWithAnotherPressureWritesThePartAndCarriesItToTheNe
     const NvkBasisBauteilEditing::Request& request = NvkBasisBauteilEditing::requests()[0];
     EXPECT_EQ(request.partId, pipeId);
     EXPECT_EQ(request.flags.druck, 1);
-    EXPECT_EQ(request.callback, &noPropagation);
+    EXPECT_EQ(request.callback, &propagateToNeighbour) << "the neighbours are re-joined by the module's propagation";
 }
 
 TEST_F(PipePropDialogTest, CancelOrAPartThatCannotBeWrittenLeavesPartAndNeighboursAsTheyAre)

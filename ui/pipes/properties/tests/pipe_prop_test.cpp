@@ -12,7 +12,6 @@
 #include "nvkDbNetComponent.h"
 #include "nvkDbRohr.h"
 #include "nvkPipeProp.h"
-#include "nvkTubeplanServiceSeams.h"
 
 namespace {
 
@@ -27,12 +26,6 @@ AcDbObjectId append(AcDbDatabase* db, AcDbEntity* entity)
     return id;
 }
 
-int propagateDouble(nvkDbConnectedObject*, int, nvkDbConnectedObject*, int, NvkAnschluss*, AcDbObjectIdArray&,
-                    CString&)
-{
-    return 0;
-}
-
 class PipePropTest : public testing::Test {
 protected:
     void SetUp() override
@@ -41,7 +34,6 @@ protected:
         nvkCatalogCmds::reset();
         nvkMessageBoxes::clearRecords();
         HostInput::instance().clear();
-        tubeplanServiceSeams().propagateToNeighbour = &propagateDouble;
         auto* pipe = new nvkDbRohr();
         pipe->setSystemDruckAt(0, 6.0);
         pipe->setIsostaerke(20.0);
@@ -49,7 +41,6 @@ protected:
     }
     void TearDown() override
     {
-        tubeplanServiceSeams().propagateToNeighbour = nullptr;
         nvkDialogs::clearActions();
         HostInput::instance().clear();
     }

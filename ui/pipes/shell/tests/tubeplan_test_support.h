@@ -1,5 +1,5 @@
 // A fixture for tests that load and unload the module: a fresh settings home, a drawing store
-// held in memory, the host log emptied; unloading and emptying every seam at the end.
+// held in memory, the host log emptied; unloading at the end.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "AcRx.h"
 #include "DrawingSettingsStorage.h"
+#include "HostInput.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
-#include "nvkTubeplanServiceSeams.h"
+#include "nvkTubeplanPanel.h"
 #include "nvkTubeplanUi.h"
 
 extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* packet);
@@ -37,6 +39,16 @@ inline void tubeplanRegisterPipeClasses()
     ASSERT_NE(entry, nullptr);
     entry(AcRx::kInitAppMsg, nullptr);
     done = true;
+}
+
+// The tokens pasted into the command line since the queue was last cleared.
+inline std::vector<std::wstring> drainInput()
+{
+    std::vector<std::wstring> tokens;
+    InputToken token;
+    HostInput::instance().setSource(nullptr);
+    while (HostInput::instance().queued() && HostInput::instance().next(token)) tokens.push_back(token.text);
+    return tokens;
 }
 
 class MemoryDrawingStorage : public DrawingSettingsStorage {
@@ -74,8 +86,6 @@ protected:
     void TearDown() override
     {
         unload();
-        tubeplanResetServiceSeams();
-        tubeplanUiSeams() = TubeplanUiSeams();
         NORVAKVARS::setDrawingStorage(nullptr);
         NORVAKVARS::resetSession();
         ::unsetenv("NORVAK_APP_GOST");

@@ -10,6 +10,7 @@
 #include "WinMessageBox.h"
 #include "AcDbDatabase.h"
 #include "CGripUtil.h"
+#include "CNvkArx.h"
 #include "NvkBasisBauteilEditing.h"
 #include "CDesktopManager.h"
 #include "CDesktopManagerImpl.h"
@@ -22,11 +23,9 @@
 #include "nvkLabelManager.h"
 #include "nvkTubeplanCommands.h"
 #include "nvkTubeplanModule.h"
-#include "nvkTubeplanServices.h"
+#include "AcDbGripData.h"
 
 namespace {
-
-int g_calls = 0;
 
 struct Snapshot {
     int commands = 0;
@@ -35,7 +34,7 @@ struct Snapshot {
     int appInfos = 0;
     int cmdGroups = 0;
     int themes = 0;
-    int pipeGrips = 0;
+    bool pipeGrips = false;
     bool flexCreator = false;
     bool pipeCreator = false;
     int transitionCreators = 0;
@@ -57,11 +56,12 @@ Snapshot take()
     for (const nvkSupportedCmdGroup& g : manager->supportedCmdGroups()) s.cmdGroups += g.module == kTubeplanModuleName;
     for (const nvkPrintThema& t : manager->printThemas()) s.themes += t.module == kTubeplanModuleName;
 
+    // The pipe's multi-function grips come from the module; without it the part has none.
     nvkDbRohr pipe;
-    AcGePoint3dArray points;
-    AcDbIntArray modes, ids;
-    pipe.getGripPoints(points, modes, ids);
-    s.pipeGrips = points.length();
+    pipe.setGeometry(AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0), AcGeVector3d::kZAxis);
+    AcDbGripDataPtrArray grips;
+    s.pipeGrips = pipe.getGripPoints(grips, 1.0, 5, AcGeVector3d::kZAxis, 0) != Acad::eNotImplemented;
+    for (AcDbGripData* data : grips) delete data;
     s.pipeCreator = InsertAndMoveManager::createLeitungsbauteileFor(nvkDbRohr::desc()) != nullptr;
     s.flexCreator = InsertAndMoveManager::createLeitungsbauteileFor(nvkDbFlexRohr::desc()) != nullptr;
     s.transitionCreators = static_cast<int>(InsertAndMoveManager::createUebergaenge().size());
@@ -78,15 +78,8 @@ Snapshot take()
 TEST_F(TubeplanModuleTest, LoadUnloadLoadLeavesOneSetOfEverythingAndNothingReachableAfterUnload)
 {
     tubeplanRegisterPipeClasses();
-    // Doubles for the work behind the forwarding functions, to see whether a call gets through.
-    tubeplanServiceSeams().gripPoints[0] = [](const nvkDbBaseObject*, AcGePoint3dArray& points, AcDbIntArray&,
-                                              AcDbIntArray&) {
-        ++g_calls;
-        points.append(AcGePoint3d(1, 2, 3));
-        return Acad::eOk;
-    };
-    // The label update and the manifold handler are the module's own, filled at load;
-    // labelUpdate and wrapperHandler show whether they are reached.
+    // The grips, the label update and the manifold handler are the module's own, handed out at
+    // load; pipeGrips, labelUpdate and wrapperHandler show whether they are reached.
 
     const struct {
         const char* step;
@@ -95,7 +88,6 @@ TEST_F(TubeplanModuleTest, LoadUnloadLoadLeavesOneSetOfEverythingAndNothingReach
     for (const auto& step : steps) {
         SCOPED_TRACE(step.step);
         step.loaded ? load() : unload();
-        g_calls = 0;
         const Snapshot s = take();
         const int on = step.loaded ? 1 : 0;
         EXPECT_EQ(s.commands, 34 * on);
@@ -110,7 +102,7 @@ TEST_F(TubeplanModuleTest, LoadUnloadLoadLeavesOneSetOfEverythingAndNothingReach
         EXPECT_EQ(s.labelUpdate, step.loaded);
         EXPECT_EQ(s.wrapperHandler, step.loaded);
         // Grip calls reach the module only while it is loaded.
-        EXPECT_EQ(g_calls, on);
+        EXPECT_EQ(s.pipeGrips, step.loaded);
         for (const wchar_t* name : kTubeplanPanelEntries)
             EXPECT_EQ(CDesktopManager::GetDesktopManager()->ControlExists(name), on);
     }

@@ -16,7 +16,6 @@
 #include "nvkDbFlexRohr.h"
 #include "nvkPipeInchTable.h"
 #include "nvkSmallCommands.h"
-#include "nvkTubeplanUi.h"
 
 namespace {
 
@@ -175,12 +174,4 @@ TEST_F(SmallCommandsTest, Poly2flexOnAnEntityWithoutLinesKeepsItAndMakesNothing)
     EXPECT_TRUE(space.flexPipes.empty());
     ASSERT_EQ(space.others.size(), 1u);
     EXPECT_EQ(space.others[0], id);
-}
-
-TEST_F(SmallCommandsTest, ThePalettesMaterialEditorStartIsTheModulesOnlyWhileAttached)
-{
-    nvkCommandsAttach();
-    EXPECT_EQ(tubeplanUiSeams().startMaterialEditor, &startMatforge);
-    nvkCommandsDetach();
-    EXPECT_EQ(tubeplanUiSeams().startMaterialEditor, nullptr);
 }

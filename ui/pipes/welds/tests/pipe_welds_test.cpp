@@ -12,48 +12,13 @@
 #include "AcDbSymbolTables.h"
 #include "NvkAnschluss.h"
 #include "catalogue_fixture.h"
+#include "joint_fixture.h"
 #include "nvkDbNetComponent.h"
 #include "nvkPipeWelds.h"
 
 namespace {
 
-struct PortSpec {
-    AcGePoint3d position;
-    AcGeVector3d normal;
-    int type = 1;
-    double dn = 50.0;
-    double diameter = 60.3;
-};
-
-NvkAnschluss* port(const PortSpec& spec)
-{
-    const AcGeVector3d n = spec.normal.normal();
-    const AcGeVector3d x = n.perpVector();
-    auto* result = new NvkAnschluss(spec.type, 16.0, spec.dn, x, n.crossProduct(x));
-    result->setPosition(spec.position);
-    result->data().setDurchmesser(spec.diameter);
-    return result;
-}
-
-// A part with two ports in model space (a network component stands in for a pipe: the weld
-// commands only look at ports and their connections).
-AcDbObjectId addPart(AcDbDatabase* db, const PortSpec& a, const PortSpec& b)
-{
-    auto* part = new nvkDbNetComponent();
-    AcArray<NvkAnschluss*> ports;
-    ports.append(port(a)).append(port(b));
-    part->appendNewAnschluesse(ports);
-    AcDbBlockTableRecord* space = nullptr;
-    AcDbObjectId id;
-    if (acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) {
-        delete part;
-        return id;
-    }
-    space->appendAcDbEntity(id, part);
-    space->close();
-    part->close();
-    return id;
-}
+using jointtest::addPart;
 
 // A straight welded part along X from x0 to x1.
 AcDbObjectId addPipe(AcDbDatabase* db, double x0, double x1, int typeAtEnd = 1, double dnAtEnd = 50.0,
@@ -64,35 +29,17 @@ AcDbObjectId addPipe(AcDbDatabase* db, double x0, double x1, int typeAtEnd = 1, 
 
 std::vector<AcDbObjectId> weldsIn(AcDbDatabase* db)
 {
-    std::vector<AcDbObjectId> welds;
-    AcDbObjectPointer<AcDbBlockTableRecord> space(db->modelSpaceId(), AcDb::kForRead);
-    for (AcDbObjectId id : space->entityIds()) {
-        AcDbObjectPointer<nvkDbNetComponent> part(id, AcDb::kForRead);
-        if (part.openStatus() == Acad::eOk && part->getBauteilKlasse() == 1510) welds.push_back(id);
-    }
-    return welds;
+    return jointtest::jointPartsIn(db);
 }
 
 std::vector<AcDbObjectId> weldList(AcDbObjectId partId, int portIndex)
 {
-    AcDbObjectPointer<nvkDbConnectedObject> part(partId, AcDb::kForRead);
-    AcDbObjectIdArray ids;
-    part->getExtIdArrayData(portIndex, L"WELD_DATA", ids);
-    return std::vector<AcDbObjectId>(ids.begin(), ids.end());
+    return jointtest::jointList(partId, portIndex, L"WELD_DATA");
 }
 
 std::vector<std::wstring> weldBlockNames(AcDbDatabase* db)
 {
-    std::vector<std::wstring> names;
-    AcDbBlockTable* table = nullptr;
-    if (db->getBlockTable(table, AcDb::kForRead) != Acad::eOk) return names;
-    for (const AcDbObjectId& id : table->recordIds()) {
-        AcDbObjectPointer<AcDbBlockTableRecord> block(id, AcDb::kForRead);
-        if (block.openStatus() == Acad::eOk && std::wstring(block->name()).find(L"_D") != std::wstring::npos)
-            names.push_back(block->name());
-    }
-    table->close();
-    return names;
+    return jointtest::blockNamesWith(db, L"_D");
 }
 
 class PipeWeldsTest : public testing::Test {

@@ -3,8 +3,11 @@
 #include <string>
 
 #include "AcDbObjectPointer.h"
+#include "DataFolder.h"
 #include "DialogAutomation.h"
 #include "TubeplanDialogs.h"
+#include "nvkArmaturAuswahlDlg.h"
+#include "nvkCatalogManager.h"
 #include "nvkJigSettings.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
@@ -37,3 +40,15 @@ RealJoiningScope::RealJoiningScope(AcDbObjectId setId, double pressure, double d
 }
 
 RealJoiningScope::~RealJoiningScope() { nvkDialogs::clearActions(); }
+
+SampleFittingCatalogues::SampleFittingCatalogues()
+{
+    nvkCatalogManager::getInstance()->setCatalogListFile(basekit::norvakDataFolder() + L"/catalogues/Kataloge.prd");
+    nvkArmaturAuswahlDlg::lastCatalog.clear();
+    nvkArmaturAuswahlDlg::lastProduct.clear();
+}
+
+SampleFittingCatalogues::~SampleFittingCatalogues()
+{
+    nvkCatalogManager::getInstance()->setCatalogListFile(std::wstring());
+}

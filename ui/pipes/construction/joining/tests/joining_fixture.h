@@ -14,3 +14,14 @@ public:
     RealJoiningScope(const RealJoiningScope&) = delete;
     RealJoiningScope& operator=(const RealJoiningScope&) = delete;
 };
+
+// The sample installation's fitting catalogues (data/catalogues) for the fitting selection of
+// the network-component step, with no choice kept from an earlier opening; the catalogue list
+// is emptied again when the scope ends.
+class SampleFittingCatalogues {
+public:
+    SampleFittingCatalogues();
+    ~SampleFittingCatalogues();
+    SampleFittingCatalogues(const SampleFittingCatalogues&) = delete;
+    SampleFittingCatalogues& operator=(const SampleFittingCatalogues&) = delete;
+};

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <stdlib.h>
 
 #include <cfloat>
@@ -15,8 +14,6 @@
 #include "AcDbDatabase.h"
 #include "AcDbObjectPointer.h"
 #include "AcRx.h"
-#include "DataFolder.h"
-#include "nvkCatalogManager.h"
 #include "DialogAutomation.h"
 #include "HostInput.h"
 #include "NORVAKVARS.h"
@@ -38,7 +35,8 @@
 #include "nvkPipeConstructItems.h"
 #include "nvkPipeJigHooks.h"
 #include "nvkPipeJoining.h"
-#include "nvkNetComponentSeams.h"
+#include "joining_fixture.h"
+#include "nvkFittingSelection.h"
 #include "nvkDbNetComponent.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanSettings.h"
@@ -347,58 +345,23 @@ TEST_F(JoiningTest, FittingsContinueFromTheConnectionWithItsSizeAndPressure)
     }
 }
 
-// The fitting selection and the component maker of the network-component step, as doubles.
-struct FittingAsk {
-    double pressure;
-    double dn;
-};
-std::vector<FittingAsk> g_fittingAsks;
-int g_installDirection = 0;
-int g_portType = 0;
-
-int chooseValve(double pressure, double dn, nvkFittingChoice& choice)
+// The fitting selection (30044) answered as a planner picks a product by its type and text.
+void chooseFitting(const wchar_t* type, const wchar_t* text, bool reversed = false)
 {
-    g_fittingAsks.push_back({pressure, dn});
-    choice.catalogue = L"ARM_NORD";
-    choice.product = L"AK-PN16-DN80";
-    choice.kdx = L"ARMKDX";
-    choice.maker = L"Armaturenwerk Nord";
-    choice.text = L"Absperrklappe PN16 DN 80";
-    choice.joiningPort = g_installDirection;
-    return 1;
-}
-
-int cancelSelection(double, double, nvkFittingChoice&) { return 0; }
-
-// A valve 200 long along its X axis: connection 0 at the origin facing -X, 1 at 200 facing +X.
-int makeValve(nvkDbNetComponent*& component, double, const std::wstring&, const std::wstring&)
-{
-    component = new nvkDbNetComponent();
-    AcArray<NvkAnschluss*> ports;
-    auto* in = new NvkAnschluss(g_portType, 16.0, 80.0, AcGeVector3d::kZAxis, AcGeVector3d::kYAxis);
-    auto* out = new NvkAnschluss(g_portType, 16.0, 80.0, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);
-    out->setPosition(AcGePoint3d(200, 0, 0));
-    ports.append(in);
-    ports.append(out);
-    component->appendNewAnschluesse(ports);
-    return 1;
+    answerPartDialog({(std::wstring(L"30044 select 1065 ") + type).c_str(),
+                      (std::wstring(L"30044 select 2056 \"") + text + L"\"").c_str()});
+    if (reversed) answerPartDialog({L"30044 check 3142 1"});
+    answerPartDialog({L"30044 click IDOK"});
 }
 
 TEST_F(JoiningTest, NetworkComponentSitsOnTheRunByItsInstallDirection)
 {
+    SampleFittingCatalogues catalogues;
     const AcDbObjectId pipe = addPipe(80, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
-    {
-        nvkDbRohr* p = nullptr;
-        ASSERT_EQ(acdbOpenObject(p, pipe, AcDb::kForRead), Acad::eOk);
-        g_portType = p->getAnschluss(1)->getVerbindungsTyp();
-        p->close();
-    }
-    nvkNetComponentSeams().selectFitting = &chooseValve;
-    nvkNetComponentSeams().newNetComponent = &makeValve;
     for (int direction : {0, 1}) {
         SCOPED_TRACE(direction);
-        g_fittingAsks.clear();
-        g_installDirection = direction;
+        // The butterfly valve PN16 DN 80 of the sample catalogue: 58 between its connections.
+        chooseFitting(L"Absperrklappe", L"Absperrklappe PN16 DN 80", direction == 1);
         nvkPipeConstructData data;
         continueAt(data, pipe, 1, kItemNetComponent);
         nvkDbNetComponent* made = nullptr;
@@ -407,20 +370,20 @@ TEST_F(JoiningTest, NetworkComponentSitsOnTheRunByItsInstallDirection)
         ASSERT_EQ(prepareNetComponentForStep(made, joining, &data, newData), 1);
         std::unique_ptr<nvkDbNetComponent> component(made);
         std::unique_ptr<nvk3dBaseConstructData> owned(newData);
-        EXPECT_EQ(newData, nullptr) << "the valve fits the pipe directly";
-        ASSERT_EQ(g_fittingAsks.size(), 1u);
-        EXPECT_DOUBLE_EQ(g_fittingAsks[0].pressure, 16.0);
-        EXPECT_DOUBLE_EQ(g_fittingAsks[0].dn, 80.0);
+        EXPECT_TRUE(dialogTookItsAnswers());
         EXPECT_EQ(joining, direction);
+        // Where the run reaches the valve: the pipe's end, or the free end of the adapters.
+        const AcGePoint3d at = newData ? newData->connection.getPosition() : AcGePoint3d(1000, 0, 0);
         const NvkAnschluss* joined = component->getAnschluss(direction);
         const NvkAnschluss* other = component->getAnschluss(1 - direction);
-        EXPECT_TRUE(joined->getPosition().isEqualTo(AcGePoint3d(1000, 0, 0)));
+        ASSERT_NE(joined, nullptr);
+        ASSERT_NE(other, nullptr);
+        EXPECT_TRUE(joined->getPosition().isEqualTo(at));
         EXPECT_TRUE(joined->getNormal().isEqualTo(-AcGeVector3d::kXAxis)) << "facing the pipe";
-        EXPECT_TRUE(other->getPosition().isEqualTo(AcGePoint3d(1200, 0, 0)));
+        EXPECT_TRUE(other->getPosition().isEqualTo(at + AcGeVector3d(58, 0, 0)));
         EXPECT_TRUE(other->getNormal().isEqualTo(AcGeVector3d::kXAxis));
         EXPECT_EQ(component->getArtikelNummer(), L"AK-PN16-DN80");
         EXPECT_EQ(component->getCatalogKuerzel(), L"ARM_NORD");
-        EXPECT_EQ(component->getKDXKuerzel(), L"ARMKDX");
         EXPECT_EQ(component->getHerstellerName(), L"Armaturenwerk Nord");
         EXPECT_EQ(component->getKurztext(), L"Absperrklappe PN16 DN 80");
         EXPECT_EQ(component->getBauteilGruppenTyp(), 3);
@@ -428,24 +391,28 @@ TEST_F(JoiningTest, NetworkComponentSitsOnTheRunByItsInstallDirection)
     }
 }
 
-TEST_F(JoiningTest, NetworkComponentNeedsAConnectionAChoiceAndAMaker)
+TEST_F(JoiningTest, NetworkComponentNeedsAConnectionAChoiceAndADrawing)
 {
+    SampleFittingCatalogues catalogues;
     const AcDbObjectId pipe = addPipe(80, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
     struct Case {
         const char* name;
         bool connected;
-        int (*select)(double, double, nvkFittingChoice&);
-        bool maker;
+        // The product chosen in the selection; null: the selection is cancelled.
+        const wchar_t* type;
+        const wchar_t* text;
     } cases[] = {
-        {"free start", false, &chooseValve, true},
-        {"selection cancelled", true, &cancelSelection, true},
-        {"no component maker in this installation", true, &chooseValve, false},
+        {"free start: no selection", false, nullptr, nullptr},
+        {"selection cancelled", true, nullptr, nullptr},
+        {"a product without a drawing", true, L"Rohrleitungselement", L"Schnellentlüfter"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        nvkResetNetComponentSeams();
-        nvkNetComponentSeams().selectFitting = c.select;
-        if (c.maker) nvkNetComponentSeams().newNetComponent = &makeValve;
+        nvkDialogs::clearActions();
+        if (c.connected) {
+            if (c.type) chooseFitting(c.type, c.text);
+            else answerPartDialog({L"30044 click IDCANCEL"});
+        }
         nvkPipeConstructData data;
         if (c.connected) continueAt(data, pipe, 1, kItemNetComponent);
         else data.setBasicData(kItemNetComponent, AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis);
@@ -455,9 +422,9 @@ TEST_F(JoiningTest, NetworkComponentNeedsAConnectionAChoiceAndAMaker)
         EXPECT_EQ(prepareNetComponentForStep(made, joining, &data, newData), 0);
         EXPECT_EQ(made, nullptr);
         EXPECT_EQ(newData, nullptr);
+        EXPECT_TRUE(dialogTookItsAnswers());
         delete made;
     }
-    nvkResetNetComponentSeams();
 }
 
 TEST_F(JoiningTest, ASlopedPipeStaysInTheVerticalPlaneOfTheRunsLastTurn)
@@ -556,17 +523,12 @@ TEST_F(JoiningTest, ATeeJoinedByItsBranchAtAnAxisPointTurnsAboutThatPoint)
     }
 }
 
-// The loaded module makes the "SONDER" step's component from the product's catalogue drawing.
-TEST(ModuleNetComponent, TheLoadedModuleMakesTheComponentFromTheCatalogueDrawing)
+// The "SONDER" step's component is made from the product's catalogue drawing.
+TEST(CatalogueNetComponent, IsMadeFromTheProductsCatalogueDrawing)
 {
     initTubecoreForTests();
-    void* module = dlopen("Tubeplan.so", RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(module, nullptr);
-    auto entry = reinterpret_cast<AcRx::AppRetCode (*)(AcRx::AppMsgCode, void*)>(dlsym(module, "acrxEntryPoint"));
-    ASSERT_NE(entry, nullptr);
     TestDrawing drawing;
-    nvkCatalogManager::getInstance()->setCatalogListFile(basekit::norvakDataFolder() + L"/catalogues/Kataloge.prd");
-    ASSERT_EQ(entry(AcRx::kInitAppMsg, nullptr), AcRx::kRetOK);
+    SampleFittingCatalogues catalogues;
     struct Case {
         const wchar_t* catalogue;
         const wchar_t* product;
@@ -579,7 +541,7 @@ TEST(ModuleNetComponent, TheLoadedModuleMakesTheComponentFromTheCatalogueDrawing
     };
     for (const Case& k : cases) {
         nvkDbNetComponent* component = nullptr;
-        EXPECT_EQ(nvkNetComponentSeams().newNetComponent(component, 1.0, k.catalogue, k.product), k.made) << k.product;
+        EXPECT_EQ(nvkNewCatalogueNetComponent(component, 1.0, k.catalogue, k.product), k.made) << k.product;
         std::unique_ptr<nvkDbNetComponent> owned(component);
         EXPECT_EQ(component != nullptr, k.made == 1);
         if (!component) continue;
@@ -587,9 +549,6 @@ TEST(ModuleNetComponent, TheLoadedModuleMakesTheComponentFromTheCatalogueDrawing
         EXPECT_TRUE(component->getAnschluss(0)->getPosition().isEqualTo(AcGePoint3d::kOrigin));
         EXPECT_NEAR(component->getAnschluss(1)->getPosition().x, 230.0, 1e-9);
     }
-    entry(AcRx::kUnloadAppMsg, nullptr);
-    nvkCatalogManager::getInstance()->setCatalogListFile(std::wstring());
-    dlclose(module);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "NvkAnschluss.h"
 #include "NvkReportDict.h"
 #include "catalogue_fixture.h"
+#include "joint_fixture.h"
 #include "nvkCatalogManager.h"
 #include "nvkCatalogueLookup.h"
 #include "nvkDbFlansch.h"
@@ -29,68 +30,17 @@ namespace {
 const wchar_t* const kMismatchReport = L"Flanschpaare haben voneinader abweichende Schraubenanzahlen";
 const wchar_t* const kFailureReport = L"Keine passenden Schrauben gefunden";
 
-struct PortSpec {
-    AcGePoint3d position;
-    AcGeVector3d normal;
-    int type = 0;
-    int screws = 0;
-    double thickness = 0.0;
-};
-
-NvkAnschluss* port(const PortSpec& spec)
-{
-    const AcGeVector3d n = spec.normal.normal();
-    const AcGeVector3d x = n.perpVector();
-    auto* result = new NvkAnschluss(spec.type, 16.0, 50.0, x, n.crossProduct(x));
-    result->setPosition(spec.position);
-    result->data().setDurchmesser(60.3);
-    result->data().setScrewCount(spec.screws);
-    result->data().setFlanschDicke(spec.thickness);
-    return result;
-}
-
-// A part with two ports in model space: a network component stands in for a valve or a pipe
-// end with flange connections (the bolting looks at ports, their data and connections).
-AcDbObjectId addPart(AcDbDatabase* db, const PortSpec& a, const PortSpec& b)
-{
-    auto* part = new nvkDbNetComponent();
-    AcArray<NvkAnschluss*> ports;
-    ports.append(port(a)).append(port(b));
-    part->appendNewAnschluesse(ports);
-    return addToModelSpace(db, part);
-}
+using jointtest::addPart;
+using jointtest::blockNamesWith;
 
 std::vector<AcDbObjectId> screwsIn(AcDbDatabase* db)
 {
-    std::vector<AcDbObjectId> screws;
-    AcDbObjectPointer<AcDbBlockTableRecord> space(db->modelSpaceId(), AcDb::kForRead);
-    for (AcDbObjectId id : space->entityIds()) {
-        AcDbObjectPointer<nvkDbNetComponent> part(id, AcDb::kForRead);
-        if (part.openStatus() == Acad::eOk && part->getBauteilKlasse() == 1510) screws.push_back(id);
-    }
-    return screws;
+    return jointtest::jointPartsIn(db);
 }
 
 std::vector<AcDbObjectId> screwList(AcDbObjectId partId, int portIndex)
 {
-    AcDbObjectPointer<nvkDbConnectedObject> part(partId, AcDb::kForRead);
-    AcDbObjectIdArray ids;
-    part->getExtIdArrayData(portIndex, L"SRDATA", ids);
-    return std::vector<AcDbObjectId>(ids.begin(), ids.end());
-}
-
-std::vector<std::wstring> blockNamesWith(AcDbDatabase* db, const std::wstring& part)
-{
-    std::vector<std::wstring> names;
-    AcDbBlockTable* table = nullptr;
-    if (db->getBlockTable(table, AcDb::kForRead) != Acad::eOk) return names;
-    for (const AcDbObjectId& id : table->recordIds()) {
-        AcDbObjectPointer<AcDbBlockTableRecord> block(id, AcDb::kForRead);
-        if (block.openStatus() == Acad::eOk && std::wstring(block->name()).find(part) != std::wstring::npos)
-            names.push_back(block->name());
-    }
-    table->close();
-    return names;
+    return jointtest::jointList(partId, portIndex, L"SRDATA");
 }
 
 void useCatalogue(const std::wstring& series, std::initializer_list<std::pair<int, int>> screws)
@@ -127,8 +77,10 @@ protected:
     // Two parts joined flange to flange at x = 1000 with a gap (a gasket) before the second.
     void joinedPair(AcDbObjectId& a, AcDbObjectId& b, int screwsA, int screwsB, double gap = 2.0)
     {
-        a = addPart(db(), {{0, 0, 0}, {-1, 0, 0}, 1}, {{1000, 0, 0}, {1, 0, 0}, 0, screwsA});
-        b = addPart(db(), {{1000 + gap, 0, 0}, {-1, 0, 0}, 0, screwsB}, {{2000, 0, 0}, {1, 0, 0}, 1});
+        a = addPart(db(), {{0, 0, 0}, {-1, 0, 0}, 1},
+                    {.position = {1000, 0, 0}, .normal = {1, 0, 0}, .type = 0, .screws = screwsA});
+        b = addPart(db(), {.position = {1000 + gap, 0, 0}, .normal = {-1, 0, 0}, .type = 0, .screws = screwsB},
+                    {{2000, 0, 0}, {1, 0, 0}, 1});
         ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(a, 1, b, 0), Acad::eOk);
     }
 

@@ -17,7 +17,6 @@
 #include "nvkDbFlansch.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
-#include "nvkTubeplanServices.h"
 
 void EditCommandTest::SetUp()
 {
@@ -28,7 +27,6 @@ void EditCommandTest::SetUp()
     sampleSet = drawing.loadSampleSet(L"RWB_STAHL_PN16");
     ASSERT_FALSE(sampleSet.isNull());
     drawing.setCurrentPartsSet(L"RWB_STAHL_PN16");
-    nvkTubeplanRegisterServiceHooks();
     NvkBasisBauteilEditing::reset();
     nvkMessageBoxes::clearAnswers();
     nvkMessageBoxes::clearRecords();
@@ -37,7 +35,6 @@ void EditCommandTest::SetUp()
 
 void EditCommandTest::TearDown()
 {
-    nvkTubeplanUnRegisterServiceHooks();
     NvkBasisBauteilEditing::reset();
     nvkMessageBoxes::clearAnswers();
     HostInput::instance().clear();

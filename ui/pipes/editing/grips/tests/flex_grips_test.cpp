@@ -8,7 +8,8 @@
 #include "WinMessageBox.h"
 #include "grip_fixture.h"
 #include "nvkDbFlexRohr.h"
-#include "nvkGripSeams.h"
+#include "HostLog.h"
+#include "nvkDbConnectedObject.h"
 #include "nvkPipeConstructItems.h"
 #include "nvkPipeGrips.h"
 
@@ -83,29 +84,24 @@ TEST_F(GripTest, FlexiblePipeDragsMoveControlPointsAndSegments)
     }
 }
 
-int g_constructItem = -1;
-int g_constructPort = -1;
-
 TEST_F(GripTest, FlexibleConnectionGripsContinueFromAFreeEndAndMoveWithoutAsking)
 {
-    nvkGripSeams().runPipeConstruct = [](nvkPipeConstructData* data) {
-        g_constructItem = data->getConstructItem();
-        g_constructPort = data->connectionIndex;
-        delete data;
-    };
-    nvkGripSeams().startMoveAtPort = [](AcDbObjectId, int, int, int, bool) { return true; };
+    // Moved by its end to the typed target, but not connected: no question, no follow-up.
     const AcDbObjectId pipe = addFlexPipe({{0, 0, 0}, {1000, 0, 0}});
-    EXPECT_EQ(gripEdit(pipe, L"nvkDbFlexRohr::MoveEndGrip", {L"KONS-E"}), RTNORM);
-    EXPECT_EQ(g_constructItem, 7);
-    EXPECT_EQ(g_constructPort, 1);
-    // Moved, but not connected: no question, no follow-up.
-    EXPECT_EQ(gripEdit(pipe, L"nvkDbFlexRohr::MoveStartGrip", {L"MOVE"}), RTNORM);
+    EXPECT_EQ(gripEdit(pipe, L"nvkDbFlexRohr::MoveStartGrip", {L"MOVE", L"0,300,0"}), RTNORM);
+    EXPECT_TRUE(connectionAt(pipe, 0).isEqualTo(AcGePoint3d(0, 300, 0)));
     EXPECT_TRUE(nvkMessageBoxes::records().empty());
     EXPECT_TRUE(NvkBasisBauteilEditing::requests().empty());
-    // The middle grip offers no continuation: the answer is not among its entries.
-    g_constructItem = -1;
+    // The middle grip offers no continuation: the answer is not among its entries, nothing is drawn.
     EXPECT_EQ(gripEdit(pipe, L"nvkDbFlexRohr::MoveAllGrip", {L"KONS-E"}), RTNORM);
-    EXPECT_EQ(g_constructItem, -1);
+    EXPECT_TRUE(partnerAt(pipe, 0).isNull());
+    EXPECT_TRUE(partnerAt(pipe, 1).isNull());
+    // The end grip continues the construction from the free end.
+    ConstructionSettings construction(sampleSet);
+    const AcGePoint3d end = connectionAt(pipe, 1);
+    const std::wstring at = std::to_wstring(end.x) + L"," + std::to_wstring(end.y + 1000.0) + L",0";
+    EXPECT_EQ(gripEdit(pipe, L"nvkDbFlexRohr::MoveEndGrip", {L"KONS-E", at, L"Ende"}), RTNORM);
+    EXPECT_FALSE(partnerAt(pipe, 1).isNull()) << HostLog::instance().text();
     EXPECT_TRUE(nothingLeftOpen());
 }
 

@@ -1,5 +1,8 @@
 #include "grip_fixture.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <memory>
 
 #include "AcDbObjectPointer.h"
@@ -8,6 +11,7 @@
 #include "HostInput.h"
 #include "NvkAnschluss.h"
 #include "NvkBasisBauteilEditing.h"
+#include "NORVAKVARS.h"
 #include "NvkKeyWordManager.h"
 #include "WinMessageBox.h"
 #include "nvkDbBogen.h"
@@ -17,12 +21,14 @@
 #include "nvkDbFlexRohr.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
+#include "joining_fixture.h"
 #include "nvkDbUebergang.h"
+#include "nvkJigSettings.h"
+#include "nvkTubeplanModule.h"
+#include "nvkTubeplanSettings.h"
 #include "nvkGripMenus.h"
-#include "nvkGripSeams.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPipeGrips.h"
-#include "nvkTubeplanServices.h"
 
 namespace {
 int g_tableNumber = 0;
@@ -33,8 +39,6 @@ void GripTest::SetUp()
     sampleSet = drawing.loadSampleSet(L"RWB_STAHL_PN16");
     ASSERT_FALSE(sampleSet.isNull());
     builtSet = new BuiltPartsSet(drawing.db(), L"GRIP_BENDS");
-    nvkResetGripSeams();
-    nvkTubeplanRegisterServiceHooks();
     nvkPipeGripsAttach();
     NvkBasisBauteilEditing::reset();
     nvkMessageBoxes::clearAnswers();
@@ -46,7 +50,6 @@ void GripTest::SetUp()
 void GripTest::TearDown()
 {
     nvkPipeGripsDetach();
-    nvkTubeplanUnRegisterServiceHooks();
     NvkBasisBauteilEditing::reset();
     nvkMessageBoxes::clearAnswers();
     HostInput::instance().clear();
@@ -194,6 +197,20 @@ double GripTest::pipeLength(AcDbObjectId id) const
     return length;
 }
 
+AcGePoint3d GripTest::connectionAt(AcDbObjectId id, int port) const
+{
+    AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+    const NvkAnschluss* p = part.openStatus() == Acad::eOk ? part->getAnschluss(port) : nullptr;
+    return p ? p->getPosition() : AcGePoint3d(-1e9, 0, 0);
+}
+
+AcDbObjectId GripTest::partnerAt(AcDbObjectId id, int port) const
+{
+    AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
+    const NvkAnschluss* p = part.openStatus() == Acad::eOk ? part->getAnschluss(port) : nullptr;
+    return p ? p->getConBauteilId() : AcDbObjectId();
+}
+
 double GripTest::dnOf(AcDbObjectId id) const
 {
     nvkDbConnectedObject* part = nullptr;
@@ -202,4 +219,29 @@ double GripTest::dnOf(AcDbObjectId id) const
     const double dn = port ? port->getDn() : -1;
     part->close();
     return dn;
+}
+
+ConstructionSettings::ConstructionSettings(AcDbObjectId setId)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "tpgripsXXXXXX").string();
+    m_home = ::mkdtemp(pattern.data());
+    ::setenv("XDG_CONFIG_HOME", m_home.c_str(), 1);
+    NORVAKVARS::resetSession();
+    m_vars = new NORVAKVARS();
+    nvkTubeplanVars() = m_vars;
+    nvkTubeplanInitConfigVars(m_vars);
+    nvkTubeplanInitDrawingVars(m_vars);
+    nvkTubeplanInitDialogVars(m_vars);
+    m_joining = new RealJoiningScope(setId, 16.0, 50.0);
+    nvkJigSetSetting(L"TRASSE_GEN", 0);
+}
+
+ConstructionSettings::~ConstructionSettings()
+{
+    delete m_joining;
+    nvkTubeplanVars() = nullptr;
+    delete m_vars;
+    NORVAKVARS::resetSession();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_home, ignored);
 }

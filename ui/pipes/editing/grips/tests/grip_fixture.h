@@ -14,6 +14,24 @@
 
 class CGripUtil;
 class AcDbGripData;
+class NORVAKVARS;
+class RealJoiningScope;
+
+// What a construction continued from a grip reads while the scope lasts: the module's settings
+// declared as at load in a settings home of the test's own, the set current at 16 bar and
+// DN 50, plain mode, the part-properties dialog answered with OK.
+class ConstructionSettings {
+public:
+    explicit ConstructionSettings(AcDbObjectId setId);
+    ~ConstructionSettings();
+    ConstructionSettings(const ConstructionSettings&) = delete;
+    ConstructionSettings& operator=(const ConstructionSettings&) = delete;
+
+private:
+    std::string m_home;
+    NORVAKVARS* m_vars = nullptr;
+    RealJoiningScope* m_joining = nullptr;
+};
 
 class GripTest : public ::testing::Test {
 protected:
@@ -57,6 +75,9 @@ protected:
 
     double pipeLength(AcDbObjectId id) const;
     double dnOf(AcDbObjectId id) const;
+    // The position of a part's connection, and the part joined to it (null when it is free).
+    AcGePoint3d connectionAt(AcDbObjectId id, int port) const;
+    AcDbObjectId partnerAt(AcDbObjectId id, int port) const;
 
     ConstructionDrawing drawing;
     AcDbObjectId sampleSet;

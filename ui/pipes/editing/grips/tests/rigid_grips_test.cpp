@@ -12,15 +12,15 @@
 #include "NvkKeyWordManager.h"
 #include "WinMessageBox.h"
 #include "grip_fixture.h"
+#include "nvkBezug.h"
 #include "nvkDbBogen.h"
 #include "nvkDbConnectedObject.h"
 #include "nvkDbRohr.h"
 #include "nvkGripMenus.h"
-#include "nvkGripSeams.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPipeConstructItems.h"
 #include "nvkPipeGrips.h"
-#include "nvkTubeplanServiceSeams.h"
+#include "nvkInsertMoveHooks.h"
 
 namespace {
 
@@ -353,56 +353,46 @@ TEST_F(GripTest, StretchHandlesTakeTypedLengthsAndDragsAlongTheAxisOnly)
     }
 }
 
-// The neighbours' follow-up as a double: a following neighbour takes the changed part's DN.
-int followDn(AcDbObjectId partId, const connectedObjectModifyFlags& flags, nvkPropagateToNeighbourFunc callback,
-             void* data, int mode)
-{
-    NvkBasisBauteilEditing::changePropsOnNeighboursEx(partId, flags, callback, data, mode);
-    nvkDbConnectedObject* part = nullptr;
-    if (acdbOpenObject(part, partId, AcDb::kForRead) != Acad::eOk) return 0;
-    const NvkAnschluss* port = part->getAnschluss(1);
-    const AcDbObjectId neighbour = port ? port->getConBauteilId() : AcDbObjectId();
-    const double dn = part->getAnschluss(0)->getDn();
-    const AcDbObjectId table = part->getPartDictId();
-    part->close();
-    AcDbObjectPointer<nvkPartsDataDict> t(table, AcDb::kForRead);
-    const AcDbObjectId row = t->getAt(dn);
-    t.close();
-    AcDbObjectPointer<nvkDbRohr> other(neighbour, AcDb::kForWrite);
-    if (other.openStatus() != Acad::eOk) return 0;
-    return other->changePartRecord(row) == Acad::eOk ? 1 : 0;
-}
-
 TEST_F(GripTest, DnChangeAsksWhetherTheConnectedPartsFollow)
 {
     struct Case {
         const char* name;
         int answer;
-        double neighbourDn;
-        std::size_t requests;
+        bool follows;
     };
-    const Case cases[] = {{"Yes: the neighbour follows", IDYES, 65, 1}, {"No: the neighbour stays", IDNO, 50, 0}};
-    nvkGripSeams().changePropsOnNeighboursEx = &followDn;
+    const Case cases[] = {{"Yes: a reducer joins the neighbour again", IDYES, true},
+                          {"No: the neighbour stays where it was left", IDNO, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NvkBasisBauteilEditing::reset();
         nvkMessageBoxes::clearRecords();
         const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {1000, 0, 0});
         const AcDbObjectId next = addPipe(50, {1000, 0, 0}, {2000, 0, 0});
+        for (AcDbObjectId id : {pipe, next}) {
+            // Placed by their axis, as the construction places pipes.
+            AcDbObjectPointer<nvkDbRohr> placed(id, AcDb::kForWrite);
+            placed->setBezugAt(0, kBezugAchse);
+        }
         ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(pipe, 1, next, 0), Acad::eOk);
         nvkMessageBoxes::pushAnswer(c.answer);
         EXPECT_EQ(gripEdit(pipe, L"nvkDbRohr::MoveAllGrip", {L"DN 65"}), RTNORM);
         EXPECT_EQ(dnOf(pipe), 65);
-        EXPECT_EQ(dnOf(next), c.neighbourDn);
+        EXPECT_EQ(dnOf(next), 50) << "the neighbour keeps its own size";
         ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
         EXPECT_EQ(nvkMessageBoxes::records()[0].text, L"Angeschlossene Bauteile nachführen?");
-        ASSERT_EQ(NvkBasisBauteilEditing::requests().size(), c.requests);
-        if (c.requests) {
+        ASSERT_EQ(NvkBasisBauteilEditing::requests().size(), c.follows ? 1u : 0u);
+        if (c.follows) {
             const auto& request = NvkBasisBauteilEditing::requests()[0];
             EXPECT_EQ(request.flags.dimension, 1);
             EXPECT_EQ(request.flags.position, 0);
-            EXPECT_EQ(request.callback, tubeplanPropagateToNeighbourFunc());
+            EXPECT_EQ(request.callback, &propagateToNeighbour);
             EXPECT_EQ(request.mode, 0);
+            // The module's propagation put an adapter between the DN 65 pipe and the DN 50 one.
+            const AcDbObjectId between = partnerAt(pipe, 1);
+            ASSERT_FALSE(between.isNull());
+            EXPECT_NE(between, next);
+            EXPECT_FALSE(partnerAt(next, 0).isNull());
+            EXPECT_EQ(dnOf(between) == 65 || dnOf(between) == 50, true);
         }
         EXPECT_TRUE(nothingLeftOpen());
     }
@@ -414,52 +404,51 @@ TEST_F(GripTest, DnChangeAsksWhetherTheConnectedPartsFollow)
     EXPECT_TRUE(nvkMessageBoxes::records().empty());
 }
 
-// What the actions hand on: continuing the construction, moves and rotations.
-struct Recorded {
-    int item = -1;
-    int port = -1;
-    bool axisPoint = false;
-    int moves = 0;
-    int flags2 = 0;
-};
-Recorded g_recorded;
-
-TEST_F(GripTest, ActionsHandOnToConstructionMoveAndRotation)
+TEST_F(GripTest, ActionsMoveAndRotateThePartByTheTypedTarget)
 {
-    g_recorded = Recorded();
-    nvkGripSeams().runPipeConstruct = [](nvkPipeConstructData* data) {
-        g_recorded.item = data->getConstructItem();
-        g_recorded.port = data->connectionIndex;
-        g_recorded.axisPoint = data->axisPoint;
-        delete data;
-    };
-    nvkGripSeams().startMoveAtPoint = [](AcDbObjectId, int, const AcGePoint3d&, const AcGeVector3d&, int flags2,
-                                         bool) {
-        ++g_recorded.moves;
-        g_recorded.flags2 = flags2;
-        return false;
-    };
-    nvkGripSeams().startRotate = [](AcDbObjectId, int, int port, int) {
-        g_recorded.port = port;
-        return false;
-    };
-    const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {1000, 0, 0});
-    EXPECT_EQ(gripEdit(pipe, L"nvkDbRohr::MoveEndGrip", {L"KONS-X"}), RTNORM);
-    EXPECT_EQ(g_recorded.item, 7);
-    EXPECT_EQ(g_recorded.port, 1);
-    EXPECT_TRUE(g_recorded.axisPoint);
+    // Moved by its axis point to the typed target.
     const AcDbObjectId tee = addTee({0, 500, 0});
-    EXPECT_EQ(gripEdit(tee, L"nvkDbTStueck::MoveTGrip", {L"KONS"}), RTNORM);
-    EXPECT_EQ(g_recorded.item, 6);
-    EXPECT_EQ(g_recorded.port, 2);
-    EXPECT_FALSE(g_recorded.axisPoint);
+    const AcGePoint3d before = connectionAt(tee, 0);
+    EXPECT_EQ(gripEdit(tee, L"nvkDbTStueck::MoveMidGrip", {L"MOVE", L"0,700,0"}), RTNORM);
+    EXPECT_TRUE(connectionAt(tee, 0).isEqualTo(before + AcGeVector3d(0, 200, 0)));
+    EXPECT_TRUE(nvkMessageBoxes::records().empty()) << "a free tee moves without asking";
+    // Turned about the axis of the grip's port by the typed angle: that port stays.
+    const AcGePoint3d kept = connectionAt(tee, 1);
+    const AcGePoint3d branch = connectionAt(tee, 2);
+    EXPECT_EQ(gripEdit(tee, L"nvkDbTStueck::MoveEndGrip", {L"ROTATE", L"180"}), RTNORM);
+    EXPECT_TRUE(connectionAt(tee, 1).isEqualTo(kept));
+    EXPECT_FALSE(connectionAt(tee, 2).isEqualTo(branch)) << "the branch turned about the run";
+    // Cancelled at the target: nothing moves.
+    const AcGePoint3d still = connectionAt(tee, 0);
     EXPECT_EQ(gripEdit(tee, L"nvkDbTStueck::MoveMidGrip", {L"MOVE"}), RTNORM);
-    EXPECT_EQ(g_recorded.moves, 1);
-    EXPECT_EQ(g_recorded.flags2, 1088);
-    EXPECT_EQ(gripEdit(tee, L"nvkDbTStueck::MoveEndGrip", {L"ROTATE"}), RTNORM);
-    EXPECT_EQ(g_recorded.port, 1);
-    // A move that did not happen asks nothing.
+    EXPECT_TRUE(connectionAt(tee, 0).isEqualTo(still));
     EXPECT_TRUE(nvkMessageBoxes::records().empty());
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
+TEST_F(GripTest, ContinuingFromAGripDrawsOnFromThatConnection)
+{
+    ConstructionSettings construction(sampleSet);
+    // A fitting continues with a pipe from the grip's connection: the tee's branch.
+    const AcGePoint3d axisPoint(0, 500, 0);
+    const AcDbObjectId tee = addTee(axisPoint);
+    const AcGePoint3d branch = connectionAt(tee, 2);
+    const AcGeVector3d out = (branch - axisPoint).normal();
+    const AcGePoint3d target = branch + out * 1000.0;
+    const std::wstring at = std::to_wstring(target.x) + L"," + std::to_wstring(target.y) + L"," +
+                            std::to_wstring(target.z);
+    EXPECT_EQ(gripEdit(tee, L"nvkDbTStueck::MoveTGrip", {L"KONS", at, L"Ende"}), RTNORM);
+    const AcDbObjectId drawn = partnerAt(tee, 2);
+    ASSERT_FALSE(drawn.isNull()) << HostLog::instance().text();
+    AcDbObjectPointer<nvkDbRohr> pipe(drawn, AcDb::kForRead);
+    ASSERT_EQ(pipe.openStatus(), Acad::eOk) << "a straight pipe continues the branch";
+    pipe.close();
+    // A pipe continues with a bend at the grip's end, turned towards the typed point.
+    const AcDbObjectId run = addPipe(50, {0, 2000, 0}, {1000, 2000, 0});
+    EXPECT_EQ(gripEdit(run, L"nvkDbRohr::MoveEndGrip", {L"KONS-E", L"1000,3000,0", L"Ende"}), RTNORM);
+    const AcDbObjectId bend = partnerAt(run, 1);
+    ASSERT_FALSE(bend.isNull()) << HostLog::instance().text();
+    EXPECT_TRUE(nvkDbBogen::cast(AcDbObjectPointer<AcDbEntity>(bend, AcDb::kForRead).object()) != nullptr);
     EXPECT_TRUE(nothingLeftOpen());
 }
 

@@ -22,8 +22,7 @@
 #include "nvkInsertMoveHooks.h"
 #include "nvkInsertMoveHooksAttach.h"
 #include "nvkPipeJigHooks.h"
-#include "nvkTubeplanServiceSeams.h"
-#include "nvkTubeplanServices.h"
+#include "nvkDbPipeBaseObject.h"
 
 namespace {
 
@@ -290,7 +289,7 @@ TEST_F(HooksTest, DnChangeFollowUpJoinsTheNeighbourThroughAnAdapterChain)
         }
         connectedObjectModifyFlags flags;
         flags.dimension = 1;
-        EXPECT_EQ(NvkBasisBauteilEditing::changePropsOnNeighboursEx(pipe, flags, tubeplanPropagateToNeighbourFunc(),
+        EXPECT_EQ(NvkBasisBauteilEditing::changePropsOnNeighboursEx(pipe, flags, &propagateToNeighbour,
                                                                      nullptr, 0),
                   1);
         // pipe (DN 65) - reducer - neighbour (DN 50), each joined to the next.
@@ -324,7 +323,7 @@ TEST_F(HooksTest, DnChangeFollowUpJoinsTheNeighbourThroughAnAdapterChain)
 
 TEST_F(HooksTest, FollowUpWithoutChainKeepsTheOldJoint)
 {
-    // Without the hooks the module's propagation finds nothing: the neighbour stays joined.
+    // Without a propagation nothing is put between: the neighbour stays joined.
     const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {1000, 0, 0});
     const AcDbObjectId next = addPipe(50, {1000, 0, 0}, {2000, 0, 0});
     ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(pipe, 1, next, 0), Acad::eOk);
@@ -334,9 +333,7 @@ TEST_F(HooksTest, FollowUpWithoutChainKeepsTheOldJoint)
     }
     connectedObjectModifyFlags flags;
     flags.dimension = 1;
-    EXPECT_EQ(NvkBasisBauteilEditing::changePropsOnNeighboursEx(pipe, flags, tubeplanPropagateToNeighbourFunc(), nullptr,
-                                                                 0),
-              0);
+    EXPECT_EQ(NvkBasisBauteilEditing::changePropsOnNeighboursEx(pipe, flags, nullptr, nullptr, 0), 0);
     EXPECT_EQ(partnerOf(pipe, 1), next);
     EXPECT_EQ(partnerOf(next, 0), pipe);
     ASSERT_EQ(NvkBasisBauteilEditing::requests().size(), 1u);
@@ -384,7 +381,7 @@ TEST_F(HooksTest, AMoveIsPassedOnAlongTheRun)
     }
     connectedObjectModifyFlags flags;
     flags.position = 1;
-    EXPECT_EQ(NvkBasisBauteilEditing::changePropsOnNeighboursEx(first, flags, tubeplanPropagateToNeighbourFunc(), nullptr,
+    EXPECT_EQ(NvkBasisBauteilEditing::changePropsOnNeighboursEx(first, flags, &propagateToNeighbour, nullptr,
                                                                  0),
               1);
     EXPECT_TRUE(portAt(second, 0).isEqualTo({1000, 0, 100}));
@@ -396,26 +393,30 @@ TEST_F(HooksTest, AMoveIsPassedOnAlongTheRun)
     EXPECT_TRUE(nothingLeftOpen());
 }
 
-TEST_F(HooksTest, AttachFillsTheSeamsAndDetachPutsThemBack)
+TEST_F(HooksTest, AttachRegistersTheHooksAndDetachTakesThemAway)
 {
-    tubeplanResetServiceSeams();
     nvkResetPipeJigHooks();
     const auto jigDefault = nvkPipeJigHooks().moveNeighbours;
-    nvkInsertMoveHooksAttach();
-    EXPECT_EQ(tubeplanServiceSeams().createLeitungsbauteileForRohr, &createLeitungsbauteileForRohr);
-    EXPECT_EQ(tubeplanServiceSeams().createLeitungsbauteileForFlexRohr, &createLeitungsbauteileForFlexRohr);
-    EXPECT_EQ(tubeplanServiceSeams().createUebergaenge, &createUebergaenge);
-    EXPECT_EQ(tubeplanServiceSeams().propagateToNeighbour, &propagateToNeighbour);
-    EXPECT_EQ(nvkPipeJigHooks().moveNeighbours, &nvkMoveNeighbours);
-    nvkInsertMoveHooksDetach();
-    EXPECT_EQ(tubeplanServiceSeams().createLeitungsbauteileForRohr, nullptr);
-    EXPECT_EQ(tubeplanServiceSeams().propagateToNeighbour, nullptr);
-    EXPECT_EQ(nvkPipeJigHooks().moveNeighbours, jigDefault);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        nvkInsertMoveHooksAttach();
+        EXPECT_EQ(InsertAndMoveManager::createLeitungsbauteileFor(nvkDbRohr::desc()), &createLeitungsbauteileForRohr);
+        EXPECT_EQ(InsertAndMoveManager::createLeitungsbauteileFor(nvkDbFlexRohr::desc()),
+                  &createLeitungsbauteileForFlexRohr);
+        ASSERT_EQ(InsertAndMoveManager::createUebergaenge().size(), 1u);
+        EXPECT_EQ(InsertAndMoveManager::createUebergaenge()[0], &createUebergaenge);
+        EXPECT_EQ(getCentralPipeGripStatusChangedFunc(), &tubeplanOnCentralPipeGripStatusChanged);
+        EXPECT_EQ(nvkPipeJigHooks().moveNeighbours, &nvkMoveNeighbours);
+        nvkInsertMoveHooksDetach();
+        EXPECT_EQ(InsertAndMoveManager::createLeitungsbauteileFor(nvkDbRohr::desc()), nullptr);
+        EXPECT_TRUE(InsertAndMoveManager::createUebergaenge().empty());
+        EXPECT_EQ(getCentralPipeGripStatusChangedFunc(), nullptr);
+        EXPECT_EQ(nvkPipeJigHooks().moveNeighbours, jigDefault);
+    }
 }
 
 TEST_F(HooksTest, ManagerSetsATeeIntoAPipeThroughTheModulesCreator)
 {
-    nvkTubeplanRegisterCreators();
     nvkInsertMoveHooksAttach();
     const AcDbObjectId pipeId = addPipe(50, {0, 0, 0}, {1000, 0, 0});
     const AcDbObjectId before = addPipe(50, {-500, 0, 0}, {0, 0, 0});
@@ -423,7 +424,7 @@ TEST_F(HooksTest, ManagerSetsATeeIntoAPipeThroughTheModulesCreator)
     CString message;
     const AcDbObjectId teeId =
         InsertAndMoveManager::startFixInsert(newTee({400, 0, 0}), pipeId, true, L"ROHRE", &message);
-    nvkTubeplanUnRegisterCreators();
+    nvkInsertMoveHooksDetach();
     ASSERT_FALSE(teeId.isNull()) << message.GetString();
     EXPECT_TRUE(pipeId.isErased());
     // before - piece - tee - piece, joined all along.

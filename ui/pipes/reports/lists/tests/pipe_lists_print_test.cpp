@@ -31,7 +31,8 @@
 #include "nvkPartsDataDict.h"
 #include "nvkPipePrintThemes.h"
 #include "nvkPrintHost.h"
-#include "nvkTubeplanServiceSeams.h"
+#include "nvkApplicationManager.h"
+#include "nvkLabelManager.h"
 
 namespace fs = std::filesystem;
 

@@ -262,20 +262,17 @@ TEST_F(TeeBuilderTest, WasteWaterBendBridgesTheAngleAndSlidesTheTee)
     // The real bend preparation: the steel set at 6 bar, DN 100, its 45-degree bends last used.
     RealJoiningScope joining(setId, 6.0, 100.0);
     {
+        // The table is looked up before the set is opened for write: it does not open twice.
+        const AcDbObjectId bends45 = drawing.table(setId, L"RWB_BOGEN45_3D");
+        ASSERT_FALSE(bends45.isNull());
         AcDbObjectPointer<nvkPartsSet> set(setId, AcDb::kForWrite);
-        set->setLruDictFor(L"Boegen", drawing.table(setId, L"RWB_BOGEN45_3D"));
+        set->setLruDictFor(L"Boegen", bends45);
     }
     nvkTeeConnectionSeams().bendVariants = &noBends;
     // OK for the tee; the bend's dialog comes without a row (the builder's angle is none of the
-    // defaults) and the planner takes the 45-degree bends.
-    std::wstring bends45;
-    {
-        AcDbObjectPointer<nvkPartsDataDict> table(drawing.table(setId, L"RWB_BOGEN45_3D"), AcDb::kForRead);
-        bends45 = table->getComboSelText();
-    }
+    // defaults) and opens on the last used 45-degree bends: OK takes them.
     nvkDialogs::clearActions();
     nvkDialogs::queueAction(L"27260 click IDOK");
-    nvkDialogs::queueAction(L"27267 select 3002 \"" + bends45 + L"\"");
     nvkDialogs::queueAction(L"27260 click IDOK");
     // A pipe entering at 45 degrees in plan: its axis meets the pipe axis at (1000, 0, 0).
     const AcDbObjectId source = addPipe(100, AcGePoint3d(2000, 1000, 0), AcGePoint3d(1600, 600, 0));
