@@ -58,7 +58,7 @@ struct EntryStep {
 // them): joined before the application object initialises, left after it has unloaded or when
 // its load failed.
 const EntryStep kFoundation[] = {
-    {[] { nvkDistancesAttach(nvkTubeplanInstance()); }, [] { nvkDistancesDetach(nvkTubeplanInstance()); }},
+    {[] { nvkDistancesAttach(nvkTubeplanInstance()); }, nullptr},
     // The tee connection fills the jigs' "T-ANBIND" entry.
     {&nvkTeeConnectionAttach, &nvkTeeConnectionDetach},
 };
