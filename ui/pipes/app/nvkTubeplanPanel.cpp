@@ -126,7 +126,8 @@ int tubeplanCreateVersprungWnd(CWnd*& window, CWnd* parent)
 void nvkTubeplanSetupUi()
 {
     CMfcResourceScope resources(nvkTubeplanInstance());
-    nvkTubeplanRegisterDialogTemplates();
+    for (const DlgTemplate& t : {tubeplanPaletteTemplate(), tubeplanSlopePanelTemplate(), tubeplanOptionsPageTemplate()})
+        mfcRegisterDialogTemplate(t, nvkTubeplanInstance());
 
     CDesktopManager* panel = CDesktopManager::GetDesktopManager();
     _PlacementInfo place;

@@ -1,16 +1,12 @@
-// The dialog templates of the pipe UI module's panels and options page, registered under the
-// module's instance while its panel entries exist.
+// What the module's own dialogs share of their templates: the module's templates leave together
+// at unload, and a dialog's template texts are translated as it starts.
 #pragma once
 
 #include "WinTypes.h"
 
 class CDialog;
 
-constexpr UINT kKonstruktionDlgTemplate = 28024;
-constexpr UINT kGefaelleDlgTemplate = 30027;
-constexpr UINT kConfigPageTemplate = 3007;
-
-void nvkTubeplanRegisterDialogTemplates();
+// Unregisters every template registered under the module's instance.
 void nvkTubeplanUnregisterDialogTemplates();
 
 // Puts every text of the dialog's template through the module's translation (the base

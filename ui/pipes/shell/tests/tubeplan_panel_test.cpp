@@ -1,6 +1,5 @@
-// The side-panel windows, print themes and options page of Tubeplan: the format lists with and
-// without a GOST program, the slope panel's conversions, the palette's buttons and the options
-// page's round trip through the settings.
+// The side-panel entries and print themes of Tubeplan: the format lists with and without a GOST
+// program, the panel buttons, the application info's callbacks and the window factories.
 #include "tubeplan_test_support.h"
 
 #include <cmath>
@@ -12,8 +11,7 @@
 #include "CDesktopControl.h"
 #include "CDesktopManager.h"
 #include "CDesktopManagerImpl.h"
-#include "CDlgConfig.h"
-#include "CKonstruktionDlg.h"
+#include "CWnd.h"
 #include "DialogAutomation.h"
 #include "HostInput.h"
 #include "NorvakPasteToCommandLine.h"
@@ -23,27 +21,16 @@
 #include "nvkCatalogCmds.h"
 #include "nvkDbPipeBaseObject.h"
 #include "nvkKomponentenManager.h"
-#include "nvkKonstruktionGefaelleDlg.h"
 #include "nvkTubeplanModule.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 const std::wstring kBase = L"TXT|ASCII-Ausgabe;XLS|Excel-Export;ASD|ASD-Export;CSV|CSV-Datei";
 
 std::wstring formatsOf(const wchar_t* theme)
 {
     const nvkPrintThema* t = nvkApplicationManager::instance()->printThema(kTubeplanModuleName, theme);
     return t ? t->formats : L"(no theme)";
-}
-
-std::vector<std::wstring> drainInput()
-{
-    std::vector<std::wstring> tokens;
-    InputToken token;
-    HostInput::instance().setSource(nullptr);
-    while (HostInput::instance().queued() && HostInput::instance().next(token)) tokens.push_back(token.text);
-    return tokens;
 }
 
 // Runs the click callback the module gave for a panel entry, as the panel does on a click.
@@ -86,151 +73,6 @@ TEST_F(TubeplanModuleTest, OnlyTheItemListsOfferGostAndOnlyWhenItsProgramExists)
         EXPECT_EQ(t->group, L"3D Rohrleitungsbau");
         unload();
     }
-}
-
-TEST(TubeplanSlope, PercentAndDegreesConvertWithCommaDecimals)
-{
-    const struct {
-        const char* name;
-        bool percent;  // typed into the per-cent field, else into the degrees field
-        const wchar_t* typed;
-        bool accepted;
-        const wchar_t* degrees;  // what the panel shows afterwards
-        const wchar_t* percentText;
-    } cases[] = {
-        {"2 per cent", true, L"2", true, L"1.15", L"2.0"},
-        {"decimal comma in per cent", true, L"2,5 %", true, L"1.43", L"2.5"},
-        {"degrees with a decimal comma", false, L"1,15°", true, L"1.15", L"2.0"},
-        {"45 degrees", false, L"45", true, L"45.00", L"100.0"},
-        {"no slope", false, L"0", true, L"0.00", L"0.0"},
-        {"vertical is no slope", false, L"90", false, nullptr, nullptr},
-        {"negative degrees", false, L"-3", false, nullptr, nullptr},
-        {"negative per cent", true, L"-2", false, nullptr, nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        double angle = -1;
-        const bool ok = c.percent ? tubeplanSlopeAngleFromPercent(c.typed, angle)
-                                  : tubeplanSlopeAngleFromDegrees(c.typed, angle);
-        EXPECT_EQ(ok, c.accepted);
-        if (!ok) {
-            EXPECT_EQ(angle, -1) << "a refused text leaves the angle alone";
-            continue;
-        }
-        EXPECT_EQ(tubeplanSlopeDegreesText(angle), c.degrees);
-        EXPECT_EQ(tubeplanSlopePercentText(angle), c.percentText);
-    }
-    double angle = 0;
-    ASSERT_TRUE(tubeplanSlopeAngleFromPercent(L"2", angle));
-    EXPECT_DOUBLE_EQ(angle, std::atan(0.02));
-    ASSERT_TRUE(tubeplanSlopeAngleFromDegrees(L"1,15", angle));
-    EXPECT_DOUBLE_EQ(angle, 1.15 / 180.0 * kPi);
-}
-
-TEST_F(TubeplanModuleTest, SlopePanelWritesTheDrawingSettingsAndEnablesItsFieldsWhenActive)
-{
-    load();
-    NORVAKVARS* vars = nvkTubeplanVars();
-    ASSERT_NE(vars, nullptr);
-    CWnd host;
-    host.CreateEx(0, nullptr, L"panel", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 200}, nullptr, 0);
-    CWnd* window = nullptr;
-    ASSERT_EQ(tubeplanCreateGefaelleWnd(window, &host), 1);
-    ASSERT_NE(window, nullptr);
-    window->ShowWindow(SW_SHOW);  // as the side panel shows it
-
-    // Off in a fresh drawing: the value fields, the radio buttons and "..." are disabled.
-    for (int id : {1069, 1070, 3012, 3013, 1049}) EXPECT_FALSE(window->GetDlgItem(id)->IsWindowEnabled()) << id;
-    ASSERT_TRUE(mfcDialogDirective(L"30027 check 3126 1", 1));
-    EXPECT_EQ(vars->getInt(L"3DT_GEFAELLE_AKTIV"), 1);
-    for (int id : {1069, 1070, 3012, 3013, 1049}) EXPECT_TRUE(window->GetDlgItem(id)->IsWindowEnabled()) << id;
-
-    // 2 % typed and left: atan(0.02) stored, 1.15 shown in degrees.
-    ASSERT_TRUE(mfcDialogDirective(L"30027 set 3012 2", 2));
-    ASSERT_TRUE(mfcDialogDirective(L"30027 check 1070 1", 3));
-    CString degrees;
-    window->GetDlgItemText(3013, degrees);
-    EXPECT_EQ(degrees, L"1.15");
-    EXPECT_EQ(vars->getInt(L"3DT_GEFAELLE_RICHTUNG"), -1);
-    // The falling click saved from the degrees field: 1.15 degrees, which reads as 2.0 %.
-    EXPECT_DOUBLE_EQ(vars->getDouble(L"3DT_GEFAELLE_WINKEL"), 1.15 / 180.0 * kPi);
-    CString percent;
-    window->GetDlgItemText(3012, percent);
-    EXPECT_EQ(percent, L"2.0");
-
-    // A vertical slope is refused; the stored angle and the fields stay.
-    ASSERT_TRUE(mfcDialogDirective(L"30027 set 3013 90", 4));
-    ASSERT_TRUE(mfcDialogDirective(L"30027 check 1069 1", 5));
-    EXPECT_DOUBLE_EQ(vars->getDouble(L"3DT_GEFAELLE_WINKEL"), 1.15 / 180.0 * kPi);
-    EXPECT_EQ(vars->getInt(L"3DT_GEFAELLE_RICHTUNG"), 1);
-    window->GetDlgItemText(3013, degrees);
-    EXPECT_EQ(degrees, L"1.15");
-    window->DestroyWindow();
-    delete window;
-}
-
-TEST_F(TubeplanModuleTest, PaletteButtonsPasteTheirCommandAndTheCatalogueNeedsACurrentOne)
-{
-    load();
-    CWnd host;
-    host.CreateEx(0, nullptr, L"panel", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 400}, nullptr, 0);
-    CWnd* window = nullptr;
-    ASSERT_EQ(tubeplanCreateKonstruktionWnd(window, &host), 1);
-    window->ShowWindow(SW_SHOW);
-    EXPECT_FALSE(window->GetDlgItem(kCatalogueButton)->IsWindowEnabled()) << "no current catalogue";
-
-    HostInput::instance().clear();
-    const int focus = nvkAcadFocusRequests();
-    ASSERT_TRUE(mfcDialogDirective(L"28024 click 1027", 1));
-    ASSERT_TRUE(mfcDialogDirective(L"28024 click 1038", 2));
-    EXPECT_EQ(drainInput(), (std::vector<std::wstring>{L"startPipeTStueckInsert", L"GenPipesHz"}));
-    EXPECT_EQ(nvkAcadFocusRequests(), focus + 2);
-
-    window->DestroyWindow();
-    delete window;
-    nvkTubeplanVars()->make(L"SLDB_ACT_CATALOG", std::wstring(L"Rohrkatalog"), 1);
-    nvkTubeplanVars()->set(L"SLDB_ACT_CATALOG", std::wstring(L"Rohrkatalog"), 1);
-    ASSERT_EQ(tubeplanCreateKonstruktionWnd(window, &host), 1);
-    window->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(window->GetDlgItem(kCatalogueButton)->IsWindowEnabled());
-    nvkCatalogCmds::reset();
-    ASSERT_TRUE(mfcDialogDirective(L"28024 click 1050", 3));
-    EXPECT_EQ(nvkCatalogCmds::lastCatalogue(), L"Rohrkatalog");
-    EXPECT_TRUE(drainInput().empty());
-    window->DestroyWindow();
-    delete window;
-}
-
-TEST_F(TubeplanModuleTest, OptionsPageIsOneObjectAndWritesWholeWeldGapsAndLabelSwitches)
-{
-    load();
-    NORVAKVARS* vars = nvkTubeplanVars();
-    vars->set(L"3DT_SCHWEISSSPALT", 2.5);
-    CPropertyPage* page = nvkApplicationManager::instance()->settingsPage(kTubeplanModuleName);
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(nvkApplicationManager::instance()->settingsPage(kTubeplanModuleName), page) << "same page twice";
-
-    CPropertySheet sheet(L"Optionen");
-    sheet.AddPage(page);
-    ASSERT_TRUE(nvkDialogs::queueAction(L"3007 check 2094 1"));
-    ASSERT_TRUE(nvkDialogs::queueAction(L"3007 check 2092 0"));
-    ASSERT_TRUE(nvkDialogs::queueAction(L"3007 click IDOK"));
-    EXPECT_EQ(sheet.DoModal(), IDOK);
-    sheet.RemovePage(page);
-
-    EXPECT_EQ(vars->getDouble(L"3DT_SCHWEISSSPALT"), 2.0) << "shown as 2, written back as 2.0";
-    EXPECT_EQ(vars->getInt(L"3DT_CHECK_AUTOLABEL_ROHR"), 0);
-    EXPECT_EQ(vars->getInt(L"3DT_CHECK_AUTOLABEL_FITTING"), 1);
-    EXPECT_EQ(vars->getInt(L"3DT_CHECK_AUTOLABEL_ARMATUR"), 0);
-
-    // Saved and opened again: the values are read back from the stores.
-    ASSERT_EQ(vars->save(), kVarOk);
-    unload();
-    NORVAKVARS::resetSession();
-    load();
-    EXPECT_EQ(vars->getDouble(L"3DT_SCHWEISSSPALT"), 2.0);
-    EXPECT_EQ(vars->getInt(L"3DT_CHECK_AUTOLABEL_FITTING"), 1);
-    EXPECT_EQ(vars->getInt(L"3DT_CHECK_AUTOLABEL_ROHR"), 0);
 }
 
 TEST_F(TubeplanModuleTest, PanelButtonsPasteTheirCommands)

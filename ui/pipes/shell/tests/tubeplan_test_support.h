@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "AcRx.h"
 #include "DrawingSettingsStorage.h"
+#include "HostInput.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
 #include "nvkTubeplanPanel.h"
@@ -37,6 +39,16 @@ inline void tubeplanRegisterPipeClasses()
     ASSERT_NE(entry, nullptr);
     entry(AcRx::kInitAppMsg, nullptr);
     done = true;
+}
+
+// The tokens pasted into the command line since the queue was last cleared.
+inline std::vector<std::wstring> drainInput()
+{
+    std::vector<std::wstring> tokens;
+    InputToken token;
+    HostInput::instance().setSource(nullptr);
+    while (HostInput::instance().queued() && HostInput::instance().next(token)) tokens.push_back(token.text);
+    return tokens;
 }
 
 class MemoryDrawingStorage : public DrawingSettingsStorage {

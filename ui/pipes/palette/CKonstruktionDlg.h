@@ -8,6 +8,12 @@
 #include "CToolTipCtrl.h"
 #include "SidedeckTypes.h"
 
+struct DlgTemplate;
+
+constexpr UINT kKonstruktionDlgTemplate = 28024;
+// The palette's template (registered by the side-panel set-up under the module's instance).
+DlgTemplate tubeplanPaletteTemplate();
+
 struct TubeplanPaletteButton {
     int id;
     const wchar_t* tooltip;  // translation key

@@ -8,6 +8,12 @@
 #include "CDesktopButton.h"
 #include "CModelessDialog.h"
 
+struct DlgTemplate;
+
+constexpr UINT kGefaelleDlgTemplate = 30027;
+// The slope panel's template (registered by the side-panel set-up under the module's instance).
+DlgTemplate tubeplanSlopePanelTemplate();
+
 // The texts the panel shows for a stored angle (radians): degrees "%.2f", per cent "%.1f".
 std::wstring tubeplanSlopeDegreesText(double angle);
 std::wstring tubeplanSlopePercentText(double angle);

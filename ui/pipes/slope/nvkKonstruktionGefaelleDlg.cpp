@@ -1,5 +1,7 @@
 #include "nvkKonstruktionGefaelleDlg.h"
 
+#include "DialogTemplate.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
@@ -192,3 +194,25 @@ void nvkKonstruktionGefaelleDlg::OnActive()
 }
 
 void nvkKonstruktionGefaelleDlg::OnMore() {}
+
+namespace {
+using K = DlgItemKind;
+}  // namespace
+
+DlgTemplate tubeplanSlopePanelTemplate()
+{
+    DlgTemplate t;
+    t.id = kGefaelleDlgTemplate;
+    t.style = WS_CHILD;
+    t.cx = 130;
+    t.cy = 62;
+    t.items.push_back(DlgItemTemplate(3126, K::CheckBox, 4, 4, 120, 10, L"Mit Gefälle konstruieren"));
+    t.items.push_back(DlgItemTemplate(1069, K::RadioButton, 4, 18, 50, 10, L"steigend", WS_GROUP));
+    t.items.push_back(DlgItemTemplate(1070, K::RadioButton, 60, 18, 50, 10, L"fallend"));
+    t.items.push_back(DlgItemTemplate(3012, K::Edit, 4, 32, 40, 12, L"", WS_GROUP));
+    t.items.push_back(DlgItemTemplate(2411, K::Label, 46, 34, 10, 8, L"%"));
+    t.items.push_back(DlgItemTemplate(3013, K::Edit, 60, 32, 40, 12));
+    t.items.push_back(DlgItemTemplate(2412, K::Label, 102, 34, 10, 8, L"°"));
+    t.items.push_back(DlgItemTemplate(1049, K::PushButton, 4, 46, 20, 12, L"..."));
+    return t;
+}

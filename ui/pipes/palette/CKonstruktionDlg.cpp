@@ -1,5 +1,7 @@
 #include "CKonstruktionDlg.h"
 
+#include "DialogTemplate.h"
+
 #include "CDesktopButton.h"
 #include "CDirPath.h"
 #include "NORVAKVARS.h"
@@ -121,4 +123,40 @@ void CKonstruktionDlg::OnButton(UINT id)
         SetFocusToAcad();
         return;
     }
+}
+
+namespace {
+// Ids of the template texts that no handler addresses.
+constexpr int kZeichnenText = 2401, kEditierenText = 2402, kGeneratorenText = 2403;
+using K = DlgItemKind;
+}  // namespace
+
+DlgTemplate tubeplanPaletteTemplate()
+{
+    DlgTemplate t;
+    t.id = kKonstruktionDlgTemplate;
+    t.style = WS_CHILD;
+    // 32 x 32 pixel buttons: 21 x 20 dialog units with the template font.
+    const int w = 21, h = 20, gap = 2, left = 4;
+    auto row = [&](int y, std::initializer_list<int> ids) {
+        int x = left;
+        for (int id : ids) {
+            t.items.push_back(DlgItemTemplate(id, K::OwnerDrawButton, x, y, w, h));
+            x += w + gap;
+        }
+    };
+    t.items.push_back(DlgItemTemplate(kZeichnenText, K::Label, left, 2, 90, 8, L"Zeichnen"));
+    row(12, {1023, 1037, 1035, 1027});
+    row(12 + h + gap, {1030, 1036, 1039, 1038});
+    row(12 + 2 * (h + gap), {1050, 1025, 1026, 1034});
+    const int editieren = 12 + 3 * (h + gap) + 4;
+    t.items.push_back(DlgItemTemplate(kEditierenText, K::Label, left, editieren, 90, 8, L"Editieren"));
+    row(editieren + 10, {1031, 1029, 1047, 1028});
+    const int generatoren = editieren + 10 + h + gap + 4;
+    t.items.push_back(DlgItemTemplate(kGeneratorenText, K::Label, left, generatoren, 90, 8, L"Generatoren"));
+    row(generatoren + 10, {1033, 1032, 1049, 1048});
+    // The dialog ends below the last row.
+    t.cx = left + 4 * (w + gap) + 2;
+    t.cy = generatoren + 10 + h + 4;
+    return t;
 }

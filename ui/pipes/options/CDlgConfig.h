@@ -5,6 +5,12 @@
 
 #include "CHelpPropertyPage.h"
 
+struct DlgTemplate;
+
+constexpr UINT kConfigPageTemplate = 3007;
+// The options page's template (registered by the side-panel set-up under the module's instance).
+DlgTemplate tubeplanOptionsPageTemplate();
+
 class CDlgConfig : public CHelpPropertyPage {
 public:
     CDlgConfig();

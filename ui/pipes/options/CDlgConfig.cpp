@@ -1,5 +1,7 @@
 #include "CDlgConfig.h"
 
+#include "DialogTemplate.h"
+
 #include "AcApDocManager.h"
 #include "NORVAKVARS.h"
 #include "nvkTubeplanDialogTemplates.h"
@@ -64,4 +66,30 @@ BOOL CDlgConfig::OnApply()
         for (int i = 0; i < 4; ++i) vars->set(kLabelKeys[i], checks[i]);
     }
     return CHelpPropertyPage::OnApply();
+}
+
+namespace {
+using KindOfItem = DlgItemKind;
+}  // namespace
+
+DlgTemplate tubeplanOptionsPageTemplate()
+{
+    DlgTemplate t;
+    t.id = kConfigPageTemplate;
+    t.caption = L"Rohrleitungsbau";
+    t.style = WS_CHILD | WS_CAPTION;
+    t.cx = 220;
+    t.cy = 150;
+    t.items.push_back(DlgItemTemplate(2421, KindOfItem::GroupBox, 4, 4, 212, 56, L"Schweißspalt"));
+    t.items.push_back(DlgItemTemplate(3139, KindOfItem::Edit, 10, 16, 40, 12));
+    t.items.push_back(DlgItemTemplate(2422, KindOfItem::Label, 54, 18, 20, 8, L"mm"));
+    t.items.push_back(DlgItemTemplate(2423, KindOfItem::Label, 10, 32, 200, 24,
+                                      L"Die Angabe der Schweißspaltstärke dient zum pauschalen Längenabzug bei der "
+                                      L"Ermittlung der Rohrlängen in Positions- und Stücklisten."));
+    t.items.push_back(DlgItemTemplate(2424, KindOfItem::GroupBox, 4, 64, 212, 70, L"Automatik-Beschriften"));
+    t.items.push_back(DlgItemTemplate(2092, KindOfItem::CheckBox, 10, 76, 200, 10, L"Rohrleitungen"));
+    t.items.push_back(DlgItemTemplate(2093, KindOfItem::CheckBox, 10, 90, 200, 10, L"Armaturen und sonstige Bauteile"));
+    t.items.push_back(DlgItemTemplate(2094, KindOfItem::CheckBox, 10, 104, 200, 10, L"Fittings (Bögen, T-Stücke, Muffen, ...)"));
+    t.items.push_back(DlgItemTemplate(2095, KindOfItem::CheckBox, 10, 118, 200, 10, L"Kleinstbauteile (Dichtungen, ...)"));
+    return t;
 }

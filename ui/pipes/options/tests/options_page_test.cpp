@@ -1,0 +1,41 @@
+// The module's options page: one object per process, whole weld gaps and the label switches
+// written to the settings and read back.
+#include "tubeplan_test_support.h"
+
+#include "CDlgConfig.h"
+#include "CPropertySheet.h"
+#include "DialogAutomation.h"
+#include "nvkApplicationManager.h"
+#include "nvkTubeplanModule.h"
+
+TEST_F(TubeplanModuleTest, OptionsPageIsOneObjectAndWritesWholeWeldGapsAndLabelSwitches)
+{
+    load();
+    NORVAKVARS* vars = nvkTubeplanVars();
+    vars->set(L"3DT_SCHWEISSSPALT", 2.5);
+    CPropertyPage* page = nvkApplicationManager::instance()->settingsPage(kTubeplanModuleName);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(nvkApplicationManager::instance()->settingsPage(kTubeplanModuleName), page) << "same page twice";
+
+    CPropertySheet sheet(L"Optionen");
+    sheet.AddPage(page);
+    ASSERT_TRUE(nvkDialogs::queueAction(L"3007 check 2094 1"));
+    ASSERT_TRUE(nvkDialogs::queueAction(L"3007 check 2092 0"));
+    ASSERT_TRUE(nvkDialogs::queueAction(L"3007 click IDOK"));
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    sheet.RemovePage(page);
+
+    EXPECT_EQ(vars->getDouble(L"3DT_SCHWEISSSPALT"), 2.0) << "shown as 2, written back as 2.0";
+    EXPECT_EQ(vars->getInt(L"3DT_CHECK_AUTOLABEL_ROHR"), 0);
+    EXPECT_EQ(vars->getInt(L"3DT_CHECK_AUTOLABEL_FITTING"), 1);
+    EXPECT_EQ(vars->getInt(L"3DT_CHECK_AUTOLABEL_ARMATUR"), 0);
+
+    // Saved and opened again: the values are read back from the stores.
+    ASSERT_EQ(vars->save(), kVarOk);
+    unload();
+    NORVAKVARS::resetSession();
+    load();
+    EXPECT_EQ(vars->getDouble(L"3DT_SCHWEISSSPALT"), 2.0);
+    EXPECT_EQ(vars->getInt(L"3DT_CHECK_AUTOLABEL_FITTING"), 1);
+    EXPECT_EQ(vars->getInt(L"3DT_CHECK_AUTOLABEL_ROHR"), 0);
+}
