@@ -2,7 +2,7 @@
 
 #include "nvkPipingScanProduct.h"
 #include "nvkTubeplanCommands.h"
-#include "nvkTubeplanDistanceSeams.h"
+#include "nvkDistancesRegistration.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanSettings.h"
 #include "nvkTubeplanPanel.h"
@@ -31,7 +31,7 @@ int CNorvakTubeplanApp::registerServices()
     int status = NvkReactorAppArx::registerServices();
     if (status != 0) return status;
     nvkTubeplanRegisterScanProduct();
-    nvkTubeplanLoadDistanceTables(*this);
+    nvkLoadDistanceTables(*this);
     return 0;
 }
 

@@ -11,12 +11,12 @@
 #include "NorvakPasteToCommandLine.h"
 #include "nvkApplicationManager.h"
 #include "nvkDbPipeBaseObject.h"
+#include "nvkDistanceTableMenu.h"
 #include "nvkKomponentenManager.h"
 #include "nvkKonstruktionGefaelleDlg.h"
 #include "nvkLeitungsversprungDlg.h"
 #include "nvkSmallCommands.h"
 #include "nvkTubeplanDialogTemplates.h"
-#include "nvkTubeplanDistanceSeams.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanUi.h"
 
@@ -143,7 +143,7 @@ void nvkTubeplanSetupUi()
     panel->AddExpandWnd(names[2], nullptr, place, text(L"Leitungsversprung <"), nullptr, &onVersprungButton,
                         &tubeplanCreateVersprungWnd, 1);
     panel->AddButton(names[3], nullptr, place, text(L"Trasse <"), nullptr, &onTrasseButton);
-    panel->AddButton(names[4], nullptr, place, text(L"Abstandstabellen ..."), nullptr, &nvkTubeplanOnAbstaendeButton);
+    panel->AddButton(names[4], nullptr, place, text(L"Abstandstabellen ..."), nullptr, &onAbstaendeButton);
     panel->AddExpandWnd(names[5], nullptr, place, text(L"@Button-Text@3D Rohrl.-Beschrifter"), nullptr, nullptr,
                         &C3DPipeTextLabel::CreateWnd, 1);
     panel->AddButton(names[6], nullptr, place, text(L"@Button-Text@Positionsnummern vergeben ..."), nullptr,

@@ -4,30 +4,15 @@
 #include "DialogTemplate.h"
 #include "nvkAbstandsTabellenManager.h"
 #include "nvkDistanceTableMenu.h"
-#include "nvkTubeplanDistanceSeams.h"
-
-namespace {
-
-void loadTables(const std::wstring& fileName)
-{
-    nvkAbstandsTabellenManager* store = nvkAbstandsTabellenManager::instance();
-    // A load after an unload starts from the file again, not from what the last load held.
-    store->loadFromFile(fileName);
-}
-
-}  // namespace
+#include "CLocalizer.h"
+#include "NvkAppDbx.h"
 
 void nvkDistancesAttach(HINSTANCE module)
 {
     CAbstandsTabellenDlg::registerTemplate(module);
-    TubeplanDistanceSeams& seams = tubeplanDistanceSeams();
-    seams.loadTables = &loadTables;
-    seams.onAbstaendeButton = &onAbstaendeButton;
 }
 
-void nvkDistancesDetach(HINSTANCE)
+void nvkLoadDistanceTables(const NvkAppDbx& app)
 {
-    TubeplanDistanceSeams& seams = tubeplanDistanceSeams();
-    seams.loadTables = nullptr;
-    seams.onAbstaendeButton = nullptr;
+    nvkAbstandsTabellenManager::instance()->loadFromFile(CLocalizer::GetLocalizedFile(app.Get(7) + L"distTable.prd", 1));
 }

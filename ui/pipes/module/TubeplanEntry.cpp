@@ -22,7 +22,6 @@
 #include "nvkPipeNumbering.h"
 #include "nvkPipePrintThemes.h"
 #include "nvkPipeRouteRegistration.h"
-#include "nvkTeeBendServices.h"
 #include "nvkTeeConnection.h"
 #include "nvkTrasseCommand.h"
 #include "nvkTrasseRegistration.h"
@@ -59,11 +58,9 @@ struct EntryStep {
 // them): joined before the application object initialises, left after it has unloaded or when
 // its load failed.
 const EntryStep kFoundation[] = {
-    {[] { nvkDistancesAttach(nvkTubeplanInstance()); }, [] { nvkDistancesDetach(nvkTubeplanInstance()); }},
-    // The tee connection fills the jigs' "T-ANBIND" entry; its bend variants and insertions
-    // come from the tee-bends package.
+    {[] { nvkDistancesAttach(nvkTubeplanInstance()); }, nullptr},
+    // The tee connection fills the jigs' "T-ANBIND" entry.
     {&nvkTeeConnectionAttach, &nvkTeeConnectionDetach},
-    {&nvkTeeBendServicesAttach, &nvkTeeBendServicesDetach},
 };
 
 // The work that joins a loaded module, in order; unloading leaves it in reverse order before

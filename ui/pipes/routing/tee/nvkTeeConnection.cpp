@@ -19,6 +19,7 @@
 #include "nvk3dBaseConstructData.h"
 #include "nvkConstructInput.h"
 #include "nvkDbBogen.h"
+#include "nvkDbConnectedObject.h"
 #include "nvkDbPipeBaseDataDict.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
@@ -28,39 +29,58 @@
 #include "nvkPartsDataDict.h"
 #include "nvkPipeBaseJigger.h"
 #include "nvkPipeJigHooks.h"
+#include "nvkTeeBendVariants.h"
 #include "nvkTeePartProperties.h"
 #include "nvkTeePosition.h"
 #include "nvkPlaceholderGuard.h"
 #include "nvkTubeplanModule.h"
 #include "nvkUebergangSearch.h"
 
-const wchar_t* const kTeeServiceMissing = L"not available yet";
-
 namespace {
 
 const wchar_t* const kPartKind = L"ROHRE";
 
-void missing(const wchar_t* what)
+// The bend variants of the template tee (one bend turning the source connection towards the
+// branch), in the answers of nvkTeeBendAnswer.
+int bendVariants(const nvkTeeBendRequest& request, nvkVariantList& list)
 {
-    acutPrintf(L"\n%ls: %ls.\n", what, kTeeServiceMissing);
+    if (!request.templateTee || !request.data) return kBendVariantsDone;
+    nvkTeeBendVariantJob job;
+    job.templateTee = request.templateTee;
+    job.sourcePort = request.data->connection;
+    job.sourcePart = request.data->connectionOwner;
+    job.sourcePortIndex = request.data->connectionIndex;
+    job.teePosition = request.teePoint;
+    job.angleTolerance = request.angleTolerance;
+    job.slopeActive = request.slopeActive != 0;
+    job.pipeId = request.pipeId;
+    job.pipeAxis = request.pipeAxis;
+    SolidbaseDbData* drawing = SolidbaseDbData::instance();
+    job.unitFactor = drawing ? drawing->zeinh() : 1.0;
+    switch (nvkAddBendVariants(job, list)) {
+    case nvkBendVariantsOutcome::NoBendTable:
+        return kBendVariantsNoTable;
+    case nvkBendVariantsOutcome::Abort:
+        return kBendVariantsAbort;
+    default:
+        return kBendVariantsDone;
+    }
 }
 
-int noBendVariants(const nvkTeeBendRequest&, nvkVariantList&)
+// The insert-and-move manager sets the tee into the pipe: where it lies, splitting the pipe, or
+// first slid along the pipe by the user (sliding). The tee's id, null when nothing was inserted;
+// a tee not in the drawing that is no part is deleted.
+AcDbObjectId insertTee(AcDbEntity* tee, AcDbObjectId pipe, bool sliding)
 {
-    missing(L"bend variants");
-    return kBendVariantsNoTable;
+    nvkDbConnectedObject* part = nvkDbConnectedObject::cast(tee);
+    if (!part) {
+        if (tee && tee->objectId().isNull()) delete tee;
+        return AcDbObjectId();
+    }
+    return sliding ? InsertAndMoveManager::startInsert(part, pipe, true, kPartKind)
+                   : InsertAndMoveManager::startFixInsert(part, pipe, true, kPartKind);
 }
-AcDbObjectId noInsert(AcDbEntity* tee, const std::wstring&, AcDbObjectId, bool)
-{
-    missing(L"insert and move");
-    delete tee;
-    return AcDbObjectId();
-}
-AcDbObjectId noFixInsert(AcDbEntity*, const std::wstring&, AcDbObjectId, bool)
-{
-    missing(L"insert and move");
-    return AcDbObjectId();
-}
+
 int jigAutoConnect(AcDbObjectId fromPart, int fromPort, AcDbObjectId toPart, int toPort)
 {
     std::wstring message;
@@ -69,8 +89,8 @@ int jigAutoConnect(AcDbObjectId fromPart, int fromPort, AcDbObjectId toPart, int
 
 nvkTeeConnectionServices defaults()
 {
-    return {&noBendVariants, &noInsert, &noFixInsert, &jigAutoConnect, &buildHorizontalBranchVariants,
-            &buildVerticalBranchVariants, &buildWasteWaterBendVariant};
+    return {&bendVariants, &jigAutoConnect, &buildHorizontalBranchVariants, &buildVerticalBranchVariants,
+            &buildWasteWaterBendVariant};
 }
 
 nvkTeeConnectionServices& services()
@@ -390,7 +410,7 @@ int insertTStueckConnection(nvk3dBaseConstructData* source)
         templateTee->setDataWithAxisPoint(templateTee->getPartRecId(), target->midPoint(), target->richtVec(),
                                           target->normal(), 0.0);
         target->close();
-        const AcDbObjectId teeId = seams.startInsert(templateTee, kPartKind, pipeId, true);
+        const AcDbObjectId teeId = insertTee(templateTee, pipeId, true);
         nvkDbTStueck* inserted = nullptr;
         if (acdbOpenObject(inserted, teeId, AcDb::kForRead) != Acad::eOk || !inserted) return 0;
         inserted->close();
@@ -471,7 +491,7 @@ int insertTStueckConnection(nvk3dBaseConstructData* source)
             else target->moveEndPoint(newEnd);
         }
         target->close();
-        const AcDbObjectId set = seams.startFixInsert(tee, kPartKind, pipeId, true);
+        const AcDbObjectId set = insertTee(tee, pipeId, false);
         tee->close();
         if (!set.isNull() && set != kept[0]) keptIds[0] = set;
     } else {
@@ -486,7 +506,7 @@ int insertTStueckConnection(nvk3dBaseConstructData* source)
         }
         target->close();
         AcDbEntity* clone = nvkCloneEntity(tee);
-        const AcDbObjectId set = clone ? seams.startFixInsert(clone, kPartKind, pipeId, true) : AcDbObjectId();
+        const AcDbObjectId set = clone ? insertTee(clone, pipeId, false) : AcDbObjectId();
         if (!set.isNull()) {
             tee->erase();
             keptIds[0] = set;

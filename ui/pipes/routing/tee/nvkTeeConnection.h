@@ -4,11 +4,12 @@
 // variants (its own direct one, then the builders), shows them one at a time while the user
 // switches with the arrow keys, keeps the chosen one and sets its tee into the pipe.
 //
-// It shows the part-properties dialog for the new tee itself (nvkTeePartProperties.h). The
-// services it calls in packages above it go through nvkTeeConnectionSeams(): the bend
-// variants, the insert-and-move manager's two insertions and the automatic connection of the
-// fallback. The variant builders of this package are entries of
-// the same table, so tests can replace them by doubles.
+// It shows the part-properties dialog for the new tee itself (nvkTeePartProperties.h), adds
+// the bend variants (nvkTeeBendVariants.h) and sets the chosen tee in through the
+// insert-and-move manager. The automatic connection of the fallback is the pipe jigs' entry;
+// it, the variant builders and the bend variants of this package are reached through
+// nvkTeeConnectionSeams(), which holds them from the start, so tests can replace them by
+// doubles.
 #pragma once
 
 #include <string>
@@ -65,16 +66,10 @@ enum nvkTeeBendAnswer : int {
     kBendVariantsDone = 1,     // tables existed; zero or more variants appended
 };
 
-extern const wchar_t* const kTeeServiceMissing;
-
 struct nvkTeeConnectionServices {
-    // The bend variants (one bend turning the connection towards the branch).
+    // The bend variants (one bend turning the connection towards the branch): this package's
+    // nvkTeeBendVariants (tests put doubles here to see the builders' variants alone).
     int (*bendVariants)(const nvkTeeBendRequest& request, nvkVariantList& list);
-    // The insert-and-move manager: lets the user slide a tee (not in the drawing) along the
-    // pipe and inserts it (the inserted tee's id, null when none); sets a tee into the pipe
-    // where it lies, splitting the pipe (the tee's id, null when not done).
-    AcDbObjectId (*startInsert)(AcDbEntity* tee, const std::wstring& partKind, AcDbObjectId pipe, bool flag);
-    AcDbObjectId (*startFixInsert)(AcDbEntity* tee, const std::wstring& partKind, AcDbObjectId pipe, bool flag);
     // The automatic connection from a part's port to another part's port, not interactive;
     // non-zero when it connected. Starts as the pipe jigs' automatic-connection entry.
     int (*autoConnect)(AcDbObjectId fromPart, int fromPort, AcDbObjectId toPart, int toPort);

@@ -496,9 +496,11 @@ TEST_F(CouplingProbeTest, WithoutAFittingCouplingNoVariantIsOffered)
         table->setDataCategory(L"1");
     }
     const AcDbObjectId source = addPipe(25, AcGePoint3d(500, 800, 1000), AcGePoint3d(1000, 800, 1000));
-    const std::vector<AcDbObjectId> inserted = connect(source, 1, {L""});
+    // The fallback: the planner slides the tee to a place on the pipe.
+    const std::vector<AcDbObjectId> inserted = connect(source, 1, {L"2000,0,0"});
     EXPECT_EQ(dialogsShown(), 1);
     EXPECT_EQ(autoConnectCalls, 1);
+    EXPECT_EQ(HostInput::instance().queued(), 0u) << "no variant choice was asked";
     for (const AcDbObjectId& id : inserted) {
         AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
         EXPECT_EQ(nvkDbUebergang::cast(part.object()), nullptr);

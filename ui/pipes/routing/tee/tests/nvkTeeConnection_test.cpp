@@ -15,6 +15,7 @@
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
 #include "nvkPartsDataDict.h"
+#include "nvkPartsSet.h"
 #include "nvkTeeConnection.h"
 #include "nvkTeePosition.h"
 #include "tee_fixture.h"
@@ -118,7 +119,6 @@ TEST_F(TeeConnectionTest, DirectVariantIsSetIntoThePipeAndJoinedAllRound)
     queue({handleOf(mainPipe).c_str()});
     ASSERT_EQ(insertTStueckConnection(&data), 1);
     EXPECT_EQ(dialogsShown(), 1);
-    EXPECT_EQ(fixInserts, 1);
     std::vector<AcDbObjectId> inserted;
     for (const AcDbObjectId& id : liveIds())
         if (std::find(before.begin(), before.end(), id) == before.end()) inserted.push_back(id);
@@ -151,30 +151,23 @@ TEST_F(TeeConnectionTest, DirectVariantIsSetIntoThePipeAndJoinedAllRound)
     EXPECT_GE(chainParts, 1);
 }
 
-int g_bendCalls = 0;
-int noBendTable(const nvkTeeBendRequest&, nvkVariantList&)
+// Takes every bend table out of the pipe's parts set: the bend variants then find none.
+void dropBendTables(AcDbObjectId pipeId)
 {
-    ++g_bendCalls;
-    return kBendVariantsNoTable;
-}
-
-// Three variants of a clone of the template tee each; the double also lengthens the pipe's end
-// as a bend variant that must reach beyond the pipe does.
-AcDbObjectId g_lengthen;
-int threeTeeVariants(const nvkTeeBendRequest& request, nvkVariantList& list)
-{
-    ++g_bendCalls;
-    if (!g_lengthen.isNull()) {
-        AcDbObjectPointer<nvkDbRohr> pipe(g_lengthen, AcDb::kForWrite);
-        pipe->moveEndPoint(AcGePoint3d(4500, 0, 0));
+    AcDbObjectId setId;
+    {
+        AcDbObjectPointer<nvkDbRohr> pipe(pipeId, AcDb::kForRead);
+        setId = pipe->getPartsSetId();
     }
-    for (int j = 0; j < 3; ++j) {
-        nvkEntityArray v;
-        v.append(nvkCloneEntity(request.templateTee));
-        nvkMoveEntity(v[0], AcGeVector3d(100.0 * j, 0, 0));
-        list.push_back(v);
+    AcDbObjectIdArray tables;
+    {
+        AcDbObjectPointer<nvkPartsSet> set(setId, AcDb::kForRead);
+        set->getDataDicts(L"Boegen", 0.0, tables);
     }
-    return kBendVariantsDone;
+    for (int i = 0; i < tables.length(); ++i) {
+        AcDbObjectPointer<nvkPartsDataDict> table(tables[i], AcDb::kForWrite);
+        if (table.openStatus() == Acad::eOk) table->erase();
+    }
 }
 
 int g_builderCalls = 0;
@@ -191,56 +184,55 @@ void verticalDouble(const AcGeLineSeg3d&, const nvk3dBaseConstructData*, const n
     ++g_builderCalls;
 }
 
-double endX(AcDbObjectId pipe)
-{
-    AcDbObjectPointer<nvkDbRohr> p(pipe, AcDb::kForRead);
-    return p->endPoint().x;
-}
-
 TEST_F(TeeConnectionTest, PathsOfTheOperation)
 {
     // Offset above the pipe: no direct hit and no direct chain, so the bend variants decide.
+    // With a data category on the pipe's table the builders' variants come before the bend
+    // variants, so there is a choice.
     struct Case {
         const char* name;
-        int (*bends)(const nvkTeeBendRequest&, nvkVariantList&);
-        bool lengthen;
+        bool bendTables;
+        bool builders;
         std::vector<const wchar_t*> answers;
         int result;
-        int tees;        // tees left in the drawing
-        double pipeEnd;  // the main pipe's end after the call (x)
+        int tees;  // tees left in the drawing
     };
     const Case cases[] = {
-        {"no bend table: nothing inserted", &noBendTable, false, {}, 0, 0, 4000},
-        {"Escape erases every variant, the lengthened end stays", &threeTeeVariants, true, {kEscapeToken}, 1, 0, 4500},
-        {"Enter after previous keeps the third", &threeTeeVariants, false, {L"PREV", L""}, 1, 1, 1200 - 0.0},
+        {"no bend table: nothing inserted", false, false, {}, 0, 0},
+        {"one variant is taken without a question", true, false, {}, 1, 1},
+        {"Escape erases every variant", true, true, {kEscapeToken}, 1, 0},
+        {"Enter after previous keeps the last variant", true, true, {L"PREV", L""}, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TeeFixture local;  // a fresh drawing per case
+        if (!c.bendTables) dropBendTables(local.mainPipe);
+        if (c.builders) {
+            AcDbObjectPointer<nvkDbRohr> pipe(local.mainPipe, AcDb::kForRead);
+            AcDbObjectPointer<nvkPartsDataDict> table(pipe->getPartDictId(), AcDb::kForWrite);
+            table->setDataCategory(L"1");
+        }
         const AcDbObjectId source = local.addPipe(100, AcGePoint3d(1000, 1500, 300), AcGePoint3d(1000, 600, 300));
         const std::size_t count = local.liveIds().size();
-        nvkTeeConnectionSeams().bendVariants = c.bends;
-        g_lengthen = c.lengthen ? local.mainPipe : AcDbObjectId();
-        g_bendCalls = 0;
         nvk3dBaseConstructData data = local.portOf(source, 1);
         HostInput::instance().clear();
         HostInput::instance().push(handleOf(local.mainPipe));
         for (const wchar_t* a : c.answers) HostInput::instance().push(a);
         EXPECT_EQ(insertTStueckConnection(&data), c.result);
-        EXPECT_EQ(g_bendCalls, 1);
+        AcDbObjectId teeId;
         int tees = 0;
         for (const AcDbObjectId& id : local.liveIds()) {
             AcDbObjectPointer<nvkDbTStueck> t(id, AcDb::kForRead);
             if (t.openStatus() != Acad::eOk) continue;
             ++tees;
-            EXPECT_NEAR(t->axisPoint().x, 1200.0, 1e-6);  // the third variant
+            teeId = id;
         }
         EXPECT_EQ(tees, c.tees);
+        EXPECT_EQ(HostInput::instance().queued(), 0u) << "every answer was asked for";
         if (c.tees == 0) {
-            EXPECT_EQ(local.liveIds().size(), count);
-            EXPECT_NEAR(endX(local.mainPipe), c.pipeEnd, 1e-6);
+            EXPECT_EQ(local.liveIds().size(), count) << "every variant's parts are gone";
         } else {
-            EXPECT_EQ(local.liveIds().size(), count + 2);  // the tee and the second pipe piece
+            EXPECT_EQ(unjoinedPort({teeId}), "") << "the kept variant's tee is joined all round";
         }
     }
 }
@@ -249,13 +241,12 @@ TEST_F(TeeConnectionTest, BuildersRunOnlyForPipeTablesWithADataCategory)
 {
     nvkTeeConnectionSeams().horizontalBranch = &horizontalDouble;
     nvkTeeConnectionSeams().verticalBranch = &verticalDouble;
-    nvkTeeConnectionSeams().bendVariants = &noBendTable;
     for (bool category : {false, true}) {
         SCOPED_TRACE(category ? "with category" : "without");
         TeeFixture local;
         nvkTeeConnectionSeams().horizontalBranch = &horizontalDouble;
         nvkTeeConnectionSeams().verticalBranch = &verticalDouble;
-        nvkTeeConnectionSeams().bendVariants = &noBendTable;
+        dropBendTables(local.mainPipe);
         {
             AcDbObjectPointer<nvkDbRohr> pipe(local.mainPipe, AcDb::kForRead);
             AcDbObjectPointer<nvkPartsDataDict> table(pipe->getPartDictId(), AcDb::kForWrite);
@@ -270,15 +261,6 @@ TEST_F(TeeConnectionTest, BuildersRunOnlyForPipeTablesWithADataCategory)
         EXPECT_EQ(insertTStueckConnection(&data), 0);
         EXPECT_EQ(g_builderCalls, category ? 2 : 0);
     }
-}
-
-// Captures the template tee's run ends as the bend variants see it, then answers "no table".
-double g_portZ0 = 0.0, g_portZ1 = 0.0;
-int captureTemplate(const nvkTeeBendRequest& request, nvkVariantList&)
-{
-    g_portZ0 = request.templateTee->getAnschluss(0)->getPosition().z;
-    g_portZ1 = request.templateTee->getAnschluss(1)->getPosition().z;
-    return kBendVariantsNoTable;
 }
 
 TEST_F(TeeConnectionTest, ATeeOnAFallingRunIsTurnedSoItsInletIsNotAboveItsOutlet)
@@ -299,14 +281,22 @@ TEST_F(TeeConnectionTest, ATeeOnAFallingRunIsTurnedSoItsInletIsNotAboveItsOutlet
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TeeFixture local;
-        nvkTeeConnectionSeams().bendVariants = &captureTemplate;
         const AcDbObjectId pipe = local.addPipe(100, AcGePoint3d(0, 0, 3000), AcGePoint3d(4000, 0, 3000 - c.drop));
         const AcDbObjectId source = local.addPipe(100, AcGePoint3d(2000, 1500, 3300), AcGePoint3d(2000, 600, 3300));
         nvk3dBaseConstructData data = local.portOf(source, 1);
         HostInput::instance().clear();
         HostInput::instance().push(handleOf(pipe));
-        EXPECT_EQ(insertTStueckConnection(&data), 0);
-        const double rise = g_portZ0 - g_portZ1;
+        HostInput::instance().push(L"");  // the first variant
+        EXPECT_EQ(insertTStueckConnection(&data), 1);
+        double rise = 0.0;
+        int tees = 0;
+        for (const AcDbObjectId& id : local.liveIds()) {
+            AcDbObjectPointer<nvkDbTStueck> t(id, AcDb::kForRead);
+            if (t.openStatus() != Acad::eOk) continue;
+            ++tees;
+            rise = t->getAnschluss(0)->getPosition().z - t->getAnschluss(1)->getPosition().z;
+        }
+        ASSERT_EQ(tees, 1);
         if (c.turned) EXPECT_LT(rise, -1.0);
         else EXPECT_LE(rise, 1.0);
         EXPECT_EQ(std::abs(rise) > 1.0, std::abs(c.drop) * 210.0 / 4000.0 > 1.0);
@@ -318,10 +308,19 @@ TEST_F(TeeConnectionTest, FallbackSlidesATeeAndConnectsAutomatically)
     // A port parallel to the pipe beyond its end: no tee position at all.
     const AcDbObjectId source = addPipe(100, AcGePoint3d(4500, 500, 0), AcGePoint3d(5000, 500, 0));
     nvk3dBaseConstructData data = portOf(source, 1);
-    queue({handleOf(mainPipe).c_str()});
+    // The planner slides the tee to a place on the pipe; it is set in there.
+    queue({handleOf(mainPipe).c_str(), L"2500,300,0"});
     EXPECT_EQ(insertTStueckConnection(&data), 1);
     EXPECT_EQ(autoConnectCalls, 1);
-    EXPECT_EQ(fixInserts, 0);
+    int tees = 0;
+    for (const AcDbObjectId& id : liveIds()) {
+        AcDbObjectPointer<nvkDbTStueck> tee(id, AcDb::kForRead);
+        if (tee.openStatus() != Acad::eOk) continue;
+        ++tees;
+        EXPECT_NEAR(tee->axisPoint().distanceTo(AcGePoint3d(2500, 0, 0)), 0.0, 1e-6) << "on the pipe's axis";
+        EXPECT_TRUE(tee->getAnschluss(0)->isConnected() && tee->getAnschluss(1)->isConnected()) << "set into the pipe";
+    }
+    EXPECT_EQ(tees, 1);
 }
 
 TEST_F(TeeConnectionTest, RefusalsChangeNothing)

@@ -22,59 +22,13 @@
 #include "nvkUebergangSearch.h"
 
 int TeeFixture::autoConnectCalls = 0;
-int TeeFixture::fixInserts = 0;
 
 namespace {
-
-// Sets the tee into the pipe where it lies: the pipe ends at the tee's nearer run port, a new
-// piece runs from the other run port to the pipe's old end, and the ports are joined.
-AcDbObjectId fixInsertDouble(AcDbEntity* entity, const std::wstring&, AcDbObjectId pipeId, bool)
-{
-    ++TeeFixture::fixInserts;
-    auto* tee = nvkDbTStueck::cast(entity);
-    if (!tee) return AcDbObjectId();
-    AcDbObjectId teeId = tee->objectId();
-    const bool resident = !teeId.isNull();
-    if (!resident) teeId = nvkAppendToModelSpace(tee);
-    else tee->close();
-    AcDbObjectId pieceId;
-    {
-        AcDbObjectPointer<nvkDbRohr> pipe(pipeId, AcDb::kForWrite);
-        AcDbObjectPointer<nvkDbTStueck> t(teeId, AcDb::kForRead);
-        if (pipe.openStatus() != Acad::eOk || t.openStatus() != Acad::eOk) return AcDbObjectId();
-        const AcGePoint3d start = pipe->startPoint(), end = pipe->endPoint();
-        AcGePoint3d a = t->getAnschluss(0)->getPosition(), b = t->getAnschluss(1)->getPosition();
-        if (a.distanceTo(start) > b.distanceTo(start)) std::swap(a, b);
-        auto* piece = static_cast<nvkDbRohr*>(pipe->clone());
-        piece->getAnschluss(0)->clearConnection();
-        piece->getAnschluss(1)->clearConnection();
-        pipe->setGeometry(start, a, AcGeVector3d::kZAxis);
-        piece->setGeometry(b, end, AcGeVector3d::kZAxis);
-        pieceId = nvkAppendToModelSpace(piece);
-    }
-    AcDbObjectPointer<nvkDbTStueck> t(teeId, AcDb::kForWrite);
-    AcDbObjectIdArray both;
-    both.append(pipeId);
-    both.append(pieceId);
-    t->establishConnectionsFor(both);
-    if (resident) {
-        // The caller keeps its own pointer open: reopen it for the caller.
-        t.close();
-        nvkDbTStueck* again = nullptr;
-        acdbOpenObject(again, teeId, AcDb::kForWrite);
-    }
-    return teeId;
-}
 
 int autoConnectDouble(AcDbObjectId, int, AcDbObjectId, int)
 {
     ++TeeFixture::autoConnectCalls;
     return 1;
-}
-
-AcDbObjectId startInsertDouble(AcDbEntity* tee, const std::wstring&, AcDbObjectId, bool)
-{
-    return nvkAppendToModelSpace(tee);
 }
 
 }  // namespace
@@ -91,7 +45,7 @@ TeeFixture::TeeFixture()
     nvkMessageBoxes::clearAnswers();
     nvkMessageBoxes::clearRecords();
     HostInput::instance().clear();
-    autoConnectCalls = fixInserts = 0;
+    autoConnectCalls = 0;
     setId = drawing.loadSampleSet(L"RWB_STAHL_PN16");
     drawing.setCurrentPartsSet(L"RWB_STAHL_PN16");
     teeRow = TestDrawing::row(drawing.table(setId, L"RWB_TSTUECK"), {100, 100, 100});
@@ -103,8 +57,6 @@ TeeFixture::TeeFixture()
     registerTubeplanDialogResources(nullptr);
     answerDialogWith(L"27260 click IDOK");
     nvkTeeConnectionServices& s = nvkTeeConnectionSeams();
-    s.startFixInsert = &fixInsertDouble;
-    s.startInsert = &startInsertDouble;
     s.autoConnect = &autoConnectDouble;
     mainPipe = addPipe(100, AcGePoint3d(0, 0, 0), AcGePoint3d(4000, 0, 0));
 }

@@ -1,7 +1,7 @@
 // Shared set-up of the tee connection tests: the sample steel set, a DN 100 pipe along X in
 // model space, free source pipes whose open end is the connection, the part-properties dialog
-// of the new tee answered by script (OK unless a test says otherwise) and test doubles of the
-// services the tee connection calls in other packages (insert-and-move, automatic connection).
+// of the new tee answered by script (OK unless a test says otherwise) and a double of the
+// automatic connection of the fallback (the pipe jigs' entry).
 #pragma once
 
 #include <memory>
@@ -48,5 +48,4 @@ public:
     AcDbObjectId bend45Row;    // DN 100 45-degree bend
     AcDbObjectId mainPipe;     // DN 100 from (0,0,0) to (4000,0,0)
     static int autoConnectCalls;
-    static int fixInserts;
 };
