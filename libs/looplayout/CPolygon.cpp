@@ -80,6 +80,16 @@ void CPolygon::enableAutoUpdate()
 
 void CPolygon::updateOrientation()
 {
+    updateOrientation(true);
+}
+
+void CPolygon::updateOrientationWithoutNormals()
+{
+    updateOrientation(false);
+}
+
+void CPolygon::updateOrientation(bool withNormals)
+{
     double sum = 0.0;
     POSITION pos = GetHeadPosition();
     nvkBasePoint2d s, e;
@@ -88,8 +98,17 @@ void CPolygon::updateOrientation()
         sum += (e.x - s.x) * (e.y + s.y);
     }
     clockwise = sum > 0.0;
-    if (GetCount() >= 3)
+    if (GetCount() < 3)
+        return;
+    if (withNormals) {
         calculateNormals();
+        return;
+    }
+    // Only the samples the anchor draws are taken, so that the sequence every later layout
+    // sees stays the same; the normals are left as they were.
+    POSITION anchor = nullptr;
+    nvkBasePoint2d anchorNormal;
+    findNormalAnchor(anchor, anchorNormal);
 }
 
 void CPolygon::stepForward(POSITION& pos) const
@@ -310,25 +329,6 @@ bool CPolygon::findNormalAnchor(POSITION& anchor, nvkBasePoint2d& anchorNormal) 
         }
     }
     return true;
-}
-
-void CPolygon::updateOrientationWithoutNormals()
-{
-    double sum = 0.0;
-    POSITION pos = GetHeadPosition();
-    nvkBasePoint2d s, e;
-    while (pos) {
-        getNextEdge(pos, s, e);
-        sum += (e.x - s.x) * (e.y + s.y);
-    }
-    clockwise = sum > 0.0;
-    // Only the samples the anchor draws are taken, so that the sequence every later layout
-    // sees stays the same; the normals are left as they were.
-    if (GetCount() >= 3) {
-        POSITION anchor = nullptr;
-        nvkBasePoint2d anchorNormal;
-        findNormalAnchor(anchor, anchorNormal);
-    }
 }
 
 void CPolygon::enableAutoUpdateBeforeTidying()

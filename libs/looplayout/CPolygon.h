@@ -124,6 +124,7 @@ private:
     // to be tidied by joinEdges, a ring that is only a copy on the way): the orientation and
     // the anchor's random samples as updateOrientation takes them, without the normals.
     void updateOrientationWithoutNormals();
+    void updateOrientation(bool withNormals);
     void copyPointsFrom(const CPolygon& other, bool withNormals);
     void enableAutoUpdateBeforeTidying();
     // removeSelfIntersections, leaving the normals to the caller's next updateOrientation
