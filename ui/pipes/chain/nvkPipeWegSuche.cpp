@@ -294,6 +294,12 @@ void nvkPipeSetItemsList::applyFlangeOrder(AcDbObjectId lastUsedFlangeTable)
         entryStarts.push_back(static_cast<std::uint32_t>(i));
     }
     entryStarts.push_back(static_cast<std::uint32_t>(entries.size()));
+    exits.clear();
+    exits.reserve(items.size());
+    for (const nvkPipeWegItem& item : items) {
+        if (!std::isnan(item.dnOut)) exits.push_back({item.dnOut, &item});
+    }
+    std::stable_sort(exits.begin(), exits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     orderedForFlangeTable = lastUsedFlangeTable;
     ordered = true;
 }
@@ -602,6 +608,21 @@ inline bool nvkPipeWegSuche::reachesTarget(const nvkPipeWegItem* item)
     return true;
 }
 
+bool nvkPipeWegSuche::anyItemReachesTarget()
+{
+    // The exit DNs a little beyond the tolerance either way; each item there is then asked
+    // exactly as the breadth-first pass would ask it.
+    const double target = m_request.targetDn;
+    const double low = target - 2 * kDnTol, high = target + 2 * kDnTol;
+    const auto& exits = m_list.exits;
+    auto at = std::lower_bound(exits.begin(), exits.end(), low,
+                               [](const auto& exit, double dn) { return exit.first < dn; });
+    for (; at != exits.end() && at->first <= high; ++at) {
+        if (reachesTarget(at->second)) return true;
+    }
+    return false;
+}
+
 int nvkPipeWegSuche::lowerBound()
 {
     std::vector<std::uint32_t>& seen = m_scratch.seen;
@@ -833,7 +854,7 @@ bool nvkPipeWegSuche::run()
         m_scratch.found.resize(nvkPipeWegList<const nvkPipeWegItem*>::kCapacity + 1);
     // No chain at all, or none within the search's eleven items: the depth-first search
     // could not find one either.
-    m_lowerBound = lowerBound();
+    m_lowerBound = anyItemReachesTarget() ? lowerBound() : 0;
     if (m_lowerBound == 0 || m_lowerBound > kMaxItems + 1) return false;
     m_paths.push_back(nvkPipeWeg());
     const bool found = extend(0, m_request.sourceMinPn, m_request.sourcePn, m_request.sourceDn, m_request.sourceType);

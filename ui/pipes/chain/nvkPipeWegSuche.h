@@ -146,6 +146,9 @@ struct nvkPipeSetItemsList {
     // more start: the end), so that a look-up searches the few keys, not every entry.
     std::vector<EntryKey> entryKeys;
     std::vector<std::uint32_t> entryStarts;
+    // The items by exit DN (items whose exit DN is no number left out: they reach nothing),
+    // so that a search can tell at once when no item at all ends at its target.
+    std::vector<std::pair<double, const nvkPipeWegItem*>> exits;
     // Working counts of a search (kept here so that a search allocates nothing per item):
     // per position, and in the last entry whether the search has listed the item to be
     // cleared at its end.
@@ -227,6 +230,9 @@ private:
     // The fewest items any chain can have (a breadth-first pass over the items, without the
     // search's position rules): 0 when no chain exists at all.
     int lowerBound();
+    // Whether any item of the list ends at the target: without one there is no chain, and
+    // the breadth-first pass need not run.
+    bool anyItemReachesTarget();
     inline bool reachesTarget(const nvkPipeWegItem* item);
     inline void addItem(nvkPipeWeg& path, const nvkPipeWegItem* item, bool held);
     inline void dropPath(std::size_t path);
