@@ -49,6 +49,11 @@ void CPolygon::removeAt(POSITION pos)
 
 void CPolygon::copyFrom(const CPolygon& other)
 {
+    copyPointsFrom(other, true);
+}
+
+void CPolygon::copyPointsFrom(const CPolygon& other, bool withNormals)
+{
     points.RemoveAll();
     edgeNormals.RemoveAll();
     for (POSITION pos = other.points.GetHeadPosition(); pos;)
@@ -61,7 +66,10 @@ void CPolygon::copyFrom(const CPolygon& other)
     level = other.level;
     entryPoint = other.entryPoint;
     clockwise = other.clockwise;
-    updateOrientation();
+    if (withNormals)
+        updateOrientation();
+    else
+        updateOrientationWithoutNormals();
 }
 
 void CPolygon::enableAutoUpdate()
@@ -72,6 +80,16 @@ void CPolygon::enableAutoUpdate()
 
 void CPolygon::updateOrientation()
 {
+    updateOrientation(true);
+}
+
+void CPolygon::updateOrientationWithoutNormals()
+{
+    updateOrientation(false);
+}
+
+void CPolygon::updateOrientation(bool withNormals)
+{
     double sum = 0.0;
     POSITION pos = GetHeadPosition();
     nvkBasePoint2d s, e;
@@ -80,8 +98,17 @@ void CPolygon::updateOrientation()
         sum += (e.x - s.x) * (e.y + s.y);
     }
     clockwise = sum > 0.0;
-    if (GetCount() >= 3)
+    if (GetCount() < 3)
+        return;
+    if (withNormals) {
         calculateNormals();
+        return;
+    }
+    // Only the samples the anchor draws are taken, so that the sequence every later layout
+    // sees stays the same; the normals are left as they were.
+    POSITION anchor = nullptr;
+    nvkBasePoint2d anchorNormal;
+    findNormalAnchor(anchor, anchorNormal);
 }
 
 void CPolygon::stepForward(POSITION& pos) const
@@ -285,6 +312,35 @@ bool CPolygon::normalsStillHold(POSITION anchor, const nvkBasePoint2d& anchorNor
     return true;
 }
 
+bool CPolygon::findNormalAnchor(POSITION& anchor, nvkBasePoint2d& anchorNormal) const
+{
+    anchor = nullptr;
+    POSITION pos = GetHeadPosition();
+    while (pos) {
+        POSITION edgePos = pos;
+        nvkBasePoint2d s, e, inside;
+        getNextEdge(pos, s, e);
+        if (isEqual(s, e))
+            return false;
+        if (getOrthogonalVectorPointingInside(s, e, inside)) {
+            anchor = edgePos;
+            anchorNormal = inside.getNormal();
+            return true;
+        }
+    }
+    return true;
+}
+
+void CPolygon::enableAutoUpdateBeforeTidying()
+{
+    autoUpdate = true;
+    // The tidying draws the normals into its picture: there they must be the ring's own.
+    if (loopdebug::pictureFor({2}))
+        updateOrientation();
+    else
+        updateOrientationWithoutNormals();
+}
+
 bool CPolygon::calculateNormals()
 {
     // The anchor is looked for every time (it draws random samples, and later layouts
@@ -292,22 +348,7 @@ bool CPolygon::calculateNormals()
     // normals worked out from the same ones before still hold.
     POSITION anchor = nullptr;
     nvkBasePoint2d anchorNormal;
-    bool degenerate = false;
-    POSITION pos = GetHeadPosition();
-    while (pos) {
-        POSITION edgePos = pos;
-        nvkBasePoint2d s, e, inside;
-        getNextEdge(pos, s, e);
-        if (isEqual(s, e)) {
-            degenerate = true;
-            break;
-        }
-        if (getOrthogonalVectorPointingInside(s, e, inside)) {
-            anchor = edgePos;
-            anchorNormal = inside.getNormal();
-            break;
-        }
-    }
+    const bool degenerate = !findNormalAnchor(anchor, anchorNormal);
     if (!degenerate && anchor && normalsStillHold(anchor, anchorNormal))
         return true;
     m_normalsSource.known = false;

@@ -117,6 +117,19 @@ public:
 private:
     void removeAt(POSITION pos);
     bool normalsStillHold(POSITION anchor, const nvkBasePoint2d& anchorNormal) const;
+    // The first edge whose inside can be told, and the inside normal there (null when none);
+    // false for a ring with a zero-length edge. Draws random samples.
+    bool findNormalAnchor(POSITION& anchor, nvkBasePoint2d& anchorNormal) const;
+    // For rings whose normals are worked out afresh before anyone reads them (a ring about
+    // to be tidied by joinEdges, a ring that is only a copy on the way): the orientation and
+    // the anchor's random samples as updateOrientation takes them, without the normals.
+    void updateOrientationWithoutNormals();
+    void updateOrientation(bool withNormals);
+    void copyPointsFrom(const CPolygon& other, bool withNormals);
+    void enableAutoUpdateBeforeTidying();
+    // removeSelfIntersections, leaving the normals to the caller's next updateOrientation
+    // when withNormals is false.
+    void removeSelfIntersections(bool withNormals);
 
     // What the last complete calculateNormals worked from and gave (the ring is often asked
     // again, unchanged, while it is being tidied): vertices with their positions in ring

@@ -233,7 +233,8 @@ CPolygon* CPolygon::createOffsetPolygon(double distance, bool raw) const
         result->addPoint(GetAt(pos) + offset);
     }
     if (result->GetCount() >= 3 && !raw) {
-        result->removeSelfIntersections();
+        // The ring is tidied below and its normals worked out then.
+        result->removeSelfIntersections(false);
         result->disableAutoUpdate();
         // A vertex nearer than the distance to an edge of this polygon goes. No distance
         // is below a limit of zero or less: then there is nothing to test.
@@ -265,7 +266,7 @@ CPolygon* CPolygon::createOffsetPolygon(double distance, bool raw) const
             }
         }
     }
-    result->enableAutoUpdate();
+    result->enableAutoUpdateBeforeTidying();
     if (result->GetCount() < 3)
         return nullptr;
     result->joinEdges();
@@ -322,6 +323,11 @@ bool CPolygon::hasSelfIntersections() const
 }
 
 void CPolygon::removeSelfIntersections()
+{
+    removeSelfIntersections(true);
+}
+
+void CPolygon::removeSelfIntersections(bool withNormals)
 {
     PointArray crossings;
     getSelfIntersections(crossings);
@@ -410,17 +416,23 @@ void CPolygon::removeSelfIntersections()
         if (perimeter > bestPerimeter) {
             bestPerimeter = perimeter;
             best.disableAutoUpdate();
-            best.copyFrom(candidate);
+            // The best trace is only copied on: its normals are never read.
+            best.copyPointsFrom(candidate, false);
         }
     }
     const double keptSpacing = spacing;
     const int keptLevel = level;
     const nvkBasePoint2d keptEntry = entryPoint;
-    copyFrom(best);
+    copyPointsFrom(best, withNormals);
     spacing = keptSpacing;
     level = keptLevel;
     entryPoint = keptEntry;
-    enableAutoUpdate();
+    if (withNormals) {
+        enableAutoUpdate();
+    } else {
+        autoUpdate = true;
+        updateOrientationWithoutNormals();
+    }
 }
 
 void CPolygon::joinEdges()
@@ -444,6 +456,11 @@ void CPolygon::joinEdges()
     POSITION anchor = nullptr;
     std::intptr_t stepsSinceAnchor = 0;
     bool previousRemoved = false;
+    // The direction of the edge after the middle vertex, which is the edge before it once
+    // the cursor has moved on by one (nothing removed): each edge's direction is worked out
+    // once instead of twice.
+    Angle nextA1;
+    POSITION nextA1From = nullptr;
     for (std::intptr_t step = 0; step < limit && GetCount() >= 3; ++step) {
         POSITION middle = cursor;
         stepForward(middle);
@@ -453,8 +470,14 @@ void CPolygon::joinEdges()
         const nvkBasePoint2d& b = GetAt(middle);
         const nvkBasePoint2d& c = GetAt(after);
         Angle a1, a2;
-        getAngleToXAxis(a1, a, b);
+        if (nextA1From && nextA1From == cursor)
+            a1 = nextA1;
+        else
+            getAngleToXAxis(a1, a, b);
         getAngleToXAxis(a2, b, c);
+        // Valid for the next step only if the cursor moves on to the middle vertex.
+        nextA1 = a2;
+        nextA1From = middle;
         const double raw = std::fabs(a1.getDegrees() - a2.getDegrees());
         const double difference = std::min(raw, std::fabs(raw - 360.0));
         const bool turns = difference >= 1.0 - kTolerance;
@@ -475,6 +498,7 @@ void CPolygon::joinEdges()
             if (middle == anchor)
                 anchor = nullptr;
             removeAt(middle);
+            nextA1From = nullptr;
             removedAny = true;
             previousRemoved = true;
             continue; // the merged edge at the cursor is tested again with its next neighbour

@@ -768,8 +768,8 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
     std::vector<UnknownClassRow> unknownClassRows;
     std::vector<std::wstring> damageLines;  // named once the rows are in
     // Takes one row; false when memory runs out.
-    auto takeRow = [&](sqlite3_stmt* row) {
-        const sqlite3_int64 rawHandle = sqlite3_column_int64(row, 0);
+    // The handle comes from the caller, who has read it already.
+    auto takeRow = [&](sqlite3_stmt* row, sqlite3_int64 rawHandle) {
         std::int64_t classId = sqlite3_column_int64(row, 1);
         auto owner = static_cast<std::uint64_t>(sqlite3_column_int64(row, 2));
         const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(row, 3));
@@ -852,11 +852,11 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
                 }
                 if (alreadyRead(handle)) continue;
                 if (unreadable.empty()) unreadable = L"its rows come back out of order";
-                if (!takeRow(stmt.get())) return fail(database, path, Acad::eOutOfMemory, L"there is not enough memory.");
+                if (!takeRow(stmt.get(), handle)) return fail(database, path, Acad::eOutOfMemory, L"there is not enough memory.");
                 readBehind.insert(handle);
                 continue;
             }
-            if (!takeRow(stmt.get())) return fail(database, path, Acad::eOutOfMemory, L"there is not enough memory.");
+            if (!takeRow(stmt.get(), handle)) return fail(database, path, Acad::eOutOfMemory, L"there is not enough memory.");
             readInOrder.push_back(handle);
             progressed = true;
             if (handle == INT64_MAX) {

@@ -53,14 +53,14 @@ void arxUnmapRegion(void* address, std::size_t mapped)
 
 namespace {
 
-// Scratch regions given back and kept for reuse: at most two (an open drawing's file image
-// and its stored bytes), each marked free so the system takes its pages when short of
-// memory.
+// Scratch regions given back and kept for reuse: at most three (an open drawing's file
+// image, its stored bytes and its table of stored rows), each marked free so the system
+// takes its pages when short of memory.
 struct SpareRegion {
     void* address = nullptr;
     std::size_t mapped = 0;
 };
-SpareRegion g_spares[2];
+SpareRegion g_spares[3];
 std::mutex g_sparesMutex;
 constexpr std::size_t kLargestSpare = std::size_t{256} << 20;
 
@@ -110,18 +110,20 @@ void arxReleaseScratchRegion(void* address, std::size_t mapped)
     *slot = SpareRegion{address, mapped};
 }
 
-MappedRegion::~MappedRegion() { arxUnmapRegion(m_data, m_mapped); }
+MappedRegion::~MappedRegion() { arxReleaseScratchRegion(m_data, m_mapped); }
 
 bool MappedRegion::reserve(std::size_t bytes)
 {
     if (bytes <= m_mapped) return true;
     std::size_t wanted = m_mapped * 2 > bytes ? m_mapped * 2 : bytes;
     std::size_t mapped = 0;
-    void* memory = arxMapRegion(wanted, mapped);
+    // What it holds is always written before it is read: a region given back earlier
+    // serves as well as fresh pages, and costs no page clearing.
+    void* memory = arxMapScratchRegion(wanted, mapped);
     if (!memory) return false;
     if (m_data) {
         std::memcpy(memory, m_data, m_mapped);
-        arxUnmapRegion(m_data, m_mapped);
+        arxReleaseScratchRegion(m_data, m_mapped);
     }
     m_data = memory;
     m_mapped = mapped;

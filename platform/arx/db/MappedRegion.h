@@ -16,7 +16,8 @@ void arxUnmapRegion(void* address, std::size_t mapped);
 void* arxMapScratchRegion(std::size_t bytes, std::size_t& mapped);
 void arxReleaseScratchRegion(void* address, std::size_t mapped);
 
-// A growable block of mapped memory holding trivially copyable values.
+// A growable block of mapped memory holding trivially copyable values, each written before
+// it is read (scratch regions: its pages are not cleared).
 class MappedRegion {
 public:
     MappedRegion() = default;

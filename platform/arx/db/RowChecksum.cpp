@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -130,12 +131,20 @@ std::uint32_t arxCrc32(std::uint32_t crc, const void* data, std::size_t size)
 std::uint32_t arxRowChecksum(std::uint64_t handle, std::int64_t classId, std::uint64_t owner,
                              const std::uint8_t* data, std::size_t size)
 {
-    std::uint8_t head[24];
+    // The three fields and a short row go through in one piece: most rows are a few dozen
+    // bytes, and folding them with the fields costs less than summing the fields apart.
+    constexpr std::size_t kHead = 24;
+    constexpr std::size_t kInOnePiece = 512;
+    std::uint8_t message[kHead + kInOnePiece];
     const std::uint64_t fields[3] = {handle, static_cast<std::uint64_t>(classId), owner};
     for (int f = 0; f < 3; ++f) {
-        for (int i = 0; i < 8; ++i) head[8 * f + i] = static_cast<std::uint8_t>(fields[f] >> (8 * i));
+        for (int i = 0; i < 8; ++i) message[8 * f + i] = static_cast<std::uint8_t>(fields[f] >> (8 * i));
     }
-    std::uint32_t state = tableUpdate(0xFFFFFFFFu, head, sizeof(head));
+    if (data && size > 0 && size <= kInOnePiece) {
+        std::memcpy(message + kHead, data, size);
+        return update(0xFFFFFFFFu, message, kHead + size) ^ 0xFFFFFFFFu;
+    }
+    std::uint32_t state = tableUpdate(0xFFFFFFFFu, message, kHead);
     if (data) state = update(state, data, size);
     return state ^ 0xFFFFFFFFu;
 }

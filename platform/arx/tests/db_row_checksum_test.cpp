@@ -58,4 +58,25 @@ TEST(RowChecksum, CoversHandleClassOwnerAndBytes)
     EXPECT_NE(arxRowChecksum(0x1234, 5, 0x11, row.data(), row.size()), sum);
 }
 
+TEST(RowChecksum, RowsOfEveryLengthSumFieldsAndBytesAsOne)
+{
+    // Short rows are summed in one piece with the fields, long ones after them: both give the
+    // checksum of the fields followed by the bytes.
+    std::mt19937 random(40);
+    std::vector<std::uint8_t> bytes(2100);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+    const std::uint64_t handle = 0x0123456789ABCDEFull, owner = 0xFEDCBA9876543210ull;
+    const std::int64_t classId = -3;
+    for (std::size_t size : {1, 7, 8, 39, 40, 63, 64, 120, 500, 511, 512, 513, 1000, 2100}) {
+        SCOPED_TRACE(testing::Message() << "size " << size);
+        std::vector<std::uint8_t> whole;
+        for (std::uint64_t field : {handle, static_cast<std::uint64_t>(classId), owner}) {
+            for (int i = 0; i < 8; ++i) whole.push_back(static_cast<std::uint8_t>(field >> (8 * i)));
+        }
+        whole.insert(whole.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+        EXPECT_EQ(arxRowChecksum(handle, classId, owner, bytes.data(), size),
+                  bitwiseCrc32(0, whole.data(), whole.size()));
+    }
+}
+
 }  // namespace

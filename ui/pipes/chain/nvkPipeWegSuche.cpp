@@ -286,6 +286,20 @@ void nvkPipeSetItemsList::applyFlangeOrder(AcDbObjectId lastUsedFlangeTable)
     for (const nvkPipeWegItem* item : order) entries.push_back({{item->dnIn, item->typeIn}, item});
     std::stable_sort(entries.begin(), entries.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    entryKeys.clear();
+    entryStarts.clear();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0 && entries[i].first == entries[i - 1].first) continue;
+        entryKeys.push_back(entries[i].first);
+        entryStarts.push_back(static_cast<std::uint32_t>(i));
+    }
+    entryStarts.push_back(static_cast<std::uint32_t>(entries.size()));
+    exits.clear();
+    exits.reserve(items.size());
+    for (const nvkPipeWegItem& item : items) {
+        if (!std::isnan(item.dnOut)) exits.push_back({item.dnOut, &item});
+    }
+    std::stable_sort(exits.begin(), exits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     orderedForFlangeTable = lastUsedFlangeTable;
     ordered = true;
 }
@@ -295,11 +309,10 @@ std::pair<const std::pair<nvkPipeSetItemsList::EntryKey, const nvkPipeWegItem*>*
 nvkPipeSetItemsList::entering(double dn, int type) const
 {
     const EntryKey key{dn, type};
-    auto lower = std::lower_bound(entries.begin(), entries.end(), key,
-                                  [](const auto& entry, const EntryKey& k) { return entry.first < k; });
-    auto upper = lower;
-    while (upper != entries.end() && upper->first == key) ++upper;
-    return {entries.data() + (lower - entries.begin()), entries.data() + (upper - entries.begin())};
+    const auto at = std::lower_bound(entryKeys.begin(), entryKeys.end(), key);
+    if (at == entryKeys.end() || !(*at == key)) return {entries.data(), entries.data()};
+    const std::size_t k = static_cast<std::size_t>(at - entryKeys.begin());
+    return {entries.data() + entryStarts[k], entries.data() + entryStarts[k + 1]};
 }
 
 const std::wstring& nvkPipeWegItem::label() const
@@ -387,6 +400,7 @@ nvkPipeWegSuche::nvkPipeWegSuche(const nvkPipeSetItemsList& items, const nvkPipe
       m_touched(m_scratch.touched)
 {
     m_scratch.inUse = true;
+    m_search = ++m_scratch.searches;
     m_paths.clear();
     m_touched.clear();
     if (m_held.size() != items.items.size()) m_held.assign(items.items.size(), std::array<int, 13>{});
@@ -398,7 +412,7 @@ nvkPipeWegSuche::~nvkPipeWegSuche()
     m_scratch.inUse = false;
 }
 
-void nvkPipeWegSuche::hold(const nvkPipeWegItem* item, std::size_t position, int delta)
+[[gnu::always_inline]] inline void nvkPipeWegSuche::hold(const nvkPipeWegItem* item, std::size_t position, int delta)
 {
     if (position >= 12) return;
     auto& held = m_held[static_cast<std::size_t>(item->index)];
@@ -409,12 +423,12 @@ void nvkPipeWegSuche::hold(const nvkPipeWegItem* item, std::size_t position, int
     held[position] += delta;
 }
 
-void nvkPipeWegSuche::count(const nvkPipeWeg& path, int delta)
+inline void nvkPipeWegSuche::count(const nvkPipeWeg& path, int delta)
 {
     for (std::size_t i = 0; i < path.items.size(); ++i) hold(path.items[i], i, delta);
 }
 
-void nvkPipeWegSuche::addItem(nvkPipeWeg& path, const nvkPipeWegItem* item, bool held)
+inline void nvkPipeWegSuche::addItem(nvkPipeWeg& path, const nvkPipeWegItem* item, bool held)
 {
     path.valid = 1;
     if (!path.items.empty() && item->socketIn > 1e-10 && path.items.back()->isPipe && !path.pipeLengths.empty()) {
@@ -434,14 +448,14 @@ void nvkPipeWegSuche::addItem(nvkPipeWeg& path, const nvkPipeWegItem* item, bool
     path.totalOffset += item->offset;
 }
 
-void nvkPipeWegSuche::dropPath(std::size_t path)
+inline void nvkPipeWegSuche::dropPath(std::size_t path)
 {
     if (!m_paths[path].alive) return;
     count(m_paths[path], -1);
     m_paths[path].alive = false;
 }
 
-const std::vector<int>& nvkPipeWegSuche::partners(int type)
+inline const std::vector<int>& nvkPipeWegSuche::partners(int type)
 {
     auto& known = m_scratch.partners;
     for (std::size_t i = 0; i < m_partnerCount; ++i) {
@@ -456,7 +470,7 @@ const std::vector<int>& nvkPipeWegSuche::partners(int type)
     return entry.second;
 }
 
-bool nvkPipeWegSuche::fitsTargetType(int type)
+inline bool nvkPipeWegSuche::fitsTargetType(int type)
 {
     for (std::size_t i = 0; i < m_targetFitCount; ++i) {
         if (m_targetFits[i].first == type) return m_targetFits[i].second;
@@ -479,7 +493,7 @@ bool nvkPipeWegSuche::fitsTargetType(int type)
     return fits;
 }
 
-void nvkPipeWegSuche::candidates(double minPn, double maxPn, double dn, int type,
+inline void nvkPipeWegSuche::candidates(double minPn, double maxPn, double dn, int type,
                                  std::vector<const nvkPipeWegItem*>& found, bool sorted)
 {
     found.clear();
@@ -501,6 +515,15 @@ void nvkPipeWegSuche::sortByTargetDistance(std::vector<const nvkPipeWegItem*>& f
     // Nearest exit size to the target first; an exchange sort, as the order of equally near
     // items is part of the result. Candidates already in order (often) are left as they are.
     const double target = m_request.targetDn;
+    const std::size_t n = found.size();
+    auto& memo = m_scratch.sortedBefore;
+    for (const nvkPipeWegScratch::SortedCandidates& before : memo) {
+        if (before.targetDn == target && before.unsorted.size() == n &&
+            std::equal(found.begin(), found.end(), before.unsorted.begin())) {
+            std::copy(before.sorted.begin(), before.sorted.end(), found.begin());
+            return;
+        }
+    }
     std::vector<double>& distance = m_scratch.distance;
     distance.resize(found.size());
     bool inOrder = true;
@@ -509,9 +532,17 @@ void nvkPipeWegSuche::sortByTargetDistance(std::vector<const nvkPipeWegItem*>& f
         if (i > 0 && distance[i] < distance[i - 1]) inOrder = false;
     }
     if (inOrder) return;
+    constexpr std::size_t kSortedKept = 8;
+    if (memo.size() < kSortedKept) {
+        memo.emplace_back();
+        m_scratch.nextSorted = memo.size() - 1;
+    }
+    nvkPipeWegScratch::SortedCandidates& kept = memo[m_scratch.nextSorted];
+    m_scratch.nextSorted = (m_scratch.nextSorted + 1) % kSortedKept;
+    kept.targetDn = target;
+    kept.unsorted.assign(found.begin(), found.end());
     // The place being filled is kept in registers while the rest is scanned; the exchanges
     // are selects rather than branches (the outcome of each comparison is hard to predict).
-    const std::size_t n = found.size();
     double* keys = distance.data();
     const nvkPipeWegItem** items = found.data();
     for (std::size_t i = 0; i < n; ++i) {
@@ -529,9 +560,45 @@ void nvkPipeWegSuche::sortByTargetDistance(std::vector<const nvkPipeWegItem*>& f
         keys[i] = nearest;
         items[i] = item;
     }
+    kept.sorted.assign(found.begin(), found.end());
 }
 
-bool nvkPipeWegSuche::reachesTarget(const nvkPipeWegItem* item)
+inline bool nvkPipeWegSuche::candidatesMetBefore(double minPn, double maxPn, double dn, int type,
+                                                 std::vector<const nvkPipeWegItem*>& found)
+{
+    // The pressure range only filters candidates of a flange face.
+    if (!nvkChainTypeIsPnDependent(type)) minPn = maxPn = 0.0;
+    for (const nvkPipeWegScratch::ConnectionCandidates& met : m_scratch.connections) {
+        if (met.search == m_search && met.dn == dn && met.type == type && met.minPn == minPn && met.maxPn == maxPn) {
+            found.assign(met.sorted.begin(), met.sorted.end());
+            return true;
+        }
+    }
+    return false;
+}
+
+inline void nvkPipeWegSuche::keepCandidates(double minPn, double maxPn, double dn, int type,
+                                            const std::vector<const nvkPipeWegItem*>& found)
+{
+    if (!nvkChainTypeIsPnDependent(type)) minPn = maxPn = 0.0;
+    constexpr std::size_t kKept = 8;
+    auto& kept = m_scratch.connections;
+    std::size_t at = m_scratch.nextConnection;
+    if (kept.size() < kKept) {
+        kept.emplace_back();
+        at = kept.size() - 1;
+    }
+    m_scratch.nextConnection = (at + 1) % kKept;
+    nvkPipeWegScratch::ConnectionCandidates& entry = kept[at];
+    entry.search = m_search;
+    entry.dn = dn;
+    entry.type = type;
+    entry.minPn = minPn;
+    entry.maxPn = maxPn;
+    entry.sorted.assign(found.begin(), found.end());
+}
+
+inline bool nvkPipeWegSuche::reachesTarget(const nvkPipeWegItem* item)
 {
     if (std::fabs(item->dnOut - m_request.targetDn) > kDnTol) return false;
     if (!fitsTargetType(item->typeOut)) return false;
@@ -539,6 +606,21 @@ bool nvkPipeWegSuche::reachesTarget(const nvkPipeWegItem* item)
         !rangesOverlap(item->minPn, item->maxPn, m_request.targetMinPn, m_request.targetPn))
         return false;
     return true;
+}
+
+bool nvkPipeWegSuche::anyItemReachesTarget()
+{
+    // The exit DNs a little beyond the tolerance either way; each item there is then asked
+    // exactly as the breadth-first pass would ask it.
+    const double target = m_request.targetDn;
+    const double low = target - 2 * kDnTol, high = target + 2 * kDnTol;
+    const auto& exits = m_list.exits;
+    auto at = std::lower_bound(exits.begin(), exits.end(), low,
+                               [](const auto& exit, double dn) { return exit.first < dn; });
+    for (; at != exits.end() && at->first <= high; ++at) {
+        if (reachesTarget(at->second)) return true;
+    }
+    return false;
 }
 
 int nvkPipeWegSuche::lowerBound()
@@ -597,10 +679,13 @@ bool nvkPipeWegSuche::extend(std::size_t pathIndex, double minPn, double maxPn, 
     // One candidate list per level: the deeper levels this one leads to use their own.
     const std::size_t depth = m_paths[pathIndex].items.size();
     std::vector<const nvkPipeWegItem*>& found = m_scratch.found[depth];
-    if (depth == 0 && m_rootCandidates)
+    if (depth == 0 && m_rootCandidates) {
         sortByTargetDistance(found);
-    else
+        keepCandidates(minPn, maxPn, dn, type, found);
+    } else if (!candidatesMetBefore(minPn, maxPn, dn, type, found)) {
         candidates(minPn, maxPn, dn, type, found, true);
+        keepCandidates(minPn, maxPn, dn, type, found);
+    }
     if (found.empty()) {
         m_paths[pathIndex].valid = 0;
         return false;
@@ -769,7 +854,7 @@ bool nvkPipeWegSuche::run()
         m_scratch.found.resize(nvkPipeWegList<const nvkPipeWegItem*>::kCapacity + 1);
     // No chain at all, or none within the search's eleven items: the depth-first search
     // could not find one either.
-    m_lowerBound = lowerBound();
+    m_lowerBound = anyItemReachesTarget() ? lowerBound() : 0;
     if (m_lowerBound == 0 || m_lowerBound > kMaxItems + 1) return false;
     m_paths.push_back(nvkPipeWeg());
     const bool found = extend(0, m_request.sourceMinPn, m_request.sourcePn, m_request.sourceDn, m_request.sourceType);

@@ -40,12 +40,25 @@ struct nvkPipeWegItem {
     mutable std::wstring name;
 };
 
-// A short list of fixed capacity (a path never holds more than 12 entries).
+// A short list of fixed capacity (a path never holds more than 12 entries). Only the entries
+// in use are set and copied: a search makes and copies paths all the time, and clearing or
+// copying the whole capacity cost more than the rest of a short search.
 template <typename T>
 struct nvkPipeWegList {
     static constexpr std::size_t kCapacity = 12;
-    T values[kCapacity] = {};
+    T values[kCapacity];
     std::size_t count = 0;
+    nvkPipeWegList() = default;
+    nvkPipeWegList(const nvkPipeWegList& other) : count(other.count)
+    {
+        for (std::size_t i = 0; i < count; ++i) values[i] = other.values[i];
+    }
+    nvkPipeWegList& operator=(const nvkPipeWegList& other)
+    {
+        count = other.count;
+        for (std::size_t i = 0; i < count; ++i) values[i] = other.values[i];
+        return *this;
+    }
     std::size_t size() const { return count; }
     bool empty() const { return count == 0; }
     void push_back(const T& value) { values[count++] = value; }
@@ -82,6 +95,28 @@ struct nvkPipeWegScratch {
     // Candidates by path length: the depth-first search holds one list per level.
     std::vector<std::vector<const nvkPipeWegItem*>> found;
     std::vector<double> distance;  // of the candidates being sorted, to the target DN
+    // Candidate lists sorted before, with the target DN they were sorted for: the order is a
+    // function of the list and that DN alone, and the same lists come again and again (the
+    // source's at every search of a joint, a pipe's exit the same as its entry).
+    struct SortedCandidates {
+        double targetDn = 0.0;
+        std::vector<const nvkPipeWegItem*> unsorted, sorted;
+    };
+    std::vector<SortedCandidates> sortedBefore;
+    std::size_t nextSorted = 0;  // the entry replaced next once all are in use
+    // The sorted candidates of a connection (DN, type, pressure range where it counts) met
+    // earlier in the same search: a pipe's exit is its entry again, and paths meet the same
+    // connections over and over. Only within one search, whose partner types stay as they
+    // were when it began.
+    struct ConnectionCandidates {
+        std::uint64_t search = 0;
+        double dn = 0.0, minPn = 0.0, maxPn = 0.0;
+        int type = 0;
+        std::vector<const nvkPipeWegItem*> sorted;
+    };
+    std::vector<ConnectionCandidates> connections;
+    std::size_t nextConnection = 0;
+    std::uint64_t searches = 0;  // searches begun on this storage
     std::vector<nvkPipeWeg> paths;
     std::vector<int> touched;
     std::vector<std::pair<int, std::vector<int>>> partners;
@@ -107,6 +142,13 @@ struct nvkPipeSetItemsList {
     // Items by (DN in, type in), in the order of use within one key.
     using EntryKey = std::pair<double, int>;
     std::vector<std::pair<EntryKey, const nvkPipeWegItem*>> entries;
+    // The distinct keys of the entries in order, and where each one's entries start (one
+    // more start: the end), so that a look-up searches the few keys, not every entry.
+    std::vector<EntryKey> entryKeys;
+    std::vector<std::uint32_t> entryStarts;
+    // The items by exit DN (items whose exit DN is no number left out: they reach nothing),
+    // so that a search can tell at once when no item at all ends at its target.
+    std::vector<std::pair<double, const nvkPipeWegItem*>> exits;
     // Working counts of a search (kept here so that a search allocates nothing per item):
     // per position, and in the last entry whether the search has listed the item to be
     // cleared at its end.
@@ -169,21 +211,33 @@ public:
 private:
     enum class Outcome { None, Reached, Below };
 
+    // The small steps are inline (defined with the search, used nowhere else): called a few
+    // dozen times per search, a call each through the library's symbol table cost more than
+    // their work.
     bool extend(std::size_t path, double minPn, double maxPn, double dn, int type);
     Outcome evaluate(std::size_t path, const nvkPipeWegItem* item);
-    void candidates(double minPn, double maxPn, double dn, int type, std::vector<const nvkPipeWegItem*>& found,
-                    bool sorted);
+    inline void candidates(double minPn, double maxPn, double dn, int type,
+                           std::vector<const nvkPipeWegItem*>& found, bool sorted);
     void sortByTargetDistance(std::vector<const nvkPipeWegItem*>& found);
-    const std::vector<int>& partners(int type);
-    bool fitsTargetType(int type);
+    // The sorted candidates of a connection met before in this search (false when none) and
+    // the keeping of them.
+    inline bool candidatesMetBefore(double minPn, double maxPn, double dn, int type,
+                                    std::vector<const nvkPipeWegItem*>& found);
+    inline void keepCandidates(double minPn, double maxPn, double dn, int type,
+                               const std::vector<const nvkPipeWegItem*>& found);
+    inline const std::vector<int>& partners(int type);
+    inline bool fitsTargetType(int type);
     // The fewest items any chain can have (a breadth-first pass over the items, without the
     // search's position rules): 0 when no chain exists at all.
     int lowerBound();
-    bool reachesTarget(const nvkPipeWegItem* item);
-    void addItem(nvkPipeWeg& path, const nvkPipeWegItem* item, bool held);
-    void dropPath(std::size_t path);
-    void count(const nvkPipeWeg& path, int delta);
-    void hold(const nvkPipeWegItem* item, std::size_t position, int delta);
+    // Whether any item of the list ends at the target: without one there is no chain, and
+    // the breadth-first pass need not run.
+    bool anyItemReachesTarget();
+    inline bool reachesTarget(const nvkPipeWegItem* item);
+    inline void addItem(nvkPipeWeg& path, const nvkPipeWegItem* item, bool held);
+    inline void dropPath(std::size_t path);
+    inline void count(const nvkPipeWeg& path, int delta);
+    inline void hold(const nvkPipeWegItem* item, std::size_t position, int delta);
 
     const nvkPipeSetItemsList& m_list;
     nvkPipeWegRequest m_request;
@@ -204,6 +258,7 @@ private:
     int m_lowerBound = 0;
     bool m_rootCandidates = false;  // the source's candidates are in m_scratch.found[0]
     bool m_done = false;
+    std::uint64_t m_search = 0;  // the number of this search on its storage
     const nvkPipeWeg* m_result = nullptr;
 };
 

@@ -89,6 +89,34 @@ TEST(ChainSearch, ElevenItemsAreFoundAndTwelveAreNot)
     EXPECT_FALSE(twelve.evaluationCapHit());
 }
 
+TEST(ChainSearch, NoChainWhereNoItemEndsAtTheTargetOrNoneThatDoesIsReached)
+{
+    // 50 -> 65 -> 80 weld, and an island 100 -> 125 that no path from 50 reaches.
+    ListBuilder b;
+    b.add(50, 65, kWeld, kWeld);
+    b.add(65, 80, kWeld, kWeld);
+    b.add(100, 125, kWeld, kWeld);
+    nvkPipeSetItemsList& list = b.done();
+    struct Case {
+        double targetDn;
+        int targetType;
+        bool found;
+    } cases[] = {
+        {80, kWeld, true},    // reached by two items
+        {80, 7, false},       // an item ends at 80, but none with that type
+        {90, kWeld, false},   // no item ends at 90
+        {125, kWeld, false},  // an item ends there, but it is not reached
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "target " << c.targetDn << " type " << c.targetType);
+        nvkPipeWegSuche search(list, request(50, kWeld, c.targetDn, c.targetType));
+        EXPECT_EQ(search.run(), c.found);
+        if (!c.found) {
+            EXPECT_EQ(search.evaluations(), 0) << "no chain is known before any evaluation";
+        }
+    }
+}
+
 TEST(ChainSearch, ASearchKeepsItsChainWhileAnotherRunsOnTheSameList)
 {
     // The searches of one list share working storage: one alive beside another gets its own,

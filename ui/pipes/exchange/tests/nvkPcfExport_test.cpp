@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "AcEdCommandStack.h"
+#include "AcDbLayerTableRecord.h"
+#include "AcDbSymbolTables.h"
 #include "AcDbObjectPointer.h"
 #include "DialogAutomation.h"
 #include "nvkDbConnectedObject.h"
@@ -158,6 +160,45 @@ TEST_F(PcfExportCommand, TheAttributeDialogStoresTheChoiceAndTheExportWritesIt)
     ASSERT_GE(record.values.size(), 2u);
     EXPECT_EQ(record.values[record.values.size() - 2].first, L"KURZTEXT");
     EXPECT_EQ(record.values.back(), (std::pair<std::wstring, std::wstring>{L"ARTIKELNUMMER", L"R-50"}));
+}
+
+TEST_F(PcfExportCommand, PartsOnTheHostLightLayerGiveNoAttributes)
+{
+    // A third pipe, the only one with a maker, lies on the host's light layer: the attribute
+    // dialog must not offer its maker.
+    AcDbLayerTable* layers = nullptr;
+    ASSERT_EQ(drawing.db()->getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
+    auto* record = new AcDbLayerTableRecord();
+    ASSERT_EQ(record->setName(L"*ADSK_SYSTEM_LIGHTS"), Acad::eOk);
+    layers->add(record);
+    record->close();
+    layers->close();
+    const AcDbObjectId light = pipe(50, {0, 1000, 0}, {1000, 1000, 0});
+    {
+        AcDbObjectPointer<nvkDbConnectedObject> part(light, AcDb::kForWrite);
+        ASSERT_EQ(part->setLayer(L"*ADSK_SYSTEM_LIGHTS"), Acad::eOk);
+        part->setKurztext(L"Leuchte");
+        part->setHerstellerName(L"Lichtwerk");
+    }
+    nvkTubeplanVars()->make_set(L"PCFEXPORT", std::wstring(L":KURZTEXT:"), VST_DRAWING);
+    nvkDialogs::clearLog();
+    nvkDialogs::queueAction(L"30060 click 3005");
+    nvkDialogs::queueAction(L"30061 select 3011 \"HERSTELLER\"");
+    nvkDialogs::queueAction(L"30061 check 3011 1");
+    nvkDialogs::queueAction(L"30061 click IDOK");
+    nvkDialogs::queueAction(L"30060 click IDCANCEL");
+    cmdPCFExport();
+    std::wstring log;
+    bool skipped = false;
+    for (const std::wstring& line : nvkDialogs::logLines()) {
+        log += line + L"\n";
+        if (line.find(L"HERSTELLER") != std::wstring::npos && line.find(L"skipped") != std::wstring::npos) skipped = true;
+    }
+    EXPECT_TRUE(skipped) << "no list entry to select: " << std::string(log.begin(), log.end());
+    std::wstring stored;
+    nvkTubeplanVars()->get(L"PCFEXPORT", stored, VST_DECLARED);
+    EXPECT_EQ(stored, L":KURZTEXT:");
+    HostLog::instance().clear();
 }
 
 TEST_F(PcfExportCommand, CancelAndAFileThatCannotBeWritten)
