@@ -647,7 +647,7 @@ function(_norvak_batches name size strict)
     file(CONFIGURE OUTPUT ${unity} CONTENT "${text}" @ONLY)
     # A member is included, not compiled, so gcc takes its anonymous-namespace fixtures for
     # those of a header; each member is in one batch only, so they stay private to it.
-    set_source_files_properties(${unity} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage
+    set_source_files_properties(${unity} PROPERTIES COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>
                                 COMPILE_DEFINITIONS "${defines_${b}}")
     list(APPEND out ${unity})
   endforeach()
@@ -697,9 +697,7 @@ function(add_unit_test name)
     endif()
   endforeach()
   # Batched once the folder is read: its file may still set definitions on single sources.
-  if(NOT NORVAK_FUZZ)
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL _norvak_test_batches [[${name}]])")
-  endif()
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _norvak_test_batches [[${name}]])")
   # Every test process gets a settings home of its own (see private-home.sh).
   set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/private-home.sh)
   gtest_discover_tests(${name}
