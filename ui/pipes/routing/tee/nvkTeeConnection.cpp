@@ -81,15 +81,9 @@ AcDbObjectId insertTee(AcDbEntity* tee, AcDbObjectId pipe, bool sliding)
                    : InsertAndMoveManager::startFixInsert(part, pipe, true, kPartKind);
 }
 
-int jigAutoConnect(AcDbObjectId fromPart, int fromPort, AcDbObjectId toPart, int toPort)
-{
-    std::wstring message;
-    return nvkPipeJigHooks().connectAnschluesse(fromPart, fromPort, toPart, toPort, message);
-}
-
 nvkTeeConnectionServices defaults()
 {
-    return {&bendVariants, &jigAutoConnect, &buildHorizontalBranchVariants, &buildVerticalBranchVariants,
+    return {&bendVariants, &buildHorizontalBranchVariants, &buildVerticalBranchVariants,
             &buildWasteWaterBendVariant};
 }
 
@@ -414,7 +408,13 @@ int insertTStueckConnection(nvk3dBaseConstructData* source)
         nvkDbTStueck* inserted = nullptr;
         if (acdbOpenObject(inserted, teeId, AcDb::kForRead) != Acad::eOk || !inserted) return 0;
         inserted->close();
-        return seams.autoConnect(teeId, nvkDbTStueck::kPortT, source->connectionOwner, source->connectionIndex) ? 1 : 0;
+        // Joined as the jigs' own keyword joins: through their automatic-connection hook, which
+        // answers 0 ("not available yet") while the automatic connection is not loaded.
+        std::wstring message;
+        return nvkPipeJigHooks().connectAnschluesse(teeId, nvkDbTStueck::kPortT, source->connectionOwner,
+                                                    source->connectionIndex, message)
+                   ? 1
+                   : 0;
     }
 
     // 12: properties and insulation, then every variant into the drawing.
