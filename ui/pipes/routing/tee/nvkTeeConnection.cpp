@@ -477,7 +477,10 @@ int insertTStueckConnection(nvk3dBaseConstructData* source)
         AcGePoint3d meet;
         const NvkAnschluss* t0 = tee->getAnschluss(0);
         const NvkAnschluss* t1 = tee->getAnschluss(1);
-        const bool inside = pipeAxis.intersectWith(t0->getPlane(), meet) || pipeAxis.intersectWith(t1->getPlane(), meet);
+        // The tee sits inside the pipe only when the pipe crosses both run connections; a tee
+        // standing over the pipe's end (one connection beyond it) cannot be set in until the
+        // pipe reaches past it, like a tee wholly beyond the end.
+        const bool inside = pipeAxis.intersectWith(t0->getPlane(), meet) && pipeAxis.intersectWith(t1->getPlane(), meet);
         if (!inside) {
             const NvkAnschluss* end = target->getAnschluss(nearEnd);
             if (!end || !end->isFree()) return refuse();

@@ -257,6 +257,42 @@ TEST_F(TeeBuilderTest, AnAngledTeeUnderTheCornerGetsOneMoreBendIntoItsBranch)
     EXPECT_EQ(unjoinedPort(parts), "");
 }
 
+// The last variant offered there (the bend variant's, with its own bends) puts the 45-degree tee
+// over the pipe's start, one run connection beyond it: the pipe is lengthened under the tee and
+// the tee is set in, not left lying loose with free connections.
+TEST_F(TeeBuilderTest, ATeeOverThePipesEndIsSetInWithThePipeLengthened)
+{
+    {
+        AcDbObjectPointer<nvkDbRohr> main(mainPipe, AcDb::kForRead);
+        AcDbObjectPointer<nvkPartsDataDict> table(main->getPartDictId(), AcDb::kForWrite);
+        table->setDataCategory(L"1");
+        AcDbObjectPointer<nvkDbTStueckDataDict> tees(drawing.table(setId, L"RWB_TSTUECK"), AcDb::kForWrite);
+        tees->abzweigWinkel = std::numbers::pi / 4.0;
+    }
+    const AcDbObjectId source = addPipe(100, AcGePoint3d(1000, 1800, 1000), AcGePoint3d(1000, 800, 1000));
+    const std::vector<AcDbObjectId> inserted = connect(source, 1, {L"PREV", L""});
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(autoConnectCalls, 0);
+    std::vector<AcDbObjectId> parts = variantParts(inserted);
+    double runStart = 1e9;
+    int tees = 0;
+    for (const AcDbObjectId& id : parts) {
+        AcDbObjectPointer<nvkDbTStueck> tee(id, AcDb::kForRead);
+        if (tee.openStatus() != Acad::eOk) continue;
+        ++tees;
+        runStart = std::min(tee->getAnschluss(0)->getPosition().x, tee->getAnschluss(1)->getPosition().x);
+    }
+    ASSERT_EQ(tees, 1);
+    ASSERT_LT(runStart, 0.0) << "the tee reaches beyond the pipe's old start";
+    {
+        AcDbObjectPointer<nvkDbRohr> main(mainPipe, AcDb::kForRead);
+        ASSERT_EQ(main.openStatus(), Acad::eOk);
+        EXPECT_LT(std::min(main->startPoint().x, main->endPoint().x), runStart + 1e-6) << "lengthened under the tee";
+    }
+    parts.push_back(mainPipe);
+    EXPECT_EQ(unjoinedPort(parts), "nvkDbRohr port 0 is free") << "only the lengthened pipe's new start is free";
+}
+
 TEST_F(TeeBuilderTest, WasteWaterBendBridgesTheAngleAndSlidesTheTee)
 {
     // The real bend preparation: the steel set at 6 bar, DN 100, its 45-degree bends last used.
