@@ -85,6 +85,17 @@ protected:
 
 int noBends(const nvkTeeBendRequest&, nvkVariantList&) { return kBendVariantsDone; }
 
+// The builders run for the fixture's pipe (its table gets a data category) and the set's tees
+// branch off at the angle.
+void angledTees(TeeFixture& fixture, double degrees)
+{
+    AcDbObjectPointer<nvkDbRohr> main(fixture.mainPipe, AcDb::kForRead);
+    AcDbObjectPointer<nvkPartsDataDict> table(main->getPartDictId(), AcDb::kForWrite);
+    table->setDataCategory(L"1");
+    AcDbObjectPointer<nvkDbTStueckDataDict> tees(fixture.drawing.table(fixture.setId, L"RWB_TSTUECK"), AcDb::kForWrite);
+    tees->abzweigWinkel = degrees * std::numbers::pi / 180.0;
+}
+
 TEST_F(TeeBuilderTest, VerticalBranchVariantIsJoinedAllRoundOnTheDrawing)
 {
     {
@@ -182,13 +193,7 @@ TEST_F(TeeBuilderTest, AnAngledTeeSlidesAlongThePipeUntilOneBendReachesItsBranch
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TeeFixture local;
-        {
-            AcDbObjectPointer<nvkDbRohr> main(local.mainPipe, AcDb::kForRead);
-            AcDbObjectPointer<nvkPartsDataDict> table(main->getPartDictId(), AcDb::kForWrite);
-            table->setDataCategory(L"1");
-            AcDbObjectPointer<nvkDbTStueckDataDict> tees(local.drawing.table(local.setId, L"RWB_TSTUECK"), AcDb::kForWrite);
-            tees->abzweigWinkel = c.branchAngle * std::numbers::pi / 180.0;
-        }
+        angledTees(local, c.branchAngle);
         nvkTeeConnectionSeams().bendVariants = &noBends;
         nvkTeeConnectionSeams().verticalBranch = [](const AcGeLineSeg3d&, const nvk3dBaseConstructData*,
                                                     const nvkDbTStueck*, nvkVariantList&, double, int) {};
@@ -228,13 +233,7 @@ TEST_F(TeeBuilderTest, AnAngledTeeSlidesAlongThePipeUntilOneBendReachesItsBranch
 // bend of 45 degrees turns into the leaning branch, and the tee sits on the pipe under it.
 TEST_F(TeeBuilderTest, AnAngledTeeUnderTheCornerGetsOneMoreBendIntoItsBranch)
 {
-    {
-        AcDbObjectPointer<nvkDbRohr> main(mainPipe, AcDb::kForRead);
-        AcDbObjectPointer<nvkPartsDataDict> table(main->getPartDictId(), AcDb::kForWrite);
-        table->setDataCategory(L"1");
-        AcDbObjectPointer<nvkDbTStueckDataDict> tees(drawing.table(setId, L"RWB_TSTUECK"), AcDb::kForWrite);
-        tees->abzweigWinkel = std::numbers::pi / 4.0;
-    }
+    angledTees(*this, 45.0);
     nvkTeeConnectionSeams().bendVariants = &noBends;
     nvkTeeConnectionSeams().horizontalBranch = [](const AcGeLineSeg3d&, const nvk3dBaseConstructData*,
                                                   const nvkDbTStueck*, nvkVariantList&, double, int, AcGeVector3d&) {};
@@ -262,13 +261,7 @@ TEST_F(TeeBuilderTest, AnAngledTeeUnderTheCornerGetsOneMoreBendIntoItsBranch)
 // the tee is set in, not left lying loose with free connections.
 TEST_F(TeeBuilderTest, ATeeOverThePipesEndIsSetInWithThePipeLengthened)
 {
-    {
-        AcDbObjectPointer<nvkDbRohr> main(mainPipe, AcDb::kForRead);
-        AcDbObjectPointer<nvkPartsDataDict> table(main->getPartDictId(), AcDb::kForWrite);
-        table->setDataCategory(L"1");
-        AcDbObjectPointer<nvkDbTStueckDataDict> tees(drawing.table(setId, L"RWB_TSTUECK"), AcDb::kForWrite);
-        tees->abzweigWinkel = std::numbers::pi / 4.0;
-    }
+    angledTees(*this, 45.0);
     const AcDbObjectId source = addPipe(100, AcGePoint3d(1000, 1800, 1000), AcGePoint3d(1000, 800, 1000));
     const std::vector<AcDbObjectId> inserted = connect(source, 1, {L"PREV", L""});
     EXPECT_EQ(result, 1);
