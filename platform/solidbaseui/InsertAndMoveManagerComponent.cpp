@@ -6,6 +6,7 @@
 #include "AcDbObjectId.h"
 #include "AcEdInput.h"
 #include "AcGeMatrix3d.h"
+#include "InsertAndMoveComponentRequest.h"
 #include "InsertAndMoveManager.h"
 #include "NvkAnschluss.h"
 #include "nvkDbConnectedObject.h"
@@ -14,6 +15,8 @@
 #include "nvkLayerUtil.h"
 
 namespace {
+
+InsertAndMoveComponentRequest g_lastRequest;
 
 // Flag of the component insert: set the component into a picked run (else placed freely).
 constexpr int kIntoRun = 128;
@@ -83,14 +86,17 @@ AcDbObjectId placeFreely(nvkDbConnectedObject* component)
 
 }  // namespace
 
+const InsertAndMoveComponentRequest& insertAndMoveLastComponentRequest() { return g_lastRequest; }
+
+void insertAndMoveClearComponentRequest() { g_lastRequest = InsertAndMoveComponentRequest(); }
+
 AcDbObjectId InsertAndMoveManager::startInsert(nvkDbConnectedObject* component, const wchar_t* insertClass,
                                                int flags, int position, int possiblePositions, CString* message)
 {
-    (void)position;
-    (void)possiblePositions;
     say(message, L"");
     if (!component) return AcDbObjectId();
     if (!insertClass || !*insertClass) insertClass = L"GERAET";
+    g_lastRequest = {insertClass, position, possiblePositions};
     layOnInsertClassLayer(component, insertClass);
     if (!(flags & kIntoRun)) return placeFreely(component);
     ads_name picked;

@@ -6,8 +6,6 @@
 #include "AcRx.h"
 #include "CNorvakTubeplanApp.h"
 #include "nvkDistancesRegistration.h"
-#include "nvkEditCommands.h"
-#include "nvkInsertCommands.h"
 #include "nvkInsertMoveHooksAttach.h"
 #include "nvkModuleLoader.h"
 #include "nvkConnectDialogs.h"
@@ -105,11 +103,6 @@ const EntryStep kFeatures[] = {
     {nullptr, &nvkPipeNumberingDetach},
     // The PCF export registers its two dialogs.
     {[] { nvkPcfExportAttach(nvkTubeplanInstance()); }, nullptr},
-    // The insert services of the edit commands.
-    {&nvkEditCommandsAttach, &nvkEditCommandsDetach},
-    // The valve insert takes the add-on parts and insertion names of the catalogue library's
-    // products.
-    {&nvkInsertCatalogueAttach, &nvkInsertCatalogueDetach},
 };
 
 template <std::size_t N>

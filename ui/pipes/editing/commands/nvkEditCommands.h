@@ -2,9 +2,8 @@
 // part about a connection or flip it, move a part (with its group) and let its neighbours
 // follow, cut a straight pipe, insert a tee or a catalogue valve into the network.
 //
-// Each command has a handler without arguments for the command table (the module entry puts
-// them in at load with nvkEditCommandsAttach) and a function doing its work on a picked part,
-// which tests call directly. Every object is opened for the shortest time and closed on every
+// Each command has a handler without arguments for the command table and a function doing its
+// work on a picked part, which tests call directly. Every object is opened for the shortest time and closed on every
 // path; nothing stays open across a prompt.
 #pragma once
 
@@ -31,6 +30,3 @@ bool nvkMoveBauteil(AcDbObjectId partId, const AcGePoint3d& pickPoint);
 void cmdStartRemoveBauteil();
 void cmdStartRotateBauteil();
 void cmdStartMoveBauteil();
-
-void nvkEditCommandsAttach();
-void nvkEditCommandsDetach();

@@ -12,12 +12,14 @@
 #include "NvkAnschlussBauteilData.h"
 #include "SolidbaseDbData.h"
 #include "nvkArmaturAuswahlDlg.h"
+#include "nvkCatalogCmds.h"
 #include "nvkCatalogManager.h"
 #include "nvkDbNetComponent.h"
 #include "nvkDbPipeBaseDataDict.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
 #include "nvkEditCommandSupport.h"
+#include "nvkNewNetComponent.h"
 #include "nvkPartCreation.h"
 #include "nvkPipePropExpDlg.h"
 #include "nvkTubeplanModule.h"
@@ -25,10 +27,6 @@
 using namespace nvkEditCmd;
 
 namespace {
-
-nvkInsertServices g_seams;
-
-void notAvailable(const wchar_t* what) { acutPrintf(L"\n%ls: not available yet.\n", what); }
 
 // The pipe as the tee dialog and placement need it, read once so nothing stays open while
 // the dialog runs.
@@ -57,10 +55,53 @@ int tableType(AcDbObjectId tableId, int end)
     return type;
 }
 
-// Every part records the technical insertion names of its own catalogue item (found again by
-// its catalogue and article number), only the names it has. A part that cannot be opened,
-// or whose item is not found, gets none.
-void writeInsertionNames(const AcDbObjectIdArray& ids)
+// A new component (not in the drawing) from the product's catalogue drawing; null when the
+// drawing is missing (`drawingPath` names what was looked for).
+nvkDbNetComponent* componentOfProduct(const nvkCatalogProduct& product, std::wstring& drawingPath)
+{
+    nvkCatalogInfo* info = nvkDtCatalogManager::getDtInstance()->findCatalogInfo(product.getCatalogueId());
+    const std::wstring folder = info ? info->getStrRootPath() : std::wstring();
+    drawingPath = folder + L"/" + product.getArtNr();
+    if (!info || folder.empty()) return nullptr;
+    nvkDbNetComponent* component = nullptr;
+    if (!newNetComponent(component, 1.0, folder, product.getArtNr(), false)) return nullptr;
+    return component;
+}
+
+// Places the component interactively in a picked run as the insertion class, with the
+// installation position and the possible positions (the manager owns it from here); its id,
+// null on cancel.
+AcDbObjectId placeComponent(nvkDbNetComponent* component, const std::wstring& insertClass, int position,
+                            int possiblePositions)
+{
+    CString why;
+    const AcDbObjectId id =
+        InsertAndMoveManager::startInsert(component, insertClass.c_str(), 128, position, possiblePositions, &why);
+    // A refused insertion says why; a cancelled one (no reason) says nothing.
+    if (id.isNull() && !why.IsEmpty()) AfxMessageBox(nvkTubeplanText(why.str()).c_str());
+    return id;
+}
+
+// The technical insertion names of a catalogue item: heating, drinking water, waste water,
+// gas, air (empty where it has none); false when it has none at all.
+bool insertionNames(const nvkCatalogProduct& item, std::wstring names[5])
+{
+    const nvkDtExtCatalogItemData& data = item.getExtCatalogData();
+    names[0] = data.getTecInsNameHz();
+    names[1] = data.getTecInsNameTw();
+    names[2] = data.getTecInsNameAw();
+    names[3] = data.getTecInsNameGas();
+    names[4] = data.getTecInsNameLuft();
+    for (int i = 0; i < 5; ++i)
+        if (!names[i].empty()) return true;
+    return false;
+}
+
+}  // namespace
+
+// Each part's own catalogue item is found again by its catalogue and article number; only the
+// names it has are written.
+void nvkWriteInsertionNames(const AcDbObjectIdArray& ids)
 {
     static const wchar_t* const kKeys[5] = {L"TEC_INSNAME_HZ", L"TEC_INSNAME_TW", L"TEC_INSNAME_AW",
                                             L"TEC_INSNAME_GAS", L"TEC_INSNAME_KN"};
@@ -76,15 +117,12 @@ void writeInsertionNames(const AcDbObjectIdArray& ids)
         }
         const nvkCatalogProduct* item = nvkDtCatalogManager::getDtInstance()->findProduct(catalogue, article);
         std::wstring names[5];
-        if (!item || !g_seams.insertionNames(*item, names)) continue;
+        if (!item || !insertionNames(*item, names)) continue;
         for (int i = 0; i < 5; ++i)
             if (!names[i].empty()) vars.make_set(kKeys[i], names[i], VST_OBJECT, id);
     }
 }
 
-}  // namespace
-
-nvkInsertServices& nvkInsertSeams() { return g_seams; }
 
 AcDbObjectId nvkInsertTee(AcDbObjectId pipeId)
 {
@@ -172,12 +210,8 @@ AcDbObjectIdArray nvkInsertArmatur()
         AfxMessageBox(nvkTubeplanText(L"Armatur konnte nicht erzeugt werden.").c_str(), MB_OK | MB_ICONINFORMATION);
         return ids;
     }
-    if (!g_seams.newNetComponent || !g_seams.insertComponent) {
-        notAvailable(L"Armatur einbauen (Bauteil aus dem Katalog)");
-        return ids;
-    }
     std::wstring drawing;
-    nvkDbNetComponent* component = g_seams.newNetComponent(*product, drawing);
+    nvkDbNetComponent* component = componentOfProduct(*product, drawing);
     if (!component) {
         const std::wstring text = nvkTubeplanText(L"Zeichnung \"%s\" nicht vorhanden.");
         const std::size_t at = text.find(L"%s");
@@ -199,12 +233,12 @@ AcDbObjectIdArray nvkInsertArmatur()
     component->setBauteilKlasse(device.getProductClassID());
     const std::wstring insertClass = device.getProductClass().empty() ? L"GERAET" : device.getProductClass();
     const AcDbObjectId inserted =
-        g_seams.insertComponent(component, insertClass, device.getBauteillage(), device.getMoeglicheEinbaulagen());
+        placeComponent(component, insertClass, device.getBauteillage(), device.getMoeglicheEinbaulagen());
     if (inserted.isNull()) return ids;
     ids.append(inserted);
-    if (g_seams.addAnbauteile) g_seams.addAnbauteile(*product, ids);
+    nvkCatalogCmds::addAnbauteile(*product, ids);
     if (ids.length() > 1) arxCreateGroup(inserted.database(), ids, L"*");
-    if (g_seams.insertionNames) writeInsertionNames(ids);
+    nvkWriteInsertionNames(ids);
     return ids;
 }
 

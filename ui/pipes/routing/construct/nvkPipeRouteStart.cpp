@@ -10,6 +10,7 @@
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
 #include "CDialog.h"
+#include "CDlg3DRohrTrasseMain.h"
 #include "CModuleResourceSwitch.h"
 #include "NvkKeyWordManager.h"
 #include "SolidbaseDbData.h"
@@ -124,7 +125,7 @@ nvk3dBaseConstructData* nvkPipeRouteStartData(nvk3dBaseConstructData* seed)
                                L"TRASSE_CURRENT_PARTS_ISOMAT_TEMP"})
         nvkJigSetSetting(nvkTrasseTradeKey(key), std::wstring());
     AcDbObjectIdArray pipeRecords, bendRecords;
-    if (!nvkTrasseSeams().routeDialog(pipeRecords, bendRecords)) return data.release();
+    if (!nvkRunRouteDefinition(pipeRecords, bendRecords)) return data.release();
     data->setBasicData(kItemRoutePipes, start, pipeRecords, bendRecords);
     data->heightDirection = AcGeVector3d(0, 0, 0);
     return data.release();

@@ -648,3 +648,12 @@ int runTrasseDefinitionDialog()
     CDlg3DRohrTrasseMain dialog;
     return static_cast<int>(dialog.DoModal());
 }
+
+bool nvkRunRouteDefinition(AcDbObjectIdArray& pipeRecords, AcDbObjectIdArray& bendRecords)
+{
+    if (runTrasseDefinitionDialog() != IDOK) return false;
+    const nvkTrasseWorkingData& data = nvkTrasseData();
+    for (int i = 0; i < data.pipeRecords.length(); ++i) pipeRecords.append(data.pipeRecords[i]);
+    for (int i = 0; i < data.bendRecords.length(); ++i) bendRecords.append(data.bendRecords[i]);
+    return true;
+}

@@ -93,3 +93,6 @@ private:
 
 // Shows the dialog modally with the module's resources current; answers its result (IDOK ...).
 int runTrasseDefinitionDialog();
+// A new route's lines asked for in the dialog: true on OK, with one pipe row and one bend row
+// per route line appended (the dialog has written "TRASSE_DEF" and the per-line lists).
+bool nvkRunRouteDefinition(AcDbObjectIdArray& pipeRecords, AcDbObjectIdArray& bendRecords);

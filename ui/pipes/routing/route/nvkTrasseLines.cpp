@@ -7,7 +7,6 @@
 #include "AcDbDatabase.h"
 #include "AcDbLayerTableRecord.h"
 #include "AcDbSymbolTables.h"
-#include "HostLog.h"
 #include "nvkFrameworkManager.h"
 #include "nvkGewerkeManager.h"
 #include "nvkIsoManager.h"
@@ -83,13 +82,7 @@ AcDbObjectId schemeLayer(const std::wstring& trade, const std::wstring&, const s
     return id;
 }
 
-bool noDialog(AcDbObjectIdArray&, AcDbObjectIdArray&)
-{
-    HostLog::instance().write(L"\n" + nvkTubeplanText(L"Trasse: not available yet (route dialog)") + L"\n");
-    return false;
-}
-
-nvkTrasseServiceTable defaults() { return {&activeTrade, &schemeLayer, &noDialog}; }
+nvkTrasseServiceTable defaults() { return {&activeTrade, &schemeLayer}; }
 
 }  // namespace
 

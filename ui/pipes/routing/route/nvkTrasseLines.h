@@ -10,12 +10,11 @@
 // A line's offset is the sum of the distances up to its own; a positive offset lies to the
 // left of the reference line looking along the route from above (Z x direction).
 //
-// Seams (nvkTrasseSeams): the active trade's dictionary code, the layer of a trade / plan kind
-// / medium and the route definition dialog. The defaults: the trade manager's active trade, the
-// layer scheme's pipe layer for the line's medium with the line's trade (the layer every new
-// pipe of that medium gets, so a line without trade and medium lies on the reference line's
-// layer), made in the drawing when missing, and a dialog that answers "not available yet" (no
-// route). The module fills the dialog at load.
+// Seams (nvkTrasseSeams): the active trade's dictionary code and the layer of a trade / plan
+// kind / medium. The defaults: the trade manager's active trade and the layer scheme's pipe
+// layer for the line's medium with the line's trade (the layer every new pipe of that medium
+// gets, so a line without trade and medium lies on the reference line's layer), made in the
+// drawing when missing.
 #pragma once
 
 #include <string>
@@ -48,9 +47,6 @@ void getTrassePipeSettings(std::vector<double>& thicknesses, AcDbObjectIdArray& 
 struct nvkTrasseServiceTable {
     std::wstring (*activeTradeCode)();
     AcDbObjectId (*layerId)(const std::wstring& trade, const std::wstring& plan, const std::wstring& medium);
-    // The route definition dialog: true on OK with one pipe row and one bend row per route
-    // line (the dialog has written "TRASSE_DEF" and the per-line lists).
-    bool (*routeDialog)(AcDbObjectIdArray& pipeRecords, AcDbObjectIdArray& bendRecords);
 };
 nvkTrasseServiceTable& nvkTrasseSeams();
 void nvkResetTrasseSeams();

@@ -81,15 +81,9 @@ AcDbObjectId insertTee(AcDbEntity* tee, AcDbObjectId pipe, bool sliding)
                    : InsertAndMoveManager::startFixInsert(part, pipe, true, kPartKind);
 }
 
-int jigAutoConnect(AcDbObjectId fromPart, int fromPort, AcDbObjectId toPart, int toPort)
-{
-    std::wstring message;
-    return nvkPipeJigHooks().connectAnschluesse(fromPart, fromPort, toPart, toPort, message);
-}
-
 nvkTeeConnectionServices defaults()
 {
-    return {&bendVariants, &jigAutoConnect, &buildHorizontalBranchVariants, &buildVerticalBranchVariants,
+    return {&bendVariants, &buildHorizontalBranchVariants, &buildVerticalBranchVariants,
             &buildWasteWaterBendVariant};
 }
 
@@ -414,7 +408,13 @@ int insertTStueckConnection(nvk3dBaseConstructData* source)
         nvkDbTStueck* inserted = nullptr;
         if (acdbOpenObject(inserted, teeId, AcDb::kForRead) != Acad::eOk || !inserted) return 0;
         inserted->close();
-        return seams.autoConnect(teeId, nvkDbTStueck::kPortT, source->connectionOwner, source->connectionIndex) ? 1 : 0;
+        // Joined as the jigs' own keyword joins: through their automatic-connection hook, which
+        // answers 0 ("not available yet") while the automatic connection is not loaded.
+        std::wstring message;
+        return nvkPipeJigHooks().connectAnschluesse(teeId, nvkDbTStueck::kPortT, source->connectionOwner,
+                                                    source->connectionIndex, message)
+                   ? 1
+                   : 0;
     }
 
     // 12: properties and insulation, then every variant into the drawing.
@@ -477,7 +477,10 @@ int insertTStueckConnection(nvk3dBaseConstructData* source)
         AcGePoint3d meet;
         const NvkAnschluss* t0 = tee->getAnschluss(0);
         const NvkAnschluss* t1 = tee->getAnschluss(1);
-        const bool inside = pipeAxis.intersectWith(t0->getPlane(), meet) || pipeAxis.intersectWith(t1->getPlane(), meet);
+        // The tee sits inside the pipe only when the pipe crosses both run connections; a tee
+        // standing over the pipe's end (one connection beyond it) cannot be set in until the
+        // pipe reaches past it, like a tee wholly beyond the end.
+        const bool inside = pipeAxis.intersectWith(t0->getPlane(), meet) && pipeAxis.intersectWith(t1->getPlane(), meet);
         if (!inside) {
             const NvkAnschluss* end = target->getAnschluss(nearEnd);
             if (!end || !end->isFree()) return refuse();

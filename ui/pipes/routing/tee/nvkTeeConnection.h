@@ -6,10 +6,10 @@
 //
 // It shows the part-properties dialog for the new tee itself (nvkTeePartProperties.h), adds
 // the bend variants (nvkTeeBendVariants.h) and sets the chosen tee in through the
-// insert-and-move manager. The automatic connection of the fallback is the pipe jigs' entry;
-// it, the variant builders and the bend variants of this package are reached through
-// nvkTeeConnectionSeams(), which holds them from the start, so tests can replace them by
-// doubles.
+// insert-and-move manager. The automatic connection of the fallback is the pipe jigs' upward
+// hook (nvkPipeJigHooks). The variant builders and the bend variants of this package are
+// reached through nvkTeeConnectionSeams(), which holds them from the start, so the builder
+// tests can see one builder's variants alone.
 #pragma once
 
 #include <string>
@@ -70,9 +70,6 @@ struct nvkTeeConnectionServices {
     // The bend variants (one bend turning the connection towards the branch): this package's
     // nvkTeeBendVariants (tests put doubles here to see the builders' variants alone).
     int (*bendVariants)(const nvkTeeBendRequest& request, nvkVariantList& list);
-    // The automatic connection from a part's port to another part's port, not interactive;
-    // non-zero when it connected. Starts as the pipe jigs' automatic-connection entry.
-    int (*autoConnect)(AcDbObjectId fromPart, int fromPort, AcDbObjectId toPart, int toPort);
     // The builders of this package (tests put doubles here).
     void (*horizontalBranch)(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseConstructData* data,
                              const nvkDbTStueck* templateTee, nvkVariantList& list, double slope, int slopeActive,

@@ -20,6 +20,7 @@
 #include "AcDbGroup.h"
 #include "AcGeMatrix3d.h"
 #include "AcRx.h"
+#include "InsertAndMoveComponentRequest.h"
 #include "InsertAndMoveManager.h"
 #include "NvkAnschluss.h"
 #include "nvkInsertCommands.h"
@@ -39,13 +40,11 @@ protected:
         nvkTubeplanInitDialogVars(vars);
         registerTubeplanDialogResources(nullptr);
         nvkDialogs::clearActions();
-        nvkInsertSeams() = nvkInsertServices();
     }
     void TearDown() override
     {
         nvkDialogs::clearActions();
         nvkPipePropExpDlg::setPaneStates(1, 1, 0, 0);
-        nvkInsertSeams() = nvkInsertServices();
         EditCommandTest::TearDown();
     }
     std::vector<AcDbObjectId> tees() const
@@ -241,22 +240,6 @@ TEST_F(ValveInsertTest, AMissingDrawingOrACancelledPickInsertsNothing)
     EXPECT_TRUE(nothingLeftOpen());
 }
 
-// What the valve insert handed to the placing, recorded on the way to the module's own.
-struct PlacingCall {
-    std::wstring insertClass;
-    int position = -1;
-    int possiblePositions = -1;
-};
-PlacingCall g_placing;
-AcDbObjectId (*g_realPlacing)(nvkDbNetComponent*, const std::wstring&, int, int) = nullptr;
-
-AcDbObjectId recordPlacing(nvkDbNetComponent* component, const std::wstring& insertClass, int position,
-                           int possiblePositions)
-{
-    g_placing = {insertClass, position, possiblePositions};
-    return g_realPlacing(component, insertClass, position, possiblePositions);
-}
-
 std::wstring objectSetting(AcDbObjectId id, const wchar_t* key)
 {
     NORVAKVARS vars;
@@ -269,11 +252,10 @@ protected:
     void SetUp() override
     {
         ValveInsertTest::SetUp();
-        g_placing = PlacingCall();
-        g_realPlacing = nvkInsertSeams().insertComponent;
-        ASSERT_NE(g_realPlacing, nullptr);
-        nvkInsertSeams().insertComponent = &recordPlacing;
+        insertAndMoveClearComponentRequest();
     }
+    // What the valve insert handed to the insert-and-move manager's placing.
+    const InsertAndMoveComponentRequest& placing() const { return insertAndMoveLastComponentRequest(); }
     // A DN 50 run with the system pressure the construction gives it.
     AcDbObjectId addRun(const AcGePoint3d& start, const AcGePoint3d& end)
     {
@@ -315,9 +297,9 @@ TEST_F(ValveAddOnTest, AValveWithAddOnPartsIsGroupedWithThemAndEveryPartRecordsI
         const AcDbObjectIdArray ids = nvkInsertArmatur();
         // The valve, its actuator and the actuator's limit switch box, in the catalogue's order.
         ASSERT_EQ(ids.length(), 3);
-        EXPECT_EQ(g_placing.insertClass, L"ARMATUR");
-        EXPECT_EQ(g_placing.position, 1);
-        EXPECT_EQ(g_placing.possiblePositions, 3);
+        EXPECT_EQ(placing().insertClass, L"ARMATUR");
+        EXPECT_EQ(placing().position, 1);
+        EXPECT_EQ(placing().possiblePositions, 3);
         const AcDbObjectId valve = ids[0];
         const AcDbObjectId group = arxFirstGroupOfEntity(valve, true);
         ASSERT_FALSE(group.isNull());
@@ -365,9 +347,9 @@ TEST_F(ValveAddOnTest, AValveWithoutAddOnPartsOrDeviceDataIsPlacedAloneAsADevice
     answers({L"1500,0,0", L"800,0,0"});
     const AcDbObjectIdArray ids = nvkInsertArmatur();
     ASSERT_EQ(ids.length(), 1);
-    EXPECT_EQ(g_placing.insertClass, L"GERAET");
-    EXPECT_EQ(g_placing.position, 0);
-    EXPECT_EQ(g_placing.possiblePositions, 0);
+    EXPECT_EQ(placing().insertClass, L"GERAET");
+    EXPECT_EQ(placing().position, 0);
+    EXPECT_EQ(placing().possiblePositions, 0);
     EXPECT_TRUE(arxFirstGroupOfEntity(ids[0], true).isNull());
     for (const wchar_t* key : {L"TEC_INSNAME_HZ", L"TEC_INSNAME_TW", L"TEC_INSNAME_AW", L"TEC_INSNAME_GAS",
                                L"TEC_INSNAME_KN"})
@@ -376,44 +358,53 @@ TEST_F(ValveAddOnTest, AValveWithoutAddOnPartsOrDeviceDataIsPlacedAloneAsADevice
     EXPECT_TRUE(nothingLeftOpen());
 }
 
-TEST_F(ValveAddOnTest, UnloadingTheModuleTakesTheAddOnPartsAndInsertionNamesAway)
+TEST_F(ValveAddOnTest, AReloadedModuleStillInsertsTheAddOnPartsAndWritesTheInsertionNames)
 {
-    EXPECT_NE(nvkInsertSeams().addAnbauteile, nullptr);
-    EXPECT_NE(nvkInsertSeams().insertionNames, nullptr);
+    // The valve insert asks the catalogue library itself, so unloading and loading the module
+    // again leaves nothing of it behind.
     tubeplanEntry(AcRx::kUnloadAppMsg);
-    EXPECT_EQ(nvkInsertSeams().addAnbauteile, nullptr);
-    EXPECT_EQ(nvkInsertSeams().insertionNames, nullptr);
     ASSERT_EQ(tubeplanEntry(AcRx::kInitAppMsg), AcRx::kRetOK);
+    nvkDialogs::clearActions();
+    addRun({0, 0, 0}, {2000, 0, 0});
+    choose(L"ARM_NORD", L"AK-PN16-DN50");
+    answers({L"1500,0,0", L"800,0,0"});
+    const AcDbObjectIdArray ids = nvkInsertArmatur();
+    ASSERT_EQ(ids.length(), 3);
+    EXPECT_EQ(objectSetting(ids[0], L"TEC_INSNAME_HZ"), L"ABSPERRKLAPPE");
+    EXPECT_EQ(objectSetting(ids[1], L"TEC_INSNAME_KN"), L"STELLANTRIEB");
+    EXPECT_TRUE(nothingLeftOpen());
 }
 
-// An add-on part that is gone again by the time the names are written (erased in between)
-// gets no settings; the valve still gets its own.
-void addErasedPart(const nvkCatalogProduct&, AcDbObjectIdArray& ids)
+// A part of the catalogue appended to the model space; erased again when `erased`.
+AcDbObjectId addCataloguePart(AcDbDatabase* db, const wchar_t* article, bool erased)
 {
     AcDbBlockTableRecord* space = nullptr;
-    if (acdbOpenObject(space, ids[0].database()->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return;
+    if (acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return AcDbObjectId();
     auto* part = new nvkDbNetComponent();
     part->setCatalogKuerzel(L"ARM_NORD");
-    part->setArtikelNummer(L"EA-AK-DN50");
+    part->setArtikelNummer(article);
     AcDbObjectId id;
     if (space->appendAcDbEntity(id, part) == Acad::eOk) {
-        part->erase();
+        if (erased) part->erase();
         part->close();
-        ids.append(id);
     } else {
         delete part;
     }
     space->close();
+    return id;
 }
 
+// An add-on part that is gone again by the time the names are written (erased in between)
+// gets no settings; the valve still gets its own.
 TEST_F(ValveAddOnTest, AnAddOnPartThatCannotBeOpenedGetsNoSettings)
 {
-    addRun({0, 0, 0}, {2000, 0, 0});
-    nvkInsertSeams().addAnbauteile = &addErasedPart;
-    choose(L"ARM_NORD", L"AK-PN16-DN50");
-    answers({L"1500,0,0", L"800,0,0"});
-    const AcDbObjectIdArray ids = nvkInsertArmatur();
-    ASSERT_EQ(ids.length(), 2);
+    AcDbDatabase* db = addRun({0, 0, 0}, {2000, 0, 0}).database();
+    AcDbObjectIdArray ids;
+    ids.append(addCataloguePart(db, L"AK-PN16-DN50", false));
+    ids.append(addCataloguePart(db, L"EA-AK-DN50", true));
+    ASSERT_FALSE(ids[0].isNull());
+    ASSERT_FALSE(ids[1].isNull());
+    nvkWriteInsertionNames(ids);
     EXPECT_EQ(objectSetting(ids[0], L"TEC_INSNAME_HZ"), L"ABSPERRKLAPPE");
     EXPECT_EQ(objectSetting(ids[1], L"TEC_INSNAME_HZ"), L"<none>");
     EXPECT_EQ(objectSetting(ids[1], L"TEC_INSNAME_KN"), L"<none>");

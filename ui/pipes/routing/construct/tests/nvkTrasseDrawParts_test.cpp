@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "AcApDocManager.h"
 #include "AcDbDatabase.h"
 #include "AcGeMatrix3d.h"
+#include "CDlg3DRohrTrasseMain.h"
+#include "DialogAutomation.h"
 #include "HostInput.h"
 #include "TestDrawing.h"
+#include "TubeplanDialogs.h"
 #include "route_fixture.h"
 #include "nvk3dBaseConstructData.h"
 #include "nvkDbBogen.h"
@@ -43,13 +47,23 @@ protected:
 
 };
 
-bool g_dialogOk = true;
-bool routeDialog(AcDbObjectIdArray& pipes, AcDbObjectIdArray& bends)
+// The route dialog answered with one line of the sample steel set (DN 50 at 16 bar, chosen in
+// the start-data dialog on the line's material cell) and OK, or cancelled.
+void answerRouteDialog(bool ok)
 {
-    if (!g_dialogOk) return false;
-    pipes.append(AcDbObjectId());
-    bends.append(AcDbObjectId());
-    return true;
+    registerTubeplanDialogResources(nullptr);
+    CDlg3DRohrTrasseMain::registerTemplate(nullptr);
+    nvkDialogs::clearActions();
+    if (!ok) {
+        ASSERT_TRUE(nvkDialogs::queueAction(L"3035 click IDCANCEL"));
+        return;
+    }
+    for (const wchar_t* action :
+         {L"3035 key 3164 45", L"3035 key 3164 RIGHT", L"3035 key 3164 RIGHT", L"3035 key 3164 RIGHT",
+          L"3035 key 3164 RETURN", L"27257 select 3002 \"Rohrwerk Beispielstadt\"", L"27257 select 3001 \"16.0 bar\"",
+          L"27257 select 3020 \"Rohr EN\"", L"27257 select 3004 \"Bogen 90\"", L"27257 select 3021 \"DN 50\"",
+          L"27259 click IDOK", L"3035 click IDOK"})
+        ASSERT_TRUE(nvkDialogs::queueAction(action));
 }
 
 // A jig that drags nothing: the height change prepares its own parts.
@@ -215,7 +229,11 @@ TEST_F(DrawPartsTest, AfterAHeightJumpTheLinesGoOnSideBySideOrNestInTheirOwnPlan
 
 TEST_F(DrawPartsTest, NewRouteFromAPointThroughTheRouteDialog)
 {
-    nvkTrasseSeams().routeDialog = &routeDialog;
+    // The route dialog chooses materials in the current document's drawing.
+    struct CurrentDocument {
+        explicit CurrentDocument(AcDbDatabase* db) { acDocManager->setCurrentDatabase(db); }
+        ~CurrentDocument() { acDocManager->reset(); }
+    } document(drawing.db());
     nvkJigSetSetting(L"TRASSE_CURRENT_PARTS_ISOST_TEMP", std::wstring(L"20;"));
     struct Case {
         const wchar_t* input;
@@ -225,12 +243,14 @@ TEST_F(DrawPartsTest, NewRouteFromAPointThroughTheRouteDialog)
     for (const Case& c : cases) {
         HostInput::instance().clear();
         HostInput::instance().push(c.input);
-        g_dialogOk = c.dialogOk;
+        answerRouteDialog(c.dialogOk);
         std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeRouteStartData(nullptr));
         if (c.item < 0) {
             EXPECT_EQ(data, nullptr);
+            nvkDialogs::clearActions();
             continue;
         }
+        EXPECT_EQ(nvkDialogs::pendingActions(), 0u) << "the route dialog answered";
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(data->getConstructItem(), c.item);
         if (c.item == 26) {

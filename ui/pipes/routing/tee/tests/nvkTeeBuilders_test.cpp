@@ -85,6 +85,17 @@ protected:
 
 int noBends(const nvkTeeBendRequest&, nvkVariantList&) { return kBendVariantsDone; }
 
+// The builders run for the fixture's pipe (its table gets a data category) and the set's tees
+// branch off at the angle.
+void angledTees(TeeFixture& fixture, double degrees)
+{
+    AcDbObjectPointer<nvkDbRohr> main(fixture.mainPipe, AcDb::kForRead);
+    AcDbObjectPointer<nvkPartsDataDict> table(main->getPartDictId(), AcDb::kForWrite);
+    table->setDataCategory(L"1");
+    AcDbObjectPointer<nvkDbTStueckDataDict> tees(fixture.drawing.table(fixture.setId, L"RWB_TSTUECK"), AcDb::kForWrite);
+    tees->abzweigWinkel = degrees * std::numbers::pi / 180.0;
+}
+
 TEST_F(TeeBuilderTest, VerticalBranchVariantIsJoinedAllRoundOnTheDrawing)
 {
     {
@@ -182,13 +193,7 @@ TEST_F(TeeBuilderTest, AnAngledTeeSlidesAlongThePipeUntilOneBendReachesItsBranch
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TeeFixture local;
-        {
-            AcDbObjectPointer<nvkDbRohr> main(local.mainPipe, AcDb::kForRead);
-            AcDbObjectPointer<nvkPartsDataDict> table(main->getPartDictId(), AcDb::kForWrite);
-            table->setDataCategory(L"1");
-            AcDbObjectPointer<nvkDbTStueckDataDict> tees(local.drawing.table(local.setId, L"RWB_TSTUECK"), AcDb::kForWrite);
-            tees->abzweigWinkel = c.branchAngle * std::numbers::pi / 180.0;
-        }
+        angledTees(local, c.branchAngle);
         nvkTeeConnectionSeams().bendVariants = &noBends;
         nvkTeeConnectionSeams().verticalBranch = [](const AcGeLineSeg3d&, const nvk3dBaseConstructData*,
                                                     const nvkDbTStueck*, nvkVariantList&, double, int) {};
@@ -228,13 +233,7 @@ TEST_F(TeeBuilderTest, AnAngledTeeSlidesAlongThePipeUntilOneBendReachesItsBranch
 // bend of 45 degrees turns into the leaning branch, and the tee sits on the pipe under it.
 TEST_F(TeeBuilderTest, AnAngledTeeUnderTheCornerGetsOneMoreBendIntoItsBranch)
 {
-    {
-        AcDbObjectPointer<nvkDbRohr> main(mainPipe, AcDb::kForRead);
-        AcDbObjectPointer<nvkPartsDataDict> table(main->getPartDictId(), AcDb::kForWrite);
-        table->setDataCategory(L"1");
-        AcDbObjectPointer<nvkDbTStueckDataDict> tees(drawing.table(setId, L"RWB_TSTUECK"), AcDb::kForWrite);
-        tees->abzweigWinkel = std::numbers::pi / 4.0;
-    }
+    angledTees(*this, 45.0);
     nvkTeeConnectionSeams().bendVariants = &noBends;
     nvkTeeConnectionSeams().horizontalBranch = [](const AcGeLineSeg3d&, const nvk3dBaseConstructData*,
                                                   const nvkDbTStueck*, nvkVariantList&, double, int, AcGeVector3d&) {};
@@ -255,6 +254,36 @@ TEST_F(TeeBuilderTest, AnAngledTeeUnderTheCornerGetsOneMoreBendIntoItsBranch)
     }
     EXPECT_EQ(tees, 1);
     EXPECT_EQ(unjoinedPort(parts), "");
+}
+
+// The last variant offered there (the bend variant's, with its own bends) puts the 45-degree tee
+// over the pipe's start, one run connection beyond it: the pipe is lengthened under the tee and
+// the tee is set in, not left lying loose with free connections.
+TEST_F(TeeBuilderTest, ATeeOverThePipesEndIsSetInWithThePipeLengthened)
+{
+    angledTees(*this, 45.0);
+    const AcDbObjectId source = addPipe(100, AcGePoint3d(1000, 1800, 1000), AcGePoint3d(1000, 800, 1000));
+    const std::vector<AcDbObjectId> inserted = connect(source, 1, {L"PREV", L""});
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(autoConnectCalls, 0);
+    std::vector<AcDbObjectId> parts = variantParts(inserted);
+    double runStart = 1e9;
+    int tees = 0;
+    for (const AcDbObjectId& id : parts) {
+        AcDbObjectPointer<nvkDbTStueck> tee(id, AcDb::kForRead);
+        if (tee.openStatus() != Acad::eOk) continue;
+        ++tees;
+        runStart = std::min(tee->getAnschluss(0)->getPosition().x, tee->getAnschluss(1)->getPosition().x);
+    }
+    ASSERT_EQ(tees, 1);
+    ASSERT_LT(runStart, 0.0) << "the tee reaches beyond the pipe's old start";
+    {
+        AcDbObjectPointer<nvkDbRohr> main(mainPipe, AcDb::kForRead);
+        ASSERT_EQ(main.openStatus(), Acad::eOk);
+        EXPECT_LT(std::min(main->startPoint().x, main->endPoint().x), runStart + 1e-6) << "lengthened under the tee";
+    }
+    parts.push_back(mainPipe);
+    EXPECT_EQ(unjoinedPort(parts), "nvkDbRohr port 0 is free") << "only the lengthened pipe's new start is free";
 }
 
 TEST_F(TeeBuilderTest, WasteWaterBendBridgesTheAngleAndSlidesTheTee)

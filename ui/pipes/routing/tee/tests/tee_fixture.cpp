@@ -25,7 +25,7 @@ int TeeFixture::autoConnectCalls = 0;
 
 namespace {
 
-int autoConnectDouble(AcDbObjectId, int, AcDbObjectId, int)
+int autoConnectDouble(AcDbObjectId, int, AcDbObjectId, int, std::wstring&)
 {
     ++TeeFixture::autoConnectCalls;
     return 1;
@@ -56,8 +56,7 @@ TeeFixture::TeeFixture()
     nvkTubeplanInitDialogVars(vars);
     registerTubeplanDialogResources(nullptr);
     answerDialogWith(L"27260 click IDOK");
-    nvkTeeConnectionServices& s = nvkTeeConnectionSeams();
-    s.autoConnect = &autoConnectDouble;
+    nvkPipeJigHooks().connectAnschluesse = &autoConnectDouble;
     mainPipe = addPipe(100, AcGePoint3d(0, 0, 0), AcGePoint3d(4000, 0, 0));
 }
 
