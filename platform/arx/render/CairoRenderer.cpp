@@ -938,18 +938,12 @@ public:
 private:
     bool failed(cairo_status_t status, const std::filesystem::path& temporary, std::wstring& error) const
     {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        error = L"Cannot write \"" + m_path.wstring() + L"\": " + cairoMessage(status);
-        return false;
+        return discardTemporaryFile(temporary, m_path, cairoMessage(status), error);
     }
 
     bool lostStrokes(const std::filesystem::path& temporary, std::wstring& error) const
     {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        error = L"Cannot write \"" + m_path.wstring() + L"\": the picture's temporary file cannot be written or read";
-        return false;
+        return discardTemporaryFile(temporary, m_path, L"the picture's temporary file cannot be written or read", error);
     }
 
     bool writePng(std::wstring& error)
@@ -1064,12 +1058,7 @@ private:
         cairo_surface_destroy(surface);
         if (written && !complete) return lostStrokes(temporary, error);
         if (!traced) return failed(pathStatus == CAIRO_STATUS_SUCCESS ? CAIRO_STATUS_NO_MEMORY : pathStatus, temporary, error);
-        if (!written) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            error = L"Cannot write \"" + m_path.wstring() + L"\"";
-            return false;
-        }
+        if (!written) return discardTemporaryFile(temporary, m_path, L"", error);
         return commitTemporaryFile(temporary, m_path, error);
     }
 

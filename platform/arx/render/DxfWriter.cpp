@@ -180,12 +180,7 @@ public:
             ok = put(out, m_entities.text()) && put(out, tail.text());
         }
         if (out) ok = std::fclose(out) == 0 && ok;
-        if (!ok) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            error = L"Cannot write \"" + m_path.wstring() + L"\"";
-            return false;
-        }
+        if (!ok) return discardTemporaryFile(temporary, m_path, L"", error);
         return commitTemporaryFile(temporary, m_path, error);
     }
 

@@ -370,6 +370,15 @@ bool commitTemporaryFile(const std::filesystem::path& temporary, const std::file
     return false;
 }
 
+bool discardTemporaryFile(const std::filesystem::path& temporary, const std::filesystem::path& path,
+                          const std::wstring& reason, std::wstring& error)
+{
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    error = L"Cannot write \"" + path.wstring() + L"\"" + (reason.empty() ? L"" : L": " + reason);
+    return false;
+}
+
 bool writeWholeRecord(const DrawRecord& record, std::unique_ptr<RecordWriter> writer, std::wstring& error)
 {
     if (!writer) return false;
