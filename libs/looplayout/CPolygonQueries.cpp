@@ -310,12 +310,14 @@ bool projectOntoPolygon(const nvkBasePoint2d& p, const CPolygon& polygon, nvkBas
 {
     if (polygon.GetCount() == 0)
         return false;
+    // out may be p itself: every edge is measured from the point as it was given.
+    const nvkBasePoint2d point = p;
     double best = DBL_MAX;
     POSITION cursor = polygon.GetHeadPosition();
     while (cursor) {
         nvkBasePoint2d s, e, pOut, foot, footOut;
         polygon.getNextEdge(cursor, s, e);
-        const double d = getDistanceToSegment(p, s, e, pOut, foot, footOut, true);
+        const double d = getDistanceToSegment(point, s, e, pOut, foot, footOut, true);
         if (d < best) {
             best = d;
             out = foot;

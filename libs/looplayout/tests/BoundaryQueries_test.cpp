@@ -113,6 +113,10 @@ TEST_F(BoundaryQueries, ClosestPointAvoidsAPolygonInTheWay)
     EXPECT_TRUE(projectOntoPolygon(P(12, 5), *square, out));
     EXPECT_TRUE(samePoint({out.x, out.y}, {10, 5}));
     EXPECT_FALSE(projectOntoPolygon(P(12, 5), CPolygon(), out));
+    // The meander projects its ends onto the loop polygon in place (the same point in and out).
+    nvkBasePoint2d end = P(5, 9);
+    EXPECT_TRUE(projectOntoPolygon(end, *square, end));
+    EXPECT_TRUE(samePoint({end.x, end.y}, {5, 10}));
 }
 
 TEST_F(BoundaryQueries, DirectionInsideAndPointsBetween)
