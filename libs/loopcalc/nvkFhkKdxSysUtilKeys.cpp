@@ -220,10 +220,15 @@ bool nvkFhkKdxSysUtil::setFromFhkSystemKeyForRohrverlegung(const wchar_t* key, C
         if (plateName.IsEmpty() || articleC.IsEmpty())
             return a != 0 && b != 0;
         CMatTable* plates = nullptr;
-        if (matFindTable(&plates, groupTable, L"Modulabmessungen") != kMatOk)
-            matFindTable(&plates, groupTable, L"Verlegeplatten");
-        if (matFindTable(&plateTable, plates, plateName.GetString()) == kMatOk)
+        if (matFindTable(&plates, groupTable, L"Modulabmessungen") != kMatOk &&
+            matFindTable(&plates, groupTable, L"Verlegeplatten") != kMatOk)
+            plates = nullptr;
+        // Without a plate table of the group there is nothing to look in: a null parent would
+        // search the database root.
+        if (plates && matFindTable(&plateTable, plates, plateName.GetString()) == kMatOk)
             c = matIdOfKey(articleC.GetString());
+        else
+            plateTable = nullptr;
         return a != 0 && b != 0 && plateTable != nullptr && c != 0;
     } catch (...) {
         return false;

@@ -133,6 +133,13 @@ TEST(SystemKeys, ParserEdges)
     EXPECT_EQ(plate, nullptr);
     EXPECT_EQ(c, 0u);
 
+    // The plate table is looked for only among the group's plates: a group without any has
+    // none, even when another table of the database bears the name.
+    EXPECT_FALSE(nvkFhkKdxSysUtil::setFromFhkSystemKeyForRohrverlegung(
+        L"TEST:Einfach:1:PLAIN_A:PLAIN_B:2:3:FBHSystemGruppen:PLAIN_A", root, group, i1, a, b, i2, i3, plate, c));
+    EXPECT_EQ(plate, nullptr);
+    EXPECT_EQ(c, 0u);
+
     struct Case {
         const char* name;
         const wchar_t* key;
