@@ -4,6 +4,13 @@
 
 #include <cwchar>
 
+namespace {
+
+// Callers that cannot put a ':' into a piece (it would end the piece) write "®" instead.
+constexpr wchar_t kColonStandIn = L'\u00AE';
+
+}  // namespace
+
 int labelCopies(const CProNodeBase& label)
 {
     const CProAttBase* properties = label.findAttr(L"Properties");
@@ -55,6 +62,8 @@ std::vector<std::wstring> contentPieces(const std::wstring& value)
             ++i;
         } else if (c == L'\n') {
             piece += L"\r\n";
+        } else if (c == kColonStandIn) {
+            piece += L':';
         } else {
             piece += c;
         }

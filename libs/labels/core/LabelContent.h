@@ -16,7 +16,8 @@ unsigned countLabelsToPrint(const CProNodeBase& root);
 // The paragraphs of a "Content" value: ':' ends a piece, the first empty piece ends the value,
 // and inside a piece backslash-n, CR LF, LF and "&n" each become a CR LF line break. The node
 // trees protect a ':' that belongs to a text as "\:" (and a backslash before it as "\\"); such
-// a colon stays in its piece instead of ending it.
+// a colon stays in its piece instead of ending it. A "®" in a piece prints as ':' (the saw
+// labels write "Länge® 1780 mm" for "Länge: 1780 mm").
 std::vector<std::wstring> contentPieces(const std::wstring& value);
 // Whether an attribute of "Content" is printed: "Text", "Highlight" or "Header".
 bool isContentStyle(const std::wstring& name);

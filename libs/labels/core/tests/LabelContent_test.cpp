@@ -74,6 +74,8 @@ TEST(LabelContent, Pieces)
         {"an escaped colon belongs to the text", L"L\\: 1200:B", {L"L: 1200", L"B"}},
         {"an escaped backslash stays one", L"C\\\\:x", {L"C\\", L"x"}},
         {"other backslashes stay", L"a\\b", {L"a\\b"}},
+        {"a registered sign stands for a colon", L"Länge\u00AE 1780 mm:von 5m-Stab Nr. 1",
+         {L"Länge: 1780 mm", L"von 5m-Stab Nr. 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -189,6 +189,24 @@ TEST_F(LabelPrintingTest, PrintsOnePdfPagePerPrintedPage)
     EXPECT_EQ(tagsmith::currentLabelView, nullptr);
 }
 
+// The saw labels write "®" where their text needs a ':', which would end the piece.
+TEST_F(LabelPrintingTest, RegisteredSignPrintsAsAColon)
+{
+    auto data = std::make_unique<CNode>(L"Data");
+    CNode* label = data->AddChild(L"Label");
+    label->AddLeaf(L"Properties", L"1");
+    label->AddChild(L"Content")->AddLeaf(L"Text", L"L\u00E4nge\u00AE 1780 mm");
+    queue(L"2000 click 1012");
+    queue(L"2000 click 1");
+    ASSERT_EQ(run(*data), LabelPrintingResult::Done);
+    const auto jobs = nvkPrinters::jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    const std::string path = std::filesystem::path(jobs[0].path).string();
+    const std::string answer = python("import pypdf; t = pypdf.PdfReader(\"" + path +
+                                      "\").pages[0].extract_text(); print(\"e: 1780 mm\" in t, \"\\u00ae\" in t)");
+    EXPECT_EQ(answer, "True False\n");
+}
+
 TEST_F(LabelPrintingTest, PreviewShowsPagesAndTheirNumbers)
 {
     auto data = sawLabels({30});
