@@ -123,10 +123,13 @@ void CLabelView::OnPrint(CDC* dc, CPrintInfo* info)
     LabelCursor cursor = m_pageIndex->startOfPage(info->m_nCurPage);
     double x = 0, y = 0;
     firstLabelPosition(*m_geometry, x, y);
-    while (m_pageIndex->nextCopy(cursor)) {
+    // A page ends when the sheet is full, or after the labels per page the pages were counted
+    // with (at most 1001): a sheet of small labels has more positions, whose labels the next
+    // page prints.
+    for (unsigned printed = 0; m_pageIndex->nextCopy(cursor);) {
         printLabel(dc, *m_dataTree->GetChildAt(cursor.childIndex), x, y);
         LabelPageIndex::stepPast(cursor);
-        if (!advanceLabelPosition(m_metrics, *m_geometry, x, y))
+        if (++printed == m_labelsPerPage || !advanceLabelPosition(m_metrics, *m_geometry, x, y))
             break;
     }
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -160,6 +161,35 @@ TEST(LabelView, PagesSkipTheCopiesOfEarlierPages)
     ASSERT_FALSE(nvkPrinters::jobs().empty());
     EXPECT_EQ(nvkPrinters::jobs().back().pages, 4);
     EXPECT_EQ(pdfPageTexts(path), "A A B|B B B|B|\n");
+}
+
+// The choice dialog counts at most 1001 labels a page and the pages from that; a sheet of
+// small labels has more positions, and a page must not take labels that the next page prints.
+TEST(LabelView, APageHoldsNoMoreThanTheLabelsCountedPerPage)
+{
+    LabelTestFolder temp;
+    CProNodeBase data(L"Data");
+    CProNodeBase* label = data.AddChild(L"Label");
+    label->AddAttr(L"Properties", L"1003");
+    label->AddChild(L"Content")->AddAttr(L"Header", L"X");
+    LabelGeometry geometry;
+    readDimensions(L"mm:5:5:0:0:10:10:0:0:0:0:0:0", geometry);  // 39 x 56 positions on A4
+    Job job(&data, &geometry);
+    CPrintDialog printer(TRUE);
+    job.view->m_printDialog = &printer;
+    job.view->m_labelsPerPage = 1001;
+    job.view->m_pages = 2;
+    const std::string path = temp.file("job.pdf");
+    nvkPrinters::setNextJobFile(std::filesystem::path(path).wstring());
+    job.view->OnFilePrint();
+    ASSERT_FALSE(nvkPrinters::jobs().empty());
+    EXPECT_EQ(nvkPrinters::jobs().back().pages, 2);
+    const std::string texts = pdfPageTexts(path);
+    const std::size_t bar = texts.find('|');
+    ASSERT_NE(bar, std::string::npos);
+    auto count = [](const std::string& text) { return std::count(text.begin(), text.end(), 'X'); };
+    EXPECT_EQ(count(texts.substr(0, bar)), 1001);
+    EXPECT_EQ(count(texts.substr(bar + 1)), 2);
 }
 
 }  // namespace
