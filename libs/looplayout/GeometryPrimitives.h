@@ -33,7 +33,8 @@ int compareAlongDirection(const nvkBasePoint2d& a, const nvkBasePoint2d& b, cons
 // The distance of a from the line through b perpendicular to dir.
 double getDistanceAlongDirection(const nvkBasePoint2d& a, const nvkBasePoint2d& b, const nvkBasePoint2d& dir);
 double roundHalfAway(double x);
-// Uniform in [0, 1]; seeded once per process from the clock.
+// Uniform in [0, 1]; one sequence per process from a fixed seed, so a room is laid the same
+// way in every run.
 double getRandom();
 bool isWithinPolygon(const nvkBasePoint2d& p, const CPolygon& polygon);
 bool isOnBoundary(const nvkBasePoint2d& p, const CPolygon& polygon);
