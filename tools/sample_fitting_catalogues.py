@@ -165,6 +165,8 @@ def fitting_catalogue_files(Node, prd_text, generated):
         entry.leaf("ORDNER", cid)
         entry.leaf("AIF", cid + "/" + cid + ".aif")
         entry.leaf("PRD", cid + "/" + cid + ".prd")
+        # Their valves and devices go into the parts list as devices (part group type 3).
+        entry.leaf("BGT", "3")
         index = Node("Produkte")
         fitting_index = Node("1")
         for kind, product, text, pn_min, pn, dn in rows:

@@ -55,16 +55,19 @@ int tableType(AcDbObjectId tableId, int end)
     return type;
 }
 
-// A new component (not in the drawing) from the product's catalogue drawing; null when the
-// drawing is missing (`drawingPath` names what was looked for).
+// A new component (not in the drawing) from the product's drawing in its catalogue's folder;
+// null when the drawing is missing (`drawingPath` names what was looked for). A catalogue whose
+// folder was not scanned keeps its drawings below the folder, so the folder is searched.
 nvkDbNetComponent* componentOfProduct(const nvkCatalogProduct& product, std::wstring& drawingPath)
 {
-    nvkCatalogInfo* info = nvkDtCatalogManager::getDtInstance()->findCatalogInfo(product.getCatalogueId());
-    const std::wstring folder = info ? info->getStrRootPath() : std::wstring();
-    drawingPath = folder + L"/" + product.getArtNr();
-    if (!info || folder.empty()) return nullptr;
+    const nvkCatalogRoot* root = product.getRootItem();
+    const nvkCatalogInfo* info = nvkDtCatalogManager::getDtInstance()->findCatalogInfo(product.getCatalogueId());
+    const std::wstring folder = root ? root->getLocation() : info ? info->getStrRootPath() : std::wstring();
+    const std::wstring drawing = product.getDwgBaseName(false);
+    drawingPath = folder + L"/" + drawing;
+    if (folder.empty()) return nullptr;
     nvkDbNetComponent* component = nullptr;
-    if (!newNetComponent(component, 1.0, folder, product.getArtNr(), false)) return nullptr;
+    if (!newNetComponent(component, 1.0, folder, drawing, root && !root->isScanned())) return nullptr;
     return component;
 }
 
@@ -219,17 +222,16 @@ AcDbObjectIdArray nvkInsertArmatur()
         return ids;
     }
     // The catalogue texts go on the component before it is placed: the parts list counts the
-    // valve by them. The sample catalogues carry no group type of their own; a device from a
-    // catalogue is of group type 3, as the construction makes it.
+    // valve by them.
     const nvkDtExtCatalogItemData& device = product->getExtCatalogData();
-    component->setCatalogKuerzel(nvkArmaturAuswahlDlg::lastCatalog);
+    const nvkCatalogRoot* root = product->getRootItem();
+    component->setCatalogKuerzel(root ? root->getKuerzel() : nvkArmaturAuswahlDlg::lastCatalog);
+    component->setKDXKuerzel(product->getKDXKzl());
     component->setArtikelNummer(product->getArtNr());
+    component->setHerstellerName(product->getHersteller());
     component->setKurztext(product->getKtext());
-    if (const nvkCatalogInfo* info = nvkDtCatalogManager::getDtInstance()->findCatalogInfo(nvkArmaturAuswahlDlg::lastCatalog)) {
-        component->setKDXKuerzel(info->getKdxKey());
-        component->setHerstellerName(info->getStrDisplayName());
-    }
-    component->setBauteilGruppenTyp(3);
+    const nvkCatalogInfo* info = nvkDtCatalogManager::getDtInstance()->findCatalogInfo(product->getCatalogueId());
+    component->setBauteilGruppenTyp(info ? info->bgt() : 0);
     component->setBauteilKlasse(device.getProductClassID());
     const std::wstring insertClass = device.getProductClass().empty() ? L"GERAET" : device.getProductClass();
     const AcDbObjectId inserted =

@@ -21,6 +21,7 @@
 #include "nvkGewerkeManager.h"
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
+#include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
 
 namespace {
@@ -376,11 +377,19 @@ void CDlg3DRohrTrasseMain::OnGridCellEdited(NMHDR* header, LRESULT* result)
     const std::size_t at = static_cast<std::size_t>(notify->column + 3 * row);
     const std::wstring value = notify->text ? notify->text : L"";
     switch (notify->column) {
-    case 0:
+    case 0: {
+        // A negative clear distance would lay the route's pipes into each other: refused, the
+        // stored distance stays.
+        std::wstring refusal;
+        if (row > 0 && !nvkWithinLimit(nvkLimit::kDistance, notify->intValue, &refusal)) {
+            AfxMessageBox(refusal.c_str(), MB_OK | MB_ICONEXCLAMATION);
+            break;
+        }
         data.lineTable[at] = row == 0 ? L"0" : std::to_wstring(notify->intValue);
         notify->handled = 1;
         if (row == 0) m_grid.RedrawCell(0, 0);
         break;
+    }
     case 1: {
         const nvkGewerkRecord* trade = trades().getAtLayerkuerzel(value);
         if (!trade) trade = trades().getActSelection();

@@ -222,6 +222,34 @@ TEST_F(ValveInsertTest, AValveFromTheSampleCatalogueIsSetIntoThePickedPipeAndJoi
     }
 }
 
+TEST_F(ValveInsertTest, TheValveTakesItsGroupTypeFromItsCatalogueAndItsMakerFromItsProduct)
+{
+    const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {2000, 0, 0});
+    {
+        // The run's system pressure, as the construction gives it.
+        nvkDbRohr* p = nullptr;
+        ASSERT_EQ(acdbOpenObject(p, pipe, AcDb::kForWrite), Acad::eOk);
+        p->setSystemDruckAt(0, 10.0);
+        p->setSystemDruckAt(1, 10.0);
+        p->close();
+    }
+    nvkCatalogInfo* info = nvkDtCatalogManager::getDtInstance()->findCatalogInfo(L"ARM_NORD");
+    ASSERT_NE(info, nullptr);
+    const int listed = info->m_bgt;
+    EXPECT_EQ(listed, 3) << "the sample catalogue list gives its fittings group type 3";
+    info->m_bgt = 7;
+    choose(L"ARM_NORD", L"AV-F1-PN16-DN50");
+    answers({L"1500,0,0", L"800,0,0"});
+    const AcDbObjectIdArray ids = nvkInsertArmatur();
+    info->m_bgt = listed;
+    ASSERT_EQ(ids.length(), 1);
+    nvkDbNetComponent* valve = nullptr;
+    ASSERT_EQ(acdbOpenObject(valve, ids[0], AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(valve->getBauteilGruppenTyp(), 7);
+    EXPECT_EQ(valve->getHerstellerName(), L"Armaturenwerk Nord");
+    valve->close();
+}
+
 TEST_F(ValveInsertTest, AMissingDrawingOrACancelledPickInsertsNothing)
 {
     const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {2000, 0, 0});

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -222,6 +223,24 @@ TEST_F(RouteDialogTest, OneLineRouteAndTheRefusalsOfOk)
                                                      L"Bitte für jedes Rohr Materialklassen wählen!"}));
     EXPECT_FALSE(fresh->hasEnded());
     EXPECT_EQ(text(L"TRASSE_DEF"), L"unchanged");
+}
+
+TEST_F(RouteDialogTest, AClearDistanceOutOfRangeIsRefusedAndTheStoredOneStays)
+{
+    auto dialog = open(2);
+    ASSERT_TRUE(dialog->grid().EditCell(0, 1, L"50"));
+    nvkMessageBoxes::clearRecords();
+    for (const wchar_t* typed : {L"-200", L"100001"}) {
+        SCOPED_TRACE(std::string(typed, typed + std::wcslen(typed)));
+        EXPECT_FALSE(dialog->grid().EditCell(0, 1, typed));
+        EXPECT_EQ(dialog->grid().GetCellText(0, 1).str(), L"50");
+    }
+    const std::vector<std::wstring> refused = warnings();
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_NE(refused[0].find(L"-200"), std::wstring::npos) << "the message names the value";
+    EXPECT_NE(refused[0].find(L"Der Wert bleibt unverändert."), std::wstring::npos);
+    dialog->OnOK();
+    EXPECT_EQ(text(L"TRASSE_DEF_DISPHZ"), L"0:HZ:HZR;50:HZ:HZR;");
 }
 
 TEST_F(RouteDialogTest, DeletingAMiddleLineMovesTheLaterLinesDown)
