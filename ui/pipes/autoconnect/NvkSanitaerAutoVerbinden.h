@@ -90,7 +90,8 @@ public:
     // False when a pipe end lies within 50 drawing units of the point or a bend end on it.
     bool isPointFree(const AcGePoint3d& point) const;
     // Whether another pipe crosses the branch from branchStart to branchEnd; bypass and
-    // distance take the extreme bypass point and the farthest crossing.
+    // distance take the extreme bypass point and the farthest crossing. A pipe within 45
+    // degrees of vertical across the branch is no crossing to pass: it sets uprightObstacle.
     bool findCrossing(const AcGeVector3d& direction, AcDbObjectId networkPipeId, double branchRadius,
                       const AcGePoint3d& branchEnd, const AcGePoint3d& branchStart, AcGePoint3d& bypass,
                       double& distance);
@@ -227,6 +228,8 @@ public:
     IdList freedNeighbourIds;
     // The hose-set choice could not be shown: the run ends at once.
     bool stopped = false;
+    // The last crossing test met a riser across the branch (findCrossing).
+    bool uprightObstacle = false;
     // Network pipes that pieces have replaced; erased at the end.
     IdMap<bool> replacedPipes;
     // Bends made only to feed a flexible leg; erased at the end of a flexible run.

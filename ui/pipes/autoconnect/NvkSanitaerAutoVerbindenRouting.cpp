@@ -188,6 +188,13 @@ AcDbObjectId NvkSanitaerAutoVerbinden::makeTeeFor(AcDbObjectId pipeId, const AcG
     double distance = 0.0;
     const AcGePoint3d level(target.x, target.y, foot.z);
     const bool crossing = findCrossing(horizontal, pipeId, radius, level, foot, bypass, distance);
+    if (uprightObstacle) {
+        // No way over or under a riser: the connection is not made, and the planner is told where.
+        ++failureCount;
+        acutPrintf(L"\n%ls %.0f,%.0f,%.0f: %ls", nvkTubeplanText(L"Anschluss bei").c_str(), connPoint.x, connPoint.y,
+                   connPoint.z, nvkTubeplanText(L"ein senkrechtes Rohr kreuzt die Anbindung.").c_str());
+        return AcDbObjectId();
+    }
     if (crossing) {
         bypassPoint = bypass;
         Open<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
@@ -200,8 +207,8 @@ AcDbObjectId NvkSanitaerAutoVerbinden::makeTeeFor(AcDbObjectId pipeId, const AcG
         loopDiscIds.append(loopDiscId);
         return AcDbObjectId();
     }
-    if (teeRecord.isNull()) return AcDbObjectId();
-    if (branchDirection.isZeroLength()) {
+    // Without a tee there is no connection.
+    if (teeRecord.isNull() || branchDirection.isZeroLength()) {
         ++failureCount;
         return AcDbObjectId();
     }
@@ -638,9 +645,11 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
         }
 
         const int role = teeRoles.count(teeId) ? teeRoles[teeId] : kRoleTee;
+        // The first tee at a free start becomes a bend whatever the count; a single tee on a pipe
+        // free at both ends becomes the bend at its end.
         const bool deadStart = role == kRoleStartBend ||
                                (role == kRoleTee && made == 0 && startFree &&
-                                !(endFree && count <= 2 && flexibleLegs) && count > 1);
+                                !(endFree && count <= 2 && flexibleLegs) && (count > 1 || !endFree));
         const bool deadEnd = role == kRoleEndBend || (role == kRoleTee && i == count - 1 && endFree && !deadStart);
         AcGePoint3d axis, inlet, outlet;
         AcGeVector3d run, branch;

@@ -88,7 +88,11 @@ void NvkSanitaerAutoVerbinden::placeHeatingTee(bool horizontal)
         runDn = pipe->getAnschluss(0)->getDn();
         pipeDirection = pipe->getAnschluss(0)->getNormal();
     }
-    if (getPartsDataForDn(partsSet, runDn).isNull()) return;
+    // A pipe without a tee of its size cannot be branched off: the connection fails.
+    if (getPartsDataForDn(partsSet, runDn).isNull()) {
+        ++failureCount;
+        return;
+    }
     const AcDbObjectId bend90 = currentType == PipeConnTypes::kFlow ? flowBend90Pref : returnBend90Pref;
     const AcDbObjectId straightRecord = pipeRecordPref;
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "AcDbAttribute.h"
 #include "AcGeLineSeg3d.h"
 #include "AcDbObjectPointer.h"
 #include "HostInput.h"
@@ -747,6 +748,69 @@ TEST_F(HeatingGeneratorTest, AConnectionFacingTheWayTheLegRisesCannotBeReachedBy
         expectEverythingJoined(open);
         eraseAll();
     }
+}
+
+TEST_F(HeatingGeneratorTest, AConnectionBeyondTheFreeStartOfAPipeGetsAStartBend)
+{
+    // One tee beyond the free start of a flow pipe whose end is joined becomes an end bend there;
+    // the pipe is drawn back to it and nothing runs back over it.
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId right = addCopperPipe(20, {2000, 0, 0}, {3000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    join(flow, 1, right, 0);
+    const AcGePoint3d at(-500, 1000, 0);
+    const AcDbObjectId radiator = addFixture({-510, 1000, 0}, {{L"VL", L""}});
+    select({flow, radiator});
+    queueDialog(L"30048 click IDOK");
+    engine.genPipesHz();
+    EXPECT_EQ(engine.failureCount, 0u);
+    EXPECT_FALSE(isLive(flow));
+    EXPECT_EQ(countMade<nvkDbTStueck>(), 0) << "no tee at a free start";
+    int startBends = 0;
+    for (const AcDbObjectId& id : madeBends(M_PI / 2)) {
+        AcDbObjectPointer<nvkDbBogen> bend(id, AcDb::kForRead);
+        if (!bend->axisPoint().isEqualTo(AcGePoint3d(-500, 0, 0))) continue;
+        ++startBends;
+        EXPECT_TRUE(portJoined(id, 0));
+    }
+    EXPECT_EQ(startBends, 1);
+    EXPECT_EQ(countPipesOnAxis({-1000, 0, 0}, {-501, 0, 0}), 0) << "nothing beyond the free start";
+    EXPECT_TRUE(reaches(at));
+    EXPECT_TRUE(portJoined(right, 0));
+    expectEverythingJoined({at});
+}
+
+TEST_F(HeatingGeneratorTest, ANetworkPipeWithoutTeesFailsItsConnection)
+{
+    const AcDbObjectId flow = addFlexPipe({{0, 0, 0}, {3000, 0, 0}}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId radiator = addFixture({990, 700, 400}, {{L"VL", L""}});
+    select({flow, radiator});
+    queueDialog(L"30048 click IDOK");
+    engine.genPipesHz();
+    EXPECT_EQ(engine.failureCount, 1u);
+    EXPECT_EQ(nvkMessageBoxes::records().size(), 1u);
+    EXPECT_TRUE(engine.madeIds.isEmpty());
+    EXPECT_TRUE(isLive(flow));
+}
+
+TEST_F(HeatingGeneratorTest, ARadiatorWhoseFirstAttributeDoesNotOpenIsLeftAlone)
+{
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId ret = addCopperPipe(20, {0, 100, 200}, {4000, 100, 200}, L"EG_A1_H_01_ROHRE_RL");
+    std::vector<AcDbObjectId> attributes;
+    const AcDbObjectId radiator = addFixture({1990, 700, 400}, {{L"VL", L""}, {L"RL", L""}}, &attributes);
+    ASSERT_EQ(attributes.size(), 2u);
+    select({flow, ret, radiator});
+    queueDialog(L"30048 click IDOK");
+    {
+        // Held open elsewhere while the command runs.
+        AcDbObjectPointer<AcDbAttribute> first(attributes[0], AcDb::kForWrite);
+        ASSERT_EQ(first.openStatus(), Acad::eOk);
+        engine.genPipesHz();
+    }
+    EXPECT_EQ(engine.failureCount, 0u);
+    EXPECT_TRUE(engine.newTeeIds.isEmpty()) << "not even the return, whose attribute opens";
+    EXPECT_TRUE(isLive(flow));
+    EXPECT_TRUE(isLive(ret));
 }
 
 TEST_F(HeatingGeneratorTest, ThreeTeesGiveFourPieces)
