@@ -249,6 +249,8 @@ public:
     // Heating: the piece joining a component's connection to the height bend in front of it
     // (tee -> piece); it goes with the bend when one hose takes the bend's place.
     IdMap<AcDbObjectId> heightBendPieces;
+    // Heating: the piece from a block connection to where it was shifted sideways (tee -> piece).
+    IdMap<AcDbObjectId> lateralPieces;
 
 private:
     struct GroupWalk;
@@ -291,6 +293,12 @@ private:
     std::unique_ptr<nvkDbBogen> turnedEndBend(AcDbObjectId bendId, AcDbObjectId pipeId) const;
     std::vector<EndLeg> endLegs;
     void routeEndLegs();
+    // A failed leg leaves nothing half made: the parts made since `mark` of madeIds, the tee and
+    // what the tee pass made for the connection go.
+    void takeBackLeg(AcDbObjectId teeId, int mark);
+    // As takeBackLeg, and the end bend with the network piece up to it: a piece runs from that
+    // piece's other end to the network pipe's own end instead.
+    void takeBackEndLeg(const EndLeg& leg, int mark);
     // Whether the end leg's way towards its target crosses another end bend's network stub
     // (radiators) or another branch's way (fixtures); bypass and distance as findCrossing gives.
     bool endLegCrosses(const EndLeg& leg, AcGePoint3d& bypass, double& distance) const;

@@ -90,6 +90,14 @@ AcGePoint3dArray twoPoints(const AcGePoint3d& a, const AcGePoint3d& b)
     return path;
 }
 
+// A piece of the network pipe from a to b: a copy of it, straight or flexible like it.
+AcDbEntity* networkCopy(const nvkDbConnectedObject* pipe, const AcGePoint3d& a, const AcGePoint3d& b)
+{
+    const AcGeVector3d run = (b - a).normal();
+    if (pipe->isKindOf(nvkDbFlexRohr::desc())) return newFlexible(pipe->getPartRecId(), pipe, twoPoints(a, b), -run, run);
+    return newStraight(pipe->getPartRecId(), pipe, a, b);
+}
+
 // A part opened for write by id; closed when it goes.
 template <class T>
 class Open {
@@ -382,8 +390,12 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
             bypassPoints[leg.tee] = bypass;
             crossingDistances[leg.tee] = distance;
         }
+        const int mark = madeIds.length();
         if (heating && leg.mode == kLegContinuous) {
-            if (!routeContinuousEndLeg(leg, own || other)) ++failureCount;
+            if (!routeContinuousEndLeg(leg, own || other)) {
+                ++failureCount;
+                takeBackEndLeg(leg, mark);
+            }
             continue;
         }
         if ((own || other) && leg.mode != kLegContinuous) {
@@ -400,9 +412,61 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
                 }
             }
         }
-        if (!routeLeg(start, 1, leg.tee, leg.pipe, leg.mode, leg.bend90, leg.bend45, leg.bend45Run))
+        if (!routeLeg(start, 1, leg.tee, leg.pipe, leg.mode, leg.bend90, leg.bend45, leg.bend45Run)) {
             ++failureCount;
+            takeBackEndLeg(leg, mark);
+        }
     }
+}
+
+void NvkSanitaerAutoVerbinden::takeBackLeg(AcDbObjectId teeId, int mark)
+{
+    IdList parts;
+    for (int k = mark; k < madeIds.length(); ++k) parts.append(madeIds[k]);
+    parts.append(teeId);
+    // What the tee pass made for the connection: a height bend with the pieces before it, a wall
+    // disc the leg was to end at.
+    for (const IdMap<AcDbObjectId>* made : {&teeBends, &heightBendPieces, &lateralPieces})
+        if (const auto found = made->find(teeId); found != made->end()) parts.append(found->second);
+    const auto port = teePorts.find(teeId);
+    if (port != teePorts.end() && !port->second.isNull() && madeIds.contains(port->second.componentId))
+        parts.append(port->second.componentId);
+    for (const AcDbObjectId& id : parts) {
+        if (id.isNull()) continue;
+        Open<AcDbEntity> part(id, AcDb::kForWrite);
+        if (part && !part->isErased()) part->erase();
+    }
+}
+
+void NvkSanitaerAutoVerbinden::takeBackEndLeg(const EndLeg& leg, int mark)
+{
+    takeBackLeg(leg.tee, mark);
+    // A loop-through disc's legs stay as they are (the pipe is cut there).
+    if (teeRoles.count(leg.tee) && teeRoles[leg.tee] != kRoleTee) return;
+    // The end bend goes with the network piece up to it; the network runs again up to the pipe's
+    // own end, free as it was.
+    AcGePoint3d axis, inlet;
+    {
+        Open<nvkDbBogen> bend(leg.bend, AcDb::kForWrite);
+        if (!bend || !bend->getAnschluss(0)) return;
+        axis = bend->axisPoint();
+        inlet = bend->getAnschluss(0)->getPosition();
+        if (!bend->isErased()) bend->erase();
+    }
+    AcGePoint3d from = inlet;
+    if (const auto piece = endBendPieces.find(leg.bend); piece != endBendPieces.end()) {
+        Open<nvkDbConnectedObject> p(piece->second, AcDb::kForWrite);
+        if (p && !p->isErased() && p->getAnschluss(0) && p->getAnschluss(1)) {
+            const AcGePoint3d a = p->getAnschluss(0)->getPosition(), b = p->getAnschluss(1)->getPosition();
+            from = a.distanceTo(inlet) > b.distanceTo(inlet) ? a : b;
+            p->erase();
+        }
+    }
+    Open<nvkDbConnectedObject> pipe(leg.pipe, AcDb::kForRead);
+    if (!pipe) return;
+    const AcGePoint3d start = pipe->startPoint(), end = pipe->endPoint();
+    const AcGePoint3d pipeEnd = axis.distanceTo(start) < axis.distanceTo(end) ? start : end;
+    if (!from.isEqualTo(pipeEnd)) appendMade(networkCopy(pipe.get(), from, pipeEnd));
 }
 
 std::unique_ptr<nvkDbBogen> NvkSanitaerAutoVerbinden::turnedEndBend(AcDbObjectId bendId, AcDbObjectId pipeId) const
@@ -530,7 +594,7 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
     AcGePoint3d start, end;
     AcGeVector3d startNormal;
     double runDn = 0.0;
-    AcDbObjectId partsSet, runRecord;
+    AcDbObjectId partsSet;
     std::wstring layer;
     {
         Open<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
@@ -546,7 +610,6 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
         startNormal = a->getNormal();
         runDn = a->getDn();
         partsSet = pipe->getPartsSetId();
-        runRecord = pipe->getPartRecId();
         wchar_t* name = pipe->layer();
         layer = name ? name : L"";
         delete[] name;
@@ -577,22 +640,18 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
     std::stable_sort(order.begin(), order.end(),
                      [](const GroupWalk& a, const GroupWalk& b) { return a.distance < b.distance; });
 
-    // A failed connection: counted, its tee erased.
+    // A failed connection: counted, its tee and what the tee pass made for it taken back.
     auto dropTee = [this](AcDbObjectId teeId) {
         ++failureCount;
-        Open<nvkDbTStueck> t(teeId, AcDb::kForWrite);
-        if (t) t->erase();
+        takeBackLeg(teeId, madeIds.length());
     };
     AcGePoint3d running = start;
     bool cut = false;  // between a loop-through disc's inlet and outlet
     // A bend that starts the pipe again waits for the network piece that leaves its inlet.
     AcDbObjectId startBend;
     AcGePoint3d startBendInlet;
-    auto networkPiece = [&](const AcDbEntity* look, const AcGePoint3d& a, const AcGePoint3d& b) {
-        const AcGeVector3d run = (b - a).normal();
-        const AcDbObjectId id =
-            appendMade(flexiblePipe ? static_cast<AcDbEntity*>(newFlexible(runRecord, look, twoPoints(a, b), -run, run))
-                                    : newStraight(runRecord, look, a, b));
+    auto networkPiece = [&](const nvkDbConnectedObject* look, const AcGePoint3d& a, const AcGePoint3d& b) {
+        const AcDbObjectId id = appendMade(networkCopy(look, a, b));
         if (!startBend.isNull() && a.isEqualTo(startBendInlet)) endBendPieces[startBend] = id;
         startBend = AcDbObjectId();
         return id;
@@ -706,8 +765,14 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
             }
             legStart = bendId;
             legPort = 1;
-        } else {
-            if (!cut && !running.isEqualTo(inlet)) networkPiece(look.get(), running, inlet);
+        }
+        // A middle tee whose leg fails goes with the piece before it: the next piece then spans
+        // its place from where this one began.
+        AcDbObjectId pieceBefore;
+        const AcGePoint3d runningBefore = running;
+        const AcDbObjectId bendBefore = startBend;
+        if (!deadStart && !deadEnd) {
+            if (!cut && !running.isEqualTo(inlet)) pieceBefore = networkPiece(look.get(), running, inlet);
             running = outlet;
         }
         ++made;
@@ -721,14 +786,27 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
         if (legStart != teeId)
             endLegs.push_back({legStart, teeId, pipeId, legMode, bend90Branch, bend45, bend45Run, bend90Run,
                                currentRecords()});
-        else if (!routeLeg(legStart, legPort, teeId, pipeId, legMode, bend90Branch, bend45, bend45Run))
+        else if (const int mark = madeIds.length();
+                 !routeLeg(legStart, legPort, teeId, pipeId, legMode, bend90Branch, bend45, bend45Run)) {
             ++failureCount;
+            takeBackLeg(teeId, mark);
+            if (!pieceBefore.isNull()) {
+                Open<AcDbEntity> piece(pieceBefore, AcDb::kForWrite);
+                if (piece) piece->erase();
+            }
+            running = runningBefore;
+            startBend = bendBefore;
+            if (!bendBefore.isNull()) endBendPieces.erase(bendBefore);
+            --made;
+        }
     }
-    // The stretch after the last tee keeps the network whole up to the pipe's end.
+    // The stretch after the last tee keeps the network whole up to the pipe's end; a pipe none
+    // of whose tees was made stays as it is.
     if (made > 0 && !cut && !running.isEqualTo(end)) {
         Open<nvkDbConnectedObject> look(pipeId, AcDb::kForRead);
         if (look) networkPiece(look.get(), running, end);
     }
+    if (made == 0) replacedPipes.erase(pipeId);
 }
 
 AcDbObjectId NvkSanitaerAutoVerbinden::returnToLevel(const AcGePoint3d& fromPosition, const AcGeVector3d& along,
