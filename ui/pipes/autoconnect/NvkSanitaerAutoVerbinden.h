@@ -139,6 +139,9 @@ public:
     // Erases the selected network pipes that pieces have replaced (their neighbours' ports are
     // set free and joined to the pieces).
     void eraseReplacedPipes();
+    // A connection that cannot be made: counted, and a line names its point and the reason.
+    void failConnection(const wchar_t* reason);
+    static constexpr const wchar_t* kNoTee = L"der Teilesatz des Rohrs hat kein T-Stück seiner Nennweite.";
     // The warning with the failure count, when it is not 0.
     void reportFailures() const;
     // Chooses the hose set once a run (again after a cancel); false when the choice could not

@@ -171,6 +171,13 @@ void deleteAll(nvkChainParts& chain)
 
 }  // namespace
 
+void NvkSanitaerAutoVerbinden::failConnection(const wchar_t* reason)
+{
+    ++failureCount;
+    acutPrintf(L"\n%ls %.0f,%.0f,%.0f: %ls", nvkTubeplanText(L"Anschluss bei").c_str(), connPoint.x, connPoint.y,
+               connPoint.z, nvkTubeplanText(reason).c_str());
+}
+
 AcDbObjectId NvkSanitaerAutoVerbinden::appendMade(AcDbEntity* entity)
 {
     const AcDbObjectId id = ObjektEinfuegen(entity);
@@ -197,10 +204,8 @@ AcDbObjectId NvkSanitaerAutoVerbinden::makeTeeFor(AcDbObjectId pipeId, const AcG
     const AcGePoint3d level(target.x, target.y, foot.z);
     const bool crossing = findCrossing(horizontal, pipeId, radius, level, foot, bypass, distance);
     if (uprightObstacle) {
-        // No way over or under a riser: the connection is not made, and the planner is told where.
-        ++failureCount;
-        acutPrintf(L"\n%ls %.0f,%.0f,%.0f: %ls", nvkTubeplanText(L"Anschluss bei").c_str(), connPoint.x, connPoint.y,
-                   connPoint.z, nvkTubeplanText(L"ein senkrechtes Rohr kreuzt die Anbindung.").c_str());
+        // No way over or under a riser: the connection is not made.
+        failConnection(L"ein senkrechtes Rohr kreuzt die Anbindung.");
         return AcDbObjectId();
     }
     if (crossing) {
@@ -215,8 +220,11 @@ AcDbObjectId NvkSanitaerAutoVerbinden::makeTeeFor(AcDbObjectId pipeId, const AcG
         loopDiscIds.append(loopDiscId);
         return AcDbObjectId();
     }
-    // Without a tee there is no connection.
-    if (teeRecord.isNull() || branchDirection.isZeroLength()) {
+    if (teeRecord.isNull()) {
+        failConnection(kNoTee);
+        return AcDbObjectId();
+    }
+    if (branchDirection.isZeroLength()) {
         ++failureCount;
         return AcDbObjectId();
     }

@@ -90,7 +90,7 @@ void NvkSanitaerAutoVerbinden::placeHeatingTee(bool horizontal)
     }
     // A pipe without a tee of its size cannot be branched off: the connection fails.
     if (getPartsDataForDn(partsSet, runDn).isNull()) {
-        ++failureCount;
+        failConnection(kNoTee);
         return;
     }
     const AcDbObjectId bend90 = currentType == PipeConnTypes::kFlow ? flowBend90Pref : returnBend90Pref;

@@ -8,6 +8,7 @@
 #include "AcGeLineSeg3d.h"
 #include "AcDbObjectPointer.h"
 #include "HostInput.h"
+#include "HostLog.h"
 #include "NvkAnschluss.h"
 #include "nvkDbBogen.h"
 #include "nvkDbConnectedObject.h"
@@ -785,8 +786,12 @@ TEST_F(HeatingGeneratorTest, ANetworkPipeWithoutTeesFailsItsConnection)
     const AcDbObjectId radiator = addFixture({990, 700, 400}, {{L"VL", L""}});
     select({flow, radiator});
     queueDialog(L"30048 click IDOK");
+    HostLog::instance().clear();
     engine.genPipesHz();
     EXPECT_EQ(engine.failureCount, 1u);
+    EXPECT_NE(HostLog::instance().text().find("Anschluss bei 1000,700,400: der Teilesatz des Rohrs hat kein T-St"),
+              std::string::npos)
+        << HostLog::instance().text();
     EXPECT_EQ(nvkMessageBoxes::records().size(), 1u);
     EXPECT_TRUE(engine.madeIds.isEmpty());
     EXPECT_TRUE(isLive(flow));

@@ -530,8 +530,12 @@ TEST_F(SanitaryGeneratorTest, ANetworkPipeWithoutTeesFailsItsConnectionsAndTakes
         select({cold, fixture});
         if (discs) queueDialog(L"30047 check 24047 1");
         queueDialog(L"30047 click IDOK");
+        HostLog::instance().clear();
         engine.genPipesTw();
         EXPECT_EQ(engine.failureCount, 1u);
+        EXPECT_NE(HostLog::instance().text().find("Anschluss bei 1000,800,700: der Teilesatz des Rohrs hat kein T-St"),
+                  std::string::npos)
+            << HostLog::instance().text();
         EXPECT_EQ(nvkMessageBoxes::records().size(), 1u);
         EXPECT_EQ(countMade<nvkDbNetComponent>(), 0) << "no loose wall disc";
         EXPECT_EQ(countMade<nvkDbTStueck>(), 0);
