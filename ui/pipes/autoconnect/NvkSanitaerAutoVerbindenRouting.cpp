@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "AcDbObjectPointer.h"
+#include "AcDbDatabase.h"
+#include "AcDbSymbolTables.h"
 #include "AcGeLineSeg3d.h"
 #include "CDialog.h"
 #include "HostLog.h"
@@ -24,6 +26,7 @@
 #include "nvkDbNetComponent.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
+#include "nvkFrameworkManager.h"
 #include "nvkDrawingUtil.h"
 #include "nvkDbPipeBaseObject.h"
 #include "nvkPartCreation.h"
@@ -242,8 +245,23 @@ AcDbObjectId NvkSanitaerAutoVerbinden::makeTeeFor(AcDbObjectId pipeId, const AcG
         pipe->getIsoData(0, isoRecord, isoThickness, isoType);
         const AcGeVector3d run = pipe->isKindOf(nvkDbRohr::desc()) ? pipe->eingangVec()
                                                                     : pipe->getAnschluss(1)->getNormal();
-        initNewTStueck(tee, SolidbaseDbData::instance(pipe->database())->zeinh(), pipe->color(), pipe->layerId(),
-                       pipe->linetypeId(), pipe->lineWeight(), pipe->getAnschluss(0)->getSystemDruck(), teeRecord, 4,
+        // The tee looks like the pipes of its network: the pipe layer of the network pipe's
+        // installation and medium (the pipe's own layer when the drawing has no such layer).
+        const nvkEntPropsContainer look = nvkFrameworkManager::instance()->getEntityPropsFor(pipe.get(), L"ROHRE");
+        AcDbObjectId layer = pipe->layerId(), linetype = pipe->linetypeId();
+        if (AcDbLayerTable* layers = nullptr; pipe->database()->getLayerTable(layers, AcDb::kForRead) == Acad::eOk) {
+            AcDbObjectId named;
+            if (layers->getAt(look.layer.c_str(), named) == Acad::eOk) layer = named;
+            layers->close();
+        }
+        if (AcDbLinetypeTable* linetypes = nullptr;
+            pipe->database()->getLinetypeTable(linetypes, AcDb::kForRead) == Acad::eOk) {
+            AcDbObjectId named;
+            if (linetypes->getAt(look.linetype.c_str(), named) == Acad::eOk) linetype = named;
+            linetypes->close();
+        }
+        initNewTStueck(tee, SolidbaseDbData::instance(pipe->database())->zeinh(), look.color, layer, linetype,
+                       look.lineWeight, pipe->getAnschluss(0)->getSystemDruck(), teeRecord, 4,
                        isoType, isoThickness * 3.0, isoThickness * 3.0, isoThickness * 3.0, isoRecord, 0, foot, run,
                        branchDirection, 0.0);
     }

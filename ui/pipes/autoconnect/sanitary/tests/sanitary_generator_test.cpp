@@ -21,6 +21,7 @@
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
 #include "nvkDbUebergang.h"
+#include "nvkFrameworkManager.h"
 
 namespace {
 
@@ -542,6 +543,36 @@ TEST_F(SanitaryGeneratorTest, ANetworkPipeWithoutTeesFailsItsConnectionsAndTakes
         EXPECT_TRUE(isLive(cold));
         eraseAll();
     }
+}
+
+TEST_F(SanitaryGeneratorTest, ATeeLooksLikeThePipesOfItsNetworkNotLikeItsPipe)
+{
+    // The network pipe was coloured red by hand: the tee takes the pipe layer's display properties
+    // of the installation, not the pipe's own colour.
+    const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    join(cold, 1, addCopperPipe(20, {3000, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK"), 0);
+    join(addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK"), 1, cold, 0);
+    nvkEntPropsContainer expected;
+    AcDbObjectId pipeLayer;
+    {
+        AcDbObjectPointer<nvkDbRohr> pipe(cold, AcDb::kForWrite);
+        ASSERT_EQ(pipe.openStatus(), Acad::eOk);
+        AcCmColor red;
+        red.setColorIndex(1);
+        pipe->setColor(red);
+        expected = nvkFrameworkManager::instance()->getEntityPropsFor(pipe.object(), L"ROHRE");
+        pipeLayer = pipe->layerId();
+    }
+    const AcDbObjectId fixture = addFixture({990, 800, 700}, {{L"KW", L""}});
+    select({cold, fixture});
+    queueDialog(L"30047 click IDOK");
+    engine.genPipesTw();
+    ASSERT_EQ(engine.newTeeIds.length(), 1);
+    AcDbObjectPointer<nvkDbTStueck> tee(engine.newTeeIds.first(), AcDb::kForRead);
+    ASSERT_EQ(tee.openStatus(), Acad::eOk);
+    EXPECT_NE(tee->color().colorIndex(), 1) << "not the pipe's own colour";
+    EXPECT_EQ(tee->color().colorIndex(), expected.color.colorIndex());
+    EXPECT_EQ(tee->layerId(), pipeLayer) << "the pipe layer of the network's medium";
 }
 
 TEST_F(SanitaryGeneratorTest, AFlexibleNetworkPipeGivesFlexiblePieces)
