@@ -233,6 +233,12 @@ HOSES = [
 COPPER_TUBES = [(12, 15.0, 1.0, 20), (15, 18.0, 1.0, 20), (20, 22.0, 1.0, 21),
                 (25, 28.0, 1.0, 23), (32, 35.0, 1.2, 26), (40, 42.0, 1.2, 30), (50, 54.0, 1.5, 35)]
 CU = {dn: (d, s, depth) for dn, d, s, depth in COPPER_TUBES}
+# Keys named by a tube's outer diameter where that is no DN of its own (18 x 1 is the DN 15 tube,
+# 22 x 1 the DN 20 one): wall discs are named so, and a connection of DN 18 or 22 finds its
+# tubes, bends and joints under these keys. (key, DN whose tube it is)
+COPPER_ALIASES = [(18, 15), (22, 20)]
+# Joints of the alias keys: (larger key, smaller key) with the tubes of the DNs they stand for.
+COPPER_ALIAS_JOINTS = [(22, 20), (20, 18), (18, 15)]
 CU_DNS = [dn for dn, _, _, _ in COPPER_TUBES]
 PRESS_WALL = 1.5     # wall of the press socket bead
 PRESS_RIM = 5.0      # socket length beyond the insertion depth
@@ -724,6 +730,9 @@ def copper_set(arts):
     data = sockets.child("DATEN")
     for dn, d, s, depth in COPPER_TUBES:
         data.leaf("L1", dn, depth, d)
+    for key, base in COPPER_ALIASES:
+        d, s, depth = CU[base]
+        data.leaf("L1", key, depth, d)
 
     # Tubes: socket depths 0, taken from the press sockets by DN.
     t = table(root, "KPM_ROHR", "Rohre rawData V2", "Rohre", "EN 1057",
@@ -740,13 +749,23 @@ def copper_set(arts):
         arts.add(number, "Kupferrohr %s x %s" % (fmt(d), fmt(s)),
                  "Kupferrohr EN 1057 R290 halbhart, %s x %s mm, Stange 5 m" % (fmt(d), fmt(s)), "m")
         rows.leaf("L1", number, dn, d, 0, s, r3(kg_m), 0, 5000, 0, 0, 0, 0, 0, 0, 0, 0, plain, plain)
+    for key, base in COPPER_ALIASES:
+        d, s, depth = CU[base]
+        number = "CU-R-%sx%s-DN%d" % (fmt(d), fmt(s), key)
+        kg_m = tube_mass_per_mm(d, s, COPPER) * 1000.0
+        arts.add(number, "Kupferrohr %s x %s (DN %d)" % (fmt(d), fmt(s), key),
+                 "Kupferrohr EN 1057 R290 halbhart, %s x %s mm, Stange 5 m, Anschluss DN %d" % (fmt(d), fmt(s), key),
+                 "m")
+        rows.leaf("L1", number, key, d, 0, s, r3(kg_m), 0, 5000, 0, 0, 0, 0, 0, 0, 0, 0, plain, plain)
 
     # Bends of fixed angle, two key levels: DN, then angle.
     t = table(root, "KPM_BOGEN", "feste Boegen", "Boegen", "Pressbogen",
               "Pressbogen 90° und 45° mit zwei Pressmuffen", "Pressbogen", 1, 16)
     t.leaf("KTEXT", "Pressbogen <ANG>° <D>")
     rows = t.child("DATEN")
-    for dn, d, s, depth in COPPER_TUBES:
+    bend_keys = [(dn, dn, "") for dn in CU_DNS] + [(key, base, "-DN%d" % key) for key, base in COPPER_ALIASES]
+    for dn, base, suffix in bend_keys:
+        d, s, depth = CU[base]
         level1 = rows.child("L1")
         level1.leaf("L1", dn, d, s)
         for angle in (90, 45):
@@ -754,9 +773,10 @@ def copper_set(arts):
             leg = depth + PRESS_RIM
             kg = (tube_mass_per_mm(d, s, COPPER) * (math.radians(angle) * radius)
                   + 2 * tube_mass_per_mm(d + 2 * PRESS_WALL, PRESS_WALL, COPPER) * leg)
-            number = "PB%d-%s" % (angle, fmt(d))
-            arts.add(number, "Pressbogen %d° %s" % (angle, fmt(d)),
-                     "Pressbogen %d° Kupfer, 2 x Pressmuffe %s mm, V-Kontur" % (angle, fmt(d)), "St.")
+            number = "PB%d-%s%s" % (angle, fmt(d), suffix)
+            named = " (DN %d)" % dn if suffix else ""
+            arts.add(number, "Pressbogen %d° %s%s" % (angle, fmt(d), named),
+                     "Pressbogen %d° Kupfer, 2 x Pressmuffe %s mm, V-Kontur%s" % (angle, fmt(d), named), "St.")
             level1.leaf("L2", number, angle, r3(kg), radius, 0, leg, 0, leg, depth, depth, d, d, 0)
 
     # Tees: equal (one level), reducing (run, branch) and double reducing (inlet, outlet, branch).
@@ -834,6 +854,19 @@ def copper_set(arts):
         number = "PR-%sx%s" % (fmt(d1), fmt(d2))
         arts.add(number, "Press-Reduzierung %s x %s" % (fmt(d1), fmt(d2)),
                  "Press-Reduzierung Kupfer, Pressmuffe %s mm auf Pressmuffe %s mm" % (fmt(d1), fmt(d2)), "St.")
+        kg = tube_mass_per_mm((d1 + d2) / 2.0 + 2 * PRESS_WALL, PRESS_WALL, COPPER) * length
+        rows.leaf("L1", number, "", r3(kg), length, dn, d1, s1, depth1 + 2, 0, 0, 0,
+                  dn2, d2, s2, depth2 + 2, 0, 0, 0, 0, press, press)
+    # Joints of the alias keys (a press coupling where both tubes are one).
+    alias = dict(COPPER_ALIASES)
+    for dn, dn2 in COPPER_ALIAS_JOINTS:
+        d1, s1, depth1 = CU[alias.get(dn, dn)]
+        d2, s2, depth2 = CU[alias.get(dn2, dn2)]
+        length = depth1 + depth2 + 10
+        number = "PR-%sx%s-DN%dxDN%d" % (fmt(d1), fmt(d2), dn, dn2)
+        arts.add(number, "Press-Reduzierung %s x %s (DN %d auf DN %d)" % (fmt(d1), fmt(d2), dn, dn2),
+                 "Press-Reduzierung Kupfer, Pressmuffe %s mm auf Pressmuffe %s mm, DN %d auf DN %d"
+                 % (fmt(d1), fmt(d2), dn, dn2), "St.")
         kg = tube_mass_per_mm((d1 + d2) / 2.0 + 2 * PRESS_WALL, PRESS_WALL, COPPER) * length
         rows.leaf("L1", number, "", r3(kg), length, dn, d1, s1, depth1 + 2, 0, 0, 0,
                   dn2, d2, s2, depth2 + 2, 0, 0, 0, 0, press, press)

@@ -6,7 +6,9 @@
 //               with its two connection lines and "VL"/"RL" attributes, a network component with
 //               flow and return connections) beside steel flow and return pipes;
 //   ACFIXCHECK  reports the parts in the drawing and every port that is neither joined nor on a
-//               fixture connection.
+//               fixture connection;
+//   ACFAULTS    places three fixtures beside copper and hose cold-water pipes: one beyond a pipe's
+//               free start, one behind a riser, one beside a hose of a set without tees.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "HostLog.h"
 #include "NvkAnschluss.h"
 #include "nvkDbBogen.h"
+#include "nvkDbFlexRohr.h"
 #include "nvkDbRohr.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsSet.h"
@@ -324,19 +327,75 @@ void placeFixtures()
     acutPrintf(L"\nPlaced a bathroom of 3 fixtures and 3 radiators beside their pipes.");
 }
 
+// Three fixtures whose connections are made or refused for a reason: a WC beyond the free start of
+// a cold-water pipe whose end is fed (its tee becomes a bend there), a washbasin a hot-water riser
+// stands in front of (refused: no way past a riser), and a shower beside a cold-water hose of the
+// hose set (refused: the set has no tees).
+void placeFaultCases()
+{
+    nvkPartsSetsManager* sets = nvkPartsSetsManager::instance();
+    const AcDbObjectId copper = sets->loadPartsSet(L"KPM_KUPFER_PRESS");
+    const AcDbObjectId hoses = sets->loadPartsSet(L"FWM_WELLSCHLAUCH");
+    const AcDbObjectId copperRow = pipeRow(copper, 20, L"KPM_ROHR");
+    const AcDbObjectId hoseRow = pipeRow(hoses, 15, L"FWM_SCHLAUCH_IG");
+    if (copperRow.isNull() || hoseRow.isNull()) {
+        acutPrintf(L"\nThe sample sets lack the DN 20 copper pipe or the DN 15 hose.");
+        return;
+    }
+    g_fixturePoints.clear();
+    g_feedPoints.clear();
+    auto fixture = [](const wchar_t* name, const AcGePoint3d& at) {
+        std::vector<std::pair<AcGePoint3d, AcGePoint3d>> lines;
+        addBox(lines, at.x - 200, at.x + 200, at.y, 0, 800);
+        placeFixture(name, lines, {{L"KW", at}});
+        g_fixturePoints.push_back(at);
+    };
+    // Fed at its end from the right; its start is free, the WC lies beyond it.
+    const AcDbObjectId start = placePipe(copperRow, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId feed = placePipe(copperRow, {3000, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    nvkDbConnectedObject::connectAnschluesse(start, 1, feed, 0);
+    g_feedPoints.push_back({4000, 0, 0});
+    fixture(L"WC_VOR_ROHRANFANG", {-500, 800, 650});
+    // Fed at both ends; a hot-water riser stands across the way to the washbasin.
+    const AcDbObjectId behind = placeSupplied(copperRow, {0, 3000, 0}, {3000, 3000, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    nvkDbConnectedObject::connectAnschluesse(
+        behind, 1, placePipe(copperRow, {3000, 3000, 0}, {4000, 3000, 0}, L"EG_A1_S_01_ROHRE_TWK"), 0);
+    g_feedPoints.push_back({4000, 3000, 0});
+    placePipe(copperRow, {1000, 3400, -1000}, {1000, 3400, 2000}, L"EG_A1_S_01_ROHRE_TWW");
+    g_feedPoints.push_back({1000, 3400, -1000});
+    g_feedPoints.push_back({1000, 3400, 2000});
+    fixture(L"WASCHTISCH_HINTER_STRANG", {1000, 3800, 550});
+    // A straight hose carries the cold water to the shower.
+    auto* hose = new nvkDbFlexRohr();
+    hose->setDatabaseDefaults(workingDb());
+    hose->setLayer(layerOf(L"EG_A1_S_01_ROHRE_TWK"));
+    hose->setDimensions(hoseRow);
+    AcGePoint3dArray path;
+    path.append({0, 6000, 0});
+    path.append({3000, 6000, 0});
+    hose->setGeometry(path, AcGeVector3d::kXAxis, AcGeVector3d::kXAxis);
+    appendToModelSpace(hose);
+    g_feedPoints.push_back({0, 6000, 0});
+    g_feedPoints.push_back({3000, 6000, 0});
+    fixture(L"DUSCHE_AM_SCHLAUCH", {1500, 6800, 1000});
+    acutPrintf(L"\nPlaced 3 fixtures: beyond a free pipe start, behind a riser, beside a hose.");
+}
+
 void checkFixtures()
 {
     int parts = 0, open = 0, feeds = 0;
+    std::vector<bool> reached(g_fixturePoints.size(), false);
     for (AcDbObjectId id : workingDb()->allObjectIds()) {
         AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
         if (part.openStatus() != Acad::eOk || part->isErased()) continue;
         ++parts;
         for (int k = 0; k < part->anschlussAnzahl(false); ++k) {
             const NvkAnschluss* port = part->getAnschluss(k);
-            if (!port || port->isConnected()) continue;
+            if (!port) continue;
             bool onFixture = false;
-            for (const AcGePoint3d& p : g_fixturePoints) onFixture |= port->getPosition().isEqualTo(p);
-            if (onFixture) continue;
+            for (std::size_t f = 0; f < g_fixturePoints.size(); ++f)
+                if (port->getPosition().isEqualTo(g_fixturePoints[f])) onFixture = reached[f] = true;
+            if (port->isConnected() || onFixture) continue;
             bool feed = false;
             for (const AcGePoint3d& p : g_feedPoints) feed |= port->getPosition().isEqualTo(p);
             if (feed) {
@@ -353,6 +412,9 @@ void checkFixtures()
                    feeds);
     else
         acutPrintf(L"\n%d part(s); %d open port(s).", parts, open);
+    int made = 0;
+    for (bool r : reached) made += r ? 1 : 0;
+    acutPrintf(L"\n%d of %d fixture connection(s) reached.", made, static_cast<int>(reached.size()));
 }
 
 }  // namespace
@@ -365,6 +427,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         acedRegCmds->addCommand(kGroup, L"ACCHECK", L"ACCHECK", 0, &check);
         acedRegCmds->addCommand(kGroup, L"ACFIXTURES", L"ACFIXTURES", 0, &placeFixtures);
         acedRegCmds->addCommand(kGroup, L"ACFIXCHECK", L"ACFIXCHECK", 0, &checkFixtures);
+        acedRegCmds->addCommand(kGroup, L"ACFAULTS", L"ACFAULTS", 0, &placeFaultCases);
     } else if (message == AcRx::kUnloadAppMsg) {
         acedRegCmds->removeGroup(kGroup);
     }

@@ -1,6 +1,8 @@
 #include "nvkLabelJig.h"
 
 #include "AcEdInput.h"
+#include "AcEdUcs.h"
+#include "HostLog.h"
 #include "nvkDbLabel.h"
 #include "nvkLabelManager.h"
 
@@ -26,12 +28,21 @@ bool nvkLabelJig::doIt()
 {
     ads_point base = {m_reference.x, m_reference.y, m_reference.z};
     ads_point answer = {0.0, 0.0, 0.0};
-    if (acedGetPoint(base, L"\nPosition der Beschriftung: ", answer) != RTNORM) return false;
+    const int result = acedGetPoint(base, L"\nPosition der Beschriftung: ", answer);
+    AcGePoint3d position = m_pick;
+    if (result == RTNORM) {
+        // A typed point is given in the current UCS; the label lies in the world.
+        AcGeMatrix3d ucs;
+        acedGetCurrentUCS(ucs);
+        position = ucs * AcGePoint3d(answer[0], answer[1], answer[2]);
+    } else if (result != RTNONE) {
+        return false;
+    }
     const int mode = m_lineOption == 1 ? (m_mode | nvkDbLabel::kReferenceLine) : m_mode;
-    m_label = nvkLabelManager::createLabel(m_class, 11, m_block, m_object, m_reference,
-                                           AcGePoint3d(answer[0], answer[1], answer[2]), m_direction, m_up,
+    m_label = nvkLabelManager::createLabel(m_class, 11, m_block, m_object, m_reference, position, m_direction, m_up,
                                            m_variables, AcDbObjectId(), m_properties, mode);
     if (m_label.isNull()) return false;
+    acutPrintf(L"\nBeschriftung bei %.1f,%.1f,%.1f", position.x, position.y, position.z);
     if (m_scale > 0.0 && m_scale != 1.0) {
         nvkDbLabel* label = nullptr;
         if (acdbOpenObject(label, m_label, AcDb::kForWrite) == Acad::eOk && label) {

@@ -2,7 +2,9 @@
 // object and is turned to the directions D and U; the planner gives its position.
 //
 // Choices of this stand-in: the position is asked with "\nPosition der Beschriftung: " (a
-// point, as the dragged label would be dropped); any other answer places nothing. The options'
+// point in the current UCS, as the dragged label would be dropped; Enter drops it where the
+// drag began, at the pick point); any other answer places nothing. A placed label is named
+// on the command line with its position (world coordinates). The options'
 // first value 1 draws the reference line from R to the label whatever the mode says; the
 // other two options are kept. The scale becomes the label's extra scale.
 #pragma once

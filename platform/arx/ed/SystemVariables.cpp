@@ -274,18 +274,44 @@ Registry buildRegistry()
                   return !v.text.empty();
               },
               [](const Value& v) { return setCurrentLayer(v.text); });
-    addBacked(r, L"UCSORG", Kind::kPoint3d, [](Value& v) {
-        AcGeMatrix3d ucs;
-        acedGetCurrentUCS(ucs);
-        setPoint(v, ucs * AcGePoint3d::kOrigin);
-        return true;
-    });
-    addBacked(r, L"UCSXDIR", Kind::kPoint3d, [](Value& v) {
-        AcGeMatrix3d ucs;
-        acedGetCurrentUCS(ucs);
-        setPoint(v, ucs * AcGeVector3d(1, 0, 0));
-        return true;
-    });
+    // A script sets the UCS through these two: its origin, and its X axis (the Y axis kept in
+    // the plane of the new X axis and the old Y axis).
+    addBacked(
+        r, L"UCSORG", Kind::kPoint3d,
+        [](Value& v) {
+            AcGeMatrix3d ucs;
+            acedGetCurrentUCS(ucs);
+            setPoint(v, ucs * AcGePoint3d::kOrigin);
+            return true;
+        },
+        [](const Value& v) {
+            AcGeMatrix3d ucs;
+            acedGetCurrentUCS(ucs);
+            AcGePoint3d origin;
+            AcGeVector3d x, y, z;
+            ucs.getCoordSystem(origin, x, y, z);
+            ucs.setCoordSystem(AcGePoint3d(v.point[0], v.point[1], v.point[2]), x, y, z);
+            return acedSetCurrentUCS(ucs) == Acad::eOk ? Refusal() : Refusal(L"not a coordinate system");
+        });
+    addBacked(
+        r, L"UCSXDIR", Kind::kPoint3d,
+        [](Value& v) {
+            AcGeMatrix3d ucs;
+            acedGetCurrentUCS(ucs);
+            setPoint(v, ucs * AcGeVector3d(1, 0, 0));
+            return true;
+        },
+        [](const Value& v) {
+            AcGeMatrix3d ucs;
+            acedGetCurrentUCS(ucs);
+            AcGePoint3d origin;
+            AcGeVector3d x, y, z;
+            ucs.getCoordSystem(origin, x, y, z);
+            const AcGeVector3d newX(v.point[0], v.point[1], v.point[2]);
+            if (newX.isZeroLength() || newX.isParallelTo(y)) return Refusal(L"the X axis runs along the Y axis");
+            ucs.setCoordSystem(origin, newX.normal(), y, newX.normal().crossProduct(y).normal());
+            return acedSetCurrentUCS(ucs) == Acad::eOk ? Refusal() : Refusal(L"not a coordinate system");
+        });
     addBacked(r, L"UCSYDIR", Kind::kPoint3d, [](Value& v) {
         AcGeMatrix3d ucs;
         acedGetCurrentUCS(ucs);

@@ -6,7 +6,8 @@
 //   the session, starting at the host defaults; arxResetSystemVariables restores them.
 // - Variables backed by editor state answer that state: LASTPOINT (the last point picked or
 //   typed, UCS), CLAYER (the working database's current layer, set by layer name), UCSORG /
-//   UCSXDIR / UCSYDIR (the current UCS, world coordinates), VIEWSIZE / VIEWCTR / VIEWDIR /
+//   UCSXDIR / UCSYDIR (the current UCS, world coordinates; setting UCSORG moves its origin,
+//   setting UCSXDIR turns its X axis, Y kept in the plane of the new X and the old Y), VIEWSIZE / VIEWCTR / VIEWDIR /
 //   TARGET (the current view; centre, direction and target in UCS coordinates), WORLDUCS,
 //   CMDACTIVE, CMDNAMES, DWGNAME, DWGPREFIX.
 // - Setting checks the kind: a short-integer variable takes RTSHORT or RTLONG, a real one

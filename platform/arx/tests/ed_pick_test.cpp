@@ -13,6 +13,7 @@
 #include "AcDbLine.h"
 #include "AcDbSymbolTables.h"
 #include "AcEdInput.h"
+#include "AcEdOsnap.h"
 #include "AcEdPick.h"
 #include "AcEdUcs.h"
 #include "HostInput.h"
@@ -136,6 +137,31 @@ TEST_F(PickTest, ATypedPickPointIsReadInTheCurrentUcs)
     ASSERT_EQ(acdbGetObjectId(id, picked), Acad::eOk);
     EXPECT_EQ(nameOf(id), "north");
     ASSERT_EQ(acedSetCurrentUCS(AcGeMatrix3d()), Acad::eOk);
+}
+
+TEST_F(PickTest, NearestSnapWithinTheApertureInTheCurrentUcs)
+{
+    ads_point result = {-1, -1, -1};
+    auto snap = [&result](double x, double y, const wchar_t* mode) {
+        const ads_point pick = {x, y, 0};
+        return acedOsnap(pick, mode, result);
+    };
+    ASSERT_EQ(snap(30, 4, L"_NEA"), RTNORM);
+    EXPECT_TRUE(AcGePoint3d(result[0], result[1], result[2]).isEqualTo(AcGePoint3d(30, 0, 0)));
+    ASSERT_EQ(snap(200, 27, L"nea"), RTNORM) << "on the ring";
+    EXPECT_TRUE(AcGePoint3d(result[0], result[1], result[2]).isEqualTo(AcGePoint3d(200, 20, 0)));
+    result[0] = -1;
+    EXPECT_EQ(snap(30, 25, L"_NEA"), RTERROR) << "nothing within the aperture";
+    EXPECT_EQ(snap(30, 4, L"_END"), RTERROR) << "no other mode";
+    EXPECT_EQ(result[0], -1) << "left alone";
+    // In a UCS moved 10 along X the point and the snap are UCS points.
+    AcGeMatrix3d saved, moved;
+    acedGetCurrentUCS(saved);
+    moved.setToTranslation(AcGeVector3d(10, 0, 0));
+    ASSERT_EQ(acedSetCurrentUCS(moved), Acad::eOk);
+    ASSERT_EQ(snap(20, 4, L"_NEA"), RTNORM);
+    EXPECT_TRUE(AcGePoint3d(result[0], result[1], result[2]).isEqualTo(AcGePoint3d(20, 0, 0)));
+    acedSetCurrentUCS(saved);
 }
 
 }  // namespace

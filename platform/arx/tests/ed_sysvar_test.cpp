@@ -56,6 +56,13 @@ resbuf pointValue(short type, double x, double y, double z)
     return rb;
 }
 
+resbuf& pointValueOf(double x, double y, double z)
+{
+    static resbuf value;
+    value = pointValue(RT3DPOINT, x, y, z);
+    return value;
+}
+
 class SystemVariableTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -162,7 +169,7 @@ TEST_F(SystemVariableTest, SetChecksKindRangeAndNameAndLeavesRefusedValuesAlone)
         {"CECOLOR broken rgb", L"CECOLOR", textValue(L"RGB:1,2"), RTERROR, L"text:BYLAYER"},
         {"CECOLOR null text", L"CECOLOR", textValue(nullptr), RTERROR, L"text:BYLAYER"},
         {"read-only VIEWSIZE", L"VIEWSIZE", realValue(5.0), RTERROR, L"real:1000"},
-        {"read-only UCSORG", L"UCSORG", pointValue(RT3DPOINT, 1, 1, 1), RTERROR, L"point:0,0,0"},
+        {"read-only UCSYDIR", L"UCSYDIR", pointValue(RT3DPOINT, 1, 1, 1), RTERROR, L"point:0,1,0"},
         {"unknown name", L"NOSUCHVAR", shortValue(1), RTERROR, L"RTERROR"},
     };
     for (const Case& c : cases) {
@@ -205,6 +212,24 @@ TEST_F(SystemVariableTest, BackedVariablesFollowTheEditor)
     EXPECT_EQ(read(L"CLAYER"), L"RTERROR");
     EXPECT_EQ(read(L"ORTHOMODE"), L"short:0");
     acdbHostApplicationServices()->setWorkingDatabase(db.get());
+}
+
+TEST_F(SystemVariableTest, AScriptSetsTheUcsByItsOriginAndXAxis)
+{
+    AcGeMatrix3d saved;
+    acedGetCurrentUCS(saved);
+    EXPECT_EQ(acedSetVar(L"UCSORG", &pointValueOf(100, 20, 0)), RTNORM);
+    EXPECT_EQ(read(L"UCSORG"), L"point:100,20,0");
+    EXPECT_EQ(read(L"UCSXDIR"), L"point:1,0,0");
+    EXPECT_EQ(acedSetVar(L"UCSXDIR", &pointValueOf(0, 2, 0)), RTERROR) << "along the Y axis";
+    EXPECT_EQ(acedSetVar(L"UCSXDIR", &pointValueOf(1, 1, 0)), RTNORM);
+    EXPECT_EQ(read(L"UCSORG"), L"point:100,20,0");
+    AcGeMatrix3d ucs;
+    acedGetCurrentUCS(ucs);
+    EXPECT_TRUE((ucs * AcGeVector3d(1, 0, 0)).isEqualTo(AcGeVector3d(1, 1, 0).normal()));
+    EXPECT_TRUE((ucs * AcGeVector3d(0, 1, 0)).isEqualTo(AcGeVector3d(-1, 1, 0).normal()));
+    EXPECT_EQ(read(L"WORLDUCS"), L"short:0");
+    acedSetCurrentUCS(saved);
 }
 
 TEST_F(SystemVariableTest, ValuesAsTypedAtTheCommandLine)

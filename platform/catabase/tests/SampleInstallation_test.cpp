@@ -267,9 +267,11 @@ TEST(SampleInstallationNumbers, RowsAreConsistentInThemselves)
         {L"Reduzierung rawData V1",
          [](const CLeaf& l, double) {
              // Reductions and enlargements (some DN pairs are listed small end first): the
-             // ends differ, and the larger DN has the larger diameter.
+             // ends differ, and the larger DN never has the smaller diameter (a press joint
+             // between a DN and the key naming its tube, copper DN 20 and 22, has one diameter).
              EXPECT_NE(num(l, 5), num(l, 12));
-             EXPECT_EQ(num(l, 5) > num(l, 12), num(l, 6) > num(l, 13));
+             EXPECT_FALSE(num(l, 5) > num(l, 12) && num(l, 6) < num(l, 13));
+             EXPECT_FALSE(num(l, 5) < num(l, 12) && num(l, 6) > num(l, 13));
              EXPECT_LT(num(l, 8) + num(l, 15), num(l, 4));
          }},
         {L"Flansch rawData V1",

@@ -130,6 +130,16 @@ nvkEntPropsContainer nvkFrameworkManager::getEntityPropsFor(const std::wstring& 
     return props;
 }
 
+nvkEntPropsContainer nvkFrameworkManager::getEntityPropsFor(const AcDbEntity* entity,
+                                                            const std::wstring& component) const
+{
+    nvkEntPropsContainer props = getEntityPropsFor(entity);
+    std::wstring storey, plant, trade, planType, ownComponent, medium;
+    if (deComposeLayername(props.layer, storey, plant, trade, planType, ownComponent, medium))
+        props.layer = getLayername(storey, plant, trade, planType, component, medium);
+    return props;
+}
+
 nvkEntPropsContainer nvkFrameworkManager::getEntityPropsFor(const AcDbEntity* entity) const
 {
     nvkEntPropsContainer props;

@@ -60,6 +60,10 @@ public:
     nvkEntPropsContainer getEntityPropsFor(const std::wstring& component, const std::wstring& medium) const;
     // Those of an entity: its own layer's plan type colour and the entity's layer.
     nvkEntPropsContainer getEntityPropsFor(const AcDbEntity* entity) const;
+    // Those of a part kind placed with an entity: the layer of the entity's storey, plant, trade,
+    // plan type and medium for that component (the entity's own layer when that is none of the
+    // scheme's) and the plan type's colour.
+    nvkEntPropsContainer getEntityPropsFor(const AcDbEntity* entity, const std::wstring& component) const;
 
 private:
     nvkFrameworkManager() = default;

@@ -90,7 +90,8 @@ public:
     // False when a pipe end lies within 50 drawing units of the point or a bend end on it.
     bool isPointFree(const AcGePoint3d& point) const;
     // Whether another pipe crosses the branch from branchStart to branchEnd; bypass and
-    // distance take the extreme bypass point and the farthest crossing.
+    // distance take the extreme bypass point and the farthest crossing. A pipe within 45
+    // degrees of vertical across the branch is no crossing to pass: it sets uprightObstacle.
     bool findCrossing(const AcGeVector3d& direction, AcDbObjectId networkPipeId, double branchRadius,
                       const AcGePoint3d& branchEnd, const AcGePoint3d& branchStart, AcGePoint3d& bypass,
                       double& distance);
@@ -138,6 +139,9 @@ public:
     // Erases the selected network pipes that pieces have replaced (their neighbours' ports are
     // set free and joined to the pieces).
     void eraseReplacedPipes();
+    // A connection that cannot be made: counted, and a line names its point and the reason.
+    void failConnection(const wchar_t* reason);
+    static constexpr const wchar_t* kNoTee = L"der Teilesatz des Rohrs hat kein T-Stück seiner Nennweite.";
     // The warning with the failure count, when it is not 0.
     void reportFailures() const;
     // Chooses the hose set once a run (again after a cancel); false when the choice could not
@@ -227,6 +231,8 @@ public:
     IdList freedNeighbourIds;
     // The hose-set choice could not be shown: the run ends at once.
     bool stopped = false;
+    // The last crossing test met a riser across the branch (findCrossing).
+    bool uprightObstacle = false;
     // Network pipes that pieces have replaced; erased at the end.
     IdMap<bool> replacedPipes;
     // Bends made only to feed a flexible leg; erased at the end of a flexible run.
@@ -246,6 +252,8 @@ public:
     // Heating: the piece joining a component's connection to the height bend in front of it
     // (tee -> piece); it goes with the bend when one hose takes the bend's place.
     IdMap<AcDbObjectId> heightBendPieces;
+    // Heating: the piece from a block connection to where it was shifted sideways (tee -> piece).
+    IdMap<AcDbObjectId> lateralPieces;
 
 private:
     struct GroupWalk;
@@ -288,6 +296,12 @@ private:
     std::unique_ptr<nvkDbBogen> turnedEndBend(AcDbObjectId bendId, AcDbObjectId pipeId) const;
     std::vector<EndLeg> endLegs;
     void routeEndLegs();
+    // A failed leg leaves nothing half made: the parts made since `mark` of madeIds, the tee and
+    // what the tee pass made for the connection go.
+    void takeBackLeg(AcDbObjectId teeId, int mark);
+    // As takeBackLeg, and the end bend with the network piece up to it: a piece runs from that
+    // piece's other end to the network pipe's own end instead.
+    void takeBackEndLeg(const EndLeg& leg, int mark);
     // Whether the end leg's way towards its target crosses another end bend's network stub
     // (radiators) or another branch's way (fixtures); bypass and distance as findCrossing gives.
     bool endLegCrosses(const EndLeg& leg, AcGePoint3d& bypass, double& distance) const;

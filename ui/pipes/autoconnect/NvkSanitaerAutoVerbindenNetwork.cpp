@@ -214,6 +214,7 @@ bool NvkSanitaerAutoVerbinden::findCrossing(const AcGeVector3d& direction, AcDbO
         if (!outlet) return false;
         turnAxis = outlet->getNormal();
     }
+    uprightObstacle = false;
     const double length = branchEnd.distanceTo(branchStart);
     const AcGeCone branch(kConeCos, kConeSin, branchStart, branchRadius * unitFactor, direction * length);
     bool found = false;
@@ -243,6 +244,12 @@ bool NvkSanitaerAutoVerbinden::findCrossing(const AcGeVector3d& direction, AcDbO
         if (hits < 2 || length < p1.distanceTo(branchStart) || length < p2.distanceTo(branchStart) ||
             length < p1.distanceTo(branchEnd) || length < p2.distanceTo(branchEnd))
             continue;
+        // A riser cannot be passed above or below: the branch is not made (the caller counts it).
+        const AcGeVector3d along = end - start;
+        if (std::fabs(along.z) > std::hypot(along.x, along.y)) {
+            uprightObstacle = true;
+            continue;
+        }
         found = true;
         const AcGePoint3d nearest = axis.closestPointTo(branchStart);
         crossingDir = (nearest - branchStart).normal();

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "AcDbObjectPointer.h"
+#include "AcDbDatabase.h"
+#include "AcDbSymbolTables.h"
 #include "AcGeLineSeg3d.h"
 #include "CDialog.h"
 #include "HostLog.h"
@@ -24,6 +26,7 @@
 #include "nvkDbNetComponent.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
+#include "nvkFrameworkManager.h"
 #include "nvkDrawingUtil.h"
 #include "nvkDbPipeBaseObject.h"
 #include "nvkPartCreation.h"
@@ -88,6 +91,14 @@ AcGePoint3dArray twoPoints(const AcGePoint3d& a, const AcGePoint3d& b)
     path.append(a);
     path.append(b);
     return path;
+}
+
+// A piece of the network pipe from a to b: a copy of it, straight or flexible like it.
+AcDbEntity* networkCopy(const nvkDbConnectedObject* pipe, const AcGePoint3d& a, const AcGePoint3d& b)
+{
+    const AcGeVector3d run = (b - a).normal();
+    if (pipe->isKindOf(nvkDbFlexRohr::desc())) return newFlexible(pipe->getPartRecId(), pipe, twoPoints(a, b), -run, run);
+    return newStraight(pipe->getPartRecId(), pipe, a, b);
 }
 
 // A part opened for write by id; closed when it goes.
@@ -163,6 +174,13 @@ void deleteAll(nvkChainParts& chain)
 
 }  // namespace
 
+void NvkSanitaerAutoVerbinden::failConnection(const wchar_t* reason)
+{
+    ++failureCount;
+    acutPrintf(L"\n%ls %.0f,%.0f,%.0f: %ls", nvkTubeplanText(L"Anschluss bei").c_str(), connPoint.x, connPoint.y,
+               connPoint.z, nvkTubeplanText(reason).c_str());
+}
+
 AcDbObjectId NvkSanitaerAutoVerbinden::appendMade(AcDbEntity* entity)
 {
     const AcDbObjectId id = ObjektEinfuegen(entity);
@@ -188,6 +206,11 @@ AcDbObjectId NvkSanitaerAutoVerbinden::makeTeeFor(AcDbObjectId pipeId, const AcG
     double distance = 0.0;
     const AcGePoint3d level(target.x, target.y, foot.z);
     const bool crossing = findCrossing(horizontal, pipeId, radius, level, foot, bypass, distance);
+    if (uprightObstacle) {
+        // No way over or under a riser: the connection is not made.
+        failConnection(L"ein senkrechtes Rohr kreuzt die Anbindung.");
+        return AcDbObjectId();
+    }
     if (crossing) {
         bypassPoint = bypass;
         Open<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
@@ -200,7 +223,10 @@ AcDbObjectId NvkSanitaerAutoVerbinden::makeTeeFor(AcDbObjectId pipeId, const AcG
         loopDiscIds.append(loopDiscId);
         return AcDbObjectId();
     }
-    if (teeRecord.isNull()) return AcDbObjectId();
+    if (teeRecord.isNull()) {
+        failConnection(kNoTee);
+        return AcDbObjectId();
+    }
     if (branchDirection.isZeroLength()) {
         ++failureCount;
         return AcDbObjectId();
@@ -219,8 +245,23 @@ AcDbObjectId NvkSanitaerAutoVerbinden::makeTeeFor(AcDbObjectId pipeId, const AcG
         pipe->getIsoData(0, isoRecord, isoThickness, isoType);
         const AcGeVector3d run = pipe->isKindOf(nvkDbRohr::desc()) ? pipe->eingangVec()
                                                                     : pipe->getAnschluss(1)->getNormal();
-        initNewTStueck(tee, SolidbaseDbData::instance(pipe->database())->zeinh(), pipe->color(), pipe->layerId(),
-                       pipe->linetypeId(), pipe->lineWeight(), pipe->getAnschluss(0)->getSystemDruck(), teeRecord, 4,
+        // The tee looks like the pipes of its network: the pipe layer of the network pipe's
+        // installation and medium (the pipe's own layer when the drawing has no such layer).
+        const nvkEntPropsContainer look = nvkFrameworkManager::instance()->getEntityPropsFor(pipe.get(), L"ROHRE");
+        AcDbObjectId layer = pipe->layerId(), linetype = pipe->linetypeId();
+        if (AcDbLayerTable* layers = nullptr; pipe->database()->getLayerTable(layers, AcDb::kForRead) == Acad::eOk) {
+            AcDbObjectId named;
+            if (layers->getAt(look.layer.c_str(), named) == Acad::eOk) layer = named;
+            layers->close();
+        }
+        if (AcDbLinetypeTable* linetypes = nullptr;
+            pipe->database()->getLinetypeTable(linetypes, AcDb::kForRead) == Acad::eOk) {
+            AcDbObjectId named;
+            if (linetypes->getAt(look.linetype.c_str(), named) == Acad::eOk) linetype = named;
+            linetypes->close();
+        }
+        initNewTStueck(tee, SolidbaseDbData::instance(pipe->database())->zeinh(), look.color, layer, linetype,
+                       look.lineWeight, pipe->getAnschluss(0)->getSystemDruck(), teeRecord, 4,
                        isoType, isoThickness * 3.0, isoThickness * 3.0, isoThickness * 3.0, isoRecord, 0, foot, run,
                        branchDirection, 0.0);
     }
@@ -375,8 +416,12 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
             bypassPoints[leg.tee] = bypass;
             crossingDistances[leg.tee] = distance;
         }
+        const int mark = madeIds.length();
         if (heating && leg.mode == kLegContinuous) {
-            if (!routeContinuousEndLeg(leg, own || other)) ++failureCount;
+            if (!routeContinuousEndLeg(leg, own || other)) {
+                ++failureCount;
+                takeBackEndLeg(leg, mark);
+            }
             continue;
         }
         if ((own || other) && leg.mode != kLegContinuous) {
@@ -393,9 +438,61 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
                 }
             }
         }
-        if (!routeLeg(start, 1, leg.tee, leg.pipe, leg.mode, leg.bend90, leg.bend45, leg.bend45Run))
+        if (!routeLeg(start, 1, leg.tee, leg.pipe, leg.mode, leg.bend90, leg.bend45, leg.bend45Run)) {
             ++failureCount;
+            takeBackEndLeg(leg, mark);
+        }
     }
+}
+
+void NvkSanitaerAutoVerbinden::takeBackLeg(AcDbObjectId teeId, int mark)
+{
+    IdList parts;
+    for (int k = mark; k < madeIds.length(); ++k) parts.append(madeIds[k]);
+    parts.append(teeId);
+    // What the tee pass made for the connection: a height bend with the pieces before it, a wall
+    // disc the leg was to end at.
+    for (const IdMap<AcDbObjectId>* made : {&teeBends, &heightBendPieces, &lateralPieces})
+        if (const auto found = made->find(teeId); found != made->end()) parts.append(found->second);
+    const auto port = teePorts.find(teeId);
+    if (port != teePorts.end() && !port->second.isNull() && madeIds.contains(port->second.componentId))
+        parts.append(port->second.componentId);
+    for (const AcDbObjectId& id : parts) {
+        if (id.isNull()) continue;
+        Open<AcDbEntity> part(id, AcDb::kForWrite);
+        if (part && !part->isErased()) part->erase();
+    }
+}
+
+void NvkSanitaerAutoVerbinden::takeBackEndLeg(const EndLeg& leg, int mark)
+{
+    takeBackLeg(leg.tee, mark);
+    // A loop-through disc's legs stay as they are (the pipe is cut there).
+    if (teeRoles.count(leg.tee) && teeRoles[leg.tee] != kRoleTee) return;
+    // The end bend goes with the network piece up to it; the network runs again up to the pipe's
+    // own end, free as it was.
+    AcGePoint3d axis, inlet;
+    {
+        Open<nvkDbBogen> bend(leg.bend, AcDb::kForWrite);
+        if (!bend || !bend->getAnschluss(0)) return;
+        axis = bend->axisPoint();
+        inlet = bend->getAnschluss(0)->getPosition();
+        if (!bend->isErased()) bend->erase();
+    }
+    AcGePoint3d from = inlet;
+    if (const auto piece = endBendPieces.find(leg.bend); piece != endBendPieces.end()) {
+        Open<nvkDbConnectedObject> p(piece->second, AcDb::kForWrite);
+        if (p && !p->isErased() && p->getAnschluss(0) && p->getAnschluss(1)) {
+            const AcGePoint3d a = p->getAnschluss(0)->getPosition(), b = p->getAnschluss(1)->getPosition();
+            from = a.distanceTo(inlet) > b.distanceTo(inlet) ? a : b;
+            p->erase();
+        }
+    }
+    Open<nvkDbConnectedObject> pipe(leg.pipe, AcDb::kForRead);
+    if (!pipe) return;
+    const AcGePoint3d start = pipe->startPoint(), end = pipe->endPoint();
+    const AcGePoint3d pipeEnd = axis.distanceTo(start) < axis.distanceTo(end) ? start : end;
+    if (!from.isEqualTo(pipeEnd)) appendMade(networkCopy(pipe.get(), from, pipeEnd));
 }
 
 std::unique_ptr<nvkDbBogen> NvkSanitaerAutoVerbinden::turnedEndBend(AcDbObjectId bendId, AcDbObjectId pipeId) const
@@ -523,7 +620,7 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
     AcGePoint3d start, end;
     AcGeVector3d startNormal;
     double runDn = 0.0;
-    AcDbObjectId partsSet, runRecord;
+    AcDbObjectId partsSet;
     std::wstring layer;
     {
         Open<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
@@ -539,7 +636,6 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
         startNormal = a->getNormal();
         runDn = a->getDn();
         partsSet = pipe->getPartsSetId();
-        runRecord = pipe->getPartRecId();
         wchar_t* name = pipe->layer();
         layer = name ? name : L"";
         delete[] name;
@@ -570,22 +666,18 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
     std::stable_sort(order.begin(), order.end(),
                      [](const GroupWalk& a, const GroupWalk& b) { return a.distance < b.distance; });
 
-    // A failed connection: counted, its tee erased.
+    // A failed connection: counted, its tee and what the tee pass made for it taken back.
     auto dropTee = [this](AcDbObjectId teeId) {
         ++failureCount;
-        Open<nvkDbTStueck> t(teeId, AcDb::kForWrite);
-        if (t) t->erase();
+        takeBackLeg(teeId, madeIds.length());
     };
     AcGePoint3d running = start;
     bool cut = false;  // between a loop-through disc's inlet and outlet
     // A bend that starts the pipe again waits for the network piece that leaves its inlet.
     AcDbObjectId startBend;
     AcGePoint3d startBendInlet;
-    auto networkPiece = [&](const AcDbEntity* look, const AcGePoint3d& a, const AcGePoint3d& b) {
-        const AcGeVector3d run = (b - a).normal();
-        const AcDbObjectId id =
-            appendMade(flexiblePipe ? static_cast<AcDbEntity*>(newFlexible(runRecord, look, twoPoints(a, b), -run, run))
-                                    : newStraight(runRecord, look, a, b));
+    auto networkPiece = [&](const nvkDbConnectedObject* look, const AcGePoint3d& a, const AcGePoint3d& b) {
+        const AcDbObjectId id = appendMade(networkCopy(look, a, b));
         if (!startBend.isNull() && a.isEqualTo(startBendInlet)) endBendPieces[startBend] = id;
         startBend = AcDbObjectId();
         return id;
@@ -638,9 +730,11 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
         }
 
         const int role = teeRoles.count(teeId) ? teeRoles[teeId] : kRoleTee;
+        // The first tee at a free start becomes a bend whatever the count; a single tee on a pipe
+        // free at both ends becomes the bend at its end.
         const bool deadStart = role == kRoleStartBend ||
                                (role == kRoleTee && made == 0 && startFree &&
-                                !(endFree && count <= 2 && flexibleLegs) && count > 1);
+                                !(endFree && count <= 2 && flexibleLegs) && (count > 1 || !endFree));
         const bool deadEnd = role == kRoleEndBend || (role == kRoleTee && i == count - 1 && endFree && !deadStart);
         AcGePoint3d axis, inlet, outlet;
         AcGeVector3d run, branch;
@@ -697,8 +791,14 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
             }
             legStart = bendId;
             legPort = 1;
-        } else {
-            if (!cut && !running.isEqualTo(inlet)) networkPiece(look.get(), running, inlet);
+        }
+        // A middle tee whose leg fails goes with the piece before it: the next piece then spans
+        // its place from where this one began.
+        AcDbObjectId pieceBefore;
+        const AcGePoint3d runningBefore = running;
+        const AcDbObjectId bendBefore = startBend;
+        if (!deadStart && !deadEnd) {
+            if (!cut && !running.isEqualTo(inlet)) pieceBefore = networkPiece(look.get(), running, inlet);
             running = outlet;
         }
         ++made;
@@ -712,14 +812,27 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
         if (legStart != teeId)
             endLegs.push_back({legStart, teeId, pipeId, legMode, bend90Branch, bend45, bend45Run, bend90Run,
                                currentRecords()});
-        else if (!routeLeg(legStart, legPort, teeId, pipeId, legMode, bend90Branch, bend45, bend45Run))
+        else if (const int mark = madeIds.length();
+                 !routeLeg(legStart, legPort, teeId, pipeId, legMode, bend90Branch, bend45, bend45Run)) {
             ++failureCount;
+            takeBackLeg(teeId, mark);
+            if (!pieceBefore.isNull()) {
+                Open<AcDbEntity> piece(pieceBefore, AcDb::kForWrite);
+                if (piece) piece->erase();
+            }
+            running = runningBefore;
+            startBend = bendBefore;
+            if (!bendBefore.isNull()) endBendPieces.erase(bendBefore);
+            --made;
+        }
     }
-    // The stretch after the last tee keeps the network whole up to the pipe's end.
+    // The stretch after the last tee keeps the network whole up to the pipe's end; a pipe none
+    // of whose tees was made stays as it is.
     if (made > 0 && !cut && !running.isEqualTo(end)) {
         Open<nvkDbConnectedObject> look(pipeId, AcDb::kForRead);
         if (look) networkPiece(look.get(), running, end);
     }
+    if (made == 0) replacedPipes.erase(pipeId);
 }
 
 AcDbObjectId NvkSanitaerAutoVerbinden::returnToLevel(const AcGePoint3d& fromPosition, const AcGeVector3d& along,

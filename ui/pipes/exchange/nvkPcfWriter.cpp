@@ -92,6 +92,14 @@ AcGePoint3d portPosition(const nvkDbConnectedObject* part, int index)
     return port ? port->getPosition() : AcGePoint3d();
 }
 
+// A drawing's text as one line of the file: a line break in it would start records of its own.
+std::wstring oneLine(std::wstring text)
+{
+    std::replace(text.begin(), text.end(), L'\r', L' ');
+    std::replace(text.begin(), text.end(), L'\n', L' ');
+    return text;
+}
+
 // The insulation thickness the record reports: a reducer its larger one, a tee its run's,
 // the other pipe parts their own; everything else none.
 double insulationOf(const nvkDbConnectedObject* part)
@@ -107,10 +115,8 @@ void writeTail(const nvkDbConnectedObject* part, bool gasket)
 {
     PcfWriterState& state = pcfWriterState();
     if (std::unique_ptr<nvkBauteildaten> data(part->getBauteilDaten(15)); data) {
-        const std::wstring article = data->getArtikelNummer();
-        std::wstring text = data->getKurztext();
-        std::replace(text.begin(), text.end(), L'\r', L' ');
-        std::replace(text.begin(), text.end(), L'\n', L' ');
+        const std::wstring article = oneLine(data->getArtikelNummer());
+        const std::wstring text = oneLine(data->getKurztext());
         pcfWriteKeyValue(L"ITEM-CODE", L"%ls", article.c_str());
         if (article.empty()) pcfWriteKeyValue(L"ITEM-DESCRIPTION", L"%ls", text.c_str());
         state.materials[article] = text;
@@ -149,7 +155,7 @@ void writeTail(const nvkDbConnectedObject* part, bool gasket)
                 break;
             }
         }
-        pcfWriteKeyValue(name.c_str(), L"%ls", value.c_str());
+        pcfWriteKeyValue(name.c_str(), L"%ls", oneLine(value).c_str());
     }
     state.fmAttribs.clear();
 }
@@ -248,7 +254,7 @@ void pcfWriteMaterials()
     pcfAppendLine(L"MATERIALS");
     for (const auto& [code, description] : state.materials) {
         if (code.empty()) continue;
-        pcfAppendLine(L"ITEM-CODE " + code);
+        pcfAppendLine(L"ITEM-CODE " + oneLine(code));
         // The description goes in as it stands: a "%" in it is no format.
         pcfWriteKeyValue(L"DESCRIPTION", L"%ls", description.c_str());
     }

@@ -98,12 +98,7 @@ void CDlgHeizungAnbinden::normaliseEdit(int id, CString& value, int minimum)
 {
     CString text;
     GetDlgItemText(id, text);
-    int distance = 0;
-    std::wstring message;
-    if (connectDialogs::acceptDistance(text.GetString(), minimum, distance, &message))
-        value = std::to_wstring(distance).c_str();
-    else
-        AfxMessageBox(message.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    value = connectDialogs::normalisedDistance(text.GetString(), minimum).c_str();
     SetDlgItemText(id, value);
 }
 

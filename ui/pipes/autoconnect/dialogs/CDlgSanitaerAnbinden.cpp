@@ -123,12 +123,7 @@ void CDlgSanitaerAnbinden::onDepthKillFocus()
 {
     CString text;
     GetDlgItemText(kDepth, text);
-    int depth = 0;
-    std::wstring message;
-    if (connectDialogs::acceptDistance(text.GetString(), 0, depth, &message))
-        depthText = std::to_wstring(depth).c_str();
-    else
-        AfxMessageBox(message.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    depthText = connectDialogs::normalisedDistance(text.GetString(), 0).c_str();
     SetDlgItemText(kDepth, depthText);
 }
 

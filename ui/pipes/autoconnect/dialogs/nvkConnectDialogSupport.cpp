@@ -1,16 +1,14 @@
 #include "nvkConnectDialogSupport.h"
 
+#include <algorithm>
 #include <climits>
-#include <cmath>
 
 #include "CComboBox.h"
 #include "CDirPath.h"
 #include "CnvkImageWnd.h"
 #include "TubeplanDialogSupport.h"
 #include "nvkAppPaths.h"
-#include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
-#include "sformat.h"
 
 namespace connectDialogs {
 
@@ -26,20 +24,9 @@ int digitsValue(const std::wstring& text)
     return static_cast<int>(value);
 }
 
-bool acceptDistance(const std::wstring& text, int minimum, int& value, std::wstring* message)
+std::wstring normalisedDistance(const std::wstring& text, int minimum)
 {
-    double typed = 0.0;
-    if (!nvkParseWithinLimit(nvkLimit::kDistance, text, typed, message)) return false;
-    if (typed != std::floor(typed) || typed < minimum) {
-        if (message)
-            *message = sformat(L"%ls \u201e%ls\u201c: %ls %d mm. %ls",
-                               nvkTubeplanText(L"Ungültiger Wert").c_str(), text.c_str(),
-                               nvkTubeplanText(L"erlaubt sind ganze Millimeter ab").c_str(), minimum,
-                               nvkTubeplanText(L"Der Wert bleibt unverändert.").c_str());
-        return false;
-    }
-    value = static_cast<int>(typed);
-    return true;
+    return std::to_wstring(std::max(digitsValue(text), minimum));
 }
 
 int selectedDn(const CComboBox& list)

@@ -10,10 +10,10 @@ class CnvkImageWnd;
 
 namespace connectDialogs {
 
-// Checks a distance typed into a connection dialog: a whole number of millimetres from
-// `minimum` up to the distance limit of the module. False with the refusal in *message (the
-// field then shows its stored value again and keeps it).
-bool acceptDistance(const std::wstring& text, int minimum, int& value, std::wstring* message);
+// A distance typed into a connection dialog as the edit writes it back: its digits only, as a
+// decimal integer (no digits: "0", a long digit string stops at the integer's limit), raised
+// to `minimum`.
+std::wstring normalisedDistance(const std::wstring& text, int minimum);
 // The integer the digit filter gives for the text.
 int digitsValue(const std::wstring& text);
 

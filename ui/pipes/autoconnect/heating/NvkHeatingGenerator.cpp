@@ -7,6 +7,7 @@
 #include <vector>
 
 
+#include "AcDbAttribute.h"
 #include "AcDbBlockReference.h"
 #include "AcDbLine.h"
 #include "AcDbObjectPointer.h"
@@ -27,6 +28,18 @@ constexpr double kPi = 3.14159265358979323846;
 // How far in front of a sideways component connection the leg ends (flow, return).
 constexpr double kFlowOffset = 150.0;
 constexpr double kReturnOffset = 100.0;
+
+// Whether the block reference's first attribute opens (a radiator whose first attribute does not
+// is left alone).
+bool firstAttributeOpens(AcDbObjectId fixture)
+{
+    AcDbObjectPointer<AcDbBlockReference> reference(fixture, AcDb::kForRead);
+    if (reference.openStatus() != Acad::eOk) return false;
+    std::unique_ptr<AcDbObjectIterator> attributes(reference->attributeIterator());
+    if (!attributes || attributes->done()) return false;
+    AcDbObjectPointer<AcDbAttribute> first(attributes->objectId(), AcDb::kForRead);
+    return first.openStatus() == Acad::eOk;
+}
 
 bool isHorizontal(const AcGeVector3d& v)
 {
@@ -90,6 +103,7 @@ void NvkSanitaerAutoVerbinden::genPipesHz()
         AcArray<PipeConnTypes::tAttrData> records;
         if (collectAttrData(fixture, codes->second, 0, records) <= 0) continue;
         for (const PipeConnTypes::tAttrData& record : records) {
+            if (!firstAttributeOpens(fixture)) continue;
             currentType = record.type;
             connPoint = record.position;
             currentPort = nvkPortRef();

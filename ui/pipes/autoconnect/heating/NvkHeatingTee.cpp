@@ -88,7 +88,11 @@ void NvkSanitaerAutoVerbinden::placeHeatingTee(bool horizontal)
         runDn = pipe->getAnschluss(0)->getDn();
         pipeDirection = pipe->getAnschluss(0)->getNormal();
     }
-    if (getPartsDataForDn(partsSet, runDn).isNull()) return;
+    // A pipe without a tee of its size cannot be branched off: the connection fails.
+    if (getPartsDataForDn(partsSet, runDn).isNull()) {
+        failConnection(kNoTee);
+        return;
+    }
     const AcDbObjectId bend90 = currentType == PipeConnTypes::kFlow ? flowBend90Pref : returnBend90Pref;
     const AcDbObjectId straightRecord = pipeRecordPref;
 
@@ -141,8 +145,11 @@ void NvkSanitaerAutoVerbinden::placeHeatingTee(bool horizontal)
             heightBend = new nvkDbBogen();
             AcGeVector3d turn = dZ > 0 ? -AcGeVector3d::kZAxis : AcGeVector3d::kZAxis;
             if (underPlaster && underPlasterDepth > 0.0) {
-                turn = AcGeVector3d(c.x - foot.x, c.y - foot.y, 0.0);
-                if (turn.isZeroLength()) turn = dZ > 0 ? -AcGeVector3d::kZAxis : AcGeVector3d::kZAxis;
+                // Under plaster the bend turns level into the wall, away from the pipe; when the
+                // connection line itself runs that way there is no such turn and the bend turns
+                // towards the pipe's height as without the option.
+                const AcGeVector3d level(c.x - foot.x, c.y - foot.y, 0.0);
+                if (!level.isZeroLength() && !level.isParallelTo(lineDirection, tol)) turn = level;
             }
             heightBend->setDataWithStartPoint(bend90, c, lineDirection.normal(), turn.normal(), kPi / 2.0);
         }
@@ -206,7 +213,7 @@ void NvkSanitaerAutoVerbinden::placeHeatingTee(bool horizontal)
                                                                                               : AcGeVector3d::kZAxis);
             piece = straight;
         }
-        appendMade(piece);
+        lateralPieces[teeId] = appendMade(piece);
     }
     teeOrigins[teeId] = origin;
 }

@@ -57,5 +57,11 @@ void NvkSanitaerAutoVerbinden::placeSanitaryTee()
             currentPort = nvkPortRef{discId, 1};
         }
     }
-    makeTeeFor(pipeId, foot, horizontal, horizontal, target, loopThrough ? discId : AcDbObjectId());
+    const AcDbObjectId teeId =
+        makeTeeFor(pipeId, foot, horizontal, horizontal, target, loopThrough ? discId : AcDbObjectId());
+    // No tee and no loop-through leg to wait for: the disc made for the connection is taken back.
+    if (teeId.isNull() && !discId.isNull() && !discPipes.count(discId)) {
+        AcDbObjectPointer<nvkDbNetComponent> disc(discId, AcDb::kForWrite);
+        if (disc.openStatus() == Acad::eOk) disc->erase();
+    }
 }

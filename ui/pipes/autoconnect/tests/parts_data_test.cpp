@@ -3,9 +3,12 @@
 #include "autoconnect_fixture.h"
 
 #include "AcDbObjectPointer.h"
+#include "Catabase.h"
+#include "DataFolder.h"
 #include "nvkDbBogenDataDict.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkDbTStueckDataDict.h"
+#include "nvkPartsDataDictRecord.h"
 #include "nvkPartsSet.h"
 
 namespace {
@@ -120,6 +123,30 @@ TEST_F(EngineTest, TablesOfASetWithoutPressureAreSearchedAtPn630)
     // A parts set that does not open leaves every record empty.
     EXPECT_TRUE(engine.getPartsDataForDn(AcDbObjectId(), 22).isNull());
     EXPECT_TRUE(engine.pipeRecord.isNull());
+}
+
+TEST_F(EngineTest, CopperRowsKeyedByTheTubesOuterDiameterServeWallDiscsOfDn18And22)
+{
+    // The wall discs of DN 18 and 22 are named by the 18 x 1 and 22 x 1 tubes, the set's DN 15 and
+    // 20: rows keyed 18 and 22 give such a connection its bends and tube, with articles of their
+    // own in the material database.
+    const AcDbObjectId copper = drawing.loadSampleSet(L"KPM_KUPFER_PRESS");
+    ASSERT_FALSE(copper.isNull());
+    ASSERT_EQ(matSetInstallationFolder(basekit::norvakDataFolder() + L"/catabase"), 0);
+    ASSERT_EQ(matLoadDatabase(L"KPM", 1), 0);
+    for (const auto& [dn, article] : {std::pair{18, L"CU-R-18x1-DN18"}, std::pair{22, L"CU-R-22x1-DN22"}}) {
+        SCOPED_TRACE(dn);
+        engine.currentType = PipeConnTypes::kColdWater;
+        engine.prefDnCold = dn;
+        EXPECT_EQ(engine.getPartsDataForDn(copper, 20), TestDrawing::row(drawing.table(copper, L"KPM_TSTUECK"), 20));
+        EXPECT_EQ(engine.coldBend90Pref, TestDrawing::row(drawing.table(copper, L"KPM_BOGEN"), {static_cast<double>(dn), 90.0}));
+        ASSERT_FALSE(engine.coldBend90Pref.isNull());
+        ASSERT_FALSE(engine.pipeRecordPref.isNull());
+        AcDbObjectPointer<nvkPartsDataDictRecord> tube(engine.pipeRecordPref, AcDb::kForRead);
+        ASSERT_EQ(tube.openStatus(), Acad::eOk);
+        EXPECT_EQ(tube->getArtikelNr(), article);
+        EXPECT_NE(matIdOfKey((std::wstring(L"KPM\\") + article).c_str()), 0u) << "its material entry";
+    }
 }
 
 TEST_F(EngineTest, SampleCopperAndHoseSetsAnswerTheLookups)

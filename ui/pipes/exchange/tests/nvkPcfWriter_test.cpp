@@ -250,6 +250,28 @@ TEST_F(PcfWriterTest, MaterialsOncePerArticleVerbatimAndDescriptionsForEmptyArti
     EXPECT_EQ(records[1].value(L"ITEM-DESCRIPTION"), L"Armatur ");
 }
 
+TEST_F(PcfWriterTest, LineBreaksInItemCodesAndAttributeValuesBecomeSpaces)
+{
+    const AcDbObjectId a = component(L"PCF", L"ART\r\n1", 2020, {0, 0, 0}, AcGeVector3d::kXAxis, 100);
+    const AcDbObjectId b = component(L"PCF", L"ART-2", 2020, {100, 0, 0}, AcGeVector3d::kXAxis, 100);
+    join(a, 1, b, 0);
+    productTypes({});
+    NORVAKVARS* vars = nvkTubeplanVars();
+    ASSERT_NE(vars, nullptr);
+    CNode attributes(L"Attribute");
+    CNode* room = attributes.AddChild(L"NVK_BA_RAUM");
+    room->AddLeaf(L"formattedValue", L"R 101\nFlur");
+    room->AddLeaf(L"unitLabel", L"");
+    vars->make_set(L"NVK_ATTR_DATA", attributes.WriteToString(L':'), VST_OBJECT, a);
+    const PcfFile file = writeRun(a, {a, b}, 0, L"M", {L"BA_RAUM"});
+    EXPECT_TRUE(file.crlfEverywhere) << "no line break inside a line";
+    const PcfRecord& record = file.blocks.at(0).records.at(0);
+    EXPECT_EQ(record.value(L"ITEM-CODE"), L"ART  1");
+    EXPECT_EQ(record.value(L"BA_RAUM"), L"R 101 Flur");
+    ASSERT_EQ(file.materials.size(), 2u);
+    EXPECT_EQ(file.materials[0].first, L"ART  1");
+}
+
 TEST_F(PcfWriterTest, AttributesFromTheTreeAndTheMappingInChosenOrder)
 {
     const AcDbObjectId part = pipe(50, {0, 0, 0}, {1000, 0, 0});

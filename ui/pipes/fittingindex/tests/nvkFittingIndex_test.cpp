@@ -36,6 +36,18 @@ std::vector<std::wstring> values(const CLeaf* leaf)
     return list;
 }
 
+// The sample catalogue's valve drawings under the id NORD, its index beside the list.
+void addNord(CNode& list)
+{
+    CNode* nord = list.AddChild(L"NORD");
+    nord->AddLeaf(L"NAME", L"Nord");
+    nord->AddLeaf(L"MODUL", L"3D_PIPING");
+    nord->AddLeaf(L"GRUPPEN", L"PRD_3D:SCAN");
+    nord->AddLeaf(L"ORDNER", basekit::norvakDataFolder() + L"/catalogues/ARM_NORD");
+    nord->AddLeaf(L"AIF", L"NORD.aif");
+    nord->AddLeaf(L"PRD", L"NORD.prd");
+}
+
 std::vector<std::wstring> leafNames(const CNode& tree)
 {
     std::vector<std::wstring> names;
@@ -63,13 +75,7 @@ protected:
         kat->AddLeaf(L"AIF", L"KAT/KAT.aif");
         kat->AddLeaf(L"PRD", L"KAT/KAT.prd");
         kat->AddLeaf(L"KUERZEL", L"TK");
-        CNode* nord = list.AddChild(L"NORD");
-        nord->AddLeaf(L"NAME", L"Nord");
-        nord->AddLeaf(L"MODUL", L"3D_PIPING");
-        nord->AddLeaf(L"GRUPPEN", L"PRD_3D:SCAN");
-        nord->AddLeaf(L"ORDNER", basekit::norvakDataFolder() + L"/catalogues/ARM_NORD");
-        nord->AddLeaf(L"AIF", L"NORD.aif");
-        nord->AddLeaf(L"PRD", L"NORD.prd");
+        addNord(list);
         CNode* other = list.AddChild(L"FREMD");
         other->AddLeaf(L"MODUL", L"FLH");
         other->AddLeaf(L"GRUPPEN", L"PRD_3D:SCAN");
@@ -222,6 +228,32 @@ TEST_F(FittingIndex, TheMergedIndexOfASampleDrawingAndCaifForOneOrAll)
     fs::remove(folder / "NORD.aif");
     cmdCaif();
     EXPECT_FALSE(fs::exists(folder / "NORD.aif"));
+}
+
+TEST_F(FittingIndex, CaifShowsACatalogueWithMenuCharactersAsOneEntryAndRebuildsOnlyIt)
+{
+    // A catalogue whose id and name hold "<", ">" and "|", beside the sample catalogue.
+    CNode list(L"Kataloge");
+    CNode* odd = list.AddChild(L"K<1|2>");
+    odd->AddLeaf(L"NAME", L"Werk <B|C> > D");
+    odd->AddLeaf(L"MODUL", L"3D_PIPING");
+    odd->AddLeaf(L"GRUPPEN", L"PRD_3D:SCAN");
+    odd->AddLeaf(L"ORDNER", L"KAT");
+    odd->AddLeaf(L"AIF", L"ODD.aif");
+    odd->AddLeaf(L"PRD", L"KAT/KAT.prd");
+    addNord(list);
+    ASSERT_TRUE(basekit::writePrdFile((folder / "Odd.prd").wstring(), list, nullptr));
+    nvkCatalogManager::getInstance()->setCatalogListFile((folder / "Odd.prd").wstring());
+    ASSERT_NE(info(L"K<1|2>"), nullptr);
+    fs::remove(folder / "NORD.aif");
+    HostLog::instance().clear();
+    HostInput::instance().push(L"K<1|2>");
+    cmdCaif();
+    const std::string log = HostLog::instance().text();
+    EXPECT_NE(log.find("[Alle \"Alle Kataloge\" / K<1|2> \"Werk <B|C> > D\" / NORD \"Nord\"]"), std::string::npos)
+        << log;
+    EXPECT_TRUE(fs::exists(folder / "ODD.aif")) << "the chosen catalogue's index is rebuilt";
+    EXPECT_FALSE(fs::exists(folder / "NORD.aif")) << "no other index";
 }
 
 }  // namespace

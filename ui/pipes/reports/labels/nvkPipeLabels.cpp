@@ -12,6 +12,8 @@
 #include "AcDbExtents.h"
 #include "AcDbViewportTableRecord.h"
 #include "AcEdInput.h"
+#include "AcEdOsnap.h"
+#include "AcEditor.h"
 #include "AcEdSelectionSet.h"
 #include "AcEdUcs.h"
 #include "CDynDimUtil.h"
@@ -263,6 +265,17 @@ void placeLabel(const std::wstring& labelName, int mode, AcDbObjectId object, co
                              nullptr, nullptr) != RTNORM)
                 return;
             if (acdbGetObjectId(target, entity) != Acad::eOk) return;
+            // The pick on the object's nearest point, from the user's coordinates to the world.
+            ads_point snapped;
+            if (acedOsnap(point, L"_NEA", snapped) == RTNORM)
+                for (int k = 0; k < 3; ++k) point[k] = snapped[k];
+            resbuf ucs{}, world{};
+            ucs.restype = world.restype = RTSHORT;
+            ucs.resval.rint = 1;
+            world.resval.rint = 0;
+            ads_point inWorld;
+            if (acedTrans(point, &ucs, &world, 0, inWorld) == RTNORM)
+                for (int k = 0; k < 3; ++k) point[k] = inWorld[k];
             pick = AcGePoint3d(point[0], point[1], point[2]);
         }
         clipPointToView(pick);

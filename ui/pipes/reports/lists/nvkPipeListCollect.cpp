@@ -11,10 +11,13 @@
 #include "Catabase.h"
 #include "NvkAnschluss.h"
 #include "nvkDbBogen.h"
+#include "nvkDbBogenDataDict.h"
 #include "nvkDbEndbauteil.h"
+#include "nvkDbEndbauteilDataDict.h"
 #include "nvkDbFlexRohr.h"
 #include "nvkDbNumberManager.h"
 #include "nvkDbRohr.h"
+#include "nvkDbRohrDataDict.h"
 #include "nvkDbTStueck.h"
 #include "nvkDbUebergang.h"
 #include "nvkDbUebergangDataDict.h"
@@ -171,7 +174,12 @@ double wallThicknessAt(const nvkDbBaseObject* part, int port)
     if (!row) return 0.0;
     if (const auto* reducerRow = nvkDbUebergangDataDictRecord::cast(row.get()))
         return port == 0 ? reducerRow->wandstaerke1 : (port == 1 ? reducerRow->wandstaerke2 : 0.0);
-    return row->getWandstaerke();
+    // Pipes, bends and end parts have a wall of their own; the other rows (a flange's among them)
+    // leave the seam to the part they are welded to.
+    if (nvkDbRohrDataDictRecord::cast(row.get()) || nvkDbBogenDataDictRecord::cast(row.get()) ||
+        nvkDbEndbauteilDataDictRecord::cast(row.get()))
+        return row->getWandstaerke();
+    return 0.0;
 }
 
 void addWeldLines(std::vector<std::unique_ptr<nvkPipeStuecklisteHstGroup>>& groups, const nvkDbConnectedObject* part)

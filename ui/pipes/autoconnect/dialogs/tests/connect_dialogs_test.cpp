@@ -39,37 +39,29 @@ std::wstring fileName(const CnvkImageWnd& picture)
     return path.substr(path.find_last_of(L"\\/") + 1);
 }
 
-TEST(ConnectDialogSupport, DistancesAreWholeMillimetresFromTheLeastValue)
+TEST(ConnectDialogSupport, DistancesKeepTheirDigitsAndAreRaisedToTheLeastValue)
 {
     struct Case {
         const char* name;
         std::wstring text;
         int minimum;
-        bool accepted;
-        int value;
+        std::wstring written;
     } cases[] = {
-        {"above the least value", L"120", 60, true, 120},
-        {"the least value itself", L"60", 60, true, 60},
-        {"blanks and the unit", L" 80 mm ", 0, true, 80},
-        {"below the least value", L"45", 60, false, 0},
-        {"letters", L"12a", 0, false, 0},
-        {"no digits", L"abc", 0, false, 0},
-        {"empty", L"", 0, false, 0},
-        {"negative", L"-20", 0, false, 0},
-        {"a fraction of a millimetre", L"12.5", 0, false, 0},
-        {"absurdly large", L"1234567890123456789012345", 0, false, 0},
+        {"above the least value", L"120", 60, L"120"},
+        {"the least value itself", L"60", 60, L"60"},
+        {"below the least value is raised", L"45", 60, L"60"},
+        {"blanks and the unit", L" 80 mm ", 0, L"80"},
+        {"letters are filtered", L"12a", 0, L"12"},
+        {"no digits", L"abc", 0, L"0"},
+        {"empty", L"", 0, L"0"},
+        {"no digits, raised", L"", 50, L"50"},
+        {"a sign is no digit", L"-20", 0, L"20"},
+        {"a point is no digit", L"12.5", 0, L"125"},
+        {"25 digits stop at the integer's limit", L"1234567890123456789012345", 0, L"2147483647"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        int value = -1;
-        std::wstring message;
-        EXPECT_EQ(connectDialogs::acceptDistance(c.text, c.minimum, value, &message), c.accepted);
-        if (c.accepted) {
-            EXPECT_EQ(value, c.value);
-        } else {
-            EXPECT_EQ(value, -1) << "a refused text leaves the value alone";
-            EXPECT_NE(message.find(L"Der Wert bleibt unverändert."), std::wstring::npos) << std::string(message.begin(), message.end());
-        }
+        EXPECT_EQ(connectDialogs::normalisedDistance(c.text, c.minimum), c.written);
     }
 }
 
@@ -82,11 +74,11 @@ TEST_F(ConnectDialogTest, SanitarySystemTypeAndDepth)
     CDlgSanitaerAnbinden dialog;
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.systemTypeIndex, 2);
-    EXPECT_EQ(std::wstring(dialog.depthText.GetString()), L"250") << "the absurd depth is refused, 250 kept";
-    EXPECT_EQ(nvkMessageBoxes::records().size(), 1u);
+    EXPECT_EQ(std::wstring(dialog.depthText.GetString()), L"2147483647") << "clamped to the integer's limit";
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
 }
 
-TEST_F(ConnectDialogTest, RadiatorEditsTakeWholeMillimetresAndRefuseTheRest)
+TEST_F(ConnectDialogTest, RadiatorEditsKeepTheirDigitsRaisedToTheirLeastValues)
 {
     struct Case {
         const char* name;
@@ -94,17 +86,20 @@ TEST_F(ConnectDialogTest, RadiatorEditsTakeWholeMillimetresAndRefuseTheRest)
         std::wstring underPlaster, side, bypass, picture;
     } cases[] = {
         {"defaults", {}, L"80", L"50", L"5", L"ohne_oben.bmp"},
-        {"depth 45 below the least 60 is refused",
-         {L"30048 check 24052 1", L"30048 set 24051 45", L"30048 key 24051 TAB"}, L"80", L"50", L"5",
+        {"depth 45 is raised to the least 60",
+         {L"30048 check 24052 1", L"30048 set 24051 45", L"30048 key 24051 TAB"}, L"60", L"50", L"5",
          L"unterputz_oben.bmp"},
         {"depth 120 is taken",
          {L"30048 check 24052 1", L"30048 set 24051 120", L"30048 key 24051 TAB"}, L"120", L"50", L"5",
          L"unterputz_oben.bmp"},
-        {"lateral distance 20 below the least 50 is refused",
+        {"lateral distance 20 is raised to the least 50",
          {L"30048 check 3154 1", L"30048 set 3158 20", L"30048 key 3158 TAB"}, L"80", L"50", L"5",
          L"ohne_abstand_oben.bmp"},
-        {"a bypass distance of 12a is refused", {L"30048 set 24050 12a", L"30048 key 24050 TAB"}, L"80", L"50", L"5",
-         L"ohne_oben.bmp"},
+        {"lateral distance 70 is taken",
+         {L"30048 check 3154 1", L"30048 set 3158 70", L"30048 key 3158 TAB"}, L"80", L"70", L"5",
+         L"ohne_abstand_oben.bmp"},
+        {"a bypass distance of 12a keeps its digits", {L"30048 set 24050 12a", L"30048 key 24050 TAB"}, L"80", L"50",
+         L"12", L"ohne_oben.bmp"},
         {"the depth cannot be typed with the option off",
          {L"30048 set 24051 200", L"30048 check 24046 1"}, L"80", L"50", L"5", L"ohne_unten.bmp"},
         {"every option", {L"30048 check 24052 1", L"30048 check 3154 1", L"30048 check 24046 1"}, L"80", L"50", L"5",

@@ -4,9 +4,11 @@
 
 #include <cmath>
 
+#include "AcDbAttribute.h"
 #include "AcGeLineSeg3d.h"
 #include "AcDbObjectPointer.h"
 #include "HostInput.h"
+#include "HostLog.h"
 #include "NvkAnschluss.h"
 #include "nvkDbBogen.h"
 #include "nvkDbConnectedObject.h"
@@ -713,7 +715,7 @@ TEST_F(HeatingGeneratorTest, AConnectionFacingTheWayTheLegRisesCannotBeReachedBy
 {
     // A radiator connection 400 above the flow pipe: facing down, the corner under it turns up into
     // it; facing up, that corner would meet it from behind, so the leg fails, counted, and nothing
-    // but the tee is made for it.
+    // is left of it: the tee goes and the network runs on through its place.
     const AcGePoint3d port(1500, 900, 400);
     struct Case {
         const char* name;
@@ -734,19 +736,144 @@ TEST_F(HeatingGeneratorTest, AConnectionFacingTheWayTheLegRisesCannotBeReachedBy
         EXPECT_EQ(engine.failureCount, c.connected ? 0u : 1u);
         ASSERT_EQ(engine.newTeeIds.length(), 1);
         const AcDbObjectId tee = engine.newTeeIds.first();
-        EXPECT_TRUE(isLive(tee));
+        EXPECT_EQ(isLive(tee), c.connected);
         EXPECT_EQ(portJoined(radiator, 0), c.connected);
         EXPECT_EQ(madeBends(M_PI / 2).size(), c.connected ? 1u : 0u);
-        EXPECT_EQ(portJoined(tee, 2), c.connected);
-        std::vector<AcGePoint3d> open;
+        if (c.connected) EXPECT_TRUE(portJoined(tee, 2));
         if (!c.connected) {
-            AcDbObjectPointer<nvkDbConnectedObject> t(tee, AcDb::kForRead);
-            open.push_back(t->getAnschluss(2)->getPosition());
             EXPECT_EQ(nvkMessageBoxes::records().size(), 1u);
+            EXPECT_TRUE(isLive(flow)) << "a pipe none of whose tees was made stays as it was";
+            EXPECT_TRUE(portJoined(flow, 0));
+            EXPECT_TRUE(portJoined(flow, 1));
         }
-        expectEverythingJoined(open);
+        expectEverythingJoined({});
         eraseAll();
     }
+}
+
+TEST_F(HeatingGeneratorTest, AConnectionBeyondTheFreeStartOfAPipeGetsAStartBend)
+{
+    // One tee beyond the free start of a flow pipe whose end is joined becomes an end bend there;
+    // the pipe is drawn back to it and nothing runs back over it.
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {2000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId right = addCopperPipe(20, {2000, 0, 0}, {3000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    join(flow, 1, right, 0);
+    const AcGePoint3d at(-500, 1000, 0);
+    const AcDbObjectId radiator = addFixture({-510, 1000, 0}, {{L"VL", L""}});
+    select({flow, radiator});
+    queueDialog(L"30048 click IDOK");
+    engine.genPipesHz();
+    EXPECT_EQ(engine.failureCount, 0u);
+    EXPECT_FALSE(isLive(flow));
+    EXPECT_EQ(countMade<nvkDbTStueck>(), 0) << "no tee at a free start";
+    int startBends = 0;
+    for (const AcDbObjectId& id : madeBends(M_PI / 2)) {
+        AcDbObjectPointer<nvkDbBogen> bend(id, AcDb::kForRead);
+        if (!bend->axisPoint().isEqualTo(AcGePoint3d(-500, 0, 0))) continue;
+        ++startBends;
+        EXPECT_TRUE(portJoined(id, 0));
+    }
+    EXPECT_EQ(startBends, 1);
+    EXPECT_EQ(countPipesOnAxis({-1000, 0, 0}, {-501, 0, 0}), 0) << "nothing beyond the free start";
+    EXPECT_TRUE(reaches(at));
+    EXPECT_TRUE(portJoined(right, 0));
+    expectEverythingJoined({at});
+}
+
+TEST_F(HeatingGeneratorTest, ANetworkPipeWithoutTeesFailsItsConnection)
+{
+    const AcDbObjectId flow = addFlexPipe({{0, 0, 0}, {3000, 0, 0}}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId radiator = addFixture({990, 700, 400}, {{L"VL", L""}});
+    select({flow, radiator});
+    queueDialog(L"30048 click IDOK");
+    HostLog::instance().clear();
+    engine.genPipesHz();
+    EXPECT_EQ(engine.failureCount, 1u);
+    EXPECT_NE(HostLog::instance().text().find("Anschluss bei 1000,700,400: der Teilesatz des Rohrs hat kein T-St"),
+              std::string::npos)
+        << HostLog::instance().text();
+    EXPECT_EQ(nvkMessageBoxes::records().size(), 1u);
+    EXPECT_TRUE(engine.madeIds.isEmpty());
+    EXPECT_TRUE(isLive(flow));
+}
+
+TEST_F(HeatingGeneratorTest, ARadiatorWhoseFirstAttributeDoesNotOpenIsLeftAlone)
+{
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId ret = addCopperPipe(20, {0, 100, 200}, {4000, 100, 200}, L"EG_A1_H_01_ROHRE_RL");
+    std::vector<AcDbObjectId> attributes;
+    const AcDbObjectId radiator = addFixture({1990, 700, 400}, {{L"VL", L""}, {L"RL", L""}}, &attributes);
+    ASSERT_EQ(attributes.size(), 2u);
+    select({flow, ret, radiator});
+    queueDialog(L"30048 click IDOK");
+    {
+        // Held open elsewhere while the command runs.
+        AcDbObjectPointer<AcDbAttribute> first(attributes[0], AcDb::kForWrite);
+        ASSERT_EQ(first.openStatus(), Acad::eOk);
+        engine.genPipesHz();
+    }
+    EXPECT_EQ(engine.failureCount, 0u);
+    EXPECT_TRUE(engine.newTeeIds.isEmpty()) << "not even the return, whose attribute opens";
+    EXPECT_TRUE(isLive(flow));
+    EXPECT_TRUE(isLive(ret));
+}
+
+TEST_F(HeatingGeneratorTest, AFailedLegIsTakenBackAndTheNetworkRunsOnThroughItsPlace)
+{
+    // Three radiator connections 400 above a flow pipe whose start is fed and whose end is free: the
+    // one at 1500 faces down and is connected; the one at 2500 and the one beyond the free end at
+    // 4500 face up, which a rigid corner cannot reach. Nothing is left of those two legs: no tee,
+    // no end bend, no part with a port that is neither joined nor on its connection; the network
+    // runs from the first tee through the second's place up to the pipe's own free end.
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId feed = addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    join(flow, 0, feed, 1);
+    const AcGePoint3d down(1500, 900, 400), up(2500, 900, 400), beyond(4500, 900, 400);
+    const AcDbObjectId connected = addComponent({{down, -AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+    const AcDbObjectId failed = addComponent({{up, AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+    const AcDbObjectId atTheEnd = addComponent({{beyond, AcGeVector3d::kZAxis, 15, L"", L"Heizung_VL"}});
+    select({flow, connected, failed, atTheEnd});
+    queueDialog(L"30048 click IDOK");
+    engine.genPipesHz();
+    EXPECT_EQ(engine.failureCount, 2u);
+    EXPECT_EQ(nvkMessageBoxes::records().size(), 1u);
+    EXPECT_TRUE(portJoined(connected, 0));
+    EXPECT_FALSE(portJoined(failed, 0));
+    EXPECT_FALSE(portJoined(atTheEnd, 0));
+    EXPECT_EQ(countMade<nvkDbTStueck>(), 1) << "the connected one's tee only";
+    EXPECT_EQ(madeBends(M_PI / 2).size(), 1u) << "the connected leg's corner; no end bend";
+    EXPECT_EQ(countPipesOnAxis({0, 0, 0}, {4000, 0, 0}), 2) << "start to the tee, the tee to the pipe's end";
+    EXPECT_EQ(countPipesOnAxis({4000.5, 0, 0}, {5000, 0, 0}), 0) << "nothing beyond the free end";
+    EXPECT_TRUE(portJoined(feed, 1));
+    expectEverythingJoined({{4000, 0, 0}});
+}
+
+TEST_F(HeatingGeneratorTest, UnderPlasterWithConnectionLinesTowardsThePipeTurnsTheHeightBendToIt)
+{
+    // The connection lines run towards the pipe, the way an under-plaster bend would turn into the
+    // wall: the height bend turns down to the pipe instead, and both legs are made.
+    const AcGePoint3d flowAt(1500, 800, 300), returnAt(2100, 800, 300);
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId ret = addCopperPipe(20, {0, 150, 150}, {4000, 150, 150}, L"EG_A1_H_01_ROHRE_RL");
+    join(flow, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+    join(ret, 1, addCopperPipe(20, {4000, 150, 150}, {5000, 150, 150}, L"EG_A1_H_01_ROHRE_RL"), 0);
+    const AcDbObjectId radiator = addLinedFixture(
+        L"UPY", {{flowAt, flowAt + AcGeVector3d(0, 100, 0)}, {returnAt, returnAt + AcGeVector3d(0, 100, 0)}},
+        {{L"VL", flowAt}, {L"RL", returnAt}});
+    select({flow, ret, radiator});
+    queueDialog(L"30048 check 24052 1");
+    queueDialog(L"30048 click IDOK");
+    engine.genPipesHz();
+    EXPECT_EQ(engine.failureCount, 0u);
+    ASSERT_EQ(engine.newTeeIds.length(), 2);
+    const AcDbObjectId heightBend = engine.teeBends[engine.newTeeIds.first()];
+    ASSERT_FALSE(heightBend.isNull());
+    {
+        AcDbObjectPointer<nvkDbBogen> bend(heightBend, AcDb::kForRead);
+        EXPECT_TRUE(bend->getAnschluss(1)->getNormal().isEqualTo(-AcGeVector3d::kZAxis)) << "down to the pipe";
+    }
+    EXPECT_TRUE(portJoined(heightBend, 1)) << "the leg reaches the height bend";
+    expectEverythingJoined({flowAt, returnAt, {0, 0, 0}, {0, 150, 150}});
 }
 
 TEST_F(HeatingGeneratorTest, ThreeTeesGiveFourPieces)
@@ -831,7 +958,7 @@ TEST_F(HeatingGeneratorTest, AConnectionLevelWithTheRunIsReachedOneTooNearForACo
 {
     // A block connection beside the flow pipe: level with it, the leg's chain runs straight up to it;
     // 15 above it there is no room for the corner under it and a riser, and a pipe slanting up to
-    // it could not be joined to the run: counted, nothing but the tee is made.
+    // it could not be joined to the run: counted, and the tee goes again.
     struct Case {
         const char* name;
         double height;
@@ -866,12 +993,8 @@ TEST_F(HeatingGeneratorTest, AConnectionLevelWithTheRunIsReachedOneTooNearForACo
             EXPECT_GT(legParts, 0);
         else
             EXPECT_EQ(legParts, 0);
-        std::vector<AcGePoint3d> open{at};
-        if (!c.connected) {
-            AcDbObjectPointer<nvkDbConnectedObject> t(tee, AcDb::kForRead);
-            open.push_back(t->getAnschluss(2)->getPosition());
-        }
-        expectEverythingJoined(open);
+        EXPECT_EQ(isLive(tee), c.connected);
+        expectEverythingJoined({at});
         eraseAll();
     }
 }

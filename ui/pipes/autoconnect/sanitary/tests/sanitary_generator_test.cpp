@@ -10,6 +10,7 @@
 #include "DialogAutomation.h"
 #include "DlgFlexrohrAuswahl.h"
 #include "HostInput.h"
+#include "HostLog.h"
 #include "NvkAnschluss.h"
 #include "WinMessageBox.h"
 #include "generator_test_support.h"
@@ -20,6 +21,7 @@
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
 #include "nvkDbUebergang.h"
+#include "nvkFrameworkManager.h"
 
 namespace {
 
@@ -452,6 +454,125 @@ TEST_F(SanitaryGeneratorTest, ATeeBeyondAFreeEndBecomesA90DegreeBend)
     EXPECT_TRUE(reaches({3500, 800, 700}));
     EXPECT_TRUE(portJoined(left, 1));
     expectEverythingJoined({{3500, 800, 700}});
+}
+
+TEST_F(SanitaryGeneratorTest, AFixtureBeyondTheFreeStartOfAPipeGetsAStartBend)
+{
+    // The mirror of a fixture beyond the free end: one tee beyond the free start of a pipe whose
+    // end is joined becomes a 90 degree bend, and the pipe is drawn back to it; no piece runs
+    // back over the bend.
+    const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId right = addCopperPipe(20, {3000, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    join(cold, 1, right, 0);
+    const AcDbObjectId fixture = addFixture({-510, 800, 700}, {{L"KW", L""}});
+    select({cold, fixture});
+    queueDialog(L"30047 click IDOK");
+    engine.genPipesTw();
+    EXPECT_EQ(engine.failureCount, 0u);
+    EXPECT_FALSE(isLive(cold));
+    EXPECT_EQ(countMade<nvkDbTStueck>(), 0) << "no tee at a free start";
+    int startBends = 0;
+    for (const AcDbObjectId& id : madeBends(M_PI / 2)) {
+        AcDbObjectPointer<nvkDbBogen> bend(id, AcDb::kForRead);
+        if (!bend->axisPoint().isEqualTo(AcGePoint3d(-500, 0, 0))) continue;
+        ++startBends;
+        EXPECT_TRUE(bend->getAnschluss(0)->getNormal().isEqualTo(AcGeVector3d::kXAxis)) << "facing the network";
+        EXPECT_TRUE(portJoined(id, 0));
+    }
+    EXPECT_EQ(startBends, 1);
+    EXPECT_EQ(countPipesOnAxis({-500, 0, 0}, {3000, 0, 0}), 1) << "the pipe drawn back to the bend";
+    EXPECT_EQ(countPipesOnAxis({-1000, 0, 0}, {-500, 0, 0}), 0) << "nothing beyond the free start";
+    EXPECT_TRUE(reaches({-500, 800, 700}));
+    EXPECT_TRUE(portJoined(right, 0));
+    expectEverythingJoined({{-500, 800, 700}});
+}
+
+TEST_F(SanitaryGeneratorTest, ARiserAcrossABranchFailsTheConnectionAndNamesIt)
+{
+    for (bool flexible : {false, true}) {
+        SCOPED_TRACE(flexible ? "hoses wanted" : "rigid");
+        resetRun();
+        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        join(cold, 1, addCopperPipe(20, {3000, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK"), 0);
+        join(addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK"), 1, cold, 0);
+        // A hot-water riser standing exactly across the way to the fixture.
+        const AcDbObjectId riser = addCopperPipe(20, {1000, 400, -1000}, {1000, 400, 2000}, L"EG_A1_S_01_ROHRE_TWW");
+        const AcDbObjectId fixture = addFixture({990, 800, 700}, {{L"KW", L""}});
+        select({cold, riser, fixture});
+        if (flexible) {
+            queueDialog(L"30047 check 3154 1");
+            queueDialog(L"30049 select 3162 \"Flexwerk Muster\"");
+            queueDialog(L"30049 click IDOK");
+        }
+        queueDialog(L"30047 click IDOK");
+        HostLog::instance().clear();
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, 1u);
+        EXPECT_EQ(nvkMessageBoxes::records().size(), 1u);
+        EXPECT_NE(HostLog::instance().text().find("Anschluss bei 1000,800,700"), std::string::npos)
+            << HostLog::instance().text();
+        EXPECT_EQ(countMade<nvkDbTStueck>(), 0);
+        EXPECT_EQ(countMade<nvkDbFlexRohr>(), 0) << "no hose to the origin and back";
+        EXPECT_TRUE(isLive(cold)) << "the network pipe stays as it was";
+        EXPECT_TRUE(portJoined(cold, 0));
+        EXPECT_TRUE(portJoined(cold, 1));
+        eraseAll();
+    }
+}
+
+TEST_F(SanitaryGeneratorTest, ANetworkPipeWithoutTeesFailsItsConnectionsAndTakesBackTheDisc)
+{
+    for (bool discs : {false, true}) {
+        SCOPED_TRACE(discs ? "with wall discs" : "without wall discs");
+        resetRun();
+        // A straight hose of the hose set carries the cold water: the set has no tees.
+        const AcDbObjectId cold = addFlexPipe({{0, 0, 0}, {3000, 0, 0}}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId fixture = addFixture({990, 800, 700}, {{L"KW", L""}});
+        select({cold, fixture});
+        if (discs) queueDialog(L"30047 check 24047 1");
+        queueDialog(L"30047 click IDOK");
+        HostLog::instance().clear();
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, 1u);
+        EXPECT_NE(HostLog::instance().text().find("Anschluss bei 1000,800,700: der Teilesatz des Rohrs hat kein T-St"),
+                  std::string::npos)
+            << HostLog::instance().text();
+        EXPECT_EQ(nvkMessageBoxes::records().size(), 1u);
+        EXPECT_EQ(countMade<nvkDbNetComponent>(), 0) << "no loose wall disc";
+        EXPECT_EQ(countMade<nvkDbTStueck>(), 0);
+        EXPECT_TRUE(isLive(cold));
+        eraseAll();
+    }
+}
+
+TEST_F(SanitaryGeneratorTest, ATeeLooksLikeThePipesOfItsNetworkNotLikeItsPipe)
+{
+    // The network pipe was coloured red by hand: the tee takes the pipe layer's display properties
+    // of the installation, not the pipe's own colour.
+    const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    join(cold, 1, addCopperPipe(20, {3000, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK"), 0);
+    join(addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK"), 1, cold, 0);
+    nvkEntPropsContainer expected;
+    AcDbObjectId pipeLayer;
+    {
+        AcDbObjectPointer<nvkDbRohr> pipe(cold, AcDb::kForWrite);
+        ASSERT_EQ(pipe.openStatus(), Acad::eOk);
+        AcCmColor red;
+        red.setColorIndex(1);
+        pipe->setColor(red);
+        expected = nvkFrameworkManager::instance()->getEntityPropsFor(pipe.object(), L"ROHRE");
+        pipeLayer = pipe->layerId();
+    }
+    const AcDbObjectId fixture = addFixture({990, 800, 700}, {{L"KW", L""}});
+    select({cold, fixture});
+    queueDialog(L"30047 click IDOK");
+    engine.genPipesTw();
+    ASSERT_EQ(engine.newTeeIds.length(), 1);
+    AcDbObjectPointer<nvkDbTStueck> tee(engine.newTeeIds.first(), AcDb::kForRead);
+    ASSERT_EQ(tee.openStatus(), Acad::eOk);
+    EXPECT_NE(tee->color().colorIndex(), 1) << "not the pipe's own colour";
+    EXPECT_EQ(tee->color().colorIndex(), expected.color.colorIndex());
+    EXPECT_EQ(tee->layerId(), pipeLayer) << "the pipe layer of the network's medium";
 }
 
 TEST_F(SanitaryGeneratorTest, AFlexibleNetworkPipeGivesFlexiblePieces)

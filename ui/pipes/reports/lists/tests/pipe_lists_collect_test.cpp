@@ -19,6 +19,7 @@
 #include "NvkAnschluss.h"
 #include "catalogue_fixture.h"
 #include "nvkDbBogen.h"
+#include "nvkDbFlansch.h"
 #include "nvkDbNumberManager.h"
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
@@ -252,6 +253,26 @@ TEST_F(PipeListCollectTest, WeldSeamLineTextAndProcessingSteps)
     for (const Line& l : ofType(collect({a}), 1600)) steps.push_back(l.article + L" " + l.text);
     EXPECT_EQ(steps, (std::vector<std::wstring>{L"ABL-50 Bearbeitung: Ablängen - DN50",
                                                 L"SCH-50 Bearbeitung: Schweißen - DN50"}));
+}
+
+TEST_F(PipeListCollectTest, AFlangeWeldedToATeeGivesItsSeamNoWallThickness)
+{
+    // Neither a tee's row nor a flange's gives a wall: the seam between them names none.
+    const auto t = tee(0, 9000);
+    AcGePoint3d at;
+    {
+        AcDbObjectPointer<nvkDbTStueck> part(t, AcDb::kForRead);
+        ASSERT_EQ(part.openStatus(), Acad::eOk);
+        at = part->getAnschluss(1)->getPosition();
+    }
+    auto* part = new nvkDbFlansch();
+    part->setDataWithEndPoint(TestDrawing::row(drawing.table(set, L"RWB_FLANSCH_PN16"), 50), at, -AcGeVector3d::kXAxis,
+                              AcGeVector3d::kZAxis);
+    const AcDbObjectId flange = addToModelSpace(drawing.db(), part);
+    join(t, 1, flange, 1);
+    const std::vector<Line> welds = ofType(collect({t, flange}), 1505);
+    ASSERT_EQ(welds.size(), 1u);
+    EXPECT_EQ(welds[0].text, L"Schweißnaht DN 50\r\n(Stahl geschweißt EN 10220, PN 16  )");
 }
 
 TEST_F(PipeListCollectTest, InsulationLines)
