@@ -513,14 +513,8 @@ int nvkDbRohr::takeOverFromNeighbour(const connectedObjectModifyFlags& flags, nv
         double thickness = 0.0;
         AcDbObjectId isoRecId;
         std::wstring description;
-        const AcDbObjectId otherId = other->objectId();
-        // The neighbour is held open by the caller: its own data answer first.
-        int found = 0;
-        if (const nvkDbPipeBaseObject* pipe = nvkDbPipeBaseObject::cast(other)) {
-            found = pipe->getIsoData(otherIndex, isoRecId, thickness, description);
-        }
-        if (!found) found = findIsoDataAmAnschluss(otherId, otherIndex, thickness, isoRecId, description);
-        if (found) {
+        // The neighbour is held open by the caller: the look-up reads it in place.
+        if (findIsoDataAmAnschluss(other, otherIndex, thickness, isoRecId, description)) {
             if (flags.isostaerke) {
                 applyIsostaerke(thickness);
                 setIsoDescription(description);
