@@ -78,6 +78,17 @@ TEST(FlangeTakeOver, NeighbourChangesAndRefusals)
     }
 }
 
+TEST(FlangeTakeOver, WithoutMoveSwitchOrPortDataTheFlangeStaysWhereItIs)
+{
+    // The pipe lies off the flange's axis; its link alone does not pull the flange onto it.
+    Joined joined(100, 1, AcGePoint3d(300, 30, 0));
+    AcDbObjectPointer<nvkDbPipeBaseObject> other(joined.pipe, AcDb::kForWrite);
+    AcDbObjectPointer<nvkDbFlansch> own(joined.flange, AcDb::kForWrite);
+    std::wstring message;
+    EXPECT_EQ(own->takeOverNeighbourChange(connectedObjectModifyFlags(), other.object(), nullptr, message), 1);
+    EXPECT_TRUE(samePoint(own->startPoint(), AcGePoint3d(0, 0, 0)));
+}
+
 TEST(FlangeTakeOver, MissingPortDataOrNeighbourAnswers0)
 {
     Joined joined;
