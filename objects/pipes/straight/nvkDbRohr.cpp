@@ -574,7 +574,7 @@ Acad::ErrorStatus nvkDbRohr::subTransformBy(const AcGeMatrix3d& transform)
         return Acad::eOk;
     }
     const double scale = transform.scale();
-    if (transform.isUniScaledOrtho() && scale > 0.0 && scale != 1.0) setObjZeinh(objZeinh() * scale);
+    if (scale != 1.0 && scale > 0.0) setObjZeinh(objZeinh() * scale);
     m_port0.doTransformBy(transform);
     m_port1.doTransformBy(transform);
     for (int i = 0; i < ausschnittAnzahl(); ++i) const_cast<NvkAnschluss*>(getAusschnitt(i))->doTransformBy(transform);
