@@ -292,9 +292,18 @@ void nvkDbCableTrayBodyUtils::walkCorner(OutlineWalk& walk, const AcGePoint3d& c
                              : -1.0;
     arc.firstPair = static_cast<int>(mesh.vertices.size());
     arc.pairs = steps;
+    walkArc(walk, pointB, pointA, sense * (kPi / 2.0), steps, axis, centre);
+    addQuad(walk.previousB, endB, endA, walk.previousA, 1, 0, 1, 0);
+    mesh.arcs.push_back(arc);
+}
+
+void nvkDbCableTrayBodyUtils::walkArc(OutlineWalk& walk, AcGePoint3d pointB, AcGePoint3d pointA, double angle,
+                                      int steps, const AcGeVector3d& axis, const AcGePoint3d& centre)
+{
+    nvkTrayBodyMesh& mesh = nvkTrayMesh();
     for (int j = 0; j < steps; ++j) {
-        pointB.rotateBy(sense * (kPi / 2.0) / steps, axis, centre);
-        pointA.rotateBy(sense * (kPi / 2.0) / steps, axis, centre);
+        pointB.rotateBy(angle / steps, axis, centre);
+        pointA.rotateBy(angle / steps, axis, centre);
         const int indexB = static_cast<int>(mesh.vertices.size());
         mesh.vertices.push_back(pointB);
         mesh.vertices.push_back(pointA);
@@ -304,8 +313,6 @@ void nvkDbCableTrayBodyUtils::walkCorner(OutlineWalk& walk, const AcGePoint3d& c
         walk.previousB = indexB;
         walk.previousA = indexB + 1;
     }
-    addQuad(walk.previousB, endB, endA, walk.previousA, 1, 0, 1, 0);
-    mesh.arcs.push_back(arc);
 }
 
 int nvkDbCableTrayBodyUtils::buildAbzweig()
@@ -496,21 +503,8 @@ int nvkDbCableTrayBodyUtils::buildRoundedCorner()
     walk.faceB = {k0 + 3, k0 + 2};
     walk.previousB = k0 + 2;
     walk.previousA = k0 + 1;
-    AcGePoint3d pointB = mesh.vertices[static_cast<std::size_t>(k0 + 2)];
-    AcGePoint3d pointA = mesh.vertices[static_cast<std::size_t>(k0 + 1)];
-    const AcGeVector3d axis = -port0->getYVec();
-    for (int j = 0; j < steps; ++j) {
-        pointB.rotateBy((kPi / 2.0) / steps, axis, centre1);
-        pointA.rotateBy((kPi / 2.0) / steps, axis, centre1);
-        const int indexB = static_cast<int>(mesh.vertices.size());
-        mesh.vertices.push_back(pointB);
-        mesh.vertices.push_back(pointA);
-        walk.faceA.push_back(indexB + 1);
-        walk.faceB.push_back(indexB);
-        addQuad(walk.previousB, indexB, indexB + 1, walk.previousA, 1, 0, 1, 0);
-        walk.previousB = indexB;
-        walk.previousA = indexB + 1;
-    }
+    walkArc(walk, mesh.vertices[static_cast<std::size_t>(k0 + 2)], mesh.vertices[static_cast<std::size_t>(k0 + 1)],
+            kPi / 2.0, steps, -port0->getYVec(), centre1);
     addQuad(walk.previousB, k1 + 2, k1 + 1, walk.previousA, 1, 0, 1, 0);
     addQuad(k0 + 3, k0, k1, k1 + 3, 0, 1, 0, 1);
     walk.faceA.insert(walk.faceA.end(), {k1 + 1, k1});

@@ -148,5 +148,9 @@ private:
     struct OutlineWalk;
     void walkCorner(OutlineWalk& walk, const AcGePoint3d& centre, const AcGeVector3d& inward, double straight,
                     int endB, int endA);
+    // Turns the pair (pointB, pointA) by the angle in steps about the axis through the centre,
+    // appending each pair with its wall from the walk's previous pair.
+    void walkArc(OutlineWalk& walk, AcGePoint3d pointB, AcGePoint3d pointA, double angle, int steps,
+                 const AcGeVector3d& axis, const AcGePoint3d& centre);
     void addBendSilhouette(double straightLength, const AcGePoint3d& centre, double innerRadius, double angle);
 };

@@ -114,6 +114,30 @@ protected:
         jig->endStep();
         return jig;
     }
+    // A pipe of the row in the drawing from `from` to `to` (up vector Z, 6 bar).
+    AcDbObjectId addPipe(AcDbObjectId row, const AcGePoint3d& from, const AcGePoint3d& to)
+    {
+        auto* pipe = new nvkDbRohr();
+        pipe->setObjZeinh(1.0);
+        pipe->setSystemDruckAt(0, 6.0);
+        pipe->setSwitchedRecordUsage(0);
+        pipe->setDimensions(row);
+        pipe->setGeometry(from, to, {0, 0, 1});
+        return nvkAppendToModelSpace(pipe);
+    }
+    // A pipe step started at the origin along X, its end dragged onto the connection snapped
+    // near the point; answers the snapped point.
+    AcGePoint3d dragOntoConnection(nvkDrawRohrJigger& jig, AcGePoint3d picked)
+    {
+        data.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
+        jig.setData(&data);
+        EXPECT_TRUE(jig.createStepPart());
+        EXPECT_TRUE(nvkSnapToAnschluss(picked));
+        jig.applySample(picked);
+        jig.m_sampleChanged = true;
+        jig.updateGeometry();
+        return picked;
+    }
     std::vector<nvkDbRohr*> pipes()
     {
         std::vector<nvkDbRohr*> result;
@@ -460,26 +484,9 @@ TEST_F(JigTest, FixedLengthPiecesOfOneRowMeetWithoutCouplings)
 TEST_F(JigTest, SnappingOntoAFreePortJoinsAndClosesTheRun)
 {
     // A pipe already in the drawing ends at (1000, 0, 0) with a free port.
-    AcDbObjectId target;
-    {
-        auto* pipe = new nvkDbRohr();
-        pipe->setObjZeinh(1.0);
-        pipe->setSystemDruckAt(0, 6.0);
-        pipe->setSwitchedRecordUsage(0);
-        pipe->setDimensions(g_pipeRow);
-        pipe->setGeometry({2000, 0, 0}, {1000, 0, 0}, {0, 0, 1});
-        target = nvkAppendToModelSpace(pipe);
-    }
+    const AcDbObjectId target = addPipe(g_pipeRow, {2000, 0, 0}, {1000, 0, 0});
     nvkDrawRohrJigger jig;
-    data.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
-    jig.setData(&data);
-    ASSERT_TRUE(jig.createStepPart());
-    AcGePoint3d picked(1003, 2, 0);
-    ASSERT_TRUE(nvkSnapToAnschluss(picked));
-    EXPECT_TRUE(picked.isEqualTo({1000, 0, 0}));
-    jig.applySample(picked);
-    jig.m_sampleChanged = true;
-    jig.updateGeometry();
+    EXPECT_TRUE(dragOntoConnection(jig, AcGePoint3d(1003, 2, 0)).isEqualTo({1000, 0, 0}));
     const std::size_t before = drawing.db()->allObjectIds().size();
     EXPECT_EQ(jig.handleDragResult(0), 1);
     // The ports fit as they are: the dragged pipe is the only part added.
@@ -496,26 +503,11 @@ TEST_F(JigTest, SnappingOntoAFreePortJoinsAndClosesTheRun)
 TEST_F(JigTest, ASnappedPortThatDoesNotFaceThePipeIsNotJoined)
 {
     // A DN 80 pipe's free port at (3000, 0, 0) faces +Y; the dragged pipe runs along +X onto it.
-    AcDbObjectId target;
-    {
-        auto* pipe = new nvkDbRohr();
-        pipe->setObjZeinh(1.0);
-        pipe->setSystemDruckAt(0, 6.0);
-        pipe->setSwitchedRecordUsage(0);
-        pipe->setDimensions(TestDrawing::row(drawing.table(setId, L"RWB_ROHR"), 80));
-        pipe->setGeometry({3000, -1000, 0}, {3000, 0, 0}, {0, 0, 1});
-        target = nvkAppendToModelSpace(pipe);
-    }
+    const AcDbObjectId row80 = TestDrawing::row(drawing.table(setId, L"RWB_ROHR"), 80);
+    const AcDbObjectId target = addPipe(row80, {3000, -1000, 0}, {3000, 0, 0});
     const std::size_t before = drawing.db()->allObjectIds().size();
     nvkDrawRohrJigger jig;
-    data.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
-    jig.setData(&data);
-    ASSERT_TRUE(jig.createStepPart());
-    AcGePoint3d picked(3000, 0, 0);
-    ASSERT_TRUE(nvkSnapToAnschluss(picked));
-    jig.applySample(picked);
-    jig.m_sampleChanged = true;
-    jig.updateGeometry();
+    dragOntoConnection(jig, AcGePoint3d(3000, 0, 0));
     ASSERT_EQ(jig.handleDragResult(0), 1);
     // The run goes on as without the other pipe: the pipe alone is added and a bend follows.
     int newParts = 0;
@@ -545,26 +537,10 @@ TEST_F(JigTest, NoChainToTheSnappedPortShowsTheReason)
     // A pipe of a connection type that nothing in the set leads to.
     const AcDbObjectId pressRow = BuiltPartsSet(setId).addPipeRow(L"TEST_PRESSROHR", 50, 60.3, 4);
     ASSERT_FALSE(pressRow.isNull());
-    AcDbObjectId target;
-    {
-        auto* pipe = new nvkDbRohr();
-        pipe->setObjZeinh(1.0);
-        pipe->setSystemDruckAt(0, 6.0);
-        pipe->setSwitchedRecordUsage(0);
-        pipe->setDimensions(pressRow);
-        pipe->setGeometry({2000, 0, 0}, {1000, 0, 0}, {0, 0, 1});
-        target = nvkAppendToModelSpace(pipe);
-    }
+    const AcDbObjectId target = addPipe(pressRow, {2000, 0, 0}, {1000, 0, 0});
     nvkMessageBoxes::clearRecords();
     nvkDrawRohrJigger jig;
-    data.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
-    jig.setData(&data);
-    ASSERT_TRUE(jig.createStepPart());
-    AcGePoint3d picked(1000, 0, 0);
-    ASSERT_TRUE(nvkSnapToAnschluss(picked));
-    jig.applySample(picked);
-    jig.m_sampleChanged = true;
-    jig.updateGeometry();
+    dragOntoConnection(jig, AcGePoint3d(1000, 0, 0));
     EXPECT_FALSE(jig.connectToSnappedAnschluss());
     const auto boxes = nvkMessageBoxes::records();
     ASSERT_FALSE(boxes.empty());
@@ -575,26 +551,11 @@ TEST_F(JigTest, NoChainToTheSnappedPortShowsTheReason)
 TEST_F(JigTest, SnappingOntoALargerPipeAppendsTheAdaptersFromTheChainSearch)
 {
     // A DN 80 pipe ends at (1000, 0, 0); the dragged pipe is DN 50.
-    AcDbObjectId target;
-    {
-        auto* pipe = new nvkDbRohr();
-        pipe->setObjZeinh(1.0);
-        pipe->setSystemDruckAt(0, 6.0);
-        pipe->setSwitchedRecordUsage(0);
-        pipe->setDimensions(TestDrawing::row(drawing.table(setId, L"RWB_ROHR"), 80));
-        pipe->setGeometry({2000, 0, 0}, {1000, 0, 0}, {0, 0, 1});
-        target = nvkAppendToModelSpace(pipe);
-    }
+    const AcDbObjectId row80 = TestDrawing::row(drawing.table(setId, L"RWB_ROHR"), 80);
+    const AcDbObjectId target = addPipe(row80, {2000, 0, 0}, {1000, 0, 0});
     const std::size_t before = drawing.db()->allObjectIds().size();
     nvkDrawRohrJigger jig;
-    data.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
-    jig.setData(&data);
-    ASSERT_TRUE(jig.createStepPart());
-    AcGePoint3d picked(1000, 0, 0);
-    ASSERT_TRUE(nvkSnapToAnschluss(picked));
-    jig.applySample(picked);
-    jig.m_sampleChanged = true;
-    jig.updateGeometry();
+    dragOntoConnection(jig, AcGePoint3d(1000, 0, 0));
     ASSERT_EQ(jig.handleDragResult(0), 1);
     EXPECT_EQ(jig.nextData()->constructItem, 0);
     EXPECT_GT(drawing.db()->allObjectIds().size(), before + 1);  // the pipe and at least one adapter
@@ -687,14 +648,7 @@ TEST_F(FreeSpaceTest, PointBehindTheStartMovesThePartWithItsNeighboursOrAbortsTh
 TEST_F(FreeSpaceTest, RedoWithoutRoomPutsThePartBackOntoThePreviousPart)
 {
     // The step's part lies behind the previous pipe's start: no room, and nothing may follow it.
-    AcDbObjectId stepPart;
-    {
-        auto* part = new nvkDbRohr();
-        part->setObjZeinh(1.0);
-        part->setDimensions(g_pipeRow);
-        part->setGeometry({-300, 0, 0}, {-200, 0, 0}, {0, 0, 1});
-        stepPart = nvkAppendToModelSpace(part);
-    }
+    const AcDbObjectId stepPart = addPipe(g_pipeRow, {-300, 0, 0}, {-200, 0, 0});
     {
         nvkDbRohr* part = nullptr;
         ASSERT_EQ(acdbOpenObject(part, stepPart, AcDb::kForWrite), Acad::eOk);
@@ -781,13 +735,7 @@ TEST_F(JigTest, TurnedPartsKeepTheirReferenceEdgeWhereItWas)
         SCOPED_TRACE(type);
         {
             SCOPED_TRACE("bend");
-            auto* pipe = new nvkDbRohr();
-            pipe->setObjZeinh(1.0);
-            pipe->setSystemDruckAt(0, 6.0);
-            pipe->setSwitchedRecordUsage(0);
-            pipe->setDimensions(g_pipeRow);
-            pipe->setGeometry({0, 0, 0}, {1000, 0, 0}, {0, 0, 1});
-            const AcDbObjectId previous = nvkAppendToModelSpace(pipe);
+            const AcDbObjectId previous = addPipe(g_pipeRow, {0, 0, 0}, {1000, 0, 0});
             nvkDbRohr* opened = nullptr;
             ASSERT_EQ(acdbOpenObject(opened, previous, AcDb::kForRead), Acad::eOk);
             data = nvkPipeConstructData();

@@ -730,12 +730,6 @@ TEST_F(RouteTest, MisalignedLinesAreRealignedOntoTheReferencePipesStartPlane)
             pipe->close();
         }
         bends.endStep();
-        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
-            AcDbEntity* e = nullptr;
-            if (!id.isErased() && acdbOpenObject(e, id, AcDb::kForWrite) == Acad::eOk) {
-                if (nvkDbConnectedObject::cast(e)) e->erase();
-                e->close();
-            }
-        }
+        eraseAllParts();
     }
 }
