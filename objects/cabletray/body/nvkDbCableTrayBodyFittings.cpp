@@ -292,9 +292,18 @@ void nvkDbCableTrayBodyUtils::walkCorner(OutlineWalk& walk, const AcGePoint3d& c
                              : -1.0;
     arc.firstPair = static_cast<int>(mesh.vertices.size());
     arc.pairs = steps;
+    walkArc(walk, pointB, pointA, sense * (kPi / 2.0), steps, axis, centre);
+    addQuad(walk.previousB, endB, endA, walk.previousA, 1, 0, 1, 0);
+    mesh.arcs.push_back(arc);
+}
+
+void nvkDbCableTrayBodyUtils::walkArc(OutlineWalk& walk, AcGePoint3d pointB, AcGePoint3d pointA, double angle,
+                                      int steps, const AcGeVector3d& axis, const AcGePoint3d& centre)
+{
+    nvkTrayBodyMesh& mesh = nvkTrayMesh();
     for (int j = 0; j < steps; ++j) {
-        pointB.rotateBy(sense * (kPi / 2.0) / steps, axis, centre);
-        pointA.rotateBy(sense * (kPi / 2.0) / steps, axis, centre);
+        pointB.rotateBy(angle / steps, axis, centre);
+        pointA.rotateBy(angle / steps, axis, centre);
         const int indexB = static_cast<int>(mesh.vertices.size());
         mesh.vertices.push_back(pointB);
         mesh.vertices.push_back(pointA);
@@ -304,8 +313,6 @@ void nvkDbCableTrayBodyUtils::walkCorner(OutlineWalk& walk, const AcGePoint3d& c
         walk.previousB = indexB;
         walk.previousA = indexB + 1;
     }
-    addQuad(walk.previousB, endB, endA, walk.previousA, 1, 0, 1, 0);
-    mesh.arcs.push_back(arc);
 }
 
 int nvkDbCableTrayBodyUtils::buildAbzweig()
@@ -465,9 +472,46 @@ int nvkDbCableTrayBodyUtils::buildDoppelabzweigMesh(int port0, int port1, int po
 
 int nvkDbCableTrayBodyUtils::buildRoundedCorner()
 {
-    // The rounded corner between the first two rings; no part kind asks for it, so it keeps
-    // to its plain form: one strip from ring to ring.
-    addRingStrip(0, 4, 4, 1, 1);
+    // The corner at port 0's corners 1 and 2 with the radius of double parameter 11: none
+    // (one strip from ring to ring), sharp (negative, or a single arc step) or rounded.
+    nvkTrayBodyMesh& mesh = nvkTrayMesh();
+    nvkDbCableTray* part = mesh.part;
+    const double x = part ? part->getParameterDouble(11) : 0.0;
+    if (x == 0.0) {
+        addRingStrip(0, 4, 4, 1, 1);
+        return 1;
+    }
+    const nvkDbCableTrayAnschluss* port0 = part->getKanalAnschluss(0);
+    if (!port0 || part->kanalAnschlussAnzahl() < 2) return 1;
+    const double radius = std::fabs(x) * part->objZeinh();
+    const int k0 = ringIndexOf(0), k1 = ringIndexOf(1);
+    const AcGeVector3d inward = -port0->getNormal();
+    const AcGePoint3d centre1 = mesh.vertices[static_cast<std::size_t>(k0 + 1)] + inward * radius;
+    const AcGePoint3d centre2 = mesh.vertices[static_cast<std::size_t>(k0 + 2)] + inward * radius;
+    part->setArcCenter(1, centre1);
+    part->setArcCenter(2, centre2);
+    const int steps = cornerArcSteps();
+    if (x < 0.0 || steps == 1) {
+        const int a = static_cast<int>(mesh.vertices.size());
+        mesh.vertices.push_back(centre1 - port0->getXVec() * radius);
+        mesh.vertices.push_back(centre2 - port0->getXVec() * radius);
+        addQuad(k0 + 2, a + 1, a, k0 + 1, 1, 0, 1, 0);
+        return 1;
+    }
+    OutlineWalk walk;
+    walk.faceA = {k0, k0 + 1};
+    walk.faceB = {k0 + 3, k0 + 2};
+    walk.previousB = k0 + 2;
+    walk.previousA = k0 + 1;
+    walkArc(walk, mesh.vertices[static_cast<std::size_t>(k0 + 2)], mesh.vertices[static_cast<std::size_t>(k0 + 1)],
+            kPi / 2.0, steps, -port0->getYVec(), centre1);
+    addQuad(walk.previousB, k1 + 2, k1 + 1, walk.previousA, 1, 0, 1, 0);
+    addQuad(k0 + 3, k0, k1, k1 + 3, 0, 1, 0, 1);
+    walk.faceA.insert(walk.faceA.end(), {k1 + 1, k1});
+    walk.faceB.insert(walk.faceB.end(), {k1 + 2, k1 + 3});
+    if (sideDrawn(0)) addFaceFromIndices(walk.faceA, std::vector<int>(walk.faceA.size(), 0));
+    std::reverse(walk.faceB.begin(), walk.faceB.end());
+    if (sideDrawn(2)) addFaceFromIndices(walk.faceB, std::vector<int>(walk.faceB.size(), 0));
     return 1;
 }
 

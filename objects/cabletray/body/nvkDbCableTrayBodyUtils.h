@@ -85,7 +85,9 @@ public:
     // Tee and cross: two flat faces and the walls around them, the inner corners rounded.
     virtual int buildAbzweig();
     virtual int buildDoppelabzweig();
-    // A rounded corner between the first two rings (kept for callers that ask for it).
+    // The corner at port 0's corners 1 and 2 with the radius of double parameter 11 (kept for
+    // callers that ask for it): 0 one strip between the first two rings, below 0 (or a single
+    // arc step) a sharp corner, above 0 a rounded one; it sets the part's corner centres 1, 2.
     virtual int buildRoundedCorner();
     int buildBogen(int port0, int port1, int n);
     int buildWinkel(int port0, int port1, int n);
@@ -146,5 +148,9 @@ private:
     struct OutlineWalk;
     void walkCorner(OutlineWalk& walk, const AcGePoint3d& centre, const AcGeVector3d& inward, double straight,
                     int endB, int endA);
+    // Turns the pair (pointB, pointA) by the angle in steps about the axis through the centre,
+    // appending each pair with its wall from the walk's previous pair.
+    void walkArc(OutlineWalk& walk, AcGePoint3d pointB, AcGePoint3d pointA, double angle, int steps,
+                 const AcGeVector3d& axis, const AcGePoint3d& centre);
     void addBendSilhouette(double straightLength, const AcGePoint3d& centre, double innerRadius, double angle);
 };

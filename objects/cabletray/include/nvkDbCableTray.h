@@ -138,6 +138,8 @@ public:
     const AcGePoint3d& basePoint() const;
     const AcGePoint3d& basePoint2() const;
     AcGePoint3d arcCenter(int index) const;  // 1..4
+    // Set by the rounded-corner body (1..4; another index does nothing).
+    void setArcCenter(int index, const AcGePoint3d& centre);
     const AcGePoint3d& arcStart() const;
     const AcGePoint3d& arcEnd() const;
     double axisRadius() const;

@@ -354,6 +354,12 @@ AcGePoint3d nvkDbCableTray::arcCenter(int index) const
 {
     return index >= 1 && index <= 4 ? m_arcCenter[index - 1] : kUnsetPoint;
 }
+
+void nvkDbCableTray::setArcCenter(int index, const AcGePoint3d& centre)
+{
+    if (index >= 1 && index <= 4) m_arcCenter[index - 1] = centre;
+}
+
 const AcGePoint3d& nvkDbCableTray::arcStart() const { return m_arcStart; }
 const AcGePoint3d& nvkDbCableTray::arcEnd() const { return m_arcEnd; }
 double nvkDbCableTray::axisRadius() const { return m_axisRadius; }

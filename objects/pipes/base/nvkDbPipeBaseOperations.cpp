@@ -249,6 +249,20 @@ int nvkDbPipeBaseObject::findIsoDataAmAnschluss(AcDbObjectId partId, int portInd
     return findIsoDataVisited(partId, portIndex, thickness, isoRecId, description, visited);
 }
 
+int nvkDbPipeBaseObject::findIsoDataAmAnschluss(const nvkDbConnectedObject* heldPart, int portIndex,
+                                                double& thickness, AcDbObjectId& isoRecId, std::wstring& description)
+{
+    description.clear();
+    isoRecId = AcDbObjectId();
+    if (!heldPart) return 0;
+    AcDbObjectId partnerId;
+    int partnerPort = -1;
+    const int found = isoDataOrPartner(heldPart, portIndex, thickness, isoRecId, description, partnerId, partnerPort);
+    if (found >= 0) return found;
+    std::set<AcDbObjectId> visited{heldPart->objectId()};
+    return findIsoDataVisited(partnerId, partnerPort, thickness, isoRecId, description, visited);
+}
+
 int nvkDbPipeBaseObject::findIsoDataVisited(AcDbObjectId partId, int portIndex, double& thickness,
                                             AcDbObjectId& isoRecId, std::wstring& description,
                                             std::set<AcDbObjectId>& visited)
@@ -259,18 +273,22 @@ int nvkDbPipeBaseObject::findIsoDataVisited(AcDbObjectId partId, int portIndex, 
     if (!visited.insert(partId).second) return 0;
     nvkDbConnectedObject* part = nullptr;
     if (partId.isNull() || acdbOpenObject(part, partId, AcDb::kForRead) != Acad::eOk || !part) return 0;
-    if (const nvkDbPipeBaseObject* pipe = nvkDbPipeBaseObject::cast(part)) {
-        if (pipe->getIsoData(portIndex, isoRecId, thickness, description)) {
-            part->close();
-            return 1;
-        }
-    }
-    if (part->anschlussAnzahl(false) < 2) {
-        part->close();
-        return 0;
-    }
     AcDbObjectId partnerId;
     int partnerPort = -1;
+    const int found = isoDataOrPartner(part, portIndex, thickness, isoRecId, description, partnerId, partnerPort);
+    part->close();
+    if (found >= 0) return found;
+    return findIsoDataVisited(partnerId, partnerPort, thickness, isoRecId, description, visited);
+}
+
+int nvkDbPipeBaseObject::isoDataOrPartner(const nvkDbConnectedObject* part, int portIndex, double& thickness,
+                                          AcDbObjectId& isoRecId, std::wstring& description,
+                                          AcDbObjectId& partnerId, int& partnerPort)
+{
+    if (const nvkDbPipeBaseObject* pipe = nvkDbPipeBaseObject::cast(part)) {
+        if (pipe->getIsoData(portIndex, isoRecId, thickness, description)) return 1;
+    }
+    if (part->anschlussAnzahl(false) < 2) return 0;
     const int across = portIndex == 0 ? 1 : (portIndex == 1 ? 0 : -1);
     if (across >= 0) {
         if (const NvkAnschluss* port = part->getAnschluss(across)) {
@@ -278,7 +296,6 @@ int nvkDbPipeBaseObject::findIsoDataVisited(AcDbObjectId partId, int portIndex, 
             partnerPort = port->getConAnsNr();
         }
     }
-    part->close();
     if (partnerId.isNull() || partnerPort < 0) return 0;
-    return findIsoDataVisited(partnerId, partnerPort, thickness, isoRecId, description, visited);
+    return -1;
 }

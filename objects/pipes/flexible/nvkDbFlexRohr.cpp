@@ -509,7 +509,7 @@ int nvkDbFlexRohr::takeOverNeighbourChange(const connectedObjectModifyFlags& fla
         double thickness = 0.0;
         AcDbObjectId isoRecId;
         std::wstring description;
-        if (findIsoDataAmAnschluss(other->objectId(), partnerPort, thickness, isoRecId, description)) {
+        if (findIsoDataAmAnschluss(other, partnerPort, thickness, isoRecId, description)) {
             if (flags.isostaerke) {
                 setFlexIsostaerke(thickness);
                 setIsoDescription(description);

@@ -17,8 +17,8 @@
 //   define them.
 // - A take-over learns which own port the neighbour's port joins from the neighbour's port
 //   whose data it was handed (or, failing that, from the own port linked to the neighbour).
-// - Parts-list entries carry the article number without the maker prefix that the material
-//   database's keys (and so the resolved article sets) put in front of it.
+// - A parts-list entry carries the row's article number as it stands; the articles of a
+//   resolved article set carry the material database's keys, maker prefix included.
 #pragma once
 
 #include <string>

@@ -123,6 +123,10 @@ public:
     // --- Insulation at a port, passing through parts without insulation data ---
     static int findIsoDataAmAnschluss(AcDbObjectId partId, int portIndex, double& thickness, AcDbObjectId& isoRecId,
                                       std::wstring& description);
+    // The same from a part the caller holds open in any mode (a take-over's neighbour, which
+    // the editing framework holds open for write): it is read in place, not opened again.
+    static int findIsoDataAmAnschluss(const nvkDbConnectedObject* heldPart, int portIndex, double& thickness,
+                                      AcDbObjectId& isoRecId, std::wstring& description);
 
     // --- Filing ---
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
@@ -155,6 +159,11 @@ private:
     void deleteAusschnitte();
     static int findIsoDataVisited(AcDbObjectId partId, int portIndex, double& thickness, AcDbObjectId& isoRecId,
                                   std::wstring& description, std::set<AcDbObjectId>& visited);
+    // The part's own insulation at the port (1), none to pass through (0), or -1 with the
+    // partner across it to ask next.
+    static int isoDataOrPartner(const nvkDbConnectedObject* part, int portIndex, double& thickness,
+                                AcDbObjectId& isoRecId, std::wstring& description, AcDbObjectId& partnerId,
+                                int& partnerPort);
 
     AcArray<NvkAnschluss*> m_ausschnitte;  // owned
     Adesk::Int32 m_switchedRecordUsage = 0;

@@ -513,14 +513,8 @@ int nvkDbRohr::takeOverFromNeighbour(const connectedObjectModifyFlags& flags, nv
         double thickness = 0.0;
         AcDbObjectId isoRecId;
         std::wstring description;
-        const AcDbObjectId otherId = other->objectId();
-        // The neighbour is held open by the caller: its own data answer first.
-        int found = 0;
-        if (const nvkDbPipeBaseObject* pipe = nvkDbPipeBaseObject::cast(other)) {
-            found = pipe->getIsoData(otherIndex, isoRecId, thickness, description);
-        }
-        if (!found) found = findIsoDataAmAnschluss(otherId, otherIndex, thickness, isoRecId, description);
-        if (found) {
+        // The neighbour is held open by the caller: the look-up reads it in place.
+        if (findIsoDataAmAnschluss(other, otherIndex, thickness, isoRecId, description)) {
             if (flags.isostaerke) {
                 applyIsostaerke(thickness);
                 setIsoDescription(description);
@@ -580,7 +574,7 @@ Acad::ErrorStatus nvkDbRohr::subTransformBy(const AcGeMatrix3d& transform)
         return Acad::eOk;
     }
     const double scale = transform.scale();
-    if (transform.isUniScaledOrtho() && scale > 0.0 && scale != 1.0) setObjZeinh(objZeinh() * scale);
+    if (scale != 1.0 && scale > 0.0) setObjZeinh(objZeinh() * scale);
     m_port0.doTransformBy(transform);
     m_port1.doTransformBy(transform);
     for (int i = 0; i < ausschnittAnzahl(); ++i) const_cast<NvkAnschluss*>(getAusschnitt(i))->doTransformBy(transform);

@@ -48,8 +48,15 @@ Acad::ErrorStatus nvkDbRohr::dwgInFields(AcDbDwgFiler* filer)
     const CloneLinks linksBefore = snapshotCloneLinks(filer, {&m_port0, &m_port1});
 
     Adesk::Int32 version = 0;
-    Acad::ErrorStatus es = nvkPipeReadClassVersion(filer, nvkDbPipeBaseObject::dwgInFields(filer), *this,
-                                                   kCurrentVersion, version);
+    const Acad::ErrorStatus base = nvkDbPipeBaseObject::dwgInFields(filer);
+    Acad::ErrorStatus es = Acad::eOk;
+    if (base == Acad::eOk) {
+        // Every version below the current layout is an old record, 0 and below included.
+        if (filer->readInt32(&version) != Acad::eOk) return filer->filerStatus();
+        if (version > kCurrentVersion) return Acad::eNewerVersion;
+    } else {
+        es = nvkPipeReadClassVersion(filer, base, *this, kCurrentVersion, version);
+    }
     if (es != Acad::eOk) return es;
     m_storedVersion = version;
     if (version < kPipeFirstCurrentLayout) return nvkPipeDwgInFieldsLegacy(*this, filer, version);

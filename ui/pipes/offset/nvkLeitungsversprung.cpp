@@ -311,7 +311,8 @@ VersprungSettings versprungReadSettings(NORVAKVARS* vars)
     VersprungSettings settings;
     if (!vars) return settings;
     double angle = 0.0;
-    if (vars->get(kVersprungAngleKey, angle, VST_DECLARED) && angle > 0.0 && angle < 180.0) settings.angle = angle;
+    settings.angleStored = vars->get(kVersprungAngleKey, angle, VST_DECLARED);
+    if (settings.angleStored && angle > 0.0 && angle < 180.0) settings.angle = angle;
     double value = 0.0;
     if (vars->get(kVersprungHorKey, value, VST_DECLARED) && std::isfinite(value)) settings.horizontal = value;
     if (vars->get(kVersprungVerKey, value, VST_DECLARED) && std::isfinite(value)) settings.vertical = value;
@@ -359,9 +360,9 @@ bool buildVersprungForPipe(AcDbObjectId pipeId, const AcGeVector3d& jump, const 
     }
     const double o1 = k1 - w, o2 = k2 + w;
     const double length = info.length();
-    // Both pivot bends lie on the pipe.
-    if (o1 - tangent < -kGapTol || o2 + tangent > length + kGapTol) {
-        if (!crossing) message = nvkTubeplanText(kPivotOff);
+    // Both pivot bends lie on the pipe (a crossing is built without that check).
+    if (!crossing && (o1 - tangent < -kGapTol || o2 + tangent > length + kGapTol)) {
+        message = nvkTubeplanText(kPivotOff);
         return false;
     }
     const AcGePoint3d K1 = info.start + e * k1 + u * h, K2 = info.start + e * k2 + u * h;
@@ -546,15 +547,18 @@ std::vector<VersprungVariant> buildCrossingVersprung(const std::vector<AcDbObjec
             if (crossedDn == 0.0) crossedDn = q.dn;
         }
         if (nearT > farT) continue;
-        nearT -= nearIso;
-        farT += farIso;
         if (farT - nearT < 1e-6) {
+            // A single crossing: no line between the two points to move them apart along by
+            // the insulation; the spread alone opens the offset.
             const AcDbObjectId row = findBendRow(p, settings.angle);
             double tangent = 0.0, depth = 0.0;
             if (!row.isNull()) measureBend(p, row, settings.angle * kPi / 180.0, tangent, depth);
             const double spread = std::max({kMinLeg, 1.25 * crossedDn, 2.0 * depth});
             nearT -= spread / 2;
             farT += spread / 2;
+        } else {
+            nearT -= nearIso;
+            farT += farIso;
         }
         const double levels[2] = {above, below};
         for (int s = 0; s < 2; ++s) {
@@ -722,6 +726,8 @@ void buildLeitungsversprung()
     std::vector<VersprungVariant> variants;
     std::wstring message;
     if (!groups.b.empty()) {
+        // Without a stored angle a crossing is not built at all (and nothing is said).
+        if (!settings.angleStored) return;
         const AcGeVector3d n = groups.dA.crossProduct(groups.dB).normal();
         variants = buildCrossingVersprung(idsOf(groups.a), idsOf(groups.b), n, settings, message);
         if (message.empty()) {

@@ -38,6 +38,7 @@ struct VersprungSettings {
     double horizontal = 0.0;   // mm
     double vertical = 0.0;     // mm
     int useFittings = 0;
+    bool angleStored = false;  // the angle setting exists (crossing mode needs it)
 };
 
 // The stored values (an angle of 0 or none counts as 45).

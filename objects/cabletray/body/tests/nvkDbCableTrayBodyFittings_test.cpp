@@ -193,6 +193,41 @@ TEST(CableTrayFittingBodies, TeeAndCrossAreClosedFlatBodiesWithRoundedCorners)
     }
 }
 
+TEST(CableTrayFittingBodies, RoundedCornerIsPlainSharpOrRoundedByItsRadius)
+{
+    struct Case {
+        const char* name;
+        double radius;
+        int vertices;  // added
+        int faces;     // added
+    } cases[] = {{"none", 0, 0, 4}, {"rounded", 50, 8, 4 + 1 + 1 + 2}, {"sharp", -50, 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part = placed(kEtKanal, 2, {{0, 1000}, {1, 60}, {2, 200}, {4, 200}});
+        part->setHasDeckel(true);
+        nvkTrayMesh().circleSegments = 16;
+        nvkDbCableTrayBodyUtils builder;
+        builder.buildBodyFor(part.get(), 1);
+        part->setParameterDouble(11, c.radius);
+        nvkTrayBodyMesh& mesh = nvkTrayMesh();
+        const int vertices = static_cast<int>(mesh.vertices.size()), faces = mesh.faceCount();
+        const nvkDbCableTrayAnschluss* port0 = part->getKanalAnschluss(0);
+        const AcGePoint3d corner1 = mesh.vertices[1];
+        EXPECT_EQ(builder.buildRoundedCorner(), 1);
+        EXPECT_EQ(static_cast<int>(mesh.vertices.size()) - vertices, c.vertices);
+        EXPECT_EQ(mesh.faceCount() - faces, c.faces);
+        expectMeshIndicesValid(mesh);
+        if (c.radius == 0) continue;
+        // The corner turns about its centre, 50 inside port 0, and ends 50 back along X.
+        const AcGePoint3d centre = corner1 - port0->getNormal() * 50.0;
+        EXPECT_TRUE(part->arcCenter(1).isEqualTo(centre));
+        bool ends = false;
+        for (std::size_t i = static_cast<std::size_t>(vertices); i < mesh.vertices.size(); ++i)
+            ends = ends || mesh.vertices[i].isEqualTo(centre - port0->getXVec() * 50.0);
+        EXPECT_TRUE(ends);
+    }
+}
+
 TEST(CableTrayFittingBodies, SixCircleSegmentsGiveTwoArcSteps)
 {
     std::unique_ptr<nvkDbCableTray> part = tee();

@@ -102,7 +102,7 @@ int nvkDbBogen::takeOverNeighbourChange(const connectedObjectModifyFlags& flags,
         double thickness = 0.0;
         AcDbObjectId isoRecId;
         std::wstring description;
-        if (findIsoDataAmAnschluss(other->objectId(), otherPort, thickness, isoRecId, description)) {
+        if (findIsoDataAmAnschluss(other, otherPort, thickness, isoRecId, description)) {
             if (flags.isostaerke) {
                 setIsostaerke(thickness);
                 setIsoDescription(description);

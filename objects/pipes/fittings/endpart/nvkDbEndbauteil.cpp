@@ -357,7 +357,7 @@ int nvkDbEndbauteil::takeOverNeighbourChange(const connectedObjectModifyFlags& f
         double thickness = 0.0;
         AcDbObjectId isoRecId;
         std::wstring description;
-        if (findIsoDataAmAnschluss(other->objectId(), otherIndex, thickness, isoRecId, description)) {
+        if (findIsoDataAmAnschluss(other, otherIndex, thickness, isoRecId, description)) {
             if (flags.isostaerke) {
                 setIsostaerke(thickness);
                 setIsoDescription(description);

@@ -431,7 +431,8 @@ int nvkDbFlansch::takeOverNeighbourChange(const connectedObjectModifyFlags& flag
         transformBy(AcGeMatrix3d::kIdentity);
         return 1;
     }
-    if (!otherPort) return 1;
+    // Without the move switch only the neighbour's port data bring the flange onto its axis.
+    if (!otherPort || (!flags.position && !otherPortData)) return 1;
     const AcGePoint3d ownPoint = joined == 0 ? m_startPoint : m_endPoint;
     AcGePoint3d target = otherPort->getPosition();
     if (!flags.position) {

@@ -129,7 +129,7 @@ int nvkDbUebergang::takeOverFromNeighbour(const connectedObjectModifyFlags& flag
         double t = 0.0;
         AcDbObjectId isoRecId;
         std::wstring description;
-        if (facingOwn && nvkDbPipeBaseObject::findIsoDataAmAnschluss(other->objectId(), facingOwn->getConAnsNr(), t,
+        if (facingOwn && nvkDbPipeBaseObject::findIsoDataAmAnschluss(other, facingOwn->getConAnsNr(), t,
                                                                      isoRecId, description)) {
             if (flags.isostaerke && (c == 0 || c == 1)) {
                 const bool sameDn = std::fabs(m_port0.getDn() - m_port1.getDn()) <= kEps;

@@ -118,7 +118,7 @@ int nvkDbTStueck::takeOverFromNeighbour(const connectedObjectModifyFlags& flags,
         double found = 0.0;
         AcDbObjectId isoRecId;
         std::wstring description;
-        if (findIsoDataAmAnschluss(other->objectId(), ownPort->getConAnsNr(), found, isoRecId, description)) {
+        if (findIsoDataAmAnschluss(other, ownPort->getConAnsNr(), found, isoRecId, description)) {
             if (flags.isostaerke) {
                 double a = m_isostaerkeA, e = m_isostaerkeE, t = m_isostaerkeT;
                 const bool equalRun = m_anschlussA.getDn() == m_anschlussE.getDn();

@@ -260,7 +260,8 @@ TEST(StraightObject, OldAndNewerRecords)
 {
     tubecoreInit();
     nvkDbRohr source;
-    for (Adesk::Int32 version : {1, 2, 4}) {
+    // Every version below 3 is an old record, 0 and below too.
+    for (Adesk::Int32 version : {1, 2, 0, -7, 4}) {
         SCOPED_TRACE(version);
         DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
         source.nvkDbPipeBaseObject::dwgOutFields(&filer);
@@ -373,12 +374,12 @@ TEST(StraightObject, UniformScaleMultipliesTheUnitFactor)
     EXPECT_NEAR(pipe->length(), 2000.0, 1e-9);
     EXPECT_EQ(pipe->dn(), 4800.0);
     EXPECT_EQ(pipe->radius(), 27.0);
-    // A distorting scale has no single factor.
+    // Any other scale than 1 multiplies it too, a distorting one by its largest factor.
     ASSERT_EQ(pipe->transformBy(AcGeMatrix3d::scaling(AcGeScale3d(3.0, 1.0, 1.0))), Acad::eOk);
-    EXPECT_EQ(pipe->objZeinh(), 2.0);
+    EXPECT_EQ(pipe->objZeinh(), 6.0);
     // A move keeps it.
     ASSERT_EQ(pipe->transformBy(AcGeMatrix3d::translation(AcGeVector3d(5, 5, 5))), Acad::eOk);
-    EXPECT_EQ(pipe->objZeinh(), 2.0);
+    EXPECT_EQ(pipe->objZeinh(), 6.0);
 }
 
 TEST(StraightObject, InsulationChangeKeepsTheReferenceEdge)

@@ -338,9 +338,11 @@ int nvkDrawBogenJigger::updateGeometry()
     }
     if (m_mode == 0) {
         if (m_bend->transformBy(m_rotation * m_inversePrevious) != Acad::eOk) return 0;
+        // The reference edge names the same point of the inlet's cross-section as before the
+        // turn (the inlet's axes turned with the bend).
         if (const NvkAnschluss* p = m_bend->getAnschluss(0)) {
-            m_bend->setBezugTypeAt(0, nvkBezug::translate(p->getXVec(), p->getYVec(), m_firstPortCopy.getXVec(),
-                                                          m_firstPortCopy.getYVec(), m_firstBezugType));
+            m_bend->setBezugTypeAt(0, nvkBezug::translate(m_firstPortCopy.getXVec(), m_firstPortCopy.getYVec(),
+                                                          p->getXVec(), p->getYVec(), m_firstBezugType));
         }
         m_inversePrevious = m_rotation.inverse();
         if (m_heightDirection.length() > 1e-12) {

@@ -98,9 +98,11 @@ int nvkTurningFittingJigger::turnByMatrix()
         m_firstUpdate = false;
     }
     if (m_fitting->transformBy(m_rotation * m_inversePrevious) != Acad::eOk) return 0;
+    // The reference edge names the same point of the joining connection's cross-section as
+    // before the turn (the connection's axes turned with the fitting).
     if (const NvkAnschluss* p = m_fitting->getAnschluss(m_joining)) {
-        m_fitting->setBezugTypeAt(m_joining, nvkBezug::translate(p->getXVec(), p->getYVec(), m_joiningCopy.getXVec(),
-                                                                 m_joiningCopy.getYVec(), m_joiningBezug));
+        m_fitting->setBezugTypeAt(m_joining, nvkBezug::translate(m_joiningCopy.getXVec(), m_joiningCopy.getYVec(),
+                                                                 p->getXVec(), p->getYVec(), m_joiningBezug));
     }
     m_inversePrevious = m_rotation.inverse();
     return 1;

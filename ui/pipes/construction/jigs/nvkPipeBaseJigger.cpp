@@ -383,7 +383,16 @@ bool nvkPipeBaseJigger::familyRedoStep(nvk3dBaseConstructData* data, nvk3dBaseCo
         }
     }
     setErased(stepParts, false);
-    if (makeRoom && data && data->axisPoint) checkFreeSpace(nullptr, start, true);
+    if (makeRoom && data && data->axisPoint) {
+        // With the part as the fitting, a failed check moves it back onto the unchanged previous part.
+        AcDbEntity* fitting = nullptr;
+        if (acdbOpenObject(fitting, record->connectionOwner, AcDb::kForWrite) == Acad::eOk) {
+            checkFreeSpace(fitting, start, true);
+            fitting->close();
+        } else {
+            checkFreeSpace(nullptr, start, true);
+        }
+    }
     return true;
 }
 
@@ -399,7 +408,8 @@ bool nvkPipeBaseJigger::connectToSnappedAnschluss()
     nvkDbConnectedObject* pipe = nvkDbConnectedObject::cast(entity());
     if (!pipe || pipe->anschlussAnzahl(false) < 2) return false;
     const NvkAnschluss* end = pipe->getAnschluss(1);
-    if (!end || !samePoint(end->getPosition(), snapped->getPosition())) return false;
+    // Only a connection that faces the pipe's end is joined; any other point the run goes on from.
+    if (!end || !end->fitsLage(*snapped)) return false;
     std::vector<nvkDbConnectedObject*> chain;
     std::wstring reason;
     AcGePoint3d pipeEnd = end->getPosition();

@@ -207,6 +207,75 @@ TEST_F(VersprungTest, CrossingPipesGiveFourVariantsTheMenuWrapsAndCancelRestores
     }
 }
 
+TEST_F(VersprungTest, CrossingWithoutAStoredAngleBuildsNothingAndSaysNothing)
+{
+    addPipe({0, 0, 0}, {6000, 0, 0});
+    addPipe({3000, -3000, 0}, {3000, 3000, 0});
+    // Nothing stored from an earlier drawing of this process either.
+    NORVAKVARS::resetSession();
+    NORVAKVARS* vars = nvkTubeplanVars();
+    ASSERT_NE(vars, nullptr);
+    double stored = 0.0;
+    ASSERT_FALSE(vars->get(kVersprungAngleKey, stored, VST_DECLARED));
+    HostInput::instance().push(L"ALL");
+    HostInput::instance().pushEnter();
+    HostInput::instance().push(L"ENDE");  // would keep a variant if any were offered
+    buildLeitungsversprung();
+    const Parts now = parts();
+    EXPECT_EQ(now.pipes.size(), 2u);
+    EXPECT_TRUE(now.bends.empty());
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+}
+
+TEST_F(VersprungTest, ASingleCrossingOpensByTheSameSpreadWhateverTheCrossedPipesInsulation)
+{
+    // The first corners of the offset over a DN 200 pipe, bare and insulated 30: the spread
+    // of 1.25 DN opens both alike.
+    const AcDbObjectId row200 = TestDrawing::row(drawing.table(set, L"RWB_ROHR"), 200);
+    ASSERT_FALSE(row200.isNull());
+    std::vector<double> corners;
+    for (double insulation : {0.0, 30.0}) {
+        const AcDbObjectId jumping = addPipe({0, 0, 0}, {6000, 0, 0});
+        const AcDbObjectId crossed = addPipe({3000, -3000, 0}, {3000, 3000, 0});
+        {
+            AcDbObjectPointer<nvkDbRohr> pipe(crossed, AcDb::kForWrite);
+            pipe->setDimensions(row200);
+            pipe->setGeometry({3000, -3000, 0}, {3000, 3000, 0}, {0, 0, 1});
+            pipe->setIsostaerke(insulation);
+        }
+        VersprungSettings settings;
+        std::wstring message;
+        std::vector<VersprungVariant> variants =
+            buildCrossingVersprung({jumping}, {crossed}, AcGeVector3d::kZAxis, settings, message);
+        ASSERT_EQ(variants.size(), 2u) << insulation;
+        AcDbObjectPointer<nvkDbBogen> first(variants[0].parts[0], AcDb::kForRead);
+        ASSERT_EQ(first.openStatus(), Acad::eOk);
+        corners.push_back(first->axisPoint().x);
+        first.close();
+        versprungDropVariants(variants);
+        for (AcDbObjectId id : {jumping, crossed}) {
+            AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForWrite);
+            pipe->erase();
+        }
+    }
+    EXPECT_NEAR(corners[0], corners[1], 1e-6);
+}
+
+TEST_F(VersprungTest, ACrossingIsBuiltWithoutThePivotCheck)
+{
+    // A short jumping pipe: its pivot bends would leave it, which only the reference mode refuses.
+    const AcDbObjectId jumping = addPipe({2900, 0, 0}, {3100, 0, 0});
+    const AcDbObjectId crossed = addPipe({3000, -3000, 0}, {3000, 3000, 0});
+    VersprungSettings settings;
+    std::wstring message;
+    std::vector<VersprungVariant> variants =
+        buildCrossingVersprung({jumping}, {crossed}, AcGeVector3d::kZAxis, settings, message);
+    EXPECT_TRUE(message.empty());
+    ASSERT_EQ(variants.size(), 2u);
+    EXPECT_EQ(variants[0].replaced, std::vector<AcDbObjectId>{jumping});
+    versprungDropVariants(variants);
+}
+
 TEST_F(VersprungTest, TheHandlerWritesThePanelValuesOnlyOnceThePanelWasOpened)
 {
     NORVAKVARS* vars = nvkTubeplanVars();

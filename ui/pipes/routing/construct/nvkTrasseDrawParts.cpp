@@ -12,6 +12,7 @@
 #include "nvk3dBaseConstructData.h"
 #include "nvkDbBogen.h"
 #include "nvkDbRohr.h"
+#include "nvkDrawBogenJigger.h"
 #include "nvkJigChain.h"
 #include "nvkJigSettings.h"
 #include "nvkPartsDataDict.h"
@@ -392,24 +393,21 @@ int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
                 lineBends[i] = bend;
             }
         }
-        const AcDbObjectId turningId = nvkAppendToModelSpace(turning);
-        if (turningId.isNull()) {
-            for (nvkDbBogen* bend : lineBends) delete bend;
-            for (BendJoin& join : joins) delete join.pipe;
-            return 0;
-        }
-        if (data->connected) nvkJoinCoincidentPorts(turningId, data->connectionOwner);
+        // The route bends go in first, the turning bend after them.
         for (std::size_t i = 0; i < lineBends.size(); ++i) {
-            if (!lineBends[i]) {
-                if (i == 0) {
-                    routeBends[0] = turningId;
-                    if (data->previousParts.length() > 0) nvkJoinCoincidentPorts(turningId, data->previousParts[0]);
-                }
-                continue;
-            }
+            if (!lineBends[i]) continue;
             routeBends[i] = nvkAppendToModelSpace(lineBends[i]);
             if (static_cast<int>(i) < data->previousParts.length())
                 nvkJoinCoincidentPorts(routeBends[i], data->previousParts[static_cast<int>(i)]);
+        }
+        const AcDbObjectId turningId = nvkAppendToModelSpace(turning);
+        if (turningId.isNull()) {
+            for (BendJoin& join : joins) delete join.pipe;
+            return 0;
+        }
+        if (route && !lineBends.empty() && !lineBends[0]) {
+            routeBends[0] = turningId;
+            if (data->previousParts.length() > 0) nvkJoinCoincidentPorts(turningId, data->previousParts[0]);
         }
         for (std::size_t i = 0; i < adapters.size(); ++i) {
             if (routeBends[i].isNull()) continue;
@@ -431,18 +429,34 @@ int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
                 nvkJoinPorts(joins[i].previousBend, 1, routeBends[i], 0);
             }
         }
-        nvkDbBogen* placed = nullptr;
-        if (acdbOpenObject(placed, turningId, AcDb::kForRead) != Acad::eOk) return 0;
         next = new nvkPipeConstructData();
         next->unitFactor = zeinh;
-        const NvkAnschluss port1 = *placed->getAnschluss(1);
-        s = port1.getPosition();
-        d = port1.getNormal().normal();
-        placed->close();
+        if (route) {
+            if (data->connected) nvkJoinCoincidentPorts(turningId, data->connectionOwner);
+        } else {
+            // The step of a bend: a bend placed by its corner makes room at the previous part
+            // as a redone bend step does, and is joined to it once that part reaches its inlet.
+            next->connectionOwner = turningId;
+            nvkDrawBogenJigger bendStep;
+            bendStep.redoStep(jig->construct(), data, next);
+            if (data->connected) nvkJoinCoincidentPorts(turningId, data->connectionOwner);
+        }
+        NvkAnschluss port1;
+        {
+            nvkDbBogen* placed = nullptr;
+            if (acdbOpenObject(placed, turningId, AcDb::kForRead) != Acad::eOk) {
+                delete next;
+                return 0;
+            }
+            port1 = *placed->getAnschluss(1);
+            placed->close();
+        }
         if (route)
             next->setBasicData(kItemRoutePipes, port1, turningId, 1, false, data->pipeRecords, data->bendRecords, 0);
         else
             next->setBasicData(kItemPipe, port1, turningId, 1, false);
+        s = port1.getPosition();
+        d = port1.getNormal().normal();
         if (jig->construct()) jig->construct()->addDataInstance(next);
         jig->setData(next);
         data = next;
@@ -530,9 +544,30 @@ int nvkDrawTrasseParts(nvkPipeBaseJigger* jig, double z)
             }
         }
         copy->setGeometry(start, AcGePoint3d(start.x, start.y, z), copy->normal());
+        // Joined to its bend as a drawn part is: adapters go in at the bend's outlet, the riser
+        // starts where they end.
+        std::vector<AcDbObjectId> inserted;
+        if (!routeBends[i].isNull()) {
+            nvkPipeConstructData step;
+            step.unitFactor = zeinh;
+            bool atBend = false;
+            nvkDbBogen* bend = nullptr;
+            if (acdbOpenObject(bend, routeBends[i], AcDb::kForRead) == Acad::eOk) {
+                step.setBasicData(kItemPipe, *bend->getAnschluss(1), routeBends[i], 1, false);
+                bend->close();
+                atBend = true;
+            }
+            int joining = 0;
+            std::wstring message;
+            AcGePoint3d free;
+            if (atBend && nvkJigConnectToPreviousPart(copy, {0}, &step, inserted, joining, message) &&
+                freePortOf(inserted, free))
+                copy->setGeometry(free, AcGePoint3d(free.x, free.y, z), copy->normal());
+        }
         const AcDbObjectId id = nvkAppendToModelSpace(copy);
         if (id.isNull()) continue;
-        if (!routeBends[i].isNull()) nvkJoinCoincidentPorts(id, routeBends[i]);
+        if (!inserted.empty()) nvkJoinCoincidentPorts(id, inserted.back());
+        else if (!routeBends[i].isNull()) nvkJoinCoincidentPorts(id, routeBends[i]);
         if (first.isNull()) first = id;
         result->previousParts.append(id);
     }

@@ -16,6 +16,11 @@
 //   that pipe ends, is raised or lowered by the difference of the pipe radii when the route keeps
 //   its bottoms or tops level, and the pipe is joined to it as a drawn part is, any adapter of
 //   the joining sitting on the bend with the pipe ending at the adapter.
+// - Each riser stands straight above its own bend's outlet (and any adapter the joining puts
+//   there). The side direction of the risers is taken once, from the first line bend that lies
+//   apart from the turning bend after the bends went to their sides; taken per line before a
+//   bend went to the other side, it would put a riser's top on one side and its foot on the
+//   other, tilting it.
 #pragma once
 
 class nvkPipeBaseJigger;

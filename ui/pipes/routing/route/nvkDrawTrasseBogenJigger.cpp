@@ -140,6 +140,8 @@ bool nvkDrawTrasseBogenJigger::createStepPart()
     m_typedAngle = false;
     m_bendsMade = false;
     m_turnShift = 0.0;
+    m_realigned = false;
+    m_replacedVertical = false;
     m_pipeEnds.clear();
     for (int i = 0; i < m_data->previousParts.length(); ++i) {
         nvkDbRohr* pipe = nullptr;
@@ -439,6 +441,16 @@ int nvkDrawTrasseBogenJigger::updateGeometry()
     if (m_phase != 0) return 0;
     const AcGeMatrix3d step = m_rotation * m_inversePrevious;
     if (reference->transformBy(step) != Acad::eOk) return 0;
+    // Bends moved for misaligned lines go back to the step's connection once the turn leaves
+    // the outlet they were moved for (or at once after a re-placement for a vertical outlet).
+    if ((m_realigned && !reference->ausgangVec().isCodirectionalTo(m_realignedOutlet)) || m_replacedVertical) {
+        const AcGePoint3d corner = reference->achsenZentrum();
+        reference->setDataWithStartPoint(reference->getPartRecId(), m_data->connection.getPosition(),
+                                         reference->eingangVec(), reference->spToBauteilCenVec(), reference->angle());
+        movePivot(reference->achsenZentrum() - corner);
+        m_realigned = false;
+        m_replacedVertical = false;
+    }
     // The reference edge names the same point of the cross-section as before the turn (the
     // inlet's axes turned with the bend).
     if (const NvkAnschluss* p0 = reference->getAnschluss(0))
@@ -478,9 +490,77 @@ int nvkDrawTrasseBogenJigger::updateGeometry()
     }
     placeFurtherLines();
     applyTurnShift();
+    realignMisalignedLines();
     m_newAngle = false;
     m_updateRequested = false;
     return 1;
+}
+
+void nvkDrawTrasseBogenJigger::movePivot(const AcGeVector3d& shift)
+{
+    // The turn goes on about the moved corner.
+    m_pivot += shift;
+    m_rotation = AcGeMatrix3d::translation(shift) * m_rotation * AcGeMatrix3d::translation(-shift);
+    m_inversePrevious = m_rotation.inverse();
+}
+
+void nvkDrawTrasseBogenJigger::realignMisalignedLines()
+{
+    nvkDbBogen* reference = referenceBend();
+    if (!reference || !m_data || m_realigned) return;
+    const int lines = std::min(static_cast<int>(m_lineParts.size()), m_data->previousParts.length());
+    std::vector<AcGePoint3d> starts(static_cast<std::size_t>(std::max(lines, 0)));
+    int misaligned = -1;
+    for (int i = 0; i < lines; ++i) {
+        nvkDbRohr* pipe = nullptr;
+        if (acdbOpenObject(pipe, m_data->previousParts[i], AcDb::kForRead) != Acad::eOk) return;
+        starts[static_cast<std::size_t>(i)] = pipe->startPoint();
+        const AcGeVector3d along = pipe->endPoint() - pipe->startPoint();
+        pipe->close();
+        if (i > 0 && misaligned < 0 && !along.isParallelTo(reference->eingangVec())) misaligned = i;
+    }
+    if (misaligned < 0) return;
+    const NvkAnschluss* inlet0 = reference->getAnschluss(0);
+    if (!inlet0) return;
+    const AcGeVector3d n0 = inlet0->getNormal().normal();
+    if (!reference->ausgangVec().isParallelTo(AcGeVector3d::kZAxis)) {
+        // The plane of the reference pipe's inlet connection.
+        AcGePlane plane;
+        {
+            nvkDbRohr* pipe = nullptr;
+            if (acdbOpenObject(pipe, m_data->previousParts[0], AcDb::kForRead) != Acad::eOk) return;
+            const NvkAnschluss* start = pipe->getAnschluss(0);
+            plane = AcGePlane(start->getPosition(), start->getNormal());
+            pipe->close();
+        }
+        for (int j = 0; j < lines; ++j) {
+            nvkDbBogen* bend = lineBend(static_cast<std::size_t>(j));
+            if (!bend) continue;
+            const double offset = static_cast<std::size_t>(j) < m_offsets.size() ? m_offsets[static_cast<std::size_t>(j)] : 0.0;
+            const AcGeVector3d onPlane = plane.closestPointTo(starts[static_cast<std::size_t>(j)]) - bend->achsenZentrum();
+            const AcGeVector3d forward = -bend->getAnschluss(0)->getNormal().normal() * (2.5 * m_routeWidth - offset);
+            bend->transformBy(AcGeMatrix3d::translation(onPlane + forward));
+            if (j == 0) movePivot(onPlane + forward);
+        }
+        m_realigned = true;
+        m_realignedOutlet = reference->ausgangVec();
+    } else {
+        nvkDbBogen* first = lineBend(static_cast<std::size_t>(misaligned));
+        if (!first) return;
+        first->setDataWithStartPoint(first->getPartRecId(), starts[static_cast<std::size_t>(misaligned)] - n0 * 10.0,
+                                     reference->eingangVec(), reference->spToBauteilCenVec(), first->angle());
+        const NvkAnschluss* firstInlet = first->getAnschluss(0);
+        const AcGePlane plane(firstInlet->getPosition(), firstInlet->getNormal());
+        for (int j = 0; j < lines; ++j) {
+            if (j == misaligned) continue;
+            nvkDbBogen* bend = lineBend(static_cast<std::size_t>(j));
+            if (!bend) continue;
+            bend->setDataWithAxisPoint(bend->getPartRecId(), plane.closestPointTo(starts[static_cast<std::size_t>(j)]),
+                                       bend->eingangVec(), bend->spToBauteilCenVec(), bend->angle());
+        }
+        m_replacedVertical = true;
+    }
+    stretchPreviousPipes();
 }
 
 void nvkDrawTrasseBogenJigger::applyTurnShift()

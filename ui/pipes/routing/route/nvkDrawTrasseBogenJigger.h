@@ -128,4 +128,15 @@ private:
     // sine of the angle; the shift is undone when the turn no longer needs it.
     void applyTurnShift();
     double m_turnShift = 0.0;  // along the reference bend's port-0 normal
+    // Lines whose incoming pipes do not run along the reference bend's inlet: with a
+    // horizontal outlet every bend goes onto the reference pipe's start plane (at its own
+    // pipe's start) and then 2.5 route widths less its offset forward, once, until the outlet
+    // turns away; with a vertical outlet the first such line's bend starts 10 ahead of its
+    // pipe's start and the others take the plane of its inlet. Each pipe ends at its bend.
+    void realignMisalignedLines();
+    // Moves the pivot of the turn with the reference bend.
+    void movePivot(const AcGeVector3d& shift);
+    bool m_realigned = false;
+    bool m_replacedVertical = false;
+    AcGeVector3d m_realignedOutlet{0.0, 0.0, 0.0};
 };

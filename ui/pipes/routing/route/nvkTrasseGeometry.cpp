@@ -27,11 +27,11 @@ double minimumLength(double axisToConnection, double socketDepth, bool newPipeHa
 std::vector<double> intersectAngles(const std::vector<std::vector<double>>& tables)
 {
     std::vector<double> allowed;
-    bool first = true;
     for (const std::vector<double>& table : tables) {
-        if (first) {
+        // An empty running table (at the start, or when no angle was common so far) takes the
+        // next table whole.
+        if (allowed.empty()) {
             allowed = table;
-            first = false;
             continue;
         }
         std::vector<double> kept;

@@ -20,8 +20,9 @@ double referenceEdgeLift(int referenceEdge, double r, double t, double r0, doubl
 // pipe has no socket at its end), never below 10.
 double minimumLength(double axisToConnection, double socketDepth, bool newPipeHasNoSocket);
 
-// The allowed angles of a fixed-angle route: the angles every fixed-angle bend's table holds
-// (exact comparison), starting from the first table. Empty input gives an empty table.
+// The allowed angles of a fixed-angle route: the angles the fixed-angle bends' tables have in
+// common (exact comparison), starting from the first table; when nothing is common any more,
+// the next table is taken whole. Empty input gives an empty table.
 std::vector<double> intersectAngles(const std::vector<std::vector<double>>& tables);
 // The angles of the reference table that every other table also offers (each tested once).
 std::vector<double> offeredAngles(const std::vector<double>& reference, const std::vector<std::vector<double>>& others);

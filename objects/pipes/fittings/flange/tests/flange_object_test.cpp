@@ -445,6 +445,10 @@ TEST(FlangeObject, TransformsMoveScaleAndMirror)
         NvkAnschluss* cut = makeCutOut(AcGePoint3d(120, 50, 0));
         cut->setPermanentlyOccupied(true);
         flange->appendAusschnitt(cut, index);
+        // One beside the axis tells a mirror image from the flange's own turn onto its new place.
+        NvkAnschluss* beside = makeCutOut(AcGePoint3d(120, 60, 0));
+        beside->setPermanentlyOccupied(true);
+        flange->appendAusschnitt(beside, index);
         // Mirror at the plane x = 0.
         const AcGeMatrix3d mirror = AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis));
         ASSERT_EQ(flange->transformBy(mirror), Acad::eOk);
@@ -456,6 +460,7 @@ TEST(FlangeObject, TransformsMoveScaleAndMirror)
         const NvkAnschluss* p0 = flange->getAnschluss(0);
         EXPECT_TRUE(sameVector(p0->getXVec().crossProduct(p0->getYVec()), AcGeVector3d(1, 0, 0)));
         EXPECT_TRUE(samePoint(flange->getAnschluss(2)->getPosition(), AcGePoint3d(-120, 50, 0)));
+        EXPECT_TRUE(samePoint(flange->getAnschluss(3)->getPosition(), AcGePoint3d(-120, 60, 0)));
         EXPECT_EQ(flange->hasAusschnitteToPurge(), 0);
     }
 }

@@ -5,6 +5,8 @@
 #include "AcDbIdMapping.h"
 #include "connectedObjectModifyFlags.h"
 #include "flange_test_support.h"
+#include "nvkDbBogen.h"
+#include "nvkDbRohr.h"
 
 namespace {
 
@@ -76,6 +78,17 @@ TEST(FlangeTakeOver, NeighbourChangesAndRefusals)
     }
 }
 
+TEST(FlangeTakeOver, WithoutMoveSwitchOrPortDataTheFlangeStaysWhereItIs)
+{
+    // The pipe lies off the flange's axis; its link alone does not pull the flange onto it.
+    Joined joined(100, 1, AcGePoint3d(300, 30, 0));
+    AcDbObjectPointer<nvkDbPipeBaseObject> other(joined.pipe, AcDb::kForWrite);
+    AcDbObjectPointer<nvkDbFlansch> own(joined.flange, AcDb::kForWrite);
+    std::wstring message;
+    EXPECT_EQ(own->takeOverNeighbourChange(connectedObjectModifyFlags(), other.object(), nullptr, message), 1);
+    EXPECT_TRUE(samePoint(own->startPoint(), AcGePoint3d(0, 0, 0)));
+}
+
 TEST(FlangeTakeOver, MissingPortDataOrNeighbourAnswers0)
 {
     Joined joined;
@@ -145,6 +158,61 @@ TEST(FlangeInsulation, LookupPassesThroughFlanges)
         std::wstring description;
         EXPECT_EQ(nvkDbPipeBaseObject::findIsoDataAmAnschluss(flange, c.port, thickness, record, description), 1);
         EXPECT_EQ(thickness, c.thickness);
+    }
+}
+
+TEST(FlangeInsulation, TakeOverPassesThroughAFlangeHeldOpenForWrite)
+{
+    // P1 (insulation 30) - flange F - P2. The editing framework holds F open for write while
+    // it asks P2 to take the change over; P2 still finds P1's insulation through F.
+    struct Case {
+        const char* name;
+        bool bend;
+    };
+    for (const Case& c : {Case{"pipe", false}, Case{"bend", true}}) {
+        SCOPED_TRACE(c.name);
+        FlangeDrawing fx;
+        const AcDbObjectId flange =
+            addFlange(fx.db(), fx.row(100), AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 0, 1));
+        auto* before = new BaseTestPart(AcGePoint3d(-1000, 0, 0), AcGePoint3d(0, 0, 0), 100);
+        before->setTestIso(30);
+        const AcDbObjectId p1 = addToModelSpace(fx.db(), before);
+        nvkDbPipeBaseObject* after = nullptr;
+        if (c.bend) {
+            auto* bend = new nvkDbBogen();
+            bend->setObjZeinh(1.0);
+            bend->setSystemDruckAt(0, 10.0);
+            bend->setBezugTypeAt(0, 4);
+            bend->setDataWithStartPoint(TestDrawing::row(fx.drawing.table(fx.setId, L"RWB_BOGEN90_3D"), 100),
+                                        AcGePoint3d(70, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 1, 0),
+                                        3.141592653589793 / 2);
+            after = bend;
+        } else {
+            auto* pipe = new nvkDbRohr();
+            pipe->setObjZeinh(1.0);
+            pipe->setSystemDruckAt(0, 10.0);
+            pipe->setDimensions(TestDrawing::row(fx.drawing.table(fx.setId, L"RWB_ROHR"), 100));
+            pipe->setBezugAt(0, 4);
+            pipe->setGeometry(AcGePoint3d(70, 0, 0), AcGePoint3d(1070, 0, 0), AcGeVector3d(0, 0, 1));
+            after = pipe;
+        }
+        const AcDbObjectId p2 = addToModelSpace(fx.db(), after);
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(p1, 1, flange, 0), Acad::eOk);
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(flange, 1, p2, 0), Acad::eOk);
+        connectedObjectModifyFlags flags;
+        flags.isostaerke = 1;
+        std::wstring message;
+        {
+            AcDbObjectPointer<nvkDbFlansch> held(flange, AcDb::kForWrite);
+            AcDbObjectPointer<nvkDbPipeBaseObject> neighbour(p2, AcDb::kForWrite);
+            ASSERT_EQ(held.openStatus(), Acad::eOk);
+            ASSERT_EQ(neighbour.openStatus(), Acad::eOk);
+            EXPECT_EQ(neighbour->takeOverNeighbourChange(flags, held.object(), &held->getAnschluss(1)->data(), message),
+                      1);
+        }
+        EXPECT_EQ(message, L"");
+        AcDbObjectPointer<nvkDbPipeBaseObject> result(p2, AcDb::kForRead);
+        EXPECT_EQ(result->getIsostaerke(), 30.0);
     }
 }
 

@@ -18,8 +18,12 @@
 #include "WinMessageBox.h"
 #include "nvk3dBaseConstructData.h"
 #include "nvkConstructInput.h"
+#include "nvkDbBogen.h"
 #include "nvkDbRohr.h"
 #include "nvkDbRohrDataDict.h"
+#include "nvkDbTStueck.h"
+#include "nvkDbTStueckDataDict.h"
+#include "AcDbObjectPointer.h"
 #include "nvkDrawBogenJigger.h"
 #include "nvkDrawFittingJiggers.h"
 #include "nvkDrawRohrJigger.h"
@@ -109,6 +113,30 @@ protected:
         EXPECT_EQ(jig->handleDragResult(0), 1);
         jig->endStep();
         return jig;
+    }
+    // A pipe of the row in the drawing from `from` to `to` (up vector Z, 6 bar).
+    AcDbObjectId addPipe(AcDbObjectId row, const AcGePoint3d& from, const AcGePoint3d& to)
+    {
+        auto* pipe = new nvkDbRohr();
+        pipe->setObjZeinh(1.0);
+        pipe->setSystemDruckAt(0, 6.0);
+        pipe->setSwitchedRecordUsage(0);
+        pipe->setDimensions(row);
+        pipe->setGeometry(from, to, {0, 0, 1});
+        return nvkAppendToModelSpace(pipe);
+    }
+    // A pipe step started at the origin along X, its end dragged onto the connection snapped
+    // near the point; answers the snapped point.
+    AcGePoint3d dragOntoConnection(nvkDrawRohrJigger& jig, AcGePoint3d picked)
+    {
+        data.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
+        jig.setData(&data);
+        EXPECT_TRUE(jig.createStepPart());
+        EXPECT_TRUE(nvkSnapToAnschluss(picked));
+        jig.applySample(picked);
+        jig.m_sampleChanged = true;
+        jig.updateGeometry();
+        return picked;
     }
     std::vector<nvkDbRohr*> pipes()
     {
@@ -456,26 +484,9 @@ TEST_F(JigTest, FixedLengthPiecesOfOneRowMeetWithoutCouplings)
 TEST_F(JigTest, SnappingOntoAFreePortJoinsAndClosesTheRun)
 {
     // A pipe already in the drawing ends at (1000, 0, 0) with a free port.
-    AcDbObjectId target;
-    {
-        auto* pipe = new nvkDbRohr();
-        pipe->setObjZeinh(1.0);
-        pipe->setSystemDruckAt(0, 6.0);
-        pipe->setSwitchedRecordUsage(0);
-        pipe->setDimensions(g_pipeRow);
-        pipe->setGeometry({2000, 0, 0}, {1000, 0, 0}, {0, 0, 1});
-        target = nvkAppendToModelSpace(pipe);
-    }
+    const AcDbObjectId target = addPipe(g_pipeRow, {2000, 0, 0}, {1000, 0, 0});
     nvkDrawRohrJigger jig;
-    data.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
-    jig.setData(&data);
-    ASSERT_TRUE(jig.createStepPart());
-    AcGePoint3d picked(1003, 2, 0);
-    ASSERT_TRUE(nvkSnapToAnschluss(picked));
-    EXPECT_TRUE(picked.isEqualTo({1000, 0, 0}));
-    jig.applySample(picked);
-    jig.m_sampleChanged = true;
-    jig.updateGeometry();
+    EXPECT_TRUE(dragOntoConnection(jig, AcGePoint3d(1003, 2, 0)).isEqualTo({1000, 0, 0}));
     const std::size_t before = drawing.db()->allObjectIds().size();
     EXPECT_EQ(jig.handleDragResult(0), 1);
     // The ports fit as they are: the dragged pipe is the only part added.
@@ -489,31 +500,47 @@ TEST_F(JigTest, SnappingOntoAFreePortJoinsAndClosesTheRun)
     delete jig.nextData();
 }
 
+TEST_F(JigTest, ASnappedPortThatDoesNotFaceThePipeIsNotJoined)
+{
+    // A DN 80 pipe's free port at (3000, 0, 0) faces +Y; the dragged pipe runs along +X onto it.
+    const AcDbObjectId row80 = TestDrawing::row(drawing.table(setId, L"RWB_ROHR"), 80);
+    const AcDbObjectId target = addPipe(row80, {3000, -1000, 0}, {3000, 0, 0});
+    const std::size_t before = drawing.db()->allObjectIds().size();
+    nvkDrawRohrJigger jig;
+    dragOntoConnection(jig, AcGePoint3d(3000, 0, 0));
+    ASSERT_EQ(jig.handleDragResult(0), 1);
+    // The run goes on as without the other pipe: the pipe alone is added and a bend follows.
+    int newParts = 0;
+    for (std::size_t i = before; i < drawing.db()->allObjectIds().size(); ++i) {
+        nvkDbConnectedObject* part = nullptr;
+        if (acdbOpenObject(part, drawing.db()->allObjectIds()[i], AcDb::kForRead) == Acad::eOk) {
+            ++newParts;
+            part->close();
+        }
+    }
+    EXPECT_EQ(newParts, 1);
+    ASSERT_NE(jig.nextData(), nullptr);
+    EXPECT_EQ(jig.nextData()->constructItem, 7);
+    nvkDbRohr* other = nullptr;
+    ASSERT_EQ(acdbOpenObject(other, target, AcDb::kForRead), Acad::eOk);
+    EXPECT_FALSE(other->getAnschluss(1)->isConnected());
+    other->close();
+    nvkDbRohr* drawn = nullptr;
+    ASSERT_EQ(acdbOpenObject(drawn, jig.appendedId(), AcDb::kForRead), Acad::eOk);
+    EXPECT_FALSE(drawn->getAnschluss(1)->isConnected());
+    drawn->close();
+    delete jig.nextData();
+}
+
 TEST_F(JigTest, NoChainToTheSnappedPortShowsTheReason)
 {
     // A pipe of a connection type that nothing in the set leads to.
     const AcDbObjectId pressRow = BuiltPartsSet(setId).addPipeRow(L"TEST_PRESSROHR", 50, 60.3, 4);
     ASSERT_FALSE(pressRow.isNull());
-    AcDbObjectId target;
-    {
-        auto* pipe = new nvkDbRohr();
-        pipe->setObjZeinh(1.0);
-        pipe->setSystemDruckAt(0, 6.0);
-        pipe->setSwitchedRecordUsage(0);
-        pipe->setDimensions(pressRow);
-        pipe->setGeometry({2000, 0, 0}, {1000, 0, 0}, {0, 0, 1});
-        target = nvkAppendToModelSpace(pipe);
-    }
+    const AcDbObjectId target = addPipe(pressRow, {2000, 0, 0}, {1000, 0, 0});
     nvkMessageBoxes::clearRecords();
     nvkDrawRohrJigger jig;
-    data.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
-    jig.setData(&data);
-    ASSERT_TRUE(jig.createStepPart());
-    AcGePoint3d picked(1000, 0, 0);
-    ASSERT_TRUE(nvkSnapToAnschluss(picked));
-    jig.applySample(picked);
-    jig.m_sampleChanged = true;
-    jig.updateGeometry();
+    dragOntoConnection(jig, AcGePoint3d(1000, 0, 0));
     EXPECT_FALSE(jig.connectToSnappedAnschluss());
     const auto boxes = nvkMessageBoxes::records();
     ASSERT_FALSE(boxes.empty());
@@ -524,26 +551,11 @@ TEST_F(JigTest, NoChainToTheSnappedPortShowsTheReason)
 TEST_F(JigTest, SnappingOntoALargerPipeAppendsTheAdaptersFromTheChainSearch)
 {
     // A DN 80 pipe ends at (1000, 0, 0); the dragged pipe is DN 50.
-    AcDbObjectId target;
-    {
-        auto* pipe = new nvkDbRohr();
-        pipe->setObjZeinh(1.0);
-        pipe->setSystemDruckAt(0, 6.0);
-        pipe->setSwitchedRecordUsage(0);
-        pipe->setDimensions(TestDrawing::row(drawing.table(setId, L"RWB_ROHR"), 80));
-        pipe->setGeometry({2000, 0, 0}, {1000, 0, 0}, {0, 0, 1});
-        target = nvkAppendToModelSpace(pipe);
-    }
+    const AcDbObjectId row80 = TestDrawing::row(drawing.table(setId, L"RWB_ROHR"), 80);
+    const AcDbObjectId target = addPipe(row80, {2000, 0, 0}, {1000, 0, 0});
     const std::size_t before = drawing.db()->allObjectIds().size();
     nvkDrawRohrJigger jig;
-    data.setBasicData(6, AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
-    jig.setData(&data);
-    ASSERT_TRUE(jig.createStepPart());
-    AcGePoint3d picked(1000, 0, 0);
-    ASSERT_TRUE(nvkSnapToAnschluss(picked));
-    jig.applySample(picked);
-    jig.m_sampleChanged = true;
-    jig.updateGeometry();
+    dragOntoConnection(jig, AcGePoint3d(1000, 0, 0));
     ASSERT_EQ(jig.handleDragResult(0), 1);
     EXPECT_EQ(jig.nextData()->constructItem, 0);
     EXPECT_GT(drawing.db()->allObjectIds().size(), before + 1);  // the pipe and at least one adapter
@@ -633,6 +645,31 @@ TEST_F(FreeSpaceTest, PointBehindTheStartMovesThePartWithItsNeighboursOrAbortsTh
     EXPECT_TRUE(start().isEqualTo({-1300, 0, 0}));
 }
 
+TEST_F(FreeSpaceTest, RedoWithoutRoomPutsThePartBackOntoThePreviousPart)
+{
+    // The step's part lies behind the previous pipe's start: no room, and nothing may follow it.
+    const AcDbObjectId stepPart = addPipe(g_pipeRow, {-300, 0, 0}, {-200, 0, 0});
+    {
+        nvkDbRohr* part = nullptr;
+        ASSERT_EQ(acdbOpenObject(part, stepPart, AcDb::kForWrite), Acad::eOk);
+        part->erase();
+        part->close();
+    }
+    nvkPipeConstructData record;
+    record.connectionOwner = stepPart;
+    nvkMessageBoxes::clearRecords();
+    nvkDrawBogenJigger bendJig;
+    EXPECT_TRUE(bendJig.redoStep(nullptr, &data, &record));
+    ASSERT_FALSE(nvkMessageBoxes::records().empty());
+    EXPECT_NE(nvkMessageBoxes::records().back().text.find(L"nicht genügend Platz"), std::wstring::npos);
+    EXPECT_TRUE(end().isEqualTo({1000, 0, 0}));
+    nvkDbRohr* part = nullptr;
+    ASSERT_EQ(acdbOpenObject(part, stepPart, AcDb::kForRead), Acad::eOk);
+    EXPECT_FALSE(part->isErased());
+    EXPECT_TRUE(part->startPoint().isEqualTo({1000, 0, 0}));
+    part->close();
+}
+
 TEST_F(FreeSpaceTest, FixedLengthPipeIsNeverLengthened)
 {
     setFixedLength(1000);
@@ -665,6 +702,95 @@ TEST_F(JigTest, DistanceTableNamesFromDataStayOneMenuEntry)
     EXPECT_EQ(std::wstring(item->text.GetString()), L"A|B>C");
     EXPECT_NE(jig.keywords().findItem(CString(L"PROPERTIES")), nullptr);  // the menu after it is intact
     manager->removeTabelle(table);
+}
+
+// A turning fitting jig holding a fitting the test owns, turned as its drag turns it.
+template <class Jig>
+class TurningProbe : public Jig {
+public:
+    void hold(nvkDbConnectedObject* part, int joining)
+    {
+        const NvkAnschluss* port = part->getAnschluss(joining);
+        this->m_fitting = part;
+        this->m_appended = true;  // the test keeps the part
+        this->m_joining = joining;
+        this->m_anchor = port->getPosition();
+        this->m_rotationAxis = port->getNormal();
+        this->m_firstUpdate = true;
+    }
+    int turnTo(double angle)
+    {
+        this->m_rotation.setToRotation(angle, this->m_rotationAxis, this->m_anchor);
+        this->m_totalAngle = angle;
+        this->m_sampleChanged = true;
+        return this->updateGeometry();
+    }
+};
+
+TEST_F(JigTest, TurnedPartsKeepTheirReferenceEdgeWhereItWas)
+{
+    // "unten Mitte" and a corner: turned a quarter or three quarters about the joining
+    // connection, the reference edge still names the same point in the world.
+    for (int type : {5, 0}) {
+        SCOPED_TRACE(type);
+        {
+            SCOPED_TRACE("bend");
+            const AcDbObjectId previous = addPipe(g_pipeRow, {0, 0, 0}, {1000, 0, 0});
+            nvkDbRohr* opened = nullptr;
+            ASSERT_EQ(acdbOpenObject(opened, previous, AcDb::kForRead), Acad::eOk);
+            data = nvkPipeConstructData();
+            data.setBasicData(7, *opened->getAnschluss(1), previous, 1, false);
+            opened->close();
+            nvkDrawBogenJigger jig;
+            jig.setData(&data);
+            ASSERT_TRUE(jig.createStepPart());
+            ASSERT_EQ(jig.mode(), 0);
+            jig.updateMenuStates();
+            jig.bend()->setBezugTypeAt(0, type);
+            const AcGeVector3d before = jig.bend()->bezugOffsetAt(0);
+            ASSERT_GT(before.length(), 1.0);
+            for (const wchar_t* angle : {L"90", L"270"}) {
+                SCOPED_TRACE(std::wstring(angle).size());
+                HostInput::instance().clear();
+                HostInput::instance().push(angle);
+                ASSERT_EQ(jig.sampler(), AcEdJig::kNormal);
+                ASSERT_EQ(jig.updateGeometry(), 1);
+                EXPECT_TRUE(jig.bend()->bezugOffsetAt(0).isEqualTo(before, AcGeTol(1e-6, 1e-6)));
+            }
+            jig.endStep();
+        }
+        // The tee joined by its branch and the network component share the turn; a tee stands
+        // in for the component.
+        auto turnTee = [&](auto& jig) {
+            AcDbObjectPointer<nvkDbTStueckDataDict> table(drawing.table(setId, L"RWB_TSTUECK"), AcDb::kForRead);
+            ASSERT_EQ(table.openStatus(), Acad::eOk);
+            nvkDbTStueck tee;
+            tee.setObjZeinh(1.0);
+            tee.setSystemDruckAt(0, 6.0);
+            tee.setDataWithStartPoint(table->getAt(50, 50, 50), AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0),
+                                      AcGeVector3d(0, 1, 0), 0.0);
+            table.close();
+            tee.setBezugTypeAt(nvkDbTStueck::kPortT, type);
+            const AcGeVector3d before = tee.bezugOffsetAt(nvkDbTStueck::kPortT);
+            ASSERT_GT(before.length(), 1.0);
+            jig.hold(&tee, nvkDbTStueck::kPortT);
+            for (double angle : {kPi / 2, 3 * kPi / 2}) {
+                SCOPED_TRACE(angle);
+                ASSERT_EQ(jig.turnTo(angle), 1);
+                EXPECT_TRUE(tee.bezugOffsetAt(nvkDbTStueck::kPortT).isEqualTo(before, AcGeTol(1e-6, 1e-6)));
+            }
+        };
+        {
+            SCOPED_TRACE("tee");
+            TurningProbe<nvkDrawTStueckJigger> jig;
+            turnTee(jig);
+        }
+        {
+            SCOPED_TRACE("network component");
+            TurningProbe<nvkDrawNetComponentJigger> jig;
+            turnTee(jig);
+        }
+    }
 }
 
 TEST_F(JigTest, BendNeedsAConnectionToStart)

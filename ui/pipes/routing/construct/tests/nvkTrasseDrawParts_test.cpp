@@ -96,6 +96,9 @@ TEST_F(DrawPartsTest, HeightChangeOfAPipeRunTurnsUpAndGoesOnWithABend)
         ASSERT_EQ(acdbOpenObject(bend, bends.front(), AcDb::kForRead), Acad::eOk);
         EXPECT_NEAR(bend->angle(), kPi / 2, 1e-9);
         EXPECT_TRUE(bend->ausgangVec().isCodirectionalTo(AcGeVector3d(0, 0, c.bendZ)));
+        // The bend turns towards the height: its outlet lies straight above (below) its corner.
+        EXPECT_TRUE((bend->getAnschluss(1)->getPosition() - bend->achsenZentrum())
+                        .isCodirectionalTo(AcGeVector3d(0, 0, c.bendZ)));
         EXPECT_TRUE(bend->getAnschluss(0)->isConnected());
         EXPECT_TRUE(bend->getAnschluss(1)->isConnected());
         bend->close();
@@ -106,6 +109,36 @@ TEST_F(DrawPartsTest, HeightChangeOfAPipeRunTurnsUpAndGoesOnWithABend)
         vertical->close();
         eraseAllParts();
     }
+}
+
+TEST_F(DrawPartsTest, ATurningBendAtTheCornerMakesRoomAtThePreviousPipeAndIsJoinedToIt)
+{
+    // The step's connection is the corner of the turn: the pipe before it is shortened to the
+    // bend's inlet and joined there instead of running on through the bend's leg.
+    const AcDbObjectId pipe = pipeAlongX(pipe50, 0);
+    nvkPipeConstructData data;
+    atEndOf(data, pipe, 6);
+    data.axisPoint = true;
+    data.bendRecords.append(bend50);
+    data.pipeRecords.append(pipe50);
+    StepJig jig;
+    jig.setData(&data);
+    ASSERT_EQ(nvkDrawTrasseParts(&jig, 2500), 1);
+    std::unique_ptr<nvk3dBaseConstructData> next(jig.nextData());
+    const std::vector<AcDbObjectId> bends = live<nvkDbBogen>();
+    ASSERT_EQ(bends.size(), 1u);
+    nvkDbBogen* bend = nullptr;
+    ASSERT_EQ(acdbOpenObject(bend, bends.front(), AcDb::kForRead), Acad::eOk);
+    EXPECT_TRUE(bend->achsenZentrum().isEqualTo(AcGePoint3d(1000, 0, 0)));
+    const AcGePoint3d inlet = bend->getAnschluss(0)->getPosition();
+    EXPECT_LT(inlet.x, 1000.0 - 1.0);
+    EXPECT_EQ(bend->getAnschluss(0)->getConBauteilId(), pipe);
+    bend->close();
+    nvkDbRohr* previous = nullptr;
+    ASSERT_EQ(acdbOpenObject(previous, pipe, AcDb::kForRead), Acad::eOk);
+    EXPECT_TRUE(previous->endPoint().isEqualTo(inlet));
+    EXPECT_EQ(previous->getAnschluss(1)->getConBauteilId(), bends.front());
+    previous->close();
 }
 
 TEST_F(DrawPartsTest, AStepThatAlreadyRunsVerticallyGetsOnlyItsPipe)
@@ -154,6 +187,13 @@ TEST_F(DrawPartsTest, HeightChangeOfATwoLineRouteLeavesOneBendPerLine)
     EXPECT_EQ(next->previousParts.length(), 2);
     const std::vector<AcDbObjectId> bends = live<nvkDbBogen>();
     ASSERT_EQ(bends.size(), 2u) << "one bend per route line at the turn";
+    {
+        // The turning bend (the reference line's) goes into the drawing after the line bends.
+        nvkDbBogen* last = nullptr;
+        ASSERT_EQ(acdbOpenObject(last, bends.back(), AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(last->getAnschluss(0)->getConBauteilId(), reference);
+        last->close();
+    }
     // Both vertical pipes reach the height, 200 apart, each joined to its bend.
     std::vector<AcGePoint3d> tops;
     for (int i = 0; i < next->previousParts.length(); ++i) {
@@ -545,10 +585,18 @@ TEST_F(DrawPartsTest, HeightChangeAfterRoutePipesJoinsEachPipeToItsBendOnItsOwnS
         EXPECT_TRUE(pipe->endPoint().isEqualTo(AcGePoint3d(1000, 0, 0), AcGeTol(1e-6, 1e-9)));
         pipe->close();
 
-        // The second line's riser goes up from its own bend.
+        // The second line's riser goes up from its own bend: a DN 50 riser on the DN 100 bend
+        // starts behind the adapters the joining puts on the bend's outlet.
         nvkDbRohr* riser = nullptr;
         ASSERT_EQ(acdbOpenObject(riser, next->previousParts[1], AcDb::kForRead), Acad::eOk);
-        EXPECT_TRUE(riser->startPoint().isEqualTo(outlet, AcGeTol(1e-6, 1e-9)));
+        if (c.adapter) {
+            EXPECT_NEAR(riser->startPoint().x, outlet.x, 1e-6);
+            EXPECT_NEAR(riser->startPoint().y, outlet.y, 1e-6);
+            EXPECT_GT(riser->startPoint().z, outlet.z + 1.0);
+            EXPECT_NE(riser->getAnschluss(0)->getConBauteilId(), routeBend);
+        } else {
+            EXPECT_TRUE(riser->startPoint().isEqualTo(outlet, AcGeTol(1e-6, 1e-9)));
+        }
         EXPECT_NEAR(riser->endPoint().z, 3000, 1e-9);
         riser->close();
 

@@ -138,6 +138,8 @@ TEST(TrasseGeometry, FixedAngleIntersectionAndChoice)
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(nvkTrasseGeometry::nearestAllowedAngle(allowed, c.wanted), c.chosen);
     EXPECT_DOUBLE_EQ(nvkTrasseGeometry::nearestAllowedAngle({}, 30), 90.0);
     EXPECT_TRUE(nvkTrasseGeometry::intersectAngles({}).empty());
+    // Nothing in common with the third table: the fourth is taken whole.
+    EXPECT_EQ(nvkTrasseGeometry::intersectAngles({reference, other, {30}, {60, 90}}), (std::vector<double>{60, 90}));
 }
 
 TEST(TrasseGeometry, ReferenceEdgeLiftKeepsTheChosenEdgeLevel)
@@ -249,7 +251,18 @@ TEST_F(RouteTest, TurnOfThreeLinesKeepsOffsetsAndReferenceEdgeLevel)
         bends.setData(bendData);
         ASSERT_TRUE(bends.createStepPart());
         bends.updateMenuStates();
-        ASSERT_TRUE(turnTo(bends, c.outlet));
+        if (c.outlet.z == 0.0) {
+            ASSERT_TRUE(turnTo(bends, c.outlet));
+        } else {
+            // Straight to a vertical outlet: a horizontal one first would realign the lines.
+            bool vertical = false;
+            for (int k = 1; k < 4 && !vertical; ++k) {
+                bends.applyAngleSample(k * kPi / 2);
+                bends.update();
+                vertical = bends.referenceBend()->ausgangVec().isParallelTo(AcGeVector3d::kZAxis);
+            }
+            ASSERT_TRUE(vertical);
+        }
         const nvkDbBogen* reference = bends.referenceBend();
         // The offset side: positive offsets lie left of the new direction (Z x outlet).
         const AcGeVector3d left = AcGeVector3d::kZAxis.crossProduct(c.outlet);
@@ -650,5 +663,73 @@ TEST_F(RouteTest, CancelAtTheNextSegmentKeepsTheTurnAndBackErasesIt)
         // A cancel keeps the turn; going back takes the bends of its further lines away (the
         // construction's step back takes the reference bend with the turn's own step).
         EXPECT_EQ(live<nvkDbBogen>().size(), back ? 1u : 3u) << (back ? "Zurück" : "cancel");
+    }
+}
+
+TEST_F(RouteTest, MisalignedLinesAreRealignedOntoTheReferencePipesStartPlane)
+{
+    // The second line's pipe is tilted off the reference direction before the turn.
+    struct Case {
+        const char* name;
+        AcGeVector3d outlet;
+    } cases[] = {{"horizontal outlet", AcGeVector3d::kYAxis}, {"vertical outlet", AcGeVector3d::kZAxis}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkPipeConstructData data;
+        threeLines(data);
+        HostInput::instance().clear();
+        HostInput::instance().push(L"Achse");
+        nvkDrawTrasseRohrJigger pipes;
+        std::unique_ptr<nvk3dBaseConstructData> bendData(drawSegment(pipes, &data, AcGePoint3d(3000, 0, 0)));
+        ASSERT_NE(bendData, nullptr);
+        ASSERT_GE(bendData->previousParts.length(), 3);
+        AcGePoint3d starts[3];
+        for (int j = 0; j < 3; ++j) {
+            nvkDbRohr* pipe = nullptr;
+            ASSERT_EQ(acdbOpenObject(pipe, bendData->previousParts[j], AcDb::kForWrite), Acad::eOk);
+            starts[j] = pipe->startPoint();
+            if (j == 1) pipe->setGeometry(pipe->startPoint(), pipe->endPoint() + AcGeVector3d(0, 100, 0), pipe->normal());
+            pipe->close();
+        }
+        nvkDrawTrasseBogenJigger bends;
+        bends.setData(bendData.get());
+        ASSERT_TRUE(bends.createStepPart());
+        bends.updateMenuStates();
+        if (c.outlet.z == 0.0) {
+            ASSERT_TRUE(turnTo(bends, c.outlet));
+        } else {
+            // Straight to a vertical outlet: a horizontal one first would realign the lines.
+            bool vertical = false;
+            for (int k = 1; k < 4 && !vertical; ++k) {
+                bends.applyAngleSample(k * kPi / 2);
+                bends.update();
+                vertical = bends.referenceBend()->ausgangVec().isParallelTo(AcGeVector3d::kZAxis);
+            }
+            ASSERT_TRUE(vertical);
+        }
+        const nvkDbBogen* reference = bends.referenceBend();
+        const AcGeVector3d inlet = reference->eingangVec().normal();
+        if (c.outlet.z == 0.0) {
+            // Every bend lies 2.5 route widths less its offset ahead of the start plane.
+            for (int j = 0; j < 3; ++j) {
+                const double ahead = (bends.lineBend(j)->achsenZentrum() - starts[0]).dotProduct(inlet);
+                const double expected = 2.5 * bends.routeWidth() - bends.lineOffsets()[j];
+                EXPECT_NEAR(ahead, expected, 1e-6) << "line " << j;
+            }
+        } else {
+            // The first misaligned line's bend starts 10 ahead of its pipe's start.
+            const AcGePoint3d got = bends.lineBend(1)->startPoint(), want = starts[1] + inlet * 10.0;
+            EXPECT_TRUE(got.isEqualTo(want, AcGeTol(1e-6, 1e-6)))
+                << got.x << "," << got.y << "," << got.z << " / " << want.x << "," << want.y << "," << want.z;
+        }
+        // Each pipe ends at its bend.
+        for (int j = 0; j < 3; ++j) {
+            nvkDbRohr* pipe = nullptr;
+            ASSERT_EQ(acdbOpenObject(pipe, bendData->previousParts[j], AcDb::kForRead), Acad::eOk);
+            EXPECT_TRUE(pipe->endPoint().isEqualTo(bends.lineBend(j)->startPoint(), AcGeTol(1e-6, 1e-6))) << j;
+            pipe->close();
+        }
+        bends.endStep();
+        eraseAllParts();
     }
 }
