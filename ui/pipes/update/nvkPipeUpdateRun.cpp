@@ -364,6 +364,9 @@ void replaceFitting(Run& run, const Item& item, const AcDbObjectId& rigid)
     {
         AcDbObjectPointer<nvkDbConnectedObject> part(item.id, AcDb::kForRead);
         if (part.openStatus() != Acad::eOk) return;
+        // Only tees and bends clear the adapters next to them: a walk from a flange or reducer
+        // item would reach through its partner adapter and take away a joint the result keeps.
+        if (!nvkDbTStueck::cast(part.object()) && !nvkDbBogen::cast(part.object())) return;
         Look look;
         look.takeFrom(part.object());
         const bool sameSet = part->getPartsSetId() == rigid;

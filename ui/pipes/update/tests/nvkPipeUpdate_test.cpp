@@ -360,6 +360,61 @@ TEST_F(PipeUpdateTest, AReducerIntoAValveStaysJoinedWhileTreePipesLoseTheirs)
     expectEveryTouchingPortJoined();
 }
 
+// Pipe - flange pair - pipe, each flange an item of the tree: a flange is no tee or bend, so it
+// clears no adapters; the pair stays joined and the rebuilt pipes meet it. UNDO gives back the
+// drawing as it was, every joint included.
+TEST_F(PipeUpdateTest, AFlangePairBetweenRebuiltPipesStaysAndUndoRestoresEveryJoint)
+{
+    const AcGeVector3d x = AcGeVector3d::kXAxis;
+    const AcDbObjectId start = endFlange(80, {0, 0, 0}, -x);
+    const AcDbObjectId first = pipe(80, {0, 0, 0}, {2000, 0, 0});
+    const AcDbObjectId probe = flange(80, {0, 0, 0}, x);
+    const double length = portAt(probe, 0).distanceTo(portAt(probe, 1));
+    {
+        AcDbObjectPointer<AcDbEntity> gone(probe, AcDb::kForWrite);
+        gone->erase();
+    }
+    const AcDbObjectId left = flange(80, portAt(first, 1) + x * length, -x);
+    const AcDbObjectId right = flange(80, portAt(left, 0), x);
+    const AcDbObjectId second = pipe(80, portAt(right, 1), portAt(right, 1) + x * 2000.0);
+    const AcDbObjectId end = endFlange(80, portAt(second, 1), x);
+    join(start, 1, first, 0);
+    join(first, 1, left, 1);
+    join(left, 0, right, 0);
+    join(right, 1, second, 0);
+    join(second, 1, end, 1);
+    const std::vector<TreeItem> items = {
+        {start, {{AcDbObjectId(), 80, portAt(start, 0)}, {first, 80, portAt(start, 1)}}},
+        {first, {{start, 80, portAt(first, 0)}, {left, 80, portAt(first, 1)}}},
+        {left, {{right, 80, portAt(left, 0)}, {first, 80, portAt(left, 1)}}},
+        {right, {{left, 80, portAt(right, 0)}, {second, 80, portAt(right, 1)}}},
+        {second, {{right, 80, portAt(second, 0)}, {end, 80, portAt(second, 1)}}},
+        {end, {{AcDbObjectId(), 80, portAt(end, 0)}, {second, 80, portAt(end, 1)}}},
+    };
+    const std::vector<Part> before = parts();
+    drawing.db()->beginUndoGroup();
+    ASSERT_TRUE(update(tree(items)));
+    drawing.db()->endUndoGroup();
+    for (const AcDbObjectId& kept : {left, right}) {
+        AcDbObjectPointer<AcDbEntity> flangePart(kept, AcDb::kForRead, true);
+        EXPECT_FALSE(flangePart->isErased()) << "a flange of the pair was erased";
+    }
+    EXPECT_EQ(countOf(parts(), L"nvkDbFlansch"), 4);
+    expectEveryTouchingPortJoined();
+    for (const AcDbObjectId& kept : {left, right}) {
+        AcDbObjectPointer<nvkDbConnectedObject> flangePart(kept, AcDb::kForRead);
+        ASSERT_EQ(flangePart.openStatus(), Acad::eOk);
+        for (int port = 0; port < 2; ++port)
+            EXPECT_TRUE(flangePart->getAnschluss(port)->isConnected()) << "an open port at the flange pair";
+    }
+
+    ASSERT_TRUE(drawing.db()->undoLastGroup());
+    const std::vector<Part> undone = parts();
+    ASSERT_EQ(undone.size(), before.size());
+    for (std::size_t i = 0; i < undone.size(); ++i) EXPECT_TRUE(samePart(undone[i], before[i]));
+    expectEveryTouchingPortJoined();
+}
+
 TEST_F(PipeUpdateTest, ABadTreeEndsWithFalseAndChangesNothing)
 {
     buildRun();
