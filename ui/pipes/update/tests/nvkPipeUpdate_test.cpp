@@ -13,6 +13,7 @@
 #include "AcDbSymbolTables.h"
 #include "CString.h"
 #include "HostInput.h"
+#include "HostLog.h"
 #include "NORVAKVARS.h"
 #include "NvkAnschluss.h"
 #include "CNode.h"
@@ -452,6 +453,47 @@ TEST_F(PipeUpdateTest, ABadTreeEndsWithFalseAndChangesNothing)
     // An empty tree is no fault: true, nothing changed.
     EXPECT_TRUE(update(L"[Ergebnis]\n[/Ergebnis]\n"));
     EXPECT_EQ(parts().size(), before.size());
+}
+
+// A DN or an insulation thickness that is no sound number stops the run before any change and
+// is named with the part's handle, the leaf and the value; DN 0 still means "missing".
+TEST_F(PipeUpdateTest, ABadValueInTheTreeIsNamedAndChangesNothing)
+{
+    buildRun(100, true);
+    const std::vector<Part> before = parts();
+    const std::wstring good = tree(runTree(100, 80, L"MIN Mineralwolle", 0.03));
+    // The tee's branch connection (the third item's third node) gets the bad value.
+    auto branchOfTee = [&](const std::wstring& from, const std::wstring& to) {
+        std::wstring text = good;
+        std::size_t at = text.find(L"ID=" + handleOf(t) + L"\n");
+        for (int node = 0; node < 3; ++node) at = text.find(L"[CON]", at + 1);
+        at = text.find(from, at);
+        return text.replace(at, from.size(), to);
+    };
+    const struct {
+        const char* name;
+        std::wstring leaf, value;
+    } cases[] = {
+        {"negative DN", L"DN", L"-5"},
+        {"DN not a number", L"DN", L"nan"},
+        {"DN in words", L"DN", L"achtzig"},
+        {"DN far too large", L"DN", L"1e300"},
+        {"insulation of 1e300 m", L"ISO_THICKNESS_M", L"1e300"},
+        {"negative insulation", L"ISO_THICKNESS_M", L"-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring from = c.leaf == L"DN" ? L"DN=80.000000" : L"ISO_THICKNESS_M=0.030000";
+        HostLog::instance().clear();
+        EXPECT_FALSE(update(branchOfTee(from, c.leaf + L"=" + c.value)));
+        const std::wstring named = handleOf(t) + L", " + c.leaf + L"=" + c.value;
+        EXPECT_NE(HostLog::instance().text().find(toUtf8(named)), std::string::npos) << HostLog::instance().text();
+        const std::vector<Part> after = parts();
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < after.size(); ++i) EXPECT_TRUE(samePart(after[i], before[i]));
+    }
+    // A missing DN (0) is no fault.
+    EXPECT_TRUE(update(branchOfTee(L"DN=80.000000", L"DN=0")));
 }
 
 TEST_F(PipeUpdateTest, BendAndTeeSearchRefuseAnglesOutOfRange)
