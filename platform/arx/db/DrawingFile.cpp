@@ -28,6 +28,7 @@
 #include "AcDbSymbolTables.h"
 #include "AcRxClass.h"
 #include "DwgMemoryFiler.h"
+#include "HandleRange.h"
 #include "HostLog.h"
 #include "MappedRegion.h"
 #include "RowChecksum.h"
@@ -774,12 +775,16 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
         auto owner = static_cast<std::uint64_t>(sqlite3_column_int64(row, 2));
         const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(row, 3));
         std::size_t size = static_cast<std::size_t>(std::max(0, sqlite3_column_bytes(row, 3)));
-        if (rawHandle <= 0) {
+        if (rawHandle <= 0 || !arxIsValidHandle(static_cast<std::uint64_t>(rawHandle))) {
             damageLines.push_back(L"A row without a valid handle (" + std::to_wstring(rawHandle) + L") is left out.");
             return true;
         }
         const auto handle = static_cast<std::uint64_t>(rawHandle);
         ++rowsRead;
+        if (owner != 0 && !arxIsValidHandle(owner)) {
+            damageLines.push_back(L"Object " + AcDbHandle(handle).text() + L" names an owner outside the valid handle range (" +
+                                  std::to_wstring(owner) + L"); it is kept without an owner.");
+        }
         const auto storedChecksum = static_cast<std::uint64_t>(sqlite3_column_int64(row, 4));
         const bool intact = !hasChecksums || (sqlite3_column_type(row, 4) == SQLITE_INTEGER &&
                                                storedChecksum == arxRowChecksum(handle, classId, owner, blob, size));
@@ -944,7 +949,15 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
         !isA(textStyleTable, AcDbTextStyleTable::desc())) {
         return fail(database, path, Acad::eDwgCorrupt, damaged + L"a symbol table is missing).");
     }
-    fresh->setHandseed(AcDbHandle(roots[6]));
+    // A seed beyond the valid range is damage: the seed is taken from the largest valid handle
+    // read (every slot made raised it), so new objects get handles a save can write back.
+    if (roots[6] > kLargestValidHandle + 1) {
+        damageLines.push_back(L"The handle seed (" + std::to_wstring(roots[6]) +
+                              L") lies outside the valid range; it is set to " + fresh->handseed().text() +
+                              L", after the largest handle in use.");
+    } else {
+        fresh->setHandseed(AcDbHandle(roots[6]));
+    }
     const bool namedObjectsLost = !isA(namedObjects, AcDbDictionary::desc());
     const AcDbObjectId lostNamedObjects = namedObjects;
     if (namedObjectsLost) {
@@ -1165,6 +1178,8 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
         }
         if (classId < 0) return abandon(L"the class table cannot be written");
         std::uint64_t handle = slot->handle.value();
+        // What could not be read back is never written.
+        if (!arxIsValidHandle(handle)) return abandon(L"object " + slot->handle.text() + L" has a handle outside the valid range");
         sqlite3_bind_int64(insertObject.get(), 1, static_cast<std::int64_t>(handle));
         sqlite3_bind_int64(insertObject.get(), 2, classId);
         sqlite3_bind_int64(insertObject.get(), 3, static_cast<std::int64_t>(owner));
@@ -1182,6 +1197,9 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
         if (interruptHook() && interruptHook()(path, written)) return abandon(L"the save was interrupted");
     }
 
+    if (database.handseed().value() > kLargestValidHandle + 1) {
+        return abandon(L"the handle seed lies outside the valid range");
+    }
     auto handleText = [](const AcDbObjectId& id) { return std::to_string(id.handle().value()); };
     const std::pair<const char*, std::string> metaRows[] = {
         {"format_version", std::to_string(DrawingFile::kFormatVersion)},
