@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <set>
 #include <vector>
@@ -39,24 +41,38 @@ namespace {
 constexpr int kApplicationId = 0x4E564B44;  // "NVKD"
 constexpr const char* kTemporaryMarker = ".saving-";
 
-// Removes "<name>.saving-<pid>" files left by saves of processes that no longer run (a
-// killed save); files of running processes are saves in progress and stay.
+// Removes the "<drawing>.saving-<pid>" files that saves of processes no longer running left
+// in the drawing's folder (a killed save), for every drawing of the folder; files of running
+// processes are saves in progress and stay. A folder is listed once per process: a save of
+// this process that fails removes its own file, so later leftovers can only come from other
+// processes, and the next process clears them.
 void removeStaleTemporaries(const std::string& target)
 {
-    std::string::size_type slash = target.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + kTemporaryMarker;
+    const std::string::size_type slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    {
+        char* resolved = ::realpath(folder.c_str(), nullptr);
+        const std::string key = resolved ? resolved : folder;
+        std::free(resolved);
+        static std::mutex guard;
+        static std::set<std::string> swept;
+        std::lock_guard<std::mutex> lock(guard);
+        if (!swept.insert(key).second) return;
+    }
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
+    const std::string marker = kTemporaryMarker;
     while (dirent* entry = ::readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-        std::string pidText = name.substr(prefix.size());
-        if (pidText.find_first_not_of("0123456789") != std::string::npos || pidText.size() > 9) continue;
-        pid_t pid = static_cast<pid_t>(std::stol(pidText));
+        const std::string name = entry->d_name;
+        const std::string::size_type at = name.rfind(marker);
+        if (at == std::string::npos || at == 0) continue;
+        const std::string pidText = name.substr(at + marker.size());
+        if (pidText.empty() || pidText.find_first_not_of("0123456789") != std::string::npos || pidText.size() > 9)
+            continue;
+        const auto pid = static_cast<pid_t>(std::stol(pidText));
         if (pid <= 0 || pid == ::getpid()) continue;
         if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // that process still runs
-        std::string full = folder + "/" + name;
+        const std::string full = folder + "/" + name;
         struct stat info {};
         if (::lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(full.c_str());
     }
