@@ -22,11 +22,21 @@ void nvkLabelJig::setOptions(int first, int second, const std::wstring& text)
     m_textOption = text;
 }
 
+namespace {
+bool g_placementCancelled = false;
+}  // namespace
+
+bool nvkLabelJig::placementCancelled() { return g_placementCancelled; }
+
+void nvkLabelJig::clearPlacementCancelled() { g_placementCancelled = false; }
+
 bool nvkLabelJig::doIt()
 {
     ads_point base = {m_reference.x, m_reference.y, m_reference.z};
     ads_point answer = {0.0, 0.0, 0.0};
-    if (acedGetPoint(base, L"\nPosition der Beschriftung: ", answer) != RTNORM) return false;
+    const int status = acedGetPoint(base, L"\nPosition der Beschriftung: ", answer);
+    if (status == RTCAN) g_placementCancelled = true;
+    if (status != RTNORM) return false;
     const int mode = m_lineOption == 1 ? (m_mode | nvkDbLabel::kReferenceLine) : m_mode;
     m_label = nvkLabelManager::createLabel(m_class, 11, m_block, m_object, m_reference,
                                            AcGePoint3d(answer[0], answer[1], answer[2]), m_direction, m_up,
