@@ -15,7 +15,7 @@ cml
 ALL
 ""
 ""
-@expect Montageplan "Montageplan 1": 12 Objekte in 3 Ansichten.
+@expect Montageplan "Montageplan 1": 13 Objekte in 3 Ansichten.
 PNGOUT montageplan.png Layout "Montageplan 1"
 SAVEAS update-after.dwg
 QUIT

@@ -265,6 +265,25 @@ TEST_F(CadhostBadInputTest, DamagedObjectIsReportedOnEveryOpenUntilErased)
                                "0 found"});
 }
 
+// A handle seed beyond the valid range (a damaged header) is named at open and set after the
+// largest handle in use: new objects get handles that a save writes and an open reads back.
+TEST_F(CadhostBadInputTest, AHandleSeedOutOfRangeIsNamedAndNewObjectsComeBack)
+{
+    ASSERT_EQ(run("LINE 0,0 10,0\n\nSAVEAS plan.dwg\n").exitCode, 0);
+    const std::string command = "/usr/bin/python3 -c \"import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); "
+                                "c.execute('UPDATE meta SET value=\\'18446744073709551000\\' WHERE key=\\'handseed\\''); "
+                                "c.commit()\" '" + (folder / "plan.dwg").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ScriptRun kept =
+        run("@expect-error handle seed\nCIRCLE 5,5 2\nSAVEAS again.dwg\nOPEN again.dwg\nLIST ALL\n\n", "plan.dwg");
+    EXPECT_EQ(kept.exitCode, 0) << kept.log;
+    expectInOrder(kept.log, {"The handle seed (18446744073709551000) lies outside the valid range; it is set to 15,",
+                             "Saved \"again.dwg\"", "Opened \"again.dwg\"", "2 found"});
+    EXPECT_EQ(kept.log.find("without a valid handle"), std::string::npos) << kept.log;
+    EXPECT_EQ(kept.log.find("handle seed", kept.log.find("Opened \"again.dwg\"")), std::string::npos)
+        << "the saved seed is sound";
+}
+
 TEST_F(CadhostBadInputTest, ExitStatusIsOneWhenInputWasRefusedOrSomethingLost)
 {
     const std::string placed = "ARXLOAD host_test_module\nHOSTMARK 1,1\nLINE 0,0 1,0\n\nARXUNLOAD host_test_module\n";

@@ -106,7 +106,12 @@ bool CPrintEngine::SetMaskFilePath(const std::wstring& path)
     bytes << in.rdbuf();
     std::wistringstream lines(basekit::fromUtf8Lenient(bytes.str()));
     std::wstring line;
-    while (std::getline(lines, line)) {
+    // What makes the mask unreadable; a damaged mask prints nothing rather than a page of
+    // guesses.
+    std::wstring fault;
+    int lineNumber = 0;
+    while (fault.empty() && std::getline(lines, line)) {
+        ++lineNumber;
         line = trim(line);
         if (line.empty() || line[0] == L';' || line[0] == L'#') continue;
         const std::vector<std::wstring> f = splitFields(line);
@@ -114,8 +119,13 @@ bool CPrintEngine::SetMaskFilePath(const std::wstring& path)
         if (what == L"TITEL" && f.size() >= 2) {
             m_mask.title = trim(f[1]);
         } else if (what == L"SEITE" && f.size() >= 4) {
-            m_mask.pageWidth = toNumber(f[1], 210.0);
-            m_mask.pageHeight = toNumber(f[2], 297.0);
+            const double width = toNumber(f[1], 0.0), height = toNumber(f[2], 0.0);
+            if (width <= 0.0 || height <= 0.0) {
+                fault = L"Seitengröße \"" + trim(f[1]) + L" x " + trim(f[2]) + L"\" in Zeile " + std::to_wstring(lineNumber);
+                break;
+            }
+            m_mask.pageWidth = width;
+            m_mask.pageHeight = height;
             m_mask.margin = std::min(toNumber(f[3], 15.0), std::min(m_mask.pageWidth, m_mask.pageHeight) / 4.0);
         } else if (what == L"SCHRIFT" && f.size() >= 2) {
             m_mask.fontPoints = std::clamp(toNumber(f[1], 8.0), 4.0, 36.0);
@@ -130,7 +140,15 @@ bool CPrintEngine::SetMaskFilePath(const std::wstring& path)
             if (f.size() >= 4) column.width = std::clamp(toNumber(f[3], 20.0), 3.0, 400.0);
             column.right = f.size() >= 5 && trim(f[4]) == L"R";
             m_mask.columns.push_back(column);
+        } else {
+            fault = L"Zeile " + std::to_wstring(lineNumber) + L" ist keine Maskenzeile";
         }
+    }
+    if (fault.empty() && m_mask.columns.empty()) fault = L"keine Spalten";
+    if (!fault.empty()) {
+        m_mask = Mask();
+        m_lastError = L"Die Druckmaske kann nicht gelesen werden: " + path + L" (" + fault + L")";
+        return false;
     }
     m_lastError.clear();
     return true;

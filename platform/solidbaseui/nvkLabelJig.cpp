@@ -24,6 +24,14 @@ void nvkLabelJig::setOptions(int first, int second, const std::wstring& text)
     m_textOption = text;
 }
 
+namespace {
+bool g_placementCancelled = false;
+}  // namespace
+
+bool nvkLabelJig::placementCancelled() { return g_placementCancelled; }
+
+void nvkLabelJig::clearPlacementCancelled() { g_placementCancelled = false; }
+
 bool nvkLabelJig::doIt()
 {
     ads_point base = {m_reference.x, m_reference.y, m_reference.z};
@@ -36,6 +44,8 @@ bool nvkLabelJig::doIt()
         acedGetCurrentUCS(ucs);
         position = ucs * AcGePoint3d(answer[0], answer[1], answer[2]);
     } else if (result != RTNONE) {
+        // Escape ends the whole numbering run; what was placed before stays.
+        if (result == RTCAN) g_placementCancelled = true;
         return false;
     }
     const int mode = m_lineOption == 1 ? (m_mode | nvkDbLabel::kReferenceLine) : m_mode;

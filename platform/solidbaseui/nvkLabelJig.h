@@ -27,6 +27,11 @@ public:
     // Asks for the position and makes the label; false when nothing was placed.
     bool doIt();
     AcDbObjectId labelId() const { return m_label; }
+    // Whether a position prompt was cancelled (Escape) since the last clear. A caller whose
+    // placement callback answers true whatever happened (the numbering run) asks this to end
+    // there.
+    static bool placementCancelled();
+    static void clearPlacementCancelled();
 
 private:
     std::wstring m_class;

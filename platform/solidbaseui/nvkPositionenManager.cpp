@@ -7,6 +7,7 @@
 #include "AcEdSelectionSet.h"
 #include "HostLog.h"
 #include "nvkDbNumberManager.h"
+#include "nvkLabelJig.h"
 
 namespace {
 
@@ -104,7 +105,11 @@ int nvkPositionenManager::startPositionieren(const std::wstring& group, nvkPosIs
         cacheObject(id, manager);
         manager->close();
         ++count;
-        if (label && placeLabel) placeLabel(id, centreOf(id));
+        if (!label || !placeLabel) continue;
+        // Escape at the label's position ends the run; what was numbered so far stays.
+        nvkLabelJig::clearPlacementCancelled();
+        placeLabel(id, centreOf(id));
+        if (nvkLabelJig::placementCancelled()) break;
     }
     acutPrintf(L"\n%d Objekt(e) nummeriert.\n", count);
     return count;

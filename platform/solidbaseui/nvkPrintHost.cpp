@@ -1,5 +1,7 @@
 #include "nvkPrintHost.h"
 
+#include <sys/stat.h>
+
 #include <cwctype>
 
 #include "AcEdCommandStack.h"
@@ -10,6 +12,8 @@
 #include "CTranslationModule.h"
 #include "HostLog.h"
 #include "PrinterDC.h"
+#include "WinMessageBox.h"
+#include "TextCodec.h"
 #include "nvkApplicationManager.h"
 
 namespace {
@@ -65,8 +69,13 @@ void printThemeCommand()
         acedSSFree(set);
     }
     const std::wstring name = shownName(theme->theme);
+    // A theme says how it failed (an error line, a message box) but answers nothing: what it
+    // showed, and for an export a file that is not there afterwards, tell the host it failed.
+    const std::size_t errorsBefore = HostLog::instance().errors().size();
+    const std::size_t boxesBefore = nvkMessageBoxes::records().size();
     if (key == L"PDF") {
         const int pages = nvkPrintHost::printTheme(*theme, ids, file);
+        if (HostLog::instance().errors().size() > errorsBefore) return;
         if (pages < 0) {
             HostLog::instance().error(L"Fehler: \"" + name + L"\" konnte nicht nach \"" + file + L"\" gedruckt werden.");
             return;
@@ -76,6 +85,15 @@ void printThemeCommand()
     }
     if (!nvkPrintHost::exportTheme(*theme, key, file, ids, counter)) {
         HostLog::instance().error(L"Das Format " + key + L" wird für \"" + name + L"\" nicht angeboten.");
+        return;
+    }
+    const bool reported = HostLog::instance().errors().size() > errorsBefore;
+    struct stat written {};
+    if (reported || nvkMessageBoxes::records().size() > boxesBefore ||
+        ::stat(basekit::hostPath(file).c_str(), &written) != 0 || !S_ISREG(written.st_mode)) {
+        if (!reported)
+            HostLog::instance().error(L"Fehler: Druckthema \"" + name + L"\": " + key + L"-Datei \"" + file +
+                                      L"\" wurde nicht geschrieben.");
         return;
     }
     acutPrintf(L"\nDruckthema \"%ls\": %ls-Export nach \"%ls\" (Zähler %d).\n", name.c_str(), key.c_str(), file,

@@ -20,6 +20,7 @@
 #include "AcDbMaterial.h"
 #include "AcDbObjectSlot.h"
 #include "AcDbSymbolTables.h"
+#include "HandleRange.h"
 #include "AcRxMembers.h"
 #include "DrawingFile.h"
 #include "DwgMemoryFiler.h"
@@ -85,7 +86,8 @@ AcDbObjectSlot* AcDbDatabase::slotFor(const AcDbHandle& handle, bool create)
         auto it = m_sparseSlots.find(value);
         if (it != m_sparseSlots.end()) return it->second;
     }
-    if (!create || handle.isNull()) return nullptr;
+    // A handle outside the valid range never gets a slot: it could not be saved and read back.
+    if (!create || !arxIsValidHandle(value)) return nullptr;
     AcDbObjectSlot* slot = arxNewSlot(this, handle);
     // Dense while the handle lies near those handed out; the table grows by doubling.
     const std::uint64_t denseLimit = 2 * static_cast<std::uint64_t>(m_slotByHandle.size()) + 4096;
@@ -167,6 +169,7 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* obje
     if (!object) return Acad::eInvalidInput;
     if (object->isResident()) return Acad::eAlreadyInDb;
     AcDbObjectSlot* slot = slotFor(m_nextHandle, true);
+    if (!slot) return Acad::eOutOfMemory;  // every valid handle is used up
     attachObject(slot, object);
     object->m_isNew = true;
     object->m_writeOpen = true;

@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <set>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "AcDbSymbolTables.h"
 #include "AcRxClass.h"
 #include "DwgMemoryFiler.h"
+#include "HandleRange.h"
 #include "HostLog.h"
 #include "MappedRegion.h"
 #include "RowChecksum.h"
@@ -38,24 +41,38 @@ namespace {
 constexpr int kApplicationId = 0x4E564B44;  // "NVKD"
 constexpr const char* kTemporaryMarker = ".saving-";
 
-// Removes "<name>.saving-<pid>" files left by saves of processes that no longer run (a
-// killed save); files of running processes are saves in progress and stay.
+// Removes the "<drawing>.saving-<pid>" files that saves of processes no longer running left
+// in the drawing's folder (a killed save), for every drawing of the folder; files of running
+// processes are saves in progress and stay. A folder is listed once per process: a save of
+// this process that fails removes its own file, so later leftovers can only come from other
+// processes, and the next process clears them.
 void removeStaleTemporaries(const std::string& target)
 {
-    std::string::size_type slash = target.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + kTemporaryMarker;
+    const std::string::size_type slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    {
+        char* resolved = ::realpath(folder.c_str(), nullptr);
+        const std::string key = resolved ? resolved : folder;
+        std::free(resolved);
+        static std::mutex guard;
+        static std::set<std::string> swept;
+        std::lock_guard<std::mutex> lock(guard);
+        if (!swept.insert(key).second) return;
+    }
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
+    const std::string marker = kTemporaryMarker;
     while (dirent* entry = ::readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-        std::string pidText = name.substr(prefix.size());
-        if (pidText.find_first_not_of("0123456789") != std::string::npos || pidText.size() > 9) continue;
-        pid_t pid = static_cast<pid_t>(std::stol(pidText));
+        const std::string name = entry->d_name;
+        const std::string::size_type at = name.rfind(marker);
+        if (at == std::string::npos || at == 0) continue;
+        const std::string pidText = name.substr(at + marker.size());
+        if (pidText.empty() || pidText.find_first_not_of("0123456789") != std::string::npos || pidText.size() > 9)
+            continue;
+        const auto pid = static_cast<pid_t>(std::stol(pidText));
         if (pid <= 0 || pid == ::getpid()) continue;
         if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // that process still runs
-        std::string full = folder + "/" + name;
+        const std::string full = folder + "/" + name;
         struct stat info {};
         if (::lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(full.c_str());
     }
@@ -774,12 +791,16 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
         auto owner = static_cast<std::uint64_t>(sqlite3_column_int64(row, 2));
         const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(row, 3));
         std::size_t size = static_cast<std::size_t>(std::max(0, sqlite3_column_bytes(row, 3)));
-        if (rawHandle <= 0) {
+        if (rawHandle <= 0 || !arxIsValidHandle(static_cast<std::uint64_t>(rawHandle))) {
             damageLines.push_back(L"A row without a valid handle (" + std::to_wstring(rawHandle) + L") is left out.");
             return true;
         }
         const auto handle = static_cast<std::uint64_t>(rawHandle);
         ++rowsRead;
+        if (owner != 0 && !arxIsValidHandle(owner)) {
+            damageLines.push_back(L"Object " + AcDbHandle(handle).text() + L" names an owner outside the valid handle range (" +
+                                  std::to_wstring(owner) + L"); it is kept without an owner.");
+        }
         const auto storedChecksum = static_cast<std::uint64_t>(sqlite3_column_int64(row, 4));
         const bool intact = !hasChecksums || (sqlite3_column_type(row, 4) == SQLITE_INTEGER &&
                                                storedChecksum == arxRowChecksum(handle, classId, owner, blob, size));
@@ -944,7 +965,15 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
         !isA(textStyleTable, AcDbTextStyleTable::desc())) {
         return fail(database, path, Acad::eDwgCorrupt, damaged + L"a symbol table is missing).");
     }
-    fresh->setHandseed(AcDbHandle(roots[6]));
+    // A seed beyond the valid range is damage: the seed is taken from the largest valid handle
+    // read (every slot made raised it), so new objects get handles a save can write back.
+    if (roots[6] > kLargestValidHandle + 1) {
+        damageLines.push_back(L"The handle seed (" + std::to_wstring(roots[6]) +
+                              L") lies outside the valid range; it is set to " + fresh->handseed().text() +
+                              L", after the largest handle in use.");
+    } else {
+        fresh->setHandseed(AcDbHandle(roots[6]));
+    }
     const bool namedObjectsLost = !isA(namedObjects, AcDbDictionary::desc());
     const AcDbObjectId lostNamedObjects = namedObjects;
     if (namedObjectsLost) {
@@ -1165,6 +1194,8 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
         }
         if (classId < 0) return abandon(L"the class table cannot be written");
         std::uint64_t handle = slot->handle.value();
+        // What could not be read back is never written.
+        if (!arxIsValidHandle(handle)) return abandon(L"object " + slot->handle.text() + L" has a handle outside the valid range");
         sqlite3_bind_int64(insertObject.get(), 1, static_cast<std::int64_t>(handle));
         sqlite3_bind_int64(insertObject.get(), 2, classId);
         sqlite3_bind_int64(insertObject.get(), 3, static_cast<std::int64_t>(owner));
@@ -1182,6 +1213,9 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
         if (interruptHook() && interruptHook()(path, written)) return abandon(L"the save was interrupted");
     }
 
+    if (database.handseed().value() > kLargestValidHandle + 1) {
+        return abandon(L"the handle seed lies outside the valid range");
+    }
     auto handleText = [](const AcDbObjectId& id) { return std::to_string(id.handle().value()); };
     const std::pair<const char*, std::string> metaRows[] = {
         {"format_version", std::to_string(DrawingFile::kFormatVersion)},

@@ -9,6 +9,7 @@
 #include "AcGeScale3d.h"
 #include "AcGeVector2d.h"
 #include "AcGeVector3d.h"
+#include "HandleRange.h"
 #include "HostLog.h"
 
 enum class DwgMemoryFiler::Tag : std::uint8_t {
@@ -243,6 +244,9 @@ Acad::ErrorStatus DwgMemoryFiler::readId(Tag tag, AcDbObjectId& id)
         // In-memory records (copies, undo, clones) keep the id itself, so an id of another
         // drawing stays that drawing's id until a translation maps it.
         id.setFromOldId(static_cast<Adesk::IntPtr>(raw));
+    } else if (raw != 0 && !arxIsValidHandle(raw)) {
+        // Damaged bytes: a reference no saved drawing can hold.
+        if (m_status == Acad::eOk) m_status = Acad::eDwgCorrupt;
     } else if (raw != 0 && m_database) {
         m_database->getAcDbObjectId(id, m_createMissingIds, AcDbHandle(raw));
     }

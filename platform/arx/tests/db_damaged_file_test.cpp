@@ -17,6 +17,7 @@
 #include "AcDbDictionary.h"
 #include "AcDbObjectSlot.h"
 #include "AcDbProxyObject.h"
+#include "HandleRange.h"
 #include "HostLog.h"
 #include "db_test_support.h"
 
@@ -262,6 +263,18 @@ TEST_F(DamagedDrawingTest, DamagedFilesKeepWhatIsStillWhole)
         {"truncated to half", bytes([&](std::vector<char>& b) { b.resize((pages / 2) * pageSize); }), true, -1, -1,
          "object(s) could be read"},
         {"truncated to 4096 bytes", bytes([&](std::vector<char>& b) { b.resize(4096); }), false, 0, 0, "damaged"},
+        {"a part's handle beyond the valid range in a drawing without checksums",
+         sql(std::string("ALTER TABLE objects DROP COLUMN checksum; UPDATE objects SET handle = 1152921504606846976 "
+                         "WHERE ") +
+             kLastPartRow),
+         true, -1, -1, "A row without a valid handle (1152921504606846976) is left out."},
+        {"a reference beyond the valid range in a drawing without checksums",
+         sql(std::string("ALTER TABLE objects DROP COLUMN checksum; UPDATE objects SET data = substr(data, 1, "
+                         "length(data) - 8) || x'01000000000000FF' WHERE ") +
+             kLastPartRow),
+         true, kParts, kParts - 1, "could not be read (its record is cut short or malformed (eDwgCorrupt))"},
+        {"handle seed beyond the valid range", sql("UPDATE meta SET value='18446744073709551000' WHERE key='handseed'"),
+         true, kParts, kParts, "The handle seed (18446744073709551000) lies outside the valid range"},
         {"rows out of order",
          bytes([&](std::vector<char>& b) {
              std::swap_ranges(b.begin() + static_cast<std::ptrdiff_t>(swapA),
@@ -313,14 +326,30 @@ TEST_F(DamagedDrawingTest, DamagedFilesKeepWhatIsStillWhole)
         }
         named->close();
 
+        // A new object gets a handle the file can hold, whatever the damage said.
+        AcDbObjectId added;
+        {
+            AcDbBlockTableRecord* space = nullptr;
+            ASSERT_EQ(acdbOpenObject(space, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+            auto* part = new TestPart();
+            part->length = 1000.0 + kParts;
+            part->label = L"Rohr " + std::to_wstring(kParts);
+            EXPECT_EQ(space->appendAcDbEntity(added, part), Acad::eOk);
+            part->close();
+            space->close();
+        }
+        EXPECT_TRUE(arxIsValidHandle(added.handle().value())) << toUtf8(added.handle().text());
+
         // Saved, what was kept opens again as it is, without SQLite's complaint.
         const fs::path saved = folder / "saved.dwg";
         ASSERT_EQ(db.saveAs(saved.wstring().c_str()), Acad::eOk) << toUtf8(db.lastFileError());
         HostLog::instance().clear();
         AcDbDatabase again(false, true);
         ASSERT_EQ(again.readDwgFile(saved.wstring().c_str()), Acad::eOk) << toUtf8(again.lastFileError());
-        EXPECT_EQ(modelSpaceEntities(again).size(), ids.size());
+        EXPECT_EQ(modelSpaceEntities(again).size(), ids.size() + 1) << "the new object came back";
         EXPECT_EQ(HostLog::instance().text().find("could be read"), std::string::npos);
+        EXPECT_EQ(HostLog::instance().text().find("without a valid handle"), std::string::npos);
+        EXPECT_EQ(HostLog::instance().text().find("handle seed"), std::string::npos);
         EXPECT_EQ(HostLog::instance().text().find("a new model space"), std::string::npos);
     }
     std::printf("%d of %d damaged files keep every object\n", keptWhole, damagedFiles);

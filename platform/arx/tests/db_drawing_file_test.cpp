@@ -487,6 +487,8 @@ TEST_F(DrawingFileTest, OpeningAFifoOrFolderIsRefusedAtOnce)
     }
 }
 
+// The first open or save in a folder clears what killed saves left there, for every drawing of
+// the folder (an empty file from a save killed at its start as well); saves still running stay.
 TEST_F(DrawingFileTest, TemporariesOfDeadSavesAreRemovedOnSaveAndOpen)
 {
     namespace fs = std::filesystem;
@@ -496,29 +498,37 @@ TEST_F(DrawingFileTest, TemporariesOfDeadSavesAreRemovedOnSaveAndOpen)
     ASSERT_GE(child, 0);
     if (child == 0) ::_exit(0);
     ::waitpid(child, nullptr, 0);
-    const fs::path dead = folder / ("drawing.dwg.saving-" + std::to_string(child));
-    const fs::path live = folder / ("drawing.dwg.saving-" + std::to_string(::getppid()));
-    const fs::path other = folder / ("other.dwg.saving-" + std::to_string(child));
     struct Case {
         const char* name;
-        std::function<void()> action;
+        std::function<void(const fs::path&)> action;
     } cases[] = {
-        {"open", [&] {
+        {"open", [&](const fs::path& drawing) {
+             fs::copy_file(path, drawing);
              AcDbDatabase db(false, true);
-             EXPECT_EQ(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
+             EXPECT_EQ(db.readDwgFile(drawing.wstring().c_str()), Acad::eOk);
          }},
-        {"save", [&] {
+        {"save", [&](const fs::path& drawing) {
              AcDbDatabase db;
-             EXPECT_EQ(db.saveAs(path.wstring().c_str()), Acad::eOk);
+             EXPECT_EQ(db.saveAs(drawing.wstring().c_str()), Acad::eOk);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const fs::path& file : {dead, live, other}) std::ofstream(file) << "partial";
-        c.action();
+        const fs::path place = folder / c.name;
+        fs::create_directories(place);
+        const fs::path dead = place / ("drawing.dwg.saving-" + std::to_string(child));
+        const fs::path live = place / ("drawing.dwg.saving-" + std::to_string(::getppid()));
+        const fs::path other = place / ("other.dwg.saving-" + std::to_string(child));
+        const fs::path empty = place / ("third.dwg.saving-" + std::to_string(child));
+        const fs::path unlike = place / ("notes.saving-" + std::to_string(child) + "a");
+        for (const fs::path& file : {dead, live, other, unlike}) std::ofstream(file) << "partial";
+        std::ofstream{empty};
+        c.action(place / "drawing.dwg");
         EXPECT_FALSE(fs::exists(dead));
+        EXPECT_FALSE(fs::exists(other)) << "another drawing's leftover stays";
+        EXPECT_FALSE(fs::exists(empty));
         EXPECT_TRUE(fs::exists(live));
-        EXPECT_TRUE(fs::exists(other));
+        EXPECT_TRUE(fs::exists(unlike));
     }
 }
 

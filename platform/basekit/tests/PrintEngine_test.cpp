@@ -13,6 +13,7 @@
 #include "CExcelListExport.h"
 #include "CExcelRowArray.h"
 #include "CPrintEngine.h"
+#include "TextCodec.h"
 
 namespace {
 
@@ -77,6 +78,39 @@ TEST(CDataTree, ValuesChildrenAndRemoval)
     EXPECT_EQ(taken.get(), head);
     root.DeleteAllChildren();
     EXPECT_EQ(root.GetChildCount(), 0);
+}
+
+// A mask that is empty, random or has no sound page size is named and refused; nothing is laid
+// out from it.
+TEST(CPrintEngine, ADamagedMaskIsRefusedWithItsName)
+{
+    const auto dir = makeTempDir();
+    const std::string columns = "SPALTE;ANZAHL;Menge;18;R\n";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"empty", "", "keine Spalten"},
+        {"comments only", "; nichts\n", "keine Spalten"},
+        {"random bytes", std::string("\x8f\x03zq\xff\x01;;\n\x7f", 10) + columns, "Zeile 1 ist keine Maskenzeile"},
+        {"page width 0", "SEITE;0;297;15\n" + columns, "Seitengröße \"0 x 297\" in Zeile 1"},
+        {"page height nan", "SEITE;210;nan;15\n" + columns, "Seitengröße \"210 x nan\" in Zeile 1"},
+        {"negative page", "TITEL;T\nSEITE;-210;297;15\n" + columns, "Seitengröße \"-210 x 297\" in Zeile 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(dir / "Posliste.prx", c.text);
+        std::unique_ptr<CPrintEngine> engine(CPrintEngine::newInstance(nullptr));
+        EXPECT_FALSE(engine->SetMaskFilePath((dir / "Posliste.prx").wstring()));
+        const std::string error = basekit::toUtf8(engine->lastError());
+        EXPECT_NE(error.find("Posliste.prx"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    writeFile(dir / "Posliste.prx", kMask);
+    std::unique_ptr<CPrintEngine> engine(CPrintEngine::newInstance(nullptr));
+    EXPECT_TRUE(engine->SetMaskFilePath((dir / "Posliste.prx").wstring()));
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CPrintEngine, PaginatesGroupsAndWritesText)

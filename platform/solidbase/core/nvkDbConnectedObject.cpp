@@ -228,14 +228,22 @@ Acad::ErrorStatus nvkDbConnectedObject::disconnectAnschluss(AcDbObjectId part, i
     }
     const AcDbObjectId partnerId = ownPort->getConBauteilId();
     const int partnerPort = ownPort->getConAnsNr();
+    if (partnerId.isNull()) {
+        own->close();
+        return Acad::eOk;
+    }
+    // Both sides change through the write check, so UNDO and the modified flag see them.
+    own->assertWriteEnabled();
     ownPort->clearConnection();
     own->close();
-    if (partnerId.isNull()) return Acad::eOk;
     nvkDbConnectedObject* partner = nullptr;
     // A partner that is gone or open elsewhere keeps its side; the own port is free anyway.
     if (acdbOpenObject(partner, partnerId, AcDb::kForWrite) != Acad::eOk) return Acad::eOk;
     if (NvkAnschluss* back = partner->getAnschluss(partnerPort)) {
-        if (back->getConBauteilId() == part && back->getConAnsNr() == port) back->clearConnection();
+        if (back->getConBauteilId() == part && back->getConAnsNr() == port) {
+            partner->assertWriteEnabled();
+            back->clearConnection();
+        }
     }
     partner->close();
     return Acad::eOk;

@@ -42,6 +42,31 @@ TEST(Ports, ConnectJoinsBothSidesAndDisconnectFreesBoth)
     EXPECT_TRUE(portOf(b, 0).partner.isNull());
 }
 
+// A command that frees a joint is undone in one step with both sides joined again, and the
+// drawing counts as changed on both parts.
+TEST(Ports, DisconnectIsUndoneOnBothSides)
+{
+    AcDbDatabase db;
+    const AcDbObjectId a = addTestPart(db, {0, 0, 0}, {1000, 0, 0});
+    const AcDbObjectId b = addTestPart(db, {1000, 0, 0}, {2000, 0, 0});
+    ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(a, 1, b, 0), Acad::eOk);
+    for (const int freed : {0, 1}) {
+        SCOPED_TRACE(freed == 0 ? "freed from the first part" : "freed from the second part");
+        db.beginUndoGroup();
+        ASSERT_EQ(freed == 0 ? nvkDbConnectedObject::disconnectAnschluss(a, 1)
+                             : nvkDbConnectedObject::disconnectAnschluss(b, 0),
+                  Acad::eOk);
+        db.endUndoGroup();
+        ASSERT_TRUE(portOf(a, 1).partner.isNull());
+        ASSERT_TRUE(portOf(b, 0).partner.isNull());
+        ASSERT_TRUE(db.undoLastGroup());
+        EXPECT_EQ(portOf(a, 1).partner, b);
+        EXPECT_EQ(portOf(a, 1).partnerPort, 0);
+        EXPECT_EQ(portOf(b, 0).partner, a);
+        EXPECT_EQ(portOf(b, 0).partnerPort, 1);
+    }
+}
+
 TEST(Ports, ConnectRefusesMissingPortsAndTheSamePart)
 {
     AcDbDatabase db;

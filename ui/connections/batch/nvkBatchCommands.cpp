@@ -96,7 +96,11 @@ void portsmithCorrectComponentConnections()
     if (!chooseFiles(selection)) return;
     runBatchEdit(selection.folder, selection.names, &correctComponentConnection, BatchSaveRule::kWhenChanged,
                  [](const BatchFileResult& result, int number, int count) {
-                     reportFailure(result, number, count);
+                     // One line per file: a failure is named instead of the file's state.
+                     if (!result.read || (result.saveTried && !result.saved)) {
+                         reportFailure(result, number, count);
+                         return;
+                     }
                      // "geändert" only for a file whose changes reached the disk.
                      const bool changed = result.changed && result.saved;
                      acutPrintf(changed ? L"\ngeändert: %d/%d: %ls" : L"\nunverändert: %d/%d: %ls", number, count,

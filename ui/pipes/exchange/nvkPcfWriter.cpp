@@ -507,9 +507,20 @@ std::wstring pcfNextBlockName(const std::wstring& name)
 {
     const std::size_t dash = name.rfind(L'-');
     if (dash == std::wstring::npos) return name + L"-2";
+    // The number the tail starts with (blanks and a "+" before it allowed, none counts as 0),
+    // counted on as decimal text: no width of integer can overflow.
     const std::wstring tail = name.substr(dash + 1);
-    const long number = std::wcstol(tail.c_str(), nullptr, 10);
-    return name.substr(0, dash + 1) + std::to_wstring(number + 1);
+    std::size_t at = tail.find_first_not_of(L" \t\n\v\f\r");
+    if (at != std::wstring::npos && tail[at] == L'+') ++at;
+    std::wstring digits;
+    for (; at < tail.size() && tail[at] >= L'0' && tail[at] <= L'9'; ++at) digits += tail[at];
+    const std::size_t significant = digits.find_first_not_of(L'0');
+    digits = significant == std::wstring::npos ? L"0" : digits.substr(significant);
+    int position = static_cast<int>(digits.size()) - 1;
+    for (; position >= 0 && digits[position] == L'9'; --position) digits[position] = L'0';
+    if (position < 0) digits.insert(digits.begin(), L'1');
+    else ++digits[position];
+    return name.substr(0, dash + 1) + digits;
 }
 
 void pcfWritePipeline(PcfSelection& selection, AcDbObjectId startId, std::wstring& name)

@@ -31,10 +31,12 @@ bool fileExists(const std::wstring& path)
     return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(path), ec);
 }
 
-void writeIndex(const CNode& tree, const std::wstring& path)
+// A failing write leaves the old file; the tree is still the caller's answer, and the index that
+// could not be written is named (once: the repeated write of "caif" stays quiet).
+void writeIndex(const CNode& tree, const std::wstring& path, bool nameFailure = true)
 {
-    // A failing write leaves the old file; the tree is still the caller's answer.
-    tree.WriteToFile(path, false, false, true, 0, L':');
+    if (tree.WriteToFile(path, false, false, true, 0, L':') || !nameFailure) return;
+    HostLog::instance().error(nvkTubeplanText(L"Fehler: Der Armaturenindex kann nicht geschrieben werden:") + L" " + path);
 }
 
 // The leaf of one product measured from its temporary component; null (with the reason on the
@@ -150,7 +152,7 @@ void cmdCaif()
     for (nvkCatalogInfo* info : catalogues) {
         if (answer != L"Alle" && answer != info->getStrID()) continue;
         std::unique_ptr<CNode> tree(buildFittingIndex(info, 1));
-        if (tree) writeIndex(*tree, info->getStrAifPathName());
+        if (tree) writeIndex(*tree, info->getStrAifPathName(), false);
     }
 }
 

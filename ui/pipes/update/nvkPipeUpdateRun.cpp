@@ -40,9 +40,11 @@
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
 #include "nvkPlaceholderGuard.h"
+#include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
 #include "nvkUebergangSearch.h"
 #include "resbuf.h"
+#include "sformat.h"
 
 namespace {
 
@@ -364,6 +366,9 @@ void replaceFitting(Run& run, const Item& item, const AcDbObjectId& rigid)
     {
         AcDbObjectPointer<nvkDbConnectedObject> part(item.id, AcDb::kForRead);
         if (part.openStatus() != Acad::eOk) return;
+        // Only tees and bends clear the adapters next to them: a walk from a flange or reducer
+        // item would reach through its partner adapter and take away a joint the result keeps.
+        if (!nvkDbTStueck::cast(part.object()) && !nvkDbBogen::cast(part.object())) return;
         Look look;
         look.takeFrom(part.object());
         const bool sameSet = part->getPartsSetId() == rigid;
@@ -684,6 +689,42 @@ bool checkTree(Run& run, CNode* root)
     return true;
 }
 
+// Whether the leaf's first value is a number within the limit (factor: the leaf's unit to the
+// limit's); an empty or missing leaf passes when allowed.
+bool leafWithinLimit(CNode* connection, const wchar_t* key, nvkLimit limit, double factor, bool zeroAllowed,
+                     std::wstring& text)
+{
+    text = firstValue(connection, key);
+    if (!basekit::isNumberText(text)) return zeroAllowed && text.find_first_not_of(L" \t") == std::wstring::npos;
+    const double value = basekit::parseDouble(text) * factor;
+    if (zeroAllowed && value == 0.0) return true;
+    return nvkWithinLimit(limit, value);
+}
+
+// Checks every DN (a positive size; 0 or none means missing) and every insulation thickness
+// of the tree before anything changes; a bad value is named with its item's handle and leaf.
+bool checkValues(const Run& run, CNode* root)
+{
+    for (int i = 0; i < root->NrOfChildren(); ++i) {
+        CNode* node = root->GetChildAt(i);
+        for (int k = 0; k < node->NrOfChildren(); ++k) {
+            CNode* connection = node->GetChildAt(k);
+            std::wstring text;
+            const wchar_t* bad = nullptr;
+            if (!leafWithinLimit(connection, L"DN", nvkLimit::kDn, 1.0, true, text)) bad = L"DN";
+            else if (!firstValue(connection, L"ISO_NAME").empty() &&
+                     !leafWithinLimit(connection, L"ISO_THICKNESS_M", nvkLimit::kThickness, 1000.0, true, text))
+                bad = L"ISO_THICKNESS_M";
+            if (!bad) continue;
+            const AcDbObjectId id = run.resolve(firstValue(node, L"ID"));
+            acutPrintError(L"\n%ls %ls, %ls=%ls; %ls\n", nvkTubeplanText(L"Ungültiger Wert in den Ergebnisdaten:").c_str(),
+                           handleText(id).c_str(), bad, text.c_str(), nvkTubeplanText(L"nichts geändert.").c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 // The selection prompt; false on cancel.
 bool askSelection(Run& run)
 {
@@ -729,6 +770,7 @@ bool updatePipesFromTree(PipeUpdateContext& context, const CString& tree)
         acutPrintError(L"\n%ls\n", nvkTubeplanText(L"Die Ergebnisdaten passen nicht zur Zeichnung; nichts geändert.").c_str());
         return false;
     }
+    if (!checkValues(run, root.get())) return false;
 
     PipeUpdateChoices& choices = pipeUpdateChoices();
     NORVAKVARS* vars = GetNorvakVarsPtr();

@@ -78,7 +78,10 @@ CDataTree* ListPrintTheme::startPrintData(const wchar_t* maskFile, const std::ws
         CLocalizer::GetLocalizedFile(washplanSupportFolder() + L"PrintLayouts\\" + maskFile, 0);
     std::error_code error;
     if (!std::filesystem::is_regular_file(basekit::hostPath(mask), error)) return nullptr;
-    if (!engine().SetMaskFilePath(mask)) acutPrintError(L"\n%ls\n", engine().lastError().c_str());
+    if (!engine().SetMaskFilePath(mask)) {
+        acutPrintError(L"\n%ls\n", engine().lastError().c_str());
+        return nullptr;
+    }
     engine().SetDataPtr(m_tree.get());
     CDataTree* head = m_tree->AddChild();
     CDataTree* lines = head->AddChild();

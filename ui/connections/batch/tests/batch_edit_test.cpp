@@ -234,10 +234,10 @@ TEST_F(BatchTest, FilesThatFailAreNamedAndKeptWhole)
           "nicht gespeichert: 4/4: interrupted.dwg"},
          {}},
         {"cdm", &portsmithCorrectComponentConnections, {},
-         {"geändert: 1/4: good.dwg", "nicht gelesen: 2/4: foreign.dwg", "unverändert: 2/4: foreign.dwg",
-          "nicht gespeichert: 3/4: readonly.dwg", "unverändert: 3/4: readonly.dwg",
-          "nicht gespeichert: 4/4: interrupted.dwg", "unverändert: 4/4: interrupted.dwg"},
-         {"geändert: 3/4", "geändert: 4/4"}},
+         {"geändert: 1/4: good.dwg", "nicht gelesen: 2/4: foreign.dwg", "nicht gespeichert: 3/4: readonly.dwg",
+          "nicht gespeichert: 4/4: interrupted.dwg"},
+         // One line per file: a file named as failed is not also called "unverändert".
+         {"unverändert: 2/4", "unverändert: 3/4", "unverändert: 4/4", "geändert: 3/4", "geändert: 4/4"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -312,6 +312,10 @@ TEST_F(PcfWriterTest, BlockNamesAndModeOneWritesEveryRun)
     EXPECT_EQ(pcfNextBlockName(L"LEITUNG-2"), L"LEITUNG-3");
     EXPECT_EQ(pcfNextBlockName(L"L-09"), L"L-10");
     EXPECT_EQ(pcfNextBlockName(L"A-B"), L"A-1");
+    // Counted on as decimal text, beyond any integer width.
+    EXPECT_EQ(pcfNextBlockName(L"X-9223372036854775807"), L"X-9223372036854775808");
+    EXPECT_EQ(pcfNextBlockName(L"X-99999999999999999999"), L"X-100000000000000000000");
+    EXPECT_EQ(pcfNextBlockName(L"X- +7a"), L"X-8");
     // Three separate runs: one block each in mode 1, only the first in mode 0.
     std::vector<AcDbObjectId> parts;
     for (int run = 0; run < 3; ++run) {

@@ -228,6 +228,16 @@ TEST_F(FittingIndex, TheMergedIndexOfASampleDrawingAndCaifForOneOrAll)
     fs::remove(folder / "NORD.aif");
     cmdCaif();
     EXPECT_FALSE(fs::exists(folder / "NORD.aif"));
+    // An index that cannot be written (a folder stands in its place) is named, once.
+    fs::create_directories(folder / "NORD.aif");
+    HostLog::instance().clear();
+    HostInput::instance().push(L"NORD");
+    cmdCaif();
+    ASSERT_EQ(HostLog::instance().errors().size(), 1u) << HostLog::instance().text();
+    const std::string error = HostLog::instance().errors().front().text;
+    EXPECT_NE(error.find("Armaturenindex kann nicht geschrieben werden"), std::string::npos) << error;
+    EXPECT_NE(error.find("NORD.aif"), std::string::npos) << error;
+    HostLog::instance().errors().clear();
 }
 
 TEST_F(FittingIndex, CaifShowsACatalogueWithMenuCharactersAsOneEntryAndRebuildsOnlyIt)

@@ -50,10 +50,11 @@ std::wstring today()
     return date;
 }
 
-// A format the theme offers that this list is not written in: said on the command line, no file.
+// A format the theme offers that this list is not written in: no file, and the export counts as
+// failed.
 void notWritten(const std::wstring& format)
 {
-    acutPrintf(L"\n%ls\n", (nvkTubeplanText(L"Die Positionsliste wird nicht als") + L" " + format + L" " +
+    acutPrintError(L"\n%ls\n", (nvkTubeplanText(L"Die Positionsliste wird nicht als") + L" " + format + L" " +
                             nvkTubeplanText(L"ausgegeben; es wurde keine Datei geschrieben."))
                                .c_str());
 }
@@ -66,7 +67,10 @@ std::wstring partsListLineBreaks(const std::wstring& text)
 void exportTxt(const std::wstring& file, int& counter, CPrintEngine* engine, CDataTree* tree,
                const nvkPipeListGroups& groups, int kind)
 {
-    if (!engine->SetMaskFilePath(pipeListMaskPath(kind))) acutPrintError(L"\n%ls\n", engine->lastError().c_str());
+    if (!engine->SetMaskFilePath(pipeListMaskPath(kind))) {
+        acutPrintError(L"\n%ls\n", engine->lastError().c_str());
+        return;
+    }
     engine->SetDataPtr(tree);
     pipeListFillTree(*tree, groups, kind);
     engine->WriteTempFile(counter);

@@ -147,7 +147,11 @@ void printFillDataTree(CDC* dc, CPrintInfo* info, const AcDbObjectIdArray& selec
 {
     pageCount = 0;
     if (!engine || !tree || kind < 0 || kind >= kPipeListThemeCount) return;
-    if (!engine->SetMaskFilePath(pipeListMaskPath(kind))) acutPrintError(L"\n%ls\n", engine->lastError().c_str());
+    // Without its mask nothing is laid out: no page of guesses.
+    if (!engine->SetMaskFilePath(pipeListMaskPath(kind))) {
+        acutPrintError(L"\n%ls\n", engine->lastError().c_str());
+        return;
+    }
     engine->SetDataPtr(tree);
     nvkPipeListGroups groups;
     pipeListCollect(groups, selection, kind);

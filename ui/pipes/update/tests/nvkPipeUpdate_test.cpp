@@ -13,6 +13,7 @@
 #include "AcDbSymbolTables.h"
 #include "CString.h"
 #include "HostInput.h"
+#include "HostLog.h"
 #include "NORVAKVARS.h"
 #include "NvkAnschluss.h"
 #include "CNode.h"
@@ -360,6 +361,61 @@ TEST_F(PipeUpdateTest, AReducerIntoAValveStaysJoinedWhileTreePipesLoseTheirs)
     expectEveryTouchingPortJoined();
 }
 
+// Pipe - flange pair - pipe, each flange an item of the tree: a flange is no tee or bend, so it
+// clears no adapters; the pair stays joined and the rebuilt pipes meet it. UNDO gives back the
+// drawing as it was, every joint included.
+TEST_F(PipeUpdateTest, AFlangePairBetweenRebuiltPipesStaysAndUndoRestoresEveryJoint)
+{
+    const AcGeVector3d x = AcGeVector3d::kXAxis;
+    const AcDbObjectId start = endFlange(80, {0, 0, 0}, -x);
+    const AcDbObjectId first = pipe(80, {0, 0, 0}, {2000, 0, 0});
+    const AcDbObjectId probe = flange(80, {0, 0, 0}, x);
+    const double length = portAt(probe, 0).distanceTo(portAt(probe, 1));
+    {
+        AcDbObjectPointer<AcDbEntity> gone(probe, AcDb::kForWrite);
+        gone->erase();
+    }
+    const AcDbObjectId left = flange(80, portAt(first, 1) + x * length, -x);
+    const AcDbObjectId right = flange(80, portAt(left, 0), x);
+    const AcDbObjectId second = pipe(80, portAt(right, 1), portAt(right, 1) + x * 2000.0);
+    const AcDbObjectId end = endFlange(80, portAt(second, 1), x);
+    join(start, 1, first, 0);
+    join(first, 1, left, 1);
+    join(left, 0, right, 0);
+    join(right, 1, second, 0);
+    join(second, 1, end, 1);
+    const std::vector<TreeItem> items = {
+        {start, {{AcDbObjectId(), 80, portAt(start, 0)}, {first, 80, portAt(start, 1)}}},
+        {first, {{start, 80, portAt(first, 0)}, {left, 80, portAt(first, 1)}}},
+        {left, {{right, 80, portAt(left, 0)}, {first, 80, portAt(left, 1)}}},
+        {right, {{left, 80, portAt(right, 0)}, {second, 80, portAt(right, 1)}}},
+        {second, {{right, 80, portAt(second, 0)}, {end, 80, portAt(second, 1)}}},
+        {end, {{AcDbObjectId(), 80, portAt(end, 0)}, {second, 80, portAt(end, 1)}}},
+    };
+    const std::vector<Part> before = parts();
+    drawing.db()->beginUndoGroup();
+    ASSERT_TRUE(update(tree(items)));
+    drawing.db()->endUndoGroup();
+    for (const AcDbObjectId& kept : {left, right}) {
+        AcDbObjectPointer<AcDbEntity> flangePart(kept, AcDb::kForRead, true);
+        EXPECT_FALSE(flangePart->isErased()) << "a flange of the pair was erased";
+    }
+    EXPECT_EQ(countOf(parts(), L"nvkDbFlansch"), 4);
+    expectEveryTouchingPortJoined();
+    for (const AcDbObjectId& kept : {left, right}) {
+        AcDbObjectPointer<nvkDbConnectedObject> flangePart(kept, AcDb::kForRead);
+        ASSERT_EQ(flangePart.openStatus(), Acad::eOk);
+        for (int port = 0; port < 2; ++port)
+            EXPECT_TRUE(flangePart->getAnschluss(port)->isConnected()) << "an open port at the flange pair";
+    }
+
+    ASSERT_TRUE(drawing.db()->undoLastGroup());
+    const std::vector<Part> undone = parts();
+    ASSERT_EQ(undone.size(), before.size());
+    for (std::size_t i = 0; i < undone.size(); ++i) EXPECT_TRUE(samePart(undone[i], before[i]));
+    expectEveryTouchingPortJoined();
+}
+
 TEST_F(PipeUpdateTest, ABadTreeEndsWithFalseAndChangesNothing)
 {
     buildRun();
@@ -397,6 +453,47 @@ TEST_F(PipeUpdateTest, ABadTreeEndsWithFalseAndChangesNothing)
     // An empty tree is no fault: true, nothing changed.
     EXPECT_TRUE(update(L"[Ergebnis]\n[/Ergebnis]\n"));
     EXPECT_EQ(parts().size(), before.size());
+}
+
+// A DN or an insulation thickness that is no sound number stops the run before any change and
+// is named with the part's handle, the leaf and the value; DN 0 still means "missing".
+TEST_F(PipeUpdateTest, ABadValueInTheTreeIsNamedAndChangesNothing)
+{
+    buildRun(100, true);
+    const std::vector<Part> before = parts();
+    const std::wstring good = tree(runTree(100, 80, L"MIN Mineralwolle", 0.03));
+    // The tee's branch connection (the third item's third node) gets the bad value.
+    auto branchOfTee = [&](const std::wstring& from, const std::wstring& to) {
+        std::wstring text = good;
+        std::size_t at = text.find(L"ID=" + handleOf(t) + L"\n");
+        for (int node = 0; node < 3; ++node) at = text.find(L"[CON]", at + 1);
+        at = text.find(from, at);
+        return text.replace(at, from.size(), to);
+    };
+    const struct {
+        const char* name;
+        std::wstring leaf, value;
+    } cases[] = {
+        {"negative DN", L"DN", L"-5"},
+        {"DN not a number", L"DN", L"nan"},
+        {"DN in words", L"DN", L"achtzig"},
+        {"DN far too large", L"DN", L"1e300"},
+        {"insulation of 1e300 m", L"ISO_THICKNESS_M", L"1e300"},
+        {"negative insulation", L"ISO_THICKNESS_M", L"-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring from = c.leaf == L"DN" ? L"DN=80.000000" : L"ISO_THICKNESS_M=0.030000";
+        HostLog::instance().clear();
+        EXPECT_FALSE(update(branchOfTee(from, c.leaf + L"=" + c.value)));
+        const std::wstring named = handleOf(t) + L", " + c.leaf + L"=" + c.value;
+        EXPECT_NE(HostLog::instance().text().find(toUtf8(named)), std::string::npos) << HostLog::instance().text();
+        const std::vector<Part> after = parts();
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < after.size(); ++i) EXPECT_TRUE(samePart(after[i], before[i]));
+    }
+    // A missing DN (0) is no fault.
+    EXPECT_TRUE(update(branchOfTee(L"DN=80.000000", L"DN=0")));
 }
 
 TEST_F(PipeUpdateTest, BendAndTeeSearchRefuseAnglesOutOfRange)

@@ -16,8 +16,12 @@
 #include <unistd.h>
 
 #include "AcDbObjectPointer.h"
+#include "AcEdCommandStack.h"
+#include "AcEditor.h"
 #include "CDataTree.h"
 #include "CString.h"
+#include "HostInput.h"
+#include "HostLog.h"
 #include "NvkAnschluss.h"
 #include "TextCodec.h"
 #include "WinMessageBox.h"
@@ -332,4 +336,41 @@ TEST_F(PipeListPrintTest, ItemListsAreNotWrittenAsAsdOrGostAndTxtCarriesThePages
     EXPECT_NE(text.find("Positionsliste Rohrleitungsbau"), std::string::npos);
     EXPECT_NE(text.find("Ohne Prefix"), std::string::npos);
     EXPECT_EQ(pipeListTree(1)->GetChildCount(), 0);
+}
+
+// DRUCKTHEMA names an export that failed (a folder for a file, a missing folder, a format the
+// item lists are not written in) and prints no "Export nach" line after it; a written file is
+// reported as before.
+TEST_F(PipeListPrintTest, AFailedExportIsNamedAndNotReportedAsWritten)
+{
+    nvkPrintHost::registerCommand();
+    const std::wstring missing = (folder / "fehlt" / "liste").wstring();
+    const struct {
+        const char* name;
+        const wchar_t* theme;
+        const wchar_t* format;
+        std::wstring file;
+        bool written;
+    } cases[] = {
+        {"CSV into a missing folder", L"Stückliste", L"CSV", missing + L".csv", false},
+        {"TXT onto a folder", L"Stückliste", L"TXT", folder.wstring(), false},
+        {"XLS into a missing folder", L"Stückliste", L"XLS", missing + L".xls", false},
+        {"ASD into a missing folder", L"Stückliste", L"ASD", missing + L".asd", false},
+        {"item list as ASD", L"Positionsliste", L"ASD", (folder / "positionen.asd").wstring(), false},
+        {"CSV written", L"Stückliste", L"CSV", (folder / "liste.csv").wstring(), true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        HostLog::instance().clear();
+        HostInput::instance().clear();
+        for (const std::wstring& answer : {std::wstring(k.theme), std::wstring(k.format), k.file, std::wstring(L"1")})
+            HostInput::instance().push(answer);
+        for (AcDbObjectId id : {a, b, c, d}) HostInput::instance().push(id.handle().text());
+        HostInput::instance().pushEnter();
+        acedEditor->runCommand(L"DRUCKTHEMA");
+        const std::string log = HostLog::instance().text();
+        EXPECT_EQ(log.find("Export nach") != std::string::npos, k.written) << log;
+        EXPECT_EQ(HostLog::instance().errors().empty(), k.written) << log;
+    }
+    acedRegCmds->removeGroup(L"NVK_PRINTHOST");
 }

@@ -8,6 +8,7 @@
 #include "AcDbObjectPointer.h"
 #include "AcDbText.h"
 #include "HostInput.h"
+#include "HostLog.h"
 #include "WinMessageBox.h"
 #include "catalogue_fixture.h"
 #include "nvkDbNumberManager.h"
@@ -104,4 +105,24 @@ TEST_F(PipeNumberingTest, CacheKeepsItsArraysTogetherWhenAnObjectDoesNotOpen)
     EXPECT_TRUE(posFindEqualNumber(a, number, sub));
     EXPECT_EQ(number, 0);  // numbered by nobody yet
     EXPECT_FALSE(posFindEqualNumber(AcDbObjectId(), number, sub));
+}
+
+// Escape at the position of a number's label ends the run: the part numbered before its label
+// keeps its number, the parts after it are not numbered.
+TEST_F(PipeNumberingTest, EscapeAtALabelPositionEndsTheRunKeepingWhatWasDone)
+{
+    const AcDbObjectId a = pipe(50, 0), b = pipe(80, 500), c = pipe(100, 1000);
+    for (const wchar_t* answer : {L"", L"", L"Ja"}) HostInput::instance().push(answer);
+    for (const AcDbObjectId& id : {a, b, c}) HostInput::instance().push(id.handle().text());
+    HostInput::instance().pushEnter();
+    // Nothing more queued: the first label's position is answered with Escape.
+    HostLog::instance().clear();
+    cmdP3dPositionieren();
+    EXPECT_EQ(numberOf(a), L"1");
+    EXPECT_EQ(numberOf(b), L"");
+    EXPECT_EQ(numberOf(c), L"");
+    const std::string log = HostLog::instance().text();
+    EXPECT_NE(log.find("1 Objekt(e) nummeriert."), std::string::npos) << log;
+    EXPECT_EQ(log.find("Position der Beschriftung"), log.rfind("Position der Beschriftung")) << log;
+    EXPECT_TRUE(drawing.nothingLeftOpen());
 }
