@@ -5,13 +5,10 @@
 #include "CApp.h"
 #include "CCfgTabFrambox.h"
 #include "CDlgCatalogOptions.h"
-#include "CEcke.h"
 #include "CInstWandModulVariante.h"
 #include "CModulVariantenDlg.h"
 #include "CPosPropDlg.h"
-#include "CVorwand.h"
 #include "CVorwandDlg.h"
-#include "FrameConstruction.h"
 #include "VorwandCoupling.h"
 #include "VorwandDialogTemplates.h"
 #include "WallLinkIndex.h"
@@ -45,8 +42,8 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
                                                                                    void* packet)
 {
     if (!g_app) return AcRx::kRetError;
-    // The dialog's templates, the corner units and the pre-walls are there before the module's UI is set up
-    // and leave after it is torn down.
+    // The dialog's templates are there before the module's UI is set up and leave after it is torn
+    // down.
     if (message == AcRx::kInitAppMsg) {
         registerVorwandDialogTemplates(washplanInstance());
         registerModulVariantenDlgTemplate(washplanInstance());
@@ -55,17 +52,10 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         registerPosPropDlgTemplate(washplanInstance());
         // The variants file is read again after each load, when a component first needs it.
         forgetModulVariantenLoad();
-        cornerUnitsAttach();
-        preWallsAttach();
-        wallCouplingsAttach();
-        frameConstructionAttach();
     }
     const AcRx::AppRetCode result = g_app->entryPoint(message, packet);
     if (message == AcRx::kUnloadAppMsg || (message == AcRx::kInitAppMsg && result != AcRx::kRetOK)) {
-        frameConstructionDetach();
-        wallCouplingsDetach();
-        preWallsDetach();
-        cornerUnitsDetach();
+        clearVorwandCouplingWalls();
         forgetWallLinkIndex();
         forgetModulVariantenLoad();
         destroyCatalogOptionsDialog();

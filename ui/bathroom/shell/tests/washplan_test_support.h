@@ -25,6 +25,8 @@
 #include "NORVAKVARS.h"
 #include "NvkReactorAppArx.h"
 #include "CEcke.h"
+#include "WallCommands.h"
+#include "WallKinds.h"
 #include "CInstwand.h"
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
@@ -36,7 +38,7 @@
 #include "nvkFrameworkManager.h"
 #include "nvkGeschossManager.h"
 #include "nvkLayerUtil.h"
-#include "nvkWashplanSeams.h"
+#include "FrameConstruction.h"
 
 extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* packet);
 
@@ -77,7 +79,7 @@ protected:
     void TearDown() override
     {
         unload();
-        washplanResetSeams();
+        setPrewallKonstruktionForTests(nullptr);
         HostInput::instance().clear();
         nvkMessageBoxes::clearAnswers();
         nvkGeschossManager::instance()->clear();

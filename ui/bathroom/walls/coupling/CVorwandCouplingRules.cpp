@@ -1,5 +1,4 @@
-// The rules coupled pre-walls must keep so that their rails and connectors fit, and the
-// automatic completion that builds the frame constructions after a wall changed.
+// The rules coupled pre-walls must keep so that their rails and connectors fit.
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -10,7 +9,7 @@
 #include "CVorwand.h"
 #include "NORVAKVARS.h"
 #include "WashplanModule.h"
-#include "nvkWashplanSeams.h"
+#include "MarkerArrow.h"
 
 namespace {
 
@@ -36,8 +35,7 @@ const wchar_t* const kOuterCorner = L"Bei Außeneck-Kopplungen darf die anschlie
 bool refuse(const CVorwand& at, Corner corner, const wchar_t* message)
 {
     const std::vector<AcGePoint3d>& v = at.netGeometry.vertices;
-    if (auto marker = washplanConstructionSeams().drawMarkerArrow; marker && v.size() > static_cast<std::size_t>(corner))
-        marker(v[static_cast<std::size_t>(corner)], 1, 2, 5.0);
+    if (v.size() > static_cast<std::size_t>(corner)) drawMarkerArrow(v[static_cast<std::size_t>(corner)], 1, 2, 5);
     AfxMessageBox(washplanText(message).c_str(), MB_ICONWARNING);
     acedRedraw(nullptr, 0);
     return false;
@@ -142,31 +140,4 @@ bool CVorwand::checkCouplingRules(CVorwand* n, int side, int mode)
     n->startLinkFlag = 0;
     endLinkFlag = 0;
     return true;
-}
-
-void CVorwand::autoComplete(int mode)
-{
-    if (mode != 1 && mode != 2) return;
-    WashplanConstructionSeams& seams = washplanConstructionSeams();
-    CIwKonstruktion* construction = seams.createKonstruktionForId ? seams.createKonstruktionForId(entityId, 1) : nullptr;
-    if (mode == 2) {
-        // By body id: every rebuild detects couplings again and with that deletes the wall
-        // objects a pointer would name.
-        const std::vector<AcDbObjectId> neighbours = coupledWallIds();
-        if (seams.updateKonstruktionForId)
-            for (const AcDbObjectId& id : neighbours) seams.updateKonstruktionForId(id, 1);
-    }
-    load(0);
-    if (!construction) return;
-    const double weight = printWeight(construction);
-    const double limit = GetNorvakVarsPtr()->getDouble(L"IW_MAX_WANDGEWICHT", DBL_MAX);
-    if (preAssembly && weight > limit) {
-        wchar_t message[512];
-        std::swprintf(message, 512,
-                      washplanText(L"Das Gewicht der Installationswand übersteigt mit %.1f kg\ndas Maximalgewicht für die "
-                                   L"Vormontage von %.1f kg um %.1f kg.")
-                          .c_str(),
-                      weight, limit, weight - limit);
-        AfxMessageBox(message, MB_ICONWARNING);
-    }
 }

@@ -11,6 +11,7 @@
 #include "CDialog.h"
 #include "CEcke.h"
 #include "CVorwand.h"
+#include "WallKinds.h"
 #include "NORVAKVARS.h"
 #include "WashplanModule.h"
 #include "deletePtrArrayElements.h"
@@ -84,8 +85,8 @@ public:
     // One wall of the list examined against both ends and both faces.
     Outcome examine(CInstwand* candidate)
     {
-        m_corner = candidate->asEcke();
-        m_n = candidate->asVorwand();
+        m_corner = asEcke(candidate);
+        m_n = asVorwand(candidate);
         if (!m_corner && !m_n) return Outcome::None;
         const std::vector<AcGePoint3d>& v = candidate->netGeometry.vertices;
         if (m_corner) {
@@ -295,16 +296,6 @@ void rebuildWallList(const CVorwand& wall, int mode)
     }
 }
 
-bool detect(CVorwand* wall, CVorwand* other, int mode)
-{
-    return detectVorwandCouplings(wall, other, mode);
-}
-
-void complete(CInstwand* wall, int mode)
-{
-    if (CVorwand* preWall = wall ? wall->asVorwand() : nullptr) preWall->autoComplete(mode);
-}
-
 }  // namespace
 
 const std::vector<CInstwand*>& vorwandCouplingWalls()
@@ -351,14 +342,23 @@ AcGePoint3d CVorwand::toPlanOf(const AcGePoint3d& local, const CVorwand& other) 
     return rotatePlanVector(other.planOrigin, -(other.directionAngle - kPi / 2), world.asVector(), false);
 }
 
-void wallCouplingsAttach()
+std::vector<AcDbObjectId> coupledWallIdsOf(CVorwand& wall)
 {
-    vorwandCouplingHooks().detectVorwandCouplings = &detect;
-    vorwandCouplingHooks().autoComplete = &complete;
-}
-
-void wallCouplingsDetach()
-{
-    vorwandCouplingHooks() = VorwandCouplingHooks{};
-    clearVorwandCouplingWalls();
+    std::vector<AcDbObjectId> ids;
+    wall.clearCouplings();
+    detectVorwandCouplings(&wall, nullptr, 0);
+    auto add = [&](const CVorwand* neighbour) {
+        if (neighbour && !neighbour->entityId.isNull() &&
+            std::find(ids.begin(), ids.end(), neighbour->entityId) == ids.end())
+            ids.push_back(neighbour->entityId);
+    };
+    if (wall.startLinkFlag != 1) add(wall.startNeighbour);
+    if (wall.endLinkFlag != 1) add(wall.endNeighbour);
+    for (const CVorwand* neighbour :
+         {wall.farStartNeighbour, wall.farEndNeighbour, wall.baseStartNeighbour, wall.baseEndNeighbour})
+        add(neighbour);
+    for (const CVorwand* neighbour : wall.farNeighbours) add(neighbour);
+    for (const CVorwand* neighbour : wall.baseNeighbours) add(neighbour);
+    wall.clearCouplings();
+    return ids;
 }

@@ -1,9 +1,10 @@
 // Couplings between pre-walls: which walls touch a pre-wall at its ends and along its faces,
-// linked both ways; the rules coupled walls must keep, the automatic completion after a change
-// and cutting a pre-wall in two (BP_CutWall).
+// linked both ways, and the rules coupled walls must keep.
 #pragma once
 
 #include <vector>
+
+#include "AcDbObjectId.h"
 
 class CInstwand;
 class CVorwand;
@@ -19,10 +20,8 @@ bool detectVorwandCouplings(CVorwand* wall, CVorwand* other, int mode);
 const std::vector<CInstwand*>& vorwandCouplingWalls();
 void clearVorwandCouplingWalls();
 
-// BP_CutWall.
-void cmdCutWall();
-
-// The couplings join the module: the pre-wall's hook table is filled; detaching empties it and
-// the wall list.
-void wallCouplingsAttach();
-void wallCouplingsDetach();
+// Detects the wall's couplings and answers the coupled bodies, in the order their constructions
+// are rebuilt after the wall changed or was deleted: the start and end neighbours unless their
+// link flag is set, the four face-end neighbours, then the middle ones of both faces. The links
+// are cleared again, as their objects die with the next detection.
+std::vector<AcDbObjectId> coupledWallIdsOf(CVorwand& wall);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cfloat>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,14 +23,6 @@
 #include "CVorwandBody.h"
 
 class CVorwand;
-
-// The couplings between pre-walls and the wall's completion belong to the coupling work, which
-// fills this table at load. Empty entries: no coupled wall is found and nothing is completed.
-struct VorwandCouplingHooks {
-    bool (*detectVorwandCouplings)(CVorwand* wall, CVorwand* other, int mode) = nullptr;
-    void (*autoComplete)(CInstwand* wall, int mode) = nullptr;
-};
-VorwandCouplingHooks& vorwandCouplingHooks();
 
 class CVorwand : public CInstwand {
 public:
@@ -48,8 +41,6 @@ public:
     bool canChangeHeight() const override;
     int setHeight(double newHeight) override;
     AcDbObjectId createMontagePlan() override;
-    void fromDialog(CVorwandDlg* dialog) override;
-    void toDialog(CVorwandDlg* dialog) override;
     int load(int withJoins) override;
     int validate() override;
     int draw() override;
@@ -72,14 +63,14 @@ public:
     // --- Stored data and openings ---
     int writeXData();
     // Appends an opening (the recess depth clamped to the wall depth less 2 mm); 0 when the
-    // check removed an opening, 1 without redraw, else the result of drawing.
+    // check removed an opening, 1 without redraw, else the result of drawing (completing the
+    // wall is the command's).
     int addOpening(double position, double sill, double width, double height, bool redraw, double recessDepth = 0.0,
                    int recessSide = 0);
     int addOpeningsFromDoorsAndWindows();
     int moveFittingsByDepth(double delta, bool frontHalf);
 
     // --- Placement ---
-    AcDbObjectId drawFromDialog(CVorwandDlg* dialog, AcDbObjectId wall);
     bool placeInteractively(bool asPartition);
 
     // The body passes (the wall's outline and openings handed to the mesh builder).
@@ -91,18 +82,12 @@ public:
     AcGePoint3d toPlanOf(const AcGePoint3d& local, const CVorwand& other) const;
     // Side 0 start, 1 end, 2 a neighbour in front (far face), 3 one behind (base face).
     bool checkCouplingRules(CVorwand* neighbour, int side, int mode);
-    void autoComplete(int mode);
     // Makes this wall the piece of a cut (kind 0 first and 2 lower piece keep the start, 1 the
     // second piece keeps the end, 3 the upper piece) without fitting or drawing it; the openings
     // follow the piece. False for an unknown kind or a value that leaves no wall.
     bool shapeCut(double value, int kind);
     // shapeCut, then joins, rules and drawing; the body id, null when the joins or rules fail.
     AcDbObjectId applyCut(double value, int kind);
-    // Detects the couplings (through the hook table) and answers the coupled bodies: the start
-    // and end neighbours unless their link flag is set, the four face-end neighbours, then the
-    // middle ones of both faces. The links are cleared again, as their objects die with the
-    // next detection.
-    std::vector<AcDbObjectId> coupledWallIds() override;
     void clearCouplings();
 
     bool startUnset() const { return startPoint.x == kUnset; }
@@ -156,9 +141,6 @@ public:
 
     CVorwandBody body;
 
-protected:
-    CVorwand* preWallSelf() override { return this; }
-
 private:
     void setFrame();
     // The wall frame and planes, dimensions and flags from the vertices.
@@ -166,6 +148,12 @@ private:
 };
 
 // --- Free functions of the pre-wall ---
+// The wall as a pre-wall element (forms 0 to 4); null for any other kind.
+CVorwand* asVorwand(CInstwand* wall);
+inline CVorwand* asVorwand(const std::unique_ptr<CInstwand>& wall)
+{
+    return asVorwand(wall.get());
+}
 // base + the vector turned by the angle in plan (the vector scaled by the drawing unit when
 // the flag is set, else divided by it); z is the vector's.
 AcGePoint3d rotatePlanVector(const AcGePoint3d& base, double angle, const AcGeVector3d& vector, bool scale);
@@ -182,8 +170,6 @@ AcCmColor getLayerColor(const std::wstring& layerName);
 // The pre-wall one of whose base edges (0 start, 1 end, 2 far side, 3 base line) is the line,
 // loaded into the wall object; the load's result, 0 when none matches.
 int findWallByEdge(CVorwand& wall, const class nvkLine3d& line, int edge, int loadFlag);
-// BP_DrawOpening.
-void cmdDrawOpening();
 
 // Keeps the fastening layers visible while parts are placed; puts back what it changed.
 class CBefestLayerGuard {
@@ -196,7 +182,3 @@ public:
 private:
     bool m_switched = false;
 };
-
-// The pre-wall forms join the module: creators for forms 0 to 4 and the dialog's wall tabs.
-void preWallsAttach();
-void preWallsDetach();

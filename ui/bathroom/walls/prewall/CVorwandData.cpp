@@ -142,7 +142,7 @@ int CVorwand::load(int withJoins)
         if (!readIwandXData(entityId, formCode, stateFlags, numbers, number)) return 0;
         setNumber(number);
         GetNorvakVarsPtr()->get(L"IW_VORFERTIGUNG", preAssembly, 4, entityId);
-        if (!asVorwand()) return 0;
+        if (formCode < 0 || formCode > 4) return 0;
         tNetGeometry read;
         if (!getPNet(entityId, read)) return 0;
         netGeometry = read;
@@ -197,10 +197,7 @@ int CVorwand::addOpening(double position, double sill, double width, double heig
     openings.push_back(opening);
     if (!validateOpenings()) return 0;
     if (!redraw) return 1;
-    const int autoMode = washplanAutoKomplett();
-    const int drawn = draw();
-    if (drawn && vorwandCouplingHooks().autoComplete) vorwandCouplingHooks().autoComplete(this, autoMode);
-    return drawn;
+    return draw();
 }
 
 int CVorwand::addOpeningsFromDoorsAndWindows()

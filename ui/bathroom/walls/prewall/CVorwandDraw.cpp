@@ -399,54 +399,6 @@ int selectVorwandAt(CVorwand& wall, const AcGePoint3d& ucsPoint, int loadFlag)
     return wall.load(loadFlag);
 }
 
-namespace {
-
-// A typed real number at the prompt: Enter or a cancel ends (false); a value out of the range
-// is refused with a message and asked again.
-bool promptMillimetres(const wchar_t* prompt, double minimum, bool minimumAllowed, double& value)
-{
-    for (;;) {
-        double typed = 0.0;
-        if (acedGetReal(washplanText(prompt).c_str(), &typed) != RTNORM) return false;
-        const bool low = minimumAllowed ? typed < minimum : typed <= minimum;
-        if (!std::isfinite(typed) || low || typed > 100000.0) {
-            acutPrintError(L"%ls\n", washplanText(minimumAllowed ? L"\nDer Wert muss zwischen 0 und 100000 mm liegen."
-                                                                   : L"\nDer Wert muss größer als 0 und höchstens 100000 mm "
-                                                                     L"sein.")
-                                           .c_str());
-            continue;
-        }
-        value = typed;
-        return true;
-    }
-}
-
-}  // namespace
-
-void cmdDrawOpening()
-{
-    ads_point a, b;
-    if (acedGetPoint(nullptr, washplanText(L"\nStartpunkt des Fensters: ").c_str(), a) != RTNORM) return;
-    if (acedGetPoint(a, washplanText(L"\nEndpunkt des Fensters: ").c_str(), b) != RTNORM) return;
-    CVorwand wall;
-    if (!selectVorwandAt(wall, AcGePoint3d(a[0], a[1], a[2]), 1)) return;
-    AcGePoint3d first = KoordtransUCS_WCS(a), second = KoordtransUCS_WCS(b);
-    first.transformBy(wall.worldToLocal);
-    second.transformBy(wall.worldToLocal);
-    const double position = std::min(first.y, second.y);
-    double sill = 0.0, width = 0.0, height = 0.0;
-    if (!promptMillimetres(L"\nBrüstung: ", 0.0, true, sill)) return;
-    if (!promptMillimetres(L"\nBreite: ", 0.0, false, width)) return;
-    if (!promptMillimetres(L"\nHöhe: ", 0.0, false, height)) return;
-    tOpening opening;
-    opening.position = position;
-    opening.sill = sill;
-    opening.width = width;
-    opening.height = height;
-    wall.openings.push_back(opening);
-    if (wall.draw() && vorwandCouplingHooks().autoComplete) vorwandCouplingHooks().autoComplete(&wall, washplanAutoKomplett());
-}
-
 AcCmColor getLayerColor(const std::wstring& layerName)
 {
     AcCmColor colour;

@@ -1,5 +1,4 @@
-// Placing a pre-wall from the dialog's values and the user's points, and the pre-wall's
-// place in the module (its creators and the dialog's wall tabs).
+// Placing a pre-wall: the user's points and the values its dimensions leave to be asked.
 #include <cmath>
 
 #include "AcEdInput.h"
@@ -10,7 +9,6 @@
 #include "Archkit.h"
 #include "CDialog.h"
 #include "CVorwand.h"
-#include "CVorwandDlg.h"
 #include "FindWallLines.h"
 #include "FrameworkHelpers.h"
 #include "NORVAKVARS.h"
@@ -274,63 +272,4 @@ bool CVorwand::placeInteractively(bool asPartition)
     if (!computeOutline(true)) return false;
     clearCouplings();
     return true;
-}
-
-AcDbObjectId CVorwand::drawFromDialog(CVorwandDlg* dialog, AcDbObjectId wall)
-{
-    double loadedDepth = 0.0;
-    bool wallInFront = false;
-    if (!wall.isNull()) {
-        entityId = wall;
-        if (!load(0)) return wall;
-        loadedDepth = depth;
-        if (auto detect = vorwandCouplingHooks().detectVorwandCouplings) {
-            detect(this, nullptr, 0);
-            wallInFront = farStartNeighbour || farEndNeighbour || !farNeighbours.empty();
-        }
-    }
-    fromDialog(dialog);
-    if (!placeInteractively(dialog->m_partition != 0)) return wall;
-    if (!updateJoins() || !validate() || !draw()) return wall;
-    makeLinkData();
-    if (!wall.isNull() && std::fabs(depth - loadedDepth) > kTol) {
-        moveFittingsByDepth(depth - loadedDepth, true);
-        if (wallInFront)
-            AfxMessageBox(washplanText(L"Sie haben die Tiefe der Vorwand geändert.\nBitte korrigieren Sie jetzt noch die "
-                                       L"Lage der davor liegenden Vorwände,\nda diese jetzt nicht mehr stimmt.\nDies kann "
-                                       L"auch zu unerwarteten Konstruktions-Fehlern und -Meldungen führen.\n")
-                              .c_str(),
-                          MB_ICONWARNING);
-    }
-    if (auto complete = vorwandCouplingHooks().autoComplete) complete(this, washplanAutoKomplett());
-    toDialog(dialog);
-    return entityId;
-}
-
-namespace {
-
-CInstwand* newPreWall()
-{
-    return new CVorwand();
-}
-
-AcDbObjectId drawPreWallFromDialog(CVorwandDlg* dialog, AcDbObjectId wall)
-{
-    CVorwand preWall;
-    return preWall.drawFromDialog(dialog, wall);
-}
-
-}  // namespace
-
-void preWallsAttach()
-{
-    for (int form = 0; form <= 4; ++form) registerInstwandCreator(form, &newPreWall);
-    for (int tab : {CVorwandDlg::kTabVorwand, CVorwandDlg::kTabDach1, CVorwandDlg::kTabDach2})
-        setVorwandWallRoad(tab, &drawPreWallFromDialog);
-}
-
-void preWallsDetach()
-{
-    for (int tab : {CVorwandDlg::kTabVorwand, CVorwandDlg::kTabDach1, CVorwandDlg::kTabDach2})
-        setVorwandWallRoad(tab, nullptr);
 }

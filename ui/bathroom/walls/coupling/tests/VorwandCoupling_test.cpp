@@ -1,5 +1,4 @@
-// Which walls a pre-wall is coupled to, the rules coupled walls keep, and the completion that
-// rebuilds the frame constructions after a change.
+// Which walls a pre-wall is coupled to and the rules coupled walls keep.
 #include "coupling_test_support.h"
 
 #include <algorithm>
@@ -173,7 +172,7 @@ TEST_F(CouplingTest, CouplingRulesOfDepthAndHeight)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         nvkMessageBoxes::clearRecords();
-        constructionRecord().markers.clear();
+        arxClearGrDrawRecord();
         CVorwand wall, neighbour;
         shape(wall, {0, 0, 0}, {2000, 0, 0}, c.depth, c.height);
         shape(neighbour, {2000, 0, 0}, {4000, 0, 0}, c.neighbourDepth, c.neighbourHeight);
@@ -186,7 +185,7 @@ TEST_F(CouplingTest, CouplingRulesOfDepthAndHeight)
             EXPECT_FALSE(anyMessage());
         }
         // Sides 0 and 1 mark the corner they refuse; the faces never do.
-        EXPECT_EQ(constructionRecord().markers.size(), (!c.passes && c.side < 2) ? 1u : 0u);
+        EXPECT_EQ(markerTips().size(), (!c.passes && c.side < 2) ? 1u : 0u);
         if (c.side < 2) EXPECT_EQ(c.side == 0 ? wall.startDepthRel : wall.endDepthRel, c.depthRel);
     }
 }
@@ -200,26 +199,25 @@ TEST_F(CouplingTest, MarkersPointAtTheOffendingCorner)
     arxClearRedrawRecord();
     EXPECT_FALSE(wall.checkCouplingRules(&neighbour, 0, 3));
     EXPECT_EQ(arxRedrawRecord().size(), 1u) << "the screen is redrawn after the message";
-    ASSERT_EQ(constructionRecord().markers.size(), 1u);
-    EXPECT_TRUE(same(constructionRecord().markers[0], wall.netGeometry.vertices[2])) << "own B";
-    EXPECT_EQ(constructionRecord().markerColours[0], 2);
-    EXPECT_DOUBLE_EQ(constructionRecord().markerScales[0], 5.0);
+    ASSERT_EQ(markerTips().size(), 1u);
+    EXPECT_TRUE(same(markerTips()[0], wall.netGeometry.vertices[2])) << "own B";
+    EXPECT_EQ(markerColours()[0], 2);
     // Shallower neighbour at the end: its B.
     CVorwand deep, shallow;
     shape(deep, {0, 0, 0}, {2000, 0, 0}, 200, 1200);
     shape(shallow, {2000, 0, 0}, {4000, 0, 0}, 170, 1200);
     deep.endCouplingType = 3;
     EXPECT_FALSE(deep.checkCouplingRules(&shallow, 1, 3));
-    ASSERT_EQ(constructionRecord().markers.size(), 2u);
-    EXPECT_TRUE(same(constructionRecord().markers[1], shallow.netGeometry.vertices[2])) << "the neighbour's B";
+    ASSERT_EQ(markerTips().size(), 2u);
+    EXPECT_TRUE(same(markerTips()[1], shallow.netGeometry.vertices[2])) << "the neighbour's B";
     // Own end higher than the inner-corner neighbour: own D'.
     CVorwand high, low;
     shape(high, {0, 0, 0}, {2000, 0, 0}, 200, 1300);
     shape(low, {2000, 0, 0}, {4000, 0, 0}, 200, 1200);
     high.endCouplingType = 2;
     EXPECT_FALSE(high.checkCouplingRules(&low, 1, 3));
-    ASSERT_EQ(constructionRecord().markers.size(), 3u);
-    EXPECT_TRUE(same(constructionRecord().markers[2], high.netGeometry.vertices[8])) << "own D'";
+    ASSERT_EQ(markerTips().size(), 3u);
+    EXPECT_TRUE(same(markerTips()[2], high.netGeometry.vertices[8])) << "own D'";
 }
 
 TEST_F(CouplingTest, AWallWithAWallAboveOrBelowNeverFailsTheFaceRules)
@@ -268,76 +266,6 @@ TEST_F(CouplingTest, DepthRuleOfTheFrameUnderTheEditionSwitch)
     wall.depth = 99;
     wall.wallKind = 1;
     EXPECT_TRUE(wall.checkDepthRule(true, true)) << "a partition";
-}
-
-TEST_F(CouplingTest, CompletionByModeBuildsOwnAndCoupledFrames)
-{
-    const AcDbObjectId left = preWall({0, 0, 0}, {2000, 0, 0});
-    const AcDbObjectId middle = preWall({2000, 0, 0}, {4000, 0, 0});
-    const AcDbObjectId right = preWall({4000, 0, 0}, {6000, 0, 0});
-    preWall({0, 5000, 0}, {2000, 5000, 0});  // far away, never rebuilt
-    for (int mode : {2, 1, 0}) {
-        SCOPED_TRACE(mode);
-        constructionRecord().created.clear();
-        constructionRecord().updated.clear();
-        HostLog::instance().clear();
-        auto wall = open(middle);
-        ASSERT_TRUE(wall);
-        wall->autoComplete(mode);
-        const bool weighed = HostLog::instance().text().find("Wandgewicht") != std::string::npos;
-        if (mode == 0) {
-            EXPECT_TRUE(constructionRecord().created.empty());
-            EXPECT_FALSE(weighed);
-        } else {
-            EXPECT_EQ(constructionRecord().created, std::vector<AcDbObjectId>{middle});
-            EXPECT_TRUE(weighed);
-            EXPECT_NE(HostLog::instance().text().find("42.0 kg"), std::string::npos);
-        }
-        const std::vector<AcDbObjectId> both{left, right};
-        EXPECT_EQ(constructionRecord().updated, mode == 2 ? both : std::vector<AcDbObjectId>{});
-        EXPECT_EQ(constructionRecord().alive, 0) << "the construction is deleted";
-    }
-    EXPECT_FALSE(anyMessage());
-}
-
-TEST_F(CouplingTest, APreAssembledWallOverTheWeightLimitWarns)
-{
-    GetNorvakVarsPtr()->set(L"IW_MAX_WANDGEWICHT", 80.0, 0);
-    constructionRecord().weight = 95.0;
-    const AcDbObjectId id = preWall({0, 0, 0}, {2000, 0, 0});
-    auto wall = open(id);
-    wall->autoComplete(1);
-    EXPECT_FALSE(anyMessage()) << "not pre-assembled";
-    // The completion reloads the wall, so the flag is the wall's stored one.
-    GetNorvakVarsPtr()->set(L"IW_VORFERTIGUNG", 1, 4, id);
-    wall->autoComplete(1);
-    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
-    const auto r = nvkMessageBoxes::records()[0];
-    EXPECT_EQ(r.icon, L"warning");
-    EXPECT_NE(r.text.find(L"95.0 kg"), std::wstring::npos);
-    EXPECT_NE(r.text.find(L"80.0 kg"), std::wstring::npos);
-    EXPECT_NE(r.text.find(L"um 15.0 kg"), std::wstring::npos);
-}
-
-TEST_F(CouplingTest, AWallCoupledAtBothEndsChangedThenDeletedRebuildsBothNeighbours)
-{
-    const AcDbObjectId left = preWall({0, 0, 0}, {2000, 0, 0});
-    const AcDbObjectId middle = preWall({2000, 0, 0}, {4000, 0, 0});
-    const AcDbObjectId right = preWall({4000, 0, 0}, {6000, 0, 0});
-    GetNorvakVarsPtr()->set(L"AUTO_KOMPLETT", 2, 2);
-    {
-        auto wall = open(middle);
-        ASSERT_TRUE(wall);
-        // A window added and drawn is a change: its completion runs through the hook.
-        ASSERT_EQ(wall->addOpening(800, 900, 500, 600, true), 1);
-        EXPECT_EQ(constructionRecord().created, std::vector<AcDbObjectId>{wall->entityId});
-        const std::vector<AcDbObjectId> both{left, right};
-        EXPECT_EQ(constructionRecord().updated, both);
-        constructionRecord().updated.clear();
-        ASSERT_EQ(deleteInstwand(wall->entityId), 1);
-        EXPECT_EQ(constructionRecord().updated, both);
-    }
-    EXPECT_EQ(constructionRecord().alive, 0);
 }
 
 // Only walls within the tolerance of the examined one are opened; a wall that meets it only at

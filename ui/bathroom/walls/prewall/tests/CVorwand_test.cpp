@@ -285,7 +285,7 @@ TEST_F(PreWallTest, OpeningsAndRecessesComeBackFromTheBody)
     ASSERT_EQ(wall.draw(), 1);
     CInstwand* loaded = openInstwand(wall.entityId, true, 0);
     ASSERT_NE(loaded, nullptr);
-    CVorwand* back = loaded->asVorwand();
+    CVorwand* back = asVorwand(loaded);
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->openings.size(), 2u);
     const double expected[2][5] = {{800, 600, 500, 700, 0}, {2000, 600, 500, 700, 148}};
@@ -319,7 +319,7 @@ TEST_F(PreWallTest, VertexNumbersOutsideTheBodyGiveNoOpening)
         ASSERT_EQ(data.attachTo(wall.entityId), Acad::eOk);
         CInstwand* loaded = openInstwand(wall.entityId, true, 0);
         ASSERT_NE(loaded, nullptr);
-        EXPECT_TRUE(loaded->asVorwand()->openings.empty());
+        EXPECT_TRUE(asVorwand(loaded)->openings.empty());
         delete loaded;
     }
 }
