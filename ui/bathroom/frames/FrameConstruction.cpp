@@ -3,7 +3,9 @@
 #include <cwchar>
 #include <stdexcept>
 
+#include "AcEdUcs.h"
 #include "AcEditor.h"
+#include "CDialog.h"
 #include "CEcke.h"
 #include "CEwKonstruktion.h"
 #include "CInstwand.h"
@@ -11,6 +13,7 @@
 #include "CVwKonstruktion.h"
 #include "CVorwand.h"
 #include "HostLog.h"
+#include "MarkerArrow.h"
 #include "VorwandCoupling.h"
 #include "WallKinds.h"
 #include "WashplanModule.h"
@@ -82,7 +85,8 @@ CIwKonstruktion* createKonstruktion(CInstwand* wall, bool interactive)
         if (!construction) return nullptr;
         construction->wall = wall;
         // The coupling check tells the planner about a refused coupling; the frame is built all the same.
-        if (!wall->noCouplingCheck) detectVorwandCouplings(preWall, nullptr, 3);
+        if (!wall->noCouplingCheck && !detectVorwandCouplings(preWall, nullptr, 3))
+            showCouplingRefusal(preWall->couplingRefusal);
     } else if (CEcke* unit = asEcke(wall)) {
         construction = createCornerKonstruktion(unit);
         if (!construction) return nullptr;
@@ -117,6 +121,14 @@ void cmdConstruct()
     if (!wall) return;
     delete createKonstruktion(wall, true);
     delete wall;
+}
+
+void showCouplingRefusal(const CVorwand::CouplingRefusal& refusal)
+{
+    if (refusal.message.empty()) return;
+    if (refusal.marked) drawMarkerArrow(refusal.corner, 1, 2, 5);
+    AfxMessageBox(washplanText(refusal.message.c_str()).c_str(), refusal.error ? MB_ICONERROR : MB_ICONWARNING);
+    if (refusal.redraw) acedRedraw(nullptr, 0);
 }
 
 double printWallWeight(const CInstwand& wall, CIwKonstruktion* construction)

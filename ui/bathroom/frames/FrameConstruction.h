@@ -5,10 +5,10 @@
 #pragma once
 
 #include "AcDbObjectId.h"
+#include "CVorwand.h"
 
 class CInstwand;
 class CIwKonstruktion;
-class CVorwand;
 
 // A new construction the caller deletes (the wall stays the caller's and must outlive it); null
 // when the wall is neither a pre-wall nor a corner unit, or its construction failed.
@@ -31,6 +31,10 @@ CIwKonstruktion* runKonstruktion(CIwKonstruktion* construction, bool interactive
 // constructions); null, and the module's unload, give pre-walls their real construction again.
 using PrewallKonstruktionForTests = CIwKonstruktion* (*)(CVorwand* wall);
 void setPrewallKonstruktionForTests(PrewallKonstruktionForTests make);
+
+// Shows why a coupling was refused: the marker arrow at the corner, the message, the screen
+// redrawn where the refusal asks for it; nothing for a refusal without a message.
+void showCouplingRefusal(const CVorwand::CouplingRefusal& refusal);
 
 // Prints the construction's weight ("Wandgewicht <the wall's name>: ... kg") and deletes the
 // construction (not the wall object it names); its weight, 0 without a construction.

@@ -55,7 +55,6 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     }
     const AcRx::AppRetCode result = g_app->entryPoint(message, packet);
     if (message == AcRx::kUnloadAppMsg || (message == AcRx::kInitAppMsg && result != AcRx::kRetOK)) {
-        clearVorwandCouplingWalls();
         forgetWallLinkIndex();
         forgetModulVariantenLoad();
         destroyCatalogOptionsDialog();

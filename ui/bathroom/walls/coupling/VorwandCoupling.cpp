@@ -8,13 +8,11 @@
 
 #include "AcDbEntity.h"
 #include "AcDbExtents.h"
-#include "CDialog.h"
 #include "CEcke.h"
 #include "CVorwand.h"
 #include "WallKinds.h"
 #include "NORVAKVARS.h"
 #include "WashplanModule.h"
-#include "deletePtrArrayElements.h"
 #include "nvkLine3d.h"
 
 namespace {
@@ -22,7 +20,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTol = 1e-10;
 
-std::vector<CInstwand*> g_walls;
 double g_tolerance = 2.0;
 
 AcGePoint3d flat(const AcGePoint3d& p)
@@ -122,9 +119,9 @@ private:
     bool roofRefused()
     {
         if (m_mode != 3 || !sloped(*m_wall)) return false;
-        AfxMessageBox(washplanText(L"Konstruktionsfehler:\n\nKopplungen in Verbindung mit Dachschrägen sind nicht möglich.")
-                          .c_str(),
-                      MB_ICONERROR);
+        m_wall->couplingRefusal = CVorwand::CouplingRefusal{
+            L"Konstruktionsfehler:\n\nKopplungen in Verbindung mit Dachschrägen sind nicht möglich.", true, false,
+            AcGePoint3d()};
         return true;
     }
 
@@ -174,7 +171,11 @@ private:
         // Against the neighbour's base line: an outer corner (an inner one at a partition).
         if (meets(mine, m_nEdges.base)) {
             if (roofRefused()) return Outcome::Refused;
-            if (isPartition(*m_wall) && !isPartition(*m_n)) return Outcome::Refused;
+            if (isPartition(*m_wall) && !isPartition(*m_n)) {
+                // A partition's end against a solid pre-wall's base line is refused without a word.
+                m_wall->couplingRefusal = CVorwand::CouplingRefusal{};
+                return Outcome::Refused;
+            }
             slot = m_n;
             kind = 2;
             type = isPartition(*m_n) ? 2 : 1;
@@ -271,9 +272,9 @@ bool mayTouch(AcDbObjectId body, const PlanBox& near)
     return box.meets(near);
 }
 
-void rebuildWallList(const CVorwand& wall, int mode)
+void rebuildWallList(CVorwand& wall, int mode)
 {
-    clearVorwandCouplingWalls();
+    wall.couplingWalls.clear();
     g_tolerance = 2.0 * GetNorvakVarsPtr()->getDouble(L"ZEICHNUNGSEINHEIT", 1.0);
     // Only the walls near this one are opened: opening one (in checking mode with its joins)
     // reads the drawing, and a list of every wall made each call cubic over a row of walls.
@@ -292,26 +293,16 @@ void rebuildWallList(const CVorwand& wall, int mode)
         if (!mayTouch(id, near)) continue;
         // Checking mode reads the neighbours' walls above and below, which the joins find;
         // linking only needs their outlines, so their joins (and what they redraw) are skipped.
-        if (CInstwand* opened = openInstwand(id, true, mode == 3 ? 1 : 0)) g_walls.push_back(opened);
+        if (CInstwand* opened = openInstwand(id, true, mode == 3 ? 1 : 0)) wall.couplingWalls.emplace_back(opened);
     }
 }
 
 }  // namespace
 
-const std::vector<CInstwand*>& vorwandCouplingWalls()
-{
-    return g_walls;
-}
-
-void clearVorwandCouplingWalls()
-{
-    deletePtrArrayElements(g_walls);
-    g_walls.clear();
-}
-
 bool detectVorwandCouplings(CVorwand* wall, CVorwand* other, int mode)
 {
     if (!wall) return false;
+    wall->couplingRefusal = CVorwand::CouplingRefusal{};
     if (other) {
         if (other == wall->startNeighbour || other == wall->endNeighbour || other == wall->farStartNeighbour ||
             other == wall->farEndNeighbour || other == wall->baseStartNeighbour || other == wall->baseEndNeighbour ||
@@ -321,12 +312,13 @@ bool detectVorwandCouplings(CVorwand* wall, CVorwand* other, int mode)
     if (wall->formCode == 4) return true;
     if (wall->netGeometry.vertices.size() < 5) return true;
     if (!other) {
-        // The wall's links point into the list about to be deleted.
+        // The wall's links point into its list of walls, about to be made again.
         wall->clearCouplings();
         rebuildWallList(*wall, mode);
     }
     Detection detection(wall, mode);
-    for (CInstwand* candidate : g_walls) {
+    for (const std::unique_ptr<CInstwand>& opened : wall->couplingWalls) {
+        CInstwand* candidate = opened.get();
         if (candidate == wall || candidate->entityId == wall->entityId) continue;
         if (other && candidate != other) continue;
         if (detection.examine(candidate) == Outcome::Refused) return false;

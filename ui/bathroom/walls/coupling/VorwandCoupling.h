@@ -10,15 +10,12 @@ class CInstwand;
 class CVorwand;
 
 // Finds the walls touching the wall and links them both ways. Mode 0 links only and never
-// shows a message; mode 3 also checks the coupling rules. Without another wall the module-wide
-// wall list is rebuilt first from the walls whose plan extents come near the wall (every earlier
-// neighbour pointer dies with it); with one, only that wall of the present list is examined. False when a rule failed or a coupling is forbidden
-// (the message has been shown).
+// shows a message; mode 3 also checks the coupling rules. Without another wall the wall's own
+// list of nearby walls (couplingWalls: the walls whose plan extents come near it, opened for it)
+// is made again first, and every earlier neighbour pointer dies with the old list; with one, only
+// that wall of the present list is examined. False when a rule failed or a coupling is forbidden;
+// the wall's couplingRefusal then says why, for the caller to show.
 bool detectVorwandCouplings(CVorwand* wall, CVorwand* other, int mode);
-
-// The walls near the wall of the last rebuild, as it opened them (owned by the list).
-const std::vector<CInstwand*>& vorwandCouplingWalls();
-void clearVorwandCouplingWalls();
 
 // Detects the wall's couplings and answers the coupled bodies, in the order their constructions
 // are rebuilt after the wall changed or was deleted: the start and end neighbours unless their

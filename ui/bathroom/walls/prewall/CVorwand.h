@@ -80,7 +80,8 @@ public:
     // A point of this wall's plan frame (X across the depth, Y along the wall, millimetres)
     // expressed in the other wall's plan frame.
     AcGePoint3d toPlanOf(const AcGePoint3d& local, const CVorwand& other) const;
-    // Side 0 start, 1 end, 2 a neighbour in front (far face), 3 one behind (base face).
+    // Side 0 start, 1 end, 2 a neighbour in front (far face), 3 one behind (base face); a refusal
+    // says why in couplingRefusal.
     bool checkCouplingRules(CVorwand* neighbour, int side, int mode);
     // Makes this wall the piece of a cut (kind 0 first and 2 lower piece keep the start, 1 the
     // second piece keeps the end, 3 the upper piece) without fitting or drawing it; the openings
@@ -128,10 +129,25 @@ public:
     CVorwand* baseStartNeighbour = nullptr;
     CVorwand* baseEndNeighbour = nullptr;
     std::vector<CVorwand*> farNeighbours, baseNeighbours;
+    // The walls near this one, opened by the last coupling detection; the neighbour pointers above
+    // point into them, so they live as long as this wall object or until the next detection.
+    std::vector<std::unique_ptr<CInstwand>> couplingWalls;
     AcGePlane bottomPlane, backPlane;
     AcGePlane topPlane[3];
     AcGePlane ridgePlane[2];
     std::vector<tOpening> openings;
+
+    // Why the last coupling check refused, for the caller to show: the message (untranslated;
+    // empty when the refusal says nothing), shown as an error or a warning, the corner the
+    // planner is pointed at, and whether the screen is redrawn after the message.
+    struct CouplingRefusal {
+        std::wstring message;
+        bool error = false;
+        bool marked = false;
+        AcGePoint3d corner;
+        bool redraw = false;
+    };
+    CouplingRefusal couplingRefusal;
 
     // --- What the joins found ---
     int backKind = 3;  // along the base line: 3 massive wall (also nothing), 2 light wall, 0 pre-wall
@@ -157,12 +173,18 @@ inline CVorwand* asVorwand(const std::unique_ptr<CInstwand>& wall)
 // base + the vector turned by the angle in plan (the vector scaled by the drawing unit when
 // the flag is set, else divided by it); z is the vector's.
 AcGePoint3d rotatePlanVector(const AcGePoint3d& base, double angle, const AcGeVector3d& vector, bool scale);
-// The wall data of a body: 1 with the form, the reserved value, the corner vertex numbers (four
-// per opening) and the wall number; 0 when the entity is no wall of the system.
-int readIwandXData(AcDbObjectId entity, int& formCode, int& reserved, std::vector<int>& vertexNumbers, int& wallNumber);
-// The flags and depths of the openings read last (one entry per opening).
-const std::vector<int>& lastReadRecessSides();
-const std::vector<double>& lastReadRecessDepths();
+// The wall data stored with a body.
+struct IwandXData {
+    int formCode = 0;
+    int reserved = 0;
+    int wallNumber = -1;
+    std::vector<int> vertexNumbers;  // the corner vertices, four per opening
+    std::vector<int> recessSides;    // one per opening
+    std::vector<double> recessDepths;
+};
+// The wall data of a body: 1 with the form, the reserved value, the corner vertex numbers, the
+// recesses and the wall number; 0 when the entity is no wall of the system.
+int readIwandXData(AcDbObjectId entity, IwandXData& stored);
 AcGePoint3d getMaterialPoint(AcDbObjectId blockReference);
 AcDbObjectId getInstwandIdOfPart(AcDbObjectId entity);
 int selectVorwandAt(CVorwand& wall, const AcGePoint3d& ucsPoint, int loadFlag);

@@ -66,7 +66,9 @@ TEST_F(WallCommandsTest, CompletionByModeBuildsOwnAndCoupledFrames)
         const bool weighed = HostLog::instance().text().find("Wandgewicht") != std::string::npos;
         EXPECT_EQ(g_framed, c.framed) << "its own frame first, then those of the coupled walls";
         EXPECT_EQ(weighed, c.mode != 0);
-        if (c.mode != 0) EXPECT_NE(HostLog::instance().text().find("42.0 kg"), std::string::npos);
+        if (c.mode != 0) {
+            EXPECT_NE(HostLog::instance().text().find("42.0 kg"), std::string::npos);
+        }
         EXPECT_EQ(g_alive, 0) << "the constructions are deleted";
     }
     EXPECT_FALSE(anyMessage());

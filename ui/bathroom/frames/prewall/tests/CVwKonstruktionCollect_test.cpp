@@ -65,7 +65,6 @@ protected:
         NvkAppDbx::setDataRoot(m_oldRoot);
         resetMontageBesonderheiten();
         iwproduct::resetExtData();
-        clearVorwandCouplingWalls();
         VwKonsTest::TearDown();
     }
     // A module block of the wall (its link) naming a catalogue product.

@@ -25,11 +25,6 @@ struct WallSpec {
 
 class VwFrameSetTest : public VwKonsTest {
 protected:
-    void TearDown() override
-    {
-        clearVorwandCouplingWalls();
-        VwKonsTest::TearDown();
-    }
     AcDbObjectId draw(const WallSpec& spec)
     {
         CVorwand wall;

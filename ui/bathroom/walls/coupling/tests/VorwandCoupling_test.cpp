@@ -120,6 +120,9 @@ TEST_F(CouplingTest, CheckingModeRefusesACouplingWithASlopedTop)
     EXPECT_FALSE(anyMessage());
     wall = open(sloped);
     EXPECT_FALSE(detectVorwandCouplings(wall.get(), nullptr, 3));
+    EXPECT_FALSE(anyMessage()) << "the detection only says why";
+    EXPECT_TRUE(wall->couplingRefusal.error);
+    showCouplingRefusal(wall->couplingRefusal);
     ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
     EXPECT_NE(nvkMessageBoxes::records()[0].text.find(L"Dachschrägen"), std::wstring::npos);
     EXPECT_EQ(nvkMessageBoxes::records()[0].icon, L"error");
@@ -177,7 +180,7 @@ TEST_F(CouplingTest, CouplingRulesOfDepthAndHeight)
         shape(wall, {0, 0, 0}, {2000, 0, 0}, c.depth, c.height);
         shape(neighbour, {2000, 0, 0}, {4000, 0, 0}, c.neighbourDepth, c.neighbourHeight);
         wall.startCouplingType = wall.endCouplingType = c.type;
-        EXPECT_EQ(wall.checkCouplingRules(&neighbour, c.side, 3), c.passes);
+        EXPECT_EQ(checkAndShow(wall, &neighbour, c.side, 3), c.passes);
         if (c.message) {
             ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
             EXPECT_EQ(nvkMessageBoxes::records()[0].text, c.message);
@@ -197,7 +200,7 @@ TEST_F(CouplingTest, MarkersPointAtTheOffendingCorner)
     shape(neighbour, {2000, 0, 0}, {4000, 0, 0}, 190, 1200);
     wall.startCouplingType = 3;
     arxClearRedrawRecord();
-    EXPECT_FALSE(wall.checkCouplingRules(&neighbour, 0, 3));
+    EXPECT_FALSE(checkAndShow(wall, &neighbour, 0, 3));
     EXPECT_EQ(arxRedrawRecord().size(), 1u) << "the screen is redrawn after the message";
     ASSERT_EQ(markerTips().size(), 1u);
     EXPECT_TRUE(same(markerTips()[0], wall.netGeometry.vertices[2])) << "own B";
@@ -207,7 +210,7 @@ TEST_F(CouplingTest, MarkersPointAtTheOffendingCorner)
     shape(deep, {0, 0, 0}, {2000, 0, 0}, 200, 1200);
     shape(shallow, {2000, 0, 0}, {4000, 0, 0}, 170, 1200);
     deep.endCouplingType = 3;
-    EXPECT_FALSE(deep.checkCouplingRules(&shallow, 1, 3));
+    EXPECT_FALSE(checkAndShow(deep, &shallow, 1, 3));
     ASSERT_EQ(markerTips().size(), 2u);
     EXPECT_TRUE(same(markerTips()[1], shallow.netGeometry.vertices[2])) << "the neighbour's B";
     // Own end higher than the inner-corner neighbour: own D'.
@@ -215,7 +218,7 @@ TEST_F(CouplingTest, MarkersPointAtTheOffendingCorner)
     shape(high, {0, 0, 0}, {2000, 0, 0}, 200, 1300);
     shape(low, {2000, 0, 0}, {4000, 0, 0}, 200, 1200);
     high.endCouplingType = 2;
-    EXPECT_FALSE(high.checkCouplingRules(&low, 1, 3));
+    EXPECT_FALSE(checkAndShow(high, &low, 1, 3));
     ASSERT_EQ(markerTips().size(), 3u);
     EXPECT_TRUE(same(markerTips()[2], high.netGeometry.vertices[8])) << "own D'";
 }
@@ -229,7 +232,7 @@ TEST_F(CouplingTest, AWallWithAWallAboveOrBelowNeverFailsTheFaceRules)
             shape(wall, {0, 0, 0}, {2000, 0, 0}, 200, 1000);
             shape(neighbour, {500, -200, 0}, {500, -1500, 0}, 200, 2000);
             (which == 0 ? wall.upperWallId : wall.lowerWallId) = other;
-            EXPECT_TRUE(wall.checkCouplingRules(&neighbour, side, 3));
+            EXPECT_TRUE(checkAndShow(wall, &neighbour, side, 3));
         }
     }
     EXPECT_FALSE(anyMessage());
@@ -243,7 +246,7 @@ TEST_F(CouplingTest, InCheckingModeAStraightEqualCouplingKeepsItsLinkFlags)
         shape(neighbour, {2000, 0, 0}, {4000, 0, 0});
         wall.endCouplingType = 3;
         wall.endLinkFlag = neighbour.startLinkFlag = 1;
-        EXPECT_TRUE(wall.checkCouplingRules(&neighbour, 1, mode));
+        EXPECT_TRUE(checkAndShow(wall, &neighbour, 1, mode));
         EXPECT_EQ(wall.endLinkFlag, mode == 3 ? 1 : 0);
         EXPECT_EQ(neighbour.startLinkFlag, mode == 3 ? 1 : 0);
         EXPECT_EQ(wall.endHeightRel, 0);
@@ -285,7 +288,7 @@ TEST_F(CouplingTest, OnlyTheWallsNearTheWallAreOpenedForTheDetection)
     ASSERT_NE(wall->endNeighbour, nullptr) << "1.5 apart is within the tolerance of 2";
     EXPECT_EQ(wall->endNeighbour->entityId, gapped);
     std::vector<AcDbObjectId> listed;
-    for (const CInstwand* opened : vorwandCouplingWalls()) listed.push_back(opened->entityId);
+    for (const auto& opened : wall->couplingWalls) listed.push_back(opened->entityId);
     std::sort(listed.begin(), listed.end());
     std::vector<AcDbObjectId> expected = {left, gapped};
     std::sort(expected.begin(), expected.end());

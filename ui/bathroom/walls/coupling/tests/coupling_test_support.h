@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AcEdUcs.h"
+#include "FrameConstruction.h"
 #include "VorwandCoupling.h"
 #include "WallKinds.h"
 #include "prewall_test_support.h"
@@ -27,17 +28,21 @@ inline std::vector<int> markerColours()
     return colours;
 }
 
+// A rule check as the planner meets it when a frame is built: a refusal is shown (marker,
+// message, redraw) by the frame driver after the check returned.
+inline bool checkAndShow(CVorwand& wall, CVorwand* neighbour, int side, int mode)
+{
+    const bool passed = wall.checkCouplingRules(neighbour, side, mode);
+    if (!passed) showCouplingRefusal(wall.couplingRefusal);
+    return passed;
+}
+
 class CouplingTest : public PreWallTest {
 protected:
     void SetUp() override
     {
         PreWallTest::SetUp();
         arxClearGrDrawRecord();
-    }
-    void TearDown() override
-    {
-        clearVorwandCouplingWalls();
-        PreWallTest::TearDown();
     }
     static std::unique_ptr<CVorwand> open(AcDbObjectId id)
     {

@@ -265,13 +265,13 @@ TEST_F(PreWallTest, StoredDataWithoutOpeningsIsThreeGroupsAfterTheName)
     ASSERT_TRUE(data.readFrom(body, L"NORVAK_Iwand"));
     EXPECT_EQ(data.count(), 4);
     EXPECT_EQ(data.FindString(1000), L"KORLA_FRAMBOX");
-    int form = -1, reserved = -1, number = -1;
-    std::vector<int> numbers;
-    ASSERT_EQ(readIwandXData(body, form, reserved, numbers, number), 1);
-    EXPECT_EQ(form, 0);
-    EXPECT_EQ(reserved, 0);
-    EXPECT_TRUE(numbers.empty());
-    EXPECT_EQ(number, 1);
+    IwandXData stored;
+    stored.formCode = stored.reserved = stored.wallNumber = -1;
+    ASSERT_EQ(readIwandXData(body, stored), 1);
+    EXPECT_EQ(stored.formCode, 0);
+    EXPECT_EQ(stored.reserved, 0);
+    EXPECT_TRUE(stored.vertexNumbers.empty());
+    EXPECT_EQ(stored.wallNumber, 1);
 }
 
 TEST_F(PreWallTest, OpeningsAndRecessesComeBackFromTheBody)
@@ -332,9 +332,8 @@ TEST_F(PreWallTest, DataOfAnotherSystemIsNoWall)
     data.AddString(1000, L"OTHER");
     data.AddInt(1071, 0);
     ASSERT_EQ(data.attachTo(body), Acad::eOk);
-    int form = 0, reserved = 0, number = 0;
-    std::vector<int> numbers;
-    EXPECT_EQ(readIwandXData(body, form, reserved, numbers, number), 0);
+    IwandXData stored;
+    EXPECT_EQ(readIwandXData(body, stored), 0);
     EXPECT_EQ(openInstwand(body, true, 0), nullptr);
 }
 
