@@ -319,7 +319,9 @@ bool CVorwand::validateOpenings()
             const double x = o.position, s = o.sill, w = o.width;
             double d = 0.0;
             bool flat = false;
-            bool gone = formCode == 3 || x + w > L + kTol;
+            // An opening reaching beyond the wall's length does not fit: the planner is told which.
+            const bool beyondLength = formCode != 3 && x + w > L + kTol;
+            bool gone = formCode == 3 || beyondLength;
             if (!gone && formCode == 0) {
                 if (std::fabs(H1 - H2) <= kTol) {
                     d = H1;
@@ -361,6 +363,8 @@ bool CVorwand::validateOpenings()
                     d = std::min(middle, last);
             }
             std::wstring message;
+            if (beyondLength)
+                message = format(text(L"Öffnung %.0f x %.0f mm passt nicht in die Wand und wird ignoriert"), w, o.height);
             if (!gone && d <= s + kTol) gone = true;
             if (!gone) {
                 if (x < leftMinimum)

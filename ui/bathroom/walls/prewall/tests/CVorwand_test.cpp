@@ -226,7 +226,7 @@ TEST_F(PreWallTest, OpeningsThatDoNotFitAreRemoved)
         {"too near the end", {2700, 500, 200, 800}, false, L"rechten Rand", 0},
         {"too near the floor", {1000, 100, 600, 800}, false, L"unteren Rand (mindestens 220 mm", 0},
         {"too small", {1000, 500, 150, 800}, false, L"zu klein", 0},
-        {"beyond the end", {1000, 500, 2500, 800}, false, nullptr, 0},
+        {"beyond the end", {1000, 500, 2500, 800}, false, L"Öffnung 2500 x 800 mm passt nicht in die Wand", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,6 +256,18 @@ TEST_F(PreWallTest, OpeningsThatDoNotFitAreRemoved)
     wall.openings = {{1000, 500, 600, 800}};
     EXPECT_TRUE(wall.validateOpenings());
     EXPECT_TRUE(wall.openings.empty());
+}
+
+TEST_F(PreWallTest, AnOpeningLargerThanTheWallIsRefusedWithAMessageNamingIt)
+{
+    CVorwand wall;
+    shape(wall, {0, 0, 0}, {1800, 0, 0}, 200, 2000);
+    nvkMessageBoxes::clearRecords();
+    EXPECT_EQ(wall.addOpening(0, 0, 5000, 9000, false), 0);
+    EXPECT_TRUE(wall.openings.empty());
+    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+    EXPECT_NE(lastMessage().find(L"Öffnung 5000 x 9000 mm passt nicht in die Wand"), std::wstring::npos)
+        << narrow(lastMessage());
 }
 
 TEST_F(PreWallTest, StoredDataWithoutOpeningsIsThreeGroupsAfterTheName)
