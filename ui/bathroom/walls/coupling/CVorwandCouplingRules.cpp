@@ -25,8 +25,8 @@ const wchar_t* const kAngleRange =
 const wchar_t* const kNarrowerHigher = L"Die Vorwand darf nicht gleichzeitig schmaler und höher als die anschließende Wand sein!";
 const wchar_t* const kNeighbourNarrowerHigher = L"Die anschließende Vorwand darf nicht gleichzeitig schmaler und höher sein!";
 const wchar_t* const kHeight100 = L"Der Höhenunterschied der gekoppelten Vorwände muss mindestens 100mm betragen!";
-const wchar_t* const kInnerCorner = L"Bei Inneneck-Kopplungen muss die anschließende Wand gleich hoch oder höher sein!";
-const wchar_t* const kOuterCorner = L"Bei Außeneck-Kopplungen darf die anschließende Wand maximal gleich hoch sein!";
+const wchar_t* const kInnerCornerHeight = L"Bei Inneneck-Kopplungen muss die anschließende Wand gleich hoch oder höher sein!";
+const wchar_t* const kOuterCornerHeight = L"Bei Außeneck-Kopplungen darf die anschließende Wand maximal gleich hoch sein!";
 
 // A failed rule: the message for the wall's caller, pointing at the corner; false.
 bool refuse(CVorwand& wall, const CVorwand& at, Corner corner, const wchar_t* message)
@@ -38,9 +38,9 @@ bool refuse(CVorwand& wall, const CVorwand& at, Corner corner, const wchar_t* me
     return false;
 }
 
-bool angled(int type)
+bool angled(CouplingType type)
 {
-    return type == 4 || type == 5;
+    return type == kAngledExtended || type == kAngledShortened;
 }
 
 }  // namespace
@@ -60,16 +60,16 @@ bool CVorwand::checkCouplingRules(CVorwand* n, int side, int mode)
         return true;
     }
     if (side == 0) {
-        const int type = startCouplingType;
+        const CouplingType type = startCouplingType;
         // Depth.
         if (Tn - T > kTol) {
-            if (type == 3 && Tn - T < 53) return refuse(*this, *this, kB, kParallel53);
-            if (type == 3 && Tn < 198) return refuse(*this, *n, kD, kDeeper198);
+            if (type == kInLine && Tn - T < 53) return refuse(*this, *this, kB, kParallel53);
+            if (type == kInLine && Tn < 198) return refuse(*this, *n, kD, kDeeper198);
             if (angled(type)) return refuse(*this, *n, kD, kAngleRange);
             startDepthRel = 1;
         } else if (T - Tn > kTol) {
-            if (type == 3 && T - Tn < 53) return refuse(*this, *n, kD, kCoupled53);
-            if (type == 3 && T < 198) return refuse(*this, *this, kB, kDeeper198);
+            if (type == kInLine && T - Tn < 53) return refuse(*this, *n, kD, kCoupled53);
+            if (type == kInLine && T < 198) return refuse(*this, *this, kB, kDeeper198);
             if (angled(type)) return refuse(*this, *n, kD, kAngleRange);
             startDepthRel = -1;
         } else {
@@ -81,35 +81,35 @@ bool CVorwand::checkCouplingRules(CVorwand* n, int side, int mode)
             if (!(own - other > kTol) || !n->upperWallId.isNull()) {
                 startHeightRel = 0;
             } else {
-                if (type == 3 && startDepthRel == 1) return refuse(*this, *this, kBTop, kNarrowerHigher);
-                if (type == 1 && own - other < 100) return refuse(*this, *this, kBTop, kHeight100);
-                if (type == 2) return refuse(*this, *this, kBTop, kInnerCorner);
+                if (type == kInLine && startDepthRel == 1) return refuse(*this, *this, kBTop, kNarrowerHigher);
+                if (type == kOuterCorner && own - other < 100) return refuse(*this, *this, kBTop, kHeight100);
+                if (type == kInnerCorner) return refuse(*this, *this, kBTop, kInnerCornerHeight);
                 if (angled(type)) return refuse(*this, *this, kBTop, kAngleRange);
                 startHeightRel = -1;
             }
         } else {
-            if (type == 3 && startDepthRel == -1) return refuse(*this, *this, kBTop, kNeighbourNarrowerHigher);
+            if (type == kInLine && startDepthRel == -1) return refuse(*this, *this, kBTop, kNeighbourNarrowerHigher);
             if (angled(type)) return refuse(*this, *this, kBTop, kAngleRange);
-            if (type == 1) return refuse(*this, *n, kDTop, kOuterCorner);
+            if (type == kOuterCorner) return refuse(*this, *n, kDTop, kOuterCornerHeight);
             if (other - own < 100) return refuse(*this, *this, kBTop, kHeight100);
             startHeightRel = 1;
         }
         startLengthRel = length - n->length > kTol ? -1 : 1;
-        if (mode == 3 && type == 3 && startDepthRel == 0) return true;
+        if (mode == 3 && type == kInLine && startDepthRel == 0) return true;
         startLinkFlag = 0;
         n->endLinkFlag = 0;
         return true;
     }
     if (side != 1) return true;
-    const int type = endCouplingType;
+    const CouplingType type = endCouplingType;
     if (Tn - T > kTol) {
-        if (type == 3 && Tn - T < 53) return refuse(*this, *this, kD, kCoupled53);
-        if (type == 3 && Tn < 198) return refuse(*this, *n, kB, kDeeperOf198);
+        if (type == kInLine && Tn - T < 53) return refuse(*this, *this, kD, kCoupled53);
+        if (type == kInLine && Tn < 198) return refuse(*this, *n, kB, kDeeperOf198);
         if (angled(type)) return refuse(*this, *n, kB, kAngleRange);
         endDepthRel = 1;
     } else if (T - Tn > kTol) {
-        if (type == 3 && T - Tn < 53) return refuse(*this, *n, kB, kParallel53);
-        if (type == 3 && T < 198) return refuse(*this, *this, kD, kDeeper198);
+        if (type == kInLine && T - Tn < 53) return refuse(*this, *n, kB, kParallel53);
+        if (type == kInLine && T < 198) return refuse(*this, *this, kD, kDeeper198);
         if (angled(type)) return refuse(*this, *this, kD, kAngleRange);
         endDepthRel = -1;
     } else {
@@ -118,22 +118,22 @@ bool CVorwand::checkCouplingRules(CVorwand* n, int side, int mode)
     // Height: the neighbour's start against own end; higher beyond the tolerance.
     const double own = height[3], other = n->height[0];
     if (other - own > kTol) {
-        if (type == 3 && endDepthRel == -1) return refuse(*this, *this, kDTop, kNeighbourNarrowerHigher);
+        if (type == kInLine && endDepthRel == -1) return refuse(*this, *this, kDTop, kNeighbourNarrowerHigher);
         if (angled(type)) return refuse(*this, *this, kDTop, kAngleRange);
-        if (type == 1) return refuse(*this, *n, kBTop, kOuterCorner);
+        if (type == kOuterCorner) return refuse(*this, *n, kBTop, kOuterCornerHeight);
         if (other - own < 100) return refuse(*this, *this, kDTop, kHeight100);
         endHeightRel = 1;
     } else if (!(own - other > kTol)) {
         endHeightRel = 0;
     } else {
-        if (type == 3 && endDepthRel == 1) return refuse(*this, *this, kDTop, kNarrowerHigher);
-        if (type == 1 && own - other < 100) return refuse(*this, *this, kDTop, kHeight100);
-        if (type == 2) return refuse(*this, *this, kDTop, kInnerCorner);
+        if (type == kInLine && endDepthRel == 1) return refuse(*this, *this, kDTop, kNarrowerHigher);
+        if (type == kOuterCorner && own - other < 100) return refuse(*this, *this, kDTop, kHeight100);
+        if (type == kInnerCorner) return refuse(*this, *this, kDTop, kInnerCornerHeight);
         if (angled(type)) return refuse(*this, *this, kDTop, kAngleRange);
         endHeightRel = -1;
     }
     endLengthRel = n->length - length > kTol ? 1 : -1;
-    if (mode == 3 && type == 3 && endDepthRel == 0) return true;
+    if (mode == 3 && type == kInLine && endDepthRel == 0) return true;
     n->startLinkFlag = 0;
     endLinkFlag = 0;
     return true;

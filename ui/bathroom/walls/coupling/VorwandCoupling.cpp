@@ -39,10 +39,10 @@ Edges edgesOf(const CVorwand& wall, bool flatten)
     return Edges{nvkLine3d(at(1), at(2)), nvkLine3d(at(3), at(4)), nvkLine3d(at(2), at(4)), nvkLine3d(at(1), at(3))};
 }
 
-int typeFromExtension(double extension)
+CouplingType typeFromExtension(double extension)
 {
-    if (std::fabs(extension) <= kTol) return 3;
-    return extension > 0 ? 4 : 5;
+    if (std::fabs(extension) <= kTol) return kInLine;
+    return extension > 0 ? kAngledExtended : kAngledShortened;
 }
 
 bool sloped(const CVorwand& wall)
@@ -129,29 +129,29 @@ private:
     {
         const nvkLine3d& mine = start ? m_edges.start : m_edges.end;
         CVorwand*& slot = start ? m_wall->startNeighbour : m_wall->endNeighbour;
-        int& kind = start ? m_wall->startCouplingKind : m_wall->endCouplingKind;
-        int& type = start ? m_wall->startCouplingType : m_wall->endCouplingType;
+        CouplingKind& kind = start ? m_wall->startCouplingKind : m_wall->endCouplingKind;
+        CouplingType& type = start ? m_wall->startCouplingType : m_wall->endCouplingType;
         const double extension = start ? m_wall->startExtension : m_wall->endExtension;
         const int side = start ? 0 : 1;
         if (m_corner) {
             if (!meets(mine, m_nEdges.start)) return Outcome::None;
-            kind = 3;
+            kind = kLightWallOrCorner;
             return Outcome::Linked;
         }
         // Against the neighbour's start or end edge: in line (or angled).
         for (int which = 0; which < 2; ++which) {
             if (!meets(mine, which == 0 ? m_nEdges.start : m_nEdges.end)) continue;
             if (m_n->formCode == 4) {
-                kind = 0;
+                kind = kFreeEnd;
                 return Outcome::Linked;
             }
             if (roofRefused()) return Outcome::Refused;
             if (isPartition(*m_n)) {
-                kind = 0;
+                kind = kFreeEnd;
                 return Outcome::Linked;
             }
             slot = m_n;
-            kind = 2;
+            kind = kPreWallCoupling;
             type = typeFromExtension(extension);
             if (!checks(side)) return Outcome::Refused;
             (which == 0 ? m_n->startNeighbour : m_n->endNeighbour) = m_wall;
@@ -161,8 +161,8 @@ private:
         if (meets(mine, m_nEdges.far)) {
             if (roofRefused()) return Outcome::Refused;
             slot = m_n;
-            kind = 2;
-            type = 2;
+            kind = kPreWallCoupling;
+            type = kInnerCorner;
             if (!checks(side)) return Outcome::Refused;
             linkAtFace(m_n->farStartNeighbour, m_n->farEndNeighbour, m_n->farNeighbours,
                        m_nEdges.far.gemeinsamerPunkt(mine, g_tolerance), m_wall);
@@ -177,8 +177,8 @@ private:
                 return Outcome::Refused;
             }
             slot = m_n;
-            kind = 2;
-            type = isPartition(*m_n) ? 2 : 1;
+            kind = kPreWallCoupling;
+            type = isPartition(*m_n) ? kInnerCorner : kOuterCorner;
             if (!checks(side)) return Outcome::Refused;
             linkAtFace(m_n->baseStartNeighbour, m_n->baseEndNeighbour, m_n->baseNeighbours,
                        m_nEdges.base.gemeinsamerPunkt(mine, g_tolerance), m_wall);

@@ -24,6 +24,23 @@
 
 class CVorwand;
 
+// What stands at an end of a pre-wall.
+enum CouplingKind : int {
+    kFreeEnd = 0,
+    kMassiveWall = 1,
+    kPreWallCoupling = 2,
+    kLightWallOrCorner = 3,  // a light wall, or a corner unit
+};
+// How a coupled pre-wall meets a pre-wall's end.
+enum CouplingType : int {
+    kNoCouplingType = 0,
+    kOuterCorner = 1,
+    kInnerCorner = 2,
+    kInLine = 3,
+    kAngledExtended = 4,   // in line at an angle, the far side extended
+    kAngledShortened = 5,  // in line at an angle, the far side shortened
+};
+
 class CVorwand : public CInstwand {
 public:
     using tOpening = ::tOpening;
@@ -98,7 +115,7 @@ public:
     int roomHigh[4] = {1, 1, 1, 1};  // 1..3 used
     AcDbObjectId upperWallId, lowerWallId;  // the pre-wall behind at the top / at the base
     double roomHeight = 0.0;
-    int startCouplingKind = 0, endCouplingKind = 0;  // 0 free, 1 massive, 2 pre-wall, 3 light wall / corner
+    CouplingKind startCouplingKind = kFreeEnd, endCouplingKind = kFreeEnd;
     AcGeVector3d axisX = AcGeVector3d::kXAxis, axisY = AcGeVector3d::kYAxis, axisZ = AcGeVector3d::kZAxis;
     AcGeMatrix3d localToWorld, worldToLocal;
     AcGePoint3d baseCorners[4];
@@ -118,7 +135,7 @@ public:
     double directionAngle = 0.0;
     double inclination = 0.0;
     double slope[3] = {0, 0, 0};
-    int startCouplingType = 0, endCouplingType = 0;
+    CouplingType startCouplingType = kNoCouplingType, endCouplingType = kNoCouplingType;
     int startDepthRel = -2, startHeightRel = -2, startLengthRel = -2, endDepthRel = -2, endHeightRel = -2,
         endLengthRel = -2;
     int startLinkFlag = 0, endLinkFlag = 0;
@@ -158,6 +175,9 @@ public:
     CVorwandBody body;
 
 private:
+    // Steps 1 to 4 of the opening check: the first opening that fails one goes, with its message;
+    // false when all pass.
+    bool removeOneFailingOpening(double margin, double leftMinimum, double rightMinimum);
     void setFrame();
     // The wall frame and planes, dimensions and flags from the vertices.
     bool dimensionsFromOutline();

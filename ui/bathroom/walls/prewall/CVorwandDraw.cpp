@@ -156,7 +156,7 @@ int CVorwand::updateJoins()
     const double unit = GetNorvakVarsPtr()->getDouble(L"ZEICHNUNGSEINHEIT", 1.0);
     ToleranceKeeper tolerance(1.1 * unit, 0.01 * unit);
     const double pointTolerance = 1.1 * unit;
-    startCouplingKind = endCouplingKind = 0;
+    startCouplingKind = endCouplingKind = kFreeEnd;
     wallKind = 1;
     backKind = 3;
     startOnWall = endOnWall = 0;
@@ -229,12 +229,13 @@ int CVorwand::updateJoins()
         CVorwand other;
         return findWallByEdge(other, line, 1, 0) != 0;
     };
-    auto faceRule = [&](int kind, int& coupling, int& onWall) {
+    // A line along the end face: a pre-wall couples there, a wall carries the end.
+    auto faceRule = [&](int kind, CouplingKind& coupling, int& onWall) {
         if (kind == 2) {
-            coupling = 2;
+            coupling = kPreWallCoupling;
         } else {
             onWall = 1;
-            coupling = kind == 1 ? 1 : 3;
+            coupling = kind == 1 ? kMassiveWall : kLightWallOrCorner;
         }
     };
     // Gives the neighbour at the edge the extension and redraws it when it changed.
@@ -332,7 +333,7 @@ int CVorwand::updateJoins()
             continue;
         }
         if (atStart) {
-            if (startCouplingKind == 2) continue;
+            if (startCouplingKind == kPreWallCoupling) continue;
             startComputed = true;
             const double e = std::tan(turn) * D;
             if (e > smallestStart) {
@@ -347,7 +348,7 @@ int CVorwand::updateJoins()
                 return 0;
             }
         } else {
-            if (endCouplingKind == 2) continue;
+            if (endCouplingKind == kPreWallCoupling) continue;
             endComputed = true;
             const double e = std::tan(-turn) * D;
             if (e > smallestEnd) {
@@ -358,17 +359,17 @@ int CVorwand::updateJoins()
             endMitre = std::atan2(e, D);
         }
     }
-    if (startCouplingKind == 0 && !startComputed) {
+    if (startCouplingKind == kFreeEnd && !startComputed) {
         startExtension = 0.0;
         startAngle = 0.0;
-    } else if (!(startCouplingKind == 2 && startComputed)) {
+    } else if (!(startCouplingKind == kPreWallCoupling && startComputed)) {
         startExtension = f;
         startAngle = startMitre;
     }
-    if (endCouplingKind == 0 && !endComputed) {
+    if (endCouplingKind == kFreeEnd && !endComputed) {
         endExtension = 0.0;
         endAngle = 0.0;
-    } else if (!(endCouplingKind == 2 && endComputed)) {
+    } else if (!(endCouplingKind == kPreWallCoupling && endComputed)) {
         endExtension = g;
         endAngle = endMitre;
     }

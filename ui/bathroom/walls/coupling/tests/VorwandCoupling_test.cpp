@@ -24,13 +24,13 @@ TEST_F(CouplingTest, InLineWallsOfEqualDepthPointAtEachOther)
     auto wall = open(left);
     ASSERT_TRUE(wall);
     ASSERT_TRUE(detectVorwandCouplings(wall.get(), nullptr, 0));
-    EXPECT_EQ(wall->endCouplingKind, 2);
-    EXPECT_EQ(wall->endCouplingType, 3);
+    EXPECT_EQ(wall->endCouplingKind, kPreWallCoupling);
+    EXPECT_EQ(wall->endCouplingType, kInLine);
     ASSERT_NE(wall->endNeighbour, nullptr);
     EXPECT_EQ(wall->endNeighbour->entityId, right);
     EXPECT_EQ(wall->endNeighbour->startNeighbour, wall.get());
     EXPECT_EQ(wall->startNeighbour, nullptr);
-    EXPECT_EQ(wall->startCouplingKind, 0);
+    EXPECT_EQ(wall->startCouplingKind, kFreeEnd);
     EXPECT_FALSE(anyMessage());
 
     // Seen from the other wall, and a second detection with the same wall object.
@@ -38,7 +38,7 @@ TEST_F(CouplingTest, InLineWallsOfEqualDepthPointAtEachOther)
     ASSERT_TRUE(detectVorwandCouplings(other.get(), nullptr, 0));
     ASSERT_NE(other->startNeighbour, nullptr);
     EXPECT_EQ(other->startNeighbour->entityId, left);
-    EXPECT_EQ(other->startCouplingType, 3);
+    EXPECT_EQ(other->startCouplingType, kInLine);
     ASSERT_TRUE(detectVorwandCouplings(wall.get(), nullptr, 0));
     ASSERT_NE(wall->endNeighbour, nullptr);
     EXPECT_EQ(wall->endNeighbour->entityId, right);
@@ -56,8 +56,8 @@ TEST_F(CouplingTest, AStartOnAnotherWallsFarFaceIsAnInnerCornerListedAlongThatFa
 
     auto wall = open(middleEarly);
     ASSERT_TRUE(detectVorwandCouplings(wall.get(), nullptr, 0));
-    EXPECT_EQ(wall->startCouplingKind, 2);
-    EXPECT_EQ(wall->startCouplingType, 2);
+    EXPECT_EQ(wall->startCouplingKind, kPreWallCoupling);
+    EXPECT_EQ(wall->startCouplingType, kInnerCorner);
     ASSERT_NE(wall->startNeighbour, nullptr);
     EXPECT_EQ(wall->startNeighbour->entityId, face);
     const auto& middle = wall->startNeighbour->farNeighbours;
@@ -94,7 +94,7 @@ TEST_F(CouplingTest, APreWallAgainstACornerUnitGetsKindThreeAndNoPointer)
     auto wall = open(id);
     ASSERT_TRUE(wall);
     ASSERT_TRUE(detectVorwandCouplings(wall.get(), nullptr, 0));
-    EXPECT_EQ(wall->startCouplingKind, 3);
+    EXPECT_EQ(wall->startCouplingKind, kLightWallOrCorner);
     EXPECT_EQ(wall->startNeighbour, nullptr);
 }
 
@@ -106,7 +106,7 @@ TEST_F(CouplingTest, AWallStandingOnAnotherIsNeverCoupled)
     auto wall = open(left);
     ASSERT_TRUE(detectVorwandCouplings(wall.get(), nullptr, 0));
     EXPECT_EQ(wall->endNeighbour, nullptr);
-    EXPECT_EQ(wall->endCouplingKind, 0);
+    EXPECT_EQ(wall->endCouplingKind, kFreeEnd);
 }
 
 TEST_F(CouplingTest, CheckingModeRefusesACouplingWithASlopedTop)
@@ -144,33 +144,34 @@ TEST_F(CouplingTest, CouplingRulesOfDepthAndHeight)
 {
     const struct {
         const char* name;
-        int side, type;
+        int side;
+        CouplingType type;
         double depth, neighbourDepth, height, neighbourHeight;
         bool passes;
         const wchar_t* message;
         int depthRel;
     } cases[] = {
-        {"in line 150 after a deeper 190", 0, 3, 150, 190, 1200, 1200, false,
+        {"in line 150 after a deeper 190", 0, kInLine, 150, 190, 1200, 1200, false,
          L"Der Tiefenunterschied der parallel gekoppelten Vorwände muss mindestens 53mm betragen!", -2},
-        {"in line 150 after 203", 0, 3, 150, 203, 1200, 1200, true, nullptr, 1},
-        {"in line 203 after 150", 0, 3, 203, 150, 1200, 1200, true, nullptr, -1},
-        {"in line 150 before 203", 1, 3, 150, 203, 1200, 1200, true, nullptr, 1},
-        {"in line 190 after 150: the deeper below 198", 0, 3, 190, 130, 1200, 1200, false,
+        {"in line 150 after 203", 0, kInLine, 150, 203, 1200, 1200, true, nullptr, 1},
+        {"in line 203 after 150", 0, kInLine, 203, 150, 1200, 1200, true, nullptr, -1},
+        {"in line 150 before 203", 1, kInLine, 150, 203, 1200, 1200, true, nullptr, 1},
+        {"in line 190 after 150: the deeper below 198", 0, kInLine, 190, 130, 1200, 1200, false,
          L"Die tiefere der gekoppelten Vorwände muss mindestens 198mm tief sein!", -2},
-        {"angled with unequal depths", 0, 4, 150, 203, 1200, 1200, false,
+        {"angled with unequal depths", 0, kAngledExtended, 150, 203, 1200, 1200, false,
          L"Kopplungen in diesem Winkelbereich sind nur bei gleicher Tiefe und Höhe der Vorwände möglich!", -2},
-        {"inner corner, start neighbour 50 lower", 0, 2, 200, 200, 1200, 1150, false,
+        {"inner corner, start neighbour 50 lower", 0, kInnerCorner, 200, 200, 1200, 1150, false,
          L"Bei Inneneck-Kopplungen muss die anschließende Wand gleich hoch oder höher sein!", 0},
-        {"inner corner, neighbour 150 higher", 0, 2, 200, 200, 1200, 1350, true, nullptr, 0},
-        {"outer corner, neighbour higher", 0, 1, 200, 200, 1200, 1350, false,
+        {"inner corner, neighbour 150 higher", 0, kInnerCorner, 200, 200, 1200, 1350, true, nullptr, 0},
+        {"outer corner, neighbour higher", 0, kOuterCorner, 200, 200, 1200, 1350, false,
          L"Bei Außeneck-Kopplungen darf die anschließende Wand maximal gleich hoch sein!", 0},
-        {"outer corner, own 50 higher", 1, 1, 200, 200, 1250, 1200, false,
+        {"outer corner, own 50 higher", 1, kOuterCorner, 200, 200, 1250, 1200, false,
          L"Der Höhenunterschied der gekoppelten Vorwände muss mindestens 100mm betragen!", 0},
-        {"a higher wall in front", 2, 0, 200, 200, 1200, 1300, false,
+        {"a higher wall in front", 2, kNoCouplingType, 200, 200, 1200, 1300, false,
          L"Die Wand darf nicht niedriger als die vorne anschließenden Wände sein", -2},
-        {"a higher wall behind", 3, 0, 200, 200, 1200, 1300, false,
+        {"a higher wall behind", 3, kNoCouplingType, 200, 200, 1200, 1300, false,
          L"Die Wand darf nicht niedriger als die hinten anschließenden Wände sein", -2},
-        {"a lower wall in front", 2, 0, 200, 200, 1300, 1200, true, nullptr, -2},
+        {"a lower wall in front", 2, kNoCouplingType, 200, 200, 1300, 1200, true, nullptr, -2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,7 +199,7 @@ TEST_F(CouplingTest, MarkersPointAtTheOffendingCorner)
     CVorwand wall, neighbour;
     shape(wall, {0, 0, 0}, {2000, 0, 0}, 150, 1200);
     shape(neighbour, {2000, 0, 0}, {4000, 0, 0}, 190, 1200);
-    wall.startCouplingType = 3;
+    wall.startCouplingType = kInLine;
     arxClearRedrawRecord();
     EXPECT_FALSE(checkAndShow(wall, &neighbour, 0, 3));
     EXPECT_EQ(arxRedrawRecord().size(), 1u) << "the screen is redrawn after the message";
@@ -209,7 +210,7 @@ TEST_F(CouplingTest, MarkersPointAtTheOffendingCorner)
     CVorwand deep, shallow;
     shape(deep, {0, 0, 0}, {2000, 0, 0}, 200, 1200);
     shape(shallow, {2000, 0, 0}, {4000, 0, 0}, 170, 1200);
-    deep.endCouplingType = 3;
+    deep.endCouplingType = kInLine;
     EXPECT_FALSE(checkAndShow(deep, &shallow, 1, 3));
     ASSERT_EQ(markerTips().size(), 2u);
     EXPECT_TRUE(same(markerTips()[1], shallow.netGeometry.vertices[2])) << "the neighbour's B";
@@ -217,7 +218,7 @@ TEST_F(CouplingTest, MarkersPointAtTheOffendingCorner)
     CVorwand high, low;
     shape(high, {0, 0, 0}, {2000, 0, 0}, 200, 1300);
     shape(low, {2000, 0, 0}, {4000, 0, 0}, 200, 1200);
-    high.endCouplingType = 2;
+    high.endCouplingType = kInnerCorner;
     EXPECT_FALSE(checkAndShow(high, &low, 1, 3));
     ASSERT_EQ(markerTips().size(), 3u);
     EXPECT_TRUE(same(markerTips()[2], high.netGeometry.vertices[8])) << "own D'";
@@ -244,7 +245,7 @@ TEST_F(CouplingTest, InCheckingModeAStraightEqualCouplingKeepsItsLinkFlags)
         CVorwand wall, neighbour;
         shape(wall, {0, 0, 0}, {2000, 0, 0});
         shape(neighbour, {2000, 0, 0}, {4000, 0, 0});
-        wall.endCouplingType = 3;
+        wall.endCouplingType = kInLine;
         wall.endLinkFlag = neighbour.startLinkFlag = 1;
         EXPECT_TRUE(checkAndShow(wall, &neighbour, 1, mode));
         EXPECT_EQ(wall.endLinkFlag, mode == 3 ? 1 : 0);

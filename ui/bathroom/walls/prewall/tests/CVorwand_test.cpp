@@ -130,7 +130,7 @@ TEST_F(PreWallTest, HeightChangesOnlyOnAPlainLevelWall)
     EXPECT_EQ(roof.setHeight(1500), 0);
     CVorwand plain;
     shape(plain, {0, 0, 0}, {3000, 0, 0}, 200, 1000);
-    plain.startCouplingKind = plain.endCouplingKind = 1;
+    plain.startCouplingKind = plain.endCouplingKind = kMassiveWall;
     EXPECT_TRUE(plain.canChangeHeight());
     EXPECT_EQ(plain.setHeight(1500), 1);
     EXPECT_DOUBLE_EQ(plain.height[1], 1500);
@@ -168,7 +168,7 @@ TEST_F(PreWallTest, LengthLimitsCountTheFreeEnds)
         shape(wall, {0, 0, 0}, {c.L, 0, 0}, c.T, 1200);
         wall.wallKind = c.kind;
         wall.roomHigh[1] = c.high;
-        wall.startCouplingKind = wall.endCouplingKind = c.coupled ? 2 : 0;
+        wall.startCouplingKind = wall.endCouplingKind = c.coupled ? kPreWallCoupling : kFreeEnd;
         EXPECT_EQ(wall.checkLengthRules(), c.passes);
         if (c.message) EXPECT_NE(lastMessage().find(c.message), std::wstring::npos) << narrow(lastMessage());
     }
