@@ -14,22 +14,10 @@ std::vector<AcDbObjectId> g_framed;
 double g_weight = 42.0;
 int g_alive = 0;
 
-class WeightOnlyKonstruktion : public CIwKonstruktion {
-public:
-    WeightOnlyKonstruktion() { ++g_alive; }
-    ~WeightOnlyKonstruktion() override { --g_alive; }
-    double getWeight() const override { return g_weight; }
-    bool isPlainCase() const override { return true; }
-    void collect(bool) override {}
-    bool check() override { return true; }
-    bool construct() override { return true; }
-    void insertParts() override {}
-};
-
 CIwKonstruktion* weightOnly(CVorwand* wall)
 {
     g_framed.push_back(wall->entityId);
-    return new WeightOnlyKonstruktion();
+    return new WeightOnlyKonstruktion(g_weight, &g_alive);
 }
 
 class WallCommandsTest : public CouplingTest {
