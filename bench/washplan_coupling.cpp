@@ -18,13 +18,34 @@
 #include "VorwandCoupling.h"
 #include "nvkDrawingUtil.h"
 #include "nvkFrameworkManager.h"
-#include "nvkWashplanSeams.h"
+#include "CIwKonstruktion.h"
+#include "FrameConstruction.h"
+#include "WallCommands.h"
+#include "WallKinds.h"
 
 extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* packet);
 
 namespace {
 
-int g_rebuilds = 0;
+int g_frames = 0;
+
+// The frame a pre-wall gets here: counted, with nothing in it (the completion is measured, not
+// the frame passes).
+class EmptyKonstruktion : public CIwKonstruktion {
+public:
+    double getWeight() const override { return 0.0; }
+    bool isPlainCase() const override { return true; }
+    void collect(bool) override {}
+    bool check() override { return true; }
+    bool construct() override { return true; }
+    void insertParts() override {}
+};
+
+CIwKonstruktion* countedFrame(CVorwand*)
+{
+    ++g_frames;
+    return new EmptyKonstruktion();
+}
 
 // A drawing of N walls: three in line at the origin (the examined one in the middle), the rest
 // in rows away from them, each on its own.
@@ -66,8 +87,7 @@ WallDrawing& drawingOf(int n)
     NORVAKVARS* vars = GetNorvakVarsPtr();
     vars->set(L"ZEICHNUNGSEINHEIT", 1.0, 0);
     vars->set(L"IW_VERKLEIDUNGSDICKE", 12.5, 0);
-    WashplanConstructionSeams& seams = washplanConstructionSeams();
-    seams.updateKonstruktionForId = [](AcDbObjectId, int) { ++g_rebuilds; };
+    setPrewallKonstruktionForTests(&countedFrame);
     drawWall({0, 0, 0}, {2000, 0, 0});
     drawWall({2000, 0, 0}, {4000, 0, 0}, &d.middle);
     drawWall({4000, 0, 0}, {6000, 0, 0});
@@ -90,29 +110,28 @@ void BM_DetectCouplings(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     std::unique_ptr<CInstwand> opened(openInstwand(drawingOf(n).middle, true, 0));
-    CVorwand* wall = opened ? opened->asVorwand() : nullptr;
+    CVorwand* wall = opened ? asVorwand(opened) : nullptr;
     if (!wall) return state.SkipWithError("the wall did not open");
     for (auto _ : state) {
         if (!detectVorwandCouplings(wall, nullptr, 0) || !wall->startNeighbour || !wall->endNeighbour)
             state.SkipWithError("the neighbours were not found");
     }
-    state.counters["walls_listed"] = static_cast<double>(vorwandCouplingWalls().size());
+    state.counters["walls_listed"] = static_cast<double>(wall->couplingWalls.size());
     state.SetComplexityN(n);
-    clearVorwandCouplingWalls();
 }
 
 void BM_CompleteWithTwoNeighbours(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     std::unique_ptr<CInstwand> opened(openInstwand(drawingOf(n).middle, true, 0));
-    CVorwand* wall = opened ? opened->asVorwand() : nullptr;
+    CVorwand* wall = opened ? asVorwand(opened) : nullptr;
     if (!wall) return state.SkipWithError("the wall did not open");
-    g_rebuilds = 0;
-    for (auto _ : state) wall->autoComplete(2);
+    g_frames = 0;
+    for (auto _ : state) completeWall(*wall, 2);
+    // Each completion builds the wall's own frame, then rebuilds those of its neighbours.
     state.counters["rebuilds_per_completion"] =
-        state.iterations() ? static_cast<double>(g_rebuilds) / static_cast<double>(state.iterations()) : 0.0;
+        state.iterations() ? static_cast<double>(g_frames) / static_cast<double>(state.iterations()) - 1.0 : 0.0;
     state.SetComplexityN(n);
-    clearVorwandCouplingWalls();
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "NORVAKVARS.h"
 #include "RESBUFCLASS.h"
 #include "VorwandCoupling.h"
+#include "WallKinds.h"
 #include "nvkDrawingUtil.h"
 #include "nvkFrameworkManager.h"
 #include "nvkLayerUtil.h"
@@ -134,7 +135,7 @@ void frameWall(benchmark::State& state, AcDbObjectId id)
 {
     state.PauseTiming();
     std::unique_ptr<CInstwand> opened(openInstwand(id, true, 1));
-    CVorwand* wall = opened ? opened->asVorwand() : nullptr;
+    CVorwand* wall = opened ? asVorwand(opened) : nullptr;
     if (wall) detectVorwandCouplings(wall, nullptr, 3);
     state.ResumeTiming();
     if (!wall) return;
@@ -168,7 +169,6 @@ void BM_FrameRow(benchmark::State& state)
     state.counters["per_wall_ms"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
                                                                                     benchmark::Counter::kInvert);
     state.SetComplexityN(n);
-    clearVorwandCouplingWalls();
 }
 
 // The driver's entry point as the completion calls it: detection, collect, check, passes, insertion.
@@ -179,7 +179,6 @@ void BM_UpdateRow(benchmark::State& state)
     for (auto _ : state)
         for (AcDbObjectId id : row.walls) updateKonstruktionForId(id, true);
     state.SetComplexityN(n);
-    clearVorwandCouplingWalls();
 }
 
 void BM_RowDetection(benchmark::State& state)
@@ -189,10 +188,9 @@ void BM_RowDetection(benchmark::State& state)
     for (auto _ : state)
         for (const AcDbObjectId& id : row.walls) {
             std::unique_ptr<CInstwand> opened(openInstwand(id, true, 1));
-            if (CVorwand* wall = opened ? opened->asVorwand() : nullptr) detectVorwandCouplings(wall, nullptr, 3);
+            if (CVorwand* wall = opened ? asVorwand(opened) : nullptr) detectVorwandCouplings(wall, nullptr, 3);
         }
     state.SetComplexityN(n);
-    clearVorwandCouplingWalls();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
 #include "CInstwand.h"
+#include "WallKinds.h"
 #include "FrameworkHelpers.h"
 #include "MontageLayouts.h"
 #include "ProfileLabels.h"

@@ -70,11 +70,11 @@ void drawHeightMark(CIwKonstruktion* construction, const DimChain& chain, double
     AcGePoint3d base = chain.front();
     AcGePoint3d mark = base + AcGeVector3d::kZAxis * (h2 - h1 + 1000.0);
     AcGeVector3d sideways;
-    if (CVorwand* prewall = wall ? wall->asVorwand() : nullptr) {
+    if (CVorwand* prewall = wall ? asVorwand(wall) : nullptr) {
         AcGeVector3d along = construction->toDrawing * AcGeVector3d::kXAxis;  // the wall's start to its end
         along = along.isZeroLength() ? AcGeVector3d::kXAxis : along.normal();
         sideways = along * (prewall->length + 10.0);
-    } else if (CEcke* corner = wall ? wall->asEcke() : nullptr) {
+    } else if (CEcke* corner = wall ? asEcke(wall) : nullptr) {
         AcGeVector3d direction, normal, up;
         corner->getSideVectors(2, direction, normal, up);
         const auto* unit = static_cast<const CEwKonstruktion*>(construction);

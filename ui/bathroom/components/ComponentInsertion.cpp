@@ -17,6 +17,7 @@
 #include "CIWProduct.h"
 #include "CInstWandModulVariante.h"
 #include "CInstwand.h"
+#include "WallKinds.h"
 #include "CModulVariantenDlg.h"
 #include "CNvkSubStr.h"
 #include "CVorwand.h"

@@ -1,5 +1,6 @@
 #include "CVorwandDlg.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <climits>
@@ -13,7 +14,6 @@
 #include "CDesktopManager.h"
 #include "CDialogExt.h"
 #include "CHelpManager.h"
-#include "CInstwand.h"
 #include "CVorwandPages.h"
 #include "FrameworkHelpers.h"
 #include "HostLog.h"
@@ -23,6 +23,7 @@
 #include "SidedeckImages.h"
 #include "WinShellInput.h"
 #include "SwitchToACAD.h"
+#include "WallCommands.h"
 #include "WashplanModule.h"
 #include "nvkAnlagenManager.h"
 #include "nvkGeschossManager.h"
@@ -31,7 +32,6 @@
 namespace {
 
 CVorwandDlg* g_dialog = nullptr;
-VorwandWallRoad g_roads[CVorwandDlg::kTabCount] = {};
 
 constexpr UINT kHelpTopic = 0x36B70000;
 constexpr UINT kCursorInsideMessage = 0x7101;
@@ -283,16 +283,45 @@ void CVorwandDlg::setHeightValue(int index, double height)
         m_fields[index].setValue(height - m_floorOffset);
 }
 
-AcDbObjectId CVorwandDlg::runWallRoad(AcDbObjectId wall)
+WallForm CVorwandDlg::form()
 {
-    const int tab = currentTab();
-    VorwandWallRoad road = vorwandWallRoad(tab);
-    if (!road) {
-        acutPrintf(L"\n%ls: not available yet (the pre-wall element is not part of this installation).\n",
-                   washplanText(kTabTitles[tab >= 0 && tab < kTabCount ? tab : 0]).c_str());
-        return wall;
+    WallForm values;
+    values.tab = currentTab();
+    for (int i = 1; i < kFieldCount; ++i) values.fields[static_cast<std::size_t>(i)] = m_fields[i].value();
+    for (int i = kHeight1; i <= kHeight4; ++i) values.fields[static_cast<std::size_t>(i)] = getHeightValue(i);
+    values.showStart = m_showStart != 0;
+    values.showEnd = m_showEnd != 0;
+    values.partition = m_partition != 0;
+    values.preAssembly = m_preAssembly;
+    values.wall = m_currentWall;
+    return values;
+}
+
+void CVorwandDlg::showForm(const WallForm& values)
+{
+    selectTab(values.tab);
+    m_showStart = values.showStart ? 1 : 0;
+    m_showEnd = values.showEnd ? 1 : 0;
+    for (int i = 1; i < kFieldCount; ++i) {
+        if (!values.written[static_cast<std::size_t>(i)]) continue;
+        const double value = values.field(i);
+        if (i >= kHeight1 && i <= kHeight4)
+            setHeightValue(i, value);
+        else if (value == WallForm::kAuto)
+            m_fields[i] = washplanText(L"auto");
+        else
+            m_fields[i].setValue(value);
     }
-    return road(this, wall);
+    m_currentWall = values.wall;
+    m_preAssembly = values.preAssembly;
+}
+
+AcDbObjectId CVorwandDlg::drawWall(AcDbObjectId wall)
+{
+    WallForm values = form();
+    const AcDbObjectId drawn = drawWallFromForm(values, wall);
+    if (std::find(values.written.begin(), values.written.end(), true) != values.written.end()) showForm(values);
+    return drawn;
 }
 
 void CVorwandDlg::onZeichnen()
@@ -310,13 +339,13 @@ void CVorwandDlg::onZeichnen()
         const int tab = currentTab();
         if (tab == kTabVorwand || tab == kTabDach1 || tab == kTabDach2) {
             const CVwNumString length = m_fields[kLength1];
-            m_currentWall = runWallRoad(AcDbObjectId::kNull);
+            m_currentWall = drawWall(AcDbObjectId::kNull);
             const double typed = length.value();
             if (typed < 0.0 || typed == 1000.0) m_fields[kLength1] = length;
             m_fields[kLength2].setValue(-1);
             m_fields[kLength3].setValue(-1);
         } else {
-            m_currentWall = runWallRoad(AcDbObjectId::kNull);
+            m_currentWall = drawWall(AcDbObjectId::kNull);
         }
         if (!m_currentWall.isNull()) enableWallButtons(1);
         acedCommand(RTSTR, L"_regen", RTNONE);
@@ -333,19 +362,21 @@ void CVorwandDlg::onHolen()
     if (!hasWorkingDatabase()) return;
     const int remembered = currentTab();
     SwitchToACAD(this, true);
-    CInstwand* wall = pickInstwandForDialog(this);
-    if (wall) {
+    WallForm values = form();
+    FetchedWallPlace place;
+    if (fetchWallIntoForm(values, place)) {
+        showForm(values);
         struct Part {
             const std::wstring* key;
             std::wstring current;
             void (*select)(const std::wstring&);
             const wchar_t* panel;
         } parts[] = {
-            {&wall->storeyId, nvkGeschossManager::instance()->getActSelection(),
+            {&place.storeyId, nvkGeschossManager::instance()->getActSelection(),
              [](const std::wstring& k) { nvkGeschossManager::instance()->setActSelection(k); }, L"Geschosse"},
-            {&wall->plantId, nvkAnlagenManager::instance()->getActSelection(),
+            {&place.plantId, nvkAnlagenManager::instance()->getActSelection(),
              [](const std::wstring& k) { nvkAnlagenManager::instance()->setActSelection(k); }, L"Räume"},
-            {&wall->planTypeId, nvkPlanartenManager::instance()->getActSelection(),
+            {&place.planTypeId, nvkPlanartenManager::instance()->getActSelection(),
              [](const std::wstring& k) { nvkPlanartenManager::instance()->setActSelection(k); }, L"Installationswände"},
         };
         for (const Part& p : parts) {
@@ -353,7 +384,6 @@ void CVorwandDlg::onHolen()
             p.select(*p.key);
             refreshPanel(p.panel);
         }
-        delete wall;
         if (currentTab() != remembered) {
             // The values the wall wrote and its id survive the page switch.
             CVwNumString kept[kFieldCount];
@@ -388,7 +418,7 @@ void CVorwandDlg::onAendern()
     setUCSKonstruktionsHoehe();
     SwitchToACAD(this, true);
     {
-        m_currentWall = runWallRoad(m_currentWall);
+        m_currentWall = drawWall(m_currentWall);
         if (!m_currentWall.isNull()) {
             const AcDbObjectId changed = m_currentWall;
             enableWallButtons(1);
@@ -406,22 +436,12 @@ void CVorwandDlg::onLoeschen()
 {
     if (hasWorkingDatabase() && isWallInActiveDrawing(m_currentWall)) {
         AcAxDocLock lock;
-        deleteInstwand(m_currentWall);
+        deleteWall(m_currentWall);
         enableWallButtons(0);
         nudgeDrawingView();
         return;
     }
     enableWallButtons(0);
-}
-
-void setVorwandWallRoad(int tab, VorwandWallRoad road)
-{
-    if (tab >= 0 && tab < CVorwandDlg::kTabCount) g_roads[tab] = road;
-}
-
-VorwandWallRoad vorwandWallRoad(int tab)
-{
-    return tab >= 0 && tab < CVorwandDlg::kTabCount ? g_roads[tab] : nullptr;
 }
 
 CVorwandDlg* vorwandDlg()

@@ -1,8 +1,8 @@
 // CVorwandDlg: the modeless pre-wall dialog "Vorwandtechnik". The user picks a wall form on one
 // of five tabs, enters its dimensions and draws a new wall, fetches a wall from the drawing,
-// changes the fetched one or deletes it. The dialog never interprets a dimension itself: the
-// wall objects read its fields (fromDialog) and write them back (toDialog). One dialog object
-// exists per loaded module; closing hides it.
+// changes the fetched one or deletes it. The dialog never interprets a dimension itself: it
+// hands its fields as a plain form to the wall commands (WallCommands.h) and shows what they
+// write back. One dialog object exists per loaded module; closing hides it.
 #pragma once
 
 #include <vector>
@@ -11,22 +11,28 @@
 #include "CListCtrl.h"
 #include "CModelessDialog.h"
 #include "CVwNumString.h"
+#include "WallForm.h"
 
 class CVorwandDlg : public CModelessDialog {
 public:
     enum { IDD = 2009 };
-    // Tabs, in their order.
-    enum Tab { kTabVorwand = 0, kTabEcke1 = 1, kTabEcke2 = 2, kTabDach1 = 3, kTabDach2 = 4, kTabCount = 5 };
-    // Field indices (0 is bound to no control).
+    // Tabs, in their order, and the field indices (0 is bound to no control): the form's.
+    enum Tab {
+        kTabVorwand = WallForm::kTabVorwand, kTabEcke1 = WallForm::kTabEcke1, kTabEcke2 = WallForm::kTabEcke2,
+        kTabDach1 = WallForm::kTabDach1, kTabDach2 = WallForm::kTabDach2, kTabCount = WallForm::kTabCount
+    };
     enum Field {
-        kHeight1 = 1, kHeight2 = 2, kHeight3 = 3, kHeight4 = 4, kLength1 = 5, kLength2 = 6, kLength3 = 7,
-        kInclination = 8, kDepth = 9, kSideA = 10, kSideB = 11, kSideC = 12, kGamma = 13, kFieldCount = 14
+        kHeight1 = WallForm::kHeight1, kHeight2 = WallForm::kHeight2, kHeight3 = WallForm::kHeight3,
+        kHeight4 = WallForm::kHeight4, kLength1 = WallForm::kLength1, kLength2 = WallForm::kLength2,
+        kLength3 = WallForm::kLength3, kInclination = WallForm::kInclination, kDepth = WallForm::kDepth,
+        kSideA = WallForm::kSideA, kSideB = WallForm::kSideB, kSideC = WallForm::kSideC, kGamma = WallForm::kGamma,
+        kFieldCount = WallForm::kFieldCount
     };
 
     explicit CVorwandDlg(CWnd* parent = nullptr);
     ~CVorwandDlg() override;
 
-    // --- What the wall objects use ---
+    // --- The fields ---
     CVwNumString& field(int index) { return m_fields[index]; }
     // The height above the raw floor from field i (1 to 4): the finished-floor offset is added
     // to positive values that are not the room-height word when the heights are measured from
@@ -53,6 +59,11 @@ public:
     void fillPresets(CWnd* page);
     void saveLastValues(CWnd* page);
     int checkDimensionCount();
+    // The fields, switches and wall as a plain form (heights above the raw floor).
+    WallForm form();
+    // Shows what a wall command wrote back into the form: its tab, the fields it wrote (heights
+    // above the raw floor, a worked-out value as the word "auto"), switches and wall.
+    void showForm(const WallForm& form);
 
     // The button actions (also called by the tests).
     void onZeichnen();
@@ -75,8 +86,8 @@ protected:
 private:
     void switchToPage(int index);
     void leavePage();
-    // Draws or redraws through the wall road of the current tab; the id it answers.
-    AcDbObjectId runWallRoad(AcDbObjectId wall);
+    // Draws or redraws the wall of the current tab from the fields; the id the command answers.
+    AcDbObjectId drawWall(AcDbObjectId wall);
 
     CVwNumString m_fields[kFieldCount];
     CTabCtrl m_tabs;
@@ -84,14 +95,6 @@ private:
     std::vector<unsigned int> m_pageIds;
     CDialog* m_leaving = nullptr;
 };
-
-// --- Wall roads: how a tab's wall is drawn from the dialog. The wall kinds fill them at load;
-// an empty road says the form is not available yet. Given the dialog and the wall to change
-// (null for a new one), a road answers the wall's body id, or the id it was given when it
-// failed or was cancelled.
-using VorwandWallRoad = AcDbObjectId (*)(CVorwandDlg* dialog, AcDbObjectId wall);
-void setVorwandWallRoad(int tab, VorwandWallRoad road);
-VorwandWallRoad vorwandWallRoad(int tab);
 
 // The command BP_InstallWall and the dialog's end.
 void cmdInstallWall();

@@ -1,13 +1,13 @@
 // The pre-wall dialog's preset lists, remembered texts and the check of the corner-unit
 // dimensions.
 #include "CVorwandDlg.h"
+#include "CInstwand.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "CInstwand.h"
 #include "CVorwandPages.h"
 #include "NORVAKVARS.h"
 #include "WashplanModule.h"

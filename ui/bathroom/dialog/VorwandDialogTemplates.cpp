@@ -88,8 +88,3 @@ void registerVorwandDialogTemplates(HINSTANCE module)
 {
     for (const DlgTemplate& t : templates()) mfcRegisterDialogTemplate(t, module);
 }
-
-void unregisterVorwandDialogTemplates(HINSTANCE module)
-{
-    mfcUnregisterDialogTemplates(module);
-}

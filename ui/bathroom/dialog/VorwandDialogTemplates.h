@@ -5,4 +5,3 @@
 #include "WinTypes.h"
 
 void registerVorwandDialogTemplates(HINSTANCE module);
-void unregisterVorwandDialogTemplates(HINSTANCE module);

@@ -1,9 +1,11 @@
 #include "FrameConstruction.h"
 
-#include <set>
+#include <cwchar>
 #include <stdexcept>
 
+#include "AcEdUcs.h"
 #include "AcEditor.h"
+#include "CDialog.h"
 #include "CEcke.h"
 #include "CEwKonstruktion.h"
 #include "CInstwand.h"
@@ -13,8 +15,8 @@
 #include "HostLog.h"
 #include "MarkerArrow.h"
 #include "VorwandCoupling.h"
+#include "WallKinds.h"
 #include "WashplanModule.h"
-#include "nvkWashplanSeams.h"
 
 namespace {
 
@@ -78,13 +80,14 @@ CIwKonstruktion* createKonstruktion(CInstwand* wall, bool interactive)
 {
     if (!wall) return nullptr;
     CIwKonstruktion* construction = nullptr;
-    if (CVorwand* preWall = wall->asVorwand()) {
+    if (CVorwand* preWall = asVorwand(wall)) {
         construction = prewallKonstruktionForTests() ? prewallKonstruktionForTests()(preWall) : createVwKonstruktion(wall);
         if (!construction) return nullptr;
         construction->wall = wall;
         // The coupling check tells the planner about a refused coupling; the frame is built all the same.
-        if (!wall->noCouplingCheck) detectVorwandCouplings(preWall, nullptr, 3);
-    } else if (CEcke* unit = wall->asEcke()) {
+        if (!wall->noCouplingCheck && !detectVorwandCouplings(preWall, nullptr, 3))
+            showCouplingRefusal(preWall->couplingRefusal);
+    } else if (CEcke* unit = asEcke(wall)) {
         construction = createCornerKonstruktion(unit);
         if (!construction) return nullptr;
         construction->wall = wall;
@@ -120,67 +123,26 @@ void cmdConstruct()
     delete wall;
 }
 
-namespace {
-
-CIwKonstruktion* seamCreate(CInstwand* wall, int interactive)
+void showCouplingRefusal(const CVorwand::CouplingRefusal& refusal)
 {
-    return createKonstruktion(wall, interactive != 0);
+    if (refusal.message.empty()) return;
+    if (refusal.marked) drawMarkerArrow(refusal.corner, 1, 2, 5);
+    AfxMessageBox(washplanText(refusal.message.c_str()).c_str(), refusal.error ? MB_ICONERROR : MB_ICONWARNING);
+    if (refusal.redraw) acedRedraw(nullptr, 0);
 }
 
-// Constructions handed out through the seam with a wall object the driver opened: the seam's
-// callers cannot delete that wall (they do not know the construction's type), so the seam's
-// delete does.
-std::set<const CIwKonstruktion*>& constructionsOwningTheirWall()
+double printWallWeight(const CInstwand& wall, CIwKonstruktion* construction)
 {
-    static std::set<const CIwKonstruktion*> constructions;
-    return constructions;
-}
-
-CIwKonstruktion* seamCreateForId(AcDbObjectId id, int interactive)
-{
-    CIwKonstruktion* construction = createKonstruktionForId(id, interactive != 0);
-    if (construction) constructionsOwningTheirWall().insert(construction);
-    return construction;
-}
-
-void seamUpdateForId(AcDbObjectId id, int interactive)
-{
-    updateKonstruktionForId(id, interactive != 0);
-}
-
-double seamWeight(const CIwKonstruktion* construction)
-{
-    return construction ? construction->getWeight() : 0.0;
-}
-
-void seamDelete(CIwKonstruktion* construction)
-{
-    if (!construction) return;
-    CInstwand* wall = constructionsOwningTheirWall().erase(construction) ? construction->wall : nullptr;
+    if (!construction) return 0.0;
+    const double weight = construction->getWeight();
+    // The word book names the wall with "%s"; wide formatting reads a wide text only as "%ls"
+    // (with "%s" it printed the name's first letter).
+    std::wstring pattern = washplanText(L"\nWandgewicht %s: %.1f kg");
+    for (std::size_t at = pattern.find(L"%s"); at != std::wstring::npos; at = pattern.find(L"%s", at + 3))
+        pattern.replace(at, 2, L"%ls");
+    wchar_t line[256];
+    std::swprintf(line, 256, pattern.c_str(), wall.getDisplayName().c_str(), weight);
+    acutPrintf(L"%ls\n", line);
     delete construction;
-    delete wall;
-}
-
-int seamMarkerArrow(const AcGePoint3d& point, int count, int colour, double scale)
-{
-    return drawMarkerArrow(point, count, colour, static_cast<int>(scale));
-}
-
-}  // namespace
-
-void frameConstructionAttach()
-{
-    WashplanConstructionSeams& seams = washplanConstructionSeams();
-    seams.createKonstruktion = &seamCreate;
-    seams.createKonstruktionForId = &seamCreateForId;
-    seams.updateKonstruktionForId = &seamUpdateForId;
-    seams.weight = &seamWeight;
-    seams.deleteKonstruktion = &seamDelete;
-    seams.drawMarkerArrow = &seamMarkerArrow;
-}
-
-void frameConstructionDetach()
-{
-    washplanConstructionSeams() = WashplanConstructionSeams();
-    prewallKonstruktionForTests() = nullptr;
+    return weight;
 }

@@ -1,14 +1,14 @@
 // The frame construction driver: builds the construction of a pre-wall or a corner unit, runs it
 // through collect, check (interactive only, again and again while the planner's answers change
 // the layout), construct and, interactive, the insertion of its parts; the entry points by id and
-// the command BP_Construct; the wall work's construction seams filled at load.
+// the command BP_Construct; the weight print of a construction.
 #pragma once
 
 #include "AcDbObjectId.h"
+#include "CVorwand.h"
 
 class CInstwand;
 class CIwKonstruktion;
-class CVorwand;
 
 // A new construction the caller deletes (the wall stays the caller's and must outlive it); null
 // when the wall is neither a pre-wall nor a corner unit, or its construction failed.
@@ -32,6 +32,10 @@ CIwKonstruktion* runKonstruktion(CIwKonstruktion* construction, bool interactive
 using PrewallKonstruktionForTests = CIwKonstruktion* (*)(CVorwand* wall);
 void setPrewallKonstruktionForTests(PrewallKonstruktionForTests make);
 
-// The construction joins the module: the wall work's construction seams; detaching empties them.
-void frameConstructionAttach();
-void frameConstructionDetach();
+// Shows why a coupling was refused: the marker arrow at the corner, the message, the screen
+// redrawn where the refusal asks for it; nothing for a refusal without a message.
+void showCouplingRefusal(const CVorwand::CouplingRefusal& refusal);
+
+// Prints the construction's weight ("Wandgewicht <the wall's name>: ... kg") and deletes the
+// construction (not the wall object it names); its weight, 0 without a construction.
+double printWallWeight(const CInstwand& wall, CIwKonstruktion* construction);

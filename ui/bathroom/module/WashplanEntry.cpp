@@ -3,19 +3,10 @@
 // it, and a pre-wall dialog still present with it (process detach).
 #include "AcRx.h"
 #include "CApp.h"
-#include "CCfgTabFrambox.h"
-#include "CDlgCatalogOptions.h"
-#include "CEcke.h"
-#include "CInstWandModulVariante.h"
-#include "CModulVariantenDlg.h"
-#include "CPosPropDlg.h"
-#include "CVorwand.h"
 #include "CVorwandDlg.h"
-#include "FrameConstruction.h"
-#include "VorwandCoupling.h"
-#include "VorwandDialogTemplates.h"
 #include "WallLinkIndex.h"
 #include "WashplanModule.h"
+#include "WashplanRegistrations.h"
 #include "nvkModuleLoader.h"
 
 namespace {
@@ -45,31 +36,11 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
                                                                                    void* packet)
 {
     if (!g_app) return AcRx::kRetError;
-    // The dialog's templates, the corner units and the pre-walls are there before the module's UI is set up
-    // and leave after it is torn down.
-    if (message == AcRx::kInitAppMsg) {
-        registerVorwandDialogTemplates(washplanInstance());
-        registerModulVariantenDlgTemplate(washplanInstance());
-        registerCatalogOptionsTemplate(washplanInstance());
-        registerCfgTabFramboxTemplate(washplanInstance());
-        registerPosPropDlgTemplate(washplanInstance());
-        // The variants file is read again after each load, when a component first needs it.
-        forgetModulVariantenLoad();
-        cornerUnitsAttach();
-        preWallsAttach();
-        wallCouplingsAttach();
-        frameConstructionAttach();
-    }
+    // What the module adds before its application object is set up leaves after it is torn down
+    // (WashplanRegistrations.cpp lists all of it).
+    if (message == AcRx::kInitAppMsg) addWashplanStage(WashplanStage::kModule);
     const AcRx::AppRetCode result = g_app->entryPoint(message, packet);
-    if (message == AcRx::kUnloadAppMsg || (message == AcRx::kInitAppMsg && result != AcRx::kRetOK)) {
-        frameConstructionDetach();
-        wallCouplingsDetach();
-        preWallsDetach();
-        cornerUnitsDetach();
-        forgetWallLinkIndex();
-        forgetModulVariantenLoad();
-        destroyCatalogOptionsDialog();
-        unregisterVorwandDialogTemplates(washplanInstance());
-    }
+    if (message == AcRx::kUnloadAppMsg || (message == AcRx::kInitAppMsg && result != AcRx::kRetOK))
+        removeWashplanStage(WashplanStage::kModule);
     return result;
 }

@@ -21,20 +21,10 @@ namespace {
 double g_weight = 0.0;
 int g_constructions = 0;
 
-class WeightOnlyKonstruktion : public CIwKonstruktion {
-public:
-    double getWeight() const override { return g_weight; }
-    bool isPlainCase() const override { return true; }
-    void collect(bool) override {}
-    bool check() override { return true; }
-    bool construct() override { return true; }
-    void insertParts() override {}
-};
-
 CIwKonstruktion* weightOnly(CVorwand*)
 {
     ++g_constructions;
-    return new WeightOnlyKonstruktion();
+    return new WeightOnlyKonstruktion(g_weight);
 }
 
 class InsertComponentTest : public ComponentTest {

@@ -35,12 +35,12 @@ double floorBuildUpOf(const CInstwand& wall)
 
 bool CIwKonstruktion::isEcke() const
 {
-    return wall && wall->asEcke() != nullptr;
+    return wall && (wall->formCode == 5 || wall->formCode == 6);
 }
 
 bool CIwKonstruktion::isVorwand() const
 {
-    return wall && wall->asVorwand() != nullptr;
+    return wall && wall->formCode >= 0 && wall->formCode <= 4;
 }
 
 void CIwKonstruktion::collect(bool interactive)

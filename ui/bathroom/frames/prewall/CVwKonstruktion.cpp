@@ -64,7 +64,7 @@ std::wstring specialModuleArticle()
 
 CIwKonstruktion* createVwKonstruktion(CInstwand* wall)
 {
-    CVorwand* preWall = wall ? wall->asVorwand() : nullptr;
+    CVorwand* preWall = wall ? asVorwand(wall) : nullptr;
     if (!preWall) return nullptr;
     auto* construction = new CVwKonstruktion();
     construction->wall = wall;

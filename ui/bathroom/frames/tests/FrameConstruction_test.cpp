@@ -122,9 +122,10 @@ TEST_F(FrameDriver, InMemoryConstructionErasesAndInsertsNothing)
     EXPECT_EQ(g_trace.constructs, 1);
     EXPECT_EQ(g_trace.inserts, 0);
     EXPECT_FALSE(erased(previous));
-    EXPECT_NEAR(washplanConstructionSeams().weight(construction), 12.5, 1e-12) << "the weight through the seam";
     CInstwand* wall = construction->wall;
-    washplanConstructionSeams().deleteKonstruktion(construction);
+    HostLog::instance().clear();
+    EXPECT_NEAR(printWallWeight(*wall, construction), 12.5, 1e-12) << "the weight printed";
+    EXPECT_NE(HostLog::instance().text().find("12.5 kg"), std::string::npos);
     delete wall;
     // Through the entry point the real pre-wall construction in memory leaves the drawing too.
     CIwKonstruktion* real = createKonstruktionForId(body, false);

@@ -12,6 +12,7 @@
 #include "CBeplankungsliste.h"
 #include "CDlgCatalogOptions.h"
 #include "CInstwand.h"
+#include "WallKinds.h"
 #include "CStabVerschnitt.h"
 #include "NORVAKVARS.h"
 #include "RESBUFCLASS.h"

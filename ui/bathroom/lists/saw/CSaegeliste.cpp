@@ -7,6 +7,7 @@
 #include "AcDbObjectPointer.h"
 #include "CArticle.h"
 #include "CInstwand.h"
+#include "WallKinds.h"
 #include "CNode.h"
 #include "CProjectInfo.h"
 #include "CStList.h"

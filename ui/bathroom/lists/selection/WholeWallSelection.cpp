@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CInstwand.h"
+#include "WallKinds.h"
 #include "RESBUFCLASS.h"
 #include "acedSSGet.h"
 

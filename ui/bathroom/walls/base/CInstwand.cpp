@@ -35,18 +35,11 @@
 #include "nvkLayerUtil.h"
 #include "nvkPlanartenManager.h"
 #include "nvkPlanartRecord.h"
-#include "nvkWashplanSeams.h"
 
 namespace {
 
 const wchar_t* const kWallData = L"NORVAK_Iwand";
 const wchar_t* const kLinkData = L"NORVAK_IwEinricht";
-
-std::map<int, CInstwandCreator>& creators()
-{
-    static std::map<int, CInstwandCreator> table;
-    return table;
-}
 
 // A selection filter built item by item; freed with the object.
 class Filter {
@@ -205,33 +198,6 @@ int CInstwand::findLinkedObjects(const std::function<bool(AcDbObjectId)>& accept
     return static_cast<int>(ids.size());
 }
 
-void CInstwand::reportWeight(int mode)
-{
-    if (mode != 1 && mode != 2) return;
-    WashplanConstructionSeams& seams = washplanConstructionSeams();
-    if (!seams.createKonstruktionForId) return;
-    CIwKonstruktion* construction = seams.createKonstruktionForId(entityId, 1);
-    load(0);
-    printWeight(construction);
-}
-
-double CInstwand::printWeight(CIwKonstruktion* construction)
-{
-    if (!construction) return 0.0;
-    WashplanConstructionSeams& seams = washplanConstructionSeams();
-    const double weight = seams.weight ? seams.weight(construction) : 0.0;
-    // The word book names the wall with "%s"; wide formatting reads a wide text only as "%ls"
-    // (with "%s" it printed the name's first letter).
-    std::wstring pattern = washplanText(L"\nWandgewicht %s: %.1f kg");
-    for (std::size_t at = pattern.find(L"%s"); at != std::wstring::npos; at = pattern.find(L"%s", at + 3))
-        pattern.replace(at, 2, L"%ls");
-    wchar_t line[256];
-    std::swprintf(line, 256, pattern.c_str(), getDisplayName().c_str(), weight);
-    acutPrintf(L"%ls\n", line);
-    if (seams.deleteKonstruktion) seams.deleteKonstruktion(construction);
-    return weight;
-}
-
 int CInstwand::updateTitleBlock()
 {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
@@ -281,37 +247,11 @@ int CInstwand::fillTitleBlock(AcDbObjectId blockReference)
     return 1;
 }
 
-CVorwand* CInstwand::asVorwand()
-{
-    return formCode >= 0 && formCode <= 4 ? preWallSelf() : nullptr;
-}
-
-CEcke* CInstwand::asEcke()
-{
-    return formCode == 5 || formCode == 6 ? cornerSelf() : nullptr;
-}
-
 void CInstwand::makeLinkData()
 {
     xdata.Clear();
     xdata.AddString(1001, kLinkData);
     xdata.AddString(1005, handleTextOf(entityId).c_str());
-}
-
-void registerInstwandCreator(int formCode, CInstwandCreator creator)
-{
-    creators()[formCode] = creator;
-}
-
-void unregisterInstwandCreators()
-{
-    creators().clear();
-}
-
-CInstwand* createInstwandForForm(int formCode)
-{
-    auto it = creators().find(formCode);
-    return it == creators().end() || !it->second ? nullptr : it->second();
 }
 
 int getInstwandNumber(AcDbObjectId entity)
@@ -384,24 +324,21 @@ AcDbObjectId getInstwandIdOfEntity(AcDbObjectId entity)
     return isPolyFaceMesh(wall) ? wall : AcDbObjectId::kNull;
 }
 
-CInstwand* openInstwand(AcDbObjectId entity, bool quiet, int withJoins)
-{
-    const AcDbObjectId body = getInstwandIdOfEntity(entity);
-    if (body.isNull()) return nullptr;
-    CInstwand* wall = createInstwandForForm(readInstwandForm(body, quiet));
-    if (!wall) return nullptr;
-    wall->entityId = body;
-    if (!wall->load(withJoins)) {
-        delete wall;
-        return nullptr;
-    }
-    return wall;
-}
-
 namespace {
 
-// The prompt, LASTPOINT and the wall body of the pick shared by both pick functions.
-AcDbObjectId pickWallBody()
+// Erases the entity; false when it does not open for write.
+bool eraseIfOpens(AcDbObjectId id)
+{
+    AcDbEntity* entity = nullptr;
+    if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) return false;
+    entity->erase();
+    entity->close();
+    return true;
+}
+
+}  // namespace
+
+AcDbObjectId pickInstwandBody()
 {
     ads_name picked;
     ads_point at;
@@ -414,64 +351,11 @@ AcDbObjectId pickWallBody()
     return getInstwandIdOfEntity(entity);
 }
 
-}  // namespace
-
-CInstwand* pickInstwand(int withJoins)
+int eraseInstwand(AcDbObjectId wallBody)
 {
-    const AcDbObjectId body = pickWallBody();
-    if (body.isNull()) return nullptr;
-    const int form = readInstwandForm(body, false);
-    // A form-4 wall is not offered to the construction commands.
-    if (form == 4) return nullptr;
-    CInstwand* wall = createInstwandForForm(form);
-    if (!wall) return nullptr;
-    wall->entityId = body;
-    wall->load(withJoins);
-    return wall;
-}
-
-CInstwand* pickInstwandForDialog(CVorwandDlg* dialog)
-{
-    const AcDbObjectId body = pickWallBody();
-    if (body.isNull()) return nullptr;
-    const int form = readInstwandForm(body, false);
-    CInstwand* wall = createInstwandForForm(form);
-    if (!wall) return nullptr;
-    wall->entityId = body;
-    const bool loaded = wall->load(1) != 0;
-    if (form >= 0 && form <= 4 && !loaded) {
-        AfxMessageBox(washplanText(L"Das ist keine Frambox-Installationswand.").c_str(), MB_ICONWARNING);
-        delete wall;
-        return nullptr;
-    }
-    wall->toDialog(dialog);
-    return wall;
-}
-
-int deleteInstwand(AcDbObjectId wallBody)
-{
-    // Neighbours are kept by body id: rebuilding one reloads the walls around it.
-    std::vector<AcDbObjectId> neighbours;
-    if (washplanAutoKomplett() == 2) {
-        CInstwand* wall = openInstwand(wallBody, true, 1);
-        if (wall) neighbours = wall->coupledWallIds();
-        delete wall;
-    }
     const std::wstring handle = handleTextOf(wallBody);
-    AcDbEntity* body = nullptr;
-    if (acdbOpenObject(body, wallBody, AcDb::kForWrite) == Acad::eOk) {
-        body->erase();
-        body->close();
-    }
-    for (const AcDbObjectId& id : linkedPartBlocksOf(handle)) {
-        AcDbEntity* part = nullptr;
-        if (acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) continue;
-        part->erase();
-        part->close();
-    }
-    if (auto update = washplanConstructionSeams().updateKonstruktionForId)
-        for (const AcDbObjectId& neighbour : neighbours) update(neighbour, 1);
-    acedCommand(RTSTR, L"brisok", RTNONE);
+    eraseIfOpens(wallBody);
+    for (const AcDbObjectId& id : linkedPartBlocksOf(handle)) eraseIfOpens(id);
     return 1;
 }
 

@@ -14,10 +14,6 @@
 #include "RESBUFCLASS.h"
 #include "tNetGeometry.h"
 
-class CEcke;
-class CVorwand;
-class CVorwandDlg;
-
 class CInstwand {
 public:
     CInstwand();
@@ -36,15 +32,10 @@ public:
     virtual bool canChangeHeight() const = 0;
     virtual int setHeight(double height) = 0;
     virtual AcDbObjectId createMontagePlan() = 0;
-    virtual void fromDialog(CVorwandDlg* dialog) = 0;
-    virtual void toDialog(CVorwandDlg* dialog) = 0;
     virtual int load(int withJoins) = 0;
     virtual int validate() = 0;
     virtual int draw() = 0;
     virtual int updateJoins() = 0;
-    // The bodies of the walls coupled to this one, in the order their constructions are rebuilt
-    // after it changed or was deleted; a kind without couplings has none.
-    virtual std::vector<AcDbObjectId> coupledWallIds() { return {}; }
 
     // --- Shared services ---
     void setNumber(int number);
@@ -58,13 +49,8 @@ public:
     // the test accepts (all of them without one), appended in handle order; answers how many
     // the list holds then. Found through the drawing's link index (WallLinkIndex.h).
     int findLinkedObjects(const std::function<bool(AcDbObjectId)>& accept, std::vector<AcDbObjectId>& ids) const;
-    void reportWeight(int mode);
-    // Prints the construction's weight ("Wandgewicht ...") and deletes it; its weight, 0 for none.
-    double printWeight(class CIwKonstruktion* construction);
     int fillTitleBlock(AcDbObjectId blockReference);
     int updateTitleBlock();
-    CVorwand* asVorwand();
-    CEcke* asEcke();
 
     // --- State ---
     AcDbObjectId entityId;
@@ -85,20 +71,9 @@ public:
     int wallNumber = -1;
     std::wstring wallName;
 
-protected:
-    // The subclass itself, for asVorwand / asEcke (the kinds live in packages above this one).
-    virtual CVorwand* preWallSelf() { return nullptr; }
-    virtual CEcke* cornerSelf() { return nullptr; }
     // The link data of the body (1001 "NORVAK_IwEinricht", 1005 its handle) into xdata.
     void makeLinkData();
 };
-
-// --- Walls by form: each kind registers its creator when the module loads ---
-using CInstwandCreator = CInstwand* (*)();
-void registerInstwandCreator(int formCode, CInstwandCreator creator);
-void unregisterInstwandCreators();
-// A new wall object of the form's kind; null when no kind is registered for it.
-CInstwand* createInstwandForForm(int formCode);
 
 // --- Free functions ---
 int getInstwandNumber(AcDbObjectId entity);
@@ -107,10 +82,12 @@ int findNextInstwandNumber();
 int nextFreeNumber(std::vector<int> numbers);
 int readInstwandForm(AcDbObjectId entity, bool quiet);
 AcDbObjectId getInstwandIdOfEntity(AcDbObjectId entity);
-CInstwand* openInstwand(AcDbObjectId entity, bool quiet, int withJoins);
-CInstwand* pickInstwand(int withJoins);
-CInstwand* pickInstwandForDialog(CVorwandDlg* dialog);
-int deleteInstwand(AcDbObjectId wallBody);
+// The prompt "Installationswand wählen: " (LASTPOINT set to the pick); the body of the picked
+// entity's wall, null when nothing or no wall was picked. Opening it as its kind is above the
+// kinds (WallKinds.h).
+AcDbObjectId pickInstwandBody();
+// Erases the wall body and the part blocks linked to it; 1.
+int eraseInstwand(AcDbObjectId wallBody);
 bool isHmVersion5Cached();
 // Forgets the cached edition (tests that switch the edition).
 void resetHmVersion5Cache();

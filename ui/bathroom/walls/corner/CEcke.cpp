@@ -15,13 +15,11 @@
 #include "AcEditor.h"
 #include "Archkit.h"
 #include "CDialog.h"
-#include "CVorwandDlg.h"
 #include "FindWallLines.h"
 #include "FrameworkHelpers.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
 #include "NvkReactorAppArx.h"
-#include "OptionalMessages.h"
 #include "SystemVariables.h"
 #include "WashplanModule.h"
 #include "WallSysVars.h"
@@ -30,7 +28,6 @@
 #include "nvkGeschossManager.h"
 #include "nvkLayerUtil.h"
 #include "nvkSetUcs.h"
-#include "nvkWashplanSeams.h"
 
 namespace {
 
@@ -193,65 +190,6 @@ AcDbObjectId CEcke::createMontagePlan()
     getSideVectors(2, direction, normal, up);
     createWallViewport(layout, -normal, entityId, wallNumber);
     return layout;
-}
-
-void CEcke::fromDialog(CVorwandDlg* dialog)
-{
-    if (!dialog) return;
-    const int tab = dialog->currentTab();
-    if (tab == CVorwandDlg::kTabEcke1) formCode = 5;
-    if (tab == CVorwandDlg::kTabEcke2) formCode = 6;
-    height = dialog->getHeightValue(CVorwandDlg::kHeight1);
-    gamma = dialog->field(CVorwandDlg::kGamma).value() / 180.0 * kPi;
-    sideA = dialog->field(CVorwandDlg::kSideA).value();
-    sideB = dialog->field(CVorwandDlg::kSideB).value();
-    sideC = dialog->field(CVorwandDlg::kSideC).value();
-    preAssembly = dialog->m_preAssembly;
-}
-
-void CEcke::toDialog(CVorwandDlg* dialog)
-{
-    if (!dialog) return;
-    dialog->setHeightValue(CVorwandDlg::kHeight1, height);
-    dialog->field(CVorwandDlg::kSideA).setValue(sideA);
-    dialog->field(CVorwandDlg::kSideB).setValue(sideB);
-    dialog->m_currentWall = entityId;
-    const std::wstring autoWord = washplanText(L"auto");
-    if (formCode == 5) {
-        dialog->selectTab(CVorwandDlg::kTabEcke1);
-        dialog->field(CVorwandDlg::kSideC) = autoWord;
-        dialog->field(CVorwandDlg::kGamma) = autoWord;
-        dialog->m_preAssembly = preAssembly;
-    } else if (formCode == 6) {
-        dialog->selectTab(CVorwandDlg::kTabEcke2);
-        if (joinC == 0) {
-            dialog->field(CVorwandDlg::kGamma) = autoWord;
-            dialog->field(CVorwandDlg::kSideC).setValue(sideC);
-        } else {
-            dialog->field(CVorwandDlg::kGamma).setValue(gamma * 180.0 / kPi);
-            dialog->field(CVorwandDlg::kSideC) = autoWord;
-        }
-    }
-}
-
-AcDbObjectId CEcke::createFromDialog(CVorwandDlg* dialog, AcDbObjectId id)
-{
-    const bool isNew = id.isNull();
-    if (!isNew) {
-        entityId = id;
-        if (!load(0)) return id;
-    }
-    fromDialog(dialog);
-    if (!validate() || !placeInteractively() || !updateJoins() || !validate()) return id;
-    if (!draw()) return id;
-    if (isNew) makeLinkData();
-    reportWeight(washplanAutoKomplett());
-    toDialog(dialog);
-    if (isNew && isHmVersion5Cached() && joinA == 3 && joinB == 3)
-        OptionalMessages::ShowMessage(L"Bei Montage der Ecklösung vor Vorwänden muss eine bauseitige Befestigung erfolgen "
-                                      L"(Schichtholzplatten oder Beplankung mit einer OSB-Platte).",
-                                      64, L"EckeCreateVorwand");
-    return entityId;
 }
 
 int CEcke::solveTriangle(bool needGamma)
@@ -603,32 +541,7 @@ int CEcke::updateJoins()
     return 1;
 }
 
-namespace {
-
-CInstwand* newCorner()
+CEcke* asEcke(CInstwand* wall)
 {
-    return new CEcke();
-}
-
-AcDbObjectId drawCornerFromDialog(CVorwandDlg* dialog, AcDbObjectId wall)
-{
-    CEcke unit;
-    return unit.createFromDialog(dialog, wall);
-}
-
-}  // namespace
-
-void cornerUnitsAttach()
-{
-    registerInstwandCreator(5, &newCorner);
-    registerInstwandCreator(6, &newCorner);
-    setVorwandWallRoad(CVorwandDlg::kTabEcke1, &drawCornerFromDialog);
-    setVorwandWallRoad(CVorwandDlg::kTabEcke2, &drawCornerFromDialog);
-}
-
-void cornerUnitsDetach()
-{
-    setVorwandWallRoad(CVorwandDlg::kTabEcke1, nullptr);
-    setVorwandWallRoad(CVorwandDlg::kTabEcke2, nullptr);
-    unregisterInstwandCreators();
+    return wall && (wall->formCode == 5 || wall->formCode == 6) ? dynamic_cast<CEcke*>(wall) : nullptr;
 }

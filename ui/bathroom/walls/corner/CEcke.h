@@ -1,11 +1,12 @@
 // CEcke: a triangular corner unit, an installation wall with a triangular ground plan and
 // vertical faces, set into a room corner (form 5: the legs lie along two walls) or against a
-// wall face (form 6: the base lies along the face, the apex angle comes from the dialog). It
-// takes its values from the pre-wall dialog's corner tabs, asks for what they leave open,
-// solves the triangle, checks the manufacturer's limits and writes its body.
+// wall face (form 6: the base lies along the face, the apex angle is given). It takes its sides,
+// height and angle from the wall command, asks for what they leave open, solves the triangle,
+// checks the manufacturer's limits and writes its body.
 #pragma once
 
 #include <cfloat>
+#include <memory>
 
 #include "CInstwand.h"
 
@@ -31,16 +32,11 @@ public:
     bool canChangeHeight() const override { return true; }
     int setHeight(double newHeight) override;
     AcDbObjectId createMontagePlan() override;
-    void fromDialog(CVorwandDlg* dialog) override;
-    void toDialog(CVorwandDlg* dialog) override;
     int load(int withJoins) override;
     int validate() override;
     int draw() override;
     int updateJoins() override;
 
-    // Draws a new unit (null id) or redraws the given one from the dialog; the body id, or the
-    // id given when a step failed or was cancelled.
-    AcDbObjectId createFromDialog(CVorwandDlg* dialog, AcDbObjectId id);
     // Resolves the open values (prompts, the walls around) and places the triangle; 1 on success.
     int placeInteractively();
     // With rebuild the six vertices are made from origin, dirB, a, b, c and the height; always
@@ -69,9 +65,6 @@ public:
 
     bool isPlaced() const { return origin.x != DBL_MAX; }
 
-protected:
-    CEcke* cornerSelf() override { return this; }
-
 private:
     // The side nearest to the point (0 left, 1 right, 2 front).
     int nearestSide(const AcGePoint3d& point) const;
@@ -82,6 +75,9 @@ private:
     int solveTriangle(bool needGamma);
 };
 
-// The corner units join the module: creators for forms 5 and 6 and the dialog's corner tabs.
-void cornerUnitsAttach();
-void cornerUnitsDetach();
+// The wall as a corner unit (forms 5 and 6); null for any other kind.
+CEcke* asEcke(CInstwand* wall);
+inline CEcke* asEcke(const std::unique_ptr<CInstwand>& wall)
+{
+    return asEcke(wall.get());
+}

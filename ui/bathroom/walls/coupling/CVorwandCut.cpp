@@ -1,84 +1,12 @@
-// Cutting a pre-wall in two, across its length or along its height; its fittings go with the
-// piece they lie on. Both pieces are fitted and checked before the drawing changes, so a cut
-// that one piece's rules refuse leaves the wall and its fittings as they were.
+// The shape of a cut pre-wall: the piece keeps its start or its end (across the length) or its
+// base or its top (along the height); the openings follow the piece.
 #include <cmath>
-#include <memory>
 
-#include "AcDbBlockReference.h"
-#include "AcDbEntity.h"
-#include "AcEdInput.h"
-#include "AcEditor.h"
-#include "AcGeLine3d.h"
-#include "CDialog.h"
 #include "CVorwand.h"
-#include "FrameworkHelpers.h"
-#include "HostLog.h"
-#include "NORVAKVARS.h"
-#include "RESBUFCLASS.h"
-#include "VorwandCoupling.h"
-#include "WallSysVars.h"
-#include "WashplanModule.h"
-#include "WashplanSettings.h"
-#include "nvkDrawingUtil.h"
-#include "nvkLayerUtil.h"
-#include "nvkSetUcs.h"
 
 namespace {
 
 constexpr double kTol = 1e-10;
-constexpr double kSmallestPiece = 10.0;
-
-// The wall picked for cutting: a pre-wall of form 0, 1 or 2; null when the prompt was cancelled.
-std::unique_ptr<CVorwand> pickCuttableWall()
-{
-    for (;;) {
-        ads_name picked;
-        ads_point at;
-        if (acedEntSel(washplanText(L"\nInstallationswand wählen: ").c_str(), picked, at) != RTNORM) return nullptr;
-        AcDbObjectId entity;
-        acdbGetObjectId(entity, picked);
-        const AcDbObjectId body = getInstwandIdOfEntity(entity);
-        std::unique_ptr<CInstwand> wall(body.isNull() ? nullptr : openInstwand(body, true, 1));
-        if (wall && wall->asVorwand() && wall->formCode >= 0 && wall->formCode <= 2)
-            return std::unique_ptr<CVorwand>(static_cast<CVorwand*>(wall.release()));
-        AfxMessageBox(washplanText(L"Sie haben keine teilbare Installationswand gewählt.").c_str(), MB_OK);
-    }
-}
-
-// The fitting's insertion point, 0 when it is no block reference.
-bool insertionPoint(AcDbObjectId id, AcGePoint3d& at)
-{
-    AcDbBlockReference* reference = nullptr;
-    if (acdbOpenObject(reference, id, AcDb::kForRead) != Acad::eOk) return false;
-    at = reference->position();
-    reference->close();
-    return true;
-}
-
-void relink(AcDbObjectId fitting, const std::wstring& handle, const std::wstring& layer)
-{
-    RESBUFCLASS link;
-    link.AddString(1001, L"NORVAK_IwEinricht");
-    link.AddString(1005, handle.c_str());
-    link.attachTo(fitting);
-    AcDbEntity* entity = nullptr;
-    if (acdbOpenObject(entity, fitting, AcDb::kForWrite) != Acad::eOk) return;
-    nvkLayerUtil::getLayerId(layer.c_str());
-    entity->setLayer(layer.c_str());
-    entity->close();
-}
-
-// The fittings of the wall lying beyond the cut, measured from its start along the cut line.
-std::vector<AcDbObjectId> fittingsBeyond(const CVorwand& wall, const AcGeLine3d& line, double c)
-{
-    std::vector<AcDbObjectId> beyond;
-    for (const AcDbObjectId& id : linkedBlocksOf(handleTextOf(wall.entityId))) {
-        AcGePoint3d at;
-        if (!insertionPoint(id, at)) continue;
-        if (line.closestPointTo(at).distanceTo(wall.startPoint) > c) beyond.push_back(id);
-    }
-    return beyond;
-}
 
 }  // namespace
 
@@ -137,69 +65,3 @@ AcDbObjectId CVorwand::applyCut(double value, int kind)
     return entityId;
 }
 
-void cmdCutWall()
-{
-    std::unique_ptr<CVorwand> first = pickCuttableWall();
-    if (!first) return;
-    const AcGeLine3d baseLine(first->startPoint, first->endPoint);
-    const AcGeLine3d vertical(first->startPoint, AcGeVector3d::kZAxis);
-    TextVarKeeper currentLayer(L"CLAYER");
-    bool heightCut = false;
-    double c = 0.0, r = 0.0;
-    std::unique_ptr<CBefestLayerGuard> guard;
-    for (;;) {
-        guard.reset();
-        guard = std::make_unique<CBefestLayerGuard>();
-        const std::wstring layer = FrameworkHelpers::GetLayerNameFor(L"BTZUB", L"$OHNE$");
-        nvkLayerUtil::getLayerId(layer.c_str());
-        currentLayer.set(layer);
-        nvkLayerUtil::ensureLayerVisibility(layer.c_str(), true);
-        acutPrintf(L"%ls\n", [&] {
-            wchar_t line[256];
-            std::swprintf(line, 256, washplanText(L"Gesamtlänge/höhe der Installationswand: %.0f/%.0f").c_str(),
-                          first->length, first->height[0]);
-            return std::wstring(line);
-        }().c_str());
-        ads_point from, picked;
-        KoordtransWCS_UCS(first->startPoint, from);
-        const std::wstring prompt = L"\n" + washplanText(L"Trennpunkt zeigen") + L": ";
-        if (acedGetPoint(from, prompt.c_str(), picked) != RTNORM) return;
-        const AcGePoint3d at = KoordtransUCS_WCS(picked);
-        const double l = first->startPoint.distanceTo(baseLine.closestPointTo(at));
-        const double m = first->startPoint.distanceTo(vertical.closestPointTo(at));
-        heightCut = l < m;
-        c = heightCut ? m : l;
-        r = heightCut ? first->height[0] - m : first->length - l;
-        if (c > kSmallestPiece && r > kSmallestPiece) break;
-        AfxMessageBox(washplanText(L"Die Teilung ist zu klein.").c_str(), MB_OK);
-    }
-    const int firstKind = heightCut ? 2 : 0, secondKind = heightCut ? 3 : 1;
-
-    // Both pieces fitted and checked on working copies before anything changes.
-    std::unique_ptr<CInstwand> opened(openInstwand(first->entityId, true, 0));
-    CVorwand* second = opened ? opened->asVorwand() : nullptr;
-    if (!second) return;
-    if (!first->shapeCut(c, firstKind) || !first->updateJoins() || !first->validate()) return;
-    if (!second->shapeCut(r, secondKind) || !second->updateJoins() || !second->validate()) return;
-
-    // The copy of the body becomes the second wall, with its own number.
-    AcDbEntity* body = nullptr;
-    if (acdbOpenObject(body, first->entityId, AcDb::kForRead) != Acad::eOk) return;
-    auto* copy = static_cast<AcDbEntity*>(body->clone());
-    body->close();
-    const AcDbObjectId copyId = copy ? ObjektEinfuegen(copy) : AcDbObjectId::kNull;
-    if (copyId.isNull()) return;
-    second->entityId = copyId;
-    second->assignNextNumber();
-    second->preAssembly = first->preAssembly;
-    const std::wstring copyHandle = handleTextOf(copyId);
-    const std::wstring fittingLayer = second->composeLayerName(L"S", L"BEFEST", true);
-    for (const AcDbObjectId& fitting : fittingsBeyond(*first, heightCut ? vertical : baseLine, c))
-        relink(fitting, copyHandle, fittingLayer);
-
-    first->draw();
-    second->draw();
-    GetNorvakVarsPtr()->set(L"IW_VORFERTIGUNG", second->preAssembly, 4, second->entityId);
-    first->autoComplete(2);
-    second->autoComplete(2);
-}

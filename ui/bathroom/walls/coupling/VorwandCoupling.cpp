@@ -8,12 +8,11 @@
 
 #include "AcDbEntity.h"
 #include "AcDbExtents.h"
-#include "CDialog.h"
 #include "CEcke.h"
 #include "CVorwand.h"
+#include "WallKinds.h"
 #include "NORVAKVARS.h"
 #include "WashplanModule.h"
-#include "deletePtrArrayElements.h"
 #include "nvkLine3d.h"
 
 namespace {
@@ -21,7 +20,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTol = 1e-10;
 
-std::vector<CInstwand*> g_walls;
 double g_tolerance = 2.0;
 
 AcGePoint3d flat(const AcGePoint3d& p)
@@ -41,10 +39,10 @@ Edges edgesOf(const CVorwand& wall, bool flatten)
     return Edges{nvkLine3d(at(1), at(2)), nvkLine3d(at(3), at(4)), nvkLine3d(at(2), at(4)), nvkLine3d(at(1), at(3))};
 }
 
-int typeFromExtension(double extension)
+CouplingType typeFromExtension(double extension)
 {
-    if (std::fabs(extension) <= kTol) return 3;
-    return extension > 0 ? 4 : 5;
+    if (std::fabs(extension) <= kTol) return kInLine;
+    return extension > 0 ? kAngledExtended : kAngledShortened;
 }
 
 bool sloped(const CVorwand& wall)
@@ -84,8 +82,8 @@ public:
     // One wall of the list examined against both ends and both faces.
     Outcome examine(CInstwand* candidate)
     {
-        m_corner = candidate->asEcke();
-        m_n = candidate->asVorwand();
+        m_corner = asEcke(candidate);
+        m_n = asVorwand(candidate);
         if (!m_corner && !m_n) return Outcome::None;
         const std::vector<AcGePoint3d>& v = candidate->netGeometry.vertices;
         if (m_corner) {
@@ -121,9 +119,9 @@ private:
     bool roofRefused()
     {
         if (m_mode != 3 || !sloped(*m_wall)) return false;
-        AfxMessageBox(washplanText(L"Konstruktionsfehler:\n\nKopplungen in Verbindung mit Dachschrägen sind nicht möglich.")
-                          .c_str(),
-                      MB_ICONERROR);
+        m_wall->couplingRefusal = CVorwand::CouplingRefusal{
+            L"Konstruktionsfehler:\n\nKopplungen in Verbindung mit Dachschrägen sind nicht möglich.", true, false,
+            AcGePoint3d()};
         return true;
     }
 
@@ -131,29 +129,29 @@ private:
     {
         const nvkLine3d& mine = start ? m_edges.start : m_edges.end;
         CVorwand*& slot = start ? m_wall->startNeighbour : m_wall->endNeighbour;
-        int& kind = start ? m_wall->startCouplingKind : m_wall->endCouplingKind;
-        int& type = start ? m_wall->startCouplingType : m_wall->endCouplingType;
+        CouplingKind& kind = start ? m_wall->startCouplingKind : m_wall->endCouplingKind;
+        CouplingType& type = start ? m_wall->startCouplingType : m_wall->endCouplingType;
         const double extension = start ? m_wall->startExtension : m_wall->endExtension;
         const int side = start ? 0 : 1;
         if (m_corner) {
             if (!meets(mine, m_nEdges.start)) return Outcome::None;
-            kind = 3;
+            kind = kLightWallOrCorner;
             return Outcome::Linked;
         }
         // Against the neighbour's start or end edge: in line (or angled).
         for (int which = 0; which < 2; ++which) {
             if (!meets(mine, which == 0 ? m_nEdges.start : m_nEdges.end)) continue;
             if (m_n->formCode == 4) {
-                kind = 0;
+                kind = kFreeEnd;
                 return Outcome::Linked;
             }
             if (roofRefused()) return Outcome::Refused;
             if (isPartition(*m_n)) {
-                kind = 0;
+                kind = kFreeEnd;
                 return Outcome::Linked;
             }
             slot = m_n;
-            kind = 2;
+            kind = kPreWallCoupling;
             type = typeFromExtension(extension);
             if (!checks(side)) return Outcome::Refused;
             (which == 0 ? m_n->startNeighbour : m_n->endNeighbour) = m_wall;
@@ -163,8 +161,8 @@ private:
         if (meets(mine, m_nEdges.far)) {
             if (roofRefused()) return Outcome::Refused;
             slot = m_n;
-            kind = 2;
-            type = 2;
+            kind = kPreWallCoupling;
+            type = kInnerCorner;
             if (!checks(side)) return Outcome::Refused;
             linkAtFace(m_n->farStartNeighbour, m_n->farEndNeighbour, m_n->farNeighbours,
                        m_nEdges.far.gemeinsamerPunkt(mine, g_tolerance), m_wall);
@@ -173,10 +171,14 @@ private:
         // Against the neighbour's base line: an outer corner (an inner one at a partition).
         if (meets(mine, m_nEdges.base)) {
             if (roofRefused()) return Outcome::Refused;
-            if (isPartition(*m_wall) && !isPartition(*m_n)) return Outcome::Refused;
+            if (isPartition(*m_wall) && !isPartition(*m_n)) {
+                // A partition's end against a solid pre-wall's base line is refused without a word.
+                m_wall->couplingRefusal = CVorwand::CouplingRefusal{};
+                return Outcome::Refused;
+            }
             slot = m_n;
-            kind = 2;
-            type = isPartition(*m_n) ? 2 : 1;
+            kind = kPreWallCoupling;
+            type = isPartition(*m_n) ? kInnerCorner : kOuterCorner;
             if (!checks(side)) return Outcome::Refused;
             linkAtFace(m_n->baseStartNeighbour, m_n->baseEndNeighbour, m_n->baseNeighbours,
                        m_nEdges.base.gemeinsamerPunkt(mine, g_tolerance), m_wall);
@@ -270,9 +272,9 @@ bool mayTouch(AcDbObjectId body, const PlanBox& near)
     return box.meets(near);
 }
 
-void rebuildWallList(const CVorwand& wall, int mode)
+void rebuildWallList(CVorwand& wall, int mode)
 {
-    clearVorwandCouplingWalls();
+    wall.couplingWalls.clear();
     g_tolerance = 2.0 * GetNorvakVarsPtr()->getDouble(L"ZEICHNUNGSEINHEIT", 1.0);
     // Only the walls near this one are opened: opening one (in checking mode with its joins)
     // reads the drawing, and a list of every wall made each call cubic over a row of walls.
@@ -291,36 +293,16 @@ void rebuildWallList(const CVorwand& wall, int mode)
         if (!mayTouch(id, near)) continue;
         // Checking mode reads the neighbours' walls above and below, which the joins find;
         // linking only needs their outlines, so their joins (and what they redraw) are skipped.
-        if (CInstwand* opened = openInstwand(id, true, mode == 3 ? 1 : 0)) g_walls.push_back(opened);
+        if (CInstwand* opened = openInstwand(id, true, mode == 3 ? 1 : 0)) wall.couplingWalls.emplace_back(opened);
     }
-}
-
-bool detect(CVorwand* wall, CVorwand* other, int mode)
-{
-    return detectVorwandCouplings(wall, other, mode);
-}
-
-void complete(CInstwand* wall, int mode)
-{
-    if (CVorwand* preWall = wall ? wall->asVorwand() : nullptr) preWall->autoComplete(mode);
 }
 
 }  // namespace
 
-const std::vector<CInstwand*>& vorwandCouplingWalls()
-{
-    return g_walls;
-}
-
-void clearVorwandCouplingWalls()
-{
-    deletePtrArrayElements(g_walls);
-    g_walls.clear();
-}
-
 bool detectVorwandCouplings(CVorwand* wall, CVorwand* other, int mode)
 {
     if (!wall) return false;
+    wall->couplingRefusal = CVorwand::CouplingRefusal{};
     if (other) {
         if (other == wall->startNeighbour || other == wall->endNeighbour || other == wall->farStartNeighbour ||
             other == wall->farEndNeighbour || other == wall->baseStartNeighbour || other == wall->baseEndNeighbour ||
@@ -330,12 +312,13 @@ bool detectVorwandCouplings(CVorwand* wall, CVorwand* other, int mode)
     if (wall->formCode == 4) return true;
     if (wall->netGeometry.vertices.size() < 5) return true;
     if (!other) {
-        // The wall's links point into the list about to be deleted.
+        // The wall's links point into its list of walls, about to be made again.
         wall->clearCouplings();
         rebuildWallList(*wall, mode);
     }
     Detection detection(wall, mode);
-    for (CInstwand* candidate : g_walls) {
+    for (const std::unique_ptr<CInstwand>& opened : wall->couplingWalls) {
+        CInstwand* candidate = opened.get();
         if (candidate == wall || candidate->entityId == wall->entityId) continue;
         if (other && candidate != other) continue;
         if (detection.examine(candidate) == Outcome::Refused) return false;
@@ -351,14 +334,23 @@ AcGePoint3d CVorwand::toPlanOf(const AcGePoint3d& local, const CVorwand& other) 
     return rotatePlanVector(other.planOrigin, -(other.directionAngle - kPi / 2), world.asVector(), false);
 }
 
-void wallCouplingsAttach()
+std::vector<AcDbObjectId> coupledWallIdsOf(CVorwand& wall)
 {
-    vorwandCouplingHooks().detectVorwandCouplings = &detect;
-    vorwandCouplingHooks().autoComplete = &complete;
-}
-
-void wallCouplingsDetach()
-{
-    vorwandCouplingHooks() = VorwandCouplingHooks{};
-    clearVorwandCouplingWalls();
+    std::vector<AcDbObjectId> ids;
+    wall.clearCouplings();
+    detectVorwandCouplings(&wall, nullptr, 0);
+    auto add = [&](const CVorwand* neighbour) {
+        if (neighbour && !neighbour->entityId.isNull() &&
+            std::find(ids.begin(), ids.end(), neighbour->entityId) == ids.end())
+            ids.push_back(neighbour->entityId);
+    };
+    if (wall.startLinkFlag != 1) add(wall.startNeighbour);
+    if (wall.endLinkFlag != 1) add(wall.endNeighbour);
+    for (const CVorwand* neighbour :
+         {wall.farStartNeighbour, wall.farEndNeighbour, wall.baseStartNeighbour, wall.baseEndNeighbour})
+        add(neighbour);
+    for (const CVorwand* neighbour : wall.farNeighbours) add(neighbour);
+    for (const CVorwand* neighbour : wall.baseNeighbours) add(neighbour);
+    wall.clearCouplings();
+    return ids;
 }

@@ -7,12 +7,10 @@
 #include <cmath>
 
 #include "AcGeLine3d.h"
-#include "CVorwandDlg.h"
 #include "NORVAKVARS.h"
 #include "WashplanModule.h"
 #include "nvkGeschossManager.h"
 #include "nvkLine3d.h"
-#include "nvkWashplanSeams.h"
 
 namespace {
 
@@ -52,10 +50,9 @@ bool heightOnPlane(const AcGePlane& plane, double x, double y, double& z)
 
 }  // namespace
 
-VorwandCouplingHooks& vorwandCouplingHooks()
+CVorwand* asVorwand(CInstwand* wall)
 {
-    static VorwandCouplingHooks hooks;
-    return hooks;
+    return wall && wall->formCode >= 0 && wall->formCode <= 4 ? dynamic_cast<CVorwand*>(wall) : nullptr;
 }
 
 AcGePoint3d rotatePlanVector(const AcGePoint3d& base, double angle, const AcGeVector3d& vector, bool scale)
@@ -84,27 +81,6 @@ void CVorwand::clearCouplings()
         nullptr;
     farNeighbours.clear();
     baseNeighbours.clear();
-}
-
-std::vector<AcDbObjectId> CVorwand::coupledWallIds()
-{
-    std::vector<AcDbObjectId> ids;
-    auto detect = vorwandCouplingHooks().detectVorwandCouplings;
-    if (!detect) return ids;
-    clearCouplings();
-    detect(this, nullptr, 0);
-    auto add = [&](const CVorwand* wall) {
-        if (wall && !wall->entityId.isNull() &&
-            std::find(ids.begin(), ids.end(), wall->entityId) == ids.end())
-            ids.push_back(wall->entityId);
-    };
-    if (startLinkFlag != 1) add(startNeighbour);
-    if (endLinkFlag != 1) add(endNeighbour);
-    for (const CVorwand* wall : {farStartNeighbour, farEndNeighbour, baseStartNeighbour, baseEndNeighbour}) add(wall);
-    for (const CVorwand* wall : farNeighbours) add(wall);
-    for (const CVorwand* wall : baseNeighbours) add(wall);
-    clearCouplings();
-    return ids;
 }
 
 void CVorwand::setFrame()
@@ -352,42 +328,6 @@ AcDbObjectId CVorwand::createMontagePlan()
     // the planner looks at the frame from.
     createWallViewport(layout, axisX, entityId, wallNumber);
     return layout;
-}
-
-void CVorwand::fromDialog(CVorwandDlg* dialog)
-{
-    const int tab = dialog->currentTab();
-    const double incline = dialog->field(CVorwandDlg::kInclination).value();
-    if (tab == CVorwandDlg::kTabDach1)
-        formCode = 1;
-    else if (tab == CVorwandDlg::kTabDach2)
-        formCode = 2;
-    else
-        formCode = incline < 50.0 ? 0 : 3;
-    if (dialog->m_showStart) startPoint.set(kUnset, kUnset, kUnset);
-    if (dialog->m_showEnd) endPoint.set(kUnset, kUnset, kUnset);
-    for (int k = 0; k < 4; ++k) height[k] = dialog->getHeightValue(CVorwandDlg::kHeight1 + k);
-    length = lengthExact = dialog->field(CVorwandDlg::kLength1).value();
-    ridge1Position = dialog->field(CVorwandDlg::kLength2).value();
-    ridge2Position = dialog->field(CVorwandDlg::kLength3).value();
-    depth = dialog->field(CVorwandDlg::kDepth).value();
-    inclination = incline / 180.0 * kPi;
-    if (formCode == 0) preAssembly = dialog->m_preAssembly;
-}
-
-void CVorwand::toDialog(CVorwandDlg* dialog)
-{
-    dialog->selectTab(formCode == 1 ? CVorwandDlg::kTabDach1 : formCode == 2 ? CVorwandDlg::kTabDach2 : CVorwandDlg::kTabVorwand);
-    dialog->m_showStart = 0;
-    dialog->m_showEnd = 0;
-    for (int k = 0; k < 4; ++k) dialog->setHeightValue(CVorwandDlg::kHeight1 + k, height[k]);
-    dialog->field(CVorwandDlg::kLength1).setValue(length);
-    dialog->field(CVorwandDlg::kLength2).setValue(ridge1Position);
-    dialog->field(CVorwandDlg::kLength3).setValue(ridge2Position);
-    dialog->field(CVorwandDlg::kDepth).setValue(depth);
-    dialog->field(CVorwandDlg::kInclination).setValue(inclination * 180.0 / kPi);
-    dialog->m_currentWall = entityId;
-    if (formCode == 0) dialog->m_preAssembly = preAssembly;
 }
 
 int CVorwand::buildBody()

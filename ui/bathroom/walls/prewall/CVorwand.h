@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cfloat>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,22 @@
 
 class CVorwand;
 
-// The couplings between pre-walls and the wall's completion belong to the coupling work, which
-// fills this table at load. Empty entries: no coupled wall is found and nothing is completed.
-struct VorwandCouplingHooks {
-    bool (*detectVorwandCouplings)(CVorwand* wall, CVorwand* other, int mode) = nullptr;
-    void (*autoComplete)(CInstwand* wall, int mode) = nullptr;
+// What stands at an end of a pre-wall.
+enum CouplingKind : int {
+    kFreeEnd = 0,
+    kMassiveWall = 1,
+    kPreWallCoupling = 2,
+    kLightWallOrCorner = 3,  // a light wall, or a corner unit
 };
-VorwandCouplingHooks& vorwandCouplingHooks();
+// How a coupled pre-wall meets a pre-wall's end.
+enum CouplingType : int {
+    kNoCouplingType = 0,
+    kOuterCorner = 1,
+    kInnerCorner = 2,
+    kInLine = 3,
+    kAngledExtended = 4,   // in line at an angle, the far side extended
+    kAngledShortened = 5,  // in line at an angle, the far side shortened
+};
 
 class CVorwand : public CInstwand {
 public:
@@ -48,8 +58,6 @@ public:
     bool canChangeHeight() const override;
     int setHeight(double newHeight) override;
     AcDbObjectId createMontagePlan() override;
-    void fromDialog(CVorwandDlg* dialog) override;
-    void toDialog(CVorwandDlg* dialog) override;
     int load(int withJoins) override;
     int validate() override;
     int draw() override;
@@ -72,14 +80,14 @@ public:
     // --- Stored data and openings ---
     int writeXData();
     // Appends an opening (the recess depth clamped to the wall depth less 2 mm); 0 when the
-    // check removed an opening, 1 without redraw, else the result of drawing.
+    // check removed an opening, 1 without redraw, else the result of drawing (completing the
+    // wall is the command's).
     int addOpening(double position, double sill, double width, double height, bool redraw, double recessDepth = 0.0,
                    int recessSide = 0);
     int addOpeningsFromDoorsAndWindows();
     int moveFittingsByDepth(double delta, bool frontHalf);
 
     // --- Placement ---
-    AcDbObjectId drawFromDialog(CVorwandDlg* dialog, AcDbObjectId wall);
     bool placeInteractively(bool asPartition);
 
     // The body passes (the wall's outline and openings handed to the mesh builder).
@@ -89,20 +97,15 @@ public:
     // A point of this wall's plan frame (X across the depth, Y along the wall, millimetres)
     // expressed in the other wall's plan frame.
     AcGePoint3d toPlanOf(const AcGePoint3d& local, const CVorwand& other) const;
-    // Side 0 start, 1 end, 2 a neighbour in front (far face), 3 one behind (base face).
+    // Side 0 start, 1 end, 2 a neighbour in front (far face), 3 one behind (base face); a refusal
+    // says why in couplingRefusal.
     bool checkCouplingRules(CVorwand* neighbour, int side, int mode);
-    void autoComplete(int mode);
     // Makes this wall the piece of a cut (kind 0 first and 2 lower piece keep the start, 1 the
     // second piece keeps the end, 3 the upper piece) without fitting or drawing it; the openings
     // follow the piece. False for an unknown kind or a value that leaves no wall.
     bool shapeCut(double value, int kind);
     // shapeCut, then joins, rules and drawing; the body id, null when the joins or rules fail.
     AcDbObjectId applyCut(double value, int kind);
-    // Detects the couplings (through the hook table) and answers the coupled bodies: the start
-    // and end neighbours unless their link flag is set, the four face-end neighbours, then the
-    // middle ones of both faces. The links are cleared again, as their objects die with the
-    // next detection.
-    std::vector<AcDbObjectId> coupledWallIds() override;
     void clearCouplings();
 
     bool startUnset() const { return startPoint.x == kUnset; }
@@ -112,7 +115,7 @@ public:
     int roomHigh[4] = {1, 1, 1, 1};  // 1..3 used
     AcDbObjectId upperWallId, lowerWallId;  // the pre-wall behind at the top / at the base
     double roomHeight = 0.0;
-    int startCouplingKind = 0, endCouplingKind = 0;  // 0 free, 1 massive, 2 pre-wall, 3 light wall / corner
+    CouplingKind startCouplingKind = kFreeEnd, endCouplingKind = kFreeEnd;
     AcGeVector3d axisX = AcGeVector3d::kXAxis, axisY = AcGeVector3d::kYAxis, axisZ = AcGeVector3d::kZAxis;
     AcGeMatrix3d localToWorld, worldToLocal;
     AcGePoint3d baseCorners[4];
@@ -132,7 +135,7 @@ public:
     double directionAngle = 0.0;
     double inclination = 0.0;
     double slope[3] = {0, 0, 0};
-    int startCouplingType = 0, endCouplingType = 0;
+    CouplingType startCouplingType = kNoCouplingType, endCouplingType = kNoCouplingType;
     int startDepthRel = -2, startHeightRel = -2, startLengthRel = -2, endDepthRel = -2, endHeightRel = -2,
         endLengthRel = -2;
     int startLinkFlag = 0, endLinkFlag = 0;
@@ -143,10 +146,25 @@ public:
     CVorwand* baseStartNeighbour = nullptr;
     CVorwand* baseEndNeighbour = nullptr;
     std::vector<CVorwand*> farNeighbours, baseNeighbours;
+    // The walls near this one, opened by the last coupling detection; the neighbour pointers above
+    // point into them, so they live as long as this wall object or until the next detection.
+    std::vector<std::unique_ptr<CInstwand>> couplingWalls;
     AcGePlane bottomPlane, backPlane;
     AcGePlane topPlane[3];
     AcGePlane ridgePlane[2];
     std::vector<tOpening> openings;
+
+    // Why the last coupling check refused, for the caller to show: the message (untranslated;
+    // empty when the refusal says nothing), shown as an error or a warning, the corner the
+    // planner is pointed at, and whether the screen is redrawn after the message.
+    struct CouplingRefusal {
+        std::wstring message;
+        bool error = false;
+        bool marked = false;
+        AcGePoint3d corner;
+        bool redraw = false;
+    };
+    CouplingRefusal couplingRefusal;
 
     // --- What the joins found ---
     int backKind = 3;  // along the base line: 3 massive wall (also nothing), 2 light wall, 0 pre-wall
@@ -156,25 +174,37 @@ public:
 
     CVorwandBody body;
 
-protected:
-    CVorwand* preWallSelf() override { return this; }
-
 private:
+    // Steps 1 to 4 of the opening check: the first opening that fails one goes, with its message;
+    // false when all pass.
+    bool removeOneFailingOpening(double margin, double leftMinimum, double rightMinimum);
     void setFrame();
     // The wall frame and planes, dimensions and flags from the vertices.
     bool dimensionsFromOutline();
 };
 
 // --- Free functions of the pre-wall ---
+// The wall as a pre-wall element (forms 0 to 4); null for any other kind.
+CVorwand* asVorwand(CInstwand* wall);
+inline CVorwand* asVorwand(const std::unique_ptr<CInstwand>& wall)
+{
+    return asVorwand(wall.get());
+}
 // base + the vector turned by the angle in plan (the vector scaled by the drawing unit when
 // the flag is set, else divided by it); z is the vector's.
 AcGePoint3d rotatePlanVector(const AcGePoint3d& base, double angle, const AcGeVector3d& vector, bool scale);
-// The wall data of a body: 1 with the form, the reserved value, the corner vertex numbers (four
-// per opening) and the wall number; 0 when the entity is no wall of the system.
-int readIwandXData(AcDbObjectId entity, int& formCode, int& reserved, std::vector<int>& vertexNumbers, int& wallNumber);
-// The flags and depths of the openings read last (one entry per opening).
-const std::vector<int>& lastReadRecessSides();
-const std::vector<double>& lastReadRecessDepths();
+// The wall data stored with a body.
+struct IwandXData {
+    int formCode = 0;
+    int reserved = 0;
+    int wallNumber = -1;
+    std::vector<int> vertexNumbers;  // the corner vertices, four per opening
+    std::vector<int> recessSides;    // one per opening
+    std::vector<double> recessDepths;
+};
+// The wall data of a body: 1 with the form, the reserved value, the corner vertex numbers, the
+// recesses and the wall number; 0 when the entity is no wall of the system.
+int readIwandXData(AcDbObjectId entity, IwandXData& stored);
 AcGePoint3d getMaterialPoint(AcDbObjectId blockReference);
 AcDbObjectId getInstwandIdOfPart(AcDbObjectId entity);
 int selectVorwandAt(CVorwand& wall, const AcGePoint3d& ucsPoint, int loadFlag);
@@ -182,8 +212,6 @@ AcCmColor getLayerColor(const std::wstring& layerName);
 // The pre-wall one of whose base edges (0 start, 1 end, 2 far side, 3 base line) is the line,
 // loaded into the wall object; the load's result, 0 when none matches.
 int findWallByEdge(CVorwand& wall, const class nvkLine3d& line, int edge, int loadFlag);
-// BP_DrawOpening.
-void cmdDrawOpening();
 
 // Keeps the fastening layers visible while parts are placed; puts back what it changed.
 class CBefestLayerGuard {
@@ -196,7 +224,3 @@ public:
 private:
     bool m_switched = false;
 };
-
-// The pre-wall forms join the module: creators for forms 0 to 4 and the dialog's wall tabs.
-void preWallsAttach();
-void preWallsDetach();

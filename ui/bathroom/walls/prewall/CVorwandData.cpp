@@ -24,8 +24,6 @@ const wchar_t* const kWallData = L"NORVAK_Iwand";
 const wchar_t* const kSystemMark = L"KORLA_FRAMBOX";
 
 // The flags and depths of the last read; a load empties them first.
-std::vector<int> g_readSides;
-std::vector<double> g_readDepths;
 
 int asShort(const resbuf* item)
 {
@@ -60,16 +58,6 @@ bool openMeshVertices(AcDbObjectId id, std::vector<AcGePoint3d>& vertices)
 
 }  // namespace
 
-const std::vector<int>& lastReadRecessSides()
-{
-    return g_readSides;
-}
-
-const std::vector<double>& lastReadRecessDepths()
-{
-    return g_readDepths;
-}
-
 int CVorwand::writeXData()
 {
     RESBUFCLASS data;
@@ -97,7 +85,7 @@ int CVorwand::writeXData()
     return 1;
 }
 
-int readIwandXData(AcDbObjectId entity, int& formCode, int& reserved, std::vector<int>& vertexNumbers, int& wallNumber)
+int readIwandXData(AcDbObjectId entity, IwandXData& stored)
 {
     AcDbPolyFaceMesh* mesh = nullptr;
     if (acdbOpenObject(mesh, entity, AcDb::kForRead) != Acad::eOk) return 0;
@@ -115,34 +103,35 @@ int readIwandXData(AcDbObjectId entity, int& formCode, int& reserved, std::vecto
         return 0;
     const resbuf* form = mark->rbnext;
     if (!form) return 0;
-    formCode = asShort(form);
+    stored.formCode = asShort(form);
     const resbuf* spare = form->rbnext;
-    reserved = spare ? asShort(spare) : 0;
-    vertexNumbers.clear();
+    stored.reserved = spare ? asShort(spare) : 0;
+    stored.vertexNumbers.clear();
+    stored.recessSides.clear();
+    stored.recessDepths.clear();
     int inCycle = 0;
     for (const resbuf* value = spare ? spare->rbnext : nullptr; value; value = value->rbnext, inCycle = (inCycle + 1) % 6) {
         if (inCycle < 4)
-            vertexNumbers.push_back(asShort(value));
+            stored.vertexNumbers.push_back(asShort(value));
         else if (inCycle == 4)
-            g_readSides.push_back(asShort(value));
+            stored.recessSides.push_back(asShort(value));
         else
-            g_readDepths.push_back(asReal(value));
+            stored.recessDepths.push_back(asReal(value));
     }
-    wallNumber = getInstwandNumber(entity);
+    stored.wallNumber = getInstwandNumber(entity);
     return 1;
 }
 
 int CVorwand::load(int withJoins)
 {
-    g_readSides.clear();
-    g_readDepths.clear();
-    std::vector<int> numbers;
+    IwandXData stored;
     if (!(stateFlags & 1)) {
-        int number = -1;
-        if (!readIwandXData(entityId, formCode, stateFlags, numbers, number)) return 0;
-        setNumber(number);
+        if (!readIwandXData(entityId, stored)) return 0;
+        formCode = stored.formCode;
+        stateFlags = stored.reserved;
+        setNumber(stored.wallNumber);
         GetNorvakVarsPtr()->get(L"IW_VORFERTIGUNG", preAssembly, 4, entityId);
-        if (!asVorwand()) return 0;
+        if (formCode < 0 || formCode > 4) return 0;
         tNetGeometry read;
         if (!getPNet(entityId, read)) return 0;
         netGeometry = read;
@@ -157,6 +146,7 @@ int CVorwand::load(int withJoins)
     if (!computeOutline(false)) return 0;
     placed = true;
     openings.clear();
+    const std::vector<int>& numbers = stored.vertexNumbers;
     for (std::size_t k = 0; k + 3 < numbers.size(); k += 4) {
         // A vertex number outside the body (an edited or damaged mesh) gives no opening.
         bool inside = true;
@@ -174,8 +164,8 @@ int CVorwand::load(int withJoins)
         opening.width = corner[3].y - corner[0].y;
         opening.height = corner[1].z - corner[0].z;
         const std::size_t index = k / 4;
-        opening.recessDepth = index < g_readDepths.size() ? g_readDepths[index] : 0.0;
-        opening.recessSide = index < g_readSides.size() ? g_readSides[index] : 0;
+        opening.recessDepth = index < stored.recessDepths.size() ? stored.recessDepths[index] : 0.0;
+        opening.recessSide = index < stored.recessSides.size() ? stored.recessSides[index] : 0;
         openings.push_back(opening);
     }
     validateOpenings();
@@ -197,10 +187,7 @@ int CVorwand::addOpening(double position, double sill, double width, double heig
     openings.push_back(opening);
     if (!validateOpenings()) return 0;
     if (!redraw) return 1;
-    const int autoMode = washplanAutoKomplett();
-    const int drawn = draw();
-    if (drawn && vorwandCouplingHooks().autoComplete) vorwandCouplingHooks().autoComplete(this, autoMode);
-    return drawn;
+    return draw();
 }
 
 int CVorwand::addOpeningsFromDoorsAndWindows()

@@ -156,7 +156,7 @@ int CVorwand::updateJoins()
     const double unit = GetNorvakVarsPtr()->getDouble(L"ZEICHNUNGSEINHEIT", 1.0);
     ToleranceKeeper tolerance(1.1 * unit, 0.01 * unit);
     const double pointTolerance = 1.1 * unit;
-    startCouplingKind = endCouplingKind = 0;
+    startCouplingKind = endCouplingKind = kFreeEnd;
     wallKind = 1;
     backKind = 3;
     startOnWall = endOnWall = 0;
@@ -229,12 +229,13 @@ int CVorwand::updateJoins()
         CVorwand other;
         return findWallByEdge(other, line, 1, 0) != 0;
     };
-    auto faceRule = [&](int kind, int& coupling, int& onWall) {
+    // A line along the end face: a pre-wall couples there, a wall carries the end.
+    auto faceRule = [&](int kind, CouplingKind& coupling, int& onWall) {
         if (kind == 2) {
-            coupling = 2;
+            coupling = kPreWallCoupling;
         } else {
             onWall = 1;
-            coupling = kind == 1 ? 1 : 3;
+            coupling = kind == 1 ? kMassiveWall : kLightWallOrCorner;
         }
     };
     // Gives the neighbour at the edge the extension and redraws it when it changed.
@@ -332,7 +333,7 @@ int CVorwand::updateJoins()
             continue;
         }
         if (atStart) {
-            if (startCouplingKind == 2) continue;
+            if (startCouplingKind == kPreWallCoupling) continue;
             startComputed = true;
             const double e = std::tan(turn) * D;
             if (e > smallestStart) {
@@ -347,7 +348,7 @@ int CVorwand::updateJoins()
                 return 0;
             }
         } else {
-            if (endCouplingKind == 2) continue;
+            if (endCouplingKind == kPreWallCoupling) continue;
             endComputed = true;
             const double e = std::tan(-turn) * D;
             if (e > smallestEnd) {
@@ -358,17 +359,17 @@ int CVorwand::updateJoins()
             endMitre = std::atan2(e, D);
         }
     }
-    if (startCouplingKind == 0 && !startComputed) {
+    if (startCouplingKind == kFreeEnd && !startComputed) {
         startExtension = 0.0;
         startAngle = 0.0;
-    } else if (!(startCouplingKind == 2 && startComputed)) {
+    } else if (!(startCouplingKind == kPreWallCoupling && startComputed)) {
         startExtension = f;
         startAngle = startMitre;
     }
-    if (endCouplingKind == 0 && !endComputed) {
+    if (endCouplingKind == kFreeEnd && !endComputed) {
         endExtension = 0.0;
         endAngle = 0.0;
-    } else if (!(endCouplingKind == 2 && endComputed)) {
+    } else if (!(endCouplingKind == kPreWallCoupling && endComputed)) {
         endExtension = g;
         endAngle = endMitre;
     }
@@ -397,54 +398,6 @@ int selectVorwandAt(CVorwand& wall, const AcGePoint3d& ucsPoint, int loadFlag)
     if (body.isNull()) return 0;
     wall.entityId = body;
     return wall.load(loadFlag);
-}
-
-namespace {
-
-// A typed real number at the prompt: Enter or a cancel ends (false); a value out of the range
-// is refused with a message and asked again.
-bool promptMillimetres(const wchar_t* prompt, double minimum, bool minimumAllowed, double& value)
-{
-    for (;;) {
-        double typed = 0.0;
-        if (acedGetReal(washplanText(prompt).c_str(), &typed) != RTNORM) return false;
-        const bool low = minimumAllowed ? typed < minimum : typed <= minimum;
-        if (!std::isfinite(typed) || low || typed > 100000.0) {
-            acutPrintError(L"%ls\n", washplanText(minimumAllowed ? L"\nDer Wert muss zwischen 0 und 100000 mm liegen."
-                                                                   : L"\nDer Wert muss größer als 0 und höchstens 100000 mm "
-                                                                     L"sein.")
-                                           .c_str());
-            continue;
-        }
-        value = typed;
-        return true;
-    }
-}
-
-}  // namespace
-
-void cmdDrawOpening()
-{
-    ads_point a, b;
-    if (acedGetPoint(nullptr, washplanText(L"\nStartpunkt des Fensters: ").c_str(), a) != RTNORM) return;
-    if (acedGetPoint(a, washplanText(L"\nEndpunkt des Fensters: ").c_str(), b) != RTNORM) return;
-    CVorwand wall;
-    if (!selectVorwandAt(wall, AcGePoint3d(a[0], a[1], a[2]), 1)) return;
-    AcGePoint3d first = KoordtransUCS_WCS(a), second = KoordtransUCS_WCS(b);
-    first.transformBy(wall.worldToLocal);
-    second.transformBy(wall.worldToLocal);
-    const double position = std::min(first.y, second.y);
-    double sill = 0.0, width = 0.0, height = 0.0;
-    if (!promptMillimetres(L"\nBrüstung: ", 0.0, true, sill)) return;
-    if (!promptMillimetres(L"\nBreite: ", 0.0, false, width)) return;
-    if (!promptMillimetres(L"\nHöhe: ", 0.0, false, height)) return;
-    tOpening opening;
-    opening.position = position;
-    opening.sill = sill;
-    opening.width = width;
-    opening.height = height;
-    wall.openings.push_back(opening);
-    if (wall.draw() && vorwandCouplingHooks().autoComplete) vorwandCouplingHooks().autoComplete(&wall, washplanAutoKomplett());
 }
 
 AcCmColor getLayerColor(const std::wstring& layerName)

@@ -1,5 +1,4 @@
-// Placing a pre-wall from the dialog's values and the user's points, and the pre-wall's
-// place in the module (its creators and the dialog's wall tabs).
+// Placing a pre-wall: the user's points and the values its dimensions leave to be asked.
 #include <cmath>
 
 #include "AcEdInput.h"
@@ -10,7 +9,6 @@
 #include "Archkit.h"
 #include "CDialog.h"
 #include "CVorwand.h"
-#include "CVorwandDlg.h"
 #include "FindWallLines.h"
 #include "FrameworkHelpers.h"
 #include "NORVAKVARS.h"
@@ -98,239 +96,252 @@ std::vector<std::wstring> architecturalWallLayers()
 
 }  // namespace
 
+namespace {
+
+// Object snap modes of the placement's prompts.
+constexpr int kSnapEndpoint = 1;
+constexpr int kSnapPerpendicular = 128;
+constexpr int kSnapNearest = 512;
+constexpr int kSnapOff = 16384;
+
+// The dimension words of the dialog: asked at a prompt, as far as the next wall.
+constexpr double kAsk = -1.0;
+constexpr double kToNextWall = -2.0;
+
+// What the steps of one placement share.
+struct Placement {
+    Placement(SysVarKeeper& osmodeKeeper, SysVarKeeper& orthoModeKeeper)
+        : osmode(osmodeKeeper), orthoMode(orthoModeKeeper)
+    {
+    }
+    SysVarKeeper& osmode;
+    SysVarKeeper& orthoMode;
+    std::vector<std::wstring> layers = wallLayerList();
+    std::vector<AcDbObjectId> excluded;
+    AcGeVector3d direction;
+    bool linePicked = false;
+    AcGePoint3d lineEnd, referencePoint;
+    AcDbObjectId foundWall;
+};
+
+// Step 1 of a new wall: its start, picked as a point or as a corner of a wall line with the
+// distance from it (the storey and plant then from the wall's layer); false when cancelled.
+bool pickStart(CVorwand& wall, Placement& p)
+{
+    setShortVar(L"OSMODE", kSnapNearest);
+    AcGePoint3d picked;
+    const bool answered = promptPoint(nullptr, L"\nStartpunkt oder Wandlinie wählen: ", picked);
+    p.osmode.restore();
+    // A cancel leaves the wall unplaced.
+    if (!answered) return false;
+    ads_point ucs;
+    KoordtransWCS_UCS(picked, ucs);
+    ucs[2] = 0.0;
+    picked = KoordtransUCS_WCS(ucs);
+    AcGePoint3d lineStart;
+    if (!Archkit::getConnPoints(picked, p.layers, NvkReactorAppArx::isAecAvailable(), lineStart, p.lineEnd)) {
+        wall.startPoint = picked;
+        setPointVar(L"LASTPOINT", wall.startPoint);
+        return true;
+    }
+    // The corner nearer to the pick is where the distance is measured from.
+    if (picked.distanceTo(p.lineEnd) < picked.distanceTo(lineStart)) std::swap(lineStart, p.lineEnd);
+    p.linePicked = true;
+    wall.startPoint = lineStart;
+    p.direction = (p.lineEnd - lineStart).normal();
+    setSnapAngle(p.direction);
+    setPointVar(L"SNAPBASE", wall.startPoint);
+    setShortVar(L"OSMODE", kSnapOff);
+    const double zero = 0.0;
+    double distance = 0.0;
+    const bool given = promptDistance(&wall.startPoint, L"\nAbstand aus der Ecke <0>: ", distance, &zero);
+    p.osmode.restore();
+    // A cancel at the distance leaves the wall unplaced.
+    if (!given) return false;
+    wall.startPoint += p.direction * distance;
+    p.foundWall = FindWallLines(lineStart, p.lineEnd, picked, architecturalWallLayers(), p.referencePoint);
+    if (!p.foundWall.isNull()) {
+        const std::wstring layer = layerOfEntity(p.foundWall);
+        FrameworkHelpers::DecomposeLayerPart(layer, 0, wall.storeyId);
+        FrameworkHelpers::DecomposeLayerPart(layer, 1, wall.plantId);
+    }
+    setPointVar(L"LASTPOINT", wall.startPoint);
+    return true;
+}
+
+// The end point shown by the user; its distance becomes the length.
+bool askEndPoint(CVorwand& wall, Placement& p)
+{
+    setShortVar(L"OSMODE", kSnapPerpendicular);
+    const bool given = promptPoint(&wall.startPoint, L"\nEndpunkt der Wand: ", wall.endPoint);
+    p.osmode.restore();
+    if (!given) return false;
+    wall.length = wall.startPoint.distanceTo(wall.endPoint);
+    return true;
+}
+
+// Step 2 of a new wall: its end, along the picked wall line (the length asked, or to the line's
+// end) or in a direction shown (the length given, asked as an end point, or to the next wall);
+// false when cancelled.
+bool placeEnd(CVorwand& wall, Placement& p, bool asPartition)
+{
+    if (p.linePicked && (!asPartition || wall.formCode == 4)) {
+        if (is(wall.length, kAsk)) {
+            setShortVar(L"OSMODE", p.osmode.intValue() | kSnapNearest | kSnapEndpoint);
+            const bool given = promptPositive(&wall.startPoint, L"\nLänge der Wand: ", wall.length);
+            p.osmode.restore();
+            if (!given) return false;
+        } else if (is(wall.length, kToNextWall)) {
+            wall.length = wall.startPoint.distanceTo(p.lineEnd);
+        }
+        wall.endPoint = wall.startPoint + p.direction * wall.length;
+        return true;
+    }
+    if (is(wall.length, kAsk)) return askEndPoint(wall, p);
+    AcGePoint3d towards;
+    if (!promptPoint(&wall.startPoint, L"\nRichtung der Wand: ", towards)) return false;
+    p.direction = (towards - wall.startPoint).normal();
+    if (!is(wall.length, kToNextWall)) {
+        wall.endPoint = wall.startPoint + p.direction * wall.length;
+        return true;
+    }
+    const AcGePoint3d far = wall.startPoint + p.direction * kFar;
+    wall.endPoint = Archkit::getNextConn(wall.startPoint, far, p.layers, p.excluded);
+    // No wall in that direction: the end is shown.
+    if (wall.endPoint.isEqualTo(far)) return askEndPoint(wall, p);
+    wall.length = wall.startPoint.distanceTo(wall.endPoint);
+    return true;
+}
+
+// A placed wall changed: the start or end shown again, the length asked, or both ends to the
+// next walls; false when cancelled.
+bool replaceEnds(CVorwand& wall, Placement& p)
+{
+    if (wall.startUnset()) {
+        setSnapAngle(p.direction);
+        const AcGePoint3d oldStart = wall.netGeometry.vertices.size() > 1 ? wall.netGeometry.vertices[1] : wall.endPoint;
+        setPointVar(L"SNAPBASE", oldStart);
+        if (!promptPoint(&oldStart, L"\nneuer Anfangspunkt der Wand: ", wall.startPoint)) return false;
+        wall.length = wall.startPoint.distanceTo(wall.endPoint);
+    } else if (wall.endUnset()) {
+        setSnapAngle(p.direction);
+        const AcGePoint3d oldEnd = wall.netGeometry.vertices.size() > 3 ? wall.netGeometry.vertices[3] : wall.startPoint;
+        setPointVar(L"SNAPBASE", oldEnd);
+        if (!promptPoint(&oldEnd, L"\nneuer Endpunkt der Wand: ", wall.endPoint)) return false;
+        wall.length = wall.startPoint.distanceTo(wall.endPoint);
+    } else if (is(wall.length, kAsk)) {
+        if (!promptPositive(&wall.startPoint, L"\nLänge der Wand: ", wall.length)) return false;
+        p.direction = (wall.endPoint - wall.startPoint).normal();
+        wall.endPoint = wall.startPoint + p.direction * wall.length;
+    } else if (is(wall.length, kToNextWall)) {
+        const AcGePoint3d far = wall.startPoint + p.direction * kFar;
+        const AcGePoint3d forward = Archkit::getNextConn(wall.startPoint, far, p.layers, p.excluded);
+        if (!forward.isEqualTo(far)) wall.endPoint = forward;
+        const AcGePoint3d back = wall.endPoint - p.direction * kFar;
+        const AcGePoint3d backward = Archkit::getNextConn(wall.endPoint, back, p.layers, p.excluded);
+        if (!backward.isEqualTo(back)) wall.startPoint = backward;
+        wall.length = wall.startPoint.distanceTo(wall.endPoint);
+    }
+    return true;
+}
+
+// Step 3: the ridge positions, depth and heights the form leaves to be asked; false when one
+// was cancelled.
+bool askOpenDimensions(CVorwand& wall)
+{
+    const int form = wall.formCode;
+    const AcGePoint3d* start = &wall.startPoint;
+    if (form == 1 && is(wall.ridge1Position, kAsk) &&
+        !promptPositive(start, L"\nAbstand zum Firstpunkt: ", wall.ridge1Position))
+        return false;
+    if (form == 2 && is(wall.ridge1Position, kAsk) &&
+        !promptPositive(start, L"\nAbstand zum ersten Firstpunkt: ", wall.ridge1Position))
+        return false;
+    if (form == 2 && is(wall.ridge2Position, kAsk) &&
+        !promptPositive(start, L"\nAbstand zum zweiten Firstpunkt: ", wall.ridge2Position))
+        return false;
+    if (is(wall.depth, kAsk) && !promptPositive(nullptr, L"\nTiefe der Wand: ", wall.depth)) return false;
+    if (is(wall.height[0], kAsk) && !promptPositive(start, L"\nHöhe links: ", wall.height[0])) return false;
+    if (is(wall.height[1], kAsk) && !promptPositive(&wall.endPoint, L"\nHöhe rechts: ", wall.height[1])) return false;
+    if ((form == 1 || form == 2) && is(wall.height[2], kAsk) &&
+        !promptPositive(start, L"\nHöhe des ersten Firstpunkts: ", wall.height[2]))
+        return false;
+    if (form == 2 && is(wall.height[3], kAsk) &&
+        !promptPositive(start, L"\nHöhe des zweiten Firstpunkts: ", wall.height[3]))
+        return false;
+    return true;
+}
+
+// The side of the build-up shown by the user over the drawn base line.
+bool showBuildUpSide(CVorwand& wall, Placement& p, AcGePoint3d& shown)
+{
+    setShortVar(L"ORTHOMODE", 0);
+    const AcCmColor colour = getLayerColor(FrameworkHelpers::GetLayerNameFor(L"VWÄNDE", L"$OHNE$"));
+    ads_point from, to;
+    KoordtransWCS_UCS(wall.startPoint, from);
+    KoordtransWCS_UCS(wall.endPoint, to);
+    acedGrDraw(from, to, colour.colorIndex(), 0);
+    const bool given = promptPoint(&wall.startPoint, L"\nAufbau-Seite der Wand zeigen: ", shown);
+    p.orthoMode.restore();
+    setShortVar(L"ORTHOMODE", 1);
+    return given;
+}
+
+// Step 4 of a new wall: its ends swapped so that the build-up lies to the right of the run: a
+// partition towards the side shown, or towards the picked line's far end; a wall against a found
+// room wall away from it; any other towards the side shown. False when cancelled.
+bool orientBuildUp(CVorwand& wall, Placement& p, bool asPartition, const AcGePlane& ucsPlane)
+{
+    auto swapEnds = [&]() {
+        std::swap(wall.startPoint, wall.endPoint);
+        p.direction = (wall.endPoint - wall.startPoint).normal();
+    };
+    if (asPartition && p.linePicked && wall.formCode != 4) {
+        if (!istRechts(wall.startPoint, wall.endPoint, p.lineEnd, ucsPlane)) swapEnds();
+        return true;
+    }
+    if (!(asPartition && !p.linePicked) && !p.foundWall.isNull()) {
+        if (istRechts(wall.startPoint, wall.endPoint, p.referencePoint, ucsPlane)) swapEnds();
+        return true;
+    }
+    AcGePoint3d shown;
+    if (!showBuildUpSide(wall, p, shown)) return false;
+    if (!istRechts(wall.startPoint, wall.endPoint, shown, ucsPlane)) swapEnds();
+    return true;
+}
+
+}  // namespace
+
 bool CVorwand::placeInteractively(bool asPartition)
 {
     const AcGePlane ucsPlane = UcsToEbene();
     if (wallNumber < 1) assignNextNumber();
     SysVarKeeper osmode(L"OSMODE"), snapAngle(L"SNAPANG"), snapBase(L"SNAPBASE"), orthoMode(L"ORTHOMODE");
     setShortVar(L"ORTHOMODE", 1);
-    const std::vector<std::wstring> layers = wallLayerList();
-    std::vector<AcDbObjectId> excluded;
-    if (!entityId.isNull()) excluded.push_back(entityId);
-    AcGeVector3d direction = endUnset() || startUnset() ? AcGeVector3d::kXAxis : (endPoint - startPoint).normal();
-    bool linePicked = false, newWall = false;
-    AcGePoint3d lineEnd, referencePoint;
-    AcDbObjectId foundWall;
-
-    if (startUnset() && endUnset()) {
-        newWall = true;
+    Placement p(osmode, orthoMode);
+    if (!entityId.isNull()) p.excluded.push_back(entityId);
+    p.direction = endUnset() || startUnset() ? AcGeVector3d::kXAxis : (endPoint - startPoint).normal();
+    const bool newWall = startUnset() && endUnset();
+    if (newWall) {
+        // The fastening layers stay visible while the new wall's ends are picked.
         CBefestLayerGuard guard;
-        setShortVar(L"OSMODE", 512);
-        AcGePoint3d picked;
-        const bool answered = promptPoint(nullptr, L"\nStartpunkt oder Wandlinie wählen: ", picked);
-        osmode.restore();
-        if (!answered) return false;
-        ads_point ucs;
-        KoordtransWCS_UCS(picked, ucs);
-        ucs[2] = 0.0;
-        picked = KoordtransUCS_WCS(ucs);
-        AcGePoint3d lineStart;
-        if (Archkit::getConnPoints(picked, layers, NvkReactorAppArx::isAecAvailable(), lineStart, lineEnd)) {
-            // The corner nearer to the pick is where the distance is measured from.
-            if (picked.distanceTo(lineEnd) < picked.distanceTo(lineStart)) std::swap(lineStart, lineEnd);
-            linePicked = true;
-            startPoint = lineStart;
-            direction = (lineEnd - lineStart).normal();
-            setSnapAngle(direction);
-            setPointVar(L"SNAPBASE", startPoint);
-            setShortVar(L"OSMODE", 16384);
-            const double zero = 0.0;
-            double distance = 0.0;
-            const bool given = promptDistance(&startPoint, L"\nAbstand aus der Ecke <0>: ", distance, &zero);
-            osmode.restore();
-            if (!given) return false;
-            startPoint += direction * distance;
-            foundWall = FindWallLines(lineStart, lineEnd, picked, architecturalWallLayers(), referencePoint);
-            if (!foundWall.isNull()) {
-                const std::wstring layer = layerOfEntity(foundWall);
-                FrameworkHelpers::DecomposeLayerPart(layer, 0, storeyId);
-                FrameworkHelpers::DecomposeLayerPart(layer, 1, plantId);
-            }
-        } else {
-            startPoint = picked;
-        }
-        setPointVar(L"LASTPOINT", startPoint);
-        if (linePicked && (!asPartition || formCode == 4)) {
-            if (is(length, -1)) {
-                setShortVar(L"OSMODE", osmode.intValue() | 512 | 1);
-                const bool given = promptPositive(&startPoint, L"\nLänge der Wand: ", length);
-                osmode.restore();
-                if (!given) return false;
-            } else if (is(length, -2)) {
-                length = startPoint.distanceTo(lineEnd);
-            }
-            endPoint = startPoint + direction * length;
-        } else if (is(length, -1)) {
-            setShortVar(L"OSMODE", 128);
-            const bool given = promptPoint(&startPoint, L"\nEndpunkt der Wand: ", endPoint);
-            osmode.restore();
-            if (!given) return false;
-            length = startPoint.distanceTo(endPoint);
-        } else {
-            AcGePoint3d towards;
-            if (!promptPoint(&startPoint, L"\nRichtung der Wand: ", towards)) return false;
-            direction = (towards - startPoint).normal();
-            if (is(length, -2)) {
-                const AcGePoint3d far = startPoint + direction * kFar;
-                endPoint = Archkit::getNextConn(startPoint, far, layers, excluded);
-                if (!endPoint.isEqualTo(far)) {
-                    length = startPoint.distanceTo(endPoint);
-                } else {
-                    setShortVar(L"OSMODE", 128);
-                    const bool given = promptPoint(&startPoint, L"\nEndpunkt der Wand: ", endPoint);
-                    osmode.restore();
-                    if (!given) return false;
-                    length = startPoint.distanceTo(endPoint);
-                }
-            } else {
-                endPoint = startPoint + direction * length;
-            }
-        }
-    } else if (startUnset()) {
-        setSnapAngle(direction);
-        const AcGePoint3d oldStart = netGeometry.vertices.size() > 1 ? netGeometry.vertices[1] : endPoint;
-        setPointVar(L"SNAPBASE", oldStart);
-        if (!promptPoint(&oldStart, L"\nneuer Anfangspunkt der Wand: ", startPoint)) return false;
-        length = startPoint.distanceTo(endPoint);
-    } else if (endUnset()) {
-        setSnapAngle(direction);
-        const AcGePoint3d oldEnd = netGeometry.vertices.size() > 3 ? netGeometry.vertices[3] : startPoint;
-        setPointVar(L"SNAPBASE", oldEnd);
-        if (!promptPoint(&oldEnd, L"\nneuer Endpunkt der Wand: ", endPoint)) return false;
-        length = startPoint.distanceTo(endPoint);
-    } else if (is(length, -1)) {
-        if (!promptPositive(&startPoint, L"\nLänge der Wand: ", length)) return false;
-        direction = (endPoint - startPoint).normal();
-        endPoint = startPoint + direction * length;
-    } else if (is(length, -2)) {
-        const AcGePoint3d far = startPoint + direction * kFar;
-        const AcGePoint3d forward = Archkit::getNextConn(startPoint, far, layers, excluded);
-        if (!forward.isEqualTo(far)) endPoint = forward;
-        const AcGePoint3d back = endPoint - direction * kFar;
-        const AcGePoint3d backward = Archkit::getNextConn(endPoint, back, layers, excluded);
-        if (!backward.isEqualTo(back)) startPoint = backward;
-        length = startPoint.distanceTo(endPoint);
+        if (!pickStart(*this, p) || !placeEnd(*this, p, asPartition)) return false;
+    } else if (!replaceEnds(*this, p)) {
+        return false;
     }
     placed = !newWall;
     if (startPoint.distanceTo(endPoint) <= kTol) {
         acutPrintError(L"%ls\n", washplanText(L"\nAnfangs- und Endpunkt der Wand fallen zusammen.").c_str());
         return false;
     }
-
-    direction = (endPoint - startPoint).normal();
-    setSnapAngle(direction);
-    if (formCode == 1 && is(ridge1Position, -1) &&
-        !promptPositive(&startPoint, L"\nAbstand zum Firstpunkt: ", ridge1Position))
-        return false;
-    if (formCode == 2 && is(ridge1Position, -1) &&
-        !promptPositive(&startPoint, L"\nAbstand zum ersten Firstpunkt: ", ridge1Position))
-        return false;
-    if (formCode == 2 && is(ridge2Position, -1) &&
-        !promptPositive(&startPoint, L"\nAbstand zum zweiten Firstpunkt: ", ridge2Position))
-        return false;
-    if (is(depth, -1) && !promptPositive(nullptr, L"\nTiefe der Wand: ", depth)) return false;
-    if (is(height[0], -1) && !promptPositive(&startPoint, L"\nHöhe links: ", height[0])) return false;
-    if (is(height[1], -1) && !promptPositive(&endPoint, L"\nHöhe rechts: ", height[1])) return false;
-    if ((formCode == 1 || formCode == 2) && is(height[2], -1) &&
-        !promptPositive(&startPoint, L"\nHöhe des ersten Firstpunkts: ", height[2]))
-        return false;
-    if (formCode == 2 && is(height[3], -1) && !promptPositive(&startPoint, L"\nHöhe des zweiten Firstpunkts: ", height[3]))
-        return false;
-
-    if (newWall) {
-        auto swapEnds = [&]() {
-            std::swap(startPoint, endPoint);
-            direction = (endPoint - startPoint).normal();
-        };
-        auto showSide = [&](AcGePoint3d& shown) {
-            setShortVar(L"ORTHOMODE", 0);
-            const AcCmColor colour = getLayerColor(FrameworkHelpers::GetLayerNameFor(L"VWÄNDE", L"$OHNE$"));
-            ads_point from, to;
-            KoordtransWCS_UCS(startPoint, from);
-            KoordtransWCS_UCS(endPoint, to);
-            acedGrDraw(from, to, colour.colorIndex(), 0);
-            const bool given = promptPoint(&startPoint, L"\nAufbau-Seite der Wand zeigen: ", shown);
-            orthoMode.restore();
-            setShortVar(L"ORTHOMODE", 1);
-            return given;
-        };
-        if (asPartition && !linePicked) {
-            AcGePoint3d shown;
-            if (!showSide(shown)) return false;
-            if (!istRechts(startPoint, endPoint, shown, ucsPlane)) swapEnds();
-        } else if (asPartition && linePicked && formCode != 4) {
-            if (!istRechts(startPoint, endPoint, lineEnd, ucsPlane)) swapEnds();
-        } else if (!foundWall.isNull()) {
-            if (istRechts(startPoint, endPoint, referencePoint, ucsPlane)) swapEnds();
-        } else {
-            AcGePoint3d shown;
-            if (!showSide(shown)) return false;
-            if (!istRechts(startPoint, endPoint, shown, ucsPlane)) swapEnds();
-        }
-    }
+    p.direction = (endPoint - startPoint).normal();
+    setSnapAngle(p.direction);
+    if (!askOpenDimensions(*this)) return false;
+    if (newWall && !orientBuildUp(*this, p, asPartition, ucsPlane)) return false;
     axisZ = AcGeVector3d::kZAxis;
-    axisY = direction;
-    axisX = direction.crossProduct(axisZ).normal();
+    axisY = p.direction;
+    axisX = p.direction.crossProduct(axisZ).normal();
     if (!computeOutline(true)) return false;
     clearCouplings();
     return true;
-}
-
-AcDbObjectId CVorwand::drawFromDialog(CVorwandDlg* dialog, AcDbObjectId wall)
-{
-    double loadedDepth = 0.0;
-    bool wallInFront = false;
-    if (!wall.isNull()) {
-        entityId = wall;
-        if (!load(0)) return wall;
-        loadedDepth = depth;
-        if (auto detect = vorwandCouplingHooks().detectVorwandCouplings) {
-            detect(this, nullptr, 0);
-            wallInFront = farStartNeighbour || farEndNeighbour || !farNeighbours.empty();
-        }
-    }
-    fromDialog(dialog);
-    if (!placeInteractively(dialog->m_partition != 0)) return wall;
-    if (!updateJoins() || !validate() || !draw()) return wall;
-    makeLinkData();
-    if (!wall.isNull() && std::fabs(depth - loadedDepth) > kTol) {
-        moveFittingsByDepth(depth - loadedDepth, true);
-        if (wallInFront)
-            AfxMessageBox(washplanText(L"Sie haben die Tiefe der Vorwand geändert.\nBitte korrigieren Sie jetzt noch die "
-                                       L"Lage der davor liegenden Vorwände,\nda diese jetzt nicht mehr stimmt.\nDies kann "
-                                       L"auch zu unerwarteten Konstruktions-Fehlern und -Meldungen führen.\n")
-                              .c_str(),
-                          MB_ICONWARNING);
-    }
-    if (auto complete = vorwandCouplingHooks().autoComplete) complete(this, washplanAutoKomplett());
-    toDialog(dialog);
-    return entityId;
-}
-
-namespace {
-
-CInstwand* newPreWall()
-{
-    return new CVorwand();
-}
-
-AcDbObjectId drawPreWallFromDialog(CVorwandDlg* dialog, AcDbObjectId wall)
-{
-    CVorwand preWall;
-    return preWall.drawFromDialog(dialog, wall);
-}
-
-}  // namespace
-
-void preWallsAttach()
-{
-    for (int form = 0; form <= 4; ++form) registerInstwandCreator(form, &newPreWall);
-    for (int tab : {CVorwandDlg::kTabVorwand, CVorwandDlg::kTabDach1, CVorwandDlg::kTabDach2})
-        setVorwandWallRoad(tab, &drawPreWallFromDialog);
-}
-
-void preWallsDetach()
-{
-    for (int tab : {CVorwandDlg::kTabVorwand, CVorwandDlg::kTabDach1, CVorwandDlg::kTabDach2})
-        setVorwandWallRoad(tab, nullptr);
 }

@@ -123,7 +123,7 @@ bool CVorwand::checkLengthRules()
     else
         header = high ? text(L"Prüfung Konstruktionslänge raumhohe Vorwand:\n\n")
                       : text(L"Prüfung Konstruktionslänge teilhohe Vorwand:\n\n");
-    const int freeEnds = (startCouplingKind == 0 ? 1 : 0) + (endCouplingKind == 0 ? 1 : 0);
+    const int freeEnds = (startCouplingKind == kFreeEnd ? 1 : 0) + (endCouplingKind == kFreeEnd ? 1 : 0);
     double maximum = 5000.0 + VK * freeEnds;
     const double minimum = 210.0 + VK * freeEnds;
     if (wallKind == 1 && depth - 2 * VK < 145.0) {
@@ -278,7 +278,7 @@ bool CVorwand::checkPreAssemblySize()
     }
     const double VK = getIwVerkleidungsdicke();
     const double h = height[0] - (roomHigh[1] == 0 ? VK : 0.0);
-    const double l = length - VK * ((startCouplingKind == 0 ? 1 : 0) + (endCouplingKind == 0 ? 1 : 0));
+    const double l = length - VK * ((startCouplingKind == kFreeEnd ? 1 : 0) + (endCouplingKind == kFreeEnd ? 1 : 0));
     NORVAKVARS* vars = GetNorvakVarsPtr();
     const double m1 = vars->getDouble(L"IW_MAX_WANDLAENGE", DBL_MAX);
     const double m2 = vars->getDouble(L"IW_MAX_WANDBREITE", DBL_MAX);
@@ -298,129 +298,176 @@ bool CVorwand::checkDepthRule(bool endTest, bool coupled) const
     return true;
 }
 
+namespace {
+
+// An opening keeps this margin beyond the cladding on both faces to every edge of the wall and to
+// every other opening.
+constexpr double kOpeningMarginBeyondCladding = 180.0;
+// Under a sloped top an opening ends this far below the top above it.
+constexpr double kSlopedTopClearance = 200.0;
+// The smallest width and height of an opening.
+constexpr double kSmallestOpening = 200.0;
+
+// The opening's flags: it stands on the floor, it is open at the top.
+constexpr int kOpeningOnFloor = 4;
+constexpr int kOpeningOpenAtTop = 8;
+
+// The height up to which an opening may reach at its place (the top above it less the sloped
+// top's clearance), and whether the top is flat there (an opening may then be open at the top).
+struct TopOverOpening {
+    double height = 0.0;
+    bool flat = false;
+};
+
+TopOverOpening topOfForm0(const CVorwand& wall, double x, double w, double L)
+{
+    const double H1 = wall.height[0], H2 = wall.height[1];
+    if (std::fabs(H1 - H2) <= kTol) return {H1, true};
+    if (H2 > H1) return {H1 + (H2 - H1) * x / L - kSlopedTopClearance, false};
+    return {H2 + (H1 - H2) * (L - x - w) / L - kSlopedTopClearance, false};
+}
+
+TopOverOpening topOfForm1(const CVorwand& wall, double x, double w, double L)
+{
+    const double H1 = wall.height[0], H2 = wall.height[1], H3 = wall.height[2];
+    const double L13 = wall.ridge1Position;
+    auto left = [&](double at) {
+        return std::fabs(H1 - H3) <= kTol ? H1 : H1 + (H3 - H1) * at / L13 - kSlopedTopClearance;
+    };
+    auto right = [&](double atEnd) {
+        return std::fabs(H3 - H2) <= kTol ? H3 : H2 + (H3 - H2) * (L - atEnd) / (L - L13) - kSlopedTopClearance;
+    };
+    if (x + w < L13) return {left(x), std::fabs(H1 - H3) <= kTol};
+    if (x >= L13) return {right(x + w), std::fabs(H3 - H2) <= kTol};
+    return {std::min(left(x), right(x + w)), false};
+}
+
+TopOverOpening topOfForm2(const CVorwand& wall, double x, double w, double L)
+{
+    const double H1 = wall.height[0], H2 = wall.height[1], H3 = wall.height[2], H4 = wall.height[3];
+    const double L13 = wall.ridge1Position, L14 = wall.ridge2Position;
+    const double first = H1 + (H3 - H1) * x / L13 - kSlopedTopClearance;
+    const double middle = std::min(H3, H4) - kSlopedTopClearance;
+    const double last = H2 + (H4 - H2) * (L - x - w) / (L - L14) - kSlopedTopClearance;
+    if (x + w < L13) return {first, false};
+    if (x >= L13 && x + w <= L14) return {middle, false};
+    if (x >= L14) return {last, false};
+    if (x < L13) return {std::min(first, x + w <= L14 ? middle : last), false};
+    return {std::min(middle, last), false};
+}
+
+// Step 1 of the check: whether the opening lies within the wall's length and under its top;
+// the message for one reaching beyond the length (one over the top goes without a word).
+bool fitsTheWall(const CVorwand& wall, const tOpening& o, double L, TopOverOpening& top, std::wstring& message)
+{
+    // A form-3 wall carries no openings.
+    if (wall.formCode == 3) return false;
+    if (o.position + o.width > L + kTol) {
+        message = format(text(L"Öffnung %.0f x %.0f mm passt nicht in die Wand und wird ignoriert"), o.width, o.height);
+        return false;
+    }
+    if (wall.formCode == 0) top = topOfForm0(wall, o.position, o.width, L);
+    if (wall.formCode == 1) top = topOfForm1(wall, o.position, o.width, L);
+    if (wall.formCode == 2) top = topOfForm2(wall, o.position, o.width, L);
+    return top.height > o.sill + kTol;
+}
+
+// Step 2: the margins to the wall's ends and to its base; sets the floor flag. Empty when kept.
+std::wstring checkEdges(const CVorwand& wall, tOpening& o, double margin, double leftMinimum, double rightMinimum)
+{
+    if (o.position < leftMinimum) return text(L"Öffnung liegt zu nah am linken Rand und wird ignoriert");
+    if (wall.length - (o.position + o.width) < rightMinimum)
+        return text(L"Öffnung liegt zu nah am rechten Rand und wird ignoriert");
+    o.openFlags = 0;
+    if (std::fabs(o.sill) <= kTol) {
+        o.openFlags |= kOpeningOnFloor;
+        return {};
+    }
+    if (o.sill < margin)
+        return format(text(L"Öffnung liegt zu nah am unteren Rand (mindestens %.0f mm Abstand) und wird ignoriert"),
+                      margin);
+    return {};
+}
+
+// Step 3: the opening clipped to the top above it; open at the top where the top is flat, else
+// the margin below the top. Empty when kept.
+std::wstring checkTop(tOpening& o, const TopOverOpening& top, double margin)
+{
+    if (o.sill + o.height > top.height) o.height = top.height - o.sill;
+    if (std::fabs(o.sill + o.height - top.height) <= kTol) {
+        if (o.openFlags & kOpeningOnFloor)
+            return text(L"Öffnung unterbricht die Vorwand vollständig und wird ignoriert!\n\nErstellen Sie "
+                        L"zwei Vorwände. Jeweils eine links und rechts der Öffnung.");
+        if (!top.flat) return text(L"Öffnungen können bei dieser Wandform nicht oben offen sein.");
+        o.openFlags |= kOpeningOpenAtTop;
+        return {};
+    }
+    if (top.height - (o.sill + o.height) < margin)
+        return format(text(L"Öffnung liegt zu nah am oberen Rand (mindestens %.0f mm Abstand) und wird ignoriert"),
+                      margin);
+    return {};
+}
+
+// Step 5: a later opening with a corner within the margin of an earlier one goes silently;
+// true when one went.
+bool removeOneTooClose(std::vector<tOpening>& openings, double margin)
+{
+    for (std::size_t i = 0; i < openings.size(); ++i)
+        for (std::size_t j = i + 1; j < openings.size(); ++j) {
+            const tOpening& a = openings[i];
+            const tOpening& b = openings[j];
+            const double corners[4][2] = {{b.position, b.sill},
+                                          {b.position, b.sill + b.height},
+                                          {b.position + b.width, b.sill + b.height},
+                                          {b.position + b.width, b.sill}};
+            for (const auto& p : corners)
+                if (p[0] > a.position - margin && p[0] < a.position + a.width + margin && p[1] > a.sill - margin &&
+                    p[1] < a.sill + a.height + margin) {
+                    openings.erase(openings.begin() + static_cast<std::ptrdiff_t>(j));
+                    return true;
+                }
+        }
+    return false;
+}
+
+}  // namespace
+
+bool CVorwand::removeOneFailingOpening(double margin, double leftMinimum, double rightMinimum)
+{
+    const double L = lengthExact > 0.0 ? lengthExact : length;
+    for (std::size_t i = 0; i < openings.size(); ++i) {
+        tOpening& o = openings[i];
+        TopOverOpening top;
+        std::wstring message;
+        bool kept = fitsTheWall(*this, o, L, top, message);
+        if (kept) message = checkEdges(*this, o, margin, leftMinimum, rightMinimum);
+        if (kept && message.empty()) message = checkTop(o, top, margin);
+        // Step 4: the smallest size.
+        if (kept && message.empty() && (o.height < kSmallestOpening - kTol || o.width < kSmallestOpening - kTol))
+            message = format(text(L"Öffnung ist zu klein (min B/H = %.0f/%.0f) und wird ignoriert"), kSmallestOpening,
+                             kSmallestOpening);
+        if (kept && message.empty()) continue;
+        if (!message.empty()) warn(message);
+        openings.erase(openings.begin() + static_cast<std::ptrdiff_t>(i));
+        return true;
+    }
+    return false;
+}
+
 bool CVorwand::validateOpenings()
 {
+    // A form-4 wall carries no openings.
     if (formCode == 4) {
         openings.clear();
         return true;
     }
-    const double VK = getIwVerkleidungsdicke();
-    const double c = 2 * VK + 180.0;
-    const double leftMinimum = std::max(c, c - startExtension);
-    const double rightMinimum = std::max(c, c - endExtension);
-    const double L = lengthExact > 0.0 ? lengthExact : length;
-    const double H1 = height[0], H2 = height[1], H3 = height[2], H4 = height[3];
-    const double L13 = ridge1Position, L14 = ridge2Position;
+    const double margin = 2 * getIwVerkleidungsdicke() + kOpeningMarginBeyondCladding;
+    const double leftMinimum = std::max(margin, margin - startExtension);
+    const double rightMinimum = std::max(margin, margin - endExtension);
     bool passed = true;
-    for (;;) {
-        bool removed = false;
-        for (std::size_t i = 0; i < openings.size() && !removed; ++i) {
-            tOpening& o = openings[i];
-            const double x = o.position, s = o.sill, w = o.width;
-            double d = 0.0;
-            bool flat = false;
-            bool gone = formCode == 3 || x + w > L + kTol;
-            if (!gone && formCode == 0) {
-                if (std::fabs(H1 - H2) <= kTol) {
-                    d = H1;
-                    flat = true;
-                } else if (H2 > H1) {
-                    d = H1 + (H2 - H1) * x / L - 200.0;
-                } else {
-                    d = H2 + (H1 - H2) * (L - x - w) / L - 200.0;
-                }
-            } else if (!gone && formCode == 1) {
-                auto left = [&](double at) {
-                    return std::fabs(H1 - H3) <= kTol ? H1 : H1 + (H3 - H1) * at / L13 - 200.0;
-                };
-                auto right = [&](double atEnd) {
-                    return std::fabs(H3 - H2) <= kTol ? H3 : H2 + (H3 - H2) * (L - atEnd) / (L - L13) - 200.0;
-                };
-                if (x + w < L13) {
-                    d = left(x);
-                    flat = std::fabs(H1 - H3) <= kTol;
-                } else if (x >= L13) {
-                    d = right(x + w);
-                    flat = std::fabs(H3 - H2) <= kTol;
-                } else {
-                    d = std::min(left(x), right(x + w));
-                }
-            } else if (!gone && formCode == 2) {
-                const double first = H1 + (H3 - H1) * x / L13 - 200.0;
-                const double middle = std::min(H3, H4) - 200.0;
-                const double last = H2 + (H4 - H2) * (L - x - w) / (L - L14) - 200.0;
-                if (x + w < L13)
-                    d = first;
-                else if (x >= L13 && x + w <= L14)
-                    d = middle;
-                else if (x >= L14)
-                    d = last;
-                else if (x < L13)
-                    d = std::min(first, x + w <= L14 ? middle : last);
-                else
-                    d = std::min(middle, last);
-            }
-            std::wstring message;
-            if (!gone && d <= s + kTol) gone = true;
-            if (!gone) {
-                if (x < leftMinimum)
-                    message = text(L"Öffnung liegt zu nah am linken Rand und wird ignoriert");
-                else if (length - (x + w) < rightMinimum)
-                    message = text(L"Öffnung liegt zu nah am rechten Rand und wird ignoriert");
-            }
-            if (!gone && message.empty()) {
-                o.openFlags = 0;
-                if (std::fabs(s) <= kTol)
-                    o.openFlags |= 4;
-                else if (s < c)
-                    message = format(text(L"Öffnung liegt zu nah am unteren Rand (mindestens %.0f mm Abstand) und wird "
-                                          L"ignoriert"),
-                                     c);
-            }
-            if (!gone && message.empty()) {
-                if (s + o.height > d) o.height = d - s;
-                if (std::fabs(s + o.height - d) <= kTol) {
-                    if (o.openFlags & 4)
-                        message = text(L"Öffnung unterbricht die Vorwand vollständig und wird ignoriert!\n\nErstellen Sie "
-                                       L"zwei Vorwände. Jeweils eine links und rechts der Öffnung.");
-                    else if (!flat)
-                        message = text(L"Öffnungen können bei dieser Wandform nicht oben offen sein.");
-                    else
-                        o.openFlags |= 8;
-                } else if (d - (s + o.height) < c) {
-                    message = format(text(L"Öffnung liegt zu nah am oberen Rand (mindestens %.0f mm Abstand) und wird "
-                                          L"ignoriert"),
-                                     c);
-                }
-            }
-            if (!gone && message.empty() && (o.height < 200.0 - kTol || o.width < 200.0 - kTol))
-                message = format(text(L"Öffnung ist zu klein (min B/H = %.0f/%.0f) und wird ignoriert"), 200, 200);
-            if (gone || !message.empty()) {
-                if (!message.empty()) warn(message);
-                openings.erase(openings.begin() + static_cast<std::ptrdiff_t>(i));
-                removed = true;
-            }
-        }
-        // Spacing: a later opening whose corner lies within c of an earlier one goes silently.
-        for (std::size_t i = 0; i < openings.size() && !removed; ++i)
-            for (std::size_t j = i + 1; j < openings.size() && !removed; ++j) {
-                const tOpening& a = openings[i];
-                const tOpening& b = openings[j];
-                const double corners[4][2] = {{b.position, b.sill},
-                                              {b.position, b.sill + b.height},
-                                              {b.position + b.width, b.sill + b.height},
-                                              {b.position + b.width, b.sill}};
-                for (const auto& p : corners)
-                    if (p[0] > a.position - c && p[0] < a.position + a.width + c && p[1] > a.sill - c &&
-                        p[1] < a.sill + a.height + c) {
-                        openings.erase(openings.begin() + static_cast<std::ptrdiff_t>(j));
-                        removed = true;
-                        break;
-                    }
-            }
-        if (!removed) break;
+    // Each removal checks all openings again from the first.
+    while (removeOneFailingOpening(margin, leftMinimum, rightMinimum) || removeOneTooClose(openings, margin))
         passed = false;
-    }
     std::stable_sort(openings.begin(), openings.end(),
                      [](const tOpening& a, const tOpening& b) { return a.position < b.position; });
     return passed;

@@ -65,7 +65,6 @@ protected:
         NvkAppDbx::setDataRoot(m_oldRoot);
         resetMontageBesonderheiten();
         iwproduct::resetExtData();
-        clearVorwandCouplingWalls();
         VwKonsTest::TearDown();
     }
     // A module block of the wall (its link) naming a catalogue product.
@@ -153,7 +152,7 @@ TEST_F(VwCollectTest, CouplingRecordsAreRebuiltByEveryCollect)
     ASSERT_EQ(b.draw(), 1);
     ASSERT_EQ(c.draw(), 1);
     std::unique_ptr<CInstwand> opened(openInstwand(b.entityId, true, 1));
-    CVorwand& wall = *opened->asVorwand();
+    CVorwand& wall = *asVorwand(opened);
     ASSERT_TRUE(detectVorwandCouplings(&wall, nullptr, 0));
     ASSERT_NE(wall.startNeighbour, nullptr);
     auto k = collected(wall);
@@ -167,7 +166,7 @@ TEST_F(VwCollectTest, CouplingRecordsAreRebuiltByEveryCollect)
     EXPECT_EQ(k->startNeighbour, nullptr);
 
     std::unique_ptr<CInstwand> first(openInstwand(a.entityId, true, 1));
-    CVorwand& wallA = *first->asVorwand();
+    CVorwand& wallA = *asVorwand(first);
     ASSERT_TRUE(detectVorwandCouplings(&wallA, nullptr, 0));
     auto ka = collected(wallA);
     ASSERT_EQ(ka->frontAbutments.size(), 1u);
@@ -176,7 +175,7 @@ TEST_F(VwCollectTest, CouplingRecordsAreRebuiltByEveryCollect)
     EXPECT_NEAR(ka->frontAbutments[0].zTop, 1000, 1e-6);
 
     std::unique_ptr<CInstwand> third(openInstwand(c.entityId, true, 1));
-    CVorwand& wallC = *third->asVorwand();
+    CVorwand& wallC = *asVorwand(third);
     ASSERT_TRUE(detectVorwandCouplings(&wallC, nullptr, 0));
     auto kc = collected(wallC);
     EXPECT_NE(kc->startBlocked, nullptr);

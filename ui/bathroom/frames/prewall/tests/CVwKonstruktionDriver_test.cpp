@@ -61,7 +61,7 @@ TEST_F(VwKonsTest, TheWeightPrintNamesTheWall)
     ASSERT_NE(k, nullptr);
     std::unique_ptr<CInstwand> wall(k->wall);
     HostLog::instance().clear();
-    const double weight = wall->printWeight(k);
+    const double weight = printWallWeight(*wall, k);
     EXPECT_GT(weight, 10.0);
     EXPECT_TRUE(logged(L"Wandgewicht " + wall->getDisplayName() + L": "));
     EXPECT_GT(wall->getDisplayName().size(), 1u);

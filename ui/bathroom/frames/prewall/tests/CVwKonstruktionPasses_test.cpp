@@ -228,7 +228,7 @@ TEST_F(VwKonsTest, CornerCutsOfTheFloorRails)
 {
     CVorwand wall;
     plain(wall, 3100);
-    wall.startCouplingKind = wall.endCouplingKind = 1;
+    wall.startCouplingKind = wall.endCouplingKind = kMassiveWall;
     auto k = collected(wall);
     k->buildFrontFloorRail();
     ASSERT_DOUBLE_EQ(k->frontFloorRails[0]->getStartPoint().x, 0);
@@ -250,7 +250,7 @@ TEST_F(VwKonsTest, ConstructRunsTheClosingPassOnlyWithoutPreAssembly)
 {
     CVorwand wall;
     plain(wall, 3100);
-    wall.startCouplingKind = 1;
+    wall.startCouplingKind = kMassiveWall;
     auto k = collected(wall);
     k->frontStartCorner = new CIwBlocker();
     k->frontStartCorner->x1 = 100;

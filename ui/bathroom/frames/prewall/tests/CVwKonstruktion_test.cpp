@@ -95,7 +95,7 @@ TEST_F(VwKonsTest, RailEndOffsetOpenAndMassiveStarts)
     EXPECT_TRUE(k->isStartOpen());
     EXPECT_DOUBLE_EQ(k->railEndOffset(0), 12.5);
     EXPECT_DOUBLE_EQ(k->railEndOffset(2), 12.5);
-    wall.startCouplingKind = 1;
+    wall.startCouplingKind = kMassiveWall;
     EXPECT_FALSE(k->isStartOpen());
     EXPECT_DOUBLE_EQ(k->railEndOffset(0), 0.0);
     EXPECT_DOUBLE_EQ(k->railEndOffset(2), 0.0);
@@ -110,7 +110,7 @@ TEST_F(VwKonsTest, StartCoupledToANarrowerWallIsOpen)
 {
     CVorwand wall;
     plain(wall);
-    wall.startCouplingKind = 2;
+    wall.startCouplingKind = kPreWallCoupling;
     auto k = collected(wall);
     EXPECT_FALSE(k->isStartOpen());  // a pre-wall at the start without a record closes it
     k->startNeighbour = new CIwBlocker();

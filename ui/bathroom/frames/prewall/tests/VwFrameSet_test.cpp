@@ -25,11 +25,6 @@ struct WallSpec {
 
 class VwFrameSetTest : public VwKonsTest {
 protected:
-    void TearDown() override
-    {
-        clearVorwandCouplingWalls();
-        VwKonsTest::TearDown();
-    }
     AcDbObjectId draw(const WallSpec& spec)
     {
         CVorwand wall;
@@ -52,8 +47,8 @@ protected:
     std::vector<std::string> frameFaults(AcDbObjectId id, int kind, std::string& summary)
     {
         std::unique_ptr<CInstwand> opened(openInstwand(id, true, 1));
-        if (!opened || !opened->asVorwand()) return {"wall does not open"};
-        CVorwand& wall = *opened->asVorwand();
+        if (!opened || !asVorwand(opened)) return {"wall does not open"};
+        CVorwand& wall = *asVorwand(opened);
         EXPECT_EQ(wall.wallKind, kind);
         detectVorwandCouplings(&wall, nullptr, 0);
         auto k = collected(wall);

@@ -9,6 +9,7 @@
 #include "WallLinkIndex.h"
 #include "deletePtrArrayElements.h"
 #include "brisok.h"
+#include "CVorwand.h"
 
 TEST(InstwandNumbers, TheNextNumberFillsTheFirstGap)
 {
@@ -99,8 +100,8 @@ TEST_F(WashplanTest, TheWallOfAnEntityIsOpenedAsItsKind)
 
     CInstwand* opened = openInstwand(part, true, 0);
     ASSERT_NE(opened, nullptr);
-    EXPECT_NE(opened->asEcke(), nullptr);
-    EXPECT_EQ(opened->asVorwand(), nullptr);
+    EXPECT_NE(asEcke(opened), nullptr);
+    EXPECT_EQ(asVorwand(opened), nullptr);
     EXPECT_EQ(opened->wallNumber, 1);
     std::vector<AcDbObjectId> linked;
     EXPECT_EQ(opened->findLinkedObjects([](AcDbObjectId id) { return isBlockReferenceNamed(id, L"*"); }, linked), 1);
@@ -133,7 +134,7 @@ TEST_F(WashplanTest, DeletingAWallTakesItsLinkedPartsOnly)
     const AcDbObjectId foreign = fitting(other, {3100, 100, 0}, L"S", L"BEFEST");
     const AcDbObjectId furniture = fitting(wall, {300, 100, 0}, L"A", L"MOEBEL");  // no wall part's layer
     const int runs = brisokRunCount();
-    EXPECT_EQ(deleteInstwand(wall), 1);
+    EXPECT_EQ(deleteWall(wall), 1);
     EXPECT_FALSE(furniture.isErased());
     EXPECT_TRUE(wall.isErased());
     EXPECT_TRUE(fastening.isErased());

@@ -187,7 +187,7 @@ TEST_F(WashplanTest, AUnitReadsBackAndARedrawKeepsItsPlace)
     const AcDbObjectId body = corner({0, 0, 0}, 1000, 800);
     CInstwand* opened = openInstwand(body, true, 1);
     ASSERT_NE(opened, nullptr);
-    CEcke* unit = opened->asEcke();
+    CEcke* unit = asEcke(opened);
     ASSERT_NE(unit, nullptr);
     EXPECT_NEAR(unit->sideA, 1000, 1e-9);
     EXPECT_NEAR(unit->sideB, 800, 1e-9);

@@ -1,5 +1,4 @@
-// Which walls a pre-wall is coupled to, the rules coupled walls keep, and the completion that
-// rebuilds the frame constructions after a change.
+// Which walls a pre-wall is coupled to and the rules coupled walls keep.
 #include "coupling_test_support.h"
 
 #include <algorithm>
@@ -25,13 +24,13 @@ TEST_F(CouplingTest, InLineWallsOfEqualDepthPointAtEachOther)
     auto wall = open(left);
     ASSERT_TRUE(wall);
     ASSERT_TRUE(detectVorwandCouplings(wall.get(), nullptr, 0));
-    EXPECT_EQ(wall->endCouplingKind, 2);
-    EXPECT_EQ(wall->endCouplingType, 3);
+    EXPECT_EQ(wall->endCouplingKind, kPreWallCoupling);
+    EXPECT_EQ(wall->endCouplingType, kInLine);
     ASSERT_NE(wall->endNeighbour, nullptr);
     EXPECT_EQ(wall->endNeighbour->entityId, right);
     EXPECT_EQ(wall->endNeighbour->startNeighbour, wall.get());
     EXPECT_EQ(wall->startNeighbour, nullptr);
-    EXPECT_EQ(wall->startCouplingKind, 0);
+    EXPECT_EQ(wall->startCouplingKind, kFreeEnd);
     EXPECT_FALSE(anyMessage());
 
     // Seen from the other wall, and a second detection with the same wall object.
@@ -39,7 +38,7 @@ TEST_F(CouplingTest, InLineWallsOfEqualDepthPointAtEachOther)
     ASSERT_TRUE(detectVorwandCouplings(other.get(), nullptr, 0));
     ASSERT_NE(other->startNeighbour, nullptr);
     EXPECT_EQ(other->startNeighbour->entityId, left);
-    EXPECT_EQ(other->startCouplingType, 3);
+    EXPECT_EQ(other->startCouplingType, kInLine);
     ASSERT_TRUE(detectVorwandCouplings(wall.get(), nullptr, 0));
     ASSERT_NE(wall->endNeighbour, nullptr);
     EXPECT_EQ(wall->endNeighbour->entityId, right);
@@ -57,8 +56,8 @@ TEST_F(CouplingTest, AStartOnAnotherWallsFarFaceIsAnInnerCornerListedAlongThatFa
 
     auto wall = open(middleEarly);
     ASSERT_TRUE(detectVorwandCouplings(wall.get(), nullptr, 0));
-    EXPECT_EQ(wall->startCouplingKind, 2);
-    EXPECT_EQ(wall->startCouplingType, 2);
+    EXPECT_EQ(wall->startCouplingKind, kPreWallCoupling);
+    EXPECT_EQ(wall->startCouplingType, kInnerCorner);
     ASSERT_NE(wall->startNeighbour, nullptr);
     EXPECT_EQ(wall->startNeighbour->entityId, face);
     const auto& middle = wall->startNeighbour->farNeighbours;
@@ -95,7 +94,7 @@ TEST_F(CouplingTest, APreWallAgainstACornerUnitGetsKindThreeAndNoPointer)
     auto wall = open(id);
     ASSERT_TRUE(wall);
     ASSERT_TRUE(detectVorwandCouplings(wall.get(), nullptr, 0));
-    EXPECT_EQ(wall->startCouplingKind, 3);
+    EXPECT_EQ(wall->startCouplingKind, kLightWallOrCorner);
     EXPECT_EQ(wall->startNeighbour, nullptr);
 }
 
@@ -107,7 +106,7 @@ TEST_F(CouplingTest, AWallStandingOnAnotherIsNeverCoupled)
     auto wall = open(left);
     ASSERT_TRUE(detectVorwandCouplings(wall.get(), nullptr, 0));
     EXPECT_EQ(wall->endNeighbour, nullptr);
-    EXPECT_EQ(wall->endCouplingKind, 0);
+    EXPECT_EQ(wall->endCouplingKind, kFreeEnd);
 }
 
 TEST_F(CouplingTest, CheckingModeRefusesACouplingWithASlopedTop)
@@ -121,6 +120,9 @@ TEST_F(CouplingTest, CheckingModeRefusesACouplingWithASlopedTop)
     EXPECT_FALSE(anyMessage());
     wall = open(sloped);
     EXPECT_FALSE(detectVorwandCouplings(wall.get(), nullptr, 3));
+    EXPECT_FALSE(anyMessage()) << "the detection only says why";
+    EXPECT_TRUE(wall->couplingRefusal.error);
+    showCouplingRefusal(wall->couplingRefusal);
     ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
     EXPECT_NE(nvkMessageBoxes::records()[0].text.find(L"Dachschrägen"), std::wstring::npos);
     EXPECT_EQ(nvkMessageBoxes::records()[0].icon, L"error");
@@ -142,43 +144,44 @@ TEST_F(CouplingTest, CouplingRulesOfDepthAndHeight)
 {
     const struct {
         const char* name;
-        int side, type;
+        int side;
+        CouplingType type;
         double depth, neighbourDepth, height, neighbourHeight;
         bool passes;
         const wchar_t* message;
         int depthRel;
     } cases[] = {
-        {"in line 150 after a deeper 190", 0, 3, 150, 190, 1200, 1200, false,
+        {"in line 150 after a deeper 190", 0, kInLine, 150, 190, 1200, 1200, false,
          L"Der Tiefenunterschied der parallel gekoppelten Vorwände muss mindestens 53mm betragen!", -2},
-        {"in line 150 after 203", 0, 3, 150, 203, 1200, 1200, true, nullptr, 1},
-        {"in line 203 after 150", 0, 3, 203, 150, 1200, 1200, true, nullptr, -1},
-        {"in line 150 before 203", 1, 3, 150, 203, 1200, 1200, true, nullptr, 1},
-        {"in line 190 after 150: the deeper below 198", 0, 3, 190, 130, 1200, 1200, false,
+        {"in line 150 after 203", 0, kInLine, 150, 203, 1200, 1200, true, nullptr, 1},
+        {"in line 203 after 150", 0, kInLine, 203, 150, 1200, 1200, true, nullptr, -1},
+        {"in line 150 before 203", 1, kInLine, 150, 203, 1200, 1200, true, nullptr, 1},
+        {"in line 190 after 150: the deeper below 198", 0, kInLine, 190, 130, 1200, 1200, false,
          L"Die tiefere der gekoppelten Vorwände muss mindestens 198mm tief sein!", -2},
-        {"angled with unequal depths", 0, 4, 150, 203, 1200, 1200, false,
+        {"angled with unequal depths", 0, kAngledExtended, 150, 203, 1200, 1200, false,
          L"Kopplungen in diesem Winkelbereich sind nur bei gleicher Tiefe und Höhe der Vorwände möglich!", -2},
-        {"inner corner, start neighbour 50 lower", 0, 2, 200, 200, 1200, 1150, false,
+        {"inner corner, start neighbour 50 lower", 0, kInnerCorner, 200, 200, 1200, 1150, false,
          L"Bei Inneneck-Kopplungen muss die anschließende Wand gleich hoch oder höher sein!", 0},
-        {"inner corner, neighbour 150 higher", 0, 2, 200, 200, 1200, 1350, true, nullptr, 0},
-        {"outer corner, neighbour higher", 0, 1, 200, 200, 1200, 1350, false,
+        {"inner corner, neighbour 150 higher", 0, kInnerCorner, 200, 200, 1200, 1350, true, nullptr, 0},
+        {"outer corner, neighbour higher", 0, kOuterCorner, 200, 200, 1200, 1350, false,
          L"Bei Außeneck-Kopplungen darf die anschließende Wand maximal gleich hoch sein!", 0},
-        {"outer corner, own 50 higher", 1, 1, 200, 200, 1250, 1200, false,
+        {"outer corner, own 50 higher", 1, kOuterCorner, 200, 200, 1250, 1200, false,
          L"Der Höhenunterschied der gekoppelten Vorwände muss mindestens 100mm betragen!", 0},
-        {"a higher wall in front", 2, 0, 200, 200, 1200, 1300, false,
+        {"a higher wall in front", 2, kNoCouplingType, 200, 200, 1200, 1300, false,
          L"Die Wand darf nicht niedriger als die vorne anschließenden Wände sein", -2},
-        {"a higher wall behind", 3, 0, 200, 200, 1200, 1300, false,
+        {"a higher wall behind", 3, kNoCouplingType, 200, 200, 1200, 1300, false,
          L"Die Wand darf nicht niedriger als die hinten anschließenden Wände sein", -2},
-        {"a lower wall in front", 2, 0, 200, 200, 1300, 1200, true, nullptr, -2},
+        {"a lower wall in front", 2, kNoCouplingType, 200, 200, 1300, 1200, true, nullptr, -2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         nvkMessageBoxes::clearRecords();
-        constructionRecord().markers.clear();
+        arxClearGrDrawRecord();
         CVorwand wall, neighbour;
         shape(wall, {0, 0, 0}, {2000, 0, 0}, c.depth, c.height);
         shape(neighbour, {2000, 0, 0}, {4000, 0, 0}, c.neighbourDepth, c.neighbourHeight);
         wall.startCouplingType = wall.endCouplingType = c.type;
-        EXPECT_EQ(wall.checkCouplingRules(&neighbour, c.side, 3), c.passes);
+        EXPECT_EQ(checkAndShow(wall, &neighbour, c.side, 3), c.passes);
         if (c.message) {
             ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
             EXPECT_EQ(nvkMessageBoxes::records()[0].text, c.message);
@@ -186,7 +189,7 @@ TEST_F(CouplingTest, CouplingRulesOfDepthAndHeight)
             EXPECT_FALSE(anyMessage());
         }
         // Sides 0 and 1 mark the corner they refuse; the faces never do.
-        EXPECT_EQ(constructionRecord().markers.size(), (!c.passes && c.side < 2) ? 1u : 0u);
+        EXPECT_EQ(markerTips().size(), (!c.passes && c.side < 2) ? 1u : 0u);
         if (c.side < 2) EXPECT_EQ(c.side == 0 ? wall.startDepthRel : wall.endDepthRel, c.depthRel);
     }
 }
@@ -196,30 +199,29 @@ TEST_F(CouplingTest, MarkersPointAtTheOffendingCorner)
     CVorwand wall, neighbour;
     shape(wall, {0, 0, 0}, {2000, 0, 0}, 150, 1200);
     shape(neighbour, {2000, 0, 0}, {4000, 0, 0}, 190, 1200);
-    wall.startCouplingType = 3;
+    wall.startCouplingType = kInLine;
     arxClearRedrawRecord();
-    EXPECT_FALSE(wall.checkCouplingRules(&neighbour, 0, 3));
+    EXPECT_FALSE(checkAndShow(wall, &neighbour, 0, 3));
     EXPECT_EQ(arxRedrawRecord().size(), 1u) << "the screen is redrawn after the message";
-    ASSERT_EQ(constructionRecord().markers.size(), 1u);
-    EXPECT_TRUE(same(constructionRecord().markers[0], wall.netGeometry.vertices[2])) << "own B";
-    EXPECT_EQ(constructionRecord().markerColours[0], 2);
-    EXPECT_DOUBLE_EQ(constructionRecord().markerScales[0], 5.0);
+    ASSERT_EQ(markerTips().size(), 1u);
+    EXPECT_TRUE(same(markerTips()[0], wall.netGeometry.vertices[2])) << "own B";
+    EXPECT_EQ(markerColours()[0], 2);
     // Shallower neighbour at the end: its B.
     CVorwand deep, shallow;
     shape(deep, {0, 0, 0}, {2000, 0, 0}, 200, 1200);
     shape(shallow, {2000, 0, 0}, {4000, 0, 0}, 170, 1200);
-    deep.endCouplingType = 3;
-    EXPECT_FALSE(deep.checkCouplingRules(&shallow, 1, 3));
-    ASSERT_EQ(constructionRecord().markers.size(), 2u);
-    EXPECT_TRUE(same(constructionRecord().markers[1], shallow.netGeometry.vertices[2])) << "the neighbour's B";
+    deep.endCouplingType = kInLine;
+    EXPECT_FALSE(checkAndShow(deep, &shallow, 1, 3));
+    ASSERT_EQ(markerTips().size(), 2u);
+    EXPECT_TRUE(same(markerTips()[1], shallow.netGeometry.vertices[2])) << "the neighbour's B";
     // Own end higher than the inner-corner neighbour: own D'.
     CVorwand high, low;
     shape(high, {0, 0, 0}, {2000, 0, 0}, 200, 1300);
     shape(low, {2000, 0, 0}, {4000, 0, 0}, 200, 1200);
-    high.endCouplingType = 2;
-    EXPECT_FALSE(high.checkCouplingRules(&low, 1, 3));
-    ASSERT_EQ(constructionRecord().markers.size(), 3u);
-    EXPECT_TRUE(same(constructionRecord().markers[2], high.netGeometry.vertices[8])) << "own D'";
+    high.endCouplingType = kInnerCorner;
+    EXPECT_FALSE(checkAndShow(high, &low, 1, 3));
+    ASSERT_EQ(markerTips().size(), 3u);
+    EXPECT_TRUE(same(markerTips()[2], high.netGeometry.vertices[8])) << "own D'";
 }
 
 TEST_F(CouplingTest, AWallWithAWallAboveOrBelowNeverFailsTheFaceRules)
@@ -231,7 +233,7 @@ TEST_F(CouplingTest, AWallWithAWallAboveOrBelowNeverFailsTheFaceRules)
             shape(wall, {0, 0, 0}, {2000, 0, 0}, 200, 1000);
             shape(neighbour, {500, -200, 0}, {500, -1500, 0}, 200, 2000);
             (which == 0 ? wall.upperWallId : wall.lowerWallId) = other;
-            EXPECT_TRUE(wall.checkCouplingRules(&neighbour, side, 3));
+            EXPECT_TRUE(checkAndShow(wall, &neighbour, side, 3));
         }
     }
     EXPECT_FALSE(anyMessage());
@@ -243,9 +245,9 @@ TEST_F(CouplingTest, InCheckingModeAStraightEqualCouplingKeepsItsLinkFlags)
         CVorwand wall, neighbour;
         shape(wall, {0, 0, 0}, {2000, 0, 0});
         shape(neighbour, {2000, 0, 0}, {4000, 0, 0});
-        wall.endCouplingType = 3;
+        wall.endCouplingType = kInLine;
         wall.endLinkFlag = neighbour.startLinkFlag = 1;
-        EXPECT_TRUE(wall.checkCouplingRules(&neighbour, 1, mode));
+        EXPECT_TRUE(checkAndShow(wall, &neighbour, 1, mode));
         EXPECT_EQ(wall.endLinkFlag, mode == 3 ? 1 : 0);
         EXPECT_EQ(neighbour.startLinkFlag, mode == 3 ? 1 : 0);
         EXPECT_EQ(wall.endHeightRel, 0);
@@ -270,76 +272,6 @@ TEST_F(CouplingTest, DepthRuleOfTheFrameUnderTheEditionSwitch)
     EXPECT_TRUE(wall.checkDepthRule(true, true)) << "a partition";
 }
 
-TEST_F(CouplingTest, CompletionByModeBuildsOwnAndCoupledFrames)
-{
-    const AcDbObjectId left = preWall({0, 0, 0}, {2000, 0, 0});
-    const AcDbObjectId middle = preWall({2000, 0, 0}, {4000, 0, 0});
-    const AcDbObjectId right = preWall({4000, 0, 0}, {6000, 0, 0});
-    preWall({0, 5000, 0}, {2000, 5000, 0});  // far away, never rebuilt
-    for (int mode : {2, 1, 0}) {
-        SCOPED_TRACE(mode);
-        constructionRecord().created.clear();
-        constructionRecord().updated.clear();
-        HostLog::instance().clear();
-        auto wall = open(middle);
-        ASSERT_TRUE(wall);
-        wall->autoComplete(mode);
-        const bool weighed = HostLog::instance().text().find("Wandgewicht") != std::string::npos;
-        if (mode == 0) {
-            EXPECT_TRUE(constructionRecord().created.empty());
-            EXPECT_FALSE(weighed);
-        } else {
-            EXPECT_EQ(constructionRecord().created, std::vector<AcDbObjectId>{middle});
-            EXPECT_TRUE(weighed);
-            EXPECT_NE(HostLog::instance().text().find("42.0 kg"), std::string::npos);
-        }
-        const std::vector<AcDbObjectId> both{left, right};
-        EXPECT_EQ(constructionRecord().updated, mode == 2 ? both : std::vector<AcDbObjectId>{});
-        EXPECT_EQ(constructionRecord().alive, 0) << "the construction is deleted";
-    }
-    EXPECT_FALSE(anyMessage());
-}
-
-TEST_F(CouplingTest, APreAssembledWallOverTheWeightLimitWarns)
-{
-    GetNorvakVarsPtr()->set(L"IW_MAX_WANDGEWICHT", 80.0, 0);
-    constructionRecord().weight = 95.0;
-    const AcDbObjectId id = preWall({0, 0, 0}, {2000, 0, 0});
-    auto wall = open(id);
-    wall->autoComplete(1);
-    EXPECT_FALSE(anyMessage()) << "not pre-assembled";
-    // The completion reloads the wall, so the flag is the wall's stored one.
-    GetNorvakVarsPtr()->set(L"IW_VORFERTIGUNG", 1, 4, id);
-    wall->autoComplete(1);
-    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
-    const auto r = nvkMessageBoxes::records()[0];
-    EXPECT_EQ(r.icon, L"warning");
-    EXPECT_NE(r.text.find(L"95.0 kg"), std::wstring::npos);
-    EXPECT_NE(r.text.find(L"80.0 kg"), std::wstring::npos);
-    EXPECT_NE(r.text.find(L"um 15.0 kg"), std::wstring::npos);
-}
-
-TEST_F(CouplingTest, AWallCoupledAtBothEndsChangedThenDeletedRebuildsBothNeighbours)
-{
-    const AcDbObjectId left = preWall({0, 0, 0}, {2000, 0, 0});
-    const AcDbObjectId middle = preWall({2000, 0, 0}, {4000, 0, 0});
-    const AcDbObjectId right = preWall({4000, 0, 0}, {6000, 0, 0});
-    GetNorvakVarsPtr()->set(L"AUTO_KOMPLETT", 2, 2);
-    {
-        auto wall = open(middle);
-        ASSERT_TRUE(wall);
-        // A window added and drawn is a change: its completion runs through the hook.
-        ASSERT_EQ(wall->addOpening(800, 900, 500, 600, true), 1);
-        EXPECT_EQ(constructionRecord().created, std::vector<AcDbObjectId>{wall->entityId});
-        const std::vector<AcDbObjectId> both{left, right};
-        EXPECT_EQ(constructionRecord().updated, both);
-        constructionRecord().updated.clear();
-        ASSERT_EQ(deleteInstwand(wall->entityId), 1);
-        EXPECT_EQ(constructionRecord().updated, both);
-    }
-    EXPECT_EQ(constructionRecord().alive, 0);
-}
-
 // Only walls within the tolerance of the examined one are opened; a wall that meets it only at
 // the tolerance's edge is still found, one farther away is not opened at all.
 TEST_F(CouplingTest, OnlyTheWallsNearTheWallAreOpenedForTheDetection)
@@ -357,7 +289,7 @@ TEST_F(CouplingTest, OnlyTheWallsNearTheWallAreOpenedForTheDetection)
     ASSERT_NE(wall->endNeighbour, nullptr) << "1.5 apart is within the tolerance of 2";
     EXPECT_EQ(wall->endNeighbour->entityId, gapped);
     std::vector<AcDbObjectId> listed;
-    for (const CInstwand* opened : vorwandCouplingWalls()) listed.push_back(opened->entityId);
+    for (const auto& opened : wall->couplingWalls) listed.push_back(opened->entityId);
     std::sort(listed.begin(), listed.end());
     std::vector<AcDbObjectId> expected = {left, gapped};
     std::sort(expected.begin(), expected.end());

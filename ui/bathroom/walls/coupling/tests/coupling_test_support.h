@@ -1,27 +1,40 @@
-// Pre-walls for the coupling tests, and doubles of the frame construction: a construction of
-// known weight, and a record of what was built, rebuilt and marked.
+// Pre-walls for the coupling tests, and the marker arrows their rules drew.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "AcEdUcs.h"
+#include "FrameConstruction.h"
 #include "VorwandCoupling.h"
+#include "WallKinds.h"
 #include "prewall_test_support.h"
 
-struct ConstructionRecord {
-    std::vector<AcDbObjectId> created, updated;
-    std::vector<AcGePoint3d> markers;
-    std::vector<int> markerColours;
-    std::vector<double> markerScales;
-    double weight = 42.0;
-    int alive = 0;
-};
-
-inline ConstructionRecord& constructionRecord()
+// The tips of the marker arrows drawn since the record was cleared (each arrow is seven vectors,
+// the first from its tip), with their colours.
+inline std::vector<AcGePoint3d> markerTips()
 {
-    static ConstructionRecord record;
-    return record;
+    std::vector<AcGePoint3d> tips;
+    const std::vector<ArxGrDrawVector>& vectors = arxGrDrawRecord();
+    for (std::size_t k = 0; k < vectors.size(); k += 7) tips.push_back(vectors[k].worldFrom);
+    return tips;
+}
+inline std::vector<int> markerColours()
+{
+    std::vector<int> colours;
+    const std::vector<ArxGrDrawVector>& vectors = arxGrDrawRecord();
+    for (std::size_t k = 0; k < vectors.size(); k += 7) colours.push_back(vectors[k].colour);
+    return colours;
+}
+
+// A rule check as the planner meets it when a frame is built: a refusal is shown (marker,
+// message, redraw) by the frame driver after the check returned.
+inline bool checkAndShow(CVorwand& wall, CVorwand* neighbour, int side, int mode)
+{
+    const bool passed = wall.checkCouplingRules(neighbour, side, mode);
+    if (!passed) showCouplingRefusal(wall.couplingRefusal);
+    return passed;
 }
 
 class CouplingTest : public PreWallTest {
@@ -29,36 +42,12 @@ protected:
     void SetUp() override
     {
         PreWallTest::SetUp();
-        constructionRecord() = ConstructionRecord{};
-        WashplanConstructionSeams& seams = washplanConstructionSeams();
-        seams.createKonstruktionForId = [](AcDbObjectId id, int) {
-            constructionRecord().created.push_back(id);
-            ++constructionRecord().alive;
-            return reinterpret_cast<CIwKonstruktion*>(new double(constructionRecord().weight));
-        };
-        seams.updateKonstruktionForId = [](AcDbObjectId id, int) { constructionRecord().updated.push_back(id); };
-        seams.weight = [](const CIwKonstruktion* c) { return *reinterpret_cast<const double*>(c); };
-        seams.deleteKonstruktion = [](CIwKonstruktion* c) {
-            --constructionRecord().alive;
-            delete reinterpret_cast<double*>(c);
-        };
-        seams.drawMarkerArrow = [](const AcGePoint3d& at, int count, int colour, double scale) {
-            EXPECT_EQ(count, 1);
-            constructionRecord().markers.push_back(at);
-            constructionRecord().markerColours.push_back(colour);
-            constructionRecord().markerScales.push_back(scale);
-            return 5100;
-        };
-    }
-    void TearDown() override
-    {
-        clearVorwandCouplingWalls();
-        PreWallTest::TearDown();
+        arxClearGrDrawRecord();
     }
     static std::unique_ptr<CVorwand> open(AcDbObjectId id)
     {
         CInstwand* wall = openInstwand(id, true, 0);
-        if (wall && wall->asVorwand()) return std::unique_ptr<CVorwand>(wall->asVorwand());
+        if (wall && asVorwand(wall)) return std::unique_ptr<CVorwand>(asVorwand(wall));
         delete wall;
         return nullptr;
     }

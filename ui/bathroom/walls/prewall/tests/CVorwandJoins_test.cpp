@@ -50,7 +50,7 @@ TEST_F(PreWallTest, AnEqualDepthInnerCornerMitresBothWalls)
     shape(second, {0, 0, 0}, {0, 2000, 0}, 200, 1200);
     ASSERT_EQ(second.updateJoins(), 1);
     EXPECT_NEAR(second.startExtension, -200.0, 1e-6);
-    EXPECT_EQ(second.startCouplingKind, 2);
+    EXPECT_EQ(second.startCouplingKind, kPreWallCoupling);
     ASSERT_EQ(second.draw(), 1);
     EXPECT_TRUE(first.isErased()) << "the neighbour was redrawn with its mitre";
     CVorwand probe;
@@ -81,7 +81,7 @@ TEST_F(PreWallTest, AnEqualDepthInnerCornerMitresWhicheverWallIsDrawnFirst)
     shape(second, {2000, 0, 0}, {0, 0, 0}, 200, 1200);
     ASSERT_EQ(second.updateJoins(), 1);
     EXPECT_NEAR(second.endExtension, -200.0, 1e-6);
-    EXPECT_EQ(second.endCouplingKind, 2);
+    EXPECT_EQ(second.endCouplingKind, kPreWallCoupling);
     ASSERT_EQ(second.draw(), 1);
     EXPECT_TRUE(first.isErased()) << "the neighbour was redrawn with its mitre";
     CVorwand probe;

@@ -130,7 +130,7 @@ TEST_F(PreWallTest, HeightChangesOnlyOnAPlainLevelWall)
     EXPECT_EQ(roof.setHeight(1500), 0);
     CVorwand plain;
     shape(plain, {0, 0, 0}, {3000, 0, 0}, 200, 1000);
-    plain.startCouplingKind = plain.endCouplingKind = 1;
+    plain.startCouplingKind = plain.endCouplingKind = kMassiveWall;
     EXPECT_TRUE(plain.canChangeHeight());
     EXPECT_EQ(plain.setHeight(1500), 1);
     EXPECT_DOUBLE_EQ(plain.height[1], 1500);
@@ -168,7 +168,7 @@ TEST_F(PreWallTest, LengthLimitsCountTheFreeEnds)
         shape(wall, {0, 0, 0}, {c.L, 0, 0}, c.T, 1200);
         wall.wallKind = c.kind;
         wall.roomHigh[1] = c.high;
-        wall.startCouplingKind = wall.endCouplingKind = c.coupled ? 2 : 0;
+        wall.startCouplingKind = wall.endCouplingKind = c.coupled ? kPreWallCoupling : kFreeEnd;
         EXPECT_EQ(wall.checkLengthRules(), c.passes);
         if (c.message) EXPECT_NE(lastMessage().find(c.message), std::wstring::npos) << narrow(lastMessage());
     }
@@ -226,7 +226,7 @@ TEST_F(PreWallTest, OpeningsThatDoNotFitAreRemoved)
         {"too near the end", {2700, 500, 200, 800}, false, L"rechten Rand", 0},
         {"too near the floor", {1000, 100, 600, 800}, false, L"unteren Rand (mindestens 220 mm", 0},
         {"too small", {1000, 500, 150, 800}, false, L"zu klein", 0},
-        {"beyond the end", {1000, 500, 2500, 800}, false, nullptr, 0},
+        {"beyond the end", {1000, 500, 2500, 800}, false, L"Öffnung 2500 x 800 mm passt nicht in die Wand", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,6 +258,18 @@ TEST_F(PreWallTest, OpeningsThatDoNotFitAreRemoved)
     EXPECT_TRUE(wall.openings.empty());
 }
 
+TEST_F(PreWallTest, AnOpeningLargerThanTheWallIsRefusedWithAMessageNamingIt)
+{
+    CVorwand wall;
+    shape(wall, {0, 0, 0}, {1800, 0, 0}, 200, 2000);
+    nvkMessageBoxes::clearRecords();
+    EXPECT_EQ(wall.addOpening(0, 0, 5000, 9000, false), 0);
+    EXPECT_TRUE(wall.openings.empty());
+    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+    EXPECT_NE(lastMessage().find(L"Öffnung 5000 x 9000 mm passt nicht in die Wand"), std::wstring::npos)
+        << narrow(lastMessage());
+}
+
 TEST_F(PreWallTest, StoredDataWithoutOpeningsIsThreeGroupsAfterTheName)
 {
     const AcDbObjectId body = preWall({0, 0, 0}, {2000, 0, 0});
@@ -265,13 +277,13 @@ TEST_F(PreWallTest, StoredDataWithoutOpeningsIsThreeGroupsAfterTheName)
     ASSERT_TRUE(data.readFrom(body, L"NORVAK_Iwand"));
     EXPECT_EQ(data.count(), 4);
     EXPECT_EQ(data.FindString(1000), L"KORLA_FRAMBOX");
-    int form = -1, reserved = -1, number = -1;
-    std::vector<int> numbers;
-    ASSERT_EQ(readIwandXData(body, form, reserved, numbers, number), 1);
-    EXPECT_EQ(form, 0);
-    EXPECT_EQ(reserved, 0);
-    EXPECT_TRUE(numbers.empty());
-    EXPECT_EQ(number, 1);
+    IwandXData stored;
+    stored.formCode = stored.reserved = stored.wallNumber = -1;
+    ASSERT_EQ(readIwandXData(body, stored), 1);
+    EXPECT_EQ(stored.formCode, 0);
+    EXPECT_EQ(stored.reserved, 0);
+    EXPECT_TRUE(stored.vertexNumbers.empty());
+    EXPECT_EQ(stored.wallNumber, 1);
 }
 
 TEST_F(PreWallTest, OpeningsAndRecessesComeBackFromTheBody)
@@ -285,7 +297,7 @@ TEST_F(PreWallTest, OpeningsAndRecessesComeBackFromTheBody)
     ASSERT_EQ(wall.draw(), 1);
     CInstwand* loaded = openInstwand(wall.entityId, true, 0);
     ASSERT_NE(loaded, nullptr);
-    CVorwand* back = loaded->asVorwand();
+    CVorwand* back = asVorwand(loaded);
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->openings.size(), 2u);
     const double expected[2][5] = {{800, 600, 500, 700, 0}, {2000, 600, 500, 700, 148}};
@@ -319,7 +331,7 @@ TEST_F(PreWallTest, VertexNumbersOutsideTheBodyGiveNoOpening)
         ASSERT_EQ(data.attachTo(wall.entityId), Acad::eOk);
         CInstwand* loaded = openInstwand(wall.entityId, true, 0);
         ASSERT_NE(loaded, nullptr);
-        EXPECT_TRUE(loaded->asVorwand()->openings.empty());
+        EXPECT_TRUE(asVorwand(loaded)->openings.empty());
         delete loaded;
     }
 }
@@ -332,9 +344,8 @@ TEST_F(PreWallTest, DataOfAnotherSystemIsNoWall)
     data.AddString(1000, L"OTHER");
     data.AddInt(1071, 0);
     ASSERT_EQ(data.attachTo(body), Acad::eOk);
-    int form = 0, reserved = 0, number = 0;
-    std::vector<int> numbers;
-    EXPECT_EQ(readIwandXData(body, form, reserved, numbers, number), 0);
+    IwandXData stored;
+    EXPECT_EQ(readIwandXData(body, stored), 0);
     EXPECT_EQ(openInstwand(body, true, 0), nullptr);
 }
 

@@ -29,7 +29,10 @@
 #include "RESBUFCLASS.h"
 #include "SystemVariables.h"
 #include "ViewUtil.h"
+#include "WallCommands.h"
+#include "WallKinds.h"
 #include "WashplanModule.h"
+#include "WashplanSettings.h"
 #include "getPNetLine.h"
 #include "nvkSetUcs.h"
 
@@ -297,7 +300,7 @@ void drawAlcove()
     if (getPNetLine(nullptr, Q, P1, P2) && std::fabs(P1.z - origin.z) <= 1e-10) taken = firstWallBody(selected);
     if (taken.isNull()) return;
     CInstwand* opened = openInstwand(taken, true, 1);
-    CVorwand* wall = opened ? opened->asVorwand() : nullptr;
+    CVorwand* wall = opened ? asVorwand(opened) : nullptr;
     if (!wall) {
         delete opened;
         return;
@@ -327,7 +330,8 @@ void drawAlcove()
     const AcGePoint3d onDepthFace = start + wall->axisX * wall->depth + wall->axisY * position + wall->axisZ * sill;
     const AcGePoint3d onReferenceFace = start + wall->axisY * position + wall->axisZ * sill;
     const int recessSide = P1.distanceTo(onReferenceFace) < P1.distanceTo(onDepthFace) ? 1 : 0;
-    wall->addOpening(position, sill, width, height, true, recessDepth, recessSide);
+    if (wall->addOpening(position, sill, width, height, true, recessDepth, recessSide))
+        completeWall(*wall, washplanAutoKomplett());
     delete opened;
 }
 

@@ -11,6 +11,7 @@
 #include "AcEdSelectionSet.h"
 #include "CDesktopManager.h"
 #include "CInstwand.h"
+#include "WallKinds.h"
 #include "FmtCmd.h"
 #include "NORVAKVARS.h"
 #include "NorvakPasteToCommandLine.h"

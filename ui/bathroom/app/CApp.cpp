@@ -1,13 +1,10 @@
 #include "CApp.h"
 
-// The command stack names a flag as the window library names a colour mode: it comes first.
-#include "WashplanCommands.h"
-#include "CIWProduct.h"
 #include "WashplanCopyReactor.h"
 #include "WashplanModule.h"
 #include "WashplanSettings.h"
+#include "WashplanRegistrations.h"
 #include "WashplanUi.h"
-#include "nvkCatalogManager.h"
 
 CApp::CApp() : NvkReactorAppArx(kWashplanModuleName, washplanInstance(), washplanVars(), washplanTranslation()) {}
 
@@ -36,41 +33,37 @@ int CApp::registerServices()
 {
     const int status = NvkReactorAppArx::registerServices();
     if (status != 0) return status;
-    nvkCatalogManager* catalogue = nvkCatalogManager::getInstance();
-    catalogue->setHandlerClassForNode(L"BADPLANUNG", L"PRODUKT", RUNTIME_CLASS(CIWProduct));
-    catalogue->setHandlerClassForNode(L"BADPLANUNG", L"ScanFile", RUNTIME_CLASS(CIWProduct));
+    addWashplanStage(WashplanStage::kServices);
     return 0;
 }
 
 int CApp::unRegisterServices()
 {
     const int status = NvkReactorAppArx::unRegisterServices();
-    nvkCatalogManager* catalogue = nvkCatalogManager::getInstance();
-    catalogue->removeHandlerClassForNode(L"BADPLANUNG", L"PRODUKT", RUNTIME_CLASS(CIWProduct));
-    catalogue->removeHandlerClassForNode(L"BADPLANUNG", L"ScanFile", RUNTIME_CLASS(CIWProduct));
+    removeWashplanStage(WashplanStage::kServices);
     return status;
 }
 
 int CApp::registerCommands()
 {
-    washplanRegisterCommands();
+    addWashplanStage(WashplanStage::kCommands);
     return 0;
 }
 
 int CApp::unRegisterCommands()
 {
-    washplanUnRegisterCommands();
+    removeWashplanStage(WashplanStage::kCommands);
     return 0;
 }
 
 void CApp::setupUi()
 {
-    washplanSetupUi();
+    addWashplanStage(WashplanStage::kUi);
 }
 
 void CApp::teardownUi()
 {
-    washplanTeardownUi();
+    removeWashplanStage(WashplanStage::kUi);
 }
 
 void CApp::initConfigVars(NORVAKVARS* vars)

@@ -25,6 +25,8 @@
 #include "NORVAKVARS.h"
 #include "NvkReactorAppArx.h"
 #include "CEcke.h"
+#include "WallCommands.h"
+#include "WallKinds.h"
 #include "CInstwand.h"
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
@@ -36,13 +38,39 @@
 #include "nvkFrameworkManager.h"
 #include "nvkGeschossManager.h"
 #include "nvkLayerUtil.h"
-#include "nvkWashplanSeams.h"
+#include "CIwKonstruktion.h"
+#include "FrameConstruction.h"
 
 extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* packet);
 
 // The inner faces of a room corner: the south wall along X, the west wall along Y, each with
 // its outer face 240 behind, on the layer of trade "A" and component "WÄNDE".
 inline const wchar_t* const kRoomWallLayer = L"EG_BAD_A_00_WÄNDE_$OHNE$";
+
+// The frame a pre-wall gets in tests that swap in a construction (setPrewallKonstruktionForTests):
+// no parts, the weight the test holds in the variable named, counted in `alive` while it lives
+// when a counter is given.
+class WeightOnlyKonstruktion : public CIwKonstruktion {
+public:
+    explicit WeightOnlyKonstruktion(const double& weight, int* alive = nullptr) : m_weight(weight), m_alive(alive)
+    {
+        if (m_alive) ++*m_alive;
+    }
+    ~WeightOnlyKonstruktion() override
+    {
+        if (m_alive) --*m_alive;
+    }
+    double getWeight() const override { return m_weight; }
+    bool isPlainCase() const override { return true; }
+    void collect(bool) override {}
+    bool check() override { return true; }
+    bool construct() override { return true; }
+    void insertParts() override {}
+
+private:
+    const double& m_weight;
+    int* m_alive;
+};
 
 class WashplanTest : public testing::Test {
 protected:
@@ -77,7 +105,7 @@ protected:
     void TearDown() override
     {
         unload();
-        washplanResetSeams();
+        setPrewallKonstruktionForTests(nullptr);
         HostInput::instance().clear();
         nvkMessageBoxes::clearAnswers();
         nvkGeschossManager::instance()->clear();

@@ -212,14 +212,14 @@ protected:
     CVorwand::tOpening lastOpening()
     {
         std::unique_ptr<CInstwand> wall(openInstwand(nicheBody(), true, 0));
-        CVorwand* pre = wall ? wall->asVorwand() : nullptr;
+        CVorwand* pre = wall ? asVorwand(wall) : nullptr;
         if (!pre || pre->openings.empty()) return {};
         return pre->openings.back();
     }
     std::size_t openingCount()
     {
         std::unique_ptr<CInstwand> wall(openInstwand(nicheBody(), true, 0));
-        CVorwand* pre = wall ? wall->asVorwand() : nullptr;
+        CVorwand* pre = wall ? asVorwand(wall) : nullptr;
         return pre ? pre->openings.size() : 0;
     }
     AcDbObjectId m_niche;

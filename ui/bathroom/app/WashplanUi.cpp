@@ -15,7 +15,6 @@
 #include "SawListThemes.h"
 #include "WashplanModule.h"
 #include "nvkApplicationManager.h"
-#include "nvkWashplanSeams.h"
 
 const wchar_t* const kWashplanPanelControls[kWashplanPanelControlCount] = {
     L"bnVorwand",      L"bnVorwandTeilen", L"bnDrawProfile", L"bnDrawConnector", L"bnDrawDoubleConnector",

@@ -1,0 +1,89 @@
+#include "WashplanRegistrations.h"
+
+#include <iterator>
+
+#include "CCfgTabFrambox.h"
+#include "CDlgCatalogOptions.h"
+#include "CIWProduct.h"
+#include "CInstWandModulVariante.h"
+#include "CModulVariantenDlg.h"
+#include "CPosPropDlg.h"
+#include "CVorwandDlg.h"
+#include "DialogTemplate.h"
+#include "VorwandDialogTemplates.h"
+#include "WallLinkIndex.h"
+#include "WashplanCommands.h"
+#include "WashplanModule.h"
+#include "WashplanUi.h"
+#include "nvkCatalogManager.h"
+
+namespace {
+
+void addDialogTemplates()
+{
+    const HINSTANCE module = washplanInstance();
+    registerVorwandDialogTemplates(module);
+    registerModulVariantenDlgTemplate(module);
+    registerCatalogOptionsTemplate(module);
+    registerCfgTabFramboxTemplate(module);
+    registerPosPropDlgTemplate(module);
+}
+
+void removeDialogTemplates()
+{
+    mfcUnregisterDialogTemplates(washplanInstance());
+}
+
+void addCatalogueHandlers()
+{
+    nvkCatalogManager* catalogue = nvkCatalogManager::getInstance();
+    catalogue->setHandlerClassForNode(L"BADPLANUNG", L"PRODUKT", RUNTIME_CLASS(CIWProduct));
+    catalogue->setHandlerClassForNode(L"BADPLANUNG", L"ScanFile", RUNTIME_CLASS(CIWProduct));
+}
+
+void removeCatalogueHandlers()
+{
+    nvkCatalogManager* catalogue = nvkCatalogManager::getInstance();
+    catalogue->removeHandlerClassForNode(L"BADPLANUNG", L"PRODUKT", RUNTIME_CLASS(CIWProduct));
+    catalogue->removeHandlerClassForNode(L"BADPLANUNG", L"ScanFile", RUNTIME_CLASS(CIWProduct));
+}
+
+struct Registration {
+    WashplanStage stage;
+    void (*add)();     // null: made on first use
+    void (*remove)();
+};
+
+// One line per thing added, in the order it is added.
+const Registration kRegistrations[] = {
+    // The dialog templates: the pre-wall dialog with its five pages, the variant choice, the
+    // catalogue options, the options page and the item-number settings.
+    {WashplanStage::kModule, &addDialogTemplates, &removeDialogTemplates},
+    // The variants file is read again after each load, when a component first needs it.
+    {WashplanStage::kModule, &forgetModulVariantenLoad, &forgetModulVariantenLoad},
+    // The drawings' link index, built at the first question in a drawing.
+    {WashplanStage::kModule, nullptr, &forgetWallLinkIndex},
+    // The catalogue's options panel, made when first shown.
+    {WashplanStage::kModule, nullptr, &destroyCatalogOptionsDialog},
+    // The catalogue's product class for the bathroom nodes.
+    {WashplanStage::kServices, &addCatalogueHandlers, &removeCatalogueHandlers},
+    // The command group with every command of the command table.
+    {WashplanStage::kCommands, &washplanRegisterCommands, &washplanUnRegisterCommands},
+    // The side panel, the application info with the options page, the print themes, the supported
+    // command group; the pre-wall dialog (made by BP_InstallWall) goes with them.
+    {WashplanStage::kUi, &washplanSetupUi, &washplanTeardownUi},
+};
+
+}  // namespace
+
+void addWashplanStage(WashplanStage stage)
+{
+    for (const Registration& registration : kRegistrations)
+        if (registration.stage == stage && registration.add) registration.add();
+}
+
+void removeWashplanStage(WashplanStage stage)
+{
+    for (auto it = std::rbegin(kRegistrations); it != std::rend(kRegistrations); ++it)
+        if (it->stage == stage && it->remove) it->remove();
+}

@@ -1,0 +1,225 @@
+#include "WallCommands.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "AcEdInput.h"
+#include "AcEdUcs.h"
+#include "AcEditor.h"
+#include "CDialog.h"
+#include "CEcke.h"
+#include "CInstwand.h"
+#include "CIwKonstruktion.h"
+#include "CVorwand.h"
+#include "FrameConstruction.h"
+#include "HostLog.h"
+#include "NORVAKVARS.h"
+#include "OptionalMessages.h"
+#include "VorwandCoupling.h"
+#include "WallFromForm.h"
+#include "WallKinds.h"
+#include "WashplanModule.h"
+#include "WashplanSettings.h"
+#include "nvkSetUcs.h"
+
+namespace {
+
+constexpr double kTol = 1e-10;
+
+// Builds the wall's frame for its weight, prints the weight and deletes the construction with the
+// wall object the driver opened for it; the weight, 0 when no frame was built.
+double buildAndPrintWeight(CInstwand& wall, CIwKonstruktion* construction)
+{
+    if (!construction) return 0.0;
+    std::unique_ptr<CInstwand> opened(construction->wall);
+    return printWallWeight(wall, construction);
+}
+
+// The weight of a changed corner unit (modes 1 and 2 of the completion).
+void reportCornerWeight(CEcke& unit, int mode)
+{
+    if (mode != 1 && mode != 2) return;
+    AcDbObjectId id = unit.entityId;
+    CIwKonstruktion* construction = createKonstruktionForId(id, true);
+    unit.load(0);
+    buildAndPrintWeight(unit, construction);
+}
+
+AcDbObjectId drawCorner(WallForm& form, AcDbObjectId id)
+{
+    CEcke unit;
+    const bool isNew = id.isNull();
+    if (!isNew) {
+        unit.entityId = id;
+        // A unit that no longer loads is left as it is.
+        if (!unit.load(0)) return id;
+    }
+    cornerFromForm(unit, form);
+    // A refused value, a cancelled prompt or a refused join leaves the drawing unchanged.
+    if (!unit.validate() || !unit.placeInteractively() || !unit.updateJoins() || !unit.validate()) return id;
+    if (!unit.draw()) return id;
+    if (isNew) unit.makeLinkData();
+    reportCornerWeight(unit, washplanAutoKomplett());
+    formFromCorner(unit, form);
+    if (isNew && isHmVersion5Cached() && unit.joinA == 3 && unit.joinB == 3)
+        OptionalMessages::ShowMessage(L"Bei Montage der Ecklösung vor Vorwänden muss eine bauseitige Befestigung erfolgen "
+                                      L"(Schichtholzplatten oder Beplankung mit einer OSB-Platte).",
+                                      64, L"EckeCreateVorwand");
+    return unit.entityId;
+}
+
+AcDbObjectId drawPreWall(WallForm& form, AcDbObjectId wall)
+{
+    CVorwand preWall;
+    double loadedDepth = 0.0;
+    bool wallInFront = false;
+    if (!wall.isNull()) {
+        preWall.entityId = wall;
+        // A wall that no longer loads is left as it is.
+        if (!preWall.load(0)) return wall;
+        loadedDepth = preWall.depth;
+        detectVorwandCouplings(&preWall, nullptr, 0);
+        wallInFront = preWall.farStartNeighbour || preWall.farEndNeighbour || !preWall.farNeighbours.empty();
+    }
+    preWallFromForm(preWall, form);
+    // A cancelled prompt, a refused join or rule leaves the drawing unchanged.
+    if (!preWall.placeInteractively(form.partition)) return wall;
+    if (!preWall.updateJoins() || !preWall.validate() || !preWall.draw()) return wall;
+    preWall.makeLinkData();
+    if (!wall.isNull() && std::fabs(preWall.depth - loadedDepth) > kTol) {
+        preWall.moveFittingsByDepth(preWall.depth - loadedDepth, true);
+        if (wallInFront)
+            AfxMessageBox(washplanText(L"Sie haben die Tiefe der Vorwand geändert.\nBitte korrigieren Sie jetzt noch die "
+                                       L"Lage der davor liegenden Vorwände,\nda diese jetzt nicht mehr stimmt.\nDies kann "
+                                       L"auch zu unerwarteten Konstruktions-Fehlern und -Meldungen führen.\n")
+                              .c_str(),
+                          MB_ICONWARNING);
+    }
+    completeWall(preWall, washplanAutoKomplett());
+    formFromPreWall(preWall, form);
+    return preWall.entityId;
+}
+
+}  // namespace
+
+AcDbObjectId drawWallFromForm(WallForm& form, AcDbObjectId wall)
+{
+    if (form.tab == WallForm::kTabEcke1 || form.tab == WallForm::kTabEcke2) return drawCorner(form, wall);
+    return drawPreWall(form, wall);
+}
+
+bool fetchWallIntoForm(WallForm& form, FetchedWallPlace& place)
+{
+    const AcDbObjectId body = pickInstwandBody();
+    if (body.isNull()) return false;
+    const int formCode = readInstwandForm(body, false);
+    std::unique_ptr<CInstwand> wall(createInstwandForForm(formCode));
+    if (!wall) return false;
+    wall->entityId = body;
+    const bool loaded = wall->load(1) != 0;
+    if (formCode >= 0 && formCode <= 4 && !loaded) {
+        AfxMessageBox(washplanText(L"Das ist keine Frambox-Installationswand.").c_str(), MB_ICONWARNING);
+        return false;
+    }
+    if (auto* preWall = dynamic_cast<CVorwand*>(wall.get()))
+        formFromPreWall(*preWall, form);
+    else if (auto* unit = dynamic_cast<CEcke*>(wall.get()))
+        formFromCorner(*unit, form);
+    place.storeyId = wall->storeyId;
+    place.plantId = wall->plantId;
+    place.planTypeId = wall->planTypeId;
+    return true;
+}
+
+int deleteWall(AcDbObjectId wallBody)
+{
+    // Neighbours are kept by body id: rebuilding one reloads the walls around it.
+    std::vector<AcDbObjectId> neighbours;
+    if (washplanAutoKomplett() == 2) {
+        std::unique_ptr<CInstwand> wall(openInstwand(wallBody, true, 1));
+        if (CVorwand* preWall = asVorwand(wall)) neighbours = coupledWallIdsOf(*preWall);
+    }
+    eraseInstwand(wallBody);
+    for (AcDbObjectId neighbour : neighbours) updateKonstruktionForId(neighbour, true);
+    acedCommand(RTSTR, L"brisok", RTNONE);
+    return 1;
+}
+
+void completeWall(CVorwand& wall, int mode)
+{
+    // Without completion a change builds no frame.
+    if (mode != 1 && mode != 2) return;
+    AcDbObjectId id = wall.entityId;
+    CIwKonstruktion* construction = createKonstruktionForId(id, true);
+    if (mode == 2) {
+        // By body id: every rebuild detects couplings again and with that deletes the wall
+        // objects a pointer would name.
+        for (AcDbObjectId neighbour : coupledWallIdsOf(wall)) updateKonstruktionForId(neighbour, true);
+    }
+    wall.load(0);
+    // A wall whose frame could not be built has no weight to tell.
+    if (!construction) return;
+    const double weight = buildAndPrintWeight(wall, construction);
+    const double limit = GetNorvakVarsPtr()->getDouble(L"IW_MAX_WANDGEWICHT", DBL_MAX);
+    if (wall.preAssembly && weight > limit) {
+        wchar_t message[512];
+        std::swprintf(message, 512,
+                      washplanText(L"Das Gewicht der Installationswand übersteigt mit %.1f kg\ndas Maximalgewicht für die "
+                                   L"Vormontage von %.1f kg um %.1f kg.")
+                          .c_str(),
+                      weight, limit, weight - limit);
+        AfxMessageBox(message, MB_ICONWARNING);
+    }
+}
+
+namespace {
+
+// A typed real number at the prompt: Enter or a cancel ends (false); a value out of the range
+// is refused with a message and asked again.
+bool promptMillimetres(const wchar_t* prompt, double minimum, bool minimumAllowed, double& value)
+{
+    for (;;) {
+        double typed = 0.0;
+        if (acedGetReal(washplanText(prompt).c_str(), &typed) != RTNORM) return false;
+        const bool low = minimumAllowed ? typed < minimum : typed <= minimum;
+        if (!std::isfinite(typed) || low || typed > 100000.0) {
+            acutPrintError(L"%ls\n", washplanText(minimumAllowed ? L"\nDer Wert muss zwischen 0 und 100000 mm liegen."
+                                                                   : L"\nDer Wert muss größer als 0 und höchstens 100000 mm "
+                                                                     L"sein.")
+                                           .c_str());
+            continue;
+        }
+        value = typed;
+        return true;
+    }
+}
+
+}  // namespace
+
+void cmdDrawOpening()
+{
+    ads_point a, b;
+    if (acedGetPoint(nullptr, washplanText(L"\nStartpunkt des Fensters: ").c_str(), a) != RTNORM) return;
+    if (acedGetPoint(a, washplanText(L"\nEndpunkt des Fensters: ").c_str(), b) != RTNORM) return;
+    CVorwand wall;
+    if (!selectVorwandAt(wall, AcGePoint3d(a[0], a[1], a[2]), 1)) return;
+    AcGePoint3d first = KoordtransUCS_WCS(a), second = KoordtransUCS_WCS(b);
+    first.transformBy(wall.worldToLocal);
+    second.transformBy(wall.worldToLocal);
+    const double position = std::min(first.y, second.y);
+    double sill = 0.0, width = 0.0, height = 0.0;
+    if (!promptMillimetres(L"\nBrüstung: ", 0.0, true, sill)) return;
+    if (!promptMillimetres(L"\nBreite: ", 0.0, false, width)) return;
+    if (!promptMillimetres(L"\nHöhe: ", 0.0, false, height)) return;
+    tOpening opening;
+    opening.position = position;
+    opening.sill = sill;
+    opening.width = width;
+    opening.height = height;
+    wall.openings.push_back(opening);
+    if (wall.draw()) completeWall(wall, washplanAutoKomplett());
+}
+

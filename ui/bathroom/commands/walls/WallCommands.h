@@ -1,0 +1,41 @@
+// The wall commands: what the pre-wall dialog's buttons do with a wall (draw a new one or redraw
+// one from the dialog's form, fetch one into the form, delete one), completing a wall after a
+// change (its frame, the frames of the walls coupled to it), BP_DrawOpening and BP_CutWall. The wall kind of
+// a tab is chosen here, by kind; the walls below never see the dialog.
+#pragma once
+
+#include <string>
+
+#include "AcDbObjectId.h"
+#include "WallForm.h"
+
+class CVorwand;
+
+// Draws a new wall (a null wall) or redraws the given one from the form, as the kind of the
+// form's tab; the prompts ask for what the form leaves open. On success the wall's values are
+// written back into the form and its body id answered; else the id given.
+AcDbObjectId drawWallFromForm(WallForm& form, AcDbObjectId wall);
+
+// Where a fetched wall belongs: its storey, plant and plan type keys (empty: none).
+struct FetchedWallPlace {
+    std::wstring storeyId;
+    std::wstring plantId;
+    std::wstring planTypeId;
+};
+// The wall the user picks, its values written into the form; false when nothing or no wall of a
+// kind was picked, or a pre-wall does not load ("Das ist keine Frambox-Installationswand.").
+bool fetchWallIntoForm(WallForm& form, FetchedWallPlace& place);
+
+// Deletes the wall with its linked parts; with the completion in mode 2 the frames of the walls
+// coupled to it are rebuilt. 1.
+int deleteWall(AcDbObjectId wallBody);
+
+// After a pre-wall changed: mode 1 builds its frame and prints its weight (a pre-assembled wall
+// heavier than "IW_MAX_WANDGEWICHT" is warned about), mode 2 also rebuilds the frames of the
+// walls coupled to it; any other mode does nothing. The wall is loaded again.
+void completeWall(CVorwand& wall, int mode);
+
+// BP_DrawOpening.
+void cmdDrawOpening();
+// BP_CutWall (CutWallCommand.cpp).
+void cmdCutWall();

@@ -1,0 +1,41 @@
+// WallForm: what the pre-wall dialog hands to the wall commands and gets back from them, as a
+// plain value: the tab (the wall kind and form), the numbers of its fields with the words that
+// stand for what is still to be asked or worked out, and its switches.
+#pragma once
+
+#include <array>
+
+#include "AcDbObjectId.h"
+
+struct WallForm {
+    // The dialog's tabs, in their order.
+    enum Tab { kTabVorwand = 0, kTabEcke1 = 1, kTabEcke2 = 2, kTabDach1 = 3, kTabDach2 = 4, kTabCount = 5 };
+    // The fields by index (0 is bound to no control).
+    enum Field {
+        kHeight1 = 1, kHeight2 = 2, kHeight3 = 3, kHeight4 = 4, kLength1 = 5, kLength2 = 6, kLength3 = 7,
+        kInclination = 8, kDepth = 9, kSideA = 10, kSideB = 11, kSideC = 12, kGamma = 13, kFieldCount = 14
+    };
+    // The numbers the dialog's words stand for in a field.
+    static constexpr double kShow = -1.0;  // to be shown in the drawing (asked at a prompt)
+    static constexpr double kMax = -2.0;   // as far as the next wall
+    static constexpr double kMin = -3.0;
+    static constexpr double kAuto = -4.0;  // worked out from the others
+
+    int tab = kTabVorwand;
+    // Field values; the heights (fields 1 to 4) above the raw floor.
+    std::array<double, kFieldCount> fields{};
+    // The fields a wall wrote back (a wall writes only its own).
+    std::array<bool, kFieldCount> written{};
+    bool showStart = false;  // "neu zeigen" 1: the start point is shown again
+    bool showEnd = false;    // "neu zeigen" 2
+    bool partition = false;  // "als Trennwand"
+    int preAssembly = 0;     // "für Vormontage"
+    AcDbObjectId wall;       // the wall the dialog works on; null for a new one
+
+    double field(int index) const { return fields[static_cast<std::size_t>(index)]; }
+    void write(int index, double value)
+    {
+        fields[static_cast<std::size_t>(index)] = value;
+        written[static_cast<std::size_t>(index)] = true;
+    }
+};

@@ -1,0 +1,84 @@
+#include "WallFromForm.h"
+
+#include "CEcke.h"
+#include "CVorwand.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// From this inclination on a straight pre-wall rises across its depth (form 3).
+constexpr double kSteepInclinationDegrees = 50.0;
+
+}  // namespace
+
+void preWallFromForm(CVorwand& wall, const WallForm& form)
+{
+    const double incline = form.field(WallForm::kInclination);
+    if (form.tab == WallForm::kTabDach1)
+        wall.formCode = 1;
+    else if (form.tab == WallForm::kTabDach2)
+        wall.formCode = 2;
+    else
+        wall.formCode = incline < kSteepInclinationDegrees ? 0 : 3;
+    if (form.showStart) wall.startPoint.set(CVorwand::kUnset, CVorwand::kUnset, CVorwand::kUnset);
+    if (form.showEnd) wall.endPoint.set(CVorwand::kUnset, CVorwand::kUnset, CVorwand::kUnset);
+    for (int k = 0; k < 4; ++k) wall.height[k] = form.field(WallForm::kHeight1 + k);
+    wall.length = wall.lengthExact = form.field(WallForm::kLength1);
+    wall.ridge1Position = form.field(WallForm::kLength2);
+    wall.ridge2Position = form.field(WallForm::kLength3);
+    wall.depth = form.field(WallForm::kDepth);
+    wall.inclination = incline / 180.0 * kPi;
+    if (wall.formCode == 0) wall.preAssembly = form.preAssembly;
+}
+
+void formFromPreWall(const CVorwand& wall, WallForm& form)
+{
+    form.tab = wall.formCode == 1   ? WallForm::kTabDach1
+               : wall.formCode == 2 ? WallForm::kTabDach2
+                                    : WallForm::kTabVorwand;
+    form.showStart = false;
+    form.showEnd = false;
+    for (int k = 0; k < 4; ++k) form.write(WallForm::kHeight1 + k, wall.height[k]);
+    form.write(WallForm::kLength1, wall.length);
+    form.write(WallForm::kLength2, wall.ridge1Position);
+    form.write(WallForm::kLength3, wall.ridge2Position);
+    form.write(WallForm::kDepth, wall.depth);
+    form.write(WallForm::kInclination, wall.inclination * 180.0 / kPi);
+    form.wall = wall.entityId;
+    if (wall.formCode == 0) form.preAssembly = wall.preAssembly;
+}
+
+void cornerFromForm(CEcke& unit, const WallForm& form)
+{
+    if (form.tab == WallForm::kTabEcke1) unit.formCode = 5;
+    if (form.tab == WallForm::kTabEcke2) unit.formCode = 6;
+    unit.height = form.field(WallForm::kHeight1);
+    unit.gamma = form.field(WallForm::kGamma) / 180.0 * kPi;
+    unit.sideA = form.field(WallForm::kSideA);
+    unit.sideB = form.field(WallForm::kSideB);
+    unit.sideC = form.field(WallForm::kSideC);
+    unit.preAssembly = form.preAssembly;
+}
+
+void formFromCorner(const CEcke& unit, WallForm& form)
+{
+    form.write(WallForm::kHeight1, unit.height);
+    form.write(WallForm::kSideA, unit.sideA);
+    form.write(WallForm::kSideB, unit.sideB);
+    form.wall = unit.entityId;
+    if (unit.formCode == 5) {
+        form.tab = WallForm::kTabEcke1;
+        form.write(WallForm::kSideC, WallForm::kAuto);
+        form.write(WallForm::kGamma, WallForm::kAuto);
+        form.preAssembly = unit.preAssembly;
+    } else if (unit.formCode == 6) {
+        form.tab = WallForm::kTabEcke2;
+        if (unit.joinC == 0) {
+            form.write(WallForm::kGamma, WallForm::kAuto);
+            form.write(WallForm::kSideC, unit.sideC);
+        } else {
+            form.write(WallForm::kGamma, unit.gamma * 180.0 / kPi);
+            form.write(WallForm::kSideC, WallForm::kAuto);
+        }
+    }
+}

@@ -1,0 +1,102 @@
+// Completing a changed pre-wall (its frame and weight, the frames of the walls coupled to it)
+// and deleting one, with frames of a weight the test sets.
+#include "coupling_test_support.h"
+
+#include "CIwKonstruktion.h"
+#include "FrameConstruction.h"
+#include "WallCommands.h"
+#include "WashplanSettings.h"
+
+namespace {
+
+// What the frame construction was asked to build, in order: the walls' bodies.
+std::vector<AcDbObjectId> g_framed;
+double g_weight = 42.0;
+int g_alive = 0;
+
+CIwKonstruktion* weightOnly(CVorwand* wall)
+{
+    g_framed.push_back(wall->entityId);
+    return new WeightOnlyKonstruktion(g_weight, &g_alive);
+}
+
+class WallCommandsTest : public CouplingTest {
+protected:
+    void SetUp() override
+    {
+        CouplingTest::SetUp();
+        g_framed.clear();
+        g_weight = 42.0;
+        g_alive = 0;
+        setPrewallKonstruktionForTests(&weightOnly);
+    }
+};
+
+}  // namespace
+
+TEST_F(WallCommandsTest, CompletionByModeBuildsOwnAndCoupledFrames)
+{
+    const AcDbObjectId left = preWall({0, 0, 0}, {2000, 0, 0});
+    const AcDbObjectId middle = preWall({2000, 0, 0}, {4000, 0, 0});
+    const AcDbObjectId right = preWall({4000, 0, 0}, {6000, 0, 0});
+    preWall({0, 5000, 0}, {2000, 5000, 0});  // far away, never rebuilt
+    const struct {
+        int mode;
+        std::vector<AcDbObjectId> framed;
+    } cases[] = {{2, {middle, left, right}}, {1, {middle}}, {0, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        g_framed.clear();
+        HostLog::instance().clear();
+        auto wall = open(middle);
+        ASSERT_TRUE(wall);
+        completeWall(*wall, c.mode);
+        const bool weighed = HostLog::instance().text().find("Wandgewicht") != std::string::npos;
+        EXPECT_EQ(g_framed, c.framed) << "its own frame first, then those of the coupled walls";
+        EXPECT_EQ(weighed, c.mode != 0);
+        if (c.mode != 0) {
+            EXPECT_NE(HostLog::instance().text().find("42.0 kg"), std::string::npos);
+        }
+        EXPECT_EQ(g_alive, 0) << "the constructions are deleted";
+    }
+    EXPECT_FALSE(anyMessage());
+}
+
+TEST_F(WallCommandsTest, APreAssembledWallOverTheWeightLimitWarns)
+{
+    GetNorvakVarsPtr()->set(L"IW_MAX_WANDGEWICHT", 80.0, 0);
+    g_weight = 95.0;
+    const AcDbObjectId id = preWall({0, 0, 0}, {2000, 0, 0});
+    auto wall = open(id);
+    completeWall(*wall, 1);
+    EXPECT_FALSE(anyMessage()) << "not pre-assembled";
+    // The completion reloads the wall, so the flag is the wall's stored one.
+    GetNorvakVarsPtr()->set(L"IW_VORFERTIGUNG", 1, 4, id);
+    completeWall(*wall, 1);
+    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+    const auto r = nvkMessageBoxes::records()[0];
+    EXPECT_EQ(r.icon, L"warning");
+    EXPECT_NE(r.text.find(L"95.0 kg"), std::wstring::npos);
+    EXPECT_NE(r.text.find(L"80.0 kg"), std::wstring::npos);
+    EXPECT_NE(r.text.find(L"um 15.0 kg"), std::wstring::npos);
+}
+
+TEST_F(WallCommandsTest, AWallCoupledAtBothEndsChangedThenDeletedRebuildsBothNeighbours)
+{
+    const AcDbObjectId left = preWall({0, 0, 0}, {2000, 0, 0});
+    const AcDbObjectId middle = preWall({2000, 0, 0}, {4000, 0, 0});
+    const AcDbObjectId right = preWall({4000, 0, 0}, {6000, 0, 0});
+    GetNorvakVarsPtr()->set(L"AUTO_KOMPLETT", 2, 2);
+    {
+        auto wall = open(middle);
+        ASSERT_TRUE(wall);
+        // A window added and drawn is a change the command completes.
+        ASSERT_EQ(wall->addOpening(800, 900, 500, 600, true), 1);
+        completeWall(*wall, washplanAutoKomplett());
+        EXPECT_EQ(g_framed, (std::vector<AcDbObjectId>{wall->entityId, left, right})) << "the redrawn body first";
+        g_framed.clear();
+        ASSERT_EQ(deleteWall(wall->entityId), 1);
+        EXPECT_EQ(g_framed, (std::vector<AcDbObjectId>{left, right}));
+    }
+    EXPECT_EQ(g_alive, 0);
+}
