@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 
 #include "CadHost.h"
@@ -40,9 +41,17 @@ bool parseNumber(const std::wstring& text, double& number)
     return end && *end == L'\0' && errno == 0 && std::isfinite(number);
 }
 
-// Sets a number; a key that holds whole numbers refuses a fraction (the store would cut it).
+// Sets a number; a key that holds whole numbers refuses a fraction (the store would cut it), and
+// a key with a declared range refuses a number outside it.
 bool setNumber(const std::wstring& key, double number, std::wstring& why)
 {
+    double minimum = 0.0, maximum = 0.0;
+    if (NORVAKVARS::getRange(key, minimum, maximum) && (number < minimum || number > maximum)) {
+        wchar_t range[96];
+        std::swprintf(range, 96, L"it lies outside %.15g to %.15g", minimum, maximum);
+        why = range;
+        return false;
+    }
     NORVAKVARS vars;
     const double before = vars.getDouble(key);
     const bool whole = number == std::trunc(number) && std::fabs(number) <= INT_MAX;

@@ -85,6 +85,7 @@ void declareSettings()
 {
     NORVAKVARS vars;
     vars.make(L"HOST_TEST_COUNT", 3, VST_DRAWING);
+    NORVAKVARS::setRange(L"HOST_TEST_COUNT", -1, 100);
     vars.make(L"HOST_TEST_RATIO", 0.5, VST_DRAWING);
     vars.make(L"HOST_TEST_NAME", std::wstring(L"Erster"), VST_DRAWING);
 }

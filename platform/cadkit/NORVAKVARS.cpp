@@ -918,11 +918,40 @@ std::wstring NORVAKVARS::lastFileError()
     return b.lastFileError;
 }
 
+namespace {
+
+std::map<std::wstring, std::pair<double, double>>& declaredRanges()
+{
+    static std::map<std::wstring, std::pair<double, double>> ranges;
+    return ranges;
+}
+
+}  // namespace
+
+void NORVAKVARS::setRange(const std::wstring& key, double minimum, double maximum)
+{
+    Backend& b = Backend::instance();
+    std::lock_guard<std::recursive_mutex> lock(b.mutex);
+    declaredRanges()[key] = {minimum, maximum};
+}
+
+bool NORVAKVARS::getRange(const std::wstring& key, double& minimum, double& maximum)
+{
+    Backend& b = Backend::instance();
+    std::lock_guard<std::recursive_mutex> lock(b.mutex);
+    const auto found = declaredRanges().find(key);
+    if (found == declaredRanges().end()) return false;
+    minimum = found->second.first;
+    maximum = found->second.second;
+    return true;
+}
+
 void NORVAKVARS::resetSession()
 {
     Backend& b = Backend::instance();
     std::lock_guard<std::recursive_mutex> lock(b.mutex);
     b.reset();
+    declaredRanges().clear();
 }
 
 std::wstring NORVAKVARS::configFilePath() { return homeConfigFolder() + L"/norvak/settings.prd"; }

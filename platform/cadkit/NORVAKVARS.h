@@ -148,6 +148,12 @@ public:
     void AddMemInitFunc(const InitFunc& init);
     void initMem();
 
+    // The range a prompt accepts for a number key, both ends included: the host's settings
+    // command refuses a value outside it and keeps the stored one. Declared with the key by its
+    // module; dropped with the session. getRange answers false for a key without a range.
+    static void setRange(const std::wstring& key, double minimum, double maximum);
+    static bool getRange(const std::wstring& key, double& minimum, double& maximum);
+
     // Host side: the drawing storage (null: in memory only), a closed drawing's values are dropped
     // (by itself when a database is destroyed), and the message of the last file not read.
     static void setDrawingStorage(DrawingSettingsStorage* storage);

@@ -1,26 +1,99 @@
 #include "nvkGeschossManager.h"
 
+#include "NORVAKVARS.h"
 #include "nvkFrameworkManager.h"
 
 #include <cmath>
 #include <cwchar>
+#include <sstream>
+
+namespace {
+
+constexpr const wchar_t* kStoreyDictionary = L"NVK_GESCHOSSE";
+constexpr const wchar_t* kStoreyKey = L"GESCHOSSE";
+
+// The storeys as one text: the current index on the first line, then one line per storey with
+// its four levels and its name, separated by tabs. Levels keep every digit.
+std::wstring storeysText(const std::vector<nvkGeschossRecord>& storeys, int current)
+{
+    std::wstring text = std::to_wstring(current) + L"\n";
+    for (const nvkGeschossRecord& storey : storeys) {
+        for (double level : storey.levels) {
+            wchar_t number[40];
+            std::swprintf(number, 40, L"%.17g", level);
+            text += number;
+            text += L'\t';
+        }
+        text += storey.name + L"\n";
+    }
+    return text;
+}
+
+// Reads a text written by storeysText; false (the outputs untouched) when it does not read.
+bool readStoreysText(const std::wstring& text, std::vector<nvkGeschossRecord>& storeys, int& current)
+{
+    std::wistringstream lines(text);
+    std::wstring line;
+    if (!std::getline(lines, line)) return false;
+    wchar_t* end = nullptr;
+    const long index = std::wcstol(line.c_str(), &end, 10);
+    if (end == line.c_str() || *end != L'\0') return false;
+    std::vector<nvkGeschossRecord> read;
+    while (std::getline(lines, line)) {
+        nvkGeschossRecord storey;
+        std::size_t start = 0;
+        for (double& level : storey.levels) {
+            const std::size_t tab = line.find(L'\t', start);
+            if (tab == std::wstring::npos) return false;
+            const std::wstring field = line.substr(start, tab - start);
+            level = std::wcstod(field.c_str(), &end);
+            if (field.empty() || *end != L'\0' || !std::isfinite(level)) return false;
+            start = tab + 1;
+        }
+        storey.name = line.substr(start);
+        read.push_back(storey);
+    }
+    if (index < -1 || index >= static_cast<long>(read.size()) || (index < 0 && !read.empty())) return false;
+    storeys = std::move(read);
+    current = static_cast<int>(index);
+    return true;
+}
+
+}  // namespace
 
 nvkGeschossManager* nvkGeschossManager::instance()
 {
     static nvkGeschossManager manager;
+    manager.takeDrawingStoreys();
     return &manager;
+}
+
+void nvkGeschossManager::takeDrawingStoreys()
+{
+    std::wstring text;
+    if (!NORVAKVARS(nullptr, kStoreyDictionary).get(kStoreyKey, text, VST_DRAWING) || text == m_drawingText) return;
+    // A text that does not read leaves the storeys in force.
+    if (readStoreysText(text, m_storeys, m_current)) m_drawingText = text;
+}
+
+void nvkGeschossManager::storeInDrawing()
+{
+    m_drawingText = storeysText(m_storeys, m_current);
+    NORVAKVARS(nullptr, kStoreyDictionary).set(kStoreyKey, m_drawingText, VST_DRAWING);
 }
 
 void nvkGeschossManager::addGeschoss(const nvkGeschossRecord& storey)
 {
     m_storeys.push_back(storey);
     if (m_current < 0) m_current = 0;
+    storeInDrawing();
 }
 
 void nvkGeschossManager::clear()
 {
     m_storeys.clear();
     m_current = -1;
+    storeInDrawing();
 }
 
 const nvkGeschossRecord* nvkGeschossManager::geschossAt(int index) const
@@ -33,6 +106,7 @@ bool nvkGeschossManager::setCurGeschoss(int index)
 {
     if (index < 0 || index >= count()) return false;
     m_current = index;
+    storeInDrawing();
     return true;
 }
 

@@ -7,6 +7,11 @@
 // there is no storey). Formats: 0 "%.0f" mm; 1 "%.3f" m; 2 "%+.2f m" with a suffix naming
 // the reference (" RFB" raw floor, " FFB" finished floor, " UKRD" raw ceiling, " OKD"
 // ceiling; none for absolute); other formats as 2.
+//
+// Choice of this stand-in: the storeys and the current storey belong to the drawing. Every
+// change is written into the working drawing (its settings dictionary "NVK_GESCHOSSE", saved
+// with it), and a drawing that holds storeys brings them back when it is worked in again, in
+// this session or a later one. A drawing that holds none leaves the storeys in force as they are.
 #pragma once
 
 #include <array>
@@ -56,6 +61,11 @@ public:
 
 private:
     nvkGeschossManager() = default;
+    // Takes the storeys of the working drawing when it holds others than those in force.
+    void takeDrawingStoreys();
+    void storeInDrawing();
     std::vector<nvkGeschossRecord> m_storeys;
     int m_current = -1;
+    // The drawing text the storeys in force were last taken from or written as.
+    std::wstring m_drawingText;
 };

@@ -17,6 +17,8 @@
 #include "nvkIsoThicknessManager.h"
 #include "nvkIsoManager.h"
 #include "AcDbDictionary.h"
+#include "ArxDrawingSettingsStorage.h"
+#include "NORVAKVARS.h"
 
 namespace {
 
@@ -52,6 +54,46 @@ TEST(nvkIsoThicknessManager, ThicknessByTypeOrDescriptionAndDn)
         EXPECT_DOUBLE_EQ(manager->calcThicknessFor(c.type, c.dn), c.expected);
     }
     manager->clear();
+}
+
+TEST(nvkGeschossManager, AReopenedDrawingBringsItsStoreysBack)
+{
+    installDrawingSettingsInDrawings();
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("storeys-" + std::to_string(getpid()) + ".dwg");
+    nvkGeschossManager* storeys = nvkGeschossManager::instance();
+    {
+        AcDbDatabase drawn;
+        acdbHostApplicationServices()->setWorkingDatabase(&drawn);
+        storeys->clear();
+        nvkGeschossRecord ground;
+        ground.name = L"EG";
+        ground.levels[1] = 70;
+        ground.levels[2] = 2600;
+        ground.levels[3] = 2750;
+        storeys->addGeschoss(ground);
+        ASSERT_EQ(drawn.saveAs(file.wstring().c_str()), Acad::eOk);
+        acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    }
+    // Another drawing without storeys of its own, then the saved one opened again.
+    AcDbDatabase other;
+    acdbHostApplicationServices()->setWorkingDatabase(&other);
+    storeys->clear();
+    AcDbDatabase reopened(false, true);
+    ASSERT_EQ(reopened.readDwgFile(file.wstring().c_str()), Acad::eOk);
+    acdbHostApplicationServices()->setWorkingDatabase(&reopened);
+    double levels[4] = {0, 0, 0, 0};
+    EXPECT_TRUE(nvkGeschossManager::instance()->getCurGeschossHoehenMM(levels));
+    EXPECT_EQ(levels[1], 70.0);
+    EXPECT_EQ(levels[3], 2750.0);
+    // A damaged storey text leaves the storeys in force.
+    NORVAKVARS(nullptr, L"NVK_GESCHOSSE").set(L"GESCHOSSE", std::wstring(L"7\n1\tx\n"), VST_DRAWING);
+    EXPECT_EQ(nvkGeschossManager::instance()->count(), 1);
+    acdbHostApplicationServices()->setWorkingDatabase(&other);
+    storeys->clear();
+    acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    NORVAKVARS::setDrawingStorage(nullptr);
+    std::filesystem::remove(file);
 }
 
 TEST(nvkGeschossManager, HeightTextsAbsoluteAndRelativeToTheCurrentStorey)

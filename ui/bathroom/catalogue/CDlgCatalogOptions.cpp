@@ -19,6 +19,7 @@
 #include "RESBUFCLASS.h"
 #include "SystemVariables.h"
 #include "WashplanModule.h"
+#include "WashplanSettings.h"
 #include "nvkCatalogDlg.h"
 #include "nvkCatalogManager.h"
 #include "nvkFrameworkManager.h"
@@ -30,9 +31,6 @@ namespace {
 constexpr UINT kTemplate = 2017;
 constexpr int kHeight = 1264;
 constexpr int kWallMounting = 1265;
-// Mounting heights a planner may type: -1 (none given) up to the height of a tall storey.
-constexpr int kMinHeight = -1;
-constexpr int kMaxHeight = 20000;
 
 CDlgCatalogOptions* g_options = nullptr;
 
@@ -78,7 +76,7 @@ void CDlgCatalogOptions::DoDataExchange(CDataExchange* exchange)
 {
     CModelessDialog::DoDataExchange(exchange);
     DDX_NvkVarsCheck(exchange, kWallMounting, L"BP_WANDMONTAGE");
-    DDX_NvkVarsInt(exchange, kHeight, L"BP_MHEIGHT", kMinHeight, kMaxHeight);
+    DDX_NvkVarsInt(exchange, kHeight, L"BP_MHEIGHT", kMountingHeightMinimum, kMountingHeightMaximum);
 }
 
 void CDlgCatalogOptions::onHeightLeft()

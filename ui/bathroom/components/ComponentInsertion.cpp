@@ -133,6 +133,203 @@ void reportWeight(AcDbObjectId wallId, const std::wstring& wallName)
     }
 }
 
+// The wall a component is placed at, as the command carries it.
+struct ComponentWall {
+    AcDbObjectId id;
+    RESBUFCLASS xdata;
+    int kind = InstWall::MASSIVWAND;
+    std::wstring name, componentLayer, fasteningLayer;
+
+    bool attached() const { return !xdata.isEmpty(); }
+};
+
+// What one run of the command has placed so far.
+struct InsertedComponent {
+    CIWProduct* product = nullptr;
+    AcDbObjectId block;
+    std::vector<AcDbObjectId> insertedIds;
+    AcGePoint3d referencePoint;
+    AcGePlane referencePlane;
+    ComponentWall wall;
+    std::wstring catalogueKey, article;
+};
+
+// The current catalogue product; null (after saying why) for one without a drawing of its own.
+CIWProduct* currentDrawableProduct()
+{
+    CIWProduct* product = dynamic_cast<CIWProduct*>(nvkCatalogCmds::getCurCatalogProduct());
+    if (!product) return nullptr;
+    if (product->flags & PF_NO_DRAWING) {
+        AfxMessageBox(washplanText(L"Diesem Produkt ist keine Zeichnung direkt zugeordnet.\nEventuell ist es Teil eines "
+                                   L"Leitungsystems, das mit den\nentsprechenden Werkzeugen eingebaut wird.")
+                          .c_str(),
+                      MB_ICONINFORMATION | MB_OK);
+        return nullptr;
+    }
+    return product;
+}
+
+// Wall mounting on (also when never stored): the jig's first input picks the reference.
+void pasteWallMountingOption()
+{
+    const int wallMounting = GetNorvakVarsPtr() ? GetNorvakVarsPtr()->getInt(L"BP_WANDMONTAGE", kVarUnsetInt, VST_DECLARED)
+                                                : kVarUnsetInt;
+    if (wallMounting != 0) NorvakPasteToCommandLine((washplanText(L"@CmdOption@bezugsObjekt") + L"\r").c_str(), 0, 0);
+}
+
+// The pre-wall layers are shown in the current viewport for the pick.
+void showPreWallLayers()
+{
+    const std::wstring preWalls = FrameworkHelpers::ComposeLayerMaskFor(L"*", L"VWÄNDE", L"$OHNE$");
+    if (nvkLayerUtil::isLayerVisible(preWalls.c_str())) return;
+    removeVisLockedLayerComponent(nvkDispCfgManager::instance().getVpDispCfgForWrite(), preWalls);
+    nvkLayerUtil::ensureLayerVisibility(preWalls.c_str(), true);
+    updateQuickLayerBar();
+}
+
+// The block's used insertion point and its own plane.
+void readReference(InsertedComponent& component)
+{
+    AcDbBlockReference* reference = nullptr;
+    if (acdbOpenObject(reference, component.block, AcDb::kForRead) != Acad::eOk) return;
+    component.referencePoint = getUsedSwpPoint(reference);
+    AcGePoint3d origin;
+    AcGeVector3d axisX, axisY, axisZ;
+    reference->blockTransform().getCoordSystem(origin, axisX, axisY, axisZ);
+    component.referencePlane = AcGePlane(origin, axisX.normal(), axisY.normal());
+    reference->close();
+}
+
+// The wall the jig remembered from a wall face pick; without one, the base library's component layer.
+void readPickedWall(ComponentWall& wall)
+{
+    std::unique_ptr<CInstwand> picked{openInstwand(blockInsertState().pickedWallId, true, 1)};
+    if (!picked) {
+        wall.componentLayer = FrameworkHelpers::GetLayerNameFor(L"BTZUB", L"");
+        return;
+    }
+    wall.id = picked->entityId;
+    wall.xdata = picked->xdata;
+    wall.kind = picked->wallKind;
+    wall.name = picked->getDisplayName();
+    wall.componentLayer = picked->composeLayerName(L"S", L"BTZUB", true);
+    wall.fasteningLayer = picked->composeLayerName(L"S", L"BEFEST", true);
+}
+
+// A component set into a wall sits behind the cladding.
+void setIntoWall(const InsertedComponent& component)
+{
+    if (component.product->mountingKind != INWAND || !component.wall.attached()) return;
+    AcGePoint3d origin;
+    AcGeVector3d axisX, axisY;
+    component.referencePlane.getCoordSystem(origin, axisX, axisY);
+    withBlock(component.block, [&](AcDbBlockReference* block) {
+        block->transformBy(AcGeMatrix3d::translation(axisY.normal() * getIwVerkleidungsdicke()));
+    });
+}
+
+void attachToWall(AcDbObjectId block, const ComponentWall& wall)
+{
+    if (!wall.attached()) return;
+    withBlock(block, [&](AcDbBlockReference* reference) {
+        reference->setXData(wall.xdata.chain());
+        setLayer(reference, wall.componentLayer);
+    });
+}
+
+// Explodes the block; the block references among its parts belong to the wall.
+void explodeOntoWall(AcDbObjectId block, const ComponentWall& wall)
+{
+    std::vector<AcDbObjectId> parts;
+    explodeBlockReference(block, parts);
+    if (!wall.attached()) return;
+    for (const AcDbObjectId& part : parts) {
+        AcDbBlockReference* reference = nullptr;
+        if (acdbOpenObject(reference, part, AcDb::kForWrite) != Acad::eOk) continue;
+        reference->setXData(wall.xdata.chain());
+        setLayer(reference, wall.componentLayer);
+        reference->close();
+    }
+}
+
+// The data version of the manufacturer's catalogue, checked against the drawing's or stored in it.
+void checkDataVersion(const CIWProduct& product, const std::wstring& kdx, const std::wstring& article)
+{
+    if (!product.dataVersionCheck) return;
+    const std::wstring current = currentDataVersion(article);
+    NORVAKVARS store(nullptr, kProductDict);
+    if (store.exists(kdx, VST_DRAWING)) checkProductDataVersion(kdx, current);
+    else store.make(kdx, current, VST_DRAWING);
+}
+
+// The article record on the block, the data-version check and the barrier-free mark.
+void markArticle(InsertedComponent& component)
+{
+    CIWProduct& product = *component.product;
+    const std::wstring kdx = product.getKDXKzl();
+    component.catalogueKey = product.getRootItem() ? product.getRootItem()->getArtNr() : std::wstring();
+    component.article = product.getArtNr();
+    checkDataVersion(product, kdx, component.article);
+    withBlock(component.block,
+              [&](AcDbBlockReference* block) { setProductRecord(block, component.catalogueKey, component.article); });
+    if (product.flags & PF_BARRIEREFREI) markBarrierFree(component.block);
+}
+
+// The module variant for the component: the only one, or the planner's choice; none puts the
+// block on the fastening layer.
+CInstWandModulVariante* chooseVariant(const InsertedComponent& component)
+{
+    std::vector<CInstWandModulVariante*> variants;
+    findVariants(variants, component.catalogueKey + L"\\" + component.article, component.wall.kind, -1, -1);
+    if (variants.empty()) {
+        // Without a wall there is no fastening layer: the block stays on the component layer.
+        if (!component.wall.fasteningLayer.empty())
+            withBlock(component.block, [&](AcDbBlockReference* block) { setLayer(block, component.wall.fasteningLayer); });
+        return nullptr;
+    }
+    if (variants.size() == 1) return variants[0];
+    CModulVariantenDlg dialog;
+    dialog.m_variants = variants;
+    // A refused choice, or one outside the list, places no modules.
+    if (dialog.DoModal() != IDOK || dialog.m_selected < 0 || dialog.m_selected >= static_cast<int>(variants.size()))
+        return nullptr;
+    return variants[static_cast<std::size_t>(dialog.m_selected)];
+}
+
+// The component belongs to the wall of its first module: its block follows that wall.
+void followFirstModuleWall(InsertedComponent& component, AcDbObjectId firstModule)
+{
+    std::unique_ptr<CInstwand> moduleWall{openInstwand(firstModule, true, 0)};
+    if (!moduleWall || moduleWall->entityId == component.wall.id) return;
+    component.wall.name = moduleWall->getDisplayName();
+    component.wall.id = moduleWall->entityId;
+    // The block keeps the component layer of the wall it was placed at.
+    withBlock(component.block, [&](AcDbBlockReference* block) {
+        block->setXData(moduleWall->xdata.chain());
+        setLayer(block, component.wall.componentLayer);
+    });
+}
+
+// Places the variant's modules, marks those of a barrier-free product and adds them to the group.
+void placeVariantModules(InsertedComponent& component, CInstWandModulVariante& variant)
+{
+    const bool barrierFree = (component.product->flags & PF_BARRIEREFREI) != 0;
+    NvkModulInsert jig;
+    std::vector<AcDbObjectId> modules;
+    insertVariantModules(&jig, modules, &variant, component.catalogueKey + component.article, &component.referencePlane,
+                         &component.referencePoint, component.wall.fasteningLayer,
+                         component.wall.attached() ? component.wall.xdata.chain() : nullptr);
+    for (const AcDbObjectId& id : modules) {
+        withBlock(id, [&](AcDbBlockReference* block) {
+            const std::wstring name = blockName(block);
+            if (barrierFree && (name == L"beh_wtl" || name == L"beh_wtr")) setLayer(block, component.wall.componentLayer);
+        });
+        if (barrierFree) markBarrierFree(id);
+    }
+    component.insertedIds.insert(component.insertedIds.end(), modules.begin(), modules.end());
+    if (!modules.empty()) followFirstModuleWall(component, modules[0]);
+}
+
 }  // namespace
 
 int checkProductDataVersion(std::wstring key, std::wstring currentVersion)
@@ -214,152 +411,37 @@ void cmdInsertComponent()
 {
     NvkUcs ucs;
     ucs.save();
-    CIWProduct* product = dynamic_cast<CIWProduct*>(nvkCatalogCmds::getCurCatalogProduct());
+    CIWProduct* product = currentDrawableProduct();
     if (!product) return;
-    if (product->flags & PF_NO_DRAWING) {
-        AfxMessageBox(washplanText(L"Diesem Produkt ist keine Zeichnung direkt zugeordnet.\nEventuell ist es Teil eines "
-                                   L"Leitungsystems, das mit den\nentsprechenden Werkzeugen eingebaut wird.")
-                          .c_str(),
-                      MB_ICONINFORMATION | MB_OK);
-        return;
-    }
-    // Wall mounting on (also when never stored): the jig's first input picks the reference.
-    const int wallMounting = GetNorvakVarsPtr() ? GetNorvakVarsPtr()->getInt(L"BP_WANDMONTAGE", kVarUnsetInt, VST_DECLARED)
-                                                : kVarUnsetInt;
-    if (wallMounting != 0) NorvakPasteToCommandLine((washplanText(L"@CmdOption@bezugsObjekt") + L"\r").c_str(), 0, 0);
+    pasteWallMountingOption();
     if (CWnd* view = acedGetAcadDwgView()) view->SendMessage(WM_SETFOCUS, 0, 0);
     CBefestLayerGuard fastening;
-    // The pre-wall layers are shown in the current viewport for the pick.
-    const std::wstring preWalls = FrameworkHelpers::ComposeLayerMaskFor(L"*", L"VWÄNDE", L"$OHNE$");
-    if (!nvkLayerUtil::isLayerVisible(preWalls.c_str())) {
-        removeVisLockedLayerComponent(nvkDispCfgManager::instance().getVpDispCfgForWrite(), preWalls);
-        nvkLayerUtil::ensureLayerVisibility(preWalls.c_str(), true);
-        updateQuickLayerBar();
-    }
+    showPreWallLayers();
 
     const AcDbObjectId block = insertComponentBlock(product);
+    // Cancelled, or no drawing to insert into: nothing was inserted.
     if (block.isNull()) return;
-    std::vector<AcDbObjectId> insertedIds{block};
-    AcGePoint3d referencePoint;
-    AcGePlane referencePlane;
-    {
-        AcDbBlockReference* reference = nullptr;
-        if (acdbOpenObject(reference, block, AcDb::kForRead) == Acad::eOk) {
-            referencePoint = getUsedSwpPoint(reference);
-            AcGePoint3d origin;
-            AcGeVector3d x, y, z;
-            reference->blockTransform().getCoordSystem(origin, x, y, z);
-            referencePlane = AcGePlane(origin, x.normal(), y.normal());
-            reference->close();
-        }
-    }
-
-    AcDbObjectId wallId;
-    RESBUFCLASS wallXdata;
-    int wallKind = InstWall::MASSIVWAND;
-    std::wstring wallName, componentLayer, fasteningLayer;
-    if (std::unique_ptr<CInstwand> wall{openInstwand(blockInsertState().pickedWallId, true, 1)}) {
-        wallId = wall->entityId;
-        wallXdata = wall->xdata;
-        wallKind = wall->wallKind;
-        wallName = wall->getDisplayName();
-        componentLayer = wall->composeLayerName(L"S", L"BTZUB", true);
-        fasteningLayer = wall->composeLayerName(L"S", L"BEFEST", true);
-    } else {
-        componentLayer = FrameworkHelpers::GetLayerNameFor(L"BTZUB", L"");
-    }
-    const bool hasWall = !wallXdata.isEmpty();
+    InsertedComponent component;
+    component.product = product;
+    component.block = block;
+    component.insertedIds.push_back(block);
+    readReference(component);
+    readPickedWall(component.wall);
 
     CurrentLayerKeeper keepLayer;
-    makeCurrentAndVisible(componentLayer);
-    if (product->mountingKind == INWAND && hasWall) {
-        // Set into the wall: behind the cladding.
-        AcGePoint3d origin;
-        AcGeVector3d x, y;
-        referencePlane.getCoordSystem(origin, x, y);
-        withBlock(block, [&](AcDbBlockReference* b) {
-            b->transformBy(AcGeMatrix3d::translation(y.normal() * getIwVerkleidungsdicke()));
-        });
-    }
-    if (hasWall) {
-        withBlock(block, [&](AcDbBlockReference* b) {
-            b->setXData(wallXdata.chain());
-            setLayer(b, componentLayer);
-        });
-    }
-
+    makeCurrentAndVisible(component.wall.componentLayer);
+    setIntoWall(component);
+    attachToWall(block, component.wall);
     if (product->flags & PF_EXPLODE) {
-        std::vector<AcDbObjectId> parts;
-        explodeBlockReference(block, parts);
-        if (hasWall)
-            for (const AcDbObjectId& part : parts) {
-                AcDbBlockReference* reference = nullptr;
-                if (acdbOpenObject(reference, part, AcDb::kForWrite) != Acad::eOk) continue;
-                reference->setXData(wallXdata.chain());
-                setLayer(reference, componentLayer);
-                reference->close();
-            }
-        reportWeight(wallId, wallName);
+        // An exploded product keeps no article and gets no variant and no group.
+        explodeOntoWall(block, component.wall);
+        reportWeight(component.wall.id, component.wall.name);
         return;
     }
-
-    const std::wstring kdx = product->getKDXKzl();
-    const std::wstring catalogueKey = product->getRootItem() ? product->getRootItem()->getArtNr() : std::wstring();
-    const std::wstring article = product->getArtNr();
-    if (product->dataVersionCheck) {
-        const std::wstring current = currentDataVersion(article);
-        NORVAKVARS store(nullptr, kProductDict);
-        if (store.exists(kdx, VST_DRAWING)) checkProductDataVersion(kdx, current);
-        else store.make(kdx, current, VST_DRAWING);
-    }
-    withBlock(block, [&](AcDbBlockReference* b) { setProductRecord(b, catalogueKey, article); });
-    if (product->flags & PF_BARRIEREFREI) markBarrierFree(block);
-
+    markArticle(component);
     ensureModulVariantenLoaded();
-    std::vector<CInstWandModulVariante*> variants;
-    findVariants(variants, catalogueKey + L"\\" + article, wallKind, -1, -1);
-    CInstWandModulVariante* variant = nullptr;
-    if (variants.empty()) {
-        // Without a wall there is no fastening layer: the block stays on the component layer.
-        if (!fasteningLayer.empty()) withBlock(block, [&](AcDbBlockReference* b) { setLayer(b, fasteningLayer); });
-    } else if (variants.size() == 1) {
-        variant = variants[0];
-    } else {
-        CModulVariantenDlg dialog;
-        dialog.m_variants = variants;
-        if (dialog.DoModal() == IDOK && dialog.m_selected >= 0 && dialog.m_selected < static_cast<int>(variants.size()))
-            variant = variants[static_cast<std::size_t>(dialog.m_selected)];
-    }
-    if (variant) {
-        NvkModulInsert jig;
-        std::vector<AcDbObjectId> modules;
-        insertVariantModules(&jig, modules, variant, catalogueKey + article, &referencePlane, &referencePoint,
-                             fasteningLayer, hasWall ? wallXdata.chain() : nullptr);
-        for (const AcDbObjectId& id : modules) {
-            withBlock(id, [&](AcDbBlockReference* b) {
-                const std::wstring name = blockName(b);
-                if (product->flags & PF_BARRIEREFREI) {
-                    if (name == L"beh_wtl" || name == L"beh_wtr") setLayer(b, componentLayer);
-                }
-            });
-            if (product->flags & PF_BARRIEREFREI) markBarrierFree(id);
-        }
-        insertedIds.insert(insertedIds.end(), modules.begin(), modules.end());
-        if (!modules.empty()) {
-            // The modules decide the wall: the component belongs to its first module's wall.
-            std::unique_ptr<CInstwand> moduleWall{openInstwand(modules[0], true, 0)};
-            if (moduleWall && moduleWall->entityId != wallId) {
-                wallName = moduleWall->getDisplayName();
-                wallId = moduleWall->entityId;
-                // The block keeps the component layer of the wall it was placed at.
-                withBlock(block, [&](AcDbBlockReference* b) {
-                    b->setXData(moduleWall->xdata.chain());
-                    setLayer(b, componentLayer);
-                });
-            }
-        }
-    }
+    if (CInstWandModulVariante* variant = chooseVariant(component)) placeVariantModules(component, *variant);
     AcDbObjectId group;
-    createAnonymousGroup(group, insertedIds, L"*");
-    reportWeight(wallId, wallName);
+    createAnonymousGroup(group, component.insertedIds, L"*");
+    reportWeight(component.wall.id, component.wall.name);
 }

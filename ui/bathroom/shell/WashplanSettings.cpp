@@ -139,6 +139,8 @@ void washplanInitDialogVars(NORVAKVARS* vars)
     for (const wchar_t* key : kDialogTexts) vars->make(key, std::wstring(), 3);
     for (const wchar_t* key : {L"lastSchacht", L"lastStumpf", L"lastFrei", L"BP_MHEIGHT"}) vars->make(key, 0, 3);
     vars->make(L"BP_WANDMONTAGE", 1, 3);
+    NORVAKVARS::setRange(L"BP_WANDMONTAGE", 0, 1);
+    NORVAKVARS::setRange(L"BP_MHEIGHT", kMountingHeightMinimum, kMountingHeightMaximum);
 }
 
 double getIwVerkleidungsdicke()

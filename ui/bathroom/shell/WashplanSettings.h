@@ -8,10 +8,17 @@
 
 class NORVAKVARS;
 
+// Mounting heights a planner may give a component (BP_MHEIGHT, mm): -1 (none given) up to the
+// height of a tall storey.
+constexpr int kMountingHeightMinimum = -1;
+constexpr int kMountingHeightMaximum = 20000;
+
 void washplanInitConfigVars(NORVAKVARS* vars);
 // Declares the drawing settings (the first nine from their configuration twins "..._CFG") and
 // registers the extended-data applications in the working drawing when missing.
 void washplanInitDrawingVars(NORVAKVARS* vars);
+// Declares the dialog-memory settings, with the ranges of the component insertion's two
+// (BP_WANDMONTAGE 0 or 1, BP_MHEIGHT in the mounting heights above).
 void washplanInitDialogVars(NORVAKVARS* vars);
 
 // The five applications, in registration order.

@@ -121,6 +121,26 @@ TEST_F(WashplanTest, ANewDrawingStartsFromTheConfigurationAndRegistersItsApplica
     acutRelRb(found);
 }
 
+TEST_F(WashplanTest, TheComponentInsertionSettingsDeclareTheRangeThePromptAccepts)
+{
+    struct Case {
+        const wchar_t* key;
+        double value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {L"BP_WANDMONTAGE", -5, false}, {L"BP_WANDMONTAGE", 0, true},    {L"BP_WANDMONTAGE", 1, true},
+        {L"BP_WANDMONTAGE", 2, false},  {L"BP_MHEIGHT", -400, false},   {L"BP_MHEIGHT", -1, true},
+        {L"BP_MHEIGHT", 20000, true},   {L"BP_MHEIGHT", 20001, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.value));
+        double minimum = 0.0, maximum = 0.0;
+        ASSERT_TRUE(NORVAKVARS::getRange(c.key, minimum, maximum));
+        EXPECT_EQ(c.value >= minimum && c.value <= maximum, c.accepted);
+    }
+}
+
 TEST_F(WashplanTest, TheSawLabelsCommandIsBuiltAndButtonsPasteTheirCommands)
 {
     // The saw labels are built: the command asks for rails (none given here) and ends.

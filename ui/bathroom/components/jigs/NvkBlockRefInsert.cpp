@@ -313,12 +313,15 @@ AcEdJig::DragStatus NvkBlockRefInsert::sampler()
     return kNormal;
 }
 
-void NvkBlockRefInsert::pickReference(std::wstring& prompt)
+bool NvkBlockRefInsert::pickReference(std::wstring& prompt)
 {
     BlockInsertState& state = blockInsertState();
     ads_name name = {0, 0};
     ads_point pick = {0, 0, 0};
-    if (acedEntSel(washplanText(L"\nBezugsbauteil oder Wand wählen:").c_str(), name, pick) != RTNORM) return;
+    const int pickStatus = acedEntSel(washplanText(L"\nBezugsbauteil oder Wand wählen:").c_str(), name, pick);
+    // Escape ends the insertion; a pick that found nothing goes back to the point prompt.
+    if (pickStatus == RTCAN) return false;
+    if (pickStatus != RTNORM) return true;
     AcDbObjectId picked;
     acdbGetObjectId(picked, name);
     // From here on ortho is on and object snaps off; the run puts both back when it ends.
@@ -346,7 +349,7 @@ void NvkBlockRefInsert::pickReference(std::wstring& prompt)
     }
     if (!isBlock && !onWall) {
         AfxMessageBox(washplanText(L"Kein Bezugsobjekt oder Wand gewählt.").c_str(), MB_OK);
-        return;
+        return true;
     }
     AcGeMatrix3d m;
     if (wallMode && onWall && !face.plane.normal().isZeroLength()) {
@@ -369,6 +372,7 @@ void NvkBlockRefInsert::pickReference(std::wstring& prompt)
     block->transformBy(m);
     setUcs(basePoint, ucsX, ucsY);
     prompt = washplanText(L"Abstand: ");
+    return true;
 }
 
 void NvkBlockRefInsert::pickBasePoint(std::wstring& prompt, const std::wstring& normalPrompt)
@@ -453,7 +457,7 @@ AcDbObjectId NvkBlockRefInsert::run(CIWProduct* product, const wchar_t* layer, c
             state.currentSwpIndex = (state.currentSwpIndex + 1) % state.candidateCount;
             forceUpdate = true;
         } else if (status == kKW1) {
-            pickReference(prompt);
+            if (!pickReference(prompt)) return cancelled();
         } else if (status == kKW2) {
             pickBasePoint(prompt, normalPrompt);
         }

@@ -69,7 +69,8 @@ public:
 
 private:
     bool hasBasePoint() const;
-    void pickReference(std::wstring& prompt);
+    // The reference object or wall for the point phase; false when the planner pressed Escape.
+    bool pickReference(std::wstring& prompt);
     void pickBasePoint(std::wstring& prompt, const std::wstring& normalPrompt);
     void discardBlock();
 };

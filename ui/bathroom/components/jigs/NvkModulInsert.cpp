@@ -107,6 +107,182 @@ void setWallRecord(AcDbEntity* entity, const resbuf* wallXdata)
     if (wallXdata) entity->setXData(wallXdata);
 }
 
+namespace {
+// The module's catalogue product: the one its record holds, else the catalogue's.
+CIWProduct* moduleProduct(const CInstWandModul& module)
+{
+    if (module.product) return module.product;
+    return dynamic_cast<CIWProduct*>(
+        nvkCatalogManager::getInstance()->findProduct(module.catalogue, module.articleNumber));
+}
+
+// The block definition of the product's drawing, loaded into the working drawing; null when the
+// drawing or its block is missing.
+AcDbObjectId loadModuleDefinition(const CIWProduct& product)
+{
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    const std::string file = existingCatalogueFile(componentDrawingPath(product));
+    if (file.empty()) return AcDbObjectId();
+    return SolidbaseUiWrapper::BlockDefLoad(basekit::fromUtf8Lenient(file), product.getBlockname(), db);
+}
+
+// The module's block reference, not yet in the drawing: on the layer, with the component's wall
+// record and the module's article record.
+AcDbBlockReference* newModuleBlock(AcDbObjectId definition, AcDbObjectId layerId, const resbuf* wallXdata,
+                                   const CIWProduct& product)
+{
+    auto* block = new AcDbBlockReference(AcGePoint3d::kOrigin, definition);
+    block->setLayer(layerId);
+    setWallRecord(block, wallXdata);
+    nvkCatalogRoot* root = product.getRootItem();
+    setProductRecord(block, root ? root->getArtNr() : std::wstring(), product.getArtNr());
+    return block;
+}
+
+// The axes a module is placed along.
+struct ModuleAxes {
+    AcGeVector3d x, y, z;
+};
+
+// The component's axes (its plane's, normalised) and its origin.
+ModuleAxes componentAxes(const AcGePlanarEnt& referencePlane, AcGePoint3d& origin)
+{
+    AcGeVector3d axisX, axisY;
+    referencePlane.getCoordSystem(origin, axisX, axisY);
+    axisX.normalize();
+    axisY.normalize();
+    return {axisX, axisY, axisX.crossProduct(axisY)};
+}
+
+// The axes of a wall face: along it, out of it, up.
+void takeFaceAxes(const ArchWallFace& face, ModuleAxes& axes)
+{
+    AcGePoint3d origin;
+    AcGeVector3d first, second;
+    face.plane.getCoordSystem(origin, first, second);
+    axes.x = first.normal();
+    axes.z = second.normal();
+    axes.y = axes.z.crossProduct(axes.x);
+}
+
+bool isSameFace(const ArchWallFace& one, const ArchWallFace& other)
+{
+    return other.plane.normal().isParallelTo(one.plane.normal()) &&
+           other.plane.normal().dotProduct(one.plane.normal()) > 0 &&
+           std::fabs((other.first - one.first).dotProduct(one.plane.normal())) < Archkit::kOnLineTolerance;
+}
+
+// A component in the corner of two faces: the planner says which one it is mounted on. False
+// when the question was left open.
+bool askMountingFace(const AcGePoint3d& probe, ArchWallFace& face, ModuleAxes& axes)
+{
+    const bool aec = NvkReactorAppArx::isAecAvailable();
+    const AcGeVector3d steps[4] = {{5, 0, 0}, {-5, 0, 0}, {0, 5, 0}, {0, -5, 0}};
+    for (const AcGeVector3d& step : steps) {
+        ArchWallFace other;
+        if (!Archkit::getWallFace(AcDbObjectId(), probe + step, AcGeMatrix3d(), aec, other)) continue;
+        if (isSameFace(face, other)) continue;
+        resbuf from{}, to{};
+        from.restype = RTSHORT;
+        from.resval.rint = 0;
+        to.restype = RTSHORT;
+        to.resval.rint = 1;
+        const AcGePoint3d basePoint = probe + step;
+        ads_point world = {basePoint.x, basePoint.y, basePoint.z}, base = {0, 0, 0}, picked = {0, 0, 0};
+        acedTrans(world, &from, &to, 0, base);
+        if (acedGetPoint(base, washplanText(L"Welches ist die Einbau-Wandfläche?: ").c_str(), picked) != RTNORM)
+            return false;
+        ArchWallFace chosen;
+        if (Archkit::getWallFace(AcDbObjectId(), ucsToWorld(picked), AcGeMatrix3d(), aec, chosen)) {
+            face = chosen;
+            takeFaceAxes(face, axes);
+        }
+        return true;
+    }
+    return true;
+}
+
+// The module belongs to the wall of its face and lies on that wall's fastening layer.
+void attachModuleToWall(AcDbBlockReference* block, const ArchWallFace& face)
+{
+    RESBUFCLASS wall;
+    wall.AddString(1001, L"NORVAK_IwEinricht");
+    wall.AddString(1005, handleText(face.wallId).c_str());
+    wall.attachTo(block);
+    const int number = getInstwandNumber(face.wallId);
+    std::wstring storey, plant, trade, planType, component, medium;
+    if (number <= 0 || !nvkFrameworkManager::instance()->deComposeLayername(layerName(face.wallId), storey, plant,
+                                                                            trade, planType, component, medium))
+        return;
+    wchar_t type[16];
+    std::swprintf(type, 16, L"%02i", number);
+    const std::wstring moduleLayer =
+        nvkFrameworkManager::instance()->getLayername(storey, plant, L"S", type, L"BEFEST", L"$OHNE$");
+    block->setLayer(nvkLayerUtil::getLayerId(moduleLayer.c_str(), 7));
+}
+
+// A module placed by its wall: the axes of the wall face at the component's used insertion
+// point. False when the planner left the mounting face open.
+bool takeWallAxes(AcDbBlockReference* block, const AcGePoint3d& referencePoint, ModuleAxes& axes)
+{
+    const bool aec = NvkReactorAppArx::isAecAvailable();
+    const AcGePoint3d probe(referencePoint.x, referencePoint.y, 0.0);
+    ArchWallFace face;
+    // Without a wall face the module keeps the component's axes and gets no wall of its own.
+    if (!Archkit::getWallFace(AcDbObjectId(), probe, AcGeMatrix3d(), aec, face)) return true;
+    takeFaceAxes(face, axes);
+    if (!askMountingFace(probe, face, axes)) return false;
+    attachModuleToWall(block, face);
+    return true;
+}
+
+// The module's origin: its reference point, its height reference, then its offsets along the axes.
+AcGePoint3d moduleOrigin(const CInstWandModul& module, const AcGePoint3d& componentOrigin,
+                         const AcGePoint3d& referencePoint, const AcGePoint3d& parentOrigin, const ModuleAxes& axes)
+{
+    AcGePoint3d origin = AcGePoint3d::kOrigin;
+    if (module.referencePoint == CInstWandModul::HMODUL_IP) origin = componentOrigin;
+    else if (module.referencePoint == CInstWandModul::HMODUL_SWP) origin = referencePoint;
+    switch (module.heightReference) {
+    case CInstWandModul::LMODUL: origin.z = parentOrigin.z; break;
+    case CInstWandModul::OKFFB: origin.z = floorBuildUp(); break;
+    case CInstWandModul::OKRFB: origin.z = 0.0; break;
+    default: break;
+    }
+    origin += axes.x * module.offsetX.Value() + axes.y * module.offsetY.Value() + axes.z * module.offsetZ.Value();
+    return origin;
+}
+
+// Puts the block onto the module's plane.
+void placeOnModulePlane(NvkModulInsert* jig, AcDbBlockReference* block, const AcGePoint3d& origin,
+                        const ModuleAxes& axes)
+{
+    jig->block = block;
+    jig->planeMatrix = AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                                                   AcGeVector3d::kZAxis, origin, axes.x, axes.y, axes.z);
+    jig->applyMatrix = true;
+    jig->update();
+}
+
+// A module free along its X axis is dragged there; false when the planner cancelled.
+bool dragAlongModuleAxis(NvkModulInsert* jig, const AcGePoint3d& origin, const ModuleAxes& axes)
+{
+    jig->direction = axes.x;
+    acutPrintf(L"%ls", washplanText(L"\nLage wählen: ").c_str());
+    AcGeMatrix3d ucs;
+    ucs.setCoordSystem(origin, axes.x, axes.y, axes.z);
+    acedSetCurrentUCS(ucs);
+    jig->setDispPrompt(washplanText(L"\nLage wählen: ").c_str());
+    jig->forceUpdate = true;
+    for (;;) {
+        const AcEdJig::DragStatus status = jig->drag();
+        if (status == AcEdJig::kNormal) return true;
+        if (status == AcEdJig::kCancel) return false;
+    }
+}
+
+}  // namespace
+
 NvkModulInsert::~NvkModulInsert()
 {
     if (block && block->objectId().isNull()) delete block;
@@ -160,134 +336,35 @@ bool insertModule(NvkModulInsert* jig, std::vector<AcDbObjectId>& out, CInstWand
                   const AcGePoint3d* parentOrigin, const std::wstring& layer, const resbuf* wallXdata)
 {
     jig->dragMatrix = AcGeMatrix3d();
+    // A module whose article filter leaves the component out is skipped with its children.
     if (!module->articleFilter.empty() &&
         findInStringArray(module->articleFilter, moduleKey, compareNoCase, 0, false) < 0)
         return !out.empty();
     setUCSKonstruktionsHoehe();
     acedCommand(RTSTR, L"brisok", RTNONE);
 
-    CIWProduct* product = module->product;
-    if (!product)
-        product = dynamic_cast<CIWProduct*>(
-            nvkCatalogManager::getInstance()->findProduct(module->catalogue, module->articleNumber));
+    // Without its product or its drawing the module is skipped with its children.
+    CIWProduct* product = moduleProduct(*module);
     if (!product) return !out.empty();
-    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     const AcDbObjectId layerId = nvkLayerUtil::getLayerId(layer.empty() ? L"0" : layer.c_str(), 7);
-    const std::string file = existingCatalogueFile(componentDrawingPath(*product));
-    if (file.empty()) return !out.empty();
-    const AcDbObjectId definition =
-        SolidbaseUiWrapper::BlockDefLoad(basekit::fromUtf8Lenient(file), product->getBlockname(), db);
+    const AcDbObjectId definition = loadModuleDefinition(*product);
     if (definition.isNull()) return !out.empty();
+    AcDbBlockReference* block = newModuleBlock(definition, layerId, wallXdata, *product);
 
-    auto* block = new AcDbBlockReference(AcGePoint3d::kOrigin, definition);
-    block->setLayer(layerId);
-    setWallRecord(block, wallXdata);
-    nvkCatalogRoot* root = product->getRootItem();
-    setProductRecord(block, root ? root->getArtNr() : std::wstring(), product->getArtNr());
-
-    AcGePoint3d o0;
-    AcGeVector3d x0, y0;
-    referencePlane->getCoordSystem(o0, x0, y0);
-    x0.normalize();
-    y0.normalize();
-    const AcGeVector3d z0 = x0.crossProduct(y0);
-    AcGeVector3d axisX = x0, axisY = y0, axisZ = z0;
-
-    if (module->planeReference == CInstWandModul::PLANE_WALL) {
-        const bool aec = NvkReactorAppArx::isAecAvailable();
-        const AcGePoint3d probe(referencePoint->x, referencePoint->y, 0.0);
-        ArchWallFace face;
-        bool found = Archkit::getWallFace(AcDbObjectId(), probe, AcGeMatrix3d(), aec, face);
-        auto takeAxes = [&](const ArchWallFace& f) {
-            AcGePoint3d origin;
-            AcGeVector3d a1, a2;
-            f.plane.getCoordSystem(origin, a1, a2);
-            axisX = a1.normal();
-            axisZ = a2.normal();
-            axisY = axisZ.crossProduct(axisX);
-        };
-        if (found) {
-            takeAxes(face);
-            // A component in the corner of two faces: the user says which one it is mounted on.
-            const AcGeVector3d steps[4] = {{5, 0, 0}, {-5, 0, 0}, {0, 5, 0}, {0, -5, 0}};
-            for (const AcGeVector3d& step : steps) {
-                ArchWallFace other;
-                if (!Archkit::getWallFace(AcDbObjectId(), probe + step, AcGeMatrix3d(), aec, other)) continue;
-                if (other.plane.normal().isParallelTo(face.plane.normal()) &&
-                    other.plane.normal().dotProduct(face.plane.normal()) > 0 &&
-                    std::fabs((other.first - face.first).dotProduct(face.plane.normal())) < Archkit::kOnLineTolerance)
-                    continue;  // the same face
-                resbuf from{}, to{};
-                from.restype = RTSHORT;
-                from.resval.rint = 0;
-                to.restype = RTSHORT;
-                to.resval.rint = 1;
-                const AcGePoint3d basePoint = probe + step;
-                ads_point world = {basePoint.x, basePoint.y, basePoint.z}, base = {0, 0, 0}, picked = {0, 0, 0};
-                acedTrans(world, &from, &to, 0, base);
-                if (acedGetPoint(base, washplanText(L"Welches ist die Einbau-Wandfläche?: ").c_str(), picked) != RTNORM) {
-                    delete block;
-                    return !out.empty();
-                }
-                ArchWallFace chosen;
-                if (Archkit::getWallFace(AcDbObjectId(), ucsToWorld(picked), AcGeMatrix3d(), aec, chosen)) {
-                    face = chosen;
-                    takeAxes(face);
-                }
-                break;
-            }
-            RESBUFCLASS wall;
-            wall.AddString(1001, L"NORVAK_IwEinricht");
-            wall.AddString(1005, handleText(face.wallId).c_str());
-            wall.attachTo(block);
-            const int number = getInstwandNumber(face.wallId);
-            std::wstring storey, plant, trade, planType, component, medium;
-            if (number > 0 && nvkFrameworkManager::instance()->deComposeLayername(layerName(face.wallId), storey, plant,
-                                                                                   trade, planType, component, medium)) {
-                wchar_t type[16];
-                std::swprintf(type, 16, L"%02i", number);
-                const std::wstring moduleLayer =
-                    nvkFrameworkManager::instance()->getLayername(storey, plant, L"S", type, L"BEFEST", L"$OHNE$");
-                block->setLayer(nvkLayerUtil::getLayerId(moduleLayer.c_str(), 7));
-            }
-        }
-        // Without a wall face the module keeps the component's axes and gets no wall of its own.
+    AcGePoint3d componentOrigin;
+    ModuleAxes axes = componentAxes(*referencePlane, componentOrigin);
+    if (module->planeReference == CInstWandModul::PLANE_WALL && !takeWallAxes(block, *referencePoint, axes)) {
+        // The planner left the question of the mounting face open: the module is skipped.
+        delete block;
+        return !out.empty();
     }
-
-    AcGePoint3d origin = AcGePoint3d::kOrigin;
-    if (module->referencePoint == CInstWandModul::HMODUL_IP) origin = o0;
-    else if (module->referencePoint == CInstWandModul::HMODUL_SWP) origin = *referencePoint;
-    switch (module->heightReference) {
-    case CInstWandModul::LMODUL: origin.z = parentOrigin->z; break;
-    case CInstWandModul::OKFFB: origin.z = floorBuildUp(); break;
-    case CInstWandModul::OKRFB: origin.z = 0.0; break;
-    default: break;
-    }
-    origin += axisX * module->offsetX.Value() + axisY * module->offsetY.Value() + axisZ * module->offsetZ.Value();
-
-    jig->block = block;
-    jig->planeMatrix = AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
-                                                   AcGeVector3d::kZAxis, origin, axisX, axisY, axisZ);
-    jig->applyMatrix = true;
-    jig->update();
-
-    if (!module->xFixed) {
-        jig->direction = axisX;
-        acutPrintf(L"%ls", washplanText(L"\nLage wählen: ").c_str());
-        AcGeMatrix3d ucs;
-        ucs.setCoordSystem(origin, axisX, axisY, axisZ);
-        acedSetCurrentUCS(ucs);
-        jig->setDispPrompt(washplanText(L"\nLage wählen: ").c_str());
-        jig->forceUpdate = true;
-        for (;;) {
-            const AcEdJig::DragStatus status = jig->drag();
-            if (status == AcEdJig::kNormal) break;
-            if (status == AcEdJig::kCancel) {
-                delete block;
-                jig->block = nullptr;
-                return !out.empty();
-            }
-        }
+    const AcGePoint3d origin = moduleOrigin(*module, componentOrigin, *referencePoint, *parentOrigin, axes);
+    placeOnModulePlane(jig, block, origin, axes);
+    if (!module->xFixed && !dragAlongModuleAxis(jig, origin, axes)) {
+        // A cancelled drag skips this module and its children.
+        delete block;
+        jig->block = nullptr;
+        return !out.empty();
     }
     const AcDbObjectId id = jig->append();
     jig->block = nullptr;

@@ -174,6 +174,17 @@ TEST_F(InsertComponentTest, NoProductOrAProductWithoutDrawingInsertsNothing)
     ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
 }
 
+TEST_F(InsertComponentTest, EscapeAtTheWallPickEndsTheCommand)
+{
+    wall();
+    // The pasted option asks for the wall first; the point and distance after Escape are not
+    // taken as a new start.
+    insert(L"100", {L"*CANCEL*", L"1000,0", L"300,0"});
+    EXPECT_TRUE(blockReferences().empty());
+    EXPECT_TRUE(groups().empty());
+    EXPECT_FALSE(logged(L"Wandgewicht"));
+}
+
 TEST_F(InsertComponentTest, TheDataVersionIsAskedOnlyWhenItsDateDiffers)
 {
     NORVAKVARS store(nullptr, L"NVK_PRODUCT_DICT");

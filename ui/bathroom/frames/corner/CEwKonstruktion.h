@@ -40,10 +40,11 @@ public:
     // Tests every module against the room the frame leaves it and asks the planner about those
     // that do not fit: true when all fit or were left out, false after one was moved.
     bool check() override;
-    // The checks of one side's modules (positions along the side from S in direction D, usable
-    // from u0 to u1, module tops up to mt over the unit's base); false after a move.
-    bool checkModule(const AcGePoint3d& S, const AcGeVector3d& D, double u0, double u1, double mt,
-                     std::vector<CIwBlocker>& modules);
+    // The checks of one side's modules (positions along the side from its start corner in its
+    // direction, usable from usableStart to usableEnd, module tops up to maximumTop over the
+    // unit's base); false after a move.
+    bool checkModule(const AcGePoint3d& start, const AcGeVector3d& direction, double usableStart, double usableEnd,
+                     double maximumTop, std::vector<CIwBlocker>& modules);
 
     bool isSideFree(int side) const;
     // How far from the side's start (end 0) or end corner (end 1) its rails end, mm.
@@ -95,8 +96,27 @@ private:
     // checks (answers that would move it back and forth for ever); false when it did not move.
     bool moveModule(const CIwBlocker& module, const AcGeVector3d& offset, bool withGroups);
     bool isLow() const;
+    // The module-layout check: what became of one module, the room of one side, one round over
+    // a side's modules (false after a move) and the three rounds' tests of one module.
+    enum class ModuleCheck { kStays, kLeftOut, kMoved };
+    struct SideRoom;
+    using ModuleTest = ModuleCheck (CEwKonstruktion::*)(const SideRoom&, const CIwBlocker&);
+    bool checkRound(const SideRoom& side, std::vector<CIwBlocker>& modules, ModuleTest test);
+    ModuleCheck moveOrLeaveOut(const CIwBlocker& module, const AcGeVector3d& offset, bool withGroups);
+    ModuleCheck checkModuleStart(const SideRoom& side, const CIwBlocker& module);
+    ModuleCheck checkModuleEnd(const SideRoom& side, const CIwBlocker& module);
+    ModuleCheck checkModuleHeight(const SideRoom& side, const CIwBlocker& module);
     double cladding() const;
     bool atStoreyHeight() const;
     // The module scan: the unit's modules into the side lists.
     void collectModules();
+    // The steps of the form-1 stiffening.
+    struct StiffeningVertical;
+    std::vector<StiffeningVertical> stiffeningVerticals() const;
+    void attachStiffeningEndConnector(CIwKonsProfil* profile, const StiffeningVertical& vertical,
+                                      const AcGePoint3d& end);
+    void addStiffeningTopProfiles(const std::vector<StiffeningVertical>& verticals);
+    void addStiffeningLevel(const std::vector<StiffeningVertical>& verticals, double height);
+    void addCornerOneWallProfile(double height, double first, double last);
+    void addCornerZeroWallProfile(double height, double first, double last);
 };

@@ -19,6 +19,17 @@
 namespace {
 
 const AcGeVector3d kUp = AcGeVector3d::kZAxis;
+// Room along a side (mm): a module keeps 40 from the corner vertical, 145 in all from a holding
+// profile in a unit that is not low (105 more).
+constexpr double kCornerClearance = 40.0;
+constexpr double kHolderRoom = 105.0;
+constexpr double kHolderClearance = 145.0;
+// The floor and top rail bands a module keeps out of (mm).
+constexpr double kRailBand = 105.0;
+// Differences up to this (mm) need no correction.
+constexpr double kMoveTolerance = 1.0;
+// A unit up to this high (mm) is low: its corner verticals can hold modules.
+constexpr double kLowUnitHeight = 1200.0;
 const wchar_t* const kCaption = L"Frambox-Konstruktion";
 const wchar_t* const kNearCornerStart =
     L"Das Modul liegt links zu nah im Bereich des Eckprofils.\n\nSoll das Modul... \n1) ...so verschoben werden, "
@@ -67,7 +78,7 @@ bool CEwKonstruktion::isLow() const
 {
     // Heights count from the unit's base, wherever the unit stands.
     const double height = topCorners[2].z - baseCorners[2].z;
-    return height < 1200.0 || std::fabs(height - 1200.0) <= 1.0;
+    return height < kLowUnitHeight || std::fabs(height - kLowUnitHeight) <= kMoveTolerance;
 }
 
 bool CEwKonstruktion::moveModule(const CIwBlocker& module, const AcGeVector3d& offset, bool withGroups)
@@ -85,149 +96,169 @@ bool CEwKonstruktion::moveModule(const CIwBlocker& module, const AcGeVector3d& o
     return true;
 }
 
+// The room one side leaves its modules: positions along the side from its start corner in its
+// direction, usable from the usable start to the usable end, module tops up to the maximum top
+// over the unit's base.
+struct CEwKonstruktion::SideRoom {
+    AcGePoint3d start;
+    AcGeVector3d direction;
+    double usableStart = 0.0, usableEnd = 0.0, maximumTop = 0.0;
+    bool low = false;
+    double base = 0.0;
+};
+
 bool CEwKonstruktion::check()
 {
-    const double cl = cladding();
-    double mt = topCorners[2].z - baseCorners[2].z - 105.0;
-    if (!atStoreyHeight()) mt -= cl;
+    const double claddingThickness = cladding();
+    double maximumTop = topCorners[2].z - baseCorners[2].z - kRailBand;
+    if (!atStoreyHeight()) maximumTop -= claddingThickness;
     acedRedraw(nullptr, 1);
     for (int side : {2, 1, 0}) {
         if (sideModules[side].empty()) continue;
-        const double u0 = getSideEndOffset(side, 0);
-        const double u1 = sideLength(side) - getSideEndOffset(side, 1);
-        if (!checkModule(sideStartBase(side), sideAxes[side].direction, u0, u1, mt, sideModules[side])) return false;
+        const double usableStart = getSideEndOffset(side, 0);
+        const double usableEnd = sideLength(side) - getSideEndOffset(side, 1);
+        if (!checkModule(sideStartBase(side), sideAxes[side].direction, usableStart, usableEnd, maximumTop,
+                         sideModules[side]))
+            return false;
     }
     acedRedraw(nullptr, 1);
     return true;
 }
 
-bool CEwKonstruktion::checkModule(const AcGePoint3d& S, const AcGeVector3d& D, double u0, double u1, double mt,
-                                  std::vector<CIwBlocker>& modules)
+bool CEwKonstruktion::checkModule(const AcGePoint3d& start, const AcGeVector3d& direction, double usableStart,
+                                  double usableEnd, double maximumTop, std::vector<CIwBlocker>& modules)
 {
     acedRedraw(nullptr, 1);
     if (modules.empty()) return true;
-    const bool low = isLow();
-    const double base = baseCorners[2].z;
-    // A move that would bring a module back where it stood leaves it out instead.
-    auto moveOrDrop = [&](std::size_t& i, const AcGeVector3d& offset, bool withGroups) {
-        if (moveModule(modules[i], offset, withGroups)) return true;
-        modules.erase(modules.begin() + static_cast<std::ptrdiff_t>(i));
-        return false;
-    };
+    const SideRoom side{start, direction, usableStart, usableEnd, maximumTop, isLow(), baseCorners[2].z};
+    // Three rounds: the start side, the end side and the height of each module. A move ends the
+    // check: the driver collects again and asks anew.
+    if (!checkRound(side, modules, &CEwKonstruktion::checkModuleStart)) return false;
+    if (!checkRound(side, modules, &CEwKonstruktion::checkModuleEnd)) return false;
+    return checkRound(side, modules, &CEwKonstruktion::checkModuleHeight);
+}
 
-    for (std::size_t i = 0; i < modules.size();) {
-        const CIwBlocker& m = modules[i];
-        const bool holder = (m.flags & CIwBlocker::kHolderStart) != 0;
-        const double e = !low && holder ? m.x0 - u0 - 145.0 : m.x0 - u0 - 40.0;
-        if (e < 0.0 && std::fabs(e) > 1.0) {
-            drawMarkerArrow(S, 1, 2, 5);
-            if (askYesNoMfc(withAmount(L"Das Modul liegt %.0f mm links außerhalb der Installationswand.\nSoll die Lage "
-                                       L"des Moduls automatisch korrigiert werden?",
-                                       -e))) {
-                if (moveOrDrop(i, D * -e, true)) return false;
-                continue;
-            }
-            modules.erase(modules.begin() + static_cast<std::ptrdiff_t>(i));
+bool CEwKonstruktion::checkRound(const SideRoom& side, std::vector<CIwBlocker>& modules, ModuleTest test)
+{
+    for (std::size_t index = 0; index < modules.size();) {
+        const ModuleCheck outcome = (this->*test)(side, modules[index]);
+        if (outcome == ModuleCheck::kMoved) return false;
+        if (outcome == ModuleCheck::kLeftOut) {
+            modules.erase(modules.begin() + static_cast<std::ptrdiff_t>(index));
             continue;
         }
-        if (low && holder && e > 1.0 && e < 104.0) {
-            drawMarkerArrow(S, 1, 2, 5);
-            const int answer = askNumbered(washplanText(kNearCornerStart), kCaption);
-            if (answer == 2) {
-                modules.erase(modules.begin() + static_cast<std::ptrdiff_t>(i));
-                continue;
-            }
-            if (moveOrDrop(i, answer == 0 ? D * -e : D * (105.0 - e), true)) return false;
-            continue;
-        }
-        ++i;
-    }
-
-    for (std::size_t i = 0; i < modules.size();) {
-        const CIwBlocker& m = modules[i];
-        const bool holder = (m.flags & CIwBlocker::kHolderEnd) != 0;
-        const double e = !low && holder ? u1 - 105.0 - (m.x1 + 40.0) : u1 - (m.x1 + 40.0);
-        if (e < 0.0 && std::fabs(e) > 1.0) {
-            drawMarkerArrow(S + D * u1, 1, 2, 5);
-            if (askYesNoSystem(withAmount(L"Das Modul liegt %.0f mm rechts außerhalb der Installationswand.\nSoll die "
-                                          L"Lage des Moduls automatisch korrigiert werden?",
-                                          -e))) {
-                if (moveOrDrop(i, D * e, true)) return false;
-                continue;
-            }
-            modules.erase(modules.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
-        }
-        if (low && holder && e > 1.0 && e < 104.0) {
-            drawMarkerArrow(S + D * u1, 1, 2, 5);
-            const int answer = askNumbered(washplanText(kNearCornerEnd), kCaption);
-            if (answer == 2) {
-                modules.erase(modules.begin() + static_cast<std::ptrdiff_t>(i));
-                continue;
-            }
-            if (moveOrDrop(i, answer == 0 ? D * e : D * -(105.0 - e), true)) return false;
-            continue;
-        }
-        ++i;
-    }
-
-    for (std::size_t i = 0; i < modules.size();) {
-        const CIwBlocker& m = modules[i];
-        const AcGePoint3d middle = S + D * ((m.x0 + m.x1) / 2.0);
-        const double top = m.zTop - base, bottom = m.zBottom - base;
-        const double t = mt - top;
-        if (t < 0.0 && std::fabs(t) > 1.0) {
-            drawMarkerArrow(middle, 1, 2, 5);
-            if (bottom + t < 105.0 && 105.0 - (bottom + t) > 1e-10) {
-                AfxMessageBox(withAmount(L"Die Vorwandhöhe ist für dieses Modul %.0f mm zu niedrig.\nDas Modul lässt "
-                                         L"sich auch nicht tief genug versetzen.\n\nBitte korrigieren Sie die "
-                                         L"Vorwandgeometrie.",
-                                         std::fabs(t))
-                                  .c_str(),
-                              MB_ICONWARNING);
-                modules.erase(modules.begin() + static_cast<std::ptrdiff_t>(i));
-                continue;
-            }
-            const int answer = askNumbered(withAmount(L"Die Vorwandhöhe ist für dieses Modul %.0f mm zu niedrig.\nWählen "
-                                                      L"Sie die Vorgehensweise zur Korrektur:\n\nDas Modul ...\n1) ... "
-                                                      L"inkl. Keramik passend nach unten versetzen.\n2) ... ohne Keramik "
-                                                      L"passend nach unten versetzen.\n3) ... nicht berücksichtigen.",
-                                                      std::fabs(t)),
-                                           L"");
-            if (answer == 2) {
-                modules.erase(modules.begin() + static_cast<std::ptrdiff_t>(i));
-                continue;
-            }
-            if (moveOrDrop(i, kUp * -std::fabs(t), answer == 0)) return false;
-            continue;
-        }
-        const double h = bottom - 105.0;
-        if (h < 0.0 && std::fabs(h) > 1e-10) {
-            drawMarkerArrow(middle, 1, 2, 5);
-            if (t + h < 0.0 && std::fabs(t + h) > 1.0) {
-                MessageBoxW(nullptr,
-                            withAmount(L"Das Modul sitzt %.0f mm zu niedrig in der Installationswand.\nEs lässt sich "
-                                       L"auch nicht hoch genug versetzen.\n\nBitte korrigieren Sie die Vorwandgeometrie.",
-                                       std::fabs(h))
-                                .c_str(),
-                            washplanText(kCaption).c_str(), MB_OK | MB_ICONWARNING);
-                modules.erase(modules.begin() + static_cast<std::ptrdiff_t>(i));
-                continue;
-            }
-            const int answer = askNumbered(withAmount(L"Das Modul sitzt %.0f mm zu niedrig in der Installationswand.\n"
-                                                      L"Wählen Sie die Vorgehensweise zur Korrektur:\n\nDas Modul ...\n1) "
-                                                      L"... inkl. Keramik passend nach oben versetzen.\n2) ... ohne "
-                                                      L"Keramik passend nach oben versetzen.\n3) ... nicht berücksichtigen.",
-                                                      std::fabs(h)),
-                                           kCaption);
-            if (answer == 2) {
-                modules.erase(modules.begin() + static_cast<std::ptrdiff_t>(i));
-                continue;
-            }
-            if (moveOrDrop(i, kUp * std::fabs(h), answer == 0)) return false;
-            continue;
-        }
-        ++i;
+        ++index;
     }
     return true;
+}
+
+// A move that would bring a module back where it stood leaves it out instead.
+CEwKonstruktion::ModuleCheck CEwKonstruktion::moveOrLeaveOut(const CIwBlocker& module, const AcGeVector3d& offset,
+                                                             bool withGroups)
+{
+    return moveModule(module, offset, withGroups) ? ModuleCheck::kMoved : ModuleCheck::kLeftOut;
+}
+
+// Round 1: the module's start keeps clear of the corner vertical, and of its holder in a unit
+// that is not low.
+CEwKonstruktion::ModuleCheck CEwKonstruktion::checkModuleStart(const SideRoom& side, const CIwBlocker& module)
+{
+    const bool holder = (module.flags & CIwBlocker::kHolderStart) != 0;
+    const double room = !side.low && holder ? module.x0 - side.usableStart - kHolderClearance
+                                            : module.x0 - side.usableStart - kCornerClearance;
+    if (room < 0.0 && std::fabs(room) > kMoveTolerance) {
+        drawMarkerArrow(side.start, 1, 2, 5);
+        if (!askYesNoMfc(withAmount(L"Das Modul liegt %.0f mm links außerhalb der Installationswand.\nSoll die Lage "
+                                    L"des Moduls automatisch korrigiert werden?",
+                                    -room)))
+            return ModuleCheck::kLeftOut;
+        return moveOrLeaveOut(module, side.direction * -room, true);
+    }
+    if (side.low && holder && room > kMoveTolerance && room < kHolderRoom - kMoveTolerance) {
+        drawMarkerArrow(side.start, 1, 2, 5);
+        const int answer = askNumbered(washplanText(kNearCornerStart), kCaption);
+        if (answer == 2) return ModuleCheck::kLeftOut;
+        // Answer 1 lets the corner vertical hold the module, answer 2 keeps room for a holder.
+        return moveOrLeaveOut(module, answer == 0 ? side.direction * -room : side.direction * (kHolderRoom - room),
+                              true);
+    }
+    return ModuleCheck::kStays;
+}
+
+// Round 2: the module's end keeps clear of the corner vertical, and of its holder in a unit
+// that is not low.
+CEwKonstruktion::ModuleCheck CEwKonstruktion::checkModuleEnd(const SideRoom& side, const CIwBlocker& module)
+{
+    const bool holder = (module.flags & CIwBlocker::kHolderEnd) != 0;
+    const double room = !side.low && holder ? side.usableEnd - kHolderRoom - (module.x1 + kCornerClearance)
+                                            : side.usableEnd - (module.x1 + kCornerClearance);
+    const AcGePoint3d usableEndPoint = side.start + side.direction * side.usableEnd;
+    if (room < 0.0 && std::fabs(room) > kMoveTolerance) {
+        drawMarkerArrow(usableEndPoint, 1, 2, 5);
+        if (!askYesNoSystem(withAmount(L"Das Modul liegt %.0f mm rechts außerhalb der Installationswand.\nSoll die "
+                                       L"Lage des Moduls automatisch korrigiert werden?",
+                                       -room)))
+            return ModuleCheck::kLeftOut;
+        return moveOrLeaveOut(module, side.direction * room, true);
+    }
+    if (side.low && holder && room > kMoveTolerance && room < kHolderRoom - kMoveTolerance) {
+        drawMarkerArrow(usableEndPoint, 1, 2, 5);
+        const int answer = askNumbered(washplanText(kNearCornerEnd), kCaption);
+        if (answer == 2) return ModuleCheck::kLeftOut;
+        return moveOrLeaveOut(module, answer == 0 ? side.direction * room : side.direction * -(kHolderRoom - room),
+                              true);
+    }
+    return ModuleCheck::kStays;
+}
+
+// Round 3: the module's top stays under the top rail band and its lower edge over the floor
+// rail band; a module that cannot be moved far enough is reported and left out.
+CEwKonstruktion::ModuleCheck CEwKonstruktion::checkModuleHeight(const SideRoom& side, const CIwBlocker& module)
+{
+    const AcGePoint3d middle = side.start + side.direction * ((module.x0 + module.x1) / 2.0);
+    const double top = module.zTop - side.base, bottom = module.zBottom - side.base;
+    const double roomAbove = side.maximumTop - top;
+    if (roomAbove < 0.0 && std::fabs(roomAbove) > kMoveTolerance) {
+        drawMarkerArrow(middle, 1, 2, 5);
+        if (bottom + roomAbove < kRailBand && kRailBand - (bottom + roomAbove) > 1e-10) {
+            AfxMessageBox(withAmount(L"Die Vorwandhöhe ist für dieses Modul %.0f mm zu niedrig.\nDas Modul lässt "
+                                     L"sich auch nicht tief genug versetzen.\n\nBitte korrigieren Sie die "
+                                     L"Vorwandgeometrie.",
+                                     std::fabs(roomAbove))
+                              .c_str(),
+                          MB_ICONWARNING);
+            return ModuleCheck::kLeftOut;
+        }
+        const int answer = askNumbered(withAmount(L"Die Vorwandhöhe ist für dieses Modul %.0f mm zu niedrig.\nWählen "
+                                                  L"Sie die Vorgehensweise zur Korrektur:\n\nDas Modul ...\n1) ... "
+                                                  L"inkl. Keramik passend nach unten versetzen.\n2) ... ohne Keramik "
+                                                  L"passend nach unten versetzen.\n3) ... nicht berücksichtigen.",
+                                                  std::fabs(roomAbove)),
+                                       L"");
+        if (answer == 2) return ModuleCheck::kLeftOut;
+        // Answer 1 moves the ceramics grouped with the module along, answer 2 the module alone.
+        return moveOrLeaveOut(module, kUp * -std::fabs(roomAbove), answer == 0);
+    }
+    const double roomBelow = bottom - kRailBand;
+    if (roomBelow < 0.0 && std::fabs(roomBelow) > 1e-10) {
+        drawMarkerArrow(middle, 1, 2, 5);
+        if (roomAbove + roomBelow < 0.0 && std::fabs(roomAbove + roomBelow) > kMoveTolerance) {
+            MessageBoxW(nullptr,
+                        withAmount(L"Das Modul sitzt %.0f mm zu niedrig in der Installationswand.\nEs lässt sich "
+                                   L"auch nicht hoch genug versetzen.\n\nBitte korrigieren Sie die Vorwandgeometrie.",
+                                   std::fabs(roomBelow))
+                            .c_str(),
+                        washplanText(kCaption).c_str(), MB_OK | MB_ICONWARNING);
+            return ModuleCheck::kLeftOut;
+        }
+        const int answer = askNumbered(withAmount(L"Das Modul sitzt %.0f mm zu niedrig in der Installationswand.\n"
+                                                  L"Wählen Sie die Vorgehensweise zur Korrektur:\n\nDas Modul ...\n1) "
+                                                  L"... inkl. Keramik passend nach oben versetzen.\n2) ... ohne "
+                                                  L"Keramik passend nach oben versetzen.\n3) ... nicht berücksichtigen.",
+                                                  std::fabs(roomBelow)),
+                                       kCaption);
+        if (answer == 2) return ModuleCheck::kLeftOut;
+        return moveOrLeaveOut(module, kUp * std::fabs(roomBelow), answer == 0);
+    }
+    return ModuleCheck::kStays;
 }

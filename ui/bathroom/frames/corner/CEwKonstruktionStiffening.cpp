@@ -16,6 +16,19 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 const AcGeVector3d kUp = AcGeVector3d::kZAxis;
+// Profile section (mm): 40 wide, reference points and connectors half a profile off its edges.
+constexpr double kProfileWidth = 40.0;
+constexpr double kHalfProfile = 20.0;
+// A unit at least this high (mm) is stiffened even without a long free front.
+constexpr double kStiffenedHeight = 1500.0;
+// Depth profiles shorter than this (mm) are left out.
+constexpr double kMinimumDepthProfile = 65.0;
+// At a 45 degree corner the profiles along the side walls reach this far past the last vertical.
+constexpr double kWallProfileOverhang = 100.0;
+// Brackets of a pre-assembled unit's wall profiles: this far from the end at the corner-2 side
+// and from the other end (mm).
+constexpr double kNearBracket = 110.0;
+constexpr double kFarBracket = 130.0;
 
 
 // The intersection of two lines in plan (heights taken from the first line's point).
@@ -45,126 +58,186 @@ const wchar_t* const kInexactStiffening =
 
 }  // namespace
 
+// A vertical of the front side (side 2) as the form-1 stiffening sees it: its foot on the side
+// line, its distance from corner 1, which half of the front it stands on and the length of its
+// profiles through the depth.
+struct CEwKonstruktion::StiffeningVertical {
+    AcGePoint3d foot;
+    double distance = 0.0;
+    bool cornerOneHalf = false;
+    double depthLength = 0.0;
+};
+
 bool CEwKonstruktion::addStiffeningForm1()
 {
-    const double cl = cladding();
-    const double F = floorLevel, H = topCorners[2].z;
-    if (!isLongFreeSide(2) && H - F < 1500.0 && 1500.0 - (H - F) > 1e-10) return true;
-    const AcGeVector3d D2 = sideAxes[2].direction, N2 = sideAxes[2].normal;
-    const AcGeVector3d D0 = sideAxes[0].direction, D1 = sideAxes[1].direction;
-    const AcGeVector3d N0 = sideAxes[0].normal, N1 = sideAxes[1].normal;
-    const AcGePoint3d B0 = baseCorners[0], B1 = baseCorners[1], B2 = baseCorners[2];
-    const AcGePoint3d Q = nearestOnLine(B2, B1, D2);
-    const double g = B1.distanceTo(Q), h = B2.distanceTo(Q);
+    const double floor = floorLevel, top = topCorners[2].z;
+    // A short unit without a long free front needs no stiffening.
+    if (!isLongFreeSide(2) && top - floor < kStiffenedHeight && kStiffenedHeight - (top - floor) > 1e-10) return true;
+    const std::vector<StiffeningVertical> verticals = stiffeningVerticals();
+    if (!atStoreyHeight()) addStiffeningTopProfiles(verticals);
+    for (double height : stiffeningHeights(floor, top)) addStiffeningLevel(verticals, height);
+    return true;
+}
 
-    struct Vertical {
-        AcGePoint3d P;
-        double D;
-        bool cornerOneHalf;
-        double L;
-    };
-    std::vector<Vertical> verticals;
-    for (const CIwKonsProfil* v : sideVerticals[2]) {
-        Vertical item;
-        item.P = nearestOnLine(v->getStartPointOffset20(), B1, D2);
-        item.D = B1.distanceTo(item.P);
-        item.cornerOneHalf = item.D <= g || std::fabs(item.D - g) <= 1e-10;
-        const double alpha = item.cornerOneHalf ? cornerAngles[1] : cornerAngles[0];
-        const double delta = item.cornerOneHalf ? Q.distanceTo(item.P - D2 * 20.0) : Q.distanceTo(item.P + D2 * 20.0);
+// Step 2: the front verticals with the length of their profiles through the depth, up to the
+// side wall of their half (its cladding too when that side is free).
+std::vector<CEwKonstruktion::StiffeningVertical> CEwKonstruktion::stiffeningVerticals() const
+{
+    const double claddingThickness = cladding();
+    const AcGeVector3d frontDirection = sideAxes[2].direction;
+    const AcGePoint3d corner1 = baseCorners[1], corner2 = baseCorners[2];
+    const AcGePoint3d apex = nearestOnLine(corner2, corner1, frontDirection);
+    const double apexDistance = corner1.distanceTo(apex), apexDepth = corner2.distanceTo(apex);
+    std::vector<StiffeningVertical> verticals;
+    for (const CIwKonsProfil* profile : sideVerticals[2]) {
+        StiffeningVertical item;
+        item.foot = nearestOnLine(profile->getStartPointOffset20(), corner1, frontDirection);
+        item.distance = corner1.distanceTo(item.foot);
+        item.cornerOneHalf = item.distance <= apexDistance || std::fabs(item.distance - apexDistance) <= 1e-10;
+        const double angle = item.cornerOneHalf ? cornerAngles[1] : cornerAngles[0];
+        const double offset = item.cornerOneHalf ? apex.distanceTo(item.foot - frontDirection * kHalfProfile)
+                                                 : apex.distanceTo(item.foot + frontDirection * kHalfProfile);
         const bool sideFree = item.cornerOneHalf ? isSideFree(1) : isSideFree(0);
-        const double c = sideFree ? cl + 40.0 : 40.0;
-        item.L = h - (c / std::cos(alpha) + delta * std::tan(alpha));
+        const double clearance = sideFree ? claddingThickness + kProfileWidth : kProfileWidth;
+        item.depthLength = apexDepth - (clearance / std::cos(angle) + offset * std::tan(angle));
         verticals.push_back(item);
     }
-    auto endConnector = [&](CIwKonsProfil* profile, const Vertical& v, const AcGePoint3d& end) {
-        if (v.cornerOneHalf)
-            attachConnector(profile, end - D2 * 20.0 - kUp * 20.0, -D2, -N2, cornerAngles[1], true);
+    return verticals;
+}
+
+// The end connector of a stiffening profile, at the side wall of the vertical's half.
+void CEwKonstruktion::attachStiffeningEndConnector(CIwKonsProfil* profile, const StiffeningVertical& vertical,
+                                                   const AcGePoint3d& end)
+{
+    const AcGeVector3d frontDirection = sideAxes[2].direction, frontNormal = sideAxes[2].normal;
+    if (vertical.cornerOneHalf)
+        attachConnector(profile, end - frontDirection * kHalfProfile - kUp * kHalfProfile, -frontDirection,
+                        -frontNormal, cornerAngles[1], true);
+    else
+        attachConnector(profile, end + frontDirection * kHalfProfile - kUp * kHalfProfile, frontDirection,
+                        -frontNormal, cornerAngles[0], true);
+}
+
+// Step 3: a unit under its own top gets depth profiles under the top at every front vertical
+// with room for one.
+void CEwKonstruktion::addStiffeningTopProfiles(const std::vector<StiffeningVertical>& verticals)
+{
+    const double claddingThickness = cladding(), top = topCorners[2].z;
+    const AcGeVector3d frontDirection = sideAxes[2].direction, frontNormal = sideAxes[2].normal;
+    for (const StiffeningVertical& vertical : verticals) {
+        const AcGePoint3d foot = atHeight(vertical.foot, top - claddingThickness);
+        const AcGePoint3d start = foot + frontNormal * (claddingThickness + kProfileWidth),
+                          end = foot + frontNormal * vertical.depthLength;
+        if (start.distanceTo(end) <= kMinimumDepthProfile) continue;
+        auto* profile = new CIwKonsProfil();
+        profile->init(start, end, -kUp, 0);
+        if (vertical.cornerOneHalf)
+            attachConnector(profile, start + frontDirection * kHalfProfile - kUp * kHalfProfile, frontDirection,
+                            frontNormal);
         else
-            attachConnector(profile, end + D2 * 20.0 - kUp * 20.0, D2, -N2, cornerAngles[0], true);
-    };
-    if (!atStoreyHeight()) {
-        for (const Vertical& v : verticals) {
-            const AcGePoint3d P = atHeight(v.P, H - cl);
-            const AcGePoint3d start = P + N2 * (cl + 40.0), end = P + N2 * v.L;
-            if (start.distanceTo(end) <= 65.0) continue;
-            auto* profile = new CIwKonsProfil();
-            profile->init(start, end, -kUp, 0);
-            if (v.cornerOneHalf)
-                attachConnector(profile, start + D2 * 20.0 - kUp * 20.0, D2, N2);
-            else
-                attachConnector(profile, start - D2 * 20.0 - kUp * 20.0, -D2, N2);
-            endConnector(profile, v, end);
-            depthProfiles.push_back(profile);
+            attachConnector(profile, start - frontDirection * kHalfProfile - kUp * kHalfProfile, -frontDirection,
+                            frontNormal);
+        attachStiffeningEndConnector(profile, vertical, end);
+        depthProfiles.push_back(profile);
+    }
+}
+
+// Step 4: at one stiffening height, a profile through the depth at every front vertical and a
+// profile along each side wall behind the verticals of its half.
+void CEwKonstruktion::addStiffeningLevel(const std::vector<StiffeningVertical>& verticals, double height)
+{
+    const double claddingThickness = cladding();
+    const AcGeVector3d frontNormal = sideAxes[2].normal;
+    // The bounds of each half along the front: from its first to its last vertical.
+    double cornerOneFirst = DBL_MAX, cornerOneLast = 0.0, cornerZeroFirst = DBL_MAX, cornerZeroLast = 0.0;
+    for (const StiffeningVertical& vertical : verticals) {
+        const AcGePoint3d foot = atHeight(vertical.foot, height + kHalfProfile);
+        auto* profile = new CIwKonsProfil();
+        profile->init(foot + frontNormal * (claddingThickness + kProfileWidth), foot + frontNormal * vertical.depthLength,
+                      -kUp, 0);
+        attachConnector(profile, profile->getStartPoint() - kUp * kProfileWidth, frontNormal, -kUp);
+        attachStiffeningEndConnector(profile, vertical, profile->getEndPoint());
+        stiffeningProfiles.push_back(profile);
+        if (vertical.cornerOneHalf) {
+            if (cornerOneFirst > vertical.distance) cornerOneFirst = vertical.distance - kHalfProfile;
+            if (cornerOneLast < vertical.distance) cornerOneLast = vertical.distance - kHalfProfile;
+        } else {
+            if (cornerZeroFirst > vertical.distance) cornerZeroFirst = vertical.distance + kHalfProfile;
+            if (cornerZeroLast < vertical.distance) cornerZeroLast = vertical.distance + kHalfProfile;
         }
     }
-    const bool preassembled = isVormontage();
-    const bool edition = isHmVersion5Cached();
-    for (double z : stiffeningHeights(F, H)) {
-        double E1 = DBL_MAX, E2 = 0.0, F1 = DBL_MAX, F2 = 0.0;
-        for (const Vertical& v : verticals) {
-            const AcGePoint3d P = atHeight(v.P, z + 20.0);
-            auto* profile = new CIwKonsProfil();
-            profile->init(P + N2 * (cl + 40.0), P + N2 * v.L, -kUp, 0);
-            attachConnector(profile, profile->getStartPoint() - kUp * 40.0, N2, -kUp);
-            endConnector(profile, v, profile->getEndPoint());
-            stiffeningProfiles.push_back(profile);
-            if (v.cornerOneHalf) {
-                if (E1 > v.D) E1 = v.D - 20.0;
-                if (E2 < v.D) E2 = v.D - 20.0;
-            } else {
-                if (F1 > v.D) F1 = v.D + 20.0;
-                if (F2 < v.D) F2 = v.D + 20.0;
-            }
-        }
-        const bool fortyFive = std::fabs(cornerAngles[1] - kPi / 4.0) <= 1e-10;
-        if (E1 != DBL_MAX) {
-            AcGePoint3d o = intersectInPlan(B2, D0, B1 + D2 * E2, N2);
-            AcGePoint3d l = fortyFive ? intersectInPlan(B2, D0, B1 + D2 * E1, N2) + D0 * 100.0
-                                      : B1 - D0 * getSideEndOffset(0, 1);
-            if (preassembled && edition && floorRails[0].size() == 1) {
-                const CIwKonsProfil* rail = floorRails[0].front();
-                const AcGeVector3d along = l - o;
-                const AcGePoint3d origin = o;
-                o = nearestOnLine(rail->getStartPoint() + rail->direction * 40.0, origin, along);
-                l = nearestOnLine(rail->getEndPoint(), origin, along);
-            }
-            o.z = z;
-            l.z = z;
-            auto* profile = new CIwKonsProfil();
-            profile->init(o, l, N0, 0);
-            if (preassembled && edition) {
-                attachConnector(profile, o - D1 * 20.0 - kUp * 20.0, -kUp, D0);
-                const AcGeVector3d d = profile->direction;
-                brackets.push_back(new CIwKonsWinkel(o + d * 110.0 - D1 * 20.0, kUp, -D1));
-                brackets.push_back(new CIwKonsWinkel(l - d * 130.0 - D1 * 20.0, kUp, -D1));
-            }
-            extraProfiles.push_back(profile);
-        }
-        if (F1 != DBL_MAX) {
-            AcGePoint3d o = intersectInPlan(B0, D1, B1 + D2 * F1, N2);
-            AcGePoint3d l = fortyFive ? intersectInPlan(B0, D1, B1 + D2 * F2, N2) - D1 * 100.0
-                                      : B0 + D1 * getSideEndOffset(1, 0);
-            if (preassembled && edition && floorRails[1].size() == 1) {
-                const CIwKonsProfil* rail = floorRails[1].front();
-                const AcGeVector3d along = l - o;
-                const AcGePoint3d origin = o;
-                o = nearestOnLine(rail->getStartPoint(), origin, along);
-                l = nearestOnLine(rail->getEndPoint(), origin, along);
-            }
-            o.z = z;
-            l.z = z;
-            auto* profile = new CIwKonsProfil();
-            profile->init(o, l, N1, 0);
-            if (preassembled && edition) {
-                attachConnector(profile, l + D0 * 20.0 - kUp * 20.0, -kUp, -D1);
-                const AcGeVector3d d = profile->direction;
-                brackets.push_back(new CIwKonsWinkel(o + d * 130.0 + D0 * 20.0, kUp, D0));
-                brackets.push_back(new CIwKonsWinkel(l - d * 110.0 + D0 * 20.0, kUp, D0));
-            }
-            extraProfiles.push_back(profile);
-        }
+    if (cornerOneFirst != DBL_MAX) addCornerOneWallProfile(height, cornerOneFirst, cornerOneLast);
+    if (cornerZeroFirst != DBL_MAX) addCornerZeroWallProfile(height, cornerZeroFirst, cornerZeroLast);
+}
+
+// Step 4.2: the profile along side 0 behind the verticals of the corner-1 half.
+void CEwKonstruktion::addCornerOneWallProfile(double height, double first, double last)
+{
+    const AcGeVector3d frontDirection = sideAxes[2].direction, frontNormal = sideAxes[2].normal;
+    const AcGeVector3d side0Direction = sideAxes[0].direction, side1Direction = sideAxes[1].direction;
+    const AcGePoint3d corner1 = baseCorners[1], corner2 = baseCorners[2];
+    const bool fortyFive = std::fabs(cornerAngles[1] - kPi / 4.0) <= 1e-10;
+    const bool prefabEdition = isVormontage() && isHmVersion5Cached();
+    AcGePoint3d start = intersectInPlan(corner2, side0Direction, corner1 + frontDirection * last, frontNormal);
+    AcGePoint3d end = fortyFive ? intersectInPlan(corner2, side0Direction, corner1 + frontDirection * first, frontNormal) +
+                                      side0Direction * kWallProfileOverhang
+                                : corner1 - side0Direction * getSideEndOffset(0, 1);
+    if (prefabEdition && floorRails[0].size() == 1) {
+        // Over the single floor rail of a pre-assembled unit: as long as the rail.
+        const CIwKonsProfil* rail = floorRails[0].front();
+        const AcGeVector3d along = end - start;
+        const AcGePoint3d origin = start;
+        start = nearestOnLine(rail->getStartPoint() + rail->direction * kProfileWidth, origin, along);
+        end = nearestOnLine(rail->getEndPoint(), origin, along);
     }
-    return true;
+    start.z = height;
+    end.z = height;
+    auto* profile = new CIwKonsProfil();
+    profile->init(start, end, sideAxes[0].normal, 0);
+    if (prefabEdition) {
+        attachConnector(profile, start - side1Direction * kHalfProfile - kUp * kHalfProfile, -kUp, side0Direction);
+        const AcGeVector3d along = profile->direction;
+        brackets.push_back(new CIwKonsWinkel(start + along * kNearBracket - side1Direction * kHalfProfile, kUp,
+                                             -side1Direction));
+        brackets.push_back(new CIwKonsWinkel(end - along * kFarBracket - side1Direction * kHalfProfile, kUp,
+                                             -side1Direction));
+    }
+    extraProfiles.push_back(profile);
+}
+
+// Step 4.3: the profile along side 1 behind the verticals of the corner-0 half.
+void CEwKonstruktion::addCornerZeroWallProfile(double height, double first, double last)
+{
+    const AcGeVector3d frontDirection = sideAxes[2].direction, frontNormal = sideAxes[2].normal;
+    const AcGeVector3d side0Direction = sideAxes[0].direction, side1Direction = sideAxes[1].direction;
+    const AcGePoint3d corner0 = baseCorners[0], corner1 = baseCorners[1];
+    const bool fortyFive = std::fabs(cornerAngles[1] - kPi / 4.0) <= 1e-10;
+    const bool prefabEdition = isVormontage() && isHmVersion5Cached();
+    AcGePoint3d start = intersectInPlan(corner0, side1Direction, corner1 + frontDirection * first, frontNormal);
+    AcGePoint3d end = fortyFive ? intersectInPlan(corner0, side1Direction, corner1 + frontDirection * last, frontNormal) -
+                                      side1Direction * kWallProfileOverhang
+                                : corner0 + side1Direction * getSideEndOffset(1, 0);
+    if (prefabEdition && floorRails[1].size() == 1) {
+        // Over the single floor rail of a pre-assembled unit: as long as the rail.
+        const CIwKonsProfil* rail = floorRails[1].front();
+        const AcGeVector3d along = end - start;
+        const AcGePoint3d origin = start;
+        start = nearestOnLine(rail->getStartPoint(), origin, along);
+        end = nearestOnLine(rail->getEndPoint(), origin, along);
+    }
+    start.z = height;
+    end.z = height;
+    auto* profile = new CIwKonsProfil();
+    profile->init(start, end, sideAxes[1].normal, 0);
+    if (prefabEdition) {
+        attachConnector(profile, end + side0Direction * kHalfProfile - kUp * kHalfProfile, -kUp, -side1Direction);
+        const AcGeVector3d along = profile->direction;
+        brackets.push_back(new CIwKonsWinkel(start + along * kFarBracket + side0Direction * kHalfProfile, kUp,
+                                             side0Direction));
+        brackets.push_back(new CIwKonsWinkel(end - along * kNearBracket + side0Direction * kHalfProfile, kUp,
+                                             side0Direction));
+    }
+    extraProfiles.push_back(profile);
 }
 
 bool CEwKonstruktion::addStiffeningForm2()

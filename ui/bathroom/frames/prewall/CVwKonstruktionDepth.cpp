@@ -17,8 +17,78 @@ using namespace vwkons;
 
 namespace {
 
-AcGePoint3d s20(const CIwKonsProfil* p) { return p->getStartPointOffset20(); }
-AcGePoint3d e20(const CIwKonsProfil* p) { return p->getEndPointOffset20(); }
+// Profile section (mm): profiles are 40 wide; their reference points and connectors sit half a
+// profile off their edges.
+constexpr double kProfileWidth = 40.0;
+constexpr double kHalfProfile = 20.0;
+// Frame depths (mm): a depth profile fits from 145 on; up to 210 the connector under a profile
+// at an opening edge sits straight under its start.
+constexpr double kDepthProfileMinimum = 145.0;
+constexpr double kNarrowDepth = 210.0;
+// An end profile under a closed top or against a massive wall needs a frame this deep (mm).
+constexpr double kEndProfileMinimumDepth = 240.0;
+// Floor end profiles on a single-sided wall that is neither a partition nor pre-assembled.
+constexpr double kFloorEndProfileDepth = 240.0;
+// How far a depth profile keeps from a skewed end, beyond half a profile (mm).
+constexpr double kSkewClearance = 65.0;
+// Level spacing of the depth profiles (mm): the ordinary one, that of a low partition wall
+// (deep or pre-assembled, or shallow), and the one used when the depth rule fails.
+constexpr double kLevelSpacing = 1200.0;
+constexpr double kPartitionLevelSpacing = 500.0;
+constexpr double kShallowPartitionLevelSpacing = 370.0;
+constexpr double kRuleFailedSpacing = 800.0;
+// A partition wall deeper than this gets the deep level spacing.
+constexpr double kDeepPartitionDepth = 144.0;
+// The single depth profile up an open end of a low partition wall stands this high (mm).
+constexpr double kPartitionRowHeight = 370.0;
+// Levels of a single-sided wall above the first one: at most this far apart (mm).
+constexpr double kUpperLevelSpacing = 2000.0;
+// A level keeps this far from both ends of a vertical's centre line (mm).
+constexpr double kLevelClearance = 85.0;
+// A pre-assembled cross profile at an opening edge is this much shorter than the frame depth.
+constexpr double kOpeningCrossShortening = 80.0;
+// The short back holders of a shallow single-sided wall taller than 1300: from 1100 to 1250,
+// their parallel connector at 1200 with a rail distance of 133 (mm).
+constexpr double kBackHolderWallHeight = 1300.0;
+constexpr double kBackHolderBottom = 1100.0;
+constexpr double kBackHolderTop = 1250.0;
+constexpr double kBackHolderConnectorHeight = 1200.0;
+constexpr double kBackHolderRailDistance = 133.0;
+// A vertical at least this much shorter than the wall (less the cladding) still gets a holder.
+constexpr double kBackHolderShortening = 80.0;
+// Parallel connectors under the top of a shallow partition wall: every 200 mm from both ends;
+// of a shallow single-sided wall: every 500 mm from the first module's centre.
+constexpr double kPartitionConnectorStep = 200.0;
+constexpr double kSingleSidedConnectorStep = 500.0;
+// End profiles of pre-assembled walls: the outer profile 180 from the end, the lower one 180
+// under the top, the lowered one of a free end 105 under the top (mm); the depth bands.
+constexpr double kPrefabOuterOffset = 180.0;
+constexpr double kPrefabLowerOffset = 180.0;
+constexpr double kPrefabLoweredOffset = 105.0;
+constexpr double kPrefabShallowDepth = 115.0;
+constexpr double kPrefabShallowDepthEnd = 146.0;
+// Coupling kind of a wall end standing against a massive wall.
+constexpr int kMassiveWallCoupling = 1;
+// Vertical kinds: module edges, opening edges.
+constexpr int kModuleStartEdge = 1;
+constexpr int kModuleEndEdge = 2;
+constexpr int kOpeningStartEdge = 3;
+constexpr int kOpeningEndEdge = 4;
+// A vertical's top within this of the upper frame edge under a closed top gets no profile over it.
+constexpr double kTopEdgeTolerance = 2.0;
+
+AcGePoint3d referenceStart(const CIwKonsProfil* profile) { return profile->getStartPointOffset20(); }
+AcGePoint3d referenceEnd(const CIwKonsProfil* profile) { return profile->getEndPointOffset20(); }
+
+bool isOpeningEdge(const CIwKonsProfil* vertical)
+{
+    return vertical->kind == kOpeningStartEdge || vertical->kind == kOpeningEndEdge;
+}
+
+bool isModuleEdge(const CIwKonsProfil* vertical)
+{
+    return vertical->kind == kModuleStartEdge || vertical->kind == kModuleEndEdge;
+}
 
 CIwKonsWinkel* bracket2(const AcGePoint3d& at, const AcGeVector3d& direction, const AcGeVector3d& reference)
 {
@@ -27,496 +97,798 @@ CIwKonsWinkel* bracket2(const AcGePoint3d& at, const AcGeVector3d& direction, co
     return bracket;
 }
 
-int ceilInt(double v) { return static_cast<int>(std::ceil(v)); }
+int ceilInt(double value) { return static_cast<int>(std::ceil(value)); }
 
 // True when the list already holds a profile taking the same room (its 40 x 40 box within
 // 0.5 mm): behind an opening open to the top, the opening pass has laid the profile through the
 // depth at the head of the opening's vertical that this pass would lay again.
-bool sameRoomHeld(const VwProfileList& list, const CIwKonsProfil* p)
+bool sameRoomHeld(const VwProfileList& list, const CIwKonsProfil* profile)
 {
-    auto box = [](const CIwKonsProfil* q, AcGePoint3d& lo, AcGePoint3d& hi) {
-        lo = AcGePoint3d(1e300, 1e300, 1e300);
-        hi = AcGePoint3d(-1e300, -1e300, -1e300);
-        const AcGeVector3d n = q->getNormal();
-        for (int i = 0; i < 8; ++i) {
-            const AcGePoint3d c = q->getStartPoint() + q->direction * ((i & 1) ? q->length : 0.0) +
-                                  q->side * ((i & 2) ? 20.0 : -20.0) + n * ((i & 4) ? 40.0 : 0.0);
-            lo.set(std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z));
-            hi.set(std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z));
+    auto box = [](const CIwKonsProfil* candidate, AcGePoint3d& low, AcGePoint3d& high) {
+        low = AcGePoint3d(1e300, 1e300, 1e300);
+        high = AcGePoint3d(-1e300, -1e300, -1e300);
+        const AcGeVector3d normal = candidate->getNormal();
+        for (int corner = 0; corner < 8; ++corner) {
+            const AcGePoint3d point = candidate->getStartPoint() +
+                                      candidate->direction * ((corner & 1) ? candidate->length : 0.0) +
+                                      candidate->side * ((corner & 2) ? kHalfProfile : -kHalfProfile) +
+                                      normal * ((corner & 4) ? kProfileWidth : 0.0);
+            low.set(std::min(low.x, point.x), std::min(low.y, point.y), std::min(low.z, point.z));
+            high.set(std::max(high.x, point.x), std::max(high.y, point.y), std::max(high.z, point.z));
         }
     };
-    AcGePoint3d lo, hi;
-    box(p, lo, hi);
-    for (const CIwKonsProfil* q : list) {
-        if (!q->active) continue;
-        AcGePoint3d qlo, qhi;
-        box(q, qlo, qhi);
-        if (lo.distanceTo(qlo) <= 0.5 && hi.distanceTo(qhi) <= 0.5) return true;
+    AcGePoint3d low, high;
+    box(profile, low, high);
+    for (const CIwKonsProfil* held : list) {
+        if (!held->active) continue;
+        AcGePoint3d heldLow, heldHigh;
+        box(held, heldLow, heldHigh);
+        if (low.distanceTo(heldLow) <= 0.5 && high.distanceTo(heldHigh) <= 0.5) return true;
     }
     return false;
 }
 
+// The connectors of a depth profile over a vertical, by the vertical's kind.
+void setTopDepthConnectors(CIwKonsProfil* profile, int verticalKind, double frameDepth)
+{
+    const AcGePoint3d start = profile->getStartPoint(), end = profile->getEndPoint();
+    switch (verticalKind) {
+    case kOpeningStartEdge:
+        if (frameDepth <= kNarrowDepth)
+            setConnector(profile, 0, start - kProfileWidth * Z, -Z, Y);
+        else
+            setConnector(profile, 0, start - kHalfProfile * X - kHalfProfile * Z, -X, Y);
+        setConnector(profile, 1, end - kHalfProfile * X - kHalfProfile * Z, -X, -Y);
+        break;
+    case kOpeningEndEdge:
+        if (frameDepth <= kNarrowDepth)
+            setConnector(profile, 0, start - kProfileWidth * Z, -Z, Y);
+        else
+            setConnector(profile, 0, start + kHalfProfile * X - kHalfProfile * Z, X, Y);
+        setConnector(profile, 1, end + kHalfProfile * X - kHalfProfile * Z, X, -Y);
+        break;
+    case kModuleEndEdge:
+        setConnector(profile, 0, start + kHalfProfile * X - kHalfProfile * Z, X, Y);
+        setConnector(profile, 1, end - kHalfProfile * X - kHalfProfile * Z, -X, -Y);
+        break;
+    default:
+        setConnector(profile, 0, start - kHalfProfile * X - kHalfProfile * Z, -X, Y);
+        setConnector(profile, 1, end + kHalfProfile * X - kHalfProfile * Z, X, -Y);
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The end profile of one wall end.
+
+// What one end of the wall brings to its end profile.
+struct EndSide {
+    int side = 0;               // 0 start, 1 end
+    bool topClosed = false;     // the top flag of the end's segment
+    int coupling = 0;           // the coupling kind of the end
+    double mitre = 0.0;         // radians
+    const CIwBlocker* blocked = nullptr;
+    double skew = 0.0;          // the end's skew as the construction keeps it
+    const CIwKonsProfil* backVertical = nullptr;
+};
+
+EndSide endSide(const CVwKonstruktion& construction, int side)
+{
+    const CVorwand& wall = *construction.vorwand;
+    EndSide end;
+    end.side = side;
+    end.topClosed = topFlag(wall, side == 0 ? 1 : 3);
+    end.coupling = side == 0 ? wall.startCouplingKind : wall.endCouplingKind;
+    end.mitre = side == 0 ? wall.startAngle : wall.endAngle;
+    end.blocked = side == 0 ? construction.startBlocked : construction.endBlocked;
+    end.skew = side == 0 ? construction.startSkew : construction.endSkew;
+    end.backVertical = side == 0 ? construction.backStartVertical : construction.backEndVertical;
+    return end;
+}
+
+// The two corners of an end profile and the way into the wall from that end.
+struct EndProfileCorners {
+    AcGePoint3d front, back;
+    AcGeVector3d inwards;
+    double skew = 0.0;  // positive where the end leans into the wall at the front
+};
+
+// Step 1: under a closed top or against a massive wall a frame too shallow for the mitre gets
+// no end profile, unless the wall is pre-assembled.
+bool endProfileHasRoom(const CVwKonstruktion& construction, const EndSide& end)
+{
+    return !((end.topClosed || end.coupling == kMassiveWallCoupling) &&
+             construction.usableDepth / std::cos(end.mitre) < kEndProfileMinimumDepth && !construction.vormontage);
+}
+
+// Step 2: a partition wall blocked square at this end gets two angle connectors instead of an
+// end profile; answers whether it did.
+bool addBlockedEndConnectors(CVwKonstruktion& construction, const EndSide& end)
+{
+    if (!(isPartition(*construction.vorwand) && end.blocked && isZero(end.skew))) return false;
+    const double claddingThickness = cladding(), wallDepth = construction.vorwand->depth;
+    const bool atStart = end.side == 0;
+    const double endX = atStart ? construction.railEndOffset(0)
+                                : construction.frontEndBase.x - construction.railEndOffset(1);
+    const double height = (atStart ? construction.frontStartTop.z : construction.frontEndTop.z) - claddingThickness -
+                          kHalfProfile;
+    const AcGeVector3d inwards = atStart ? X : -X;
+    construction.connectors.push_back(new CIwKonsConnector(
+        AcGePoint3d(endX, claddingThickness + kProfileWidth, height), inwards, Y, 0.0, false));
+    construction.connectors.push_back(new CIwKonsConnector(
+        AcGePoint3d(endX, wallDepth - claddingThickness - kProfileWidth, height), inwards, -Y, 0.0, false));
+    return true;
+}
+
+// The back end of a profile through the depth: inside the back cladding of a partition wall,
+// short of the back face when the depth rule holds, else at the back face.
+double backEndY(const CVwKonstruktion& construction, bool depthRuleHolds)
+{
+    const double wallDepth = construction.vorwand->depth;
+    if (isPartition(*construction.vorwand)) return wallDepth - cladding() - kProfileWidth;
+    return depthRuleHolds ? wallDepth - kProfileWidth : wallDepth;
+}
+
+// Step 3: the corners of the end profile, half a profile inside the rails of both faces, at the
+// upper frame edge (a profile higher where the top is level).
+EndProfileCorners endProfileCorners(const CVwKonstruktion& construction, const EndSide& end)
+{
+    const CVorwand& wall = *construction.vorwand;
+    EndProfileCorners corners;
+    double endX = 0.0;
+    if (end.side == 0) {
+        endX = std::max(construction.frontStartBase.x + construction.railEndOffset(0),
+                        construction.backStartBase.x + construction.railEndOffset(2)) +
+               kHalfProfile;
+        corners.inwards = X;
+        corners.skew = construction.startSkew;
+    } else {
+        endX = std::min(construction.frontEndBase.x - construction.railEndOffset(1),
+                        construction.backEndBase.x - construction.railEndOffset(3)) -
+               kHalfProfile;
+        corners.inwards = -X;
+        corners.skew = -construction.endSkew;
+    }
+    const double frontY = cladding() + kProfileWidth;
+    const double backY = backEndY(construction, wall.checkDepthRule(false, true));
+    double topHeight = 0.0, slope = 0.0;
+    construction.getUpperEdgeAt(endX, true, topHeight, slope);
+    if (isZero(end.side == 0 ? wall.slope[0] : wall.slope[2])) topHeight += kProfileWidth;
+    corners.front = AcGePoint3d(endX, frontY, topHeight);
+    corners.back = AcGePoint3d(endX, backY, topHeight);
+    return corners;
+}
+
+bool isPrefabEdition(const CVwKonstruktion& construction)
+{
+    return editionSwitch() && construction.vormontage;
+}
+
+// Step 4: a pre-assembled wall 145 to 210 deep under the edition switch: a profile 65 in from a
+// free top and a lowered profile at a free end; nothing against a massive wall.
+void addPrefabMiddleDepthEndProfiles(CVwKonstruktion& construction, const EndSide& end,
+                                     const EndProfileCorners& corners)
+{
+    const CVorwand& wall = *construction.vorwand;
+    if (end.coupling == kMassiveWallCoupling) return;
+    const AcGeVector3d& inwards = corners.inwards;
+    if (!end.topClosed) {
+        const AcGePoint3d front = corners.front + kSkewClearance * inwards;
+        const AcGePoint3d back(front.x, backEndY(construction, wall.checkDepthRule(true, end.topClosed)),
+                               corners.front.z);
+        CIwKonsProfil* profile = makeProfile(front, back, -Z);
+        setConnector(profile, 0, front + kHalfProfile * inwards - kHalfProfile * Z, inwards, Y);
+        if (wall.checkDepthRule(true, false))
+            setConnector(profile, 1, back - kHalfProfile * inwards - kHalfProfile * Z, -inwards, -Y);
+        else
+            construction.brackets.push_back(bracket2(back - kProfileWidth * Z, Y, Z));
+        construction.endProfiles.push_back(profile);
+    }
+    if (end.coupling == 0) {
+        CIwKonsProfil* lowered = makeProfile(corners.front - kPrefabLoweredOffset * Z,
+                                             corners.back - kPrefabLoweredOffset * Z, -Z);
+        setConnector(lowered, 0, lowered->getStartPoint(), Y, Z);
+        if (wall.checkDepthRule(true, end.topClosed))
+            setConnector(lowered, 1, lowered->getEndPoint() - kProfileWidth * Z, -Y, -Z);
+        construction.endProfiles.push_back(lowered);
+        construction.lastMadeProfile = lowered;
+    }
+}
+
+// Step 5: a pre-assembled wall 115 to 146 deep under the edition switch: an outer profile 180 in
+// from the end, the end profile and, unless against a massive wall, a second one 180 lower.
+void addPrefabShallowEndProfiles(CVwKonstruktion& construction, const EndSide& end, const EndProfileCorners& corners)
+{
+    const AcGeVector3d& inwards = corners.inwards;
+    auto addOuter = [&]() {
+        CIwKonsProfil* outer = makeProfile(corners.front + kPrefabOuterOffset * inwards,
+                                           corners.back + kPrefabOuterOffset * inwards, -Z);
+        setConnector(outer, 0, outer->getStartPoint() + kHalfProfile * inwards - kHalfProfile * Z, inwards, Y);
+        construction.endProfiles.push_back(outer);
+        construction.brackets.push_back(bracket2(outer->getEndPoint() - kProfileWidth * Z, Y, Z));
+    };
+    if (end.coupling == kMassiveWallCoupling) {
+        addOuter();
+        CIwKonsProfil* profile = makeProfile(corners.front, corners.back, -Z);
+        setConnector(profile, 0, corners.front - kProfileWidth * Z, Y, -Z);
+        construction.endProfiles.push_back(profile);
+        construction.lastMadeProfile = profile;
+        return;
+    }
+    if (!end.topClosed) addOuter();
+    CIwKonsProfil* profile = makeProfile(corners.front, corners.back, -Z);
+    setConnector(profile, 0, corners.front - kProfileWidth * Z, Y, -Z);
+    construction.endProfiles.push_back(profile);
+    CIwKonsProfil* lower =
+        makeProfile(corners.front - kPrefabLowerOffset * Z, corners.back - kPrefabLowerOffset * Z, -Z);
+    setConnector(lower, 0, lower->getStartPoint() - kProfileWidth * Z, Y, -Z);
+    construction.endProfiles.push_back(lower);
+    construction.lastMadeProfile = lower;
+    construction.brackets.push_back(bracket2(
+        corners.back - kPrefabLowerOffset * Z + kHalfProfile * inwards - kHalfProfile * Z, Y, -inwards));
+}
+
+// Step 7: the connectors of the end profile of a partition wall or a pre-assembled wall; a wall
+// that is not pre-assembled keeps its profile bare against a massive wall or under a closed top.
+void fitPartitionOrPrefabEndProfile(CIwKonsProfil* profile, const CVwKonstruktion& construction,
+                                    const EndSide& end, const EndProfileCorners& corners)
+{
+    if (!construction.vormontage && (end.coupling == kMassiveWallCoupling || end.topClosed)) return;
+    const AcGePoint3d &front = corners.front, &back = corners.back;
+    const AcGeVector3d& inwards = corners.inwards;
+    const double skew = corners.skew;
+    setConnector(profile, 0, front + kHalfProfile * inwards - kHalfProfile * Z, inwards, Y);
+    if (!end.topClosed && construction.vorwand->checkDepthRule(true, false))
+        setConnector(profile, 1, back + kHalfProfile * inwards - kHalfProfile * Z, inwards, -Y);
+    if (skew <= kTol)
+        setConnector(profile, 2, front - kProfileWidth * Z, Y, -Z);
+    else if (skew > kSkewClearance)
+        setConnector(profile, 2, front - kHalfProfile * inwards - kHalfProfile * Z, -inwards, Y);
+    if (end.backVertical) {
+        if (skew >= -kTol)
+            setConnector(profile, 3, back - kProfileWidth * Z, -Y, -Z);
+        else if (skew < -kSkewClearance)
+            setConnector(profile, 3, back - kHalfProfile * inwards - kHalfProfile * Z, -inwards, -Y);
+    }
+}
+
+// Step 8: the connectors of the end profile of a single-sided wall that is not pre-assembled;
+// the start connector slot stays empty.
+void fitSingleSidedEndProfile(CIwKonsProfil* profile, const CVwKonstruktion& construction, const EndSide& end,
+                              const EndProfileCorners& corners)
+{
+    const AcGePoint3d &front = corners.front, &back = corners.back;
+    const AcGeVector3d& inwards = corners.inwards;
+    const double skew = corners.skew;
+    if (end.coupling == kMassiveWallCoupling && (isZero(skew) || end.topClosed)) return;
+    if (!end.topClosed) {
+        const AcGePoint3d backOutside = back + kHalfProfile * inwards - kHalfProfile * Z;
+        if (construction.usableDepth <= kNarrowDepth) {
+            if (isZero(skew)) {
+                setConnector(profile, 1, backOutside, inwards, -Y);
+                setConnector(profile, 2, front - kProfileWidth * Z, Y, -Z);
+            } else if (skew >= -kSkewClearance && skew <= kSkewClearance) {
+                setConnector(profile, 1, backOutside, inwards, -Y);
+            } else if (skew < -kSkewClearance) {
+                setConnector(profile, 1, back - kHalfProfile * inwards - kHalfProfile * Z, -inwards, -Y);
+                setConnector(profile, 2, front + kHalfProfile * inwards - kHalfProfile * Z, inwards, Y);
+            } else {
+                setConnector(profile, 1, backOutside, inwards, -Y);
+                setConnector(profile, 2, front - kHalfProfile * inwards - kHalfProfile * Z, -inwards, Y);
+            }
+        } else {
+            setConnector(profile, 1, backOutside, inwards, -Y);
+            setConnector(profile, 2, front + kHalfProfile * inwards - kHalfProfile * Z, inwards, Y);
+        }
+        return;
+    }
+    // Under a closed top an end whose front rail reaches the end keeps its profile bare.
+    if (isZero(construction.railEndOffset(end.side == 0 ? 0 : 1))) return;
+    setConnector(profile, 2, front - kProfileWidth * Z, Y, -Z);
+    setConnector(profile, 3, back - kProfileWidth * Z, -Y, -Z);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pass over the whole wall.
+
+class DepthAndEndPass {
+public:
+    explicit DepthAndEndPass(CVwKonstruktion& construction);
+    void run();
+
+private:
+    void addVerticalDepthProfiles();
+    void addEndProfiles();
+    void addFloorEndProfiles();
+    void addEndRow(bool atStart);
+    std::vector<double> levelHeights() const;
+    bool addLevel(double height, bool firstLevel);
+    std::vector<CIwKonsProfil*> levelRow() const;
+    bool takesPart(const CIwKonsProfil* vertical, bool firstLevel) const;
+    AcGeVector3d sideOf(const CIwKonsProfil* vertical, std::size_t index, std::size_t rowSize) const;
+    void addLevelParts(CIwKonsProfil* vertical, const AcGeVector3d& side, double height);
+    void addBackHoldingRail(double height, double leftmost, double rightmost);
+    void addBackHolders();
+    void addShallowPartitionConnectors();
+    void addShallowSingleSidedConnectors();
+
+    CVwKonstruktion& m_construction;
+    const CVorwand& m_wall;
+    const double m_cladding, m_wallDepth, m_frameDepth, m_floorBase;
+    const bool m_partition, m_prefab, m_edition, m_startOpen, m_endOpen;
+    // Step 1.
+    bool m_depthOk = false;
+    double m_levelSpacing = kLevelSpacing;
+    double m_leftLimit = -kBig, m_rightLimit = kBig;
+    // What the end profiles and the rows up the ends hand on.
+    CIwKonsProfil* m_startUpper = nullptr;
+    CIwKonsProfil* m_endUpper = nullptr;
+    CIwKonsProfil* m_startCompanion = nullptr;
+    CIwKonsProfil* m_endCompanion = nullptr;
+    bool m_usedRuleFailedSpacing = false;
+    bool m_backHoldersMade = false;
+};
+
+DepthAndEndPass::DepthAndEndPass(CVwKonstruktion& construction)
+    : m_construction(construction),
+      m_wall(*construction.vorwand),
+      m_cladding(cladding()),
+      m_wallDepth(construction.vorwand->depth),
+      m_frameDepth(construction.usableDepth),
+      m_floorBase(construction.floorBuildUp),
+      m_partition(isPartition(*construction.vorwand)),
+      m_prefab(construction.vormontage),
+      m_edition(editionSwitch()),
+      m_startOpen(construction.isStartOpen()),
+      m_endOpen(construction.isEndOpen())
+{
+    // Step 1: the values of the whole pass.
+    m_depthOk = m_wall.checkDepthRule(false, true);
+    if (m_edition && m_prefab && !m_partition) m_depthOk = false;
+    if (m_partition && !topFlag(m_wall, 1) && m_wall.formCode == 0)
+        m_levelSpacing = (m_frameDepth > kDeepPartitionDepth || m_prefab) ? kPartitionLevelSpacing
+                                                                          : kShallowPartitionLevelSpacing;
+    if (construction.startSkew > 0)
+        m_leftLimit = construction.railEndOffset(2) + kHalfProfile + kSkewClearance;
+    if (construction.endSkew < 0)
+        m_rightLimit = construction.backEndBase.x - construction.railEndOffset(3) - kHalfProfile - kSkewClearance;
+}
+
+void DepthAndEndPass::run()
+{
+    addVerticalDepthProfiles();
+    addEndProfiles();
+    addFloorEndProfiles();
+    if (m_startOpen) addEndRow(true);
+    if (m_endOpen) addEndRow(false);
+    const std::vector<double> levels = levelHeights();
+    for (std::size_t index = 0; index < levels.size(); ++index) {
+        // A single-sided wall that fails the depth rule ends the pass at its first level with
+        // parts: no further levels and no parallel connectors under the top.
+        if (!addLevel(levels[index], index == 0)) return;
+    }
+    addShallowPartitionConnectors();
+    addShallowSingleSidedConnectors();
+}
+
+// Step 2: depth profiles over and under the front verticals clear of skewed ends.
+void DepthAndEndPass::addVerticalDepthProfiles()
+{
+    for (CIwKonsProfil* vertical : m_construction.frontVerticals) {
+        const double position = referenceStart(vertical).x;
+        if (position >= m_leftLimit - kTol && position <= m_rightLimit + kTol)
+            m_construction.addDepthProfiles(m_construction.verticalDepthProfiles, vertical);
+    }
+}
+
+// Step 3: the end profiles at the top of both ends.
+void DepthAndEndPass::addEndProfiles()
+{
+    const bool shallow = m_wall.thinAgainstWall || m_wall.thinFreeStanding;
+    if (shallow) return;
+    if (m_startOpen || !topFlag(m_wall, 1)) {
+        m_construction.lastMadeProfile = nullptr;
+        if (CIwKonsProfil* profile = m_construction.makeEndProfile(0)) m_construction.endProfiles.push_back(profile);
+        m_startUpper = m_construction.lastMadeProfile;
+    }
+    if (m_endOpen || !topFlag(m_wall, 3)) {
+        m_construction.lastMadeProfile = nullptr;
+        if (CIwKonsProfil* profile = m_construction.makeEndProfile(1)) m_construction.endProfiles.push_back(profile);
+        m_endUpper = m_construction.lastMadeProfile;
+    }
+}
+
+// Step 4: the floor end profiles of the open ends.
+void DepthAndEndPass::addFloorEndProfiles()
+{
+    const bool floorEnds =
+        (m_frameDepth > kFloorEndProfileDepth || m_partition || m_prefab) && !m_wall.thinFreeStanding;
+    if (m_startOpen && floorEnds) {
+        m_construction.lastMadeProfile = nullptr;
+        m_construction.startFloorEndProfile = m_construction.makeFloorEndProfile(0);
+        m_startCompanion = m_construction.lastMadeProfile;
+    }
+    if (m_endOpen && floorEnds) {
+        m_construction.lastMadeProfile = nullptr;
+        m_construction.endFloorEndProfile = m_construction.makeFloorEndProfile(1);
+        m_endCompanion = m_construction.lastMadeProfile;
+    }
+    m_construction.lastMadeProfile = nullptr;
+}
+
+// Steps 5 and 6: the row of depth profiles (or parallel connectors) up an open end.
+void DepthAndEndPass::addEndRow(bool atStart)
+{
+    const double position =
+        atStart ? m_construction.railEndOffset(0) : m_construction.frontEndBase.x - m_construction.railEndOffset(1);
+    const AcGeVector3d reference = atStart ? X : -X;
+    VwProfileList& list = atStart ? m_construction.startDepthProfiles : m_construction.endDepthProfiles;
+    if (m_partition && !topFlag(m_wall, atStart ? 1 : 3) && m_frameDepth >= kDepthProfileMinimum &&
+        m_wall.formCode == 0) {
+        // A low deep partition wall: one profile up the end is enough.
+        if (CIwKonsProfil* profile =
+                m_construction.makeDepthProfile(position, m_floorBase + kPartitionRowHeight, reference, true, true))
+            list.push_back(profile);
+        return;
+    }
+    double bottom = m_floorBase;
+    double top = atStart ? m_construction.frontStartTop.z : m_construction.frontEndTop.z;
+    double spacing = m_levelSpacing;
+    if (!m_wall.checkDepthRule(false, true)) {
+        spacing = kRuleFailedSpacing;
+        m_usedRuleFailedSpacing = true;
+        if (const CIwKonsProfil* companion = atStart ? m_startCompanion : m_endCompanion)
+            bottom = referenceStart(companion).z;
+        if (const CIwKonsProfil* upper = atStart ? m_startUpper : m_endUpper) top = referenceStart(upper).z;
+    }
+    const int count = ceilInt((top - bottom) / spacing) - 1;
+    for (int index = 1; index <= count; ++index) {
+        const double height = bottom + index * (top - bottom) / (count + 1);
+        if (m_partition && m_frameDepth < kDepthProfileMinimum && !m_prefab) {
+            const AcGePoint3d at(position + (atStart ? kProfileWidth : -kProfileWidth),
+                                 m_cladding + m_frameDepth / 2.0, height);
+            m_construction.doubleConnectors.push_back(new CIwKonsDoubleConnector(
+                at, reference, atStart ? -Y : Y, (m_frameDepth - kProfileWidth) / 2.0, m_frameDepth));
+        } else if (!m_wall.thinAgainstWall) {
+            if (CIwKonsProfil* profile = m_construction.makeDepthProfile(position, height, reference, true, true))
+                list.push_back(profile);
+        }
+    }
+}
+
+// Step 7: the heights of the levels, in the order they are laid.
+std::vector<double> DepthAndEndPass::levelHeights() const
+{
+    std::vector<double> levels;
+    const double startTop = m_construction.frontStartTop.z, endTop = m_construction.frontEndTop.z;
+    const double firstSpacing = m_usedRuleFailedSpacing ? kRuleFailedSpacing : m_levelSpacing;
+    const int firstCount = ceilInt((endTop - m_floorBase) / firstSpacing);
+    if (firstCount > 0) levels.push_back(m_floorBase + (endTop - m_floorBase) / firstCount);
+    const double top = std::max({m_construction.frontBreak2.z, m_construction.frontBreak1.z, endTop, startTop});
+    const double span = top - m_floorBase;
+    if (!m_partition) {
+        if (span > m_levelSpacing) {
+            levels.push_back(m_floorBase + m_levelSpacing);
+            const int upperCount = ceilInt((span - m_levelSpacing) / kUpperLevelSpacing);
+            for (int index = 1; index < upperCount; ++index)
+                levels.push_back(m_floorBase + m_levelSpacing + index * (span - m_levelSpacing) / upperCount);
+        }
+    } else if (topFlag(m_wall, 1) || topFlag(m_wall, 2) || topFlag(m_wall, 3) || (m_startOpen && m_endOpen)) {
+        const int count = ceilInt(span / m_levelSpacing);
+        for (int index = 1; index < count; ++index) {
+            if (index == 1 && m_startOpen && m_endOpen && !topFlag(m_wall, 1)) continue;
+            levels.push_back(m_floorBase + index * span / count);
+        }
+    }
+    return levels;
+}
+
+// Step 8: one level; false when the pass ends here.
+bool DepthAndEndPass::addLevel(double height, bool firstLevel)
+{
+    const std::vector<CIwKonsProfil*> row = levelRow();
+    bool found = false;
+    double leftmost = kBig, rightmost = -kBig;
+    for (std::size_t index = 0; index < row.size(); ++index) {
+        CIwKonsProfil* vertical = row[index];
+        if (!takesPart(vertical, firstLevel)) continue;
+        const AcGeVector3d side = sideOf(vertical, index, row.size());
+        const AcGePoint3d start = referenceStart(vertical), end = referenceEnd(vertical);
+        if (!(start.z + kLevelClearance < height && height < end.z - kLevelClearance)) continue;
+        addLevelParts(vertical, side, height);
+        if (!m_partition) {
+            found = true;
+            leftmost = std::min(leftmost, start.x - (side.x < -0.5 ? kSkewClearance : 0.0));
+            rightmost = std::max(rightmost, start.x + (side.x > 0.5 ? kSkewClearance : 0.0));
+        }
+    }
+    if (m_partition || !found) return true;
+    // A single-sided wall that fails the depth rule gets no back holding rails: the pass stops
+    // at the first level that has parts.
+    if (!m_depthOk) return false;
+    addBackHoldingRail(height, leftmost, rightmost);
+    return true;
+}
+
+// Step 8.1: the verticals of a level: the start's end vertical where a neighbour stands there,
+// the front verticals, the end's end vertical likewise.
+std::vector<CIwKonsProfil*> DepthAndEndPass::levelRow() const
+{
+    std::vector<CIwKonsProfil*> row;
+    const CVwKonstruktion& construction = m_construction;
+    const CVorwand* coupledStart = m_wall.startNeighbour;
+    if (!m_startOpen && construction.frontStartVertical &&
+        (construction.startNeighbour || construction.startBlocked) &&
+        (!m_partition || construction.startSkew <= kTol) &&
+        (!m_edition || (coupledStart && topFlag(*coupledStart, 3) != topFlag(m_wall, 1))))
+        row.push_back(construction.frontStartVertical);
+    for (CIwKonsProfil* vertical : construction.frontVerticals) row.push_back(vertical);
+    if (!m_endOpen && construction.frontEndVertical && (construction.endNeighbour || construction.endBlocked) &&
+        (!m_partition || construction.endSkew >= -kTol))
+        row.push_back(construction.frontEndVertical);
+    return row;
+}
+
+// Step 8.2: whether a vertical takes part in a level: on the first level only module edges of a
+// partition wall or of barrier-free modules, and partition-wall verticals under an open top.
+bool DepthAndEndPass::takesPart(const CIwKonsProfil* vertical, bool firstLevel) const
+{
+    const bool moduleEdge = isModuleEdge(vertical);
+    return !firstLevel || (m_partition && !m_construction.isTopFlagSetAt(referenceStart(vertical).x)) ||
+           (m_partition && moduleEdge) || (m_construction.barrierFree != 0 && moduleEdge);
+}
+
+// Step 8.2: the side of a vertical on which its level parts lie.
+AcGeVector3d DepthAndEndPass::sideOf(const CIwKonsProfil* vertical, std::size_t index, std::size_t rowSize) const
+{
+    if (vertical->kind == kOpeningStartEdge) return -X;
+    if (vertical->kind == kOpeningEndEdge || index == 0) return X;
+    if (index + 1 == rowSize) return -X;
+    return vertical->getNormal();
+}
+
+// Step 8.2: the parts of one vertical at one level: a parallel connector on a shallow partition
+// wall, else a depth profile (at a pre-assembled opening edge, a short cross profile).
+void DepthAndEndPass::addLevelParts(CIwKonsProfil* vertical, const AcGeVector3d& side, double height)
+{
+    const AcGePoint3d start = referenceStart(vertical);
+    if (m_partition && m_frameDepth < kDepthProfileMinimum && !m_prefab) {
+        AcGeVector3d towards = -vertical->getNormal();
+        AcGePoint3d at(start.x, start.y, height);
+        at += kHalfProfile * towards;
+        for (const CIwBlocker& opening : m_construction.openingBlocks) {
+            if (opening.x0 <= at.x && at.x <= opening.x1 && opening.zBottom <= height && height <= opening.zTop) {
+                // Inside an opening: the connector goes to the other side of the vertical.
+                towards = -towards;
+                at += kProfileWidth * towards;
+                break;
+            }
+        }
+        at += (m_frameDepth / 2.0 - kHalfProfile) * Y;
+        m_construction.doubleConnectors.push_back(
+            new CIwKonsDoubleConnector(at, towards, Y, (m_frameDepth - kProfileWidth) / 2.0, m_frameDepth));
+        return;
+    }
+    if (m_wall.thinAgainstWall) return;
+    if (!m_prefab || !isOpeningEdge(vertical)) {
+        if (CIwKonsProfil* profile =
+                m_construction.makeDepthProfile(start.x - kHalfProfile * side.x, height, side, m_partition, m_depthOk))
+            m_construction.crossProfiles.push_back(profile);
+        return;
+    }
+    CIwKonsProfil* profile =
+        makeProfile(AcGePoint3d(start.x, start.y + kHalfProfile, height),
+                    AcGePoint3d(start.x, start.y + kHalfProfile + m_frameDepth - kOpeningCrossShortening, height), -Z);
+    setConnector(profile, 0, profile->getStartPoint() - kProfileWidth * Z, Y, -Z);
+    setConnector(profile, 1, profile->getEndPoint(), -Y, Z);
+    m_construction.crossProfiles.push_back(profile);
+}
+
+// Step 8.3: the back holding rail of a single-sided wall at one level, cut at the openings it
+// crosses.
+void DepthAndEndPass::addBackHoldingRail(double height, double leftmost, double rightmost)
+{
+    CVwKonstruktion& construction = m_construction;
+    CIwKonsProfil* rail = nullptr;
+    if (m_prefab) {
+        rail = makeProfile(AcGePoint3d(construction.railEndOffset(2) + kProfileWidth, m_wallDepth, height),
+                           AcGePoint3d(construction.backEndBase.x - construction.railEndOffset(3) - kProfileWidth,
+                                       m_wallDepth, height),
+                           -Y);
+        setConnector(rail, 0, rail->getStartPoint() - kHalfProfile * Z - kHalfProfile * Y, X, -Z);
+        setConnector(rail, 1, rail->getEndPoint() - kHalfProfile * Z - kHalfProfile * Y, -X, -Z);
+    } else {
+        rail = makeProfile(AcGePoint3d(leftmost - kHalfProfile, m_wallDepth, height),
+                           AcGePoint3d(rightmost + kHalfProfile, m_wallDepth, height), -Y);
+    }
+    if (m_wall.thinAgainstWall && m_wall.height[0] > kBackHolderWallHeight && !m_backHoldersMade) {
+        // Once per wall: the short holders do not depend on the level.
+        m_backHoldersMade = true;
+        addBackHolders();
+    }
+    construction.backHorizontals.push_back(rail);
+    CIwKonsProfil* piece = rail;
+    for (const CIwBlocker& opening : construction.openingBlocks) {
+        if (!(opening.zBottom < height + kHalfProfile - kTol && opening.zTop > height - kHalfProfile + kTol)) continue;
+        const double pieceStart = piece->getStartPoint().x;
+        if (CIwKonsProfil* tail = piece->cutGap(opening.x0 - kProfileWidth - pieceStart,
+                                                opening.x1 + kProfileWidth - pieceStart)) {
+            construction.backHorizontals.push_back(tail);
+            piece = tail;
+        }
+    }
+}
+
+// Step 8.3: the short holders on the back of a shallow single-sided wall, with their parallel
+// connectors, at every full-height front vertical that is no opening edge.
+void DepthAndEndPass::addBackHolders()
+{
+    const double wallHeight = m_wall.height[0];
+    for (const CIwKonsProfil* vertical : m_construction.frontVerticals) {
+        if (isOpeningEdge(vertical) || vertical->length < wallHeight - kBackHolderShortening - m_cladding) continue;
+        const AcGePoint3d start = referenceStart(vertical), end = referenceEnd(vertical);
+        const AcGePoint3d middle((start.x + end.x) / 2.0, (start.y + end.y) / 2.0, (start.z + end.z) / 2.0);
+        const double backY = middle.y + m_frameDepth - kHalfProfile;
+        m_construction.backHorizontals.push_back(makeProfile(AcGePoint3d(middle.x, backY, kBackHolderBottom),
+                                                             AcGePoint3d(middle.x, backY, kBackHolderTop), -Y));
+        // Beside a module starting at the vertical the connector goes to the other side.
+        bool towardsStart = false;
+        for (const CIwBlocker& module : m_construction.frontModules)
+            if (std::fabs(module.x0 - (start.x + kHalfProfile)) <= kTol) towardsStart = true;
+        const double sign = towardsStart ? -1.0 : 1.0;
+        m_construction.doubleConnectors.push_back(new CIwKonsDoubleConnector(
+            AcGePoint3d(middle.x + sign * kHalfProfile, middle.y + (m_frameDepth - kProfileWidth) / 2.0,
+                        kBackHolderConnectorHeight),
+            sign * X, Y, (m_frameDepth - kProfileWidth) / 2.0, kBackHolderRailDistance));
+    }
+}
+
+// Step 9: parallel connectors under the open top of a shallow low partition wall, every 200 mm
+// from both ends.
+void DepthAndEndPass::addShallowPartitionConnectors()
+{
+    const CVwKonstruktion& construction = m_construction;
+    if (!(m_partition && m_wall.formCode == 0 && m_frameDepth < kDepthProfileMinimum && !topFlag(m_wall, 1) &&
+          !m_prefab && construction.frontStartVertical && construction.frontEndVertical))
+        return;
+    const double wallLength = m_wall.length;
+    const AcGePoint3d top = referenceEnd(construction.frontStartVertical);
+    const AcGeVector3d across = construction.frontEndVertical->getNormal().crossProduct(Z);
+    const int count = ceilInt((wallLength / 2.0) / kPartitionConnectorStep) - 1;
+    for (int run = 0; run < 2; ++run) {
+        const bool backwards = run == 1;
+        double position = backwards ? wallLength - kPartitionConnectorStep : kPartitionConnectorStep;
+        for (int attempt = 0; attempt < count; ++attempt) {
+            // A position shifted off a profile stays shifted for the next step.
+            if (construction.shiftOffProfiles(top, position, backwards, 0.0, 0.0)) {
+                const AcGePoint3d at =
+                    AcGePoint3d(position, top.y, top.z) + (m_frameDepth / 2.0 - kHalfProfile) * across;
+                m_construction.doubleConnectors.push_back(new CIwKonsDoubleConnector(
+                    at, -Z, across, (m_frameDepth - kProfileWidth) / 2.0, m_frameDepth));
+            }
+            position += backwards ? -kPartitionConnectorStep : kPartitionConnectorStep;
+        }
+    }
+}
+
+// Step 10: parallel connectors under the open top of a shallow single-sided wall with no wall
+// behind it at the top: every 500 mm from the first module's centre towards the end (drawn to
+// later module centres), then towards the start.
+void DepthAndEndPass::addShallowSingleSidedConnectors()
+{
+    const CVwKonstruktion& construction = m_construction;
+    if (!(!m_partition && m_wall.thinAgainstWall && !topFlag(m_wall, 1) && m_wall.upperWallId.isNull() &&
+          construction.frontStartVertical && construction.frontEndVertical))
+        return;
+    const double wallLength = m_wall.length;
+    const int count = ceilInt(wallLength / kSingleSidedConnectorStep) - 1;
+    const AcGePoint3d top = construction.frontStartVertical->getEndPoint();
+    const AcGeVector3d across = construction.frontEndVertical->getNormal().crossProduct(Z);
+    std::vector<double> centres;
+    for (const CIwBlocker& module : construction.frontModules) centres.push_back((module.x0 + module.x1) / 2.0);
+    const double first = centres.empty() ? wallLength / 2.0 : centres[0];
+    auto place = [&](double position) {
+        const AcGePoint3d at = AcGePoint3d(position, top.y, top.z) + (m_frameDepth / 2.0 - kHalfProfile) * across;
+        m_construction.doubleConnectors.push_back(
+            new CIwKonsDoubleConnector(at, -Z, across, (m_frameDepth - kProfileWidth) / 2.0, m_frameDepth));
+    };
+    double position = first;
+    for (int attempt = 0; attempt < count; ++attempt) {
+        // No room left off the profiles: no further connectors this way.
+        if (!construction.shiftOffProfiles(top, position, false, 0.0, 0.0)) break;
+        place(position);
+        position += kSingleSidedConnectorStep;
+        for (std::size_t index = 1; index < centres.size(); ++index)
+            if (std::fabs(centres[index] - position) < wallLength / (count + 1)) {
+                position = centres[index];
+                break;
+            }
+    }
+    position = first - kSingleSidedConnectorStep;
+    for (int attempt = 0; attempt < count; ++attempt) {
+        // Likewise towards the start.
+        if (!construction.shiftOffProfiles(top, position, true, 0.0, 0.0)) break;
+        place(position);
+        position -= kSingleSidedConnectorStep;
+    }
+}
+
 }  // namespace
 
-void CVwKonstruktion::addDepthProfiles(VwProfileList& list, CIwKonsProfil* v)
+void CVwKonstruktion::addDepthProfiles(VwProfileList& list, CIwKonsProfil* vertical)
 {
-    const CVorwand& w = *vorwand;
-    const double V = cladding(), D = w.depth, d = usableDepth;
-    const AcGePoint3d s = s20(v), e = e20(v);
+    const CVorwand& wall = *vorwand;
+    const double claddingThickness = cladding(), wallDepth = wall.depth, frameDepth = usableDepth;
+    const AcGePoint3d start = referenceStart(vertical), end = referenceEnd(vertical);
     bool inOpening = false;
-    for (const tOpening& o : w.openings)
-        if (o.position < s.x && s.x < o.position + o.width) inOpening = true;
-    double H = 0.0, slope = 0.0;
-    getUpperEdgeAt(e.x, true, H, slope);
-    const bool flagSet = isTopFlagSetAt(s.x);
-    const bool topAllowed = !(flagSet && std::fabs(H - e.z) <= 2.0);
-    const bool dr = w.checkDepthRule(true, flagSet);
-    double h = s.z;
-    if (vormontage) h -= w.lowerWallId.isNull() ? distBoden() : halfDistInstwand();
-    const bool bottomAllowed = h > 40.0 + kTol;
-    const double y0 = V + 40.0;
-    const double y1 = isPartition(w) ? D - V - 40.0 : (dr || inOpening) ? D - 40.0 : D;
-    if (d < 145.0) return;
+    for (const tOpening& opening : wall.openings)
+        if (opening.position < start.x && start.x < opening.position + opening.width) inOpening = true;
+    double edgeHeight = 0.0, slope = 0.0;
+    getUpperEdgeAt(end.x, true, edgeHeight, slope);
+    const bool flagSet = isTopFlagSetAt(start.x);
+    const bool topAllowed = !(flagSet && std::fabs(edgeHeight - end.z) <= kTopEdgeTolerance);
+    const bool depthRule = wall.checkDepthRule(true, flagSet);
+    double bottomRoom = start.z;
+    if (vormontage) bottomRoom -= wall.lowerWallId.isNull() ? distBoden() : halfDistInstwand();
+    const bool bottomAllowed = bottomRoom > kProfileWidth + kTol;
+    const double frontY = claddingThickness + kProfileWidth;
+    const double backY = isPartition(wall)             ? wallDepth - claddingThickness - kProfileWidth
+                         : (depthRule || inOpening) ? wallDepth - kProfileWidth
+                                                      : wallDepth;
+    // Too shallow for a profile through the depth: the level pass sets parallel connectors.
+    if (frameDepth < kDepthProfileMinimum) return;
     if (topAllowed) {
-        CIwKonsProfil* p = makeProfile(AcGePoint3d(s.x, y0, e.z + 40.0), AcGePoint3d(s.x, y1, e.z + 40.0), -Z);
-        const AcGePoint3d a = p->getStartPoint(), b = p->getEndPoint();
-        switch (v->kind) {
-        case 3:
-            if (d <= 210.0)
-                setConnector(p, 0, a - 40.0 * Z, -Z, Y);
-            else
-                setConnector(p, 0, a - 20.0 * X - 20.0 * Z, -X, Y);
-            setConnector(p, 1, b - 20.0 * X - 20.0 * Z, -X, -Y);
-            break;
-        case 4:
-            if (d <= 210.0)
-                setConnector(p, 0, a - 40.0 * Z, -Z, Y);
-            else
-                setConnector(p, 0, a + 20.0 * X - 20.0 * Z, X, Y);
-            setConnector(p, 1, b + 20.0 * X - 20.0 * Z, X, -Y);
-            break;
-        case 2:
-            setConnector(p, 0, a + 20.0 * X - 20.0 * Z, X, Y);
-            setConnector(p, 1, b - 20.0 * X - 20.0 * Z, -X, -Y);
-            break;
-        default:
-            setConnector(p, 0, a - 20.0 * X - 20.0 * Z, -X, Y);
-            setConnector(p, 1, b + 20.0 * X - 20.0 * Z, X, -Y);
-            break;
-        }
-        if (sameRoomHeld(extraProfiles, p)) {
-            delete p;
+        CIwKonsProfil* profile = makeProfile(AcGePoint3d(start.x, frontY, end.z + kProfileWidth),
+                                             AcGePoint3d(start.x, backY, end.z + kProfileWidth), -Z);
+        setTopDepthConnectors(profile, vertical->kind, frameDepth);
+        if (sameRoomHeld(extraProfiles, profile)) {
+            delete profile;
         } else {
-            if (!dr && !inOpening) {
-                brackets.push_back(bracket2(b - 40.0 * Z, Y, Z));
-                dropConnector(p, 1);
+            if (!depthRule && !inOpening) {
+                brackets.push_back(bracket2(profile->getEndPoint() - kProfileWidth * Z, Y, Z));
+                dropConnector(profile, 1);
             }
-            list.push_back(p);
+            list.push_back(profile);
         }
     }
     if (bottomAllowed) {
-        CIwKonsProfil* p = makeProfile(AcGePoint3d(s.x, y0, s.z - 40.0), AcGePoint3d(s.x, y1, s.z - 40.0), Z);
-        setConnector(p, 0, p->getStartPoint() - 20.0 * X + 20.0 * Z, -X, Y);
-        setConnector(p, 1, p->getEndPoint() + 20.0 * X + 20.0 * Z, X, -Y);
-        list.push_back(p);
+        CIwKonsProfil* profile = makeProfile(AcGePoint3d(start.x, frontY, start.z - kProfileWidth),
+                                             AcGePoint3d(start.x, backY, start.z - kProfileWidth), Z);
+        setConnector(profile, 0, profile->getStartPoint() - kHalfProfile * X + kHalfProfile * Z, -X, Y);
+        setConnector(profile, 1, profile->getEndPoint() + kHalfProfile * X + kHalfProfile * Z, X, -Y);
+        list.push_back(profile);
     }
 }
 
 CIwKonsProfil* CVwKonstruktion::makeEndProfile(int side)
 {
-    const CVorwand& w = *vorwand;
-    const double V = cladding(), D = w.depth, d = usableDepth;
-    const bool t = topFlag(w, side == 0 ? 1 : 3);
-    const int K = side == 0 ? w.startCouplingKind : w.endCouplingKind;
-    const double mitre = side == 0 ? w.startAngle : w.endAngle;
-    const bool pre = vormontage;
-    const bool partition = isPartition(w);
-    if ((t || K == 1) && d / std::cos(mitre) < 240.0 && !pre) return nullptr;
-    const CIwBlocker* blocked = side == 0 ? startBlocked : endBlocked;
-    const double skew = side == 0 ? startSkew : endSkew;
-    if (partition && blocked && isZero(skew)) {
-        if (side == 0) {
-            const double xe = railEndOffset(0), z = frontStartTop.z - V - 20.0;
-            connectors.push_back(new CIwKonsConnector(AcGePoint3d(xe, V + 40.0, z), X, Y, 0.0, false));
-            connectors.push_back(new CIwKonsConnector(AcGePoint3d(xe, D - V - 40.0, z), X, -Y, 0.0, false));
-        } else {
-            const double xe = frontEndBase.x - railEndOffset(1), z = frontEndTop.z - V - 20.0;
-            connectors.push_back(new CIwKonsConnector(AcGePoint3d(xe, V + 40.0, z), -X, Y, 0.0, false));
-            connectors.push_back(new CIwKonsConnector(AcGePoint3d(xe, D - V - 40.0, z), -X, -Y, 0.0, false));
-        }
+    const EndSide end = endSide(*this, side);
+    if (!endProfileHasRoom(*this, end)) return nullptr;
+    if (addBlockedEndConnectors(*this, end)) return nullptr;
+    const EndProfileCorners corners = endProfileCorners(*this, end);
+    const double depth = usableDepth;
+    if (isPrefabEdition(*this) && depth >= kDepthProfileMinimum - kTol && depth < kNarrowDepth - kTol) {
+        // Step 4 makes its parts itself.
+        addPrefabMiddleDepthEndProfiles(*this, end, corners);
         return nullptr;
     }
-    double xA = 0.0, o = 0.0;
-    AcGeVector3d u;
-    if (side == 0) {
-        xA = std::max(frontStartBase.x + railEndOffset(0), backStartBase.x + railEndOffset(2)) + 20.0;
-        u = X;
-        o = startSkew;
-    } else {
-        xA = std::min(frontEndBase.x - railEndOffset(1), backEndBase.x - railEndOffset(3)) - 20.0;
-        u = -X;
-        o = -endSkew;
-    }
-    auto backY = [&](bool rule) { return partition ? D - V - 40.0 : rule ? D - 40.0 : D; };
-    const double yA = V + 40.0, yB = backY(w.checkDepthRule(false, true));
-    double zT = 0.0, slope = 0.0;
-    getUpperEdgeAt(xA, true, zT, slope);
-    if (isZero(side == 0 ? w.slope[0] : w.slope[2])) zT += 40.0;
-    const AcGePoint3d A(xA, yA, zT), B(xA, yB, zT);
-    const bool edition = editionSwitch();
-    if (edition && pre && d >= 145.0 - kTol && d < 210.0 - kTol) {
-        if (K == 1) return nullptr;
-        if (!t) {
-            const AcGePoint3d a = A + 65.0 * u;
-            const AcGePoint3d b(a.x, backY(w.checkDepthRule(true, t)), zT);
-            CIwKonsProfil* p = makeProfile(a, b, -Z);
-            setConnector(p, 0, a + 20.0 * u - 20.0 * Z, u, Y);
-            if (w.checkDepthRule(true, false))
-                setConnector(p, 1, b - 20.0 * u - 20.0 * Z, -u, -Y);
-            else
-                brackets.push_back(bracket2(b - 40.0 * Z, Y, Z));
-            endProfiles.push_back(p);
-        }
-        if (K == 0) {
-            CIwKonsProfil* p = makeProfile(A - 105.0 * Z, B - 105.0 * Z, -Z);
-            setConnector(p, 0, p->getStartPoint(), Y, Z);
-            if (w.checkDepthRule(true, t)) setConnector(p, 1, p->getEndPoint() - 40.0 * Z, -Y, -Z);
-            endProfiles.push_back(p);
-            lastMadeProfile = p;
-        }
+    if (isPrefabEdition(*this) && depth >= kPrefabShallowDepth - kTol && depth < kPrefabShallowDepthEnd - kTol) {
+        // Step 5 makes its parts itself.
+        addPrefabShallowEndProfiles(*this, end, corners);
         return nullptr;
     }
-    if (edition && pre && d >= 115.0 - kTol && d < 146.0 - kTol) {
-        auto outer = [&]() {
-            CIwKonsProfil* p = makeProfile(A + 180.0 * u, B + 180.0 * u, -Z);
-            setConnector(p, 0, p->getStartPoint() + 20.0 * u - 20.0 * Z, u, Y);
-            endProfiles.push_back(p);
-            brackets.push_back(bracket2(p->getEndPoint() - 40.0 * Z, Y, Z));
-        };
-        if (K == 1) {
-            outer();
-            CIwKonsProfil* p = makeProfile(A, B, -Z);
-            setConnector(p, 0, A - 40.0 * Z, Y, -Z);
-            endProfiles.push_back(p);
-            lastMadeProfile = p;
-            return nullptr;
-        }
-        if (!t) outer();
-        CIwKonsProfil* p = makeProfile(A, B, -Z);
-        setConnector(p, 0, A - 40.0 * Z, Y, -Z);
-        endProfiles.push_back(p);
-        CIwKonsProfil* lower = makeProfile(A - 180.0 * Z, B - 180.0 * Z, -Z);
-        setConnector(lower, 0, lower->getStartPoint() - 40.0 * Z, Y, -Z);
-        endProfiles.push_back(lower);
-        lastMadeProfile = lower;
-        brackets.push_back(bracket2(B - 180.0 * Z + 20.0 * u - 20.0 * Z, Y, -u));
-        return nullptr;
-    }
-    if (edition && pre && !w.upperWallId.isNull()) return nullptr;
-    CIwKonsProfil* E = makeProfile(A, B, -Z);
-    const CIwKonsProfil* backVertical = side == 0 ? backStartVertical : backEndVertical;
-    if (partition || pre) {
-        if (!pre && (K == 1 || t)) return E;
-        setConnector(E, 0, A + 20.0 * u - 20.0 * Z, u, Y);
-        if (!t && w.checkDepthRule(true, false)) setConnector(E, 1, B + 20.0 * u - 20.0 * Z, u, -Y);
-        if (o <= kTol)
-            setConnector(E, 2, A - 40.0 * Z, Y, -Z);
-        else if (o > 65.0)
-            setConnector(E, 2, A - 20.0 * u - 20.0 * Z, -u, Y);
-        if (backVertical) {
-            if (o >= -kTol)
-                setConnector(E, 3, B - 40.0 * Z, -Y, -Z);
-            else if (o < -65.0)
-                setConnector(E, 3, B - 20.0 * u - 20.0 * Z, -u, -Y);
-        }
-        return E;
-    }
-    if (K == 1 && (isZero(o) || t)) return E;
-    if (!t) {
-        if (d <= 210.0) {
-            if (isZero(o)) {
-                setConnector(E, 1, B + 20.0 * u - 20.0 * Z, u, -Y);
-                setConnector(E, 2, A - 40.0 * Z, Y, -Z);
-            } else if (o >= -65.0 && o <= 65.0) {
-                setConnector(E, 1, B + 20.0 * u - 20.0 * Z, u, -Y);
-            } else if (o < -65.0) {
-                setConnector(E, 1, B - 20.0 * u - 20.0 * Z, -u, -Y);
-                setConnector(E, 2, A + 20.0 * u - 20.0 * Z, u, Y);
-            } else {
-                setConnector(E, 1, B + 20.0 * u - 20.0 * Z, u, -Y);
-                setConnector(E, 2, A - 20.0 * u - 20.0 * Z, -u, Y);
-            }
-        } else {
-            setConnector(E, 1, B + 20.0 * u - 20.0 * Z, u, -Y);
-            setConnector(E, 2, A + 20.0 * u - 20.0 * Z, u, Y);
-        }
-        return E;
-    }
-    if (isZero(railEndOffset(side == 0 ? 0 : 1))) return E;
-    setConnector(E, 2, A - 40.0 * Z, Y, -Z);
-    setConnector(E, 3, B - 40.0 * Z, -Y, -Z);
-    return E;
+    // Step 6: a pre-assembled wall with a wall standing on it gets no end profile.
+    if (isPrefabEdition(*this) && !vorwand->upperWallId.isNull()) return nullptr;
+    CIwKonsProfil* profile = makeProfile(corners.front, corners.back, -Z);
+    if (isPartition(*vorwand) || vormontage)
+        fitPartitionOrPrefabEndProfile(profile, *this, end, corners);
+    else
+        fitSingleSidedEndProfile(profile, *this, end, corners);
+    return profile;
 }
 
 bool CVwKonstruktion::addDepthAndEndProfiles()
 {
-    const CVorwand& w = *vorwand;
-    const double V = cladding(), D = w.depth, d = usableDepth, b0 = floorBuildUp;
-    const bool partition = isPartition(w);
-    const bool pre = vormontage;
-    const bool edition = editionSwitch();
-    const bool startOpen = isStartOpen(), endOpen = isEndOpen();
-
-    // 1. Values of the whole pass.
-    bool depthOk = w.checkDepthRule(false, true);
-    if (edition && pre && !partition) depthOk = false;
-    double S = 1200.0;
-    if (partition && !topFlag(w, 1) && w.formCode == 0) S = (d > 144.0 || pre) ? 500.0 : 370.0;
-    const double xl = startSkew > 0 ? railEndOffset(2) + 20.0 + 65.0 : -kBig;
-    const double xr = endSkew < 0 ? backEndBase.x - railEndOffset(3) - 20.0 - 65.0 : kBig;
-
-    // 2. Depth profiles over and under the front verticals.
-    for (CIwKonsProfil* v : frontVerticals) {
-        const double x = s20(v).x;
-        if (x >= xl - kTol && x <= xr + kTol) addDepthProfiles(verticalDepthProfiles, v);
-    }
-
-    // 3. End profiles.
-    CIwKonsProfil* startUpper = nullptr;
-    CIwKonsProfil* endUpper = nullptr;
-    const bool shallow = w.thinAgainstWall || w.thinFreeStanding;
-    if ((startOpen || !topFlag(w, 1)) && !shallow) {
-        lastMadeProfile = nullptr;
-        if (CIwKonsProfil* p = makeEndProfile(0)) endProfiles.push_back(p);
-        startUpper = lastMadeProfile;
-    }
-    if ((endOpen || !topFlag(w, 3)) && !shallow) {
-        lastMadeProfile = nullptr;
-        if (CIwKonsProfil* p = makeEndProfile(1)) endProfiles.push_back(p);
-        endUpper = lastMadeProfile;
-    }
-
-    // 4. Floor end profiles.
-    CIwKonsProfil* startCompanion = nullptr;
-    CIwKonsProfil* endCompanion = nullptr;
-    const bool floorEnds = (d > 240.0 || partition || pre) && !w.thinFreeStanding;
-    if (startOpen && floorEnds) {
-        lastMadeProfile = nullptr;
-        startFloorEndProfile = makeFloorEndProfile(0);
-        startCompanion = lastMadeProfile;
-    }
-    if (endOpen && floorEnds) {
-        lastMadeProfile = nullptr;
-        endFloorEndProfile = makeFloorEndProfile(1);
-        endCompanion = lastMadeProfile;
-    }
-    lastMadeProfile = nullptr;
-
-    // 5. and 6. Rows of depth profiles up the open ends.
-    bool used800 = false;
-    auto row = [&](bool atStart) {
-        const double x = atStart ? railEndOffset(0) : frontEndBase.x - railEndOffset(1);
-        const AcGeVector3d r = atStart ? X : -X;
-        VwProfileList& list = atStart ? startDepthProfiles : endDepthProfiles;
-        if (partition && !topFlag(w, atStart ? 1 : 3) && d >= 145.0 && w.formCode == 0) {
-            if (CIwKonsProfil* p = makeDepthProfile(x, b0 + 370.0, r, true, true)) list.push_back(p);
-            return;
-        }
-        double z0 = b0, z1 = atStart ? frontStartTop.z : frontEndTop.z, spacing = S;
-        if (!w.checkDepthRule(false, true)) {
-            spacing = 800.0;
-            used800 = true;
-            if (const CIwKonsProfil* c = atStart ? startCompanion : endCompanion) z0 = s20(c).z;
-            if (const CIwKonsProfil* u = atStart ? startUpper : endUpper) z1 = s20(u).z;
-        }
-        const int n = ceilInt((z1 - z0) / spacing) - 1;
-        for (int k = 1; k <= n; ++k) {
-            const double z = z0 + k * (z1 - z0) / (n + 1);
-            if (partition && d < 145.0 && !pre) {
-                const AcGePoint3d at(x + (atStart ? 40.0 : -40.0), V + d / 2.0, z);
-                doubleConnectors.push_back(
-                    new CIwKonsDoubleConnector(at, r, atStart ? -Y : Y, (d - 40.0) / 2.0, d));
-            } else if (!w.thinAgainstWall) {
-                if (CIwKonsProfil* p = makeDepthProfile(x, z, r, true, true)) list.push_back(p);
-            }
-        }
-    };
-    if (startOpen) row(true);
-    if (endOpen) row(false);
-
-    // 7. Levels.
-    std::vector<double> levels;
-    const double h0 = frontStartTop.z, h1 = frontEndTop.z;
-    const double S1 = used800 ? 800.0 : S;
-    const int firstCount = ceilInt((h1 - b0) / S1);
-    if (firstCount > 0) levels.push_back(b0 + (h1 - b0) / firstCount);
-    const double top = std::max({frontBreak2.z, frontBreak1.z, h1, h0});
-    const double span = top - b0;
-    if (!partition) {
-        if (span > S) {
-            levels.push_back(b0 + S);
-            const int m = ceilInt((span - S) / 2000.0);
-            for (int k = 1; k < m; ++k) levels.push_back(b0 + S + k * (span - S) / m);
-        }
-    } else if (topFlag(w, 1) || topFlag(w, 2) || topFlag(w, 3) || (startOpen && endOpen)) {
-        const int g = ceilInt(span / S);
-        for (int k = 1; k < g; ++k) {
-            if (k == 1 && startOpen && endOpen && !topFlag(w, 1)) continue;
-            levels.push_back(b0 + k * span / g);
-        }
-    }
-
-    // 8. Each level.
-    bool thinRailsMade = false;
-    for (std::size_t li = 0; li < levels.size(); ++li) {
-        const double z = levels[li];
-        std::vector<CIwKonsProfil*> rowVerticals;
-        const CVorwand* coupledStart = w.startNeighbour;
-        if (!startOpen && frontStartVertical && (startNeighbour || startBlocked) && (!partition || startSkew <= kTol) &&
-            (!edition || (coupledStart && topFlag(*coupledStart, 3) != topFlag(w, 1))))
-            rowVerticals.push_back(frontStartVertical);
-        for (CIwKonsProfil* v : frontVerticals) rowVerticals.push_back(v);
-        if (!endOpen && frontEndVertical && (endNeighbour || endBlocked) && (!partition || endSkew >= -kTol))
-            rowVerticals.push_back(frontEndVertical);
-        bool found = false;
-        double xa = kBig, xb = -kBig;
-        for (std::size_t k = 0; k < rowVerticals.size(); ++k) {
-            CIwKonsProfil* v = rowVerticals[k];
-            const AcGePoint3d s = s20(v), e = e20(v);
-            const bool moduleEdge = v->kind == 1 || v->kind == 2;
-            const bool takes = li != 0 || (partition && !isTopFlagSetAt(s.x)) || (partition && moduleEdge) ||
-                               (barrierFree != 0 && moduleEdge);
-            if (!takes) continue;
-            AcGeVector3d u;
-            if (v->kind == 3)
-                u = -X;
-            else if (v->kind == 4 || k == 0)
-                u = X;
-            else if (k + 1 == rowVerticals.size())
-                u = -X;
-            else
-                u = v->getNormal();
-            if (!(s.z + 85.0 < z && z < e.z - 85.0)) continue;
-            if (partition && d < 145.0 && !pre) {
-                AcGeVector3d wv = -v->getNormal();
-                AcGePoint3d q(s.x, s.y, z);
-                q += 20.0 * wv;
-                for (const CIwBlocker& o : openingBlocks) {
-                    if (o.x0 <= q.x && q.x <= o.x1 && o.zBottom <= z && z <= o.zTop) {
-                        wv = -wv;
-                        q += 40.0 * wv;
-                        break;
-                    }
-                }
-                q += (d / 2.0 - 20.0) * Y;
-                doubleConnectors.push_back(new CIwKonsDoubleConnector(q, wv, Y, (d - 40.0) / 2.0, d));
-            } else if (!w.thinAgainstWall) {
-                if (!pre || !(v->kind == 3 || v->kind == 4)) {
-                    if (CIwKonsProfil* p = makeDepthProfile(s.x - 20.0 * u.x, z, u, partition, depthOk))
-                        crossProfiles.push_back(p);
-                } else {
-                    CIwKonsProfil* p = makeProfile(AcGePoint3d(s.x, s.y + 20.0, z),
-                                                   AcGePoint3d(s.x, s.y + 20.0 + d - 80.0, z), -Z);
-                    setConnector(p, 0, p->getStartPoint() - 40.0 * Z, Y, -Z);
-                    setConnector(p, 1, p->getEndPoint(), -Y, Z);
-                    crossProfiles.push_back(p);
-                }
-            }
-            if (!partition) {
-                found = true;
-                xa = std::min(xa, s.x - (u.x < -0.5 ? 65.0 : 0.0));
-                xb = std::max(xb, s.x + (u.x > 0.5 ? 65.0 : 0.0));
-            }
-        }
-        if (partition || !found) continue;
-        if (!depthOk) return true;
-        CIwKonsProfil* rail = nullptr;
-        if (pre) {
-            rail = makeProfile(AcGePoint3d(railEndOffset(2) + 40.0, D, z),
-                               AcGePoint3d(backEndBase.x - railEndOffset(3) - 40.0, D, z), -Y);
-            setConnector(rail, 0, rail->getStartPoint() - 20.0 * Z - 20.0 * Y, X, -Z);
-            setConnector(rail, 1, rail->getEndPoint() - 20.0 * Z - 20.0 * Y, -X, -Z);
-        } else {
-            rail = makeProfile(AcGePoint3d(xa - 20.0, D, z), AcGePoint3d(xb + 20.0, D, z), -Y);
-        }
-        const double Hs = w.height[0];
-        if (w.thinAgainstWall && Hs > 1300.0 && !thinRailsMade) {
-            // Once per wall: the short holders do not depend on the level.
-            thinRailsMade = true;
-            for (const CIwKonsProfil* v : frontVerticals) {
-                if (v->kind == 3 || v->kind == 4 || v->length < Hs - 80.0 - V) continue;
-                const AcGePoint3d s = s20(v), e = e20(v);
-                const AcGePoint3d m((s.x + e.x) / 2.0, (s.y + e.y) / 2.0, (s.z + e.z) / 2.0);
-                backHorizontals.push_back(
-                    makeProfile(AcGePoint3d(m.x, m.y + d - 20.0, 1100.0), AcGePoint3d(m.x, m.y + d - 20.0, 1250.0), -Y));
-                bool minus = false;
-                for (const CIwBlocker& mod : frontModules)
-                    if (std::fabs(mod.x0 - (s.x + 20.0)) <= kTol) minus = true;
-                const double sign = minus ? -1.0 : 1.0;
-                doubleConnectors.push_back(new CIwKonsDoubleConnector(
-                    AcGePoint3d(m.x + sign * 20.0, m.y + (d - 40.0) / 2.0, 1200.0), sign * X, Y, (d - 40.0) / 2.0, 133.0));
-            }
-        }
-        backHorizontals.push_back(rail);
-        CIwKonsProfil* piece = rail;
-        for (const CIwBlocker& o : openingBlocks) {
-            if (!(o.zBottom < z + 20.0 - kTol && o.zTop > z - 20.0 + kTol)) continue;
-            const double start = piece->getStartPoint().x;
-            if (CIwKonsProfil* tail = piece->cutGap(o.x0 - 40.0 - start, o.x1 + 40.0 - start)) {
-                backHorizontals.push_back(tail);
-                piece = tail;
-            }
-        }
-    }
-
-    const double L = w.length;
-    // 9. A shallow partition wall: parallel connectors under its top.
-    if (partition && w.formCode == 0 && d < 145.0 && !topFlag(w, 1) && !pre && frontStartVertical && frontEndVertical) {
-        const AcGePoint3d t = e20(frontStartVertical);
-        const AcGeVector3d r = frontEndVertical->getNormal().crossProduct(Z);
-        const int n = ceilInt((L / 2.0) / 200.0) - 1;
-        for (int run = 0; run < 2; ++run) {
-            const bool backwards = run == 1;
-            double x = backwards ? L - 200.0 : 200.0;
-            for (int i = 0; i < n; ++i) {
-                if (shiftOffProfiles(t, x, backwards, 0.0, 0.0)) {
-                    const AcGePoint3d at = AcGePoint3d(x, t.y, t.z) + (d / 2.0 - 20.0) * r;
-                    doubleConnectors.push_back(new CIwKonsDoubleConnector(at, -Z, r, (d - 40.0) / 2.0, d));
-                }
-                x += backwards ? -200.0 : 200.0;
-            }
-        }
-    }
-    // 10. A shallow single-sided wall under an open top.
-    if (!partition && w.thinAgainstWall && !topFlag(w, 1) && w.upperWallId.isNull() && frontStartVertical &&
-        frontEndVertical) {
-        const int n = ceilInt(L / 500.0) - 1;
-        const AcGePoint3d p = frontStartVertical->getEndPoint();
-        const AcGeVector3d r = frontEndVertical->getNormal().crossProduct(Z);
-        std::vector<double> centres;
-        for (const CIwBlocker& m : frontModules) centres.push_back((m.x0 + m.x1) / 2.0);
-        const double first = centres.empty() ? L / 2.0 : centres[0];
-        auto place = [&](double x) {
-            const AcGePoint3d at = AcGePoint3d(x, p.y, p.z) + (d / 2.0 - 20.0) * r;
-            doubleConnectors.push_back(new CIwKonsDoubleConnector(at, -Z, r, (d - 40.0) / 2.0, d));
-        };
-        double x = first;
-        for (int i = 0; i < n; ++i) {
-            if (!shiftOffProfiles(p, x, false, 0.0, 0.0)) break;
-            place(x);
-            x += 500.0;
-            for (std::size_t c = 1; c < centres.size(); ++c)
-                if (std::fabs(centres[c] - x) < L / (n + 1)) {
-                    x = centres[c];
-                    break;
-                }
-        }
-        x = first - 500.0;
-        for (int i = 0; i < n; ++i) {
-            if (!shiftOffProfiles(p, x, true, 0.0, 0.0)) break;
-            place(x);
-            x -= 500.0;
-        }
-    }
+    DepthAndEndPass(*this).run();
     return true;
 }

@@ -67,147 +67,232 @@ struct Opening {
     double start, end, top, sill, nicheDepth;
 };
 
-void prewallPieces(const CVwKonstruktion& k, PieceSink& sink)
-{
-    const CVorwand& w = *k.vorwand;
-    const double t = getIwVerkleidungsdicke();
-    const double u = k.isStartOpen() ? t : 0.0;
-    const double v = k.isEndOpen() ? t : 0.0;
-    const double H1 = w.height[0], H2 = w.height[1], H3 = w.height[2], H4 = w.height[3];
-    const double D = w.depth, L = w.length;
-    const std::wstring N = w.getDisplayName();
-    const bool topJoined = vwkons::topFlag(w, 1);
-    // Front coordinates run from the front's start edge (after an end cladding of the start).
-    const double origin = k.frontStartBase.x + u;
+// The cladding of one pre-wall, taken from its construction. Front coordinates run from the
+// front's start edge (after an end cladding of the start).
+class PrewallCladding {
+public:
+    PrewallCladding(const CVwKonstruktion& construction, PieceSink& sink);
+    void run();
 
-    const std::wstring frontName = N + L": " + washplanText(L"Frontfläche");
-    FrontShape shape;
-    const int frontWidth = whole(k.frontStartBase.distanceTo(k.frontEndBase)) - whole(u + v);
-    int frontHeight = 0;
-    switch (w.formCode) {
+private:
+    void takeFrontShape();
+    void takeOpenings();
+    void takeVerticals();
+    void addFrontParts();
+    void addOpeningReveals(const Opening& opening);
+    void addPiecesAroundOpenings();
+    void addPartitionBack();
+    void addEndFaces();
+    void addShelf();
+    std::wstring named(const wchar_t* format) const { return sformat(washplanText(format).c_str(), m_name.c_str()); }
+    double frontX(const CIwKonsProfil* profile) const { return profile->getStartPointOffset20().x - m_origin; }
+
+    const CVwKonstruktion& m_construction;
+    const CVorwand& m_wall;
+    PieceSink& m_sink;
+    const double m_thickness;   // the cladding's
+    const double m_startCladding, m_endCladding;  // the end claddings of open ends
+    const std::wstring m_name;
+    const std::wstring m_frontName;
+    const double m_origin;
+    FrontShape m_shape;
+    int m_frontWidth = 0, m_frontHeight = 0;
+    std::vector<Opening> m_openings;
+    std::vector<const CIwKonsProfil*> m_verticals;  // in ascending x, each once
+    std::vector<tFlaechenStueck> m_frontParts;
+    std::vector<const CIwKonsProfil*> m_openingProfiles;
+};
+
+PrewallCladding::PrewallCladding(const CVwKonstruktion& construction, PieceSink& sink)
+    : m_construction(construction),
+      m_wall(*construction.vorwand),
+      m_sink(sink),
+      m_thickness(getIwVerkleidungsdicke()),
+      m_startCladding(construction.isStartOpen() ? m_thickness : 0.0),
+      m_endCladding(construction.isEndOpen() ? m_thickness : 0.0),
+      m_name(m_wall.getDisplayName()),
+      m_frontName(m_name + L": " + washplanText(L"Frontfläche")),
+      m_origin(construction.frontStartBase.x + m_startCladding)
+{
+}
+
+void PrewallCladding::run()
+{
+    takeFrontShape();
+    takeOpenings();
+    takeVerticals();
+    addFrontParts();
+    addPiecesAroundOpenings();
+    if (vwkons::isPartition(m_wall)) addPartitionBack();
+    addEndFaces();
+    addShelf();
+}
+
+// Step 1: the front's outline kind and values by the wall's form.
+void PrewallCladding::takeFrontShape()
+{
+    const CVwKonstruktion& construction = m_construction;
+    const double startHeight = m_wall.height[0], endHeight = m_wall.height[1];
+    const double ridgeHeight = m_wall.height[2], secondRidgeHeight = m_wall.height[3];
+    m_frontWidth = whole(construction.frontStartBase.distanceTo(construction.frontEndBase)) -
+                   whole(m_startCladding + m_endCladding);
+    switch (m_wall.formCode) {
     case 0:
-        if (std::fabs(H1 - H2) <= kTol) {
-            frontHeight = whole(topJoined ? H1 : H1 - t);
-        } else if (H2 > H1) {
-            shape.kind = 1;
-            frontHeight = whole(H2);
-            shape.e1 = whole(H1);
+        if (std::fabs(startHeight - endHeight) <= kTol) {
+            m_frontHeight = whole(vwkons::topFlag(m_wall, 1) ? startHeight : startHeight - m_thickness);
+        } else if (endHeight > startHeight) {
+            m_shape.kind = 1;
+            m_frontHeight = whole(endHeight);
+            m_shape.e1 = whole(startHeight);
         } else {
-            shape.kind = 4;
-            frontHeight = whole(H1);
-            shape.e1 = whole(H2);
+            m_shape.kind = 4;
+            m_frontHeight = whole(startHeight);
+            m_shape.e1 = whole(endHeight);
         }
         break;
     case 1:
-        shape.kind = 2;
-        frontHeight = whole(H3);
-        shape.e1 = whole(H1);
-        shape.e2 = whole(H2);
-        shape.k = whole(k.frontBreak1.x - k.frontStartBase.x - u);
+        m_shape.kind = 2;
+        m_frontHeight = whole(ridgeHeight);
+        m_shape.e1 = whole(startHeight);
+        m_shape.e2 = whole(endHeight);
+        m_shape.k = whole(construction.frontBreak1.x - construction.frontStartBase.x - m_startCladding);
         break;
     case 2:
-        shape.kind = 3;
-        frontHeight = whole(std::max(H3, H4));
-        shape.e1 = whole(H1);
-        shape.e2 = whole(H2);
-        shape.k = whole(k.frontBreak1.x - k.frontStartBase.x - u);
-        shape.f = whole(k.frontEndTop.x - k.frontBreak2.x - v);
+        m_shape.kind = 3;
+        m_frontHeight = whole(std::max(ridgeHeight, secondRidgeHeight));
+        m_shape.e1 = whole(startHeight);
+        m_shape.e2 = whole(endHeight);
+        m_shape.k = whole(construction.frontBreak1.x - construction.frontStartBase.x - m_startCladding);
+        m_shape.f = whole(construction.frontEndTop.x - construction.frontBreak2.x - m_endCladding);
         break;
     default: break;  // no front cladding
     }
+}
 
-    std::vector<Opening> openings;
-    for (const CIwBlocker& o : k.openingBlocks) {
-        const double top = o.zTop == DBL_MAX ? H1 : o.zTop;
-        openings.push_back({o.x0 - origin, o.x1 - origin, top, std::max(0.0, o.zBottom), o.nicheDepth});
+// The openings in front coordinates; one open to the top reaches the start height.
+void PrewallCladding::takeOpenings()
+{
+    for (const CIwBlocker& blocker : m_construction.openingBlocks) {
+        const double top = blocker.zTop == DBL_MAX ? m_wall.height[0] : blocker.zTop;
+        m_openings.push_back({blocker.x0 - m_origin, blocker.x1 - m_origin, top, std::max(0.0, blocker.zBottom),
+                              blocker.nicheDepth});
     }
+}
 
-    // The front verticals in ascending x, each once.
-    std::vector<const CIwKonsProfil*> verticals;
-    auto take = [&](const CIwKonsProfil* p) {
-        if (p && p->active && std::find(verticals.begin(), verticals.end(), p) == verticals.end()) verticals.push_back(p);
+void PrewallCladding::takeVerticals()
+{
+    auto take = [&](const CIwKonsProfil* profile) {
+        if (profile && profile->active && std::find(m_verticals.begin(), m_verticals.end(), profile) == m_verticals.end())
+            m_verticals.push_back(profile);
     };
-    take(k.frontStartVertical);
-    for (const CIwKonsProfil* p : k.frontVerticals) take(p);
-    take(k.frontEndVertical);
-    std::stable_sort(verticals.begin(), verticals.end(), [](const CIwKonsProfil* a, const CIwKonsProfil* b) {
+    take(m_construction.frontStartVertical);
+    for (const CIwKonsProfil* profile : m_construction.frontVerticals) take(profile);
+    take(m_construction.frontEndVertical);
+    std::stable_sort(m_verticals.begin(), m_verticals.end(), [](const CIwKonsProfil* a, const CIwKonsProfil* b) {
         return a->getStartPointOffset20().x < b->getStartPointOffset20().x;
     });
+}
 
-    std::vector<tFlaechenStueck> frontParts;
-    std::vector<const CIwKonsProfil*> openingProfiles;
-    tFlaechenStueck current = shape.piece(frontWidth, frontHeight);
-    int G = 0;
-    double M = 0.0;
+// Steps 2 and 3: the front parts between the openings, jointed at the verticals, with the
+// reveals of each opening that verticals lie in.
+void PrewallCladding::addFrontParts()
+{
+    tFlaechenStueck current = m_shape.piece(m_frontWidth, m_frontHeight);
+    int partStart = 0;
+    double previousX = 0.0;
     bool previousInOpening = false;
-    for (const CIwKonsProfil* profile : verticals) {
-        const double x = profile->getStartPointOffset20().x - origin;
+    for (const CIwKonsProfil* profile : m_verticals) {
+        const double x = frontX(profile);
         const Opening* in = nullptr;
-        for (const Opening& o : openings)
-            if (o.start < x && x < o.end) {
-                in = &o;
+        for (const Opening& opening : m_openings)
+            if (opening.start < x && x < opening.end) {
+                in = &opening;
                 break;
             }
         if (in) {
-            openingProfiles.push_back(profile);
+            m_openingProfiles.push_back(profile);
             if (!previousInOpening) {
-                current.width = whole(M) - G;
-                frontParts.push_back(current);
-                sink.add(current, frontName);
-                const std::wstring vertical = N + L": " + washplanText(L"Öffnung-Innen Vertikal");
-                const std::wstring horizontal = N + L": " + washplanText(L"Öffnung-Innen Horizontal");
-                const tFlaechenStueck side = shape.piece(whole(D), whole(in->top - in->sill));
-                sink.add(side, vertical);
-                sink.add(side, vertical);
-                const tFlaechenStueck across = shape.piece(whole(D), whole(in->end - in->start));
-                sink.add(across, horizontal);
-                if (std::fabs(in->sill) > kTol) sink.add(across, horizontal);
+                current.width = whole(previousX) - partStart;
+                m_frontParts.push_back(current);
+                m_sink.add(current, m_frontName);
+                addOpeningReveals(*in);
             }
         } else if (previousInOpening) {
-            G = whole(x);
-            current = shape.piece(frontWidth - G, frontHeight);
+            partStart = whole(x);
+            current = m_shape.piece(m_frontWidth - partStart, m_frontHeight);
         } else {
-            current.positions.push_back(whole(x) - G);
+            current.positions.push_back(whole(x) - partStart);
         }
         previousInOpening = in != nullptr;
-        M = x;
+        previousX = x;
     }
-    frontParts.push_back(current);
-    sink.add(current, frontName);
+    m_frontParts.push_back(current);
+    m_sink.add(current, m_frontName);
+}
 
-    // The pieces below and above each opening, jointed at the opening's own profiles.
-    for (const Opening& o : openings) {
-        if (std::fabs(o.sill) <= kTol) continue;
-        tFlaechenStueck below = shape.piece(whole(o.end - o.start), whole(o.sill));
-        tFlaechenStueck above = shape.piece(whole(o.end - o.start), whole(H1 - o.top));
-        for (const CIwKonsProfil* p : openingProfiles) {
-            const double x = p->getStartPointOffset20().x - origin;
-            if (!(o.start < x && x < o.end)) continue;
-            const double z = p->getStartPointOffset20().z;
-            if (z >= o.top) above.positions.push_back(whole(x - o.start));
-            if (z <= o.sill) below.positions.push_back(whole(x - o.start));
-        }
-        sink.add(below, frontName);
-        if (above.height > 0) sink.add(above, frontName);
-    }
+void PrewallCladding::addOpeningReveals(const Opening& opening)
+{
+    const double wallDepth = m_wall.depth;
+    const std::wstring vertical = m_name + L": " + washplanText(L"Öffnung-Innen Vertikal");
+    const std::wstring horizontal = m_name + L": " + washplanText(L"Öffnung-Innen Horizontal");
+    const tFlaechenStueck side = m_shape.piece(whole(wallDepth), whole(opening.top - opening.sill));
+    m_sink.add(side, vertical);
+    m_sink.add(side, vertical);
+    const tFlaechenStueck across = m_shape.piece(whole(wallDepth), whole(opening.end - opening.start));
+    m_sink.add(across, horizontal);
+    if (std::fabs(opening.sill) > kTol) m_sink.add(across, horizontal);
+}
 
-    if (vwkons::isPartition(w)) {
-        for (const tFlaechenStueck& part : frontParts) sink.add(part, sformat(washplanText(L"%s: Rückseite").c_str(), N.c_str()));
-        for (const Opening& o : openings) {
-            if (!(o.nicheDepth > 0)) continue;
-            tFlaechenStueck back = shape.piece(whole(o.end - o.start), whole(o.top - o.sill));
-            for (const CIwKonsProfil* p : k.backVerticals) {
-                if (!p || !p->active) continue;
-                const double x = p->getStartPointOffset20().x - origin;
-                if (o.start < x && x < o.end) back.positions.push_back(whole(x - o.start));
-            }
-            sink.add(back, sformat(washplanText(L"%s: Nische Rückseite").c_str(), N.c_str()));
+// Step 4: the pieces below and above each opening, jointed at the opening's own profiles.
+void PrewallCladding::addPiecesAroundOpenings()
+{
+    for (const Opening& opening : m_openings) {
+        if (std::fabs(opening.sill) <= kTol) continue;
+        tFlaechenStueck below = m_shape.piece(whole(opening.end - opening.start), whole(opening.sill));
+        tFlaechenStueck above = m_shape.piece(whole(opening.end - opening.start), whole(m_wall.height[0] - opening.top));
+        for (const CIwKonsProfil* profile : m_openingProfiles) {
+            const double x = frontX(profile);
+            if (!(opening.start < x && x < opening.end)) continue;
+            const double height = profile->getStartPointOffset20().z;
+            if (height >= opening.top) above.positions.push_back(whole(x - opening.start));
+            if (height <= opening.sill) below.positions.push_back(whole(x - opening.start));
         }
+        m_sink.add(below, m_frontName);
+        if (above.height > 0) m_sink.add(above, m_frontName);
     }
-    if (u > 0) sink.add(tFlaechenStueck(0, whole(D), whole(H1)), sformat(washplanText(L"%s: linke Stirnseite").c_str(), N.c_str()));
-    if (v > 0) sink.add(tFlaechenStueck(0, whole(D), whole(H2)), sformat(washplanText(L"%s: rechte Stirnseite").c_str(), N.c_str()));
-    if (w.formCode == 0 && !topJoined)
-        sink.add(tFlaechenStueck(0, whole(D), whole(L)), sformat(washplanText(L"%s: Ablage").c_str(), N.c_str()));
+}
+
+// Step 5: a partition wall's back repeats the front parts; each niche gets its back.
+void PrewallCladding::addPartitionBack()
+{
+    for (const tFlaechenStueck& part : m_frontParts) m_sink.add(part, named(L"%s: Rückseite"));
+    for (const Opening& opening : m_openings) {
+        if (!(opening.nicheDepth > 0)) continue;
+        tFlaechenStueck back = m_shape.piece(whole(opening.end - opening.start), whole(opening.top - opening.sill));
+        for (const CIwKonsProfil* profile : m_construction.backVerticals) {
+            if (!profile || !profile->active) continue;
+            const double x = frontX(profile);
+            if (opening.start < x && x < opening.end) back.positions.push_back(whole(x - opening.start));
+        }
+        m_sink.add(back, named(L"%s: Nische Rückseite"));
+    }
+}
+
+// Step 6: the end faces of open ends.
+void PrewallCladding::addEndFaces()
+{
+    const double wallDepth = m_wall.depth;
+    if (m_startCladding > 0)
+        m_sink.add(tFlaechenStueck(0, whole(wallDepth), whole(m_wall.height[0])), named(L"%s: linke Stirnseite"));
+    if (m_endCladding > 0)
+        m_sink.add(tFlaechenStueck(0, whole(wallDepth), whole(m_wall.height[1])), named(L"%s: rechte Stirnseite"));
+}
+
+// Step 7: the shelf on a straight wall whose top is not joined.
+void PrewallCladding::addShelf()
+{
+    if (m_wall.formCode == 0 && !vwkons::topFlag(m_wall, 1))
+        m_sink.add(tFlaechenStueck(0, whole(m_wall.depth), whole(m_wall.length)), named(L"%s: Ablage"));
 }
 
 // Distance from a to the foot of p on the line a-b.
@@ -251,7 +336,7 @@ bool CIwKonstruktion::addCladdingPieces(std::vector<tFlaechenStueck>& pieces, st
     const std::size_t first = pieces.size();
     PieceSink sink(pieces, names);
     if (const auto* prewall = dynamic_cast<const CVwKonstruktion*>(this); prewall && prewall->vorwand)
-        prewallPieces(*prewall, sink);
+        PrewallCladding(*prewall, sink).run();
     else if (const auto* corner = dynamic_cast<const CEwKonstruktion*>(this))
         cornerPieces(*corner, sink);
     if (boards && pieces.size() > first) {
