@@ -316,6 +316,16 @@ TEST_F(CableTrayViews, SingleLineBendBeforeAndAfterABodyDraw)
     EXPECT_EQ(firstOf(corner, PrimitiveKind::Polyline)->points.size(), 3u);
 }
 
+TEST_F(CableTrayViews, SingleLineBendWithADamagedStoredCountStaysBounded)
+{
+    // A stored segment count from a damaged record must not build billions of arc points.
+    auto part = bendPart(2000000000);
+    const DrawRecord& record = drawWith(single, *part);
+    const DrawPrimitive* run = firstOf(record, PrimitiveKind::Polyline);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->points.size(), static_cast<std::size_t>(nvkDbCableTrayBodyUtils::kMaxBendSegments) + 3u);
+}
+
 TEST_F(CableTrayViews, SingleLineTeeIsMainRunAndBranch)
 {
     auto part = teePart();
