@@ -101,7 +101,9 @@ Acad::ErrorStatus nvkDbCableTrayAnschluss::drawBody(NvkStreamAcad* stream, NvkDi
                       static_cast<Adesk::UInt32>(faces.size()), faces.data(), &edges);
     }
     const auto* tray = nvkDbCableTray::cast(part);
-    const int openSide = tray ? tray->getIndexOpenSide() : -1;
+    // The side numbers count modulo 4: a stored value outside 0..3 must not index beyond the
+    // four corners.
+    const int openSide = tray ? ((tray->getIndexOpenSide() % 4) + 4) % 4 : -1;
     if (inset > 0.0 && tray && count == 4) {
         AcGePoint3d joint[4];
         for (int i = 0; i < 4; ++i) joint[i] = outline[(openSide + 1 + i) % 4];

@@ -182,6 +182,9 @@ protected:
 private:
     void recomputeBezugOffsets();
     void translatePart(const AcGeVector3d& offset);
+    // After a read: the geometry from the row, or, while the row has never been taken, the
+    // points from the stored ports.
+    void followRowOrPorts(bool rowTaken);
 
     Adesk::Int32 m_art = 0;
     NvkAnschluss m_port0;
@@ -194,6 +197,7 @@ private:
     double m_radius0 = 0.0;
     double m_radius1 = 0.0;
     double m_laenge = 0.0;
+    bool m_rowValuesKnown = false;
     AcGeVector3d m_normal{0.0, 0.0, 0.0};
     AcGePoint3d m_startPoint;
     AcGePoint3d m_endPoint;

@@ -237,6 +237,31 @@ TEST_F(CableTrayViews, SectionJointsAtEveryFullSectionLength)
     }
 }
 
+TEST_F(CableTrayViews, SectionJointsOfADamagedOpenSideStayOnTheOutline)
+{
+    // An open side outside 0..3 (a damaged record, a careless caller) counts modulo 4, like
+    // the corner numbers of the joint: -3 draws the joints of open side 1.
+    const auto jointsOf = [this](int openSide) {
+        auto part = straightTray(7000);
+        part->setParameterDouble(16, 3000);
+        part->setIndexOpenSide(static_cast<char>(openSide));
+        std::vector<std::vector<AcGePoint3d>> joints;
+        for (const DrawPrimitive& primitive : drawBody(*part).primitives) {
+            if (primitive.kind == PrimitiveKind::Polyline && primitive.points.size() == 4) {
+                joints.push_back(primitive.points);
+            }
+        }
+        return joints;
+    };
+    const auto expected = jointsOf(1);
+    const auto damaged = jointsOf(-3);
+    ASSERT_EQ(expected.size(), 2u);
+    ASSERT_EQ(damaged.size(), expected.size());
+    for (std::size_t j = 0; j < expected.size(); ++j) {
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(damaged[j][i].isEqualTo(expected[j][i])) << j << " " << i;
+    }
+}
+
 TEST_F(CableTrayViews, SingleLinesForDisplayModeTwoAndSmallParts)
 {
     struct Case {
@@ -289,6 +314,16 @@ TEST_F(CableTrayViews, SingleLineBendBeforeAndAfterABodyDraw)
     const DrawRecord& corner = drawWith(single, *part);
     ASSERT_NE(firstOf(corner, PrimitiveKind::Polyline), nullptr);
     EXPECT_EQ(firstOf(corner, PrimitiveKind::Polyline)->points.size(), 3u);
+}
+
+TEST_F(CableTrayViews, SingleLineBendWithADamagedStoredCountStaysBounded)
+{
+    // A stored segment count from a damaged record must not build billions of arc points.
+    auto part = bendPart(2000000000);
+    const DrawRecord& record = drawWith(single, *part);
+    const DrawPrimitive* run = firstOf(record, PrimitiveKind::Polyline);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->points.size(), static_cast<std::size_t>(nvkDbCableTrayBodyUtils::kMaxBendSegments) + 3u);
 }
 
 TEST_F(CableTrayViews, SingleLineTeeIsMainRunAndBranch)

@@ -144,7 +144,27 @@ Acad::ErrorStatus nvkDbUebergang::takeRowData()
     m_radius0 = row->durchmesser1 * 0.5;
     m_radius1 = row->durchmesser2 * 0.5;
     m_laenge = row->laenge;
+    m_rowValuesKnown = true;
     return row->close();
+}
+
+void nvkDbUebergang::followRowOrPorts(bool rowTaken)
+{
+    if (rowTaken || m_rowValuesKnown) {
+        recomputeGeometry();
+        return;
+    }
+    // Without the row the length is unknown: recomputing would pull port 1 onto port 0, and
+    // the next save would keep it there. The stored ports stay as read (audit brings the row
+    // back); the points follow them.
+    resetAllGeoCaches();
+    const AcGePoint3d p0 = m_port0.getPosition();
+    const AcGeVector3d flow = -m_port0.getNormal();
+    m_normal = m_port0.getYVec();
+    m_startPoint = p0;
+    m_endPoint = m_port1.getPosition();
+    m_midPoint = p0 + flow * ((m_endPoint - p0).dotProduct(flow) / 2.0);
+    recomputeBezugOffsets();
 }
 
 void nvkDbUebergang::recomputeGeometry()

@@ -51,8 +51,7 @@ Acad::ErrorStatus nvkDbUebergang::dwgInFields(AcDbDwgFiler* filer)
     m_rotationExz = rotation;
     m_isostaerke0 = t0;
     m_isostaerke1 = t1;
-    takeRowData();
-    recomputeGeometry();
+    followRowOrPorts(takeRowData() == Acad::eOk);
     return filer->filerStatus();
 }
 

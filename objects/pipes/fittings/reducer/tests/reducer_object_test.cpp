@@ -437,3 +437,34 @@ TEST_F(ReducerTest, EccentricOffsetFollowsTheNeighboursReferenceEdge)
         expectVector(part->endPoint() - AcGePoint3d(kLength, 0, 0), AcGeVector3d(0, 0, -(kR0 - kR1)));
     }
 }
+
+TEST_F(ReducerTest, ReadWithoutItsRowKeepsItsEndAsStored)
+{
+    // A record read while its catalogue row cannot be opened (until audit brings it back) has
+    // no length: recomputing would pull port 1 onto port 0 and the next save would keep it there.
+    const AcDbObjectId rowId = TestDrawing::row(m_exz, {150, 100});
+    Placement p;
+    p.point = AcGePoint3d(100, 200, 300);
+    std::unique_ptr<nvkDbUebergang> part(makeReducer(rowId, p));
+    part->changeRotationExzAt(0, 1.0);
+    DwgMemoryFiler filer(AcDb::kCopyFiler, db());
+    ASSERT_EQ(part->dwgOutFields(&filer), Acad::eOk);
+    {
+        AcDbObjectPointer<nvkDbUebergangDataDictRecord> row(rowId, AcDb::kForWrite);
+        ASSERT_EQ(row.openStatus(), Acad::eOk);
+        ASSERT_EQ(row->erase(), Acad::eOk);
+    }
+    filer.rewind();
+    nvkDbUebergang copy;
+    ASSERT_EQ(copy.dwgInFields(&filer), Acad::eOk);
+    expectPoint(copy.getAnschluss(1)->getPosition(), part->endPoint());
+    expectPoint(copy.startPoint(), part->startPoint());
+    expectPoint(copy.endPoint(), part->endPoint());
+    // What it writes again still holds the stored end.
+    DwgMemoryFiler again(AcDb::kCopyFiler, db());
+    ASSERT_EQ(copy.dwgOutFields(&again), Acad::eOk);
+    again.rewind();
+    nvkDbUebergang second;
+    ASSERT_EQ(second.dwgInFields(&again), Acad::eOk);
+    expectPoint(second.getAnschluss(1)->getPosition(), part->endPoint());
+}
