@@ -10,14 +10,18 @@
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbObjectPointer.h"
+#include "CLeaf.h"
+#include "CNode.h"
 #include "CNorvakBehaelterStutzen.h"
 #include "HostInput.h"
+#include "NORVAKVARS.h"
 #include "NvkAnschluss.h"
 #include "nvkDbEndbauteil.h"
 #include "nvkDbEndbauteilDataDict.h"
 #include "nvkDbFlansch.h"
 #include "nvkDbNetComponent.h"
 #include "nvkDbRohr.h"
+#include "nvkTubeplanModule.h"
 #include "vessel_fixture.h"
 
 namespace {
@@ -242,6 +246,21 @@ TEST(VesselDraw, ComponentOffersTheNozzlesFreePortsAndKeepsItsConfiguration)
     ASSERT_EQ(taken->loadFromObject(id), 1);
     EXPECT_EQ(taken->beschreibung, L"Heizung: Vorlauf");
     EXPECT_EQ(taken->stutzenKoerper.GetSize(), 1);
+
+    // Data of a drawn vessel are held to the same limits as a file.
+    NORVAKVARS* vars = nvkTubeplanVars();
+    ASSERT_TRUE(vars);
+    std::wstring data;
+    ASSERT_TRUE(vars->get(L"BEHAELTER_DATEN", data, VST_OBJECT, id));
+    CNode forged;
+    ASSERT_TRUE(forged.ReadFromString(data, L':'));
+    forged.FindLeaf(L"RundDaten")->SetValue(L":::1000:100000");
+    ASSERT_EQ(vars->set(L"BEHAELTER_DATEN", forged.WriteToString(L':'), VST_OBJECT, id), kVarOk);
+    std::wstring refusal;
+    EXPECT_EQ(taken->loadFromObject(id, &refusal), 0);
+    EXPECT_NE(refusal.find(L"\"RundDaten\", Wert 5: \"100000\""), std::wstring::npos);
+    EXPECT_EQ(taken->stutzenKoerper.GetSize(), 1) << "the vessel taken before stays";
+    ASSERT_EQ(vars->set(L"BEHAELTER_DATEN", data, VST_OBJECT, id), kVarOk);
 
     // Changing keeps the component; an erased one is not changed (null, nothing reported).
     EXPECT_EQ(vessel->draw(id), id);
