@@ -3,6 +3,7 @@
 // variable and the private temporary copy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -458,6 +459,25 @@ TEST_F(SetUpFileTest, SetUpFromTheComponentVariable)
     nvkVerteilerAufbau none;
     EXPECT_EQ(none.readFromObject(AcDbObjectId::kNull), 0);
     EXPECT_EQ(none.readFromObject(drawing.db()->blockTableId()), 0);
+}
+
+TEST_F(SetUpFileTest, TemporaryCopyIsMadeForAPathWrittenWithBackslashes)
+{
+    nvkVerteilerAufbau setUp;
+    fill(setUp);
+    const std::filesystem::path copy = std::filesystem::path(verteilerPrivateTempFolder()) / "tmpVerteilerAufbau.manifold";
+    std::filesystem::remove(copy);
+    const auto path = scratch("windows.manifold");
+    std::wstring windowsForm = path.wstring();
+    std::replace(windowsForm.begin(), windowsForm.end(), L'/', L'\\');
+    ASSERT_EQ(setUp.saveToFile(windowsForm), 1);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    std::ifstream written(copy), original(path);
+    std::stringstream a, b;
+    a << written.rdbuf();
+    b << original.rdbuf();
+    EXPECT_EQ(a.str(), b.str());
 }
 
 TEST_F(SetUpFileTest, TemporaryCopyIsPrivateAndReplacesAPlantedLink)
