@@ -120,6 +120,27 @@ TEST(VesselDraw, StandingVesselBodyRunsBetweenTheHeadsAndBodyNozzlesAreJoinedByC
     }
 }
 
+TEST(VesselDraw, NozzlePartsKeepTheirOwnPressureStage)
+{
+    // A nozzle's flange and pipe rows come from catalogues of its own PN, and joining at its
+    // free port picks the counter flange by the port's pressure: the nozzle's parts carry the
+    // nozzle's PN, the body the vessel's.
+    VesselDrawing drawing;
+    auto vessel = drawing.standingVessel();
+    CNorvakBehaelterStutzen* nozzle = VesselDrawing::addNozzle(*vessel, vessel->stutzenKoerper, 50, 300, 0, 500);
+    nozzle->druck = 16;
+    ASSERT_FALSE(nozzle->flanschSatz.isNull());
+    const BlockContent content = contentOf(vessel->buildBlock(false));
+    ASSERT_EQ(content.pipes.size(), 2u);
+    ASSERT_EQ(content.flanges.size(), 1u);
+    AcDbObjectPointer<nvkDbRohr> body(content.pipes[0].id, AcDb::kForRead);
+    AcDbObjectPointer<nvkDbRohr> pipe(content.pipes[1].id, AcDb::kForRead);
+    AcDbObjectPointer<nvkDbFlansch> flange(content.flanges[0], AcDb::kForRead);
+    EXPECT_DOUBLE_EQ(body->getSystemDruckAt(0), vessel->druck);
+    EXPECT_DOUBLE_EQ(pipe->getSystemDruckAt(0), 16);
+    EXPECT_DOUBLE_EQ(flange->getSystemDruckAt(0), 16);
+}
+
 TEST(VesselDraw, HeadNozzlesRiseWithTheDishAndRadialOnesLeanOutwards)
 {
     VesselDrawing drawing;
