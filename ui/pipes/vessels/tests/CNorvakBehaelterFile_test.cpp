@@ -10,6 +10,7 @@
 
 #include "CLeaf.h"
 #include "CNode.h"
+#include "LeafValueEdit.h"
 #include "CNorvakBehaelterStutzen.h"
 #include "nvkBehaelterKataloge.h"
 #include "vessel_fixture.h"
@@ -59,6 +60,22 @@ void expectSameNozzle(const CNorvakBehaelterStutzen& a, const CNorvakBehaelterSt
     EXPECT_EQ(a.rohrSatz, b.rohrSatz);
     EXPECT_EQ(a.flanschKatalog, b.flanschKatalog);
     EXPECT_EQ(a.flanschSatz, b.flanschSatz);
+}
+
+// The vessel a dialog holds before a tree is read into it: one body nozzle DN 25.
+std::unique_ptr<CNorvakBehaelter> vesselInTheDialog(const VesselDrawing& drawing)
+{
+    auto vessel = drawing.newVessel();
+    VesselDrawing::addNozzle(*vessel, vessel->stutzenKoerper, 25, 50, 0, 10);
+    vessel->beschreibung = L"bleibt";
+    return vessel;
+}
+
+void expectVesselInTheDialogKept(const CNorvakBehaelter& vessel)
+{
+    ASSERT_EQ(vessel.stutzenKoerper.GetSize(), 1) << "the vessel in the dialog stays";
+    EXPECT_DOUBLE_EQ(vessel.stutzenKoerper[0]->nennweite, 25);
+    EXPECT_EQ(vessel.beschreibung, L"bleibt");
 }
 
 }  // namespace
@@ -149,18 +166,14 @@ TEST(VesselFile, TreesOfAnotherKindOrNewerVersionAreRefusedAndNozzlesStay)
         ASSERT_TRUE(tree.ReadFromString(text, L':'));
         tree.SetName(c.rootName);
         tree.FindLeaf(L"VER")->SetValue(c.version);
-        auto target = drawing.newVessel();
-        VesselDrawing::addNozzle(*target, target->stutzenKoerper, 25, 50, 0, 10);
-        target->beschreibung = L"bleibt";
+        auto target = vesselInTheDialog(drawing);
         EXPECT_EQ(target->fromNode(&tree), c.result);
         if (c.result) {
             EXPECT_EQ(target->stutzenKoerper.GetSize(), 1);
             EXPECT_EQ(target->stutzenKoerper[0]->name, L"Stutzen Nr.1");
             EXPECT_EQ(target->beschreibung, L"Heizung: Vorlauf");
         } else {
-            ASSERT_EQ(target->stutzenKoerper.GetSize(), 1);
-            EXPECT_DOUBLE_EQ(target->stutzenKoerper[0]->nennweite, 25);
-            EXPECT_EQ(target->beschreibung, L"bleibt");
+            expectVesselInTheDialogKept(*target);
         }
     }
 }
@@ -178,21 +191,6 @@ TEST(VesselFile, CountsBeyondTheChildrenGiveDefaultNozzlesAndUnreadableFilesChan
     EXPECT_EQ(vessel->loadFile(scratchFile("fehlt.beh2").wstring()), 0);
     EXPECT_EQ(vessel->stutzenKoerper.GetSize(), 2);
 }
-
-namespace {
-
-// Value n (from 1) of the leaf replaced by text, the other values kept as they are.
-void replaceValue(CLeaf& leaf, int n, const std::wstring& text)
-{
-    std::vector<std::wstring> values;
-    for (int i = 1; i <= leaf.NrOfValues(L':'); ++i) values.push_back(leaf.GetStrLeafValue(i, L':'));
-    values.at(static_cast<std::size_t>(n - 1)) = text;
-    leaf.SetFirstValue(values[0], L':');
-    for (std::size_t i = 1; i < values.size(); ++i) leaf.SetNextValue(values[i]);
-    leaf.ExitSetValues();
-}
-
-}  // namespace
 
 TEST(VesselFile, CountsAndSizesOutOfRangeRefuseTheTreeNamingLeafAndValue)
 {
@@ -234,16 +232,12 @@ TEST(VesselFile, CountsAndSizesOutOfRangeRefuseTheTreeNamingLeafAndValue)
         CNode tree;
         ASSERT_TRUE(tree.ReadFromString((c.rectangular ? rectangleTree : roundTree)->WriteToString(L':'), L':'));
         CNode* holder = c.nozzle ? tree.GetChildAt(c.nozzle - 1) : &tree;
-        replaceValue(*holder->FindLeaf(c.leaf), c.position, c.value);
-        auto target = drawing.newVessel();
-        VesselDrawing::addNozzle(*target, target->stutzenKoerper, 25, 50, 0, 10);
-        target->beschreibung = L"bleibt";
+        replaceLeafValue(*holder->FindLeaf(c.leaf), c.position, c.value);
+        auto target = vesselInTheDialog(drawing);
         std::wstring refusal;
         EXPECT_EQ(target->fromNode(&tree, &refusal), 0);
         EXPECT_NE(refusal.find(c.named), std::wstring::npos) << std::string(refusal.begin(), refusal.end());
-        ASSERT_EQ(target->stutzenKoerper.GetSize(), 1) << "the vessel in the dialog stays";
-        EXPECT_DOUBLE_EQ(target->stutzenKoerper[0]->nennweite, 25);
-        EXPECT_EQ(target->beschreibung, L"bleibt");
+        expectVesselInTheDialogKept(*target);
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "CLeaf.h"
 #include "CNode.h"
+#include "LeafValueEdit.h"
 #include "NORVAKVARS.h"
 #include "TextCodec.h"
 #include "catalogue_fixture.h"
@@ -265,17 +266,6 @@ TEST_F(SetUpFileTest, RefusedTreesLeaveTheSetUpAsItWas)
     EXPECT_EQ(setUp.readFromFile(scratch("fehlt.manifold").wstring()), 0);
 }
 
-// Value n (from 1) of the leaf replaced by text, the other values kept as they are.
-void replaceValue(CLeaf& leaf, int n, const std::wstring& text)
-{
-    std::vector<std::wstring> values;
-    for (int i = 1; i <= leaf.NrOfValues(L':'); ++i) values.push_back(leaf.GetStrLeafValue(i, L':'));
-    values.at(static_cast<std::size_t>(n - 1)) = text;
-    leaf.SetFirstValue(values[0], L':');
-    for (std::size_t i = 1; i < values.size(); ++i) leaf.SetNextValue(values[i]);
-    leaf.ExitSetValues();
-}
-
 // The node at the path below the root; "Stutzen#2" is the second child of that name.
 CNode* nodeAt(CNode& root, const std::vector<std::wstring>& path)
 {
@@ -325,7 +315,7 @@ TEST_F(SetUpFileTest, SizesAndCountsOutOfRangeRefuseTheTreeNamingLeafAndValue)
         ASSERT_TRUE(tree.ReadFromString(text, L':'));
         CNode* holder = nodeAt(tree, c.path);
         ASSERT_TRUE(holder && holder->FindLeaf(c.leaf));
-        replaceValue(*holder->FindLeaf(c.leaf), c.position, c.value);
+        replaceLeafValue(*holder->FindLeaf(c.leaf), c.position, c.value);
         nvkVerteilerAufbau setUp;
         fill(setUp);
         setUp.getStutzen(0, false)->name = L"bleibt";
@@ -339,8 +329,8 @@ TEST_F(SetUpFileTest, SizesAndCountsOutOfRangeRefuseTheTreeNamingLeafAndValue)
     // At the limits the tree is read.
     CNode tree;
     ASSERT_TRUE(tree.ReadFromString(text, L':'));
-    replaceValue(*tree.FindChild(L"Balken")->FindLeaf(L"DATA"), 8, L"100");
-    replaceValue(*tree.FindChild(L"Balken")->FindLeaf(L"DATA"), 7, L"5000");
+    replaceLeafValue(*tree.FindChild(L"Balken")->FindLeaf(L"DATA"), 8, L"100");
+    replaceLeafValue(*tree.FindChild(L"Balken")->FindLeaf(L"DATA"), 7, L"5000");
     nvkVerteilerAufbau setUp;
     ASSERT_EQ(setUp.fromNode(&tree), 1);
     EXPECT_EQ(setUp.getBalken()->consoleCount, 100);
