@@ -1,13 +1,12 @@
 #include "PrdFormat.h"
 
 #include "CNode.h"
+#include "RegularFile.h"
 #include "TextCodec.h"
 #include "sformat.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <unistd.h>
@@ -364,18 +363,12 @@ bool readPrdBytes(std::string_view bytes, const std::wstring& source, wchar_t se
 
 bool readPrdFile(const std::wstring& path, wchar_t separator, CNode& out, PrdError& error)
 {
-    std::ifstream in(hostPath(path), std::ios::binary);
-    if (!in) {
+    std::string bytes;
+    std::wstring fault;
+    if (!readRegularFile(path, bytes, &fault)) {
         error.source = path;
         error.line = 0;
-        error.message = L"cannot open the file";
-        return false;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error.source = path;
-        error.line = 0;
-        error.message = L"cannot read the file";
+        error.message = fault;
         return false;
     }
     return readPrdBytes(bytes, path, separator, out, error);

@@ -1,5 +1,6 @@
 #include "nvkStrUtil.h"
 
+#include "RegularFile.h"
 #include "TextCodec.h"
 
 #include <fstream>
@@ -84,6 +85,8 @@ bool nvkStrUtil::readStringlistFromFile(const std::wstring& path, std::vector<st
 
 bool nvkStrUtil::writeStringlistToFile(const std::vector<std::wstring>& lines, const std::wstring& path, int codePage)
 {
+    if (!basekit::isRegularFileOrMissing(path))
+        return false;
     std::ofstream out(basekit::hostPath(path), std::ios::binary | std::ios::trunc);
     if (!out)
         return false;

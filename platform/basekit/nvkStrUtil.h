@@ -25,6 +25,7 @@ public:
     // and writes UTF-8. Lines end at LF; a CR before it is dropped. Returns false when the
     // file cannot be opened (lines is then empty).
     static bool readStringlistFromFile(const std::wstring& path, std::vector<std::wstring>& lines, int codePage = -1);
-    // Every line is written followed by CR LF, as the lists' readers on Windows expect.
+    // Every line is written followed by CR LF, as the lists' readers on Windows expect. False
+    // when the file cannot be written, also when something but a regular file stands at path.
     static bool writeStringlistToFile(const std::vector<std::wstring>& lines, const std::wstring& path, int codePage = -1);
 };

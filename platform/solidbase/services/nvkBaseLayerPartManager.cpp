@@ -36,9 +36,19 @@ int nvkBaseLayerPartManager::loadRecords(const std::wstring& path, const std::se
             for (int v = 1; v <= listed->NrOfValues(); ++v) media.insert(listed->GetStrLeafValue(v));
         }
         records.emplace_back(code, layer, leafText(node, L"BEZEICHNUNG"), media);
+        int colour = 256;
+        if (const CLeaf* leaf = node->FindLeaf(L"FARBE")) leaf->GetOnlyValue(colour);
+        records.back().setColorIndex(colour);
     }
     m_records = std::move(records);
     return static_cast<int>(m_records.size());
+}
+
+AcCmColor nvkLayerPartsBaseRecord::color() const
+{
+    AcCmColor colour;
+    colour.setColorIndex(static_cast<Adesk::Int16>(m_colorIndex));
+    return colour;
 }
 
 void nvkBaseLayerPartManager::setRecords(std::vector<nvkGewerkRecord> records) { m_records = std::move(records); }

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "AcCmColor.h"
+
 class nvkLayerPartsBaseRecord {
 public:
     nvkLayerPartsBaseRecord() = default;
@@ -26,11 +28,15 @@ public:
     const std::wstring& dictkuerzel() const { return m_dictKuerzel; }
     const std::wstring& layerkuerzel() const { return m_layerKuerzel; }
     const std::wstring& bezeichnung() const { return m_bezeichnung; }
+    // The record's colour (a medium's: the colour of its parts); by layer unless set.
+    AcCmColor color() const;
+    void setColorIndex(int index) { m_colorIndex = index; }
 
 private:
     std::wstring m_dictKuerzel;
     std::wstring m_layerKuerzel;
     std::wstring m_bezeichnung;
+    int m_colorIndex = 256;
 };
 
 // A trade with the dictionary codes of the media active for it.
@@ -55,8 +61,9 @@ public:
     const std::vector<nvkGewerkRecord>& getDict() const { return m_records; }
     void setRecords(std::vector<nvkGewerkRecord> records);
     // Reads the records of an installation file: one node per record, the node name its
-    // dictionary code, leaves KUERZEL (layer code; the node name when missing), BEZEICHNUNG and,
-    // for a trade, MEDIEN (its active media; allMedia when missing). Answers the count; a file
+    // dictionary code, leaves KUERZEL (layer code; the node name when missing), BEZEICHNUNG,
+    // FARBE (an index colour; by layer when missing) and, for a trade, MEDIEN (its active media;
+    // allMedia when missing). Answers the count; a file
     // that cannot be read leaves the records as they were and answers -1 (why in *errorText).
     int loadRecords(const std::wstring& path, const std::set<std::wstring>& allMedia = {},
                     std::wstring* errorText = nullptr);

@@ -346,6 +346,8 @@ TEST(SampleInstallation, TradesAndMediaStartWithTheInstallationsRecords)
     ASSERT_GE(media->getDict().size(), 3u);
     EXPECT_EQ(media->getBezeichnung(L"HVL"), L"Heizung Vorlauf");
     EXPECT_EQ(media->getLayerkuerzel(L"HVL"), L"HVL");
+    EXPECT_EQ(media->getAtDictkuerzel(L"HRL")->color().colorIndex(), 5) << "a medium has the colour of its parts";
+    EXPECT_TRUE(media->getAtDictkuerzel(L"$OHNE$")->color().isByLayer());
     ASSERT_EQ(trades->getDict().size(), 2u);
     EXPECT_EQ(trades->getActDictkuerzel(), L"S") << "the first trade is the active one";
     EXPECT_TRUE(trades->getAtDictkuerzel(L"S")->isMediumActive(L"HVL"));
@@ -369,6 +371,7 @@ TEST(SampleInstallation, ARecordFileWithoutMediaListsOrLayerCodesAndOneThatCanno
     const std::vector<nvkGewerkRecord> before = trades->getDict();
     EXPECT_EQ(trades->loadRecords((folder / "Gewerke.prd").wstring(), {L"HVL", L"PWC"}), 2);
     EXPECT_EQ(trades->getLayerkuerzel(L"HZ"), L"HZ");
+    EXPECT_TRUE(trades->getAtDictkuerzel(L"HZ")->color().isByLayer()) << "no colour given";
     EXPECT_TRUE(trades->getAtDictkuerzel(L"HZ")->isMediumActive(L"HVL")) << "no list: every medium";
     EXPECT_EQ(trades->getLayerkuerzel(L"SAN"), L"S");
     EXPECT_FALSE(trades->getAtDictkuerzel(L"SAN")->isMediumActive(L"HVL"));

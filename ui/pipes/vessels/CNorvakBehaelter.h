@@ -60,12 +60,14 @@ public:
 
     // --- Node tree (file and drawing variable) ---
     CNode* toNode() const;
-    int fromNode(CNode* tree);
+    // 1 when read; 0 when refused, nothing changed then. A tree refused for a count or size out
+    // of range says why in *refusal (naming the leaf and the value); other refusals leave it.
+    int fromNode(CNode* tree, std::wstring* refusal = nullptr);
     // False when the file cannot be written (the caller reports it).
     bool saveFile(const std::wstring& path) const;
     // 1 when read; 0 when the file cannot be read or holds no vessel (nothing changed then).
-    int loadFile(const std::wstring& path);
-    int loadFromObject(AcDbObjectId componentId);
+    int loadFile(const std::wstring& path, std::wstring* refusal = nullptr);
+    int loadFromObject(AcDbObjectId componentId, std::wstring* refusal = nullptr);
 
     // --- Drawing ---
     AcDbObjectId buildBlock(bool silent);

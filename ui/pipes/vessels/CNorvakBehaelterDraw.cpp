@@ -467,8 +467,10 @@ AcDbObjectId CNorvakBehaelter::pickVessel(AcDbObjectId previous)
     ads_point at;
     if (acedEntSel(nvkTubeplanText(L"Wählen Sie einen Behälter: ").c_str(), picked, at) != RTNORM) return previous;
     AcDbObjectId id;
-    if (acdbGetObjectId(id, picked) == Acad::eOk && loadFromObject(id)) return id;
-    MessageBoxW(nullptr, nvkTubeplanText(L"Das gewählte Objekt war kein gültiger Behälter").c_str(),
-                nvkTubeplanText(L"Behälterkonfiguration").c_str(), MB_OK);
+    std::wstring refusal;
+    if (acdbGetObjectId(id, picked) == Acad::eOk && loadFromObject(id, &refusal)) return id;
+    std::wstring message = nvkTubeplanText(L"Das gewählte Objekt war kein gültiger Behälter");
+    if (!refusal.empty()) message += L"\n" + refusal;
+    MessageBoxW(nullptr, message.c_str(), nvkTubeplanText(L"Behälterkonfiguration").c_str(), MB_OK);
     return previous;
 }

@@ -10,6 +10,10 @@
 #include "CNorvakBehaelterStutzen.h"
 #include "nvkBehaelterKataloge.h"
 #include "nvkObjectVariableTree.h"
+#include "nvkTreeValueCheck.h"
+#include "nvkTubeplanLimits.h"
+#include "nvkVesselLimits.h"
+#include "sformat.h"
 
 namespace {
 
@@ -25,6 +29,49 @@ int versionOf(const CNode* node)
     int version = 0;
     if (leaf) leaf->GetOnlyValue(version);
     return version;
+}
+
+// The counts of the "Allgemein" leaf, values 12 to 18, in the order of CNorvakBehaelter::listAt.
+constexpr int kFirstCount = 12;
+
+// Counts above the limits, negative counts and sizes no planner could type refuse the whole
+// tree before the record changes. Only what the reader takes is checked: the nozzle nodes the
+// counts ask for, not surplus ones.
+bool withinLimits(const CNode& tree, std::wstring* refusal)
+{
+    using namespace vesselLimits;
+    const double maxDn = nvkTubeplanLimit(nvkLimit::kDn).highest;
+    const auto length = [](int position) { return nvkTreeValueRule{position, 0.0, kMaxLength}; };
+    const auto feet = [](int position) { return nvkTreeValueRule{position, 0.0, kMaxFeet, true}; };
+    const auto nozzles = [](int position) { return nvkTreeValueRule{position, 0.0, kMaxNozzles, true}; };
+
+    const CLeaf* general = tree.FindLeaf(L"Allgemein");
+    if (!nvkTreeValuesWithin(general, L"Allgemein",
+                             {{4, 0.0, kMaxPressure}, length(5), length(6), {7, 0.0, kMaxFootSize},
+                              {8, 0.0, kMaxFootSize}, length(9), length(10), nozzles(12), nozzles(13), nozzles(14),
+                              nozzles(15), nozzles(16), nozzles(17), nozzles(18)},
+                             refusal) ||
+        !nvkTreeValuesWithin(tree.FindLeaf(L"RechteckDaten"), L"RechteckDaten", {length(1), length(2), feet(3), feet(4)},
+                             refusal) ||
+        !nvkTreeValuesWithin(tree.FindLeaf(L"RundDaten"), L"RundDaten", {{4, 0.0, maxDn}, feet(5)}, refusal))
+        return false;
+
+    int wanted = 0;
+    for (int i = 0; general && i < CNorvakBehaelter::kListCount; ++i)
+        wanted += basekit::parseInt(general->GetStrLeafValue(kFirstCount + i, L':'));
+    int read = 0;
+    for (int i = 0; i < tree.NrOfChildren() && read < wanted; ++i) {
+        const CNode* child = tree.GetChildAt(i);
+        if (child->GetName() != kNozzleName) continue;
+        ++read;
+        if (!nvkTreeValuesWithin(child->FindLeaf(L"Allgemein"), sformat(L"Stutzen %d/Allgemein", read),
+                                 {{2, 0.0, maxDn}, {3, 0.0, kMaxPressure}, {4, -kMaxLength, kMaxLength},
+                                  {5, -kMaxLength, kMaxLength}, length(6), {7, -kMaxLength, kMaxLength},
+                                  {8, -kMaxTilt, kMaxTilt}},
+                                 refusal))
+            return false;
+    }
+    return true;
 }
 
 void addVersion(CNode* node)
@@ -125,13 +172,14 @@ CNode* CNorvakBehaelter::toNode() const
     return root;
 }
 
-// Name and version are checked before anything changes: a tree of another kind or a newer
-// version leaves the record, nozzles included, as it was.
-int CNorvakBehaelter::fromNode(CNode* tree)
+// Name, version and limits are checked before anything changes: a tree of another kind, a
+// newer version or values out of range leave the record, nozzles included, as it was.
+int CNorvakBehaelter::fromNode(CNode* tree, std::wstring* refusal)
 {
     if (!tree) return 0;
     if (tree->GetName() != kRootName) return 0;
     if (versionOf(tree) > kVersion) return 0;
+    if (!withinLimits(*tree, refusal)) return 0;
     clearStutzen();
 
     int counts[kListCount] = {};
@@ -190,17 +238,17 @@ bool CNorvakBehaelter::saveFile(const std::wstring& path) const
     return tree->WriteToFile(path, false, false, true, 0, L':');
 }
 
-int CNorvakBehaelter::loadFile(const std::wstring& path)
+int CNorvakBehaelter::loadFile(const std::wstring& path, std::wstring* refusal)
 {
     CNode tree;
     std::wstring error;
     if (!tree.ReadFromFile(path, false, L':', &error)) return 0;
-    return fromNode(&tree);
+    return fromNode(&tree, refusal);
 }
 
-int CNorvakBehaelter::loadFromObject(AcDbObjectId componentId)
+int CNorvakBehaelter::loadFromObject(AcDbObjectId componentId, std::wstring* refusal)
 {
     CNode tree;
     if (!nvkReadObjectVariableTree(kVariable, componentId, tree)) return 0;
-    return fromNode(&tree);
+    return fromNode(&tree, refusal);
 }

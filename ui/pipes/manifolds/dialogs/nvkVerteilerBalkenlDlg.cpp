@@ -7,6 +7,7 @@
 #include "CTranslationManager.h"
 #include "TubeplanDialogSupport.h"
 #include "nvkCatalogManager.h"
+#include "nvkManifoldLimits.h"
 #include "nvkTubeplanModule.h"
 #include "nvkVerteilerAufbau.h"
 #include "nvkVerteilerBalken.h"
@@ -31,13 +32,13 @@ constexpr int kTypes = 4001, kDimensions = 4002, kConsoleHeight = 4003, kConsole
 // What a planner may type: a console up to 5 m high, up to 100 consoles, distances up to
 // 10 m, temperatures of heating and cooling water, pressures up to 100 bar, insulation up
 // to 500 mm.
-constexpr NumberRule kConsoleHeightRule{0, 5000, false, true};
-constexpr NumberRule kConsoleCountRule{0, 100, true, true};
-constexpr NumberRule kAxisDistanceRule{1, 10000, false, true};
-constexpr NumberRule kClearDistanceRule{0, 10000, false, true};
+constexpr NumberRule kConsoleHeightRule{manifoldLimits::kConsoleHeight.lowest, manifoldLimits::kConsoleHeight.highest, false, true};
+constexpr NumberRule kConsoleCountRule{manifoldLimits::kConsoleCount.lowest, manifoldLimits::kConsoleCount.highest, true, true};
+constexpr NumberRule kAxisDistanceRule{manifoldLimits::kAxisDistance.lowest, manifoldLimits::kAxisDistance.highest, false, true};
+constexpr NumberRule kClearDistanceRule{manifoldLimits::kClearDistance.lowest, manifoldLimits::kClearDistance.highest, false, true};
 constexpr NumberRule kTemperatureRule{-50, 200, false, false};
 constexpr NumberRule kPressureRule{0, 100, false, true};
-constexpr NumberRule kInsulationRule{0, 500, true, true};
+constexpr NumberRule kInsulationRule{manifoldLimits::kInsulationThickness.lowest, manifoldLimits::kInsulationThickness.highest, true, true};
 
 bool isTwoChamber(int kind)
 {

@@ -13,6 +13,7 @@
 #include "nvkCatalogCmds.h"
 #include "nvkCatalogManager.h"
 #include "nvkDbNetComponent.h"
+#include "nvkManifoldLimits.h"
 #include "nvkTubeplanModule.h"
 #include "nvkVerteilerAufbau.h"
 #include "nvkVerteilerBauteil.h"
@@ -33,7 +34,7 @@ constexpr double kTolerance = 1e-10;
 constexpr wchar_t kPipeElement[] = L"Rohrleitungselement";
 const wchar_t* const kRotations[] = {L"0°", L"45°", L"90°", L"135°", L"180°", L"-45°", L"-90°", L"-135°"};
 // Extra room above a part: up to 5 m.
-constexpr manifoldDialogs::NumberRule kExtraSpaceRule{0, 5000, false, true};
+constexpr manifoldDialogs::NumberRule kExtraSpaceRule{manifoldLimits::kExtraSpace.lowest, manifoldLimits::kExtraSpace.highest, false, true};
 
 std::wstring lower(const std::wstring& value)
 {

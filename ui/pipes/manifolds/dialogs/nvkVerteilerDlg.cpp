@@ -10,6 +10,7 @@
 #include "RangeControls.h"
 #include "WinMessageBox.h"
 #include "nvkDialogFonts.h"
+#include "nvkManifoldLimits.h"
 #include "nvkStrUtil.h"
 #include "nvkTubeplanModule.h"
 #include "nvkVerteilerAufbau.h"
@@ -31,8 +32,8 @@ namespace {
 
 constexpr double kTolerance = 1e-10;
 // Spindle heights and distances a planner may type: up to 10 m.
-constexpr NumberRule kHeightRule{0, 10000, false, true};
-constexpr NumberRule kDistanceRule{0, 10000, false, true};
+constexpr NumberRule kHeightRule{manifoldLimits::kTypedHeightOrDistance.lowest, manifoldLimits::kTypedHeightOrDistance.highest, false, true};
+constexpr NumberRule kDistanceRule{manifoldLimits::kTypedHeightOrDistance.lowest, manifoldLimits::kTypedHeightOrDistance.highest, false, true};
 const wchar_t* const kNoNozzle = L"      -";
 
 bool isPaired(int kind)

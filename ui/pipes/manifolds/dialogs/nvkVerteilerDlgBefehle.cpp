@@ -209,8 +209,11 @@ void nvkVerteilerDlg::onLoad()
     CFileDialog dialog(TRUE, kVerteilerFileExtension, name.c_str(), OFN_HIDEREADONLY, filter.c_str(), this);
     if (dialog.DoModal() != IDOK) return;
     const std::wstring path = dialog.GetPathName().GetString();
-    if (m_setUp->readFromFile(path) != 1) {
-        AfxMessageBox(L"Das Laden des Verteileraufbaus ist fehlgeschlagen", MB_OK);
+    std::wstring refusal;
+    if (m_setUp->readFromFile(path, &refusal) != 1) {
+        std::wstring message = L"Das Laden des Verteileraufbaus ist fehlgeschlagen";
+        if (!refusal.empty()) message += L"\n" + refusal;
+        AfxMessageBox(message.c_str(), MB_OK);
         return;
     }
     m_current = AcDbObjectId();
@@ -295,7 +298,9 @@ void nvkVerteilerDlg::onPick()
         if (acedEntSel(nvkTubeplanText(L"\nVerteiler wählen").c_str(), picked, at) != RTNORM) return;
         AcDbObjectId id;
         if (acdbGetObjectId(id, picked) != Acad::eOk) return;
-        m_current = m_setUp->readFromObject(id) == 1 ? id : AcDbObjectId();
+        std::wstring refusal;
+        m_current = m_setUp->readFromObject(id, &refusal) == 1 ? id : AcDbObjectId();
+        if (!refusal.empty()) AfxMessageBox(refusal.c_str(), MB_OK);
     }
     updateDialog();
 }

@@ -6,6 +6,7 @@
 #include "CButton.h"
 #include "CToolTipCtrl.h"
 #include "WinMessageBox.h"
+#include "nvkManifoldLimits.h"
 #include "nvkStrUtil.h"
 #include "nvkTubeplanModule.h"
 #include "nvkVerteilerAufbau.h"
@@ -38,7 +39,7 @@ constexpr NumberRule kSpreadRule{0, 100, false, true};
 constexpr NumberRule kPowerRule{0, 100000, false, true};
 constexpr NumberRule kFlowRule{0, 10000, false, true};
 constexpr NumberRule kVelocityRule{0, 10, false, true};
-constexpr NumberRule kMinHeightRule{0, 5000, false, true};
+constexpr NumberRule kMinHeightRule{manifoldLimits::kMinHeight.lowest, manifoldLimits::kMinHeight.highest, false, true};
 
 const wchar_t* const kKinds[] = {L"Flansch", L"Außengewinde", L"Pressverbindung", L"Innengewinde",
                                  L"Offen (Schweiß-/Nutende)"};

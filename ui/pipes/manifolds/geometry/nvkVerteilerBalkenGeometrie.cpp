@@ -25,6 +25,7 @@
 #include "nvkDbRohr.h"
 #include "nvkDbBogen.h"
 #include "nvkDbUebergang.h"
+#include "nvkBaseLayerPartManager.h"
 #include "nvkPartCreation.h"
 #include "nvkTubeplanModule.h"
 #include "nvkVerteilerAufbau.h"
@@ -185,6 +186,18 @@ bool appendTo(AcDbBlockTableRecord& block, AcDbEntity* entity, AcDbObjectId* id 
     return true;
 }
 
+// The pipe beams' parts take the colour of the first nozzle's medium, ByBlock when there is
+// no nozzle or its medium is not one of the drawing's.
+AcCmColor pipeBeamColour(nvkVerteilerAufbau& setUp)
+{
+    AcCmColor colour;
+    colour.setColorIndex(0);
+    const nvkVerteilerStutzen* first = setUp.getAnzahlStutzen() > 0 ? setUp.getStutzen(0, false) : nullptr;
+    const nvkGewerkRecord* medium = first ? nvkMedienManager::instance()->getAtDictkuerzel(first->medium) : nullptr;
+    if (medium) colour = medium->color();
+    return colour;
+}
+
 // The pipe beam of "RV_SET" and "RV_SET_2": two end caps and the pipe between them on the axis.
 bool buildRohrBalken(nvkVerteilerAufbau& setUp, AcDbBlockTableRecord& block, AcDbDatabase* database)
 {
@@ -195,8 +208,7 @@ bool buildRohrBalken(nvkVerteilerAufbau& setUp, AcDbBlockTableRecord& block, AcD
     const double length = setUp.getGesamtLaenge();
     const double z = type.height / 2 + beam.consoleHeight;
     AcGePoint3d start(0, 0, z), end(length, 0, z);
-    AcCmColor colour;
-    colour.setColorIndex(0);
+    const AcCmColor colour = pipeBeamColour(setUp);
     const AcDbObjectId layer = layerZeroOf(database);
     const AcDbObjectId linetype = database->continuousLinetype();
     const AcGeVector3d up = AcGeVector3d::kZAxis;
@@ -253,8 +265,7 @@ bool buildPuraventTeile(nvkVerteilerAufbau& setUp, std::vector<std::unique_ptr<A
     const double length = setUp.getGesamtLaenge();
     const double z = type.height / 2 + beam.consoleHeight;
     const double ends[2] = {setUp.getStutzen(0, false)->dn, setUp.getStutzen(count - 1, false)->dn};
-    AcCmColor colour;
-    colour.setColorIndex(0);
+    const AcCmColor colour = pipeBeamColour(setUp);
     AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
     const AcDbObjectId layer = layerZeroOf(database);
     const AcDbObjectId linetype = database ? database->continuousLinetype() : AcDbObjectId();

@@ -244,8 +244,11 @@ AcDbObjectId createVerteilerInDrawing(nvkVerteilerAufbau& setUp, AcDbObjectId re
 CNode* drawVerteilerFromNode(CNode* tree)
 {
     nvkVerteilerAufbau setUp;
-    if (!tree || setUp.fromNode(tree) != 1) {
-        MessageBoxW(nullptr, L"Das Übernehmen des Verteileraufbaus ist fehlgeschlagen.", L"Verteiler", MB_OK);
+    std::wstring refusal;
+    if (!tree || setUp.fromNode(tree, &refusal) != 1) {
+        std::wstring message = L"Das Übernehmen des Verteileraufbaus ist fehlgeschlagen.";
+        if (!refusal.empty()) message += L"\n" + refusal;
+        MessageBoxW(nullptr, message.c_str(), L"Verteiler", MB_OK);
         return nullptr;
     }
     createVerteilerInDrawing(setUp, AcDbObjectId(), 0);

@@ -400,13 +400,12 @@ nvkVerteilerStutzen* nvkVerteilerAufbau::insertNozzle(int position, std::unique_
     const bool appended = position == m_nozzleCount;
     m_nozzles.insert(m_nozzles.begin() + position, std::move(nozzle));
     ++m_nozzleCount;
-    ensureSize(m_nozzleCount, m_levelCount);
-    const double distance = calcAbstand(position + 1);
-    if (appended) {
-        m_distances.push_back(distance);
-        m_fixed.push_back(0);
-    } else {
-        const int at = std::max(position - 1, 0);
+    ensureNozzleLevels(*m_nozzles[position]);
+    // n nozzles have n-1 distances: the new nozzle brings one, unless it is the first. Padding
+    // to the new count before inserting would leave a surplus 0 in front of it.
+    if (m_nozzleCount > 1) {
+        const double distance = calcAbstand(position + 1);
+        const int at = appended ? static_cast<int>(m_distances.size()) : std::max(position - 1, 0);
         m_distances.insert(m_distances.begin() + at, distance);
         m_fixed.insert(m_fixed.begin() + at, 0);
     }

@@ -88,15 +88,16 @@ public:
 
     // The tree "Verteiler" (the caller owns it).
     CNode* toNode();
-    // 1 when read. A missing tree, another root name or a newer version answer 0 and leave
-    // the set-up as it was.
-    int fromNode(CNode* tree);
+    // 1 when read. A missing tree, another root name, a newer version or a size or count out
+    // of range answer 0 and leave the set-up as it was; the last says why in *refusal (naming
+    // the leaf and the value).
+    int fromNode(CNode* tree, std::wstring* refusal = nullptr);
     // Writes the file and, when that worked, the copy "tmpVerteilerAufbau.manifold" in the
     // user's private temporary folder; answers whether the file was written.
     int saveToFile(const std::wstring& path);
-    int readFromFile(const std::wstring& path);
+    int readFromFile(const std::wstring& path, std::wstring* refusal = nullptr);
     // Reads "MANIFOLD_DATA" of a drawn manifold.
-    int readFromObject(AcDbObjectId componentId);
+    int readFromObject(AcDbObjectId componentId, std::wstring* refusal = nullptr);
 
 private:
     nvkVerteilerStutzen* newNozzle() const;

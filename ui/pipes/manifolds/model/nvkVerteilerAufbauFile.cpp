@@ -4,7 +4,10 @@
 
 #include "CLeaf.h"
 #include "CNode.h"
+#include "nvkManifoldLimits.h"
 #include "nvkObjectVariableTree.h"
+#include "nvkTreeValueCheck.h"
+#include "nvkTubeplanLimits.h"
 #include "nvkVerteilerAufbau.h"
 #include "nvkVerteilerBalken.h"
 #include "nvkVerteilerTempCopy.h"
@@ -15,6 +18,67 @@ namespace {
 constexpr wchar_t kRootName[] = L"Verteiler";
 constexpr wchar_t kVariable[] = L"MANIFOLD_DATA";
 const wchar_t* const kHeadNames[2] = {L"KopfStutzenL", L"KopfStutzenR"};
+
+nvkTreeValueRule rule(int position, manifoldLimits::Range range, bool whole = false)
+{
+    return {position, range.lowest, range.highest, whole};
+}
+
+// Every value of the leaf from first on, each step-th one.
+bool everyValueWithin(const CLeaf* leaf, const std::wstring& where, int first, int step, manifoldLimits::Range range,
+                      std::wstring* refusal)
+{
+    if (!leaf) return true;
+    for (int n = first; n <= leaf->NrOfValues(L':'); n += step)
+        if (!nvkTreeValueWithin(*leaf, where, rule(n, range), refusal)) return false;
+    return true;
+}
+
+// A nozzle's sizes, of its lower nozzle and of its installed parts.
+bool nozzleWithinLimits(const CNode& nozzle, const std::wstring& where, std::wstring* refusal)
+{
+    // A DN of -1 stands for none chosen yet.
+    const manifoldLimits::Range dn{-1.0, nvkTubeplanLimit(nvkLimit::kDn).highest};
+    for (const wchar_t* key : {L"DATA", L"DATA_UNTEN"})
+        if (!nvkTreeValuesWithin(nozzle.FindLeaf(key), where + L"/" + key,
+                                 {rule(6, dn), rule(7, manifoldLimits::kMinHeight)}, refusal))
+            return false;
+    for (int i = 0; i < nozzle.NrOfChildren(); ++i) {
+        const CNode* part = nozzle.GetChildAt(i);
+        if (!nvkTreeValuesWithin(part->FindLeaf(L"DATA"), where + L"/" + part->GetName() + L"/DATA",
+                                 {rule(3, manifoldLimits::kExtraSpace)}, refusal))
+            return false;
+    }
+    return true;
+}
+
+// Counts and sizes no planner could type refuse the whole tree before the set-up changes.
+bool withinLimits(const CNode& tree, std::wstring* refusal)
+{
+    using namespace manifoldLimits;
+    if (!nvkTreeValuesWithin(tree.FindLeaf(L"StAbstLR"), L"StAbstLR",
+                             {rule(1, kStoredHeightOrDistance), rule(3, kStoredHeightOrDistance)}, refusal) ||
+        !everyValueWithin(tree.FindLeaf(L"StAbst"), L"StAbst", 1, 2, kStoredHeightOrDistance, refusal) ||
+        !everyValueWithin(tree.FindLeaf(L"SpHoehen"), L"SpHoehen", 1, 1, kStoredHeightOrDistance, refusal))
+        return false;
+    if (const CNode* beam = tree.FindChild(L"Balken")) {
+        // An axis distance of 0 stands for one not given yet.
+        if (!nvkTreeValuesWithin(beam->FindLeaf(L"DATA"), L"Balken/DATA",
+                                 {rule(5, {0.0, kAxisDistance.highest}), rule(6, kClearDistance),
+                                  rule(7, kConsoleHeight), rule(8, kConsoleCount, true)},
+                                 refusal) ||
+            !nvkTreeValuesWithin(beam->FindLeaf(L"ISOLIERUNG"), L"Balken/ISOLIERUNG",
+                                 {rule(2, kInsulationThickness, true)}, refusal))
+            return false;
+    }
+    for (int i = 0; i < tree.NrOfChildren(); ++i) {
+        const CNode* child = tree.GetChildAt(i);
+        const std::wstring& name = child->GetName();
+        const bool nozzle = name == L"Stutzen" || name == kHeadNames[0] || name == kHeadNames[1];
+        if (nozzle && !nozzleWithinLimits(*child, name, refusal)) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -54,12 +118,13 @@ CNode* nvkVerteilerAufbau::toNode()
     return root;
 }
 
-int nvkVerteilerAufbau::fromNode(CNode* tree)
+int nvkVerteilerAufbau::fromNode(CNode* tree, std::wstring* refusal)
 {
     // Checked before anything changes: a refused tree leaves the set-up the planner has, so a
     // later save or redraw cannot write an emptied set-up over the file or the manifold.
     if (!tree || tree->GetName() != kRootName) return 0;
     if (verteilerTree::versionOf(tree) > verteilerTree::kVersion) return 0;
+    if (!withinLimits(*tree, refusal)) return 0;
     reset();
 
     if (CLeaf* ends = tree->FindLeaf(L"StAbstLR"); !verteilerTree::isEmpty(ends)) {
@@ -108,17 +173,17 @@ int nvkVerteilerAufbau::saveToFile(const std::wstring& path)
     return 1;
 }
 
-int nvkVerteilerAufbau::readFromFile(const std::wstring& path)
+int nvkVerteilerAufbau::readFromFile(const std::wstring& path, std::wstring* refusal)
 {
     CNode tree;
     std::wstring error;
     if (!tree.ReadFromFile(path, false, L':', &error, 0)) return 0;
-    return fromNode(&tree);
+    return fromNode(&tree, refusal);
 }
 
-int nvkVerteilerAufbau::readFromObject(AcDbObjectId componentId)
+int nvkVerteilerAufbau::readFromObject(AcDbObjectId componentId, std::wstring* refusal)
 {
     CNode tree;
     if (!nvkReadObjectVariableTree(kVariable, componentId, tree)) return 0;
-    return fromNode(&tree);
+    return fromNode(&tree, refusal);
 }

@@ -66,7 +66,7 @@ bool copyToPrivateTemp(const std::wstring& source, const std::wstring& name)
     const std::wstring folder = verteilerPrivateTempFolder();
     if (folder.empty() || name.empty() || name.find(L'/') != std::wstring::npos) return false;
     std::vector<char> bytes;
-    if (!readWhole(basekit::toUtf8(source), bytes)) return false;
+    if (!readWhole(basekit::hostPath(source), bytes)) return false;
     const std::string target = basekit::toUtf8(folder + name);
     std::string temporary = target + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());

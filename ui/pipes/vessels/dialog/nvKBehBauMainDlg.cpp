@@ -41,11 +41,13 @@ std::wstring formatted(const std::wstring& format, const std::wstring& value)
     return buffer;
 }
 
-// A vessel file that cannot be read or written is named to the planner.
-void fileMessage(const wchar_t* format, const std::wstring& path)
+// A vessel file that cannot be read or written is named to the planner, with the reason when
+// there is one.
+void fileMessage(const wchar_t* format, const std::wstring& path, const std::wstring& reason = std::wstring())
 {
-    MessageBoxW(nullptr, formatted(nvkTubeplanText(format), path).c_str(),
-                nvkTubeplanText(L"Behälterkonfiguration").c_str(), MB_OK | MB_ICONERROR);
+    std::wstring message = formatted(nvkTubeplanText(format), path);
+    if (!reason.empty()) message += L"\n" + reason;
+    MessageBoxW(nullptr, message.c_str(), nvkTubeplanText(L"Behälterkonfiguration").c_str(), MB_OK | MB_ICONERROR);
 }
 
 std::wstring fileFilter(const wchar_t* title)
@@ -357,7 +359,9 @@ void nvKBehBauMainDlg::onLaden()
     CFileDialog dialog(TRUE, L"BEH2", name.c_str(), OFN_HIDEREADONLY, filter.c_str(), this);
     if (dialog.DoModal() == IDOK) {
         const std::wstring path = dialog.GetPathName().str();
-        if (!aktBehaelter.loadFile(path)) fileMessage(L"Die Behälterdatei \"%ls\" konnte nicht gelesen werden.", path);
+        std::wstring refusal;
+        if (!aktBehaelter.loadFile(path, &refusal))
+            fileMessage(L"Die Behälterdatei \"%ls\" konnte nicht gelesen werden.", path, refusal);
     }
     gezeichneterBehaelter = AcDbObjectId();
     loadControls();

@@ -11,19 +11,19 @@
 #include "nvkBehaelterKataloge.h"
 #include "nvkPartsSet.h"
 #include "nvkTubeplanModule.h"
+#include "nvkVesselLimits.h"
 
 using namespace behIds;
 
 namespace {
 
-constexpr double kMaxLength = 100000.0;  // 100 m: more is a typing slip
-constexpr double kMaxFoot = 10000.0;
-constexpr double kMaxPressure = 1000.0;
-constexpr int kMaxFeet = 100;
+using vesselLimits::kMaxFeet;
+using vesselLimits::kMaxLength;
+using vesselLimits::kMaxPressure;
 
 const nvkNumberRule kLength{0.0, kMaxLength};
 const nvkNumberRule kPositiveLength{0.0, kMaxLength, true};
-const nvkNumberRule kFootSize{0.0, kMaxFoot, true};
+const nvkNumberRule kFootSize{0.0, vesselLimits::kMaxFootSize, true};
 const nvkNumberRule kFeet{0.0, kMaxFeet};
 
 std::wstring pnText(double pressure)

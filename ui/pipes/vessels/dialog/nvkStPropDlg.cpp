@@ -11,13 +11,14 @@
 #include "nvkBehPropPages.h"
 #include "nvkBehaelterKataloge.h"
 #include "nvkTubeplanModule.h"
+#include "nvkVesselLimits.h"
 
 using namespace behIds;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kMaxLength = 100000.0;
+using vesselLimits::kMaxLength;
+using vesselLimits::kPi;
 const nvkNumberRule kSigned{-kMaxLength, kMaxLength};
 const nvkNumberRule kProjection{0.0, kMaxLength, true};
 const nvkNumberRule kTurn{-360.0, 360.0};

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "RegularFile.h"
 #include "TextCodec.h"
 #include "WinMessageBox.h"
 #include "nvkTubeplanModule.h"
@@ -181,14 +181,10 @@ bool pwtWriteFile(const tPwtConfig& config, const std::wstring& path)
 
 bool pwtReadFile(tPwtConfig& config, const std::wstring& path)
 {
-    std::ifstream in(basekit::hostPath(path), std::ios::binary);
-    if (!in) {
+    // A folder or a FIFO is refused like a file that cannot be opened; the dialog stays.
+    std::string bytes;
+    if (!basekit::readRegularFile(path, bytes)) {
         message(sformat(nvkTubeplanText(L"Die Datei \"%s\" konnte nicht geöffnet werden.").c_str(), path.c_str()));
-        return false;
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        message(sformat(nvkTubeplanText(L"Die Datei \"%s\" konnte nicht gelesen werden.").c_str(), path.c_str()));
         return false;
     }
     const std::size_t zero = bytes.find('\0');

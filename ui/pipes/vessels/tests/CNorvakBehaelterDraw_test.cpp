@@ -10,14 +10,18 @@
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbObjectPointer.h"
+#include "CLeaf.h"
+#include "CNode.h"
 #include "CNorvakBehaelterStutzen.h"
 #include "HostInput.h"
+#include "NORVAKVARS.h"
 #include "NvkAnschluss.h"
 #include "nvkDbEndbauteil.h"
 #include "nvkDbEndbauteilDataDict.h"
 #include "nvkDbFlansch.h"
 #include "nvkDbNetComponent.h"
 #include "nvkDbRohr.h"
+#include "nvkTubeplanModule.h"
 #include "vessel_fixture.h"
 
 namespace {
@@ -114,6 +118,27 @@ TEST(VesselDraw, StandingVesselBodyRunsBetweenTheHeadsAndBodyNozzlesAreJoinedByC
         EXPECT_EQ(nozzle->getAnschluss(0)->getConBauteilId(), body.id);
         EXPECT_EQ(nozzle->getAnschluss(0)->getConAnsNr(), cut);
     }
+}
+
+TEST(VesselDraw, NozzlePartsKeepTheirOwnPressureStage)
+{
+    // A nozzle's flange and pipe rows come from catalogues of its own PN, and joining at its
+    // free port picks the counter flange by the port's pressure: the nozzle's parts carry the
+    // nozzle's PN, the body the vessel's.
+    VesselDrawing drawing;
+    auto vessel = drawing.standingVessel();
+    CNorvakBehaelterStutzen* nozzle = VesselDrawing::addNozzle(*vessel, vessel->stutzenKoerper, 50, 300, 0, 500);
+    nozzle->druck = 16;
+    ASSERT_FALSE(nozzle->flanschSatz.isNull());
+    const BlockContent content = contentOf(vessel->buildBlock(false));
+    ASSERT_EQ(content.pipes.size(), 2u);
+    ASSERT_EQ(content.flanges.size(), 1u);
+    AcDbObjectPointer<nvkDbRohr> body(content.pipes[0].id, AcDb::kForRead);
+    AcDbObjectPointer<nvkDbRohr> pipe(content.pipes[1].id, AcDb::kForRead);
+    AcDbObjectPointer<nvkDbFlansch> flange(content.flanges[0], AcDb::kForRead);
+    EXPECT_DOUBLE_EQ(body->getSystemDruckAt(0), vessel->druck);
+    EXPECT_DOUBLE_EQ(pipe->getSystemDruckAt(0), 16);
+    EXPECT_DOUBLE_EQ(flange->getSystemDruckAt(0), 16);
 }
 
 TEST(VesselDraw, HeadNozzlesRiseWithTheDishAndRadialOnesLeanOutwards)
@@ -242,6 +267,21 @@ TEST(VesselDraw, ComponentOffersTheNozzlesFreePortsAndKeepsItsConfiguration)
     ASSERT_EQ(taken->loadFromObject(id), 1);
     EXPECT_EQ(taken->beschreibung, L"Heizung: Vorlauf");
     EXPECT_EQ(taken->stutzenKoerper.GetSize(), 1);
+
+    // Data of a drawn vessel are held to the same limits as a file.
+    NORVAKVARS* vars = nvkTubeplanVars();
+    ASSERT_TRUE(vars);
+    std::wstring data;
+    ASSERT_TRUE(vars->get(L"BEHAELTER_DATEN", data, VST_OBJECT, id));
+    CNode forged;
+    ASSERT_TRUE(forged.ReadFromString(data, L':'));
+    forged.FindLeaf(L"RundDaten")->SetValue(L":::1000:100000");
+    ASSERT_EQ(vars->set(L"BEHAELTER_DATEN", forged.WriteToString(L':'), VST_OBJECT, id), kVarOk);
+    std::wstring refusal;
+    EXPECT_EQ(taken->loadFromObject(id, &refusal), 0);
+    EXPECT_NE(refusal.find(L"\"RundDaten\", Wert 5: \"100000\""), std::wstring::npos);
+    EXPECT_EQ(taken->stutzenKoerper.GetSize(), 1) << "the vessel taken before stays";
+    ASSERT_EQ(vars->set(L"BEHAELTER_DATEN", data, VST_OBJECT, id), kVarOk);
 
     // Changing keeps the component; an erased one is not changed (null, nothing reported).
     EXPECT_EQ(vessel->draw(id), id);

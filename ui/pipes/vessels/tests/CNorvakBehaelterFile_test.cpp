@@ -10,6 +10,7 @@
 
 #include "CLeaf.h"
 #include "CNode.h"
+#include "LeafValueEdit.h"
 #include "CNorvakBehaelterStutzen.h"
 #include "nvkBehaelterKataloge.h"
 #include "vessel_fixture.h"
@@ -59,6 +60,22 @@ void expectSameNozzle(const CNorvakBehaelterStutzen& a, const CNorvakBehaelterSt
     EXPECT_EQ(a.rohrSatz, b.rohrSatz);
     EXPECT_EQ(a.flanschKatalog, b.flanschKatalog);
     EXPECT_EQ(a.flanschSatz, b.flanschSatz);
+}
+
+// The vessel a dialog holds before a tree is read into it: one body nozzle DN 25.
+std::unique_ptr<CNorvakBehaelter> vesselInTheDialog(const VesselDrawing& drawing)
+{
+    auto vessel = drawing.newVessel();
+    VesselDrawing::addNozzle(*vessel, vessel->stutzenKoerper, 25, 50, 0, 10);
+    vessel->beschreibung = L"bleibt";
+    return vessel;
+}
+
+void expectVesselInTheDialogKept(const CNorvakBehaelter& vessel)
+{
+    ASSERT_EQ(vessel.stutzenKoerper.GetSize(), 1) << "the vessel in the dialog stays";
+    EXPECT_DOUBLE_EQ(vessel.stutzenKoerper[0]->nennweite, 25);
+    EXPECT_EQ(vessel.beschreibung, L"bleibt");
 }
 
 }  // namespace
@@ -149,18 +166,14 @@ TEST(VesselFile, TreesOfAnotherKindOrNewerVersionAreRefusedAndNozzlesStay)
         ASSERT_TRUE(tree.ReadFromString(text, L':'));
         tree.SetName(c.rootName);
         tree.FindLeaf(L"VER")->SetValue(c.version);
-        auto target = drawing.newVessel();
-        VesselDrawing::addNozzle(*target, target->stutzenKoerper, 25, 50, 0, 10);
-        target->beschreibung = L"bleibt";
+        auto target = vesselInTheDialog(drawing);
         EXPECT_EQ(target->fromNode(&tree), c.result);
         if (c.result) {
             EXPECT_EQ(target->stutzenKoerper.GetSize(), 1);
             EXPECT_EQ(target->stutzenKoerper[0]->name, L"Stutzen Nr.1");
             EXPECT_EQ(target->beschreibung, L"Heizung: Vorlauf");
         } else {
-            ASSERT_EQ(target->stutzenKoerper.GetSize(), 1);
-            EXPECT_DOUBLE_EQ(target->stutzenKoerper[0]->nennweite, 25);
-            EXPECT_EQ(target->beschreibung, L"bleibt");
+            expectVesselInTheDialogKept(*target);
         }
     }
 }
@@ -177,4 +190,74 @@ TEST(VesselFile, CountsBeyondTheChildrenGiveDefaultNozzlesAndUnreadableFilesChan
     EXPECT_FALSE(vessel->stutzenKoerper[1]->rohrKatalog.isNull()) << "a created nozzle has its defaults";
     EXPECT_EQ(vessel->loadFile(scratchFile("fehlt.beh2").wstring()), 0);
     EXPECT_EQ(vessel->stutzenKoerper.GetSize(), 2);
+}
+
+TEST(VesselFile, CountsAndSizesOutOfRangeRefuseTheTreeNamingLeafAndValue)
+{
+    VesselDrawing drawing;
+    auto round = describedVessel(drawing);
+    std::unique_ptr<CNode> roundTree(round->toNode());
+    auto rectangle = describedVessel(drawing);
+    rectangle->form = 1;
+    rectangle->breite = 1000;
+    rectangle->tiefe = 800;
+    std::unique_ptr<CNode> rectangleTree(rectangle->toNode());
+    struct Case {
+        const char* name;
+        bool rectangular;
+        int nozzle;  // 0: a leaf of the root, k: the k-th nozzle's "Allgemein"
+        const wchar_t* leaf;
+        int position;
+        const wchar_t* value;
+        const wchar_t* named;
+    } cases[] = {
+        {"2,000,000,000 body nozzles", false, 0, L"Allgemein", 14, L"2000000000", L"\"Allgemein\", Wert 14: \"2000000000\""},
+        {"1001 nozzles on the bottom", false, 0, L"Allgemein", 12, L"1001", L"\"Allgemein\", Wert 12: \"1001\""},
+        {"a negative count", false, 0, L"Allgemein", 18, L"-1", L"\"Allgemein\", Wert 18: \"-1\""},
+        {"a height of 1e300", false, 0, L"Allgemein", 5, L"1e300", L"\"Allgemein\", Wert 5: \"1e300\""},
+        {"a pressure of 5000 bar", false, 0, L"Allgemein", 4, L"5000", L"\"Allgemein\", Wert 4: \"5000\""},
+        {"a height beyond any double", false, 0, L"Allgemein", 6, L"1e999", L"\"Allgemein\", Wert 6: \"1e999\""},
+        {"a foot of -50", false, 0, L"Allgemein", 7, L"-50", L"\"Allgemein\", Wert 7: \"-50\""},
+        {"DN -5", false, 0, L"RundDaten", 4, L"-5", L"\"RundDaten\", Wert 4: \"-5\""},
+        {"100000 feet", false, 0, L"RundDaten", 5, L"100000", L"\"RundDaten\", Wert 5: \"100000\""},
+        {"20000 feet along X", true, 0, L"RechteckDaten", 3, L"20000", L"\"RechteckDaten\", Wert 3: \"20000\""},
+        {"a width of 1e300", true, 0, L"RechteckDaten", 1, L"1e300", L"\"RechteckDaten\", Wert 1: \"1e300\""},
+        {"a nozzle DN -5", false, 2, L"Allgemein", 2, L"-5", L"\"Stutzen 2/Allgemein\", Wert 2: \"-5\""},
+        {"a nozzle at 1e300", false, 1, L"Allgemein", 5, L"1e300", L"\"Stutzen 1/Allgemein\", Wert 5: \"1e300\""},
+        {"a nozzle projecting 1e300", false, 3, L"Allgemein", 6, L"1e300", L"\"Stutzen 3/Allgemein\", Wert 6: \"1e300\""},
+        {"a nozzle tilted by 4 rad", false, 1, L"Allgemein", 8, L"4", L"\"Stutzen 1/Allgemein\", Wert 8: \"4\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNode tree;
+        ASSERT_TRUE(tree.ReadFromString((c.rectangular ? rectangleTree : roundTree)->WriteToString(L':'), L':'));
+        CNode* holder = c.nozzle ? tree.GetChildAt(c.nozzle - 1) : &tree;
+        replaceLeafValue(*holder->FindLeaf(c.leaf), c.position, c.value);
+        auto target = vesselInTheDialog(drawing);
+        std::wstring refusal;
+        EXPECT_EQ(target->fromNode(&tree, &refusal), 0);
+        EXPECT_NE(refusal.find(c.named), std::wstring::npos) << std::string(refusal.begin(), refusal.end());
+        expectVesselInTheDialogKept(*target);
+    }
+}
+
+TEST(VesselFile, CountsAtTheLimitGiveDefaultNozzlesAndFilesSayWhyTheyAreRefused)
+{
+    VesselDrawing drawing;
+    CNode tree(L"Behaelter");
+    tree.AddLeaf(L"VER", L"1");
+    tree.AddLeaf(L"Allgemein", L"x:0:2:6:100:0:50:50:0:0:0:0:0:1000:0:0:0:0");
+    tree.AddLeaf(L"RundDaten", L":::0:100");
+    auto vessel = drawing.newVessel();
+    ASSERT_EQ(vessel->fromNode(&tree), 1);
+    EXPECT_EQ(vessel->stutzenKoerper.GetSize(), 1000);
+    EXPECT_EQ(vessel->fussAnzahl, 100);
+
+    tree.FindLeaf(L"Allgemein")->SetValue(L"x:0:2:6:100:0:50:50:0:0:0:0:0:1001:0:0:0:0");
+    const auto path = scratchFile("zuviele.beh2");
+    ASSERT_TRUE(tree.WriteToFile(path.wstring()));
+    std::wstring refusal;
+    EXPECT_EQ(vessel->loadFile(path.wstring(), &refusal), 0);
+    EXPECT_NE(refusal.find(L"\"Allgemein\", Wert 14: \"1001\""), std::wstring::npos);
+    EXPECT_EQ(vessel->stutzenKoerper.GetSize(), 1000);
 }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "AcDbBlockTableRecord.h"
 #include "AcDbLine.h"
 #include "AcDbObjectPointer.h"
@@ -418,6 +420,29 @@ TEST_F(MainDialogTest, SavedSetUpLoadsBackAndAFailedLoadOrWriteChangesNothing)
     ASSERT_TRUE(nvkDialogs::queueAction(L"FILE click IDCANCEL"));
     act({L"click " + std::to_wstring(kSave)});
     EXPECT_EQ(dialog->filePath(), L"");
+}
+
+TEST_F(MainDialogTest, AFolderOrAFifoChosenToLoadIsRefusedAndTheDialogStays)
+{
+    open();
+    useType(L"Rohrverteiler");
+    nozzles({0, 1, 0});
+    dialog->updateDialog();
+    // Both named as manifold files, so the file dialog adds no extension.
+    const std::filesystem::path subfolder = scratch("ordner.manifold");
+    std::filesystem::create_directories(subfolder);
+    const std::filesystem::path fifo = scratch("anlage.manifold");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::filesystem::path& chosen : {subfolder, fifo}) {
+        SCOPED_TRACE(chosen.string());
+        nvkMessageBoxes::clearRecords();
+        ASSERT_TRUE(nvkDialogs::queueAction(L"FILE select " + chosen.wstring()));
+        act({L"click " + std::to_wstring(kLoad)});
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0], L"Das Laden des Verteileraufbaus ist fehlgeschlagen");
+        EXPECT_EQ(setUp().getAnzahlStutzen(), 3) << "the set-up stays";
+        EXPECT_TRUE(dialog->IsWindowVisible());
+    }
 }
 
 TEST_F(MainDialogTest, ADrawnManifoldIsReadBackAndChangedInPlace)

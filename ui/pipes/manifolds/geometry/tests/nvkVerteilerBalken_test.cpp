@@ -197,6 +197,34 @@ TEST_F(BeamTest, SinusAndPipeBeamBlocks)
     ASSERT_FALSE(tubular.isNull());
     EXPECT_EQ(entityCount(tubular), 3) << "two end caps and the pipe";
 
+    // The parts take the colour of the first nozzle's medium, ByBlock without a known one.
+    struct Colour {
+        const char* name;
+        int nozzles;
+        const wchar_t* medium;
+        int colour;
+    } colours[] = {
+        {"no nozzle", 0, L"", 0},
+        {"a medium the drawing does not know", 1, L"XX", 0},
+        {"heating return", 1, L"HRL", 5},
+        {"heating flow", 2, L"HVL", 1},
+    };
+    for (const Colour& c : colours) {
+        SCOPED_TRACE(c.name);
+        nvkVerteilerAufbau beam;
+        beam.getBalken()->setTyp(type.get());
+        beam.ensureSize(c.nozzles, 0);
+        if (c.nozzles > 0) beam.getStutzen(0, false)->medium = c.medium;
+        const AcDbObjectId built = buildBalkenBlock(beam, 1);
+        ASSERT_FALSE(built.isNull());
+        AcDbObjectPointer<AcDbBlockTableRecord> block(built, AcDb::kForRead);
+        ASSERT_EQ(block->entityIds().size(), 3u);
+        for (const AcDbObjectId& id : block->entityIds()) {
+            AcDbObjectPointer<AcDbEntity> part(id, AcDb::kForRead);
+            EXPECT_EQ(part->colorIndex(), c.colour);
+        }
+    }
+
     type->dictionaries[1] = L"FEHLT";
     const int before = blockCount(drawing.db());
     EXPECT_TRUE(buildBalkenBlock(setUp, 1).isNull());

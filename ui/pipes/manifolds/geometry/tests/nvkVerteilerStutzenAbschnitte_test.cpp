@@ -194,6 +194,7 @@ TEST_F(BranchTest, PuraventBeamNeedsTwoNozzlesAndRisesAtBothEnds)
 
     setUp.ensureSize(2, 1);
     setUp.getStutzen(1, false)->dn = 50;
+    setUp.getStutzen(0, false)->medium = L"HVL";
     setUp.setStutzenAbstand(0, 1000);
     const AcDbObjectId blockId = buildBalkenBlock(setUp, 0);
     ASSERT_FALSE(blockId.isNull());
@@ -205,6 +206,7 @@ TEST_F(BranchTest, PuraventBeamNeedsTwoNozzlesAndRisesAtBothEnds)
         ASSERT_EQ(part.openStatus(), Acad::eOk);
         EXPECT_TRUE(part->getAnschluss(0)->isPermanentlyOccupied());
         EXPECT_TRUE(part->getAnschluss(1)->isPermanentlyOccupied());
+        EXPECT_EQ(part->colorIndex(), 1) << "the first nozzle's medium, heating flow";
         if (nvkDbBogen::cast(part.object())) ++bends;
         if (auto* pipe = nvkDbRohr::cast(part.object())) pipeLength = pipe->length();
     }

@@ -3,6 +3,7 @@
 // variable and the private temporary copy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -12,6 +13,7 @@
 
 #include "CLeaf.h"
 #include "CNode.h"
+#include "LeafValueEdit.h"
 #include "NORVAKVARS.h"
 #include "TextCodec.h"
 #include "catalogue_fixture.h"
@@ -264,6 +266,77 @@ TEST_F(SetUpFileTest, RefusedTreesLeaveTheSetUpAsItWas)
     EXPECT_EQ(setUp.readFromFile(scratch("fehlt.manifold").wstring()), 0);
 }
 
+// The node at the path below the root; "Stutzen#2" is the second child of that name.
+CNode* nodeAt(CNode& root, const std::vector<std::wstring>& path)
+{
+    CNode* node = &root;
+    for (const std::wstring& step : path) {
+        const std::size_t hash = step.find(L'#');
+        const std::wstring name = step.substr(0, hash);
+        int wanted = hash == std::wstring::npos ? 1 : std::stoi(step.substr(hash + 1));
+        CNode* found = nullptr;
+        for (int i = 0; i < node->NrOfChildren() && !found; ++i)
+            if (node->GetChildAt(i)->GetName() == name && --wanted == 0) found = node->GetChildAt(i);
+        if (!found) return nullptr;
+        node = found;
+    }
+    return node;
+}
+
+TEST_F(SetUpFileTest, SizesAndCountsOutOfRangeRefuseTheTreeNamingLeafAndValue)
+{
+    nvkVerteilerAufbau source;
+    fill(source);
+    const std::wstring text = std::unique_ptr<CNode>(source.toNode())->WriteToString(L':');
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> path;
+        const wchar_t* leaf;
+        int position;
+        const wchar_t* value;
+        const wchar_t* named;
+    } cases[] = {
+        {"100000 consoles", {L"Balken"}, L"DATA", 8, L"100000", L"\"Balken/DATA\", Wert 8: \"100000\""},
+        {"a console height of 1e300", {L"Balken"}, L"DATA", 7, L"1e300", L"\"Balken/DATA\", Wert 7: \"1e300\""},
+        {"a negative clear distance", {L"Balken"}, L"DATA", 6, L"-1", L"\"Balken/DATA\", Wert 6: \"-1\""},
+        {"insulation of 1 m", {L"Balken"}, L"ISOLIERUNG", 2, L"1000", L"\"Balken/ISOLIERUNG\", Wert 2: \"1000\""},
+        {"a level height of 1e300", {}, L"SpHoehen", 2, L"1e300", L"\"SpHoehen\", Wert 2: \"1e300\""},
+        {"a distance beyond any double", {}, L"StAbst", 3, L"1e999", L"\"StAbst\", Wert 3: \"1e999\""},
+        {"a negative end distance", {}, L"StAbstLR", 3, L"-5", L"\"StAbstLR\", Wert 3: \"-5\""},
+        {"a nozzle DN -5", {L"Stutzen#1"}, L"DATA", 6, L"-5", L"\"Stutzen/DATA\", Wert 6: \"-5\""},
+        {"a lower nozzle 6 m high", {L"Stutzen#2"}, L"DATA_UNTEN", 7, L"6000", L"\"Stutzen/DATA_UNTEN\", Wert 7: \"6000\""},
+        {"room of 1e300 above a part", {L"Stutzen#1", L"Einbauteil#2"}, L"DATA", 3, L"1e300",
+         L"\"Stutzen/Einbauteil/DATA\", Wert 3: \"1e300\""},
+        {"a head nozzle DN 1e300", {L"KopfStutzenR"}, L"DATA", 6, L"1e300", L"\"KopfStutzenR/DATA\", Wert 6: \"1e300\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNode tree;
+        ASSERT_TRUE(tree.ReadFromString(text, L':'));
+        CNode* holder = nodeAt(tree, c.path);
+        ASSERT_TRUE(holder && holder->FindLeaf(c.leaf));
+        replaceLeafValue(*holder->FindLeaf(c.leaf), c.position, c.value);
+        nvkVerteilerAufbau setUp;
+        fill(setUp);
+        setUp.getStutzen(0, false)->name = L"bleibt";
+        std::wstring refusal;
+        EXPECT_EQ(setUp.fromNode(&tree, &refusal), 0);
+        EXPECT_NE(refusal.find(c.named), std::wstring::npos) << std::string(refusal.begin(), refusal.end());
+        EXPECT_EQ(setUp.getStutzen(0, false)->name, L"bleibt") << "the set-up in the dialog stays";
+        EXPECT_EQ(setUp.getBalken()->consoleCount, 2);
+    }
+
+    // At the limits the tree is read.
+    CNode tree;
+    ASSERT_TRUE(tree.ReadFromString(text, L':'));
+    replaceLeafValue(*tree.FindChild(L"Balken")->FindLeaf(L"DATA"), 8, L"100");
+    replaceLeafValue(*tree.FindChild(L"Balken")->FindLeaf(L"DATA"), 7, L"5000");
+    nvkVerteilerAufbau setUp;
+    ASSERT_EQ(setUp.fromNode(&tree), 1);
+    EXPECT_EQ(setUp.getBalken()->consoleCount, 100);
+    EXPECT_DOUBLE_EQ(setUp.getBalken()->consoleHeight, 5000);
+}
+
 TEST_F(SetUpFileTest, PartWithoutInstalledTypeStaysAnEmptySlotAtItsLevel)
 {
     nvkVerteilerAufbau setUp;
@@ -376,6 +449,25 @@ TEST_F(SetUpFileTest, SetUpFromTheComponentVariable)
     nvkVerteilerAufbau none;
     EXPECT_EQ(none.readFromObject(AcDbObjectId::kNull), 0);
     EXPECT_EQ(none.readFromObject(drawing.db()->blockTableId()), 0);
+}
+
+TEST_F(SetUpFileTest, TemporaryCopyIsMadeForAPathWrittenWithBackslashes)
+{
+    nvkVerteilerAufbau setUp;
+    fill(setUp);
+    const std::filesystem::path copy = std::filesystem::path(verteilerPrivateTempFolder()) / "tmpVerteilerAufbau.manifold";
+    std::filesystem::remove(copy);
+    const auto path = scratch("windows.manifold");
+    std::wstring windowsForm = path.wstring();
+    std::replace(windowsForm.begin(), windowsForm.end(), L'/', L'\\');
+    ASSERT_EQ(setUp.saveToFile(windowsForm), 1);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    std::ifstream written(copy), original(path);
+    std::stringstream a, b;
+    a << written.rdbuf();
+    b << original.rdbuf();
+    EXPECT_EQ(a.str(), b.str());
 }
 
 TEST_F(SetUpFileTest, TemporaryCopyIsPrivateAndReplacesAPlantedLink)

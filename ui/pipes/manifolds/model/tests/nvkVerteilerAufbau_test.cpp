@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "AcDbObjectPointer.h"
+#include "CLeaf.h"
+#include "CNode.h"
 #include "WinMessageBox.h"
 #include "catalogue_fixture.h"
 #include "manifold_fixture.h"
@@ -235,6 +237,38 @@ TEST_F(SetUpTest, MovingInsertingAndCopyingNozzles)
     ASSERT_NE(setUp.insertStutzen(0), nullptr);
     EXPECT_EQ(names(), L"<Unbenannt>ABCB");
     EXPECT_EQ(setUp.getAnzahlStutzen(), 5);
+}
+
+TEST_F(SetUpTest, InsertedAndCopiedNozzlesBringOneDistanceEach)
+{
+    // Axis distances make every proposed distance 100: a surplus 0 would show in the sum.
+    useType(nvkVerteilerBalkenDaten::kTubular, nvkVerteilerBalken::kAxisDistance);
+    setUp.getBalken()->axisDistance = 100;
+    const auto storedDistances = [&] {
+        std::unique_ptr<CNode> tree(setUp.toNode());
+        const CLeaf* leaf = tree->FindLeaf(L"StAbst");
+        std::vector<double> distances;
+        for (int n = 1; !leaf->GetValue().empty() && n <= leaf->NrOfValues(L':'); n += 2)
+            distances.push_back(std::stod(leaf->GetStrLeafValue(n, L':')));
+        return distances;
+    };
+    struct Step {
+        const char* name;
+        int copyOf;  // -1: a new nozzle
+        int position;
+    } steps[] = {
+        {"the first nozzle", -1, 0}, {"appended", -1, 1}, {"in front", -1, 0},
+        {"in the middle", -1, 2},    {"a copy appended", 0, 4}, {"a copy in the middle", 1, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_NE(step.copyOf < 0 ? setUp.insertStutzen(step.position) : setUp.copyStutzen(step.copyOf, step.position),
+                  nullptr);
+        setUp.update(0);  // as the dialogs do after an insertion
+        const std::vector<double> distances = storedDistances();
+        ASSERT_EQ(static_cast<int>(distances.size()), setUp.getAnzahlStutzen() - 1);
+        for (double distance : distances) EXPECT_DOUBLE_EQ(distance, 100);
+    }
 }
 
 TEST_F(SetUpTest, WishedHeightStandsOnlyWhenThePartsFit)

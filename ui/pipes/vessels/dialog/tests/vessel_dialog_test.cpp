@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "AcDbObjectPointer.h"
@@ -443,6 +444,29 @@ TEST_F(VesselDialogTest, FilesThatFailAreNamedAndLoadingForgetsTheDrawnVessel)
     dialog->onLaden();
     EXPECT_TRUE(dialog->gezeichneterBehaelter.isNull()) << "a cancelled load also forgets the link";
     EXPECT_FALSE(dialog->GetDlgItem(kAendern)->IsWindowEnabled());
+    dialog->DestroyWindow();
+}
+
+TEST_F(VesselDialogTest, AFolderOrAFifoChosenToLoadIsNamedAndTheBuilderStays)
+{
+    open();
+    setStanding();
+    // Both named as vessel files, so the file dialog adds no extension.
+    const std::filesystem::path subfolder = folder / "ordner.beh2";
+    std::filesystem::create_directories(subfolder);
+    const std::filesystem::path fifo = folder / "rohr.beh2";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::filesystem::path& chosen : {subfolder, fifo}) {
+        SCOPED_TRACE(chosen.string());
+        nvkMessageBoxes::clearRecords();
+        ASSERT_TRUE(nvkDialogs::queueAction(L"FILE select " + chosen.wstring()));
+        dialog->onLaden();
+        const auto texts = VesselDrawing::boxes();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts[0].find(chosen.wstring()), std::wstring::npos);
+        EXPECT_DOUBLE_EQ(dialog->aktBehaelter.nennweite, 1000) << "the set-up stays";
+        EXPECT_TRUE(dialog->IsWindowVisible());
+    }
     dialog->DestroyWindow();
 }
 

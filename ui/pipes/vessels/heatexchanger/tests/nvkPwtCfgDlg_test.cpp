@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "AcDbObjectPointer.h"
 #include "DialogAutomation.h"
 #include "HostInput.h"
@@ -265,4 +267,26 @@ TEST_F(PwtDialogTest, SavedFileLoadsBackAndAnUnwritablePathIsNamed)
     const auto shown = boxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find(blocked), std::wstring::npos);
+}
+
+TEST_F(PwtDialogTest, AFolderOrAFifoChosenToLoadIsNamedAndTheDialogStays)
+{
+    open();
+    setPack();
+    boxes();
+    // Both named as exchanger files, so the file dialog adds no extension.
+    const std::filesystem::path subfolder = folder / "ordner.pwt";
+    std::filesystem::create_directories(subfolder);
+    const std::filesystem::path fifo = folder / "tauscher.pwt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::filesystem::path& chosen : {subfolder, fifo}) {
+        SCOPED_TRACE(chosen.string());
+        ASSERT_TRUE(nvkDialogs::queueAction(L"FILE select " + chosen.wstring()));
+        act(L"click " + std::to_wstring(kLaden));
+        const auto shown = boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].find(chosen.wstring()), std::wstring::npos);
+        EXPECT_EQ(dialog->config.width, 400) << "the set-up stays";
+        EXPECT_TRUE(dialog->IsWindowVisible());
+    }
 }

@@ -1,0 +1,28 @@
+// The ranges of a manifold set-up's sizes and counts: the dialogs refuse a typed value outside
+// them, and the readers of a ".manifold" file or of a drawn manifold's data refuse a tree that
+// holds one.
+#pragma once
+
+namespace manifoldLimits {
+
+struct Range {
+    double lowest;
+    double highest;
+};
+
+// Typed in the beam dialog: a console up to 5 m high, up to 100 consoles, distances up to
+// 10 m, insulation up to 500 mm.
+constexpr Range kConsoleHeight{0, 5000};
+constexpr Range kConsoleCount{0, 100};
+constexpr Range kAxisDistance{1, 10000};
+constexpr Range kClearDistance{0, 10000};
+constexpr Range kInsulationThickness{0, 500};
+// Typed in the main dialog; the set-up also computes them from part sizes and may go beyond
+// what is typed, so a file holds them up to 100 m.
+constexpr Range kTypedHeightOrDistance{0, 10000};
+constexpr Range kStoredHeightOrDistance{0, 100000};
+// Typed in the nozzle and installed-part dialogs.
+constexpr Range kMinHeight{0, 5000};
+constexpr Range kExtraSpace{0, 5000};
+
+}  // namespace manifoldLimits
