@@ -8,13 +8,12 @@
 #include "AcEditor.h"
 #include "CDialog.h"
 #include "CVorwand.h"
+#include "GeometryConstants.h"
 #include "NORVAKVARS.h"
 #include "WashplanModule.h"
 #include "nvkWashplanSeams.h"
 
 namespace {
-
-constexpr double kTol = 1e-10;
 
 // Mesh vertices of the corners the markers point at: B and D (far side at the start and the
 // end) and B', D' above them.

@@ -12,6 +12,7 @@
 #include "CDialog.h"
 #include "CVorwand.h"
 #include "FrameworkHelpers.h"
+#include "GeometryConstants.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
 #include "RESBUFCLASS.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr double kTol = 1e-10;
 constexpr double kSmallestPiece = 10.0;
 
 // The wall picked for cutting: a pre-wall of form 0, 1 or 2; null when the prompt was cancelled.

@@ -11,15 +11,13 @@
 #include "CDialog.h"
 #include "CEcke.h"
 #include "CVorwand.h"
+#include "GeometryConstants.h"
 #include "NORVAKVARS.h"
 #include "WashplanModule.h"
 #include "deletePtrArrayElements.h"
 #include "nvkLine3d.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTol = 1e-10;
 
 std::vector<CInstwand*> g_walls;
 double g_tolerance = 2.0;

@@ -8,6 +8,7 @@
 
 #include "AcGeLine3d.h"
 #include "CVorwandDlg.h"
+#include "GeometryConstants.h"
 #include "NORVAKVARS.h"
 #include "WashplanModule.h"
 #include "nvkGeschossManager.h"
@@ -15,9 +16,6 @@
 #include "nvkWashplanSeams.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTol = 1e-10;
 
 double drawingUnit()
 {

@@ -6,6 +6,7 @@
 
 #include "CNorvakBehaelter.h"
 #include "CNorvakBehaelterStutzen.h"
+#include "GeometryConstants.h"
 #include "nvKBehBauMainDlg.h"
 #include "nvkBehDialogIds.h"
 #include "nvkBehPropPages.h"
@@ -16,7 +17,6 @@ using namespace behIds;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kMaxLength = 100000.0;
 const nvkNumberRule kSigned{-kMaxLength, kMaxLength};
 const nvkNumberRule kProjection{0.0, kMaxLength, true};
