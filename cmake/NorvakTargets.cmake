@@ -135,6 +135,12 @@ endfunction()
 #   - a package includes a header of module/ (the entry's own folder),
 #   - a .cpp below the target's folder belongs to no package and is not among the target's
 #     SOURCES, or a listed file does not exist.
+#   - a package names a package in USES that none of its files includes a header of,
+#   - a header of a package names a class or struct (forward declarations included) defined in
+#     a package it does not use, directly or through its uses (norvak_report_package_shape
+#     makes this a warning for a target still being reshaped),
+#   - the package table of the target's README (a table headed "| package |") does not list
+#     every package once with exactly its USES.
 function(norvak_package target pkg)
   cmake_parse_arguments(P "" "" "SOURCES;USES;DEPENDS" ${ARGN})
   if(NOT TARGET ${target})
@@ -290,6 +296,9 @@ function(norvak_check_packages target)
         if(owner STREQUAL "<public>" OR (NOT is_public AND (owner STREQUAL pkg OR owner IN_LIST uses)))
           set(ok TRUE)
         endif()
+        if(NOT is_public AND owner IN_LIST uses)
+          list(APPEND _norvak_included_${pkg} ${owner})
+        endif()
       endforeach()
       if(ok)
         continue()
@@ -305,9 +314,33 @@ function(norvak_check_packages target)
     endforeach()
   endforeach()
 
-  # The package table of the target's README, when it keeps one (norvak_package_table): a row
+  # Every use a package declares is one it includes a header of.
+  foreach(pkg IN LISTS packages)
+    get_property(uses TARGET ${target} PROPERTY NORVAK_PACKAGE_USES_${pkg})
+    foreach(used IN LISTS uses)
+      if(NOT used IN_LIST _norvak_included_${pkg})
+        message(SEND_ERROR "${target}: package ${pkg} names ${used} in USES, but no file of it includes a header of ${used}")
+      endif()
+    endforeach()
+  endforeach()
+
+  _norvak_check_header_names(${target} "${root}" "${packages}")
+
+  # The package table of the target's README (norvak_package_table; by default README.md in the
+  # target's folder when it holds a table headed "| package |"): a row
   # "| `pkg` | what it holds | `used`, `used` |" per package, naming exactly its USES.
   get_property(table TARGET ${target} PROPERTY NORVAK_PACKAGE_TABLE)
+  if(NOT table AND EXISTS ${root}/README.md)
+    file(STRINGS ${root}/README.md heads REGEX "^\\| package \\|")
+    if(heads)
+      set(table ${root}/README.md)
+    endif()
+  endif()
+  get_property(reported TARGET ${target} PROPERTY NORVAK_PACKAGE_SHAPE_REPORTED)
+  set(table_level SEND_ERROR)
+  if(reported)
+    set(table_level WARNING)
+  endif()
   if(table)
     file(RELATIVE_PATH rel_table ${root} ${table})
     file(STRINGS ${table} rows REGEX "^\\| `[^`]+` \\|")
@@ -319,11 +352,11 @@ function(norvak_check_packages target)
       set(pkg ${CMAKE_MATCH_1})
       set(cell "${CMAKE_MATCH_2}")
       if(NOT pkg IN_LIST packages)
-        message(SEND_ERROR "${target}: ${rel_table} describes package ${pkg}, which is not declared")
+        message(${table_level} "${target}: ${rel_table} describes package ${pkg}, which is not declared")
         continue()
       endif()
       if(pkg IN_LIST described)
-        message(SEND_ERROR "${target}: ${rel_table} describes package ${pkg} twice")
+        message(${table_level} "${target}: ${rel_table} describes package ${pkg} twice")
       endif()
       list(APPEND described ${pkg})
       string(REGEX MATCHALL "`[^`]+`" named "${cell}")
@@ -334,19 +367,112 @@ function(norvak_check_packages target)
       if(NOT "${named}" STREQUAL "${uses}")
         string(REPLACE ";" ", " named_text "${named}")
         string(REPLACE ";" ", " uses_text "${uses}")
-        message(SEND_ERROR "${target}: ${rel_table} says package ${pkg} uses [${named_text}]; it declares [${uses_text}]")
+        message(${table_level} "${target}: ${rel_table} says package ${pkg} uses [${named_text}]; it declares [${uses_text}]")
       endif()
     endforeach()
     foreach(pkg IN LISTS packages)
       if(NOT pkg IN_LIST described)
-        message(SEND_ERROR "${target}: package ${pkg} has no row in the package table of ${rel_table}")
+        message(${table_level} "${target}: package ${pkg} has no row in the package table of ${rel_table}")
       endif()
     endforeach()
   endif()
 endfunction()
 
+# The classes and structs a header defines (not those it only declares), as a list.
+function(_norvak_defined_classes text out)
+  string(REGEX MATCHALL "(class|struct)[ \t\r\n]+[A-Za-z_][A-Za-z0-9_]*[ \t\r\n]*(final[ \t\r\n]*)?[:{]" found "${text}")
+  set(names)
+  foreach(m IN LISTS found)
+    string(REGEX REPLACE "^(class|struct)[ \t\r\n]+([A-Za-z_][A-Za-z0-9_]*).*" "\\2" n "${m}")
+    list(APPEND names ${n})
+  endforeach()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+# A header's text without comments and string literals (what the code itself names).
+function(_norvak_header_code file out)
+  file(READ ${file} text)
+  string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" " " text "${text}")
+  string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+  # Macro bodies name their parameters, not classes.
+  string(REGEX REPLACE "#[ \t]*define([^\n]*\\\\\n)*[^\n]*" "" text "${text}")
+  string(REGEX REPLACE "L?\"([^\"\\\\\n]|\\\\.)*\"" "\"\"" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# A header of a package names no class or struct of a package it does not use, directly or
+# through its uses (a lower package never names a higher one, forward declarations included).
+# The classes are those the packages' headers define; a name defined in several packages is
+# fine when one of them is visible.
+function(_norvak_check_header_names target root packages)
+  file(GLOB_RECURSE headers ${root}/*.h)
+  set(package_headers)
+  foreach(h IN LISTS headers)
+    file(RELATIVE_PATH rel_h ${root} ${h})
+    if(rel_h MATCHES "(^|/)(tests|fuzz)/")
+      continue()
+    endif()
+    _norvak_package_of(${h} ${root} "${packages}" owner)
+    if(owner STREQUAL "")
+      continue()
+    endif()
+    list(APPEND package_headers ${h})
+    set(_owner_${h} ${owner})
+    _norvak_header_code(${h} code)
+    set(_code_${h} "${code}")
+    _norvak_defined_classes("${code}" defined)
+    foreach(c IN LISTS defined)
+      list(APPEND _norvak_class_${c} ${owner})
+    endforeach()
+  endforeach()
+  # What each package sees: itself and its uses, with what they see (uses are declared first).
+  foreach(pkg IN LISTS packages)
+    set(_sees_${pkg} ${pkg})
+    get_property(uses TARGET ${target} PROPERTY NORVAK_PACKAGE_USES_${pkg})
+    foreach(used IN LISTS uses)
+      list(APPEND _sees_${pkg} ${_sees_${used}})
+    endforeach()
+    list(REMOVE_DUPLICATES _sees_${pkg})
+  endforeach()
+  get_property(warn_only TARGET ${target} PROPERTY NORVAK_PACKAGE_SHAPE_REPORTED)
+  foreach(h IN LISTS package_headers)
+    set(pkg ${_owner_${h}})
+    string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" words "${_code_${h}}")
+    list(REMOVE_DUPLICATES words)
+    foreach(w IN LISTS words)
+      if(NOT DEFINED _norvak_class_${w})
+        continue()
+      endif()
+      set(seen FALSE)
+      foreach(owner IN LISTS _norvak_class_${w})
+        if(owner IN_LIST _sees_${pkg})
+          set(seen TRUE)
+          break()
+        endif()
+      endforeach()
+      if(NOT seen)
+        file(RELATIVE_PATH rel_h ${root} ${h})
+        list(GET _norvak_class_${w} 0 owner)
+        if(warn_only)
+          message(WARNING "${target}: header ${rel_h} of package ${pkg} names ${w} of package ${owner}, which it does not use")
+        else()
+          message(SEND_ERROR "${target}: header ${rel_h} of package ${pkg} names ${w} of package ${owner}, which it does not use")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# Until a target's packages are reshaped, the classes of packages it does not use that its
+# headers name and the differences of its README's package table are reported as warnings
+# instead of failing the configure step.
+function(norvak_report_package_shape target)
+  set_property(TARGET ${target} PROPERTY NORVAK_PACKAGE_SHAPE_REPORTED TRUE)
+endfunction()
+
 # Makes the configure step check the target's package table in `readme` (relative to the
-# target's folder) against its norvak_package declarations.
+# target's folder) against its norvak_package declarations (README.md is checked without it
+# when it holds a package table).
 function(norvak_package_table target readme)
   get_property(root TARGET ${target} PROPERTY NORVAK_SOURCE_ROOT)
   set_property(TARGET ${target} PROPERTY NORVAK_PACKAGE_TABLE ${root}/${readme})

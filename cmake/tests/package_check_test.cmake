@@ -86,14 +86,14 @@ check_case("a relative include" EXPECT "reaching out of its folder by a relative
   DECLARE "norvak_package(Demo base SOURCES b.cpp)"
   FILES base/b.cpp "#include \"../include/Demo.h\"" include/Demo.h "//")
 check_case("tests are not checked" EXPECT ok
-  DECLARE "norvak_package(Demo base SOURCES b.cpp)\nnorvak_package(Demo top SOURCES t.cpp USES base)"
+  DECLARE "norvak_package(Demo base SOURCES b.cpp)\nnorvak_package(Demo top SOURCES t.cpp)"
   FILES base/b.cpp "//" base/tests/b_test.cpp "#include \"t.h\"" top/t.h "//" top/t.cpp "//")
 
 set(table_decl "${layers}\nnorvak_package_table(Demo README.md)")
 set(table_head "| package | holds | uses |\n| --- | --- | --- |")
 check_case("a package table that matches" EXPECT ok
   DECLARE "${table_decl}"
-  FILES base/b.cpp "//" mid/m.cpp "//" README.md "${table_head}\n| `base` | the base | |\n| `mid` | the middle | `base` |")
+  FILES base/b.h "//" base/b.cpp "//" mid/m.cpp "#include \"b.h\"" README.md "${table_head}\n| `base` | the base | |\n| `mid` | the middle | `base` |")
 check_case("a package table with a wrong use" EXPECT "README.md says package mid uses \\[\\]; it declares \\[base\\]"
   DECLARE "${table_decl}"
   FILES base/b.cpp "//" mid/m.cpp "//" README.md "${table_head}\n| `base` | the base | |\n| `mid` | the middle | |")
@@ -103,6 +103,24 @@ check_case("a package missing from the table" EXPECT "package mid has no row in 
 check_case("a table row of no package" EXPECT "README.md describes package gone, which is not declared"
   DECLARE "${table_decl}"
   FILES base/b.cpp "//" mid/m.cpp "//" README.md "${table_head}\n| `base` | b | |\n| `mid` | m | `base` |\n| `gone` | g | |")
+
+check_case("a declared use no file includes" EXPECT "package top names base in USES, but no file of it includes a header of base"
+  DECLARE "norvak_package(Demo base SOURCES b.cpp)\nnorvak_package(Demo top SOURCES t.cpp USES base)"
+  FILES base/b.h "//" base/b.cpp "//" top/t.cpp "//")
+check_case("a header naming a class of a package above" EXPECT "header base/b.h of package base names Top of package top, which it does not use"
+  DECLARE "norvak_package(Demo base SOURCES b.cpp)\nnorvak_package(Demo top SOURCES t.cpp USES base)"
+  FILES base/b.h "class Top\nvoid use(Top* top)" base/b.cpp "//" top/t.h "class Top {\n}"
+        top/t.cpp "#include \"b.h\"")
+check_case("names in comments, texts and macro bodies and classes of used packages are fine" EXPECT ok
+  DECLARE "norvak_package(Demo base SOURCES b.cpp)\nnorvak_package(Demo top SOURCES t.cpp USES base)"
+  FILES base/b.h "// Top calls this.\n#define MAKE(Top) class Top {}\nclass Base {\n}\nconst char* text = \"Top\""
+        base/b.cpp "//" top/t.h "class Top : public Base {\n}\nstruct Base" top/t.cpp "#include \"b.h\"")
+check_case("the upward names of a target being reshaped are reported" EXPECT ok
+  DECLARE "norvak_report_package_shape(Demo)\nnorvak_package(Demo base SOURCES b.cpp)\nnorvak_package(Demo top SOURCES t.cpp USES base)"
+  FILES base/b.h "class Top" base/b.cpp "//" top/t.h "class Top {\n}" top/t.cpp "#include \"b.h\"")
+check_case("a README package table is checked without being named" EXPECT "README.md says package mid uses \\[\\]; it declares \\[base\\]"
+  DECLARE "${layers}"
+  FILES base/b.h "//" base/b.cpp "//" mid/m.cpp "#include \"b.h\"" README.md "${table_head}\n| `base` | the base | |\n| `mid` | the middle | |")
 
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} of ${count} cases failed")

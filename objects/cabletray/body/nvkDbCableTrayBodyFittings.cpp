@@ -9,13 +9,12 @@
 #include "AcGeLine3d.h"
 #include "AcGePlane.h"
 #include "CAnschlussGeo.h"
+#include "GeometryConstants.h"
 #include "nvkDbCableTray.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkTrayPortGeometry.h"
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 AcGePoint3d rotated(AcGePoint3d point, double angle, const AcGeVector3d& axis, const AcGePoint3d& centre)
 {

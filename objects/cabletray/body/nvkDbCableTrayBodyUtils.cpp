@@ -6,6 +6,7 @@
 #include "AcGeLine3d.h"
 #include "AcGePlane.h"
 #include "CAnschlussGeo.h"
+#include "GeometryConstants.h"
 #include "NvkStreamAcad.h"
 #include "nvkDbCableTray.h"
 #include "nvkDbCableTrayAnschluss.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 // Rotation of a cut-out lying on side k of the rings.
 constexpr double kSideAngle[4] = {3 * kPi / 2, 0.0, kPi / 2, kPi};
 

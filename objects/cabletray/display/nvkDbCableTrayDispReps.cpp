@@ -12,6 +12,7 @@
 #include "AcGePlane.h"
 #include "AcGi.h"
 #include "CAnschlussGeo.h"
+#include "GeometryConstants.h"
 #include "NvkDispRepTData.h"
 #include "NvkStreamAcad.h"
 #include "nvkBezug.h"
@@ -34,8 +35,6 @@ AcRxClass* nvkDbCableTrayBezugDispRep::entityClass() const { return nvkDbCableTr
 AcRxClass* nvkDbCableTrayLineDispRep::entityClass() const { return nvkDbCableTray::desc(); }
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 void line(NvkStreamAcad& stream, const AcGePoint3d& from, const AcGePoint3d& to)
 {

@@ -11,14 +11,13 @@
 #include "AcGeLineSeg3d.h"
 #include "AcGePoint2d.h"
 #include "CAnschlussGeo.h"
+#include "GeometryConstants.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
 #include "nvkExtents.h"
 #include "nvkTrayPortGeometry.h"
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 // The cut-out's distance c from the start when its span x ± w2 straddles a section joint
 // (S apart, over length L): it ends 50 mm before the joint or begins 50 mm behind it. False

@@ -7,6 +7,7 @@
 #include "AcGeMatrix3d.h"
 #include "CAnschlussGeo.h"
 #include "Face3d.h"
+#include "GeometryConstants.h"
 #include "nvkBezug.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
@@ -14,8 +15,6 @@
 #include "nvkTrayPortGeometry.h"
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 const AcGePoint3d kUnsetPoint(nvkDbCableTray::kUnset, nvkDbCableTray::kUnset, nvkDbCableTray::kUnset);
 

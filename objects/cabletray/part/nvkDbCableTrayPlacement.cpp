@@ -7,14 +7,13 @@
 #include "AcGeLine3d.h"
 #include "AcGeMatrix3d.h"
 #include "CAnschlussGeo.h"
+#include "GeometryConstants.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCabletrayDataDict.h"
 #include "nvkDrawingUtil.h"
 #include "nvkTrayPortGeometry.h"
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 double radians(double degrees) { return degrees * kPi / 180.0; }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GeometryConstants.h"
 #include "nvkBauteildaten.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
@@ -13,8 +14,6 @@
 #include "nvkTrayModule.h"
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 // The position-number scheme of the last take-off; the separator take-offs use it too.
 std::wstring& takeoffScheme()

@@ -10,6 +10,7 @@
 #include "AcGeLine3d.h"
 #include "CAnschlussGeo.h"
 #include "CNode.h"
+#include "GeometryConstants.h"
 #include "NORVAKVARS.h"
 #include "nvkAttrHelper.h"
 #include "nvkDbCableTrayAnschluss.h"
@@ -22,8 +23,6 @@
 #include "nvkTrayPortGeometry.h"
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 // Offsets computed from positions carry rounding noise; below this they count as 0.
 bool isZero(double value) { return std::fabs(value) <= 1e-9; }

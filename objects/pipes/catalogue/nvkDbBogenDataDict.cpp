@@ -10,6 +10,7 @@
 #include "AcDbObjectPointer.h"
 #include "AcGeTol.h"
 #include "CLeaf.h"
+#include "GeometryConstants.h"
 #include "HostLog.h"
 #include "SolidbaseDxf.h"
 #include "nvkPipeClassRegistry.h"
@@ -19,8 +20,6 @@ NVK_PIPE_DEFINE_MEMBERS(nvkDbBogenDataDict)
 NVK_PIPE_DEFINE_MEMBERS(nvkDbBogenDataDictRecord)
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 bool nearZero(double value) { return std::fabs(value) <= 1e-10; }
 

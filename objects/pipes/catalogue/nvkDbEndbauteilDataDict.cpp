@@ -8,18 +8,13 @@
 #include "AcDbDxfFiler.h"
 #include "AcDbObjectPointer.h"
 #include "CLeaf.h"
+#include "GeometryConstants.h"
 #include "SolidbaseDxf.h"
 #include "nvkPipeClassRegistry.h"
 #include "nvkPipesModule.h"
 
 NVK_PIPE_DEFINE_MEMBERS(nvkDbEndbauteilDataDict)
 NVK_PIPE_DEFINE_MEMBERS(nvkDbEndbauteilDataDictRecord)
-
-namespace {
-
-constexpr double kPi = 3.141592653589793;
-
-}  // namespace
 
 // --- Table ---
 

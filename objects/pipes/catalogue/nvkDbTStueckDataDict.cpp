@@ -8,6 +8,7 @@
 #include "AcDbDxfFiler.h"
 #include "CLeaf.h"
 #include "CNode.h"
+#include "GeometryConstants.h"
 #include "SolidbaseDxf.h"
 #include "nvkPipeClassRegistry.h"
 #include "nvkPipesModule.h"
@@ -16,8 +17,6 @@ NVK_PIPE_DEFINE_MEMBERS(nvkDbTStueckDataDict)
 NVK_PIPE_DEFINE_MEMBERS(nvkDbTStueckDataDictRecord)
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 bool nearZero(double value) { return std::fabs(value) <= 1e-10; }
 

@@ -11,6 +11,7 @@
 #include "AcEdSelectionSet.h"
 #include "CDesktopManager.h"
 #include "CInstwand.h"
+#include "EraseEntity.h"
 #include "WallKinds.h"
 #include "FmtCmd.h"
 #include "NORVAKVARS.h"
@@ -74,14 +75,6 @@ std::vector<AcDbObjectId> entitiesAfterRemembered()
     if (at == ids.end()) return {};
     ids.erase(ids.begin(), at + 1);
     return ids;
-}
-
-void eraseEntity(AcDbObjectId id)
-{
-    AcDbEntity* entity = nullptr;
-    if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) return;
-    entity->erase();
-    entity->close();
 }
 
 void relinkCopies()

@@ -9,6 +9,7 @@
 #include "AcGeMatrix3d.h"
 #include "AcGePlane.h"
 #include "CInstwand.h"
+#include "EraseEntity.h"
 #include "FrameworkHelpers.h"
 #include "NORVAKVARS.h"
 #include "NvkPosNr.h"
@@ -32,14 +33,6 @@ AcDbObjectIdArray selectAll(const RESBUFCLASS& filter)
     AcDbObjectIdArray ids;
     acedSSGet(L"_X", nullptr, nullptr, filter.chain(), ids);
     return ids;
-}
-
-void eraseEntity(AcDbObjectId id)
-{
-    AcDbEntity* entity = nullptr;
-    if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) return;
-    entity->erase();
-    entity->close();
 }
 
 AcDbObjectId handleToId(const std::wstring& handle, AcDbDatabase* database)

@@ -1,7 +1,6 @@
 #include "CNorvakTubeplanApp.h"
 
 #include "nvkPipingScanProduct.h"
-#include "nvkTubeplanCommands.h"
 #include "nvkDistancesRegistration.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanSettings.h"
@@ -40,18 +39,6 @@ int CNorvakTubeplanApp::unRegisterServices()
     // Whatever registerServices handed out goes again, so nothing reaches an unloaded module.
     nvkTubeplanUnRegisterScanProduct();
     return NvkReactorAppArx::unRegisterServices();
-}
-
-int CNorvakTubeplanApp::registerCommands()
-{
-    nvkTubeplanRegisterCommands();
-    return 0;
-}
-
-int CNorvakTubeplanApp::unRegisterCommands()
-{
-    nvkTubeplanUnRegisterCommands();
-    return 0;
 }
 
 void CNorvakTubeplanApp::setupUi()

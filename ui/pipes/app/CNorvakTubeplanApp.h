@@ -1,5 +1,6 @@
 // The application object of the pipe UI module: the one object the host's messages reach. It
-// declares the module's settings, adds its commands and removes everything again at unload.
+// declares the module's settings and services and removes them again at unload; the commands
+// join with the rest of the module's work in the entry's list.
 #pragma once
 
 #include "NvkReactorAppArx.h"
@@ -13,8 +14,6 @@ public:
     int exitModule() override;
     int registerServices() override;
     int unRegisterServices() override;
-    int registerCommands() override;
-    int unRegisterCommands() override;
     void setupUi() override;
     void teardownUi() override;
     void initConfigVars(NORVAKVARS* vars) override;

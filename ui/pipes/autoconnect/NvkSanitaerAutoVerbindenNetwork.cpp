@@ -11,6 +11,7 @@
 #include "AcGeLine3d.h"
 #include "AcGeLineSeg3d.h"
 #include "FrameworkHelpers.h"
+#include "GeometryConstants.h"
 #include "NvkAnschluss.h"
 #include "NvkSanitaerAutoVerbinden.h"
 #include "acedSSGet.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Cylinders of the crossing test: cones of half angle -0.00001 degrees.
 constexpr double kConeCos = 0.9999999999999848;
 constexpr double kConeSin = -1.745329251994321e-07;

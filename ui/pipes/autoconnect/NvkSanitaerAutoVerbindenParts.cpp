@@ -9,6 +9,7 @@
 #include "AcDbObjectPointer.h"
 #include "AcGeMatrix3d.h"
 #include "AcGeRay3d.h"
+#include "GeometryConstants.h"
 #include "NORVAKVARS.h"
 #include "NvkAnschluss.h"
 #include "NvkSanitaerAutoVerbinden.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // A parts set whose tee tables give no pressure is searched as if every pressure were served.
 constexpr double kUnlimitedPn = 630.0;
 constexpr double kFlexPn = 6.0;

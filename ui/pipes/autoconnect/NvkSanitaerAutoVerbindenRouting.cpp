@@ -15,6 +15,7 @@
 #include "AcDbSymbolTables.h"
 #include "AcGeLineSeg3d.h"
 #include "CDialog.h"
+#include "GeometryConstants.h"
 #include "HostLog.h"
 #include "CModuleResourceSwitch.h"
 #include "DlgFlexrohrAuswahl.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // The least gap between two fittings of a bypass.
 constexpr double kMinGap = 20.0;
 // A bypass bend too near its tee for the joint parts moves on by steps, at most this often.

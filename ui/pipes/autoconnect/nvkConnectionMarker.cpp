@@ -7,11 +7,10 @@
 #include "AcEdUcs.h"
 #include "AcEdInput.h"
 #include "AcEditor.h"
+#include "GeometryConstants.h"
 #include "SystemVariables.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 AcGePoint3d polar(const AcGePoint3d& from, double degrees, double length)
 {

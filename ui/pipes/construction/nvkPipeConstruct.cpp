@@ -1,6 +1,5 @@
 #include "nvkPipeConstruct.h"
 
-#include "HostLog.h"
 #include "nvkDrawBogenJigger.h"
 #include "nvkDrawFittingJiggers.h"
 #include "nvkDrawFlexRohrJigger.h"
@@ -8,17 +7,8 @@
 #include "nvkJigSettings.h"
 #include "nvkPipeNextItem.h"
 #include "nvkPipeStartStep.h"
-#include "nvkTubeplanModule.h"
 
 namespace {
-
-nvk3dBaseConstructData* noRouteStartData(nvk3dBaseConstructData*)
-{
-    HostLog::instance().write(L"\n" + nvkTubeplanText(L"Trasse: not available yet (route start)") + L"\n");
-    return nullptr;
-}
-
-nvkPipeConstructUpwardHooks missing() { return {&noRouteStartData, nullptr, nullptr}; }
 
 // Clears the route settings on every way out of a route pass.
 class RouteSettingsReset {
@@ -32,18 +22,10 @@ public:
 
 }  // namespace
 
-nvkPipeConstructUpwardHooks& nvkPipeConstructHooks()
-{
-    static nvkPipeConstructUpwardHooks hooks = missing();
-    return hooks;
-}
-
-void nvkResetPipeConstructHooks() { nvkPipeConstructHooks() = missing(); }
-
 void nvkPipeConstruct::initializeJiggerClasses()
 {
     nvk3dBaseConstruct::initializeJiggerClasses();
-    const nvkPipeConstructUpwardHooks& hooks = nvkPipeConstructHooks();
+    const nvkPipeStepServices& services = stepServices();
     const std::pair<int, nvk3dJiggerFactory> factories[] = {
         {kItemPipe, &nvkDrawRohrJigger::create},
         {kItemFlexPipe, &nvkDrawFlexRohrJigger::create},
@@ -56,8 +38,8 @@ void nvkPipeConstruct::initializeJiggerClasses()
         {kItemBlindFlange, &nvkDrawEndbauteilJigger::create},
         {kItemTransition, &nvkDrawUebergangJigger::create},
         {kItemNetComponent, &nvkDrawNetComponentJigger::create},
-        {kItemRoutePipes, hooks.routePipeJig},
-        {kItemRouteBends, hooks.routeBendJig},
+        {kItemRoutePipes, services.routePipeJig},
+        {kItemRouteBends, services.routeBendJig},
     };
     for (const auto& [item, factory] : factories) {
         if (factory) addJiggerClass(item, factory);
@@ -66,26 +48,20 @@ void nvkPipeConstruct::initializeJiggerClasses()
 
 nvk3dBaseConstructData* nvkPipeConstruct::getStartData(nvk3dBaseConstructData* seed)
 {
-    return nvkPipeStartData(seed);
+    return nvkPipeStartData(seed, stepServices());
 }
 
 void nvkPipeConstruct::getNextItem(nvk3dBaseConstructData* data) { nvkPipeNextItem(data); }
 
-void cmdStartPiping()
+void runPipeConstruct(nvkPipeConstructData* seed, const nvkPipeStepServices& services)
 {
-    nvkPipeConstruct construct;
-    construct.doIt(nullptr);
-}
-
-void runPipeConstruct(nvkPipeConstructData* seed)
-{
-    nvkPipeConstruct construct;
+    nvkPipeConstruct construct(services);
     construct.doIt(seed);
 }
 
-void runTrassePipeConstruct()
+void runTrassePipeConstruct(const nvkPipeStepServices& services)
 {
     RouteSettingsReset reset;
-    nvkPipeConstruct construct;
+    nvkPipeConstruct construct(services);
     construct.doIt(nullptr);
 }

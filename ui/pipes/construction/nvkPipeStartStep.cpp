@@ -22,6 +22,7 @@
 #include "nvkPartsSetsManager.h"
 #include "nvkPipeConstruct.h"
 #include "nvkPipeConstructItems.h"
+#include "nvkPipeStepServices.h"
 #include "nvkWeldBranch.h"
 #include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
@@ -128,7 +129,7 @@ bool axisPointAt(AcDbObjectId pipeId, const nvk3dBaseConstructData* seed, bool& 
 
 }  // namespace
 
-nvk3dBaseConstructData* nvkPipeStartData(nvk3dBaseConstructData* seed)
+nvk3dBaseConstructData* nvkPipeStartData(nvk3dBaseConstructData* seed, const nvkPipeStepServices& services)
 {
     CModuleResourceSwitch resources;
     auto data = std::make_unique<nvkPipeConstructData>();
@@ -138,7 +139,7 @@ nvk3dBaseConstructData* nvkPipeStartData(nvk3dBaseConstructData* seed)
     AcGeVector3d height = getHoehenEinbauRichtung();
     if (nvkJigSettingInt(L"TRASSE_GEN", 0) != 0) {
         snap.off();
-        return nvkPipeConstructHooks().routeStartData(seed);
+        return services.routeStartData(seed);
     }
 
     AcGePoint3d start;

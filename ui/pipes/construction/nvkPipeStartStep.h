@@ -6,12 +6,13 @@
 // so the pass ends without a part.
 //
 // Choices of this module:
-// - Route mode ("TRASSE_GEN" not 0) is answered by nvkPipeConstructHooks().routeStartData
-//   until the route start is built; its default logs "not available yet" and ends the pass.
+// - Route mode ("TRASSE_GEN" not 0) is answered by the pass's route start (the step services'
+//   routeStartData); without one the pass logs "not available yet" and ends.
 // - The connection the run starts at is copied at once after the point input: the snap's own
 //   port pointer is only valid until the next prompt (the context menus are prompts).
 #pragma once
 
 class nvk3dBaseConstructData;
+struct nvkPipeStepServices;
 
-nvk3dBaseConstructData* nvkPipeStartData(nvk3dBaseConstructData* seed);
+nvk3dBaseConstructData* nvkPipeStartData(nvk3dBaseConstructData* seed, const nvkPipeStepServices& services);

@@ -2,6 +2,7 @@
 // attach); the host's messages reach it through acrxEntryPoint; unloading the library deletes
 // it again (process detach).
 #include <cstddef>
+#include <iterator>
 
 #include "AcRx.h"
 #include "CNorvakTubeplanApp.h"
@@ -13,18 +14,14 @@
 #include "nvKBehBauMainDlg.h"
 #include "nvkPwtCfgDlg.h"
 #include "nvkArmaturGeneratorDlg.h"
-#include "nvkPipeAutoConnect.h"
 #include "nvkPipeGrips.h"
 #include "nvkPcfExport.h"
 #include "nvkPipeLabels.h"
 #include "nvkPipeNumbering.h"
 #include "nvkPipePrintThemes.h"
-#include "nvkPipeRouteRegistration.h"
-#include "nvkTeeConnection.h"
 #include "nvkTrasseCommand.h"
-#include "nvkTrasseRegistration.h"
+#include "nvkTubeplanCommands.h"
 #include "nvkTubeplanModule.h"
-#include "nvkWeldBranch.h"
 #include "TubeplanDialogs.h"
 
 namespace {
@@ -46,26 +43,23 @@ struct LibraryEntry {
 
 LibraryEntry g_libraryEntry;
 
-// One step of the module's wiring: what joins at load and leaves at unload.
+// One step of the module's wiring: what joins at load and leaves at unload. A step the module's
+// own services need while they register (the distance store is loaded by them) joins before the
+// application object initialises and leaves after it has unloaded or when its load failed; the
+// others join a loaded module and leave before the application object unloads.
 struct EntryStep {
+    bool beforeApplication;
     void (*attach)();
     void (*detach)();
 };
 
-// What the module's own services need while they register (the distance store is loaded by
-// them): joined before the application object initialises, left after it has unloaded or when
-// its load failed.
-const EntryStep kFoundation[] = {
-    {[] { nvkDistancesAttach(nvkTubeplanInstance()); }, nullptr},
-    // The tee connection fills the jigs' "T-ANBIND" entry.
-    {&nvkTeeConnectionAttach, &nvkTeeConnectionDetach},
-};
-
-// The work that joins a loaded module, in order; unloading leaves it in reverse order before
-// the application object unloads.
-const EntryStep kFeatures[] = {
+// The module's one registration list, in order; unloading leaves it in reverse order.
+const EntryStep kSteps[] = {
+    {true, [] { nvkDistancesAttach(nvkTubeplanInstance()); }, nullptr},
+    // The command table: every command of the module in one group.
+    {false, &nvkTubeplanRegisterCommands, &nvkTubeplanUnRegisterCommands},
     // The dialog commands with their templates and pictures.
-    {[] {
+    {false, [] {
          registerTubeplanDialogResources(nvkTubeplanInstance());
          registerTubeplanDialogCommands();
      },
@@ -74,49 +68,43 @@ const EntryStep kFeatures[] = {
          unregisterTubeplanDialogResources(nvkTubeplanInstance());
      }},
     // The connection dialogs of fixtures and radiators.
-    {[] { nvkConnectDialogsAttach(nvkTubeplanInstance()); }, &nvkConnectDialogsDetach},
+    {false, [] { nvkConnectDialogsAttach(nvkTubeplanInstance()); }, &nvkConnectDialogsDetach},
     // The manifold editor registers its templates and pictures.
-    {[] { nvkVerteilerDialogsAttach(nvkTubeplanInstance()); }, [] { nvkVerteilerDialogsDetach(nvkTubeplanInstance()); }},
+    {false, [] { nvkVerteilerDialogsAttach(nvkTubeplanInstance()); },
+     [] { nvkVerteilerDialogsDetach(nvkTubeplanInstance()); }},
     // The vessel builder, the plate heat exchanger and the fitting generator register their
     // templates.
-    {[] { nvkBehaelterAttach(nvkTubeplanInstance()); }, nullptr},
-    {[] { nvkPwtAttach(nvkTubeplanInstance()); }, nullptr},
-    {[] { nvkArmaturGeneratorAttach(nvkTubeplanInstance()); }, nullptr},
+    {false, [] { nvkBehaelterAttach(nvkTubeplanInstance()); }, nullptr},
+    {false, [] { nvkPwtAttach(nvkTubeplanInstance()); }, nullptr},
+    {false, [] { nvkArmaturGeneratorAttach(nvkTubeplanInstance()); }, nullptr},
     // The route dialog's template.
-    {[] { nvkTrasseAttach(nvkTubeplanInstance()); }, nullptr},
-    // The weld-on branch serves the construction's seam.
-    {&nvkWeldBranchAttach, &nvkWeldBranchDetach},
-    // The automatic connection fills the pipe jigs' connection entry.
-    {&nvkAutoConnectAttach, &nvkAutoConnectDetach},
+    {false, [] { nvkTrasseAttach(nvkTubeplanInstance()); }, nullptr},
     // Pipe grips: the grip functions of every part class.
-    {&nvkPipeGripsAttach, &nvkPipeGripsDetach},
-    // Route work: the route jigs join the construction.
-    {&nvkTrasseJigsAttach, &nvkTrasseJigsDetach},
-    {&nvkPipeRouteAttach, &nvkPipeRouteDetach},
+    {false, &nvkPipeGripsAttach, &nvkPipeGripsDetach},
     // Insert-and-move hooks: the line-part and transition creators registered with the
-    // insert-and-move manager, the neighbour propagation and the construction's neighbour move.
-    {&nvkInsertMoveHooksAttach, &nvkInsertMoveHooksDetach},
+    // insert-and-move manager and the insulation grip hook.
+    {false, &nvkInsertMoveHooksAttach, &nvkInsertMoveHooksDetach},
     // The parts and item lists fill the four print themes.
-    {&nvkPipeListsAttach, &nvkPipeListsDetach},
+    {false, &nvkPipeListsAttach, &nvkPipeListsDetach},
     // The labels fill the label update; the item numbers forget their cache at unload.
-    {&nvkPipeLabelsAttach, &nvkPipeLabelsDetach},
-    {nullptr, &nvkPipeNumberingDetach},
+    {false, &nvkPipeLabelsAttach, &nvkPipeLabelsDetach},
+    {false, nullptr, &nvkPipeNumberingDetach},
     // The PCF export registers its two dialogs.
-    {[] { nvkPcfExportAttach(nvkTubeplanInstance()); }, nullptr},
+    {false, [] { nvkPcfExportAttach(nvkTubeplanInstance()); }, nullptr},
 };
 
-template <std::size_t N>
-void attachAll(const EntryStep (&steps)[N])
+// The steps of one side of the application object, in order.
+void attachAll(bool beforeApplication)
 {
-    for (const EntryStep& step : steps)
-        if (step.attach) step.attach();
+    for (const EntryStep& step : kSteps)
+        if (step.beforeApplication == beforeApplication && step.attach) step.attach();
 }
 
-template <std::size_t N>
-void detachAll(const EntryStep (&steps)[N])
+// The same steps in reverse order.
+void detachAll(bool beforeApplication)
 {
-    for (std::size_t i = N; i-- > 0;)
-        if (steps[i].detach) steps[i].detach();
+    for (std::size_t i = std::size(kSteps); i-- > 0;)
+        if (kSteps[i].beforeApplication == beforeApplication && kSteps[i].detach) kSteps[i].detach();
 }
 
 }  // namespace
@@ -125,11 +113,11 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
                                                                                    void* packet)
 {
     if (!g_app) return AcRx::kRetError;
-    if (message == AcRx::kInitAppMsg) attachAll(kFoundation);
-    if (message == AcRx::kUnloadAppMsg) detachAll(kFeatures);
+    if (message == AcRx::kInitAppMsg) attachAll(true);
+    if (message == AcRx::kUnloadAppMsg) detachAll(false);
     const AcRx::AppRetCode result = g_app->entryPoint(message, packet);
-    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) attachAll(kFeatures);
+    if (message == AcRx::kInitAppMsg && result == AcRx::kRetOK) attachAll(false);
     if (message == AcRx::kUnloadAppMsg || (message == AcRx::kInitAppMsg && result != AcRx::kRetOK))
-        detachAll(kFoundation);
+        detachAll(true);
     return result;
 }

@@ -12,6 +12,7 @@
 #include "AcEdSelectionSet.h"
 #include "AcEdUcs.h"
 #include "AcGeMatrix3d.h"
+#include "GeometryConstants.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
 #include "NvkAnschluss.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kMinLeg = 10.0;
 constexpr double kGapTol = 1e-3;
 

@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "AcApDocManager.h"
+#include "GeometryConstants.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
 #include "nvkStrUtil.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 const wchar_t* const kActive = L"3DT_GEFAELLE_AKTIV";
 const wchar_t* const kDirection = L"3DT_GEFAELLE_RICHTUNG";
 const wchar_t* const kAngle = L"3DT_GEFAELLE_WINKEL";

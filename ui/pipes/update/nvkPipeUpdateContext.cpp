@@ -4,6 +4,7 @@
 
 #include "AcDbObjectPointer.h"
 #include "CModuleResourceSwitch.h"
+#include "GeometryConstants.h"
 #include "NORVAKVARS.h"
 #include "NvkAnschluss.h"
 #include "NvkAnschlussBauteilData.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTol = 1e-10;
 // Flexible pipes are always taken from the tables valid for 6 bar.
 constexpr double kFlexPressure = 6.0;
 

@@ -20,6 +20,7 @@
 #include "AcEdSelectionSet.h"
 #include "CModuleResourceSwitch.h"
 #include "CLeaf.h"
+#include "GeometryConstants.h"
 #include "HostLog.h"
 #include "AcEdInput.h"
 #include "CNode.h"
@@ -47,9 +48,6 @@
 #include "sformat.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTol = 1e-10;
 
 // Handles compare without case and leading zeros.
 std::wstring handleKey(const std::wstring& handle)

@@ -7,6 +7,7 @@
 #include "AcDbExtents.h"
 #include "AcGeLine3d.h"
 #include "connectedObjectModifyFlags.h"
+#include "GeometryConstants.h"
 #include "NvkAnschlussBauteilData.h"
 #include "nvkBezug.h"
 #include "nvkDbBogenDataDict.h"
@@ -26,7 +27,6 @@ NVK_PIPE_DEFINE_MEMBERS(nvkDbBogen)
 namespace {
 
 constexpr double kLargest = 1.7976931348623157e308;
-constexpr double kPi = 3.141592653589793;
 
 // The point where the two lines meet, with the tolerance; false when they do not.
 bool meet(const AcGePoint3d& p0, const AcGeVector3d& u0, const AcGePoint3d& p1, const AcGeVector3d& u1,

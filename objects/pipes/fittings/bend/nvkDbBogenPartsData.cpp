@@ -10,6 +10,7 @@
 #include "AcDbRegion.h"
 #include "AcGeCircArc3d.h"
 #include "CNode.h"
+#include "GeometryConstants.h"
 #include "nvkAttrHelper.h"
 #include "nvkBauteildaten.h"
 #include "nvkDbBogen.h"
@@ -21,8 +22,6 @@
 #include "sformat.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 std::wstring formatNumber(const wchar_t* format, double value) { return sformat(format, value); }
 

@@ -7,6 +7,7 @@
 #include "AcDb3dSolid.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbObjectPointer.h"
+#include "GeometryConstants.h"
 #include "NvkStreamAcad.h"
 #include "nvkBezug.h"
 #include "nvkDbFlansch.h"
@@ -24,7 +25,6 @@ NVK_PIPE_DEFINE_DISPREP(nvkDbFlanschBezugDispRep, nvkDbFlansch)
 namespace {
 
 constexpr double kEps = nvkDbFlansch::kSectionTolerance;
-constexpr double kPi = 3.14159265358979323846;
 
 using Row = nvkDbFlanschDataDictRecord;
 

@@ -14,6 +14,7 @@
 #include "AcDbRegion.h"
 #include "AcDbSolidOptions.h"
 #include "AcGePoint2d.h"
+#include "GeometryConstants.h"
 #include "NvkStreamAcad.h"
 #include "nvkDbUebergang.h"
 #include "nvkDbUebergangDataDict.h"
@@ -31,7 +32,6 @@ NVK_PIPE_DEFINE_DISPREP(nvkDbUebergangBezugDispRep, nvkDbUebergang)
 namespace {
 
 constexpr double kEps = 1e-10;
-constexpr double kPi = 3.14159265358979323846;
 
 using Row = nvkDbUebergangDataDictRecord;
 

@@ -10,6 +10,7 @@
 #include "AcGeMatrix3d.h"
 #include "AcGePlane.h"
 #include "CNode.h"
+#include "GeometryConstants.h"
 #include "nvkAttrHelper.h"
 #include "nvkBauteildaten.h"
 #include "nvkDbTStueck.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kRightAngle = 1.5707963267948966;
 
 // A region from a circle of the radius at the centre, facing along dir; null unless exactly

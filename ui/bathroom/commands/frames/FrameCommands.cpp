@@ -21,6 +21,7 @@
 #include "CVorwand.h"
 #include "FormatPrompt.h"
 #include "FrameConstruction.h"
+#include "GeometryConstants.h"
 #include "GETSETVAR.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
@@ -38,7 +39,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kAngleTolerance = 0.01;
 constexpr double kMaxRailDepthDifference = 145.0;
 constexpr double kMaxPickDistance = 200.0;

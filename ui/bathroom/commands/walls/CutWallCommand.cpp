@@ -24,10 +24,10 @@
 #include "nvkDrawingUtil.h"
 #include "nvkLayerUtil.h"
 #include "nvkSetUcs.h"
+#include "GeometryConstants.h"
 
 namespace {
 
-constexpr double kTol = 1e-10;
 constexpr double kSmallestPiece = 10.0;
 
 // The wall picked for cutting: a pre-wall of form 0, 1 or 2; null when the prompt was cancelled.

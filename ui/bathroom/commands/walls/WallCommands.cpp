@@ -24,10 +24,9 @@
 #include "WashplanModule.h"
 #include "WashplanSettings.h"
 #include "nvkSetUcs.h"
+#include "GeometryConstants.h"
 
 namespace {
-
-constexpr double kTol = 1e-10;
 
 // Builds the wall's frame for its weight, prints the weight and deletes the construction with the
 // wall object the driver opened for it; the weight, 0 when no frame was built.

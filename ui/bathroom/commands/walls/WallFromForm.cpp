@@ -2,10 +2,10 @@
 
 #include "CEcke.h"
 #include "CVorwand.h"
+#include "GeometryConstants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // From this inclination on a straight pre-wall rises across its depth (form 3).
 constexpr double kSteepInclinationDegrees = 50.0;
 

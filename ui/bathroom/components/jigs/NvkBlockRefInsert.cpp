@@ -19,6 +19,7 @@
 #include "CDialog.h"
 #include "CIWProduct.h"
 #include "CatalogueFiles.h"
+#include "GeometryConstants.h"
 #include "HostLog.h"
 #include "JigSupport.h"
 #include "NORVAKVARS.h"
@@ -32,8 +33,6 @@
 #include "nvkLayerUtil.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 AcDbObjectId currentLayerId(AcDbDatabase* db)
 {

@@ -6,6 +6,7 @@
 
 #include "CDirPath.h"
 #include "CNode.h"
+#include "GeometryConstants.h"
 #include "WashplanModule.h"
 #include "nvkCatalogInfo.h"
 #include "nvkCatalogManager.h"
@@ -51,7 +52,6 @@ bool withinRange(const CLeaf* range, double value)
     if (!range) return true;
     double low = 0.0, high = 0.0;
     if (!toNumber(range->GetStrLeafValue(1), low) || !toNumber(range->GetStrLeafValue(2), high)) return false;
-    constexpr double kTol = 1e-10;
     const bool aboveLow = value >= low || std::fabs(value - low) <= kTol;
     const bool belowHigh = value <= high || std::fabs(value - high) <= kTol || high == -1.0;
     return aboveLow && belowHigh;

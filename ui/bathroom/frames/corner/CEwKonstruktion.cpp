@@ -11,6 +11,7 @@
 #include "CIWProduct.h"
 #include "CIwKonsProfil.h"
 #include "CIwKonsWinkel.h"
+#include "GeometryConstants.h"
 #include "MontageBesonderheit.h"
 #include "NORVAKVARS.h"
 #include "RESBUFCLASS.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 template <typename T>
 void deleteAll(std::vector<T*>& parts)

@@ -9,11 +9,11 @@
 #include "CornerFrameGeometry.h"
 #include "CIwKonsProfil.h"
 #include "CIwKonsWinkel.h"
+#include "GeometryConstants.h"
 #include "WashplanSettings.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 const AcGeVector3d kUp = AcGeVector3d::kZAxis;
 
 // v rotated by -90 degrees about Z.

@@ -10,11 +10,11 @@
 #include "CornerFrameGeometry.h"
 #include "CIwKonsProfil.h"
 #include "CIwKonsWinkel.h"
+#include "GeometryConstants.h"
 #include "WashplanModule.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 const AcGeVector3d kUp = AcGeVector3d::kZAxis;
 // Profile section (mm): 40 wide, reference points and connectors half a profile off its edges.
 constexpr double kProfileWidth = 40.0;

@@ -9,10 +9,10 @@
 #include "AcGePlane.h"
 #include "BlockRefErstellen.h"
 #include "FrameDrawings.h"
+#include "GeometryConstants.h"
 #include "RESBUFCLASS.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kHalfWidth = 61.0;  // from the hinge to a half's insertion edge, mm
 }  // namespace
 

@@ -9,11 +9,10 @@
 #include "AcGeVector3d.h"
 #include "CIwKonsProfil.h"
 #include "CVorwand.h"
+#include "GeometryConstants.h"
 
 namespace vwkons {
 
-constexpr double kTol = 1e-10;
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kBig = DBL_MAX;
 
 inline const AcGeVector3d X(1, 0, 0);

@@ -15,6 +15,7 @@
 #include "CString.h"
 #include "CVorwand.h"
 #include "CVwKonstruktion.h"
+#include "GeometryConstants.h"
 #include "VwKonsHelpers.h"
 #include "WashplanModule.h"
 #include "WashplanSettings.h"
@@ -23,8 +24,6 @@
 #include "tPlatte.h"
 
 namespace {
-
-constexpr double kTol = 1e-10;
 
 int whole(double millimetres)
 {

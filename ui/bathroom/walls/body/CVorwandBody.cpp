@@ -1,4 +1,5 @@
 #include "CVorwandBody.h"
+#include "GeometryConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +8,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kFar = 30000.0;        // how far a cut line reaches from its corner
 constexpr double kSamePoint = 1e-6;     // a hit on the end of an edge
 constexpr int kMaxTraceSteps = 101;     // a piece of a face that does not close by then is broken

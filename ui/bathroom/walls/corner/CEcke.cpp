@@ -17,6 +17,7 @@
 #include "CDialog.h"
 #include "FindWallLines.h"
 #include "FrameworkHelpers.h"
+#include "GeometryConstants.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
 #include "NvkReactorAppArx.h"
@@ -31,8 +32,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTol = 1e-10;
 constexpr double kShow = -1.0;  // the user shows it
 constexpr double kAuto = -4.0;  // computed from the others
 

@@ -5,12 +5,11 @@
 #include <cstdio>
 
 #include "CVorwand.h"
+#include "GeometryConstants.h"
 #include "NORVAKVARS.h"
 #include "WashplanModule.h"
 
 namespace {
-
-constexpr double kTol = 1e-10;
 
 // Mesh vertices of the corners the markers point at: B and D (far side at the start and the
 // end) and B', D' above them.

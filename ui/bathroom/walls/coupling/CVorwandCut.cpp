@@ -3,12 +3,7 @@
 #include <cmath>
 
 #include "CVorwand.h"
-
-namespace {
-
-constexpr double kTol = 1e-10;
-
-}  // namespace
+#include "GeometryConstants.h"
 
 bool CVorwand::shapeCut(double value, int kind)
 {

@@ -10,15 +10,13 @@
 #include "AcDbExtents.h"
 #include "CEcke.h"
 #include "CVorwand.h"
+#include "GeometryConstants.h"
 #include "WallKinds.h"
 #include "NORVAKVARS.h"
 #include "WashplanModule.h"
 #include "nvkLine3d.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTol = 1e-10;
 
 double g_tolerance = 2.0;
 

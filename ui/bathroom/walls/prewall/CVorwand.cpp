@@ -7,15 +7,13 @@
 #include <cmath>
 
 #include "AcGeLine3d.h"
+#include "GeometryConstants.h"
 #include "NORVAKVARS.h"
 #include "WashplanModule.h"
 #include "nvkGeschossManager.h"
 #include "nvkLine3d.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTol = 1e-10;
 
 double drawingUnit()
 {

@@ -7,6 +7,7 @@
 #include "AcDbBlockReference.h"
 #include "AcDbDatabase.h"
 #include "AcDbSymbolTables.h"
+#include "GeometryConstants.h"
 #include "HostLog.h"
 #include "AcDbLayerTableRecord.h"
 #include "AcDbPolyFaceMesh.h"
@@ -29,9 +30,6 @@
 #include "nvkSetUcs.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTol = 1e-10;
 
 // The host's geometric tolerance for the time of the joins.
 class ToleranceKeeper {

@@ -4,6 +4,7 @@
 #include "AcEdInput.h"
 #include "AcEdUcs.h"
 #include "AcEditor.h"
+#include "GeometryConstants.h"
 #include "HostLog.h"
 #include "SystemVariables.h"
 #include "Archkit.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr double kTol = 1e-10;
 constexpr double kFar = 99999999.0;
 
 bool is(double value, double word)

@@ -8,15 +8,13 @@
 
 #include "CDialog.h"
 #include "CVorwand.h"
+#include "GeometryConstants.h"
 #include "NORVAKVARS.h"
 #include "WashplanModule.h"
 #include "WashplanSettings.h"
 #include "nvkGeschossManager.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTol = 1e-10;
 
 std::wstring text(const wchar_t* key)
 {

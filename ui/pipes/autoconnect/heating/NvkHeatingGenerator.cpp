@@ -14,6 +14,7 @@
 #include "AcEdInput.h"
 #include "CDlgHeizungAnbinden.h"
 #include "CModuleResourceSwitch.h"
+#include "GeometryConstants.h"
 #include "NvkAnschluss.h"
 #include "NvkSanitaerAutoVerbinden.h"
 #include "acedSSGet.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // How far in front of a sideways component connection the leg ends (flow, return).
 constexpr double kFlowOffset = 150.0;
 constexpr double kReturnOffset = 100.0;

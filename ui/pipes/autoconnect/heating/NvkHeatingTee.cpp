@@ -6,6 +6,7 @@
 #include "AcDbObjectPointer.h"
 #include "AcGeLine3d.h"
 #include "AcGeLineSeg3d.h"
+#include "GeometryConstants.h"
 #include "NvkAnschluss.h"
 #include "NvkSanitaerAutoVerbinden.h"
 #include "nvkDbBogen.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Height differences below this need no height bend; up to the upper one only on the side away
 // from the bypass.
 constexpr double kLeastStep = 10.0;

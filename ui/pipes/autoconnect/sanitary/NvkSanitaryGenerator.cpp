@@ -13,6 +13,7 @@
 #include "CDlgSanitaerAnbinden.h"
 #include "CModuleResourceSwitch.h"
 #include "FrameworkHelpers.h"
+#include "GeometryConstants.h"
 #include "NvkAnschluss.h"
 #include "NvkKeyWordManager.h"
 #include "NvkSanitaerAutoVerbinden.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Component ports below this DN are no water connection of the fixture.
 constexpr double kLeastComponentDn = 30.0;
 

@@ -8,6 +8,7 @@
 
 #include "AcDbObjectPointer.h"
 #include "CDialog.h"
+#include "EraseEntity.h"
 #include "NvkAnschluss.h"
 #include "NvkSanitaerAutoVerbinden.h"
 #include "nvkDbConnectedObject.h"
@@ -21,12 +22,6 @@ struct Disc {
     double distance = 0.0;
     AcGePoint3d inlet, outlet, fixture;
 };
-
-void eraseEntity(AcDbObjectId id)
-{
-    AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite);
-    if (entity.openStatus() == Acad::eOk) entity->erase();
-}
 
 AcGeVector3d horizontalFrom(const AcGePoint3d& from, const AcGePoint3d& to)
 {

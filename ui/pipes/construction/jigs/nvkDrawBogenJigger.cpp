@@ -8,6 +8,7 @@
 #include "AcEdUcs.h"
 #include "CDialog.h"
 #include "CDlgInput.h"
+#include "GeometryConstants.h"
 #include "nvk3dBaseConstruct.h"
 #include "nvk3dBaseConstructData.h"
 #include "nvkBezug.h"
@@ -17,14 +18,12 @@
 #include "nvkJigSettings.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPartsDataDictRecord.h"
-#include "nvkPipeJigHooks.h"
 #include "nvkSetUcs.h"
 #include "nvkTubeplanModule.h"
 #include "nvkJigJoining.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180.0;
 
 const wchar_t* const kOrientationMenu =
@@ -434,7 +433,7 @@ int nvkDrawBogenJigger::handleDragResult(int status)
     }
     if (keyword.rfind(L"HEIGHT-", 0) == 0) {
         double z = 0.0;
-        return pickHeightTarget(keyword, m_bend, z) ? nvkPipeJigHooks().drawTrasseParts(this, z) : 0;
+        return pickHeightTarget(keyword, m_bend, z) ? stepServices().drawTrasseParts(this, z) : 0;
     }
     const bool fixAngle = keyword.rfind(L"FIXANGLE", 0) == 0;
     const bool typedAngle = !fixAngle && keyword.rfind(L"ANGLE", 0) == 0 && keyword.size() > 5;

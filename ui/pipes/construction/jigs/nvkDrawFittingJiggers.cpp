@@ -5,6 +5,7 @@
 
 #include "AcDbDatabase.h"
 #include "AcEdUcs.h"
+#include "GeometryConstants.h"
 #include "nvk3dBaseConstruct.h"
 #include "nvk3dBaseConstructData.h"
 #include "nvkBezug.h"
@@ -20,8 +21,6 @@
 #include "nvkTubeplanModule.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 const wchar_t* const kTeeMenu =
     L"T-Stück-Ausrichtung zeigen:|CMD|<Ende,E|Ende,E|Ende>------<SEPARATOR><ROHR|ROHR|Rohrleitung>"

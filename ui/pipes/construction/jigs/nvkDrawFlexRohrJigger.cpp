@@ -23,7 +23,6 @@
 #include "nvkPartsSetsManager.h"
 #include "nvkPipeConstructItems.h"
 #include "nvkJigDistances.h"
-#include "nvkPipeJigHooks.h"
 #include "nvkSetUcs.h"
 #include "nvkTubeplanModule.h"
 #include "SolidbaseDbData.h"
@@ -411,7 +410,7 @@ int nvkDrawFlexRohrJigger::handleDragResult(int status)
     const int base = nvkPipeBaseJigger::handleDragResult(status);
     if (base != 4) return base;
     if (m_pipeId.isNull()) return 2;
-    nvkPipeJigUpwardHooks& hooks = nvkPipeJigHooks();
+    const nvkPipeStepServices& hooks = stepServices();
     if (status == 0) {
         // An end that sits on a connection is held there: the slope would pull it off.
         if (!m_endConnected) applySlope();

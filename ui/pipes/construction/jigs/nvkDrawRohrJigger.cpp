@@ -26,7 +26,6 @@
 #include "nvkPartsSetsManager.h"
 #include "nvkPipeConstructItems.h"
 #include "nvkJigDistances.h"
-#include "nvkPipeJigHooks.h"
 #include "nvkSetUcs.h"
 #include "nvkTubeplanModule.h"
 #include "standardRealtimeCheckDialog.h"
@@ -426,7 +425,7 @@ int nvkDrawRohrJigger::handleDragResult(int status)
     deActivateAnschlussOsnap(m_snapHandle);
     m_snapHandle = 0;
     const std::wstring keyword = keywordOf(status);
-    nvkPipeJigUpwardHooks& hooks = nvkPipeJigHooks();
+    const nvkPipeStepServices& hooks = stepServices();
     if (keyword == L"REDO") {
         setNextItem(kItemRedo);
         return 2;

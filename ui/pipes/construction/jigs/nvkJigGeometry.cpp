@@ -9,12 +9,12 @@
 #include "AcGeMatrix3d.h"
 #include "AcGePlane.h"
 #include "AcGeRay3d.h"
+#include "GeometryConstants.h"
 
 namespace nvkJigGeometry {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180.0;
 
 AcGePoint3d closestOnRay(const AcGePoint3d& start, const AcGeVector3d& dir, const AcGePoint3d& point)

@@ -18,7 +18,6 @@
 #include "nvkJigChain.h"
 #include "nvkJigSettings.h"
 #include "nvkJigDistances.h"
-#include "nvkPipeJigHooks.h"
 #include "nvkTubeplanModule.h"
 #include "SolidbaseDbData.h"
 #include "standardRealtimeCheckDialog.h"
@@ -97,9 +96,17 @@ bool nvkPipeBaseJigger::update()
     return true;
 }
 
+const nvkPipeStepServices& nvkPipeBaseJigger::stepServices() const
+{
+    if (m_stepServices) return *m_stepServices;
+    if (const auto* pass = dynamic_cast<const nvkPipeStepConstruct*>(construct())) return pass->stepServices();
+    static const nvkPipeStepServices none;
+    return none;
+}
+
 int nvkPipeBaseJigger::handleRunKeyword(const std::wstring& keyword)
 {
-    nvkPipeJigUpwardHooks& hooks = nvkPipeJigHooks();
+    const nvkPipeStepServices& hooks = stepServices();
     if (keyword == L"AUTO-CONNECT") {
         std::wstring message;
         if (!hooks.connectAnschluesse(m_data->connectionOwner, m_data->connectionIndex, AcDbObjectId(), 0, message))
@@ -299,7 +306,7 @@ int nvkPipeBaseJigger::checkFreeSpace(AcDbEntity* fitting, const AcGePoint3d& po
     move.setToTranslation(shift);
     if (prevPort && previous->transformBy(move) == Acad::eOk) {
         std::wstring message;
-        if (nvkPipeJigHooks().moveNeighbours(m_data->connectionOwner, shift, message)) {
+        if (stepServices().moveNeighbours(m_data->connectionOwner, shift, message)) {
             transaction.commit();
             return 1;
         }

@@ -9,7 +9,7 @@
 //   name holding "<", ">", "|" or "," stays one entry.
 // - The free-space check runs inside a transaction of the working drawing; a failure aborts
 //   it, so nothing is left moved. Moving the previous part's neighbours with it is the
-//   editing subsystem's service (nvkPipeJigHooks().moveNeighbours).
+//   editing subsystem's work, reached through the pass's step services (moveNeighbours).
 // - The keywords the run steps share (connections made elsewhere, properties, clear distances,
 //   realtime check, height) are answered here, so the straight-pipe, hose and bend steps
 //   cannot drift apart; each step keeps what is its own (the hose's slope and end moves).
@@ -29,6 +29,7 @@
 #include "nvk3dBaseJigger.h"
 #include "nvkPipeConstructItems.h"
 #include "nvkPipePorts.h"
+#include "nvkPipeStepServices.h"
 #include "nvkPreCollisionTest.h"
 
 class nvkDbConnectedObject;
@@ -109,6 +110,12 @@ public:
     // The drawing's unit factor from the step data.
     double zeinh() const;
 
+    // What the step hands on to the work above the construction: the services given here,
+    // else those of the pass the jig runs in (nvkPipeStepConstruct), else none ("not
+    // available yet"). The services given must outlive the jig.
+    void setStepServices(const nvkPipeStepServices* services) { m_stepServices = services; }
+    const nvkPipeStepServices& stepServices() const;
+
 protected:
     NvkKeyWordManager m_keywords;
     int m_snapHandle = 0;
@@ -120,4 +127,5 @@ protected:
 
 private:
     AcArray<nvkCollisionParam> m_collisionParams;
+    const nvkPipeStepServices* m_stepServices = nullptr;
 };

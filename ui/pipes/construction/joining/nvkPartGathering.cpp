@@ -118,6 +118,14 @@ void nvkGatherDisplayProps(nvkGathered& g, const nvk3dBaseConstructData* data)
     g.lineweight = props.lineWeight;
 }
 
+nvkGathered nvkBeginGathering(nvkPartKind kind, const nvk3dBaseConstructData* data)
+{
+    nvkGathered g;
+    nvkStartValues(g, kind);
+    nvkGatherDisplayProps(g, data);
+    return g;
+}
+
 bool nvkGatherFromConnection(nvkGathered& g, const nvk3dBaseConstructData& data, nvkPartKind kind)
 {
     if (!data.connected) return true;

@@ -50,6 +50,9 @@ void nvkStartValues(nvkGathered& g, nvkPartKind kind);
 // Display properties of "ROHRE": the owner's own when the step has a connection, else the
 // installation's for the working drawing.
 void nvkGatherDisplayProps(nvkGathered& g, const nvk3dBaseConstructData* data);
+// How every preparation of a step begins: the starting values of the kind and the display
+// properties for the step (nvkStartValues, then nvkGatherDisplayProps).
+nvkGathered nvkBeginGathering(nvkPartKind kind, const nvk3dBaseConstructData* data);
 // Everything else from the connection (no-op without one); false when the owner does not open.
 bool nvkGatherFromConnection(nvkGathered& g, const nvk3dBaseConstructData& data, nvkPartKind kind);
 // A request for the part-properties dialog preset from the gathered values.

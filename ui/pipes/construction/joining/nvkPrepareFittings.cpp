@@ -98,9 +98,7 @@ int prepareTStueckForStep(nvkDbTStueck*& tee, int& joining, nvk3dBaseConstructDa
     tee = new nvkDbTStueck();
     if (!data) return 0;
     const double z = nvkStepUnitFactor(data);
-    nvkGathered g;
-    nvkStartValues(g, nvkPartKind::Tee);
-    nvkGatherDisplayProps(g, data);
+    nvkGathered g = nvkBeginGathering(nvkPartKind::Tee, data);
     if (!nvkGatherFromConnection(g, *data, nvkPartKind::Tee)) return 0;
     nvkPartPropertiesRequest request;
     nvkPresetRequest(request, g, L"TStuecke");
@@ -162,9 +160,7 @@ int prepareUebergangForStep(nvkDbUebergang*& transition, int& joining, nvk3dBase
     if (!data) return 0;
     const double z = nvkStepUnitFactor(data);
     const std::wstring group = data->constructItem == kItemTransition ? L"Schraubuebergaenge" : L"Reduzierungen";
-    nvkGathered g;
-    nvkStartValues(g, nvkPartKind::Transition);
-    nvkGatherDisplayProps(g, data);
+    nvkGathered g = nvkBeginGathering(nvkPartKind::Transition, data);
     if (!nvkGatherFromConnection(g, *data, nvkPartKind::Transition)) return 0;
     if (data->connected) squareFrame(g);
     for (int round = 0; round < kMaxDialogRounds; ++round) {
@@ -226,9 +222,7 @@ int prepareFlanschForStep(nvkDbFlansch*& flange, int& joining, nvk3dBaseConstruc
     flange = new nvkDbFlansch();
     if (!data) return 0;
     const double z = nvkStepUnitFactor(data);
-    nvkGathered g;
-    nvkStartValues(g, nvkPartKind::Flange);
-    nvkGatherDisplayProps(g, data);
+    nvkGathered g = nvkBeginGathering(nvkPartKind::Flange, data);
     if (!nvkGatherFromConnection(g, *data, nvkPartKind::Flange)) return 0;
     AcDbObjectId row;
     if (g.ownerInWorkingDb && g.ownerKind == static_cast<int>(nvkPartKind::Flange)) row = g.ownerRow;
@@ -280,9 +274,7 @@ int prepareFlDichtungForStep(nvkDbUebergang*& gasket, int& joining, nvk3dBaseCon
     gasket = new nvkDbUebergang();
     if (!data) return 0;
     const double z = nvkStepUnitFactor(data);
-    nvkGathered g;
-    nvkStartValues(g, nvkPartKind::Gasket);
-    nvkGatherDisplayProps(g, data);
+    nvkGathered g = nvkBeginGathering(nvkPartKind::Gasket, data);
     if (!nvkGatherFromConnection(g, *data, nvkPartKind::Gasket)) return 0;
     const double lookup = flangeLookupPressure(g, *data);
     AcDbObjectId row = findPartsDataRecord(g.partsSetId, L"Flanschdichtungen", false, lookup, g.dn, DBL_MAX);
@@ -312,9 +304,7 @@ int prepareEndbauteilForStep(nvkDbEndbauteil*& endPart, nvk3dBaseConstructData* 
     if (!data) return 0;
     const double z = nvkStepUnitFactor(data);
     const std::wstring group = data->constructItem == kItemBlindFlange ? L"Blindflansche" : L"Boeden";
-    nvkGathered g;
-    nvkStartValues(g, nvkPartKind::EndPart);
-    nvkGatherDisplayProps(g, data);
+    nvkGathered g = nvkBeginGathering(nvkPartKind::EndPart, data);
     if (!nvkGatherFromConnection(g, *data, nvkPartKind::EndPart)) return 0;
     // The lookup takes the connection's system pressure, as the flange does.
     AcDbObjectId row = findPartsDataRecord(g.partsSetId, group, false, g.pressure, g.dn, DBL_MAX);

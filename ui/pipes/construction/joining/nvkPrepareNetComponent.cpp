@@ -32,9 +32,7 @@ int prepareNetComponentForStep(nvkDbNetComponent*& component, int& joining, nvk3
     if (!data || !data->connected) return 0;
     const double z = nvkStepUnitFactor(data);
     const NvkAnschluss& at = data->connection;
-    nvkGathered g;
-    nvkStartValues(g, nvkPartKind::Transition);
-    nvkGatherDisplayProps(g, data);
+    nvkGathered g = nvkBeginGathering(nvkPartKind::Transition, data);
     nvkFittingChoice choice;
     if (!nvkSelectFittingForStep(at.getSystemDruck(), at.getDn(), choice)) return 0;
     if (!nvkNewCatalogueNetComponent(component, z, choice.catalogue, choice.product) || !component) {

@@ -168,9 +168,7 @@ int prepareRohrForStep(nvkDbRohr* pipe, nvk3dBaseConstructData* data, int mode, 
     newData = nullptr;
     if (!pipe || !data) return 0;
     const double z = nvkStepUnitFactor(data);
-    nvkGathered g;
-    nvkStartValues(g, nvkPartKind::Pipe);
-    nvkGatherDisplayProps(g, data);
+    nvkGathered g = nvkBeginGathering(nvkPartKind::Pipe, data);
     AcDbObjectId row;
     int reversed = 0;
     AcGeVector3d up;
@@ -269,9 +267,7 @@ int prepareBogenForStep(nvkDbBogen* bend, nvk3dBaseConstructData* data, int mode
     if (!bend || !data) return 0;
     const double z = nvkStepUnitFactor(data);
     const bool wasteWater = nvkJigSettingInt(L"ABWASSER_ANBINDEN", 0) != 0;
-    nvkGathered g;
-    nvkStartValues(g, nvkPartKind::Bend);
-    nvkGatherDisplayProps(g, data);
+    nvkGathered g = nvkBeginGathering(nvkPartKind::Bend, data);
     const bool explicitAngle = angleDegrees != DBL_MAX;
     const double requested = explicitAngle ? angleDegrees : nvkJigSettingDouble(L"3DT_CURRENT_L2_DATA_Boegen", 90.0);
     const double defaultAngle =

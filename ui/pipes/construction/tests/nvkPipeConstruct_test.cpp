@@ -29,7 +29,6 @@
 #include "nvkDbUebergang.h"
 #include "NvkAnschluss.h"
 #include "TestDrawing.h"
-#include "nvkPipeJigHooks.h"
 #include "joining_fixture.h"
 #include "nvkPipeNextItem.h"
 #include "nvkPipeStartStep.h"
@@ -59,8 +58,6 @@ protected:
         home = ::mkdtemp(pattern.data());
         ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
         NORVAKVARS::resetSession();
-        nvkResetPipeConstructHooks();
-        nvkResetPipeJigHooks();
         HostInput::instance().clear();
         const AcDbObjectId set = drawing.loadSampleSet(L"RWB_STAHL_PN16");
         row50 = TestDrawing::row(drawing.table(set, L"RWB_ROHR"), 50);
@@ -84,8 +81,6 @@ protected:
         vars.reset();
         NORVAKVARS::resetSession();
         std::filesystem::remove_all(home);
-        nvkResetPipeConstructHooks();
-        nvkResetPipeJigHooks();
         HostInput::instance().clear();
     }
     int pipes()
@@ -120,7 +115,7 @@ protected:
 
 TEST_F(DriverTest, EveryPartJigIsRegisteredAndTheRouteJigsOnlyWithTheirPackage)
 {
-    nvkPipeConstruct construct;
+    nvkPipeConstruct construct{nvkPipeStepServices()};
     construct.initializeJiggerClasses();
     for (int item : {6, 7, 9, 12, 14, 17, 18, 21, 22, 23, 25}) EXPECT_NE(construct.jiggerFactory(item), nullptr) << item;
     for (int item : {26, 27}) EXPECT_EQ(construct.jiggerFactory(item), nullptr) << item;
@@ -132,14 +127,14 @@ TEST_F(DriverTest, CancelAtTheFirstPromptDrawsNothing)
 {
     HostInput::instance().push(L"*CANCEL*");
     HostInput::instance().push(L"1000,0");
-    cmdStartPiping();
+    runPipeConstruct(nullptr, nvkPipeStepServices());
     EXPECT_EQ(pipes(), 0);
     EXPECT_EQ(HostInput::instance().queued(), 1u) << "nothing after the cancelled prompt is asked";
     // A free point whose construction-height menu is dismissed ends the pass as well.
     HostInput::instance().clear();
     HostInput::instance().push(L"1000,0");
     HostInput::instance().push(L"*CANCEL*");
-    cmdStartPiping();
+    runPipeConstruct(nullptr, nvkPipeStepServices());
     EXPECT_EQ(pipes(), 0);
 }
 
@@ -149,7 +144,7 @@ TEST_F(DriverTest, StartDataLeftAtTheEndItemDrawsNothing)
     HostInput::instance().push(L"0,0,0");
     HostInput::instance().push(L"Achse");
     answerStartData(false);
-    cmdStartPiping();
+    runPipeConstruct(nullptr, nvkPipeStepServices());
     EXPECT_EQ(pipes(), 0);
     // A start whose first pipe prompt is cancelled.
     HostInput::instance().clear();
@@ -158,7 +153,7 @@ TEST_F(DriverTest, StartDataLeftAtTheEndItemDrawsNothing)
     HostInput::instance().push(L"Achse");
     answerStartData(true);
     HostInput::instance().push(L"*CANCEL*");
-    cmdStartPiping();
+    runPipeConstruct(nullptr, nvkPipeStepServices());
     EXPECT_EQ(pipes(), 0);
 }
 
@@ -169,7 +164,7 @@ TEST_F(DriverTest, APipeFromAFreePointAndUndoOfTheWholePassInOneStep)
     answerStartData(true);
     HostInput::instance().push(L">400,20");
     HostInput::instance().push(L"1000,0");
-    cmdStartPiping();  // the bend that follows finds no input: the run ends there
+    runPipeConstruct(nullptr, nvkPipeStepServices());  // the bend that follows finds no input: the run ends there
     EXPECT_EQ(pipes(), 1);
     EXPECT_EQ(drawing.db()->undoGroupCount(), 1u);
     EXPECT_TRUE(drawing.db()->undoLastGroup());
@@ -200,7 +195,7 @@ TEST_F(DriverTest, StartFromAFreePointAsksHeightAndStartDataAndDrawsAPipeThere)
         HostInput::instance().push(c.level);
         answerStartData(true);
         nvkDialogs::clearLog();
-        std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr));
+        std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr, nvkPipeStepServices()));
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(data->getConstructItem(), 6);
         if (data->getConstructItem() != 6)
@@ -216,7 +211,7 @@ TEST_F(DriverTest, StartFromAFreePointAsksHeightAndStartDataAndDrawsAPipeThere)
     HostInput::instance().push(L"500,300");
     HostInput::instance().push(L"Achse");
     answerStartData(false);
-    std::unique_ptr<nvk3dBaseConstructData> cancelled(nvkPipeStartData(nullptr));
+    std::unique_ptr<nvk3dBaseConstructData> cancelled(nvkPipeStartData(nullptr, nvkPipeStepServices()));
     ASSERT_NE(cancelled, nullptr);
     EXPECT_EQ(cancelled->getConstructItem(), 1);
     // The whole pass: the pipe starts at the picked point.
@@ -225,7 +220,7 @@ TEST_F(DriverTest, StartFromAFreePointAsksHeightAndStartDataAndDrawsAPipeThere)
     HostInput::instance().push(L"Achse");
     answerStartData(true);
     HostInput::instance().push(L"1500,300");
-    cmdStartPiping();
+    runPipeConstruct(nullptr, nvkPipeStepServices());
     EXPECT_EQ(pipes(), 1);
 }
 
@@ -239,7 +234,7 @@ TEST_F(DriverTest, PointsAndLengthsOutOfRangeAreRefusedAndAskedAgain)
     // sound one.
     for (const wchar_t* answer : {L"1e300,300", L"-1e300,300", L"500,300", L"500.001,300", L"2000000,300", L"1500,300"})
         HostInput::instance().push(answer);
-    cmdStartPiping();
+    runPipeConstruct(nullptr, nvkPipeStepServices());
     EXPECT_EQ(pipes(), 1);
     EXPECT_EQ(HostLog::instance().errors().size(), 6u) << HostLog::instance().text();
     EXPECT_NE(HostLog::instance().text().find("Koordinate 1e+300 mm abgelehnt"), std::string::npos);
@@ -255,7 +250,7 @@ TEST_F(DriverTest, StartByReferenceObjectsAddsTheOffsets)
     HostInput::instance().push(L"-40");
     HostInput::instance().push(L"Achse");
     answerStartData(true);
-    std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr));
+    std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr, nvkPipeStepServices()));
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->getConstructItem(), 6);
     EXPECT_TRUE(data->startPoint.isEqualTo(AcGePoint3d(350, 60, 0)));
@@ -276,7 +271,7 @@ TEST_F(DriverTest, StartOnAFreePortOfAPipeStartsABendWithAxisOrPoint)
         HostInput::instance().clear();
         HostInput::instance().push(L"100,0");
         HostInput::instance().push(c.answer);
-        std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr));
+        std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr, nvkPipeStepServices()));
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(data->getConstructItem(), c.item);
         if (c.item != 7) continue;
@@ -302,7 +297,7 @@ TEST_F(DriverTest, StartOnAFreePortOfAPipeStartsABendWithAxisOrPoint)
         HostInput::instance().clear();
         HostInput::instance().push(L"100,0");
         HostInput::instance().push(L"Achse");
-        std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr));
+        std::unique_ptr<nvk3dBaseConstructData> data(nvkPipeStartData(nullptr, nvkPipeStepServices()));
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(data->getConstructItem(), 7);
         EXPECT_FALSE(data->axisPoint);
@@ -320,7 +315,7 @@ TEST_F(DriverTest, StartOnAFreePortOfAPipeStartsABendWithAxisOrPoint)
         open->close();
     }
     HostInput::instance().clear();
-    std::unique_ptr<nvk3dBaseConstructData> seeded(nvkPipeStartData(&seed));
+    std::unique_ptr<nvk3dBaseConstructData> seeded(nvkPipeStartData(&seed, nvkPipeStepServices()));
     EXPECT_EQ(seeded->getConstructItem(), 7);
     EXPECT_TRUE(seeded->axisPoint);
     EXPECT_EQ(seed.getConstructItem(), 7);
@@ -330,7 +325,7 @@ TEST_F(DriverTest, RouteModeStartWaitsForTheRouteStart)
 {
     vars->set(L"TRASSE_GEN", 1);  // declared with the drawing
     HostInput::instance().push(L"100,0");
-    EXPECT_EQ(nvkPipeStartData(nullptr), nullptr);
+    EXPECT_EQ(nvkPipeStartData(nullptr, nvkPipeStepServices()), nullptr);
     vars->set(L"TRASSE_GEN", 0);
 }
 
@@ -363,15 +358,15 @@ TEST_F(DriverTest, NextPartMenuAfterAStraightPipe)
 
 TEST_F(DriverTest, RouteSettingsAreResetAfterThePassAlsoWhenItThrows)
 {
-    nvkPipeConstructHooks().routeStartData = &throwingStart;
+    nvkPipeStepServices throwing;
+    throwing.routeStartData = &throwingStart;
     nvkJigSetSetting(L"TRASSE_GEN", 1);
     nvkJigSetSetting(L"TRASSE_DEF", std::wstring(L"0:A:B;150:C:D;"));
-    EXPECT_THROW(runTrassePipeConstruct(), std::runtime_error);
+    EXPECT_THROW(runTrassePipeConstruct(throwing), std::runtime_error);
     EXPECT_EQ(vars->getInt(L"TRASSE_GEN"), 0);
     EXPECT_EQ(vars->getString(L"TRASSE_DEF"), L"");
     vars->set(L"TRASSE_GEN", 1);
-    nvkResetPipeConstructHooks();
-    runTrassePipeConstruct();
+    runTrassePipeConstruct(nvkPipeStepServices());
     EXPECT_EQ(vars->getInt(L"TRASSE_GEN"), 0);
 }
 
@@ -434,12 +429,10 @@ protected:
         DriverTest::SetUp();
         // The real preparation and joining (the jigs' defaults); the part-properties dialog
         // takes the answers each test queues.
-        nvkResetPipeJigHooks();
         nvkDialogs::clearActions();
     }
     void TearDown() override
     {
-        nvkResetPipeJigHooks();
         DriverTest::TearDown();
     }
     // Actions on the part-properties dialog (27260) and its panes, as a script writes them.
@@ -491,7 +484,7 @@ TEST_F(RunTest, EachStepBackAfterAFlangeTakesBackOneStep)
         answerStartData(true, L"DN 80");
         type({L"3000,0,0", L"FLANSCH"});
         for (const wchar_t* answer : c.answers) HostInput::instance().push(answer);
-        cmdStartPiping();
+        runPipeConstruct(nullptr, nvkPipeStepServices());
         EXPECT_EQ(HostInput::instance().queued(), 0u) << "every answer went to the run, \"Ende\" last";
         AcDbDatabase* db = drawing.db();
         EXPECT_EQ(countOf<nvkDbRohr>(db), c.pipes);
@@ -528,7 +521,7 @@ TEST_F(RunTest, ARunOfEveryPartKindJoinsEveryPortToItsPartner)
     answerPartDialog({L"27273 select 3002 \"Klöpperboden DIN 28011\"", L"27260 click IDOK"});
     type({L"3000,0,0", L"3000,2000,0", L"3000,2500,0", L"TSTUECK", L"4000,2500,0", L"PROPERTIES", L"3000,4000,0",
           L"2000,4000,0", L"1500,4000,0", L"FLANSCH", L"500,4000,0", L"KAPPE"});
-    cmdStartPiping();
+    runPipeConstruct(nullptr, nvkPipeStepServices());
     EXPECT_EQ(HostInput::instance().queued(), 0u);
     EXPECT_EQ(nvkDialogs::pendingActions(), 0u);
     AcDbDatabase* db = drawing.db();
@@ -564,7 +557,7 @@ TEST_F(RunTest, SnappingOntoAFreePortInsertsTheAdaptersAndEndsTheRun)
     type({L"0,0,0", L"Achse"});
     answerStartData(true, L"DN 80");
     type({L"5000,0,0", L"1000,1000,0"});
-    cmdStartPiping();
+    runPipeConstruct(nullptr, nvkPipeStepServices());
     EXPECT_EQ(HostInput::instance().queued(), 1u) << "the run ended at the port: no bend was asked for";
     EXPECT_EQ(countOf<nvkDbRohr>(drawing.db()), 2);
     EXPECT_GE(countOf<nvkDbUebergang>(drawing.db()), 1);
@@ -588,7 +581,7 @@ TEST_F(RunTest, AnotherPartKindChosenInThePropertiesDialogTakesTheStep)
     answerStartData(true, L"DN 80");
     answerPartDialog({L"27260 click 3"});
     type({L"3000,0,0", L"TSTUECK", L"Rohrbogen", L"3000,1000,0", L"3000,2000,0", L"Ende"});
-    cmdStartPiping();
+    runPipeConstruct(nullptr, nvkPipeStepServices());
     EXPECT_EQ(HostInput::instance().queued(), 0u);
     EXPECT_EQ(countOf<nvkDbTStueck>(drawing.db()), 0);
     EXPECT_EQ(countOf<nvkDbBogen>(drawing.db()), 1);
@@ -604,7 +597,7 @@ TEST_F(RunTest, ACancelledPropertiesDialogDrawsNoPartAndLeavesTheRunOpen)
     answerStartData(true, L"DN 80");
     answerPartDialog({L"27260 click IDCANCEL"});
     type({L"3000,0,0", L"TSTUECK"});
-    cmdStartPiping();
+    runPipeConstruct(nullptr, nvkPipeStepServices());
     EXPECT_EQ(countOf<nvkDbTStueck>(drawing.db()), 0);
     EXPECT_EQ(countOf<nvkDbRohr>(drawing.db()), 1);
     int broken = 0;
@@ -649,7 +642,7 @@ TEST_F(RunTest, AComponentChosenAtTheBendPromptSitsInTheRunAndTheRunGoesOnBehind
     answerStartData(true, L"DN 80");
     // Pipe, the component turned into place, a pipe behind it, end.
     type({L"3000,0,0", L"SONDER", L"3000,1000,0", L"5000,0,0", L"Ende"});
-    cmdStartPiping();
+    runPipeConstruct(nullptr, nvkPipeStepServices());
     EXPECT_EQ(HostInput::instance().queued(), 0u);
     EXPECT_EQ(countOf<nvkDbNetComponent>(drawing.db()), 1);
     EXPECT_EQ(countOf<nvkDbRohr>(drawing.db()), 2);
@@ -670,7 +663,7 @@ TEST_F(RunTest, StepBackOverAPipeRemovesThePipeAndTheAdaptersOfItsJoining)
     answerPartDialog({L"27260 click IDCANCEL"});
     // Pipe, then at the bend a pipe whose properties ask for DN 65, drawn; back over it.
     type({L"3000,0,0", L"ROHR", L"PROPERTIES", L"5000,0,0", L"Zurück"});
-    cmdStartPiping();
+    runPipeConstruct(nullptr, nvkPipeStepServices());
     EXPECT_EQ(countOf<nvkDbRohr>(drawing.db()), 1);
     EXPECT_EQ(countOf<nvkDbUebergang>(drawing.db()), 0);
     int broken = 0;

@@ -17,6 +17,7 @@
 #include "DataFolder.h"
 #include "DialogAutomation.h"
 #include "DrawingSettingsStorage.h"
+#include "MemoryDrawingStorage.h"
 #include "NORVAKVARS.h"
 #include "TubeplanDialogs.h"
 #include "WinMessageBox.h"
@@ -29,25 +30,7 @@
 
 namespace dialogtest {
 
-class MemoryDrawingStorage : public DrawingSettingsStorage {
-public:
-    static inline int drawing = 1;
-    std::map<std::wstring, std::wstring> texts;
-    const void* currentDatabase() override { return &drawing; }
-    const void* databaseOfObject(std::uint64_t) override { return nullptr; }
-    bool load(const void*, const std::wstring& dictionary, std::wstring& text) override
-    {
-        auto it = texts.find(dictionary);
-        if (it == texts.end()) return false;
-        text = it->second;
-        return true;
-    }
-    bool save(const void*, const std::wstring& dictionary, const std::wstring& text) override
-    {
-        texts[dictionary] = text;
-        return true;
-    }
-};
+using MemoryDrawingStorage = ::MemoryDrawingStorage;
 
 struct Table {
     std::wstring id;

@@ -18,6 +18,7 @@
 #include "AcGeMatrix3d.h"
 #include "AcGePlane.h"
 #include "AcGeScale3d.h"
+#include "GeometryConstants.h"
 #include "HostLog.h"
 #include "NvkAnschluss.h"
 #include "nvkCatalogueLookup.h"
@@ -44,7 +45,6 @@ const wchar_t* const kStandardFlangeSet = L"Piping_STEEL_HEATING";
 constexpr int kFlangeType = 0;            // connection type of a flange face
 constexpr int kScrewGroupType = 3;        // part group type of a screw
 constexpr int kScrewPartClass = 1510;     // part class of a screw
-constexpr double kPi = 3.14159265358979323846;
 
 // The screw material of the running bolting.
 AcDbObjectId g_screwMaterial;

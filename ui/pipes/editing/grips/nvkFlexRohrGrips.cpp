@@ -13,7 +13,7 @@
 #include "nvkGripCommon.h"
 #include "nvkGripMenus.h"
 #include "nvkPipeProp.h"
-#include "nvkPipeConstruct.h"
+#include "nvkPipingCommands.h"
 #include "InsertAndMoveManager.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPipeConstructItems.h"
@@ -283,7 +283,7 @@ ReturnValue flexAction(CGripUtil* grip, const std::wstring& keyword, const std::
         if (!p) return AcDbGripOperations::eGripHotToWarm;
         auto* data = new nvkPipeConstructData();
         data->setBasicData(7, copy, id, port, keyword == L"KONS-X");
-        runPipeConstruct(data);
+        nvkContinuePiping(data);
         return AcDbGripOperations::eGripHotToWarm;
     }
     return AcDbGripOperations::eGetNewGripPoints;

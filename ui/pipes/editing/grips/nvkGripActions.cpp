@@ -16,7 +16,7 @@
 #include "nvkGripCommon.h"
 #include "nvkGripMenus.h"
 #include "nvkPipeProp.h"
-#include "nvkPipeConstruct.h"
+#include "nvkPipingCommands.h"
 #include "InsertAndMoveManager.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPipeConstructItems.h"
@@ -112,7 +112,7 @@ ReturnValue continueAction(const CGripUtil* grip, int item, bool axisPoint, bool
     part->close();
     auto* data = new nvkPipeConstructData();
     data->setBasicData(item, copy, grip->entityId, port, axisPoint);
-    runPipeConstruct(data);
+    nvkContinuePiping(data);
     return kWarm;
 }
 

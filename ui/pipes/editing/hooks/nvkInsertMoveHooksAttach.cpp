@@ -9,17 +9,15 @@
 #include "connectedObjectModifyFlags.h"
 #include "nvkDbPipeBaseObject.h"
 #include "nvkInsertMoveHooks.h"
-#include "nvkPipeJigHooks.h"
 #include "nvkTubeplanModule.h"
 
 namespace {
 
 // What attaching registered, so detaching removes exactly that, also when the object module
-// has taken its classes away first; and the construction's entry it found.
+// has taken its classes away first.
 struct Attached {
     bool attached = false;
     std::vector<const AcRxClass*> creatorClasses;
-    int (*moveNeighbours)(AcDbObjectId, const AcGeVector3d&, std::wstring&) = nullptr;
 };
 Attached g_attached;
 
@@ -60,9 +58,6 @@ void nvkInsertMoveHooksAttach()
     }
     InsertAndMoveManager::addCreateUebergaenge(&createUebergaenge);
     setCentralPipeGripStatusChangedFunc(&tubeplanOnCentralPipeGripStatusChanged);
-    nvkPipeJigUpwardHooks& jigs = nvkPipeJigHooks();
-    g_attached.moveNeighbours = jigs.moveNeighbours;
-    jigs.moveNeighbours = &nvkMoveNeighbours;
     g_attached.attached = true;
 }
 
@@ -75,7 +70,5 @@ void nvkInsertMoveHooksDetach()
     // Only our own hook: another module's stays.
     if (getCentralPipeGripStatusChangedFunc() == &tubeplanOnCentralPipeGripStatusChanged)
         removeCentralPipeGripStatusChangedFunc();
-    nvkPipeJigUpwardHooks& jigs = nvkPipeJigHooks();
-    if (jigs.moveNeighbours == &nvkMoveNeighbours) jigs.moveNeighbours = g_attached.moveNeighbours;
     g_attached = Attached();
 }

@@ -1,9 +1,9 @@
 // Hands the insert-and-move hooks to the base libraries at module load and takes them away at
 // unload: the line-part creators of straight and flexible pipes and the transition creator
 // (insert-and-move manager), the hook through which the pipe object module reports ended
-// insulation grips, and the construction's passing on of a moved part's displacement. The
-// neighbour propagation (propagateToNeighbour) is called directly by whoever hands it to the
-// neighbour editing.
+// insulation grips. The neighbour propagation (propagateToNeighbour) is called directly by
+// whoever hands it to the neighbour editing; the construction gets the passing on of a moved
+// part's displacement (nvkMoveNeighbours) in the step services its command hands it.
 //
 // Part classes are looked up by name when attaching; a class whose object module is not loaded
 // gets no creator.
@@ -19,7 +19,7 @@ class CGripUtil;
 void nvkInsertMoveHooksAttach();
 void nvkInsertMoveHooksDetach();
 
-// The construction's entry: the neighbours of a part moved by the displacement follow it (a
+// The construction's neighbour follow-up: the neighbours of a part moved by the displacement follow it (a
 // pipe stretches, other parts are re-joined through an adapter chain). 1 when every neighbour
 // followed; 0 with a reason otherwise. The part may be held open by the caller's transaction.
 int nvkMoveNeighbours(AcDbObjectId part, const AcGeVector3d& displacement, std::wstring& message);

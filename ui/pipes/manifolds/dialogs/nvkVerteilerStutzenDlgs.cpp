@@ -5,6 +5,7 @@
 
 #include "CButton.h"
 #include "CToolTipCtrl.h"
+#include "GeometryConstants.h"
 #include "WinMessageBox.h"
 #include "nvkManifoldLimits.h"
 #include "nvkStrUtil.h"
@@ -31,7 +32,6 @@ constexpr int kPairs = 4401, kSource = 4402, kTarget = 4403;
 constexpr double kTolerance = 1e-10;
 // Water: 1.163 Wh per kg and kelvin.
 constexpr double kHeatCapacity = 1.163;
-constexpr double kPi = 3.14159265358979323846;
 
 // What a planner may type: a spread up to 100 K, up to 100 MW, up to 10 000 m3/h (or l/s), a
 // velocity up to 10 m/s, a minimum height up to 5 m.

@@ -9,6 +9,7 @@
 #include "AcDbDatabase.h"
 #include "BetaCode.h"
 #include "Catabase.h"
+#include "GeometryConstants.h"
 #include "NvkAnschluss.h"
 #include "nvkDbBogen.h"
 #include "nvkDbBogenDataDict.h"
@@ -28,8 +29,6 @@
 #include "sformat.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Wide formats take wide texts for "%s", as the callers' runtime does.
 template <class... Args>

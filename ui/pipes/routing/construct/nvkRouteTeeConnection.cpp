@@ -18,6 +18,7 @@
 #include "AcEditor.h"
 #include "AcGeMatrix3d.h"
 #include "CString.h"
+#include "GeometryConstants.h"
 #include "GETSETVAR.h"
 #include "NvkAnschluss.h"
 #include "NvkKeyWordManager.h"
@@ -38,8 +39,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTol = 1e-6;
+constexpr double kPositionTol = 1e-6;
 constexpr const wchar_t* kBypassMenu = L"|CMD|<Unten||Umgehung Unten><Oben||Umgehung Oben>";
 
 double unitFactor()
@@ -147,7 +147,7 @@ bool layOutTee(const nvkRoutePipe& p, const AcGePoint3d& station, const AcGeVect
     if (!a || !e || !t) return false;
     AcGePoint3d inlet = a->getPosition(), outlet = e->getPosition();
     // The tee must fit inside the pipe, with pipe left on both sides.
-    if ((inlet - p.start).dotProduct(p.dir) <= kTol || (p.end - outlet).dotProduct(p.dir) <= kTol) return false;
+    if ((inlet - p.start).dotProduct(p.dir) <= kPositionTol || (p.end - outlet).dotProduct(p.dir) <= kPositionTol) return false;
 
     std::unique_ptr<nvkDbRohr> before(pipeCopy(p, p.start, inlet, p.normal));
     if (!before) return false;
@@ -160,7 +160,7 @@ bool layOutTee(const nvkRoutePipe& p, const AcGePoint3d& station, const AcGeVect
         out.reset(static_cast<nvkDbUebergang*>(in->clone()));
         out->transformBy(AcGeMatrix3d::rotation(kPi, t->getPosition() - tee->axisPoint(), tee->axisPoint()));
         outlet = seatAt(out.get(), e->getPosition());
-        if ((inlet - p.start).dotProduct(p.dir) <= kTol || (p.end - outlet).dotProduct(p.dir) <= kTol) return false;
+        if ((inlet - p.start).dotProduct(p.dir) <= kPositionTol || (p.end - outlet).dotProduct(p.dir) <= kPositionTol) return false;
         before.reset(pipeCopy(p, p.start, inlet, p.normal));
         if (!before) return false;
     }
@@ -300,14 +300,14 @@ bool layOutBypass(LineParts& line, const AcGeVector3d& r, const AcGeVector3d& b,
     const AcGePoint3d in2 = end(second->getAnschluss(0)->getPosition(), -b);
     const AcGePoint3d from2 = end(out2, down);
     const AcGePoint3d in3 = end(third->getAnschluss(0)->getPosition(), -down);
-    if ((in1 - branchEnd).dotProduct(r) < -kTol || (in2 - from1).dotProduct(b) < -kTol ||
-        (in3 - from2).dotProduct(down) < -kTol)
+    if ((in1 - branchEnd).dotProduct(r) < -kPositionTol || (in2 - from1).dotProduct(b) < -kPositionTol ||
+        (in3 - from2).dotProduct(down) < -kPositionTol)
         return false;
 
     // Each pipe only where there is room for one; its normal is the route's direction.
     std::vector<Pending> pipes;
     auto joinPipe = [&](const AcGePoint3d& from, const AcGePoint3d& to) {
-        if (from.distanceTo(to) <= kTol) {
+        if (from.distanceTo(to) <= kPositionTol) {
             pipes.push_back({nullptr, {}});
             return true;
         }
@@ -387,7 +387,7 @@ bool askStationAndDirection(const nvkRouteSelection& route, AcGePoint3d& station
         const AcGePoint3d p = KoordtransUCS_WCS(picked);
         const double along = (p - first.start).dotProduct(first.dir);
         const AcGePoint3d onAxis = first.start + first.dir * along;
-        if (along >= -kTol && along <= length + kTol && onAxis.distanceTo(p) <= 1e-4 * std::max(1.0, length)) {
+        if (along >= -kPositionTol && along <= length + kPositionTol && onAxis.distanceTo(p) <= 1e-4 * std::max(1.0, length)) {
             station = onAxis;
             break;
         }

@@ -8,6 +8,7 @@
 
 #include "AcDbDatabase.h"
 #include "AcGeMatrix3d.h"
+#include "GeometryConstants.h"
 #include "nvk3dBaseConstruct.h"
 #include "nvk3dBaseConstructData.h"
 #include "nvkDbBogen.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180.0;
 
 // The row of the bend's table for its nominal size whose angle is nearest (first wins ties).

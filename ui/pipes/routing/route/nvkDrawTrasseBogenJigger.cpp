@@ -11,6 +11,7 @@
 #include "CDialog.h"
 #include "CDlgInput.h"
 #include "CModuleResourceSwitch.h"
+#include "GeometryConstants.h"
 #include "nvk3dBaseConstruct.h"
 #include "nvk3dBaseConstructData.h"
 #include "nvkConstructInput.h"
@@ -23,7 +24,6 @@
 #include "nvkPartsDataDict.h"
 #include "nvkPartsDataDictRecord.h"
 #include "nvkJigDistances.h"
-#include "nvkPipeJigHooks.h"
 #include "nvkSetUcs.h"
 #include "nvkTrasseGeometry.h"
 #include "nvkTubeplanModule.h"
@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180.0;
 
 constexpr const wchar_t* kMenu =
@@ -939,7 +938,7 @@ int nvkDrawTrasseBogenJigger::handleDragResult(int status)
         AcGePlane plane;
         const AcGePoint3d start = m_data->connected ? m_data->connection.getPosition() : m_data->startPoint;
         if (!getPunktVertikal(target, plane, start, mode, reference, &nvkJigClearDistance)) return 0;
-        const int drawn = nvkPipeJigHooks().drawTrasseParts(this, target.z);
+        const int drawn = stepServices().drawTrasseParts(this, target.z);
         // The height jump's bends have taken the pipes' ends.
         if (drawn != 0) m_bendsMade = true;
         return drawn;

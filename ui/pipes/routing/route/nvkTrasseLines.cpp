@@ -82,8 +82,6 @@ AcDbObjectId schemeLayer(const std::wstring& trade, const std::wstring&, const s
     return id;
 }
 
-nvkTrasseServiceTable defaults() { return {&activeTrade, &schemeLayer}; }
-
 }  // namespace
 
 std::vector<nvkTrasseLineEntry> nvkParseTrasseDef(const std::wstring& definition)
@@ -134,7 +132,7 @@ std::wstring nvkMirrorTrasseDef(const std::wstring& definition)
     return result;
 }
 
-std::wstring nvkTrasseTradeKey(const std::wstring& key) { return key + nvkTrasseSeams().activeTradeCode(); }
+std::wstring nvkTrasseTradeKey(const std::wstring& key) { return key + activeTrade(); }
 
 void getTrassePipeSettings(std::vector<double>& thicknesses, AcDbObjectIdArray& materials,
                            std::vector<double>& pressures)
@@ -152,15 +150,7 @@ void getTrassePipeSettings(std::vector<double>& thicknesses, AcDbObjectIdArray& 
     }
 }
 
-nvkTrasseServiceTable& nvkTrasseSeams()
-{
-    static nvkTrasseServiceTable table = defaults();
-    return table;
-}
-
-void nvkResetTrasseSeams() { nvkTrasseSeams() = defaults(); }
-
 AcDbObjectId nvkTrasseLayerOf(const nvkTrasseLineEntry& entry)
 {
-    return nvkTrasseSeams().layerId(entry.trade, L"ZEICHNEN", entry.medium);
+    return schemeLayer(entry.trade, L"ZEICHNEN", entry.medium);
 }

@@ -10,11 +10,10 @@
 // A line's offset is the sum of the distances up to its own; a positive offset lies to the
 // left of the reference line looking along the route from above (Z x direction).
 //
-// Seams (nvkTrasseSeams): the active trade's dictionary code and the layer of a trade / plan
-// kind / medium. The defaults: the trade manager's active trade and the layer scheme's pipe
-// layer for the line's medium with the line's trade (the layer every new pipe of that medium
-// gets, so a line without trade and medium lies on the reference line's layer), made in the
-// drawing when missing.
+// The active trade is the trade manager's; a line's layer is the layer scheme's pipe layer for
+// the line's medium with the line's trade (the layer every new pipe of that medium gets, so a
+// line without trade and medium lies on the reference line's layer), made in the drawing when
+// missing.
 #pragma once
 
 #include <string>
@@ -43,13 +42,6 @@ std::wstring nvkMirrorTrasseDef(const std::wstring& definition);
 // decimal point); an empty material name gives a null record. Each array is appended to.
 void getTrassePipeSettings(std::vector<double>& thicknesses, AcDbObjectIdArray& materials,
                            std::vector<double>& pressures);
-
-struct nvkTrasseServiceTable {
-    std::wstring (*activeTradeCode)();
-    AcDbObjectId (*layerId)(const std::wstring& trade, const std::wstring& plan, const std::wstring& medium);
-};
-nvkTrasseServiceTable& nvkTrasseSeams();
-void nvkResetTrasseSeams();
 
 // The layer of a route entry (trade, "ZEICHNEN", medium).
 AcDbObjectId nvkTrasseLayerOf(const nvkTrasseLineEntry& entry);

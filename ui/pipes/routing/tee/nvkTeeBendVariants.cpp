@@ -11,6 +11,7 @@
 #include "AcGeMatrix3d.h"
 #include "AcGePlane.h"
 #include "AcGeRay3d.h"
+#include "GeometryConstants.h"
 #include "nvkConnectWeg.h"
 #include "nvkDbBogen.h"
 #include "nvkDbRohr.h"
@@ -23,8 +24,6 @@
 #include "nvkUebergangSearch.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 AcDbObjectId appendToDrawing(AcDbEntity* entity)
 {

@@ -28,7 +28,6 @@
 #include "nvkPartCreation.h"
 #include "nvkPartsDataDict.h"
 #include "nvkPipeBaseJigger.h"
-#include "nvkPipeJigHooks.h"
 #include "nvkTeeBendVariants.h"
 #include "nvkTeePartProperties.h"
 #include "nvkTeePosition.h"
@@ -40,9 +39,11 @@ namespace {
 
 const wchar_t* const kPartKind = L"ROHRE";
 
+}  // namespace
+
 // The bend variants of the template tee (one bend turning the source connection towards the
 // branch), in the answers of nvkTeeBendAnswer.
-int bendVariants(const nvkTeeBendRequest& request, nvkVariantList& list)
+int nvkTeeBendVariantsFor(const nvkTeeBendRequest& request, nvkVariantList& list)
 {
     if (!request.templateTee || !request.data) return kBendVariantsDone;
     nvkTeeBendVariantJob job;
@@ -67,6 +68,8 @@ int bendVariants(const nvkTeeBendRequest& request, nvkVariantList& list)
     }
 }
 
+namespace {
+
 // The insert-and-move manager sets the tee into the pipe: where it lies, splitting the pipe, or
 // first slid along the pipe by the user (sliding). The tee's id, null when nothing was inserted;
 // a tee not in the drawing that is no part is deleted.
@@ -81,17 +84,6 @@ AcDbObjectId insertTee(AcDbEntity* tee, AcDbObjectId pipe, bool sliding)
                    : InsertAndMoveManager::startFixInsert(part, pipe, true, kPartKind);
 }
 
-nvkTeeConnectionServices defaults()
-{
-    return {&bendVariants, &buildHorizontalBranchVariants, &buildVerticalBranchVariants,
-            &buildWasteWaterBendVariant};
-}
-
-nvkTeeConnectionServices& services()
-{
-    static nvkTeeConnectionServices services = defaults();
-    return services;
-}
 
 // The source part's insulation at its port: thickness and record.
 void sourceInsulation(const nvk3dBaseConstructData& source, double& thickness, AcDbObjectId& record)
@@ -202,16 +194,6 @@ bool onAxis(const AcGeLineSeg3d& axis, const AcGePoint3d& point)
 
 }  // namespace
 
-nvkTeeConnectionServices& nvkTeeConnectionSeams()
-{
-    return services();
-}
-
-void nvkResetTeeConnectionSeams()
-{
-    services() = defaults();
-}
-
 int nvkChooseTeeVariant(const std::vector<AcDbObjectIdArray>& ids)
 {
     const int count = static_cast<int>(ids.size());
@@ -262,10 +244,11 @@ nvkTeeDialogRequest nvkTeeDialogRequestFor(const nvkDbRohr& pipe, const nvk3dBas
     return request;
 }
 
-int insertTStueckConnection(nvk3dBaseConstructData* source)
+int nvkTeeConnectionFromStep(nvk3dBaseConstructData* source) { return insertTStueckConnection(source); }
+
+int insertTStueckConnection(nvk3dBaseConstructData* source, const nvkTeeConnectionServices& services)
 {
     if (!source) return 0;
-    nvkTeeConnectionServices& seams = nvkTeeConnectionSeams();
 
     // 1-3: the pipe.
     ads_name picked;
@@ -369,11 +352,11 @@ int insertTStueckConnection(nvk3dBaseConstructData* source)
         // 11: the builders.
         if (list.empty()) {
             if (builders) {
-                seams.horizontalBranch(axis, source, templateTee, list, slope, slopeActive, run);
-                seams.verticalBranch(axis, source, templateTee, list, slope, slopeActive);
+                services.horizontalBranch(axis, source, templateTee, list, slope, slopeActive, run);
+                services.verticalBranch(axis, source, templateTee, list, slope, slopeActive);
             }
             if (position.directHit) {
-                seams.wasteWater(templateTee, position.portRay, position.angleTolerance, source, slopeActive,
+                services.wasteWater(templateTee, position.portRay, position.angleTolerance, source, slopeActive,
                                  position.point, list);
             } else {
                 nvkTeeBendRequest bends;
@@ -385,7 +368,7 @@ int insertTStueckConnection(nvk3dBaseConstructData* source)
                 bends.slopeActive = slopeActive;
                 bends.pipeId = pipeId;
                 bends.pipeAxis = axis;
-                if (seams.bendVariants(bends, list) != kBendVariantsDone) {
+                if (services.bendVariants(bends, list) != kBendVariantsDone) {
                     deleteVariantList(list);
                     delete templateTee;
                     return 0;
@@ -408,11 +391,10 @@ int insertTStueckConnection(nvk3dBaseConstructData* source)
         nvkDbTStueck* inserted = nullptr;
         if (acdbOpenObject(inserted, teeId, AcDb::kForRead) != Acad::eOk || !inserted) return 0;
         inserted->close();
-        // Joined as the jigs' own keyword joins: through their automatic-connection hook, which
-        // answers 0 ("not available yet") while the automatic connection is not loaded.
+        // Joined as the jigs' own keyword joins: through the automatic connection.
         std::wstring message;
-        return nvkPipeJigHooks().connectAnschluesse(teeId, nvkDbTStueck::kPortT, source->connectionOwner,
-                                                    source->connectionIndex, message)
+        return services.connectPorts(teeId, nvkDbTStueck::kPortT, source->connectionOwner, source->connectionIndex,
+                                     message)
                    ? 1
                    : 0;
     }
@@ -541,24 +523,4 @@ void startPipeTConnect()
     data.setBasicData(0, *port, owner, index, false);
     data.connected = true;
     insertTStueckConnection(&data);
-}
-
-namespace {
-
-int (*g_jigEntryBefore)(nvk3dBaseConstructData*) = nullptr;
-
-}  // namespace
-
-void nvkTeeConnectionAttach()
-{
-    if (nvkPipeJigHooks().insertTStueckConnection != &insertTStueckConnection)
-        g_jigEntryBefore = nvkPipeJigHooks().insertTStueckConnection;
-    nvkPipeJigHooks().insertTStueckConnection = &insertTStueckConnection;
-}
-
-void nvkTeeConnectionDetach()
-{
-    nvkResetTeeConnectionSeams();
-    if (nvkPipeJigHooks().insertTStueckConnection == &insertTStueckConnection && g_jigEntryBefore)
-        nvkPipeJigHooks().insertTStueckConnection = g_jigEntryBefore;
 }

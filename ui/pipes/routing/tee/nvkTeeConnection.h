@@ -6,10 +6,10 @@
 //
 // It shows the part-properties dialog for the new tee itself (nvkTeePartProperties.h), adds
 // the bend variants (nvkTeeBendVariants.h) and sets the chosen tee in through the
-// insert-and-move manager. The automatic connection of the fallback is the pipe jigs' upward
-// hook (nvkPipeJigHooks). The variant builders and the bend variants of this package are
-// reached through nvkTeeConnectionSeams(), which holds them from the start, so the builder
-// tests can see one builder's variants alone.
+// insert-and-move manager. The variant builders, the bend variants and the automatic
+// connection of the fallback are reached through the nvkTeeConnectionServices the caller hands
+// it, which hold this package's builders and the automatic connection unless the caller gives
+// others (the builder tests, to see one builder's variants alone).
 #pragma once
 
 #include <string>
@@ -18,6 +18,7 @@
 #include "AcGeLineSeg3d.h"
 #include "AcGePoint3d.h"
 #include "AcGeRay3d.h"
+#include "nvkPipeAutoConnect.h"
 #include "nvkTeeVariants.h"
 
 class AcDbEntity;
@@ -66,41 +67,6 @@ enum nvkTeeBendAnswer : int {
     kBendVariantsDone = 1,     // tables existed; zero or more variants appended
 };
 
-struct nvkTeeConnectionServices {
-    // The bend variants (one bend turning the connection towards the branch): this package's
-    // nvkTeeBendVariants (tests put doubles here to see the builders' variants alone).
-    int (*bendVariants)(const nvkTeeBendRequest& request, nvkVariantList& list);
-    // The builders of this package (tests put doubles here).
-    void (*horizontalBranch)(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseConstructData* data,
-                             const nvkDbTStueck* templateTee, nvkVariantList& list, double slope, int slopeActive,
-                             AcGeVector3d& run);
-    void (*verticalBranch)(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseConstructData* data,
-                           const nvkDbTStueck* templateTee, nvkVariantList& list, double slope, int slopeActive);
-    void (*wasteWater)(nvkDbTStueck* templateTee, const AcGeRay3d& axis, double angleTolerance,
-                       const nvk3dBaseConstructData* data, int slopeActive, const AcGePoint3d& target,
-                       nvkVariantList& list);
-};
-
-nvkTeeConnectionServices& nvkTeeConnectionSeams();
-void nvkResetTeeConnectionSeams();
-
-// What the dialog is set up with for a tee on the pipe joining the source connection.
-nvkTeeDialogRequest nvkTeeDialogRequestFor(const nvkDbRohr& pipe, const nvk3dBaseConstructData& source);
-
-// The command: pick a connection (connection snap), then the pipe.
-void startPipeTConnect();
-// The operation; 1 when it reached the variant stage or the fallback connected, 0 when it
-// ended early (no pipe, not a straight pipe, dialog cancelled, no bend table, fallback failed).
-int insertTStueckConnection(nvk3dBaseConstructData* source);
-
-// The variant choice: shows variant `current` and hides the others, asks, and answers the
-// chosen index or -1 after Escape. One variant is chosen without a prompt.
-int nvkChooseTeeVariant(const std::vector<AcDbObjectIdArray>& ids);
-
-// Fills the command's seam and the jigs' "T-ANBIND" entry (module load) and clears them again.
-void nvkTeeConnectionAttach();
-void nvkTeeConnectionDetach();
-
 // --- The builders ---
 void buildVerticalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseConstructData* data,
                                  const nvkDbTStueck* templateTee, nvkVariantList& list, double slope, int slopeActive);
@@ -110,3 +76,40 @@ void buildHorizontalBranchVariants(const AcGeLineSeg3d& pipeAxis, const nvk3dBas
 void buildWasteWaterBendVariant(nvkDbTStueck* templateTee, const AcGeRay3d& axis, double angleTolerance,
                                 const nvk3dBaseConstructData* data, int slopeActive, const AcGePoint3d& target,
                                 nvkVariantList& list);
+// The bend variants of this package for the request (nvkTeeBendVariants.h in the form the
+// operation asks them).
+int nvkTeeBendVariantsFor(const nvkTeeBendRequest& request, nvkVariantList& list);
+
+struct nvkTeeConnectionServices {
+    // The bend variants (one bend turning the connection towards the branch).
+    int (*bendVariants)(const nvkTeeBendRequest& request, nvkVariantList& list) = &nvkTeeBendVariantsFor;
+    // The builders.
+    void (*horizontalBranch)(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseConstructData* data,
+                             const nvkDbTStueck* templateTee, nvkVariantList& list, double slope, int slopeActive,
+                             AcGeVector3d& run) = &buildHorizontalBranchVariants;
+    void (*verticalBranch)(const AcGeLineSeg3d& pipeAxis, const nvk3dBaseConstructData* data,
+                           const nvkDbTStueck* templateTee, nvkVariantList& list, double slope,
+                           int slopeActive) = &buildVerticalBranchVariants;
+    void (*wasteWater)(nvkDbTStueck* templateTee, const AcGeRay3d& axis, double angleTolerance,
+                       const nvk3dBaseConstructData* data, int slopeActive, const AcGePoint3d& target,
+                       nvkVariantList& list) = &buildWasteWaterBendVariant;
+    // The automatic connection that joins the fallback's tee to the source connection.
+    int (*connectPorts)(AcDbObjectId fromPart, int fromPort, AcDbObjectId toPart, int toPort,
+                        std::wstring& message) = &nvkConnectPortsFromStep;
+};
+
+// What the dialog is set up with for a tee on the pipe joining the source connection.
+nvkTeeDialogRequest nvkTeeDialogRequestFor(const nvkDbRohr& pipe, const nvk3dBaseConstructData& source);
+
+// The command: pick a connection (connection snap), then the pipe.
+void startPipeTConnect();
+// The operation; 1 when it reached the variant stage or the fallback connected, 0 when it
+// ended early (no pipe, not a straight pipe, dialog cancelled, no bend table, fallback failed).
+int insertTStueckConnection(nvk3dBaseConstructData* source,
+                            const nvkTeeConnectionServices& services = nvkTeeConnectionServices());
+// The construction step's "T-ANBIND": the operation with this package's services.
+int nvkTeeConnectionFromStep(nvk3dBaseConstructData* source);
+
+// The variant choice: shows variant `current` and hides the others, asks, and answers the
+// chosen index or -1 after Escape. One variant is chosen without a prompt.
+int nvkChooseTeeVariant(const std::vector<AcDbObjectIdArray>& ids);

@@ -13,6 +13,7 @@
 #include "AcRx.h"
 #include "DrawingSettingsStorage.h"
 #include "HostLog.h"
+#include "MemoryDrawingStorage.h"
 #include "NORVAKVARS.h"
 #include "TubeplanSettings.h"
 #include "nvkTubeplanCommands.h"
@@ -20,28 +21,6 @@
 extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* packet);
 
 namespace {
-
-// One text per drawing, as the drawing's dictionary would hold it.
-class FakeDrawingStorage : public DrawingSettingsStorage {
-public:
-    static inline int drawing = 1;
-    std::map<std::wstring, std::wstring> texts;
-
-    const void* currentDatabase() override { return &drawing; }
-    const void* databaseOfObject(std::uint64_t) override { return nullptr; }
-    bool load(const void*, const std::wstring& dictionary, std::wstring& text) override
-    {
-        auto it = texts.find(dictionary);
-        if (it == texts.end()) return false;
-        text = it->second;
-        return true;
-    }
-    bool save(const void*, const std::wstring& dictionary, const std::wstring& text) override
-    {
-        texts[dictionary] = text;
-        return true;
-    }
-};
 
 class TubeplanShellTest : public testing::Test {
 protected:
@@ -72,7 +51,7 @@ protected:
     }
 
     std::filesystem::path m_home;
-    FakeDrawingStorage m_storage;
+    MemoryDrawingStorage m_storage;
 };
 
 const std::vector<std::wstring> kGlobalNames = {

@@ -16,6 +16,7 @@
 #include "DrawingSettingsStorage.h"
 #include "HostInput.h"
 #include "HostLog.h"
+#include "MemoryDrawingStorage.h"
 #include "NORVAKVARS.h"
 #include "nvkTubeplanPanel.h"
 #include "nvkTubeplanUi.h"
@@ -50,27 +51,6 @@ inline std::vector<std::wstring> drainInput()
     while (HostInput::instance().queued() && HostInput::instance().next(token)) tokens.push_back(token.text);
     return tokens;
 }
-
-class MemoryDrawingStorage : public DrawingSettingsStorage {
-public:
-    static inline int drawing = 1;
-    std::map<std::wstring, std::wstring> texts;
-
-    const void* currentDatabase() override { return &drawing; }
-    const void* databaseOfObject(std::uint64_t) override { return nullptr; }
-    bool load(const void*, const std::wstring& dictionary, std::wstring& text) override
-    {
-        auto it = texts.find(dictionary);
-        if (it == texts.end()) return false;
-        text = it->second;
-        return true;
-    }
-    bool save(const void*, const std::wstring& dictionary, const std::wstring& text) override
-    {
-        texts[dictionary] = text;
-        return true;
-    }
-};
 
 class TubeplanModuleTest : public testing::Test {
 protected:

@@ -6,6 +6,7 @@
 
 #include "CNorvakBehaelter.h"
 #include "CNorvakBehaelterStutzen.h"
+#include "GeometryConstants.h"
 #include "nvKBehBauMainDlg.h"
 #include "nvkBehDialogIds.h"
 #include "nvkBehPropPages.h"
@@ -18,7 +19,6 @@ using namespace behIds;
 namespace {
 
 using vesselLimits::kMaxLength;
-using vesselLimits::kPi;
 const nvkNumberRule kSigned{-kMaxLength, kMaxLength};
 const nvkNumberRule kProjection{0.0, kMaxLength, true};
 const nvkNumberRule kTurn{-360.0, 360.0};

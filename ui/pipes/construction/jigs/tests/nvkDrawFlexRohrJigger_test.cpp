@@ -27,7 +27,7 @@
 #include "nvkAbstandsTabelle.h"
 #include "nvkAbstandsTabellenManager.h"
 #include "joining_fixture.h"
-#include "nvkPipeJigHooks.h"
+#include "nvkPipeStepServices.h"
 
 namespace {
 
@@ -144,7 +144,6 @@ class FlexRohrJigTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        nvkResetPipeJigHooks();
         nvkMessageBoxes::clearAnswers();
         HostInput::instance().clear();
         setId = drawing.loadSampleSet(L"RWB_STAHL_PN16");
@@ -170,7 +169,6 @@ protected:
     }
     void TearDown() override
     {
-        nvkResetPipeJigHooks();
         nvkMessageBoxes::clearAnswers();
         HostInput::instance().clear();
     }
@@ -231,17 +229,20 @@ protected:
         data.setBasicData(step == Step::Hose ? kItemFlexPipe : kItemPipe, portOf(previous, 1), previous, 1, false);
         if (step == Step::Hose) {
             auto hose = std::make_unique<nvkDrawFlexRohrJigger>();
+            hose->setStepServices(&services);
             const std::wstring point = std::to_wstring(x) + L",800,0";
             if (pick(*hose, {point.c_str(), L""}) != 0 || hose->pipeId().isNull()) return nullptr;
             return hose;
         }
         if (step == Step::StraightPipe) {
             auto straight = std::make_unique<nvkDrawRohrJigger>();
+            straight->setStepServices(&services);
             straight->setData(&data);
             if (!straight->createStepPart()) return nullptr;
             return straight;
         }
         auto bend = std::make_unique<nvkDrawBogenJigger>();
+        bend->setStepServices(&services);
         bend->setData(&data);
         bend->setMenu(L"Test:|CMD|<Ende,E|Ende,E|Ende><HEIGHT-MANU|HEIGHT-MANU|manuell>");
         return bend;
@@ -249,6 +250,8 @@ protected:
 
     ConstructionDrawing drawing;
     AcDbObjectId setId;
+    // What the steps hand on above the construction: nothing but what a test gives them.
+    nvkPipeStepServices services;
     // How far in front of a welded connection the chain search ends a threaded end: the
     // adapter the search makes from the row of the test's table, as long as the search
     // places it.
@@ -449,9 +452,10 @@ TEST_F(FlexRohrJigTest, WithoutTheRealtimeCheckTheWayAheadIsFree)
 
 TEST_F(FlexRohrJigTest, AKeywordEndsThePickingAndIsAnsweredForTheNewHose)
 {
-    nvkPipeJigHooks().connectAnschluesse = &connectRecorded;
+    services.connectAnschluesse = &connectRecorded;
     data.setBasicData(kItemFlexPipe, AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 0));
     nvkDrawFlexRohrJigger jig;
+    jig.setStepServices(&services);
     const int status = pick(jig, {L"0,0,0", L"1000,0,0", L"NO-DEFDISTS"});
     ASSERT_GT(status, 0);
     ASSERT_FALSE(jig.pipeId().isNull());
@@ -470,9 +474,9 @@ TEST_F(FlexRohrJigTest, AKeywordEndsThePickingAndIsAnsweredForTheNewHose)
 
 TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheConnectionKeywordsAlike)
 {
-    nvkPipeJigHooks().weldBranchOntoPipe = &weldBranchDouble;
-    nvkPipeJigHooks().connectAnschluesse = &connectDouble;
-    nvkPipeJigHooks().insertTStueckConnection = &teeDouble;
+    services.weldBranchOntoPipe = &weldBranchDouble;
+    services.connectAnschluesse = &connectDouble;
+    services.insertTStueckConnection = &teeDouble;
     const std::unique_ptr<RealJoiningScope> joining = realJoining();
     const AcDbObjectId branched = pipe({-3000, -1000, 0}, {-3000, 1000, 0});
     double x = 0.0;
@@ -706,7 +710,7 @@ TEST_F(FlexRohrJigTest, TheHoseAndTheStraightPipeStepsAnswerTheOptionKeywordsAli
 TEST_F(FlexRohrJigTest, AHeightKeywordDrawsTheVerticalRunToThePickedHeightInEveryRunStep)
 {
     const std::unique_ptr<RealJoiningScope> joining = realJoining();
-    nvkPipeJigHooks().drawTrasseParts = &drawHeightRecorded;
+    services.drawTrasseParts = &drawHeightRecorded;
     struct Case {
         const char* name;
         const wchar_t* typed;  // the axis height; empty: the picker is left without a height

@@ -29,7 +29,7 @@
 #include "nvkDrawRohrJigger.h"
 #include "nvkJigGeometry.h"
 #include "nvkPipeBaseJigger.h"
-#include "nvkPipeJigHooks.h"
+#include "nvkPipeStepServices.h"
 #include "nvkAbstandsTabelle.h"
 #include "nvkAbstandsTabellenManager.h"
 #include "AcRx.h"
@@ -71,7 +71,6 @@ protected:
         home = ::mkdtemp(pattern.data());
         ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
         NORVAKVARS::resetSession();
-        nvkResetPipeJigHooks();
         nvkMessageBoxes::clearAnswers();
         HostInput::instance().clear();
         setId = drawing.loadSampleSet(L"RWB_STAHL_PN16");
@@ -85,7 +84,6 @@ protected:
     void TearDown() override
     {
         joining.reset();
-        nvkResetPipeJigHooks();
         nvkMessageBoxes::clearAnswers();
         HostInput::instance().clear();
         nvkTubeplanVars() = nullptr;
@@ -589,6 +587,7 @@ protected:
         data.setBasicData(7, *opened->getAnschluss(1), previous, 1, true);
         opened->close();
         jig.setData(&data);
+        jig.setStepServices(&services);
     }
     AcGePoint3d start()
     {
@@ -607,6 +606,8 @@ protected:
         return p;
     }
     AcDbObjectId previous;
+    // What the step hands on above the construction: nothing but what a test gives it.
+    nvkPipeStepServices services;
     nvkDrawRohrJigger jig;
 };
 
@@ -639,7 +640,7 @@ TEST_F(FreeSpaceTest, PointBehindTheStartMovesThePartWithItsNeighboursOrAbortsTh
     EXPECT_TRUE(end().isEqualTo({1000, 0, 0}));
     delete fitting;
     // With the neighbour move the whole part follows the point.
-    nvkPipeJigHooks().moveNeighbours = [](AcDbObjectId, const AcGeVector3d&, std::wstring&) { return 1; };
+    services.moveNeighbours = [](AcDbObjectId, const AcGeVector3d&, std::wstring&) { return 1; };
     EXPECT_EQ(jig.checkFreeSpace(nullptr, {-300, 0, 0}, false), 1);
     EXPECT_TRUE(end().isEqualTo({-300, 0, 0}));
     EXPECT_TRUE(start().isEqualTo({-1300, 0, 0}));
@@ -673,7 +674,7 @@ TEST_F(FreeSpaceTest, RedoWithoutRoomPutsThePartBackOntoThePreviousPart)
 TEST_F(FreeSpaceTest, FixedLengthPipeIsNeverLengthened)
 {
     setFixedLength(1000);
-    nvkPipeJigHooks().moveNeighbours = [](AcDbObjectId, const AcGeVector3d&, std::wstring&) { return 1; };
+    services.moveNeighbours = [](AcDbObjectId, const AcGeVector3d&, std::wstring&) { return 1; };
     EXPECT_EQ(jig.checkFreeSpace(nullptr, {1200, 0, 0}, false), 1);
     EXPECT_TRUE(start().isEqualTo({200, 0, 0}));
     EXPECT_TRUE(end().isEqualTo({1200, 0, 0}));

@@ -33,7 +33,7 @@
 #include "nvkPartsSet.h"
 #include "nvkCatalogueLookup.h"
 #include "nvkPipeConstructItems.h"
-#include "nvkPipeJigHooks.h"
+#include "nvkPipeStepServices.h"
 #include "nvkPipeJoining.h"
 #include "joining_fixture.h"
 #include "nvkFittingSelection.h"
@@ -61,7 +61,6 @@ protected:
         home = ::mkdtemp(pattern.data());
         ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
         NORVAKVARS::resetSession();
-        nvkResetPipeJigHooks();
         nvkMessageBoxes::clearAnswers();
         nvkMessageBoxes::clearRecords();
         HostInput::instance().clear();
@@ -92,7 +91,6 @@ protected:
     }
     void TearDown() override
     {
-        nvkResetPipeJigHooks();
         nvkTubeplanVars() = nullptr;
         vars.reset();
         NORVAKVARS::resetSession();

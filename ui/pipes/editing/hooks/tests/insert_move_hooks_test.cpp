@@ -21,7 +21,6 @@
 #include "nvkDbUebergang.h"
 #include "nvkInsertMoveHooks.h"
 #include "nvkInsertMoveHooksAttach.h"
-#include "nvkPipeJigHooks.h"
 #include "nvkDbPipeBaseObject.h"
 
 namespace {
@@ -353,7 +352,7 @@ TEST_F(HooksTest, MovedPartsNeighboursFollowInsideTheConstructionsTransaction)
         const AcGeVector3d shift(100, 0, 0);
         ASSERT_EQ(moved->transformBy(AcGeMatrix3d::translation(shift)), Acad::eOk);
         std::wstring message;
-        EXPECT_EQ(nvkPipeJigHooks().moveNeighbours(pipe, shift, message), 1) << message;
+        EXPECT_EQ(nvkMoveNeighbours(pipe, shift, message), 1) << message;
         transaction.commit();
     }
     EXPECT_TRUE(portAt(next, 0).isEqualTo({1100, 0, 0})) << "the joined pipe got shorter";
@@ -395,8 +394,6 @@ TEST_F(HooksTest, AMoveIsPassedOnAlongTheRun)
 
 TEST_F(HooksTest, AttachRegistersTheHooksAndDetachTakesThemAway)
 {
-    nvkResetPipeJigHooks();
-    const auto jigDefault = nvkPipeJigHooks().moveNeighbours;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         nvkInsertMoveHooksAttach();
@@ -406,12 +403,10 @@ TEST_F(HooksTest, AttachRegistersTheHooksAndDetachTakesThemAway)
         ASSERT_EQ(InsertAndMoveManager::createUebergaenge().size(), 1u);
         EXPECT_EQ(InsertAndMoveManager::createUebergaenge()[0], &createUebergaenge);
         EXPECT_EQ(getCentralPipeGripStatusChangedFunc(), &tubeplanOnCentralPipeGripStatusChanged);
-        EXPECT_EQ(nvkPipeJigHooks().moveNeighbours, &nvkMoveNeighbours);
         nvkInsertMoveHooksDetach();
         EXPECT_EQ(InsertAndMoveManager::createLeitungsbauteileFor(nvkDbRohr::desc()), nullptr);
         EXPECT_TRUE(InsertAndMoveManager::createUebergaenge().empty());
         EXPECT_EQ(getCentralPipeGripStatusChangedFunc(), nullptr);
-        EXPECT_EQ(nvkPipeJigHooks().moveNeighbours, jigDefault);
     }
 }
 

@@ -25,7 +25,7 @@
 #include "nvkPipeRouteStart.h"
 #include "WinMessageBox.h"
 #include "nvkJigSettings.h"
-#include "nvkPipeJigHooks.h"
+#include "nvkPipeStepServices.h"
 #include "nvkPipeJoining.h"
 #include "nvkTrasseLines.h"
 #include "nvkTubeplanModule.h"
@@ -161,7 +161,6 @@ TEST_F(DrawPartsTest, AStepThatAlreadyRunsVerticallyGetsOnlyItsPipe)
     atEndOf(turn, pipe, 6);
     StepJig failing;
     failing.setData(&turn);
-    nvkResetPipeJigHooks();
     EXPECT_EQ(nvkDrawTrasseParts(&failing, 3000), 0);
     EXPECT_TRUE(live<nvkDbBogen>().empty());
 }
@@ -494,7 +493,6 @@ TEST_F(DrawPartsTest, HeightChangeAfterRoutePipesJoinsEachPipeToItsBendOnItsOwnS
     // on the right; with its bottoms or tops kept level it lies higher or lower by the
     // difference of the pipe radii. The real joining puts an adapter between a DN 50 pipe and a
     // DN 100 bend.
-    nvkResetPipeJigHooks();
     nvkJigSetSetting(L"TRASSE_DEF", std::wstring(L"0:HZ:VL;200:HZ:RL;"));
     const double lift = pipeRadiusOf(bend100) - pipeRadiusOf(bend50);
     ASSERT_GT(lift, 1.0);

@@ -14,7 +14,7 @@
 #include "nvkGewerkeManager.h"
 #include "nvkJigSettings.h"
 #include "nvkPipeBaseJigger.h"
-#include "nvkPipeJigHooks.h"
+#include "nvkPipeStepServices.h"
 #include "nvkTrasseLines.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanSettings.h"
@@ -25,8 +25,6 @@ void RouteFixture::SetUp()
     home = ::mkdtemp(pattern.data());
     ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
     NORVAKVARS::resetSession();
-    nvkResetPipeJigHooks();
-    nvkResetTrasseSeams();
     HostInput::instance().clear();
     // No trades or media unless a test sets them (the route keys then carry no trade code).
     nvkGewerkeManager::instance()->setRecords({});
@@ -62,8 +60,6 @@ void RouteFixture::TearDown()
     vars.reset();
     NORVAKVARS::resetSession();
     std::filesystem::remove_all(home);
-    nvkResetPipeJigHooks();
-    nvkResetTrasseSeams();
     HostInput::instance().clear();
 }
 

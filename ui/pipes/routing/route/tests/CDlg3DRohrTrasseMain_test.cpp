@@ -22,7 +22,7 @@
 #include "nvkBaseLayerPartManager.h"
 #include "nvkGewerkeManager.h"
 #include "nvkPipeConstruct.h"
-#include "nvkTrasseCommand.h"
+#include "nvkPipingCommands.h"
 #include "nvkTrasseDefinition.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanSettings.h"
@@ -323,17 +323,16 @@ TEST_F(RouteDialogTest, TradeAndMediumChoices)
 TEST_F(RouteDialogTest, CommandRunsOneRoutePassAndResetsTheRouteSettings)
 {
     static int seen = -1;
-    nvkResetPipeConstructHooks();
-    nvkPipeConstructHooks().routeStartData = [](nvk3dBaseConstructData*) -> nvk3dBaseConstructData* {
+    nvkPipeStepServices services;
+    services.routeStartData = [](nvk3dBaseConstructData*) -> nvk3dBaseConstructData* {
         seen = nvkTubeplanVars()->getInt(L"TRASSE_GEN", -1, 2);
         nvkTubeplanVars()->set(L"TRASSE_DEF", std::wstring(L"0:HZ:HZV;"), 0);
         return nullptr;
     };
-    cmd3dRohrtrasse();
+    nvkRunRouteCommand(services);
     EXPECT_EQ(seen, 1);
     EXPECT_EQ(vars->getInt(L"TRASSE_GEN", -1, 2), 0);
     EXPECT_EQ(text(L"TRASSE_DEF"), L"");
-    nvkResetPipeConstructHooks();
 }
 
 TEST_F(RouteDialogTest, AScriptFillsTheGridByKeysAndTyping)

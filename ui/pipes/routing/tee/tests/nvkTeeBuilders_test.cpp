@@ -59,7 +59,7 @@ protected:
         HostInput::instance().clear();
         HostInput::instance().push(handleOf(mainPipe));
         for (const wchar_t* a : answers) HostInput::instance().push(a);
-        result = insertTStueckConnection(&data);
+        result = insertTStueckConnection(&data, teeServices);
         std::vector<AcDbObjectId> inserted;
         for (const AcDbObjectId& id : liveIds())
             if (std::find(before.begin(), before.end(), id) == before.end()) inserted.push_back(id);
@@ -103,7 +103,7 @@ TEST_F(TeeBuilderTest, VerticalBranchVariantIsJoinedAllRoundOnTheDrawing)
         AcDbObjectPointer<nvkPartsDataDict> table(pipe->getPartDictId(), AcDb::kForWrite);
         table->setDataCategory(L"1");
     }
-    nvkTeeConnectionSeams().bendVariants = &noBends;
+    teeServices.bendVariants = &noBends;
     // A connection 1 m above the pipe pointing at the pipe's vertical plane.
     const AcDbObjectId source = addPipe(100, AcGePoint3d(1000, 1800, 1000), AcGePoint3d(1000, 800, 1000));
     const std::vector<AcDbObjectId> inserted = connect(source, 1, {L""});
@@ -148,14 +148,14 @@ TEST_F(TeeBuilderTest, RiserBesideThePipeOrCornerAboveItBothJoinedOnTheDrawing)
             AcDbObjectPointer<nvkPartsDataDict> table(pipe->getPartDictId(), AcDb::kForWrite);
             table->setDataCategory(L"1");
         }
-        nvkTeeConnectionSeams().bendVariants = &noBends;
+        teeServices.bendVariants = &noBends;
         const AcDbObjectId source = local.addPipe(100, AcGePoint3d(1000, -800, 2000), AcGePoint3d(1000, -800, 1000));
         const std::vector<AcDbObjectId> before = local.liveIds();
         nvk3dBaseConstructData data = local.portOf(source, 1);
         HostInput::instance().clear();
         HostInput::instance().push(handleOf(local.mainPipe));
         for (const wchar_t* a : c.answers) HostInput::instance().push(a);
-        EXPECT_EQ(insertTStueckConnection(&data), 1);
+        EXPECT_EQ(insertTStueckConnection(&data, teeServices), 1);
         std::vector<AcDbObjectId> inserted;
         for (const AcDbObjectId& id : local.liveIds())
             if (std::find(before.begin(), before.end(), id) == before.end()) inserted.push_back(id);
@@ -194,8 +194,8 @@ TEST_F(TeeBuilderTest, AnAngledTeeSlidesAlongThePipeUntilOneBendReachesItsBranch
         SCOPED_TRACE(c.name);
         TeeFixture local;
         angledTees(local, c.branchAngle);
-        nvkTeeConnectionSeams().bendVariants = &noBends;
-        nvkTeeConnectionSeams().verticalBranch = [](const AcGeLineSeg3d&, const nvk3dBaseConstructData*,
+        teeServices.bendVariants = &noBends;
+        teeServices.verticalBranch = [](const AcGeLineSeg3d&, const nvk3dBaseConstructData*,
                                                     const nvkDbTStueck*, nvkVariantList&, double, int) {};
         // Pointing down, 800 beside the pipe on its branch side and 1 m up.
         const AcDbObjectId source = local.addPipe(100, AcGePoint3d(2000, -800, 2000), AcGePoint3d(2000, -800, 1000));
@@ -205,7 +205,7 @@ TEST_F(TeeBuilderTest, AnAngledTeeSlidesAlongThePipeUntilOneBendReachesItsBranch
         HostInput::instance().push(handleOf(local.mainPipe));
         HostInput::instance().push(L"PREV");  // the last variant: the final section's
         HostInput::instance().push(L"");
-        EXPECT_EQ(insertTStueckConnection(&data), 1);
+        EXPECT_EQ(insertTStueckConnection(&data, teeServices), 1);
         EXPECT_EQ(local.autoConnectCalls, 0);  // a variant, not the fallback
         std::vector<AcDbObjectId> inserted;
         for (const AcDbObjectId& id : local.liveIds())
@@ -234,8 +234,8 @@ TEST_F(TeeBuilderTest, AnAngledTeeSlidesAlongThePipeUntilOneBendReachesItsBranch
 TEST_F(TeeBuilderTest, AnAngledTeeUnderTheCornerGetsOneMoreBendIntoItsBranch)
 {
     angledTees(*this, 45.0);
-    nvkTeeConnectionSeams().bendVariants = &noBends;
-    nvkTeeConnectionSeams().horizontalBranch = [](const AcGeLineSeg3d&, const nvk3dBaseConstructData*,
+    teeServices.bendVariants = &noBends;
+    teeServices.horizontalBranch = [](const AcGeLineSeg3d&, const nvk3dBaseConstructData*,
                                                   const nvkDbTStueck*, nvkVariantList&, double, int, AcGeVector3d&) {};
     const AcDbObjectId source = addPipe(100, AcGePoint3d(1000, 1800, 1000), AcGePoint3d(1000, 800, 1000));
     const std::vector<AcDbObjectId> inserted = connect(source, 1, {L"PREV", L""});
@@ -297,7 +297,7 @@ TEST_F(TeeBuilderTest, WasteWaterBendBridgesTheAngleAndSlidesTheTee)
         AcDbObjectPointer<nvkPartsSet> set(setId, AcDb::kForWrite);
         set->setLruDictFor(L"Boegen", bends45);
     }
-    nvkTeeConnectionSeams().bendVariants = &noBends;
+    teeServices.bendVariants = &noBends;
     // OK for the tee; the bend's dialog comes without a row (the builder's angle is none of the
     // defaults) and opens on the last used 45-degree bends: OK takes them.
     nvkDialogs::clearActions();
@@ -463,7 +463,7 @@ protected:
         AcDbObjectPointer<nvkDbRohr> pipe(mainPipe, AcDb::kForRead);
         AcDbObjectPointer<nvkPartsDataDict> table(pipe->getPartDictId(), AcDb::kForWrite);
         table->setDataCategory(L"1");
-        nvkTeeConnectionSeams().bendVariants = &noBends;
+        teeServices.bendVariants = &noBends;
     }
     static int couplingsAt(const std::vector<AcDbObjectId>& parts, const AcGePoint3d& point)
     {
@@ -691,7 +691,7 @@ TEST_F(PlainEndBranchTest, TheSlidTeeVariantsCarryTheirCouplings)
 // the coupling before the turning bend on the connection.
 TEST_F(PlainEndBranchTest, TheSlidTeeVariantChosenIsJoinedOnTheDrawing)
 {
-    nvkTeeConnectionSeams().verticalBranch = [](const AcGeLineSeg3d&, const nvk3dBaseConstructData*,
+    teeServices.verticalBranch = [](const AcGeLineSeg3d&, const nvk3dBaseConstructData*,
                                                 const nvkDbTStueck*, nvkVariantList&, double, int) {};
     const AcGePoint3d end(2000, -800, 1000);
     const AcDbObjectId source = addPipe(20, AcGePoint3d(2000, -1300, 1000), end);

@@ -117,7 +117,7 @@ TEST_F(TeeConnectionTest, DirectVariantIsSetIntoThePipeAndJoinedAllRound)
     const std::vector<AcDbObjectId> before = liveIds();
     nvk3dBaseConstructData data = portOf(source, 1);
     queue({handleOf(mainPipe).c_str()});
-    ASSERT_EQ(insertTStueckConnection(&data), 1);
+    ASSERT_EQ(insertTStueckConnection(&data, teeServices), 1);
     EXPECT_EQ(dialogsShown(), 1);
     std::vector<AcDbObjectId> inserted;
     for (const AcDbObjectId& id : liveIds())
@@ -218,7 +218,7 @@ TEST_F(TeeConnectionTest, PathsOfTheOperation)
         HostInput::instance().clear();
         HostInput::instance().push(handleOf(local.mainPipe));
         for (const wchar_t* a : c.answers) HostInput::instance().push(a);
-        EXPECT_EQ(insertTStueckConnection(&data), c.result);
+        EXPECT_EQ(insertTStueckConnection(&data, teeServices), c.result);
         AcDbObjectId teeId;
         int tees = 0;
         for (const AcDbObjectId& id : local.liveIds()) {
@@ -239,13 +239,13 @@ TEST_F(TeeConnectionTest, PathsOfTheOperation)
 
 TEST_F(TeeConnectionTest, BuildersRunOnlyForPipeTablesWithADataCategory)
 {
-    nvkTeeConnectionSeams().horizontalBranch = &horizontalDouble;
-    nvkTeeConnectionSeams().verticalBranch = &verticalDouble;
+    teeServices.horizontalBranch = &horizontalDouble;
+    teeServices.verticalBranch = &verticalDouble;
     for (bool category : {false, true}) {
         SCOPED_TRACE(category ? "with category" : "without");
         TeeFixture local;
-        nvkTeeConnectionSeams().horizontalBranch = &horizontalDouble;
-        nvkTeeConnectionSeams().verticalBranch = &verticalDouble;
+        teeServices.horizontalBranch = &horizontalDouble;
+        teeServices.verticalBranch = &verticalDouble;
         dropBendTables(local.mainPipe);
         {
             AcDbObjectPointer<nvkDbRohr> pipe(local.mainPipe, AcDb::kForRead);
@@ -258,7 +258,7 @@ TEST_F(TeeConnectionTest, BuildersRunOnlyForPipeTablesWithADataCategory)
         HostInput::instance().clear();
         HostInput::instance().push(handleOf(local.mainPipe));
         // Known and kept: without a bend table the builders' variants are dropped too.
-        EXPECT_EQ(insertTStueckConnection(&data), 0);
+        EXPECT_EQ(insertTStueckConnection(&data, teeServices), 0);
         EXPECT_EQ(g_builderCalls, category ? 2 : 0);
     }
 }
@@ -287,7 +287,7 @@ TEST_F(TeeConnectionTest, ATeeOnAFallingRunIsTurnedSoItsInletIsNotAboveItsOutlet
         HostInput::instance().clear();
         HostInput::instance().push(handleOf(pipe));
         HostInput::instance().push(L"");  // the first variant
-        EXPECT_EQ(insertTStueckConnection(&data), 1);
+        EXPECT_EQ(insertTStueckConnection(&data, teeServices), 1);
         double rise = 0.0;
         int tees = 0;
         for (const AcDbObjectId& id : local.liveIds()) {
@@ -310,7 +310,7 @@ TEST_F(TeeConnectionTest, FallbackSlidesATeeAndConnectsAutomatically)
     nvk3dBaseConstructData data = portOf(source, 1);
     // The planner slides the tee to a place on the pipe; it is set in there.
     queue({handleOf(mainPipe).c_str(), L"2500,300,0"});
-    EXPECT_EQ(insertTStueckConnection(&data), 1);
+    EXPECT_EQ(insertTStueckConnection(&data, teeServices), 1);
     EXPECT_EQ(autoConnectCalls, 1);
     int tees = 0;
     for (const AcDbObjectId& id : liveIds()) {
@@ -334,14 +334,14 @@ TEST_F(TeeConnectionTest, RefusalsChangeNothing)
     nvk3dBaseConstructData data = portOf(source, 1);
     // A bend is no straight pipe: the message and no dialog.
     queue({handleOf(bendId).c_str()});
-    EXPECT_EQ(insertTStueckConnection(&data), 0);
+    EXPECT_EQ(insertTStueckConnection(&data, teeServices), 0);
     ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
     EXPECT_EQ(nvkMessageBoxes::records()[0].text, L"T-Stücke können nur in starre Rohrleitungen eingefügt werden.");
     EXPECT_EQ(dialogsShown(), 0);
     // Escape at the pick, and no construct data at all.
     queue({kEscapeToken});
-    EXPECT_EQ(insertTStueckConnection(&data), 0);
-    EXPECT_EQ(insertTStueckConnection(nullptr), 0);
+    EXPECT_EQ(insertTStueckConnection(&data, teeServices), 0);
+    EXPECT_EQ(insertTStueckConnection(nullptr, teeServices), 0);
     EXPECT_EQ(liveIds().size(), count);
 }
 
@@ -376,7 +376,7 @@ TEST_F(TeeConnectionTest, TheDialogIsAskedWithThePipesValuesAndCancelChangesNoth
         EXPECT_DOUBLE_EQ(request.branchDn, 80.0);
     }
     queue({handleOf(mainPipe).c_str()});
-    EXPECT_EQ(insertTStueckConnection(&data), 0);
+    EXPECT_EQ(insertTStueckConnection(&data, teeServices), 0);
     EXPECT_EQ(dialogsShown(), 1);
     EXPECT_EQ(liveIds().size(), count);
 }
@@ -389,10 +389,10 @@ TEST_F(TeeConnectionTest, ThePipeIsPickedByAPointOnIt)
     answerDialogWith(L"27260 click IDCANCEL");
     nvk3dBaseConstructData data = portOf(source, 1);
     queue({L"3000,20,0"});
-    EXPECT_EQ(insertTStueckConnection(&data), 0);
+    EXPECT_EQ(insertTStueckConnection(&data, teeServices), 0);
     EXPECT_EQ(dialogsShown(), 1);
     queue({L"3000,400,0"});
-    EXPECT_EQ(insertTStueckConnection(&data), 0);
+    EXPECT_EQ(insertTStueckConnection(&data, teeServices), 0);
     EXPECT_EQ(dialogsShown(), 1);
 }
 

@@ -16,7 +16,6 @@
 #include "nvkDbRohr.h"
 #include "nvkDbTStueck.h"
 #include "nvkPipeBaseJigger.h"
-#include "nvkPipeJigHooks.h"
 #include "nvkTeeConnection.h"
 #include "nvkTubeplanSettings.h"
 #include "nvkUebergangSearch.h"
@@ -40,8 +39,6 @@ TeeFixture::TeeFixture()
     ::setenv("XDG_CONFIG_HOME", ::mkdtemp(pattern.data()), 1);
     NORVAKVARS::resetSession();
     clearUebergangSearchCache();
-    nvkResetTeeConnectionSeams();
-    nvkResetPipeJigHooks();
     nvkMessageBoxes::clearAnswers();
     nvkMessageBoxes::clearRecords();
     HostInput::instance().clear();
@@ -56,15 +53,13 @@ TeeFixture::TeeFixture()
     nvkTubeplanInitDialogVars(vars);
     registerTubeplanDialogResources(nullptr);
     answerDialogWith(L"27260 click IDOK");
-    nvkPipeJigHooks().connectAnschluesse = &autoConnectDouble;
+    teeServices.connectPorts = &autoConnectDouble;
     mainPipe = addPipe(100, AcGePoint3d(0, 0, 0), AcGePoint3d(4000, 0, 0));
 }
 
 TeeFixture::~TeeFixture()
 {
     nvkDialogs::clearActions();
-    nvkResetTeeConnectionSeams();
-    nvkResetPipeJigHooks();
     HostInput::instance().clear();
 }
 

@@ -48,4 +48,7 @@ public:
     AcDbObjectId bend45Row;    // DN 100 45-degree bend
     AcDbObjectId mainPipe;     // DN 100 from (0,0,0) to (4000,0,0)
     static int autoConnectCalls;
+    // What the tee connection builds with: this package's builders, the automatic connection
+    // replaced by a double that counts its calls (autoConnectCalls).
+    nvkTeeConnectionServices teeServices;
 };

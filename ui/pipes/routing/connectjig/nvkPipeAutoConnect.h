@@ -145,6 +145,6 @@ void nvkAutoConnectUndoRouting(const AcDbObjectIdArray& created, nvkDbConnectedO
 
 // The command: both ports picked, options offered.
 void startPipeAutoConnect();
-// Fills / clears the command's seam and the pipe jigs' connection seam.
-void nvkAutoConnectAttach();
-void nvkAutoConnectDetach();
+// The automatic connection of a construction step's keyword ("AUTO-CONNECT": from the first
+// port, the second picked, options offered; "ANSCHWEISS": both ports given, no options).
+int nvkConnectPortsFromStep(AcDbObjectId fromPart, int fromPort, AcDbObjectId toPart, int toPort, std::wstring& message);

@@ -36,7 +36,3 @@
 class nvk3dBaseConstructData;
 
 int weldBranchOntoPipe(nvk3dBaseConstructData* data, nvk3dBaseConstructData* previous);
-
-// Fills the jig seam with this work at module load; detaching puts the seam's default back.
-void nvkWeldBranchAttach();
-void nvkWeldBranchDetach();

@@ -29,7 +29,6 @@
 #include "nvkPartsSet.h"
 #include "nvkPartsSetsManager.h"
 #include "nvkPipeConstructItems.h"
-#include "nvkPipeJigHooks.h"
 #include "nvkSetUcs.h"
 #include "nvkSurfaceHit.h"
 #include "nvkPlaceholderGuard.h"
@@ -251,8 +250,6 @@ bool askBranchData(const Picked& part, double& dn)
     return true;
 }
 
-decltype(nvkPipeJigUpwardHooks::weldBranchOntoPipe) g_previousSeam = nullptr;
-
 }  // namespace
 
 int weldBranchOntoPipe(nvk3dBaseConstructData* data, nvk3dBaseConstructData* previous)
@@ -334,17 +331,4 @@ int weldBranchOntoPipe(nvk3dBaseConstructData* data, nvk3dBaseConstructData* pre
     writable.close();
     data->setBasicData(kItemPipe, copy, partId, index, false);
     return 1;
-}
-
-void nvkWeldBranchAttach()
-{
-    nvkPipeJigUpwardHooks& hooks = nvkPipeJigHooks();
-    if (hooks.weldBranchOntoPipe != &weldBranchOntoPipe) g_previousSeam = hooks.weldBranchOntoPipe;
-    hooks.weldBranchOntoPipe = &weldBranchOntoPipe;
-}
-
-void nvkWeldBranchDetach()
-{
-    nvkPipeJigUpwardHooks& hooks = nvkPipeJigHooks();
-    if (hooks.weldBranchOntoPipe == &weldBranchOntoPipe && g_previousSeam) hooks.weldBranchOntoPipe = g_previousSeam;
 }

@@ -5,6 +5,7 @@
 
 #include "AcDbObjectPointer.h"
 #include "AcGeMatrix3d.h"
+#include "GeometryConstants.h"
 #include "NvkAnschluss.h"
 #include "NvkAnschlussBauteilData.h"
 #include "SolidbaseDbData.h"
@@ -19,9 +20,6 @@
 #include "nvkUebergangSearch.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kTol = 1e-10;
 
 double unitFactor()
 {
