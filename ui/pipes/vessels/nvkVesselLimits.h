@@ -2,6 +2,8 @@
 // reader of a vessel file or of a drawn vessel's data refuses a tree that holds one.
 #pragma once
 
+#include "GeometryConstants.h"
+
 namespace vesselLimits {
 
 constexpr double kMaxLength = 100000.0;  // 100 m: more is a typing slip
@@ -9,7 +11,6 @@ constexpr double kMaxFootSize = 10000.0;
 constexpr double kMaxPressure = 1000.0;  // bar
 constexpr int kMaxFeet = 100;            // per vessel, or per row of a rectangular vessel
 constexpr int kMaxNozzles = 1000;        // per list
-constexpr double kPi = 3.141592653589793;
 constexpr double kMaxTilt = kPi / 2.0;  // a body nozzle's tilt towards the axis
 
 }  // namespace vesselLimits
