@@ -134,7 +134,8 @@ TEST_F(OwnCatalogue, ProductsCarryTheirCataloguesCodesAndInsertionName)
     EXPECT_EQ(product->getInsertName(), L"AK-65") << "drawn from the drawing of its article";
     EXPECT_EQ(nvkCatalogManager::getInstance()->findCatalogInfo(L"KAT")->bgt(), 12);
     nvkCatalogManager::getInstance()->setCatalogListFile(sampleList());
-    EXPECT_EQ(nvkCatalogManager::getInstance()->findCatalogInfo(L"ARM_NORD")->bgt(), 0) << "no BGT in the list";
+    EXPECT_EQ(nvkCatalogManager::getInstance()->findCatalogInfo(L"ARM_NORD")->bgt(), 3);
+    EXPECT_EQ(nvkCatalogManager::getInstance()->findCatalogInfo(L"FLH")->bgt(), 0) << "no BGT in the list";
     EXPECT_EQ(nvkCatalogManager::getInstance()->findProduct(L"ARM_NORD", L"AK-PN16-DN25")->getKDXKzl(), L"");
 }
 
