@@ -261,6 +261,37 @@ TEST_F(VersprungTest, ASingleCrossingOpensByTheSameSpreadWhateverTheCrossedPipes
     EXPECT_NEAR(corners[0], corners[1], 1e-6);
 }
 
+TEST_F(VersprungTest, ASingleCrossingVariantReplacesItsOriginalPipe)
+{
+    // The command builds both sides of a crossing together, so it meets a single variant only
+    // when one side is left: that variant is applied through the step that keeps a chosen one,
+    // and no original pipe may stay under the offset.
+    const AcDbObjectId jumping = addPipe({0, 0, 0}, {6000, 0, 0});
+    const AcDbObjectId crossed = addPipe({3000, -3000, 0}, {3000, 3000, 0});
+    VersprungSettings settings;
+    std::wstring message;
+    std::vector<VersprungVariant> variants =
+        buildCrossingVersprung({jumping}, {crossed}, AcGeVector3d::kZAxis, settings, message);
+    ASSERT_EQ(variants.size(), 2u);
+    std::vector<VersprungVariant> single;
+    single.push_back(std::move(variants[0]));
+    variants.erase(variants.begin());
+    versprungDropVariants(variants);
+    versprungKeepVariant(single, 0);
+    const Parts now = parts();
+    EXPECT_EQ(now.bends.size(), 4u);
+    EXPECT_TRUE(std::find(now.pipes.begin(), now.pipes.end(), jumping) == now.pipes.end()) << "the original goes";
+    EXPECT_TRUE(std::find(now.pipes.begin(), now.pipes.end(), crossed) != now.pipes.end());
+    for (const AcDbObjectId& id : now.pipes) {
+        AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+        const AcGePoint3d a = pipe->startPoint(), b = pipe->endPoint();
+        const bool onOldAxis = std::fabs(a.y) < 1e-6 && std::fabs(b.y) < 1e-6 && std::fabs(a.z) < 1e-6 &&
+                               std::fabs(b.z) < 1e-6;
+        EXPECT_FALSE(onOldAxis && std::min(a.x, b.x) < 3000.0 && std::max(a.x, b.x) > 3000.0)
+            << "no pipe left under the offset";
+    }
+}
+
 TEST_F(VersprungTest, ACrossingIsBuiltWithoutThePivotCheck)
 {
     // A short jumping pipe: its pivot bends would leave it, which only the reference mode refuses.
