@@ -97,6 +97,9 @@ check_case("a package table that matches" EXPECT ok
 check_case("a package table with a wrong use" EXPECT "README.md says package mid uses \\[\\]; it declares \\[base\\]"
   DECLARE "${table_decl}"
   FILES base/b.cpp "//" mid/m.cpp "//" README.md "${table_head}\n| `base` | the base | |\n| `mid` | the middle | |")
+check_case("a table row with letters beyond ASCII is read" EXPECT "README.md says package mid uses \\[\\]; it declares \\[base\\]"
+  DECLARE "${table_decl}"
+  FILES base/b.cpp "//" mid/m.cpp "//" README.md "${table_head}\n| `base` | the base | |\n| `mid` | Wände und Öffnungen | |")
 check_case("a package missing from the table" EXPECT "package mid has no row in the package table of README.md"
   DECLARE "${table_decl}"
   FILES base/b.cpp "//" mid/m.cpp "//" README.md "${table_head}\n| `base` | the base | |")
