@@ -35,11 +35,6 @@ AcDbObjectIdArray selectAll(const RESBUFCLASS& filter)
     return ids;
 }
 
-AcDbObjectId handleToId(const std::wstring& handle, AcDbDatabase* database)
-{
-    return objIdFromHandleString(handle.c_str(), database, nullptr, false);
-}
-
 }  // namespace
 
 std::wstring formatItemNumber(int number)
@@ -65,17 +60,9 @@ int itemNumberOf(AcDbObjectId profile)
 
 int clearItemNumbers()
 {
-    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     RESBUFCLASS references;
     references.AddString(0, L"INSERT");
-    // The number labels named by the profiles, read before their records go.
-    std::vector<AcDbObjectId> numberLabels;
     for (const AcDbObjectId& id : selectAll(references)) {
-        RESBUFCLASS circle;
-        if (circle.readFrom(id, kPosKreisApp)) {
-            const AcDbObjectId label = handleToId(circle.FindString(1005), db);
-            if (!label.isNull()) numberLabels.push_back(label);
-        }
         AcDbObject* reference = nullptr;
         if (acdbOpenObject(reference, id, AcDb::kForWrite) != Acad::eOk) continue;
         RESBUFCLASS remove;
@@ -86,9 +73,13 @@ int clearItemNumbers()
         removeCircle.attachTo(reference);
         reference->close();
     }
-    // Only this module's labels go: the number labels of the profiles and the profile labels
-    // and height marks of the layouts; labels of other modules (pipe labels ...) stay.
-    for (const AcDbObjectId& id : numberLabels) eraseEntity(id);
+    // Every item-number label goes, also those whose profile is gone already: a frame that is
+    // built again erases its profiles first, and their labels would pile up beside the new ones.
+    RESBUFCLASS numberLabels;
+    numberLabels.AddString(0, L"NvkPosNr");
+    for (const AcDbObjectId& id : selectAll(numberLabels)) eraseEntity(id);
+    // Of the other labels only this module's go: the profile labels and height marks of the
+    // layouts; labels of other modules (pipe labels ...) stay.
     RESBUFCLASS labels;
     labels.AddString(0, L"NvkDbLabel");
     for (const AcDbObjectId& id : selectAll(labels)) {

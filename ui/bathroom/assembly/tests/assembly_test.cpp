@@ -21,6 +21,8 @@
 #include "AssemblyCommands.h"
 #include "CIwKonsProfil.h"
 #include "DialogAutomation.h"
+#include "EraseEntity.h"
+#include "FrameConstruction.h"
 #include "MontageLayouts.h"
 #include "MontageTemplate.h"
 #include "NvkAppDbx.h"
@@ -259,6 +261,34 @@ TEST_F(AssemblyTest, NumbersGetModelSpaceLabelsWithoutTheEdition)
     EXPECT_EQ(circle.FindString(1005), handleTextOf(labels[0]));
     ASSERT_EQ(renumberProfiles(), 1);  // renumbering replaces the label
     EXPECT_EQ(allOfType(L"NvkPosNr").length(), 1);
+}
+
+// A frame built again erases its profiles (their records naming the labels go with them) and
+// inserts new ones: the next renumbering leaves one label per profile, not the old beside the new.
+TEST_F(AssemblyTest, RenumberingAfterTheFrameWasBuiltAgainLeavesOneLabelPerProfile)
+{
+    AcDbObjectId wall = preWall(AcGePoint3d(0, 0, 0), AcGePoint3d(1800, 0, 0), 200, 1200);
+    updateKonstruktionForId(wall, true);
+    auto profiles = [] {
+        RESBUFCLASS filter;
+        filter.AddString(0, L"INSERT");
+        filter.AddString(2, L"PROFIL,_PROFIL");
+        AcDbObjectIdArray ids;
+        acedSSGet(L"_X", nullptr, nullptr, filter.chain(), ids);
+        return ids;
+    };
+    const int count = profiles().length();
+    ASSERT_GT(count, 0);
+    ASSERT_EQ(renumberProfiles(), 1);
+    EXPECT_EQ(allOfType(L"NvkPosNr").length(), count);
+    updateKonstruktionForId(wall, true);
+    ASSERT_EQ(profiles().length(), count);
+    ASSERT_EQ(renumberProfiles(), 1);
+    EXPECT_EQ(allOfType(L"NvkPosNr").length(), count);
+    // A label whose profile is gone without the frame being built again goes as well.
+    eraseEntity(profiles()[0]);
+    ASSERT_EQ(renumberProfiles(), 1);
+    EXPECT_EQ(allOfType(L"NvkPosNr").length(), count - 1);
 }
 
 TEST_F(AssemblyTest, TheNumberTextFollowsTheSettings)
