@@ -1,5 +1,6 @@
 #include "ProfileNumbering.h"
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -108,7 +109,8 @@ int numberProfiles()
     for (const AcDbObjectId& id : profiles) {
         AcDbBlockReference* reference = nullptr;
         if (acdbOpenObject(reference, id, AcDb::kForWrite) != Acad::eOk) continue;
-        const double length = reference->scaleFactors().sx;
+        // A mirrored profile is scaled by minus its length: the number belongs to the length.
+        const double length = std::fabs(reference->scaleFactors().sx);
         std::size_t index = 0;
         while (index < lengths.size() && lengths[index] != length) ++index;  // exact: any difference is another rail
         if (index == lengths.size()) lengths.push_back(length);

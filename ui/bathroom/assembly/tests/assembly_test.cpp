@@ -237,11 +237,12 @@ TEST_F(AssemblyTest, EqualLengthsShareANumber)
     setHmVersion(5);
     resetHmVersion5Cache();
     std::vector<AcDbObjectId> profiles;
-    for (double length : {1200.0, 800.0, 1200.0, 600.0, 800.0, 600.0000001}) profiles.push_back(profile(length));
+    // The last one is mirrored (scaled by minus its length): it has the number of its length.
+    for (double length : {1200.0, 800.0, 1200.0, 600.0, 800.0, 600.0000001, -800.0}) profiles.push_back(profile(length));
     ASSERT_EQ(renumberProfiles(), 1);
     std::vector<int> numbers;
     for (const AcDbObjectId& id : profiles) numbers.push_back(itemNumberOf(id));
-    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 1, 3, 2, 4}));
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 1, 3, 2, 4, 2}));
     EXPECT_TRUE(allOfType(L"NvkPosNr").isEmpty());  // the edition labels in the layouts instead
 }
 

@@ -143,7 +143,7 @@ void CStueckliste::countReference(AcDbObjectId reference, int railMode, std::vec
     const std::wstring lowered = lower(name);
 
     if (lowered == L"profil" || lowered == L"_profil") {
-        const double length = scaleX;
+        const double length = std::fabs(scaleX);  // a mirrored rail is scaled by minus its length
         if (railMode == 0) m_fixed[kRailsInMetres].quantity += length / 1000.0;
         else if (railMode == 1) m_fixed[kRailsInBars].quantity += length / 5000.0;
         else if (railMode == 2) railLengths.push_back(static_cast<int>(length));

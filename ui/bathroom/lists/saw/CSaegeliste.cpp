@@ -1,5 +1,6 @@
 #include "CSaegeliste.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -95,7 +96,8 @@ bool CSaegeliste::collectProfiles(const AcDbObjectIdArray& selection)
         const resbuf* number = numbers.Find(1071, 1);
         if (!number) continue;
         tStabStueck piece;
-        piece.length = static_cast<int>(rail->scaleFactors().sx);
+        // A mirrored rail is scaled by minus its length.
+        piece.length = static_cast<int>(std::fabs(rail->scaleFactors().sx));
         piece.itemNumber = itemNumber(static_cast<int>(number->resval.rlong));
         m_pieces.push_back(piece);
         m_pieceRails.push_back(ids[i]);

@@ -195,6 +195,30 @@ TEST_F(StuecklisteTest, RailsInBarsAreCutAndAnOverlongRailIsNamed)
     EXPECT_NE(boxes[0].text.find(L"Installationswand"), std::wstring::npos);
 }
 
+// A mirrored rail is scaled by minus its length: it adds its length in every rail mode.
+TEST_F(StuecklisteTest, AMirroredRailCountsItsLength)
+{
+    const struct {
+        const char* name;
+        int mode;
+        CStueckliste::FixedItem item;
+        double quantity;
+    } cases[] = {
+        {"metres", 0, CStueckliste::kRailsInMetres, 4.3},
+        {"fractional bars", 1, CStueckliste::kRailsInBars, 0.86},
+        {"bars after cutting", 2, CStueckliste::kRailsInBars, 1},
+    };
+    AcDbObjectIdArray ids;
+    for (double length : {-2500.0, 1800.0}) ids.append(block(L"Profil", length));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vars()->set(L"STL_AUSGABE_SCHIENE_TYP", c.mode, 2);
+        CStueckliste list;
+        list.collect(ids);
+        EXPECT_NEAR(list.fixedItem(c.item).quantity, c.quantity, 1e-9);
+    }
+}
+
 TEST_F(StuecklisteTest, WholeWallsComeFromOnePart)
 {
     vars()->set(L"STL_GANZEWAND", 1, 2);

@@ -195,6 +195,24 @@ TEST_F(SawListTest, RailsOfTheDrawingAreGatheredWithTheirItemNumbers)
     EXPECT_EQ(list.bars()[0].pieces.size(), 2u);
 }
 
+// A mirrored rail is scaled by minus its length; it is cut as long as it is.
+TEST_F(SawListTest, AMirroredRailIsListedWithItsLength)
+{
+    AcDbObjectIdArray ids;
+    ids.append(rail(-1780, 5));
+    ids.append(rail(1780, 5));
+    ids.append(rail(-100, 7));
+    CSaegeliste list;
+    ASSERT_TRUE(list.collectProfiles(ids));
+    list.buildSortedList();
+    const std::vector<CString> sorted = {L"2x   Pos.Nr. 05: 1780 mm\n", L"1x   Pos.Nr. 07: 100 mm\n"};
+    EXPECT_EQ(list.sortedTexts(), sorted);
+    list.buildOptimisedList();
+    ASSERT_FALSE(list.optimisedTexts().empty());
+    EXPECT_EQ(list.optimisedTexts()[0],
+              L"5m-Schiene Nr. 1 (Rest: 1340 mm)\n   2x Pos.Nr. 05: 1780 mm\n   1x Pos.Nr. 07: 100 mm\n");
+}
+
 TEST_F(SawListTest, SelectedRailBringsInItsWholeWall)
 {
     const AcDbObjectId wall = corner({0, 0, 0});
