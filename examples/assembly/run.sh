@@ -4,8 +4,9 @@
 # them); the host loads Washplan and the bathroom example's view module and runs the session of
 # assembly.cadhost with item-number labels in the layouts (edition 5): two framed pre-walls, a
 # washbasin from the catalogue, BP_IWLayout over both walls and the plans printed to PDF, the
-# parts, cladding and saw lists printed and exported and the saw labels printed. The PDF
-# pages are read back with pdftotext: each shows its wall's name, dimensions and item numbers.
+# west wall mirrored with its frame, the parts, cladding and saw lists printed and exported and the
+# saw labels printed. The PDF pages are read back with pdftotext: each shows its wall's name,
+# dimensions and item numbers; the saw list holds the mirrored wall's rails with their lengths.
 # Everything goes to out/assembly/.
 set -euo pipefail
 source "$(dirname "$0")/../example_setup.sh" "$1" "$2"
@@ -30,4 +31,9 @@ for list in stueckliste.pdf stueckliste.txt stueckliste.xls stueckliste.asd bepl
     exit 1
   fi
 done
+# The mirrored wall's rails are in the saw list with their lengths, none negative.
+if ! grep -qF "7x Pos.Nr. 03: 100 mm" saegeliste-optimiert.txt || grep -qE "Pos\.Nr\. [^:]*: -" saegeliste-optimiert.txt; then
+  echo "saegeliste-optimiert.txt does not list the mirrored wall's rails with their lengths" >&2
+  exit 1
+fi
 echo "Assembly plans and lists: $out (assembly-wall1.pdf, assembly-wall2.pdf, assembly-wall1.png, assembly-plan.png, Etikettendruck.pdf, session.log)"
