@@ -30,23 +30,20 @@ int whole(double millimetres)
     return static_cast<int>(millimetres);
 }
 
-// The front's outline values that every piece taken from the front carries.
+// The front's outline: the front parts take it. Reveals, niche backs and the pieces below and
+// above openings are rectangles of their own size: with the front's slope values their areas
+// (and the boards, screws and filler counted from them) would follow the front's outline.
 struct FrontShape {
     int kind = 0;
     int e1 = 0, e2 = 0, k = 0, f = 0;
 
-    tFlaechenStueck piece(int width, int height) const
-    {
-        tFlaechenStueck p(kind, width, height, e1, e2, k, f);
-        // The constructor keeps only what the kind uses; a reveal or a piece over an opening
-        // carries the front's values all the same.
-        p.e1 = e1;
-        p.e2 = e2;
-        p.k = k;
-        p.f = f;
-        return p;
-    }
+    tFlaechenStueck piece(int width, int height) const { return tFlaechenStueck(kind, width, height, e1, e2, k, f); }
 };
+
+tFlaechenStueck rectangle(int width, int height)
+{
+    return tFlaechenStueck(tFlaechenStueck::kRectangle, width, height);
+}
 
 class PieceSink {
 public:
@@ -234,10 +231,10 @@ void PrewallCladding::addOpeningReveals(const Opening& opening)
     const double wallDepth = m_wall.depth;
     const std::wstring vertical = m_name + L": " + washplanText(L"Öffnung-Innen Vertikal");
     const std::wstring horizontal = m_name + L": " + washplanText(L"Öffnung-Innen Horizontal");
-    const tFlaechenStueck side = m_shape.piece(whole(wallDepth), whole(opening.top - opening.sill));
+    const tFlaechenStueck side = rectangle(whole(wallDepth), whole(opening.top - opening.sill));
     m_sink.add(side, vertical);
     m_sink.add(side, vertical);
-    const tFlaechenStueck across = m_shape.piece(whole(wallDepth), whole(opening.end - opening.start));
+    const tFlaechenStueck across = rectangle(whole(wallDepth), whole(opening.end - opening.start));
     m_sink.add(across, horizontal);
     if (std::fabs(opening.sill) > kTol) m_sink.add(across, horizontal);
 }
@@ -247,8 +244,8 @@ void PrewallCladding::addPiecesAroundOpenings()
 {
     for (const Opening& opening : m_openings) {
         if (std::fabs(opening.sill) <= kTol) continue;
-        tFlaechenStueck below = m_shape.piece(whole(opening.end - opening.start), whole(opening.sill));
-        tFlaechenStueck above = m_shape.piece(whole(opening.end - opening.start), whole(m_wall.height[0] - opening.top));
+        tFlaechenStueck below = rectangle(whole(opening.end - opening.start), whole(opening.sill));
+        tFlaechenStueck above = rectangle(whole(opening.end - opening.start), whole(m_wall.height[0] - opening.top));
         for (const CIwKonsProfil* profile : m_openingProfiles) {
             const double x = frontX(profile);
             if (!(opening.start < x && x < opening.end)) continue;
@@ -267,7 +264,7 @@ void PrewallCladding::addPartitionBack()
     for (const tFlaechenStueck& part : m_frontParts) m_sink.add(part, named(L"%s: Rückseite"));
     for (const Opening& opening : m_openings) {
         if (!(opening.nicheDepth > 0)) continue;
-        tFlaechenStueck back = m_shape.piece(whole(opening.end - opening.start), whole(opening.top - opening.sill));
+        tFlaechenStueck back = rectangle(whole(opening.end - opening.start), whole(opening.top - opening.sill));
         for (const CIwKonsProfil* profile : m_construction.backVerticals) {
             if (!profile || !profile->active) continue;
             const double x = frontX(profile);

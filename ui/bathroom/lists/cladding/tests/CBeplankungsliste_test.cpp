@@ -92,6 +92,42 @@ TEST_F(CladdingTest, OpeningsSplitTheFrontAndBringTheirReveals)
     ASSERT_EQ(list.names().size(), list.pieces().size());
 }
 
+// On a sloped front (rising from 2000 to 2500) the reveals and the pieces below and above a
+// window are rectangles of their own size: their areas do not follow the front's slope.
+TEST_F(CladdingTest, PiecesAroundAnOpeningOfASlopedFrontCountTheirOwnArea)
+{
+    CVorwand wall;
+    shape(wall, {0, 0, 0}, {3000, 0, 0}, 200, 2000);
+    for (int& flag : wall.roomHigh) flag = 0;
+    wall.height[1] = 2500;
+    ASSERT_TRUE(wall.computeOutline(true));
+    wall.addOpening(1000, 500, 800, 1000, false);
+    ASSERT_EQ(wall.draw(), 1);
+    AcDbObjectIdArray ids;
+    ids.append(wall.entityId);
+    CBeplankungsliste list;
+    ASSERT_TRUE(list.collect(ids));
+    const std::vector<std::string> pieces = dump(list);
+    auto named = [&](std::size_t i, const char* name) { return pieces[i].find(name) != std::string::npos; };
+    int openingWidth = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        if (named(i, "Öffnung-Innen Horizontal")) openingWidth = list.pieces()[i].height;
+    ASSERT_GT(openingWidth, 0) << ::testing::PrintToString(pieces);
+    int reveals = 0, around = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        SCOPED_TRACE(pieces[i]);
+        const tFlaechenStueck& p = list.pieces()[i];
+        const bool reveal = named(i, "Öffnung-Innen");
+        const bool aroundTheWindow = named(i, "Frontfläche") && p.width == openingWidth;
+        if (!reveal && !aroundTheWindow) continue;
+        reveals += reveal;
+        around += aroundTheWindow;
+        EXPECT_EQ(p.area(), double(p.width) * p.height);  // 200 x 1040 counts 208,000 mm², not 304,000
+    }
+    EXPECT_EQ(reveals, 4);
+    EXPECT_EQ(around, 2) << "below and above the window";
+}
+
 TEST_F(CladdingTest, APartitionWallRepeatsItsFrontAsBack)
 {
     const AcDbObjectId wall = freeWall({0, 0, 0}, {2000, 0, 0}, 1200, 1);
