@@ -148,18 +148,50 @@ private:
         addLoose(piece, column, clip.right - clip.left, clip.bottom - clip.top, clip);
     }
 
-    // Boards stand with the long side vertical; every second interval of a high face starts
-    // with half a board, so the horizontal joints of neighbouring strips do not line up.
+    struct Strip {
+        int number;  // counts the intervals (also empty ones) and the strips an interval adds
+        int x0, x1;
+        double hl, hr;  // the outline's heights at the strip's edges
+    };
+
+    // The vertical strips of a piece: one per interval between its joints. An interval wider
+    // than the board's short side is divided into strips of that width (the last one takes the
+    // remainder): no part may be wider than its board.
+    std::vector<Strip> stripsOf(const tFlaechenStueck& piece, const std::vector<std::int32_t>& j) const
+    {
+        std::vector<Strip> strips;
+        // Without profiles of its own a piece is cut to its full height at every edge.
+        const bool ownHeights = !piece.positions.empty() && piece.kind != tFlaechenStueck::kRectangle;
+        auto heightAt = [&](int x) { return ownHeights ? piece.heightAtX(x) : piece.heightAt(0); };
+        int number = 0;
+        for (std::size_t i = 1; i < j.size(); ++i, ++number) {
+            const int x0 = j[i - 1], x1 = j[i];
+            const double left = piece.heightAt(static_cast<int>(i - 1)), right = piece.heightAt(static_cast<int>(i));
+            if (x1 - x0 <= 0) continue;
+            if (x1 - x0 <= m_s) {
+                strips.push_back({number, x0, x1, left, right});
+                continue;
+            }
+            for (int from = x0; from < x1; from += m_s) {
+                const int to = std::min(from + m_s, x1);
+                strips.push_back({number, from, to, from == x0 ? left : heightAt(from), to == x1 ? right : heightAt(to)});
+                if (to < x1) ++number;
+            }
+        }
+        return strips;
+    }
+
+    // Boards stand with the long side vertical; every second strip of a high face starts with
+    // half a board, so the horizontal joints of neighbouring strips do not line up.
     void cutVerticalStrips(const tFlaechenStueck& piece, const std::vector<std::int32_t>& j)
     {
-        const int n = static_cast<int>(j.size());
         const int s = m_s, l = m_l, half = m_l / 2;
-        for (int i = 1; i < n; ++i) {
-            const int x0 = j[static_cast<std::size_t>(i - 1)], x1 = j[static_cast<std::size_t>(i)];
+        const std::vector<Strip> strips = stripsOf(piece, j);
+        for (const Strip& strip : strips) {
+            const int x0 = strip.x0, x1 = strip.x1;
             const int w = x1 - x0;
-            if (w <= 0) continue;
-            const int column = i - 1;
-            const double hl = piece.heightAt(i - 1), hr = piece.heightAt(i);
+            const int column = strip.number;
+            const double hl = strip.hl, hr = strip.hr;
             double hmax = std::max(hl, hr);
             if (piece.kind == tFlaechenStueck::kGable && piece.k > x0 && piece.k < x1) hmax = piece.height;
             // A strip over the flat top of a flat gable reaches the full height, not only the
@@ -167,7 +199,7 @@ private:
             if (piece.kind == tFlaechenStueck::kFlatGable && x0 <= piece.width - piece.f && x1 >= piece.k)
                 hmax = std::max<double>(hmax, piece.height);
             int y = 0;
-            if ((i - 1) % 2 == 1 && piece.height > l) {
+            if (strip.number % 2 == 1 && piece.height > l) {
                 const RECT source = makeRect(x0, 0, x1, half);
                 if (std::min(hl, hr) > half && w > s / 2) {
                     tPlatte part = makePart(piece, column, w, half, source);

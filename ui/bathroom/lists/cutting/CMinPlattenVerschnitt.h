@@ -1,7 +1,8 @@
 // Board-cutting optimisation of cladding pieces: cuts each piece at its profiles into parts
 // (horizontal brick rows with staggered joints for wide, low faces; otherwise vertical strips,
-// every second one starting with half a board), then packs the loose parts, largest first,
-// into the smallest fitting offcut or onto new boards.
+// every second one starting with half a board; an interval wider than a board is divided into
+// strips of the board's width), then packs the loose parts, largest first, into the smallest
+// fitting offcut or onto new boards.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -219,26 +220,45 @@ TEST(CMinPlattenVerschnitt, RestsBelowFivePercentAreWaste)
     }
 }
 
-TEST(CMinPlattenVerschnitt, OversizedPartGetsABoardOfItsOwn)
+// An interval wider than the board's short side is cut into strips of that width, the last one
+// taking the remainder: every part lies inside its board, and the face is covered.
+TEST(CMinPlattenVerschnitt, AFaceWiderThanABoardIsCutIntoStripsOfTheBoardsWidth)
 {
-    // On boards 1000 x 1100 the strip 1200 x 1100 of a face 1200 wide is wider than a board and
-    // its top 1200 x 500 fits in neither orientation: each gets a board of its own, and no rest
-    // reaches beyond a board.
-    CMinPlattenVerschnitt cutter;
-    cutter.setBoardSize(1000, 1100);
-    const std::vector<tFlaechenStueck> pieces{piece(0, 1200, 1600), piece(0, 300, 200)};
-    std::vector<tGrundPlatte> boards;
-    std::vector<tRest> rests;
-    ASSERT_TRUE(cutter.optimize(pieces, boards, &rests));
-    ASSERT_EQ(boards.size(), 2u);
-    ASSERT_EQ(boards[1].parts.size(), 2u);
-    EXPECT_TRUE(sameRect(boards[1].parts[0].place, 0, 0, 500, 1200));
-    EXPECT_TRUE(inside(boards[1].parts[1].place, 1000, 1100));
-    for (const tRest& r : rests) {
-        EXPECT_GT((r.rect.right - r.rect.left) * (r.rect.bottom - r.rect.top), 0);
-        EXPECT_TRUE(inside(r.rect, 1000, 1100)) << text(r.rect);
+    struct Case {
+        const char* name;
+        int boardWidth, boardHeight;
+        std::vector<tFlaechenStueck> pieces;
+        std::size_t boards;
+        std::vector<int> stripWidths;  // of the first piece, left to right
+    };
+    const Case cases[] = {
+        {"3000 x 1200 without profiles needs three boards", 1000, 1500, {piece(0, 3000, 1200)}, 3, {1000, 1000, 1000}},
+        {"1200 wide on boards 1000 x 1100", 1000, 1100, {piece(0, 1200, 1600), piece(0, 300, 200)}, 3, {1000, 200}},
+        {"a sloped face with one wide interval", 1000, 1500, {piece(1, 2600, 2400, {400}, 1800)}, 5, {400, 1000, 1000, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMinPlattenVerschnitt cutter;
+        cutter.setBoardSize(c.boardWidth, c.boardHeight);
+        std::vector<tGrundPlatte> boards;
+        ASSERT_TRUE(cutter.optimize(c.pieces, boards));
+        EXPECT_EQ(boards.size(), c.boards);
+        std::vector<int> lefts;
+        for (const tGrundPlatte& board : boards)
+            for (const tPlatte& part : board.parts) {
+                EXPECT_TRUE((part.width <= c.boardWidth && part.height <= c.boardHeight) ||
+                            (part.width <= c.boardHeight && part.height <= c.boardWidth))
+                    << part.width << " x " << part.height;
+                if (part.pieceIndex == 0 && part.source.top == 0) lefts.push_back(part.source.left);
+            }
+        std::sort(lefts.begin(), lefts.end());
+        std::vector<int> widths;
+        for (std::size_t i = 0; i < lefts.size(); ++i)
+            widths.push_back((i + 1 < lefts.size() ? lefts[i + 1] : c.pieces[0].width) - lefts[i]);
+        EXPECT_EQ(widths, c.stripWidths);
+        expectBoardsSound(boards, c.boardWidth, c.boardHeight);
+        expectPiecesCovered(c.pieces, boards);
     }
-    expectPiecesCovered(pieces, boards);
 }
 
 TEST(CMinPlattenVerschnitt, SecondAndFourthStripsShareABoard)
@@ -319,7 +339,7 @@ TEST(CMinPlattenVerschnitt, GeneratedFacesArePackedSoundly)
             const int f = std::uniform_int_distribution<int>(0, w - k)(random);
             tFlaechenStueck p(kind(random), w, h, low, std::max(1, low - 100), k, f);
             // A first interval above half a board's length makes wide, low faces brick rows; no
-            // interval is wider than a board (such a part would be listed undivided).
+            // interval is wider than a board (those are divided, as tested above).
             for (int x = std::uniform_int_distribution<int>(300, 1000)(random); x < w; x += spacing(random))
                 p.positions.push_back(x);
             if (p.width - (p.positions.empty() ? 0 : p.positions.back()) > 1000) p.positions.push_back(p.width - 500);
