@@ -42,6 +42,15 @@ std::wstring asdPositionText(const std::wstring& text)
 
 namespace {
 
+void showExportFailure(const CString& path)
+{
+    MessageBoxW(nullptr,
+                sformat(washplanText(L"Die Stückliste konnte nicht nach \"%s\" exportiert werden.").c_str(),
+                        path.GetString())
+                    .c_str(),
+                nullptr, MB_OK | MB_ICONERROR);
+}
+
 std::wstring beforeBar(const std::wstring& number)
 {
     const std::size_t bar = number.find(L'|');
@@ -129,6 +138,11 @@ bool CStueckliste::writeAsd(const CString& path) const
     const std::string bytes = basekit::toCp1252(windowsText);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
+    // A full disk or a failed close leaves a short file: that is no export.
+    if (!out) {
+        showExportFailure(path);
+        return false;
+    }
     return true;
 }
 
@@ -143,12 +157,7 @@ int exportMaterialStueckliste(int kind, const AcDbObjectIdArray& selection, cons
     else result = list.writeAsd(path) ? 1 : 0;
     // The ASD writer has told the user itself; a failed text or spreadsheet export would
     // otherwise end without a word.
-    if (!result && kind != 3)
-        MessageBoxW(nullptr,
-                    sformat(washplanText(L"Die Stückliste konnte nicht nach \"%s\" exportiert werden.").c_str(),
-                            path.GetString())
-                        .c_str(),
-                    nullptr, MB_OK | MB_ICONERROR);
+    if (!result && kind != 3) showExportFailure(path);
     return result;
 }
 

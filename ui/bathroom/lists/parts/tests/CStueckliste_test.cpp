@@ -307,6 +307,12 @@ TEST_F(StuecklisteTest, ExportsAreReadBackByOutsideReaders)
     EXPECT_EQ(exportMaterialStueckliste(3, ids, (m_home / "fehlt" / "liste.asd").wstring().c_str()), 0);
     ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
     EXPECT_EQ(nvkMessageBoxes::records()[0].icon, L"error");
+    // An ASD file that opens but cannot be written (a full disk) is no export either.
+    nvkMessageBoxes::clearRecords();
+    EXPECT_EQ(exportMaterialStueckliste(3, ids, L"/dev/full"), 0);
+    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+    EXPECT_EQ(nvkMessageBoxes::records()[0].icon, L"error");
+    EXPECT_NE(nvkMessageBoxes::records()[0].text.find(L"/dev/full"), std::wstring::npos);
 }
 
 TEST(AsdPositionText, KeepsSixFieldsAndJoinsLines)
