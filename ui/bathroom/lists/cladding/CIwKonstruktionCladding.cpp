@@ -274,13 +274,13 @@ void PrewallCladding::addPartitionBack()
     }
 }
 
-// Step 6: the end faces of open ends.
+// Step 6: the end faces of open ends (also with no cladding thickness: the face is there).
 void PrewallCladding::addEndFaces()
 {
     const double wallDepth = m_wall.depth;
-    if (m_startCladding > 0)
+    if (m_construction.isStartOpen())
         m_sink.add(tFlaechenStueck(0, whole(wallDepth), whole(m_wall.height[0])), named(L"%s: linke Stirnseite"));
-    if (m_endCladding > 0)
+    if (m_construction.isEndOpen())
         m_sink.add(tFlaechenStueck(0, whole(wallDepth), whole(m_wall.height[1])), named(L"%s: rechte Stirnseite"));
 }
 

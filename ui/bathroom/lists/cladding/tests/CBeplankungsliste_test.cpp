@@ -72,6 +72,24 @@ TEST_F(CladdingTest, AWallAgainstTheBuildingWithFreeEndsHasFrontEndFacesAndShelf
         EXPECT_NEAR(partArea[int(i)], list.pieces()[i].area(), 1.0) << pieces[i];
 }
 
+// A free end is clad whatever the cladding thickness: with thickness 0 the front keeps its full
+// width and the end faces are still listed.
+TEST_F(CladdingTest, FreeEndsAreCladAlsoWithoutCladdingThickness)
+{
+    roomCorner();
+    GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 0.0, 0);
+    const AcDbObjectId wall = freeWall({3000, 0, 0}, {1000, 0, 0});
+    AcDbObjectIdArray ids;
+    ids.append(wall);
+    CBeplankungsliste list;
+    ASSERT_TRUE(list.collect(ids));
+    const std::vector<std::string> pieces = dump(list);
+    ASSERT_EQ(pieces.size(), 4u) << ::testing::PrintToString(pieces);
+    EXPECT_EQ(pieces[0].substr(0, pieces[0].find(' ')), "2000x1200") << pieces[0];
+    EXPECT_EQ(pieces[1], "200x1200 k0 linke Stirnseite");
+    EXPECT_EQ(pieces[2], "200x1200 k0 rechte Stirnseite");
+}
+
 TEST_F(CladdingTest, OpeningsSplitTheFrontAndBringTheirReveals)
 {
     const AcDbObjectId wall = freeWall({0, 0, 0}, {4000, 0, 0}, 2000, 0, {{800, 0, 700, 1200}, {2500, 600, 800, 600}});
