@@ -84,11 +84,6 @@ void labelProfilesInViewport(AcDbObjectId viewport, CInstwand* wall)
     u = u.isZeroLength() ? up.crossProduct(v) : u;  // seen from above: across the screen
     u = u.isZeroLength() ? AcGeVector3d::kXAxis : u.normal();
 
-    AcGeVector3d screenRight = AcGeVector3d::kZAxis.crossProduct(v);
-    screenRight = screenRight.isZeroLength() ? up.crossProduct(v) : screenRight;
-    screenRight = screenRight.isZeroLength() ? AcGeVector3d::kXAxis : screenRight.normal();
-    const AcGeVector3d screenUp = v.crossProduct(screenRight).normal();
-
     std::vector<AcGePoint3d> labelPoints, anchors;
     for (const AcDbObjectId& id : profiles) {
         // A profile without a number gets no label rather than the number of the one before.
@@ -118,10 +113,10 @@ void labelProfilesInViewport(AcDbObjectId viewport, CInstwand* wall)
             p += kLabelStep * step;
         }
         std::map<std::wstring, std::wstring> attributes{{L"POSNR", formatItemNumber(number)}};
-        // The label library lays the label into the plane of its two directions: the viewport's
-        // screen axes, so that it reads from the viewer's side.
-        const AcDbObjectId label = nvkLabelManager::createLabel(kProfileLabelKind, 11, block, id, c, p, screenRight,
-                                                                screenUp, attributes, viewport, properties, -1);
+        // Across the view and the view itself: the label library lays the label into the view,
+        // facing the viewer.
+        const AcDbObjectId label = nvkLabelManager::createLabel(kProfileLabelKind, 11, block, id, c, p, u, v,
+                                                                attributes, viewport, properties, -1);
         labelPoints.push_back(p);
         anchors.push_back(c);
         nvkDbLabel* made = nullptr;
