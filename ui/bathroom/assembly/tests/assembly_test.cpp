@@ -453,6 +453,51 @@ TEST_F(AssemblyTest, LabelsOfProfilesAtOnePlaceArePushedApartAndANumberlessOneGe
     EXPECT_GE(apart.length(), kLabelSpacing);
 }
 
+// Profiles whose centres lie on the line through the wall's reference point along the view:
+// moving a label away from the reference point would only move it along the view, so it moves
+// across the view instead, and the placing ends.
+TEST_F(AssemblyTest, LabelsOnTheLineOfSightThroughTheReferencePointAreStillPushedApart)
+{
+    setHmVersion(5);
+    resetHmVersion5Cache();
+    const AcDbObjectId wallId = preWall(AcGePoint3d(0, 0, 0), AcGePoint3d(1800, 0, 0), 200, 1200);
+    std::unique_ptr<CInstwand> wall(openInstwand(wallId, true, 1));
+    ASSERT_TRUE(wall);
+    AcDbEntity* body = nullptr;
+    ASSERT_EQ(acdbOpenObject(body, wallId, AcDb::kForRead), Acad::eOk);
+    AcDbExtents box;
+    ASSERT_EQ(body->getGeomExtents(box), Acad::eOk);
+    body->close();
+    // The reference point: the plan box's floor corners in order, halving towards each.
+    const AcGePoint3d low = box.minPoint(), high = box.maxPoint();
+    AcGePoint3d q = low;
+    for (const AcGePoint3d& corner : {AcGePoint3d(high.x, low.y, low.z), AcGePoint3d(high.x, high.y, low.z),
+                                      AcGePoint3d(low.x, high.y, low.z)})
+        q = q + (corner - q) / 2.0;
+    const std::wstring layer = wall->composeLayerName(L"S", L"BEFEST", false);
+    // Rails 100 long, centred on q and 50 behind it along the view from the front.
+    profile(100, AcGePoint3d(q.x - 50, q.y, q.z), layer);
+    profile(100, AcGePoint3d(q.x - 50, q.y + 50, q.z), layer);
+    ASSERT_EQ(renumberProfiles(), 1);
+    ArxViewState view = arxCurrentView();
+    const ArxViewState before = view;
+    view.direction = AcGeVector3d(0, -1, 0);
+    arxSetCurrentView(view);
+    labelProfilesInViewport(AcDbObjectId::kNull, wall.get());
+    arxSetCurrentView(before);
+    std::vector<AcGePoint3d> positions;
+    for (const AcDbObjectId& id : allOfType(L"NvkDbLabel")) {
+        nvkDbLabel* label = nullptr;
+        ASSERT_EQ(acdbOpenObject(label, id, AcDb::kForRead), Acad::eOk);
+        positions.push_back(label->position());
+        label->close();
+    }
+    ASSERT_EQ(positions.size(), 2u);
+    AcGeVector3d apart = positions[1] - positions[0];
+    apart.y = 0;  // measured across the view from the front
+    EXPECT_GE(apart.length(), kLabelSpacing);
+}
+
 TEST_F(AssemblyTest, ASecondLayoutRunReusesTheLayoutAndReplacesItsDimensions)
 {
     preWall(AcGePoint3d(0, 0, 0), AcGePoint3d(1800, 0, 0), 200, 1200);
