@@ -140,6 +140,17 @@ protected:
         }
         return ObjektEinfuegen(reference);
     }
+    // In the edition with labels in the layouts: a drawn wall 1800 long, opened, and the layer of
+    // its rails.
+    std::unique_ptr<CInstwand> wallForLabels(std::wstring& railLayer)
+    {
+        setHmVersion(5);
+        resetHmVersion5Cache();
+        const AcDbObjectId wallId = preWall(AcGePoint3d(0, 0, 0), AcGePoint3d(1800, 0, 0), 200, 1200);
+        std::unique_ptr<CInstwand> wall(openInstwand(wallId, true, 1));
+        if (wall) railLayer = wall->composeLayerName(L"S", L"BEFEST", false);
+        return wall;
+    }
     fs::path m_root;
     int m_sheets = 0;
 };
@@ -426,12 +437,9 @@ TEST_F(AssemblyTest, TheHeightMarkStandsAMetreAboveTheFinishedFloor)
 
 TEST_F(AssemblyTest, LabelsOfProfilesAtOnePlaceArePushedApartAndANumberlessOneGetsNone)
 {
-    setHmVersion(5);
-    resetHmVersion5Cache();
-    const AcDbObjectId wallId = preWall(AcGePoint3d(0, 0, 0), AcGePoint3d(1800, 0, 0), 200, 1200);
-    std::unique_ptr<CInstwand> wall(openInstwand(wallId, true, 1));
+    std::wstring layer;
+    std::unique_ptr<CInstwand> wall = wallForLabels(layer);
     ASSERT_TRUE(wall);
-    const std::wstring layer = wall->composeLayerName(L"S", L"BEFEST", false);
     // Two rails at one place.
     profile(600, AcGePoint3d(600, -100, 0), layer);
     profile(600, AcGePoint3d(600, -100, 0), layer);
@@ -458,13 +466,11 @@ TEST_F(AssemblyTest, LabelsOfProfilesAtOnePlaceArePushedApartAndANumberlessOneGe
 // across the view instead, and the placing ends.
 TEST_F(AssemblyTest, LabelsOnTheLineOfSightThroughTheReferencePointAreStillPushedApart)
 {
-    setHmVersion(5);
-    resetHmVersion5Cache();
-    const AcDbObjectId wallId = preWall(AcGePoint3d(0, 0, 0), AcGePoint3d(1800, 0, 0), 200, 1200);
-    std::unique_ptr<CInstwand> wall(openInstwand(wallId, true, 1));
+    std::wstring layer;
+    std::unique_ptr<CInstwand> wall = wallForLabels(layer);
     ASSERT_TRUE(wall);
     AcDbEntity* body = nullptr;
-    ASSERT_EQ(acdbOpenObject(body, wallId, AcDb::kForRead), Acad::eOk);
+    ASSERT_EQ(acdbOpenObject(body, wall->entityId, AcDb::kForRead), Acad::eOk);
     AcDbExtents box;
     ASSERT_EQ(body->getGeomExtents(box), Acad::eOk);
     body->close();
@@ -474,7 +480,6 @@ TEST_F(AssemblyTest, LabelsOnTheLineOfSightThroughTheReferencePointAreStillPushe
     for (const AcGePoint3d& corner : {AcGePoint3d(high.x, low.y, low.z), AcGePoint3d(high.x, high.y, low.z),
                                       AcGePoint3d(low.x, high.y, low.z)})
         q = q + (corner - q) / 2.0;
-    const std::wstring layer = wall->composeLayerName(L"S", L"BEFEST", false);
     // Rails 100 long, centred on q and 50 behind it along the view from the front.
     profile(100, AcGePoint3d(q.x - 50, q.y, q.z), layer);
     profile(100, AcGePoint3d(q.x - 50, q.y + 50, q.z), layer);

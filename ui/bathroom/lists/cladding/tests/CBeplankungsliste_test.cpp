@@ -26,6 +26,14 @@ protected:
         EXPECT_EQ(wall.draw(), 1);
         return wall.entityId;
     }
+    // The pieces of one wall, collected into the list.
+    static std::vector<std::string> piecesOf(AcDbObjectId wall, CBeplankungsliste& list)
+    {
+        AcDbObjectIdArray ids;
+        ids.append(wall);
+        EXPECT_TRUE(list.collect(ids));
+        return dump(list);
+    }
     static std::string text(const CString& s) { return basekit::toUtf8(s.str()); }
     static std::vector<std::string> dump(const CBeplankungsliste& list)
     {
@@ -50,12 +58,8 @@ TEST_F(CladdingTest, AWallAgainstTheBuildingWithFreeEndsHasFrontEndFacesAndShelf
 {
     roomCorner();
     // Run from right to left: the depth lies to the right, into the room; both ends stand free.
-    const AcDbObjectId wall = freeWall({3000, 0, 0}, {1000, 0, 0});
-    AcDbObjectIdArray ids;
-    ids.append(wall);
     CBeplankungsliste list;
-    ASSERT_TRUE(list.collect(ids));
-    const std::vector<std::string> pieces = dump(list);
+    const std::vector<std::string> pieces = piecesOf(freeWall({3000, 0, 0}, {1000, 0, 0}), list);
     ASSERT_EQ(pieces.size(), 4u) << ::testing::PrintToString(pieces);
     ASSERT_EQ(list.names().size(), 4u);
     EXPECT_EQ(pieces[0].substr(0, pieces[0].find(' ')), "1960x1180") << pieces[0];
@@ -78,12 +82,8 @@ TEST_F(CladdingTest, FreeEndsAreCladAlsoWithoutCladdingThickness)
 {
     roomCorner();
     GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 0.0, 0);
-    const AcDbObjectId wall = freeWall({3000, 0, 0}, {1000, 0, 0});
-    AcDbObjectIdArray ids;
-    ids.append(wall);
     CBeplankungsliste list;
-    ASSERT_TRUE(list.collect(ids));
-    const std::vector<std::string> pieces = dump(list);
+    const std::vector<std::string> pieces = piecesOf(freeWall({3000, 0, 0}, {1000, 0, 0}), list);
     ASSERT_EQ(pieces.size(), 4u) << ::testing::PrintToString(pieces);
     EXPECT_EQ(pieces[0].substr(0, pieces[0].find(' ')), "2000x1200") << pieces[0];
     EXPECT_EQ(pieces[1], "200x1200 k0 linke Stirnseite");
@@ -121,11 +121,8 @@ TEST_F(CladdingTest, PiecesAroundAnOpeningOfASlopedFrontCountTheirOwnArea)
     ASSERT_TRUE(wall.computeOutline(true));
     wall.addOpening(1000, 500, 800, 1000, false);
     ASSERT_EQ(wall.draw(), 1);
-    AcDbObjectIdArray ids;
-    ids.append(wall.entityId);
     CBeplankungsliste list;
-    ASSERT_TRUE(list.collect(ids));
-    const std::vector<std::string> pieces = dump(list);
+    const std::vector<std::string> pieces = piecesOf(wall.entityId, list);
     auto named = [&](std::size_t i, const char* name) { return pieces[i].find(name) != std::string::npos; };
     int openingWidth = 0;
     for (std::size_t i = 0; i < pieces.size(); ++i)
