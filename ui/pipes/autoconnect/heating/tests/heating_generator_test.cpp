@@ -1066,4 +1066,36 @@ TEST_F(HeatingGeneratorTest, ARiserShorterThanTheShortestPipeIsCounted)
     }
 }
 
+TEST_F(HeatingGeneratorTest, ASwanNeckBringsTheLegBackToItsTeesHeight)
+{
+    // The flow leg crosses the return pipe on its way to a block connection level with the network:
+    // past the crossing the leg comes back to the tee's height (the rise of the bends included), so
+    // that it runs straight on into the connection, no corner and no riser.
+    const AcGePoint3d at(1500, 900, 0);
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId ret = addCopperPipe(20, {0, 200, 0}, {4000, 200, 0}, L"EG_A1_H_01_ROHRE_RL");
+    join(flow, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+    join(ret, 1, addCopperPipe(20, {4000, 200, 0}, {5000, 200, 0}, L"EG_A1_H_01_ROHRE_RL"), 0);
+    join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+    const AcDbObjectId radiator =
+        addLinedFixture(L"LEVEL", {{at, at + AcGeVector3d(0, 100, 0)}}, {{L"VL", at}});
+    select({flow, ret, radiator});
+    queueDialog(L"30048 click IDOK");
+    engine.genPipesHz();
+    EXPECT_EQ(engine.failureCount, 0u);
+    ASSERT_EQ(engine.newTeeIds.length(), 1);
+    EXPECT_TRUE(engine.crossingFlags[engine.newTeeIds.first()]);
+    EXPECT_EQ(madeBends(M_PI / 4).size(), 3u);
+    EXPECT_TRUE(madeBends(M_PI / 2).empty()) << "no corner";
+    // The last 45 degree bend levels out at the tee's height.
+    double lowest = 1e9;
+    for (const AcDbObjectId& id : madeBends(M_PI / 4)) {
+        AcDbObjectPointer<nvkDbBogen> bend(id, AcDb::kForRead);
+        lowest = std::min(lowest, bend->getAnschluss(1)->getPosition().z);
+    }
+    EXPECT_NEAR(lowest, 0.0, 1e-6);
+    EXPECT_TRUE(reaches(at));
+    expectEverythingJoined({at, {0, 200, 0}});
+}
+
 }  // namespace
