@@ -577,6 +577,21 @@ TEST_F(HeatingGeneratorTest, AnEndLegsChainEndsOnItsConnectionOrTheNetworksPipeR
         EXPECT_NEAR(r.legPipes, fittings + gap, 1e-6);
         EXPECT_EQ(r.legPipeDn, 20.0) << "the network's own pipe";
     }
+    // The chain search bridges the distance exactly or finds nothing: at no distance does a chain
+    // stop short of the connection (which would leave a gap to stretch a pipe across or to bridge
+    // with another). Every run reaches the connection with every other port joined.
+    for (double gap = 0.0; gap <= 120.0; gap += 5.0) {
+        SCOPED_TRACE(testing::Message() << gap << " beyond the fittings");
+        const Run r = run(far.outletY + fittings + gap, {});
+        EXPECT_TRUE(r.reached);
+        if (r.failures == 0) {
+            EXPECT_GT(r.legParts, 1) << "the chain";
+        } else {
+            EXPECT_EQ(r.failures, 1u);
+            EXPECT_EQ(r.legParts, 1) << "the network's pipe only";
+            EXPECT_NEAR(r.legPipes, fittings + gap, 1e-6);
+        }
+    }
 }
 
 TEST_F(HeatingGeneratorTest, OneHoseAtAFreeEndRunsFromTheNetworkThroughTheEndBendsCorner)
