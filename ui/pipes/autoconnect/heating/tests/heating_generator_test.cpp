@@ -447,7 +447,9 @@ TEST_F(HeatingGeneratorTest, FlexibleLegPastACrossingPipeLeadsAlongTheTurnedBran
         ASSERT_GE(path.length(), 3);
         EXPECT_TRUE(path[0].isEqualTo(branch));
         EXPECT_TRUE(path[1].isEqualTo(branch + along * 50.0));
-        // Over the return pipe (radius 13.45) by the bypass distance.
+        // Over the return pipe (radius 13.45) by the bypass distance, where the leg crosses it (the
+        // return pipe's middle lies at x = 2000).
+        EXPECT_NEAR(path[2].x, 1500.0, 1e-6);
         EXPECT_NEAR(path[2].y, 200.0, 20.0);
         EXPECT_GT(path[2].z, 13.45);
         EXPECT_TRUE(portJoined(radiator, 0));
