@@ -442,3 +442,55 @@ TEST_F(AssemblyTest, ASecondLayoutRunReusesTheLayoutAndReplacesItsDimensions)
     EXPECT_EQ(acdbLayoutManager()->countLayouts(), layouts);
     EXPECT_EQ(static_cast<std::size_t>(allOfType(L"DIMENSION").length()), dimensions);
 }
+
+TEST_F(AssemblyTest, ASecondLayoutRunLeavesNoUnusedLabelBlock)
+{
+    // Two walls, each with a height mark in its front viewport. The height marks (and profile
+    // labels) are made anew by every run, each with a block definition loaded for it: a second
+    // run leaves the drawing with as many anonymous blocks as one run, every one shown by a label.
+    preWall(AcGePoint3d(0, 0, 0), AcGePoint3d(1800, 0, 0), 200, 1200);
+    preWall(AcGePoint3d(0, 1000, 0), AcGePoint3d(0, 2200, 0), 200, 1200);
+    auto run = [&] {
+        for (int wall = 0; wall < 2; ++wall) {
+            nvkDialogs::queueAction(L"nvkDlgStringSelect select 1001 1");
+            nvkDialogs::queueAction(L"nvkDlgStringSelect click IDOK");
+        }
+        HostInput::instance().push(L"ALL");
+        HostInput::instance().push(L"");
+        cmdIWLayout();
+        nvkDialogs::clearActions();
+    };
+    // The live anonymous blocks, and those of them that a live label shows.
+    auto anonymousBlocks = [&](int& shown) {
+        std::vector<AcDbObjectId> labelBlocks;
+        for (const AcDbObjectId& id : allOfType(L"NvkDbLabel")) {
+            nvkDbLabel* label = nullptr;
+            if (acdbOpenObject(label, id, AcDb::kForRead) != Acad::eOk) continue;
+            labelBlocks.push_back(label->blockId());
+            label->close();
+        }
+        int count = 0;
+        shown = 0;
+        AcDbBlockTable* table = nullptr;
+        EXPECT_EQ(db()->getBlockTable(table, AcDb::kForRead), Acad::eOk);
+        for (const AcDbObjectId& id : table->recordIds()) {
+            AcDbBlockTableRecord* block = nullptr;
+            if (acdbOpenObject(block, id, AcDb::kForRead) != Acad::eOk) continue;
+            if (block->isAnonymous() && !block->isLayout()) {
+                ++count;
+                if (std::find(labelBlocks.begin(), labelBlocks.end(), id) != labelBlocks.end()) ++shown;
+            }
+            block->close();
+        }
+        table->close();
+        return count;
+    };
+    run();
+    int shown = 0;
+    const int once = anonymousBlocks(shown);
+    ASSERT_EQ(once, 2) << "one height mark per wall";
+    EXPECT_EQ(shown, once);
+    run();
+    EXPECT_EQ(anonymousBlocks(shown), once);
+    EXPECT_EQ(shown, once);
+}
