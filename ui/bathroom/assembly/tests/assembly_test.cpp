@@ -494,3 +494,35 @@ TEST_F(AssemblyTest, ASecondLayoutRunLeavesNoUnusedLabelBlock)
     EXPECT_EQ(anonymousBlocks(shown), once);
     EXPECT_EQ(shown, once);
 }
+
+TEST_F(AssemblyTest, ViewportsWithoutItemNumbersFreezeTheTextsLayerTheLabelsLieOn)
+{
+    // The item-number labels lie on the wall's texts layer of the current storey and plant; the
+    // viewports of the plan that show no item numbers (TOP and SW of the template) freeze that
+    // layer, the front view (with item numbers) does not.
+    const AcDbObjectId body = preWall(AcGePoint3d(0, 0, 0), AcGePoint3d(1800, 0, 0), 200, 1200);
+    std::unique_ptr<CInstwand> wall(openInstwand(body, false, 1));
+    ASSERT_TRUE(wall);
+    // The layer of labels made before (by BP_PositionComponent, say).
+    const AcDbObjectId labelsLayer = nvkLayerUtil::getLayerId(wall->composeLayerName(L"S", L"TEXTE", true).c_str());
+    ASSERT_FALSE(labelsLayer.isNull());
+    nvkDialogs::queueAction(L"nvkDlgStringSelect select 1001 1");
+    nvkDialogs::queueAction(L"nvkDlgStringSelect click IDOK");
+    HostInput::instance().push(L"ALL");
+    HostInput::instance().push(L"");
+    cmdIWLayout();
+    const AcDbObjectId layoutId = getMontageLayout(wall->getDisplayName(), false);
+    ASSERT_FALSE(layoutId.isNull());
+    AcDbLayout* layout = nullptr;
+    ASSERT_EQ(acdbOpenObject(layout, layoutId, AcDb::kForRead), Acad::eOk);
+    const AcDbObjectIdArray viewports = layout->getViewportArray();
+    layout->close();
+    ASSERT_EQ(viewports.length(), 4);
+    const bool frozen[] = {false, true, true};  // FRONT|1|1|, TOP|0|1|, SW|0|0|
+    for (int i = 1; i < viewports.length(); ++i) {
+        AcDbViewport* viewport = nullptr;
+        ASSERT_EQ(acdbOpenObject(viewport, viewports[i], AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(viewport->isLayerFrozenInViewport(labelsLayer), frozen[i - 1]) << "viewport " << i;
+        viewport->close();
+    }
+}
