@@ -1021,66 +1021,21 @@ TEST_F(HeatingGeneratorTest, ARiserShorterThanTheShortestPipeIsCounted)
     // A block connection straight above the leg's corner: the riser from the corner's outlet up to
     // it is the rest of the height. A riser shorter than the shortest pipe (10) cannot be built:
     // counted, and the tee goes again; a corner whose outlet lies on the connection needs none.
-    struct Run {
-        Adesk::UInt32 failures = 0;
-        bool reached = false;
-        bool teeLive = false;
-        double cornerOutletZ = 0.0;
-        double riser = 0.0;  // length of the vertical pipe at the connection
-    };
     int n = 0;
-    auto run = [&](double height) {
-        resetRun();
-        const AcGePoint3d at(1500, 900, height);
-        const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
-        join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
-        join(flow, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
-        const AcDbObjectId radiator =
-            addLinedFixture(L"RR" + std::to_wstring(n++), {{at, at + AcGeVector3d(0, 100, 0)}}, {{L"VL", at}});
-        select({flow, radiator});
-        queueDialog(L"30048 click IDOK");
-        engine.genPipesHz();
-        Run r;
-        r.failures = engine.failureCount;
-        r.reached = reaches(at);
-        EXPECT_EQ(engine.newTeeIds.length(), 1);
-        if (engine.newTeeIds.length() == 1) r.teeLive = isLive(engine.newTeeIds.first());
-        for (const AcDbObjectId& id : madeBends(M_PI / 2)) {
-            AcDbObjectPointer<nvkDbBogen> bend(id, AcDb::kForRead);
-            r.cornerOutletZ = bend->getAnschluss(1)->getPosition().z;
-        }
-        for (const AcDbObjectId& id : engine.madeIds) {
-            AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
-            if (pipe.openStatus() != Acad::eOk || pipe->isErased()) continue;
-            const AcGePoint3d a = pipe->startPoint(), b = pipe->endPoint();
-            if (std::fabs(a.x - at.x) < 1e-6 && std::fabs(b.x - at.x) < 1e-6 && std::fabs(a.y - at.y) < 1e-6 &&
-                std::fabs(b.y - at.y) < 1e-6)
-                r.riser = a.distanceTo(b);
-        }
-        if (r.teeLive) expectEverythingJoined({at});
-        eraseAll();
-        return r;
-    };
-    // Where the corner's outlet lies, from a connection well above it.
-    const Run high = run(150);
-    ASSERT_TRUE(high.reached);
-    ASSERT_GT(high.cornerOutletZ, 0.0);
-    const double outlet = high.cornerOutletZ;
-    struct Case {
-        const char* name;
-        double riser;
-        bool reached;
-    } cases[] = {{"on the corner's outlet: no riser", 0, true},
-                 {"5 above it: counted", 5, false},
-                 {"10 above it: the shortest pipe", 10, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Run r = run(outlet + c.riser);
-        EXPECT_EQ(r.reached, c.reached);
-        EXPECT_EQ(r.failures, c.reached ? 0u : 1u);
-        EXPECT_EQ(r.teeLive, c.reached);
-        if (c.reached) EXPECT_NEAR(r.riser, c.riser, 1e-6);
-    }
+    expectRisersOfTheShortestPipeOrNone(
+        [&](double height) {
+            const AcGePoint3d at(1500, 900, height);
+            const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+            join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+            join(flow, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+            const AcDbObjectId radiator =
+                addLinedFixture(L"RR" + std::to_wstring(n++), {{at, at + AcGeVector3d(0, 100, 0)}}, {{L"VL", at}});
+            select({flow, radiator});
+            queueDialog(L"30048 click IDOK");
+            engine.genPipesHz();
+            return at;
+        },
+        {{-1000, 0, 0}, {5000, 0, 0}});
 }
 
 TEST_F(HeatingGeneratorTest, ASwanNeckBringsTheLegBackToItsTeesHeight)

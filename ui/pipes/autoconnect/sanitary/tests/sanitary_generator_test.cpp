@@ -661,49 +661,18 @@ TEST_F(SanitaryGeneratorTest, ABranchWhoseRiserWouldBeShorterThanTheShortestPipe
     // A fixture connection straight above the branch's corner: the riser is the rest of the height
     // above the corner's outlet. Shorter than the shortest pipe (10) it cannot be built: counted, the
     // tee goes again and the network stays whole; on the corner's outlet no riser is needed.
-    struct Run {
-        Adesk::UInt32 failures = 0;
-        bool reached = false;
-        bool teeLive = false;
-        double cornerOutletZ = 0.0;
-    };
-    auto run = [&](double height) {
-        resetRun();
-        const AcGePoint3d at(1000, 600, height);
-        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
-        join(cold, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK"), 1);
-        join(cold, 1, addCopperPipe(20, {3000, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK"), 0);
-        select({cold, addFixture({at.x - 10, at.y, at.z}, {{L"KW", L""}})});
-        queueDialog(L"30047 click IDOK");
-        engine.genPipesTw();
-        Run r;
-        r.failures = engine.failureCount;
-        r.reached = reaches(at);
-        EXPECT_EQ(engine.newTeeIds.length(), 1);
-        if (engine.newTeeIds.length() == 1) r.teeLive = isLive(engine.newTeeIds.first());
-        for (const AcDbObjectId& id : madeBends(M_PI / 2)) {
-            AcDbObjectPointer<nvkDbBogen> bend(id, AcDb::kForRead);
-            r.cornerOutletZ = bend->getAnschluss(1)->getPosition().z;
-        }
-        expectEverythingJoined({at, {-1000, 0, 0}, {4000, 0, 0}});
-        eraseAll();
-        return r;
-    };
-    const Run high = run(800);
-    ASSERT_TRUE(high.reached);
-    ASSERT_GT(high.cornerOutletZ, 0.0);
-    struct Case {
-        const char* name;
-        double riser;
-        bool reached;
-    } cases[] = {{"on the corner's outlet", 0, true}, {"5 above it: counted", 5, false}, {"10 above it", 10, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Run r = run(high.cornerOutletZ + c.riser);
-        EXPECT_EQ(r.reached, c.reached);
-        EXPECT_EQ(r.failures, c.reached ? 0u : 1u);
-        EXPECT_EQ(r.teeLive, c.reached);
-    }
+    expectRisersOfTheShortestPipeOrNone(
+        [&](double height) {
+            const AcGePoint3d at(1000, 600, height);
+            const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+            join(cold, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK"), 1);
+            join(cold, 1, addCopperPipe(20, {3000, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK"), 0);
+            select({cold, addFixture({at.x - 10, at.y, at.z}, {{L"KW", L""}})});
+            queueDialog(L"30047 click IDOK");
+            engine.genPipesTw();
+            return at;
+        },
+        {{-1000, 0, 0}, {4000, 0, 0}});
 }
 
 }  // namespace
