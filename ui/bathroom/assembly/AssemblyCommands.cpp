@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "AcDbBlockReference.h"
+#include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
 #include "AcDbLayout.h"
+#include "AcDbSymbolTables.h"
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
 #include "CInstwand.h"
@@ -15,6 +19,74 @@
 #include "RESBUFCLASS.h"
 #include "WallDimensions.h"
 #include "acedSSGet.h"
+#include "nvkDbLabel.h"
+
+namespace {
+
+// Calls the visitor with every live entity of every block of the drawing (the spaces and the
+// block definitions, so that nested references count too).
+template <class Visit>
+void forEachEntity(AcDbDatabase* db, Visit visit)
+{
+    AcDbBlockTable* table = nullptr;
+    if (!db || db->getBlockTable(table, AcDb::kForRead) != Acad::eOk) return;
+    const std::vector<AcDbObjectId> blocks = table->recordIds();
+    table->close();
+    for (const AcDbObjectId& blockId : blocks) {
+        AcDbBlockTableRecord* block = nullptr;
+        if (acdbOpenObject(block, blockId, AcDb::kForRead) != Acad::eOk) continue;
+        const std::vector<AcDbObjectId> entities = block->entityIds();
+        block->close();
+        for (const AcDbObjectId& id : entities) {
+            AcDbEntity* entity = nullptr;
+            if (id.isErased() || acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) continue;
+            visit(entity);
+            entity->close();
+        }
+    }
+}
+
+// The anonymous blocks that the layouts' profile labels and height marks show. A run makes these
+// labels anew, each with a block definition loaded for it.
+std::vector<AcDbObjectId> layoutLabelBlocks(AcDbDatabase* db)
+{
+    std::vector<AcDbObjectId> blocks;
+    forEachEntity(db, [&](AcDbEntity* entity) {
+        const nvkDbLabel* label = nvkDbLabel::cast(entity);
+        if (!label) return;
+        const std::wstring kind = label->labelClass();
+        if (kind != kProfileLabelKind && kind != kHeightMarkKind) return;
+        const AcDbObjectId block = label->blockId();
+        if (block.isNull() || std::find(blocks.begin(), blocks.end(), block) != blocks.end()) return;
+        AcDbBlockTableRecord* record = nullptr;
+        if (acdbOpenObject(record, block, AcDb::kForRead) != Acad::eOk) return;
+        if (record->isAnonymous() && !record->isLayout()) blocks.push_back(block);
+        record->close();
+    });
+    return blocks;
+}
+
+// Erases those of the blocks that no live label or block reference shows any more.
+void eraseBlocksNoLongerShown(AcDbDatabase* db, std::vector<AcDbObjectId> blocks)
+{
+    if (blocks.empty()) return;
+    forEachEntity(db, [&](AcDbEntity* entity) {
+        AcDbObjectId shown;
+        if (const nvkDbLabel* label = nvkDbLabel::cast(entity))
+            shown = label->blockId();
+        else if (const AcDbBlockReference* reference = AcDbBlockReference::cast(entity))
+            shown = reference->blockTableRecord();
+        if (!shown.isNull()) blocks.erase(std::remove(blocks.begin(), blocks.end(), shown), blocks.end());
+    });
+    for (const AcDbObjectId& id : blocks) {
+        AcDbBlockTableRecord* block = nullptr;
+        if (acdbOpenObject(block, id, AcDb::kForWrite) != Acad::eOk) continue;
+        block->erase();
+        block->close();
+    }
+}
+
+}  // namespace
 
 std::vector<AcDbObjectId> selectWallsForLayouts()
 {
@@ -45,6 +117,10 @@ void cmdIWLayout()
     if (!FrameworkHelpers::CheckLayerMask(L"P")) return;
     const std::vector<AcDbObjectId> walls = selectWallsForLayouts();
     if (walls.empty()) return;
+    // The labels of an earlier run go and new ones come with blocks of their own: the earlier
+    // labels' blocks go with them.
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    const std::vector<AcDbObjectId> earlierBlocks = layoutLabelBlocks(db);
     renumberProfiles();
     for (const AcDbObjectId& id : walls) {
         std::unique_ptr<CInstwand> wall(openInstwand(id, true, 1));
@@ -54,6 +130,7 @@ void cmdIWLayout()
         wall->updateTitleBlock();
         refreshLayoutAnnotations(layout, wall.get());
     }
+    eraseBlocksNoLongerShown(db, earlierBlocks);
 }
 
 void cmdUpdatePosnr()

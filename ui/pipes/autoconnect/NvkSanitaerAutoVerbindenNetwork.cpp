@@ -262,11 +262,16 @@ bool NvkSanitaerAutoVerbinden::findCrossing(const AcGeVector3d& direction, AcDbO
         body.intersectWith(AcGeLine3d(axis.midPoint(), crossingDir), sides, q1, q2);
         if (sides == 0) continue;  // the turned direction runs along the obstacle: no surface to pass
         if (sides == 1) q2 = q1;
+        // The bypass height is taken from the obstacle's surface; the point itself lies over (under)
+        // the crossing on the branch, where a hose passes the obstacle (not at the obstacle's middle,
+        // which may lie far to the side).
+        const AcGePoint3d across =
+            branchStart + direction * ((p1 - branchStart) + (p2 - branchStart)).dotProduct(direction) / 2.0;
         if (!bypassBelow) {
-            bypassPoint = (q1.z >= q2.z ? q1 : q2) + AcGeVector3d(0, 0, bypassDepth);
+            bypassPoint = AcGePoint3d(across.x, across.y, std::max(q1.z, q2.z) + bypassDepth);
             if (!bypassTaken || bypassPoint.z > bypass.z) bypass = bypassPoint;
         } else {
-            bypassPoint = (q1.z <= q2.z ? q1 : q2) - AcGeVector3d(0, 0, bypassDepth);
+            bypassPoint = AcGePoint3d(across.x, across.y, std::min(q1.z, q2.z) - bypassDepth);
             if (!bypassTaken || bypassPoint.z < bypass.z) bypass = bypassPoint;
         }
         bypassTaken = true;

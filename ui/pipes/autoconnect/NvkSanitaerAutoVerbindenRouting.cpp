@@ -1210,6 +1210,10 @@ bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcD
         }
         if (!riserStart.isEqualTo(riserEnd, tol) && (riserEnd - riserStart).dotProduct(AcGeVector3d::kZAxis) * rise <= 0.0)
             return false;
+        // A riser shorter than the shortest pipe cannot be built: the target is out of reach
+        // (an elbow whose outlet lies on it needs none).
+        if (!riserStart.isEqualTo(riserEnd, tol) && riserStart.distanceTo(riserEnd) < kLeastPipe - tol.equalPoint())
+            return false;
     } else {
         // Level with the target: the run ends on it (a guide pipe beyond it gives the port).
         guide.reset(newStraight(runPipeRecord, look.get(), target, target + horizontal * 100.0));

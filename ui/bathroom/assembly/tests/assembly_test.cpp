@@ -523,3 +523,87 @@ TEST_F(AssemblyTest, ASecondLayoutRunReusesTheLayoutAndReplacesItsDimensions)
     EXPECT_EQ(acdbLayoutManager()->countLayouts(), layouts);
     EXPECT_EQ(static_cast<std::size_t>(allOfType(L"DIMENSION").length()), dimensions);
 }
+
+TEST_F(AssemblyTest, ASecondLayoutRunLeavesNoUnusedLabelBlock)
+{
+    // Two walls, each with a height mark in its front viewport. The height marks (and profile
+    // labels) are made anew by every run, each with a block definition loaded for it: a second
+    // run leaves the drawing with as many anonymous blocks as one run, every one shown by a label.
+    preWall(AcGePoint3d(0, 0, 0), AcGePoint3d(1800, 0, 0), 200, 1200);
+    preWall(AcGePoint3d(0, 1000, 0), AcGePoint3d(0, 2200, 0), 200, 1200);
+    auto run = [&] {
+        for (int wall = 0; wall < 2; ++wall) {
+            nvkDialogs::queueAction(L"nvkDlgStringSelect select 1001 1");
+            nvkDialogs::queueAction(L"nvkDlgStringSelect click IDOK");
+        }
+        HostInput::instance().push(L"ALL");
+        HostInput::instance().push(L"");
+        cmdIWLayout();
+        nvkDialogs::clearActions();
+    };
+    // The live anonymous blocks, and those of them that a live label shows.
+    auto anonymousBlocks = [&](int& shown) {
+        std::vector<AcDbObjectId> labelBlocks;
+        for (const AcDbObjectId& id : allOfType(L"NvkDbLabel")) {
+            nvkDbLabel* label = nullptr;
+            if (acdbOpenObject(label, id, AcDb::kForRead) != Acad::eOk) continue;
+            labelBlocks.push_back(label->blockId());
+            label->close();
+        }
+        int count = 0;
+        shown = 0;
+        AcDbBlockTable* table = nullptr;
+        EXPECT_EQ(db()->getBlockTable(table, AcDb::kForRead), Acad::eOk);
+        for (const AcDbObjectId& id : table->recordIds()) {
+            AcDbBlockTableRecord* block = nullptr;
+            if (acdbOpenObject(block, id, AcDb::kForRead) != Acad::eOk) continue;
+            if (block->isAnonymous() && !block->isLayout()) {
+                ++count;
+                if (std::find(labelBlocks.begin(), labelBlocks.end(), id) != labelBlocks.end()) ++shown;
+            }
+            block->close();
+        }
+        table->close();
+        return count;
+    };
+    run();
+    int shown = 0;
+    const int once = anonymousBlocks(shown);
+    ASSERT_EQ(once, 2) << "one height mark per wall";
+    EXPECT_EQ(shown, once);
+    run();
+    EXPECT_EQ(anonymousBlocks(shown), once);
+    EXPECT_EQ(shown, once);
+}
+
+TEST_F(AssemblyTest, ViewportsWithoutItemNumbersFreezeTheTextsLayerTheLabelsLieOn)
+{
+    // The item-number labels lie on the wall's texts layer of the current storey and plant; the
+    // viewports of the plan that show no item numbers (TOP and SW of the template) freeze that
+    // layer, the front view (with item numbers) does not.
+    const AcDbObjectId body = preWall(AcGePoint3d(0, 0, 0), AcGePoint3d(1800, 0, 0), 200, 1200);
+    std::unique_ptr<CInstwand> wall(openInstwand(body, false, 1));
+    ASSERT_TRUE(wall);
+    // The layer of labels made before (by BP_PositionComponent, say).
+    const AcDbObjectId labelsLayer = nvkLayerUtil::getLayerId(wall->composeLayerName(L"S", L"TEXTE", true).c_str());
+    ASSERT_FALSE(labelsLayer.isNull());
+    nvkDialogs::queueAction(L"nvkDlgStringSelect select 1001 1");
+    nvkDialogs::queueAction(L"nvkDlgStringSelect click IDOK");
+    HostInput::instance().push(L"ALL");
+    HostInput::instance().push(L"");
+    cmdIWLayout();
+    const AcDbObjectId layoutId = getMontageLayout(wall->getDisplayName(), false);
+    ASSERT_FALSE(layoutId.isNull());
+    AcDbLayout* layout = nullptr;
+    ASSERT_EQ(acdbOpenObject(layout, layoutId, AcDb::kForRead), Acad::eOk);
+    const AcDbObjectIdArray viewports = layout->getViewportArray();
+    layout->close();
+    ASSERT_EQ(viewports.length(), 4);
+    const bool frozen[] = {false, true, true};  // FRONT|1|1|, TOP|0|1|, SW|0|0|
+    for (int i = 1; i < viewports.length(); ++i) {
+        AcDbViewport* viewport = nullptr;
+        ASSERT_EQ(acdbOpenObject(viewport, viewports[i], AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(viewport->isLayerFrozenInViewport(labelsLayer), frozen[i - 1]) << "viewport " << i;
+        viewport->close();
+    }
+}

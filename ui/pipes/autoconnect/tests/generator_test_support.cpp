@@ -280,3 +280,60 @@ std::vector<AcDbObjectId> GeneratorTest::madeBends(double angle) const
     }
     return bends;
 }
+
+void GeneratorTest::expectRisersOfTheShortestPipeOrNone(const std::function<AcGePoint3d(double)>& connect,
+                                                        const std::vector<AcGePoint3d>& networkEnds)
+{
+    struct Run {
+        Adesk::UInt32 failures = 0;
+        bool reached = false;
+        bool teeLive = false;
+        double cornerOutletZ = 0.0;
+        double riser = 0.0;  // length of the upright pipe under the connection
+    };
+    auto run = [&](double height) {
+        resetRun();
+        const AcGePoint3d at = connect(height);
+        Run r;
+        r.failures = engine.failureCount;
+        r.reached = reaches(at);
+        EXPECT_EQ(engine.newTeeIds.length(), 1);
+        if (engine.newTeeIds.length() == 1) r.teeLive = isLive(engine.newTeeIds.first());
+        for (const AcDbObjectId& id : madeBends(M_PI / 2)) {
+            AcDbObjectPointer<nvkDbBogen> bend(id, AcDb::kForRead);
+            r.cornerOutletZ = bend->getAnschluss(1)->getPosition().z;
+        }
+        for (const AcDbObjectId& id : engine.madeIds) {
+            AcDbObjectPointer<nvkDbRohr> pipe(id, AcDb::kForRead);
+            if (pipe.openStatus() != Acad::eOk || pipe->isErased()) continue;
+            const AcGePoint3d a = pipe->startPoint(), b = pipe->endPoint();
+            if (AcGePoint3d(a.x, a.y, 0).isEqualTo(AcGePoint3d(at.x, at.y, 0)) &&
+                AcGePoint3d(b.x, b.y, 0).isEqualTo(AcGePoint3d(at.x, at.y, 0)))
+                r.riser = a.distanceTo(b);
+        }
+        std::vector<AcGePoint3d> open = networkEnds;
+        open.push_back(at);
+        expectEverythingJoined(open);
+        eraseAll();
+        return r;
+    };
+    // Where the corner's outlet lies, from a connection well above it.
+    const Run high = run(150);
+    ASSERT_TRUE(high.reached);
+    ASSERT_GT(high.cornerOutletZ, 0.0);
+    struct Case {
+        const char* name;
+        double riser;
+        bool reached;
+    } cases[] = {{"on the corner's outlet: no riser", 0, true},
+                 {"5 above it: counted", 5, false},
+                 {"10 above it: the shortest pipe", 10, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run r = run(high.cornerOutletZ + c.riser);
+        EXPECT_EQ(r.reached, c.reached);
+        EXPECT_EQ(r.failures, c.reached ? 0u : 1u);
+        EXPECT_EQ(r.teeLive, c.reached);
+        if (c.reached) EXPECT_NEAR(r.riser, c.riser, 1e-6);
+    }
+}

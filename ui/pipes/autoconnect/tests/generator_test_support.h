@@ -3,6 +3,7 @@
 // ends with (every port of a new part joined or on a fixture connection).
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -40,6 +41,13 @@ protected:
     }
     // The live bends of the run turning by the angle (radians).
     std::vector<AcDbObjectId> madeBends(double angle) const;
+    // A connection straight above the corner of its leg, at heights from the corner's outlet:
+    // `connect(height)` draws the network with a connection that high, runs the command and answers
+    // the connection point. On the corner's outlet no riser is needed, 10 above it the riser is the
+    // shortest pipe, 5 above it the connection is counted and its tee taken back. The network's far
+    // ends stay open.
+    void expectRisersOfTheShortestPipeOrNone(const std::function<AcGePoint3d(double)>& connect,
+                                             const std::vector<AcGePoint3d>& networkEnds);
     // New straight pipes lying on the segment.
     int countPipesOnAxis(const AcGePoint3d& start, const AcGePoint3d& end) const;
     // A network component with one port per (position, normal, DN, usage, calculation type).

@@ -110,15 +110,17 @@ TEST_F(EngineTest, CrossingPipeGivesTheBypassAboveOrBelowIt)
         bool below;
         bool crossing;
         double bypassZ;
+        double obstacleEndX = 1000;
     } cases[] = {
         {"bypass above", 200, false, true, 15},
         {"bypass below", 200, true, true, -15},
         {"a pipe at the branch's end is no crossing", 500, false, false, 0},
         {"a pipe beyond the branch", 700, false, false, 0},
+        {"over the crossing, not over the obstacle's middle", 200, false, true, 15, 3000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const AcDbObjectId obstacle = addPipe(15, {0, c.obstacleY, 0}, {1000, c.obstacleY, 0});
+        const AcDbObjectId obstacle = addPipe(15, {0, c.obstacleY, 0}, {c.obstacleEndX, c.obstacleY, 0});
         engine.allPipeIds.setLogicalLength(0);
         engine.allPipeIds.append(network);
         engine.allPipeIds.append(obstacle);

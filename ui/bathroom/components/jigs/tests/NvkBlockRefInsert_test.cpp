@@ -87,6 +87,35 @@ TEST_F(BlockInsertTest, TheChosenCandidatesOwnNumberIsMarkedUsed)
     open->close();
 }
 
+TEST_F(BlockInsertTest, AWcElementWithAGapInItsInsertionPointsMarksTheOneChosenByItsOwnNumber)
+{
+    // The WC element's drawing with its insertion points numbered 1 and 3 (no 2): one null response
+    // chooses SWP3, which the inserted element marks "used"; SWP1 stays empty.
+    {
+        AcDbDatabase drawing(true, true);
+        AcDbBlockTable* table = nullptr;
+        ASSERT_EQ(drawing.getBlockTable(table, AcDb::kForRead), Acad::eOk);
+        AcDbBlockTableRecord* space = nullptr;
+        table->getAt(ACDB_MODEL_SPACE, space, AcDb::kForWrite);
+        table->close();
+        for (const auto& [tag, at] : {std::pair{L"SWP1", AcGePoint3d(0, 0, 0)}, {L"SWP3", AcGePoint3d(0, 0, 400)}}) {
+            auto* attdef = new AcDbAttributeDefinition(at, L"", tag, tag);
+            attdef->setNormal(AcGeVector3d::kXAxis);
+            attdef->setInvisible(true);
+            space->appendAcDbEntity(attdef);
+            attdef->close();
+        }
+        space->close();
+        ASSERT_EQ(drawing.saveAs((m_sample.kwixFolder / "3D" / "KWIX_WC_100.dwg").wstring().c_str()), Acad::eOk);
+        NORVAKVARS::forgetDrawing(&drawing);
+    }
+    GetNorvakVarsPtr()->set(L"BP_MHEIGHT", 400, VST_DIALOG);
+    tokens({L"", L"1000,500", L"0"});
+    const AcDbObjectId id = insertComponentBlock(product(L"100"));
+    ASSERT_FALSE(id.isNull());
+    EXPECT_EQ(attributesOf(id), (std::map<std::wstring, std::wstring>{{L"SWP1", L""}, {L"SWP3", L"used"}}));
+}
+
 TEST_F(BlockInsertTest, ANullResponseCyclesThroughTheInsertionPointsAndBackToTheFirst)
 {
     GetNorvakVarsPtr()->set(L"BP_MHEIGHT", 400, VST_DIALOG);

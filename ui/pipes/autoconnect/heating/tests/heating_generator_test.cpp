@@ -447,7 +447,9 @@ TEST_F(HeatingGeneratorTest, FlexibleLegPastACrossingPipeLeadsAlongTheTurnedBran
         ASSERT_GE(path.length(), 3);
         EXPECT_TRUE(path[0].isEqualTo(branch));
         EXPECT_TRUE(path[1].isEqualTo(branch + along * 50.0));
-        // Over the return pipe (radius 13.45) by the bypass distance.
+        // Over the return pipe (radius 13.45) by the bypass distance, where the leg crosses it (the
+        // return pipe's middle lies at x = 2000).
+        EXPECT_NEAR(path[2].x, 1500.0, 1e-6);
         EXPECT_NEAR(path[2].y, 200.0, 20.0);
         EXPECT_GT(path[2].z, 13.45);
         EXPECT_TRUE(portJoined(radiator, 0));
@@ -576,6 +578,21 @@ TEST_F(HeatingGeneratorTest, AnEndLegsChainEndsOnItsConnectionOrTheNetworksPipeR
         EXPECT_EQ(r.legParts, 1) << "one pipe, no chain part short of the connection";
         EXPECT_NEAR(r.legPipes, fittings + gap, 1e-6);
         EXPECT_EQ(r.legPipeDn, 20.0) << "the network's own pipe";
+    }
+    // The chain search bridges the distance exactly or finds nothing: at no distance does a chain
+    // stop short of the connection (which would leave a gap to stretch a pipe across or to bridge
+    // with another). Every run reaches the connection with every other port joined.
+    for (double gap = 0.0; gap <= 120.0; gap += 5.0) {
+        SCOPED_TRACE(testing::Message() << gap << " beyond the fittings");
+        const Run r = run(far.outletY + fittings + gap, {});
+        EXPECT_TRUE(r.reached);
+        if (r.failures == 0) {
+            EXPECT_GT(r.legParts, 1) << "the chain";
+        } else {
+            EXPECT_EQ(r.failures, 1u);
+            EXPECT_EQ(r.legParts, 1) << "the network's pipe only";
+            EXPECT_NEAR(r.legPipes, fittings + gap, 1e-6);
+        }
     }
 }
 
@@ -997,6 +1014,60 @@ TEST_F(HeatingGeneratorTest, AConnectionLevelWithTheRunIsReachedOneTooNearForACo
         expectEverythingJoined({at});
         eraseAll();
     }
+}
+
+TEST_F(HeatingGeneratorTest, ARiserShorterThanTheShortestPipeIsCounted)
+{
+    // A block connection straight above the leg's corner: the riser from the corner's outlet up to
+    // it is the rest of the height. A riser shorter than the shortest pipe (10) cannot be built:
+    // counted, and the tee goes again; a corner whose outlet lies on the connection needs none.
+    int n = 0;
+    expectRisersOfTheShortestPipeOrNone(
+        [&](double height) {
+            const AcGePoint3d at(1500, 900, height);
+            const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+            join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+            join(flow, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+            const AcDbObjectId radiator =
+                addLinedFixture(L"RR" + std::to_wstring(n++), {{at, at + AcGeVector3d(0, 100, 0)}}, {{L"VL", at}});
+            select({flow, radiator});
+            queueDialog(L"30048 click IDOK");
+            engine.genPipesHz();
+            return at;
+        },
+        {{-1000, 0, 0}, {5000, 0, 0}});
+}
+
+TEST_F(HeatingGeneratorTest, ASwanNeckBringsTheLegBackToItsTeesHeight)
+{
+    // The flow leg crosses the return pipe on its way to a block connection level with the network:
+    // past the crossing the leg comes back to the tee's height (the rise of the bends included), so
+    // that it runs straight on into the connection, no corner and no riser.
+    const AcGePoint3d at(1500, 900, 0);
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    const AcDbObjectId ret = addCopperPipe(20, {0, 200, 0}, {4000, 200, 0}, L"EG_A1_H_01_ROHRE_RL");
+    join(flow, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 0);
+    join(ret, 1, addCopperPipe(20, {4000, 200, 0}, {5000, 200, 0}, L"EG_A1_H_01_ROHRE_RL"), 0);
+    join(flow, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_H_01_ROHRE_VL"), 1);
+    const AcDbObjectId radiator =
+        addLinedFixture(L"LEVEL", {{at, at + AcGeVector3d(0, 100, 0)}}, {{L"VL", at}});
+    select({flow, ret, radiator});
+    queueDialog(L"30048 click IDOK");
+    engine.genPipesHz();
+    EXPECT_EQ(engine.failureCount, 0u);
+    ASSERT_EQ(engine.newTeeIds.length(), 1);
+    EXPECT_TRUE(engine.crossingFlags[engine.newTeeIds.first()]);
+    EXPECT_EQ(madeBends(M_PI / 4).size(), 3u);
+    EXPECT_TRUE(madeBends(M_PI / 2).empty()) << "no corner";
+    // The last 45 degree bend levels out at the tee's height.
+    double lowest = 1e9;
+    for (const AcDbObjectId& id : madeBends(M_PI / 4)) {
+        AcDbObjectPointer<nvkDbBogen> bend(id, AcDb::kForRead);
+        lowest = std::min(lowest, bend->getAnschluss(1)->getPosition().z);
+    }
+    EXPECT_NEAR(lowest, 0.0, 1e-6);
+    EXPECT_TRUE(reaches(at));
+    expectEverythingJoined({at, {0, 200, 0}});
 }
 
 }  // namespace

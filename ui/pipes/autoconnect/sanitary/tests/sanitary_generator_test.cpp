@@ -608,4 +608,71 @@ TEST_F(SanitaryGeneratorTest, AFlexibleNetworkPipeGivesFlexiblePieces)
     expectEverythingJoined({{1500, 800, 700}});
 }
 
+TEST_F(SanitaryGeneratorTest, HosesOfLoopThroughDiscsPassOverTheCrossingPipeWhereTheyCrossIt)
+{
+    // Cold water joined at both ends, looped through two wall discs with hoses; the hot-water pipe
+    // runs level with it close before the discs, across every leg, much longer than the cold pipe.
+    // Each hose stays in its leg's upright plane and passes over the hot pipe, by the bypass depth,
+    // just where it crosses it (near the corner under the disc, not at the start of the leg).
+    const AcDbObjectId feed = addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+    join(feed, 1, cold, 0);
+    join(cold, 1, addCopperPipe(20, {4000, 0, 0}, {5000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK"), 0);
+    const double hotY = 500.0;
+    const AcDbObjectId hot = addCopperPipe(20, {-1000, hotY, 0}, {9000, hotY, 0}, L"EG_A1_S_01_ROHRE_TWW");
+    double hotRadius = 0.0;
+    {
+        AcDbObjectPointer<nvkDbConnectedObject> pipe(hot, AcDb::kForRead);
+        hotRadius = pipe->getAnschluss(0)->getDurchmesser() / 2.0;
+    }
+    AcDbObjectIdArray picked;
+    picked.append(cold);
+    picked.append(hot);
+    for (double x : {1000.0, 2000.0}) picked.append(addFixture({x - 10, 600, 800}, {{L"KW", L""}}));
+    select(picked);
+    for (const wchar_t* action : {L"30047 check 3154 1", L"30047 check 24047 1", L"30047 check 24048 1",
+                                  L"30047 select 24049 \"Kaltwasser\"", L"30047 click IDOK",
+                                  L"30049 select 3162 \"Flexwerk Muster\"", L"30049 click IDOK"})
+        queueDialog(action);
+    engine.genPipesTw();
+    EXPECT_EQ(engine.failureCount, 0u);
+    int hoses = 0;
+    // Open: the network's far ends and the discs' fixture-side ports.
+    const std::vector<AcGePoint3d> open = {{-1000, 0, 0},    {5000, 0, 0},      {-1000, hotY, 0},
+                                           {9000, hotY, 0}, {1000, 600, 800}, {2000, 600, 800}};
+    for (const AcDbObjectId& id : engine.madeIds) {
+        AcDbObjectPointer<nvkDbFlexRohr> hose(id, AcDb::kForRead);
+        if (hose.openStatus() != Acad::eOk || hose->isErased()) continue;
+        ++hoses;
+        const AcGePoint3dArray path = hose->getControlPoints();
+        bool over = false;
+        for (const AcGePoint3d& p : path) {
+            EXPECT_NEAR(p.x, path.first().x, 1e-6) << "in the leg's plane";
+            over |= std::fabs(p.y - hotY) < 1e-3 && std::fabs(p.z - (hotRadius + engine.bypassDepth)) < 1e-3;
+        }
+        EXPECT_TRUE(over) << "a point over the hot pipe where the leg crosses it";
+    }
+    EXPECT_EQ(hoses, 4) << "one hose per leg, two legs per disc";
+    expectEverythingJoined(open);
+}
+
+TEST_F(SanitaryGeneratorTest, ABranchWhoseRiserWouldBeShorterThanTheShortestPipeIsCounted)
+{
+    // A fixture connection straight above the branch's corner: the riser is the rest of the height
+    // above the corner's outlet. Shorter than the shortest pipe (10) it cannot be built: counted, the
+    // tee goes again and the network stays whole; on the corner's outlet no riser is needed.
+    expectRisersOfTheShortestPipeOrNone(
+        [&](double height) {
+            const AcGePoint3d at(1000, 600, height);
+            const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+            join(cold, 0, addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK"), 1);
+            join(cold, 1, addCopperPipe(20, {3000, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK"), 0);
+            select({cold, addFixture({at.x - 10, at.y, at.z}, {{L"KW", L""}})});
+            queueDialog(L"30047 click IDOK");
+            engine.genPipesTw();
+            return at;
+        },
+        {{-1000, 0, 0}, {4000, 0, 0}});
+}
+
 }  // namespace
