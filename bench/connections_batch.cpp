@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ConnectionDrawingFixture.h"
+#include "ConnectionSampleDrawings.h"
 #include "nvkBatchEdit.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "ConnectionDrawingFixture.h"
+#include "ConnectionSampleDrawings.h"
 
 int main(int argc, char** argv)
 {

@@ -21,6 +21,7 @@
 #include "nvkPartsSetsManager.h"
 #include "nvkPipePcf.h"
 #include "nvkPipesModule.h"
+#include "sformat.h"
 
 namespace {
 
@@ -30,13 +31,6 @@ constexpr int kPipeKind = 1010;
 constexpr int kUnitMm = 1004;
 constexpr int kUnitM = 1001;
 constexpr int kUnitDn = 1000003;
-
-std::wstring format(const wchar_t* pattern, double value)
-{
-    wchar_t buffer[128];
-    const int n = std::swprintf(buffer, sizeof(buffer) / sizeof(buffer[0]), pattern, value);
-    return n > 0 ? std::wstring(buffer, static_cast<std::size_t>(n)) : std::wstring();
-}
 
 std::wstring format2(const wchar_t* pattern, double a, double b)
 {
@@ -134,11 +128,11 @@ nvkBauteildaten* nvkDbFlexRohr::getBauteilDaten(int requestBits) const
             }
             replaceAll(text, L"<MANU>", table->getHerstellerName());
             replaceAll(text, L"<ARTNR>", row->getArtikelNr());
-            replaceAll(text, L"<DN>", format(L"%.0f", dn()));
-            replaceAll(text, L"<D>", format(L"%.1f", row->durchmesser));
-            replaceAll(text, L"<T>", format(L"%.2f", row->getWandstaerke()));
-            replaceAll(text, L"<L>", format(L"%.3f", metres));
-            replaceAll(text, L"<KG>", format(L"%.3f", row->getGewicht() * metres));
+            replaceAll(text, L"<DN>", basekit::formatNumber(L"%.0f", dn()));
+            replaceAll(text, L"<D>", basekit::formatNumber(L"%.1f", row->durchmesser));
+            replaceAll(text, L"<T>", basekit::formatNumber(L"%.2f", row->getWandstaerke()));
+            replaceAll(text, L"<L>", basekit::formatNumber(L"%.3f", metres));
+            replaceAll(text, L"<KG>", basekit::formatNumber(L"%.3f", row->getGewicht() * metres));
             replaceAll(text, L"<1-DESC>", row->getAnsDesc(0));
             replaceAll(text, L"<2-DESC>", row->getAnsDesc(1));
             return text;

@@ -150,19 +150,42 @@ void setPoint(Value& value, const AcGeVector3d& v)
     value.point[2] = v.z;
 }
 
-// World point or direction into the current UCS.
-AcGePoint3d toUcs(const AcGePoint3d& p)
+AcGeMatrix3d currentUcs()
 {
     AcGeMatrix3d ucs;
     acedGetCurrentUCS(ucs);
-    return ucs.inverse() * p;
+    return ucs;
+}
+
+// The current UCS as its origin and axes, the frame the UCS setters change one part of.
+struct UcsFrame {
+    AcGePoint3d origin;
+    AcGeVector3d x, y, z;
+};
+
+UcsFrame currentUcsFrame()
+{
+    UcsFrame frame;
+    currentUcs().getCoordSystem(frame.origin, frame.x, frame.y, frame.z);
+    return frame;
+}
+
+Refusal setCurrentUcsFrame(const UcsFrame& frame)
+{
+    AcGeMatrix3d ucs;
+    ucs.setCoordSystem(frame.origin, frame.x, frame.y, frame.z);
+    return acedSetCurrentUCS(ucs) == Acad::eOk ? Refusal() : Refusal(L"not a coordinate system");
+}
+
+// World point or direction into the current UCS.
+AcGePoint3d toUcs(const AcGePoint3d& p)
+{
+    return currentUcs().inverse() * p;
 }
 
 AcGeVector3d toUcs(const AcGeVector3d& v)
 {
-    AcGeMatrix3d ucs;
-    acedGetCurrentUCS(ucs);
-    return ucs.inverse() * v;
+    return currentUcs().inverse() * v;
 }
 
 struct Registry {
@@ -279,49 +302,34 @@ Registry buildRegistry()
     addBacked(
         r, L"UCSORG", Kind::kPoint3d,
         [](Value& v) {
-            AcGeMatrix3d ucs;
-            acedGetCurrentUCS(ucs);
-            setPoint(v, ucs * AcGePoint3d::kOrigin);
+            setPoint(v, currentUcs() * AcGePoint3d::kOrigin);
             return true;
         },
         [](const Value& v) {
-            AcGeMatrix3d ucs;
-            acedGetCurrentUCS(ucs);
-            AcGePoint3d origin;
-            AcGeVector3d x, y, z;
-            ucs.getCoordSystem(origin, x, y, z);
-            ucs.setCoordSystem(AcGePoint3d(v.point[0], v.point[1], v.point[2]), x, y, z);
-            return acedSetCurrentUCS(ucs) == Acad::eOk ? Refusal() : Refusal(L"not a coordinate system");
+            UcsFrame frame = currentUcsFrame();
+            frame.origin = AcGePoint3d(v.point[0], v.point[1], v.point[2]);
+            return setCurrentUcsFrame(frame);
         });
     addBacked(
         r, L"UCSXDIR", Kind::kPoint3d,
         [](Value& v) {
-            AcGeMatrix3d ucs;
-            acedGetCurrentUCS(ucs);
-            setPoint(v, ucs * AcGeVector3d(1, 0, 0));
+            setPoint(v, currentUcs() * AcGeVector3d(1, 0, 0));
             return true;
         },
         [](const Value& v) {
-            AcGeMatrix3d ucs;
-            acedGetCurrentUCS(ucs);
-            AcGePoint3d origin;
-            AcGeVector3d x, y, z;
-            ucs.getCoordSystem(origin, x, y, z);
+            UcsFrame frame = currentUcsFrame();
             const AcGeVector3d newX(v.point[0], v.point[1], v.point[2]);
-            if (newX.isZeroLength() || newX.isParallelTo(y)) return Refusal(L"the X axis runs along the Y axis");
-            ucs.setCoordSystem(origin, newX.normal(), y, newX.normal().crossProduct(y).normal());
-            return acedSetCurrentUCS(ucs) == Acad::eOk ? Refusal() : Refusal(L"not a coordinate system");
+            if (newX.isZeroLength() || newX.isParallelTo(frame.y)) return Refusal(L"the X axis runs along the Y axis");
+            frame.x = newX.normal();
+            frame.z = frame.x.crossProduct(frame.y).normal();
+            return setCurrentUcsFrame(frame);
         });
     addBacked(r, L"UCSYDIR", Kind::kPoint3d, [](Value& v) {
-        AcGeMatrix3d ucs;
-        acedGetCurrentUCS(ucs);
-        setPoint(v, ucs * AcGeVector3d(0, 1, 0));
+        setPoint(v, currentUcs() * AcGeVector3d(0, 1, 0));
         return true;
     });
     addBacked(r, L"WORLDUCS", Kind::kShort, [](Value& v) {
-        AcGeMatrix3d ucs;
-        acedGetCurrentUCS(ucs);
-        v.integer = ucs.isEqualTo(AcGeMatrix3d::kIdentity) ? 1 : 0;
+        v.integer = currentUcs().isEqualTo(AcGeMatrix3d::kIdentity) ? 1 : 0;
         return true;
     });
     addBacked(r, L"VIEWSIZE", Kind::kReal, [](Value& v) {

@@ -12,6 +12,7 @@
 #include "AcEdInput.h"
 #include "brisok.h"
 #include "NORVAKVARS.h"
+#include "NvkSettingsLoad.h"
 
 namespace {
 
@@ -97,6 +98,60 @@ TEST_F(NvkReactorAppArxTest, DeclarationsOfAnUnloadedModuleAreNotCalled)
     g_vars->initMem();
     EXPECT_EQ(g_calls, std::vector<std::string>{"initDialogVars"});
     app.entryPoint(AcRx::kUnloadAppMsg, nullptr);
+}
+
+namespace {
+
+// A module's declarations handed to the store as plain functions, as a registration list does.
+std::vector<std::string> g_declared;
+
+void declareConfig(NORVAKVARS* vars)
+{
+    g_declared.push_back("config");
+    vars->make(L"LOAD_TEST_CFG", 3, 1);
+}
+void declareDrawing(NORVAKVARS*) { g_declared.push_back("drawing"); }
+void declareDialog(NORVAKVARS*) { g_declared.push_back("dialog"); }
+
+}  // namespace
+
+TEST_F(NvkReactorAppArxTest, ASettingsLoadDeclaresWhileLoadedAndNothingAfterItsEnd)
+{
+    NORVAKVARS* store = GetNorvakVarsPtr();
+    NvkSettingsLoad load;
+    load.addConfig(&declareConfig);
+    load.addDialog(&declareDialog);
+    load.addDrawing(&declareDrawing);
+    EXPECT_EQ(g_declared, (std::vector<std::string>{"config", "dialog"})) << "configuration and dialog memory at once";
+    EXPECT_EQ(store->getInt(L"LOAD_TEST_CFG", 0, 1), 3);
+    g_declared.clear();
+    store->getInt(L"ANYTHING");  // first use of the current drawing
+    store->initMem();
+    EXPECT_EQ(g_declared, (std::vector<std::string>{"drawing", "dialog"}));
+
+    load.end();
+    g_declared.clear();
+    store->initMem();
+    NORVAKVARS other(reinterpret_cast<const void*>(&g_declared));  // a drawing used after the end
+    other.getInt(L"ANYTHING");
+    EXPECT_TRUE(g_declared.empty());
+
+    // A second load adds one set of its own.
+    load.addDialog(&declareDialog);
+    g_declared.clear();
+    store->initMem();
+    EXPECT_EQ(g_declared, std::vector<std::string>{"dialog"});
+}
+
+TEST_F(NvkReactorAppArxTest, ASettingsLoadThatEndsTakesItsCallbacksWithIt)
+{
+    {
+        NvkSettingsLoad load;
+        load.addDialog(&declareDialog);
+    }
+    g_declared.clear();
+    GetNorvakVarsPtr()->initMem();
+    EXPECT_TRUE(g_declared.empty());
 }
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include "WashplanCopyReactor.h"
 #include "WashplanModule.h"
-#include "WashplanSettings.h"
 #include "WashplanRegistrations.h"
 #include "WashplanUi.h"
 
@@ -27,6 +26,18 @@ int CApp::exitModule()
 int CApp::initDwg()
 {
     return NvkReactorAppArx::initDwg();
+}
+
+int CApp::registerSettings()
+{
+    addWashplanStage(WashplanStage::kSettings);
+    return 0;
+}
+
+int CApp::unRegisterSettings()
+{
+    removeWashplanStage(WashplanStage::kSettings);
+    return 0;
 }
 
 int CApp::registerServices()
@@ -64,21 +75,6 @@ void CApp::setupUi()
 void CApp::teardownUi()
 {
     removeWashplanStage(WashplanStage::kUi);
-}
-
-void CApp::initConfigVars(NORVAKVARS* vars)
-{
-    washplanInitConfigVars(vars);
-}
-
-void CApp::initDrawingVars(NORVAKVARS* vars)
-{
-    washplanInitDrawingVars(vars);
-}
-
-void CApp::initDialogVars(NORVAKVARS* vars)
-{
-    washplanInitDialogVars(vars);
 }
 
 void CApp::commandWillStart(const wchar_t* globalName)

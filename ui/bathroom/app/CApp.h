@@ -1,7 +1,7 @@
-// The application object of the bathroom module: the one object the host's messages reach. It
-// declares the module's settings, adds its commands, side-panel entries, application info and
-// print themes, registers the catalogue's product class, follows copy commands, and removes
-// everything again at unload.
+// The application object of the bathroom module: the one object the host's messages reach. At
+// each stage the base class calls (settings, services, commands, user interface) it walks that
+// stage of the registration list (WashplanRegistrations.cpp), and back at unload; it follows
+// copy commands.
 #pragma once
 
 #include <string>
@@ -18,15 +18,14 @@ public:
     int init() override;
     int exitModule() override;
     int initDwg() override;
+    int registerSettings() override;
+    int unRegisterSettings() override;
     int registerServices() override;
     int unRegisterServices() override;
     int registerCommands() override;
     int unRegisterCommands() override;
     void setupUi() override;
     void teardownUi() override;
-    void initConfigVars(NORVAKVARS* vars) override;
-    void initDrawingVars(NORVAKVARS* vars) override;
-    void initDialogVars(NORVAKVARS* vars) override;
     void commandWillStart(const wchar_t* globalName) override;
     void commandEnded(const wchar_t* globalName) override;
 

@@ -10,10 +10,12 @@
 #include "CPosPropDlg.h"
 #include "CVorwandDlg.h"
 #include "DialogTemplate.h"
+#include "NvkSettingsLoad.h"
 #include "VorwandDialogTemplates.h"
 #include "WallLinkIndex.h"
 #include "WashplanCommands.h"
 #include "WashplanModule.h"
+#include "WashplanSettings.h"
 #include "WashplanUi.h"
 #include "nvkCatalogManager.h"
 
@@ -32,6 +34,38 @@ void addDialogTemplates()
 void removeDialogTemplates()
 {
     mfcUnregisterDialogTemplates(washplanInstance());
+}
+
+// The settings store keeps its callbacks for the session; those of one load answer nothing once
+// its entry is removed.
+NvkSettingsLoad g_settings;
+NvkSettingsLoad g_applications;
+
+void addSettingsDeclarations()
+{
+    g_settings.addConfig(&washplanInitConfigVars);
+    g_settings.addDrawing(&washplanInitDrawingVars);
+    g_settings.addDialog(&washplanInitDialogVars);
+}
+
+void removeSettingsDeclarations()
+{
+    g_settings.end();
+}
+
+void registerApplicationsInDrawing(NORVAKVARS* vars)
+{
+    if (vars) washplanRegisterXDataApplications();
+}
+
+void addXDataApplications()
+{
+    g_applications.addDrawing(&registerApplicationsInDrawing);
+}
+
+void removeXDataApplications()
+{
+    g_applications.end();
 }
 
 void addCatalogueHandlers()
@@ -65,6 +99,11 @@ const Registration kRegistrations[] = {
     {WashplanStage::kModule, nullptr, &forgetWallLinkIndex},
     // The catalogue's options panel, made when first shown.
     {WashplanStage::kModule, nullptr, &destroyCatalogOptionsDialog},
+    // The settings of the three scopes: configuration, drawing (a new drawing starts from the
+    // configuration) and dialog memory.
+    {WashplanStage::kSettings, &addSettingsDeclarations, &removeSettingsDeclarations},
+    // The extended-data applications, registered in every drawing when it is first used.
+    {WashplanStage::kSettings, &addXDataApplications, &removeXDataApplications},
     // The catalogue's product class for the bathroom nodes.
     {WashplanStage::kServices, &addCatalogueHandlers, &removeCatalogueHandlers},
     // The command group with every command of the command table.

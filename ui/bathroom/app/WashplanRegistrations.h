@@ -6,6 +6,7 @@
 
 enum class WashplanStage {
     kModule,    // the entry, before the application object's set-up and after its tear-down
+    kSettings,  // the application object's settings
     kServices,  // the application object's services
     kCommands,  // the application object's commands
     kUi,        // the application object's user interface

@@ -4,7 +4,6 @@
 #include "CInstwand.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "NORVAKVARS.h"
 #include "WashplanModule.h"
 #include "WashplanSettings.h"
+#include "sformat.h"
 
 namespace {
 
@@ -19,9 +19,7 @@ const double kCos45 = std::cos(3.14159265358979323846 / 4.0);
 
 std::wstring number(double value)
 {
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, L"%.0f", value);
-    return buffer;
+    return basekit::formatNumber(L"%.0f", value);
 }
 
 double step(double value)

@@ -122,6 +122,10 @@ void washplanInitDrawingVars(NORVAKVARS* vars)
             vars->make(d.key, vars->getDouble(twin, 0.0, 1), 0);
     }
     for (const Declaration& d : kDrawing) declare(vars, d, 0);
+}
+
+void washplanRegisterXDataApplications()
+{
     for (const std::wstring& application : washplanXDataApplications()) {
         resbuf* found = acdbTblSearch(L"APPID", application.c_str(), 0);
         if (found) {

@@ -14,8 +14,7 @@ constexpr int kMountingHeightMinimum = -1;
 constexpr int kMountingHeightMaximum = 20000;
 
 void washplanInitConfigVars(NORVAKVARS* vars);
-// Declares the drawing settings (the first nine from their configuration twins "..._CFG") and
-// registers the extended-data applications in the working drawing when missing.
+// Declares the drawing settings (the first nine from their configuration twins "..._CFG").
 void washplanInitDrawingVars(NORVAKVARS* vars);
 // Declares the dialog-memory settings, with the ranges of the component insertion's two
 // (BP_WANDMONTAGE 0 or 1, BP_MHEIGHT in the mounting heights above).
@@ -23,6 +22,8 @@ void washplanInitDialogVars(NORVAKVARS* vars);
 
 // The five applications, in registration order.
 const std::vector<std::wstring>& washplanXDataApplications();
+// Registers the five applications in the working drawing when missing.
+void washplanRegisterXDataApplications();
 
 // Cladding thickness (mm); the largest double when the setting is missing.
 double getIwVerkleidungsdicke();

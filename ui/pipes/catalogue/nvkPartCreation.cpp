@@ -101,12 +101,6 @@ int nvkPartSetters::placeEndPart(nvkDbEndbauteil* end, bool atStart, AcDbObjectI
 
 namespace {
 
-nvkPartSetters*& installedSetters()
-{
-    static nvkPartSetters* setters = nullptr;
-    return setters;
-}
-
 // Steps 1 and 2 of every fill: unit factor, then the display properties.
 void fillDisplay(nvkPartSetters& s, nvkDbPipeBaseObject* part, double unitFactor, const AcCmColor& colour,
                  AcDbObjectId layer, AcDbObjectId linetype, int lineweight)
@@ -132,14 +126,11 @@ void fillInsulation(nvkPartSetters& s, nvkDbPipeBaseObject* part, const std::wst
 
 }  // namespace
 
-nvkPartSetters& nvkCurrentPartSetters()
+nvkPartSetters& nvkPartSetters::partClasses()
 {
-    static nvkPartSetters defaults;
-    nvkPartSetters* installed = installedSetters();
-    return installed ? *installed : defaults;
+    static nvkPartSetters partClasses;
+    return partClasses;
 }
-
-void nvkInstallPartSetters(nvkPartSetters* setters) { installedSetters() = setters; }
 
 // --- Fill operations ---
 
@@ -147,9 +138,8 @@ int initNewRohr(nvkDbRohr* pipe, const double& unitFactor, const AcCmColor& colo
                 const AcDbObjectId& linetype, int lineweight, const double& pressure, int switched,
                 const AcDbObjectId& row, int bezug, const std::wstring& isoType, const double& isoThickness,
                 const AcDbObjectId& isoRecord, const AcGePoint3d& start, const AcGePoint3d& end,
-                const AcGeVector3d& up)
+                const AcGeVector3d& up, nvkPartSetters& s)
 {
-    nvkPartSetters& s = nvkCurrentPartSetters();
     fillDisplay(s, pipe, unitFactor, colour, layer, linetype, lineweight);
     s.pressure(pipe, pressure);
     s.pipeSwitched(pipe, switched);
@@ -163,9 +153,8 @@ int initNewBogen(nvkDbBogen* bend, const double& unitFactor, const AcCmColor& co
                  const AcDbObjectId& linetype, int lineweight, const double& pressure, int switched,
                  const AcDbObjectId& row, int bezug, const std::wstring& isoType, const double& isoThickness,
                  const AcDbObjectId& isoRecord, int atAxisPoint, const AcGePoint3d& point,
-                 const AcGeVector3d& direction, const AcGeVector3d& normal, const double& angle)
+                 const AcGeVector3d& direction, const AcGeVector3d& normal, const double& angle, nvkPartSetters& s)
 {
-    nvkPartSetters& s = nvkCurrentPartSetters();
     fillDisplay(s, bend, unitFactor, colour, layer, linetype, lineweight);
     s.pressure(bend, pressure);
     s.switched(bend, switched);
@@ -178,9 +167,8 @@ int initNewTStueck(nvkDbTStueck* tee, const double& unitFactor, const AcCmColor&
                    const AcDbObjectId& linetype, int lineweight, const double& pressure, const AcDbObjectId& row,
                    int bezug, const std::wstring& isoType, const double& isoA, const double& isoE, const double& isoT,
                    const AcDbObjectId& isoRecord, int atStart, const AcGePoint3d& point,
-                   const AcGeVector3d& direction, const AcGeVector3d& normal, const double& rotation)
+                   const AcGeVector3d& direction, const AcGeVector3d& normal, const double& rotation, nvkPartSetters& s)
 {
-    nvkPartSetters& s = nvkCurrentPartSetters();
     fillDisplay(s, tee, unitFactor, colour, layer, linetype, lineweight);
     fillPlainPressure(s, tee, pressure);
     s.bezug(tee, atStart ? 0 : 1, bezug);
@@ -196,9 +184,8 @@ int initNewUebergangExz(nvkDbUebergang* transition, const double& unitFactor, co
                         const double& pressure, const AcDbObjectId& row, int bezug, const std::wstring& isoType,
                         const double& iso1, const double& iso2, const AcDbObjectId& isoRecord, int atStart,
                         const AcGePoint3d& point, const AcGeVector3d& direction, const AcGeVector3d& normal,
-                        const double& rotation)
+                        const double& rotation, nvkPartSetters& s)
 {
-    nvkPartSetters& s = nvkCurrentPartSetters();
     fillDisplay(s, transition, unitFactor, colour, layer, linetype, lineweight);
     fillPlainPressure(s, transition, pressure);
     s.bezug(transition, atStart ? 0 : 1, bezug);
@@ -213,19 +200,19 @@ int initNewUebergang(nvkDbUebergang* transition, const double& unitFactor, const
                      const AcDbObjectId& layer, const AcDbObjectId& linetype, int lineweight, const double& pressure,
                      const AcDbObjectId& row, int bezug, const std::wstring& isoType, const double& isoThickness,
                      const AcDbObjectId& isoRecord, int atStart, const AcGePoint3d& point,
-                     const AcGeVector3d& direction, const AcGeVector3d& normal)
+                     const AcGeVector3d& direction, const AcGeVector3d& normal, nvkPartSetters& setters)
 {
     return initNewUebergangExz(transition, unitFactor, colour, layer, linetype, lineweight, pressure, row, bezug,
-                               isoType, isoThickness, isoThickness, isoRecord, atStart, point, direction, normal, 0.0);
+                               isoType, isoThickness, isoThickness, isoRecord, atStart, point, direction, normal, 0.0,
+                               setters);
 }
 
 int initNewFlDichtung(nvkDbUebergang* gasket, const double& unitFactor, const AcCmColor& colour,
                       const AcDbObjectId& layer, const AcDbObjectId& linetype, int lineweight, const double& pressure,
                       const AcDbObjectId& row, int bezug, const std::wstring& isoType, const double& iso1,
                       const double& iso2, const AcDbObjectId& isoRecord, int atStart, const AcGePoint3d& point,
-                      const AcGeVector3d& direction, const AcGeVector3d& normal)
+                      const AcGeVector3d& direction, const AcGeVector3d& normal, nvkPartSetters& s)
 {
-    nvkPartSetters& s = nvkCurrentPartSetters();
     fillDisplay(s, gasket, unitFactor, colour, layer, linetype, lineweight);
     fillPlainPressure(s, gasket, pressure);
     s.bezug(gasket, 0, bezug);
@@ -240,9 +227,8 @@ int initNewFlansch(nvkDbFlansch* flange, const double& unitFactor, const AcCmCol
                    const AcDbObjectId& layer, const AcDbObjectId& linetype, int lineweight, const double& pressure,
                    const AcDbObjectId& row, int bezug, const std::wstring& /*isoType*/, const double& /*isoThickness*/,
                    const AcDbObjectId& /*isoRecord*/, int atStart, const AcGePoint3d& point,
-                   const AcGeVector3d& direction, const AcGeVector3d& normal)
+                   const AcGeVector3d& direction, const AcGeVector3d& normal, nvkPartSetters& s)
 {
-    nvkPartSetters& s = nvkCurrentPartSetters();
     fillDisplay(s, flange, unitFactor, colour, layer, linetype, lineweight);
     fillPlainPressure(s, flange, pressure);
     s.bezug(flange, 0, bezug);
@@ -254,9 +240,8 @@ int initNewEndbauteil(nvkDbEndbauteil* end, const double& unitFactor, const AcCm
                       const AcDbObjectId& layer, const AcDbObjectId& linetype, int lineweight, const double& pressure,
                       const AcDbObjectId& row, int bezug, const std::wstring& isoType, const double& isoThickness,
                       const AcDbObjectId& isoRecord, int atStart, const AcGePoint3d& point,
-                      const AcGeVector3d& direction, const AcGeVector3d& normal)
+                      const AcGeVector3d& direction, const AcGeVector3d& normal, nvkPartSetters& s)
 {
-    nvkPartSetters& s = nvkCurrentPartSetters();
     fillDisplay(s, end, unitFactor, colour, layer, linetype, lineweight);
     fillPlainPressure(s, end, pressure);
     s.bezug(end, 0, bezug);
@@ -270,7 +255,7 @@ int initNewEndbauteil(nvkDbEndbauteil* end, const double& unitFactor, const AcCm
 int setDisplayPropsOf(nvkDbPipeBaseObject* part, const AcCmColor& colour, const AcDbObjectId& layer,
                       const AcDbObjectId& linetype, int lineweight, double pressure)
 {
-    nvkPartSetters& s = nvkCurrentPartSetters();
+    nvkPartSetters& s = nvkPartSetters::partClasses();
     s.displayProps(part, colour, layer, linetype, static_cast<AcDb::LineWeight>(lineweight));
     s.pressure(part, pressure);
     return 1;

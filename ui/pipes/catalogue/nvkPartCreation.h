@@ -9,8 +9,8 @@
 // last, because the placement setters read the row and recompute the ports from everything
 // set before.
 //
-// Every step goes through nvkPartSetters, so that a test can record the order; the default
-// setters call the part classes.
+// Every step goes through the nvkPartSetters the caller passes, so that a test can record the
+// order; the commands pass none and get the part classes' own (nvkPartSetters::partClasses()).
 #pragma once
 
 #include <string>
@@ -35,6 +35,9 @@ class nvkDbUebergang;
 class nvkPartSetters {
 public:
     virtual ~nvkPartSetters() = default;
+    // The setters that call the part classes themselves.
+    static nvkPartSetters& partClasses();
+
     virtual void unitFactor(nvkDbBaseObject* part, double factor);
     virtual void displayProps(AcDbEntity* part, const AcCmColor& colour, AcDbObjectId layer, AcDbObjectId linetype,
                               AcDb::LineWeight weight);
@@ -62,59 +65,61 @@ public:
                              const AcGeVector3d& direction, const AcGeVector3d& normal);
 };
 
-// The setters in use (the part classes' own unless a test installed others; null restores them).
-nvkPartSetters& nvkCurrentPartSetters();
-void nvkInstallPartSetters(nvkPartSetters* setters);
-
 int initNewRohr(nvkDbRohr* pipe, const double& unitFactor, const AcCmColor& colour, const AcDbObjectId& layer,
                 const AcDbObjectId& linetype, int lineweight, const double& pressure, int switched,
                 const AcDbObjectId& row, int bezug, const std::wstring& isoType, const double& isoThickness,
                 const AcDbObjectId& isoRecord, const AcGePoint3d& start, const AcGePoint3d& end,
-                const AcGeVector3d& up);
+                const AcGeVector3d& up, nvkPartSetters& setters = nvkPartSetters::partClasses());
 
 int initNewBogen(nvkDbBogen* bend, const double& unitFactor, const AcCmColor& colour, const AcDbObjectId& layer,
                  const AcDbObjectId& linetype, int lineweight, const double& pressure, int switched,
                  const AcDbObjectId& row, int bezug, const std::wstring& isoType, const double& isoThickness,
                  const AcDbObjectId& isoRecord, int atAxisPoint, const AcGePoint3d& point,
-                 const AcGeVector3d& direction, const AcGeVector3d& normal, const double& angle);
+                 const AcGeVector3d& direction, const AcGeVector3d& normal, const double& angle,
+                 nvkPartSetters& setters = nvkPartSetters::partClasses());
 
 int initNewTStueck(nvkDbTStueck* tee, const double& unitFactor, const AcCmColor& colour, const AcDbObjectId& layer,
                    const AcDbObjectId& linetype, int lineweight, const double& pressure, const AcDbObjectId& row,
                    int bezug, const std::wstring& isoType, const double& isoA, const double& isoE, const double& isoT,
                    const AcDbObjectId& isoRecord, int atStart, const AcGePoint3d& point,
-                   const AcGeVector3d& direction, const AcGeVector3d& normal, const double& rotation);
+                   const AcGeVector3d& direction, const AcGeVector3d& normal, const double& rotation,
+                   nvkPartSetters& setters = nvkPartSetters::partClasses());
 
 int initNewUebergangExz(nvkDbUebergang* transition, const double& unitFactor, const AcCmColor& colour,
                         const AcDbObjectId& layer, const AcDbObjectId& linetype, int lineweight,
                         const double& pressure, const AcDbObjectId& row, int bezug, const std::wstring& isoType,
                         const double& iso1, const double& iso2, const AcDbObjectId& isoRecord, int atStart,
                         const AcGePoint3d& point, const AcGeVector3d& direction, const AcGeVector3d& normal,
-                        const double& rotation);
+                        const double& rotation, nvkPartSetters& setters = nvkPartSetters::partClasses());
 
 int initNewUebergang(nvkDbUebergang* transition, const double& unitFactor, const AcCmColor& colour,
                      const AcDbObjectId& layer, const AcDbObjectId& linetype, int lineweight, const double& pressure,
                      const AcDbObjectId& row, int bezug, const std::wstring& isoType, const double& isoThickness,
                      const AcDbObjectId& isoRecord, int atStart, const AcGePoint3d& point,
-                     const AcGeVector3d& direction, const AcGeVector3d& normal);
+                     const AcGeVector3d& direction, const AcGeVector3d& normal,
+                     nvkPartSetters& setters = nvkPartSetters::partClasses());
 
 int initNewFlDichtung(nvkDbUebergang* gasket, const double& unitFactor, const AcCmColor& colour,
                       const AcDbObjectId& layer, const AcDbObjectId& linetype, int lineweight, const double& pressure,
                       const AcDbObjectId& row, int bezug, const std::wstring& isoType, const double& iso1,
                       const double& iso2, const AcDbObjectId& isoRecord, int atStart, const AcGePoint3d& point,
-                      const AcGeVector3d& direction, const AcGeVector3d& normal);
+                      const AcGeVector3d& direction, const AcGeVector3d& normal,
+                      nvkPartSetters& setters = nvkPartSetters::partClasses());
 
 // The three insulation arguments are accepted and not applied: a flange carries none.
 int initNewFlansch(nvkDbFlansch* flange, const double& unitFactor, const AcCmColor& colour,
                    const AcDbObjectId& layer, const AcDbObjectId& linetype, int lineweight, const double& pressure,
                    const AcDbObjectId& row, int bezug, const std::wstring& isoType, const double& isoThickness,
                    const AcDbObjectId& isoRecord, int atStart, const AcGePoint3d& point,
-                   const AcGeVector3d& direction, const AcGeVector3d& normal);
+                   const AcGeVector3d& direction, const AcGeVector3d& normal,
+                   nvkPartSetters& setters = nvkPartSetters::partClasses());
 
 int initNewEndbauteil(nvkDbEndbauteil* end, const double& unitFactor, const AcCmColor& colour,
                       const AcDbObjectId& layer, const AcDbObjectId& linetype, int lineweight, const double& pressure,
                       const AcDbObjectId& row, int bezug, const std::wstring& isoType, const double& isoThickness,
                       const AcDbObjectId& isoRecord, int atStart, const AcGePoint3d& point,
-                      const AcGeVector3d& direction, const AcGeVector3d& normal);
+                      const AcGeVector3d& direction, const AcGeVector3d& normal,
+                      nvkPartSetters& setters = nvkPartSetters::partClasses());
 
 // Colour, layer, linetype and lineweight on the part and its sub-entities, pressure at port 0.
 int setDisplayPropsOf(nvkDbPipeBaseObject* part, const AcCmColor& colour, const AcDbObjectId& layer,

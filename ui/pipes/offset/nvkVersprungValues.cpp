@@ -4,6 +4,7 @@
 
 #include "NORVAKVARS.h"
 #include "nvkStrUtil.h"
+#include "sformat.h"
 
 const wchar_t* const kVersprungHorKey = L"3DVERSPRUNG_HOR_ABSTAND";
 const wchar_t* const kVersprungVerKey = L"3DVERSPRUNG_VER_ABSTAND";
@@ -18,9 +19,7 @@ constexpr int kDefaultAngleIndex = 1;
 
 std::wstring wholeMillimetres(double value)
 {
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, L"%.0f", value);
-    return buffer;
+    return basekit::formatNumber(L"%.0f", value);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "DialogTemplate.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cwchar>
 
 #include "AcApDocManager.h"
@@ -13,19 +12,13 @@
 #include "nvkStrUtil.h"
 #include "nvkTubeplanDialogTemplates.h"
 #include "nvkTubeplanModule.h"
+#include "sformat.h"
 
 namespace {
 
 const wchar_t* const kActive = L"3DT_GEFAELLE_AKTIV";
 const wchar_t* const kDirection = L"3DT_GEFAELLE_RICHTUNG";
 const wchar_t* const kAngle = L"3DT_GEFAELLE_WINKEL";
-
-std::wstring format(const wchar_t* pattern, double value)
-{
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, pattern, value);
-    return buffer;
-}
 
 bool readNumber(const std::wstring& text, double& value)
 {
@@ -55,12 +48,12 @@ NORVAKVARS* vars()
 
 std::wstring tubeplanSlopeDegreesText(double angle)
 {
-    return format(L"%.2f", angle * 180.0 / kPi);
+    return basekit::formatNumber(L"%.2f", angle * 180.0 / kPi);
 }
 
 std::wstring tubeplanSlopePercentText(double angle)
 {
-    return format(L"%.1f", std::tan(angle) * 100.0);
+    return basekit::formatNumber(L"%.1f", std::tan(angle) * 100.0);
 }
 
 bool tubeplanSlopeAngleFromDegrees(const std::wstring& text, double& angle)

@@ -21,12 +21,6 @@
 #include "nvkPipesModule.h"
 #include "sformat.h"
 
-namespace {
-
-std::wstring formatNumber(const wchar_t* format, double value) { return sformat(format, value); }
-
-}  // namespace
-
 std::wstring nvkDbBogen::getPcfText() const
 {
     assertReadEnabled();
@@ -86,11 +80,11 @@ nvkBauteildaten* nvkDbBogen::getBauteilDaten(int requestBits) const
                             [&](const nvkFittingArticle& article) -> nvkFittingReplacements {
                                 return {{L"<MANU>", data.makerName},
                                         {L"<ARTNR>", article.number},
-                                        {L"<DN>", formatNumber(L"%.0f", row->dn)},
-                                        {L"<D>", formatNumber(L"%.1f", row->getDurchmesser())},
-                                        {L"<T>", formatNumber(L"%.2f", row->getWandstaerke())},
-                                        {L"<ANG>", formatNumber(L"%.0f", m_angle * 180.0 / kPi)},
-                                        {L"<KG>", formatNumber(L"%.3f", weight)},
+                                        {L"<DN>", basekit::formatNumber(L"%.0f", row->dn)},
+                                        {L"<D>", basekit::formatNumber(L"%.1f", row->getDurchmesser())},
+                                        {L"<T>", basekit::formatNumber(L"%.2f", row->getWandstaerke())},
+                                        {L"<ANG>", basekit::formatNumber(L"%.0f", m_angle * 180.0 / kPi)},
+                                        {L"<KG>", basekit::formatNumber(L"%.3f", weight)},
                                         {L"<1-DESC>", row->getAnsDesc(0)},
                                         {L"<2-DESC>", row->getAnsDesc(1)}};
                             });

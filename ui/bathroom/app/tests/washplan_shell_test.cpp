@@ -121,6 +121,25 @@ TEST_F(WashplanTest, ANewDrawingStartsFromTheConfigurationAndRegistersItsApplica
     acutRelRb(found);
 }
 
+TEST_F(WashplanTest, ADrawingOpenedAfterTheUnloadGetsNothingOfTheModuleTillItLoadsAgain)
+{
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    unload();
+    {
+        TestDrawing later;  // the working drawing now
+        EXPECT_FALSE(vars->exists(L"IW_MAX_WANDGEWICHT", 0));
+        resbuf* found = acdbTblSearch(L"APPID", L"NORVAK_POSNR", 0);
+        EXPECT_EQ(found, nullptr);
+        if (found) acutRelRb(found);
+    }
+    load();
+    TestDrawing again;
+    EXPECT_DOUBLE_EQ(vars->getDouble(L"IW_MAX_WANDGEWICHT"), 80.0);
+    resbuf* found = acdbTblSearch(L"APPID", L"NORVAK_POSNR", 0);
+    EXPECT_NE(found, nullptr);
+    acutRelRb(found);
+}
+
 TEST_F(WashplanTest, TheComponentInsertionSettingsDeclareTheRangeThePromptAccepts)
 {
     struct Case {

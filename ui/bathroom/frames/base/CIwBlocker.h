@@ -6,8 +6,7 @@
 #include <cfloat>
 
 #include "AcDbObjectId.h"
-
-class CIWProduct;
+#include "CIWProduct.h"
 
 struct CIwBlocker {
     // Module flags.

@@ -5,15 +5,11 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "AcGeMatrix3d.h"
 #include "CIwKonsGeo.h"
 
 class CInstwand;
-class CString;
-struct tFlaechenStueck;
-struct tGrundPlatte;
 
 class CIwKonstruktion : public CIwKonsGeo {
 public:
@@ -33,13 +29,6 @@ public:
     // Accept the collected layout (true) or not after asking the planner; a rejecting check has
     // acted on the answer, and the driver collects again.
     virtual bool check() = 0;
-
-    // Appends the wall's cladding pieces (front, reveals, back, niche backs, end faces, shelf;
-    // the free sides and shelf of a corner unit) and their names, entry i naming piece i. With
-    // a board array the pieces appended are cut onto boards at once; the cladding list passes
-    // none and cuts the pieces of all its walls in one run. Defined with the cladding list.
-    bool addCladdingPieces(std::vector<tFlaechenStueck>& pieces, std::vector<tGrundPlatte>* boards,
-                           std::vector<CString>& names);
 
     bool isEcke() const;
     bool isVorwand() const;

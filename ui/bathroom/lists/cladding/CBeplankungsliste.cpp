@@ -5,6 +5,7 @@
 
 #include "CArticle.h"
 #include "CIwKonstruktion.h"
+#include "CIwKonstruktionCladding.h"
 #include "CInstwand.h"
 #include "CMinPlattenVerschnitt.h"
 #include "CProjectInfo.h"
@@ -34,7 +35,7 @@ bool CBeplankungsliste::collect(const AcDbObjectIdArray& ids)
     for (AcDbObjectId wall : walls) {
         CIwKonstruktion* construction = createKonstruktionForId(wall, false);
         if (!construction) continue;
-        construction->addCladdingPieces(m_pieces, nullptr, m_names);
+        addCladdingPieces(*construction, m_pieces, nullptr, m_names);
         // The construction leaves its wall object to the caller.
         CInstwand* owner = construction->wall;
         delete construction;

@@ -1,7 +1,7 @@
 // The cladding pieces of a wall's faces, taken from its frame construction: a pre-wall's
 // front (split at its openings), reveals, pieces above and below openings, back and niche
 // backs of a partition wall, free end faces and shelf; a corner unit's free sides and shelf.
-#include "CIwKonstruktion.h"
+#include "CIwKonstruktionCladding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -326,14 +326,14 @@ void cornerPieces(const CEwKonstruktion& k, PieceSink& sink)
 
 }  // namespace
 
-bool CIwKonstruktion::addCladdingPieces(std::vector<tFlaechenStueck>& pieces, std::vector<tGrundPlatte>* boards,
-                                        std::vector<CString>& names)
+bool addCladdingPieces(const CIwKonstruktion& construction, std::vector<tFlaechenStueck>& pieces,
+                       std::vector<tGrundPlatte>* boards, std::vector<CString>& names)
 {
     const std::size_t first = pieces.size();
     PieceSink sink(pieces, names);
-    if (const auto* prewall = dynamic_cast<const CVwKonstruktion*>(this); prewall && prewall->vorwand)
+    if (const auto* prewall = dynamic_cast<const CVwKonstruktion*>(&construction); prewall && prewall->vorwand)
         PrewallCladding(*prewall, sink).run();
-    else if (const auto* corner = dynamic_cast<const CEwKonstruktion*>(this))
+    else if (const auto* corner = dynamic_cast<const CEwKonstruktion*>(&construction))
         cornerPieces(*corner, sink);
     if (boards && pieces.size() > first) {
         CMinPlattenVerschnitt cutter;

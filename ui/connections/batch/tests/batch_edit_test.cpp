@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "CFileDialogMultisel.h"
-#include "ConnectionDrawingFixture.h"
+#include "ConnectionSampleDrawings.h"
 #include "DialogAutomation.h"
 #include "DrawingFile.h"
 #include "HostInput.h"

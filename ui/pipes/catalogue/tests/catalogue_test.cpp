@@ -264,7 +264,6 @@ std::string joined(const std::vector<std::string>& steps)
 TEST_F(CatalogueTest, EveryFillRunsItsStepsInTheFixedOrder)
 {
     RecordingSetters recorder;
-    nvkInstallPartSetters(&recorder);
     const AcCmColor colour;
     const AcDbObjectId none;
     const AcGePoint3d p;
@@ -283,27 +282,27 @@ TEST_F(CatalogueTest, EveryFillRunsItsStepsInTheFixedOrder)
     nvkDbFlansch flange;
     nvkDbEndbauteil end;
     const std::vector<Case> cases = {
-        {"pipe", [&] { return initNewRohr(&pipe, one, colour, none, none, 0, pn, 1, none, 2, L"A", iso, none, p, p, z); },
+        {"pipe", [&] { return initNewRohr(&pipe, one, colour, none, none, 0, pn, 1, none, 2, L"A", iso, none, p, p, z, recorder); },
          7, "unit display pressure pipeSwitched=1 row bezug@0 isoType iso isoRecord place"},
-        {"bend", [&] { return initNewBogen(&bend, one, colour, none, none, 0, pn, 1, none, 2, L"A", iso, none, 1, p, x, z, angle); },
+        {"bend", [&] { return initNewBogen(&bend, one, colour, none, none, 0, pn, 1, none, 2, L"A", iso, none, 1, p, x, z, angle, recorder); },
          8, "unit display pressure switched=1 bezug@0 isoType iso isoRecord place@axis"},
         {"tee by its axis point",
-         [&] { return initNewTStueck(&tee, one, colour, none, none, 0, pn, none, 2, L"A", iso, iso, iso, none, 0, p, x, z, angle); },
+         [&] { return initNewTStueck(&tee, one, colour, none, none, 0, pn, none, 2, L"A", iso, iso, iso, none, 0, p, x, z, angle, recorder); },
          1, "unit display switched=0 pressure bezug@1 isoType iso3 isoRecord place@axis"},
         {"eccentric transition at its start",
-         [&] { return initNewUebergangExz(&transition, one, colour, none, none, 0, pn, none, 2, L"A", iso, iso, none, 1, p, x, z, angle); },
+         [&] { return initNewUebergangExz(&transition, one, colour, none, none, 0, pn, none, 2, L"A", iso, iso, none, 1, p, x, z, angle, recorder); },
          1, "unit display switched=0 pressure bezug@0 isoType iso2 isoRecord place@start"},
         {"transition at its end",
-         [&] { return initNewUebergang(&transition, one, colour, none, none, 0, pn, none, 2, L"A", iso, none, 0, p, x, z); },
+         [&] { return initNewUebergang(&transition, one, colour, none, none, 0, pn, none, 2, L"A", iso, none, 0, p, x, z, recorder); },
          1, "unit display switched=0 pressure bezug@1 isoType iso2 isoRecord place@end"},
         {"gasket at its end",
-         [&] { return initNewFlDichtung(&transition, one, colour, none, none, 0, pn, none, 2, L"", 0.0, 0.0, none, 0, p, x, z); },
+         [&] { return initNewFlDichtung(&transition, one, colour, none, none, 0, pn, none, 2, L"", 0.0, 0.0, none, 0, p, x, z, recorder); },
          1, "unit display switched=0 pressure bezug@0 isoType iso2 isoRecord place@end"},
         {"flange: no insulation",
-         [&] { return initNewFlansch(&flange, one, colour, none, none, 0, pn, none, 2, L"A", iso, none, 1, p, x, z); },
+         [&] { return initNewFlansch(&flange, one, colour, none, none, 0, pn, none, 2, L"A", iso, none, 1, p, x, z, recorder); },
          1, "unit display switched=0 pressure bezug@0 place@start"},
         {"end part",
-         [&] { return initNewEndbauteil(&end, one, colour, none, none, 0, pn, none, 2, L"A", iso, none, 0, p, x, z); },
+         [&] { return initNewEndbauteil(&end, one, colour, none, none, 0, pn, none, 2, L"A", iso, none, 0, p, x, z, recorder); },
          1, "unit display switched=0 pressure bezug@0 isoType iso isoRecord place@end"},
     };
     for (const Case& c : cases) {
@@ -311,7 +310,6 @@ TEST_F(CatalogueTest, EveryFillRunsItsStepsInTheFixedOrder)
         EXPECT_EQ(c.fill(), c.result) << c.name;
         EXPECT_EQ(joined(recorder.steps), c.steps) << c.name;
     }
-    nvkInstallPartSetters(nullptr);
 }
 
 TEST_F(CatalogueTest, AFilledPipeTakesItsRowPressureAndPlacement)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cwchar>
 #include <cwctype>
 #include <filesystem>
 
@@ -16,6 +15,7 @@
 #include "WinMessageBox.h"
 #include "nvkCatalogManager.h"
 #include "nvkTubeplanModule.h"
+#include "sformat.h"
 
 using tubeplanDialogs::text;
 
@@ -48,13 +48,6 @@ bool closeTo(double a, double b)
 bool enclosesPn(const nvkArmaturAuswahlBauteil& f, double pn)
 {
     return f.minPn - kTolerance < pn && pn < f.pn + kTolerance;
-}
-
-CString numberText(const wchar_t* format, double value)
-{
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, format, value);
-    return CString(buffer);
 }
 
 }  // namespace
@@ -210,7 +203,7 @@ void nvkArmaturAuswahlDlg::fillValues(CComboBox& list, const std::vector<double>
     for (double v : found)
         if (std::none_of(values.begin(), values.end(), [v](double w) { return closeTo(v, w); })) values.push_back(v);
     std::sort(values.begin(), values.end());
-    for (double v : values) list.AddString(numberText(format, v));
+    for (double v : values) list.AddString(basekit::formatNumber(format, v).c_str());
     const int picked = tubeplanDialogs::numericSelection(list, value);
     if (picked < 0) return;
     list.SetCurSel(picked);

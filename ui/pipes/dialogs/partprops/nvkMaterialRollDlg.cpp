@@ -58,11 +58,6 @@ std::wstring materialHeader(const std::wstring& name, double pressure)
 }
 }  // namespace
 
-CString materialPanePressureText(double pressure)
-{
-    return CString((basekit::formatNumber(L"%.1f", pressure) + L" " + text(L"@Einheit für Druck@bar")).c_str());
-}
-
 BEGIN_MESSAGE_MAP(nvkMaterialRollDlg, CRollDlg)
     ON_CBN_SELCHANGE(3002, onMakerChanged)
     ON_CBN_SELCHANGE(3000, onMaterialChanged)
@@ -203,27 +198,27 @@ void nvkMaterialRollDlg::fillPressures()
     for (double value : suggestions) {
         if (value <= low) continue;
         if (value >= high) break;
-        m_pressures.AddString(materialPanePressureText(value));
+        m_pressures.AddString(tubeplanDialogs::pressureListText(value));
     }
-    if (low > 0 && m_pressures.FindString(-1, materialPanePressureText(low)) == CB_ERR)
-        m_pressures.InsertString(0, materialPanePressureText(low));
-    if (high < DBL_MAX && m_pressures.FindString(-1, materialPanePressureText(high)) == CB_ERR)
-        m_pressures.AddString(materialPanePressureText(high));
+    if (low > 0 && m_pressures.FindString(-1, tubeplanDialogs::pressureListText(low)) == CB_ERR)
+        m_pressures.InsertString(0, tubeplanDialogs::pressureListText(low));
+    if (high < DBL_MAX && m_pressures.FindString(-1, tubeplanDialogs::pressureListText(high)) == CB_ERR)
+        m_pressures.AddString(tubeplanDialogs::pressureListText(high));
     if (r.systemPressure == -1 || r.systemPressure == 0) r.systemPressure = r.initialSystemPressure;
     if (r.systemPressure <= high && r.systemPressure != -1) {
-        m_pressures.SetWindowText(materialPanePressureText(r.systemPressure));
+        m_pressures.SetWindowText(tubeplanDialogs::pressureListText(r.systemPressure));
     } else if (suggestions.size() != 1) {
         r.systemPressure = -1;
         m_pressures.SetWindowText(text(L"- bitte wählen -").c_str());
     } else {
         const double wanted = r.systemPressure;
         r.systemPressure = suggestions.front();
-        m_pressures.SetWindowText(materialPanePressureText(r.systemPressure));
+        m_pressures.SetWindowText(tubeplanDialogs::pressureListText(r.systemPressure));
         // The only stage of the set stands in for one it lacks: the planner reads which one.
         if (wanted > 0 && wanted != r.systemPressure)
             acutPrintf(L"\n%ls\n", sformat(text(L"Die Druckstufe %s gibt es in diesem Materialset nicht; verwendet wird %s.").c_str(),
-                                            materialPanePressureText(wanted).GetString(),
-                                            materialPanePressureText(r.systemPressure).GetString())
+                                            tubeplanDialogs::pressureListText(wanted).GetString(),
+                                            tubeplanDialogs::pressureListText(r.systemPressure).GetString())
                                         .c_str());
     }
 }
@@ -279,11 +274,11 @@ void nvkMaterialRollDlg::pressureFrom(const CString& shown)
     if (tubeplanDialogs::isPlaceholder(shown)) return;
     if (!nvkParseWithinLimit(nvkLimit::kPressure, shown.str(), r.systemPressure, &message)) {
         AfxMessageBox(message.c_str(), MB_OK | MB_ICONEXCLAMATION);
-        if (r.systemPressure > 0.0) m_pressures.SetWindowText(materialPanePressureText(r.systemPressure));
+        if (r.systemPressure > 0.0) m_pressures.SetWindowText(tubeplanDialogs::pressureListText(r.systemPressure));
         else m_pressures.SetWindowText(text(L"- bitte wählen -").c_str());
         return;
     }
-    m_pressures.SetWindowText(materialPanePressureText(r.systemPressure));
+    m_pressures.SetWindowText(tubeplanDialogs::pressureListText(r.systemPressure));
     updateHeader();
     r.modifyFlags[5] = 1;
     m_propHost->reloadPanes();

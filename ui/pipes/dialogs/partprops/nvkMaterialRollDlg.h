@@ -52,8 +52,5 @@ private:
     nvkPipePropHost* m_propHost;
 };
 
-// "%.1f bar" with the translated unit.
-CString materialPanePressureText(double pressure);
-
 // Template 27270.
 DlgTemplate materialPaneTemplate();

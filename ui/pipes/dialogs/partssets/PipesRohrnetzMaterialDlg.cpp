@@ -21,14 +21,6 @@ using tubeplanDialogs::text;
 namespace {
 constexpr DWORD_PTR kPlaceholder = static_cast<DWORD_PTR>(-1);
 
-CString pressureField(double value)
-{
-    wchar_t buffer[64];
-    const std::wstring unit = text(L"@Einheit für Druck@bar");
-    std::swprintf(buffer, 64, L"%.1f %ls", value, unit.c_str());
-    return CString(buffer);
-}
-
 int selectedData(const CComboBox& list)
 {
     const int selection = list.GetCurSel();
@@ -319,21 +311,21 @@ void PipesRohrnetzMaterialDlg::fillPressures()
     for (double value : suggestions) {
         if (value <= minimum) continue;
         if (value >= maximum) break;
-        m_pressures.AddString(pressureField(value));
+        m_pressures.AddString(tubeplanDialogs::pressureListText(value));
     }
-    if (minimum > 0 && m_pressures.FindString(-1, pressureField(minimum)) == CB_ERR)
-        m_pressures.InsertString(0, pressureField(minimum));
-    if (maximum < DBL_MAX && m_pressures.FindString(-1, pressureField(maximum)) == CB_ERR)
-        m_pressures.AddString(pressureField(maximum));
+    if (minimum > 0 && m_pressures.FindString(-1, tubeplanDialogs::pressureListText(minimum)) == CB_ERR)
+        m_pressures.InsertString(0, tubeplanDialogs::pressureListText(minimum));
+    if (maximum < DBL_MAX && m_pressures.FindString(-1, tubeplanDialogs::pressureListText(maximum)) == CB_ERR)
+        m_pressures.AddString(tubeplanDialogs::pressureListText(maximum));
     if (pressure == -1 || pressure == 0) pressure = startPressure;
     if (pressure <= maximum && pressure != -1) {
-        m_pressures.SetWindowText(pressureField(pressure));
+        m_pressures.SetWindowText(tubeplanDialogs::pressureListText(pressure));
     } else if (suggestions.size() != 1) {
         pressure = -1;
         m_pressures.SetWindowText(text(L"- bitte wählen -").c_str());
     } else {
         pressure = suggestions.front();
-        m_pressures.SetWindowText(pressureField(pressure));
+        m_pressures.SetWindowText(tubeplanDialogs::pressureListText(pressure));
     }
     if (m_pressures.GetCount() > 0) {
         m_pressures.SetCurSel(0);
@@ -341,7 +333,7 @@ void PipesRohrnetzMaterialDlg::fillPressures()
         const double current = v ? v->getDouble(L"3DT_CURRENT_SYS_PN", 0.0, 2) : 0.0;
         if (current >= 1 && current != DBL_MAX) {
             pressure = current;
-            m_pressures.SetWindowText(pressureField(pressure));
+            m_pressures.SetWindowText(tubeplanDialogs::pressureListText(pressure));
         }
     }
 }
@@ -354,7 +346,7 @@ void PipesRohrnetzMaterialDlg::pressureFromText(const CString& value)
     if (tubeplanDialogs::isPlaceholder(value)) return;
     if (!nvkParseWithinLimit(nvkLimit::kPressure, value.str(), pressure, &message))
         MessageBoxW(m_hWnd, message.c_str(), text(L"Betriebsdruck").c_str(), MB_OK | MB_ICONWARNING);
-    m_pressures.SetWindowText(pressureField(pressure));
+    m_pressures.SetWindowText(tubeplanDialogs::pressureListText(pressure));
 }
 
 void PipesRohrnetzMaterialDlg::onPressureChanged()
@@ -387,7 +379,7 @@ void PipesRohrnetzMaterialDlg::OnOK()
     if (!nvkParseWithinLimit(nvkLimit::kPressure, field.str(), pressure, &message)) {
         // The dialog stays open with the pressure kept.
         MessageBoxW(m_hWnd, message.c_str(), text(L"Betriebsdruck").c_str(), MB_OK | MB_ICONWARNING);
-        m_pressures.SetWindowText(pressureField(pressure));
+        m_pressures.SetWindowText(tubeplanDialogs::pressureListText(pressure));
         return;
     }
     for (int i = 0; i < m_pressures.GetCount(); ++i) {

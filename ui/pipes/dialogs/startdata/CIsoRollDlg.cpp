@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cwchar>
 #include <cwctype>
 #include <memory>
 
@@ -20,6 +19,7 @@
 #include "nvkIsoManager.h"
 #include "nvkIsoThicknessManager.h"
 #include "nvkApplicationManager.h"
+#include "sformat.h"
 
 using tubeplanDialogs::text;
 
@@ -28,9 +28,7 @@ bool g_loadingTable = false;
 
 CString wholeMillimetres(double value, bool withUnit)
 {
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, withUnit ? L"%.0f mm" : L"%.0f", value);
-    return CString(buffer);
+    return CString(basekit::formatNumber(withUnit ? L"%.0f mm" : L"%.0f", value).c_str());
 }
 }  // namespace
 

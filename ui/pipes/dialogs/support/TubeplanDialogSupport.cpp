@@ -8,6 +8,7 @@
 #include "NORVAKVARS.h"
 #include "nvkStrUtil.h"
 #include "nvkTubeplanModule.h"
+#include "sformat.h"
 
 namespace tubeplanDialogs {
 
@@ -27,6 +28,11 @@ CString pressureText(double pressure)
     const std::wstring unit = text(L"@Einheit für Druck@bar");
     std::swprintf(buffer, 64, pressure < 1 ? L"%.2f %ls" : L"%.1f %ls", pressure, unit.c_str());
     return CString(buffer);
+}
+
+CString pressureListText(double pressure)
+{
+    return CString((basekit::formatNumber(L"%.1f", pressure) + L" " + text(L"@Einheit für Druck@bar")).c_str());
 }
 
 bool isPlaceholder(const CString& shown)

@@ -1,5 +1,5 @@
 // What the dialogs of the pipe UI module share: the settings store, translated texts, the
-// pressure format, number parsing and menu escaping.
+// pressure formats, number parsing and menu escaping.
 #pragma once
 
 #include <string>
@@ -16,6 +16,8 @@ NORVAKVARS* vars();
 std::wstring text(const std::wstring& key);
 // "%.2f bar" below 1, "%.1f bar" otherwise, with the translated unit.
 CString pressureText(double pressure);
+// "%.1f bar" with the translated unit: the entries of a parts set's pressure list.
+CString pressureListText(double pressure);
 // The number in a text with its non-numeric characters removed ("12.5 bar" gives 12.5); 0
 // when there is none.
 double numberIn(const CString& text);

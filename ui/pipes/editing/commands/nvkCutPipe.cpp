@@ -1,6 +1,5 @@
 // Cutting a placed straight pipe: into its delivery lengths, once at a measured point, or with
 // a flange joint or a screwed joint of its parts set set into it.
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,17 +22,11 @@
 #include "nvkPartsSet.h"
 #include "nvkSetUcs.h"
 #include "nvkTubeplanModule.h"
+#include "sformat.h"
 
 using namespace nvkEditCmd;
 
 namespace {
-
-std::wstring number(const wchar_t* format, double value)
-{
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, format, value);
-    return buffer;
-}
 
 // Either delivery length of the row is above 0.
 bool hasDeliveryLength(AcDbObjectId rowId)
@@ -68,8 +61,8 @@ void addJointEntries(nvkCutMenu& menu, AcDbObjectId partsSetId, const wchar_t* g
             if (flanges) {
                 const double lo = table->minPressure(), hi = table->maxPressure();
                 entries += lo != hi ? formatMenuKey(L"<%lld|Flanschverbindung PN %.0f/%.0f>",
-                                                    {keyword, number(L"%.0f", lo), number(L"%.0f", hi)})
-                                    : formatMenuKey(L"<%lld|Flanschverbindung PN %.0f>", {keyword, number(L"%.0f", lo)});
+                                                    {keyword, basekit::formatNumber(L"%.0f", lo), basekit::formatNumber(L"%.0f", hi)})
+                                    : formatMenuKey(L"<%lld|Flanschverbindung PN %.0f>", {keyword, basekit::formatNumber(L"%.0f", lo)});
             } else {
                 std::wstring text = table->getComboSelText();
                 for (std::size_t at = text.find(L"\r\n"); at != std::wstring::npos; at = text.find(L"\r\n", at))

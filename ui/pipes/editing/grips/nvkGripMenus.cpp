@@ -16,15 +16,9 @@
 #include "nvkGripCommon.h"
 #include "nvkPartsDataDict.h"
 #include "nvkTubeplanModule.h"
+#include "sformat.h"
 
 namespace {
-
-std::wstring number(const wchar_t* format, double value)
-{
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, format, value);
-    return buffer;
-}
 
 std::wstring bitmap(int id) { return std::to_wstring(id); }
 
@@ -142,7 +136,7 @@ void addDnMenu(nvkGripMenu& menu, const PartState& st)
 {
     menu.text += nvkTubeplanText(L"<SM_DIM|Dimension");
     for (double dn : st.dns) {
-        const std::wstring v = number(L"%.0f", dn);
+        const std::wstring v = basekit::formatNumber(L"%.0f", dn);
         const bool current = dn == st.dn;
         menu.text += current ? nvkFormatMenuKey(L"@s.H.1@<DN %.0f|DN %.0f||%i>", {v, v, bitmap(26157)})
                              : nvkFormatMenuKey(L"@s.H.1@<DN %.0f|DN %.0f>", {v, v});
@@ -156,7 +150,7 @@ void addAngleMenu(nvkGripMenu& menu, const PartState& st)
     menu.text += nvkTubeplanText(L"<Winkel|Winkel");
     for (double a : st.angles) {
         // The catalogue angle unrounded, so that 22.5 and 87.5 degrees can be chosen.
-        const std::wstring v = number(L"%g", a);
+        const std::wstring v = basekit::formatNumber(L"%g", a);
         const bool current = a == st.angle;
         menu.text += current ? nvkFormatMenuKey(L"@s.H.1@<ANG%.0f|Winkel %.0f°||%i>", {v, v, bitmap(26157)})
                              : nvkFormatMenuKey(L"@s.H.1@<ANG%.0f|Winkel %.0f°>", {v, v});

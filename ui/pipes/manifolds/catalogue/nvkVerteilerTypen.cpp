@@ -15,6 +15,7 @@
 #include "nvkPartsSet.h"
 #include "nvkTubeplanModule.h"
 #include "nvkVerteilerPartsSets.h"
+#include "sformat.h"
 
 namespace {
 
@@ -27,13 +28,6 @@ std::wstring format(const wchar_t* pattern, const std::wstring& text, double val
 {
     wchar_t buffer[512];
     std::swprintf(buffer, 512, pattern, text.c_str(), value);
-    return buffer;
-}
-
-std::wstring formatNumber(const wchar_t* pattern, double value)
-{
-    wchar_t buffer[256];
-    std::swprintf(buffer, 256, pattern, value);
     return buffer;
 }
 
@@ -260,8 +254,8 @@ void readRvSet(const TypeDefaults& type, TypeList& list)
         auto record = std::make_unique<nvkVerteilerBalkenDaten>();
         applyDefaults(*record, type);
         record->kind = nvkVerteilerBalkenDaten::kTubular;
-        record->selectionLabel = formatNumber(L"DN %.0f", sizes[i]);
-        record->description = formatNumber(L"Rundrohrverteiler DN %.0f\n", sizes[i]);
+        record->selectionLabel = basekit::formatNumber(L"DN %.0f", sizes[i]);
+        record->description = basekit::formatNumber(L"Rundrohrverteiler DN %.0f\n", sizes[i]);
         record->fixedPitch = 0;
         record->largestNozzle = sizes[i - 1];
         record->startDistance = record->endDistance = record->endPitch = pitch;
@@ -295,8 +289,8 @@ void readRvSetVariants(const CNode& typeNode, const TypeDefaults& type, TypeList
         record->nominalSize = dn;
         AcDbObjectPointer<nvkDbRohrDataDictRecord> row(pipes->getAt(dn), AcDb::kForRead);
         if (row.openStatus() == Acad::eOk) record->width = record->height = row->durchmesser;
-        record->selectionLabel = formatNumber(L"DN %.0f", dn);
-        record->description = formatNumber(L"Rundrohrverteiler DN %.0f\n", dn);
+        record->selectionLabel = basekit::formatNumber(L"DN %.0f", dn);
+        record->description = basekit::formatNumber(L"Rundrohrverteiler DN %.0f\n", dn);
         record->fixedPitch = 0;
         record->displayName = format(L"%ls %.0f", type.id, dn);
         record->largestNozzle = number(value(variant, L"MaxStutzen"));

@@ -23,6 +23,7 @@
 #include "nvkPartsSetsManager.h"
 #include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
+#include "sformat.h"
 
 namespace {
 
@@ -40,13 +41,6 @@ std::wstring tradeCode() { return trades().getActDictkuerzel(); }
 std::wstring key(const wchar_t* prefix, int line)
 {
     return std::wstring(prefix) + L"-" + std::to_wstring(line);
-}
-
-std::wstring format(const wchar_t* pattern, double value)
-{
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, pattern, value);
-    return buffer;
 }
 
 std::wstring readText(const std::wstring& name, int saveType)
@@ -279,7 +273,7 @@ void CDlg3DRohrTrasseMain::loadFromSettings()
         if (fields.size() < 3 || !decimalNumber(fields[0], distance) || trim(fields[1]).empty() ||
             trim(fields[2]).empty())
             continue;
-        data.lineTable.push_back(format(L"%.0f", distance));
+        data.lineTable.push_back(basekit::formatNumber(L"%.0f", distance));
         data.lineTable.push_back(trim(fields[1]));
         data.lineTable.push_back(trim(fields[2]));
     }
@@ -351,7 +345,7 @@ void CDlg3DRohrTrasseMain::OnGridCellText(NMHDR* header, LRESULT* result)
     case 3: {
         if (row >= data.pipeRecords.length()) return;
         const std::wstring name = textOr(data, key(L"SET", row), L" ");
-        const std::wstring dn = format(L" DN %.0f", numberOr(data, key(L"DN", row), 0.0));
+        const std::wstring dn = basekit::formatNumber(L" DN %.0f", numberOr(data, key(L"DN", row), 0.0));
         nvkPartsSet* set = nvkPartsSetsManager::instance()->findPartsSet(name, workingDb(), AcDb::kForRead);
         if (set) {
             const std::wstring text = set->getComboSelText();
@@ -564,7 +558,7 @@ void CDlg3DRohrTrasseMain::OnOK()
             const double ownD = line < data.pipeRecords.length() ? outerDiameter(data.pipeRecords[line]) : 0.0;
             const double sum = previousD / 2.0 + static_cast<double>(clear) + numberOr(data, key(L"ISOST", line - 1), 0.0) +
                                ownD / 2.0 + numberOr(data, key(L"ISOST", line), 0.0);
-            definition += format(L"%0.f", std::ceil(sum / 10.0 - 1e-10) * 10.0);
+            definition += basekit::formatNumber(L"%0.f", std::ceil(sum / 10.0 - 1e-10) * 10.0);
         }
         const std::wstring tail = L":" + data.lineTable[static_cast<std::size_t>(3 * line + 1)] + L":" +
                                   data.lineTable[static_cast<std::size_t>(3 * line + 2)] + L";";
@@ -582,7 +576,7 @@ void CDlg3DRohrTrasseMain::OnOK()
         const std::pair<int, const wchar_t*> numeric[3] = {{1, L"DN"}, {2, L"SYSPN"}, {3, L"ISOST"}};
         for (const auto& [list, name] : numeric) {
             const auto found = data.numbers.find(key(name, line));
-            if (found != data.numbers.end()) lists[list] += format(L"%.0f", found->second) + L";";
+            if (found != data.numbers.end()) lists[list] += basekit::formatNumber(L"%.0f", found->second) + L";";
         }
         lists[4] += textOr(data, key(L"ISOMAT", line), L"") + L";";
     }

@@ -411,7 +411,7 @@ int insertTStueckConnection(nvk3dBaseConstructData* source, const nvkTeeConnecti
                 if (open) entity->setPropertiesFrom(target, true);
                 entity->setVisibility(AcDb::kVisible, true);
                 if (sourceIsoRecord.isNull()) continue;
-                if (auto* part = nvkDbBaseObject::cast(entity)) nvkCurrentPartSetters().isoRecord(part, sourceIsoRecord);
+                if (auto* part = nvkDbBaseObject::cast(entity)) nvkPartSetters::partClasses().isoRecord(part, sourceIsoRecord);
                 if (auto* straight = nvkDbRohr::cast(entity)) straight->setIsostaerke(sourceThickness);
                 if (auto* reducer = nvkDbUebergang::cast(entity)) reducer->setIsostaerken(sourceThickness, sourceThickness);
             }

@@ -1,4 +1,4 @@
-#include "ConnectionDrawingFixture.h"
+#include "ConnectionSampleDrawings.h"
 
 #include <memory>
 
