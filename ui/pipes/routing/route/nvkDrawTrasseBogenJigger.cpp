@@ -894,6 +894,12 @@ int nvkDrawTrasseBogenJigger::handleDragResult(int status)
                              CString(L"°"));
             if (dialog.DoModal() != IDOK || !dialog.getNumber(degrees)) return 0;
         }
+        // A bend turns by more than nothing and at most back on itself; anything else would
+        // be stored and laid into every later turn of the route.
+        if (!(degrees > 0.0) || degrees * kDeg > kPi) {
+            nvkJigMessage(L"Der gewünschte Winkel ist nicht einstellbar.");
+            return 0;
+        }
         m_defaultAngle = degrees * kDeg;
         nvkJigSetSetting(L"3DT_DEFAULT_ANGLE", m_defaultAngle);
         m_useDefaultAngle = true;
