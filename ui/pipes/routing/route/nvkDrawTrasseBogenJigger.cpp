@@ -894,9 +894,7 @@ int nvkDrawTrasseBogenJigger::handleDragResult(int status)
                              CString(L"°"));
             if (dialog.DoModal() != IDOK || !dialog.getNumber(degrees)) return 0;
         }
-        // A bend turns by more than nothing and at most back on itself; anything else would
-        // be stored and laid into every later turn of the route.
-        if (!(degrees > 0.0) || degrees * kDeg > kPi) {
+        if (!nvkJigGeometry::isDefaultBendAngle(degrees)) {
             nvkJigMessage(L"Der gewünschte Winkel ist nicht einstellbar.");
             return 0;
         }

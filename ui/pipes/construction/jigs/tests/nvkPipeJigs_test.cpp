@@ -19,6 +19,8 @@
 #include "nvk3dBaseConstructData.h"
 #include "nvkConstructInput.h"
 #include "nvkDbBogen.h"
+#include "nvkDbBogenDataDict.h"
+#include "DialogAutomation.h"
 #include "nvkDbRohr.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkDbTStueck.h"
@@ -804,3 +806,48 @@ TEST_F(JigTest, BendNeedsAConnectionToStart)
 }
 
 }  // namespace
+
+TEST_F(JigTest, ADefaultBendAngleOutOfRangeIsRefusedAndTheStoredOneStays)
+{
+    // Bends of a free angle offer the typed default angle; it is stored for every later bend,
+    // so nothing, a negative angle or more than a half turn is refused.
+    BuiltPartsSet set(setId);
+    const AcDbObjectId table = set.addTable(new nvkDbBogenDataDict(), L"BOGENV_JIG", 1, 1, 1, 40, 1);
+    auto* row = new nvkDbBogenDataDictRecord();
+    row->durchmesser = 60.3;
+    row->bogenRadius = 76;
+    row->wandstaerke = 2.9;
+    row->winkelVariabel = 1;
+    BuiltPartsSet::addRow(table, row, 50);
+    set.setLastUsed(L"Boegen", table);
+    const AcDbObjectId previous = addPipe(g_pipeRow, {0, 0, 0}, {1000, 0, 0});
+    for (const wchar_t* typed : {L"0", L"-30", L"400", L"60"}) {
+        SCOPED_TRACE(std::wstring(typed).size());
+        const double stored = 45.0 * kDeg;
+        if (vars->set(L"3DT_DEFAULT_ANGLE", stored) != kVarOk) vars->make_set(L"3DT_DEFAULT_ANGLE", stored, VST_CONFIG);
+        nvkDbRohr* opened = nullptr;
+        ASSERT_EQ(acdbOpenObject(opened, previous, AcDb::kForRead), Acad::eOk);
+        data = nvkPipeConstructData();
+        data.setBasicData(7, *opened->getAnschluss(1), previous, 1, false);
+        opened->close();
+        nvkDrawBogenJigger jig;
+        jig.setData(&data);
+        ASSERT_TRUE(jig.createStepPart());
+        jig.updateMenuStates();
+        ASSERT_FALSE(jig.bend()->isAngleFix());
+        int keyword = -1;
+        for (int k = 1; k < 60 && keyword < 0; ++k)
+            if (jig.keywordOf(k) == L"SET-DEFAULTANGLE") keyword = k;
+        ASSERT_GT(keyword, 0);
+        const double before = jig.bend()->angle();
+        ASSERT_TRUE(nvkDialogs::queueAction(std::wstring(L"nvkDlgInput set 1002 ") + typed));
+        ASSERT_TRUE(nvkDialogs::queueAction(L"nvkDlgInput click IDOK"));
+        EXPECT_EQ(jig.handleDragResult(keyword), 0);
+        const bool taken = std::wstring(typed) == L"60";
+        double now = 0.0;
+        ASSERT_TRUE(vars->get(L"3DT_DEFAULT_ANGLE", now));
+        EXPECT_NEAR(now, (taken ? 60.0 : 45.0) * kDeg, 1e-12);
+        EXPECT_NEAR(jig.bend()->angle(), taken ? 60.0 * kDeg : before, 1e-9);
+        jig.endStep();
+    }
+}
