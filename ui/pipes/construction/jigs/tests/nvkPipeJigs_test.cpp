@@ -125,6 +125,15 @@ protected:
         pipe->setGeometry(from, to, {0, 0, 1});
         return nvkAppendToModelSpace(pipe);
     }
+    // The data of a bend step at the pipe's end (its port 1).
+    void bendStepAtEndOf(AcDbObjectId pipe)
+    {
+        nvkDbRohr* opened = nullptr;
+        ASSERT_EQ(acdbOpenObject(opened, pipe, AcDb::kForRead), Acad::eOk);
+        data = nvkPipeConstructData();
+        data.setBasicData(7, *opened->getAnschluss(1), pipe, 1, false);
+        opened->close();
+    }
     // A pipe step started at the origin along X, its end dragged onto the connection snapped
     // near the point; answers the snapped point.
     AcGePoint3d dragOntoConnection(nvkDrawRohrJigger& jig, AcGePoint3d picked)
@@ -738,12 +747,7 @@ TEST_F(JigTest, TurnedPartsKeepTheirReferenceEdgeWhereItWas)
         SCOPED_TRACE(type);
         {
             SCOPED_TRACE("bend");
-            const AcDbObjectId previous = addPipe(g_pipeRow, {0, 0, 0}, {1000, 0, 0});
-            nvkDbRohr* opened = nullptr;
-            ASSERT_EQ(acdbOpenObject(opened, previous, AcDb::kForRead), Acad::eOk);
-            data = nvkPipeConstructData();
-            data.setBasicData(7, *opened->getAnschluss(1), previous, 1, false);
-            opened->close();
+            bendStepAtEndOf(addPipe(g_pipeRow, {0, 0, 0}, {1000, 0, 0}));
             nvkDrawBogenJigger jig;
             jig.setData(&data);
             ASSERT_TRUE(jig.createStepPart());
@@ -825,11 +829,7 @@ TEST_F(JigTest, ADefaultBendAngleOutOfRangeIsRefusedAndTheStoredOneStays)
         SCOPED_TRACE(std::wstring(typed).size());
         const double stored = 45.0 * kDeg;
         if (vars->set(L"3DT_DEFAULT_ANGLE", stored) != kVarOk) vars->make_set(L"3DT_DEFAULT_ANGLE", stored, VST_CONFIG);
-        nvkDbRohr* opened = nullptr;
-        ASSERT_EQ(acdbOpenObject(opened, previous, AcDb::kForRead), Acad::eOk);
-        data = nvkPipeConstructData();
-        data.setBasicData(7, *opened->getAnschluss(1), previous, 1, false);
-        opened->close();
+        bendStepAtEndOf(previous);
         nvkDrawBogenJigger jig;
         jig.setData(&data);
         ASSERT_TRUE(jig.createStepPart());
