@@ -2,7 +2,9 @@
 
 #include "AcDbDatabase.h"
 #include "AcGi.h"
+#include "FrameworkHelpers.h"
 #include "NvkStreamAcad.h"
+#include "nvkBaseLayerPartManager.h"
 #include "nvkDbBaseObject.h"
 #include "nvkPartsDataDict.h"
 #include "nvkVpDispCfg.h"
@@ -51,13 +53,17 @@ void setMaterialModeTraits(NvkStreamAcad& stream, const nvkDbBaseObject& part, b
     }
 }
 
-}  // namespace
-
-nvkTrayMediumSeam& nvkTrayMedium()
+// The medium record the part's layer names (null when the layer names none).
+const nvkGewerkRecord* mediumOfLayer(const nvkDbBaseObject& part)
 {
-    static nvkTrayMediumSeam seam;
-    return seam;
+    wchar_t* layer = part.layer();
+    if (!layer) return nullptr;
+    const std::wstring code = FrameworkHelpers::DecomposeLayerPartDKey(layer, FrameworkHelpers::kMedium);
+    delete[] layer;
+    return code.empty() ? nullptr : nvkMedienManager::instance()->getAtDictkuerzel(code);
 }
+
+}  // namespace
 
 void nvkTraySetFaceTraits(NvkStreamAcad& stream, const nvkDbBaseObject& part)
 {
@@ -82,11 +88,8 @@ AcCmColor nvkTrayResolvedEdgeColour(const NvkStreamAcad& stream, const nvkDbBase
         return colour;
     }
     colour = part.color();
-    if (colour.isByLayer() && nvkTrayMedium().mediumColourOfLayer) {
-        const wchar_t* layer = part.layer();
-        AcCmColor medium;
-        if (layer && nvkTrayMedium().mediumColourOfLayer(layer, medium)) colour = medium;
-        delete[] layer;
+    if (colour.isByLayer()) {
+        if (const nvkGewerkRecord* medium = mediumOfLayer(part)) colour = medium->color();
     }
     return colour;
 }

@@ -3,9 +3,8 @@
 // material colours of the part or its catalogue table), and the lines drawn on top of the
 // body: its visible edges by kind, its bend silhouettes and angle seams.
 //
-// The colour of a medium comes from the layer framework, which a later module fills; it is
-// reached through the seam below and answers "not available" until then (the colour then
-// stays by layer).
+// The colour of a medium is the colour of the medium record that the part's layer names
+// (the layer scheme's medium part).
 #pragma once
 
 #include "AcCmColor.h"
@@ -13,13 +12,6 @@
 class AcDbEntity;
 class NvkStreamAcad;
 class nvkDbBaseObject;
-
-// Seam to the medium records of the layer framework.
-struct nvkTrayMediumSeam {
-    // The colour of the medium record that belongs to a layer name; false: not available.
-    bool (*mediumColourOfLayer)(const wchar_t* layerName, AcCmColor& colour) = nullptr;
-};
-nvkTrayMediumSeam& nvkTrayMedium();
 
 // Traits of the body's faces (surface mode 0: the part's colour, line type and weight and the
 // global material; 1: alternative colour and material, else the catalogue table's).

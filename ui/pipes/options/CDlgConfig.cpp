@@ -5,6 +5,7 @@
 #include "AcApDocManager.h"
 #include "NORVAKVARS.h"
 #include "nvkTubeplanDialogTemplates.h"
+#include "nvkTubeplanLimits.h"
 #include "nvkTubeplanModule.h"
 
 namespace {
@@ -54,6 +55,18 @@ void CDlgConfig::OnChanged()
 {
     SetModified(TRUE);
     UpdateData(TRUE);
+    refuseWeldGapOutOfRange();
+}
+
+void CDlgConfig::refuseWeldGapOutOfRange()
+{
+    // A negative gap would lengthen every listed pipe, a huge one leave negative lengths.
+    std::wstring message;
+    if (nvkWithinLimit(nvkLimit::kWeldGap, m_weldGap, &message)) return;
+    AfxMessageBox(message.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    NORVAKVARS* vars = nvkTubeplanVars();
+    m_weldGap = vars ? static_cast<int>(vars->getDouble(kWeldGap, 0.0)) : 0;
+    UpdateData(FALSE);
 }
 
 BOOL CDlgConfig::OnApply()
@@ -61,6 +74,7 @@ BOOL CDlgConfig::OnApply()
     if (NORVAKVARS* vars = nvkTubeplanVars()) {
         // The options dialog runs outside a command; the weld gap belongs to the drawing.
         AcAxDocLock lock;
+        refuseWeldGapOutOfRange();
         vars->set(kWeldGap, static_cast<double>(m_weldGap));
         const int checks[4] = {m_labelPipes, m_labelValves, m_labelFittings, m_labelTiny};
         for (int i = 0; i < 4; ++i) vars->set(kLabelKeys[i], checks[i]);

@@ -23,6 +23,8 @@ public:
 protected:
     void DoDataExchange(CDataExchange* exchange) override;
     void OnChanged();
+    // A weld gap out of range is refused with a message; the field shows the stored one again.
+    void refuseWeldGapOutOfRange();
     DECLARE_MESSAGE_MAP()
 
 private:

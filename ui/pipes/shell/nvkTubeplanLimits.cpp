@@ -23,6 +23,7 @@ const nvkLimitRange kLimits[] = {
     {L"Nennweite", L"", 0.0, false, 5000.0},
     {L"Abstand", L"mm", 0.0, true, 1.0e5},
     {L"Anteil", L"%", 0.0, true, 1000.0},
+    {L"Schweißspalt", L"mm", 0.0, true, 100.0},
 };
 
 std::wstring number(double value)

@@ -16,6 +16,7 @@ enum class nvkLimit {
     kDn,          // a nominal size
     kDistance,    // a clear or axis distance of the distance tables (mm)
     kShare,       // a share of a diameter in the distance tables (%)
+    kWeldGap,     // the weld gap deducted per joint from listed pipe lengths (mm)
 };
 
 struct nvkLimitRange {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "nvkBaseLayerPartManager.h"
+
+#include "AcDbLayerTableRecord.h"
+
 #include <cmath>
 #include <memory>
 
@@ -125,7 +129,6 @@ protected:
     void TearDown() override
     {
         nvkDbCableTrayAnschluss::setShadows(1);
-        nvkTrayMedium().mediumColourOfLayer = nullptr;
     }
     void look(const AcGeVector3d& towardsViewer)
     {
@@ -452,22 +455,37 @@ TEST_F(CableTrayViews, EdgeColoursBySurfaceMode)
     AcCmColor byLayer;
     byLayer.setColorIndex(256);
     config.setEdgeColor(byLayer);
-    nvkTrayMedium().mediumColourOfLayer = [](const wchar_t*, AcCmColor& colour) {
-        colour.setColorIndex(4);
-        return true;
-    };
+    // The part lies on a layer whose medium part names the medium "KS" (cyan); a layer of
+    // another medium, or of none, leaves a by-layer part's edges by layer.
+    const std::vector<nvkGewerkRecord> installed = nvkMedienManager::instance()->getDict();
+    nvkGewerkRecord cyan(L"KS", L"KS", L"Kühlschmierstoff", {});
+    cyan.setColorIndex(4);
+    nvkMedienManager::instance()->setRecords({cyan});
+    AcDbLayerTable* layers = nullptr;
+    ASSERT_EQ(drawing.db()->getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
+    for (const wchar_t* name : {L"00_A_E_01_KT_KS", L"00_A_E_01_KT_XX"}) {
+        auto* layer = new AcDbLayerTableRecord();
+        layer->setName(name);
+        layers->add(layer);
+        layer->close();
+    }
+    layers->close();
     struct Case {
         const char* name;
         int surfaceMode;
         Adesk::Int16 partColour;
+        const wchar_t* layer;
         Adesk::UInt16 edgeColour;
-    } cases[] = {{"surface mode 0: index 7", 0, 256, 7},
-                 {"surface mode 1, part by layer: the medium's colour", 1, 256, 4},
-                 {"surface mode 1, part in red: red", 1, 1, 1}};
+    } cases[] = {{"surface mode 0: index 7", 0, 256, L"00_A_E_01_KT_KS", 7},
+                 {"surface mode 1, part by layer: the medium's colour", 1, 256, L"00_A_E_01_KT_KS", 4},
+                 {"surface mode 1, part by layer, unknown medium: by layer", 1, 256, L"00_A_E_01_KT_XX", 256},
+                 {"surface mode 1, part in red: red", 1, 1, L"00_A_E_01_KT_KS", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         config.setOberflaecheDisplayMode(c.surfaceMode);
         auto part = straightTray();
+        part->setDatabaseDefaults(drawing.db());
+        ASSERT_EQ(part->setLayer(c.layer), Acad::eOk);
         AcCmColor colour;
         colour.setColorIndex(c.partColour);
         part->setColor(colour);
@@ -482,6 +500,7 @@ TEST_F(CableTrayViews, EdgeColoursBySurfaceMode)
         // Port edges (3 per open port, 2 ports) and the 4 body edges.
         EXPECT_EQ(edges, 2u * 3u + 4u);
     }
+    nvkMedienManager::instance()->setRecords(installed);
 }
 
 TEST_F(CableTrayViews, FaceColoursBySurfaceMode)

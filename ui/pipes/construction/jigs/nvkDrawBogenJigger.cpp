@@ -483,6 +483,10 @@ int nvkDrawBogenJigger::handleDragResult(int status)
                          CString(L"°"));
         double degrees = 0.0;
         if (dialog.DoModal() != IDOK || !dialog.getNumber(degrees)) return 0;
+        if (!nvkJigGeometry::isDefaultBendAngle(degrees)) {
+            AfxMessageBox(nvkTubeplanText(L"Der gewünschte Winkel ist nicht einstellbar.").c_str(), MB_OK | MB_ICONWARNING);
+            return 0;
+        }
         m_defaultAngle = degrees / 180.0 * kPi;
         nvkJigSetSetting(L"3DT_DEFAULT_ANGLE", m_defaultAngle);
         m_useDefaultAngle = true;

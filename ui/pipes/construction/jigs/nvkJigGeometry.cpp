@@ -86,6 +86,8 @@ AcGePoint3d limitLength(const AcGePoint3d& start, const AcGePoint3d& end, double
     return end;
 }
 
+bool isDefaultBendAngle(double degrees) { return degrees > 0.0 && degrees <= 180.0; }
+
 std::vector<double> rasterAngles(double defaultAngle, double raster)
 {
     // A raster not above 0 would never end the walk: it counts as unset.

@@ -27,6 +27,10 @@ AcGePoint3d limitLength(const AcGePoint3d& start, const AcGePoint3d& end, double
 // above 0 (or not a number) counts as unset: 15 degrees.
 std::vector<double> rasterAngles(double defaultAngle, double raster);
 
+// Whether a typed default angle (degrees) can be a bend's angle: above 0 and at most a half
+// turn. It is stored and laid into every later bend, so anything else is refused.
+bool isDefaultBendAngle(double degrees);
+
 // The bend jig's snap: 0 when the angle is not allowed (negative, or within 1e-4 of 0, pi or
 // 2 pi, or no catalogue angle fits); otherwise 1 with the snapped angle and, for fixed-angle
 // bends (catalogueDegrees not empty or fixedAngle set), the index of the catalogue angle.

@@ -39,3 +39,23 @@ TEST_F(TubeplanModuleTest, OptionsPageIsOneObjectAndWritesWholeWeldGapsAndLabelS
     EXPECT_EQ(vars->getInt(L"3DT_CHECK_AUTOLABEL_FITTING"), 1);
     EXPECT_EQ(vars->getInt(L"3DT_CHECK_AUTOLABEL_ROHR"), 0);
 }
+
+TEST_F(TubeplanModuleTest, AWeldGapOutOfRangeIsRefusedAndTheStoredOneStays)
+{
+    // The gap is deducted from every listed pipe length: a negative or absurd one is refused
+    // with a message, and the stored gap stays.
+    load();
+    NORVAKVARS* vars = nvkTubeplanVars();
+    CPropertyPage* page = nvkApplicationManager::instance()->settingsPage(kTubeplanModuleName);
+    ASSERT_NE(page, nullptr);
+    for (const wchar_t* typed : {L"-5", L"100000"}) {
+        vars->set(L"3DT_SCHWEISSSPALT", 3.0);
+        CPropertySheet sheet(L"Optionen");
+        sheet.AddPage(page);
+        ASSERT_TRUE(nvkDialogs::queueAction(std::wstring(L"3007 set 3139 ") + typed));
+        ASSERT_TRUE(nvkDialogs::queueAction(L"3007 click IDOK"));
+        EXPECT_EQ(sheet.DoModal(), IDOK);
+        sheet.RemovePage(page);
+        EXPECT_EQ(vars->getDouble(L"3DT_SCHWEISSSPALT"), 3.0) << std::wstring(typed).size();
+    }
+}

@@ -894,6 +894,10 @@ int nvkDrawTrasseBogenJigger::handleDragResult(int status)
                              CString(L"°"));
             if (dialog.DoModal() != IDOK || !dialog.getNumber(degrees)) return 0;
         }
+        if (!nvkJigGeometry::isDefaultBendAngle(degrees)) {
+            nvkJigMessage(L"Der gewünschte Winkel ist nicht einstellbar.");
+            return 0;
+        }
         m_defaultAngle = degrees * kDeg;
         nvkJigSetSetting(L"3DT_DEFAULT_ANGLE", m_defaultAngle);
         m_useDefaultAngle = true;

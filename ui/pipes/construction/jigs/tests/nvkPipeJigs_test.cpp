@@ -19,6 +19,8 @@
 #include "nvk3dBaseConstructData.h"
 #include "nvkConstructInput.h"
 #include "nvkDbBogen.h"
+#include "nvkDbBogenDataDict.h"
+#include "DialogAutomation.h"
 #include "nvkDbRohr.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkDbTStueck.h"
@@ -122,6 +124,15 @@ protected:
         pipe->setDimensions(row);
         pipe->setGeometry(from, to, {0, 0, 1});
         return nvkAppendToModelSpace(pipe);
+    }
+    // The data of a bend step at the pipe's end (its port 1).
+    void bendStepAtEndOf(AcDbObjectId pipe)
+    {
+        nvkDbRohr* opened = nullptr;
+        ASSERT_EQ(acdbOpenObject(opened, pipe, AcDb::kForRead), Acad::eOk);
+        data = nvkPipeConstructData();
+        data.setBasicData(7, *opened->getAnschluss(1), pipe, 1, false);
+        opened->close();
     }
     // A pipe step started at the origin along X, its end dragged onto the connection snapped
     // near the point; answers the snapped point.
@@ -736,12 +747,7 @@ TEST_F(JigTest, TurnedPartsKeepTheirReferenceEdgeWhereItWas)
         SCOPED_TRACE(type);
         {
             SCOPED_TRACE("bend");
-            const AcDbObjectId previous = addPipe(g_pipeRow, {0, 0, 0}, {1000, 0, 0});
-            nvkDbRohr* opened = nullptr;
-            ASSERT_EQ(acdbOpenObject(opened, previous, AcDb::kForRead), Acad::eOk);
-            data = nvkPipeConstructData();
-            data.setBasicData(7, *opened->getAnschluss(1), previous, 1, false);
-            opened->close();
+            bendStepAtEndOf(addPipe(g_pipeRow, {0, 0, 0}, {1000, 0, 0}));
             nvkDrawBogenJigger jig;
             jig.setData(&data);
             ASSERT_TRUE(jig.createStepPart());
@@ -804,3 +810,44 @@ TEST_F(JigTest, BendNeedsAConnectionToStart)
 }
 
 }  // namespace
+
+TEST_F(JigTest, ADefaultBendAngleOutOfRangeIsRefusedAndTheStoredOneStays)
+{
+    // Bends of a free angle offer the typed default angle; it is stored for every later bend,
+    // so nothing, a negative angle or more than a half turn is refused.
+    BuiltPartsSet set(setId);
+    const AcDbObjectId table = set.addTable(new nvkDbBogenDataDict(), L"BOGENV_JIG", 1, 1, 1, 40, 1);
+    auto* row = new nvkDbBogenDataDictRecord();
+    row->durchmesser = 60.3;
+    row->bogenRadius = 76;
+    row->wandstaerke = 2.9;
+    row->winkelVariabel = 1;
+    BuiltPartsSet::addRow(table, row, 50);
+    set.setLastUsed(L"Boegen", table);
+    const AcDbObjectId previous = addPipe(g_pipeRow, {0, 0, 0}, {1000, 0, 0});
+    for (const wchar_t* typed : {L"0", L"-30", L"400", L"60"}) {
+        SCOPED_TRACE(std::wstring(typed).size());
+        const double stored = 45.0 * kDeg;
+        if (vars->set(L"3DT_DEFAULT_ANGLE", stored) != kVarOk) vars->make_set(L"3DT_DEFAULT_ANGLE", stored, VST_CONFIG);
+        bendStepAtEndOf(previous);
+        nvkDrawBogenJigger jig;
+        jig.setData(&data);
+        ASSERT_TRUE(jig.createStepPart());
+        jig.updateMenuStates();
+        ASSERT_FALSE(jig.bend()->isAngleFix());
+        int keyword = -1;
+        for (int k = 1; k < 60 && keyword < 0; ++k)
+            if (jig.keywordOf(k) == L"SET-DEFAULTANGLE") keyword = k;
+        ASSERT_GT(keyword, 0);
+        const double before = jig.bend()->angle();
+        ASSERT_TRUE(nvkDialogs::queueAction(std::wstring(L"nvkDlgInput set 1002 ") + typed));
+        ASSERT_TRUE(nvkDialogs::queueAction(L"nvkDlgInput click IDOK"));
+        EXPECT_EQ(jig.handleDragResult(keyword), 0);
+        const bool taken = std::wstring(typed) == L"60";
+        double now = 0.0;
+        ASSERT_TRUE(vars->get(L"3DT_DEFAULT_ANGLE", now));
+        EXPECT_NEAR(now, (taken ? 60.0 : 45.0) * kDeg, 1e-12);
+        EXPECT_NEAR(jig.bend()->angle(), taken ? 60.0 * kDeg : before, 1e-9);
+        jig.endStep();
+    }
+}

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "AcDbDatabase.h"
+#include "DialogAutomation.h"
 #include "HostInput.h"
 #include "TestDrawing.h"
 #include "route_fixture.h"
 #include "nvk3dBaseConstructData.h"
 #include "nvkDbBogen.h"
+#include "nvkDbBogenDataDict.h"
 #include "nvkDbRohr.h"
 #include "nvkDrawTrasseBogenJigger.h"
 #include "nvkDrawTrasseRohrJigger.h"
@@ -732,4 +734,46 @@ TEST_F(RouteTest, MisalignedLinesAreRealignedOntoTheReferencePipesStartPlane)
         bends.endStep();
         eraseAllParts();
     }
+}
+
+TEST_F(RouteTest, ADefaultAngleOutOfRangeIsRefusedAndTheStoredOneStays)
+{
+    // The typed default angle is stored for every later turn: nothing, a negative angle or
+    // more than a half turn is refused and neither the setting nor the bend changes.
+    for (const wchar_t* typed : {L"0", L"-30", L"400", L"60"}) {
+        eraseAllParts();
+        nvkPipeConstructData data;
+        threeLines(data);
+        // Bends of a free angle (only they offer the typed default angle), placed at a point.
+        BuiltPartsSet set(drawing.db(), std::wstring(L"FREE_BENDS_") + typed);
+        const AcDbObjectId table = set.addTable(new nvkDbBogenDataDict(), L"BOGENV", 1, 1, 1, 40, 1);
+        AcDbObjectId rows[2];
+        for (int k = 0; k < 2; ++k) {
+            auto* row = new nvkDbBogenDataDictRecord();
+            row->durchmesser = k == 0 ? 60.3 : 114.3;
+            row->bogenRadius = k == 0 ? 76 : 152;
+            row->wandstaerke = 2.9;
+            row->winkelVariabel = 1;
+            rows[k] = BuiltPartsSet::addRow(table, row, k == 0 ? 50 : 100);
+        }
+        for (int line = 0; line < 3; ++line) data.bendRecords[line] = rows[line == 1 ? 1 : 0];
+        data.setBasicData(27, AcGePoint3d(3000, 0, 0), AcGeVector3d(1, 0, 0));
+        nvkJigSetSetting(L"3DT_DEFAULT_ANGLE", 45.0 * kDeg);
+        nvkDrawTrasseBogenJigger bends;
+        bends.setData(&data);
+        ASSERT_TRUE(bends.createStepPart());
+        bends.updateMenuStates();
+        ASSERT_FALSE(bends.referenceBend()->isAngleFix());
+        const int keyword = keywordNumber(bends, L"SET-DEFAULTANGLE");
+        ASSERT_GT(keyword, 0);
+        const double before = bends.referenceBend()->angle();
+        ASSERT_TRUE(nvkDialogs::queueAction(std::wstring(L"nvkDlgInput set 1002 ") + typed));
+        ASSERT_TRUE(nvkDialogs::queueAction(L"nvkDlgInput click IDOK"));
+        EXPECT_EQ(bends.handleDragResult(keyword), 0) << typed;
+        const bool taken = std::wstring(typed) == L"60";
+        EXPECT_NEAR(nvkJigSettingDouble(L"3DT_DEFAULT_ANGLE", 0.0), (taken ? 60.0 : 45.0) * kDeg, 1e-12) << typed;
+        EXPECT_NEAR(bends.referenceBend()->angle(), taken ? 60.0 * kDeg : before, 1e-9) << typed;
+        bends.endStep();
+    }
+    eraseAllParts();
 }
