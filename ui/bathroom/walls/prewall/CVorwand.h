@@ -86,6 +86,10 @@ public:
                    int recessSide = 0);
     int addOpeningsFromDoorsAndWindows();
     int moveFittingsByDepth(double delta, bool frontHalf);
+    // The wall kind (1 free-standing, 0 a wall line along the base line) this wall's own joins
+    // give, worked out on a copy loaded from its body: nothing is changed, redrawn or said. For a
+    // wall loaded without its joins that is going to be drawn or coupled.
+    int wallKindByJoins() const;
 
     // --- Placement ---
     bool placeInteractively(bool asPartition);
@@ -170,6 +174,7 @@ public:
     int backKind = 3;  // along the base line: 3 massive wall (also nothing), 2 light wall, 0 pre-wall
     int startOnWall = 0, endOnWall = 0;
     int thinAgainstWall = 0, thinFreeStanding = 0;
+    bool joinsChangeNothing = false;  // the joins only look: no neighbour redrawn, no message
     bool placed = false;  // the points came from the drawing, not from a new placement
 
     CVorwandBody body;

@@ -173,6 +173,17 @@ int CVorwand::load(int withJoins)
     return 1;
 }
 
+int CVorwand::wallKindByJoins() const
+{
+    if (entityId.isNull()) return wallKind;
+    CVorwand copy;
+    copy.entityId = entityId;
+    if (!copy.load(0)) return wallKind;
+    copy.joinsChangeNothing = true;
+    copy.updateJoins();
+    return copy.wallKind;
+}
+
 int CVorwand::addOpening(double position, double sill, double width, double height, bool redraw, double recessDepth,
                          int recessSide)
 {

@@ -36,6 +36,8 @@ protected:
 
 TEST_F(WallCommandsTest, CompletionByModeBuildsOwnAndCoupledFrames)
 {
+    // In front of a room wall: in-line partitions would not be coupled.
+    line({-1000, 0, 0}, {7000, 0, 0});
     const AcDbObjectId left = preWall({0, 0, 0}, {2000, 0, 0});
     const AcDbObjectId middle = preWall({2000, 0, 0}, {4000, 0, 0});
     const AcDbObjectId right = preWall({4000, 0, 0}, {6000, 0, 0});
@@ -83,6 +85,7 @@ TEST_F(WallCommandsTest, APreAssembledWallOverTheWeightLimitWarns)
 
 TEST_F(WallCommandsTest, AWallCoupledAtBothEndsChangedThenDeletedRebuildsBothNeighbours)
 {
+    line({-1000, 0, 0}, {7000, 0, 0});
     const AcDbObjectId left = preWall({0, 0, 0}, {2000, 0, 0});
     const AcDbObjectId middle = preWall({2000, 0, 0}, {4000, 0, 0});
     const AcDbObjectId right = preWall({4000, 0, 0}, {6000, 0, 0});
