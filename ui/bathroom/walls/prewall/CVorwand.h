@@ -85,6 +85,8 @@ public:
     int addOpening(double position, double sill, double width, double height, bool redraw, double recessDepth = 0.0,
                    int recessSide = 0);
     int addOpeningsFromDoorsAndWindows();
+    // Every niche made no deeper than the wall less 2 mm (after the depth or a recess changed).
+    void clampRecesses();
     int moveFittingsByDepth(double delta, bool frontHalf);
     // The wall kind (1 free-standing, 0 a wall line along the base line) this wall's own joins
     // give, worked out on a copy loaded from its body: nothing is changed, redrawn or said. For a

@@ -93,6 +93,8 @@ int CVorwand::draw()
     addOpeningsFromDoorsAndWindows();
     validateOpenings();
     computeOutline(true);
+    // The depth may have changed since a niche was cut: the stored recess follows it.
+    clampRecesses();
     if (!buildBody()) return 0;
     const AcDbObjectId created = makePNet(netGeometry, layer.empty() ? L"INSTWAND" : layer.c_str(), 256);
     if (created.isNull()) return 0;
