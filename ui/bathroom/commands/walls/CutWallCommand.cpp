@@ -141,11 +141,24 @@ void cmdCutWall()
     second->preAssembly = first->preAssembly;
     const std::wstring copyHandle = handleTextOf(copyId);
     const std::wstring fittingLayer = second->composeLayerName(L"S", L"BEFEST", true);
-    for (const AcDbObjectId& fitting : fittingsBeyond(*first, heightCut ? vertical : baseLine, c))
+    const std::vector<AcDbObjectId> moved = fittingsBeyond(*first, heightCut ? vertical : baseLine, c);
+    std::vector<std::wstring> layers;
+    for (const AcDbObjectId& fitting : moved) {
+        layers.push_back(layerOfEntity(fitting));
         relink(fitting, copyHandle, fittingLayer);
+    }
 
-    first->draw();
-    second->draw();
+    // The second piece first: while the first wall is not redrawn, a piece whose body cannot be
+    // built is taken back by erasing the copy and giving the fittings back.
+    if (!second->draw() || !first->draw()) {
+        const std::wstring firstHandle = handleTextOf(first->entityId);
+        for (std::size_t k = 0; k < moved.size(); ++k) relink(moved[k], firstHandle, layers[k]);
+        eraseInstwand(second->entityId);
+        acutPrintError(L"%ls\n", washplanText(L"\nDie Installationswand konnte nicht geteilt werden: ein Teilstück lässt "
+                                              L"sich nicht zeichnen.")
+                                     .c_str());
+        return;
+    }
     GetNorvakVarsPtr()->set(L"IW_VORFERTIGUNG", second->preAssembly, 4, second->entityId);
     completeWall(*first, 2);
     completeWall(*second, 2);
