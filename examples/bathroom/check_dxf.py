@@ -2,7 +2,8 @@
 """Reads the bathroom session's DXF as a planner's CAD program would and checks the wall bodies:
 every face of every polyface mesh names vertices of its own mesh, and the pre-walls are there
 with the window in the first one (8 outline points and 16 opening points), beside the third
-pre-wall and the piece split off the first; the frame of every corner unit (its fastening
+pre-wall and the piece split off the first; the free-standing wall with a niche next to a mitre
+keeps the niche's back and cap; the frame of every corner unit (its fastening
 layer) lies within the unit's body."""
 import sys
 
@@ -43,6 +44,11 @@ def check(path):
     later = [layer for layer in walls if "_06_" in layer or "_07_" in layer]
     if len(later) != 2:
         return f"expected the third pre-wall and the cut piece, found layers {sorted(walls)}"
+    # The free-standing pre-wall with a niche (08), redrawn with the mitre of the wall drawn onto
+    # its start (09): the niche keeps its back and cap.
+    niche = [counts for layer, counts in walls.items() if "_08_" in layer]
+    if niche != [(28, 26)]:
+        return f"the mitred wall with its niche has (vertices, faces) {niche}, expected [(28, 26)]"
     problem = check_corner_frames(doc)
     if problem:
         return problem

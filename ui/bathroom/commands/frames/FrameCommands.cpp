@@ -263,12 +263,18 @@ void drawDoubleConnector()
     });
 }
 
-// The first wall body among the entities: a polyface mesh carrying the wall data.
-AcDbObjectId firstWallBody(const std::vector<AcDbObjectId>& ids)
+// The first wall body among the entities (a polyface mesh carrying the wall data) that the
+// edge from p1 to p2, found at the point, belongs to: another wall's body may lie within the
+// pick window too.
+AcDbObjectId wallBodyOfEdge(const std::vector<AcDbObjectId>& ids, const AcGePoint3d& point, const AcGePoint3d& p1,
+                            const AcGePoint3d& p2)
 {
     for (const AcDbObjectId& id : ids) {
         RESBUFCLASS data;
-        if (data.readFrom(id, L"NORVAK_Iwand") && getInstwandIdOfPart(id) == id) return id;
+        if (!data.readFrom(id, L"NORVAK_Iwand") || getInstwandIdOfPart(id) != id) continue;
+        AcGePoint3d a, b;
+        if (!getPNetLine(&id, point, a, b)) continue;
+        if ((a.isEqualTo(p1) && b.isEqualTo(p2)) || (a.isEqualTo(p2) && b.isEqualTo(p1))) return id;
     }
     return AcDbObjectId();
 }
@@ -297,7 +303,7 @@ void drawAlcove()
     AcDbObjectId taken;
     ads_point ucsOrigin = {0.0, 0.0, 0.0};
     const AcGePoint3d origin = KoordtransUCS_WCS(ucsOrigin);
-    if (getPNetLine(nullptr, Q, P1, P2) && std::fabs(P1.z - origin.z) <= 1e-10) taken = firstWallBody(selected);
+    if (getPNetLine(nullptr, Q, P1, P2) && std::fabs(P1.z - origin.z) <= 1e-10) taken = wallBodyOfEdge(selected, Q, P1, P2);
     if (taken.isNull()) return;
     CInstwand* opened = openInstwand(taken, true, 1);
     CVorwand* wall = opened ? asVorwand(opened) : nullptr;

@@ -129,6 +129,9 @@ void cmdCutWall()
     if (!first->shapeCut(c, firstKind) || !first->updateJoins() || !first->validate()) return;
     if (!second->shapeCut(r, secondKind) || !second->updateJoins() || !second->validate()) return;
 
+    // The wall as it is, to draw again should a piece fail.
+    std::unique_ptr<CInstwand> uncut(openInstwand(first->entityId, true, 1));
+
     // The copy of the body becomes the second wall, with its own number.
     AcDbEntity* body = nullptr;
     if (acdbOpenObject(body, first->entityId, AcDb::kForRead) != Acad::eOk) return;
@@ -141,11 +144,29 @@ void cmdCutWall()
     second->preAssembly = first->preAssembly;
     const std::wstring copyHandle = handleTextOf(copyId);
     const std::wstring fittingLayer = second->composeLayerName(L"S", L"BEFEST", true);
-    for (const AcDbObjectId& fitting : fittingsBeyond(*first, heightCut ? vertical : baseLine, c))
+    const std::vector<AcDbObjectId> moved = fittingsBeyond(*first, heightCut ? vertical : baseLine, c);
+    std::vector<std::wstring> layers;
+    for (const AcDbObjectId& fitting : moved) {
+        layers.push_back(layerOfEntity(fitting));
         relink(fitting, copyHandle, fittingLayer);
+    }
 
-    first->draw();
-    second->draw();
+    // A piece whose body cannot be built is taken back: the copy goes, the fittings return to the
+    // first wall, and a first wall already cut is drawn again as it was.
+    const bool firstDrawn = first->draw() != 0;
+    if (!firstDrawn || !second->draw()) {
+        const std::wstring firstHandle = handleTextOf(first->entityId);
+        for (std::size_t k = 0; k < moved.size(); ++k) relink(moved[k], firstHandle, layers[k]);
+        eraseInstwand(second->entityId);
+        if (CVorwand* original = firstDrawn ? asVorwand(uncut) : nullptr) {
+            original->entityId = first->entityId;
+            original->draw();
+        }
+        acutPrintError(L"%ls\n", washplanText(L"\nDie Installationswand konnte nicht geteilt werden: ein Teilstück lässt "
+                                              L"sich nicht zeichnen.")
+                                     .c_str());
+        return;
+    }
     GetNorvakVarsPtr()->set(L"IW_VORFERTIGUNG", second->preAssembly, 4, second->entityId);
     completeWall(*first, 2);
     completeWall(*second, 2);

@@ -289,9 +289,14 @@ void rebuildWallList(CVorwand& wall, int mode)
         if (id == wall.entityId || id == wall.previousEntityId || id == wall.upperWallId || id == wall.lowerWallId)
             continue;
         if (!mayTouch(id, near)) continue;
-        // Checking mode reads the neighbours' walls above and below, which the joins find;
-        // linking only needs their outlines, so their joins (and what they redraw) are skipped.
-        if (CInstwand* opened = openInstwand(id, true, mode == 3 ? 1 : 0)) wall.couplingWalls.emplace_back(opened);
+        // Checking mode reads the neighbours' walls above and below, which the joins find.
+        // Linking needs their outlines and whether they stand free (a partition links otherwise),
+        // so there the kind their joins give is worked out without running them: they would
+        // redraw the walls around.
+        CInstwand* opened = openInstwand(id, true, mode == 3 ? 1 : 0);
+        if (!opened) continue;
+        if (CVorwand* preWall = mode == 3 ? nullptr : asVorwand(opened)) preWall->wallKind = preWall->wallKindByJoins();
+        wall.couplingWalls.emplace_back(opened);
     }
 }
 

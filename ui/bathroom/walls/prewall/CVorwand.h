@@ -85,7 +85,13 @@ public:
     int addOpening(double position, double sill, double width, double height, bool redraw, double recessDepth = 0.0,
                    int recessSide = 0);
     int addOpeningsFromDoorsAndWindows();
+    // Every niche made no deeper than the wall less 2 mm (after the depth or a recess changed).
+    void clampRecesses();
     int moveFittingsByDepth(double delta, bool frontHalf);
+    // The wall kind (1 free-standing, 0 a wall line along the base line) this wall's own joins
+    // give, worked out on a copy loaded from its body: nothing is changed, redrawn or said. For a
+    // wall loaded without its joins that is going to be drawn or coupled.
+    int wallKindByJoins() const;
 
     // --- Placement ---
     bool placeInteractively(bool asPartition);
@@ -170,6 +176,7 @@ public:
     int backKind = 3;  // along the base line: 3 massive wall (also nothing), 2 light wall, 0 pre-wall
     int startOnWall = 0, endOnWall = 0;
     int thinAgainstWall = 0, thinFreeStanding = 0;
+    bool joinsChangeNothing = false;  // the joins only look: no neighbour redrawn, no message
     bool placed = false;  // the points came from the drawing, not from a new placement
 
     CVorwandBody body;

@@ -168,9 +168,31 @@ int CVorwand::load(int withJoins)
         opening.recessSide = index < stored.recessSides.size() ? stored.recessSides[index] : 0;
         openings.push_back(opening);
     }
+    // Stored by an earlier drawing, a niche may be deeper than the wall is now.
+    clampRecesses();
     validateOpenings();
     if (withJoins) updateJoins();
     return 1;
+}
+
+void CVorwand::clampRecesses()
+{
+    // A niche as deep as the wall would leave no back; a deeper one would stand outside it.
+    const double deepest = depth - 2.0;
+    if (!(deepest > 0.0)) return;
+    for (tOpening& opening : openings)
+        if (opening.recessDepth > deepest) opening.recessDepth = deepest;
+}
+
+int CVorwand::wallKindByJoins() const
+{
+    if (entityId.isNull()) return wallKind;
+    CVorwand copy;
+    copy.entityId = entityId;
+    if (!copy.load(0)) return wallKind;
+    copy.joinsChangeNothing = true;
+    copy.updateJoins();
+    return copy.wallKind;
 }
 
 int CVorwand::addOpening(double position, double sill, double width, double height, bool redraw, double recessDepth,
@@ -181,10 +203,10 @@ int CVorwand::addOpening(double position, double sill, double width, double heig
     opening.sill = sill;
     opening.width = width;
     opening.height = height;
-    // A niche as deep as the wall would leave no back; a deeper one would stand outside it.
-    opening.recessDepth = recessDepth > 0.0 ? std::min(recessDepth, depth - 2.0) : 0.0;
+    opening.recessDepth = recessDepth > 0.0 ? recessDepth : 0.0;
     opening.recessSide = recessSide;
     openings.push_back(opening);
+    clampRecesses();
     if (!validateOpenings()) return 0;
     if (!redraw) return 1;
     return draw();

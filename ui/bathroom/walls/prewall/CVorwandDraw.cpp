@@ -93,6 +93,8 @@ int CVorwand::draw()
     addOpeningsFromDoorsAndWindows();
     validateOpenings();
     computeOutline(true);
+    // The depth may have changed since a niche was cut: the stored recess follows it.
+    clampRecesses();
     if (!buildBody()) return 0;
     const AcDbObjectId created = makePNet(netGeometry, layer.empty() ? L"INSTWAND" : layer.c_str(), 256);
     if (created.isNull()) return 0;
@@ -238,11 +240,14 @@ int CVorwand::updateJoins()
     };
     // Gives the neighbour at the edge the extension and redraws it when it changed.
     auto fitNeighbour = [&](const nvkLine3d& line, int edge, double extension) {
+        if (joinsChangeNothing) return;
         CVorwand neighbour;
         if (!findWallByEdge(neighbour, line, edge, 0)) return;
         double& own = edge == 1 ? neighbour.endExtension : neighbour.startExtension;
         if (std::fabs(own - extension) <= kTol) return;
         own = extension;
+        // Loaded without its joins, the neighbour keeps the kind they give it (a niche keeps its back).
+        neighbour.wallKind = neighbour.wallKindByJoins();
         neighbour.draw();
     };
 
@@ -341,8 +346,9 @@ int CVorwand::updateJoins()
             smallestStart = f = e;
             startMitre = std::atan2(e, D);
             if (std::fabs(startMitre) > kPi / 3 + 0.001) {
-                AfxMessageBox(washplanText(L"Inneneck-Verbindungen sind nur im Winkelbereich >=30° und <= 150° möglich!").c_str(),
-                              MB_ICONWARNING);
+                if (!joinsChangeNothing)
+                    AfxMessageBox(washplanText(L"Inneneck-Verbindungen sind nur im Winkelbereich >=30° und <= 150° möglich!").c_str(),
+                                  MB_ICONWARNING);
                 return 0;
             }
         } else {

@@ -301,3 +301,24 @@ TEST_F(NicheCommand, NothingInTheWindow)
     EXPECT_EQ(nvkMessageBoxes::records()[0].text, L"Keine Wand gefunden.");
     EXPECT_EQ(openingCount(), 0u);
 }
+
+TEST_F(NicheCommand, TheNicheGoesIntoTheWallWhoseEdgeWasPicked)
+{
+    // Another wall's body lies within the pick window, drawn before the picked one.
+    const AcDbObjectId behind = preWall({3000, 5010, 0}, {0, 5010, 0}, 200, 2000);
+    const AcDbObjectId picked = preWall({0, 5000, 0}, {3000, 5000, 0}, 150, 2000);
+    const int behindNumber = getInstwandNumber(behind), pickedNumber = getInstwandNumber(picked);
+    answer({L"100,5000,0", L"300"});
+    acedEditor->runCommand(L"BP_DrawAlcove");
+    auto openingsOf = [](int number) {
+        for (const AcDbObjectId& body : selectAllWallBodies()) {
+            if (getInstwandNumber(body) != number) continue;
+            std::unique_ptr<CInstwand> wall(openInstwand(body, true, 0));
+            CVorwand* pre = wall ? asVorwand(wall) : nullptr;
+            return pre ? pre->openings.size() : std::size_t(0);
+        }
+        return std::size_t(0);
+    };
+    EXPECT_EQ(openingsOf(pickedNumber), 1u);
+    EXPECT_EQ(openingsOf(behindNumber), 0u);
+}

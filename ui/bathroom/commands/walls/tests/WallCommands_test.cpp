@@ -2,6 +2,8 @@
 // and deleting one, with frames of a weight the test sets.
 #include "coupling_test_support.h"
 
+#include <algorithm>
+
 #include "CIwKonstruktion.h"
 #include "FrameConstruction.h"
 #include "WallCommands.h"
@@ -14,9 +16,15 @@ std::vector<AcDbObjectId> g_framed;
 double g_weight = 42.0;
 int g_alive = 0;
 
+// A wall whose couplings every other wall's frame detects again, as a detection that makes the
+// walls around anew would: the objects its neighbour pointers named are gone after each rebuild.
+CVorwand* g_detectedAgain = nullptr;
+
 CIwKonstruktion* weightOnly(CVorwand* wall)
 {
     g_framed.push_back(wall->entityId);
+    if (g_detectedAgain && wall->entityId != g_detectedAgain->entityId)
+        detectVorwandCouplings(g_detectedAgain, nullptr, 0);
     return new WeightOnlyKonstruktion(g_weight, &g_alive);
 }
 
@@ -28,7 +36,13 @@ protected:
         g_framed.clear();
         g_weight = 42.0;
         g_alive = 0;
+        g_detectedAgain = nullptr;
         setPrewallKonstruktionForTests(&weightOnly);
+    }
+    void TearDown() override
+    {
+        g_detectedAgain = nullptr;
+        CouplingTest::TearDown();
     }
 };
 
@@ -36,6 +50,8 @@ protected:
 
 TEST_F(WallCommandsTest, CompletionByModeBuildsOwnAndCoupledFrames)
 {
+    // In front of a room wall: in-line partitions would not be coupled.
+    line({-1000, 0, 0}, {7000, 0, 0});
     const AcDbObjectId left = preWall({0, 0, 0}, {2000, 0, 0});
     const AcDbObjectId middle = preWall({2000, 0, 0}, {4000, 0, 0});
     const AcDbObjectId right = preWall({4000, 0, 0}, {6000, 0, 0});
@@ -83,6 +99,7 @@ TEST_F(WallCommandsTest, APreAssembledWallOverTheWeightLimitWarns)
 
 TEST_F(WallCommandsTest, AWallCoupledAtBothEndsChangedThenDeletedRebuildsBothNeighbours)
 {
+    line({-1000, 0, 0}, {7000, 0, 0});
     const AcDbObjectId left = preWall({0, 0, 0}, {2000, 0, 0});
     const AcDbObjectId middle = preWall({2000, 0, 0}, {4000, 0, 0});
     const AcDbObjectId right = preWall({4000, 0, 0}, {6000, 0, 0});
@@ -98,5 +115,27 @@ TEST_F(WallCommandsTest, AWallCoupledAtBothEndsChangedThenDeletedRebuildsBothNei
         ASSERT_EQ(deleteWall(wall->entityId), 1);
         EXPECT_EQ(g_framed, (std::vector<AcDbObjectId>{left, right}));
     }
+    EXPECT_EQ(g_alive, 0);
+}
+
+TEST_F(WallCommandsTest, NeighboursAreRebuiltByBodyIdWhileEachRebuildDetectsAgain)
+{
+    // A wall coupled at both ends, on its far face and on its base face.
+    line({-1000, 0, 0}, {7000, 0, 0});
+    const AcDbObjectId left = preWall({0, 0, 0}, {2000, 0, 0});
+    const AcDbObjectId middle = preWall({2000, 0, 0}, {4000, 0, 0});
+    const AcDbObjectId right = preWall({4000, 0, 0}, {6000, 0, 0});
+    const AcDbObjectId front = preWall({3000, -200, 0}, {3000, -1200, 0});
+    auto wall = open(middle);
+    ASSERT_TRUE(wall);
+    std::vector<AcDbObjectId> expected = {left, right, front};
+    std::sort(expected.begin(), expected.end());
+    g_detectedAgain = wall.get();
+    completeWall(*wall, 2);
+    ASSERT_FALSE(g_framed.empty());
+    EXPECT_EQ(g_framed.front(), middle);
+    std::vector<AcDbObjectId> rebuilt(g_framed.begin() + 1, g_framed.end());
+    std::sort(rebuilt.begin(), rebuilt.end());
+    EXPECT_EQ(rebuilt, expected) << "each neighbour once, whatever the detections in between did";
     EXPECT_EQ(g_alive, 0);
 }

@@ -142,8 +142,9 @@ TEST_F(VwCollectTest, WeightCountsEachRemainingModuleOnce)
 
 TEST_F(VwCollectTest, CouplingRecordsAreRebuiltByEveryCollect)
 {
-    // Three walls in a row along X, and one whose start stands against the middle of the
-    // first one's front face.
+    // Three walls in a row along X in front of a room wall (in-line partitions would not be
+    // coupled), and one whose start stands against the middle of the first one's front face.
+    line({-1000, 0, 0}, {5000, 0, 0});
     CVorwand a, b, c;
     shape(a, AcGePoint3d(0, 0, 0), AcGePoint3d(2000, 0, 0), 200, 2000);
     shape(b, AcGePoint3d(2000, 0, 0), AcGePoint3d(4000, 0, 0), 200, 1500);

@@ -19,6 +19,8 @@ bool same(const AcGePoint3d& a, const AcGePoint3d& b)
 
 TEST_F(CouplingTest, InLineWallsOfEqualDepthPointAtEachOther)
 {
+    // In front of a room wall: in-line partitions would not be coupled.
+    line({-1000, 0, 0}, {5000, 0, 0});
     const AcDbObjectId left = preWall({0, 0, 0}, {2000, 0, 0});
     const AcDbObjectId right = preWall({2000, 0, 0}, {4000, 0, 0});
     auto wall = open(left);
@@ -276,6 +278,7 @@ TEST_F(CouplingTest, DepthRuleOfTheFrameUnderTheEditionSwitch)
 // the tolerance's edge is still found, one farther away is not opened at all.
 TEST_F(CouplingTest, OnlyTheWallsNearTheWallAreOpenedForTheDetection)
 {
+    line({-1000, 0, 0}, {11000, 0, 0});
     const AcDbObjectId middle = preWall({2000, 0, 0}, {4000, 0, 0});
     const AcDbObjectId left = preWall({0, 0, 0}, {2000, 0, 0});
     const AcDbObjectId gapped = preWall({4001.5, 0, 0}, {6000, 0, 0});
@@ -294,4 +297,53 @@ TEST_F(CouplingTest, OnlyTheWallsNearTheWallAreOpenedForTheDetection)
     std::vector<AcDbObjectId> expected = {left, gapped};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected);
+}
+
+// Linking alone opens the walls around without their joins; whether one stands free (a partition)
+// is what its joins would give all the same.
+TEST_F(CouplingTest, PartitionsAreKnownWithoutCheckingMode)
+{
+    // A partition in line at the end of a pre-wall standing against a room wall: a free end.
+    line({0, 5000, 0}, {2000, 5000, 0});
+    const AcDbObjectId preWallId = preWall({0, 5000, 0}, {2000, 5000, 0});
+    preWall({2000, 5000, 0}, {4000, 5000, 0});
+    // The wall opened with its joins, of the kind expected, its couplings detected without checks.
+    auto detected = [](AcDbObjectId id, int kind) {
+        std::unique_ptr<CInstwand> opened(openInstwand(id, true, 1));
+        CVorwand* wall = asVorwand(opened);
+        EXPECT_TRUE(wall && wall->wallKind == kind);
+        EXPECT_TRUE(wall && detectVorwandCouplings(wall, nullptr, 0));
+        return opened;
+    };
+    {
+        std::unique_ptr<CInstwand> opened = detected(preWallId, 0);
+        CVorwand* wall = asVorwand(opened);
+        ASSERT_TRUE(wall);
+        EXPECT_EQ(wall->endNeighbour, nullptr);
+        EXPECT_EQ(wall->endCouplingKind, kFreeEnd);
+        EXPECT_TRUE(coupledWallIdsOf(*wall).empty()) << "the partition's frame is not built again";
+    }
+
+    // A partition between a pre-wall in line at its start and another partition whose base line
+    // its end meets (that one drawn first, so it is met first).
+    const AcDbObjectId crossing = preWall({4000, -1000, 0}, {4000, 1000, 0});
+    line({0, 0, 0}, {2000, 0, 0});
+    const AcDbObjectId inLine = preWall({0, 0, 0}, {2000, 0, 0});
+    const AcDbObjectId partition = preWall({2000, 0, 0}, {4000, 0, 0});
+    std::unique_ptr<CInstwand> opened = detected(partition, 1);
+    CVorwand* wall = asVorwand(opened);
+    ASSERT_TRUE(wall);
+    ASSERT_NE(wall->endNeighbour, nullptr);
+    EXPECT_EQ(wall->endNeighbour->entityId, crossing);
+    EXPECT_EQ(wall->endCouplingType, kInnerCorner);
+    EXPECT_EQ(wall->endNeighbour->baseStartNeighbour, nullptr);
+    EXPECT_EQ(wall->endNeighbour->baseNeighbours, std::vector<CVorwand*>{wall});
+    ASSERT_NE(wall->startNeighbour, nullptr) << "the walls after it are linked too";
+    EXPECT_EQ(wall->startNeighbour->entityId, inLine);
+    std::vector<AcDbObjectId> coupled = coupledWallIdsOf(*wall);
+    std::sort(coupled.begin(), coupled.end());
+    std::vector<AcDbObjectId> expected = {inLine, crossing};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(coupled, expected);
+    EXPECT_FALSE(anyMessage());
 }

@@ -245,3 +245,45 @@ TEST_F(PreWallTest, AWindowByCommand)
     acedEditor->runCommand(L"BP_DrawOpening");
     EXPECT_FALSE(now.isErased());
 }
+
+// A wall redrawn for a neighbour's mitre is loaded without its own joins; it keeps the kind they
+// give, so a niche in a free-standing wall keeps its back and cap.
+TEST_F(PreWallTest, ANeighbourRedrawnForAMitreKeepsItsKindAndItsNiche)
+{
+    const struct {
+        const char* name;
+        double x;
+        bool againstWall;
+        int wallKind;
+    } cases[] = {{"free-standing", 0, false, 1}, {"against a massive wall", 10000, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcGeVector3d at(c.x, 0, 0);
+        // The massive wall runs along the first wall's base line beyond the mitre.
+        if (c.againstWall) line(AcGePoint3d(1000, 2000, 0) + at, AcGePoint3d(1000, 4000, 0) + at);
+        CVorwand first;
+        shape(first, AcGePoint3d(1000, 1000, 0) + at, AcGePoint3d(1000, 2800, 0) + at, 200, 1200);
+        ASSERT_EQ(first.updateJoins(), 1);
+        ASSERT_EQ(first.wallKind, c.wallKind);
+        ASSERT_EQ(first.draw(), 1);
+        ASSERT_EQ(first.addOpening(600, 300, 600, 600, true, 198, 0), 1);
+        tNetGeometry alone;
+        ASSERT_TRUE(getPNet(first.entityId, alone));
+
+        CVorwand second;
+        shape(second, AcGePoint3d(2500, 1000, 0) + at, AcGePoint3d(1000, 1000, 0) + at, 200, 1200);
+        ASSERT_EQ(second.updateJoins(), 1);
+        ASSERT_EQ(second.draw(), 1);
+        ASSERT_TRUE(first.entityId.isErased()) << "the first wall was redrawn with the mitre";
+
+        CVorwand redrawn;
+        ASSERT_EQ(selectVorwandAt(redrawn, AcGePoint3d(1100, 2000, 0) + at, 0), 1);
+        EXPECT_NEAR(redrawn.startExtension, -200.0, 1e-6);
+        ASSERT_EQ(redrawn.openings.size(), 1u);
+        tNetGeometry mitred;
+        ASSERT_TRUE(getPNet(redrawn.entityId, mitred));
+        EXPECT_EQ(mitred.vertexCount, alone.vertexCount);
+        EXPECT_EQ(mitred.faceCount, alone.faceCount);
+        EXPECT_EQ(redrawn.wallKindByJoins(), c.wallKind);
+    }
+}

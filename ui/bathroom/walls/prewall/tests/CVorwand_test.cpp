@@ -312,6 +312,41 @@ TEST_F(PreWallTest, OpeningsAndRecessesComeBackFromTheBody)
     delete loaded;
 }
 
+// A niche stays within its wall when the wall is made shallower, and one stored deeper than its
+// wall comes back clamped.
+TEST_F(PreWallTest, ANicheIsNeverDeeperThanItsWall)
+{
+    CVorwand wall;
+    shape(wall, {0, 0, 0}, {3000, 0, 0}, 200, 2000);
+    wall.wallKind = 1;
+    ASSERT_EQ(wall.addOpening(1000, 300, 600, 600, false, 198, 0), 1);
+    ASSERT_EQ(wall.draw(), 1);
+    wall.depth = 150;
+    ASSERT_TRUE(wall.computeOutline(true));
+    ASSERT_EQ(wall.draw(), 1);
+    auto reloaded = [&] {
+        std::unique_ptr<CInstwand> loaded(openInstwand(wall.entityId, true, 0));
+        CVorwand* back = asVorwand(loaded);
+        EXPECT_TRUE(back && back->openings.size() == 1u);
+        return back && back->openings.size() == 1u ? back->openings[0].recessDepth : -1.0;
+    };
+    EXPECT_DOUBLE_EQ(wall.openings[0].recessDepth, 148.0);
+    EXPECT_DOUBLE_EQ(reloaded(), 148.0) << "the stored recess was rewritten";
+    tNetGeometry body;
+    ASSERT_TRUE(getPNet(wall.entityId, body));
+    for (int k = 1; k <= body.vertexCount; ++k) {
+        AcGePoint3d local = body.vertices[static_cast<std::size_t>(k)];
+        local.transformBy(wall.worldToLocal);
+        EXPECT_GE(local.x, -1e-6) << "vertex " << k << " stands outside the body";
+        EXPECT_LE(local.x, 150.0 + 1e-6) << "vertex " << k;
+    }
+
+    // Data written by an older drawing: a recess deeper than the wall is clamped when loaded.
+    wall.openings[0].recessDepth = 300;
+    ASSERT_EQ(wall.writeXData(), 1);
+    EXPECT_DOUBLE_EQ(reloaded(), 148.0);
+}
+
 TEST_F(PreWallTest, VertexNumbersOutsideTheBodyGiveNoOpening)
 {
     for (int bad : {0, 9999}) {
