@@ -9,6 +9,8 @@
 #include "CEcke.h"
 #include "CEwKonstruktion.h"
 #include "AcDbBlockReference.h"
+#include "AcDbGroup.h"
+#include "WallLinkIndex.h"
 #include "AcDbObjectPointer.h"
 #include "CIwKonsProfil.h"
 #include "FrameConstruction.h"
@@ -350,4 +352,46 @@ TEST_F(CornerModules, ModulesOfTheUnitAreFoundAndHeld)
     double frame = 0.0;
     for (const CIwKonsProfil* v : c->sideVerticals[2]) frame += v->getWeight();
     EXPECT_GT(c->getWeight(), 12.5 + frame) << "the module's weight counts";
+}
+
+// Two modules of one group that need more than the side's usable length: moved in at the start,
+// the group sticks out at the end, and moved back it sticks out at the start again. The second
+// return to a layout the unit held ends the questions, and the unit keeps a frame.
+TEST_F(CornerModules, GroupedModulesLongerThanTheSideEndTheQuestions)
+{
+    auto c = collected(1200, 1500);
+    const AcGePoint3d S = c->sideStartBase(2);
+    const AcGeVector3d D = c->sideAxes[2].direction, N = c->sideAxes[2].normal;
+    const double u0 = c->getSideEndOffset(2, 0), u1 = c->sideLength(2) - c->getSideEndOffset(2, 1);
+    AcDbObjectId unitId = m_unit->entityId;
+    updateKonstruktionForId(unitId, true);
+    auto frameBlocks = [&] {
+        int n = 0;
+        for (const AcDbObjectId& id : linkedEntitiesOf(handleTextOf(unitId)))
+            if (isBlockReferenceNamed(id, L"Profil*,_Profil*")) ++n;
+        return n;
+    };
+    const int previous = frameBlocks();
+    ASSERT_GT(previous, 0);
+    // 510 wide each; together from 10 inside the start line to 10 inside the end line, near the
+    // side line so that neither is taken for another side while it moves.
+    const AcGePoint3d up(0, 0, 200);
+    const AcDbObjectId first = placeModule(S + D * (u0 + 10 + 250) + N * 20 + up.asVector(), L"WC-100");
+    const AcDbObjectId second = placeModule(S + D * (u1 - 10 - 260) + N * 20 + up.asVector(), L"WC-100");
+    AcDbObjectId groupId;
+    auto* group = new AcDbGroup(L"", true);
+    group->append(first);
+    group->append(second);
+    ASSERT_EQ(AcDbGroup::addToGroupDictionary(db(), group, L"*", groupId), Acad::eOk);
+    group->close();
+    HostLog::instance().clear();
+    nvkMessageBoxes::clearRecords();
+    updateKonstruktionForId(unitId, true);  // every question answered with its default
+    EXPECT_FALSE(logged(L"sich nicht bereinigen"));
+    EXPECT_LE(nvkMessageBoxes::records().size(), 6u) << "the questions end";
+    bool told = false;
+    for (const auto& r : nvkMessageBoxes::records())
+        told = told || r.text.find(L"wird nicht berücksichtigt") != std::wstring::npos;
+    EXPECT_TRUE(told);
+    EXPECT_GE(frameBlocks(), previous) << "the unit keeps a frame";
 }
