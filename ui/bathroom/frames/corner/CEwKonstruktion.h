@@ -121,6 +121,5 @@ private:
                                       const AcGePoint3d& end);
     void addStiffeningTopProfiles(const std::vector<StiffeningVertical>& verticals);
     void addStiffeningLevel(const std::vector<StiffeningVertical>& verticals, double height);
-    void addCornerOneWallProfile(double height, double first, double last);
-    void addCornerZeroWallProfile(double height, double first, double last);
+    void addSideWallProfile(int wall, double height, double nearest, double farthest);
 };
