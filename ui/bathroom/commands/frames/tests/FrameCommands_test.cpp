@@ -1,6 +1,6 @@
-// The manual frame commands with queued picks and points: profiles drawn, lengths changed or refused, angle and
-// parallel connectors by angle and distance, a niche cut into a pre-wall, and what the commands
-// put back when they end.
+// The manual frame commands with queued picks and points: profiles drawn, lengths changed or
+// refused, angle and parallel connectors by angle and distance, a niche cut into a pre-wall, and
+// what the commands put back when they end.
 #include <cmath>
 #include <memory>
 
