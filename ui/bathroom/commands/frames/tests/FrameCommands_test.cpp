@@ -56,6 +56,16 @@ protected:
         acutRelRb(filter);
         return all;
     }
+    // Every block reference of the drawing erased: the next case starts without parts.
+    void eraseReferences()
+    {
+        for (const AcDbObjectId& id : references()) {
+            AcDbEntity* entity = nullptr;
+            acdbOpenObject(entity, id, AcDb::kForWrite);
+            entity->erase();
+            entity->close();
+        }
+    }
     int blocksNamed(const std::wstring& name)
     {
         int n = 0;
@@ -145,12 +155,7 @@ TEST_F(FrameCommands, ConnectorByAngle)
             AcDbObjectPointer<AcDbBlockReference> block(added, AcDb::kForRead);
             EXPECT_TRUE(block->position().isEqualTo({20, 20, 20}));
         }
-        for (const AcDbObjectId& id : references()) {
-            AcDbEntity* entity = nullptr;
-            acdbOpenObject(entity, id, AcDb::kForWrite);
-            entity->erase();
-            entity->close();
-        }
+        eraseReferences();
         (void)first;
         (void)second;
     }
@@ -202,12 +207,7 @@ TEST_F(FrameCommands, DrawProfileAtARightAngle)
             EXPECT_TRUE(block->position().isEqualTo(c.start)) << block->position().x << "," << block->position().y;
             EXPECT_TRUE(finish.isEqualTo(c.finish)) << finish.x << "," << finish.y << "," << finish.z;
         }
-        for (const AcDbObjectId& id : references()) {
-            AcDbEntity* entity = nullptr;
-            acdbOpenObject(entity, id, AcDb::kForWrite);
-            entity->erase();
-            entity->close();
-        }
+        eraseReferences();
         (void)picked;
     }
 }
@@ -237,12 +237,7 @@ TEST_F(FrameCommands, ParallelConnectorByRailDistance)
         acedEditor->runCommand(L"BP_DrawDoubleConnector");
         EXPECT_EQ(blocksNamed(L"Parallelverbinder1") + blocksNamed(L"Parallelverbinder2"), c.inserted ? 1 : 0);
         EXPECT_EQ(!nvkMessageBoxes::records().empty(), c.message);
-        for (const AcDbObjectId& id : references()) {
-            AcDbEntity* entity = nullptr;
-            acdbOpenObject(entity, id, AcDb::kForWrite);
-            entity->erase();
-            entity->close();
-        }
+        eraseReferences();
     }
 }
 

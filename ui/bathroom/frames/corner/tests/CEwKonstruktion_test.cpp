@@ -395,3 +395,51 @@ TEST_F(CornerModules, GroupedModulesLongerThanTheSideEndTheQuestions)
     EXPECT_TRUE(told);
     EXPECT_GE(frameBlocks(), previous) << "the unit keeps a frame";
 }
+
+// The dimension chains of a unit follow the unit, not the drawing's axes: the assembly layout
+// turns its viewports with the unit, so a unit turned half round and seen from its front gets the
+// same chain along its front, and its vertical chain runs from the floor through the unit's own base.
+TEST_F(CornerConstruction, DimensionChainsFollowTheUnit)
+{
+    for (double turn : {0.0, 1.0}) {
+        SCOPED_TRACE(turn);
+        CEcke drawn;
+        drawn.formCode = 5;
+        drawn.origin = {500, 500, 3000};
+        drawn.dirB = turn > 0 ? -AcGeVector3d::kXAxis : AcGeVector3d::kXAxis;
+        drawn.sideA = drawn.sideB = 1200;
+        drawn.sideC = std::sqrt(2.0) * 1200;
+        drawn.height = 1500;
+        drawn.assignNextNumber();
+        drawn.computeGeometry(true);
+        ASSERT_EQ(drawn.draw(), 1);
+        m_unit.reset(static_cast<CEcke*>(openInstwand(drawn.entityId, true, 1)));
+        ASSERT_NE(m_unit, nullptr);
+        CEwKonstruktion c(m_unit.get());
+        c.collect(false);
+        c.construct();
+        const AcGePoint3d S = c.sideStartBase(2), E = c.sideEndBase(2);
+        // From the front, a little from above and to the side (a view straight along the plan's
+        // diagonal gets no vertical chain).
+        const AcGeVector3d front = -c.sideAxes[2].normal + 0.2 * c.sideAxes[2].direction + AcGeVector3d(0, 0, 0.5);
+        DimChainList chains;
+        c.collectHorizontalDimChains(front.normal(), chains);
+        ASSERT_EQ(chains.size(), 2u) << "the front's chain and its overall chain";
+        EXPECT_TRUE(chains[1].front().isEqualTo(S));
+        EXPECT_TRUE(chains[1].back().isEqualTo(E));
+        EXPECT_GT(chains[0].size(), 2u) << "through the front's uprights";
+        for (const AcGePoint3d& p : chains[0]) {
+            const AcGeVector3d off = p - S;
+            EXPECT_NEAR(off.crossProduct(c.sideAxes[2].direction).length(), 0.0, 1e-6) << "on the front's line";
+        }
+        DimChainList vertical;
+        c.collectVerticalDimChains(front.normal(), vertical);
+        ASSERT_FALSE(vertical.empty());
+        EXPECT_NEAR(vertical[0].front().z, c.floorLevel, 1e-9) << "from the floor";
+        EXPECT_EQ(std::count_if(vertical[0].begin(), vertical[0].end(),
+                                [](const AcGePoint3d& p) { return std::fabs(p.z - 3000) < 1e-9; }),
+                  1)
+            << "through the unit's own base";
+        EXPECT_NEAR(vertical[0].back().z, 4500, 1e-9) << "to its top";
+    }
+}
