@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <stdexcept>
 
+#include "AcDbEntity.h"
 #include "AcEdUcs.h"
 #include "AcEditor.h"
 #include "CDialog.h"
@@ -33,6 +34,18 @@ void reportFailedConstruction(const std::invalid_argument& fault)
                    fault.what());
 }
 
+// A dropped construction inserts nothing: the frame its collects erased comes back.
+void restorePreviousFrame(CIwKonstruktion& construction)
+{
+    for (const AcDbObjectId& id : construction.erasedFrameBlocks) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, AcDb::kForWrite, true) != Acad::eOk) continue;
+        if (entity->isErased()) entity->erase(false);
+        entity->close();
+    }
+    construction.erasedFrameBlocks.clear();
+}
+
 PrewallKonstruktionForTests& prewallKonstruktionForTests()
 {
     static PrewallKonstruktionForTests make = nullptr;
@@ -44,6 +57,7 @@ PrewallKonstruktionForTests& prewallKonstruktionForTests()
 CIwKonstruktion* runKonstruktion(CIwKonstruktion* construction, bool interactive)
 {
     if (!construction) return nullptr;
+    bool inserting = false;
     try {
         construction->collect(interactive);
         // Each refused check moves modules and collects again; moves that never settle (a module
@@ -56,16 +70,22 @@ CIwKonstruktion* runKonstruktion(CIwKonstruktion* construction, bool interactive
                     acutPrintError(L"%ls\n", washplanText(L"\nDie Lage der Module ließ sich nicht bereinigen; die "
                                                            L"Rahmenkonstruktion wird nicht erstellt.")
                                                   .c_str());
+                    restorePreviousFrame(*construction);
                     delete construction;
                     return nullptr;
                 }
                 construction->collect(interactive);
             }
         construction->construct();
-        if (interactive) construction->insertParts();
+        if (interactive) {
+            inserting = true;
+            construction->insertParts();
+        }
         return construction;
     } catch (const std::invalid_argument& fault) {
         reportFailedConstruction(fault);
+        // Parts half inserted are the new frame's: the old one stays gone then.
+        if (!inserting) restorePreviousFrame(*construction);
         delete construction;
         return nullptr;
     }

@@ -54,12 +54,12 @@ void CIwKonstruktion::collect(bool interactive)
     vormontage = wall->preAssembly != 0;
     if (!interactive) return;
     const std::wstring handle = wall->xdata.FindString(1005);
-    if (!handle.empty()) eraseFrameBlocksOf(handle);
+    if (!handle.empty()) eraseFrameBlocksOf(handle, &erasedFrameBlocks);
 }
 
-int eraseFrameBlocksOf(const std::wstring& wallHandle)
+int eraseFrameBlocksOf(const std::wstring& wallHandle, std::vector<AcDbObjectId>* erased)
 {
-    int erased = 0;
+    int count = 0;
     for (const AcDbObjectId& id : linkedEntitiesOf(wallHandle)) {
         if (!isBlockReferenceNamed(id, kFrameBlockNames)) continue;
         AcDbEntity* entity = nullptr;
@@ -68,9 +68,10 @@ int eraseFrameBlocksOf(const std::wstring& wallHandle)
         link.readFrom(entity, L"NORVAK_IwEinricht");
         if (link.Find(1005) && link.FindString(1005) == wallHandle) {
             entity->erase();
-            ++erased;
+            ++count;
+            if (erased) erased->push_back(id);
         }
         entity->close();
     }
-    return erased;
+    return count;
 }

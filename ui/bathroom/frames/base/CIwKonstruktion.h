@@ -39,8 +39,11 @@ public:
     AcGeMatrix3d toDrawing;
     double floorBuildUp = 0.0;  // mm, finished floor above raw floor of the wall's storey
     bool vormontage = false;
+    // The previous frame's blocks the interactive collects erased: brought back when the
+    // construction is dropped, so a wall never ends up without any frame.
+    std::vector<AcDbObjectId> erasedFrameBlocks;
 };
 
 // Erases the frame blocks whose "NORVAK_IwEinricht" link names exactly the wall handle; answers
-// how many were erased.
-int eraseFrameBlocksOf(const std::wstring& wallHandle);
+// how many were erased and appends their ids to erased when given.
+int eraseFrameBlocksOf(const std::wstring& wallHandle, std::vector<AcDbObjectId>* erased = nullptr);

@@ -204,6 +204,7 @@ void CEwKonstruktion::collect(bool interactive)
 void CEwKonstruktion::collectModules()
 {
     for (auto& modules : sideModules) modules.clear();
+    collectedModules.clear();
     const std::wstring handle = ecke->xdata.FindString(1005);
     const std::vector<AcDbObjectId> candidates = linkedEntitiesOf(handle);
     nvkCatalogManager* catalogue = nvkCatalogManager::getInstance();
@@ -241,6 +242,7 @@ void CEwKonstruktion::collectModules()
         module.x0 = x - product->geometryValue(1);
         module.x1 = x + product->geometryValue(2);
         sideModules[side].push_back(module);
+        collectedModules.push_back(id);
     }
     for (auto& modules : sideModules)
         std::stable_sort(modules.begin(), modules.end(),

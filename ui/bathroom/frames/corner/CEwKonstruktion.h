@@ -88,12 +88,16 @@ public:
     std::vector<CIwKonsProfil*> depthProfiles;
     std::vector<CIwKonsProfil*> stiffeningProfiles;
     std::vector<CIwKonsProfil*> extraProfiles;
-    // Insertion points each moved module held in the checks so far.
-    std::vector<std::pair<AcDbObjectId, AcGePoint3d>> heldPositions;
+    // The modules of the last collect, every side, in the order found; and the layouts (their
+    // insertion points, in that order) the checks of this construction have left behind. A move
+    // that brings the unit back to one of them would go on for ever: grouped modules drag each
+    // other, so one module's own earlier places do not show it.
+    std::vector<AcDbObjectId> collectedModules;
+    std::vector<std::vector<AcGePoint3d>> moduleLayouts;
 
 private:
-    // Moves the module unless that brings it back where it stood before in this construction's
-    // checks (answers that would move it back and forth for ever); false when it did not move.
+    // Moves the module (with its groups when asked) unless that brings the unit's modules back to
+    // a layout they held before in this construction's checks; false when it did not move.
     bool moveModule(const CIwBlocker& module, const AcGeVector3d& offset, bool withGroups);
     bool isLow() const;
     // The module-layout check: what became of one module, the room of one side, one round over
@@ -117,6 +121,5 @@ private:
                                       const AcGePoint3d& end);
     void addStiffeningTopProfiles(const std::vector<StiffeningVertical>& verticals);
     void addStiffeningLevel(const std::vector<StiffeningVertical>& verticals, double height);
-    void addCornerOneWallProfile(double height, double first, double last);
-    void addCornerZeroWallProfile(double height, double first, double last);
+    void addSideWallProfile(int wall, double height, double nearest, double farthest);
 };

@@ -2,6 +2,7 @@
 // moved on the planner's answer (the driver then collects again) or left out.
 #include "CEwKonstruktion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
 
@@ -72,6 +73,14 @@ AcGePoint3d insertionOf(AcDbObjectId id)
     return block.openStatus() == Acad::eOk ? block->position() : AcGePoint3d::kOrigin;
 }
 
+bool sameLayout(const std::vector<AcGePoint3d>& a, const std::vector<AcGePoint3d>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (a[k].distanceTo(b[k]) > 1.0) return false;
+    return true;
+}
+
 }  // namespace
 
 bool CEwKonstruktion::isLow() const
@@ -83,17 +92,25 @@ bool CEwKonstruktion::isLow() const
 
 bool CEwKonstruktion::moveModule(const CIwBlocker& module, const AcGeVector3d& offset, bool withGroups)
 {
-    const AcGePoint3d now = insertionOf(module.id);
-    const AcGePoint3d next = now + offset;
-    for (const auto& [id, held] : heldPositions) {
-        if (id != module.id || held.distanceTo(next) > 1.0) continue;
-        AfxMessageBox(washplanText(L"Das Modul passt nicht in die Eckkonstruktion und wird nicht berücksichtigt.").c_str(),
-                      MB_ICONWARNING);
-        return false;
-    }
-    heldPositions.emplace_back(module.id, now);
+    std::vector<AcDbObjectId> modules = collectedModules;
+    if (std::find(modules.begin(), modules.end(), module.id) == modules.end()) modules.push_back(module.id);
+    auto layoutNow = [&modules] {
+        std::vector<AcGePoint3d> layout;
+        for (const AcDbObjectId& id : modules) layout.push_back(insertionOf(id));
+        return layout;
+    };
+    auto held = [this](const std::vector<AcGePoint3d>& layout) {
+        return std::any_of(moduleLayouts.begin(), moduleLayouts.end(),
+                           [&](const std::vector<AcGePoint3d>& seen) { return sameLayout(seen, layout); });
+    };
+    const std::vector<AcGePoint3d> before = layoutNow();
+    if (!held(before)) moduleLayouts.push_back(before);
     moveEntityWithGroups(module.id, offset, withGroups);
-    return true;
+    if (!held(layoutNow())) return true;
+    moveEntityWithGroups(module.id, -offset, withGroups);
+    AfxMessageBox(washplanText(L"Das Modul passt nicht in die Eckkonstruktion und wird nicht berücksichtigt.").c_str(),
+                  MB_ICONWARNING);
+    return false;
 }
 
 // The room one side leaves its modules: positions along the side from its start corner in its

@@ -166,76 +166,55 @@ void CEwKonstruktion::addStiffeningLevel(const std::vector<StiffeningVertical>& 
             if (cornerZeroLast < vertical.distance) cornerZeroLast = vertical.distance + kHalfProfile;
         }
     }
-    if (cornerOneFirst != DBL_MAX) addCornerOneWallProfile(height, cornerOneFirst, cornerOneLast);
-    if (cornerZeroFirst != DBL_MAX) addCornerZeroWallProfile(height, cornerZeroFirst, cornerZeroLast);
+    if (cornerOneFirst != DBL_MAX) addSideWallProfile(0, height, cornerOneLast, cornerOneFirst);
+    if (cornerZeroFirst != DBL_MAX) addSideWallProfile(1, height, cornerZeroFirst, cornerZeroLast);
 }
 
-// Step 4.2: the profile along side 0 behind the verticals of the corner-1 half.
-void CEwKonstruktion::addCornerOneWallProfile(double height, double first, double last)
+// Steps 4.2 and 4.3: the profile along a side wall (side 0 behind the corner-1 half, side 1
+// behind the corner-0 half) at one height, from the half's vertical next to corner 2 (at
+// nearest along the front from corner 1) to its farthest one (at farthest). The two side
+// walls mirror each other: along side 0 the profile runs away from corner 2, along side 1
+// towards it, so its connector and near bracket sit at its start on side 0 and at its end on
+// side 1.
+void CEwKonstruktion::addSideWallProfile(int wall, double height, double nearest, double farthest)
 {
+    const bool sideZero = wall == 0;
     const AcGeVector3d frontDirection = sideAxes[2].direction, frontNormal = sideAxes[2].normal;
-    const AcGeVector3d side0Direction = sideAxes[0].direction, side1Direction = sideAxes[1].direction;
-    const AcGePoint3d corner1 = baseCorners[1], corner2 = baseCorners[2];
+    const AcGeVector3d wallDirection = sideAxes[wall].direction;
+    // Along the wall away from corner 2, and from the wall into the other side's half.
+    const AcGeVector3d away = sideZero ? wallDirection : -wallDirection;
+    const AcGeVector3d inward = sideZero ? -sideAxes[1].direction : sideAxes[0].direction;
+    const AcGePoint3d linePoint = sideStartBase(wall), corner1 = baseCorners[1];
+    const AcGePoint3d farCorner = sideZero ? sideEndBase(wall) : sideStartBase(wall);
     const bool fortyFive = std::fabs(cornerAngles[1] - kPi / 4.0) <= 1e-10;
     const bool prefabEdition = isVormontage() && isHmVersion5Cached();
-    AcGePoint3d start = intersectInPlan(corner2, side0Direction, corner1 + frontDirection * last, frontNormal);
-    AcGePoint3d end = fortyFive ? intersectInPlan(corner2, side0Direction, corner1 + frontDirection * first, frontNormal) +
-                                      side0Direction * kWallProfileOverhang
-                                : corner1 - side0Direction * getSideEndOffset(0, 1);
-    if (prefabEdition && floorRails[0].size() == 1) {
+    AcGePoint3d start = intersectInPlan(linePoint, wallDirection, corner1 + frontDirection * nearest, frontNormal);
+    AcGePoint3d end = fortyFive ? intersectInPlan(linePoint, wallDirection, corner1 + frontDirection * farthest,
+                                                  frontNormal) +
+                                      away * kWallProfileOverhang
+                                : farCorner - away * getSideEndOffset(wall, sideZero ? 1 : 0);
+    if (prefabEdition && floorRails[wall].size() == 1) {
         // Over the single floor rail of a pre-assembled unit: as long as the rail.
-        const CIwKonsProfil* rail = floorRails[0].front();
+        const CIwKonsProfil* rail = floorRails[wall].front();
         const AcGeVector3d along = end - start;
         const AcGePoint3d origin = start;
-        start = nearestOnLine(rail->getStartPoint() + rail->direction * kProfileWidth, origin, along);
+        start = nearestOnLine(sideZero ? rail->getStartPoint() + rail->direction * kProfileWidth : rail->getStartPoint(),
+                              origin, along);
         end = nearestOnLine(rail->getEndPoint(), origin, along);
     }
     start.z = height;
     end.z = height;
     auto* profile = new CIwKonsProfil();
-    profile->init(start, end, sideAxes[0].normal, 0);
+    profile->init(start, end, sideAxes[wall].normal, 0);
     if (prefabEdition) {
-        attachConnector(profile, start - side1Direction * kHalfProfile - kUp * kHalfProfile, -kUp, side0Direction);
+        attachConnector(profile, (sideZero ? start : end) + inward * kHalfProfile - kUp * kHalfProfile, -kUp, away);
         const AcGeVector3d along = profile->direction;
-        brackets.push_back(new CIwKonsWinkel(start + along * kNearBracket - side1Direction * kHalfProfile, kUp,
-                                             -side1Direction));
-        brackets.push_back(new CIwKonsWinkel(end - along * kFarBracket - side1Direction * kHalfProfile, kUp,
-                                             -side1Direction));
-    }
-    extraProfiles.push_back(profile);
-}
-
-// Step 4.3: the profile along side 1 behind the verticals of the corner-0 half.
-void CEwKonstruktion::addCornerZeroWallProfile(double height, double first, double last)
-{
-    const AcGeVector3d frontDirection = sideAxes[2].direction, frontNormal = sideAxes[2].normal;
-    const AcGeVector3d side0Direction = sideAxes[0].direction, side1Direction = sideAxes[1].direction;
-    const AcGePoint3d corner0 = baseCorners[0], corner1 = baseCorners[1];
-    const bool fortyFive = std::fabs(cornerAngles[1] - kPi / 4.0) <= 1e-10;
-    const bool prefabEdition = isVormontage() && isHmVersion5Cached();
-    AcGePoint3d start = intersectInPlan(corner0, side1Direction, corner1 + frontDirection * first, frontNormal);
-    AcGePoint3d end = fortyFive ? intersectInPlan(corner0, side1Direction, corner1 + frontDirection * last, frontNormal) -
-                                      side1Direction * kWallProfileOverhang
-                                : corner0 + side1Direction * getSideEndOffset(1, 0);
-    if (prefabEdition && floorRails[1].size() == 1) {
-        // Over the single floor rail of a pre-assembled unit: as long as the rail.
-        const CIwKonsProfil* rail = floorRails[1].front();
-        const AcGeVector3d along = end - start;
-        const AcGePoint3d origin = start;
-        start = nearestOnLine(rail->getStartPoint(), origin, along);
-        end = nearestOnLine(rail->getEndPoint(), origin, along);
-    }
-    start.z = height;
-    end.z = height;
-    auto* profile = new CIwKonsProfil();
-    profile->init(start, end, sideAxes[1].normal, 0);
-    if (prefabEdition) {
-        attachConnector(profile, end + side0Direction * kHalfProfile - kUp * kHalfProfile, -kUp, -side1Direction);
-        const AcGeVector3d along = profile->direction;
-        brackets.push_back(new CIwKonsWinkel(start + along * kFarBracket + side0Direction * kHalfProfile, kUp,
-                                             side0Direction));
-        brackets.push_back(new CIwKonsWinkel(end - along * kNearBracket + side0Direction * kHalfProfile, kUp,
-                                             side0Direction));
+        brackets.push_back(new CIwKonsWinkel(start + along * (sideZero ? kNearBracket : kFarBracket) +
+                                                 inward * kHalfProfile,
+                                             kUp, inward));
+        brackets.push_back(new CIwKonsWinkel(end - along * (sideZero ? kFarBracket : kNearBracket) +
+                                                 inward * kHalfProfile,
+                                             kUp, inward));
     }
     extraProfiles.push_back(profile);
 }

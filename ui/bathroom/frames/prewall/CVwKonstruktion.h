@@ -128,10 +128,11 @@ public:
     // collect and check rounds: a module sent back to one of them is left out instead of being
     // moved back and forth for ever.
     std::map<AcDbObjectId, std::vector<AcGePoint3d>> modulePositions;
-    // Modules the check left out (by the planner's answer or because they could not be placed):
-    // they stay out of this construction, so a later collect does not bring them back to be
-    // questioned and moved again while other modules move.
-    std::set<AcDbObjectId> leftOutModules;
+    // Modules the check left out because a move would have sent them back to a place or layout
+    // held before: they stay out of this construction, so a later collect does not bring them
+    // back to be moved to and fro again. A module the planner leaves out is left out of this
+    // check only: when another module's move makes the driver collect again, it is asked anew.
+    std::set<AcDbObjectId> stuckModules;
     // The layouts (positions of every module the last collect found, in its order) the check has
     // produced in this construction: a move that drags grouped modules back into one of them is
     // undone and the module left out, since the rules would go on undoing each other.
@@ -151,7 +152,7 @@ private:
     bool moveModule(AcDbObjectId id, const AcGeVector3d& move, bool withGroups);
     bool moveAlong(const CIwBlocker& module, double distance);
     bool moveVertically(const CIwBlocker& module, double distance, bool withGroups);
-    // Takes the module out of the list and out of the rest of this construction.
+    // Takes the module out of the list for this check.
     void leaveOut(VwBlockerList& modules, std::size_t index);
     bool checkEnds(VwBlockerList& modules, bool front, bool& moved);
     bool checkOverlaps(VwBlockerList& modules, bool front, bool& moved);

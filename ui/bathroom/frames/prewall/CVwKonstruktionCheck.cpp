@@ -161,6 +161,7 @@ bool CVwKonstruktion::moveModule(AcDbObjectId id, const AcGeVector3d& v, bool wi
     for (const AcGePoint3d& p : held)
         if (p.distanceTo(target) <= 0.5) {
             notice(text(kBackAndForth));
+            stuckModules.insert(id);
             return false;
         }
     // A module moved with its group moves the group's other modules too; the rule of one of them
@@ -177,6 +178,7 @@ bool CVwKonstruktion::moveModule(AcDbObjectId id, const AcGeVector3d& v, bool wi
                     [&](const std::vector<AcGePoint3d>& layout) { return sameLayout(layout, after); })) {
         moveEntityWithGroups(id, -v, withGroups);
         notice(text(kBackAndForth));
+        stuckModules.insert(id);
         return false;
     }
     return true;
@@ -196,7 +198,6 @@ bool CVwKonstruktion::moveVertically(const CIwBlocker& m, double distance, bool 
 
 void CVwKonstruktion::leaveOut(VwBlockerList& modules, std::size_t index)
 {
-    leftOutModules.insert(modules[index].id);
     modules.erase(modules.begin() + static_cast<long>(index));
 }
 

@@ -118,7 +118,7 @@ void CVwKonstruktion::collectModules()
         },
         linked);
     for (const AcDbObjectId& id : linked) {
-        if (linkHandleOf(id) != handle || leftOutModules.count(id)) continue;
+        if (linkHandleOf(id) != handle || stuckModules.count(id)) continue;
         CIWProduct* product = moduleProductOf(id);
         if (!product) continue;
         if (moduleRootArticle(product) != L"KORL_KWIX") continue;

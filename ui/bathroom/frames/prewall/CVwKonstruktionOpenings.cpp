@@ -38,8 +38,9 @@ bool CVwKonstruktion::frameOpenings()
         extraProfiles.push_back(profile);
         AcGePoint3d at = from + connectorShift;
         at.z = (from.z + to.z) / 2.0;
-        // Its reference is the post's own direction (up).
-        doubleConnectors.push_back(new CIwKonsDoubleConnector(at, direction, Z, 20.0, railDistance));
+        // It couples the post to the rail piece over or under the opening: its reference runs
+        // along that rail (+X), so its clamps sit either side of the post, not above each other.
+        doubleConnectors.push_back(new CIwKonsDoubleConnector(at, direction, X, 20.0, railDistance));
     };
 
     // A horizontal profile from a to b lying above its line (up +1) or below it (-1), with its

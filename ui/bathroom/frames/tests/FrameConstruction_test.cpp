@@ -110,6 +110,23 @@ TEST_F(FrameDriver, RejectingCheckCollectsAgain)
     delete wall;
 }
 
+TEST_F(FrameDriver, ConstructionGivenUpRestoresThePreviousFrame)
+{
+    AcDbObjectId body = preWall({0, 0, 0}, {2000, 0, 0});
+    const AcDbObjectId previous = frameBlock(body);
+    g_trace.checkAnswers = std::vector<bool>(30, false);
+    EXPECT_EQ(runScripted(body, true), nullptr) << "the layout never settles";
+    EXPECT_TRUE(logged(L"sich nicht bereinigen"));
+    EXPECT_EQ(g_trace.inserts, 0);
+    EXPECT_FALSE(erased(previous)) << "the wall keeps its previous frame";
+    EXPECT_EQ(frameBlocksOf(body), 1);
+    // Dropped for an invalid index before anything was inserted: the same.
+    g_trace = Trace();
+    g_trace.throwInConstruct = true;
+    EXPECT_EQ(runScripted(body, true), nullptr);
+    EXPECT_FALSE(erased(previous));
+}
+
 TEST_F(FrameDriver, InMemoryConstructionErasesAndInsertsNothing)
 {
     AcDbObjectId body = preWall({0, 0, 0}, {2000, 0, 0});

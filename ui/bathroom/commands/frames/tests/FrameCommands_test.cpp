@@ -1,6 +1,6 @@
-// The manual frame commands with queued picks and points: lengths changed or refused, angle and
-// parallel connectors by angle and distance, a niche cut into a pre-wall, and what the commands
-// put back when they end.
+// The manual frame commands with queued picks and points: profiles drawn, lengths changed or
+// refused, angle and parallel connectors by angle and distance, a niche cut into a pre-wall, and
+// what the commands put back when they end.
 #include <cmath>
 #include <memory>
 
@@ -55,6 +55,16 @@ protected:
         std::vector<AcDbObjectId> all = selectAllEntities(filter);
         acutRelRb(filter);
         return all;
+    }
+    // Every block reference of the drawing erased: the next case starts without parts.
+    void eraseReferences()
+    {
+        for (const AcDbObjectId& id : references()) {
+            AcDbEntity* entity = nullptr;
+            acdbOpenObject(entity, id, AcDb::kForWrite);
+            entity->erase();
+            entity->close();
+        }
     }
     int blocksNamed(const std::wstring& name)
     {
@@ -145,14 +155,60 @@ TEST_F(FrameCommands, ConnectorByAngle)
             AcDbObjectPointer<AcDbBlockReference> block(added, AcDb::kForRead);
             EXPECT_TRUE(block->position().isEqualTo({20, 20, 20}));
         }
-        for (const AcDbObjectId& id : references()) {
-            AcDbEntity* entity = nullptr;
-            acdbOpenObject(entity, id, AcDb::kForWrite);
-            entity->erase();
-            entity->close();
-        }
+        eraseReferences();
         (void)first;
         (void)second;
+    }
+}
+
+// BP_DrawProfile: a profile at a right angle from the picked one, from the end nearer to the pick
+// or a clear distance along it from there, towards the larger coordinate of the end point in the
+// plane across the picked profile; it belongs to the picked profile's wall.
+TEST_F(FrameCommands, DrawProfileAtARightAngle)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* pick;
+        const wchar_t* distance;
+        const wchar_t* end;  // UCS: origin at the new start, X the picked profile's normal
+        bool drawn;
+        AcGePoint3d start, finish;  // the new block's insertion point and the far end of its X axis
+    } cases[] = {
+        {"Enter: at the near end", L"1100,0,20", L"", L"0,500", true, {1200, 20, 20}, {1200, 500, 20}},
+        {"300 clear of the near end", L"1100,0,20", L"300,0", L"0,500", true, {900, 20, 20}, {900, 500, 20}},
+        {"picked near the start", L"100,0,20", L"", L"0,500", true, {0, -20, 20}, {0, -500, 20}},
+        {"only the larger coordinate counts", L"1100,0,20", L"", L"30,500", true, {1200, 20, 20}, {1200, 500, 20}},
+        {"along the picked profile's normal", L"1100,0,20", L"", L"500,30", true, {1200, 0, 40}, {1200, 0, 520}},
+        {"no room beside the picked profile", L"1100,0,20", L"", L"0,15", false, {}, {}},
+        {"cancelled at the end point", L"1100,0,20", L"", nullptr, false, {}, {}},
+        {"not a profile", L"5000,5000,0", nullptr, nullptr, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId picked = profile({0, 0, 0}, {1200, 0, 0});
+        const std::size_t before = references().size();
+        if (!c.distance)
+            answer({c.pick});
+        else if (!c.end)
+            answer({c.pick, c.distance});
+        else
+            answer({c.pick, c.distance, c.end});
+        acedEditor->runCommand(L"BP_DrawProfile");
+        const AcDbObjectId added = lastReference();
+        ASSERT_EQ(references().size(), before + (c.drawn ? 1 : 0));
+        if (c.drawn) {
+            EXPECT_EQ(getBlockname(added), L"Profil");
+            EXPECT_EQ(linkHandleOf(added), handleTextOf(m_wall)) << "the profile belongs to the wall";
+            AcDbObjectPointer<AcDbBlockReference> block(added, AcDb::kForRead);
+            ASSERT_EQ(block.openStatus(), Acad::eOk);
+            // The block runs along its X axis, scaled by its length.
+            AcGePoint3d finish(1, 0, 0);
+            finish.transformBy(block->blockTransform());
+            EXPECT_TRUE(block->position().isEqualTo(c.start)) << block->position().x << "," << block->position().y;
+            EXPECT_TRUE(finish.isEqualTo(c.finish)) << finish.x << "," << finish.y << "," << finish.z;
+        }
+        eraseReferences();
+        (void)picked;
     }
 }
 
@@ -181,12 +237,7 @@ TEST_F(FrameCommands, ParallelConnectorByRailDistance)
         acedEditor->runCommand(L"BP_DrawDoubleConnector");
         EXPECT_EQ(blocksNamed(L"Parallelverbinder1") + blocksNamed(L"Parallelverbinder2"), c.inserted ? 1 : 0);
         EXPECT_EQ(!nvkMessageBoxes::records().empty(), c.message);
-        for (const AcDbObjectId& id : references()) {
-            AcDbEntity* entity = nullptr;
-            acdbOpenObject(entity, id, AcDb::kForWrite);
-            entity->erase();
-            entity->close();
-        }
+        eraseReferences();
     }
 }
 

@@ -9,6 +9,8 @@
 #include "CEcke.h"
 #include "CEwKonstruktion.h"
 #include "AcDbBlockReference.h"
+#include "AcDbGroup.h"
+#include "WallLinkIndex.h"
 #include "AcDbObjectPointer.h"
 #include "CIwKonsProfil.h"
 #include "FrameConstruction.h"
@@ -350,4 +352,94 @@ TEST_F(CornerModules, ModulesOfTheUnitAreFoundAndHeld)
     double frame = 0.0;
     for (const CIwKonsProfil* v : c->sideVerticals[2]) frame += v->getWeight();
     EXPECT_GT(c->getWeight(), 12.5 + frame) << "the module's weight counts";
+}
+
+// Two modules of one group that need more than the side's usable length: moved in at the start,
+// the group sticks out at the end, and moved back it sticks out at the start again. The second
+// return to a layout the unit held ends the questions, and the unit keeps a frame.
+TEST_F(CornerModules, GroupedModulesLongerThanTheSideEndTheQuestions)
+{
+    auto c = collected(1200, 1500);
+    const AcGePoint3d S = c->sideStartBase(2);
+    const AcGeVector3d D = c->sideAxes[2].direction, N = c->sideAxes[2].normal;
+    const double u0 = c->getSideEndOffset(2, 0), u1 = c->sideLength(2) - c->getSideEndOffset(2, 1);
+    AcDbObjectId unitId = m_unit->entityId;
+    updateKonstruktionForId(unitId, true);
+    auto frameBlocks = [&] {
+        int n = 0;
+        for (const AcDbObjectId& id : linkedEntitiesOf(handleTextOf(unitId)))
+            if (isBlockReferenceNamed(id, L"Profil*,_Profil*")) ++n;
+        return n;
+    };
+    const int previous = frameBlocks();
+    ASSERT_GT(previous, 0);
+    // 510 wide each; together from 10 inside the start line to 10 inside the end line, near the
+    // side line so that neither is taken for another side while it moves.
+    const AcGePoint3d up(0, 0, 200);
+    const AcDbObjectId first = placeModule(S + D * (u0 + 10 + 250) + N * 20 + up.asVector(), L"WC-100");
+    const AcDbObjectId second = placeModule(S + D * (u1 - 10 - 260) + N * 20 + up.asVector(), L"WC-100");
+    AcDbObjectId groupId;
+    auto* group = new AcDbGroup(L"", true);
+    group->append(first);
+    group->append(second);
+    ASSERT_EQ(AcDbGroup::addToGroupDictionary(db(), group, L"*", groupId), Acad::eOk);
+    group->close();
+    HostLog::instance().clear();
+    nvkMessageBoxes::clearRecords();
+    updateKonstruktionForId(unitId, true);  // every question answered with its default
+    EXPECT_FALSE(logged(L"sich nicht bereinigen"));
+    EXPECT_LE(nvkMessageBoxes::records().size(), 6u) << "the questions end";
+    bool told = false;
+    for (const auto& r : nvkMessageBoxes::records())
+        told = told || r.text.find(L"wird nicht berücksichtigt") != std::wstring::npos;
+    EXPECT_TRUE(told);
+    EXPECT_GE(frameBlocks(), previous) << "the unit keeps a frame";
+}
+
+// The dimension chains of a unit follow the unit, not the drawing's axes: the assembly layout
+// turns its viewports with the unit, so a unit turned half round and seen from its front gets the
+// same chain along its front, and its vertical chain runs from the floor through the unit's own base.
+TEST_F(CornerConstruction, DimensionChainsFollowTheUnit)
+{
+    for (double turn : {0.0, 1.0}) {
+        SCOPED_TRACE(turn);
+        CEcke drawn;
+        drawn.formCode = 5;
+        drawn.origin = {500, 500, 3000};
+        drawn.dirB = turn > 0 ? -AcGeVector3d::kXAxis : AcGeVector3d::kXAxis;
+        drawn.sideA = drawn.sideB = 1200;
+        drawn.sideC = std::sqrt(2.0) * 1200;
+        drawn.height = 1500;
+        drawn.assignNextNumber();
+        drawn.computeGeometry(true);
+        ASSERT_EQ(drawn.draw(), 1);
+        m_unit.reset(static_cast<CEcke*>(openInstwand(drawn.entityId, true, 1)));
+        ASSERT_NE(m_unit, nullptr);
+        CEwKonstruktion c(m_unit.get());
+        c.collect(false);
+        c.construct();
+        const AcGePoint3d S = c.sideStartBase(2), E = c.sideEndBase(2);
+        // From the front, a little from above and to the side (a view straight along the plan's
+        // diagonal gets no vertical chain).
+        const AcGeVector3d front = -c.sideAxes[2].normal + 0.2 * c.sideAxes[2].direction + AcGeVector3d(0, 0, 0.5);
+        DimChainList chains;
+        c.collectHorizontalDimChains(front.normal(), chains);
+        ASSERT_EQ(chains.size(), 2u) << "the front's chain and its overall chain";
+        EXPECT_TRUE(chains[1].front().isEqualTo(S));
+        EXPECT_TRUE(chains[1].back().isEqualTo(E));
+        EXPECT_GT(chains[0].size(), 2u) << "through the front's uprights";
+        for (const AcGePoint3d& p : chains[0]) {
+            const AcGeVector3d off = p - S;
+            EXPECT_NEAR(off.crossProduct(c.sideAxes[2].direction).length(), 0.0, 1e-6) << "on the front's line";
+        }
+        DimChainList vertical;
+        c.collectVerticalDimChains(front.normal(), vertical);
+        ASSERT_FALSE(vertical.empty());
+        EXPECT_NEAR(vertical[0].front().z, c.floorLevel, 1e-9) << "from the floor";
+        EXPECT_EQ(std::count_if(vertical[0].begin(), vertical[0].end(),
+                                [](const AcGePoint3d& p) { return std::fabs(p.z - 3000) < 1e-9; }),
+                  1)
+            << "through the unit's own base";
+        EXPECT_NEAR(vertical[0].back().z, 4500, 1e-9) << "to its top";
+    }
 }

@@ -182,3 +182,59 @@ TEST_F(VwCollectTest, CouplingRecordsAreRebuiltByEveryCollect)
     EXPECT_NE(kc->startBlocked, nullptr);
     EXPECT_EQ(kc->startNeighbour, nullptr);
 }
+
+// A module the planner left out is asked about again when another module's move makes the
+// driver collect anew; one the loop guard left out (sent back to a place it held) stays out.
+TEST_F(VwCollectTest, LeftOutByThePlannerIsAskedAgainLeftOutByTheGuardStaysOut)
+{
+    CVorwand drawn;
+    plain(drawn, 3000, 200, 2000);
+    ASSERT_EQ(drawn.draw(), 1);
+    // Starting 50 before the wall's start, and one standing 55 too low.
+    const AcDbObjectId outside = moduleBlock(drawn.entityId, {200, -200, 200}, L"KORL_KWIX", L"WC-100");
+    const AcDbObjectId low = moduleBlock(drawn.entityId, {2000, -200, 50}, L"KORL_KWIX", L"WC-100");
+    CVorwand wall;
+    wall.entityId = drawn.entityId;
+    ASSERT_EQ(wall.load(0), 1);
+    auto k = collected(wall);
+    ASSERT_EQ(k->frontModules.size(), 2u);
+    auto askedAbout = [](const wchar_t* part) {
+        int n = 0;
+        for (const nvkMessageBoxes::Record& r : nvkMessageBoxes::records())
+            n += r.text.find(part) != std::wstring::npos ? 1 : 0;
+        return n;
+    };
+    nvkMessageBoxes::clearRecords();
+    nvkMessageBoxes::pushAnswer(IDNO);  // leave the first out
+    nvkMessageBoxes::pushAnswer(0);     // raise the low one with its ceramics
+    EXPECT_FALSE(k->check());
+    k->collect(false);
+    EXPECT_EQ(k->frontModules.size(), 2u) << "the module left out is collected again";
+    nvkMessageBoxes::pushAnswer(IDNO);
+    EXPECT_TRUE(k->check());
+    EXPECT_EQ(askedAbout(L"links liegt"), 2) << "asked again after the other module moved";
+    EXPECT_EQ(k->frontModules.size(), 1u);
+    EXPECT_EQ(k->frontModules[0].id, low);
+    (void)outside;
+
+    // A wall too short for its module: moved in at the start, out at the end, and sent back to
+    // where it stood, the guard leaves it out; the next collect does not bring it back.
+    CVorwand shortDrawn;
+    shape(shortDrawn, AcGePoint3d(0, 5000, 0), AcGePoint3d(560, 5000, 0), 200, 2000, 0);
+    for (int& flag : shortDrawn.roomHigh) flag = 0;
+    ASSERT_EQ(shortDrawn.draw(), 1);
+    moduleBlock(shortDrawn.entityId, {280, 4800, 200}, L"KORL_KWIX", L"WC-100");
+    CVorwand shortWall;
+    shortWall.entityId = shortDrawn.entityId;
+    ASSERT_EQ(shortWall.load(0), 1);
+    auto s = collected(shortWall);
+    ASSERT_EQ(s->frontModules.size(), 1u);
+    bool accepted = false;
+    for (int round = 0; round < 5 && !accepted; ++round) {
+        nvkMessageBoxes::pushAnswer(IDYES);
+        accepted = s->check();
+        s->collect(false);
+    }
+    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(s->frontModules.empty()) << "left out by the guard, it stays out";
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "CIwKonsKlammer.h"
 #include "HostLog.h"
 #include "vwkons_test_support.h"
 
@@ -334,5 +335,26 @@ TEST_F(VwKonsTest, NoPostOverAnOpeningTooCloseToTheTop)
         EXPECT_EQ(posts, gap > 100 ? 2 : 0) << gap;
         EXPECT_EQ(k->frontOpeningTopRails.size(), 1u);
         for (const CIwKonsProfil* p : k->extraProfiles) EXPECT_GT(p->length, 0.0);
+    }
+}
+
+// The parallel connectors of the posts over and under a window of a pre-assembled plain wall
+// couple the post to the rail piece along the wall: their clamps sit side by side at the post,
+// 20 either side of it along the wall, at one height.
+TEST_F(VwKonsTest, OpeningPostConnectorsLieAlongTheWall)
+{
+    CVorwand wall;
+    plain(wall, 3000, 200, 2000);
+    wall.preAssembly = 1;
+    wall.openings.push_back(tOpening{1000, 600, 600, 800, 0, 0, 0});
+    auto k = collected(wall);
+    k->frameOpenings();
+    ASSERT_EQ(k->doubleConnectors.size(), 4u) << "two posts over the window, two under it";
+    for (const CIwKonsDoubleConnector* c : k->doubleConnectors) {
+        SCOPED_TRACE(c->position.z);
+        EXPECT_NEAR(c->direction.y, 1.0, 1e-9) << "across the wall";
+        const AcGePoint3d a = c->clamps[0]->position, b = c->clamps[1]->position;
+        EXPECT_NEAR(a.z, b.z, 1e-9) << "one height";
+        EXPECT_NEAR(std::fabs(a.x - b.x), 40.0, 1e-9) << "either side of the post along the wall";
     }
 }

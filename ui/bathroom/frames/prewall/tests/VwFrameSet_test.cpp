@@ -142,3 +142,30 @@ TEST_F(VwFrameSetTest, InnerCornerAndPartitionWall)
                        1);
     expectSound(walls);
 }
+
+// Parts that do not depend on the level or that another pass has laid are made once: the short
+// holders on the back of a thin wall (1100 to 1250, the same at every level of its back rails),
+// and the profile through the depth at the head of a vertical beside an opening open to the top
+// (laid by the opening pass). Laid again, two profiles would take the same room.
+TEST_F(VwFrameSetTest, NothingLaidTwice)
+{
+    std::vector<std::pair<AcDbObjectId, int>> walls;
+    walls.emplace_back(draw({AcGePoint3d(0, 0, 0), AcGePoint3d(3000, 0, 0), 120, 3500, 0, 0, {}}), 0);
+    walls.emplace_back(draw({AcGePoint3d(0, 4000, 0), AcGePoint3d(3000, 4000, 0), 200, 2000, 0, 0,
+                             {tOpening{1000, 900, 600, 1100, 0, 0, 0}}}),
+                       0);
+    expectSound(walls);
+    std::unique_ptr<CInstwand> thin(openInstwand(walls[0].first, true, 1));
+    ASSERT_TRUE(asVorwand(thin.get()) && asVorwand(thin.get())->thinAgainstWall);
+    auto k = collected(*asVorwand(thin.get()));
+    ASSERT_TRUE(k->construct());
+    int holders = 0, rails = 0;
+    for (const CIwKonsProfil* p : k->backHorizontals) {
+        if (std::fabs(p->direction.z) > 0.99) ++holders;
+        else ++rails;
+    }
+    // The overlap check above finds holders laid at every level; here the wall shows it has
+    // several levels and holders at all.
+    EXPECT_GT(rails, 1) << "back rails at more than one level";
+    EXPECT_GT(holders, 0);
+}
