@@ -3,8 +3,10 @@
 // for one connection the nearest-pipe search of its system, the free-point test and the
 // crossing test of its branch.
 //
-// Goal: each grows no faster than linearly in the drawing's parts (the Complexity line of each
-// benchmark), each object opened a bounded number of times per call.
+// Goals: the selection analysis grows no faster than linearly in the drawing's parts (its
+// Complexity line); the nearest pipe, the free point and the crossing, which look only at what
+// the drawing's spatial index finds near them, take at 100,000 pipes at most twice their time
+// at 1,000.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -136,7 +138,7 @@ void BM_FindCrossing(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_AnalyseSelection)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_NearestPipeOfMedium)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_IsPointFree)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_FindCrossing)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_NearestPipeOfMedium)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_IsPointFree)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_FindCrossing)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity();
 BENCHMARK_MAIN();
