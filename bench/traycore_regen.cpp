@@ -5,11 +5,15 @@
 //
 // Cold: the caches are emptied before each pass, so every part is built and drawn and kept.
 // Warm: nothing changed since the last pass, so every part's kept record is checked and
-// replayed. The argument is the number of parts (1,000, 3,000 and 10,000), to show how the cost
-// grows linearly with the drawing.
+// replayed. The argument is the number of parts (1,000, 3,000, 10,000 and 100,000 of a drawing of
+// 100,000), to show how the cost grows linearly with the drawing. Goal: warm at least 10 times
+// faster than cold at 10,000 and 100,000; cache_MB (what the two viewports' caches keep) and
+// peak_MB (the process's peak) give the memory beside it.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "AcDbBlockTableRecord.h"
@@ -23,7 +27,7 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* packe
 
 namespace {
 
-constexpr int kMaxParts = 10000;
+constexpr int kMaxParts = 100000;
 
 struct Counts {
     long long primitives = 0;
@@ -145,6 +149,15 @@ Counts regenerate(std::vector<std::unique_ptr<HostViewport>>& viewports, std::si
     return total;
 }
 
+// The process's peak resident memory so far.
+double peakMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
 void runRegeneration(benchmark::State& state, bool cold)
 {
     const auto partCount = static_cast<std::size_t>(state.range(0));
@@ -157,12 +170,15 @@ void runRegeneration(benchmark::State& state, bool cold)
         counts = regenerate(viewports, partCount, cold);
         benchmark::DoNotOptimize(counts.vertices);
     }
-    std::size_t draws = 0, replays = 0;
+    std::size_t draws = 0, replays = 0, cacheBytes = 0;
     for (auto& viewport : viewports) {
         draws += viewport->cache.statistics().draws;
         replays += viewport->cache.statistics().replays;
+        cacheBytes += viewport->cache.memoryUsed();
     }
     const double passes = static_cast<double>(state.iterations());
+    state.counters["cache_MB"] = static_cast<double>(cacheBytes) / (1 << 20);
+    state.counters["peak_MB"] = peakMegabytes();
     state.counters["parts"] = static_cast<double>(partCount);
     state.counters["primitives"] = static_cast<double>(counts.primitives);
     state.counters["vertices"] = static_cast<double>(counts.vertices);
@@ -175,8 +191,8 @@ void runRegeneration(benchmark::State& state, bool cold)
 void BM_CableTraysCold(benchmark::State& state) { runRegeneration(state, true); }
 void BM_CableTraysWarm(benchmark::State& state) { runRegeneration(state, false); }
 
-BENCHMARK(BM_CableTraysCold)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CableTraysWarm)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CableTraysCold)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CableTraysWarm)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

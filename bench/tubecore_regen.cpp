@@ -6,7 +6,10 @@
 // BM_...ByView repeat this one view at a time.
 //
 // BM_Host... regenerate the same parts the way the host's viewer does: each viewport has a
-// draw recorder and a graphics cache. Uncached: every entity drawn into the recorder, as the
+// draw recorder and a graphics cache. The straight pipes are regenerated at 10,000 and 100,000
+// (the drawing grows to 100,000 pipes for the second size, the other benchmarks keep the first
+// 10,000). Goal: warm at least 10 times faster than cold at both sizes; the counters cache_MB
+// (what the two viewports' caches keep) and peak_MB (the process's peak) give the memory beside it. Uncached: every entity drawn into the recorder, as the
 // host did before it kept graphics. Cold: the cache and the parts' geometry caches emptied
 // before each pass, so every entity is drawn and kept. Warm: nothing changed since the last
 // pass, so every entity's kept record is checked and replayed.
@@ -25,6 +28,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +56,7 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* packe
 namespace {
 
 constexpr int kStraightPipes = 10000;
+constexpr int kMostStraightPipes = 100000;
 constexpr int kHoses = 1000;
 
 // --- A draw that counts what it is given ---------------------------------------------------
@@ -334,8 +339,11 @@ AcDbObjectId addToModelSpace(AcDbDatabase* db, AcDbEntity* entity)
 // every second with insulation.
 struct Scene {
     std::unique_ptr<AcDbDatabase> db;
-    std::vector<AcDbObjectId> pipes;
+    std::vector<AcDbObjectId> pipes;  // the first kStraightPipes
     std::vector<AcDbObjectId> hoses;
+    std::vector<AcDbObjectId> allPipes;
+    std::vector<AcDbObjectId> pipeRows;
+    AcDbObjectId insulationId;
 
     Scene()
     {
@@ -345,7 +353,6 @@ struct Scene {
         nvkPartsSetsManager::instance()->setPartsSetsFolders({(dataFolder() / "partssets").wstring()});
         const AcDbObjectId setId = nvkPartsSetsManager::instance()->loadPartsSet(L"RWB_STAHL_PN16", db.get());
 
-        AcDbObjectId insulationId;
         AcDbDictionary* named = nullptr;
         if (db->getNamedObjectsDictionary(named, AcDb::kForWrite) == Acad::eOk) {
             auto* record = new nvkIsoDictRec();
@@ -355,23 +362,9 @@ struct Scene {
         }
 
         const double pipeSizes[] = {15, 20, 25, 32, 50, 80, 150};
-        std::vector<AcDbObjectId> pipeRows;
         for (double dn : pipeSizes) pipeRows.push_back(rowOf(setId, L"RWB_ROHR", dn));
-        for (int i = 0; i < kStraightPipes; ++i) {
-            const double x = (i % 100) * 4000.0;
-            const double y = (i / 100) * 1000.0;
-            nvkStraightPipeValues spec;
-            spec.row = pipeRows[static_cast<std::size_t>(i) % pipeRows.size()];
-            if (i % 3 == 0) {
-                spec.isoRecId = insulationId;
-                spec.isostaerke = 30.0;
-            }
-            spec.start = AcGePoint3d(x, y, 0);
-            spec.end = AcGePoint3d(x + 3000.0, y, (i % 7) * 50.0);
-            auto* pipe = new nvkDbRohr();
-            nvkApplyStraightPipeValues(*pipe, spec);
-            pipes.push_back(addToModelSpace(db.get(), pipe));
-        }
+        addPipes(kStraightPipes);
+        pipes = allPipes;
 
         const double hoseSizes[] = {15, 25, 50};
         for (int i = 0; i < kHoses; ++i) {
@@ -392,6 +385,33 @@ struct Scene {
             }
             hoses.push_back(addToModelSpace(db.get(), hose));
         }
+    }
+
+    // Pipes appended up to `count` in all (the grid goes on row by row).
+    void addPipes(int count)
+    {
+        for (int i = static_cast<int>(allPipes.size()); i < count; ++i) {
+            const double x = (i % 100) * 4000.0;
+            const double y = (i / 100) * 1000.0;
+            nvkStraightPipeValues spec;
+            spec.row = pipeRows[static_cast<std::size_t>(i) % pipeRows.size()];
+            if (i % 3 == 0) {
+                spec.isoRecId = insulationId;
+                spec.isostaerke = 30.0;
+            }
+            spec.start = AcGePoint3d(x, y, 0);
+            spec.end = AcGePoint3d(x + 3000.0, y, (i % 7) * 50.0);
+            auto* pipe = new nvkDbRohr();
+            nvkApplyStraightPipeValues(*pipe, spec);
+            allPipes.push_back(addToModelSpace(db.get(), pipe));
+        }
+    }
+
+    // The first `count` pipes of the drawing, appended first when there are fewer.
+    std::vector<AcDbObjectId> firstPipes(int count)
+    {
+        addPipes(count);
+        return std::vector<AcDbObjectId>(allPipes.begin(), allPipes.begin() + count);
     }
 };
 
@@ -550,6 +570,15 @@ Counts hostRegenerate(std::vector<std::unique_ptr<HostViewport>>& viewports, con
     return total;
 }
 
+// The process's peak resident memory so far.
+double peakMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
 void runHostRegeneration(benchmark::State& state, const std::vector<AcDbObjectId>& ids, HostMode mode)
 {
     std::vector<std::unique_ptr<HostViewport>> viewports;
@@ -563,11 +592,15 @@ void runHostRegeneration(benchmark::State& state, const std::vector<AcDbObjectId
         counts = hostRegenerate(viewports, ids, mode);
         benchmark::DoNotOptimize(counts.vertices);
     }
+    std::size_t cacheBytes = 0;
     for (auto& viewport : viewports) {
         draws += viewport->cache.statistics().draws;
         replays += viewport->cache.statistics().replays;
+        cacheBytes += viewport->cache.memoryUsed();
     }
     const double passes = static_cast<double>(state.iterations());
+    state.counters["cache_MB"] = static_cast<double>(cacheBytes) / (1 << 20);
+    state.counters["peak_MB"] = peakMegabytes();
     state.counters["parts"] = static_cast<double>(ids.size());
     state.counters["primitives"] = static_cast<double>(counts.primitives);
     state.counters["vertices"] = static_cast<double>(counts.vertices);
@@ -577,17 +610,23 @@ void runHostRegeneration(benchmark::State& state, const std::vector<AcDbObjectId
 
 void BM_HostStraightPipesUncached(benchmark::State& state)
 {
-    runHostRegeneration(state, scene().pipes, HostMode::Uncached);
+    runHostRegeneration(state, scene().firstPipes(static_cast<int>(state.range(0))), HostMode::Uncached);
 }
-void BM_HostStraightPipesCold(benchmark::State& state) { runHostRegeneration(state, scene().pipes, HostMode::Cold); }
-void BM_HostStraightPipesWarm(benchmark::State& state) { runHostRegeneration(state, scene().pipes, HostMode::Warm); }
+void BM_HostStraightPipesCold(benchmark::State& state)
+{
+    runHostRegeneration(state, scene().firstPipes(static_cast<int>(state.range(0))), HostMode::Cold);
+}
+void BM_HostStraightPipesWarm(benchmark::State& state)
+{
+    runHostRegeneration(state, scene().firstPipes(static_cast<int>(state.range(0))), HostMode::Warm);
+}
 void BM_HostHosesUncached(benchmark::State& state) { runHostRegeneration(state, scene().hoses, HostMode::Uncached); }
 void BM_HostHosesCold(benchmark::State& state) { runHostRegeneration(state, scene().hoses, HostMode::Cold); }
 void BM_HostHosesWarm(benchmark::State& state) { runHostRegeneration(state, scene().hoses, HostMode::Warm); }
 
-BENCHMARK(BM_HostStraightPipesUncached)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HostStraightPipesCold)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HostStraightPipesWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostStraightPipesUncached)->Arg(kStraightPipes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostStraightPipesCold)->Arg(kStraightPipes)->Arg(kMostStraightPipes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostStraightPipesWarm)->Arg(kStraightPipes)->Arg(kMostStraightPipes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostHosesUncached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostHosesCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostHosesWarm)->Unit(benchmark::kMillisecond);

@@ -81,6 +81,14 @@ public:
     Parser(const std::wstring& source, wchar_t separator) : m_source(source), m_separator(separator) {}
 
     bool parse(std::wstring_view text, CNode& out, PrdError& error);
+    // The same a line at a time: parseNext for each line in order while it answers true, then
+    // finish with whether every line was taken.
+    bool parseNext(std::wstring_view line)
+    {
+        ++m_line;
+        return parseLine(line);
+    }
+    bool finish(bool ok, CNode& out, PrdError& error);
     bool fail(const std::wstring& message)
     {
         m_error.source = m_source;
@@ -280,12 +288,16 @@ bool Parser::parse(std::wstring_view text, CNode& out, PrdError& error)
         const std::size_t end = text.find(L'\n', begin);
         const std::wstring_view line =
             text.substr(begin, end == std::wstring_view::npos ? std::wstring_view::npos : end - begin);
-        ++m_line;
-        ok = parseLine(line);
+        ok = parseNext(line);
         if (end == std::wstring_view::npos)
             break;
         begin = end + 1;
     }
+    return finish(ok, out, error);
+}
+
+bool Parser::finish(bool ok, CNode& out, PrdError& error)
+{
     if (ok && !m_open.empty())
         ok = fail(L"node \"" + m_open.back()->GetName() + L"\" opened on line " +
                   std::to_wstring(m_openLines.back()) + L" is not closed (text cut off?)");
@@ -350,15 +362,33 @@ bool readPrdBytes(std::string_view bytes, const std::wstring& source, wchar_t se
 {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
         bytes.remove_prefix(3);
-    std::size_t bad = 0;
-    const std::optional<std::wstring> text = fromUtf8(bytes, &bad);
-    if (!text) {
-        error.source = source;
-        error.line = 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<long>(bad), '\n'));
-        error.message = L"invalid UTF-8 (byte " + std::to_wstring(bad + 1) + L" of the file)";
-        return false;
+    // Decoded a line at a time ("\n" is no part of any other character's bytes), so that a
+    // large file is never held twice. Invalid UTF-8 anywhere is the fault reported, before any
+    // fault of the text: the lines after a text fault are still decoded.
+    Parser parser(source, separator);
+    bool ok = true;
+    int lineNumber = 0;
+    std::size_t begin = 0;
+    while (begin <= bytes.size()) {
+        const std::size_t end = bytes.find('\n', begin);
+        const std::string_view lineBytes =
+            bytes.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
+        ++lineNumber;
+        std::size_t bad = 0;
+        const std::optional<std::wstring> line = fromUtf8(lineBytes, &bad);
+        if (!line) {
+            error.source = source;
+            error.line = lineNumber;
+            error.message = L"invalid UTF-8 (byte " + std::to_wstring(begin + bad + 1) + L" of the file)";
+            return false;
+        }
+        if (ok)
+            ok = parser.parseNext(*line);
+        if (end == std::string_view::npos)
+            break;
+        begin = end + 1;
     }
-    return readPrdText(*text, source, separator, out, error);
+    return parser.finish(ok, out, error);
 }
 
 bool readPrdFile(const std::wstring& path, wchar_t separator, CNode& out, PrdError& error)

@@ -93,19 +93,28 @@ std::wstring fromUtf8(std::string_view text)
 
 std::optional<std::wstring> fromUtf8Strict(std::string_view text, std::size_t* badOffset)
 {
-    std::wstring out;
-    out.reserve(text.size());
+    // Written in place: a file of many megabytes is read through here, and appending one
+    // character at a time costs more than decoding it. No text has more characters than bytes.
+    std::wstring out(text.size(), L'\0');
+    wchar_t* to = out.data();
     std::size_t i = 0;
     while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            *to++ = static_cast<wchar_t>(byte);
+            ++i;
+            continue;
+        }
         char32_t c = 0;
         const std::size_t length = decodeOne(text, i, c);
         if (length == 0) {
             if (badOffset) *badOffset = i;
             return std::nullopt;
         }
-        out += static_cast<wchar_t>(c);
+        *to++ = static_cast<wchar_t>(c);
         i += length;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 

@@ -85,6 +85,8 @@ std::uint64_t arxChangeStamp(AcDbObjectId id)
     return slot ? slot->changeStamp : 0;
 }
 
+std::uint64_t arxLastChangeStamp() { return g_lastChangeStamp; }
+
 void arxNoteSlotChanged(AcDbObjectSlot* slot)
 {
     if (slot) slot->changeStamp = ++g_lastChangeStamp;

@@ -30,6 +30,8 @@ struct AcDbObjectSlot {
 
 // Gives the slot a new change stamp.
 void arxNoteSlotChanged(AcDbObjectSlot* slot);
+// The last change stamp given out: while it stays the same, no object has changed.
+std::uint64_t arxLastChangeStamp();
 
 // Told of every slot an open or an id query (isValid, isErased) looks at, failed opens of
 // erased objects included; the graphics cache uses it to learn what a draw read. One

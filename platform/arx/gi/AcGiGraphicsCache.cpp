@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "AcDbDatabase.h"
 #include "AcDbObject.h"
 #include "AcDbObjectSlot.h"
 #include "AcGiDrawRecorder.h"
@@ -114,7 +115,29 @@ std::size_t graphicsBytes(const EntityGraphics& graphics)
     return bytes;
 }
 
+// The kept record without the spare room its lists grew with while it was drawn.
+void compact(EntityGraphics& graphics)
+{
+    DrawRecord& record = graphics.record;
+    graphics.objects.shrink_to_fit();
+    record.primitives.shrink_to_fit();
+    record.deviationQueries.shrink_to_fit();
+    record.rejectedCalls.shrink_to_fit();
+    for (DrawPrimitive& p : record.primitives) {
+        p.points.shrink_to_fit();
+        p.faceList.shrink_to_fit();
+    }
+}
+
 }  // namespace
+
+std::size_t AcGiGraphicsCache::budgetFor(AcDbObjectId entityId) const
+{
+    if (m_budgetSet) return m_budget;
+    const AcDbDatabase* db = entityId.database();
+    const std::size_t objects = db ? db->numberOfObjects() : 0;
+    return std::max(kDefaultMemoryBudget, objects * kBytesPerObject);
+}
 
 void AcGiGraphicsCache::clear()
 {
@@ -122,9 +145,9 @@ void AcGiGraphicsCache::clear()
     m_bytes = 0;
 }
 
-void AcGiGraphicsCache::forget(std::unordered_map<AcDbObjectSlot*, std::shared_ptr<const EntityGraphics>>::iterator entry)
+void AcGiGraphicsCache::forget(Entries::iterator entry)
 {
-    const std::size_t bytes = graphicsBytes(*entry->second);
+    const std::size_t bytes = graphicsBytes(*entry->second.graphics);
     m_bytes -= std::min(m_bytes, bytes);
     m_entries.erase(entry);
 }
@@ -137,10 +160,23 @@ bool AcGiGraphicsCache::valid(const EntityGraphics& graphics, const AcGiViewSett
     return graphics.view.answersAlike(settings, graphics.askedViewValues);
 }
 
+bool AcGiGraphicsCache::valid(Entry& entry, const AcGiViewSettings& settings) const
+{
+    const EntityGraphics& graphics = *entry.graphics;
+    const std::uint64_t now = arxLastChangeStamp();
+    if (entry.unchangedAt != now) {
+        if (!valid(graphics, settings)) return false;
+        entry.unchangedAt = now;
+        return true;
+    }
+    return graphics.displayConfiguration == g_displayConfiguration &&
+           graphics.view.answersAlike(settings, graphics.askedViewValues);
+}
+
 bool AcGiGraphicsCache::isValid(AcDbObjectId entityId, const AcGiDrawRecorder& recorder) const
 {
     auto it = m_entries.find(entityId.slot());
-    return it != m_entries.end() && valid(*it->second, recorder.viewSettings());
+    return it != m_entries.end() && valid(*it->second.graphics, recorder.viewSettings());
 }
 
 std::shared_ptr<const EntityGraphics> AcGiGraphicsCache::regenerate(AcGiDrawRecorder& recorder,
@@ -151,9 +187,9 @@ std::shared_ptr<const EntityGraphics> AcGiGraphicsCache::regenerate(AcGiDrawReco
     AcDbObjectSlot* slot = entityId.slot();
     const AcGiViewSettings settings = recorder.viewSettings();
     if (auto it = m_entries.find(slot); it != m_entries.end()) {
-        if (valid(*it->second, settings)) {
+        if (valid(it->second, settings)) {
             ++m_statistics.replays;
-            return it->second;
+            return it->second.graphics;
         }
         forget(it);
     }
@@ -177,10 +213,11 @@ std::shared_ptr<const EntityGraphics> AcGiGraphicsCache::regenerate(AcGiDrawReco
     ++m_statistics.draws;
     if (!drawn) return nullptr;
     noteTraitObjects(graphics->record, collector);
+    compact(*graphics);
     std::shared_ptr<const EntityGraphics> kept = std::move(graphics);
     const std::size_t bytes = graphicsBytes(*kept);
-    if (m_bytes + bytes > m_budget) return kept;  // drawn, but not kept
+    if (m_bytes + bytes > budgetFor(entityId)) return kept;  // drawn, but not kept
     m_bytes += bytes;
-    m_entries[slot] = kept;
+    m_entries[slot] = Entry{kept, 0};
     return kept;
 }

@@ -87,22 +87,41 @@ public:
 
     void clear();
     std::size_t size() const { return m_entries.size(); }
-    // The cache keeps graphics up to this many bytes (kDefaultMemoryBudget unless set); an
-    // entity drawn beyond it is handed out but not kept, so a whole building's graphics never
-    // pile up next to the drawing. Lowering the budget drops nothing already kept.
+    // The cache keeps graphics up to a budget of bytes; an entity drawn beyond it is handed out
+    // but not kept. Unless a budget is set, it follows the entity's drawing: kBytesPerObject for
+    // each of the drawing's objects, at least kDefaultMemoryBudget, so that a building-sized
+    // drawing is replayed whole while its graphics stay in proportion to the drawing (a part's
+    // graphics take some 5 to 10 kB). Lowering the budget drops nothing already kept.
     static constexpr std::size_t kDefaultMemoryBudget = std::size_t(64) << 20;
-    void setMemoryBudget(std::size_t bytes) { m_budget = bytes; }
+    static constexpr std::size_t kBytesPerObject = std::size_t(16) << 10;
+    void setMemoryBudget(std::size_t bytes)
+    {
+        m_budget = bytes;
+        m_budgetSet = true;
+    }
     std::size_t memoryUsed() const { return m_bytes; }
     const Statistics& statistics() const { return m_statistics; }
     void resetStatistics() { m_statistics = Statistics(); }
 
 private:
+    // A kept record with the last change stamp at which every object it depends on was seen
+    // unchanged: while no object has changed since, they need not be looked at again.
+    struct Entry {
+        std::shared_ptr<const EntityGraphics> graphics;
+        std::uint64_t unchangedAt = 0;
+    };
+    using Entries = std::unordered_map<AcDbObjectSlot*, Entry>;
+
     bool valid(const EntityGraphics& graphics, const AcGiViewSettings& settings) const;
+    bool valid(Entry& entry, const AcGiViewSettings& settings) const;
 
-    void forget(std::unordered_map<AcDbObjectSlot*, std::shared_ptr<const EntityGraphics>>::iterator entry);
+    void forget(Entries::iterator entry);
 
-    std::unordered_map<AcDbObjectSlot*, std::shared_ptr<const EntityGraphics>> m_entries;
+    Entries m_entries;
     Statistics m_statistics;
+    std::size_t budgetFor(AcDbObjectId entityId) const;
+
     std::size_t m_budget = kDefaultMemoryBudget;
+    bool m_budgetSet = false;
     std::size_t m_bytes = 0;  // what the kept graphics take
 };

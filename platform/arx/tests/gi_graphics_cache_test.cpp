@@ -171,6 +171,21 @@ TEST_F(GraphicsCacheTest, ReplaysUntilSomethingTheDrawReadChanges)
     }
 }
 
+// Replays while nothing changes skip looking at what the draws read; a change after them is
+// still seen.
+TEST_F(GraphicsCacheTest, AChangeAfterReplaysIsStillSeen)
+{
+    AcGiGraphicsCache cache;
+    AcGiDrawRecorder recorder;
+    ASSERT_EQ(recordModelSpace(m_database.get(), recorder, &cache), Acad::eOk);
+    for (int pass = 0; pass < 2; ++pass) expectCachedEqualsFresh(cache, recorder);
+    moveLine(m_partnerId, 5);
+    cache.resetStatistics();
+    expectCachedEqualsFresh(cache, recorder);
+    EXPECT_EQ(cache.statistics().draws, 2u) << "the partner and the probe that opened it";
+    EXPECT_EQ(cache.statistics().replays, 2u);
+}
+
 TEST_F(GraphicsCacheTest, UndoOfAChangeRedrawsTheEntity)
 {
     AcGiGraphicsCache cache;

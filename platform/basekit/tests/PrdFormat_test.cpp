@@ -142,6 +142,7 @@ TEST(PrdFormat, CorruptionTable)
         {"invalid UTF-8", "[R]\na=\xC3\x28\n[/R]\n", 2, L"invalid UTF-8"},
         {"overlong UTF-8", "[R]\na=\xC0\xAF\n[/R]\n", 2, L"invalid UTF-8"},
         {"UTF-8 surrogate", "[R]\n[/R]\n\xED\xA0\x80\n", 3, L"invalid UTF-8"},
+        {"invalid UTF-8 after a text fault", "[R]\njust text\n[/R]\na=\xC3\x28\n", 4, L"invalid UTF-8 (byte 22 "},
         {"newer version", "#PRD 2\n[R]\n[/R]\n", 1, L"newer version"},
         {"header without version", "#PRD x\n[R]\n[/R]\n", 1, L"without a version"},
         {"header version zero", "#PRD 0\n[R]\n[/R]\n", 1, L"no writer uses"},

@@ -288,3 +288,74 @@ std::size_t nvkPartSpatialIndex::size()
     ensureBuilt();
     return m_byId.size();
 }
+
+bool nvkIndexedIdList::stale(const AcDbObjectIdArray& list, AcDbDatabase* db) const
+{
+    const int length = list.length();
+    if (db != m_db || length != m_length || list.asArrayPtr() != m_data) return true;
+    return length > 0 && (list.first() != m_first || list.last() != m_last);
+}
+
+void nvkIndexedIdList::rebuild(const AcDbObjectIdArray& list, AcDbDatabase* db, nvkPartSpatialIndex& index)
+{
+    m_db = db;
+    m_data = list.asArrayPtr();
+    m_length = list.length();
+    m_first = m_length > 0 ? list.first() : AcDbObjectId();
+    m_last = m_length > 0 ? list.last() : AcDbObjectId();
+    m_firstPosition.clear();
+    m_firstPosition.reserve(static_cast<std::size_t>(m_length));
+    m_nextPosition.assign(static_cast<std::size_t>(m_length), -1);
+    m_unindexed.clear();
+    std::unordered_map<AcDbObjectId, int> lastPosition;
+    AcDbExtents extents;
+    for (int i = 0; i < m_length; ++i) {
+        const AcDbObjectId id = list[i];
+        if (m_firstPosition.emplace(id, i).second) {
+            lastPosition[id] = i;
+        } else {
+            int& last = lastPosition[id];
+            m_nextPosition[static_cast<std::size_t>(last)] = i;
+            last = i;
+        }
+        if (!index.extentsOf(id, extents)) m_unindexed.push_back(i);
+    }
+}
+
+bool nvkIndexedIdList::collect(const AcDbObjectIdArray& list, const AcDbExtents& box, nvkPartSpatialIndex& index,
+                               std::vector<int>& positions)
+{
+    positions.clear();
+    index.query(box, m_found);
+    for (const AcDbObjectId& id : m_found) {
+        auto found = m_firstPosition.find(id);
+        if (found == m_firstPosition.end()) continue;
+        for (int at = found->second; at >= 0; at = m_nextPosition[static_cast<std::size_t>(at)]) {
+            if (list[at] != id) return false;
+            positions.push_back(at);
+        }
+    }
+    // An entry the index did not hold when the lookup was made: walked always (it may have
+    // come into the index since, hence the duplicates dropped below).
+    for (int at : m_unindexed) positions.push_back(at);
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return true;
+}
+
+void nvkIndexedIdList::near(const AcDbObjectIdArray& list, const AcDbExtents& box, std::vector<int>& positions)
+{
+    positions.clear();
+    AcDbDatabase* db = list.isEmpty() ? nullptr : list.first().database();
+    nvkPartSpatialIndex* index = db ? nvkPartSpatialIndex::forDatabase(db) : nullptr;
+    if (!index) {
+        // No drawing to index: every entry.
+        for (int i = 0; i < list.length(); ++i) positions.push_back(i);
+        return;
+    }
+    if (stale(list, db)) rebuild(list, db, *index);
+    if (!collect(list, box, *index, positions)) {
+        rebuild(list, db, *index);
+        collect(list, box, *index, positions);
+    }
+}

@@ -77,3 +77,32 @@ private:
     std::vector<std::uint32_t> m_seen;  // query stamp per entry
     std::uint32_t m_stamp = 0;
 };
+
+// The entries of a caller's id list whose parts lie near a box, found through the drawing's
+// index instead of opening every entry: the positions (ascending, an id listed twice at both) of
+// the entries whose extents overlap the box, and of every entry the index does not hold (not in
+// model space, no extents), so that walking these positions gives what walking the whole list
+// would for a test that only a part overlapping the box can pass.
+//
+// The lookup of the list's ids is made on the first call and again when the list is another
+// one, has another length or other first or last entries, or when an entry no longer stands at
+// the position it had.
+class nvkIndexedIdList {
+public:
+    void near(const AcDbObjectIdArray& list, const AcDbExtents& box, std::vector<int>& positions);
+
+private:
+    bool stale(const AcDbObjectIdArray& list, AcDbDatabase* db) const;
+    void rebuild(const AcDbObjectIdArray& list, AcDbDatabase* db, nvkPartSpatialIndex& index);
+    bool collect(const AcDbObjectIdArray& list, const AcDbExtents& box, nvkPartSpatialIndex& index,
+                 std::vector<int>& positions);
+
+    AcDbDatabase* m_db = nullptr;
+    const AcDbObjectId* m_data = nullptr;
+    int m_length = -1;
+    AcDbObjectId m_first, m_last;
+    std::unordered_map<AcDbObjectId, int> m_firstPosition;  // id -> its first position
+    std::vector<int> m_nextPosition;                        // position -> the id's next, -1 at the last
+    std::vector<int> m_unindexed;                            // positions the index does not hold
+    std::vector<AcDbObjectId> m_found;
+};

@@ -18,6 +18,7 @@
 #include "AcGeVector3d.h"
 #include "Adesk.h"
 #include "PipeConnTypes.h"
+#include "nvkPartSpatialIndex.h"
 #include "nvkPipeConstructItems.h"
 
 class AcDbAttribute;
@@ -177,6 +178,11 @@ public:
     IdList componentIds;
     IdList allPipeIds;
     IdList linePartIds;
+    // The entries of pipeIds, linePartIds and allPipeIds near a point, through the drawing's
+    // spatial index (each test walks these in list order, as it would the whole list).
+    mutable nvkIndexedIdList nearPipeIds, nearLinePartIds, nearAllPipeIds;
+    // Every entry walked instead (what the index's answers are held to).
+    bool scanWholeLists = false;
     AcDbObjectId flowBend45, flowBend90;
     AcDbObjectId returnBend45, returnBend90;
     AcDbObjectId flowBend45Pref, flowBend90Pref;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "AcDbAttribute.h"
 #include "AcDbBlockReference.h"
+#include "AcDbExtents.h"
 #include "AcDbObjectPointer.h"
 #include "AcGeCone.h"
 #include "AcGeLine3d.h"
@@ -68,6 +70,28 @@ std::wstring layerNameOf(const AcDbEntity* entity)
     return name;
 }
 
+// The box of the points within `reach` of the point along each axis, grown by a margin so that
+// a part whose extents only touch it is not lost to rounding.
+AcDbExtents boxAround(const AcGePoint3d& point, double reach)
+{
+    const double grown = reach + 1.0;
+    const AcGeVector3d half(grown, grown, grown);
+    return AcDbExtents(point - half, point + half);
+}
+
+// The positions of the list's entries near the box, or of all of them.
+std::vector<int> nearEntries(nvkIndexedIdList& lookup, const AcDbObjectIdArray& list, const AcDbExtents& box,
+                             bool wholeList)
+{
+    std::vector<int> positions;
+    if (wholeList) {
+        for (int i = 0; i < list.length(); ++i) positions.push_back(i);
+    } else {
+        lookup.near(list, box, positions);
+    }
+    return positions;
+}
+
 // Every entity of the drawing.
 AcDbObjectIdArray wholeDrawing()
 {
@@ -115,7 +139,11 @@ void NvkSanitaerAutoVerbinden::analyseSelection()
 
 AcDbObjectId NvkSanitaerAutoVerbinden::findNearestPipeOfMedium(IdList& candidates)
 {
-    for (const AcDbObjectId& id : pipeIds) {
+    // Only a pipe within the search distance can be chosen: the others are not opened.
+    const double maxDistance = 2000.0 * unitFactor;
+    for (const int at :
+         nearEntries(nearPipeIds, pipeIds, boxAround(connPoint, maxDistance + tol.equalPoint()), scanWholeLists)) {
+        const AcDbObjectId id = pipeIds[at];
         std::wstring layer;
         {
             OpenPipe pipe(id);
@@ -129,7 +157,7 @@ AcDbObjectId NvkSanitaerAutoVerbinden::findNearestPipeOfMedium(IdList& candidate
         layerMedium = code->second;
         if (layerMedium == currentType) candidates.append(id);
     }
-    const int index = findNearestPipe(candidates, connPoint, 2000.0 * unitFactor, tol);
+    const int index = findNearestPipe(candidates, connPoint, maxDistance, tol);
     return index < 0 ? AcDbObjectId() : candidates[index];
 }
 
@@ -181,8 +209,9 @@ void NvkSanitaerAutoVerbinden::collectLineParts()
 
 bool NvkSanitaerAutoVerbinden::isPointFree(const AcGePoint3d& point) const
 {
-    for (const AcDbObjectId& id : linePartIds) {
-        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForRead);
+    const AcDbExtents box = boxAround(point, std::max(kFreeDistance, NvkAnschluss::getTol().equalPoint()));
+    for (const int at : nearEntries(nearLinePartIds, linePartIds, box, scanWholeLists)) {
+        AcDbObjectPointer<AcDbEntity> entity(linePartIds[at], AcDb::kForRead);
         if (entity.openStatus() != Acad::eOk) continue;
         if (const nvkDbRohr* pipe = nvkDbRohr::cast(entity.object())) {
             if (point.distanceTo(pipe->startPoint()) <= kFreeDistance ||
@@ -219,7 +248,18 @@ bool NvkSanitaerAutoVerbinden::findCrossing(const AcGeVector3d& direction, AcDbO
     const AcGeCone branch(kConeCos, kConeSin, branchStart, branchRadius * unitFactor, direction * length);
     bool found = false;
     bool bypassTaken = false;
-    for (const AcDbObjectId& id : allPipeIds) {
+    // A crossing's points lie within the branch's length of both its ends: only a pipe whose
+    // axis passes there can cross.
+    AcDbExtents reach = boxAround(branchStart, length + tol.equalPoint());
+    const AcDbExtents fromEnd = boxAround(branchEnd, length + tol.equalPoint());
+    reach.set(AcGePoint3d(std::max(reach.minPoint().x, fromEnd.minPoint().x),
+                          std::max(reach.minPoint().y, fromEnd.minPoint().y),
+                          std::max(reach.minPoint().z, fromEnd.minPoint().z)),
+              AcGePoint3d(std::min(reach.maxPoint().x, fromEnd.maxPoint().x),
+                          std::min(reach.maxPoint().y, fromEnd.maxPoint().y),
+                          std::min(reach.maxPoint().z, fromEnd.maxPoint().z)));
+    for (const int at : nearEntries(nearAllPipeIds, allPipeIds, reach, scanWholeLists)) {
+        const AcDbObjectId id = allPipeIds[at];
         if (id == networkPipeId) continue;
         AcGePoint3d start, end, axisStart, axisEnd;
         double radius = 0.0, obstacleLength = 0.0;
