@@ -126,8 +126,8 @@ void cmdCutWall()
     std::unique_ptr<CInstwand> opened(openInstwand(first->entityId, true, 0));
     CVorwand* second = opened ? asVorwand(opened) : nullptr;
     if (!second) return;
-    if (!first->shapeCut(c, firstKind) || !first->updateJoins() || !first->validate()) return;
-    if (!second->shapeCut(r, secondKind) || !second->updateJoins() || !second->validate()) return;
+    if (!first->shapeCut(c, firstKind) || !joinWall(*first) || !first->validate()) return;
+    if (!second->shapeCut(r, secondKind) || !joinWall(*second) || !second->validate()) return;
 
     // The copy of the body becomes the second wall, with its own number.
     AcDbEntity* body = nullptr;

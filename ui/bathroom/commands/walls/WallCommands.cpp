@@ -86,7 +86,7 @@ AcDbObjectId drawPreWall(WallForm& form, AcDbObjectId wall)
     preWallFromForm(preWall, form);
     // A cancelled prompt, a refused join or rule leaves the drawing unchanged.
     if (!preWall.placeInteractively(form.partition)) return wall;
-    if (!preWall.updateJoins() || !preWall.validate() || !preWall.draw()) return wall;
+    if (!joinWall(preWall) || !preWall.validate() || !preWall.draw()) return wall;
     preWall.makeLinkData();
     if (!wall.isNull() && std::fabs(preWall.depth - loadedDepth) > kTol) {
         preWall.moveFittingsByDepth(preWall.depth - loadedDepth, true);
@@ -103,6 +103,13 @@ AcDbObjectId drawPreWall(WallForm& form, AcDbObjectId wall)
 }
 
 }  // namespace
+
+bool joinWall(CVorwand& wall)
+{
+    if (joinPreWall(wall)) return true;
+    AfxMessageBox(washplanText(wall.joinRefusal.c_str()).c_str(), MB_ICONWARNING);
+    return false;
+}
 
 AcDbObjectId drawWallFromForm(WallForm& form, AcDbObjectId wall)
 {

@@ -35,6 +35,9 @@ int deleteWall(AcDbObjectId wallBody);
 // walls coupled to it; any other mode does nothing. The wall is loaded again.
 void completeWall(CVorwand& wall, int mode);
 
+// The pre-wall's joins, the neighbours they mitred redrawn; a refused join is shown. False then.
+bool joinWall(CVorwand& wall);
+
 // BP_DrawOpening.
 void cmdDrawOpening();
 // BP_CutWall (CutWallCommand.cpp).

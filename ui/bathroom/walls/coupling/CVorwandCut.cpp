@@ -55,7 +55,7 @@ bool CVorwand::shapeCut(double value, int kind)
 
 AcDbObjectId CVorwand::applyCut(double value, int kind)
 {
-    if (!shapeCut(value, kind) || !updateJoins() || !validate()) return AcDbObjectId::kNull;
+    if (!shapeCut(value, kind) || !joinPreWall(*this) || !validate()) return AcDbObjectId::kNull;
     if (!draw()) return AcDbObjectId::kNull;
     return entityId;
 }

@@ -167,6 +167,17 @@ public:
     CouplingRefusal couplingRefusal;
 
     // --- What the joins found ---
+    // A neighbour of the same depth whose end the joins mitred: its body, the edge (0 its start,
+    // 1 its end) and the extension it takes. The neighbours are redrawn by the wall drawing.
+    struct NeighbourMitre {
+        AcDbObjectId body;
+        int edge = 0;
+        double extension = 0.0;
+    };
+    std::vector<NeighbourMitre> mitredNeighbours;
+    // Why the last joins refused the wall (untranslated; empty when they did not), for the caller
+    // to show.
+    std::wstring joinRefusal;
     int backKind = 3;  // along the base line: 3 massive wall (also nothing), 2 light wall, 0 pre-wall
     int startOnWall = 0, endOnWall = 0;
     int thinAgainstWall = 0, thinFreeStanding = 0;
@@ -209,6 +220,11 @@ AcGePoint3d getMaterialPoint(AcDbObjectId blockReference);
 AcDbObjectId getInstwandIdOfPart(AcDbObjectId entity);
 int selectVorwandAt(CVorwand& wall, const AcGePoint3d& ucsPoint, int loadFlag);
 AcCmColor getLayerColor(const std::wstring& layerName);
+// Redraws the neighbours whose ends the wall's last joins mitred.
+void redrawMitredNeighbours(CVorwand& wall);
+// The wall's joins, then its mitred neighbours redrawn; the joins' result (a refusal is said in
+// joinRefusal).
+int joinPreWall(CVorwand& wall);
 // The pre-wall one of whose base edges (0 start, 1 end, 2 far side, 3 base line) is the line,
 // loaded into the wall object; the load's result, 0 when none matches.
 int findWallByEdge(CVorwand& wall, const class nvkLine3d& line, int edge, int loadFlag);

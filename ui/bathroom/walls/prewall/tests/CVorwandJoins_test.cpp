@@ -48,7 +48,7 @@ TEST_F(PreWallTest, AnEqualDepthInnerCornerMitresBothWalls)
     const AcDbObjectId first = preWall({2000, 0, 0}, {0, 0, 0}, 200, 1200);
     CVorwand second;
     shape(second, {0, 0, 0}, {0, 2000, 0}, 200, 1200);
-    ASSERT_EQ(second.updateJoins(), 1);
+    ASSERT_EQ(joinPreWall(second), 1);
     EXPECT_NEAR(second.startExtension, -200.0, 1e-6);
     EXPECT_EQ(second.startCouplingKind, kPreWallCoupling);
     ASSERT_EQ(second.draw(), 1);
@@ -79,7 +79,7 @@ TEST_F(PreWallTest, AnEqualDepthInnerCornerMitresWhicheverWallIsDrawnFirst)
     const AcDbObjectId first = preWall({0, 0, 0}, {0, 2000, 0}, 200, 1200);
     CVorwand second;
     shape(second, {2000, 0, 0}, {0, 0, 0}, 200, 1200);
-    ASSERT_EQ(second.updateJoins(), 1);
+    ASSERT_EQ(joinPreWall(second), 1);
     EXPECT_NEAR(second.endExtension, -200.0, 1e-6);
     EXPECT_EQ(second.endCouplingKind, kPreWallCoupling);
     ASSERT_EQ(second.draw(), 1);
@@ -136,12 +136,11 @@ TEST_F(PreWallTest, AnInnerCornerBelowThirtyDegreesIsRefused)
     line({0, 0, 0}, {std::sin(a) * 1000, -std::cos(a) * 1000, 0});
     CVorwand wall;
     shape(wall, {0, 0, 0}, {3000, 0, 0}, 200, 1200);
-    nvkMessageBoxes::clearRecords();
     const int result = wall.updateJoins();
     const double degrees = std::fabs(std::atan2(wall.startExtension, 200.0)) * 180 / kPi;
     if (result == 0) {
-        ASSERT_FALSE(nvkMessageBoxes::records().empty());
-        EXPECT_NE(nvkMessageBoxes::records().back().text.find(L"Winkelbereich >=30°"), std::wstring::npos);
+        // The refusal is said back for the command to show.
+        EXPECT_NE(wall.joinRefusal.find(L"Winkelbereich >=30°"), std::wstring::npos);
     } else {
         EXPECT_LE(degrees, 60.001);
     }
