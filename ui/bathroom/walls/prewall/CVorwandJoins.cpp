@@ -166,7 +166,7 @@ bool orientAtEnd(const JoinPass& pass, JoinEnd& end, JoinLine& found)
     }
     if (samePlanPoint(end.point, line.startPoint(), pass.pointTolerance)) return false;
     if (planParallel(line.endPoint() - line.startPoint(), pass.end - pass.start)) {
-        standAgainst(pass.wall, found.kind == LineKind::kLight && !end.atStart ? 3 : backKindOf(found.kind));
+        standAgainst(pass.wall, backKindOf(found.kind));
         return true;
     }
     if (planParallel(line.endPoint() - line.startPoint(), end.farPoint - end.point)) {

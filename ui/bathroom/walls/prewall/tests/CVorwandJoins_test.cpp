@@ -41,6 +41,34 @@ TEST_F(PreWallTest, WhatRunsAlongTheBaseLine)
     }
 }
 
+TEST_F(PreWallTest, ALightWallAlongTheBaseLineAtEitherEnd)
+{
+    // The wall runs from x 2500 to x 500; each light line touches one of its ends only.
+    const struct {
+        const char* name;
+        AcGePoint3d from, to;
+        int backKind;
+    } cases[] = {
+        {"through the start", {2000, 0, 0}, {4000, 0, 0}, 2},
+        {"through the end", {-1000, 0, 0}, {1000, 0, 0}, 2},
+        // A light line from the end back under the wall counts as a massive one.
+        {"from the end under the wall", {500, 0, 0}, {2000, 0, 0}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_drawing.reset();
+        m_drawing = std::make_unique<TestDrawing>();
+        GetNorvakVarsPtr()->set(L"ZEICHNUNGSEINHEIT", 1.0, 0);
+        GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 20.0, 0);
+        line(c.from, c.to, kLightLayer);
+        CVorwand wall;
+        shape(wall, {2500, 0, 0}, {500, 0, 0}, 200, 1200);
+        ASSERT_EQ(wall.updateJoins(), 1);
+        EXPECT_EQ(wall.wallKind, 0);
+        EXPECT_EQ(wall.backKind, c.backKind);
+    }
+}
+
 TEST_F(PreWallTest, AnEqualDepthInnerCornerMitresBothWalls)
 {
     roomCorner();
