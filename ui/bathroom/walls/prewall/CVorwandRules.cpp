@@ -213,47 +213,74 @@ bool CVorwand::checkHeightRules()
     return !failed;
 }
 
-bool CVorwand::checkDepthRules()
+namespace {
+
+// Steps 1 to 3 of the depth rules: the largest depth, the least depth of a pre-assembled wall,
+// the least depth of any wall. Each step that fails sets its message over the one before.
+std::wstring depthLimitError(const CVorwand& wall)
 {
     const double VK = getIwVerkleidungsdicke();
-    const double T = depth;
+    const double T = wall.depth;
+    const bool partition = wall.wallKind == 1;
     std::wstring error;
-    if (T > VK * (wallKind == 1 ? 2 : 1) + 500.0 + kTol)
+    const double maximum = VK * (partition ? 2 : 1) + 500.0;
+    if (T > maximum + kTol)
         error = format(text(L"Konstruktionsfehler:\n\nDie maximale Wandtiefe (inkl. Beplankung) von %.0f mm ist "
                             L"überschritten!"),
-                       VK * (wallKind == 1 ? 2 : 1) + 500.0);
-    else if (preAssembly && wallKind == 1 && T < 2 * VK + 145.0 - kTol)
-        error = format(text(L"Konstruktionsfehler:\n\nDie minimale Wandtiefe für Trennwände mit Vormontage (inkl. "
-                            L"Beplankung) von %.0f mm ist unterschritten!"),
-                       2 * VK + 145.0);
-    else if (preAssembly && wallKind != 1 && T < VK + (isHmVersion5Cached() ? 145.0 : 210.0) - kTol)
-        error = format(text(L"Konstruktionsfehler:\n\nDie minimale Wandtiefe für Vorwände mit Vormontage (inkl. "
-                            L"Beplankung) von %.0f mm ist unterschritten!"),
-                       VK + (isHmVersion5Cached() ? 145.0 : 210.0));
-    else if (wallKind == 1 && T < 2 * VK + 80.0 - kTol)
-        error = format(roomHigh[1] ? text(L"Konstruktionsfehler:\n\nDie minimale Wandtiefe für Trennwände (inkl. "
-                                          L"Beplankung) von %.0f mm ist unterschritten!")
-                                   : text(L"Konstruktionsfehler:\n\nDie minimale Wandtiefe für halbhohe Raumtrenner (inkl. "
-                                          L"Beplankung) von %.0f mm ist unterschritten!"),
+                       maximum);
+    const double preAssembledMinimum = partition ? 2 * VK + 145.0 : VK + (isHmVersion5Cached() ? 145.0 : 210.0);
+    if (wall.preAssembly && T < preAssembledMinimum - kTol)
+        error = format(partition ? text(L"Konstruktionsfehler:\n\nDie minimale Wandtiefe für Trennwände mit Vormontage "
+                                        L"(inkl. Beplankung) von %.0f mm ist unterschritten!")
+                                 : text(L"Konstruktionsfehler:\n\nDie minimale Wandtiefe für Vorwände mit Vormontage "
+                                        L"(inkl. Beplankung) von %.0f mm ist unterschritten!"),
+                       preAssembledMinimum);
+    if (partition && T < 2 * VK + 80.0 - kTol)
+        error = format(wall.roomHigh[1] ? text(L"Konstruktionsfehler:\n\nDie minimale Wandtiefe für Trennwände (inkl. "
+                                               L"Beplankung) von %.0f mm ist unterschritten!")
+                                        : text(L"Konstruktionsfehler:\n\nDie minimale Wandtiefe für halbhohe Raumtrenner "
+                                               L"(inkl. Beplankung) von %.0f mm ist unterschritten!"),
                        2 * VK + 80.0);
-    else if (wallKind != 1 && T < VK + 80.0 - kTol)
+    if (!partition && T < VK + 80.0 - kTol)
         error = format(text(L"Konstruktionsfehler:\n\nDie minimale Wandtiefe für Installationswände (inkl. Beplankung) "
                             L"von %.0f mm ist unterschritten!\n"),
                        VK + 80.0) +
                 text(L"Bitte setzen sie sich mit Korla in Verbindung, um eine Lösung auszuarbeiten.");
-    if (error.empty() && inclination > kPi / 4 + kTol) {
-        rise = std::max(rise, 100.0);
-        flatWidth = std::floor(T - rise / std::tan(inclination) + 0.5);
-        if (flatWidth < 130.0 - kTol) {
-            flatWidth = std::floor(T - 100.0 / std::tan(inclination) + 0.5);
-            if (flatWidth >= 130.0 - kTol)
-                rise = (T - flatWidth) * std::tan(inclination);
-            else
-                error = format(text(L"Konstruktionsfehler:\n\nDie Wandtiefe muss bei %.0f° Neigung mindestens %.0f mm "
-                                    L"betragen."),
-                               inclination * 180.0 / kPi, 130.0 - flatWidth + T);
-        }
+    return error;
+}
+
+// A top steeper than 45 degrees keeps a flat strip of at least this width (mm) ...
+constexpr double kSteepTopFlatWidth = 130.0;
+// ... over a rise of at least this much (mm).
+constexpr double kSteepTopRise = 100.0;
+
+// Step 4: a steep top gets its rise and flat strip fitted to the depth; the message when even the
+// least rise leaves the strip too narrow.
+std::wstring fitSteepTop(CVorwand& wall)
+{
+    if (!(wall.inclination > kPi / 4 + kTol)) return {};
+    const double T = wall.depth;
+    wall.rise = std::max(wall.rise, kSteepTopRise);
+    wall.flatWidth = std::floor(T - wall.rise / std::tan(wall.inclination) + 0.5);
+    if (!(wall.flatWidth < kSteepTopFlatWidth - kTol)) return {};
+    wall.flatWidth = std::floor(T - kSteepTopRise / std::tan(wall.inclination) + 0.5);
+    if (wall.flatWidth >= kSteepTopFlatWidth - kTol) {
+        wall.rise = (T - wall.flatWidth) * std::tan(wall.inclination);
+        return {};
     }
+    return format(text(L"Konstruktionsfehler:\n\nDie Wandtiefe muss bei %.0f° Neigung mindestens %.0f mm betragen."),
+                  wall.inclination * 180.0 / kPi, kSteepTopFlatWidth - wall.flatWidth + T);
+}
+
+}  // namespace
+
+bool CVorwand::checkDepthRules()
+{
+    // Every step runs, a steep top is fitted also to a wall of a refused depth; the last
+    // message set is the one shown.
+    std::wstring error = depthLimitError(*this);
+    const std::wstring steep = fitSteepTop(*this);
+    if (!steep.empty()) error = steep;
     if (!error.empty()) {
         warn(error);
         return false;

@@ -206,6 +206,40 @@ TEST_F(PreWallTest, DepthLimitsByKindAndPreAssembly)
         << narrow(lastMessage());
 }
 
+TEST_F(PreWallTest, EveryDepthStepRunsAndTheLastMessageIsShown)
+{
+    // VK = 20. A steep top is fitted even to a wall whose depth is refused, and the message of a
+    // later step replaces the one before.
+    const double kPi = 3.14159265358979323846;
+    const struct {
+        const char* name;
+        int preAssembly;
+        double T, degrees;
+        const wchar_t* message;
+        double flatWidth;
+    } cases[] = {
+        {"pre-assembled and below the least depth", 1, 99, 0, L"Installationswände (inkl. Beplankung) von 100 mm", 0},
+        // 99 - 100 / tan 60 = 41.3: even the least rise leaves less than 130 mm flat.
+        {"too thin and steep", 0, 99, 60, L"bei 60° Neigung mindestens 188 mm", 41},
+        {"pre-assembled, too thin and steep", 1, 99, 60, L"bei 60° Neigung mindestens 188 mm", 41},
+        {"deep enough and steep", 0, 300, 60, nullptr, 242},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setHmVersion(0);
+        resetHmVersion5Cache();
+        CVorwand wall;
+        shape(wall, {0, 0, 0}, {2000, 0, 0}, c.T, 1200);
+        wall.wallKind = 0;
+        wall.preAssembly = c.preAssembly;
+        wall.inclination = c.degrees * kPi / 180;
+        nvkMessageBoxes::clearRecords();
+        EXPECT_EQ(wall.checkDepthRules(), c.message == nullptr);
+        if (c.message) EXPECT_NE(lastMessage().find(c.message), std::wstring::npos) << narrow(lastMessage());
+        EXPECT_DOUBLE_EQ(wall.flatWidth, c.flatWidth);
+    }
+}
+
 TEST_F(PreWallTest, OpeningsThatDoNotFitAreRemoved)
 {
     CVorwand wall;
