@@ -25,6 +25,7 @@
 #include "nvkLayerUtil.h"
 #include "nvkSetUcs.h"
 #include "GeometryConstants.h"
+#include "PreWallDrawing.h"
 
 namespace {
 
@@ -144,8 +145,8 @@ void cmdCutWall()
     for (const AcDbObjectId& fitting : fittingsBeyond(*first, heightCut ? vertical : baseLine, c))
         relink(fitting, copyHandle, fittingLayer);
 
-    first->draw();
-    second->draw();
+    drawPreWall(*first);
+    drawPreWall(*second);
     GetNorvakVarsPtr()->set(L"IW_VORFERTIGUNG", second->preAssembly, 4, second->entityId);
     completeWall(*first, 2);
     completeWall(*second, 2);

@@ -25,6 +25,7 @@
 #include "WashplanSettings.h"
 #include "nvkSetUcs.h"
 #include "GeometryConstants.h"
+#include "PreWallDrawing.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ AcDbObjectId drawPreWall(WallForm& form, AcDbObjectId wall)
     preWallFromForm(preWall, form);
     // A cancelled prompt, a refused join or rule leaves the drawing unchanged.
     if (!preWall.placeInteractively(form.partition)) return wall;
-    if (!joinWall(preWall) || !preWall.validate() || !preWall.draw()) return wall;
+    if (!joinWall(preWall) || !preWall.validate() || !drawPreWall(preWall)) return wall;
     preWall.makeLinkData();
     if (!wall.isNull() && std::fabs(preWall.depth - loadedDepth) > kTol) {
         preWall.moveFittingsByDepth(preWall.depth - loadedDepth, true);
@@ -226,6 +227,6 @@ void cmdDrawOpening()
     opening.width = width;
     opening.height = height;
     wall.openings.push_back(opening);
-    if (wall.draw()) completeWall(wall, washplanAutoKomplett());
+    if (drawPreWall(wall)) completeWall(wall, washplanAutoKomplett());
 }
 

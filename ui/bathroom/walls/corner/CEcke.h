@@ -34,7 +34,7 @@ public:
     AcDbObjectId createMontagePlan() override;
     int load(int withJoins) override;
     int validate() override;
-    int draw() override;
+    int draw();
     int updateJoins() override;
 
     // Resolves the open values (prompts, the walls around) and places the triangle; 1 on success.

@@ -4,6 +4,7 @@
 
 #include "CVorwand.h"
 #include "GeometryConstants.h"
+#include "PreWallDrawing.h"
 
 bool CVorwand::shapeCut(double value, int kind)
 {
@@ -56,7 +57,7 @@ bool CVorwand::shapeCut(double value, int kind)
 AcDbObjectId CVorwand::applyCut(double value, int kind)
 {
     if (!shapeCut(value, kind) || !joinPreWall(*this) || !validate()) return AcDbObjectId::kNull;
-    if (!draw()) return AcDbObjectId::kNull;
+    if (!drawPreWall(*this)) return AcDbObjectId::kNull;
     return entityId;
 }
 

@@ -56,11 +56,12 @@ public:
     double getHeight(const AcGePoint3d& point) const override { return getHeight(point, 0.0); }
     double getHeight(const AcGePoint3d& point, double size) const;
     bool canChangeHeight() const override;
+    // Takes the height when the wall may change it and the rules pass (the outline follows);
+    // drawing the wall is the caller's.
     int setHeight(double newHeight) override;
     AcDbObjectId createMontagePlan() override;
     int load(int withJoins) override;
     int validate() override;
-    int draw() override;
     int updateJoins() override;
 
     // --- Outline ---
@@ -80,9 +81,8 @@ public:
     // --- Stored data and openings ---
     int writeXData();
     // Appends an opening (the recess depth clamped to the wall depth less 2 mm); 0 when the
-    // check removed an opening, 1 without redraw, else the result of drawing (completing the
-    // wall is the command's).
-    int addOpening(double position, double sill, double width, double height, bool redraw, double recessDepth = 0.0,
+    // check removed an opening, else 1 (drawing and completing the wall are the command's).
+    int addOpening(double position, double sill, double width, double height, double recessDepth = 0.0,
                    int recessSide = 0);
     int addOpeningsFromDoorsAndWindows();
     int moveFittingsByDepth(double delta, bool frontHalf);
@@ -220,11 +220,6 @@ AcGePoint3d getMaterialPoint(AcDbObjectId blockReference);
 AcDbObjectId getInstwandIdOfPart(AcDbObjectId entity);
 int selectVorwandAt(CVorwand& wall, const AcGePoint3d& ucsPoint, int loadFlag);
 AcCmColor getLayerColor(const std::wstring& layerName);
-// Redraws the neighbours whose ends the wall's last joins mitred.
-void redrawMitredNeighbours(CVorwand& wall);
-// The wall's joins, then its mitred neighbours redrawn; the joins' result (a refusal is said in
-// joinRefusal).
-int joinPreWall(CVorwand& wall);
 // The pre-wall one of whose base edges (0 start, 1 end, 2 far side, 3 base line) is the line,
 // loaded into the wall object; the load's result, 0 when none matches.
 int findWallByEdge(CVorwand& wall, const class nvkLine3d& line, int edge, int loadFlag);

@@ -173,7 +173,7 @@ int CVorwand::load(int withJoins)
     return 1;
 }
 
-int CVorwand::addOpening(double position, double sill, double width, double height, bool redraw, double recessDepth,
+int CVorwand::addOpening(double position, double sill, double width, double height, double recessDepth,
                          int recessSide)
 {
     tOpening opening;
@@ -186,8 +186,7 @@ int CVorwand::addOpening(double position, double sill, double width, double heig
     opening.recessSide = recessSide;
     openings.push_back(opening);
     if (!validateOpenings()) return 0;
-    if (!redraw) return 1;
-    return draw();
+    return 1;
 }
 
 int CVorwand::addOpeningsFromDoorsAndWindows()

@@ -9,6 +9,7 @@
 #include "CBeplankungsliste.h"
 #include "CMinPlattenVerschnitt.h"
 #include "TextCodec.h"
+#include "PreWallDrawing.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ protected:
         shape(wall, start, end, 200, height);
         for (int& flag : wall.roomHigh) flag = 0;
         wall.wallKind = kind;
-        for (const auto& o : openings) wall.addOpening(o[0], o[1], o[2], o[3], false);
-        EXPECT_EQ(wall.draw(), 1);
+        for (const auto& o : openings) wall.addOpening(o[0], o[1], o[2], o[3]);
+        EXPECT_EQ(drawPreWall(wall), 1);
         return wall.entityId;
     }
     static std::string text(const CString& s) { return basekit::toUtf8(s.str()); }

@@ -1,5 +1,6 @@
 // How a pre-wall meets the walls around it, and how it is placed from the user's input.
 #include "prewall_test_support.h"
+#include "PreWallDrawing.h"
 
 #include <cmath>
 
@@ -79,7 +80,7 @@ TEST_F(PreWallTest, AnEqualDepthInnerCornerMitresBothWalls)
     ASSERT_EQ(joinPreWall(second), 1);
     EXPECT_NEAR(second.startExtension, -200.0, 1e-6);
     EXPECT_EQ(second.startCouplingKind, kPreWallCoupling);
-    ASSERT_EQ(second.draw(), 1);
+    ASSERT_EQ(drawPreWall(second), 1);
     EXPECT_TRUE(first.isErased()) << "the neighbour was redrawn with its mitre";
     CVorwand probe;
     ASSERT_EQ(selectVorwandAt(probe, AcGePoint3d(1000, 100, 0), 0), 1);
@@ -110,7 +111,7 @@ TEST_F(PreWallTest, AnEqualDepthInnerCornerMitresWhicheverWallIsDrawnFirst)
     ASSERT_EQ(joinPreWall(second), 1);
     EXPECT_NEAR(second.endExtension, -200.0, 1e-6);
     EXPECT_EQ(second.endCouplingKind, kPreWallCoupling);
-    ASSERT_EQ(second.draw(), 1);
+    ASSERT_EQ(drawPreWall(second), 1);
     EXPECT_TRUE(first.isErased()) << "the neighbour was redrawn with its mitre";
     CVorwand probe;
     ASSERT_EQ(selectVorwandAt(probe, AcGePoint3d(100, 1000, 0), 0), 1);

@@ -6,6 +6,7 @@
 
 #include "AcDbPolyFaceMesh.h"
 #include "RESBUFCLASS.h"
+#include "PreWallDrawing.h"
 
 namespace {
 
@@ -297,7 +298,7 @@ TEST_F(PreWallTest, AnOpeningLargerThanTheWallIsRefusedWithAMessageNamingIt)
     CVorwand wall;
     shape(wall, {0, 0, 0}, {1800, 0, 0}, 200, 2000);
     nvkMessageBoxes::clearRecords();
-    EXPECT_EQ(wall.addOpening(0, 0, 5000, 9000, false), 0);
+    EXPECT_EQ(wall.addOpening(0, 0, 5000, 9000), 0);
     EXPECT_TRUE(wall.openings.empty());
     ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
     EXPECT_NE(lastMessage().find(L"Öffnung 5000 x 9000 mm passt nicht in die Wand"), std::wstring::npos)
@@ -325,10 +326,10 @@ TEST_F(PreWallTest, OpeningsAndRecessesComeBackFromTheBody)
     CVorwand wall;
     shape(wall, {500, 500, 0}, {500, 4000, 0}, 150, 2000);
     wall.wallKind = 1;
-    ASSERT_EQ(wall.addOpening(800, 600, 500, 700, false), 1);
+    ASSERT_EQ(wall.addOpening(800, 600, 500, 700), 1);
     // A recess as deep as the wall keeps 2 mm of it.
-    ASSERT_EQ(wall.addOpening(2000, 600, 500, 700, false, 150, 1), 1);
-    ASSERT_EQ(wall.draw(), 1);
+    ASSERT_EQ(wall.addOpening(2000, 600, 500, 700, 150, 1), 1);
+    ASSERT_EQ(drawPreWall(wall), 1);
     CInstwand* loaded = openInstwand(wall.entityId, true, 0);
     ASSERT_NE(loaded, nullptr);
     CVorwand* back = asVorwand(loaded);
@@ -352,8 +353,8 @@ TEST_F(PreWallTest, VertexNumbersOutsideTheBodyGiveNoOpening)
         SCOPED_TRACE(bad);
         CVorwand wall;
         shape(wall, {0, 0, 0}, {3000, 0, 0}, 200, 2000);
-        wall.addOpening(1000, 600, 500, 700, false);
-        ASSERT_EQ(wall.draw(), 1);
+        wall.addOpening(1000, 600, 500, 700);
+        ASSERT_EQ(drawPreWall(wall), 1);
         RESBUFCLASS data;
         data.AddString(1001, L"NORVAK_Iwand");
         data.AddString(1000, L"KORLA_FRAMBOX");
@@ -391,7 +392,7 @@ TEST_F(PreWallTest, RedrawingKeepsFittingsLinked)
     const AcDbObjectId elsewhere = fitting(body, {1800, 100, 500}, L"A", L"MOEBEL");
     CInstwand* wall = openInstwand(body, true, 0);
     ASSERT_NE(wall, nullptr);
-    ASSERT_EQ(wall->draw(), 1);
+    ASSERT_EQ(drawPreWall(*asVorwand(wall)), 1);
     EXPECT_EQ(linkHandleOf(elsewhere), handleTextOf(body));
     EXPECT_NE(wall->entityId, body);
     EXPECT_TRUE(body.isErased());
@@ -407,7 +408,7 @@ TEST_F(PreWallTest, FittingsFollowTheDepthByTheirHalf)
     // The wall runs along -X, so its depth points to +Y; depth now 300 after a change of +100.
     CVorwand wall;
     shape(wall, {3000, 0, 0}, {0, 0, 0}, 300, 1200);
-    ASSERT_EQ(wall.draw(), 1);
+    ASSERT_EQ(drawPreWall(wall), 1);
     const AcDbObjectId front = fitting(wall.entityId, {1500, 150, 500});
     const AcDbObjectId middle = fitting(wall.entityId, {1000, 100, 500});
     EXPECT_EQ(wall.moveFittingsByDepth(100, true), 1);
@@ -479,7 +480,7 @@ TEST_F(PreWallTest, OpeningsFromTheDoorsAndWindowsBehind)
     makePNet(windowBody(1000, 0, 900, 800, 1000), L"FRAHMEN");
     CVorwand wall;
     shape(wall, {3000, 0, 0}, {0, 0, 0}, 200, 2200);
-    for (int drawing = 0; drawing < 3; ++drawing) ASSERT_EQ(wall.draw(), 1);
+    for (int drawing = 0; drawing < 3; ++drawing) ASSERT_EQ(drawPreWall(wall), 1);
     ASSERT_EQ(wall.openings.size(), 1u) << "a derived opening equal to one held is not appended again";
     EXPECT_NEAR(wall.openings[0].position, 1200, 1e-6);
     EXPECT_NEAR(wall.openings[0].sill, 900, 1e-6);

@@ -4,6 +4,7 @@
 
 #include "CVorwand.h"
 #include "washplan_test_support.h"
+#include "PreWallDrawing.h"
 
 class PreWallTest : public WashplanTest {
 protected:
@@ -32,7 +33,7 @@ protected:
     {
         CVorwand wall;
         shape(wall, start, end, depth, height);
-        EXPECT_EQ(wall.draw(), 1);
+        EXPECT_EQ(drawPreWall(wall), 1);
         return wall.entityId;
     }
 };

@@ -1,5 +1,5 @@
-// Drawing a pre-wall's body, fitting it to the walls around it, the window command, the wall
-// at an edge and the fastening layer guard.
+// Finding pre-walls in the drawing (at an edge, at a point), a layer's colour and the fastening
+// layer guard.
 #include <algorithm>
 #include <cmath>
 
@@ -42,71 +42,6 @@ void wallBodyFilter(RESBUFCLASS& filter)
 }
 
 }  // namespace
-
-int CVorwand::draw()
-{
-    const std::wstring layer = composeLayerName(L"A", L"VWÄNDE", true);
-    nvkLayerUtil::getLayerId(layer.c_str());
-    TextVarKeeper currentLayer(L"CLAYER");
-    if (!layer.empty()) currentLayer.set(layer);
-    addOpeningsFromDoorsAndWindows();
-    validateOpenings();
-    computeOutline(true);
-    if (!buildBody()) return 0;
-    const AcDbObjectId created = makePNet(netGeometry, layer.empty() ? L"INSTWAND" : layer.c_str(), 256);
-    if (created.isNull()) return 0;
-    if (!entityId.isNull()) {
-        const AcDbObjectId old = entityId;
-        previousEntityId = old;
-        entityId = created;
-        const std::wstring oldHandle = handleTextOf(old), newHandle = handleTextOf(created);
-        // The wall's parts and fittings follow its new body.
-        for (const AcDbObjectId& id : linkedPartBlocksOf(oldHandle)) {
-            AcDbEntity* part = nullptr;
-            if (acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) continue;
-            RESBUFCLASS link;
-            if (link.readFrom(part, L"NORVAK_IwEinricht")) {
-                resbuf* handle = link.Find(1005);
-                if (handle && handle->resval.rstring && oldHandle == handle->resval.rstring) {
-                    delete[] handle->resval.rstring;
-                    handle->resval.rstring = new wchar_t[newHandle.size() + 1];
-                    std::copy(newHandle.c_str(), newHandle.c_str() + newHandle.size() + 1, handle->resval.rstring);
-                    link.attachTo(part);
-                }
-            }
-            part->close();
-        }
-        AcDbEntity* previous = nullptr;
-        if (acdbOpenObject(previous, old, AcDb::kForWrite) == Acad::eOk) {
-            previous->erase();
-            previous->close();
-        }
-    } else {
-        entityId = created;
-    }
-    writeXData();
-    setWallLayerTransparency(entityId);
-    return 1;
-}
-
-void redrawMitredNeighbours(CVorwand& wall)
-{
-    for (const CVorwand::NeighbourMitre& mitre : wall.mitredNeighbours) {
-        CVorwand neighbour;
-        neighbour.entityId = mitre.body;
-        if (!neighbour.load(0)) continue;
-        (mitre.edge == 1 ? neighbour.endExtension : neighbour.startExtension) = mitre.extension;
-        neighbour.draw();
-    }
-    wall.mitredNeighbours.clear();
-}
-
-int joinPreWall(CVorwand& wall)
-{
-    const int joined = wall.updateJoins();
-    redrawMitredNeighbours(wall);
-    return joined;
-}
 
 int findWallByEdge(CVorwand& wall, const nvkLine3d& line, int edge, int loadFlag)
 {
