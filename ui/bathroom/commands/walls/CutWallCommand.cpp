@@ -127,8 +127,8 @@ void cmdCutWall()
     std::unique_ptr<CInstwand> opened(openInstwand(first->entityId, true, 0));
     CVorwand* second = opened ? asVorwand(opened) : nullptr;
     if (!second) return;
-    if (!first->shapeCut(c, firstKind) || !joinWall(*first) || !first->validate()) return;
-    if (!second->shapeCut(r, secondKind) || !joinWall(*second) || !second->validate()) return;
+    if (!first->shapeCut(c, firstKind) || !joinWall(*first) || !validateWall(*first)) return;
+    if (!second->shapeCut(r, secondKind) || !joinWall(*second) || !validateWall(*second)) return;
 
     // The copy of the body becomes the second wall, with its own number.
     AcDbEntity* body = nullptr;

@@ -26,6 +26,7 @@
 #include "nvkSetUcs.h"
 #include "GeometryConstants.h"
 #include "PreWallDrawing.h"
+#include "PreWallPlacement.h"
 
 namespace {
 
@@ -86,8 +87,8 @@ AcDbObjectId drawPreWall(WallForm& form, AcDbObjectId wall)
     }
     preWallFromForm(preWall, form);
     // A cancelled prompt, a refused join or rule leaves the drawing unchanged.
-    if (!preWall.placeInteractively(form.partition)) return wall;
-    if (!joinWall(preWall) || !preWall.validate() || !drawPreWall(preWall)) return wall;
+    if (!placePreWall(preWall, form.partition)) return wall;
+    if (!joinWall(preWall) || !validateWall(preWall) || !drawPreWall(preWall)) return wall;
     preWall.makeLinkData();
     if (!wall.isNull() && std::fabs(preWall.depth - loadedDepth) > kTol) {
         preWall.moveFittingsByDepth(preWall.depth - loadedDepth, true);
@@ -110,6 +111,19 @@ bool joinWall(CVorwand& wall)
     if (joinPreWall(wall)) return true;
     AfxMessageBox(washplanText(wall.joinRefusal.c_str()).c_str(), MB_ICONWARNING);
     return false;
+}
+
+bool validateWall(CVorwand& wall)
+{
+    wall.oversizeAccepted = false;
+    bool valid = wall.validate() != 0;
+    for (const std::wstring& message : wall.ruleMessages) AfxMessageBox(message.c_str(), MB_ICONWARNING);
+    if (!valid && !wall.ruleQuestion.empty() &&
+        AfxMessageBox(wall.ruleQuestion.c_str(), MB_YESNO | MB_ICONWARNING) == IDYES) {
+        wall.oversizeAccepted = true;
+        valid = true;
+    }
+    return valid;
 }
 
 AcDbObjectId drawWallFromForm(WallForm& form, AcDbObjectId wall)

@@ -68,14 +68,22 @@ public:
     bool computeOutline(bool fromDimensions);
     int vertexCountOfForm() const { return CVorwandBody::outlineVertexCount(formCode); }
 
-    // --- Rules (each shows its own message) ---
+    // --- Rules (each says its message in ruleMessages for the caller to show) ---
     bool checkRidgeRules();
     bool checkLengthRules();
     bool checkHeightRules();
     bool checkDepthRules();
     bool checkPreAssemblySize();
     bool checkDepthRule(bool endTest, bool coupled) const;
-    // Checks, clips, flags and sorts the openings; false when one was removed.
+    // What the last rule checks have to tell the planner (translated), in order, each to be shown
+    // as a warning; validate starts them anew.
+    std::vector<std::wstring> ruleMessages;
+    // The pre-assembly size check's question (the wall exceeds the pre-assembly size: go on?) for
+    // the caller to ask; the check refuses the wall until oversizeAccepted is set by a Yes.
+    std::wstring ruleQuestion;
+    bool oversizeAccepted = false;
+    // Checks, clips, flags and sorts the openings; false when one was removed (each removal is
+    // told to the planner by the check itself).
     bool validateOpenings();
 
     // --- Stored data and openings ---
@@ -86,9 +94,6 @@ public:
                    int recessSide = 0);
     int addOpeningsFromDoorsAndWindows();
     int moveFittingsByDepth(double delta, bool frontHalf);
-
-    // --- Placement ---
-    bool placeInteractively(bool asPartition);
 
     // The body passes (the wall's outline and openings handed to the mesh builder).
     int buildBody();

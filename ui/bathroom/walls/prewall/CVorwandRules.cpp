@@ -28,6 +28,7 @@ std::wstring format(const std::wstring& pattern, double a, double b = 0, double 
     return buffer;
 }
 
+// The opening check still tells the planner itself which opening it removed.
 void warn(const std::wstring& message)
 {
     AfxMessageBox(message.c_str(), MB_ICONWARNING);
@@ -45,10 +46,12 @@ double floorBuildUp()
 
 int CVorwand::validate()
 {
+    ruleMessages.clear();
+    ruleQuestion.clear();
     // Values that are no numbers never pass: every comparison with them would be false.
     for (double value : {length, depth, height[0], height[1], height[2], height[3], inclination})
         if (!std::isfinite(value)) {
-            warn(text(L"Aus den Maßen ergibt sich keine gültige Vorwand."));
+            ruleMessages.push_back(text(L"Aus den Maßen ergibt sich keine gültige Vorwand."));
             return 0;
         }
     return checkRidgeRules() && checkLengthRules() && checkHeightRules() && checkDepthRules() && checkPreAssemblySize();
@@ -97,13 +100,14 @@ bool CVorwand::checkRidgeRules()
         }
     }
     if (!message.empty()) {
-        warn(message);
+        ruleMessages.push_back(message);
         return false;
     }
     if (std::fabs(startExtension) > 0.1 || std::fabs(endExtension) > 0.1)
-        warn(text(L"Aufgrund der Komplexität dieser Dachkonstruktion mit schrägem Wandanschluss\nist die Komplettierung "
-                  L"und der Massenauszug dieser Wand nur als Anhaltswert\nzu verstehen. Ebenso verliert die "
-                  L"Positionsliste der Stabkonstruktion ihre Gültigkeit!"));
+        ruleMessages.push_back(
+            text(L"Aufgrund der Komplexität dieser Dachkonstruktion mit schrägem Wandanschluss\nist die Komplettierung "
+                 L"und der Massenauszug dieser Wand nur als Anhaltswert\nzu verstehen. Ebenso verliert die "
+                 L"Positionsliste der Stabkonstruktion ihre Gültigkeit!"));
     return true;
 }
 
@@ -131,11 +135,13 @@ bool CVorwand::checkLengthRules()
     const double shortest = length + std::min(startExtension, 0.0) + std::min(endExtension, 0.0);
     const double longest = length + std::max(startExtension, 0.0) + std::max(endExtension, 0.0);
     if (shortest < minimum - kTol) {
-        warn(header + format(text(L"Die minimale Wandlänge (inkl. Schrägen) von %.0f mm ist unterschritten!\n"), minimum));
+        ruleMessages.push_back(
+            header + format(text(L"Die minimale Wandlänge (inkl. Schrägen) von %.0f mm ist unterschritten!\n"), minimum));
         return false;
     }
     if (longest > maximum + kTol) {
-        warn(header + format(text(L"Die maximale Wandlänge (inkl. Schrägen) von %.0f mm ist überschritten!\n"), maximum));
+        ruleMessages.push_back(
+            header + format(text(L"Die maximale Wandlänge (inkl. Schrägen) von %.0f mm ist überschritten!\n"), maximum));
         return false;
     }
     return true;
@@ -209,7 +215,7 @@ bool CVorwand::checkHeightRules()
             warning = true;
         }
     }
-    if (!message.empty()) warn(message);
+    if (!message.empty()) ruleMessages.push_back(message);
     return !failed;
 }
 
@@ -282,7 +288,7 @@ bool CVorwand::checkDepthRules()
     const std::wstring steep = fitSteepTop(*this);
     if (!steep.empty()) error = steep;
     if (!error.empty()) {
-        warn(error);
+        ruleMessages.push_back(error);
         return false;
     }
     return true;
@@ -298,7 +304,7 @@ bool CVorwand::checkPreAssemblySize()
         message = text(L"Vormontage ist bei schrägem Wandanschluss nicht möglich.");
     if (std::fabs(rise) > 1.0) message = text(L"Vormontage ist bei Dachschrägen nicht möglich.");
     if (!message.empty()) {
-        warn(message);
+        ruleMessages.push_back(message);
         return false;
     }
     const double VK = getIwVerkleidungsdicke();
@@ -308,11 +314,11 @@ bool CVorwand::checkPreAssemblySize()
     const double m1 = vars->getDouble(L"IW_MAX_WANDLAENGE", DBL_MAX);
     const double m2 = vars->getDouble(L"IW_MAX_WANDBREITE", DBL_MAX);
     if (std::max(l, h) <= std::max(m1, m2) + kTol && std::min(l, h) <= std::min(m1, m2) + kTol) return true;
-    return AfxMessageBox(format(text(L"Sie haben die eingestellte maximale Wandgröße für Vormontage\n(%.0fx%.0f mm) "
-                                     L"überschritten:  %.0fx%.0f mm.\nWollen Sie trotzdem fortfahren?"),
-                                m1, m2, l, h)
-                             .c_str(),
-                         MB_YESNO | MB_ICONWARNING) == IDYES;
+    if (oversizeAccepted) return true;
+    ruleQuestion = format(text(L"Sie haben die eingestellte maximale Wandgröße für Vormontage\n(%.0fx%.0f mm) "
+                               L"überschritten:  %.0fx%.0f mm.\nWollen Sie trotzdem fortfahren?"),
+                          m1, m2, l, h);
+    return false;
 }
 
 bool CVorwand::checkDepthRule(bool endTest, bool coupled) const

@@ -18,6 +18,12 @@ std::wstring lastMessage()
     return records.empty() ? std::wstring() : records.back().text;
 }
 
+// The last message the wall's rules said back for the command to show.
+std::wstring lastRuleMessage(const CVorwand& wall)
+{
+    return wall.ruleMessages.empty() ? std::wstring() : wall.ruleMessages.back();
+}
+
 std::string narrow(const std::wstring& text)
 {
     std::string out;
@@ -171,7 +177,8 @@ TEST_F(PreWallTest, LengthLimitsCountTheFreeEnds)
         wall.roomHigh[1] = c.high;
         wall.startCouplingKind = wall.endCouplingKind = c.coupled ? kPreWallCoupling : kFreeEnd;
         EXPECT_EQ(wall.checkLengthRules(), c.passes);
-        if (c.message) EXPECT_NE(lastMessage().find(c.message), std::wstring::npos) << narrow(lastMessage());
+        if (c.message)
+            EXPECT_NE(lastRuleMessage(wall).find(c.message), std::wstring::npos) << narrow(lastRuleMessage(wall));
     }
 }
 
@@ -203,8 +210,8 @@ TEST_F(PreWallTest, DepthLimitsByKindAndPreAssembly)
     CVorwand thin;
     shape(thin, {0, 0, 0}, {2000, 0, 0}, 99, 1200);
     thin.validate();
-    EXPECT_NE(lastMessage().find(L"Installationswände (inkl. Beplankung) von 100 mm"), std::wstring::npos)
-        << narrow(lastMessage());
+    EXPECT_NE(lastRuleMessage(thin).find(L"Installationswände (inkl. Beplankung) von 100 mm"), std::wstring::npos)
+        << narrow(lastRuleMessage(thin));
 }
 
 TEST_F(PreWallTest, EveryDepthStepRunsAndTheLastMessageIsShown)
@@ -234,9 +241,9 @@ TEST_F(PreWallTest, EveryDepthStepRunsAndTheLastMessageIsShown)
         wall.wallKind = 0;
         wall.preAssembly = c.preAssembly;
         wall.inclination = c.degrees * kPi / 180;
-        nvkMessageBoxes::clearRecords();
         EXPECT_EQ(wall.checkDepthRules(), c.message == nullptr);
-        if (c.message) EXPECT_NE(lastMessage().find(c.message), std::wstring::npos) << narrow(lastMessage());
+        if (c.message)
+            EXPECT_NE(lastRuleMessage(wall).find(c.message), std::wstring::npos) << narrow(lastRuleMessage(wall));
         EXPECT_DOUBLE_EQ(wall.flatWidth, c.flatWidth);
     }
 }
