@@ -14,6 +14,7 @@
 #include "CInstwand.h"
 #include "CIwKonstruktion.h"
 #include "CVorwand.h"
+#include "CornerPlacement.h"
 #include "FrameConstruction.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
@@ -60,7 +61,7 @@ AcDbObjectId drawCorner(WallForm& form, AcDbObjectId id)
     }
     cornerFromForm(unit, form);
     // A refused value, a cancelled prompt or a refused join leaves the drawing unchanged.
-    if (!unit.validate() || !unit.placeInteractively() || !unit.updateJoins() || !unit.validate()) return id;
+    if (!unit.validate() || !placeCornerUnit(unit) || !unit.updateJoins() || !unit.validate()) return id;
     if (!unit.draw()) return id;
     if (isNew) unit.makeLinkData();
     reportCornerWeight(unit, washplanAutoKomplett());

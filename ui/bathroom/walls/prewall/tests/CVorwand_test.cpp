@@ -177,8 +177,9 @@ TEST_F(PreWallTest, LengthLimitsCountTheFreeEnds)
         wall.roomHigh[1] = c.high;
         wall.startCouplingKind = wall.endCouplingKind = c.coupled ? kPreWallCoupling : kFreeEnd;
         EXPECT_EQ(wall.checkLengthRules(), c.passes);
-        if (c.message)
+        if (c.message) {
             EXPECT_NE(lastRuleMessage(wall).find(c.message), std::wstring::npos) << narrow(lastRuleMessage(wall));
+        }
     }
 }
 
@@ -242,8 +243,9 @@ TEST_F(PreWallTest, EveryDepthStepRunsAndTheLastMessageIsShown)
         wall.preAssembly = c.preAssembly;
         wall.inclination = c.degrees * kPi / 180;
         EXPECT_EQ(wall.checkDepthRules(), c.message == nullptr);
-        if (c.message)
+        if (c.message) {
             EXPECT_NE(lastRuleMessage(wall).find(c.message), std::wstring::npos) << narrow(lastRuleMessage(wall));
+        }
         EXPECT_DOUBLE_EQ(wall.flatWidth, c.flatWidth);
     }
 }
