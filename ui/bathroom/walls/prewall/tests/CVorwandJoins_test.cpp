@@ -57,10 +57,7 @@ TEST_F(PreWallTest, ALightWallAlongTheBaseLineAtEitherEnd)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_drawing.reset();
-        m_drawing = std::make_unique<TestDrawing>();
-        GetNorvakVarsPtr()->set(L"ZEICHNUNGSEINHEIT", 1.0, 0);
-        GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 20.0, 0);
+        freshDrawing();
         line(c.from, c.to, kLightLayer);
         CVorwand wall;
         shape(wall, {2500, 0, 0}, {500, 0, 0}, 200, 1200);
@@ -136,10 +133,7 @@ TEST_F(PreWallTest, LinesAtTheEndsWithinTheirAngles)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_drawing.reset();
-        m_drawing = std::make_unique<TestDrawing>();
-        GetNorvakVarsPtr()->set(L"ZEICHNUNGSEINHEIT", 1.0, 0);
-        GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 20.0, 0);
+        freshDrawing();
         // The wall runs along +X from the origin; its depth points to -Y.
         const double a = c.degrees * kPi / 180;
         if (c.atStart)

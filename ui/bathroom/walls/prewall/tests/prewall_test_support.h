@@ -11,6 +11,17 @@ protected:
     void SetUp() override
     {
         WashplanTest::SetUp();
+        setUnits();
+    }
+    // A new empty drawing for the next case of a table.
+    void freshDrawing()
+    {
+        m_drawing.reset();
+        m_drawing = std::make_unique<TestDrawing>();
+        setUnits();
+    }
+    static void setUnits()
+    {
         NORVAKVARS* vars = GetNorvakVarsPtr();
         vars->set(L"ZEICHNUNGSEINHEIT", 1.0, 0);
         vars->set(L"IW_VERKLEIDUNGSDICKE", 20.0, 0);
