@@ -7,13 +7,11 @@
 
 #include "AcGeContext.h"
 #include "Archkit.h"
-#include "CDialog.h"
 #include "CVorwand.h"
 #include "FrameworkHelpers.h"
 #include "GeometryConstants.h"
 #include "NORVAKVARS.h"
 #include "PlanGeometry.h"
-#include "WashplanModule.h"
 #include "WashplanSettings.h"
 #include "istRechts.h"
 #include "nvkLine3d.h"
