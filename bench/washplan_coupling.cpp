@@ -22,6 +22,7 @@
 #include "FrameConstruction.h"
 #include "WallCommands.h"
 #include "WallKinds.h"
+#include "PreWallDrawing.h"
 
 extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* packet);
 
@@ -64,7 +65,7 @@ void drawWall(const AcGePoint3d& start, const AcGePoint3d& end, AcDbObjectId* id
     for (double& h : wall.height) h = 1200.0;
     wall.assignNextNumber();
     wall.computeOutline(true);
-    wall.draw();
+    drawPreWall(wall);
     if (id) *id = wall.entityId;
 }
 

@@ -15,6 +15,7 @@
 #include "NORVAKVARS.h"
 #include "ArxDrawingSettingsStorage.h"
 #include "nvkFrameworkManager.h"
+#include "PreWallDrawing.h"
 
 extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* packet);
 
@@ -108,7 +109,7 @@ void BM_DrawWall(benchmark::State& state)
         wall.entityId = AcDbObjectId::kNull;
         wall.openings = windows(n);
         state.ResumeTiming();
-        if (!wall.draw()) state.SkipWithError("the wall was not drawn");
+        if (!drawPreWall(wall)) state.SkipWithError("the wall was not drawn");
         faces = wall.netGeometry.faceCount;
     }
     state.counters["faces"] = faces;

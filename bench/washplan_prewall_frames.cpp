@@ -34,6 +34,7 @@
 // After the wall headers: the catalogue's window headers define names they use.
 #include "CIWProduct.h"
 #include "nvkCatalogManager.h"
+#include "PreWallDrawing.h"
 
 extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* packet);
 
@@ -118,7 +119,7 @@ Row& rowOf(int n)
         wall.assignNextNumber();
         wall.openings.push_back(tOpening{1200, 900, 500, 600, 0, 0, 0});
         wall.computeOutline(true);
-        wall.draw();
+        drawPreWall(wall);
         row.walls.push_back(wall.entityId);
         moduleOf(wall.entityId, AcGePoint3d(2000.0 * i + 500, -200, 200));
     }

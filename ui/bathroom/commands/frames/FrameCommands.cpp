@@ -36,6 +36,7 @@
 #include "WashplanSettings.h"
 #include "getPNetLine.h"
 #include "nvkSetUcs.h"
+#include "PreWallDrawing.h"
 
 namespace {
 
@@ -336,7 +337,7 @@ void drawAlcove()
     const AcGePoint3d onDepthFace = start + wall->axisX * wall->depth + wall->axisY * position + wall->axisZ * sill;
     const AcGePoint3d onReferenceFace = start + wall->axisY * position + wall->axisZ * sill;
     const int recessSide = P1.distanceTo(onReferenceFace) < P1.distanceTo(onDepthFace) ? 1 : 0;
-    if (wall->addOpening(position, sill, width, height, true, recessDepth, recessSide))
+    if (wall->addOpening(position, sill, width, height, recessDepth, recessSide) && drawPreWall(*wall))
         completeWall(*wall, washplanAutoKomplett());
     delete opened;
 }

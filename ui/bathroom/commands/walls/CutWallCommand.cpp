@@ -25,6 +25,7 @@
 #include "nvkLayerUtil.h"
 #include "nvkSetUcs.h"
 #include "GeometryConstants.h"
+#include "PreWallDrawing.h"
 
 namespace {
 
@@ -126,8 +127,8 @@ void cmdCutWall()
     std::unique_ptr<CInstwand> opened(openInstwand(first->entityId, true, 0));
     CVorwand* second = opened ? asVorwand(opened) : nullptr;
     if (!second) return;
-    if (!first->shapeCut(c, firstKind) || !first->updateJoins() || !first->validate()) return;
-    if (!second->shapeCut(r, secondKind) || !second->updateJoins() || !second->validate()) return;
+    if (!first->shapeCut(c, firstKind) || !joinWall(*first) || !validateWall(*first)) return;
+    if (!second->shapeCut(r, secondKind) || !joinWall(*second) || !validateWall(*second)) return;
 
     // The wall as it is, to draw again should a piece fail.
     std::unique_ptr<CInstwand> uncut(openInstwand(first->entityId, true, 1));
@@ -153,14 +154,14 @@ void cmdCutWall()
 
     // A piece whose body cannot be built is taken back: the copy goes, the fittings return to the
     // first wall, and a first wall already cut is drawn again as it was.
-    const bool firstDrawn = first->draw() != 0;
-    if (!firstDrawn || !second->draw()) {
+    const bool firstDrawn = drawPreWall(*first) != 0;
+    if (!firstDrawn || !drawPreWall(*second)) {
         const std::wstring firstHandle = handleTextOf(first->entityId);
         for (std::size_t k = 0; k < moved.size(); ++k) relink(moved[k], firstHandle, layers[k]);
         eraseInstwand(second->entityId);
         if (CVorwand* original = firstDrawn ? asVorwand(uncut) : nullptr) {
             original->entityId = first->entityId;
-            original->draw();
+            drawPreWall(*original);
         }
         acutPrintError(L"%ls\n", washplanText(L"\nDie Installationswand konnte nicht geteilt werden: ein Teilstück lässt "
                                               L"sich nicht zeichnen.")

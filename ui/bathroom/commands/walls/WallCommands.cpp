@@ -14,6 +14,7 @@
 #include "CInstwand.h"
 #include "CIwKonstruktion.h"
 #include "CVorwand.h"
+#include "CornerPlacement.h"
 #include "FrameConstruction.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
@@ -25,6 +26,8 @@
 #include "WashplanSettings.h"
 #include "nvkSetUcs.h"
 #include "GeometryConstants.h"
+#include "PreWallDrawing.h"
+#include "PreWallPlacement.h"
 
 namespace {
 
@@ -58,7 +61,7 @@ AcDbObjectId drawCorner(WallForm& form, AcDbObjectId id)
     }
     cornerFromForm(unit, form);
     // A refused value, a cancelled prompt or a refused join leaves the drawing unchanged.
-    if (!unit.validate() || !unit.placeInteractively() || !unit.updateJoins() || !unit.validate()) return id;
+    if (!unit.validate() || !placeCornerUnit(unit) || !unit.updateJoins() || !unit.validate()) return id;
     if (!unit.draw()) return id;
     if (isNew) unit.makeLinkData();
     reportCornerWeight(unit, washplanAutoKomplett());
@@ -85,8 +88,8 @@ AcDbObjectId drawPreWall(WallForm& form, AcDbObjectId wall)
     }
     preWallFromForm(preWall, form);
     // A cancelled prompt, a refused join or rule leaves the drawing unchanged.
-    if (!preWall.placeInteractively(form.partition)) return wall;
-    if (!preWall.updateJoins() || !preWall.validate() || !preWall.draw()) return wall;
+    if (!placePreWall(preWall, form.partition)) return wall;
+    if (!joinWall(preWall) || !validateWall(preWall) || !drawPreWall(preWall)) return wall;
     preWall.makeLinkData();
     if (!wall.isNull() && std::fabs(preWall.depth - loadedDepth) > kTol) {
         preWall.moveFittingsByDepth(preWall.depth - loadedDepth, true);
@@ -103,6 +106,26 @@ AcDbObjectId drawPreWall(WallForm& form, AcDbObjectId wall)
 }
 
 }  // namespace
+
+bool joinWall(CVorwand& wall)
+{
+    if (joinPreWall(wall)) return true;
+    AfxMessageBox(washplanText(wall.joinRefusal.c_str()).c_str(), MB_ICONWARNING);
+    return false;
+}
+
+bool validateWall(CVorwand& wall)
+{
+    wall.oversizeAccepted = false;
+    bool valid = wall.validate() != 0;
+    for (const std::wstring& message : wall.ruleMessages) AfxMessageBox(message.c_str(), MB_ICONWARNING);
+    if (!valid && !wall.ruleQuestion.empty() &&
+        AfxMessageBox(wall.ruleQuestion.c_str(), MB_YESNO | MB_ICONWARNING) == IDYES) {
+        wall.oversizeAccepted = true;
+        valid = true;
+    }
+    return valid;
+}
 
 AcDbObjectId drawWallFromForm(WallForm& form, AcDbObjectId wall)
 {
@@ -219,6 +242,6 @@ void cmdDrawOpening()
     opening.width = width;
     opening.height = height;
     wall.openings.push_back(opening);
-    if (wall.draw()) completeWall(wall, washplanAutoKomplett());
+    if (drawPreWall(wall)) completeWall(wall, washplanAutoKomplett());
 }
 

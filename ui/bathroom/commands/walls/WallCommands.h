@@ -35,6 +35,13 @@ int deleteWall(AcDbObjectId wallBody);
 // walls coupled to it; any other mode does nothing. The wall is loaded again.
 void completeWall(CVorwand& wall, int mode);
 
+// The pre-wall's joins, the neighbours they mitred redrawn; a refused join is shown. False then.
+bool joinWall(CVorwand& wall);
+
+// The pre-wall's rules, their messages shown as warnings; a wall beyond the pre-assembly size
+// passes when the planner answers the question with Yes. False when the rules refuse the wall.
+bool validateWall(CVorwand& wall);
+
 // BP_DrawOpening.
 void cmdDrawOpening();
 // BP_CutWall (CutWallCommand.cpp).

@@ -14,6 +14,7 @@
 #include "DialogAutomation.h"
 #include "RESBUFCLASS.h"
 #include "nvkCatalogCmds.h"
+#include "PreWallDrawing.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ protected:
         CVorwand w;
         shape(w, {0, 0, 0}, {2000, 0, 0});
         w.preAssembly = preAssembled ? 1 : 0;
-        EXPECT_EQ(w.draw(), 1);
+        EXPECT_EQ(drawPreWall(w), 1);
         return w.entityId;
     }
     std::vector<AcDbObjectId> groups()
@@ -210,7 +211,7 @@ TEST_F(InsertComponentTest, ModulesWhoseRulesUndoEachOtherSettleAndTheFrameIsBui
     setPrewallKonstruktionForTests(nullptr);  // the real construction, not the fixture's double
     CVorwand w;
     shape(w, {0, 0, 0}, {1800, 0, 0});
-    ASSERT_EQ(w.draw(), 1);
+    ASSERT_EQ(drawPreWall(w), 1);
     nvkDialogs::queueAction(L"2003 select 1184 1");
     nvkDialogs::queueAction(L"2003 click IDOK");
     insert(L"100", {L"900,-200", L"", L"0,0"});

@@ -34,7 +34,6 @@ public:
     virtual AcDbObjectId createMontagePlan() = 0;
     virtual int load(int withJoins) = 0;
     virtual int validate() = 0;
-    virtual int draw() = 0;
     virtual int updateJoins() = 0;
 
     // --- Shared services ---

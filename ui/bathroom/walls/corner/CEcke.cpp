@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr double kShow = -1.0;  // the user shows it
 constexpr double kAuto = -4.0;  // computed from the others
 
 std::wstring format(const std::wstring& pattern, double value)
@@ -59,61 +58,6 @@ double distanceToLine(const AcGePoint3d& point, const AcGePoint3d& from, const A
     const AcGeVector3d along = (to - from).normal();
     const AcGeVector3d offset = point - from;
     return (offset - along * offset.dotProduct(along)).length();
-}
-
-// A point prompt with the object snap "nearest" on; the answer in world coordinates.
-bool promptPointOnWall(const std::wstring& prompt, const SysVarKeeper& osmode, AcGePoint3d& point)
-{
-    setShortVar(L"OSMODE", 512);
-    ads_point picked;
-    const int result = acedGetPoint(nullptr, washplanText(prompt).c_str(), picked);
-    osmode.restore();
-    if (result != RTNORM) return false;
-    point = KoordtransUCS_WCS(picked);
-    return true;
-}
-
-bool promptPointFrom(const AcGePoint3d& base, const std::wstring& prompt, AcGePoint3d& point)
-{
-    ads_point from, picked;
-    KoordtransWCS_UCS(base, from);
-    if (acedGetPoint(from, washplanText(prompt).c_str(), picked) != RTNORM) return false;
-    point = KoordtransUCS_WCS(picked);
-    return true;
-}
-
-// A distance prompt from a base point (none when base is null); Enter answers emptyAnswer when
-// given, else ends like any other non-distance.
-bool promptDistance(const AcGePoint3d* base, const std::wstring& prompt, double& distance, const double* emptyAnswer = nullptr)
-{
-    ads_point from;
-    if (base) KoordtransWCS_UCS(*base, from);
-    const int result = acedGetDist(base ? from : nullptr, washplanText(prompt).c_str(), &distance);
-    if (result == RTNONE && emptyAnswer) {
-        distance = *emptyAnswer;
-        return true;
-    }
-    return result == RTNORM;
-}
-
-std::vector<std::wstring> cornerSearchLayers()
-{
-    return {FrameworkHelpers::ComposeLayerMaskFor(L"A", L"WÄNDE"), FrameworkHelpers::ComposeLayerMaskFor(L"A", L"LWÄNDE"),
-            FrameworkHelpers::ComposeLayerMaskFor(L"A", L"VWÄNDE"), L"MSVWAND", L"LBWAND", L"INSTWAND"};
-}
-
-std::vector<std::wstring> buildingWallLayers()
-{
-    return {FrameworkHelpers::ComposeLayerMaskFor(L"A", L"WÄNDE"), FrameworkHelpers::ComposeLayerMaskFor(L"A", L"LWÄNDE"),
-            L"MSVWAND", L"LBWAND"};
-}
-
-void showNoTriangle()
-{
-    AfxMessageBox(washplanText(L"Bei gewähltem Eck-Winkel entstehen links und rechts zu kleine Winkel.\nÜberprüfen Sie die "
-                               L"vorgegebenen Längen im Dialog!")
-                      .c_str(),
-                  MB_OK);
 }
 
 }  // namespace
@@ -220,109 +164,8 @@ int CEcke::solveTriangle(bool needGamma)
     return needGamma ? 2 : 0;  // all three given: form 2 needs no angle, form 1 takes none
 }
 
-int CEcke::placeFormOne()
+void CEcke::standOnBase(const AcGePoint3d& base, const AcGeVector3d& direction)
 {
-    SysVarKeeper osmode(L"OSMODE");
-    SysVarKeeper snapang(L"SNAPANG");
-    SysVarKeeper lastPoint(L"LASTPOINT");
-    AcGeVector3d left, right;
-    if (!isPlaced()) {
-        AcGePoint3d picked;
-        if (!promptPointOnWall(L"\nWandlinie wählen: ", osmode, picked)) return 0;
-        AcGePoint3d e1, e2;
-        if (!Archkit::getConnPoints(picked, cornerSearchLayers(), NvkReactorAppArx::isAecAvailable(), e1, e2)) return 0;
-        origin = e1;
-        right = (e2 - e1).normal();
-        std::vector<ArchLine> lines;
-        Archkit::getLineSetInPlane(AcGePlane(e1, AcGeVector3d::kZAxis), {{{L"LINE"}, buildingWallLayers()}}, {}, lines);
-        bool found = false;
-        for (const ArchLine& line : lines) {
-            const bool atStart = line.start.isEqualTo(e1), atEnd = line.end.isEqualTo(e1);
-            if (!atStart && !atEnd) continue;
-            const AcGeVector3d along = ((atStart ? line.end : line.start) - e1).normal();
-            if (along.isParallelTo(right)) continue;
-            left = along;
-            found = true;
-        }
-        if (found) {
-            AcGePoint3d reference;
-            const AcDbObjectId wall = FindWallLines(e1, e2, picked, buildingWallLayers(), reference, 1);
-            if (!wall.isNull()) {
-                const std::wstring layer = layerOfEntity(wall);
-                FrameworkHelpers::DecomposeLayerPart(layer, 0, storeyId);
-                FrameworkHelpers::DecomposeLayerPart(layer, 1, plantId);
-            }
-        } else {
-            AcGePoint3d towards;
-            if (!promptPointFrom(e1, L"\nRichtung der zweiten Dreieckseite: ", towards)) return 0;
-            left = (towards - e1).normal();
-        }
-        if (left.crossProduct(right).z <= 0.0) std::swap(left, right);
-    } else {
-        left = dirA;
-        right = dirB;
-    }
-    if (sideA == kShow) {
-        setRealVar(L"SNAPANG", std::atan2(left.y, left.x));
-        const bool ok = promptDistance(&origin, L"\nLänge der linken Seite: ", sideA);
-        snapang.restore();
-        if (!ok) return 0;
-    }
-    if (sideB == kShow) {
-        setRealVar(L"SNAPANG", std::atan2(right.y, right.x));
-        const bool ok = promptDistance(&origin, L"\nLänge der rechten Seite: ", sideB);
-        snapang.restore();
-        if (!ok) return 0;
-    }
-    if (sideC == kShow) {
-        const AcGePoint3d p2 = origin + right * sideB, p3 = origin + left * sideA;
-        const AcGePoint3d* base = sideB > 0.0 ? &p2 : sideA > 0.0 ? &p3 : nullptr;
-        if (!promptDistance(base, L"\nLänge der Front: ", sideC)) return 0;
-    }
-    gamma = left.angleTo(right);
-    dirB = right;
-    const int solved = solveTriangle(false);
-    if (solved < 0) showNoTriangle();
-    return solved > 0 ? 1 : 0;
-}
-
-int CEcke::placeFormTwo()
-{
-    SysVarKeeper osmode(L"OSMODE");
-    SysVarKeeper snapang(L"SNAPANG");
-    SysVarKeeper lastPoint(L"LASTPOINT");
-    AcGePoint3d base;
-    AcGeVector3d direction;
-    if (!isPlaced()) {
-        AcGePoint3d start;
-        if (!promptPointOnWall(L"\nStartpunkt oder Wandlinie wählen: ", osmode, start)) return 0;
-        ArchWallFace face;
-        if (Archkit::getWallFaceWithConnectingWalls(AcDbObjectId::kNull, start, AcGeMatrix3d(),
-                                                    NvkReactorAppArx::isAecAvailable(), face)) {
-            double distance = 0.0;
-            const double none = 0.0;
-            if (!promptDistance(&face.first, L"\nAbstand aus der Ecke <0>: ", distance, &none)) return 0;
-            direction = (face.second - face.first).normal();
-            base = face.first + direction * distance;
-            if (direction.crossProduct(face.plane.normal()).z < 0.0) direction = -direction;
-        } else {
-            AcGePoint3d towards;
-            if (!promptPointFrom(start, L"\nAusrichtung des Dreiecks: ", towards)) return 0;
-            base = start;
-            direction = (towards - start).normal();
-        }
-    } else {
-        const AcGePoint3d& p2 = netGeometry.vertices[2];
-        const AcGePoint3d& p3 = netGeometry.vertices[3];
-        base = p3 + (p2 - p3) * 0.5;
-        direction = (p2 - p3).normal();
-    }
-    if (sideA == kShow && !promptDistance(nullptr, L"\nLänge der linken Seite: ", sideA)) return 0;
-    if (sideB == kShow && !promptDistance(nullptr, L"\nLänge der rechten Seite: ", sideB)) return 0;
-    if (sideC == kShow && !promptDistance(nullptr, L"\nLänge der Basis-Seite: ", sideC)) return 0;
-    const int solved = solveTriangle(true);
-    if (solved < 0) showNoTriangle();
-    if (solved <= 0) return 0;
     // The base point is the middle of the base side; the apex lies on the side the base
     // direction turns to counter-clockwise.
     const double phi = lawOfCosines(sideB, sideC, sideA);
@@ -330,16 +173,6 @@ int CEcke::placeFormTwo()
     v.rotateBy(kPi - phi, AcGeVector3d::kZAxis);
     origin = base + direction * (sideC / 2.0) + v * sideB;
     dirB = -v;
-    return 1;
-}
-
-int CEcke::placeInteractively()
-{
-    if (wallNumber < 1) assignNextNumber();
-    const int placed = formCode == 6 ? placeFormTwo() : placeFormOne();
-    if (!placed) return 0;
-    computeGeometry(true);
-    return 1;
 }
 
 void CEcke::computeGeometry(bool rebuild)

@@ -34,11 +34,18 @@ public:
     AcDbObjectId createMontagePlan() override;
     int load(int withJoins) override;
     int validate() override;
-    int draw() override;
+    int draw();
     int updateJoins() override;
 
-    // Resolves the open values (prompts, the walls around) and places the triangle; 1 on success.
-    int placeInteractively();
+    // A side the planner shows at the placement.
+    static constexpr double kShow = -1.0;
+    // Solves the open side of a triangle given the apex angle; 1 solved, 0 a requirement not
+    // met, -1 no triangle (the caller tells the planner), 2 all three sides given where the
+    // angle is needed.
+    int solveTriangle(bool needGamma);
+    // Form 6: the unit stands with the middle of its base side at the point, the base side along
+    // the direction, the apex on the side the direction turns to counter-clockwise.
+    void standOnBase(const AcGePoint3d& base, const AcGeVector3d& direction);
     // With rebuild the six vertices are made from origin, dirB, a, b, c and the height; always
     // then origin, the directions, the sides, the height and gamma are taken from the vertices.
     void computeGeometry(bool rebuild);
@@ -68,11 +75,6 @@ public:
 private:
     // The side nearest to the point (0 left, 1 right, 2 front).
     int nearestSide(const AcGePoint3d& point) const;
-    int placeFormOne();
-    int placeFormTwo();
-    // Solves the open side of a triangle given the apex angle; 1 solved, 0 a requirement not
-    // met (silent), -1 no triangle (the user is told).
-    int solveTriangle(bool needGamma);
 };
 
 // The wall as a corner unit (forms 5 and 6); null for any other kind.

@@ -15,6 +15,13 @@ namespace {
 // end) and B', D' above them.
 enum Corner { kB = 2, kD = 4, kBTop = 6, kDTop = 8 };
 
+// Walls coupled in line at different depths: the least depth difference, and the least depth
+// of the deeper wall (mm).
+constexpr double kMinInLineDepthStep = 53.0;
+constexpr double kMinInLineDeeperDepth = 198.0;
+// Coupled walls of different heights: the least height difference (mm).
+constexpr double kMinCouplingHeightStep = 100.0;
+
 const wchar_t* const kParallel53 = L"Der Tiefenunterschied der parallel gekoppelten Vorwände muss mindestens 53mm betragen!";
 const wchar_t* const kCoupled53 = L"Der Tiefenunterschied der gekoppelten Vorwände muss mindestens 53mm betragen!";
 const wchar_t* const kDeeper198 = L"Die tiefere der gekoppelten Vorwände muss mindestens 198mm tief sein!";
@@ -62,13 +69,13 @@ bool CVorwand::checkCouplingRules(CVorwand* n, int side, int mode)
         const CouplingType type = startCouplingType;
         // Depth.
         if (Tn - T > kTol) {
-            if (type == kInLine && Tn - T < 53) return refuse(*this, *this, kB, kParallel53);
-            if (type == kInLine && Tn < 198) return refuse(*this, *n, kD, kDeeper198);
+            if (type == kInLine && Tn - T < kMinInLineDepthStep) return refuse(*this, *this, kB, kParallel53);
+            if (type == kInLine && Tn < kMinInLineDeeperDepth) return refuse(*this, *n, kD, kDeeper198);
             if (angled(type)) return refuse(*this, *n, kD, kAngleRange);
             startDepthRel = 1;
         } else if (T - Tn > kTol) {
-            if (type == kInLine && T - Tn < 53) return refuse(*this, *n, kD, kCoupled53);
-            if (type == kInLine && T < 198) return refuse(*this, *this, kB, kDeeper198);
+            if (type == kInLine && T - Tn < kMinInLineDepthStep) return refuse(*this, *n, kD, kCoupled53);
+            if (type == kInLine && T < kMinInLineDeeperDepth) return refuse(*this, *this, kB, kDeeper198);
             if (angled(type)) return refuse(*this, *n, kD, kAngleRange);
             startDepthRel = -1;
         } else {
@@ -81,7 +88,7 @@ bool CVorwand::checkCouplingRules(CVorwand* n, int side, int mode)
                 startHeightRel = 0;
             } else {
                 if (type == kInLine && startDepthRel == 1) return refuse(*this, *this, kBTop, kNarrowerHigher);
-                if (type == kOuterCorner && own - other < 100) return refuse(*this, *this, kBTop, kHeight100);
+                if (type == kOuterCorner && own - other < kMinCouplingHeightStep) return refuse(*this, *this, kBTop, kHeight100);
                 if (type == kInnerCorner) return refuse(*this, *this, kBTop, kInnerCornerHeight);
                 if (angled(type)) return refuse(*this, *this, kBTop, kAngleRange);
                 startHeightRel = -1;
@@ -90,7 +97,7 @@ bool CVorwand::checkCouplingRules(CVorwand* n, int side, int mode)
             if (type == kInLine && startDepthRel == -1) return refuse(*this, *this, kBTop, kNeighbourNarrowerHigher);
             if (angled(type)) return refuse(*this, *this, kBTop, kAngleRange);
             if (type == kOuterCorner) return refuse(*this, *n, kDTop, kOuterCornerHeight);
-            if (other - own < 100) return refuse(*this, *this, kBTop, kHeight100);
+            if (other - own < kMinCouplingHeightStep) return refuse(*this, *this, kBTop, kHeight100);
             startHeightRel = 1;
         }
         startLengthRel = length - n->length > kTol ? -1 : 1;
@@ -102,13 +109,13 @@ bool CVorwand::checkCouplingRules(CVorwand* n, int side, int mode)
     if (side != 1) return true;
     const CouplingType type = endCouplingType;
     if (Tn - T > kTol) {
-        if (type == kInLine && Tn - T < 53) return refuse(*this, *this, kD, kCoupled53);
-        if (type == kInLine && Tn < 198) return refuse(*this, *n, kB, kDeeperOf198);
+        if (type == kInLine && Tn - T < kMinInLineDepthStep) return refuse(*this, *this, kD, kCoupled53);
+        if (type == kInLine && Tn < kMinInLineDeeperDepth) return refuse(*this, *n, kB, kDeeperOf198);
         if (angled(type)) return refuse(*this, *n, kB, kAngleRange);
         endDepthRel = 1;
     } else if (T - Tn > kTol) {
-        if (type == kInLine && T - Tn < 53) return refuse(*this, *n, kB, kParallel53);
-        if (type == kInLine && T < 198) return refuse(*this, *this, kD, kDeeper198);
+        if (type == kInLine && T - Tn < kMinInLineDepthStep) return refuse(*this, *n, kB, kParallel53);
+        if (type == kInLine && T < kMinInLineDeeperDepth) return refuse(*this, *this, kD, kDeeper198);
         if (angled(type)) return refuse(*this, *this, kD, kAngleRange);
         endDepthRel = -1;
     } else {
@@ -120,13 +127,13 @@ bool CVorwand::checkCouplingRules(CVorwand* n, int side, int mode)
         if (type == kInLine && endDepthRel == -1) return refuse(*this, *this, kDTop, kNeighbourNarrowerHigher);
         if (angled(type)) return refuse(*this, *this, kDTop, kAngleRange);
         if (type == kOuterCorner) return refuse(*this, *n, kBTop, kOuterCornerHeight);
-        if (other - own < 100) return refuse(*this, *this, kDTop, kHeight100);
+        if (other - own < kMinCouplingHeightStep) return refuse(*this, *this, kDTop, kHeight100);
         endHeightRel = 1;
     } else if (!(own - other > kTol)) {
         endHeightRel = 0;
     } else {
         if (type == kInLine && endDepthRel == 1) return refuse(*this, *this, kDTop, kNarrowerHigher);
-        if (type == kOuterCorner && own - other < 100) return refuse(*this, *this, kDTop, kHeight100);
+        if (type == kOuterCorner && own - other < kMinCouplingHeightStep) return refuse(*this, *this, kDTop, kHeight100);
         if (type == kInnerCorner) return refuse(*this, *this, kDTop, kInnerCornerHeight);
         if (angled(type)) return refuse(*this, *this, kDTop, kAngleRange);
         endHeightRel = -1;

@@ -4,6 +4,7 @@
 
 #include "CVorwand.h"
 #include "GeometryConstants.h"
+#include "PreWallDrawing.h"
 
 bool CVorwand::shapeCut(double value, int kind)
 {
@@ -55,8 +56,8 @@ bool CVorwand::shapeCut(double value, int kind)
 
 AcDbObjectId CVorwand::applyCut(double value, int kind)
 {
-    if (!shapeCut(value, kind) || !updateJoins() || !validate()) return AcDbObjectId::kNull;
-    if (!draw()) return AcDbObjectId::kNull;
+    if (!shapeCut(value, kind) || !joinPreWall(*this) || !validate()) return AcDbObjectId::kNull;
+    if (!drawPreWall(*this)) return AcDbObjectId::kNull;
     return entityId;
 }
 

@@ -314,7 +314,7 @@ int CVorwand::setHeight(double newHeight)
         return 0;
     }
     computeOutline(true);
-    return draw();
+    return 1;
 }
 
 AcDbObjectId CVorwand::createMontagePlan()

@@ -56,33 +56,41 @@ public:
     double getHeight(const AcGePoint3d& point) const override { return getHeight(point, 0.0); }
     double getHeight(const AcGePoint3d& point, double size) const;
     bool canChangeHeight() const override;
+    // Takes the height when the wall may change it and the rules pass (the outline follows);
+    // drawing the wall is the caller's.
     int setHeight(double newHeight) override;
     AcDbObjectId createMontagePlan() override;
     int load(int withJoins) override;
     int validate() override;
-    int draw() override;
     int updateJoins() override;
 
     // --- Outline ---
     bool computeOutline(bool fromDimensions);
     int vertexCountOfForm() const { return CVorwandBody::outlineVertexCount(formCode); }
 
-    // --- Rules (each shows its own message) ---
+    // --- Rules (each says its message in ruleMessages for the caller to show) ---
     bool checkRidgeRules();
     bool checkLengthRules();
     bool checkHeightRules();
     bool checkDepthRules();
     bool checkPreAssemblySize();
     bool checkDepthRule(bool endTest, bool coupled) const;
-    // Checks, clips, flags and sorts the openings; false when one was removed.
+    // What the last rule checks have to tell the planner (translated), in order, each to be shown
+    // as a warning; validate starts them anew.
+    std::vector<std::wstring> ruleMessages;
+    // The pre-assembly size check's question (the wall exceeds the pre-assembly size: go on?) for
+    // the caller to ask; the check refuses the wall until oversizeAccepted is set by a Yes.
+    std::wstring ruleQuestion;
+    bool oversizeAccepted = false;
+    // Checks, clips, flags and sorts the openings; false when one was removed (each removal is
+    // told to the planner by the check itself).
     bool validateOpenings();
 
     // --- Stored data and openings ---
     int writeXData();
     // Appends an opening (the recess depth clamped to the wall depth less 2 mm); 0 when the
-    // check removed an opening, 1 without redraw, else the result of drawing (completing the
-    // wall is the command's).
-    int addOpening(double position, double sill, double width, double height, bool redraw, double recessDepth = 0.0,
+    // check removed an opening, else 1 (drawing and completing the wall are the command's).
+    int addOpening(double position, double sill, double width, double height, double recessDepth = 0.0,
                    int recessSide = 0);
     int addOpeningsFromDoorsAndWindows();
     // Every niche made no deeper than the wall less 2 mm (after the depth or a recess changed).
@@ -92,9 +100,6 @@ public:
     // give, worked out on a copy loaded from its body: nothing is changed, redrawn or said. For a
     // wall loaded without its joins that is going to be drawn or coupled.
     int wallKindByJoins() const;
-
-    // --- Placement ---
-    bool placeInteractively(bool asPartition);
 
     // The body passes (the wall's outline and openings handed to the mesh builder).
     int buildBody();
@@ -173,10 +178,20 @@ public:
     CouplingRefusal couplingRefusal;
 
     // --- What the joins found ---
+    // A neighbour of the same depth whose end the joins mitred: its body, the edge (0 its start,
+    // 1 its end) and the extension it takes. The neighbours are redrawn by the wall drawing.
+    struct NeighbourMitre {
+        AcDbObjectId body;
+        int edge = 0;
+        double extension = 0.0;
+    };
+    std::vector<NeighbourMitre> mitredNeighbours;
+    // Why the last joins refused the wall (untranslated; empty when they did not), for the caller
+    // to show.
+    std::wstring joinRefusal;
     int backKind = 3;  // along the base line: 3 massive wall (also nothing), 2 light wall, 0 pre-wall
     int startOnWall = 0, endOnWall = 0;
     int thinAgainstWall = 0, thinFreeStanding = 0;
-    bool joinsChangeNothing = false;  // the joins only look: no neighbour redrawn, no message
     bool placed = false;  // the points came from the drawing, not from a new placement
 
     CVorwandBody body;

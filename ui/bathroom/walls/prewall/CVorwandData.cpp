@@ -190,12 +190,11 @@ int CVorwand::wallKindByJoins() const
     CVorwand copy;
     copy.entityId = entityId;
     if (!copy.load(0)) return wallKind;
-    copy.joinsChangeNothing = true;
     copy.updateJoins();
     return copy.wallKind;
 }
 
-int CVorwand::addOpening(double position, double sill, double width, double height, bool redraw, double recessDepth,
+int CVorwand::addOpening(double position, double sill, double width, double height, double recessDepth,
                          int recessSide)
 {
     tOpening opening;
@@ -208,8 +207,7 @@ int CVorwand::addOpening(double position, double sill, double width, double heig
     openings.push_back(opening);
     clampRecesses();
     if (!validateOpenings()) return 0;
-    if (!redraw) return 1;
-    return draw();
+    return 1;
 }
 
 int CVorwand::addOpeningsFromDoorsAndWindows()

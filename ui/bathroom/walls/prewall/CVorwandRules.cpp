@@ -28,6 +28,7 @@ std::wstring format(const std::wstring& pattern, double a, double b = 0, double 
     return buffer;
 }
 
+// The opening check still tells the planner itself which opening it removed.
 void warn(const std::wstring& message)
 {
     AfxMessageBox(message.c_str(), MB_ICONWARNING);
@@ -45,10 +46,12 @@ double floorBuildUp()
 
 int CVorwand::validate()
 {
+    ruleMessages.clear();
+    ruleQuestion.clear();
     // Values that are no numbers never pass: every comparison with them would be false.
     for (double value : {length, depth, height[0], height[1], height[2], height[3], inclination})
         if (!std::isfinite(value)) {
-            warn(text(L"Aus den Maßen ergibt sich keine gültige Vorwand."));
+            ruleMessages.push_back(text(L"Aus den Maßen ergibt sich keine gültige Vorwand."));
             return 0;
         }
     return checkRidgeRules() && checkLengthRules() && checkHeightRules() && checkDepthRules() && checkPreAssemblySize();
@@ -97,13 +100,14 @@ bool CVorwand::checkRidgeRules()
         }
     }
     if (!message.empty()) {
-        warn(message);
+        ruleMessages.push_back(message);
         return false;
     }
     if (std::fabs(startExtension) > 0.1 || std::fabs(endExtension) > 0.1)
-        warn(text(L"Aufgrund der Komplexität dieser Dachkonstruktion mit schrägem Wandanschluss\nist die Komplettierung "
-                  L"und der Massenauszug dieser Wand nur als Anhaltswert\nzu verstehen. Ebenso verliert die "
-                  L"Positionsliste der Stabkonstruktion ihre Gültigkeit!"));
+        ruleMessages.push_back(
+            text(L"Aufgrund der Komplexität dieser Dachkonstruktion mit schrägem Wandanschluss\nist die Komplettierung "
+                 L"und der Massenauszug dieser Wand nur als Anhaltswert\nzu verstehen. Ebenso verliert die "
+                 L"Positionsliste der Stabkonstruktion ihre Gültigkeit!"));
     return true;
 }
 
@@ -131,11 +135,13 @@ bool CVorwand::checkLengthRules()
     const double shortest = length + std::min(startExtension, 0.0) + std::min(endExtension, 0.0);
     const double longest = length + std::max(startExtension, 0.0) + std::max(endExtension, 0.0);
     if (shortest < minimum - kTol) {
-        warn(header + format(text(L"Die minimale Wandlänge (inkl. Schrägen) von %.0f mm ist unterschritten!\n"), minimum));
+        ruleMessages.push_back(
+            header + format(text(L"Die minimale Wandlänge (inkl. Schrägen) von %.0f mm ist unterschritten!\n"), minimum));
         return false;
     }
     if (longest > maximum + kTol) {
-        warn(header + format(text(L"Die maximale Wandlänge (inkl. Schrägen) von %.0f mm ist überschritten!\n"), maximum));
+        ruleMessages.push_back(
+            header + format(text(L"Die maximale Wandlänge (inkl. Schrägen) von %.0f mm ist überschritten!\n"), maximum));
         return false;
     }
     return true;
@@ -209,53 +215,80 @@ bool CVorwand::checkHeightRules()
             warning = true;
         }
     }
-    if (!message.empty()) warn(message);
+    if (!message.empty()) ruleMessages.push_back(message);
     return !failed;
 }
 
-bool CVorwand::checkDepthRules()
+namespace {
+
+// Steps 1 to 3 of the depth rules: the largest depth, the least depth of a pre-assembled wall,
+// the least depth of any wall. Each step that fails sets its message over the one before.
+std::wstring depthLimitError(const CVorwand& wall)
 {
     const double VK = getIwVerkleidungsdicke();
-    const double T = depth;
+    const double T = wall.depth;
+    const bool partition = wall.wallKind == 1;
     std::wstring error;
-    if (T > VK * (wallKind == 1 ? 2 : 1) + 500.0 + kTol)
+    const double maximum = VK * (partition ? 2 : 1) + 500.0;
+    if (T > maximum + kTol)
         error = format(text(L"Konstruktionsfehler:\n\nDie maximale Wandtiefe (inkl. Beplankung) von %.0f mm ist "
                             L"überschritten!"),
-                       VK * (wallKind == 1 ? 2 : 1) + 500.0);
-    else if (preAssembly && wallKind == 1 && T < 2 * VK + 145.0 - kTol)
-        error = format(text(L"Konstruktionsfehler:\n\nDie minimale Wandtiefe für Trennwände mit Vormontage (inkl. "
-                            L"Beplankung) von %.0f mm ist unterschritten!"),
-                       2 * VK + 145.0);
-    else if (preAssembly && wallKind != 1 && T < VK + (isHmVersion5Cached() ? 145.0 : 210.0) - kTol)
-        error = format(text(L"Konstruktionsfehler:\n\nDie minimale Wandtiefe für Vorwände mit Vormontage (inkl. "
-                            L"Beplankung) von %.0f mm ist unterschritten!"),
-                       VK + (isHmVersion5Cached() ? 145.0 : 210.0));
-    else if (wallKind == 1 && T < 2 * VK + 80.0 - kTol)
-        error = format(roomHigh[1] ? text(L"Konstruktionsfehler:\n\nDie minimale Wandtiefe für Trennwände (inkl. "
-                                          L"Beplankung) von %.0f mm ist unterschritten!")
-                                   : text(L"Konstruktionsfehler:\n\nDie minimale Wandtiefe für halbhohe Raumtrenner (inkl. "
-                                          L"Beplankung) von %.0f mm ist unterschritten!"),
+                       maximum);
+    const double preAssembledMinimum = partition ? 2 * VK + 145.0 : VK + (isHmVersion5Cached() ? 145.0 : 210.0);
+    if (wall.preAssembly && T < preAssembledMinimum - kTol)
+        error = format(partition ? text(L"Konstruktionsfehler:\n\nDie minimale Wandtiefe für Trennwände mit Vormontage "
+                                        L"(inkl. Beplankung) von %.0f mm ist unterschritten!")
+                                 : text(L"Konstruktionsfehler:\n\nDie minimale Wandtiefe für Vorwände mit Vormontage "
+                                        L"(inkl. Beplankung) von %.0f mm ist unterschritten!"),
+                       preAssembledMinimum);
+    if (partition && T < 2 * VK + 80.0 - kTol)
+        error = format(wall.roomHigh[1] ? text(L"Konstruktionsfehler:\n\nDie minimale Wandtiefe für Trennwände (inkl. "
+                                               L"Beplankung) von %.0f mm ist unterschritten!")
+                                        : text(L"Konstruktionsfehler:\n\nDie minimale Wandtiefe für halbhohe Raumtrenner "
+                                               L"(inkl. Beplankung) von %.0f mm ist unterschritten!"),
                        2 * VK + 80.0);
-    else if (wallKind != 1 && T < VK + 80.0 - kTol)
+    if (!partition && T < VK + 80.0 - kTol)
         error = format(text(L"Konstruktionsfehler:\n\nDie minimale Wandtiefe für Installationswände (inkl. Beplankung) "
                             L"von %.0f mm ist unterschritten!\n"),
                        VK + 80.0) +
                 text(L"Bitte setzen sie sich mit Korla in Verbindung, um eine Lösung auszuarbeiten.");
-    if (error.empty() && inclination > kPi / 4 + kTol) {
-        rise = std::max(rise, 100.0);
-        flatWidth = std::floor(T - rise / std::tan(inclination) + 0.5);
-        if (flatWidth < 130.0 - kTol) {
-            flatWidth = std::floor(T - 100.0 / std::tan(inclination) + 0.5);
-            if (flatWidth >= 130.0 - kTol)
-                rise = (T - flatWidth) * std::tan(inclination);
-            else
-                error = format(text(L"Konstruktionsfehler:\n\nDie Wandtiefe muss bei %.0f° Neigung mindestens %.0f mm "
-                                    L"betragen."),
-                               inclination * 180.0 / kPi, 130.0 - flatWidth + T);
-        }
+    return error;
+}
+
+// A top steeper than 45 degrees keeps a flat strip of at least this width (mm) ...
+constexpr double kSteepTopFlatWidth = 130.0;
+// ... over a rise of at least this much (mm).
+constexpr double kSteepTopRise = 100.0;
+
+// Step 4: a steep top gets its rise and flat strip fitted to the depth; the message when even the
+// least rise leaves the strip too narrow.
+std::wstring fitSteepTop(CVorwand& wall)
+{
+    if (!(wall.inclination > kPi / 4 + kTol)) return {};
+    const double T = wall.depth;
+    wall.rise = std::max(wall.rise, kSteepTopRise);
+    wall.flatWidth = std::floor(T - wall.rise / std::tan(wall.inclination) + 0.5);
+    if (!(wall.flatWidth < kSteepTopFlatWidth - kTol)) return {};
+    wall.flatWidth = std::floor(T - kSteepTopRise / std::tan(wall.inclination) + 0.5);
+    if (wall.flatWidth >= kSteepTopFlatWidth - kTol) {
+        wall.rise = (T - wall.flatWidth) * std::tan(wall.inclination);
+        return {};
     }
+    return format(text(L"Konstruktionsfehler:\n\nDie Wandtiefe muss bei %.0f° Neigung mindestens %.0f mm betragen."),
+                  wall.inclination * 180.0 / kPi, kSteepTopFlatWidth - wall.flatWidth + T);
+}
+
+}  // namespace
+
+bool CVorwand::checkDepthRules()
+{
+    // Every step runs, a steep top is fitted also to a wall of a refused depth; the last
+    // message set is the one shown.
+    std::wstring error = depthLimitError(*this);
+    const std::wstring steep = fitSteepTop(*this);
+    if (!steep.empty()) error = steep;
     if (!error.empty()) {
-        warn(error);
+        ruleMessages.push_back(error);
         return false;
     }
     return true;
@@ -271,7 +304,7 @@ bool CVorwand::checkPreAssemblySize()
         message = text(L"Vormontage ist bei schrägem Wandanschluss nicht möglich.");
     if (std::fabs(rise) > 1.0) message = text(L"Vormontage ist bei Dachschrägen nicht möglich.");
     if (!message.empty()) {
-        warn(message);
+        ruleMessages.push_back(message);
         return false;
     }
     const double VK = getIwVerkleidungsdicke();
@@ -281,11 +314,11 @@ bool CVorwand::checkPreAssemblySize()
     const double m1 = vars->getDouble(L"IW_MAX_WANDLAENGE", DBL_MAX);
     const double m2 = vars->getDouble(L"IW_MAX_WANDBREITE", DBL_MAX);
     if (std::max(l, h) <= std::max(m1, m2) + kTol && std::min(l, h) <= std::min(m1, m2) + kTol) return true;
-    return AfxMessageBox(format(text(L"Sie haben die eingestellte maximale Wandgröße für Vormontage\n(%.0fx%.0f mm) "
-                                     L"überschritten:  %.0fx%.0f mm.\nWollen Sie trotzdem fortfahren?"),
-                                m1, m2, l, h)
-                             .c_str(),
-                         MB_YESNO | MB_ICONWARNING) == IDYES;
+    if (oversizeAccepted) return true;
+    ruleQuestion = format(text(L"Sie haben die eingestellte maximale Wandgröße für Vormontage\n(%.0fx%.0f mm) "
+                               L"überschritten:  %.0fx%.0f mm.\nWollen Sie trotzdem fortfahren?"),
+                          m1, m2, l, h);
+    return false;
 }
 
 bool CVorwand::checkDepthRule(bool endTest, bool coupled) const

@@ -8,6 +8,7 @@
 #include "FrameConstruction.h"
 #include "WallCommands.h"
 #include "WashplanSettings.h"
+#include "PreWallDrawing.h"
 
 namespace {
 
@@ -108,7 +109,8 @@ TEST_F(WallCommandsTest, AWallCoupledAtBothEndsChangedThenDeletedRebuildsBothNei
         auto wall = open(middle);
         ASSERT_TRUE(wall);
         // A window added and drawn is a change the command completes.
-        ASSERT_EQ(wall->addOpening(800, 900, 500, 600, true), 1);
+        ASSERT_EQ(wall->addOpening(800, 900, 500, 600), 1);
+        ASSERT_EQ(drawPreWall(*wall), 1);
         completeWall(*wall, washplanAutoKomplett());
         EXPECT_EQ(g_framed, (std::vector<AcDbObjectId>{wall->entityId, left, right})) << "the redrawn body first";
         g_framed.clear();

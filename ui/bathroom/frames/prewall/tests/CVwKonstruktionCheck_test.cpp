@@ -9,6 +9,7 @@
 #include "vwkons_test_support.h"
 // After the test support: its headers name what the catalogue's window headers define.
 #include "CIWProduct.h"
+#include "PreWallDrawing.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ protected:
         CVorwand drawn;
         plain(drawn, length, depth, 2000);
         drawn.wallKind = kind;
-        ASSERT_EQ(drawn.draw(), 1);
+        ASSERT_EQ(drawPreWall(drawn), 1);
         m_wall = std::make_unique<CVorwand>();
         m_wall->entityId = drawn.entityId;
         ASSERT_EQ(m_wall->load(0), 1);

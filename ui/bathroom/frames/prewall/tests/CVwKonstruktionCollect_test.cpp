@@ -15,6 +15,7 @@
 #include "MontageBesonderheit.h"
 #include "nvkCatalogManager.h"
 #include "VwModuleProducts.h"
+#include "PreWallDrawing.h"
 
 namespace {
 
@@ -89,10 +90,10 @@ TEST_F(VwCollectTest, ModulesOfTheWallByFaceWithTheirFlags)
 {
     CVorwand drawn;
     plain(drawn, 3000, 200, 2000);
-    ASSERT_EQ(drawn.draw(), 1);
+    ASSERT_EQ(drawPreWall(drawn), 1);
     CVorwand other;
     shape(other, AcGePoint3d(0, 3000, 0), AcGePoint3d(2000, 3000, 0));
-    ASSERT_EQ(other.draw(), 1);
+    ASSERT_EQ(drawPreWall(other), 1);
     const AcDbObjectId front = moduleBlock(drawn.entityId, {1000, -200, 100}, L"KORL_KWIX", L"WC-100");
     const AcDbObjectId back = moduleBlock(drawn.entityId, {2000, 0, 100}, L"KORL_KWIX", L"WC-100");
     const AcDbObjectId middle = moduleBlock(drawn.entityId, {2600, -100, 100}, L"KORL_KWIX", L"WC-SOLO");
@@ -126,7 +127,7 @@ TEST_F(VwCollectTest, WeightCountsEachRemainingModuleOnce)
 {
     CVorwand drawn;
     plain(drawn, 3000, 200, 2000);
-    ASSERT_EQ(drawn.draw(), 1);
+    ASSERT_EQ(drawPreWall(drawn), 1);
     moduleBlock(drawn.entityId, {1000, -200, 200}, L"KORL_KWIX", L"WC-100");
     CVorwand wall;
     wall.entityId = drawn.entityId;
@@ -149,9 +150,9 @@ TEST_F(VwCollectTest, CouplingRecordsAreRebuiltByEveryCollect)
     shape(a, AcGePoint3d(0, 0, 0), AcGePoint3d(2000, 0, 0), 200, 2000);
     shape(b, AcGePoint3d(2000, 0, 0), AcGePoint3d(4000, 0, 0), 200, 1500);
     shape(c, AcGePoint3d(1000, -200, 0), AcGePoint3d(1000, -1200, 0), 200, 1000);
-    ASSERT_EQ(a.draw(), 1);
-    ASSERT_EQ(b.draw(), 1);
-    ASSERT_EQ(c.draw(), 1);
+    ASSERT_EQ(drawPreWall(a), 1);
+    ASSERT_EQ(drawPreWall(b), 1);
+    ASSERT_EQ(drawPreWall(c), 1);
     std::unique_ptr<CInstwand> opened(openInstwand(b.entityId, true, 1));
     CVorwand& wall = *asVorwand(opened);
     ASSERT_TRUE(detectVorwandCouplings(&wall, nullptr, 0));
@@ -189,7 +190,7 @@ TEST_F(VwCollectTest, LeftOutByThePlannerIsAskedAgainLeftOutByTheGuardStaysOut)
 {
     CVorwand drawn;
     plain(drawn, 3000, 200, 2000);
-    ASSERT_EQ(drawn.draw(), 1);
+    ASSERT_EQ(drawPreWall(drawn), 1);
     // Starting 50 before the wall's start, and one standing 55 too low.
     const AcDbObjectId outside = moduleBlock(drawn.entityId, {200, -200, 200}, L"KORL_KWIX", L"WC-100");
     const AcDbObjectId low = moduleBlock(drawn.entityId, {2000, -200, 50}, L"KORL_KWIX", L"WC-100");
@@ -222,7 +223,7 @@ TEST_F(VwCollectTest, LeftOutByThePlannerIsAskedAgainLeftOutByTheGuardStaysOut)
     CVorwand shortDrawn;
     shape(shortDrawn, AcGePoint3d(0, 5000, 0), AcGePoint3d(560, 5000, 0), 200, 2000, 0);
     for (int& flag : shortDrawn.roomHigh) flag = 0;
-    ASSERT_EQ(shortDrawn.draw(), 1);
+    ASSERT_EQ(drawPreWall(shortDrawn), 1);
     moduleBlock(shortDrawn.entityId, {280, 4800, 200}, L"KORL_KWIX", L"WC-100");
     CVorwand shortWall;
     shortWall.entityId = shortDrawn.entityId;

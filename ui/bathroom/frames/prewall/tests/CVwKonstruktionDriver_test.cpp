@@ -5,6 +5,7 @@
 #include "FrameConstruction.h"
 #include "HostLog.h"
 #include "vwkons_test_support.h"
+#include "PreWallDrawing.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TEST_F(VwKonsTest, TheDriverBuildsAndWeighsAPreWallFrame)
 {
     CVorwand drawn;
     plain(drawn, 3000, 200, 2000);
-    ASSERT_EQ(drawn.draw(), 1);
+    ASSERT_EQ(drawPreWall(drawn), 1);
     AcDbObjectId id = drawn.entityId;
     CIwKonstruktion* k = createKonstruktionForId(id, false);
     ASSERT_NE(k, nullptr);
@@ -55,7 +56,7 @@ TEST_F(VwKonsTest, TheWeightPrintNamesTheWall)
 {
     CVorwand drawn;
     plain(drawn, 3000, 200, 2000);
-    ASSERT_EQ(drawn.draw(), 1);
+    ASSERT_EQ(drawPreWall(drawn), 1);
     AcDbObjectId id = drawn.entityId;
     CIwKonstruktion* k = createKonstruktionForId(id, false);
     ASSERT_NE(k, nullptr);

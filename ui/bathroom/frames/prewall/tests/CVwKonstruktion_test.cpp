@@ -4,6 +4,7 @@
 
 #include "MfcPosition.h"
 #include "vwkons_test_support.h"
+#include "PreWallDrawing.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ TEST_F(VwKonsTest, UpperEdgeOfAFlatPlainWallByTopFlagAndUpperWall)
 {
     CVorwand other;
     plain(other);
-    ASSERT_EQ(other.draw(), 1);
+    ASSERT_EQ(drawPreWall(other), 1);
     const EdgeCase cases[] = {{1, false, 1960, 2000}, {0, true, 1960, 1960}, {0, false, 1947.5, 1947.5}};
     for (const EdgeCase& c : cases) {
         CVorwand wall;

@@ -10,6 +10,7 @@
 #include "VorwandCoupling.h"
 #include "vwkons_frame_checks.h"
 #include "vwkons_test_support.h"
+#include "PreWallDrawing.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ protected:
         EXPECT_TRUE(wall.computeOutline(true));
         wall.openings = spec.openings;
         if (spec.kind == 0) line(spec.start, spec.end);
-        EXPECT_EQ(wall.draw(), 1);
+        EXPECT_EQ(drawPreWall(wall), 1);
         return wall.entityId;
     }
     // The frame of a drawn wall as the driver builds it in memory; the faults found.

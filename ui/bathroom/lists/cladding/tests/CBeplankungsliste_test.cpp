@@ -9,6 +9,7 @@
 #include "CBeplankungsliste.h"
 #include "CMinPlattenVerschnitt.h"
 #include "TextCodec.h"
+#include "PreWallDrawing.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ protected:
         shape(wall, start, end, 200, height);
         for (int& flag : wall.roomHigh) flag = 0;
         wall.wallKind = kind;
-        for (const auto& o : openings) wall.addOpening(o[0], o[1], o[2], o[3], false);
-        EXPECT_EQ(wall.draw(), 1);
+        for (const auto& o : openings) wall.addOpening(o[0], o[1], o[2], o[3]);
+        EXPECT_EQ(drawPreWall(wall), 1);
         return wall.entityId;
     }
     // The pieces of one wall, collected into the list.
@@ -119,8 +120,8 @@ TEST_F(CladdingTest, PiecesAroundAnOpeningOfASlopedFrontCountTheirOwnArea)
     for (int& flag : wall.roomHigh) flag = 0;
     wall.height[1] = 2500;
     ASSERT_TRUE(wall.computeOutline(true));
-    wall.addOpening(1000, 500, 800, 1000, false);
-    ASSERT_EQ(wall.draw(), 1);
+    wall.addOpening(1000, 500, 800, 1000);
+    ASSERT_EQ(drawPreWall(wall), 1);
     CBeplankungsliste list;
     const std::vector<std::string> pieces = piecesOf(wall.entityId, list);
     auto named = [&](std::size_t i, const char* name) { return pieces[i].find(name) != std::string::npos; };

@@ -11,6 +11,7 @@
 
 #include "ModelSpaceRenderer.h"
 #include "tNetGeometry.h"
+#include "CornerPlacement.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST_F(WashplanTest, FormTwoWithAnAngleAndItsFrontSolvesAnEquilateralTriangle)
     unit.height = 1150;
     // No wall at the start point: the triangle is aligned by a second point.
     answer({L"500,-1000", L"1500,-1000"});
-    ASSERT_EQ(unit.placeInteractively(), 1);
+    ASSERT_EQ(placeCornerUnit(unit), 1);
     EXPECT_NEAR(unit.sideA, 1000, 1e-9);
     EXPECT_NEAR(unit.sideB, 1000, 1e-9);
     EXPECT_NEAR(unit.gamma, kPi / 3, 1e-9);
@@ -133,7 +134,7 @@ TEST_F(WashplanTest, SidesTypedIntoABrokenTriangleDrawNothing)
     unit.gamma = -4.0 / 180.0 * kPi;            // "auto"
     unit.height = 1150;
     answer({L"500,-1000", L"1500,-1000", L"500", L"500", L"2000"});
-    ASSERT_EQ(unit.placeInteractively(), 1);
+    ASSERT_EQ(placeCornerUnit(unit), 1);
     nvkMessageBoxes::clearRecords();
     EXPECT_EQ(unit.validate(), 0) << "500, 500 and 2000 make no triangle";
     ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
@@ -166,7 +167,7 @@ TEST_F(WashplanTest, FormOneTakesItsLegsFromTheRoomCorner)
         unit.sideC = c.c;
         unit.height = 1150;
         answer(c.answers);
-        EXPECT_EQ(unit.placeInteractively(), c.placed ? 1 : 0);
+        EXPECT_EQ(placeCornerUnit(unit), c.placed ? 1 : 0);
         EXPECT_TRUE(nvkMessageBoxes::records().empty());
         if (!c.placed) continue;
         EXPECT_TRUE(unit.origin.isEqualTo(AcGePoint3d(0, 0, 0))) << "the corner of the room";
@@ -199,7 +200,7 @@ TEST_F(WashplanTest, AUnitReadsBackAndARedrawKeepsItsPlace)
     unit->sideB = 900;
     unit->sideC = -4;
     answer({});
-    ASSERT_EQ(unit->placeInteractively(), 1);
+    ASSERT_EQ(placeCornerUnit(*unit), 1);
     ASSERT_EQ(unit->draw(), 1);
     EXPECT_EQ(unit->entityId, body) << "the same body, reshaped";
     tNetGeometry mesh;

@@ -7,6 +7,7 @@
 #include "AcDbBlockReference.h"
 #include "AcEditor.h"
 #include "HostInput.h"
+#include "PreWallDrawing.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ TEST_F(CutTest, APointAlongTheBaseCutsTheLengthAndTheSecondPieceKeepsTheEnd)
     const AcDbObjectId id = preWall({0, 0, 0}, {3000, 0, 0}, 200, 2000);
     {
         auto wall = open(id);
-        ASSERT_EQ(wall->addOpening(2000, 900, 500, 600, true), 1);
+        ASSERT_EQ(wall->addOpening(2000, 900, 500, 600), 1);
+        ASSERT_EQ(drawPreWall(*wall), 1);
     }
     const AcDbObjectId body = selectAllWallBodies().front();
     const AcDbObjectId before = fitting(body, {500, -100, 1000});
@@ -105,7 +107,7 @@ TEST_F(CutTest, CornerUnitsAndRoofFormsCannotBeCut)
     const AcDbObjectId unit = corner({5000, 5000, 0});
     CVorwand flatTop;
     shape(flatTop, {0, 0, 0}, {3000, 0, 0}, 200, 2000, 4);
-    ASSERT_EQ(flatTop.draw(), 1);
+    ASSERT_EQ(drawPreWall(flatTop), 1);
     for (AcDbObjectId id : {unit, flatTop.entityId}) {
         nvkMessageBoxes::clearRecords();
         HostInput::instance().push(handleTextOf(id));  // refused, then the prompt is cancelled
@@ -137,7 +139,7 @@ TEST_F(CutTest, AHeightCutOfARidgeFormShowsTheRidgeMessageAndChangesNothing)
     ridge.ridge1Position = 1500;
     ridge.height[2] = ridge.height[3] = 2400;
     ASSERT_TRUE(ridge.computeOutline(true));
-    ASSERT_EQ(ridge.draw(), 1);
+    ASSERT_EQ(drawPreWall(ridge), 1);
     const AcDbObjectId part = fitting(ridge.entityId, {500, -100, 1800});
     cut(ridge.entityId, {point(0, 0, 1200)});
     EXPECT_TRUE(messageContains(L"Firstpunkt"));

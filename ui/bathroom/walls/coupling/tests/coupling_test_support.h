@@ -10,6 +10,7 @@
 #include "VorwandCoupling.h"
 #include "WallKinds.h"
 #include "prewall_test_support.h"
+#include "PreWallDrawing.h"
 
 // The tips of the marker arrows drawn since the record was cleared (each arrow is seven vectors,
 // the first from its tip), with their colours.
@@ -58,7 +59,7 @@ protected:
         shape(wall, start, end, 200, h1);
         wall.height[1] = wall.height[2] = wall.height[3] = h2;
         EXPECT_TRUE(wall.computeOutline(true));
-        EXPECT_EQ(wall.draw(), 1);
+        EXPECT_EQ(drawPreWall(wall), 1);
         return wall.entityId;
     }
     static bool anyMessage()

@@ -1,5 +1,6 @@
-// How a pre-wall meets the walls around it, and how it is placed from the user's input.
+// How a pre-wall meets the walls around it.
 #include "prewall_test_support.h"
+#include "PreWallDrawing.h"
 
 #include <cmath>
 
@@ -41,6 +42,31 @@ TEST_F(PreWallTest, WhatRunsAlongTheBaseLine)
     }
 }
 
+TEST_F(PreWallTest, ALightWallAlongTheBaseLineAtEitherEnd)
+{
+    // The wall runs from x 2500 to x 500; each light line touches one of its ends only.
+    const struct {
+        const char* name;
+        AcGePoint3d from, to;
+        int backKind;
+    } cases[] = {
+        {"through the start", {2000, 0, 0}, {4000, 0, 0}, 2},
+        {"through the end", {-1000, 0, 0}, {1000, 0, 0}, 2},
+        // A light line from the end back under the wall counts as a massive one.
+        {"from the end under the wall", {500, 0, 0}, {2000, 0, 0}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshDrawing();
+        line(c.from, c.to, kLightLayer);
+        CVorwand wall;
+        shape(wall, {2500, 0, 0}, {500, 0, 0}, 200, 1200);
+        ASSERT_EQ(wall.updateJoins(), 1);
+        EXPECT_EQ(wall.wallKind, 0);
+        EXPECT_EQ(wall.backKind, c.backKind);
+    }
+}
+
 TEST_F(PreWallTest, AnEqualDepthInnerCornerMitresBothWalls)
 {
     roomCorner();
@@ -48,10 +74,10 @@ TEST_F(PreWallTest, AnEqualDepthInnerCornerMitresBothWalls)
     const AcDbObjectId first = preWall({2000, 0, 0}, {0, 0, 0}, 200, 1200);
     CVorwand second;
     shape(second, {0, 0, 0}, {0, 2000, 0}, 200, 1200);
-    ASSERT_EQ(second.updateJoins(), 1);
+    ASSERT_EQ(joinPreWall(second), 1);
     EXPECT_NEAR(second.startExtension, -200.0, 1e-6);
     EXPECT_EQ(second.startCouplingKind, kPreWallCoupling);
-    ASSERT_EQ(second.draw(), 1);
+    ASSERT_EQ(drawPreWall(second), 1);
     EXPECT_TRUE(first.isErased()) << "the neighbour was redrawn with its mitre";
     CVorwand probe;
     ASSERT_EQ(selectVorwandAt(probe, AcGePoint3d(1000, 100, 0), 0), 1);
@@ -79,10 +105,10 @@ TEST_F(PreWallTest, AnEqualDepthInnerCornerMitresWhicheverWallIsDrawnFirst)
     const AcDbObjectId first = preWall({0, 0, 0}, {0, 2000, 0}, 200, 1200);
     CVorwand second;
     shape(second, {2000, 0, 0}, {0, 0, 0}, 200, 1200);
-    ASSERT_EQ(second.updateJoins(), 1);
+    ASSERT_EQ(joinPreWall(second), 1);
     EXPECT_NEAR(second.endExtension, -200.0, 1e-6);
     EXPECT_EQ(second.endCouplingKind, kPreWallCoupling);
-    ASSERT_EQ(second.draw(), 1);
+    ASSERT_EQ(drawPreWall(second), 1);
     EXPECT_TRUE(first.isErased()) << "the neighbour was redrawn with its mitre";
     CVorwand probe;
     ASSERT_EQ(selectVorwandAt(probe, AcGePoint3d(100, 1000, 0), 0), 1);
@@ -107,10 +133,7 @@ TEST_F(PreWallTest, LinesAtTheEndsWithinTheirAngles)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_drawing.reset();
-        m_drawing = std::make_unique<TestDrawing>();
-        GetNorvakVarsPtr()->set(L"ZEICHNUNGSEINHEIT", 1.0, 0);
-        GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 20.0, 0);
+        freshDrawing();
         // The wall runs along +X from the origin; its depth points to -Y.
         const double a = c.degrees * kPi / 180;
         if (c.atStart)
@@ -136,12 +159,11 @@ TEST_F(PreWallTest, AnInnerCornerBelowThirtyDegreesIsRefused)
     line({0, 0, 0}, {std::sin(a) * 1000, -std::cos(a) * 1000, 0});
     CVorwand wall;
     shape(wall, {0, 0, 0}, {3000, 0, 0}, 200, 1200);
-    nvkMessageBoxes::clearRecords();
     const int result = wall.updateJoins();
     const double degrees = std::fabs(std::atan2(wall.startExtension, 200.0)) * 180 / kPi;
     if (result == 0) {
-        ASSERT_FALSE(nvkMessageBoxes::records().empty());
-        EXPECT_NE(nvkMessageBoxes::records().back().text.find(L"Winkelbereich >=30°"), std::wstring::npos);
+        // The refusal is said back for the command to show.
+        EXPECT_NE(wall.joinRefusal.find(L"Winkelbereich >=30°"), std::wstring::npos);
     } else {
         EXPECT_LE(degrees, 60.001);
     }
@@ -160,68 +182,6 @@ TEST_F(PreWallTest, ThinOnlyWhenFreeStanding)
     ASSERT_EQ(free.updateJoins(), 1);
     EXPECT_EQ(free.wallKind, 1);
     EXPECT_EQ(free.thinFreeStanding, 1) << "170 - 40 = 130 is below 145";
-}
-
-TEST_F(PreWallTest, PlacementFromQueuedInput)
-{
-    roomCorner();
-    {
-        SCOPED_TRACE("no wall line: the wall starts at the point");
-        CVorwand wall;
-        wall.length = 1500;
-        wall.depth = 200;
-        for (double& h : wall.height) h = 1200;
-        answer({L"1000,1000", L"1000,2000", L"1500,1500"});
-        ASSERT_TRUE(wall.placeInteractively(false));
-        EXPECT_TRUE(wall.startPoint.isEqualTo(AcGePoint3d(1000, 1000, 0)));
-        EXPECT_TRUE(wall.endPoint.isEqualTo(AcGePoint3d(1000, 2500, 0)));
-        EXPECT_FALSE(logged(L"Abstand aus der Ecke"));
-    }
-    {
-        SCOPED_TRACE("an empty distance starts at the corner; the wall is built away from the wall");
-        HostLog::instance().clear();
-        CVorwand wall;
-        wall.length = 1000;
-        wall.depth = 200;
-        for (double& h : wall.height) h = 1200;
-        answer({L"0,500", L""});
-        ASSERT_TRUE(wall.placeInteractively(false));
-        EXPECT_TRUE(wall.startPoint.isEqualTo(AcGePoint3d(0, 0, 0)));
-        EXPECT_TRUE(wall.endPoint.isEqualTo(AcGePoint3d(0, 1000, 0)));
-        EXPECT_TRUE(wall.axisX.isEqualTo(AcGeVector3d::kXAxis)) << "the depth points into the room";
-        EXPECT_FALSE(logged(L"Aufbau-Seite"));
-    }
-    {
-        SCOPED_TRACE("max without a connection asks for the end");
-        HostLog::instance().clear();
-        CVorwand wall;
-        wall.length = -2;
-        wall.depth = 200;
-        for (double& h : wall.height) h = 1200;
-        answer({L"5000,5000", L"5000,9000", L"5000,6500", L"5500,5500"});
-        ASSERT_TRUE(wall.placeInteractively(false));
-        EXPECT_TRUE(logged(L"Endpunkt der Wand"));
-        EXPECT_DOUBLE_EQ(wall.length, 1500);
-    }
-    {
-        SCOPED_TRACE("a cancel at the first prompt places nothing");
-        CVorwand wall;
-        wall.length = 1000;
-        answer({});
-        EXPECT_FALSE(wall.placeInteractively(false));
-    }
-    {
-        SCOPED_TRACE("a negative distance is refused and asked again");
-        HostLog::instance().clear();
-        CVorwand wall;
-        wall.length = 1000;
-        wall.depth = 200;
-        for (double& h : wall.height) h = 1200;
-        answer({L"0,500", L"-50", L"100"});
-        ASSERT_TRUE(wall.placeInteractively(false));
-        EXPECT_TRUE(logged(L"zwischen 0 und 1000000"));
-        EXPECT_TRUE(wall.startPoint.isEqualTo(AcGePoint3d(0, 100, 0)));
-    }
 }
 
 TEST_F(PreWallTest, AWindowByCommand)
@@ -265,15 +225,16 @@ TEST_F(PreWallTest, ANeighbourRedrawnForAMitreKeepsItsKindAndItsNiche)
         shape(first, AcGePoint3d(1000, 1000, 0) + at, AcGePoint3d(1000, 2800, 0) + at, 200, 1200);
         ASSERT_EQ(first.updateJoins(), 1);
         ASSERT_EQ(first.wallKind, c.wallKind);
-        ASSERT_EQ(first.draw(), 1);
-        ASSERT_EQ(first.addOpening(600, 300, 600, 600, true, 198, 0), 1);
+        ASSERT_EQ(drawPreWall(first), 1);
+        ASSERT_EQ(first.addOpening(600, 300, 600, 600, 198, 0), 1);
+        ASSERT_EQ(drawPreWall(first), 1);
         tNetGeometry alone;
         ASSERT_TRUE(getPNet(first.entityId, alone));
 
         CVorwand second;
         shape(second, AcGePoint3d(2500, 1000, 0) + at, AcGePoint3d(1000, 1000, 0) + at, 200, 1200);
-        ASSERT_EQ(second.updateJoins(), 1);
-        ASSERT_EQ(second.draw(), 1);
+        ASSERT_EQ(joinPreWall(second), 1);
+        ASSERT_EQ(drawPreWall(second), 1);
         ASSERT_TRUE(first.entityId.isErased()) << "the first wall was redrawn with the mitre";
 
         CVorwand redrawn;

@@ -6,6 +6,7 @@
 
 #include "AcDbPolyFaceMesh.h"
 #include "RESBUFCLASS.h"
+#include "PreWallDrawing.h"
 
 namespace {
 
@@ -15,6 +16,12 @@ std::wstring lastMessage()
 {
     const auto records = nvkMessageBoxes::records();
     return records.empty() ? std::wstring() : records.back().text;
+}
+
+// The last message the wall's rules said back for the command to show.
+std::wstring lastRuleMessage(const CVorwand& wall)
+{
+    return wall.ruleMessages.empty() ? std::wstring() : wall.ruleMessages.back();
 }
 
 std::string narrow(const std::wstring& text)
@@ -170,7 +177,9 @@ TEST_F(PreWallTest, LengthLimitsCountTheFreeEnds)
         wall.roomHigh[1] = c.high;
         wall.startCouplingKind = wall.endCouplingKind = c.coupled ? kPreWallCoupling : kFreeEnd;
         EXPECT_EQ(wall.checkLengthRules(), c.passes);
-        if (c.message) EXPECT_NE(lastMessage().find(c.message), std::wstring::npos) << narrow(lastMessage());
+        if (c.message) {
+            EXPECT_NE(lastRuleMessage(wall).find(c.message), std::wstring::npos) << narrow(lastRuleMessage(wall));
+        }
     }
 }
 
@@ -202,8 +211,43 @@ TEST_F(PreWallTest, DepthLimitsByKindAndPreAssembly)
     CVorwand thin;
     shape(thin, {0, 0, 0}, {2000, 0, 0}, 99, 1200);
     thin.validate();
-    EXPECT_NE(lastMessage().find(L"Installationswände (inkl. Beplankung) von 100 mm"), std::wstring::npos)
-        << narrow(lastMessage());
+    EXPECT_NE(lastRuleMessage(thin).find(L"Installationswände (inkl. Beplankung) von 100 mm"), std::wstring::npos)
+        << narrow(lastRuleMessage(thin));
+}
+
+TEST_F(PreWallTest, EveryDepthStepRunsAndTheLastMessageIsShown)
+{
+    // VK = 20. A steep top is fitted even to a wall whose depth is refused, and the message of a
+    // later step replaces the one before.
+    const double kPi = 3.14159265358979323846;
+    const struct {
+        const char* name;
+        int preAssembly;
+        double T, degrees;
+        const wchar_t* message;
+        double flatWidth;
+    } cases[] = {
+        {"pre-assembled and below the least depth", 1, 99, 0, L"Installationswände (inkl. Beplankung) von 100 mm", 0},
+        // 99 - 100 / tan 60 = 41.3: even the least rise leaves less than 130 mm flat.
+        {"too thin and steep", 0, 99, 60, L"bei 60° Neigung mindestens 188 mm", 41},
+        {"pre-assembled, too thin and steep", 1, 99, 60, L"bei 60° Neigung mindestens 188 mm", 41},
+        {"deep enough and steep", 0, 300, 60, nullptr, 242},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setHmVersion(0);
+        resetHmVersion5Cache();
+        CVorwand wall;
+        shape(wall, {0, 0, 0}, {2000, 0, 0}, c.T, 1200);
+        wall.wallKind = 0;
+        wall.preAssembly = c.preAssembly;
+        wall.inclination = c.degrees * kPi / 180;
+        EXPECT_EQ(wall.checkDepthRules(), c.message == nullptr);
+        if (c.message) {
+            EXPECT_NE(lastRuleMessage(wall).find(c.message), std::wstring::npos) << narrow(lastRuleMessage(wall));
+        }
+        EXPECT_DOUBLE_EQ(wall.flatWidth, c.flatWidth);
+    }
 }
 
 TEST_F(PreWallTest, OpeningsThatDoNotFitAreRemoved)
@@ -263,7 +307,7 @@ TEST_F(PreWallTest, AnOpeningLargerThanTheWallIsRefusedWithAMessageNamingIt)
     CVorwand wall;
     shape(wall, {0, 0, 0}, {1800, 0, 0}, 200, 2000);
     nvkMessageBoxes::clearRecords();
-    EXPECT_EQ(wall.addOpening(0, 0, 5000, 9000, false), 0);
+    EXPECT_EQ(wall.addOpening(0, 0, 5000, 9000), 0);
     EXPECT_TRUE(wall.openings.empty());
     ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
     EXPECT_NE(lastMessage().find(L"Öffnung 5000 x 9000 mm passt nicht in die Wand"), std::wstring::npos)
@@ -291,10 +335,10 @@ TEST_F(PreWallTest, OpeningsAndRecessesComeBackFromTheBody)
     CVorwand wall;
     shape(wall, {500, 500, 0}, {500, 4000, 0}, 150, 2000);
     wall.wallKind = 1;
-    ASSERT_EQ(wall.addOpening(800, 600, 500, 700, false), 1);
+    ASSERT_EQ(wall.addOpening(800, 600, 500, 700), 1);
     // A recess as deep as the wall keeps 2 mm of it.
-    ASSERT_EQ(wall.addOpening(2000, 600, 500, 700, false, 150, 1), 1);
-    ASSERT_EQ(wall.draw(), 1);
+    ASSERT_EQ(wall.addOpening(2000, 600, 500, 700, 150, 1), 1);
+    ASSERT_EQ(drawPreWall(wall), 1);
     CInstwand* loaded = openInstwand(wall.entityId, true, 0);
     ASSERT_NE(loaded, nullptr);
     CVorwand* back = asVorwand(loaded);
@@ -319,11 +363,11 @@ TEST_F(PreWallTest, ANicheIsNeverDeeperThanItsWall)
     CVorwand wall;
     shape(wall, {0, 0, 0}, {3000, 0, 0}, 200, 2000);
     wall.wallKind = 1;
-    ASSERT_EQ(wall.addOpening(1000, 300, 600, 600, false, 198, 0), 1);
-    ASSERT_EQ(wall.draw(), 1);
+    ASSERT_EQ(wall.addOpening(1000, 300, 600, 600, 198, 0), 1);
+    ASSERT_EQ(drawPreWall(wall), 1);
     wall.depth = 150;
     ASSERT_TRUE(wall.computeOutline(true));
-    ASSERT_EQ(wall.draw(), 1);
+    ASSERT_EQ(drawPreWall(wall), 1);
     auto reloaded = [&] {
         std::unique_ptr<CInstwand> loaded(openInstwand(wall.entityId, true, 0));
         CVorwand* back = asVorwand(loaded);
@@ -353,8 +397,8 @@ TEST_F(PreWallTest, VertexNumbersOutsideTheBodyGiveNoOpening)
         SCOPED_TRACE(bad);
         CVorwand wall;
         shape(wall, {0, 0, 0}, {3000, 0, 0}, 200, 2000);
-        wall.addOpening(1000, 600, 500, 700, false);
-        ASSERT_EQ(wall.draw(), 1);
+        wall.addOpening(1000, 600, 500, 700);
+        ASSERT_EQ(drawPreWall(wall), 1);
         RESBUFCLASS data;
         data.AddString(1001, L"NORVAK_Iwand");
         data.AddString(1000, L"KORLA_FRAMBOX");
@@ -392,7 +436,7 @@ TEST_F(PreWallTest, RedrawingKeepsFittingsLinked)
     const AcDbObjectId elsewhere = fitting(body, {1800, 100, 500}, L"A", L"MOEBEL");
     CInstwand* wall = openInstwand(body, true, 0);
     ASSERT_NE(wall, nullptr);
-    ASSERT_EQ(wall->draw(), 1);
+    ASSERT_EQ(drawPreWall(*asVorwand(wall)), 1);
     EXPECT_EQ(linkHandleOf(elsewhere), handleTextOf(body));
     EXPECT_NE(wall->entityId, body);
     EXPECT_TRUE(body.isErased());
@@ -408,7 +452,7 @@ TEST_F(PreWallTest, FittingsFollowTheDepthByTheirHalf)
     // The wall runs along -X, so its depth points to +Y; depth now 300 after a change of +100.
     CVorwand wall;
     shape(wall, {3000, 0, 0}, {0, 0, 0}, 300, 1200);
-    ASSERT_EQ(wall.draw(), 1);
+    ASSERT_EQ(drawPreWall(wall), 1);
     const AcDbObjectId front = fitting(wall.entityId, {1500, 150, 500});
     const AcDbObjectId middle = fitting(wall.entityId, {1000, 100, 500});
     EXPECT_EQ(wall.moveFittingsByDepth(100, true), 1);
@@ -480,7 +524,7 @@ TEST_F(PreWallTest, OpeningsFromTheDoorsAndWindowsBehind)
     makePNet(windowBody(1000, 0, 900, 800, 1000), L"FRAHMEN");
     CVorwand wall;
     shape(wall, {3000, 0, 0}, {0, 0, 0}, 200, 2200);
-    for (int drawing = 0; drawing < 3; ++drawing) ASSERT_EQ(wall.draw(), 1);
+    for (int drawing = 0; drawing < 3; ++drawing) ASSERT_EQ(drawPreWall(wall), 1);
     ASSERT_EQ(wall.openings.size(), 1u) << "a derived opening equal to one held is not appended again";
     EXPECT_NEAR(wall.openings[0].position, 1200, 1e-6);
     EXPECT_NEAR(wall.openings[0].sill, 900, 1e-6);

@@ -4,12 +4,24 @@
 
 #include "CVorwand.h"
 #include "washplan_test_support.h"
+#include "PreWallDrawing.h"
 
 class PreWallTest : public WashplanTest {
 protected:
     void SetUp() override
     {
         WashplanTest::SetUp();
+        setUnits();
+    }
+    // A new empty drawing for the next case of a table.
+    void freshDrawing()
+    {
+        m_drawing.reset();
+        m_drawing = std::make_unique<TestDrawing>();
+        setUnits();
+    }
+    static void setUnits()
+    {
         NORVAKVARS* vars = GetNorvakVarsPtr();
         vars->set(L"ZEICHNUNGSEINHEIT", 1.0, 0);
         vars->set(L"IW_VERKLEIDUNGSDICKE", 20.0, 0);
@@ -32,7 +44,7 @@ protected:
     {
         CVorwand wall;
         shape(wall, start, end, depth, height);
-        EXPECT_EQ(wall.draw(), 1);
+        EXPECT_EQ(drawPreWall(wall), 1);
         return wall.entityId;
     }
 };

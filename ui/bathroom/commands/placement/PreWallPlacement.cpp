@@ -1,4 +1,6 @@
 // Placing a pre-wall: the user's points and the values its dimensions leave to be asked.
+#include "PreWallPlacement.h"
+
 #include <cmath>
 
 #include "AcEdInput.h"
@@ -312,36 +314,36 @@ bool orientBuildUp(CVorwand& wall, Placement& p, bool asPartition, const AcGePla
 
 }  // namespace
 
-bool CVorwand::placeInteractively(bool asPartition)
+bool placePreWall(CVorwand& wall, bool asPartition)
 {
     const AcGePlane ucsPlane = UcsToEbene();
-    if (wallNumber < 1) assignNextNumber();
+    if (wall.wallNumber < 1) wall.assignNextNumber();
     SysVarKeeper osmode(L"OSMODE"), snapAngle(L"SNAPANG"), snapBase(L"SNAPBASE"), orthoMode(L"ORTHOMODE");
     setShortVar(L"ORTHOMODE", 1);
     Placement p(osmode, orthoMode);
-    if (!entityId.isNull()) p.excluded.push_back(entityId);
-    p.direction = endUnset() || startUnset() ? AcGeVector3d::kXAxis : (endPoint - startPoint).normal();
-    const bool newWall = startUnset() && endUnset();
+    if (!wall.entityId.isNull()) p.excluded.push_back(wall.entityId);
+    p.direction = wall.endUnset() || wall.startUnset() ? AcGeVector3d::kXAxis : (wall.endPoint - wall.startPoint).normal();
+    const bool newWall = wall.startUnset() && wall.endUnset();
     if (newWall) {
         // The fastening layers stay visible while the new wall's ends are picked.
         CBefestLayerGuard guard;
-        if (!pickStart(*this, p) || !placeEnd(*this, p, asPartition)) return false;
-    } else if (!replaceEnds(*this, p)) {
+        if (!pickStart(wall, p) || !placeEnd(wall, p, asPartition)) return false;
+    } else if (!replaceEnds(wall, p)) {
         return false;
     }
-    placed = !newWall;
-    if (startPoint.distanceTo(endPoint) <= kTol) {
+    wall.placed = !newWall;
+    if (wall.startPoint.distanceTo(wall.endPoint) <= kTol) {
         acutPrintError(L"%ls\n", washplanText(L"\nAnfangs- und Endpunkt der Wand fallen zusammen.").c_str());
         return false;
     }
-    p.direction = (endPoint - startPoint).normal();
+    p.direction = (wall.endPoint - wall.startPoint).normal();
     setSnapAngle(p.direction);
-    if (!askOpenDimensions(*this)) return false;
-    if (newWall && !orientBuildUp(*this, p, asPartition, ucsPlane)) return false;
-    axisZ = AcGeVector3d::kZAxis;
-    axisY = p.direction;
-    axisX = p.direction.crossProduct(axisZ).normal();
-    if (!computeOutline(true)) return false;
-    clearCouplings();
+    if (!askOpenDimensions(wall)) return false;
+    if (newWall && !orientBuildUp(wall, p, asPartition, ucsPlane)) return false;
+    wall.axisZ = AcGeVector3d::kZAxis;
+    wall.axisY = p.direction;
+    wall.axisX = p.direction.crossProduct(wall.axisZ).normal();
+    if (!wall.computeOutline(true)) return false;
+    wall.clearCouplings();
     return true;
 }

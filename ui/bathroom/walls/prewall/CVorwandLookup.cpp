@@ -1,0 +1,113 @@
+// Finding pre-walls in the drawing (at an edge, at a point), a layer's colour and the fastening
+// layer guard.
+#include <algorithm>
+#include <cmath>
+
+#include "AcCmColor.h"
+#include "AcDbBlockReference.h"
+#include "AcDbDatabase.h"
+#include "AcDbSymbolTables.h"
+#include "GeometryConstants.h"
+#include "HostLog.h"
+#include "AcDbLayerTableRecord.h"
+#include "AcDbPolyFaceMesh.h"
+#include "AcEdInput.h"
+#include "AcEdSelectionSet.h"
+#include "AcGeContext.h"
+#include "AcEditor.h"
+#include "SystemVariables.h"
+#include "Archkit.h"
+#include "CDialog.h"
+#include "CVorwand.h"
+#include "PlanGeometry.h"
+#include "WallSysVars.h"
+#include "FrameworkHelpers.h"
+#include "NORVAKVARS.h"
+#include "WashplanModule.h"
+#include "WashplanSettings.h"
+#include "istRechts.h"
+#include "nvkLayerUtil.h"
+#include "nvkLine3d.h"
+#include "nvkSetUcs.h"
+
+namespace {
+
+void wallBodyFilter(RESBUFCLASS& filter)
+{
+    filter.AddString(0, L"POLYLINE");
+    filter.AddString(-4, L"<OR");
+    filter.AddString(8, FrameworkHelpers::ComposeLayerMaskFor(L"A", L"VWÄNDE").c_str());
+    filter.AddString(8, L"INSTWAND");
+    filter.AddString(-4, L"OR>");
+}
+
+}  // namespace
+
+int findWallByEdge(CVorwand& wall, const nvkLine3d& line, int edge, int loadFlag)
+{
+    static const int kEdges[4][2] = {{1, 2}, {3, 4}, {2, 4}, {1, 3}};
+    if (edge < 0 || edge > 3) return 0;
+    const double tolerance = std::max(AcGeContext::gTol.equalPoint(), 1e-6);
+    for (const AcDbObjectId& id : selectAllWallBodies()) {
+        tNetGeometry geometry;
+        if (!getPNet(id, geometry) || geometry.vertexCount < 4) continue;
+        const AcGePoint3d& a = geometry.vertices[static_cast<std::size_t>(kEdges[edge][0])];
+        const AcGePoint3d& b = geometry.vertices[static_cast<std::size_t>(kEdges[edge][1])];
+        const bool forward = samePlanPoint(a, line.startPoint(), tolerance) && samePlanPoint(b, line.endPoint(), tolerance);
+        const bool backward = samePlanPoint(b, line.startPoint(), tolerance) && samePlanPoint(a, line.endPoint(), tolerance);
+        if (!forward && !backward) continue;
+        wall.entityId = id;
+        return wall.load(loadFlag);
+    }
+    return 0;
+}
+
+int selectVorwandAt(CVorwand& wall, const AcGePoint3d& ucsPoint, int loadFlag)
+{
+    const double u = GetNorvakVarsPtr()->getDouble(L"ZEICHNUNGSEINHEIT", 1.0);
+    RESBUFCLASS filter;
+    wallBodyFilter(filter);
+    ads_point first = {ucsPoint.x + u, ucsPoint.y + u, u};
+    ads_point second = {ucsPoint.x - u, ucsPoint.y - u, -u};
+    ads_name set;
+    if (acedSSGet(L"_C", first, second, filter.chain(), set) != RTNORM) return 0;
+    std::vector<AcDbObjectId> ids;
+    arxSelectionSetIds(set, ids);
+    acedSSFree(set);
+    if (ids.empty()) return 0;
+    const AcDbObjectId body = getInstwandIdOfPart(ids.front());
+    if (body.isNull()) return 0;
+    wall.entityId = body;
+    return wall.load(loadFlag);
+}
+
+AcCmColor getLayerColor(const std::wstring& layerName)
+{
+    AcCmColor colour;
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbLayerTable* layers = nullptr;
+    if (!db || db->getLayerTable(layers, AcDb::kForRead) != Acad::eOk) return colour;
+    AcDbObjectId id;
+    const bool found = layers->getAt(layerName.c_str(), id) == Acad::eOk;
+    layers->close();
+    if (!found) return colour;
+    AcDbLayerTableRecord* record = nullptr;
+    if (acdbOpenObject(record, id, AcDb::kForRead) != Acad::eOk) return colour;
+    colour = record->color();
+    record->close();
+    return colour;
+}
+
+CBefestLayerGuard::CBefestLayerGuard()
+{
+    const std::wstring mask = FrameworkHelpers::ComposeLayerMaskFor(L"S", L"BEFEST");
+    if (nvkLayerUtil::isLayerVisible(mask.c_str())) return;
+    nvkLayerUtil::ensureLayerVisibility(mask.c_str(), true);
+    m_switched = true;
+}
+
+CBefestLayerGuard::~CBefestLayerGuard()
+{
+    if (m_switched)
+        nvkLayerUtil::ensureLayerVisibility(FrameworkHelpers::ComposeLayerMaskFor(L"S", L"BEFEST").c_str(), false);
+}
