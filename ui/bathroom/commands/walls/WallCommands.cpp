@@ -50,6 +50,20 @@ void reportCornerWeight(CEcke& unit, int mode)
     buildAndPrintWeight(unit, construction);
 }
 
+// Each message of the wall's last rule check as a warning, in order.
+void showRuleMessages(const CInstwand& wall)
+{
+    for (const std::wstring& message : wall.ruleMessages) AfxMessageBox(message.c_str(), MB_ICONWARNING);
+}
+
+// The corner unit's limits, a refusal shown; false then.
+bool validateCorner(CEcke& unit)
+{
+    const bool valid = unit.validate() != 0;
+    showRuleMessages(unit);
+    return valid;
+}
+
 AcDbObjectId drawCorner(WallForm& form, AcDbObjectId id)
 {
     CEcke unit;
@@ -61,7 +75,7 @@ AcDbObjectId drawCorner(WallForm& form, AcDbObjectId id)
     }
     cornerFromForm(unit, form);
     // A refused value, a cancelled prompt or a refused join leaves the drawing unchanged.
-    if (!unit.validate() || !placeCornerUnit(unit) || !unit.updateJoins() || !unit.validate()) return id;
+    if (!validateCorner(unit) || !placeCornerUnit(unit) || !unit.updateJoins() || !validateCorner(unit)) return id;
     if (!unit.draw()) return id;
     if (isNew) unit.makeLinkData();
     reportCornerWeight(unit, washplanAutoKomplett());
@@ -118,7 +132,7 @@ bool validateWall(CVorwand& wall)
 {
     wall.oversizeAccepted = false;
     bool valid = wall.validate() != 0;
-    for (const std::wstring& message : wall.ruleMessages) AfxMessageBox(message.c_str(), MB_ICONWARNING);
+    showRuleMessages(wall);
     if (!valid && !wall.ruleQuestion.empty() &&
         AfxMessageBox(wall.ruleQuestion.c_str(), MB_YESNO | MB_ICONWARNING) == IDYES) {
         wall.oversizeAccepted = true;

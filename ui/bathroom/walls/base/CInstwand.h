@@ -30,9 +30,11 @@ public:
     virtual double getDepth() const = 0;
     virtual double getHeight(const AcGePoint3d& point) const = 0;
     virtual bool canChangeHeight() const = 0;
+    // Refused by the wall's rules: 0 and the old height kept, the reason in ruleMessages.
     virtual int setHeight(double height) = 0;
     virtual AcDbObjectId createMontagePlan() = 0;
     virtual int load(int withJoins) = 0;
+    // Checks the wall against its rules; 0 refused. The messages go to ruleMessages.
     virtual int validate() = 0;
     virtual int updateJoins() = 0;
 
@@ -69,6 +71,9 @@ public:
     int noCouplingCheck = 0;
     int wallNumber = -1;
     std::wstring wallName;
+    // What the last rule checks have to tell the planner (translated), in order, each to be shown
+    // as a warning by the command; validate starts them anew. The wall shows none of them.
+    std::vector<std::wstring> ruleMessages;
 
     // The link data of the body (1001 "NORVAK_IwEinricht", 1005 its handle) into xdata.
     void makeLinkData();

@@ -221,16 +221,17 @@ bool CEcke::hasStoreyHeight() const
 
 int CEcke::validate()
 {
+    ruleMessages.clear();
     // Special words of the height field and sides typed into a broken triangle must not reach
     // the body: a negative height or any value that is no number refuses the unit.
     if (!std::isfinite(sideA) || !std::isfinite(sideB) || !std::isfinite(sideC) || !std::isfinite(gamma) ||
         !std::isfinite(height)) {
-        AfxMessageBox(washplanText(L"Aus den Maßen ergibt sich kein gültiges Dreieck.").c_str(), MB_ICONWARNING);
+        ruleMessages.push_back(washplanText(L"Aus den Maßen ergibt sich kein gültiges Dreieck."));
         return 0;
     }
     if (height < -kTol) {
-        AfxMessageBox(format(washplanText(L"Die Höhe des Dreiecks muss mindestens %.0f mm betragen."), kMinHeight).c_str(),
-                      MB_ICONWARNING);
+        ruleMessages.push_back(
+            format(washplanText(L"Die Höhe des Dreiecks muss mindestens %.0f mm betragen."), kMinHeight));
         return 0;
     }
     if (sideA < 0.0 || sideB < 0.0 || sideC < 0.0) return 1;  // still open: checked after placement
@@ -251,7 +252,7 @@ int CEcke::validate()
     if (longest > kMaxSide + kTol)
         message = format(washplanText(L"Keine der Seiten des Dreiecks darf größer als %.0f mm sein."), kMaxSide);
     if (!message.empty()) {
-        AfxMessageBox(message.c_str(), MB_ICONWARNING);
+        ruleMessages.push_back(message);
         return 0;
     }
     double alpha = 0.0, beta = 0.0, apex = 0.0;
@@ -267,7 +268,7 @@ int CEcke::validate()
         if (height > kMaxHeight + kTol) message = washplanText(L"Die maximale Höhe des Dreiecks von 5080 mm ist überschritten.");
     }
     if (!message.empty()) {
-        AfxMessageBox(message.c_str(), MB_ICONWARNING);
+        ruleMessages.push_back(message);
         return 0;
     }
     return 1;

@@ -68,16 +68,13 @@ public:
     bool computeOutline(bool fromDimensions);
     int vertexCountOfForm() const { return CVorwandBody::outlineVertexCount(formCode); }
 
-    // --- Rules (each says its message in ruleMessages for the caller to show) ---
+    // --- Rules (each says its message in CInstwand::ruleMessages for the caller to show) ---
     bool checkRidgeRules();
     bool checkLengthRules();
     bool checkHeightRules();
     bool checkDepthRules();
     bool checkPreAssemblySize();
     bool checkDepthRule(bool endTest, bool coupled) const;
-    // What the last rule checks have to tell the planner (translated), in order, each to be shown
-    // as a warning; validate starts them anew.
-    std::vector<std::wstring> ruleMessages;
     // The pre-assembly size check's question (the wall exceeds the pre-assembly size: go on?) for
     // the caller to ask; the check refuses the wall until oversizeAccepted is set by a Yes.
     std::wstring ruleQuestion;

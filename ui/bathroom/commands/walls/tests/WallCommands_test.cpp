@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "CIwKonstruktion.h"
+#include "WallForm.h"
 #include "FrameConstruction.h"
 #include "WallCommands.h"
 #include "WashplanSettings.h"
@@ -140,4 +141,34 @@ TEST_F(WallCommandsTest, NeighboursAreRebuiltByBodyIdWhileEachRebuildDetectsAgai
     std::sort(rebuilt.begin(), rebuilt.end());
     EXPECT_EQ(rebuilt, expected) << "each neighbour once, whatever the detections in between did";
     EXPECT_EQ(g_alive, 0);
+}
+
+TEST_F(WallCommandsTest, ACornerUnitRefusedByItsLimitsIsShownOneWarningAndDrawsNothing)
+{
+    const struct {
+        const char* name;
+        double a, b, c, height;
+        const wchar_t* message;
+    } cases[] = {
+        {"a side too short", 499, 1000, 1000, 1150, L"Keine der Seiten des Dreiecks darf kleiner als 500 mm sein."},
+        {"too high", 1000, 1000, 1000, 5081, L"Die maximale Höhe des Dreiecks von 5080 mm ist überschritten."},
+        {"a negative height", 1000, 1000, 1000, -10, L"Die Höhe des Dreiecks muss mindestens 200 mm betragen."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkMessageBoxes::clearRecords();
+        WallForm form;
+        form.tab = WallForm::kTabEcke2;
+        form.fields[WallForm::kSideA] = c.a;
+        form.fields[WallForm::kSideB] = c.b;
+        form.fields[WallForm::kSideC] = c.c;
+        form.fields[WallForm::kHeight1] = c.height;
+        form.fields[WallForm::kGamma] = 60;
+        answer({});
+        EXPECT_TRUE(drawWallFromForm(form, AcDbObjectId::kNull).isNull());
+        const auto records = nvkMessageBoxes::records();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].text, c.message);
+        EXPECT_EQ(records[0].icon, L"warning");
+    }
 }

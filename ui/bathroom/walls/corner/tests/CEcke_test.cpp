@@ -41,7 +41,7 @@ TEST_F(WashplanTest, TheLimitsOfACornerUnit)
         const char* name;
         double a, b, c, height;
         bool accepted;
-        const wchar_t* message;  // part of the one message shown; null: none
+        const wchar_t* message;  // part of the one message said back; null: none
     } cases[] = {
         {"sides of 500", 500, 500, 500, 1000, true, nullptr},
         {"sides of 2500", 2500, 2500, 2500, 1000, true, nullptr},
@@ -64,19 +64,20 @@ TEST_F(WashplanTest, TheLimitsOfACornerUnit)
         SCOPED_TRACE(c.name);
         nvkMessageBoxes::clearRecords();
         CEcke unit;
+        unit.ruleMessages = {L"left from an earlier check"};
         unit.sideA = c.a;
         unit.sideB = c.b;
         unit.sideC = c.c;
         unit.height = c.height;
         unit.gamma = (c.a > 0 && c.b > 0 && c.c > 0) ? std::acos((c.a * c.a + c.b * c.b - c.c * c.c) / (2 * c.a * c.b)) : 0.0;
         EXPECT_EQ(unit.validate() == 1, c.accepted);
-        const auto records = nvkMessageBoxes::records();
+        EXPECT_TRUE(nvkMessageBoxes::records().empty()) << "the unit shows nothing itself";
         if (!c.message) {
-            EXPECT_TRUE(records.empty());
+            EXPECT_TRUE(unit.ruleMessages.empty());
             continue;
         }
-        ASSERT_EQ(records.size(), 1u) << "one message per validation";
-        EXPECT_NE(records[0].text.find(c.message), std::wstring::npos) << narrow(records[0].text);
+        ASSERT_EQ(unit.ruleMessages.size(), 1u) << "one message per validation";
+        EXPECT_NE(unit.ruleMessages[0].find(c.message), std::wstring::npos) << narrow(unit.ruleMessages[0]);
     }
 }
 
@@ -135,9 +136,8 @@ TEST_F(WashplanTest, SidesTypedIntoABrokenTriangleDrawNothing)
     unit.height = 1150;
     answer({L"500,-1000", L"1500,-1000", L"500", L"500", L"2000"});
     ASSERT_EQ(placeCornerUnit(unit), 1);
-    nvkMessageBoxes::clearRecords();
     EXPECT_EQ(unit.validate(), 0) << "500, 500 and 2000 make no triangle";
-    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+    ASSERT_EQ(unit.ruleMessages.size(), 1u);
     EXPECT_TRUE(unit.entityId.isNull());
 }
 
@@ -213,8 +213,12 @@ TEST_F(WashplanTest, AUnitReadsBackAndARedrawKeepsItsPlace)
     // Changing the height: a height the rules refuse keeps the old one.
     CInstwand* again = openInstwand(body, true, 0);
     ASSERT_NE(again, nullptr);
+    nvkMessageBoxes::clearRecords();
     EXPECT_EQ(again->setHeight(150), 0);
     EXPECT_NEAR(again->getHeight({}), 1150, 1e-9);
+    ASSERT_EQ(again->ruleMessages.size(), 1u);
+    EXPECT_NE(again->ruleMessages[0].find(L"mindestens 200 mm"), std::wstring::npos);
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
     EXPECT_EQ(again->setHeight(2000), 1);
     EXPECT_NEAR(again->getHeight({}), 2000, 1e-9);
     delete again;
