@@ -290,7 +290,9 @@ void nvkArmaturAuswahlDlg::showPicture()
     // The 3D preview draws a network component made for the product; a product without a
     // drawing of its own shows its picture instead.
     bool previewShown = false;
-    if (previewMode == 1 && acdbHostApplicationServices()->workingDatabase() && m_preview.m_hWnd) {
+    // Without a working drawing there is nothing to build the preview in: the picture stands in.
+    const bool previewTried = previewMode == 1 && acdbHostApplicationServices()->workingDatabase() && m_preview.m_hWnd;
+    if (previewTried) {
         m_preview.clearDrawables();
         previewShown = nvkPreviewCatalogueProduct(current->catalogue, current->product, m_preview);
         if (previewShown) m_preview.zoomExtents(AcGeVector3d(-1.0, -1.0, 1.0));
@@ -300,7 +302,7 @@ void nvkArmaturAuswahlDlg::showPicture()
         m_picture.ShowWindow(SW_HIDE);
         return;
     }
-    m_picture.loadImage(previewMode == 1 ? blankPicture() : product->getBmpPathName());
+    m_picture.loadImage(previewTried ? blankPicture() : product->getBmpPathName());
     m_picture.ShowWindow(SW_SHOW);
     if (preview) preview->ShowWindow(SW_HIDE);
 }

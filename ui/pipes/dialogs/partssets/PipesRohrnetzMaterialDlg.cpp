@@ -376,7 +376,10 @@ void PipesRohrnetzMaterialDlg::OnOK()
     CString field;
     m_pressures.GetWindowText(field);
     std::wstring message;
-    if (!nvkParseWithinLimit(nvkLimit::kPressure, field.str(), pressure, &message)) {
+    // Without a pressure stage on offer (no rigid set) the field shows a placeholder: the
+    // walk below finds no stage, whatever the field holds.
+    const bool noStages = m_pressures.GetCount() == 0;
+    if (!noStages && !nvkParseWithinLimit(nvkLimit::kPressure, field.str(), pressure, &message)) {
         // The dialog stays open with the pressure kept.
         MessageBoxW(m_hWnd, message.c_str(), text(L"Betriebsdruck").c_str(), MB_OK | MB_ICONWARNING);
         m_pressures.SetWindowText(tubeplanDialogs::pressureListText(pressure));
@@ -422,7 +425,7 @@ DlgTemplate materialDialogTemplate()
         {-1, K::Label, 15, 125, 50, 8, L"Material"},
         {3072, K::DropDownList, 72, 123, 266, 120, L"", twoLines},
         {IDOK, K::DefPushButton, 242, 180, 50, 14, L"OK"},
-        {IDCANCEL, K::PushButton, 296, 180, 50, 14, L"Abbrechen"},
+        {IDCANCEL, K::PushButton, 296, 180, 50, 14, L"Cancel"},
     };
     return t;
 }

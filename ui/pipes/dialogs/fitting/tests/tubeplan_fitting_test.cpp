@@ -208,4 +208,27 @@ TEST_F(FittingTest, PreviewDrawsTheProductsComponentElseThePictureStays)
     nvkArmaturAuswahlDlg::previewMode = 0;
 }
 
+TEST_F(FittingTest, PreviewModeWithoutAWorkingDrawingShowsTheProductsPicture)
+{
+    nvkCatalogManager::getInstance()->setCatalogListFile(
+        (std::filesystem::path(basekit::norvakDataFolder()) / "catalogues" / "Kataloge.prd").wstring());
+    nvkArmaturAuswahlDlg::lastCatalog = L"ARM_NORD";
+    nvkArmaturAuswahlDlg::lastProduct = L"AK-PN16-DN80";
+    nvkArmaturAuswahlDlg::previewMode = 1;
+    AcDbDatabase* working = acdbHostApplicationServices()->workingDatabase();
+    acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    double pn = 16, dn = 80;
+    nvkArmaturAuswahlDlg dialog(nullptr, &pn, &dn);
+    const bool created = dialog.Create(30044);
+    acdbHostApplicationServices()->setWorkingDatabase(working);
+    nvkArmaturAuswahlDlg::previewMode = 0;
+    ASSERT_TRUE(created);
+    ASSERT_NE(dialog.current, nullptr);
+    nvkCatalogProduct* product = nvkDtCatalogManager::getDtInstance()->findProduct(L"ARM_NORD", L"AK-PN16-DN80");
+    ASSERT_NE(product, nullptr);
+    EXPECT_NE((dialog.m_picture.GetStyle() & WS_VISIBLE), 0u);
+    EXPECT_EQ(dialog.m_picture.imageFile(), product->getBmpPathName());
+    dialog.DestroyWindow();
+}
+
 }  // namespace

@@ -78,6 +78,21 @@ TEST_F(MaterialTest, OkRefusesWithoutMaterialAndAbovePressureOfEveryStage)
     EXPECT_EQ(vars()->getString(L"3DT_CURRENT_PARTS_SET", L"?", 2), L"");
 }
 
+TEST_F(MaterialTest, OnlyAFlexibleSetChosenLeavesNoPressureStageAndOkReportsThePressureTooHigh)
+{
+    // The rigid placeholder stays chosen: no pressure list, the field shows "- ungültig -".
+    nvkDialogs::queueAction(L"30045 select 3072 \"Schlauch Nord\"");
+    nvkDialogs::queueAction(L"30045 click IDOK");
+    nvkDialogs::queueAction(L"30045 click IDCANCEL");
+    PipesRohrnetzMaterialDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.flexibleSet, m_hoses);
+    const auto boxes = nvkMessageBoxes::records();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"Der eingegebene Wert für den Betriebsdruck ist zu hoch für das ausgewählte Material!");
+    EXPECT_EQ(boxes[0].caption, L"Betriebsdruck");
+}
+
 TEST_F(MaterialTest, APressureOutOfRangeIsRefusedWithAMessageAndThePressureKept)
 {
     for (const std::wstring& typed : {std::wstring(L"-5"), std::wstring(L"0"), std::wstring(L"abc"), std::wstring(L"nan"),
