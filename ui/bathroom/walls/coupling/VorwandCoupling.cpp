@@ -290,9 +290,9 @@ void rebuildWallList(CVorwand& wall, int mode)
             continue;
         if (!mayTouch(id, near)) continue;
         // Checking mode reads the neighbours' walls above and below, which the joins find.
-        // Linking needs their outlines and whether they stand free (a partition links otherwise),
-        // so there the kind their joins give is worked out without running them: they would
-        // redraw the walls around.
+        // Linking needs their outlines and whether they stand free (a partition links otherwise):
+        // the kind their joins give is worked out on a copy, so the opened wall keeps its stored
+        // extensions.
         CInstwand* opened = openInstwand(id, true, mode == 3 ? 1 : 0);
         if (!opened) continue;
         if (CVorwand* preWall = mode == 3 ? nullptr : asVorwand(opened)) preWall->wallKind = preWall->wallKindByJoins();
