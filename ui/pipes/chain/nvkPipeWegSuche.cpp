@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <cwchar>
 #include <map>
 
@@ -40,41 +41,76 @@ struct RowValues {
 
 bool saneDn(double dn) { return dn > 0.0 && dn < 1e300; }
 
-// The values of an open row: a transition row (length, socket depths, offset), else a flange
-// row (its length, socket depth 0 at the entry and its own at the exit), else a pipe row
-// (length 10, socket depths, a pipe). False for a row of another class.
-bool readRow(const nvkPartsDataDictRecord* record, int levels, RowValues& v)
+// The kinds of row the chain reads, each from its own class: a transition row (length, socket
+// depths, offset), else a flange row (its length, socket depth 0 at the entry and its own at
+// the exit), else a pipe row (length 10, socket depths, a pipe). Rows of other classes give
+// no item.
+enum class RowKind { Other, Transition, Flange, Pipe };
+
+// Which kind a row is follows from its class alone, and a table's rows are of one class:
+// the class tree is asked once per class met, not three times per row.
+class RowKinds {
+public:
+    RowKind of(const nvkPartsDataDictRecord* record)
+    {
+        const AcRxClass* rowClass = record->isA();
+        if (rowClass != m_class || !m_known) {
+            m_class = rowClass;
+            m_known = true;
+            if (nvkDbUebergangDataDictRecord::cast(record)) m_kind = RowKind::Transition;
+            else if (nvkDbFlanschDataDictRecord::cast(record)) m_kind = RowKind::Flange;
+            else if (nvkDbRohrDataDictRecord::cast(record)) m_kind = RowKind::Pipe;
+            else m_kind = RowKind::Other;
+        }
+        return m_kind;
+    }
+
+private:
+    const AcRxClass* m_class = nullptr;
+    bool m_known = false;
+    RowKind m_kind = RowKind::Other;
+};
+
+// The values of an open row of a known kind.
+void readRow(const nvkPartsDataDictRecord* record, RowKind kind, int levels, RowValues& v)
 {
     v.dn1 = record->getDimValue1();
     v.dn2 = levels >= 2 ? record->getDimValue2() : nvkPartsDataDict::kUnset;
-    if (const auto* row = nvkDbUebergangDataDictRecord::cast(record)) {
+    switch (kind) {
+    case RowKind::Transition: {
+        const auto* row = static_cast<const nvkDbUebergangDataDictRecord*>(record);
         if (!saneDn(v.dn2)) v.dn2 = saneDn(row->dn2) ? row->dn2 : v.dn1;
         v.length = row->laenge;
         v.socket1 = row->muffenTiefeA;
         v.socket2 = row->muffenTiefeE;
         v.offset = row->exzentrizitaet;
-        return true;
+        return;
     }
-    if (!saneDn(v.dn2)) v.dn2 = v.dn1;
-    if (const auto* row = nvkDbFlanschDataDictRecord::cast(record)) {
+    case RowKind::Flange: {
+        const auto* row = static_cast<const nvkDbFlanschDataDictRecord*>(record);
+        if (!saneDn(v.dn2)) v.dn2 = v.dn1;
         v.length = row->flanschWert;
         v.socket1 = 0.0;
         v.socket2 = row->muffenTiefe;
-        return true;
+        return;
     }
-    if (const auto* row = nvkDbRohrDataDictRecord::cast(record)) {
+    case RowKind::Pipe: {
+        const auto* row = static_cast<const nvkDbRohrDataDictRecord*>(record);
+        if (!saneDn(v.dn2)) v.dn2 = v.dn1;
         v.length = 10.0;
         v.socket1 = row->muffenTiefeA;
         v.socket2 = row->muffenTiefeE;
         v.isPipe = 1;
-        return true;
+        return;
     }
-    return false;
+    case RowKind::Other:
+        return;
+    }
 }
 
 bool sameKey(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::max(std::fabs(a), std::fabs(b))); }
 
-// The rows of one table, read before the items are made (so that the item list is allocated once).
+// One table's part of the rows read, with what its items take from the table.
 struct TableRows {
     const wchar_t* kind = L"";
     AcDbObjectId table;
@@ -82,17 +118,26 @@ struct TableRows {
     bool eccentric = false;
     int typeIn = -1, typeOut = -1;
     double minPn = 0.0, maxPn = 0.0;
-    std::vector<RowValues> rows;
+    std::size_t begin = 0, end = 0;  // its rows in Reading::rows
 };
 
-void readTable(std::vector<TableRows>& tables, const wchar_t* kind, AcDbObjectId tableId, bool isFlange, bool eccentric)
+// The rows of every table read, in one array, before the items are made (so that the item
+// list is allocated once).
+struct Reading {
+    std::vector<TableRows> tables;
+    std::vector<RowValues> rows;
+    RowKinds kinds;
+};
+
+void readTable(Reading& reading, const wchar_t* kind, AcDbObjectId tableId, bool isFlange, bool eccentric)
 {
     AcDbObjectPointer<nvkDbPipeBaseDataDict> table(tableId, AcDb::kForRead);
     if (table.openStatus() != Acad::eOk) return;
     // A hose table is no source of straight pieces.
     if (table->isSchlauchSystem()) return;
-    tables.emplace_back();
-    TableRows& t = tables.back();
+    std::vector<RowValues>& rows = reading.rows;
+    reading.tables.emplace_back();
+    TableRows& t = reading.tables.back();
     t.kind = kind;
     t.table = tableId;
     t.isFlange = isFlange;
@@ -102,69 +147,183 @@ void readTable(std::vector<TableRows>& tables, const wchar_t* kind, AcDbObjectId
     t.minPn = table->minPressure();
     // A table without a maximum serves every pressure.
     t.maxPn = table->maxPressure() > 0.0 ? table->maxPressure() : DBL_MAX;
+    t.begin = rows.size();
     // Every row is opened once. The rows are taken by first key in the order the keys first
     // occur, then by second key in row order; a key (pair) seen before gives no second item,
     // as a look-up by keys finds the first row only.
     const int levels = table->getLeveldataCount();
-    std::vector<RowValues> read;
-    read.reserve(static_cast<std::size_t>(table->numRecords()));
-    for (int i = 0; i < table->numRecords(); ++i) {
+    const int count = table->numRecords();
+    if (count > 0 && rows.capacity() - rows.size() < static_cast<std::size_t>(count))
+        rows.reserve(std::max(2 * rows.capacity(), rows.size() + static_cast<std::size_t>(count)));
+    for (int i = 0; i < count; ++i) {
         AcDbObjectPointer<nvkPartsDataDictRecord> record(table->recordIdAt(i), AcDb::kForRead);
         if (record.openStatus() != Acad::eOk) continue;
-        RowValues v;
+        const RowKind rowKind = reading.kinds.of(record.object());
+        if (rowKind == RowKind::Other) continue;
+        rows.emplace_back();
+        RowValues& v = rows.back();
         v.row = record->objectId();
-        if (readRow(record.object(), levels, v)) read.push_back(v);
+        readRow(record.object(), rowKind, levels, v);
     }
-    std::vector<RowValues>& rows = t.rows;
-    rows.reserve(read.size());
+    // The rows kept are moved to the front of the table's part, in their order.
+    const std::size_t first = t.begin, read = rows.size();
+    std::size_t kept = first;
+    auto keepNew = [&](const RowValues& v, std::size_t groupStart) {
+        for (std::size_t k = groupStart; k < kept; ++k) {
+            if (levels < 2 || sameKey(rows[k].dn2, v.dn2)) return;
+        }
+        if (&rows[kept] != &v) rows[kept] = v;
+        ++kept;
+    };
     // Catalogue tables keep their rows sorted by first key: then the rows of one first key
     // follow each other and the order of first occurrence is the row order.
     bool grouped = true;
-    for (std::size_t i = 1; i < read.size() && grouped; ++i) grouped = read[i - 1].dn1 <= read[i].dn1;
-    auto keepNew = [&](const RowValues& v, std::size_t groupStart) {
-        for (std::size_t k = groupStart; k < rows.size(); ++k) {
-            if (levels < 2 || sameKey(rows[k].dn2, v.dn2)) return;
-        }
-        rows.push_back(v);
-    };
+    for (std::size_t i = first + 1; i < read && grouped; ++i) grouped = rows[i - 1].dn1 <= rows[i].dn1;
     if (grouped) {
-        std::size_t groupStart = 0;
-        for (std::size_t i = 0; i < read.size(); ++i) {
-            if (i == 0 || !sameKey(read[i].dn1, read[i - 1].dn1)) groupStart = rows.size();
-            keepNew(read[i], groupStart);
+        // A row is only ever moved forward, onto a place already read.
+        std::size_t groupStart = first;
+        double previous = 0.0;
+        for (std::size_t i = first; i < read; ++i) {
+            const double dn1 = rows[i].dn1;
+            if (i == first || !sameKey(dn1, previous)) groupStart = kept;
+            previous = dn1;
+            keepNew(rows[i], groupStart);
         }
-        return;
-    }
-    std::vector<std::vector<std::size_t>> groups;
-    std::map<double, std::size_t> groupOf;
-    for (std::size_t i = 0; i < read.size(); ++i) {
-        auto found = groupOf.find(read[i].dn1);
-        if (found == groupOf.end()) {
-            found = groupOf.emplace(read[i].dn1, groups.size()).first;
-            groups.emplace_back();
+    } else {
+        const std::vector<RowValues> unsorted(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.end());
+        std::vector<std::vector<std::size_t>> groups;
+        std::map<double, std::size_t> groupOf;
+        for (std::size_t i = 0; i < unsorted.size(); ++i) {
+            auto found = groupOf.find(unsorted[i].dn1);
+            if (found == groupOf.end()) {
+                found = groupOf.emplace(unsorted[i].dn1, groups.size()).first;
+                groups.emplace_back();
+            }
+            groups[found->second].push_back(i);
         }
-        groups[found->second].push_back(i);
+        for (const std::vector<std::size_t>& group : groups) {
+            const std::size_t groupStart = kept;
+            for (std::size_t i : group) keepNew(unsorted[i], groupStart);
+        }
     }
-    for (const std::vector<std::size_t>& group : groups) {
-        const std::size_t first = rows.size();
-        for (std::size_t i : group) keepNew(read[i], first);
-    }
+    rows.resize(kept);
+    t.end = kept;
 }
 
-void makeItems(nvkPipeSetItemsList& list, const std::vector<TableRows>& tables)
+// Numbers for the distinct DN values met (equal as numbers: -0 and 0 are one), so that the
+// item lists can be put in DN order by counting rather than by comparing.
+class DnNumbers {
+public:
+    DnNumbers() { m_slots.assign(std::size_t(1) << (64 - m_shift), Slot{}); }
+    // The value's number; a value not met before gets the next one.
+    std::uint32_t of(double dn)
+    {
+        const std::uint64_t bits = keyBits(dn);
+        std::size_t at = slotOf(bits);
+        while (m_slots[at].number != kFree) {
+            if (m_slots[at].bits == bits) return m_slots[at].number;
+            at = (at + 1) & (m_slots.size() - 1);
+        }
+        const auto number = static_cast<std::uint32_t>(m_values.size());
+        m_slots[at] = Slot{bits, number};
+        m_values.push_back(dn);
+        if (2 * m_values.size() > m_slots.size()) grow();
+        return number;
+    }
+    const std::vector<double>& values() const { return m_values; }
+
+private:
+    static constexpr std::uint32_t kFree = 0xffffffffu;
+    struct Slot {
+        std::uint64_t bits = 0;
+        std::uint32_t number = kFree;
+    };
+    static std::uint64_t keyBits(double dn)
+    {
+        if (dn == 0.0) return 0;
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &dn, sizeof bits);
+        return bits;
+    }
+    std::size_t slotOf(std::uint64_t bits) const
+    {
+        // The top bits of the product: DN values are mostly whole numbers, whose low bits are all 0.
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> m_shift);
+    }
+    void grow()
+    {
+        std::vector<Slot> old(2 * m_slots.size());
+        old.swap(m_slots);
+        --m_shift;
+        for (const Slot& slot : old) {
+            if (slot.number == kFree) continue;
+            std::size_t at = slotOf(slot.bits);
+            while (m_slots[at].number != kFree) at = (at + 1) & (m_slots.size() - 1);
+            m_slots[at] = slot;
+        }
+    }
+    int m_shift = 64 - 8;  // 256 slots to begin with
+    std::vector<Slot> m_slots;
+    std::vector<double> m_values;
+};
+
+// The ranks of numbered values among themselves (all distinct), smallest first.
+template <typename T>
+std::vector<std::uint32_t> ranksOf(const std::vector<T>& values)
 {
-    std::size_t count = 0;
-    for (const TableRows& t : tables) count += 2 * t.rows.size();
-    list.items.reserve(count);
-    for (const TableRows& t : tables) {
-        for (const RowValues& v : t.rows) {
-            nvkPipeWegItem item;
+    std::vector<std::uint32_t> byValue(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) byValue[i] = static_cast<std::uint32_t>(i);
+    std::sort(byValue.begin(), byValue.end(), [&](std::uint32_t a, std::uint32_t b) { return values[a] < values[b]; });
+    std::vector<std::uint32_t> rank(values.size());
+    for (std::size_t r = 0; r < byValue.size(); ++r) rank[byValue[r]] = static_cast<std::uint32_t>(r);
+    return rank;
+}
+
+void makeItems(nvkPipeSetItemsList& list, const Reading& reading)
+{
+    list.items.reserve(2 * reading.rows.size());
+    // Per item the numbers of its entry DN, entry type and exit DN, turned into ranks below.
+    DnNumbers dns;
+    std::vector<int> types;
+    auto typeNumber = [&](int type) {
+        const auto at = std::find(types.begin(), types.end(), type);
+        if (at != types.end()) return static_cast<std::uint32_t>(at - types.begin());
+        types.push_back(type);
+        return static_cast<std::uint32_t>(types.size() - 1);
+    };
+    std::vector<std::uint32_t> dnIn, dnOut, typeIn;
+    dnIn.reserve(list.items.capacity());
+    dnOut.reserve(list.items.capacity());
+    typeIn.reserve(list.items.capacity());
+    bool numbered = true;  // no DN is not a number
+    // Rows of one table mostly share their first key with the row before.
+    double lastDn = 0.0;
+    std::uint32_t lastNumber = 0;
+    bool last = false;
+    auto dnNumber = [&](double dn) {
+        if (!last || dn != lastDn) {
+            lastNumber = dns.of(dn);
+            lastDn = dn;
+            last = true;
+        }
+        return lastNumber;
+    };
+    // One item made on the side and copied in: cheaper than clearing a new one in place.
+    nvkPipeWegItem item;
+    for (const TableRows& t : reading.tables) {
+        const std::uint32_t typeA = typeNumber(t.typeIn), typeE = typeNumber(t.typeOut);
+        item.table = t.table;
+        item.minPn = t.minPn;
+        item.maxPn = t.maxPn;
+        item.isFlange = t.isFlange;
+        item.eccentric = t.eccentric;
+        item.kind = t.kind;
+        for (std::size_t r = t.begin; r < t.end; ++r) {
+            const RowValues& v = reading.rows[r];
             item.row = v.row;
-            item.table = t.table;
+            item.reversed = 0;
             item.dnIn = v.dn1;
             item.dnOut = v.dn2;
-            item.minPn = t.minPn;
-            item.maxPn = t.maxPn;
             item.typeIn = t.typeIn;
             item.typeOut = t.typeOut;
             item.length = v.length;
@@ -172,11 +331,17 @@ void makeItems(nvkPipeSetItemsList& list, const std::vector<TableRows>& tables)
             item.socketOut = v.socket2;
             item.offset = v.offset;
             item.isPipe = v.isPipe;
-            item.isFlange = t.isFlange;
-            item.eccentric = t.eccentric;
-            item.kind = t.kind;
             item.index = static_cast<int>(list.items.size());
             list.items.push_back(item);
+            std::uint32_t dn1 = 0, dn2 = 0;
+            if (std::isnan(v.dn1) || std::isnan(v.dn2)) numbered = false;
+            if (numbered) {
+                dn1 = dnNumber(v.dn1);
+                dn2 = v.dn2 == v.dn1 ? dn1 : dns.of(v.dn2);
+            }
+            dnIn.push_back(dn1);
+            dnOut.push_back(dn2);
+            typeIn.push_back(typeA);
             if (v.dn1 == v.dn2 && t.typeIn == t.typeOut) continue;
             item.reversed = 1;
             std::swap(item.dnIn, item.dnOut);
@@ -184,8 +349,25 @@ void makeItems(nvkPipeSetItemsList& list, const std::vector<TableRows>& tables)
             std::swap(item.socketIn, item.socketOut);
             item.index = static_cast<int>(list.items.size());
             list.items.push_back(item);
+            dnIn.push_back(dn2);
+            dnOut.push_back(dn1);
+            typeIn.push_back(typeE);
         }
     }
+    // Entries are ordered by (DN, type): one count per pair of ranks. Without numbers, or
+    // with far more pairs than items, the list is ordered by comparing (applyFlangeOrder).
+    const std::size_t dnCount = dns.values().size(), typeCount = types.size();
+    if (!numbered || dnCount * typeCount > 8 * list.items.size() + 1024) return;
+    const std::vector<std::uint32_t> dnRank = ranksOf(dns.values());
+    const std::vector<std::uint32_t> typeRank = ranksOf(types);
+    list.entryRank.resize(list.items.size());
+    list.exitRank.resize(list.items.size());
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        list.entryRank[i] = dnRank[dnIn[i]] * static_cast<std::uint32_t>(typeCount) + typeRank[typeIn[i]];
+        list.exitRank[i] = dnRank[dnOut[i]];
+    }
+    list.entryRanks = static_cast<std::uint32_t>(dnCount * typeCount);
+    list.exitRanks = static_cast<std::uint32_t>(dnCount);
 }
 
 std::unique_ptr<nvkPipeSetItemsList> buildList(AcDbObjectId set1, AcDbObjectId set2, double pressure,
@@ -242,15 +424,15 @@ std::unique_ptr<nvkPipeSetItemsList> buildList(AcDbObjectId set1, AcDbObjectId s
     list->partsSet2 = set2;
     list->pressure = pressure;
     list->eccentricPreferred = eccentricPreferred;
-    std::vector<TableRows> tables;
+    Reading reading;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         if (g == 3) {
             for (const auto& reducer : reducerTables)
-                readTable(tables, eccentricPreferred ? L"ReduE" : L"ReduK", reducer.first, false, reducer.second);
+                readTable(reading, eccentricPreferred ? L"ReduE" : L"ReduK", reducer.first, false, reducer.second);
         }
-        for (AcDbObjectId table : groups[g].tables) readTable(tables, groups[g].kind, table, groups[g].isFlange, false);
+        for (AcDbObjectId table : groups[g].tables) readTable(reading, groups[g].kind, table, groups[g].isFlange, false);
     }
-    makeItems(*list, tables);
+    makeItems(*list, reading);
     return list;
 }
 
@@ -281,11 +463,34 @@ void nvkPipeSetItemsList::applyFlangeOrder(AcDbObjectId lastUsedFlangeTable)
         if (move && items[i].isFlange && items[i].table == lastUsedFlangeTable) continue;
         order.push_back(&items[i]);
     }
-    entries.clear();
-    entries.reserve(order.size());
-    for (const nvkPipeWegItem* item : order) entries.push_back({{item->dnIn, item->typeIn}, item});
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (entryRank.size() == items.size() && exitRank.size() == items.size()) {
+        // By counting: the ranks order the keys as the comparison does, and items of equal
+        // keys keep their order.
+        std::vector<std::uint32_t> next(static_cast<std::size_t>(entryRanks) + 1, 0);
+        const nvkPipeWegItem* first = items.data();
+        for (const nvkPipeWegItem* item : order) ++next[entryRank[static_cast<std::size_t>(item - first)] + 1];
+        for (std::size_t r = 1; r < next.size(); ++r) next[r] += next[r - 1];
+        entries.resize(order.size());
+        for (const nvkPipeWegItem* item : order)
+            entries[next[entryRank[static_cast<std::size_t>(item - first)]]++] = {{item->dnIn, item->typeIn}, item};
+        next.assign(static_cast<std::size_t>(exitRanks) + 1, 0);
+        for (std::size_t i = 0; i < items.size(); ++i) ++next[exitRank[i] + 1];
+        for (std::size_t r = 1; r < next.size(); ++r) next[r] += next[r - 1];
+        exits.resize(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) exits[next[exitRank[i]]++] = {items[i].dnOut, &items[i]};
+    } else {
+        entries.clear();
+        entries.reserve(order.size());
+        for (const nvkPipeWegItem* item : order) entries.push_back({{item->dnIn, item->typeIn}, item});
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        exits.clear();
+        exits.reserve(items.size());
+        for (const nvkPipeWegItem& item : items) {
+            if (!std::isnan(item.dnOut)) exits.push_back({item.dnOut, &item});
+        }
+        std::stable_sort(exits.begin(), exits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
     entryKeys.clear();
     entryStarts.clear();
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -294,12 +499,6 @@ void nvkPipeSetItemsList::applyFlangeOrder(AcDbObjectId lastUsedFlangeTable)
         entryStarts.push_back(static_cast<std::uint32_t>(i));
     }
     entryStarts.push_back(static_cast<std::uint32_t>(entries.size()));
-    exits.clear();
-    exits.reserve(items.size());
-    for (const nvkPipeWegItem& item : items) {
-        if (!std::isnan(item.dnOut)) exits.push_back({item.dnOut, &item});
-    }
-    std::stable_sort(exits.begin(), exits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     orderedForFlangeTable = lastUsedFlangeTable;
     ordered = true;
 }

@@ -149,6 +149,12 @@ struct nvkPipeSetItemsList {
     // The items by exit DN (items whose exit DN is no number left out: they reach nothing),
     // so that a search can tell at once when no item at all ends at its target.
     std::vector<std::pair<double, const nvkPipeWegItem*>> exits;
+    // Per item the rank of its (DN in, type in) among those of the list and the rank of its
+    // exit DN, and how many ranks there are: set when the list is built from a parts set, so
+    // that the entries and exits are put in order by counting. A list without them (or with
+    // a DN that is no number) is put in order by comparing, to the same order.
+    std::vector<std::uint32_t> entryRank, exitRank;
+    std::uint32_t entryRanks = 0, exitRanks = 0;
     // Working counts of a search (kept here so that a search allocates nothing per item):
     // per position, and in the last entry whether the search has listed the item to be
     // cleared at its end.
