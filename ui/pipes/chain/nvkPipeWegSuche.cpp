@@ -110,105 +110,15 @@ void readRow(const nvkPartsDataDictRecord* record, RowKind kind, int levels, Row
 
 bool sameKey(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::max(std::fabs(a), std::fabs(b))); }
 
-// One table's part of the rows read, with what its items take from the table.
-struct TableRows {
+// What the items of one table take from the table.
+struct TableValues {
     const wchar_t* kind = L"";
     AcDbObjectId table;
     bool isFlange = false;
     bool eccentric = false;
     int typeIn = -1, typeOut = -1;
     double minPn = 0.0, maxPn = 0.0;
-    std::size_t begin = 0, end = 0;  // its rows in Reading::rows
 };
-
-// The rows of every table read, in one array, before the items are made (so that the item
-// list is allocated once).
-struct Reading {
-    std::vector<TableRows> tables;
-    std::vector<RowValues> rows;
-    RowKinds kinds;
-};
-
-void readTable(Reading& reading, const wchar_t* kind, AcDbObjectId tableId, bool isFlange, bool eccentric)
-{
-    AcDbObjectPointer<nvkDbPipeBaseDataDict> table(tableId, AcDb::kForRead);
-    if (table.openStatus() != Acad::eOk) return;
-    // A hose table is no source of straight pieces.
-    if (table->isSchlauchSystem()) return;
-    std::vector<RowValues>& rows = reading.rows;
-    reading.tables.emplace_back();
-    TableRows& t = reading.tables.back();
-    t.kind = kind;
-    t.table = tableId;
-    t.isFlange = isFlange;
-    t.eccentric = eccentric;
-    t.typeIn = table->getVerbindungstypAt(0);
-    t.typeOut = table->getVerbindungstypAt(1);
-    t.minPn = table->minPressure();
-    // A table without a maximum serves every pressure.
-    t.maxPn = table->maxPressure() > 0.0 ? table->maxPressure() : DBL_MAX;
-    t.begin = rows.size();
-    // Every row is opened once. The rows are taken by first key in the order the keys first
-    // occur, then by second key in row order; a key (pair) seen before gives no second item,
-    // as a look-up by keys finds the first row only.
-    const int levels = table->getLeveldataCount();
-    const int count = table->numRecords();
-    if (count > 0 && rows.capacity() - rows.size() < static_cast<std::size_t>(count))
-        rows.reserve(std::max(2 * rows.capacity(), rows.size() + static_cast<std::size_t>(count)));
-    for (int i = 0; i < count; ++i) {
-        AcDbObjectPointer<nvkPartsDataDictRecord> record(table->recordIdAt(i), AcDb::kForRead);
-        if (record.openStatus() != Acad::eOk) continue;
-        const RowKind rowKind = reading.kinds.of(record.object());
-        if (rowKind == RowKind::Other) continue;
-        rows.emplace_back();
-        RowValues& v = rows.back();
-        v.row = record->objectId();
-        readRow(record.object(), rowKind, levels, v);
-    }
-    // The rows kept are moved to the front of the table's part, in their order.
-    const std::size_t first = t.begin, read = rows.size();
-    std::size_t kept = first;
-    auto keepNew = [&](const RowValues& v, std::size_t groupStart) {
-        for (std::size_t k = groupStart; k < kept; ++k) {
-            if (levels < 2 || sameKey(rows[k].dn2, v.dn2)) return;
-        }
-        if (&rows[kept] != &v) rows[kept] = v;
-        ++kept;
-    };
-    // Catalogue tables keep their rows sorted by first key: then the rows of one first key
-    // follow each other and the order of first occurrence is the row order.
-    bool grouped = true;
-    for (std::size_t i = first + 1; i < read && grouped; ++i) grouped = rows[i - 1].dn1 <= rows[i].dn1;
-    if (grouped) {
-        // A row is only ever moved forward, onto a place already read.
-        std::size_t groupStart = first;
-        double previous = 0.0;
-        for (std::size_t i = first; i < read; ++i) {
-            const double dn1 = rows[i].dn1;
-            if (i == first || !sameKey(dn1, previous)) groupStart = kept;
-            previous = dn1;
-            keepNew(rows[i], groupStart);
-        }
-    } else {
-        const std::vector<RowValues> unsorted(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.end());
-        std::vector<std::vector<std::size_t>> groups;
-        std::map<double, std::size_t> groupOf;
-        for (std::size_t i = 0; i < unsorted.size(); ++i) {
-            auto found = groupOf.find(unsorted[i].dn1);
-            if (found == groupOf.end()) {
-                found = groupOf.emplace(unsorted[i].dn1, groups.size()).first;
-                groups.emplace_back();
-            }
-            groups[found->second].push_back(i);
-        }
-        for (const std::vector<std::size_t>& group : groups) {
-            const std::size_t groupStart = kept;
-            for (std::size_t i : group) keepNew(unsorted[i], groupStart);
-        }
-    }
-    rows.resize(kept);
-    t.end = kept;
-}
 
 // Numbers for the distinct DN values met (equal as numbers: -0 and 0 are one), so that the
 // item lists can be put in DN order by counting rather than by comparing.
@@ -279,95 +189,215 @@ std::vector<std::uint32_t> ranksOf(const std::vector<T>& values)
     return rank;
 }
 
-void makeItems(nvkPipeSetItemsList& list, const Reading& reading)
-{
-    list.items.reserve(2 * reading.rows.size());
-    // Per item the numbers of its entry DN, entry type and exit DN, turned into ranks below.
-    DnNumbers dns;
-    std::vector<int> types;
-    auto typeNumber = [&](int type) {
-        const auto at = std::find(types.begin(), types.end(), type);
-        if (at != types.end()) return static_cast<std::uint32_t>(at - types.begin());
-        types.push_back(type);
-        return static_cast<std::uint32_t>(types.size() - 1);
-    };
-    std::vector<std::uint32_t> dnIn, dnOut, typeIn;
-    dnIn.reserve(list.items.capacity());
-    dnOut.reserve(list.items.capacity());
-    typeIn.reserve(list.items.capacity());
-    bool numbered = true;  // no DN is not a number
-    // Rows of one table mostly share their first key with the row before.
-    double lastDn = 0.0;
-    std::uint32_t lastNumber = 0;
-    bool last = false;
-    auto dnNumber = [&](double dn) {
-        if (!last || dn != lastDn) {
-            lastNumber = dns.of(dn);
-            lastDn = dn;
-            last = true;
-        }
-        return lastNumber;
-    };
-    // One item made on the side and copied in: cheaper than clearing a new one in place.
-    nvkPipeWegItem item;
-    for (const TableRows& t : reading.tables) {
-        const std::uint32_t typeA = typeNumber(t.typeIn), typeE = typeNumber(t.typeOut);
-        item.table = t.table;
-        item.minPn = t.minPn;
-        item.maxPn = t.maxPn;
-        item.isFlange = t.isFlange;
-        item.eccentric = t.eccentric;
-        item.kind = t.kind;
-        for (std::size_t r = t.begin; r < t.end; ++r) {
-            const RowValues& v = reading.rows[r];
-            item.row = v.row;
-            item.reversed = 0;
-            item.dnIn = v.dn1;
-            item.dnOut = v.dn2;
-            item.typeIn = t.typeIn;
-            item.typeOut = t.typeOut;
-            item.length = v.length;
-            item.socketIn = v.socket1;
-            item.socketOut = v.socket2;
-            item.offset = v.offset;
-            item.isPipe = v.isPipe;
-            item.index = static_cast<int>(list.items.size());
-            list.items.push_back(item);
-            std::uint32_t dn1 = 0, dn2 = 0;
-            if (std::isnan(v.dn1) || std::isnan(v.dn2)) numbered = false;
-            if (numbered) {
-                dn1 = dnNumber(v.dn1);
-                dn2 = v.dn2 == v.dn1 ? dn1 : dns.of(v.dn2);
-            }
-            dnIn.push_back(dn1);
-            dnOut.push_back(dn2);
-            typeIn.push_back(typeA);
-            if (v.dn1 == v.dn2 && t.typeIn == t.typeOut) continue;
-            item.reversed = 1;
-            std::swap(item.dnIn, item.dnOut);
-            std::swap(item.typeIn, item.typeOut);
-            std::swap(item.socketIn, item.socketOut);
-            item.index = static_cast<int>(list.items.size());
-            list.items.push_back(item);
-            dnIn.push_back(dn2);
-            dnOut.push_back(dn1);
-            typeIn.push_back(typeE);
-        }
+// Makes the items of the rows kept, table by table, each row as it comes (one item, two when
+// it can be used the other way round), and numbers their DNs and types on the way.
+class ItemMaker {
+public:
+    // `rows`: the rows of every table together, so that the list is allocated once.
+    ItemMaker(nvkPipeSetItemsList& list, std::size_t rows) : m_list(list)
+    {
+        m_list.items.reserve(2 * rows);
+        m_list.entryRank.reserve(2 * rows);
+        m_list.exitRank.reserve(2 * rows);
+        m_typeIn.reserve(2 * rows);
     }
+
+    void beginTable(const TableValues& t)
+    {
+        m_table = t;
+        m_typeA = typeNumber(t.typeIn);
+        m_typeE = typeNumber(t.typeOut);
+        m_item.table = t.table;
+        m_item.minPn = t.minPn;
+        m_item.maxPn = t.maxPn;
+        m_item.isFlange = t.isFlange;
+        m_item.eccentric = t.eccentric;
+        m_item.kind = t.kind;
+    }
+
+    void add(const RowValues& v)
+    {
+        nvkPipeWegItem& item = m_item;
+        std::vector<nvkPipeWegItem>& items = m_list.items;
+        item.row = v.row;
+        item.reversed = 0;
+        item.dnIn = v.dn1;
+        item.dnOut = v.dn2;
+        item.typeIn = m_table.typeIn;
+        item.typeOut = m_table.typeOut;
+        item.length = v.length;
+        item.socketIn = v.socket1;
+        item.socketOut = v.socket2;
+        item.offset = v.offset;
+        item.isPipe = v.isPipe;
+        item.index = static_cast<int>(items.size());
+        items.push_back(item);
+        std::uint32_t dn1 = 0, dn2 = 0;
+        if (!numberable(v.dn1) || !numberable(v.dn2)) m_numbered = false;
+        if (m_numbered) {
+            dn1 = dnNumber(v.dn1);
+            dn2 = v.dn2 == v.dn1 ? dn1 : m_dns.of(v.dn2);
+        }
+        // Numbers for now; finish() turns them into ranks.
+        m_list.entryRank.push_back(dn1);
+        m_list.exitRank.push_back(dn2);
+        m_typeIn.push_back(m_typeA);
+        if (v.dn1 == v.dn2 && m_table.typeIn == m_table.typeOut) return;
+        item.reversed = 1;
+        std::swap(item.dnIn, item.dnOut);
+        std::swap(item.typeIn, item.typeOut);
+        std::swap(item.socketIn, item.socketOut);
+        item.index = static_cast<int>(items.size());
+        items.push_back(item);
+        m_list.entryRank.push_back(dn2);
+        m_list.exitRank.push_back(dn1);
+        m_typeIn.push_back(m_typeE);
+    }
+
     // Entries are ordered by (DN, type): one count per pair of ranks. Without numbers, or
     // with far more pairs than items, the list is ordered by comparing (applyFlangeOrder).
-    const std::size_t dnCount = dns.values().size(), typeCount = types.size();
-    if (!numbered || dnCount * typeCount > 8 * list.items.size() + 1024) return;
-    const std::vector<std::uint32_t> dnRank = ranksOf(dns.values());
-    const std::vector<std::uint32_t> typeRank = ranksOf(types);
-    list.entryRank.resize(list.items.size());
-    list.exitRank.resize(list.items.size());
-    for (std::size_t i = 0; i < list.items.size(); ++i) {
-        list.entryRank[i] = dnRank[dnIn[i]] * static_cast<std::uint32_t>(typeCount) + typeRank[typeIn[i]];
-        list.exitRank[i] = dnRank[dnOut[i]];
+    void finish()
+    {
+        std::vector<std::uint32_t>& entryRank = m_list.entryRank;
+        std::vector<std::uint32_t>& exitRank = m_list.exitRank;
+        const std::size_t dnCount = m_dns.values().size(), typeCount = m_types.size();
+        if (!m_numbered || dnCount * typeCount > 8 * m_list.items.size() + 1024) {
+            entryRank.clear();
+            exitRank.clear();
+            return;
+        }
+        const std::vector<std::uint32_t> dnRank = ranksOf(m_dns.values());
+        const std::vector<std::uint32_t> typeRank = ranksOf(m_types);
+        const auto types = static_cast<std::uint32_t>(typeCount);
+        for (std::size_t i = 0; i < entryRank.size(); ++i) {
+            entryRank[i] = dnRank[entryRank[i]] * types + typeRank[m_typeIn[i]];
+            exitRank[i] = dnRank[exitRank[i]];
+        }
+        // The values of the ranks: every item of a rank has exactly these.
+        std::vector<double>& dnOfRank = m_list.dnOfRank;
+        dnOfRank.resize(dnCount);
+        for (std::size_t n = 0; n < dnCount; ++n) dnOfRank[dnRank[n]] = m_dns.values()[n];
+        std::vector<int>& typeOfRank = m_list.typeOfRank;
+        typeOfRank.resize(typeCount);
+        for (std::size_t n = 0; n < typeCount; ++n) typeOfRank[typeRank[n]] = m_types[n];
+        m_list.entryRanks = static_cast<std::uint32_t>(dnCount * typeCount);
+        m_list.exitRanks = static_cast<std::uint32_t>(dnCount);
     }
-    list.entryRanks = static_cast<std::uint32_t>(dnCount * typeCount);
-    list.exitRanks = static_cast<std::uint32_t>(dnCount);
+
+private:
+    // A DN that is no number has no rank; a -0 is left to the comparison too, as its entries
+    // keep their own zero.
+    static bool numberable(double dn) { return !std::isnan(dn) && !(dn == 0.0 && std::signbit(dn)); }
+    std::uint32_t typeNumber(int type)
+    {
+        const auto at = std::find(m_types.begin(), m_types.end(), type);
+        if (at != m_types.end()) return static_cast<std::uint32_t>(at - m_types.begin());
+        m_types.push_back(type);
+        return static_cast<std::uint32_t>(m_types.size() - 1);
+    }
+    // Rows of one table mostly share their first key with the row before.
+    std::uint32_t dnNumber(double dn)
+    {
+        if (!m_last || dn != m_lastDn) {
+            m_lastNumber = m_dns.of(dn);
+            m_lastDn = dn;
+            m_last = true;
+        }
+        return m_lastNumber;
+    }
+
+    nvkPipeSetItemsList& m_list;
+    TableValues m_table;
+    // One item made on the side and copied in: cheaper than clearing a new one in place.
+    nvkPipeWegItem m_item;
+    DnNumbers m_dns;
+    std::vector<int> m_types;
+    std::uint32_t m_typeA = 0, m_typeE = 0;
+    std::vector<std::uint32_t> m_typeIn;  // per item the number of its entry type
+    bool m_numbered = true;               // no DN is not a number
+    double m_lastDn = 0.0;
+    std::uint32_t m_lastNumber = 0;
+    bool m_last = false;
+};
+
+// The rows of one table, each opened once, and their items. `rows` is working storage.
+void readTable(ItemMaker& maker, RowKinds& kinds, std::vector<RowValues>& rows, const wchar_t* kind,
+               AcDbObjectId tableId, bool isFlange, bool eccentric)
+{
+    AcDbObjectPointer<nvkDbPipeBaseDataDict> table(tableId, AcDb::kForRead);
+    if (table.openStatus() != Acad::eOk) return;
+    // A hose table is no source of straight pieces.
+    if (table->isSchlauchSystem()) return;
+    TableValues t;
+    t.kind = kind;
+    t.table = tableId;
+    t.isFlange = isFlange;
+    t.eccentric = eccentric;
+    t.typeIn = table->getVerbindungstypAt(0);
+    t.typeOut = table->getVerbindungstypAt(1);
+    t.minPn = table->minPressure();
+    // A table without a maximum serves every pressure.
+    t.maxPn = table->maxPressure() > 0.0 ? table->maxPressure() : DBL_MAX;
+    // Every row is opened once. The rows are taken by first key in the order the keys first
+    // occur, then by second key in row order; a key (pair) seen before gives no second item,
+    // as a look-up by keys finds the first row only.
+    const int levels = table->getLeveldataCount();
+    const int count = table->numRecords();
+    rows.clear();
+    rows.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        AcDbObjectPointer<nvkPartsDataDictRecord> record(table->recordIdAt(i), AcDb::kForRead);
+        if (record.openStatus() != Acad::eOk) continue;
+        const RowKind rowKind = kinds.of(record.object());
+        if (rowKind == RowKind::Other) continue;
+        rows.emplace_back();
+        RowValues& v = rows.back();
+        v.row = record->objectId();
+        readRow(record.object(), rowKind, levels, v);
+    }
+    // The rows kept are moved to the front, in their order.
+    const std::size_t read = rows.size();
+    std::size_t kept = 0;
+    auto keepNew = [&](const RowValues& v, std::size_t groupStart) {
+        for (std::size_t k = groupStart; k < kept; ++k) {
+            if (levels < 2 || sameKey(rows[k].dn2, v.dn2)) return;
+        }
+        if (&rows[kept] != &v) rows[kept] = v;
+        ++kept;
+    };
+    // Catalogue tables keep their rows sorted by first key: then the rows of one first key
+    // follow each other and the order of first occurrence is the row order.
+    bool grouped = true;
+    for (std::size_t i = 1; i < read && grouped; ++i) grouped = rows[i - 1].dn1 <= rows[i].dn1;
+    if (grouped) {
+        // A row is only ever moved forward, onto a place already read.
+        std::size_t groupStart = 0;
+        double previous = 0.0;
+        for (std::size_t i = 0; i < read; ++i) {
+            const double dn1 = rows[i].dn1;
+            if (i == 0 || !sameKey(dn1, previous)) groupStart = kept;
+            previous = dn1;
+            keepNew(rows[i], groupStart);
+        }
+    } else {
+        const std::vector<RowValues> unsorted(rows.begin(), rows.end());
+        std::vector<std::vector<std::size_t>> groups;
+        std::map<double, std::size_t> groupOf;
+        for (std::size_t i = 0; i < unsorted.size(); ++i) {
+            auto found = groupOf.find(unsorted[i].dn1);
+            if (found == groupOf.end()) {
+                found = groupOf.emplace(unsorted[i].dn1, groups.size()).first;
+                groups.emplace_back();
+            }
+            groups[found->second].push_back(i);
+        }
+        for (const std::vector<std::size_t>& group : groups) {
+            const std::size_t groupStart = kept;
+            for (std::size_t i : group) keepNew(unsorted[i], groupStart);
+        }
+    }
+    maker.beginTable(t);
+    for (std::size_t r = 0; r < kept; ++r) maker.add(rows[r]);
 }
 
 std::unique_ptr<nvkPipeSetItemsList> buildList(AcDbObjectId set1, AcDbObjectId set2, double pressure,
@@ -424,15 +454,28 @@ std::unique_ptr<nvkPipeSetItemsList> buildList(AcDbObjectId set1, AcDbObjectId s
     list->partsSet2 = set2;
     list->pressure = pressure;
     list->eccentricPreferred = eccentricPreferred;
-    Reading reading;
+    // The rows of all tables together, for the list's size.
+    std::size_t rowCount = 0;
+    auto countRows = [&](AcDbObjectId id) {
+        AcDbObjectPointer<nvkPartsDataDict> table(id, AcDb::kForRead);
+        if (table.openStatus() == Acad::eOk) rowCount += static_cast<std::size_t>(std::max(table->numRecords(), 0));
+    };
+    for (const GroupTables& group : groups)
+        for (AcDbObjectId table : group.tables) countRows(table);
+    for (const auto& reducer : reducerTables) countRows(reducer.first);
+    ItemMaker maker(*list, rowCount);
+    RowKinds kinds;
+    std::vector<RowValues> rows;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         if (g == 3) {
             for (const auto& reducer : reducerTables)
-                readTable(reading, eccentricPreferred ? L"ReduE" : L"ReduK", reducer.first, false, reducer.second);
+                readTable(maker, kinds, rows, eccentricPreferred ? L"ReduE" : L"ReduK", reducer.first, false,
+                          reducer.second);
         }
-        for (AcDbObjectId table : groups[g].tables) readTable(reading, groups[g].kind, table, groups[g].isFlange, false);
+        for (AcDbObjectId table : groups[g].tables)
+            readTable(maker, kinds, rows, groups[g].kind, table, groups[g].isFlange, false);
     }
-    makeItems(*list, reading);
+    maker.finish();
     return list;
 }
 
@@ -467,17 +510,21 @@ void nvkPipeSetItemsList::applyFlangeOrder(AcDbObjectId lastUsedFlangeTable)
         // By counting: the ranks order the keys as the comparison does, and items of equal
         // keys keep their order.
         std::vector<std::uint32_t> next(static_cast<std::size_t>(entryRanks) + 1, 0);
+        // The keys come from the ranks' values, so the items themselves are not read again.
         const nvkPipeWegItem* first = items.data();
+        const auto types = static_cast<std::uint32_t>(typeOfRank.size());
         for (const nvkPipeWegItem* item : order) ++next[entryRank[static_cast<std::size_t>(item - first)] + 1];
         for (std::size_t r = 1; r < next.size(); ++r) next[r] += next[r - 1];
         entries.resize(order.size());
-        for (const nvkPipeWegItem* item : order)
-            entries[next[entryRank[static_cast<std::size_t>(item - first)]]++] = {{item->dnIn, item->typeIn}, item};
+        for (const nvkPipeWegItem* item : order) {
+            const std::uint32_t rank = entryRank[static_cast<std::size_t>(item - first)];
+            entries[next[rank]++] = {{dnOfRank[rank / types], typeOfRank[rank % types]}, item};
+        }
         next.assign(static_cast<std::size_t>(exitRanks) + 1, 0);
         for (std::size_t i = 0; i < items.size(); ++i) ++next[exitRank[i] + 1];
         for (std::size_t r = 1; r < next.size(); ++r) next[r] += next[r - 1];
         exits.resize(items.size());
-        for (std::size_t i = 0; i < items.size(); ++i) exits[next[exitRank[i]]++] = {items[i].dnOut, &items[i]};
+        for (std::size_t i = 0; i < items.size(); ++i) exits[next[exitRank[i]]++] = {dnOfRank[exitRank[i]], first + i};
     } else {
         entries.clear();
         entries.reserve(order.size());

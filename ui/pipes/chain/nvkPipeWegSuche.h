@@ -152,9 +152,12 @@ struct nvkPipeSetItemsList {
     // Per item the rank of its (DN in, type in) among those of the list and the rank of its
     // exit DN, and how many ranks there are: set when the list is built from a parts set, so
     // that the entries and exits are put in order by counting. A list without them (or with
-    // a DN that is no number) is put in order by comparing, to the same order.
+    // a DN that is no number or -0) is put in order by comparing, to the same order.
     std::vector<std::uint32_t> entryRank, exitRank;
     std::uint32_t entryRanks = 0, exitRanks = 0;
+    // The DN and the type of each rank (an entry rank is DN rank * types + type rank).
+    std::vector<double> dnOfRank;
+    std::vector<int> typeOfRank;
     // Working counts of a search (kept here so that a search allocates nothing per item):
     // per position, and in the last entry whether the search has listed the item to be
     // cleared at its end.
