@@ -124,11 +124,22 @@ struct TableValues {
 // item lists can be put in DN order by counting rather than by comparing.
 class DnNumbers {
 public:
-    DnNumbers() { m_slots.assign(std::size_t(1) << (64 - m_shift), Slot{}); }
+    DnNumbers() = default;
     // The value's number; a value not met before gets the next one.
     std::uint32_t of(double dn)
     {
+        // Most DNs are small whole numbers: those are looked up directly.
+        if (dn >= 0.0 && dn < static_cast<double>(kDirect) && static_cast<double>(static_cast<int>(dn)) == dn) {
+            if (m_direct.empty()) m_direct.assign(kDirect, kFree);
+            std::uint32_t& number = m_direct[static_cast<std::size_t>(static_cast<int>(dn))];
+            if (number == kFree) {
+                number = static_cast<std::uint32_t>(m_values.size());
+                m_values.push_back(dn);
+            }
+            return number;
+        }
         const std::uint64_t bits = keyBits(dn);
+        if (m_slots.empty()) m_slots.assign(std::size_t(1) << (64 - m_shift), Slot{});
         std::size_t at = slotOf(bits);
         while (m_slots[at].number != kFree) {
             if (m_slots[at].bits == bits) return m_slots[at].number;
@@ -137,13 +148,15 @@ public:
         const auto number = static_cast<std::uint32_t>(m_values.size());
         m_slots[at] = Slot{bits, number};
         m_values.push_back(dn);
-        if (2 * m_values.size() > m_slots.size()) grow();
+        if (2 * ++m_hashed > m_slots.size()) grow();
         return number;
     }
     const std::vector<double>& values() const { return m_values; }
 
 private:
     static constexpr std::uint32_t kFree = 0xffffffffu;
+    static constexpr std::size_t kDirect = 4096;
+    std::vector<std::uint32_t> m_direct;  // by whole DN below kDirect
     struct Slot {
         std::uint64_t bits = 0;
         std::uint32_t number = kFree;
@@ -173,6 +186,7 @@ private:
         }
     }
     int m_shift = 64 - 8;  // 256 slots to begin with
+    std::size_t m_hashed = 0;  // values in the slots
     std::vector<Slot> m_slots;
     std::vector<double> m_values;
 };
@@ -204,6 +218,8 @@ public:
 
     void beginTable(const TableValues& t)
     {
+        const auto at = static_cast<std::uint32_t>(m_list.items.size());
+        m_list.tableItems.push_back({at, at, t.table, t.isFlange});
         m_table = t;
         m_typeA = typeNumber(t.typeIn);
         m_typeE = typeNumber(t.typeOut);
@@ -232,6 +248,7 @@ public:
         item.isPipe = v.isPipe;
         item.index = static_cast<int>(items.size());
         items.push_back(item);
+        m_list.tableItems.back().end = static_cast<std::uint32_t>(items.size());
         std::uint32_t dn1 = 0, dn2 = 0;
         if (!numberable(v.dn1) || !numberable(v.dn2)) m_numbered = false;
         if (m_numbered) {
@@ -252,6 +269,7 @@ public:
         m_list.entryRank.push_back(dn2);
         m_list.exitRank.push_back(dn1);
         m_typeIn.push_back(m_typeE);
+        m_list.tableItems.back().end = static_cast<std::uint32_t>(items.size());
     }
 
     // Entries are ordered by (DN, type): one count per pair of ranks. Without numbers, or
@@ -264,6 +282,7 @@ public:
         if (!m_numbered || dnCount * typeCount > 8 * m_list.items.size() + 1024) {
             entryRank.clear();
             exitRank.clear();
+            m_list.tableItems.clear();
             return;
         }
         const std::vector<std::uint32_t> dnRank = ranksOf(m_dns.values());
@@ -274,12 +293,15 @@ public:
             exitRank[i] = dnRank[exitRank[i]];
         }
         // The values of the ranks: every item of a rank has exactly these.
-        std::vector<double>& dnOfRank = m_list.dnOfRank;
+        std::vector<double>& dnOfRank = m_list.dnOfExitRank;
         dnOfRank.resize(dnCount);
         for (std::size_t n = 0; n < dnCount; ++n) dnOfRank[dnRank[n]] = m_dns.values()[n];
-        std::vector<int>& typeOfRank = m_list.typeOfRank;
-        typeOfRank.resize(typeCount);
+        std::vector<int> typeOfRank(typeCount);
         for (std::size_t n = 0; n < typeCount; ++n) typeOfRank[typeRank[n]] = m_types[n];
+        std::vector<nvkPipeSetItemsList::EntryKey>& keys = m_list.keyOfEntryRank;
+        keys.resize(dnCount * typeCount);
+        for (std::size_t d = 0; d < dnCount; ++d)
+            for (std::size_t t = 0; t < typeCount; ++t) keys[d * typeCount + t] = {dnOfRank[d], typeOfRank[t]};
         m_list.entryRanks = static_cast<std::uint32_t>(dnCount * typeCount);
         m_list.exitRanks = static_cast<std::uint32_t>(dnCount);
     }
@@ -488,43 +510,67 @@ void nvkPipeSetItemsList::applyFlangeOrder(AcDbObjectId lastUsedFlangeTable)
     if (ordered && orderedForFlangeTable == lastUsedFlangeTable) return;
     order.clear();
     order.reserve(items.size());
-    std::size_t firstFlange = items.size();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].isFlange) {
-            firstFlange = i;
-            break;
-        }
-    }
-    const bool move = firstFlange < items.size() && !lastUsedFlangeTable.isNull() &&
-                      items[firstFlange].table != lastUsedFlangeTable;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (move && i == firstFlange) {
-            for (std::size_t j = firstFlange; j < items.size(); ++j) {
-                if (items[j].isFlange && items[j].table == lastUsedFlangeTable) order.push_back(&items[j]);
+    const bool ranked = entryRank.size() == items.size() && exitRank.size() == items.size() && !items.empty();
+    if (ranked) {
+        // The same order from the tables' item ranges: the first flange item is the first
+        // item of the first flange table with items.
+        const TableItems* firstFlange = nullptr;
+        for (const TableItems& t : tableItems) {
+            if (t.isFlange && t.begin < t.end) {
+                firstFlange = &t;
+                break;
             }
         }
-        if (move && items[i].isFlange && items[i].table == lastUsedFlangeTable) continue;
-        order.push_back(&items[i]);
+        const bool move = firstFlange && !lastUsedFlangeTable.isNull() && firstFlange->table != lastUsedFlangeTable;
+        auto moved = [&](const TableItems& t) { return move && t.isFlange && t.table == lastUsedFlangeTable; };
+        auto append = [&](const TableItems& t) {
+            for (std::uint32_t i = t.begin; i < t.end; ++i) order.push_back(&items[i]);
+        };
+        for (const TableItems& t : tableItems) {
+            if (&t == firstFlange && move) {
+                for (const TableItems& u : tableItems)
+                    if (moved(u)) append(u);
+            }
+            if (!moved(t)) append(t);
+        }
+    } else {
+        std::size_t firstFlange = items.size();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].isFlange) {
+                firstFlange = i;
+                break;
+            }
+        }
+        const bool move = firstFlange < items.size() && !lastUsedFlangeTable.isNull() &&
+                          items[firstFlange].table != lastUsedFlangeTable;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (move && i == firstFlange) {
+                for (std::size_t j = firstFlange; j < items.size(); ++j) {
+                    if (items[j].isFlange && items[j].table == lastUsedFlangeTable) order.push_back(&items[j]);
+                }
+            }
+            if (move && items[i].isFlange && items[i].table == lastUsedFlangeTable) continue;
+            order.push_back(&items[i]);
+        }
     }
-    if (entryRank.size() == items.size() && exitRank.size() == items.size()) {
+    if (ranked) {
         // By counting: the ranks order the keys as the comparison does, and items of equal
-        // keys keep their order.
+        // keys keep their order. The keys come from the ranks' values, so the items
+        // themselves are not read again.
         std::vector<std::uint32_t> next(static_cast<std::size_t>(entryRanks) + 1, 0);
-        // The keys come from the ranks' values, so the items themselves are not read again.
         const nvkPipeWegItem* first = items.data();
-        const auto types = static_cast<std::uint32_t>(typeOfRank.size());
         for (const nvkPipeWegItem* item : order) ++next[entryRank[static_cast<std::size_t>(item - first)] + 1];
         for (std::size_t r = 1; r < next.size(); ++r) next[r] += next[r - 1];
         entries.resize(order.size());
         for (const nvkPipeWegItem* item : order) {
             const std::uint32_t rank = entryRank[static_cast<std::size_t>(item - first)];
-            entries[next[rank]++] = {{dnOfRank[rank / types], typeOfRank[rank % types]}, item};
+            entries[next[rank]++] = {keyOfEntryRank[rank], item};
         }
         next.assign(static_cast<std::size_t>(exitRanks) + 1, 0);
         for (std::size_t i = 0; i < items.size(); ++i) ++next[exitRank[i] + 1];
         for (std::size_t r = 1; r < next.size(); ++r) next[r] += next[r - 1];
         exits.resize(items.size());
-        for (std::size_t i = 0; i < items.size(); ++i) exits[next[exitRank[i]]++] = {dnOfRank[exitRank[i]], first + i};
+        for (std::size_t i = 0; i < items.size(); ++i) exits[next[exitRank[i]]++] = {dnOfExitRank[exitRank[i]], first + i};
     } else {
         entries.clear();
         entries.reserve(order.size());

@@ -155,9 +155,16 @@ struct nvkPipeSetItemsList {
     // a DN that is no number or -0) is put in order by comparing, to the same order.
     std::vector<std::uint32_t> entryRank, exitRank;
     std::uint32_t entryRanks = 0, exitRanks = 0;
-    // The DN and the type of each rank (an entry rank is DN rank * types + type rank).
-    std::vector<double> dnOfRank;
-    std::vector<int> typeOfRank;
+    // The key of each entry rank and the DN of each exit rank.
+    std::vector<EntryKey> keyOfEntryRank;
+    std::vector<double> dnOfExitRank;
+    // The items of each table in build order, so that the flange order needs no item read.
+    struct TableItems {
+        std::uint32_t begin = 0, end = 0;
+        AcDbObjectId table;
+        bool isFlange = false;
+    };
+    std::vector<TableItems> tableItems;
     // Working counts of a search (kept here so that a search allocates nothing per item):
     // per position, and in the last entry whether the search has listed the item to be
     // cleared at its end.
