@@ -2,8 +2,14 @@
 // created, the item lists and their cache.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "AcDbObjectPointer.h"
 #include "NvkAnschluss.h"
@@ -12,8 +18,11 @@
 #include "nvkBezug.h"
 #include "nvkCatalogueLookup.h"
 #include "nvkDbFlansch.h"
+#include "nvkDbFlanschDataDict.h"
 #include "nvkDbRohr.h"
+#include "nvkDbRohrDataDict.h"
 #include "nvkDbUebergang.h"
+#include "nvkDbUebergangDataDict.h"
 #include "nvkPartsSet.h"
 #include "nvkPipeWegSuche.h"
 #include "nvkUebergangSearch.h"
@@ -232,6 +241,280 @@ TEST_F(ChainEntryTest, ItemListsFollowTheCatalogueAndTheLastUsedFlangeTableOnly)
     setLastUsed(pn10);
     EXPECT_EQ(nvkPipeWegItemsFor(setId, setId, 0.0, false), list);
     EXPECT_EQ(list->order, afterTen);
+}
+
+// ---------------------------------------------------------------------------------------
+// Item lists of random parts sets against a plain reading of the same tables: every row
+// opened and cast, rows taken by first key in order of first occurrence, a key (pair) seen
+// before dropped, items in table order, and the order of use made by comparison.
+
+struct PlainItem {
+    AcDbObjectId row, table;
+    int reversed = 0;
+    double dnIn = 0, dnOut = 0, minPn = 0, maxPn = 0;
+    int typeIn = -1, typeOut = -1;
+    double length = 0, socketIn = 0, socketOut = 0, offset = 0;
+    int isPipe = 0;
+    bool isFlange = false, eccentric = false;
+    std::wstring kind;
+};
+
+void readPlainTable(std::vector<PlainItem>& items, AcDbObjectId tableId, const wchar_t* kind, bool isFlange,
+                    bool eccentric)
+{
+    AcDbObjectPointer<nvkDbPipeBaseDataDict> table(tableId, AcDb::kForRead);
+    ASSERT_EQ(table.openStatus(), Acad::eOk);
+    if (table->isSchlauchSystem()) return;
+    const int levels = table->getLeveldataCount();
+    struct Row {
+        AcDbObjectId id;
+        double dn1, dn2, length, socket1, socket2, offset;
+        int isPipe;
+    };
+    std::vector<std::vector<Row>> groups;  // by first key, in order of first occurrence
+    for (int i = 0; i < table->numRecords(); ++i) {
+        AcDbObjectPointer<nvkPartsDataDictRecord> record(table->recordIdAt(i), AcDb::kForRead);
+        ASSERT_EQ(record.openStatus(), Acad::eOk);
+        Row r{record->objectId(), record->getDimValue1(), levels >= 2 ? record->getDimValue2() : DBL_MAX, 0, 0, 0, 0, 0};
+        const bool sane = r.dn2 > 0 && r.dn2 < 1e300;
+        if (auto* t = nvkDbUebergangDataDictRecord::cast(record.object())) {
+            if (!sane) r.dn2 = t->dn2 > 0 && t->dn2 < 1e300 ? t->dn2 : r.dn1;
+            r.length = t->laenge;
+            r.socket1 = t->muffenTiefeA;
+            r.socket2 = t->muffenTiefeE;
+            r.offset = t->exzentrizitaet;
+        } else if (auto* f = nvkDbFlanschDataDictRecord::cast(record.object())) {
+            if (!sane) r.dn2 = r.dn1;
+            r.length = f->flanschWert;
+            r.socket2 = f->muffenTiefe;
+        } else if (auto* p = nvkDbRohrDataDictRecord::cast(record.object())) {
+            if (!sane) r.dn2 = r.dn1;
+            r.length = 10;
+            r.socket1 = p->muffenTiefeA;
+            r.socket2 = p->muffenTiefeE;
+            r.isPipe = 1;
+        } else {
+            continue;
+        }
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.front().dn1 == r.dn1; });
+        if (group == groups.end()) {
+            groups.push_back({r});
+            continue;
+        }
+        const bool seen = std::any_of(group->begin(), group->end(),
+                                      [&](const Row& kept) { return levels < 2 || kept.dn2 == r.dn2; });
+        if (!seen) group->push_back(r);
+    }
+    const double maxPn = table->maxPressure() > 0 ? table->maxPressure() : DBL_MAX;
+    for (const auto& group : groups) {
+        for (const Row& r : group) {
+            PlainItem item{r.id, tableId, 0, r.dn1, r.dn2, table->minPressure(), maxPn,
+                           table->getVerbindungstypAt(0), table->getVerbindungstypAt(1), r.length, r.socket1,
+                           r.socket2, r.offset, r.isPipe, isFlange, eccentric, kind};
+            items.push_back(item);
+            if (r.dn1 == r.dn2 && item.typeIn == item.typeOut) continue;
+            std::swap(item.dnIn, item.dnOut);
+            std::swap(item.typeIn, item.typeOut);
+            std::swap(item.socketIn, item.socketOut);
+            item.reversed = 1;
+            items.push_back(item);
+        }
+    }
+}
+
+std::vector<PlainItem> readPlainList(AcDbObjectId setId, double pressure, bool eccentricPreferred)
+{
+    AcDbObjectPointer<nvkPartsSet> set(setId, AcDb::kForRead);
+    auto tables = [&](const wchar_t* group) {
+        AcDbObjectIdArray ids;
+        set->getDataDicts(group, pressure, ids);
+        return std::vector<AcDbObjectId>(ids.begin(), ids.end());
+    };
+    std::vector<PlainItem> items;
+    for (AcDbObjectId id : tables(L"Rohre")) readPlainTable(items, id, L"Rohr", false, false);
+    for (AcDbObjectId id : tables(L"Flanschdichtungen")) readPlainTable(items, id, L"Dichtung", false, false);
+    for (AcDbObjectId id : tables(L"Flansche")) readPlainTable(items, id, L"Flansch", true, false);
+    std::vector<AcDbObjectId> byKind[2];  // concentric, eccentric
+    for (AcDbObjectId id : tables(L"Reduzierungen")) {
+        AcDbObjectPointer<nvkDbUebergangDataDict> table(id, AcDb::kForRead);
+        byKind[table->getUebergangArt() == nvkDbUebergangDataDict::kExzentrisch ? 1 : 0].push_back(id);
+    }
+    for (int k : {eccentricPreferred ? 1 : 0, eccentricPreferred ? 0 : 1})
+        for (AcDbObjectId id : byKind[k]) readPlainTable(items, id, eccentricPreferred ? L"ReduE" : L"ReduK", false, k == 1);
+    for (AcDbObjectId id : tables(L"Schraubuebergaenge")) readPlainTable(items, id, L"Übergang", false, false);
+    return items;
+}
+
+TEST_F(ChainEntryTest, ItemListsOfRandomSetsAreThoseOfAPlainReadingInTheSameOrderAndFindTheSameChains)
+{
+    // Thread types 2 and 3 meet each other (the sample set lists them); weld 1 and flange
+    // face 0 meet their own kind.
+    const std::vector<double> dns = {15, 20, 25, 32, 40, 50, 65, 80, 100, 12.5, 0.0, -0.0, 5000};
+    const std::vector<int> types = {0, 1, 1, 2, 3};
+    int searched = 0, found = 0, flangesMoved = 0, counted = 0, compared = 0;
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 random(seed);
+        auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+        auto dn = [&]() { return dns[pick(pick(16) == 0 ? dns.size() : 9)]; };
+        BuiltPartsSet set(drawing.db(), L"RANDOM_" + std::to_wstring(seed));
+        std::vector<AcDbObjectId> flangeTables;
+        const int tableCount = 3 + static_cast<int>(pick(8));
+        for (int t = 0; t < tableCount; ++t) {
+            const int kind = static_cast<int>(pick(7));  // pipe, flange, gasket, reducer, eccentric, screwed, hose
+            nvkPartsDataDict* table = nullptr;
+            int levels = 1;
+            if (kind == 0 || kind == 6) {
+                table = new nvkDbRohrDataDict();
+            } else if (kind == 1) {
+                table = new nvkDbFlanschDataDict();
+            } else {
+                auto* transitions = new nvkDbUebergangDataDict();
+                const int arts[] = {nvkDbUebergangDataDict::kFlanschdichtung, nvkDbUebergangDataDict::kKonzentrisch,
+                                    nvkDbUebergangDataDict::kExzentrisch, nvkDbUebergangDataDict::kSchraubuebergang};
+                transitions->uebergangArt = arts[kind - 2];
+                levels = kind == 2 ? 1 : 2;
+                table = transitions;
+            }
+            const double pressures[][2] = {{1, 16}, {16, 16}, {1, 6}, {1, 0}};
+            const auto* pn = pressures[pick(4)];
+            const int typeA = types[pick(types.size())];
+            const int typeE = pick(2) ? typeA : types[pick(types.size())];
+            const AcDbObjectId tableId =
+                set.addTable(table, L"T" + std::to_wstring(t), typeA, typeE, pn[0], pn[1], levels);
+            ASSERT_FALSE(tableId.isNull());
+            if (kind == 1) flangeTables.push_back(tableId);
+            // Rows mostly sorted by first key as catalogues keep them, sometimes not; some
+            // keys twice; now and then a row of another class.
+            const int rowCount = static_cast<int>(pick(25));
+            std::vector<double> firstKeys;
+            for (int r = 0; r < rowCount; ++r) firstKeys.push_back(dn());
+            if (pick(3) != 0) std::stable_sort(firstKeys.begin(), firstKeys.end());
+            for (double key1 : firstKeys) {
+                nvkPartsDataDictRecord* row = nullptr;
+                const int rowClass = pick(12) == 0 ? static_cast<int>(pick(4)) : -1;
+                const int made = rowClass >= 0 ? rowClass : (kind == 0 || kind == 6 ? 0 : kind == 1 ? 1 : 2);
+                if (made == 0) {
+                    auto* pipe = new nvkDbRohrDataDictRecord();
+                    pipe->muffenTiefeA = static_cast<double>(pick(3)) * 10;
+                    pipe->muffenTiefeE = static_cast<double>(pick(3)) * 10;
+                    pipe->flexWert3 = kind == 6 ? 1.0 : 0.0;
+                    row = pipe;
+                } else if (made == 1) {
+                    auto* flange = new nvkDbFlanschDataDictRecord();
+                    flange->flanschWert = 40 + static_cast<double>(pick(40));
+                    flange->muffenTiefe = static_cast<double>(pick(2)) * 15;
+                    row = flange;
+                } else if (made == 2) {
+                    auto* transition = new nvkDbUebergangDataDictRecord();
+                    transition->laenge = 20 + static_cast<double>(pick(80));
+                    transition->muffenTiefeA = static_cast<double>(pick(3)) * 5;
+                    transition->muffenTiefeE = static_cast<double>(pick(3)) * 5;
+                    transition->exzentrizitaet = static_cast<double>(pick(3));
+                    row = transition;
+                } else {
+                    row = new nvkPartsDataDictRecord();
+                }
+                const double key2 = levels >= 2 && pick(8) != 0 ? dn() : DBL_MAX;
+                ASSERT_FALSE(BuiltPartsSet::addRow(tableId, row, key1, key2).isNull());
+            }
+        }
+        if (!flangeTables.empty() && pick(3) != 0) {
+            set.setLastUsed(L"Flansche", flangeTables[pick(flangeTables.size())]);
+            ++flangesMoved;
+        }
+        const double pressure = std::vector<double>{0.0, 6.0, 16.0}[pick(3)];
+        const bool eccentricPreferred = pick(2) == 0;
+
+        clearUebergangSearchCache();
+        nvkPipeSetItemsList* list = nvkPipeWegItemsFor(set.id(), set.id(), pressure, eccentricPreferred);
+        ASSERT_NE(list, nullptr);
+        // Lists are put in order by counting, those with a -0 by comparison.
+        ++(list->entryRank.empty() ? compared : counted);
+        const std::vector<PlainItem> plain = readPlainList(set.id(), pressure, eccentricPreferred);
+        ASSERT_EQ(list->items.size(), plain.size());
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "item " << i);
+            const nvkPipeWegItem& item = list->items[i];
+            const PlainItem& p = plain[i];
+            EXPECT_EQ(item.row, p.row);
+            EXPECT_EQ(item.table, p.table);
+            EXPECT_EQ(item.reversed, p.reversed);
+            EXPECT_EQ(item.index, static_cast<int>(i));
+            // Bit for bit, zeros with their sign.
+            const std::pair<double, double> values[] = {
+                {item.dnIn, p.dnIn},         {item.dnOut, p.dnOut},         {item.minPn, p.minPn},
+                {item.maxPn, p.maxPn},       {item.length, p.length},       {item.socketIn, p.socketIn},
+                {item.socketOut, p.socketOut}, {item.offset, p.offset}};
+            for (const auto& [a, b] : values) {
+                EXPECT_EQ(a, b);
+                EXPECT_EQ(std::signbit(a), std::signbit(b));
+            }
+            EXPECT_EQ(item.typeIn, p.typeIn);
+            EXPECT_EQ(item.typeOut, p.typeOut);
+            EXPECT_EQ(item.isPipe, p.isPipe);
+            EXPECT_EQ(item.isFlange, p.isFlange);
+            EXPECT_EQ(item.eccentric, p.eccentric);
+            EXPECT_EQ(std::wstring(item.kind), p.kind);
+        }
+
+        // The order of use, the entries by (DN, type) and the exits by DN as the comparison
+        // makes them on a list of the same items (ties in the order of use).
+        nvkPipeSetItemsList byComparison;
+        byComparison.items = list->items;
+        AcDbObjectId lastUsed;
+        {
+            AcDbObjectPointer<nvkPartsSet> partsSet(set.id(), AcDb::kForRead);
+            lastUsed = partsSet->getLruDictFor(L"Flansche");
+        }
+        byComparison.applyFlangeOrder(lastUsed);
+        auto indexes = [](const auto& pointers) {
+            std::vector<int> out;
+            for (const nvkPipeWegItem* item : pointers) out.push_back(item->index);
+            return out;
+        };
+        EXPECT_EQ(indexes(list->order), indexes(byComparison.order));
+        auto entryView = [](const nvkPipeSetItemsList& l) {
+            std::vector<std::tuple<double, bool, int, int>> out;
+            for (const auto& e : l.entries) out.emplace_back(e.first.first, std::signbit(e.first.first), e.first.second, e.second->index);
+            return out;
+        };
+        EXPECT_EQ(entryView(*list), entryView(byComparison));
+        EXPECT_EQ(list->entryKeys, byComparison.entryKeys);
+        EXPECT_EQ(list->entryStarts, byComparison.entryStarts);
+        auto exitView = [](const nvkPipeSetItemsList& l) {
+            std::vector<std::tuple<double, bool, int>> out;
+            for (const auto& e : l.exits) out.emplace_back(e.first, std::signbit(e.first), e.second->index);
+            return out;
+        };
+        EXPECT_EQ(exitView(*list), exitView(byComparison));
+
+        // Chains between random connections: the same items in the same order.
+        for (int s = 0; s < 6; ++s) {
+            nvkPipeWegRequest r;
+            r.sourceDn = dns[pick(9)];
+            r.sourceType = types[pick(types.size())];
+            r.sourceMinPn = 1;
+            r.sourcePn = 16;
+            r.targetDn = dns[pick(9)];
+            r.targetType = types[pick(types.size())];
+            r.targetMinPn = 1;
+            r.targetPn = 16;
+            r.targetPnDependent = r.targetType == 0;
+            nvkPipeWegSuche fromTables(*list, r), compareOrdered(byComparison, r);
+            const bool ok = fromTables.run();
+            ++searched;
+            ASSERT_EQ(ok, compareOrdered.run());
+            EXPECT_EQ(fromTables.evaluations(), compareOrdered.evaluations());
+            if (!ok) continue;
+            ++found;
+            ASSERT_EQ(indexes(fromTables.result()->items), indexes(compareOrdered.result()->items));
+        }
+    }
+    EXPECT_GT(found, searched / 10);
+    EXPECT_GT(flangesMoved, 10);
+    EXPECT_GT(counted, 30);
+    EXPECT_GT(compared, 3);
 }
 
 }  // namespace
