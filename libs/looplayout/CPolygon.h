@@ -75,7 +75,7 @@ public:
     // The meander's test of this ring as the loop polygon that replaces current: true when
     // it crosses itself (hasSelfIntersections), or when a track of it comes closer than 0.6
     // spacings to another and current had no gap as small (smallestTrackGap). The answer is
-    // that of checking the whole ring; what the test found on current (its edges do not
+    // that of checking the whole ring; what the test found on current (whether its edges
     // cross, which of them lie near each other, its gap) lets it check only the edges that
     // are not edges of current, so that a loop costs what the ring's length costs and not a
     // search of all its edges. What it finds is kept on this ring when the answer is false,

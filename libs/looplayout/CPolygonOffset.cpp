@@ -704,7 +704,7 @@ double trackGap(const CPolygon& ring, double spacing, double limit, EdgePairs* p
     const BoxTree<SampledEdge> tree(edges);
     for (std::size_t i = 0; i < edges.size(); ++i) {
         tree.query(edges[i], limit, [&](std::size_t j) {
-            if (j < i || (j == i && !(limit > 1.5 * spacing)))
+            if (j < i || !comparedForTrackGap(edges, i, j, spacing, limit))
                 return;
             smallest = smallerTrackGap(edges[i], edges[j], j == i, spacing, limit, perimeter, smallest);
             if (pairs)

@@ -24,20 +24,6 @@ bool refusedByWholeCheck(const CPolygon& next, const CPolygon& current, double s
     return gap < limit - kTolerance && gap < smallestTrackGap(current, spacing, limit) - kTolerance;
 }
 
-// A meander-like start: tracks one spacing apart joined by hairpins; squeeze moves the
-// last track towards the one before it, so that the ring already has a narrow gap.
-std::vector<Pt> comb(int tracks, double length, double spacing, double squeeze)
-{
-    std::vector<Pt> points = {{0, 0}, {length, 0}};
-    for (int k = 1; k <= tracks; ++k) {
-        const double y = k * spacing - (k == tracks ? squeeze : 0.0);
-        points.push_back({k % 2 ? length : spacing, y});
-        points.push_back({k % 2 ? spacing : length, y});
-    }
-    points.push_back({0, tracks * spacing});
-    return points;
-}
-
 struct Tally {
     int accepted = 0;
     int crossing = 0;
@@ -114,7 +100,7 @@ TEST_F(RegistryTest, LoopTestAgreesWithTheWholePolygonTest)
     };
     const Case cases[] = {
         {"a rectangle", {{0, 0}, {3000, 0}, {3000, 2000}, {0, 2000}}, 150.0},
-        {"a comb of tracks", comb(9, 3000.0, 150.0, 0.0), 150.0},
+        {"a comb of tracks", comb(9, 3000.0, 150.0), 150.0},
         {"a comb whose last track is squeezed", comb(9, 3000.0, 150.0, 90.0), 150.0},
         {"an L-shaped room", {{0, 0}, {6000, 0}, {6000, 3000}, {3000, 3000}, {3000, 7000}, {0, 7000}}, 200.0},
     };
