@@ -3,9 +3,9 @@
 // the run, our offset time as a multiple of Clipper's at every size (goal: at most 1, no
 // slower than Clipper at any size)
 // and the exponent of whole-layout time over vertex count fitted over the four sizes
-// (goal: at most 2). Meanders with many tracks: a 20 x 30 m hall at 300, 200, 150 and
-// 100 mm spacing, and a 4 x 3 m room at 10 mm; prints the exponent of meander time over
-// the number of tracks fitted over the hall's spacings (goal: at most 2).
+// (goal: at most 2). Meanders with many tracks: a 20 x 30 m hall at 300, 200, 150, 100, 75
+// and 50 mm spacing (100 to 600 tracks), and a 4 x 3 m room at 10 mm; prints the exponent
+// of meander time over the number of tracks fitted over the hall's spacings (goal: at most 2).
 #include "CAusleger.h"
 #include "CPolygon.h"
 #include "ObjectRegistry.h"
@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -131,7 +132,7 @@ void BM_MeanderSmallRoomFine(benchmark::State& state)
     layoutOf(state, rectangle(4000.0, 3000.0), CAusleger::eMaeander, 10.0, 5.0);
 }
 
-const int kHallSpacings[] = {300, 200, 150, 100};
+const int kHallSpacings[] = {300, 200, 150, 100, 75, 50};
 
 void sizes(benchmark::internal::Benchmark* b)
 {
@@ -139,21 +140,29 @@ void sizes(benchmark::internal::Benchmark* b)
         b->Arg(n);
 }
 
+void hallSpacings(benchmark::internal::Benchmark* b)
+{
+    for (int spacing : kHallSpacings)
+        b->Arg(spacing);
+}
+
 BENCHMARK(BM_OffsetLoopweave)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OffsetClipper)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LayoutSpiral)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutMeander)->Apply(sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MeanderHall)->Arg(300)->Arg(200)->Arg(150)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeanderHall)->Apply(hallSpacings)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeanderSmallRoomFine)->Unit(benchmark::kMillisecond);
 
-// Keeps every run's time per iteration so that the summary can compare them.
+// Keeps every run's CPU time per iteration so that the summary can compare them; with
+// repetitions the median of them, which is reported after the repetitions (and also when
+// only aggregates are reported).
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                seconds[run.run_name.str()] = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> seconds;
@@ -209,7 +218,7 @@ int main(int argc, char** argv)
         const double exponent = fittedExponent(reporter, name, kSizes, 4, [](int n) { return static_cast<double>(n); });
         std::printf("  %-17s %5.2f  %s\n", name, exponent, exponent <= 2.0 ? "ok" : "OVER GOAL");
     }
-    const double hallExponent = fittedExponent(reporter, "BM_MeanderHall", kHallSpacings, 4,
+    const double hallExponent = fittedExponent(reporter, "BM_MeanderHall", kHallSpacings, static_cast<int>(std::size(kHallSpacings)),
                                                [](int spacing) { return 30000.0 / spacing; });
     std::printf("Meander in a 20 x 30 m hall, fitted exponent of time over tracks (goal <= 2):\n");
     std::printf("  %-17s %5.2f  %s\n", "BM_MeanderHall", hallExponent, hallExponent <= 2.0 ? "ok" : "OVER GOAL");

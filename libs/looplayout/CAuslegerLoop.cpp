@@ -69,15 +69,6 @@ private:
     nvkBasePoint2d m_normal;
 };
 
-// A loop whose leg comes to lie closer than 0.6 spacings beside an existing track is
-// refused like a crossing one; a gap the loop polygon had before is not held against it.
-bool squeezesATrack(const CPolygon& next, const CPolygon& current, double spacing)
-{
-    const double minimumGap = 0.6 * spacing;
-    const double gapAfter = smallestTrackGap(next, spacing, minimumGap);
-    return gapAfter < minimumGap - kTolerance && gapAfter < smallestTrackGap(current, spacing, minimumGap) - kTolerance;
-}
-
 void appendAll(CPolygon& target, const PointArray& points)
 {
     for (std::intptr_t i = 0; i < points.GetSize(); ++i)
@@ -210,7 +201,7 @@ bool CAusleger::createLoop(CPolygon** loopPolygon, CPolygon** region, CPolygon* 
                         next->addPoint(nodesOnInner[i]);
                 }
                 next->joinEdges();
-                done = next->GetCount() > 2 && !next->hasSelfIntersections() && !squeezesATrack(*next, **loopPolygon, s);
+                done = next->GetCount() > 2 && !next->refusedAsLoopAfter(**loopPolygon, s);
             }
         }
         if (!done) {
@@ -347,7 +338,7 @@ bool CAusleger::createLoop(CPolygon** loopPolygon, CPolygon** region, CPolygon* 
     }
     *region = reduced;
 
-    if (next->hasSelfIntersections() || squeezesATrack(*next, **loopPolygon, s))
+    if (next->refusedAsLoopAfter(**loopPolygon, s))
         return false;
     *loopPolygon = next;
     exclusion.succeeded = true;

@@ -12,6 +12,7 @@
 #include "nvkBasePoint2d.h"
 
 #include <cfloat>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,15 @@ public:
     void removeSelfIntersections();
     void getSelfIntersections(PointArray& out) const;
     bool hasSelfIntersections() const;
+    // The meander's test of this ring as the loop polygon that replaces current: true when
+    // it crosses itself (hasSelfIntersections), or when a track of it comes closer than 0.6
+    // spacings to another and current had no gap as small (smallestTrackGap). The answer is
+    // that of checking the whole ring; what the test found on current (whether its edges
+    // cross, which of them lie near each other, its gap) lets it check only the edges that
+    // are not edges of current, so that a loop costs what the ring's length costs and not a
+    // search of all its edges. What it finds is kept on this ring when the answer is false,
+    // for the loop after it; current then gives up what it kept.
+    bool refusedAsLoopAfter(const CPolygon& current, double spacing) const;
     void joinEdges();
     bool isWideEnough(double width = DBL_MAX) const;
 
@@ -142,6 +152,11 @@ private:
         std::vector<nvkBasePoint2d> normals;
     };
     NormalsSource m_normalsSource;
+
+    // What refusedAsLoopAfter found on a ring; it holds while the ring has the same vertices.
+    struct LoopRecord;
+    LoopRecord& loopRecord(double spacing, double limit) const;
+    mutable std::shared_ptr<LoopRecord> m_loopRecord;
 };
 
 // Allocates a polygon owned by the object registry.

@@ -6,7 +6,9 @@
 #include "ObjectRegistry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -298,28 +300,51 @@ void CPolygon::getSelfIntersections(PointArray& out) const
     }
 }
 
+namespace {
+
+// Whether two edges that are not neighbours in a ring of n edges cross (the boxes of
+// edgeBoxes; a before b in the ring).
+bool edgesCross(const EdgeBox& a, const EdgeBox& b, std::size_t n)
+{
+    if (b.minX > a.maxX || b.maxX < a.minX || b.minY > a.maxY || b.maxY < a.minY || areNeighbours(a.index, b.index, n))
+        return false;
+    nvkBasePoint2d x;
+    return getIntersection(x, a.s, a.e, b.s, b.e, true, true) || getIntersection(x, b.s, b.e, a.s, a.e, true, true);
+}
+
+// Whether any two edges of a ring (its edgeBoxes) that are not neighbours cross, through the
+// box tree and left at the first crossing.
+bool anyEdgesCross(const std::vector<EdgeBox>& boxes)
+{
+    const std::size_t n = boxes.size();
+    if (n < 4)
+        return false;
+    const BoxTree<EdgeBox> tree(boxes);
+    bool found = false;
+    for (std::size_t i = 0; i < boxes.size() && !found; ++i) {
+        tree.query(boxes[i], DBL_MIN, [&](std::size_t j) {
+            if (!found && j > i)
+                found = edgesCross(boxes[i], boxes[j], n);
+        });
+    }
+    return found;
+}
+
+// The edges run the other way: each is tested with its ends swapped.
+std::vector<EdgeBox> reversedEdges(std::vector<EdgeBox> boxes)
+{
+    for (EdgeBox& b : boxes)
+        std::swap(b.s, b.e);
+    return boxes;
+}
+
+} // namespace
+
 // The same pairs as getSelfIntersections, found through the box tree and left at the first
 // crossing: the meander asks this of its whole loop polygon for every loop it tries.
 bool CPolygon::hasSelfIntersections() const
 {
-    const std::size_t n = static_cast<std::size_t>(GetCount());
-    if (n < 4)
-        return false;
-    const std::vector<EdgeBox> boxes = edgeBoxes(*this);
-    const BoxTree<EdgeBox> tree(boxes);
-    nvkBasePoint2d x;
-    bool found = false;
-    for (std::size_t i = 0; i < boxes.size() && !found; ++i) {
-        const EdgeBox& a = boxes[i];
-        tree.query(a, DBL_MIN, [&](std::size_t j) {
-            const EdgeBox& b = boxes[j];
-            if (found || j <= i || b.minX > a.maxX || b.maxX < a.minX || b.minY > a.maxY || b.maxY < a.minY ||
-                areNeighbours(a.index, b.index, n))
-                return;
-            found = getIntersection(x, a.s, a.e, b.s, b.e, true, true) || getIntersection(x, b.s, b.e, a.s, a.e, true, true);
-        });
-    }
-    return found;
+    return anyEdgesCross(edgeBoxes(*this));
 }
 
 void CPolygon::removeSelfIntersections()
@@ -602,12 +627,10 @@ bool samplesInBox(const SampledEdge& edge, double lowX, double highX, double low
 
 } // namespace
 
-// The smallest distance, below limit, between two points of the ring's boundary that lie
-// at least two spacings apart along it; limit when there is none. Neighbouring tracks of a
-// meander are one spacing apart, so a smaller gap is a hairpin squeezed between tracks.
-// The boundary is sampled every quarter spacing; only samples of edges that come within
-// the limit of each other are compared, so the work grows with the edges, not the samples.
-double smallestTrackGap(const CPolygon& ring, double spacing, double limit)
+namespace {
+
+// The ring's edges with their samples, and its perimeter.
+std::vector<SampledEdge> sampledEdges(const CPolygon& ring, double spacing, double& perimeter)
 {
     std::vector<SampledEdge> edges;
     edges.reserve(static_cast<std::size_t>(ring.GetCount()));
@@ -627,41 +650,296 @@ double smallestTrackGap(const CPolygon& ring, double spacing, double limit)
         edges.push_back(edge);
         travelled += edge.length;
     }
-    const double perimeter = travelled;
+    perimeter = travelled;
+    return edges;
+}
+
+// Whether the samples of edges i and j (i <= j) of a ring are compared for its track gap:
+// their boxes come within the limit, and samples of one straight edge lie as far apart as
+// along it, so they can only count when the limit reaches beyond two spacings.
+bool comparedForTrackGap(const std::vector<SampledEdge>& edges, std::size_t i, std::size_t j, double spacing,
+                         double limit)
+{
+    return boxGap(edges[i], edges[j]) < limit && (i != j || limit > 1.5 * spacing);
+}
+
+// The smallest distance below smallest between a sample of a and one of b (a before b in
+// the ring, or the same edge) that lie at least two spacings apart along the boundary.
+double smallerTrackGap(const SampledEdge& a, const SampledEdge& b, bool sameEdge, double spacing, double limit,
+                       double perimeter, double smallest)
+{
+    int firstA = 0, lastA = 0;
+    if (!samplesInBox(a, b.minX - limit, b.maxX + limit, b.minY - limit, b.maxY + limit, firstA, lastA))
+        return smallest;
+    for (int i = firstA; i <= lastA; ++i) {
+        const nvkBasePoint2d p = a.point(i);
+        const double pAlong = a.along(i);
+        int firstB = 0, lastB = 0;
+        if (!samplesInBox(b, p.x - limit, p.x + limit, p.y - limit, p.y + limit, firstB, lastB))
+            continue;
+        if (sameEdge)
+            firstB = std::max(firstB, i + 1);
+        for (int j = firstB; j <= lastB; ++j) {
+            const double apart = std::fabs(b.along(j) - pAlong);
+            if (std::min(apart, perimeter - apart) < 2.0 * spacing)
+                continue;
+            smallest = std::min(smallest, distanceBetweenTwoPoints(p, b.point(j)));
+        }
+    }
+    return smallest;
+}
+
+using EdgePairs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+
+// smallestTrackGap, also giving the pairs of edges whose samples it compared (when pairs
+// is not null).
+double trackGap(const CPolygon& ring, double spacing, double limit, EdgePairs* pairs)
+{
+    double perimeter = 0.0;
+    const std::vector<SampledEdge> edges = sampledEdges(ring, spacing, perimeter);
     if (edges.empty() || limit <= 0.0)
         return limit;
 
     double smallest = limit;
-    auto compare = [&](const SampledEdge& a, const SampledEdge& b, bool sameEdge) {
-        int firstA = 0, lastA = 0;
-        if (!samplesInBox(a, b.minX - limit, b.maxX + limit, b.minY - limit, b.maxY + limit, firstA, lastA))
-            return;
-        for (int i = firstA; i <= lastA; ++i) {
-            const nvkBasePoint2d p = a.point(i);
-            const double pAlong = a.along(i);
-            int firstB = 0, lastB = 0;
-            if (!samplesInBox(b, p.x - limit, p.x + limit, p.y - limit, p.y + limit, firstB, lastB))
-                continue;
-            if (sameEdge)
-                firstB = std::max(firstB, i + 1);
-            for (int j = firstB; j <= lastB; ++j) {
-                const double apart = std::fabs(b.along(j) - pAlong);
-                if (std::min(apart, perimeter - apart) < 2.0 * spacing)
-                    continue;
-                smallest = std::min(smallest, distanceBetweenTwoPoints(p, b.point(j)));
-            }
-        }
-    };
     const BoxTree<SampledEdge> tree(edges);
     for (std::size_t i = 0; i < edges.size(); ++i) {
         tree.query(edges[i], limit, [&](std::size_t j) {
-            // Samples of one straight edge lie as far apart as along it; they can only count
-            // when the limit reaches beyond two spacings.
-            if (j > i || (j == i && limit > 1.5 * spacing))
-                compare(edges[i], edges[j], j == i);
+            if (j < i || !comparedForTrackGap(edges, i, j, spacing, limit))
+                return;
+            smallest = smallerTrackGap(edges[i], edges[j], j == i, spacing, limit, perimeter, smallest);
+            if (pairs)
+                pairs->emplace_back(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j));
         });
     }
     return smallest;
+}
+
+} // namespace
+
+// The smallest distance, below limit, between two points of the ring's boundary that lie
+// at least two spacings apart along it; limit when there is none. Neighbouring tracks of a
+// meander are one spacing apart, so a smaller gap is a hairpin squeezed between tracks.
+// The boundary is sampled every quarter spacing; only samples of edges that come within
+// the limit of each other are compared, so the work grows with the edges, not the samples.
+double smallestTrackGap(const CPolygon& ring, double spacing, double limit)
+{
+    return trackGap(ring, spacing, limit, nullptr);
+}
+
+namespace {
+
+// A vertex by the bits of its coordinates: an edge of a new loop polygon is taken for an
+// edge of the one before only when both its ends are those very points, so that every
+// test on it comes out as it did there.
+struct VertexKey {
+    std::uint64_t x, y;
+    bool operator==(const VertexKey&) const = default;
+};
+
+struct VertexKeyHash {
+    std::size_t operator()(const VertexKey& k) const
+    {
+        return static_cast<std::size_t>((k.x * 0x9E3779B97F4A7C15ULL) ^ (k.y + 0x632BE59BD9B4E019ULL + (k.x >> 29)));
+    }
+};
+
+VertexKey keyOf(const nvkBasePoint2d& p)
+{
+    return {std::bit_cast<std::uint64_t>(p.x), std::bit_cast<std::uint64_t>(p.y)};
+}
+
+std::vector<nvkBasePoint2d> verticesOf(const CPolygon& ring)
+{
+    std::vector<nvkBasePoint2d> out;
+    out.reserve(static_cast<std::size_t>(ring.GetCount()));
+    for (POSITION pos = ring.GetHeadPosition(); pos;)
+        out.push_back(ring.GetNext(pos));
+    return out;
+}
+
+bool sameVertices(const std::vector<nvkBasePoint2d>& vertices, const CPolygon& ring)
+{
+    if (static_cast<std::intptr_t>(vertices.size()) != ring.GetCount())
+        return false;
+    std::size_t k = 0;
+    for (POSITION pos = ring.GetHeadPosition(); pos; ++k)
+        if (!(keyOf(ring.GetNext(pos)) == keyOf(vertices[k])))
+            return false;
+    return true;
+}
+
+// A ring with more edges of its own than this is checked whole: the edges of its own are
+// each compared with every edge of the ring.
+constexpr std::size_t kMostOwnEdges = 64;
+
+// What is known of the crossings of a ring's edges, as they run and with each turned round
+// (the crossing test of two edges need not give the same answer for the edges reversed,
+// and a new loop polygon often runs the old one's edges backwards).
+enum class Crossings { unknown, none, some };
+
+} // namespace
+
+struct CPolygon::LoopRecord {
+    std::vector<nvkBasePoint2d> vertices; // edge k runs from vertex k to vertex k + 1
+    double spacing = 0.0;
+    double limit = 0.0;
+    Crossings forward = Crossings::unknown;
+    Crossings backward = Crossings::unknown;
+    double gap = 0.0;
+    EdgePairs nearPairs; // the edge pairs whose samples the gap compares, lower index first
+    // Vertex -> its index, -1 for a vertex the ring passes more than once; filled when a
+    // ring after this one is first tested.
+    std::unordered_map<VertexKey, std::int64_t, VertexKeyHash> vertexIndex;
+};
+
+CPolygon::LoopRecord& CPolygon::loopRecord(double spacing, double limit) const
+{
+    if (m_loopRecord && m_loopRecord->spacing == spacing && m_loopRecord->limit == limit &&
+        sameVertices(m_loopRecord->vertices, *this))
+        return *m_loopRecord;
+    auto record = std::make_shared<LoopRecord>();
+    record->vertices = verticesOf(*this);
+    record->spacing = spacing;
+    record->limit = limit;
+    const std::vector<EdgeBox> boxes = edgeBoxes(*this);
+    record->forward = anyEdgesCross(boxes) ? Crossings::some : Crossings::none;
+    record->backward = anyEdgesCross(reversedEdges(boxes)) ? Crossings::some : Crossings::none;
+    record->gap = trackGap(*this, spacing, limit, &record->nearPairs);
+    m_loopRecord = record;
+    return *record;
+}
+
+bool CPolygon::refusedAsLoopAfter(const CPolygon& current, double spacing) const
+{
+    const double limit = 0.6 * spacing;
+    LoopRecord& before = current.loopRecord(spacing, limit);
+    auto after = std::make_shared<LoopRecord>();
+    after->vertices = verticesOf(*this);
+    after->spacing = spacing;
+    after->limit = limit;
+    const std::size_t n = after->vertices.size();
+    const std::size_t nBefore = before.vertices.size();
+
+    // Which edges are edges of current, run the same way as most of them (oldOf, and newOf
+    // the other way), and which are the ring's own. An edge that current has twice, or a
+    // ring too small for the tests to look at neighbours, is checked whole.
+    bool whole = n < 4 || nBefore < 4 || limit <= 0.0;
+    std::vector<std::int64_t> oldOf(whole ? 0 : n, -1);
+    std::vector<std::int64_t> newOf(whole ? 0 : nBefore, -1);
+    std::vector<std::size_t> own;
+    bool reversed = false;
+    if (!whole) {
+        if (before.vertexIndex.empty()) {
+            before.vertexIndex.reserve(nBefore);
+            for (std::size_t k = 0; k < nBefore; ++k) {
+                const auto [it, inserted] =
+                    before.vertexIndex.emplace(keyOf(before.vertices[k]), static_cast<std::int64_t>(k));
+                if (!inserted)
+                    it->second = -1;
+            }
+        }
+        std::vector<std::int64_t> vertexBefore(n, -1);
+        for (std::size_t k = 0; k < n; ++k) {
+            const auto it = before.vertexIndex.find(keyOf(after->vertices[k]));
+            if (it != before.vertexIndex.end())
+                vertexBefore[k] = it->second;
+        }
+        // +1: the edge of current as it runs there, -1: turned round, 0: not an edge of it.
+        auto sense = [&](std::size_t i) {
+            const std::int64_t from = vertexBefore[i];
+            const std::int64_t to = vertexBefore[(i + 1) % n];
+            if (from < 0 || to < 0)
+                return 0;
+            if (static_cast<std::size_t>(to) == (static_cast<std::size_t>(from) + 1) % nBefore)
+                return 1;
+            return static_cast<std::size_t>(from) == (static_cast<std::size_t>(to) + 1) % nBefore ? -1 : 0;
+        };
+        std::size_t turned = 0, kept = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const int sign = sense(i);
+            turned += sign < 0;
+            kept += sign != 0;
+        }
+        reversed = 2 * turned > kept;
+        for (std::size_t i = 0; i < n && !whole; ++i) {
+            const int sign = sense(i);
+            if (sign == (reversed ? -1 : 1)) {
+                const std::size_t m = static_cast<std::size_t>(sign > 0 ? vertexBefore[i] : vertexBefore[(i + 1) % n]);
+                whole = newOf[m] >= 0;
+                newOf[m] = static_cast<std::int64_t>(i);
+                oldOf[i] = static_cast<std::int64_t>(m);
+            } else {
+                own.push_back(i);
+                whole = own.size() > kMostOwnEdges;
+            }
+        }
+    }
+
+    // Crossings, with the edges as they run (backwards: each turned round). Two edges taken
+    // over from current that are not neighbours there were tested there, the same way
+    // round when current's record says so; the ring's own edges are tested against all, and
+    // edges that were neighbours in current against each other when they no longer are.
+    auto crossings = [&](const std::vector<EdgeBox>& boxes, Crossings known) {
+        if (whole || known != Crossings::none)
+            return anyEdgesCross(boxes) ? Crossings::some : Crossings::none;
+        auto cross = [&](std::size_t i, std::size_t j) { return edgesCross(boxes[std::min(i, j)], boxes[std::max(i, j)], n); };
+        for (const std::size_t i : own)
+            for (std::size_t j = 0; j < n; ++j)
+                if ((oldOf[j] >= 0 || j > i) && cross(i, j))
+                    return Crossings::some;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (oldOf[i] < 0)
+                continue;
+            const std::int64_t j = newOf[(static_cast<std::size_t>(oldOf[i]) + 1) % nBefore];
+            if (j >= 0 && cross(i, static_cast<std::size_t>(j)))
+                return Crossings::some;
+        }
+        return Crossings::none;
+    };
+    const std::vector<EdgeBox> boxes = edgeBoxes(*this);
+    after->forward = crossings(boxes, reversed ? before.backward : before.forward);
+    if (after->forward == Crossings::some)
+        return true;
+
+    // The gap: edge pairs of current that were compared are compared again (their samples
+    // lie where they lay, but no longer as far apart along the ring), and the ring's own
+    // edges with every edge that comes within the limit.
+    if (whole) {
+        after->gap = trackGap(*this, spacing, limit, &after->nearPairs);
+    } else {
+        double perimeter = 0.0;
+        const std::vector<SampledEdge> edges = sampledEdges(*this, spacing, perimeter);
+        EdgePairs& pairs = after->nearPairs;
+        pairs.reserve(before.nearPairs.size() + 4 * own.size());
+        for (const auto& [p, q] : before.nearPairs) {
+            const std::int64_t i = newOf[p];
+            const std::int64_t j = newOf[q];
+            if (i >= 0 && j >= 0)
+                pairs.emplace_back(static_cast<std::uint32_t>(std::min(i, j)), static_cast<std::uint32_t>(std::max(i, j)));
+        }
+        for (const std::size_t i : own) {
+            for (std::size_t j = 0; j < n; ++j) {
+                const std::size_t low = std::min(i, j);
+                const std::size_t high = std::max(i, j);
+                if ((oldOf[j] >= 0 || j >= i) && comparedForTrackGap(edges, low, high, spacing, limit))
+                    pairs.emplace_back(static_cast<std::uint32_t>(low), static_cast<std::uint32_t>(high));
+            }
+        }
+        double smallest = limit;
+        for (const auto& [i, j] : pairs)
+            smallest = smallerTrackGap(edges[i], edges[j], i == j, spacing, limit, perimeter, smallest);
+        after->gap = smallest;
+    }
+
+    if (after->gap < limit - kTolerance && after->gap < before.gap - kTolerance)
+        return true;
+    if (&current != this) {
+        // Kept for the loop after this one, which may run these edges either way.
+        after->backward = crossings(reversedEdges(boxes), reversed ? before.forward : before.backward);
+        current.m_loopRecord.reset();
+        m_loopRecord = std::move(after);
+    }
+    return false;
 }
 
 bool pruneNarrowRings(CPolygon* root, CArray<CPolygon*, CPolygon*>& rings)

@@ -40,23 +40,6 @@ double everyPairGap(const CPolygon& ring, double spacing, double limit)
     return smallest;
 }
 
-// A meander's loop polygon: tracks of the given length one spacing apart, joined by
-// hairpins alternately at either end, and the return along the left wall (an odd number of
-// tracks ends there). squeeze moves the last track towards the one before it.
-std::vector<Pt> comb(int tracks, double length, double spacing, double squeeze = 0.0)
-{
-    std::vector<Pt> points = {{0, 0}, {length, 0}};
-    for (int k = 1; k <= tracks; ++k) {
-        const double y = k * spacing - (k == tracks ? squeeze : 0.0);
-        const double nearEnd = k % 2 ? length : spacing;
-        const double farEnd = k % 2 ? spacing : length;
-        points.push_back({nearEnd, y});
-        points.push_back({farEnd, y});
-    }
-    points.push_back({0, tracks * spacing});
-    return points;
-}
-
 } // namespace
 
 TEST_F(RegistryTest, TrackGapIsTheSmallestGapOfAnyTwoSamples)
