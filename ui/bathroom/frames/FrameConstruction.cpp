@@ -139,6 +139,9 @@ void cmdConstruct()
 {
     CInstwand* wall = pickInstwand(1);
     if (!wall) return;
+    // The planner is told what the load of the picked wall found (openings its frame ignores).
+    for (const std::wstring& message : wall->ruleMessages) AfxMessageBox(message.c_str(), MB_ICONWARNING);
+    wall->ruleMessages.clear();
     delete createKonstruktion(wall, true);
     delete wall;
 }

@@ -36,7 +36,6 @@
 #include "WashplanSettings.h"
 #include "getPNetLine.h"
 #include "nvkSetUcs.h"
-#include "PreWallDrawing.h"
 
 namespace {
 
@@ -307,6 +306,7 @@ void drawAlcove()
     if (getPNetLine(nullptr, Q, P1, P2) && std::fabs(P1.z - origin.z) <= 1e-10) taken = wallBodyOfEdge(selected, Q, P1, P2);
     if (taken.isNull()) return;
     CInstwand* opened = openInstwand(taken, true, 1);
+    if (opened) showRuleMessages(*opened);
     CVorwand* wall = opened ? asVorwand(opened) : nullptr;
     if (!wall) {
         delete opened;
@@ -337,8 +337,9 @@ void drawAlcove()
     const AcGePoint3d onDepthFace = start + wall->axisX * wall->depth + wall->axisY * position + wall->axisZ * sill;
     const AcGePoint3d onReferenceFace = start + wall->axisY * position + wall->axisZ * sill;
     const int recessSide = P1.distanceTo(onReferenceFace) < P1.distanceTo(onDepthFace) ? 1 : 0;
-    if (wall->addOpening(position, sill, width, height, recessDepth, recessSide) && drawPreWall(*wall))
-        completeWall(*wall, washplanAutoKomplett());
+    const bool added = wall->addOpening(position, sill, width, height, recessDepth, recessSide) != 0;
+    showRuleMessages(*wall);
+    if (added && drawWall(*wall)) completeWall(*wall, washplanAutoKomplett());
     delete opened;
 }
 

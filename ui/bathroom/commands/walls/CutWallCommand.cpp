@@ -25,7 +25,6 @@
 #include "nvkLayerUtil.h"
 #include "nvkSetUcs.h"
 #include "GeometryConstants.h"
-#include "PreWallDrawing.h"
 
 namespace {
 
@@ -42,6 +41,7 @@ std::unique_ptr<CVorwand> pickCuttableWall()
         acdbGetObjectId(entity, picked);
         const AcDbObjectId body = getInstwandIdOfEntity(entity);
         std::unique_ptr<CInstwand> wall(body.isNull() ? nullptr : openInstwand(body, true, 1));
+        if (wall) showRuleMessages(*wall);
         if (wall && asVorwand(wall) && wall->formCode >= 0 && wall->formCode <= 2)
             return std::unique_ptr<CVorwand>(static_cast<CVorwand*>(wall.release()));
         AfxMessageBox(washplanText(L"Sie haben keine teilbare Installationswand gewählt.").c_str(), MB_OK);
@@ -125,6 +125,7 @@ void cmdCutWall()
 
     // Both pieces fitted and checked on working copies before anything changes.
     std::unique_ptr<CInstwand> opened(openInstwand(first->entityId, true, 0));
+    if (opened) showRuleMessages(*opened);
     CVorwand* second = opened ? asVorwand(opened) : nullptr;
     if (!second) return;
     if (!first->shapeCut(c, firstKind) || !joinWall(*first) || !validateWall(*first)) return;
@@ -132,6 +133,7 @@ void cmdCutWall()
 
     // The wall as it is, to draw again should a piece fail.
     std::unique_ptr<CInstwand> uncut(openInstwand(first->entityId, true, 1));
+    if (uncut) showRuleMessages(*uncut);
 
     // The copy of the body becomes the second wall, with its own number.
     AcDbEntity* body = nullptr;
@@ -154,14 +156,14 @@ void cmdCutWall()
 
     // A piece whose body cannot be built is taken back: the copy goes, the fittings return to the
     // first wall, and a first wall already cut is drawn again as it was.
-    const bool firstDrawn = drawPreWall(*first) != 0;
-    if (!firstDrawn || !drawPreWall(*second)) {
+    const bool firstDrawn = drawWall(*first);
+    if (!firstDrawn || !drawWall(*second)) {
         const std::wstring firstHandle = handleTextOf(first->entityId);
         for (std::size_t k = 0; k < moved.size(); ++k) relink(moved[k], firstHandle, layers[k]);
         eraseInstwand(second->entityId);
         if (CVorwand* original = firstDrawn ? asVorwand(uncut) : nullptr) {
             original->entityId = first->entityId;
-            drawPreWall(*original);
+            drawWall(*original);
         }
         acutPrintError(L"%ls\n", washplanText(L"\nDie Installationswand konnte nicht geteilt werden: ein Teilstück lässt "
                                               L"sich nicht zeichnen.")

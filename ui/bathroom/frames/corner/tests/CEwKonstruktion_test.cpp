@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "CEcke.h"
+#include "CornerDrawing.h"
 #include "CEwKonstruktion.h"
 #include "AcDbBlockReference.h"
 #include "AcDbGroup.h"
@@ -412,7 +413,7 @@ TEST_F(CornerConstruction, DimensionChainsFollowTheUnit)
         drawn.height = 1500;
         drawn.assignNextNumber();
         drawn.computeGeometry(true);
-        ASSERT_EQ(drawn.draw(), 1);
+        ASSERT_EQ(drawCornerUnit(drawn), 1);
         m_unit.reset(static_cast<CEcke*>(openInstwand(drawn.entityId, true, 1)));
         ASSERT_NE(m_unit, nullptr);
         CEwKonstruktion c(m_unit.get());

@@ -57,7 +57,7 @@ TEST_F(WashplanTest, TheNumberOfAWallComesFromItsLayerItsSettingOrItsName)
         unit.height = 1000;
         unit.setNumber(n);
         unit.computeGeometry(true);
-        ASSERT_EQ(unit.draw(), 1);
+        ASSERT_EQ(drawCornerUnit(unit), 1);
     }
     EXPECT_EQ(findNextInstwandNumber(), 4);
 }

@@ -100,7 +100,7 @@ TEST_F(WashplanTest, FormTwoWithAnAngleAndItsFrontSolvesAnEquilateralTriangle)
     EXPECT_TRUE(unit.netGeometry.vertices[2].isEqualTo(AcGePoint3d(1000, -1000, 0)));
     EXPECT_GT(unit.origin.y, -1000) << "the apex lies to the left of the direction";
     ASSERT_EQ(unit.validate(), 1);
-    ASSERT_EQ(unit.draw(), 1);
+    ASSERT_EQ(drawCornerUnit(unit), 1);
 
     const std::filesystem::path dxf = m_home / "corner.dxf";
     std::wstring error;
@@ -201,7 +201,7 @@ TEST_F(WashplanTest, AUnitReadsBackAndARedrawKeepsItsPlace)
     unit->sideC = -4;
     answer({});
     ASSERT_EQ(placeCornerUnit(*unit), 1);
-    ASSERT_EQ(unit->draw(), 1);
+    ASSERT_EQ(drawCornerUnit(*unit), 1);
     EXPECT_EQ(unit->entityId, body) << "the same body, reshaped";
     tNetGeometry mesh;
     ASSERT_TRUE(getPNet(body, mesh));
