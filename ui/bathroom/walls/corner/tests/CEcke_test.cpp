@@ -221,5 +221,11 @@ TEST_F(WashplanTest, AUnitReadsBackAndARedrawKeepsItsPlace)
     EXPECT_TRUE(nvkMessageBoxes::records().empty());
     EXPECT_EQ(again->setHeight(2000), 1);
     EXPECT_NEAR(again->getHeight({}), 2000, 1e-9);
+    // Setting draws nothing: the body follows when the caller draws the unit.
+    ASSERT_TRUE(getPNet(body, mesh));
+    EXPECT_NEAR(mesh.vertices[4].z - mesh.vertices[1].z, 1150, 1e-9);
+    ASSERT_EQ(drawCornerUnit(*asEcke(again)), 1);
+    ASSERT_TRUE(getPNet(body, mesh));
+    EXPECT_NEAR(mesh.vertices[4].z - mesh.vertices[1].z, 2000, 1e-9);
     delete again;
 }
