@@ -439,8 +439,10 @@ std::wstring checkTop(tOpening& o, const TopOverOpening& top, double margin)
 // kept goes silently (the earlier one wins; worked through in list order, this keeps the same
 // openings as removing the first such later opening and starting again). Each kept opening marks
 // its box widened by the margin in a two-level segment tree over the corner coordinates; a
-// corner asks the tree whether a mark covers it. True when one went.
+// corner asks the tree whether a mark covers it: n log² n for n openings instead of n³.
 class MarginBoxes {
+    using Range = std::pair<std::size_t, std::size_t>;
+
 public:
     MarginBoxes(const std::vector<tOpening>& openings, double margin) : m_margin(margin)
     {
@@ -473,13 +475,57 @@ public:
     void mark(const tOpening& a)
     {
         // The corners strictly inside the widened box: the same comparisons as corner by corner.
-        const auto [x0, x1] = within(m_xs, a.position - m_margin, a.position + a.width + m_margin);
-        const auto [y0, y1] = within(m_ys, a.sill - m_margin, a.sill + a.height + m_margin);
-        if (x0 < x1 && y0 < y1) markX(1, 0, m_xs.size(), x0, x1, y0, y1);
+        const Range xs = within(m_xs, a.position - m_margin, a.position + a.width + m_margin);
+        const Range ys = within(m_ys, a.sill - m_margin, a.sill + a.height + m_margin);
+        if (xs.first >= xs.second || ys.first >= ys.second) return;
+        forCover(m_xs.size(), xs, [&](std::size_t xNode) {
+            forCover(m_ys.size(), ys, [&](std::size_t yNode) { m_marks.insert(key(xNode, yNode)); });
+        });
     }
 
 private:
-    using Range = std::pair<std::size_t, std::size_t>;
+    // Whether a mark covers the corner at the indices (x, y).
+    bool covered(std::size_t x, std::size_t y) const
+    {
+        return onPath(m_xs.size(), x, [&](std::size_t xNode) {
+            return onPath(m_ys.size(), y, [&](std::size_t yNode) { return m_marks.count(key(xNode, yNode)) != 0; });
+        });
+    }
+
+    // The nodes of a segment tree over [0, size) whose ranges make up the range, each once.
+    template <class Visit>
+    static void forCover(std::size_t size, Range range, Visit visit)
+    {
+        struct Node {
+            std::size_t id, from, to;
+        };
+        std::vector<Node> open = {{1, 0, size}};
+        while (!open.empty()) {
+            const Node node = open.back();
+            open.pop_back();
+            if (range.second <= node.from || node.to <= range.first) continue;
+            if (range.first <= node.from && node.to <= range.second) {
+                visit(node.id);
+                continue;
+            }
+            const std::size_t middle = (node.from + node.to) / 2;
+            open.push_back({2 * node.id, node.from, middle});
+            open.push_back({2 * node.id + 1, middle, node.to});
+        }
+    }
+
+    // Whether the test holds at a node on the path from the root to the leaf.
+    template <class Test>
+    static bool onPath(std::size_t size, std::size_t leaf, Test test)
+    {
+        for (std::size_t node = 1, from = 0, to = size;;) {
+            if (test(node)) return true;
+            if (to - from <= 1) return false;
+            const std::size_t middle = (from + to) / 2;
+            node = 2 * node + (leaf < middle ? 0 : 1);
+            (leaf < middle ? to : from) = middle;
+        }
+    }
 
     static std::size_t indexOf(const std::vector<double>& values, double value)
     {
@@ -497,68 +543,12 @@ private:
 
     static std::uint64_t key(std::size_t xNode, std::size_t yNode) { return (std::uint64_t{xNode} << 32) | yNode; }
 
-    void markX(std::size_t node, std::size_t from, std::size_t to, std::size_t x0, std::size_t x1, std::size_t y0,
-               std::size_t y1)
-    {
-        if (x1 <= from || to <= x0) return;
-        if (x0 <= from && to <= x1) {
-            markY(node, 1, 0, m_ys.size(), y0, y1);
-            return;
-        }
-        const std::size_t middle = (from + to) / 2;
-        markX(2 * node, from, middle, x0, x1, y0, y1);
-        markX(2 * node + 1, middle, to, x0, x1, y0, y1);
-    }
-
-    void markY(std::size_t xNode, std::size_t node, std::size_t from, std::size_t to, std::size_t y0, std::size_t y1)
-    {
-        if (y1 <= from || to <= y0) return;
-        if (y0 <= from && to <= y1) {
-            m_marks.insert(key(xNode, node));
-            return;
-        }
-        const std::size_t middle = (from + to) / 2;
-        markY(xNode, 2 * node, from, middle, y0, y1);
-        markY(xNode, 2 * node + 1, middle, to, y0, y1);
-    }
-
-    bool coveredY(std::size_t xNode, std::size_t y) const
-    {
-        for (std::size_t node = 1, from = 0, to = m_ys.size();;) {
-            if (m_marks.count(key(xNode, node))) return true;
-            if (to - from <= 1) return false;
-            const std::size_t middle = (from + to) / 2;
-            if (y < middle) {
-                node = 2 * node;
-                to = middle;
-            } else {
-                node = 2 * node + 1;
-                from = middle;
-            }
-        }
-    }
-
-    bool covered(std::size_t x, std::size_t y) const
-    {
-        for (std::size_t node = 1, from = 0, to = m_xs.size();;) {
-            if (coveredY(node, y)) return true;
-            if (to - from <= 1) return false;
-            const std::size_t middle = (from + to) / 2;
-            if (x < middle) {
-                node = 2 * node;
-                to = middle;
-            } else {
-                node = 2 * node + 1;
-                from = middle;
-            }
-        }
-    }
-
     double m_margin;
     std::vector<double> m_xs, m_ys;
     std::unordered_set<std::uint64_t> m_marks;
 };
 
+// True when an opening went.
 bool removeTooClose(std::vector<tOpening>& openings, double margin)
 {
     MarginBoxes kept(openings, margin);
