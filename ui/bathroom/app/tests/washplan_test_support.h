@@ -165,7 +165,7 @@ protected:
             record->close();
         }
         blocks->close();
-        CInstwand* opened = openInstwand(wall, true, 0);
+        CInstwand* opened = openInstwand(wall, 0);
         std::wstring layer = opened ? opened->composeLayerName(trade, component, true) : std::wstring(L"0");
         delete opened;
         nvkLayerUtil::getLayerId(layer.c_str());

@@ -32,6 +32,7 @@
 #include "ViewUtil.h"
 #include "WallCommands.h"
 #include "WallKinds.h"
+#include "WallPick.h"
 #include "WashplanModule.h"
 #include "WashplanSettings.h"
 #include "getPNetLine.h"
@@ -64,7 +65,7 @@ std::wstring numberedPrompt(int n)
 // drawings and the layer of that wall) and hands the wall's link data to insert.
 void insertForWallOf(AcDbObjectId profile, const std::function<void(const RESBUFCLASS&)>& insert)
 {
-    CInstwand* wall = openInstwand(profile, true, 0);
+    CInstwand* wall = openInstwand(profile, 0);
     if (!wall) return;
     wall->noCouplingCheck = 1;
     CIwKonstruktion* construction = createKonstruktion(wall, false);
@@ -305,7 +306,7 @@ void drawAlcove()
     const AcGePoint3d origin = KoordtransUCS_WCS(ucsOrigin);
     if (getPNetLine(nullptr, Q, P1, P2) && std::fabs(P1.z - origin.z) <= 1e-10) taken = wallBodyOfEdge(selected, Q, P1, P2);
     if (taken.isNull()) return;
-    CInstwand* opened = openInstwand(taken, true, 1);
+    CInstwand* opened = openInstwand(taken, 1);
     if (opened) showRuleMessages(*opened);
     CVorwand* wall = opened ? asVorwand(opened) : nullptr;
     if (!wall) {
@@ -350,3 +351,13 @@ void cmdChangeProfileLength() { guarded(&changeProfileLength); }
 void cmdDrawConnector() { guarded(&drawConnector); }
 void cmdDrawDoubleConnector() { guarded(&drawDoubleConnector); }
 void cmdDrawAlcove() { guarded(&drawAlcove); }
+
+void cmdConstruct()
+{
+    CInstwand* wall = pickInstwand(1);
+    if (!wall) return;
+    // The planner is told what the load of the picked wall found (openings its frame ignores).
+    showRuleMessages(*wall);
+    delete createKonstruktion(wall, true);
+    delete wall;
+}

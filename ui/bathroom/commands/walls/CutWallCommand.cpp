@@ -40,7 +40,7 @@ std::unique_ptr<CVorwand> pickCuttableWall()
         AcDbObjectId entity;
         acdbGetObjectId(entity, picked);
         const AcDbObjectId body = getInstwandIdOfEntity(entity);
-        std::unique_ptr<CInstwand> wall(body.isNull() ? nullptr : openInstwand(body, true, 1));
+        std::unique_ptr<CInstwand> wall(body.isNull() ? nullptr : openInstwand(body, 1));
         if (wall) showRuleMessages(*wall);
         if (wall && asVorwand(wall) && wall->formCode >= 0 && wall->formCode <= 2)
             return std::unique_ptr<CVorwand>(static_cast<CVorwand*>(wall.release()));
@@ -124,7 +124,7 @@ void cmdCutWall()
     const int firstKind = heightCut ? 2 : 0, secondKind = heightCut ? 3 : 1;
 
     // Both pieces fitted and checked on working copies before anything changes.
-    std::unique_ptr<CInstwand> opened(openInstwand(first->entityId, true, 0));
+    std::unique_ptr<CInstwand> opened(openInstwand(first->entityId, 0));
     if (opened) showRuleMessages(*opened);
     CVorwand* second = opened ? asVorwand(opened) : nullptr;
     if (!second) return;
@@ -132,7 +132,7 @@ void cmdCutWall()
     if (!second->shapeCut(r, secondKind) || !joinWall(*second) || !validateWall(*second)) return;
 
     // The wall as it is, to draw again should a piece fail.
-    std::unique_ptr<CInstwand> uncut(openInstwand(first->entityId, true, 1));
+    std::unique_ptr<CInstwand> uncut(openInstwand(first->entityId, 1));
     if (uncut) showRuleMessages(*uncut);
 
     // The copy of the body becomes the second wall, with its own number.

@@ -22,6 +22,7 @@
 #include "VorwandCoupling.h"
 #include "WallFromForm.h"
 #include "WallKinds.h"
+#include "WallPick.h"
 #include "WashplanModule.h"
 #include "WashplanSettings.h"
 #include "nvkSetUcs.h"
@@ -163,7 +164,8 @@ bool fetchWallIntoForm(WallForm& form, FetchedWallPlace& place)
 {
     const AcDbObjectId body = pickInstwandBody();
     if (body.isNull()) return false;
-    const int formCode = readInstwandForm(body, false);
+    const int formCode = readInstwandForm(body);
+    if (refuseUnreadableWall(formCode)) return false;
     std::unique_ptr<CInstwand> wall(createInstwandForForm(formCode));
     if (!wall) return false;
     wall->entityId = body;
@@ -188,7 +190,7 @@ int deleteWall(AcDbObjectId wallBody)
     // Neighbours are kept by body id: rebuilding one reloads the walls around it.
     std::vector<AcDbObjectId> neighbours;
     if (washplanAutoKomplett() == 2) {
-        std::unique_ptr<CInstwand> wall(openInstwand(wallBody, true, 1));
+        std::unique_ptr<CInstwand> wall(openInstwand(wallBody, 1));
         if (CVorwand* preWall = asVorwand(wall)) neighbours = coupledWallIdsOf(*preWall);
     }
     eraseInstwand(wallBody);

@@ -89,12 +89,10 @@ int getInstwandNumber(AcDbObjectId entity);
 int findNextInstwandNumber();
 // The next number among the given ones (above 0 counted, each occurrence a position).
 int nextFreeNumber(std::vector<int> numbers);
-int readInstwandForm(AcDbObjectId entity, bool quiet);
+// The form code the body's wall data holds; -1 when the body has no wall data (no wall: a command
+// that acts on it says "Das ist keine gültige Installationswand.") or its form is no number.
+int readInstwandForm(AcDbObjectId entity);
 AcDbObjectId getInstwandIdOfEntity(AcDbObjectId entity);
-// The prompt "Installationswand wählen: " (LASTPOINT set to the pick); the body of the picked
-// entity's wall, null when nothing or no wall was picked. Opening it as its kind is above the
-// kinds (WallKinds.h).
-AcDbObjectId pickInstwandBody();
 // Erases the wall body and the part blocks linked to it; 1.
 int eraseInstwand(AcDbObjectId wallBody);
 bool isHmVersion5Cached();

@@ -299,7 +299,7 @@ int CEcke::load(int withJoins)
         ruleMessages.push_back(washplanText(L"Das ist keine gültige Installationswand."));
         return 0;
     }
-    formCode = readInstwandForm(entityId, true);
+    formCode = readInstwandForm(entityId);
     setNumber(getInstwandNumber(entityId));
     if (formCode != 5 && formCode != 6) return 0;
     GetNorvakVarsPtr()->get(L"IW_VORFERTIGUNG", preAssembly, 4, entityId);

@@ -186,7 +186,7 @@ TEST_F(WashplanTest, AUnitReadsBackAndARedrawKeepsItsPlace)
 {
     roomCorner();
     const AcDbObjectId body = corner({0, 0, 0}, 1000, 800);
-    CInstwand* opened = openInstwand(body, true, 1);
+    CInstwand* opened = openInstwand(body, 1);
     ASSERT_NE(opened, nullptr);
     CEcke* unit = asEcke(opened);
     ASSERT_NE(unit, nullptr);
@@ -211,7 +211,7 @@ TEST_F(WashplanTest, AUnitReadsBackAndARedrawKeepsItsPlace)
     delete opened;
 
     // Changing the height: a height the rules refuse keeps the old one.
-    CInstwand* again = openInstwand(body, true, 0);
+    CInstwand* again = openInstwand(body, 0);
     ASSERT_NE(again, nullptr);
     nvkMessageBoxes::clearRecords();
     EXPECT_EQ(again->setHeight(150), 0);

@@ -462,7 +462,7 @@ TEST_F(PreWallTest, OpeningsAndRecessesComeBackFromTheBody)
     // A recess as deep as the wall keeps 2 mm of it.
     ASSERT_EQ(wall.addOpening(2000, 600, 500, 700, 150, 1), 1);
     ASSERT_EQ(drawPreWall(wall), 1);
-    CInstwand* loaded = openInstwand(wall.entityId, true, 0);
+    CInstwand* loaded = openInstwand(wall.entityId, 0);
     ASSERT_NE(loaded, nullptr);
     CVorwand* back = asVorwand(loaded);
     ASSERT_NE(back, nullptr);
@@ -492,7 +492,7 @@ TEST_F(PreWallTest, ANicheIsNeverDeeperThanItsWall)
     ASSERT_TRUE(wall.computeOutline(true));
     ASSERT_EQ(drawPreWall(wall), 1);
     auto reloaded = [&] {
-        std::unique_ptr<CInstwand> loaded(openInstwand(wall.entityId, true, 0));
+        std::unique_ptr<CInstwand> loaded(openInstwand(wall.entityId, 0));
         CVorwand* back = asVorwand(loaded);
         EXPECT_TRUE(back && back->openings.size() == 1u);
         return back && back->openings.size() == 1u ? back->openings[0].recessDepth : -1.0;
@@ -531,7 +531,7 @@ TEST_F(PreWallTest, VertexNumbersOutsideTheBodyGiveNoOpening)
         data.AddInt(1071, 0);
         data.AddReal(1040, 0.0);
         ASSERT_EQ(data.attachTo(wall.entityId), Acad::eOk);
-        CInstwand* loaded = openInstwand(wall.entityId, true, 0);
+        CInstwand* loaded = openInstwand(wall.entityId, 0);
         ASSERT_NE(loaded, nullptr);
         EXPECT_TRUE(asVorwand(loaded)->openings.empty());
         delete loaded;
@@ -548,7 +548,7 @@ TEST_F(PreWallTest, DataOfAnotherSystemIsNoWall)
     ASSERT_EQ(data.attachTo(body), Acad::eOk);
     IwandXData stored;
     EXPECT_EQ(readIwandXData(body, stored), 0);
-    EXPECT_EQ(openInstwand(body, true, 0), nullptr);
+    EXPECT_EQ(openInstwand(body, 0), nullptr);
 }
 
 TEST_F(PreWallTest, RedrawingKeepsFittingsLinked)
@@ -557,7 +557,7 @@ TEST_F(PreWallTest, RedrawingKeepsFittingsLinked)
     const AcDbObjectId part = fitting(body, {1500, 100, 500});
     // Linked, but on a layer of no wall part (a room's furniture): left as it is.
     const AcDbObjectId elsewhere = fitting(body, {1800, 100, 500}, L"A", L"MOEBEL");
-    CInstwand* wall = openInstwand(body, true, 0);
+    CInstwand* wall = openInstwand(body, 0);
     ASSERT_NE(wall, nullptr);
     ASSERT_EQ(drawPreWall(*asVorwand(wall)), 1);
     EXPECT_EQ(linkHandleOf(elsewhere), handleTextOf(body));
