@@ -17,6 +17,7 @@
 #include "AcRx.h"
 #include "ArxDrawingSettingsStorage.h"
 #include "CEcke.h"
+#include "CornerDrawing.h"
 #include "FrameConstruction.h"
 #include "NORVAKVARS.h"
 #include "RESBUFCLASS.h"
@@ -71,7 +72,7 @@ CornerDrawing& drawingOf(int n)
     unit.height = 1500;
     unit.assignNextNumber();
     unit.computeGeometry(true);
-    unit.draw();
+    drawCornerUnit(unit);
     d.unit = unit.entityId;
     // Frame blocks of other walls: profiles linked to a handle no wall of this drawing has.
     AcDbBlockTable* blocks = nullptr;

@@ -110,7 +110,7 @@ WallDrawing& drawingOf(int n)
 void BM_DetectCouplings(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    std::unique_ptr<CInstwand> opened(openInstwand(drawingOf(n).middle, true, 0));
+    std::unique_ptr<CInstwand> opened(openInstwand(drawingOf(n).middle, 0));
     CVorwand* wall = opened ? asVorwand(opened) : nullptr;
     if (!wall) return state.SkipWithError("the wall did not open");
     for (auto _ : state) {
@@ -124,7 +124,7 @@ void BM_DetectCouplings(benchmark::State& state)
 void BM_CompleteWithTwoNeighbours(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    std::unique_ptr<CInstwand> opened(openInstwand(drawingOf(n).middle, true, 0));
+    std::unique_ptr<CInstwand> opened(openInstwand(drawingOf(n).middle, 0));
     CVorwand* wall = opened ? asVorwand(opened) : nullptr;
     if (!wall) return state.SkipWithError("the wall did not open");
     g_frames = 0;

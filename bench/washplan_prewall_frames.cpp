@@ -135,7 +135,7 @@ double g_collectMs = 0, g_constructMs = 0, g_insertMs = 0;
 void frameWall(benchmark::State& state, AcDbObjectId id)
 {
     state.PauseTiming();
-    std::unique_ptr<CInstwand> opened(openInstwand(id, true, 1));
+    std::unique_ptr<CInstwand> opened(openInstwand(id, 1));
     CVorwand* wall = opened ? asVorwand(opened) : nullptr;
     if (wall) detectVorwandCouplings(wall, nullptr, 3);
     state.ResumeTiming();
@@ -188,7 +188,7 @@ void BM_RowDetection(benchmark::State& state)
     Row& row = rowOf(n);
     for (auto _ : state)
         for (const AcDbObjectId& id : row.walls) {
-            std::unique_ptr<CInstwand> opened(openInstwand(id, true, 1));
+            std::unique_ptr<CInstwand> opened(openInstwand(id, 1));
             if (CVorwand* wall = opened ? asVorwand(opened) : nullptr) detectVorwandCouplings(wall, nullptr, 3);
         }
     state.SetComplexityN(n);

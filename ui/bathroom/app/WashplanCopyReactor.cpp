@@ -123,7 +123,7 @@ void relinkCopies()
 
     for (std::size_t s = 0; s < sources.size(); ++s) {
         if (copies[s].isNull()) continue;
-        CInstwand* copy = openInstwand(copies[s], true, 0);
+        CInstwand* copy = openInstwand(copies[s], 0);
         if (!copy) continue;
         copy->renumber(copies[s], fittingsOf[s]);
         delete copy;

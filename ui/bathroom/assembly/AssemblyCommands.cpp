@@ -123,7 +123,7 @@ void cmdIWLayout()
     const std::vector<AcDbObjectId> earlierBlocks = layoutLabelBlocks(db);
     renumberProfiles();
     for (const AcDbObjectId& id : walls) {
-        std::unique_ptr<CInstwand> wall(openInstwand(id, true, 1));
+        std::unique_ptr<CInstwand> wall(openInstwand(id, 1));
         if (!wall) continue;
         const AcDbObjectId layout = wall->createMontagePlan();
         if (layout.isNull()) continue;
@@ -139,7 +139,7 @@ void cmdUpdatePosnr()
     if (walls.empty()) return;
     renumberProfiles();
     for (const AcDbObjectId& id : walls) {
-        std::unique_ptr<CInstwand> wall(openInstwand(id, true, 1));
+        std::unique_ptr<CInstwand> wall(openInstwand(id, 1));
         if (!wall) continue;
         const AcDbObjectId layoutId = getMontageLayout(wall->getDisplayName(), false);
         AcDbLayout* layout = nullptr;

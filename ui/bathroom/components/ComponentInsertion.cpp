@@ -118,7 +118,7 @@ void reportWeight(AcDbObjectId wallId, const std::wstring& wallName)
     const double weight = construction->getWeight();
     acutPrintf((washplanText(L"\nWandgewicht %s: %.1f kg") + L"\n").c_str(), wallName.c_str(), weight);
     // The limit holds for pre-assembled walls only.
-    std::unique_ptr<CInstwand> wall(openInstwand(wallId, true, 0));
+    std::unique_ptr<CInstwand> wall(openInstwand(wallId, 0));
     if (wall && wall->preAssembly) {
         const double maximum =
             GetNorvakVarsPtr() ? GetNorvakVarsPtr()->getDouble(L"IW_MAX_WANDGEWICHT", DBL_MAX, VST_DECLARED) : DBL_MAX;
@@ -203,7 +203,7 @@ void readReference(InsertedComponent& component)
 // The wall the jig remembered from a wall face pick; without one, the base library's component layer.
 void readPickedWall(ComponentWall& wall)
 {
-    std::unique_ptr<CInstwand> picked{openInstwand(blockInsertState().pickedWallId, true, 1)};
+    std::unique_ptr<CInstwand> picked{openInstwand(blockInsertState().pickedWallId, 1)};
     if (!picked) {
         wall.componentLayer = FrameworkHelpers::GetLayerNameFor(L"BTZUB", L"");
         return;
@@ -299,7 +299,7 @@ CInstWandModulVariante* chooseVariant(const InsertedComponent& component)
 // The component belongs to the wall of its first module: its block follows that wall.
 void followFirstModuleWall(InsertedComponent& component, AcDbObjectId firstModule)
 {
-    std::unique_ptr<CInstwand> moduleWall{openInstwand(firstModule, true, 0)};
+    std::unique_ptr<CInstwand> moduleWall{openInstwand(firstModule, 0)};
     if (!moduleWall || moduleWall->entityId == component.wall.id) return;
     component.wall.name = moduleWall->getDisplayName();
     component.wall.id = moduleWall->entityId;

@@ -119,7 +119,7 @@ CIwKonstruktion* createKonstruktion(CInstwand* wall, bool interactive)
 
 CIwKonstruktion* createKonstruktionForId(AcDbObjectId& id, bool interactive)
 {
-    CInstwand* wall = openInstwand(id, true, 1);
+    CInstwand* wall = openInstwand(id, 1);
     if (!wall) return nullptr;
     CIwKonstruktion* construction = createKonstruktion(wall, interactive);
     // Without a construction nobody would be left to delete the wall object.
@@ -129,17 +129,9 @@ CIwKonstruktion* createKonstruktionForId(AcDbObjectId& id, bool interactive)
 
 void updateKonstruktionForId(AcDbObjectId& id, bool interactive)
 {
-    CInstwand* wall = openInstwand(id, true, 1);
+    CInstwand* wall = openInstwand(id, 1);
     if (!wall) return;
     delete createKonstruktion(wall, interactive);
-    delete wall;
-}
-
-void cmdConstruct()
-{
-    CInstwand* wall = pickInstwand(1);
-    if (!wall) return;
-    delete createKonstruktion(wall, true);
     delete wall;
 }
 

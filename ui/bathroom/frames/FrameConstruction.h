@@ -1,7 +1,7 @@
 // The frame construction driver: builds the construction of a pre-wall or a corner unit, runs it
 // through collect, check (interactive only, again and again while the planner's answers change
-// the layout), construct and, interactive, the insertion of its parts; the entry points by id and
-// the command BP_Construct; the weight print of a construction.
+// the layout), construct and, interactive, the insertion of its parts; the entry points by id; the
+// weight print of a construction.
 #pragma once
 
 #include "AcDbObjectId.h"
@@ -18,8 +18,6 @@ CIwKonstruktion* createKonstruktion(CInstwand* wall, bool interactive);
 CIwKonstruktion* createKonstruktionForId(AcDbObjectId& id, bool interactive);
 // Builds the construction of the entity's wall and deletes it and the wall object again.
 void updateKonstruktionForId(AcDbObjectId& id, bool interactive);
-// BP_Construct.
-void cmdConstruct();
 
 // Runs a construction through its phases: collect, the check with the planner (interactive only,
 // again and again while the answers change the layout), construct and, interactive, the

@@ -25,6 +25,7 @@
 #include "NORVAKVARS.h"
 #include "NvkReactorAppArx.h"
 #include "CEcke.h"
+#include "CornerDrawing.h"
 #include "WallCommands.h"
 #include "WallKinds.h"
 #include "CInstwand.h"
@@ -147,7 +148,7 @@ protected:
         if (c < 0) unit.sideC = std::sqrt(a * a + b * b);  // a right angle
         unit.assignNextNumber();
         unit.computeGeometry(true);
-        EXPECT_EQ(unit.draw(), 1);
+        EXPECT_EQ(drawCornerUnit(unit), 1);
         return unit.entityId;
     }
     // A fitting of the wall: a block reference on the wall's layer of a component, linked to it.
@@ -164,7 +165,7 @@ protected:
             record->close();
         }
         blocks->close();
-        CInstwand* opened = openInstwand(wall, true, 0);
+        CInstwand* opened = openInstwand(wall, 0);
         std::wstring layer = opened ? opened->composeLayerName(trade, component, true) : std::wstring(L"0");
         delete opened;
         nvkLayerUtil::getLayerId(layer.c_str());

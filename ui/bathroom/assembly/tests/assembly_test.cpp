@@ -147,7 +147,7 @@ protected:
         setHmVersion(5);
         resetHmVersion5Cache();
         const AcDbObjectId wallId = preWall(AcGePoint3d(0, 0, 0), AcGePoint3d(1800, 0, 0), 200, 1200);
-        std::unique_ptr<CInstwand> wall(openInstwand(wallId, true, 1));
+        std::unique_ptr<CInstwand> wall(openInstwand(wallId, 1));
         if (wall) railLayer = wall->composeLayerName(L"S", L"BEFEST", false);
         return wall;
     }
@@ -582,7 +582,7 @@ TEST_F(AssemblyTest, ViewportsWithoutItemNumbersFreezeTheTextsLayerTheLabelsLieO
     // viewports of the plan that show no item numbers (TOP and SW of the template) freeze that
     // layer, the front view (with item numbers) does not.
     const AcDbObjectId body = preWall(AcGePoint3d(0, 0, 0), AcGePoint3d(1800, 0, 0), 200, 1200);
-    std::unique_ptr<CInstwand> wall(openInstwand(body, false, 1));
+    std::unique_ptr<CInstwand> wall(openInstwand(body, 1));
     ASSERT_TRUE(wall);
     // The layer of labels made before (by BP_PositionComponent, say).
     const AcDbObjectId labelsLayer = nvkLayerUtil::getLayerId(wall->composeLayerName(L"S", L"TEXTE", true).c_str());

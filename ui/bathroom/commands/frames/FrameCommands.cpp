@@ -32,11 +32,11 @@
 #include "ViewUtil.h"
 #include "WallCommands.h"
 #include "WallKinds.h"
+#include "WallPick.h"
 #include "WashplanModule.h"
 #include "WashplanSettings.h"
 #include "getPNetLine.h"
 #include "nvkSetUcs.h"
-#include "PreWallDrawing.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ std::wstring numberedPrompt(int n)
 // drawings and the layer of that wall) and hands the wall's link data to insert.
 void insertForWallOf(AcDbObjectId profile, const std::function<void(const RESBUFCLASS&)>& insert)
 {
-    CInstwand* wall = openInstwand(profile, true, 0);
+    CInstwand* wall = openInstwand(profile, 0);
     if (!wall) return;
     wall->noCouplingCheck = 1;
     CIwKonstruktion* construction = createKonstruktion(wall, false);
@@ -306,7 +306,8 @@ void drawAlcove()
     const AcGePoint3d origin = KoordtransUCS_WCS(ucsOrigin);
     if (getPNetLine(nullptr, Q, P1, P2) && std::fabs(P1.z - origin.z) <= 1e-10) taken = wallBodyOfEdge(selected, Q, P1, P2);
     if (taken.isNull()) return;
-    CInstwand* opened = openInstwand(taken, true, 1);
+    CInstwand* opened = openInstwand(taken, 1);
+    if (opened) showRuleMessages(*opened);
     CVorwand* wall = opened ? asVorwand(opened) : nullptr;
     if (!wall) {
         delete opened;
@@ -337,8 +338,9 @@ void drawAlcove()
     const AcGePoint3d onDepthFace = start + wall->axisX * wall->depth + wall->axisY * position + wall->axisZ * sill;
     const AcGePoint3d onReferenceFace = start + wall->axisY * position + wall->axisZ * sill;
     const int recessSide = P1.distanceTo(onReferenceFace) < P1.distanceTo(onDepthFace) ? 1 : 0;
-    if (wall->addOpening(position, sill, width, height, recessDepth, recessSide) && drawPreWall(*wall))
-        completeWall(*wall, washplanAutoKomplett());
+    const bool added = wall->addOpening(position, sill, width, height, recessDepth, recessSide) != 0;
+    showRuleMessages(*wall);
+    if (added && drawWall(*wall)) completeWall(*wall, washplanAutoKomplett());
     delete opened;
 }
 
@@ -349,3 +351,13 @@ void cmdChangeProfileLength() { guarded(&changeProfileLength); }
 void cmdDrawConnector() { guarded(&drawConnector); }
 void cmdDrawDoubleConnector() { guarded(&drawDoubleConnector); }
 void cmdDrawAlcove() { guarded(&drawAlcove); }
+
+void cmdConstruct()
+{
+    CInstwand* wall = pickInstwand(1);
+    if (!wall) return;
+    // The planner is told what the load of the picked wall found (openings its frame ignores).
+    showRuleMessages(*wall);
+    delete createKonstruktion(wall, true);
+    delete wall;
+}

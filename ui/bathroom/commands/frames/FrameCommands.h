@@ -11,3 +11,4 @@ void cmdChangeProfileLength();   // BP_ChangeProfileLength
 void cmdDrawConnector();         // BP_DrawConnector
 void cmdDrawDoubleConnector();   // BP_DrawDoubleConnector
 void cmdDrawAlcove();            // BP_DrawAlcove
+void cmdConstruct();             // BP_Construct

@@ -25,7 +25,6 @@
 #include "nvkLayerUtil.h"
 #include "nvkSetUcs.h"
 #include "GeometryConstants.h"
-#include "PreWallDrawing.h"
 
 namespace {
 
@@ -41,7 +40,8 @@ std::unique_ptr<CVorwand> pickCuttableWall()
         AcDbObjectId entity;
         acdbGetObjectId(entity, picked);
         const AcDbObjectId body = getInstwandIdOfEntity(entity);
-        std::unique_ptr<CInstwand> wall(body.isNull() ? nullptr : openInstwand(body, true, 1));
+        std::unique_ptr<CInstwand> wall(body.isNull() ? nullptr : openInstwand(body, 1));
+        if (wall) showRuleMessages(*wall);
         if (wall && asVorwand(wall) && wall->formCode >= 0 && wall->formCode <= 2)
             return std::unique_ptr<CVorwand>(static_cast<CVorwand*>(wall.release()));
         AfxMessageBox(washplanText(L"Sie haben keine teilbare Installationswand gewählt.").c_str(), MB_OK);
@@ -124,14 +124,16 @@ void cmdCutWall()
     const int firstKind = heightCut ? 2 : 0, secondKind = heightCut ? 3 : 1;
 
     // Both pieces fitted and checked on working copies before anything changes.
-    std::unique_ptr<CInstwand> opened(openInstwand(first->entityId, true, 0));
+    std::unique_ptr<CInstwand> opened(openInstwand(first->entityId, 0));
+    if (opened) showRuleMessages(*opened);
     CVorwand* second = opened ? asVorwand(opened) : nullptr;
     if (!second) return;
     if (!first->shapeCut(c, firstKind) || !joinWall(*first) || !validateWall(*first)) return;
     if (!second->shapeCut(r, secondKind) || !joinWall(*second) || !validateWall(*second)) return;
 
     // The wall as it is, to draw again should a piece fail.
-    std::unique_ptr<CInstwand> uncut(openInstwand(first->entityId, true, 1));
+    std::unique_ptr<CInstwand> uncut(openInstwand(first->entityId, 1));
+    if (uncut) showRuleMessages(*uncut);
 
     // The copy of the body becomes the second wall, with its own number.
     AcDbEntity* body = nullptr;
@@ -154,14 +156,14 @@ void cmdCutWall()
 
     // A piece whose body cannot be built is taken back: the copy goes, the fittings return to the
     // first wall, and a first wall already cut is drawn again as it was.
-    const bool firstDrawn = drawPreWall(*first) != 0;
-    if (!firstDrawn || !drawPreWall(*second)) {
+    const bool firstDrawn = drawWall(*first);
+    if (!firstDrawn || !drawWall(*second)) {
         const std::wstring firstHandle = handleTextOf(first->entityId);
         for (std::size_t k = 0; k < moved.size(); ++k) relink(moved[k], firstHandle, layers[k]);
         eraseInstwand(second->entityId);
         if (CVorwand* original = firstDrawn ? asVorwand(uncut) : nullptr) {
             original->entityId = first->entityId;
-            drawPreWall(*original);
+            drawWall(*original);
         }
         acutPrintError(L"%ls\n", washplanText(L"\nDie Installationswand konnte nicht geteilt werden: ein Teilstück lässt "
                                               L"sich nicht zeichnen.")

@@ -22,10 +22,12 @@
 #include "VorwandCoupling.h"
 #include "WallFromForm.h"
 #include "WallKinds.h"
+#include "WallPick.h"
 #include "WashplanModule.h"
 #include "WashplanSettings.h"
 #include "nvkSetUcs.h"
 #include "GeometryConstants.h"
+#include "CornerDrawing.h"
 #include "PreWallDrawing.h"
 #include "PreWallPlacement.h"
 
@@ -50,12 +52,6 @@ void reportCornerWeight(CEcke& unit, int mode)
     buildAndPrintWeight(unit, construction);
 }
 
-// Each message of the wall's last rule check as a warning, in order.
-void showRuleMessages(const CInstwand& wall)
-{
-    for (const std::wstring& message : wall.ruleMessages) AfxMessageBox(message.c_str(), MB_ICONWARNING);
-}
-
 // The corner unit's limits, a refusal shown; false then.
 bool validateCorner(CEcke& unit)
 {
@@ -71,12 +67,14 @@ AcDbObjectId drawCorner(WallForm& form, AcDbObjectId id)
     if (!isNew) {
         unit.entityId = id;
         // A unit that no longer loads is left as it is.
-        if (!unit.load(0)) return id;
+        const int loaded = unit.load(0);
+        showRuleMessages(unit);
+        if (!loaded) return id;
     }
     cornerFromForm(unit, form);
     // A refused value, a cancelled prompt or a refused join leaves the drawing unchanged.
     if (!validateCorner(unit) || !placeCornerUnit(unit) || !unit.updateJoins() || !validateCorner(unit)) return id;
-    if (!unit.draw()) return id;
+    if (!drawCornerUnit(unit)) return id;
     if (isNew) unit.makeLinkData();
     reportCornerWeight(unit, washplanAutoKomplett());
     formFromCorner(unit, form);
@@ -95,7 +93,9 @@ AcDbObjectId drawPreWall(WallForm& form, AcDbObjectId wall)
     if (!wall.isNull()) {
         preWall.entityId = wall;
         // A wall that no longer loads is left as it is.
-        if (!preWall.load(0)) return wall;
+        const int loaded = preWall.load(0);
+        showRuleMessages(preWall);
+        if (!loaded) return wall;
         loadedDepth = preWall.depth;
         detectVorwandCouplings(&preWall, nullptr, 0);
         wallInFront = preWall.farStartNeighbour || preWall.farEndNeighbour || !preWall.farNeighbours.empty();
@@ -103,7 +103,7 @@ AcDbObjectId drawPreWall(WallForm& form, AcDbObjectId wall)
     preWallFromForm(preWall, form);
     // A cancelled prompt, a refused join or rule leaves the drawing unchanged.
     if (!placePreWall(preWall, form.partition)) return wall;
-    if (!joinWall(preWall) || !validateWall(preWall) || !drawPreWall(preWall)) return wall;
+    if (!joinWall(preWall) || !validateWall(preWall) || !drawWall(preWall)) return wall;
     preWall.makeLinkData();
     if (!wall.isNull() && std::fabs(preWall.depth - loadedDepth) > kTol) {
         preWall.moveFittingsByDepth(preWall.depth - loadedDepth, true);
@@ -120,6 +120,19 @@ AcDbObjectId drawPreWall(WallForm& form, AcDbObjectId wall)
 }
 
 }  // namespace
+
+void showRuleMessages(CInstwand& wall)
+{
+    for (const std::wstring& message : wall.ruleMessages) AfxMessageBox(message.c_str(), MB_ICONWARNING);
+    wall.ruleMessages.clear();
+}
+
+bool drawWall(CVorwand& wall)
+{
+    const bool drawn = drawPreWall(wall) != 0;
+    showRuleMessages(wall);
+    return drawn;
+}
 
 bool joinWall(CVorwand& wall)
 {
@@ -151,11 +164,13 @@ bool fetchWallIntoForm(WallForm& form, FetchedWallPlace& place)
 {
     const AcDbObjectId body = pickInstwandBody();
     if (body.isNull()) return false;
-    const int formCode = readInstwandForm(body, false);
+    const int formCode = readInstwandForm(body);
+    if (refuseUnreadableWall(formCode)) return false;
     std::unique_ptr<CInstwand> wall(createInstwandForForm(formCode));
     if (!wall) return false;
     wall->entityId = body;
     const bool loaded = wall->load(1) != 0;
+    showRuleMessages(*wall);
     if (formCode >= 0 && formCode <= 4 && !loaded) {
         AfxMessageBox(washplanText(L"Das ist keine Frambox-Installationswand.").c_str(), MB_ICONWARNING);
         return false;
@@ -175,7 +190,7 @@ int deleteWall(AcDbObjectId wallBody)
     // Neighbours are kept by body id: rebuilding one reloads the walls around it.
     std::vector<AcDbObjectId> neighbours;
     if (washplanAutoKomplett() == 2) {
-        std::unique_ptr<CInstwand> wall(openInstwand(wallBody, true, 1));
+        std::unique_ptr<CInstwand> wall(openInstwand(wallBody, 1));
         if (CVorwand* preWall = asVorwand(wall)) neighbours = coupledWallIdsOf(*preWall);
     }
     eraseInstwand(wallBody);
@@ -241,7 +256,9 @@ void cmdDrawOpening()
     if (acedGetPoint(nullptr, washplanText(L"\nStartpunkt des Fensters: ").c_str(), a) != RTNORM) return;
     if (acedGetPoint(a, washplanText(L"\nEndpunkt des Fensters: ").c_str(), b) != RTNORM) return;
     CVorwand wall;
-    if (!selectVorwandAt(wall, AcGePoint3d(a[0], a[1], a[2]), 1)) return;
+    const int found = selectVorwandAt(wall, AcGePoint3d(a[0], a[1], a[2]), 1);
+    showRuleMessages(wall);
+    if (!found) return;
     AcGePoint3d first = KoordtransUCS_WCS(a), second = KoordtransUCS_WCS(b);
     first.transformBy(wall.worldToLocal);
     second.transformBy(wall.worldToLocal);
@@ -256,6 +273,6 @@ void cmdDrawOpening()
     opening.width = width;
     opening.height = height;
     wall.openings.push_back(opening);
-    if (drawPreWall(wall)) completeWall(wall, washplanAutoKomplett());
+    if (drawWall(wall)) completeWall(wall, washplanAutoKomplett());
 }
 

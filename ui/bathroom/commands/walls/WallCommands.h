@@ -9,6 +9,7 @@
 #include "AcDbObjectId.h"
 #include "WallForm.h"
 
+class CInstwand;
 class CVorwand;
 
 // Draws a new wall (a null wall) or redraws the given one from the form, as the kind of the
@@ -34,6 +35,15 @@ int deleteWall(AcDbObjectId wallBody);
 // heavier than "IW_MAX_WANDGEWICHT" is warned about), mode 2 also rebuilds the frames of the
 // walls coupled to it; any other mode does nothing. The wall is loaded again.
 void completeWall(CVorwand& wall, int mode);
+
+// What the wall has to tell the planner (its ruleMessages: the rules', the opening check's, a
+// load's), each as a warning in order; the list is emptied, so a message is shown once. The
+// commands call it after every load, check and drawing of a wall they show the planner.
+void showRuleMessages(CInstwand& wall);
+
+// Draws the pre-wall's body (drawPreWall) and shows what the opening check removed; false when
+// the body could not be built.
+bool drawWall(CVorwand& wall);
 
 // The pre-wall's joins, the neighbours they mitred redrawn; a refused join is shown. False then.
 bool joinWall(CVorwand& wall);

@@ -211,7 +211,7 @@ TEST_F(VorwandDialogTest, ACornerUnitIsDrawnFetchedChangedAndDeletedFromTheDialo
     answer({});
     act(L"2009 click 1102");
     EXPECT_EQ(dialog->m_currentWall, body);
-    CInstwand* changed = openInstwand(body, true, 0);
+    CInstwand* changed = openInstwand(body, 0);
     ASSERT_NE(changed, nullptr);
     EXPECT_NEAR(changed->getHeight({}), 1500, 1e-9) << "1430 above the finished floor";
     delete changed;

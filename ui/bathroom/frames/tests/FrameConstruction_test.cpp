@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "AcDbBlockReference.h"
+#include "AcDbPolyFaceMesh.h"
 #include "CIwKonstruktion.h"
 #include "FrameConstruction.h"
 #include "MfcPosition.h"
@@ -62,7 +63,7 @@ protected:
     // the construction, then the wall object.
     CIwKonstruktion* runScripted(AcDbObjectId body, bool interactive)
     {
-        CInstwand* wall = openInstwand(body, true, 1);
+        CInstwand* wall = openInstwand(body, 1);
         EXPECT_NE(wall, nullptr);
         if (!wall) return nullptr;
         auto* construction = new ScriptedKonstruktion();
@@ -175,6 +176,26 @@ TEST_F(FrameDriver, ConstructCommandBuildsThePickedWall)
     EXPECT_TRUE(erased(previous)) << "the previous frame goes";
     EXPECT_GT(frameBlocksOf(body), 4) << "the new frame's profiles are inserted and linked to the wall";
     EXPECT_EQ(g_trace.collects, 0) << "no double: the real construction";
+}
+
+TEST_F(FrameDriver, ConstructOnABodyWithoutWallDataSaysItIsNoWall)
+{
+    // A mesh that carries no wall data is picked: one message, nothing built; the reading of the
+    // form itself stays silent, so lists and neighbours read such a body without a message.
+    auto* mesh = new AcDbPolyFaceMesh();
+    mesh->appendVertex({0, 0, 0});
+    mesh->appendVertex({1, 0, 0});
+    mesh->appendVertex({0, 1, 0});
+    mesh->appendFace(1, 2, 3);
+    const AcDbObjectId bare = ObjektEinfuegen(mesh);
+    nvkMessageBoxes::clearRecords();
+    EXPECT_EQ(readInstwandForm(bare), -1);
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+    answer({handleTextOf(bare).c_str()});
+    acedEditor->runCommand(L"BP_Construct");
+    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+    EXPECT_EQ(nvkMessageBoxes::records()[0].text, L"Das ist keine gültige Installationswand.");
+    EXPECT_EQ(g_trace.collects, 0);
 }
 
 TEST_F(FrameDriver, InvalidIndexEndsWithAMessage)

@@ -254,7 +254,7 @@ int CStueckliste::collect(const AcDbObjectIdArray& selection)
         } else if (const int tooLong = CStabVerschnitt::findTooLongPiece(pieces); tooLong >= 0) {
             // The rails stay out of the list; the planner learns which rail is at fault.
             std::wstring wall = washplanText(L"ohne Installationswand");
-            if (std::unique_ptr<CInstwand> owner{openInstwand(railIds[static_cast<std::size_t>(tooLong)], true, 0)})
+            if (std::unique_ptr<CInstwand> owner{openInstwand(railIds[static_cast<std::size_t>(tooLong)], 0)})
                 wall = owner->getDisplayName();
             MessageBoxW(nullptr,
                         sformat(washplanText(L"Die Schiene von %d mm (%s) ist länger als ein Stab von %d mm und kann "

@@ -69,7 +69,7 @@ int selectRails(AcDbObjectIdArray& ids)
 
 std::wstring wallNameOf(AcDbObjectId rail)
 {
-    std::unique_ptr<CInstwand> wall(openInstwand(rail, true, 0));
+    std::unique_ptr<CInstwand> wall(openInstwand(rail, 0));
     return wall ? wall->getDisplayName() : washplanText(L"ohne Installationswand");
 }
 

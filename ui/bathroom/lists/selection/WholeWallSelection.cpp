@@ -49,7 +49,7 @@ void extendToWholeWalls(AcDbObjectIdArray& ids)
     std::set<AcDbObjectId> wallsMet;
     const int given = ids.length();
     for (int i = 0; i < given; ++i) {
-        const std::unique_ptr<CInstwand> wall{openInstwand(ids[i], true, 0)};
+        const std::unique_ptr<CInstwand> wall{openInstwand(ids[i], 0)};
         if (!wall || !wallsMet.insert(wall->entityId).second) continue;
         const auto found = byWall.find(handleTextOf(wall->entityId));
         if (found == byWall.end()) continue;

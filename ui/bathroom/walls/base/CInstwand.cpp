@@ -293,7 +293,7 @@ int findNextInstwandNumber()
     return nextFreeNumber(std::move(numbers));
 }
 
-int readInstwandForm(AcDbObjectId entity, bool quiet)
+int readInstwandForm(AcDbObjectId entity)
 {
     AcDbPolyFaceMesh* mesh = nullptr;
     if (acdbOpenObject(mesh, entity, AcDb::kForRead) != Acad::eOk) return -1;
@@ -303,10 +303,7 @@ int readInstwandForm(AcDbObjectId entity, bool quiet)
     // The form code is the third item, whatever its group code says.
     const resbuf* item = data.chain();
     for (int i = 0; item && i < 2; ++i) item = item->rbnext;
-    if (!found || !item) {
-        if (!quiet) AfxMessageBox(washplanText(L"Das ist keine gültige Installationswand.").c_str(), MB_OK);
-        return -1;
-    }
+    if (!found || !item) return -1;
     switch (resbufValueKind(item->restype)) {
     case ResbufValueKind::kInt16: return item->resval.rint;
     case ResbufValueKind::kInt32: return static_cast<short>(item->resval.rlong);
@@ -337,19 +334,6 @@ bool eraseIfOpens(AcDbObjectId id)
 }
 
 }  // namespace
-
-AcDbObjectId pickInstwandBody()
-{
-    ads_name picked;
-    ads_point at;
-    if (acedEntSel(washplanText(L"\nInstallationswand wählen: ").c_str(), picked, at) != RTNORM)
-        return AcDbObjectId::kNull;
-    arxSetLastPoint(at);
-    acutPrintf(L"\n");
-    AcDbObjectId entity;
-    if (acdbGetObjectId(entity, picked) != Acad::eOk) return AcDbObjectId::kNull;
-    return getInstwandIdOfEntity(entity);
-}
 
 int eraseInstwand(AcDbObjectId wallBody)
 {

@@ -30,9 +30,13 @@ public:
     virtual double getDepth() const = 0;
     virtual double getHeight(const AcGePoint3d& point) const = 0;
     virtual bool canChangeHeight() const = 0;
-    // Refused by the wall's rules: 0 and the old height kept, the reason in ruleMessages.
+    // Refused by the wall's rules: 0 and the old height kept, the reason in ruleMessages. The
+    // outline follows the height; drawing the wall again is the caller's.
     virtual int setHeight(double height) = 0;
     virtual AcDbObjectId createMontagePlan() = 0;
+    // Reads the wall from its body (entityId); 0 when it is no wall of its kind. Starts
+    // ruleMessages anew and says in them what a command loading the wall for the planner shows
+    // (a body without wall data, the openings the opening check removed); shows nothing.
     virtual int load(int withJoins) = 0;
     // Checks the wall against its rules; 0 refused. The messages go to ruleMessages.
     virtual int validate() = 0;
@@ -71,8 +75,9 @@ public:
     int noCouplingCheck = 0;
     int wallNumber = -1;
     std::wstring wallName;
-    // What the last rule checks have to tell the planner (translated), in order, each to be shown
-    // as a warning by the command; validate starts them anew. The wall shows none of them.
+    // What the last rule checks, opening checks and load have to tell the planner (translated), in
+    // order, each to be shown as a warning by the command; validate and load start them anew, the
+    // opening check appends. The wall shows none of them.
     std::vector<std::wstring> ruleMessages;
 
     // The link data of the body (1001 "NORVAK_IwEinricht", 1005 its handle) into xdata.
@@ -84,12 +89,10 @@ int getInstwandNumber(AcDbObjectId entity);
 int findNextInstwandNumber();
 // The next number among the given ones (above 0 counted, each occurrence a position).
 int nextFreeNumber(std::vector<int> numbers);
-int readInstwandForm(AcDbObjectId entity, bool quiet);
+// The form code the body's wall data holds; -1 when the body has no wall data (no wall: a command
+// that acts on it says "Das ist keine gültige Installationswand.") or its form is no number.
+int readInstwandForm(AcDbObjectId entity);
 AcDbObjectId getInstwandIdOfEntity(AcDbObjectId entity);
-// The prompt "Installationswand wählen: " (LASTPOINT set to the pick); the body of the picked
-// entity's wall, null when nothing or no wall was picked. Opening it as its kind is above the
-// kinds (WallKinds.h).
-AcDbObjectId pickInstwandBody();
 // Erases the wall body and the part blocks linked to it; 1.
 int eraseInstwand(AcDbObjectId wallBody);
 bool isHmVersion5Cached();

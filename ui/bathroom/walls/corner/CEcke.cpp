@@ -14,7 +14,6 @@
 #include "AcEdUcs.h"
 #include "AcEditor.h"
 #include "Archkit.h"
-#include "CDialog.h"
 #include "FindWallLines.h"
 #include "FrameworkHelpers.h"
 #include "GeometryConstants.h"
@@ -25,7 +24,6 @@
 #include "WashplanModule.h"
 #include "WallSysVars.h"
 #include "WashplanSettings.h"
-#include "modifyPNet.h"
 #include "nvkGeschossManager.h"
 #include "nvkLayerUtil.h"
 #include "nvkSetUcs.h"
@@ -120,7 +118,6 @@ int CEcke::setHeight(double newHeight)
         return 0;
     }
     computeGeometry(true);
-    draw();
     return 1;
 }
 
@@ -274,20 +271,6 @@ int CEcke::validate()
     return 1;
 }
 
-int CEcke::draw()
-{
-    const std::wstring layer = composeLayerName(L"A", L"VWÄNDE", true);
-    if (!entityId.isNull()) {
-        if (!modifyPNet(entityId, netGeometry)) return 0;
-    } else {
-        entityId = makePNet(netGeometry, layer.c_str(), 256);
-        if (entityId.isNull()) return 0;
-    }
-    if (!writeXData()) return 0;
-    setWallLayerTransparency(entityId);
-    return 1;
-}
-
 int CEcke::writeXData()
 {
     AcDbEntity* body = nullptr;
@@ -306,16 +289,17 @@ int CEcke::writeXData()
 
 int CEcke::load(int withJoins)
 {
+    ruleMessages.clear();
     AcDbPolyFaceMesh* mesh = nullptr;
     if (acdbOpenObject(mesh, entityId, AcDb::kForRead) != Acad::eOk) return 0;
     RESBUFCLASS data;
     const bool found = data.readFrom(mesh, L"NORVAK_Iwand");
     mesh->close();
     if (!found) {
-        AfxMessageBox(washplanText(L"Das ist keine gültige Installationswand.").c_str(), MB_ICONWARNING);
+        ruleMessages.push_back(washplanText(L"Das ist keine gültige Installationswand."));
         return 0;
     }
-    formCode = readInstwandForm(entityId, true);
+    formCode = readInstwandForm(entityId);
     setNumber(getInstwandNumber(entityId));
     if (formCode != 5 && formCode != 6) return 0;
     GetNorvakVarsPtr()->get(L"IW_VORFERTIGUNG", preAssembly, 4, entityId);

@@ -1,8 +1,9 @@
 // CEcke: a triangular corner unit, an installation wall with a triangular ground plan and
 // vertical faces, set into a room corner (form 5: the legs lie along two walls) or against a
 // wall face (form 6: the base lies along the face, the apex angle is given). It takes its sides,
-// height and angle from the wall command, asks for what they leave open, solves the triangle,
-// checks the manufacturer's limits and writes its body.
+// height and angle from the wall command, solves the triangle, checks the manufacturer's limits
+// and keeps its stored data; asking for what is left open is the placement's, drawing its body
+// is the wall drawing's (drawCornerUnit).
 #pragma once
 
 #include <cfloat>
@@ -34,7 +35,6 @@ public:
     AcDbObjectId createMontagePlan() override;
     int load(int withJoins) override;
     int validate() override;
-    int draw();
     int updateJoins() override;
 
     // A side the planner shows at the placement.

@@ -293,7 +293,7 @@ void rebuildWallList(CVorwand& wall, int mode)
         // Linking needs their outlines and whether they stand free (a partition links otherwise):
         // the kind their joins give is worked out on a copy, so the opened wall keeps its stored
         // extensions.
-        CInstwand* opened = openInstwand(id, true, mode == 3 ? 1 : 0);
+        CInstwand* opened = openInstwand(id, mode == 3 ? 1 : 0);
         if (!opened) continue;
         if (CVorwand* preWall = mode == 3 ? nullptr : asVorwand(opened)) preWall->wallKind = preWall->wallKindByJoins();
         wall.couplingWalls.emplace_back(opened);

@@ -6,7 +6,8 @@ class CVorwand;
 
 // Builds the wall's body from its values (openings from doors and windows and the opening check
 // first) and writes it with the wall's data; 1, or 0 when the body could not be built (the
-// drawing is then unchanged).
+// drawing is then unchanged). The opening check's messages are appended to the wall's
+// ruleMessages, for the command to show whether or not the body was built.
 int drawPreWall(CVorwand& wall);
 // Redraws the neighbours whose ends the wall's last joins mitred.
 void redrawMitredNeighbours(CVorwand& wall);

@@ -11,30 +11,16 @@ CInstwand* createInstwandForForm(int formCode)
     return nullptr;
 }
 
-CInstwand* openInstwand(AcDbObjectId entity, bool quiet, int withJoins)
+CInstwand* openInstwand(AcDbObjectId entity, int withJoins)
 {
     const AcDbObjectId body = getInstwandIdOfEntity(entity);
     if (body.isNull()) return nullptr;
-    CInstwand* wall = createInstwandForForm(readInstwandForm(body, quiet));
+    CInstwand* wall = createInstwandForForm(readInstwandForm(body));
     if (!wall) return nullptr;
     wall->entityId = body;
     if (!wall->load(withJoins)) {
         delete wall;
         return nullptr;
     }
-    return wall;
-}
-
-CInstwand* pickInstwand(int withJoins)
-{
-    const AcDbObjectId body = pickInstwandBody();
-    if (body.isNull()) return nullptr;
-    const int form = readInstwandForm(body, false);
-    // A form-4 wall is not offered to the construction commands.
-    if (form == 4) return nullptr;
-    CInstwand* wall = createInstwandForForm(form);
-    if (!wall) return nullptr;
-    wall->entityId = body;
-    wall->load(withJoins);
     return wall;
 }

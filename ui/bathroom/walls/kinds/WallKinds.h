@@ -10,8 +10,7 @@ class CInstwand;
 // A new wall object of the form's kind; null for a form of no kind.
 CInstwand* createInstwandForForm(int formCode);
 // The wall of the entity (its body, or a part linked to it) opened as its kind and loaded; null
-// when it has no wall, the wall's form has no kind or the loading failed (quiet: no message).
-CInstwand* openInstwand(AcDbObjectId entity, bool quiet, int withJoins);
-// The wall the user picks, opened as its kind; null when nothing was picked, for a form-4 wall
-// (never offered to the construction commands) and for a form of no kind.
-CInstwand* pickInstwand(int withJoins);
+// when it has no wall, the wall's form has no kind or the loading failed. What the load found for
+// the planner is in the wall's ruleMessages, for a command that opens the wall for the planner to
+// show.
+CInstwand* openInstwand(AcDbObjectId entity, int withJoins);

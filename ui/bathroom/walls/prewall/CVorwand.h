@@ -79,14 +79,16 @@ public:
     // the caller to ask; the check refuses the wall until oversizeAccepted is set by a Yes.
     std::wstring ruleQuestion;
     bool oversizeAccepted = false;
-    // Checks, clips, flags and sorts the openings; false when one was removed (each removal is
-    // told to the planner by the check itself).
+    // Checks, clips, flags and sorts the openings; false when one was removed. Each removal that
+    // has something to tell the planner appends its message to ruleMessages, in order, for the
+    // command to show; nothing is shown here.
     bool validateOpenings();
 
     // --- Stored data and openings ---
     int writeXData();
     // Appends an opening (the recess depth clamped to the wall depth less 2 mm); 0 when the
-    // check removed an opening, else 1 (drawing and completing the wall are the command's).
+    // check removed an opening (its message appended to ruleMessages), else 1 (showing the
+    // messages, drawing and completing the wall are the command's).
     int addOpening(double position, double sill, double width, double height, double recessDepth = 0.0,
                    int recessSide = 0);
     int addOpeningsFromDoorsAndWindows();
@@ -194,9 +196,9 @@ public:
     CVorwandBody body;
 
 private:
-    // Steps 1 to 4 of the opening check: the first opening that fails one goes, with its message;
-    // false when all pass.
-    bool removeOneFailingOpening(double margin, double leftMinimum, double rightMinimum);
+    // Steps 1 to 4 of the opening check: every opening that fails one goes, its message said in
+    // ruleMessages in list order; false when all pass.
+    bool removeFailingOpenings(double margin, double leftMinimum, double rightMinimum);
     void setFrame();
     // The wall frame and planes, dimensions and flags from the vertices.
     bool dimensionsFromOutline();
@@ -222,7 +224,8 @@ struct IwandXData {
     std::vector<double> recessDepths;
 };
 // The wall data of a body: 1 with the form, the reserved value, the corner vertex numbers, the
-// recesses and the wall number; 0 when the entity is no wall of the system.
+// recesses and the wall number; -1 when the body carries no wall data at all, 0 when the entity
+// is no mesh or its data is another system's.
 int readIwandXData(AcDbObjectId entity, IwandXData& stored);
 AcGePoint3d getMaterialPoint(AcDbObjectId blockReference);
 AcDbObjectId getInstwandIdOfPart(AcDbObjectId entity);

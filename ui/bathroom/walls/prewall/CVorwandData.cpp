@@ -9,7 +9,6 @@
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
 #include "acutWcMatch.h"
-#include "CDialog.h"
 #include "CVorwand.h"
 #include "FrameworkHelpers.h"
 #include "NORVAKVARS.h"
@@ -92,10 +91,7 @@ int readIwandXData(AcDbObjectId entity, IwandXData& stored)
     RESBUFCLASS data;
     const bool found = data.readFrom(mesh, kWallData);
     mesh->close();
-    if (!found) {
-        AfxMessageBox(washplanText(L"Das ist keine gültige Installationswand.").c_str(), MB_ICONWARNING);
-        return 0;
-    }
+    if (!found) return -1;
     const resbuf* item = data.chain();
     const resbuf* mark = item ? item->rbnext : nullptr;
     if (!mark || resbufValueKind(mark->restype) != ResbufValueKind::kString || !mark->resval.rstring ||
@@ -124,9 +120,12 @@ int readIwandXData(AcDbObjectId entity, IwandXData& stored)
 
 int CVorwand::load(int withJoins)
 {
+    ruleMessages.clear();
     IwandXData stored;
     if (!(stateFlags & 1)) {
-        if (!readIwandXData(entityId, stored)) return 0;
+        const int found = readIwandXData(entityId, stored);
+        if (found < 0) ruleMessages.push_back(washplanText(L"Das ist keine gültige Installationswand."));
+        if (found != 1) return 0;
         formCode = stored.formCode;
         stateFlags = stored.reserved;
         setNumber(stored.wallNumber);

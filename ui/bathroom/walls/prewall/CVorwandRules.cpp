@@ -4,9 +4,11 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <string>
+#include <unordered_set>
+#include <utility>
 
-#include "CDialog.h"
 #include "CVorwand.h"
 #include "GeometryConstants.h"
 #include "NORVAKVARS.h"
@@ -26,12 +28,6 @@ std::wstring format(const std::wstring& pattern, double a, double b = 0, double 
     wchar_t buffer[1024];
     std::swprintf(buffer, 1024, pattern.c_str(), a, b, c, d);
     return buffer;
-}
-
-// The opening check still tells the planner itself which opening it removed.
-void warn(const std::wstring& message)
-{
-    AfxMessageBox(message.c_str(), MB_ICONWARNING);
 }
 
 // The floor build-up of the current storey (finished minus raw floor level).
@@ -439,50 +435,162 @@ std::wstring checkTop(tOpening& o, const TopOverOpening& top, double margin)
     return {};
 }
 
-// Step 5: a later opening with a corner within the margin of an earlier one goes silently;
-// true when one went.
-bool removeOneTooClose(std::vector<tOpening>& openings, double margin)
-{
-    for (std::size_t i = 0; i < openings.size(); ++i)
-        for (std::size_t j = i + 1; j < openings.size(); ++j) {
-            const tOpening& a = openings[i];
-            const tOpening& b = openings[j];
-            const double corners[4][2] = {{b.position, b.sill},
-                                          {b.position, b.sill + b.height},
-                                          {b.position + b.width, b.sill + b.height},
-                                          {b.position + b.width, b.sill}};
-            for (const auto& p : corners)
-                if (p[0] > a.position - margin && p[0] < a.position + a.width + margin && p[1] > a.sill - margin &&
-                    p[1] < a.sill + a.height + margin) {
-                    openings.erase(openings.begin() + static_cast<std::ptrdiff_t>(j));
-                    return true;
-                }
+// Step 5: an opening with a corner strictly within the margin around an earlier opening that is
+// kept goes silently (the earlier one wins; worked through in list order, this keeps the same
+// openings as removing the first such later opening and starting again). Each kept opening marks
+// its box widened by the margin in a two-level segment tree over the corner coordinates; a
+// corner asks the tree whether a mark covers it: n log² n for n openings instead of n³.
+class MarginBoxes {
+    using Range = std::pair<std::size_t, std::size_t>;
+
+public:
+    MarginBoxes(const std::vector<tOpening>& openings, double margin) : m_margin(margin)
+    {
+        for (const tOpening& o : openings) {
+            m_xs.push_back(o.position);
+            m_xs.push_back(o.position + o.width);
+            m_ys.push_back(o.sill);
+            m_ys.push_back(o.sill + o.height);
         }
-    return false;
+        for (std::vector<double>* values : {&m_xs, &m_ys}) {
+            // A value that is no number lies within no box (every comparison with it is false).
+            values->erase(std::remove_if(values->begin(), values->end(), [](double v) { return std::isnan(v); }),
+                          values->end());
+            std::sort(values->begin(), values->end());
+            values->erase(std::unique(values->begin(), values->end()), values->end());
+        }
+    }
+
+    // Whether a corner of the opening lies within a marked box.
+    bool touches(const tOpening& o) const
+    {
+        const double xs[2] = {o.position, o.position + o.width};
+        const double ys[2] = {o.sill, o.sill + o.height};
+        for (double x : xs)
+            for (double y : ys)
+                if (!std::isnan(x) && !std::isnan(y) && covered(indexOf(m_xs, x), indexOf(m_ys, y))) return true;
+        return false;
+    }
+
+    void mark(const tOpening& a)
+    {
+        // The corners strictly inside the widened box: the same comparisons as corner by corner.
+        const Range xs = within(m_xs, a.position - m_margin, a.position + a.width + m_margin);
+        const Range ys = within(m_ys, a.sill - m_margin, a.sill + a.height + m_margin);
+        if (xs.first >= xs.second || ys.first >= ys.second) return;
+        forCover(m_xs.size(), xs, [&](std::size_t xNode) {
+            forCover(m_ys.size(), ys, [&](std::size_t yNode) { m_marks.insert(key(xNode, yNode)); });
+        });
+    }
+
+private:
+    // Whether a mark covers the corner at the indices (x, y).
+    bool covered(std::size_t x, std::size_t y) const
+    {
+        return onPath(m_xs.size(), x, [&](std::size_t xNode) {
+            return onPath(m_ys.size(), y, [&](std::size_t yNode) { return m_marks.count(key(xNode, yNode)) != 0; });
+        });
+    }
+
+    // The nodes of a segment tree over [0, size) whose ranges make up the range, each once.
+    template <class Visit>
+    static void forCover(std::size_t size, Range range, Visit visit)
+    {
+        struct Node {
+            std::size_t id, from, to;
+        };
+        std::vector<Node> open = {{1, 0, size}};
+        while (!open.empty()) {
+            const Node node = open.back();
+            open.pop_back();
+            if (range.second <= node.from || node.to <= range.first) continue;
+            if (range.first <= node.from && node.to <= range.second) {
+                visit(node.id);
+                continue;
+            }
+            const std::size_t middle = (node.from + node.to) / 2;
+            open.push_back({2 * node.id, node.from, middle});
+            open.push_back({2 * node.id + 1, middle, node.to});
+        }
+    }
+
+    // Whether the test holds at a node on the path from the root to the leaf.
+    template <class Test>
+    static bool onPath(std::size_t size, std::size_t leaf, Test test)
+    {
+        for (std::size_t node = 1, from = 0, to = size;;) {
+            if (test(node)) return true;
+            if (to - from <= 1) return false;
+            const std::size_t middle = (from + to) / 2;
+            node = 2 * node + (leaf < middle ? 0 : 1);
+            (leaf < middle ? to : from) = middle;
+        }
+    }
+
+    static std::size_t indexOf(const std::vector<double>& values, double value)
+    {
+        return static_cast<std::size_t>(std::lower_bound(values.begin(), values.end(), value) - values.begin());
+    }
+
+    // The indices [first, last) of the values with low < value < high.
+    static Range within(const std::vector<double>& values, double low, double high)
+    {
+        if (std::isnan(low) || std::isnan(high)) return {0, 0};
+        const auto first = std::upper_bound(values.begin(), values.end(), low);
+        const auto last = std::lower_bound(first, values.end(), high);
+        return {static_cast<std::size_t>(first - values.begin()), static_cast<std::size_t>(last - values.begin())};
+    }
+
+    static std::uint64_t key(std::size_t xNode, std::size_t yNode) { return (std::uint64_t{xNode} << 32) | yNode; }
+
+    double m_margin;
+    std::vector<double> m_xs, m_ys;
+    std::unordered_set<std::uint64_t> m_marks;
+};
+
+// True when an opening went.
+bool removeTooClose(std::vector<tOpening>& openings, double margin)
+{
+    MarginBoxes kept(openings, margin);
+    const std::size_t before = openings.size();
+    std::vector<tOpening> survivors;
+    survivors.reserve(before);
+    for (const tOpening& o : openings) {
+        if (kept.touches(o)) continue;
+        kept.mark(o);
+        survivors.push_back(o);
+    }
+    openings.swap(survivors);
+    return openings.size() != before;
 }
 
 }  // namespace
 
-bool CVorwand::removeOneFailingOpening(double margin, double leftMinimum, double rightMinimum)
+bool CVorwand::removeFailingOpenings(double margin, double leftMinimum, double rightMinimum)
 {
     const double L = lengthExact > 0.0 ? lengthExact : length;
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < openings.size(); ++i) {
         tOpening& o = openings[i];
         TopOverOpening top;
         std::wstring message;
-        bool kept = fitsTheWall(*this, o, L, top, message);
-        if (kept) message = checkEdges(*this, o, margin, leftMinimum, rightMinimum);
-        if (kept && message.empty()) message = checkTop(o, top, margin);
+        bool fits = fitsTheWall(*this, o, L, top, message);
+        if (fits) message = checkEdges(*this, o, margin, leftMinimum, rightMinimum);
+        if (fits && message.empty()) message = checkTop(o, top, margin);
         // Step 4: the smallest size.
-        if (kept && message.empty() && (o.height < kSmallestOpening - kTol || o.width < kSmallestOpening - kTol))
+        if (fits && message.empty() && (o.height < kSmallestOpening - kTol || o.width < kSmallestOpening - kTol))
             message = format(text(L"Öffnung ist zu klein (min B/H = %.0f/%.0f) und wird ignoriert"), kSmallestOpening,
                              kSmallestOpening);
-        if (kept && message.empty()) continue;
-        if (!message.empty()) warn(message);
-        openings.erase(openings.begin() + static_cast<std::ptrdiff_t>(i));
-        return true;
+        if (fits && message.empty()) {
+            if (kept != i) openings[kept] = o;
+            ++kept;
+            continue;
+        }
+        if (!message.empty()) ruleMessages.push_back(message);
     }
-    return false;
+    const bool removed = kept != openings.size();
+    openings.resize(kept);
+    return removed;
 }
 
 bool CVorwand::validateOpenings()
@@ -496,9 +604,10 @@ bool CVorwand::validateOpenings()
     const double leftMinimum = std::max(margin, margin - startExtension);
     const double rightMinimum = std::max(margin, margin - endExtension);
     bool passed = true;
-    // Each removal checks all openings again from the first.
-    while (removeOneFailingOpening(margin, leftMinimum, rightMinimum) || removeOneTooClose(openings, margin))
-        passed = false;
+    // One pass in list order: an opening that passed its checks passes them again, so checking all
+    // again from the first after each removal would remove the same ones with the same messages.
+    if (removeFailingOpenings(margin, leftMinimum, rightMinimum)) passed = false;
+    if (removeTooClose(openings, margin)) passed = false;
     std::stable_sort(openings.begin(), openings.end(),
                      [](const tOpening& a, const tOpening& b) { return a.position < b.position; });
     return passed;

@@ -34,7 +34,7 @@ protected:
     // A profile block of the wall from start to end (reference Z: drawn lying in plan).
     AcDbObjectId profile(const AcGePoint3d& start, const AcGePoint3d& end, AcDbObjectId wall = AcDbObjectId())
     {
-        std::unique_ptr<CInstwand> opened(openInstwand(wall.isNull() ? m_wall : wall, true, 0));
+        std::unique_ptr<CInstwand> opened(openInstwand(wall.isNull() ? m_wall : wall, 0));
         setFrameDrawingPaths(getAppDataFolder(), false);
         frameDrawings().layer = opened->composeLayerName(L"S", L"BEFEST", true);
         CIwKonsProfil part;
@@ -262,14 +262,14 @@ protected:
     }
     CVorwand::tOpening lastOpening()
     {
-        std::unique_ptr<CInstwand> wall(openInstwand(nicheBody(), true, 0));
+        std::unique_ptr<CInstwand> wall(openInstwand(nicheBody(), 0));
         CVorwand* pre = wall ? asVorwand(wall) : nullptr;
         if (!pre || pre->openings.empty()) return {};
         return pre->openings.back();
     }
     std::size_t openingCount()
     {
-        std::unique_ptr<CInstwand> wall(openInstwand(nicheBody(), true, 0));
+        std::unique_ptr<CInstwand> wall(openInstwand(nicheBody(), 0));
         CVorwand* pre = wall ? asVorwand(wall) : nullptr;
         return pre ? pre->openings.size() : 0;
     }
@@ -364,7 +364,7 @@ TEST_F(NicheCommand, TheNicheGoesIntoTheWallWhoseEdgeWasPicked)
     auto openingsOf = [](int number) {
         for (const AcDbObjectId& body : selectAllWallBodies()) {
             if (getInstwandNumber(body) != number) continue;
-            std::unique_ptr<CInstwand> wall(openInstwand(body, true, 0));
+            std::unique_ptr<CInstwand> wall(openInstwand(body, 0));
             CVorwand* pre = wall ? asVorwand(wall) : nullptr;
             return pre ? pre->openings.size() : std::size_t(0);
         }

@@ -172,3 +172,37 @@ TEST_F(WallCommandsTest, ACornerUnitRefusedByItsLimitsIsShownOneWarningAndDrawsN
         EXPECT_EQ(records[0].icon, L"warning");
     }
 }
+
+TEST_F(WallCommandsTest, TheWindowCommandShowsWhatTheOpeningCheckRemovedOnceEach)
+{
+    roomCorner();
+    // A window 100 mm from the start (the margin is 2 x 20 + 180 = 220): the drawing shows it.
+    preWall({3000, 0, 0}, {500, 0, 0}, 200, 2200);
+    nvkMessageBoxes::clearRecords();
+    answer({L"2900,100", L"2700,100", L"900", L"800", L"1000"});
+    acedEditor->runCommand(L"BP_DrawOpening");
+    auto records = nvkMessageBoxes::records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].text, L"Öffnung liegt zu nah am linken Rand und wird ignoriert");
+    EXPECT_EQ(records[0].icon, L"warning");
+    CVorwand wall;
+    ASSERT_EQ(selectVorwandAt(wall, AcGePoint3d(2000, 100, 0), 0), 1);
+    EXPECT_TRUE(wall.openings.empty());
+
+    // A window 250 mm from the start passes; with thicker cladding (margin 260) the next load of
+    // the wall refuses it: shown once, when the command loads the wall, not again at its drawing.
+    answer({L"2750,100", L"2550,100", L"900", L"800", L"1000"});
+    acedEditor->runCommand(L"BP_DrawOpening");
+    ASSERT_EQ(selectVorwandAt(wall, AcGePoint3d(2000, 100, 0), 0), 1);
+    ASSERT_EQ(wall.openings.size(), 1u);
+    GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 40.0, 0);
+    nvkMessageBoxes::clearRecords();
+    answer({L"1500,100", L"700,100", L"900", L"400", L"1000"});
+    acedEditor->runCommand(L"BP_DrawOpening");
+    records = nvkMessageBoxes::records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].text, L"Öffnung liegt zu nah am linken Rand und wird ignoriert");
+    ASSERT_EQ(selectVorwandAt(wall, AcGePoint3d(2000, 100, 0), 0), 1);
+    ASSERT_EQ(wall.openings.size(), 1u) << "the new window only";
+    EXPECT_NEAR(wall.openings[0].position, 1500, 1e-6);
+}

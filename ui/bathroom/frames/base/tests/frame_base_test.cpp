@@ -70,7 +70,7 @@ protected:
 TEST_F(FrameBase, CollectSetsDrawingsLayerAndFloorBuildUp)
 {
     const AcDbObjectId body = corner({0, 0, 0});
-    std::unique_ptr<CInstwand> wall(openInstwand(body, true, 1));
+    std::unique_ptr<CInstwand> wall(openInstwand(body, 1));
     ASSERT_NE(wall, nullptr);
     wall->preAssembly = 1;
     struct Case {
@@ -96,7 +96,7 @@ TEST_F(FrameBase, InteractiveCollectErasesOnlyThisWallsFrameBlocks)
 {
     const AcDbObjectId body = corner({0, 0, 0});
     const AcDbObjectId other = corner({3000, 0, 0});
-    std::unique_ptr<CInstwand> wall(openInstwand(body, true, 1));
+    std::unique_ptr<CInstwand> wall(openInstwand(body, 1));
     ASSERT_NE(wall, nullptr);
     const std::wstring handle = handleTextOf(body);
     const AcDbObjectId parallel = linkedBlock(L"Parallelverbinder7", handle);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "CEcke.h"
+#include "CornerDrawing.h"
 #include "CEwKonstruktion.h"
 #include "AcDbBlockReference.h"
 #include "AcDbGroup.h"
@@ -31,7 +32,7 @@ protected:
                                                int joinC = 0, const AcGePoint3d& at = {0, 0, 0})
     {
         const AcDbObjectId body = corner(at, side, side, -4, height);
-        m_unit.reset(static_cast<CEcke*>(openInstwand(body, true, 1)));
+        m_unit.reset(static_cast<CEcke*>(openInstwand(body, 1)));
         EXPECT_NE(m_unit, nullptr);
         m_unit->joinA = joinA;
         m_unit->joinB = joinB;
@@ -169,7 +170,7 @@ TEST_F(CornerConstruction, InteractiveConstructionInsertsTheFrameOnItsLayer)
     const std::vector<AcDbObjectId> blocks = selectAllEntities(filter);
     acutRelRb(filter);
     ASSERT_FALSE(blocks.empty());
-    std::unique_ptr<CInstwand> unit(openInstwand(body, true, 0));
+    std::unique_ptr<CInstwand> unit(openInstwand(body, 0));
     for (const AcDbObjectId& block : blocks) {
         EXPECT_EQ(linkHandleOf(block), handleTextOf(body));
         EXPECT_EQ(layerOfEntity(block), unit->composeLayerName(L"S", L"BEFEST", true));
@@ -412,8 +413,8 @@ TEST_F(CornerConstruction, DimensionChainsFollowTheUnit)
         drawn.height = 1500;
         drawn.assignNextNumber();
         drawn.computeGeometry(true);
-        ASSERT_EQ(drawn.draw(), 1);
-        m_unit.reset(static_cast<CEcke*>(openInstwand(drawn.entityId, true, 1)));
+        ASSERT_EQ(drawCornerUnit(drawn), 1);
+        m_unit.reset(static_cast<CEcke*>(openInstwand(drawn.entityId, 1)));
         ASSERT_NE(m_unit, nullptr);
         CEwKonstruktion c(m_unit.get());
         c.collect(false);

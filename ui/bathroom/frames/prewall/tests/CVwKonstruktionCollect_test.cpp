@@ -153,7 +153,7 @@ TEST_F(VwCollectTest, CouplingRecordsAreRebuiltByEveryCollect)
     ASSERT_EQ(drawPreWall(a), 1);
     ASSERT_EQ(drawPreWall(b), 1);
     ASSERT_EQ(drawPreWall(c), 1);
-    std::unique_ptr<CInstwand> opened(openInstwand(b.entityId, true, 1));
+    std::unique_ptr<CInstwand> opened(openInstwand(b.entityId, 1));
     CVorwand& wall = *asVorwand(opened);
     ASSERT_TRUE(detectVorwandCouplings(&wall, nullptr, 0));
     ASSERT_NE(wall.startNeighbour, nullptr);
@@ -167,7 +167,7 @@ TEST_F(VwCollectTest, CouplingRecordsAreRebuiltByEveryCollect)
     k->collect(false);
     EXPECT_EQ(k->startNeighbour, nullptr);
 
-    std::unique_ptr<CInstwand> first(openInstwand(a.entityId, true, 1));
+    std::unique_ptr<CInstwand> first(openInstwand(a.entityId, 1));
     CVorwand& wallA = *asVorwand(first);
     ASSERT_TRUE(detectVorwandCouplings(&wallA, nullptr, 0));
     auto ka = collected(wallA);
@@ -176,7 +176,7 @@ TEST_F(VwCollectTest, CouplingRecordsAreRebuiltByEveryCollect)
     EXPECT_NEAR(ka->frontAbutments[0].x1, 1000, 1e-6);
     EXPECT_NEAR(ka->frontAbutments[0].zTop, 1000, 1e-6);
 
-    std::unique_ptr<CInstwand> third(openInstwand(c.entityId, true, 1));
+    std::unique_ptr<CInstwand> third(openInstwand(c.entityId, 1));
     CVorwand& wallC = *asVorwand(third);
     ASSERT_TRUE(detectVorwandCouplings(&wallC, nullptr, 0));
     auto kc = collected(wallC);

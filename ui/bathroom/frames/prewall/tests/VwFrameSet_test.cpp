@@ -47,7 +47,7 @@ protected:
     // The frame of a drawn wall as the driver builds it in memory; the faults found.
     std::vector<std::string> frameFaults(AcDbObjectId id, int kind, std::string& summary)
     {
-        std::unique_ptr<CInstwand> opened(openInstwand(id, true, 1));
+        std::unique_ptr<CInstwand> opened(openInstwand(id, 1));
         if (!opened || !asVorwand(opened)) return {"wall does not open"};
         CVorwand& wall = *asVorwand(opened);
         EXPECT_EQ(wall.wallKind, kind);
@@ -156,7 +156,7 @@ TEST_F(VwFrameSetTest, NothingLaidTwice)
                              {tOpening{1000, 900, 600, 1100, 0, 0, 0}}}),
                        0);
     expectSound(walls);
-    std::unique_ptr<CInstwand> thin(openInstwand(walls[0].first, true, 1));
+    std::unique_ptr<CInstwand> thin(openInstwand(walls[0].first, 1));
     ASSERT_TRUE(asVorwand(thin.get()) && asVorwand(thin.get())->thinAgainstWall);
     auto k = collected(*asVorwand(thin.get()));
     ASSERT_TRUE(k->construct());

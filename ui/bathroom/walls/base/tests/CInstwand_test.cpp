@@ -57,7 +57,7 @@ TEST_F(WashplanTest, TheNumberOfAWallComesFromItsLayerItsSettingOrItsName)
         unit.height = 1000;
         unit.setNumber(n);
         unit.computeGeometry(true);
-        ASSERT_EQ(unit.draw(), 1);
+        ASSERT_EQ(drawCornerUnit(unit), 1);
     }
     EXPECT_EQ(findNextInstwandNumber(), 4);
 }
@@ -98,7 +98,7 @@ TEST_F(WashplanTest, TheWallOfAnEntityIsOpenedAsItsKind)
     EXPECT_EQ(getInstwandIdOfEntity(part), wall);
     EXPECT_TRUE(getInstwandIdOfEntity(unlinked).isNull()) << "a link \"0\" names no wall";
 
-    CInstwand* opened = openInstwand(part, true, 0);
+    CInstwand* opened = openInstwand(part, 0);
     ASSERT_NE(opened, nullptr);
     EXPECT_NE(asEcke(opened), nullptr);
     EXPECT_EQ(asVorwand(opened), nullptr);
@@ -110,7 +110,8 @@ TEST_F(WashplanTest, TheWallOfAnEntityIsOpenedAsItsKind)
     EXPECT_EQ(walls.size(), 2u);
     EXPECT_EQ(walls[0], nullptr);
 
-    // A body without wall data is no wall: the message unless quiet.
+    // A body without wall data is no wall; opening it or reading its form shows nothing (the
+    // commands that act on a picked wall say so).
     nvkMessageBoxes::clearRecords();
     auto* mesh = new AcDbPolyFaceMesh();
     mesh->appendVertex({0, 0, 0});
@@ -118,11 +119,10 @@ TEST_F(WashplanTest, TheWallOfAnEntityIsOpenedAsItsKind)
     mesh->appendVertex({0, 1, 0});
     mesh->appendFace(1, 2, 3);
     const AcDbObjectId bare = ObjektEinfuegen(mesh);
-    EXPECT_EQ(openInstwand(bare, true, 0), nullptr);
+    EXPECT_EQ(openInstwand(bare, 0), nullptr);
     EXPECT_TRUE(nvkMessageBoxes::records().empty());
-    EXPECT_EQ(readInstwandForm(bare, false), -1);
-    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
-    EXPECT_EQ(nvkMessageBoxes::records()[0].text, L"Das ist keine gültige Installationswand.");
+    EXPECT_EQ(readInstwandForm(bare), -1);
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
 }
 
 TEST_F(WashplanTest, DeletingAWallTakesItsLinkedPartsOnly)

@@ -100,7 +100,7 @@ TEST_F(WashplanTest, FormTwoWithAnAngleAndItsFrontSolvesAnEquilateralTriangle)
     EXPECT_TRUE(unit.netGeometry.vertices[2].isEqualTo(AcGePoint3d(1000, -1000, 0)));
     EXPECT_GT(unit.origin.y, -1000) << "the apex lies to the left of the direction";
     ASSERT_EQ(unit.validate(), 1);
-    ASSERT_EQ(unit.draw(), 1);
+    ASSERT_EQ(drawCornerUnit(unit), 1);
 
     const std::filesystem::path dxf = m_home / "corner.dxf";
     std::wstring error;
@@ -186,7 +186,7 @@ TEST_F(WashplanTest, AUnitReadsBackAndARedrawKeepsItsPlace)
 {
     roomCorner();
     const AcDbObjectId body = corner({0, 0, 0}, 1000, 800);
-    CInstwand* opened = openInstwand(body, true, 1);
+    CInstwand* opened = openInstwand(body, 1);
     ASSERT_NE(opened, nullptr);
     CEcke* unit = asEcke(opened);
     ASSERT_NE(unit, nullptr);
@@ -201,7 +201,7 @@ TEST_F(WashplanTest, AUnitReadsBackAndARedrawKeepsItsPlace)
     unit->sideC = -4;
     answer({});
     ASSERT_EQ(placeCornerUnit(*unit), 1);
-    ASSERT_EQ(unit->draw(), 1);
+    ASSERT_EQ(drawCornerUnit(*unit), 1);
     EXPECT_EQ(unit->entityId, body) << "the same body, reshaped";
     tNetGeometry mesh;
     ASSERT_TRUE(getPNet(body, mesh));
@@ -211,7 +211,7 @@ TEST_F(WashplanTest, AUnitReadsBackAndARedrawKeepsItsPlace)
     delete opened;
 
     // Changing the height: a height the rules refuse keeps the old one.
-    CInstwand* again = openInstwand(body, true, 0);
+    CInstwand* again = openInstwand(body, 0);
     ASSERT_NE(again, nullptr);
     nvkMessageBoxes::clearRecords();
     EXPECT_EQ(again->setHeight(150), 0);
@@ -221,5 +221,11 @@ TEST_F(WashplanTest, AUnitReadsBackAndARedrawKeepsItsPlace)
     EXPECT_TRUE(nvkMessageBoxes::records().empty());
     EXPECT_EQ(again->setHeight(2000), 1);
     EXPECT_NEAR(again->getHeight({}), 2000, 1e-9);
+    // Setting draws nothing: the body follows when the caller draws the unit.
+    ASSERT_TRUE(getPNet(body, mesh));
+    EXPECT_NEAR(mesh.vertices[4].z - mesh.vertices[1].z, 1150, 1e-9);
+    ASSERT_EQ(drawCornerUnit(*asEcke(again)), 1);
+    ASSERT_TRUE(getPNet(body, mesh));
+    EXPECT_NEAR(mesh.vertices[4].z - mesh.vertices[1].z, 2000, 1e-9);
     delete again;
 }

@@ -84,7 +84,7 @@ TEST_F(CouplingTest, AStartOnAnotherWallsFarFaceIsAnInnerCornerListedAlongThatFa
 TEST_F(CouplingTest, APreWallAgainstACornerUnitGetsKindThreeAndNoPointer)
 {
     const AcDbObjectId unit = corner({0, 0, 0});
-    CInstwand* opened = openInstwand(unit, true, 0);
+    CInstwand* opened = openInstwand(unit, 0);
     ASSERT_NE(opened, nullptr);
     const AcGePoint3d v2 = opened->netGeometry.vertices[2], v3 = opened->netGeometry.vertices[3];
     delete opened;
@@ -309,7 +309,7 @@ TEST_F(CouplingTest, PartitionsAreKnownWithoutCheckingMode)
     preWall({2000, 5000, 0}, {4000, 5000, 0});
     // The wall opened with its joins, of the kind expected, its couplings detected without checks.
     auto detected = [](AcDbObjectId id, int kind) {
-        std::unique_ptr<CInstwand> opened(openInstwand(id, true, 1));
+        std::unique_ptr<CInstwand> opened(openInstwand(id, 1));
         CVorwand* wall = asVorwand(opened);
         EXPECT_TRUE(wall && wall->wallKind == kind);
         EXPECT_TRUE(wall && detectVorwandCouplings(wall, nullptr, 0));

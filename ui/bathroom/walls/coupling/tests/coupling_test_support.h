@@ -47,7 +47,7 @@ protected:
     }
     static std::unique_ptr<CVorwand> open(AcDbObjectId id)
     {
-        CInstwand* wall = openInstwand(id, true, 0);
+        CInstwand* wall = openInstwand(id, 0);
         if (wall && asVorwand(wall)) return std::unique_ptr<CVorwand>(asVorwand(wall));
         delete wall;
         return nullptr;

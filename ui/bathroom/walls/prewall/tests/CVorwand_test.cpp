@@ -2,7 +2,9 @@
 // of its openings and its stored data.
 #include "prewall_test_support.h"
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "AcDbPolyFaceMesh.h"
 #include "RESBUFCLASS.h"
@@ -11,12 +13,6 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-std::wstring lastMessage()
-{
-    const auto records = nvkMessageBoxes::records();
-    return records.empty() ? std::wstring() : records.back().text;
-}
 
 // The last message the wall's rules said back for the command to show.
 std::wstring lastRuleMessage(const CVorwand& wall)
@@ -275,21 +271,27 @@ TEST_F(PreWallTest, OpeningsThatDoNotFitAreRemoved)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         nvkMessageBoxes::clearRecords();
+        wall.ruleMessages.clear();
         wall.openings = {c.opening};
         EXPECT_EQ(wall.validateOpenings(), c.kept);
         ASSERT_EQ(wall.openings.size(), c.kept ? 1u : 0u);
         if (c.kept) EXPECT_EQ(wall.openings[0].openFlags, c.flags);
-        if (c.message)
-            EXPECT_NE(lastMessage().find(c.message), std::wstring::npos) << narrow(lastMessage());
-        else
-            EXPECT_TRUE(nvkMessageBoxes::records().empty());
+        if (c.message) {
+            ASSERT_EQ(wall.ruleMessages.size(), 1u);
+            EXPECT_NE(lastRuleMessage(wall).find(c.message), std::wstring::npos) << narrow(lastRuleMessage(wall));
+        } else {
+            EXPECT_TRUE(wall.ruleMessages.empty());
+        }
+        EXPECT_TRUE(nvkMessageBoxes::records().empty()) << "the check shows nothing itself";
     }
     // Two openings 100 apart (c = 220): the later one goes without a message; the rest is sorted.
     nvkMessageBoxes::clearRecords();
+    wall.ruleMessages.clear();
     wall.openings = {{1000, 500, 600, 800}, {1700, 500, 400, 800}};
     EXPECT_FALSE(wall.validateOpenings());
     ASSERT_EQ(wall.openings.size(), 1u);
     EXPECT_DOUBLE_EQ(wall.openings[0].position, 1000.0);
+    EXPECT_TRUE(wall.ruleMessages.empty());
     EXPECT_TRUE(nvkMessageBoxes::records().empty());
     wall.openings = {{2200, 500, 400, 800}, {1000, 500, 600, 800}};
     EXPECT_TRUE(wall.validateOpenings());
@@ -309,9 +311,130 @@ TEST_F(PreWallTest, AnOpeningLargerThanTheWallIsRefusedWithAMessageNamingIt)
     nvkMessageBoxes::clearRecords();
     EXPECT_EQ(wall.addOpening(0, 0, 5000, 9000), 0);
     EXPECT_TRUE(wall.openings.empty());
-    ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
-    EXPECT_NE(lastMessage().find(L"Öffnung 5000 x 9000 mm passt nicht in die Wand"), std::wstring::npos)
-        << narrow(lastMessage());
+    ASSERT_EQ(wall.ruleMessages.size(), 1u) << "said back for the command to show";
+    EXPECT_NE(lastRuleMessage(wall).find(L"Öffnung 5000 x 9000 mm passt nicht in die Wand"), std::wstring::npos)
+        << narrow(lastRuleMessage(wall));
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+}
+
+namespace {
+
+// The opening check as it was once worked: the first opening failing steps 1 to 4 goes (each
+// opening checked alone gives its verdict and message), then the first later opening with a
+// corner within the margin around an earlier one, each removal starting again from the first.
+struct PairwiseVerdict {
+    std::vector<tOpening> openings;
+    std::vector<std::wstring> messages;
+};
+
+PairwiseVerdict pairwiseCheck(const CVorwand& shapeOf, const std::vector<tOpening>& openings, double margin)
+{
+    PairwiseVerdict verdict;
+    for (const tOpening& opening : openings) {
+        CVorwand alone;
+        alone.formCode = shapeOf.formCode;
+        alone.length = shapeOf.length;
+        alone.lengthExact = shapeOf.lengthExact;
+        std::copy(std::begin(shapeOf.height), std::end(shapeOf.height), std::begin(alone.height));
+        alone.openings = {opening};
+        alone.validateOpenings();
+        verdict.messages.insert(verdict.messages.end(), alone.ruleMessages.begin(), alone.ruleMessages.end());
+        if (!alone.openings.empty()) verdict.openings.push_back(alone.openings[0]);
+    }
+    auto inside = [&](const tOpening& a, double x, double y) {
+        return x > a.position - margin && x < a.position + a.width + margin && y > a.sill - margin &&
+               y < a.sill + a.height + margin;
+    };
+    for (bool removed = true; removed;) {
+        removed = false;
+        for (std::size_t i = 0; i < verdict.openings.size() && !removed; ++i)
+            for (std::size_t j = i + 1; j < verdict.openings.size() && !removed; ++j) {
+                const tOpening& a = verdict.openings[i];
+                const tOpening& b = verdict.openings[j];
+                if (inside(a, b.position, b.sill) || inside(a, b.position, b.sill + b.height) ||
+                    inside(a, b.position + b.width, b.sill + b.height) || inside(a, b.position + b.width, b.sill)) {
+                    verdict.openings.erase(verdict.openings.begin() + static_cast<std::ptrdiff_t>(j));
+                    removed = true;
+                }
+            }
+    }
+    std::stable_sort(verdict.openings.begin(), verdict.openings.end(),
+                     [](const tOpening& a, const tOpening& b) { return a.position < b.position; });
+    return verdict;
+}
+
+}  // namespace
+
+TEST_F(PreWallTest, TheSpacingCheckKeepsWhatThePairwiseCheckKept)
+{
+    // Random openings on a coarse grid (so that corners fall exactly on a margin's edge), some
+    // failing the single checks, many overlapping or stacked; the margin is 2 x 20 + 180 = 220.
+    CVorwand wall;
+    shape(wall, {0, 0, 0}, {5000, 0, 0}, 200, 3000);
+    std::mt19937 random(65);
+    std::uniform_int_distribution<int> position(0, 245), sill(0, 145), size(8, 75), count(0, 40);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<tOpening> openings(static_cast<std::size_t>(count(random)));
+        for (tOpening& o : openings) {
+            o.position = 20.0 * position(random);
+            o.sill = 20.0 * sill(random);
+            o.width = 20.0 * size(random);
+            o.height = 20.0 * size(random);
+        }
+        const PairwiseVerdict expected = pairwiseCheck(wall, openings, 220.0);
+        wall.openings = openings;
+        wall.ruleMessages.clear();
+        const bool passed = wall.validateOpenings();
+        EXPECT_EQ(passed, expected.openings.size() == openings.size());
+        EXPECT_EQ(wall.ruleMessages, expected.messages) << "the same messages in the same order";
+        ASSERT_EQ(wall.openings.size(), expected.openings.size());
+        for (std::size_t k = 0; k < expected.openings.size(); ++k) {
+            EXPECT_EQ(wall.openings[k], expected.openings[k]) << k;
+            EXPECT_EQ(wall.openings[k].openFlags, expected.openings[k].openFlags) << k;
+        }
+    }
+}
+
+TEST_F(PreWallTest, LoadingSaysWhatItFoundAndShowsNothing)
+{
+    // An opening stored by an earlier drawing that the check now refuses (the cladding grew, so the
+    // margin to the start did too) goes at the load, its message said back.
+    AcDbObjectId drawn;
+    {
+        CVorwand wall;
+        wall.entityId = preWall({0, 0, 0}, {3000, 0, 0}, 200, 2000);
+        ASSERT_EQ(wall.load(0), 1);
+        ASSERT_EQ(wall.addOpening(250, 500, 600, 800), 1);
+        ASSERT_EQ(drawPreWall(wall), 1);
+        drawn = wall.entityId;
+    }
+    nvkMessageBoxes::clearRecords();
+    CVorwand fits;
+    fits.entityId = drawn;
+    ASSERT_EQ(fits.load(0), 1);
+    EXPECT_EQ(fits.openings.size(), 1u);
+    EXPECT_TRUE(fits.ruleMessages.empty());
+    GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 40.0, 0);
+    CVorwand refused;
+    refused.entityId = drawn;
+    refused.ruleMessages = {L"left from before"};
+    ASSERT_EQ(refused.load(0), 1);
+    EXPECT_TRUE(refused.openings.empty());
+    ASSERT_EQ(refused.ruleMessages.size(), 1u) << "a load starts the messages anew";
+    EXPECT_NE(refused.ruleMessages[0].find(L"linken Rand"), std::wstring::npos) << narrow(refused.ruleMessages[0]);
+
+    // A body without wall data: the load fails and says so.
+    auto* mesh = new AcDbPolyFaceMesh();
+    mesh->appendVertex({0, 0, 0});
+    mesh->appendVertex({1, 0, 0});
+    mesh->appendVertex({0, 1, 0});
+    mesh->appendFace(1, 2, 3);
+    CVorwand bare;
+    bare.entityId = ObjektEinfuegen(mesh);
+    EXPECT_EQ(bare.load(0), 0);
+    EXPECT_EQ(bare.ruleMessages, std::vector<std::wstring>{L"Das ist keine gültige Installationswand."});
+    EXPECT_TRUE(nvkMessageBoxes::records().empty()) << "the wall shows nothing itself";
 }
 
 TEST_F(PreWallTest, StoredDataWithoutOpeningsIsThreeGroupsAfterTheName)
@@ -339,7 +462,7 @@ TEST_F(PreWallTest, OpeningsAndRecessesComeBackFromTheBody)
     // A recess as deep as the wall keeps 2 mm of it.
     ASSERT_EQ(wall.addOpening(2000, 600, 500, 700, 150, 1), 1);
     ASSERT_EQ(drawPreWall(wall), 1);
-    CInstwand* loaded = openInstwand(wall.entityId, true, 0);
+    CInstwand* loaded = openInstwand(wall.entityId, 0);
     ASSERT_NE(loaded, nullptr);
     CVorwand* back = asVorwand(loaded);
     ASSERT_NE(back, nullptr);
@@ -369,7 +492,7 @@ TEST_F(PreWallTest, ANicheIsNeverDeeperThanItsWall)
     ASSERT_TRUE(wall.computeOutline(true));
     ASSERT_EQ(drawPreWall(wall), 1);
     auto reloaded = [&] {
-        std::unique_ptr<CInstwand> loaded(openInstwand(wall.entityId, true, 0));
+        std::unique_ptr<CInstwand> loaded(openInstwand(wall.entityId, 0));
         CVorwand* back = asVorwand(loaded);
         EXPECT_TRUE(back && back->openings.size() == 1u);
         return back && back->openings.size() == 1u ? back->openings[0].recessDepth : -1.0;
@@ -408,7 +531,7 @@ TEST_F(PreWallTest, VertexNumbersOutsideTheBodyGiveNoOpening)
         data.AddInt(1071, 0);
         data.AddReal(1040, 0.0);
         ASSERT_EQ(data.attachTo(wall.entityId), Acad::eOk);
-        CInstwand* loaded = openInstwand(wall.entityId, true, 0);
+        CInstwand* loaded = openInstwand(wall.entityId, 0);
         ASSERT_NE(loaded, nullptr);
         EXPECT_TRUE(asVorwand(loaded)->openings.empty());
         delete loaded;
@@ -425,7 +548,7 @@ TEST_F(PreWallTest, DataOfAnotherSystemIsNoWall)
     ASSERT_EQ(data.attachTo(body), Acad::eOk);
     IwandXData stored;
     EXPECT_EQ(readIwandXData(body, stored), 0);
-    EXPECT_EQ(openInstwand(body, true, 0), nullptr);
+    EXPECT_EQ(openInstwand(body, 0), nullptr);
 }
 
 TEST_F(PreWallTest, RedrawingKeepsFittingsLinked)
@@ -434,7 +557,7 @@ TEST_F(PreWallTest, RedrawingKeepsFittingsLinked)
     const AcDbObjectId part = fitting(body, {1500, 100, 500});
     // Linked, but on a layer of no wall part (a room's furniture): left as it is.
     const AcDbObjectId elsewhere = fitting(body, {1800, 100, 500}, L"A", L"MOEBEL");
-    CInstwand* wall = openInstwand(body, true, 0);
+    CInstwand* wall = openInstwand(body, 0);
     ASSERT_NE(wall, nullptr);
     ASSERT_EQ(drawPreWall(*asVorwand(wall)), 1);
     EXPECT_EQ(linkHandleOf(elsewhere), handleTextOf(body));
