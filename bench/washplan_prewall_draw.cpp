@@ -121,6 +121,15 @@ void BM_DrawWall(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_BuildBody)->Arg(1)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_BuildBody)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
 BENCHMARK(BM_DrawWall)->Arg(1)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK_MAIN();
