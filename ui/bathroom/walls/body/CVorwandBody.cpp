@@ -47,7 +47,10 @@ public:
     }
 
     // The position along the wall: the cut lines are vertical, so only the plan position counts.
-    static double at(const AcGeVector3d& along, const AcGePoint3d& point) { return along.x * point.x + along.y * point.y; }
+    static double at(const AcGeVector3d& along, const AcGePoint3d& point)
+    {
+        return along.x * point.x + along.y * point.y;
+    }
 
     // Enters the line under its number in the list, or moves it to its present extent.
     void place(const CNetLine& line, std::size_t number)
@@ -220,7 +223,8 @@ int CVorwandBody::splitFace(const Face& face)
     for (std::size_t i = 0; i < face.outline->size(); ++i) outlineIndex.place(*(*face.outline)[i], i);
     for (std::size_t i = 0; i < face.openingLines->size(); ++i) openingIndex.place(*(*face.openingLines)[i], i);
     std::vector<std::size_t> outlineFound, openingFound;
-    auto lookUp = [this](CutLineIndex& index, const CNetLineList& lines, double position, std::vector<std::size_t>& found) {
+    auto lookUp = [this](CutLineIndex& index, const CNetLineList& lines, double position,
+                         std::vector<std::size_t>& found) {
         if (scanEveryLine) {
             found.resize(lines.size());
             for (std::size_t i = 0; i < found.size(); ++i) found[i] = i;

@@ -332,7 +332,8 @@ TEST(CVorwandBody, TheIndexedCutLinesGiveTheScansBodyOnRandomWalls)
                     if (taken[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)]) free = false;
             if (!free) continue;
             for (int i = column; i < column + width; ++i)
-                for (int k = row; k < row + height; ++k) taken[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)] = true;
+                for (int k = row; k < row + height; ++k)
+                    taken[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)] = true;
             tOpening o = window(100.0 * column, 100.0 * row, 100.0 * width, 100.0 * height);
             // An opening on the base is a door.
             if (row == 0) o.openFlags |= 4;
