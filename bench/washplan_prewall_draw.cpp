@@ -1,8 +1,9 @@
 // A pre-wall with N windows in a row: BM_BuildBody runs the mesh passes alone (point nets, cut
-// lines, tracing, mantle and reveals); BM_DrawWall draws the whole wall into a drawing (opening
-// check, body, mesh entity, relinking, stored data). The faces must grow linearly with N (the
-// counter "faces" per opening stays constant); the time should stay below N squared: each cut
-// line is tested against the outline and opening edges, whose number grows with N.
+// lines, tracing, mantle and reveals), BM_BuildBodyDoors the same with N doors standing on the
+// base line; BM_DrawWall draws the whole wall into a drawing (opening check, body, mesh entity,
+// relinking, stored data). The faces must grow linearly with N (the counter "faces" per opening
+// stays constant), and so should the time but for a log N: each cut line is tested only against
+// the outline and opening edges near it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -42,6 +43,22 @@ std::vector<tOpening> windows(int count)
     return list;
 }
 
+// Doors 900 wide with 300 between them: their feet stand on the base line.
+std::vector<tOpening> doors(int count)
+{
+    std::vector<tOpening> list;
+    for (int i = 0; i < count; ++i) {
+        tOpening o;
+        o.position = 400.0 + i * kPitch * 2;
+        o.sill = 0.0;
+        o.width = 900.0;
+        o.height = 1800.0;
+        o.openFlags = 4;
+        list.push_back(o);
+    }
+    return list;
+}
+
 tNetGeometry outline(double length)
 {
     tNetGeometry g;
@@ -55,11 +72,10 @@ tNetGeometry outline(double length)
     return g;
 }
 
-void BM_BuildBody(benchmark::State& state)
+void buildBodies(benchmark::State& state, const std::vector<tOpening>& openings, double length)
 {
-    const int n = static_cast<int>(state.range(0));
-    const std::vector<tOpening> openings = windows(n);
-    const tNetGeometry start = outline(wallLength(n));
+    const int n = static_cast<int>(openings.size());
+    const tNetGeometry start = outline(length);
     int faces = 0;
     for (auto _ : state) {
         tNetGeometry g = start;
@@ -72,6 +88,18 @@ void BM_BuildBody(benchmark::State& state)
     state.counters["faces"] = faces;
     state.counters["faces_per_opening"] = n ? double(faces - 6) / n : 0.0;
     state.SetComplexityN(n);
+}
+
+void BM_BuildBody(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    buildBodies(state, windows(n), wallLength(n));
+}
+
+void BM_BuildBodyDoors(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    buildBodies(state, doors(n), 500.0 + n * kPitch * 2);
 }
 
 void BM_DrawWall(benchmark::State& state)
@@ -121,6 +149,22 @@ void BM_DrawWall(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_BuildBody)->Arg(1)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_BuildBody)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
+BENCHMARK(BM_BuildBodyDoors)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
 BENCHMARK(BM_DrawWall)->Arg(1)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK_MAIN();

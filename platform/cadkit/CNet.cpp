@@ -1,6 +1,7 @@
 #include "CNet.h"
 
 #include <algorithm>
+#include <iterator>
 
 int CNet::indexOf(const CNetPoint* point) const
 {
@@ -17,7 +18,10 @@ void CNet::melt(CNetPoint* first, CNetPoint* second)
         second->unlink(other);
         first->link(other);
     }
-    points.erase(std::remove(points.begin(), points.end(), second), points.end());
+    // The point that goes is mostly one added last: looked for from the end, a melt costs the same
+    // in a net of any size. A point stands in the list once (the net deletes each it holds).
+    const auto at = std::find(points.rbegin(), points.rend(), second);
+    if (at != points.rend()) points.erase(std::next(at).base());
     delete second;
 }
 

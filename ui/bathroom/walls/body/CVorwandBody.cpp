@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "nvkLine3d.h"
 
@@ -20,6 +22,91 @@ int ringRow(int formCode)
 {
     return formCode == 1 ? 1 : formCode == 2 ? 2 : 0;
 }
+
+// The lines of one list a vertical cut line may hit. A line counts as long as its extent along
+// the wall, grown by the hit tolerances, takes in the cut line's position; whatever the index
+// leaves out fails the hit test anyway, so testing the answers in list order finds the same line
+// as testing the whole list. Positions along the wall fall into slabs between the cut lines'
+// positions; a segment tree over the slabs holds every line in the O(log n) nodes its slabs
+// make up. A line that changes (divided) is placed again, and its old entries go stale: a query
+// drops the stale entries it meets.
+class CutLineIndex {
+public:
+    // A hit may lie 1 beyond the end of an outline line and 0.001 off the cut line.
+    static constexpr double kReach = 2.0;
+
+    CutLineIndex(const AcGeVector3d& along, std::vector<double> stops) : m_along(along)
+    {
+        stops.erase(std::remove_if(stops.begin(), stops.end(), [](double x) { return !std::isfinite(x); }),
+                    stops.end());
+        std::sort(stops.begin(), stops.end());
+        stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+        m_stops = std::move(stops);
+        m_slabs = m_stops.size() + 1;
+        m_nodes.resize(2 * m_slabs);
+    }
+
+    // The position along the wall: the cut lines are vertical, so only the plan position counts.
+    static double at(const AcGeVector3d& along, const AcGePoint3d& point)
+    {
+        return along.x * point.x + along.y * point.y;
+    }
+
+    // Enters the line under its number in the list, or moves it to its present extent.
+    void place(const CNetLine& line, std::size_t number)
+    {
+        if (number >= m_generation.size()) m_generation.resize(number + 1, 0);
+        const unsigned generation = ++m_generation[number];
+        const double a = at(m_along, line.line.startPoint()), b = at(m_along, line.line.endPoint());
+        std::size_t first = 0, last = m_slabs - 1;
+        if (std::isfinite(a) && std::isfinite(b)) {
+            first = slab(std::min(a, b) - kReach);
+            last = slab(std::max(a, b) + kReach);
+        }
+        // The canonical nodes of the slabs first..last, bottom-up.
+        for (std::size_t l = first + m_slabs, r = last + 1 + m_slabs; l < r; l >>= 1, r >>= 1) {
+            if (l & 1) m_nodes[l++].push_back({number, generation});
+            if (r & 1) m_nodes[--r].push_back({number, generation});
+        }
+    }
+
+    // The numbers of the lines that may meet a cut line at this position, ascending.
+    void candidates(double position, std::size_t listSize, std::vector<std::size_t>& out)
+    {
+        out.clear();
+        if (!std::isfinite(position)) {
+            for (std::size_t i = 0; i < listSize; ++i) out.push_back(i);
+            return;
+        }
+        for (std::size_t node = slab(position) + m_slabs; node > 0; node >>= 1) {
+            std::vector<Entry>& entries = m_nodes[node];
+            std::size_t kept = 0;
+            for (const Entry& entry : entries) {
+                if (m_generation[entry.number] != entry.generation) continue;
+                entries[kept++] = entry;
+                out.push_back(entry.number);
+            }
+            entries.resize(kept);
+        }
+        std::sort(out.begin(), out.end());
+    }
+
+private:
+    struct Entry {
+        std::size_t number;
+        unsigned generation;
+    };
+    std::size_t slab(double position) const
+    {
+        return static_cast<std::size_t>(std::upper_bound(m_stops.begin(), m_stops.end(), position) - m_stops.begin());
+    }
+
+    AcGeVector3d m_along;
+    std::vector<double> m_stops;
+    std::size_t m_slabs = 1;
+    std::vector<std::vector<Entry>> m_nodes;
+    std::vector<unsigned> m_generation;
+};
 
 }  // namespace
 
@@ -127,6 +214,24 @@ int CVorwandBody::splitFacesAtOpenings()
 
 int CVorwandBody::splitFace(const Face& face)
 {
+    // The cut lines stand at the corners' positions along the wall; they divide the wall into
+    // the index's slabs.
+    std::vector<double> stops;
+    for (std::size_t i = static_cast<std::size_t>(firstCornerIndex); i < face.net->size(); ++i)
+        stops.push_back(CutLineIndex::at(m_along, (*face.net)[i]->position));
+    CutLineIndex outlineIndex(m_along, stops), openingIndex(m_along, std::move(stops));
+    for (std::size_t i = 0; i < face.outline->size(); ++i) outlineIndex.place(*(*face.outline)[i], i);
+    for (std::size_t i = 0; i < face.openingLines->size(); ++i) openingIndex.place(*(*face.openingLines)[i], i);
+    std::vector<std::size_t> outlineFound, openingFound;
+    auto lookUp = [this](CutLineIndex& index, const CNetLineList& lines, double position,
+                         std::vector<std::size_t>& found) {
+        if (scanEveryLine) {
+            found.resize(lines.size());
+            for (std::size_t i = 0; i < found.size(); ++i) found[i] = i;
+        } else {
+            index.candidates(position, lines.size(), found);
+        }
+    };
     for (std::size_t j = 0; j < m_openings->size(); ++j) {
         const int first = firstCornerIndex + static_cast<int>(4 * j);
         if (first + 3 >= static_cast<int>(face.net->size())) return 0;
@@ -147,21 +252,28 @@ int CVorwandBody::splitFace(const Face& face)
             double best = kFar;
             CNetLine* hit = nullptr;
             CNetLineList* hitList = nullptr;
+            std::size_t hitNumber = 0;
             bool hitOutline = false;
             AcGePoint3d hitPoint;
-            for (auto& line : *face.outline) {
+            const double position = CutLineIndex::at(m_along, corner->position);
+            lookUp(outlineIndex, *face.outline, position, outlineFound);
+            lookUp(openingIndex, *face.openingLines, position, openingFound);
+            for (std::size_t i : outlineFound) {
+                CNetLine* line = (*face.outline)[i].get();
                 AcGePoint3d at;
                 if (!ray->line.intersectWith(line->line, 0.001, 1.0, at)) continue;
                 const double distance = at.distanceTo(corner->position);
                 if (distance < best) {
                     best = distance;
-                    hit = line.get();
+                    hit = line;
                     hitList = face.outline;
+                    hitNumber = i;
                     hitOutline = true;
                     hitPoint = at;
                 }
             }
-            for (auto& line : *face.openingLines) {
+            for (std::size_t i : openingFound) {
+                CNetLine* line = (*face.openingLines)[i].get();
                 AcGePoint3d at;
                 if (!ray->line.intersectWith(line->line, 0.001, 0.001, at)) continue;
                 if (at.distanceTo(ray->line.startPoint()) <= kSamePoint || at.distanceTo(ray->line.endPoint()) <= kSamePoint)
@@ -170,8 +282,9 @@ int CVorwandBody::splitFace(const Face& face)
                 const double distance = at.distanceTo(corner->position);
                 if (distance < best) {
                     best = distance;
-                    hit = line.get();
+                    hit = line;
                     hitList = face.openingLines;
+                    hitNumber = i;
                     hitOutline = false;
                     hitPoint = at;
                 }
@@ -184,9 +297,10 @@ int CVorwandBody::splitFace(const Face& face)
             if (hitOutline && best <= 1e-10) {
                 // The corner lies on the outline itself (a door's foot, an opening open at the top).
                 face.net->melt(corner, farPoints[k]);
-                auto at = std::find_if(face.rays->begin(), face.rays->end(),
+                // The ray is among the last four.
+                auto at = std::find_if(face.rays->rbegin(), face.rays->rend(),
                                        [ray](const std::unique_ptr<CNetLine>& l) { return l.get() == ray; });
-                if (at != face.rays->end()) face.rays->erase(at);
+                if (at != face.rays->rend()) face.rays->erase(std::next(at).base());
                 rayKept = false;
                 joining = corner;
             }
@@ -205,6 +319,9 @@ int CVorwandBody::splitFace(const Face& face)
             } else {
                 hitList->push_back(std::make_unique<CNetLine>());
                 hit->divide(joining, *hitList->back());
+                CutLineIndex& index = hitOutline ? outlineIndex : openingIndex;
+                index.place(*hit, hitNumber);
+                index.place(*hitList->back(), hitList->size() - 1);
             }
         }
     }
@@ -368,10 +485,10 @@ int CVorwandBody::addOpeningFaces()
     return 1;
 }
 
-CNetPoint* CVorwandBody::partner(const CNet& net, const CNet& other, const CNetPoint* point) const
+CNetPoint* CVorwandBody::partner(const NetPlaces& places, const CNet& other, const CNetPoint* point) const
 {
-    const int index = net.indexOf(point);
-    return index >= 0 && index < static_cast<int>(other.size()) ? other[static_cast<std::size_t>(index)] : nullptr;
+    const auto at = places.find(point);
+    return at != places.end() && at->second < other.size() ? other[at->second] : nullptr;
 }
 
 int CVorwandBody::buildSideFaces()
@@ -380,7 +497,11 @@ int CVorwandBody::buildSideFaces()
     CNetPoint* p = first;
     CNetPoint* q = upwardNeighbour(first);
     if (!q) return 0;
-    addSideQuad(p, q, partner(refNet, depthNet, q), partner(refNet, depthNet, p), true);
+    // Where each point stands in the reference net: the mantle runs past every point of the outline.
+    NetPlaces places;
+    places.reserve(refNet.size());
+    for (std::size_t i = 0; i < refNet.size(); ++i) places.emplace(refNet.points[i], i);
+    addSideQuad(p, q, partner(places, depthNet, q), partner(places, depthNet, p), true);
     for (int step = 0; step < kMaxOutlineSteps; ++step) {
         CNetPoint* s = nullptr;
         double smallest = 10.0;
@@ -393,7 +514,7 @@ int CVorwandBody::buildSideFaces()
             }
         }
         if (!s) return 0;
-        addSideQuad(q, s, partner(refNet, depthNet, s), partner(refNet, depthNet, q), std::fabs(smallest) > 1e-10);
+        addSideQuad(q, s, partner(places, depthNet, s), partner(places, depthNet, q), std::fabs(smallest) > 1e-10);
         if (s == first) return 1;
         p = q;
         q = s;

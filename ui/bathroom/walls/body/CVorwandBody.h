@@ -14,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "AcGePoint3d.h"
@@ -75,6 +76,9 @@ public:
     CNet depthNet, refNet, nicheNet;
     CNetLineList depthOutlineLines, refOutlineLines, depthOpeningLines, refOpeningLines, depthRays, refRays;
     int firstCornerIndex = 0;
+    // Each cut line tested against every outline and opening line instead of those the index
+    // finds near it (what the index's answers are held to).
+    bool scanEveryLine = false;
 
 private:
     struct Face {
@@ -88,8 +92,10 @@ private:
     double turn(const CNetPoint* from, const CNetPoint* at, const CNetPoint* to) const;
     // The neighbour of the point straight above it; null when there is none.
     CNetPoint* upwardNeighbour(const CNetPoint* point) const;
-    // The partner of a point of one large face on the other (same position in its net).
-    CNetPoint* partner(const CNet& net, const CNet& other, const CNetPoint* point) const;
+    // Each point of a net with its place in the net's list.
+    using NetPlaces = std::unordered_map<const CNetPoint*, std::size_t>;
+    // The partner of a point of one large face on the other (same place in its net).
+    CNetPoint* partner(const NetPlaces& places, const CNet& other, const CNetPoint* point) const;
     void writeFace(int a, int b, int c, int d);
 
     tNetGeometry* m_geometry = nullptr;

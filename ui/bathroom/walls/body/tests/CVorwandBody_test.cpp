@@ -1,9 +1,14 @@
 // The body mesh of a pre-wall: the outline alone, windows, doors, niches, form 3, many openings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <set>
+#include <string>
 
 #include "CVorwandBody.h"
+#include "GeometryConstants.h"
 
 namespace {
 
@@ -199,4 +204,155 @@ TEST(CVorwandBody, AWallWithARidgeAndAnOpeningUnderIt)
     ASSERT_EQ(body.build(g, {window(600, 900, 400, 800)}), 1);
     expectFacesWithinVertices(g);
     EXPECT_EQ(revealFaces(g, 10, 1), 4);
+}
+
+namespace {
+
+struct BodyRun {
+    int built = 0;
+    tNetGeometry geometry;
+    std::size_t depthRays = 0, refRays = 0;
+};
+
+BodyRun buildBody(const tNetGeometry& start, const std::vector<tOpening>& openings, int form, int freeStanding,
+                  bool scanEveryLine)
+{
+    BodyRun run;
+    run.geometry = start;
+    CVorwandBody body;
+    body.formCode = form;
+    body.depth = 200;
+    body.freeStanding = freeStanding;
+    body.scanEveryLine = scanEveryLine;
+    run.built = body.build(run.geometry, openings);
+    run.depthRays = body.depthRays.size();
+    run.refRays = body.refRays.size();
+    return run;
+}
+
+// The body built with the index equals the one built by testing every line: the same answer, the
+// same vertices (bit for bit) in the same order, the same faces. Answers whether it was built.
+int expectSameAsScan(const tNetGeometry& start, const std::vector<tOpening>& openings, int form = 0,
+                      int freeStanding = 0)
+{
+    const BodyRun indexed = buildBody(start, openings, form, freeStanding, false);
+    const BodyRun scanned = buildBody(start, openings, form, freeStanding, true);
+    EXPECT_EQ(indexed.built, scanned.built);
+    EXPECT_EQ(indexed.depthRays, scanned.depthRays);
+    EXPECT_EQ(indexed.refRays, scanned.refRays);
+    EXPECT_EQ(indexed.geometry.vertexCount, scanned.geometry.vertexCount);
+    if (indexed.geometry.vertices.size() != scanned.geometry.vertices.size()) {
+        ADD_FAILURE() << indexed.geometry.vertices.size() << " vertices against " << scanned.geometry.vertices.size();
+        return scanned.built;
+    }
+    for (std::size_t i = 0; i < scanned.geometry.vertices.size(); ++i) {
+        const AcGePoint3d& a = indexed.geometry.vertices[i];
+        const AcGePoint3d& b = scanned.geometry.vertices[i];
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << "vertex " << i;
+    }
+    EXPECT_EQ(indexed.geometry.faceCount, scanned.geometry.faceCount);
+    EXPECT_EQ(indexed.geometry.faces, scanned.geometry.faces);
+    return scanned.built;
+}
+
+// The outline turned about the vertical through the origin: the wall no longer runs along an axis.
+tNetGeometry turned(tNetGeometry g, double angle)
+{
+    const double c = std::cos(angle), s = std::sin(angle);
+    for (std::size_t i = 1; i < g.vertices.size(); ++i) {
+        const AcGePoint3d p = g.vertices[i];
+        g.vertices[i] = AcGePoint3d(c * p.x - s * p.y, s * p.x + c * p.y, p.z);
+    }
+    return g;
+}
+
+}  // namespace
+
+TEST(CVorwandBody, TheIndexedCutLinesGiveTheScansBodyOnTheFixtures)
+{
+    tOpening niche = window(1000, 900, 600, 600);
+    niche.recessDepth = 80;
+    tOpening backNiche = niche;
+    backNiche.recessSide = 1;
+    std::vector<tOpening> twelve;
+    for (int i = 0; i < 12; ++i) twelve.push_back(window(300 + i * 400, 900, 200, 300));
+    const struct {
+        const char* name;
+        int form;
+        double length;
+        std::vector<tOpening> openings;
+        int freeStanding;
+    } cases[] = {
+        {"plain", 0, 3000, {}, 0},
+        {"window", 0, 3000, {window(1000, 900, 800, 1000)}, 0},
+        {"door", 0, 3000, {window(1000, 0, 900, 2000, 4)}, 0},
+        {"stacked", 0, 3000, {window(1000, 300, 600, 400), window(1000, 1200, 600, 400)}, 0},
+        {"niche", 0, 3000, {niche}, 1},
+        {"niche on the reference face", 0, 3000, {backNiche}, 1},
+        {"twelve", 0, 5200, twelve, 0},
+        {"under the ridge", 1, 3000, {window(600, 900, 400, 800)}, 0},
+        {"two ridges", 2, 3000, {window(600, 900, 400, 800), window(1500, 0, 400, 1000, 4)}, 0},
+        {"open at the start and the top", 0, 3000, {window(0, 1600, 500, 1000, 1 | 8)}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectSameAsScan(outline(c.form, c.length), c.openings, c.form, c.freeStanding);
+    }
+}
+
+TEST(CVorwandBody, TheIndexedCutLinesGiveTheScansBodyOnRandomWalls)
+{
+    // Openings on a 100 mm grid share lines and corner positions: a cut line then meets several
+    // lines at the same distance or at their ends, and the first of them in the list must win as
+    // in the scan. Some corners are moved by less than the hit tolerances, some openings reach the
+    // outline (doors), a few touch one another.
+    std::mt19937 random(69);
+    int built = 0;
+    auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int round = 0; round < 150; ++round) {
+        const int form = between(0, 2);
+        const int columns = between(10, 80);
+        const double length = 100.0 * columns;
+        const int rows = 26;
+        std::vector<std::vector<bool>> taken(static_cast<std::size_t>(columns), std::vector<bool>(rows, false));
+        std::vector<tOpening> openings;
+        const int wanted = between(1, 60);
+        // One wall in eight has openings that touch, one in eight corners moved by a hair.
+        const bool touching = round % 8 == 3, nudged = round % 8 == 5;
+        for (int attempt = 0; attempt < 20 * wanted && static_cast<int>(openings.size()) < wanted; ++attempt) {
+            // Openings stay a cell away from the top and the ends of the wall.
+            const int top = rows - 1;
+            const int width = between(1, 6), height = between(1, 8);
+            const int column = between(1, columns - width - 1), row = between(0, top - height);
+            // Mostly a cell's gap to the other openings (touching openings give no body).
+            const int gap = touching && between(0, 3) == 0 ? 0 : 1;
+            bool free = true;
+            for (int i = std::max(0, column - gap); i < std::min(columns, column + width + gap) && free; ++i)
+                for (int k = std::max(0, row - gap); k < std::min(rows, row + height + gap) && free; ++k)
+                    if (taken[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)]) free = false;
+            if (!free) continue;
+            for (int i = column; i < column + width; ++i)
+                for (int k = row; k < row + height; ++k)
+                    taken[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)] = true;
+            tOpening o = window(100.0 * column, 100.0 * row, 100.0 * width, 100.0 * height);
+            // An opening on the base is a door.
+            if (row == 0) o.openFlags |= 4;
+            if (nudged && between(0, 4) == 0) {
+                const double nudges[] = {1e-7, 5e-4, 0.4, -0.4, -5e-4};
+                o.position += nudges[between(0, 4)];
+            }
+            if (between(0, 7) == 0) {
+                o.recessDepth = 80;
+                o.recessSide = between(0, 1);
+                o.openFlags = 0;
+            }
+            openings.push_back(o);
+        }
+        const double angle = between(0, 3) == 0 ? 0.0 : between(0, 359) * kPi / 180.0;
+        SCOPED_TRACE("round " + std::to_string(round));
+        built += expectSameAsScan(turned(outline(form, length, 200, 2600), angle), openings, form, between(0, 1));
+        if (HasFailure()) return;
+    }
+    // Only walls with touching or moved openings give no body: the comparison covered whole bodies.
+    EXPECT_GE(built, 110);
 }
