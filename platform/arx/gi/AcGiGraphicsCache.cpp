@@ -157,12 +157,17 @@ void AcGiGraphicsCache::clear()
 
 std::size_t AcGiGraphicsCache::home(const AcDbObjectSlot* slot) const
 {
-    // A drawing's slots lie side by side: within a 64 kB block the table keeps their order, so
-    // a regeneration in drawing order walks it forward; each block starts at a place of its
-    // own, so that blocks whose addresses differ by a power of two do not pile up.
-    const auto address = reinterpret_cast<std::uintptr_t>(slot);
-    const std::uint64_t block = (static_cast<std::uint64_t>(address >> 16) * 0x9E3779B97F4A7C15ull) >> 32;
-    return static_cast<std::size_t>((address >> 3) + block) & (m_table.size() - 1);
+    // Every bit of the address mixed into every bit of the place: a drawing's slots lie side by
+    // side at a fixed stride, and any hash that keeps their order piles runs of them onto each
+    // other (long probes); scattered places cost one look each.
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(slot));
+    std::uint64_t mixed = address >> 3;
+    mixed ^= mixed >> 33;
+    mixed *= 0xff51afd7ed558ccdull;
+    mixed ^= mixed >> 33;
+    mixed *= 0xc4ceb9fe1a85ec53ull;
+    mixed ^= mixed >> 33;
+    return static_cast<std::size_t>(mixed) & (m_table.size() - 1);
 }
 
 const AcGiGraphicsCache::Entry* AcGiGraphicsCache::find(const AcDbObjectSlot* slot) const
