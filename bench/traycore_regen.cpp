@@ -5,10 +5,11 @@
 //
 // Cold: the caches are emptied before each pass, so every part is built and drawn and kept.
 // Warm: nothing changed since the last pass, so every part's kept record is checked and
-// replayed. The argument is the number of parts (1,000, 3,000, 10,000 and 100,000 of a drawing of
-// 100,000), to show how the cost grows linearly with the drawing. Goal: warm at least 10 times
-// faster than cold at 10,000 and 100,000; cache_MB (what the two viewports' caches keep) and
-// peak_MB (the process's peak) give the memory beside it.
+// replayed. What the viewports show is counted after the timed passes. The argument is the
+// number of parts (1,000, 3,000, 10,000 and 100,000 of a drawing of 100,000), to show how the
+// cost grows linearly with the drawing. Goal: warm at least 10 times faster than cold at
+// 10,000 and 100,000; cache_MB (what the two viewports' caches keep) and peak_MB (the
+// process's peak) give the memory beside it.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -131,21 +132,29 @@ void countRecord(const DrawRecord& record, Counts& counts)
     }
 }
 
-Counts regenerate(std::vector<std::unique_ptr<HostViewport>>& viewports, std::size_t partCount, bool cold)
+// One regeneration of every viewport. What was drawn is counted afterwards (countShown),
+// outside the timed passes: walking every primitive of every record is the benchmark's
+// bookkeeping, not regeneration, and on a warm pass it would cost more than the replay.
+void regenerate(std::vector<std::unique_ptr<HostViewport>>& viewports, std::size_t partCount, bool cold)
 {
-    Counts total;
     const std::vector<AcDbObjectId>& ids = scene().parts;
     for (auto& viewport : viewports) {
         if (cold) viewport->cache.clear();
         viewport->shown.clear();
         viewport->shown.reserve(partCount);
         for (std::size_t i = 0; i < partCount && i < ids.size(); ++i) {
-            if (auto graphics = viewport->cache.regenerate(viewport->recorder, ids[i])) {
-                countRecord(graphics->record, total);
+            if (auto graphics = viewport->cache.regenerate(viewport->recorder, ids[i]))
                 viewport->shown.push_back(std::move(graphics));
-            }
         }
     }
+}
+
+// What the viewports show after the last regeneration.
+Counts countShown(const std::vector<std::unique_ptr<HostViewport>>& viewports)
+{
+    Counts total;
+    for (const auto& viewport : viewports)
+        for (const auto& graphics : viewport->shown) countRecord(graphics->record, total);
     return total;
 }
 
@@ -164,12 +173,13 @@ void runRegeneration(benchmark::State& state, bool cold)
     std::vector<std::unique_ptr<HostViewport>> viewports;
     viewports.push_back(std::make_unique<HostViewport>(AcGeVector3d(0, 0, 1)));
     viewports.push_back(std::make_unique<HostViewport>(AcGeVector3d(1, -1, 1)));
-    Counts counts = regenerate(viewports, partCount, cold);  // warm: fills the caches the passes replay
+    regenerate(viewports, partCount, cold);  // warm: fills the caches the passes replay
     for (auto& viewport : viewports) viewport->cache.resetStatistics();
     for (auto _ : state) {
-        counts = regenerate(viewports, partCount, cold);
-        benchmark::DoNotOptimize(counts.vertices);
+        regenerate(viewports, partCount, cold);
+        benchmark::ClobberMemory();
     }
+    const Counts counts = countShown(viewports);
     std::size_t draws = 0, replays = 0, cacheBytes = 0;
     for (auto& viewport : viewports) {
         draws += viewport->cache.statistics().draws;

@@ -9,13 +9,15 @@
 // draw recorder and a graphics cache. The straight pipes are regenerated at 10,000 and 100,000
 // (the drawing grows to 100,000 pipes for the second size, the other benchmarks keep the first
 // 10,000). Goal: warm at least 10 times faster than cold at both sizes; the counters cache_MB
-// (what the two viewports' caches keep) and peak_MB (the process's peak) give the memory beside it. Uncached: every entity drawn into the recorder, as the
-// host did before it kept graphics. Cold: the cache and the parts' geometry caches emptied
-// before each pass, so every entity is drawn and kept. Warm: nothing changed since the last
-// pass, so every entity's kept record is checked and replayed.
+// (what the two viewports' caches keep) and peak_MB (the process's peak) give the memory
+// beside it. Uncached: every entity drawn into the recorder, as the host did before it kept
+// graphics. Cold: the cache and the parts' geometry caches emptied before each pass, so every
+// entity is drawn and kept. Warm: nothing changed since the last pass, so every entity's kept
+// record is checked and replayed.
 //
 // The draws go to a sink that only counts what it is given, so the numbers are the module's
-// own work, not that of a display pipeline. Hoses keep their fitted run across regenerations:
+// own work, not that of a display pipeline; the host benchmarks count what the viewports show
+// after the timed passes. Hoses keep their fitted run across regenerations:
 // the cold case empties the geometry caches only, as a regeneration after a view change does;
 // the counter path_fits (paths fitted during the timed passes) stays 0.
 //
@@ -540,10 +542,12 @@ void emptyGeometryCaches(const std::vector<AcDbObjectId>& ids)
     }
 }
 
-Counts hostRegenerate(std::vector<std::unique_ptr<HostViewport>>& viewports, const std::vector<AcDbObjectId>& ids,
-                      HostMode mode)
+// One regeneration of every viewport. What was drawn is counted afterwards (countShown),
+// outside the timed passes: walking every primitive of every record is the benchmark's
+// bookkeeping, not regeneration, and on a warm pass it would cost more than the replay.
+void hostRegenerate(std::vector<std::unique_ptr<HostViewport>>& viewports, const std::vector<AcDbObjectId>& ids,
+                    HostMode mode)
 {
-    Counts total;
     for (auto& viewport : viewports) {
         if (mode != HostMode::Warm) emptyGeometryCaches(ids);
         if (mode == HostMode::Uncached) {
@@ -554,18 +558,28 @@ Counts hostRegenerate(std::vector<std::unique_ptr<HostViewport>>& viewports, con
                 viewport->recorder.drawEntity(part);
                 part->close();
             }
-            countRecord(viewport->recorder.record(), total);
             continue;
         }
         if (mode == HostMode::Cold) viewport->cache.clear();
         viewport->shown.clear();
         viewport->shown.reserve(ids.size());
         for (const AcDbObjectId& id : ids) {
-            if (auto graphics = viewport->cache.regenerate(viewport->recorder, id)) {
-                countRecord(graphics->record, total);
+            if (auto graphics = viewport->cache.regenerate(viewport->recorder, id))
                 viewport->shown.push_back(std::move(graphics));
-            }
         }
+    }
+}
+
+// What the viewports show after the last regeneration.
+Counts countShown(const std::vector<std::unique_ptr<HostViewport>>& viewports, HostMode mode)
+{
+    Counts total;
+    for (const auto& viewport : viewports) {
+        if (mode == HostMode::Uncached) {
+            countRecord(viewport->recorder.record(), total);
+            continue;
+        }
+        for (const auto& graphics : viewport->shown) countRecord(graphics->record, total);
     }
     return total;
 }
@@ -584,14 +598,15 @@ void runHostRegeneration(benchmark::State& state, const std::vector<AcDbObjectId
     std::vector<std::unique_ptr<HostViewport>> viewports;
     viewports.push_back(std::make_unique<HostViewport>(kPlan));
     viewports.push_back(std::make_unique<HostViewport>(kIso));
-    Counts counts = hostRegenerate(viewports, ids, mode);  // warm: fills the caches the passes replay
+    hostRegenerate(viewports, ids, mode);  // warm: fills the caches the passes replay
     std::size_t draws = 0;
     std::size_t replays = 0;
     for (auto& viewport : viewports) viewport->cache.resetStatistics();
     for (auto _ : state) {
-        counts = hostRegenerate(viewports, ids, mode);
-        benchmark::DoNotOptimize(counts.vertices);
+        hostRegenerate(viewports, ids, mode);
+        benchmark::ClobberMemory();
     }
+    const Counts counts = countShown(viewports, mode);
     std::size_t cacheBytes = 0;
     for (auto& viewport : viewports) {
         draws += viewport->cache.statistics().draws;

@@ -82,6 +82,15 @@ bool AcGiViewSettings::answersAlike(const AcGiViewSettings& other, unsigned aske
     return true;
 }
 
+bool AcGiViewSettings::sameAs(const AcGiViewSettings& other) const
+{
+    const ViewportState& a = viewport;
+    const ViewportState& b = other.viewport;
+    return regenType == other.regenType && plotGeneration == other.plotGeneration && sameViewport(a, b) &&
+           a.perspective == b.perspective && a.clipFront == b.clipFront && a.clipBack == b.clipBack &&
+           a.frontClip == b.frontClip && a.backClip == b.backClip && deviations == other.deviations;
+}
+
 AcGiGraphicsCache::AcGiGraphicsCache() = default;
 
 AcGiGraphicsCache::~AcGiGraphicsCache() = default;
@@ -141,15 +150,81 @@ std::size_t AcGiGraphicsCache::budgetFor(AcDbObjectId entityId) const
 
 void AcGiGraphicsCache::clear()
 {
-    m_entries.clear();
+    m_table.clear();
+    m_count = 0;
     m_bytes = 0;
 }
 
-void AcGiGraphicsCache::forget(Entries::iterator entry)
+std::size_t AcGiGraphicsCache::home(const AcDbObjectSlot* slot) const
 {
-    const std::size_t bytes = graphicsBytes(*entry->second.graphics);
+    // Every bit of the address mixed into every bit of the place: a drawing's slots lie side by
+    // side at a fixed stride, and any hash that keeps their order piles runs of them onto each
+    // other (long probes); scattered places cost one look each.
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(slot));
+    std::uint64_t mixed = address >> 3;
+    mixed ^= mixed >> 33;
+    mixed *= 0xff51afd7ed558ccdull;
+    mixed ^= mixed >> 33;
+    mixed *= 0xc4ceb9fe1a85ec53ull;
+    mixed ^= mixed >> 33;
+    return static_cast<std::size_t>(mixed) & (m_table.size() - 1);
+}
+
+const AcGiGraphicsCache::Entry* AcGiGraphicsCache::find(const AcDbObjectSlot* slot) const
+{
+    if (m_table.empty() || !slot) return nullptr;
+    const std::size_t mask = m_table.size() - 1;
+    for (std::size_t place = home(slot);; place = (place + 1) & mask) {
+        const Entry& entry = m_table[place];
+        if (entry.slot == slot) return &entry;
+        if (!entry.slot) return nullptr;
+    }
+}
+
+AcGiGraphicsCache::Entry* AcGiGraphicsCache::find(const AcDbObjectSlot* slot)
+{
+    return const_cast<Entry*>(static_cast<const AcGiGraphicsCache&>(*this).find(slot));
+}
+
+void AcGiGraphicsCache::insert(Entry entry)
+{
+    if (Entry* kept = find(entry.slot)) {
+        *kept = std::move(entry);
+        return;
+    }
+    if ((m_count + 1) * 2 > m_table.size()) {
+        std::vector<Entry> old = std::move(m_table);
+        m_table = std::vector<Entry>(std::max<std::size_t>(64, old.size() * 2));
+        m_count = 0;
+        for (Entry& moved : old)
+            if (moved.slot) insert(std::move(moved));
+    }
+    const std::size_t mask = m_table.size() - 1;
+    std::size_t place = home(entry.slot);
+    while (m_table[place].slot) place = (place + 1) & mask;
+    m_table[place] = std::move(entry);
+    ++m_count;
+}
+
+void AcGiGraphicsCache::forget(Entry* entry)
+{
+    const std::size_t bytes = graphicsBytes(*entry->graphics);
     m_bytes -= std::min(m_bytes, bytes);
-    m_entries.erase(entry);
+    // Later entries of the same run move back into the gap, so that every entry stays
+    // reachable from its home place without marks for removed ones.
+    const std::size_t mask = m_table.size() - 1;
+    std::size_t gap = static_cast<std::size_t>(entry - m_table.data());
+    m_table[gap] = Entry();
+    for (std::size_t place = (gap + 1) & mask; m_table[place].slot; place = (place + 1) & mask) {
+        const std::size_t wanted = home(m_table[place].slot);
+        // The entry may fill the gap when its home is not within (gap, place].
+        if (((place - wanted) & mask) >= ((place - gap) & mask)) {
+            m_table[gap] = std::move(m_table[place]);
+            m_table[place] = Entry();
+            gap = place;
+        }
+    }
+    --m_count;
 }
 
 bool AcGiGraphicsCache::valid(const EntityGraphics& graphics, const AcGiViewSettings& settings) const
@@ -160,23 +235,33 @@ bool AcGiGraphicsCache::valid(const EntityGraphics& graphics, const AcGiViewSett
     return graphics.view.answersAlike(settings, graphics.askedViewValues);
 }
 
-bool AcGiGraphicsCache::valid(Entry& entry, const AcGiViewSettings& settings) const
+std::uint64_t AcGiGraphicsCache::viewNumber(const AcGiDrawRecorder& recorder)
 {
-    const EntityGraphics& graphics = *entry.graphics;
-    const std::uint64_t now = arxLastChangeStamp();
-    if (entry.unchangedAt != now) {
-        if (!valid(graphics, settings)) return false;
-        entry.unchangedAt = now;
-        return true;
+    const AcGiViewSettings settings = recorder.viewSettings();
+    if (m_viewNumber == 0 || !settings.sameAs(m_view)) {
+        m_view = settings;
+        ++m_viewNumber;
     }
-    return graphics.displayConfiguration == g_displayConfiguration &&
-           graphics.view.answersAlike(settings, graphics.askedViewValues);
+    return m_viewNumber;
+}
+
+bool AcGiGraphicsCache::valid(Entry& entry, const AcGiDrawRecorder& recorder)
+{
+    const std::uint64_t now = arxLastChangeStamp();
+    const std::uint64_t view = viewNumber(recorder);
+    if (entry.unchangedAt == now && entry.alikeInView == view && entry.displayConfiguration == g_displayConfiguration)
+        return true;
+    if (!valid(*entry.graphics, m_view)) return false;
+    entry.unchangedAt = now;
+    entry.alikeInView = view;
+    entry.displayConfiguration = g_displayConfiguration;
+    return true;
 }
 
 bool AcGiGraphicsCache::isValid(AcDbObjectId entityId, const AcGiDrawRecorder& recorder) const
 {
-    auto it = m_entries.find(entityId.slot());
-    return it != m_entries.end() && valid(*it->second.graphics, recorder.viewSettings());
+    const Entry* entry = find(entityId.slot());
+    return entry && valid(*entry->graphics, recorder.viewSettings());
 }
 
 std::shared_ptr<const EntityGraphics> AcGiGraphicsCache::regenerate(AcGiDrawRecorder& recorder,
@@ -185,13 +270,12 @@ std::shared_ptr<const EntityGraphics> AcGiGraphicsCache::regenerate(AcGiDrawReco
 {
     if (status) *status = Acad::eOk;
     AcDbObjectSlot* slot = entityId.slot();
-    const AcGiViewSettings settings = recorder.viewSettings();
-    if (auto it = m_entries.find(slot); it != m_entries.end()) {
-        if (valid(it->second, settings)) {
+    if (Entry* entry = find(slot)) {
+        if (valid(*entry, recorder)) {
             ++m_statistics.replays;
-            return it->second.graphics;
+            return entry->graphics;
         }
-        forget(it);
+        forget(entry);
     }
 
     auto graphics = std::make_shared<EntityGraphics>();
@@ -218,6 +302,6 @@ std::shared_ptr<const EntityGraphics> AcGiGraphicsCache::regenerate(AcGiDrawReco
     const std::size_t bytes = graphicsBytes(*kept);
     if (m_bytes + bytes > budgetFor(entityId)) return kept;  // drawn, but not kept
     m_bytes += bytes;
-    m_entries[slot] = Entry{kept, 0};
+    insert(Entry{slot, kept, 0, 0, 0});
     return kept;
 }

@@ -16,7 +16,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "AcDbObjectId.h"
@@ -47,6 +46,8 @@ struct AcGiViewSettings {
 
     // True when every value in `asked` answers the same in both.
     bool answersAlike(const AcGiViewSettings& other, unsigned asked) const;
+    // True when every value is the same in both (so any draw is answered alike).
+    bool sameAs(const AcGiViewSettings& other) const;
 };
 
 // What one entity's regeneration produced and what it depended on.
@@ -86,7 +87,7 @@ public:
     bool isValid(AcDbObjectId entityId, const AcGiDrawRecorder& recorder) const;
 
     void clear();
-    std::size_t size() const { return m_entries.size(); }
+    std::size_t size() const { return m_count; }
     // The cache keeps graphics up to a budget of bytes; an entity drawn beyond it is handed out
     // but not kept. Unless a budget is set, it follows the entity's drawing: kBytesPerObject for
     // each of the drawing's objects, at least kDefaultMemoryBudget, so that a building-sized
@@ -104,24 +105,40 @@ public:
     void resetStatistics() { m_statistics = Statistics(); }
 
 private:
-    // A kept record with the last change stamp at which every object it depends on was seen
-    // unchanged: while no object has changed since, they need not be looked at again.
+    // A kept record with what its last check found: the change stamp at which every object it
+    // depends on was seen unchanged, and the view (m_view's number) whose values it was found
+    // to answer alike. While no object has changed since, the display configuration is the
+    // same and the view has not moved, a replay need not look at the record at all.
     struct Entry {
+        AcDbObjectSlot* slot = nullptr;  // null: a free place of the table
         std::shared_ptr<const EntityGraphics> graphics;
         std::uint64_t unchangedAt = 0;
+        std::uint64_t alikeInView = 0;
+        std::uint64_t displayConfiguration = 0;
     };
-    using Entries = std::unordered_map<AcDbObjectSlot*, Entry>;
 
     bool valid(const EntityGraphics& graphics, const AcGiViewSettings& settings) const;
-    bool valid(Entry& entry, const AcGiViewSettings& settings) const;
+    bool valid(Entry& entry, const AcGiDrawRecorder& recorder);
+    // Numbers the recorder's view settings: the same number while they stay the same.
+    std::uint64_t viewNumber(const AcGiDrawRecorder& recorder);
 
-    void forget(Entries::iterator entry);
+    // The entries sit in one table (open addressing, linear probing, at most half full), so
+    // that a replay finds its entry in one look at memory rather than through list nodes
+    // spread among the kept graphics.
+    std::size_t home(const AcDbObjectSlot* slot) const;
+    Entry* find(const AcDbObjectSlot* slot);
+    const Entry* find(const AcDbObjectSlot* slot) const;
+    void insert(Entry entry);
+    void forget(Entry* entry);
 
-    Entries m_entries;
+    std::vector<Entry> m_table;  // size a power of two, or empty
+    std::size_t m_count = 0;
     Statistics m_statistics;
     std::size_t budgetFor(AcDbObjectId entityId) const;
 
     std::size_t m_budget = kDefaultMemoryBudget;
     bool m_budgetSet = false;
     std::size_t m_bytes = 0;  // what the kept graphics take
+    AcGiViewSettings m_view;  // the settings of the last regeneration, numbered m_viewNumber
+    std::uint64_t m_viewNumber = 0;
 };

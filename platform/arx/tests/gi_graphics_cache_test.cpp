@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -112,15 +113,17 @@ public:  // the case table's changes reach into the fixture
     AcDbObjectId m_plainId;  // reads nothing beyond itself
 };
 
-TEST_F(GraphicsCacheTest, ReplaysUntilSomethingTheDrawReadChanges)
+// Changes after a first pass, and whether the probe and the plain line must be drawn again.
+struct CacheChange {
+    const char* name;
+    std::function<void(GraphicsCacheTest&, AcGiDrawRecorder&)> change;
+    bool probeRedrawn;
+    bool plainRedrawn;
+};
+
+std::vector<CacheChange> cacheChanges()
 {
-    struct Case {
-        const char* name;
-        std::function<void(GraphicsCacheTest&, AcGiDrawRecorder&)> change;
-        bool probeRedrawn;
-        bool plainRedrawn;
-    };
-    const Case cases[] = {
+    return {
         {"nothing changed", [](GraphicsCacheTest&, AcGiDrawRecorder&) {}, false, false},
         {"the entity moved", [](GraphicsCacheTest& t, AcGiDrawRecorder&) { t.moveLine(t.m_probeId, 5); }, true,
          false},
@@ -156,7 +159,11 @@ TEST_F(GraphicsCacheTest, ReplaysUntilSomethingTheDrawReadChanges)
         {"the display configuration changed",
          [](GraphicsCacheTest&, AcGiDrawRecorder&) { acgiNoteDisplayConfigurationChanged(); }, true, true},
     };
-    for (const Case& c : cases) {
+}
+
+TEST_F(GraphicsCacheTest, ReplaysUntilSomethingTheDrawReadChanges)
+{
+    for (const CacheChange& c : cacheChanges()) {
         SCOPED_TRACE(c.name);
         SetUp();
         AcGiGraphicsCache cache;
@@ -169,6 +176,66 @@ TEST_F(GraphicsCacheTest, ReplaysUntilSomethingTheDrawReadChanges)
         expectCachedEqualsFresh(cache, recorder);
         EXPECT_TRUE(cache.isValid(m_probeId, recorder)) << "kept again after the new draw";
     }
+}
+
+// Replays while nothing changes answer from what the last check found, without looking at the
+// record; any change after them is still seen, and what is drawn stays what a fresh draw gives.
+TEST_F(GraphicsCacheTest, EveryChangeAfterReplaysIsSeen)
+{
+    for (const CacheChange& c : cacheChanges()) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        AcGiGraphicsCache cache;
+        AcGiDrawRecorder recorder;
+        ASSERT_EQ(recordModelSpace(m_database.get(), recorder, &cache), Acad::eOk);
+        for (int pass = 0; pass < 2; ++pass) expectCachedEqualsFresh(cache, recorder);
+        c.change(*this, recorder);
+        cache.resetStatistics();
+        ASSERT_NE(cache.regenerate(recorder, m_probeId), nullptr);
+        EXPECT_EQ(cache.statistics().draws, c.probeRedrawn ? 1u : 0u) << "the probe";
+        ASSERT_NE(cache.regenerate(recorder, m_plainId), nullptr);
+        EXPECT_EQ(cache.statistics().draws, (c.probeRedrawn ? 1u : 0u) + (c.plainRedrawn ? 1u : 0u)) << "the plain";
+        expectCachedEqualsFresh(cache, recorder);
+        for (int pass = 0; pass < 2; ++pass) expectCachedEqualsFresh(cache, recorder);
+    }
+}
+
+// A drawing of thousands of entities: the cache's table grows while the first pass keeps
+// them, and entries dropped in the middle of it (moved and erased entities) leave every other
+// entry where a replay finds it.
+TEST_F(GraphicsCacheTest, ManyEntitiesMovedAndErasedInBetween)
+{
+    std::vector<AcDbObjectId> lines;
+    for (int i = 0; i < 3000; ++i)
+        lines.push_back(append(new AcDbLine(AcGePoint3d(0, 100.0 + i, 0), AcGePoint3d(50, 100.0 + i, 0))));
+    AcGiGraphicsCache cache;
+    AcGiDrawRecorder recorder;
+    expectCachedEqualsFresh(cache, recorder);
+    ASSERT_EQ(cache.size(), lines.size() + 4);
+    std::size_t moved = 0;
+    std::size_t erased = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i % 7 == 0) {
+            AcDbObject* line = nullptr;
+            ASSERT_EQ(acdbOpenObject(line, lines[i], AcDb::kForWrite), Acad::eOk);
+            line->erase();
+            line->close();
+            ++erased;
+        } else if (i % 3 == 0) {
+            moveLine(lines[i], 1);
+            ++moved;
+        }
+    }
+    cache.resetStatistics();
+    for (std::size_t i = 0; i < lines.size(); i += 7) EXPECT_EQ(cache.regenerate(recorder, lines[i]), nullptr);
+    expectCachedEqualsFresh(cache, recorder);
+    EXPECT_EQ(cache.statistics().draws, moved);
+    EXPECT_EQ(cache.statistics().replays, lines.size() + 4 - moved - erased);
+    EXPECT_EQ(cache.size(), lines.size() + 4 - erased);
+    cache.resetStatistics();
+    expectCachedEqualsFresh(cache, recorder);
+    EXPECT_EQ(cache.statistics().draws, 0u);
+    EXPECT_EQ(cache.statistics().replays, lines.size() + 4 - erased);
 }
 
 // Replays while nothing changes skip looking at what the draws read; a change after them is
