@@ -12,6 +12,7 @@
 #include "EntitiesOfKinds.h"
 #include "FrameworkHelpers.h"
 #include "acutWcMatch.h"
+#include "nvkPartSpatialIndex.h"
 
 namespace {
 
@@ -164,31 +165,87 @@ bool Archkit::getConnPoints(const AcGePoint3d& point, const std::vector<std::wst
     return false;
 }
 
-int Archkit::getLineSetInPlane(const AcGePlane& plane, const std::vector<ArchLineFilter>& filter,
-                               const std::vector<AcDbObjectId>& excluded, std::vector<ArchLine>& lines)
+namespace {
+
+bool boxesMeet(const AcDbExtents& a, const AcDbExtents& b, bool inPlan)
+{
+    const AcGePoint3d amin = a.minPoint(), amax = a.maxPoint(), bmin = b.minPoint(), bmax = b.maxPoint();
+    return amin.x <= bmax.x && bmin.x <= amax.x && amin.y <= bmax.y && bmin.y <= amax.y &&
+           (inPlan || (amin.z <= bmax.z && bmin.z <= amax.z));
+}
+
+AcDbExtents grown(const AcDbExtents& box, double margin)
+{
+    const AcGeVector3d by(margin, margin, margin);
+    return AcDbExtents(box.minPoint() - by, box.maxPoint() + by);
+}
+
+int linesInPlane(const AcGePlane& plane, const std::vector<ArchLineFilter>& filter,
+                 const std::vector<AcDbObjectId>& excluded, std::vector<ArchLine>& lines, const AcDbExtents* box)
 {
     const std::size_t before = lines.size();
     // Only lines and polyface meshes can give a line: the rest of the drawing is never opened.
     static const std::vector<const AcRxClass*> kinds = {AcDbLine::desc(), AcDbPolyFaceMesh::desc()};
-    for (const AcDbObjectId& id :
-         arxEntitiesOfKindsInDrawingOrder(acdbHostApplicationServices()->workingDatabase(), kinds)) {
+    // A section line lies within its mesh's extents; the margin only keeps rounding from
+    // dropping one that touches the box at its edge.
+    const std::vector<AcDbObjectId> ids =
+        box ? Archkit::entitiesOfKindsNear(kinds, grown(*box, Archkit::kOnLineTolerance), false)
+            : arxEntitiesOfKindsInDrawingOrder(acdbHostApplicationServices()->workingDatabase(), kinds);
+    for (const AcDbObjectId& id : ids) {
         if (std::find(excluded.begin(), excluded.end(), id) != excluded.end()) continue;
         AcDbEntity* entity = nullptr;
         if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) continue;
         const std::wstring layer = layerOf(entity);
+        const std::size_t first = lines.size();
         if (auto* line = AcDbLine::cast(entity)) {
             const int group = groupOf(L"LINE", layer, filter);
             const AcGePoint3d a = line->startPoint(), b = line->endPoint();
-            if (group >= 0 && std::fabs(plane.signedDistanceTo(a)) <= kOnLineTolerance &&
-                std::fabs(plane.signedDistanceTo(b)) <= kOnLineTolerance && !a.isEqualTo(b))
+            if (group >= 0 && std::fabs(plane.signedDistanceTo(a)) <= Archkit::kOnLineTolerance &&
+                std::fabs(plane.signedDistanceTo(b)) <= Archkit::kOnLineTolerance && !a.isEqualTo(b))
                 lines.push_back({a, b, group, id});
         } else if (auto* mesh = AcDbPolyFaceMesh::cast(entity)) {
             const int group = groupOf(L"POLYLINE", layer, filter);
             if (group >= 0) meshSections(mesh, plane, group, id, lines);
         }
         entity->close();
+        if (!box) continue;
+        auto away = [box](const ArchLine& found) {
+            AcDbExtents extents;
+            extents.addPoint(found.start);
+            extents.addPoint(found.end);
+            return !boxesMeet(extents, *box, false);
+        };
+        lines.erase(std::remove_if(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end(), away), lines.end());
     }
     return static_cast<int>(lines.size() - before);
+}
+
+}  // namespace
+
+int Archkit::getLineSetInPlane(const AcGePlane& plane, const std::vector<ArchLineFilter>& filter,
+                               const std::vector<AcDbObjectId>& excluded, std::vector<ArchLine>& lines)
+{
+    return linesInPlane(plane, filter, excluded, lines, nullptr);
+}
+
+int Archkit::getLineSetInPlane(const AcGePlane& plane, const std::vector<ArchLineFilter>& filter,
+                               const std::vector<AcDbObjectId>& excluded, std::vector<ArchLine>& lines,
+                               const AcDbExtents& box)
+{
+    return linesInPlane(plane, filter, excluded, lines, &box);
+}
+
+std::vector<AcDbObjectId> Archkit::entitiesOfKindsNear(const std::vector<const AcRxClass*>& kinds,
+                                                       const AcDbExtents& box, bool inPlan)
+{
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    std::vector<AcDbObjectId> ids = arxEntitiesOfKindsInDrawingOrder(db, kinds);
+    nvkPartSpatialIndex* index = db ? nvkPartSpatialIndex::forDatabase(db) : nullptr;
+    if (!index) return ids;
+    AcDbExtents extents;
+    auto away = [&](const AcDbObjectId& id) { return index->extentsOf(id, extents) && !boxesMeet(extents, box, inPlan); };
+    ids.erase(std::remove_if(ids.begin(), ids.end(), away), ids.end());
+    return ids;
 }
 
 bool Archkit::getWallFaceWithConnectingWalls(AcDbObjectId wallId, const AcGePoint3d& point,

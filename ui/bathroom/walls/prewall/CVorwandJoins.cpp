@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "AcDbExtents.h"
 #include "AcGeContext.h"
 #include "Archkit.h"
 #include "CVorwand.h"
@@ -66,6 +67,20 @@ struct JoinEnd {
     bool reversed = false;
 };
 
+// Every line a join looks at passes within the point tolerance of the wall's start, its end or
+// the middle between them: the search asks only for the lines near the base line, in the plane at
+// the height given. The margin keeps a line of the plane (within the host's tolerance of it) and
+// one touching the tolerance at its edge in the box.
+AcDbExtents nearBaseLine(const JoinPass& pass, double height)
+{
+    AcDbExtents box;
+    box.addPoint(AcGePoint3d(pass.start.x, pass.start.y, height));
+    box.addPoint(AcGePoint3d(pass.end.x, pass.end.y, height));
+    const double margin = 2.0 * pass.pointTolerance + Archkit::kOnLineTolerance;
+    const AcGeVector3d by(margin, margin, margin);
+    return AcDbExtents(box.minPoint() - by, box.maxPoint() + by);
+}
+
 const std::vector<ArchLineFilter>& preWallFilter()
 {
     static const std::vector<ArchLineFilter> filter = {
@@ -81,7 +96,8 @@ void findWallBehind(JoinPass& pass, const AcGePoint3d& startPoint, std::vector<A
     const bool raised = startPoint.z > kTol;
     const AcGePoint3d cut = raised ? startPoint : startPoint + AcGeVector3d(0, 0, wall.height[0]);
     std::vector<ArchLine> behind;
-    Archkit::getLineSetInPlane(AcGePlane(cut, AcGeVector3d::kZAxis), preWallFilter(), excluded, behind);
+    Archkit::getLineSetInPlane(AcGePlane(cut, AcGeVector3d::kZAxis), preWallFilter(), excluded, behind,
+                               nearBaseLine(pass, cut.z));
     const AcGePoint3d middle = cut + pass.direction * (wall.length / 2);
     AcDbObjectId found;
     for (const ArchLine& line : behind)
@@ -95,22 +111,24 @@ void findWallBehind(JoinPass& pass, const AcGePoint3d& startPoint, std::vector<A
 
 // The massive, light and pre-wall lines of the floor plan, flattened; a raised wall meets the
 // pre-walls of its floor plan too.
-std::vector<JoinLine> collectJoinLines(const AcGePoint3d& startPoint, const std::vector<AcDbObjectId>& excluded)
+std::vector<JoinLine> collectJoinLines(const JoinPass& pass, const AcGePoint3d& startPoint,
+                                      const std::vector<AcDbObjectId>& excluded)
 {
     const bool raised = startPoint.z > kTol;
     const AcGePlane floor;
+    const AcDbExtents nearOnFloor = nearBaseLine(pass, 0.0);
     std::vector<JoinLine> found;
     auto append = [&](const std::vector<ArchLine>& lines, LineKind kind) {
         for (const ArchLine& line : lines) found.push_back({nvkLine3d(flatPoint(line.start), flatPoint(line.end)), kind});
     };
     std::vector<ArchLine> massive, light, preWalls;
     Archkit::getLineSetInPlane(floor, {{{L"LINE", L"AEC_WALL"}, {FrameworkHelpers::ComposeLayerMaskFor(L"A", L"WÄNDE"), L"MSVWAND"}}},
-                               excluded, massive);
+                               excluded, massive, nearOnFloor);
     Archkit::getLineSetInPlane(floor, {{{L"LINE", L"AEC_WALL"}, {FrameworkHelpers::ComposeLayerMaskFor(L"A", L"LWÄNDE"), L"LBWAND"}}},
-                               excluded, light);
+                               excluded, light, nearOnFloor);
     std::vector<AcDbObjectId> preWallExcluded = excluded;
     Archkit::getLineSetInPlane(raised ? AcGePlane(startPoint, AcGeVector3d::kZAxis) : floor, preWallFilter(), preWallExcluded,
-                               preWalls);
+                               preWalls, raised ? nearBaseLine(pass, startPoint.z) : nearOnFloor);
     append(massive, LineKind::kMassive);
     append(light, LineKind::kLight);
     append(preWalls, LineKind::kPreWall);
@@ -344,7 +362,7 @@ int CVorwand::updateJoins()
 
     std::vector<AcDbObjectId> excluded = {entityId};
     findWallBehind(pass, startPoint, excluded);
-    for (const JoinLine& line : collectJoinLines(startPoint, excluded))
+    for (const JoinLine& line : collectJoinLines(pass, startPoint, excluded))
         if (!classifyLine(pass, line)) {
             // An inner corner outside the range a join can take refuses the wall; its
             // extensions stay as they were.
