@@ -268,12 +268,11 @@ void rebuildWallList(CVorwand& wall, int mode)
         if (id == wall.entityId || id == wall.previousEntityId || id == wall.upperWallId || id == wall.lowerWallId)
             continue;
         if (!mayTouch(id, near)) continue;
-        // Checking mode reads the neighbours' walls above and below, which the joins find;
-        // linking needs their outlines and whether they stand free (a partition links
-        // otherwise), which their joins give as well.
-        CInstwand* opened = openInstwand(id, true, mode == 3 ? 1 : 0);
+        // Opened with their joins: checking mode reads the neighbours' walls above and below,
+        // linking whether they stand free (a partition links otherwise). The joins only look;
+        // linking reads no more of a neighbour than its outline and that kind.
+        CInstwand* opened = openInstwand(id, true, 1);
         if (!opened) continue;
-        if (CVorwand* preWall = mode == 3 ? nullptr : asVorwand(opened)) preWall->wallKind = preWall->wallKindByJoins();
         wall.couplingWalls.emplace_back(opened);
     }
 }

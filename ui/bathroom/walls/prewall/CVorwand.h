@@ -63,6 +63,9 @@ public:
     int load(int withJoins) override;
     int validate() override;
     int updateJoins() override;
+    // The same joins read from every line of their planes instead of the lines near the base
+    // line: the answer the search near the wall must give.
+    int updateJoinsOverWholePlanes();
 
     // --- Outline ---
     bool computeOutline(bool fromDimensions);
@@ -194,6 +197,7 @@ public:
     CVorwandBody body;
 
 private:
+    int joinWith(bool wholePlane);
     // Steps 1 to 4 of the opening check: the first opening that fails one goes, with its message;
     // false when all pass.
     bool removeOneFailingOpening(double margin, double leftMinimum, double rightMinimum);
