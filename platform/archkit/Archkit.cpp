@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <unordered_map>
 
 #include "AcDbDatabase.h"
+#include "AcDbObjectSlot.h"
 #include "AcDbLine.h"
 #include "AcDbPolyFaceMesh.h"
 #include "AcEdInput.h"
@@ -180,6 +182,64 @@ AcDbExtents grown(const AcDbExtents& box, double margin)
     return AcDbExtents(box.minPoint() - by, box.maxPoint() + by);
 }
 
+// The lines and meshes of the working drawing in drawing order, with where each stands and which
+// of them the drawing's spatial index does not hold (outside model space); made again once any
+// object of a drawing changed, so that the joins of many walls between two changes share one.
+class LinesAndMeshes {
+public:
+    static LinesAndMeshes& of(AcDbDatabase* db)
+    {
+        static LinesAndMeshes current;
+        const std::uint64_t stamp = arxLastChangeStamp();
+        if (current.m_db != db || current.m_stamp != stamp) current.make(db, stamp);
+        return current;
+    }
+
+    // Those that may give a line within the box, in drawing order.
+    std::vector<AcDbObjectId> near(const AcDbExtents& box)
+    {
+        m_index->query(box, m_found);
+        std::vector<std::size_t> ranks = m_unheld;
+        for (const AcDbObjectId& id : m_found) {
+            auto found = m_rank.find(id);
+            if (found != m_rank.end()) ranks.push_back(found->second);
+        }
+        std::sort(ranks.begin(), ranks.end());
+        ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
+        std::vector<AcDbObjectId> ids;
+        ids.reserve(ranks.size());
+        for (std::size_t rank : ranks) ids.push_back(m_ids[rank]);
+        return ids;
+    }
+    bool indexed() const { return m_index != nullptr; }
+
+private:
+    void make(AcDbDatabase* db, std::uint64_t stamp)
+    {
+        static const std::vector<const AcRxClass*> kinds = {AcDbLine::desc(), AcDbPolyFaceMesh::desc()};
+        m_db = db;
+        m_index = db ? nvkPartSpatialIndex::forDatabase(db) : nullptr;
+        m_ids = arxEntitiesOfKindsInDrawingOrder(db, kinds);
+        m_rank.clear();
+        m_unheld.clear();
+        AcDbExtents extents;
+        for (std::size_t k = 0; k < m_ids.size(); ++k) {
+            m_rank.emplace(m_ids[k], k);
+            if (m_index && !m_index->extentsOf(m_ids[k], extents)) m_unheld.push_back(k);
+        }
+        // Measuring what the index had still to measure changes no object.
+        m_stamp = stamp;
+    }
+
+    AcDbDatabase* m_db = nullptr;
+    std::uint64_t m_stamp = 0;
+    nvkPartSpatialIndex* m_index = nullptr;
+    std::vector<AcDbObjectId> m_ids;
+    std::unordered_map<AcDbObjectId, std::size_t> m_rank;
+    std::vector<std::size_t> m_unheld;
+    std::vector<AcDbObjectId> m_found;
+};
+
 int linesInPlane(const AcGePlane& plane, const std::vector<ArchLineFilter>& filter,
                  const std::vector<AcDbObjectId>& excluded, std::vector<ArchLine>& lines, const AcDbExtents* box)
 {
@@ -188,9 +248,10 @@ int linesInPlane(const AcGePlane& plane, const std::vector<ArchLineFilter>& filt
     static const std::vector<const AcRxClass*> kinds = {AcDbLine::desc(), AcDbPolyFaceMesh::desc()};
     // A section line lies within its mesh's extents; the margin only keeps rounding from
     // dropping one that touches the box at its edge.
-    const std::vector<AcDbObjectId> ids =
-        box ? Archkit::entitiesOfKindsNear(kinds, grown(*box, Archkit::kOnLineTolerance), false)
-            : arxEntitiesOfKindsInDrawingOrder(acdbHostApplicationServices()->workingDatabase(), kinds);
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    LinesAndMeshes* near = box ? &LinesAndMeshes::of(db) : nullptr;
+    const std::vector<AcDbObjectId> ids = near && near->indexed() ? near->near(grown(*box, Archkit::kOnLineTolerance))
+                                                                  : arxEntitiesOfKindsInDrawingOrder(db, kinds);
     for (const AcDbObjectId& id : ids) {
         if (std::find(excluded.begin(), excluded.end(), id) != excluded.end()) continue;
         AcDbEntity* entity = nullptr;
