@@ -10,6 +10,7 @@
 
 #include "AcDbDatabase.h"
 #include "AcDbEntity.h"
+#include "AcDbLine.h"
 #include "AcGeMatrix3d.h"
 #include "AcRx.h"
 #include "ArxDrawingSettingsStorage.h"
@@ -18,6 +19,7 @@
 #include "VorwandCoupling.h"
 #include "nvkDrawingUtil.h"
 #include "nvkFrameworkManager.h"
+#include "nvkLayerUtil.h"
 #include "CIwKonstruktion.h"
 #include "FrameConstruction.h"
 #include "WallCommands.h"
@@ -48,8 +50,8 @@ CIwKonstruktion* countedFrame(CVorwand*)
     return new EmptyKonstruktion();
 }
 
-// A drawing of N walls: three in line at the origin (the examined one in the middle), the rest
-// in rows away from them, each on its own.
+// A drawing of N walls: three in line at the origin against a room wall (the examined one in the
+// middle), the rest in rows away from them, each on its own.
 struct WallDrawing {
     std::unique_ptr<AcDbDatabase> db;
     AcDbObjectId middle;
@@ -89,6 +91,12 @@ WallDrawing& drawingOf(int n)
     vars->set(L"ZEICHNUNGSEINHEIT", 1.0, 0);
     vars->set(L"IW_VERKLEIDUNGSDICKE", 12.5, 0);
     setPrewallKonstruktionForTests(&countedFrame);
+    // The three stand against a room wall: free-standing, they would be partitions, which do not
+    // couple in line.
+    nvkLayerUtil::getLayerId(L"MSVWAND");
+    auto* roomWall = new AcDbLine(AcGePoint3d(-1000, 0, 0), AcGePoint3d(7000, 0, 0));
+    roomWall->setLayer(L"MSVWAND");
+    ObjektEinfuegen(roomWall);
     drawWall({0, 0, 0}, {2000, 0, 0});
     drawWall({2000, 0, 0}, {4000, 0, 0}, &d.middle);
     drawWall({4000, 0, 0}, {6000, 0, 0});

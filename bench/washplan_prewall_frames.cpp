@@ -1,10 +1,11 @@
 // The frames of a row of N pre-walls coupled end to end (2 m each, a window and a module in
 // each): BM_FrameRow rebuilds every wall's frame as the interactive construction does (collect
 // with the erasing of the old frame, check, passes, insertion; the wall's opening and coupling
-// detection run untimed before each); BM_RowDetection times only the
-// coupling detection of every wall, the share the couplings work owns (each call opens the walls
-// near the wall with their joins, which read the whole drawing: linear per call, n^2 over the row); BM_UpdateRow runs the driver's updateKonstruktionForId for every
-// wall (both together). Goal: the frame without the detection linear in N.
+// detection run untimed before each); BM_RowDetection times only the coupling detection of every
+// wall, the share the couplings work owns (each call opens the walls near the wall with their
+// joins, which ask the drawing's spatial index for the lines near each wall); BM_UpdateRow runs
+// the driver's updateKonstruktionForId for every wall (both together). Goals: the frame without
+// the detection linear in N; the detection and the row update for 100 walls within 12x of 10.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

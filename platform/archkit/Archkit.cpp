@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <unordered_map>
 
 #include "AcDbDatabase.h"
+#include "AcDbObjectSlot.h"
 #include "AcDbLine.h"
 #include "AcDbPolyFaceMesh.h"
 #include "AcEdInput.h"
@@ -12,6 +14,7 @@
 #include "EntitiesOfKinds.h"
 #include "FrameworkHelpers.h"
 #include "acutWcMatch.h"
+#include "nvkPartSpatialIndex.h"
 
 namespace {
 
@@ -164,31 +167,146 @@ bool Archkit::getConnPoints(const AcGePoint3d& point, const std::vector<std::wst
     return false;
 }
 
-int Archkit::getLineSetInPlane(const AcGePlane& plane, const std::vector<ArchLineFilter>& filter,
-                               const std::vector<AcDbObjectId>& excluded, std::vector<ArchLine>& lines)
+namespace {
+
+bool boxesMeet(const AcDbExtents& a, const AcDbExtents& b, bool inPlan)
+{
+    const AcGePoint3d amin = a.minPoint(), amax = a.maxPoint(), bmin = b.minPoint(), bmax = b.maxPoint();
+    return amin.x <= bmax.x && bmin.x <= amax.x && amin.y <= bmax.y && bmin.y <= amax.y &&
+           (inPlan || (amin.z <= bmax.z && bmin.z <= amax.z));
+}
+
+AcDbExtents grown(const AcDbExtents& box, double margin)
+{
+    const AcGeVector3d by(margin, margin, margin);
+    return AcDbExtents(box.minPoint() - by, box.maxPoint() + by);
+}
+
+// The lines and meshes of the working drawing in drawing order, with where each stands and which
+// of them the drawing's spatial index does not hold (outside model space); made again once any
+// object of a drawing changed, so that the joins of many walls between two changes share one.
+class LinesAndMeshes {
+public:
+    static LinesAndMeshes& of(AcDbDatabase* db)
+    {
+        static LinesAndMeshes current;
+        const std::uint64_t stamp = arxLastChangeStamp();
+        if (current.m_db != db || current.m_stamp != stamp) current.make(db, stamp);
+        return current;
+    }
+
+    // Those that may give a line within the box, in drawing order.
+    std::vector<AcDbObjectId> near(const AcDbExtents& box)
+    {
+        m_index->query(box, m_found);
+        std::vector<std::size_t> ranks = m_unheld;
+        for (const AcDbObjectId& id : m_found) {
+            auto found = m_rank.find(id);
+            if (found != m_rank.end()) ranks.push_back(found->second);
+        }
+        std::sort(ranks.begin(), ranks.end());
+        ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
+        std::vector<AcDbObjectId> ids;
+        ids.reserve(ranks.size());
+        for (std::size_t rank : ranks) ids.push_back(m_ids[rank]);
+        return ids;
+    }
+    bool indexed() const { return m_index != nullptr; }
+
+private:
+    void make(AcDbDatabase* db, std::uint64_t stamp)
+    {
+        static const std::vector<const AcRxClass*> kinds = {AcDbLine::desc(), AcDbPolyFaceMesh::desc()};
+        m_db = db;
+        m_index = db ? nvkPartSpatialIndex::forDatabase(db) : nullptr;
+        m_ids = arxEntitiesOfKindsInDrawingOrder(db, kinds);
+        m_rank.clear();
+        m_unheld.clear();
+        AcDbExtents extents;
+        for (std::size_t k = 0; k < m_ids.size(); ++k) {
+            m_rank.emplace(m_ids[k], k);
+            if (m_index && !m_index->extentsOf(m_ids[k], extents)) m_unheld.push_back(k);
+        }
+        // Measuring what the index had still to measure changes no object.
+        m_stamp = stamp;
+    }
+
+    AcDbDatabase* m_db = nullptr;
+    std::uint64_t m_stamp = 0;
+    nvkPartSpatialIndex* m_index = nullptr;
+    std::vector<AcDbObjectId> m_ids;
+    std::unordered_map<AcDbObjectId, std::size_t> m_rank;
+    std::vector<std::size_t> m_unheld;
+    std::vector<AcDbObjectId> m_found;
+};
+
+int linesInPlane(const AcGePlane& plane, const std::vector<ArchLineFilter>& filter,
+                 const std::vector<AcDbObjectId>& excluded, std::vector<ArchLine>& lines, const AcDbExtents* box)
 {
     const std::size_t before = lines.size();
     // Only lines and polyface meshes can give a line: the rest of the drawing is never opened.
     static const std::vector<const AcRxClass*> kinds = {AcDbLine::desc(), AcDbPolyFaceMesh::desc()};
-    for (const AcDbObjectId& id :
-         arxEntitiesOfKindsInDrawingOrder(acdbHostApplicationServices()->workingDatabase(), kinds)) {
+    // A section line lies within its mesh's extents; the margin only keeps rounding from
+    // dropping one that touches the box at its edge.
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    LinesAndMeshes* near = box ? &LinesAndMeshes::of(db) : nullptr;
+    const std::vector<AcDbObjectId> ids = near && near->indexed() ? near->near(grown(*box, Archkit::kOnLineTolerance))
+                                                                  : arxEntitiesOfKindsInDrawingOrder(db, kinds);
+    for (const AcDbObjectId& id : ids) {
         if (std::find(excluded.begin(), excluded.end(), id) != excluded.end()) continue;
         AcDbEntity* entity = nullptr;
         if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) continue;
         const std::wstring layer = layerOf(entity);
+        const std::size_t first = lines.size();
         if (auto* line = AcDbLine::cast(entity)) {
             const int group = groupOf(L"LINE", layer, filter);
             const AcGePoint3d a = line->startPoint(), b = line->endPoint();
-            if (group >= 0 && std::fabs(plane.signedDistanceTo(a)) <= kOnLineTolerance &&
-                std::fabs(plane.signedDistanceTo(b)) <= kOnLineTolerance && !a.isEqualTo(b))
+            if (group >= 0 && std::fabs(plane.signedDistanceTo(a)) <= Archkit::kOnLineTolerance &&
+                std::fabs(plane.signedDistanceTo(b)) <= Archkit::kOnLineTolerance && !a.isEqualTo(b))
                 lines.push_back({a, b, group, id});
         } else if (auto* mesh = AcDbPolyFaceMesh::cast(entity)) {
             const int group = groupOf(L"POLYLINE", layer, filter);
             if (group >= 0) meshSections(mesh, plane, group, id, lines);
         }
         entity->close();
+        if (!box) continue;
+        auto away = [box](const ArchLine& found) {
+            AcDbExtents extents;
+            extents.addPoint(found.start);
+            extents.addPoint(found.end);
+            return !boxesMeet(extents, *box, false);
+        };
+        lines.erase(std::remove_if(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end(), away), lines.end());
     }
     return static_cast<int>(lines.size() - before);
+}
+
+}  // namespace
+
+int Archkit::getLineSetInPlane(const AcGePlane& plane, const std::vector<ArchLineFilter>& filter,
+                               const std::vector<AcDbObjectId>& excluded, std::vector<ArchLine>& lines)
+{
+    return linesInPlane(plane, filter, excluded, lines, nullptr);
+}
+
+int Archkit::getLineSetInPlane(const AcGePlane& plane, const std::vector<ArchLineFilter>& filter,
+                               const std::vector<AcDbObjectId>& excluded, std::vector<ArchLine>& lines,
+                               const AcDbExtents& box)
+{
+    return linesInPlane(plane, filter, excluded, lines, &box);
+}
+
+std::vector<AcDbObjectId> Archkit::entitiesOfKindsNear(const std::vector<const AcRxClass*>& kinds,
+                                                       const AcDbExtents& box, bool inPlan)
+{
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    std::vector<AcDbObjectId> ids = arxEntitiesOfKindsInDrawingOrder(db, kinds);
+    nvkPartSpatialIndex* index = db ? nvkPartSpatialIndex::forDatabase(db) : nullptr;
+    if (!index) return ids;
+    AcDbExtents extents;
+    auto away = [&](const AcDbObjectId& id) { return index->extentsOf(id, extents) && !boxesMeet(extents, box, inPlan); };
+    ids.erase(std::remove_if(ids.begin(), ids.end(), away), ids.end());
+    return ids;
 }
 
 bool Archkit::getWallFaceWithConnectingWalls(AcDbObjectId wallId, const AcGePoint3d& point,

@@ -12,6 +12,9 @@
 //   and the sections of polyface-mesh faces with the plane; each line names its entity and
 //   the category of the filter group that took it (0 for the first group, 1 for the second...).
 //   A mesh face lying in the plane gives no line: its edges come from the faces beside it.
+//   With a box, only the lines whose extents meet the box are answered, in the same order; the
+//   drawing's spatial index (nvkPartSpatialIndex) tells which lines and meshes lie near it, so
+//   that only those are opened and cut.
 // - getWallFaceWithConnectingWalls: the wall line at the point is the face; its normal points
 //   away from the nearest parallel wall line within kMaxWallThickness (the wall's other face),
 //   or to the left of the line (Z x direction) when there is none. The face runs between the
@@ -24,10 +27,13 @@
 #include <string>
 #include <vector>
 
+#include "AcDbExtents.h"
 #include "AcDbObjectId.h"
 #include "AcGeMatrix3d.h"
 #include "AcGePlane.h"
 #include "AcGePoint3d.h"
+
+class AcRxClass;
 
 struct ArchLine {
     AcGePoint3d start;
@@ -65,6 +71,17 @@ public:
     // whose ids are listed are left out. Answers how many lines were found.
     static int getLineSetInPlane(const AcGePlane& plane, const std::vector<ArchLineFilter>& filter,
                                  const std::vector<AcDbObjectId>& excluded, std::vector<ArchLine>& lines);
+    // The same, answering only the lines whose extents meet the box (the walls around a point
+    // or a wall): what the whole plane gives, less the lines away from the box.
+    static int getLineSetInPlane(const AcGePlane& plane, const std::vector<ArchLineFilter>& filter,
+                                 const std::vector<AcDbObjectId>& excluded, std::vector<ArchLine>& lines,
+                                 const AcDbExtents& box);
+    // The live entities of the kinds (classes or classes derived from them) of the working drawing
+    // in drawing order, less those the drawing's spatial index places away from the box: an
+    // entity whose stored extents miss the box (in plan only: x and y, when inPlan) is left out,
+    // one the index does not hold (outside model space, without extents) is kept.
+    static std::vector<AcDbObjectId> entitiesOfKindsNear(const std::vector<const AcRxClass*>& kinds,
+                                                         const AcDbExtents& box, bool inPlan);
     // The first wall line (a LINE on one of the layers, or a face of a polyface mesh on one of
     // them, seen in plan) that the way from the point towards the target meets beyond the
     // point itself; the target when the way meets none. Entities whose ids are listed are left

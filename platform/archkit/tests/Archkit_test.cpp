@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
+#include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "AcDbLine.h"
 #include "AcDbPolyFaceMesh.h"
+#include "AcDbSymbolTables.h"
 #include "Archkit.h"
 #include "FindWallLines.h"
 #include "modifyPNet.h"
@@ -175,5 +178,95 @@ TEST_F(ArchkitTest, TheNextWallConnectionOnTheWay)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_LT(Archkit::getNextConn(c.from, c.towards, layers, {}).distanceTo(c.expected), 1e-6);
+    }
+}
+
+// The lines near a box are those of the whole plane whose extents meet it, in the same order: on
+// random drawings of lines and bodies in and out of the plane, with entities erased, moved and
+// appended after the drawing's spatial index was made, and lines in paper space (which the index
+// does not hold).
+TEST_F(ArchkitTest, TheLinesNearABoxAreThoseOfTheWholePlaneThatMeetIt)
+{
+    std::mt19937 random(69);
+    std::uniform_int_distribution<int> grid(-20, 20), pick(0, 9);
+    auto at = [&](double z) { return AcGePoint3d(250.0 * grid(random), 250.0 * grid(random), z); };
+    const std::vector<ArchLineFilter> filter = {{{L"LINE"}, {kWall}}, {{L"POLYLINE", L"LINE"}, {L"INSTWAND"}}};
+    auto paperLine = [&](const AcGePoint3d& a, const AcGePoint3d& b) {
+        AcDbBlockTable* table = nullptr;
+        ASSERT_EQ(db->getBlockTable(table, AcDb::kForRead), Acad::eOk);
+        AcDbBlockTableRecord* paper = nullptr;
+        const bool found = table->getAt(L"*Paper_Space", paper, AcDb::kForWrite) == Acad::eOk;
+        table->close();
+        ASSERT_TRUE(found);
+        auto* l = new AcDbLine(a, b);
+        l->setLayer(kWall);
+        paper->appendAcDbEntity(l);
+        l->close();
+        paper->close();
+    };
+    for (int drawing = 0; drawing < 20; ++drawing) {
+        SCOPED_TRACE(drawing);
+        TearDown();
+        SetUp();
+        std::vector<AcDbObjectId> drawn;
+        auto add = [&] {
+            const int kind = pick(random);
+            const double z = kind < 2 ? 250.0 * pick(random) : 0.0;
+            if (kind < 6) {
+                drawn.push_back(line(at(z), at(kind == 5 ? 500.0 : z), kind % 2 ? kWall : L"INSTWAND"));
+            } else if (kind < 9) {
+                const AcGePoint3d corner = at(-250.0 * pick(random));
+                drawn.push_back(makePNet(box(corner.x, corner.y, 50.0 * (1 + pick(random)), 1000), L"INSTWAND"));
+            } else {
+                paperLine(at(0), at(0));
+            }
+        };
+        for (int k = 0; k < 60; ++k) add();
+        const std::vector<AcGePlane> planes = {AcGePlane(), AcGePlane(AcGePoint3d(0, 0, 500), AcGeVector3d::kZAxis),
+                                               AcGePlane(AcGePoint3d(0, 0, 0), AcGeVector3d(1, 1, 0))};
+        auto compare = [&](int round) {
+            for (std::size_t p = 0; p < planes.size(); ++p)
+                for (int b = 0; b < 15; ++b) {
+                    SCOPED_TRACE(testing::Message() << "round " << round << " plane " << p << " box " << b);
+                    AcDbExtents box;
+                    box.addPoint(at(250.0 * grid(random) / 10));
+                    box.addPoint(at(250.0 * grid(random) / 10));
+                    const std::vector<AcDbObjectId> excluded = {drawn[static_cast<std::size_t>(b) % drawn.size()]};
+                    std::vector<ArchLine> whole, near;
+                    Archkit::getLineSetInPlane(planes[p], filter, excluded, whole);
+                    const int count = Archkit::getLineSetInPlane(planes[p], filter, excluded, near, box);
+                    std::vector<ArchLine> expected;
+                    for (const ArchLine& line : whole) {
+                        AcDbExtents extents;
+                        extents.addPoint(line.start);
+                        extents.addPoint(line.end);
+                        const AcGePoint3d lo = extents.minPoint(), hi = extents.maxPoint();
+                        if (lo.x <= box.maxPoint().x && box.minPoint().x <= hi.x && lo.y <= box.maxPoint().y &&
+                            box.minPoint().y <= hi.y && lo.z <= box.maxPoint().z && box.minPoint().z <= hi.z)
+                            expected.push_back(line);
+                    }
+                    ASSERT_EQ(count, static_cast<int>(expected.size()));
+                    ASSERT_EQ(near.size(), expected.size());
+                    for (std::size_t i = 0; i < near.size(); ++i) {
+                        EXPECT_EQ(near[i].entityId, expected[i].entityId);
+                        EXPECT_EQ(near[i].category, expected[i].category);
+                        EXPECT_TRUE(near[i].start.isEqualTo(expected[i].start) && near[i].end.isEqualTo(expected[i].end));
+                    }
+                }
+        };
+        compare(0);
+        // The index made by the first round follows what changes after it.
+        for (int k = 0; k < 10; ++k) {
+            const AcDbObjectId id = drawn[static_cast<std::size_t>(pick(random)) * drawn.size() / 10];
+            AcDbEntity* entity = nullptr;
+            if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) continue;
+            if (k % 3 == 0)
+                entity->erase();
+            else
+                entity->transformBy(AcGeMatrix3d::translation(at(0) - AcGePoint3d::kOrigin));
+            entity->close();
+        }
+        for (int k = 0; k < 20; ++k) add();
+        compare(1);
     }
 }

@@ -8,16 +8,19 @@
 #include <cwctype>
 #include <map>
 
+#include "AcDb3dPolyline.h"
 #include "AcDbAttribute.h"
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "AcDbLayerTableRecord.h"
 #include "AcDbPolyFaceMesh.h"
+#include "AcDbProxyObject.h"
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
 #include "AcEditor.h"
 #include "acutWcMatch.h"
+#include "Archkit.h"
 #include "CDialog.h"
 #include "CNumString.h"
 #include "FrameworkHelpers.h"
@@ -25,6 +28,7 @@
 #include "HmVersionIs.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
+#include "SelectionFilter.h"
 #include "WashplanModule.h"
 #include "WashplanSettings.h"
 #include "WallLinkIndex.h"
@@ -402,6 +406,23 @@ std::vector<AcDbObjectId> selectAllWallBodies()
     Filter filter;
     wallBodyFilter(filter);
     return selectAllEntities(filter.chain());
+}
+
+std::vector<AcDbObjectId> selectWallBodiesNear(const AcDbExtents& box)
+{
+    // Every class the filter's type "POLYLINE" can name: the meshes, 3D polylines and a proxy
+    // standing for either.
+    static const std::vector<const AcRxClass*> kinds = {AcDbPolyFaceMesh::desc(), AcDb3dPolyline::desc(),
+                                                        AcDbProxyEntity::desc()};
+    Filter filter;
+    wallBodyFilter(filter);
+    SelectionFilter bodies;
+    std::wstring error;
+    if (!bodies.parse(filter.chain(), error)) return {};
+    std::vector<AcDbObjectId> ids = Archkit::entitiesOfKindsNear(kinds, box, true);
+    ids.erase(std::remove_if(ids.begin(), ids.end(), [&](const AcDbObjectId& id) { return !bodies.accepts(id); }),
+              ids.end());
+    return ids;
 }
 
 std::vector<AcDbObjectId> selectAllEntities(const resbuf* filter)

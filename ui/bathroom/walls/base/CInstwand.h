@@ -14,6 +14,8 @@
 #include "RESBUFCLASS.h"
 #include "tNetGeometry.h"
 
+class AcDbExtents;
+
 class CInstwand {
 public:
     CInstwand();
@@ -107,6 +109,10 @@ AcDbObjectId idOfLinkHandle(const std::wstring& handleText);
 std::vector<AcDbObjectId> selectAllEntities(const resbuf* filter);
 // Every wall body of the drawing: polyface meshes on the pre-wall layers or on "INSTWAND".
 std::vector<AcDbObjectId> selectAllWallBodies();
+// The wall bodies whose extents meet the box in plan (x and y), in the order selectAllWallBodies
+// gives them, and those whose extents the drawing's spatial index does not know (outside model
+// space, without extents); the others are never opened.
+std::vector<AcDbObjectId> selectWallBodiesNear(const AcDbExtents& box);
 // The wall handle (1005) of an entity's "NORVAK_IwEinricht" link; empty when it has none.
 std::wstring linkHandleOf(AcDbObjectId entity);
 // The block references whose link names exactly this wall handle and that lie on the layers of

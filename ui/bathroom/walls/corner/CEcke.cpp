@@ -13,6 +13,7 @@
 #include "AcEdInput.h"
 #include "AcEdUcs.h"
 #include "AcEditor.h"
+#include "AcDbExtents.h"
 #include "Archkit.h"
 #include "FindWallLines.h"
 #include "FrameworkHelpers.h"
@@ -324,23 +325,29 @@ int CEcke::updateJoins()
     AcGeVector3d xAxis, yAxis, zAxis;
     ucs.getCoordSystem(ucsOrigin, xAxis, yAxis, zAxis);
     const AcGePlane plane(origin, xAxis, yAxis);
-    const std::vector<AcDbObjectId> excluded = {entityId};
-    std::vector<ArchLine> lines;
-    Archkit::getLineSetInPlane(plane,
-                               {{{L"LINE"}, {FrameworkHelpers::ComposeLayerMaskFor(L"A", L"WÄNDE"), L"MSVWAND"}}}, excluded,
-                               lines);
-    const std::size_t firstSet = lines.size();
-    Archkit::getLineSetInPlane(plane,
-                               {{{L"LINE", L"POLYLINE"},
-                                 {FrameworkHelpers::ComposeLayerMaskFor(L"A", L"LWÄNDE"), L"LBWAND",
-                                  FrameworkHelpers::ComposeLayerMaskFor(L"A", L"VWÄNDE"), L"INSTWAND"}}},
-                               excluded, lines);
     const AcGePoint3d& p1 = netGeometry.vertices[1];
     const AcGePoint3d& p2 = netGeometry.vertices[2];
     const AcGePoint3d& p3 = netGeometry.vertices[3];
     const AcGePoint3d leftMiddle = p1 + dirA * (sideA / 2.0);
     const AcGePoint3d rightMiddle = p1 + (p2 - p1) * 0.5;
     const AcGePoint3d frontMiddle = p3 + dirC * (sideC / 2.0);
+    // Only a line passing one of the three middles (within a line's tolerance) counts: the
+    // search asks for the lines near them.
+    AcDbExtents near;
+    for (const AcGePoint3d& middle : {leftMiddle, rightMiddle, frontMiddle}) near.addPoint(middle);
+    const AcGeVector3d margin(1.0, 1.0, 1.0);
+    near = AcDbExtents(near.minPoint() - margin, near.maxPoint() + margin);
+    const std::vector<AcDbObjectId> excluded = {entityId};
+    std::vector<ArchLine> lines;
+    Archkit::getLineSetInPlane(plane,
+                               {{{L"LINE"}, {FrameworkHelpers::ComposeLayerMaskFor(L"A", L"WÄNDE"), L"MSVWAND"}}}, excluded,
+                               lines, near);
+    const std::size_t firstSet = lines.size();
+    Archkit::getLineSetInPlane(plane,
+                               {{{L"LINE", L"POLYLINE"},
+                                 {FrameworkHelpers::ComposeLayerMaskFor(L"A", L"LWÄNDE"), L"LBWAND",
+                                  FrameworkHelpers::ComposeLayerMaskFor(L"A", L"VWÄNDE"), L"INSTWAND"}}},
+                               excluded, lines, near);
     joinA = joinB = joinC = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int kind = i < firstSet ? 1 : 3;

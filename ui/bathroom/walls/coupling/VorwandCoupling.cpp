@@ -3,7 +3,6 @@
 #include "VorwandCoupling.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 #include "AcDbEntity.h"
@@ -237,26 +236,9 @@ void sortAlongWall(const CVorwand& wall, std::vector<CVorwand*>& neighbours)
             }
 }
 
-// A box in plan (x, y) around a wall, grown by a margin.
-struct PlanBox {
-    double minX = DBL_MAX, minY = DBL_MAX, maxX = -DBL_MAX, maxY = -DBL_MAX;
-    void add(const AcGePoint3d& p)
-    {
-        minX = std::min(minX, p.x);
-        minY = std::min(minY, p.y);
-        maxX = std::max(maxX, p.x);
-        maxY = std::max(maxY, p.y);
-    }
-    bool meets(const PlanBox& other) const
-    {
-        return minX <= other.maxX && other.minX <= maxX && minY <= other.maxY && other.minY <= maxY;
-    }
-};
-
-// Every edge a coupling compares lies within its wall's body, and two edges meet only within
-// the tolerance: a body whose extents stay farther from the wall cannot touch it. A body
-// without extents is kept (examined as before).
-bool mayTouch(AcDbObjectId body, const PlanBox& near)
+// Whether the body's extents meet the box in plan; a body without extents is kept (examined as
+// before).
+bool mayTouch(AcDbObjectId body, const AcDbExtents& near)
 {
     AcDbEntity* entity = nullptr;
     if (acdbOpenObject(entity, body, AcDb::kForRead) != Acad::eOk) return true;
@@ -264,38 +246,33 @@ bool mayTouch(AcDbObjectId body, const PlanBox& near)
     const bool known = entity->getGeomExtents(extents) == Acad::eOk && extents.isValid();
     entity->close();
     if (!known) return true;
-    PlanBox box;
-    box.add(extents.minPoint());
-    box.add(extents.maxPoint());
-    return box.meets(near);
+    const AcGePoint3d lo = extents.minPoint(), hi = extents.maxPoint();
+    return lo.x <= near.maxPoint().x && near.minPoint().x <= hi.x && lo.y <= near.maxPoint().y &&
+           near.minPoint().y <= hi.y;
 }
 
 void rebuildWallList(CVorwand& wall, int mode)
 {
     wall.couplingWalls.clear();
     g_tolerance = 2.0 * GetNorvakVarsPtr()->getDouble(L"ZEICHNUNGSEINHEIT", 1.0);
-    // Only the walls near this one are opened: opening one (in checking mode with its joins)
-    // reads the drawing, and a list of every wall made each call cubic over a row of walls.
-    // The net's vertices count from 1; the first entry is no point of the wall.
-    PlanBox near;
+    // Every edge a coupling compares lies within its wall's body, and two edges meet only within
+    // the tolerance: only the bodies whose extents come near this wall's are opened (opening
+    // one, in checking mode with its joins, reads the walls around it). The net's vertices count
+    // from 1; the first entry is no point of the wall.
+    AcDbExtents near;
     const std::vector<AcGePoint3d>& vertices = wall.netGeometry.vertices;
-    for (std::size_t k = 1; k < vertices.size(); ++k) near.add(vertices[k]);
+    for (std::size_t k = 1; k < vertices.size(); ++k) near.addPoint(AcGePoint3d(vertices[k].x, vertices[k].y, 0.0));
     const double margin = 2.0 * g_tolerance;
-    near.minX -= margin;
-    near.minY -= margin;
-    near.maxX += margin;
-    near.maxY += margin;
-    for (const AcDbObjectId& id : selectAllWallBodies()) {
+    near = AcDbExtents(near.minPoint() - AcGeVector3d(margin, margin, 0.0), near.maxPoint() + AcGeVector3d(margin, margin, 0.0));
+    for (const AcDbObjectId& id : selectWallBodiesNear(near)) {
         if (id == wall.entityId || id == wall.previousEntityId || id == wall.upperWallId || id == wall.lowerWallId)
             continue;
         if (!mayTouch(id, near)) continue;
-        // Checking mode reads the neighbours' walls above and below, which the joins find.
-        // Linking needs their outlines and whether they stand free (a partition links otherwise):
-        // the kind their joins give is worked out on a copy, so the opened wall keeps its stored
-        // extensions.
-        CInstwand* opened = openInstwand(id, mode == 3 ? 1 : 0);
+        // Opened with their joins: checking mode reads the neighbours' walls above and below,
+        // linking whether they stand free (a partition links otherwise). The joins only look;
+        // linking reads no more of a neighbour than its outline and that kind.
+        CInstwand* opened = openInstwand(id, 1);
         if (!opened) continue;
-        if (CVorwand* preWall = mode == 3 ? nullptr : asVorwand(opened)) preWall->wallKind = preWall->wallKindByJoins();
         wall.couplingWalls.emplace_back(opened);
     }
 }

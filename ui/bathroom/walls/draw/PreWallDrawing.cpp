@@ -63,10 +63,9 @@ void redrawMitredNeighbours(CVorwand& wall)
     for (const CVorwand::NeighbourMitre& mitre : wall.mitredNeighbours) {
         CVorwand neighbour;
         neighbour.entityId = mitre.body;
-        if (!neighbour.load(0)) continue;
+        // Loaded with its joins, the neighbour keeps the kind they give it (a niche keeps its back).
+        if (!neighbour.load(1)) continue;
         (mitre.edge == 1 ? neighbour.endExtension : neighbour.startExtension) = mitre.extension;
-        // Loaded without its joins, the neighbour keeps the kind they give it (a niche keeps its back).
-        neighbour.wallKind = neighbour.wallKindByJoins();
         drawPreWall(neighbour);
     }
     wall.mitredNeighbours.clear();

@@ -63,6 +63,9 @@ public:
     int load(int withJoins) override;
     int validate() override;
     int updateJoins() override;
+    // The same joins read from every line of their planes instead of the lines near the base
+    // line: the answer the search near the wall must give.
+    int updateJoinsOverWholePlanes();
 
     // --- Outline ---
     bool computeOutline(bool fromDimensions);
@@ -196,6 +199,7 @@ public:
     CVorwandBody body;
 
 private:
+    int joinWith(bool wholePlane);
     // Steps 1 to 4 of the opening check: every opening that fails one goes, its message said in
     // ruleMessages in list order; false when all pass.
     bool removeFailingOpenings(double margin, double leftMinimum, double rightMinimum);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "AcDbExtents.h"
 #include "AcGeContext.h"
 #include "Archkit.h"
 #include "CVorwand.h"
@@ -52,6 +53,7 @@ struct EndMitre {
 // tolerance, and the two mitres.
 struct JoinPass {
     CVorwand& wall;
+    bool wholePlane = false;  // every line of the planes read, not only those near the base line
     double pointTolerance = 0.0;
     AcGeVector3d direction, normal;
     double depth = 0.0;
@@ -65,6 +67,26 @@ struct JoinEnd {
     AcGePoint3d point, farPoint;
     bool reversed = false;
 };
+
+// Every line a join looks at passes within the point tolerance of the wall's start, its end or
+// the middle between them: the search asks only for the lines near the base line, in the plane at
+// the height given. The margin keeps a line of the plane (within the host's tolerance of it) and
+// one touching the tolerance at its edge in the box.
+void linesNearBaseLine(const JoinPass& pass, const AcGePlane& plane, double height,
+                       const std::vector<ArchLineFilter>& filter, const std::vector<AcDbObjectId>& excluded,
+                       std::vector<ArchLine>& lines)
+{
+    if (pass.wholePlane) {
+        Archkit::getLineSetInPlane(plane, filter, excluded, lines);
+        return;
+    }
+    AcDbExtents box;
+    box.addPoint(AcGePoint3d(pass.start.x, pass.start.y, height));
+    box.addPoint(AcGePoint3d(pass.end.x, pass.end.y, height));
+    const double margin = 2.0 * pass.pointTolerance + Archkit::kOnLineTolerance;
+    const AcGeVector3d by(margin, margin, margin);
+    Archkit::getLineSetInPlane(plane, filter, excluded, lines, AcDbExtents(box.minPoint() - by, box.maxPoint() + by));
+}
 
 const std::vector<ArchLineFilter>& preWallFilter()
 {
@@ -81,7 +103,7 @@ void findWallBehind(JoinPass& pass, const AcGePoint3d& startPoint, std::vector<A
     const bool raised = startPoint.z > kTol;
     const AcGePoint3d cut = raised ? startPoint : startPoint + AcGeVector3d(0, 0, wall.height[0]);
     std::vector<ArchLine> behind;
-    Archkit::getLineSetInPlane(AcGePlane(cut, AcGeVector3d::kZAxis), preWallFilter(), excluded, behind);
+    linesNearBaseLine(pass, AcGePlane(cut, AcGeVector3d::kZAxis), cut.z, preWallFilter(), excluded, behind);
     const AcGePoint3d middle = cut + pass.direction * (wall.length / 2);
     AcDbObjectId found;
     for (const ArchLine& line : behind)
@@ -95,7 +117,8 @@ void findWallBehind(JoinPass& pass, const AcGePoint3d& startPoint, std::vector<A
 
 // The massive, light and pre-wall lines of the floor plan, flattened; a raised wall meets the
 // pre-walls of its floor plan too.
-std::vector<JoinLine> collectJoinLines(const AcGePoint3d& startPoint, const std::vector<AcDbObjectId>& excluded)
+std::vector<JoinLine> collectJoinLines(const JoinPass& pass, const AcGePoint3d& startPoint,
+                                      const std::vector<AcDbObjectId>& excluded)
 {
     const bool raised = startPoint.z > kTol;
     const AcGePlane floor;
@@ -104,13 +127,15 @@ std::vector<JoinLine> collectJoinLines(const AcGePoint3d& startPoint, const std:
         for (const ArchLine& line : lines) found.push_back({nvkLine3d(flatPoint(line.start), flatPoint(line.end)), kind});
     };
     std::vector<ArchLine> massive, light, preWalls;
-    Archkit::getLineSetInPlane(floor, {{{L"LINE", L"AEC_WALL"}, {FrameworkHelpers::ComposeLayerMaskFor(L"A", L"WÄNDE"), L"MSVWAND"}}},
-                               excluded, massive);
-    Archkit::getLineSetInPlane(floor, {{{L"LINE", L"AEC_WALL"}, {FrameworkHelpers::ComposeLayerMaskFor(L"A", L"LWÄNDE"), L"LBWAND"}}},
-                               excluded, light);
+    linesNearBaseLine(pass, floor, 0.0,
+                      {{{L"LINE", L"AEC_WALL"}, {FrameworkHelpers::ComposeLayerMaskFor(L"A", L"WÄNDE"), L"MSVWAND"}}}, excluded,
+                      massive);
+    linesNearBaseLine(pass, floor, 0.0,
+                      {{{L"LINE", L"AEC_WALL"}, {FrameworkHelpers::ComposeLayerMaskFor(L"A", L"LWÄNDE"), L"LBWAND"}}}, excluded,
+                      light);
     std::vector<AcDbObjectId> preWallExcluded = excluded;
-    Archkit::getLineSetInPlane(raised ? AcGePlane(startPoint, AcGeVector3d::kZAxis) : floor, preWallFilter(), preWallExcluded,
-                               preWalls);
+    linesNearBaseLine(pass, raised ? AcGePlane(startPoint, AcGeVector3d::kZAxis) : floor, raised ? startPoint.z : 0.0,
+                      preWallFilter(), preWallExcluded, preWalls);
     append(massive, LineKind::kMassive);
     append(light, LineKind::kLight);
     append(preWalls, LineKind::kPreWall);
@@ -315,6 +340,16 @@ void flagThinWall(CVorwand& wall)
 
 int CVorwand::updateJoins()
 {
+    return joinWith(false);
+}
+
+int CVorwand::updateJoinsOverWholePlanes()
+{
+    return joinWith(true);
+}
+
+int CVorwand::joinWith(bool wholePlane)
+{
     const double unit = GetNorvakVarsPtr()->getDouble(L"ZEICHNUNGSEINHEIT", 1.0);
     ToleranceKeeper tolerance(1.1 * unit, 0.01 * unit);
     startCouplingKind = endCouplingKind = kFreeEnd;
@@ -327,7 +362,7 @@ int CVorwand::updateJoins()
     // An unplaced wall has nothing to meet.
     if (startUnset() || endUnset()) return 1;
 
-    JoinPass pass{*this};
+    JoinPass pass{*this, wholePlane};
     pass.pointTolerance = 1.1 * unit;
     pass.direction = (endPoint - startPoint).normal();
     pass.normal = pass.direction.crossProduct(AcGeVector3d::kZAxis).normal();
@@ -344,7 +379,7 @@ int CVorwand::updateJoins()
 
     std::vector<AcDbObjectId> excluded = {entityId};
     findWallBehind(pass, startPoint, excluded);
-    for (const JoinLine& line : collectJoinLines(startPoint, excluded))
+    for (const JoinLine& line : collectJoinLines(pass, startPoint, excluded))
         if (!classifyLine(pass, line)) {
             // An inner corner outside the range a join can take refuses the wall; its
             // extensions stay as they were.

@@ -3,6 +3,8 @@
 #include "PreWallDrawing.h"
 
 #include <cmath>
+#include <random>
+#include <sstream>
 
 namespace {
 
@@ -247,4 +249,77 @@ TEST_F(PreWallTest, ANeighbourRedrawnForAMitreKeepsItsKindAndItsNiche)
         EXPECT_EQ(mitred.faceCount, alone.faceCount);
         EXPECT_EQ(redrawn.wallKindByJoins(), c.wallKind);
     }
+}
+
+namespace {
+
+// What a wall's joins give, with the ids it names turned by a mapping.
+std::string joinsOf(AcDbObjectId body, bool wholePlanes)
+{
+    CVorwand wall;
+    wall.entityId = body;
+    if (!wall.load(0)) return "not loaded";
+    const int joined = wholePlanes ? wall.updateJoinsOverWholePlanes() : wall.updateJoins();
+    auto id = [](AcDbObjectId of) { return of.asOldId(); };
+    std::ostringstream out;
+    out.precision(17);
+    out << joined << " kind " << wall.wallKind << " back " << wall.backKind << " couplings " << wall.startCouplingKind
+        << "/" << wall.endCouplingKind << " on wall " << wall.startOnWall << "/" << wall.endOnWall << " extensions "
+        << wall.startExtension << "/" << wall.endExtension << " angles " << wall.startAngle << "/" << wall.endAngle
+        << " behind " << id(wall.upperWallId) << "/" << id(wall.lowerWallId) << " thin " << wall.thinAgainstWall << "/"
+        << wall.thinFreeStanding << " refused " << !wall.joinRefusal.empty();
+    for (const CVorwand::NeighbourMitre& mitre : wall.mitredNeighbours)
+        out << " mitre " << id(mitre.body) << " " << mitre.edge << " " << mitre.extension;
+    return out.str();
+}
+
+}  // namespace
+
+// The joins ask only for the lines near the wall; they give what the whole planes give. Random
+// rooms of wall lines and pre-walls on a coarse grid (so that ends, corners and walls behind meet
+// often), some raised, some lines erased and moved after the drawing's spatial index was made.
+TEST_F(PreWallTest, TheJoinsGiveWhatTheWholePlanesGive)
+{
+    std::mt19937 random(65);
+    std::uniform_int_distribution<int> grid(-6, 6), pick(0, 7), steps(1, 4);
+    const AcGeVector3d directions[] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    int met = 0;
+    for (int drawing = 0; drawing < 12; ++drawing) {
+        SCOPED_TRACE(drawing);
+        freshDrawing();
+        std::vector<AcDbObjectId> walls, lines;
+        auto compare = [&] {
+            for (std::size_t w = 0; w < walls.size(); ++w) {
+                SCOPED_TRACE(w);
+                const std::string near = joinsOf(walls[w], false);
+                EXPECT_EQ(near, joinsOf(walls[w], true));
+                if (near.find("couplings 0/0") == std::string::npos || near.find("kind 0") != std::string::npos) ++met;
+            }
+        };
+        for (int k = 0; k < 24; ++k) {
+            const AcGePoint3d from(500.0 * grid(random), 500.0 * grid(random), 0.0);
+            const AcGeVector3d along = directions[pick(random) % 6].normal() * (500.0 * steps(random));
+            if (k % 3 == 0) {
+                lines.push_back(line(from, from + along, k % 2 ? kRoomWallLayer : kLightLayer));
+                continue;
+            }
+            const double base = pick(random) == 0 ? 600.0 : 0.0;
+            CVorwand wall;
+            shape(wall, from + AcGeVector3d(0, 0, base), from + along + AcGeVector3d(0, 0, base), pick(random) < 4 ? 200 : 100,
+                  pick(random) < 4 ? 1200 : 600);
+            if (drawPreWall(wall)) walls.push_back(wall.entityId);
+        }
+        compare();
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            AcDbEntity* entity = nullptr;
+            ASSERT_EQ(acdbOpenObject(entity, lines[k], AcDb::kForWrite), Acad::eOk);
+            if (k % 2)
+                entity->erase();
+            else
+                entity->transformBy(AcGeMatrix3d::translation(AcGeVector3d(500.0 * grid(random), 500.0 * grid(random), 0)));
+            entity->close();
+        }
+        compare();
+    }
+    EXPECT_GT(met, 50) << "the random rooms meet walls at the ends and along the base lines";
 }
