@@ -551,6 +551,21 @@ AcDbObject* arxBuildStoredObject(AcDbObjectSlot* slot)
     return object;
 }
 
+bool DrawingFile::storedBytes(const AcDbObjectId& id, const std::uint8_t*& data, std::size_t& size,
+                              const wchar_t*& className)
+{
+    AcDbObjectSlot* slot = id.slot();
+    if (!arxSlotIsLive(slot) || slot->storedRow == 0 || slot->erased) return false;
+    const StoredObjectRows* stored = slot->database->storedRows();
+    if (!stored || slot->storedRow > stored->rowCount()) return false;
+    arxObserveSlot(slot);  // looked at as an open would
+    const StoredObjectRows::Row& row = stored->row(slot->storedRow);
+    data = row.data;
+    size = row.size;
+    className = stored->classes[row.classIndex].info.className.c_str();
+    return true;
+}
+
 int DrawingFile::keepAsProxies(AcDbDatabase& database, const std::vector<std::wstring>& classNames)
 {
     int turned = 0;
