@@ -238,6 +238,30 @@ TEST_F(StoredObjectsTest, ObjectsNeverBuiltBecomeProxiesOfTheirStoredBytesOnUnlo
     EXPECT_EQ(fileBytes(again), fileBytes(path));
 }
 
+// Objects kept as proxies stay proxies should their module be loaded again before they are
+// first used, and a save still writes what was read.
+TEST_F(StoredObjectsTest, ObjectsKeptAsProxiesStayProxiesWhenTheirClassComesBack)
+{
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
+    std::vector<AcDbObjectId> ids = parts(db);
+    ASSERT_EQ(ids.size(), static_cast<std::size_t>(kParts));
+    EXPECT_EQ(DrawingFile::keepAsProxies(db, {L"TestPart"}), kParts);
+    EXPECT_EQ(DrawingFile::keepAsProxies(db, {L"TestPart"}), 0);  // proxies already
+    unregisterTestPart();
+    registerTestPart();
+    for (const AcDbObjectId& id : ids) {
+        AcDbObject* object = nullptr;
+        ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForRead), Acad::eOk);
+        EXPECT_NE(AcDbProxyEntity::cast(object), nullptr);
+        EXPECT_EQ(object->ownerId(), db.modelSpaceId());
+        object->close();
+    }
+    const std::filesystem::path again = folder / "again.dwg";
+    ASSERT_EQ(db.saveAs(again.wstring().c_str()), Acad::eOk);
+    EXPECT_EQ(fileBytes(again), fileBytes(path));
+}
+
 // Memory a closed drawing gave back is handed to the next one as it is: drawings large
 // enough for that, opened one after another and side by side, each read their own objects.
 TEST_F(StoredObjectsTest, DrawingsOpenedOneAfterAnotherReadTheirOwnObjects)
