@@ -9,6 +9,7 @@
 // DXF filers carry no field values (class marker and version only).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ public:
             Adesk::Int32 version;       // the kind's current version; 0 for no record kind loaded
         };
         std::vector<Kind> kinds;
+        // A record of no kind the base parts are read into, one after the other.
+        std::shared_ptr<ZonecoreBaseRecord> scratch;
     };
     // The number text of a record still as it was read from its drawing file, taken from its
     // filed bytes without building the record. False when the record is built already, its

@@ -78,11 +78,12 @@ bool ZonecoreBaseRecord::storedNumberText(const AcDbObjectId& id, std::wstring& 
     // Ids are not looked up (no database): nothing in the drawing changes.
     DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
     filer.setView(data, size);
-    ZonecoreBaseRecord base;
+    if (!kinds.scratch) kinds.scratch = std::make_shared<ZonecoreBaseRecord>();
+    ZonecoreBaseRecord& base = *kinds.scratch;
     if (base.ZonecoreBaseRecord::dwgInFields(&filer) != Acad::eOk) return false;
     Adesk::Int32 version = 0;
     if (filer.readInt32(&version) != Acad::eOk || version < 1 || version > kind->version) return false;
-    text = std::move(base.numberText);
+    text = base.numberText;
     return true;
 }
 
