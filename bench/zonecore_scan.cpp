@@ -2,7 +2,7 @@
 // one room component (and a project, building, section, storey and flat above them), is saved
 // once; BM_PlainOpen reads it into a fresh database, BM_OpenAndScan reads it and then runs the
 // seven scans Zonecore makes for a newly opened drawing (the load-drawing message). The scan
-// must grow linearly with N and stay within twice the plain open time; the counter
+// must grow linearly with N and stay within twice the plain open time.
 
 #include <benchmark/benchmark.h>
 

@@ -9,7 +9,9 @@
 // DXF filers carry no field values (class marker and version only).
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "AcDbExtents.h"
 #include "AcDbObject.h"
@@ -39,6 +41,22 @@ public:
     // Replaces the output's contents with the child ids; answers their count.
     int getChildIds(AcDbObjectIdArray& ids) const;
     void setChildIds(const AcDbObjectIdArray& ids);
+
+    // What storedNumberText learnt of the classes it met (one scan of one drawing keeps one).
+    struct StoredKinds {
+        struct Kind {
+            const wchar_t* storedName;  // the drawing's own text of the class name
+            Adesk::Int32 version;       // the kind's current version; 0 for no record kind loaded
+        };
+        std::vector<Kind> kinds;
+        // A record of no kind the base parts are read into, one after the other.
+        std::shared_ptr<ZonecoreBaseRecord> scratch;
+    };
+    // The number text of a record still as it was read from its drawing file, taken from its
+    // filed bytes without building the record. False when the record is built already, its
+    // class is no record kind loaded now, or its bytes are of a version this module does not
+    // read: the caller opens the record then, and meets what an open meets.
+    static bool storedNumberText(const AcDbObjectId& id, std::wstring& text, StoredKinds& kinds);
 
     Adesk::Int32 baseVersion() const { return m_baseVersion; }
     int kindNumber() const { return m_kind; }

@@ -102,10 +102,19 @@ void ZonecoreBaseManager::scanHighestNumber()
     if (!dictionary) return;
     AcDbDictionaryIterator* iterator = dictionary->newIterator();
     dictionary->close();
+    // A drawing just opened has its records still stored: their number texts are read from
+    // the stored bytes rather than building every record.
+    ZonecoreBaseRecord::StoredKinds kinds;
+    std::wstring stored;
     for (; iterator && !iterator->done(); iterator->next()) {
-        AcDbObjectPointer<ZonecoreBaseRecord> record(iterator->objectId(), AcDb::kForRead);
-        if (record.openStatus() != Acad::eOk) continue;
-        const long long number = leadingNumber(record->numberText);
+        long long number = 0;
+        if (ZonecoreBaseRecord::storedNumberText(iterator->objectId(), stored, kinds)) {
+            number = leadingNumber(stored);
+        } else {
+            AcDbObjectPointer<ZonecoreBaseRecord> record(iterator->objectId(), AcDb::kForRead);
+            if (record.openStatus() != Acad::eOk) continue;
+            number = leadingNumber(record->numberText);
+        }
         if (number > m_counter) m_counter = static_cast<int>(number);
     }
     delete iterator;

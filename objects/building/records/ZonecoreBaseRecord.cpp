@@ -3,6 +3,9 @@
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
 #include "AcDbObjectPointer.h"
+#include "AcRxClass.h"
+#include "DrawingFile.h"
+#include "DwgMemoryFiler.h"
 #include "nvkExtents.h"
 #include "nvkZonecoreClassMacros.h"
 #include "nvkZonecoreFiling.h"
@@ -46,6 +49,41 @@ bool ZonecoreBaseRecord::collectExtents(AcDbExtents& box, bool secondContour) co
         child->collectExtents(accumulator, secondContour);
     }
     box.addExt(accumulator);
+    return true;
+}
+
+bool ZonecoreBaseRecord::storedNumberText(const AcDbObjectId& id, std::wstring& text, StoredKinds& kinds)
+{
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    const wchar_t* className = nullptr;
+    if (!DrawingFile::storedBytes(id, data, size, className)) return false;
+    const StoredKinds::Kind* kind = nullptr;
+    for (const StoredKinds::Kind& known : kinds.kinds)
+        if (known.storedName == className) kind = &known;
+    if (!kind) {
+        Adesk::Int32 version = 0;
+        AcRxClass* rxClass = acrxFindClass(className);
+        if (rxClass && rxClass->isDerivedFrom(ZonecoreBaseRecord::desc())) {
+            AcRxObject* created = rxClass->create();
+            if (const ZonecoreBaseRecord* prototype = ZonecoreBaseRecord::cast(created)) version = prototype->currentVersion();
+            delete created;
+        }
+        kinds.kinds.push_back({className, version});
+        kind = &kinds.kinds.back();
+    }
+    if (kind->version == 0) return false;
+    // The base part read into a record of no kind, then the kind's version: the fields behind
+    // it are the very bytes the kind wrote (the row's checksum held), read when it is built.
+    // Ids are not looked up (no database): nothing in the drawing changes.
+    DwgMemoryFiler filer(AcDb::kFileFiler, nullptr);
+    filer.setView(data, size);
+    if (!kinds.scratch) kinds.scratch = std::make_shared<ZonecoreBaseRecord>();
+    ZonecoreBaseRecord& base = *kinds.scratch;
+    if (base.ZonecoreBaseRecord::dwgInFields(&filer) != Acad::eOk) return false;
+    Adesk::Int32 version = 0;
+    if (filer.readInt32(&version) != Acad::eOk || version < 1 || version > kind->version) return false;
+    text = base.numberText;
     return true;
 }
 

@@ -214,7 +214,10 @@ Acad::ErrorStatus AcDbDictionary::dwgInFields(AcDbDwgFiler* filer)
         filer->readHardOwnershipId(&id);
         if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
         entry.id = id;
-        entries[upper(entry.key.c_str())] = entry;
+        // Entries are filed in key order: each goes in at the end without a search (a file
+        // out of order still reads right, only slower). A key met twice keeps the later entry.
+        std::wstring folded = upper(entry.key.c_str());
+        entries.insert_or_assign(entries.end(), std::move(folded), std::move(entry));
     }
     replaceEntries(std::move(entries));
     return Acad::eOk;

@@ -522,7 +522,7 @@ AcDbObject* arxBuildStoredObject(AcDbObjectSlot* slot)
     // The object is as it was stored: building it moves no change stamp (a cache that saw
     // the slot before stays valid).
     const std::uint64_t stamp = slot->changeStamp;
-    AcRxClass* rxClass = acrxFindClass(cls.info.className.c_str());
+    AcRxClass* rxClass = cls.keptAsProxy ? nullptr : acrxFindClass(cls.info.className.c_str());
     AcRxObject* created = rxClass ? rxClass->create() : nullptr;
     AcDbObject* object = AcDbObject::cast(created);
     if (!object) delete created;
@@ -551,32 +551,49 @@ AcDbObject* arxBuildStoredObject(AcDbObjectSlot* slot)
     return object;
 }
 
+bool DrawingFile::storedBytes(const AcDbObjectId& id, const std::uint8_t*& data, std::size_t& size,
+                              const wchar_t*& className)
+{
+    AcDbObjectSlot* slot = id.slot();
+    if (!arxSlotIsLive(slot) || slot->storedRow == 0 || slot->erased) return false;
+    const StoredObjectRows* stored = slot->database->storedRows();
+    if (!stored || slot->storedRow > stored->rowCount()) return false;
+    arxObserveSlot(slot);  // looked at as an open would
+    const StoredObjectRows::Row& row = stored->row(slot->storedRow);
+    data = row.data;
+    size = row.size;
+    className = stored->classes[row.classIndex].info.className.c_str();
+    return true;
+}
+
 int DrawingFile::keepAsProxies(AcDbDatabase& database, const std::vector<std::wstring>& classNames)
 {
     int turned = 0;
     DwgMemoryFiler filer(AcDb::kFileFiler, &database);
-    const StoredObjectRows* stored = database.storedRows();
+    StoredObjectRows* stored = database.storedRows();
+    // Never built objects: their stored bytes are what filing them would give. Their class
+    // rows are marked, with the info the class gives now, so each is built as the proxy when
+    // it is first used; nothing is built or copied for a drawing that is only closed after.
+    std::vector<bool> keptClass(stored ? stored->classes.size() : 0, false);
+    for (std::size_t i = 0; i < keptClass.size(); ++i) {
+        StoredObjectRows::Class& storedClass = stored->classes[i];
+        if (storedClass.keptAsProxy) continue;  // proxies already, like built ones turned before
+        if (std::find(classNames.begin(), classNames.end(), storedClass.info.className) == classNames.end()) continue;
+        keptClass[i] = true;
+        if (const AcRxClass* cls = acrxFindClass(storedClass.info.className.c_str())) {
+            storedClass.info.className = cls->name();
+            storedClass.info.dxfName = cls->dxfName();
+            storedClass.info.appName = cls->appName();
+            storedClass.info.proxyFlags = cls->proxyFlags();
+            storedClass.info.isEntity = cls->isDerivedFrom(AcDbEntity::desc());
+        }
+        storedClass.keptAsProxy = true;
+    }
     for (const AcDbObjectId& id : database.allObjectIds()) {
         AcDbObjectSlot* slot = id.slot();
         if (!slot->built && slot->storedRow != 0 && stored) {
-            // Never built: its stored bytes are what filing it would give, and nothing of
-            // the drawing is built to find the objects of a few classes.
-            const StoredObjectRows::Row& row = stored->row(slot->storedRow);
-            const ProxyClassInfo& storedClass = stored->classes[row.classIndex].info;
-            if (std::find(classNames.begin(), classNames.end(), storedClass.className) == classNames.end()) continue;
-            ProxyClassInfo info = storedClass;
-            if (const AcRxClass* cls = acrxFindClass(storedClass.className.c_str())) {
-                info.className = cls->name();
-                info.dxfName = cls->dxfName();
-                info.appName = cls->appName();
-                info.proxyFlags = cls->proxyFlags();
-                info.isEntity = cls->isDerivedFrom(AcDbEntity::desc());
-            }
-            AcDbObject* proxy = makeProxy(info, row.data, row.size);
-            AcDbObjectId owner;
-            if (row.owner) database.getAcDbObjectId(owner, true, AcDbHandle(row.owner));
-            database.attachObject(slot, proxy);
-            proxy->setOwnerId(owner);
+            if (!keptClass[stored->row(slot->storedRow).classIndex]) continue;
+            arxNoteSlotChanged(slot);  // a proxy from now on, as far as anyone can tell
             ++turned;
             continue;
         }
@@ -1156,10 +1173,10 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
             const StoredObjectRows::Row& row = stored->row(slot->storedRow);
             std::int64_t& known = storedClassIds[row.classIndex];
             if (known == 0) {
-                // Filed by its class if still loaded (as a built object would be), else by
-                // the class row it was read with (as a proxy would be).
+                // Filed by its class if still loaded (as a built object would be), else (class
+                // gone, or its objects kept as proxies) by its class row (as a proxy would be).
                 const StoredObjectRows::Class& cls = stored->classes[row.classIndex];
-                const AcRxClass* rxClass = acrxFindClass(cls.info.className.c_str());
+                const AcRxClass* rxClass = cls.keptAsProxy ? nullptr : acrxFindClass(cls.info.className.c_str());
                 known = rxClass ? classIdOfLoaded(rxClass) : classIdFor(cls.info);
             }
             classId = known;

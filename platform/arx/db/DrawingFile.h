@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "Acad.h"
 
 class AcDbDatabase;
+class AcDbObjectId;
 
 class DrawingFile {
 public:
@@ -27,6 +29,13 @@ public:
     // a save writes. Answers how many objects were turned; open objects are left and named
     // in the log.
     static int keepAsProxies(AcDbDatabase& database, const std::vector<std::wstring>& classNames);
+
+    // The filed bytes and class name of an object still as it was read from its drawing file
+    // (not built yet: nothing has opened it), for a caller that needs a field of many objects
+    // without building each. False once the object is built, and for any other id. The bytes
+    // and the name live as long as the drawing.
+    static bool storedBytes(const AcDbObjectId& id, const std::uint8_t*& data, std::size_t& size,
+                            const wchar_t*& className);
 
     // Called after each object row written (tests interrupt a save through it).
     using SaveProgressHook = std::function<void(std::size_t rowsWritten)>;

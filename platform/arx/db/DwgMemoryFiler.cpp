@@ -165,9 +165,17 @@ Acad::ErrorStatus DwgMemoryFiler::readString(std::wstring& value)
         m_status = Acad::eFilerError;
         return m_status;
     }
-    std::string utf8(reinterpret_cast<const char*>(readData() + m_readPos), length);
+    const auto* bytes = readData() + m_readPos;
     m_readPos += length;
-    value = fromUtf8(utf8);
+    // Most stored texts are plain ASCII, whose characters are their bytes: those are widened
+    // in place; any other text goes through the full decoding.
+    std::uint32_t ascii = 0;
+    while (ascii < length && bytes[ascii] < 0x80) ++ascii;
+    if (ascii == length) {
+        value.assign(bytes, bytes + length);
+        return m_status;
+    }
+    value = fromUtf8(std::string(reinterpret_cast<const char*>(bytes), length));
     return m_status;
 }
 

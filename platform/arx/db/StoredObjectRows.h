@@ -16,6 +16,10 @@ struct StoredObjectRows {
         // Its class could make the objects when the file was read. The class itself is looked
         // up again when an object is built: its module may have been unloaded meanwhile.
         bool buildable = false;
+        // Its objects are kept as proxies (its module was unloaded): a row still stored is
+        // built as the proxy, with info as the class gave it then, even should the class be
+        // loaded again.
+        bool keptAsProxy = false;
     };
     struct Row {
         const std::uint8_t* data = nullptr;

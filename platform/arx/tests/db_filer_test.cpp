@@ -61,6 +61,24 @@ TEST(DwgMemoryFiler, EveryValueKindRoundTripsInEveryFilerKind)
     }
 }
 
+// Plain ASCII texts are widened as they stand, others decoded: both read back what was
+// written, wherever the first non-ASCII character stands.
+TEST(DwgMemoryFiler, TextsReadBackWhetherPlainOrNot)
+{
+    AcDbDatabase db;
+    const std::wstring texts[] = {L"", L"1", L"Raum 12", std::wstring(L"a\0b", 3), L"\u00e4", L"Ma\u00dfe",
+                                  L"abc\u20AC", L"\U0001F600 x", std::wstring(300, L'z') + L"\u00fc"};
+    DwgMemoryFiler filer(AcDb::kFileFiler, &db);
+    for (const std::wstring& text : texts) filer.writeString(text);
+    filer.rewind();
+    for (const std::wstring& text : texts) {
+        std::wstring back = L"stale";
+        EXPECT_EQ(filer.readString(back), Acad::eOk);
+        EXPECT_EQ(back, text);
+    }
+    EXPECT_TRUE(filer.atEnd());
+}
+
 TEST(DwgMemoryFiler, WrongKindOrTruncationIsAStatusNotGarbage)
 {
     struct Case {

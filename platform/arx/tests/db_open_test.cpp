@@ -10,6 +10,7 @@
 #include "AcDbLine.h"
 #include "AcDbObjectSlot.h"
 #include "AcDbSymbolTables.h"
+#include "DwgMemoryFiler.h"
 #include "db_test_support.h"
 
 namespace {
@@ -187,6 +188,53 @@ TEST_F(OpenProtocolTest, DictionaryKeysAreCaseInsensitiveAndSetAtReplaces)
     EXPECT_TRUE(first.isErased());
     EXPECT_EQ(named->getAt(L"missing", found), Acad::eKeyNotFound);
     named->close();
+}
+
+// Filed entries are read in at the end of the map when they come in key order (as a save
+// writes them); entries out of order, and a key met twice (the later one holds), read the same.
+TEST_F(OpenProtocolTest, DictionaryReadsFiledEntriesInAnyOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> keys;  // filed in this order, each with the next id
+        std::vector<std::pair<const wchar_t*, int>> expected;  // upper-cased order: key as given, id index
+    };
+    const Case cases[] = {
+        {"in order", {L"A", L"B", L"c"}, {{L"A", 0}, {L"B", 1}, {L"c", 2}}},
+        {"out of order", {L"c", L"A", L"B"}, {{L"A", 1}, {L"B", 2}, {L"c", 0}}},
+        {"twice, later holds", {L"A", L"b", L"B", L"C"}, {{L"A", 0}, {L"B", 2}, {L"C", 3}}},
+        {"twice out of order", {L"b", L"A", L"B"}, {{L"A", 1}, {L"B", 2}}},
+    };
+    AcDbObjectId ids[4];
+    for (AcDbObjectId& id : ids) {
+        auto* child = new AcDbDictionary();
+        ASSERT_EQ(db->addAcDbObject(id, child), Acad::eOk);
+        child->close();
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DwgMemoryFiler out(AcDb::kFileFiler, db.get());
+        AcDbDictionary empty;
+        empty.AcDbObject::dwgOutFields(&out);
+        out.writeInt32(1);
+        out.writeInt32(static_cast<Adesk::Int32>(c.keys.size()));
+        for (std::size_t i = 0; i < c.keys.size(); ++i) {
+            out.writeString(c.keys[i]);
+            out.writeHardOwnershipId(AcDbHardOwnershipId(ids[i]));
+        }
+        AcDbDictionary read;
+        DwgMemoryFiler in(AcDb::kFileFiler, db.get());
+        in.setView(out.bytes().data(), out.bytes().size());
+        ASSERT_EQ(read.dwgInFields(&in), Acad::eOk);
+        std::vector<std::pair<std::wstring, AcDbObjectId>> entries;
+        std::unique_ptr<AcDbDictionaryIterator> it(read.newIterator());
+        for (; !it->done(); it->next()) entries.emplace_back(it->name(), it->objectId());
+        ASSERT_EQ(entries.size(), c.expected.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(entries[i].first, c.expected[i].first);
+            EXPECT_EQ(entries[i].second, ids[c.expected[i].second]);
+        }
+    }
 }
 
 // The iterator walks the dictionary itself; what changes under it while it runs is met as

@@ -213,29 +213,37 @@ TEST_F(StoredObjectsTest, ObjectsOfAClassUnloadedAfterOpeningAreStillBuilt)
     EXPECT_EQ(fileBytes(again), fileBytes(path));
 }
 
+// Once kept as proxies they stay proxies, should their module also be loaded again before
+// they are first used.
 TEST_F(StoredObjectsTest, ObjectsNeverBuiltBecomeProxiesOfTheirStoredBytesOnUnload)
 {
-    AcDbDatabase db(false, true);
-    ASSERT_EQ(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
-    std::vector<AcDbObjectId> ids = parts(db);
-    ASSERT_EQ(ids.size(), static_cast<std::size_t>(kParts));
-    TestPart* part = nullptr;
-    ASSERT_EQ(acdbOpenObject(part, ids[0], AcDb::kForRead), Acad::eOk);  // one built, the rest not
-    part->close();
-    const std::uint64_t stamp = arxChangeStamp(ids[1]);
-    EXPECT_EQ(DrawingFile::keepAsProxies(db, {L"TestPart"}), kParts);
-    EXPECT_NE(arxChangeStamp(ids[1]), stamp) << "what draws the part changed";
-    unregisterTestPart();
-    for (const AcDbObjectId& id : ids) {
-        AcDbObject* object = nullptr;
-        ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForRead), Acad::eOk);
-        EXPECT_NE(AcDbProxyEntity::cast(object), nullptr);
-        EXPECT_EQ(object->ownerId(), db.modelSpaceId());
-        object->close();
+    for (bool classComesBack : {false, true}) {
+        SCOPED_TRACE(classComesBack ? "class loaded again" : "class gone");
+        if (!TestPart::desc()) registerTestPart();
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
+        std::vector<AcDbObjectId> ids = parts(db);
+        ASSERT_EQ(ids.size(), static_cast<std::size_t>(kParts));
+        TestPart* part = nullptr;
+        ASSERT_EQ(acdbOpenObject(part, ids[0], AcDb::kForRead), Acad::eOk);  // one built, the rest not
+        part->close();
+        const std::uint64_t stamp = arxChangeStamp(ids[1]);
+        EXPECT_EQ(DrawingFile::keepAsProxies(db, {L"TestPart"}), kParts);
+        EXPECT_NE(arxChangeStamp(ids[1]), stamp) << "what draws the part changed";
+        EXPECT_EQ(DrawingFile::keepAsProxies(db, {L"TestPart"}), 0);  // proxies already
+        unregisterTestPart();
+        if (classComesBack) registerTestPart();
+        for (const AcDbObjectId& id : ids) {
+            AcDbObject* object = nullptr;
+            ASSERT_EQ(acdbOpenObject(object, id, AcDb::kForRead), Acad::eOk);
+            EXPECT_NE(AcDbProxyEntity::cast(object), nullptr);
+            EXPECT_EQ(object->ownerId(), db.modelSpaceId());
+            object->close();
+        }
+        const std::filesystem::path again = folder / "again.dwg";
+        ASSERT_EQ(db.saveAs(again.wstring().c_str()), Acad::eOk);
+        EXPECT_EQ(fileBytes(again), fileBytes(path));
     }
-    const std::filesystem::path again = folder / "again.dwg";
-    ASSERT_EQ(db.saveAs(again.wstring().c_str()), Acad::eOk);
-    EXPECT_EQ(fileBytes(again), fileBytes(path));
 }
 
 // Memory a closed drawing gave back is handed to the next one as it is: drawings large

@@ -14,6 +14,7 @@
 #include "ZonecoreProjektRecord.h"
 #include "ZonecoreRaumRecord.h"
 #include "ZonecoreRaumbauteilRecord.h"
+#include "resbuf.h"
 #include "zonecore_test_support.h"
 
 namespace {
@@ -67,6 +68,18 @@ std::filesystem::path tempDrawing(const char* name)
     std::filesystem::create_directories(folder);
     return folder / name;
 }
+
+// A storey written as a newer version of its kind would write it (filed under the storey's own
+// class): this module refuses it when the record is built.
+class NewerStorey : public ZonecoreGeschossRecord {
+public:
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override
+    {
+        ZonecoreBaseRecord::dwgOutFields(filer);
+        filer->writeInt32(currentVersion() + 1);
+        return filer->filerStatus();
+    }
+};
 
 }  // namespace
 
@@ -280,4 +293,109 @@ TEST(ZonecoreManagers, ChildListsAndMarker)
     EXPECT_FALSE(withMarker.eraseMarker()) << "an erased marker does not open";
     ZonecoreRaumbauteilRecord withoutMarker;
     EXPECT_FALSE(withoutMarker.eraseMarker());
+}
+
+// The scan of a drawing just opened reads the number texts from the stored bytes; it answers
+// what opening every record answers: the same text for every kind (extended data before the
+// fields included), nothing for a record this module cannot read, and the text in memory once
+// a record has been opened and changed.
+TEST(ZonecoreManagers, ScanOfStoredRecordsAnswersAsTheOpenedRecords)
+{
+    const std::filesystem::path file = tempDrawing("stored_numbers.dwg");
+    struct Stored {
+        ZonecoreBaseManager* manager;
+        ZonecoreBaseRecord* record;
+        const wchar_t* text;
+    };
+    std::vector<std::pair<ZonecoreBaseManager*, std::wstring>> keys;
+    {
+        WorkingDrawing drawing;
+        drawing.db()->registerApplication(L"NORVAK_POSNR");
+        const Stored records[] = {
+            {ZonecoreProjektManager::instance(), new ZonecoreProjektRecord(), L"900120abc"},
+            {ZonecoreGebaeudeManager::instance(), new ZonecoreGebaeudeRecord(), L"x"},
+            {ZonecoreBauabschnittManager::instance(), new ZonecoreBauabschnittRecord(), L" 900050"},
+            {ZonecoreGeschossManager::instance(), new ZonecoreGeschossRecord(), L""},
+            {ZonecoreWohnungManager::instance(), new ZonecoreWohnungRecord(), L"-900500"},
+            {ZonecoreRaumManager::instance(), new ZonecoreRaumRecord(), L"900100"},
+            {ZonecoreRaumbauteilManager::instance(), component({{0, 0, 0}, {5, 0, 0}, {5, 5, 0}}), L"900130 Bad"},
+            {ZonecoreRaumManager::instance(), new ZonecoreRaumRecord(), L"Küche 900140"},
+            // Not readable by this module: the open keeps it as a placeholder, the scan skips it.
+            {ZonecoreGeschossManager::instance(), new NewerStorey(), L"990000"},
+        };
+        int key = 0;
+        for (const Stored& stored : records) {
+            stored.record->numberText = stored.text;
+            stored.record->nameText = L"Raum";
+            const std::wstring name = L"S" + std::to_wstring(key++);
+            if (key == 3) {
+                resbuf* chain = acutNewRb(AcDb::kDxfRegAppName);
+                acutRbSetString(chain, L"NORVAK_POSNR");
+                chain->rbnext = acutNewRb(AcDb::kDxfXdInteger32);
+                chain->rbnext->resval.rlong = 7;
+                EXPECT_EQ(stored.record->setXData(chain), Acad::eOk);
+                acutRelRb(chain);
+            }
+            storeUnder(stored.manager, drawing.db(), name, stored.record);
+            keys.emplace_back(stored.manager, name);
+        }
+        ASSERT_EQ(drawing.db()->saveAs(file.wstring().c_str()), Acad::eOk);
+    }
+    AcDbDatabase reopened(false, true);
+    ASSERT_EQ(reopened.readDwgFile(file.wstring().c_str()), Acad::eOk);
+    AcDbDatabase* previous = acdbHostApplicationServices()->workingDatabase();
+    acdbHostApplicationServices()->setWorkingDatabase(&reopened);
+    auto idOf = [&](std::size_t i) {
+        AcDbDictionary* dictionary = keys[i].first->openDictionary(&reopened, AcDb::kForRead);
+        AcDbObjectId id;
+        EXPECT_EQ(dictionary->getAt(keys[i].second.c_str(), id), Acad::eOk);
+        dictionary->close();
+        return id;
+    };
+
+    // Every kind's stored text, then the same record opened.
+    ZonecoreBaseRecord::StoredKinds kinds;
+    std::vector<std::pair<bool, std::wstring>> fromBytes;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        std::wstring text = L"unset";
+        const bool read = ZonecoreBaseRecord::storedNumberText(idOf(i), text, kinds);
+        fromBytes.emplace_back(read, text);
+    }
+    // The scan takes the highest of the readable records (not the refused one's 990000).
+    ZonecoreRaumManager* rooms = ZonecoreRaumManager::instance();
+    ASSERT_LT(rooms->counter(), 900100);
+    rooms->scanHighestNumber();
+    EXPECT_EQ(rooms->counter(), 900100);  // "Küche 900140" has no leading number
+    ZonecoreProjektManager* projects = ZonecoreProjektManager::instance();
+    ASSERT_LT(projects->counter(), 900120);
+    projects->scanHighestNumber();
+    EXPECT_EQ(projects->counter(), 900120);
+    ZonecoreGeschossManager* storeys = ZonecoreGeschossManager::instance();
+    const int storeysBefore = storeys->counter();
+    ASSERT_LT(storeysBefore, 990000);
+    storeys->scanHighestNumber();
+    EXPECT_EQ(storeys->counter(), storeysBefore);
+
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(keys[i].second);
+        AcDbObjectPointer<ZonecoreBaseRecord> record(idOf(i), AcDb::kForRead);
+        EXPECT_EQ(fromBytes[i].first, record.openStatus() == Acad::eOk);
+        if (record.openStatus() == Acad::eOk) {
+            EXPECT_EQ(fromBytes[i].second, record->numberText);
+        }
+        // Built now: the bytes are no longer what the record holds.
+        std::wstring text;
+        EXPECT_FALSE(ZonecoreBaseRecord::storedNumberText(idOf(i), text, kinds));
+    }
+    EXPECT_FALSE(fromBytes.back().first);
+
+    // A record opened and changed counts with its text in memory.
+    {
+        AcDbObjectPointer<ZonecoreBaseRecord> record(idOf(3), AcDb::kForWrite);
+        ASSERT_EQ(record.openStatus(), Acad::eOk);
+        record->numberText = L"960000";
+    }
+    storeys->scanHighestNumber();
+    EXPECT_EQ(storeys->counter(), 960000);
+    acdbHostApplicationServices()->setWorkingDatabase(previous);
 }
