@@ -136,7 +136,10 @@ bool drawWall(CVorwand& wall)
 
 bool joinWall(CVorwand& wall)
 {
-    if (joinPreWall(wall)) return true;
+    const bool joined = joinPreWall(wall) != 0;
+    // What the redrawn neighbours removed, shown where their redraw happened.
+    showRuleMessages(wall);
+    if (joined) return true;
     AfxMessageBox(washplanText(wall.joinRefusal.c_str()).c_str(), MB_ICONWARNING);
     return false;
 }

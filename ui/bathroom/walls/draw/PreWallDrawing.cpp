@@ -67,6 +67,9 @@ void redrawMitredNeighbours(CVorwand& wall)
         if (!neighbour.load(1)) continue;
         (mitre.edge == 1 ? neighbour.endExtension : neighbour.startExtension) = mitre.extension;
         drawPreWall(neighbour);
+        // A changed extension can leave a neighbour's opening without its margin: what its load
+        // and drawing removed goes back with the wall, for the command to show.
+        wall.ruleMessages.insert(wall.ruleMessages.end(), neighbour.ruleMessages.begin(), neighbour.ruleMessages.end());
     }
     wall.mitredNeighbours.clear();
 }

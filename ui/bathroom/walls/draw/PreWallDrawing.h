@@ -9,7 +9,8 @@ class CVorwand;
 // drawing is then unchanged). The opening check's messages are appended to the wall's
 // ruleMessages, for the command to show whether or not the body was built.
 int drawPreWall(CVorwand& wall);
-// Redraws the neighbours whose ends the wall's last joins mitred.
+// Redraws the neighbours whose ends the wall's last joins mitred; what their opening checks removed
+// is added to the wall's ruleMessages.
 void redrawMitredNeighbours(CVorwand& wall);
 // The wall's joins, then its mitred neighbours redrawn; the joins' result (a refusal is said in
 // joinRefusal).

@@ -251,6 +251,29 @@ TEST_F(PreWallTest, ANeighbourRedrawnForAMitreKeepsItsKindAndItsNiche)
     }
 }
 
+TEST_F(PreWallTest, AnOpeningAMitreTakesFromANeighbourIsSaidBackWithTheWall)
+{
+    // A window close to the first wall's start: the second wall mitres that end, the redrawn
+    // first wall cannot keep the window, and the joining wall carries the message for its command.
+    CVorwand first;
+    shape(first, AcGePoint3d(1000, 1000, 0), AcGePoint3d(1000, 2800, 0), 200, 1200);
+    ASSERT_EQ(first.updateJoins(), 1);
+    ASSERT_EQ(drawPreWall(first), 1);
+    ASSERT_EQ(first.addOpening(300, 300, 400, 600, 0, 0), 1);
+    ASSERT_EQ(drawPreWall(first), 1);
+    ASSERT_EQ(first.openings.size(), 1u);
+    nvkMessageBoxes::clearRecords();
+
+    CVorwand second;
+    shape(second, AcGePoint3d(2500, 1000, 0), AcGePoint3d(1000, 1000, 0), 200, 1200);
+    ASSERT_EQ(joinPreWall(second), 1);
+    CVorwand redrawn;
+    ASSERT_EQ(selectVorwandAt(redrawn, AcGePoint3d(1100, 2000, 0), 0), 1);
+    EXPECT_TRUE(redrawn.openings.empty());
+    EXPECT_FALSE(second.ruleMessages.empty()) << "the removed window is said back";
+    EXPECT_TRUE(nvkMessageBoxes::records().empty()) << "the drawing shows nothing itself";
+}
+
 namespace {
 
 // What a wall's joins give, with the ids it names turned by a mapping.
