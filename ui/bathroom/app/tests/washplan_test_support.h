@@ -15,6 +15,7 @@
 #include "AcDbDatabase.h"
 #include "ArxDrawingSettingsStorage.h"
 #include "AcDbLine.h"
+#include "AcDbPolyFaceMesh.h"
 #include "AcEdCommandStack.h"
 #include "AcEditor.h"
 #include "AcRx.h"
@@ -126,6 +127,16 @@ protected:
         auto* l = new AcDbLine(a, b);
         l->setLayer(layer);
         return ObjektEinfuegen(l);
+    }
+    // A one-face mesh that carries no wall data: a body that looks like a wall's and is none.
+    AcDbObjectId meshWithoutWallData()
+    {
+        auto* mesh = new AcDbPolyFaceMesh();
+        mesh->appendVertex({0, 0, 0});
+        mesh->appendVertex({1, 0, 0});
+        mesh->appendVertex({0, 1, 0});
+        mesh->appendFace(1, 2, 3);
+        return ObjektEinfuegen(mesh);
     }
     void roomCorner()
     {

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "AcDbBlockReference.h"
-#include "AcDbPolyFaceMesh.h"
 #include "CIwKonstruktion.h"
 #include "FrameConstruction.h"
 #include "MfcPosition.h"
@@ -182,12 +181,7 @@ TEST_F(FrameDriver, ConstructOnABodyWithoutWallDataSaysItIsNoWall)
 {
     // A mesh that carries no wall data is picked: one message, nothing built; the reading of the
     // form itself stays silent, so lists and neighbours read such a body without a message.
-    auto* mesh = new AcDbPolyFaceMesh();
-    mesh->appendVertex({0, 0, 0});
-    mesh->appendVertex({1, 0, 0});
-    mesh->appendVertex({0, 1, 0});
-    mesh->appendFace(1, 2, 3);
-    const AcDbObjectId bare = ObjektEinfuegen(mesh);
+    const AcDbObjectId bare = meshWithoutWallData();
     nvkMessageBoxes::clearRecords();
     EXPECT_EQ(readInstwandForm(bare), -1);
     EXPECT_TRUE(nvkMessageBoxes::records().empty());

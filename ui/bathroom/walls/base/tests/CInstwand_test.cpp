@@ -113,12 +113,7 @@ TEST_F(WashplanTest, TheWallOfAnEntityIsOpenedAsItsKind)
     // A body without wall data is no wall; opening it or reading its form shows nothing (the
     // commands that act on a picked wall say so).
     nvkMessageBoxes::clearRecords();
-    auto* mesh = new AcDbPolyFaceMesh();
-    mesh->appendVertex({0, 0, 0});
-    mesh->appendVertex({1, 0, 0});
-    mesh->appendVertex({0, 1, 0});
-    mesh->appendFace(1, 2, 3);
-    const AcDbObjectId bare = ObjektEinfuegen(mesh);
+    const AcDbObjectId bare = meshWithoutWallData();
     EXPECT_EQ(openInstwand(bare, 0), nullptr);
     EXPECT_TRUE(nvkMessageBoxes::records().empty());
     EXPECT_EQ(readInstwandForm(bare), -1);
