@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <memory>
 #include <unordered_map>
 
 #include "AcDbDatabase.h"
@@ -182,23 +183,37 @@ AcDbExtents grown(const AcDbExtents& box, double margin)
     return AcDbExtents(box.minPoint() - by, box.maxPoint() + by);
 }
 
-// The lines and meshes of the working drawing in drawing order, with where each stands and which
-// of them the drawing's spatial index does not hold (outside model space); made again once any
-// object of a drawing changed, so that the joins of many walls between two changes share one.
-class LinesAndMeshes {
+// The live entities of some kinds of the working drawing in drawing order, with where each stands
+// and which of them the drawing's spatial index does not hold (outside model space, without
+// extents); kept across changes of the drawing, so that the walls between two changes share one
+// and a change that only appends (a frame inserted) costs a walk of the ids instead of a lookup
+// of each.
+class KindsInOrder {
 public:
-    static LinesAndMeshes& of(AcDbDatabase* db)
+    static KindsInOrder& of(AcDbDatabase* db, const std::vector<const AcRxClass*>& kinds)
     {
-        static LinesAndMeshes current;
+        static std::vector<std::unique_ptr<KindsInOrder>> kept;
+        KindsInOrder* found = nullptr;
+        for (const std::unique_ptr<KindsInOrder>& one : kept)
+            if (one->m_kinds == kinds) found = one.get();
+        if (!found) {
+            kept.push_back(std::make_unique<KindsInOrder>());
+            found = kept.back().get();
+            found->m_kinds = kinds;
+        }
         const std::uint64_t stamp = arxLastChangeStamp();
-        if (current.m_db != db || current.m_stamp != stamp) current.make(db, stamp);
-        return current;
+        if (found->m_db != db || found->m_stamp != stamp) found->refresh(db, stamp);
+        return *found;
     }
 
-    // Those that may give a line within the box, in drawing order.
-    std::vector<AcDbObjectId> near(const AcDbExtents& box)
+    // Those whose extents meet the box (in plan only: x and y, when inPlan), and those the index
+    // does not hold, in drawing order.
+    std::vector<AcDbObjectId> near(const AcDbExtents& box, bool inPlan)
     {
-        m_index->query(box, m_found);
+        if (inPlan)
+            m_index->queryPlan(box, m_found);
+        else
+            m_index->query(box, m_found);
         std::vector<std::size_t> ranks = m_unheld;
         for (const AcDbObjectId& id : m_found) {
             auto found = m_rank.find(id);
@@ -212,31 +227,61 @@ public:
         return ids;
     }
     bool indexed() const { return m_index != nullptr; }
+    const std::vector<AcDbObjectId>& all() const { return m_ids; }
 
 private:
-    void make(AcDbDatabase* db, std::uint64_t stamp)
+    void refresh(AcDbDatabase* db, std::uint64_t stamp)
     {
-        static const std::vector<const AcRxClass*> kinds = {AcDbLine::desc(), AcDbPolyFaceMesh::desc()};
+        nvkPartSpatialIndex* index = db ? nvkPartSpatialIndex::forDatabase(db) : nullptr;
+        std::vector<AcDbObjectId> ids = arxEntitiesOfKindsInDrawingOrder(db, m_kinds);
+        const bool appended = db == m_db && index == m_index && ids.size() >= m_ids.size() &&
+                              std::equal(m_ids.begin(), m_ids.end(), ids.begin());
+        if (!appended) {
+            m_rank.clear();
+            m_held.clear();
+            m_measured.clear();
+            m_unheld.clear();
+        }
         m_db = db;
-        m_index = db ? nvkPartSpatialIndex::forDatabase(db) : nullptr;
-        m_ids = arxEntitiesOfKindsInDrawingOrder(db, kinds);
-        m_rank.clear();
-        m_unheld.clear();
-        AcDbExtents extents;
+        m_index = index;
+        m_ids = std::move(ids);
+        // Whether the index holds an entity changes only with the entity: those kept from before
+        // are asked again only when they changed since.
+        const std::size_t kept = m_held.size();
+        m_held.resize(m_ids.size(), true);
+        m_measured.resize(m_ids.size(), 0);
         for (std::size_t k = 0; k < m_ids.size(); ++k) {
-            m_rank.emplace(m_ids[k], k);
-            if (m_index && !m_index->extentsOf(m_ids[k], extents)) m_unheld.push_back(k);
+            const std::uint64_t changed = m_ids[k].slot()->changeStamp;
+            if (k < kept && m_measured[k] == changed) continue;
+            if (k >= kept) m_rank.emplace(m_ids[k], k);
+            AcDbExtents extents;
+            const bool held = !m_index || m_index->extentsOf(m_ids[k], extents);
+            m_measured[k] = changed;
+            if (k >= kept) {
+                m_held[k] = held;
+                if (!held) m_unheld.push_back(k);  // ranks ascending
+            } else if (held != m_held[k]) {
+                m_held[k] = held;
+                const auto at = std::lower_bound(m_unheld.begin(), m_unheld.end(), k);
+                if (held)
+                    m_unheld.erase(at);
+                else
+                    m_unheld.insert(at, k);
+            }
         }
         // Measuring what the index had still to measure changes no object.
         m_stamp = stamp;
     }
 
+    std::vector<const AcRxClass*> m_kinds;
     AcDbDatabase* m_db = nullptr;
     std::uint64_t m_stamp = 0;
     nvkPartSpatialIndex* m_index = nullptr;
     std::vector<AcDbObjectId> m_ids;
     std::unordered_map<AcDbObjectId, std::size_t> m_rank;
-    std::vector<std::size_t> m_unheld;
+    std::vector<bool> m_held;
+    std::vector<std::uint64_t> m_measured;  // each entity's change stamp when last asked
+    std::vector<std::size_t> m_unheld;      // ranks of those the index does not hold, ascending
     std::vector<AcDbObjectId> m_found;
 };
 
@@ -249,8 +294,8 @@ int linesInPlane(const AcGePlane& plane, const std::vector<ArchLineFilter>& filt
     // A section line lies within its mesh's extents; the margin only keeps rounding from
     // dropping one that touches the box at its edge.
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    LinesAndMeshes* near = box ? &LinesAndMeshes::of(db) : nullptr;
-    const std::vector<AcDbObjectId> ids = near && near->indexed() ? near->near(grown(*box, Archkit::kOnLineTolerance))
+    KindsInOrder* near = box ? &KindsInOrder::of(db, kinds) : nullptr;
+    const std::vector<AcDbObjectId> ids = near && near->indexed() ? near->near(grown(*box, Archkit::kOnLineTolerance), false)
                                                                   : arxEntitiesOfKindsInDrawingOrder(db, kinds);
     for (const AcDbObjectId& id : ids) {
         if (std::find(excluded.begin(), excluded.end(), id) != excluded.end()) continue;
@@ -299,14 +344,8 @@ int Archkit::getLineSetInPlane(const AcGePlane& plane, const std::vector<ArchLin
 std::vector<AcDbObjectId> Archkit::entitiesOfKindsNear(const std::vector<const AcRxClass*>& kinds,
                                                        const AcDbExtents& box, bool inPlan)
 {
-    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    std::vector<AcDbObjectId> ids = arxEntitiesOfKindsInDrawingOrder(db, kinds);
-    nvkPartSpatialIndex* index = db ? nvkPartSpatialIndex::forDatabase(db) : nullptr;
-    if (!index) return ids;
-    AcDbExtents extents;
-    auto away = [&](const AcDbObjectId& id) { return index->extentsOf(id, extents) && !boxesMeet(extents, box, inPlan); };
-    ids.erase(std::remove_if(ids.begin(), ids.end(), away), ids.end());
-    return ids;
+    KindsInOrder& entities = KindsInOrder::of(acdbHostApplicationServices()->workingDatabase(), kinds);
+    return entities.indexed() ? entities.near(box, inPlan) : entities.all();
 }
 
 bool Archkit::getWallFaceWithConnectingWalls(AcDbObjectId wallId, const AcGePoint3d& point,

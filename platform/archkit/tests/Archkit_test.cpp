@@ -3,6 +3,7 @@
 // side away from the wall, and a body mesh replaced in place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -12,6 +13,7 @@
 #include "AcDbPolyFaceMesh.h"
 #include "AcDbSymbolTables.h"
 #include "Archkit.h"
+#include "EntitiesOfKinds.h"
 #include "FindWallLines.h"
 #include "modifyPNet.h"
 #include "nvkDrawingUtil.h"
@@ -181,16 +183,18 @@ TEST_F(ArchkitTest, TheNextWallConnectionOnTheWay)
     }
 }
 
-// The lines near a box are those of the whole plane whose extents meet it, in the same order: on
-// random drawings of lines and bodies in and out of the plane, with entities erased, moved and
-// appended after the drawing's spatial index was made, and lines in paper space (which the index
-// does not hold).
+// The lines near a box are those of the whole plane whose extents meet it, in the same order, and
+// the entities of some kinds near a box those of the whole drawing whose extents meet it (in plan
+// or in space): on random drawings of lines and bodies in and out of the plane, with entities
+// erased, moved and appended after the drawing's spatial index was made, and lines in paper space
+// (which the index does not hold).
 TEST_F(ArchkitTest, TheLinesNearABoxAreThoseOfTheWholePlaneThatMeetIt)
 {
     std::mt19937 random(69);
     std::uniform_int_distribution<int> grid(-20, 20), pick(0, 9);
     auto at = [&](double z) { return AcGePoint3d(250.0 * grid(random), 250.0 * grid(random), z); };
     const std::vector<ArchLineFilter> filter = {{{L"LINE"}, {kWall}}, {{L"POLYLINE", L"LINE"}, {L"INSTWAND"}}};
+    std::vector<AcDbObjectId> inPaper;
     auto paperLine = [&](const AcGePoint3d& a, const AcGePoint3d& b) {
         AcDbBlockTable* table = nullptr;
         ASSERT_EQ(db->getBlockTable(table, AcDb::kForRead), Acad::eOk);
@@ -200,7 +204,9 @@ TEST_F(ArchkitTest, TheLinesNearABoxAreThoseOfTheWholePlaneThatMeetIt)
         ASSERT_TRUE(found);
         auto* l = new AcDbLine(a, b);
         l->setLayer(kWall);
-        paper->appendAcDbEntity(l);
+        AcDbObjectId id;
+        paper->appendAcDbEntity(id, l);
+        inPaper.push_back(id);
         l->close();
         paper->close();
     };
@@ -253,6 +259,31 @@ TEST_F(ArchkitTest, TheLinesNearABoxAreThoseOfTheWholePlaneThatMeetIt)
                         EXPECT_TRUE(near[i].start.isEqualTo(expected[i].start) && near[i].end.isEqualTo(expected[i].end));
                     }
                 }
+            const std::vector<std::vector<const AcRxClass*>> kindLists = {{AcDbPolyFaceMesh::desc()},
+                                                                          {AcDbLine::desc(), AcDbPolyFaceMesh::desc()}};
+            for (int b = 0; b < 20; ++b)
+                for (const std::vector<const AcRxClass*>& kinds : kindLists) {
+                    const bool inPlan = b % 2 == 0;
+                    SCOPED_TRACE(testing::Message() << "round " << round << " kinds box " << b);
+                    AcDbExtents box;
+                    box.addPoint(at(250.0 * grid(random) / 10));
+                    box.addPoint(at(250.0 * grid(random) / 10));
+                    std::vector<AcDbObjectId> expected;
+                    for (const AcDbObjectId& id : arxEntitiesOfKindsInDrawingOrder(db.get(), kinds)) {
+                        AcDbEntity* entity = nullptr;
+                        ASSERT_EQ(acdbOpenObject(entity, id, AcDb::kForRead), Acad::eOk);
+                        AcDbExtents extents;
+                        const bool measured = entity->getGeomExtents(extents) == Acad::eOk;
+                        entity->close();
+                        const AcGePoint3d lo = extents.minPoint(), hi = extents.maxPoint();
+                        const bool meets = lo.x <= box.maxPoint().x && box.minPoint().x <= hi.x &&
+                                           lo.y <= box.maxPoint().y && box.minPoint().y <= hi.y &&
+                                           (inPlan || (lo.z <= box.maxPoint().z && box.minPoint().z <= hi.z));
+                        if (!measured || meets || std::find(inPaper.begin(), inPaper.end(), id) != inPaper.end())
+                            expected.push_back(id);
+                    }
+                    EXPECT_EQ(Archkit::entitiesOfKindsNear(kinds, box, inPlan), expected);
+                }
         };
         compare(0);
         // The index made by the first round follows what changes after it.
@@ -268,5 +299,15 @@ TEST_F(ArchkitTest, TheLinesNearABoxAreThoseOfTheWholePlaneThatMeetIt)
         }
         for (int k = 0; k < 20; ++k) add();
         compare(1);
+        // Only appended and moved: the lists made for the rounds before are kept and grown.
+        for (int k = 0; k < 10; ++k) {
+            add();
+            AcDbEntity* entity = nullptr;
+            const AcDbObjectId id = drawn[static_cast<std::size_t>(pick(random)) * drawn.size() / 10];
+            if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) continue;
+            entity->transformBy(AcGeMatrix3d::translation(at(0) - AcGePoint3d::kOrigin));
+            entity->close();
+            compare(2 + k);
+        }
     }
 }

@@ -23,11 +23,11 @@ std::unordered_map<AcDbDatabase*, std::unique_ptr<nvkPartSpatialIndex>>& indexes
 
 void dropIndex(AcDbDatabase* db) { indexes().erase(db); }
 
-bool overlaps(const AcDbExtents& a, const AcDbExtents& b)
+bool overlaps(const AcDbExtents& a, const AcDbExtents& b, bool inPlan = false)
 {
     const AcGePoint3d amin = a.minPoint(), amax = a.maxPoint(), bmin = b.minPoint(), bmax = b.maxPoint();
-    return amin.x <= bmax.x && bmin.x <= amax.x && amin.y <= bmax.y && bmin.y <= amax.y && amin.z <= bmax.z &&
-           bmin.z <= amax.z;
+    return amin.x <= bmax.x && bmin.x <= amax.x && amin.y <= bmax.y && bmin.y <= amax.y &&
+           (inPlan || (amin.z <= bmax.z && bmin.z <= amax.z));
 }
 
 int cellOf(double value, double cell)
@@ -125,6 +125,8 @@ void nvkPartSpatialIndex::rebuild()
     m_large.clear();
     m_dirty.clear();
     m_seen.clear();
+    m_lowestZ = 0;
+    m_highestZ = -1;
     std::vector<std::pair<AcDbObjectId, AcDbExtents>> found;
     double sideSum = 0.0;
     for (AcDbObjectId id : m_db->allObjectIds()) {
@@ -166,6 +168,13 @@ void nvkPartSpatialIndex::insert(AcDbObjectId id, const AcDbExtents& extents)
     entry.id = id;
     entry.extents = extents;
     cellRange(extents, entry.lo, entry.hi);
+    if (m_lowestZ > m_highestZ) {
+        m_lowestZ = entry.lo[2];
+        m_highestZ = entry.hi[2];
+    } else {
+        m_lowestZ = std::min(m_lowestZ, entry.lo[2]);
+        m_highestZ = std::max(m_highestZ, entry.hi[2]);
+    }
     const double cells = double(entry.hi[0] - entry.lo[0] + 1) * double(entry.hi[1] - entry.lo[1] + 1) *
                          double(entry.hi[2] - entry.lo[2] + 1);
     if (cells > kMaxCellsPerEntry) {
@@ -239,7 +248,11 @@ void nvkPartSpatialIndex::flushDirty()
     m_dirty.swap(pending);
 }
 
-void nvkPartSpatialIndex::query(const AcDbExtents& box, std::vector<AcDbObjectId>& ids)
+void nvkPartSpatialIndex::query(const AcDbExtents& box, std::vector<AcDbObjectId>& ids) { collect(box, false, ids); }
+
+void nvkPartSpatialIndex::queryPlan(const AcDbExtents& box, std::vector<AcDbObjectId>& ids) { collect(box, true, ids); }
+
+void nvkPartSpatialIndex::collect(const AcDbExtents& box, bool inPlan, std::vector<AcDbObjectId>& ids)
 {
     ids.clear();
     ensureBuilt();
@@ -253,10 +266,15 @@ void nvkPartSpatialIndex::query(const AcDbExtents& box, std::vector<AcDbObjectId
         m_seen[index] = m_stamp;
         const Entry& entry = m_entries[index];
         if (entry.id.isNull() || entry.id.isErased()) return;
-        if (overlaps(entry.extents, box)) ids.push_back(entry.id);
+        if (overlaps(entry.extents, box, inPlan)) ids.push_back(entry.id);
     };
     int lo[3], hi[3];
     cellRange(box, lo, hi);
+    if (inPlan) {
+        // Every height an entry was ever entered at: the cells in between are all there may be.
+        lo[2] = m_lowestZ;
+        hi[2] = m_highestZ;
+    }
     const double cells = double(hi[0] - lo[0] + 1) * double(hi[1] - lo[1] + 1) * double(hi[2] - lo[2] + 1);
     if (cells > static_cast<double>(m_cells.size())) {
         // A box larger than the occupied grid: walking the occupied cells is cheaper.

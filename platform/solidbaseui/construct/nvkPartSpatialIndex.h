@@ -35,6 +35,8 @@ public:
 
     // Ids of the entities whose extents overlap the box (not erased).
     void query(const AcDbExtents& box, std::vector<AcDbObjectId>& ids);
+    // The same seen in plan: the extents overlap the box in x and y, at any height.
+    void queryPlan(const AcDbExtents& box, std::vector<AcDbObjectId>& ids);
     // The stored extents of an entity; false when it is not in the index.
     bool extentsOf(AcDbObjectId id, AcDbExtents& extents);
     std::size_t size();
@@ -58,6 +60,7 @@ private:
 
     void ensureBuilt();
     void flushDirty();
+    void collect(const AcDbExtents& box, bool inPlan, std::vector<AcDbObjectId>& ids);
     void insert(AcDbObjectId id, const AcDbExtents& extents);
     void remove(AcDbObjectId id);
     bool measure(AcDbObjectId id, AcDbExtents& extents, bool& retry) const;
@@ -76,6 +79,9 @@ private:
     std::unordered_set<AcDbObjectId> m_dirty;
     std::vector<std::uint32_t> m_seen;  // query stamp per entry
     std::uint32_t m_stamp = 0;
+    // The lowest and highest cell heights entries were entered at (none while lowest > highest).
+    int m_lowestZ = 0;
+    int m_highestZ = -1;
 };
 
 // The entries of a caller's id list whose parts lie near a box, found through the drawing's
