@@ -607,11 +607,7 @@ nvkPipeSetItemsList::entering(double dn, int type) const
     return {entries.data() + entryStarts[k], entries.data() + entryStarts[k + 1]};
 }
 
-const std::wstring& nvkPipeWegItem::label() const
-{
-    if (name.empty()) name = itemName(kind, reversed != 0, dnIn, dnOut);
-    return name;
-}
+std::wstring nvkPipeWegItem::label() const { return itemName(kind, reversed != 0, dnIn, dnOut); }
 
 std::vector<std::unique_ptr<nvkPipeSetItemsList>>& nvkPipeWegCache()
 {
