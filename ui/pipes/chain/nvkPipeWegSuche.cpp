@@ -432,19 +432,35 @@ std::unique_ptr<nvkPipeSetItemsList> buildList(AcDbObjectId set1, AcDbObjectId s
     };
     std::vector<GroupTables> groups;
     std::vector<std::pair<AcDbObjectId, bool>> reducerTables;  // table, eccentric
+    // The rows of all tables together, for the list's size.
+    std::size_t rowCount = 0;
     {
         AcDbObjectPointer<nvkPartsSet> set(set1, AcDb::kForRead);
         if (set.openStatus() != Acad::eOk) return nullptr;
-        auto tablesOf = [&](const wchar_t* group) {
-            AcDbObjectIdArray ids;
-            set->getDataDicts(group, pressure, ids);
-            return std::vector<AcDbObjectId>(ids.begin(), ids.end());
-        };
-        groups.push_back({L"Rohr", tablesOf(L"Rohre"), false});
-        groups.push_back({L"Dichtung", tablesOf(L"Flanschdichtungen"), false});
-        groups.push_back({L"Flansch", tablesOf(L"Flansche"), true});
+        // The tables of each group that serve the pressure, in the set's order, as the set's
+        // group query gives them; every table is opened once for all groups, not once per group.
+        enum { kPipes, kGaskets, kFlanges, kReducers, kNipples, kGroups };
+        const wchar_t* const groupNames[kGroups] = {L"Rohre", L"Flanschdichtungen", L"Flansche", L"Reduzierungen",
+                                                    L"Schraubuebergaenge"};
+        std::vector<AcDbObjectId> tablesOf[kGroups];
+        for (AcDbObjectId id : set->allDataDictIds()) {
+            AcDbObjectPointer<nvkPartsDataDict> table(id, AcDb::kForRead);
+            if (table.openStatus() != Acad::eOk) continue;
+            const std::wstring group = table->getGroupName();
+            for (int g = 0; g < kGroups; ++g) {
+                if (group != groupNames[g]) continue;
+                if (table->servesPressure(pressure)) {
+                    tablesOf[g].push_back(id);
+                    rowCount += static_cast<std::size_t>(std::max(table->numRecords(), 0));
+                }
+                break;
+            }
+        }
+        groups.push_back({L"Rohr", std::move(tablesOf[kPipes]), false});
+        groups.push_back({L"Dichtung", std::move(tablesOf[kGaskets]), false});
+        groups.push_back({L"Flansch", std::move(tablesOf[kFlanges]), true});
         // Reducers by table kind: eccentric ones first when they are preferred, else last.
-        std::vector<AcDbObjectId> reducers = tablesOf(L"Reduzierungen");
+        const std::vector<AcDbObjectId>& reducers = tablesOf[kReducers];
         const wchar_t* kinds[3] = {L"Reduzierung rawData V1", L"Reduzierung rotbody V1", L"ExzReduzierung rawData V1"};
         if (eccentricPreferred) {
             kinds[0] = L"ExzReduzierung rawData V1";
@@ -469,22 +485,13 @@ std::unique_ptr<nvkPipeSetItemsList> buildList(AcDbObjectId set1, AcDbObjectId s
                     reducerTables.emplace_back(entry.first, entry.second == L"ExzReduzierung rawData V1");
             }
         }
-        groups.push_back({L"Übergang", tablesOf(L"Schraubuebergaenge"), false});
+        groups.push_back({L"Übergang", std::move(tablesOf[kNipples]), false});
     }
     auto list = std::make_unique<nvkPipeSetItemsList>();
     list->partsSet1 = set1;
     list->partsSet2 = set2;
     list->pressure = pressure;
     list->eccentricPreferred = eccentricPreferred;
-    // The rows of all tables together, for the list's size.
-    std::size_t rowCount = 0;
-    auto countRows = [&](AcDbObjectId id) {
-        AcDbObjectPointer<nvkPartsDataDict> table(id, AcDb::kForRead);
-        if (table.openStatus() == Acad::eOk) rowCount += static_cast<std::size_t>(std::max(table->numRecords(), 0));
-    };
-    for (const GroupTables& group : groups)
-        for (AcDbObjectId table : group.tables) countRows(table);
-    for (const auto& reducer : reducerTables) countRows(reducer.first);
     ItemMaker maker(*list, rowCount);
     RowKinds kinds;
     std::vector<RowValues> rows;
@@ -607,11 +614,7 @@ nvkPipeSetItemsList::entering(double dn, int type) const
     return {entries.data() + entryStarts[k], entries.data() + entryStarts[k + 1]};
 }
 
-const std::wstring& nvkPipeWegItem::label() const
-{
-    if (name.empty()) name = itemName(kind, reversed != 0, dnIn, dnOut);
-    return name;
-}
+std::wstring nvkPipeWegItem::label() const { return itemName(kind, reversed != 0, dnIn, dnOut); }
 
 std::vector<std::unique_ptr<nvkPipeSetItemsList>>& nvkPipeWegCache()
 {

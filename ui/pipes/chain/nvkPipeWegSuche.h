@@ -15,29 +15,29 @@
 
 class NvkAnschluss;
 
-// One catalogue part in one orientation. Owned by its item list.
+// One catalogue part in one orientation. Owned by its item list. Kept small and without
+// owned storage: a list is made of thousands of them on its first use, and freed whole.
 struct nvkPipeWegItem {
     AcDbObjectId row;
     AcDbObjectId table;
-    int reversed = 0;
     double dnIn = 0.0;
     double dnOut = 0.0;
     double minPn = 0.0;
     double maxPn = 0.0;
-    int typeIn = -1;
-    int typeOut = -1;
     double length = 0.0;
     double socketIn = 0.0;
     double socketOut = 0.0;
     double offset = 0.0;
+    const wchar_t* kind = L"";  // the kind word of the item's name
+    int reversed = 0;
+    int typeIn = -1;
+    int typeOut = -1;
     int isPipe = 0;
+    int index = 0;  // place in the list as built
     bool isFlange = false;
     bool eccentric = false;  // from an eccentric reducer table
-    const wchar_t* kind = L"";  // the kind word of the item's name
-    int index = 0;  // place in the list as built
-    // "kind DNin-DNout", reversed items "R-kind DNin-DNout" (formatted when first asked for).
-    const std::wstring& label() const;
-    mutable std::wstring name;
+    // "kind DNin-DNout", reversed items "R-kind DNin-DNout".
+    std::wstring label() const;
 };
 
 // A short list of fixed capacity (a path never holds more than 12 entries). Only the entries

@@ -16,9 +16,10 @@
 
 namespace {
 
-// An item list built from plain values.
+// An item list built from plain values, with a name of the test's own for each item.
 struct ListBuilder {
     nvkPipeSetItemsList list;
+    std::map<const nvkPipeWegItem*, std::wstring> names;
     ListBuilder() { list.items.reserve(4096); }  // addresses stay while items are added
     const nvkPipeWegItem* add(double dnIn, double dnOut, int typeIn, int typeOut, double minPn = 1, double maxPn = 40,
                               const std::wstring& name = L"")
@@ -31,10 +32,15 @@ struct ListBuilder {
         item.minPn = minPn;
         item.maxPn = maxPn;
         item.length = 50;
-        item.name = name;
         item.index = static_cast<int>(list.items.size());
         list.items.push_back(item);
+        names[&list.items.back()] = name;
         return &list.items.back();
+    }
+    std::wstring name(const nvkPipeWegItem* item) const
+    {
+        const auto found = names.find(item);
+        return found == names.end() ? std::wstring() : found->second;
     }
     nvkPipeSetItemsList& done()
     {
@@ -73,7 +79,7 @@ TEST(ChainSearch, OneReversedReducerBeatsTwoForwardOnes)
     nvkPipeWegSuche search(b.done(), request(50, kWeld, 80, kWeld));
     ASSERT_TRUE(search.run());
     ASSERT_EQ(search.result()->items.size(), 1u);
-    EXPECT_EQ(search.result()->items[0]->label(), L"R-ReduK 50-80");
+    EXPECT_EQ(b.name(search.result()->items[0]), L"R-ReduK 50-80");
 }
 
 TEST(ChainSearch, ElevenItemsAreFoundAndTwelveAreNot)
@@ -136,8 +142,8 @@ TEST(ChainSearch, ASearchKeepsItsChainWhileAnotherRunsOnTheSameList)
         EXPECT_FALSE(none.run());
     }
     ASSERT_EQ(first.result()->items.size(), 4u);
-    EXPECT_EQ(first.result()->items[0]->label(), L"Red 10");
-    EXPECT_EQ(first.result()->items[3]->label(), L"Red 13");
+    EXPECT_EQ(b.name(first.result()->items[0]), L"Red 10");
+    EXPECT_EQ(b.name(first.result()->items[3]), L"Red 13");
     for (int again = 0; again < 2; ++again) {
         nvkPipeWegSuche later(list, request(20, kWeld, 29, kWeld));
         ASSERT_TRUE(later.run());
@@ -159,7 +165,7 @@ TEST(ChainSearch, FlangeFacesOfDifferentRatingsDoNotMeet)
     r.targetPnDependent = true;
     nvkPipeWegSuche search(list, r);
     ASSERT_TRUE(search.run());
-    EXPECT_EQ(search.result()->items[0]->label(), L"Flansch PN6");
+    EXPECT_EQ(b.name(search.result()->items[0]), L"Flansch PN6");
 }
 
 TEST(ChainSearch, ExactLengthLengthensTheLastPipeOrDropsTooLongChains)
