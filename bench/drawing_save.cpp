@@ -1,5 +1,6 @@
 // Saving and opening a drawing of 100,000 small custom objects, against inserting and
-// reading the same bytes in SQLite directly. Goals: save and open each within 1.5 times the
+// reading the same rows in SQLite directly (for the open: the same columns the open reads,
+// BM_SqliteReadSameRows; the bytes alone as before, BM_SqliteReadBytesOnly). Goals: save and open each within 1.5 times the
 // direct time; the memory an open drawing takes within 3 times its file size (counters, heap
 // and resident pages); no growth of the process over 20 open/close cycles.
 //
@@ -215,7 +216,39 @@ void BM_DrawingOpen(benchmark::State& state)
     state.counters["resident_per_file_byte"] = resident / fileSize;
 }
 
-void BM_SqliteReadSameBytes(benchmark::State& state)
+// The direct reference for an open: every column the open reads (handle, class, owner, the
+// bytes and the row checksum), in the same handle order, each row kept with its bytes.
+// Checking the checksum and making the object slots are the open's own work.
+void BM_SqliteReadSameRows(benchmark::State& state)
+{
+    std::string path = benchFolder() + "/open.dwg";
+    if (!std::filesystem::exists(path)) makeDrawing()->saveAs(fromUtf8(path).c_str());
+    struct Row {
+        std::int64_t handle, classId, owner, checksum;
+        std::vector<std::uint8_t> bytes;
+    };
+    for (auto _ : state) {
+        sqlite3* sql = nullptr;
+        sqlite3_open_v2(path.c_str(), &sql, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(sql, "SELECT handle, class_id, owner, data, checksum FROM objects WHERE handle >= ? ORDER BY handle",
+                           -1, &select, nullptr);
+        sqlite3_bind_int64(select, 1, 1);
+        std::vector<Row> rows;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(select, 3));
+            rows.push_back(Row{sqlite3_column_int64(select, 0), sqlite3_column_int64(select, 1),
+                               sqlite3_column_int64(select, 2), sqlite3_column_int64(select, 4),
+                               std::vector<std::uint8_t>(blob, blob + sqlite3_column_bytes(select, 3))});
+        }
+        sqlite3_finalize(select);
+        sqlite3_close(sql);
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+
+// The earlier, narrower reference: the bytes alone (no class, owner or checksum kept).
+void BM_SqliteReadBytesOnly(benchmark::State& state)
 {
     std::string path = benchFolder() + "/open.dwg";
     if (!std::filesystem::exists(path)) makeDrawing()->saveAs(fromUtf8(path).c_str());
@@ -266,6 +299,7 @@ BENCHMARK(BM_DrawingSave)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SqliteInsertSameBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ObjectsToBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DrawingOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SqliteReadSameBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqliteReadSameRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqliteReadBytesOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenCloseCycles)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

@@ -126,6 +126,9 @@ void arxRetireSlot(AcDbObjectSlot* slot)
     --chunk->live;
     // The chunk still handing out slots is kept: its free part is still to come.
     if (chunk->live == 0 && chunk->used == kChunkSlots && !chunk->released) {
+        // Plain pages from here on: a stale id read later maps the shared zero page, where a
+        // huge-page region would take (and clear) a whole fresh huge page for that one read.
+        ::madvise(chunk->slots, chunk->mapped, MADV_NOHUGEPAGE);
         ::madvise(chunk->slots, chunk->mapped, MADV_DONTNEED);
         chunk->released = true;
     }

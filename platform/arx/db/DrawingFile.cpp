@@ -768,6 +768,7 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
             if (bytes > 0 && bytes < (sqlite3_int64{1} << 34)) stored->reserveBytes(static_cast<std::size_t>(bytes));
         }
     }
+    std::size_t expectedRows = 0;
     {
         // The highest handle (a look at the end of the rowid tree, not a count of the rows)
         // sizes the slot table.
@@ -777,6 +778,7 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
             if (top > 0 && top < (sqlite3_int64{1} << 26)) {
                 fresh->reserveObjects(static_cast<std::size_t>(top));
                 stored->reserveRows(static_cast<std::size_t>(top));
+                expectedRows = static_cast<std::size_t>(top);
             }
         }
     }
@@ -867,6 +869,7 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
     // otherwise); the file is named as damaged.
     constexpr int kStaleRowsPerPass = 4096;
     std::vector<sqlite3_int64> readInOrder;  // ascending, as the forward reading takes them
+    readInOrder.reserve(expectedRows);
     std::set<sqlite3_int64> readBehind;      // taken out of order
     auto alreadyRead = [&](sqlite3_int64 handle) {
         return std::binary_search(readInOrder.begin(), readInOrder.end(), handle) || readBehind.count(handle) > 0;

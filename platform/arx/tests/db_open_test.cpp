@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <map>
 #include <memory>
@@ -348,6 +350,40 @@ TEST(ClosedDrawing, IdsStayDeadOnceTheSlotMemoryIsGivenBack)
         EXPECT_TRUE(back.isNull());
         EXPECT_NE(id, next.modelSpaceId());
     }
+}
+
+TEST(ClosedDrawing, ReadingDeadIdsTakesNoMemoryBack)
+{
+    // Slots only referenced by handle, enough to fill whole slot chunks (huge-page sized).
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    const std::size_t slots = 3 * kHuge / sizeof(AcDbObjectSlot);
+    std::vector<AcDbObjectId> ids;
+    {
+        AcDbDatabase closing;
+        for (std::size_t i = 0; i < slots; ++i) {
+            AcDbObjectId id;
+            ASSERT_EQ(closing.getAcDbObjectId(id, true, AcDbHandle(0x1000 + i)), Acad::eOk);
+            if (i % 1000 == 0) ids.push_back(id);
+        }
+    }
+    // Stale ids asked about, as a cache or an index does when it drops closed drawings.
+    std::map<std::uintptr_t, int> idsPerChunk;
+    for (const AcDbObjectId& id : ids) {
+        EXPECT_FALSE(id.isValid());
+        ++idsPerChunk[reinterpret_cast<std::uintptr_t>(id.slot()) / kHuge * kHuge];
+    }
+    // A chunk of this drawing alone was given back; what the reads brought back of it is the
+    // shared zero page behind each page read, not a whole fresh huge page.
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    bool oneGivenBack = false;
+    for (const auto& [start, count] : idsPerChunk) {
+        std::vector<unsigned char> pages(kHuge / page);
+        if (::mincore(reinterpret_cast<void*>(start), kHuge, pages.data()) != 0) continue;
+        std::size_t resident = 0;
+        for (unsigned char p : pages) resident += p & 1;
+        oneGivenBack = oneGivenBack || resident <= static_cast<std::size_t>(count);
+    }
+    EXPECT_TRUE(oneGivenBack);
 }
 
 }  // namespace
