@@ -777,6 +777,102 @@ constexpr std::size_t kMostOwnEdges = 64;
 // and a new loop polygon often runs the old one's edges backwards).
 enum class Crossings { unknown, none, some };
 
+using VertexIndex = std::unordered_map<VertexKey, std::int64_t, VertexKeyHash>;
+
+// How the edges of a new loop polygon stand to those of the ring before it: which are
+// edges of that ring, run the same way as most of them (oldOf, and newOf the other way),
+// and which are the new ring's own.
+struct EdgeMatch {
+    std::size_t n = 0;       // edges of the new ring
+    std::size_t nBefore = 0; // edges of the ring before
+    // The new ring is checked whole: it or the ring before is too small for the tests to
+    // look at neighbours, the ring before has one of the kept edges twice, or the ring has
+    // too many edges of its own.
+    bool whole = false;
+    bool reversed = false;           // the kept edges run against the ring before
+    std::vector<std::int64_t> oldOf; // new edge -> the same edge of the ring before, or -1
+    std::vector<std::int64_t> newOf; // edge of the ring before -> the kept edge, or -1
+    std::vector<std::size_t> own;    // new edges that are not kept ones
+};
+
+// Vertex -> its index in vertices, -1 for a vertex the ring passes more than once; left as
+// it is when an earlier new ring already filled it.
+void indexVertices(VertexIndex& index, const std::vector<nvkBasePoint2d>& vertices)
+{
+    if (!index.empty())
+        return;
+    index.reserve(vertices.size());
+    for (std::size_t k = 0; k < vertices.size(); ++k) {
+        const auto [it, inserted] = index.emplace(keyOf(vertices[k]), static_cast<std::int64_t>(k));
+        if (!inserted)
+            it->second = -1;
+    }
+}
+
+// Each vertex's index in the ring before (through its index), -1 when it has none there.
+std::vector<std::int64_t> indicesBefore(const std::vector<nvkBasePoint2d>& vertices, const VertexIndex& index)
+{
+    std::vector<std::int64_t> out(vertices.size(), -1);
+    for (std::size_t k = 0; k < vertices.size(); ++k) {
+        const auto it = index.find(keyOf(vertices[k]));
+        if (it != index.end())
+            out[k] = it->second;
+    }
+    return out;
+}
+
+// Edge i of a ring whose vertices have the indicesBefore vertexBefore, against the ring
+// before (nBefore edges): +1 its edge as it runs there, -1 turned round, 0 not an edge of it.
+int edgeSense(const std::vector<std::int64_t>& vertexBefore, std::size_t i, std::size_t nBefore)
+{
+    const std::int64_t from = vertexBefore[i];
+    const std::int64_t to = vertexBefore[(i + 1) % vertexBefore.size()];
+    if (from < 0 || to < 0)
+        return 0;
+    if (static_cast<std::size_t>(to) == (static_cast<std::size_t>(from) + 1) % nBefore)
+        return 1;
+    return static_cast<std::size_t>(from) == (static_cast<std::size_t>(to) + 1) % nBefore ? -1 : 0;
+}
+
+// Which edges of the new ring (its vertices) the ring before (its vertices, and their
+// index, filled here on first use) has with the very same end points, and which are new.
+EdgeMatch matchEdgesToRingBefore(const std::vector<nvkBasePoint2d>& vertices,
+                                 const std::vector<nvkBasePoint2d>& verticesBefore, VertexIndex& indexBefore,
+                                 double limit)
+{
+    EdgeMatch match;
+    const std::size_t n = match.n = vertices.size();
+    const std::size_t nBefore = match.nBefore = verticesBefore.size();
+    bool& whole = match.whole;
+    whole = n < 4 || nBefore < 4 || limit <= 0.0;
+    match.oldOf.assign(whole ? 0 : n, -1);
+    match.newOf.assign(whole ? 0 : nBefore, -1);
+    if (whole)
+        return match;
+    indexVertices(indexBefore, verticesBefore);
+    const std::vector<std::int64_t> vertexBefore = indicesBefore(vertices, indexBefore);
+    std::size_t turned = 0, kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int sign = edgeSense(vertexBefore, i, nBefore);
+        turned += sign < 0;
+        kept += sign != 0;
+    }
+    match.reversed = 2 * turned > kept;
+    for (std::size_t i = 0; i < n && !whole; ++i) {
+        const int sign = edgeSense(vertexBefore, i, nBefore);
+        if (sign == (match.reversed ? -1 : 1)) {
+            const std::size_t m = static_cast<std::size_t>(sign > 0 ? vertexBefore[i] : vertexBefore[(i + 1) % n]);
+            whole = match.newOf[m] >= 0;
+            match.newOf[m] = static_cast<std::int64_t>(i);
+            match.oldOf[i] = static_cast<std::int64_t>(m);
+        } else {
+            match.own.push_back(i);
+            whole = match.own.size() > kMostOwnEdges;
+        }
+    }
+    return match;
+}
+
 } // namespace
 
 struct CPolygon::LoopRecord {
@@ -789,7 +885,7 @@ struct CPolygon::LoopRecord {
     EdgePairs nearPairs; // the edge pairs whose samples the gap compares, lower index first
     // Vertex -> its index, -1 for a vertex the ring passes more than once; filled when a
     // ring after this one is first tested.
-    std::unordered_map<VertexKey, std::int64_t, VertexKeyHash> vertexIndex;
+    VertexIndex vertexIndex;
 };
 
 CPolygon::LoopRecord& CPolygon::loopRecord(double spacing, double limit) const
@@ -817,63 +913,14 @@ bool CPolygon::refusedAsLoopAfter(const CPolygon& current, double spacing) const
     after->vertices = verticesOf(*this);
     after->spacing = spacing;
     after->limit = limit;
-    const std::size_t n = after->vertices.size();
-    const std::size_t nBefore = before.vertices.size();
-
-    // Which edges are edges of current, run the same way as most of them (oldOf, and newOf
-    // the other way), and which are the ring's own. An edge that current has twice, or a
-    // ring too small for the tests to look at neighbours, is checked whole.
-    bool whole = n < 4 || nBefore < 4 || limit <= 0.0;
-    std::vector<std::int64_t> oldOf(whole ? 0 : n, -1);
-    std::vector<std::int64_t> newOf(whole ? 0 : nBefore, -1);
-    std::vector<std::size_t> own;
-    bool reversed = false;
-    if (!whole) {
-        if (before.vertexIndex.empty()) {
-            before.vertexIndex.reserve(nBefore);
-            for (std::size_t k = 0; k < nBefore; ++k) {
-                const auto [it, inserted] =
-                    before.vertexIndex.emplace(keyOf(before.vertices[k]), static_cast<std::int64_t>(k));
-                if (!inserted)
-                    it->second = -1;
-            }
-        }
-        std::vector<std::int64_t> vertexBefore(n, -1);
-        for (std::size_t k = 0; k < n; ++k) {
-            const auto it = before.vertexIndex.find(keyOf(after->vertices[k]));
-            if (it != before.vertexIndex.end())
-                vertexBefore[k] = it->second;
-        }
-        // +1: the edge of current as it runs there, -1: turned round, 0: not an edge of it.
-        auto sense = [&](std::size_t i) {
-            const std::int64_t from = vertexBefore[i];
-            const std::int64_t to = vertexBefore[(i + 1) % n];
-            if (from < 0 || to < 0)
-                return 0;
-            if (static_cast<std::size_t>(to) == (static_cast<std::size_t>(from) + 1) % nBefore)
-                return 1;
-            return static_cast<std::size_t>(from) == (static_cast<std::size_t>(to) + 1) % nBefore ? -1 : 0;
-        };
-        std::size_t turned = 0, kept = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const int sign = sense(i);
-            turned += sign < 0;
-            kept += sign != 0;
-        }
-        reversed = 2 * turned > kept;
-        for (std::size_t i = 0; i < n && !whole; ++i) {
-            const int sign = sense(i);
-            if (sign == (reversed ? -1 : 1)) {
-                const std::size_t m = static_cast<std::size_t>(sign > 0 ? vertexBefore[i] : vertexBefore[(i + 1) % n]);
-                whole = newOf[m] >= 0;
-                newOf[m] = static_cast<std::int64_t>(i);
-                oldOf[i] = static_cast<std::int64_t>(m);
-            } else {
-                own.push_back(i);
-                whole = own.size() > kMostOwnEdges;
-            }
-        }
-    }
+    const EdgeMatch match = matchEdgesToRingBefore(after->vertices, before.vertices, before.vertexIndex, limit);
+    const std::size_t n = match.n;
+    const std::size_t nBefore = match.nBefore;
+    const bool whole = match.whole;
+    const bool reversed = match.reversed;
+    const std::vector<std::int64_t>& oldOf = match.oldOf;
+    const std::vector<std::int64_t>& newOf = match.newOf;
+    const std::vector<std::size_t>& own = match.own;
 
     // Crossings, with the edges as they run (backwards: each turned round). Two edges taken
     // over from current that are not neighbours there were tested there, the same way
