@@ -789,7 +789,7 @@ struct EdgeMatch {
     // look at neighbours, the ring before has one of the kept edges twice, or the ring has
     // too many edges of its own.
     bool whole = false;
-    bool reversed = false;           // the kept edges run against the ring before
+    bool reversed = false;           // most kept edges run turned round against the ring before
     std::vector<std::int64_t> oldOf; // new edge -> the same edge of the ring before, or -1
     std::vector<std::int64_t> newOf; // edge of the ring before -> the kept edge, or -1
     std::vector<std::size_t> own;    // new edges that are not kept ones
@@ -821,8 +821,8 @@ std::vector<std::int64_t> indicesBefore(const std::vector<nvkBasePoint2d>& verti
     return out;
 }
 
-// Edge i of a ring whose vertices have the indicesBefore vertexBefore, against the ring
-// before (nBefore edges): +1 its edge as it runs there, -1 turned round, 0 not an edge of it.
+// Edge i of the new ring, given its vertices' indices in the ring before (vertexBefore) and
+// that ring's nBefore edges: +1 an edge of it as it runs there, -1 turned round, 0 not one.
 int edgeSense(const std::vector<std::int64_t>& vertexBefore, std::size_t i, std::size_t nBefore)
 {
     const std::int64_t from = vertexBefore[i];
@@ -873,6 +873,65 @@ EdgeMatch matchEdgesToRingBefore(const std::vector<nvkBasePoint2d>& vertices,
     return match;
 }
 
+// Whether edges of the new ring cross, with the edges as they run (its edgeBoxes) or each
+// turned round (reversedEdges). Two kept edges that are not neighbours in the ring before
+// were tested there, the same way round when what is known of it (known) says none cross;
+// the new ring's own edges are tested against all, and kept edges that were neighbours in
+// the ring before against each other when they no longer are.
+Crossings crossingsOfLoopAfter(const std::vector<EdgeBox>& boxes, const EdgeMatch& match, Crossings known)
+{
+    if (match.whole || known != Crossings::none)
+        return anyEdgesCross(boxes) ? Crossings::some : Crossings::none;
+    const std::size_t n = match.n;
+    auto cross = [&](std::size_t i, std::size_t j) {
+        return edgesCross(boxes[std::min(i, j)], boxes[std::max(i, j)], n);
+    };
+    for (const std::size_t i : match.own)
+        for (std::size_t j = 0; j < n; ++j)
+            if ((match.oldOf[j] >= 0 || j > i) && cross(i, j))
+                return Crossings::some;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (match.oldOf[i] < 0)
+            continue;
+        const std::int64_t j = match.newOf[(static_cast<std::size_t>(match.oldOf[i]) + 1) % match.nBefore];
+        if (j >= 0 && cross(i, static_cast<std::size_t>(j)))
+            return Crossings::some;
+    }
+    return Crossings::none;
+}
+
+// The new ring's track gap (as trackGap), with the edge pairs whose samples it compared in
+// pairs. Pairs the ring before compared (pairsBefore) are compared again: their samples lie
+// where they lay, but no longer as far apart along the ring. The ring's own edges are
+// compared with every edge that comes within the limit.
+double trackGapOfLoopAfter(const CPolygon& ring, double spacing, double limit, const EdgeMatch& match,
+                           const EdgePairs& pairsBefore, EdgePairs& pairs)
+{
+    if (match.whole)
+        return trackGap(ring, spacing, limit, &pairs);
+    double perimeter = 0.0;
+    const std::vector<SampledEdge> edges = sampledEdges(ring, spacing, perimeter);
+    pairs.reserve(pairsBefore.size() + 4 * match.own.size());
+    for (const auto& [p, q] : pairsBefore) {
+        const std::int64_t i = match.newOf[p];
+        const std::int64_t j = match.newOf[q];
+        if (i >= 0 && j >= 0)
+            pairs.emplace_back(static_cast<std::uint32_t>(std::min(i, j)), static_cast<std::uint32_t>(std::max(i, j)));
+    }
+    for (const std::size_t i : match.own) {
+        for (std::size_t j = 0; j < match.n; ++j) {
+            const std::size_t low = std::min(i, j);
+            const std::size_t high = std::max(i, j);
+            if ((match.oldOf[j] >= 0 || j >= i) && comparedForTrackGap(edges, low, high, spacing, limit))
+                pairs.emplace_back(static_cast<std::uint32_t>(low), static_cast<std::uint32_t>(high));
+        }
+    }
+    double smallest = limit;
+    for (const auto& [i, j] : pairs)
+        smallest = smallerTrackGap(edges[i], edges[j], i == j, spacing, limit, perimeter, smallest);
+    return smallest;
+}
+
 } // namespace
 
 struct CPolygon::LoopRecord {
@@ -914,75 +973,20 @@ bool CPolygon::refusedAsLoopAfter(const CPolygon& current, double spacing) const
     after->spacing = spacing;
     after->limit = limit;
     const EdgeMatch match = matchEdgesToRingBefore(after->vertices, before.vertices, before.vertexIndex, limit);
-    const std::size_t n = match.n;
-    const std::size_t nBefore = match.nBefore;
-    const bool whole = match.whole;
-    const bool reversed = match.reversed;
-    const std::vector<std::int64_t>& oldOf = match.oldOf;
-    const std::vector<std::int64_t>& newOf = match.newOf;
-    const std::vector<std::size_t>& own = match.own;
 
-    // Crossings, with the edges as they run (backwards: each turned round). Two edges taken
-    // over from current that are not neighbours there were tested there, the same way
-    // round when current's record says so; the ring's own edges are tested against all, and
-    // edges that were neighbours in current against each other when they no longer are.
-    auto crossings = [&](const std::vector<EdgeBox>& boxes, Crossings known) {
-        if (whole || known != Crossings::none)
-            return anyEdgesCross(boxes) ? Crossings::some : Crossings::none;
-        auto cross = [&](std::size_t i, std::size_t j) { return edgesCross(boxes[std::min(i, j)], boxes[std::max(i, j)], n); };
-        for (const std::size_t i : own)
-            for (std::size_t j = 0; j < n; ++j)
-                if ((oldOf[j] >= 0 || j > i) && cross(i, j))
-                    return Crossings::some;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (oldOf[i] < 0)
-                continue;
-            const std::int64_t j = newOf[(static_cast<std::size_t>(oldOf[i]) + 1) % nBefore];
-            if (j >= 0 && cross(i, static_cast<std::size_t>(j)))
-                return Crossings::some;
-        }
-        return Crossings::none;
-    };
+    // A ring that runs current's edges backwards takes what current knew of them turned round.
     const std::vector<EdgeBox> boxes = edgeBoxes(*this);
-    after->forward = crossings(boxes, reversed ? before.backward : before.forward);
+    after->forward = crossingsOfLoopAfter(boxes, match, match.reversed ? before.backward : before.forward);
     if (after->forward == Crossings::some)
         return true;
 
-    // The gap: edge pairs of current that were compared are compared again (their samples
-    // lie where they lay, but no longer as far apart along the ring), and the ring's own
-    // edges with every edge that comes within the limit.
-    if (whole) {
-        after->gap = trackGap(*this, spacing, limit, &after->nearPairs);
-    } else {
-        double perimeter = 0.0;
-        const std::vector<SampledEdge> edges = sampledEdges(*this, spacing, perimeter);
-        EdgePairs& pairs = after->nearPairs;
-        pairs.reserve(before.nearPairs.size() + 4 * own.size());
-        for (const auto& [p, q] : before.nearPairs) {
-            const std::int64_t i = newOf[p];
-            const std::int64_t j = newOf[q];
-            if (i >= 0 && j >= 0)
-                pairs.emplace_back(static_cast<std::uint32_t>(std::min(i, j)), static_cast<std::uint32_t>(std::max(i, j)));
-        }
-        for (const std::size_t i : own) {
-            for (std::size_t j = 0; j < n; ++j) {
-                const std::size_t low = std::min(i, j);
-                const std::size_t high = std::max(i, j);
-                if ((oldOf[j] >= 0 || j >= i) && comparedForTrackGap(edges, low, high, spacing, limit))
-                    pairs.emplace_back(static_cast<std::uint32_t>(low), static_cast<std::uint32_t>(high));
-            }
-        }
-        double smallest = limit;
-        for (const auto& [i, j] : pairs)
-            smallest = smallerTrackGap(edges[i], edges[j], i == j, spacing, limit, perimeter, smallest);
-        after->gap = smallest;
-    }
-
+    after->gap = trackGapOfLoopAfter(*this, spacing, limit, match, before.nearPairs, after->nearPairs);
     if (after->gap < limit - kTolerance && after->gap < before.gap - kTolerance)
         return true;
     if (&current != this) {
         // Kept for the loop after this one, which may run these edges either way.
-        after->backward = crossings(reversedEdges(boxes), reversed ? before.forward : before.backward);
+        after->backward =
+            crossingsOfLoopAfter(reversedEdges(boxes), match, match.reversed ? before.forward : before.backward);
         current.m_loopRecord.reset();
         m_loopRecord = std::move(after);
     }
