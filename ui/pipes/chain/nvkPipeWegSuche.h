@@ -155,6 +155,8 @@ struct nvkPipeSetItemsList {
     // a DN that is no number or -0) is put in order by comparing, to the same order.
     std::vector<std::uint32_t> entryRank, exitRank;
     std::uint32_t entryRanks = 0, exitRanks = 0;
+    // Where the entries of each entry rank begin (one more: the end).
+    std::vector<std::uint32_t> entryRankStart;
     // The key of each entry rank and the DN of each exit rank.
     std::vector<EntryKey> keyOfEntryRank;
     std::vector<double> dnOfExitRank;
