@@ -134,8 +134,10 @@ public:
     {
         // Most DNs are small whole numbers: those are looked up directly.
         if (dn >= 0.0 && dn < static_cast<double>(kDirect) && static_cast<double>(static_cast<int>(dn)) == dn) {
-            if (m_direct.empty()) m_direct.assign(kDirect, kFree);
-            std::uint32_t& number = m_direct[static_cast<std::size_t>(static_cast<int>(dn))];
+            const auto at = static_cast<std::size_t>(static_cast<int>(dn));
+            // Only as large as the largest DN met needs (a list of small sizes fills little).
+            if (at >= m_direct.size()) m_direct.resize(std::min(kDirect, std::max<std::size_t>(256, 2 * at + 1)), kFree);
+            std::uint32_t& number = m_direct[at];
             if (number == kFree) {
                 number = static_cast<std::uint32_t>(m_values.size());
                 m_values.push_back(dn);
@@ -579,16 +581,13 @@ std::unique_ptr<nvkPipeSetItemsList> buildList(AcDbObjectId set1, AcDbObjectId s
 
 // --- Item lists ---
 
-void nvkPipeSetItemsList::applyFlangeOrder(AcDbObjectId lastUsedFlangeTable)
+// Calls `f` with each item in the order of use for that last-used flange table.
+template <typename F>
+void nvkPipeSetItemsList::visitOrderOfUse(AcDbObjectId lastUsedFlangeTable, F&& f) const
 {
-    if (ordered && orderedForFlangeTable == lastUsedFlangeTable) return;
-    order.clear();
-    order.reserve(items.size());
-    const bool ranked = entryRank.size() == items.size() && exitRank.size() == items.size() && !items.empty() &&
-                        entryRankStart.size() == static_cast<std::size_t>(entryRanks) + 1;
-    if (ranked) {
-        // The same order from the tables' item ranges: the first flange item is the first
-        // item of the first flange table with items.
+    if (!tableItems.empty()) {
+        // From the tables' item ranges: the first flange item is the first item of the first
+        // flange table with items.
         const TableItems* firstFlange = nullptr;
         for (const TableItems& t : tableItems) {
             if (t.isFlange && t.begin < t.end) {
@@ -598,36 +597,51 @@ void nvkPipeSetItemsList::applyFlangeOrder(AcDbObjectId lastUsedFlangeTable)
         }
         const bool move = firstFlange && !lastUsedFlangeTable.isNull() && firstFlange->table != lastUsedFlangeTable;
         auto moved = [&](const TableItems& t) { return move && t.isFlange && t.table == lastUsedFlangeTable; };
-        auto append = [&](const TableItems& t) {
-            for (std::uint32_t i = t.begin; i < t.end; ++i) order.push_back(&items[i]);
+        auto visit = [&](const TableItems& t) {
+            for (std::uint32_t i = t.begin; i < t.end; ++i) f(&items[i]);
         };
         for (const TableItems& t : tableItems) {
             if (&t == firstFlange && move) {
                 for (const TableItems& u : tableItems)
-                    if (moved(u)) append(u);
+                    if (moved(u)) visit(u);
             }
-            if (!moved(t)) append(t);
+            if (!moved(t)) visit(t);
         }
-    } else {
-        std::size_t firstFlange = items.size();
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (items[i].isFlange) {
-                firstFlange = i;
-                break;
-            }
-        }
-        const bool move = firstFlange < items.size() && !lastUsedFlangeTable.isNull() &&
-                          items[firstFlange].table != lastUsedFlangeTable;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (move && i == firstFlange) {
-                for (std::size_t j = firstFlange; j < items.size(); ++j) {
-                    if (items[j].isFlange && items[j].table == lastUsedFlangeTable) order.push_back(&items[j]);
-                }
-            }
-            if (move && items[i].isFlange && items[i].table == lastUsedFlangeTable) continue;
-            order.push_back(&items[i]);
+        return;
+    }
+    std::size_t firstFlange = items.size();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].isFlange) {
+            firstFlange = i;
+            break;
         }
     }
+    const bool move = firstFlange < items.size() && !lastUsedFlangeTable.isNull() &&
+                      items[firstFlange].table != lastUsedFlangeTable;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (move && i == firstFlange) {
+            for (std::size_t j = firstFlange; j < items.size(); ++j) {
+                if (items[j].isFlange && items[j].table == lastUsedFlangeTable) f(&items[j]);
+            }
+        }
+        if (move && items[i].isFlange && items[i].table == lastUsedFlangeTable) continue;
+        f(&items[i]);
+    }
+}
+
+std::vector<const nvkPipeWegItem*> nvkPipeSetItemsList::orderOfUse() const
+{
+    std::vector<const nvkPipeWegItem*> order;
+    order.reserve(items.size());
+    visitOrderOfUse(orderedForFlangeTable, [&](const nvkPipeWegItem* item) { order.push_back(item); });
+    return order;
+}
+
+void nvkPipeSetItemsList::applyFlangeOrder(AcDbObjectId lastUsedFlangeTable)
+{
+    if (ordered && orderedForFlangeTable == lastUsedFlangeTable) return;
+    const bool ranked = entryRank.size() == items.size() && exitRank.size() == items.size() && !items.empty() &&
+                        entryRankStart.size() == static_cast<std::size_t>(entryRanks) + 1;
     if (ranked) {
         // By counting: the ranks order the keys as the comparison does, and items of equal
         // keys keep their order. The keys come from the ranks' values, so the items
@@ -635,15 +649,16 @@ void nvkPipeSetItemsList::applyFlangeOrder(AcDbObjectId lastUsedFlangeTable)
         // list was built.
         std::vector<std::uint32_t> next(entryRankStart.begin(), entryRankStart.end() - 1);
         const nvkPipeWegItem* first = items.data();
-        entries.resize(order.size());
-        for (const nvkPipeWegItem* item : order) {
+        entries.resize(items.size());
+        visitOrderOfUse(lastUsedFlangeTable, [&](const nvkPipeWegItem* item) {
             const std::uint32_t rank = entryRank[static_cast<std::size_t>(item - first)];
             entries[next[rank]++] = {keyOfEntryRank[rank], item};
-        }
+        });
     } else {
         entries.clear();
-        entries.reserve(order.size());
-        for (const nvkPipeWegItem* item : order) entries.push_back({{item->dnIn, item->typeIn}, item});
+        entries.reserve(items.size());
+        visitOrderOfUse(lastUsedFlangeTable,
+                        [&](const nvkPipeWegItem* item) { entries.push_back({{item->dnIn, item->typeIn}, item}); });
         std::stable_sort(entries.begin(), entries.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         exits.clear();
