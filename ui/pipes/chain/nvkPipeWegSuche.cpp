@@ -48,21 +48,25 @@ bool saneDn(double dn) { return dn > 0.0 && dn < 1e300; }
 enum class RowKind { Other, Transition, Flange, Pipe };
 
 // Which kind a row is follows from its class alone, and a table's rows are of one class:
-// the class tree is asked once per class met, not three times per row.
+// the class tree is asked once per class met, not for every row (a row is opened as a plain
+// object and its class checked here, rather than cast on every open).
 class RowKinds {
 public:
-    RowKind of(const nvkPartsDataDictRecord* record)
+    // The row as a parts row of a kind the chain reads, or null (kind Other).
+    const nvkPartsDataDictRecord* of(const AcDbObject* object, RowKind& kind)
     {
-        const AcRxClass* rowClass = record->isA();
+        const AcRxClass* rowClass = object->isA();
         if (rowClass != m_class || !m_known) {
             m_class = rowClass;
             m_known = true;
-            if (nvkDbUebergangDataDictRecord::cast(record)) m_kind = RowKind::Transition;
-            else if (nvkDbFlanschDataDictRecord::cast(record)) m_kind = RowKind::Flange;
-            else if (nvkDbRohrDataDictRecord::cast(record)) m_kind = RowKind::Pipe;
-            else m_kind = RowKind::Other;
+            m_kind = RowKind::Other;
+            if (!nvkPartsDataDictRecord::cast(object)) m_kind = RowKind::Other;
+            else if (nvkDbUebergangDataDictRecord::cast(object)) m_kind = RowKind::Transition;
+            else if (nvkDbFlanschDataDictRecord::cast(object)) m_kind = RowKind::Flange;
+            else if (nvkDbRohrDataDictRecord::cast(object)) m_kind = RowKind::Pipe;
         }
-        return m_kind;
+        kind = m_kind;
+        return m_kind == RowKind::Other ? nullptr : static_cast<const nvkPartsDataDictRecord*>(object);
     }
 
 private:
@@ -130,8 +134,10 @@ public:
     {
         // Most DNs are small whole numbers: those are looked up directly.
         if (dn >= 0.0 && dn < static_cast<double>(kDirect) && static_cast<double>(static_cast<int>(dn)) == dn) {
-            if (m_direct.empty()) m_direct.assign(kDirect, kFree);
-            std::uint32_t& number = m_direct[static_cast<std::size_t>(static_cast<int>(dn))];
+            const auto at = static_cast<std::size_t>(static_cast<int>(dn));
+            // Only as large as the largest DN met needs (a list of small sizes fills little).
+            if (at >= m_direct.size()) m_direct.resize(std::min(kDirect, std::max<std::size_t>(256, 2 * at + 1)), kFree);
+            std::uint32_t& number = m_direct[at];
             if (number == kFree) {
                 number = static_cast<std::uint32_t>(m_values.size());
                 m_values.push_back(dn);
@@ -231,6 +237,27 @@ public:
         m_item.kind = t.kind;
     }
 
+    std::size_t size() const { return m_list.items.size(); }
+    // Takes back the items from `size` on (of the table begun last).
+    void dropFrom(std::size_t size)
+    {
+        m_list.items.resize(size);
+        m_list.entryRank.resize(size);
+        m_list.exitRank.resize(size);
+        m_typeIn.resize(size);
+        m_list.tableItems.back().end = static_cast<std::uint32_t>(size);
+    }
+    // Whether a row of a first-key group gives items: not when the group already has a row of
+    // its second key (with one key level, not when it has a row at all). Notes the key kept.
+    static bool keepInGroup(std::vector<double>& keptDn2, double dn2, int levels)
+    {
+        for (double kept : keptDn2)
+            if (levels < 2 || sameKey(kept, dn2)) return false;
+        keptDn2.push_back(dn2);
+        return true;
+    }
+    std::vector<double>& groupScratch() { return m_groupDn2; }
+
     void add(const RowValues& v)
     {
         nvkPipeWegItem& item = m_item;
@@ -288,10 +315,21 @@ public:
         const std::vector<std::uint32_t> dnRank = ranksOf(m_dns.values());
         const std::vector<std::uint32_t> typeRank = ranksOf(m_types);
         const auto types = static_cast<std::uint32_t>(typeCount);
+        m_list.entryRanks = static_cast<std::uint32_t>(dnCount * typeCount);
+        m_list.exitRanks = static_cast<std::uint32_t>(dnCount);
+        // Numbers to ranks, and how many items each rank has: what goes where in the entries
+        // depends on the order of use, but how many go under each key does not.
+        std::vector<std::uint32_t>& entryStart = m_list.entryRankStart;
+        entryStart.assign(static_cast<std::size_t>(m_list.entryRanks) + 1, 0);
+        std::vector<std::uint32_t> exitNext(static_cast<std::size_t>(m_list.exitRanks) + 1, 0);
         for (std::size_t i = 0; i < entryRank.size(); ++i) {
             entryRank[i] = dnRank[entryRank[i]] * types + typeRank[m_typeIn[i]];
             exitRank[i] = dnRank[exitRank[i]];
+            ++entryStart[entryRank[i] + 1];
+            ++exitNext[exitRank[i] + 1];
         }
+        for (std::size_t r = 1; r < entryStart.size(); ++r) entryStart[r] += entryStart[r - 1];
+        for (std::size_t r = 1; r < exitNext.size(); ++r) exitNext[r] += exitNext[r - 1];
         // The values of the ranks: every item of a rank has exactly these.
         std::vector<double>& dnOfRank = m_list.dnOfExitRank;
         dnOfRank.resize(dnCount);
@@ -302,8 +340,21 @@ public:
         keys.resize(dnCount * typeCount);
         for (std::size_t d = 0; d < dnCount; ++d)
             for (std::size_t t = 0; t < typeCount; ++t) keys[d * typeCount + t] = {dnOfRank[d], typeOfRank[t]};
-        m_list.entryRanks = static_cast<std::uint32_t>(dnCount * typeCount);
-        m_list.exitRanks = static_cast<std::uint32_t>(dnCount);
+        // The keys in use and where their entries start; distinct ranks have distinct keys
+        // (no -0 and no NaN among them).
+        m_list.entryKeys.clear();
+        m_list.entryStarts.clear();
+        for (std::uint32_t r = 0; r < m_list.entryRanks; ++r) {
+            if (entryStart[r] == entryStart[r + 1]) continue;
+            m_list.entryKeys.push_back(keys[r]);
+            m_list.entryStarts.push_back(entryStart[r]);
+        }
+        m_list.entryStarts.push_back(entryStart.back());
+        // The exits by DN in build order within one DN: the order of use does not move them.
+        const nvkPipeWegItem* first = m_list.items.data();
+        m_list.exits.resize(exitRank.size());
+        for (std::size_t i = 0; i < exitRank.size(); ++i)
+            m_list.exits[exitNext[exitRank[i]]++] = {dnOfRank[exitRank[i]], first + i};
     }
 
 private:
@@ -336,11 +387,64 @@ private:
     std::vector<int> m_types;
     std::uint32_t m_typeA = 0, m_typeE = 0;
     std::vector<std::uint32_t> m_typeIn;  // per item the number of its entry type
+    std::vector<double> m_groupDn2;        // the second keys kept in the current first-key group
     bool m_numbered = true;               // no DN is not a number
     double m_lastDn = 0.0;
     std::uint32_t m_lastNumber = 0;
     bool m_last = false;
 };
+
+// What the rows of a table give: rows of a key (pair) seen before give no second item, as a
+// look-up by keys finds the first row only.
+struct TableRows {
+    int levels = 0;
+    int count = 0;
+};
+
+// One row opened for read and its values, when it is a row of a kind the chain reads.
+bool openRow(const nvkDbPipeBaseDataDict& table, int i, RowKinds& kinds, int levels, RowValues& v)
+{
+    AcDbObjectPointer<AcDbObject> object(table.recordIdAt(i), AcDb::kForRead);
+    if (object.openStatus() != Acad::eOk) return false;
+    RowKind rowKind = RowKind::Other;
+    const nvkPartsDataDictRecord* record = kinds.of(object.object(), rowKind);
+    if (!record) return false;
+    v = RowValues{};
+    v.row = object->objectId();
+    readRow(record, rowKind, levels, v);
+    return true;
+}
+
+// The items of a table whose rows are not sorted by first key: the rows are taken by first
+// key in the order the keys first occur, then by second key in row order. `rows` is working
+// storage.
+void readUnsortedTable(ItemMaker& maker, RowKinds& kinds, std::vector<RowValues>& rows,
+                       const nvkDbPipeBaseDataDict& table, const TableRows& t)
+{
+    rows.clear();
+    rows.reserve(static_cast<std::size_t>(std::max(t.count, 0)));
+    RowValues v;
+    for (int i = 0; i < t.count; ++i)
+        if (openRow(table, i, kinds, t.levels, v)) rows.push_back(v);
+    std::vector<std::vector<std::size_t>> groups;
+    std::map<double, std::size_t> groupOf;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto found = groupOf.find(rows[i].dn1);
+        if (found == groupOf.end()) {
+            found = groupOf.emplace(rows[i].dn1, groups.size()).first;
+            groups.emplace_back();
+        }
+        groups[found->second].push_back(i);
+    }
+    std::vector<double> keptDn2;
+    for (const std::vector<std::size_t>& group : groups) {
+        keptDn2.clear();
+        for (std::size_t i : group) {
+            if (!maker.keepInGroup(keptDn2, rows[i].dn2, t.levels)) continue;
+            maker.add(rows[i]);
+        }
+    }
+}
 
 // The rows of one table, each opened once, and their items. `rows` is working storage.
 void readTable(ItemMaker& maker, RowKinds& kinds, std::vector<RowValues>& rows, const wchar_t* kind,
@@ -360,66 +464,31 @@ void readTable(ItemMaker& maker, RowKinds& kinds, std::vector<RowValues>& rows, 
     t.minPn = table->minPressure();
     // A table without a maximum serves every pressure.
     t.maxPn = table->maxPressure() > 0.0 ? table->maxPressure() : DBL_MAX;
-    // Every row is opened once. The rows are taken by first key in the order the keys first
-    // occur, then by second key in row order; a key (pair) seen before gives no second item,
-    // as a look-up by keys finds the first row only.
-    const int levels = table->getLeveldataCount();
-    const int count = table->numRecords();
-    rows.clear();
-    rows.reserve(static_cast<std::size_t>(std::max(count, 0)));
-    for (int i = 0; i < count; ++i) {
-        AcDbObjectPointer<nvkPartsDataDictRecord> record(table->recordIdAt(i), AcDb::kForRead);
-        if (record.openStatus() != Acad::eOk) continue;
-        const RowKind rowKind = kinds.of(record.object());
-        if (rowKind == RowKind::Other) continue;
-        rows.emplace_back();
-        RowValues& v = rows.back();
-        v.row = record->objectId();
-        readRow(record.object(), rowKind, levels, v);
-    }
-    // The rows kept are moved to the front, in their order.
-    const std::size_t read = rows.size();
-    std::size_t kept = 0;
-    auto keepNew = [&](const RowValues& v, std::size_t groupStart) {
-        for (std::size_t k = groupStart; k < kept; ++k) {
-            if (levels < 2 || sameKey(rows[k].dn2, v.dn2)) return;
-        }
-        if (&rows[kept] != &v) rows[kept] = v;
-        ++kept;
-    };
-    // Catalogue tables keep their rows sorted by first key: then the rows of one first key
-    // follow each other and the order of first occurrence is the row order.
-    bool grouped = true;
-    for (std::size_t i = 1; i < read && grouped; ++i) grouped = rows[i - 1].dn1 <= rows[i].dn1;
-    if (grouped) {
-        // A row is only ever moved forward, onto a place already read.
-        std::size_t groupStart = 0;
-        double previous = 0.0;
-        for (std::size_t i = 0; i < read; ++i) {
-            const double dn1 = rows[i].dn1;
-            if (i == 0 || !sameKey(dn1, previous)) groupStart = kept;
-            previous = dn1;
-            keepNew(rows[i], groupStart);
-        }
-    } else {
-        const std::vector<RowValues> unsorted(rows.begin(), rows.end());
-        std::vector<std::vector<std::size_t>> groups;
-        std::map<double, std::size_t> groupOf;
-        for (std::size_t i = 0; i < unsorted.size(); ++i) {
-            auto found = groupOf.find(unsorted[i].dn1);
-            if (found == groupOf.end()) {
-                found = groupOf.emplace(unsorted[i].dn1, groups.size()).first;
-                groups.emplace_back();
-            }
-            groups[found->second].push_back(i);
-        }
-        for (const std::vector<std::size_t>& group : groups) {
-            const std::size_t groupStart = kept;
-            for (std::size_t i : group) keepNew(unsorted[i], groupStart);
-        }
-    }
+    TableRows r;
+    r.levels = table->getLeveldataCount();
+    r.count = table->numRecords();
     maker.beginTable(t);
-    for (std::size_t r = 0; r < kept; ++r) maker.add(rows[r]);
+    // Catalogue tables keep their rows sorted by first key: then the rows of one first key
+    // follow each other, the order of first occurrence is the row order, and each row's items
+    // are made as it is read. A row out of that order sends the table to the general way.
+    const std::size_t tableStart = maker.size();
+    std::vector<double>& keptDn2 = maker.groupScratch();
+    keptDn2.clear();
+    RowValues v;
+    bool any = false;
+    double previous = 0.0;
+    for (int i = 0; i < r.count; ++i) {
+        if (!openRow(*table.object(), i, kinds, r.levels, v)) continue;
+        if (any && !(previous <= v.dn1)) {
+            maker.dropFrom(tableStart);
+            readUnsortedTable(maker, kinds, rows, *table.object(), r);
+            return;
+        }
+        if (!any || !sameKey(v.dn1, previous)) keptDn2.clear();
+        any = true;
+        previous = v.dn1;
+        if (maker.keepInGroup(keptDn2, v.dn2, r.levels)) maker.add(v);
+    }
 }
 
 std::unique_ptr<nvkPipeSetItemsList> buildList(AcDbObjectId set1, AcDbObjectId set2, double pressure,
@@ -512,15 +581,13 @@ std::unique_ptr<nvkPipeSetItemsList> buildList(AcDbObjectId set1, AcDbObjectId s
 
 // --- Item lists ---
 
-void nvkPipeSetItemsList::applyFlangeOrder(AcDbObjectId lastUsedFlangeTable)
+// Calls `f` with each item in the order of use for that last-used flange table.
+template <typename F>
+void nvkPipeSetItemsList::visitOrderOfUse(AcDbObjectId lastUsedFlangeTable, F&& f) const
 {
-    if (ordered && orderedForFlangeTable == lastUsedFlangeTable) return;
-    order.clear();
-    order.reserve(items.size());
-    const bool ranked = entryRank.size() == items.size() && exitRank.size() == items.size() && !items.empty();
-    if (ranked) {
-        // The same order from the tables' item ranges: the first flange item is the first
-        // item of the first flange table with items.
+    if (!tableItems.empty()) {
+        // From the tables' item ranges: the first flange item is the first item of the first
+        // flange table with items.
         const TableItems* firstFlange = nullptr;
         for (const TableItems& t : tableItems) {
             if (t.isFlange && t.begin < t.end) {
@@ -530,58 +597,68 @@ void nvkPipeSetItemsList::applyFlangeOrder(AcDbObjectId lastUsedFlangeTable)
         }
         const bool move = firstFlange && !lastUsedFlangeTable.isNull() && firstFlange->table != lastUsedFlangeTable;
         auto moved = [&](const TableItems& t) { return move && t.isFlange && t.table == lastUsedFlangeTable; };
-        auto append = [&](const TableItems& t) {
-            for (std::uint32_t i = t.begin; i < t.end; ++i) order.push_back(&items[i]);
+        auto visit = [&](const TableItems& t) {
+            for (std::uint32_t i = t.begin; i < t.end; ++i) f(&items[i]);
         };
         for (const TableItems& t : tableItems) {
             if (&t == firstFlange && move) {
                 for (const TableItems& u : tableItems)
-                    if (moved(u)) append(u);
+                    if (moved(u)) visit(u);
             }
-            if (!moved(t)) append(t);
+            if (!moved(t)) visit(t);
         }
-    } else {
-        std::size_t firstFlange = items.size();
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (items[i].isFlange) {
-                firstFlange = i;
-                break;
-            }
-        }
-        const bool move = firstFlange < items.size() && !lastUsedFlangeTable.isNull() &&
-                          items[firstFlange].table != lastUsedFlangeTable;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (move && i == firstFlange) {
-                for (std::size_t j = firstFlange; j < items.size(); ++j) {
-                    if (items[j].isFlange && items[j].table == lastUsedFlangeTable) order.push_back(&items[j]);
-                }
-            }
-            if (move && items[i].isFlange && items[i].table == lastUsedFlangeTable) continue;
-            order.push_back(&items[i]);
+        return;
+    }
+    std::size_t firstFlange = items.size();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].isFlange) {
+            firstFlange = i;
+            break;
         }
     }
+    const bool move = firstFlange < items.size() && !lastUsedFlangeTable.isNull() &&
+                      items[firstFlange].table != lastUsedFlangeTable;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (move && i == firstFlange) {
+            for (std::size_t j = firstFlange; j < items.size(); ++j) {
+                if (items[j].isFlange && items[j].table == lastUsedFlangeTable) f(&items[j]);
+            }
+        }
+        if (move && items[i].isFlange && items[i].table == lastUsedFlangeTable) continue;
+        f(&items[i]);
+    }
+}
+
+std::vector<const nvkPipeWegItem*> nvkPipeSetItemsList::orderOfUse() const
+{
+    std::vector<const nvkPipeWegItem*> order;
+    order.reserve(items.size());
+    visitOrderOfUse(orderedForFlangeTable, [&](const nvkPipeWegItem* item) { order.push_back(item); });
+    return order;
+}
+
+void nvkPipeSetItemsList::applyFlangeOrder(AcDbObjectId lastUsedFlangeTable)
+{
+    if (ordered && orderedForFlangeTable == lastUsedFlangeTable) return;
+    const bool ranked = entryRank.size() == items.size() && exitRank.size() == items.size() && !items.empty() &&
+                        entryRankStart.size() == static_cast<std::size_t>(entryRanks) + 1;
     if (ranked) {
         // By counting: the ranks order the keys as the comparison does, and items of equal
         // keys keep their order. The keys come from the ranks' values, so the items
-        // themselves are not read again.
-        std::vector<std::uint32_t> next(static_cast<std::size_t>(entryRanks) + 1, 0);
+        // themselves are not read again; the keys in use and the exits were set when the
+        // list was built.
+        std::vector<std::uint32_t> next(entryRankStart.begin(), entryRankStart.end() - 1);
         const nvkPipeWegItem* first = items.data();
-        for (const nvkPipeWegItem* item : order) ++next[entryRank[static_cast<std::size_t>(item - first)] + 1];
-        for (std::size_t r = 1; r < next.size(); ++r) next[r] += next[r - 1];
-        entries.resize(order.size());
-        for (const nvkPipeWegItem* item : order) {
+        entries.resize(items.size());
+        visitOrderOfUse(lastUsedFlangeTable, [&](const nvkPipeWegItem* item) {
             const std::uint32_t rank = entryRank[static_cast<std::size_t>(item - first)];
             entries[next[rank]++] = {keyOfEntryRank[rank], item};
-        }
-        next.assign(static_cast<std::size_t>(exitRanks) + 1, 0);
-        for (std::size_t i = 0; i < items.size(); ++i) ++next[exitRank[i] + 1];
-        for (std::size_t r = 1; r < next.size(); ++r) next[r] += next[r - 1];
-        exits.resize(items.size());
-        for (std::size_t i = 0; i < items.size(); ++i) exits[next[exitRank[i]]++] = {dnOfExitRank[exitRank[i]], first + i};
+        });
     } else {
         entries.clear();
-        entries.reserve(order.size());
-        for (const nvkPipeWegItem* item : order) entries.push_back({{item->dnIn, item->typeIn}, item});
+        entries.reserve(items.size());
+        visitOrderOfUse(lastUsedFlangeTable,
+                        [&](const nvkPipeWegItem* item) { entries.push_back({{item->dnIn, item->typeIn}, item}); });
         std::stable_sort(entries.begin(), entries.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         exits.clear();
@@ -590,15 +667,15 @@ void nvkPipeSetItemsList::applyFlangeOrder(AcDbObjectId lastUsedFlangeTable)
             if (!std::isnan(item.dnOut)) exits.push_back({item.dnOut, &item});
         }
         std::stable_sort(exits.begin(), exits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        entryKeys.clear();
+        entryStarts.clear();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (i > 0 && entries[i].first == entries[i - 1].first) continue;
+            entryKeys.push_back(entries[i].first);
+            entryStarts.push_back(static_cast<std::uint32_t>(i));
+        }
+        entryStarts.push_back(static_cast<std::uint32_t>(entries.size()));
     }
-    entryKeys.clear();
-    entryStarts.clear();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i > 0 && entries[i].first == entries[i - 1].first) continue;
-        entryKeys.push_back(entries[i].first);
-        entryStarts.push_back(static_cast<std::uint32_t>(i));
-    }
-    entryStarts.push_back(static_cast<std::uint32_t>(entries.size()));
     orderedForFlangeTable = lastUsedFlangeTable;
     ordered = true;
 }

@@ -133,10 +133,10 @@ struct nvkPipeSetItemsList {
     // In build order; the list never grows after it is built, so item addresses stay.
     std::vector<nvkPipeWegItem> items;
 
-    // The order of use: build order with the flange items of the set's last-used flange table
-    // moved in front of the first flange item. Rebuilt from the build order on every use, so
-    // the order depends on the last-used table only, never on earlier searches.
-    std::vector<const nvkPipeWegItem*> order;
+    // The order of use is build order with the flange items of the set's last-used flange
+    // table moved in front of the first flange item; it orders the items of one key in the
+    // entries. Made from the build order on every change of that table, so it depends on the
+    // last-used table only, never on earlier searches.
     AcDbObjectId orderedForFlangeTable;
     bool ordered = false;
     // Items by (DN in, type in), in the order of use within one key.
@@ -155,6 +155,8 @@ struct nvkPipeSetItemsList {
     // a DN that is no number or -0) is put in order by comparing, to the same order.
     std::vector<std::uint32_t> entryRank, exitRank;
     std::uint32_t entryRanks = 0, exitRanks = 0;
+    // Where the entries of each entry rank begin (one more: the end).
+    std::vector<std::uint32_t> entryRankStart;
     // The key of each entry rank and the DN of each exit rank.
     std::vector<EntryKey> keyOfEntryRank;
     std::vector<double> dnOfExitRank;
@@ -172,9 +174,15 @@ struct nvkPipeSetItemsList {
     mutable nvkPipeWegScratch scratch;
 
     void applyFlangeOrder(AcDbObjectId lastUsedFlangeTable);
+    // The items in the order of use the entries were last put in.
+    std::vector<const nvkPipeWegItem*> orderOfUse() const;
     // The items that enter with that DN and type, in the order of use.
     std::pair<const std::pair<EntryKey, const nvkPipeWegItem*>*, const std::pair<EntryKey, const nvkPipeWegItem*>*>
     entering(double dn, int type) const;
+
+private:
+    template <typename F>
+    void visitOrderOfUse(AcDbObjectId lastUsedFlangeTable, F&& f) const;
 };
 
 // The cache of item lists, newest first.

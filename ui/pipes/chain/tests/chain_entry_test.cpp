@@ -221,7 +221,7 @@ TEST_F(ChainEntryTest, ItemListsFollowTheCatalogueAndTheLastUsedFlangeTableOnly)
     EXPECT_EQ(reversedGaskets, 0);
     EXPECT_EQ(reducers5080, 2);  // concentric and eccentric table
     auto firstFlangeTable = [&]() {
-        for (const nvkPipeWegItem* item : list->order)
+        for (const nvkPipeWegItem* item : list->orderOfUse())
             if (item->isFlange) return item->table;
         return AcDbObjectId();
     };
@@ -234,13 +234,13 @@ TEST_F(ChainEntryTest, ItemListsFollowTheCatalogueAndTheLastUsedFlangeTableOnly)
     setLastUsed(pn10);
     nvkPipeWegItemsFor(setId, setId, 0.0, false);
     EXPECT_EQ(firstFlangeTable(), pn10);
-    const std::vector<const nvkPipeWegItem*> afterTen = list->order;
+    const std::vector<const nvkPipeWegItem*> afterTen = list->orderOfUse();
     setLastUsed(pn6);
     nvkPipeWegItemsFor(setId, setId, 0.0, false);
     EXPECT_EQ(firstFlangeTable(), pn6);
     setLastUsed(pn10);
     EXPECT_EQ(nvkPipeWegItemsFor(setId, setId, 0.0, false), list);
-    EXPECT_EQ(list->order, afterTen);
+    EXPECT_EQ(list->orderOfUse(), afterTen);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -473,7 +473,7 @@ TEST_F(ChainEntryTest, ItemListsOfRandomSetsAreThoseOfAPlainReadingInTheSameOrde
             for (const nvkPipeWegItem* item : pointers) out.push_back(item->index);
             return out;
         };
-        EXPECT_EQ(indexes(list->order), indexes(byComparison.order));
+        EXPECT_EQ(indexes(list->orderOfUse()), indexes(byComparison.orderOfUse()));
         auto entryView = [](const nvkPipeSetItemsList& l) {
             std::vector<std::tuple<double, bool, int, int>> out;
             for (const auto& e : l.entries) out.emplace_back(e.first.first, std::signbit(e.first.first), e.first.second, e.second->index);
