@@ -321,16 +321,38 @@ TEST_F(OpenProtocolTest, DictionaryIteratorIsDoneWhenItsDrawingIsGone)
     EXPECT_FALSE(it->next());
 }
 
+// Slot chunks fill one huge page each.
+constexpr std::size_t kHuge = std::size_t{2} << 20;
+
+// Whether one of the chunks the ids lie in was given back: what reading the ids brought back
+// of it is the shared zero page behind each page read, not a whole fresh huge page.
+bool oneChunkGivenBack(const std::vector<AcDbObjectId>& ids)
+{
+    std::map<std::uintptr_t, int> idsPerChunk;
+    for (const AcDbObjectId& id : ids) ++idsPerChunk[reinterpret_cast<std::uintptr_t>(id.slot()) / kHuge * kHuge];
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    for (const auto& [start, count] : idsPerChunk) {
+        std::vector<unsigned char> pages(kHuge / page);
+        if (::mincore(reinterpret_cast<void*>(start), kHuge, pages.data()) != 0) continue;
+        std::size_t resident = 0;
+        for (unsigned char p : pages) resident += p & 1;
+        if (resident <= static_cast<std::size_t>(count)) return true;
+    }
+    return false;
+}
+
 TEST(ClosedDrawing, IdsStayDeadOnceTheSlotMemoryIsGivenBack)
 {
-    // Enough objects to fill whole slot chunks, so their memory is released on close.
+    // Enough objects to fill whole slot chunks (one of them of this drawing alone), so their
+    // memory is released on close.
+    const std::size_t objects = 3 * kHuge / sizeof(AcDbObjectSlot);
     std::vector<AcDbObjectId> ids;
     {
         AcDbDatabase closing;
         AcDbBlockTableRecord* space = nullptr;
         ASSERT_EQ(acdbOpenObject(space, closing.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-        for (int i = 0; i < 10000; ++i) {
-            auto* part = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(i, 1, 0));
+        for (std::size_t i = 0; i < objects; ++i) {
+            auto* part = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(static_cast<double>(i), 1, 0));
             AcDbObjectId id;
             ASSERT_EQ(space->appendAcDbEntity(id, part), Acad::eOk);
             part->close();
@@ -350,12 +372,13 @@ TEST(ClosedDrawing, IdsStayDeadOnceTheSlotMemoryIsGivenBack)
         EXPECT_TRUE(back.isNull());
         EXPECT_NE(id, next.modelSpaceId());
     }
+    // The ids above were asked about memory already given back.
+    EXPECT_TRUE(oneChunkGivenBack(ids));
 }
 
 TEST(ClosedDrawing, ReadingDeadIdsTakesNoMemoryBack)
 {
-    // Slots only referenced by handle, enough to fill whole slot chunks (huge-page sized).
-    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    // Slots only referenced by handle, enough to fill whole slot chunks.
     const std::size_t slots = 3 * kHuge / sizeof(AcDbObjectSlot);
     std::vector<AcDbObjectId> ids;
     {
@@ -367,23 +390,9 @@ TEST(ClosedDrawing, ReadingDeadIdsTakesNoMemoryBack)
         }
     }
     // Stale ids asked about, as a cache or an index does when it drops closed drawings.
-    std::map<std::uintptr_t, int> idsPerChunk;
-    for (const AcDbObjectId& id : ids) {
-        EXPECT_FALSE(id.isValid());
-        ++idsPerChunk[reinterpret_cast<std::uintptr_t>(id.slot()) / kHuge * kHuge];
-    }
-    // A chunk of this drawing alone was given back; what the reads brought back of it is the
-    // shared zero page behind each page read, not a whole fresh huge page.
-    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    bool oneGivenBack = false;
-    for (const auto& [start, count] : idsPerChunk) {
-        std::vector<unsigned char> pages(kHuge / page);
-        if (::mincore(reinterpret_cast<void*>(start), kHuge, pages.data()) != 0) continue;
-        std::size_t resident = 0;
-        for (unsigned char p : pages) resident += p & 1;
-        oneGivenBack = oneGivenBack || resident <= static_cast<std::size_t>(count);
-    }
-    EXPECT_TRUE(oneGivenBack);
+    for (const AcDbObjectId& id : ids) EXPECT_FALSE(id.isValid());
+    // A chunk of this drawing alone was given back, and the reads took none of it back.
+    EXPECT_TRUE(oneChunkGivenBack(ids));
 }
 
 }  // namespace
