@@ -17,7 +17,6 @@
 #include "AcEditor.h"
 #include "SystemVariables.h"
 #include "Archkit.h"
-#include "CDialog.h"
 #include "CVorwand.h"
 #include "PlanGeometry.h"
 #include "WallSysVars.h"
