@@ -21,7 +21,6 @@
 #include "AcEditor.h"
 #include "acutWcMatch.h"
 #include "Archkit.h"
-#include "CDialog.h"
 #include "CNumString.h"
 #include "FrameworkHelpers.h"
 #include "GETSETVAR.h"
