@@ -218,7 +218,7 @@ public:
     {
         m_list.items.reserve(2 * rows);
         m_list.entryRank.reserve(2 * rows);
-        m_list.exitRank.reserve(2 * rows);
+        m_exitNumber.reserve(2 * rows);
         m_typeIn.reserve(2 * rows);
     }
 
@@ -243,7 +243,7 @@ public:
     {
         m_list.items.resize(size);
         m_list.entryRank.resize(size);
-        m_list.exitRank.resize(size);
+        m_exitNumber.resize(size);
         m_typeIn.resize(size);
         m_list.tableItems.back().end = static_cast<std::uint32_t>(size);
     }
@@ -284,7 +284,7 @@ public:
         }
         // Numbers for now; finish() turns them into ranks.
         m_list.entryRank.push_back(dn1);
-        m_list.exitRank.push_back(dn2);
+        m_exitNumber.push_back(dn2);
         m_typeIn.push_back(m_typeA);
         if (v.dn1 == v.dn2 && m_table.typeIn == m_table.typeOut) return;
         item.reversed = 1;
@@ -294,7 +294,7 @@ public:
         item.index = static_cast<int>(items.size());
         items.push_back(item);
         m_list.entryRank.push_back(dn2);
-        m_list.exitRank.push_back(dn1);
+        m_exitNumber.push_back(dn1);
         m_typeIn.push_back(m_typeE);
         m_list.tableItems.back().end = static_cast<std::uint32_t>(items.size());
     }
@@ -304,11 +304,10 @@ public:
     void finish()
     {
         std::vector<std::uint32_t>& entryRank = m_list.entryRank;
-        std::vector<std::uint32_t>& exitRank = m_list.exitRank;
+        std::vector<std::uint32_t>& exitRank = m_exitNumber;
         const std::size_t dnCount = m_dns.values().size(), typeCount = m_types.size();
         if (!m_numbered || dnCount * typeCount > 8 * m_list.items.size() + 1024) {
             entryRank.clear();
-            exitRank.clear();
             m_list.tableItems.clear();
             return;
         }
@@ -316,12 +315,11 @@ public:
         const std::vector<std::uint32_t> typeRank = ranksOf(m_types);
         const auto types = static_cast<std::uint32_t>(typeCount);
         m_list.entryRanks = static_cast<std::uint32_t>(dnCount * typeCount);
-        m_list.exitRanks = static_cast<std::uint32_t>(dnCount);
         // Numbers to ranks, and how many items each rank has: what goes where in the entries
         // depends on the order of use, but how many go under each key does not.
         std::vector<std::uint32_t>& entryStart = m_list.entryRankStart;
         entryStart.assign(static_cast<std::size_t>(m_list.entryRanks) + 1, 0);
-        std::vector<std::uint32_t> exitNext(static_cast<std::size_t>(m_list.exitRanks) + 1, 0);
+        std::vector<std::uint32_t> exitNext(dnCount + 1, 0);
         for (std::size_t i = 0; i < entryRank.size(); ++i) {
             entryRank[i] = dnRank[entryRank[i]] * types + typeRank[m_typeIn[i]];
             exitRank[i] = dnRank[exitRank[i]];
@@ -331,8 +329,7 @@ public:
         for (std::size_t r = 1; r < entryStart.size(); ++r) entryStart[r] += entryStart[r - 1];
         for (std::size_t r = 1; r < exitNext.size(); ++r) exitNext[r] += exitNext[r - 1];
         // The values of the ranks: every item of a rank has exactly these.
-        std::vector<double>& dnOfRank = m_list.dnOfExitRank;
-        dnOfRank.resize(dnCount);
+        std::vector<double> dnOfRank(dnCount);
         for (std::size_t n = 0; n < dnCount; ++n) dnOfRank[dnRank[n]] = m_dns.values()[n];
         std::vector<int> typeOfRank(typeCount);
         for (std::size_t n = 0; n < typeCount; ++n) typeOfRank[typeRank[n]] = m_types[n];
@@ -387,6 +384,7 @@ private:
     std::vector<int> m_types;
     std::uint32_t m_typeA = 0, m_typeE = 0;
     std::vector<std::uint32_t> m_typeIn;  // per item the number of its entry type
+    std::vector<std::uint32_t> m_exitNumber;  // per item the number, then the rank, of its exit DN
     std::vector<double> m_groupDn2;        // the second keys kept in the current first-key group
     bool m_numbered = true;               // no DN is not a number
     double m_lastDn = 0.0;
@@ -640,7 +638,7 @@ std::vector<const nvkPipeWegItem*> nvkPipeSetItemsList::orderOfUse() const
 void nvkPipeSetItemsList::applyFlangeOrder(AcDbObjectId lastUsedFlangeTable)
 {
     if (ordered && orderedForFlangeTable == lastUsedFlangeTable) return;
-    const bool ranked = entryRank.size() == items.size() && exitRank.size() == items.size() && !items.empty() &&
+    const bool ranked = entryRank.size() == items.size() && !items.empty() &&
                         entryRankStart.size() == static_cast<std::size_t>(entryRanks) + 1;
     if (ranked) {
         // By counting: the ranks order the keys as the comparison does, and items of equal

@@ -149,17 +149,17 @@ struct nvkPipeSetItemsList {
     // The items by exit DN (items whose exit DN is no number left out: they reach nothing),
     // so that a search can tell at once when no item at all ends at its target.
     std::vector<std::pair<double, const nvkPipeWegItem*>> exits;
-    // Per item the rank of its (DN in, type in) among those of the list and the rank of its
-    // exit DN, and how many ranks there are: set when the list is built from a parts set, so
-    // that the entries and exits are put in order by counting. A list without them (or with
-    // a DN that is no number or -0) is put in order by comparing, to the same order.
-    std::vector<std::uint32_t> entryRank, exitRank;
-    std::uint32_t entryRanks = 0, exitRanks = 0;
+    // Per item the rank of its (DN in, type in) among those of the list, and how many ranks
+    // there are: set when the list is built from a parts set, so that the entries are put in
+    // order by counting (the exits are put in order once, when the list is built). A list
+    // without them (or with a DN that is no number or -0) is put in order by comparing, to
+    // the same order.
+    std::vector<std::uint32_t> entryRank;
+    std::uint32_t entryRanks = 0;
     // Where the entries of each entry rank begin (one more: the end).
     std::vector<std::uint32_t> entryRankStart;
-    // The key of each entry rank and the DN of each exit rank.
+    // The key of each entry rank.
     std::vector<EntryKey> keyOfEntryRank;
-    std::vector<double> dnOfExitRank;
     // The items of each table in build order, so that the flange order needs no item read.
     struct TableItems {
         std::uint32_t begin = 0, end = 0;
