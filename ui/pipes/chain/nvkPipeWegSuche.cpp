@@ -260,22 +260,8 @@ public:
 
     void add(const RowValues& v)
     {
-        nvkPipeWegItem& item = m_item;
         std::vector<nvkPipeWegItem>& items = m_list.items;
-        item.row = v.row;
-        item.reversed = 0;
-        item.dnIn = v.dn1;
-        item.dnOut = v.dn2;
-        item.typeIn = m_table.typeIn;
-        item.typeOut = m_table.typeOut;
-        item.length = v.length;
-        item.socketIn = v.socket1;
-        item.socketOut = v.socket2;
-        item.offset = v.offset;
-        item.isPipe = v.isPipe;
-        item.index = static_cast<int>(items.size());
-        items.push_back(item);
-        m_list.tableItems.back().end = static_cast<std::uint32_t>(items.size());
+        put(v, false);
         std::uint32_t dn1 = 0, dn2 = 0;
         if (!numberable(v.dn1) || !numberable(v.dn2)) m_numbered = false;
         if (m_numbered) {
@@ -286,16 +272,12 @@ public:
         m_list.entryRank.push_back(dn1);
         m_exitNumber.push_back(dn2);
         m_typeIn.push_back(m_typeA);
-        if (v.dn1 == v.dn2 && m_table.typeIn == m_table.typeOut) return;
-        item.reversed = 1;
-        std::swap(item.dnIn, item.dnOut);
-        std::swap(item.typeIn, item.typeOut);
-        std::swap(item.socketIn, item.socketOut);
-        item.index = static_cast<int>(items.size());
-        items.push_back(item);
-        m_list.entryRank.push_back(dn2);
-        m_exitNumber.push_back(dn1);
-        m_typeIn.push_back(m_typeE);
+        if (!(v.dn1 == v.dn2 && m_table.typeIn == m_table.typeOut)) {
+            put(v, true);
+            m_list.entryRank.push_back(dn2);
+            m_exitNumber.push_back(dn1);
+            m_typeIn.push_back(m_typeE);
+        }
         m_list.tableItems.back().end = static_cast<std::uint32_t>(items.size());
     }
 
@@ -376,9 +358,32 @@ private:
         return m_lastNumber;
     }
 
+    // One item of the row, the other way round when `reversed`: a copy of the table's item
+    // with the row's values written into it where it lies. The row's values go straight to
+    // the list: an item put together on the side and copied in is read back right after its
+    // fields were written, and that read waits for the writes.
+    void put(const RowValues& v, bool reversed)
+    {
+        std::vector<nvkPipeWegItem>& items = m_list.items;
+        const int index = static_cast<int>(items.size());
+        nvkPipeWegItem& item = items.emplace_back(m_item);
+        item.row = v.row;
+        item.index = index;
+        item.length = v.length;
+        item.offset = v.offset;
+        item.isPipe = v.isPipe;
+        item.reversed = reversed ? 1 : 0;
+        item.dnIn = reversed ? v.dn2 : v.dn1;
+        item.dnOut = reversed ? v.dn1 : v.dn2;
+        item.typeIn = reversed ? m_table.typeOut : m_table.typeIn;
+        item.typeOut = reversed ? m_table.typeIn : m_table.typeOut;
+        item.socketIn = reversed ? v.socket2 : v.socket1;
+        item.socketOut = reversed ? v.socket1 : v.socket2;
+    }
+
     nvkPipeSetItemsList& m_list;
     TableValues m_table;
-    // One item made on the side and copied in: cheaper than clearing a new one in place.
+    // The fields every item of the current table shares; the rest is the row's.
     nvkPipeWegItem m_item;
     DnNumbers m_dns;
     std::vector<int> m_types;
