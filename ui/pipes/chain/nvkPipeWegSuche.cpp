@@ -303,10 +303,14 @@ public:
         entryStart.assign(static_cast<std::size_t>(m_list.entryRanks) + 1, 0);
         std::vector<std::uint32_t> exitNext(dnCount + 1, 0);
         for (std::size_t i = 0; i < entryRank.size(); ++i) {
-            entryRank[i] = dnRank[entryRank[i]] * types + typeRank[m_typeIn[i]];
-            exitRank[i] = dnRank[exitRank[i]];
-            ++entryStart[entryRank[i] + 1];
-            ++exitNext[exitRank[i] + 1];
+            // Each value once into a local: the stores could alias the counts, and reading
+            // them back would wait for every store before.
+            const std::uint32_t entry = dnRank[entryRank[i]] * types + typeRank[m_typeIn[i]];
+            const std::uint32_t exit = dnRank[exitRank[i]];
+            entryRank[i] = entry;
+            exitRank[i] = exit;
+            ++entryStart[entry + 1];
+            ++exitNext[exit + 1];
         }
         for (std::size_t r = 1; r < entryStart.size(); ++r) entryStart[r] += entryStart[r - 1];
         for (std::size_t r = 1; r < exitNext.size(); ++r) exitNext[r] += exitNext[r - 1];
@@ -332,8 +336,10 @@ public:
         // The exits by DN in build order within one DN: the order of use does not move them.
         const nvkPipeWegItem* first = m_list.items.data();
         m_list.exits.resize(exitRank.size());
-        for (std::size_t i = 0; i < exitRank.size(); ++i)
-            m_list.exits[exitNext[exitRank[i]]++] = {dnOfRank[exitRank[i]], first + i};
+        for (std::size_t i = 0; i < exitRank.size(); ++i) {
+            const std::uint32_t exit = exitRank[i];
+            m_list.exits[exitNext[exit]++] = {dnOfRank[exit], first + i};
+        }
     }
 
 private:
