@@ -128,7 +128,7 @@ struct TableValues {
 // item lists can be put in DN order by counting rather than by comparing.
 class DnNumbers {
 public:
-    DnNumbers() = default;
+    DnNumbers() { m_values.reserve(64); }
     // The value's number; a value not met before gets the next one.
     std::uint32_t of(double dn)
     {
@@ -213,9 +213,13 @@ std::vector<std::uint32_t> ranksOf(const std::vector<T>& values)
 // it can be used the other way round), and numbers their DNs and types on the way.
 class ItemMaker {
 public:
-    // `rows`: the rows of every table together, so that the list is allocated once.
-    ItemMaker(nvkPipeSetItemsList& list, std::size_t rows) : m_list(list)
+    // `rows`: the rows of every table together, so that the list is allocated once; the
+    // small lists get room for the usual counts too (a small set's list is mostly set-up).
+    ItemMaker(nvkPipeSetItemsList& list, std::size_t tables, std::size_t rows) : m_list(list)
     {
+        m_list.tableItems.reserve(tables);
+        m_types.reserve(8);
+        m_groupDn2.reserve(8);
         m_list.items.reserve(2 * rows);
         m_list.entryRank.reserve(2 * rows);
         m_exitNumber.reserve(2 * rows);
@@ -325,8 +329,12 @@ public:
             for (std::size_t t = 0; t < typeCount; ++t) keys[d * typeCount + t] = {dnOfRank[d], typeOfRank[t]};
         // The keys in use and where their entries start; distinct ranks have distinct keys
         // (no -0 and no NaN among them).
+        std::size_t inUse = 0;
+        for (std::uint32_t r = 0; r < m_list.entryRanks; ++r) inUse += entryStart[r] != entryStart[r + 1] ? 1 : 0;
         m_list.entryKeys.clear();
         m_list.entryStarts.clear();
+        m_list.entryKeys.reserve(inUse);
+        m_list.entryStarts.reserve(inUse + 1);
         for (std::uint32_t r = 0; r < m_list.entryRanks; ++r) {
             if (entryStart[r] == entryStart[r + 1]) continue;
             m_list.entryKeys.push_back(keys[r]);
@@ -509,6 +517,7 @@ std::unique_ptr<nvkPipeSetItemsList> buildList(AcDbObjectId set1, AcDbObjectId s
         bool isFlange;
     };
     std::vector<GroupTables> groups;
+    groups.reserve(4);
     std::vector<std::pair<AcDbObjectId, bool>> reducerTables;  // table, eccentric
     // The rows of all tables together, for the list's size.
     std::size_t rowCount = 0;
@@ -545,7 +554,6 @@ std::unique_ptr<nvkPipeSetItemsList> buildList(AcDbObjectId set1, AcDbObjectId s
             kinds[1] = L"Reduzierung rawData V1";
             kinds[2] = L"Reduzierung rotbody V1";
         }
-        std::vector<AcDbObjectId> sorted;
         std::vector<std::pair<AcDbObjectId, std::wstring>> kindOf;
         for (AcDbObjectId id : reducers) {
             AcDbObjectPointer<nvkDbUebergangDataDict> table(id, AcDb::kForRead);
@@ -570,7 +578,9 @@ std::unique_ptr<nvkPipeSetItemsList> buildList(AcDbObjectId set1, AcDbObjectId s
     list->partsSet2 = set2;
     list->pressure = pressure;
     list->eccentricPreferred = eccentricPreferred;
-    ItemMaker maker(*list, rowCount);
+    std::size_t tableCount = reducerTables.size();
+    for (const GroupTables& group : groups) tableCount += group.tables.size();
+    ItemMaker maker(*list, tableCount, rowCount);
     RowKinds kinds;
     std::vector<RowValues> rows;
     for (std::size_t g = 0; g < groups.size(); ++g) {
