@@ -136,7 +136,7 @@ int oracle(const nvkPipeSetItemsList& list, const nvkPipeWegRequest& r)
         for (int partner : nvkChainPartnerTypes(type)) {
             const auto range = list.entering(dn, partner);
             for (auto* entry = range.first; entry != range.second; ++entry) {
-                const nvkPipeWegItem* item = entry->second;
+                const nvkPipeWegItem* item = *entry;
                 if (seen[static_cast<std::size_t>(item->index)] || !follows(*item, type, minPn, maxPn, position)) continue;
                 seen[static_cast<std::size_t>(item->index)] = 1;
                 next.push_back(item);

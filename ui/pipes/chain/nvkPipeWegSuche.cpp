@@ -323,12 +323,8 @@ public:
         for (std::size_t n = 0; n < dnCount; ++n) dnOfRank[dnRank[n]] = m_dns.values()[n];
         std::vector<int> typeOfRank(typeCount);
         for (std::size_t n = 0; n < typeCount; ++n) typeOfRank[typeRank[n]] = m_types[n];
-        std::vector<nvkPipeSetItemsList::EntryKey>& keys = m_list.keyOfEntryRank;
-        keys.resize(dnCount * typeCount);
-        for (std::size_t d = 0; d < dnCount; ++d)
-            for (std::size_t t = 0; t < typeCount; ++t) keys[d * typeCount + t] = {dnOfRank[d], typeOfRank[t]};
         // The keys in use and where their entries start; distinct ranks have distinct keys
-        // (no -0 and no NaN among them).
+        // (no -0 and no NaN among them). Entry rank r is DN rank r / types, type rank r % types.
         std::size_t inUse = 0;
         for (std::uint32_t r = 0; r < m_list.entryRanks; ++r) inUse += entryStart[r] != entryStart[r + 1] ? 1 : 0;
         m_list.entryKeys.clear();
@@ -337,7 +333,7 @@ public:
         m_list.entryStarts.reserve(inUse + 1);
         for (std::uint32_t r = 0; r < m_list.entryRanks; ++r) {
             if (entryStart[r] == entryStart[r + 1]) continue;
-            m_list.entryKeys.push_back(keys[r]);
+            m_list.entryKeys.push_back({dnOfRank[r / types], typeOfRank[r % types]});
             m_list.entryStarts.push_back(entryStart[r]);
         }
         m_list.entryStarts.push_back(entryStart.back());
@@ -663,23 +659,22 @@ void nvkPipeSetItemsList::applyFlangeOrder(AcDbObjectId lastUsedFlangeTable)
                         entryRankStart.size() == static_cast<std::size_t>(entryRanks) + 1;
     if (ranked) {
         // By counting: the ranks order the keys as the comparison does, and items of equal
-        // keys keep their order. The keys come from the ranks' values, so the items
-        // themselves are not read again; the keys in use and the exits were set when the
-        // list was built.
+        // keys keep their order. The items themselves are not read again; the keys in use and
+        // the exits were set when the list was built.
         std::vector<std::uint32_t> next(entryRankStart.begin(), entryRankStart.end() - 1);
         const nvkPipeWegItem* first = items.data();
         entries.resize(items.size());
         visitOrderOfUse(lastUsedFlangeTable, [&](const nvkPipeWegItem* item) {
             const std::uint32_t rank = entryRank[static_cast<std::size_t>(item - first)];
-            entries[next[rank]++] = {keyOfEntryRank[rank], item};
+            entries[next[rank]++] = item;
         });
     } else {
         entries.clear();
         entries.reserve(items.size());
-        visitOrderOfUse(lastUsedFlangeTable,
-                        [&](const nvkPipeWegItem* item) { entries.push_back({{item->dnIn, item->typeIn}, item}); });
+        visitOrderOfUse(lastUsedFlangeTable, [&](const nvkPipeWegItem* item) { entries.push_back(item); });
+        auto keyOf = [](const nvkPipeWegItem* item) { return EntryKey{item->dnIn, item->typeIn}; };
         std::stable_sort(entries.begin(), entries.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+                         [&](const nvkPipeWegItem* a, const nvkPipeWegItem* b) { return keyOf(a) < keyOf(b); });
         exits.clear();
         exits.reserve(items.size());
         for (const nvkPipeWegItem& item : items) {
@@ -689,8 +684,8 @@ void nvkPipeSetItemsList::applyFlangeOrder(AcDbObjectId lastUsedFlangeTable)
         entryKeys.clear();
         entryStarts.clear();
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (i > 0 && entries[i].first == entries[i - 1].first) continue;
-            entryKeys.push_back(entries[i].first);
+            if (i > 0 && keyOf(entries[i]) == keyOf(entries[i - 1])) continue;
+            entryKeys.push_back(keyOf(entries[i]));
             entryStarts.push_back(static_cast<std::uint32_t>(i));
         }
         entryStarts.push_back(static_cast<std::uint32_t>(entries.size()));
@@ -699,9 +694,7 @@ void nvkPipeSetItemsList::applyFlangeOrder(AcDbObjectId lastUsedFlangeTable)
     ordered = true;
 }
 
-std::pair<const std::pair<nvkPipeSetItemsList::EntryKey, const nvkPipeWegItem*>*,
-          const std::pair<nvkPipeSetItemsList::EntryKey, const nvkPipeWegItem*>*>
-nvkPipeSetItemsList::entering(double dn, int type) const
+std::pair<const nvkPipeWegItem* const*, const nvkPipeWegItem* const*> nvkPipeSetItemsList::entering(double dn, int type) const
 {
     const EntryKey key{dn, type};
     const auto at = std::lower_bound(entryKeys.begin(), entryKeys.end(), key);
@@ -893,7 +886,7 @@ inline void nvkPipeWegSuche::candidates(double minPn, double maxPn, double dn, i
         const auto range = m_list.entering(dn, partner);
         const bool checkPn = ownPnDependent && nvkChainTypeIsPnDependent(partner);
         for (auto* entry = range.first; entry != range.second; ++entry) {
-            const nvkPipeWegItem* item = entry->second;
+            const nvkPipeWegItem* item = *entry;
             if (checkPn && !rangesOverlap(item->minPn, item->maxPn, minPn, maxPn)) continue;
             found.push_back(item);
         }

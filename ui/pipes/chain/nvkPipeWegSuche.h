@@ -139,9 +139,9 @@ struct nvkPipeSetItemsList {
     // last-used table only, never on earlier searches.
     AcDbObjectId orderedForFlangeTable;
     bool ordered = false;
-    // Items by (DN in, type in), in the order of use within one key.
+    // Items by their entry key (DN in, type in), in the order of use within one key.
     using EntryKey = std::pair<double, int>;
-    std::vector<std::pair<EntryKey, const nvkPipeWegItem*>> entries;
+    std::vector<const nvkPipeWegItem*> entries;
     // The distinct keys of the entries in order, and where each one's entries start (one
     // more start: the end), so that a look-up searches the few keys, not every entry.
     std::vector<EntryKey> entryKeys;
@@ -158,8 +158,6 @@ struct nvkPipeSetItemsList {
     std::uint32_t entryRanks = 0;
     // Where the entries of each entry rank begin (one more: the end).
     std::vector<std::uint32_t> entryRankStart;
-    // The key of each entry rank.
-    std::vector<EntryKey> keyOfEntryRank;
     // The items of each table in build order, so that the flange order needs no item read.
     struct TableItems {
         std::uint32_t begin = 0, end = 0;
@@ -177,8 +175,7 @@ struct nvkPipeSetItemsList {
     // The items in the order of use the entries were last put in.
     std::vector<const nvkPipeWegItem*> orderOfUse() const;
     // The items that enter with that DN and type, in the order of use.
-    std::pair<const std::pair<EntryKey, const nvkPipeWegItem*>*, const std::pair<EntryKey, const nvkPipeWegItem*>*>
-    entering(double dn, int type) const;
+    std::pair<const nvkPipeWegItem* const*, const nvkPipeWegItem* const*> entering(double dn, int type) const;
 
 private:
     template <typename F>

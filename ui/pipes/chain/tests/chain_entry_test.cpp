@@ -476,7 +476,7 @@ TEST_F(ChainEntryTest, ItemListsOfRandomSetsAreThoseOfAPlainReadingInTheSameOrde
         EXPECT_EQ(indexes(list->orderOfUse()), indexes(byComparison.orderOfUse()));
         auto entryView = [](const nvkPipeSetItemsList& l) {
             std::vector<std::tuple<double, bool, int, int>> out;
-            for (const auto& e : l.entries) out.emplace_back(e.first.first, std::signbit(e.first.first), e.first.second, e.second->index);
+            for (const nvkPipeWegItem* e : l.entries) out.emplace_back(e->dnIn, std::signbit(e->dnIn), e->typeIn, e->index);
             return out;
         };
         EXPECT_EQ(entryView(*list), entryView(byComparison));
