@@ -223,7 +223,6 @@ public:
         m_list.items.reserve(2 * rows);
         m_list.entryRank.reserve(2 * rows);
         m_exitNumber.reserve(2 * rows);
-        m_typeIn.reserve(2 * rows);
     }
 
     void beginTable(const TableValues& t)
@@ -248,7 +247,6 @@ public:
         m_list.items.resize(size);
         m_list.entryRank.resize(size);
         m_exitNumber.resize(size);
-        m_typeIn.resize(size);
         m_list.tableItems.back().end = static_cast<std::uint32_t>(size);
     }
     // Whether a row of a first-key group gives items: not when the group already has a row of
@@ -272,15 +270,13 @@ public:
             dn1 = dnNumber(v.dn1);
             dn2 = v.dn2 == v.dn1 ? dn1 : m_dns.of(v.dn2);
         }
-        // Numbers for now; finish() turns them into ranks.
-        m_list.entryRank.push_back(dn1);
+        // Numbers for now, the entry's DN and type numbers in one; finish() turns them into ranks.
+        m_list.entryRank.push_back(dn1 << kTypeBits | m_typeA);
         m_exitNumber.push_back(dn2);
-        m_typeIn.push_back(m_typeA);
         if (!(v.dn1 == v.dn2 && m_table.typeIn == m_table.typeOut)) {
             put(v, true);
-            m_list.entryRank.push_back(dn2);
+            m_list.entryRank.push_back(dn2 << kTypeBits | m_typeE);
             m_exitNumber.push_back(dn1);
-            m_typeIn.push_back(m_typeE);
         }
         m_list.tableItems.back().end = static_cast<std::uint32_t>(items.size());
     }
@@ -292,7 +288,7 @@ public:
         std::vector<std::uint32_t>& entryRank = m_list.entryRank;
         std::vector<std::uint32_t>& exitRank = m_exitNumber;
         const std::size_t dnCount = m_dns.values().size(), typeCount = m_types.size();
-        if (!m_numbered || dnCount * typeCount > 8 * m_list.items.size() + 1024) {
+        if (!m_numbered || dnCount > (std::size_t(1) << (32 - kTypeBits)) || dnCount * typeCount > 8 * m_list.items.size() + 1024) {
             entryRank.clear();
             m_list.tableItems.clear();
             return;
@@ -309,7 +305,7 @@ public:
         for (std::size_t i = 0; i < entryRank.size(); ++i) {
             // Each value once into a local: the stores could alias the counts, and reading
             // them back would wait for every store before.
-            const std::uint32_t entry = dnRank[entryRank[i]] * types + typeRank[m_typeIn[i]];
+            const std::uint32_t entry = dnRank[entryRank[i] >> kTypeBits] * types + typeRank[entryRank[i] & kTypeMask];
             const std::uint32_t exit = dnRank[exitRank[i]];
             entryRank[i] = entry;
             exitRank[i] = exit;
@@ -350,12 +346,17 @@ private:
     // A DN that is no number has no rank; a -0 is left to the comparison too, as its entries
     // keep their own zero.
     static bool numberable(double dn) { return !std::isnan(dn) && !(dn == 0.0 && std::signbit(dn)); }
+    // A set has a handful of connection types; one with more than fit beside a DN number
+    // is put in order by comparing.
+    static constexpr unsigned kTypeBits = 4;
+    static constexpr std::uint32_t kTypeMask = (1u << kTypeBits) - 1;
     std::uint32_t typeNumber(int type)
     {
         const auto at = std::find(m_types.begin(), m_types.end(), type);
         if (at != m_types.end()) return static_cast<std::uint32_t>(at - m_types.begin());
         m_types.push_back(type);
-        return static_cast<std::uint32_t>(m_types.size() - 1);
+        if (m_types.size() > kTypeMask + 1) m_numbered = false;
+        return static_cast<std::uint32_t>(m_types.size() - 1) & kTypeMask;
     }
     // Rows of one table mostly share their first key with the row before.
     std::uint32_t dnNumber(double dn)
@@ -398,7 +399,6 @@ private:
     DnNumbers m_dns;
     std::vector<int> m_types;
     std::uint32_t m_typeA = 0, m_typeE = 0;
-    std::vector<std::uint32_t> m_typeIn;  // per item the number of its entry type
     std::vector<std::uint32_t> m_exitNumber;  // per item the number, then the rank, of its exit DN
     std::vector<double> m_groupDn2;        // the second keys kept in the current first-key group
     bool m_numbered = true;               // no DN is not a number
