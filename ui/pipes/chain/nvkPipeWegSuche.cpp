@@ -129,8 +129,21 @@ struct TableValues {
 class DnNumbers {
 public:
     DnNumbers() { m_values.reserve(64); }
-    // The value's number; a value not met before gets the next one.
+    // The value's number; a value not met before gets the next one. A DN met before that is
+    // a small whole number (most are) is answered here, inline, the rest by numberOf.
     std::uint32_t of(double dn)
+    {
+        if (dn >= 0.0 && dn < static_cast<double>(kDirect)) {
+            const int whole = static_cast<int>(dn);
+            const auto at = static_cast<std::size_t>(whole);
+            if (static_cast<double>(whole) == dn && at < m_direct.size() && m_direct[at] != kFree) return m_direct[at];
+        }
+        return numberOf(dn);
+    }
+    const std::vector<double>& values() const { return m_values; }
+
+private:
+    std::uint32_t numberOf(double dn)
     {
         // Most DNs are small whole numbers: those are looked up directly.
         if (dn >= 0.0 && dn < static_cast<double>(kDirect) && static_cast<double>(static_cast<int>(dn)) == dn) {
@@ -157,9 +170,6 @@ public:
         if (2 * ++m_hashed > m_slots.size()) grow();
         return number;
     }
-    const std::vector<double>& values() const { return m_values; }
-
-private:
     static constexpr std::uint32_t kFree = 0xffffffffu;
     static constexpr std::size_t kDirect = 4096;
     std::vector<std::uint32_t> m_direct;  // by whole DN below kDirect
@@ -267,7 +277,7 @@ public:
         std::uint32_t dn1 = 0, dn2 = 0;
         if (!numberable(v.dn1) || !numberable(v.dn2)) m_numbered = false;
         if (m_numbered) {
-            dn1 = dnNumber(v.dn1);
+            dn1 = m_dns.of(v.dn1);
             dn2 = v.dn2 == v.dn1 ? dn1 : m_dns.of(v.dn2);
         }
         // Numbers for now, the entry's DN and type numbers in one; finish() turns them into ranks.
@@ -358,16 +368,6 @@ private:
         if (m_types.size() > kTypeMask + 1) m_numbered = false;
         return static_cast<std::uint32_t>(m_types.size() - 1) & kTypeMask;
     }
-    // Rows of one table mostly share their first key with the row before.
-    std::uint32_t dnNumber(double dn)
-    {
-        if (!m_last || dn != m_lastDn) {
-            m_lastNumber = m_dns.of(dn);
-            m_lastDn = dn;
-            m_last = true;
-        }
-        return m_lastNumber;
-    }
 
     // One item of the row, the other way round when `reversed`: a copy of the table's item
     // with the row's values written into it where it lies. The row's values go straight to
@@ -402,9 +402,6 @@ private:
     std::vector<std::uint32_t> m_exitNumber;  // per item the number, then the rank, of its exit DN
     std::vector<double> m_groupDn2;        // the second keys kept in the current first-key group
     bool m_numbered = true;               // no DN is not a number
-    double m_lastDn = 0.0;
-    std::uint32_t m_lastNumber = 0;
-    bool m_last = false;
 };
 
 // What the rows of a table give: rows of a key (pair) seen before give no second item, as a
