@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -350,8 +351,11 @@ TEST_F(ChainEntryTest, ItemListsOfRandomSetsAreThoseOfAPlainReadingInTheSameOrde
     // Thread types 2 and 3 meet each other (the sample set lists them); weld 1 and flange
     // face 0 meet their own kind.
     const std::vector<double> dns = {15, 20, 25, 32, 40, 50, 65, 80, 100, 12.5, 0.0, -0.0, 5000};
-    const std::vector<int> types = {0, 1, 1, 2, 3};
-    int searched = 0, found = 0, flangesMoved = 0, counted = 0, compared = 0;
+    const std::vector<int> fewTypes = {0, 1, 1, 2, 3};
+    // Every sixth set has types of its own, more of them than the counting tells apart.
+    std::vector<int> manyTypes;
+    for (int t = 0; t < 24; ++t) manyTypes.push_back(100 + t);
+    int searched = 0, found = 0, flangesMoved = 0, counted = 0, compared = 0, manyTypesCompared = 0;
     for (unsigned seed = 1; seed <= 60; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         std::mt19937 random(seed);
@@ -359,7 +363,9 @@ TEST_F(ChainEntryTest, ItemListsOfRandomSetsAreThoseOfAPlainReadingInTheSameOrde
         auto dn = [&]() { return dns[pick(pick(16) == 0 ? dns.size() : 9)]; };
         BuiltPartsSet set(drawing.db(), L"RANDOM_" + std::to_wstring(seed));
         std::vector<AcDbObjectId> flangeTables;
-        const int tableCount = 3 + static_cast<int>(pick(8));
+        const bool wide = seed % 6 == 0;
+        const std::vector<int>& types = wide ? manyTypes : fewTypes;
+        const int tableCount = wide ? 40 : 3 + static_cast<int>(pick(8));
         for (int t = 0; t < tableCount; ++t) {
             const int kind = static_cast<int>(pick(7));  // pipe, flange, gasket, reducer, eccentric, screwed, hose
             nvkPartsDataDict* table = nullptr;
@@ -431,6 +437,9 @@ TEST_F(ChainEntryTest, ItemListsOfRandomSetsAreThoseOfAPlainReadingInTheSameOrde
         ASSERT_NE(list, nullptr);
         // Lists are put in order by counting, those with a -0 by comparison.
         ++(list->entryRank.empty() ? compared : counted);
+        std::set<int> typesMet;
+        for (const nvkPipeWegItem& item : list->items) typesMet.insert(item.typeIn);
+        if (typesMet.size() > 16) ++manyTypesCompared;
         const std::vector<PlainItem> plain = readPlainList(set.id(), pressure, eccentricPreferred);
         ASSERT_EQ(list->items.size(), plain.size());
         for (std::size_t i = 0; i < plain.size(); ++i) {
@@ -515,6 +524,7 @@ TEST_F(ChainEntryTest, ItemListsOfRandomSetsAreThoseOfAPlainReadingInTheSameOrde
     EXPECT_GT(flangesMoved, 10);
     EXPECT_GT(counted, 30);
     EXPECT_GT(compared, 3);
+    EXPECT_GT(manyTypesCompared, 2);
 }
 
 }  // namespace
