@@ -185,7 +185,9 @@ BathroomSample writeBathroomSampleCatalogue(const fs::path& folder, const fs::pa
             const std::size_t close = text.rfind(L"[/");
             if (open != std::wstring::npos && close != std::wstring::npos && close > open)
                 list += text.substr(open + 1, close - open - 1);
+            // The folder first: a link into a folder not made yet is not made either.
             std::error_code ec;
+            fs::create_directories(folder, ec);
             for (const auto& entry : fs::directory_iterator(listBase.parent_path(), ec))
                 if (entry.is_directory() && !fs::exists(folder / entry.path().filename()))
                     fs::create_directory_symlink(entry.path(), folder / entry.path().filename(), ec);
