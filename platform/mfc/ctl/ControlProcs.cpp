@@ -475,6 +475,18 @@ bool comboProc(CWnd* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& res
     }
 }
 
+// A list box scrolls a row it selects into view, fewest rows first, as the system's does.
+void scrollIntoView(CWnd* w, ControlData& d, int index)
+{
+    RECT r{};
+    w->GetClientRect(&r);
+    const int rows = std::max(1, static_cast<int>(r.bottom - r.top) / std::max(1, d.itemHeight));
+    if (index < d.topIndex)
+        d.topIndex = index;
+    else if (index >= d.topIndex + rows)
+        d.topIndex = index - rows + 1;
+}
+
 bool listBoxProc(CWnd* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     ControlData& d = controlData(w);
@@ -493,6 +505,7 @@ bool listBoxProc(CWnd* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
     case LB_RESETCONTENT:
         d.items.clear();
         d.curSel = -1;
+        d.topIndex = 0;
         w->Invalidate();
         result = 0;
         return true;
@@ -502,8 +515,10 @@ bool listBoxProc(CWnd* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         for (ControlItem& item : d.items)
             item.selected = false;
         d.curSel = validIndex(d, wParam) ? static_cast<int>(wParam) : -1;
-        if (d.curSel >= 0)
+        if (d.curSel >= 0) {
             d.items[static_cast<std::size_t>(d.curSel)].selected = true;
+            scrollIntoView(w, d, d.curSel);
+        }
         w->Invalidate();
         result = d.curSel >= 0 ? d.curSel : LB_ERR;
         return true;

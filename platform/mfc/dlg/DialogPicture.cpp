@@ -241,7 +241,8 @@ void drawControl(cairo_t* cr, CWnd* w, RECT r)
         auto* list = static_cast<CListBox*>(w);
         std::vector<std::wstring> rows;
         std::vector<bool> selected;
-        for (int i = 0; i < list->GetCount(); ++i) {
+        // From the first row in view on.
+        for (int i = std::max(0, list->GetTopIndex()); i < list->GetCount(); ++i) {
             CString t;
             list->GetText(i, t);
             rows.push_back(t.str());

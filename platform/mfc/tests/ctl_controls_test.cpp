@@ -281,6 +281,25 @@ TEST_F(ControlTest, ComboAndListBoxesSortFindAndKeepItemData)
     EXPECT_EQ(selected[1], 2);
 }
 
+TEST_F(ControlTest, AListBoxScrollsTheRowItSelectsIntoView)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, L"", L"", WS_POPUP, CRect(0, 0, 200, 200), nullptr, 0));
+    CListBox list;
+    // Five rows of 16 pixels in view.
+    ASSERT_TRUE(list.Create(WS_CHILD, CRect(0, 0, 100, 80), &parent, 1));
+    for (int i = 0; i < 30; ++i) list.AddString(std::to_wstring(i).c_str());
+    const struct {
+        int select, top;
+    } cases[] = {{2, 0}, {4, 0}, {5, 1}, {20, 16}, {18, 16}, {3, 3}, {29, 25}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(list.SetCurSel(c.select), c.select);
+        EXPECT_EQ(list.GetTopIndex(), c.top) << "selecting " << c.select;
+    }
+    list.ResetContent();
+    EXPECT_EQ(list.GetTopIndex(), 0);
+}
+
 constexpr UINT kPageA = 9201;
 constexpr UINT kPageB = 9202;
 
