@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cwchar>
 #include <map>
+#include <string_view>
 
 #include "AcDbObjectPointer.h"
 #include "DatabaseSerial.h"
@@ -136,7 +137,7 @@ public:
         if (dn >= 0.0 && dn < static_cast<double>(kDirect)) {
             const int whole = static_cast<int>(dn);
             const auto at = static_cast<std::size_t>(whole);
-            if (static_cast<double>(whole) == dn && at < m_direct.size() && m_direct[at] != kFree) return m_direct[at];
+            if (static_cast<double>(whole) == dn && at < m_direct.size() && m_direct[at] != 0) return m_direct[at] - 1;
         }
         return numberOf(dn);
     }
@@ -149,13 +150,13 @@ private:
         if (dn >= 0.0 && dn < static_cast<double>(kDirect) && static_cast<double>(static_cast<int>(dn)) == dn) {
             const auto at = static_cast<std::size_t>(static_cast<int>(dn));
             // Only as large as the largest DN met needs (a list of small sizes fills little).
-            if (at >= m_direct.size()) m_direct.resize(std::min(kDirect, std::max<std::size_t>(256, 2 * at + 1)), kFree);
-            std::uint32_t& number = m_direct[at];
-            if (number == kFree) {
-                number = static_cast<std::uint32_t>(m_values.size());
+            if (at >= m_direct.size()) m_direct.resize(std::min(kDirect, std::max<std::size_t>(256, 2 * at + 1)));
+            std::uint32_t& numberAndOne = m_direct[at];
+            if (numberAndOne == 0) {
                 m_values.push_back(dn);
+                numberAndOne = static_cast<std::uint32_t>(m_values.size());
             }
-            return number;
+            return numberAndOne - 1;
         }
         const std::uint64_t bits = keyBits(dn);
         if (m_slots.empty()) m_slots.assign(std::size_t(1) << (64 - m_shift), Slot{});
@@ -172,7 +173,8 @@ private:
     }
     static constexpr std::uint32_t kFree = 0xffffffffu;
     static constexpr std::size_t kDirect = 4096;
-    std::vector<std::uint32_t> m_direct;  // by whole DN below kDirect
+    // By whole DN below kDirect, the number plus one (0: not met), so that growing it clears.
+    std::vector<std::uint32_t> m_direct;
     struct Slot {
         std::uint64_t bits = 0;
         std::uint32_t number = kFree;
@@ -520,8 +522,8 @@ std::unique_ptr<nvkPipeSetItemsList> buildList(AcDbObjectId set1, AcDbObjectId s
         // The tables of each group that serve the pressure, in the set's order, as the set's
         // group query gives them; every table is opened once for all groups, not once per group.
         enum { kPipes, kGaskets, kFlanges, kReducers, kNipples, kGroups };
-        const wchar_t* const groupNames[kGroups] = {L"Rohre", L"Flanschdichtungen", L"Flansche", L"Reduzierungen",
-                                                    L"Schraubuebergaenge"};
+        const std::wstring_view groupNames[kGroups] = {L"Rohre", L"Flanschdichtungen", L"Flansche", L"Reduzierungen",
+                                                       L"Schraubuebergaenge"};
         std::vector<AcDbObjectId> tablesOf[kGroups];
         for (AcDbObjectId id : set->allDataDictIds()) {
             AcDbObjectPointer<nvkPartsDataDict> table(id, AcDb::kForRead);
