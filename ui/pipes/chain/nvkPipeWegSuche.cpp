@@ -300,7 +300,8 @@ public:
         std::vector<std::uint32_t>& entryRank = m_list.entryRank;
         std::vector<std::uint32_t>& exitRank = m_exitNumber;
         const std::size_t dnCount = m_dns.values().size(), typeCount = m_types.size();
-        if (!m_numbered || dnCount > (std::size_t(1) << (32 - kTypeBits)) || dnCount * typeCount > 8 * m_list.items.size() + 1024) {
+        if (!m_numbered || dnCount > (std::size_t(1) << (32 - kTypeBits)) ||
+            dnCount * typeCount > 8 * m_list.items.size() + 1024) {
             entryRank.clear();
             m_list.tableItems.clear();
             return;
