@@ -20,6 +20,8 @@
 namespace {
 
 constexpr double kDnTol = 1e-10;
+// The group of the flange tables, under which the set keeps the one used last.
+const std::wstring kFlangeGroup = L"Flansche";
 
 bool rangesOverlap(double minA, double maxA, double minB, double maxB)
 {
@@ -504,8 +506,10 @@ void readTable(ItemMaker& maker, RowKinds& kinds, std::vector<RowValues>& rows, 
     }
 }
 
+// The list of the first set, and that set's last-used flange table, read while the set is
+// open anyway.
 std::unique_ptr<nvkPipeSetItemsList> buildList(AcDbObjectId set1, AcDbObjectId set2, double pressure,
-                                               bool eccentricPreferred)
+                                               bool eccentricPreferred, AcDbObjectId& lastUsedFlangeTable)
 {
     struct GroupTables {
         const wchar_t* kind;
@@ -520,6 +524,7 @@ std::unique_ptr<nvkPipeSetItemsList> buildList(AcDbObjectId set1, AcDbObjectId s
     {
         AcDbObjectPointer<nvkPartsSet> set(set1, AcDb::kForRead);
         if (set.openStatus() != Acad::eOk) return nullptr;
+        lastUsedFlangeTable = set->getLruDictFor(kFlangeGroup);
         // The tables of each group that serve the pressure, in the set's order, as the set's
         // group query gives them; every table is opened once for all groups, not once per group.
         enum { kPipes, kGaskets, kFlanges, kReducers, kNipples, kGroups };
@@ -728,17 +733,17 @@ nvkPipeSetItemsList* nvkPipeWegItemsFor(AcDbObjectId partsSet1, AcDbObjectId par
             break;
         }
     }
+    AcDbObjectId lastUsed;
     if (!list) {
-        std::unique_ptr<nvkPipeSetItemsList> built = buildList(partsSet1, partsSet2, pressure, eccentricPreferred);
+        std::unique_ptr<nvkPipeSetItemsList> built =
+            buildList(partsSet1, partsSet2, pressure, eccentricPreferred, lastUsed);
         if (!built) return nullptr;
         built->drawing = drawing;
         list = built.get();
         cache.insert(cache.begin(), std::move(built));
-    }
-    AcDbObjectId lastUsed;
-    {
+    } else {
         AcDbObjectPointer<nvkPartsSet> set(partsSet1, AcDb::kForRead);
-        if (set.openStatus() == Acad::eOk) lastUsed = set->getLruDictFor(L"Flansche");
+        if (set.openStatus() == Acad::eOk) lastUsed = set->getLruDictFor(kFlangeGroup);
     }
     list->applyFlangeOrder(lastUsed);
     return list;
