@@ -213,6 +213,8 @@ Acad::ErrorStatus AcDbDictionary::dwgInFields(AcDbDwgFiler* filer)
         filer->readString(entry.key);
         filer->readHardOwnershipId(&id);
         if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+        // A saved entry whose object was erased is written without it: no entry on reopen.
+        if (id.isNull()) continue;
         entry.id = id;
         // Entries are filed in key order: each goes in at the end without a search (a file
         // out of order still reads right, only slower). A key met twice keeps the later entry.

@@ -265,7 +265,11 @@ Acad::ErrorStatus DwgMemoryFiler::readId(Tag tag, AcDbObjectId& id)
 Acad::ErrorStatus DwgMemoryFiler::writeId(Tag tag, const AcDbObjectId& id)
 {
     std::uint64_t raw = 0;
-    if (!id.isNull()) {
+    // An erased object is not saved, so a saved owner must not list it: an object made and then
+    // undone, aborted or erased would come back as an id without an object on reopen.
+    const bool ownership = tag == Tag::HardOwnershipId || tag == Tag::SoftOwnershipId;
+    const bool notSaved = m_type == AcDb::kFileFiler && ownership && id.isErased();
+    if (!id.isNull() && !notSaved) {
         raw = m_type == AcDb::kFileFiler ? id.handle().value() : static_cast<std::uint64_t>(id.asOldId());
     }
     put(tag, &raw, sizeof(raw));

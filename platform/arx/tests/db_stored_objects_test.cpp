@@ -145,13 +145,14 @@ TEST_F(StoredObjectsTest, ErasedObjectIsGoneAfterSaveAndReopen)
     AcDbDatabase db(false, true);
     ASSERT_EQ(db.readDwgFile(changed.wstring().c_str()), Acad::eOk);
     EXPECT_EQ(db.allObjectIds().size(), objects - 1);
+    // The block no longer names the erased part: every id it lists has an object behind it.
     std::vector<AcDbObjectId> ids = parts(db);
-    ASSERT_EQ(ids.size(), static_cast<std::size_t>(kParts));
-    EXPECT_FALSE(ids[0].isValid()) << "the block still names the erased part; nothing stands behind it";
+    ASSERT_EQ(ids.size(), static_cast<std::size_t>(kParts - 1));
+    for (const AcDbObjectId& id : ids) EXPECT_TRUE(id.isValid());
     TestPart* part = nullptr;
-    ASSERT_EQ(acdbOpenObject(part, ids[3], AcDb::kForRead), Acad::eOk);
+    ASSERT_EQ(acdbOpenObject(part, ids[2], AcDb::kForRead), Acad::eOk);
     EXPECT_EQ(part->length, 400.0);
-    EXPECT_EQ(part->partner, ids[2]);
+    EXPECT_EQ(part->partner, ids[1]);
     part->close();
 }
 

@@ -169,3 +169,56 @@ TEST_F(TransactionTest, ScopeAbortsWhenLeftWithoutCommitAndTellsReactors)
 }
 
 }  // namespace
+
+namespace {
+// Every id the model space lists, erased ones included.
+std::vector<AcDbObjectId> listedEntities(AcDbDatabase& db)
+{
+    AcDbBlockTableRecord* space = nullptr;
+    if (acdbOpenObject(space, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return {};
+    std::vector<AcDbObjectId> ids;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    space->newIterator(it, true, false);
+    for (; !it->done(); it->step()) {
+        AcDbObjectId id;
+        it->getEntityId(id);
+        ids.push_back(id);
+    }
+    delete it;
+    space->close();
+    return ids;
+}
+}  // namespace
+
+TEST_F(TransactionTest, UndoneAndAbortedNewObjectsLeaveNoIdInTheirOwner)
+{
+    struct Case {
+        const char* name;
+        bool abort;
+    };
+    for (const Case c : {Case{"undo", false}, Case{"abort", true}}) {
+        SCOPED_TRACE(c.name);
+        db = std::make_unique<AcDbDatabase>();
+        manager = acdbTransactionManagerFor(db.get());
+        partId = appendPart(100.0);
+        db->beginUndoGroup();
+        if (c.abort) manager->startTransaction();
+        appendPart(1.0);
+        appendPart(2.0);
+        if (c.abort) manager->abortTransaction();
+        db->endUndoGroup();
+        if (!c.abort) ASSERT_TRUE(db->undoLastGroup());
+        EXPECT_EQ(listedEntities(*db), std::vector<AcDbObjectId>{partId});
+
+        // Nor does a saved copy name them: the reopened model space lists the one part only.
+        const auto folder = makeTempFolder(std::string("undone-ids-") + c.name);
+        const auto path = folder / "drawing.dwg";
+        ASSERT_EQ(db->saveAs(path.wstring().c_str()), Acad::eOk);
+        AcDbDatabase reopened(false, true);
+        ASSERT_EQ(reopened.readDwgFile(path.wstring().c_str()), Acad::eOk);
+        const auto listed = listedEntities(reopened);
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(lengthOf(listed[0]), 100.0);
+        std::filesystem::remove_all(folder);
+    }
+}
