@@ -6,7 +6,9 @@
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
 #include "AcGeMatrix3d.h"
+#include "GeometryConstants.h"
 #include "SolidbaseDxf.h"
+#include "nvkBezug.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
 #include "nvkPartsDataDict.h"
@@ -107,6 +109,9 @@ Acad::ErrorStatus nvkDbCableTray::dwgInFields(AcDbDwgFiler* filer)
     filer->readInt8(&openSide);
     filer->readBool(&cover);
     if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+    // The open side names one of the four sides of the profile; the body draws its sides and
+    // rungs by that number, so another value is damage, refused like a damaged count.
+    if (openSide < 0 || openSide > 3) return Acad::eDwgCorrupt;
     setBezugType(bezug);
     m_indexOpenSide = openSide;
     m_hasDeckel = cover;
@@ -190,6 +195,42 @@ Acad::ErrorStatus nvkDbCableTray::copyFrom(const AcRxObject* other)
     return Acad::eOk;
 }
 
+// A mirror turns every port's Y axis round (so that its normal still points out of the part;
+// bends sweep about Y and keep their side that way). Whatever the part holds along Y is named
+// from the other side now: the open side, the reference edge's row and the cut-outs' faces and
+// places across them follow, so that the part is the mirror image of what it was instead of
+// lying upside down.
+void nvkDbCableTray::followMirroredYAxis()
+{
+    if (m_indexOpenSide == 0) m_indexOpenSide = 2;
+    else if (m_indexOpenSide == 2) m_indexOpenSide = 0;
+    setBezugType(nvkBezug::spiegelbild(getBezugType(), false));
+    const nvkDbCableTrayAnschluss* port0 = getKanalAnschluss(0);
+    const double z = unitFactor();
+    const double height = port0 ? z * port0->getHoehe() : 0.0;
+    const double width = port0 ? z * port0->getBreite() : 0.0;
+    const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-10; };
+    for (int i = 0; i < m_ausschnittAnzahl; ++i) {
+        nvkDbCableTrayAusschnitt* cutOut = m_ausschnitte[i];
+        if (!cutOut) continue;
+        const double rotation = cutOut->rotation();
+        // Side walls (0, pi) are measured across the height from the bottom edge, which is
+        // now the other edge; bottom and top (pi/2, 3pi/2) change places and are measured
+        // across the width from opposite edges.
+        double faceWidth = height;
+        double mirroredRotation = rotation;
+        if (near(rotation, kPi / 2)) {
+            faceWidth = width;
+            mirroredRotation = 3 * kPi / 2;
+        } else if (near(rotation, 3 * kPi / 2)) {
+            faceWidth = width;
+            mirroredRotation = kPi / 2;
+        }
+        cutOut->setRotation(mirroredRotation);
+        cutOut->setLocalCoordinatesIntern(cutOut->localX(), faceWidth - cutOut->localY());
+    }
+}
+
 Acad::ErrorStatus nvkDbCableTray::subTransformBy(const AcGeMatrix3d& transform)
 {
     markChanged();
@@ -201,6 +242,7 @@ Acad::ErrorStatus nvkDbCableTray::subTransformBy(const AcGeMatrix3d& transform)
         for (int i = 0; i < m_ausschnittAnzahl; ++i) {
             if (m_ausschnitte[i]) m_ausschnitte[i]->doTransformBy(transform);
         }
+        if (transform.det() < 0.0) followMirroredYAxis();
     } else {
         // Millimetre parameters stay; the part grows through its unit factor.
         setObjZeinh(objZeinh() * scale);
