@@ -304,6 +304,8 @@ char nvkDbCableTray::getIndexOpenSide(int portNumber, const AcGeVector3d& vector
 
 void nvkDbCableTray::setIndexOpenSide(char side)
 {
+    // Only the four sides of the profile exist; another value keeps the stored side.
+    if (side < 0 || side > 3) return;
     markChanged();
     m_indexOpenSide = static_cast<Adesk::Int8>(side);
 }

@@ -165,6 +165,40 @@ TEST(CableTrayFiling, DamagedCountsAreRefusedWithoutTouchingSlots)
     EXPECT_LE(copy.kanalAnschlussAnzahl(), 4);
 }
 
+TEST(CableTrayFiling, AnOpenSideOutsideTheFourSidesIsRefusedAsDamage)
+{
+    std::unique_ptr<nvkDbCableTray> part = sampleTray();
+    DwgMemoryFiler out(AcDb::kUndoFiler, nullptr);
+    part->dwgOutFields(&out);
+    // The undo record ends with the open side and the cover: write that tail anew.
+    const auto tail = [](Adesk::Int8 openSide) {
+        DwgMemoryFiler items(AcDb::kUndoFiler, nullptr);
+        items.writeInt8(openSide);
+        items.writeBool(true);
+        return items.bytes();
+    };
+    const std::size_t keep = out.bytes().size() - tail(1).size();
+    for (Adesk::Int8 openSide : {Adesk::Int8(-1), Adesk::Int8(4), Adesk::Int8(7), Adesk::Int8(100), Adesk::Int8(3)}) {
+        SCOPED_TRACE(static_cast<int>(openSide));
+        std::vector<std::uint8_t> bytes(out.bytes().begin(), out.bytes().begin() + static_cast<std::ptrdiff_t>(keep));
+        const std::vector<std::uint8_t> end = tail(openSide);
+        bytes.insert(bytes.end(), end.begin(), end.end());
+        DwgMemoryFiler in(AcDb::kUndoFiler, nullptr);
+        in.setBytes(bytes);
+        nvkDbCableTray copy;
+        const bool valid = openSide >= 0 && openSide <= 3;
+        EXPECT_EQ(copy.dwgInFields(&in), valid ? Acad::eOk : Acad::eDwgCorrupt);
+        if (valid) {
+            EXPECT_EQ(copy.getIndexOpenSide(), openSide);
+        }
+    }
+    // Callers cannot store such a side either.
+    for (char side : {char(-1), char(4), char(7)}) {
+        part->setIndexOpenSide(side);
+        EXPECT_EQ(part->getIndexOpenSide(), 1);
+    }
+}
+
 TEST(CableTrayFiling, TruncatedRecordsAnswerAStatus)
 {
     std::unique_ptr<nvkDbCableTray> part = sampleTray();
