@@ -80,6 +80,33 @@ TEST(CableTrayEditing, StretchOfShortPartsMovesOnlyThatPort)
     EXPECT_NEAR(longPart->startPoint().x, 0.0, 1e-9);
 }
 
+TEST(CableTrayEditing, GripMoveOfTheStartChecksCutOutsFromTheEnd)
+{
+    // A 3000 mm tray with a 200 mm cut-out: its start may move up to the cut-out's near side,
+    // and the cut-out keeps its place in the world.
+    struct Case {
+        const char* name;
+        double cutOutX;
+        double newStartX;
+        int result;
+    } cases[] = {{"into the cut-out", 500, 1000, 0},
+                 {"up to the cut-out", 500, 400, 1},
+                 {"well before the cut-out", 2500, 500, 1},
+                 {"past the cut-out near the end", 2500, 2500, 0},
+                 {"lengthened", 500, -300, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(3000.0));
+        nvkDbCableTrayAusschnitt* cutOut = part->addAusschnitt(200.0, 40.0, c.cutOutX, 20.0, 0.0, 0.0);
+        const double worldBefore = alongRun(*cutOut);
+        EXPECT_EQ(part->moveStartPoint(AcGePoint3d(c.newStartX, 0, 0)), c.result);
+        EXPECT_NEAR(part->startPoint().x, c.result ? c.newStartX : 0.0, 1e-9);
+        EXPECT_NEAR(part->endPoint().x, 3000.0, 1e-9);
+        EXPECT_NEAR(cutOut->localX(), worldBefore - part->startPoint().x, 1e-9);
+        EXPECT_GE(cutOut->localX(), 100.0 - 1e-9) << "the cut-out lies whole on the part";
+    }
+}
+
 TEST(CableTrayCutOuts, PlacementKeepsClearOfSectionJoints)
 {
     struct Case {
