@@ -109,11 +109,10 @@ Acad::ErrorStatus nvkDbCableTray::dwgInFields(AcDbDwgFiler* filer)
     filer->readInt8(&openSide);
     filer->readBool(&cover);
     if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-    // The open side names one of the four sides of the profile; the body draws its sides and
-    // rungs by that number, so another value is damage, refused like a damaged count.
-    if (openSide < 0 || openSide > 3) return Acad::eDwgCorrupt;
     setBezugType(bezug);
-    m_indexOpenSide = openSide;
+    // The body draws its sides and rungs by this number: a damaged value counts modulo 4, as
+    // the section joints count it, so the part keeps a body on its own rings.
+    m_indexOpenSide = static_cast<Adesk::Int8>(nvkTrayOpenSideOf(openSide));
     m_hasDeckel = cover;
     if (version >= 2 && filer->filerType() == AcDb::kFileFiler) {
         filer->readString(m_partsSetName);

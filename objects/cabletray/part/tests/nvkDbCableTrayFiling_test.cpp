@@ -165,7 +165,7 @@ TEST(CableTrayFiling, DamagedCountsAreRefusedWithoutTouchingSlots)
     EXPECT_LE(copy.kanalAnschlussAnzahl(), 4);
 }
 
-TEST(CableTrayFiling, AnOpenSideOutsideTheFourSidesIsRefusedAsDamage)
+TEST(CableTrayFiling, AnOpenSideOutsideTheFourSidesReadsModuloFour)
 {
     std::unique_ptr<nvkDbCableTray> part = sampleTray();
     DwgMemoryFiler out(AcDb::kUndoFiler, nullptr);
@@ -178,24 +178,25 @@ TEST(CableTrayFiling, AnOpenSideOutsideTheFourSidesIsRefusedAsDamage)
         return items.bytes();
     };
     const std::size_t keep = out.bytes().size() - tail(1).size();
-    for (Adesk::Int8 openSide : {Adesk::Int8(-1), Adesk::Int8(4), Adesk::Int8(7), Adesk::Int8(100), Adesk::Int8(3)}) {
-        SCOPED_TRACE(static_cast<int>(openSide));
+    struct Case {
+        Adesk::Int8 stored;
+        char read;
+    } cases[] = {{-1, 3}, {4, 0}, {7, 3}, {100, 0}, {-128, 0}, {3, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.stored));
         std::vector<std::uint8_t> bytes(out.bytes().begin(), out.bytes().begin() + static_cast<std::ptrdiff_t>(keep));
-        const std::vector<std::uint8_t> end = tail(openSide);
+        const std::vector<std::uint8_t> end = tail(c.stored);
         bytes.insert(bytes.end(), end.begin(), end.end());
         DwgMemoryFiler in(AcDb::kUndoFiler, nullptr);
         in.setBytes(bytes);
         nvkDbCableTray copy;
-        const bool valid = openSide >= 0 && openSide <= 3;
-        EXPECT_EQ(copy.dwgInFields(&in), valid ? Acad::eOk : Acad::eDwgCorrupt);
-        if (valid) {
-            EXPECT_EQ(copy.getIndexOpenSide(), openSide);
-        }
+        EXPECT_EQ(copy.dwgInFields(&in), Acad::eOk);
+        EXPECT_EQ(copy.getIndexOpenSide(), c.read);
     }
-    // Callers cannot store such a side either.
-    for (char side : {char(-1), char(4), char(7)}) {
-        part->setIndexOpenSide(side);
-        EXPECT_EQ(part->getIndexOpenSide(), 1);
+    // Callers' values count the same way.
+    for (const Case& c : cases) {
+        part->setIndexOpenSide(static_cast<char>(c.stored));
+        EXPECT_EQ(part->getIndexOpenSide(), c.read) << static_cast<int>(c.stored);
     }
 }
 
