@@ -10,6 +10,7 @@
 #include "AcGeMatrix3d.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
+#include "nvkDbCabletrayDataDict.h"
 #include "traycore_test_support.h"
 
 namespace {
@@ -202,4 +203,28 @@ TEST(CableTrayCatalogueRow, AFailedChangeOfRowAnswersFailure)
     EXPECT_EQ(unplaceable->changeCatalogRow(AcDbObjectId()), 0);
     EXPECT_EQ(part->changeCatalogRow(AcDbObjectId()), 1);
     EXPECT_TRUE(part->startPoint().isEqualTo(AcGePoint3d(0, 0, 0)));
+}
+
+TEST(CableTrayCatalogueRow, AFailedChangeOfRowKeepsTheRowThePartWasDrawnFrom)
+{
+    TrayDrawing drawing;
+    const AcDbObjectId set = drawing.loadSampleSet();
+    nvkDbCabletrayDataDict* table = nullptr;
+    ASSERT_EQ(acdbOpenObject(table, drawing.table(set, L"NTK_TSTUECK"), AcDb::kForRead), Acad::eOk);
+    double width = 0.0;
+    AcDbObjectId first, second;
+    table->getClosestHoehe(60.0, width, first);
+    table->getClosestHoehe(100.0, width, second);
+    table->close();
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    ASSERT_NE(first, second);
+    // A tee that lost its branch port cannot be placed from a row.
+    std::unique_ptr<nvkDbCableTray> tee(makePart(kEtTStueck, 2));
+    tee->setMaterialId(first);
+    const AcDbObjectId firstTable = tee->getPartDictId(), firstSet = tee->getPartsSetId();
+    EXPECT_EQ(tee->changeCatalogRow(second), 0);
+    EXPECT_EQ(tee->getPartRecId(), first);
+    EXPECT_EQ(tee->getPartDictId(), firstTable);
+    EXPECT_EQ(tee->getPartsSetId(), firstSet);
 }
