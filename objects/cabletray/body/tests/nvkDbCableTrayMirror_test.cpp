@@ -157,13 +157,19 @@ std::unique_ptr<nvkDbCableTray> reducer()
                   AcGeVector3d(0, -1, 0));
 }
 
+std::unique_ptr<nvkDbCableTray> offsetPiece()
+{
+    return placed(kEtEtage, 2, {{0, 500}, {1, 60}, {2, 200}, {4, 200}, {5, 100}, {17, 30}}, AcGeVector3d(0, -1, 0));
+}
+
 const PartCase kParts[] = {{"straight with cut-outs", &straightWithCutOuts},
                            {"ladder", &ladder},
                            {"horizontal bend", &bend},
                            {"ladder bend", &ladderBend},
                            {"vertical bend", &verticalBend},
                            {"tee", &tee},
-                           {"asymmetric reducer", &reducer}};
+                           {"asymmetric reducer", &reducer},
+                           {"offset piece", &offsetPiece}};
 
 struct MirrorCase {
     const char* name;
