@@ -6,7 +6,12 @@
 //   TRAYLADDER <set> places a cable-ladder run beside it: a straight ladder, a 90° ladder
 //                   bend and a second straight ladder, joined port to port;
 //   TRAYLIST        lists the quantity take-off of every cable tray of the drawing (kind, size,
-//                   length, area, billed area, weight, billing group) and the totals.
+//                   length, area, billed area, weight, billing group) and the totals;
+//   TRAYMIRRORCHECK <p1> <p2> pairs each cable tray with the one whose ports lie where the
+//                   mirror line p1-p2 (in plan, as MIRROR takes it) puts its ports, and
+//                   compares their bodies as drawn: every face of one must be the mirror image
+//                   of a face of the other.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,6 +20,9 @@
 #include "AcDbDatabase.h"
 #include "AcEdCommandStack.h"
 #include "AcEdInput.h"
+#include "AcGeMatrix3d.h"
+#include "AcGePlane.h"
+#include "AcGiDrawRecorder.h"
 #include "AcRx.h"
 #include "HostLog.h"
 #include "nvkDbCableTray.h"
@@ -218,6 +226,121 @@ void listTakeoff()
     acutPrintf(L"\nTake-off: %d cable-tray part(s), %.3f m2, %.2f kg.", count, area, weight);
 }
 
+using Loop = std::vector<AcGePoint3d>;
+
+// Every loop (face or hole) of the shells the part draws, as world points.
+std::vector<Loop> drawnLoops(AcGiDrawRecorder& recorder, AcDbObjectId id)
+{
+    std::vector<Loop> loops;
+    AcDbEntity* entity = nullptr;
+    if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk) return loops;
+    recorder.clear();
+    recorder.drawEntity(entity);
+    entity->close();
+    for (const DrawPrimitive& primitive : recorder.record().primitives) {
+        if (primitive.kind != PrimitiveKind::Shell) continue;
+        const std::vector<AcGePoint3d> points = worldPoints(primitive);
+        std::vector<ShellFace> faces;
+        if (!parseShellFaces(primitive.faceList.data(), primitive.faceList.size(), points.size(), faces)) continue;
+        const auto add = [&](const std::vector<Adesk::Int32>& indices) {
+            Loop loop;
+            for (Adesk::Int32 index : indices) loop.push_back(points[static_cast<std::size_t>(index)]);
+            loops.push_back(loop);
+        };
+        for (const ShellFace& face : faces) {
+            add(face.outer);
+            for (const auto& hole : face.holes) add(hole);
+        }
+    }
+    return loops;
+}
+
+bool sameCorners(const Loop& a, const Loop& b)
+{
+    if (a.size() != b.size()) return false;
+    const AcGeTol tol(1e-6, 1e-6);
+    return std::all_of(a.begin(), a.end(), [&](const AcGePoint3d& p) {
+        return std::any_of(b.begin(), b.end(), [&](const AcGePoint3d& q) { return p.isEqualTo(q, tol); });
+    });
+}
+
+// Loops of either body that are not the mirror image of a loop of the other.
+int loopsNotMirrored(std::vector<Loop> original, const std::vector<Loop>& copy, const AcGeMatrix3d& mirror)
+{
+    for (Loop& loop : original) {
+        for (AcGePoint3d& point : loop) point.transformBy(mirror);
+    }
+    int wrong = 0;
+    for (const Loop& loop : copy) {
+        if (std::none_of(original.begin(), original.end(), [&](const Loop& o) { return sameCorners(loop, o); })) ++wrong;
+    }
+    for (const Loop& loop : original) {
+        if (std::none_of(copy.begin(), copy.end(), [&](const Loop& c) { return sameCorners(loop, c); })) ++wrong;
+    }
+    return wrong;
+}
+
+std::vector<AcGePoint3d> portPositions(AcDbObjectId id)
+{
+    std::vector<AcGePoint3d> positions;
+    nvkDbCableTray* part = nullptr;
+    if (acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) return positions;
+    for (int i = 0; i < part->kanalAnschlussAnzahl(); ++i) positions.push_back(part->getKanalAnschluss(i)->getPosition());
+    part->close();
+    return positions;
+}
+
+void checkMirroredCopies()
+{
+    ads_point first = {0, 0, 0}, second = {0, 0, 0};
+    if (acedGetPoint(nullptr, L"First point of the mirror line: ", first) != RTNORM) return;
+    if (acedGetPoint(first, L"Second point of the mirror line: ", second) != RTNORM) return;
+    const AcGeVector3d along(second[0] - first[0], second[1] - first[1], 0.0);
+    if (along.isZeroLength()) {
+        acutPrintf(L"\nThe two points of the mirror line must differ.");
+        return;
+    }
+    // The plane MIRROR uses: through the line and the view direction (world Z).
+    const AcGeMatrix3d mirror = AcGeMatrix3d::mirroring(
+        AcGePlane(AcGePoint3d(first[0], first[1], 0.0), along.crossProduct(AcGeVector3d::kZAxis).normal()));
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbBlockTableRecord* space = nullptr;
+    if (acdbOpenObject(space, db->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return;
+    std::vector<AcDbObjectId> trays;
+    for (const AcDbObjectId& id : space->entityIds()) {
+        nvkDbCableTray* part = nullptr;
+        if (acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) continue;
+        part->close();
+        trays.push_back(id);
+    }
+    space->close();
+    AcGiDrawRecorder recorder;
+    recorder.setDatabase(db);
+    std::vector<bool> paired(trays.size(), false);
+    int pairs = 0, wrongFaces = 0, faces = 0;
+    for (std::size_t i = 0; i < trays.size(); ++i) {
+        if (paired[i]) continue;
+        std::vector<AcGePoint3d> mirrored = portPositions(trays[i]);
+        for (AcGePoint3d& point : mirrored) point.transformBy(mirror);
+        for (std::size_t j = i + 1; j < trays.size(); ++j) {
+            const std::vector<AcGePoint3d> other = portPositions(trays[j]);
+            const bool match = !paired[j] && other.size() == mirrored.size() &&
+                               std::equal(other.begin(), other.end(), mirrored.begin(), [](const AcGePoint3d& a, const AcGePoint3d& b) {
+                                   return a.isEqualTo(b, AcGeTol(1e-6, 1e-6));
+                               });
+            if (!match) continue;
+            paired[i] = paired[j] = true;
+            ++pairs;
+            const std::vector<Loop> original = drawnLoops(recorder, trays[i]);
+            faces += static_cast<int>(original.size());
+            wrongFaces += loopsNotMirrored(original, drawnLoops(recorder, trays[j]), mirror);
+            break;
+        }
+    }
+    acutPrintf(L"\nMirror check: %d pair(s) of %d cable-tray part(s), %d face(s), %d not mirrored.", pairs,
+               static_cast<int>(trays.size()), faces, wrongFaces);
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void*)
@@ -230,6 +353,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         acedRegCmds->addCommand(kGroup, L"TRAYRUN", L"TRAYRUN", 0, &placeRun);
         acedRegCmds->addCommand(kGroup, L"TRAYLADDER", L"TRAYLADDER", 0, &placeLadderRun);
         acedRegCmds->addCommand(kGroup, L"TRAYLIST", L"TRAYLIST", 0, &listTakeoff);
+        acedRegCmds->addCommand(kGroup, L"TRAYMIRRORCHECK", L"TRAYMIRRORCHECK", 0, &checkMirroredCopies);
     } else if (message == AcRx::kUnloadAppMsg) {
         acedRegCmds->removeGroup(kGroup);
     }

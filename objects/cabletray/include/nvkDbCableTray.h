@@ -17,7 +17,8 @@
 // count and the cut-outs (erased ones are left out and not counted), Int16 reference-edge
 // type, Int8 open side, Bool cover; for the file filer only the parts-set name and the
 // catalogue-table id as Strings. Version 1 lacks the two strings. A record with more than 4
-// ports or 32 cut-outs is refused as damage (the object stays a proxy).
+// ports or 32 cut-outs is refused as damage (the object stays a proxy); an open side outside
+// 0..3 reads modulo 4.
 #pragma once
 
 #include <string>
@@ -66,6 +67,9 @@ enum elektroBauteilGruppe : int {
     kEgStutzen = 6,
     kEgUebergang = 7,
 };
+
+// One of the four sides of the profile for any stored or given number (modulo 4).
+int nvkTrayOpenSideOf(int side);
 
 class nvkDbCableTray : public nvkDbMediumObject {
 public:
@@ -125,6 +129,7 @@ public:
 
     char getIndexOpenSide() const;
     char getIndexOpenSide(int portNumber, const AcGeVector3d& vector) const;
+    // Sides 0..3 (0 along -Y, 1 +X, 2 +Y, 3 -X of port 0); another value counts modulo 4.
     void setIndexOpenSide(char side);
     bool hasDeckel() const;
     void setHasDeckel(bool cover);
@@ -307,6 +312,7 @@ private:
     friend class nvkCableTrayAccess;
     void markChanged();
     void deleteSlots();
+    void followMirroredYAxis();
     double unitFactor() const { return objZeinh(); }
     AcGePoint3d portPosition(int index) const;
 

@@ -302,10 +302,13 @@ char nvkDbCableTray::getIndexOpenSide(int portNumber, const AcGeVector3d& vector
     return static_cast<char>(side);
 }
 
+int nvkTrayOpenSideOf(int side) { return ((side % 4) + 4) % 4; }
+
 void nvkDbCableTray::setIndexOpenSide(char side)
 {
     markChanged();
-    m_indexOpenSide = static_cast<Adesk::Int8>(side);
+    // Only the four sides of the profile exist: another value counts modulo 4.
+    m_indexOpenSide = static_cast<Adesk::Int8>(nvkTrayOpenSideOf(side));
 }
 
 bool nvkDbCableTray::hasDeckel() const { return m_hasDeckel; }

@@ -16,7 +16,9 @@
 namespace {
 
 int g_shadows = 1;
-int g_tooltipMode = 7;
+// Each drawing's settings give the tooltip mode (7 by default); without a settings store the
+// ports show no tooltip text.
+int g_tooltipMode = 0;
 
 CAnschlussGeo& portGeometry() { return nvkTrayPortGeometry(); }
 

@@ -92,14 +92,22 @@ int nvkDbCableTray::changeCatalogRow(const AcDbObjectId& rowId)
 {
     markChanged();
     const AcGePoint3d before = bezugPointAtMid();
+    const AcDbObjectId oldRow = getPartRecId(), oldTable = getPartDictId(), oldSet = getPartsSetId();
     int placed = 0;
     if (m_bauteilGruppe == kEgRichtungsaenderung) {
         placed = setDataWithAxisPoint(rowId, m_basePoint, m_richtVec, getKanalAnschluss(0)->getXVec());
     } else if (getKanalAnschluss(0)) {
         placed = setDataWithStartPoint(rowId, startPoint(), m_richtVec, getKanalAnschluss(0)->getXVec());
     }
-    // A failed placement leaves the part where it was placed and is answered as a failure.
-    if (placed == 0) return 0;
+    // A failed placement leaves the part where it was placed and is answered as a failure; the
+    // part keeps the row it was drawn from (the placement may have linked the new one before
+    // it gave up), so that lists do not name an article the part was never sized to.
+    if (placed == 0) {
+        setPartRecId(oldRow);
+        setPartDictId(oldTable);
+        setPartsSetId(oldSet);
+        return 0;
+    }
     transformBy(AcGeMatrix3d::translation(before - bezugPointAtMid()));
     setMaterialId(rowId);
     return 1;

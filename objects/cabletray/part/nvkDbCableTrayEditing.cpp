@@ -434,8 +434,10 @@ int nvkDbCableTray::moveStartPoint(const AcGePoint3d& point)
     if (e < kMinLengthMM * z) return 0;
     if (m_ausschnittAnzahl > 0) {
         const double oldLength = length();
+        // A cut-out's x counts from the start, e from the end: the new start keeps clear of
+        // the cut-out's far side when e reaches past it, measured from the end.
         for (int i = 0; i < m_ausschnittAnzahl; ++i) {
-            if (e < z * m_ausschnitte[i]->getBreite() / 2.0 + m_ausschnitte[i]->localX()) return 0;
+            if (e < oldLength - m_ausschnitte[i]->localX() + z * m_ausschnitte[i]->getBreite() / 2.0) return 0;
         }
         for (int i = 0; i < m_ausschnittAnzahl; ++i) {
             nvkDbCableTrayAusschnitt* cutOut = m_ausschnitte[i];

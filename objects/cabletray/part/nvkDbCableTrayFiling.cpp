@@ -6,7 +6,9 @@
 #include "AcDbDwgFiler.h"
 #include "AcDbDxfFiler.h"
 #include "AcGeMatrix3d.h"
+#include "GeometryConstants.h"
 #include "SolidbaseDxf.h"
+#include "nvkBezug.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
 #include "nvkPartsDataDict.h"
@@ -108,7 +110,9 @@ Acad::ErrorStatus nvkDbCableTray::dwgInFields(AcDbDwgFiler* filer)
     filer->readBool(&cover);
     if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
     setBezugType(bezug);
-    m_indexOpenSide = openSide;
+    // The body draws its sides and rungs by this number: a damaged value counts modulo 4, as
+    // the section joints count it, so the part keeps a body on its own rings.
+    m_indexOpenSide = static_cast<Adesk::Int8>(nvkTrayOpenSideOf(openSide));
     m_hasDeckel = cover;
     if (version >= 2 && filer->filerType() == AcDb::kFileFiler) {
         filer->readString(m_partsSetName);
@@ -190,6 +194,42 @@ Acad::ErrorStatus nvkDbCableTray::copyFrom(const AcRxObject* other)
     return Acad::eOk;
 }
 
+// A mirror turns every port's Y axis round (so that its normal still points out of the part;
+// bends sweep about Y and keep their side that way). Whatever the part holds along Y is named
+// from the other side now: the open side, the reference edge's row and the cut-outs' faces and
+// places across them follow, so that the part is the mirror image of what it was instead of
+// lying upside down.
+void nvkDbCableTray::followMirroredYAxis()
+{
+    if (m_indexOpenSide == 0) m_indexOpenSide = 2;
+    else if (m_indexOpenSide == 2) m_indexOpenSide = 0;
+    setBezugType(nvkBezug::spiegelbild(getBezugType(), false));
+    const nvkDbCableTrayAnschluss* port0 = getKanalAnschluss(0);
+    const double z = unitFactor();
+    const double height = port0 ? z * port0->getHoehe() : 0.0;
+    const double width = port0 ? z * port0->getBreite() : 0.0;
+    const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-10; };
+    for (int i = 0; i < m_ausschnittAnzahl; ++i) {
+        nvkDbCableTrayAusschnitt* cutOut = m_ausschnitte[i];
+        if (!cutOut) continue;
+        const double rotation = cutOut->rotation();
+        // Side walls (0, pi) are measured across the height from the bottom edge, which is
+        // now the other edge; bottom and top (pi/2, 3pi/2) change places and are measured
+        // across the width from opposite edges.
+        double faceWidth = height;
+        double mirroredRotation = rotation;
+        if (near(rotation, kPi / 2)) {
+            faceWidth = width;
+            mirroredRotation = 3 * kPi / 2;
+        } else if (near(rotation, 3 * kPi / 2)) {
+            faceWidth = width;
+            mirroredRotation = kPi / 2;
+        }
+        cutOut->setRotation(mirroredRotation);
+        cutOut->setLocalCoordinatesIntern(cutOut->localX(), faceWidth - cutOut->localY());
+    }
+}
+
 Acad::ErrorStatus nvkDbCableTray::subTransformBy(const AcGeMatrix3d& transform)
 {
     markChanged();
@@ -201,6 +241,7 @@ Acad::ErrorStatus nvkDbCableTray::subTransformBy(const AcGeMatrix3d& transform)
         for (int i = 0; i < m_ausschnittAnzahl; ++i) {
             if (m_ausschnitte[i]) m_ausschnitte[i]->doTransformBy(transform);
         }
+        if (transform.det() < 0.0) followMirroredYAxis();
     } else {
         // Millimetre parameters stay; the part grows through its unit factor.
         setObjZeinh(objZeinh() * scale);

@@ -165,7 +165,9 @@ std::wstring nvkDbCableTray::generateKurztext()
                                     : nvkTrayFormat(L" %.0fx%.0f (%ls)", smaller, larger, description.c_str());
     }
     if (m_hasDeckel) text += nvkTrayTranslate(L"@Zusatztext@ mit Deckel");
-    setKurztext(text);
+    // Kept on the part only when it is open for write: a part open for read (a listing, a
+    // label) gets the text without a change the drawing's undo and save would not see.
+    if (isWriteEnabled()) setKurztext(text);
     return text;
 }
 

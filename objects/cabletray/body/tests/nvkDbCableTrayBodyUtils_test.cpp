@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "AcGeLine3d.h"
+#include "DwgMemoryFiler.h"
 #include "nvkDbCableTray.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "traycore_test_support.h"
@@ -283,5 +286,36 @@ TEST(CableTrayBody, LadderOffsetPiecesTakeTheirRailsFromThePortBlocks)
         const nvkTrayBodyMesh& mesh = nvkTrayMesh();
         EXPECT_GT(mesh.faceCount(), 4);
         expectIndicesInRange(mesh);
+    }
+}
+
+TEST(CableTrayBody, ALadderReadWithADamagedOpenSideIsDrawnOnItsOwnRings)
+{
+    // A ladder record whose stored open side lies outside the four sides (the byte before the
+    // cover at the end of an undo record).
+    std::unique_ptr<nvkDbCableTray> part(makeStraight(3000.0, 200.0, 60.0));
+    part->setBauteilStyle(kEsKabelleiter);
+    part->setLadderWidth(50.0);
+    part->setLadderSpace(250.0);
+    DwgMemoryFiler out(AcDb::kUndoFiler, nullptr);
+    part->dwgOutFields(&out);
+    DwgMemoryFiler tail(AcDb::kUndoFiler, nullptr);
+    tail.writeInt8(7);
+    tail.writeBool(false);
+    std::vector<std::uint8_t> bytes = out.bytes();
+    std::copy(tail.bytes().begin(), tail.bytes().end(), bytes.end() - static_cast<std::ptrdiff_t>(tail.bytes().size()));
+    DwgMemoryFiler in(AcDb::kUndoFiler, nullptr);
+    in.setBytes(bytes);
+    nvkDbCableTray damaged;
+    ASSERT_EQ(damaged.dwgInFields(&in), Acad::eOk);
+    nvkDbCableTrayBodyUtils builder;
+    builder.buildBodyFor(&damaged, 1);
+    const nvkTrayBodyMesh& mesh = nvkTrayMesh();
+    expectIndicesInRange(mesh);
+    EXPECT_EQ(mesh.faceCount(), 4 + 10) << "two sides, two rails and the rungs";
+    for (const AcGePoint3d& point : mesh.vertices) {
+        EXPECT_TRUE(point.x >= -1e-9 && point.x <= 3000 + 1e-9 && std::fabs(point.y) <= 100 + 1e-9 &&
+                    std::fabs(point.z) <= 30 + 1e-9)
+            << point.x << " " << point.y << " " << point.z;
     }
 }

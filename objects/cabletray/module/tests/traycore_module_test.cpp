@@ -2,6 +2,7 @@
 // classification of cable-tray parts.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "AcDbLine.h"
@@ -15,6 +16,7 @@
 
 #include <cwchar>
 #include "nvkTrayClassification.h"
+#include "nvkTrayModule.h"
 #include "nvkTrayRegistration.h"
 #include "traycore_test_support.h"
 
@@ -79,6 +81,27 @@ TEST(TraycoreModule, DrawingSettingsReachThePorts)
     EXPECT_TRUE(port.getVerbindungsBezeichnung().empty());
     nvkDbCableTrayAnschluss::setModeTooltip(7);
     nvkDbCableTrayAnschluss::setShadows(1);
+}
+
+TEST(TraycoreModule, WithoutASettingsStoreThePortsShowNoTooltip)
+{
+    // Run apart in a fresh process: the mode before any drawing was read, and a read without
+    // a settings store, which leaves it as it is.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            traycoreInit();
+            nvkTrayVars() = nullptr;
+            nvkReadTraySettings();
+            nvkDbCableTrayAnschluss port;
+            port.setBreite(200.0);
+            port.setHoehe(60.0);
+            std::_Exit(nvkDbCableTrayAnschluss::modeTooltip() == 0 && nvkDbCableTrayAnschluss::shadows() == 1 &&
+                               port.getVerbindungsBezeichnung().empty()
+                           ? 0
+                           : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(TraycoreModule, ClassificationOfEveryKind)

@@ -158,6 +158,40 @@ TEST(CableTrayAudit, AFailedRelinkDoesNotBlockTheNextOne)
     EXPECT_FALSE(lost->getPartRecId().isNull());
 }
 
+TEST(CableTrayAudit, TheRelinkLoadsThePartsSetIntoThePartsOwnDrawing)
+{
+    std::unique_ptr<nvkDbCableTray> lost;
+    {
+        TrayDrawing linkedIn;
+        AcDbObjectId id;
+        nvkDbCableTray* linked = linkedStraight(linkedIn, id);
+        lost = unlinkedCopy(*linked);
+        linked->close();
+    }
+    // The part lies in a drawing that is not the working one (an audit of a drawing read
+    // beside it).
+    TrayDrawing own;
+    const AcDbObjectId id = own.append(lost.release());
+    TrayDrawing working;
+    nvkDbCableTray* part = nullptr;
+    ASSERT_EQ(acdbOpenObject(part, id, AcDb::kForWrite), Acad::eOk);
+    AcDbAuditInfo fix(true);
+    EXPECT_EQ(part->audit(&fix), Acad::eFixedAllErrors);
+    // The recovered row counts as one error found and fixed in the audit's totals.
+    EXPECT_EQ(fix.numErrors(), 1);
+    EXPECT_EQ(fix.numFixes(), 1);
+    const AcDbObjectId row = part->getPartRecId();
+    const std::wstring setName = part->partsSetName();
+    part->close();
+    ASSERT_FALSE(row.isNull());
+    AcDbObject* rowObject = nullptr;
+    ASSERT_EQ(acdbOpenObject(rowObject, row, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(rowObject->database(), own.db());
+    rowObject->close();
+    EXPECT_TRUE(nvkPartsSetsManager::instance()->findPartsSet(setName, working.db()).isNull())
+        << "the working drawing gains no parts set";
+}
+
 TEST(CableTrayTakeOver, RefusesWithoutNeighbourAndReportsMissingSizes)
 {
     TrayDrawing drawing;

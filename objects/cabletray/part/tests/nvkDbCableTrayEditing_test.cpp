@@ -10,6 +10,7 @@
 #include "AcGeMatrix3d.h"
 #include "nvkDbCableTrayAnschluss.h"
 #include "nvkDbCableTrayAusschnitt.h"
+#include "nvkDbCabletrayDataDict.h"
 #include "traycore_test_support.h"
 
 namespace {
@@ -78,6 +79,33 @@ TEST(CableTrayEditing, StretchOfShortPartsMovesOnlyThatPort)
     // The grip move refuses a part shorter than 100 mm.
     longPart->moveStretchPointsAt(start, AcGeVector3d(1150, 0, 0));
     EXPECT_NEAR(longPart->startPoint().x, 0.0, 1e-9);
+}
+
+TEST(CableTrayEditing, GripMoveOfTheStartChecksCutOutsFromTheEnd)
+{
+    // A 3000 mm tray with a 200 mm cut-out: its start may move up to the cut-out's near side,
+    // and the cut-out keeps its place in the world.
+    struct Case {
+        const char* name;
+        double cutOutX;
+        double newStartX;
+        int result;
+    } cases[] = {{"into the cut-out", 500, 1000, 0},
+                 {"up to the cut-out", 500, 400, 1},
+                 {"well before the cut-out", 2500, 500, 1},
+                 {"past the cut-out near the end", 2500, 2500, 0},
+                 {"lengthened", 500, -300, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<nvkDbCableTray> part(makeStraight(3000.0));
+        nvkDbCableTrayAusschnitt* cutOut = part->addAusschnitt(200.0, 40.0, c.cutOutX, 20.0, 0.0, 0.0);
+        const double worldBefore = alongRun(*cutOut);
+        EXPECT_EQ(part->moveStartPoint(AcGePoint3d(c.newStartX, 0, 0)), c.result);
+        EXPECT_NEAR(part->startPoint().x, c.result ? c.newStartX : 0.0, 1e-9);
+        EXPECT_NEAR(part->endPoint().x, 3000.0, 1e-9);
+        EXPECT_NEAR(cutOut->localX(), worldBefore - part->startPoint().x, 1e-9);
+        EXPECT_GE(cutOut->localX(), 100.0 - 1e-9) << "the cut-out lies whole on the part";
+    }
 }
 
 TEST(CableTrayCutOuts, PlacementKeepsClearOfSectionJoints)
@@ -175,4 +203,28 @@ TEST(CableTrayCatalogueRow, AFailedChangeOfRowAnswersFailure)
     EXPECT_EQ(unplaceable->changeCatalogRow(AcDbObjectId()), 0);
     EXPECT_EQ(part->changeCatalogRow(AcDbObjectId()), 1);
     EXPECT_TRUE(part->startPoint().isEqualTo(AcGePoint3d(0, 0, 0)));
+}
+
+TEST(CableTrayCatalogueRow, AFailedChangeOfRowKeepsTheRowThePartWasDrawnFrom)
+{
+    TrayDrawing drawing;
+    const AcDbObjectId set = drawing.loadSampleSet();
+    nvkDbCabletrayDataDict* table = nullptr;
+    ASSERT_EQ(acdbOpenObject(table, drawing.table(set, L"NTK_TSTUECK"), AcDb::kForRead), Acad::eOk);
+    double width = 0.0;
+    AcDbObjectId first, second;
+    table->getClosestHoehe(60.0, width, first);
+    table->getClosestHoehe(100.0, width, second);
+    table->close();
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    ASSERT_NE(first, second);
+    // A tee that lost its branch port cannot be placed from a row.
+    std::unique_ptr<nvkDbCableTray> tee(makePart(kEtTStueck, 2));
+    tee->setMaterialId(first);
+    const AcDbObjectId firstTable = tee->getPartDictId(), firstSet = tee->getPartsSetId();
+    EXPECT_EQ(tee->changeCatalogRow(second), 0);
+    EXPECT_EQ(tee->getPartRecId(), first);
+    EXPECT_EQ(tee->getPartDictId(), firstTable);
+    EXPECT_EQ(tee->getPartsSetId(), firstSet);
 }

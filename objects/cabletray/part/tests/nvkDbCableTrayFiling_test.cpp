@@ -165,6 +165,41 @@ TEST(CableTrayFiling, DamagedCountsAreRefusedWithoutTouchingSlots)
     EXPECT_LE(copy.kanalAnschlussAnzahl(), 4);
 }
 
+TEST(CableTrayFiling, AnOpenSideOutsideTheFourSidesReadsModuloFour)
+{
+    std::unique_ptr<nvkDbCableTray> part = sampleTray();
+    DwgMemoryFiler out(AcDb::kUndoFiler, nullptr);
+    part->dwgOutFields(&out);
+    // The undo record ends with the open side and the cover: write that tail anew.
+    const auto tail = [](Adesk::Int8 openSide) {
+        DwgMemoryFiler items(AcDb::kUndoFiler, nullptr);
+        items.writeInt8(openSide);
+        items.writeBool(true);
+        return items.bytes();
+    };
+    const std::size_t keep = out.bytes().size() - tail(1).size();
+    struct Case {
+        Adesk::Int8 stored;
+        char read;
+    } cases[] = {{-1, 3}, {4, 0}, {7, 3}, {100, 0}, {-128, 0}, {3, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.stored));
+        std::vector<std::uint8_t> bytes(out.bytes().begin(), out.bytes().begin() + static_cast<std::ptrdiff_t>(keep));
+        const std::vector<std::uint8_t> end = tail(c.stored);
+        bytes.insert(bytes.end(), end.begin(), end.end());
+        DwgMemoryFiler in(AcDb::kUndoFiler, nullptr);
+        in.setBytes(bytes);
+        nvkDbCableTray copy;
+        EXPECT_EQ(copy.dwgInFields(&in), Acad::eOk);
+        EXPECT_EQ(copy.getIndexOpenSide(), c.read);
+    }
+    // Callers' values count the same way.
+    for (const Case& c : cases) {
+        part->setIndexOpenSide(static_cast<char>(c.stored));
+        EXPECT_EQ(part->getIndexOpenSide(), c.read) << static_cast<int>(c.stored);
+    }
+}
+
 TEST(CableTrayFiling, TruncatedRecordsAnswerAStatus)
 {
     std::unique_ptr<nvkDbCableTray> part = sampleTray();

@@ -46,3 +46,23 @@ TEST(CableTrayTexts, PositionNumberFromTheManagersOfTheScheme)
         part->close();
     }
 }
+
+TEST(CableTrayTexts, ShortTextOfAPartOpenForReadIsGivenWithoutWriting)
+{
+    TrayDrawing drawing;
+    const AcDbObjectId id = drawing.append(makeStraight(2000.0, 100.0, 60.0));
+    arxResetProtocolErrorCount();
+    nvkDbCableTray* part = nullptr;
+    ASSERT_EQ(acdbOpenObject(part, id, AcDb::kForRead), Acad::eOk);
+    const std::wstring text = part->generateKurztext();
+    EXPECT_NE(text.find(L"60x100"), std::wstring::npos) << text;
+    EXPECT_TRUE(part->getKurztext().empty());
+    part->close();
+    EXPECT_EQ(arxProtocolErrorCount(), 0);
+    // Open for write the text is kept on the part.
+    ASSERT_EQ(acdbOpenObject(part, id, AcDb::kForWrite), Acad::eOk);
+    EXPECT_EQ(part->generateKurztext(), text);
+    EXPECT_EQ(part->getKurztext(), text);
+    part->close();
+    EXPECT_EQ(arxProtocolErrorCount(), 0);
+}
