@@ -3,6 +3,7 @@
 // overlap and every opening is framed.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -169,4 +170,40 @@ TEST_F(VwFrameSetTest, NothingLaidTwice)
     // several levels and holders at all.
     EXPECT_GT(rails, 1) << "back rails at more than one level";
     EXPECT_GT(holders, 0);
+}
+
+// A niche whose top reaches the wall's top is cut back to it and left open at the top. Its
+// profiles end under the top rail like the verticals beside it: every part has a finite length
+// and the frame a finite weight, on either face and on walls against a room wall or free.
+TEST_F(VwFrameSetTest, NicheReachingTheTopEndsUnderTheTopRail)
+{
+    for (int kind : {0, 1}) {
+        for (int side : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " niche side " << side);
+            const tOpening niche{1000, 300, 600, 600, 80, side, 0};
+            const AcDbObjectId id =
+                draw({AcGePoint3d(0, 4000.0 * (2 * kind + side), 0), AcGePoint3d(3000, 4000.0 * (2 * kind + side), 0),
+                      200, 800, 0, kind, {niche}});
+            std::unique_ptr<CInstwand> opened(openInstwand(id, 1));
+            ASSERT_TRUE(opened && asVorwand(opened));
+            CVorwand& wall = *asVorwand(opened);
+            ASSERT_EQ(wall.openings.size(), 1u);
+            ASSERT_TRUE(wall.openings[0].openFlags & 8) << "the niche is open at the top";
+            detectVorwandCouplings(&wall, nullptr, 0);
+            auto k = collected(wall);
+            ASSERT_TRUE(k->construct());
+            std::vector<CIwKonsProfil*> all = k->singleProfiles();
+            for (VwProfileList* list : k->profileLists()) all.insert(all.end(), list->begin(), list->end());
+            int nicheProfiles = 0;
+            for (const CIwKonsProfil* p : all) {
+                if (!p || !p->active) continue;
+                EXPECT_TRUE(std::isfinite(p->length)) << p->getStartPoint().x << " " << p->getStartPoint().z;
+                EXPECT_LE(std::max(p->getStartPoint().z, p->getEndPoint().z), 800.0);
+                if (std::fabs(p->direction.z) > 0.99 && std::fabs(p->getStartPoint().z - (300 - 12.5)) < 1.0)
+                    ++nicheProfiles;
+            }
+            EXPECT_GT(nicheProfiles, 0) << "the niche's own profiles are laid";
+            EXPECT_TRUE(std::isfinite(k->getWeight()));
+        }
+    }
 }
