@@ -77,6 +77,16 @@ std::vector<AcDbObjectId> entitiesAfterRemembered()
     return ids;
 }
 
+// The settings a wall keeps by its body's id go with its copy, as a cut gives them to its
+// second piece: a copy without them would be read with the settings' defaults.
+void carrySettings(AcDbObjectId source, AcDbObjectId copy)
+{
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    int preAssembly = 0;
+    if (vars && vars->get(L"IW_VORFERTIGUNG", preAssembly, VST_OBJECT, source))
+        vars->set(L"IW_VORFERTIGUNG", preAssembly, VST_OBJECT, copy);
+}
+
 void relinkCopies()
 {
     // The notification comes after the command has ended: the changes take the lock themselves.
@@ -123,6 +133,7 @@ void relinkCopies()
 
     for (std::size_t s = 0; s < sources.size(); ++s) {
         if (copies[s].isNull()) continue;
+        carrySettings(sources[s], copies[s]);
         CInstwand* copy = openInstwand(copies[s], 0);
         if (!copy) continue;
         copy->renumber(copies[s], fittingsOf[s]);
