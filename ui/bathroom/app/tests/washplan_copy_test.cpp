@@ -170,3 +170,24 @@ TEST_F(WashplanTest, ACopyKeepsTheWallsPreAssemblySetting)
     ASSERT_TRUE(read);
     EXPECT_EQ(read->preAssembly, 0);
 }
+
+// An assembly plan puts its labels and viewports in paper space, after model space in the
+// drawing order; a copy made then is still found, numbered and listed.
+TEST_F(WashplanTest, ACopyMadeAfterAnAssemblyPlanIsNumbered)
+{
+    const AcDbObjectId wall = corner({0, 0, 0});
+    AcDbBlockTableRecord* paper = nullptr;
+    ASSERT_EQ(acdbOpenObject(paper, db()->paperSpaceId(), AcDb::kForWrite), Acad::eOk);
+    auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 10, 0));
+    AcDbObjectId label;
+    ASSERT_EQ(paper->appendAcDbEntity(label, line), Acad::eOk);
+    line->close();
+    paper->close();
+    washplanCommandWillStart(L"MIRROR");
+    select({wall});
+    const std::vector<AcDbObjectId> copies = copyEntities({wall}, {0, 5000, 0});
+    washplanCommandEnded(L"MIRROR");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(getInstwandNumber(copies[0]), 2);
+    EXPECT_NE(layerOfEntity(copies[0]).find(L"_02_"), std::wstring::npos) << layerOfEntity(copies[0]);
+}
