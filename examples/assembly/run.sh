@@ -4,8 +4,8 @@
 # them); the host loads Washplan and the bathroom example's view module and runs the session of
 # assembly.cadhost with item-number labels in the layouts (edition 5): two framed pre-walls, a
 # washbasin from the catalogue, BP_IWLayout over both walls and the plans printed to PDF, the
-# west wall mirrored with its frame, the parts, cladding and saw lists printed and exported and the
-# saw labels printed. The PDF pages are read back with pdftotext: each shows its wall's name,
+# west wall mirrored with its frame (the copy is wall 3), the parts, cladding and saw lists printed
+# and exported and the saw labels printed. The PDF pages are read back with pdftotext: each shows its wall's name,
 # dimensions and item numbers; the saw list holds the mirrored wall's rails with their lengths.
 # Everything goes to out/assembly/.
 set -euo pipefail
@@ -34,6 +34,11 @@ done
 # The mirrored wall's rails are in the saw list with their lengths, none negative.
 if ! grep -qF "7x Pos.Nr. 03: 100 mm" saegeliste-optimiert.txt || grep -qE "Pos\.Nr\. [^:]*: -" saegeliste-optimiert.txt; then
   echo "saegeliste-optimiert.txt does not list the mirrored wall's rails with their lengths" >&2
+  exit 1
+fi
+# The mirrored copy is a wall of its own in the lists.
+if ! grep -qF "Installationswand BAD-3: Frontfläche" beplankung.txt; then
+  echo "beplankung.txt does not list the copied wall BAD-3" >&2
   exit 1
 fi
 echo "Assembly plans and lists: $out (assembly-wall1.pdf, assembly-wall2.pdf, assembly-wall1.png, assembly-plan.png, Etikettendruck.pdf, session.log)"

@@ -19,7 +19,6 @@
 #include "RESBUFCLASS.h"
 #include "SidedeckImages.h"
 #include "AcDbDatabase.h"
-#include "acdbEntNext.h"
 
 namespace {
 
@@ -77,6 +76,35 @@ std::vector<AcDbObjectId> entitiesAfterRemembered()
     return ids;
 }
 
+// The settings a wall keeps by its body's id go with its copy, as a cut gives them to its
+// second piece: a copy without them would be read with the settings' defaults.
+void carrySettings(AcDbObjectId source, AcDbObjectId copy)
+{
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    int preAssembly = 0;
+    if (vars && vars->get(L"IW_VORFERTIGUNG", preAssembly, VST_OBJECT, source))
+        vars->set(L"IW_VORFERTIGUNG", preAssembly, VST_OBJECT, copy);
+}
+
+// The last entity of model space in drawing order. The copies are appended to model space,
+// which comes before the paper spaces in that order: with an assembly plan's labels last in
+// the drawing, the copies would lie before the remembered entity and none would be found.
+AcDbObjectId lastModelSpaceEntity()
+{
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (!db) return AcDbObjectId::kNull;
+    const std::vector<AcDbObjectId> ids = arxEntitiesInDrawingOrder(db);
+    const AcDbObjectId modelSpace = db->modelSpaceId();
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, *it, AcDb::kForRead) != Acad::eOk) continue;
+        const bool inModelSpace = entity->ownerId() == modelSpace;
+        entity->close();
+        if (inModelSpace) return *it;
+    }
+    return AcDbObjectId::kNull;
+}
+
 void relinkCopies()
 {
     // The notification comes after the command has ended: the changes take the lock themselves.
@@ -123,6 +151,7 @@ void relinkCopies()
 
     for (std::size_t s = 0; s < sources.size(); ++s) {
         if (copies[s].isNull()) continue;
+        carrySettings(sources[s], copies[s]);
         CInstwand* copy = openInstwand(copies[s], 0);
         if (!copy) continue;
         copy->renumber(copies[s], fittingsOf[s]);
@@ -138,12 +167,7 @@ void washplanCommandWillStart(const wchar_t* globalName)
     // A paste also starts from the last entity of the drawing pasted into, so that entities
     // made since an earlier copy are not taken for pasted ones.
     if (!isOneOf(globalName, {L"COPY", L"COPYBASE", L"COPYCLIP", L"MIRROR", L"PASTECLIP"})) return;
-    ads_name last;
-    AcDbObjectId id;
-    if (acdbEntLast(last) == RTNORM && acdbGetObjectId(id, last) == Acad::eOk)
-        g_lastEntity = id;
-    else
-        g_lastEntity = AcDbObjectId::kNull;
+    g_lastEntity = lastModelSpaceEntity();
 }
 
 void washplanCommandEnded(const wchar_t* globalName)

@@ -43,7 +43,9 @@ constexpr int kUseFreeNumbers = 1241;
 constexpr int kJoinEqualParts = 1150;
 
 // What a planner may enter. The text height is raised to 0.1 at least; more than ten digits
-// exceed any item number; prefix and postfix stay short enough for a label.
+// exceed any item number; prefix and postfix stay short enough for a label. A frame factor
+// of 100 already draws a frame a hundred times the text, and a frame of 10 m around a label
+// covers a whole assembly plan: larger values are typing mistakes that would bury the plan.
 constexpr double kMaxTextHeight = 1000.0;
 constexpr int kMaxDigits = 10;
 constexpr double kMaxFactor = 100.0;
@@ -272,10 +274,12 @@ void CPosPropDlg::OnOK()
         !takeTypedColour(kLeaderColourName, m_leaderColour))
         return;
     double textHeight = 0.0;
-    if (!readTextExNumber(textOf(kTextHeight), textHeight) || textHeight <= 0.0 || textHeight > kMaxTextHeight) {
+    if (!readTextExNumber(textOf(kTextHeight), textHeight) || !std::isfinite(textHeight) ||
+        textHeight > kMaxTextHeight) {
         refuse(kTextHeight, L"Texthöhe", 0.1, kMaxTextHeight);
         return;
     }
+    // A height of 0 or below still gives a readable label: the smallest height.
     textHeight = std::max(textHeight, 0.1);
     double digits = 0.0;
     if (!isChecked(kAutomaticDigits)) {

@@ -134,6 +134,10 @@ void CCfgTabFrambox::DoDataExchange(CDataExchange* exchange)
     DDX_Control(exchange, 1193, m_weightEdit);
     for (int i = 0; i < kDoubleFieldCount; ++i) {
         const DoubleField& field = kDoubleFields[i];
+        // A field the planner cannot change (the bar length) shows its stored value; what is
+        // stored is not the planner's input and is neither read back nor checked.
+        const CWnd* edit = GetDlgItem(field.id);
+        if (exchange->m_bSaveAndValidate && edit && (edit->GetStyle() & ES_READONLY)) continue;
         if (m_quiet && exchange->m_bSaveAndValidate) {
             // While the planner types, a value is taken once it reads and lies in range.
             CString text;

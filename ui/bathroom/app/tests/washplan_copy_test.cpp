@@ -3,9 +3,13 @@
 // a paste starts from what the drawing held when it started.
 #include "washplan_test_support.h"
 
+#include <cwchar>
+
 #include "AcEdInput.h"
 #include "AcEdSelectionSet.h"
 #include "AcGeMatrix3d.h"
+#include "CVorwand.h"
+#include "PreWallDrawing.h"
 #include "WashplanCopyReactor.h"
 
 namespace {
@@ -117,4 +121,73 @@ TEST_F(WashplanTest, APasteStartsFromTheDrawingItIsPastedInto)
     washplanCommandEnded(L"PASTECLIP");
     EXPECT_EQ(linkOf(later), handleTextOf(wall)) << "the later fitting stays with the source wall";
     EXPECT_EQ(getInstwandNumber(pasted[0]), 2);
+}
+
+// A wall's pre-assembly setting is kept by its body's id; the copy made by the host carries it
+// too, and a body without it reads as not pre-assembled (frames, weight warnings and the dialog
+// read any other value as "pre-assembled").
+TEST_F(WashplanTest, ACopyKeepsTheWallsPreAssemblySetting)
+{
+    GetNorvakVarsPtr()->set(L"ZEICHNUNGSEINHEIT", 1.0, 0);
+    double y = 0;
+    for (const wchar_t* command : {L"COPY", L"MIRROR", L"PASTECLIP"}) {
+        for (int preAssembly : {0, 1}) {
+            for (bool preWall : {true, false}) {
+                SCOPED_TRACE(testing::Message() << std::string(command, command + std::wcslen(command)) << " "
+                                                << preAssembly << (preWall ? " pre-wall" : " corner unit"));
+                y += 5000;
+                AcDbObjectId wall;
+                if (preWall) {
+                    CVorwand source;
+                    source.startPoint = AcGePoint3d(0, y, 0);
+                    source.endPoint = AcGePoint3d(2000, y, 0);
+                    source.length = source.lengthExact = 2000;
+                    source.depth = 200;
+                    for (double& h : source.height) h = 1200;
+                    source.preAssembly = preAssembly;
+                    source.assignNextNumber();
+                    ASSERT_TRUE(source.computeOutline(true));
+                    ASSERT_EQ(drawPreWall(source), 1);
+                    wall = source.entityId;
+                } else {
+                    wall = corner({0, y, 0});
+                    GetNorvakVarsPtr()->set(L"IW_VORFERTIGUNG", preAssembly, 4, wall);
+                }
+                washplanCommandWillStart(command);
+                select({wall});
+                const std::vector<AcDbObjectId> copies = copyEntities({wall}, {0, 2500, 0});
+                washplanCommandEnded(command);
+                ASSERT_EQ(copies.size(), 1u);
+                std::unique_ptr<CInstwand> copy(openInstwand(copies[0], 0));
+                ASSERT_TRUE(copy);
+                EXPECT_EQ(copy->preAssembly, preAssembly);
+            }
+        }
+    }
+    // A body that never had the setting (as copies made before) is not pre-assembled.
+    const AcDbObjectId bare = copyEntities({corner({0, -5000, 0})}, {0, -3000, 0})[0];
+    std::unique_ptr<CInstwand> read(openInstwand(bare, 0));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->preAssembly, 0);
+}
+
+// An assembly plan puts its labels and viewports in paper space, after model space in the
+// drawing order; a copy made then is still found, numbered and listed.
+TEST_F(WashplanTest, ACopyMadeAfterAnAssemblyPlanIsNumbered)
+{
+    const AcDbObjectId wall = corner({0, 0, 0});
+    AcDbBlockTableRecord* paper = nullptr;
+    ASSERT_EQ(acdbOpenObject(paper, db()->paperSpaceId(), AcDb::kForWrite), Acad::eOk);
+    auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 10, 0));
+    AcDbObjectId label;
+    ASSERT_EQ(paper->appendAcDbEntity(label, line), Acad::eOk);
+    line->close();
+    paper->close();
+    washplanCommandWillStart(L"MIRROR");
+    select({wall});
+    const std::vector<AcDbObjectId> copies = copyEntities({wall}, {0, 5000, 0});
+    washplanCommandEnded(L"MIRROR");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(getInstwandNumber(copies[0]), 2);
+    EXPECT_NE(layerOfEntity(copies[0]).find(L"_02_"), std::wstring::npos) << layerOfEntity(copies[0]);
 }

@@ -43,6 +43,7 @@ namespace {
 constexpr double kAngleTolerance = 0.01;
 constexpr double kMaxRailDepthDifference = 145.0;
 constexpr double kMaxPickDistance = 200.0;
+constexpr double kSameRailLine = 1.0;
 
 // An index outside a list must not leave the module as an exception.
 void guarded(const std::function<void()>& command)
@@ -173,7 +174,9 @@ void changeProfileLength()
     GETSETVAR ortho(L"ORTHOMODE", 1);
     const AcGePoint3d F = picked.farEnd();
     setUCS(F, picked.profileX, picked.normal);
-    const double L = picked.xScale;
+    // A mirrored profile has a negative X scale: its length is the magnitude, and the new scale
+    // keeps the sign so that the profile stays mirrored and its far end stays where it is.
+    const double L = std::fabs(picked.xScale);
     // The word book's text holds "%s" for the length (a wide text here).
     std::wstring text = washplanText(L"neue Profillänge angeben (%s): ");
     if (const std::size_t at = text.find(L"%s"); at != std::wstring::npos) text.replace(at, 2, formatNumberTrimmed(L));
@@ -185,7 +188,7 @@ void changeProfileLength()
     AcDbObjectPointer<AcDbBlockReference> block(picked.id, AcDb::kForWrite);
     if (block.openStatus() != Acad::eOk) return;
     AcGeScale3d scale = block->scaleFactors();
-    scale.sx = B;
+    scale.sx = picked.xScale < 0.0 ? -B : B;
     block->setScaleFactors(scale);
     // Lengthened or shortened at its start, the profile keeps its end where it was.
     if (picked.nearEdge == 0) block->setPosition(picked.axisEnd - picked.normal * 20.0 - picked.profileX.normal() * B);
@@ -246,6 +249,9 @@ void drawDoubleConnector()
     if (C1.distanceTo(C2) > kMaxPickDistance) return;
     const AcGePoint3d F2 = footOnLine(C1, second.axisStart, second.profileX);
     const double d = C1.distanceTo(F2);
+    // Both picks on one rail line (the same rail twice, or a piece in line with the first): no
+    // direction across the rails, so no connector.
+    if (d < kSameRailLine) return;
     if (d > kMaxRailDepthDifference) {
         AfxMessageBox(
             washplanText(L"Der Tiefenunterschied der parallel gekoppelten Schienen kann maximal 145 mm betragen!").c_str(),

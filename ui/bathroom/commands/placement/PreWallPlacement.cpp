@@ -322,8 +322,14 @@ bool placePreWall(CVorwand& wall, bool asPartition)
     setShortVar(L"ORTHOMODE", 1);
     Placement p(osmode, orthoMode);
     if (!wall.entityId.isNull()) p.excluded.push_back(wall.entityId);
-    p.direction = wall.endUnset() || wall.startUnset() ? AcGeVector3d::kXAxis : (wall.endPoint - wall.startPoint).normal();
     const bool newWall = wall.startUnset() && wall.endUnset();
+    // A changed wall whose start or end is shown again snaps along its own stored direction.
+    if (newWall)
+        p.direction = AcGeVector3d::kXAxis;
+    else if (wall.startUnset() || wall.endUnset())
+        p.direction = wall.axisY;
+    else
+        p.direction = (wall.endPoint - wall.startPoint).normal();
     if (newWall) {
         // The fastening layers stay visible while the new wall's ends are picked.
         CBefestLayerGuard guard;
@@ -340,9 +346,12 @@ bool placePreWall(CVorwand& wall, bool asPartition)
     setSnapAngle(p.direction);
     if (!askOpenDimensions(wall)) return false;
     if (newWall && !orientBuildUp(wall, p, asPartition, ucsPlane)) return false;
+    // A new wall has its build-up to the right of its run; a changed one keeps its own side (a
+    // mirrored copy has it on the left).
+    const double side = newWall ? 1.0 : wall.depthSide();
     wall.axisZ = AcGeVector3d::kZAxis;
     wall.axisY = p.direction;
-    wall.axisX = p.direction.crossProduct(wall.axisZ).normal();
+    wall.axisX = side * p.direction.crossProduct(wall.axisZ).normal();
     if (!wall.computeOutline(true)) return false;
     wall.clearCouplings();
     return true;

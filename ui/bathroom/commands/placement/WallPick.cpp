@@ -6,6 +6,7 @@
 #include "CInstwand.h"
 #include "HostLog.h"
 #include "WallKinds.h"
+#include "WallSysVars.h"
 #include "WashplanModule.h"
 
 AcDbObjectId pickInstwandBody()
@@ -30,6 +31,8 @@ bool refuseUnreadableWall(int formCode)
 
 CInstwand* pickInstwand(int withJoins)
 {
+    // The pick is the last point while the wall is read; the planner's own comes back after.
+    SysVarKeeper lastPoint(L"LASTPOINT");
     const AcDbObjectId body = pickInstwandBody();
     if (body.isNull()) return nullptr;
     const int form = readInstwandForm(body);

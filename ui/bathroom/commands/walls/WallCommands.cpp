@@ -23,6 +23,7 @@
 #include "WallFromForm.h"
 #include "WallKinds.h"
 #include "WallPick.h"
+#include "WallSysVars.h"
 #include "WashplanModule.h"
 #include "WashplanSettings.h"
 #include "nvkSetUcs.h"
@@ -165,6 +166,8 @@ AcDbObjectId drawWallFromForm(WallForm& form, AcDbObjectId wall)
 
 bool fetchWallIntoForm(WallForm& form, FetchedWallPlace& place)
 {
+    // The pick is the last point while the wall is read; the planner's own comes back after.
+    SysVarKeeper lastPoint(L"LASTPOINT");
     const AcDbObjectId body = pickInstwandBody();
     if (body.isNull()) return false;
     const int formCode = readInstwandForm(body);

@@ -21,10 +21,13 @@ void CIwKonsGeo::transformBy(const AcGeMatrix3d& matrix)
     position.transformBy(matrix);
     direction.transformBy(matrix);
     side.transformBy(matrix);
+    if (matrix.det() < 0.0) mirrored = !mirrored;
 }
 
 AcDbObjectId CIwKonsGeo::insertBlock(const std::wstring& blockSource, const std::wstring& layer,
                                      const AcGeScale3d& scale, const RESBUFCLASS& xdata) const
 {
-    return BlockRefEinfuegen(blockSource, layer, AcGePlane(position, direction, side), scale, &xdata);
+    AcGeScale3d placed = scale;
+    if (mirrored) placed.sz = -placed.sz;
+    return BlockRefEinfuegen(blockSource, layer, AcGePlane(position, direction, side), placed, &xdata);
 }

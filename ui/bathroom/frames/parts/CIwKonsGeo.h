@@ -31,4 +31,7 @@ public:
     AcGePoint3d position;
     AcGeVector3d direction;
     AcGeVector3d side;
+    // Carried through a mirror (a transform that turns the handedness): direction x side then
+    // points against the part's own Z axis, so its block is inserted mirrored.
+    bool mirrored = false;
 };

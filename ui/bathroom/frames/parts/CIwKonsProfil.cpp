@@ -80,6 +80,7 @@ void CIwKonsProfil::insert(const RESBUFCLASS& xdata) const
         block.position = position + direction * laid;
         block.direction = direction;
         block.side = side;
+        block.mirrored = mirrored;
         block.insertBlock(drawings.profile, drawings.layer, AcGeScale3d(piece, 1.0, 1.0), xdata);
         laid += piece;
         rest -= piece;

@@ -2,6 +2,7 @@
 // modules standing in the wall and the records of the walls coupled to it.
 #include <algorithm>
 
+#include "AcGeMatrix3d.h"
 #include "AcDbBlockReference.h"
 #include "CIwKonsProfil.h"
 #include "CVorwand.h"
@@ -12,7 +13,6 @@
 #include "VwKonsHelpers.h"
 #include "VwModuleProducts.h"
 #include "WallLinkIndex.h"
-#include "setFromPlaneToPlane.h"
 
 using namespace vwkons;
 
@@ -66,10 +66,10 @@ void CVwKonstruktion::collect(bool interactive)
     endSkew = backEndBase.x - frontEndBase.x;
     usableDepth = isPartition(w) ? D - 2.0 * c : D - c;
 
-    const AcGePlane local(backStartBase, X, Y);
-    const AcGePlane drawing(w.startPoint, w.axisY, -w.axisX);
-    setFromPlaneToPlane(toDrawing, local, drawing);
-    setFromPlaneToPlane(toLocal, drawing, local);
+    // Along the wall, across its depth towards the base line, and up. A mirrored wall has its
+    // depth on the other side of its run: its frame is the mirror image, and up stays up.
+    toDrawing = AcGeMatrix3d::alignCoordSys(backStartBase, X, Y, Z, w.startPoint, w.axisY, -w.axisX, AcGeVector3d::kZAxis);
+    toLocal = toDrawing.inverse();
 
     openingBlocks.clear();
     for (const tOpening& o : w.openings) {

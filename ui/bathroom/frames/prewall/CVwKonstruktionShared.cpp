@@ -1,6 +1,7 @@
 // Operations the middle passes share: a vertical of a face kept clear of the openings, a profile
 // through the depth, the floor profile through the depth at an end, and the top flag over a
 // position.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -87,7 +88,9 @@ void CVwKonstruktion::addVerticalProfile(VwProfileList& list, bool front, bool s
         }
         if (!isZero(o.nicheDepth)) {
             const double yN = o.openingKind != 0 ? c + 20.0 : usableDepth;
-            const AcGePoint3d a(x - 20.0, yN, o.zBottom), b(x - 20.0, yN, o.zTop);
+            // A niche open to the top has no upper edge of its own: its profile ends where the
+            // vertical beside it does, under the top rail.
+            const AcGePoint3d a(x - 20.0, yN, o.zBottom), b(x - 20.0, yN, std::min(o.zTop, head.z));
             bool held = false;
             for (const CIwKonsProfil* e : extraProfiles)
                 if (e->getStartPoint().isEqualTo(a) && e->getEndPoint().isEqualTo(b)) held = true;

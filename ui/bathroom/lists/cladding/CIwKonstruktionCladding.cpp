@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "AcGeLine3d.h"
@@ -39,6 +40,29 @@ struct FrontShape {
 
     tFlaechenStueck piece(int width, int height) const { return tFlaechenStueck(kind, width, height, e1, e2, k, f); }
 };
+
+tFlaechenStueck rectangle(int width, int height);
+
+// The part of an outline between x = a and x = b, lowered by `below`: it takes the outline's
+// heights at its own ends (and a ridge or flat stretch that lies between them), so that the
+// parts of a sloped front add up to the front.
+tFlaechenStueck partOfOutline(const tFlaechenStueck& outline, int a, int b, int below = 0)
+{
+    const int w = b - a;
+    auto at = [&](double x) { return static_cast<int>(outline.heightAtX(x)) - below; };
+    const int ha = at(a), hb = at(b), top = outline.height - below;
+    if (outline.kind == tFlaechenStueck::kRectangle) return rectangle(w, top);
+    if (outline.kind == tFlaechenStueck::kGable && a < outline.k && outline.k < b)
+        return tFlaechenStueck(tFlaechenStueck::kGable, w, top, ha, hb, outline.k - a);
+    if (outline.kind == tFlaechenStueck::kFlatGable && a < outline.width - outline.f && b > outline.k) {
+        const int k = std::clamp(outline.k - a, 0, w), f = std::clamp(b - (outline.width - outline.f), 0, w);
+        return tFlaechenStueck(tFlaechenStueck::kFlatGable, w, top, ha, hb, k, f);
+    }
+    // Within one straight stretch of the outline.
+    if (ha == hb) return rectangle(w, ha);
+    if (hb > ha) return tFlaechenStueck(tFlaechenStueck::kSlopeRising, w, hb, ha);
+    return tFlaechenStueck(tFlaechenStueck::kSlopeFalling, w, ha, hb);
+}
 
 tFlaechenStueck rectangle(int width, int height)
 {
@@ -193,8 +217,15 @@ void PrewallCladding::takeVerticals()
 // reveals of each opening that verticals lie in.
 void PrewallCladding::addFrontParts()
 {
-    tFlaechenStueck current = m_shape.piece(m_frontWidth, m_frontHeight);
+    const tFlaechenStueck front = m_shape.piece(m_frontWidth, m_frontHeight);
     int partStart = 0;
+    std::vector<std::int32_t> joints;
+    auto close = [&](int partEnd) {
+        tFlaechenStueck part = partOfOutline(front, partStart, partEnd);
+        part.positions = joints;
+        m_frontParts.push_back(part);
+        m_sink.add(part, m_frontName);
+    };
     double previousX = 0.0;
     bool previousInOpening = false;
     for (const CIwKonsProfil* profile : m_verticals) {
@@ -208,22 +239,19 @@ void PrewallCladding::addFrontParts()
         if (in) {
             m_openingProfiles.push_back(profile);
             if (!previousInOpening) {
-                current.width = whole(previousX) - partStart;
-                m_frontParts.push_back(current);
-                m_sink.add(current, m_frontName);
+                close(whole(previousX));
                 addOpeningReveals(*in);
             }
         } else if (previousInOpening) {
             partStart = whole(x);
-            current = m_shape.piece(m_frontWidth - partStart, m_frontHeight);
+            joints.clear();
         } else {
-            current.positions.push_back(whole(x) - partStart);
+            joints.push_back(whole(x) - partStart);
         }
         previousInOpening = in != nullptr;
         previousX = x;
     }
-    m_frontParts.push_back(current);
-    m_sink.add(current, m_frontName);
+    close(m_frontWidth);
 }
 
 void PrewallCladding::addOpeningReveals(const Opening& opening)
@@ -245,7 +273,13 @@ void PrewallCladding::addPiecesAroundOpenings()
     for (const Opening& opening : m_openings) {
         if (std::fabs(opening.sill) <= kTol) continue;
         tFlaechenStueck below = rectangle(whole(opening.end - opening.start), whole(opening.sill));
-        tFlaechenStueck above = rectangle(whole(opening.end - opening.start), whole(m_wall.height[0] - opening.top));
+        // Above the opening up to the wall's top: level, the start height; under a sloped top,
+        // the top's own heights over the opening.
+        tFlaechenStueck above =
+            m_shape.kind == tFlaechenStueck::kRectangle
+                ? rectangle(whole(opening.end - opening.start), whole(m_wall.height[0] - opening.top))
+                : partOfOutline(m_shape.piece(m_frontWidth, m_frontHeight), whole(opening.start), whole(opening.end),
+                                whole(opening.top));
         for (const CIwKonsProfil* profile : m_openingProfiles) {
             const double x = frontX(profile);
             if (!(opening.start < x && x < opening.end)) continue;

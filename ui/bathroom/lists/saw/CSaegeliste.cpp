@@ -28,33 +28,6 @@ namespace {
 
 constexpr int kNoteRest = 1200;  // mm: a bar with this much left may be cut better by hand
 
-// The item-number format of the drawing: prefix, the number with at least DIGITS_POSNR digits
-// (leading zeros), postfix.
-struct ItemNumberFormat {
-    CString format;
-    CString prefix;
-    CString postfix;
-
-    ItemNumberFormat()
-    {
-        NORVAKVARS* vars = GetNorvakVarsPtr();
-        int digits = vars ? vars->getInt(L"DIGITS_POSNR", 2, VST_DECLARED) : 2;
-        // The field width comes from a setting: keep it to what a number can use.
-        digits = digits < 0 ? 0 : (digits > 10 ? 10 : digits);
-        format.Format(L"%%s%%0%dd%%s", digits);
-        if (vars) {
-            prefix = vars->getString(L"POSNR_PREFIX", std::wstring(), VST_DECLARED);
-            postfix = vars->getString(L"POSNR_POSTFIX", std::wstring(), VST_DECLARED);
-        }
-    }
-    CString operator()(int number) const
-    {
-        CString text;
-        text.Format(format.GetString(), prefix.GetString(), number, postfix.GetString());
-        return text;
-    }
-};
-
 // The rail blocks (full and simplified drawing).
 int selectRails(AcDbObjectIdArray& ids)
 {
@@ -77,7 +50,6 @@ std::wstring wallNameOf(AcDbObjectId rail)
 
 bool CSaegeliste::collectProfiles(const AcDbObjectIdArray& selection)
 {
-    const ItemNumberFormat itemNumber;
     AcDbObjectIdArray ids;
     if (!selection.isEmpty())
         ids = selection;
@@ -98,7 +70,8 @@ bool CSaegeliste::collectProfiles(const AcDbObjectIdArray& selection)
         tStabStueck piece;
         // A mirrored rail is scaled by minus its length.
         piece.length = static_cast<int>(std::fabs(rail->scaleFactors().sx));
-        piece.itemNumber = itemNumber(static_cast<int>(number->resval.rlong));
+        // The number reads as its label in the assembly plans reads it.
+        piece.itemNumber = CString(formatItemNumber(static_cast<int>(number->resval.rlong)).c_str());
         m_pieces.push_back(piece);
         m_pieceRails.push_back(ids[i]);
     }

@@ -303,7 +303,10 @@ int CEcke::load(int withJoins)
     formCode = readInstwandForm(entityId);
     setNumber(getInstwandNumber(entityId));
     if (formCode != 5 && formCode != 6) return 0;
-    GetNorvakVarsPtr()->get(L"IW_VORFERTIGUNG", preAssembly, 4, entityId);
+    // A body without the setting (one the host copied) keeps the unit's value: the read
+    // default would say "pre-assembled".
+    int stored = 0;
+    if (GetNorvakVarsPtr()->get(L"IW_VORFERTIGUNG", stored, 4, entityId)) preAssembly = stored;
     tNetGeometry read;
     // A body edited into another shape is no corner unit any more.
     if (!getPNet(entityId, read) || read.vertexCount != 6 || read.faceCount != 4) return 0;

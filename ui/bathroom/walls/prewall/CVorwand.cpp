@@ -87,17 +87,24 @@ void CVorwand::setFrame()
     worldToLocal = localToWorld.inverse();
 }
 
+double CVorwand::depthSide() const
+{
+    return axisX.dotProduct(axisY.crossProduct(AcGeVector3d::kZAxis)) < 0.0 ? -1.0 : 1.0;
+}
+
 bool CVorwand::computeOutline(bool fromDimensions)
 {
     if (fromDimensions) {
         if (startUnset() || endUnset()) return false;
+        // The depth stays on the side the wall's own axes give it: a mirrored copy keeps its
+        // body where the mirror put it when it is drawn again.
+        const double side = depthSide();
         axisY = (endPoint - startPoint);
         axisY.z = 0.0;
         if (axisY.length() <= kTol) return false;
         axisY = axisY.normal();
         axisZ = AcGeVector3d::kZAxis;
-        // The depth lies to the right of the run, seen from above.
-        axisX = axisY.crossProduct(axisZ).normal();
+        axisX = side * axisY.crossProduct(axisZ).normal();
         setFrame();
         const double L = length, T = depth;
         const AcGePoint3d A(0, 0, 0), B(T, -startExtension, 0), C(0, L, 0), D(T, L + endExtension, 0);

@@ -130,6 +130,9 @@ public:
     double roomHeight = 0.0;
     CouplingKind startCouplingKind = kFreeEnd, endCouplingKind = kFreeEnd;
     AcGeVector3d axisX = AcGeVector3d::kXAxis, axisY = AcGeVector3d::kYAxis, axisZ = AcGeVector3d::kZAxis;
+    // The side of the base line the depth lies on, from the wall's own axes: 1 to the right of
+    // the run seen from above (every wall placed here), -1 to the left (a mirrored copy).
+    double depthSide() const;
     AcGeMatrix3d localToWorld, worldToLocal;
     AcGePoint3d baseCorners[4];
     AcGePoint3d topCorners[8];

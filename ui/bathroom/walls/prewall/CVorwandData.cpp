@@ -129,7 +129,10 @@ int CVorwand::load(int withJoins)
         formCode = stored.formCode;
         stateFlags = stored.reserved;
         setNumber(stored.wallNumber);
-        GetNorvakVarsPtr()->get(L"IW_VORFERTIGUNG", preAssembly, 4, entityId);
+        // A body without the setting (one the host copied) keeps the wall's value: the read
+        // default would say "pre-assembled".
+        int stored = 0;
+        if (GetNorvakVarsPtr()->get(L"IW_VORFERTIGUNG", stored, 4, entityId)) preAssembly = stored;
         if (formCode < 0 || formCode > 4) return 0;
         tNetGeometry read;
         if (!getPNet(entityId, read)) return 0;

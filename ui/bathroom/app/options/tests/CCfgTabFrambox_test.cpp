@@ -104,3 +104,18 @@ TEST_F(CfgTabFramboxTest, AValueOutOfRangeIsRefusedWithAMessageAndNothingIsStore
     EXPECT_TRUE(nvkMessageBoxes::records().empty());
     EXPECT_DOUBLE_EQ(vars()->getDouble(L"IW_MAX_WANDBREITE", 0, 0), 150.0);
 }
+
+// The bar length is shown read-only: a stored value out of the typed range (from another
+// program or an old drawing) does not keep the page from being confirmed, and stays as it is.
+TEST_F(CfgTabFramboxTest, AReadOnlyValueOutOfRangeDoesNotBlockTheOk)
+{
+    vars()->set(L"IW_MAX_STABLAENGE", 50.0, 0);
+    nvkMessageBoxes::clearRecords();
+    // The Cancel only closes a sheet that refused its OK.
+    const int result = runSheet({L"2000 check 1171 1", L"2000 click IDOK", L"2000 click IDCANCEL"});
+    nvkDialogs::clearActions();
+    ASSERT_EQ(result, IDOK);
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+    EXPECT_EQ(vars()->getInt(L"STL_LANGTEXT", -1, 2), 1) << "the page's change is kept";
+    EXPECT_DOUBLE_EQ(vars()->getDouble(L"IW_MAX_STABLAENGE", 0, 0), 50.0);
+}

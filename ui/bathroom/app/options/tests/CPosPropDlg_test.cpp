@@ -3,6 +3,8 @@
 // keeping the stored ones.
 #include "washplan_test_support.h"
 
+#include <cwchar>
+
 #include "CPropertySheet.h"
 #include "DialogAutomation.h"
 #include "WashplanModule.h"
@@ -98,8 +100,6 @@ TEST_F(PosPropDlgTest, AValueOutOfRangeIsRefusedWithAMessageAndNothingIsStored)
         const char* name;
         std::vector<std::wstring> actions;
     } cases[] = {
-        {"zero text height", {L"set 1234 0"}},
-        {"negative text height", {L"set 1234 -2"}},
         {"text height not a number", {L"set 1234 hoch"}},
         {"absurd text height", {L"set 1234 5000"}},
         {"negative digits", {L"set 1144 -1"}},
@@ -156,4 +156,17 @@ TEST_F(PosPropDlgTest, CancelChangesNothingAndALineTypeTheFileLacksIsKept)
     // A tiny text height is raised to the smallest one.
     ASSERT_TRUE(runDialog({L"set 1234 0.01", L"click IDOK"}));
     EXPECT_DOUBLE_EQ(vars()->getDouble(L"POS_TXT_HOEHE", 0, 2), 0.1);
+}
+
+// A text height of 0 or below is raised to the smallest height, 0.1, and written.
+TEST_F(PosPropDlgTest, ATextHeightBelowTheSmallestIsRaisedToIt)
+{
+    for (const wchar_t* typed : {L"set 1234 0", L"set 1234 -2", L"set 1234 0,05"}) {
+        SCOPED_TRACE(std::string(typed, typed + std::wcslen(typed)));
+        vars()->set(L"POS_TXT_HOEHE", 3.5, 2);
+        nvkMessageBoxes::clearRecords();
+        EXPECT_TRUE(runDialog({typed, L"click IDOK"}));
+        EXPECT_TRUE(nvkMessageBoxes::records().empty());
+        EXPECT_DOUBLE_EQ(vars()->getDouble(L"POS_TXT_HOEHE", 0, 2), 0.1);
+    }
 }

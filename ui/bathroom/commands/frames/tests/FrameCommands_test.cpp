@@ -119,6 +119,48 @@ TEST_F(FrameCommands, ChangeProfileLength)
     }
 }
 
+// A rail mirrored with its wall has a negative X scale. Its length is shown and changed as a
+// length; it stays mirrored and the end away from the pick stays where it is.
+TEST_F(FrameCommands, ChangeProfileLengthOfAMirroredRail)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* pick;
+        const wchar_t* point;  // UCS: origin at the fixed end, X along the profile
+        double low, high;      // the rail's ends along world X afterwards
+    } cases[] = {
+        {"picked near x 1200: the end at 0 stays", L"1100,0,20", L"-1500,0", 0, 1500},
+        {"picked near x 0: the end at 1200 stays", L"100,0,20", L"1500,0", -300, 1200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId id = profile({0, 0, 0}, {1200, 0, 0});
+        {
+            AcDbObjectPointer<AcDbBlockReference> block(id, AcDb::kForWrite);
+            ASSERT_EQ(block.openStatus(), Acad::eOk);
+            block->transformBy(AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(600, 0, 0), AcGeVector3d::kXAxis)));
+            ASSERT_LT(block->scaleFactors().sx, 0.0) << "the mirror leaves a negative X scale";
+        }
+        HostLog::instance().clear();
+        answer({c.pick, c.point});
+        acedEditor->runCommand(L"BP_ChangeProfileLength");
+        EXPECT_TRUE(logged(L" (1200): ")) << "the length shown as a length";
+        AcDbObjectPointer<AcDbBlockReference> block(id, AcDb::kForRead);
+        ASSERT_EQ(block.openStatus(), Acad::eOk);
+        EXPECT_LT(block->scaleFactors().sx, 0.0) << "still mirrored";
+        AcGePoint3d a(0, 0, 0), b(1, 0, 0);
+        a.transformBy(block->blockTransform());
+        b.transformBy(block->blockTransform());
+        EXPECT_NEAR(std::min(a.x, b.x), c.low, 1e-6);
+        EXPECT_NEAR(std::max(a.x, b.x), c.high, 1e-6);
+        block->close();
+        AcDbEntity* entity = nullptr;
+        acdbOpenObject(entity, id, AcDb::kForWrite);
+        entity->erase();
+        entity->close();
+    }
+}
+
 TEST_F(FrameCommands, ConnectorByAngle)
 {
     struct Case {
@@ -224,6 +266,8 @@ TEST_F(FrameCommands, ParallelConnectorByRailDistance)
         {"145 apart", 145, 0, true, false},
         {"146 apart: the message", 146, 0, false, true},
         {"picks more than 200 apart: nothing", 145, 150, false, false},
+        {"both picks on one rail line: nothing", 0, 0, false, false},
+        {"half a millimetre apart: one line, nothing", 0.5, 0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

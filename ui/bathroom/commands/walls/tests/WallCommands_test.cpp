@@ -21,12 +21,21 @@ int g_alive = 0;
 // A wall whose couplings every other wall's frame detects again, as a detection that makes the
 // walls around anew would: the objects its neighbour pointers named are gone after each rebuild.
 CVorwand* g_detectedAgain = nullptr;
+// Instead of detecting again, the wall's couplings are dropped: a completion that read its
+// neighbour pointers after the first rebuild would find none left and rebuild too few.
+bool g_droppedInstead = false;
 
 CIwKonstruktion* weightOnly(CVorwand* wall)
 {
     g_framed.push_back(wall->entityId);
-    if (g_detectedAgain && wall->entityId != g_detectedAgain->entityId)
-        detectVorwandCouplings(g_detectedAgain, nullptr, 0);
+    if (g_detectedAgain && wall->entityId != g_detectedAgain->entityId) {
+        if (g_droppedInstead) {
+            g_detectedAgain->clearCouplings();
+            g_detectedAgain->couplingWalls.clear();
+        } else {
+            detectVorwandCouplings(g_detectedAgain, nullptr, 0);
+        }
+    }
     return new WeightOnlyKonstruktion(g_weight, &g_alive);
 }
 
@@ -39,6 +48,7 @@ protected:
         g_weight = 42.0;
         g_alive = 0;
         g_detectedAgain = nullptr;
+        g_droppedInstead = false;
         setPrewallKonstruktionForTests(&weightOnly);
     }
     void TearDown() override
@@ -129,17 +139,23 @@ TEST_F(WallCommandsTest, NeighboursAreRebuiltByBodyIdWhileEachRebuildDetectsAgai
     const AcDbObjectId middle = preWall({2000, 0, 0}, {4000, 0, 0});
     const AcDbObjectId right = preWall({4000, 0, 0}, {6000, 0, 0});
     const AcDbObjectId front = preWall({3000, -200, 0}, {3000, -1200, 0});
-    auto wall = open(middle);
-    ASSERT_TRUE(wall);
     std::vector<AcDbObjectId> expected = {left, right, front};
     std::sort(expected.begin(), expected.end());
-    g_detectedAgain = wall.get();
-    completeWall(*wall, 2);
-    ASSERT_FALSE(g_framed.empty());
-    EXPECT_EQ(g_framed.front(), middle);
-    std::vector<AcDbObjectId> rebuilt(g_framed.begin() + 1, g_framed.end());
-    std::sort(rebuilt.begin(), rebuilt.end());
-    EXPECT_EQ(rebuilt, expected) << "each neighbour once, whatever the detections in between did";
+    for (bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped ? "couplings dropped by each rebuild" : "couplings detected again by each rebuild");
+        g_framed.clear();
+        auto wall = open(middle);
+        ASSERT_TRUE(wall);
+        g_detectedAgain = wall.get();
+        g_droppedInstead = dropped;
+        completeWall(*wall, 2);
+        g_detectedAgain = nullptr;
+        ASSERT_FALSE(g_framed.empty());
+        EXPECT_EQ(g_framed.front(), middle);
+        std::vector<AcDbObjectId> rebuilt(g_framed.begin() + 1, g_framed.end());
+        std::sort(rebuilt.begin(), rebuilt.end());
+        EXPECT_EQ(rebuilt, expected) << "each neighbour once, whatever the detections in between did";
+    }
     EXPECT_EQ(g_alive, 0);
 }
 

@@ -402,6 +402,14 @@ TEST_F(CornerModules, GroupedModulesLongerThanTheSideEndTheQuestions)
 // same chain along its front, and its vertical chain runs from the floor through the unit's own base.
 TEST_F(CornerConstruction, DimensionChainsFollowTheUnit)
 {
+    // The unit stands 200 above the raw floor of the upper storey.
+    nvkGeschossRecord upper;
+    upper.name = L"OG";
+    upper.levels[0] = 2800;
+    upper.levels[1] = 2870;
+    upper.levels[2] = 5400;
+    upper.levels[3] = 5550;
+    nvkGeschossManager::instance()->addGeschoss(upper);
     for (double turn : {0.0, 1.0}) {
         SCOPED_TRACE(turn);
         CEcke drawn;
@@ -436,7 +444,7 @@ TEST_F(CornerConstruction, DimensionChainsFollowTheUnit)
         DimChainList vertical;
         c.collectVerticalDimChains(front.normal(), vertical);
         ASSERT_FALSE(vertical.empty());
-        EXPECT_NEAR(vertical[0].front().z, c.floorLevel, 1e-9) << "from the floor";
+        EXPECT_NEAR(vertical[0].front().z, 2800, 1e-9) << "from the floor of the unit's storey";
         EXPECT_EQ(std::count_if(vertical[0].begin(), vertical[0].end(),
                                 [](const AcGePoint3d& p) { return std::fabs(p.z - 3000) < 1e-9; }),
                   1)

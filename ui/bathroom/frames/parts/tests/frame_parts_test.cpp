@@ -278,3 +278,33 @@ TEST_F(FramePartsDrawing, MissingElementDrawingInsertsNothing)
     profile.insert(link);
     EXPECT_TRUE(references().empty());
 }
+
+// A part carried through a mirror (a mirrored wall's frame) is inserted as the mirror image of
+// the part: its block's Z axis is the mirror of the unmirrored block's, not direction x side.
+TEST_F(FramePartsDrawing, AMirroredPartIsInsertedMirrored)
+{
+    const AcGeMatrix3d mirror = AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(0, 500, 0), AcGeVector3d::kYAxis));
+    struct Case {
+        const char* name;
+        int mirrors;  // how often the part went through the mirror
+    } cases[] = {{"as built", 0}, {"mirrored", 1}, {"mirrored and back", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CIwKonsProfil profile;
+        profile.init(AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0), AcGeVector3d::kYAxis, 0);
+        AcGeVector3d expected = profile.getNormal();  // the block's Z axis as built
+        for (int i = 0; i < c.mirrors; ++i) {
+            profile.transformBy(mirror);
+            expected.transformBy(mirror);
+        }
+        profile.insert(link);
+        const std::vector<AcDbObjectId> ids = references();
+        ASSERT_EQ(ids.size(), 1u);
+        AcDbObjectPointer<AcDbBlockReference> block(ids[0], AcDb::kForWrite);
+        ASSERT_EQ(block.openStatus(), Acad::eOk);
+        AcGeVector3d z = AcGeVector3d::kZAxis;
+        z.transformBy(block->blockTransform());
+        EXPECT_TRUE(z.normal().isEqualTo(expected.normal())) << z.x << " " << z.y << " " << z.z;
+        block->erase();
+    }
+}

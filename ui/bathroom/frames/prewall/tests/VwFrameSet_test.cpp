@@ -3,14 +3,19 @@
 // overlap and every opening is framed.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cfloat>
 #include <cstdlib>
+#include <random>
 #include <sstream>
 
 #include "VorwandCoupling.h"
 #include "vwkons_frame_checks.h"
 #include "vwkons_test_support.h"
 #include "PreWallDrawing.h"
+#include "AcGeMatrix3d.h"
+#include "tNetGeometry.h"
 
 namespace {
 
@@ -169,4 +174,164 @@ TEST_F(VwFrameSetTest, NothingLaidTwice)
     // several levels and holders at all.
     EXPECT_GT(rails, 1) << "back rails at more than one level";
     EXPECT_GT(holders, 0);
+}
+
+// A niche whose top reaches the wall's top is cut back to it and left open at the top. Its
+// profiles end under the top rail like the verticals beside it: every part has a finite length
+// and the frame a finite weight, on either face and on walls against a room wall or free.
+TEST_F(VwFrameSetTest, NicheReachingTheTopEndsUnderTheTopRail)
+{
+    for (int kind : {0, 1}) {
+        for (int side : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " niche side " << side);
+            const tOpening niche{1000, 300, 600, 600, 80, side, 0};
+            const AcDbObjectId id =
+                draw({AcGePoint3d(0, 4000.0 * (2 * kind + side), 0), AcGePoint3d(3000, 4000.0 * (2 * kind + side), 0),
+                      200, 800, 0, kind, {niche}});
+            std::unique_ptr<CInstwand> opened(openInstwand(id, 1));
+            ASSERT_TRUE(opened && asVorwand(opened));
+            CVorwand& wall = *asVorwand(opened);
+            ASSERT_EQ(wall.openings.size(), 1u);
+            ASSERT_TRUE(wall.openings[0].openFlags & 8) << "the niche is open at the top";
+            detectVorwandCouplings(&wall, nullptr, 0);
+            auto k = collected(wall);
+            ASSERT_TRUE(k->construct());
+            std::vector<CIwKonsProfil*> all = k->singleProfiles();
+            for (VwProfileList* list : k->profileLists()) all.insert(all.end(), list->begin(), list->end());
+            int nicheProfiles = 0;
+            for (const CIwKonsProfil* p : all) {
+                if (!p || !p->active) continue;
+                EXPECT_TRUE(std::isfinite(p->length)) << p->getStartPoint().x << " " << p->getStartPoint().z;
+                EXPECT_LE(std::max(p->getStartPoint().z, p->getEndPoint().z), 800.0);
+                if (std::fabs(p->direction.z) > 0.99 && std::fabs(p->getStartPoint().z - (300 - 12.5)) < 1.0)
+                    ++nicheProfiles;
+            }
+            EXPECT_GT(nicheProfiles, 0) << "the niche's own profiles are laid";
+            EXPECT_TRUE(std::isfinite(k->getWeight()));
+        }
+    }
+}
+
+// Pre-walls of random lengths, depths, heights, directions and openings (niches up to the top
+// among them), drawn, mirrored by the host and drawn again with a further opening: after each
+// step the body lies on its own side of its base line, every profile of its frame is finite and
+// inside the body, and the frame's weight is finite. Fixed seeds: a failure names its seed.
+TEST_F(VwFrameSetTest, RandomWallsHoldAfterEachStep)
+{
+    struct Step {
+        AcDbObjectId id;
+        AcGePoint3d base;     // a point of the base line
+        AcGeVector3d side;    // from the base line towards the body
+        double depth;
+    };
+    auto check = [&](const Step& s, const char* step) {
+        SCOPED_TRACE(step);
+        std::unique_ptr<CInstwand> opened(openInstwand(s.id, 1));
+        ASSERT_TRUE(opened && asVorwand(opened));
+        CVorwand& wall = *asVorwand(opened);
+        tNetGeometry net;
+        ASSERT_TRUE(getPNet(s.id, net));
+        AcGePoint3d low(DBL_MAX, DBL_MAX, DBL_MAX), high(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+        double far = -DBL_MAX;
+        for (int v = 1; v <= net.vertexCount; ++v) {
+            const AcGePoint3d world = net.vertices[static_cast<std::size_t>(v)];
+            const double across = (world - s.base).dotProduct(s.side);
+            EXPECT_GT(across, -0.5) << "a body corner on the other side of the base line";
+            far = std::max(far, across);
+            AcGePoint3d local = world;
+            local.transformBy(wall.worldToLocal);
+            for (int k = 0; k < 3; ++k) {
+                low[k] = std::min(low[k], local[k]);
+                high[k] = std::max(high[k], local[k]);
+            }
+        }
+        EXPECT_NEAR(far, s.depth, 1.0) << "the body reaches its depth on its side";
+        detectVorwandCouplings(&wall, nullptr, 0);
+        auto k = collected(wall);
+        ASSERT_TRUE(k->construct());
+        std::vector<CIwKonsProfil*> all = k->singleProfiles();
+        for (VwProfileList* list : k->profileLists()) all.insert(all.end(), list->begin(), list->end());
+        int laid = 0;
+        for (const CIwKonsProfil* p : all) {
+            if (!p || !p->active) continue;
+            ++laid;
+            ASSERT_TRUE(std::isfinite(p->length)) << "a profile of endless length";
+            for (AcGePoint3d end : {p->getStartPointOffset20(), p->getStartPointOffset20() + p->direction * p->length}) {
+                end.transformBy(k->toDrawing);
+                end.transformBy(wall.worldToLocal);
+                for (int c = 0; c < 3; ++c) {
+                    EXPECT_GE(end[c], low[c] - 1.0) << "axis " << c << " of a profile outside the body";
+                    EXPECT_LE(end[c], high[c] + 1.0) << "axis " << c << " of a profile outside the body";
+                }
+            }
+        }
+        EXPECT_GT(laid, 0);
+        EXPECT_TRUE(std::isfinite(k->getWeight()));
+    };
+
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        freshDrawing();
+        GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 12.5, 0);
+        std::mt19937 random(seed);
+        auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+        auto whole = [&](double a, double b) { return std::floor(uniform(a, b)); };
+        const double length = whole(1000, 5000), depth = whole(120, 400), height = whole(800, 2600);
+        const double angle = 15.0 * std::floor(uniform(0, 24)) * 3.14159265358979323846 / 180.0;
+        const AcGePoint3d start(whole(-2000, 2000), whole(-2000, 2000), 0);
+        const AcGeVector3d run(std::cos(angle), std::sin(angle), 0);
+        // A random opening of the wall: a window, or a niche on either face, now and then up to
+        // the top.
+        auto opening = [&](double at) {
+            const double width = whole(300, 700), sill = whole(150, height / 2);
+            const bool toTop = uniform(0, 1) < 0.4;
+            const double high = toTop ? height - sill + 200 : whole(200, std::max(250.0, height - sill - 250));
+            const bool niche = uniform(0, 1) < 0.6;
+            return tOpening{at, sill, width, high, niche ? whole(40, depth - 40) : 0.0, uniform(0, 1) < 0.5 ? 1 : 0, 0};
+        };
+        CVorwand wall;
+        shape(wall, start, start + run * length, depth, height);
+        for (int& flag : wall.roomHigh) flag = 0;
+        if (uniform(0, 1) < 0.5) wall.wallKind = 1;
+        ASSERT_TRUE(wall.computeOutline(true));
+        wall.openings = {opening(whole(250, length / 2 - 700))};
+        ASSERT_EQ(drawPreWall(wall), 1);
+        Step s{wall.entityId, start, run.crossProduct(AcGeVector3d::kZAxis).normal(), depth};
+        check(s, "drawn");
+
+        // Mirrored by the host about a line through a random point, across or along the wall.
+        const AcGePoint3d pivot(whole(-3000, 3000), whole(-3000, 3000), 0);
+        const double mirrorAngle = uniform(0, 3.14159265358979323846);
+        const AcGeMatrix3d mirror = AcGeMatrix3d::mirroring(
+            AcGePlane(pivot, AcGeVector3d(-std::sin(mirrorAngle), std::cos(mirrorAngle), 0)));
+        {
+            AcDbEntity* body = nullptr;
+            ASSERT_EQ(acdbOpenObject(body, s.id, AcDb::kForWrite), Acad::eOk);
+            body->transformBy(mirror);
+            body->close();
+        }
+        s.base.transformBy(mirror);
+        s.side.transformBy(mirror);
+        check(s, "mirrored");
+
+        // Drawn again with a further opening, then once more as it is.
+        {
+            CVorwand again;
+            again.entityId = s.id;
+            ASSERT_EQ(again.load(1), 1);
+            const tOpening more = opening(whole(length / 2 + 100, length - 900));
+            again.addOpening(more.position, more.sill, more.width, more.height, more.recessDepth, more.recessSide);
+            ASSERT_EQ(drawPreWall(again), 1);
+            s.id = again.entityId;
+        }
+        check(s, "an opening added");
+        {
+            CVorwand again;
+            again.entityId = s.id;
+            ASSERT_EQ(again.load(1), 1);
+            ASSERT_EQ(drawPreWall(again), 1);
+            s.id = again.entityId;
+        }
+        check(s, "drawn again");
+    }
 }

@@ -111,8 +111,9 @@ TEST_F(CladdingTest, OpeningsSplitTheFrontAndBringTheirReveals)
     ASSERT_EQ(list.names().size(), list.pieces().size());
 }
 
-// On a sloped front (rising from 2000 to 2500) the reveals and the pieces below and above a
-// window are rectangles of their own size: their areas do not follow the front's slope.
+// On a sloped front (rising from 2000 to 2500) the reveals and the piece below a window are
+// rectangles of their own size: their areas do not follow the front's slope. (The piece above
+// it follows the top over the window: see the next test.)
 TEST_F(CladdingTest, PiecesAroundAnOpeningOfASlopedFrontCountTheirOwnArea)
 {
     CVorwand wall;
@@ -138,10 +139,58 @@ TEST_F(CladdingTest, PiecesAroundAnOpeningOfASlopedFrontCountTheirOwnArea)
         if (!reveal && !aroundTheWindow) continue;
         reveals += reveal;
         around += aroundTheWindow;
+        if (aroundTheWindow && around == 2) continue;  // the piece above (listed after the one below)
         EXPECT_EQ(p.area(), double(p.width) * p.height);  // 200 x 1040 counts 208,000 mm², not 304,000
     }
     EXPECT_EQ(reveals, 4);
     EXPECT_EQ(around, 2) << "below and above the window";
+}
+
+// The parts of a sloped front each take the top's heights at their own ends: the part before
+// a window, the part after it and the piece above it (a wall 3000 long rising from 2000 to
+// 2500, its front 2960 wide between the end claddings). Together they cover the front less
+// the framed opening and the two 20 mm strips beside it.
+TEST_F(CladdingTest, ThePartsOfASlopedFrontTakeTheTopsHeightsAtTheirEnds)
+{
+    CVorwand wall;
+    shape(wall, {0, 0, 0}, {3000, 0, 0}, 200, 2000);
+    for (int& flag : wall.roomHigh) flag = 0;
+    wall.height[1] = 2500;
+    ASSERT_TRUE(wall.computeOutline(true));
+    wall.addOpening(1000, 500, 800, 1000);
+    ASSERT_EQ(drawPreWall(wall), 1);
+    CBeplankungsliste list;
+    const std::vector<std::string> pieces = piecesOf(wall.entityId, list);
+    auto top = [](double x) { return 2000.0 + 500.0 * x / 2960.0; };  // front coordinates
+    const double openingStart = 960, openingEnd = 1800, openingTop = 1520;
+    std::vector<tFlaechenStueck> front;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        if (pieces[i].find("Frontfläche") != std::string::npos) front.push_back(list.pieces()[i]);
+    ASSERT_EQ(front.size(), 4u) << ::testing::PrintToString(pieces);
+    // In the order they are listed: before, after, below and above the window.
+    const tFlaechenStueck &before = front[0], &after = front[1], &above = front[3];
+    struct Case {
+        const char* name;
+        const tFlaechenStueck& piece;
+        double from, lower;  // its start in front coordinates; the height its bottom lies at
+    } cases[] = {
+        {"before the window", before, 0, 0},
+        {"after the window", after, 2960.0 - after.width, 0},
+        {"above the window", above, openingStart, openingTop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(c.piece.heightAtX(0), top(c.from) - c.lower, 1.0);
+        EXPECT_NEAR(c.piece.heightAtX(c.piece.width), top(c.from + c.piece.width) - c.lower, 1.0);
+    }
+    EXPECT_NEAR(above.width, openingEnd - openingStart, 1.0);
+    EXPECT_LT(before.width, openingStart);
+    EXPECT_GT(2960.0 - after.width, openingEnd);
+    double area = 0;
+    for (const tFlaechenStueck& p : front) area += p.area();
+    // 6,660,000 of the front less 873,600 of the framed opening is 5,786,400; the strips beside
+    // it (about 0.09 m²) are not part of any piece.
+    EXPECT_NEAR(area, 5700000.0, 20000.0);
 }
 
 TEST_F(CladdingTest, APartitionWallRepeatsItsFrontAsBack)

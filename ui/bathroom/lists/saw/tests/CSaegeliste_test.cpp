@@ -19,6 +19,8 @@
 
 #include <fstream>
 
+#include "ProfileNumbering.h"
+
 namespace {
 
 std::vector<tStabStueck> pieces(std::initializer_list<std::pair<int, const wchar_t*>> list)
@@ -193,6 +195,28 @@ TEST_F(SawListTest, RailsOfTheDrawingAreGatheredWithTheirItemNumbers)
     EXPECT_EQ(list.pieces()[0].itemNumber, L"A-001");
     ASSERT_EQ(list.bars().size(), 1u);
     EXPECT_EQ(list.bars()[0].pieces.size(), 2u);
+}
+
+// The saw list writes a rail's item number as its label in the assembly plans does, for every
+// number of digits the setting can hold.
+TEST_F(SawListTest, ItemNumbersReadAsTheirLabels)
+{
+    const struct {
+        int digits;
+        const wchar_t* text;
+    } cases[] = {{0, L"P7"}, {2, L"P07"}, {10, L"P0000000007"}, {12, L"P000000000007"}};
+    GetNorvakVarsPtr()->set(L"POSNR_PREFIX", std::wstring(L"P"), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.digits);
+        GetNorvakVarsPtr()->set(L"DIGITS_POSNR", c.digits, 0);
+        AcDbObjectIdArray ids;
+        ids.append(rail(1200, 7));
+        CSaegeliste list;
+        ASSERT_TRUE(list.collectProfiles(ids));
+        ASSERT_EQ(list.pieces().size(), 1u);
+        EXPECT_EQ(std::wstring(list.pieces()[0].itemNumber.GetString()), std::wstring(c.text));
+        EXPECT_EQ(formatItemNumber(7), std::wstring(c.text)) << "the label's text";
+    }
 }
 
 // A mirrored rail is scaled by minus its length; it is cut as long as it is.

@@ -5,11 +5,24 @@
 #include <algorithm>
 
 #include "AcDbBlockReference.h"
+#include "AcDbBlockTableRecord.h"
 #include "AcEditor.h"
 #include "HostInput.h"
 #include "PreWallDrawing.h"
 
 namespace {
+
+// The drawing refuses one write: the first append to model space after the wall's original
+// body has gone, that is, the drawing of the second piece once the first piece is drawn.
+AcDbObjectId g_originalBody;
+bool g_refused = false;
+
+bool refuseTheSecondPiece(const AcDbObject* object)
+{
+    if (g_refused || !g_originalBody.isErased() || !dynamic_cast<const AcDbBlockTableRecord*>(object)) return true;
+    g_refused = true;
+    return false;
+}
 
 std::wstring point(double x, double y, double z)
 {
@@ -148,4 +161,23 @@ TEST_F(CutTest, AHeightCutOfARidgeFormShowsTheRidgeMessageAndChangesNothing)
     EXPECT_EQ(pieces[0]->entityId, ridge.entityId);
     EXPECT_EQ(pieces[0]->formCode, 1);
     EXPECT_EQ(linkedWall(part), ridge.entityId);
+}
+
+// Both pieces passed their rules, the first is drawn, and the drawing refuses the second: the
+// cut is taken back. One wall of the old length stays, with its fittings, and the planner is told.
+TEST_F(CutTest, ASecondPieceTheDrawingRefusesTakesTheCutBack)
+{
+    const AcDbObjectId id = preWall({0, 0, 0}, {3000, 0, 0}, 200, 2000);
+    const AcDbObjectId beyond = fitting(id, {2500, -100, 1000});
+    g_originalBody = id;
+    g_refused = false;
+    arxSetWriteOpenObserver(&refuseTheSecondPiece);
+    cut(id, {point(1200, 0, 200)});
+    arxSetWriteOpenObserver(nullptr);
+    ASSERT_TRUE(g_refused) << "the second piece's drawing was refused";
+    const auto pieces = walls();
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_NEAR(pieces[0]->length, 3000.0, 1e-6);
+    EXPECT_EQ(linkedWall(beyond), pieces[0]->entityId);
+    EXPECT_NE(HostLog::instance().text().find("konnte nicht geteilt werden"), std::string::npos);
 }
