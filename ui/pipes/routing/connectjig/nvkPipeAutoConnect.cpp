@@ -179,7 +179,9 @@ int nvkPipeAutoConnect::prepareRouting(nvkPipeAutoConnect* jig)
             jig->colour = props.color;
             jig->layer = layerNamed(props.layer);
             if (jig->layer.isNull()) jig->layer = part->layerId();
-            jig->linetype = part->linetypeId();
+            // The scheme's line type for pipes (by layer), not the first part's own.
+            AcDbDatabase* db = part->database();
+            jig->linetype = db ? db->byLayerLinetype() : AcDbObjectId();
             jig->lineWeight = props.lineWeight;
             part->close();
         }
@@ -429,7 +431,7 @@ int nvkPipeAutoConnect::connectAnschluesse(nvkPipeAutoConnect* jig, AcDbObjectId
     if (!secondPart.isNull()) {
         jig->secondPart = secondPart;
         jig->secondPort = secondPort;
-    } else if (!pickPort(L"Zweiten Bauteilanschluss wählen:", jig->secondPart, jig->secondPort, jig->firstPart)) {
+    } else if (!pickPort(L"Zweiten Bauteilanschluss wählen:", jig->secondPart, jig->secondPort, AcDbObjectId())) {
         return 0;
     }
     if (jig->firstPart == jig->secondPart && jig->firstPort == jig->secondPort) return 0;
