@@ -117,9 +117,9 @@ nvkPipeAutoConnect::~nvkPipeAutoConnect()
     if (g_current == this) g_current = nullptr;
 }
 
-// Each end of a part may sit on any other part of the route, earlier or later: the engine makes
-// the parts in route order, so a part's inlet sits on the part made before it, and a check
-// against later parts only would void every route of more than two parts.
+// Each end of a part may sit on any other part of the route, earlier or later: a part's inlet
+// sits on the part before it along the route, so for parts listed in route order a check
+// against later parts only would void every route of three parts or more.
 bool nvkAutoConnectRouteIsClosed(const std::vector<nvkDbConnectedObject*>& parts, const NvkAnschluss* joinedA,
                                  const NvkAnschluss* joinedB)
 {
