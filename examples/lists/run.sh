@@ -2,7 +2,7 @@
 # Parts list and item list: a small DN 80 heating run with a valve is numbered for item list 1
 # and labelled automatically, the parts list and item list 1 are printed to PDF and exported as
 # TXT, XLS, CSV and ASD; the PDF pages are turned into pictures and their text is extracted for
-# reading.
+# reading. Last, a label is refreshed after its part was numbered (P3dAktualisieren).
 set -euo pipefail
 source "$(dirname "$0")/../example_setup.sh" "$1" "$2"
 "$build/bin/cadhost" --load Tubecore --script "$here/lists.scr" --log session.log > /dev/null

@@ -1,6 +1,8 @@
 #include "nvkPipeShared.h"
 
 #include "AcDbDwgFiler.h"
+#include "AcDbDxfFiler.h"
+#include "SolidbaseDxf.h"
 #include "FilingVersion.h"
 #include "CGripUtil.h"
 #include "NvkAnschluss.h"
@@ -8,6 +10,7 @@
 #include "nvkDbPipeBaseObject.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkPipesModule.h"
+#include "resbuf.h"
 
 // --- Record reading ---
 
@@ -21,6 +24,33 @@ Acad::ErrorStatus nvkPipeReadClassVersion(AcDbDwgFiler* filer, Acad::ErrorStatus
     }
     if (baseStatus != Acad::eOk) return baseStatus;
     return readFilingVersion(filer, currentVersion, version);
+}
+
+Acad::ErrorStatus nvkPipeReadOwnClassVersion(AcDbDwgFiler* filer, Acad::ErrorStatus baseStatus,
+                                             const nvkDbPipeBaseObject& part, Adesk::Int32 currentVersion,
+                                             Adesk::Int32& version)
+{
+    if (baseStatus != Acad::eOk) return nvkPipeReadClassVersion(filer, baseStatus, part, currentVersion, version);
+    version = 0;
+    if (filer->readInt32(&version) != Acad::eOk) return filer->filerStatus();
+    return version > currentVersion ? Acad::eNewerVersion : Acad::eOk;
+}
+
+Acad::ErrorStatus nvkPipeDxfInOwnHeader(AcDbDxfFiler* filer, const wchar_t* className, Adesk::Int32 currentVersion,
+                                        Adesk::Int32& version)
+{
+    if (solidbase::isDxfFile(filer)) return solidbase::refuseDxfFile(filer);
+    if (!filer->atSubclassData(className)) return Acad::eInvalidDxfCode;
+    version = currentVersion;
+    resbuf item{};
+    if (filer->readItem(&item) != Acad::eOk) return filer->filerStatus();
+    if (item.restype == AcDb::kDxfInt32) {
+        version = item.resval.rlong;
+        if (version > currentVersion) return Acad::eNewerVersion;
+    } else {
+        filer->pushBackItem();
+    }
+    return filer->filerStatus();
 }
 
 Acad::ErrorStatus nvkPipeDwgInFieldsLegacy(nvkDbPipeBaseObject&, AcDbDwgFiler* filer, Adesk::Int32)

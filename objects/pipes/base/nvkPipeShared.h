@@ -16,6 +16,7 @@
 #include "Adesk.h"
 
 class AcDbDwgFiler;
+class AcDbDxfFiler;
 class NvkAnschluss;
 class nvkDbPipeBaseObject;
 
@@ -30,6 +31,19 @@ class nvkDbPipeBaseObject;
 Acad::ErrorStatus nvkPipeReadClassVersion(AcDbDwgFiler* filer, Acad::ErrorStatus baseStatus,
                                           const nvkDbPipeBaseObject& part, Adesk::Int32 currentVersion,
                                           Adesk::Int32& version);
+// The same for the classes whose readers refuse only a newer record (the straight pipe, the
+// bend, the tee, the reducer and the end part): eOk reads the version, and only one above
+// current answers eNewerVersion; zero and below are older records that the class reads as
+// its older layouts say (the pipe, bend and tee as versions 1 and 2; the reducer and the end
+// part read on, having one layout).
+Acad::ErrorStatus nvkPipeReadOwnClassVersion(AcDbDwgFiler* filer, Acad::ErrorStatus baseStatus,
+                                             const nvkDbPipeBaseObject& part, Adesk::Int32 currentVersion,
+                                             Adesk::Int32& version);
+// The class header of a DXF list for those classes: a file filer is refused (52,
+// "dxfNotSupported"), a missing subclass marker answers 52, an optional group 90 is the version
+// (absent: pushed back, version current), and only a version above current answers 301.
+Acad::ErrorStatus nvkPipeDxfInOwnHeader(AcDbDxfFiler* filer, const wchar_t* className, Adesk::Int32 currentVersion,
+                                        Adesk::Int32& version);
 // The records of versions 1 and 2: nothing more is read and nothing is recomputed; the part
 // keeps its constructor defaults. Answers the filer's status.
 Acad::ErrorStatus nvkPipeDwgInFieldsLegacy(nvkDbPipeBaseObject& part, AcDbDwgFiler* filer, Adesk::Int32 version);

@@ -236,19 +236,7 @@ std::wstring joinBlockFile(const std::wstring& catalogueFolder, const std::wstri
     for (wchar_t& c : joined) {
         if (c == L'\\') c = L'/';
     }
-    std::wstring folder = catalogueFolder;
-    for (wchar_t& c : folder) {
-        if (c == L'\\') c = L'/';
-    }
-    namespace fs = std::filesystem;
-    fs::path normal = fs::path(joined).lexically_normal();
-    fs::path base = fs::path(folder.empty() ? L"." : folder).lexically_normal();
-    fs::path rel = normal.lexically_relative(base);
-    if (rel.empty()) return std::wstring();
-    auto first = rel.begin();
-    if (first != rel.end() && *first == L"..") return std::wstring();
-    if (folder.empty() && normal.is_absolute()) return std::wstring();
-    return normal.wstring();
+    return joined;
 }
 
 AcDbBlockTableRecord* openRowBlock(AcDbObjectId& blockDefId, const std::wstring& blockDatei, AcDb::OpenMode mode,

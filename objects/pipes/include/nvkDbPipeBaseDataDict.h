@@ -107,8 +107,9 @@ Acad::ErrorStatus dxfOutLevel(AcDbDxfFiler* filer, const wchar_t* className, Ade
 // Reads an Int32 version in 1..newest; anything else is 301.
 Acad::ErrorStatus readVersion(AcDbDwgFiler* filer, Adesk::Int32 newest, Adesk::Int32& version);
 
-// folder + name (+ ".dwg" when addDwg, or when ensureDwg and the name lacks it), normalised.
-// Empty when the name is empty or the joined name leaves the folder.
+// folder + name + ".dwg" (with ensureDwg, ".dwg" only when the name lacks it), joined as they
+// are, with Windows separators turned into '/'. Empty when the name is empty. The catalogue is
+// installation data: a name that leads into another folder is read from there.
 std::wstring joinBlockFile(const std::wstring& catalogueFolder, const std::wstring& blockName, bool ensureDwg);
 
 // Files whose block could not be loaded, one cache per row class.

@@ -110,7 +110,7 @@ Acad::ErrorStatus nvkDbRohr::dxfInFields(AcDbDxfFiler* filer)
     Acad::ErrorStatus es = nvkDbPipeBaseObject::dxfInFields(filer);
     if (es != Acad::eOk) return es;
     Adesk::Int32 version = 0;
-    if ((es = solidbase::dxfInHeader(filer, L"nvkDbRohr", kCurrentVersion, version)) != Acad::eOk) return es;
+    if ((es = nvkPipeDxfInOwnHeader(filer, L"nvkDbRohr", kCurrentVersion, version)) != Acad::eOk) return es;
     m_storedVersion = version;
     if ((es = m_port0.readDxfFields(filer)) != Acad::eOk) return es;
     if ((es = m_port1.readDxfFields(filer)) != Acad::eOk) return es;

@@ -481,7 +481,9 @@ TEST(FlangeCatalogue, RadiiAreHalfTheCatalogueDiametersAndSocketsComeFromPortE)
     EXPECT_EQ(t->numRecords(), 0);
 }
 
-TEST(RowBlocks, BlockNameLeavingTheCatalogueFolderIsRefused)
+// The block file is the catalogue folder and the block name joined as they are: a catalogue may
+// keep its blocks in a folder beside its own.
+TEST(RowBlocks, BlockNameIsJoinedToTheCatalogueFolderAsItIs)
 {
     struct Case {
         std::wstring folder;
@@ -491,8 +493,9 @@ TEST(RowBlocks, BlockNameLeavingTheCatalogueFolderIsRefused)
     const std::vector<Case> cases = {
         {L"/cat/", L"elbow", L"/cat/elbow.dwg"},
         {L"/cat/", L"sub/elbow", L"/cat/sub/elbow.dwg"},
-        {L"/cat/", L"../../etc/passwd", L""},
-        {L"/cat/", L"sub/../../x", L""},
+        {L"/cat/", L"../blocks/elbow", L"/cat/../blocks/elbow.dwg"},
+        {L"/cat/", L"sub/../../x", L"/cat/sub/../../x.dwg"},
+        {L"/cat", L"elbow", L"/catelbow.dwg"},
         {L"C:\\Kat\\", L"elbow", L"C:/Kat/elbow.dwg"},
         {L"/cat/", L"", L""},
     };

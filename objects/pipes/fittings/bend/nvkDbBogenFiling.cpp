@@ -29,8 +29,9 @@ Acad::ErrorStatus nvkDbBogen::dwgInFields(AcDbDwgFiler* filer)
     assertWriteEnabled();
     recordGraphicsModified(true);
     Adesk::Int32 version = 0;
+    // Every version below 3 is an old record, 0 and below included; only a newer one is refused.
     Acad::ErrorStatus es =
-        nvkPipeReadClassVersion(filer, nvkDbPipeBaseObject::dwgInFields(filer), *this, kCurrentVersion, version);
+        nvkPipeReadOwnClassVersion(filer, nvkDbPipeBaseObject::dwgInFields(filer), *this, kCurrentVersion, version);
     if (es != Acad::eOk) return es;
     m_readVersion = version;
     if (version < kPipeFirstCurrentLayout) return nvkPipeDwgInFieldsLegacy(*this, filer, version);
@@ -71,7 +72,7 @@ Acad::ErrorStatus nvkDbBogen::dxfInFields(AcDbDxfFiler* filer)
     Acad::ErrorStatus es = nvkDbPipeBaseObject::dxfInFields(filer);
     if (es != Acad::eOk) return es;
     Adesk::Int32 version = 0;
-    if ((es = solidbase::dxfInHeader(filer, L"nvkDbBogen", kCurrentVersion, version)) != Acad::eOk) return es;
+    if ((es = nvkPipeDxfInOwnHeader(filer, L"nvkDbBogen", kCurrentVersion, version)) != Acad::eOk) return es;
     m_readVersion = version;
     m_port0.readDxfFields(filer);
     m_port1.readDxfFields(filer);

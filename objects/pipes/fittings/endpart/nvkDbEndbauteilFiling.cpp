@@ -27,8 +27,9 @@ Acad::ErrorStatus nvkDbEndbauteil::dwgInFields(AcDbDwgFiler* filer)
 
     // Records of the base's old layouts carry no class version of their own: the base's counts.
     Adesk::Int32 version = 0;
+    // The end part has one layout: only a newer version is refused, any other is read as it.
     Acad::ErrorStatus es =
-        nvkPipeReadClassVersion(filer, nvkDbPipeBaseObject::dwgInFields(filer), *this, kCurrentVersion, version);
+        nvkPipeReadOwnClassVersion(filer, nvkDbPipeBaseObject::dwgInFields(filer), *this, kCurrentVersion, version);
     if (es == Acad::eOk || es == Acad::eNewerVersion) m_readVersion = version;
     if (es != Acad::eOk) return es;
 
@@ -71,7 +72,7 @@ Acad::ErrorStatus nvkDbEndbauteil::dxfInFields(AcDbDxfFiler* filer)
     Acad::ErrorStatus es = nvkDbPipeBaseObject::dxfInFields(filer);
     if (es != Acad::eOk) return es;
     Adesk::Int32 version = 0;
-    if ((es = solidbase::dxfInHeader(filer, L"nvkDbEndbauteil", kCurrentVersion, version)) != Acad::eOk) return es;
+    if ((es = nvkPipeDxfInOwnHeader(filer, L"nvkDbEndbauteil", kCurrentVersion, version)) != Acad::eOk) return es;
     m_readVersion = version;
     return filer->filerStatus();
 }

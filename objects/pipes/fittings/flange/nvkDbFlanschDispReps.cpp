@@ -1,5 +1,6 @@
 #include "nvkDbFlanschDispReps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -82,6 +83,28 @@ struct Sections {
 };
 
 bool present(double length) { return std::fabs(length) > kEps; }
+
+// The most bolt holes a row may ask to be drawn. A real flange has a few dozen; beyond one per
+// degree the holes cannot be told apart in any view, and a damaged row's count would otherwise
+// build one mesh per hole until memory runs out.
+constexpr int kMostBoltHoles = 360;
+
+// The bolt holes the disc is drawn with: the row's count, but no more than fit side by side on
+// the bolt circle without overlapping (centres at least a hole's diameter apart), and never more
+// than kMostBoltHoles. A hole of no radius, or a row value that is not a number, draws none.
+int drawnBoltHoles(int count, double holeRadius, double circleRadius)
+{
+    if (count <= 0 || !(holeRadius > 0.0) || !std::isfinite(holeRadius) || !std::isfinite(circleRadius)) return 0;
+    int fit = 1;
+    const double ratio = holeRadius / std::fabs(circleRadius);
+    // Two or more holes fit when the chord between neighbours, 2 rc sin(pi / n), is at least 2 rb.
+    if (ratio <= 1.0) {
+        const double most = kPi / std::asin(ratio);
+        // Holes that just touch count as fitting.
+        fit = most >= kMostBoltHoles ? kMostBoltHoles : static_cast<int>(std::floor(most * (1.0 + 1e-9)));
+    }
+    return std::min({count, fit, kMostBoltHoles});
+}
 
 // One solid per section of non-zero length; a section whose solid fails is left out.
 void drawSectionSolids(NvkStreamAcad& stream, const Sections& s, const AcGePoint3d& start, const AcGeVector3d& dir,
@@ -280,9 +303,10 @@ int nvkDbFlanschBodyDispRep::draw(NvkStreamAcad* stream, NvkDispRepTData* data)
         shell(p, s.r3, s.h3);
         // The bolt holes sit half a pitch off the flange's normal, so none lies on top.
         const AcGeVector3d normal = flange->normal();
-        for (int k = 0; k < s.holes; ++k) {
+        const int holes = drawnBoltHoles(s.holes, s.rb, s.rc);
+        for (int k = 0; k < holes; ++k) {
             AcGeVector3d towards = normal;
-            towards.rotateBy((k + 0.5) * 2.0 * kPi / s.holes, dir);
+            towards.rotateBy((k + 0.5) * 2.0 * kPi / holes, dir);
             shell(p + towards * (s.rc * z), s.rb, s.h3);
         }
         const AcGePoint3d discEnd = p + dir * (s.h3 * z);

@@ -28,8 +28,9 @@ Acad::ErrorStatus nvkDbUebergang::dwgInFields(AcDbDwgFiler* filer)
     assertWriteEnabled();
     recordGraphicsModified(true);
     Adesk::Int32 version = 0;
+    // The reducer has one layout: only a newer version is refused, any other is read as it.
     Acad::ErrorStatus es =
-        nvkPipeReadClassVersion(filer, nvkDbPipeBaseObject::dwgInFields(filer), *this, kCurrentVersion, version);
+        nvkPipeReadOwnClassVersion(filer, nvkDbPipeBaseObject::dwgInFields(filer), *this, kCurrentVersion, version);
     if (es == Acad::eOk || es == Acad::eNewerVersion) m_readVersion = version;
     if (es != Acad::eOk) return es;
     const CloneLinks linksBefore = snapshotCloneLinks(filer, {&m_port0, &m_port1});
@@ -72,7 +73,7 @@ Acad::ErrorStatus nvkDbUebergang::dxfInFields(AcDbDxfFiler* filer)
     Acad::ErrorStatus es = nvkDbPipeBaseObject::dxfInFields(filer);
     if (es != Acad::eOk) return es;
     Adesk::Int32 version = 0;
-    es = solidbase::dxfInHeader(filer, L"nvkDbUebergang", kCurrentVersion, version);
+    es = nvkPipeDxfInOwnHeader(filer, L"nvkDbUebergang", kCurrentVersion, version);
     if (es == Acad::eOk) m_readVersion = version;
     return es;
 }

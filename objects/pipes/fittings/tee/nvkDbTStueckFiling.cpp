@@ -35,7 +35,8 @@ Acad::ErrorStatus nvkDbTStueck::dwgInFields(AcDbDwgFiler* filer)
     recordGraphicsModified(true);
     const Acad::ErrorStatus base = nvkDbPipeBaseObject::dwgInFields(filer);
     Adesk::Int32 version = 0;
-    const Acad::ErrorStatus es = nvkPipeReadClassVersion(filer, base, *this, kCurrentVersion, version);
+    // Every version below 3 is an old record, 0 and below included; only a newer one is refused.
+    const Acad::ErrorStatus es = nvkPipeReadOwnClassVersion(filer, base, *this, kCurrentVersion, version);
     if (es == Acad::eOk || es == Acad::eNewerVersion) m_readVersion = version;
     if (es != Acad::eOk) return es;
     if (version < kPipeFirstCurrentLayout) return nvkPipeDwgInFieldsLegacy(*this, filer, version);
@@ -92,7 +93,7 @@ Acad::ErrorStatus nvkDbTStueck::dxfInFields(AcDbDxfFiler* filer)
     Acad::ErrorStatus es = nvkDbPipeBaseObject::dxfInFields(filer);
     if (es != Acad::eOk) return es;
     Adesk::Int32 version = kCurrentVersion;
-    if ((es = solidbase::dxfInHeader(filer, L"nvkDbTStueck", kCurrentVersion, version)) != Acad::eOk) return es;
+    if ((es = nvkPipeDxfInOwnHeader(filer, L"nvkDbTStueck", kCurrentVersion, version)) != Acad::eOk) return es;
     m_readVersion = version;
     return Acad::eOk;
 }

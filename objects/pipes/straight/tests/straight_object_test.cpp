@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "AcDb3dSolid.h"
 #include "AcDbExtents.h"
@@ -442,6 +443,28 @@ TEST(StraightObject, DxfFilesAreRefusedAndListsRoundTrip)
     ASSERT_EQ(again.dxfInFields(&copy), Acad::eOk);
     EXPECT_EQ(again.isostaerke(), 25.0);
     EXPECT_TRUE(again.endPoint().isEqualTo(AcGePoint3d(1000, 0, 0)));
+
+    // A list of any version up to 3 is read like version 3; only a newer one is refused.
+    for (const auto& [version, status] : {std::pair{0, Acad::eOk}, std::pair{-2, Acad::eOk}, std::pair{2, Acad::eOk},
+                                          std::pair{4, Acad::eNewerVersion}}) {
+        SCOPED_TRACE(version);
+        DxfItemFiler list(AcDb::kCopyFiler, nullptr);
+        ASSERT_EQ(pipe.nvkDbPipeBaseObject::dxfOutFields(&list), Acad::eOk);
+        list.writeItem(AcDb::kDxfSubclass, L"nvkDbRohr");
+        list.writeInt32(AcDb::kDxfInt32, version);
+        pipe.getAnschluss(0)->writeDxfFields(&list);
+        pipe.getAnschluss(1)->writeDxfFields(&list);
+        list.writePoint3d(10, AcGePoint3d::kOrigin);
+        list.writeDouble(40, 15.0);
+        list.writeDouble(40, 0.0);
+        list.writeDouble(40, 0.0);
+        list.rewind();
+        nvkDbRohr read;
+        EXPECT_EQ(read.dxfInFields(&list), status);
+        if (status != Acad::eOk) continue;
+        EXPECT_EQ(read.isostaerke(), 15.0);
+        EXPECT_TRUE(read.endPoint().isEqualTo(AcGePoint3d(1000, 0, 0)));
+    }
 }
 
 TEST(StraightObject, ExtentsAndSolid)

@@ -6,6 +6,7 @@
 #include "AcApDocManager.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
+#include "AcDbSymbolTables.h"
 #include "AcEdInput.h"
 #include "AcEditor.h"
 #include "AcEdSelectionSet.h"
@@ -14,6 +15,7 @@
 #include "CModuleResourceSwitch.h"
 #include "NvkAnschluss.h"
 #include "nvkDbConnectedObject.h"
+#include "nvkFrameworkManager.h"
 #include "nvkPlaceholderGuard.h"
 #include "NvkKeyWordManager.h"
 #include "nvkSetUcs.h"
@@ -40,6 +42,25 @@ void DisplayProps::takeFrom(const AcDbEntity* entity)
     layer = entity->layerId();
     linetype = entity->linetypeId();
     lineweight = entity->lineWeight();
+}
+
+void DisplayProps::takePipePropsFor(const AcDbEntity* entity)
+{
+    if (!entity) return;
+    const nvkEntPropsContainer props = nvkFrameworkManager::instance()->getEntityPropsFor(entity, L"ROHRE");
+    known = true;
+    colour = props.color;
+    layer = entity->layerId();
+    linetype = AcDbObjectId();
+    lineweight = static_cast<AcDb::LineWeight>(props.lineWeight);
+    AcDbDatabase* db = entity->database();
+    if (!db) return;
+    linetype = db->byLayerLinetype();
+    AcDbLayerTable* table = nullptr;
+    if (props.layer.empty() || db->getLayerTable(table, AcDb::kForRead) != Acad::eOk) return;
+    AcDbObjectId pipeLayer;
+    if (table->getAt(props.layer.c_str(), pipeLayer) == Acad::eOk && !pipeLayer.isNull()) layer = pipeLayer;
+    table->close();
 }
 
 void DisplayProps::applyTo(AcDbEntity* entity) const

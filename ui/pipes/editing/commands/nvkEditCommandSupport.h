@@ -29,6 +29,10 @@ struct DisplayProps {
     AcDbObjectId linetype;
     AcDb::LineWeight lineweight = AcDb::kLnWtByLayer;
     void takeFrom(const AcDbEntity* entity);
+    // Those the display scheme gives a pipe placed with the entity: the pipe layer of its
+    // storey, trade and medium (the entity's own layer when the drawing has no such layer),
+    // the plan type's colour, line type and weight by layer.
+    void takePipePropsFor(const AcDbEntity* entity);
     void applyTo(AcDbEntity* entity) const;
 };
 

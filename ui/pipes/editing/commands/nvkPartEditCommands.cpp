@@ -115,7 +115,8 @@ nvkRemoveResult nvkRemoveBauteil(AcDbObjectId partId)
             if (acdbOpenObject(neighbour, id, AcDb::kForRead) != Acad::eOk) continue;
             if (!firstMet) {
                 firstMet = true;
-                props.takeFrom(neighbour);
+                // The adapter chain is made of pipe parts: the neighbour's pipe look.
+                props.takePipePropsFor(neighbour);
                 partsSet = neighbour->getPartsSetId();
             }
             if (isFitting(neighbour)) {

@@ -232,7 +232,10 @@ int propagateToNeighbour(nvkDbConnectedObject* changed, int connection, nvkDbCon
         deleteChain(chain);
         return 0;
     }
-    const nvkEntPropsContainer props = nvkFrameworkManager::instance()->getEntityPropsFor(changed);
+    // The adapters are pipe parts: they take the pipe layer of the changed part's storey, trade
+    // and medium, also when the changed part is a valve or flange on a layer of its own. A
+    // drawing without that layer keeps them on the changed part's layer.
+    const nvkEntPropsContainer props = nvkFrameworkManager::instance()->getEntityPropsFor(changed, L"ROHRE");
     for (int i = 0; i < chain.length(); ++i) {
         AcDbEntity* part = chain[i];
         AcDbObjectId id;
@@ -241,7 +244,7 @@ int propagateToNeighbour(nvkDbConnectedObject* changed, int connection, nvkDbCon
             continue;
         }
         part->setColor(props.color);
-        if (!props.layer.empty()) part->setLayer(props.layer.c_str());
+        if (props.layer.empty() || part->setLayer(props.layer.c_str()) != Acad::eOk) part->setLayer(changed->layerId());
         part->setLinetype(props.linetype.c_str());
         part->setLineWeight(static_cast<AcDb::LineWeight>(props.lineWeight));
         part->close();

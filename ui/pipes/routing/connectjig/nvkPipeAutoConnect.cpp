@@ -117,6 +117,9 @@ nvkPipeAutoConnect::~nvkPipeAutoConnect()
     if (g_current == this) g_current = nullptr;
 }
 
+// Each end of a part may sit on any other part of the route, earlier or later: a part's inlet
+// sits on the part before it along the route, so for parts listed in route order a check
+// against later parts only would void every route of three parts or more.
 bool nvkAutoConnectRouteIsClosed(const std::vector<nvkDbConnectedObject*>& parts, const NvkAnschluss* joinedA,
                                  const NvkAnschluss* joinedB)
 {
@@ -179,7 +182,9 @@ int nvkPipeAutoConnect::prepareRouting(nvkPipeAutoConnect* jig)
             jig->colour = props.color;
             jig->layer = layerNamed(props.layer);
             if (jig->layer.isNull()) jig->layer = part->layerId();
-            jig->linetype = part->linetypeId();
+            // The scheme's line type for pipes (by layer), not the first part's own.
+            AcDbDatabase* db = part->database();
+            jig->linetype = db ? db->byLayerLinetype() : AcDbObjectId();
             jig->lineWeight = props.lineWeight;
             part->close();
         }
@@ -429,7 +434,7 @@ int nvkPipeAutoConnect::connectAnschluesse(nvkPipeAutoConnect* jig, AcDbObjectId
     if (!secondPart.isNull()) {
         jig->secondPart = secondPart;
         jig->secondPort = secondPort;
-    } else if (!pickPort(L"Zweiten Bauteilanschluss wählen:", jig->secondPart, jig->secondPort, jig->firstPart)) {
+    } else if (!pickPort(L"Zweiten Bauteilanschluss wählen:", jig->secondPart, jig->secondPort, AcDbObjectId())) {
         return 0;
     }
     if (jig->firstPart == jig->secondPart && jig->firstPort == jig->secondPort) return 0;

@@ -659,6 +659,9 @@ void nvkDrawTrasseBogenJigger::placeFurtherLines()
     }
 }
 
+// Every turn stretches the lines' pipes to their bends, also without a target direction: the
+// further lines' bends are moved off their pipes' ends by the turn itself, and the pipes would
+// otherwise end short of them (or run into them).
 void nvkDrawTrasseBogenJigger::stretchPreviousPipes()
 {
     if (!m_data || !m_data->connected || !m_transitionId.isNull()) return;
@@ -984,6 +987,9 @@ void nvkDrawTrasseBogenJigger::endStep()
     }
 }
 
+// Stepping back over a turn takes away every bend of the step, and stepping forward brings every
+// one back: the step handed on names the further lines' bends, so a redo that brought back only
+// the reference bend would continue the route from erased bends.
 bool nvkDrawTrasseBogenJigger::undoStep(nvk3dBaseConstruct*, nvk3dBaseConstructData* data, nvk3dBaseConstructData* record)
 {
     setData(data);

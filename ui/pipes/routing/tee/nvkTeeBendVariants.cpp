@@ -204,8 +204,9 @@ bool BendVariants::bendOnPortAxis(const Candidate& candidate, const AcGePoint3d&
     const NvkAnschluss* bendOut = bend->getAnschluss(1);
     const AcGeRay3d outRay(bendOut->getPosition(), bendOut->getNormal());
     AcGePoint3d onAxis;
+    // Only a meeting on the pipe itself moves the tee there.
     if (!outRay.intersectWith(tee->getAnschluss(2)->getPlane(), hit, tol) &&
-        outRay.intersectWith(AcGeLine3d(m_job.pipeAxis.startPoint(), m_job.pipeAxis.endPoint()), onAxis, tol)) {
+        outRay.intersectWith(m_job.pipeAxis, onAxis, tol)) {
         moveTeeTo(tee, onAxis);
     }
     const double unit = m_job.unitFactor;
@@ -233,8 +234,8 @@ bool BendVariants::bendOnPortAxis(const Candidate& candidate, const AcGePoint3d&
         AcGePoint3d projected;
         if (AcGeLine3d(bend->axisPoint(), storedBranch).intersectWith(runPlane, projected)) moveTeeTo(tee, projected);
     }
-    const AcGeLine3d pipeLine(m_job.pipeAxis.startPoint(), m_job.pipeAxis.endPoint());
-    if (!pipeLine.isOn(tee->axisPoint(), tol)) {
+    // A tee beyond the pipe's ends needs the nearer end free (the pipe is lengthened to it).
+    if (!m_job.pipeAxis.isOn(tee->axisPoint(), tol)) {
         nvkDbConnectedObject* pipe = nullptr;
         if (acdbOpenObject(pipe, m_job.pipeId, AcDb::kForWrite) == Acad::eOk) {
             const AcGePoint3d axis = tee->axisPoint();

@@ -219,25 +219,32 @@ TEST_F(BendObject, StoredVersions)
     struct Case {
         const char* name;
         Adesk::Int32 version;
+        bool oldBase;
         Acad::ErrorStatus status;
     };
-    for (const Case& c : {Case{"newer", 4, Acad::eNewerVersion}, Case{"old layout", 2, Acad::eOk},
-                          Case{"old base layout", -2, Acad::eOk}}) {
+    // Only a newer record is refused; every version below 3, zero and below too, is an old one.
+    for (const Case& c : {Case{"newer", 4, false, Acad::eNewerVersion}, Case{"old layout", 2, false, Acad::eOk},
+                          Case{"zero is an old record", 0, false, Acad::eOk},
+                          Case{"negative is an old record", -5, false, Acad::eOk},
+                          Case{"old base layout", 2, true, Acad::eOk}}) {
         SCOPED_TRACE(c.name);
         DwgMemoryFiler filer(AcDb::kCopyFiler, drawing.db());
-        if (c.version > 0) {
+        if (!c.oldBase) {
             ASSERT_EQ(bend->nvkDbPipeBaseObject::dwgOutFields(&filer), Acad::eOk);
             filer.writeInt32(c.version);
         } else {
             // A base record of version 2: the base version is the class version too.
             ASSERT_EQ(bend->nvkDbMediumObject::dwgOutFields(&filer), Acad::eOk);
-            filer.writeInt32(-c.version);
+            filer.writeInt32(c.version);
         }
+        // Bend fields that must not be read from an old record.
+        bend->getAnschluss(0)->writeDwgFields(&filer);
+        bend->getAnschluss(1)->writeDwgFields(&filer);
         filer.rewind();
         nvkDbBogen back;
         EXPECT_EQ(back.dwgInFields(&filer), c.status);
         if (c.status == Acad::eOk) {
-            EXPECT_EQ(back.readVersion(), 2);
+            EXPECT_EQ(back.readVersion(), c.version);
         }
         // Nothing of the class is read: the constructor's values stay.
         EXPECT_DOUBLE_EQ(back.angle(), kBendPi / 2);
@@ -261,13 +268,14 @@ TEST_F(BendObject, StoredVersions)
     EXPECT_DOUBLE_EQ(back.angle(), degrees(45));
     expectPoint(back.endPoint(), bend->endPoint());
 
-    // A DXF list of class version 2 is read like version 3; version 4 is refused.
+    // A DXF list of any class version up to 3 is read like version 3; version 4 is refused.
     struct Dxf {
         const char* name;
         Adesk::Int32 version;
         Acad::ErrorStatus status;
     };
-    for (const Dxf& c : {Dxf{"version 2", 2, Acad::eOk}, Dxf{"version 4", 4, Acad::eNewerVersion}}) {
+    for (const Dxf& c : {Dxf{"version 2", 2, Acad::eOk}, Dxf{"version 0", 0, Acad::eOk},
+                         Dxf{"version -1", -1, Acad::eOk}, Dxf{"version 4", 4, Acad::eNewerVersion}}) {
         SCOPED_TRACE(c.name);
         DxfItemFiler list(AcDb::kCopyFiler, drawing.db());
         ASSERT_EQ(bend->nvkDbPipeBaseObject::dxfOutFields(&list), Acad::eOk);
@@ -284,7 +292,7 @@ TEST_F(BendObject, StoredVersions)
         read.setPartRecId(bend->getPartRecId());
         EXPECT_EQ(read.dxfInFields(&list), c.status);
         if (c.status == Acad::eOk) {
-            EXPECT_EQ(read.readVersion(), 2);
+            EXPECT_EQ(read.readVersion(), c.version);
             EXPECT_DOUBLE_EQ(read.angle(), degrees(60));
             EXPECT_DOUBLE_EQ(read.bogenRadius(), 28.0);
         }

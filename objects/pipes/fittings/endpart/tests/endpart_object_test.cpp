@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "AcDbAuditInfo.h"
 #include "AcDbExtents.h"
@@ -264,7 +265,9 @@ TEST(EndpartFiling, VersionsAndDamage)
     const Case cases[] = {
         {"current version", 1, false, Acad::eOk},
         {"newer version refused", 2, false, Acad::eNewerVersion},
-        {"version 0 refused", 0, false, Acad::eNewerVersion},
+        // One layout: a version of 0 or below is read as it is; only a newer one is refused.
+        {"version 0 read", 0, false, Acad::eOk},
+        {"negative version read", -4, false, Acad::eOk},
         {"record ends inside the port", 1, true, Acad::eEndOfFile},
     };
     for (const Case& c : cases) {
@@ -328,6 +331,20 @@ TEST(EndpartFiling, DxfFilesRefusedListsCarryMarkerAndVersion)
     nvkDbEndbauteil back;
     EXPECT_EQ(back.dxfInFields(&copy), Acad::eOk);
     EXPECT_EQ(back.readVersion(), 1);
+
+    // Only a newer version in the list is refused.
+    for (const auto& [version, status] : {std::pair{0, Acad::eOk}, std::pair{-1, Acad::eOk},
+                                          std::pair{2, Acad::eNewerVersion}}) {
+        SCOPED_TRACE(version);
+        DxfItemFiler list(AcDb::kCopyFiler, nullptr);
+        ASSERT_EQ(part.nvkDbPipeBaseObject::dxfOutFields(&list), Acad::eOk);
+        list.writeItem(AcDb::kDxfSubclass, L"nvkDbEndbauteil");
+        list.writeInt32(AcDb::kDxfInt32, version);
+        list.rewind();
+        nvkDbEndbauteil read;
+        EXPECT_EQ(read.dxfInFields(&list), status);
+        if (status == Acad::eOk) EXPECT_EQ(read.readVersion(), version);
+    }
 }
 
 TEST(EndpartInsulation, VirtualSetterKeepsTheReferencePointSetterStoresOnly)

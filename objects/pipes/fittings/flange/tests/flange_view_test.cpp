@@ -210,6 +210,45 @@ TEST_F(FlangeViewTest, DetailedBodyCarriesTheBoltHoles)
     EXPECT_EQ(primitives(PrimitiveKind::Mesh).size(), 15u);
 }
 
+// The row's hole count is drawn only as far as the holes fit side by side on the bolt circle: a
+// damaged count must not build a mesh per hole until memory runs out.
+TEST_F(FlangeViewTest, BoltHolesAreBoundedByWhatFitsOnTheBoltCircle)
+{
+    struct Case {
+        const char* name;
+        Adesk::Int32 count;
+        double holeRadius;
+        double circleRadius;
+        std::size_t drawnHoles;
+    };
+    const Case cases[] = {
+        {"the row's eight", 8, 9, 90, 8},
+        // pi / asin(9 / 90) = 31.4.
+        {"more than fit", 40, 9, 90, 31},
+        {"the stored maximum", 2147483647, 9, 90, 31},
+        // Six holes of radius 45 touch on a circle of radius 90; a seventh would overlap.
+        {"touching holes fit", 6, 45, 90, 6},
+        {"one more than touch", 7, 45, 90, 6},
+        {"a hole wider than the circle", 4, 100, 90, 1},
+        {"tiny holes, huge count", 2147483647, 1e-9, 90, 360},
+        {"no hole radius", 8, 0, 90, 0},
+        {"negative count", -3, 9, 90, 0},
+    };
+    nvkDbFlanschBodyDispRep body;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AcDbObjectId row = fx.extraRow(100, [&](nvkDbFlanschDataDictRecord& r) {
+            r.lochAnzahl = c.count;
+            r.lochRadius = c.holeRadius;
+            r.lochkreisRadius = c.circleRadius;
+        });
+        nvkDbFlansch* part = flange(row);
+        ASSERT_EQ(drawView(body, part, 1), 1);
+        // Hub ring and shell, disc shell and two rings, neck cone, neck: 7, then one per hole.
+        EXPECT_EQ(primitives(PrimitiveKind::Mesh).size(), 7u + c.drawnHoles);
+    }
+}
+
 TEST_F(FlangeViewTest, DetailedAndSimplifiedBodiesAreEquallyLong)
 {
     // A second hub puts the disc inside the following sections.

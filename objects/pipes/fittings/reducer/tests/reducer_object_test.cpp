@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "AcDb3dSolid.h"
 #include "AcDbExtents.h"
@@ -256,6 +257,37 @@ TEST_F(ReducerTest, ReadingFollowsTheRowAndRefusesNewerVersionsAndDxfFiles)
     patched.rewind();
     nvkDbUebergang refused;
     EXPECT_EQ(refused.dwgInFields(&patched), Acad::eNewerVersion);
+
+    // The reducer has one layout: a record of class version 0 or below is read as it is.
+    for (Adesk::Int32 version : {0, -3}) {
+        SCOPED_TRACE(version);
+        DwgMemoryFiler older(AcDb::kCopyFiler, db());
+        part->nvkDbPipeBaseObject::dwgOutFields(&older);
+        older.writeInt32(version);
+        older.writeInt32(part->getUebergangArt());
+        part->getAnschluss(0)->writeDwgFields(&older);
+        part->getAnschluss(1)->writeDwgFields(&older);
+        older.writeDouble(0.0);
+        older.writeDouble(0.0);
+        older.writeDouble(0.0);
+        older.rewind();
+        nvkDbUebergang read;
+        ASSERT_EQ(read.dwgInFields(&older), Acad::eOk);
+        EXPECT_EQ(read.readVersion(), version);
+        expectPoint(read.endPoint(), part->endPoint());
+        EXPECT_DOUBLE_EQ(read.getRadius1(), kR1);
+    }
+    // The same for a DXF list; a newer version there is refused.
+    for (const auto& [version, status] : {std::pair{0, Acad::eOk}, std::pair{2, Acad::eNewerVersion}}) {
+        SCOPED_TRACE(version);
+        DxfItemFiler list(AcDb::kCopyFiler, db());
+        ASSERT_EQ(part->nvkDbPipeBaseObject::dxfOutFields(&list), Acad::eOk);
+        list.writeItem(AcDb::kDxfSubclass, L"nvkDbUebergang");
+        list.writeInt32(AcDb::kDxfInt32, version);
+        list.rewind();
+        nvkDbUebergang read;
+        EXPECT_EQ(read.dxfInFields(&list), status);
+    }
 
     DxfItemFiler dxfFile(AcDb::kFileFiler, db());
     EXPECT_EQ(part->dxfOutFields(&dxfFile), Acad::eNotImplementedYet);

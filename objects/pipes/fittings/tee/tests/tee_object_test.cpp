@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AcDbAuditInfo.h"
@@ -410,12 +411,14 @@ TEST(TeeObject, StoredVersions)
         nvkDbTStueck target;
         EXPECT_EQ(target.dwgInFields(&filer), Acad::eNewerVersion);
     }
-    {
-        // An old record reads no tee fields and keeps the defaults.
-        DwgMemoryFiler filer = record(2);
+    // An old record reads no tee fields and keeps the defaults; every version below 3 is one,
+    // zero and below too.
+    for (Adesk::Int32 version : {2, 0, -1}) {
+        SCOPED_TRACE(version);
+        DwgMemoryFiler filer = record(version);
         nvkDbTStueck target;
         EXPECT_EQ(target.dwgInFields(&filer), Acad::eOk);
-        EXPECT_EQ(target.readVersion(), 2);
+        EXPECT_EQ(target.readVersion(), version);
         EXPECT_DOUBLE_EQ(target.rotationT(), 0.0);
         EXPECT_DOUBLE_EQ(target.laengeA(), 0.0);
         expectPoint(target.startPoint(), AcGePoint3d());
@@ -467,6 +470,20 @@ TEST(TeeObject, DxfFilingCarriesMarkerAndVersionOnly)
     nvkDbTStueck back;
     EXPECT_EQ(back.dxfInFields(&copy), Acad::eOk);
     EXPECT_EQ(back.readVersion(), 3);
+
+    // Only a newer version in the list is refused.
+    for (const auto& [version, status] : {std::pair{0, Acad::eOk}, std::pair{-2, Acad::eOk}, std::pair{2, Acad::eOk},
+                                          std::pair{4, Acad::eNewerVersion}}) {
+        SCOPED_TRACE(version);
+        DxfItemFiler list(AcDb::kCopyFiler, nullptr);
+        ASSERT_EQ(tee.nvkDbPipeBaseObject::dxfOutFields(&list), Acad::eOk);
+        list.writeItem(AcDb::kDxfSubclass, L"nvkDbTStueck");
+        list.writeInt32(AcDb::kDxfInt32, version);
+        list.rewind();
+        nvkDbTStueck read;
+        EXPECT_EQ(read.dxfInFields(&list), status);
+        if (status == Acad::eOk) EXPECT_EQ(read.readVersion(), version);
+    }
 }
 
 TEST(TeeObject, MirroringGivesAnUnmirroredTeeAtTheMirroredPlaceWithItsCutOuts)

@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "AcCmColor.h"
+#include "AcDbLayerTableRecord.h"
+#include "AcDbSymbolTables.h"
 #include "AcDbGroup.h"
 #include "AcDbLine.h"
 #include "AcEdInput.h"
@@ -15,6 +17,7 @@
 #include "nvkDbConnectedObject.h"
 #include "nvkDbRohr.h"
 #include "nvkEditCommands.h"
+#include "nvkFrameworkManager.h"
 
 namespace {
 
@@ -103,15 +106,35 @@ TEST_F(RemoveTest, WithOneSideEndingInAPipeThePipeReachesTheOtherPart)
     }
 }
 
-TEST_F(RemoveTest, PipesOfDifferentRecordsGetTheAdapterChainInTheFirstNeighboursLook)
+// The adapter chain is made of pipe parts: it takes what the display scheme gives a pipe beside
+// the first neighbour (its storey's, trade's and medium's pipe layer, the plan type's colour,
+// line type and weight by layer), not that neighbour's own layer and colour.
+TEST_F(RemoveTest, PipesOfDifferentRecordsGetTheAdapterChainInTheFirstNeighboursPipeLook)
 {
+    const wchar_t* ownLayer = L"EG_A1_S_01_ARMATUR_TWK";
+    const wchar_t* pipeLayer = L"EG_A1_S_01_ROHRE_TWK";
+    {
+        AcDbLayerTable* table = nullptr;
+        ASSERT_EQ(drawing.db()->getLayerTable(table, AcDb::kForWrite), Acad::eOk);
+        for (const wchar_t* name : {ownLayer, pipeLayer}) {
+            auto* record = new AcDbLayerTableRecord();
+            record->setName(name);
+            AcDbObjectId id;
+            ASSERT_EQ(table->add(id, record), Acad::eOk);
+            record->close();
+        }
+        table->close();
+    }
     const AcDbObjectId tee = addTee({1000, 0, 0});
     const AcDbObjectId a = addPipe(50, {0, 0, 0}, portAt(tee, 0));
     const AcDbObjectId b = addPipe(65, portAt(tee, 1), {2000, 0, 0});
+    AcCmColor schemeColour;
     {
         AcDbEntity* entity = nullptr;
         ASSERT_EQ(acdbOpenObject(entity, a, AcDb::kForWrite), Acad::eOk);
         entity->setColorIndex(3);
+        ASSERT_EQ(entity->setLayer(ownLayer), Acad::eOk);
+        schemeColour = nvkFrameworkManager::instance()->getEntityPropsFor(entity, L"ROHRE").color;
         entity->close();
     }
     join(a, 1, tee, 0);
@@ -124,7 +147,13 @@ TEST_F(RemoveTest, PipesOfDifferentRecordsGetTheAdapterChainInTheFirstNeighbours
     for (const AcDbObjectId& id : result.inserted) {
         AcDbEntity* entity = nullptr;
         ASSERT_EQ(acdbOpenObject(entity, id, AcDb::kForRead), Acad::eOk);
-        EXPECT_EQ(entity->colorIndex(), 3);
+        wchar_t* layer = entity->layer();
+        EXPECT_EQ(std::wstring(layer), pipeLayer);
+        delete[] layer;
+        EXPECT_NE(entity->colorIndex(), 3);
+        EXPECT_EQ(entity->colorIndex(), schemeColour.colorIndex());
+        EXPECT_EQ(entity->linetypeId(), drawing.db()->byLayerLinetype());
+        EXPECT_EQ(entity->lineWeight(), AcDb::kLnWtByLayer);
         entity->close();
     }
     EXPECT_FALSE(isErased(b));

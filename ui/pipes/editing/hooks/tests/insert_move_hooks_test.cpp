@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "AcDbLayerTableRecord.h"
 #include "AcDbObjectPointer.h"
+#include "AcDbSymbolTables.h"
 #include "AcDbTransactionManager.h"
 #include "AcGeMatrix3d.h"
 #include "InsertAndMoveManager.h"
@@ -317,6 +319,61 @@ TEST_F(HooksTest, DnChangeFollowUpJoinsTheNeighbourThroughAnAdapterChain)
             EXPECT_LT(portAt(pipe, 1).x, 1000);
         }
         EXPECT_TRUE(nothingLeftOpen());
+    }
+}
+
+// The adapters put next to a changed part are pipe parts: they go to the pipe layer of its
+// storey, trade and medium, not to the layer of a valve or flange they follow.
+TEST_F(HooksTest, FollowUpAdaptersTakeThePipeLayerOfTheChangedPart)
+{
+    nvkInsertMoveHooksAttach();
+    const wchar_t* ownLayer = L"EG_A1_S_01_ARMATUR_TWK";
+    const wchar_t* pipeLayer = L"EG_A1_S_01_ROHRE_TWK";
+    struct Case {
+        const char* name;
+        bool pipeLayerExists;
+        const wchar_t* expected;
+    };
+    // The drawing without the pipe layer first: the second case adds it.
+    const Case cases[] = {{"a drawing without the pipe layer keeps the part's", false, ownLayer},
+                          {"the pipe layer", true, pipeLayer}};
+    double y = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        y += 1000;
+        {
+            AcDbLayerTable* table = nullptr;
+            ASSERT_EQ(drawing.db()->getLayerTable(table, AcDb::kForWrite), Acad::eOk);
+            for (const wchar_t* name : {ownLayer, pipeLayer}) {
+                if (table->has(name) || (name == pipeLayer && !c.pipeLayerExists)) continue;
+                auto* record = new AcDbLayerTableRecord();
+                record->setName(name);
+                AcDbObjectId id;
+                ASSERT_EQ(table->add(id, record), Acad::eOk);
+                record->close();
+            }
+            table->close();
+        }
+        const AcDbObjectId pipe = addPipe(50, {0, y, 0}, {1000, y, 0});
+        const AcDbObjectId next = addReducer({1000, y, 0});
+        ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(pipe, 1, next, 0), Acad::eOk);
+        {
+            AcDbObjectPointer<nvkDbRohr> changed(pipe, AcDb::kForWrite);
+            ASSERT_EQ(changed->setLayer(ownLayer), Acad::eOk);
+            ASSERT_EQ(changed->changePartRecord(pipeRow(65)), Acad::eOk);
+        }
+        connectedObjectModifyFlags flags;
+        flags.dimension = 1;
+        ASSERT_EQ(NvkBasisBauteilEditing::changePropsOnNeighboursEx(pipe, flags, &propagateToNeighbour, nullptr, 0),
+                  1);
+        const AcDbObjectId adapter = partnerOf(pipe, 1);
+        ASSERT_FALSE(adapter.isNull());
+        ASSERT_NE(adapter, next);
+        AcDbObjectPointer<nvkDbConnectedObject> part(adapter, AcDb::kForRead);
+        ASSERT_EQ(part.openStatus(), Acad::eOk);
+        wchar_t* layer = part->layer();
+        EXPECT_EQ(std::wstring(layer), c.expected);
+        delete[] layer;
     }
 }
 

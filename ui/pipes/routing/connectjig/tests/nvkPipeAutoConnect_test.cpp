@@ -330,6 +330,54 @@ TEST(AutoConnectClosedRoute, EveryPartMustSitOnTheRouteOnlyTheLastMayEndOpen)
     }
 }
 
+// New parts take the display scheme's pipe properties: the line type by layer, whatever line
+// type the first part was given.
+TEST_F(AutoConnectTest, NewPartsTakeThePipeLineTypeByLayer)
+{
+    const AcDbObjectId first = addPipe(50, {-1000, 0, 0}, {0, 0, 0});
+    const AcDbObjectId second = addPipe(50, {2000, 3000, 0}, {2000, 2000, 0});
+    {
+        AcDbObjectPointer<nvkDbRohr> run(first, AcDb::kForWrite);
+        ASSERT_EQ(run->setLinetype(drawing.db()->continuousLinetype()), Acad::eOk);
+    }
+    nvkPipeAutoConnect* routing = nvkPipeAutoConnect::create();
+    routing->firstPart = first;
+    routing->firstPort = 1;
+    routing->secondPart = second;
+    routing->secondPort = 1;
+    nvkPipeAutoConnect::prepareRouting(routing);
+    EXPECT_EQ(routing->linetype, drawing.db()->byLayerLinetype());
+    delete routing;
+}
+
+// The second port may be another free port of the first part (a tee's branch led round to
+// its own run end); the same port twice connects nothing.
+TEST_F(AutoConnectTest, TheSecondPortMayBelongToTheFirstPart)
+{
+    const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {1000, 0, 0});
+    struct Case {
+        const char* name;
+        const wchar_t* second;
+        int secondPort;
+    };
+    const Case cases[] = {{"the other end", L"0,0,0", 0}, {"the same end (nothing routed)", L"1000,0,0", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkPipeAutoConnect* routing = nvkPipeAutoConnect::create();
+        HostInput::instance().clear();
+        HostInput::instance().push(L"1000,0,0");
+        HostInput::instance().push(c.second);
+        // The start data are asked for the new parts: cancelled, nothing is routed.
+        AcDbObjectId a, b;
+        EXPECT_EQ(nvkPipeAutoConnect::connectAnschluesse(routing, a, 0, b, 0, 0, nullptr), 0);
+        EXPECT_EQ(routing->firstPart, pipe);
+        EXPECT_EQ(routing->firstPort, 1);
+        EXPECT_EQ(routing->secondPart, pipe);
+        EXPECT_EQ(routing->secondPort, c.secondPort);
+        delete routing;
+    }
+}
+
 TEST_F(AutoConnectTest, RoutesTwoRunsWithOneBendAndLengthensBothRuns)
 {
     AcDbObjectId first = addPipe(50, {-1000, 0, 0}, {0, 0, 0});

@@ -12,6 +12,7 @@
 #include "AcDbObjectPointer.h"
 #include "NORVAKVARS.h"
 #include "nvkDbBogen.h"
+#include "nvkDbConnectedObject.h"
 #include "nvkDbBogenDataDict.h"
 #include "nvkDbRohr.h"
 #include "nvkUebergangSearch.h"
@@ -197,6 +198,31 @@ TEST_F(SampleTeeTest, EveryVariantStartsWithATeeAndHoldsItsBendOutsideTheDrawing
             if (inDrawing.openStatus() == Acad::eOk) ++tees;
         }
         EXPECT_EQ(tees, 0);
+    }
+}
+
+// A tee that would sit beyond the pipe's end is only offered when that end is free (the pipe is
+// then lengthened to it); beyond a joined end the variant is not built.
+TEST_F(SampleTeeTest, ATeeBeyondAJoinedPipeEndIsNotOffered)
+{
+    const AcDbObjectId source = addPipe({4600, 1500, 1800}, {4600, 1500, 800});
+    // The free end first; then the pipe's end is joined onwards.
+    for (const bool joined : {false, true}) {
+        SCOPED_TRACE(joined ? "joined end" : "free end");
+        if (joined) {
+            const AcDbObjectId onward = addPipe({4000, 0, 0}, {5000, 0, 0});
+            ASSERT_EQ(nvkDbConnectedObject::connectAnschluesse(pipeId, 1, onward, 0), Acad::eOk);
+        }
+        nvkTeeVariantList variants;
+        EXPECT_EQ(nvkAddBendVariants(jobFor(source), variants), nvkBendVariantsOutcome::Done);
+        bool beyond = false;
+        for (const nvkTeeVariant& variant : variants) {
+            const nvkDbTStueck* tee = nvkDbTStueck::cast(variant[0]);
+            ASSERT_NE(tee, nullptr);
+            beyond = beyond || tee->axisPoint().x > 4000.0 + 1e-6;
+        }
+        EXPECT_EQ(beyond, !joined);
+        release(variants);
     }
 }
 
