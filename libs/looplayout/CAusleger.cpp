@@ -92,9 +92,13 @@ void CAusleger::legeAus(CPointPtrArray& result, CPointPtrArray& outerPolygon, CP
                          debugging);
         layout.execute();
         if (layout.pResult && layout.pResult->GetSize() > 2) {
-            for (std::intptr_t i = 0; i < layout.pResult->GetSize(); ++i)
+            // Each point changes owner as it is added: when an Add fails, the points already
+            // in the caller's array are the handler's to take back, the rest the layout's.
+            for (std::intptr_t i = 0; i < layout.pResult->GetSize(); ++i) {
                 result.Add((*layout.pResult)[i]);
-            layout.pResult->RemoveAll(); // ownership passed to the caller
+                (*layout.pResult)[i] = nullptr;
+            }
+            layout.pResult->RemoveAll();
         } else {
             appendFallback(result, start, end);
         }
