@@ -48,6 +48,9 @@ std::vector<SampleRoom> sampleRooms()
         {"bath_ends_apart", {{0, 0}, {3000, 0}, {3000, 2500}, {0, 2500}}, {500, 0}, {2500, 2500}},
         // A corner of 23 degrees: the pipe must still fill the room, not lie as one ring.
         {"sharp_corner", {{0, 0}, {9000, 0}, {9000, 3000}, {7000, 3000}}, {4000, 0}, {4200, 0}, 0.8},
+        // A wall of no thickness reaching 2 m into the room from its far wall.
+        {"wall_stub", {{0, 0}, {5000, 0}, {5000, 4000}, {2500, 4000}, {2500, 2000}, {2500, 4000}, {0, 4000}},
+         {1000, 0}, {1200, 0}, 0.8},
     };
 }
 

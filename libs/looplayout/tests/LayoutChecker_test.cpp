@@ -305,6 +305,38 @@ TEST(LayoutChecker, RoomsWithASharpCornerAreFilled)
     }
 }
 
+// A wall of no thickness drawn 2 m into the room from its far wall (the outline runs out
+// along it and straight back) is a wall: the pipe goes round it at the edge distance and
+// never crosses it.
+TEST(LayoutChecker, AWallOfNoThicknessIsNotCrossed)
+{
+    const double spacing = 150.0;
+    const double edgeDistance = 75.0;
+    const Room room{"wall stub",
+                    {{0, 0}, {5000, 0}, {5000, 4000}, {2500, 4000}, {2500, 2000}, {2500, 4000}, {0, 4000}},
+                    {1000, 0},
+                    {1200, 0}};
+    const BSegment wall(BPoint(2500, 4000), BPoint(2500, 2000));
+    for (auto kind : {CAusleger::eSpirale, CAusleger::eMaeander}) {
+        SCOPED_TRACE(kind == CAusleger::eSpirale ? "spiral" : "meander");
+        const auto path = layout(room, kind, spacing, edgeDistance);
+        ASSERT_GT(path.size(), 4u) << "no layout";
+        const BLine line = toLine(path);
+        int crossings = 0;
+        double nearest = 1e300;
+        for (std::size_t i = 1; i < line.size(); ++i) {
+            const BSegment piece(line[i - 1], line[i]);
+            crossings += bg::intersects(piece, wall) ? 1 : 0;
+            nearest = std::min(nearest, bg::distance(piece, wall));
+        }
+        EXPECT_EQ(crossings, 0);
+        // The wall is laid out one millimetre thick.
+        EXPECT_GE(nearest, edgeDistance - 0.5 - 1e-3);
+        EXPECT_TRUE(isSimple(line));
+        EXPECT_NEAR(bg::length(line) / (5000.0 * 4000.0 / spacing), 1.0, 0.15);
+    }
+}
+
 TEST(LayoutChecker, EndsFarApartGetLeadsFromTheConnectionPoints)
 {
     const double spacing = 150.0;
