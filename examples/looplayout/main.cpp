@@ -16,6 +16,9 @@ struct SampleRoom {
     std::vector<nvkBasePoint2d> outline;
     nvkBasePoint2d start;
     nvkBasePoint2d end;
+    // The least pipe length, as a share of the room's area divided by the spacing (what a
+    // loop filling the room needs); 0: not checked.
+    double leastLengthShare = 0.0;
 };
 
 std::vector<nvkBasePoint2d> bayWindowRoom()
@@ -43,6 +46,11 @@ std::vector<SampleRoom> sampleRooms()
          {3600, 0}},
         {"bay_window", bayWindowRoom(), {500, 0}, {700, 0}},
         {"bath_ends_apart", {{0, 0}, {3000, 0}, {3000, 2500}, {0, 2500}}, {500, 0}, {2500, 2500}},
+        // A corner of 23 degrees: the pipe must still fill the room, not lie as one ring.
+        {"sharp_corner", {{0, 0}, {9000, 0}, {9000, 3000}, {7000, 3000}}, {4000, 0}, {4200, 0}, 0.8},
+        // A wall of no thickness reaching 2 m into the room from its far wall.
+        {"wall_stub", {{0, 0}, {5000, 0}, {5000, 4000}, {2500, 4000}, {2500, 2000}, {2500, 4000}, {0, 4000}},
+         {1000, 0}, {1200, 0}, 0.8},
     };
 }
 
@@ -83,6 +91,17 @@ void writeSvg(const std::string& path, const SampleRoom& room, const CPointPtrAr
     svg << "</svg>\n";
 }
 
+double area(const std::vector<nvkBasePoint2d>& outline)
+{
+    double twice = 0.0;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const nvkBasePoint2d& a = outline[i];
+        const nvkBasePoint2d& b = outline[(i + 1) % outline.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(twice) / 2.0;
+}
+
 double pathLength(const CPointPtrArray& loop)
 {
     double length = 0.0;
@@ -110,10 +129,12 @@ int main(int argc, char** argv)
                                room.start, room.end, spacing, 0.0, edgeDistance, nullptr);
             const std::string file = outDir + "/" + room.name + "_" + kindName + ".svg";
             writeSvg(file, room, loop);
-            const bool laid = loop.GetSize() > 2;
+            const double share = pathLength(loop) / (area(room.outline) / spacing);
+            const bool laid = loop.GetSize() > 2 && share >= room.leastLengthShare;
             failures += laid ? 0 : 1;
-            std::printf("%-16s %-8s %4ld points, %7.1f m of pipe  -> %s\n", room.name, kindName,
-                        static_cast<long>(loop.GetSize()), pathLength(loop) / 1000.0, file.c_str());
+            std::printf("%-16s %-8s %4ld points, %7.1f m of pipe (%.2f of area/spacing)%s -> %s\n", room.name,
+                        kindName, static_cast<long>(loop.GetSize()), pathLength(loop) / 1000.0, share,
+                        laid ? "" : " TOO SHORT", file.c_str());
             for (std::intptr_t i = 0; i < loop.GetSize(); ++i)
                 delete loop[i];
         }

@@ -1,6 +1,7 @@
 // Reading a layer system from its system-set table.
 #include "CFhkSchichtenSystem.h"
 
+#include "CatalogueSource.h"
 #include "Catabase.h"
 
 #include <algorithm>
@@ -115,6 +116,7 @@ bool CFhkSchichtenSystem::build(int componentType, CMatTable* systemSet)
     m_bauteilTyp = componentType;
     if (!systemSet)
         return false;
+    loopcalc::makeTableDatabaseCurrent(systemSet);
 
     const unsigned long setId = matTableRowId(systemSet);
     m_name = CString(matKeyOfId(setId));

@@ -26,4 +26,10 @@ std::vector<FlhCatalogue> flhCatalogues();
 bool makerList(const std::vector<FlhCatalogue>& catalogues, CStringArray& names, CArray<CMatTable*>& groupRoots,
                CArray<nvkCatalogInfo*>& infos, const CString& catalogueId);
 
+// Makes the database that holds the table current. Ids and keys of rows and articles are
+// looked up in the current database, which after a maker list is the last maker read, so
+// every function handed a table makes its database current before it asks for one.
+// A null table changes nothing.
+void makeTableDatabaseCurrent(CMatTable* table);
+
 }  // namespace loopcalc

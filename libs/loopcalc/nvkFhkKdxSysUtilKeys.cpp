@@ -1,6 +1,7 @@
 // System keys and the plate table of an element.
 #include "nvkFhkKdxSysUtil.h"
 
+#include "CatalogueSource.h"
 #include "Catabase.h"
 
 #include <cwchar>
@@ -103,6 +104,7 @@ CString nvkFhkKdxSysUtil::getFhkSystemKeyForVerlegeflaeche(CMatTable* groupTable
                                                            double x2)
 {
     try {
+        loopcalc::makeTableDatabaseCurrent(groupTable);
         const CString database(matTableKey(groupTable));
         const CString name(matTableName(groupTable));
         const CString keyA(matKeyOfId(a));
@@ -129,6 +131,7 @@ CString nvkFhkKdxSysUtil::getFhkSystemKeyForRohrverlegung(CMatTable* groupTable,
                                                           unsigned long c)
 {
     try {
+        loopcalc::makeTableDatabaseCurrent(groupTable);
         const CString database(matTableKey(groupTable));
         const CString name(matTableName(groupTable));
         const CString keyA(matKeyOfId(a));
@@ -242,6 +245,7 @@ bool nvkFhkKdxSysUtil::findElementPlattenTable(CMatTable*& result, bool modules,
         result = nullptr;
         if (type == 0)
             return false;
+        loopcalc::makeTableDatabaseCurrent(table);
         const wchar_t* suffix = L"";
         switch (type) {
         case 2: suffix = L"S"; break;

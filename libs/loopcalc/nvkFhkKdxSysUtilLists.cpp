@@ -152,6 +152,12 @@ bool makerList(const std::vector<FlhCatalogue>& catalogues, CStringArray& names,
     return !collected.empty();
 }
 
+void makeTableDatabaseCurrent(CMatTable* table)
+{
+    if (table)
+        matLoadDatabase(matTableKey(table).c_str(), 1);
+}
+
 }  // namespace loopcalc
 
 bool nvkFhkKdxSysUtil::getFhkSystemHerstellerList(CStringArray& names, CArray<CMatTable*>& groupRoots,
@@ -173,6 +179,7 @@ bool nvkFhkKdxSysUtil::getFhkSystemGruppenList(CStringArray& names, CArray<CMatT
     try {
         names.RemoveAll();
         groups.RemoveAll();
+        loopcalc::makeTableDatabaseCurrent(groupRoot);
         const std::wstring rootKey = matKeyOfId(matTableId(groupRoot));
         CStringArray plateNames;
         CArray<unsigned long> plateIds;
@@ -214,6 +221,7 @@ bool nvkFhkKdxSysUtil::getFhkSystemPlattenList(CStringArray& names, CArray<unsig
     try {
         names.RemoveAll();
         ids.RemoveAll();
+        loopcalc::makeTableDatabaseCurrent(group);
         if (CMatTable* plates = child(group, L"Systemplatten")) {
             unsigned long row = 0;
             for (int rc = matFirstRow(plates, row); rc == kMatOk; rc = matNextRow(plates, row)) {
@@ -254,6 +262,7 @@ bool nvkFhkKdxSysUtil::getFhkSystemRohrList(CStringArray& names, CArray<unsigned
     try {
         names.RemoveAll();
         ids.RemoveAll();
+        loopcalc::makeTableDatabaseCurrent(group);
         CMatTable* pipes = child(group, L"Rohrdaten");
         if (CMatTable* plates = child(group, L"Systemplatten")) {
             const int mask = integer(plates, plateOrSetId, 2);
@@ -312,6 +321,7 @@ bool nvkFhkKdxSysUtil::getFhkSystemVmList(CStringList& texts, CList<int>& codes,
     try {
         texts.RemoveAll();
         codes.RemoveAll();
+        loopcalc::makeTableDatabaseCurrent(group);
         struct Pattern {
             int flag;
             int code;
@@ -344,6 +354,7 @@ bool nvkFhkKdxSysUtil::getFhkSystemRasterList(CStringList& texts, CList<int>& sp
     try {
         texts.RemoveAll();
         spacings.RemoveAll();
+        loopcalc::makeTableDatabaseCurrent(group);
         CMatTable* set = child(child(group, L"Systemsets"), matKeyOfId(setId).c_str());
         CMatTable* grid = child(set, L"RohrRasterDaten");
         double centimetres = 0.0;
@@ -369,6 +380,7 @@ bool nvkFhkKdxSysUtil::getElementPlattenVarianten(CStringList& texts, CList<unsi
     try {
         texts.RemoveAll();
         rowIds.RemoveAll();
+        loopcalc::makeTableDatabaseCurrent(plateTable);
         unsigned long row = 0;
         for (int rc = matFirstRow(plateTable, row); rc == kMatOk; rc = matNextRow(plateTable, row)) {
             double rowLength = 0.0, rowWidth = 0.0;
@@ -397,6 +409,7 @@ bool nvkFhkKdxSysUtil::getElementPlattenLaengen(CStringList& texts, CMatTable* p
 {
     try {
         texts.RemoveAll();
+        loopcalc::makeTableDatabaseCurrent(plateTable);
         std::vector<double> values;
         unsigned long row = 0;
         for (int rc = matFirstRow(plateTable, row); rc == kMatOk; rc = matNextRow(plateTable, row)) {
@@ -416,6 +429,7 @@ bool nvkFhkKdxSysUtil::getElementPlattenBreiten(CStringList& texts, CMatTable* p
 {
     try {
         texts.RemoveAll();
+        loopcalc::makeTableDatabaseCurrent(plateTable);
         std::vector<double> values;
         unsigned long row = 0;
         for (int rc = matFirstRow(plateTable, row); rc == kMatOk; rc = matNextRow(plateTable, row)) {

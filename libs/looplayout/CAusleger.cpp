@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 void (*g_loopweaveFaultHook)() = nullptr;
 
@@ -69,6 +70,55 @@ void appendFallback(CPointPtrArray& result, const nvkBasePoint2d& start, const n
     result.Add(new nvkBasePoint2d(end));
 }
 
+// Crossing-number test on plain points (no polygon object, so that no normals and no
+// random samples are worked out for it).
+bool insideOutline(const std::vector<nvkBasePoint2d>& v, const nvkBasePoint2d& p)
+{
+    bool inside = false;
+    for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+        if ((v[i].y > p.y) != (v[j].y > p.y) &&
+            p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
+            inside = !inside;
+    }
+    return inside;
+}
+
+// A wall of no thickness drawn into the room (the outline runs out along it and straight
+// back to where it left) is a wall like any other: the pipe keeps the edge distance from it
+// and never crosses it. The outline gets it as a wall one millimetre thick, so that the
+// division, the offsets and the crossing tests all see its two sides; a room with such a
+// wall was laid as if it were not there, its pipe crossing the wall again and again. A
+// sliver of floor reaching out of the room the same way (nothing beyond its end) stays: it
+// has no room for a pipe and the offsets drop it.
+void thickenWallStubs(std::vector<nvkBasePoint2d>& v)
+{
+    constexpr double halfWidth = 0.5;
+    double twiceArea = 0.0;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        twiceArea += v[i].x * v[(i + 1) % v.size()].y - v[(i + 1) % v.size()].x * v[i].y;
+    const double side = twiceArea >= 0.0 ? 1.0 : -1.0; // the room left of each edge, else right
+    for (std::size_t i = 0; v.size() >= 4 && i < v.size(); ++i) {
+        const std::size_t n = v.size();
+        const std::size_t before = (i + n - 1) % n;
+        const std::size_t after = (i + 1) % n;
+        const nvkBasePoint2d base = v[before];
+        const nvkBasePoint2d tip = v[i];
+        const double length = std::hypot(tip.x - base.x, tip.y - base.y);
+        if (!(v[after].x == base.x && v[after].y == base.y) || length <= 2.0 * halfWidth)
+            continue;
+        const nvkBasePoint2d u((tip.x - base.x) / length, (tip.y - base.y) / length);
+        if (!insideOutline(v, nvkBasePoint2d(tip.x + u.x, tip.y + u.y)))
+            continue;
+        // Out along the face with the room on its side, back along the other face.
+        const nvkBasePoint2d left(-u.y * side * halfWidth, u.x * side * halfWidth);
+        v[before] = nvkBasePoint2d(base.x + left.x, base.y + left.y);
+        v[i] = nvkBasePoint2d(tip.x + left.x, tip.y + left.y);
+        v[after] = nvkBasePoint2d(base.x - left.x, base.y - left.y);
+        v.insert(v.begin() + static_cast<std::ptrdiff_t>(i) + 1, nvkBasePoint2d(tip.x - left.x, tip.y - left.y));
+        ++i;
+    }
+}
+
 } // namespace
 
 void CArrayUnique::addUnique(const nvkBasePoint2d& p)
@@ -92,9 +142,13 @@ void CAusleger::legeAus(CPointPtrArray& result, CPointPtrArray& outerPolygon, CP
                          debugging);
         layout.execute();
         if (layout.pResult && layout.pResult->GetSize() > 2) {
-            for (std::intptr_t i = 0; i < layout.pResult->GetSize(); ++i)
+            // Each point changes owner as it is added: when an Add fails, the points already
+            // in the caller's array are the handler's to take back, the rest the layout's.
+            for (std::intptr_t i = 0; i < layout.pResult->GetSize(); ++i) {
                 result.Add((*layout.pResult)[i]);
-            layout.pResult->RemoveAll(); // ownership passed to the caller
+                (*layout.pResult)[i] = nullptr;
+            }
+            layout.pResult->RemoveAll();
         } else {
             appendFallback(result, start, end);
         }
@@ -157,13 +211,17 @@ void CAusleger::init(CPointPtrArray& outerPolygon, CPointArrayPtrArray* holes, E
     if (debugging)
         debugging->clear();
 
-    CPolygon outline;
-    outline.disableAutoUpdate();
+    std::vector<nvkBasePoint2d> given;
     for (std::intptr_t i = 0; i < outerPolygon.GetSize(); ++i) {
         const nvkBasePoint2d* p = outerPolygon[i];
         if (p && isFinitePoint(*p))
-            outline.addPoint(*p);
+            given.push_back(*p);
     }
+    thickenWallStubs(given);
+    CPolygon outline;
+    outline.disableAutoUpdate();
+    for (const nvkBasePoint2d& p : given)
+        outline.addPoint(p);
     outline.enableAutoUpdate();
     copyFrom(outline);
 

@@ -92,6 +92,8 @@ public:
     double edgeDistance = 0.0;
     double minFactor = 0.6;
     double factor = 1.0;
+    // The room outline of the meander: its sharpest corner sets the gap no loop is refused for.
+    const CPolygon* room = nullptr;
     Angle* pAngle = nullptr;
     CDebugging* pDebugging = nullptr;
 };

@@ -84,6 +84,9 @@ bool CAusleger::createLoop(CPolygon** loopPolygon, CPolygon** region, CPolygon* 
     const nvkBasePoint2d d = directionVector(loopDirection);
     const nvkBasePoint2d n = positionVector(position);
     const bool alongBottomOrTop = position == eBottom || position == eTop;
+    // The room's sharpest corner narrows every loop near it alike: a gap no smaller than the
+    // one it imposes does not count against the next loop.
+    const double cornerGap = room ? cornerTrackGap(*room, s) : DBL_MAX;
 
     if (CDebugging* dbg = loopdebug::beginPicture({2, 3, 10})) {
         outline->drawEdges(0xff3a3a3a, nvkBasePoint2d(0.0, 0.0));
@@ -201,7 +204,7 @@ bool CAusleger::createLoop(CPolygon** loopPolygon, CPolygon** region, CPolygon* 
                         next->addPoint(nodesOnInner[i]);
                 }
                 next->joinEdges();
-                done = next->GetCount() > 2 && !next->refusedAsLoopAfter(**loopPolygon, s);
+                done = next->GetCount() > 2 && !next->refusedAsLoopAfter(**loopPolygon, s, cornerGap);
             }
         }
         if (!done) {
@@ -338,7 +341,7 @@ bool CAusleger::createLoop(CPolygon** loopPolygon, CPolygon** region, CPolygon* 
     }
     *region = reduced;
 
-    if (next->refusedAsLoopAfter(**loopPolygon, s))
+    if (next->refusedAsLoopAfter(**loopPolygon, s, cornerGap))
         return false;
     *loopPolygon = next;
     exclusion.succeeded = true;

@@ -23,6 +23,7 @@ bool CAusleger::layoutMeander(CPolygon* outline, CPolygon* outerRing, nvkBasePoi
         drawEnds(d, a, b);
         loopdebug::endPicture(d, 10, L"");
     }
+    room = outline;
     CPolygon* loopPolygon = createPolygon();
     loopPolygon->copyFrom(*outerRing);
     CPolygon* region = createPolygon();

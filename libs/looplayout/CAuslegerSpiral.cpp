@@ -77,7 +77,7 @@ bool CAusleger::layoutSpiral(CPolygon* outline, CPolygon* outerRing, bool forwar
     for (int steps = 0; steps < 100 && !queue.IsEmpty(); ++steps)
         addInnerRings(queue.RemoveHead(), outline, &queue, rings, spacing);
 
-    if (!pruneNarrowRings(outerRing, rings))
+    if (!pruneNarrowRings(outerRing, rings, outline))
         return false;
 
     CArray<CPolygon*, CPolygon*> leaves;
@@ -103,7 +103,7 @@ bool CAusleger::layoutSpiral(CPolygon* outline, CPolygon* outerRing, bool forwar
             addInnerRings(leaves[i], outline, nullptr, rings, spacing * factor);
             leaves[i]->spacing = spacing * factor;
         }
-        if (!pruneNarrowRings(outerRing, rings))
+        if (!pruneNarrowRings(outerRing, rings, outline))
             return false;
         if (rings.GetSize() > countBefore)
             break;

@@ -79,8 +79,10 @@ public:
     // cross, which of them lie near each other, its gap) lets it check only the edges that
     // are not edges of current, so that a loop costs what the ring's length costs and not a
     // search of all its edges. What it finds is kept on this ring when the answer is false,
-    // for the loop after it; current then gives up what it kept.
-    bool refusedAsLoopAfter(const CPolygon& current, double spacing) const;
+    // for the loop after it; current then gives up what it kept. A gap no smaller than
+    // cornerGap, the one the room's own sharpest corner imposes (cornerTrackGap), is the
+    // room's and not held against the ring.
+    bool refusedAsLoopAfter(const CPolygon& current, double spacing, double cornerGap = DBL_MAX) const;
     void joinEdges();
     bool isWideEnough(double width = DBL_MAX) const;
 
@@ -166,9 +168,17 @@ CPolygon* createPolygon();
 // spacings apart along the boundary; limit when there is none.
 double smallestTrackGap(const CPolygon& ring, double spacing, double limit);
 
+// The gap a corner of the room imposes on the tracks laid in it: two boundary points two
+// spacings apart along a ring, one on each side of a corner of inner angle a, lie at least
+// 2 s sin(a/2) apart, and every ring inside keeps a convex corner's angle. The smallest over
+// the polygon's convex corners (zero-width slivers left out); DBL_MAX when it has none.
+double cornerTrackGap(const CPolygon& room, double spacing);
+
 // Removes leaf rings below root that are not wide enough (or so pointed that their sides
-// come closer than 0.6 of root's spacing); false when root itself went.
-bool pruneNarrowRings(CPolygon* root, CArray<CPolygon*, CPolygon*>& rings);
+// come closer than 0.6 of root's spacing, and closer than the room's own sharpest corner
+// makes them: a room with a sharp corner is filled ring by ring up to its tip); false when
+// root itself went.
+bool pruneNarrowRings(CPolygon* root, CArray<CPolygon*, CPolygon*>& rings, const CPolygon* room = nullptr);
 
 bool isPointOnBoundaryBetween(const nvkBasePoint2d& p, const CPolygon& polygon, const nvkBasePoint2d& a,
                               const nvkBasePoint2d& b, bool forward);

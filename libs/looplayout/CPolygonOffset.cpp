@@ -964,7 +964,31 @@ CPolygon::LoopRecord& CPolygon::loopRecord(double spacing, double limit) const
     return *record;
 }
 
-bool CPolygon::refusedAsLoopAfter(const CPolygon& current, double spacing) const
+double cornerTrackGap(const CPolygon& ring, double spacing)
+{
+    const std::vector<nvkBasePoint2d> v = verticesOf(ring);
+    const std::size_t n = v.size();
+    if (n < 3)
+        return DBL_MAX;
+    double twiceArea = 0.0;
+    for (std::size_t i = 0; i < n; ++i)
+        twiceArea += cross(v[i], v[(i + 1) % n]);
+    double smallest = DBL_MAX;
+    for (std::size_t i = 0; i < n; ++i) {
+        const nvkBasePoint2d e1 = v[i] - v[(i + n - 1) % n];
+        const nvkBasePoint2d e2 = v[(i + 1) % n] - v[i];
+        if ((e1.x == 0.0 && e1.y == 0.0) || (e2.x == 0.0 && e2.y == 0.0))
+            continue;
+        const double turn = std::atan2(cross(e1, e2), dot(e1, e2));
+        const double inner = twiceArea > 0.0 ? M_PI - turn : M_PI + turn;
+        // A zero-width sliver (inner angle 0) is no corner a ring keeps: the offset drops it.
+        if (inner > 1e-6 && inner < M_PI)
+            smallest = std::min(smallest, 2.0 * spacing * std::sin(inner / 2.0));
+    }
+    return smallest;
+}
+
+bool CPolygon::refusedAsLoopAfter(const CPolygon& current, double spacing, double cornerGap) const
 {
     const double limit = 0.6 * spacing;
     LoopRecord& before = current.loopRecord(spacing, limit);
@@ -981,7 +1005,7 @@ bool CPolygon::refusedAsLoopAfter(const CPolygon& current, double spacing) const
         return true;
 
     after->gap = trackGapOfLoopAfter(*this, spacing, limit, match, before.nearPairs, after->nearPairs);
-    if (after->gap < limit - kTolerance && after->gap < before.gap - kTolerance)
+    if (after->gap < std::min(limit, cornerGap) - kTolerance && after->gap < before.gap - kTolerance)
         return true;
     if (&current != this) {
         // Kept for the loop after this one, which may run these edges either way.
@@ -993,14 +1017,17 @@ bool CPolygon::refusedAsLoopAfter(const CPolygon& current, double spacing) const
     return false;
 }
 
-bool pruneNarrowRings(CPolygon* root, CArray<CPolygon*, CPolygon*>& rings)
+bool pruneNarrowRings(CPolygon* root, CArray<CPolygon*, CPolygon*>& rings, const CPolygon* room)
 {
     const double minimumGap = 0.6 * root->spacing;
     // A leaf pointed so sharply that its sides come closer than 0.6 spacings (at its tip)
     // cannot take the pipe's turn either; it goes like a narrow one, also when it became a
-    // leaf by a removal.
+    // leaf by a removal. The gap the room's own sharpest corner imposes on the first ring is
+    // not held against the rings inside it: they keep that corner, and dropping them for it
+    // would leave the room with one ring.
+    const double allowedGap = room ? std::min(minimumGap, cornerTrackGap(*room, root->spacing)) : minimumGap;
     auto tooPointed = [&](const CPolygon* ring) {
-        return root->spacing > 0.0 && smallestTrackGap(*ring, root->spacing, minimumGap) < minimumGap - kTolerance;
+        return root->spacing > 0.0 && smallestTrackGap(*ring, root->spacing, minimumGap) < allowedGap - kTolerance;
     };
     auto remove = [&](CPolygon* ring) {
         ring->detachFromParent();

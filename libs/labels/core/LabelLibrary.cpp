@@ -2,12 +2,15 @@
 
 #include "CNode.h"
 #include "CProNodeBase.h"
+#include "RegularFile.h"
 #include "StyleFont.h"
+#include "TextCodec.h"
 #include "WinError.h"
 #include "WinFiles.h"
 #include "WinRegistry.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 const wchar_t* const kTagsmithRegistryKey = L"Software\\Norvak\\Tagsmith";
@@ -103,10 +106,24 @@ CProNodeBase* newDefaultStyleTree()
     return tree;
 }
 
+CProNodeBase* readLabelTree(const CString& path)
+{
+    std::string bytes;
+    std::wstring fault;
+    if (!basekit::readRegularFile(path.str(), bytes, &fault))
+        return nullptr;
+    // The files are UTF-8 (with or without a byte-order mark) or, when older, Windows-1252,
+    // as the tree reader takes them.
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        bytes.erase(0, 3);
+    const auto utf8 = basekit::fromUtf8(bytes);
+    return CProNodeBase::ReadFromText(utf8 ? *utf8 : basekit::fromCp1252(bytes), path.str(), nullptr);
+}
+
 CProNodeBase* loadStyleFile(const CString& path, StyleFileStatus& status)
 {
     if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) {
-        CProNodeBase* tree = CProNodeBase::ReadFromFile(path.str(), false);
+        CProNodeBase* tree = readLabelTree(path);
         status = tree ? StyleFileStatus::Read : StyleFileStatus::Unreadable;
         return tree;
     }

@@ -28,9 +28,14 @@ CProNodeBase* newDefaultStyleTree();
 // Adds a "Profile" with the name, alignment "l" and the three default fonts.
 CProNodeBase* addDefaultProfile(CProNodeBase& styleTree, const std::wstring& name);
 
+// Reads a label file or the style file: null when it is missing, unreadable, not a tree, or
+// anything but a regular file. A FIFO or a device in the label folder is refused at once
+// instead of waiting for a writer; every reader of the library's files goes through here.
+CProNodeBase* readLabelTree(const CString& path);
+
 enum class StyleFileStatus { Read, Created, Unreadable, NotWritten };
-// Reads the style file, or creates it with the default profile when it does not exist. The
-// tree is null for Unreadable; for NotWritten (a missing file that could not be written) it
+// Reads the style file, or creates it with the default profile when nothing stands at its
+// path. The tree is null for Unreadable (also a FIFO, a folder or another non-regular file); for NotWritten (a missing file that could not be written) it
 // holds the default tree that is not on disk.
 CProNodeBase* loadStyleFile(const CString& path, StyleFileStatus& status);
 

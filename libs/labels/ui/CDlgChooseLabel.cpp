@@ -157,7 +157,7 @@ void CDlgChooseLabel::loadLabelFile()
     CString path;
     m_labelFileTree.reset();
     if (m_labelFiles && m_labelFiles->Lookup(comboText(IDC_PRODUCER), path))
-        m_labelFileTree.reset(CProNodeBase::ReadFromFile(path.str(), false));
+        m_labelFileTree.reset(readLabelTree(path));
     if (!m_labelFileTree) {
         tagsmith::message(L"Konnte Etikettendaten nicht laden!", MB_OK | MB_ICONERROR);
         GetDlgItem(IDC_EDIT_DATA)->EnableWindow(FALSE);
@@ -205,7 +205,7 @@ void CDlgChooseLabel::loadStyleFile()
     profiles->ResetContent();
     m_profileLookup.clear();
     m_selectedProfile = nullptr;
-    m_styleTree.reset(CProNodeBase::ReadFromFile(styleFilePath(m_libraryFolder).str(), false));
+    m_styleTree.reset(readLabelTree(styleFilePath(m_libraryFolder)));
     if (!m_styleTree)
         return;  // no profile: preview and printing refuse until one can be read
     for (int i = 0; i < m_styleTree->GetChildCount(); ++i) {

@@ -4,6 +4,7 @@
 #include "CProNodeBase.h"
 #include "DialogAutomation.h"
 #include "LabelGeometry.h"
+#include "LabelLibrary.h"
 #include "TagsmithModule.h"
 #include "TagsmithResources.h"
 
@@ -74,7 +75,7 @@ void CDlgEditLabel::OnShowWindow(BOOL show, UINT status)
     list->ResetContent();
     setSelectionMode(true);
     m_lookup.clear();
-    m_tree.reset(CProNodeBase::ReadFromFile(m_path.str(), false));
+    m_tree.reset(readLabelTree(m_path));
     if (!m_tree) {
         EndDialog(IDCANCEL);
         return;

@@ -83,7 +83,7 @@ void CDlgEditProfiles::OnShowWindow(BOOL show, UINT status)
     list->ResetContent();
     setSelectionMode(true);
     m_lookup.clear();
-    m_tree.reset(CProNodeBase::ReadFromFile(m_path.str(), false));
+    m_tree.reset(readLabelTree(m_path));
     if (!m_tree) {
         EndDialog(IDCANCEL);
         return;

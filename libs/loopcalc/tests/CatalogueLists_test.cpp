@@ -1,4 +1,5 @@
 // The catalogue lists of a system selection on the sample database.
+#include "CFhkSchichtenSystem.h"
 #include "CatalogueSource.h"
 #include "TestInstallation.h"
 #include "nvkCatalogManager.h"
@@ -6,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -261,6 +266,93 @@ TEST(CatalogueListsFixture, MakerListComesFromTheInstallationsFloorHeatingCatalo
     ASSERT_EQ(infos.GetSize(), 1);
     EXPECT_EQ(infos[0]->getStrID(), L"FLH");
     matUnloadAll();
+}
+
+}  // namespace
+
+namespace {
+
+// Two makers installed: the sample maker's data twice, the second database with other
+// articles first so that the same keys have other ids there.
+class TwoMakers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        m_folder = fs::temp_directory_path() / ("loopcalc_two_makers_" + std::to_string(::getpid()));
+        fs::remove_all(m_folder);
+        const fs::path sample = fs::path(NORVAK_SOURCE_DIR) / "data/catabase";
+        fs::create_directories(m_folder / "a");
+        fs::create_directories(m_folder / "b");
+        fs::copy_file(sample / "schema.sql", m_folder / "schema.sql");
+        fs::copy_file(sample / "flh_sample/10_floor_heating.sql", m_folder / "a/10_floor_heating.sql");
+        fs::copy_file(sample / "flh_sample/10_floor_heating.sql", m_folder / "b/10_floor_heating.sql");
+        std::ofstream other(m_folder / "b/05_other_articles.sql");
+        for (int i = 0; i < 40; ++i)
+            other << "INSERT INTO article(key, short_text) VALUES ('B_" << i << "', 'anders');\n";
+        other.close();
+        std::ofstream(m_folder / "registry.csv") << "MAKA;a;Hersteller A\nMAKB;b;Hersteller B\n";
+        matSetInstallationFolder(m_folder.wstring());
+    }
+    void TearDown() override
+    {
+        matUnloadAll();
+        std::filesystem::remove_all(m_folder);
+    }
+    std::filesystem::path m_folder;
+};
+
+// After the maker list the last maker read is current; each list of the first maker
+// still finds its own rows.
+TEST_F(TwoMakers, TheFirstMakersListsAfterTheMakerList)
+{
+    const std::vector<loopcalc::FlhCatalogue> catalogues = {
+        {nullptr, L"A", matDatabasePath(L"MAKA")},
+        {nullptr, L"B", matDatabasePath(L"MAKB")},
+    };
+    CStringArray makers;
+    CArray<CMatTable*> roots;
+    CArray<nvkCatalogInfo*> infos;
+    ASSERT_TRUE(loopcalc::makerList(catalogues, makers, roots, infos, L""));
+    ASSERT_EQ(toVector(makers), (std::vector<std::wstring>{L"Hersteller A", L"Hersteller B"}));
+
+    for (int maker = 0; maker < 2; ++maker) {
+        SCOPED_TRACE(maker);
+        // The other maker's database is current when each list is asked.
+        matLoadDatabase(maker == 0 ? L"MAKB" : L"MAKA", 1);
+        CStringArray names;
+        CArray<CMatTable*> groups;
+        EXPECT_TRUE(nvkFhkKdxSysUtil::getFhkSystemGruppenList(names, groups, 0, roots[maker], false, L""));
+        EXPECT_EQ(names.GetSize(), 3);
+
+        CMatTable* wet = nullptr;
+        ASSERT_EQ(matFindTable(&wet, roots[maker], L"GRP_NASS"), kMatOk);
+        matLoadDatabase(maker == 0 ? L"MAKB" : L"MAKA", 1);
+        CStringArray sets;
+        CArray<unsigned long> setIds;
+        EXPECT_TRUE(nvkFhkKdxSysUtil::getFhkSystemPlattenList(sets, setIds, 0, wet, false, false, false, L""));
+        ASSERT_EQ(toVector(sets), (std::vector<std::wstring>{L"Tackersystem Nassestrich"}));
+
+        matLoadDatabase(maker == 0 ? L"MAKB" : L"MAKA", 1);
+        CStringList spacings;
+        CList<int> values;
+        CStringArray pipes;
+        CArray<unsigned long> pipeIds;
+        EXPECT_TRUE(nvkFhkKdxSysUtil::getFhkSystemRohrList(pipes, pipeIds, wet, setIds[0], false, L""));
+        ASSERT_FALSE(pipeIds.IsEmpty());
+        matLoadDatabase(maker == 0 ? L"MAKB" : L"MAKA", 1);
+        EXPECT_TRUE(nvkFhkKdxSysUtil::getFhkSystemRasterList(spacings, values, wet, setIds[0], pipeIds[0]));
+
+        CMatTable* setsTable = nullptr;
+        CMatTable* set = nullptr;
+        ASSERT_EQ(matFindTable(&setsTable, wet, L"Systemsets"), kMatOk);
+        ASSERT_EQ(matFindTable(&set, setsTable, L"NASS_TACKER"), kMatOk);
+        matLoadDatabase(maker == 0 ? L"MAKB" : L"MAKA", 1);
+        CFhkSchichtenSystem system;
+        EXPECT_TRUE(system.build(0, set));
+        EXPECT_EQ(system.m_name, L"NASS_TACKER");
+        EXPECT_EQ(system.m_rohre.GetCount(), 2);
+    }
 }
 
 }  // namespace

@@ -280,6 +280,63 @@ TEST(LayoutChecker, OtherSpacingsAndEdgeDistances)
     }
 }
 
+// A room with a sharp corner is filled up to the corner, not laid with one ring along its
+// walls: the gap the corner itself imposes on the tracks (2 s sin(a/2) for tracks two
+// spacings apart along the pipe) is the room's, and only a narrower one is a fault.
+TEST(LayoutChecker, RoomsWithASharpCornerAreFilled)
+{
+    const double spacing = 150.0;
+    const double edgeDistance = 75.0;
+    for (const double degrees : {10.0, 15.0, 23.198590513648185, 30.0, 35.0}) {
+        const double height = 7000.0 * std::tan(degrees * M_PI / 180.0);
+        const Room room{"wedge", {{0, 0}, {9000, 0}, {9000, height}, {7000, height}}, {4000, 0}, {4200, 0}};
+        const double cornerGap = 2.0 * spacing * std::sin(degrees * M_PI / 360.0);
+        for (auto kind : {CAusleger::eSpirale, CAusleger::eMaeander}) {
+            SCOPED_TRACE(std::to_string(degrees) + (kind == CAusleger::eSpirale ? " degrees, spiral" : " degrees, meander"));
+            const auto path = layout(room, kind, spacing, edgeDistance);
+            ASSERT_GT(path.size(), 4u) << "no layout";
+            const Verdict v = check(room, path, spacing, edgeDistance);
+            EXPECT_TRUE(v.simple);
+            EXPECT_TRUE(v.insideOutline);
+            EXPECT_GE(v.nearestToWall, edgeDistance - 1e-3);
+            EXPECT_GE(v.closestTracks, std::min(0.6 * spacing, cornerGap) - 1e-3);
+            EXPECT_NEAR(v.lengthRatio, 1.0, 0.15);
+        }
+    }
+}
+
+// A wall of no thickness drawn 2 m into the room from its far wall (the outline runs out
+// along it and straight back) is a wall: the pipe goes round it at the edge distance and
+// never crosses it.
+TEST(LayoutChecker, AWallOfNoThicknessIsNotCrossed)
+{
+    const double spacing = 150.0;
+    const double edgeDistance = 75.0;
+    const Room room{"wall stub",
+                    {{0, 0}, {5000, 0}, {5000, 4000}, {2500, 4000}, {2500, 2000}, {2500, 4000}, {0, 4000}},
+                    {1000, 0},
+                    {1200, 0}};
+    const BSegment wall(BPoint(2500, 4000), BPoint(2500, 2000));
+    for (auto kind : {CAusleger::eSpirale, CAusleger::eMaeander}) {
+        SCOPED_TRACE(kind == CAusleger::eSpirale ? "spiral" : "meander");
+        const auto path = layout(room, kind, spacing, edgeDistance);
+        ASSERT_GT(path.size(), 4u) << "no layout";
+        const BLine line = toLine(path);
+        int crossings = 0;
+        double nearest = 1e300;
+        for (std::size_t i = 1; i < line.size(); ++i) {
+            const BSegment piece(line[i - 1], line[i]);
+            crossings += bg::intersects(piece, wall) ? 1 : 0;
+            nearest = std::min(nearest, bg::distance(piece, wall));
+        }
+        EXPECT_EQ(crossings, 0);
+        // The wall is laid out one millimetre thick.
+        EXPECT_GE(nearest, edgeDistance - 0.5 - 1e-3);
+        EXPECT_TRUE(isSimple(line));
+        EXPECT_NEAR(bg::length(line) / (5000.0 * 4000.0 / spacing), 1.0, 0.15);
+    }
+}
+
 TEST(LayoutChecker, EndsFarApartGetLeadsFromTheConnectionPoints)
 {
     const double spacing = 150.0;

@@ -6,7 +6,45 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <stdexcept>
+
+// The sanitizer build brings its own allocator, which a replaced operator new would mismatch.
+#if defined(__SANITIZE_ADDRESS__)
+#define LOOPWEAVE_TEST_OWN_ALLOCATOR 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LOOPWEAVE_TEST_OWN_ALLOCATOR 0
+#endif
+#endif
+#ifndef LOOPWEAVE_TEST_OWN_ALLOCATOR
+#define LOOPWEAVE_TEST_OWN_ALLOCATOR 1
+#endif
+
+#if LOOPWEAVE_TEST_OWN_ALLOCATOR
+namespace {
+// When set, the one allocation of exactly this many bytes fails (once): how a test makes the
+// caller's result array fail to grow at a chosen point.
+std::size_t g_failAllocationOfSize = 0;
+} // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size)
+{
+    if (g_failAllocationOfSize != 0 && size == g_failAllocationOfSize) {
+        g_failAllocationOfSize = 0;
+        throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
@@ -209,6 +247,35 @@ TEST(LayoutEntry, AnExceptionInsideTheLayoutGivesTheFallback)
     EXPECT_EQ(meander, (std::vector<Pt>{{1000, 0}, {1200, 0}}));
     EXPECT_EQ(invalidPosition, (std::vector<Pt>{{1000, 0}, {1200, 0}}));
     EXPECT_EQ(registryUseCount(), 0);
+}
+
+// A copy into the caller's array that fails after some points were taken over freed those
+// points twice (the layout's own clean-up and the handler's); each is freed once, and the
+// caller gets the fallback after the points it held.
+TEST(LayoutEntry, AFailingCopyIntoTheCallersArrayGivesTheFallback)
+{
+#if !LOOPWEAVE_TEST_OWN_ALLOCATOR
+    GTEST_SKIP() << "needs the test's own operator new";
+#else
+    for (auto kind : {CAusleger::eMaeander, CAusleger::eSpirale}) {
+        SCOPED_TRACE(kind);
+        Outline outline(kRoom);
+        Result result;
+        // The caller holds many (empty) entries and room for one more: the second point copied
+        // makes the array grow, to twice its capacity.
+        constexpr std::intptr_t held = 77777;
+        result.points.SetSize(held, 1);
+        g_failAllocationOfSize = 2 * static_cast<std::size_t>(held + 1) * sizeof(nvkBasePoint2d*);
+        CAusleger::legeAus(result.points, outline.points, nullptr, kind, CAusleger::eSystem2,
+                           CAusleger::eLinksNachRechts, P(1000, 0), P(1200, 0), 150.0, 0.0, 75.0, nullptr);
+        EXPECT_EQ(g_failAllocationOfSize, 0u) << "the array never had to grow";
+        g_failAllocationOfSize = 0;
+        ASSERT_EQ(result.points.GetSize(), held + 2);
+        EXPECT_EQ(result.points[held - 1], nullptr);
+        EXPECT_TRUE(samePoint({result.points[held]->x, result.points[held]->y}, {1000, 0}, 1e-9));
+        EXPECT_TRUE(samePoint({result.points[held + 1]->x, result.points[held + 1]->y}, {1200, 0}, 1e-9));
+    }
+#endif
 }
 
 TEST(LayoutEntry, DebuggerIsOnlyAskedForItsModeWhenNoPictureMatches)

@@ -1,5 +1,7 @@
 #include "CFileDialogMultisel.h"
 
+#include <cwchar>
+
 namespace {
 
 // Paths may come with either separator.
@@ -35,6 +37,19 @@ INT_PTR CFileDialogMultisel::DoModal()
         m_paths.AddTail(path);
         m_names.AddTail(CString(slash == std::wstring::npos ? path.str() : path.str().substr(slash + 1)));
         ++m_count;
+    }
+    if (m_count == 0) {
+        // Several names typed without a folder come as an empty folder followed by the names,
+        // which the path walk above reads as no selection at all. They name files of the
+        // current folder: the folder stays empty and every path is the name itself.
+        const wchar_t* at = m_buffer.get();
+        if (*at == L'\0') {
+            for (++at; *at; at += std::wcslen(at) + 1) {
+                m_paths.AddTail(CString(at));
+                m_names.AddTail(CString(at));
+                ++m_count;
+            }
+        }
     }
     m_position = m_names.GetHeadPosition();
     m_currentPath = m_paths.GetHeadPosition();

@@ -6,6 +6,7 @@
 
 #include "AcEdInput.h"
 #include "CFileDialogMultisel.h"
+#include "ConnectionRanges.h"
 #include "HostLog.h"
 #include "nvkBatchEdit.h"
 
@@ -13,9 +14,6 @@ namespace {
 
 // OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ALLOWMULTISELECT | OFN_EXPLORER
 constexpr DWORD kBatchDialogFlags = 0x80206;
-// Ratings and sizes beyond these are typing errors, never values of a connection.
-constexpr int kMaxPn = 1000;
-constexpr double kMaxDn = 10000.0;
 
 struct Selection {
     std::wstring folder;
@@ -46,14 +44,16 @@ void reportFailure(const BatchFileResult& result, int number, int count)
 }
 
 // Both values, or false (nothing done) on a cancel or a value out of range.
+// The range is the connection dialog's for the same field.
 template <typename Value>
-bool askPair(int (*ask)(const wchar_t*, Value*), const wchar_t* oldPrompt, const wchar_t* newPrompt, Value maximum,
-             Value& oldValue, Value& newValue)
+bool askPair(int (*ask)(const wchar_t*, Value*), const wchar_t* oldPrompt, const wchar_t* newPrompt, Value minimum,
+             Value maximum, Value& oldValue, Value& newValue)
 {
     if (ask(oldPrompt, &oldValue) != RTNORM || ask(newPrompt, &newValue) != RTNORM) return false;
     for (Value value : {oldValue, newValue}) {
-        if (!(value >= Value{0} && value <= maximum)) {
-            acutPrintError(L"\nUngültiger Wert: %g (erlaubt 0 bis %g).", static_cast<double>(value), static_cast<double>(maximum));
+        if (!(value >= minimum && value <= maximum)) {
+            acutPrintError(L"\nUngültiger Wert: %g (erlaubt %g bis %g).", static_cast<double>(value),
+                           static_cast<double>(minimum), static_cast<double>(maximum));
             return false;
         }
     }
@@ -79,14 +79,15 @@ void replaceOverFiles(const ConnectionChange& change)
 void portsmithReplacePn()
 {
     int oldPn = 0, newPn = 0;
-    if (!askPair<int>(&acedGetInt, L"altes PN: ", L"neues PN: ", kMaxPn, oldPn, newPn)) return;
+    if (!askPair<int>(&acedGetInt, L"altes PN: ", L"neues PN: ", portsmith::kMinPn, portsmith::kMaxPn, oldPn, newPn)) return;
     replaceOverFiles([oldPn, newPn](NvkAnschlussBauteilData& data) { return replacePn(data, oldPn, newPn); });
 }
 
 void portsmithReplaceDn()
 {
     double oldDn = 0.0, newDn = 0.0;
-    if (!askPair<double>(&acedGetReal, L"altes DN: ", L"neues DN: ", kMaxDn, oldDn, newDn)) return;
+    if (!askPair<double>(&acedGetReal, L"altes DN: ", L"neues DN: ", portsmith::kMinDn, portsmith::kMaxDn, oldDn,
+                         newDn)) return;
     replaceOverFiles([oldDn, newDn](NvkAnschlussBauteilData& data) { return replaceDn(data, oldDn, newDn); });
 }
 

@@ -1,9 +1,11 @@
 #include "CAnschlussDlg.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 #include "AnschlussDlgTemplate.h"
+#include "ConnectionRanges.h"
 #include "NvkAnschlussBauteilData.h"
 #include "nvkPortsmithModule.h"
 
@@ -80,27 +82,43 @@ void CAnschlussDlg::DoDataExchange(CDataExchange* exchange)
     CDialogExt::DoDataExchange(exchange);
     if (!m_calcTypeCombo.GetSafeHwnd()) DDX_Control(exchange, 6024, m_calcTypeCombo);
     if (!m_usageList.GetSafeHwnd()) DDX_Control(exchange, 1065, m_usageList);
-    // Values outside these ranges are refused with a message and the dialog stays open.
-    DDX_Text(exchange, 1062, m_lineValue);
-    DDV_MinMaxDouble(exchange, m_lineValue, -1.0, 100000.0);
-    DDX_Text(exchange, 1063, m_pn);
-    DDV_MinMaxInt(exchange, m_pn, 0, 1000);
+    // A typed value outside its range (ConnectionRanges.h) is refused with a message and the
+    // dialog stays open; a stored value outside it is shown and kept while its field is not
+    // retyped, so that the dialog opens without a message and OK keeps what is stored.
+    exchangeBounded(exchange, 1062, m_lineValue, portsmith::kMinLineValue, portsmith::kMaxLineValue);
+    exchangeBounded(exchange, 1063, m_pn, portsmith::kMinPn, portsmith::kMaxPn);
     DDX_Radio(exchange, 1067, m_trade);
     DDX_LBIndex(exchange, 1069, m_connectionType);
-    DDX_Text(exchange, 6002, m_switchPoint);
-    DDV_MinMaxInt(exchange, m_switchPoint, -1, 999);
-    DDX_Text(exchange, 1064, m_dn);
-    DDV_MinMaxDouble(exchange, m_dn, 0.0, 10000.0);
-    DDX_Text(exchange, 1075, m_diameter);
-    DDV_MinMaxDouble(exchange, m_diameter, 0.0, 100000.0);
-    DDX_Text(exchange, 1077, m_minPn);
-    DDV_MinMaxDouble(exchange, m_minPn, 0.0, 1000.0);
+    exchangeBounded(exchange, 6002, m_switchPoint, portsmith::kMinSwitchPoint, portsmith::kMaxSwitchPoint);
+    exchangeBounded(exchange, 1064, m_dn, portsmith::kMinDn, portsmith::kMaxDn);
+    exchangeBounded(exchange, 1075, m_diameter, 0.0, portsmith::kMaxDiameter);
+    exchangeBounded(exchange, 1077, m_minPn, 0.0, portsmith::kMaxMinPn);
     DDX_CBString(exchange, 6024, m_calcType);
     DDX_Text(exchange, 1003, m_name);
     DDX_Text(exchange, 1004, m_partners);
-    DDX_Text(exchange, 1071, m_screws);
-    DDV_MinMaxInt(exchange, m_screws, -1, 1000);
+    exchangeBounded(exchange, 1071, m_screws, portsmith::kMinScrews, portsmith::kMaxScrews);
     DDX_Check(exchange, 1005, m_notUsed);
+}
+
+template <typename Value>
+void CAnschlussDlg::exchangeBounded(CDataExchange* exchange, int id, Value& value, Value minimum, Value maximum)
+{
+    CWnd* field = GetDlgItem(id);
+    if (!field) return;
+    if (!exchange->m_bSaveAndValidate) {
+        DDX_Text(exchange, id, value);
+        field->GetWindowText(m_shownText[id]);
+        return;
+    }
+    CString text;
+    field->GetWindowText(text);
+    const auto shown = m_shownText.find(id);
+    if (shown != m_shownText.end() && shown->second == text) return;
+    DDX_Text(exchange, id, value);
+    if constexpr (std::is_same_v<Value, int>)
+        DDV_MinMaxInt(exchange, value, minimum, maximum);
+    else
+        DDV_MinMaxDouble(exchange, value, minimum, maximum);
 }
 
 int CAnschlussDlg::fillUsageList()

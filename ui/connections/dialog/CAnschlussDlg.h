@@ -6,6 +6,8 @@
 
 #include "CDialogExt.h"
 
+#include <map>
+
 class CAnschlussDlg : public CDialogExt {
 public:
     explicit CAnschlussDlg(CWnd* parent = nullptr);
@@ -47,6 +49,11 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* exchange) override;
+    // A bounded number field: the text last shown for its member; a field whose text is
+    // still that one was not typed in, and its member keeps the value it holds.
+    template <typename Value>
+    void exchangeBounded(CDataExchange* exchange, int id, Value& value, Value minimum, Value maximum);
+    std::map<int, CString> m_shownText;
     void onConnectionTypeNotify() { onConnectionTypeChanged(); }
     void onUsageNotify() { onUsageChanged(); }
     void onNotUsedNotify() { onNotUsedClicked(); }

@@ -23,7 +23,10 @@ void loadAnschlussDlg(CAnschlussDlg& dialog, const NvkAnschlussBauteilData& data
         dialog.m_diameter = data.getBreite();
         dialog.m_lineValue = data.getHoehe();
     }
-    dialog.m_pn = static_cast<int>(data.getPn());
+    // Truncated to a whole number for the field; a stored rating beyond what the field holds
+    // (or not a number) is shown bounded, and PN is written back only when its field changes.
+    const double pn = data.getPn();
+    dialog.m_pn = pn >= -1e9 && pn <= 1e9 ? static_cast<int>(pn) : (pn > 0 ? 1000000000 : 0);
     dialog.m_minPn = data.getMinPn();
     const int type = data.getVerbindungsTyp();
     // A special type has no entry in the list: nothing is selected.

@@ -6,10 +6,19 @@
 #include "TextCodec.h"
 #include "WinModules.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 
 namespace {
+
+// Only a regular file is an image file: a FIFO would block the panel until some other
+// process wrote to it, a folder or a device is no picture. Anything else counts as missing.
+bool isImageFile(const std::wstring& file)
+{
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(basekit::hostPath(file), ignored);
+}
 
 struct ImageListContainer {
     CImageList list;
@@ -98,7 +107,7 @@ void SetBitmap(CDesktopButton* button, const CFilePath& file, UINT resourceId, H
         return;
     if (isComplexDesign() || !file.IsEmpty()) {
         button->SetUseXPLook(2);
-        if (!file.IsEmpty() && _waccess(file.str().c_str(), 0) == 0) {
+        if (!file.IsEmpty() && isImageFile(file.str())) {
             button->SetBitmapFile(file.str().c_str(), flags);
             return;
         }
@@ -155,6 +164,8 @@ CImageList* LoadImageList(const CFilePath& file, int imageWidth, int imageHeight
     if (it != cache.end())
         return &it->second->list;
     // A failed load leaves nothing behind: a later call tries the file again.
+    if (!isImageFile(file.str()))
+        return nullptr;
     auto container = std::make_unique<ImageListContainer>();
     container->image = gdiLoadImageFile(basekit::hostPath(file.str()).c_str());
     if (!container->image)

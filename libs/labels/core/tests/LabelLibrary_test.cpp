@@ -110,6 +110,20 @@ TEST(LabelLibrary, StyleFileFailures)
     std::unique_ptr<CProNodeBase> unreadable(loadStyleFile(styleFilePath(CString(temp.path().c_str())), status));
     EXPECT_EQ(status, StyleFileStatus::Unreadable);
     EXPECT_EQ(unreadable, nullptr);
+
+    // What is not a regular file is refused as unreadable, without waiting and without
+    // writing a default file in its place.
+    temp.folder("fifo");
+    ASSERT_TRUE(temp.fifo("fifo/format.tree"));
+    temp.folder("folder/format.tree");
+    for (const char* folder : {"fifo", "folder"}) {
+        SCOPED_TRACE(folder);
+        status = StyleFileStatus::Read;
+        std::unique_ptr<CProNodeBase> tree(loadStyleFile(styleFilePath(CString(temp.file(folder).c_str())), status));
+        EXPECT_EQ(status, StyleFileStatus::Unreadable);
+        EXPECT_EQ(tree, nullptr);
+    }
+    EXPECT_EQ(readLabelTree(CString(temp.file("fifo/format.tree").c_str())), nullptr);
 }
 
 TEST(LabelLibrary, ProfilePrecedence)

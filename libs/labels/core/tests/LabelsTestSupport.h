@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
+
 class LabelTestFolder {
 public:
     LabelTestFolder()
@@ -38,6 +40,13 @@ public:
     {
         std::ifstream in(file(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Puts a FIFO at name (replacing a file there): no reader of the library may wait on it.
+    bool fifo(const std::string& name) const
+    {
+        std::error_code ignored;
+        std::filesystem::remove(file(name), ignored);
+        return ::mkfifo(file(name).c_str(), 0600) == 0;
     }
     bool exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
 

@@ -165,6 +165,14 @@ TEST_F(LabelEditorsTest, AnUnreadableFileEndsTheEditor)
     EXPECT_EQ(runLabelEditor(), IDCANCEL);
 }
 
+TEST_F(LabelEditorsTest, AFifoEndsEitherEditorWithoutWaiting)
+{
+    ASSERT_TRUE(temp.fifo("Avery.lbl"));
+    ASSERT_TRUE(temp.fifo("format.tree"));
+    EXPECT_EQ(runLabelEditor(), IDCANCEL);
+    EXPECT_EQ(runStyleEditor(), IDCANCEL);
+}
+
 TEST_F(LabelEditorsTest, AlignmentAndFonts)
 {
     queue({L"2002 click 1003", L"2002 check 1043 1", L"2002 click 1016", L"1543 set 1152 DejaVu Sans Mono",

@@ -273,6 +273,28 @@ TEST_F(LabelPrintingTest, WithoutAProfileNothingIsPrinted)
     }
 }
 
+// A FIFO in the label folder is refused as an unreadable file, never waited on: as the style
+// file it gives the no-profile message and no dialog, as a producer file the load message.
+TEST_F(LabelPrintingTest, AFifoInTheLibraryIsRefusedAsUnreadable)
+{
+    ASSERT_TRUE(temp.fifo("library/format.tree"));
+    auto data = sawLabels({1});
+    queue(L"2000 click 2");
+    EXPECT_EQ(run(*data), LabelPrintingResult::NoProfile);
+    ASSERT_EQ(messageTexts().size(), 1u);
+    EXPECT_NE(messageTexts()[0].find(L"format.tree"), std::wstring::npos);
+    EXPECT_EQ(nvkDialogs::pendingActions(), 1u);  // the dialog never opened
+    nvkDialogs::clearActions();
+
+    std::filesystem::remove(temp.file("library/format.tree"));
+    ASSERT_TRUE(temp.fifo("library/Avery.lbl"));
+    nvkMessageBoxes::clearRecords();
+    queue(L"2000 click 2");
+    EXPECT_EQ(run(*data), LabelPrintingResult::Done);
+    EXPECT_EQ(messageTexts(), std::vector<std::wstring>{L"Konnte Etikettendaten nicht laden!"});
+    EXPECT_TRUE(nvkPrinters::jobs().empty());
+}
+
 TEST_F(LabelPrintingTest, SheetWarningOncePerLabelTypeSelection)
 {
     nvkPrinters::setDefaultPrinter(L"Norvak PDF Letter");

@@ -274,6 +274,42 @@ TEST_F(BatchTest, FilesThatFailAreNamedAndKeptWhole)
     }
 }
 
+// Names typed without a folder are files of the current folder, one name as several.
+TEST_F(BatchTest, NamesWithoutAFolderAreFilesOfTheCurrentFolder)
+{
+    struct InFolder {
+        fs::path before = fs::current_path();
+        explicit InFolder(const fs::path& folder) { fs::current_path(folder); }
+        ~InFolder() { fs::current_path(before); }
+    } inFolder(m_folder);
+    struct Case {
+        const char* name;
+        std::wstring answer;
+        std::vector<std::string> files;
+    };
+    const std::vector<Case> cases = {
+        {"two names", L"a.dwg|b.dwg", {"a.dwg", "b.dwg"}},
+        {"one name", L"b.dwg", {"b.dwg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostLog::instance().clear();
+        write("a.dwg", {{2, 50, 10}});
+        write("b.dwg", {{2, 50, 10}});
+        HostInput::instance().push(L"10");
+        HostInput::instance().push(L"16");
+        ASSERT_TRUE(nvkDialogs::queueAction(L"FILE select " + c.answer));
+        portsmithReplacePn();
+        for (std::size_t i = 0; i < c.files.size(); ++i) {
+            SCOPED_TRACE(c.files[i]);
+            EXPECT_EQ(pns(read(c.files[i])), std::vector<double>{16});
+            const std::string line =
+                "gespeichert: " + std::to_string(i + 1) + "/" + std::to_string(c.files.size()) + ": " + c.files[i];
+            EXPECT_NE(HostLog::instance().text().find(line), std::string::npos) << HostLog::instance().text();
+        }
+    }
+}
+
 TEST_F(BatchTest, SelectionTooLargeForTheBufferEndsTheCommand)
 {
     write("a.dwg", {{6, 0, 0, L"DA_S"}});

@@ -209,6 +209,43 @@ TEST_F(AnedTest, DialogStoresWhatTheUserChose)
         {"a DN that is not a number is refused", 0, [] { return connection(2, 20, 10, L"H_VL"); },
          {L"set 1064 abc", L"click IDOK", L"click IDCANCEL"},
          [](const NvkAnschlussBauteilData& d) { EXPECT_EQ(d.getDn(), 20.0); }, {L"*"}},
+        {"stored values outside the ranges open without a message and OK keeps them", 0,
+         [] {
+             NvkAnschlussBauteilData d = connection(kVerbindungFlansch, 20000, 5000, L"H_VL", 5000);
+             d.setDurchmesser(250000);
+             d.setFlanschDicke(-7);
+             d.setMinPn(2000);
+             d.setScrewCount(4000);
+             return d;
+         },
+         {L"click IDOK"},
+         [](const NvkAnschlussBauteilData& d) {
+             EXPECT_EQ(d.getDn(), 20000.0);
+             EXPECT_EQ(d.getPn(), 5000.0);
+             EXPECT_EQ(d.getSwpNr(), 5000);
+             EXPECT_EQ(d.getDurchmesser(), 250000.0);
+             EXPECT_EQ(d.getFlanschDicke(), -7.0);
+             EXPECT_EQ(d.getMinPn(), 2000.0);
+             EXPECT_EQ(d.getScrewCount(), 4000);
+         },
+         {}},
+        {"another field typed beside a stored value outside its range is stored, the stored value kept", 0,
+         [] { return connection(2, 20000, 16, L"H_VL"); }, {L"set 1063 25", L"click IDOK"},
+         [](const NvkAnschlussBauteilData& d) {
+             EXPECT_EQ(d.getDn(), 20000.0);
+             EXPECT_EQ(d.getPn(), 25.0);
+         },
+         {}},
+        {"a value typed over a stored one outside its range is checked", 0,
+         [] { return connection(2, 20000, 16, L"H_VL"); }, {L"set 1064 30000", L"click IDOK", L"click IDCANCEL"},
+         [](const NvkAnschlussBauteilData& d) { EXPECT_EQ(d.getDn(), 20000.0); }, {L"*"}},
+        {"DN 0 and PN 0 are connection values (none given)", 0, [] { return connection(2, 20, 10, L"H_VL"); },
+         {L"set 1064 0", L"set 1063 0", L"click IDOK"},
+         [](const NvkAnschlussBauteilData& d) {
+             EXPECT_EQ(d.getDn(), 0.0);
+             EXPECT_EQ(d.getPn(), 0.0);
+         },
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

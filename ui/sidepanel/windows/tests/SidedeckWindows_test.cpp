@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 RECT rectIn(CWnd* w)
@@ -161,6 +164,26 @@ TEST_F(SidedeckDesignTest, FailedImageListLoadsAreNotCached)
     EXPECT_EQ(list->GetImageCount(), 2);
     EXPECT_EQ(Sidedeck::LoadImageList(file, 16, 16), list);
     Sidedeck::clearImageListCache();
+}
+
+// A FIFO named as a picture is no picture: the button takes its resource and the image list
+// is refused at once instead of waiting for a writer.
+TEST_F(SidedeckDesignTest, AFifoNamedAsAPictureIsNoPicture)
+{
+    const std::string path =
+        std::string(NORVAK_BINARY_DIR) + "/testhome/sidedeck_fifo_" + std::to_string(::getpid()) + ".png";
+    std::remove(path.c_str());
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const std::wstring wide(path.begin(), path.end());
+    useDesign(false, 0);
+    CDesktopButton button;
+    Sidedeck::tImage image;
+    image.file = wide.c_str();
+    image.resourceId = 7;
+    Sidedeck::SetBitmap(&button, image);
+    EXPECT_EQ(button.bitmapId(), 7u);
+    EXPECT_EQ(Sidedeck::LoadImageList(CFilePath(wide), 16, 16), nullptr);
+    std::remove(path.c_str());
 }
 
 using SidedeckPartTest = WindowsFixture;
