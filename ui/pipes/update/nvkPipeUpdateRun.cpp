@@ -374,9 +374,15 @@ void replaceFitting(Run& run, const Item& item, const AcDbObjectId& rigid)
             const NvkAnschluss* p = part->getAnschluss(port);
             return p ? p->getDn() : 0.0;
         };
+        // A result without a DN for a port (0: "missing") keeps the part's own size there;
+        // asked as 0, the tee search would fall back to an equal tee of the largest size given.
+        auto wantedDn = [&](int port) {
+            const double dn = item.dns[order[port]];
+            return dn > 0.0 ? dn : dnAt(port);
+        };
         if (auto* tee = nvkDbTStueck::cast(part.object())) {
             if (order.size() < 3) return;
-            const double a = item.dns[order[0]], e = item.dns[order[1]], t = item.dns[order[2]];
+            const double a = wantedDn(0), e = wantedDn(1), t = wantedDn(2);
             const bool fits = std::fabs(dnAt(0) - a) <= kTol && std::fabs(dnAt(1) - e) <= kTol &&
                               std::fabs(dnAt(2) - t) <= kTol;
             if (!fits || !sameSet)
@@ -385,10 +391,9 @@ void replaceFitting(Run& run, const Item& item, const AcDbObjectId& rigid)
                                          look.weight);
         } else if (auto* bend = nvkDbBogen::cast(part.object())) {
             if (order.size() < 2) return;
-            const bool fits = std::fabs(dnAt(0) - item.dns[order[0]]) <= kTol &&
-                              std::fabs(dnAt(1) - item.dns[order[1]]) <= kTol;
+            const bool fits = std::fabs(dnAt(0) - wantedDn(0)) <= kTol && std::fabs(dnAt(1) - wantedDn(1)) <= kTol;
             if (!fits || !sameSet)
-                made = context.createBend(item.dns[order[0]], bend->angle(), bend->axisPoint(), bend->eingangVec(),
+                made = context.createBend(wantedDn(0), bend->angle(), bend->axisPoint(), bend->eingangVec(),
                                           bend->spToBauteilCenVec(), look.colour, look.layer, look.linetype,
                                           look.weight);
         }

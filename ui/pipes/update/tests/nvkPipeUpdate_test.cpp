@@ -496,6 +496,36 @@ TEST_F(PipeUpdateTest, ABadValueInTheTreeIsNamedAndChangesNothing)
     EXPECT_TRUE(update(branchOfTee(L"DN=80.000000", L"DN=0")));
 }
 
+// A result that gives no DN (0) for the tee's run keeps the tee's own run size: a DN 80 run
+// with a DN 50 branch becomes a reduced tee 80/50, not an equal tee of the branch's size that
+// narrows the run with reducers.
+TEST_F(PipeUpdateTest, AMissingRunDnAtATeeKeepsTheTeesOwnSize)
+{
+    buildRun();
+    std::vector<TreeItem> items = runTree(80, 50);
+    for (TreeItem& item : items)
+        if (item.id == t) item.connections[0].dn = item.connections[1].dn = 0.0;
+    ASSERT_TRUE(update(tree(items)));
+    const std::vector<Part> after = parts();
+    // The run keeps DN 80 without reducers (the branch's end flange stays DN 80 and takes one).
+    for (const Part& p : after)
+        if (p.p0.y == 0.0 && p.p1.y == 0.0 && (p.kind == L"nvkDbUebergang" || p.kind == L"nvkDbRohr")) {
+            EXPECT_NE(p.kind, L"nvkDbUebergang");
+            EXPECT_DOUBLE_EQ(p.dn0, 80);
+        }
+    ASSERT_EQ(countOf(after, L"nvkDbTStueck"), 1);
+    AcDbObjectPointer<AcDbBlockTableRecord> space(drawing.db()->modelSpaceId(), AcDb::kForRead);
+    for (const AcDbObjectId& id : space->entityIds()) {
+        AcDbObjectPointer<nvkDbTStueck> tee(id, AcDb::kForRead);
+        if (tee.openStatus() != Acad::eOk) continue;
+        EXPECT_DOUBLE_EQ(tee->dnA(), 80);
+        EXPECT_DOUBLE_EQ(tee->dnE(), 80);
+        EXPECT_DOUBLE_EQ(tee->dnT(), 50);
+    }
+    space.close();
+    expectEveryTouchingPortJoined();
+}
+
 TEST_F(PipeUpdateTest, BendAndTeeSearchRefuseAnglesOutOfRange)
 {
     PipeUpdateContext context;
