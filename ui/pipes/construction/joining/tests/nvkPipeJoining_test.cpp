@@ -253,7 +253,9 @@ TEST_F(JoiningTest, ALargerPipeChosenInTheDialogStartsBehindTheReducer)
     const AcDbObjectId previous = addPipe(50, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
     nvkPipeConstructData data;
     continueAt(data, previous, 1, kItemPipe);
-    answerPartDialog({L"27260 click 3023", L"27265 select 3028 \"DN 65\"", L"27260 click IDOK"});
+    // DN 65 at 10 bar behind the 16-bar DN 50 pipe.
+    answerPartDialog({L"27260 click 3015", L"27270 set 3001 10", L"27270 key 3001 TAB", L"27260 click 3023",
+                      L"27265 select 3028 \"DN 65\"", L"27260 click IDOK"});
     std::wstring message;
     nvk3dBaseConstructData* newData = nullptr;
     auto pipe = std::make_unique<nvkDbRohr>();
@@ -262,6 +264,14 @@ TEST_F(JoiningTest, ALargerPipeChosenInTheDialogStartsBehindTheReducer)
     ASSERT_NE(newData, nullptr);
     ASSERT_EQ(partsOf<nvkDbUebergang>().size(), 1u);
     const AcDbObjectId reducer = partsOf<nvkDbUebergang>().front();
+    EXPECT_EQ(pipe->getSystemDruckAt(0), 10.0);
+    {
+        // The reducer is the new pipe's: it carries its pressure at both ends.
+        AcDbObjectPointer<nvkDbUebergang> part(reducer, AcDb::kForRead);
+        ASSERT_EQ(part.openStatus(), Acad::eOk);
+        EXPECT_EQ(part->getSystemDruckAt(0), 10.0);
+        EXPECT_EQ(part->getSystemDruckAt(1), 10.0);
+    }
     EXPECT_EQ(newData->connectionOwner, reducer);
     EXPECT_DOUBLE_EQ(pipe->dn(), 65.0);
     EXPECT_TRUE(pipe->startPoint().isEqualTo(newData->connection.getPosition()));
@@ -270,7 +280,7 @@ TEST_F(JoiningTest, ALargerPipeChosenInTheDialogStartsBehindTheReducer)
     AcDbEntity* previousPart = nullptr;
     ASSERT_EQ(acdbOpenObject(reducerPart, reducer, AcDb::kForRead), Acad::eOk);
     ASSERT_EQ(acdbOpenObject(previousPart, previous, AcDb::kForRead), Acad::eOk);
-    EXPECT_EQ(reducerPart->layerId(), previousPart->layerId()) << "adapters take the previous part's properties";
+    EXPECT_EQ(reducerPart->layerId(), previousPart->layerId()) << "the new pipe's properties are the previous part's";
     reducerPart->close();
     previousPart->close();
 }
