@@ -488,10 +488,12 @@ void nvkDrawRohrJigger::endStep()
             auto* copy = new nvkPipeConstructData(*m_data);
             setNextData(copy);
             if (m_construct) m_construct->addDataInstance(copy);
-        } else if (!(pieces.size() == 1 && pieces.front() == appended)) {
+        } else {
+            // Split or whole, a pipe of fixed length is followed by the next-part menu at its
+            // end, never by a bend held at its axis point: such a bend could not shorten the
+            // pipe and would push it back with its neighbours. Where the last piece took over
+            // the port the pipe was dragged onto, the run ends there.
             setAppendedId(pieces.front());
-            // Where the last piece took over the port the pipe was dragged onto, the run ends
-            // there as it would have without the split.
             if (!portConnected(pieces.back(), 1)) setNextAtPort(kItemContinueAfterSplit, pieces.back(), 1, false);
         }
     }

@@ -438,8 +438,11 @@ TEST_F(JigTest, FixedLengthPipesOfAtMostOnePieceStayWhole)
     for (double length : {1500.0, 2000.0}) {
         auto jig = drawPipe(length);
         ASSERT_NE(jig->nextData(), nullptr);
-        EXPECT_EQ(jig->nextData()->constructItem, 7) << length;  // a bend follows as usual
+        // As after a split: the next-part menu at the pipe's end, no bend pulling it back.
+        EXPECT_EQ(jig->nextData()->constructItem, 5) << length;
+        EXPECT_FALSE(jig->nextData()->axisPoint);
         EXPECT_EQ(jig->nextData()->connectionOwner, jig->appendedId());
+        EXPECT_EQ(jig->nextData()->connectionIndex, 1);
         delete jig->nextData();
     }
     EXPECT_EQ(pipes().size(), 2u);
