@@ -10,9 +10,10 @@
 // third id list holds the adapters, so that stepping back over the step removes them too.
 //
 // Choices of this module:
-// - Display properties "relative to the connection owner" are the owner's own colour, layer,
-//   linetype and lineweight; a free start takes the installation's properties of "ROHRE"
-//   (the layer is made when the drawing lacks it).
+// - Display properties "relative to the connection owner" are those of "ROHRE" on the owner's
+//   storey, plant, trade, plan type and medium (the owner's own layer when it is none of the
+//   layer scheme's); a free start takes the installation's properties of "ROHRE". The layer is
+//   made when the drawing lacks it.
 // - Reversing a part joined by its connection 1 sets its switched-record flag (pipe, bend);
 //   tee, transition and flange are turned or placed by the other end as the kinds require.
 // - The slope of a continued pipe uses the slope band rule; without a height direction the

@@ -38,6 +38,9 @@
 #include "joining_fixture.h"
 #include "nvkFittingSelection.h"
 #include "nvkDbNetComponent.h"
+#include "AcDbLayerTableRecord.h"
+#include "AcDbSymbolTables.h"
+#include "nvkFrameworkManager.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanSettings.h"
 
@@ -561,3 +564,56 @@ TEST(CatalogueNetComponent, IsMadeFromTheProductsCatalogueDrawing)
 
 }  // namespace
 
+
+namespace {
+
+// A layer of the drawing by name (made when missing).
+AcDbObjectId layerOf(AcDbDatabase* db, const std::wstring& name)
+{
+    AcDbLayerTable* table = nullptr;
+    AcDbObjectId id;
+    if (db->getLayerTable(table, AcDb::kForWrite) != Acad::eOk) return id;
+    if (table->getAt(name.c_str(), id) != Acad::eOk) {
+        auto* record = new AcDbLayerTableRecord();
+        record->setName(name.c_str());
+        table->add(id, record);
+        record->close();
+    }
+    table->close();
+    return id;
+}
+
+}  // namespace
+
+// A run continued from a part on another component's layer (a valve's, say) goes on on the pipe
+// layer of the same storey, plant, trade, plan type and medium; a layer outside the scheme is
+// kept.
+TEST_F(JoiningTest, APipeAfterAPartOnAnotherComponentsLayerGoesOnThePipeLayer)
+{
+    nvkFrameworkManager* names = nvkFrameworkManager::instance();
+    const std::wstring valves = names->getLayername(L"OG", L"A2", L"H", L"02", L"ARMATUREN", L"VL");
+    struct Case {
+        std::wstring ownerLayer;
+        std::wstring expected;
+    } cases[] = {{valves, names->getLayername(L"OG", L"A2", L"H", L"02", L"ROHRE", L"VL")}, {L"Bestand", L"Bestand"}};
+    double y = 0.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ownerLayer.begin(), c.ownerLayer.end()));
+        const AcDbObjectId previous = addPipe(50, AcGePoint3d(0, y, 0), AcGePoint3d(1000, y, 0));
+        y += 5000.0;
+        {
+            AcDbObjectPointer<nvkDbRohr> part(previous, AcDb::kForWrite);
+            part->setLayer(layerOf(drawing.db(), c.ownerLayer));
+        }
+        nvkPipeConstructData data;
+        continueAt(data, previous, 1, kItemPipe);
+        std::wstring message;
+        nvk3dBaseConstructData* newData = nullptr;
+        auto pipe = std::make_unique<nvkDbRohr>();
+        ASSERT_EQ(prepareRohrForStep(pipe.get(), &data, 0, message, newData), 1);
+        delete newData;
+        wchar_t* layer = pipe->layer();
+        EXPECT_EQ(std::wstring(layer ? layer : L""), c.expected);
+        delete[] layer;
+    }
+}
