@@ -14,6 +14,12 @@
 //   storey, plant, trade, plan type and medium (the owner's own layer when it is none of the
 //   layer scheme's); a free start takes the installation's properties of "ROHRE". The layer is
 //   made when the drawing lacks it.
+// - The part-properties dialog comes when the step's repeat counter is 1 or more: the
+//   PROPERTIES keyword raises it from 0 to 1, so the first request already shows the dialog
+//   (with "more than 1" the planner would have to ask twice).
+// - A bend is placed with the connection's X axis as its turn direction: the bend object makes
+//   its port 0's X axis the reverse of the turn direction, so port 0 gets the connection's X
+//   axis reversed.
 // - Reversing a part joined by its connection 1 sets its switched-record flag (pipe, bend);
 //   tee, transition and flange are turned or placed by the other end as the kinds require.
 // - The slope of a continued pipe uses the slope band rule; without a height direction the

@@ -617,3 +617,22 @@ TEST_F(JoiningTest, APipeAfterAPartOnAnotherComponentsLayerGoesOnThePipeLayer)
         delete[] layer;
     }
 }
+
+// A bend continuing a pipe starts at the pipe's end along its direction, its connection 0 facing
+// back with the connection's X axis reversed, as a joined pair of connections stands.
+TEST_F(JoiningTest, ABendStartsAtThePipesEndWithItsConnectionMirrored)
+{
+    const AcDbObjectId previous = addPipe(50, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+    nvkPipeConstructData data;
+    continueAt(data, previous, 1, kItemBend);
+    std::wstring message;
+    nvk3dBaseConstructData* newData = nullptr;
+    auto bend = std::make_unique<nvkDbBogen>();
+    ASSERT_EQ(prepareBogenForStep(bend.get(), &data, 0, message, newData, false, 90.0, false), 1);
+    EXPECT_EQ(newData, nullptr);
+    const NvkAnschluss* own = bend->getAnschluss(0);
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->getPosition().isEqualTo(data.connection.getPosition()));
+    EXPECT_TRUE(own->getNormal().isEqualTo(-data.connection.getNormal()));
+    EXPECT_TRUE(own->getXVec().isEqualTo(-data.connection.getXVec()));
+}
