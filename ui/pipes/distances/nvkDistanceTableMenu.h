@@ -10,6 +10,7 @@ class nvkAbstandsTabelle;
 // The click of the side-panel button "pipingAbstaende" (the control name is not used).
 void onAbstaendeButton(const CString& controlName);
 
-// Runs the editor on one table of the store: OK saves the store (a failed save is reported),
-// anything else reloads it. Answers the dialog's result.
+// Runs the editor on one table of the store: OK saves the store, anything else reloads it.
+// A failed save is reported on the command line naming the file: silent, the edits would look
+// stored and be gone at the next load. Answers the dialog's result.
 int nvkEditAbstandsTabelle(nvkAbstandsTabelle* table);

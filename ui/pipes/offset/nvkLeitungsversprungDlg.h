@@ -2,6 +2,12 @@
 // and vertical distances, the bend angle and whether existing fittings are used, with a
 // picture explaining the distances. Its values go to the drawing's settings and to the
 // module-wide current values the offset command takes (nvkVersprungValues.h).
+//
+// Choices:
+// - The stored angle is read before anything is stored: writing 45 first, as a fixed start
+//   selection would, makes every stored angle read back as 45, so a stored 60 selects "60".
+// - The picture is loaded by each panel, for the colour scheme in use when the panel opens;
+//   one image kept for the process would show the first scheme's picture after a change.
 #pragma once
 
 #include "CComboBox.h"

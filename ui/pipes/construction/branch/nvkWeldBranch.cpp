@@ -182,6 +182,15 @@ bool askPipePoint(const Picked& pipe, const AcGePoint3d& pick, double unitFactor
         AcGePoint3d picked;
         if (!pointFromUcsOrigin(L"\nAchsabstand: ", picked)) return false;
         point = closestOnLine(origin, along, picked);
+        // The branch sits on the pipe: an axis point beyond either end would put the connection
+        // and its cut-out in the air beside the pipe.
+        const double length = pipe.start.distanceTo(pipe.end);
+        const double at = (point - pipe.start).dotProduct(pipe.direction.normal());
+        const double tol = NvkAnschluss::getTol().equalPoint();
+        if (at < -tol || at > length + tol) {
+            message(L"Der Achsabstand liegt außerhalb der Rohrleitung!");
+            return false;
+        }
         return true;
     }
     CDlgInput input(CString(nvkTubeplanText(L"Montagehöhe (absolut):").c_str()), CString(), CString(L"mm"));

@@ -23,6 +23,8 @@
 //   up to 5 degrees the start point's X and Y (with the height) would lie beside the pipe.
 // - "MHG" places the branch at the current storey's raw-floor level plus the typed height
 //   (without a storey: the typed height alone, as "MHA").
+// - An axis point ("MAN") beyond either end of the pipe is refused with "Der Achsabstand liegt
+//   außerhalb der Rohrleitung!"; nothing is added to the pipe.
 // - A direction point on the branch point itself (no direction) is refused like one along the
 //   pipe ("Die Anbaurichtung ist ungültig").
 // - A ray from the previous connection counts as meeting the pipe's axis when it passes within

@@ -98,6 +98,17 @@ AcGePoint3d portPosition(AcDbObjectId part, int port, const AcGePoint3d& fallbac
     return at;
 }
 
+// Whether a part's port is joined to another part.
+bool portConnected(AcDbObjectId part, int port)
+{
+    nvkDbConnectedObject* object = nullptr;
+    if (acdbOpenObject(object, part, AcDb::kForRead) != Acad::eOk) return false;
+    const NvkAnschluss* p = object->getAnschluss(port);
+    const bool connected = p && p->isConnected();
+    object->close();
+    return connected;
+}
+
 // The joining of a new piece to the last piece (both ends of the piece offered); the couplings
 // it inserted, in chain order. Without the joining service the pieces meet directly.
 void joinCoupledPiece(nvkDbRohr* piece, AcDbObjectId lastPiece, double unitFactor, std::vector<AcDbObjectId>& inserted)
@@ -477,9 +488,13 @@ void nvkDrawRohrJigger::endStep()
             auto* copy = new nvkPipeConstructData(*m_data);
             setNextData(copy);
             if (m_construct) m_construct->addDataInstance(copy);
-        } else if (!(pieces.size() == 1 && pieces.front() == appended)) {
+        } else {
+            // Split or whole, a pipe of fixed length is followed by the next-part menu at its
+            // end, never by a bend held at its axis point: such a bend could not shorten the
+            // pipe and would push it back with its neighbours. Where the last piece took over
+            // the port the pipe was dragged onto, the run ends there.
             setAppendedId(pieces.front());
-            setNextAtPort(kItemContinueAfterSplit, pieces.back(), 1, false);
+            if (!portConnected(pieces.back(), 1)) setNextAtPort(kItemContinueAfterSplit, pieces.back(), 1, false);
         }
     }
     if (m_data && m_data->connected) {
@@ -530,6 +545,9 @@ void splitRohrIntoDeliveryLengths(std::vector<AcDbObjectId>& ids, AcDbObjectId p
     const NvkAnschluss* firstPort = pipe->getAnschluss(0);
     const AcDbObjectId firstNeighbour = firstPort ? firstPort->getConBauteilId() : AcDbObjectId();
     const int firstNeighbourPort = firstPort ? firstPort->getConAnsNr() : -1;
+    const NvkAnschluss* endPort = pipe->getAnschluss(1);
+    const AcDbObjectId endNeighbour = endPort && endPort->isConnected() ? endPort->getConBauteilId() : AcDbObjectId();
+    const int endNeighbourPort = endPort ? endPort->getConAnsNr() : -1;
     AcDbObjectId rowId = pipe->getPartRecId();
     auto* original = static_cast<nvkDbRohr*>(pipe->clone());
     pipe->erase();
@@ -597,4 +615,20 @@ void splitRohrIntoDeliveryLengths(std::vector<AcDbObjectId>& ids, AcDbObjectId p
         g = e - pipeStart.distanceTo(current) / z;
     }
     delete original;
+    // The end neighbour goes over to the last piece where that piece ends at its port; a shorter
+    // run of pieces leaves the port free. Neither neighbour keeps naming the erased pipe.
+    if (!endNeighbour.isNull() && !lastPiece.isNull()) {
+        const AcGePoint3d lastEnd = portPosition(lastPiece, 1, AcGePoint3d(DBL_MAX, DBL_MAX, DBL_MAX));
+        if (lastEnd.isEqualTo(portPosition(endNeighbour, endNeighbourPort, AcGePoint3d(-DBL_MAX, 0, 0)),
+                              NvkAnschluss::getTol()))
+            nvkJoinPorts(lastPiece, 1, endNeighbour, endNeighbourPort);
+    }
+    for (const auto& [neighbour, port] : {std::make_pair(firstNeighbour, firstNeighbourPort),
+                                          std::make_pair(endNeighbour, endNeighbourPort)}) {
+        nvkDbConnectedObject* part = nullptr;
+        if (neighbour.isNull() || acdbOpenObject(part, neighbour, AcDb::kForWrite) != Acad::eOk) continue;
+        if (NvkAnschluss* back = part->getAnschluss(port); back && back->getConBauteilId() == pipeId)
+            back->clearConnection();
+        part->close();
+    }
 }

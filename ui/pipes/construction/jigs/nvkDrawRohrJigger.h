@@ -4,6 +4,13 @@
 // dimensions (axis length, pipe length) and the run's keyword menu; on acceptance appends the
 // pipe with the configured slope and makes a bend the next step. A pipe whose row has a fixed
 // length is split into pieces of that length at the end of the step.
+//
+// Choices of the split into pieces:
+// - Every piece, the remainder too, keeps the split pipe's own row: a search through every
+//   pipe table of the set would also find its hose tables and other pipe classes, and in fixed
+//   mode a remainder without a shorter fixed row would be left out, shortening the run.
+// - The neighbour at the pipe's end is joined to the last piece where that piece ends at its
+//   port; otherwise its port is free again. No neighbour keeps naming the erased pipe.
 #pragma once
 
 #include <cfloat>

@@ -14,9 +14,11 @@
 #include "NvkAnschluss.h"
 #include "nvkConstructInput.h"
 #include "nvkDbConnectedObject.h"
+#include "nvkDbFlexRohr.h"
 #include "nvkDrawingUtil.h"
 #include "nvkJigChain.h"
 #include "nvkJigSettings.h"
+#include "nvkPipeJoining.h"
 #include "nvkJigDistances.h"
 #include "nvkTubeplanModule.h"
 #include "SolidbaseDbData.h"
@@ -284,7 +286,14 @@ int nvkPipeBaseJigger::checkFreeSpace(AcDbEntity* fitting, const AcGePoint3d& po
         return 0;
     }
     const int port = m_data->connectionIndex;
-    if (previous->isCatalogRecordCondition() == 0 && previous->ausschnitteAufAchse()) {
+    // A hose ends where its last path point is: that point is pulled to the fitting (its own
+    // end moves would only check the new place). A hose that cannot give way moves as a whole.
+    const bool hose = nvkDbFlexRohr::cast(previous) != nullptr;
+    if (hose && nvkPullHoseEnd(previous, port, point)) {
+        transaction.commit();
+        return 1;
+    }
+    if (!hose && previous->isCatalogRecordCondition() == 0 && previous->ausschnitteAufAchse()) {
         const AcGePoint3d start = previous->startPoint();
         const AcGePoint3d end = previous->endPoint();
         int moved = 0;

@@ -100,18 +100,19 @@ void nvkStartValues(nvkGathered& g, nvkPartKind kind)
 void nvkGatherDisplayProps(nvkGathered& g, const nvk3dBaseConstructData* data)
 {
     AcDbDatabase* db = workingDb();
+    nvkEntPropsContainer props;
+    bool fromOwner = false;
     if (data && data->connected) {
+        // The pipe layer of the owner's storey, plant, trade, plan type and medium: a run
+        // continued from a valve or a flange goes on on the pipe layer, not on the fitting's.
         AcDbEntity* owner = nullptr;
         if (acdbOpenObject(owner, data->connectionOwner, AcDb::kForRead) == Acad::eOk) {
-            g.colour = owner->color();
-            g.layer = owner->layerId();
-            g.linetype = owner->linetypeId();
-            g.lineweight = static_cast<int>(owner->lineWeight());
+            props = nvkFrameworkManager::instance()->getEntityPropsFor(owner, L"ROHRE");
             owner->close();
-            return;
+            fromOwner = true;
         }
     }
-    const nvkEntPropsContainer props = nvkFrameworkManager::instance()->getEntityPropsFor(L"ROHRE", L"");
+    if (!fromOwner) props = nvkFrameworkManager::instance()->getEntityPropsFor(L"ROHRE", L"");
     g.colour = props.color;
     g.layer = layerNamed(props.layer, props.color);
     g.linetype = db ? db->byLayerLinetype() : AcDbObjectId();

@@ -47,8 +47,8 @@ struct nvkGathered {
 
 // The starting values of every preparation (pipes: pressure -1 and direction x).
 void nvkStartValues(nvkGathered& g, nvkPartKind kind);
-// Display properties of "ROHRE": the owner's own when the step has a connection, else the
-// installation's for the working drawing.
+// Display properties of "ROHRE": relative to the owner when the step has a connection (its
+// storey, plant, trade, plan type and medium), else the installation's for the working drawing.
 void nvkGatherDisplayProps(nvkGathered& g, const nvk3dBaseConstructData* data);
 // How every preparation of a step begins: the starting values of the kind and the display
 // properties for the step (nvkStartValues, then nvkGatherDisplayProps).

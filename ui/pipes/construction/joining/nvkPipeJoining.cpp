@@ -9,6 +9,7 @@
 #include "connectedObjectModifyFlags.h"
 #include "nvk3dBaseConstructData.h"
 #include "nvkDbConnectedObject.h"
+#include "nvkDbFlexRohr.h"
 #include "nvkDbPipeBaseObject.h"
 #include "nvkPartCreation.h"
 #include "nvkPartGathering.h"
@@ -139,4 +140,37 @@ int connectToPreviousPart(int& joining, nvk3dBaseConstructData*& newData, double
         adapter->close();
     }
     return 1;
+}
+
+int nvkPullHoseEnd(nvkDbConnectedObject* part, int port, const AcGePoint3d& point)
+{
+    auto* hose = nvkDbFlexRohr::cast(part);
+    if (!hose || (port != 0 && port != 1)) return 0;
+    const NvkAnschluss* end = hose->getAnschluss(port);
+    AcGePoint3dArray path = hose->getControlPoints();
+    if (!end || path.length() < 2) return 0;
+    const AcGeVector3d exit = end->getNormal();
+    if (exit.isZeroLength()) return 0;
+    const int at = port == 0 ? 0 : path.length() - 1;
+    const AcGeVector3d n = exit.normal();
+    const AcGePoint3d moved = path[at] + n * (point - path[at]).dotProduct(n);
+    if (moved.isEqualTo(path[at])) return 1;
+    // The last stretch keeps the hose's minimum length and still leaves its neighbour point
+    // towards the end: a pull past it would turn the hose back on itself.
+    const AcGePoint3d& neighbour = path[port == 0 ? 1 : path.length() - 2];
+    const double z = hose->objZeinh() > 0.0 ? hose->objZeinh() : 1.0;
+    if ((moved - neighbour).dotProduct(n) < nvkDbConnectedObject::kMinLengthInUnits * z) return 0;
+    path[at] = moved;
+    hose->setControlPoints(path);
+    hose->recalcPath();
+    return 1;
+}
+
+int nvkPullHoseEnd(AcDbObjectId owner, int port, const AcGePoint3d& point)
+{
+    nvkDbConnectedObject* part = nullptr;
+    if (acdbOpenObject(part, owner, AcDb::kForWrite) != Acad::eOk) return 0;
+    const int pulled = nvkDbFlexRohr::cast(part) ? nvkPullHoseEnd(part, port, point) : 0;
+    part->close();
+    return pulled;
 }

@@ -10,13 +10,25 @@
 // third id list holds the adapters, so that stepping back over the step removes them too.
 //
 // Choices of this module:
-// - Display properties "relative to the connection owner" are the owner's own colour, layer,
-//   linetype and lineweight; a free start takes the installation's properties of "ROHRE"
-//   (the layer is made when the drawing lacks it).
+// - Display properties "relative to the connection owner" are those of "ROHRE" on the owner's
+//   storey, plant, trade, plan type and medium (the owner's own layer when it is none of the
+//   layer scheme's); a free start takes the installation's properties of "ROHRE". The layer is
+//   made when the drawing lacks it.
+// - The part-properties dialog comes when the step's repeat counter is 1 or more: the
+//   PROPERTIES keyword raises it from 0 to 1, so the first request already shows the dialog
+//   (with "more than 1" the planner would have to ask twice).
+// - A bend is placed with the connection's X axis as its turn direction: the bend object makes
+//   its port 0's X axis the reverse of the turn direction, so port 0 gets the connection's X
+//   axis reversed.
 // - Reversing a part joined by its connection 1 sets its switched-record flag (pipe, bend);
 //   tee, transition and flange are turned or placed by the other end as the kinds require.
-// - The slope of a continued pipe uses the slope band rule without the walk back through
-//   parallel parts (the step's height direction stands for the plane).
+// - The slope of a continued pipe uses the slope band rule; without a height direction the
+//   vertical plane is found by walking back through the parts that run along the pipe to the
+//   run's last turn.
+// - A new step data after adapters is a copy of the step's data set to the chain's free end:
+//   the run's unit factor and height direction go on past the adapters.
+// - A new pipe's adapters carry the pipe's own display properties and pressure; the other
+//   kinds' adapters those of the previous part.
 // - A network component is chosen in the fitting selection and made from the chosen
 //   product's catalogue drawing (nvkFittingSelection.h). It is aligned by the connection
 //   the selection chose as its joining one (connection 0 unless the install direction says
@@ -25,6 +37,9 @@
 
 #include <string>
 #include <vector>
+
+#include "AcDbObjectId.h"
+#include "AcGePoint3d.h"
 
 class nvk3dBaseConstructData;
 class nvkDbBogen;
@@ -40,6 +55,16 @@ class nvkDbUebergang;
 // 1: joined, nothing to join, or the user chose to go on without a join; 0 otherwise.
 int connectToPreviousPart(int& joining, nvk3dBaseConstructData*& newData, double unitFactor,
                           nvk3dBaseConstructData* data, std::vector<int> candidates, nvkDbConnectedObject* part);
+
+// A part joined at the end of a flexible pipe sits where that end was (a fitting held at its
+// axis point sits behind it): the hose's path point at the port moves along its exit
+// direction to where the point lies on it, so the hose ends at the part instead of running
+// into it. 1 when the part is a flexible pipe that now ends there; 0 when it is none, the port
+// is not one of its two, or the pull would leave its last stretch shorter than the minimum
+// length (nothing moves then).
+int nvkPullHoseEnd(nvkDbConnectedObject* part, int port, const AcGePoint3d& point);
+// The same for a part of the drawing, opened for write here.
+int nvkPullHoseEnd(AcDbObjectId owner, int port, const AcGePoint3d& point);
 
 // Mode 2 forces the part-properties dialog. 1 prepared; 0 cancelled (message: the dialog's
 // text). Parts created here belong to the caller also when 0 is answered.

@@ -149,6 +149,9 @@ int prepareTStueckForStep(nvkDbTStueck*& tee, int& joining, nvk3dBaseConstructDa
             tee->transformBy(align);
         }
     }
+    if (data->connected && !newData)
+        if (const NvkAnschluss* own = tee->getAnschluss(chosen))
+            nvkPullHoseEnd(data->connectionOwner, data->connectionIndex, own->getPosition());
     return 1;
 }
 
@@ -209,6 +212,9 @@ int prepareUebergangForStep(nvkDbUebergang*& transition, int& joining, nvk3dBase
             return 0;
         joining = chosen;
         nvkCarryPressure(transition, g.pressure);
+        if (!newData)
+            if (const NvkAnschluss* own = transition->getAnschluss(chosen))
+                nvkPullHoseEnd(data->connectionOwner, data->connectionIndex, own->getPosition());
         return 1;
     }
     return 0;

@@ -239,6 +239,16 @@ int prepareRohrForStep(nvkDbRohr* pipe, nvk3dBaseConstructData* data, int mode, 
     }
     if (joining == 1) reversed = reversed ? 0 : 1;
     if (newData) {
+        // The adapters belong to the new pipe: they carry its display properties and pressure.
+        const AcDbObjectIdArray adapters = newData->idList3;
+        AcDbObjectIdArray handedOver = adapters;  // emptied by the call
+        setDisplayPropsOfParts(handedOver, g.colour, g.layer, g.linetype, g.lineweight, g.pressure);
+        for (int i = 0; i < adapters.length(); ++i) {
+            nvkDbConnectedObject* adapter = nullptr;
+            if (acdbOpenObject(adapter, adapters[i], AcDb::kForWrite) != Acad::eOk) continue;
+            nvkCarryPressure(adapter, g.pressure);
+            adapter->close();
+        }
         g.position = newData->connection.getPosition();
         g.direction = unitOr(newData->connection.getNormal(), g.direction);
         up = upFor(g.direction, 1e-5, up);
@@ -349,5 +359,9 @@ int prepareBogenForStep(nvkDbBogen* bend, nvk3dBaseConstructData* data, int mode
         return 0;
     }
     nvkCarryPressure(bend, g.pressure);
+    // After a hose the bend starts where the hose ends (an adapter between moves as a part).
+    if (data->connected && !newData)
+        if (const NvkAnschluss* own = bend->getAnschluss(0))
+            nvkPullHoseEnd(data->connectionOwner, data->connectionIndex, own->getPosition());
     return 1;
 }

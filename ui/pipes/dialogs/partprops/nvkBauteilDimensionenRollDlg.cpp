@@ -191,6 +191,10 @@ void nvkBauteilDimensionenRollDlg::fillExecution()
         }
     }
     if (ids.isEmpty()) {
+        // No table serves the pressure: the part's old execution and row would carry on at a
+        // pressure they are not made for, so neither stays chosen and the pane is invalid.
+        r.dataDictId = AcDbObjectId();
+        r.catalogueRecordId = AcDbObjectId();
         putInvalid(m_execution);
         return;
     }

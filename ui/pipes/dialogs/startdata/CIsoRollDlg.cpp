@@ -1,5 +1,7 @@
 #include "CIsoRollDlg.h"
 
+#include <cmath>
+
 #include "nvkTubeplanLimits.h"
 
 #include <algorithm>
@@ -159,13 +161,15 @@ void CIsoRollDlg::onMaterialChanged()
 
 void CIsoRollDlg::onThicknessKillFocus()
 {
-    // The field's number ("40 mm" is 40). A value out of range is refused with a message and
-    // the field shows the thickness kept.
+    // The field's number ("40 mm" is 40) in whole millimetres, as the field shows it ("40.6" is
+    // 40). A value out of range is refused with a message and the field shows the thickness kept.
     CString value;
     GetDlgItemText(3019, value);
     std::wstring message;
     if (!nvkParseWithinLimit(nvkLimit::kThickness, value.str(), thickness, &message))
         AfxMessageBox(message.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    else
+        thickness = std::trunc(thickness);
     SetDlgItemText(3019, wholeMillimetres(thickness, false));
 }
 

@@ -289,7 +289,9 @@ void CKlassenRollDlg::fillClasses(CDblComboBox& list, const std::wstring& group,
     list.ResetContent();
     AcDbObjectIdArray valid;
     AcDbObjectPointer<nvkPartsSet> set(partsSet, AcDb::kForRead);
-    if (set.openStatus() == Acad::eOk) set->getDataDicts(group, pressure == DBL_MAX ? 0.0 : pressure, valid);
+    // Only the classes made for the pressure are offered; with no pressure chosen yet that is
+    // none but a table without a limit (a 0 would ask the set for every class).
+    if (set.openStatus() == Acad::eOk) set->getDataDicts(group, pressure > 0 ? pressure : DBL_MAX, valid);
     if (set.openStatus() != Acad::eOk || valid.length() == 0) {
         ids.clear();
         putInvalid(list, kInvalid);
@@ -409,18 +411,31 @@ void CKlassenRollDlg::fillDns()
         if (pipeDns[m_dns.GetItemData(i)] == dn) m_dns.SetCurSel(i);
 }
 
+bool CKlassenRollDlg::pipeClassOffered() const
+{
+    return !pipeClass.isNull() && std::find(pipeClassIds.begin(), pipeClassIds.end(), pipeClass) != pipeClassIds.end();
+}
+
+bool CKlassenRollDlg::bendClassOffered() const
+{
+    return !bendClass.isNull() && std::find(bendClassIds.begin(), bendClassIds.end(), bendClass) != bendClassIds.end();
+}
+
 CString CKlassenRollDlg::headerText() const
 {
     std::wstring summary = text(L"Bauteildimension: ");
     const double dn = m_host ? m_host->currentDn : DBL_MAX;
+    // A class kept while its list shows "- ungültig -" (no class serves the pressure) counts as none.
     if (partsSet.isNull())
         summary += text(L"ungültiges Bauteilset!");
-    else if (pipeClass.isNull())
+    else if (!pipeClassOffered())
         summary += text(L"ungültige Rohrklasse!");
-    else if (bendClass.isNull())
+    else if (!bendClassOffered())
         summary += text(L"ungültige Bogenklasse!");
     else if (!contains(pipeDns, dn) || !contains(bendDns, dn))
         summary += text(L"ungültige Nennweite!");
+    else if (!(pressure > 0 && pressure < DBL_MAX))
+        summary += dnText(dn).GetString();  // no pressure chosen yet: nothing to show for it
     else {
         wchar_t buffer[160];
         const std::wstring label = text(L"Betriebsdruck");
@@ -544,8 +559,10 @@ int CKlassenRollDlg::isValid()
 {
     const double dn = currentDn();
     const bool pressureOk = pressure > 0 && pressure < DBL_MAX;
-    if (flexible) return !partsSet.isNull() && !pipeClass.isNull() && pressureOk && contains(pipeDns, dn) ? 1 : 0;
-    return !partsSet.isNull() && !pipeClass.isNull() && !bendClass.isNull() && pressureOk && contains(pipeDns, dn) &&
+    // A class list showing "- ungültig -" keeps its class but makes the pane invalid: no class of
+    // the set serves the pressure, and OK would store parts made for less.
+    if (flexible) return !partsSet.isNull() && pipeClassOffered() && pressureOk && contains(pipeDns, dn) ? 1 : 0;
+    return !partsSet.isNull() && pipeClassOffered() && bendClassOffered() && pressureOk && contains(pipeDns, dn) &&
                    contains(bendDns, dn)
                ? 1
                : 0;

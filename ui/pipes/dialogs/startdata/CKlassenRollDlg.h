@@ -70,6 +70,9 @@ protected:
 
 private:
     double& currentDn() const;
+    // The chosen class is one its list offers for the current pressure.
+    bool pipeClassOffered() const;
+    bool bendClassOffered() const;
     void fillClasses(CDblComboBox& list, const std::wstring& group, std::vector<AcDbObjectId>& ids, AcDbObjectId& chosen);
     void showPicture(CnvkImageWnd& picture, AcDbObjectId table);
     void pressureFromText(const CString& text);

@@ -20,6 +20,7 @@
 #include "nvkDbRohr.h"
 #include "nvkDbRohrDataDict.h"
 #include "nvkDbTStueck.h"
+#include "nvkDbTStueckDataDict.h"
 #include "nvkDbUebergang.h"
 #include "nvkDbUebergangDataDict.h"
 #include "nvkIsoDictRec.h"
@@ -173,6 +174,9 @@ double wallThicknessAt(const nvkDbBaseObject* part, int port)
     if (!row) return 0.0;
     if (const auto* reducerRow = nvkDbUebergangDataDictRecord::cast(row.get()))
         return port == 0 ? reducerRow->wandstaerke1 : (port == 1 ? reducerRow->wandstaerke2 : 0.0);
+    // A tee's row keeps the run's wall for both run ports and the branch's for the others.
+    if (const auto* teeRow = nvkDbTStueckDataDictRecord::cast(row.get()))
+        return port == 0 || port == 1 ? teeRow->anschlusswertA1 : teeRow->anschlusswertT1;
     // Pipes, bends and end parts have a wall of their own; the other rows (a flange's among them)
     // leave the seam to the part they are welded to.
     if (nvkDbRohrDataDictRecord::cast(row.get()) || nvkDbBogenDataDictRecord::cast(row.get()) ||

@@ -303,6 +303,11 @@ TEST_F(WeldBranchTest, RefusalsLeaveThePartAsItWas)
          L"Die Anbaurichtung ist ungültig"},
         {{handleOf(id), inUcs(AcGePoint3d(0, 0, 0), y0, x0.crossProduct(y0), at), inUcs(at, x0, y0, at)},
          L"Die Anbaurichtung ist ungültig"},
+        // An axis point beyond either end of the 0..2000 pipe.
+        {{handleOf(id), inUcs(AcGePoint3d(0, 0, 0), y0, x0.crossProduct(y0), AcGePoint3d(5000, 0, 0))},
+         L"Der Achsabstand liegt außerhalb der Rohrleitung!"},
+        {{handleOf(id), inUcs(AcGePoint3d(0, 0, 0), y0, x0.crossProduct(y0), AcGePoint3d(-800, 0, 0))},
+         L"Der Achsabstand liegt außerhalb der Rohrleitung!"},
     };
     ads_point pick = {100, 0, 0};
     for (const Case& c : cases) {

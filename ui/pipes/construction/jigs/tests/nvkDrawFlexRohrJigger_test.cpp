@@ -12,6 +12,7 @@
 #include "SolidbaseDbData.h"
 #include "WinMessageBox.h"
 #include "catalogue_fixture.h"
+#include "nvkDbBogenDataDict.h"
 #include "nvkDbFlexRohr.h"
 #include "nvkDbRohr.h"
 #include "nvkDbUebergang.h"
@@ -740,6 +741,68 @@ TEST_F(FlexRohrJigTest, AHeightKeywordDrawsTheVerticalRunToThePickedHeightInEver
                 EXPECT_DOUBLE_EQ(g_heightDrawnTo, 2500.0);
             }
             HostInput::instance().clear();
+        }
+    }
+}
+
+// A bend after a hose begins where the hose ends: held at its axis point on the hose's end, the
+// bend's inlet lies a bend radius back, and the hose's last path point moves back to it; a bend
+// that is not placed gives the hose its end back.
+TEST_F(FlexRohrJigTest, ABendAfterAHoseStartsWhereTheHoseNowEnds)
+{
+    // Threaded DN 25 bends of radius 38 screw onto the hoses directly.
+    BuiltPartsSet set(setId);
+    const AcDbObjectId bends = set.addTable(new nvkDbBogenDataDict(), L"TEST_GEWINDEBOGEN", 3, 3, 1, 40, 2);
+    auto* row = new nvkDbBogenDataDictRecord();
+    row->durchmesser = 33.7;
+    row->bogenRadius = 38;
+    row->wandstaerke = 2.6;
+    row->winkelVariabel = 0;
+    BuiltPartsSet::addRow(bends, row, 25, 90);
+    const auto joining = realJoining();
+    set.setLastUsed(L"Boegen", bends);
+    nvkJigSetSetting(L"3DT_USE_DEFAULT_ANGLE", 1);
+    nvkJigSetSetting(L"3DT_DEFAULT_ANGLE", M_PI / 2.0);
+    struct Case {
+        bool placed;
+        AcGePoint3d hoseEnd;
+    } cases[] = {{true, {1000, 762, 0}}, {false, {1000, 800, 0}}};
+    double y = 0.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.placed);
+        y += 5000.0;
+        const std::wstring a = L"0," + std::to_wstring(y) + L",0", b = L"1000," + std::to_wstring(y) + L",0",
+                           d = L"1000," + std::to_wstring(y + 800) + L",0";
+        data = nvkPipeConstructData();
+        data.setBasicData(kItemFlexPipe, AcGePoint3d(0, y, 0), AcGeVector3d(0, 0, 0));
+        nvkDrawFlexRohrJigger hose;
+        ASSERT_EQ(pick(hose, {a.c_str(), b.c_str(), d.c_str(), L""}), 0);
+        ASSERT_EQ(hose.handleDragResult(0), 1);
+        std::unique_ptr<nvk3dBaseConstructData> next(hose.nextData());
+        ASSERT_NE(next, nullptr);
+        ASSERT_EQ(next->constructItem, kItemBend);
+        ASSERT_TRUE(next->axisPoint);
+        nvkDrawBogenJigger bend;
+        bend.setStepServices(&services);
+        bend.setData(next.get());
+        ASSERT_TRUE(bend.createStepPart());
+        const AcGePoint3d expected = c.hoseEnd + AcGeVector3d(0, y, 0);
+        if (c.placed) {
+            ASSERT_EQ(bend.handleDragResult(0), 1);
+            delete bend.nextData();
+        }
+        bend.endStep();
+        const std::vector<AcGePoint3d> path = pathOf(hose.pipeId());
+        ASSERT_EQ(path.size(), 3u);
+        EXPECT_NEAR(path.back().distanceTo(expected), 0.0, 1e-6);
+        const NvkAnschluss end = portOf(hose.pipeId(), 1);
+        EXPECT_NEAR(end.getPosition().distanceTo(expected), 0.0, 1e-6);
+        if (c.placed) {
+            ASSERT_FALSE(bend.appendedId().isNull());
+            EXPECT_NEAR(portOf(bend.appendedId(), 0).getPosition().distanceTo(expected), 0.0, 1e-6);
+            EXPECT_EQ(end.getConBauteilId(), bend.appendedId());
+        } else {
+            EXPECT_FALSE(end.isConnected());
         }
     }
 }

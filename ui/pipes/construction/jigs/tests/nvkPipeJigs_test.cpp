@@ -438,8 +438,11 @@ TEST_F(JigTest, FixedLengthPipesOfAtMostOnePieceStayWhole)
     for (double length : {1500.0, 2000.0}) {
         auto jig = drawPipe(length);
         ASSERT_NE(jig->nextData(), nullptr);
-        EXPECT_EQ(jig->nextData()->constructItem, 7) << length;  // a bend follows as usual
+        // As after a split: the next-part menu at the pipe's end, no bend pulling it back.
+        EXPECT_EQ(jig->nextData()->constructItem, 5) << length;
+        EXPECT_FALSE(jig->nextData()->axisPoint);
         EXPECT_EQ(jig->nextData()->connectionOwner, jig->appendedId());
+        EXPECT_EQ(jig->nextData()->connectionIndex, 1);
         delete jig->nextData();
     }
     EXPECT_EQ(pipes().size(), 2u);
@@ -507,6 +510,50 @@ TEST_F(JigTest, SnappingOntoAFreePortJoinsAndClosesTheRun)
     EXPECT_EQ(joined->getAnschluss(1)->getConBauteilId(), jig.appendedId());
     joined->close();
     delete jig.nextData();
+}
+
+TEST_F(JigTest, AFixedLengthPipeDraggedOntoAPortLeavesItFreeOrJoinedToTheLastPiece)
+{
+    // 2000-mm pieces: a port at 5500 lies beyond the last whole piece and goes free again; one
+    // at 6000 is where the last piece ends, and the two are joined both ways.
+    setFixedLength(2000);
+    struct Case {
+        double portX;
+        bool joined;
+    } cases[] = {{5500, false}, {6000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.portX);
+        const AcDbObjectId target = addPipe(g_pipeRow, {c.portX + 2000, 0, 0}, {c.portX, 0, 0});
+        nvkDrawRohrJigger jig;
+        dragOntoConnection(jig, AcGePoint3d(c.portX, 0, 0));
+        ASSERT_EQ(jig.handleDragResult(0), 1);
+        jig.endStep();
+        nvkDbRohr* other = nullptr;
+        ASSERT_EQ(acdbOpenObject(other, target, AcDb::kForRead), Acad::eOk);
+        const AcDbObjectId partner = other->getAnschluss(1)->getConBauteilId();
+        const int partnerPort = other->getAnschluss(1)->getConAnsNr();
+        other->close();
+        EXPECT_FALSE(partner.isErased()) << "the port names an erased part";
+        EXPECT_EQ(!partner.isNull(), c.joined);
+        if (c.joined) {
+            nvkDbRohr* piece = nullptr;
+            ASSERT_EQ(acdbOpenObject(piece, partner, AcDb::kForRead), Acad::eOk);
+            EXPECT_EQ(partnerPort, 1);
+            EXPECT_TRUE(piece->endPoint().isEqualTo({c.portX, 0, 0}));
+            EXPECT_EQ(piece->getAnschluss(1)->getConBauteilId(), target);
+            piece->close();
+        }
+        ASSERT_NE(jig.nextData(), nullptr);
+        // Joined, the run ends there; otherwise it goes on at the last piece's free end.
+        EXPECT_EQ(jig.nextData()->constructItem, c.joined ? 0 : 5);
+        delete jig.nextData();
+        for (AcDbObjectId id : drawing.db()->allObjectIds()) {
+            nvkDbConnectedObject* part = nullptr;
+            if (id.isErased() || acdbOpenObject(part, id, AcDb::kForWrite) != Acad::eOk) continue;
+            part->erase();
+            part->close();
+        }
+    }
 }
 
 TEST_F(JigTest, ASnappedPortThatDoesNotFaceThePipeIsNotJoined)

@@ -38,6 +38,9 @@
 #include "joining_fixture.h"
 #include "nvkFittingSelection.h"
 #include "nvkDbNetComponent.h"
+#include "AcDbLayerTableRecord.h"
+#include "AcDbSymbolTables.h"
+#include "nvkFrameworkManager.h"
 #include "nvkTubeplanModule.h"
 #include "nvkTubeplanSettings.h"
 
@@ -253,7 +256,9 @@ TEST_F(JoiningTest, ALargerPipeChosenInTheDialogStartsBehindTheReducer)
     const AcDbObjectId previous = addPipe(50, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
     nvkPipeConstructData data;
     continueAt(data, previous, 1, kItemPipe);
-    answerPartDialog({L"27260 click 3023", L"27265 select 3028 \"DN 65\"", L"27260 click IDOK"});
+    // DN 65 at 10 bar behind the 16-bar DN 50 pipe.
+    answerPartDialog({L"27260 click 3015", L"27270 set 3001 10", L"27270 key 3001 TAB", L"27260 click 3023",
+                      L"27265 select 3028 \"DN 65\"", L"27260 click IDOK"});
     std::wstring message;
     nvk3dBaseConstructData* newData = nullptr;
     auto pipe = std::make_unique<nvkDbRohr>();
@@ -262,6 +267,14 @@ TEST_F(JoiningTest, ALargerPipeChosenInTheDialogStartsBehindTheReducer)
     ASSERT_NE(newData, nullptr);
     ASSERT_EQ(partsOf<nvkDbUebergang>().size(), 1u);
     const AcDbObjectId reducer = partsOf<nvkDbUebergang>().front();
+    EXPECT_EQ(pipe->getSystemDruckAt(0), 10.0);
+    {
+        // The reducer is the new pipe's: it carries its pressure at both ends.
+        AcDbObjectPointer<nvkDbUebergang> part(reducer, AcDb::kForRead);
+        ASSERT_EQ(part.openStatus(), Acad::eOk);
+        EXPECT_EQ(part->getSystemDruckAt(0), 10.0);
+        EXPECT_EQ(part->getSystemDruckAt(1), 10.0);
+    }
     EXPECT_EQ(newData->connectionOwner, reducer);
     EXPECT_DOUBLE_EQ(pipe->dn(), 65.0);
     EXPECT_TRUE(pipe->startPoint().isEqualTo(newData->connection.getPosition()));
@@ -270,7 +283,7 @@ TEST_F(JoiningTest, ALargerPipeChosenInTheDialogStartsBehindTheReducer)
     AcDbEntity* previousPart = nullptr;
     ASSERT_EQ(acdbOpenObject(reducerPart, reducer, AcDb::kForRead), Acad::eOk);
     ASSERT_EQ(acdbOpenObject(previousPart, previous, AcDb::kForRead), Acad::eOk);
-    EXPECT_EQ(reducerPart->layerId(), previousPart->layerId()) << "adapters take the previous part's properties";
+    EXPECT_EQ(reducerPart->layerId(), previousPart->layerId()) << "the new pipe's properties are the previous part's";
     reducerPart->close();
     previousPart->close();
 }
@@ -551,3 +564,75 @@ TEST(CatalogueNetComponent, IsMadeFromTheProductsCatalogueDrawing)
 
 }  // namespace
 
+
+namespace {
+
+// A layer of the drawing by name (made when missing).
+AcDbObjectId layerOf(AcDbDatabase* db, const std::wstring& name)
+{
+    AcDbLayerTable* table = nullptr;
+    AcDbObjectId id;
+    if (db->getLayerTable(table, AcDb::kForWrite) != Acad::eOk) return id;
+    if (table->getAt(name.c_str(), id) != Acad::eOk) {
+        auto* record = new AcDbLayerTableRecord();
+        record->setName(name.c_str());
+        table->add(id, record);
+        record->close();
+    }
+    table->close();
+    return id;
+}
+
+}  // namespace
+
+// A run continued from a part on another component's layer (a valve's, say) goes on on the pipe
+// layer of the same storey, plant, trade, plan type and medium; a layer outside the scheme is
+// kept.
+TEST_F(JoiningTest, APipeAfterAPartOnAnotherComponentsLayerGoesOnThePipeLayer)
+{
+    nvkFrameworkManager* names = nvkFrameworkManager::instance();
+    const std::wstring valves = names->getLayername(L"OG", L"A2", L"H", L"02", L"ARMATUREN", L"VL");
+    struct Case {
+        std::wstring ownerLayer;
+        std::wstring expected;
+    } cases[] = {{valves, names->getLayername(L"OG", L"A2", L"H", L"02", L"ROHRE", L"VL")}, {L"Bestand", L"Bestand"}};
+    double y = 0.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ownerLayer.begin(), c.ownerLayer.end()));
+        const AcDbObjectId previous = addPipe(50, AcGePoint3d(0, y, 0), AcGePoint3d(1000, y, 0));
+        y += 5000.0;
+        {
+            AcDbObjectPointer<nvkDbRohr> part(previous, AcDb::kForWrite);
+            part->setLayer(layerOf(drawing.db(), c.ownerLayer));
+        }
+        nvkPipeConstructData data;
+        continueAt(data, previous, 1, kItemPipe);
+        std::wstring message;
+        nvk3dBaseConstructData* newData = nullptr;
+        auto pipe = std::make_unique<nvkDbRohr>();
+        ASSERT_EQ(prepareRohrForStep(pipe.get(), &data, 0, message, newData), 1);
+        delete newData;
+        wchar_t* layer = pipe->layer();
+        EXPECT_EQ(std::wstring(layer ? layer : L""), c.expected);
+        delete[] layer;
+    }
+}
+
+// A bend continuing a pipe starts at the pipe's end along its direction, its connection 0 facing
+// back with the connection's X axis reversed, as a joined pair of connections stands.
+TEST_F(JoiningTest, ABendStartsAtThePipesEndWithItsConnectionMirrored)
+{
+    const AcDbObjectId previous = addPipe(50, AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+    nvkPipeConstructData data;
+    continueAt(data, previous, 1, kItemBend);
+    std::wstring message;
+    nvk3dBaseConstructData* newData = nullptr;
+    auto bend = std::make_unique<nvkDbBogen>();
+    ASSERT_EQ(prepareBogenForStep(bend.get(), &data, 0, message, newData, false, 90.0, false), 1);
+    EXPECT_EQ(newData, nullptr);
+    const NvkAnschluss* own = bend->getAnschluss(0);
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->getPosition().isEqualTo(data.connection.getPosition()));
+    EXPECT_TRUE(own->getNormal().isEqualTo(-data.connection.getNormal()));
+    EXPECT_TRUE(own->getXVec().isEqualTo(-data.connection.getXVec()));
+}

@@ -233,6 +233,43 @@ TEST_F(DimensionsTest, BendOfAOneLevelTableShowsVariableAngleAndAngleChangesAreN
     host.DestroyWindow();
 }
 
+TEST_F(DimensionsTest, APressureNoTableServesLeavesNoExecutionAndThePaneInvalid)
+{
+    // A DN 80 pipe of a 16-bar table: at 25 bar no pipe table of the set serves, so the old
+    // table and row must not stay chosen; back at 16 bar the part's own come back.
+    const AcDbObjectId pipes = addTable(m_db, m_set, L"R_ST", L"Rohre", 16, 1, {{50}, {80}});
+    AcDbObjectId row;
+    {
+        AcDbObjectPointer<nvkPartsDataDict> table(pipes, AcDb::kForRead);
+        row = table->getAt(80);
+    }
+    Host host;
+    ASSERT_TRUE(host.Create(990, nullptr));
+    host.rec.dataDictName = L"Rohre";
+    host.rec.partsSetId = m_set;
+    host.rec.systemPressure = 25;
+    host.rec.initialDataDictId = host.rec.dataDictId = pipes;
+    host.rec.initialCatalogueRecordId = host.rec.catalogueRecordId = row;
+    nvkBauteilDimensionenRollDlg pane(27265, &host, &host);
+    host.pane = &pane;
+    ASSERT_TRUE(pane.Create(27265, &host));
+    EXPECT_EQ(itemsOf(pane.m_execution), (std::vector<std::wstring>{L"- ungültig -"}));
+    EXPECT_TRUE(host.rec.dataDictId.isNull());
+    EXPECT_TRUE(host.rec.catalogueRecordId.isNull());
+    EXPECT_EQ(pane.isValid(), 0);
+    EXPECT_EQ(std::wstring(pane.getErrorText().GetString()), L"Sie haben noch keine gültige Bauteilausführung angegeben.");
+    EXPECT_EQ(std::wstring(pane.headerText().GetString()), L"Dimension: ungültige Ausführung!");
+
+    host.rec.systemPressure = 16;
+    pane.UpdateData(FALSE);
+    EXPECT_EQ(host.rec.dataDictId, pipes);
+    EXPECT_EQ(host.rec.catalogueRecordId, row);
+    EXPECT_EQ(pane.isValid(), 1);
+    EXPECT_EQ(std::wstring(pane.headerText().GetString()), L"Dimension: DN 80");
+    pane.DestroyWindow();
+    host.DestroyWindow();
+}
+
 TEST_F(DimensionsTest, NeighbourBoxClickStoresTheFlagWithoutRefillingTheLists)
 {
     const AcDbObjectId pipes = addTable(m_db, m_set, L"R_ST", L"Rohre", 16, 1, {{50}, {80}});

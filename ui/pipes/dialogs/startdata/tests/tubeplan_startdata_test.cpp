@@ -166,6 +166,25 @@ TEST_F(StartDataTest, AThicknessOutOfRangeIsRefusedAndTheStoredOneKept)
     }
 }
 
+TEST_F(StartDataTest, AThicknessIsTakenInWholeMillimetresAsTheFieldShowsIt)
+{
+    nvkIsoManager::createNewIsoDictRec(L"MW-Schale");
+    for (const wchar_t* typed : {L"40.6", L"40.6 mm"}) {
+        SCOPED_TRACE(std::string(typed, typed + std::wcslen(typed)));
+        nvkDialogs::clearActions();
+        for (const std::wstring& a : {std::wstring(L"27257 select 3001 \"10.0 bar\""),
+                                      std::wstring(L"27257 select 3020 ROHR_ST"),
+                                      std::wstring(L"27257 select 3004 BOGEN_5D"),
+                                      std::wstring(L"27257 select 3021 \"DN 80\""),
+                                      L"27256 set 3019 " + std::wstring(typed), std::wstring(L"27256 key 3019 TAB"),
+                                      std::wstring(L"27259 click IDOK")})
+            ASSERT_TRUE(nvkDialogs::queueAction(a));
+        CStartDataExpDlg dialog;
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(vars()->getDouble(L"3DT_CUR_ISOSTAERKE", 0, 2), 40.0);
+    }
+}
+
 TEST_F(StartDataTest, OkWithoutDnWarnsAndStaysOpenCancelStoresNothing)
 {
     vars()->set(L"3DT_CURRENT_SYS_PN", 6.0, 2);
@@ -182,6 +201,56 @@ TEST_F(StartDataTest, OkWithoutDnWarnsAndStaysOpenCancelStoresNothing)
     EXPECT_EQ(vars()->getDouble(L"3DT_CURRENT_SYS_PN", 0, 2), 6.0);
     AcDbObjectPointer<nvkPartsSet> set(m_steel, AcDb::kForRead);
     EXPECT_TRUE(set->getLruDictFor(L"Rohre").isNull());
+}
+
+TEST_F(StartDataTest, APressureNoClassServesMakesThePaneInvalidAndOkStoresNothing)
+{
+    // Classes chosen at 10 bar, then 25 typed: no pipe class of the set serves 25 bar.
+    vars()->set(L"3DT_CURRENT_SYS_PN", 6.0, 2);
+    for (const wchar_t* a : {L"27257 select 3001 \"10.0 bar\"", L"27257 select 3020 ROHR_ST", L"27257 select 3004 BOGEN_5D",
+                             L"27257 select 3021 \"DN 80\"", L"27257 set 3001 25", L"27257 key 3001 TAB",
+                             L"27259 click IDOK", L"27259 click IDCANCEL"})
+        ASSERT_TRUE(nvkDialogs::queueAction(a));
+    CStartDataExpDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    CKlassenRollDlg* pane = dialog.classesPane();
+    EXPECT_EQ(pane->pressure, 25.0);
+    EXPECT_EQ(pane->isValid(), 0);
+    EXPECT_EQ(std::wstring(pane->headerText().GetString()), L"Bauteildimension: ungültige Rohrklasse!");
+    const auto boxes = nvkMessageBoxes::records();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"Sie haben noch keine gültigen Bauteildimensionen angegeben.");
+    EXPECT_EQ(vars()->getDouble(L"3DT_CURRENT_SYS_PN", 0, 2), 6.0);
+    AcDbObjectPointer<nvkPartsSet> set(m_steel, AcDb::kForRead);
+    EXPECT_TRUE(set->getLruDictFor(L"Rohre").isNull());
+}
+
+TEST_F(StartDataTest, WithNoPressureChosenNoClassIsOfferedAndTheHeaderShowsNoPressure)
+{
+    // A stored pressure above every class leaves the field at "- bitte wählen -".
+    vars()->set(L"3DT_CURRENT_SYS_PN", 100.0, 2);
+    CStartDataExpDlg dialog;
+    ASSERT_TRUE(dialog.Create(27259));
+    CKlassenRollDlg* pane = dialog.classesPane();
+    ASSERT_EQ(pane->pressure, DBL_MAX);
+    EXPECT_EQ(itemsOf(pane->m_pipeClasses), (std::vector<std::wstring>{L"- ungültig -"}));
+    EXPECT_EQ(itemsOf(pane->m_bendClasses), (std::vector<std::wstring>{L"- ungültig -"}));
+    // Classes and a DN set from outside the lists still give no pressure in the header.
+    pane->pipeClass = tableOf(m_steel, L"ROHR_ST");
+    pane->bendClass = tableOf(m_steel, L"BOGEN_5D");
+    dialog.currentDn = 80;
+    pane->fillDns();
+    EXPECT_EQ(std::wstring(pane->headerText().GetString()).find(L"179769"), std::wstring::npos);
+    EXPECT_EQ(pane->isValid(), 0);
+    // A pressure chosen fills the lists with the classes serving it.
+    pane->pressure = 10;
+    pane->fillPipeClasses();
+    pane->fillBendClasses();
+    pane->fillDns();
+    EXPECT_EQ(itemsOf(pane->m_pipeClasses), (std::vector<std::wstring>{L"FLEX\nKlasse", L"ROHR_ST\nKlasse"}));
+    EXPECT_EQ(std::wstring(pane->headerText().GetString()), L"Bauteildimension: DN 80, Betriebsdruck: 10.0 bar");
+    EXPECT_EQ(pane->isValid(), 1);
+    dialog.DestroyWindow();
 }
 
 TEST_F(StartDataTest, BothPanesAreOpenWhateverThePinSettingAndTheDialogReopensWhereItWasClosed)

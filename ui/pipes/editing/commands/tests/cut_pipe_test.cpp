@@ -192,6 +192,30 @@ TEST_F(CutPipeTest, SplitIntoDeliveryLengthsFromTheMenu)
     (void)pipe;
 }
 
+TEST_F(CutPipeTest, SplittingAPipeJoinedAtBothEndsHandsBothNeighboursToThePieces)
+{
+    const AcDbObjectId before = addPipe(50, {-1000, 0, 0}, {0, 0, 0});
+    const AcDbObjectId after = addPipe(50, {13000, 0, 0}, {14000, 0, 0});
+    const AcDbObjectId pipe = addPipe(50, {0, 0, 0}, {13000, 0, 0});
+    join(before, 1, pipe, 0);
+    join(pipe, 1, after, 0);
+    answers({L"L", L"SCHUSS"});
+    cmdStartCutPipe();
+    ASSERT_TRUE(isErased(pipe));
+    EXPECT_EQ(liveParts().size(), 5u);
+    const AcDbObjectId first = partnerOf(before, 1);
+    int port = -1;
+    const AcDbObjectId last = partnerOf(after, 0, &port);
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(last.isNull()) << "the end neighbour is joined to the last piece";
+    EXPECT_FALSE(isErased(last));
+    EXPECT_EQ(port, 1);
+    EXPECT_TRUE(portAt(last, 1).isEqualTo({13000, 0, 0}));
+    EXPECT_EQ(partnerOf(last, 1), after);
+    EXPECT_EQ(partnerOf(first, 0), before);
+    EXPECT_TRUE(nothingLeftOpen());
+}
+
 TEST_F(CutPipeTest, AnObjectThatIsNoPipeIsRefused)
 {
     addLine({0, 0, 0}, {10, 0, 0});

@@ -96,10 +96,10 @@ protected:
                                     AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, kPi / 2);
         return addToModelSpace(drawing.db(), part);
     }
-    AcDbObjectId tee(double x, double y)
+    AcDbObjectId tee(double x, double y, double branchDn = 50)
     {
         auto* part = new nvkDbTStueck();
-        part->setDataWithAxisPoint(TestDrawing::row(drawing.table(set, L"RWB_TSTUECK"), {50, 50, 50}),
+        part->setDataWithAxisPoint(TestDrawing::row(drawing.table(set, L"RWB_TSTUECK"), {50, 50, branchDn}),
                                    AcGePoint3d(x, y, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 0.0);
         return addToModelSpace(drawing.db(), part);
     }
@@ -255,24 +255,39 @@ TEST_F(PipeListCollectTest, WeldSeamLineTextAndProcessingSteps)
                                                 L"SCH-50 Bearbeitung: Schweißen - DN50"}));
 }
 
-TEST_F(PipeListCollectTest, AFlangeWeldedToATeeGivesItsSeamNoWallThickness)
+TEST_F(PipeListCollectTest, AFlangeWeldedToATeeTakesTheTeesWallAtThatPort)
 {
-    // Neither a tee's row nor a flange's gives a wall: the seam between them names none.
-    const auto t = tee(0, 9000);
-    AcGePoint3d at;
-    {
-        AcDbObjectPointer<nvkDbTStueck> part(t, AcDb::kForRead);
-        ASSERT_EQ(part.openStatus(), Acad::eOk);
-        at = part->getAnschluss(1)->getPosition();
+    // A flange's row gives no wall, so the seam names the tee's: the run's (2.9 in a DN 50x40
+    // tee) at ports 0 and 1, the branch's (2.6) at the branch.
+    struct Case {
+        int port;
+        double flangeDn;
+        const wchar_t* text;
+    } cases[] = {
+        {1, 50, L"Schweißnaht DN 50\r\n(Stahl geschweißt EN 10220, PN 16  2.90 mm)"},
+        {2, 40, L"Schweißnaht DN 40\r\n(Stahl geschweißt EN 10220, PN 16  2.60 mm)"},
+    };
+    double y = 9000.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        const auto t = tee(0, y += 5000.0, 40);
+        AcGePoint3d at;
+        AcGeVector3d normal;
+        {
+            AcDbObjectPointer<nvkDbTStueck> part(t, AcDb::kForRead);
+            ASSERT_EQ(part.openStatus(), Acad::eOk);
+            at = part->getAnschluss(c.port)->getPosition();
+            normal = part->getAnschluss(c.port)->getNormal();
+        }
+        auto* part = new nvkDbFlansch();
+        const AcGeVector3d up = normal.isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kXAxis : AcGeVector3d::kZAxis;
+        part->setDataWithEndPoint(TestDrawing::row(drawing.table(set, L"RWB_FLANSCH_PN16"), c.flangeDn), at, -normal, up);
+        const AcDbObjectId flange = addToModelSpace(drawing.db(), part);
+        join(t, c.port, flange, 1);
+        const std::vector<Line> welds = ofType(collect({t, flange}), 1505);
+        ASSERT_EQ(welds.size(), 1u);
+        EXPECT_EQ(welds[0].text, c.text);
     }
-    auto* part = new nvkDbFlansch();
-    part->setDataWithEndPoint(TestDrawing::row(drawing.table(set, L"RWB_FLANSCH_PN16"), 50), at, -AcGeVector3d::kXAxis,
-                              AcGeVector3d::kZAxis);
-    const AcDbObjectId flange = addToModelSpace(drawing.db(), part);
-    join(t, 1, flange, 1);
-    const std::vector<Line> welds = ofType(collect({t, flange}), 1505);
-    ASSERT_EQ(welds.size(), 1u);
-    EXPECT_EQ(welds[0].text, L"Schweißnaht DN 50\r\n(Stahl geschweißt EN 10220, PN 16  )");
 }
 
 TEST_F(PipeListCollectTest, InsulationLines)
