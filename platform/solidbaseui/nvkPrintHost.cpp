@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cwctype>
+#include <vector>
 
 #include "AcEdCommandStack.h"
 #include "AcEdInput.h"
@@ -58,7 +59,11 @@ void printThemeCommand()
     }
     AcDbObjectIdArray ids;
     ads_name set;
-    if (acedSSGet(nullptr, nullptr, nullptr, nullptr, set) == RTNORM) {
+    // Escape at the selection ends the command: no theme collects, and no list is written over
+    // the target. An empty selection still goes to the theme, which may ask for its own.
+    const int selected = acedSSGet(nullptr, nullptr, nullptr, nullptr, set);
+    if (selected == RTCAN) return;
+    if (selected == RTNORM) {
         Adesk::Int32 length = 0;
         acedSSLength(set, &length);
         for (Adesk::Int32 i = 0; i < length; ++i) {
@@ -69,7 +74,7 @@ void printThemeCommand()
         acedSSFree(set);
     }
     const std::wstring name = shownName(theme->theme);
-    // A theme says how it failed (an error line, a message box) but answers nothing: what it
+    // A theme says how it failed (an error line, an error box) but answers nothing: what it
     // showed, and for an export a file that is not there afterwards, tell the host it failed.
     const std::size_t errorsBefore = HostLog::instance().errors().size();
     const std::size_t boxesBefore = nvkMessageBoxes::records().size();
@@ -88,8 +93,15 @@ void printThemeCommand()
         return;
     }
     const bool reported = HostLog::instance().errors().size() > errorsBefore;
+    // A warning, question or note shown while the list was collected (a rail left out, a wall
+    // beyond the pre-assembly size) is no failure: the list is written. An error box is one.
+    bool errorShown = false;
+    const std::vector<nvkMessageBoxes::Record> boxes = nvkMessageBoxes::records();
+    for (std::size_t k = boxesBefore; k < boxes.size(); ++k)
+        if (boxes[k].icon != L"warning" && boxes[k].icon != L"information" && boxes[k].icon != L"question")
+            errorShown = true;
     struct stat written {};
-    if (reported || nvkMessageBoxes::records().size() > boxesBefore ||
+    if (reported || errorShown ||
         ::stat(basekit::hostPath(file).c_str(), &written) != 0 || !S_ISREG(written.st_mode)) {
         if (!reported)
             HostLog::instance().error(L"Fehler: Druckthema \"" + name + L"\": " + key + L"-Datei \"" + file +
