@@ -78,6 +78,9 @@ void printThemeCommand()
     // showed, and for an export a file that is not there afterwards, tell the host it failed.
     const std::size_t errorsBefore = HostLog::instance().errors().size();
     const std::size_t boxesBefore = nvkMessageBoxes::records().size();
+    // An older file at the target that the export leaves as it was is no written list.
+    struct stat older {};
+    const bool olderThere = key != L"PDF" && ::stat(basekit::hostPath(file).c_str(), &older) == 0;
     if (key == L"PDF") {
         const int pages = nvkPrintHost::printTheme(*theme, ids, file);
         if (HostLog::instance().errors().size() > errorsBefore) return;
@@ -101,8 +104,11 @@ void printThemeCommand()
         if (boxes[k].icon != L"warning" && boxes[k].icon != L"information" && boxes[k].icon != L"question")
             errorShown = true;
     struct stat written {};
-    if (reported || errorShown ||
-        ::stat(basekit::hostPath(file).c_str(), &written) != 0 || !S_ISREG(written.st_mode)) {
+    const bool there = ::stat(basekit::hostPath(file).c_str(), &written) == 0 && S_ISREG(written.st_mode);
+    const bool untouched = there && olderThere && written.st_ino == older.st_ino && written.st_size == older.st_size &&
+                           written.st_mtim.tv_sec == older.st_mtim.tv_sec &&
+                           written.st_mtim.tv_nsec == older.st_mtim.tv_nsec;
+    if (reported || errorShown || !there || untouched) {
         if (!reported)
             HostLog::instance().error(L"Fehler: Druckthema \"" + name + L"\": " + key + L"-Datei \"" + file +
                                       L"\" wurde nicht geschrieben.");

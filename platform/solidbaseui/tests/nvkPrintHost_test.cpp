@@ -89,12 +89,14 @@ TEST_F(PrintHostTest, AWrittenListIsReportedAsWrittenWhateverWarningCameBefore)
         UINT box;
         bool writes;
         bool reportedWritten;
+        bool olderFile = false;
     } cases[] = {
         {"no box", 0, true, true},
         {"a warning box", MB_ICONWARNING, true, true},
         {"a note", MB_ICONINFORMATION, true, true},
         {"an error box", MB_ICONERROR, true, false},
         {"a warning, nothing written", MB_ICONWARNING, false, false},
+        {"a warning, nothing written over an older list", MB_ICONWARNING, false, false, true},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -102,7 +104,9 @@ TEST_F(PrintHostTest, AWrittenListIsReportedAsWrittenWhateverWarningCameBefore)
         HostLog::instance().clear();
         g_boxType = c.box;
         g_writes = c.writes;
-        run(folder / ("liste" + std::to_string(++n) + ".txt"), {L""});
+        const fs::path file = folder / ("liste" + std::to_string(++n) + ".txt");
+        if (c.olderFile) std::ofstream(file) << "alt\n";
+        run(file, {L""});
         const std::string log = HostLog::instance().text();
         EXPECT_EQ(log.find("TXT-Export nach") != std::string::npos, c.reportedWritten) << log;
         EXPECT_EQ(HostLog::instance().errors().empty(), c.reportedWritten) << log;
