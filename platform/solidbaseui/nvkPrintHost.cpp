@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cwctype>
+#include <vector>
 
 #include "AcEdCommandStack.h"
 #include "AcEdInput.h"
@@ -58,7 +59,11 @@ void printThemeCommand()
     }
     AcDbObjectIdArray ids;
     ads_name set;
-    if (acedSSGet(nullptr, nullptr, nullptr, nullptr, set) == RTNORM) {
+    // Escape at the selection ends the command: no theme collects, and no list is written over
+    // the target. An empty selection still goes to the theme, which may ask for its own.
+    const int selected = acedSSGet(nullptr, nullptr, nullptr, nullptr, set);
+    if (selected == RTCAN) return;
+    if (selected == RTNORM) {
         Adesk::Int32 length = 0;
         acedSSLength(set, &length);
         for (Adesk::Int32 i = 0; i < length; ++i) {
@@ -69,10 +74,13 @@ void printThemeCommand()
         acedSSFree(set);
     }
     const std::wstring name = shownName(theme->theme);
-    // A theme says how it failed (an error line, a message box) but answers nothing: what it
+    // A theme says how it failed (an error line, an error box) but answers nothing: what it
     // showed, and for an export a file that is not there afterwards, tell the host it failed.
     const std::size_t errorsBefore = HostLog::instance().errors().size();
     const std::size_t boxesBefore = nvkMessageBoxes::records().size();
+    // An older file at the target that the export leaves as it was is no written list.
+    struct stat older {};
+    const bool olderThere = key != L"PDF" && ::stat(basekit::hostPath(file).c_str(), &older) == 0;
     if (key == L"PDF") {
         const int pages = nvkPrintHost::printTheme(*theme, ids, file);
         if (HostLog::instance().errors().size() > errorsBefore) return;
@@ -88,9 +96,19 @@ void printThemeCommand()
         return;
     }
     const bool reported = HostLog::instance().errors().size() > errorsBefore;
+    // A warning, question or note shown while the list was collected (a rail left out, a wall
+    // beyond the pre-assembly size) is no failure: the list is written. An error box is one.
+    bool errorShown = false;
+    const std::vector<nvkMessageBoxes::Record> boxes = nvkMessageBoxes::records();
+    for (std::size_t k = boxesBefore; k < boxes.size(); ++k)
+        if (boxes[k].icon != L"warning" && boxes[k].icon != L"information" && boxes[k].icon != L"question")
+            errorShown = true;
     struct stat written {};
-    if (reported || nvkMessageBoxes::records().size() > boxesBefore ||
-        ::stat(basekit::hostPath(file).c_str(), &written) != 0 || !S_ISREG(written.st_mode)) {
+    const bool there = ::stat(basekit::hostPath(file).c_str(), &written) == 0 && S_ISREG(written.st_mode);
+    const bool untouched = there && olderThere && written.st_ino == older.st_ino && written.st_size == older.st_size &&
+                           written.st_mtim.tv_sec == older.st_mtim.tv_sec &&
+                           written.st_mtim.tv_nsec == older.st_mtim.tv_nsec;
+    if (reported || errorShown || !there || untouched) {
         if (!reported)
             HostLog::instance().error(L"Fehler: Druckthema \"" + name + L"\": " + key + L"-Datei \"" + file +
                                       L"\" wurde nicht geschrieben.");

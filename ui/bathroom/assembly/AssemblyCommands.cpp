@@ -138,6 +138,17 @@ void cmdUpdatePosnr()
     const std::vector<AcDbObjectId> walls = selectWallsForLayouts();
     if (walls.empty()) return;
     renumberProfiles();
+    redrawPlanProfileLabels(walls);
+}
+
+void renumberProfilesKeepingPlans()
+{
+    renumberProfiles();
+    redrawPlanProfileLabels(selectAllWallBodies());
+}
+
+void redrawPlanProfileLabels(const std::vector<AcDbObjectId>& walls)
+{
     for (const AcDbObjectId& id : walls) {
         std::unique_ptr<CInstwand> wall(openInstwand(id, 1));
         if (!wall) continue;

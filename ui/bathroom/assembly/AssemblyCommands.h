@@ -11,5 +11,12 @@
 // empty when nothing fitting was selected.
 std::vector<AcDbObjectId> selectWallsForLayouts();
 
+// The profile labels of the walls' existing assembly plans drawn again with the profiles'
+// current numbers (renumbering erases them).
+void redrawPlanProfileLabels(const std::vector<AcDbObjectId>& walls);
+// Renumbers the profiles and draws the profile labels of every existing assembly plan again, so
+// the plans show the numbers a list prints.
+void renumberProfilesKeepingPlans();
+
 void cmdIWLayout();
 void cmdUpdatePosnr();

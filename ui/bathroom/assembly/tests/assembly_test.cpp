@@ -19,6 +19,9 @@
 #include "AcEdSelectionSet.h"
 #include "AcEdUcs.h"
 #include "AssemblyCommands.h"
+#include "CSaegeliste.h"
+#include "HostInput.h"
+#include "SawListThemes.h"
 #include "CIwKonsProfil.h"
 #include "DialogAutomation.h"
 #include "EraseEntity.h"
@@ -606,4 +609,51 @@ TEST_F(AssemblyTest, ViewportsWithoutItemNumbersFreezeTheTextsLayerTheLabelsLieO
         EXPECT_EQ(viewport->isLayerFrozenInViewport(labelsLayer), frozen[i - 1]) << "viewport " << i;
         viewport->close();
     }
+}
+
+// A saw list renumbers the rails so that rails not yet numbered are listed; the assembly plans
+// keep showing the numbers it prints. A cancelled BP_SawLabels changes nothing.
+TEST_F(AssemblyTest, SawListsLeaveTheAssemblyPlansWithTheirItemNumbers)
+{
+    std::wstring layer;
+    std::unique_ptr<CInstwand> wall = wallForLabels(layer);
+    ASSERT_TRUE(wall);
+    const AcDbObjectId first = profile(600, AcGePoint3d(600, -100, 0), layer);
+    profile(400, AcGePoint3d(1200, -100, 0), layer);
+    nvkDialogs::queueAction(L"nvkDlgStringSelect select 1001 1");
+    nvkDialogs::queueAction(L"nvkDlgStringSelect click IDOK");
+    HostInput::instance().push(L"ALL");
+    HostInput::instance().push(L"");
+    cmdIWLayout();
+    nvkDialogs::clearActions();
+    auto planLabels = [] {
+        std::vector<std::pair<AcDbObjectId, std::wstring>> labels;
+        for (const AcDbObjectId& id : allOfType(L"NvkDbLabel")) {
+            nvkDbLabel* label = nullptr;
+            if (acdbOpenObject(label, id, AcDb::kForRead) != Acad::eOk) continue;
+            if (label->labelClass() == kProfileLabelKind)
+                labels.emplace_back(label->labelledObjectId(), label->getVar(L"POSNR"));
+            label->close();
+        }
+        std::sort(labels.begin(), labels.end());
+        return labels;
+    };
+    const auto before = planLabels();
+    ASSERT_EQ(before.size(), 2u) << "one label per rail in the front view";
+
+    HostInput::instance().clear();
+    cmdSawLabels();  // the selection is cancelled
+    EXPECT_EQ(planLabels(), before);
+
+    // A rail drawn since is numbered by the printed list, and the plan shows every number.
+    const AcDbObjectId added = profile(300, AcGePoint3d(300, -100, 0), layer);
+    AcDbObjectIdArray rails;
+    rails.append(first);
+    rails.append(added);
+    ASSERT_TRUE(fillSaegelistePrintData(rails, false));
+    printCleanupSaegelisten(nullptr, nullptr);
+    EXPECT_GT(itemNumberOf(added), 0);
+    const auto after = planLabels();
+    ASSERT_EQ(after.size(), 3u);
+    for (const auto& [rail, text] : after) EXPECT_EQ(text, formatItemNumber(itemNumberOf(rail)));
 }

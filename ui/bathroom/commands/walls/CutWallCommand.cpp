@@ -14,6 +14,7 @@
 #include "FrameworkHelpers.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
+#include "PreWallDrawing.h"
 #include "RESBUFCLASS.h"
 #include "VorwandCoupling.h"
 #include "WallCommands.h"
@@ -83,6 +84,31 @@ std::vector<AcDbObjectId> fittingsBeyond(const CVorwand& wall, const AcGeLine3d&
     return beyond;
 }
 
+// What a piece has to tell (above all a niche or window the opening check dropped because it fits
+// neither piece): on the command line as well as in its warning box, so the planner reading the
+// command's output before the wall weight learns of it. A warning, not an error.
+void tellRuleMessages(CInstwand& piece)
+{
+    for (const std::wstring& message : piece.ruleMessages) acutPrintf(L"%ls\n", message.c_str());
+    showRuleMessages(piece);
+}
+
+bool joinPiece(CVorwand& piece)
+{
+    const bool joined = joinPreWall(piece) != 0;
+    tellRuleMessages(piece);
+    if (joined) return true;
+    AfxMessageBox(washplanText(piece.joinRefusal.c_str()).c_str(), MB_ICONWARNING);
+    return false;
+}
+
+bool drawPiece(CVorwand& piece)
+{
+    const bool drawn = drawPreWall(piece) != 0;
+    tellRuleMessages(piece);
+    return drawn;
+}
+
 }  // namespace
 
 void cmdCutWall()
@@ -98,10 +124,6 @@ void cmdCutWall()
     for (;;) {
         guard.reset();
         guard = std::make_unique<CBefestLayerGuard>();
-        const std::wstring layer = FrameworkHelpers::GetLayerNameFor(L"BTZUB", L"$OHNE$");
-        nvkLayerUtil::getLayerId(layer.c_str());
-        currentLayer.set(layer);
-        nvkLayerUtil::ensureLayerVisibility(layer.c_str(), true);
         acutPrintf(L"%ls\n", [&] {
             wchar_t line[256];
             std::swprintf(line, 256, washplanText(L"Gesamtlänge/höhe der Installationswand: %.0f/%.0f").c_str(),
@@ -128,12 +150,19 @@ void cmdCutWall()
     if (opened) showRuleMessages(*opened);
     CVorwand* second = opened ? asVorwand(opened) : nullptr;
     if (!second) return;
-    if (!first->shapeCut(c, firstKind) || !joinWall(*first) || !validateWall(*first)) return;
-    if (!second->shapeCut(r, secondKind) || !joinWall(*second) || !validateWall(*second)) return;
+    if (!first->shapeCut(c, firstKind) || !joinPiece(*first) || !validateWall(*first)) return;
+    if (!second->shapeCut(r, secondKind) || !joinPiece(*second) || !validateWall(*second)) return;
 
     // The wall as it is, to draw again should a piece fail.
     std::unique_ptr<CInstwand> uncut(openInstwand(first->entityId, 1));
     if (uncut) showRuleMessages(*uncut);
+
+    // The cut's layer is made only now that the cut is made: an Escape or a refused cut leaves no
+    // empty layer behind.
+    const std::wstring layer = FrameworkHelpers::GetLayerNameFor(L"BTZUB", L"$OHNE$");
+    nvkLayerUtil::getLayerId(layer.c_str());
+    currentLayer.set(layer);
+    nvkLayerUtil::ensureLayerVisibility(layer.c_str(), true);
 
     // The copy of the body becomes the second wall, with its own number.
     AcDbEntity* body = nullptr;
@@ -156,8 +185,8 @@ void cmdCutWall()
 
     // A piece whose body cannot be built is taken back: the copy goes, the fittings return to the
     // first wall, and a first wall already cut is drawn again as it was.
-    const bool firstDrawn = drawWall(*first);
-    if (!firstDrawn || !drawWall(*second)) {
+    const bool firstDrawn = drawPiece(*first);
+    if (!firstDrawn || !drawPiece(*second)) {
         const std::wstring firstHandle = handleTextOf(first->entityId);
         for (std::size_t k = 0; k < moved.size(); ++k) relink(moved[k], firstHandle, layers[k]);
         eraseInstwand(second->entityId);

@@ -7,6 +7,7 @@
 #include "AcDbBlockReference.h"
 #include "AcDbObjectPointer.h"
 #include "CArticle.h"
+#include "AssemblyCommands.h"
 #include "CInstwand.h"
 #include "WallKinds.h"
 #include "CNode.h"
@@ -197,7 +198,13 @@ CNode* buildSawLabelTree(const std::vector<t5mStab>& bars)
     return data;
 }
 
+bool selectSawListRails(const AcDbObjectIdArray& given, AcDbObjectIdArray& rails)
+{
+    rails = given;
+    return !given.isEmpty() || selectRails(rails) == RTNORM;
+}
+
 void renumberRails()
 {
-    renumberProfiles();
+    renumberProfilesKeepingPlans();
 }

@@ -56,7 +56,12 @@ CNode* buildSawLabelTree(const std::vector<t5mStab>& bars);
 using SawLabelPrinter = void (*)(CStringList* folders, CNode* data);
 void setSawLabelPrinter(SawLabelPrinter printer);
 
-// Renumbering of the rails before a list or labels: the assembly plans' item numbers.
+// The rails a list or the labels are made of: the given selection, or else the rails the planner
+// selects; false when the selection was cancelled.
+bool selectSawListRails(const AcDbObjectIdArray& given, AcDbObjectIdArray& rails);
+// Renumbering of the rails before a list or labels read them, only once the rails are selected
+// (a cancel changes nothing): rails not yet numbered are listed, and the existing assembly plans'
+// labels are drawn again so the plans show the numbers the list prints.
 void renumberRails();
 
 // BP_SawLabels.

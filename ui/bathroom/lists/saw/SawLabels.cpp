@@ -59,8 +59,10 @@ int CSaegeliste::printLabels()
 
 void cmdSawLabels()
 {
+    AcDbObjectIdArray rails;
+    if (!selectSawListRails(AcDbObjectIdArray(), rails)) return;
     renumberRails();
     CSaegeliste list;
-    if (!list.collectProfiles(AcDbObjectIdArray())) return;
+    if (!list.collectProfiles(rails)) return;
     list.printLabels();
 }

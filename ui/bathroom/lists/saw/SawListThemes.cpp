@@ -28,9 +28,11 @@ void render(CDC* dc, int first, int last, bool optimised)
 void exportList(const CString& format, const CString& path, const AcDbObjectIdArray& ids, bool optimised)
 {
     if (format != L"TXT") return;
+    AcDbObjectIdArray rails;
+    if (!selectSawListRails(ids, rails)) return;
     renumberRails();
     CSaegeliste list;
-    if (!list.collectProfiles(ids)) return;
+    if (!list.collectProfiles(rails)) return;
     if (optimised)
         list.buildOptimisedList();
     else
@@ -53,9 +55,11 @@ CDataTree* saegelisteTree(bool optimised)
 
 bool fillSaegelistePrintData(const AcDbObjectIdArray& selection, bool optimised)
 {
+    AcDbObjectIdArray rails;
+    if (!selectSawListRails(selection, rails)) return false;
     renumberRails();
     CSaegeliste list;
-    if (!list.collectProfiles(selection)) return false;
+    if (!list.collectProfiles(rails)) return false;
     if (optimised)
         list.buildOptimisedList();
     else

@@ -6,7 +6,9 @@
 
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
+#include "AcDbSymbolTable.h"
 #include "AcEditor.h"
+#include "FrameworkHelpers.h"
 #include "HostInput.h"
 #include "PreWallDrawing.h"
 
@@ -180,4 +182,68 @@ TEST_F(CutTest, ASecondPieceTheDrawingRefusesTakesTheCutBack)
     EXPECT_NEAR(pieces[0]->length, 3000.0, 1e-6);
     EXPECT_EQ(linkedWall(beyond), pieces[0]->entityId);
     EXPECT_NE(HostLog::instance().text().find("konnte nicht geteilt werden"), std::string::npos);
+}
+
+// The cut's layer exists only when a cut was made: an Escape at the point, or a refused cut
+// followed by an Escape, leaves the drawing's layers as they were.
+TEST_F(CutTest, TheCutsLayerIsMadeOnlyWhenTheWallIsCut)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> points;
+        bool cut;
+    };
+    const std::vector<Case> cases = {
+        {"Escape at the point", {}, false},
+        {"a cut too small, then Escape", {point(10, 0, 0)}, false},
+        {"a cut", {point(1500, 0, 0)}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_drawing.reset();
+        m_drawing = std::make_unique<TestDrawing>();
+        GetNorvakVarsPtr()->set(L"ZEICHNUNGSEINHEIT", 1.0, 0);
+        const AcDbObjectId id = preWall({0, 0, 0}, {3000, 0, 0}, 200, 2000);
+        const std::wstring layer = FrameworkHelpers::GetLayerNameFor(L"BTZUB", L"$OHNE$");
+        cut(id, c.points);
+        EXPECT_EQ(walls().size(), c.cut ? 2u : 1u);
+        AcDbLayerTable* table = nullptr;
+        ASSERT_EQ(acdbHostApplicationServices()->workingDatabase()->getLayerTable(table, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(table->has(layer.c_str()), c.cut) << std::string(layer.begin(), layer.end());
+        table->close();
+    }
+}
+
+// A niche that fits neither piece goes with the opening check's warning box; the planner reading
+// the command line is told the same, as a warning, not an error.
+TEST_F(CutTest, ANicheTheCutDropsIsSaidOnTheCommandLineToo)
+{
+    const AcDbObjectId id = preWall({0, 0, 0}, {3000, 0, 0}, 200, 2000);
+    {
+        auto wall = open(id);
+        ASSERT_EQ(wall->addOpening(1300, 500, 400, 600, 100, 1), 1);
+        ASSERT_EQ(drawPreWall(*wall), 1);
+    }
+    nvkMessageBoxes::clearRecords();
+    HostLog::instance().clear();
+    cut(selectAllWallBodies().front(), {point(1500, 0, 0)});
+    const auto pieces = walls();
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_TRUE(pieces[0]->openings.empty());
+    EXPECT_TRUE(pieces[1]->openings.empty());
+    std::vector<std::wstring> warnings;
+    for (const auto& r : nvkMessageBoxes::records())
+        if (r.icon == L"warning" && r.text.find(L"Öffnung") != std::wstring::npos) warnings.push_back(r.text);
+    ASSERT_FALSE(warnings.empty()) << "the niche's removal is shown";
+    const std::string log = HostLog::instance().text();
+    // A line of its own, not the host's record of the box.
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < log.size();) {
+        const std::size_t end = std::min(log.find('\n', at), log.size());
+        lines.push_back(log.substr(at, end - at));
+        at = end + 1;
+    }
+    for (const std::wstring& w : warnings)
+        EXPECT_NE(std::find(lines.begin(), lines.end(), toUtf8(w)), lines.end()) << toUtf8(w) << "\n" << log;
+    EXPECT_EQ(HostLog::instance().undeclaredErrors(), 0u) << log;
 }

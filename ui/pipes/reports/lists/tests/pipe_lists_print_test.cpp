@@ -374,3 +374,22 @@ TEST_F(PipeListPrintTest, AFailedExportIsNamedAndNotReportedAsWritten)
     }
     acedRegCmds->removeGroup(L"NVK_PRINTHOST");
 }
+
+// "DRUCKTHEMA Stückliste TXT e.txt 1" and Escape at the selection: the command ends, the list
+// already at the target stays, and nothing is reported as exported.
+TEST_F(PipeListPrintTest, EscapeAtTheSelectionLeavesTheTargetAlone)
+{
+    nvkPrintHost::registerCommand();
+    const fs::path file = folder / "e.txt";
+    { std::ofstream(file) << "alt\n"; }
+    HostLog::instance().clear();
+    HostInput::instance().clear();
+    for (const std::wstring& answer : {std::wstring(L"Stückliste"), std::wstring(L"TXT"), file.wstring(), std::wstring(L"1")})
+        HostInput::instance().push(answer);
+    acedEditor->runCommand(L"DRUCKTHEMA");
+    EXPECT_EQ(readFile(file), "alt\n");
+    const std::string log = HostLog::instance().text();
+    EXPECT_EQ(log.find("Export nach"), std::string::npos) << log;
+    EXPECT_TRUE(HostLog::instance().errors().empty()) << log;
+    acedRegCmds->removeGroup(L"NVK_PRINTHOST");
+}
