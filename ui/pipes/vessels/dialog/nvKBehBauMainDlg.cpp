@@ -345,7 +345,10 @@ CNorvakBehaelterStutzen* nvKBehBauMainDlg::getCurrentStutzen()
 
 void nvKBehBauMainDlg::onNeu()
 {
+    // The record keeps its pressure over "Neu" (the assignment leaves it): the fresh record
+    // takes it first, so that it picks catalogues that serve that pressure.
     CNorvakBehaelter fresh;
+    fresh.druck = aktBehaelter.druck;
     fresh.setTeileSaetze(behaelterTeileSatz, stutzenTeileSatz);
     aktBehaelter = fresh;
     gezeichneterBehaelter = AcDbObjectId();
