@@ -111,20 +111,44 @@ def _fittings_nord():
     return rows
 
 
-# Device data and add-on parts of some valves of "Armaturenwerk Nord": butterfly valves with an
-# electric actuator (which carries a limit switch box) and strainers with a drain cock.
+# Device data of the fittings, by type: product class, class id, installation position,
+# possible positions and the technical insertion names (heating, drinking water, waste water,
+# gas, air). Every valve, pump and heat meter with a drawing is a fitting ("ARMATUR"): "caif"
+# measures only those, so a product without it would drop out of the rebuilt fitting index.
+# The products without a drawing (vent, drain cock, the check valve for every size) carry
+# none: "caif" could not measure them.
+DEVICE_DATA = {
+    "Absperrklappe": ("ARMATUR", 2020, 1, 3, ("ABSPERRKLAPPE", "ABSPERRKLAPPE", "", "", "")),
+    "Absperrventil F1": ("ARMATUR", 2010, 1, 3, ("ABSPERRVENTIL", "ABSPERRVENTIL", "", "", "")),
+    "Schmutzfänger": ("ARMATUR", 2030, 1, 1, ("SCHMUTZFAENGER", "SCHMUTZFAENGER", "", "GASFILTER", "")),
+    "Absperrkugelhahn": ("ARMATUR", 2040, 1, 3, ("KUGELHAHN", "KUGELHAHN", "", "KUGELHAHN", "")),
+    "Pumpe": ("ARMATUR", 3010, 1, 1, ("PUMPE", "PUMPE", "", "", "")),
+    "Doppelpumpe": ("ARMATUR", 3020, 1, 1, ("DOPPELPUMPE", "DOPPELPUMPE", "", "", "")),
+    "Wärmezähler": ("ARMATUR", 4010, 1, 3, ("WAERMEZAEHLER", "", "", "", "")),
+}
+
+# Add-on parts of some valves of "Armaturenwerk Nord": butterfly valves with an electric
+# actuator (which carries a limit switch box) and strainers with a drain cock.
 ADDON_DNS = [50, 65, 80, 100]
 ACTUATOR_NAMES = ("STELLANTRIEB", "STELLANTRIEB", "", "", "STELLANTRIEB")
 
 
-def _devices_nord():
+def _devices(rows, addons=None):
+    """Device data (class, class id, position, positions, names, add-on parts) per product."""
     devices = {}
-    for dn in ADDON_DNS:
-        devices["AK-PN16-DN%d" % dn] = ("ARMATUR", 2020, 1, 3,
-                                        ("ABSPERRKLAPPE", "ABSPERRKLAPPE", "", "", ""), ["EA-AK-DN%d" % dn])
-        devices["SF-PN16-DN%d" % dn] = ("ARMATUR", 2030, 1, 1,
-                                        ("SCHMUTZFAENGER", "SCHMUTZFAENGER", "", "GASFILTER", ""), ["EH-SF-DN%d" % dn])
+    for kind, product, _text, _pn_min, _pn, dn in rows:
+        if kind in DEVICE_DATA and product_measures(kind, dn):
+            klass, klass_id, position, positions, names = DEVICE_DATA[kind]
+            devices[product] = (klass, klass_id, position, positions, names, (addons or {}).get(product, []))
     return devices
+
+
+def _addon_parts_nord():
+    parts = {}
+    for dn in ADDON_DNS:
+        parts["AK-PN16-DN%d" % dn] = ["EA-AK-DN%d" % dn]
+        parts["SF-PN16-DN%d" % dn] = ["EH-SF-DN%d" % dn]
+    return parts
 
 
 def _addons_nord(maker):
@@ -153,8 +177,9 @@ def _fittings_sued():
 def fitting_catalogue_files(Node, prd_text, generated):
     files = {}
     catalogues = [
-        ("ARM_NORD", "Armaturenwerk Nord", _fittings_nord(), _devices_nord(), _addons_nord("Armaturenwerk Nord")),
-        ("PUMPEN_SUED", "Pumpen Süd", _fittings_sued(), {}, []),
+        ("ARM_NORD", "Armaturenwerk Nord", _fittings_nord(), _devices(_fittings_nord(), _addon_parts_nord()),
+         _addons_nord("Armaturenwerk Nord")),
+        ("PUMPEN_SUED", "Pumpen Süd", _fittings_sued(), _devices(_fittings_sued()), []),
     ]
     listing = Node("Kataloge")
     for cid, name, rows, devices, addons in catalogues:
