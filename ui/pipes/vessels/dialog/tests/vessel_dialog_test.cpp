@@ -358,6 +358,24 @@ TEST_F(VesselDialogTest, VesselPagesSetHeightsPressureAndTheRingOfThreeFeet)
     dialog->DestroyWindow();
 }
 
+TEST_F(VesselDialogTest, ViewButtonsShowTheDataFoldersPictures)
+{
+    open();
+    const wchar_t* const pictures[] = {L"Oben", L"Unten", L"Links", L"Rechts", L"Vorne",
+                                       L"Hinten", L"SW", L"SO", L"NO", L"NW"};
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        const std::wstring file = dialog->viewButton(i).bitmapFile().GetString();
+        const std::wstring ending = std::wstring(L"Ansichten/Ansicht_") + pictures[i] + L".bmp";
+        ASSERT_GE(file.size(), ending.size());
+        EXPECT_EQ(file.substr(file.size() - ending.size()), ending);
+        CString caption;
+        dialog->viewButton(i).GetWindowText(caption);
+        EXPECT_TRUE(caption.IsEmpty()) << "the picture says it";
+    }
+    dialog->DestroyWindow();
+}
+
 TEST_F(VesselDialogTest, NeuKeepsThePressureWithCataloguesThatServeIt)
 {
     open();
