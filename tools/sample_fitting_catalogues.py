@@ -16,9 +16,10 @@ The shipped fitting index files hold, one leaf "<catalogue>_<product>" per produ
 without a drawing, which the fitting selection offers), the eight values the fitting selection
 and the PCF export read (type : catalogue : catalogue name : product : text : minimum PN : PN :
 DN) and, for every product with a drawing, the seven values Tubeplan's command "caif" measures
-from it: installation length (between the connections), the reach below the axis and above
-it, width along the axis (the connection markers reach 5 beyond the body), depth across, the
-two connection kinds. They follow the drawings' own measures (product_measures, the same
+from it, standing on its first connection as on a manifold nozzle: installation length
+(between the connections), the overhangs along the axis below connection 1 and above
+connection 2 (the connection markers reach 5 beyond the body), the width across the axis (the
+reach below and above it while the part lies), the depth, the two connection kinds. They follow the drawings' own measures (product_measures, the same
 formulas as smallcommands_samplegen's ProductDrawings.cpp), so the manifold editor stacks
 valves, pumps and heat meters by their real lengths without running "caif" first.
 
@@ -54,7 +55,9 @@ MARKER = 5.0  # how far a connection marker reaches beyond its point along the a
 
 
 def product_measures(kind, dn):
-    """The seven measured values of a product drawing, or None without a drawing."""
+    """The seven measured values of a product drawing, or None without a drawing. The body's
+    reach below and above the axis, its width along the axis and its depth are those of the
+    drawing lying along +x."""
     if dn not in SIZES:
         return None
     pipe, D, globe = SIZES[dn]
@@ -93,7 +96,11 @@ def product_measures(kind, dn):
         length = globe
         below, above, depth = r, r, D
         width = length + 2 * MARKER
-    return [round(v, 4) for v in (length, below, above, width, depth)] + [str(connection), str(connection)]
+    # "caif" measures the part standing on connection 1, as on a manifold nozzle: the overhangs
+    # along the axis beyond the two connections (the markers at least), the width across the
+    # axis (the reach below and above it while the part lies) and the depth.
+    before, beyond = MARKER, width - MARKER - length
+    return [round(v, 4) for v in (length, before, beyond, below + above, depth)] + [str(connection), str(connection)]
 
 
 def _fittings_nord():
