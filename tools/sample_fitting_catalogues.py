@@ -16,9 +16,10 @@ The shipped fitting index files hold, one leaf "<catalogue>_<product>" per produ
 without a drawing, which the fitting selection offers), the eight values the fitting selection
 and the PCF export read (type : catalogue : catalogue name : product : text : minimum PN : PN :
 DN) and, for every product with a drawing, the seven values Tubeplan's command "caif" measures
-from it: installation length (between the connections), the reach below the axis and above
-it, width along the axis (the connection markers reach 5 beyond the body), depth across, the
-two connection kinds. They follow the drawings' own measures (product_measures, the same
+from it, standing on its first connection as on a manifold nozzle: installation length
+(between the connections), the overhangs along the axis below connection 1 and above
+connection 2 (the connection markers reach 5 beyond the body), the width across the axis (the
+reach below and above it while the part lies), the depth, the two connection kinds. They follow the drawings' own measures (product_measures, the same
 formulas as smallcommands_samplegen's ProductDrawings.cpp), so the manifold editor stacks
 valves, pumps and heat meters by their real lengths without running "caif" first.
 
@@ -54,7 +55,9 @@ MARKER = 5.0  # how far a connection marker reaches beyond its point along the a
 
 
 def product_measures(kind, dn):
-    """The seven measured values of a product drawing, or None without a drawing."""
+    """The seven measured values of a product drawing, or None without a drawing. The body's
+    reach below and above the axis, its width along the axis and its depth are those of the
+    drawing lying along +x."""
     if dn not in SIZES:
         return None
     pipe, D, globe = SIZES[dn]
@@ -93,7 +96,11 @@ def product_measures(kind, dn):
         length = globe
         below, above, depth = r, r, D
         width = length + 2 * MARKER
-    return [round(v, 4) for v in (length, below, above, width, depth)] + [str(connection), str(connection)]
+    # "caif" measures the part standing on connection 1, as on a manifold nozzle: the overhangs
+    # along the axis beyond the two connections (the markers at least), the width across the
+    # axis (the reach below and above it while the part lies) and the depth.
+    before, beyond = MARKER, width - MARKER - length
+    return [round(v, 4) for v in (length, before, beyond, below + above, depth)] + [str(connection), str(connection)]
 
 
 def _fittings_nord():
@@ -111,20 +118,44 @@ def _fittings_nord():
     return rows
 
 
-# Device data and add-on parts of some valves of "Armaturenwerk Nord": butterfly valves with an
-# electric actuator (which carries a limit switch box) and strainers with a drain cock.
+# Device data of the fittings, by type: product class, class id, installation position,
+# possible positions and the technical insertion names (heating, drinking water, waste water,
+# gas, air). Every valve, pump and heat meter with a drawing is a fitting ("ARMATUR"): "caif"
+# measures only those, so a product without it would drop out of the rebuilt fitting index.
+# The products without a drawing (vent, drain cock, the check valve for every size) carry
+# none: "caif" could not measure them.
+DEVICE_DATA = {
+    "Absperrklappe": ("ARMATUR", 2020, 1, 3, ("ABSPERRKLAPPE", "ABSPERRKLAPPE", "", "", "")),
+    "Absperrventil F1": ("ARMATUR", 2010, 1, 3, ("ABSPERRVENTIL", "ABSPERRVENTIL", "", "", "")),
+    "Schmutzfänger": ("ARMATUR", 2030, 1, 1, ("SCHMUTZFAENGER", "SCHMUTZFAENGER", "", "GASFILTER", "")),
+    "Absperrkugelhahn": ("ARMATUR", 2040, 1, 3, ("KUGELHAHN", "KUGELHAHN", "", "KUGELHAHN", "")),
+    "Pumpe": ("ARMATUR", 3010, 1, 1, ("PUMPE", "PUMPE", "", "", "")),
+    "Doppelpumpe": ("ARMATUR", 3020, 1, 1, ("DOPPELPUMPE", "DOPPELPUMPE", "", "", "")),
+    "Wärmezähler": ("ARMATUR", 4010, 1, 3, ("WAERMEZAEHLER", "", "", "", "")),
+}
+
+# Add-on parts of some valves of "Armaturenwerk Nord": butterfly valves with an electric
+# actuator (which carries a limit switch box) and strainers with a drain cock.
 ADDON_DNS = [50, 65, 80, 100]
 ACTUATOR_NAMES = ("STELLANTRIEB", "STELLANTRIEB", "", "", "STELLANTRIEB")
 
 
-def _devices_nord():
+def _devices(rows, addons=None):
+    """Device data (class, class id, position, positions, names, add-on parts) per product."""
     devices = {}
-    for dn in ADDON_DNS:
-        devices["AK-PN16-DN%d" % dn] = ("ARMATUR", 2020, 1, 3,
-                                        ("ABSPERRKLAPPE", "ABSPERRKLAPPE", "", "", ""), ["EA-AK-DN%d" % dn])
-        devices["SF-PN16-DN%d" % dn] = ("ARMATUR", 2030, 1, 1,
-                                        ("SCHMUTZFAENGER", "SCHMUTZFAENGER", "", "GASFILTER", ""), ["EH-SF-DN%d" % dn])
+    for kind, product, _text, _pn_min, _pn, dn in rows:
+        if kind in DEVICE_DATA and product_measures(kind, dn):
+            klass, klass_id, position, positions, names = DEVICE_DATA[kind]
+            devices[product] = (klass, klass_id, position, positions, names, (addons or {}).get(product, []))
     return devices
+
+
+def _addon_parts_nord():
+    parts = {}
+    for dn in ADDON_DNS:
+        parts["AK-PN16-DN%d" % dn] = ["EA-AK-DN%d" % dn]
+        parts["SF-PN16-DN%d" % dn] = ["EH-SF-DN%d" % dn]
+    return parts
 
 
 def _addons_nord(maker):
@@ -153,8 +184,9 @@ def _fittings_sued():
 def fitting_catalogue_files(Node, prd_text, generated):
     files = {}
     catalogues = [
-        ("ARM_NORD", "Armaturenwerk Nord", _fittings_nord(), _devices_nord(), _addons_nord("Armaturenwerk Nord")),
-        ("PUMPEN_SUED", "Pumpen Süd", _fittings_sued(), {}, []),
+        ("ARM_NORD", "Armaturenwerk Nord", _fittings_nord(), _devices(_fittings_nord(), _addon_parts_nord()),
+         _addons_nord("Armaturenwerk Nord")),
+        ("PUMPEN_SUED", "Pumpen Süd", _fittings_sued(), _devices(_fittings_sued()), []),
     ]
     listing = Node("Kataloge")
     for cid, name, rows, devices, addons in catalogues:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AcDbExtents.h"
+#include "AcGeMatrix3d.h"
 #include "CLeaf.h"
 #include "CNode.h"
 #include "CTranslationModule.h"
@@ -61,6 +62,18 @@ CLeaf* measure(nvkCatalogInfo* info, nvkCatalogRoot* root, nvkCatalogProduct* pr
     if (!a || !b || !a->isFluchtendTo(*b, false)) {
         acutPrintf(L"%ls%ls", prefix.c_str(), nvkTubeplanText(L"Anschlüsse liegen nicht gegenüber").c_str());
         return nullptr;
+    }
+    // The measures are those of the part standing on its first connection, as it sits on a
+    // manifold nozzle: overhangs along its axis below connection 1 and above connection 2,
+    // width and depth across it. Catalogue parts are drawn lying along their axis (+x), so the
+    // part is turned until connection 1 to 2 points up.
+    const AcGeVector3d axis = b->getPosition() - a->getPosition();
+    if (!axis.isZeroLength() && !axis.isCodirectionalTo(AcGeVector3d::kZAxis)) {
+        const AcGeVector3d turnAbout = axis.isParallelTo(AcGeVector3d::kZAxis)
+                                           ? AcGeVector3d::kXAxis
+                                           : axis.crossProduct(AcGeVector3d::kZAxis).normal();
+        component->transformBy(
+            AcGeMatrix3d::rotation(axis.angleTo(AcGeVector3d::kZAxis), turnAbout, a->getPosition()));
     }
     AcDbExtents extents;
     component->getGeomExtents(extents);

@@ -167,10 +167,12 @@ TEST_F(FittingIndex, MeasuresEachFittingOnceAndNamesWhatItSkips)
     ASSERT_EQ(v1.size(), 15u);
     EXPECT_EQ(std::vector<std::wstring>(v1.begin(), v1.begin() + 5),
               (std::vector<std::wstring>{L"Schieber", L"TK", L"Test <Werk|A>", L"V1", L"Schieber DN 50"}));
-    // The component's extents hold its connection markers too (5 either side of a port).
+    // Measured standing on connection 1: the overhangs along the axis are the connection
+    // markers' (5 beyond a port), the width across the axis the body's 20 below and 35 above it
+    // as drawn lying, the depth the markers'.
     EXPECT_EQ(std::vector<std::wstring>(v1.begin() + 5, v1.begin() + 13),
-              (std::vector<std::wstring>{L"6.000000", L"16.000000", L"50.000000", L"200.000000", L"20.000000",
-                                         L"35.000000", L"210.000000", L"10.000000"}));
+              (std::vector<std::wstring>{L"6.000000", L"16.000000", L"50.000000", L"200.000000", L"5.000000",
+                                         L"5.000000", L"55.000000", L"10.000000"}));
     EXPECT_EQ(v1[13], NvkAnschlussBauteilData::getInterneVerbindungsBezeichnung(0));
     EXPECT_EQ(v1[14], NvkAnschlussBauteilData::getInterneVerbindungsBezeichnung(1));
     // A third connection of a fitting is not measured: the installation length runs 0 to 1.

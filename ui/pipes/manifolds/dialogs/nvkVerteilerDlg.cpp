@@ -540,8 +540,8 @@ void nvkVerteilerDlg::onCell(UINT id)
     updateHeights();
     const nvkVerteilerEinbauteil* now = setUp.getEinbauteil(k, j);
     if (now && now->type && now->type->category == L"Doppelpumpe")
-        AfxMessageBox(nvkTubeplanText(L"Achtung: Seitliche Stutzenabstände überprüfen !").c_str(),
-                      MB_OK | MB_ICONINFORMATION);
+        MessageBoxW(GetSafeHwnd(), nvkTubeplanText(L"Achtung: Seitliche Stutzenabstände überprüfen !").c_str(),
+                    nvkTubeplanText(L"Doppelpumpe").c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 DlgTemplate manifoldMainDialogTemplate()

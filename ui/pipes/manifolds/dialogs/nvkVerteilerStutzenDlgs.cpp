@@ -631,7 +631,9 @@ void nvkVerteilerStutzenListDlg::OnOK()
             const int j = end ? n : std::min(2 * t, n);
             if (m_mode == kCopy) {
                 setUp.copyStutzen(i, j);
-                if (i < n - 1) setUp.copyStutzen(j < i ? i + 2 : i + 1, j + 1);
+                // The first copy, inserted at or before the pair, pushes the pair's second
+                // nozzle two places on; inserted after it, one.
+                if (i < n - 1) setUp.copyStutzen(j <= i ? i + 2 : i + 1, j + 1);
             } else {
                 setUp.moveStutzen(i, j);
                 if (i < n - 1) {

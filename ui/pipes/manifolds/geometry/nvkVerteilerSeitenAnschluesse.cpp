@@ -145,7 +145,12 @@ int buildSeitenAnschluesse(nvkVerteilerAufbau& setUp, AcDbBlockTableRecord& spac
         const int p = before ? i - step : i + step;
         const int q = paired ? (before ? (p % 2 == 0 ? p + 1 : p) : (i % 2 == 0 ? i + 1 : i)) : (before ? p : i);
         const bool inRange = p >= 0 && p < n && q >= 0 && q < n;
-        const double d = inRange ? setUp.getStutzenAbstand(q) : 0.0;
+        const bool alongBeam =
+            beamKind == nvkVerteilerBalkenDaten::kSinusBogen || beamKind == nvkVerteilerBalkenDaten::kSinus;
+        // Only beams that place the partner along the beam ask for the distance: on a two-row
+        // beam q can name the distance after the last nozzle, and asking for it would add a
+        // nozzle to the set-up.
+        const double d = inRange && alongBeam ? setUp.getStutzenAbstand(q) : 0.0;
         const AcGePoint3d riserPoint(at[i].x, at[i].y, z);
 
         // The partner part's component, placed at the partner's place along the beam.
@@ -162,15 +167,14 @@ int buildSeitenAnschluesse(nvkVerteilerAufbau& setUp, AcDbBlockTableRecord& spac
         };
 
         if (kind == nvkVerteilerBauteil::kLeftSide || kind == nvkVerteilerBauteil::kRightSide) {
-            if (beamKind != nvkVerteilerBalkenDaten::kSinusBogen && beamKind != nvkVerteilerBalkenDaten::kSinus)
-                continue;
-            if (!inRange) continue;
+            if (!alongBeam || !inRange) continue;
             const AcGeVector3d v = before ? AcGeVector3d::kXAxis : -AcGeVector3d::kXAxis;
             std::unique_ptr<nvkDbNetComponent> component = partner(before ? at[i].x - d : at[i].x + d, at[i].y);
             if (!component || !pointsAlong(*component->getAnschluss(2), v)) continue;
             nvkDbRohr* riser = geometry.findRohrAtPoint(ids, riserPoint);
             if (!riser) continue;
-            const AcGePoint3d cutAt = riserPoint + v * riser->radius();
+            // The joint sits on the riser's wall that faces the partner.
+            const AcGePoint3d cutAt = riserPoint - v * riser->radius();
             const NvkAnschluss& side = *component->getAnschluss(2);
             if ((cutAt - side.getPosition()).dotProduct(v) > 0) {
                 NvkAnschluss cutOut(5, pressure, side.getDn(), AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);
@@ -193,7 +197,7 @@ int buildSeitenAnschluesse(nvkVerteilerAufbau& setUp, AcDbBlockTableRecord& spac
         }
 
         // Kinds 4 and 6: across the beam.
-        if (beamKind == nvkVerteilerBalkenDaten::kSinusBogen || beamKind == nvkVerteilerBalkenDaten::kSinus) {
+        if (alongBeam) {
             if (!inRange) continue;
             const AcGeVector3d across = paired && i % 2 == 1 ? -AcGeVector3d::kYAxis : AcGeVector3d::kYAxis;
             std::unique_ptr<nvkDbNetComponent> component = partner(before ? at[i].x - d : at[i].x + d, at[i].y);
@@ -218,7 +222,8 @@ int buildSeitenAnschluesse(nvkVerteilerAufbau& setUp, AcDbBlockTableRecord& spac
                 continue;
             }
             const AcGePoint3d p0 = riserPoint + across * riser->radius();
-            const AcDbObjectId bendRow = geometry.getDictRecord(setUp, L"Boegen", side.getDn(), DBL_MAX);
+            // Bend tables are keyed by DN and angle.
+            const AcDbObjectId bendRow = geometry.getDictRecord(setUp, L"Boegen", side.getDn(), 90);
             if (bendRow.isNull()) {
                 deleteAll(first);
                 riser->close();
@@ -241,8 +246,10 @@ int buildSeitenAnschluesse(nvkVerteilerAufbau& setUp, AcDbBlockTableRecord& spac
             NvkAnschluss atRiser(1, pressure, side.getDn(), -AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
             atRiser.setCoords(AcGeVector3d::kZAxis.crossProduct(across), AcGeVector3d::kZAxis);
             atRiser.setPosition(p0);
-            findUebergaengeFromAnschluss(third, nullptr, freeNumber, message, 1.0, atRiser, bend2.get(), 0, set1, set2,
-                                         2, 0, 0);
+            // From the second bend down to the riser, so that the chain's last piece meets the
+            // riser's cut-out with its end 1.
+            findUebergaengeToPart(third, nullptr, freeNumber, message, 1.0, bend2.get(), 0, atRiser, set1, set2, 2, 0,
+                                  0);
             appendChain(first, props, space, ids);
             appendListed(bend1.release(), props, space, ids);
             appendListed(bend2.release(), props, space, ids);

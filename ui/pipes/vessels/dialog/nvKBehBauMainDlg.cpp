@@ -1,6 +1,7 @@
 #include "nvKBehBauMainDlg.h"
 
 #include <cwchar>
+#include <filesystem>
 
 #include "AcDbDatabase.h"
 #include "AcEdInput.h"
@@ -8,6 +9,7 @@
 #include "CNorvakBehaelterStutzen.h"
 #include "NORVAKVARS.h"
 #include "SwitchToAcadGuard.h"
+#include "TextCodec.h"
 #include "WinInput.h"
 #include "WinMessageBox.h"
 #include "nvkAppPaths.h"
@@ -167,6 +169,7 @@ BOOL nvKBehBauMainDlg::OnInitDialog()
     m_vorschau.SetActAsSwitch(1, 1);
     m_massblaetter.SetSwitchStatus(1);
     m_vorschau.SetSwitchStatus(0);
+    showViewPictures();
 
     m_preview.init(true);
     m_preview.addDrawable(m_vorschauKomponente.get());
@@ -299,6 +302,23 @@ void nvKBehBauMainDlg::updatePageButtons()
         if (m_pageButtons[page].GetSafeHwnd()) m_pageButtons[page].SetSwitchStatus(page == seite ? 1 : 0);
 }
 
+void nvKBehBauMainDlg::showViewPictures()
+{
+    // The view buttons in template order: top, bottom, left, right, front, back, then the four
+    // isometric views. A missing picture leaves the button its short caption, so it still says
+    // what it shows.
+    static const wchar_t* const kPictures[10] = {L"Oben",  L"Unten", L"Links", L"Rechts", L"Vorne",
+                                                 L"Hinten", L"SW",   L"SO",    L"NO",     L"NW"};
+    for (int i = 0; i < 10; ++i) {
+        const std::wstring file = getAppPathKind6() + L"Ansichten/Ansicht_" + kPictures[i] + L".bmp";
+        std::error_code error;
+        if (!m_viewButtons[i].GetSafeHwnd() || !std::filesystem::is_regular_file(basekit::hostPath(file), error))
+            continue;
+        m_viewButtons[i].SetBitmapFile(file.c_str(), 0x0F00);
+        m_viewButtons[i].SetWindowText(L"");
+    }
+}
+
 void nvKBehBauMainDlg::showViewMode()
 {
     const bool preview = ansicht == 1;
@@ -345,7 +365,10 @@ CNorvakBehaelterStutzen* nvKBehBauMainDlg::getCurrentStutzen()
 
 void nvKBehBauMainDlg::onNeu()
 {
+    // The record keeps its pressure over "Neu" (the assignment leaves it): the fresh record
+    // takes it first, so that it picks catalogues that serve that pressure.
     CNorvakBehaelter fresh;
+    fresh.druck = aktBehaelter.druck;
     fresh.setTeileSaetze(behaelterTeileSatz, stutzenTeileSatz);
     aktBehaelter = fresh;
     gezeichneterBehaelter = AcDbObjectId();

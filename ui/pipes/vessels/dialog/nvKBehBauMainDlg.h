@@ -78,6 +78,7 @@ public:
     const CGsPreviewCtrl& preview() const { return m_preview; }
     nvkDbNetComponent* previewComponent() const { return m_vorschauKomponente.get(); }
     CDesktopButton& pageButton(int page) { return m_pageButtons[page]; }
+    CDesktopButton& viewButton(int view) { return m_viewButtons[view]; }
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -87,6 +88,8 @@ private:
     void loadPicture();
     void updatePageButtons();
     void showViewMode();
+    // The view buttons get the pictures of the data folder.
+    void showViewPictures();
     // 0 the dimension sheet, 1 the preview: the switches, the controls and the preview follow.
     void setAnsicht(int mode);
     // Index of the current page's list in the record's list order; -1 without one.

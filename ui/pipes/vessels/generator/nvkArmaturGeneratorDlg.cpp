@@ -192,7 +192,10 @@ void CArmaturGeneratorDlg::DoDataExchange(CDataExchange* exchange)
         if (CWnd* edit = GetDlgItem(kOverhang)) edit->EnableWindow(motor ? TRUE : FALSE);
         return;
     }
-    // A field that cannot be used by this kind (disabled) keeps its value unread.
+    // A field that cannot be used by this kind (disabled) keeps its value unread. Length and
+    // double-pump width start at 1: a 0 would reach the part generation as a body without size
+    // (two connections on one point); a negative motor overhang would put the motor inside the
+    // body. Refused with the value kept, as every other size field.
     struct Field {
         int id;
         const wchar_t* what;

@@ -368,10 +368,11 @@ TEST_F(ValveAddOnTest, AValveWithAddOnPartsIsGroupedWithThemAndEveryPartRecordsI
     }
 }
 
-TEST_F(ValveAddOnTest, AValveWithoutAddOnPartsOrDeviceDataIsPlacedAloneAsADevice)
+TEST_F(ValveAddOnTest, APartWithoutAddOnPartsOrDeviceDataIsPlacedAloneAsADevice)
 {
+    // Every valve of the sample carries device data; its special part carries none.
     addRun({0, 0, 0}, {2000, 0, 0});
-    choose(L"ARM_NORD", L"AV-F1-PN16-DN50");
+    choose(L"PUMPEN_SUED", L"SONDER-1");
     answers({L"1500,0,0", L"800,0,0"});
     const AcDbObjectIdArray ids = nvkInsertArmatur();
     ASSERT_EQ(ids.length(), 1);

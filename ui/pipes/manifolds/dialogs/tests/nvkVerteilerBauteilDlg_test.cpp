@@ -3,9 +3,18 @@
 // empty part list, rotation and refused extra space.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "CNode.h"
+#include "DataFolder.h"
+#include "HostInput.h"
+#include "PrdFormat.h"
 #include "catalogue_fixture.h"
 #include "dialog_test_support.h"
+#include "nvkCatalogManager.h"
 #include "nvkDbNetComponent.h"
+#include "nvkFittingIndex.h"
 #include "nvkVerteilerAufbau.h"
 #include "nvkVerteilerBauteile.h"
 
@@ -239,6 +248,60 @@ TEST_F(PartDialogTest, CancelChangesNothing)
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(setUp.getEinbauteil(0, 0)->type, currentEmptyBauteil());
     EXPECT_EQ(nvkVerteilerBauteilDlg::lastAccepted().type, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// "caif" on a copy of the installation's two fitting catalogues: the rebuilt indexes still
+// offer the pumps and heat meters to the manifold's parts.
+class SampleCaifTest : public ManifoldDialogTest {
+protected:
+    void TearDown() override
+    {
+        HostInput::instance().clear();
+        ManifoldDialogTest::TearDown();
+    }
+    ConstructionDrawing drawing;
+    nvkVerteilerAufbau setUp;
+};
+
+TEST_F(SampleCaifTest, RebuiltIndexesKeepPumpsAndHeatMetersOnOffer)
+{
+    namespace fs = std::filesystem;
+    const fs::path installation = fs::path(basekit::norvakDataFolder()) / "catalogues";
+    fs::create_directories(scratch("catalogues"));
+    CNode list(L"Kataloge");
+    for (const wchar_t* id : {L"ARM_NORD", L"PUMPEN_SUED"}) {
+        const std::wstring name(id);
+        fs::copy(installation / name, scratch("catalogues") / name, fs::copy_options::recursive);
+        CNode* entry = list.AddChild(name);
+        entry->AddLeaf(L"NAME", name);
+        entry->AddLeaf(L"MODUL", L"3D_PIPING");
+        entry->AddLeaf(L"GRUPPEN", L"PRD_3D:SCAN");
+        entry->AddLeaf(L"ORDNER", name);
+        entry->AddLeaf(L"AIF", name + L"/" + name + L".aif");
+        entry->AddLeaf(L"PRD", name + L"/" + name + L".prd");
+    }
+    ASSERT_TRUE(basekit::writePrdFile(scratch("catalogues/Kataloge.prd").wstring(), list, nullptr));
+    nvkCatalogManager::getInstance()->setCatalogListFile(scratch("catalogues/Kataloge.prd").wstring());
+    // Empty indexes in place of the shipped ones: what the dialog offers comes from caif.
+    for (const char* index : {"catalogues/ARM_NORD/ARM_NORD.aif", "catalogues/PUMPEN_SUED/PUMPEN_SUED.aif"})
+        ASSERT_TRUE(basekit::writePrdFile(scratch(index).wstring(), CNode(L"1"), nullptr));
+    HostInput::instance().push(L"Alle");
+    cmdCaif();
+
+    freeVerteilerBauteile();
+    setUp.ensureSize(1, 1);
+    setUp.getStutzen(0, false)->dn = 50;
+    setUp.getStutzen(0, false)->pn = 10;
+    nvkVerteilerBauteilDlg dialog(nullptr, &setUp, setUp.getStutzen(0, false), setUp.getEinbauteil(0, 0));
+    ASSERT_TRUE(dialog.Create(manifoldDialogs::kBauteilTemplateId, nullptr));
+    const std::vector<std::wstring> categories = items(dialog, kCategory);
+    for (const wchar_t* category : {L"Pumpe", L"Doppelpumpe", L"Wärmezähler", L"Absperrventil F1"})
+        EXPECT_NE(std::find(categories.begin(), categories.end(), category), categories.end()) << category;
+    dialog.DestroyWindow();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "nvkVerteilerBalken.h"
 #include "nvkVerteilerBauteile.h"
 #include "nvkVerteilerDialogs.h"
+#include "WinMessageBox.h"
 #include "nvkVerteilerKataloge.h"
 
 using namespace verteilerDlg;
@@ -220,6 +221,27 @@ TEST_F(MainDialogTest, ACatalogueFittingOpensTheNextLevelInEveryColumn)
     EXPECT_EQ(d.cellPictureId(0, 1), verteilerBilder::pictureId(verteilerBilder::kThreeWayRightFlange));
     EXPECT_EQ(d.cellPictureId(1, 1), verteilerBilder::pictureId(verteilerBilder::kThreeWayLeft));
     picture(d, "main-dialog-levels.png");
+}
+
+TEST_F(MainDialogTest, ADoublePumpTakenIntoACellAsksToCheckTheSideDistances)
+{
+    nvkVerteilerDlg& d = open();
+    useFittingIndex({{L"Doppelpumpe", L"PUMPEN_SUED", L"Pumpen Süd", L"DP-DN50", L"Doppelpumpe DN 50", 6, 16, 50, 250,
+                      80, 250, 260, 350, L"17", L"17"}});
+    useType(L"Rohrverteiler");
+    nozzles({0});
+    d.updateDialog();
+    nvkMessageBoxes::clearRecords();
+    queue({L"30071 select 4101 \"Doppelpumpe\"", L"30071 click IDOK"});
+    act({L"click " + std::to_wstring(cell(0, 0))});
+    ASSERT_NE(setUp().getEinbauteil(0, 0)->type, nullptr);
+    EXPECT_EQ(setUp().getEinbauteil(0, 0)->type->article, L"DP-DN50");
+    std::vector<nvkMessageBoxes::Record> notes;
+    for (const auto& record : nvkMessageBoxes::records())
+        if (record.text == L"Achtung: Seitliche Stutzenabstände überprüfen !") notes.push_back(record);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].caption, L"Doppelpumpe");
+    EXPECT_EQ(notes[0].icon, L"information");
 }
 
 TEST_F(MainDialogTest, DistancesTakeTheProposalAskBelowItAndRefuseNonsense)

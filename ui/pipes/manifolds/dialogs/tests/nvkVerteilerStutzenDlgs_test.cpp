@@ -273,6 +273,11 @@ TEST_F(NozzleDialogTest, PairsMoveAndCopyTogether)
         {"pair 0 moved to the end", VerteilerListDialog::kMove, 6, {L"select 4402 0", L"click IDOK"}, L"2,3,4,5,0,1"},
         {"pair 1 copied before pair 0", VerteilerListDialog::kCopy, 4, {L"select 4402 1", L"select 4403 0", L"click IDOK"},
          L"2,3,0,1,2,3"},
+        // Copied before itself, the pair's copy is made of both its nozzles.
+        {"pair 0 copied before itself", VerteilerListDialog::kCopy, 4, {L"select 4402 0", L"select 4403 0", L"click IDOK"},
+         L"0,1,0,1,2,3"},
+        {"pair 1 copied before itself", VerteilerListDialog::kCopy, 4, {L"select 4402 1", L"select 4403 1", L"click IDOK"},
+         L"0,1,2,3,2,3"},
         {"pair 2 moved before pair 0", VerteilerListDialog::kMove, 6, {L"select 4402 2", L"select 4403 0", L"click IDOK"},
          L"4,5,0,1,2,3"},
         {"single nozzle copied to the end", VerteilerListDialog::kCopy, 4,

@@ -6,9 +6,14 @@
 #include <cmath>
 #include <memory>
 
+#include "AcDbAnschluss.h"
 #include "AcDbBlockTableRecord.h"
+#include "AcDbDatabase.h"
+#include "AcDbLine.h"
 #include "AcDbObjectPointer.h"
 #include "BlockDefEinfuegen.h"
+#include "CNode.h"
+#include "PrdFormat.h"
 #include "WinMessageBox.h"
 #include "catalogue_fixture.h"
 #include "manifold_fixture.h"
@@ -26,6 +31,7 @@
 #include "nvkVerteilerStutzenAbschnitte.h"
 #include "nvkVerteilerBauteile.h"
 #include "nvkVerteilerEinbauteil.h"
+#include "nvkUebergangSearch.h"
 
 namespace {
 
@@ -274,6 +280,225 @@ TEST_F(SideConnectionTest, ASideOutletOnABeamWithoutNeighboursAcrossIsAStubOffTh
     EXPECT_EQ(cutOut.getConAnsNr(), 0);
     EXPECT_EQ(stub->getAnschluss(0)->getConBauteilId(), ids[0]);
     EXPECT_EQ(stub->getAnschluss(0)->getConAnsNr(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Side connections between neighbouring nozzles of a beam of kind 4 (one row of nozzles): a
+// catalogue "IDX" of its own with a tee whose side port is of the given connection type, and a
+// parts set of pipes (and 90° bends) of DN 50 of that type.
+class SideConnectionToPartnerTest : public ManifoldTest {
+protected:
+    void SetUp() override
+    {
+        ManifoldTest::SetUp();
+        type = makeType(L"KV_SINUS1", nvkVerteilerBalkenDaten::kSinus);
+        type->width = 120;
+        type->height = 200;
+        setUp.getBalken()->setTyp(type.get());
+        setUp.getBalken()->consoleHeight = 300;
+        setUp.setAbstandLinks(200);
+        setUp.ensureSize(2, 1);
+        setUp.setStutzenAbstand(0, 500);
+        for (int i = 0; i < 2; ++i) setUp.getStutzen(i, false)->dn = 50;
+    }
+    // The tee lies along +x from its inlet at the origin, 160 long, its side port 100 off the
+    // axis at the middle, facing `side` (catalogue coordinates); the parts set has pipes and
+    // bends whose ends are of the side port's type.
+    void useTee(const AcGeVector3d& side, int sideType)
+    {
+        std::filesystem::create_directories(scratch("IDX"));
+        CNode products(L"Produkte");
+        products.AddLeaf(L"P", L"T-Stück:IDX:Werk:TEE:T-Stück DN 50:6:16:50");
+        ASSERT_TRUE(basekit::writePrdFile(scratch("IDX/IDX.prd").wstring(), products, nullptr));
+        writeTee(scratch("IDX/TEE.dwg"), side, sideType);
+        useFittingIndex({{L"T-Stück", L"IDX", L"Werk", L"TEE", L"T-Stück DN 50", 6, 16, 50, 160, 40, 40, 170, 80, L"1",
+                          L"1"}});
+        tee = findVerteilerBauteil(nvkVerteilerBauteil::kCatalogue, L"IDX", L"TEE");
+        ASSERT_NE(tee, nullptr);
+
+        BuiltPartsSet set(drawing.db(), L"SEITE");
+        pipeRow = set.addPipeRow(L"S_ROHR", 50, 60.3, sideType);
+        ASSERT_FALSE(pipeRow.isNull());
+        const AcDbObjectId bends = set.addTable(new nvkDbBogenDataDict(), L"S_BOGEN", sideType, sideType, 1, 40, 2);
+        auto* bend = new nvkDbBogenDataDictRecord();
+        bend->durchmesser = 60.3;
+        bend->wandstaerke = 2.9;
+        bend->bogenRadius = 76;
+        BuiltPartsSet::addRow(bends, bend, 50, 90);
+        clearUebergangSearchCache();
+        setUp.getBalken()->partsSet = L"SEITE";
+        type->partsSet = L"SEITE";
+        type->dictionaries[0] = L"S_ROHR";
+        type->dictionaries[2] = L"S_BOGEN";
+    }
+    static void writeTee(const std::filesystem::path& path, const AcGeVector3d& side, int sideType)
+    {
+        AcDbDatabase file;
+        AcDbBlockTableRecord* space = nullptr;
+        ASSERT_EQ(acdbOpenObject(space, file.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+        std::vector<AcDbEntity*> entities{new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(160, 0, 0))};
+        const struct {
+            AcGePoint3d at;
+            AcGeVector3d normal;
+            int type;
+        } ports[] = {{AcGePoint3d(0, 0, 0), -AcGeVector3d::kXAxis, 1},
+                     {AcGePoint3d(160, 0, 0), AcGeVector3d::kXAxis, 1},
+                     {AcGePoint3d(80, 0, 0) + side * 100, side, sideType}};
+        for (int n = 0; n < 3; ++n) {
+            auto* marker = new AcDbAnschluss();
+            const AcGeVector3d x = ports[n].normal.perpVector();
+            marker->setCoords(ports[n].at, x, ports[n].normal.crossProduct(x));
+            marker->setSwpNr(n + 1);
+            NvkAnschlussBauteilData data = marker->getBauteilData();
+            data.setDn(50);
+            data.setPn(16);
+            data.setMinPn(6);
+            data.setVerbindungsTyp(ports[n].type);
+            marker->setBauteilData(data);
+            entities.push_back(marker);
+        }
+        for (AcDbEntity* entity : entities) {
+            entity->setDatabaseDefaults(&file);
+            AcDbObjectId id;
+            ASSERT_EQ(space->appendAcDbEntity(id, entity), Acad::eOk);
+            entity->close();
+        }
+        space->close();
+        ASSERT_EQ(file.saveAs(path.wstring().c_str()), Acad::eOk);
+    }
+    double levelHeight() { return setUp.getGeometrie().getAnschlussHoehe(setUp) + setUp.getSpindelHoehe(0); }
+    // Builds the side connections with a riser on the nozzle's axis; the listed ids (the
+    // riser first).
+    AcDbObjectIdArray build(int nozzle)
+    {
+        const double x = nozzle == 0 ? 200 : 700;
+        AcDbObjectIdArray ids;
+        AcDbObjectPointer<AcDbBlockTableRecord> space(drawing.db()->modelSpaceId(), AcDb::kForWrite);
+        auto* riser = new nvkDbRohr();
+        riser->setObjZeinh(1.0);
+        riser->setDimensions(pipeRow);
+        EXPECT_EQ(riser->setGeometry(AcGePoint3d(x, 0, 100), AcGePoint3d(x, 0, levelHeight() + 500),
+                                     AcGeVector3d::kYAxis),
+                  1);
+        AcDbObjectId id;
+        EXPECT_EQ(space->appendAcDbEntity(id, riser), Acad::eOk);
+        riser->close();
+        ids.append(id);
+        EXPECT_EQ(buildSeitenAnschluesse(setUp, *space.object(), ids), 1);
+        return ids;
+    }
+    // The piece the riser's cut-out is linked with, and the point where that piece meets it.
+    static AcDbObjectId cutOutPartner(AcDbObjectId riserId, AcGePoint3d& at, int& port)
+    {
+        AcDbObjectPointer<nvkDbRohr> riser(riserId, AcDb::kForRead);
+        if (riser->anschlussAnzahl(true) != 3) return AcDbObjectId();
+        const NvkAnschluss& cutOut = *riser->getAnschluss(2);
+        at = cutOut.getPosition();
+        port = cutOut.getConAnsNr();
+        return cutOut.getConBauteilId();
+    }
+
+    ConstructionDrawing drawing;
+    nvkVerteilerAufbau setUp;
+    std::shared_ptr<nvkVerteilerBalkenDaten> type;
+    const nvkVerteilerBauteil* tee = nullptr;
+    AcDbObjectId pipeRow;
+};
+
+TEST_F(SideConnectionToPartnerTest, AConnectionAlongTheBeamMeetsTheRiserOnThePartnersSide)
+{
+    // The tee's side port faces -z in the catalogue, +x once it stands upright.
+    useTee(-AcGeVector3d::kZAxis, 5);
+    const double radius = 60.3 / 2;
+    struct Case {
+        const char* name;
+        int nozzle, partner, kind;
+        double teeRotation, cutX, sideX;
+    } cases[] = {
+        {"from the left, the partner before it", 1, 0, nvkVerteilerBauteil::kLeftSide, 0, 700 - radius, 300},
+        {"from the right, the partner after it", 0, 1, nvkVerteilerBauteil::kRightSide, 180, 200 + radius, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setUp.getEinbauteil(c.partner, 0)->type = tee;
+        setUp.getEinbauteil(c.partner, 0)->rotation = c.teeRotation;
+        setUp.getEinbauteil(c.nozzle, 0)->type = findVerteilerBauteil(c.kind, L"", L"");
+        const AcDbObjectIdArray ids = build(c.nozzle);
+        ASSERT_EQ(ids.length(), 2) << "one pipe from the tee to the riser";
+        AcGePoint3d at;
+        int port = -1;
+        EXPECT_EQ(cutOutPartner(ids[0], at, port), ids[1]);
+        EXPECT_EQ(port, 1);
+        const double z = levelHeight();
+        EXPECT_TRUE(at.isEqualTo(AcGePoint3d(c.cutX, 0, z))) << at.x << " " << at.z;
+        AcDbObjectPointer<nvkDbRohr> pipe(ids[1], AcDb::kForRead);
+        ASSERT_EQ(pipe.openStatus(), Acad::eOk);
+        EXPECT_EQ(pipe->getAnschluss(1)->getVerbindungsTyp(), 5);
+        EXPECT_NEAR(pipe->length(), std::fabs(c.cutX - c.sideX), 1e-6) << "up to the riser's wall, not through it";
+        setUp.getEinbauteil(c.nozzle, 0)->type = nullptr;
+        setUp.getEinbauteil(c.partner, 0)->type = nullptr;
+    }
+}
+
+TEST_F(SideConnectionToPartnerTest, AConnectionAcrossTheBeamTurnsTwiceAndEndsAtTheRiser)
+{
+    // The tee's side port faces +y, across the beam.
+    useTee(AcGeVector3d::kYAxis, 1);
+    setUp.getEinbauteil(0, 0)->type = tee;
+    setUp.getEinbauteil(1, 0)->type = findVerteilerBauteil(nvkVerteilerBauteil::kLeftBack, L"", L"");
+    const AcDbObjectIdArray ids = build(1);
+    int bends = 0;
+    for (int n = 1; n < ids.length(); ++n) {
+        AcDbObjectPointer<AcDbEntity> piece(ids[n], AcDb::kForRead);
+        if (nvkDbBogen::cast(piece.object())) ++bends;
+    }
+    EXPECT_EQ(bends, 2) << "the bends of the catalogue's (DN, 90) row";
+    AcGePoint3d at;
+    int port = -1;
+    const AcDbObjectId last = cutOutPartner(ids[0], at, port);
+    ASSERT_FALSE(last.isNull()) << "the riser has a cut-out";
+    EXPECT_EQ(last, ids.last()) << "linked with the last piece listed";
+    const AcGePoint3d p0(700, 60.3 / 2, levelHeight());
+    EXPECT_TRUE(at.isEqualTo(p0));
+    // The last chain runs from the second bend to the riser: its pipe's end 1 is at the riser.
+    AcDbObjectPointer<nvkDbRohr> pipe(last, AcDb::kForRead);
+    ASSERT_EQ(pipe.openStatus(), Acad::eOk);
+    EXPECT_EQ(port, 1);
+    EXPECT_TRUE(pipe->getAnschluss(1)->getPosition().isEqualTo(p0));
+}
+
+TEST_F(SideConnectionTest, ASideConnectionOnTheLastPairAddsNoNozzle)
+{
+    ConstructionDrawing drawing;
+    const AcDbObjectId steelId = drawing.loadSampleSet(L"RWB_STAHL_PN16");
+    AcDbObjectPointer<nvkPartsSet> set(steelId, AcDb::kForRead);
+    ASSERT_EQ(set.openStatus(), Acad::eOk);
+    auto type = makeType(L"KV_DSB", nvkVerteilerBalkenDaten::kDoubleScaleBlock);
+    type->width = 120;
+    type->height = 200;
+    nvkVerteilerAufbau setUp;
+    setUp.getBalken()->setTyp(type.get());
+    setUp.getBalken()->partsSet = set->getName();
+    set.close();
+    setUp.ensureSize(2, 1);
+    struct Case {
+        int nozzle, kind;
+    } cases[] = {{0, nvkVerteilerBauteil::kRightSide},
+                 {0, nvkVerteilerBauteil::kRightBack},
+                 {1, nvkVerteilerBauteil::kLeftSide},
+                 {1, nvkVerteilerBauteil::kLeftBack}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        setUp.getEinbauteil(c.nozzle, 0)->type = findVerteilerBauteil(c.kind, L"", L"");
+        AcDbObjectIdArray ids;
+        AcDbObjectPointer<AcDbBlockTableRecord> space(drawing.db()->modelSpaceId(), AcDb::kForWrite);
+        EXPECT_EQ(buildSeitenAnschluesse(setUp, *space.object(), ids), 1);
+        EXPECT_EQ(setUp.getAnzahlStutzen(), 2);
+        setUp.getEinbauteil(c.nozzle, 0)->type = nullptr;
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "nvKBehBauMainDlg.h"
 #include "nvkBehDialogIds.h"
 #include "nvkBehPropPages.h"
+#include "nvkBehaelterKataloge.h"
 #include "nvkDbNetComponent.h"
 #include "nvkGewerkeManager.h"
 #include "vessel_fixture.h"
@@ -354,6 +355,51 @@ TEST_F(VesselDialogTest, VesselPagesSetHeightsPressureAndTheRingOfThreeFeet)
     act(kBehMainPage, L"set " + std::to_wstring(kBeschreibung) + L" \"Heizung: Vorlauf\"");
     act(kMainDialog, L"click " + std::to_wstring(kPageButton0));
     EXPECT_EQ(vessel.beschreibung, L"Heizung: Vorlauf");
+    dialog->DestroyWindow();
+}
+
+TEST_F(VesselDialogTest, ViewButtonsShowTheDataFoldersPictures)
+{
+    open();
+    const wchar_t* const pictures[] = {L"Oben", L"Unten", L"Links", L"Rechts", L"Vorne",
+                                       L"Hinten", L"SW", L"SO", L"NO", L"NW"};
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        const std::wstring file = dialog->viewButton(i).bitmapFile().GetString();
+        const std::wstring ending = std::wstring(L"Ansichten/Ansicht_") + pictures[i] + L".bmp";
+        ASSERT_GE(file.size(), ending.size());
+        EXPECT_EQ(file.substr(file.size() - ending.size()), ending);
+        CString caption;
+        dialog->viewButton(i).GetWindowText(caption);
+        EXPECT_TRUE(caption.IsEmpty()) << "the picture says it";
+    }
+    dialog->DestroyWindow();
+}
+
+TEST_F(VesselDialogTest, NeuKeepsThePressureWithCataloguesThatServeIt)
+{
+    open();
+    CNorvakBehaelter& vessel = dialog->aktBehaelter;
+    ASSERT_FALSE(vessel.deckelKatalog.isNull()) << "a new vessel starts with dished heads";
+    type(kBehMainPage, kPascal, L"1600000");
+    ASSERT_DOUBLE_EQ(vessel.druck, 16);
+    ASSERT_TRUE(vessel.deckelKatalog.isNull()) << "the heads do not serve PN 16 and became flat";
+
+    act(kMainDialog, L"click " + std::to_wstring(kNeu));
+    EXPECT_DOUBLE_EQ(vessel.druck, 16);
+    struct Catalogue {
+        const char* name;
+        AcDbObjectId table;
+    } catalogues[] = {{"body", vessel.rohrKatalog}, {"top", vessel.deckelKatalog}, {"bottom", vessel.bodenKatalog}};
+    for (const Catalogue& c : catalogues) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(vesselcatalogue::exceedsMaximum(c.table, vessel.druck));
+    }
+    // The head lists show what drawing would build: a flat head selects no entry.
+    EXPECT_EQ(text(dialog->behRound.get(), kMatDeckel),
+              vessel.deckelKatalog.isNull() ? L"" : vessel.getBodenKatalogText(true));
+    EXPECT_EQ(text(dialog->behRound.get(), kMatBoden),
+              vessel.bodenKatalog.isNull() ? L"" : vessel.getBodenKatalogText(false));
     dialog->DestroyWindow();
 }
 
