@@ -328,8 +328,8 @@ private:
     std::vector<GroupWalk> orderAlongPipe(const GroupPipe& group, const IdList& tees) const;
     // False when the tee cannot be connected (its fixture's component gone, bend records missing).
     bool teeRecords(AcDbObjectId teeId, const GroupPipe& group, TeeBends& bends);
-    void endRoles(const GroupPipe& group, const GroupRun& run, int role, int index, bool& deadStart,
-                  bool& deadEnd) const;
+    void endRoles(const GroupPipe& group, const GroupRun& run, int role, int index, const AcGePoint3d& axis,
+                  bool& deadStart, bool& deadEnd) const;
     bool readTeeFrame(AcDbObjectId teeId, TeeFrame& frame) const;
     AcDbObjectId networkPiece(GroupRun& run, const nvkDbConnectedObject* look, const AcGePoint3d& a,
                               const AcGePoint3d& b);

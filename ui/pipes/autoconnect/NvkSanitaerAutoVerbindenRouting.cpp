@@ -260,10 +260,10 @@ AcDbObjectId NvkSanitaerAutoVerbinden::makeTeeFor(AcDbObjectId pipeId, const AcG
             if (linetypes->getAt(look.linetype.c_str(), named) == Acad::eOk) linetype = named;
             linetypes->close();
         }
+        // Each of the tee's three ends (run in, run out, branch) is insulated as thick as its pipe.
         initNewTStueck(tee, SolidbaseDbData::instance(pipe->database())->zeinh(), look.color, layer, linetype,
-                       look.lineWeight, pipe->getAnschluss(0)->getSystemDruck(), teeRecord, 4,
-                       isoType, isoThickness * 3.0, isoThickness * 3.0, isoThickness * 3.0, isoRecord, 0, foot, run,
-                       branchDirection, 0.0);
+                       look.lineWeight, pipe->getAnschluss(0)->getSystemDruck(), teeRecord, 4, isoType, isoThickness,
+                       isoThickness, isoThickness, isoRecord, 0, foot, run, branchDirection, 0.0);
     }
     const AcDbObjectId teeId = appendMade(tee);
     if (teeId.isNull()) return teeId;
@@ -428,19 +428,22 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
             // The end bend is replaced by one turned 45 degrees up (down with bypass below)
             // towards its target: a rigid leg passes the crossing at the bypass height, hoses
             // between rigid bends lead off along it.
+            // The end bend it replaces goes only once the leg is made: a failed leg takes the
+            // turned one back and gives the network back up to the end bend's place.
             std::unique_ptr<nvkDbBogen> turned = turnedEndBend(leg.bend, leg.pipe);
             if (turned) {
                 const AcDbObjectId turnedId = appendMade(turned.release());
-                if (!turnedId.isNull()) {
-                    Open<nvkDbBogen> bend(leg.bend, AcDb::kForWrite);
-                    if (bend) bend->erase();
-                    start = turnedId;
-                }
+                if (!turnedId.isNull()) start = turnedId;
             }
         }
         if (!routeLeg(start, 1, leg.tee, leg.pipe, leg.mode, leg.bend90, leg.bend45, leg.bend45Run)) {
             ++failureCount;
             takeBackEndLeg(leg, mark);
+            continue;
+        }
+        if (start != leg.bend) {
+            Open<nvkDbBogen> bend(leg.bend, AcDb::kForWrite);
+            if (bend) bend->erase();
         }
     }
 }
@@ -471,12 +474,13 @@ void NvkSanitaerAutoVerbinden::takeBackEndLeg(const EndLeg& leg, int mark)
     if (teeRoles.count(leg.tee) && teeRoles[leg.tee] != kRoleTee) return;
     // The end bend goes with the network piece up to it; the network runs again up to the pipe's
     // own end, free as it was.
-    AcGePoint3d axis, inlet;
+    AcGePoint3d inlet;
+    AcGeVector3d inletNormal;
     {
         Open<nvkDbBogen> bend(leg.bend, AcDb::kForWrite);
         if (!bend || !bend->getAnschluss(0)) return;
-        axis = bend->axisPoint();
         inlet = bend->getAnschluss(0)->getPosition();
+        inletNormal = bend->getAnschluss(0)->getNormal();
         if (!bend->isErased()) bend->erase();
     }
     AcGePoint3d from = inlet;
@@ -490,8 +494,12 @@ void NvkSanitaerAutoVerbinden::takeBackEndLeg(const EndLeg& leg, int mark)
     }
     Open<nvkDbConnectedObject> pipe(leg.pipe, AcDb::kForRead);
     if (!pipe) return;
-    const AcGePoint3d start = pipe->startPoint(), end = pipe->endPoint();
-    const AcGePoint3d pipeEnd = axis.distanceTo(start) < axis.distanceTo(end) ? start : end;
+    // The free end the bend took the place of: its start when the bend's inlet faces along the
+    // pipe (a bend that starts the network), else its end; not the end nearer the bend, which for
+    // a bend inside the pipe may be the other one.
+    const NvkAnschluss* first = pipe->getAnschluss(0);
+    const bool startBend = first && inletNormal.dotProduct(first->getNormal()) < 0.0;
+    const AcGePoint3d pipeEnd = startBend ? pipe->startPoint() : pipe->endPoint();
     if (!from.isEqualTo(pipeEnd)) appendMade(networkCopy(pipe.get(), from, pipeEnd));
 }
 
@@ -741,14 +749,24 @@ bool NvkSanitaerAutoVerbinden::teeRecords(AcDbObjectId teeId, const GroupPipe& g
 }
 
 void NvkSanitaerAutoVerbinden::endRoles(const GroupPipe& group, const GroupRun& run, int role, int index,
-                                        bool& deadStart, bool& deadEnd) const
+                                        const AcGePoint3d& axis, bool& deadStart, bool& deadEnd) const
 {
+    // Where the tee sits along the pipe: a foot beyond a free end lies on its prolonged axis.
+    const AcGeVector3d along = group.end - group.start;
+    const double length = along.length();
+    const double at = length > 0.0 ? (axis - group.start).dotProduct(along) / length : 0.0;
+    const bool beforeStart = at < -tol.equalPoint();
+    const bool beyondEnd = at > length + tol.equalPoint();
     // The first tee at a free start becomes a bend whatever the count; a single tee on a pipe
-    // free at both ends becomes the bend at its end.
+    // free at both ends becomes the bend at its end. A bend never turns its back on the pipe: a
+    // tee beyond the free end does not start the network, nor one before the free start end it
+    // (the network runs from it through the whole pipe, a single one then starts it).
     deadStart = role == kRoleStartBend ||
-                (role == kRoleTee && run.made == 0 && group.startFree &&
-                 !(group.endFree && run.count <= 2 && group.flexibleLegs) && (run.count > 1 || !group.endFree));
-    deadEnd = role == kRoleEndBend || (role == kRoleTee && index == run.count - 1 && group.endFree && !deadStart);
+                (role == kRoleTee && run.made == 0 && group.startFree && !beyondEnd &&
+                 (beforeStart ||
+                  (!(group.endFree && run.count <= 2 && group.flexibleLegs) && (run.count > 1 || !group.endFree))));
+    deadEnd = role == kRoleEndBend ||
+              (role == kRoleTee && index == run.count - 1 && group.endFree && !deadStart && !beforeStart);
 }
 
 bool NvkSanitaerAutoVerbinden::readTeeFrame(AcDbObjectId teeId, TeeFrame& frame) const
@@ -866,10 +884,10 @@ bool NvkSanitaerAutoVerbinden::walkTee(const GroupPipe& group, GroupRun& run, Ac
         return true;
     }
     const int role = teeRoles.count(teeId) ? teeRoles[teeId] : kRoleTee;
-    bool deadStart = false, deadEnd = false;
-    endRoles(group, run, role, index, deadStart, deadEnd);
     TeeFrame frame;
     if (!readTeeFrame(teeId, frame)) return true;
+    bool deadStart = false, deadEnd = false;
+    endRoles(group, run, role, index, frame.axis, deadStart, deadEnd);
 
     Open<nvkDbConnectedObject> look(group.id, AcDb::kForRead);
     if (!look) return false;
