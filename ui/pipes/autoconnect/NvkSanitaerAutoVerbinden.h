@@ -262,7 +262,10 @@ public:
     IdMap<AcDbObjectId> lateralPieces;
 
 private:
-    struct GroupWalk;
+    struct GroupWalk {
+        AcDbObjectId tee;
+        double distance = 0.0;
+    };
     // A leg that starts at a bend ending its network pipe; routed once every pipe is rebuilt,
     // so that its test against the other end bends' stubs and legs sees them all.
     // The straight and flexible records a leg was given at its tee (the engine's fields hold the
@@ -311,9 +314,57 @@ private:
     // Whether the end leg's way towards its target crosses another end bend's network stub
     // (radiators) or another branch's way (fixtures); bypass and distance as findCrossing gives.
     bool endLegCrosses(const EndLeg& leg, AcGePoint3d& bypass, double& distance) const;
+    // One network pipe with its tees, step by step: the pipe as it stands, the kind of legs, the
+    // tees in order along it, then per tee its records, its role at a free end, the bend that
+    // replaces it there, the network piece before it and its leg; the piece after the last one.
+    struct GroupPipe;
+    struct GroupRun;
+    struct TeeBends;
+    struct TeeFrame;
     void routeGroup(AcDbObjectId pipeId, IdList tees);
+    bool readGroupPipe(AcDbObjectId pipeId, GroupPipe& group) const;
+    // False when the run stops (the hose-set choice could not be shown).
+    bool chooseLegKind(GroupPipe& group);
+    std::vector<GroupWalk> orderAlongPipe(const GroupPipe& group, const IdList& tees) const;
+    // False when the tee cannot be connected (its fixture's component gone, bend records missing).
+    bool teeRecords(AcDbObjectId teeId, const GroupPipe& group, TeeBends& bends);
+    void endRoles(const GroupPipe& group, const GroupRun& run, int role, int index, const AcGePoint3d& axis,
+                  bool& deadStart, bool& deadEnd) const;
+    bool readTeeFrame(AcDbObjectId teeId, TeeFrame& frame) const;
+    AcDbObjectId networkPiece(GroupRun& run, const nvkDbConnectedObject* look, const AcGePoint3d& a,
+                              const AcGePoint3d& b);
+    // The bend's id, or null (counted) when the drawing refuses it; the tee is erased either way.
+    AcDbObjectId replaceByEndBend(const GroupPipe& group, GroupRun& run, AcDbObjectId teeId, int role, bool deadEnd,
+                                  const TeeFrame& frame, const TeeBends& bends, const nvkDbConnectedObject* look);
+    void legOfTee(const GroupPipe& group, GroupRun& run, AcDbObjectId teeId, AcDbObjectId legStart, int legPort,
+                  bool atEnd, const TeeFrame& frame, const TeeBends& bends, const nvkDbConnectedObject* look);
+    // False when the network pipe no longer opens (the group ends there).
+    bool walkTee(const GroupPipe& group, GroupRun& run, AcDbObjectId teeId, int index);
+    void closeGroup(const GroupPipe& group, GroupRun& run);
     bool routeLeg(AcDbObjectId startId, int startPort, AcDbObjectId teeId, AcDbObjectId pipeId, int legMode,
                   AcDbObjectId bend90, AcDbObjectId bend45, AcDbObjectId bend45Run, const LeadIn* lead = nullptr);
+    // One leg, step by step: where it ends (a port facing sideways is met in front), whether a
+    // rigid corner can meet that port, its frame; then one hose (fixtures, radiators), or the
+    // guide bend of a hose past a crossing, the swan neck's first bend and its way back to the
+    // leg's height, the corner under or over the target, the joint parts up to the corner, and
+    // the corner with its riser.
+    struct Leg;
+    struct LegCorner;
+    void legEnd(Leg& leg);
+    bool cornerMeetsPort(const Leg& leg) const;
+    // False when the leg has no horizontal direction.
+    bool legFrame(Leg& leg);
+    bool routeFixtureHose(Leg& leg);
+    bool guideBendFor(Leg& leg) const;
+    AcGePoint3d placeReducers(Leg& leg, const nvkDbConnectedObject* towards);
+    AcGePoint3dArray hoseStartPath(const Leg& leg, const AcGePoint3d& x);
+    bool routeRadiatorHose(Leg& leg);
+    bool swanNeckStart(Leg& leg);
+    void swanNeckEnd(Leg& leg);
+    bool layOutCorner(Leg& leg, LegCorner& corner) const;
+    AcDbEntity* legPiece(const Leg& leg, const AcGePoint3d& a, const AcGePoint3d& b) const;
+    bool joinToCorner(Leg& leg, LegCorner& corner);
+    void insertCornerAndRiser(const Leg& leg, LegCorner& corner);
     AcDbObjectId appendMade(AcDbEntity* entity);
     // After a bypass: a 45 degree bend back towards the axis height beyond the crossing pipe and
     // one that levels out there, with their pipes; the levelling bend's id, or null (nothing

@@ -260,10 +260,10 @@ AcDbObjectId NvkSanitaerAutoVerbinden::makeTeeFor(AcDbObjectId pipeId, const AcG
             if (linetypes->getAt(look.linetype.c_str(), named) == Acad::eOk) linetype = named;
             linetypes->close();
         }
+        // Each of the tee's three ends (run in, run out, branch) is insulated as thick as its pipe.
         initNewTStueck(tee, SolidbaseDbData::instance(pipe->database())->zeinh(), look.color, layer, linetype,
-                       look.lineWeight, pipe->getAnschluss(0)->getSystemDruck(), teeRecord, 4,
-                       isoType, isoThickness * 3.0, isoThickness * 3.0, isoThickness * 3.0, isoRecord, 0, foot, run,
-                       branchDirection, 0.0);
+                       look.lineWeight, pipe->getAnschluss(0)->getSystemDruck(), teeRecord, 4, isoType, isoThickness,
+                       isoThickness, isoThickness, isoRecord, 0, foot, run, branchDirection, 0.0);
     }
     const AcDbObjectId teeId = appendMade(tee);
     if (teeId.isNull()) return teeId;
@@ -428,19 +428,22 @@ void NvkSanitaerAutoVerbinden::routeEndLegs()
             // The end bend is replaced by one turned 45 degrees up (down with bypass below)
             // towards its target: a rigid leg passes the crossing at the bypass height, hoses
             // between rigid bends lead off along it.
+            // The end bend it replaces goes only once the leg is made: a failed leg takes the
+            // turned one back and gives the network back up to the end bend's place.
             std::unique_ptr<nvkDbBogen> turned = turnedEndBend(leg.bend, leg.pipe);
             if (turned) {
                 const AcDbObjectId turnedId = appendMade(turned.release());
-                if (!turnedId.isNull()) {
-                    Open<nvkDbBogen> bend(leg.bend, AcDb::kForWrite);
-                    if (bend) bend->erase();
-                    start = turnedId;
-                }
+                if (!turnedId.isNull()) start = turnedId;
             }
         }
         if (!routeLeg(start, 1, leg.tee, leg.pipe, leg.mode, leg.bend90, leg.bend45, leg.bend45Run)) {
             ++failureCount;
             takeBackEndLeg(leg, mark);
+            continue;
+        }
+        if (start != leg.bend) {
+            Open<nvkDbBogen> bend(leg.bend, AcDb::kForWrite);
+            if (bend) bend->erase();
         }
     }
 }
@@ -471,12 +474,13 @@ void NvkSanitaerAutoVerbinden::takeBackEndLeg(const EndLeg& leg, int mark)
     if (teeRoles.count(leg.tee) && teeRoles[leg.tee] != kRoleTee) return;
     // The end bend goes with the network piece up to it; the network runs again up to the pipe's
     // own end, free as it was.
-    AcGePoint3d axis, inlet;
+    AcGePoint3d inlet;
+    AcGeVector3d inletNormal;
     {
         Open<nvkDbBogen> bend(leg.bend, AcDb::kForWrite);
         if (!bend || !bend->getAnschluss(0)) return;
-        axis = bend->axisPoint();
         inlet = bend->getAnschluss(0)->getPosition();
+        inletNormal = bend->getAnschluss(0)->getNormal();
         if (!bend->isErased()) bend->erase();
     }
     AcGePoint3d from = inlet;
@@ -490,8 +494,12 @@ void NvkSanitaerAutoVerbinden::takeBackEndLeg(const EndLeg& leg, int mark)
     }
     Open<nvkDbConnectedObject> pipe(leg.pipe, AcDb::kForRead);
     if (!pipe) return;
-    const AcGePoint3d start = pipe->startPoint(), end = pipe->endPoint();
-    const AcGePoint3d pipeEnd = axis.distanceTo(start) < axis.distanceTo(end) ? start : end;
+    // The free end the bend took the place of: its start when the bend's inlet faces along the
+    // pipe (a bend that starts the network), else its end; not the end nearer the bend, which for
+    // a bend inside the pipe may be the other one.
+    const NvkAnschluss* first = pipe->getAnschluss(0);
+    const bool startBend = first && inletNormal.dotProduct(first->getNormal()) < 0.0;
+    const AcGePoint3d pipeEnd = startBend ? pipe->startPoint() : pipe->endPoint();
     if (!from.isEqualTo(pipeEnd)) appendMade(networkCopy(pipe.get(), from, pipeEnd));
 }
 
@@ -608,55 +616,87 @@ bool NvkSanitaerAutoVerbinden::routeContinuousEndLeg(const EndLeg& leg, bool cro
     return true;
 }
 
-struct NvkSanitaerAutoVerbinden::GroupWalk {
-    AcDbObjectId tee;
-    double distance = 0.0;
-};
-
-void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
-{
-    // The network pipe as it stands; it is erased at the end when pieces replaced it.
-    bool flexiblePipe = false, startFree = false, endFree = false;
+// The network pipe of a group as it stood before it is rebuilt.
+struct NvkSanitaerAutoVerbinden::GroupPipe {
+    AcDbObjectId id;
+    bool flexible = false, startFree = false, endFree = false;
     AcGePoint3d start, end;
     AcGeVector3d startNormal;
     double runDn = 0.0;
     AcDbObjectId partsSet;
     std::wstring layer;
-    {
-        Open<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
-        if (!pipe) return;
-        flexiblePipe = pipe->isKindOf(nvkDbFlexRohr::desc());
-        const NvkAnschluss* a = pipe->getAnschluss(0);
-        const NvkAnschluss* e = pipe->getAnschluss(1);
-        if (!a || !e) return;
-        startFree = a->isFree();
-        endFree = e->isFree();
-        start = a->getPosition();
-        end = e->getPosition();
-        startNormal = a->getNormal();
-        runDn = a->getDn();
-        partsSet = pipe->getPartsSetId();
-        wchar_t* name = pipe->layer();
-        layer = name ? name : L"";
-        delete[] name;
-    }
-    const auto medium = mediumCodes.find(FrameworkHelpers::DecomposeLayerPartDKey(layer, FrameworkHelpers::kMedium));
-    currentType = medium == mediumCodes.end() ? 0 : medium->second;
+    // Legs of hoses (continuous) rather than rigid parts.
+    bool flexibleLegs = false;
+};
 
+// How far the rebuilding of a group's pipe has come.
+struct NvkSanitaerAutoVerbinden::GroupRun {
+    // Where the next network piece begins.
+    AcGePoint3d running;
+    // Between a loop-through disc's inlet and outlet: no network piece there.
+    bool cut = false;
+    // A bend that starts the pipe again waits for the network piece that leaves its inlet.
+    AcDbObjectId startBend;
+    AcGePoint3d startBendInlet;
+    // Tees made so far, and the group's size.
+    int made = 0;
+    int count = 0;
+};
+
+// The 90 and 45 degree bend records of a tee's leg: at the branch's size and at the run's.
+struct NvkSanitaerAutoVerbinden::TeeBends {
+    AcDbObjectId branch90, run90, branch45, run45;
+};
+
+// A tee as it sits on the network pipe.
+struct NvkSanitaerAutoVerbinden::TeeFrame {
+    AcGePoint3d axis, inlet, outlet;
+    AcGeVector3d run, branch;
+};
+
+bool NvkSanitaerAutoVerbinden::readGroupPipe(AcDbObjectId pipeId, GroupPipe& group) const
+{
+    Open<nvkDbConnectedObject> pipe(pipeId, AcDb::kForRead);
+    if (!pipe) return false;
+    group.id = pipeId;
+    group.flexible = pipe->isKindOf(nvkDbFlexRohr::desc());
+    const NvkAnschluss* a = pipe->getAnschluss(0);
+    const NvkAnschluss* e = pipe->getAnschluss(1);
+    if (!a || !e) return false;
+    group.startFree = a->isFree();
+    group.endFree = e->isFree();
+    group.start = a->getPosition();
+    group.end = e->getPosition();
+    group.startNormal = a->getNormal();
+    group.runDn = a->getDn();
+    group.partsSet = pipe->getPartsSetId();
+    wchar_t* name = pipe->layer();
+    group.layer = name ? name : L"";
+    delete[] name;
+    return true;
+}
+
+bool NvkSanitaerAutoVerbinden::chooseLegKind(GroupPipe& group)
+{
     // Flexible legs: on a flexible network pipe as wanted; on a rigid one only with a hose
     // set chosen (asked once a run, again after a cancel).
-    flexInEffect = flexiblePipe && flexWanted;
-    bool flexibleLegs = flexInEffect;
-    if (!flexiblePipe && flexWanted) {
+    flexInEffect = group.flexible && flexWanted;
+    group.flexibleLegs = flexInEffect;
+    if (!group.flexible && flexWanted) {
         if (!chooseHoseSet()) {
             stopped = true;
-            return;
+            return false;
         }
-        flexibleLegs = !chosenFlexRecord.isNull();
+        group.flexibleLegs = !chosenFlexRecord.isNull();
     }
+    return true;
+}
 
+std::vector<NvkSanitaerAutoVerbinden::GroupWalk> NvkSanitaerAutoVerbinden::orderAlongPipe(const GroupPipe& group,
+                                                                                           const IdList& tees) const
+{
     // From the pipe's start to its end.
-    const AcGePoint3d far = start + startNormal * 1000000.0;
+    const AcGePoint3d far = group.start + group.startNormal * 1000000.0;
     std::vector<GroupWalk> order;
     for (const AcDbObjectId& tee : tees) {
         Open<nvkDbTStueck> t(tee, AcDb::kForRead);
@@ -665,174 +705,230 @@ void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const GroupWalk& a, const GroupWalk& b) { return a.distance < b.distance; });
+    return order;
+}
 
-    // A failed connection: counted, its tee and what the tee pass made for it taken back.
-    auto dropTee = [this](AcDbObjectId teeId) {
+bool NvkSanitaerAutoVerbinden::teeRecords(AcDbObjectId teeId, const GroupPipe& group, TeeBends& bends)
+{
+    const nvkPortRef port = teePorts[teeId];
+    double branchDn = static_cast<double>(prefDn);
+    if (!port.isNull()) {
+        NvkAnschluss fixturePort;
+        // A fixture component erased meanwhile: its connection fails.
+        if (!readReferencedPort(port, fixturePort)) return false;
+        branchDn = fixturePort.getDn();
+    }
+    if (currentType == PipeConnTypes::kColdWater) prefDnCold = branchDn;
+    if (currentType == PipeConnTypes::kHotWater) prefDnHot = branchDn;
+    if (currentType == PipeConnTypes::kFlow) prefDnFlow = branchDn;
+    if (currentType == PipeConnTypes::kReturn) prefDnReturn = branchDn;
+    getPartsDataForDn(group.partsSet, group.runDn);
+    switch (currentType) {
+    case PipeConnTypes::kColdWater:
+        bends = {coldBend90Pref, coldBend90, coldBend45Pref, coldBend45};
+        break;
+    case PipeConnTypes::kHotWater:
+        bends = {hotBend90Pref, hotBend90, hotBend45Pref, hotBend45};
+        break;
+    case PipeConnTypes::kFlow:
+        bends = {flowBend90Pref, flowBend90, flowBend45Pref, flowBend45};
+        break;
+    case PipeConnTypes::kReturn:
+        bends = {returnBend90Pref, returnBend90, returnBend45Pref, returnBend45};
+        break;
+    default:
+        bends = {};
+        break;
+    }
+    // A flexible network pipe needs its hose record at the connection DN.
+    // The tee cannot be connected without its records: it goes, and the network stays
+    // whole through it.
+    // A radiator leg on a flexible network pipe is made of its hoses in either flexible mode.
+    return !((group.flexible && (group.flexibleLegs || heating) && flexRecordPref.isNull()) ||
+             bends.branch90.isNull() || bends.run90.isNull());
+}
+
+void NvkSanitaerAutoVerbinden::endRoles(const GroupPipe& group, const GroupRun& run, int role, int index,
+                                        const AcGePoint3d& axis, bool& deadStart, bool& deadEnd) const
+{
+    // Where the tee sits along the pipe: a foot beyond a free end lies on its prolonged axis.
+    const AcGeVector3d along = group.end - group.start;
+    const double length = along.length();
+    const double at = length > 0.0 ? (axis - group.start).dotProduct(along) / length : 0.0;
+    const bool beforeStart = at < -tol.equalPoint();
+    const bool beyondEnd = at > length + tol.equalPoint();
+    // The first tee at a free start becomes a bend whatever the count; a single tee on a pipe
+    // free at both ends becomes the bend at its end. A bend never turns its back on the pipe: a
+    // tee beyond the free end does not start the network, nor one before the free start end it
+    // (the network runs from it through the whole pipe, a single one then starts it).
+    deadStart = role == kRoleStartBend ||
+                (role == kRoleTee && run.made == 0 && group.startFree && !beyondEnd &&
+                 (beforeStart ||
+                  (!(group.endFree && run.count <= 2 && group.flexibleLegs) && (run.count > 1 || !group.endFree))));
+    deadEnd = role == kRoleEndBend ||
+              (role == kRoleTee && index == run.count - 1 && group.endFree && !deadStart && !beforeStart);
+}
+
+bool NvkSanitaerAutoVerbinden::readTeeFrame(AcDbObjectId teeId, TeeFrame& frame) const
+{
+    Open<nvkDbTStueck> t(teeId, AcDb::kForRead);
+    if (!t) return false;
+    frame.axis = t->axisPoint();
+    frame.inlet = t->getAnschluss(0)->getPosition();
+    frame.outlet = t->getAnschluss(1)->getPosition();
+    frame.run = (frame.outlet - frame.inlet).normal();
+    frame.branch = t->getAnschluss(2)->getNormal();
+    return true;
+}
+
+AcDbObjectId NvkSanitaerAutoVerbinden::networkPiece(GroupRun& run, const nvkDbConnectedObject* look,
+                                                    const AcGePoint3d& a, const AcGePoint3d& b)
+{
+    const AcDbObjectId id = appendMade(networkCopy(look, a, b));
+    if (!run.startBend.isNull() && a.isEqualTo(run.startBendInlet)) endBendPieces[run.startBend] = id;
+    run.startBend = AcDbObjectId();
+    return id;
+}
+
+AcDbObjectId NvkSanitaerAutoVerbinden::replaceByEndBend(const GroupPipe& group, GroupRun& run, AcDbObjectId teeId,
+                                                        int role, bool deadEnd, const TeeFrame& frame,
+                                                        const TeeBends& bends, const nvkDbConnectedObject* look)
+{
+    // The tee at a free end becomes a 90 degree bend whose first port faces the rest of the
+    // network; nothing is made on the free side.
+    // Towards the target, level (the leg starts level).
+    AcGeVector3d turn = teeTargets[teeId] - frame.axis;
+    turn.z = 0.0;
+    turn -= frame.run * turn.dotProduct(frame.run);
+    if (turn.isZeroLength()) turn = frame.branch - frame.run * frame.branch.dotProduct(frame.run);
+    auto* bend = new nvkDbBogen();
+    takeLook(bend, look);
+    // At the run's size, so that the network pieces fit it; the leg reduces.
+    bend->setDataWithAxisPoint(bends.run90, frame.axis, deadEnd ? frame.run : -frame.run, turn.normal(), kPi / 2.0);
+    const AcGePoint3d bendInlet = bend->getAnschluss(0)->getPosition();
+    const AcDbObjectId bendId = appendMade(bend);
+    {
+        Open<nvkDbTStueck> t(teeId, AcDb::kForWrite);
+        if (t) t->erase();
+    }
+    if (bendId.isNull()) {
+        ++failureCount;
+        return bendId;
+    }
+    teeTargets[bendId] = teeTargets[teeId];
+    crossingFlags[bendId] = false;
+    if (deadEnd) {
+        if (!run.cut && !run.running.isEqualTo(bendInlet))
+            endBendPieces[bendId] = networkPiece(run, look, run.running, bendInlet);
+        // Nothing beyond a free end; after a loop-through inlet the pipe starts again at
+        // the outlet's bend.
+        run.running = role == kRoleEndBend ? AcGePoint3d() : group.end;
+        run.cut = role == kRoleEndBend;
+    } else {
+        run.running = bendInlet;
+        run.cut = false;
+        run.startBend = bendId;
+        run.startBendInlet = bendInlet;
+    }
+    return bendId;
+}
+
+void NvkSanitaerAutoVerbinden::legOfTee(const GroupPipe& group, GroupRun& run, AcDbObjectId teeId,
+                                        AcDbObjectId legStart, int legPort, bool atEnd, const TeeFrame& frame,
+                                        const TeeBends& bends, const nvkDbConnectedObject* look)
+{
+    // A middle tee whose leg fails goes with the piece before it: the next piece then spans
+    // its place from where this one began.
+    AcDbObjectId pieceBefore;
+    const AcGePoint3d runningBefore = run.running;
+    const AcDbObjectId bendBefore = run.startBend;
+    if (!atEnd) {
+        if (!run.cut && !run.running.isEqualTo(frame.inlet))
+            pieceBefore = networkPiece(run, look, run.running, frame.inlet);
+        run.running = frame.outlet;
+    }
+    ++run.made;
+    replacedPipes[group.id] = true;
+    // Leg from the tee (or bend) to the target; a bend's leg once every pipe is rebuilt.
+    const AcDbObjectId flexRec = group.flexible ? flexRecordPref : chosenFlexRecord;
+    // Radiators on a flexible network pipe without flexible legs wanted: hoses of the
+    // network's own set between rigid bends.
+    int legMode = group.flexibleLegs && !flexRec.isNull() ? kLegContinuous : kLegRigid;
+    if (legMode == kLegRigid && heating && group.flexible) legMode = kLegPieces;
+    if (legStart != teeId) {
+        endLegs.push_back({legStart, teeId, group.id, legMode, bends.branch90, bends.branch45, bends.run45,
+                           bends.run90, currentRecords()});
+        return;
+    }
+    const int mark = madeIds.length();
+    if (routeLeg(legStart, legPort, teeId, group.id, legMode, bends.branch90, bends.branch45, bends.run45)) return;
+    ++failureCount;
+    takeBackLeg(teeId, mark);
+    if (!pieceBefore.isNull()) {
+        Open<AcDbEntity> piece(pieceBefore, AcDb::kForWrite);
+        if (piece) piece->erase();
+    }
+    run.running = runningBefore;
+    run.startBend = bendBefore;
+    if (!bendBefore.isNull()) endBendPieces.erase(bendBefore);
+    --run.made;
+}
+
+bool NvkSanitaerAutoVerbinden::walkTee(const GroupPipe& group, GroupRun& run, AcDbObjectId teeId, int index)
+{
+    TeeBends bends;
+    if (!teeRecords(teeId, group, bends)) {
+        // A failed connection: counted, its tee and what the tee pass made for it taken back.
         ++failureCount;
         takeBackLeg(teeId, madeIds.length());
-    };
-    AcGePoint3d running = start;
-    bool cut = false;  // between a loop-through disc's inlet and outlet
-    // A bend that starts the pipe again waits for the network piece that leaves its inlet.
-    AcDbObjectId startBend;
-    AcGePoint3d startBendInlet;
-    auto networkPiece = [&](const nvkDbConnectedObject* look, const AcGePoint3d& a, const AcGePoint3d& b) {
-        const AcDbObjectId id = appendMade(networkCopy(look, a, b));
-        if (!startBend.isNull() && a.isEqualTo(startBendInlet)) endBendPieces[startBend] = id;
-        startBend = AcDbObjectId();
-        return id;
-    };
-    int made = 0;
-    const int count = static_cast<int>(order.size());
-    for (int i = 0; i < count; ++i) {
-        const AcDbObjectId teeId = order[i].tee;
-        const nvkPortRef port = teePorts[teeId];
-        double branchDn = static_cast<double>(prefDn);
-        if (!port.isNull()) {
-            NvkAnschluss fixturePort;
-            // A fixture component erased meanwhile: its connection fails.
-            if (!readReferencedPort(port, fixturePort)) {
-                dropTee(teeId);
-                continue;
-            }
-            branchDn = fixturePort.getDn();
-        }
-        if (currentType == PipeConnTypes::kColdWater) prefDnCold = branchDn;
-        if (currentType == PipeConnTypes::kHotWater) prefDnHot = branchDn;
-        if (currentType == PipeConnTypes::kFlow) prefDnFlow = branchDn;
-        if (currentType == PipeConnTypes::kReturn) prefDnReturn = branchDn;
-        getPartsDataForDn(partsSet, runDn);
-        AcDbObjectId bend90Branch, bend90Run, bend45, bend45Run;
-        switch (currentType) {
-        case PipeConnTypes::kColdWater:
-            bend90Branch = coldBend90Pref, bend90Run = coldBend90, bend45 = coldBend45Pref, bend45Run = coldBend45;
-            break;
-        case PipeConnTypes::kHotWater:
-            bend90Branch = hotBend90Pref, bend90Run = hotBend90, bend45 = hotBend45Pref, bend45Run = hotBend45;
-            break;
-        case PipeConnTypes::kFlow:
-            bend90Branch = flowBend90Pref, bend90Run = flowBend90, bend45 = flowBend45Pref, bend45Run = flowBend45;
-            break;
-        case PipeConnTypes::kReturn:
-            bend90Branch = returnBend90Pref, bend90Run = returnBend90, bend45 = returnBend45Pref, bend45Run = returnBend45;
-            break;
-        default:
-            break;
-        }
-        // A flexible network pipe needs its hose record at the connection DN.
-        // The tee cannot be connected without its records: it goes, and the network stays
-        // whole through it.
-        // A radiator leg on a flexible network pipe is made of its hoses in either flexible mode.
-        if ((flexiblePipe && (flexibleLegs || heating) && flexRecordPref.isNull()) || bend90Branch.isNull() ||
-            bend90Run.isNull()) {
-            dropTee(teeId);
-            continue;
-        }
-
-        const int role = teeRoles.count(teeId) ? teeRoles[teeId] : kRoleTee;
-        // The first tee at a free start becomes a bend whatever the count; a single tee on a pipe
-        // free at both ends becomes the bend at its end.
-        const bool deadStart = role == kRoleStartBend ||
-                               (role == kRoleTee && made == 0 && startFree &&
-                                !(endFree && count <= 2 && flexibleLegs) && (count > 1 || !endFree));
-        const bool deadEnd = role == kRoleEndBend || (role == kRoleTee && i == count - 1 && endFree && !deadStart);
-        AcGePoint3d axis, inlet, outlet;
-        AcGeVector3d run, branch;
-        {
-            Open<nvkDbTStueck> t(teeId, AcDb::kForRead);
-            if (!t) continue;
-            axis = t->axisPoint();
-            inlet = t->getAnschluss(0)->getPosition();
-            outlet = t->getAnschluss(1)->getPosition();
-            run = (outlet - inlet).normal();
-            branch = t->getAnschluss(2)->getNormal();
-        }
-
-        Open<nvkDbConnectedObject> look(pipeId, AcDb::kForRead);
-        if (!look) return;
-        AcDbObjectId legStart = teeId;
-        int legPort = 2;
-        if (deadStart || deadEnd) {
-            // The tee at a free end becomes a 90 degree bend whose first port faces the rest of
-            // the network; nothing is made on the free side.
-            // Towards the target, level (the leg starts level).
-            AcGeVector3d turn = teeTargets[teeId] - axis;
-            turn.z = 0.0;
-            turn -= run * turn.dotProduct(run);
-            if (turn.isZeroLength()) turn = branch - run * branch.dotProduct(run);
-            auto* bend = new nvkDbBogen();
-            takeLook(bend, look.get());
-            // At the run's size, so that the network pieces fit it; the leg reduces.
-            bend->setDataWithAxisPoint(bend90Run, axis, deadEnd ? run : -run, turn.normal(), kPi / 2.0);
-            const AcGePoint3d bendInlet = bend->getAnschluss(0)->getPosition();
-            const AcDbObjectId bendId = appendMade(bend);
-            {
-                Open<nvkDbTStueck> t(teeId, AcDb::kForWrite);
-                if (t) t->erase();
-            }
-            if (bendId.isNull()) {
-                ++failureCount;
-                continue;
-            }
-            teeTargets[bendId] = teeTargets[teeId];
-            crossingFlags[bendId] = false;
-            if (deadEnd) {
-                if (!cut && !running.isEqualTo(bendInlet))
-                    endBendPieces[bendId] = networkPiece(look.get(), running, bendInlet);
-                // Nothing beyond a free end; after a loop-through inlet the pipe starts again at
-                // the outlet's bend.
-                running = role == kRoleEndBend ? AcGePoint3d() : end;
-                cut = role == kRoleEndBend;
-            } else {
-                running = bendInlet;
-                cut = false;
-                startBend = bendId;
-                startBendInlet = bendInlet;
-            }
-            legStart = bendId;
-            legPort = 1;
-        }
-        // A middle tee whose leg fails goes with the piece before it: the next piece then spans
-        // its place from where this one began.
-        AcDbObjectId pieceBefore;
-        const AcGePoint3d runningBefore = running;
-        const AcDbObjectId bendBefore = startBend;
-        if (!deadStart && !deadEnd) {
-            if (!cut && !running.isEqualTo(inlet)) pieceBefore = networkPiece(look.get(), running, inlet);
-            running = outlet;
-        }
-        ++made;
-        replacedPipes[pipeId] = true;
-        // Leg from the tee (or bend) to the target; a bend's leg once every pipe is rebuilt.
-        const AcDbObjectId flexRec = flexiblePipe ? flexRecordPref : chosenFlexRecord;
-        // Radiators on a flexible network pipe without flexible legs wanted: hoses of the
-        // network's own set between rigid bends.
-        int legMode = flexibleLegs && !flexRec.isNull() ? kLegContinuous : kLegRigid;
-        if (legMode == kLegRigid && heating && flexiblePipe) legMode = kLegPieces;
-        if (legStart != teeId)
-            endLegs.push_back({legStart, teeId, pipeId, legMode, bend90Branch, bend45, bend45Run, bend90Run,
-                               currentRecords()});
-        else if (const int mark = madeIds.length();
-                 !routeLeg(legStart, legPort, teeId, pipeId, legMode, bend90Branch, bend45, bend45Run)) {
-            ++failureCount;
-            takeBackLeg(teeId, mark);
-            if (!pieceBefore.isNull()) {
-                Open<AcDbEntity> piece(pieceBefore, AcDb::kForWrite);
-                if (piece) piece->erase();
-            }
-            running = runningBefore;
-            startBend = bendBefore;
-            if (!bendBefore.isNull()) endBendPieces.erase(bendBefore);
-            --made;
-        }
+        return true;
     }
+    const int role = teeRoles.count(teeId) ? teeRoles[teeId] : kRoleTee;
+    TeeFrame frame;
+    if (!readTeeFrame(teeId, frame)) return true;
+    bool deadStart = false, deadEnd = false;
+    endRoles(group, run, role, index, frame.axis, deadStart, deadEnd);
+
+    Open<nvkDbConnectedObject> look(group.id, AcDb::kForRead);
+    if (!look) return false;
+    AcDbObjectId legStart = teeId;
+    int legPort = 2;
+    if (deadStart || deadEnd) {
+        legStart = replaceByEndBend(group, run, teeId, role, deadEnd, frame, bends, look.get());
+        if (legStart.isNull()) return true;
+        legPort = 1;
+    }
+    legOfTee(group, run, teeId, legStart, legPort, deadStart || deadEnd, frame, bends, look.get());
+    return true;
+}
+
+void NvkSanitaerAutoVerbinden::closeGroup(const GroupPipe& group, GroupRun& run)
+{
     // The stretch after the last tee keeps the network whole up to the pipe's end; a pipe none
     // of whose tees was made stays as it is.
-    if (made > 0 && !cut && !running.isEqualTo(end)) {
-        Open<nvkDbConnectedObject> look(pipeId, AcDb::kForRead);
-        if (look) networkPiece(look.get(), running, end);
+    if (run.made > 0 && !run.cut && !run.running.isEqualTo(group.end)) {
+        Open<nvkDbConnectedObject> look(group.id, AcDb::kForRead);
+        if (look) networkPiece(run, look.get(), run.running, group.end);
     }
-    if (made == 0) replacedPipes.erase(pipeId);
+    if (run.made == 0) replacedPipes.erase(group.id);
+}
+
+void NvkSanitaerAutoVerbinden::routeGroup(AcDbObjectId pipeId, IdList tees)
+{
+    // The network pipe as it stands; it is erased at the end when pieces replaced it.
+    GroupPipe group;
+    if (!readGroupPipe(pipeId, group)) return;
+    const auto medium =
+        mediumCodes.find(FrameworkHelpers::DecomposeLayerPartDKey(group.layer, FrameworkHelpers::kMedium));
+    currentType = medium == mediumCodes.end() ? 0 : medium->second;
+    if (!chooseLegKind(group)) return;
+    const std::vector<GroupWalk> order = orderAlongPipe(group, tees);
+    GroupRun run;
+    run.running = group.start;
+    run.count = static_cast<int>(order.size());
+    for (int i = 0; i < run.count; ++i)
+        if (!walkTee(group, run, order[i].tee, i)) return;
+    closeGroup(group, run);
 }
 
 AcDbObjectId NvkSanitaerAutoVerbinden::returnToLevel(const AcGePoint3d& fromPosition, const AcGeVector3d& along,
@@ -890,389 +986,494 @@ AcDbObjectId NvkSanitaerAutoVerbinden::returnToLevel(const AcGePoint3d& fromPosi
     return appendMade(level.release());
 }
 
+// One leg as it is laid out: where it starts (moved on past a bypass), where it ends and what it
+// is made of.
+struct NvkSanitaerAutoVerbinden::Leg {
+    AcDbObjectId startId;
+    int startPort = 0;
+    AcDbObjectId teeId, pipeId;
+    int mode = kLegRigid;
+    AcDbObjectId bend90, bend45, bend45Run;
+    const LeadIn* lead = nullptr;
+    AcGePoint3d target;
+    PortRecord from;
+    // The port the leg ends at (a height bend's outlet, a fixture's or radiator's connection).
+    NvkAnschluss endPort;
+    bool endPortKnown = false;
+    AcDbObjectId heightBend;
+    double inFront = kInFrontOfPort;
+    bool sideways = false;
+    const nvkDbConnectedObject* look = nullptr;
+    AcDbObjectId partsSet;
+    AcGeVector3d horizontal;
+    bool crossing = false;
+    // The height the leg runs at away from a bypass: the tee's (or end bend's) axis.
+    AcGePoint3d axis;
+    bool bypassed = false;
+    AcDbObjectId bypassBend45, bypassPipe;
+    std::unique_ptr<nvkDbBogen> guideBend;
+};
+
+// The run at the start's height, an elbow under or over the target and a riser, laid out before
+// anything goes in.
+struct NvkSanitaerAutoVerbinden::LegCorner {
+    AcGePoint3d corner;
+    double rise = 0.0;
+    std::unique_ptr<nvkDbBogen> elbow, turnIn;
+    std::unique_ptr<nvkDbRohr> guide;
+    nvkDbConnectedObject* runEnd = nullptr;
+    AcGePoint3d riserStart, riserEnd;
+    AcDbObjectId runPipeRecord;
+};
+
+void NvkSanitaerAutoVerbinden::legEnd(Leg& leg)
+{
+    leg.target = teeTargets[leg.teeId];
+    leg.from = leg.lead ? PortRecord{leg.lead->fromPosition, leg.lead->fromNormal} : portOf(leg.startId, leg.startPort);
+    // The leg ends at a port facing sideways (a wall disc, a radiator): it rises in front of the
+    // port and turns into it.
+    const auto heightBend = teeBends.find(leg.teeId);
+    if (heightBend != teeBends.end() && !heightBend->second.isNull()) {
+        leg.heightBend = heightBend->second;
+        // Under plaster the height bend turns level into the wall: the leg runs the depth
+        // behind it, rises there and turns back into it.
+        Open<nvkDbConnectedObject> bend(leg.heightBend, AcDb::kForRead);
+        if (bend && bend->getAnschluss(1)) {
+            leg.endPort = *bend->getAnschluss(1);
+            leg.endPortKnown = true;
+            leg.inFront = underPlasterDepth;
+            if (!leg.bend90.isNull()) {
+                auto trial = std::make_unique<nvkDbBogen>();
+                takeLook(trial.get(), bend.get());
+                trial->setDataWithAxisPoint(leg.bend90, leg.endPort.getPosition(), AcGeVector3d::kZAxis,
+                                            -leg.endPort.getNormal(), kPi / 2.0);
+                leg.inFront =
+                    std::max(leg.inFront, trial->getAnschluss(1)->getPosition().distanceTo(leg.endPort.getPosition()));
+            }
+        }
+    } else {
+        leg.endPortKnown = readReferencedPort(teePorts[leg.teeId], leg.endPort);
+    }
+    leg.sideways = leg.endPortKnown && leg.endPort.getNormal().isPerpendicularTo(AcGeVector3d::kZAxis, tol) &&
+                   std::fabs(leg.endPort.getPosition().z - leg.from.position.z) > tol.equalPoint();
+    if (leg.sideways && leg.target.isEqualTo(leg.endPort.getPosition(), tol))
+        leg.target = leg.endPort.getPosition() + leg.endPort.getNormal() * leg.inFront;
+}
+
+bool NvkSanitaerAutoVerbinden::cornerMeetsPort(const Leg& leg) const
+{
+    // A radiator's connection facing the way the leg would rise (or drop) to it: a rigid corner
+    // under (over) it would meet it from behind, so the corner turns away and the leg cannot
+    // reach it. One hose bends round into it.
+    if (heating && leg.mode != kLegContinuous && leg.heightBend.isNull() && leg.endPortKnown) {
+        const double rise = leg.target.z - leg.from.position.z;
+        const double facing = (rise > 0.0 ? 1.0 : -1.0) * leg.endPort.getNormal().z;
+        if (std::fabs(rise) > tol.equalPoint() && facing > std::sin(tol.equalVector())) return false;
+    }
+    return true;
+}
+
+bool NvkSanitaerAutoVerbinden::legFrame(Leg& leg)
+{
+    leg.partsSet = leg.look->getPartsSetId();
+    AcGeVector3d horizontal(leg.target.x - leg.from.position.x, leg.target.y - leg.from.position.y, 0.0);
+    if (horizontal.length() < tol.equalPoint()) horizontal = AcGeVector3d(leg.from.normal.x, leg.from.normal.y, 0.0);
+    if (horizontal.isZeroLength()) return false;
+    leg.horizontal = horizontal.normal();
+    leg.crossing = crossingFlags[leg.teeId];
+    leg.axis = leg.from.position;
+    Open<nvkDbConnectedObject> start(leg.startId, AcDb::kForRead);
+    if (start) leg.axis = start->axisPoint();
+    return true;
+}
+
+bool NvkSanitaerAutoVerbinden::routeFixtureHose(Leg& leg)
+{
+    // One hose from the tee through the corner under or over the target to the target. The
+    // reducers of the chain a rigid leg would take sit on the branch first, end to end,
+    // so that the hose starts at its own size.
+    const AcGePoint3d& target = leg.target;
+    const PortRecord& from = leg.from;
+    AcGePoint3d hoseStart = from.position;
+    const AcGePoint3d elbowAt(target.x, target.y, from.position.z);
+    if (!leg.bend90.isNull() && std::fabs(target.z - from.position.z) > tol.equalPoint()) {
+        auto elbow = std::make_unique<nvkDbBogen>();
+        takeLook(elbow.get(), leg.look);
+        elbow->setDataWithAxisPoint(leg.bend90, elbowAt, leg.horizontal,
+                                    target.z > from.position.z ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis,
+                                    kPi / 2.0);
+        nvkChainParts chain;
+        int found = 0;
+        {
+            Open<nvkDbConnectedObject> start(leg.startId, AcDb::kForRead);
+            if (start)
+                found = chainBetween(chain, start.get(), leg.startPort, elbow.get(), 0, leg.partsSet, unitFactor);
+        }
+        if (found) {
+            AcArray<AcDbEntity*> reducers;
+            placeTransitionChain(chain, leg.look, reducers, hoseStart, from.position);
+            for (AcDbEntity* reducer : reducers) madeIds.append(reducer->objectId());
+            for (AcDbEntity* part : chain)
+                if (reducers.find(part) < 0) delete part;
+        } else {
+            deleteAll(chain);
+        }
+    }
+    AcGePoint3dArray path;
+    path.append(hoseStart);
+    if (leg.crossing) {
+        const AcGePoint3d bypass = bypassPoints[leg.teeId];
+        path.append(AcGePoint3d(bypass.x, bypass.y, bypass.z));
+    }
+    const AcGePoint3d corner(target.x, target.y, from.position.z);
+    if (!corner.isEqualTo(target, tol) && !corner.isEqualTo(from.position, tol)) path.append(corner);
+    path.append(target);
+    if (leg.sideways) path.append(leg.endPort.getPosition());
+    const AcGeVector3d endDirection = (path.last() - path[path.length() - 2]).normal();
+    const AcDbObjectId record =
+        !flexRecordPref.isNull() && leg.look->isKindOf(nvkDbFlexRohr::desc()) ? flexRecordPref : chosenFlexRecord;
+    return !appendMade(newFlexible(record, leg.look, path, -from.normal, endDirection)).isNull();
+}
+
+bool NvkSanitaerAutoVerbinden::guideBendFor(Leg& leg) const
+{
+    // A flexible radiator leg past a crossing pipe: a guide bend 500 out along the turned branch
+    // gives the adapter chain its target (only the chain's reducers are placed); it is never
+    // inserted.
+    if (leg.mode == kLegRigid || !leg.crossing || leg.lead) return true;
+    if (leg.bend90.isNull()) return false;
+    leg.guideBend = std::make_unique<nvkDbBogen>();
+    takeLook(leg.guideBend.get(), leg.look);
+    AcGeVector3d side;
+    {
+        Open<nvkDbConnectedObject> start(leg.startId, AcDb::kForRead);
+        if (start) side = start->normal();
+    }
+    if (side.isZeroLength() || side.isParallelTo(leg.from.normal)) side = leg.from.normal.perpVector();
+    leg.guideBend->setDataWithStartPoint(leg.bend90, leg.from.position, leg.from.normal, side.normal(), kPi / 2.0);
+    leg.guideBend->transformBy(AcGeMatrix3d::translation(leg.from.normal * kGuideReach));
+    return true;
+}
+
+AcGePoint3d NvkSanitaerAutoVerbinden::placeReducers(Leg& leg, const nvkDbConnectedObject* towards)
+{
+    // The reducers of the chain a rigid leg would take towards the part, laid end to end from the
+    // start so that the hose begins at its own size; where the last one ends (the start without).
+    AcGePoint3d end = leg.from.position;
+    nvkChainParts chain;
+    int found = 0;
+    {
+        Open<nvkDbConnectedObject> start(leg.startId, AcDb::kForRead);
+        if (start && towards)
+            found = chainBetween(chain, start.get(), leg.startPort, towards, 0, leg.partsSet, unitFactor);
+    }
+    if (!found) {
+        deleteAll(chain);
+        return end;
+    }
+    AcArray<AcDbEntity*> reducers;
+    placeTransitionChain(chain, leg.look, reducers, end, leg.from.position);
+    for (AcDbEntity* reducer : reducers) madeIds.append(reducer->objectId());
+    for (AcDbEntity* part : chain)
+        if (reducers.find(part) < 0) delete part;
+    return end;
+}
+
+AcGePoint3dArray NvkSanitaerAutoVerbinden::hoseStartPath(const Leg& leg, const AcGePoint3d& x)
+{
+    // A hose's first points: the end of the reducers and, past a crossing pipe, a lead along the
+    // turned branch and the point over (under) the crossing pipe at the bypass height.
+    AcGePoint3dArray path;
+    path.append(x);
+    if (leg.crossing && leg.guideBend) {
+        path.append(x + leg.from.normal * kHoseLead);
+        if (!bypassPoints[leg.teeId].isEqualTo(path.last(), tol)) path.append(bypassPoints[leg.teeId]);
+    }
+    return path;
+}
+
+bool NvkSanitaerAutoVerbinden::routeRadiatorHose(Leg& leg)
+{
+    // One hose from the reducers on the tee through the corner under (over) the connection up
+    // to the radiator: the corner bend only shows the way and is not inserted.
+    const AcDbObjectId hoseRecord =
+        !flexRecordPref.isNull() && leg.look->isKindOf(nvkDbFlexRohr::desc()) ? flexRecordPref : chosenFlexRecord;
+    if (hoseRecord.isNull()) return false;
+    const AcGePoint3d& target = leg.target;
+    const AcGePoint3d corner(target.x, target.y, leg.from.position.z);
+    const double rise = target.z - leg.from.position.z;
+    const bool level = std::fabs(rise) <= tol.equalPoint();
+    std::unique_ptr<nvkDbConnectedObject> way;
+    if (!level) {
+        if (leg.bend90.isNull()) return false;
+        auto cornerBend = std::make_unique<nvkDbBogen>();
+        takeLook(cornerBend.get(), leg.look);
+        cornerBend->setDataWithAxisPoint(leg.bend90, corner, leg.horizontal,
+                                         rise > 0 ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis, kPi / 2.0);
+        way = std::move(cornerBend);
+    } else {
+        way.reset(newStraight(pipeRecordPref, leg.look, target, target + leg.horizontal * 100.0));
+    }
+    NvkAnschluss radiator;
+    const bool havePort = readReferencedPort(teePorts[leg.teeId], radiator);
+    AcGePoint3dArray path =
+        leg.lead ? leg.lead->path
+                 : hoseStartPath(leg, placeReducers(leg, leg.guideBend ? static_cast<const nvkDbConnectedObject*>(
+                                                                             leg.guideBend.get())
+                                                                       : way.get()));
+    auto add = [&](const AcGePoint3d& p) {
+        if (!p.isEqualTo(path.last(), tol)) path.append(p);
+    };
+    if (!level) add(corner);
+    AcGeVector3d endNormal;
+    const bool hasHeightBend = !leg.heightBend.isNull();
+    if (hasHeightBend && havePort) {
+        // The hose takes the height bend's place: it swings out beyond the connection and
+        // comes back into the radiator's connection; the bend (and the piece before it) go.
+        Open<nvkDbBogen> bend(leg.heightBend, AcDb::kForWrite);
+        if (bend) {
+            const AcGePoint3d bendStart = bend->getAnschluss(0)->getPosition();
+            const AcGeVector3d bendBack = bend->getAnschluss(0)->getNormal();
+            add(underPlasterDepth > 0.0 ? target : target + radiator.getNormal() * (2.5 * bend->dn()));
+            if (sideDistance) add(bend->getAnschluss(1)->getPosition());
+            add(bendStart + bendBack * (bendStart.distanceTo(radiator.getPosition()) / 3.0));
+            bend->erase();
+        }
+        const auto piece = heightBendPieces.find(leg.teeId);
+        if (piece != heightBendPieces.end()) {
+            Open<AcDbEntity> before(piece->second, AcDb::kForWrite);
+            if (before) before->erase();
+        }
+        add(radiator.getPosition());
+        endNormal = -radiator.getNormal();
+    } else if (hasHeightBend) {
+        add(target);
+        endNormal = -leg.endPort.getNormal();
+    } else if (havePort) {
+        if (!level) add(corner + (radiator.getPosition() - corner) / 2.0);
+        add(radiator.getPosition());
+        endNormal = -radiator.getNormal();
+    } else {
+        add(target);
+        endNormal = path.length() > 1 ? (path.last() - path[path.length() - 2]).normal() : leg.horizontal;
+    }
+    if (path.length() < 2) return true;
+    return !appendMade(newFlexible(hoseRecord, leg.look, path, leg.lead ? leg.lead->startNormal : -leg.from.normal,
+                                   endNormal))
+                .isNull();
+}
+
+bool NvkSanitaerAutoVerbinden::swanNeckStart(Leg& leg)
+{
+    // Past a crossing pipe: the tee's branch leaves at 45 degrees; a 45 degree bend at the
+    // bypass height turns the leg back to horizontal.
+    if (leg.mode != kLegRigid || !leg.crossing || leg.from.normal.isPerpendicularTo(AcGeVector3d::kZAxis, tol))
+        return true;
+    const PortRecord from = leg.from;
+    // The bypass keeps the size of the branch it starts from: a branch of the run's size
+    // takes the run's 45 degree bends and pipe (the leg reduces after the bypass).
+    double startDn = 0.0;
+    {
+        Open<nvkDbConnectedObject> start(leg.startId, AcDb::kForRead);
+        const NvkAnschluss* port = start ? start->getAnschluss(leg.startPort) : nullptr;
+        if (port) startDn = port->getDn();
+    }
+    const bool runSize = !leg.bend45Run.isNull() && std::fabs(startDn - leg.look->getAnschluss(0)->getDn()) < 1e-6;
+    leg.bypassBend45 = runSize ? leg.bend45Run : leg.bend45;
+    leg.bypassPipe = runSize ? pipeRecord : pipeRecordPref;
+    if (leg.bypassBend45.isNull()) return false;
+    auto* bend = new nvkDbBogen();
+    takeLook(bend, leg.look);
+    AcGeVector3d turn = leg.horizontal - from.normal * leg.horizontal.dotProduct(from.normal);
+    if (turn.isZeroLength()) turn = upFor(from.normal);
+    bend->setDataWithStartPoint(leg.bypassBend45, from.position, from.normal, turn.normal(), kPi / 4.0);
+    const double rise = bend->getAnschluss(1)->getPosition().z - from.position.z;
+    const double height = bypassPoints[leg.teeId].z - from.position.z;
+    double along = from.normal.z != 0.0 ? (height - rise) / from.normal.z : 0.0;
+    along = std::max(along, kMinGap);
+    bend->transformBy(AcGeMatrix3d::translation(from.normal * along));
+    // The piece between the tee and the bend: where the gap is too short for the joint
+    // parts the bend moves on (the bypass height is then passed a little higher or lower).
+    nvkChainParts chain;
+    int found = 0;
+    {
+        Open<nvkDbConnectedObject> a(leg.startId, AcDb::kForRead);
+        if (!a) {
+            delete bend;
+            return false;
+        }
+        for (int tries = 0; tries < kChainTries && !found; ++tries) {
+            deleteAll(chain);
+            found = chainBetween(chain, a.get(), leg.startPort, bend, 0, leg.partsSet, unitFactor);
+            if (!found) bend->transformBy(AcGeMatrix3d::translation(from.normal * kChainStep));
+        }
+    }
+    if (!found) {
+        deleteAll(chain);
+        delete bend;
+        return false;
+    }
+    const PortRecord next{bend->getAnschluss(1)->getPosition(), bend->getAnschluss(1)->getNormal()};
+    for (AcDbEntity* part : chain) {
+        part->setLayer(leg.look->layerId());
+        appendMade(part);
+    }
+    const AcDbObjectId bendId = appendMade(bend);
+    if (bendId.isNull()) return false;
+    leg.from = next;
+    leg.startId = bendId;
+    leg.startPort = 1;
+    leg.bypassed = true;
+    return true;
+}
+
+void NvkSanitaerAutoVerbinden::swanNeckEnd(Leg& leg)
+{
+    // Past the crossing pipe the leg goes back to its own height: a 45 degree bend towards it
+    // and one that levels out again. Where the corner under or over the target comes too
+    // soon for them, the leg stays at the bypass height.
+    if (!leg.bypassed) return;
+    const AcDbObjectId levelId =
+        returnToLevel(leg.from.position, leg.from.normal, leg.axis, crossingDistances[leg.teeId], leg.target,
+                      leg.look, leg.bypassBend45, leg.bypassPipe, leg.bend90);
+    if (levelId.isNull()) return;
+    leg.startId = levelId;
+    leg.startPort = 1;
+    leg.from = portOf(levelId, 1);
+}
+
+bool NvkSanitaerAutoVerbinden::layOutCorner(Leg& leg, LegCorner& c) const
+{
+    // The run at the start's height, an elbow under or over the target and a riser. The way is
+    // laid out first; nothing goes in when the target lies too near for the elbow.
+    const AcGePoint3d& target = leg.target;
+    c.runPipeRecord = pipeRecordPref;
+    c.corner = AcGePoint3d(target.x, target.y, leg.from.position.z);
+    c.rise = target.z - leg.from.position.z;
+    c.riserEnd = target;
+    if (std::fabs(c.rise) > tol.equalPoint()) {
+        const AcGeVector3d vertical = c.rise > 0 ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis;
+        c.elbow = std::make_unique<nvkDbBogen>();
+        takeLook(c.elbow.get(), leg.look);
+        c.elbow->setDataWithAxisPoint(leg.bend90, c.corner, leg.horizontal, vertical, kPi / 2.0);
+        c.runEnd = c.elbow.get();
+        c.riserStart = c.elbow->getAnschluss(1)->getPosition();
+        if (leg.sideways) {
+            c.turnIn = std::make_unique<nvkDbBogen>();
+            takeLook(c.turnIn.get(), leg.look);
+            c.turnIn->setDataWithAxisPoint(leg.bend90, target, vertical, -leg.endPort.getNormal(), kPi / 2.0);
+            c.riserEnd = c.turnIn->getAnschluss(0)->getPosition();
+        }
+        if (!c.riserStart.isEqualTo(c.riserEnd, tol) &&
+            (c.riserEnd - c.riserStart).dotProduct(AcGeVector3d::kZAxis) * c.rise <= 0.0)
+            return false;
+        // A riser shorter than the shortest pipe cannot be built: the target is out of reach
+        // (an elbow whose outlet lies on it needs none).
+        if (!c.riserStart.isEqualTo(c.riserEnd, tol) &&
+            c.riserStart.distanceTo(c.riserEnd) < kLeastPipe - tol.equalPoint())
+            return false;
+    } else {
+        // Level with the target: the run ends on it (a guide pipe beyond it gives the port).
+        c.guide.reset(newStraight(c.runPipeRecord, leg.look, target, target + leg.horizontal * 100.0));
+        c.runEnd = c.guide.get();
+    }
+    return true;
+}
+
+AcDbEntity* NvkSanitaerAutoVerbinden::legPiece(const Leg& leg, const AcGePoint3d& a, const AcGePoint3d& b) const
+{
+    // Between rigid bends: straight pipes, or hoses of the network's own set when the network
+    // pipe is flexible.
+    if (leg.mode == kLegPieces)
+        return newFlexible(flexRecordPref, leg.look, twoPoints(a, b), (a - b).normal(), (b - a).normal());
+    return newStraight(pipeRecordPref, leg.look, a, b);
+}
+
+bool NvkSanitaerAutoVerbinden::joinToCorner(Leg& leg, LegCorner& c)
+{
+    if (leg.mode == kLegPieces) {
+        const AcGePoint3d x =
+            placeReducers(leg, leg.guideBend ? static_cast<const nvkDbConnectedObject*>(leg.guideBend.get()) : c.runEnd);
+        AcGePoint3dArray path = hoseStartPath(leg, x);
+        const AcGePoint3d reach = c.runEnd->getAnschluss(0)->getPosition();
+        if (!reach.isEqualTo(path.last(), tol)) path.append(reach);
+        if (path.length() > 1) {
+            const AcGeVector3d endNormal = c.elbow ? leg.horizontal : (reach - path[path.length() - 2]).normal();
+            appendMade(newFlexible(flexRecordPref, leg.look, path, -leg.from.normal, endNormal));
+        }
+        return true;
+    }
+    nvkChainParts chain;
+    int found = 0;
+    {
+        Open<nvkDbConnectedObject> a(leg.startId, AcDb::kForRead);
+        if (a) found = chainBetween(chain, a.get(), leg.startPort, c.runEnd, 0, leg.partsSet, unitFactor);
+    }
+    if (!found) {
+        deleteAll(chain);
+        // A radiator's end bend without a swan neck: the network's own pipe runs on from its
+        // outlet to where the chain should have ended, straight along the leg (a pipe
+        // towards the connection itself would leave the bend at a slant, joined to
+        // nothing); counted, so that the planner checks the size there.
+        const AcGePoint3d reach = c.runEnd->getAnschluss(0)->getPosition();
+        const AcGeVector3d way = reach - leg.from.position;
+        const bool endBend = leg.startId != leg.teeId && !leg.bypassed && !leg.crossing;
+        if (!heating || !endBend || way.length() < kLeastPipe ||
+            !way.normal().isCodirectionalTo(leg.from.normal, NvkAnschluss::getTol()) ||
+            appendMade(newStraight(leg.look->getPartRecId(), leg.look, leg.from.position, reach)).isNull())
+            return false;
+        ++failureCount;
+    }
+    for (AcDbEntity* part : chain) {
+        if (auto* pipe = nvkDbRohr::cast(part)) c.runPipeRecord = pipe->getPartRecId();
+        part->setLayer(leg.look->layerId());
+        appendMade(part);
+    }
+    return true;
+}
+
+void NvkSanitaerAutoVerbinden::insertCornerAndRiser(const Leg& leg, LegCorner& c)
+{
+    if (!c.elbow) return;
+    appendMade(c.elbow.release());
+    if (!c.riserStart.isEqualTo(c.riserEnd, tol)) appendMade(legPiece(leg, c.riserStart, c.riserEnd));
+    if (c.turnIn) {
+        const AcGePoint3d last = c.turnIn->getAnschluss(1)->getPosition();
+        appendMade(c.turnIn.release());
+        if (!last.isEqualTo(leg.endPort.getPosition(), tol))
+            appendMade(legPiece(leg, last, leg.endPort.getPosition()));
+    }
+}
+
 bool NvkSanitaerAutoVerbinden::routeLeg(AcDbObjectId startId, int startPort, AcDbObjectId teeId, AcDbObjectId pipeId,
                                         int legMode, AcDbObjectId bend90, AcDbObjectId bend45,
                                         AcDbObjectId bend45Run, const LeadIn* lead)
 {
-    AcGePoint3d target = teeTargets[teeId];
-    PortRecord from = lead ? PortRecord{lead->fromPosition, lead->fromNormal} : portOf(startId, startPort);
-    // The leg ends at a port facing sideways (a wall disc, a radiator): it rises in front of the
-    // port and turns into it.
-    NvkAnschluss endPort;
-    const auto heightBend = teeBends.find(teeId);
-    const bool hasHeightBend = heightBend != teeBends.end() && !heightBend->second.isNull();
-    double inFront = kInFrontOfPort;
-    bool endPortKnown = false;
-    if (hasHeightBend) {
-        // Under plaster the height bend turns level into the wall: the leg runs the depth
-        // behind it, rises there and turns back into it.
-        Open<nvkDbConnectedObject> bend(heightBend->second, AcDb::kForRead);
-        if (bend && bend->getAnschluss(1)) {
-            endPort = *bend->getAnschluss(1);
-            endPortKnown = true;
-            inFront = underPlasterDepth;
-            if (!bend90.isNull()) {
-                auto trial = std::make_unique<nvkDbBogen>();
-                takeLook(trial.get(), bend.get());
-                trial->setDataWithAxisPoint(bend90, endPort.getPosition(), AcGeVector3d::kZAxis, -endPort.getNormal(),
-                                            kPi / 2.0);
-                inFront = std::max(inFront, trial->getAnschluss(1)->getPosition().distanceTo(endPort.getPosition()));
-            }
-        }
-    } else {
-        endPortKnown = readReferencedPort(teePorts[teeId], endPort);
-    }
-    const bool sideways = endPortKnown && endPort.getNormal().isPerpendicularTo(AcGeVector3d::kZAxis, tol) &&
-                          std::fabs(endPort.getPosition().z - from.position.z) > tol.equalPoint();
-    if (sideways && target.isEqualTo(endPort.getPosition(), tol))
-        target = endPort.getPosition() + endPort.getNormal() * inFront;
-    // A radiator's connection facing the way the leg would rise (or drop) to it: a rigid corner
-    // under (over) it would meet it from behind, so the corner turns away and the leg cannot
-    // reach it. One hose bends round into it.
-    if (heating && legMode != kLegContinuous && !hasHeightBend && endPortKnown) {
-        const double rise = target.z - from.position.z;
-        const double facing = (rise > 0.0 ? 1.0 : -1.0) * endPort.getNormal().z;
-        if (std::fabs(rise) > tol.equalPoint() && facing > std::sin(tol.equalVector())) return false;
-    }
+    Leg leg;
+    leg.startId = startId;
+    leg.startPort = startPort;
+    leg.teeId = teeId;
+    leg.pipeId = pipeId;
+    leg.mode = legMode;
+    leg.bend90 = bend90;
+    leg.bend45 = bend45;
+    leg.bend45Run = bend45Run;
+    leg.lead = lead;
+    legEnd(leg);
+    if (!cornerMeetsPort(leg)) return false;
     Open<nvkDbConnectedObject> look(pipeId, AcDb::kForRead);
     if (!look) return false;
-    const AcDbObjectId partsSet = look->getPartsSetId();
-    AcGeVector3d horizontal(target.x - from.position.x, target.y - from.position.y, 0.0);
-    if (horizontal.length() < tol.equalPoint()) horizontal = AcGeVector3d(from.normal.x, from.normal.y, 0.0);
-    if (horizontal.isZeroLength()) return false;
-    horizontal.normalize();
-    const bool crossing = crossingFlags[teeId];
-    // The height the leg runs at away from a bypass: the tee's (or end bend's) axis.
-    AcGePoint3d axis = from.position;
-    {
-        Open<nvkDbConnectedObject> start(startId, AcDb::kForRead);
-        if (start) axis = start->axisPoint();
-    }
-    bool bypassed = false;
-    AcDbObjectId bypassBend45, bypassPipe;
-
-    if (legMode == kLegContinuous && !heating) {
-        // One hose from the tee through the corner under or over the target to the target. The
-        // reducers of the chain a rigid leg would take sit on the branch first, end to end,
-        // so that the hose starts at its own size.
-        AcGePoint3d hoseStart = from.position;
-        const AcGePoint3d elbowAt(target.x, target.y, from.position.z);
-        if (!bend90.isNull() && std::fabs(target.z - from.position.z) > tol.equalPoint()) {
-            auto elbow = std::make_unique<nvkDbBogen>();
-            takeLook(elbow.get(), look.get());
-            elbow->setDataWithAxisPoint(bend90, elbowAt, horizontal,
-                                        target.z > from.position.z ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis,
-                                        kPi / 2.0);
-            nvkChainParts chain;
-            int found = 0;
-            {
-                Open<nvkDbConnectedObject> start(startId, AcDb::kForRead);
-                if (start) found = chainBetween(chain, start.get(), startPort, elbow.get(), 0, partsSet, unitFactor);
-            }
-            if (found) {
-                AcArray<AcDbEntity*> reducers;
-                placeTransitionChain(chain, look.get(), reducers, hoseStart, from.position);
-                for (AcDbEntity* reducer : reducers) madeIds.append(reducer->objectId());
-                for (AcDbEntity* part : chain)
-                    if (reducers.find(part) < 0) delete part;
-            } else {
-                deleteAll(chain);
-            }
-        }
-        AcGePoint3dArray path;
-        path.append(hoseStart);
-        if (crossing) {
-            const AcGePoint3d bypass = bypassPoints[teeId];
-            path.append(AcGePoint3d(bypass.x, bypass.y, bypass.z));
-        }
-        const AcGePoint3d corner(target.x, target.y, from.position.z);
-        if (!corner.isEqualTo(target, tol) && !corner.isEqualTo(from.position, tol)) path.append(corner);
-        path.append(target);
-        if (sideways) path.append(endPort.getPosition());
-        const AcGeVector3d endDirection = (path.last() - path[path.length() - 2]).normal();
-        const AcDbObjectId record = !flexRecordPref.isNull() && look->isKindOf(nvkDbFlexRohr::desc())
-                                        ? flexRecordPref
-                                        : chosenFlexRecord;
-        return !appendMade(newFlexible(record, look.get(), path, -from.normal, endDirection)).isNull();
-    }
-
-    // A flexible radiator leg past a crossing pipe: a guide bend 500 out along the turned branch
-    // gives the adapter chain its target (only the chain's reducers are placed); it is never
-    // inserted.
-    std::unique_ptr<nvkDbBogen> guideBend;
-    if (legMode != kLegRigid && crossing && !lead) {
-        if (bend90.isNull()) return false;
-        guideBend = std::make_unique<nvkDbBogen>();
-        takeLook(guideBend.get(), look.get());
-        AcGeVector3d side;
-        {
-            Open<nvkDbConnectedObject> start(startId, AcDb::kForRead);
-            if (start) side = start->normal();
-        }
-        if (side.isZeroLength() || side.isParallelTo(from.normal)) side = from.normal.perpVector();
-        guideBend->setDataWithStartPoint(bend90, from.position, from.normal, side.normal(), kPi / 2.0);
-        guideBend->transformBy(AcGeMatrix3d::translation(from.normal * kGuideReach));
-    }
-    // The reducers of the chain a rigid leg would take towards the part, laid end to end from the
-    // start so that the hose begins at its own size; where the last one ends (the start without).
-    auto placeReducers = [&](const nvkDbConnectedObject* towards) {
-        AcGePoint3d end = from.position;
-        nvkChainParts chain;
-        int found = 0;
-        {
-            Open<nvkDbConnectedObject> start(startId, AcDb::kForRead);
-            if (start && towards)
-                found = chainBetween(chain, start.get(), startPort, towards, 0, partsSet, unitFactor);
-        }
-        if (!found) {
-            deleteAll(chain);
-            return end;
-        }
-        AcArray<AcDbEntity*> reducers;
-        placeTransitionChain(chain, look.get(), reducers, end, from.position);
-        for (AcDbEntity* reducer : reducers) madeIds.append(reducer->objectId());
-        for (AcDbEntity* part : chain)
-            if (reducers.find(part) < 0) delete part;
-        return end;
-    };
-    // A hose's first points: the end of the reducers and, past a crossing pipe, a lead along the
-    // turned branch and the point over (under) the crossing pipe at the bypass height.
-    auto hoseStartPath = [&](const AcGePoint3d& x) {
-        AcGePoint3dArray path;
-        path.append(x);
-        if (crossing && guideBend) {
-            path.append(x + from.normal * kHoseLead);
-            if (!bypassPoints[teeId].isEqualTo(path.last(), tol)) path.append(bypassPoints[teeId]);
-        }
-        return path;
-    };
-
-    if (legMode == kLegContinuous) {
-        // One hose from the reducers on the tee through the corner under (over) the connection up
-        // to the radiator: the corner bend only shows the way and is not inserted.
-        const AcDbObjectId hoseRecord =
-            !flexRecordPref.isNull() && look->isKindOf(nvkDbFlexRohr::desc()) ? flexRecordPref : chosenFlexRecord;
-        if (hoseRecord.isNull()) return false;
-        const AcGePoint3d corner(target.x, target.y, from.position.z);
-        const double rise = target.z - from.position.z;
-        const bool level = std::fabs(rise) <= tol.equalPoint();
-        std::unique_ptr<nvkDbConnectedObject> way;
-        if (!level) {
-            if (bend90.isNull()) return false;
-            auto cornerBend = std::make_unique<nvkDbBogen>();
-            takeLook(cornerBend.get(), look.get());
-            cornerBend->setDataWithAxisPoint(bend90, corner, horizontal,
-                                             rise > 0 ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis, kPi / 2.0);
-            way = std::move(cornerBend);
-        } else {
-            way.reset(newStraight(pipeRecordPref, look.get(), target, target + horizontal * 100.0));
-        }
-        NvkAnschluss radiator;
-        const bool havePort = readReferencedPort(teePorts[teeId], radiator);
-        AcGePoint3dArray path =
-            lead ? lead->path
-                 : hoseStartPath(placeReducers(guideBend ? static_cast<const nvkDbConnectedObject*>(guideBend.get())
-                                                         : way.get()));
-        auto add = [&](const AcGePoint3d& p) {
-            if (!p.isEqualTo(path.last(), tol)) path.append(p);
-        };
-        if (!level) add(corner);
-        AcGeVector3d endNormal;
-        if (hasHeightBend && havePort) {
-            // The hose takes the height bend's place: it swings out beyond the connection and
-            // comes back into the radiator's connection; the bend (and the piece before it) go.
-            Open<nvkDbBogen> bend(heightBend->second, AcDb::kForWrite);
-            if (bend) {
-                const AcGePoint3d bendStart = bend->getAnschluss(0)->getPosition();
-                const AcGeVector3d bendBack = bend->getAnschluss(0)->getNormal();
-                add(underPlasterDepth > 0.0 ? target : target + radiator.getNormal() * (2.5 * bend->dn()));
-                if (sideDistance) add(bend->getAnschluss(1)->getPosition());
-                add(bendStart + bendBack * (bendStart.distanceTo(radiator.getPosition()) / 3.0));
-                bend->erase();
-            }
-            const auto piece = heightBendPieces.find(teeId);
-            if (piece != heightBendPieces.end()) {
-                Open<AcDbEntity> before(piece->second, AcDb::kForWrite);
-                if (before) before->erase();
-            }
-            add(radiator.getPosition());
-            endNormal = -radiator.getNormal();
-        } else if (hasHeightBend) {
-            add(target);
-            endNormal = -endPort.getNormal();
-        } else if (havePort) {
-            if (!level) add(corner + (radiator.getPosition() - corner) / 2.0);
-            add(radiator.getPosition());
-            endNormal = -radiator.getNormal();
-        } else {
-            add(target);
-            endNormal = path.length() > 1 ? (path.last() - path[path.length() - 2]).normal() : horizontal;
-        }
-        if (path.length() < 2) return true;
-        return !appendMade(newFlexible(hoseRecord, look.get(), path, lead ? lead->startNormal : -from.normal,
-                                       endNormal))
-                    .isNull();
-    }
-
-    AcDbObjectId runPipeRecord = pipeRecordPref;
-    // Past a crossing pipe: the tee's branch leaves at 45 degrees; a 45 degree bend at the
-    // bypass height turns the leg back to horizontal.
-    if (legMode == kLegRigid && crossing && !from.normal.isPerpendicularTo(AcGeVector3d::kZAxis, tol)) {
-        // The bypass keeps the size of the branch it starts from: a branch of the run's size
-        // takes the run's 45 degree bends and pipe (the leg reduces after the bypass).
-        double startDn = 0.0;
-        {
-            Open<nvkDbConnectedObject> start(startId, AcDb::kForRead);
-            const NvkAnschluss* port = start ? start->getAnschluss(startPort) : nullptr;
-            if (port) startDn = port->getDn();
-        }
-        const bool runSize = !bend45Run.isNull() && std::fabs(startDn - look->getAnschluss(0)->getDn()) < 1e-6;
-        bypassBend45 = runSize ? bend45Run : bend45;
-        bypassPipe = runSize ? pipeRecord : pipeRecordPref;
-        if (bypassBend45.isNull()) return false;
-        auto* bend = new nvkDbBogen();
-        takeLook(bend, look.get());
-        AcGeVector3d turn = horizontal - from.normal * horizontal.dotProduct(from.normal);
-        if (turn.isZeroLength()) turn = upFor(from.normal);
-        bend->setDataWithStartPoint(bypassBend45, from.position, from.normal, turn.normal(), kPi / 4.0);
-        const double rise = bend->getAnschluss(1)->getPosition().z - from.position.z;
-        const double height = bypassPoints[teeId].z - from.position.z;
-        double along = from.normal.z != 0.0 ? (height - rise) / from.normal.z : 0.0;
-        along = std::max(along, kMinGap);
-        bend->transformBy(AcGeMatrix3d::translation(from.normal * along));
-        // The piece between the tee and the bend: where the gap is too short for the joint
-        // parts the bend moves on (the bypass height is then passed a little higher or lower).
-        nvkChainParts chain;
-        int found = 0;
-        {
-            Open<nvkDbConnectedObject> a(startId, AcDb::kForRead);
-            if (!a) {
-                delete bend;
-                return false;
-            }
-            for (int tries = 0; tries < kChainTries && !found; ++tries) {
-                deleteAll(chain);
-                found = chainBetween(chain, a.get(), startPort, bend, 0, partsSet, unitFactor);
-                if (!found) bend->transformBy(AcGeMatrix3d::translation(from.normal * kChainStep));
-            }
-        }
-        if (!found) {
-            deleteAll(chain);
-            delete bend;
-            return false;
-        }
-        const PortRecord next{bend->getAnschluss(1)->getPosition(), bend->getAnschluss(1)->getNormal()};
-        for (AcDbEntity* part : chain) {
-            part->setLayer(look->layerId());
-            appendMade(part);
-        }
-        const AcDbObjectId bendId = appendMade(bend);
-        if (bendId.isNull()) return false;
-        from = next;
-        startId = bendId;
-        startPort = 1;
-        bypassed = true;
-    }
-    if (bypassed) {
-        // Past the crossing pipe the leg goes back to its own height: a 45 degree bend towards it
-        // and one that levels out again. Where the corner under or over the target comes too
-        // soon for them, the leg stays at the bypass height.
-        if (const AcDbObjectId levelId = returnToLevel(from.position, from.normal, axis, crossingDistances[teeId],
-                                                       target, look.get(), bypassBend45, bypassPipe, bend90);
-            !levelId.isNull()) {
-            startId = levelId;
-            startPort = 1;
-            from = portOf(levelId, 1);
-        }
-    }
-
-    // The run at the start's height, an elbow under or over the target and a riser. The way is
-    // laid out first; nothing goes in when the target lies too near for the elbow.
-    const AcGePoint3d corner(target.x, target.y, from.position.z);
-    const double rise = target.z - from.position.z;
-    std::unique_ptr<nvkDbBogen> elbow, turnIn;
-    std::unique_ptr<nvkDbRohr> guide;
-    nvkDbConnectedObject* runEnd = nullptr;
-    AcGePoint3d riserStart, riserEnd = target;
-    if (std::fabs(rise) > tol.equalPoint()) {
-        elbow = std::make_unique<nvkDbBogen>();
-        takeLook(elbow.get(), look.get());
-        elbow->setDataWithAxisPoint(bend90, corner, horizontal, rise > 0 ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis,
-                                    kPi / 2.0);
-        runEnd = elbow.get();
-        riserStart = elbow->getAnschluss(1)->getPosition();
-        if (sideways) {
-            turnIn = std::make_unique<nvkDbBogen>();
-            takeLook(turnIn.get(), look.get());
-            turnIn->setDataWithAxisPoint(bend90, target, rise > 0 ? AcGeVector3d::kZAxis : -AcGeVector3d::kZAxis,
-                                         -endPort.getNormal(), kPi / 2.0);
-            riserEnd = turnIn->getAnschluss(0)->getPosition();
-        }
-        if (!riserStart.isEqualTo(riserEnd, tol) && (riserEnd - riserStart).dotProduct(AcGeVector3d::kZAxis) * rise <= 0.0)
-            return false;
-        // A riser shorter than the shortest pipe cannot be built: the target is out of reach
-        // (an elbow whose outlet lies on it needs none).
-        if (!riserStart.isEqualTo(riserEnd, tol) && riserStart.distanceTo(riserEnd) < kLeastPipe - tol.equalPoint())
-            return false;
-    } else {
-        // Level with the target: the run ends on it (a guide pipe beyond it gives the port).
-        guide.reset(newStraight(runPipeRecord, look.get(), target, target + horizontal * 100.0));
-        runEnd = guide.get();
-    }
-    // Between rigid bends: straight pipes, or hoses of the network's own set when the network
-    // pipe is flexible.
-    auto piece = [&](const AcGePoint3d& a, const AcGePoint3d& b) -> AcDbEntity* {
-        if (legMode == kLegPieces)
-            return newFlexible(flexRecordPref, look.get(), twoPoints(a, b), (a - b).normal(), (b - a).normal());
-        return newStraight(pipeRecordPref, look.get(), a, b);
-    };
-    if (legMode == kLegPieces) {
-        const AcGePoint3d x =
-            placeReducers(guideBend ? static_cast<const nvkDbConnectedObject*>(guideBend.get()) : runEnd);
-        AcGePoint3dArray path = hoseStartPath(x);
-        const AcGePoint3d reach = runEnd->getAnschluss(0)->getPosition();
-        if (!reach.isEqualTo(path.last(), tol)) path.append(reach);
-        if (path.length() > 1) {
-            const AcGeVector3d endNormal = elbow ? horizontal : (reach - path[path.length() - 2]).normal();
-            appendMade(newFlexible(flexRecordPref, look.get(), path, -from.normal, endNormal));
-        }
-    } else {
-        nvkChainParts chain;
-        int found = 0;
-        {
-            Open<nvkDbConnectedObject> a(startId, AcDb::kForRead);
-            if (a) found = chainBetween(chain, a.get(), startPort, runEnd, 0, partsSet, unitFactor);
-        }
-        if (!found) {
-            deleteAll(chain);
-            // A radiator's end bend without a swan neck: the network's own pipe runs on from its
-            // outlet to where the chain should have ended, straight along the leg (a pipe
-            // towards the connection itself would leave the bend at a slant, joined to
-            // nothing); counted, so that the planner checks the size there.
-            const AcGePoint3d reach = runEnd->getAnschluss(0)->getPosition();
-            const AcGeVector3d way = reach - from.position;
-            const bool endBend = startId != teeId && !bypassed && !crossing;
-            if (!heating || !endBend || way.length() < kLeastPipe ||
-                !way.normal().isCodirectionalTo(from.normal, NvkAnschluss::getTol()) ||
-                appendMade(newStraight(look->getPartRecId(), look.get(), from.position, reach)).isNull())
-                return false;
-            ++failureCount;
-        }
-        for (AcDbEntity* part : chain) {
-            if (auto* pipe = nvkDbRohr::cast(part)) runPipeRecord = pipe->getPartRecId();
-            part->setLayer(look->layerId());
-            appendMade(part);
-        }
-    }
-    if (elbow) {
-        appendMade(elbow.release());
-        if (!riserStart.isEqualTo(riserEnd, tol)) appendMade(piece(riserStart, riserEnd));
-        if (turnIn) {
-            const AcGePoint3d last = turnIn->getAnschluss(1)->getPosition();
-            appendMade(turnIn.release());
-            if (!last.isEqualTo(endPort.getPosition(), tol)) appendMade(piece(last, endPort.getPosition()));
-        }
-    }
+    leg.look = look.get();
+    if (!legFrame(leg)) return false;
+    if (legMode == kLegContinuous && !heating) return routeFixtureHose(leg);
+    if (!guideBendFor(leg)) return false;
+    if (legMode == kLegContinuous) return routeRadiatorHose(leg);
+    if (!swanNeckStart(leg)) return false;
+    swanNeckEnd(leg);
+    LegCorner corner;
+    if (!layOutCorner(leg, corner)) return false;
+    if (!joinToCorner(leg, corner)) return false;
+    insertCornerAndRiser(leg, corner);
     return true;
 }
 

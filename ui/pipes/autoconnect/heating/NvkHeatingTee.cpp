@@ -193,11 +193,18 @@ void NvkSanitaerAutoVerbinden::placeHeatingTee(bool horizontal)
         }
     }
     if (shifted && pipe.openStatus() == Acad::eOk && !origin.isEqualTo(c)) {
+        // The piece is a stretch of the network's own kind: it looks like the network pipe.
+        auto lookOfPipe = [&](AcDbEntity* piece) {
+            piece->setDatabaseDefaults(pipe->database());
+            piece->setLayer(pipe->layerId());
+            piece->setColor(pipe->color());
+            piece->setLinetype(pipe->linetypeId());
+            piece->setLineWeight(pipe->lineWeight());
+        };
         AcDbEntity* piece = nullptr;
         if (pipe->isKindOf(nvkDbFlexRohr::desc())) {
             auto* flexible = new nvkDbFlexRohr();
-            flexible->setDatabaseDefaults(pipe->database());
-            flexible->setLayer(pipe->layerId());
+            lookOfPipe(flexible);
             flexible->setDimensions(flexRecordPref);
             AcGePoint3dArray path;
             path.append(origin);
@@ -206,8 +213,7 @@ void NvkSanitaerAutoVerbinden::placeHeatingTee(bool horizontal)
             piece = flexible;
         } else {
             auto* straight = new nvkDbRohr();
-            straight->setDatabaseDefaults(pipe->database());
-            straight->setLayer(pipe->layerId());
+            lookOfPipe(straight);
             straight->setDimensions(straightRecord);
             straight->setGeometry(origin, c, (c - origin).isParallelTo(AcGeVector3d::kZAxis) ? AcGeVector3d::kYAxis
                                                                                               : AcGeVector3d::kZAxis);

@@ -177,6 +177,39 @@ TEST_F(HeatingGeneratorTest, TeePassLeavesNothingWhenNoTeeComes)
     EXPECT_EQ(engine.failureCount, 0u);
 }
 
+TEST_F(HeatingGeneratorTest, ALateralPieceLooksLikeItsNetworkPipe)
+{
+    // A block connection shifted sideways along its connection line: the piece from where it was
+    // to where it is now takes the network pipe's colour and line weight, not only its layer.
+    const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");
+    {
+        AcDbObjectPointer<AcDbEntity> pipe(flow, AcDb::kForWrite);
+        ASSERT_EQ(pipe.openStatus(), Acad::eOk);
+        AcCmColor green;
+        green.setColorIndex(3);
+        pipe->setColor(green);
+        pipe->setLineWeight(AcDb::kLnWt050);
+    }
+    engine.initCodeTables();
+    engine.tol.setEqualPoint(0.7);
+    engine.prefDn = 15;
+    engine.prefDnFlow = 15;
+    engine.sideDistance = true;
+    engine.sideDistanceValue = 50;
+    engine.selectedIds.append(flow);
+    engine.analyseSelection();
+    engine.currentType = PipeConnTypes::kFlow;
+    engine.blockLines.append(AcGeLineSeg3d(AcGePoint3d(1500, 600, 400), AcGePoint3d(1600, 600, 400)));
+    engine.connPoint = AcGePoint3d(1500, 600, 400);
+    engine.placeHeatingTee(false);
+    ASSERT_EQ(engine.newTeeIds.length(), 1);
+    ASSERT_EQ(engine.lateralPieces.count(engine.newTeeIds.first()), 1u);
+    AcDbObjectPointer<AcDbEntity> piece(engine.lateralPieces[engine.newTeeIds.first()], AcDb::kForRead);
+    ASSERT_EQ(piece.openStatus(), Acad::eOk);
+    EXPECT_EQ(piece->color().colorIndex(), 3);
+    EXPECT_EQ(piece->lineWeight(), AcDb::kLnWt050);
+}
+
 TEST_F(HeatingGeneratorTest, BlockConnectionTouchingNoLineIsNotShifted)
 {
     const AcDbObjectId flow = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_H_01_ROHRE_VL");

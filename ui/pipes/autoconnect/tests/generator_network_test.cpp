@@ -1,0 +1,146 @@
+// Both generator commands against their network: a network pipe is never lost, a failed
+// connection gives the network back as it was, and a tee takes its pipe's insulation.
+#include <cmath>
+#include <string>
+
+#include "AcDbObjectPointer.h"
+#include "NvkAnschluss.h"
+#include "WinMessageBox.h"
+#include "generator_test_support.h"
+#include "nvkDbBogen.h"
+#include "nvkDbRohr.h"
+#include "nvkDbTStueck.h"
+
+namespace {
+
+class GeneratorNetworkTest : public GeneratorTest {
+protected:
+    // Runs the command of the layer's trade (water: "GenPipesTw", heating: "GenPipesHz").
+    void runFor(const std::wstring& layer)
+    {
+        const bool heating = layer.find(L"_H_") != std::wstring::npos;
+        queueDialog(heating ? L"30048 click IDOK" : L"30047 click IDOK");
+        if (heating)
+            engine.genPipesHz();
+        else
+            engine.genPipesTw();
+    }
+};
+
+struct Trade {
+    const char* name;
+    std::wstring layer;
+    std::wstring tag;
+};
+const Trade kTrades[] = {{"cold water", L"EG_A1_S_01_ROHRE_TWK", L"KW"}, {"flow", L"EG_A1_H_01_ROHRE_VL", L"VL"}};
+
+TEST_F(GeneratorNetworkTest, ALoneConnectionBeyondTheStartOfAPipeFreeAtBothEndsGoesThroughItsStart)
+{
+    // Free at both ends, one connection beyond the start: the bend sits at the start side and the
+    // network runs from it to the pipe's own (free) end; nothing runs back over the bend.
+    for (const Trade& t : kTrades) {
+        for (double height : {700.0, 0.0}) {
+            SCOPED_TRACE(testing::Message() << t.name << " at height " << height);
+            resetRun();
+            const AcDbObjectId pipe = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, t.layer);
+            const AcGePoint3d at(-500, 800, height);
+            const AcDbObjectId fixture = addFixture(at - AcGeVector3d(10, 0, 0), {{t.tag, L""}});
+            select({pipe, fixture});
+            runFor(t.layer);
+            EXPECT_EQ(engine.failureCount, 0u);
+            EXPECT_TRUE(reaches(at));
+            EXPECT_EQ(countMade<nvkDbTStueck>(), 0);
+            int startBends = 0;
+            for (const AcDbObjectId& id : madeBends(M_PI / 2)) {
+                AcDbObjectPointer<nvkDbBogen> bend(id, AcDb::kForRead);
+                if (!bend->axisPoint().isEqualTo(AcGePoint3d(-500, 0, 0))) continue;
+                ++startBends;
+                EXPECT_TRUE(bend->getAnschluss(0)->getNormal().isEqualTo(AcGeVector3d::kXAxis))
+                    << "facing the network";
+                EXPECT_TRUE(portJoined(id, 0));
+            }
+            EXPECT_EQ(startBends, 1);
+            EXPECT_EQ(countPipesOnAxis({-500, 0, 0}, {3000, 0, 0}), 1) << "the network drawn back to the bend";
+            EXPECT_EQ(countPipesOnAxis({-2000, 0, 0}, {-501, 0, 0}), 0) << "nothing beyond the bend";
+            expectEverythingJoined({at, {3000, 0, 0}});
+            eraseAll();
+        }
+    }
+}
+
+TEST_F(GeneratorNetworkTest, AFailedEndLegPastACrossingPipeGivesTheNetworkBack)
+{
+    // A connection whose riser would be shorter than any pipe (5) beyond a free pipe end, the way
+    // to it crossing a pipe of the other medium: counted, and the network is as it was, up to the
+    // pipe's own end.
+    struct Case {
+        const char* name;
+        bool freeStart;  // else the free end
+        double x;        // of the connection
+    } cases[] = {{"beyond the free start", true, -500},
+                 {"beyond the free end", false, 3500},
+                 {"inside the pipe, its bend nearer the joined end", true, 2800}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetRun();
+        const AcDbObjectId cold = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        const AcDbObjectId neighbour = c.freeStart
+                                           ? addCopperPipe(20, {3000, 0, 0}, {4000, 0, 0}, L"EG_A1_S_01_ROHRE_TWK")
+                                           : addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, L"EG_A1_S_01_ROHRE_TWK");
+        if (c.freeStart)
+            join(cold, 1, neighbour, 0);
+        else
+            join(neighbour, 1, cold, 0);
+        const double x = c.x;
+        addCopperPipe(20, {x - 600, 400, 0}, {x + 600, 400, 0}, L"EG_A1_S_01_ROHRE_TWW");
+        const AcGePoint3d at(x, 800, 46.9);
+        const AcDbObjectId fixture = addFixture(at - AcGeVector3d(10, 0, 0), {{L"KW", L""}});
+        select({cold, fixture});
+        queueDialog(L"30047 click IDOK");
+        engine.genPipesTw();
+        EXPECT_EQ(engine.failureCount, 1u);
+        EXPECT_FALSE(reaches(at));
+        EXPECT_TRUE(madeBends(M_PI / 2).empty()) << "no end bend left";
+        EXPECT_TRUE(madeBends(M_PI / 4).empty());
+        EXPECT_EQ(countPipesOnAxis({0, 0, 0}, {3000, 0, 0}), 1) << "the network as it was";
+        EXPECT_EQ(countPipesOnAxis({-1000, 0, 0}, {-0.5, 0, 0}) + countPipesOnAxis({3000.5, 0, 0}, {5000, 0, 0}), 0)
+            << "no new piece beyond the pipe's ends";
+        EXPECT_TRUE(portJoined(neighbour, c.freeStart ? 0 : 1));
+        expectEverythingJoined({c.freeStart ? AcGePoint3d(0, 0, 0) : AcGePoint3d(3000, 0, 0)});
+        eraseAll();
+    }
+}
+
+TEST_F(GeneratorNetworkTest, ATeeTakesItsPipesInsulationOnEachOfItsThreeEnds)
+{
+    for (const Trade& t : kTrades) {
+        SCOPED_TRACE(t.name);
+        resetRun();
+        const AcDbObjectId pipe = addCopperPipe(20, {0, 0, 0}, {3000, 0, 0}, t.layer);
+        {
+            AcDbObjectPointer<nvkDbRohr> p(pipe, AcDb::kForWrite);
+            ASSERT_EQ(p.openStatus(), Acad::eOk);
+            p->setIsostaerke(20.0);
+        }
+        join(addCopperPipe(20, {-1000, 0, 0}, {0, 0, 0}, t.layer), 1, pipe, 0);
+        join(pipe, 1, addCopperPipe(20, {3000, 0, 0}, {4000, 0, 0}, t.layer), 0);
+        const AcGePoint3d at(1500, 800, 700);
+        const AcDbObjectId fixture = addFixture(at - AcGeVector3d(10, 0, 0), {{t.tag, L""}});
+        select({pipe, fixture});
+        runFor(t.layer);
+        ASSERT_EQ(engine.newTeeIds.length(), 1);
+        AcDbObjectPointer<nvkDbTStueck> tee(engine.newTeeIds.first(), AcDb::kForRead);
+        ASSERT_EQ(tee.openStatus(), Acad::eOk);
+        for (int port = 0; port < 3; ++port) {
+            AcDbObjectId record;
+            double thickness = 0.0;
+            std::wstring description;
+            tee->getIsoData(port, record, thickness, description);
+            EXPECT_DOUBLE_EQ(thickness, 20.0) << "port " << port;
+        }
+        tee->close();
+        eraseAll();
+    }
+}
+
+}  // namespace
