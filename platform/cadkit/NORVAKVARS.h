@@ -26,9 +26,7 @@
 //   the drawing of that object. Per-object values are keyed by the object's handle, so they
 //   stay with the object when the drawing is saved and opened again.
 // - Configuration values are written to their file on every set and on save(); drawing values
-//   are handed to the storage on every change and on save(): a set of the value a drawing
-//   already holds writes nothing, and with a storage that keeps object records a change of
-//   one object's value writes that object's record only. Dialog-memory values are written
+//   are handed to the storage on every set and on save(). Dialog-memory values are written
 //   when they change: at once outside a command, else when the outermost command ends (or
 //   fails or is cancelled), at save(), resetSession() and the end of the process, so a pass
 //   storing a value on every step does not rewrite the file each time. Every write goes to a
