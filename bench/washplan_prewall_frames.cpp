@@ -4,7 +4,8 @@
 // detection run untimed before each); BM_RowDetection times only the coupling detection of every
 // wall, the share the couplings work owns (each call opens the walls near the wall with their
 // joins, which ask the drawing's spatial index for the lines near each wall); BM_UpdateRow runs
-// the driver's updateKonstruktionForId for every wall (both together). Goals: the frame without
+// the driver's updateKonstruktionForId for every wall (both together). Each wall's frame is
+// built in a command of its own, as in the planner's construction. Goals: the frame without
 // the detection linear in N; the detection and the row update for 100 walls within 12x of 10.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -20,6 +22,8 @@
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "AcDbSymbolTables.h"
+#include "AcEdCommandStack.h"
+#include "AcEditor.h"
 #include "AcRx.h"
 #include "ArxDrawingSettingsStorage.h"
 #include "CVorwand.h"
@@ -157,13 +161,26 @@ void frameWall(benchmark::State& state, AcDbObjectId id)
     g_insertMs += ms(t3 - t2);
 }
 
+// Runs the work in a command of its own, as the construction runs in the planner's command
+// (no undo recorded, as before the command wrapped it).
+template <class Work>
+void inCommand(Work work)
+{
+    static std::function<void()> current;
+    static const bool registered =
+        acedRegCmds->addHostCommand(L"BENCH_FRAME_WALL", [] { current(); }, false) == Acad::eOk;
+    current = work;
+    if (registered) AcEditor::instance().runCommand(L"BENCH_FRAME_WALL");
+    else work();
+}
+
 void BM_FrameRow(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     Row& row = rowOf(n);
     g_collectMs = g_constructMs = g_insertMs = 0;
     for (auto _ : state)
-        for (const AcDbObjectId& id : row.walls) frameWall(state, id);
+        for (const AcDbObjectId& id : row.walls) inCommand([&] { frameWall(state, id); });
     state.counters["collect_ms"] = g_collectMs;
     state.counters["passes_ms"] = g_constructMs;
     state.counters["insert_ms"] = g_insertMs;
@@ -179,7 +196,7 @@ void BM_UpdateRow(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     Row& row = rowOf(n);
     for (auto _ : state)
-        for (AcDbObjectId id : row.walls) updateKonstruktionForId(id, true);
+        for (AcDbObjectId id : row.walls) inCommand([&] { updateKonstruktionForId(id, true); });
     state.SetComplexityN(n);
 }
 

@@ -6,9 +6,14 @@
 #include "NORVAKVARS.h"
 #include "resbuf.h"
 
+#include <cwchar>
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 constexpr const wchar_t* kSettingsDictionary = L"NVK_SETTINGS";
+constexpr const wchar_t* kObjectSettingsDictionary = L"NVK_OBJECT_SETTINGS";
 
 AcDbDatabase* asDatabase(const void* database)
 {
@@ -26,6 +31,69 @@ bool readRecordText(AcDbObjectId recordId, std::wstring& text)
     if (found) text = chain->resval.rstring;
     acutRelRb(chain);
     return found;
+}
+
+std::wstring hexKey(std::uint64_t value)
+{
+    wchar_t text[24];
+    std::swprintf(text, 24, L"%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+bool parseHexKey(const wchar_t* key, std::uint64_t& value)
+{
+    if (!key || !*key) return false;
+    wchar_t* end = nullptr;
+    value = std::wcstoull(key, &end, 16);
+    return *end == L'\0';
+}
+
+// The dictionary under `key` in the dictionary `parent`; with `create` made when missing.
+// Null when there is none (or it could not be made).
+AcDbObjectId childDictionary(AcDbObjectId parent, const std::wstring& key, bool create)
+{
+    AcDbObjectId id;
+    AcDbDictionary* dictionary = nullptr;
+    if (acdbOpenObject(dictionary, parent, AcDb::kForRead) != Acad::eOk) return id;
+    const bool found = dictionary->getAt(key.c_str(), id) == Acad::eOk;
+    dictionary->close();
+    if (found) {
+        AcDbDictionary* child = nullptr;
+        if (acdbOpenObject(child, id, AcDb::kForRead) != Acad::eOk) return AcDbObjectId();
+        child->close();
+        return id;
+    }
+    id = AcDbObjectId();
+    if (!create || acdbOpenObject(dictionary, parent, AcDb::kForWrite) != Acad::eOk) return id;
+    auto* created = new AcDbDictionary();
+    if (dictionary->setAt(key.c_str(), created, id) == Acad::eOk) {
+        created->close();
+    } else {
+        delete created;
+        id = AcDbObjectId();
+    }
+    dictionary->close();
+    return id;
+}
+
+// The dictionary of one settings dictionary's object records.
+AcDbObjectId objectRecordsDictionary(AcDbDatabase* db, const std::wstring& dictionary, bool create)
+{
+    const AcDbObjectId all = childDictionary(db->namedObjectsDictionaryId(), kObjectSettingsDictionary, create);
+    return all.isNull() ? all : childDictionary(all, dictionary, create);
+}
+
+// The (key, id) pairs of a dictionary's entries.
+std::vector<std::pair<std::wstring, AcDbObjectId>> entriesOf(AcDbObjectId dictionaryId)
+{
+    std::vector<std::pair<std::wstring, AcDbObjectId>> entries;
+    AcDbDictionary* dictionary = nullptr;
+    if (acdbOpenObject(dictionary, dictionaryId, AcDb::kForRead) != Acad::eOk) return entries;
+    AcDbDictionaryIterator* it = dictionary->newIterator();
+    for (; !it->done(); it->next()) entries.emplace_back(it->name(), it->objectId());
+    delete it;
+    dictionary->close();
+    return entries;
 }
 
 }  // namespace
@@ -93,6 +161,68 @@ bool ArxDrawingSettingsStorage::save(const void* database, const std::wstring& d
     }
     acutRelRb(chain);
     settings->close();
+    return ok;
+}
+
+bool ArxDrawingSettingsStorage::loadObjectRecords(const void* database, const std::wstring& dictionary,
+                                                  std::vector<std::pair<std::uint64_t, std::wstring>>& records)
+{
+    AcDbDatabase* db = asDatabase(database);
+    if (!db) return false;
+    const AcDbObjectId top = objectRecordsDictionary(db, dictionary, false);
+    if (top.isNull()) return false;
+    for (const auto& [highKey, highId] : entriesOf(top)) {
+        std::uint64_t high = 0;
+        if (!parseHexKey(highKey.c_str(), high)) continue;
+        for (const auto& [middleKey, middleId] : entriesOf(highId)) {
+            std::uint64_t middle = 0;
+            if (!parseHexKey(middleKey.c_str(), middle) || middle > 0xFF) continue;
+            for (const auto& [lowKey, recordId] : entriesOf(middleId)) {
+                std::uint64_t low = 0;
+                std::wstring text;
+                if (!parseHexKey(lowKey.c_str(), low) || low > 0xFF || !readRecordText(recordId, text)) continue;
+                records.emplace_back((high << 16) | (middle << 8) | low, std::move(text));
+            }
+        }
+    }
+    return true;
+}
+
+bool ArxDrawingSettingsStorage::saveObjectRecord(const void* database, const std::wstring& dictionary,
+                                                 std::uint64_t object, const std::wstring& text)
+{
+    AcDbDatabase* db = asDatabase(database);
+    if (!db || object == 0) return false;
+    AcDbObjectId records = objectRecordsDictionary(db, dictionary, true);
+    if (!records.isNull()) records = childDictionary(records, hexKey(object >> 16), true);
+    if (!records.isNull()) records = childDictionary(records, hexKey((object >> 8) & 0xFF), true);
+    if (records.isNull()) return false;
+    const std::wstring key = hexKey(object & 0xFF);
+
+    AcDbDictionary* group = nullptr;
+    if (acdbOpenObject(group, records, AcDb::kForRead) != Acad::eOk) return false;
+    AcDbObjectId recordId;
+    const bool exists = group->getAt(key.c_str(), recordId) == Acad::eOk;
+    group->close();
+    std::wstring current;
+    if (exists && readRecordText(recordId, current) && current == text) return true;
+
+    resbuf* chain = acutNewRb(1);
+    acutRbSetString(chain, text.c_str());
+    bool ok = false;
+    AcDbXrecord* record = nullptr;
+    if (exists && acdbOpenObject(record, recordId, AcDb::kForWrite) == Acad::eOk) {
+        ok = record->setFromRbChain(chain) == Acad::eOk;
+        record->close();
+    } else if (acdbOpenObject(group, records, AcDb::kForWrite) == Acad::eOk) {
+        record = new AcDbXrecord();
+        record->setFromRbChain(chain);
+        ok = group->setAt(key.c_str(), record, recordId) == Acad::eOk;
+        if (ok) record->close();
+        else delete record;
+        group->close();
+    }
+    acutRelRb(chain);
     return ok;
 }
 

@@ -1,14 +1,16 @@
 #include "BlockRefErstellen.h"
 
 #include <filesystem>
-#include <vector>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 #include "AcDbBlockReference.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "AcDbIdMapping.h"
 #include "AcDbSymbolTables.h"
+#include "AcEditor.h"
 #include "AcGeMatrix3d.h"
 #include "AcGePlane.h"
 #include "AcGeScale3d.h"
@@ -33,6 +35,27 @@ std::filesystem::path pathOf(const std::wstring& file)
     for (wchar_t& c : text)
         if (c == L'\\') c = L'/';
     return std::filesystem::path(text);
+}
+
+// Whether a block file is there. A frame or a run inserts the same part blocks many times in
+// one command, so a file found is remembered until the outermost command ends; a file not
+// found is looked for again (a command may write it on the way). Outside a command every call
+// looks.
+bool blockFileExists(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const AcEditor& editor = AcEditor::instance();
+    if (!editor.isCommandActive()) return std::filesystem::is_regular_file(path, error);
+    thread_local unsigned long long command = 0;
+    thread_local std::unordered_set<std::filesystem::path::string_type> found;
+    if (command != editor.commandSerial()) {
+        found.clear();
+        command = editor.commandSerial();
+    }
+    if (found.count(path.native())) return true;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    found.insert(path.native());
+    return true;
 }
 
 }  // namespace
@@ -105,8 +128,7 @@ AcDbBlockReference* BlockRefErstellen(const std::wstring& fileOrBlock, const std
     const bool isFile = path.has_parent_path() || path.extension() == L".dwg" || path.extension() == L".DWG";
     AcDbObjectId blockId;
     if (isFile) {
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error)) return nullptr;
+        if (!blockFileExists(path)) return nullptr;
         std::wstring why;
         blockId = nvkLoadBlockFromFile(path.wstring(), path.stem().wstring(), target, why);
     } else {

@@ -212,8 +212,33 @@ struct DrawingScope {
     Scope values;
     std::map<std::uint64_t, Scope> objects;
     bool initRun = false;
+    // The drawing's text still holds per-object values (as written before objects had records
+    // of their own): the next write of the text moves them into their records.
+    bool objectsInText = false;
+    // A write into the drawing failed: until everything was written again, setting a value
+    // the store already holds still writes it.
+    bool unsaved = false;
     std::unique_ptr<NORVAKVARS> view;
 };
+
+// The text of a drawing's own values, with its per-object values when `objects` is given.
+std::wstring drawingText(const Scope& values, const std::map<std::uint64_t, Scope>* objects)
+{
+    CNode root(kDefaultDictionary);
+    root.AddLeaf(L"VER", kStoreVersion);
+    writeScope(*root.AddChild(L"VALUES"), values, false);
+    if (objects) {
+        CNode* node = root.AddChild(L"OBJECTS");
+        for (const auto& [id, scope] : *objects) {
+            CNode* object = node->AddChild(sformat(L"%llX", static_cast<unsigned long long>(id)));
+            writeScope(*object, scope, false);
+        }
+    }
+    return root.WriteToString();
+}
+
+// The text of one object's record: laid out as a drawing text without objects.
+std::wstring objectRecordText(const Scope& values) { return drawingText(values, nullptr); }
 
 // Set when the backend is destroyed at process exit; a drawing deleted later has nothing left
 // to drop.
@@ -330,33 +355,58 @@ public:
         return scope;
     }
 
-    bool saveDrawing(const void* database, const std::wstring& dictionary)
+    // Writes what a change touched: one object's record (objectId non-zero) or the drawing's own
+    // values when the storage keeps object records, else the drawing's whole text.
+    bool saveChange(const void* database, const std::wstring& dictionary, std::uint64_t objectId)
     {
         if (!storage)
             return true;
         auto it = m_drawings.find(std::make_pair(database, dictionary));
         if (it == m_drawings.end())
             return true;
-        CNode root(kDefaultDictionary);
-        root.AddLeaf(L"VER", kStoreVersion);
-        CNode* values = root.AddChild(L"VALUES");
-        writeScope(*values, it->second.values, false);
-        CNode* objects = root.AddChild(L"OBJECTS");
-        for (const auto& [id, scope] : it->second.objects) {
-            CNode* object = objects->AddChild(sformat(L"%llX", static_cast<unsigned long long>(id)));
-            writeScope(*object, scope, false);
+        DrawingScope& scope = it->second;
+        bool ok = true;
+        if (!storage->keepsObjectRecords()) {
+            ok = storage->save(database, dictionary, drawingText(scope.values, &scope.objects));
+        } else if (objectId != 0) {
+            auto object = scope.objects.find(objectId);
+            if (object != scope.objects.end())
+                ok = storage->saveObjectRecord(database, dictionary, objectId, objectRecordText(object->second));
+        } else {
+            ok = writeDrawingValues(database, dictionary, scope);
         }
-        return storage->save(database, dictionary, root.WriteToString());
+        if (!ok)
+            scope.unsaved = true;
+        return ok;
+    }
+
+    // True when a set of the value the store holds may write nothing.
+    bool drawingWritten(const void* database, const std::wstring& dictionary) const
+    {
+        auto it = m_drawings.find(std::make_pair(database, dictionary));
+        return it == m_drawings.end() || !it->second.unsaved;
     }
 
     bool saveAllDrawings()
     {
         bool ok = true;
-        for (const auto& [key, scope] : m_drawings)
-            ok = saveDrawing(key.first, key.second) && ok;
+        if (!storage)
+            return ok;
+        for (auto& [key, scope] : m_drawings) {
+            const auto& [database, dictionary] = key;
+            bool written = true;
+            if (!storage->keepsObjectRecords()) {
+                written = storage->save(database, dictionary, drawingText(scope.values, &scope.objects));
+            } else {
+                written = writeDrawingValues(database, dictionary, scope);
+                for (const auto& [id, values] : scope.objects)
+                    written = storage->saveObjectRecord(database, dictionary, id, objectRecordText(values)) && written;
+            }
+            scope.unsaved = !written;
+            ok = written && ok;
+        }
         return ok;
     }
-
     void runInitsForLoadedDrawings(const NORVAKVARS::InitFunc& init)
     {
         std::vector<NORVAKVARS*> views;
@@ -463,46 +513,89 @@ private:
         return false;
     }
 
-    void loadDrawing(const void* database, const std::wstring& dictionary, DrawingScope& scope)
+    // The drawing's own values with their per-object values in one record: the texts of an
+    // object record are laid out alike, without objects.
+    bool readDrawingText(const std::wstring& text, const std::wstring& where, Scope& values,
+                         std::map<std::uint64_t, Scope>* objects, std::wstring& fault)
     {
-        std::wstring text;
-        if (!storage || !storage->load(database, dictionary, text) || text.empty())
-            return;
         CNode root;
         basekit::PrdError error;
-        std::wstring fault;
-        if (!basekit::readPrdText(text, L"drawing dictionary " + dictionary, L':', root, error)) {
+        if (!basekit::readPrdText(text, where, L':', root, error)) {
             fault = error.text();
-        } else if (!checkRoot(root, fault)) {
-            fault = L"drawing dictionary " + dictionary + L": " + fault;
-        } else {
+            return false;
+        }
+        if (!checkRoot(root, fault)) {
+            fault = where + L": " + fault;
+            return false;
+        }
+        bool ok = true;
+        if (const CNode* node = root.GetChild(L"VALUES"))
+            ok = readScope(*node, values, fault);
+        if (const CNode* node = root.GetChild(L"OBJECTS"); node && objects) {
+            for (int i = 0; ok && i < node->NrOfChildren(); ++i) {
+                const CNode* object = node->GetChildAt(i);
+                const std::string hex = basekit::toUtf8(object->GetName());
+                char* end = nullptr;
+                const unsigned long long id = std::strtoull(hex.c_str(), &end, 16);
+                if (hex.empty() || *end != '\0' || id == 0) {
+                    fault = L"object id \"" + object->GetName() + L"\" is not a hexadecimal id";
+                    ok = false;
+                    break;
+                }
+                ok = readScope(*object, (*objects)[id], fault);
+            }
+        }
+        if (!ok)
+            fault = where + L": " + fault;
+        return ok;
+    }
+
+    void loadDrawing(const void* database, const std::wstring& dictionary, DrawingScope& scope)
+    {
+        if (!storage)
+            return;
+        const std::wstring where = L"drawing dictionary " + dictionary;
+        std::wstring text;
+        if (storage->load(database, dictionary, text) && !text.empty()) {
             Scope values;
             std::map<std::uint64_t, Scope> objects;
-            bool ok = true;
-            if (const CNode* node = root.GetChild(L"VALUES"))
-                ok = readScope(*node, values, fault);
-            if (const CNode* node = root.GetChild(L"OBJECTS")) {
-                for (int i = 0; ok && i < node->NrOfChildren(); ++i) {
-                    const CNode* object = node->GetChildAt(i);
-                    const std::string hex = basekit::toUtf8(object->GetName());
-                    char* end = nullptr;
-                    const unsigned long long id = std::strtoull(hex.c_str(), &end, 16);
-                    if (hex.empty() || *end != '\0' || id == 0) {
-                        fault = L"object id \"" + object->GetName() + L"\" is not a hexadecimal id";
-                        ok = false;
-                        break;
-                    }
-                    ok = readScope(*object, objects[id], fault);
-                }
-            }
-            if (ok) {
+            std::wstring fault;
+            if (readDrawingText(text, where, values, &objects, fault)) {
                 scope.values = std::move(values);
                 scope.objects = std::move(objects);
-                return;
+                scope.objectsInText = !scope.objects.empty();
+            } else {
+                reportFileError(fault + L"; the defaults stay in force");
             }
-            fault = L"drawing dictionary " + dictionary + L": " + fault;
         }
-        reportFileError(fault + L"; the defaults stay in force");
+        std::vector<std::pair<std::uint64_t, std::wstring>> records;
+        if (!storage->keepsObjectRecords() || !storage->loadObjectRecords(database, dictionary, records))
+            return;
+        // An object's record is newer than what the drawing's text may still hold for it.
+        for (const auto& [id, record] : records) {
+            Scope values;
+            std::wstring fault;
+            const std::wstring objectWhere = where + sformat(L" object %llX", static_cast<unsigned long long>(id));
+            if (id != 0 && readDrawingText(record, objectWhere, values, nullptr, fault))
+                scope.objects[id] = std::move(values);
+            else
+                reportFileError((fault.empty() ? objectWhere + L": no object" : fault) +
+                                L"; the object's defaults stay in force");
+        }
+    }
+
+    // The drawing's own values, after the per-object values its text still held went into
+    // their records (first, so that a failure on the way loses none of them).
+    bool writeDrawingValues(const void* database, const std::wstring& dictionary, DrawingScope& scope)
+    {
+        if (scope.objectsInText) {
+            for (const auto& [id, values] : scope.objects) {
+                if (!storage->saveObjectRecord(database, dictionary, id, objectRecordText(values)))
+                    return false;
+            }
+            scope.objectsInText = false;
+        }
+        return storage->save(database, dictionary, drawingText(scope.values, nullptr));
     }
 
     Scope m_config;
@@ -615,13 +708,13 @@ Scope* scopeFor(Backend& b, const void* db, const std::wstring& dictionary, int 
     }
 }
 
-bool persist(Backend& b, ScopeKind kind, const void* db, const std::wstring& dictionary)
+bool persist(Backend& b, ScopeKind kind, const void* db, const std::wstring& dictionary, std::uint64_t objectId)
 {
     switch (kind) {
     case ScopeKind::Config: return b.saveConfig();
     case ScopeKind::Dialog: return b.dialogChanged();
-    case ScopeKind::Drawing:
-    case ScopeKind::Object: return b.saveDrawing(db, dictionary);
+    case ScopeKind::Drawing: return b.saveChange(db, dictionary, 0);
+    case ScopeKind::Object: return b.saveChange(db, dictionary, objectId);
     default: return true;
     }
 }
@@ -667,7 +760,7 @@ int doMake(const void* bound, const std::wstring& dictionary, const std::wstring
     // Drawing and object declarations are part of the drawing (a part file carries its
     // values as declarations); configuration and memory defaults come from the code.
     if (kind == ScopeKind::Drawing || kind == ScopeKind::Object) {
-        if (!persist(b, kind, found.database, dictionary))
+        if (!persist(b, kind, found.database, dictionary, objectId))
             return kVarStorageFailed;
     }
     return kVarOk;
@@ -698,12 +791,18 @@ int doSet(const void* bound, const std::wstring& dictionary, const std::wstring&
     Value converted;
     if (!convertTo(value, found.entry->defaultValue.type, converted))
         return kVarTypeMismatch;
-    // Storing the value the dialog memory already holds writes nothing.
-    if (found.kind == ScopeKind::Dialog && found.entry->isSet && sameValue(found.entry->value, converted))
-        return kVarOk;
+    // Storing the value the dialog memory or the drawing already holds writes nothing (a pass
+    // stores some values on every step).
+    if (found.entry->isSet && sameValue(found.entry->value, converted)) {
+        if (found.kind == ScopeKind::Dialog)
+            return kVarOk;
+        if ((found.kind == ScopeKind::Drawing || found.kind == ScopeKind::Object) &&
+            b.drawingWritten(found.database, dictionary))
+            return kVarOk;
+    }
     found.entry->value = converted;
     found.entry->isSet = true;
-    return persist(b, found.kind, found.database, dictionary) ? kVarOk : kVarStorageFailed;
+    return persist(b, found.kind, found.database, dictionary, objectId) ? kVarOk : kVarStorageFailed;
 }
 
 bool doGet(const void* bound, const std::wstring& dictionary, const std::wstring& key, VarType type, Value& out,

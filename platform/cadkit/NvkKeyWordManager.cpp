@@ -2,6 +2,7 @@
 
 #include <cwctype>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "AcEdInput.h"
@@ -271,8 +272,26 @@ NvkKeyWordManager::NvkKeyWordManager(bool contextMenu) : m_contextMenu(contextMe
 bool NvkKeyWordManager::init(const CString& menuText, bool flag, CWnd*)
 {
     m_flag = flag;
+    // A pass builds the same menu on every step: the parse of a text is kept and copied, as
+    // the item states are the caller's to change. The parse depends on the text alone.
+    struct Parsed {
+        CString prompt;
+        CString keywordList;
+        std::vector<NvkMenuItem> items;
+        bool hasCommands = false;
+    };
+    thread_local std::unordered_map<std::wstring, Parsed> parsedTexts;
+    const std::wstring& source = menuText.str();
+    if (auto found = parsedTexts.find(source); found != parsedTexts.end()) {
+        m_prompt = found->second.prompt;
+        m_keywordList = found->second.keywordList;
+        m_items = found->second.items;
+        return found->second.hasCommands;
+    }
+
     m_items.clear();
-    std::wstring text = menuText.str();
+    std::wstring text = source;
+    bool hasCommands = false;
     // A leading translation context "@...@" belongs to the translation, not to the prompt.
     if (text.size() > 1 && text[0] == L'@') {
         std::size_t close = text.find(L'@', 1);
@@ -282,14 +301,18 @@ bool NvkKeyWordManager::init(const CString& menuText, bool flag, CWnd*)
     std::size_t marker = findCommandMarker(text);
     if (marker == std::wstring::npos) {
         m_prompt = unescape(text);
-        rebuildKeywordList();
-        return false;
+    } else {
+        m_prompt = unescape(text.substr(0, marker));
+        MenuParser parser(text.substr(marker + 5));
+        m_items = parser.parse();
+        hasCommands = true;
     }
-    m_prompt = unescape(text.substr(0, marker));
-    MenuParser parser(text.substr(marker + 5));
-    m_items = parser.parse();
     rebuildKeywordList();
-    return true;
+    // Menus are a handful per command; a session that makes many different texts (names from
+    // data) starts the kept ones afresh rather than growing.
+    if (parsedTexts.size() >= 64) parsedTexts.clear();
+    parsedTexts.emplace(source, Parsed{m_prompt, m_keywordList, m_items, hasCommands});
+    return hasCommands;
 }
 
 std::vector<const NvkMenuItem*> NvkKeyWordManager::entries() const

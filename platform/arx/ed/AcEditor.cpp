@@ -53,6 +53,7 @@ bool AcEditor::runCommand(const std::wstring& typedName, int scriptLine)
     // A command that does not take the pick-first set starts without one.
     if (!usesPickSet && m_depth == 0) acedSSSetFirst(nullptr, nullptr);
     if (db && recordsUndo) db->beginUndoGroup();
+    if (m_depth == 0) ++m_serial;
     ++m_depth;
     m_active.push_back(globalName);
     bool outerCancelled = m_cancelled;

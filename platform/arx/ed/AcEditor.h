@@ -31,6 +31,9 @@ public:
     // True while a command runs (any depth).
     bool isCommandActive() const { return m_depth > 0; }
     int commandDepth() const { return m_depth; }
+    // Counts the outermost commands started so far: what is known "for this command" is known
+    // while isCommandActive() and this number stay the same.
+    unsigned long long commandSerial() const { return m_serial; }
     // The global name of the innermost running command.
     std::wstring activeCommand() const { return m_active.empty() ? std::wstring() : m_active.back(); }
     // Marks the running command as cancelled (Escape seen), so reactors hear it.
@@ -40,6 +43,7 @@ private:
     std::vector<AcEditorReactor*> m_reactors;
     std::vector<std::wstring> m_active;
     int m_depth = 0;
+    unsigned long long m_serial = 0;
     bool m_cancelled = false;
 };
 

@@ -1,6 +1,7 @@
 #include "acutWcMatch.h"
 
 #include <cwctype>
+#include <unordered_map>
 #include <vector>
 
 #include "AcEdInput.h"
@@ -189,6 +190,21 @@ std::vector<std::wstring> splitAlternatives(const std::wstring& pattern)
     return parts;
 }
 
+// The compiled alternatives of a pattern. Callers match one pattern against many names in a
+// row (a selection filter against every entity, a block-name mask against every linked
+// entity), so the patterns compiled last are kept; compiling depends on the pattern alone.
+const std::vector<Alternative>& compiledPattern(const std::wstring& pattern)
+{
+    thread_local std::unordered_map<std::wstring, std::vector<Alternative>> compiled;
+    auto found = compiled.find(pattern);
+    if (found != compiled.end()) return found->second;
+    // A session that builds many patterns (names from data) starts afresh rather than growing.
+    if (compiled.size() >= 64) compiled.clear();
+    std::vector<Alternative> alternatives;
+    for (const std::wstring& part : splitAlternatives(pattern)) alternatives.push_back(compile(part));
+    return compiled.emplace(pattern, std::move(alternatives)).first->second;
+}
+
 }  // namespace
 
 wchar_t arxFoldCase(wchar_t c)
@@ -202,8 +218,7 @@ wchar_t arxFoldCase(wchar_t c)
 
 bool arxWcMatch(const std::wstring& text, const std::wstring& pattern)
 {
-    for (const std::wstring& part : splitAlternatives(pattern)) {
-        Alternative alternative = compile(part);
+    for (const Alternative& alternative : compiledPattern(pattern)) {
         if (matches(alternative.elements, text) != alternative.negated) return true;
     }
     return false;
@@ -211,8 +226,7 @@ bool arxWcMatch(const std::wstring& text, const std::wstring& pattern)
 
 bool arxWcMatchAnyName(const std::vector<std::wstring>& names, const std::wstring& pattern)
 {
-    for (const std::wstring& part : splitAlternatives(pattern)) {
-        Alternative alternative = compile(part);
+    for (const Alternative& alternative : compiledPattern(pattern)) {
         bool anyName = false;
         for (const std::wstring& name : names) {
             if (matches(alternative.elements, name)) {

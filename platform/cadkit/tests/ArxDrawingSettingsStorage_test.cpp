@@ -7,6 +7,12 @@
 #include "AcDbDatabase.h"
 #include "AcDbDictionary.h"
 #include "ArxDrawingSettingsStorage.h"
+#include "NORVAKVARS.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -34,6 +40,73 @@ TEST(ArxDrawingSettingsStorage, TextsTravelWithTheDrawingAndUnchangedTextsWriteN
     ASSERT_TRUE(storage.load(&db, L"NVK_PRODUCT_DICT", text));
     EXPECT_EQ(text, L"changed");
     EXPECT_FALSE(storage.load(nullptr, L"NVK_PRODUCT_DICT", text));
+    std::filesystem::remove(path);
+}
+
+// Object records: one per object, keyed by handles of any size, saved and read with the drawing;
+// an unchanged text writes nothing.
+TEST(ArxDrawingSettingsStorage, ObjectRecordsTravelWithTheDrawing)
+{
+    auto path = std::filesystem::temp_directory_path() / ("norvak-objects-" + std::to_string(::getpid()) + ".dwg");
+    ArxDrawingSettingsStorage storage;
+    const std::map<std::uint64_t, std::wstring> written = {
+        {0x2A, L"a"}, {0x12A, L"b"}, {0xFFFF, L"c"}, {0x10000, L"d"}, {0x123456789ULL, L"e"}};
+    {
+        AcDbDatabase db;
+        std::vector<std::pair<std::uint64_t, std::wstring>> records;
+        EXPECT_FALSE(storage.loadObjectRecords(&db, L"NORVAKVARS", records));
+        for (const auto& [object, text] : written) ASSERT_TRUE(storage.saveObjectRecord(&db, L"NORVAKVARS", object, text));
+        EXPECT_FALSE(storage.saveObjectRecord(&db, L"NORVAKVARS", 0, L"x"));
+        ASSERT_TRUE(storage.saveObjectRecord(&db, L"NVK_PRODUCT_DICT", 0x2A, L"other"));
+        ASSERT_EQ(db.saveAs(path.wstring().c_str()), Acad::eOk);
+    }
+    AcDbDatabase db(false, true);
+    ASSERT_EQ(db.readDwgFile(path.wstring().c_str()), Acad::eOk);
+    std::vector<std::pair<std::uint64_t, std::wstring>> records;
+    ASSERT_TRUE(storage.loadObjectRecords(&db, L"NORVAKVARS", records));
+    const std::map<std::uint64_t, std::wstring> read(records.begin(), records.end());
+    EXPECT_EQ(read, written);
+
+    const std::size_t objects = db.numberOfObjects();
+    EXPECT_TRUE(storage.saveObjectRecord(&db, L"NORVAKVARS", 0x12A, L"b"));
+    EXPECT_TRUE(storage.saveObjectRecord(&db, L"NORVAKVARS", 0x12A, L"changed"));
+    EXPECT_EQ(db.numberOfObjects(), objects);
+    records.clear();
+    ASSERT_TRUE(storage.loadObjectRecords(&db, L"NORVAKVARS", records));
+    const std::map<std::uint64_t, std::wstring> changed(records.begin(), records.end());
+    EXPECT_EQ(changed.at(0x12A), L"changed");
+    std::filesystem::remove(path);
+}
+
+// A drawing saved with every object's values in its one settings record opens with them, and
+// keeps them through a change and the next save.
+TEST(ArxDrawingSettingsStorage, DrawingsInTheOneRecordLayoutKeepTheirSettings)
+{
+    auto path = std::filesystem::temp_directory_path() / ("norvak-layout-" + std::to_string(::getpid()) + ".dwg");
+    ArxDrawingSettingsStorage storage;
+    NORVAKVARS::setDrawingStorage(&storage);
+    NORVAKVARS::resetSession();
+    {
+        AcDbDatabase db;
+        ASSERT_TRUE(storage.save(&db, L"NORVAKVARS",
+                                 L"[NORVAKVARS]\nVER=1\n[VALUES]\n3DT_SCHWEISSSPALT=d:5:1:0:2.5\n[/]\n[OBJECTS]\n"
+                                 L"[2A]\nIW_ID=i:4:1:0:17\n[/]\n[2B]\nIW_NAME=s:4:1::Wand 2\n[/]\n[/]\n[/]\n"));
+        ASSERT_EQ(db.saveAs(path.wstring().c_str()), Acad::eOk);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "as written before" : "after a change and a save");
+        auto db = std::make_unique<AcDbDatabase>(false, true);
+        ASSERT_EQ(db->readDwgFile(path.wstring().c_str()), Acad::eOk);
+        NORVAKVARS vars(db.get(), nullptr);
+        EXPECT_DOUBLE_EQ(vars.getDouble(L"3DT_SCHWEISSSPALT", 0.0, 0), pass == 0 ? 2.5 : 3.0);
+        EXPECT_EQ(vars.getInt(L"IW_ID", 0, 4, NvkVarObject(0x2A, db.get())), pass == 0 ? 17 : 18);
+        EXPECT_EQ(vars.getString(L"IW_NAME", L"", 4, NvkVarObject(0x2B, db.get())), L"Wand 2");
+        EXPECT_EQ(vars.set(L"IW_ID", 18, 4, NvkVarObject(0x2A, db.get())), kVarOk);
+        EXPECT_EQ(vars.set(L"3DT_SCHWEISSSPALT", 3.0, 0), kVarOk);
+        ASSERT_EQ(db->saveAs(path.wstring().c_str()), Acad::eOk);
+    }
+    NORVAKVARS::setDrawingStorage(nullptr);
+    NORVAKVARS::resetSession();
     std::filesystem::remove(path);
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include <unistd.h>
 
@@ -11,6 +13,8 @@
 #include "AcDbLayerTableRecord.h"
 #include "AcDbLine.h"
 #include "AcDbSymbolTables.h"
+#include "AcEdCommandStack.h"
+#include "AcEditor.h"
 #include "AcGePlane.h"
 #include "AcGeScale3d.h"
 #include "BlockRefErstellen.h"
@@ -97,6 +101,36 @@ TEST_F(BlockFiles, MissingFilesAndBlocksGiveNoReference)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(BlockRefErstellen(c.file, L"0", plane, AcGeScale3d(1, 1, 1), &c.attributes), nullptr);
     }
+}
+
+// A block file found is looked for once per command: a part inserted again in that command
+// uses the block loaded from it; a file not found is looked for again, and after the command
+// every insertion looks anew.
+TEST_F(BlockFiles, ABlockFileIsLookedForOncePerCommand)
+{
+    const AcGePlane plane;
+    const std::filesystem::path file = m_folder / "Koerper.dwg";
+    const std::filesystem::path moved = m_folder / "Koerper.bak";
+    auto insert = [&] {
+        std::unique_ptr<AcDbBlockReference> reference(
+            BlockRefErstellen(file.wstring(), L"0", plane, AcGeScale3d(1, 1, 1), nullptr));
+        return reference != nullptr;
+    };
+    std::vector<bool> inserted;
+    ASSERT_EQ(acedRegCmds->addHostCommand(L"NVTEST_BLOCKS",
+                                          [&] {
+                                              std::filesystem::rename(file, moved);
+                                              inserted.push_back(insert());
+                                              std::filesystem::rename(moved, file);
+                                              inserted.push_back(insert());
+                                              std::filesystem::rename(file, moved);
+                                              inserted.push_back(insert());
+                                          }),
+              Acad::eOk);
+    AcEditor::instance().runCommand(L"NVTEST_BLOCKS");
+    acedRegCmds->removeCmd(L"ACAD_MAIN", L"NVTEST_BLOCKS");
+    EXPECT_EQ(inserted, (std::vector<bool>{false, true, true}));
+    EXPECT_FALSE(insert()) << "outside the command the missing file counts";
 }
 
 TEST_F(BlockFiles, LayerIsFoundOrMadeWithItsColour)

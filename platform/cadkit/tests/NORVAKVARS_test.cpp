@@ -56,6 +56,33 @@ public:
     }
 };
 
+// The same with a record per object, as the drawing keeps them.
+class FakeRecordStorage : public FakeDrawingStorage {
+public:
+    std::map<std::pair<const void*, std::wstring>, std::map<std::uint64_t, std::wstring>> records;
+    std::vector<std::uint64_t> recordsWritten;
+
+    bool keepsObjectRecords() const override { return true; }
+    bool loadObjectRecords(const void* db, const std::wstring& dictionary,
+                           std::vector<std::pair<std::uint64_t, std::wstring>>& out) override
+    {
+        auto it = records.find({db, dictionary});
+        if (it == records.end())
+            return false;
+        out.assign(it->second.begin(), it->second.end());
+        return true;
+    }
+    bool saveObjectRecord(const void* db, const std::wstring& dictionary, std::uint64_t object,
+                          const std::wstring& text) override
+    {
+        if (refuse)
+            return false;
+        recordsWritten.push_back(object);
+        records[{db, dictionary}][object] = text;
+        return true;
+    }
+};
+
 class NorvakVarsTest : public testing::Test {
 protected:
     void SetUp() override
@@ -492,4 +519,111 @@ TEST_F(NorvakVarsTest, DialogMemoryLeftUnwrittenByACommandIsWrittenWhenTheSessio
     EXPECT_EQ(storedDuring, L"");
     EXPECT_EQ(storedDialogValue(L"BP_MHEIGHT"), L"1100");
     EXPECT_EQ(vars->getInt(L"BP_MHEIGHT", 0, 3), 1100);
+}
+
+// A set that changes nothing writes nothing, whichever storage; after a refused write the same
+// value is written again.
+TEST_F(NorvakVarsTest, SettingTheValueADrawingHoldsWritesNothing)
+{
+    FakeDrawingStorage text;
+    FakeRecordStorage records;
+    for (FakeDrawingStorage* storage : {&text, static_cast<FakeDrawingStorage*>(&records)}) {
+        SCOPED_TRACE(storage == &text ? "one text" : "object records");
+        NORVAKVARS::resetSession();
+        NORVAKVARS::setDrawingStorage(storage);
+        NORVAKVARS* vars = GetNorvakVarsPtr();
+        ASSERT_EQ(vars->set(L"3DT_SCHWEISSSPALT", 2.5, 0), kVarOk);
+        ASSERT_EQ(vars->set(L"IW_ID", 17, 4, 0x2A), kVarOk);
+        const int saves = storage->saves;
+        const std::size_t recordSaves = records.recordsWritten.size();
+        EXPECT_EQ(vars->set(L"3DT_SCHWEISSSPALT", 2.5, 2), kVarOk);
+        EXPECT_EQ(vars->set(L"IW_ID", 17.0, 4, 0x2A), kVarOk);
+        EXPECT_EQ(storage->saves, saves);
+        EXPECT_EQ(records.recordsWritten.size(), recordSaves);
+
+        storage->refuse = true;
+        EXPECT_EQ(vars->set(L"3DT_SCHWEISSSPALT", 3.0, 2), kVarStorageFailed);
+        storage->refuse = false;
+        EXPECT_EQ(vars->set(L"3DT_SCHWEISSSPALT", 3.0, 2), kVarOk) << "the refused value is written now";
+        EXPECT_EQ(storage->saves, saves + 1);
+        restartSession();
+        EXPECT_DOUBLE_EQ(vars->getDouble(L"3DT_SCHWEISSSPALT"), 3.0);
+        EXPECT_EQ(vars->getInt(L"IW_ID", 0, 4, 0x2A), 17);
+    }
+}
+
+// With object records a change writes what it is about: one object's record, or the drawing's
+// own values without any object's.
+TEST_F(NorvakVarsTest, AChangeWritesOnlyTheRecordItIsAbout)
+{
+    FakeRecordStorage storage;
+    NORVAKVARS::setDrawingStorage(&storage);
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    for (std::uint64_t disc = 0x100; disc < 0x140; ++disc)
+        ASSERT_EQ(vars->make_set(L"TEC_INSNAME", std::wstring(L"DOSE"), 4, disc), kVarOk);
+    ASSERT_EQ(vars->make_set(L"IW_ID", 5, 4, 0x200), kVarOk);
+    ASSERT_EQ(vars->set(L"3DT_SCHWEISSSPALT", 2.5, 0), kVarOk);
+
+    storage.saves = 0;
+    storage.recordsWritten.clear();
+    EXPECT_EQ(vars->set(L"TEC_INSNAME", std::wstring(L"KASTEN"), 4, 0x120), kVarOk);
+    EXPECT_EQ(storage.saves, 0);
+    EXPECT_EQ(storage.recordsWritten, std::vector<std::uint64_t>{0x120});
+    EXPECT_EQ(vars->make_set(L"IW_NAME", std::wstring(L"Wand 3"), 4, 0x300), kVarOk);
+    EXPECT_EQ(storage.saves, 0);
+    EXPECT_EQ(storage.recordsWritten, (std::vector<std::uint64_t>{0x120, 0x300, 0x300}));
+    const std::wstring& record = storage.records[{&FakeDrawingStorage::drawingA, L"NORVAKVARS"}][0x120];
+    EXPECT_NE(record.find(L"KASTEN"), std::wstring::npos);
+    EXPECT_EQ(record.find(L"IW_"), std::wstring::npos) << "no other object's values";
+
+    EXPECT_EQ(vars->set(L"3DT_SCHWEISSSPALT", 3.0, 0), kVarOk);
+    EXPECT_EQ(storage.saves, 1);
+    EXPECT_EQ(storage.recordsWritten.size(), 3u);
+    const std::wstring& text = storage.texts[{&FakeDrawingStorage::drawingA, L"NORVAKVARS"}];
+    EXPECT_EQ(text.find(L"DOSE"), std::wstring::npos) << "the drawing's text holds no object's values";
+    EXPECT_EQ(text.find(L"IW_"), std::wstring::npos);
+
+    restartSession();
+    EXPECT_EQ(vars->getString(L"TEC_INSNAME", L"", 4, 0x100), L"DOSE");
+    EXPECT_EQ(vars->getString(L"TEC_INSNAME", L"", 4, 0x120), L"KASTEN");
+    EXPECT_EQ(vars->getInt(L"IW_ID", 0, 4, 0x200), 5);
+    EXPECT_EQ(vars->getString(L"IW_NAME", L"", 4, 0x300), L"Wand 3");
+    EXPECT_DOUBLE_EQ(vars->getDouble(L"3DT_SCHWEISSSPALT"), 3.0);
+}
+
+// A drawing written with every object's values in its one text opens with them; its first
+// write of drawing values moves them into records, and an object's record wins over the text.
+TEST_F(NorvakVarsTest, DrawingsWithObjectValuesInTheirTextOpenWithThem)
+{
+    FakeRecordStorage storage;
+    storage.texts[{&FakeDrawingStorage::drawingA, L"NORVAKVARS"}] =
+        L"[NORVAKVARS]\nVER=1\n[VALUES]\n3DT_SCHWEISSSPALT=d:5:1:0:2.5\n[/]\n[OBJECTS]\n"
+        L"[2A]\nIW_ID=i:4:1:0:17\n[/]\n[2B]\nIW_NAME=s:4:1::Wand 2\n[/]\n[/]\n[/]\n";
+    NORVAKVARS::setDrawingStorage(&storage);
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    EXPECT_DOUBLE_EQ(vars->getDouble(L"3DT_SCHWEISSSPALT"), 2.5);
+    EXPECT_EQ(vars->getInt(L"IW_ID", 0, 4, 0x2A), 17);
+    EXPECT_EQ(vars->getString(L"IW_NAME", L"", 4, 0x2B), L"Wand 2");
+    EXPECT_TRUE(NORVAKVARS::lastFileError().empty());
+    EXPECT_TRUE(storage.recordsWritten.empty()) << "reading writes nothing";
+
+    EXPECT_EQ(vars->set(L"IW_ID", 18, 4, 0x2A), kVarOk);
+    restartSession();
+    EXPECT_EQ(vars->getInt(L"IW_ID", 0, 4, 0x2A), 18) << "the record is newer than the text";
+    EXPECT_EQ(vars->getString(L"IW_NAME", L"", 4, 0x2B), L"Wand 2");
+
+    EXPECT_EQ(vars->set(L"3DT_SCHWEISSSPALT", 3.0, 0), kVarOk);
+    const std::wstring& text = storage.texts[{&FakeDrawingStorage::drawingA, L"NORVAKVARS"}];
+    EXPECT_EQ(text.find(L"OBJECTS"), std::wstring::npos);
+    restartSession();
+    EXPECT_DOUBLE_EQ(vars->getDouble(L"3DT_SCHWEISSSPALT"), 3.0);
+    EXPECT_EQ(vars->getInt(L"IW_ID", 0, 4, 0x2A), 18);
+    EXPECT_EQ(vars->getString(L"IW_NAME", L"", 4, 0x2B), L"Wand 2");
+
+    // A damaged record leaves that object's defaults and the rest in force.
+    storage.records[{&FakeDrawingStorage::drawingA, L"NORVAKVARS"}][0x2B] = L"[NORVAKVARS]\nVER=1\n[VALUES]\nX=q\n[/]\n[/]\n";
+    restartSession();
+    EXPECT_FALSE(vars->exists(L"IW_NAME", 4, 0x2B));
+    EXPECT_EQ(vars->getInt(L"IW_ID", 0, 4, 0x2A), 18);
+    EXPECT_NE(NORVAKVARS::lastFileError().find(L"object 2B"), std::wstring::npos);
 }

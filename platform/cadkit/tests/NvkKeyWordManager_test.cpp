@@ -149,6 +149,30 @@ TEST(NvkKeyWordManager, ItemStatesSetAndClear)
     EXPECT_FALSE(manager.setMenuItemState(L"NONE", kNvkMenuChecked, 1));
 }
 
+// A menu text met again (the next step of a pass) starts with the states of its text, whatever
+// an earlier menu of that text was set to; another text is parsed for itself.
+TEST(NvkKeyWordManager, AMenuTextMetAgainStartsFresh)
+{
+    const CString text = L"Weiter:|CMD|<USE-DEFAULTANGLE|USE-DEFAULTANGLE|Standardwinkel||1><REDO|REDO|Vor>";
+    NvkKeyWordManager first(true);
+    EXPECT_TRUE(first.init(text));
+    first.setMenuItemState(L"USE-DEFAULTANGLE", kNvkMenuChecked, 0);
+    first.setMenuItemState(L"REDO", kNvkMenuDisabled, 1);
+    for (int step = 0; step < 2; ++step) {
+        NvkKeyWordManager next(true);
+        NvkKeyWordManager& manager = step == 0 ? next : first;
+        EXPECT_TRUE(manager.init(text));
+        EXPECT_EQ(manager.getPrompt().str(), L"Weiter:");
+        EXPECT_EQ(manager.getKeyWordList().str(), L"USE-DEFAULTANGLE REDO _ USE-DEFAULTANGLE REDO");
+        EXPECT_TRUE(manager.findItem(L"USE-DEFAULTANGLE")->isChecked());
+        EXPECT_TRUE(manager.findItem(L"REDO")->isEnabled());
+    }
+    EXPECT_FALSE(first.init(L"Nur Text"));
+    EXPECT_EQ(first.getPrompt().str(), L"Nur Text");
+    EXPECT_TRUE(first.items().empty());
+    EXPECT_TRUE(first.getKeyWordList().IsEmpty());
+}
+
 TEST(NvkKeyWordManager, ContextMenuPicksFromTheNextInput)
 {
     HostInputScope scope;

@@ -195,7 +195,7 @@ void nvkPartSpatialIndex::remove(AcDbObjectId id)
     const std::uint32_t index = found->second;
     m_byId.erase(found);
     Entry& entry = m_entries[index];
-    auto drop = [index](std::vector<std::uint32_t>& list) {
+    auto drop = [index](auto& list) {
         auto it = std::find(list.begin(), list.end(), index);
         if (it != list.end()) {
             *it = list.back();

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -71,10 +72,14 @@ private:
     std::unique_ptr<Reactor> m_reactor;
     bool m_built = false;
     double m_cell = 1000.0;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> m_cells;
+    // The grid's cells and the id lookup are many small blocks: they come from a pool of the
+    // index's own, so that dropping the index with its drawing hands back a few large blocks
+    // instead of freeing one block per cell and per entity.
+    std::pmr::unsynchronized_pool_resource m_pool;
+    std::pmr::unordered_map<std::uint64_t, std::pmr::vector<std::uint32_t>> m_cells{&m_pool};
     std::vector<Entry> m_entries;
     std::vector<std::uint32_t> m_freeEntries;
-    std::unordered_map<AcDbObjectId, std::uint32_t> m_byId;
+    std::pmr::unordered_map<AcDbObjectId, std::uint32_t> m_byId{&m_pool};
     std::vector<std::uint32_t> m_large;
     std::unordered_set<AcDbObjectId> m_dirty;
     std::vector<std::uint32_t> m_seen;  // query stamp per entry
