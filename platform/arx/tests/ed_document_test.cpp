@@ -225,6 +225,17 @@ std::size_t listedLines(AcDbDatabase& database)
 AcDbDatabase* g_lineDatabase = nullptr;
 void drawLineCommand() { appendLine(*g_lineDatabase); }
 
+// Puts right after a command, as a module's end notification does: under its own lock, since
+// the command has ended.
+struct LineAfterCommand : AcEditorReactor {
+    std::vector<AcDbObjectId> drawn;
+    void commandEnded(const wchar_t*) override
+    {
+        AcAxDocLock lock;
+        drawn.push_back(appendLine(*g_lineDatabase));
+    }
+};
+
 // What a modeless dialog draws under its write lock is one undo step of its own: UNDO takes
 // back that and nothing of the command before it.
 TEST_F(DocumentTest, ModelessWriteLockIsOneUndoStep)
@@ -232,7 +243,7 @@ TEST_F(DocumentTest, ModelessWriteLockIsOneUndoStep)
     g_lineDatabase = db.get();
     ASSERT_EQ(acedRegCmds->addCommand(L"DOC_TEST", L"DRAWLINE", L"DRAWLINE", ACRX_CMD::MODAL, &drawLineCommand),
               Acad::eOk);
-    enum Where { kModeless, kModelessNested, kModelessRead, kInsideCommand };
+    enum Where { kModeless, kModelessNested, kModelessRead, kInsideCommand, kAfterCommand };
     struct Case {
         const char* name;
         Where where;
@@ -242,6 +253,7 @@ TEST_F(DocumentTest, ModelessWriteLockIsOneUndoStep)
         {"nested locks and a command under the lock", kModelessNested, 1},
         {"read lock changes nothing", kModelessRead, 0},
         {"a lock inside a command adds no step", kInsideCommand, 1},
+        {"what the end notification draws is the command's step", kAfterCommand, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,6 +283,15 @@ TEST_F(DocumentTest, ModelessWriteLockIsOneUndoStep)
             acDocManager->unlockDocument(doc);
             break;
         case kInsideCommand: break;
+        case kAfterCommand: {
+            LineAfterCommand reactor;
+            acedEditor->addReactor(&reactor);
+            EXPECT_TRUE(acedEditor->runCommand(L"DRAWLINE"));
+            acedEditor->removeReactor(&reactor);
+            drawn = reactor.drawn;
+            EXPECT_EQ(listedLines(*db), linesBefore + 2);
+            break;
+        }
         }
         if (c.where == kInsideCommand) {
             // The command's own step holds what it draws; its lock opens nothing more.
