@@ -82,7 +82,15 @@ Acad::ErrorStatus AcApDocManager::lockDocument(AcApDocument* doc, AcAp::DocLockM
     auto found = std::find_if(m_documents.begin(), m_documents.end(), [doc](const auto& d) { return d.get() == doc; });
     if (!doc || found == m_documents.end()) return Acad::eInvalidInput;
     if (m_refuseLocks) return Acad::eLockViolation;
-    doc->m_locks.push_back(mode == AcAp::kNone ? AcAp::kWrite : mode);
+    const AcAp::DocLockMode held = mode == AcAp::kNone ? AcAp::kWrite : mode;
+    // Without a command around it, a modeless change would join no undo step, and UNDO would
+    // take back the command before it instead: the first write lock opens the step.
+    if (held != AcAp::kRead && doc->m_undoGroupLock < 0 && !acedEditor->isCommandActive() && doc->m_database) {
+        doc->m_undoGroupLock = static_cast<int>(doc->m_locks.size());
+        doc->m_undoGroupDatabase = doc->m_database;
+        doc->m_database->beginUndoGroup();
+    }
+    doc->m_locks.push_back(held);
     return Acad::eOk;
 }
 
@@ -95,6 +103,12 @@ Acad::ErrorStatus AcApDocManager::unlockDocument(AcApDocument* doc)
         return Acad::eNotApplicable;
     }
     doc->m_locks.pop_back();
+    if (doc->m_undoGroupLock == static_cast<int>(doc->m_locks.size())) {
+        // A database replaced under the lock (NEW, OPEN) took its undo steps with it.
+        if (doc->m_undoGroupDatabase == doc->m_database) doc->m_database->endUndoGroup();
+        doc->m_undoGroupLock = -1;
+        doc->m_undoGroupDatabase = nullptr;
+    }
     return Acad::eOk;
 }
 
@@ -194,6 +208,8 @@ void AcApDocManager::setCurrentDatabase(AcDbDatabase* db, const std::wstring& fi
     m_current->m_fileName = fileName;
     m_current->m_title = titleOf(fileName);
     m_current->m_locks.clear();
+    m_current->m_undoGroupLock = -1;
+    m_current->m_undoGroupDatabase = nullptr;
     acdbHostApplicationServices()->setWorkingDatabase(db);
 }
 

@@ -7,6 +7,9 @@
 //   destroyed is closed with it.
 // - Locks count: every successful lockDocument needs one unlockDocument. Read locks
 //   (kRead) do not allow changes; every other mode does.
+// - The outermost write lock taken while no command runs (a modeless dialog drawing) makes
+//   what is changed under it one undo step, as a command would: the group opens with that
+//   lock and closes with its unlock. Commands run under the lock are part of the same step.
 // - While the manager is active (the host switches it on), opening an object of a
 //   document's database for write while no command runs and the document holds no write
 //   lock is a modeless change without a lock: it is reported on the command line and
@@ -64,6 +67,10 @@ private:
     std::wstring m_fileName;
     std::wstring m_title;
     std::vector<AcAp::DocLockMode> m_locks;
+    // The write lock taken outside any command that opened an undo group (its index in
+    // m_locks), and the database the group was opened on.
+    int m_undoGroupLock = -1;
+    AcDbDatabase* m_undoGroupDatabase = nullptr;
 };
 
 class AcApDocManager {

@@ -72,13 +72,15 @@ bool AcEditor::runCommand(const std::wstring& typedName, int scriptLine)
     m_active.pop_back();
     --m_depth;
     AcDbDatabase* after = acdbHostApplicationServices()->workingDatabase();
-    if (db && recordsUndo && db == after) db->endUndoGroup();
+    // What the end notifications change (a copy's links and numbers put right) belongs to the
+    // command: its undo step closes after them, so one UNDO takes back both.
     reactors = m_reactors;
     for (AcEditorReactor* reactor : reactors) {
         if (failed) reactor->commandFailed(globalName.c_str());
         else if (cancelled) reactor->commandCancelled(globalName.c_str());
         else reactor->commandEnded(globalName.c_str());
     }
+    if (db && recordsUndo && db == after) db->endUndoGroup();
     return !failed;
 }
 

@@ -7,6 +7,7 @@
 #include "AcApDocManager.h"
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
+#include "AcDbLine.h"
 #include "AcEdCommandStack.h"
 #include "AcEditor.h"
 #include "HostInput.h"
@@ -188,6 +189,129 @@ TEST_F(DocumentTest, ModelessChangeWithoutALockIsReported)
     ASSERT_EQ(acdbOpenObject(object, db->modelSpaceId(), AcDb::kForRead), Acad::eOk);
     object->close();
     EXPECT_EQ(acDocManager->unlockedChangeCount(), 0);
+    acedRegCmds->removeGroup(L"DOC_TEST");
+}
+
+AcDbObjectId appendLine(AcDbDatabase& database)
+{
+    AcDbBlockTableRecord* space = nullptr;
+    if (acdbOpenObject(space, database.modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return AcDbObjectId::kNull;
+    auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 0, 0));
+    AcDbObjectId id;
+    if (space->appendAcDbEntity(id, line) == Acad::eOk) line->close();
+    else delete line;
+    space->close();
+    return id;
+}
+
+// Live entities of model space.
+std::size_t listedLines(AcDbDatabase& database)
+{
+    AcDbBlockTableRecord* space = nullptr;
+    if (acdbOpenObject(space, database.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return 0;
+    std::size_t count = 0;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    space->newIterator(it);
+    for (; it && !it->done(); it->step()) {
+        AcDbObjectId id;
+        it->getEntityId(id);
+        if (!id.isErased()) ++count;
+    }
+    delete it;
+    space->close();
+    return count;
+}
+
+AcDbDatabase* g_lineDatabase = nullptr;
+void drawLineCommand() { appendLine(*g_lineDatabase); }
+
+// Puts right after a command, as a module's end notification does: under its own lock, since
+// the command has ended.
+struct LineAfterCommand : AcEditorReactor {
+    std::vector<AcDbObjectId> drawn;
+    void commandEnded(const wchar_t*) override
+    {
+        AcAxDocLock lock;
+        drawn.push_back(appendLine(*g_lineDatabase));
+    }
+};
+
+// What a modeless dialog draws under its write lock is one undo step of its own: UNDO takes
+// back that and nothing of the command before it.
+TEST_F(DocumentTest, ModelessWriteLockIsOneUndoStep)
+{
+    g_lineDatabase = db.get();
+    ASSERT_EQ(acedRegCmds->addCommand(L"DOC_TEST", L"DRAWLINE", L"DRAWLINE", ACRX_CMD::MODAL, &drawLineCommand),
+              Acad::eOk);
+    enum Where { kModeless, kModelessNested, kModelessRead, kInsideCommand, kAfterCommand };
+    struct Case {
+        const char* name;
+        Where where;
+        std::size_t stepsAdded;
+    } cases[] = {
+        {"write lock outside a command", kModeless, 1},
+        {"nested locks and a command under the lock", kModelessNested, 1},
+        {"read lock changes nothing", kModelessRead, 0},
+        {"a lock inside a command adds no step", kInsideCommand, 1},
+        {"what the end notification draws is the command's step", kAfterCommand, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(acedEditor->runCommand(L"DRAWLINE"));
+        const std::size_t before = db->undoGroupCount();
+        const std::size_t linesBefore = listedLines(*db);
+        std::vector<AcDbObjectId> drawn;
+        switch (c.where) {
+        case kModeless: {
+            AcAxDocLock lock;
+            drawn.push_back(appendLine(*db));
+            drawn.push_back(appendLine(*db));
+            break;
+        }
+        case kModelessNested: {
+            AcAxDocLock outer;
+            drawn.push_back(appendLine(*db));
+            {
+                AcAxDocLock inner(db.get());
+                drawn.push_back(appendLine(*db));
+            }
+            EXPECT_TRUE(acedEditor->runCommand(L"DRAWLINE"));
+            drawn.push_back(appendLine(*db));
+            break;
+        }
+        case kModelessRead: ASSERT_EQ(acDocManager->lockDocument(doc, AcAp::kRead), Acad::eOk);
+            acDocManager->unlockDocument(doc);
+            break;
+        case kInsideCommand: break;
+        case kAfterCommand: {
+            LineAfterCommand reactor;
+            acedEditor->addReactor(&reactor);
+            EXPECT_TRUE(acedEditor->runCommand(L"DRAWLINE"));
+            acedEditor->removeReactor(&reactor);
+            drawn = reactor.drawn;
+            EXPECT_EQ(listedLines(*db), linesBefore + 2);
+            break;
+        }
+        }
+        if (c.where == kInsideCommand) {
+            // The command's own step holds what it draws; its lock opens nothing more.
+            ASSERT_EQ(acedRegCmds->addCommand(L"DOC_TEST", L"LOCKEDLINE", L"LOCKEDLINE", ACRX_CMD::MODAL,
+                                              [] {
+                                                  AcAxDocLock lock;
+                                                  appendLine(*g_lineDatabase);
+                                              }),
+                      Acad::eOk);
+            ASSERT_TRUE(acedEditor->runCommand(L"LOCKEDLINE"));
+        }
+        EXPECT_FALSE(db->undoGroupOpen());
+        ASSERT_EQ(db->undoGroupCount(), before + c.stepsAdded);
+        if (c.where == kInsideCommand || c.where == kModelessRead) continue;
+        // One UNDO: every line drawn under the lock goes (the nested command's too), the
+        // command's line before it stays.
+        ASSERT_TRUE(db->undoLastGroup());
+        for (const AcDbObjectId& id : drawn) EXPECT_TRUE(id.isErased());
+        EXPECT_EQ(listedLines(*db), linesBefore);
+    }
     acedRegCmds->removeGroup(L"DOC_TEST");
 }
 

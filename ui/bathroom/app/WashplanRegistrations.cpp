@@ -13,6 +13,7 @@
 #include "NvkSettingsLoad.h"
 #include "VorwandDialogTemplates.h"
 #include "WallLinkIndex.h"
+#include "WallPartsFollow.h"
 #include "WashplanCommands.h"
 #include "WashplanModule.h"
 #include "WashplanSettings.h"
@@ -97,6 +98,8 @@ const Registration kRegistrations[] = {
     {WashplanStage::kModule, &forgetModulVariantenLoad, &forgetModulVariantenLoad},
     // The drawings' link index, built at the first question in a drawing.
     {WashplanStage::kModule, nullptr, &forgetWallLinkIndex},
+    // An erased wall body takes its frame and other parts along.
+    {WashplanStage::kModule, &followWallErases, &stopFollowingWallErases},
     // The catalogue's options panel, made when first shown.
     {WashplanStage::kModule, nullptr, &destroyCatalogOptionsDialog},
     // The settings of the three scopes: configuration, drawing (a new drawing starts from the

@@ -5,6 +5,7 @@
 #include "CApp.h"
 #include "CVorwandDlg.h"
 #include "WallLinkIndex.h"
+#include "WallPartsFollow.h"
 #include "WashplanModule.h"
 #include "WashplanRegistrations.h"
 #include "nvkModuleLoader.h"
@@ -23,6 +24,7 @@ struct LibraryEntry {
     {
         destroyVorwandDlg();
         forgetWallLinkIndex();
+        stopFollowingWallErases();
         delete g_app;
         g_app = nullptr;
     }
