@@ -156,33 +156,18 @@ protected:
     bool reachesNear(const AcGePoint3d& point) const
     {
         bool found = false;
-        forFreePorts([&](const AcGePoint3d& at) { found |= at.distanceTo(point) <= engine.tol.equalPoint(); });
+        for (const FreePort& port : freePortsOfMadeParts())
+            found |= port.position.distanceTo(point) <= engine.tol.equalPoint();
         return found;
     }
     void expectJoinedOrNear(const std::vector<AcGePoint3d>& allowed) const
     {
-        forFreePorts([&](const AcGePoint3d& at) {
+        for (const FreePort& port : freePortsOfMadeParts()) {
+            const AcGePoint3d& at = port.position;
             const bool near = std::any_of(allowed.begin(), allowed.end(), [&](const AcGePoint3d& p) {
                 return at.distanceTo(p) <= engine.tol.equalPoint();
             });
             EXPECT_TRUE(near) << "open port at " << at.x << "," << at.y << "," << at.z;
-        });
-    }
-    template <class F>
-    void forFreePorts(F&& visit) const
-    {
-        for (const AcDbObjectId& id : engine.madeIds) {
-            AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
-            if (part.openStatus() != Acad::eOk || part->isErased()) continue;
-            for (int k = 0; k < part->anschlussAnzahl(false); ++k) {
-                const NvkAnschluss* port = part->getAnschluss(k);
-                if (!port) continue;
-                if (!port->getConBauteilId().isNull()) {
-                    EXPECT_TRUE(isLive(port->getConBauteilId())) << "joined to an erased part";
-                    continue;
-                }
-                visit(port->getPosition());
-            }
         }
     }
 

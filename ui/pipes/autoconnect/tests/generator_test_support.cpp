@@ -159,8 +159,9 @@ bool GeneratorTest::reaches(const AcGePoint3d& point) const
     return false;
 }
 
-void GeneratorTest::expectEverythingJoined(const std::vector<AcGePoint3d>& allowedOpen) const
+std::vector<GeneratorTest::FreePort> GeneratorTest::freePortsOfMadeParts() const
 {
+    std::vector<FreePort> ports;
     for (const AcDbObjectId& id : engine.madeIds) {
         AcDbObjectPointer<nvkDbConnectedObject> part(id, AcDb::kForRead);
         if (part.openStatus() != Acad::eOk || part->isErased()) continue;
@@ -171,12 +172,20 @@ void GeneratorTest::expectEverythingJoined(const std::vector<AcGePoint3d>& allow
                 EXPECT_TRUE(isLive(port->getConBauteilId())) << "joined to an erased part";
                 continue;
             }
-            bool onFixture = false;
-            for (const AcGePoint3d& p : allowedOpen) onFixture |= port->getPosition().isEqualTo(p, AcGeTol());
-            const AcGePoint3d at = port->getPosition();
-            EXPECT_TRUE(onFixture) << "open port " << k << " of a " << part->isA()->name() << " at " << at.x
-                                   << "," << at.y << "," << at.z;
+            ports.push_back({part->isA()->name(), k, port->getPosition()});
         }
+    }
+    return ports;
+}
+
+void GeneratorTest::expectEverythingJoined(const std::vector<AcGePoint3d>& allowedOpen) const
+{
+    for (const FreePort& port : freePortsOfMadeParts()) {
+        bool onFixture = false;
+        for (const AcGePoint3d& p : allowedOpen) onFixture |= port.position.isEqualTo(p, AcGeTol());
+        const AcGePoint3d& at = port.position;
+        EXPECT_TRUE(onFixture) << "open port " << port.index << " of a " << port.kind << " at " << at.x << ","
+                               << at.y << "," << at.z;
     }
 }
 

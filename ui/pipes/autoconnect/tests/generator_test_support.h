@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "autoconnect_fixture.h"
@@ -28,6 +29,14 @@ protected:
     bool portJoined(AcDbObjectId id, int port) const;
     // Whether a free port of a new part lies on the point (a leg reached the connection).
     bool reaches(const AcGePoint3d& point) const;
+    // The free ports of the live new parts; a joined port that names an erased part fails the
+    // test on the way.
+    struct FreePort {
+        std::wstring kind;
+        int index;
+        AcGePoint3d position;
+    };
+    std::vector<FreePort> freePortsOfMadeParts() const;
     // Every port of the new parts is joined to its partner or lies on one of the points (fixture
     // connections, and network ends that were free before).
     void expectEverythingJoined(const std::vector<AcGePoint3d>& allowedOpen) const;
