@@ -139,6 +139,17 @@ bool AcDbBlockTableRecord::worldDraw(AcGiWorldDraw* worldDraw)
     return true;
 }
 
+Acad::ErrorStatus AcDbBlockTableRecord::subErase(bool erasing)
+{
+    for (const AcDbObjectId& id : m_entities) {
+        AcDbObject* entity = nullptr;
+        if (acdbOpenObject(entity, id, AcDb::kForWrite, true) != Acad::eOk) continue;
+        if (entity->isErased() != erasing) entity->erase(erasing);
+        entity->close();
+    }
+    return AcDbSymbolTableRecord::subErase(erasing);
+}
+
 Acad::ErrorStatus AcDbBlockTableRecord::dwgOutFields(AcDbDwgFiler* filer) const
 {
     AcDbSymbolTableRecord::dwgOutFields(filer);

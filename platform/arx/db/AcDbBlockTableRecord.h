@@ -46,6 +46,9 @@ public:
     Acad::ErrorStatus setComments(const wchar_t* text);
     bool hasAttributeDefinitions() const;
 
+    // Erasing a block definition erases the entities it owns (and un-erasing brings them back):
+    // a saved entity must never name an owner the file does not hold.
+    Acad::ErrorStatus subErase(bool erasing) override;
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 

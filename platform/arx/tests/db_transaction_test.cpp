@@ -5,6 +5,7 @@
 #include "AcDbBlockTableRecord.h"
 #include "AcDbDatabase.h"
 #include "AcDbDatabaseReactor.h"
+#include "AcDbSymbolTables.h"
 #include "AcDbTransactionManager.h"
 #include "db_test_support.h"
 
@@ -221,4 +222,73 @@ TEST_F(TransactionTest, UndoneAndAbortedNewObjectsLeaveNoIdInTheirOwner)
         EXPECT_EQ(lengthOf(listed[0]), 100.0);
         std::filesystem::remove_all(folder);
     }
+}
+
+// A block definition erased takes its entities along, so that no saved entity names an owner
+// the file does not hold; UNDO brings the block back with them.
+TEST_F(TransactionTest, AnErasedBlockDefinitionTakesItsEntitiesAlong)
+{
+    AcDbObjectId blockId;
+    {
+        AcDbBlockTable* table = nullptr;
+        ASSERT_EQ(db->getBlockTable(table, AcDb::kForWrite), Acad::eOk);
+        auto* block = new AcDbBlockTableRecord();
+        block->setName(L"LABEL");
+        ASSERT_EQ(table->add(blockId, block), Acad::eOk);
+        table->close();
+        for (int i = 0; i < 2; ++i) {
+            auto* part = new TestPart();
+            part->length = 10.0 + i;
+            AcDbObjectId id;
+            ASSERT_EQ(block->appendAcDbEntity(id, part), Acad::eOk);
+            part->close();
+        }
+        block->close();
+    }
+    auto entitiesOf = [&](AcDbObjectId id) {
+        AcDbBlockTableRecord* block = nullptr;
+        std::vector<AcDbObjectId> ids;
+        if (acdbOpenObject(block, id, AcDb::kForRead, true) != Acad::eOk) return ids;
+        AcDbBlockTableRecordIterator* it = nullptr;
+        block->newIterator(it, true, false);
+        for (; !it->done(); it->step()) {
+            AcDbObjectId entity;
+            it->getEntityId(entity);
+            ids.push_back(entity);
+        }
+        delete it;
+        block->close();
+        return ids;
+    };
+    const std::vector<AcDbObjectId> parts = entitiesOf(blockId);
+    ASSERT_EQ(parts.size(), 2u);
+
+    db->beginUndoGroup();
+    {
+        AcDbBlockTableRecord* block = nullptr;
+        ASSERT_EQ(acdbOpenObject(block, blockId, AcDb::kForWrite), Acad::eOk);
+        ASSERT_EQ(block->erase(), Acad::eOk);
+        block->close();
+    }
+    db->endUndoGroup();
+    for (const AcDbObjectId& id : parts) EXPECT_TRUE(id.isErased());
+
+    const auto folder = makeTempFolder("erased-block");
+    const auto path = folder / "drawing.dwg";
+    ASSERT_EQ(db->saveAs(path.wstring().c_str()), Acad::eOk);
+    {
+        AcDbDatabase reopened(false, true);
+        ASSERT_EQ(reopened.readDwgFile(path.wstring().c_str()), Acad::eOk);
+        for (const AcDbObjectId& id : reopened.allObjectIds()) {
+            TestPart* part = nullptr;
+            if (acdbOpenObject(part, id, AcDb::kForRead) != Acad::eOk) continue;
+            EXPECT_EQ(part->length, 100.0) << "a part of the erased block was saved";
+            part->close();
+        }
+    }
+    std::filesystem::remove_all(folder);
+
+    ASSERT_TRUE(db->undoLastGroup());
+    EXPECT_FALSE(blockId.isErased());
+    for (const AcDbObjectId& id : parts) EXPECT_FALSE(id.isErased());
 }
