@@ -79,19 +79,21 @@ void writeAll(const std::filesystem::path& path, const std::vector<char>& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<AcDbObjectId> modelSpaceEntities(AcDbDatabase& db)
+std::vector<AcDbObjectId> blockEntities(AcDbObjectId blockId, bool withErased)
 {
-    AcDbBlockTableRecord* space = nullptr;
-    if (acdbOpenObject(space, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return {};
+    AcDbBlockTableRecord* block = nullptr;
+    if (acdbOpenObject(block, blockId, AcDb::kForRead, true) != Acad::eOk) return {};
     std::vector<AcDbObjectId> ids;
     AcDbBlockTableRecordIterator* it = nullptr;
-    space->newIterator(it);
+    block->newIterator(it, true, !withErased);
     for (; !it->done(); it->step()) {
         AcDbObjectId id;
         it->getEntityId(id);
         ids.push_back(id);
     }
     delete it;
-    space->close();
+    block->close();
     return ids;
 }
+
+std::vector<AcDbObjectId> modelSpaceEntities(AcDbDatabase& db) { return blockEntities(db.modelSpaceId(), false); }

@@ -36,3 +36,5 @@ void writeAll(const std::filesystem::path& path, const std::vector<char>& bytes)
 // The entities of a drawing's model space, in order.
 class AcDbDatabase;
 std::vector<AcDbObjectId> modelSpaceEntities(AcDbDatabase& db);
+// The entities a block lists, erased ones too when asked (the block itself may be erased).
+std::vector<AcDbObjectId> blockEntities(AcDbObjectId blockId, bool withErased);

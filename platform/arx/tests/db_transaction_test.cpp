@@ -171,25 +171,6 @@ TEST_F(TransactionTest, ScopeAbortsWhenLeftWithoutCommitAndTellsReactors)
 
 }  // namespace
 
-namespace {
-// Every id the model space lists, erased ones included.
-std::vector<AcDbObjectId> listedEntities(AcDbDatabase& db)
-{
-    AcDbBlockTableRecord* space = nullptr;
-    if (acdbOpenObject(space, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return {};
-    std::vector<AcDbObjectId> ids;
-    AcDbBlockTableRecordIterator* it = nullptr;
-    space->newIterator(it, true, false);
-    for (; !it->done(); it->step()) {
-        AcDbObjectId id;
-        it->getEntityId(id);
-        ids.push_back(id);
-    }
-    delete it;
-    space->close();
-    return ids;
-}
-}  // namespace
 
 TEST_F(TransactionTest, UndoneAndAbortedNewObjectsLeaveNoIdInTheirOwner)
 {
@@ -209,7 +190,7 @@ TEST_F(TransactionTest, UndoneAndAbortedNewObjectsLeaveNoIdInTheirOwner)
         if (c.abort) manager->abortTransaction();
         db->endUndoGroup();
         if (!c.abort) ASSERT_TRUE(db->undoLastGroup());
-        EXPECT_EQ(listedEntities(*db), std::vector<AcDbObjectId>{partId});
+        EXPECT_EQ(blockEntities(db->modelSpaceId(), true), std::vector<AcDbObjectId>{partId});
 
         // Nor does a saved copy name them: the reopened model space lists the one part only.
         const auto folder = makeTempFolder(std::string("undone-ids-") + c.name);
@@ -217,7 +198,7 @@ TEST_F(TransactionTest, UndoneAndAbortedNewObjectsLeaveNoIdInTheirOwner)
         ASSERT_EQ(db->saveAs(path.wstring().c_str()), Acad::eOk);
         AcDbDatabase reopened(false, true);
         ASSERT_EQ(reopened.readDwgFile(path.wstring().c_str()), Acad::eOk);
-        const auto listed = listedEntities(reopened);
+        const auto listed = blockEntities(reopened.modelSpaceId(), true);
         ASSERT_EQ(listed.size(), 1u);
         EXPECT_EQ(lengthOf(listed[0]), 100.0);
         std::filesystem::remove_all(folder);
@@ -245,22 +226,7 @@ TEST_F(TransactionTest, AnErasedBlockDefinitionTakesItsEntitiesAlong)
         }
         block->close();
     }
-    auto entitiesOf = [&](AcDbObjectId id) {
-        AcDbBlockTableRecord* block = nullptr;
-        std::vector<AcDbObjectId> ids;
-        if (acdbOpenObject(block, id, AcDb::kForRead, true) != Acad::eOk) return ids;
-        AcDbBlockTableRecordIterator* it = nullptr;
-        block->newIterator(it, true, false);
-        for (; !it->done(); it->step()) {
-            AcDbObjectId entity;
-            it->getEntityId(entity);
-            ids.push_back(entity);
-        }
-        delete it;
-        block->close();
-        return ids;
-    };
-    const std::vector<AcDbObjectId> parts = entitiesOf(blockId);
+    const std::vector<AcDbObjectId> parts = blockEntities(blockId, true);
     ASSERT_EQ(parts.size(), 2u);
 
     db->beginUndoGroup();
