@@ -15,6 +15,7 @@
 #include "AcDbLayoutManager.h"
 #include "AcDbLine.h"
 #include "AcDbViewport.h"
+#include "AcRxClass.h"
 #include "AcApDocManager.h"
 #include "AcEdSelectionSet.h"
 #include "AcEdUcs.h"
@@ -577,6 +578,52 @@ TEST_F(AssemblyTest, ASecondLayoutRunLeavesNoUnusedLabelBlock)
     run();
     EXPECT_EQ(anonymousBlocks(shown), once);
     EXPECT_EQ(shown, once);
+}
+
+TEST_F(AssemblyTest, ALayoutRunAgainLeavesTheDrawingAsOneRunDoes)
+{
+    // The plans are made anew by every run: what a run replaces goes with everything it owns, so
+    // the drawing holds as many objects after the third run as after the first, and no entity
+    // names an owner that is gone (a file saved so would open with entities nobody owns).
+    preWall(AcGePoint3d(0, 0, 0), AcGePoint3d(1800, 0, 0), 200, 1200);
+    preWall(AcGePoint3d(0, 1000, 0), AcGePoint3d(0, 2200, 0), 200, 1200);
+    auto run = [&] {
+        for (int wall = 0; wall < 2; ++wall) {
+            nvkDialogs::queueAction(L"nvkDlgStringSelect select 1001 1");
+            nvkDialogs::queueAction(L"nvkDlgStringSelect click IDOK");
+        }
+        HostInput::instance().push(L"ALL");
+        HostInput::instance().push(L"");
+        cmdIWLayout();
+        nvkDialogs::clearActions();
+    };
+    // The live objects, and the live entities whose owner does not open.
+    auto liveObjects = [&](std::vector<const wchar_t*>& ownerless) {
+        int live = 0;
+        ownerless.clear();
+        for (const AcDbObjectId& id : db()->allObjectIds()) {
+            AcDbObject* object = nullptr;
+            if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk) continue;
+            ++live;
+            if (object->isKindOf(AcDbEntity::desc())) {
+                AcDbObject* owner = nullptr;
+                if (acdbOpenObject(owner, object->ownerId(), AcDb::kForRead) == Acad::eOk)
+                    owner->close();
+                else
+                    ownerless.push_back(object->isA()->name());
+            }
+            object->close();
+        }
+        return live;
+    };
+    run();
+    std::vector<const wchar_t*> ownerless;
+    const int once = liveObjects(ownerless);
+    EXPECT_TRUE(ownerless.empty()) << ownerless.size() << " entities without a live owner after one run";
+    run();
+    run();
+    EXPECT_EQ(liveObjects(ownerless), once);
+    EXPECT_TRUE(ownerless.empty()) << ownerless.size() << " entities without a live owner after three runs";
 }
 
 TEST_F(AssemblyTest, ViewportsWithoutItemNumbersFreezeTheTextsLayerTheLabelsLieOn)
