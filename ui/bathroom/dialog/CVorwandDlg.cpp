@@ -78,6 +78,8 @@ ON_BN_CLICKED(1142, onHeightReference)
 ON_NOTIFY(TCN_SELCHANGING, 1231, onTabChanging)
 ON_NOTIFY(TCN_SELCHANGE, 1231, onTabChanged)
 ON_MESSAGE(kCursorInsideMessage, onCursorInside)
+ON_WM_SHOWWINDOW()
+ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 CVorwandDlg::CVorwandDlg(CWnd* parent) : CModelessDialog(IDD, parent)
@@ -255,6 +257,23 @@ void CVorwandDlg::onHeightReference()
         f.setValue(m_heightReference == 1 ? value - m_floorOffset : value + m_floorOffset);
     }
     updateAllData(0);
+}
+
+void CVorwandDlg::OnShowWindow(BOOL show, UINT status)
+{
+    CModelessDialog::OnShowWindow(show, status);
+    // Shown again from BP_InstallWall: the keyboard goes straight to the fields of the page.
+    CDialog* current = show ? page(currentTab()) : nullptr;
+    if (current && current->GetSafeHwnd()) current->SetFocus();
+}
+
+void CVorwandDlg::OnMouseMove(UINT flags, CPoint point)
+{
+    CModelessDialog::OnMouseMove(flags, point);
+    // The dialog stays open beside the drawing: moving the pointer over it brings the keyboard
+    // along, unless the keyboard is already in the dialog (a field being typed keeps it).
+    CWnd* focus = GetFocus();
+    if (focus != this && !(focus && IsChild(focus))) SetFocus();
 }
 
 LRESULT CVorwandDlg::onCursorInside(WPARAM, LPARAM)

@@ -81,6 +81,8 @@ protected:
     void onTabChanging(NMHDR* header, LRESULT* result);
     void onTabChanged(NMHDR* header, LRESULT* result);
     LRESULT onCursorInside(WPARAM, LPARAM);
+    void OnShowWindow(BOOL show, UINT status);
+    void OnMouseMove(UINT flags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -234,3 +234,31 @@ TEST_F(VorwandDialogTest, APreWallCancelledAtItsFirstPromptDrawsNothing)
     EXPECT_EQ(findNextInstwandNumber(), 1) << "no wall body was made";
     EXPECT_EQ(dialog->field(CVorwandDlg::kLength2).GetText(), L"zeigen");
 }
+
+TEST_F(VorwandDialogTest, TheKeyboardFollowsTheDialogWhenShownAndWhenThePointerComesOver)
+{
+    CVorwandDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    CWnd* page = dialog->page(dialog->currentTab());
+    ASSERT_TRUE(page && page->GetSafeHwnd());
+    CWnd elsewhere;
+    ASSERT_TRUE(elsewhere.CreateEx(0, nullptr, L"Drawing", WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+
+    // Hidden by "Beenden" and shown again by the next BP_InstallWall: the page has the keyboard.
+    dialog->ShowWindow(SW_HIDE);
+    elsewhere.SetFocus();
+    open();
+    EXPECT_EQ(CWnd::GetFocus(), page);
+
+    // The pointer over the dialog brings the keyboard from elsewhere ...
+    elsewhere.SetFocus();
+    dialog->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+    EXPECT_EQ(CWnd::GetFocus(), dialog);
+    // ... but leaves it in a field being typed.
+    CWnd* field = page->GetDlgItem(1157);
+    ASSERT_NE(field, nullptr);
+    field->SetFocus();
+    dialog->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(12, 10));
+    EXPECT_EQ(CWnd::GetFocus(), field);
+    elsewhere.DestroyWindow();
+}
