@@ -9,6 +9,7 @@
 #include "TextCodec.h"
 #include "sformat.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -117,7 +118,8 @@ bool parseValue(VarType type, const std::wstring& text, Value& out)
     if (!basekit::isNumberText(text))
         return false;
     out.d = basekit::parseDouble(text);
-    return true;
+    // "1e999" is a number by its text but not one any reader can use.
+    return std::isfinite(out.d);
 }
 
 // Leaf layout: type code : save type : set flag : default : value.
@@ -739,6 +741,10 @@ int doMake(const void* bound, const std::wstring& dictionary, const std::wstring
     const std::uint64_t objectId = object.key();
     if (key.empty())
         return kVarBadKey;
+    // A number that is not finite is no value of a number key: every reader may rely on a
+    // finite number, so nothing is stored.
+    if (value.type == VarType::Double && !std::isfinite(value.d))
+        return kVarTypeMismatch;
     if (!validSaveType(saveType))
         return kVarBadSaveType;
     if (saveType == VST_OBJECT && objectId == 0)
@@ -772,6 +778,10 @@ int doSet(const void* bound, const std::wstring& dictionary, const std::wstring&
     const std::uint64_t objectId = object.key();
     if (key.empty())
         return kVarBadKey;
+    // A number that is not finite is no value of a number key: every reader may rely on a
+    // finite number, so nothing is stored.
+    if (value.type == VarType::Double && !std::isfinite(value.d))
+        return kVarTypeMismatch;
     if (!validSaveType(saveType))
         return kVarBadSaveType;
     if (saveType == VST_OBJECT && objectId == 0)

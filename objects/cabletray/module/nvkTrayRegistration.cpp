@@ -104,6 +104,9 @@ void nvkDeclareTraySettings()
     vars->AddDwgInitFunc([](NORVAKVARS* store) {
         store->make(L"ELEKTRO_ANSCHLUSSTOOLTIP", 7, VST_DRAWING, NvkVarObject());
         store->make(L"ELEKTRO_SHOWSHADOWS", 1, VST_DRAWING, NvkVarObject());
+        // The tooltip's bits: 1 type, 2 dimensions, 8 top edge, 16 bottom edge.
+        NORVAKVARS::setRange(L"ELEKTRO_ANSCHLUSSTOOLTIP", 0, 31);
+        NORVAKVARS::setRange(L"ELEKTRO_SHOWSHADOWS", 0, 1);
     });
     vars->AddMemInitFunc([](NORVAKVARS*) {});
     vars->initMem();

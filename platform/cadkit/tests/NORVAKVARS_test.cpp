@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -626,4 +628,28 @@ TEST_F(NorvakVarsTest, DrawingsWithObjectValuesInTheirTextOpenWithThem)
     EXPECT_FALSE(vars->exists(L"IW_NAME", 4, 0x2B));
     EXPECT_EQ(vars->getInt(L"IW_ID", 0, 4, 0x2A), 18);
     EXPECT_NE(NORVAKVARS::lastFileError().find(L"object 2B"), std::wstring::npos);
+}
+
+// A non-finite number reaching a length or a loop count hangs or corrupts a drawing, so the store
+// never holds one, whether it comes from a caller or from a file.
+TEST_F(NorvakVarsTest, NonFiniteNumbersAreNeverStored)
+{
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    ASSERT_EQ(vars->make(L"EXDIALOG_GAP", 2.5, 1), kVarOk);
+    for (const double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(vars->set(L"EXDIALOG_GAP", bad, 1), kVarTypeMismatch);
+        EXPECT_EQ(vars->make_set(L"EXDIALOG_NEW", bad, 1), kVarTypeMismatch);
+        EXPECT_FALSE(vars->exists(L"EXDIALOG_NEW", 1));
+        EXPECT_EQ(vars->getDouble(L"EXDIALOG_GAP"), 2.5);
+    }
+    // The largest double is a finite value some settings use as "none chosen yet".
+    EXPECT_EQ(vars->set(L"EXDIALOG_GAP", DBL_MAX, 1), kVarOk);
+
+    restartSession();
+    std::filesystem::create_directories(configFile().parent_path());
+    std::ofstream(configFile(), std::ios::binary) << "[NORVAKVARS]\nVER=1\n[VALUES]\nEXDIALOG_GAP=d:1:1:2.5:1e999\n[/]\n[/]\n";
+    vars->make(L"EXDIALOG_GAP", 2.5, 1);
+    EXPECT_TRUE(std::isfinite(vars->getDouble(L"EXDIALOG_GAP"))) << "an overflowing value in the file";
 }

@@ -2,6 +2,8 @@
 
 #include "NORVAKVARS.h"
 
+#include <utility>
+
 const std::vector<std::wstring>& solidbaseProjectKeys()
 {
     static const std::vector<std::wstring> keys = [] {
@@ -18,11 +20,16 @@ const std::vector<std::wstring>& solidbaseProjectKeys()
 void solidbaseDeclareDrawingSettings(NORVAKVARS* vars)
 {
     if (!vars) return;
-    vars->make(L"LABEL_AUTO", 0, VST_DRAWING);
-    vars->make(L"LABEL_BEZUGSLINIE", 1, VST_DRAWING);
-    vars->make(L"LABEL_AUTOPOSITION", 0, VST_DRAWING);
-    vars->make(L"LABEL_3DORIENTATION", 0, VST_DRAWING);
-    vars->make(L"LABEL_KOMP_TYPE_DEPENDENT", 0, VST_DRAWING);
+    // Label switches: 0 off, 1 on.
+    const std::pair<const wchar_t*, int> switches[] = {{L"LABEL_AUTO", 0},
+                                                       {L"LABEL_BEZUGSLINIE", 1},
+                                                       {L"LABEL_AUTOPOSITION", 0},
+                                                       {L"LABEL_3DORIENTATION", 0},
+                                                       {L"LABEL_KOMP_TYPE_DEPENDENT", 0}};
+    for (const auto& [key, value] : switches) {
+        vars->make(key, value, VST_DRAWING);
+        NORVAKVARS::setRange(key, 0, 1);
+    }
     for (const std::wstring& key : solidbaseProjectKeys()) vars->make(key, std::wstring(), VST_DRAWING);
 }
 

@@ -15,59 +15,74 @@ struct Declaration {
     Kind kind;
     double number;
     const wchar_t* text;
+    // The range of a number, both ends included, as the settings page and the dialogs that edit
+    // the key allow it; the settings command refuses a value outside it. Switches take 0 or 1.
+    double minimum = 0;
+    double maximum = 0;
 };
 
+// A colour index: 0 by block up to 256 by layer.
+constexpr double kColourMinimum = 0;
+constexpr double kColourMaximum = 256;
+// The largest int reads as "not set".
+constexpr double kLargestItemNumber = INT_MAX - 1.0;
+
 const Declaration kConfiguration[] = {
-    {L"AUTO_KOMPLETT", Kind::Int, 2, nullptr},
-    {L"IW_USE_SIMPLE_DRAWINGS", Kind::Int, 0, nullptr},
-    {L"IW_VERKLEIDUNGSDICKE_CFG", Kind::Double, 20.0, nullptr},
-    {L"IW_MAX_STABLAENGE_CFG", Kind::Double, 5000.0, nullptr},
-    {L"IW_VORMONTAGE_CFG", Kind::Int, 0, nullptr},
-    {L"IW_MAX_WANDLAENGE_CFG", Kind::Double, 2600.0, nullptr},
-    {L"IW_MAX_WANDBREITE_CFG", Kind::Double, 1500.0, nullptr},
-    {L"IW_MAX_WANDGEWICHT_CFG", Kind::Double, 80.0, nullptr},
-    {L"IW_DIST_MASSIV_CFG", Kind::Double, 0.0, nullptr},
-    {L"IW_DIST_BODEN_CFG", Kind::Double, 0.0, nullptr},
-    {L"IW_DIST_INSTWAND_CFG", Kind::Double, 0.0, nullptr},
+    // 0 none, 1 build the frames of a changed wall, 2 also its neighbours.
+    {L"AUTO_KOMPLETT", Kind::Int, 2, nullptr, 0, 2},
+    {L"IW_USE_SIMPLE_DRAWINGS", Kind::Int, 0, nullptr, 0, 1},
+    {L"IW_VERKLEIDUNGSDICKE_CFG", Kind::Double, 20.0, nullptr, 1, 200},
+    {L"IW_MAX_STABLAENGE_CFG", Kind::Double, 5000.0, nullptr, 100, 20000},
+    {L"IW_VORMONTAGE_CFG", Kind::Int, 0, nullptr, 0, 1},
+    {L"IW_MAX_WANDLAENGE_CFG", Kind::Double, 2600.0, nullptr, 100, 20000},
+    {L"IW_MAX_WANDBREITE_CFG", Kind::Double, 1500.0, nullptr, 100, 20000},
+    {L"IW_MAX_WANDGEWICHT_CFG", Kind::Double, 80.0, nullptr, 1, 1000},
+    {L"IW_DIST_MASSIV_CFG", Kind::Double, 0.0, nullptr, 0, 5000},
+    {L"IW_DIST_BODEN_CFG", Kind::Double, 0.0, nullptr, 0, 5000},
+    {L"IW_DIST_INSTWAND_CFG", Kind::Double, 0.0, nullptr, 0, 5000},
     // The article number of the module that brings its own support (the frame builds no
     // holding profiles for it).
     {L"IW_SONDERMODUL_ARTNR", Kind::Text, 0, L"WC-SOLO"},
-    {L"IW_VERKLEIDUNGSPLATTE_TYP", Kind::Int, 0, nullptr},
-    {L"STL_FORMAT", Kind::Int, 0, nullptr},
-    {L"STL_LANGTEXT", Kind::Int, 0, nullptr},
-    {L"STL_GANZEWAND", Kind::Int, 1, nullptr},
-    {L"STL_AUSGABE_SCHIENE_TYP", Kind::Int, 2, nullptr},
-    {L"STL_AUSGABE_VERBINDER_TYP", Kind::Int, 2, nullptr},
-    {L"STL_AUSGABE_BEPLANKUNGS_TYP", Kind::Int, 1, nullptr},
-    {L"STL_AUSGABE_SPACHTEL_TYP", Kind::Int, 1, nullptr},
-    {L"POS_TXT_HOEHE", Kind::Double, 3.5, nullptr},
-    {L"POS_FARBE_NR", Kind::Int, 1, nullptr},
-    {L"POSNR_RAHMEN", Kind::Int, 0, nullptr},
-    {L"POSNR_RAHMEN_FAKTOR", Kind::Double, 1.3, nullptr},
-    {L"POSNR_RAHMEN_BREITE", Kind::Double, 8.0, nullptr},
-    {L"POSNR_RAHMEN_HOEHE", Kind::Double, 5.0, nullptr},
-    {L"FARBE_POSRAHMEN", Kind::Int, 253, nullptr},
+    {L"IW_VERKLEIDUNGSPLATTE_TYP", Kind::Int, 0, nullptr, 0, 1},
+    // Declared for the lists; nothing reads it, so any whole number.
+    {L"STL_FORMAT", Kind::Int, 0, nullptr, INT_MIN, INT_MAX},
+    {L"STL_LANGTEXT", Kind::Int, 0, nullptr, 0, 1},
+    {L"STL_GANZEWAND", Kind::Int, 1, nullptr, 0, 1},
+    // The output modes the settings page offers as radio buttons.
+    {L"STL_AUSGABE_SCHIENE_TYP", Kind::Int, 2, nullptr, 0, 2},
+    {L"STL_AUSGABE_VERBINDER_TYP", Kind::Int, 2, nullptr, 0, 2},
+    {L"STL_AUSGABE_BEPLANKUNGS_TYP", Kind::Int, 1, nullptr, 0, 2},
+    {L"STL_AUSGABE_SPACHTEL_TYP", Kind::Int, 1, nullptr, 0, 1},
+    {L"POS_TXT_HOEHE", Kind::Double, 3.5, nullptr, 0.1, 1000},
+    {L"POS_FARBE_NR", Kind::Int, 1, nullptr, kColourMinimum, kColourMaximum},
+    {L"POSNR_RAHMEN", Kind::Int, 0, nullptr, 0, 1},  // 0 circle, 1 rectangle
+    // 0: the fixed width and height apply.
+    {L"POSNR_RAHMEN_FAKTOR", Kind::Double, 1.3, nullptr, 0, 100},
+    {L"POSNR_RAHMEN_BREITE", Kind::Double, 8.0, nullptr, 0, 10000},
+    {L"POSNR_RAHMEN_HOEHE", Kind::Double, 5.0, nullptr, 0, 10000},
+    {L"FARBE_POSRAHMEN", Kind::Int, 253, nullptr, kColourMinimum, kColourMaximum},
     {L"LTYP_POSRAHMEN", Kind::Text, 0, L"Continuous"},
-    {L"FARBE_POSLINIE", Kind::Int, 7, nullptr},
+    {L"FARBE_POSLINIE", Kind::Int, 7, nullptr, kColourMinimum, kColourMaximum},
     {L"LTYP_POSLINIE", Kind::Text, 0, L"Continuous"},
-    {L"ASK_POSNR", Kind::Int, 0, nullptr},
-    {L"POS_GLEICHE_BAUTEILE", Kind::Int, 1, nullptr},
+    {L"ASK_POSNR", Kind::Int, 0, nullptr, 0, 1},
+    {L"POS_GLEICHE_BAUTEILE", Kind::Int, 1, nullptr, 0, 1},
 };
 
-// Drawing settings whose default is the current value of their "_CFG" twin.
-const Declaration kDrawingFromConfiguration[] = {
-    {L"IW_VERKLEIDUNGSDICKE", Kind::Double, 0, nullptr}, {L"IW_MAX_STABLAENGE", Kind::Double, 0, nullptr},
-    {L"IW_VORMONTAGE", Kind::Int, 0, nullptr},           {L"IW_MAX_WANDLAENGE", Kind::Double, 0, nullptr},
-    {L"IW_MAX_WANDBREITE", Kind::Double, 0, nullptr},    {L"IW_MAX_WANDGEWICHT", Kind::Double, 0, nullptr},
-    {L"IW_DIST_MASSIV", Kind::Double, 0, nullptr},       {L"IW_DIST_BODEN", Kind::Double, 0, nullptr},
-    {L"IW_DIST_INSTWAND", Kind::Double, 0, nullptr},
+// Drawing settings whose default is the current value of their "_CFG" twin (and whose range is
+// the twin's).
+const wchar_t* const kDrawingFromConfiguration[] = {
+    L"IW_VERKLEIDUNGSDICKE", L"IW_MAX_STABLAENGE", L"IW_VORMONTAGE", L"IW_MAX_WANDLAENGE", L"IW_MAX_WANDBREITE",
+    L"IW_MAX_WANDGEWICHT",   L"IW_DIST_MASSIV",    L"IW_DIST_BODEN", L"IW_DIST_INSTWAND",
 };
 
 const Declaration kDrawing[] = {
-    {L"LETZTE_POSITION", Kind::Int, 0, nullptr},      {L"FREIE_POSITIONEN", Kind::Text, 0, L""},
-    {L"MANUELL_POSITIONIEREN", Kind::Int, 1, nullptr}, {L"DIGITS_POSNR", Kind::Int, 2, nullptr},
-    {L"POSNR_PREFIX", Kind::Text, 0, L""},            {L"POSNR_POSTFIX", Kind::Text, 0, L""},
-    {L"USE_FREE_POS", Kind::Int, 1, nullptr},
+    {L"LETZTE_POSITION", Kind::Int, 0, nullptr, 0, kLargestItemNumber},
+    {L"FREIE_POSITIONEN", Kind::Text, 0, L""},
+    {L"MANUELL_POSITIONIEREN", Kind::Int, 1, nullptr, 0, 1},
+    {L"DIGITS_POSNR", Kind::Int, 2, nullptr, 0, 10},  // 0: as many digits as needed
+    {L"POSNR_PREFIX", Kind::Text, 0, L""},
+    {L"POSNR_POSTFIX", Kind::Text, 0, L""},
+    {L"USE_FREE_POS", Kind::Int, 1, nullptr, 0, 1},
 };
 
 const wchar_t* const kDialogTexts[] = {
@@ -85,6 +100,15 @@ void declare(NORVAKVARS* vars, const Declaration& d, int saveType)
     case Kind::Double: vars->make(d.key, d.number, saveType); break;
     case Kind::Text: vars->make(d.key, std::wstring(d.text ? d.text : L""), saveType); break;
     }
+    if (d.kind != Kind::Text) NORVAKVARS::setRange(d.key, d.minimum, d.maximum);
+}
+
+const Declaration* configurationTwin(const std::wstring& key)
+{
+    const std::wstring twin = key + L"_CFG";
+    for (const Declaration& d : kConfiguration)
+        if (twin == d.key) return &d;
+    return nullptr;
 }
 
 double drawingDouble(const wchar_t* key, int saveType, double fallback)
@@ -114,12 +138,14 @@ void washplanInitDrawingVars(NORVAKVARS* vars)
 {
     if (!vars) return;
     // A new drawing starts from the user's configuration as it is now.
-    for (const Declaration& d : kDrawingFromConfiguration) {
-        const std::wstring twin = std::wstring(d.key) + L"_CFG";
-        if (d.kind == Kind::Int)
-            vars->make(d.key, vars->getInt(twin, 0, 1), 0);
+    for (const wchar_t* key : kDrawingFromConfiguration) {
+        const Declaration* twin = configurationTwin(key);
+        if (!twin) continue;
+        if (twin->kind == Kind::Int)
+            vars->make(key, vars->getInt(twin->key, 0, 1), 0);
         else
-            vars->make(d.key, vars->getDouble(twin, 0.0, 1), 0);
+            vars->make(key, vars->getDouble(twin->key, 0.0, 1), 0);
+        NORVAKVARS::setRange(key, twin->minimum, twin->maximum);
     }
     for (const Declaration& d : kDrawing) declare(vars, d, 0);
 }
@@ -140,8 +166,14 @@ void washplanInitDialogVars(NORVAKVARS* vars)
 {
     if (!vars) return;
     vars->make(L"lastFormTab", 0, 3);
+    // The pre-wall dialog's five tabs.
+    NORVAKVARS::setRange(L"lastFormTab", 0, 4);
     for (const wchar_t* key : kDialogTexts) vars->make(key, std::wstring(), 3);
-    for (const wchar_t* key : {L"lastSchacht", L"lastStumpf", L"lastFrei", L"BP_MHEIGHT"}) vars->make(key, 0, 3);
+    for (const wchar_t* key : {L"lastSchacht", L"lastStumpf", L"lastFrei"}) {
+        vars->make(key, 0, 3);
+        NORVAKVARS::setRange(key, 0, 1);
+    }
+    vars->make(L"BP_MHEIGHT", 0, 3);
     vars->make(L"BP_WANDMONTAGE", 1, 3);
     NORVAKVARS::setRange(L"BP_WANDMONTAGE", 0, 1);
     NORVAKVARS::setRange(L"BP_MHEIGHT", kMountingHeightMinimum, kMountingHeightMaximum);

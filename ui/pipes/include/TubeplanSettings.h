@@ -13,6 +13,10 @@ struct TubeplanSettingDeclaration {
     int saveType;         // 1 configuration, 0 or 5 drawing, 3 dialog memory
     double number;        // default of an int or double key
     const wchar_t* text;  // default of a text key
+    // The range of an int or double key, both ends included: the settings command refuses a
+    // value outside it. Ignored for text keys.
+    double minimum;
+    double maximum;
 };
 
 // Which of the store's three declaration callbacks a key belongs to.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cwchar>
 #include <cwctype>
 
 #include "CNumString.h"
@@ -31,6 +32,14 @@ std::wstring number(double value)
     wchar_t text[64];
     std::swprintf(text, 64, L"%g", value);
     return text;
+}
+
+// The shortest text that reads back as the value.
+std::wstring exactNumber(double value)
+{
+    const std::wstring shortText = number(value);
+    if (std::wcstod(shortText.c_str(), nullptr) == value) return shortText;
+    return sformat(L"%.17g", value);
 }
 
 std::wstring withUnit(const std::wstring& number, const nvkLimitRange& range)
@@ -161,8 +170,10 @@ bool nvkParseWithinLimit(nvkLimit limit, const std::wstring& text, double& value
     if (message) {
         std::wstring typed = trimmed(text);
         if (typed.size() > 40) typed = typed.substr(0, 40) + L"...";
+        // The number as read, with every digit it has (14 digits, not "1.23457e+13"); one too
+        // long to hold (400 digits) as typed, not as "inf".
         *message = check == nvkNumberCheck::kOutOfRange
-                       ? refusal(range, number(read))
+                       ? refusal(range, std::isfinite(read) ? exactNumber(read) : typed)
                        : nvkTubeplanText(range.what) + L" \"" + typed + L"\" " +
                              nvkTubeplanText(L"ist keine Zahl. Der Wert bleibt unverändert.");
     }

@@ -1,6 +1,7 @@
 #include "nvkTubeplanSettings.h"
 
 #include <cfloat>
+#include <climits>
 #include <iterator>
 #include <string>
 
@@ -12,42 +13,50 @@ namespace {
 
 using T = TubeplanSettingType;
 
-// Angles in radians, lengths in millimetres, pressures in bar.
+// Angles in radians, lengths in millimetres, pressures in bar. The ranges are those of the
+// dialogs that edit the keys (the limits table); switches take 0 or 1.
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+// A slope's tangent must stay finite: just under a right angle.
+constexpr double kSteepestSlope = 89.99 * kDegree;
+
 const TubeplanSettingDeclaration kConfigurationSettings[] = {
-    {L"3DT_USE_DEFAULT_DISTANCES", T::Int, 1, 1, nullptr},
-    {L"3DT_USE_DEFAULT_ANGLE", T::Int, 1, 1, nullptr},
-    {L"3DT_DEFAULT_ANGLE", T::Double, 1, 1.5707963267948966, nullptr},
-    {L"3DT_USE_RASTER_ANGLE", T::Int, 1, 1, nullptr},
-    {L"3DT_RASTER_ANGLE", T::Double, 1, 0.2617993877991494, nullptr},
-    {L"3DT_CUR_ISOTHICKNESS_TYPE", T::Text, 1, 0, L""},
-    {L"3DT_CUR_ISOSTAERKE", T::Double, 1, 0.0, nullptr},
-    {L"3DT_CUR_ISOMAT", T::Text, 1, 0, L""},
-    {L"3DT_CHECK_AUTOLABEL_ROHR", T::Int, 1, 1, nullptr},
-    {L"3DT_CHECK_AUTOLABEL_ARMATUR", T::Int, 1, 0, nullptr},
-    {L"3DT_CHECK_AUTOLABEL_FITTING", T::Int, 1, 0, nullptr},
-    {L"3DT_CHECK_AUTOLABEL_TINY", T::Int, 1, 0, nullptr},
+    {L"3DT_USE_DEFAULT_DISTANCES", T::Int, 1, 1, nullptr, 0, 1},
+    {L"3DT_USE_DEFAULT_ANGLE", T::Int, 1, 1, nullptr, 0, 1},
+    {L"3DT_DEFAULT_ANGLE", T::Double, 1, 1.5707963267948966, nullptr, 0, 180 * kDegree},
+    {L"3DT_USE_RASTER_ANGLE", T::Int, 1, 1, nullptr, 0, 1},
+    // The raster divides the default angle: never zero.
+    {L"3DT_RASTER_ANGLE", T::Double, 1, 0.2617993877991494, nullptr, 1 * kDegree, 180 * kDegree},
+    {L"3DT_CUR_ISOTHICKNESS_TYPE", T::Text, 1, 0, L"", 0, 0},
+    {L"3DT_CUR_ISOSTAERKE", T::Double, 1, 0.0, nullptr, 0, 1000},
+    {L"3DT_CUR_ISOMAT", T::Text, 1, 0, L"", 0, 0},
+    {L"3DT_CHECK_AUTOLABEL_ROHR", T::Int, 1, 1, nullptr, 0, 1},
+    {L"3DT_CHECK_AUTOLABEL_ARMATUR", T::Int, 1, 0, nullptr, 0, 1},
+    {L"3DT_CHECK_AUTOLABEL_FITTING", T::Int, 1, 0, nullptr, 0, 1},
+    {L"3DT_CHECK_AUTOLABEL_TINY", T::Int, 1, 0, nullptr, 0, 1},
 };
 
 const TubeplanSettingDeclaration kDrawingSettings[] = {
-    {L"3DT_CURRENT_PARTS_SET", T::Text, 5, 0, L"Piping_STEEL_HEATING"},
-    {L"3DT_CURRENT_SYS_PN", T::Double, 5, 6.0, nullptr},
-    {L"3DT_GEFAELLE_AKTIV", T::Int, 0, 0, nullptr},
-    {L"3DT_GEFAELLE_RICHTUNG", T::Int, 0, 1, nullptr},  // 1 rising, -1 falling
-    {L"3DT_GEFAELLE_WINKEL", T::Double, 0, 0.0, nullptr},
-    {L"PIPING_LABEL_NAME", T::Text, 0, 0, L""},
-    {L"3DT_SCHWEISSSPALT", T::Double, 5, 0.0, nullptr},
+    {L"3DT_CURRENT_PARTS_SET", T::Text, 5, 0, L"Piping_STEEL_HEATING", 0, 0},
+    {L"3DT_CURRENT_SYS_PN", T::Double, 5, 6.0, nullptr, 0.1, 1000},
+    {L"3DT_GEFAELLE_AKTIV", T::Int, 0, 0, nullptr, 0, 1},
+    {L"3DT_GEFAELLE_RICHTUNG", T::Int, 0, 1, nullptr, -1, 1},  // 1 rising, -1 falling
+    {L"3DT_GEFAELLE_WINKEL", T::Double, 0, 0.0, nullptr, 0, kSteepestSlope},
+    {L"PIPING_LABEL_NAME", T::Text, 0, 0, L"", 0, 0},
+    {L"3DT_SCHWEISSSPALT", T::Double, 5, 0.0, nullptr, 0, 100},
     // Route mode of the construction and the route's definition: the route command and dialog
     // set them, every construct pass resets them, so they live with the drawing.
-    {L"TRASSE_GEN", T::Int, 0, 0, nullptr},
-    {L"TRASSE_DEF", T::Text, 0, 0, L""},
+    {L"TRASSE_GEN", T::Int, 0, 0, nullptr, 0, 1},
+    {L"TRASSE_DEF", T::Text, 0, 0, L"", 0, 0},
 };
 
 const TubeplanSettingDeclaration kDialogMemorySettings[] = {
-    // The largest double says that no size has been chosen yet.
-    {L"3DT_CURRENT_L1_DATA", T::Double, 3, DBL_MAX, nullptr},
-    {L"3DT_CURRENT_L2_DATA_Boegen", T::Double, 3, 90.0, nullptr},
-    {L"3DT_START_WITH_REVERSED_PIPE", T::Int, 3, 0, nullptr},
-    {L"3DT_HAUPT_KONS_RICHTUNG", T::Int, 3, 0, nullptr},
+    // The largest double says that no size has been chosen yet; a planner may only type a
+    // nominal size.
+    {L"3DT_CURRENT_L1_DATA", T::Double, 3, DBL_MAX, nullptr, 0, 5000},
+    {L"3DT_CURRENT_L2_DATA_Boegen", T::Double, 3, 90.0, nullptr, 0, 180},
+    {L"3DT_START_WITH_REVERSED_PIPE", T::Int, 3, 0, nullptr, 0, 1},
+    // Declared only; nothing reads it, so any whole number.
+    {L"3DT_HAUPT_KONS_RICHTUNG", T::Int, 3, 0, nullptr, INT_MIN, INT_MAX},
 };
 
 void declare(NORVAKVARS* vars, TubeplanSettingGroup group)
@@ -60,9 +69,11 @@ void declare(NORVAKVARS* vars, TubeplanSettingGroup group)
         switch (row.type) {
         case T::Int:
             vars->make(row.key, static_cast<int>(row.number), row.saveType);
+            NORVAKVARS::setRange(row.key, row.minimum, row.maximum);
             break;
         case T::Double:
             vars->make(row.key, row.number, row.saveType);
+            NORVAKVARS::setRange(row.key, row.minimum, row.maximum);
             break;
         case T::Text:
             vars->make(row.key, std::wstring(row.text), row.saveType);

@@ -704,8 +704,24 @@ bool leafWithinLimit(CNode* connection, const wchar_t* key, nvkLimit limit, doub
     return nvkWithinLimit(limit, value);
 }
 
-// Checks every DN (a positive size; 0 or none means missing) and every insulation thickness
-// of the tree before anything changes; a bad value is named with its item's handle and leaf.
+// Whether a connection's position (POS, "x:y:z") holds three numbers within the coordinate
+// limit: "1e300:0:0" would move a line out of the drawing and "nan:0:0" lay a pipe over its
+// neighbour. A connection without a position passes (nothing is moved there).
+bool positionWithinLimit(CNode* connection, std::wstring& text)
+{
+    const CLeaf* leaf = connection->FindLeaf(L"POS");
+    if (!leaf) return true;
+    text = leaf->GetValue();
+    for (int n = 1; n <= 3; ++n) {
+        const std::wstring part = leaf->GetStrLeafValue(n, L':');
+        if (!basekit::isNumberText(part)) return false;
+        if (!nvkWithinLimit(nvkLimit::kCoordinate, basekit::parseDouble(part))) return false;
+    }
+    return true;
+}
+
+// Checks every DN (a positive size; 0 or none means missing), every insulation thickness and
+// every position of the tree before anything changes; a bad value is named with its item's handle and leaf.
 bool checkValues(const Run& run, CNode* root)
 {
     for (int i = 0; i < root->NrOfChildren(); ++i) {
@@ -718,6 +734,8 @@ bool checkValues(const Run& run, CNode* root)
             else if (!firstValue(connection, L"ISO_NAME").empty() &&
                      !leafWithinLimit(connection, L"ISO_THICKNESS_M", nvkLimit::kThickness, 1000.0, true, text))
                 bad = L"ISO_THICKNESS_M";
+            else if (!positionWithinLimit(connection, text))
+                bad = L"POS";
             if (!bad) continue;
             const AcDbObjectId id = run.resolve(firstValue(node, L"ID"));
             acutPrintError(L"\n%ls %ls, %ls=%ls; %ls\n", nvkTubeplanText(L"Ungültiger Wert in den Ergebnisdaten:").c_str(),

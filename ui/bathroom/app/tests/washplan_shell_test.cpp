@@ -3,6 +3,9 @@
 // the drawing settings start from the configuration; panel buttons paste their commands.
 #include "washplan_test_support.h"
 
+#include <cwchar>
+#include <string>
+
 #include "CDesktopControl.h"
 #include "CDesktopManager.h"
 #include "CDesktopManagerImpl.h"
@@ -158,6 +161,70 @@ TEST_F(WashplanTest, TheComponentInsertionSettingsDeclareTheRangeThePromptAccept
         ASSERT_TRUE(NORVAKVARS::getRange(c.key, minimum, maximum));
         EXPECT_EQ(c.value >= minimum && c.value <= maximum, c.accepted);
     }
+}
+
+// The settings command checks a typed number against the range the key declares; a key
+// without one took anything (a 12-digit item number, a 50 mm bar length, a negative cladding).
+TEST_F(WashplanTest, EveryNumberSettingDeclaresTheRangeItsDialogAllows)
+{
+    struct Case {
+        const wchar_t* key;
+        double minimum;
+        double maximum;
+    };
+    const Case cases[] = {
+        {L"DIGITS_POSNR", 0, 10},
+        {L"IW_MAX_STABLAENGE", 100, 20000},
+        {L"IW_MAX_STABLAENGE_CFG", 100, 20000},
+        {L"IW_VERKLEIDUNGSDICKE", 1, 200},
+        {L"IW_VERKLEIDUNGSDICKE_CFG", 1, 200},
+        {L"IW_MAX_WANDGEWICHT", 1, 1000},
+        {L"IW_MAX_WANDGEWICHT_CFG", 1, 1000},
+        {L"IW_MAX_WANDLAENGE", 100, 20000},
+        {L"IW_MAX_WANDBREITE", 100, 20000},
+        {L"IW_DIST_MASSIV", 0, 5000},
+        {L"IW_DIST_BODEN", 0, 5000},
+        {L"IW_DIST_INSTWAND", 0, 5000},
+        {L"IW_VORMONTAGE", 0, 1},
+        {L"AUTO_KOMPLETT", 0, 2},
+        {L"IW_USE_SIMPLE_DRAWINGS", 0, 1},
+        {L"IW_VERKLEIDUNGSPLATTE_TYP", 0, 1},
+        {L"STL_LANGTEXT", 0, 1},
+        {L"STL_GANZEWAND", 0, 1},
+        {L"STL_AUSGABE_SCHIENE_TYP", 0, 2},
+        {L"STL_AUSGABE_VERBINDER_TYP", 0, 2},
+        {L"STL_AUSGABE_BEPLANKUNGS_TYP", 0, 2},
+        {L"STL_AUSGABE_SPACHTEL_TYP", 0, 1},
+        {L"POS_TXT_HOEHE", 0.1, 1000},
+        {L"POS_FARBE_NR", 0, 256},
+        {L"POSNR_RAHMEN", 0, 1},
+        {L"POSNR_RAHMEN_FAKTOR", 0, 100},
+        {L"POSNR_RAHMEN_BREITE", 0, 10000},
+        {L"POSNR_RAHMEN_HOEHE", 0, 10000},
+        {L"FARBE_POSRAHMEN", 0, 256},
+        {L"FARBE_POSLINIE", 0, 256},
+        {L"ASK_POSNR", 0, 1},
+        {L"POS_GLEICHE_BAUTEILE", 0, 1},
+        {L"MANUELL_POSITIONIEREN", 0, 1},
+        {L"USE_FREE_POS", 0, 1},
+        {L"lastFormTab", 0, 4},
+        {L"lastFrei", 0, 1},
+    };
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key, c.key + std::wcslen(c.key)));
+        double minimum = 0.0, maximum = 0.0;
+        ASSERT_TRUE(NORVAKVARS::getRange(c.key, minimum, maximum));
+        EXPECT_EQ(minimum, c.minimum);
+        EXPECT_EQ(maximum, c.maximum);
+        const double value = vars->getDouble(c.key);
+        EXPECT_TRUE(value >= minimum && value <= maximum) << "the default lies in its range: " << value;
+    }
+    // The item counter runs up to the largest number that is not the "unset" answer.
+    double minimum = 0.0, maximum = 0.0;
+    ASSERT_TRUE(NORVAKVARS::getRange(L"LETZTE_POSITION", minimum, maximum));
+    EXPECT_EQ(minimum, 0);
+    EXPECT_LT(maximum, kVarUnsetInt);
 }
 
 TEST_F(WashplanTest, TheSawLabelsCommandIsBuiltAndButtonsPasteTheirCommands)

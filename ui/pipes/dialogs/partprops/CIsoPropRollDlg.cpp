@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cwctype>
 #include <memory>
+#include <string>
 
 #include "AcDbDictionary.h"
 #include "AcDbObjectPointer.h"
@@ -15,6 +16,7 @@
 #include "nvkIsoManager.h"
 #include "nvkIsoThicknessManager.h"
 #include "nvkPartsDataDictRecord.h"
+#include "nvkTubeplanLimits.h"
 #include "sformat.h"
 
 using tubeplanDialogs::text;
@@ -25,14 +27,14 @@ CString millimetres(double value)
     return CString(basekit::formatNumber(L"%.0f mm", value).c_str());
 }
 
-// The leading whole number of a field ("65 mm" is 65, "12.7" is 12); none gives 0.
-double wholeNumberIn(const CString& value)
+// The digits a field starts with ("65 mm" gives "65", "12.7" gives "12"); none gives "".
+std::wstring leadingDigits(const CString& value)
 {
     const wchar_t* at = value.GetString();
     while (*at && std::iswspace(*at)) ++at;
-    double number = 0;
-    for (; *at >= L'0' && *at <= L'9'; ++at) number = number * 10 + (*at - L'0');
-    return number;
+    const wchar_t* end = at;
+    while (*end >= L'0' && *end <= L'9') ++end;
+    return std::wstring(at, end);
 }
 }  // namespace
 
@@ -184,7 +186,17 @@ void CIsoPropRollDlg::onThicknessTyped(int port)
 {
     CString value;
     GetDlgItemText(kIsoThicknessEdits[port], value);
-    const double number = wholeNumberIn(value);
+    // The leading whole number, then the module's thickness range: 400 digits would otherwise
+    // be stored as infinity and 14 digits as a 1e14 mm insulation.
+    const std::wstring digits = leadingDigits(value);
+    double number = 0;
+    std::wstring refusal;
+    if (!digits.empty() && !nvkParseWithinLimit(nvkLimit::kThickness, digits, number, &refusal)) {
+        AfxMessageBox(refusal.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        writeThickness(port);
+        UpdateData(FALSE);
+        return;
+    }
     nvkPipePropRecord& r = rec();
     if (std::fabs(number - r.insulationThickness[port]) > 1e-10) {
         typed[port] = 1;

@@ -24,5 +24,10 @@ constexpr Range kStoredHeightOrDistance{0, 100000};
 // Typed in the nozzle and installed-part dialogs.
 constexpr Range kMinHeight{0, 5000};
 constexpr Range kExtraSpace{0, 5000};
+// The set-up's grid: the dialog's grid is 8 levels high, and a nozzle list holds at most 1000
+// nozzles (as a vessel's); every nozzle gets a part per level, so a file's counts are held to
+// these before anything is made.
+constexpr int kMostNozzles = 1000;
+constexpr int kMostLevels = 8;
 
 }  // namespace manifoldLimits

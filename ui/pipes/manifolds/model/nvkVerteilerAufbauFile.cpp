@@ -8,10 +8,12 @@
 #include "nvkObjectVariableTree.h"
 #include "nvkTreeValueCheck.h"
 #include "nvkTubeplanLimits.h"
+#include "nvkTubeplanModule.h"
 #include "nvkVerteilerAufbau.h"
 #include "nvkVerteilerBalken.h"
 #include "nvkVerteilerTempCopy.h"
 #include "nvkVerteilerTree.h"
+#include "sformat.h"
 
 namespace {
 
@@ -71,11 +73,26 @@ bool withinLimits(const CNode& tree, std::wstring* refusal)
                                  {rule(2, kInsulationThickness, true)}, refusal))
             return false;
     }
+    int nozzles = 0;
     for (int i = 0; i < tree.NrOfChildren(); ++i) {
         const CNode* child = tree.GetChildAt(i);
         const std::wstring& name = child->GetName();
         const bool nozzle = name == L"Stutzen" || name == kHeadNames[0] || name == kHeadNames[1];
-        if (nozzle && !nozzleWithinLimits(*child, name, refusal)) return false;
+        if (!nozzle) continue;
+        if (name == L"Stutzen" && ++nozzles > kMostNozzles) {
+            if (refusal)
+                *refusal = sformat(nvkTubeplanText(L"Der Aufbau hat mehr als %d Stutzen.").c_str(), kMostNozzles);
+            return false;
+        }
+        // Every nozzle gets as many parts as the first has levels: 10,000 levels on 10,000
+        // nozzles asked for 10^8 parts.
+        if (child->NrOfChildren() > kMostLevels) {
+            if (refusal)
+                *refusal = sformat(nvkTubeplanText(L"\"%s\" %d: %d Ebenen; erlaubt sind höchstens %d.").c_str(),
+                                   name.c_str(), name == L"Stutzen" ? nozzles : 1, child->NrOfChildren(), kMostLevels);
+            return false;
+        }
+        if (!nozzleWithinLimits(*child, name, refusal)) return false;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -228,4 +229,53 @@ TEST_F(TubeplanShellTest, SettingsAnswerTheirDefaultsAndKeepTheirScopeAcrossSave
     EXPECT_EQ(vars->getString(L"3DT_CURRENT_PARTS_SET"), L"changed");
     EXPECT_EQ(vars->getDouble(L"3DT_CURRENT_L1_DATA"), 50.0);
     EXPECT_EQ(vars->getInt(L"3DT_GEFAELLE_RICHTUNG"), -1);
+}
+
+// The settings command refuses a typed number outside the range its key declares; every number
+// key of the module (and the label switches it declares for the 3D base) carries one, and its
+// default lies inside, but for the largest double that says "no size chosen yet".
+TEST_F(TubeplanShellTest, EveryNumberSettingDeclaresItsRange)
+{
+    load();
+    NORVAKVARS* vars = GetNorvakVarsPtr();
+    for (TubeplanSettingGroup group :
+         {TubeplanSettingGroup::Configuration, TubeplanSettingGroup::Drawing, TubeplanSettingGroup::DialogMemory}) {
+        TubeplanSettingTable table = tubeplanSettingDeclarations(group);
+        for (std::size_t i = 0; i < table.count; ++i) {
+            const TubeplanSettingDeclaration& row = table.rows[i];
+            if (row.type == T::Text) continue;
+            SCOPED_TRACE(narrow(row.key));
+            double minimum = 0.0, maximum = 0.0;
+            ASSERT_TRUE(NORVAKVARS::getRange(row.key, minimum, maximum));
+            EXPECT_EQ(minimum, row.minimum);
+            EXPECT_EQ(maximum, row.maximum);
+            EXPECT_LE(minimum, maximum);
+            const double value = vars->getDouble(row.key);
+            if (value != DBL_MAX) EXPECT_TRUE(value >= minimum && value <= maximum) << value;
+        }
+    }
+    struct Case {
+        const wchar_t* key;
+        double minimum;
+        double maximum;
+    };
+    const Case cases[] = {
+        {L"3DT_SCHWEISSSPALT", 0, 100},      {L"3DT_CUR_ISOSTAERKE", 0, 1000}, {L"3DT_CURRENT_SYS_PN", 0.1, 1000},
+        {L"3DT_GEFAELLE_RICHTUNG", -1, 1},   {L"LABEL_AUTO", 0, 1},             {L"LABEL_BEZUGSLINIE", 0, 1},
+        {L"LABEL_AUTOPOSITION", 0, 1},       {L"LABEL_3DORIENTATION", 0, 1},    {L"LABEL_KOMP_TYPE_DEPENDENT", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(narrow(c.key));
+        double minimum = 0.0, maximum = 0.0;
+        ASSERT_TRUE(NORVAKVARS::getRange(c.key, minimum, maximum));
+        EXPECT_EQ(minimum, c.minimum);
+        EXPECT_EQ(maximum, c.maximum);
+    }
+    // A zero raster would divide the default angle by zero.
+    double minimum = 0.0, maximum = 0.0;
+    ASSERT_TRUE(NORVAKVARS::getRange(L"3DT_RASTER_ANGLE", minimum, maximum));
+    EXPECT_GT(minimum, 0.0);
+    // The slope's tangent lengthens the pipe's rise: never a right angle.
+    ASSERT_TRUE(NORVAKVARS::getRange(L"3DT_GEFAELLE_WINKEL", minimum, maximum));
+    EXPECT_LT(maximum, M_PI / 2);
 }

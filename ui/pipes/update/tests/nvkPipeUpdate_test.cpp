@@ -462,13 +462,14 @@ TEST_F(PipeUpdateTest, ABadValueInTheTreeIsNamedAndChangesNothing)
     buildRun(100, true);
     const std::vector<Part> before = parts();
     const std::wstring good = tree(runTree(100, 80, L"MIN Mineralwolle", 0.03));
-    // The tee's branch connection (the third item's third node) gets the bad value.
+    // The tee's branch connection (the third item's third node) gets the bad value: the line
+    // starting with `from` becomes `to`.
     auto branchOfTee = [&](const std::wstring& from, const std::wstring& to) {
         std::wstring text = good;
         std::size_t at = text.find(L"ID=" + handleOf(t) + L"\n");
         for (int node = 0; node < 3; ++node) at = text.find(L"[CON]", at + 1);
         at = text.find(from, at);
-        return text.replace(at, from.size(), to);
+        return text.replace(at, text.find(L'\n', at) - at, to);
     };
     const struct {
         const char* name;
@@ -480,10 +481,14 @@ TEST_F(PipeUpdateTest, ABadValueInTheTreeIsNamedAndChangesNothing)
         {"DN far too large", L"DN", L"1e300"},
         {"insulation of 1e300 m", L"ISO_THICKNESS_M", L"1e300"},
         {"negative insulation", L"ISO_THICKNESS_M", L"-1"},
+        {"position out of the drawing", L"POS", L"1e300:0:0"},
+        {"position not a number", L"POS", L"nan:0:0"},
+        {"position without its z", L"POS", L"100:0"},
+        {"position in words", L"POS", L"0:null:0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::wstring from = c.leaf == L"DN" ? L"DN=80.000000" : L"ISO_THICKNESS_M=0.030000";
+        const std::wstring from = c.leaf == L"DN" ? L"DN=80.000000" : c.leaf == L"POS" ? L"POS=" : L"ISO_THICKNESS_M=0.030000";
         HostLog::instance().clear();
         EXPECT_FALSE(update(branchOfTee(from, c.leaf + L"=" + c.value)));
         const std::wstring named = handleOf(t) + L", " + c.leaf + L"=" + c.value;

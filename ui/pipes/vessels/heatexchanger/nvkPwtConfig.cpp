@@ -1,6 +1,8 @@
 #include "nvkPwtConfig.h"
 
+#include <climits>
 #include <cstdio>
+#include <cwchar>
 #include <fstream>
 #include <vector>
 
@@ -51,16 +53,45 @@ public:
     // A field that is no whole number reads as 0, as a missing one does.
     int integer()
     {
-        const std::wstring field = text();
-        wchar_t* end = nullptr;
-        const long value = std::wcstol(field.c_str(), &end, 10);
-        return end != field.c_str() ? static_cast<int>(value) : 0;
+        long long value = 0;
+        return readWhole(text(), value) && value >= INT_MIN && value <= INT_MAX ? static_cast<int>(value) : 0;
     }
+    // The same within lowest..highest: a number outside (or too long for any int, which would
+    // wrap: 99999999999 to 1215752191) is the fault of the record, named in fault() with what
+    // it is; the first fault is kept.
+    int integer(const std::wstring& what, long long lowest, long long highest)
+    {
+        const std::wstring field = text();
+        long long value = 0;
+        if (!readWhole(field, value)) return 0;
+        if (value >= lowest && value <= highest) return static_cast<int>(value);
+        if (m_fault.empty())
+            m_fault = sformat(nvkTubeplanText(L"Ungültiger Wert \"%ls\" für %ls: erlaubt sind ganze Zahlen von %lld bis "
+                                              L"%lld. Der Wärmetauscher wird nicht übernommen.")
+                                  .c_str(),
+                              field.c_str(), what.c_str(), lowest, highest);
+        return 0;
+    }
+    const std::wstring& fault() const { return m_fault; }
 
 private:
+    // The leading whole number of a field; false for none. A number beyond the long range is
+    // read as its end of that range, so it stays out of every bound.
+    static bool readWhole(const std::wstring& field, long long& value)
+    {
+        wchar_t* end = nullptr;
+        value = std::wcstoll(field.c_str(), &end, 10);
+        return end != field.c_str();
+    }
+
     std::vector<std::wstring> m_fields;
     std::size_t m_next = 0;
+    std::wstring m_fault;
 };
+
+// The plate pack and the connections' lengths and offsets in whole millimetres, as the dialog
+// takes them (100 m: more is a typing slip).
+constexpr long long kLargestSize = 100000;
 
 }  // namespace
 
@@ -120,19 +151,28 @@ bool pwtFromString(tPwtConfig& config, const std::wstring& text)
         message(nvkTubeplanText(L"Dieser Wärmetauscher ist mit einer neueren Version erstellt worden"));
         return false;
     }
-    config.width = fields.integer();
-    config.height = fields.integer();
-    config.depth = fields.integer();
-    config.pressureStage.SetText(fields.text());
-    config.partsListText = fields.text();
-    for (tPwtConnection& c : config.connections) {
-        c.present = fields.integer();
-        c.flanged = fields.integer();
+    // Read into a copy: a refused record leaves the caller's as it was.
+    tPwtConfig read = config;
+    read.width = fields.integer(nvkTubeplanText(L"Breite"), 0, kLargestSize);
+    read.height = fields.integer(nvkTubeplanText(L"Höhe"), 0, kLargestSize);
+    read.depth = fields.integer(nvkTubeplanText(L"Tiefe"), 0, kLargestSize);
+    read.pressureStage.SetText(fields.text());
+    read.partsListText = fields.text();
+    for (int i = 0; i < kPwtConnections; ++i) {
+        tPwtConnection& c = read.connections[i];
+        const std::wstring where = L" (" + nvkTubeplanText(kLabels[i]) + L")";
+        c.present = fields.integer(nvkTubeplanText(L"Anschluss vorhanden") + where, 0, 1);
+        c.flanged = fields.integer(nvkTubeplanText(L"Flansch") + where, 0, 1);
         c.dn.SetText(fields.text());
-        c.length = fields.integer();
-        c.offsetX = fields.integer();
-        c.offsetY = fields.integer();
+        c.length = fields.integer(nvkTubeplanText(L"Länge") + where, 0, kLargestSize);
+        c.offsetX = fields.integer(nvkTubeplanText(L"Abstand X") + where, 0, kLargestSize);
+        c.offsetY = fields.integer(nvkTubeplanText(L"Abstand Y") + where, 0, kLargestSize);
     }
+    if (!fields.fault().empty()) {
+        message(fields.fault());
+        return false;
+    }
+    config = read;
     return true;
 }
 

@@ -53,8 +53,9 @@ bool pwtValidate(const tPwtConfig& config);
 // Appends the record text ("1|B|H|T|PN|text|" and six fields per connection). A "|" typed into
 // the parts-list text is written as "/", so every field keeps its place.
 bool pwtToString(const tPwtConfig& config, std::wstring& text);
-// Reads a record text; false with a message for a text of a newer version, which leaves the
-// record as it was. Callers read into a fresh record and assign it when this answers true.
+// Reads a record text; false with a message for a text of a newer version or a number out of
+// its range (sizes, lengths and offsets 0 to 100000 mm, flags 0 or 1; the message names the
+// value and the field), which leaves the record as it was. Callers read into a fresh record and assign it when this answers true.
 bool pwtFromString(tPwtConfig& config, const std::wstring& text);
 // The short text of a drawn exchanger: the parts-list text, or four and more lines built from
 // the sizes, the pressure stage and the present connections.

@@ -4,12 +4,16 @@
 // the material pane and its reload.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "CBezugskanteRollDlg.h"
 #include "CDialog.h"
 #include "CIsoPropRollDlg.h"
 #include "CNode.h"
 #include "HostInput.h"
 #include "HostLog.h"
+#include "TextCodec.h"
 #include "nvkBezug.h"
 #include "nvkIsoDictRec.h"
 #include "nvkIsoManager.h"
@@ -253,6 +257,51 @@ TEST_F(InsulationTest, TypedThicknessIsAWholeNumberAndSurvivesReloadsUntilARuleI
     HostInput::instance().push(L"B");  // no entry of its own
     pane.onThicknessMenu();
     EXPECT_EQ(m_host.rec.insulationThicknessType, L"A|B>C");
+}
+
+// The leading whole number is read first, then the thickness range holds: a typed number too
+// big for it is refused with a message naming it, and the stored thickness stays.
+TEST_F(InsulationTest, TypedThicknessOutsideItsRangeIsRefusedAndTheStoredOneStays)
+{
+    m_host.rec.mode = 2;
+    m_host.rec.insulatedPortCount = 3;
+    m_host.rec.insulationThickness[1] = 40;
+    CIsoPropRollDlg pane(27269, &m_host, &m_host);
+    open(pane, 27269);
+    struct Case {
+        const char* name;
+        std::wstring typed;
+        double stored;
+        const wchar_t* named;  // in the refusal; null: taken without a message
+    };
+    const std::wstring longDigits(400, L'9');
+    const Case cases[] = {
+        {"400 digits", longDigits, 40, L"9999999999"},
+        {"14 digits", L"12345678901234", 40, L"12345678901234"},
+        {"just above the range", L"1001 mm", 40, L"1001"},
+        {"the range's top", L"1000", 1000, nullptr},
+        {"none typed reads 0", L"abc", 0, nullptr},
+        {"a sign is no digit", L"-5", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nvkMessageBoxes::clearRecords();
+        m_host.rec.insulationThickness[1] = 40;
+        nvkDialogs::queueAction(L"27269 set 3020 " + c.typed);
+        nvkDialogs::queueAction(L"27269 key 3020 TAB");
+        nvkDialogs::runQueuedActions(pane);
+        EXPECT_EQ(m_host.rec.insulationThickness[1], c.stored);
+        EXPECT_TRUE(std::isfinite(m_host.rec.insulationThickness[1]));
+        if (c.named) {
+            ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+            EXPECT_NE(nvkMessageBoxes::records()[0].text.find(c.named), std::wstring::npos)
+                << basekit::toUtf8(nvkMessageBoxes::records()[0].text);
+            EXPECT_EQ(field(pane, 3020), L"40 mm");
+            EXPECT_EQ(pane.typed[1], 0) << "a refused number is not the port's typed thickness";
+        } else {
+            EXPECT_TRUE(nvkMessageBoxes::records().empty());
+        }
+    }
 }
 
 TEST_F(InsulationTest, NewTeeTakesThePreviousThicknessAtItsJoiningPort)

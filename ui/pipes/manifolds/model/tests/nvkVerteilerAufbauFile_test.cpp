@@ -337,6 +337,62 @@ TEST_F(SetUpFileTest, SizesAndCountsOutOfRangeRefuseTheTreeNamingLeafAndValue)
     EXPECT_DOUBLE_EQ(setUp.getBalken()->consoleHeight, 5000);
 }
 
+// Every nozzle gets a part per level of the first: a file with thousands of nozzle or part
+// nodes asked for millions of parts and lost the dialog. Counts beyond the grid refuse the tree.
+TEST_F(SetUpFileTest, NozzleAndLevelCountsBeyondTheGridRefuseTheTree)
+{
+    nvkVerteilerAufbau source;
+    fill(source);
+    const std::wstring text = std::unique_ptr<CNode>(source.toNode())->WriteToString(L':');
+    struct Case {
+        const char* name;
+        int nozzles;      // "Stutzen" nodes added (copies of the first)
+        int extraParts;   // part nodes added to the first nozzle
+        int headParts;    // part nodes added to the right head nozzle
+        const wchar_t* named;  // null: read
+    } cases[] = {
+        {"1001 nozzles", 1001, 0, 0, L"1000 Stutzen"},
+        {"nine levels", 0, 9, 0, L"Ebenen"},
+        {"a head nozzle of nine levels", 0, 0, 9, L"KopfStutzenR"},
+        {"the grid's eight levels", 0, 8, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNode tree;
+        ASSERT_TRUE(tree.ReadFromString(text, L':'));
+        CNode* first = tree.FindChild(L"Stutzen");
+        ASSERT_TRUE(first && first->NrOfChildren() > 0);
+        const std::wstring partText = first->GetChildAt(0)->WriteToString(L':');
+        auto addParts = [&](CNode* nozzle, int wanted) {
+            while (nozzle->NrOfChildren() < wanted) {
+                CNode* part = new CNode();
+                ASSERT_TRUE(part->ReadFromString(partText, L':'));
+                nozzle->AddChild(part);
+            }
+        };
+        if (c.extraParts) addParts(first, c.extraParts);
+        if (c.headParts) addParts(tree.FindChild(L"KopfStutzenR"), c.headParts);
+        const std::wstring nozzleText = first->WriteToString(L':');
+        for (int i = 0; i < c.nozzles; ++i) {
+            CNode* nozzle = new CNode();
+            ASSERT_TRUE(nozzle->ReadFromString(nozzleText, L':'));
+            tree.AddChild(nozzle);
+        }
+        nvkVerteilerAufbau setUp;
+        fill(setUp);
+        setUp.getStutzen(0, false)->name = L"bleibt";
+        std::wstring refusal;
+        if (!c.named) {
+            EXPECT_EQ(setUp.fromNode(&tree, &refusal), 1);
+            EXPECT_EQ(setUp.getAnzahlEbenen(), c.extraParts);
+            continue;
+        }
+        EXPECT_EQ(setUp.fromNode(&tree, &refusal), 0);
+        EXPECT_NE(refusal.find(c.named), std::wstring::npos) << std::string(refusal.begin(), refusal.end());
+        EXPECT_EQ(setUp.getStutzen(0, false)->name, L"bleibt") << "the set-up in the dialog stays";
+    }
+}
+
 TEST_F(SetUpFileTest, PartWithoutInstalledTypeStaysAnEmptySlotAtItsLevel)
 {
     nvkVerteilerAufbau setUp;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "WinMessageBox.h"
@@ -209,4 +211,73 @@ TEST(PwtConfig, FileIsCodePage1252TextWithOneZeroByteAndUnwritablePathsAreNamed)
     EXPECT_NE(shown[1].find(bad), std::wstring::npos);
     expectSame(read, config);
     std::filesystem::remove_all(dir);
+}
+
+// A record from a file ("Laden") or from a drawn exchanger ("Holen <") holds numbers that
+// become geometry: one out of its range refuses the whole record with a message naming the
+// value, and the live record stays.
+TEST(PwtConfig, ANumberOutOfItsRangeRefusesTheRecordAndNamesIt)
+{
+    nvkMessageBoxes::clearRecords();
+    std::wstring good;
+    pwtToString(exampleRecord(), good);
+    std::vector<std::wstring> fields;
+    for (std::size_t from = 0; from < good.size();) {
+        const std::size_t bar = good.find(L'|', from);
+        fields.push_back(good.substr(from, bar - from));
+        from = bar + 1;
+    }
+    // Field positions: 1 width, 2 height, 3 depth; connection i from 6 + 6i: present, flanged,
+    // DN, length, X, Y.
+    struct Case {
+        const char* name;
+        std::size_t field;
+        const wchar_t* value;
+        const wchar_t* named;  // the field's name in the message
+    };
+    const Case cases[] = {
+        {"width of two billion", 1, L"2000000000", L"Breite"},
+        {"width that wraps", 1, L"99999999999", L"Breite"},
+        {"negative height", 2, L"-1", L"Höhe"},
+        {"depth far too long for a number", 3, L"99999999999999999999999", L"Tiefe"},
+        {"negative connection length", 9, L"-500", L"Länge (Vorderseite links oben)"},
+        {"offset beyond the pack", 16, L"100001", L"Abstand X (Vorderseite rechts oben)"},
+        {"presence flag 2", 6, L"2", L"Anschluss vorhanden"},
+        {"flange flag -1", 7 + 6 * 7, L"-1", L"Flansch (Rückseite rechts unten)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::wstring> bad = fields;
+        bad[c.field] = c.value;
+        std::wstring text;
+        for (const std::wstring& f : bad) text += f + L"|";
+        tPwtConfig live = exampleRecord();
+        EXPECT_FALSE(pwtFromString(live, text));
+        expectSame(live, exampleRecord());
+        const std::vector<std::wstring> shown = boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].find(std::wstring(L"\"") + c.value + L"\""), std::wstring::npos);
+        EXPECT_NE(shown[0].find(c.named), std::wstring::npos);
+    }
+    // The ends of the ranges are taken.
+    std::vector<std::wstring> edge = fields;
+    edge[1] = L"100000";
+    edge[9] = L"0";
+    std::wstring text;
+    for (const std::wstring& f : edge) text += f + L"|";
+    tPwtConfig taken;
+    ASSERT_TRUE(pwtFromString(taken, text));
+    EXPECT_EQ(taken.width, 100000);
+    EXPECT_EQ(taken.connections[0].length, 0);
+    EXPECT_TRUE(boxes().empty());
+
+    // The same through a file: nothing of it reaches the dialog's record.
+    const std::filesystem::path folder = tempFolder();
+    const std::filesystem::path file = folder / "wrapped.pwt";
+    std::ofstream(file, std::ios::binary) << "1|99999999999|600|200|16||";
+    tPwtConfig live = exampleRecord();
+    EXPECT_FALSE(pwtReadFile(live, file.wstring()));
+    expectSame(live, exampleRecord());
+    ASSERT_EQ(boxes().size(), 1u);
+    std::filesystem::remove_all(folder);
 }
