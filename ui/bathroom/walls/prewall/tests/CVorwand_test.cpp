@@ -179,6 +179,42 @@ TEST_F(PreWallTest, LengthLimitsCountTheFreeEnds)
     }
 }
 
+// The room height (2750 here) only warns, and a warning lets the later limits only warn too;
+// the hard maximum and a height below the floor still refuse after it.
+TEST_F(PreWallTest, HeightLimitsAfterTheRoomHeightWarning)
+{
+    const struct {
+        const char* name;
+        int kind;  // wallKind
+        double H1, H2;
+        bool passes;
+        const wchar_t* message;
+    } cases[] = {
+        {"within the room", 0, 2000, 2000, true, nullptr},
+        {"above the room, below the maximum", 0, 3000, 3000, true, L"Raumhöhe (2750 mm)"},
+        {"at the maximum", 0, 5080, 5080, true, L"Raumhöhe (2750 mm)"},
+        {"past the maximum", 0, 5081, 5081, false, L"maximale Wandhöhe (inkl. Beplankung von OKFFB) von 5010 mm"},
+        {"99,999,999 mm", 0, 99999999, 99999999, false, L"von 5010 mm ist überschritten"},
+        {"second height 1e300 after the warning", 0, 3000, 1e300, false, L"von 5010 mm ist überschritten"},
+        {"second height below the floor after the warning", 0, 3000, -1e300, false, L"minimale Wandhöhe"},
+        {"partition 1e300", 1, 1e300, 1e300, false, L"von 4000 mm ist überschritten"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVorwand wall;
+        shape(wall, {0, 0, 0}, {2000, 0, 0}, 200, 1200);
+        wall.wallKind = c.kind;
+        wall.roomHigh[1] = wall.roomHigh[2] = wall.roomHigh[3] = 1;
+        wall.height[0] = c.H1;
+        wall.height[1] = c.H2;
+        EXPECT_EQ(wall.checkHeightRules(), c.passes);
+        if (c.message)
+            EXPECT_NE(lastRuleMessage(wall).find(c.message), std::wstring::npos) << narrow(lastRuleMessage(wall));
+        else
+            EXPECT_TRUE(wall.ruleMessages.empty()) << narrow(lastRuleMessage(wall));
+    }
+}
+
 TEST_F(PreWallTest, DepthLimitsByKindAndPreAssembly)
 {
     const struct {
