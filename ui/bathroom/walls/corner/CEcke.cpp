@@ -315,7 +315,7 @@ int CEcke::load(int withJoins)
     // A body without the setting (one the host copied) keeps the unit's value: the read
     // default would say "pre-assembled".
     int stored = 0;
-    if (GetNorvakVarsPtr()->get(L"IW_VORFERTIGUNG", stored, 4, entityId)) preAssembly = stored;
+    if (GetNorvakVarsPtr()->get(L"IW_VORFERTIGUNG", stored, 4, entityId)) preAssembly = stored != 0 ? 1 : 0;
     tNetGeometry read;
     // A body edited into another shape is no corner unit any more.
     if (!getPNet(entityId, read) || read.vertexCount != 6 || read.faceCount != 4) return 0;

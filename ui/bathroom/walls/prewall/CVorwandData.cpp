@@ -137,7 +137,7 @@ int CVorwand::load(int withJoins)
         // A body without the setting (one the host copied) keeps the wall's value: the read
         // default would say "pre-assembled".
         int stored = 0;
-        if (GetNorvakVarsPtr()->get(L"IW_VORFERTIGUNG", stored, 4, entityId)) preAssembly = stored;
+        if (GetNorvakVarsPtr()->get(L"IW_VORFERTIGUNG", stored, 4, entityId)) preAssembly = stored != 0 ? 1 : 0;
         if (formCode < 0 || formCode > 4) return 0;
         tNetGeometry read;
         if (!getPNet(entityId, read)) return 0;

@@ -652,6 +652,15 @@ TEST_F(PreWallTest, DamagedStoredDataReadsAsNoWallOrASafeValue)
         EXPECT_EQ(back->openings[0].recessSide, c.side);
         EXPECT_DOUBLE_EQ(back->openings[0].recessDepth, c.depth);
     }
+    // The pre-assembly setting kept per wall is a switch: any value but 0 reads as on.
+    for (int stored : {0, 1, 7, -1}) {
+        SCOPED_TRACE(stored);
+        const AcDbObjectId id = preWall({0, 10000, 0}, {2000, 10000, 0});
+        GetNorvakVarsPtr()->set(L"IW_VORFERTIGUNG", stored, 4, id);
+        std::unique_ptr<CInstwand> loaded(openInstwand(id, 0));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->preAssembly, stored != 0 ? 1 : 0);
+    }
 }
 
 TEST_F(PreWallTest, DataOfAnotherSystemIsNoWall)
