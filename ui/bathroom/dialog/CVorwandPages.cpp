@@ -1,11 +1,13 @@
 #include "CVorwandPages.h"
 
 #include <cmath>
+#include <string>
 
 #include "CDialogExt.h"
 #include "CVorwandDlg.h"
 #include "DDX_CBNumiString.h"
 #include "WashplanModule.h"
+#include "sformat.h"
 
 namespace {
 
@@ -37,14 +39,46 @@ const Exchange kForm2Fields[] = {{1157, 1, false}, {1158, 2, false}, {1159, 3, f
 const Exchange kForm3Fields[] = {{1157, 1, false}, {1158, 2, false}, {1159, 3, false}, {1160, 4, false},
                                  {1167, 5, false}, {1168, 6, false}, {1169, 7, false}, {1235, 9, true}};
 
+// The largest value a field takes: no dimension of the system comes near 100 m, the apex angle
+// of a triangle stays below 180 degrees and an inclination at 90 degrees stands upright.
+double largestValueOf(int field)
+{
+    if (field == CVorwandDlg::kGamma) return 180.0;
+    if (field == CVorwandDlg::kInclination) return 90.0;
+    return 100000.0;
+}
+
+// A typed number the walls could never be built from (below zero, absurdly large, no finite
+// number) is refused where it is typed: the field keeps its value and nothing is remembered.
+// The words' values (-1 to -4) pass; what they mean is the walls' business.
+void refuseOutOfRange(CDataExchange* exchange, int control, CVwNumString& field, int index,
+                      const std::wstring& previous)
+{
+    const double value = field.value();
+    const bool word = value == -1.0 || value == -2.0 || value == -3.0 || value == -4.0;
+    const double largest = largestValueOf(index);
+    if (word || (value >= 0.0 && value <= largest)) return;
+    const std::wstring typed = field.GetText();
+    field.SetText(previous);
+    AfxMessageBox(sformat(washplanText(L"\"%ls\": Der Wert muss zwischen 0 und %.0f liegen.").c_str(), typed.c_str(),
+                          largest)
+                      .c_str(),
+                  MB_ICONEXCLAMATION);
+    exchange->PrepareCtrl(control);
+    exchange->Fail();
+}
+
 template <std::size_t N>
 void exchangeFields(CDataExchange* exchange, CVorwandDlg* owner, const Exchange (&fields)[N])
 {
     for (const Exchange& e : fields) {
+        CVwNumString& field = owner->field(e.field);
+        const std::wstring previous = field.GetText();
         if (e.decimal)
-            DDX_CBNumfString(exchange, e.control, owner->field(e.field));
+            DDX_CBNumfString(exchange, e.control, field);
         else
-            DDX_CBNumiString(exchange, e.control, owner->field(e.field));
+            DDX_CBNumiString(exchange, e.control, field);
+        if (exchange->m_bSaveAndValidate) refuseOutOfRange(exchange, e.control, field, e.field, previous);
     }
 }
 
@@ -122,7 +156,10 @@ void CVorwandPage::exchangeInclination(CDataExchange* exchange)
         m_owner->field(CVorwandDlg::kInclination) = std::wstring(L"0");
         return;
     }
+    const std::wstring previous = m_owner->field(CVorwandDlg::kInclination).GetText();
     DDX_NumiString(exchange, 1203, m_owner->field(CVorwandDlg::kInclination));
+    if (exchange->m_bSaveAndValidate)
+        refuseOutOfRange(exchange, 1203, m_owner->field(CVorwandDlg::kInclination), CVorwandDlg::kInclination, previous);
 }
 
 BOOL CVorwandPage::OnInitDialog()

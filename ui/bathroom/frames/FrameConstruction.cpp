@@ -1,6 +1,8 @@
 #include "FrameConstruction.h"
 
+#include <cmath>
 #include <cwchar>
+#include <vector>
 #include <stdexcept>
 
 #include "AcDbEntity.h"
@@ -96,9 +98,34 @@ void setPrewallKonstruktionForTests(PrewallKonstruktionForTests make)
     prewallKonstruktionForTests() = make;
 }
 
+namespace {
+
+// The largest extent of a body a frame is built for, mm. No wall of the system comes near it;
+// a body beyond it (an edited or damaged mesh) would have the frame passes, which step along
+// lengths and heights, lay parts without end.
+constexpr double kLargestFramedExtent = 100000.0;
+
+bool withinFrameLimits(const CInstwand& wall)
+{
+    const std::vector<AcGePoint3d>& v = wall.netGeometry.vertices;
+    if (v.size() < 2) return true;
+    for (std::size_t k = 1; k < v.size(); ++k)
+        for (int axis = 0; axis < 3; ++axis)
+            if (!(std::fabs(v[k][axis] - v[1][axis]) <= kLargestFramedExtent)) return false;
+    return true;
+}
+
+}  // namespace
+
 CIwKonstruktion* createKonstruktion(CInstwand* wall, bool interactive)
 {
     if (!wall) return nullptr;
+    if (!withinFrameLimits(*wall)) {
+        acutPrintError(L"%ls\n", washplanText(L"\nDie Wand ist größer als jede Rahmenkonstruktion; sie wird nicht "
+                                                L"erstellt.")
+                                       .c_str());
+        return nullptr;
+    }
     CIwKonstruktion* construction = nullptr;
     if (CVorwand* preWall = asVorwand(wall)) {
         construction = prewallKonstruktionForTests() ? prewallKonstruktionForTests()(preWall) : createVwKonstruktion(wall);

@@ -37,6 +37,7 @@
 #include "WashplanSettings.h"
 #include "getPNetLine.h"
 #include "nvkSetUcs.h"
+#include "sformat.h"
 
 namespace {
 
@@ -160,6 +161,14 @@ void drawProfile()
     answer[2] = 0.0;
     const AcGePoint3d P = KoordtransUCS_WCS(answer);
     if (P.distanceTo(S) <= 20.0) return;  // no room for a profile beside the picked one
+    // An end point typed far beyond any wall would lay a rail of thousands of blocks.
+    if (!(P.distanceTo(S) <= CIwKonsProfil::kLongestProfile)) {
+        AfxMessageBox(sformat(washplanText(L"Ein Profil darf höchstens %.0f mm lang sein.").c_str(),
+                              CIwKonsProfil::kLongestProfile)
+                          .c_str(),
+                      MB_ICONWARNING);
+        return;
+    }
     CIwKonsProfil profile;
     profile.init(S + (P - S).normal() * 20.0, P, along, 0);
     insertForWallOf(picked.id, [&](const RESBUFCLASS& link) { profile.insert(link); });
@@ -185,6 +194,14 @@ void changeProfileLength()
     const AcGePoint3d Q = footOnLine(KoordtransUCS_WCS(answer), picked.axisStart, picked.profileX);
     const double B = F.distanceTo(Q);
     if (B < 40.0 || std::fabs(B - L) < 1.0) return;
+    // A point typed far beyond any wall would stretch the rail past every frame and bar.
+    if (!(B <= CIwKonsProfil::kLongestProfile)) {
+        AfxMessageBox(sformat(washplanText(L"Ein Profil darf höchstens %.0f mm lang sein.").c_str(),
+                              CIwKonsProfil::kLongestProfile)
+                          .c_str(),
+                      MB_ICONWARNING);
+        return;
+    }
     AcDbObjectPointer<AcDbBlockReference> block(picked.id, AcDb::kForWrite);
     if (block.openStatus() != Acad::eOk) return;
     AcGeScale3d scale = block->scaleFactors();

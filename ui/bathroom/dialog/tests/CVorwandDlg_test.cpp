@@ -262,3 +262,59 @@ TEST_F(VorwandDialogTest, TheKeyboardFollowsTheDialogWhenShownAndWhenThePointerC
     EXPECT_EQ(CWnd::GetFocus(), field);
     elsewhere.DestroyWindow();
 }
+
+// Every numeric field of every page, typed with texts no wall can be built from: each is refused
+// with a message where it is typed, and the field keeps the value it held.
+TEST_F(VorwandDialogTest, AbsurdTextsInEveryFieldAreRefusedAndTheValueKept)
+{
+    CVorwandDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    const struct {
+        int tab;
+        std::vector<std::pair<int, int>> controls;  // control, field
+    } pages[] = {
+        {0, {{1157, 1}, {1158, 2}, {1167, 5}, {1235, 9}, {1203, 8}}},
+        {1, {{1157, 1}, {1132, 10}, {1134, 11}, {1136, 12}}},
+        {2, {{1157, 1}, {1133, 10}, {1135, 11}, {1137, 12}, {1147, 13}}},
+        {3, {{1157, 1}, {1158, 2}, {1159, 3}, {1167, 5}, {1168, 6}, {1235, 9}}},
+        {4, {{1157, 1}, {1158, 2}, {1159, 3}, {1160, 4}, {1167, 5}, {1168, 6}, {1169, 7}, {1235, 9}}},
+    };
+    const std::wstring digits400 = L"1" + std::wstring(399, L'0');
+    const std::wstring texts[] = {digits400, L"-1e300", L"1e300", L"-5", L"nan", L"12a", L""};
+    for (const auto& p : pages) {
+        act((L"2009 select 1231 " + std::to_wstring(p.tab)).c_str());
+        ASSERT_EQ(dialog->currentTab(), p.tab);
+        CWnd* page = dialog->page(p.tab);
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(dialog->updateAllData(1), 1) << "the page's own values pass";
+        for (const auto& [control, field] : p.controls) {
+            CWnd* edit = page->GetDlgItem(control);
+            ASSERT_NE(edit, nullptr) << control;
+            const std::wstring before = textOf(page, control);
+            const std::wstring held = dialog->field(field).GetText();
+            for (const std::wstring& text : texts) {
+                // The hidden inclination edit left empty means an upright front.
+                if (control == 1203 && text.empty()) continue;
+                SCOPED_TRACE(testing::Message() << "tab " << p.tab << " control " << control << " text \""
+                                                << std::string(text.begin(), text.begin() + std::min<std::size_t>(text.size(), 12))
+                                                << "\"");
+                nvkMessageBoxes::clearRecords();
+                edit->SetWindowText(text.c_str());
+                EXPECT_EQ(dialog->updateAllData(1), 0);
+                // The focus moving to the refused field lets the field it leaves check the page
+                // too: the message may come twice then.
+                EXPECT_GE(nvkMessageBoxes::records().size(), 1u) << "the planner is told why";
+                EXPECT_EQ(dialog->field(field).GetText(), held) << "the field keeps its value";
+                edit->SetWindowText(before.c_str());
+                ASSERT_EQ(dialog->updateAllData(1), 1);
+            }
+        }
+    }
+    // Values in range and the words still pass.
+    act(L"2009 select 1231 0");
+    for (const wchar_t* text : {L"0", L"5080", L"zeigen", L"RH", L"auto", L"max"}) {
+        SCOPED_TRACE(std::string(text, text + std::wcslen(text)));
+        dialog->page(0)->GetDlgItem(1158)->SetWindowText(text);
+        EXPECT_EQ(dialog->updateAllData(1), 1);
+    }
+}

@@ -44,7 +44,8 @@ std::wstring itemText(const RESBUFCLASS& data, int n)
 {
     const resbuf* item = data.chain();
     for (int i = 0; item && i < n; ++i) item = item->rbnext;
-    if (!item || !item->resval.rstring) return {};
+    // Foreign or damaged data may hold a number here: only a text item is read as a text.
+    if (!item || resbufValueKind(item->restype) != ResbufValueKind::kString || !item->resval.rstring) return {};
     return item->resval.rstring;
 }
 

@@ -12,6 +12,10 @@ public:
     static constexpr double kMinPiece = 65.0;
     // The longest piece one block shows, mm; longer rails are laid as several blocks.
     static constexpr double kMaxBlockLength = 5000.0;
+    // The longest rail any frame holds, mm: walls stand at most 5080 mm high and about 5400 mm
+    // long, and no bar the settings allow is longer. A rail beyond it is a typing slip or damaged
+    // data, never a part to lay.
+    static constexpr double kLongestProfile = 20000.0;
 
     CIwKonsProfil() = default;
     ~CIwKonsProfil() override;

@@ -28,6 +28,7 @@
 namespace {
 
 constexpr int kNoteRest = 1200;  // mm: a bar with this much left may be cut better by hand
+constexpr double kBeyondAnyBar = 1e9;  // mm: a rail length no bar reaches, still a whole number
 
 // The rail blocks (full and simplified drawing).
 int selectRails(AcDbObjectIdArray& ids)
@@ -70,7 +71,10 @@ bool CSaegeliste::collectProfiles(const AcDbObjectIdArray& selection)
         if (!number) continue;
         tStabStueck piece;
         // A mirrored rail is scaled by minus its length.
-        piece.length = static_cast<int>(std::fabs(rail->scaleFactors().sx));
+        // A scale beyond any bar (damaged data, or one that is no number) is named as too long
+        // below instead of turning into some other whole number.
+        const double length = std::fabs(rail->scaleFactors().sx);
+        piece.length = length < kBeyondAnyBar ? static_cast<int>(length) : static_cast<int>(kBeyondAnyBar);
         // The number reads as its label in the assembly plans reads it.
         piece.itemNumber = CString(formatItemNumber(static_cast<int>(number->resval.rlong)).c_str());
         m_pieces.push_back(piece);

@@ -232,7 +232,16 @@ int CEcke::validate()
             format(washplanText(L"Die Höhe des Dreiecks muss mindestens %.0f mm betragen."), kMinHeight));
         return 0;
     }
-    if (sideA < 0.0 || sideB < 0.0 || sideC < 0.0) return 1;  // still open: checked after placement
+    if (sideA < 0.0 || sideB < 0.0 || sideC < 0.0) {
+        // Still open: checked after placement. A typed apex angle is checked now, as the
+        // placement solves the triangle from it and the angle of the placed unit follows from
+        // its sides only.
+        if (gamma > kMaxGamma + kTol) {
+            ruleMessages.push_back(washplanText(L"Der Winkel Gamma darf nicht größer als 120° werden!"));
+            return 0;
+        }
+        return 1;
+    }
     if (std::fabs(sideA) <= kTol && std::fabs(sideB) <= kTol && std::fabs(sideC) <= kTol) return 0;
 
     std::wstring message;
@@ -306,7 +315,7 @@ int CEcke::load(int withJoins)
     // A body without the setting (one the host copied) keeps the unit's value: the read
     // default would say "pre-assembled".
     int stored = 0;
-    if (GetNorvakVarsPtr()->get(L"IW_VORFERTIGUNG", stored, 4, entityId)) preAssembly = stored;
+    if (GetNorvakVarsPtr()->get(L"IW_VORFERTIGUNG", stored, 4, entityId)) preAssembly = stored != 0 ? 1 : 0;
     tNetGeometry read;
     // A body edited into another shape is no corner unit any more.
     if (!getPNet(entityId, read) || read.vertexCount != 6 || read.faceCount != 4) return 0;

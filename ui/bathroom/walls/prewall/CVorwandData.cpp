@@ -29,7 +29,12 @@ int asShort(const resbuf* item)
     switch (resbufValueKind(item->restype)) {
     case ResbufValueKind::kInt16: return item->resval.rint;
     case ResbufValueKind::kInt32: return static_cast<short>(item->resval.rlong);
-    case ResbufValueKind::kReal: return static_cast<short>(item->resval.rreal);
+    case ResbufValueKind::kReal: {
+        // A real where a whole number belongs is foreign data; one outside the 16-bit range (or
+        // no number) has no such value and reads as -1: no form, no vertex.
+        const double value = item->resval.rreal;
+        return value >= -32768.0 && value < 32768.0 ? static_cast<short>(value) : -1;
+    }
     default: return 0;
     }
 }
@@ -132,7 +137,7 @@ int CVorwand::load(int withJoins)
         // A body without the setting (one the host copied) keeps the wall's value: the read
         // default would say "pre-assembled".
         int stored = 0;
-        if (GetNorvakVarsPtr()->get(L"IW_VORFERTIGUNG", stored, 4, entityId)) preAssembly = stored;
+        if (GetNorvakVarsPtr()->get(L"IW_VORFERTIGUNG", stored, 4, entityId)) preAssembly = stored != 0 ? 1 : 0;
         if (formCode < 0 || formCode > 4) return 0;
         tNetGeometry read;
         if (!getPNet(entityId, read)) return 0;
@@ -179,6 +184,10 @@ int CVorwand::load(int withJoins)
 
 void CVorwand::clampRecesses()
 {
+    // A depth that is no number or below zero (damaged data) is no niche: the opening goes
+    // through the wall.
+    for (tOpening& opening : openings)
+        if (!(opening.recessDepth >= 0.0) || !std::isfinite(opening.recessDepth)) opening.recessDepth = 0.0;
     // A niche as deep as the wall would leave no back; a deeper one would stand outside it.
     const double deepest = depth - 2.0;
     if (!(deepest > 0.0)) return;

@@ -211,6 +211,29 @@ bool CVorwand::checkHeightRules()
             warning = true;
         }
     }
+    // A warning lets the later limits only warn, but never past the hard maximum: a wall
+    // higher than the system is built for (or below the floor) has no frame, and one typed
+    // absurdly high would lay frame parts without end.
+    if (!failed) {
+        const double hardMaximum = wallKind == 1 ? F + 4000.0 : 5080.0;
+        for (const Check& check : checks) {
+            if (check.value >= 0.0 && check.value <= hardMaximum + kTol) continue;
+            const std::wstring header =
+                wallKind == 1 ? (check.flag ? text(L"Prüfung Konstruktionshöhe raumhohe freistehende Wand:\n\n")
+                                            : text(L"Prüfung Konstruktionshöhe teilhohe freistehende Wand:\n\n"))
+                              : (check.flag ? text(L"Prüfung Konstruktionshöhe raumhohe Vorwand:\n\n")
+                                            : text(L"Prüfung Konstruktionshöhe teilhohe Vorwand:\n\n"));
+            message = check.value < 0.0
+                          ? header + format(text(L"Die minimale Wandhöhe (inkl. Beplankung von OKFFB) von %.0f mm ist "
+                                                 L"unterschritten!\n"),
+                                            minimum - F)
+                          : header + format(text(L"Die maximale Wandhöhe (inkl. Beplankung von OKFFB) von %.0f mm ist "
+                                                 L"überschritten!\n"),
+                                            hardMaximum - F);
+            failed = true;
+            break;
+        }
+    }
     if (!message.empty()) ruleMessages.push_back(message);
     return !failed;
 }

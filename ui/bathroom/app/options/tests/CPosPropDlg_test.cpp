@@ -110,6 +110,12 @@ TEST_F(PosPropDlgTest, AValueOutOfRangeIsRefusedWithAMessageAndNothingIsStored)
         {"fixed frame without width", {L"check 1113 0", L"set 1124 0"}},
         {"fixed rectangle without height", {L"check 1214 1", L"check 1113 0", L"set 1155 0"}},
         {"absurd width", {L"check 1113 0", L"set 1124 1e9"}},
+        {"text height of 400 digits", {L"set 1234 1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"}},
+        {"digits no number", {L"set 1144 nan"}},
+        {"factor -1e300", {L"set 1151 -1e300"}},
+        {"factor with letters after it", {L"set 1151 12a"}},
+        {"empty width of a fixed frame", {L"check 1113 0", L"set 1124 \"\""}},
+        {"height no number", {L"check 1214 1", L"check 1113 0", L"set 1155 nan"}},
     };
     const std::vector<std::wstring> before = stored();
     for (const auto& c : cases) {

@@ -99,6 +99,8 @@ TEST_F(FrameCommands, ChangeProfileLength)
         {"within a millimetre changes nothing", L"100,0,20", L"-1200.5,0", 1200, 0},
         {"at the start: the end stays", L"100,0,20", L"-1500,0", 1500, -300},
         {"at the end: the start stays", L"1100,0,20", L"1500,0", 1500, 0},
+        {"beyond any frame changes nothing", L"1100,0,20", L"1e9,0", 1200, 0},
+        {"at the longest rail", L"1100,0,20", L"20000,0", 20000, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,6 +224,7 @@ TEST_F(FrameCommands, DrawProfileAtARightAngle)
         {"only the larger coordinate counts", L"1100,0,20", L"", L"30,500", true, {1200, 20, 20}, {1200, 500, 20}},
         {"along the picked profile's normal", L"1100,0,20", L"", L"500,30", true, {1200, 0, 40}, {1200, 0, 520}},
         {"no room beside the picked profile", L"1100,0,20", L"", L"0,15", false, {}, {}},
+        {"end point far beyond any wall", L"1100,0,20", L"", L"0,1e9", false, {}, {}},
         {"cancelled at the end point", L"1100,0,20", L"", nullptr, false, {}, {}},
         {"not a profile", L"5000,5000,0", nullptr, nullptr, false, {}, {}},
     };

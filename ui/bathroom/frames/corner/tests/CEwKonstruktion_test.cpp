@@ -11,6 +11,9 @@
 #include "CEwKonstruktion.h"
 #include "AcDbBlockReference.h"
 #include "AcDbGroup.h"
+#include "AcDbPolyFaceMesh.h"
+#include "HostLog.h"
+#include "tNetGeometry.h"
 #include "WallLinkIndex.h"
 #include "AcDbObjectPointer.h"
 #include "CIwKonsProfil.h"
@@ -54,6 +57,42 @@ protected:
     }
     std::unique_ptr<CEcke> m_unit;
 };
+
+// A body whose stored mesh was edited or damaged far beyond any wall (its top at 1e300) gets no
+// frame: the planner is told, and nothing is laid. A unit of ordinary size is framed.
+TEST_F(CornerConstruction, ABodyBeyondAnyWallGetsNoFrame)
+{
+    const struct {
+        const char* name;
+        bool corner;
+        double top;
+        bool framed;
+    } cases[] = {
+        {"corner unit", true, 1150, true},
+        {"corner unit 1e300 high", true, 1e300, false},
+        {"pre-wall 1e300 high", false, 1e300, false},
+        {"corner unit 200 m high", true, 200000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcDbObjectId body = c.corner ? corner({0, 0, 0}, 1000, 1000, -4, 1150) : preWall({0, 0, 0}, {2000, 0, 0});
+        tNetGeometry geometry;
+        ASSERT_TRUE(getPNet(body, geometry));
+        for (std::size_t k = 1; k < geometry.vertices.size(); ++k)
+            if (geometry.vertices[k].z > 1.0) geometry.vertices[k].z = c.top;
+        AcDbPolyFaceMesh* mesh = nullptr;
+        ASSERT_EQ(acdbOpenObject(mesh, body, AcDb::kForWrite), Acad::eOk);
+        ASSERT_TRUE(fillPNet(mesh, geometry));
+        mesh->close();
+        HostLog::instance().clear();
+        updateKonstruktionForId(body, true);
+        int blocks = 0;
+        for (const AcDbObjectId& id : linkedEntitiesOf(handleTextOf(body)))
+            if (isBlockReferenceNamed(id, L"Profil*,_Profil*")) ++blocks;
+        EXPECT_EQ(blocks > 0, c.framed);
+        EXPECT_EQ(logged(L"jede Rahmenkonstruktion; sie wird nicht erstellt"), !c.framed) << HostLog::instance().text();
+    }
+}
 
 TEST_F(CornerConstruction, SideEndOffsetsByCornerAngle)
 {
@@ -353,6 +392,43 @@ TEST_F(CornerModules, ModulesOfTheUnitAreFoundAndHeld)
     double frame = 0.0;
     for (const CIwKonsProfil* v : c->sideVerticals[2]) frame += v->getWeight();
     EXPECT_GT(c->getWeight(), 12.5 + frame) << "the module's weight counts";
+}
+
+// Product data of a module block holding numbers where the catalogue and product names belong
+// (foreign or damaged data): the block is no module of the unit, and the scan goes on.
+TEST_F(CornerModules, ProductDataOfTheWrongTypeIsNoModule)
+{
+    auto c = collected(1200, 1500);
+    const AcGePoint3d S = c->sideStartBase(2);
+    const AcGeVector3d D = c->sideAxes[2].direction, N = c->sideAxes[2].normal;
+    const double middle = c->sideLength(2) / 2;
+    const struct {
+        const char* name;
+        int numberAt;  // the item (2 or 3) that holds a number
+        bool real;
+    } cases[] = {{"catalogue as real", 2, true}, {"product as real", 3, true}, {"product as whole number", 3, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const AcDbObjectId id = placeModule(S + D * middle + N * 100 + AcGeVector3d(0, 0, 200), L"WC-100");
+        RESBUFCLASS product;
+        product.AddString(1001, L"NORVAK_PRODUCT");
+        product.AddString(1000, L"BADPLANUNG");
+        for (int at = 2; at <= 3; ++at) {
+            if (at != k.numberAt)
+                product.AddString(1000, at == 2 ? L"KORL_KWIX" : L"WC-100");
+            else if (k.real)
+                product.AddReal(1040, 1234.5);
+            else
+                product.AddInt(1071, 1234);
+        }
+        ASSERT_EQ(product.attachTo(id), Acad::eOk);
+        c->collect(false);
+        EXPECT_TRUE(c->sideModules[2].empty());
+        AcDbEntity* block = nullptr;
+        ASSERT_EQ(acdbOpenObject(block, id, AcDb::kForWrite), Acad::eOk);
+        block->erase();
+        block->close();
+    }
 }
 
 // Two modules of one group that need more than the side's usable length: moved in at the start,

@@ -10,6 +10,7 @@
 #include "CIwKonsConnector.h"
 #include "CIwKonsDoubleConnector.h"
 #include "CIwKonsKlammer.h"
+#include "HostLog.h"
 #include "CIwKonsProfil.h"
 #include "CIwKonsWinkel.h"
 #include "FrameDrawings.h"
@@ -180,6 +181,32 @@ TEST_F(FramePartsDrawing, LongProfileIsLaidInPiecesOfFiveMetres)
         EXPECT_NEAR(piece.scale.sx, lengths[i], 1e-9);
         EXPECT_NEAR(piece.scale.sy, 1.0, 1e-12);
         EXPECT_EQ(piece.link, L"1A2B") << "every block carries the wall's link";
+    }
+}
+
+// A rail longer than any frame holds (a height typed as 1e300 reaching the frame, damaged data)
+// is not laid and is named as an error; one of exactly the longest length is laid in full.
+TEST_F(FramePartsDrawing, ARailBeyondAnyFrameIsNotLaid)
+{
+    const struct {
+        double length;
+        std::size_t blocks;
+    } cases[] = {{CIwKonsProfil::kLongestProfile, 4}, {CIwKonsProfil::kLongestProfile + 1, 0}, {1e300, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        HostLog::instance().clear();
+        CIwKonsProfil profile;
+        alongX(profile, c.length);
+        profile.insert(link);
+        const std::vector<AcDbObjectId> ids = references();
+        EXPECT_EQ(ids.size(), c.blocks);
+        EXPECT_EQ(HostLog::instance().errors().size(), c.blocks ? 0u : 1u);
+        for (const AcDbObjectId& id : ids) {
+            AcDbEntity* entity = nullptr;
+            ASSERT_EQ(acdbOpenObject(entity, id, AcDb::kForWrite), Acad::eOk);
+            entity->erase();
+            entity->close();
+        }
     }
 }
 

@@ -53,7 +53,7 @@ protected:
     }
 
     // A rail block scaled to its length, with its item number and, when given, its wall link.
-    AcDbObjectId rail(int length, int number, AcDbObjectId wall = AcDbObjectId())
+    AcDbObjectId rail(double length, int number, AcDbObjectId wall = AcDbObjectId())
     {
         AcDbBlockTable* blocks = nullptr;
         db()->getBlockTable(blocks, AcDb::kForWrite);
@@ -268,6 +268,23 @@ TEST_F(SawListTest, RailLongerThanABarStopsBothListsAndIsNamed)
         (optimised ? printPrepareSaegelisteOptimiert : printPrepareSaegelisteSortiert)(nullptr, nullptr, ids, pages);
         EXPECT_EQ(pages, 0);
         EXPECT_EQ(saegelisteTree(optimised)->GetChildCount(), 0);
+    }
+}
+
+// A rail block whose stored scale is absurd (damaged data) is named as too long, like any rail
+// longer than a bar, whatever whole number its length would have wrapped to.
+TEST_F(SawListTest, ARailOfAbsurdLengthIsNamedAsTooLong)
+{
+    for (double length : {3e9, 1e300, -1e300}) {
+        SCOPED_TRACE(length);
+        HostLog::instance().clear();
+        AcDbObjectIdArray ids;
+        ids.append(rail(2000, 1));
+        ids.append(rail(length, 2));
+        CSaegeliste list;
+        EXPECT_FALSE(list.collectProfiles(ids));
+        EXPECT_TRUE(list.bars().empty());
+        EXPECT_TRUE(logged(L"Pos.Nr. 02 (1000000000 mm")) << HostLog::instance().text();
     }
 }
 

@@ -81,6 +81,30 @@ TEST_F(WashplanTest, TheLimitsOfACornerUnit)
     }
 }
 
+// The apex angle typed for a unit whose legs are still open: what the placement would solve
+// the triangle from is refused above 120 degrees before anything is asked or drawn.
+TEST_F(WashplanTest, ATypedApexAngleAbove120IsRefusedBeforePlacement)
+{
+    const struct {
+        double degrees;
+        bool accepted;
+    } cases[] = {{60, true}, {120, true}, {120.5, false}, {1e300, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        CEcke unit;
+        unit.formCode = 6;
+        unit.sideA = unit.sideB = -4;
+        unit.sideC = 1000;
+        unit.height = 1150;
+        unit.gamma = c.degrees / 180.0 * kPi;
+        EXPECT_EQ(unit.validate() == 1, c.accepted);
+        if (!c.accepted) {
+            ASSERT_EQ(unit.ruleMessages.size(), 1u);
+            EXPECT_NE(unit.ruleMessages[0].find(L"nicht größer als 120°"), std::wstring::npos);
+        }
+    }
+}
+
 TEST_F(WashplanTest, FormTwoWithAnAngleAndItsFrontSolvesAnEquilateralTriangle)
 {
     CEcke unit;

@@ -117,6 +117,23 @@ TEST_F(CutTest, PiecesOfTenMillimetresAreRefusedElevenAccepted)
     for (const auto& r : nvkMessageBoxes::records()) EXPECT_NE(r.text, L"Die Teilung ist zu klein.");
 }
 
+// Points typed far off the wall, along it or above it, leave no piece on one side: each is
+// refused as too small and asked again, and the wall is cut at the next sound point.
+TEST_F(CutTest, AbsurdCutPointsAreRefusedAndAskedAgain)
+{
+    const AcDbObjectId id = preWall({0, 0, 0}, {3000, 0, 0}, 200, 2000);
+    cut(id, {point(1e300, 0, 0), point(-1e300, 0, 0), point(0, 0, 1e300), point(0, 0, -1e300), point(1e9, 0, 0),
+             point(1500, 0, 0)});
+    int tooSmall = 0;
+    for (const auto& r : nvkMessageBoxes::records())
+        if (r.text == L"Die Teilung ist zu klein.") ++tooSmall;
+    EXPECT_EQ(tooSmall, 5);
+    const auto pieces = walls();
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_NEAR(pieces[0]->length, 1500.0, 1e-6);
+    EXPECT_NEAR(pieces[1]->length, 1500.0, 1e-6);
+}
+
 TEST_F(CutTest, CornerUnitsAndRoofFormsCannotBeCut)
 {
     const AcDbObjectId unit = corner({5000, 5000, 0});

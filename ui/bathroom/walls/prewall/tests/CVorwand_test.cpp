@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <random>
 
 #include "AcDbPolyFaceMesh.h"
@@ -176,6 +178,42 @@ TEST_F(PreWallTest, LengthLimitsCountTheFreeEnds)
         if (c.message) {
             EXPECT_NE(lastRuleMessage(wall).find(c.message), std::wstring::npos) << narrow(lastRuleMessage(wall));
         }
+    }
+}
+
+// The room height (2750 here) only warns, and a warning lets the later limits only warn too;
+// the hard maximum and a height below the floor still refuse after it.
+TEST_F(PreWallTest, HeightLimitsAfterTheRoomHeightWarning)
+{
+    const struct {
+        const char* name;
+        int kind;  // wallKind
+        double H1, H2;
+        bool passes;
+        const wchar_t* message;
+    } cases[] = {
+        {"within the room", 0, 2000, 2000, true, nullptr},
+        {"above the room, below the maximum", 0, 3000, 3000, true, L"Raumhöhe (2750 mm)"},
+        {"at the maximum", 0, 5080, 5080, true, L"Raumhöhe (2750 mm)"},
+        {"past the maximum", 0, 5081, 5081, false, L"maximale Wandhöhe (inkl. Beplankung von OKFFB) von 5010 mm"},
+        {"99,999,999 mm", 0, 99999999, 99999999, false, L"von 5010 mm ist überschritten"},
+        {"second height 1e300 after the warning", 0, 3000, 1e300, false, L"von 5010 mm ist überschritten"},
+        {"second height below the floor after the warning", 0, 3000, -1e300, false, L"minimale Wandhöhe"},
+        {"partition 1e300", 1, 1e300, 1e300, false, L"von 4000 mm ist überschritten"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVorwand wall;
+        shape(wall, {0, 0, 0}, {2000, 0, 0}, 200, 1200);
+        wall.wallKind = c.kind;
+        wall.roomHigh[1] = wall.roomHigh[2] = wall.roomHigh[3] = 1;
+        wall.height[0] = c.H1;
+        wall.height[1] = c.H2;
+        EXPECT_EQ(wall.checkHeightRules(), c.passes);
+        if (c.message)
+            EXPECT_NE(lastRuleMessage(wall).find(c.message), std::wstring::npos) << narrow(lastRuleMessage(wall));
+        else
+            EXPECT_TRUE(wall.ruleMessages.empty()) << narrow(lastRuleMessage(wall));
     }
 }
 
@@ -535,6 +573,93 @@ TEST_F(PreWallTest, VertexNumbersOutsideTheBodyGiveNoOpening)
         ASSERT_NE(loaded, nullptr);
         EXPECT_TRUE(asVorwand(loaded)->openings.empty());
         delete loaded;
+    }
+}
+
+// Damaged or foreign stored data: each item of a wall with one niche replaced by one of the
+// wrong type or out of range. The wall is refused or reads with a safe value, never more.
+TEST_F(PreWallTest, DamagedStoredDataReadsAsNoWallOrASafeValue)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    enum Outcome { kNoWall, kNoOpening, kNiche };
+    enum Type { kText, kWhole, kReal };
+    const struct {
+        const char* name;
+        int item;  // 0 the application, 1 the mark, 2 the form, 3 reserved, 4-7 vertices, 8 side, 9 depth
+        Type type;
+        double value;
+        Outcome outcome;
+        int side;
+        double depth;
+    } cases[] = {
+        {"as written", -1, kWhole, 0, kNiche, 1, 100},
+        {"form as text", 2, kText, 0, kNoWall, 0, 0},
+        {"form 99", 2, kWhole, 99, kNoWall, 0, 0},
+        {"form as real 1e300", 2, kReal, 1e300, kNoWall, 0, 0},
+        {"form as real that is no number", 2, kReal, nan, kNoWall, 0, 0},
+        {"reserved as text", 3, kText, 0, kNiche, 1, 100},
+        {"vertex as text", 4, kText, 0, kNoOpening, 0, 0},
+        {"vertex as real 1e300", 5, kReal, 1e300, kNoOpening, 0, 0},
+        {"vertex -32768", 6, kWhole, -32768, kNoOpening, 0, 0},
+        {"side as text", 8, kText, 0, kNiche, 0, 100},
+        {"side 12345", 8, kWhole, 12345, kNiche, 12345, 100},
+        {"side as real 1e300", 8, kReal, 1e300, kNiche, -1, 100},
+        {"depth as text", 9, kText, 0, kNiche, 1, 0},
+        {"depth that is no number", 9, kReal, nan, kNiche, 1, 0},
+        {"depth -1e300", 9, kReal, -1e300, kNiche, 1, 0},
+        {"depth 1e300", 9, kReal, 1e300, kNiche, 1, 198},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVorwand wall;
+        shape(wall, {0, 0, 0}, {3000, 0, 0}, 200, 2000);
+        ASSERT_EQ(wall.addOpening(1000, 600, 500, 700, 100, 1), 1);
+        ASSERT_EQ(drawPreWall(wall), 1);
+        RESBUFCLASS written, damaged;
+        ASSERT_TRUE(written.readFrom(wall.entityId, L"NORVAK_Iwand"));
+        ASSERT_EQ(written.count(), 10);
+        int at = 0;
+        for (const resbuf* item = written.chain(); item; item = item->rbnext, ++at) {
+            if (at != c.item) {
+                if (item->restype == 1071)
+                    damaged.AddInt(1071, item->resval.rlong);
+                else if (item->restype == 1040)
+                    damaged.AddReal(1040, item->resval.rreal);
+                else
+                    damaged.AddString(item->restype, item->resval.rstring);
+            } else if (c.type == kText) {
+                damaged.AddString(1000, L"7");
+            } else if (c.type == kWhole) {
+                damaged.AddInt(1071, static_cast<int>(c.value));
+            } else {
+                damaged.AddReal(1040, c.value);
+            }
+        }
+        ASSERT_EQ(damaged.attachTo(wall.entityId), Acad::eOk);
+        std::unique_ptr<CInstwand> loaded(openInstwand(wall.entityId, 0));
+        if (c.outcome == kNoWall) {
+            EXPECT_EQ(loaded, nullptr);
+            continue;
+        }
+        ASSERT_NE(loaded, nullptr);
+        CVorwand* back = asVorwand(loaded.get());
+        ASSERT_NE(back, nullptr);
+        if (c.outcome == kNoOpening) {
+            EXPECT_TRUE(back->openings.empty());
+            continue;
+        }
+        ASSERT_EQ(back->openings.size(), 1u);
+        EXPECT_EQ(back->openings[0].recessSide, c.side);
+        EXPECT_DOUBLE_EQ(back->openings[0].recessDepth, c.depth);
+    }
+    // The pre-assembly setting kept per wall is a switch: any value but 0 reads as on.
+    for (int stored : {0, 1, 7, -1}) {
+        SCOPED_TRACE(stored);
+        const AcDbObjectId id = preWall({0, 10000, 0}, {2000, 10000, 0});
+        GetNorvakVarsPtr()->set(L"IW_VORFERTIGUNG", stored, 4, id);
+        std::unique_ptr<CInstwand> loaded(openInstwand(id, 0));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->preAssembly, stored != 0 ? 1 : 0);
     }
 }
 
