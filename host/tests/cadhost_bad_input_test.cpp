@@ -232,6 +232,30 @@ TEST_F(CadhostBadInputTest, SaveAsAndOpenRefuseWhatTheyMustNotTouch)
     EXPECT_EQ(fifo.exitCode, 0) << fifo.log;
 }
 
+// Drawings and pictures refuse a FIFO or a folder at their file's name at once (a FIFO would
+// block the session until something read it), name it, fail the session and leave it as it was.
+TEST_F(CadhostBadInputTest, WritersRefuseAFifoOrFolderAtTheTarget)
+{
+    namespace fs = std::filesystem;
+    const char* const commands[] = {"SAVEAS", "PNGOUT", "SVGOUT", "PDFOUT", "DXFOUT"};
+    int n = 0;
+    for (const bool fifo : {true, false}) {
+        for (const char* command : commands) {
+            SCOPED_TRACE(std::string(command) + (fifo ? " onto a FIFO" : " onto a folder"));
+            const std::string name = "ziel" + std::to_string(++n);
+            if (fifo) ASSERT_EQ(::mkfifo((folder / name).c_str(), 0600), 0);
+            else fs::create_directory(folder / name);
+            const ScriptRun result = run("LINE 0,0 1,1\n\n" + std::string(command) + " " + name + "\n\n");
+            EXPECT_EQ(result.exitCode, 1) << result.log;
+            expectInOrder(result.log, {"\"" + name + "\"", "not a regular file"});
+            EXPECT_EQ(fs::is_fifo(folder / name), fifo);
+            EXPECT_EQ(fs::is_directory(folder / name), !fifo);
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find(".~w"), std::string::npos) << "a temporary was left";
+}
+
 }  // namespace
 
 namespace {

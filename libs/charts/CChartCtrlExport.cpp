@@ -3,8 +3,8 @@
 #include "CChartCtrl.h"
 
 #include "CMemDC.h"
+#include "ReplacingFile.h"
 
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -68,15 +68,15 @@ bool convertToDib(CBitmap& bitmap, DWORD compression, HPALETTE palette, DibBlock
     return converted;
 }
 
-// Writes file header and block; on any failure a partly written regular file is removed.
+// Writes file header and block; on any failure the previous file stays as it was.
 int writeBitmapFile(const CString& path, const DibBlock& block)
 {
-    const std::string name = path.toUtf8();
-    std::FILE* file = std::fopen(name.c_str(), "wb");
+    nvkFileWrite::ReplacingFile target(path.toUtf8());
+    if (!target.open())
+        return 0;
+    std::FILE* file = target.stream();
     if (!file)
         return 0;
-    struct stat info;
-    const bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
     BITMAPFILEHEADER header;
     header.bfType = 0x4D42;
     header.bfSize = static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + block.bytes.size());
@@ -85,15 +85,8 @@ int writeBitmapFile(const CString& path, const DibBlock& block)
     header.bfOffBits = static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + 4 * block.colorCount);
     bool ok = std::fwrite(&header, sizeof header, 1, file) == 1;
     ok = ok && std::fwrite(block.bytes.data(), 1, block.bytes.size(), file) == block.bytes.size();
-    ok = std::fflush(file) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok) {
-        // A truncated picture is worse than none.
-        if (regular)
-            std::remove(name.c_str());
-        return 0;
-    }
-    return 1;
+    // A truncated picture is worse than the one before.
+    return ok && target.commit() ? 1 : 0;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CExcelRowArray.h"
+#include "RegularFile.h"
 #include "TextCodec.h"
 #include "WinMessageBox.h"
 
@@ -365,11 +366,10 @@ bool CExcelListExport::doExport(const CExcelRowArray& rows, const std::wstring& 
     Bytes file;
     if (!compoundDocument(workbookStream(cleanSheetName(sheetName), sheetStream(columns, rows)), file))
         return fail(L"Die Liste ist für eine Excel-Datei zu groß: " + fileName);
-    std::ofstream out(basekit::hostPath(fileName), std::ios::binary | std::ios::trunc);
-    if (!out) return fail(L"Die Datei kann nicht geschrieben werden: " + fileName);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    out.flush();
-    if (!out) return fail(L"Die Datei kann nicht geschrieben werden: " + fileName);
+    std::wstring fault;
+    if (!basekit::writeRegularFile(fileName, std::string_view(reinterpret_cast<const char*>(file.data()), file.size()),
+                                   &fault))
+        return fail(L"Die Datei kann nicht geschrieben werden: " + fileName + L" (" + fault + L")");
     m_lastError.clear();
     return true;
 }

@@ -4,11 +4,15 @@
 #include <cmath>
 #include <cwchar>
 #include <fstream>
+
+#include <unistd.h>
 #include <sstream>
 
 #include "CDC.h"
 #include "CDataTree.h"
 #include "PrinterDC.h"
+#include "RegularFile.h"
+#include "ReplacingFile.h"
 #include "TextCodec.h"
 
 namespace {
@@ -271,17 +275,22 @@ std::vector<std::wstring> CPrintEngine::pageText(int pageIndex) const
 
 bool CPrintEngine::OutputToTextFile(const std::wstring& path, int flag)
 {
-    std::ofstream out(basekit::hostPath(path), std::ios::binary | (flag == 1 ? std::ios::trunc : std::ios::app));
-    if (!out) {
-        m_lastError = L"Die Datei kann nicht geschrieben werden: " + path;
-        return false;
-    }
+    std::string bytes;
     for (int p = 0; p < GetPageCount(); ++p) {
-        if (p > 0) out << "\f\r\n";
-        for (const std::wstring& line : pageText(p)) out << basekit::toUtf8(line) << "\r\n";
+        if (p > 0) bytes += "\f\r\n";
+        for (const std::wstring& line : pageText(p)) bytes += basekit::toUtf8(line) + "\r\n";
     }
-    out.flush();
-    return static_cast<bool>(out);
+    std::wstring fault;
+    bool written = false;
+    if (flag == 1) {
+        written = basekit::writeRegularFile(path, bytes, &fault);
+    } else if (const int fd = nvkFileWrite::openForAppend(basekit::hostPath(path), &fault); fd >= 0) {
+        written = nvkFileWrite::writeAll(fd, bytes);
+        if (!written) fault = L"the file cannot be written";
+        written = ::close(fd) == 0 && written;
+    }
+    if (!written) m_lastError = L"Die Datei kann nicht geschrieben werden: " + path + L" (" + fault + L")";
+    return written;
 }
 
 bool CPrintEngine::RenderPage(int first, int last)

@@ -1,6 +1,7 @@
 #include "CProNodeBase.h"
 
 #include "CLogger.h"
+#include "RegularFile.h"
 #include "TextCodec.h"
 
 #include <algorithm>
@@ -250,20 +251,10 @@ std::wstring CProNodeBase::WriteToText() const
 
 bool CProNodeBase::WriteToFile(const std::wstring& path, bool, bool) const
 {
-    const std::string target = basekit::hostPath(path);
-    const std::string temp = target + ".tmp" + std::to_string(::getpid());
-    const std::string bytes = basekit::toUtf8(WriteToText());
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
-    bool ok = file != nullptr;
-    if (file) {
-        ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        ok = std::fclose(file) == 0 && ok;
-        ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
-        if (!ok)
-            std::remove(temp.c_str());
-    }
+    std::wstring fault;
+    const bool ok = basekit::writeRegularFile(path, basekit::toUtf8(WriteToText()), &fault);
     if (!ok) {
-        const std::wstring message = path + L": cannot write the file";
+        const std::wstring message = path + L": cannot write the file (" + fault + L")";
         CLogger::GetInstance()->Write("AttributeTree", "WriteToFile", 0, L"%ls", message.c_str());
     }
     return ok;

@@ -7,6 +7,7 @@
 #include "CArticle.h"
 #include "CProjectInfo.h"
 #include "CStList.h"
+#include "RegularFile.h"
 #include "TextCodec.h"
 #include "sformat.h"
 
@@ -142,10 +143,9 @@ int CTextStListExport::CreateStList(const CStList& list, const CString& fileName
         }
     }
 
-    std::ofstream out(basekit::hostPath(fileName.str()), std::ios::binary | std::ios::trunc);
-    const std::string encoded = basekit::toUtf8(output);
-    if (!out || !out.write(encoded.data(), static_cast<std::streamsize>(encoded.size())) || !out.flush()) {
-        m_lastError = L"Die Datei kann nicht geschrieben werden: " + fileName.str();
+    std::wstring fault;
+    if (!basekit::writeRegularFile(fileName.str(), basekit::toUtf8(output), &fault)) {
+        m_lastError = L"Die Datei kann nicht geschrieben werden: " + fileName.str() + L" (" + fault + L")";
         return 0;
     }
     return 1;

@@ -417,26 +417,10 @@ std::wstring writePrdText(const CNode& root)
 
 bool writePrdFile(const std::wstring& path, const CNode& root, std::wstring* errorText)
 {
-    const std::string target = hostPath(path);
-    const std::string temp = target + ".tmp" + std::to_string(::getpid());
-    const std::string bytes = toUtf8(writePrdText(root));
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file) {
-        if (errorText)
-            *errorText = path + L": cannot create the file";
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = (std::fflush(file) == 0) && ok;
-    ok = (::fsync(::fileno(file)) == 0) && ok;
-    ok = (std::fclose(file) == 0) && ok;
-    if (ok)
-        ok = std::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        std::remove(temp.c_str());
-        if (errorText)
-            *errorText = path + L": cannot write the file";
-    }
+    std::wstring fault;
+    const bool ok = writeRegularFile(path, toUtf8(writePrdText(root)), &fault);
+    if (!ok && errorText)
+        *errorText = path + L": cannot write the file (" + fault + L")";
     return ok;
 }
 

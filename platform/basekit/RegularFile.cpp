@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ReplacingFile.h"
 #include "TextCodec.h"
 
 namespace basekit {
@@ -46,6 +47,11 @@ bool isRegularFileOrMissing(const std::wstring& path)
     struct stat info {};
     if (::stat(hostPath(path).c_str(), &info) != 0) return errno == ENOENT;
     return S_ISREG(info.st_mode);
+}
+
+bool writeRegularFile(const std::wstring& path, std::string_view bytes, std::wstring* fault)
+{
+    return nvkFileWrite::writeFileReplacing(hostPath(path), bytes, fault);
 }
 
 }  // namespace basekit

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace basekit {
 
@@ -15,5 +16,10 @@ bool readRegularFile(const std::wstring& path, std::string& bytes, std::wstring*
 
 // True when nothing stands at path yet or a regular file does: a target that may be written.
 bool isRegularFileOrMissing(const std::wstring& path);
+
+// Replaces the file at path (Windows or host form) with bytes, through a temporary beside it
+// (see nvkFileWrite::ReplacingFile): a FIFO, folder or device is refused without waiting, and a
+// failed write leaves the previous file. False with the reason in *fault.
+bool writeRegularFile(const std::wstring& path, std::string_view bytes, std::wstring* fault = nullptr);
 
 }  // namespace basekit

@@ -85,15 +85,10 @@ bool nvkStrUtil::readStringlistFromFile(const std::wstring& path, std::vector<st
 
 bool nvkStrUtil::writeStringlistToFile(const std::vector<std::wstring>& lines, const std::wstring& path, int codePage)
 {
-    if (!basekit::isRegularFileOrMissing(path))
-        return false;
-    std::ofstream out(basekit::hostPath(path), std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
+    std::string bytes;
     for (const std::wstring& line : lines) {
-        const std::string bytes = codePage == 1252 ? basekit::toCp1252(line) : basekit::toUtf8(line);
-        out << bytes << "\r\n";
+        bytes += codePage == 1252 ? basekit::toCp1252(line) : basekit::toUtf8(line);
+        bytes += "\r\n";
     }
-    out.flush();
-    return static_cast<bool>(out);
+    return basekit::writeRegularFile(path, bytes);
 }

@@ -1,5 +1,6 @@
 #include "CNvkAdress.h"
 
+#include "ReplacingFile.h"
 #include "WinText.h"
 
 #include <sqlite3.h>
@@ -279,10 +280,14 @@ bool CNvkAdress::createAddressBook(const std::string& sqlPath, const std::string
     }
     std::stringstream text;
     text << in.rdbuf();
-    const std::string temporary = databasePath + ".tmp." + std::to_string(getpid());
-    std::remove(temporary.c_str());
+    nvkFileWrite::ReplacingFile target(databasePath);
+    if (!target.open()) {
+        error = "cannot create " + databasePath + ": " + nvkWinText::toUtf8(target.reason());
+        return false;
+    }
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(target.temporaryPath().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         error = "cannot create " + databasePath;
         sqlite3_close(db);
         return false;
@@ -293,11 +298,9 @@ bool CNvkAdress::createAddressBook(const std::string& sqlPath, const std::string
         error = sqlPath + ": " + (message ? message : "SQL failed");
     sqlite3_free(message);
     sqlite3_close(db);
-    if (!ok || std::rename(temporary.c_str(), databasePath.c_str()) != 0) {
-        if (ok)
-            error = "cannot write " + databasePath;
-        std::remove(temporary.c_str());
+    if (ok && !target.commit()) {
+        error = "cannot write " + databasePath + ": " + nvkWinText::toUtf8(target.reason());
         return false;
     }
-    return true;
+    return ok;
 }

@@ -85,7 +85,9 @@ void printThemeCommand()
         const int pages = nvkPrintHost::printTheme(*theme, ids, file);
         if (HostLog::instance().errors().size() > errorsBefore) return;
         if (pages < 0) {
-            HostLog::instance().error(L"Fehler: \"" + name + L"\" konnte nicht nach \"" + file + L"\" gedruckt werden.");
+            const std::vector<nvkPrinters::JobRecord> jobs = nvkPrinters::jobs();
+            const std::wstring why = jobs.empty() || jobs.back().fault.empty() ? std::wstring() : L" (" + jobs.back().fault + L")";
+            HostLog::instance().error(L"Fehler: \"" + name + L"\" konnte nicht nach \"" + file + L"\" gedruckt werden" + why + L".");
             return;
         }
         acutPrintf(L"\nDruckthema \"%ls\": %d Seite(n) nach \"%ls\" gedruckt.\n", name.c_str(), pages, file);
@@ -148,7 +150,16 @@ int nvkPrintHost::printTheme(const nvkPrintThema& theme, const AcDbObjectIdArray
     }
     int pages = 0;
     theme.prepare(&dc, &info, ids, pages);
-    info.SetMaxPage(static_cast<UINT>(pages > 0 ? pages : 1));
+    if (pages <= 0) {
+        // Nothing to print (its mask could not be read, nothing was chosen): a blank page must
+        // not take the place of the PDF printed before.
+        AbortDoc(printer);
+        if (theme.cleanup) theme.cleanup(&dc, &info);
+        dc.Detach();
+        DeleteDC(printer);
+        return -1;
+    }
+    info.SetMaxPage(static_cast<UINT>(pages));
     for (int page = 1; page <= pages; ++page) {
         info.m_nCurPage = static_cast<UINT>(page);
         StartPage(printer);

@@ -1,5 +1,6 @@
 #include "WinFiles.h"
 
+#include "ReplacingFile.h"
 #include "WinError.h"
 #include "WinText.h"
 
@@ -209,33 +210,38 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists)
 {
     const std::string source = pathOf(from);
     const std::string target = pathOf(to);
-    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without blocking: a FIFO as the source is refused, not waited on.
+    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
     }
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC);
-    const int out = open(target.c_str(), flags, 0644);
-    if (out < 0) {
-        SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
+    struct stat info {};
+    if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(in);
+        SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
+    std::string bytes;
     char buffer[65536];
     ssize_t n;
-    bool ok = true;
-    while ((n = read(in, buffer, sizeof buffer)) > 0) {
-        if (write(out, buffer, static_cast<std::size_t>(n)) != n) {
-            ok = false;
-            break;
-        }
-    }
-    ok = ok && n == 0;
+    while ((n = read(in, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0)
+            bytes.append(buffer, static_cast<std::size_t>(n));
     close(in);
-    close(out);
-    if (!ok)
-        SetLastError(ERROR_CANTWRITE);
-    return ok ? TRUE : FALSE;
+    if (n != 0) {
+        SetLastError(ERROR_CANTREAD);
+        return FALSE;
+    }
+    bool existed = false;
+    const bool ok = failIfExists ? nvkFileWrite::createFile(target, bytes, &existed)
+                                 : nvkFileWrite::writeFileReplacing(target, bytes);
+    if (!ok) {
+        SetLastError(existed ? ERROR_FILE_EXISTS : nvkFileWrite::targetFault(target).empty() ? ERROR_CANTWRITE
+                                                                                             : ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL DeleteFileW(LPCWSTR path)

@@ -1,6 +1,9 @@
 #include "WinMessageBox.h"
 
+#include "ReplacingFile.h"
 #include "WinText.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -91,10 +94,10 @@ void writeRecord(const nvkMessageBoxes::Record& record)
 {
     const std::string line = nvkWinText::toUtf8(nvkMessageBoxes::formatRecord(record)) + "\n";
     if (const char* logFile = std::getenv("NORVAK_MSGBOX_LOG"); logFile && *logFile) {
-        if (FILE* file = std::fopen(logFile, "a")) {
-            std::fputs(line.c_str(), file);
-            std::fclose(file);
-            return;
+        if (const int fd = nvkFileWrite::openForAppend(logFile); fd >= 0) {
+            const bool written = nvkFileWrite::writeAll(fd, line);
+            ::close(fd);
+            if (written) return;
         }
     }
     std::fputs(line.c_str(), stderr);

@@ -1,5 +1,6 @@
 #include "WinRegistry.h"
 
+#include "ReplacingFile.h"
 #include "WinError.h"
 #include "WinText.h"
 
@@ -149,26 +150,10 @@ LONG save(State& s)
 {
     const std::string path = currentPath(s);
     const std::string text = nvkRegistry::write(s.tree);
-    const std::string temporary = path + ".tmp." + std::to_string(getpid());
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
+    // The settings are the user's alone: a file made anew is private.
+    nvkFileWrite::ReplacingFile file(path, nvkFileWrite::ReplacingFile::Links::Follow, 0600);
+    if (!file.open() || !file.write(text) || !file.commit())
         return ERROR_CANTWRITE;
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) {
-            close(fd);
-            unlink(temporary.c_str());
-            return ERROR_CANTWRITE;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    fsync(fd);
-    close(fd);
-    if (rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return ERROR_CANTWRITE;
-    }
     s.loadedIdentity = identityOf(path);
     return ERROR_SUCCESS;
 }

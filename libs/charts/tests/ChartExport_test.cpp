@@ -1,6 +1,7 @@
 #include "ChartHost.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -255,6 +256,25 @@ TEST_F(ChartExport, MissingFolderAnswersZeroAndWritesNothing)
     EXPECT_EQ(chart.exportBMPToFile(nullptr), 0);
 }
 
+// A FIFO or a folder at the name is refused at once and left as it was; a picture written
+// before stays when a later export fails.
+TEST_F(ChartExport, FifoOrFolderAtTheNameIsRefusedAndLeftAlone)
+{
+    buildBars();
+    const fs::path pipe = folder / "pipe.bmp";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const fs::path directory = folder / "folder.bmp";
+    fs::create_directory(directory);
+    for (const fs::path& file : {pipe, directory}) {
+        SCOPED_TRACE(file.string());
+        CString path(file.string().c_str());
+        EXPECT_EQ(chart.exportBMPToFile(&path), 0);
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_TRUE(fs::is_directory(directory) && fs::is_empty(directory));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+}
+
 TEST_F(ChartExport, WriteErrorAnswersZeroAndLeavesNoPartialFile)
 {
     buildBars();
@@ -275,6 +295,15 @@ TEST_F(ChartExport, WriteErrorAnswersZeroAndLeavesNoPartialFile)
     // And with room again, the same export succeeds.
     EXPECT_EQ(chart.exportBMPToFile(&path), 1);
     EXPECT_TRUE(fs::exists(file));
+    // A later export that fails leaves that picture whole.
+    const auto written = fs::file_size(file);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const int again = chart.exportBMPToFile(&path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(again, 0);
+    EXPECT_EQ(fs::file_size(file), written);
 }
 
 }  // namespace

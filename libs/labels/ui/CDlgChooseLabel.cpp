@@ -10,6 +10,7 @@
 #include "LabelContent.h"
 #include "LabelLibrary.h"
 #include "PrinterDC.h"
+#include "ReplacingFile.h"
 #include "StringResources.h"
 #include "TagsmithModule.h"
 #include "TagsmithResources.h"
@@ -45,14 +46,7 @@ bool createExclusive(const CString& path, const char* content, bool& existed)
         if (c == L'\\')
             c = L'/';
     const std::string file = std::filesystem::path(native).string();
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    existed = fd < 0 && errno == EEXIST;
-    if (fd < 0)
-        return false;
-    const std::size_t length = std::char_traits<char>::length(content);
-    const bool written = ::write(fd, content, length) == static_cast<ssize_t>(length);
-    ::close(fd);
-    return written;
+    return nvkFileWrite::createFile(file, content, &existed);
 }
 
 const char* const kProducerTemplate =

@@ -33,6 +33,7 @@
 #include "HandleRange.h"
 #include "HostLog.h"
 #include "MappedRegion.h"
+#include "ReplacingFile.h"
 #include "RowChecksum.h"
 #include "StoredObjectRows.h"
 
@@ -77,26 +78,6 @@ void removeStaleTemporaries(const std::string& target)
         if (::lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(full.c_str());
     }
     ::closedir(dir);
-}
-
-// Follows symbolic links to the file they name, so a save replaces that file and keeps
-// the link. A dangling link names the file to create.
-std::string resolveLinks(std::string path)
-{
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096), '\0');
-        ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-        if (n <= 0) return path;
-        link.resize(static_cast<std::size_t>(n));
-        if (link[0] != '/') {
-            std::string::size_type slash = path.rfind('/');
-            if (slash != std::string::npos) link = path.substr(0, slash + 1) + link;
-        }
-        path = link;
-    }
-    return path;
 }
 
 DrawingFile::SaveInterruptHook& interruptHook()
@@ -640,7 +621,7 @@ Acad::ErrorStatus DrawingFile::read(AcDbDatabase& database, const std::wstring& 
 {
     Acad::ErrorStatus es = checkHeader(database, path);
     if (es != Acad::eOk) return es;
-    removeStaleTemporaries(resolveLinks(toUtf8(path)));
+    removeStaleTemporaries(nvkFileWrite::resolveLinks(toUtf8(path)));
 
     // The image lives until the rows are read; the rows keep copies of their bytes.
     FileImage image;
@@ -1042,19 +1023,12 @@ Acad::ErrorStatus saveDrawing(AcDbDatabase& database, const std::wstring& path, 
 
     if (!isValidFileName(path)) return reportSaveError(L"the file name is not valid UTF-8.");
     // Saving through a link replaces the file it names; the link stays.
-    std::string target = resolveLinks(toUtf8(path));
-    {
-        // Folders are not made on the way: a mistyped path is refused.
-        const std::string::size_type slash = target.rfind('/');
-        const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-        struct stat info {};
-        if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-            return reportSaveError(L"the folder does not exist.");
-        }
-    }
+    std::string target = nvkFileWrite::resolveLinks(toUtf8(path));
+    // Folders are not made on the way (a mistyped path is refused), and a FIFO, folder or device
+    // at the name is refused without being opened.
+    if (const std::wstring fault = nvkFileWrite::targetFault(target); !fault.empty()) return reportSaveError(fault + L".");
     struct stat existing {};
     const bool replacing = ::stat(target.c_str(), &existing) == 0;
-    if (replacing && !S_ISREG(existing.st_mode)) return reportSaveError(L"it is not a regular file.");
     if (replacing && ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)) {
         return reportSaveError(L"the file is read-only.");
     }

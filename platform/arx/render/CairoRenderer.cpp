@@ -20,6 +20,7 @@
 
 #include "DrawRecord.h"
 #include "RecordGeometry.h"
+#include "ReplacingFile.h"
 
 namespace {
 
@@ -936,14 +937,14 @@ public:
     }
 
 private:
-    bool failed(cairo_status_t status, const std::filesystem::path& temporary, std::wstring& error) const
+    bool failed(cairo_status_t status, std::wstring& error) const
     {
-        return discardTemporaryFile(temporary, m_path, cairoMessage(status), error);
+        return cannotWrite(m_path, cairoMessage(status), error);
     }
 
-    bool lostStrokes(const std::filesystem::path& temporary, std::wstring& error) const
+    bool lostStrokes(std::wstring& error) const
     {
-        return discardTemporaryFile(temporary, m_path, L"the picture's temporary file cannot be written or read", error);
+        return cannotWrite(m_path, L"the picture's temporary file cannot be written or read", error);
     }
 
     bool writePng(std::wstring& error)
@@ -953,25 +954,28 @@ private:
         const bool complete = drawScene(cr, m_scene, m_options);
         cairo_status_t status = cairo_status(cr);
         cairo_destroy(cr);
-        const std::filesystem::path temporary = temporaryPathFor(m_path);
         if (!complete) {
             cairo_surface_destroy(surface);
-            return lostStrokes(temporary, error);
+            return lostStrokes(error);
         }
-        if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(surface, temporary.c_str());
+        if (status != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return failed(status, error);
+        }
+        std::wstring reason;
+        const bool written = nvkFileWrite::writePng(surface, m_path.string(), &reason);
         cairo_surface_destroy(surface);
-        if (status != CAIRO_STATUS_SUCCESS) return failed(status, temporary, error);
-        return commitTemporaryFile(temporary, m_path, error);
+        return written || cannotWrite(m_path, reason, error);
     }
 
     // SVG, or PDF (one page, texts as text so that readers find them), the whole page through
     // cairo.
     bool writeVector(std::wstring& error, bool pdf)
     {
-        const std::filesystem::path temporary = temporaryPathFor(m_path);
-        cairo_surface_t* surface =
-            pdf ? cairo_pdf_surface_create(temporary.c_str(), m_options.width, m_options.height)
-                : cairo_svg_surface_create(temporary.c_str(), m_options.width, m_options.height);
+        nvkFileWrite::ReplacingFile target(m_path.string());
+        if (!target.open()) return cannotWrite(m_path, target.reason(), error);
+        cairo_surface_t* surface = pdf ? nvkFileWrite::createPdfSurface(target, m_options.width, m_options.height)
+                                       : nvkFileWrite::createSvgSurface(target, m_options.width, m_options.height);
         cairo_status_t status = cairo_surface_status(surface);
         bool complete = true;
         if (status == CAIRO_STATUS_SUCCESS) {
@@ -983,9 +987,11 @@ private:
             if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
         }
         cairo_surface_destroy(surface);
-        if (!complete) return lostStrokes(temporary, error);
-        if (status != CAIRO_STATUS_SUCCESS) return failed(status, temporary, error);
-        return commitTemporaryFile(temporary, m_path, error);
+        if (!complete) return lostStrokes(error);
+        if (status != CAIRO_STATUS_SUCCESS) {
+            return target.reason().empty() ? failed(status, error) : cannotWrite(m_path, target.reason(), error);
+        }
+        return target.commit() || cannotWrite(m_path, target.reason(), error);
     }
 
     // cairo's SVG surface holds the whole page (its drawing commands, then their text) until
@@ -1015,12 +1021,17 @@ private:
         if (status != CAIRO_STATUS_SUCCESS || bodyAt == std::string::npos) {
             if (paths) cairo_destroy(paths);
             cairo_surface_destroy(surface);
-            if (status != CAIRO_STATUS_SUCCESS) return failed(status, temporaryPathFor(m_path), error);
+            if (status != CAIRO_STATUS_SUCCESS) return failed(status, error);
             return writeVector(error, false);  // a cairo that lays out its document otherwise
         }
 
-        const std::filesystem::path temporary = temporaryPathFor(m_path);
-        std::FILE* out = std::fopen(temporary.c_str(), "wb");
+        nvkFileWrite::ReplacingFile target(m_path.string());
+        if (!target.open()) {
+            cairo_destroy(paths);
+            cairo_surface_destroy(surface);
+            return cannotWrite(m_path, target.reason(), error);
+        }
+        std::FILE* out = target.stream();
         bool written = out && std::fwrite(frame.data(), 1, bodyAt, out) == bodyAt;
         SvgElements elements(out);
         bool traced = true;
@@ -1052,14 +1063,13 @@ private:
         }
         written = written && elements.flush(true) &&
                   std::fwrite(frame.data() + bodyAt, 1, frame.size() - bodyAt, out) == frame.size() - bodyAt;
-        if (out) written = std::fclose(out) == 0 && written;
         const cairo_status_t pathStatus = cairo_status(paths);
         cairo_destroy(paths);
         cairo_surface_destroy(surface);
-        if (written && !complete) return lostStrokes(temporary, error);
-        if (!traced) return failed(pathStatus == CAIRO_STATUS_SUCCESS ? CAIRO_STATUS_NO_MEMORY : pathStatus, temporary, error);
-        if (!written) return discardTemporaryFile(temporary, m_path, L"", error);
-        return commitTemporaryFile(temporary, m_path, error);
+        if (written && !complete) return lostStrokes(error);
+        if (!traced) return failed(pathStatus == CAIRO_STATUS_SUCCESS ? CAIRO_STATUS_NO_MEMORY : pathStatus, error);
+        if (!written || !target.commit()) return cannotWrite(m_path, target.reason(), error);
+        return true;
     }
 
     OutputFormat m_format;

@@ -13,6 +13,7 @@
 
 #include "DrawRecord.h"
 #include "RecordGeometry.h"
+#include "ReplacingFile.h"
 
 namespace {
 
@@ -152,8 +153,9 @@ public:
     bool finish(std::wstring& error) override
     {
         writeEndlessLines();
-        const std::filesystem::path temporary = temporaryPathFor(m_path);
-        std::FILE* out = std::fopen(temporary.c_str(), "wb");
+        nvkFileWrite::ReplacingFile target(m_path.string());
+        if (!target.open()) return cannotWrite(m_path, target.reason(), error);
+        std::FILE* out = target.stream();
         bool ok = out && !m_spillFailed;
         if (ok) {
             DxfText file;
@@ -179,9 +181,8 @@ public:
             tail.group(0, "EOF");
             ok = put(out, m_entities.text()) && put(out, tail.text());
         }
-        if (out) ok = std::fclose(out) == 0 && ok;
-        if (!ok) return discardTemporaryFile(temporary, m_path, L"", error);
-        return commitTemporaryFile(temporary, m_path, error);
+        if (!ok || !target.commit()) return cannotWrite(m_path, target.reason(), error);
+        return true;
     }
 
 private:

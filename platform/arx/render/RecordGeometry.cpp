@@ -352,29 +352,8 @@ bool worldText(const DrawPrimitive& primitive, WorldText& text)
     return text.height > 0.0 && text.normal.lengthSqrd() > 0.0;
 }
 
-std::filesystem::path temporaryPathFor(const std::filesystem::path& path)
+bool cannotWrite(const std::filesystem::path& path, const std::wstring& reason, std::wstring& error)
 {
-    std::filesystem::path temporary = path;
-    temporary += ".part" + std::to_string(::getpid());
-    return temporary;
-}
-
-bool commitTemporaryFile(const std::filesystem::path& temporary, const std::filesystem::path& path,
-                         std::wstring& error)
-{
-    std::error_code code;
-    std::filesystem::rename(temporary, path, code);
-    if (!code) return true;
-    error = L"Cannot write \"" + path.wstring() + L"\": " + fromUtf8(code.message());
-    std::filesystem::remove(temporary, code);
-    return false;
-}
-
-bool discardTemporaryFile(const std::filesystem::path& temporary, const std::filesystem::path& path,
-                          const std::wstring& reason, std::wstring& error)
-{
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
     error = L"Cannot write \"" + path.wstring() + L"\"" + (reason.empty() ? L"" : L": " + reason);
     return false;
 }

@@ -77,15 +77,10 @@ struct WorldText {
 };
 bool worldText(const DrawPrimitive& primitive, WorldText& text);
 
-// A path next to `path` for writing before the rename.
-std::filesystem::path temporaryPathFor(const std::filesystem::path& path);
-// Renames the finished temporary file over `path`; removes it and sets `error` on failure.
-bool commitTemporaryFile(const std::filesystem::path& temporary, const std::filesystem::path& path,
-                         std::wstring& error);
-// Removes the unfinished temporary file and sets `error` to "Cannot write" `path` with the
-// reason (none when empty); always false.
-bool discardTemporaryFile(const std::filesystem::path& temporary, const std::filesystem::path& path,
-                          const std::wstring& reason, std::wstring& error);
+// Sets `error` to "Cannot write" `path` with the reason (none when empty); always false.
+// Pictures are written through nvkFileWrite::ReplacingFile, whose temporary an unfinished
+// picture leaves behind for nobody.
+bool cannotWrite(const std::filesystem::path& path, const std::wstring& reason, std::wstring& error);
 
 // How a picture writer holds its strokes, the bulk of a picture: in memory up to a batch's worth,
 // full batches in a temporary file until the picture is drawn, so a building's picture never

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <iostream>
 
+#include <unistd.h>
+
+#include "ReplacingFile.h"
 #include "WinText.h"
 
 HostLog& HostLog::instance()
@@ -66,8 +69,11 @@ void HostLog::write(const std::string& utf8Text)
         std::cout.flush();
     }
     if (!m_filePath.empty()) {
-        std::ofstream out(m_filePath, std::ios::app | std::ios::binary);
-        out << utf8Text;
+        const int fd = nvkFileWrite::openForAppend(m_filePath);
+        if (fd >= 0) {
+            (void)nvkFileWrite::writeAll(fd, utf8Text);
+            ::close(fd);
+        }
     }
     for (auto& [token, listener] : m_listeners) listener(utf8Text);
 }
@@ -78,8 +84,8 @@ bool HostLog::setLogFile(const std::string& path)
 {
     m_filePath.clear();
     if (path.empty()) return true;
-    std::ofstream out(path, std::ios::trunc | std::ios::binary);
-    if (!out) return false;
+    // Started empty; a FIFO, folder or device at the name is refused, never waited on.
+    if (!nvkFileWrite::writeFileReplacing(path, {})) return false;
     m_filePath = path;
     return true;
 }

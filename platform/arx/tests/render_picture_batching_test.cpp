@@ -198,7 +198,8 @@ protected:
         if (!writer) return {};
         for (const DrawRecord& record : m_records) writer->add(record);
         EXPECT_TRUE(writer->finish(error)) << toUtf8(error);
-        EXPECT_FALSE(std::filesystem::exists(path.string() + ".part" + std::to_string(::getpid())));
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+            EXPECT_EQ(entry.path().filename().string().find(name + "."), std::string::npos) << "a temporary was left";
         return readFile(path);
     }
 

@@ -4,6 +4,7 @@
 
 #include "CDialog.h"
 #include "CommCtrl.h"
+#include "ReplacingFile.h"
 #include "WinText.h"
 
 #include <cairo.h>
@@ -372,7 +373,7 @@ private:
 
 bool writeSurface(cairo_surface_t* surface, const std::wstring& path)
 {
-    const bool ok = cairo_surface_write_to_png(surface, nvkWinText::toUtf8(path).c_str()) == CAIRO_STATUS_SUCCESS;
+    const bool ok = nvkFileWrite::writePng(surface, nvkWinText::toUtf8(path));
     cairo_surface_destroy(surface);
     return ok;
 }

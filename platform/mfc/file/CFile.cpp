@@ -1,5 +1,7 @@
 #include "CFile.h"
 
+#include "ReplacingFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <cwchar>
@@ -123,7 +125,7 @@ BOOL CFile::openAs(LPCTSTR path, UINT flags, bool text, CFileException* error)
         mode = "r+b";
     }
     errno = 0;
-    m_file = name.empty() ? nullptr : std::fopen(name.c_str(), mode);
+    m_file = name.empty() ? nullptr : nvkFileWrite::openInPlace(name, mode);
     if (!m_file) {
         const LONG os = name.empty() ? ENOENT : errno;
         if (error) {

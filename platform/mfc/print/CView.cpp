@@ -94,7 +94,8 @@ void CView::OnFilePrint()
     const auto jobs = nvkPrinters::jobs();
     if (!jobs.empty())
         nvkDialogs::log((ok ? L"Gedruckt: " : L"Nicht gedruckt: ") + jobs.back().path + L" (" +
-                        std::to_wstring(jobs.back().pages) + L" Seiten)");
+                        std::to_wstring(jobs.back().pages) + L" Seiten)" +
+                        (jobs.back().fault.empty() ? std::wstring() : L": " + jobs.back().fault));
     if (!ok)
         AfxMessageBox(mfcLoadString(AFX_IDP_FAILED_TO_START_PRINT), MB_OK | MB_ICONERROR);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "AcDbDatabase.h"
@@ -131,4 +132,69 @@ TEST_F(PrintHostTest, EscapeAtTheSelectionWritesNothing)
 
     run(file, {L""});
     EXPECT_EQ(g_exports, 1);
+}
+
+namespace {
+
+int g_pages = 1;
+
+void preparePages(CDC*, CPrintInfo*, const AcDbObjectIdArray&, int& pages)
+{
+    pages = g_pages;
+}
+
+void renderNothing(CDC*, CPrintInfo*, int, int) {}
+
+}  // namespace
+
+// A print to PDF replaces the file only when it has pages and every page was written: a theme
+// with nothing to print (its mask unreadable) leaves the PDF printed before, and a FIFO or a
+// folder at the name is refused at once and left as it was; each is a failed command.
+TEST_F(PrintHostTest, APrintReplacesThePdfOnlyWithPrintedPages)
+{
+    nvkApplicationManager::instance()->appendPrintthema(L"Mod", L"Gruppe", L"Druck", 0, 1, L"PDF|PDF", &preparePages,
+                                                        &renderNothing, nullptr, nullptr, 0);
+    enum class Target { OlderPdf, Fifo, Folder };
+    const struct {
+        const char* name;
+        Target target;
+        int pages;
+    } cases[] = {
+        {"no pages over an older PDF", Target::OlderPdf, 0},
+        {"a FIFO at the name", Target::Fifo, 1},
+        {"a folder at the name", Target::Folder, 1},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = folder / ("druck" + std::to_string(++n) + ".pdf");
+        if (c.target == Target::OlderPdf) std::ofstream(file) << "%PDF alt\n";
+        if (c.target == Target::Fifo) ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+        if (c.target == Target::Folder) fs::create_directory(file);
+        g_pages = c.pages;
+        HostLog::instance().clear();
+        for (const std::wstring& answer : {std::wstring(L"Druck"), std::wstring(L"PDF"), file.wstring(), std::wstring()})
+            HostInput::instance().push(answer);
+        acedEditor->runCommand(L"DRUCKTHEMA");
+        const std::string log = HostLog::instance().text();
+        EXPECT_EQ(log.find("gedruckt."), std::string::npos) << log;
+        EXPECT_FALSE(HostLog::instance().errors().empty()) << log;
+        EXPECT_EQ(fs::is_fifo(file), c.target == Target::Fifo);
+        EXPECT_EQ(fs::is_directory(file), c.target == Target::Folder);
+        if (c.target == Target::OlderPdf) {
+            std::ifstream in(file);
+            std::string kept;
+            std::getline(in, kept);
+            EXPECT_EQ(kept, "%PDF alt");
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), n) << "a temporary was left";
+    }
+
+    // With pages, the PDF is written.
+    g_pages = 1;
+    const fs::path file = folder / "gut.pdf";
+    for (const std::wstring& answer : {std::wstring(L"Druck"), std::wstring(L"PDF"), file.wstring(), std::wstring()})
+        HostInput::instance().push(answer);
+    acedEditor->runCommand(L"DRUCKTHEMA");
+    EXPECT_GT(fs::file_size(file), 0u);
 }

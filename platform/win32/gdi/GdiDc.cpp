@@ -1,4 +1,5 @@
 #include "GdiInternal.h"
+#include "ReplacingFile.h"
 
 #include <cairo.h>
 
@@ -195,7 +196,7 @@ BOOL gdiWritePng(HDC handle, const char* utf8Path)
     if (!target)
         return FALSE;
     target->loadFromBits();
-    return cairo_surface_write_to_png(target->surface, utf8Path) == CAIRO_STATUS_SUCCESS ? TRUE : FALSE;
+    return nvkFileWrite::writePng(target->surface, utf8Path) ? TRUE : FALSE;
 }
 
 HDC CreateCompatibleDC(HDC reference)

@@ -1,6 +1,7 @@
 #include "PrinterDC.h"
 
 #include "GdiInternal.h"
+#include "ReplacingFile.h"
 #include "WinError.h"
 
 #include <cairo-pdf.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace gdi_detail {
@@ -19,6 +21,9 @@ namespace gdi_detail {
 struct PrinterState {
     nvkPrinters::PrinterModel model;
     cairo_surface_t* pdf = nullptr;
+    // The job is written beside its file and replaces it only when finished: a failed or
+    // aborted job leaves the previous PDF as it was.
+    std::unique_ptr<nvkFileWrite::ReplacingFile> file;
     nvkPrinters::JobRecord job;
     int jobNumber = 0;
     bool inPage = false;
@@ -144,6 +149,7 @@ void printerRelease(DeviceContext* d)
     if (it->second.pdf) {
         cairo_surface_finish(it->second.pdf);
         cairo_surface_destroy(it->second.pdf);
+        it->second.file.reset();
         it->second.job.written = false;
         registry().jobs.push_back(it->second.job);
     }
@@ -187,16 +193,23 @@ int StartDocW(HDC handle, const DOCINFOW* info)
         path = (folder.empty() ? std::wstring() : folder + L"/") + safeFileName(document) + L".pdf";
     }
     const nvkPrinters::PrinterModel& m = state->model;
-    cairo_surface_t* pdf = cairo_pdf_surface_create(utf8(path).c_str(), m.physicalWidth * 72.0 / m.dpiX,
-                                                    m.physicalHeight * 72.0 / m.dpiY);
+    auto file = std::make_unique<nvkFileWrite::ReplacingFile>(utf8(path));
+    if (!file->open()) {
+        r.jobs.push_back({document, path, 0, false, file->reason()});
+        SetLastError(ERROR_ACCESS_DENIED);
+        return SP_ERROR;
+    }
+    cairo_surface_t* pdf =
+        nvkFileWrite::createPdfSurface(*file, m.physicalWidth * 72.0 / m.dpiX, m.physicalHeight * 72.0 / m.dpiY);
     if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(pdf);
-        r.jobs.push_back({document, path, 0, false});
+        r.jobs.push_back({document, path, 0, false, L"the PDF cannot be made"});
         SetLastError(ERROR_ACCESS_DENIED);
         return SP_ERROR;
     }
     state->pdf = pdf;
-    state->job = {document, path, 0, false};
+    state->file = std::move(file);
+    state->job = {document, path, 0, false, {}};
     state->jobNumber = ++r.lastJob;
     return state->jobNumber;
 }
@@ -238,9 +251,13 @@ int EndDoc(HDC handle)
     if (state->inPage)
         EndPage(handle);
     cairo_surface_finish(state->pdf);
-    state->job.written = cairo_surface_status(state->pdf) == CAIRO_STATUS_SUCCESS;
+    const bool finished = cairo_surface_status(state->pdf) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(state->pdf);
     state->pdf = nullptr;
+    state->job.written = finished && state->file->commit();
+    if (!state->job.written)
+        state->job.fault = state->file->reason().empty() ? L"the PDF cannot be written" : state->file->reason();
+    state->file.reset();
     registry().jobs.push_back(state->job);
     return state->job.written ? 1 : SP_ERROR;
 }
@@ -254,9 +271,9 @@ int AbortDoc(HDC handle)
     cairo_surface_destroy(state->pdf);
     state->pdf = nullptr;
     state->inPage = false;
-    std::error_code ignored;
-    std::filesystem::remove(std::filesystem::path(state->job.path), ignored);
+    state->file.reset();
     state->job.written = false;
+    state->job.fault = L"the print was aborted";
     registry().jobs.push_back(state->job);
     return 1;
 }
@@ -408,7 +425,7 @@ bool writePagePng(HDC handle, const std::wstring& path, int widthPixels)
         cairo_surface_destroy(band);
     }
     cairo_surface_mark_dirty(image);
-    const bool ok = cairo_surface_write_to_png(image, utf8(path).c_str()) == CAIRO_STATUS_SUCCESS;
+    const bool ok = nvkFileWrite::writePng(image, utf8(path));
     cairo_surface_destroy(image);
     return ok;
 }

@@ -58,6 +58,7 @@ struct JobRecord {
     std::wstring path;  // the PDF file
     int pages = 0;
     bool written = false;  // false when the file could not be made or the job was aborted
+    std::wstring fault;    // why the file was not written, when it could not be
 };
 
 std::vector<PrinterModel> printers();

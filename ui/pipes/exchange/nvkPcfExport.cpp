@@ -14,6 +14,7 @@
 #include "CLeaf.h"
 #include "CModuleResourceSwitch.h"
 #include "CNode.h"
+#include "RegularFile.h"
 #include "CDialogExt.h"
 #include "FMAttributeDataInterface.h"
 #include "HostLog.h"
@@ -365,13 +366,12 @@ DlgTemplate pcfExportMetaDataDialogTemplate()
 bool pcfWriteFile(const std::wstring& path)
 {
     const std::string bytes = basekit::toUtf8(pcfWriterState().text);
-    std::ofstream out(basekit::hostPath(path), std::ios::binary | std::ios::trunc);
-    if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (out) out.close();
-    if (!out) {
+    std::wstring fault;
+    if (!basekit::writeRegularFile(path, bytes, &fault)) {
         // Named, so the planner knows the file was not written (not silently skipped).
-        acutPrintError(L"\n%ls \"%ls\"\n", nvkTubeplanText(L"PCF-Datei konnte nicht geschrieben werden:").c_str(),
-                       path.c_str());
+        acutPrintError(L"\n%ls \"%ls\" (%ls)\n",
+                       nvkTubeplanText(L"PCF-Datei konnte nicht geschrieben werden:").c_str(), path.c_str(),
+                       fault.c_str());
         return false;
     }
     return true;

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <memory>
 #include <string>
@@ -149,11 +152,19 @@ TEST_F(LabelEditorsTest, CopyLeavesDescriptionAndSheetBehind)
 
 TEST_F(LabelEditorsTest, AFailedSaveIsReportedAndTheEditorStaysOpen)
 {
-    // The editor writes through a temporary file beside the target; a folder in its place makes
-    // the write fail even for a user the file permissions do not stop.
-    std::filesystem::create_directories(temp.file("Avery.lbl.tmp" + std::to_string(::getpid())));
+    // A full disk, simulated by a file size limit for this process: the write fails even for a
+    // user the file permissions do not stop.
     queue({L"2001 click 1", L"2001 click 2"});
-    EXPECT_EQ(runLabelEditor(), IDCANCEL);
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int answer = runLabelEditor();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(answer, IDCANCEL);
     const auto texts = messages();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find(L"Avery.lbl' konnte nicht gespeichert werden"), std::wstring::npos);

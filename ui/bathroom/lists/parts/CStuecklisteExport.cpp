@@ -2,7 +2,6 @@
 // templates, and the ASD file for tendering and ordering programs, which is written here.
 #include "CStueckliste.h"
 
-#include <fstream>
 
 #include "AcApDocManager.h"
 #include "CArticle.h"
@@ -12,6 +11,7 @@
 #include "CTextStListExport.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
+#include "ReplacingFile.h"
 #include "TextCodec.h"
 #include "WashplanModule.h"
 #include "WinMessageBox.h"
@@ -120,8 +120,8 @@ bool CStueckliste::writeAsd(const CString& path) const
     }
     text += L"[ENDE_POSITIONEN]\n[ENDE_TITEL]\n[ENDE_GEWERK]\n[ENDE_LOS]\n";
 
-    std::ofstream out(basekit::hostPath(path.str()), std::ios::binary | std::ios::trunc);
-    if (!out) {
+    nvkFileWrite::ReplacingFile out(basekit::hostPath(path.str()));
+    if (!out.open()) {
         MessageBoxW(nullptr,
                     washplanText(L"Datei konnte nicht zum Schreiben geöffnet werden.\nBitte prüfen Sie Ihre "
                                  L"Benutzerrechte.")
@@ -135,11 +135,8 @@ bool CStueckliste::writeAsd(const CString& path) const
         if (c == L'\n') windowsText += L'\r';
         windowsText += c;
     }
-    const std::string bytes = basekit::toCp1252(windowsText);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    // A full disk or a failed close leaves a short file: that is no export.
-    if (!out) {
+    // A full disk or a failed close is no export; the previous file stays as it was.
+    if (!out.write(basekit::toCp1252(windowsText)) || !out.commit()) {
         showExportFailure(path);
         return false;
     }

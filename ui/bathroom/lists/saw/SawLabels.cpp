@@ -2,9 +2,11 @@
 // the module: when it is missing the loader says so once and the call prints nothing.
 #include <cwchar>
 #include <memory>
+#include <vector>
 
 #include "CNode.h"
 #include "CSaegeliste.h"
+#include "HostLog.h"
 #include "ListHeadData.h"
 #include "NvkAppDbx.h"
 #include "PrinterDC.h"
@@ -51,9 +53,20 @@ int CSaegeliste::printLabels()
     // The labels' print job is named after the project, not after the label document's title
     // ("Etikettendruck -"); a job the planner cancels leaves the name to nobody.
     const std::wstring folder = nvkPrinters::outputFolder();
-    nvkPrinters::setNextJobFile((folder.empty() ? std::wstring() : folder + L"/") + sawLabelsFileName());
+    const std::wstring file = (folder.empty() ? std::wstring() : folder + L"/") + sawLabelsFileName();
+    const std::size_t jobsBefore = nvkPrinters::jobs().size();
+    nvkPrinters::setNextJobFile(file);
     (g_printer ? g_printer : &callLabelLibrary)(&folders, data.get());
     nvkPrinters::setNextJobFile(std::wstring());
+    // A job that could not write its file (a folder or FIFO at the name, an unwritable file) is
+    // a failed command, not a quiet "Nicht gedruckt".
+    const std::vector<nvkPrinters::JobRecord> jobs = nvkPrinters::jobs();
+    for (std::size_t k = jobsBefore; k < jobs.size(); ++k) {
+        if (jobs[k].written || jobs[k].path != file) continue;
+        HostLog::instance().error(L"Cannot print the labels to \"" + file + L"\": " +
+                                  (jobs[k].fault.empty() ? std::wstring(L"the file was not written") : jobs[k].fault) + L".");
+        return 0;
+    }
     return 1;
 }
 

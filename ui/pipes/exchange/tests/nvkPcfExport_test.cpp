@@ -3,6 +3,8 @@
 // written as UTF-8 and a file that cannot be written named.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -217,6 +219,28 @@ TEST_F(PcfExportCommand, CancelAndAFileThatCannotBeWritten)
     EXPECT_FALSE(fs::exists(blocked));
     ASSERT_EQ(HostLog::instance().errors().size(), 1u);
     EXPECT_NE(HostLog::instance().text().find(blocked.string()), std::string::npos) << HostLog::instance().text();
+}
+
+// A FIFO or a folder at the PCF file's name is refused at once and named; it stays as it was,
+// and a PCF file written before stays whole when a later export is refused.
+TEST_F(PcfExportCommand, AFifoOrFolderAtTheTargetIsRefusedAndLeftAlone)
+{
+    const fs::path pipe = folder / "pipe.pcf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const fs::path directory = folder / "ordner.pcf";
+    fs::create_directory(directory);
+    for (const fs::path& target : {pipe, directory}) {
+        SCOPED_TRACE(target.string());
+        HostLog::instance().clear();
+        HostInput::instance().clear();
+        nvkDialogs::clearActions();
+        nvkDialogs::queueAction(L"30060 click IDOK");
+        run(L"X", target);
+        ASSERT_EQ(HostLog::instance().errors().size(), 1u) << HostLog::instance().text();
+        EXPECT_NE(HostLog::instance().text().find(target.string()), std::string::npos) << HostLog::instance().text();
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_TRUE(fs::is_directory(directory) && fs::is_empty(directory));
 }
 
 }  // namespace

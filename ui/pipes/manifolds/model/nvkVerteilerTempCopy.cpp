@@ -10,23 +10,10 @@
 #include <unistd.h>
 
 #include "CRegUtil.h"
+#include "ReplacingFile.h"
 #include "TextCodec.h"
 
 namespace {
-
-bool writeAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 
 bool readWhole(const std::string& path, std::vector<char>& bytes)
 {
@@ -67,16 +54,8 @@ bool copyToPrivateTemp(const std::wstring& source, const std::wstring& name)
     if (folder.empty() || name.empty() || name.find(L'/') != std::wstring::npos) return false;
     std::vector<char> bytes;
     if (!readWhole(basekit::hostPath(source), bytes)) return false;
-    const std::string target = basekit::toUtf8(folder + name);
-    std::string temporary = target + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    const bool written = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    ::close(fd);
-    // rename replaces whatever stands at the target, a link included, without following it.
-    if (!written || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    // Whatever link stands at the target is replaced, never followed: the folder is private,
+    // but the copy must not write through a link into a file elsewhere. The copy is private too.
+    nvkFileWrite::ReplacingFile copy(basekit::toUtf8(folder + name), nvkFileWrite::ReplacingFile::Links::Replace, 0600);
+    return copy.open() && copy.write(std::string_view(bytes.data(), bytes.size())) && copy.commit();
 }

@@ -5,6 +5,9 @@
 #include <cwchar>
 #include <fstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "CDataTree.h"
 #include "CExcelListExport.h"
 #include "CExcelRowArray.h"
@@ -12,6 +15,7 @@
 #include "CPrintEngine.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
+#include "ReplacingFile.h"
 #include "TextCodec.h"
 #include "WinMessageBox.h"
 #include "nvkAppPaths.h"
@@ -134,16 +138,6 @@ void exportXls(const std::wstring& file, int& counter, const nvkPipeListGroups& 
 
 void exportAsd(const std::wstring& file, int counter, const nvkPipeListGroups& groups)
 {
-    std::fstream out;
-    const std::string path = basekit::hostPath(file);
-    if (counter == 1)
-        out.open(path, std::ios::out | std::ios::binary | std::ios::trunc);
-    else
-        out.open(path, std::ios::in | std::ios::out | std::ios::binary | std::ios::ate);
-    if (!out.is_open()) {
-        MessageBoxW(nullptr, nvkTubeplanText(L"Dateifehler !").c_str(), L"ASD-Export", MB_OK);
-        return;
-    }
     std::wstring text;
     if (counter == 1) {
         NORVAKVARS vars;
@@ -172,8 +166,18 @@ void exportAsd(const std::wstring& file, int counter, const nvkPipeListGroups& g
     text += L"[ENDE_POSITIONEN]\n[ENDE_TITEL]\n[ENDE_GEWERK]\n[ENDE_LOS]\n";
     // The receiving programs read Windows text files.
     const std::string bytes = basekit::toUtf8(replaceAll(text, L"\n", L"\r\n"));
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
+    // The first export of a run starts the file; the following ones add their sections to the
+    // file the first one wrote, which must be there.
+    bool written = false;
+    const std::string path = basekit::hostPath(file);
+    if (counter == 1) {
+        written = nvkFileWrite::writeFileReplacing(path, bytes);
+    } else if (struct stat info {}; ::stat(path.c_str(), &info) == 0) {
+        const int fd = nvkFileWrite::openForAppend(path);
+        written = fd >= 0 && nvkFileWrite::writeAll(fd, bytes);
+        if (fd >= 0) written = ::close(fd) == 0 && written;
+    }
+    if (!written) MessageBoxW(nullptr, nvkTubeplanText(L"Dateifehler !").c_str(), L"ASD-Export", MB_OK);
 }
 
 void exportGost(const std::wstring& file, int counter, const nvkPipeListGroups& groups)

@@ -205,14 +205,10 @@ bool pwtWriteFile(const tPwtConfig& config, const std::wstring& path)
 {
     std::wstring text;
     pwtToString(config, text);
-    const std::string bytes = basekit::toCp1252(text);
-    std::ofstream out(basekit::hostPath(path), std::ios::binary | std::ios::trunc);
-    if (out) {
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.put('\0');
-        out.close();
-    }
-    if (!out) {
+    // The file ends with a zero byte, as the readers of these files expect.
+    std::string bytes = basekit::toCp1252(text);
+    bytes.push_back('\0');
+    if (!basekit::writeRegularFile(path, bytes)) {
         message(sformat(nvkTubeplanText(L"Die Datei \"%s\" konnte nicht geschrieben werden.").c_str(), path.c_str()));
         return false;
     }

@@ -2,8 +2,13 @@
 // one part, and the three exports read back by outside readers.
 #include "prewall_test_support.h"
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <map>
 #include <sstream>
 
@@ -307,12 +312,49 @@ TEST_F(StuecklisteTest, ExportsAreReadBackByOutsideReaders)
     EXPECT_EQ(exportMaterialStueckliste(3, ids, (m_home / "fehlt" / "liste.asd").wstring().c_str()), 0);
     ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
     EXPECT_EQ(nvkMessageBoxes::records()[0].icon, L"error");
-    // An ASD file that opens but cannot be written (a full disk) is no export either.
+    // An ASD file that opens but cannot be written (a full disk, simulated by a file size limit
+    // for this process) is no export either, and the list written before stays.
+    const std::filesystem::path full = out("voll.asd");
+    { std::ofstream(full) << "vorher"; }
     nvkMessageBoxes::clearRecords();
-    EXPECT_EQ(exportMaterialStueckliste(3, ids, L"/dev/full"), 0);
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int written = exportMaterialStueckliste(3, ids, full.wstring().c_str());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(written, 0);
     ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
     EXPECT_EQ(nvkMessageBoxes::records()[0].icon, L"error");
-    EXPECT_NE(nvkMessageBoxes::records()[0].text.find(L"/dev/full"), std::wstring::npos);
+    EXPECT_NE(nvkMessageBoxes::records()[0].text.find(full.wstring()), std::wstring::npos);
+    std::ifstream kept(full);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "vorher");
+}
+
+// A FIFO or a folder at the target of any of the three exports is refused at once (a FIFO
+// would otherwise block the session until something read it) and left as it was.
+TEST_F(StuecklisteTest, ExportsRefuseAFifoOrFolderAtTheTarget)
+{
+    AcDbObjectIdArray ids = blocks(L"Verbinder", 3);
+    ids.append(block(L"Profil", 2500));
+    for (const bool fifo : {true, false}) {
+        for (int kind : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(fifo ? "FIFO, kind " : "folder, kind ") + std::to_string(kind));
+            const std::filesystem::path target = m_home / (std::string("ziel") + std::to_string(kind) + (fifo ? ".fifo" : ".dir"));
+            if (fifo) ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0);
+            else std::filesystem::create_directory(target);
+            nvkMessageBoxes::clearRecords();
+            EXPECT_EQ(exportMaterialStueckliste(kind, ids, target.wstring().c_str()), 0);
+            ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
+            EXPECT_EQ(nvkMessageBoxes::records()[0].icon, L"error");
+            EXPECT_EQ(std::filesystem::is_fifo(target), fifo);
+            EXPECT_EQ(std::filesystem::is_directory(target), !fifo);
+            if (!fifo) EXPECT_TRUE(std::filesystem::is_empty(target));
+        }
+    }
 }
 
 TEST(AsdPositionText, KeepsSixFieldsAndJoinsLines)

@@ -19,6 +19,12 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "HostLog.h"
+#include "WinMessageBox.h"
+
 #include "ProfileNumbering.h"
 
 namespace {
@@ -347,6 +353,40 @@ TEST_F(SawListTest, LabelLibraryIsBoundWhenFirstCalled)
     }
     EXPECT_NE(text.find("Pos.Nr. 01"), std::string::npos) << text;
     EXPECT_NE(text.find("von 5m-Stab Nr. 1"), std::string::npos) << text;
+}
+
+// A label PDF that cannot be written (a folder or a FIFO at "Etikettendruck.pdf", a read-only
+// file) is a failed command naming the file, and what stands there stays as it was.
+TEST_F(SawListTest, LabelsThatCannotBeWrittenAreAnError)
+{
+    CSaegeliste list;
+    list.pieces() = pieces({{1000, L"01"}});
+    ASSERT_TRUE(list.cutIntoBars());
+    const std::filesystem::path pdf = m_home / "Etikettendruck.pdf";
+    enum class Target { Folder, Fifo, ReadOnly };
+    for (const Target target : {Target::Folder, Target::Fifo, Target::ReadOnly}) {
+        SCOPED_TRACE(static_cast<int>(target));
+        std::filesystem::remove_all(pdf);
+        if (target == Target::Folder) std::filesystem::create_directory(pdf);
+        if (target == Target::Fifo) ASSERT_EQ(::mkfifo(pdf.c_str(), 0644), 0);
+        if (target == Target::ReadOnly) {
+            if (::geteuid() == 0) continue;  // root writes a read-only file all the same
+            std::ofstream(pdf) << "%PDF alt";
+            std::filesystem::permissions(pdf, std::filesystem::perms::owner_read);
+        }
+        HostLog::instance().clear();
+        nvkMessageBoxes::clearRecords();
+        nvkPrinters::setOutputFolder(m_home.wstring());
+        nvkDialogs::queueAction(L"2000 click 1012");  // print
+        nvkDialogs::queueAction(L"2000 click 1");     // close
+        EXPECT_EQ(list.printLabels(), 0);
+        nvkPrinters::setOutputFolder(L"");
+        nvkDialogs::clearActions();
+        ASSERT_FALSE(HostLog::instance().errors().empty()) << HostLog::instance().text();
+        EXPECT_NE(HostLog::instance().text().find(pdf.string()), std::string::npos) << HostLog::instance().text();
+        EXPECT_EQ(std::filesystem::is_directory(pdf), target == Target::Folder);
+        EXPECT_EQ(std::filesystem::is_fifo(pdf), target == Target::Fifo);
+    }
 }
 
 TEST_F(SawListTest, TheProjectTitleAndTheLabelsFileJoinOnlyWhatIsSet)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "AcDbObjectPointer.h"
@@ -391,5 +392,48 @@ TEST_F(PipeListPrintTest, EscapeAtTheSelectionLeavesTheTargetAlone)
     const std::string log = HostLog::instance().text();
     EXPECT_EQ(log.find("Export nach"), std::string::npos) << log;
     EXPECT_TRUE(HostLog::instance().errors().empty()) << log;
+    acedRegCmds->removeGroup(L"NVK_PRINTHOST");
+}
+
+// Every list the pipe themes write, printed or exported, refuses a FIFO or a folder at its
+// target at once: the command fails and names it, and the FIFO or folder stays as it was (a FIFO
+// opened for writing would otherwise block the session until something read it).
+TEST_F(PipeListPrintTest, EveryListRefusesAFifoOrFolderAtItsTarget)
+{
+    nvkPrintHost::registerCommand();
+    const struct {
+        const wchar_t* theme;
+        const wchar_t* format;
+    } outputs[] = {
+        {L"Stückliste", L"PDF"}, {L"Stückliste", L"TXT"}, {L"Stückliste", L"XLS"}, {L"Stückliste", L"CSV"},
+        {L"Stückliste", L"ASD"}, {L"Stückliste", L"GOST"}, {L"Positionsliste", L"PDF"}, {L"Positionsliste", L"TXT"},
+        {L"Positionsliste", L"XLS"}, {L"Positionsliste", L"CSV"},
+    };
+    int n = 0;
+    for (const bool fifo : {true, false}) {
+        for (const auto& o : outputs) {
+            SCOPED_TRACE(basekit::toUtf8(std::wstring(o.theme) + L" " + o.format + (fifo ? L" onto a FIFO" : L" onto a folder")));
+            const fs::path target = folder / ("ziel" + std::to_string(++n));
+            if (fifo) ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0);
+            else fs::create_directory(target);
+            HostLog::instance().clear();
+            HostInput::instance().clear();
+            nvkMessageBoxes::clearRecords();
+            std::vector<std::wstring> answers = {o.theme, o.format, target.wstring()};
+            if (std::wstring(o.format) != L"PDF") answers.push_back(L"1");
+            for (const std::wstring& answer : answers) HostInput::instance().push(answer);
+            for (AcDbObjectId id : {a, b, c, d}) HostInput::instance().push(id.handle().text());
+            HostInput::instance().pushEnter();
+            acedEditor->runCommand(L"DRUCKTHEMA");
+            const std::string log = HostLog::instance().text();
+            EXPECT_EQ(log.find("Export nach"), std::string::npos) << log;
+            EXPECT_EQ(log.find("gedruckt."), std::string::npos) << log;
+            EXPECT_FALSE(HostLog::instance().errors().empty()) << log;
+            EXPECT_EQ(fs::is_fifo(target), fifo);
+            EXPECT_EQ(fs::is_directory(target), !fifo);
+            if (!fifo) EXPECT_TRUE(fs::is_empty(target));
+        }
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), n) << "a temporary was left";
     acedRegCmds->removeGroup(L"NVK_PRINTHOST");
 }

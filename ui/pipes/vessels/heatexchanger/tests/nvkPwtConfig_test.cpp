@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -280,4 +281,26 @@ TEST(PwtConfig, ANumberOutOfItsRangeRefusesTheRecordAndNamesIt)
     expectSame(live, exampleRecord());
     ASSERT_EQ(boxes().size(), 1u);
     std::filesystem::remove_all(folder);
+}
+
+// "Speichern" onto a FIFO or a folder is refused at once, named, and leaves it as it was.
+TEST(PwtConfig, SavingOntoAFifoOrFolderIsRefused)
+{
+    const auto dir = tempFolder();
+    const std::filesystem::path pipe = dir / "pipe.pwt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const std::filesystem::path folder = dir / "folder.pwt";
+    std::filesystem::create_directory(folder);
+    for (const std::filesystem::path& target : {pipe, folder}) {
+        SCOPED_TRACE(target.string());
+        nvkMessageBoxes::clearRecords();
+        EXPECT_FALSE(pwtWriteFile(exampleRecord(), target.wstring()));
+        const auto shown = boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].find(target.wstring()), std::wstring::npos);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_TRUE(std::filesystem::is_directory(folder) && std::filesystem::is_empty(folder));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
+    std::filesystem::remove_all(dir);
 }

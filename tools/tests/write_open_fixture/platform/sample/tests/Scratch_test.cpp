@@ -1,0 +1,3 @@
+// Tests make their own scratch files: not counted.
+#include <fstream>
+void scratch(const char* path) { std::ofstream(path) << "x"; }
