@@ -18,7 +18,9 @@ using namespace vwkons;
 
 namespace {
 
-// The exchange sort the construction uses for its record lists: by start, stable for equals.
+// The exchange sort of the record lists, by start. It is not stable: records that start at one
+// place can change their order ([B1, B2, A] gives [A, B2, B1]). The passes lay the frame in the
+// order it leaves, so it stays as it is; a stable sort would move profiles of existing frames.
 void sortByStart(VwBlockerList& list)
 {
     for (std::size_t i = 0; i + 1 < list.size(); ++i)
