@@ -43,6 +43,25 @@ bool CIwKonstruktion::isVorwand() const
     return wall && wall->formCode >= 0 && wall->formCode <= 4;
 }
 
+bool CIwKonstruktion::askYesNo(const FrameMessage& question) const
+{
+    return planner ? planner->askYesNo(question) : true;
+}
+
+int CIwKonstruktion::askNumbered(const std::wstring& text, const std::wstring& buttons,
+                                 const std::wstring& caption) const
+{
+    return planner ? planner->askNumbered(text, buttons, caption) : 0;
+}
+
+void CIwKonstruktion::tell(const FrameMessage& notice)
+{
+    if (planner)
+        planner->tell(notice);
+    else
+        notices.push_back(notice);
+}
+
 void CIwKonstruktion::collect(bool interactive)
 {
     NORVAKVARS* vars = GetNorvakVarsPtr();

@@ -15,6 +15,7 @@
 #include "AcDbObjectPointer.h"
 #include "CIwKonsProfil.h"
 #include "FrameConstruction.h"
+#include "FramePlannerBoxes.h"
 #include "RESBUFCLASS.h"
 #include "prewall_test_support.h"
 // After the command stack, whose flag names the window library also defines.
@@ -38,6 +39,7 @@ protected:
         m_unit->joinB = joinB;
         m_unit->joinC = joinC;
         auto construction = std::make_unique<CEwKonstruktion>(m_unit.get());
+        construction->planner = &m_boxes;
         construction->collect(false);
         return construction;
     }
@@ -53,6 +55,8 @@ protected:
         return result;
     }
     std::unique_ptr<CEcke> m_unit;
+    // The planner of the constructions: boxes answered from the queue.
+    FramePlannerBoxes m_boxes;
 };
 
 TEST_F(CornerConstruction, SideEndOffsetsByCornerAngle)
@@ -164,7 +168,7 @@ TEST_F(CornerConstruction, InteractiveConstructionInsertsTheFrameOnItsLayer)
 {
     const AcDbObjectId body = corner({0, 0, 0}, 1000, 1000, -4, 1150);
     AcDbObjectId id = body;
-    updateKonstruktionForId(id, true);
+    updateKonstruktionForId(id, &m_boxes);
     resbuf* filter = acutNewRb(0);
     acutRbSetString(filter, L"INSERT");
     const std::vector<AcDbObjectId> blocks = selectAllEntities(filter);
@@ -176,7 +180,7 @@ TEST_F(CornerConstruction, InteractiveConstructionInsertsTheFrameOnItsLayer)
         EXPECT_EQ(layerOfEntity(block), unit->composeLayerName(L"S", L"BEFEST", true));
     }
     // Built again: the previous frame goes first.
-    updateKonstruktionForId(id, true);
+    updateKonstruktionForId(id, &m_boxes);
     resbuf* again = acutNewRb(0);
     acutRbSetString(again, L"INSERT");
     EXPECT_EQ(selectAllEntities(again).size(), blocks.size());
@@ -365,7 +369,7 @@ TEST_F(CornerModules, GroupedModulesLongerThanTheSideEndTheQuestions)
     const AcGeVector3d D = c->sideAxes[2].direction, N = c->sideAxes[2].normal;
     const double u0 = c->getSideEndOffset(2, 0), u1 = c->sideLength(2) - c->getSideEndOffset(2, 1);
     AcDbObjectId unitId = m_unit->entityId;
-    updateKonstruktionForId(unitId, true);
+    updateKonstruktionForId(unitId, &m_boxes);
     auto frameBlocks = [&] {
         int n = 0;
         for (const AcDbObjectId& id : linkedEntitiesOf(handleTextOf(unitId)))
@@ -387,7 +391,7 @@ TEST_F(CornerModules, GroupedModulesLongerThanTheSideEndTheQuestions)
     group->close();
     HostLog::instance().clear();
     nvkMessageBoxes::clearRecords();
-    updateKonstruktionForId(unitId, true);  // every question answered with its default
+    updateKonstruktionForId(unitId, &m_boxes);  // every question answered with its default
     EXPECT_FALSE(logged(L"sich nicht bereinigen"));
     EXPECT_LE(nvkMessageBoxes::records().size(), 6u) << "the questions end";
     bool told = false;

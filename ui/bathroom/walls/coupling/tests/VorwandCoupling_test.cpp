@@ -124,7 +124,7 @@ TEST_F(CouplingTest, CheckingModeRefusesACouplingWithASlopedTop)
     EXPECT_FALSE(detectVorwandCouplings(wall.get(), nullptr, 3));
     EXPECT_FALSE(anyMessage()) << "the detection only says why";
     EXPECT_TRUE(wall->couplingRefusal.error);
-    showCouplingRefusal(wall->couplingRefusal);
+    showToPlanner(*wall);
     ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
     EXPECT_NE(nvkMessageBoxes::records()[0].text.find(L"Dachschrägen"), std::wstring::npos);
     EXPECT_EQ(nvkMessageBoxes::records()[0].icon, L"error");
