@@ -187,6 +187,55 @@ TEST_F(CornerConstruction, InteractiveConstructionInsertsTheFrameOnItsLayer)
     acutRelRb(again);
 }
 
+// A form-2 corner unit whose stiffening the frame does not work out: built without a planner
+// (for a list or the wall dimensions) it shows no box and keeps what it has to say; built for
+// the planner it tells them, once.
+TEST_F(CornerConstruction, FormTwoStiffeningNoticeGoesToThePlannerOnly)
+{
+    struct Case {
+        int joinC;
+        const wchar_t* words;
+    };
+    const Case cases[] = {{0, L"benötigt die Eckkonstruktion eine Aussteifung"},
+                          {1, L"benötigt die Eckkonstruktion eine zusätzliche Aussteifung"}};
+    for (const Case& c : cases) {
+        for (const bool withPlanner : {false, true}) {
+            auto k = collected(1500, 1150, 0, 0, c.joinC);
+            m_unit->formCode = 6;
+            ASSERT_FALSE(k->isPlainCase());
+            if (!withPlanner) k->planner = nullptr;
+            nvkMessageBoxes::clearRecords();
+            k->construct();
+            std::vector<std::wstring> said;
+            for (const FrameMessage& notice : k->notices) said.push_back(notice.text);
+            for (const auto& box : nvkMessageBoxes::records()) said.push_back(box.text);
+            ASSERT_EQ(said.size(), 1u) << c.joinC << withPlanner;
+            EXPECT_NE(said[0].find(c.words), std::wstring::npos) << c.joinC << withPlanner;
+            EXPECT_EQ(nvkMessageBoxes::records().size(), withPlanner ? 1u : 0u) << c.joinC;
+        }
+    }
+    // Through the entry point a list and the wall dimensions use, from the stored unit.
+    CEcke unit;
+    unit.formCode = 6;
+    unit.origin = AcGePoint3d(5000, 0, 0);
+    unit.dirB = AcGeVector3d::kXAxis;
+    unit.sideA = unit.sideB = 1500;
+    unit.sideC = std::sqrt(2.0) * 1500;
+    unit.height = 1150;
+    unit.assignNextNumber();
+    unit.computeGeometry(true);
+    ASSERT_EQ(drawCornerUnit(unit), 1);
+    AcDbObjectId id = unit.entityId;
+    nvkMessageBoxes::clearRecords();
+    CIwKonstruktion* forList = createKonstruktionForId(id, nullptr);
+    ASSERT_NE(forList, nullptr);
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+    EXPECT_EQ(forList->notices.size(), 1u);
+    CInstwand* wall = forList->wall;
+    delete forList;
+    delete wall;
+}
+
 class CornerCheck : public CornerConstruction {
 protected:
     // A module record of a block reference linked to the unit, placed at x along side 2.
