@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "AcDbEntity.h"
+#include "AcDbObjectPointer.h"
 #include "AcEdUcs.h"
 #include "AcEditor.h"
 #include "CEcke.h"
@@ -37,10 +38,9 @@ void reportFailedConstruction(const std::invalid_argument& fault)
 void restorePreviousFrame(CIwKonstruktion& construction)
 {
     for (const AcDbObjectId& id : construction.erasedFrameBlocks) {
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenObject(entity, id, AcDb::kForWrite, true) != Acad::eOk) continue;
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite, true);
+        if (entity.openStatus() != Acad::eOk) continue;
         if (entity->isErased()) entity->erase(false);
-        entity->close();
     }
     construction.erasedFrameBlocks.clear();
 }

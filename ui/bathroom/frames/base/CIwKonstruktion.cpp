@@ -3,6 +3,7 @@
 #include <array>
 
 #include "AcDbEntity.h"
+#include "AcDbObjectPointer.h"
 #include "AcGePoint3d.h"
 #include "CInstwand.h"
 #include "FrameDrawings.h"
@@ -81,16 +82,15 @@ int eraseFrameBlocksOf(const std::wstring& wallHandle, std::vector<AcDbObjectId>
     int count = 0;
     for (const AcDbObjectId& id : linkedEntitiesOf(wallHandle)) {
         if (!isBlockReferenceNamed(id, kFrameBlockNames)) continue;
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) continue;
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite);
+        if (entity.openStatus() != Acad::eOk) continue;
         RESBUFCLASS link;
-        link.readFrom(entity, L"NORVAK_IwEinricht");
+        link.readFrom(entity.object(), L"NORVAK_IwEinricht");
         if (link.Find(1005) && link.FindString(1005) == wallHandle) {
             entity->erase();
             ++count;
             if (erased) erased->push_back(id);
         }
-        entity->close();
     }
     return count;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "AcDbObjectPointer.h"
 #include "AcDbBlockReference.h"
 #include "AcDbDatabase.h"
 #include "AcDbDictionary.h"
@@ -56,11 +57,9 @@ FrameMessage warning(const std::wstring& message)
 
 AcGePoint3d blockPosition(AcDbObjectId id)
 {
-    AcDbBlockReference* ref = nullptr;
-    if (acdbOpenObject(ref, id, AcDb::kForRead) != Acad::eOk || !ref) return AcGePoint3d();
-    const AcGePoint3d p = ref->position();
-    ref->close();
-    return p;
+    AcDbObjectPointer<AcDbBlockReference> ref(id, AcDb::kForRead);
+    if (ref.openStatus() != Acad::eOk || !ref) return AcGePoint3d();
+    return ref->position();
 }
 
 const wchar_t* const kStartOutside[2] = {
@@ -124,10 +123,9 @@ bool sameGroup(AcDbObjectId a, AcDbObjectId b)
     bool shared = false;
     AcDbDictionaryIterator* it = groups->newIterator();
     for (; it && !it->done() && !shared; it->next()) {
-        AcDbGroup* group = nullptr;
-        if (acdbOpenObject(group, it->objectId(), AcDb::kForRead) != Acad::eOk) continue;
+        AcDbObjectPointer<AcDbGroup> group(it->objectId(), AcDb::kForRead);
+        if (group.openStatus() != Acad::eOk) continue;
         shared = group->has(a) && group->has(b);
-        group->close();
     }
     delete it;
     groups->close();

@@ -4,6 +4,7 @@
 
 #include "AcGeMatrix3d.h"
 #include "AcDbBlockReference.h"
+#include "AcDbObjectPointer.h"
 #include "CIwKonsProfil.h"
 #include "CVorwand.h"
 #include "CVwKonstruktion.h"
@@ -126,10 +127,12 @@ void CVwKonstruktion::collectModules()
         if (moduleRootArticle(product) != L"KORL_KWIX") continue;
         const double left = moduleGeometry(product, 1), right = moduleGeometry(product, 2);
         if (std::fabs(left + right) <= kTol) continue;
-        AcDbBlockReference* ref = nullptr;
-        if (acdbOpenObject(ref, id, AcDb::kForRead) != Acad::eOk || !ref) continue;
-        AcGePoint3d p = ref->position();
-        ref->close();
+        AcGePoint3d p;
+        {
+            AcDbObjectPointer<AcDbBlockReference> ref(id, AcDb::kForRead);
+            if (ref.openStatus() != Acad::eOk || !ref) continue;
+            p = ref->position();
+        }
         p.transformBy(toLocal);
         CIwBlocker record = newRecord();
         record.x0 = p.x - left;
