@@ -19,6 +19,7 @@
 #include "CEcke.h"
 #include "CornerDrawing.h"
 #include "FrameConstruction.h"
+#include "FramePlannerBoxes.h"
 #include "NORVAKVARS.h"
 #include "RESBUFCLASS.h"
 #include "nvkDrawingUtil.h"
@@ -28,6 +29,13 @@
 extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* packet);
 
 namespace {
+
+// The planner the commands hand in: the boxes, answered with their defaults.
+FramePlannerBoxes& planner()
+{
+    static FramePlannerBoxes boxes;
+    return boxes;
+}
 
 struct CornerDrawing {
     std::unique_ptr<AcDbDatabase> db;
@@ -94,7 +102,7 @@ CornerDrawing& drawingOf(int n)
     }
     const auto start = std::chrono::steady_clock::now();
     AcDbObjectId id = d.unit;
-    updateKonstruktionForId(id, true);
+    updateKonstruktionForId(id, &planner());
     d.firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return d;
 }
@@ -104,7 +112,7 @@ void BM_CornerConstruction(benchmark::State& state)
     CornerDrawing& d = drawingOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         AcDbObjectId id = d.unit;
-        updateKonstruktionForId(id, true);
+        updateKonstruktionForId(id, &planner());
     }
     state.counters["first_ms"] = d.firstMs;
     state.SetComplexityN(state.range(0));

@@ -29,6 +29,7 @@
 #include "CVorwand.h"
 #include "CVwKonstruktion.h"
 #include "FrameConstruction.h"
+#include "FramePlannerBoxes.h"
 #include "NORVAKVARS.h"
 #include "RESBUFCLASS.h"
 #include "VorwandCoupling.h"
@@ -44,6 +45,13 @@
 extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* packet);
 
 namespace {
+
+// The planner the commands hand in: the boxes, answered with their defaults.
+FramePlannerBoxes& planner()
+{
+    static FramePlannerBoxes boxes;
+    return boxes;
+}
 
 struct Row {
     std::unique_ptr<AcDbDatabase> db;
@@ -196,7 +204,7 @@ void BM_UpdateRow(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     Row& row = rowOf(n);
     for (auto _ : state)
-        for (AcDbObjectId id : row.walls) inCommand([&] { updateKonstruktionForId(id, true); });
+        for (AcDbObjectId id : row.walls) inCommand([&] { updateKonstruktionForId(id, &planner()); });
     state.SetComplexityN(n);
 }
 

@@ -111,7 +111,7 @@ void dimensionWall(AcDbObjectId viewport, AcDbObjectId wallEntity)
     ViewUtil::getViewVecs(viewport, view, up);
     view = view.isZeroLength() ? AcGeVector3d::kZAxis : view.normal();
     AcDbObjectId wallId = wallEntity;
-    CIwKonstruktion* construction = createKonstruktionForId(wallId, false);
+    CIwKonstruktion* construction = createKonstruktionForId(wallId, nullptr);
     if (!construction) return;
     const std::wstring layer = construction->wall ? construction->wall->composeLayerName(L"S", L"BEMASSEN", true)
                                                   : std::wstring();

@@ -41,6 +41,7 @@
 #include "nvkVisLockedLayers.h"
 #include "nvkCatalogDlg.h"
 #include "FrameConstruction.h"
+#include "FramePlannerBoxes.h"
 #include "CIwKonstruktion.h"
 
 namespace {
@@ -110,7 +111,8 @@ void reportWeight(AcDbObjectId wallId, const std::wstring& wallName)
 {
     if (wallId.isNull()) return;
     AcDbObjectId id = wallId;
-    CIwKonstruktion* construction = createKonstruktionForId(id, true);
+    FramePlannerBoxes planner;
+    CIwKonstruktion* construction = createKonstruktionForId(id, &planner);
     if (!construction) return;
     // The construction names the wall object the driver opened for it: both are ours to delete.
     std::unique_ptr<CInstwand> constructedWall(construction->wall);

@@ -6,9 +6,9 @@
 #include <stdexcept>
 
 #include "AcDbEntity.h"
+#include "AcDbObjectPointer.h"
 #include "AcEdUcs.h"
 #include "AcEditor.h"
-#include "CDialog.h"
 #include "CEcke.h"
 #include "CEwKonstruktion.h"
 #include "CInstwand.h"
@@ -40,10 +40,9 @@ void reportFailedConstruction(const std::invalid_argument& fault)
 void restorePreviousFrame(CIwKonstruktion& construction)
 {
     for (const AcDbObjectId& id : construction.erasedFrameBlocks) {
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenObject(entity, id, AcDb::kForWrite, true) != Acad::eOk) continue;
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite, true);
+        if (entity.openStatus() != Acad::eOk) continue;
         if (entity->isErased()) entity->erase(false);
-        entity->close();
     }
     construction.erasedFrameBlocks.clear();
 }
@@ -56,9 +55,11 @@ PrewallKonstruktionForTests& prewallKonstruktionForTests()
 
 }  // namespace
 
-CIwKonstruktion* runKonstruktion(CIwKonstruktion* construction, bool interactive)
+CIwKonstruktion* runKonstruktion(CIwKonstruktion* construction, FramePlanner* planner)
 {
     if (!construction) return nullptr;
+    construction->planner = planner;
+    const bool interactive = planner != nullptr;
     bool inserting = false;
     try {
         construction->collect(interactive);
@@ -117,7 +118,7 @@ bool withinFrameLimits(const CInstwand& wall)
 
 }  // namespace
 
-CIwKonstruktion* createKonstruktion(CInstwand* wall, bool interactive)
+CIwKonstruktion* createKonstruktion(CInstwand* wall, FramePlanner* planner)
 {
     if (!wall) return nullptr;
     if (!withinFrameLimits(*wall)) {
@@ -131,9 +132,10 @@ CIwKonstruktion* createKonstruktion(CInstwand* wall, bool interactive)
         construction = prewallKonstruktionForTests() ? prewallKonstruktionForTests()(preWall) : createVwKonstruktion(wall);
         if (!construction) return nullptr;
         construction->wall = wall;
+        construction->planner = planner;
         // The coupling check tells the planner about a refused coupling; the frame is built all the same.
         if (!wall->noCouplingCheck && !detectVorwandCouplings(preWall, nullptr, 3))
-            showCouplingRefusal(preWall->couplingRefusal);
+            showCouplingRefusal(preWall->couplingRefusal, *construction);
     } else if (CEcke* unit = asEcke(wall)) {
         construction = createCornerKonstruktion(unit);
         if (!construction) return nullptr;
@@ -141,32 +143,35 @@ CIwKonstruktion* createKonstruktion(CInstwand* wall, bool interactive)
     } else {
         return nullptr;
     }
-    return runKonstruktion(construction, interactive);
+    return runKonstruktion(construction, planner);
 }
 
-CIwKonstruktion* createKonstruktionForId(AcDbObjectId& id, bool interactive)
+CIwKonstruktion* createKonstruktionForId(AcDbObjectId& id, FramePlanner* planner)
 {
     CInstwand* wall = openInstwand(id, 1);
     if (!wall) return nullptr;
-    CIwKonstruktion* construction = createKonstruktion(wall, interactive);
+    CIwKonstruktion* construction = createKonstruktion(wall, planner);
     // Without a construction nobody would be left to delete the wall object.
     if (!construction) delete wall;
     return construction;
 }
 
-void updateKonstruktionForId(AcDbObjectId& id, bool interactive)
+void updateKonstruktionForId(AcDbObjectId& id, FramePlanner* planner)
 {
     CInstwand* wall = openInstwand(id, 1);
     if (!wall) return;
-    delete createKonstruktion(wall, interactive);
+    delete createKonstruktion(wall, planner);
     delete wall;
 }
 
-void showCouplingRefusal(const CVorwand::CouplingRefusal& refusal)
+void showCouplingRefusal(const CVorwand::CouplingRefusal& refusal, CIwKonstruktion& construction)
 {
     if (refusal.message.empty()) return;
     if (refusal.marked) drawMarkerArrow(refusal.corner, 1, 2, 5);
-    AfxMessageBox(washplanText(refusal.message.c_str()).c_str(), refusal.error ? MB_ICONERROR : MB_ICONWARNING);
+    FrameMessage notice;
+    notice.icon = refusal.error ? FrameMessage::Icon::kError : FrameMessage::Icon::kWarning;
+    notice.text = washplanText(refusal.message.c_str());
+    construction.tell(notice);
     if (refusal.redraw) acedRedraw(nullptr, 0);
 }
 

@@ -24,6 +24,7 @@
 #include "HostInput.h"
 #include "SawListThemes.h"
 #include "CIwKonsProfil.h"
+#include "FramePlannerBoxes.h"
 #include "DialogAutomation.h"
 #include "EraseEntity.h"
 #include "FrameConstruction.h"
@@ -284,7 +285,8 @@ TEST_F(AssemblyTest, NumbersGetModelSpaceLabelsWithoutTheEdition)
 TEST_F(AssemblyTest, RenumberingAfterTheFrameWasBuiltAgainLeavesOneLabelPerProfile)
 {
     AcDbObjectId wall = preWall(AcGePoint3d(0, 0, 0), AcGePoint3d(1800, 0, 0), 200, 1200);
-    updateKonstruktionForId(wall, true);
+    FramePlannerBoxes boxes;
+    updateKonstruktionForId(wall, &boxes);
     auto profiles = [] {
         RESBUFCLASS filter;
         filter.AddString(0, L"INSERT");
@@ -297,7 +299,7 @@ TEST_F(AssemblyTest, RenumberingAfterTheFrameWasBuiltAgainLeavesOneLabelPerProfi
     ASSERT_GT(count, 0);
     ASSERT_EQ(renumberProfiles(), 1);
     EXPECT_EQ(allOfType(L"NvkPosNr").length(), count);
-    updateKonstruktionForId(wall, true);
+    updateKonstruktionForId(wall, &boxes);
     ASSERT_EQ(profiles().length(), count);
     ASSERT_EQ(renumberProfiles(), 1);
     EXPECT_EQ(allOfType(L"NvkPosNr").length(), count);

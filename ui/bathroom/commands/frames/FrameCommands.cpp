@@ -21,6 +21,7 @@
 #include "CVorwand.h"
 #include "FormatPrompt.h"
 #include "FrameConstruction.h"
+#include "FramePlannerBoxes.h"
 #include "GeometryConstants.h"
 #include "GETSETVAR.h"
 #include "HostLog.h"
@@ -70,7 +71,7 @@ void insertForWallOf(AcDbObjectId profile, const std::function<void(const RESBUF
     CInstwand* wall = openInstwand(profile, 0);
     if (!wall) return;
     wall->noCouplingCheck = 1;
-    CIwKonstruktion* construction = createKonstruktion(wall, false);
+    CIwKonstruktion* construction = createKonstruktion(wall, nullptr);
     if (construction) insert(wall->xdata);
     delete construction;
     delete wall;
@@ -381,6 +382,7 @@ void cmdConstruct()
     if (!wall) return;
     // The planner is told what the load of the picked wall found (openings its frame ignores).
     showRuleMessages(*wall);
-    delete createKonstruktion(wall, true);
+    FramePlannerBoxes planner;
+    delete createKonstruktion(wall, &planner);
     delete wall;
 }

@@ -16,6 +16,7 @@
 #include "CVorwand.h"
 #include "CornerPlacement.h"
 #include "FrameConstruction.h"
+#include "FramePlannerBoxes.h"
 #include "HostLog.h"
 #include "NORVAKVARS.h"
 #include "OptionalMessages.h"
@@ -48,7 +49,8 @@ void reportCornerWeight(CEcke& unit, int mode)
 {
     if (mode != 1 && mode != 2) return;
     AcDbObjectId id = unit.entityId;
-    CIwKonstruktion* construction = createKonstruktionForId(id, true);
+    FramePlannerBoxes planner;
+    CIwKonstruktion* construction = createKonstruktionForId(id, &planner);
     unit.load(0);
     buildAndPrintWeight(unit, construction);
 }
@@ -200,7 +202,8 @@ int deleteWall(AcDbObjectId wallBody)
         if (CVorwand* preWall = asVorwand(wall)) neighbours = coupledWallIdsOf(*preWall);
     }
     eraseInstwand(wallBody);
-    for (AcDbObjectId neighbour : neighbours) updateKonstruktionForId(neighbour, true);
+    FramePlannerBoxes planner;
+    for (AcDbObjectId neighbour : neighbours) updateKonstruktionForId(neighbour, &planner);
     acedCommand(RTSTR, L"brisok", RTNONE);
     return 1;
 }
@@ -210,11 +213,12 @@ void completeWall(CVorwand& wall, int mode)
     // Without completion a change builds no frame.
     if (mode != 1 && mode != 2) return;
     AcDbObjectId id = wall.entityId;
-    CIwKonstruktion* construction = createKonstruktionForId(id, true);
+    FramePlannerBoxes planner;
+    CIwKonstruktion* construction = createKonstruktionForId(id, &planner);
     if (mode == 2) {
         // By body id: every rebuild detects couplings again and with that deletes the wall
         // objects a pointer would name.
-        for (AcDbObjectId neighbour : coupledWallIdsOf(wall)) updateKonstruktionForId(neighbour, true);
+        for (AcDbObjectId neighbour : coupledWallIdsOf(wall)) updateKonstruktionForId(neighbour, &planner);
     }
     wall.load(0);
     // A wall whose frame could not be built has no weight to tell.

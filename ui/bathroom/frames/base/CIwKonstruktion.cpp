@@ -3,6 +3,7 @@
 #include <array>
 
 #include "AcDbEntity.h"
+#include "AcDbObjectPointer.h"
 #include "AcGePoint3d.h"
 #include "CInstwand.h"
 #include "FrameDrawings.h"
@@ -43,6 +44,25 @@ bool CIwKonstruktion::isVorwand() const
     return wall && wall->formCode >= 0 && wall->formCode <= 4;
 }
 
+bool CIwKonstruktion::askYesNo(const FrameMessage& question) const
+{
+    return planner ? planner->askYesNo(question) : true;
+}
+
+int CIwKonstruktion::askNumbered(const std::wstring& text, const std::wstring& buttons,
+                                 const std::wstring& caption) const
+{
+    return planner ? planner->askNumbered(text, buttons, caption) : 0;
+}
+
+void CIwKonstruktion::tell(const FrameMessage& notice)
+{
+    if (planner)
+        planner->tell(notice);
+    else
+        notices.push_back(notice);
+}
+
 void CIwKonstruktion::collect(bool interactive)
 {
     NORVAKVARS* vars = GetNorvakVarsPtr();
@@ -62,16 +82,15 @@ int eraseFrameBlocksOf(const std::wstring& wallHandle, std::vector<AcDbObjectId>
     int count = 0;
     for (const AcDbObjectId& id : linkedEntitiesOf(wallHandle)) {
         if (!isBlockReferenceNamed(id, kFrameBlockNames)) continue;
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) continue;
+        AcDbObjectPointer<AcDbEntity> entity(id, AcDb::kForWrite);
+        if (entity.openStatus() != Acad::eOk) continue;
         RESBUFCLASS link;
-        link.readFrom(entity, L"NORVAK_IwEinricht");
+        link.readFrom(entity.object(), L"NORVAK_IwEinricht");
         if (link.Find(1005) && link.FindString(1005) == wallHandle) {
             entity->erase();
             ++count;
             if (erased) erased->push_back(id);
         }
-        entity->close();
     }
     return count;
 }

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "AcGeMatrix3d.h"
 #include "CIwKonsGeo.h"
+#include "FramePlanner.h"
 
 class CInstwand;
 
@@ -34,6 +36,12 @@ public:
     bool isVorwand() const;
     bool isVormontage() const { return vormontage; }
 
+    // The questions and notices of the passes go to the planner when there is one; without one
+    // a question takes its first answer and a notice is kept in notices.
+    bool askYesNo(const FrameMessage& question) const;
+    int askNumbered(const std::wstring& text, const std::wstring& buttons, const std::wstring& caption) const;
+    void tell(const FrameMessage& notice);
+
     CInstwand* wall = nullptr;
     AcGeMatrix3d toLocal;
     AcGeMatrix3d toDrawing;
@@ -42,6 +50,11 @@ public:
     // The previous frame's blocks the interactive collects erased: brought back when the
     // construction is dropped, so a wall never ends up without any frame.
     std::vector<AcDbObjectId> erasedFrameBlocks;
+    // Who answers and hears the construction: the caller's, null when it runs for a list or
+    // the wall dimensions. The caller keeps it alive as long as the construction.
+    FramePlanner* planner = nullptr;
+    // What the passes had to tell while no planner was there, in order.
+    std::vector<FrameMessage> notices;
 };
 
 // Erases the frame blocks whose "NORVAK_IwEinricht" link names exactly the wall handle; answers

@@ -5,17 +5,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <utility>
 
 #include "AcDbBlockReference.h"
 #include "AcDbObjectPointer.h"
 #include "AcEdInput.h"
 #include "AcEdUcs.h"
-#include "CDialog.h"
 #include "CEcke.h"
 #include "MarkerArrow.h"
 #include "WashplanModule.h"
-#include "WinMessageBox.h"
-#include "advMessageBox.h"
 
 namespace {
 
@@ -32,6 +30,7 @@ constexpr double kMoveTolerance = 1.0;
 // A unit up to this high (mm) is low: its corner verticals can hold modules.
 constexpr double kLowUnitHeight = 1200.0;
 const wchar_t* const kCaption = L"Frambox-Konstruktion";
+const wchar_t* const kNumbered = L"1;2;3";
 const wchar_t* const kNearCornerStart =
     L"Das Modul liegt links zu nah im Bereich des Eckprofils.\n\nSoll das Modul... \n1) ...so verschoben werden, "
     L"dass es das Eckprofil mitnutzt? *)\n2) ...weit genug vom Eckprofil weggeschoben werden?\n3) ...nicht "
@@ -51,19 +50,19 @@ std::wstring withAmount(const wchar_t* key, double amount)
     return text;
 }
 
-bool askYesNoMfc(const std::wstring& text)
+FrameMessage message(FrameMessage::Box box, FrameMessage::Icon icon, std::wstring text, std::wstring caption = {})
 {
-    return AfxMessageBox(text.c_str(), MB_YESNO) == IDYES;
+    FrameMessage m;
+    m.box = box;
+    m.icon = icon;
+    m.text = std::move(text);
+    m.caption = std::move(caption);
+    return m;
 }
 
-bool askYesNoSystem(const std::wstring& text)
+// The numbered answers of a corner question: 0 to 2, anything else taken as the last.
+int numberedAnswer(int answer)
 {
-    return MessageBoxW(nullptr, text.c_str(), washplanText(kCaption).c_str(), MB_YESNO | MB_ICONWARNING) == IDYES;
-}
-
-int askNumbered(const std::wstring& text, const wchar_t* caption)
-{
-    const int answer = advMessageBox(text.c_str(), L"1;2;3", 32, caption);
     return answer == 0 || answer == 1 ? answer : 2;
 }
 
@@ -108,8 +107,8 @@ bool CEwKonstruktion::moveModule(const CIwBlocker& module, const AcGeVector3d& o
     moveEntityWithGroups(module.id, offset, withGroups);
     if (!held(layoutNow())) return true;
     moveEntityWithGroups(module.id, -offset, withGroups);
-    AfxMessageBox(washplanText(L"Das Modul passt nicht in die Eckkonstruktion und wird nicht berücksichtigt.").c_str(),
-                  MB_ICONWARNING);
+    tell(message(FrameMessage::Box::kApplication, FrameMessage::Icon::kWarning,
+                 washplanText(L"Das Modul passt nicht in die Eckkonstruktion und wird nicht berücksichtigt.")));
     return false;
 }
 
@@ -185,15 +184,16 @@ CEwKonstruktion::ModuleCheck CEwKonstruktion::checkModuleStart(const SideRoom& s
                                             : module.x0 - side.usableStart - kCornerClearance;
     if (room < 0.0 && std::fabs(room) > kMoveTolerance) {
         drawMarkerArrow(side.start, 1, 2, 5);
-        if (!askYesNoMfc(withAmount(L"Das Modul liegt %.0f mm links außerhalb der Installationswand.\nSoll die Lage "
-                                    L"des Moduls automatisch korrigiert werden?",
-                                    -room)))
+        if (!askYesNo(message(FrameMessage::Box::kApplication, FrameMessage::Icon::kNone,
+                              withAmount(L"Das Modul liegt %.0f mm links außerhalb der Installationswand.\nSoll die "
+                                         L"Lage des Moduls automatisch korrigiert werden?",
+                                         -room))))
             return ModuleCheck::kLeftOut;
         return moveOrLeaveOut(module, side.direction * -room, true);
     }
     if (side.low && holder && room > kMoveTolerance && room < kHolderRoom - kMoveTolerance) {
         drawMarkerArrow(side.start, 1, 2, 5);
-        const int answer = askNumbered(washplanText(kNearCornerStart), kCaption);
+        const int answer = numberedAnswer(askNumbered(washplanText(kNearCornerStart), kNumbered, kCaption));
         if (answer == 2) return ModuleCheck::kLeftOut;
         // Answer 1 lets the corner vertical hold the module, answer 2 keeps room for a holder.
         return moveOrLeaveOut(module, answer == 0 ? side.direction * -room : side.direction * (kHolderRoom - room),
@@ -212,15 +212,17 @@ CEwKonstruktion::ModuleCheck CEwKonstruktion::checkModuleEnd(const SideRoom& sid
     const AcGePoint3d usableEndPoint = side.start + side.direction * side.usableEnd;
     if (room < 0.0 && std::fabs(room) > kMoveTolerance) {
         drawMarkerArrow(usableEndPoint, 1, 2, 5);
-        if (!askYesNoSystem(withAmount(L"Das Modul liegt %.0f mm rechts außerhalb der Installationswand.\nSoll die "
-                                       L"Lage des Moduls automatisch korrigiert werden?",
-                                       -room)))
+        if (!askYesNo(message(FrameMessage::Box::kSystem, FrameMessage::Icon::kWarning,
+                              withAmount(L"Das Modul liegt %.0f mm rechts außerhalb der Installationswand.\nSoll die "
+                                         L"Lage des Moduls automatisch korrigiert werden?",
+                                         -room),
+                              washplanText(kCaption))))
             return ModuleCheck::kLeftOut;
         return moveOrLeaveOut(module, side.direction * room, true);
     }
     if (side.low && holder && room > kMoveTolerance && room < kHolderRoom - kMoveTolerance) {
         drawMarkerArrow(usableEndPoint, 1, 2, 5);
-        const int answer = askNumbered(washplanText(kNearCornerEnd), kCaption);
+        const int answer = numberedAnswer(askNumbered(washplanText(kNearCornerEnd), kNumbered, kCaption));
         if (answer == 2) return ModuleCheck::kLeftOut;
         return moveOrLeaveOut(module, answer == 0 ? side.direction * room : side.direction * -(kHolderRoom - room),
                               true);
@@ -238,20 +240,20 @@ CEwKonstruktion::ModuleCheck CEwKonstruktion::checkModuleHeight(const SideRoom& 
     if (roomAbove < 0.0 && std::fabs(roomAbove) > kMoveTolerance) {
         drawMarkerArrow(middle, 1, 2, 5);
         if (bottom + roomAbove < kRailBand && kRailBand - (bottom + roomAbove) > 1e-10) {
-            AfxMessageBox(withAmount(L"Die Vorwandhöhe ist für dieses Modul %.0f mm zu niedrig.\nDas Modul lässt "
-                                     L"sich auch nicht tief genug versetzen.\n\nBitte korrigieren Sie die "
-                                     L"Vorwandgeometrie.",
-                                     std::fabs(roomAbove))
-                              .c_str(),
-                          MB_ICONWARNING);
+            tell(message(FrameMessage::Box::kApplication, FrameMessage::Icon::kWarning,
+                         withAmount(L"Die Vorwandhöhe ist für dieses Modul %.0f mm zu niedrig.\nDas Modul lässt "
+                                    L"sich auch nicht tief genug versetzen.\n\nBitte korrigieren Sie die "
+                                    L"Vorwandgeometrie.",
+                                    std::fabs(roomAbove))));
             return ModuleCheck::kLeftOut;
         }
-        const int answer = askNumbered(withAmount(L"Die Vorwandhöhe ist für dieses Modul %.0f mm zu niedrig.\nWählen "
+        const int answer =
+            numberedAnswer(askNumbered(withAmount(L"Die Vorwandhöhe ist für dieses Modul %.0f mm zu niedrig.\nWählen "
                                                   L"Sie die Vorgehensweise zur Korrektur:\n\nDas Modul ...\n1) ... "
                                                   L"inkl. Keramik passend nach unten versetzen.\n2) ... ohne Keramik "
                                                   L"passend nach unten versetzen.\n3) ... nicht berücksichtigen.",
                                                   std::fabs(roomAbove)),
-                                       L"");
+                                       kNumbered, L""));
         if (answer == 2) return ModuleCheck::kLeftOut;
         // Answer 1 moves the ceramics grouped with the module along, answer 2 the module alone.
         return moveOrLeaveOut(module, kUp * -std::fabs(roomAbove), answer == 0);
@@ -260,20 +262,20 @@ CEwKonstruktion::ModuleCheck CEwKonstruktion::checkModuleHeight(const SideRoom& 
     if (roomBelow < 0.0 && std::fabs(roomBelow) > 1e-10) {
         drawMarkerArrow(middle, 1, 2, 5);
         if (roomAbove + roomBelow < 0.0 && std::fabs(roomAbove + roomBelow) > kMoveTolerance) {
-            MessageBoxW(nullptr,
-                        withAmount(L"Das Modul sitzt %.0f mm zu niedrig in der Installationswand.\nEs lässt sich "
-                                   L"auch nicht hoch genug versetzen.\n\nBitte korrigieren Sie die Vorwandgeometrie.",
-                                   std::fabs(roomBelow))
-                            .c_str(),
-                        washplanText(kCaption).c_str(), MB_OK | MB_ICONWARNING);
+            tell(message(FrameMessage::Box::kSystem, FrameMessage::Icon::kWarning,
+                         withAmount(L"Das Modul sitzt %.0f mm zu niedrig in der Installationswand.\nEs lässt sich "
+                                    L"auch nicht hoch genug versetzen.\n\nBitte korrigieren Sie die Vorwandgeometrie.",
+                                    std::fabs(roomBelow)),
+                         washplanText(kCaption)));
             return ModuleCheck::kLeftOut;
         }
-        const int answer = askNumbered(withAmount(L"Das Modul sitzt %.0f mm zu niedrig in der Installationswand.\n"
+        const int answer =
+            numberedAnswer(askNumbered(withAmount(L"Das Modul sitzt %.0f mm zu niedrig in der Installationswand.\n"
                                                   L"Wählen Sie die Vorgehensweise zur Korrektur:\n\nDas Modul ...\n1) "
                                                   L"... inkl. Keramik passend nach oben versetzen.\n2) ... ohne "
                                                   L"Keramik passend nach oben versetzen.\n3) ... nicht berücksichtigen.",
                                                   std::fabs(roomBelow)),
-                                       kCaption);
+                                       kNumbered, kCaption));
         if (answer == 2) return ModuleCheck::kLeftOut;
         return moveOrLeaveOut(module, kUp * std::fabs(roomBelow), answer == 0);
     }

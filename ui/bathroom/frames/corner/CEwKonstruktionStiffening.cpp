@@ -4,7 +4,6 @@
 #include <cfloat>
 #include <cmath>
 
-#include "CDialog.h"
 #include "CEcke.h"
 #include "CInstwand.h"
 #include "CornerFrameGeometry.h"
@@ -55,6 +54,13 @@ const wchar_t* const kInexactStiffening =
     L"jedoch nicht ausreichend genau berechnet und auch\nin der Materialermittlung nicht vollständig "
     L"berücksichtigt.\n\nBitte setzen sie sich mit Korla in Verbindung um eine statisch\nkorrekte Aussteifung für "
     L"diese Situation zu erarbeiten.";
+
+FrameMessage stiffeningNotice(const wchar_t* key)
+{
+    FrameMessage notice;
+    notice.text = washplanText(key);
+    return notice;
+}
 
 }  // namespace
 
@@ -223,10 +229,10 @@ bool CEwKonstruktion::addStiffeningForm2()
 {
     const bool plain = isPlainCase();
     if (isSideFree(2) && !plain) {
-        AfxMessageBox(washplanText(kMissingStiffening).c_str(), MB_OK);
+        tell(stiffeningNotice(kMissingStiffening));
         return true;
     }
-    if (!plain) AfxMessageBox(washplanText(kInexactStiffening).c_str(), MB_OK);
+    if (!plain) tell(stiffeningNotice(kInexactStiffening));
     const double cl = cladding();
     const double H = topCorners[2].z;
     std::vector<double> heights = stiffeningHeights(floorLevel, H);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "AcDbObjectPointer.h"
 #include "AcDbBlockReference.h"
 #include "AcDbDatabase.h"
 #include "AcDbDictionary.h"
@@ -16,8 +17,6 @@
 #include "VwKonsHelpers.h"
 #include "VwModuleProducts.h"
 #include "WashplanModule.h"
-#include "WinMessageBox.h"
-#include "advMessageBox.h"
 
 using namespace vwkons;
 
@@ -45,28 +44,22 @@ std::wstring formatted(const wchar_t* key, int a, int b, int c, int d)
     return buffer;
 }
 
-bool askYesNo(const std::wstring& message)
+// Every box of the check is the system's warning under the construction's caption.
+FrameMessage warning(const std::wstring& message)
 {
-    return MessageBoxW(nullptr, message.c_str(), kCaption, MB_ICONWARNING | MB_YESNO) == IDYES;
-}
-
-int askNumbered(const std::wstring& message, const wchar_t* buttons)
-{
-    return advMessageBox(message.c_str(), buttons, 32, kCaption);
-}
-
-void notice(const std::wstring& message)
-{
-    MessageBoxW(nullptr, message.c_str(), kCaption, MB_ICONWARNING | MB_OK);
+    FrameMessage box;
+    box.box = FrameMessage::Box::kSystem;
+    box.icon = FrameMessage::Icon::kWarning;
+    box.text = message;
+    box.caption = kCaption;
+    return box;
 }
 
 AcGePoint3d blockPosition(AcDbObjectId id)
 {
-    AcDbBlockReference* ref = nullptr;
-    if (acdbOpenObject(ref, id, AcDb::kForRead) != Acad::eOk || !ref) return AcGePoint3d();
-    const AcGePoint3d p = ref->position();
-    ref->close();
-    return p;
+    AcDbObjectPointer<AcDbBlockReference> ref(id, AcDb::kForRead);
+    if (ref.openStatus() != Acad::eOk || !ref) return AcGePoint3d();
+    return ref->position();
 }
 
 const wchar_t* const kStartOutside[2] = {
@@ -130,10 +123,9 @@ bool sameGroup(AcDbObjectId a, AcDbObjectId b)
     bool shared = false;
     AcDbDictionaryIterator* it = groups->newIterator();
     for (; it && !it->done() && !shared; it->next()) {
-        AcDbGroup* group = nullptr;
-        if (acdbOpenObject(group, it->objectId(), AcDb::kForRead) != Acad::eOk) continue;
+        AcDbObjectPointer<AcDbGroup> group(it->objectId(), AcDb::kForRead);
+        if (group.openStatus() != Acad::eOk) continue;
         shared = group->has(a) && group->has(b);
-        group->close();
     }
     delete it;
     groups->close();
@@ -160,7 +152,7 @@ bool CVwKonstruktion::moveModule(AcDbObjectId id, const AcGeVector3d& v, bool wi
     const AcGePoint3d target = now + v;
     for (const AcGePoint3d& p : held)
         if (p.distanceTo(target) <= 0.5) {
-            notice(text(kBackAndForth));
+            tell(warning(text(kBackAndForth)));
             stuckModules.insert(id);
             return false;
         }
@@ -177,7 +169,7 @@ bool CVwKonstruktion::moveModule(AcDbObjectId id, const AcGeVector3d& v, bool wi
     if (std::any_of(moduleLayouts.begin(), moduleLayouts.end(),
                     [&](const std::vector<AcGePoint3d>& layout) { return sameLayout(layout, after); })) {
         moveEntityWithGroups(id, -v, withGroups);
-        notice(text(kBackAndForth));
+        tell(warning(text(kBackAndForth)));
         stuckModules.insert(id);
         return false;
     }
@@ -214,13 +206,13 @@ bool CVwKonstruktion::checkEnds(VwBlockerList& modules, bool front, bool& moved)
         int action = 0;  // 0 passes, 1 disregard
         if (c < 0 && std::fabs(c) > 1.0) {
             showModule(m, front);
-            if (askYesNo(formatted(kStartOutside[f], -c))) {
+            if (askYesNo(warning(formatted(kStartOutside[f], -c)))) {
                 if (moveAlong(m, -c)) return moved = true, false;
             }
             action = 1;
         } else if (c > 0 && std::fabs(c) > 1.0 && ds > c && std::fabs(c - ds) > 1.0) {
             showModule(m, front);
-            const int answer = askNumbered(text(kStartClose[f]), L"1;2;3");
+            const int answer = askNumbered(text(kStartClose[f]), L"1;2;3", kCaption);
             if (answer == 0 && moveAlong(m, -c)) return moved = true, false;
             if (answer == 1 && moveAlong(m, ds - c)) return moved = true, false;
             action = 1;
@@ -238,13 +230,13 @@ bool CVwKonstruktion::checkEnds(VwBlockerList& modules, bool front, bool& moved)
         int action = 0;
         if (r > 0 && std::fabs(r) > 1.0) {
             showModule(m, front);
-            if (askYesNo(formatted(kEndOutside[f], r))) {
+            if (askYesNo(warning(formatted(kEndOutside[f], r)))) {
                 if (moveAlong(m, -r)) return moved = true, false;
             }
             action = 1;
         } else if (std::fabs(r) > kTol && r > -de && std::fabs(r + de) > 1.0) {
             showModule(m, front);
-            const int answer = askNumbered(text(kEndClose[f]), L"1;2;3");
+            const int answer = askNumbered(text(kEndClose[f]), L"1;2;3", kCaption);
             if (answer == 0 && moveAlong(m, std::fabs(r))) return moved = true, false;
             if (answer == 1 && moveAlong(m, -(de - std::fabs(r)))) return moved = true, false;
             action = 1;
@@ -291,9 +283,9 @@ bool CVwKonstruktion::checkOverlaps(VwBlockerList& modules, bool front, bool& mo
         const int n = static_cast<int>(i);
         int answer = 0;
         if (stacked)
-            answer = askNumbered(formatted(kStacked[f], n + 1, n + 2, n + 1, n + 2), L"1;2;3;4");
+            answer = askNumbered(formatted(kStacked[f], n + 1, n + 2, n + 1, n + 2), L"1;2;3;4", kCaption);
         else
-            answer = askNumbered(formatted(kSideBySide[f], n + 1, n + 2, n + 1, n + 2), L"1;2;3") + 1;
+            answer = askNumbered(formatted(kSideBySide[f], n + 1, n + 2, n + 1, n + 2), L"1;2;3", kCaption) + 1;
         if (answer == 0) {
             const double d = ((A.flags & 2) && (B.flags & 2)) ? A.x0 - B.x0 : A.x1 - B.x1;
             if (moveAlong(B, d)) return moved = true, false;
@@ -328,11 +320,11 @@ bool CVwKonstruktion::checkHeights(VwBlockerList& modules, bool front, bool& mov
             if (!(F >= 0 || std::fabs(F) <= kTol)) {
                 showModule(m, front);
                 if (H + F >= 0 || std::fabs(H + F) <= 1.0) {
-                    const int answer = askNumbered(formatted(kTooLow, std::fabs(F)), L"1;2;3");
+                    const int answer = askNumbered(formatted(kTooLow, std::fabs(F)), L"1;2;3", kCaption);
                     if ((answer == 0 || answer == 1) && moveVertically(m, std::fabs(F), answer == 0))
                         return moved = true, false;
                 } else {
-                    notice(formatted(kTooLowStuck, std::fabs(F)));
+                    tell(warning(formatted(kTooLowStuck, std::fabs(F))));
                 }
                 disregard = true;
             }
@@ -340,11 +332,11 @@ bool CVwKonstruktion::checkHeights(VwBlockerList& modules, bool front, bool& mov
             showModule(m, front);
             const double room = H + m.zBottom - ((m.flags & 16) ? 105.0 : 0.0);
             if (room >= 105.0 || std::fabs(room - 105.0) <= kTol) {
-                const int answer = askNumbered(formatted(kWallTooLow, std::fabs(H)), L"1;2;3");
+                const int answer = askNumbered(formatted(kWallTooLow, std::fabs(H)), L"1;2;3", kCaption);
                 if ((answer == 0 || answer == 1) && moveVertically(m, -std::fabs(H), answer == 0))
                     return moved = true, false;
             } else {
-                notice(formatted(kWallTooLowStuck, std::fabs(H)));
+                tell(warning(formatted(kWallTooLowStuck, std::fabs(H))));
             }
             disregard = true;
         }
@@ -369,7 +361,7 @@ bool CVwKonstruktion::checkOpposite(bool& moved)
             if (R.x1 - V.x0 > 1.0 && V.x1 - R.x1 > 1.0) s = R.x1 - V.x1;
             if (std::fabs(s) > kTol) {
                 showModule(V, true);
-                const int answer = askNumbered(formatted(kOffset, std::fabs(s)), L"1;2;3");
+                const int answer = askNumbered(formatted(kOffset, std::fabs(s)), L"1;2;3", kCaption);
                 if (answer == 0 && moveAlong(V, s)) return moved = true, false;
                 if (answer == 1 && moveAlong(R, -s)) return moved = true, false;
                 leaveOut(frontModules, vi);
@@ -400,7 +392,7 @@ void CVwKonstruktion::checkDepth()
         const double sum = moduleGeometry(v.product, 6) + moduleGeometry(r.product, 6);
         if (sum - T > kTol) T = sum;
     }
-    if (T > usableDepth) notice(formatted(kDepth, T + cladding() * (partition ? 2.0 : 1.0)));
+    if (T > usableDepth) tell(warning(formatted(kDepth, T + cladding() * (partition ? 2.0 : 1.0))));
 }
 
 bool CVwKonstruktion::check()

@@ -4,6 +4,7 @@
 
 #include "AcGeMatrix3d.h"
 #include "AcDbBlockReference.h"
+#include "AcDbObjectPointer.h"
 #include "CIwKonsProfil.h"
 #include "CVorwand.h"
 #include "CVwKonstruktion.h"
@@ -18,7 +19,9 @@ using namespace vwkons;
 
 namespace {
 
-// The exchange sort the construction uses for its record lists: by start, stable for equals.
+// The exchange sort of the record lists, by start. It is not stable: records that start at one
+// place can change their order ([B1, B2, A] gives [A, B2, B1]). The passes lay the frame in the
+// order it leaves, so it stays as it is; a stable sort would move profiles of existing frames.
 void sortByStart(VwBlockerList& list)
 {
     for (std::size_t i = 0; i + 1 < list.size(); ++i)
@@ -124,10 +127,12 @@ void CVwKonstruktion::collectModules()
         if (moduleRootArticle(product) != L"KORL_KWIX") continue;
         const double left = moduleGeometry(product, 1), right = moduleGeometry(product, 2);
         if (std::fabs(left + right) <= kTol) continue;
-        AcDbBlockReference* ref = nullptr;
-        if (acdbOpenObject(ref, id, AcDb::kForRead) != Acad::eOk || !ref) continue;
-        AcGePoint3d p = ref->position();
-        ref->close();
+        AcGePoint3d p;
+        {
+            AcDbObjectPointer<AcDbBlockReference> ref(id, AcDb::kForRead);
+            if (ref.openStatus() != Acad::eOk || !ref) continue;
+            p = ref->position();
+        }
         p.transformBy(toLocal);
         CIwBlocker record = newRecord();
         record.x0 = p.x - left;

@@ -18,13 +18,13 @@ bool CVwKonstruktion::frameModules()
         VwProfileList& list = front ? frontHorizontals : backHorizontals;
         const double y = front ? V + 20.0 : -(V + 20.0);
         auto at = [&](double x, double z) { return front ? F(x, y, z) : B(x, y, z); };
-        if (m.flags & 8) {
+        if (m.flags & CIwBlocker::kHolderAbove) {
             CIwKonsProfil* p = makeProfile(at(m.x0, m.zTop + 40.0), at(m.x1, m.zTop + 40.0), -Z);
             setConnector(p, 0, p->getStartPoint(), X, Z);
             setConnector(p, 1, p->getEndPoint(), -X, Z);
             list.push_back(p);
         }
-        if (m.flags & 16) {
+        if (m.flags & CIwBlocker::kHolderBelow) {
             CIwKonsProfil* p = makeProfile(at(m.x0, m.zBottom - 40.0), at(m.x1, m.zBottom - 40.0), Z);
             setConnector(p, 0, p->getStartPoint(), X, -Z);
             setConnector(p, 1, p->getEndPoint(), -X, -Z);
@@ -33,17 +33,17 @@ bool CVwKonstruktion::frameModules()
     };
     auto edges = [&](const CIwBlocker& m, bool front) {
         VwProfileList& list = front ? frontVerticals : backVerticals;
-        if (m.flags & 2) addVerticalProfile(list, front, true, m.x0 - 20.0, 1);
-        if (m.flags & 4) addVerticalProfile(list, front, false, m.x1 + 20.0, 2);
+        if (m.flags & CIwBlocker::kHolderStart) addVerticalProfile(list, front, true, m.x0 - 20.0, 1);
+        if (m.flags & CIwBlocker::kHolderEnd) addVerticalProfile(list, front, false, m.x1 + 20.0, 2);
     };
     for (const CIwBlocker& m : frontModules) {
-        if (m.flags & 1) continue;
+        if (m.flags & CIwBlocker::kSpecialModule) continue;
         edges(m, true);
         if (partition) edges(m, false);
         horizontals(m, true);
     }
     for (const CIwBlocker& m : backModules) {
-        if (m.flags & 1) continue;
+        if (m.flags & CIwBlocker::kSpecialModule) continue;
         edges(m, false);
         if (partition) edges(m, true);
         horizontals(m, false);

@@ -6,6 +6,7 @@
 #include "AcDbBlockReference.h"
 #include "CIwKonstruktion.h"
 #include "FrameConstruction.h"
+#include "FramePlannerBoxes.h"
 #include "MfcPosition.h"
 #include "WallLinkIndex.h"
 #include "prewall_test_support.h"
@@ -67,7 +68,7 @@ protected:
         if (!wall) return nullptr;
         auto* construction = new ScriptedKonstruktion();
         construction->wall = wall;
-        CIwKonstruktion* result = runKonstruktion(construction, interactive);
+        CIwKonstruktion* result = runKonstruktion(construction, interactive ? &m_boxes : nullptr);
         if (!result) delete wall;
         return result;
     }
@@ -89,6 +90,7 @@ protected:
         entity->close();
         return gone;
     }
+    FramePlannerBoxes m_boxes;
 };
 
 TEST_F(FrameDriver, RejectingCheckCollectsAgain)
@@ -145,7 +147,7 @@ TEST_F(FrameDriver, InMemoryConstructionErasesAndInsertsNothing)
     EXPECT_NE(HostLog::instance().text().find("12.5 kg"), std::string::npos);
     delete wall;
     // Through the entry point the real pre-wall construction in memory leaves the drawing too.
-    CIwKonstruktion* real = createKonstruktionForId(body, false);
+    CIwKonstruktion* real = createKonstruktionForId(body, nullptr);
     ASSERT_NE(real, nullptr);
     EXPECT_TRUE(real->isVorwand());
     EXPECT_GT(real->getWeight(), 0.0);
@@ -159,10 +161,11 @@ TEST_F(FrameDriver, InMemoryConstructionErasesAndInsertsNothing)
 TEST_F(FrameDriver, EntryPointsWithoutAWall)
 {
     AcDbObjectId nothing;
-    EXPECT_EQ(createKonstruktionForId(nothing, true), nullptr);
-    updateKonstruktionForId(nothing, true);
+    FramePlannerBoxes boxes;
+    EXPECT_EQ(createKonstruktionForId(nothing, &boxes), nullptr);
+    updateKonstruktionForId(nothing, &boxes);
     EXPECT_EQ(g_trace.collects, 0);
-    EXPECT_EQ(createKonstruktion(nullptr, true), nullptr);
+    EXPECT_EQ(createKonstruktion(nullptr, &boxes), nullptr);
 }
 
 TEST_F(FrameDriver, ConstructCommandBuildsThePickedWall)
@@ -210,7 +213,7 @@ TEST_F(FrameDriver, InMemoryConstructionLeavesJoinedWallsAsTheyAre)
     const AcDbObjectId second = preWall({2000, 0, 0}, {2000, 2000, 0});
     const std::wstring firstHandle = handleTextOf(first), secondHandle = handleTextOf(second);
     for (int round = 0; round < 2; ++round) {
-        CIwKonstruktion* construction = createKonstruktionForId(first, false);
+        CIwKonstruktion* construction = createKonstruktionForId(first, nullptr);
         ASSERT_NE(construction, nullptr);
         CInstwand* wall = construction->wall;
         delete construction;

@@ -33,7 +33,7 @@ bool CBeplankungsliste::collect(const AcDbObjectIdArray& ids)
     }
     m_pieces.clear();
     for (AcDbObjectId wall : walls) {
-        CIwKonstruktion* construction = createKonstruktionForId(wall, false);
+        CIwKonstruktion* construction = createKonstruktionForId(wall, nullptr);
         if (!construction) continue;
         addCladdingPieces(*construction, m_pieces, nullptr, m_names);
         // The construction leaves its wall object to the caller.

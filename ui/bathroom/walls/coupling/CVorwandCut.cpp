@@ -4,7 +4,6 @@
 
 #include "CVorwand.h"
 #include "GeometryConstants.h"
-#include "PreWallDrawing.h"
 
 bool CVorwand::shapeCut(double value, int kind)
 {
@@ -52,12 +51,5 @@ bool CVorwand::shapeCut(double value, int kind)
     }
     openings = kept;
     return computeOutline(true);
-}
-
-AcDbObjectId CVorwand::applyCut(double value, int kind)
-{
-    if (!shapeCut(value, kind) || !joinPreWall(*this) || !validate()) return AcDbObjectId::kNull;
-    if (!drawPreWall(*this)) return AcDbObjectId::kNull;
-    return entityId;
 }
 

@@ -98,10 +98,6 @@ public:
     // Every niche made no deeper than the wall less 2 mm (after the depth or a recess changed).
     void clampRecesses();
     int moveFittingsByDepth(double delta, bool frontHalf);
-    // The wall kind (1 free-standing, 0 a wall line along the base line) this wall's own joins
-    // give, worked out on a copy loaded from its body: nothing is changed, redrawn or said. For a
-    // wall loaded without its joins that is going to be drawn or coupled.
-    int wallKindByJoins() const;
 
     // The body passes (the wall's outline and openings handed to the mesh builder).
     int buildBody();
@@ -117,8 +113,6 @@ public:
     // second piece keeps the end, 3 the upper piece) without fitting or drawing it; the openings
     // follow the piece. False for an unknown kind or a value that leaves no wall.
     bool shapeCut(double value, int kind);
-    // shapeCut, then joins, rules and drawing; the body id, null when the joins or rules fail.
-    AcDbObjectId applyCut(double value, int kind);
     void clearCouplings();
 
     bool startUnset() const { return startPoint.x == kUnset; }

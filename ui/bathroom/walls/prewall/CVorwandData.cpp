@@ -195,16 +195,6 @@ void CVorwand::clampRecesses()
         if (opening.recessDepth > deepest) opening.recessDepth = deepest;
 }
 
-int CVorwand::wallKindByJoins() const
-{
-    if (entityId.isNull()) return wallKind;
-    CVorwand copy;
-    copy.entityId = entityId;
-    if (!copy.load(0)) return wallKind;
-    copy.updateJoins();
-    return copy.wallKind;
-}
-
 int CVorwand::addOpening(double position, double sill, double width, double height, double recessDepth,
                          int recessSide)
 {

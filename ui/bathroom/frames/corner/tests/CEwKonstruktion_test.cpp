@@ -18,6 +18,7 @@
 #include "AcDbObjectPointer.h"
 #include "CIwKonsProfil.h"
 #include "FrameConstruction.h"
+#include "FramePlannerBoxes.h"
 #include "RESBUFCLASS.h"
 #include "prewall_test_support.h"
 // After the command stack, whose flag names the window library also defines.
@@ -41,6 +42,7 @@ protected:
         m_unit->joinB = joinB;
         m_unit->joinC = joinC;
         auto construction = std::make_unique<CEwKonstruktion>(m_unit.get());
+        construction->planner = &m_boxes;
         construction->collect(false);
         return construction;
     }
@@ -56,6 +58,8 @@ protected:
         return result;
     }
     std::unique_ptr<CEcke> m_unit;
+    // The planner of the constructions: boxes answered from the queue.
+    FramePlannerBoxes m_boxes;
 };
 
 // A body whose stored mesh was edited or damaged far beyond any wall (its top at 1e300) gets no
@@ -203,7 +207,7 @@ TEST_F(CornerConstruction, InteractiveConstructionInsertsTheFrameOnItsLayer)
 {
     const AcDbObjectId body = corner({0, 0, 0}, 1000, 1000, -4, 1150);
     AcDbObjectId id = body;
-    updateKonstruktionForId(id, true);
+    updateKonstruktionForId(id, &m_boxes);
     resbuf* filter = acutNewRb(0);
     acutRbSetString(filter, L"INSERT");
     const std::vector<AcDbObjectId> blocks = selectAllEntities(filter);
@@ -215,11 +219,60 @@ TEST_F(CornerConstruction, InteractiveConstructionInsertsTheFrameOnItsLayer)
         EXPECT_EQ(layerOfEntity(block), unit->composeLayerName(L"S", L"BEFEST", true));
     }
     // Built again: the previous frame goes first.
-    updateKonstruktionForId(id, true);
+    updateKonstruktionForId(id, &m_boxes);
     resbuf* again = acutNewRb(0);
     acutRbSetString(again, L"INSERT");
     EXPECT_EQ(selectAllEntities(again).size(), blocks.size());
     acutRelRb(again);
+}
+
+// A form-2 corner unit whose stiffening the frame does not work out: built without a planner
+// (for a list or the wall dimensions) it shows no box and keeps what it has to say; built for
+// the planner it tells them, once.
+TEST_F(CornerConstruction, FormTwoStiffeningNoticeGoesToThePlannerOnly)
+{
+    struct Case {
+        int joinC;
+        const wchar_t* words;
+    };
+    const Case cases[] = {{0, L"benötigt die Eckkonstruktion eine Aussteifung"},
+                          {1, L"benötigt die Eckkonstruktion eine zusätzliche Aussteifung"}};
+    for (const Case& c : cases) {
+        for (const bool withPlanner : {false, true}) {
+            auto k = collected(1500, 1150, 0, 0, c.joinC);
+            m_unit->formCode = 6;
+            ASSERT_FALSE(k->isPlainCase());
+            if (!withPlanner) k->planner = nullptr;
+            nvkMessageBoxes::clearRecords();
+            k->construct();
+            std::vector<std::wstring> said;
+            for (const FrameMessage& notice : k->notices) said.push_back(notice.text);
+            for (const auto& box : nvkMessageBoxes::records()) said.push_back(box.text);
+            ASSERT_EQ(said.size(), 1u) << c.joinC << withPlanner;
+            EXPECT_NE(said[0].find(c.words), std::wstring::npos) << c.joinC << withPlanner;
+            EXPECT_EQ(nvkMessageBoxes::records().size(), withPlanner ? 1u : 0u) << c.joinC;
+        }
+    }
+    // Through the entry point a list and the wall dimensions use, from the stored unit.
+    CEcke unit;
+    unit.formCode = 6;
+    unit.origin = AcGePoint3d(5000, 0, 0);
+    unit.dirB = AcGeVector3d::kXAxis;
+    unit.sideA = unit.sideB = 1500;
+    unit.sideC = std::sqrt(2.0) * 1500;
+    unit.height = 1150;
+    unit.assignNextNumber();
+    unit.computeGeometry(true);
+    ASSERT_EQ(drawCornerUnit(unit), 1);
+    AcDbObjectId id = unit.entityId;
+    nvkMessageBoxes::clearRecords();
+    CIwKonstruktion* forList = createKonstruktionForId(id, nullptr);
+    ASSERT_NE(forList, nullptr);
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+    EXPECT_EQ(forList->notices.size(), 1u);
+    CInstwand* wall = forList->wall;
+    delete forList;
+    delete wall;
 }
 
 class CornerCheck : public CornerConstruction {
@@ -441,7 +494,7 @@ TEST_F(CornerModules, GroupedModulesLongerThanTheSideEndTheQuestions)
     const AcGeVector3d D = c->sideAxes[2].direction, N = c->sideAxes[2].normal;
     const double u0 = c->getSideEndOffset(2, 0), u1 = c->sideLength(2) - c->getSideEndOffset(2, 1);
     AcDbObjectId unitId = m_unit->entityId;
-    updateKonstruktionForId(unitId, true);
+    updateKonstruktionForId(unitId, &m_boxes);
     auto frameBlocks = [&] {
         int n = 0;
         for (const AcDbObjectId& id : linkedEntitiesOf(handleTextOf(unitId)))
@@ -463,7 +516,7 @@ TEST_F(CornerModules, GroupedModulesLongerThanTheSideEndTheQuestions)
     group->close();
     HostLog::instance().clear();
     nvkMessageBoxes::clearRecords();
-    updateKonstruktionForId(unitId, true);  // every question answered with its default
+    updateKonstruktionForId(unitId, &m_boxes);  // every question answered with its default
     EXPECT_FALSE(logged(L"sich nicht bereinigen"));
     EXPECT_LE(nvkMessageBoxes::records().size(), 6u) << "the questions end";
     bool told = false;

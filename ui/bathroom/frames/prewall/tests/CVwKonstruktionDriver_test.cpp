@@ -27,7 +27,7 @@ TEST_F(VwKonsTest, TheDriverBuildsAndWeighsAPreWallFrame)
     plain(drawn, 3000, 200, 2000);
     ASSERT_EQ(drawPreWall(drawn), 1);
     AcDbObjectId id = drawn.entityId;
-    CIwKonstruktion* k = createKonstruktionForId(id, false);
+    CIwKonstruktion* k = createKonstruktionForId(id, nullptr);
     ASSERT_NE(k, nullptr);
     auto* frame = dynamic_cast<CVwKonstruktion*>(k);
     ASSERT_NE(frame, nullptr);
@@ -47,7 +47,7 @@ TEST_F(VwKonsTest, AnIndexFaultEndsTheConstructionWithAMessage)
     faulty->wall = &wall;
     faulty->vorwand = &wall;
     CIwKonstruktion* k = nullptr;
-    EXPECT_NO_THROW(k = runKonstruktion(faulty, false));
+    EXPECT_NO_THROW(k = runKonstruktion(faulty, nullptr));
     EXPECT_EQ(k, nullptr);
     EXPECT_TRUE(logged(L"Die Rahmenkonstruktion konnte nicht erstellt werden"));
 }
@@ -58,7 +58,7 @@ TEST_F(VwKonsTest, TheWeightPrintNamesTheWall)
     plain(drawn, 3000, 200, 2000);
     ASSERT_EQ(drawPreWall(drawn), 1);
     AcDbObjectId id = drawn.entityId;
-    CIwKonstruktion* k = createKonstruktionForId(id, false);
+    CIwKonstruktion* k = createKonstruktionForId(id, nullptr);
     ASSERT_NE(k, nullptr);
     std::unique_ptr<CInstwand> wall(k->wall);
     HostLog::instance().clear();

@@ -9,6 +9,7 @@
 #include "CIwKonsProfil.h"
 #include "CIwKonsWinkel.h"
 #include "CVwKonstruktion.h"
+#include "FramePlannerBoxes.h"
 #include "prewall_test_support.h"
 
 class VwKonsTest : public PreWallTest {
@@ -18,10 +19,13 @@ protected:
         PreWallTest::SetUp();
         GetNorvakVarsPtr()->set(L"IW_VERKLEIDUNGSDICKE", 12.5, 0);
     }
-    // A construction of the wall, collected (not interactive); the wall must outlive it.
+    // A construction of the wall, collected (not interactive); the wall must outlive it. Its
+    // questions and notices are boxes, answered from the queue.
     static std::unique_ptr<CVwKonstruktion> collected(CVorwand& wall)
     {
+        static FramePlannerBoxes boxes;
         auto k = std::make_unique<CVwKonstruktion>();
+        k->planner = &boxes;
         k->wall = &wall;
         k->vorwand = &wall;
         k->collect(false);

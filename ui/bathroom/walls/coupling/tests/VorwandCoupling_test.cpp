@@ -124,10 +124,28 @@ TEST_F(CouplingTest, CheckingModeRefusesACouplingWithASlopedTop)
     EXPECT_FALSE(detectVorwandCouplings(wall.get(), nullptr, 3));
     EXPECT_FALSE(anyMessage()) << "the detection only says why";
     EXPECT_TRUE(wall->couplingRefusal.error);
-    showCouplingRefusal(wall->couplingRefusal);
+    showToPlanner(*wall);
     ASSERT_EQ(nvkMessageBoxes::records().size(), 1u);
     EXPECT_NE(nvkMessageBoxes::records()[0].text.find(L"Dachschrägen"), std::wstring::npos);
     EXPECT_EQ(nvkMessageBoxes::records()[0].icon, L"error");
+}
+
+// A frame built for a list or the wall dimensions shows no box for a refused coupling: the
+// refusal stays with the construction.
+TEST_F(CouplingTest, ARefusedCouplingIsNoBoxWhenTheFrameIsBuiltForAList)
+{
+    AcDbObjectId sloped = slopedWall({0, 0, 0}, {2000, 0, 0}, 1200, 1500);
+    preWall({2000, 0, 0}, {4000, 0, 0}, 200, 1500);
+    nvkMessageBoxes::clearRecords();
+    CIwKonstruktion* construction = createKonstruktionForId(sloped, nullptr);
+    ASSERT_NE(construction, nullptr);
+    EXPECT_TRUE(nvkMessageBoxes::records().empty());
+    ASSERT_EQ(construction->notices.size(), 1u);
+    EXPECT_NE(construction->notices[0].text.find(L"Dachschrägen"), std::wstring::npos);
+    EXPECT_EQ(construction->notices[0].icon, FrameMessage::Icon::kError);
+    CInstwand* wall = construction->wall;
+    delete construction;
+    delete wall;
 }
 
 TEST_F(CouplingTest, PlanPointsOfOneWallInTheFrameOfAnother)

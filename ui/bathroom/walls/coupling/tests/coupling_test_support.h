@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "AcEdUcs.h"
+#include "CVwKonstruktion.h"
 #include "FrameConstruction.h"
+#include "FramePlannerBoxes.h"
 #include "VorwandCoupling.h"
 #include "WallKinds.h"
 #include "prewall_test_support.h"
@@ -29,12 +31,21 @@ inline std::vector<int> markerColours()
     return colours;
 }
 
+// The wall's refusal as the frame driver shows it to the planner of the wall's construction.
+inline void showToPlanner(CVorwand& wall)
+{
+    static FramePlannerBoxes boxes;
+    std::unique_ptr<CIwKonstruktion> construction(createVwKonstruktion(&wall));
+    construction->planner = &boxes;
+    showCouplingRefusal(wall.couplingRefusal, *construction);
+}
+
 // A rule check as the planner meets it when a frame is built: a refusal is shown (marker,
 // message, redraw) by the frame driver after the check returned.
 inline bool checkAndShow(CVorwand& wall, CVorwand* neighbour, int side, int mode)
 {
     const bool passed = wall.checkCouplingRules(neighbour, side, mode);
-    if (!passed) showCouplingRefusal(wall.couplingRefusal);
+    if (!passed) showToPlanner(wall);
     return passed;
 }
 

@@ -247,7 +247,12 @@ TEST_F(PreWallTest, ANeighbourRedrawnForAMitreKeepsItsKindAndItsNiche)
         ASSERT_TRUE(getPNet(redrawn.entityId, mitred));
         EXPECT_EQ(mitred.vertexCount, alone.vertexCount);
         EXPECT_EQ(mitred.faceCount, alone.faceCount);
-        EXPECT_EQ(redrawn.wallKindByJoins(), c.wallKind);
+        // Its joins worked out again from its body still give the kind it was drawn with.
+        CVorwand again;
+        again.entityId = redrawn.entityId;
+        ASSERT_EQ(again.load(0), 1);
+        again.updateJoins();
+        EXPECT_EQ(again.wallKind, c.wallKind);
     }
 }
 
